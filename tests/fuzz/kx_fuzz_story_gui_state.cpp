@@ -1,17 +1,33 @@
 // Restores fuzzer bytes as the save records of the story GUIs into set-up
 // GUIs: the first byte chooses the episode set, the next 1,412 bytes are the
 // back log's block. The restored ring must keep its invariants; the log is
-// then built, opened, run and closed over the sample layout.
+// then built, opened, run and closed over the sample layout. The 8 bytes
+// after it are the text pages' record: a restored page is shown only when
+// its row exists, and stores back as it was shown.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "BackLogFuzzSupport.h"
+#include "game/gui/story/uTextcutGUI.h"
 
 namespace {
 
 void checkRing(const uBackLogGUI& log) {
     if (!nBackLogSaveBlock::isConsistent(log.mLogNext, log.mLogTop, log.mLogNum)) std::abort();
+}
+
+void checkTextPages(const uint8_t* record) {
+    static uTextcutGUI* pages = kxNew<uTextcutGUI>();
+    pages->loadFromSave(record);
+    const s32 page = pages->getCurrentPage();
+    if (page != uTextcutGUI::NO_PAGE && (page < 0 || !pages->mPages[0].mShown)) std::abort();
+    uint8_t stored[uTextcutGUI::RECORD_BYTES] = {};
+    pages->storeToSave(stored);
+    pages->hideTextPage(0);
+    pages->loadFromSave(stored);
+    if (pages->getCurrentPage() != page) std::abort();
+    pages->hideTextPage(0);
 }
 
 }  // namespace
@@ -35,5 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.loadFromSave(stored);
     checkRing(log);
     log.resetLog();
+    if (size >= 1 + nBackLogSaveBlock::SIZE + uTextcutGUI::RECORD_BYTES)
+        checkTextPages(data + 1 + nBackLogSaveBlock::SIZE);
     return 0;
 }

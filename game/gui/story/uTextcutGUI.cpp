@@ -1,11 +1,13 @@
 #include "game/gui/story/uTextcutGUI.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/app/sLauncher.h"
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/story/BgFaderWhite.h"
@@ -154,4 +156,21 @@ void uTextcutGUI::hideTextPage(u32 slot) {
     }
     ++mBgFaderStarts;
     resetBgFaderToWhite();
+}
+
+// ---- The save record ----
+
+void uTextcutGUI::storeToSave(u8* record) const { std::memcpy(record, &mCurrentPage, sizeof mCurrentPage); }
+
+void uTextcutGUI::loadFromSave(const u8* record) {
+    s32 page = NO_PAGE;
+    std::memcpy(&page, record, sizeof page);
+    mCurrentPage = NO_PAGE;
+    if (page < 0) return;
+    const sLauncher* launcher = sLauncher::getInstance();
+    const bool vx = launcher != nullptr && launcher->getEpisodeSet() == sLauncher::EPISODE_VX;
+    if (vx)
+        showTextPageVX(page, 0);
+    else
+        showTextPageQK(page, 0);
 }

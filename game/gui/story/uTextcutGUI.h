@@ -2,7 +2,6 @@
 // uTextcutGUI: the text-page GUI (GUI id 5): document pages with an optional
 // title laid over the scene by the scripts (slot 0) or shown by the court
 // record's evidence detail (slot 1), and the tint the event fader sets.
-#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "core/text/KxString.h"
 #include "game/gui/story/PictureTint.h"
@@ -19,11 +18,13 @@ public:
     void setPageColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
     KxVector4 getPageColor(u32 slot) const { return mTint.get(slot); }
 
-    // Its record in the game block.
+    // Its 8-byte record in the game block: the current page (s32 at 0; the
+    // other 4 bytes are not written). Loading shows the page again in slot
+    // 0 by the running set's rule; -1, or a page outside the set's table,
+    // shows nothing.
     static constexpr u32 RECORD_BYTES = 8;
-    void storeState(u8* record) const { mRecord.store(record); }
-    void restoreState(const u8* record) { mRecord.restore(record); }
-    cStateRecord<RECORD_BYTES> mRecord;
+    void storeToSave(u8* record) const;
+    void loadFromSave(const u8* record);
 
     // ---- The text pages ----
     // Slot 0 holds the script's page, slot 1 the court record's evidence

@@ -13,6 +13,8 @@
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/table/sAppTable.h"
 
 namespace {
 
@@ -26,8 +28,28 @@ constexpr const char* kScript =
     "<SPD 0><S311 9><S312 0 1><S312 0 2><S321 0 1><S313 0 3 21 22 2 40><S313 0 4 23 24 2 41>"
     "<S100 0 17><S103 17><S300 5 1><S305>A<S301 1><S305><S302 3>B<S698>C<PAGE>A";
 
+// The players' table set for one run: a text-page table of the set.
+struct InvestigationTextPageTables {
+    template <class Tables>
+    static ::sAppTable* make() {
+        auto* set = static_cast<Tables*>(Tables::DTI.newInstance());
+        set->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(set->mTEXTCUT)>>();
+        return set;
+    }
+    explicit InvestigationTextPageTables(bool qk) : mpSet(qk ? make<nQK::sAppTable>() : make<nVX::sAppTable>()) {
+        nScriptPlayerServices::useTables(mpSet);
+    }
+    ~InvestigationTextPageTables() {
+        nScriptPlayerServices::useTables(nullptr);
+        kxDelete(mpSet);
+    }
+    ::sAppTable* mpSet;
+};
+
 template <class Fixture, class Player>
 void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
+    // The script's text page is a row of the set's text-page table.
+    const InvestigationTextPageTables pages(qk);
     sAppGUI& gui = *f.mSystems.mpGUI;
     gui.setFontSlot(nullptr, 0);
     f.mSystems.mpGUI.reset();

@@ -174,11 +174,48 @@ void courtDetailUpkeep(C& ctrl, bool mayShow) {
     }
 }
 
+void courtSe(C& ctrl, s32 number) { nSubPanel::playSe(number, &ctrl); }
+
+// The detail the record asks for opens; the state goes on at `step`.
+bool courtOpenRequestedDetail(C& ctrl, u32 step) {
+    if (!courtTakeDetailRequest()) return false;
+    courtSe(ctrl, kCourtSeOpen);
+    courtOpenDetail();
+    ctrl.mLocalRno = step;
+    return true;
+}
+
+// The detail button pressed opens the detail; the state goes on at `step`.
+bool courtOpenPressedDetail(C& ctrl, u32 step) {
+    if (!courtPressed(ctrl, kCourtKindDetail)) return false;
+    courtSe(ctrl, kCourtSeOpen);
+    courtSetProc(ctrl, kCourtKindDetail, B::PROC_DECIDE);
+    courtOpenDetail();
+    ctrl.mLocalRno = step;
+    return true;
+}
+
+// Back pressed: its SE and decision; the state goes on at `step`.
+bool courtLeaveByBack(C& ctrl, u32 step) {
+    if (!courtPressed(ctrl, kCourtKindBack)) return false;
+    courtSe(ctrl, kCourtSeBack);
+    courtSetProc(ctrl, kCourtKindBack, B::PROC_DECIDE);
+    ctrl.mLocalRno = step;
+    return true;
+}
+
+void courtStepWhenDetailDecided(C& ctrl, u32 step) {
+    if (courtDecided(ctrl, kCourtKindDetail)) ctrl.mLocalRno = step;
+}
+
+// Into the detail page once the scenario lets it open.
+void courtEnterDetailWhenAllowed(C& ctrl) {
+    if (nSubPanel::statusBit(kCourtStatusDetail)) ctrl.setState(C::STATE_DETAIL);
+}
+
 void courtFinishWhenSettled(C& ctrl) {
     if (!ctrl.isAnyPanelBusy()) ctrl.finishPhase();
 }
-
-void courtSe(C& ctrl, s32 number) { nSubPanel::playSe(number, &ctrl); }
 
 void courtPageClear(C& ctrl, s32 state) {
     if (uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI()) pageClear->setPanelState(state);
@@ -241,24 +278,11 @@ void cfilePresentRun(C& ctrl) {
         ctrl.mLocalRno = 1;
         break;
     case 1:
-        if (courtTakeDetailRequest()) {
-            courtSe(ctrl, kCourtSeOpen);
-            courtOpenDetail();
-            ctrl.mLocalRno = 12;
-            break;
-        }
+        if (courtOpenRequestedDetail(ctrl, 12)) break;
         courtDetailUpkeep(ctrl, true);
         if (courtRecordBusy()) break;
-        if (courtPressed(ctrl, kCourtKindDetail)) {
-            courtSe(ctrl, kCourtSeOpen);
-            courtSetProc(ctrl, kCourtKindDetail, B::PROC_DECIDE);
-            courtOpenDetail();
-            ctrl.mLocalRno = 11;
-        } else if (courtPressed(ctrl, kCourtKindBack)) {
-            courtSe(ctrl, kCourtSeBack);
-            courtSetProc(ctrl, kCourtKindBack, B::PROC_DECIDE);
-            ctrl.mLocalRno = 20;
-        } else if (courtPressed(ctrl, kCourtKindPresent)) {
+        if (courtOpenPressedDetail(ctrl, 11) || courtLeaveByBack(ctrl, 20)) break;
+        if (courtPressed(ctrl, kCourtKindPresent)) {
             ctrl.raiseEvent(kCourtEventPresented);
             if (sAppGUI* gui = sAppGUI::getInstance()) {
                 gui->removeButtonGuide(courtRecord());
@@ -271,10 +295,10 @@ void cfilePresentRun(C& ctrl) {
         }
         break;
     case 11:
-        if (courtDecided(ctrl, kCourtKindDetail)) ctrl.mLocalRno = 12;
+        courtStepWhenDetailDecided(ctrl, 12);
         break;
     case 12:
-        if (nSubPanel::statusBit(kCourtStatusDetail)) ctrl.setState(C::STATE_DETAIL);
+        courtEnterDetailWhenAllowed(ctrl);
         break;
     case 20:
         if (courtDecided(ctrl, kCourtKindBack)) {
@@ -318,12 +342,7 @@ s32 courtTabKind() {
 }
 
 void cfileWaitStep(C& ctrl) {
-    if (courtTakeDetailRequest()) {
-        courtSe(ctrl, kCourtSeOpen);
-        courtOpenDetail();
-        ctrl.mLocalRno = 6;
-        return;
-    }
+    if (courtOpenRequestedDetail(ctrl, 6)) return;
     courtDetailUpkeep(ctrl, true);
     if (courtRecordBusy()) return;
     const s32 tab = courtTabKind();
@@ -332,15 +351,8 @@ void cfileWaitStep(C& ctrl) {
         courtSetProc(ctrl, tab, B::PROC_DECIDE);
         if (uCourtRecordGUI* record = courtRecord()) record->mTabSwitch = true;
         ctrl.mLocalRno = 3;
-    } else if (courtPressed(ctrl, kCourtKindDetail)) {
-        courtSe(ctrl, kCourtSeOpen);
-        courtSetProc(ctrl, kCourtKindDetail, B::PROC_DECIDE);
-        courtOpenDetail();
-        ctrl.mLocalRno = 5;
-    } else if (courtPressed(ctrl, kCourtKindBack)) {
-        courtSe(ctrl, kCourtSeBack);
-        courtSetProc(ctrl, kCourtKindBack, B::PROC_DECIDE);
-        ctrl.mLocalRno = 2;
+    } else if (!courtOpenPressedDetail(ctrl, 5)) {
+        courtLeaveByBack(ctrl, 2);
     }
 }
 
@@ -372,10 +384,10 @@ void cfileRun(C& ctrl) {
         ctrl.mLocalRno = 0;
         break;
     case 5:
-        if (courtDecided(ctrl, kCourtKindDetail)) ctrl.mLocalRno = 6;
+        courtStepWhenDetailDecided(ctrl, 6);
         break;
     case 6:
-        if (nSubPanel::statusBit(kCourtStatusDetail)) ctrl.setState(C::STATE_DETAIL);
+        courtEnterDetailWhenAllowed(ctrl);
         break;
     default: break;
     }
@@ -715,12 +727,7 @@ void presentWaitStep(C& ctrl) {
     const bool picture = courtPictureShown();
     const B* position = courtButton(ctrl, kCourtKindBackPosition);
     if (picture && position != nullptr && !courtButtonActive(position)) courtSetProc(ctrl, kCourtKindBackPosition, B::PROC_SHOW);
-    if (courtTakeDetailRequest()) {
-        courtSe(ctrl, kCourtSeOpen);
-        courtOpenDetail();
-        ctrl.mLocalRno = 6;
-        return;
-    }
+    if (courtOpenRequestedDetail(ctrl, 6)) return;
     courtDetailUpkeep(ctrl, sPresentListShown != 0);
     if (courtRecordBusy()) return;
     const bool listShown = courtListShown();
@@ -764,10 +771,10 @@ void presentRun(C& ctrl) {
         break;
     case 1: presentWaitStep(ctrl); break;
     case 5:
-        if (courtDecided(ctrl, kCourtKindDetail)) ctrl.mLocalRno = 6;
+        courtStepWhenDetailDecided(ctrl, 6);
         break;
     case 6:
-        if (nSubPanel::statusBit(kCourtStatusDetail)) ctrl.setState(C::STATE_DETAIL);
+        courtEnterDetailWhenAllowed(ctrl);
         break;
     case 10:
         if (courtDecided(ctrl, kCourtKindBackLog)) ctrl.setState(C::STATE_BACKLOG);
@@ -821,12 +828,7 @@ void talkWritePresent() {
 }
 
 void talkWaitStep(C& ctrl) {
-    if (courtTakeDetailRequest()) {
-        courtSe(ctrl, kCourtSeOpen);
-        courtOpenDetail();
-        ctrl.mLocalRno = 12;
-        return;
-    }
+    if (courtOpenRequestedDetail(ctrl, 12)) return;
     courtDetailUpkeep(ctrl, true);
     if (courtRecordBusy()) return;
     if (courtPressed(ctrl, kCourtKindPresent)) {
@@ -834,15 +836,8 @@ void talkWaitStep(C& ctrl) {
         courtSe(ctrl, kCourtSeOpen);
         talkWritePresent();
         ctrl.mLocalRno = 10;
-    } else if (courtPressed(ctrl, kCourtKindDetail)) {
-        courtSe(ctrl, kCourtSeOpen);
-        courtSetProc(ctrl, kCourtKindDetail, B::PROC_DECIDE);
-        courtOpenDetail();
-        ctrl.mLocalRno = 11;
-    } else if (courtPressed(ctrl, kCourtKindBack)) {
-        courtSetProc(ctrl, kCourtKindBack, B::PROC_DECIDE);
-        courtSe(ctrl, kCourtSeBack);
-        ctrl.mLocalRno = 20;
+    } else if (!courtOpenPressedDetail(ctrl, 11)) {
+        courtLeaveByBack(ctrl, 20);
     }
 }
 
@@ -862,10 +857,10 @@ void talkPresentRun(C& ctrl) {
         ctrl.mLocalRno = 100;
         break;
     case 11:
-        if (courtDecided(ctrl, kCourtKindDetail)) ctrl.mLocalRno = 12;
+        courtStepWhenDetailDecided(ctrl, 12);
         break;
     case 12:
-        if (nSubPanel::statusBit(kCourtStatusDetail)) ctrl.setState(C::STATE_DETAIL);
+        courtEnterDetailWhenAllowed(ctrl);
         break;
     case 20:
         if (courtDecided(ctrl, kCourtKindBack)) ctrl.setState(C::STATE_DETECTIVE_TOP);

@@ -726,18 +726,13 @@ void presentToggleList(C& ctrl) {
 void presentWaitStep(C& ctrl) {
     const bool picture = courtPictureShown();
     const B* position = courtButton(ctrl, kCourtKindBackPosition);
-    if (picture && position != nullptr && !courtButtonActive(position)) courtSetProc(ctrl, kCourtKindBackPosition, B::PROC_SHOW);
+    if (picture && position != nullptr && !courtButtonActive(position))
+        courtSetProc(ctrl, kCourtKindBackPosition, B::PROC_SHOW);
     if (courtOpenRequestedDetail(ctrl, 6)) return;
     courtDetailUpkeep(ctrl, sPresentListShown != 0);
     if (courtRecordBusy()) return;
     const bool listShown = courtListShown();
-    if (listShown && courtPressed(ctrl, kCourtKindDetail)) {
-        courtSe(ctrl, kCourtSeOpen);
-        courtSetProc(ctrl, kCourtKindDetail, B::PROC_DECIDE);
-        courtOpenDetail();
-        ctrl.mLocalRno = 5;
-        return;
-    }
+    if (listShown && courtOpenPressedDetail(ctrl, 5)) return;
     const bool positionPressed = courtPressed(ctrl, kCourtKindBackPosition);
     if (positionPressed && picture) {
         presentToggleList(ctrl);

@@ -700,32 +700,10 @@ Entry numberedMessageEntry(const std::string& name, const std::string& label, co
     return messageFileEntry("msgCommon\\" + name + "_" + language, label, messages);
 }
 
-// The text pages' files "msg\txtcut<i>_<language>" (0-4): messages 0 and 1
-// are page texts, 2 a title (the TEXTCUT rows name them), and the add-on
-// files 8 and 9 of the default add-on content, Japanese only as the game
-// reads them.
-constexpr uint32_t kTextPageFileCount = 5;
-void addTextPageFiles(Archive& archive, const std::string& language) {
-    for (uint32_t file = 0; file < kTextPageFileCount; ++file) {
-        const std::string name = "txtcut" + std::to_string(file) + "_" + language;
-        archive.entries.push_back(messageFileEntry("msg\\" + name, "TXTCUT",
-                                                   {{0, name + " page"}, {1, name + " second page"}, {2, name + " title"}}));
-    }
-    if (language != "jpn") return;
-    for (const char* addOn : {"txtcut8_jpn", "txtcut9_jpn"}) {
-        std::vector<std::pair<uint32_t, std::string>> pages;
-        for (uint32_t page = 0; page < 4; ++page) pages.push_back({page, std::string(addOn) + " page " + std::to_string(page)});
-        archive.entries.push_back(
-            messageFileEntry(std::string("AddOnContents\\00000001\\00\\0002\\msg\\") + addOn, "TXTCUT", pages));
-    }
-}
-
-// The system messages of a language, numbered as the dialog asks for them,
-// and the text pages' files.
+// The system messages of a language, numbered as the dialog asks for them.
 Archive systemMessageArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(numberedMessageEntry("system", "SYSTEM", language, systemMessages(language)));
-    addTextPageFiles(archive, language);
     return archive;
 }
 
@@ -1219,20 +1197,13 @@ std::vector<nTableWriter::Row> withVXCourtRows(const std::string& tableClass, st
     return nTableWriter::withRows(std::move(rows), witnesses);
 }
 
-// The text pages of both sets: row 1 without a title, row 2 with one, both
-// in text-page file 0; the sound rows of the sound tables.
-std::vector<nTableWriter::Row> storyRows(const std::string& tableClass, const std::string& folder) {
-    if (tableClass != "nQK::APP_TABLE_TEXTCUT" && tableClass != "nVX::APP_TABLE_TEXTCUT") return soundRows(tableClass, folder);
-    return {{1, {{"content", "0"}, {"title", "-1"}, {"story", "0"}}}, {2, {{"content", "1"}, {"title", "2"}, {"story", "0"}}}};
-}
-
 // Every table of an episode set as "<set>\table\<name>" entries; the
 // identifier and scenario tables (ID_...) have every row filled.
 bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& archive, std::string& error) {
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : storyRows(tableClass, folder),
+            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
             error);
         if (table == nullptr) return false;
         std::string bytes;

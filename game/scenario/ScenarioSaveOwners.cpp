@@ -130,7 +130,7 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
     storeOf<uThumbnailGUI>(7, body + THUMBNAIL);
     storeOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
     if (const uEventcutGUI* cut = openGUI<uEventcutGUI>(4)) cut->storeToSave(body + EVENTCUT);
-    storeOf<uTextcutGUI>(5, body + TEXTCUT);
+    if (const uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->storeToSave(body + TEXTCUT);
     openTopView();
     storeOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
     storeOf<uSpotLightGUI>(40, body + SPOTLIGHT);
@@ -153,7 +153,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
     if (uBackLogGUI* log = openGUI<uBackLogGUI>(2)) log->loadFromSave(body + BACK_LOG);
     restoreOf<uTestimonyGUI>(3, body + TESTIMONY);
     restoreOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
-    restoreOf<uTextcutGUI>(5, body + TEXTCUT);
+    if (uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->loadFromSave(body + TEXTCUT);
     openTopView();
     restoreOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
     restoreOf<uSpotLightGUI>(40, body + SPOTLIGHT);

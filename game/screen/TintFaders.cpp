@@ -159,7 +159,7 @@ void uBgFader::tintPictures() {
         if (uTopViewGUI* topView = pictureGUI<uTopViewGUI>(gui->peekTopViewGUI())) topView->setPictureColor(mCurrent, 0);
     }
     if (gui->isOpen(5)) {
-        if (uTextcutGUI* textcut = pictureGUI<uTextcutGUI>(gui->getTextcutGUI())) textcut->setPictureColor(mCurrent, 0);
+        if (uTextcutGUI* textcut = pictureGUI<uTextcutGUI>(gui->getTextcutGUI())) textcut->setPageColor(mCurrent, 0);
     }
 }
 

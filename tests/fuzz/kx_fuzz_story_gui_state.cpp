@@ -4,7 +4,9 @@
 // then built, opened, run and closed over the sample layout. The 76 bytes
 // after it, when present, are the event pictures' record: restored over a
 // table whose rows 0-7 have a texture, run, stored and restored again; the
-// picture stays inside the table and the pan/zoom finite and in order.
+// picture stays inside the table and the pan/zoom finite and in order. The
+// 8 bytes after those, when present, are the text pages' record: a restored
+// page is shown only when its row exists, and stores back as it was shown.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
 #include "render/texture/rTexture.h"
+#include "game/gui/story/uTextcutGUI.h"
 
 namespace {
 
@@ -70,6 +73,19 @@ void runEventcutRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
     nScriptPlayerServices::useTables(nullptr);
 }
 
+void checkTextPages(const uint8_t* record) {
+    static uTextcutGUI* pages = kxNew<uTextcutGUI>();
+    pages->loadFromSave(record);
+    const s32 page = pages->getCurrentPage();
+    if (page != uTextcutGUI::NO_PAGE && (page < 0 || !pages->mPages[0].mShown)) std::abort();
+    uint8_t stored[uTextcutGUI::RECORD_BYTES] = {};
+    pages->storeToSave(stored);
+    pages->hideTextPage(0);
+    pages->loadFromSave(stored);
+    if (pages->getCurrentPage() != page) std::abort();
+    pages->hideTextPage(0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -91,6 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.loadFromSave(stored);
     checkRing(log);
     log.resetLog();
-    if (size >= 1 + nBackLogSaveBlock::SIZE + uEventcutGUI::RECORD_BYTES) runEventcutRecord(systems, data + 1 + nBackLogSaveBlock::SIZE);
+    const size_t eventcutAt = 1 + nBackLogSaveBlock::SIZE;
+    if (size >= eventcutAt + uEventcutGUI::RECORD_BYTES) runEventcutRecord(systems, data + eventcutAt);
+    const size_t textcutAt = eventcutAt + uEventcutGUI::RECORD_BYTES;
+    if (size >= textcutAt + uTextcutGUI::RECORD_BYTES) checkTextPages(data + textcutAt);
     return 0;
 }

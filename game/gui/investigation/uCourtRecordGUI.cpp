@@ -94,13 +94,47 @@ void uCourtRecordGUI::close() {
     mOpeningLeft = mOpeningFrames;
 }
 
-// Opening comes to rest in the running routine, closing in the closed one.
+// Opening and a tab switch come to rest in the running routine, closing in
+// the closed one.
 void uCourtRecordGUI::stepOpening() {
     const u32 routine = getState();
-    if (routine != ROUTINE_OPEN && routine != ROUTINE_CLOSE) return;
+    if (routine != ROUTINE_OPEN && routine != ROUTINE_CLOSE && routine != ROUTINE_TAB_SWITCH) return;
     if (mOpeningLeft > 0 && --mOpeningLeft > 0) return;
     if (routine == ROUTINE_CLOSE) mListShown = false;
-    setRoutine(routine == ROUTINE_OPEN ? ROUTINE_RUNNING : 0);
+    setRoutine(routine == ROUTINE_CLOSE ? 0 : ROUTINE_RUNNING);
+}
+
+void uCourtRecordGUI::setDetailPage(u32 id, bool on) {
+    if (id >= DETAIL_ID_NUM) return;
+    const u32 bit = 1u << (id % 32);
+    mDetailPages[id / 32] = on ? mDetailPages[id / 32] | bit : mDetailPages[id / 32] & ~bit;
+}
+
+bool uCourtRecordGUI::hasDetail() const {
+    const cItem item = getSelectedItem();
+    return mDetailAllowed && item.mTab == 0 && getState() == ROUTINE_RUNNING && hasDetailPage(item.mId);
+}
+
+void uCourtRecordGUI::openDetailPage() {
+    mViewMode = 3;
+    mDetail.mOpened = true;
+}
+
+void uCourtRecordGUI::leaveDetail() {
+    mViewMode = 0;
+    mDetail.mOpened = false;
+}
+
+void uCourtRecordGUI::closeAtOnce() {
+    setRoutine(0);
+    mOpeningLeft = 0;
+    mListShown = false;
+}
+
+void uCourtRecordGUI::switchTab() {
+    mTab = mTab == 0 ? 1 : 0;
+    setRoutine(ROUTINE_TAB_SWITCH);
+    mOpeningLeft = mOpeningFrames;
 }
 
 void uCourtRecordGUI::setTab(s32 list) {

@@ -26,6 +26,39 @@ public:
 
         // ---- The detail's pointer and model, which auto clear plays ----
         sAutoPlay::cEvidenceScreen mScreen;
+
+        // ---- What the sub-panel's detail states ask of it (least form) ----
+        // Its opening has finished; a check of the page is available; it is
+        // busy (a check's work runs); its text is busy; it asks for a check
+        // itself; it keeps a stored view. The counters tell what was asked.
+        bool isOpened() const { return mOpened; }
+        bool isCheckAvailable() const { return mCheckAvailable; }
+        bool isBusy() const { return mBusy; }
+        bool isTextBusy() const { return mTextBusy; }
+        bool asksCheck() const { return mAsksCheck; }
+        bool hasStoredView() const { return mHasStoredView; }
+        void startCheck() { mChecking = true; }
+        void endCheck() { mChecking = false; }
+        // The stored view is given back once.
+        void restoreStoredView() {
+            mHasStoredView = false;
+            ++mViewRestores;
+        }
+        void storeView() {
+            mHasStoredView = true;
+            ++mViewStores;
+        }
+        void refreshEnglishLabels() { ++mLabelRefreshes; }
+        bool mOpened = false;
+        bool mCheckAvailable = false;
+        bool mBusy = false;
+        bool mTextBusy = false;
+        bool mAsksCheck = false;
+        bool mHasStoredView = false;
+        bool mChecking = false;
+        u32 mViewRestores = 0;
+        u32 mViewStores = 0;
+        u32 mLabelRefreshes = 0;
     };
 
     void reloadAddOnNames() { ++mAddOnNameLoads; }
@@ -157,6 +190,39 @@ public:
     u32 mCameraSaves = 0;
     s32 mDetailWorkFrames = 1;
     s32 mDetailBusyLeft = 0;
+
+    // ---- What the sub-panel's court-record states ask of it (least form) ----
+    // Routine 5 runs the tab switch's animation for mOpeningFrames moves.
+    static constexpr u32 ROUTINE_TAB_SWITCH = 5;
+    static constexpr u32 DETAIL_ID_NUM = 256;
+    // Evidence `id`'s row has a detail page.
+    void setDetailPage(u32 id, bool on);
+    bool hasDetailPage(u32 id) const { return id < DETAIL_ID_NUM && (mDetailPages[id / 32] >> (id % 32) & 1u) != 0; }
+    // The selected entry is evidence whose row has a detail page, the record
+    // is at rest (running) and the scenario lets the detail open.
+    bool hasDetail() const;
+    // The detail page of the selected entry opens (view 3); leaving it goes
+    // back to the list.
+    void openDetailPage();
+    void leaveDetail();
+    // Closed at once: no closing sequence, the list gone.
+    void closeAtOnce();
+    // The other tab, with the switch's animation.
+    void switchTab();
+    // The routine kept while a check of the detail runs, and put back after.
+    void saveStep() { mSavedRoutine = getState(); }
+    void restoreStep() { setRoutine(mSavedRoutine); }
+    // Set by the record when the player opens the detail from the list; the
+    // script-guided court record's pacing; a tab switch is under way.
+    bool mDetailRequest = false;
+    bool mGuideRequest = false;
+    bool mTabSwitch = false;
+    bool mDetailAllowed = true;
+    // The detail page's kind (1 a page with a check, 3 and 4 the
+    // examination pages).
+    s32 mDetailPageKind = 0;
+    u32 mSavedRoutine = 0;
+    u32 mDetailPages[DETAIL_ID_NUM / 32] = {};
 
 private:
     void stepOpening();

@@ -1,54 +1,89 @@
 #pragma once
-// uTextcutGUI: the text-page GUI (GUI id 5). Least form: its layout and the tint of
-// its picture slots, which the event fader sets; the pictures come later.
-#include "game/gui/framework/cStateRecord.h"
+// uTextcutGUI: the text-page GUI (GUI id 5): document pages with an optional
+// title laid over the scene by the scripts (slot 0) or shown by the court
+// record's evidence detail (slot 1), and the tint the event fader sets.
 #include "game/gui/framework/uAppGUI.h"
 #include "core/text/KxString.h"
 #include "game/gui/story/PictureTint.h"
+
+class rGUIMessage;
 
 class uTextcutGUI : public uAppGUI {
     KX_DECLARE_CLASS(uTextcutGUI)
 
 public:
+    // The five text-page files of the GUI language are got here.
     uTextcutGUI();
-    void setPictureColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
-    KxVector4 getPictureColor(u32 slot) const { return mTint.get(slot); }
+    ~uTextcutGUI() override;
+    void setPageColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
+    KxVector4 getPageColor(u32 slot) const { return mTint.get(slot); }
 
-    // Its record in the game block.
+    // Its 8-byte record in the game block: the current page (s32 at 0; the
+    // other 4 bytes are not written). Loading shows the page again in slot
+    // 0 by the running set's rule; -1, or a page outside the set's table,
+    // shows nothing.
     static constexpr u32 RECORD_BYTES = 8;
-    void storeState(u8* record) const { mRecord.store(record); }
-    void restoreState(const u8* record) { mRecord.restore(record); }
-    cStateRecord<RECORD_BYTES> mRecord;
+    void storeToSave(u8* record) const;
+    void loadFromSave(const u8* record);
 
-    // ---- The text pages as the script commands show them ----
-    // Rows 39-42 and 43-46 are add-on rows: message (row - 39) of
-    // ADDON_FILE_8, resp. (row - 43) of ADDON_FILE_9, files in the "msg"
-    // folder of the add-on content, loaded at each show and let go after.
-    // A file that cannot be loaded puts the scenario's add-on state at 2
-    // and the page shows no text. Slot 0 holds flag (0, 7) while it shows
-    // a page.
+    // ---- The text pages ----
+    // Slot 0 holds the script's page, slot 1 the court record's evidence
+    // detail. A page id is a row of the set's TEXTCUT table: its text is
+    // message `content` of text-page file `story` (0-4), its title message
+    // `title` when that is 0 or more. In set QK ids 39-42 and 43-46 ignore
+    // their row: message (id - 39) of ADDON_FILE_8, resp. (id - 43) of
+    // ADDON_FILE_9, files in the "msg" folder of the add-on content, got at
+    // each show and let go after. A missing add-on file puts the scenario's
+    // add-on state at 2 and leaves the slot's previous texts. While slot 0
+    // shows a page, system flag 7 of the set is set and the page is the
+    // current page.
     static constexpr u32 SLOT_NUM = 2;
+    static constexpr u32 FILE_NUM = 5;
     static constexpr s32 ADDON_FIRST_8 = 39;
     static constexpr s32 ADDON_FIRST_9 = 43;
     static constexpr s32 ADDON_LAST = 46;
+    static constexpr s32 NO_PAGE = -1;
+    static constexpr u32 SEQ_UNTITLED = 1000000;
+    static constexpr u32 SEQ_TITLED = 1000001;
     static constexpr const char* ADDON_FILE_8 = "txtcut8_jpn";
     static constexpr const char* ADDON_FILE_9 = "txtcut9_jpn";
     struct cPage {
-        s32 mRow = -1;
+        s32 mRow = NO_PAGE;
         bool mShown = false;
         // The add-on file of an add-on row and its message, else null.
         const char* mpAddOnFile = nullptr;
         s32 mAddOnMessage = -1;
-        // The add-on row's text (empty without it), as the file holds it.
+        // The page's text and title (empty without them) and the text
+        // instance's sequence: titled or not.
         KxString mText;
+        KxString mTitle;
+        u32 mSequence = SEQ_UNTITLED;
     };
-    void showPage(s32 row, u32 slot);
-    // Clears flag (0, 7) and puts the background fader back to white at once.
-    void hide(u32 slot);
+    // False, and nothing shown, for a page id outside the set's table or a
+    // slot other than 0 and 1.
+    bool showTextPageVX(s32 id, u32 slot);
+    bool showTextPageQK(s32 id, u32 slot);
+    // Slot 0 also clears the text-page flag and the current page; the
+    // background fader goes back to white at once.
+    void hideTextPage(u32 slot);
+    s32 getCurrentPage() const { return mCurrentPage; }
     cPage mPages[SLOT_NUM];
     u32 mBgFaderStarts = 0;
 
 private:
+    template <class Tables>
+    bool showTablePage(s32 id, cPage& page) const;
+    void showAddOnPage(s32 id, cPage& page) const;
+    void markShown(s32 id, u32 slot);
+    // Message `index` of text-page file `story`; empty without it.
+    const char* fileMessage(u32 story, u32 index) const;
+    // The add-on row's text into `text`; false when its file is missing.
+    static bool loadAddOnText(const cPage& page, KxString& text);
+    void loadFiles();
+    void releaseFiles();
+    s32 mCurrentPage = NO_PAGE;
+    rGUIMessage* mpFiles[FILE_NUM] = {};
+
     // The add-on row's text into the page; false when its file is missing.
     static bool loadAddOnText(cPage& page);
     cPictureTint mTint;

@@ -5,6 +5,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
+#include "game/gui/subpanel/SubPanelCourtStates.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/SubPanelSystemStates.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
@@ -233,16 +234,28 @@ constexpr Row kSaveAlt = {S::saveRun, saveEnter<1>, defaultLeave, nullptr, nullp
 constexpr Row kSaveAndQuit = {S::saveRun, saveEnter<2>, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kScenarioSelect = {S::scenarioSelectRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 
-// Rows whose own routines belong to the trial, court-record, investigation,
-// point-out, 3D-evidence, dial-lock and pair-reasoning states run the default
-// enter and leave until those routines come: 4, 5, 9-11, 13-24, 27-30, 39-45
-// (16 has its run step already).
+namespace R = nSubPanelCourtStates;
+constexpr Row kCFilePresent = {R::cfilePresentRun, defaultEnter, R::cfilePresentLeave, nullptr, nullptr, nullptr};
+constexpr Row kCFile = {R::cfileRun, R::cfileEnter, R::cfileLeave, nullptr, nullptr, nullptr};
+constexpr Row kCFileGuided = {R::guidedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kDetail = {R::detailRun, R::detailEnter, R::detailLeave, nullptr, nothing, nothing};
+constexpr Row kDetailCheck = {R::checkRun, R::endAtOnce, R::endAtOnce, nullptr, nothing, nothing};
+constexpr Row kPresent = {R::presentRun, defaultEnter, R::presentEndLeave, nullptr, nullptr, nullptr};
+constexpr Row kPointPresent = {R::pointPresentRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kTalkPresent = {R::talkPresentRun, defaultEnter, R::presentEndLeave, nullptr, nullptr, nullptr};
+constexpr Row kCFileLocked = {R::lockedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButtonLeave, nullptr, nullptr, nullptr};
+
+// Rows whose own routines belong to the trial, investigation, point-out,
+// 3D-evidence, dial-lock and pair-reasoning states run the default enter and
+// leave until those routines come: 4, 9, 10, 19, 20, 22-24, 27-30, 39-43
+// (16 has its run step already; 18 its run step).
 constexpr Row kRoutines[C::STATE_NUM] = {
-    kEmpty,       kMessage,  kMessage,  kMessage, kDefaultQuietStart, kDefault, kEmpty, kMessage, kMessage, kDefault,
-    kBattle,      kDefault,  kMenuOnly, kDefault, kDefaultQuietStart, kDefaultQuietStart, kChoice, kDefault, kDefault, kDefault,
-    kDefault,     kDefault,  kDefault,  kDefault, kDefault, kPointOut, kBackLog, kDefault, kDefault, kDefault,
+    kEmpty,       kMessage,  kMessage,  kMessage, kDefaultQuietStart, kCFilePresent, kEmpty, kMessage, kMessage, kDefault,
+    kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDefault,
+    kDefault,     kTalkPresent, kDefault, kDefault, kDefault, kPointOut, kBackLog, kDefault, kDefault, kDefault,
     kDefault,     kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
-    kDefault,     kDefault,  kDefault,  kDefault, kDefault, kDefault, kHold,
+    kDefault,     kDefault,  kDefault,  kDefault, kCFileLocked, kDetailButton, kHold,
 };
 
 }  // namespace

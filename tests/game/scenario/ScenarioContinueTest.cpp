@@ -37,6 +37,8 @@
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/unit/AppBalanceDemoCtrls.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
@@ -159,6 +161,8 @@ protected:
         mpOption.reset(kxNew<sOption>());
     }
     void TearDown() override {
+        nScriptPlayerServices::useTables(nullptr);
+        kxDelete(mpTextPageTables);
         kxDelete(mpManager);
         mSystems.mpGUI->closeAll();
         mSystems.step(2);
@@ -216,6 +220,21 @@ protected:
     }
 
     // The owners' records: filled from seeds before the save, wiped before the continue.
+    // A page of the 24 both sets' tables have, from the seed.
+    static s32 textPageOf(u32 seed) { return s32(seed % 20 + 1); }
+    template <class Tables>
+    void useTextPageTableOf() {
+        auto* set = static_cast<Tables*>(Tables::DTI.newInstance());
+        set->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(set->mTEXTCUT)>>();
+        mpTextPageTables = set;
+    }
+    void useTextPageTable(bool vx) {
+        nScriptPlayerServices::useTables(nullptr);
+        kxDelete(mpTextPageTables);
+        vx ? useTextPageTableOf<nVX::sAppTable>() : useTextPageTableOf<nQK::sAppTable>();
+        nScriptPlayerServices::useTables(mpTextPageTables);
+    }
+    ::sAppTable* mpTextPageTables = nullptr;
     void fillOwners(u32 seed, bool vx) {
         fillWindow(*gui<uMsgWndGUI>(0), seed + 1);
         fillWindow(*gui<uMsgWndGUI>(37), seed + 2);
@@ -224,7 +243,10 @@ protected:
         fill(gui<uTestimonyGUI>(3)->mRecord, seed + 5);
         fill(gui<uThumbnailGUI>(7)->mRecord, seed + 6);
         fillEventcut(*gui<uEventcutGUI>(4), seed + 7);
-        fill(gui<uTextcutGUI>(5)->mRecord, seed + 8);
+        // The text page shown from the set's table, which the continue reads too.
+        useTextPageTable(vx);
+        ASSERT_TRUE(vx ? gui<uTextcutGUI>(5)->showTextPageVX(textPageOf(seed), 0)
+                       : gui<uTextcutGUI>(5)->showTextPageQK(textPageOf(seed), 0));
         fill(gui<uTopViewGUI>(18)->mRecord, seed + 9);
         fill(gui<uSpotLightGUI>(40)->mRecord, seed + 10);
         fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
@@ -263,7 +285,7 @@ protected:
         wipe(gui<uTestimonyGUI>(3)->mRecord);
         wipe(gui<uThumbnailGUI>(7)->mRecord);
         wipeEventcut(*gui<uEventcutGUI>(4));
-        wipe(gui<uTextcutGUI>(5)->mRecord);
+        gui<uTextcutGUI>(5)->hideTextPage(0);
         wipe(gui<uTopViewGUI>(18)->mRecord);
         wipe(gui<uSpotLightGUI>(40)->mRecord);
         wipe(gui<uTalkCharGUI>(46)->mRecord);
@@ -291,7 +313,8 @@ protected:
         EXPECT_TRUE(filledWith(gui<uTestimonyGUI>(3)->mRecord, seed + 5));
         EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";
         EXPECT_TRUE(eventcutFilledWith(*gui<uEventcutGUI>(4), seed + 7)) << "restored after the scene";
-        EXPECT_TRUE(filledWith(gui<uTextcutGUI>(5)->mRecord, seed + 8));
+        EXPECT_EQ(gui<uTextcutGUI>(5)->getCurrentPage(), textPageOf(seed));
+        EXPECT_TRUE(gui<uTextcutGUI>(5)->mPages[0].mShown);
         EXPECT_TRUE(filledWith(gui<uTopViewGUI>(18)->mRecord, seed + 9));
         EXPECT_TRUE(filledWith(gui<uSpotLightGUI>(40)->mRecord, seed + 10));
         EXPECT_TRUE(filledWith(gui<uTalkCharGUI>(46)->mRecord, seed + 11));

@@ -243,11 +243,11 @@ TEST_F(GameGUILeastFormsTest, TheGUIsOfTheirIdsOpenWithTheirOwnState) {
     ASSERT_TRUE(eventcut != nullptr && textcut != nullptr && topView != nullptr);
     EXPECT_EQ(eventcut->getMoveLine(), 16u);
     eventcut->setPictureColor(red, 0);
-    textcut->setPictureColor(red, 1);
+    textcut->setPageColor(red, 1);
     topView->setPictureColor(red, 9);
     EXPECT_FLOAT_EQ(eventcut->getPictureColor(0).y, 0.0f);
     EXPECT_FLOAT_EQ(eventcut->getPictureColor(1).y, 1.0f);
-    EXPECT_FLOAT_EQ(textcut->getPictureColor(1).y, 0.0f);
+    EXPECT_FLOAT_EQ(textcut->getPageColor(1).y, 0.0f);
     EXPECT_FLOAT_EQ(topView->getPictureColor(9).y, 1.0f) << "no slot 9";
 
     // They set up without their layouts (none is written here).

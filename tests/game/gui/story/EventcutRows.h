@@ -1,8 +1,8 @@
 #pragma once
 // Event-picture rows for command and script tests: rows 5 and 10-19 of a
 // set's table name textures that the resource manager holds as loaded
-// entries (kind 0, no pixels), made the live tables; a resource manager is
-// made when the test has none.
+// entries (kind 0, no pixels), made the live tables with an empty text-page
+// table; a resource manager is made when the test has none.
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,6 +22,7 @@ public:
         mpSet = static_cast<Tables*>(Tables::DTI.newInstance());
         mpSet->mEVENTCUT = kxNew<std::remove_pointer_t<decltype(mpSet->mEVENTCUT)>>();
         mpSet->mDEMO = kxNew<std::remove_pointer_t<decltype(mpSet->mDEMO)>>();
+        mpSet->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(mpSet->mTEXTCUT)>>();
         for (auto& row : mpSet->mEVENTCUT->list) row.topview = -1;
         for (s32 id = 5; id < 20; id = id == 5 ? 10 : id + 1) {
             const std::string path = "UI\\cut\\ev" + std::to_string(id);

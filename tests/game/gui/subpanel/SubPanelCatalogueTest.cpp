@@ -2,8 +2,8 @@
 // row, and a walk from the message state into every state and back that
 // checks the phases, the return states, the buttons each state shows and
 // the page-clear modes of its elements.
-// Rows whose own routines come with the trial, court-record, investigation,
-// point-out, 3D-evidence, dial-lock and pair-reasoning states are marked
+// Rows whose own routines come with the trial, investigation, point-out,
+// 3D-evidence, dial-lock and pair-reasoning states are marked
 // 'L' (left): until then their slots hold the default enter and leave, or
 // nothing.
 #include <gtest/gtest.h>
@@ -38,21 +38,21 @@ struct CatalogueRow {
 
 const CatalogueRow kCatalogue[C::STATE_NUM] = {
     {0, "------", {}},           {1, "mmm-nn", {26, 6, 7}},  {2, "mmm-nn", {}},
-    {3, "mmm-nn", {}},           {4, "Ldd-nn", {0, 7, 6, 27}}, {5, "LdL---", {1, 5}},
+    {3, "mmm-nn", {}},           {4, "Ldd-nn", {0, 7, 6, 27}}, {5, "odo---", {1, 5}},
     {6, "------", {}},           {7, "mmm-nn", {26, 7, 6}},  {8, "mmm-nn", {26, 7, 6}},
-    {9, "Ldd---", {0, 26, 7, 6}}, {10, "ndL---", {28}},      {11, "LLL---", {5}},
-    {12, "odo---", {26, 7, 6}},  {13, "Ldd---", {}},         {14, "LLL-nn", {5}},
-    {15, "LLL-nn", {5}},         {16, "oLL---", {26, 7, 6}}, {17, "LdL---", {1, 6, 7}},
-    {18, "LLd---", {1, 6, 7}},   {19, "LLLL--", {26, 7}},    {20, "LddL--", {7, 5, 26}},
-    {21, "LdL---", {1, 5}},      {22, "LLL--L", {26, 7, 5}}, {23, "LLL--L", {26, 7}},
+    {9, "Ldd---", {0, 26, 7, 6}}, {10, "ndL---", {28}},      {11, "ooo---", {5}},
+    {12, "odo---", {26, 7, 6}},  {13, "odd---", {}},         {14, "ooo-nn", {5}},
+    {15, "ooo-nn", {}},         {16, "oLL---", {26, 7, 6}}, {17, "odo---", {1, 6, 7}},
+    {18, "oLd---", {1, 6, 7}},   {19, "LLLL--", {26, 7}},    {20, "LddL--", {7, 5, 26}},
+    {21, "odo---", {1, 5}},      {22, "LLL--L", {26, 7, 5}}, {23, "LLL--L", {26, 7}},
     {24, "LLL---", {5}},         {25, "ooo---", {26, 1, 7, 6}}, {26, "ooo-no", {}},
     {27, "-LL-L-", {}},          {28, "-LL-L-", {}},         {29, "-LL-L-", {}},
     {30, "-LL-L-", {}},          {31, "-dd---", {}},         {32, "-dd---", {}},
     {33, "odd---", {1}},         {34, "odd---", {}},         {35, "ood---", {}},
     {36, "ood---", {}},          {37, "ood---", {}},         {38, "odd---", {}},
     {39, "LLL---", {1}},         {40, "LLL---", {}},         {41, "LLL---", {5}},
-    {42, "LLL---", {26, 1, 30}}, {43, "LLL---", {1}},        {44, "Ldd---", {}},
-    {45, "LdL---", {}},          {46, "ndd---", {}},
+    {42, "LLL---", {26, 1, 30}}, {43, "LLL---", {1}},        {44, "odd---", {}},
+    {45, "odo---", {}},          {46, "ndd---", {}},
 };
 
 // The page-clear panel's state right after a state's enter has shown its

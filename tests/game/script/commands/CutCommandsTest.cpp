@@ -250,6 +250,9 @@ TEST_F(VXGuiTest, EventPictureZoomIsItsFloat) {
 }
 
 TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
+    auto* set = static_cast<nQK::sAppTable*>(nQK::sAppTable::DTI.newInstance());
+    set->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(set->mTEXTCUT)>>();
+    nScriptPlayerServices::useTables(set);
     const struct {
         s32 row;
         const char* file;
@@ -276,6 +279,8 @@ TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
     EXPECT_EQ(gui<uTextcutGUI>(5)->mBgFaderStarts, 1u);
     EXPECT_EQ(fader.mEnd.x, 1.0f) << "the background back to white";
     EXPECT_EQ(fader.mFrameMax, 0.0f) << "at once";
+    nScriptPlayerServices::useTables(nullptr);
+    kxDelete(set);
 }
 
 // A table set of the running set with its movie table, for the players.

@@ -68,6 +68,8 @@ protected:
         tables->mEVENTCUT = kxNew<std::remove_pointer_t<decltype(tables->mEVENTCUT)>>();
         tables->mEVENTCUT->list[5].path = KxString(kRowPath);
         tables->mEVENTCUT->list[5].topview = -1;
+        // The script's text page is a row of the set's text-page table.
+        tables->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(tables->mTEXTCUT)>>();
         nScriptPlayerServices::useTables(tables);
         Player* player = Player::create(3);
         cGUIObjScript* text = kxNew<cGUIObjScript>();

@@ -14,6 +14,8 @@
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/script/ScriptPlayerFixture.h"
+#include "game/script/ScriptPlayerServices.h"
+#include "game/table/sAppTable.h"
 
 namespace {
 
@@ -37,7 +39,9 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     sAppGUI& fresh = *f.mSystems.mpGUI;
     fresh.setFontSlot(f.mFont.resource, 0);
     // Made after the font swaps, which a resource manager would count.
-    nEventcutRows::EventcutRows<Tables> pictures;  // row 5 has a texture
+    // Row 5 has a texture; the script's text page is a row of the set's
+    // text-page table.
+    nEventcutRows::EventcutRows<Tables> pictures;
     fresh.getSubPanelCtrlGUI();
     fresh.open(73);
     p.mFlag[0] = 1;

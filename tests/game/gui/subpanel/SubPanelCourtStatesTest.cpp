@@ -1,0 +1,249 @@
+// The sub-panel's court-record states: a present from the court record
+// leaves in the decision's frame; the browse's tab button offers the other
+// tab; back from a detail page with a stored view fades out and in and
+// stays, and is held off on the examination pages while their keys are
+// held; the check of a point returns to the detail keeping where the detail
+// came from; the script's present raises its event and kind 29 hides and
+// brings back the list; the nQK detail-button state speaks nQK in either set.
+#include "game/gui/subpanel/SubPanelCourtStates.h"
+
+#include <gtest/gtest.h>
+
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
+
+namespace {
+
+using namespace nSubPanelTest;
+using C = uSubPanelCtrlGUI;
+using B = cSubPanelButton;
+
+constexpr u32 kNoKey = sAppPad::BUTTON_NUM;
+// App pad buttons that press the kinds used here.
+constexpr u32 kKeyPresent = 2;
+constexpr u32 kKeyBack = 1;
+constexpr u32 kKeyDetail = 3;
+constexpr u32 kKeyBackPosition = 41;
+constexpr u32 kKeyTabEvidence = 34;
+
+class SubPanelCourtStatesTest : public SubPanelFixture {
+protected:
+    void SetUp() override {
+        mpFade = kxNew<sAppFade>();
+        SubPanelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        mpFade->createFaders();
+        activateAll(mpCtrl->getButtonGUI());
+    }
+    void TearDown() override {
+        SubPanelFixture::TearDown();
+        kxDelete(mpFade);
+    }
+    // One frame with `key` pressed in it and `held` held.
+    void frame(u32 key = kNoKey, u32 held = kNoKey) {
+        inputWithKeys(noPointer(), key, held);
+        mpUnits->update();
+        mpUnits->postMoveAll();
+        mpUnits->updateAll();
+    }
+    // Frames until `done` holds; false after 60.
+    template <class Done>
+    bool until(Done done) {
+        for (int f = 0; f < 60; ++f) {
+            if (done()) return true;
+            frame();
+        }
+        return done();
+    }
+    bool untilButton(s32 kind, s32 proc) { return until([&] { return button(kind).mProc == proc; }); }
+    // The controller resting in the run phase of `state`, its first run step done.
+    void enter(s32 state) {
+        mpCtrl->setState(state);
+        ASSERT_TRUE(until([&] { return mpCtrl->mState == state && !mpCtrl->isChangingState(); }))
+            << "in " << mpCtrl->mState << " phase " << mpCtrl->mStateProc;
+        frame();
+    }
+    B& button(s32 kind) { return *mpCtrl->getButtonGUI()->getButtonOfKind(kind); }
+    uCourtRecordGUI& record() {
+        cUnit* unit = gui().getGUI(34);
+        EXPECT_TRUE(unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI));
+        return *static_cast<uCourtRecordGUI*>(unit);
+    }
+    // A detail page of `kind` open from the browse state, its opening done.
+    void enterDetail(s32 kind) {
+        enter(C::STATE_CFILE);
+        record().mDetailPageKind = kind;
+        record().mDetail.mOpened = true;
+        mpScenario->mStatus |= 1u << 5;
+        enter(C::STATE_DETAIL);
+        ASSERT_TRUE(untilButton(5, B::PROC_IDLE));
+        ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2; }));
+    }
+    uMasterFader& master() { return *mpFade->getMasterFader(); }
+    sAppFade* mpFade = nullptr;
+};
+
+TEST_F(SubPanelCourtStatesTest, APresentFromTheCourtRecordLeavesInTheDecisionsFrame) {
+    enter(C::STATE_CFILE_PRESENT);
+    record().setDetailPage(0, true);
+    ASSERT_TRUE(untilButton(24, B::PROC_IDLE)) << "evidence 0 has a detail page";
+    ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
+    ASSERT_NE(record().getState(), 0u);
+    frame(kKeyPresent);
+    EXPECT_EQ(mpCtrl->mState, C::STATE_PRESENTED);
+    EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x8u, 0u);
+    EXPECT_EQ(record().getState(), 0u) << "closed at once";
+    EXPECT_FALSE(record().mListShown);
+    for (s32 kind : {1, 5, 24}) EXPECT_EQ(button(kind).mProc, B::PROC_HIDDEN) << "kind " << kind;
+}
+
+TEST_F(SubPanelCourtStatesTest, BackFromTheCourtRecordPresentReturnsWhereItCameFromWithItsEvent) {
+    enter(C::STATE_CFILE_PRESENT);
+    ASSERT_TRUE(untilButton(5, B::PROC_IDLE));
+    frame(kKeyBack);
+    bool raised = false;
+    ASSERT_TRUE(until([&] {
+        raised = raised || (mpCtrl->getEpisodeEvent(true) & 0x10u) != 0;
+        return mpCtrl->mState == C::STATE_MESSAGE && !mpCtrl->isChangingState();
+    }));
+    EXPECT_TRUE(raised);
+}
+
+TEST_F(SubPanelCourtStatesTest, TheBrowseTabButtonAlwaysOffersTheOtherTab) {
+    enter(C::STATE_CFILE);
+    ASSERT_EQ(record().getTab(), 0);
+    ASSERT_TRUE(untilButton(23, B::PROC_IDLE));
+    EXPECT_EQ(button(23).getKind(), 23) << "evidence shown: the profile tab offered";
+    frame(kKeyTabEvidence);
+    ASSERT_TRUE(until([&] { return record().getTab() == 1 && mpCtrl->mLocalRno == 1; }));
+    ASSERT_TRUE(untilButton(22, B::PROC_IDLE));
+    EXPECT_EQ(button(22).getKind(), 22) << "profiles shown: the evidence tab offered";
+    EXPECT_FALSE(record().mTabSwitch);
+}
+
+TEST_F(SubPanelCourtStatesTest, BackFromADetailWithAStoredViewFadesOutAndInAndStays) {
+    enterDetail(1);
+    record().mDetail.mHasStoredView = true;
+    frame(kKeyBack);
+    bool fadedOut = false, fadedIn = false;
+    for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) {
+        frame();
+        if (master().isMoving() && master().mFrameMax == 8.0f) (master().mStart.w == 0.0f ? fadedOut : fadedIn) = true;
+    }
+    EXPECT_TRUE(fadedOut);
+    EXPECT_TRUE(fadedIn);
+    EXPECT_EQ(record().mDetail.mViewRestores, 1u);
+    EXPECT_EQ(mpCtrl->mState, C::STATE_DETAIL);
+    EXPECT_EQ(mpCtrl->mStateProc, C::PROC_RUN);
+}
+
+TEST_F(SubPanelCourtStatesTest, BackOnTheExaminationPagesWaitsForTheirKeysAndWork) {
+    struct Case {
+        s32 pageKind;
+        s32 checkKind;
+        bool textBusy;
+        u32 held;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {3, 2, false, 13, false}, {3, 2, false, 11, false}, {3, 0, false, 13, true},
+        {4, 0, false, 11, false}, {4, 0, true, kNoKey, false}, {4, 0, false, kNoKey, true},
+        {1, 0, false, 13, true},
+    };
+    for (const Case& c : cases) {
+        enterDetail(c.pageKind);
+        record().mCheckKind = c.checkKind;
+        record().mDetail.mTextBusy = c.textBusy;
+        frame(kKeyBack, c.held);
+        EXPECT_EQ(mpCtrl->mLocalRno == 3, c.leaves) << "page kind " << c.pageKind << " held " << c.held;
+        record().mDetail.mTextBusy = false;
+        mpCtrl->setState(C::STATE_MESSAGE);
+        ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_MESSAGE && !mpCtrl->isChangingState(); }));
+    }
+}
+
+TEST_F(SubPanelCourtStatesTest, TheCheckOfAPointReturnsToTheDetailKeepingWhereItCameFrom) {
+    enterDetail(1);
+    ASSERT_EQ(mpCtrl->mStateDetailPrev, C::STATE_CFILE);
+    record().mDetail.mCheckAvailable = true;
+    record().mDetail.mAsksCheck = true;
+    frame();
+    record().mDetail.mAsksCheck = false;
+    ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL_CHECK && !mpCtrl->isChangingState(); }));
+    EXPECT_TRUE(record().mDetail.mChecking);
+    EXPECT_EQ(mpCtrl->mCheckMessageRequests, 1u);
+    // The script ends the check without a message window.
+    mpCtrl->mCheckEnded = 1;
+    ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL && !mpCtrl->isChangingState(); }));
+    EXPECT_FALSE(record().mDetail.mChecking);
+    EXPECT_EQ(mpCtrl->mStateDetailPrev, C::STATE_CFILE);
+    // The check stored the view: the first back gives it back, the next one
+    // returns to the state that opened the detail.
+    for (u32 restores : {1u, 1u}) {
+        ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2 && button(5).mProc == B::PROC_IDLE; }));
+        frame(kKeyBack);
+        ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2 || mpCtrl->mState != C::STATE_DETAIL; }));
+        EXPECT_EQ(record().mDetail.mViewRestores, restores);
+    }
+    ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_CFILE && !mpCtrl->isChangingState(); }));
+}
+
+TEST_F(SubPanelCourtStatesTest, TheScriptsPresentRaisesItsEventAndKind29TogglesTheList) {
+    // "Show me the evidence": a picture in slot 0, the list asked for.
+    auto* pictures = static_cast<uEventcutGUI*>(gui().getGUI(4));
+    ASSERT_NE(pictures, nullptr);
+    pictures->mPictures[0].mShown = true;
+    record().setDetailPage(0, true);
+    enter(C::STATE_PRESENT);
+    ASSERT_TRUE(nSubPanelCourtStates::presentListShown());
+    ASSERT_TRUE(untilButton(29, B::PROC_IDLE)) << "a picture shown: kind 29 offered";
+    ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
+    for (bool listBefore : {true, false}) {
+        ASSERT_TRUE(until([&] { return !record().isBusy() && !mpCtrl->isAnyPanelBusy() && button(29).mProc == B::PROC_IDLE; }));
+        frame(kKeyBackPosition);
+        EXPECT_EQ(nSubPanelCourtStates::presentListShown(), !listBefore);
+        const s32 wanted = listBefore ? B::PROC_HIDDEN : B::PROC_IDLE;
+        EXPECT_TRUE(untilButton(1, wanted)) << "present button with list " << !listBefore;
+        EXPECT_TRUE(untilButton(24, wanted)) << "detail button with list " << !listBefore;
+        EXPECT_EQ(record().mListShown, !listBefore);
+    }
+    ASSERT_TRUE(until([&] { return !record().isBusy() && !mpCtrl->isAnyPanelBusy(); }));
+    frame(kKeyPresent);
+    EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x40u, 0u);
+    EXPECT_EQ(mpCtrl->mDecided, 1);
+    EXPECT_EQ(mpCtrl->mLocalRno, 2u) << "waits for the script";
+}
+
+TEST_F(SubPanelCourtStatesTest, TheTalkPresentWritesThePresentedItemAndRaisesItsEvent) {
+    enter(C::STATE_TALK_PRESENT);
+    record().mListIds[0] = 7;
+    ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
+    ASSERT_TRUE(until([&] { return !record().isBusy(); }));
+    frame(kKeyPresent);
+    ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 100; }));
+    EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x1000u, 0u);
+    EXPECT_EQ(mpScenario->getPresentedId(), 7);
+    EXPECT_EQ(mpScenario->getPresentedKind(), 0);
+}
+
+TEST_F(SubPanelCourtStatesTest, TheDetailButtonStateRaisesItsBitInTheQKWordInEitherSet) {
+    for (s32 set : {sLauncher::EPISODE_QK, sLauncher::EPISODE_VX}) {
+        useScenarioOf(set);
+        mpCtrl->mEventFlagQK[0] = 0;
+        enter(C::STATE_CFILE_DETAIL_BUTTON);
+        ASSERT_TRUE(untilButton(24, B::PROC_IDLE));
+        ASSERT_TRUE(until([&] { return button(24).isBlinking(); }));
+        frame(kKeyDetail);
+        ASSERT_TRUE(until([&] { return (mpCtrl->mEventFlagQK[0] & 0x40000000u) != 0; })) << "set " << set;
+        EXPECT_FALSE(button(24).isBlinking());
+        mpCtrl->setState(C::STATE_MESSAGE);
+        ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_MESSAGE && !mpCtrl->isChangingState(); }));
+        EXPECT_EQ(button(24).mProc, B::PROC_HIDDEN);
+    }
+}
+
+}  // namespace

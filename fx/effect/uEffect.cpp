@@ -1,5 +1,6 @@
 #include "fx/effect/uEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/object/KxDefineClass.h"
@@ -69,7 +70,9 @@ void uEffect::startWithList(cResource* list, s32 groupMask, s32 materialMask) {
 
 void uEffect::startAsChild(cResource* list, u32 groupMask, u32 materialMask, uEffect* parent, s32 particleIndex,
                            f32 startFraction) {
-    mChildSpawn = (mChildSpawn & ~0xFFFu) | (u32(std::trunc(startFraction * 256.0f)) & 0xFFFu);
+    // The start fraction keeps 12 bits of 1/256 steps; anything outside is clamped.
+    const f32 fraction = std::isfinite(startFraction) ? std::clamp(startFraction, 0.0f, 4095.0f / 256.0f) : 0.0f;
+    mChildSpawn = (mChildSpawn & ~0xFFFu) | (u32(fraction * 256.0f) & 0xFFFu);
     resetStart(groupMask, materialMask);
     setParentEffect(parent);
     mParentParticle = particleIndex;
@@ -427,10 +430,12 @@ void uEffect::draw(cDraw& draw) {
     if (getList() == nullptr || isSleep() || (mMode & MODE_UNIT_GENERATOR) != 0) return;
     if (isParentEffectValid() && !effectUnitIsDrawn(*getParentEffect())) return;
     if (isCulled(draw)) return;
-    const s32 alpha = s32(std::trunc(getTransparency(draw.getViewportNumber()) * 256.0f));
-    if (alpha <= 0) return;
+    // A transparency set by data may be anything: below one step (or not a
+    // number) draws nothing, above 2^31 is held there.
+    const f32 alpha = std::trunc(getTransparency(draw.getViewportNumber()) * 256.0f);
+    if (!(alpha >= 1.0f)) return;
     const sEffect* effects = sEffect::getInstance();
-    mDrawAlpha = u32(alpha);
+    mDrawAlpha = alpha < 2147483648.0f ? u32(alpha) : 0x80000000u;
     mpDrawTempBuffer = mTempBufferNeed != 0 && effects != nullptr
                            ? effects->getTempBuffer(draw.mThreadIndex, mTempBufferNeed)
                            : nullptr;

@@ -212,7 +212,8 @@ bool uEffect::allocateJoints() {
     if (scratch == nullptr) return failSetup(MODE_SETUP_REFUSED);
     std::fill(scratch, scratch + n, kEffectNoJoint);
     const u32 follower = getParentEffect() != nullptr
-                             ? particleMotionRecordBytes(list->getUnitMoveType()) + kEffectFollowerExtra
+                             ? std::max(particleMotionRecordBytes(list->getUnitMoveType()), particleMotionRecordBytes(0)) +
+                                   kEffectFollowerExtra
                              : 0;
     u32 slots = 0;
     u64 buffers = 0;

@@ -120,15 +120,26 @@ const rEffectStrip* birthPathStrip(const void* entry) {
 
 // ---- Kind data ----
 
+// The path's arc-length samples: the segments times the subdivisions,
+// rounded up to four; past the buffer limit when the data asks for more.
+u64 cParticleGenerator::pathSampleCount(const rEffectStrip* path) const {
+    const u32 word = mMotionParam.u32At(kBirthMotionPathWord);
+    const u64 vertices = path != nullptr ? path->getPartVertexNum(mMotionParam.u16At(kBirthMotionPathPart)) : 0;
+    const u64 loop = (word & 1u << 11) != 0 ? 1 : 0;
+    const u64 segments = vertices + loop > 0 ? vertices - 1 + loop : 0;
+    const u64 subdivisions = mMotionParam.u32At(kBirthMotionSubdivisions);
+    if (segments != 0 && subdivisions > BUFFER_SIZE_MAX / segments) return u64(BUFFER_SIZE_MAX) + 1;
+    return (segments * subdivisions + 3) & ~u64(3);
+}
+
 u32 cParticleGenerator::kindDataBytes(u32 kind) const {
     switch (kind) {
         case 3: {
             const rEffectStrip* path = birthPathStrip(mpEntry);
             const u32 word = mMotionParam.u32At(kBirthMotionPathWord);
             const u64 vertices = path != nullptr ? path->getPartVertexNum(mMotionParam.u16At(kBirthMotionPathPart)) : 0;
-            const u64 loop = (word & 1u << 11) != 0 ? 1 : 0;
-            const u64 segments = vertices + loop > 0 ? vertices - 1 + loop : 0;
-            const u64 samples = (segments * mMotionParam.u32At(kBirthMotionSubdivisions) + 3) & ~u64(3);
+            const u64 samples = pathSampleCount(path);
+            if (samples > BUFFER_SIZE_MAX) return BUFFER_SIZE_MAX + 1;
             const bool perOwner = (word & 1u << 14) != 0 && mpEffect != nullptr && mpEffect->getParent() != nullptr &&
                                   (mpEffect->getFlags2() & uBaseEffect::FLAG2_PARENT_MODEL) != 0;
             const u64 total = kBirthKindHeader + samples * 4 + (perOwner ? vertices * 16 : 0);
@@ -477,7 +488,7 @@ void cParticleGenerator::initGuidedMotion(cParticleNodeBase* node, cParticleMoti
 f32 cParticleGenerator::pathLength() const {
     if (mpKindData == nullptr || mOwnBufferSize == 0) return 0.0f;
     const u32 tableStart = u32(mpKindData - mpOwnBuffer) + kBirthKindHeader;
-    const u32 samples = (kindDataBytes(3) - kBirthKindHeader) / 4;
+    const u64 samples = pathSampleCount(birthPathStrip(mpEntry));
     if (samples == 0 || tableStart + samples * 4 > mOwnBufferSize) return 0.0f;
     return reinterpret_cast<const f32*>(mpKindData + kBirthKindHeader)[samples - 1];
 }

@@ -112,7 +112,10 @@ bool cParticleGenerator::computeBufferLayout(u32 nodeBytes, u32 extraBytes) {
     // Sums that leave their 16- or 32-bit fields are refused rather than wrapped.
     const u64 stride = u64(node) + generatorRound16(extraBytes);
     if (node > 0xFFFFu || stride > 0xFFFFu) return false;
+    // Every birth writes the common motion members, so a declared kind
+    // without a record (9-15) is refused rather than overrun.
     const u32 motionBytes = particleMotionRecordBytes(getDeclaredMotionKind());
+    if (motionBytes == 0) return false;
     const u16 fadeBytes = generatorFadeItemBytes(getFadeMode());
     const bool extra48 = generatorTypeHasExtra48(getTypeCode()) &&
                          (mDrawParam.u32At(0) & kGeneratorExtra48Bits) == kGeneratorExtra48Bits;

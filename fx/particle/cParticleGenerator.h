@@ -381,6 +381,7 @@ private:
     void drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
                       const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);
     u32 kindDataBytes(u32 kind) const;
+    u64 pathSampleCount(const rEffectStrip* path) const;
     KxVector3 jointScaleVector() const;
     // Capacity at reduced particle volume.
     void thinCapacity();

@@ -10,6 +10,8 @@ class cCollisionHitBuffer {
 public:
     cCollisionHitBuffer() = default;
     cCollisionHitBuffer(const cCollisionHitBuffer&) = delete;
+    // Gives its blocks back, so a holder that forgets release() leaks nothing.
+    ~cCollisionHitBuffer() { release(); }
     cCollisionHitBuffer& operator=(const cCollisionHitBuffer&) = delete;
 
     // Gives the run back to the pool; count 0. Nothing without a manager.

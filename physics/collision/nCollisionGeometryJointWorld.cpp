@@ -233,7 +233,7 @@ void cGeometryJoint::setWorldSweptSphere(const KxCapsule& world) {
     if (mAttachMode >= ATTACH_BETWEEN) return;
     local->p1 = unplaceByMode(world.p1, getJointMatrix(mJointNo[0]));
     local->p0 = local->p1;
-    mBeforeAttachPos0 = local->p1;
+    mBeforeAttachPos0 = kxClearW(world.p1);
 }
 
 void cGeometryJoint::setWorldOBB(const KxOBB& world) {

@@ -45,8 +45,7 @@ struct AdjustWiring {
     static u32 primitive(sCollision::TraverseContext& context, sCollision::SbcInfo& hit, const KxGeometry& geometry) {
         AdjustRecord* record = adjustRecordOf(context);
         if (record == nullptr) return 0;
-        record->mHit.copy(hit);
-        return record->testGeometry(geometry);
+        return record->testGeometry(geometry, hit);
     }
     static u32 geometry(sCollision::TraverseContext& context, sCollision::SbcInfo& hit,
                         const uScrollCollisionGeometry& unit) {

@@ -130,7 +130,7 @@ public:
     u32 testCapsuleTriangle(const SbcInfo& hit);
     u32 testSphereTriangle(const SbcInfo& hit);
     u32 testProbeTriangle(const SbcInfo& hit);
-    u32 testGeometry(const KxGeometry& geometry);
+    u32 testGeometry(const KxGeometry& geometry, const SbcInfo& hit);
     // Brings the pending contacts into world coordinates.
     void finalizeContacts();
 

@@ -100,9 +100,10 @@ bool sCollision::ScrCollisionInfoAdjustPosition::getProbeSegment(KxLineSegment& 
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsule(KxAABB* box) {
     if (mpParam == nullptr) return;
-    mpCapsule = reinterpret_cast<const KxLineSegment*>(&mpParam->mProbeCapsule);
-    queryTestGrow(box, mpCapsule->p0, 0.0f);
-    queryTestGrow(box, mpCapsule->p1, 0.0f);
+    mCapsule = {mpParam->mProbeCapsule.p0, mpParam->mProbeCapsule.p1};
+    mpCapsule = &mCapsule;
+    queryTestGrow(box, mCapsule.p0, 0.0f);
+    queryTestGrow(box, mCapsule.p1, 0.0f);
 }
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsuleInBody(const KxMatrix44& worldToBody, KxAABB* box) {
@@ -232,7 +233,7 @@ u32 sCollision::ScrCollisionInfoAdjustPosition::testSphereTriangle(const SbcInfo
 
 // Candidate B (the probe segment) is stored only when its sweep hits, its
 // travel turned into a fraction of the probe segment.
-u32 sCollision::ScrCollisionInfoAdjustPosition::testGeometry(const KxGeometry& geometry) {
+u32 sCollision::ScrCollisionInfoAdjustPosition::testGeometry(const KxGeometry& geometry, const SbcInfo& hit) {
     KxContact a;
     KxContact b;
     bool probeHit = false;
@@ -264,10 +265,10 @@ u32 sCollision::ScrCollisionInfoAdjustPosition::testGeometry(const KxGeometry& g
         return 0;
     }
     a.normal = -a.normal;
-    if (probeHit && b.travel < mProbeTime) storeContact(probeContact(), b.travel, b.normal, b.point, mHit);
+    if (probeHit && b.travel < mProbeTime) storeContact(probeContact(), b.travel, b.normal, b.point, hit);
     u32 result = 0;
-    if (a.travel < mShapeTime) result = storeContact(shapeContact(), a.travel, a.normal, a.point, mHit);
-    testProbeTriangle(mHit);
+    if (a.travel < mShapeTime) result = storeContact(shapeContact(), a.travel, a.normal, a.point, hit);
+    testProbeTriangle(hit);
     return result;
 }
 

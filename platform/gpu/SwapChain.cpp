@@ -175,7 +175,12 @@ void SwapChain::presentOnDevice(u64 frame, const GammaControl* ramp) {
     if (config.mKeepPresented) {
         // Read into the storage of the frame before last, which no caller holds.
         readImage(*mpBackBuffer, 0, mReadBack);
-        if (capture) queueCapture(frame, Image(mReadBack));
+        if (capture) {
+            // The copy goes into a spare's storage, which the assignment reuses.
+            Image copy = mpCaptures->spare();
+            copy = mReadBack;
+            queueCapture(frame, std::move(copy));
+        }
         std::lock_guard<std::mutex> lock(mImageMutex);
         std::swap(mLastPresented, mReadBack);
     } else if (capture) {

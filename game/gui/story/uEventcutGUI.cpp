@@ -70,9 +70,12 @@ void writeEventcutRect(u8* record, u32 at, const KxRect& rect) {
     std::memcpy(record + at, words, sizeof(words));
 }
 
+// A saved rectangle stays within 2^24, so the pan/zoom's sizes and sums
+// cannot overflow whatever the save holds.
 KxRect readEventcutRect(const u8* record, u32 at) {
     s32 words[4];
     std::memcpy(words, record + at, sizeof(words));
+    for (s32& word : words) word = std::clamp(word, -(1 << 24), 1 << 24);
     return KxRect{words[0], words[1], words[2], words[3]};
 }
 
@@ -130,7 +133,6 @@ uEventcutGUIImpl* uEventcutGUI::getSlot(u32 slot) const {
     return unit != nullptr && unit->isKindOf(&uEventcutGUIImpl::DTI) ? static_cast<uEventcutGUIImpl*>(unit) : nullptr;
 }
 
-// The flag belongs to the episode sets; the collection level leaves it.
 void uEventcutGUI::setPictureFlag(bool on) {
     const s32 set = nSubPanel::episodeSet();
     if (set != kEventcutSetVX && set != kEventcutSetQK && set != 0) return;

@@ -16,6 +16,9 @@ class uEventcutGUI : public uAppGUI {
     KX_DECLARE_CLASS(uEventcutGUI)
 
 public:
+    // The picture flag (system flag 3) of the episode sets; the collection
+    // level leaves it.
+    static void setPictureFlag(bool on);
     static constexpr u32 SLOT_NUM = 3;
     enum Slot : u32 { SLOT_MAIN = 0, SLOT_COURT_RECORD = 1, SLOT_CROSS_FADE = 2 };
     enum Request : u8 { REQUEST_NONE = 0, REQUEST_SHOW = 1, REQUEST_SHOW_NOW = 2, REQUEST_HIDE = 3, REQUEST_HIDE_NOW = 4 };
@@ -110,7 +113,6 @@ private:
     rTexture* loadPictureTexture(s32 id, bool big, bool vx);
     bool showPictureOfSet(s32 id, u32 slot, s32 panel);
     void setRequest(u8 request) { mRno = (mRno & ~0xFFu) | request; }
-    void setPictureFlag(bool on);
     void finishTransitions();
     void stepPanZoom();
     void hideSlot(u32 slot, bool buttonGuide);

@@ -8,6 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr s32 kEventcutMainSequences[3] = {1000000, 1000011, 1000004};
 constexpr s32 kEventcutCrossFadeSequences[3] = {1000004, -1, -1};
 constexpr u32 kEventcutStatusCourtRecord = 5;
-constexpr u32 kEventcutPictureFlag = 3;
 constexpr u32 kEventcutPriorityMax = 0xFFFFF;
 
 bool eventcutCourtRecordOpen() { return nSubPanel::statusBit(kEventcutStatusCourtRecord); }
@@ -110,7 +110,7 @@ void uEventcutGUIImpl::finishHide() {
     if (mCourtRecordSlot == 0) {
         const bool front = mpMainSlot != nullptr && mpMainSlot->mFrontMode != 0;
         if (front) {
-            if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(0, kEventcutPictureFlag, false);
+            uEventcutGUI::setPictureFlag(false);
         }
         setDrawPass(3);
         setDepthState(front ? 4 : 3);
@@ -237,8 +237,11 @@ void uEventcutGUIImpl::setTextureRect(const KxRect& rect) {
 
 KxRect uEventcutGUIImpl::getTextureRect() const {
     if (mpTexSize == nullptr) return KxRect{};
+    // The layout's rectangle comes from data: non-finite values read as 0 and
+    // the rest stay within 2^24, where sizes and pan/zoom sums cannot overflow.
     const KxVector4 rect = mpTexSize->getTextureRect();
-    return KxRect{s32(rect.x), s32(rect.y), s32(rect.z), s32(rect.w)};
+    auto coordinate = [](f32 v) { return std::isfinite(v) ? s32(std::clamp(v, -16777216.0f, 16777216.0f)) : 0; };
+    return KxRect{coordinate(rect.x), coordinate(rect.y), coordinate(rect.z), coordinate(rect.w)};
 }
 
 // ---- The loupe ----

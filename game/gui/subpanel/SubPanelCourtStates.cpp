@@ -256,7 +256,7 @@ bool courtTextPageSecondShown() {
 
 bool courtPictureShown() {
     const uEventcutGUI* pictures = courtGuiOf<uEventcutGUI>(kCourtEventPictureGUI);
-    return pictures != nullptr && pictures->mPictures[0].mShown;
+    return pictures != nullptr && pictures->isSlotShown(uEventcutGUI::SLOT_MAIN, 0);
 }
 
 bool courtJapanese() {

@@ -126,6 +126,18 @@ TEST_F(cParticleGeneratorTest, TheKindFlagsCarryTypeFadeModeAndBothMotionKinds) 
     EXPECT_EQ(g.mKindFlags & 0x00FFFFFFu, 10u | 3u << 8 | 5u << 12 | 8u << 16 | 8u << 20);
 }
 
+// Every birth writes the common motion members, so a declared kind that
+// has no motion record is refused instead of overrunning the buffer.
+TEST_F(cParticleGeneratorTest, DeclaredMotionKindsWithoutARecordAreRefused) {
+    EntryShape shape;
+    for (u32 kind : {9u, 12u, 15u}) {
+        shape.motion = kind;
+        EXPECT_FALSE(bind(shape, 0).computeBufferLayout(208, 0)) << kind;
+    }
+    shape.motion = 8;
+    EXPECT_TRUE(bind(shape, 0).computeBufferLayout(208, 0));
+}
+
 TEST_F(cParticleGeneratorTest, TheBufferLayoutPlacesTheParallelBlocks) {
     EntryShape shape;
     cGeneratorTestKind& g = bind(shape, 0);

@@ -183,10 +183,9 @@ TEST_F(AdjustFixture, CapsuleAxesAndProbesStoreFractionsOfTheirSegments) {
 TEST_F(AdjustFixture, GeometrySphereProbesAreStoredOnlyFromAHit) {
     KxGeomTriangle floor;
     floor.mTriangle = {vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)};
-    record.mHit = hit;
     // Beside the edge z = -5 the sphere meets the floor, its centre line does not.
     sphereQuery(vec(0, 3, -5.5f), 1, vec(0, -4, 0));
-    EXPECT_NE(record.testGeometry(floor), 0u);
+    EXPECT_NE(record.testGeometry(floor, hit), 0u);
     EXPECT_EQ(record.mProbeTime, FLT_MAX) << "the probe's sweep missed: nothing stored";
     EXPECT_EQ(record.mProbePending, 0u);
     EXPECT_EQ(record.mShapePending, 1u);
@@ -194,11 +193,10 @@ TEST_F(AdjustFixture, GeometrySphereProbesAreStoredOnlyFromAHit) {
 
     sCollision::ScrCollisionInfoAdjustPosition reaching;
     reaching.mpParam = &param;
-    reaching.mHit = hit;
     param.mProbeSphere = {0, 3, 0, 1};
     param.mProbeMoveVec = vec(0, -4, 0);
     reaching.prepareSphere(nullptr);
-    reaching.testGeometry(floor);
+    reaching.testGeometry(floor, hit);
     EXPECT_NEAR(reaching.mProbeTime, 3.0f / 5.0f, 1e-5f) << "a fraction of the 5-unit probe segment";
     EXPECT_NEAR(reaching.mShapeTime, 0.5f, 1e-5f);
     EXPECT_EQ(reaching.mProbePending, 1u);

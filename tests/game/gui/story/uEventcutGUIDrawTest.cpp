@@ -222,6 +222,21 @@ TEST_F(EventcutPanZoomTest, ASaveDuringAPanZoomRestoresItsEnd) {
         EXPECT_TRUE(std::isfinite(mpEventcut->mPanZoom.mTime) && std::isfinite(mpEventcut->mPanZoom.mDuration));
         mpEventcut->hidePicture(0);
     }
+
+    // Rectangles at the ends of the integer range are held within 2^24, so a
+    // restored pan/zoom runs and starts again without overflowing.
+    mpEventcut->startPanZoom(100.0f, 60.0f, 2.0f, 30.0f, 1);
+    mpEventcut->storeToSave(record);
+    const s32 extremes[4] = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    for (u32 at : {12u, 28u, 52u}) std::memcpy(record + at, extremes, sizeof(extremes));
+    const f32 midway = 10.0f;
+    std::memcpy(record + 44, &midway, 4);
+    mpEventcut->loadFromSave(record);
+    for (u32 frame = 0; frame < 3; ++frame) mpEventcut->move();
+    mpEventcut->startPanZoom(100.0f, 60.0f, 2.0f, 30.0f, 1);
+    mpEventcut->move();
+    EXPECT_LE(mpEventcut->mPanZoom.mEnd.left, mpEventcut->mPanZoom.mEnd.right);
+    EXPECT_LE(std::abs(mpEventcut->mPanZoom.mStart.left), 1 << 24);
 }
 
 // A fade of 0 frames changes only the draw pass and depth state.

@@ -196,7 +196,9 @@ TEST_F(SubPanelCourtStatesTest, TheScriptsPresentRaisesItsEventAndKind29TogglesT
     // "Show me the evidence": a picture in slot 0, the list asked for.
     auto* pictures = static_cast<uEventcutGUI*>(gui().getGUI(4));
     ASSERT_NE(pictures, nullptr);
-    pictures->mPictures[0].mShown = true;
+    uEventcutGUIImpl* slot = pictures->getSlot(uEventcutGUI::SLOT_MAIN);
+    ASSERT_NE(slot, nullptr);
+    slot->setShown(true);
     record().setDetailPage(0, true);
     enter(C::STATE_PRESENT);
     ASSERT_TRUE(nSubPanelCourtStates::presentListShown());

@@ -167,9 +167,13 @@ TEST_F(uEffectGeneratorTest, UnknownCodesAndClassesNotBuiltFailAfterTheEarlierGe
     EXPECT_FALSE(mpEffect->createGenerators());
     EXPECT_EQ(setupBits(), u32(uEffect::MODE_SETUP_ALLOC));
     mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
-    load({{0, 0, 0x0F}});
+    load({{0, 0, 0x08}});
     EXPECT_TRUE(mpEffect->createGenerators());
     EXPECT_TRUE(mpEffect->getGeneratorList()->isKindOf(&cParticleGeneratorBillboard::DTI));
+    // A motion kind without a motion record cannot hold its particles.
+    mpEffect->releaseGenerators();
+    load({{0, 0, 0x0F}});
+    EXPECT_FALSE(mpEffect->createGenerators());
 }
 
 TEST_F(uEffectGeneratorTest, TheClassTablePairsVariantsOnlyWhereItHasTwoClasses) {
@@ -218,7 +222,9 @@ TEST_F(uEffectGeneratorTest, AChildEffectGetsAFollowerRecordSizedByTheUnitMotion
     struct Case {
         u32 moveType, bytes;
     };
-    for (const Case& c : {Case{9, 128}, Case{1, 240}, Case{8, 288}}) {
+    // Kinds without a motion record still get the smallest one, whose
+    // direction the follower reads.
+    for (const Case& c : {Case{9, 192}, Case{1, 240}, Case{8, 288}}) {
         load({{0, 0}}, 1, 0x100 | c.moveType << 4);
         mpEffect->setParentEffect(parent.get());
         ASSERT_TRUE(mpEffect->createGenerators());

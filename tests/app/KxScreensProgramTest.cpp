@@ -34,8 +34,9 @@ constexpr u32 kMarkerSize = 32;
 // from about frame 462.
 constexpr u32 kFirstStartFrames = 560;
 // The menus' run: the QK set's new game plays from about frame 810 (later
-// on a loaded machine).
-constexpr u32 kMenusFrames = 1000;
+// on a loaded machine); its chapter's pages are read from kReadFirstPage,
+// then the back log opens and closes again.
+constexpr u32 kMenusFrames = 1180;
 // The chapter choice's run: the VX chapter plays from about frame 1070.
 constexpr u32 kChapterChoiceFrames = 1300;
 // Frames from a started chapter's first frame to its page typed out.
@@ -49,6 +50,9 @@ constexpr u32 kMenuPress = 500;
 constexpr u32 kChooseEpisodeSets = 600;
 constexpr u32 kTurnToQK = 680;
 constexpr u32 kChooseNewGame = 740;
+constexpr u32 kReadFirstPage = 920;
+constexpr u32 kOpenBackLog = 1070;
+constexpr u32 kCloseBackLog = 1120;
 constexpr u32 kOpenEpisodes = 700;
 constexpr u32 kOpenChapters = 800;
 constexpr u32 kMoveToChapter4 = 850;
@@ -97,6 +101,9 @@ constexpr Square kCredits{"staff credits", 936, 680, kMarkerSize, {255, 128, 128
 // names the set and the scenario, chapter and scene the scenario manager
 // started (the reference pictures hold it).
 constexpr Square kChapter{"started chapter", 316, 344, kMarkerSize, {255, 192, 64}};
+// The open back log: the face of its newest line (no speaker's plate),
+// left of the line's text.
+constexpr Square kBackLog{"back log", 184, 470, kMarkerSize, {96, 48, 24}};
 struct Region {
     u32 mX, mY, mWidth, mHeight;
 };
@@ -155,7 +162,7 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kRowsJa[6], &kRowsJa[7], &kRowsJa[8], &kRowsEn[0], &kRowsEn[1], &kRowsEn[2],
                                       &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8],
                                       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
-                                      &kTitleLogo,  &kHelpLine,  &kPlace};
+                                      &kTitleLogo,  &kHelpLine,  &kPlace,     &kBackLog};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -458,20 +465,29 @@ protected:
     // The reference picture of the run's language: "NAME_ja.png" or "NAME_en.png".
     std::string inLanguage(const char* name) const { return std::string(name) + "_" + GetParam()[0] + GetParam()[1] + ".png"; }
 
-    // A started chapter: its marker from its first frame to the end, its
-    // text line typed out, the frame against the language's picture of it,
-    // and no way back to the launcher.
-    void expectChapter(u32 from, const char* reference) {
+    // A started chapter: its marker from its first frame on (to `until`,
+    // the last frame before the page is read), its text line typed out and
+    // waiting, the frame against the language's picture of it, and no way
+    // back to the launcher to the run's end.
+    void expectChapter(u32 from, const char* reference, u32 until = 0) {
+        if (until == 0) until = mFrames;
         const u32 chapter = firstFull(kChapter, from);
         ASSERT_GT(chapter, from) << "the chapter starts";
-        ASSERT_LE(chapter + kChapterTyped, mFrames);
-        for (u32 frame = chapter; frame <= mFrames; ++frame) {
+        ASSERT_LE(chapter + kChapterTyped, until);
+        for (u32 frame = chapter; frame <= until; ++frame) {
             EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
-            EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+        }
+        // The open back log's faces cover the launcher's corner.
+        for (u32 frame = chapter; frame <= mFrames; ++frame) {
+            if (black(centre(frame, kBackLog))) {
+                EXPECT_TRUE(black(centre(frame, kLauncher))) << frameName(frame);
+            } else {
+                EXPECT_NE(centre(frame, kLauncher), kLauncher.mColour) << frameName(frame);
+            }
         }
         EXPECT_EQ(at(chapter).mText, 0u) << "typing starts with the chapter";
         EXPECT_GT(at(chapter + kChapterTyped).mText, 50u) << "the page typed";
-        EXPECT_EQ(at(chapter + kChapterTyped).mText, at(mFrames).mText) << "the page waits at its end";
+        EXPECT_EQ(at(chapter + kChapterTyped).mText, at(until).mText) << "the page waits at its end";
         expectReference(chapter + kChapterTyped, inLanguage(reference));
     }
 
@@ -680,8 +696,22 @@ TEST_P(KxScreensProgramTest, TheFirstStartWalksCheckLogoAndLoadingToTheLauncherW
     EXPECT_GE(shown[0].second - shown[0].first, 3u);
     expectReference(shown[0].first + 2, "screens_prejump.png");
     // The QK set's default start plays chapter 0, scene 0 of scenario 0.
-    expectChapter(shown[0].second, "screens_chapter_qk");
+    expectChapter(shown[0].second, "screens_chapter_qk", kReadFirstPage);
     EXPECT_TRUE(black(centre(mFrames, kSetSelect))) << frameName(mFrames);
+
+    // Three pages read, the back-log key opens the log over the chapter
+    // with their three lines (the layout's faces, the generated font's
+    // glyphs); back closes it and the chapter's last page shows again.
+    const std::vector<std::pair<u32, u32>> logShown = shownRuns(kBackLog, kReadFirstPage, mFrames + 1);
+    ASSERT_EQ(logShown.size(), 1u) << "the back log";
+    EXPECT_GT(logShown[0].first, kOpenBackLog);
+    EXPECT_LE(logShown[0].first, kOpenBackLog + 20);
+    EXPECT_GT(logShown[0].second, kCloseBackLog);
+    EXPECT_LE(logShown[0].second, kCloseBackLog + 20);
+    expectReference(logShown[0].first + 10, inLanguage("screens_backlog"));
+    const u32 back = firstFull(kChapter, logShown[0].second);
+    ASSERT_GT(back, 0u) << "the chapter after the log";
+    for (u32 frame = back; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
 
     // The mix: silent through the first start's dialogs; the menu's music,
     // the generated tone, while the menu shows; the decided entry's SE.

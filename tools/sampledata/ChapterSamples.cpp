@@ -58,8 +58,19 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     // The page fades the master fader in over 8 frames, waits for it and
     // opens the message window for speaker 1.
     const std::string fadeIn = "<S070 0 1 1><S071><S041 1 1>";
-    if (language == "jpn") return fadeIn + setName(qk) + "の第0話、第" + chapter + "章、場面" + scene + "。";
-    return fadeIn + setName(qk) + ": scenario 0, chapter " + chapter + ", scene " + scene + ".";
+    const bool japanese = language == "jpn";
+    std::string text = fadeIn + setName(qk) +
+                       (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"
+                                 : ": scenario 0, chapter " + chapter + ", scene " + scene + ".");
+    if (!qk || index != kChapterOfThreePagesQK) return text;
+    // Three ordinary pages, the second and third by speaker 2, whose reading
+    // files three back-log lines; a last page of speaker 1 waits at its end.
+    text += "<S196><PAGE><S041 2 2>";
+    text += japanese ? "二ページ目です。" : "Page two.";
+    text += "<S196><PAGE><S041 2 2>";
+    text += japanese ? "三ページ目です。" : "Page three.";
+    text += "<S196><PAGE><S041 1 1>";
+    return text + (japanese ? "最後のページです。" : "The last page.");
 }
 
 std::vector<std::string> chapterScriptTexts(const std::string& language) {

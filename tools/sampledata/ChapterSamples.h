@@ -2,7 +2,7 @@
 // The chapters of episode 0 that the menus start: every chapter start of
 // the episode-set select's table for episode 0 of each set is a row of the
 // set's scenario table 0 naming a script of its own, "start_qk_NN" or
-// "start_vx_NN" (NN the chapter index), whose one page names the set and
+// "start_vx_NN" (NN the chapter index), whose first page names the set and
 // the scenario, chapter and scene it was filed for; the scripts lie in
 // the episode's scenario archive "archive\XX\sce00_<language>", beside the
 // episode's other scenario archives (empty). So a started chapter shows
@@ -25,7 +25,9 @@ std::vector<ChapterStartRow> episodeZeroStarts(bool qk);
 
 // The script of chapter index `index` of episode 0, as the table names it.
 std::string chapterScriptName(bool qk, uint32_t index);
-// Its page; `language` "jpn" or "eng".
+// The QK chapter index whose script reads three pages (the new game's).
+inline constexpr uint32_t kChapterOfThreePagesQK = 0;
+// Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).
 std::vector<std::string> chapterScriptTexts(const std::string& language);

@@ -2,6 +2,8 @@
 // (one speaker twice) and read back: each line's face in the colour of its
 // sequence at its place, with the name plates and texts painted from the
 // generated font's glyphs, within 2 per channel. The picture goes to a PNG.
+// The same painting holds the whole-program run's picture of the log over
+// the QK new game's three read pages (tests/app/data/screens_backlog_en.png).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,7 +32,9 @@
 #include "render/device/cDraw.h"
 #include "render/scene/sScene.h"
 #include "render/support/RootPackageRender.h"
+#include "app/support/ProgramRun.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/ChapterSamples.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/ScriptSample.h"
 
@@ -48,8 +52,8 @@ class sBackLogDrawScenarioQK : public nQK::sScenario {
 
 public:
     const char* getScriptNameText(s32 file) const override {
-        static std::string names[3];
-        if (file < 1 || file > 2) return "";
+        static std::string names[4];
+        if (file < 1 || file > 3) return "";
         names[file] = drawScriptPath(file);
         return names[file].c_str();
     }
@@ -147,6 +151,39 @@ protected:
     sScene* mpScene = nullptr;
     sAppGUI* mpGUI = nullptr;
     sLauncher* mpLauncher = nullptr;
+    // Opens the log over the lines filed and waits until it is shown.
+    void openShown() {
+        mpLog->buildLog();
+        mpLog->open();
+        for (int f = 0; f < 8 && mpLog->mState != uBackLogGUI::STATE_SHOWN; ++f) {
+            mpLog->move();
+            mpLog->update();
+        }
+        ASSERT_EQ(mpLog->mState, uBackLogGUI::STATE_SHOWN);
+        mpLog->move();
+        mpLog->update();
+        mpLog->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
+    }
+    // The open log's `count` lines as the layout and the font paint them:
+    // each line's face in its sequence's colour at 450 - 213 x its age, its
+    // plate's and text's glyphs, and the newest end's marker.
+    void paintOpenLog(nTextPicture::Picture& expected, u32 count, const nGuiTextFixture::GeneratedFont& font) {
+        for (u32 age = 0; age < count; ++age) {
+            const cBackLogLine& line = *mpLog->getLine(age);
+            const f32 y = static_cast<const cGUIInstNull*>(line.mpInst)->getPosY();
+            EXPECT_FLOAT_EQ(y, 450.0f - 213.0f * f32(age));
+            const u32 colour = sample::backLogFaceColour(9, line.mNameIdQK == 49 ? 1 : 1000002);
+            paintFace(expected, s32(sample::kBackLogLineX), s32(y), s32(sample::kBackLogLineWidth),
+                      s32(sample::kBackLogLineHeight), colour);
+            nTextPicture::paintShown(expected, *line.mpObjName, font, sample::kBackLogLineX + sample::kBackLogNameX,
+                                     y + sample::kBackLogNameY, false);
+            nTextPicture::paintShown(expected, *line.mpObjText, font, sample::kBackLogLineX + sample::kBackLogTextX,
+                                     y + sample::kBackLogTextY, false);
+        }
+        paintFace(expected, s32(sample::kBackLogLineX), s32(mpLog->mSerifNewY + sample::kBackLogMarkerY),
+                  s32(sample::kBackLogLineWidth), s32(sample::kBackLogMarkerHeight), sample::backLogFaceColour(11, 1));
+    }
+
     sAppFlag* mpFlag = nullptr;
     nQK::sScenario* mpScenario = nullptr;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
@@ -169,16 +206,7 @@ TEST_F(BackLogGUIDrawTest, TheOpenLogShowsItsLinesWithTheirPlatesAndTexts) {
     mpLog->addLineQK(1, 3, 0, 3, 0, 0, 0, 0);
     mpLog->addLineQK(2, 4, 0, 1, 0, 0, 0, 0);
     mpLog->addLineQK(1, 5, 0, 1, 0, 0, 0, 0);
-    mpLog->buildLog();
-    mpLog->open();
-    for (int f = 0; f < 8 && mpLog->mState != uBackLogGUI::STATE_SHOWN; ++f) {
-        mpLog->move();
-        mpLog->update();
-    }
-    ASSERT_EQ(mpLog->mState, uBackLogGUI::STATE_SHOWN);
-    mpLog->move();
-    mpLog->update();
-    mpLog->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
+    ASSERT_NO_FATAL_FAILURE(openShown());
 
     const std::vector<u8> picture = draw(*mpLog);
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's flat quads";
@@ -186,20 +214,29 @@ TEST_F(BackLogGUIDrawTest, TheOpenLogShowsItsLinesWithTheirPlatesAndTexts) {
     EXPECT_TRUE(nGpu::writePng(scratchPath("backlog.png"), nGpu::Image{kWidth, kHeight, picture}));
 
     nTextPicture::Picture expected(kWidth, kHeight, nTextPicture::kAny);
-    for (u32 age = 0; age < 3; ++age) {
-        const cBackLogLine& line = *mpLog->getLine(age);
-        const f32 y = static_cast<const cGUIInstNull*>(line.mpInst)->getPosY();
-        EXPECT_FLOAT_EQ(y, 450.0f - 213.0f * f32(age));
-        const u32 colour = sample::backLogFaceColour(9, line.mNameIdQK == 49 ? 1 : 1000002);
-        paintFace(expected, s32(sample::kBackLogLineX), s32(y), s32(sample::kBackLogLineWidth), s32(sample::kBackLogLineHeight),
-                  colour);
-        nTextPicture::paintShown(expected, *line.mpObjName, mFonts.back(), sample::kBackLogLineX + sample::kBackLogNameX,
-                                 y + sample::kBackLogNameY, false);
-        nTextPicture::paintShown(expected, *line.mpObjText, mFonts.back(), sample::kBackLogLineX + sample::kBackLogTextX,
-                                 y + sample::kBackLogTextY, false);
-    }
-    // The newest end's marker over the newest line.
-    paintFace(expected, s32(sample::kBackLogLineX), s32(mpLog->mSerifNewY + sample::kBackLogMarkerY), s32(sample::kBackLogLineWidth),
-              s32(sample::kBackLogMarkerHeight), sample::backLogFaceColour(11, 1));
+    paintOpenLog(expected, 3, mFonts.back());
     EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "backlog.png"), 0u);
+}
+
+// The whole-program run reads the three pages of the QK new game's chapter
+// (ordinary pages, filed without a speaker) and opens the log on its
+// 1280 x 720 window at the layout's own scale: its picture is the lines'
+// faces and the main font's glyphs as painted here. The English pages are
+// ASCII, which every generated font of that size draws from one table.
+TEST_F(BackLogGUIDrawTest, TheRunsPictureOfTheOpenLogIsTheLayoutsFacesAndTheMainFontsGlyphs) {
+    hold(drawScriptPath(3), {{0, sample::chapterScriptText(true, sample::kChapterOfThreePagesQK, "eng")}});
+    void* block = kxAllocatorOf(&uBackLogGUI::DTI)->allocTagged(sizeof(uBackLogGUI), 16, uBackLogGUI::DTI.getId());
+    mpLog = ::new (block) uBackLogGUI();
+    mpLog->init();
+    for (s32 page = 0; page < 3; ++page) mpLog->addLineQK(3, 0, page, 49, 0, 1, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(openShown());
+
+    u32 width = 0, height = 0;
+    const std::vector<u8> run =
+        nProgramRun::pngPixels(std::string(KX_APP_TEST_DATA) + "/screens_backlog_en.png", &width, &height);
+    ASSERT_EQ(width, 1280u);
+    ASSERT_EQ(height, 720u);
+    nTextPicture::Picture expected(width, height, nTextPicture::kAny);
+    paintOpenLog(expected, 3, mFonts.back());
+    EXPECT_EQ(nTextPicture::countDifferences(run, expected, "screens_backlog_en.png"), 0u);
 }

@@ -238,8 +238,10 @@ void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMo
         case 4:
         case 5:
         case 6: initGuidedMotion(node, record, spawn, draw, kind); break;
-        // Kind 7 leaves the record to the owning effect's custom birth,
-        // which the base effect leaves empty.
+        case 7:
+            // The record is left to the owning effect's custom birth.
+            if (mpEffect != nullptr) mpEffect->customInitHook(this, node, record, spawn, spawn->mFadeValue);
+            break;
         case 9:
         case 10:
         case 11: initSimpleMotion(node, record, draw, kind); break;
@@ -263,6 +265,12 @@ void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotio
     record->mDirection.x *= g;
     record->mDirection.y *= g;
     record->mDirection.z *= g;
+}
+
+f32 cParticleGenerator::scaleBirthGravity(const cParticleMotionRecord* record, f32 gravity) const {
+    const f32 coef = mpEffect != nullptr ? mpEffect->mGravityCoef : 1.0f;
+    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? jointScaleVector().y : 1.0f;
+    return gravity * coef * yScale;
 }
 
 f32 cParticleGenerator::drawMotionSpeed(const cParticleNodeBase* node, cParticleMotionRecord* record, f32 g) {
@@ -309,10 +317,8 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
     const f32 h = draw.real();
     record->mSpeed = drawMotionSpeed(node, record, g);
     record->mDamping = mMotionParam.f32At(kBirthMotionDamping) + mMotionParam.f32At(kBirthMotionDamping + 4) * f;
-    // The effect's gravity coefficient joins the product once the effect unit carries it.
-    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? jointScaleVector().y : 1.0f;
     record->mGravity =
-        (mMotionParam.f32At(kBirthMotionGravity) + mMotionParam.f32At(kBirthMotionGravity + 4) * h) * yScale;
+        scaleBirthGravity(record, mMotionParam.f32At(kBirthMotionGravity) + mMotionParam.f32At(kBirthMotionGravity + 4) * h);
     record->mFallSpeed = 0.0f;
     if (const cEffectCurve* fall = mMotionParam.curve(kBirthMotionFallCurve, cEffectCurve::FLOAT_KEY)) {
         record->mGravityCurveFactor = draw.real();
@@ -345,8 +351,7 @@ void cParticleGenerator::initSimpleMotion(cParticleNodeBase* node, cParticleMoti
     calcParticleDirection(direction, angles, record->mDirection, node->mFlags);
     record->mSpeed = speed;
     record->mDamping = damping;
-    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? jointScaleVector().y : 1.0f;
-    record->mGravity = gravity * yScale;
+    record->mGravity = scaleBirthGravity(record, gravity);
     record->mFallSpeed = 0.0f;
     record->mVelocity = direction * speed;
     record->mVelocity.w = 0.0f;

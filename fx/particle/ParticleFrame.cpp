@@ -45,8 +45,6 @@ void cParticleGenerator::restart() {
 }
 
 void cParticleGenerator::prepareFrame() {
-    // Simple form: without the effect's frame hook, which joins with the
-    // effect unit's generator hooks.
     cParticleManager::prepareFrame();
     const sEffect* effects = sEffect::getInstance();
     const KxVector3 wind = effects != nullptr ? effects->mForceVec : KxVector3{};
@@ -55,15 +53,16 @@ void cParticleGenerator::prepareFrame() {
                            (mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_VB_INVALID) != 0);
     mPatternBase = noPattern ? 0 : mDrawParam.u8At(kFrameTypePatternBase);
     mPatternRange = noPattern ? 0 : mDrawParam.u8At(kFrameTypePatternBase + 1);
+    if (mpEffect != nullptr) mpEffect->generatorFrameHook(this);
     mState |= STATE_PREPARED;
 }
 
 void cParticleGenerator::updateTransform() {
-    // Simple form: the joint's frame and the random scale (the effect's
-    // particle scales, the draw constants and the effect's transform hook
-    // join with the generator frame).
-    f32 s = mRandomScale;
-    KxVector3 axis{s, s, s, 0.0f};
+    // Simple form: the draw constants join with the generator frame.
+    const f32 particleScale = mpEffect != nullptr ? mpEffect->mParticleScale : 1.0f;
+    const KxVector3 particle3D = mpEffect != nullptr ? mpEffect->mParticle3DScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
+    f32 s = particleScale * mRandomScale;
+    KxVector3 axis{s * particle3D.x, s * particle3D.y, s * particle3D.z, 0.0f};
     const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
     if (mpJoint != nullptr && (mpJoint->mKind & kFrameScaleModeBits) == 0) {
         s *= mpJoint->mMaxScale;
@@ -82,6 +81,7 @@ void cParticleGenerator::updateTransform() {
     const u32 boundary = updateBoundaryState();
     if (boundary == 2 || boundary == 3) finish(true);
     if (boundary == 3) freeAllParticles();
+    if (mpEffect != nullptr) mpEffect->generatorTransformHook(this);
     mState |= kFrameStateTransformed;
 }
 

@@ -377,6 +377,8 @@ private:
     // The path's total length: the arc-length table's last entry (0 without one).
     f32 pathLength() const;
     f32 drawMotionSpeed(const cParticleNodeBase* node, cParticleMotionRecord* record, f32 g);
+    // Drawn gravity times the owner's coefficient and, when asked, the joint's Y scale.
+    f32 scaleBirthGravity(const cParticleMotionRecord* record, f32 gravity) const;
     // The rotation rule shared by the node and pair forms.
     void drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
                       const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/cParticleManager.h"
 
 // A sound request resource for the entry's sound slot.
@@ -201,6 +204,112 @@ TEST_F(uEffectWorldTest, CollisionQueriesGoToTheServicesWithTheSystemsFilter) {
     uEffect::sWorldServices = cEffectWorldServices{};
     EXPECT_EQ(mpEffect->hitTest(hit, word, segment, nullptr), 0u) << "no collision system: no hit";
     EXPECT_EQ(mpEffect->sweepTest(hit, word, end, {1, 0, 0, 0}, 2.0f, nullptr), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(uEffectWorldTest, TheForceHookPullsOnlyForKindOne) {
+    struct Case {
+        u32 kind;
+        KxVector4 expected;
+    };
+    const Case cases[] = {{1, {1.0f + 2.0f * 3.0f, 2.0f - 2.0f, 3.0f + 2.0f * 0.5f, 0.0f}},
+                          {0, {1.0f, 2.0f, 3.0f, 9.0f}},
+                          {2, {1.0f, 2.0f, 3.0f, 9.0f}}};
+    for (const Case& c : cases) {
+        KxVector4 accumulator{1.0f, 2.0f, 3.0f, 9.0f};
+        EXPECT_EQ(mpEffect->forceHook(c.kind, 2.0f, {3.0f, -1.0f, 0.5f, 7.0f}, accumulator), 0u) << c.kind;
+        EXPECT_FLOAT_EQ(accumulator.x, c.expected.x) << c.kind;
+        EXPECT_FLOAT_EQ(accumulator.y, c.expected.y) << c.kind;
+        EXPECT_FLOAT_EQ(accumulator.z, c.expected.z) << c.kind;
+        EXPECT_FLOAT_EQ(accumulator.w, c.expected.w) << c.kind;
+    }
+}
+
+TEST_F(uEffectWorldTest, AddPositionMovesTheEffectItsActiveJointsAndRunningGenerators) {
+    const KxVector3 offset{1.0f, -2.0f, 4.0f, 0.0f};
+    std::vector<cParticleGenerator*> generators;
+    for (cParticleManager* g = mpEffect->getGeneratorList(); g != nullptr; g = g->mpNext) {
+        if (g->isKindOf(&cParticleGenerator::DTI)) generators.push_back(static_cast<cParticleGenerator*>(g));
+    }
+    ASSERT_EQ(generators.size(), 2u);
+    generators[1]->mState &= ~cParticleManager::STATE_ACTIVE;
+    generators[0]->mState |= cParticleManager::STATE_ACTIVE;
+    const KxVector3 running{generators[0]->mMatrix.m[3][0], generators[0]->mMatrix.m[3][1],
+                            generators[0]->mMatrix.m[3][2], 0.0f};
+    const f32 stoppedZ = generators[1]->mMatrix.m[3][2];
+    ASSERT_GT(mpEffect->getJointNum(), 0u);
+    cEffectJoint& joint = *mpEffect->getJoint(0);
+    joint.mKind |= cEffectJoint::KIND_ACTIVE;
+    const KxMatrix44 world = joint.mWorld;
+    const KxMatrix44 world2 = joint.mWorld2;
+    const KxVector3 previous = joint.mPrevPos;
+    const KxMatrix44 effect = mpEffect->getEffectMatrix();
+    mpEffect->addPosition(offset, {});
+    const f32 o[3] = {offset.x, offset.y, offset.z};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(mpEffect->getEffectMatrix().m[3][i], effect.m[3][i] + o[i]) << i;
+        EXPECT_FLOAT_EQ(joint.mWorld.m[3][i], world.m[3][i] + o[i]) << i;
+        EXPECT_FLOAT_EQ(joint.mWorld2.m[3][i], world2.m[3][i] + o[i]) << i;
+        // Only the position rows move.
+        EXPECT_FLOAT_EQ(joint.mWorld.m[0][i], world.m[0][i]) << i;
+    }
+    EXPECT_FLOAT_EQ(joint.mPrevPos.y, previous.y + offset.y);
+    EXPECT_FLOAT_EQ(generators[0]->mMatrix.m[3][0], running.x + offset.x);
+    EXPECT_FLOAT_EQ(generators[0]->mMatrix.m[3][2], running.z + offset.z);
+    EXPECT_FLOAT_EQ(generators[1]->mMatrix.m[3][2], stoppedZ);
+}
+
+}  // namespace
+
+namespace {
+
+// Each placed start replaces a child start's parentage and places the effect.
+TEST_F(uEffectWorldTest, PlacedStartsPlaceTheEffectAndDropTheChildStart) {
+    Owned<uCoord> parentUnit{kxNew<uCoord>()};
+    const KxVector3 at{3.0f, 4.0f, 5.0f, 0.0f};
+    KxMatrix44 matrix = KxMatrix44::identity();
+    matrix.m[3][0] = at.x;
+    matrix.m[3][1] = at.y;
+    matrix.m[3][2] = at.z;
+    const KxQuaternion turn{0.0f, 0.0f, 0.0f, 1.0f};
+    const KxVector3 dir{0.0f, 1.0f, 0.0f, 0.0f};
+    cResource* list = mpList.get();
+    struct Case {
+        const char* name;
+        std::function<void(uEffect&)> start;
+        u32 axisType;
+        bool atPosition;  // the effect matrix stands at `at`
+    };
+    const Case cases[] = {
+        {"by matrix", [&](uEffect& e) { e.startByMatrix(list, 8, 3, matrix, {}, 4); }, uBaseEffect::AXIS_NONE, true},
+        {"at", [&](uEffect& e) { e.startAt(list, 8, 3, turn, at, 4); }, uBaseEffect::AXIS_NONE, true},
+        {"on parent", [&](uEffect& e) { e.startOnParent(list, 8, 3, turn, parentUnit.get(), -1, at, 4); },
+         uBaseEffect::AXIS_NONE, false},
+        {"at along a direction", [&](uEffect& e) { e.startAtAlongDir(list, 8, 3, dir, at, 4, 1); }, 1, true},
+        {"on parent along a direction",
+         [&](uEffect& e) { e.startOnParentAlongDir(list, 8, 3, dir, parentUnit.get(), -1, at, 4, 2); }, 2, false},
+    };
+    for (const Case& c : cases) {
+        Owned<uEffect> parent{kxNew<uEffect>()};
+        parent->startWithList(list, -1, -1);
+        Owned<uEffect> effect{kxNew<uEffect>()};
+        effect->startAsChild(list, 1, 1, parent.get(), 5, 0.5f);
+        effect->inheritGeneration(*parent);
+        c.start(*effect);
+        EXPECT_EQ(effect->getParentEffect(), nullptr) << c.name;
+        EXPECT_EQ(effect->getParentParticleIndex(), -1) << c.name;
+        EXPECT_EQ(effect->getChildGeneration(), 0u) << c.name;
+        EXPECT_EQ(effect->getStartGroupMask(), 8) << c.name;
+        EXPECT_EQ(effect->getEffectList(), list) << c.name;
+        EXPECT_EQ(effect->getAxisType(), c.axisType) << c.name;
+        if (c.atPosition) {
+            EXPECT_FLOAT_EQ(effect->getEffectMatrix().m[3][0], at.x) << c.name;
+            EXPECT_FLOAT_EQ(effect->getEffectMatrix().m[3][2], at.z) << c.name;
+        }
+    }
 }
 
 }  // namespace

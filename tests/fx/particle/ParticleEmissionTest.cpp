@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -26,6 +27,33 @@ public:
     void draw(cDraw&) override {}
 };
 KX_DEFINE_CLASS(cEmissionTestKind, cParticleGenerator, 0);
+
+// An owner that records the custom births and the generator hooks it is called for.
+class uBirthRecordingEffect : public uEffect {
+    KX_DECLARE_CLASS(uBirthRecordingEffect)
+
+public:
+    struct CustomBirth {
+        cParticleGenerator* generator;
+        cParticleNodeBase* node;
+        cParticleMotionRecord* record;
+        f32 fade;
+    };
+    void customInitHook(cParticleGenerator* generator, cParticleNodeBase* node, cParticleMotionRecord* record,
+                        const cParticleSpawnInfo*, f32 fade) override {
+        mCustomBirths.push_back({generator, node, record, fade});
+    }
+    void generatorFrameHook(cParticleGenerator*) override { ++mFrameHooks; }
+    void generatorTransformHook(cParticleGenerator* generator) override {
+        ++mTransformHooks;
+        mUniformScaleSeen = generator->mUniformScale;
+    }
+    std::vector<CustomBirth> mCustomBirths;
+    u32 mFrameHooks = 0;
+    u32 mTransformHooks = 0;
+    f32 mUniformScaleSeen = 0.0f;
+};
+KX_DEFINE_CLASS(uBirthRecordingEffect, uEffect, 0);
 
 namespace {
 
@@ -162,7 +190,7 @@ protected:
     }
 
     EmissionOwned<sEffect> mpSystem{kxNew<sEffect>()};
-    EmissionOwned<uEffect> mpEffect{kxNew<uEffect>()};
+    EmissionOwned<uBirthRecordingEffect> mpEffect{kxNew<uBirthRecordingEffect>()};
     EmissionOwned<rEffectList> mpList;
     EmissionOwned<cEmissionTestKind> mpGenerator;
     cEffectJoint mJoint;
@@ -432,6 +460,108 @@ TEST_F(ParticleEmissionTest, TheSimpleBallisticKindDrawsItsValuesInOrder) {
     EXPECT_EQ(g.getLiveHead()->mFlags & 0x180u, 0x180u);
     EXPECT_EQ(r.mMotionFlags, 0u);
     mJoint.mWorldScale = {1.0f, 1.0f, 1.0f, 0.0f};
+}
+
+TEST_F(ParticleEmissionTest, TheOwnersGravityCoefficientScalesTheDrawnGravity) {
+    struct Case {
+        const char* name;
+        u8 kind;
+        u32 motionWord;  // bit 24: the simple variant
+    };
+    const Case cases[] = {{"ballistic", 2, 0}, {"simple ballistic", 1, 1u << 24}, {"simple orbit", 8, 1u << 24}};
+    for (const Case& c : cases) {
+        f32 gravity[2] = {};
+        for (u32 run = 0; run < 2; ++run) {
+            EmissionEntry e;
+            e.motion = c.kind;
+            nEffectFixture::Block motion = nEffectFixture::motionBlock();
+            motion.u32(0, c.motionWord).f32(48, -1.0f).f32(52, 4.0f);
+            e.motionBlock = motion;
+            mpEffect->mGravityCoef = run == 0 ? 1.0f : 2.0f;
+            cEmissionTestKind& g = play(e);
+            g.emitStep();
+            gravity[run] = g.getMotionRecord(g.getLiveHead()->mIndex)->mGravity;
+        }
+        EXPECT_NE(gravity[0], 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(gravity[1], 2.0f * gravity[0]) << c.name;
+    }
+    mpEffect->mGravityCoef = 1.0f;
+}
+
+TEST_F(ParticleEmissionTest, TheCustomKindHandsEveryBirthToTheOwnersHook) {
+    EmissionEntry e;
+    e.motion = 7;
+    e.perFrame = 3;
+    cEmissionTestKind& g = play(e);
+    g.emitStep();
+    const std::vector<cParticleNodeBase*> born = live(g);
+    ASSERT_EQ(born.size(), 3u);
+    ASSERT_EQ(mpEffect->mCustomBirths.size(), 3u);
+    for (const uBirthRecordingEffect::CustomBirth& b : mpEffect->mCustomBirths) {
+        EXPECT_EQ(b.generator, &g);
+        EXPECT_NE(std::find(born.begin(), born.end(), b.node), born.end());
+        EXPECT_EQ(b.record, g.getMotionRecord(b.node->mIndex));
+        EXPECT_FLOAT_EQ(b.fade, 1.0f);  // the fade value is drawn after the motion
+    }
+    EXPECT_NE(mpEffect->mCustomBirths[0].node, mpEffect->mCustomBirths[1].node);
+    EXPECT_NE(mpEffect->mCustomBirths[1].node, mpEffect->mCustomBirths[2].node);
+    // Other kinds never reach the hook.
+    e.motion = 2;
+    mpEffect->mCustomBirths.clear();
+    play(e).emitStep();
+    EXPECT_TRUE(mpEffect->mCustomBirths.empty());
+}
+
+TEST_F(ParticleEmissionTest, TheOwnersParticleScalesSizeTheFrameParticlesAreBornIn) {
+    struct Case {
+        const char* name;
+        f32 particleScale;
+        KxVector3 particle3D;
+        KxVector3 jointScale;
+        u32 jointKind;  // bits 20-23: a scale mode that keeps the joint's scale out
+        f32 uniform;
+        KxVector3 axis;
+    };
+    const Case cases[] = {
+        {"neutral", 1.0f, {1, 1, 1, 0}, {1, 1, 1, 0}, 0, 1.0f, {1, 1, 1, 0}},
+        {"uniform and per axis", 2.0f, {1, 2, 3, 0}, {1, 1, 1, 0}, 0, 2.0f, {2, 4, 6, 0}},
+        {"times the joint's scale", 2.0f, {1, 1, 1, 0}, {1, 3, 1, 0}, 0, 6.0f, {2, 6, 2, 0}},
+        {"a joint scale mode keeps only the owner's", 2.0f, {1, 1, 1, 0}, {1, 3, 1, 0}, 1u << 20, 2.0f, {2, 2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        mpEffect->mParticleScale = c.particleScale;
+        mpEffect->mParticle3DScale = c.particle3D;
+        mJoint.mWorldScale = c.jointScale;
+        mJoint.mMaxScale = std::max({c.jointScale.x, c.jointScale.y, c.jointScale.z});
+        mJoint.mKind = c.jointKind;
+        mJoint.mWorld = KxMatrix44::identity();
+        EmissionEntry e;
+        cEmissionTestKind& g = play(e);
+        mpEffect->mTransformHooks = 0;
+        g.emitStep();
+        EXPECT_FLOAT_EQ(g.mUniformScale, c.uniform) << c.name;
+        EXPECT_FLOAT_EQ(g.mAxisScale.x, c.axis.x) << c.name;
+        EXPECT_FLOAT_EQ(g.mAxisScale.y, c.axis.y) << c.name;
+        EXPECT_FLOAT_EQ(g.mAxisScale.z, c.axis.z) << c.name;
+        EXPECT_FLOAT_EQ(g.mMatrix.m[1][1], c.axis.y) << c.name;
+        // The transform hook runs once per step, after the scale is set.
+        EXPECT_EQ(mpEffect->mTransformHooks, 1u) << c.name;
+        EXPECT_FLOAT_EQ(mpEffect->mUniformScaleSeen, c.uniform) << c.name;
+    }
+    mpEffect->mParticleScale = 1.0f;
+    mpEffect->mParticle3DScale = {1.0f, 1.0f, 1.0f, 0.0f};
+    mJoint.mWorldScale = {1.0f, 1.0f, 1.0f, 0.0f};
+    mJoint.mMaxScale = 1.0f;
+    mJoint.mKind = 0;
+}
+
+TEST_F(ParticleEmissionTest, FramePreparationCallsTheOwnersFrameHook) {
+    EmissionEntry e;
+    cEmissionTestKind& g = play(e);
+    mpEffect->mFrameHooks = 0;
+    g.prepareFrame();
+    EXPECT_EQ(mpEffect->mFrameHooks, 1u);
+    EXPECT_NE(g.mState & cParticleManager::STATE_PREPARED, 0u);
 }
 
 TEST_F(ParticleEmissionTest, OrbitFlipsTakeTheirSignsFromOneIntegerDraw) {

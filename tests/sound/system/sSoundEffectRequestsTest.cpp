@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <vector>
+
+#include "app/unit/uCoord.h"
+#include "core/object/KxObject.h"
 
 #include "sound/bank/rSoundRequest.h"
 #include "sound/source/rSoundSourceMSADPCM.h"
+#include "sound/support/ManualSound.h"
 #include "sound/support/SoundResourceManager.h"
+#include "sound/system/SoundRequestRing.h"
 #include "sound/system/sSound.h"
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
@@ -61,6 +67,44 @@ TEST_F(SoundEffectRequestsTest, TheLoopKindCountsTheLoopingPlayableElements) {
         EXPECT_EQ(sSound::getSeLoopKind(mpRequest, c.number), c.kind) << c.number;
     }
     EXPECT_EQ(sSound::getSeLoopKind(nullptr, 1), 3u);
+}
+
+void effectRequestVoiceCallback(const sSound::VoiceHandle&, u64) {}
+
+// The effects' two requests file ordinary plays: at a position (mode 1, the
+// coordinates as bits) and on a unit's joint (mode 2).
+TEST(SoundEffectRequestForwarders, FileAPlayAtThePositionOrOnTheUnitsJoint) {
+    kxtest::ManualSound sound;
+    sSound& s = *sound.p;
+    uCoord* unit = kxNew<uCoord>();
+    s.requestSeAt(nullptr, 7, 42, {1.5f, -2.0f, 3.0f, 9.0f}, effectRequestVoiceCallback, 99);
+    s.requestSeOnUnit(nullptr, 8, 43, unit, 4, effectRequestVoiceCallback, 5);
+    std::vector<sSound::Request> filed;
+    s.getSeRing().forEachPending([&](const sSound::Request& r) { filed.push_back(r); });
+    ASSERT_EQ(filed.size(), 2u);
+    const sSound::Request& at = filed[0];
+    EXPECT_EQ(at.mNumber, 7);
+    EXPECT_EQ(at.mOwner, 42u);
+    EXPECT_EQ(at.mCommand, 1);
+    EXPECT_EQ(at.mMode, 1);
+    EXPECT_EQ(at.mParams.mX, std::bit_cast<u32>(1.5f));
+    EXPECT_EQ(at.mParams.mY, std::bit_cast<u32>(-2.0f));
+    EXPECT_EQ(at.mParams.mZ, std::bit_cast<u32>(3.0f));
+    EXPECT_EQ(at.mParams.mW, 0u);
+    EXPECT_EQ(at.mParams.mpObject, nullptr);
+    EXPECT_EQ(at.mVoiceCallback, &effectRequestVoiceCallback);
+    EXPECT_EQ(at.mVoiceCallbackValue, 99u);
+    const sSound::Request& on = filed[1];
+    EXPECT_EQ(on.mNumber, 8);
+    EXPECT_EQ(on.mOwner, 43u);
+    EXPECT_EQ(on.mCommand, 1);
+    EXPECT_EQ(on.mMode, 2);
+    EXPECT_EQ(on.mParams.mpObject, unit);
+    EXPECT_EQ(on.mParams.mJoint, 4);
+    EXPECT_EQ(on.mVoiceCallbackValue, 5u);
+    EXPECT_EQ(on.mFollowChain, 0u);
+    s.getSeRing().clear();
+    kxDelete(unit);
 }
 
 }  // namespace

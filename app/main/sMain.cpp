@@ -5,6 +5,7 @@
 #include "app/main/KxCallTrace.h"
 #include "app/main/sApp.h"
 #include "app/main/sAppItem.h"
+#include "app/resource/sResource.h"
 #include "app/unit/cUnitRef.h"
 #include "app/unit/sBenchmark.h"
 #include "app/unit/sSyncPoint.h"
@@ -235,6 +236,11 @@ void sMain::updateTimer(s64 counter) {
 // Whole frames with 1 ms sleeps; a backlog beyond one frame is dropped.
 // The frame clock is taken as it stands: one nominal frame, no wait.
 f32 sMain::takeFixedStep() {
+    // The loads a frame asked for end before the next frame, so a stepped run
+    // meets them in the same frame however busy the machine is; a load that
+    // hangs holds the frame for at most five seconds.
+    constexpr u32 kFixedStepLoadWaitMs = 5000;
+    if (sResource* resources = sResource::getInstance()) resources->waitForQueuedLoads(kFixedStepLoadWaitMs);
     mFrameMark = mFrameClock;
     return 1.0f;
 }

@@ -192,6 +192,10 @@ public:
 
     // Stops every thread; queued requests end failed.
     void stop();
+    // Waits until every queued load has been served, or `timeoutMs` passed;
+    // true when none is left. A run stepped by whole frames waits here at
+    // each frame, so its loads end in the same frame on any machine.
+    bool waitForQueuedLoads(u32 timeoutMs);
 
     void buildPropertyList(KxPropertyList& list) override;
 
@@ -279,6 +283,8 @@ private:
     char mSemaphoreName[48] = {};
     cResource* mQueue[QUEUE_CAPACITY] = {};
     u32 mQueueCount = 0;
+    // Queued loads not yet served, the one on the loader thread included.
+    std::atomic<u32> mLoadsInFlight{0};
     u32 mDecompressThreadCount = 1;
     nOs::Thread* mpDecompressThreads[MAX_DECOMPRESS_THREADS] = {};
     nOs::Event* mpStartEvents[MAX_DECOMPRESS_THREADS] = {};

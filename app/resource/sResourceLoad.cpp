@@ -84,6 +84,7 @@ cResource* sResource::requestLoad(KxDTI* record, const char* path, u64 key, u32 
         // A full queue (or no loader) leaves the request failed for its holder.
         if (mQueueCount < QUEUE_CAPACITY && mpLoaderThread != nullptr && !mQuit.load()) {
             mQueue[mQueueCount++] = fresh;
+            mLoadsInFlight.fetch_add(1);
             fresh->changeRefCount(1);
             queued = true;
         } else {
@@ -166,6 +167,15 @@ void sResource::serveQueued(cResource* resource) {
         }
     }
     release(resource);  // the queue's reference
+    mLoadsInFlight.fetch_sub(1);
+}
+
+bool sResource::waitForQueuedLoads(u32 timeoutMs) {
+    for (u32 waited = 0; mLoadsInFlight.load() != 0; ++waited) {
+        if (waited >= timeoutMs || mpLoaderThread == nullptr || mQuit.load()) return false;
+        nOs::sleep(1);
+    }
+    return true;
 }
 
 void sResource::stop() {

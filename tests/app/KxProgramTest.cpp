@@ -134,10 +134,11 @@ TEST_F(KxProgramTest, EveryFrameIsPresentedByTheRenderDeviceAtTheWindowsSize) {
     EXPECT_EQ(coloured, 0u);
 }
 
-// The sound system's passes keep to the frames in a capture, so two runs of
-// the same script write the same mix, the launcher's music included (its
-// menu shows from about frame 462); they run side by side, each in its own
-// copy of the data folder.
+// The sound system's passes keep to the frames in a capture and a stepped
+// run's loads end in the frame that asked for them, so two runs of the same
+// script write the same mix, the launcher's music included (its menu shows
+// from about frame 432); they run side by side, each in its own copy of the
+// data folder.
 TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
     ScratchDir second;
     const std::string program = programPath();
@@ -161,17 +162,11 @@ TEST_F(KxProgramTest, TwoCapturesOfTheSameScriptWriteTheSameMix) {
     ASSERT_GE(first.size(), size_t(540) * 1600 * 8);
     EXPECT_NE(first.find_first_not_of('\0', first.size() - size_t(60) * 1600 * 8), std::string::npos)
         << "the launcher's music is not heard";
-    // Loads take as many frames as the machine needs, so the music may start
-    // some frames later in one run: from its first sample on, both mixes
-    // hold the same samples.
-    const size_t onset = first.find_first_not_of('\0', 44), otherOnset = other.find_first_not_of('\0', 44);
-    ASSERT_NE(onset, std::string::npos);
-    ASSERT_NE(otherOnset, std::string::npos);
-    const size_t length = std::min(first.size() - onset, other.size() - otherOnset);
-    ASSERT_GE(length, size_t(60) * 1600 * 8);
-    const auto differ = std::mismatch(first.begin() + onset, first.begin() + onset + length, other.begin() + otherOnset);
-    EXPECT_TRUE(differ.first == first.begin() + onset + length)
-        << "the mixes differ " << (differ.first - first.begin() - onset) << " bytes after the music's start";
+    // A stepped run waits for its loads at each frame, so both runs hear
+    // every sound in the same frame: the two mixes are the same file.
+    const auto differ = std::mismatch(first.begin(), first.end(), other.begin(), other.end());
+    EXPECT_TRUE(differ.first == first.end() && differ.second == other.end())
+        << "the mixes differ from byte " << (differ.first - first.begin());
 }
 
 TEST_F(KxProgramTest, AnUnattendedRunCanBeBoundedBySeconds) {

@@ -77,6 +77,25 @@ TEST_F(ResourceManagerTest, ReleasedQueuedRequestIsLoadedThenDestroyed) {
     mpManager->release(block);
 }
 
+// A stepped run waits at each frame until the loads it queued are served.
+TEST_F(ResourceManagerTest, WaitingForQueuedLoadsEndsWhenEveryOneIsServed) {
+    EXPECT_TRUE(mpManager->waitForQueuedLoads(0)) << "nothing queued";
+    writeResource("w\\first.tst", "first");
+    writeResource("w\\second.tst", "second");
+    ResourceCounts& counts = resourceCounts();
+    counts.mHoldLoads = true;
+    cResource* first = mpManager->getResource(&rTestBlob::DTI, "w\\first", sResource::OPTION_ASYNC);
+    cResource* second = mpManager->getResource(&rTestBlob::DTI, "w\\second", sResource::OPTION_ASYNC);
+    ASSERT_TRUE(waitUntil(counts.mLoadsWaiting, 1));
+    EXPECT_FALSE(mpManager->waitForQueuedLoads(20)) << "the loader is held";
+    counts.mHoldLoads = false;
+    EXPECT_TRUE(mpManager->waitForQueuedLoads(5000));
+    EXPECT_EQ(first->getState(), cResource::STATE_LOADED);
+    EXPECT_EQ(second->getState(), cResource::STATE_LOADED);
+    mpManager->release(first);
+    mpManager->release(second);
+}
+
 TEST_F(ResourceManagerTest, StopFailsQueuedRequestsWithoutLoadingThem) {
     ResourceCounts& counts = resourceCounts();
     std::vector<cResource*> queued;

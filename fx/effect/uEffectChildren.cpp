@@ -21,7 +21,6 @@ bool childDetaches(u32 flags) { return (flags >> 12 & 1u) != 0; }
 
 // Follower record flag bits (a particle node's flag word).
 constexpr u32 kFollowerEnded = 1u << 0;
-constexpr u32 kFollowerHasDirection = 1u << 7;
 constexpr u32 kFollowerWorldDirection = 1u << 8;
 constexpr u32 kFollowerStartSet = 1u << 25 | 1u << 26;
 constexpr u32 kFollowerStartClear = 1u << 24 | 1u << 27;
@@ -132,7 +131,7 @@ void uEffect::followParentUnitGenerator() {
     const KxVector3& previous = record->previous();
     mPos = previous + (current - previous) * getTimeInterpolationRate();
     if (getAxisType() != AXIS_NONE) {
-        if ((record->mFlags & kFollowerHasDirection) != 0) {
+        if ((record->mFlags & cParticleNodeBase::FLAG_HAS_DIRECTION) != 0) {
             const KxVector3* direction = reinterpret_cast<const KxVector3*>(
                 mpFollower + sizeof(cParticleNodeBase) + offsetof(cParticleMotionRecord, mDirection));
             KxVector3 d = direction->normalized();

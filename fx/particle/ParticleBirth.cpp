@@ -75,8 +75,6 @@ constexpr u8 kBirthLifeCollision = 1u << 0;
 constexpr u8 kBirthLifeNoCollision = 1u << 1;
 constexpr u8 kBirthLifeGravityScaled = 1u << 2;
 constexpr u8 kBirthLifeRadiusChanges = 1u << 4;
-constexpr u32 kBirthNodeHasDirection = 1u << 7;
-constexpr u32 kBirthNodePlaced = 1u << 8;
 constexpr u32 kBirthNodeLookAhead = 1u << 14;
 constexpr u32 kBirthNodeMoved = 0x180;
 constexpr u32 kBirthPlacementDirection = 1u << 24;
@@ -88,7 +86,6 @@ constexpr u32 kBirthCurveIntegerAngles = 1u << 8;
 constexpr u8 kBirthRotationSpin = 1u << 7;
 constexpr u8 kBirthRotationSignedSpin = 1u << 0;
 constexpr u8 kBirthRotationHalfTurn = 1u << 3;
-constexpr u16 kBirthFlags3FacingRotation = 1u << 11;
 
 bool birthIsZero(const KxVector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
@@ -107,13 +104,6 @@ KxVector3 birthDrawRanges(u32& counter, const f32* ranges, f32 sign = 1.0f) {
     const f32 y = effectRandomFloat(counter, ranges[2], ranges[3]) * sign;
     const f32 z = effectRandomFloat(counter, ranges[4], ranges[5]) * sign;
     return birthVector(x, y, z);
-}
-
-const rEffectStrip* birthPathStrip(const void* entry) {
-    const auto* state = static_cast<const rEffectList::EntryState*>(entry);
-    cResource* resource = state != nullptr ? state->mpResource[rEffectList::SLOT_PATH_STRIP] : nullptr;
-    return resource != nullptr && resource->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(resource)
-                                                                         : nullptr;
 }
 
 }  // namespace
@@ -135,7 +125,7 @@ u64 cParticleGenerator::pathSampleCount(const rEffectStrip* path) const {
 u32 cParticleGenerator::kindDataBytes(u32 kind) const {
     switch (kind) {
         case 3: {
-            const rEffectStrip* path = birthPathStrip(mpEntry);
+            const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
             const u32 word = mMotionParam.u32At(kBirthMotionPathWord);
             const u64 vertices = path != nullptr ? path->getPartVertexNum(mMotionParam.u16At(kBirthMotionPathPart)) : 0;
             const u64 samples = pathSampleCount(path);
@@ -254,13 +244,13 @@ void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotio
     record->setLocalOffset(spawn->mLocalOffset);
     cParticlePlacement placement = spawn->mPlacement;
     placement.mWord &= ~(kBirthPlacementDirection | kBirthPlacementPlaced);
-    if ((node->mFlags & (kBirthNodeHasDirection | kBirthNodePlaced)) == 0) {
+    if ((node->mFlags & (cParticleNodeBase::FLAG_HAS_DIRECTION | cParticleNodeBase::FLAG_PLACED)) == 0) {
         record->setLocalPlacement(placement);
         return;
     }
     const f32 g = draw.real(mParam.f32At(kBirthCommonBlend), mParam.f32At(kBirthCommonBlend + 4));
-    if ((node->mFlags & kBirthNodeHasDirection) != 0) placement.mWord |= kBirthPlacementDirection;
-    if ((node->mFlags & kBirthNodePlaced) != 0) placement.mWord |= kBirthPlacementPlaced;
+    if ((node->mFlags & cParticleNodeBase::FLAG_HAS_DIRECTION) != 0) placement.mWord |= kBirthPlacementDirection;
+    if ((node->mFlags & cParticleNodeBase::FLAG_PLACED) != 0) placement.mWord |= kBirthPlacementPlaced;
     record->setLocalPlacement(placement);
     record->mDirection.x *= g;
     record->mDirection.y *= g;
@@ -493,7 +483,7 @@ void cParticleGenerator::initGuidedMotion(cParticleNodeBase* node, cParticleMoti
 f32 cParticleGenerator::pathLength() const {
     if (mpKindData == nullptr || mOwnBufferSize == 0) return 0.0f;
     const u32 tableStart = u32(mpKindData - mpOwnBuffer) + kBirthKindHeader;
-    const u64 samples = pathSampleCount(birthPathStrip(mpEntry));
+    const u64 samples = pathSampleCount(particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP));
     if (samples == 0 || tableStart + samples * 4 > mOwnBufferSize) return 0.0f;
     return reinterpret_cast<const f32*>(mpKindData + kBirthKindHeader)[samples - 1];
 }
@@ -539,7 +529,7 @@ void cParticleGenerator::drawRotation(cParticleNodeBase* node, KxVector3& angles
     if (halfTurn && (mTypeExtra & kBirthRotationHalfTurn) != 0 && (effectRandomInteger(counter) & 1u) != 0) {
         angles.y += std::numbers::pi_v<f32>;
     }
-    if ((mFlags3 & kBirthFlags3FacingRotation) != 0) {
+    if ((mFlags3 & FLAGS3_FACING_ROTATION) != 0) {
         KxVector3 facing;
         calcInitialRotation(facing, *node);
         angles = angles + facing;

@@ -48,14 +48,11 @@ constexpr u32 kEmitStateShapeCurve = 1u << 10;
 constexpr u32 kEmitStateClearedByStep = (1u << 29) | (1u << 30);
 // mFlags3 bits that start resets.
 constexpr u16 kEmitFlags3Kept = 0x00FF;
-constexpr u16 kEmitFlags3FacingRotation = 1u << 11;
 // mFlags4 bits.
 constexpr u32 kEmitFlags4Clear = 0xFFu | 1u << 26 | 1u << 27 | 1u << 28;
 constexpr u32 kEmitFlags4Value = 1u << 24;
 constexpr u32 kEmitFlags4Type = 1u << 28;
 // Node flag bits of the position step.
-constexpr u32 kEmitNodeHasDirection = 1u << 7;
-constexpr u32 kEmitNodePlaced = 1u << 8;
 constexpr u32 kEmitNodeClearedAtBirth = 0x1FF0000u | cParticleNodeBase::FLAG_EMITTED;
 constexpr u32 kEmitNodeFlag13 = 1u << 13;
 constexpr u32 kEmitOpaqueWhite = 0xFFFFFFFFu;
@@ -71,12 +68,6 @@ const rEffectList::EntryState* emitEntryState(const void* entry) {
 cResource* emitEntryResource(const void* entry, u32 slot) {
     const rEffectList::EntryState* state = emitEntryState(entry);
     return state != nullptr ? state->mpResource[slot] : nullptr;
-}
-
-const rEffectStrip* emitStrip(const void* entry) {
-    cResource* resource = emitEntryResource(entry, rEffectList::SLOT_EMIT_STRIP);
-    return resource != nullptr && resource->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(resource)
-                                                                         : nullptr;
 }
 
 // v × rows 0-2 of m, plus row 3 when `translate`.
@@ -153,7 +144,7 @@ void cParticleGenerator::startTypeBlock() {
     if ((hooks & 1u << 18) != 0) mFlags4 |= kEmitFlags4Type;
     if ((mDrawFlags & 1u << 18) != 0) mFlags3 |= FLAGS3_ROTATE_FIRST;
     if ((mDrawFlags & 1u << 20) != 0) mFlags3 |= FLAGS3_WORLD_BASIS;
-    if ((mDrawFlags & 1u << 21) != 0) mFlags3 |= FLAGS3_WORLD_BASIS | kEmitFlags3FacingRotation;
+    if ((mDrawFlags & 1u << 21) != 0) mFlags3 |= FLAGS3_WORLD_BASIS | FLAGS3_FACING_ROTATION;
     if (mLightValue != 0) mFrameFlags |= 1u << 7;
     const bool omit = mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_TEXTURE_OMIT) != 0;
     if (!omit && emitEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0 + 2) != nullptr) mFrameFlags |= 1u << 16;
@@ -440,7 +431,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
     const KxVector3 scaled{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z, 0.0f};
     KxVector3 position = flagOffset ? emitTransform(scaled, joint, true) : jointPos;
     bool placed = false;
-    if (emitStrip(mpEntry) != nullptr) {
+    if (particleEntryStrip(mpEntry, rEffectList::SLOT_EMIT_STRIP) != nullptr) {
         spawn->mLocalOffset = offset;
         KxVector3 stripPosition{};
         KxVector3 stripDirection{};
@@ -468,7 +459,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
     record->mDirection = hasDirection ? direction : KxVector3{};
     record->mDirection.w = 0.0f;
     u32 flags = mNodeFlagTemplate;
-    if (hasDirection) flags |= kEmitNodeHasDirection | (placed ? kEmitNodePlaced : 0u);
+    if (hasDirection) flags |= cParticleNodeBase::FLAG_HAS_DIRECTION | (placed ? cParticleNodeBase::FLAG_PLACED : 0u);
     node->mFlags = (node->mFlags & ~0xFFFFu) | flags;
     return true;
 }
@@ -476,7 +467,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
 bool cParticleGenerator::placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& position, KxVector3& direction,
                                       u32 serial) {
     position = direction = KxVector3{};
-    const rEffectStrip* strip = emitStrip(mpEntry);
+    const rEffectStrip* strip = particleEntryStrip(mpEntry, rEffectList::SLOT_EMIT_STRIP);
     const u32 surface = mParam.u8At(kEmitCommonStripSurface);
     if (strip == nullptr || surface > 4) return false;
     // A part without elements places nothing (its counts would divide by 0).

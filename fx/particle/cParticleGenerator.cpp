@@ -6,6 +6,7 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/rEffectList.h"
+#include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/ParticleServices.h"
@@ -64,6 +65,13 @@ void generatorAddTo(u8* at, const KxVector3& v) {
 }  // namespace
 
 u32 particleMotionRecordBytes(u32 kind) { return kind < 9 ? kGeneratorMotionBytes[kind] : 0; }
+
+const rEffectStrip* particleEntryStrip(const void* entry, u32 slot) {
+    const auto* state = static_cast<const rEffectList::EntryState*>(entry);
+    cResource* resource = state != nullptr ? state->mpResource[slot] : nullptr;
+    return resource != nullptr && resource->isKindOf(&rEffectStrip::DTI) ? static_cast<const rEffectStrip*>(resource)
+                                                                         : nullptr;
+}
 
 cParticleGenerator::cParticleGenerator() {
     mFrame = 0;

@@ -23,6 +23,9 @@ struct alignas(16) cParticleNodeBase {
     static constexpr u32 FLAG_PREVIOUS_SLOT = 1u << 25;
     static constexpr u32 FLAG_IN_USE = 1u << 26;
     static constexpr u32 FLAG_EMITTED = 1u << 27;
+    // Set at birth: the motion record holds a direction; the particle was placed.
+    static constexpr u32 FLAG_HAS_DIRECTION = 1u << 7;
+    static constexpr u32 FLAG_PLACED = 1u << 8;
 
     cParticleNodeBase* mpPrev;
     cParticleNodeBase* mpNext;
@@ -140,6 +143,8 @@ static_assert(offsetof(cParticleMotionRecord, mSpeed) == cParticleMotionRecord::
 
 // Bytes of one motion record of a declared motion kind (0 for 9-15).
 u32 particleMotionRecordBytes(u32 kind);
+// The strip resource bound in `slot` of a list entry's state, or null.
+const rEffectStrip* particleEntryStrip(const void* entry, u32 slot);
 
 class cParticleGenerator : public cParticleManager {
     KX_DECLARE_CLASS(cParticleGenerator)
@@ -149,6 +154,7 @@ public:
     static constexpr u16 FLAGS3_CURRENT_FRAME = 1u << 8;
     static constexpr u16 FLAGS3_PREVIOUS_FRAME = 1u << 9;
     static constexpr u16 FLAGS3_FREE_ON_DESTROY = 1u << 10;
+    static constexpr u16 FLAGS3_FACING_ROTATION = 1u << 11;
     static constexpr u16 FLAGS3_WORLD_BASIS = 1u << 12;
     static constexpr u16 FLAGS3_ROTATE_FIRST = 1u << 13;
     static constexpr u16 FLAGS3_KIND_DATA = 1u << 14;
@@ -207,7 +213,8 @@ public:
     u32 countSingleEmission();
     bool initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn);
     // Places the spawn on the entry's strip; true when position and
-    // direction are already in world space.
+    // direction are already in world space, which only samplers on a model
+    // give: the strip-space samplers built so far answer false.
     bool placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& position, KxVector3& direction, u32 serial);
     u32 getEmitMode() const { return mKindFlags >> 8 & 0xFu; }
     u32 getMotionKind() const { return mKindFlags >> 20 & 0xFu; }

@@ -120,6 +120,9 @@ public:
     };
     static constexpr u32 SCRATCH_PER_SLOT = 6;
     static constexpr u32 SCRATCH_SHAPES = THREAD_SLOTS * SCRATCH_PER_SLOT;
+    // The first scratch entry of a job-thread slot; slots past the table
+    // share the last one.
+    static constexpr u32 scratchBase(u32 slot) { return (slot < THREAD_SLOTS ? slot : THREAD_SLOTS - 1) * SCRATCH_PER_SLOT; }
     static constexpr f32 LONG_QUERY_LIMIT_SQ = 3000.0f * 3000.0f;
     // Surface classes of classifySurface.
     static constexpr u32 SURFACE_FLOOR = 1;

@@ -24,7 +24,7 @@ constexpr u32 kCastQueryScratch = 1;
 
 u32 castScratchIndex() {
     const u32 slot = jobThreadSlotOf();
-    return (slot < sCollision::THREAD_SLOTS ? slot : sCollision::THREAD_SLOTS - 1) * sCollision::SCRATCH_PER_SLOT;
+    return sCollision::scratchBase(slot);
 }
 
 struct CastRequest {

@@ -97,7 +97,7 @@ constexpr sCollision::TraverseContext::CallbackSet kHitCollectionCallbacks{
 // tests do not take.
 const KxGeometry* hitCollectionCopy(sCollision& collision, const KxGeometry& shape) {
     const u32 slot = jobThreadSlotOf();
-    const u32 index = (slot < sCollision::THREAD_SLOTS ? slot : sCollision::THREAD_SLOTS - 1) * sCollision::SCRATCH_PER_SLOT;
+    const u32 index = sCollision::scratchBase(slot);
     KxGeometry* copy = nullptr;
     switch (shape.mType) {
         case KX_GEOM_LINESEGMENT: copy = &collision.mScratchSegment[index]; break;

@@ -29,8 +29,7 @@ sCollision::ScrCollisionInfoCastConvex& castRecordOf(sCollision::TraverseContext
 }
 
 KxGeomConvex* castScratchOf(sCollision& collision, u32 type, u32 slot, u32 entry) {
-    const u32 index = (slot < sCollision::THREAD_SLOTS ? slot : sCollision::THREAD_SLOTS - 1) *
-                          sCollision::SCRATCH_PER_SLOT + entry;
+    const u32 index = sCollision::scratchBase(slot) + entry;
     switch (type) {
         case KX_GEOM_SPHERE: return &collision.mScratchSphere[index];
         case KX_GEOM_CAPSULE: return &collision.mScratchCapsule[index];
@@ -170,8 +169,7 @@ constinit const sCollision::TraverseContext::CallbackSet sphereCastCallbacks{cas
 
 void prepareSphereCast(sCollision& collision, const KxSphere& sphere, sCollision::ScrCollisionInfoCastConvex& record) {
     const u32 slot = jobThreadSlotOf();
-    KxGeomSphere& scratch = collision.mScratchSphere[(slot < sCollision::THREAD_SLOTS ? slot : sCollision::THREAD_SLOTS - 1) *
-                                                     sCollision::SCRATCH_PER_SLOT];
+    KxGeomSphere& scratch = collision.mScratchSphere[sCollision::scratchBase(slot)];
     scratch.mSphere = sphere;
     record.setGeometries(&scratch, &scratch);
 }

@@ -165,8 +165,7 @@ u32 sCollision::traverseGeometry(const uScrollCollisionGeometry& unit, TraverseC
 
 const KxAABB& sCollision::prepareQueryBounds(const ScrCollisionInfoBase& record, u32 scratch) {
     const u32 slot = jobThreadSlotOf();
-    KxAABB& out = mScratchAABB[(slot < THREAD_SLOTS ? slot : THREAD_SLOTS - 1) * SCRATCH_PER_SLOT +
-                               (scratch < SCRATCH_PER_SLOT ? scratch : 0)]
+    KxAABB& out = mScratchAABB[scratchBase(slot) + (scratch < SCRATCH_PER_SLOT ? scratch : 0)]
                       .mAABB;
     const auto* query =
         record.isKindOf(&ScrCollisionInfo::DTI) ? static_cast<const ScrCollisionInfo*>(&record) : nullptr;

@@ -99,6 +99,9 @@ Thread::~Thread() {
     if (!mCreated) {
         return;
     }
+    if (mJoined) {
+        return;
+    }
     // The last handle is the thread's own when its owner closed first.
     if (pthread_equal(mHandle, pthread_self())) {
         pthread_detach(mHandle);
@@ -197,7 +200,17 @@ void Thread::close() {
             mGateChanged.notify_all();
         }
     }
+    if (mCreated && !mJoined && hasEnded() && !pthread_equal(mHandle, pthread_self())) {
+        // The routine is done; what is left is the thread's own exit.
+        pthread_join(mHandle, nullptr);
+        mJoined = true;
+    }
     Waitable::close();
+}
+
+bool Thread::hasEnded() const {
+    Guard hold;
+    return mEnded;
 }
 
 bool Thread::isSignalledFor(u32) const { return mEnded; }

@@ -61,7 +61,11 @@ public:
     u32 exitCode() const;
 
     // Drops the caller's handle. A thread that was never resumed then ends
-    // without running its routine; a running one goes on to its end.
+    // without running its routine; a running one goes on to its end. Once
+    // the routine has returned, close waits for the thread's exit, so its
+    // thread-local destructors have run when close returns (as a Windows
+    // thread is signalled only after them): a program that leaves right
+    // after its worker ended does not tear down what they still use.
     void close() override;
 
 private:
@@ -71,6 +75,7 @@ private:
     static void* entry(void* self);
     bool waitForStart();
     void finish(u32 exitCode);
+    bool hasEnded() const;
     bool isSignalledFor(u32 threadId) const override;
     void acquire(u32 threadId) override;
 
@@ -78,6 +83,7 @@ private:
     void* mpArgument;
     pthread_t mHandle{};
     bool mCreated = false;
+    bool mJoined = false;
 
     // The gate the new thread waits at, and its kernel id while it lives.
     std::mutex mGateLock;

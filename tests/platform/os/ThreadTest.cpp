@@ -121,6 +121,38 @@ ThreadReport reportFromThread(u32 stackBytes, Prepare prepare) {
     return report;
 }
 
+// A thread-local whose destructor runs after the routine has returned,
+// slow enough that a close which does not wait for the thread's exit sees
+// it unfinished. The owner's close can come before or after the thread
+// drops its own handle; the runs cover both orders.
+std::atomic<u32> gThreadLocalsGone{0};
+struct SlowThreadLocal {
+    bool mUsed = false;
+    ~SlowThreadLocal() {
+        if (!mUsed) return;
+        nOs::sleep(2);
+        gThreadLocalsGone.fetch_add(1, std::memory_order_relaxed);
+    }
+};
+thread_local SlowThreadLocal tSlowThreadLocal;
+
+u32 useSlowThreadLocal(void*) {
+    tSlowThreadLocal.mUsed = true;
+    return 7;
+}
+
+TEST(Thread, ClosingAnEndedThreadWaitsForItsThreadLocalsToGo) {
+    constexpr u32 kRuns = 100;
+    for (u32 run = 1; run <= kRuns; ++run) {
+        Thread* thread = Thread::create(0, &useSlowThreadLocal, nullptr);
+        ASSERT_NE(thread, nullptr);
+        ASSERT_TRUE(thread->resume());
+        while (thread->exitCode() == nOs::kStillActive) nOs::sleep(0);
+        thread->close();
+        ASSERT_EQ(gThreadLocalsGone.load(std::memory_order_relaxed), run) << "run " << run;
+    }
+}
+
 TEST(Thread, SmallStackRequestsGetAtLeastTheMinimum) {
     const ThreadReport report = reportFromThread(4096, [](Thread&) {});
     EXPECT_GE(report.stackBytes, nOs::kMinimumThreadStackBytes);

@@ -40,6 +40,10 @@ constexpr u32 kLitMeshLayout = 42;
 constexpr u32 kLitTriangleList = 3;
 constexpr u32 kLitGBufferTarget = 4;
 constexpr u32 kLitMainTarget = 12;
+constexpr u32 kLitGroupMaskTarget = 6;
+// The shadow-group mask's shadow of groups 0 and 1 (red, green), as its
+// eight-bit target holds them.
+constexpr f32 kLitGroupShadow[2] = {128.0f / 255.0f, 64.0f / 255.0f};
 constexpr u32 kLitUnitPriority = 1;
 // The rigid model program: technique, vertex layout, material and
 // harmonics blocks, and the accumulation option the material binds for one
@@ -244,7 +248,8 @@ protected:
         mpScene = kxNew<sScene>();
         nDraw::Scene::Param param{};
         param.mWidth = param.mHeight = kLitSize;
-        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10;
+        // Deferred, with the readable depth and the shadow-group mask.
+        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4;
         param.mLightAccumulationCount = 1;
         mpTargets = nDraw::allocate<nDraw::Scene>(param);
         render().mDeferredLightingHybridLighting = false;
@@ -301,6 +306,13 @@ protected:
             std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(LitMeshVertex));
         }
         mDraw.endDraw();
+        // The scene-pass receivers' shadow of both groups everywhere, where
+        // a test asks for it (lights are of group 0 by default).
+        if (!mShadowOfGroups) return;
+        mDraw.setSceneTarget(kLitGroupMaskTarget, false);
+        mDraw.setBasePriority(kLitUnitPriority);
+        const f32 shadowOfGroups[4] = {kLitGroupShadow[0], kLitGroupShadow[1], 0.0f, 0.0f};
+        mDraw.clear(0xF, shadowOfGroups, 1.0f, 0);
     }
     // The floor and box in the main pass with the rigid model program, as a
     // model's material draws them in a deferred frame: base colour `base`,
@@ -372,7 +384,7 @@ protected:
     // and box-top pixels two map texels (about 3 units here) in from the
     // box's footprint, either way, with the unlit value inside and the
     // formula outside.
-    void expectFootprint(uShadow& shadow, uLight& light) {
+    void expectFootprint(uShadow& shadow, uLight& light, f32 lightScale = 1.0f) {
         beginFrame();
         fillGBuffer();
         shadow.renderShadowMap(mDraw);
@@ -394,7 +406,7 @@ protected:
                 const bool inside = litBoxShadows(hit, source, -3.0f);
                 const bool outside = !litBoxShadows(hit, source, 3.0f);
                 if (!inside && !outside) continue;
-                const KxVector3 full = litContribution(light, hit, normal);
+                const KxVector3 full = litContribution(light, hit, normal) * lightScale;
                 const f32 scale = inside ? 0.0f : 1.0f;
                 for (u32 k = 0; k < 3; ++k) {
                     const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
@@ -434,6 +446,7 @@ protected:
     u32 volumeDraws(uLight* light) { return lightVolumeDraws(mDraw, light); }
 
     KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
+    bool mShadowOfGroups = false;
     KxMatrix44 mView, mProjection;
     sScene* mpScene = nullptr;
     nDraw::Scene* mpTargets = nullptr;
@@ -573,6 +586,60 @@ TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
         shadow->setPCFType(pcf);
         expectFootprint(*shadow, *point);
     }
+}
+
+// Lights of shadow groups 0, 1 or both take the variants that read the
+// shadow-group mask: the light is darkened by each of its groups' weight
+// times the mask's shadow of that group (red, green).
+TEST_F(LightPassPictureTest, ShadowGroupLightsAreDarkenedByTheirGroupsShareOfTheMask) {
+    const struct {
+        f32 group0, group1;
+    } cases[] = {{1.0f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {0.0f, 0.0f}};
+    mShadowOfGroups = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "groups " << c.group0 << ", " << c.group1);
+        uPointLight* point = addPoint({10.0f, 25.0f, 20.0f, 0.0f}, 5.0f, 80.0f, {0.8f, 0.7f, 0.6f, 0.0f});
+        point->mShadowGroup0 = c.group0;
+        point->mShadowGroup1 = c.group1;
+        point->update();
+        beginFrame();
+        fillGBuffer();
+        const u32 draws = volumeDraws(point);
+        EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the group's light program is found";
+        const std::vector<u8> picture = executeAndReadAccumulation();
+        ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+        const f32 scale = (1.0f - c.group0 * kLitGroupShadow[0]) * (1.0f - c.group1 * kLitGroupShadow[1]);
+        u32 lit = 0;
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
+                const KxVector3 expected = litContribution(*point, hit, normal) * scale;
+                for (u32 k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(channelOf(picture, x, y, k), std::min((&expected.x)[k], 1.0f), 2.0f / 255.0f)
+                        << x << ", " << y << " channel " << k;
+                }
+                lit += expected.x > 0.05f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 300u);
+        mUnits.clear();
+    }
+}
+
+// A mapped shadow's light of shadow group 0 takes the shadowed group
+// variant: its footprint stays unlit, the rest darkened by the group.
+TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMaskToo) {
+    uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
+    spot->mShadowGroup0 = 1.0f;
+    mShadowOfGroups = true;
+    uLitBoxSpotShadow* shadow = add<uLitBoxSpotShadow>();
+    shadow->mLightDir = spot->mDir;
+    shadow->mLightCone = 90.0f;
+    mapShadowTo(*shadow, *spot, 128);
+    expectFootprint(*shadow, *spot, 1.0f - kLitGroupShadow[0]);
 }
 
 }  // namespace

@@ -325,8 +325,8 @@ protected:
         std::copy(base, base + 3, material);
         material[12] = 1.0f;
         mDraw.setConstants(kLitMaterialBlock, material, 44);
-        // Words 3 of the three first-order rows: the constant term, which
-        // the program evaluates at two thirds.
+        // Word 3 of each channel's first-order row: the constant term of
+        // the irradiance, which the program takes at two thirds.
         f32 lighting[40] = {};
         for (u32 c = 0; c < 3; ++c) lighting[8 + 4 * c + 3] = ambient * 1.5f;
         mDraw.setConstants(kLitLightingBlock, lighting, 40);
@@ -441,7 +441,10 @@ protected:
         render().endFrame();
         return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
     }
-    std::vector<u8> readComposed() { return readBack(mpTargets->mpRTMainTarget->getHandle(), 0, kLitSize * 4, kLitSize); }
+    // The main target the model program composed into.
+    std::vector<u8> readComposed() {
+        return readBack(mpTargets->mpRTMainTarget->getHandle(), 0, kLitSize * 4, kLitSize);
+    }
     // The volume draws the light recorded in this pass.
     u32 volumeDraws(uLight* light) { return lightVolumeDraws(mDraw, light); }
 

@@ -25,9 +25,13 @@
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
+#include "app/unit/sUnit.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/support/LightVolumeDraws.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "platform/gpu/SwapChain.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
 #include "render/support/RootPackageRender.h"
@@ -643,6 +647,93 @@ TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMas
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
     expectFootprint(*shadow, *spot, 1.0f - kLitGroupShadow[0]);
+}
+
+// A whole frame of the render system over a deferred primary scene: the
+// camera system's viewport opens the scene branch, and the unit manager's
+// lights find the light-pass flags there and draw their volumes; a light
+// behind the camera draws nothing. (The pictures of the pass are the
+// tests above: the frame's later work reuses the shared targets' memory.)
+class LightPassFrameTest : public RootPackageRender {
+protected:
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The option a configuration sets: a deferred primary scene with
+        // the readable depth.
+        KxPropertyList options;
+        render().buildPropertyList(options);
+        KxProperty* attribute = options.findByName("SceneAttribute");
+        ASSERT_NE(attribute, nullptr);
+        attribute->setU32(nLightPassSlots::SCENE_DEFERRED | 0x10);
+        render().applyDisplayChanges();
+        render().mDeferredLightingHybridLighting = false;
+        mpScene.reset(kxNew<sScene>());
+        mpUnits.reset(kxNew<sUnit>());
+        mpCameras.reset(kxNew<sCamera>());
+        mpCamera.reset(kxNew<uFreeCamera>());
+        mpCamera->mCameraPos = {0.0f, 80.0f, 120.0f, 0.0f};
+        mpCamera->mTargetPos = {0.0f, 0.0f, 0.0f, 0.0f};
+        mpCamera->mNearPlane = 1.0f;
+        mpCamera->mFarPlane = 1000.0f;
+        sCamera::Viewport& viewport = mpCameras->getViewport(0);
+        viewport.mVisible = true;
+        viewport.mMode = sCamera::MODE_FULL;
+        mpCameras->setViewportCamera(0, mpCamera.get());
+    }
+    void TearDown() override {
+        mpCamera.reset();
+        mpCameras.reset();
+        mpUnits.reset();
+        mpScene.reset();
+        RootPackageRender::TearDown();
+    }
+    uPointLight* addPoint(const KxVector3& position) {
+        uPointLight* light = kxNew<uPointLight>();
+        EXPECT_TRUE(mpUnits->addUnit(0, light, 0));
+        light->setBeFlag(cUnit::BE_ALIVE);
+        light->setDraw(true);
+        light->setShown(true);
+        // Drawn in the scene branch (pass bit 1) of viewport 0.
+        light->setDrawMode(1);
+        light->setDrawView(1);
+        light->mPos = position;
+        light->mStart = 5.0f;
+        light->mEnd = 40.0f;
+        light->setColor({0.8f, 0.7f, 0.6f, 0.0f});
+        return light;
+    }
+    u32 recordsOf(const uLight* light) {
+        const cDraw& draw = render().mDraw;
+        u32 count = 0;
+        for (u32 i = 0; i < draw.getRecordCount(); ++i) count += draw.getRecord(i) == light ? 1 : 0;
+        return count;
+    }
+
+    Owned<sScene> mpScene;
+    Owned<sUnit> mpUnits;
+    Owned<sCamera> mpCameras;
+    Owned<uFreeCamera> mpCamera;
+};
+
+TEST_F(LightPassFrameTest, TheLightsOfACameraViewportsDeferredFrameDrawTheirVolumes) {
+    ASSERT_NE(render().mpPrimaryScene, nullptr);
+    ASSERT_NE(render().mpPrimaryScene->mpLightAccumulation0, nullptr) << "the primary scene is deferred";
+    uPointLight* inView = addPoint({10.0f, 25.0f, 20.0f, 0.0f});
+    uPointLight* behind = addPoint({0.0f, 80.0f, 250.0f, 0.0f});
+    // The unit manager's pass moves the lights (their halves flip); their
+    // updates write the rows the frame's draws read.
+    mpUnits->update();
+    for (uPointLight* light : {inView, behind}) light->update();
+    mpCamera->move();
+    mpCameras->updateViewports();
+    mpScene->update();
+    render().beginFrame();
+    render().drawFrame();
+    const u32 draws = recordsOf(inView);
+    EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+    EXPECT_EQ(recordsOf(behind), 0u);
+    render().endFrame();
 }
 
 }  // namespace

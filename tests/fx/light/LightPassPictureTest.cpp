@@ -652,8 +652,8 @@ TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMas
 // A whole frame of the render system over a deferred primary scene: the
 // camera system's viewport opens the scene branch, and the unit manager's
 // lights find the light-pass flags there and draw their volumes; a light
-// behind the camera draws nothing. (The pictures of the pass are the
-// tests above: the frame's later work reuses the shared targets' memory.)
+// behind the camera draws nothing. (The pass's pictures are the tests
+// above, which open the frame's scene branch on a target set of their own.)
 class LightPassFrameTest : public RootPackageRender {
 protected:
     void SetUp() override {

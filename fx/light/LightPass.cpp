@@ -53,7 +53,13 @@ void lightPassBindGroupVariant(cDraw& draw, const uLight& light, bool shadowed) 
     using namespace nLightPassSlots;
     const u32 index = (light.mShadowGroup0 > 0.0f ? 1u : 0u) | (light.mShadowGroup1 > 0.0f ? 2u : 0u);
     const u32 variant = (shadowed ? GROUP_SHADOWED : GROUP) + index;
-    nSceneSlots::bindVariant(draw, GROUP, variant, variant);
+    // Without a group the programs key as the plain light's; a group's
+    // variant is bound as the package's programs are keyed.
+    if (index == 0) {
+        nSceneSlots::bindVariant(draw, GROUP, variant, variant);
+    } else {
+        draw.bindDefault(GROUP, variant);
+    }
     const nDraw::Scene* targets = draw.getScene();
     draw.bindObject(TEXTURE_GROUP, index != 0 && targets != nullptr ? targets->mpLightMask : nullptr);
 }

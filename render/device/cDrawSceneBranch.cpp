@@ -144,6 +144,7 @@ struct cDraw::SceneBranchWork {
 
     void depthPrepass();
     void deferredTargets();
+    void lightPassFlags();
     void mainClear();
     void reduction();
     void hdr();
@@ -220,6 +221,7 @@ void cDraw::SceneBranchWork::deferredTargets() {
         mDraw.setBasePriority(HIGHEST_PRIORITY);
         clear(CLEAR_STENCIL);
     }
+    lightPassFlags();
     if (mDeferred && hasTarget(8)) {
         select(8);
         clear(CLEAR_ALL, kNoColour, 1.0f, 1);
@@ -245,6 +247,14 @@ void cDraw::SceneBranchWork::deferredTargets() {
         bindAlone(mScene.mColorTargets[10][0]);
         clear(CLEAR_COLOUR);
     }
+}
+
+// The lights of the branch's units draw into the light accumulation (with
+// the shadows mapped to them) only where the branch has one.
+void cDraw::SceneBranchWork::lightPassFlags() {
+    constexpr u32 lightPass = cDraw::PASS_LIGHT | cDraw::PASS_LIGHT_SHADOWED;
+    const u32 others = mDraw.getPassFlags() & ~lightPass;
+    mDraw.setPassFlags(mDeferred && hasTarget(7) ? others | lightPass : others);
 }
 
 // Step 21: the main target in the scene's clear colour.

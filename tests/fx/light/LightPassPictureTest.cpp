@@ -1,9 +1,12 @@
-// The deferred light pass on the headless device: a generated floor and box
-// filled into the scene's G-buffer and depth, then point, spot, capsule and
-// cuboid lights drawn through their volumes into "LightAccumulation0" (marked and
-// lit from outside, lit from inside, and lit in one draw) and an infinite
-// light through the screen quad. The
-// read-back accumulation is compared at every pixel with the value the
+// The deferred light pass on the headless device, in the frame's deferred
+// scene branch (its clears, the depth copy the pass reads, the light-pass
+// flags): a generated floor and box filled into the scene's G-buffer and
+// depth, then point, spot, capsule and cuboid lights drawn through their
+// volumes into "LightAccumulation0" (marked and lit from outside, lit from
+// inside, and lit in one draw) and an infinite light through the screen
+// quad, and the floor and box drawn again by the rigid model program, which
+// adds the accumulated light in the main pass. The read-back accumulation
+// and the composed picture are compared at every pixel with the values the
 // documented formula gives from the lights' own rows, the surface under the
 // pixel and its normal; a light behind the camera draws nothing.
 #include <gtest/gtest.h>
@@ -22,9 +25,13 @@
 #include "fx/light/uLocalLights.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
+#include "app/unit/sUnit.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/support/LightVolumeDraws.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "platform/gpu/SwapChain.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
 #include "render/support/RootPackageRender.h"
@@ -36,6 +43,22 @@ constexpr u32 kLitFillTechnique = 1537;
 constexpr u32 kLitMeshLayout = 42;
 constexpr u32 kLitTriangleList = 3;
 constexpr u32 kLitGBufferTarget = 4;
+constexpr u32 kLitMainTarget = 12;
+constexpr u32 kLitGroupMaskTarget = 6;
+// The shadow-group mask's shadow of groups 0 and 1 (red, green), as its
+// eight-bit target holds them.
+constexpr f32 kLitGroupShadow[2] = {128.0f / 255.0f, 64.0f / 255.0f};
+constexpr u32 kLitUnitPriority = 1;
+// The rigid model program: technique, vertex layout, material and
+// harmonics blocks, and the accumulation option the material binds for one
+// accumulation target, with its texture.
+constexpr u32 kLitModelTechnique = 2938;
+constexpr u32 kLitModelLayout = 88;
+constexpr u32 kLitMaterialBlock = 546;
+constexpr u32 kLitLightingBlock = 561;
+constexpr u32 kLitAccumulationOption = 1429;
+constexpr u32 kLitAccumulationOne = 1436;
+constexpr u32 kLitAccumulationTexture = 897;
 constexpr f32 kLitFloorHalf = 100.0f;
 // The box: centre and half size.
 constexpr f32 kLitBox[4] = {-25.0f, 10.0f, 10.0f, 10.0f};
@@ -43,6 +66,20 @@ constexpr f32 kLitBox[4] = {-25.0f, 10.0f, 10.0f, 10.0f};
 struct LitMeshVertex {
     f32 position[3], normal[3], coord[2];
 };
+
+// The rigid model vertex: normal and tangent as signed bytes.
+struct LitModelVertex {
+    f32 position[3];
+    s8 normal[4], tangent[4];
+    f32 coord[2];
+};
+static_assert(sizeof(LitModelVertex) == 28);
+
+LitModelVertex litModelVertex(const LitMeshVertex& v) {
+    LitModelVertex out{{v.position[0], v.position[1], v.position[2]}, {}, {127, 0, 0, 127}, {v.coord[0], v.coord[1]}};
+    for (u32 k = 0; k < 3; ++k) out.normal[k] = s8(std::lround(v.normal[k] * 127.0f));
+    return out;
+}
 
 // A square face: centre c, normal n, half axes u and v (u x v along n).
 void appendLitFace(std::vector<LitMeshVertex>& out, const KxVector3& c, const KxVector3& n, const KxVector3& u,
@@ -215,7 +252,8 @@ protected:
         mpScene = kxNew<sScene>();
         nDraw::Scene::Param param{};
         param.mWidth = param.mHeight = kLitSize;
-        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10;
+        // Deferred, with the readable depth and the shadow-group mask.
+        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4;
         param.mLightAccumulationCount = 1;
         mpTargets = nDraw::allocate<nDraw::Scene>(param);
         render().mDeferredLightingHybridLighting = false;
@@ -250,27 +288,66 @@ protected:
         f32 viewWords[16], projectionWords[16];
         std::memcpy(viewWords, mView.m, sizeof(viewWords));
         std::memcpy(projectionWords, mProjection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kLitSize), s32(kLitSize)}, 100.0f);
+        const cDraw::Rect whole{0, 0, s32(kLitSize), s32(kLitSize)};
+        mDraw.setCamera(viewWords, projectionWords, whole, 100.0f);
+        // The frame's deferred scene branch: its clears, the depth copy
+        // the light pass reads and the light-pass flags.
+        mDraw.setSceneTarget(kLitMainTarget, true);
+        mDraw.setViewport(whole);
+        mDraw.beginSceneBranch(mpTargets, 1, "Scene");
     }
-    // The floor and box into the G-buffer and depth, the depth copied where
-    // the light pass reads it.
+    // The floor and box into the G-buffer and depth, among the branch's
+    // units (the branch copies the depth where the light pass reads it).
     void fillGBuffer() {
-        mDraw.setSceneTarget(kLitGBufferTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
+        mDraw.setSceneTarget(kLitGBufferTarget, false);
+        mDraw.setBasePriority(kLitUnitPriority);
         mDraw.setTechnique(mDraw.identityOf(kLitFillTechnique), 0);
         mDraw.setStreamLayout(0, mDraw.identityOf(kLitMeshLayout));
         mDraw.setTopology(kLitTriangleList);
         const std::vector<LitMeshVertex> mesh = litSceneMesh();
-        mDraw.writeTargetRecord();
         mDraw.beginDraw();
         if (void* vertices = mDraw.allocVertices(u32(mesh.size()), sizeof(LitMeshVertex))) {
             std::memcpy(vertices, mesh.data(), mesh.size() * sizeof(LitMeshVertex));
         }
         mDraw.endDraw();
-        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
-        mDraw.setSceneTarget(nLightPassSlots::TARGET_MAIN, true);
-        mDraw.clear(0x1, black, 1.0f, 0);
+        // The scene-pass receivers' shadow of both groups everywhere, where
+        // a test asks for it (lights are of group 0 by default).
+        if (!mShadowOfGroups) return;
+        mDraw.setSceneTarget(kLitGroupMaskTarget, false);
+        mDraw.setBasePriority(kLitUnitPriority);
+        const f32 shadowOfGroups[4] = {kLitGroupShadow[0], kLitGroupShadow[1], 0.0f, 0.0f};
+        mDraw.clear(0xF, shadowOfGroups, 1.0f, 0);
+    }
+    // The floor and box in the main pass with the rigid model program, as a
+    // model's material draws them in a deferred frame: base colour `base`,
+    // irradiance `ambient` from the harmonics block, the accumulated light
+    // added.
+    void drawComposed(const f32 (&base)[3], f32 ambient) {
+        mDraw.setSceneTarget(kLitMainTarget, false);
+        mDraw.setBasePriority(kLitUnitPriority);
+        f32 material[44] = {};
+        std::copy(base, base + 3, material);
+        material[12] = 1.0f;
+        mDraw.setConstants(kLitMaterialBlock, material, 44);
+        // Word 3 of each channel's first-order row: the constant term of
+        // the irradiance, which the program takes at two thirds.
+        f32 lighting[40] = {};
+        for (u32 c = 0; c < 3; ++c) lighting[8 + 4 * c + 3] = ambient * 1.5f;
+        mDraw.setConstants(kLitLightingBlock, lighting, 40);
+        // What the material binds in a deferred main pass, where it also
+        // leaves out the draw's copies into the extra targets.
+        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_EXTRA_PASSES);
+        mDraw.bindDefault(kLitAccumulationOption, kLitAccumulationOne);
+        mDraw.bindObject(kLitAccumulationTexture, mpTargets->mpLightAccumulation0);
+        mDraw.setTechnique(mDraw.identityOf(kLitModelTechnique), 0);
+        mDraw.setStreamLayout(0, mDraw.identityOf(kLitModelLayout));
+        mDraw.setTopology(kLitTriangleList);
+        const std::vector<LitMeshVertex> mesh = litSceneMesh();
+        mDraw.beginDraw();
+        if (auto* out = static_cast<LitModelVertex*>(mDraw.allocVertices(u32(mesh.size()), sizeof(LitModelVertex)))) {
+            for (size_t i = 0; i < mesh.size(); ++i) out[i] = litModelVertex(mesh[i]);
+        }
+        mDraw.endDraw();
     }
     uPointLight* addPoint(const KxVector3& position, f32 start, f32 end, const KxVector3& colour) {
         uPointLight* light = add<uPointLight>();
@@ -311,11 +388,11 @@ protected:
     // and box-top pixels two map texels (about 3 units here) in from the
     // box's footprint, either way, with the unlit value inside and the
     // formula outside.
-    void expectFootprint(uShadow& shadow, uLight& light) {
+    void expectFootprint(uShadow& shadow, uLight& light, f32 lightScale = 1.0f) {
         beginFrame();
         fillGBuffer();
         shadow.renderShadowMap(mDraw);
-        mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
+        EXPECT_NE(mDraw.getPassFlags() & cDraw::PASS_LIGHT_SHADOWED, 0u) << "the deferred branch draws shadowed lights";
         const u32 draws = volumeDraws(&light);
         EXPECT_TRUE(draws == 1 || draws == 2) << draws;
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the shadowed light program is found";
@@ -333,7 +410,7 @@ protected:
                 const bool inside = litBoxShadows(hit, source, -3.0f);
                 const bool outside = !litBoxShadows(hit, source, 3.0f);
                 if (!inside && !outside) continue;
-                const KxVector3 full = litContribution(light, hit, normal);
+                const KxVector3 full = litContribution(light, hit, normal) * lightScale;
                 const f32 scale = inside ? 0.0f : 1.0f;
                 for (u32 k = 0; k < 3; ++k) {
                     const f32 expected = std::min((&full.x)[k] * scale, 1.0f);
@@ -362,15 +439,21 @@ protected:
         return f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f;
     }
     std::vector<u8> executeAndReadAccumulation() {
+        mDraw.endBranch();
         const u32 top = mDraw.sortItems();
         render().setFrameItems(render().getParity(), mDraw.getItems(), top);
         render().endFrame();
         return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
     }
+    // The main target the model program composed into.
+    std::vector<u8> readComposed() {
+        return readBack(mpTargets->mpRTMainTarget->getHandle(), 0, kLitSize * 4, kLitSize);
+    }
     // The volume draws the light recorded in this pass.
     u32 volumeDraws(uLight* light) { return lightVolumeDraws(mDraw, light); }
 
     KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
+    bool mShadowOfGroups = false;
     KxMatrix44 mView, mProjection;
     sScene* mpScene = nullptr;
     nDraw::Scene* mpTargets = nullptr;
@@ -417,7 +500,7 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
 
     beginFrame();
     fillGBuffer();
-    mDraw.setPassFlags(cDraw::PASS_LIGHT);
+    EXPECT_NE(mDraw.getPassFlags() & cDraw::PASS_LIGHT, 0u) << "the deferred branch draws the light pass";
     for (uLight* light : {static_cast<uLight*>(point), static_cast<uLight*>(spot), static_cast<uLight*>(capsule),
                           static_cast<uLight*>(beam)}) {
         const u32 draws = volumeDraws(light);
@@ -427,9 +510,14 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
     EXPECT_EQ(volumeDraws(sun), 1u);
     EXPECT_EQ(volumeDraws(around), 2u);
     EXPECT_EQ(volumeDraws(behind), 0u);
-    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the fill and light programs are found";
+    const f32 base[3] = {0.8f, 0.6f, 0.4f};
+    const f32 ambient = 0.25f;
+    drawComposed(base, ambient);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the fill, light and model programs are found";
     const std::vector<u8> picture = executeAndReadAccumulation();
     ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+    const std::vector<u8> composed = readComposed();
+    ASSERT_EQ(composed.size(), picture.size());
 
     // A person can look at it: "light_accumulation.png" in the test folder.
     const char* folder = std::getenv("KX_TEST_TMP");
@@ -438,6 +526,11 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
     std::vector<u8> opaque = picture;
     for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
     EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kLitSize, kLitSize, opaque}));
+    std::vector<u8> composedOpaque = composed;
+    for (size_t i = 3; i < composedOpaque.size(); i += 4) composedOpaque[i] = 255;
+    const std::string composedFile =
+        std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/light_composed.png";
+    EXPECT_TRUE(nGpu::writePng(composedFile, nGpu::Image{kLitSize, kLitSize, composedOpaque}));
 
     u32 compared = 0, lit = 0, unlit = 0, beamLit = 0;
     for (u32 y = 0; y < kLitSize; ++y) {
@@ -456,6 +549,10 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
             for (u32 k = 0; k < 3; ++k) {
                 EXPECT_NEAR(channelOf(picture, x, y, k), expected[k], 2.0f / 255.0f)
                     << x << ", " << y << " channel " << k;
+                // The model program: base x (irradiance + accumulated light).
+                const f32 lit = std::min(base[k] * (ambient + expected[k]), 1.0f);
+                EXPECT_NEAR(channelOf(composed, x, y, k), lit, 2.0f / 255.0f)
+                    << x << ", " << y << " composed, channel " << k;
             }
             ++compared;
             (local.x + local.y + local.z > 0.05f ? lit : unlit) += 1;
@@ -496,6 +593,147 @@ TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
         shadow->setPCFType(pcf);
         expectFootprint(*shadow, *point);
     }
+}
+
+// Lights of shadow groups 0, 1 or both take the variants that read the
+// shadow-group mask: the light is darkened by each of its groups' weight
+// times the mask's shadow of that group (red, green).
+TEST_F(LightPassPictureTest, ShadowGroupLightsAreDarkenedByTheirGroupsShareOfTheMask) {
+    const struct {
+        f32 group0, group1;
+    } cases[] = {{1.0f, 0.0f}, {0.0f, 0.5f}, {0.5f, 1.0f}, {0.0f, 0.0f}};
+    mShadowOfGroups = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "groups " << c.group0 << ", " << c.group1);
+        uPointLight* point = addPoint({10.0f, 25.0f, 20.0f, 0.0f}, 5.0f, 80.0f, {0.8f, 0.7f, 0.6f, 0.0f});
+        point->mShadowGroup0 = c.group0;
+        point->mShadowGroup1 = c.group1;
+        point->update();
+        beginFrame();
+        fillGBuffer();
+        const u32 draws = volumeDraws(point);
+        EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the group's light program is found";
+        const std::vector<u8> picture = executeAndReadAccumulation();
+        ASSERT_EQ(picture.size(), size_t(kLitSize) * kLitSize * 4);
+        const f32 scale = (1.0f - c.group0 * kLitGroupShadow[0]) * (1.0f - c.group1 * kLitGroupShadow[1]);
+        u32 lit = 0;
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
+                const KxVector3 expected = litContribution(*point, hit, normal) * scale;
+                for (u32 k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(channelOf(picture, x, y, k), std::min((&expected.x)[k], 1.0f), 2.0f / 255.0f)
+                        << x << ", " << y << " channel " << k;
+                }
+                lit += expected.x > 0.05f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 300u);
+        mUnits.clear();
+    }
+}
+
+// A mapped shadow's light of shadow group 0 takes the shadowed group
+// variant: its footprint stays unlit, the rest darkened by the group.
+TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMaskToo) {
+    uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
+    spot->mShadowGroup0 = 1.0f;
+    mShadowOfGroups = true;
+    uLitBoxSpotShadow* shadow = add<uLitBoxSpotShadow>();
+    shadow->mLightDir = spot->mDir;
+    shadow->mLightCone = 90.0f;
+    mapShadowTo(*shadow, *spot, 128);
+    expectFootprint(*shadow, *spot, 1.0f - kLitGroupShadow[0]);
+}
+
+// A whole frame of the render system over a deferred primary scene: the
+// camera system's viewport opens the scene branch, and the unit manager's
+// lights find the light-pass flags there and draw their volumes; a light
+// behind the camera draws nothing. (The pass's pictures are the tests
+// above, which open the frame's scene branch on a target set of their own.)
+class LightPassFrameTest : public RootPackageRender {
+protected:
+    void SetUp() override {
+        RootPackageRender::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The option a configuration sets: a deferred primary scene with
+        // the readable depth.
+        KxPropertyList options;
+        render().buildPropertyList(options);
+        KxProperty* attribute = options.findByName("SceneAttribute");
+        ASSERT_NE(attribute, nullptr);
+        attribute->setU32(nLightPassSlots::SCENE_DEFERRED | 0x10);
+        render().applyDisplayChanges();
+        render().mDeferredLightingHybridLighting = false;
+        mpScene.reset(kxNew<sScene>());
+        mpUnits.reset(kxNew<sUnit>());
+        mpCameras.reset(kxNew<sCamera>());
+        mpCamera.reset(kxNew<uFreeCamera>());
+        mpCamera->mCameraPos = {0.0f, 80.0f, 120.0f, 0.0f};
+        mpCamera->mTargetPos = {0.0f, 0.0f, 0.0f, 0.0f};
+        mpCamera->mNearPlane = 1.0f;
+        mpCamera->mFarPlane = 1000.0f;
+        sCamera::Viewport& viewport = mpCameras->getViewport(0);
+        viewport.mVisible = true;
+        viewport.mMode = sCamera::MODE_FULL;
+        mpCameras->setViewportCamera(0, mpCamera.get());
+    }
+    void TearDown() override {
+        mpCamera.reset();
+        mpCameras.reset();
+        mpUnits.reset();
+        mpScene.reset();
+        RootPackageRender::TearDown();
+    }
+    uPointLight* addPoint(const KxVector3& position) {
+        uPointLight* light = kxNew<uPointLight>();
+        EXPECT_TRUE(mpUnits->addUnit(0, light, 0));
+        light->setBeFlag(cUnit::BE_ALIVE);
+        light->setDraw(true);
+        light->setShown(true);
+        // Drawn in the scene branch (pass bit 1) of viewport 0.
+        light->setDrawMode(1);
+        light->setDrawView(1);
+        light->mPos = position;
+        light->mStart = 5.0f;
+        light->mEnd = 40.0f;
+        light->setColor({0.8f, 0.7f, 0.6f, 0.0f});
+        return light;
+    }
+    u32 recordsOf(const uLight* light) {
+        const cDraw& draw = render().mDraw;
+        u32 count = 0;
+        for (u32 i = 0; i < draw.getRecordCount(); ++i) count += draw.getRecord(i) == light ? 1 : 0;
+        return count;
+    }
+
+    Owned<sScene> mpScene;
+    Owned<sUnit> mpUnits;
+    Owned<sCamera> mpCameras;
+    Owned<uFreeCamera> mpCamera;
+};
+
+TEST_F(LightPassFrameTest, TheLightsOfACameraViewportsDeferredFrameDrawTheirVolumes) {
+    ASSERT_NE(render().mpPrimaryScene, nullptr);
+    ASSERT_NE(render().mpPrimaryScene->mpLightAccumulation0, nullptr) << "the primary scene is deferred";
+    uPointLight* inView = addPoint({10.0f, 25.0f, 20.0f, 0.0f});
+    uPointLight* behind = addPoint({0.0f, 80.0f, 250.0f, 0.0f});
+    // The unit manager's pass moves the lights (their halves flip); their
+    // updates write the rows the frame's draws read.
+    mpUnits->update();
+    for (uPointLight* light : {inView, behind}) light->update();
+    mpCamera->move();
+    mpCameras->updateViewports();
+    mpScene->update();
+    render().beginFrame();
+    render().drawFrame();
+    const u32 draws = recordsOf(inView);
+    EXPECT_TRUE(draws == 1 || draws == 2) << draws;
+    EXPECT_EQ(recordsOf(behind), 0u);
+    render().endFrame();
 }
 
 }  // namespace

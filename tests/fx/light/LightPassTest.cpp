@@ -201,10 +201,15 @@ TEST_F(LightPassTest, AMappedShadowIsAppliedOnlyInTheShadowedPass) {
     mDraw.setPassFlags(cDraw::PASS_LIGHT);
     ASSERT_EQ(volumeDraws(light), 1u);
     EXPECT_EQ(mDraw.getSlot(nLightPassSlots::SHADOW).mWord, nLightPassSlots::SHADOW) << "the default, restored";
-    EXPECT_EQ(mDraw.getSlot(nLightPassSlots::GROUP).mWord, nLightPassSlots::GROUP + 1) << "group 0 only, unshadowed";
+    // The group variants are bound in the package's binding form.
+    const auto groupWord = [&](u32 variant) {
+        return mDraw.identityOf(variant) ^ (mDraw.identityOf(nLightPassSlots::GROUP) & ~0xFFFu);
+    };
+    EXPECT_EQ(mDraw.getSlot(nLightPassSlots::GROUP).mWord, groupWord(nLightPassSlots::GROUP + 1))
+        << "group 0 only, unshadowed";
     mDraw.setPassFlags(cDraw::PASS_LIGHT_SHADOWED);
     ASSERT_EQ(volumeDraws(light), 1u);
-    EXPECT_EQ(mDraw.getSlot(nLightPassSlots::GROUP).mWord, nLightPassSlots::GROUP_SHADOWED + 1);
+    EXPECT_EQ(mDraw.getSlot(nLightPassSlots::GROUP).mWord, groupWord(nLightPassSlots::GROUP_SHADOWED + 1));
     const std::vector<f32> record = block(1540, 2);
     u32 kind = 0;
     std::memcpy(&kind, &record[0], 4);

@@ -125,6 +125,35 @@ TEST_F(SceneBranchTest, ForcedForwardRenderingRecordsNoDeferredClears) {
     EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "every quad found its program";
 }
 
+// The lights drawn among the branch's units find the light-pass flags only
+// where the branch accumulates light; flags of other passes stay, and the
+// branch's end restores what was set before it.
+TEST_F(SceneBranchTest, TheLightPassFlagsAreSetOnlyInADeferredBranchWithLightAccumulation) {
+    constexpr u32 lightPass = cDraw::PASS_LIGHT | cDraw::PASS_LIGHT_SHADOWED;
+    constexpr u32 otherFlag = 0x1;
+    const struct {
+        u32 flags;
+        bool forced;
+        u32 expected;
+    } cases[] = {
+        {0x4010, false, lightPass | otherFlag},
+        {0x4010, true, otherFlag},
+        {0x10, false, otherFlag},
+        {0x0, false, otherFlag},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.flags << (c.forced ? " forced forward" : ""));
+        makeScene(c.flags);
+        render().mDeferredLightingForcedForwardRendering = c.forced;
+        mDraw.setPassFlags(otherFlag | cDraw::PASS_LIGHT);
+        open();
+        EXPECT_EQ(mDraw.getPassFlags(), c.expected);
+        mDraw.endBranch();
+        EXPECT_EQ(mDraw.getPassFlags(), otherFlag | cDraw::PASS_LIGHT);
+    }
+    render().mDeferredLightingForcedForwardRendering = false;
+}
+
 TEST_F(SceneBranchTest, ABackgroundAlphaOfZeroStillClearsTheMainTarget) {
     makeScene(0x10, 0x00404040);
     open();

@@ -31,6 +31,11 @@
 // -z), its left-handed 90-degree view gives the face coordinates, and block
 // words 64-67 place them inside the face's margins; the receiver's
 // distance adds the distance bias (word 4).
+// With GROUP_MASK (a light of shadow group 0 (GROUP0), 1 (GROUP1) or both)
+// the scene's shadow-group mask under the pixel (texture parameter 1518: the
+// shadow of group 0 in red, of group 1 in green, 0 unshadowed) darkens the
+// light by its group weights (row 0 w, row 1 w, each at most 1):
+//   lit x= (1 - w0 x mask.r) (GROUP0) x (1 - w1 x mask.g) (GROUP1)
 //! resource CB377 cbuffer 0
 //! resource CB1533 cbuffer 1
 //! resource CB1500 cbuffer 2
@@ -45,6 +50,12 @@
 //! if POINT_SHADOW resource CB1551 cbuffer 3
 //! if POINT_SHADOW resource Param1552 texture 2
 //! if POINT_SHADOW pair 2 0 2
+//! if GROUP_MASK,!SHADOW,!POINT_SHADOW resource Param1518 texture 2
+//! if GROUP_MASK,!SHADOW,!POINT_SHADOW pair 2 0 2
+//! if GROUP_MASK,SHADOW resource Param1518 texture 3
+//! if GROUP_MASK,SHADOW pair 3 0 3
+//! if GROUP_MASK,POINT_SHADOW resource Param1518 texture 3
+//! if GROUP_MASK,POINT_SHADOW pair 3 0 3
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -141,6 +152,11 @@ float shadowFactor(const vec3 surface) {
     return 1.0 - uShadow[22].z * (1.0 - visibleShare(receiver, uv));
 }
 #endif
+#if defined(GROUP_MASK) && (defined(SHADOW) || defined(POINT_SHADOW))
+layout(binding = 19) uniform sampler2D uGroupMask;
+#elif defined(GROUP_MASK)
+layout(binding = 18) uniform sampler2D uGroupMask;
+#endif
 layout(binding = 16) uniform sampler2D uGBuffer;
 layout(binding = 17) uniform sampler2D uDepth;
 layout(location = 0) out vec4 oLight;
@@ -187,6 +203,15 @@ void main() {
 #endif
 #if defined(SHADOW) || defined(POINT_SHADOW)
     lit *= shadowFactor(surface);
+#endif
+#ifdef GROUP_MASK
+    const vec4 groupShadow = texelFetch(uGroupMask, texel, 0);
+#ifdef GROUP0
+    lit *= 1.0 - clamp(uLight[0].w, 0.0, 1.0) * groupShadow.r;
+#endif
+#ifdef GROUP1
+    lit *= 1.0 - clamp(uLight[1].w, 0.0, 1.0) * groupShadow.g;
+#endif
 #endif
     oLight = vec4(uLight[2].rgb * lit, 0.0);
 }

@@ -11,12 +11,21 @@
 // end distances and density in words 17-19, as the colour fog writes it;
 // the neutral block's density is 0) is drawn over the colour by the view
 // depth, the fog's amount scaled by the sky's first fog rate and its colour
-// by the second (block 554).
+// by the second (block 554). With ACCUMULATION (the main pass of a deferred
+// frame: slot 1429 bound to 1435, 1436 or 1437 by the light-accumulation
+// count) the light the light pass accumulated under the pixel
+// ("LightAccumulation0", texture parameter 897) adds to the irradiance:
+//   colour = base x (2/3 irradiance + accumulated light)
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
 //! if TEXTURE resource SamplerLinear600 sampler 0
 //! if TEXTURE pair 0 0 0
+//! if ACCUMULATION,TEXTURE resource Param897 texture 1
+//! if ACCUMULATION,TEXTURE pair 1 0 1
+//! if ACCUMULATION,!TEXTURE resource Param897 texture 0
+//! if ACCUMULATION,!TEXTURE resource SamplerLinear600 sampler 0
+//! if ACCUMULATION,!TEXTURE pair 0 0 0
 //! if FOG resource CB553 cbuffer 2
 //! if FOG resource CB554 cbuffer 3
 //! output SV_Target 0
@@ -33,6 +42,11 @@ layout(std140, binding = 15) uniform LightingBlock {
 };
 #ifdef TEXTURE
 layout(binding = 16) uniform sampler2D uBaseMap;
+#endif
+#if defined(ACCUMULATION) && defined(TEXTURE)
+layout(binding = 17) uniform sampler2D uLightAccumulation;
+#elif defined(ACCUMULATION)
+layout(binding = 16) uniform sampler2D uLightAccumulation;
 #endif
 #ifdef FOG
 layout(std140, binding = 16) uniform FogBlock {
@@ -64,7 +78,12 @@ void main() {
 #else
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;
 #endif
+#ifdef ACCUMULATION
+    // The accumulation has the main target's size: one texel a pixel.
+    colour.rgb *= irradiance(n) + texelFetch(uLightAccumulation, ivec2(gl_FragCoord.xy), 0).rgb;
+#else
     colour.rgb *= irradiance(n);
+#endif
 #ifdef FOG
     // The view depth of a perspective projection is 1 / w.
     const float depth = 1.0 / gl_FragCoord.w;

@@ -1,17 +1,21 @@
 // Shadow maps rendered on the headless device with the root archive's
 // caster, copy and blur programs: a box above a generated floor seen from a
-// spot light and from a point light; the read-back maps are compared with
-// the distances computed from the light's view and projection.
+// spot light, a point light and an infinite light; the read-back maps are
+// compared with the distances computed from the light's view and
+// projection, and the light-space shadow's receivers with the box's
+// footprint on the floor.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "render/objects/DrawScene.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
@@ -102,13 +106,15 @@ template <class Kind>
 class uPictureSceneShadow : public Kind {
 public:
     bool mBoxIsStatic = false;
+    // Off when the floor only receives.
+    bool mFloorCasts = true;
 
     void stableShadowHook(cDraw& draw, const void*) override {
         const u32 filter = draw.mModeFilter;
         auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
         const u32 floorMode = mBoxIsStatic ? 0x0008 : 0x2008, boxMode = mBoxIsStatic ? 0x2008 : 0x0008;
         std::vector<PictureMeshVertex> mesh;
-        if (admits(floorMode)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
+        if (mFloorCasts && admits(floorMode)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
         if (admits(boxMode)) appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
         if (mesh.empty()) return;
         draw.setStreamLayout(0, draw.identityOf(kPictureMeshLayout));
@@ -282,6 +288,159 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
                                                      projection);
         }
         EXPECT_GT(compared, sun.mCascadeEnable ? 3000u : 1000u) << sun.mCascadeEnable;
+    }
+}
+
+// The receivers' picture: the scene's light mask (scene target 6), as
+// large as the camera's viewport.
+constexpr u32 kPictureReceiverSize = 128;
+constexpr u32 kPictureReceiverTechnique = 2607;
+constexpr u32 kPictureSceneLightMask = 0x4;
+constexpr u32 kPictureReceiverTarget = 6;
+// Fine enough for the footprint to hold texels two in from its edge.
+constexpr u32 kPictureReceiverMapSize = 512;
+
+// Whether the light's line through device position (x, y) of the light
+// camera meets the box's top: a map texel the box covers.
+bool pictureBoxTopCovers(const KxMatrix44& inverse, f32 x, f32 y) {
+    const KxVector3 a = pictureUnproject(inverse, x, y, -1.0f), b = pictureUnproject(inverse, x, y, 2.0f);
+    const KxVector3 d = b - a;
+    if (std::fabs(d.y) < 1e-6f) return false;
+    const KxVector3 hit = a + d * ((kPictureBoxTop - a.y) / d.y);
+    return std::fabs(hit.x) <= kPictureBoxHalf && std::fabs(hit.z) <= kPictureBoxHalf;
+}
+
+// -1 when every map texel within two of p's is covered by the box, 1 when
+// none is, 0 when p lies near the footprint's edge.
+s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSize) {
+    const KxMatrix44 inverse = kxInverseOrIdentity(light);
+    f32 h[4];
+    for (u32 j = 0; j < 4; ++j) h[j] = p.x * light.m[0][j] + p.y * light.m[1][j] + p.z * light.m[2][j] + light.m[3][j];
+    const f32 texel = 2.0f / f32(mapSize);
+    u32 covered = 0, total = 0;
+    for (s32 b = -2; b <= 2; ++b) {
+        for (s32 a = -2; a <= 2; ++a) {
+            covered += pictureBoxTopCovers(inverse, h[0] / h[3] + f32(a) * texel, h[1] / h[3] + f32(b) * texel) ? 1 : 0;
+            ++total;
+        }
+    }
+    return covered == total ? -1 : covered == 0 ? 1 : 0;
+}
+
+// An infinite light's light-space shadow received in the scene pass, as a
+// model receives it (the scene hands the shadow its draw through the light
+// pass's slots): the floor drawn with the receiver program into the scene's
+// light mask reads the unlit value 0 inside the box's footprint (two map
+// texels in from its edge) and the lit value 1 outside it, with one map
+// and with three cascades, each with the PCF kinds 0-2.
+TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    nDraw::Scene::Param param{};
+    param.mWidth = param.mHeight = kPictureReceiverSize;
+    param.mSceneFlags = kPictureSceneLightMask;
+    struct SceneRelease {
+        void operator()(nDraw::Scene* scene) const { scene->release(); }
+    };
+    const std::unique_ptr<nDraw::Scene, SceneRelease> held(nDraw::allocate<nDraw::Scene>(param));
+    nDraw::Scene* targets = held.get();
+    ASSERT_NE(targets, nullptr);
+    ASSERT_NE(targets->mpLightMask, nullptr);
+    KxMatrix44 cameraView, cameraProjection;
+    const KxVector3 eye{0.0f, 60.0f, 120.0f, 0.0f};
+    cameraView.setLookAtRH(eye, KxVector3{0.0f, 0.0f, 0.0f, 0.0f}, KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
+    cameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+    const KxMatrix44 cameraInverse = kxInverseOrIdentity(cameraView * cameraProjection);
+    const s32 side = s32(kPictureReceiverSize);
+    for (bool cascades : {false, true}) {
+        for (u32 pcf = 0; pcf < 3; ++pcf) {
+            SCOPED_TRACE(testing::Message() << (cascades ? "cascades" : "one map") << ", PCF " << pcf);
+            restartFrame();
+            mDraw.setScene(targets);
+            mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
+                            *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, side, side},
+                            100.0f);
+            uPictureSceneShadow<uLightSpaceShadow> sun;
+            sun.mFloorCasts = false;
+            sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+            sun.mShadowViewDistance = 150.0f;
+            // All three cascades reach the floor in view.
+            sun.mThreshold0 = 0.35f;
+            sun.mThreshold1 = 0.6f;
+            sun.mCascadeEnable = cascades;
+            sun.setPCFType(pcf);
+            sun.setMapSize(kPictureReceiverMapSize);
+            sun.mInitialised = true;
+            sun.createResources();
+            ASSERT_NE(sun.mpDepthMap, nullptr);
+            sun.renderShadowMap(mDraw);
+
+            // The floor as a receiving unit draws it in the scene pass.
+            mDraw.setSceneTarget(kPictureReceiverTarget, true);
+            const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            mDraw.clear(0x31, black, 1.0f, 0);
+            sun.applyToLightPass(mDraw, true, true);
+            mDraw.setTechnique(mDraw.identityOf(kPictureReceiverTechnique), 0);
+            mDraw.setStreamLayout(0, mDraw.identityOf(kPictureMeshLayout));
+            mDraw.setTopology(kPictureTriangleList);
+            std::vector<PictureMeshVertex> floor;
+            appendPictureSquare(floor, 0.0f, kPictureFloorHalf);
+            mDraw.writeTargetRecord();
+            mDraw.beginDraw();
+            if (void* vertices = mDraw.allocVertices(u32(floor.size()), sizeof(PictureMeshVertex))) {
+                std::memcpy(vertices, floor.data(), floor.size() * sizeof(PictureMeshVertex));
+            }
+            mDraw.endDraw();
+            EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+            const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+            execute();
+            const std::vector<u8> picture =
+                readBack(targets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
+            ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+
+            f32 zNear, zFar;
+            sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
+            f32 ends[3] = {zFar, zFar, zFar};
+            KxMatrix44 lights[3];
+            for (u32 i = 0; i < (cascades ? 3u : 1u); ++i) {
+                f32 start = zNear, end = zFar;
+                if (cascades) sun.cascadeRange(i, zNear, zFar, start, end);
+                ends[i] = end;
+                KxMatrix44 view, projection;
+                sun.computeMatrices(camera, start, end, view, projection);
+                lights[i] = view * projection;
+            }
+            u32 unlit = 0, lit = 0, perCascade[3] = {};
+            for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+                for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                    const f32 nx = (f32(x) + 0.5f) / f32(side) * 2.0f - 1.0f;
+                    const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(side) * 2.0f;
+                    const KxVector3 ray = pictureRayThrough(cameraInverse, eye, nx, ny);
+                    if (ray.y > -1e-3f) continue;
+                    const KxVector3 p = eye + ray * (-eye.y / ray.y);
+                    if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                    const f32 depth = -(p.x * cameraView.m[0][2] + p.y * cameraView.m[1][2] + p.z * cameraView.m[2][2] +
+                                        cameraView.m[3][2]);
+                    u32 cascade = depth < ends[0] ? 0 : depth < ends[1] ? 1 : 2;
+                    if (!cascades) cascade = 0;
+                    // Where the cascade changes either may answer; beyond
+                    // the shadow's range the light reaches everything.
+                    bool nearEnd = false;
+                    for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
+                    if (nearEnd) continue;
+                    const s32 footprint = depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize);
+                    if (footprint == 0) continue;
+                    const f32 expected = footprint < 0 ? 0.0f : 1.0f;
+                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, expected, 2.0f / 255.0f)
+                        << x << ", " << y << (footprint < 0 ? " in the footprint" : " outside it");
+                    (footprint < 0 ? unlit : lit) += 1;
+                    if (depth < zFar) ++perCascade[cascade];
+                }
+            }
+            EXPECT_GT(unlit, 20u) << "the footprint is in view";
+            EXPECT_GT(lit, 3000u);
+            if (cascades) {
+                for (u32 count : perCascade) EXPECT_GT(count, 100u) << "every cascade reaches the floor in view";
+            }
+        }
     }
 }
 

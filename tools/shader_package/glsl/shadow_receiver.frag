@@ -1,0 +1,95 @@
+#version 450
+// A receiver of a light-space shadow in the scene pass and in the shadow's
+// receiver pass (scene target 6, "LightMask"): it writes the light's share
+// at the pixel, 1 where the light reaches the surface and 0 where a caster
+// holds it back (directional shadows take all of the light). The map
+// (slot 1552) holds the light camera's device depth; the shadow block
+// (1551) the texture matrices and the range:
+//   row 2: (end of cascade 0, end of cascade 1, far, 1 / far)
+//   rows 3-6, 7-10, 11-14: view x projection x tile of cascades 0, 1, 2
+//   (one map: rows 3-6 only, its cascade ends are all far)
+// The view depth (the view block's view matrix) picks the first cascade
+// whose end lies beyond it; beyond far the surface is lit. h = p x rows
+// gives the map coordinate h.xy / h.w and the receiver's depth h.z / h.w,
+// lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
+// PCF kinds average the compares of one tap (type 0), of the 2 x 2 texels
+// around the point weighted bilinearly (PCF2, type 1) or of the 3 x 3
+// texels around it (PCF3, type 2); taps stay inside the cascade's tile.
+//! resource CB377 cbuffer 0
+//! resource CB1551 cbuffer 1
+//! resource Param1552 texture 0
+//! resource SamplerShadow2696 sampler 0
+//! pair 0 0 0
+//! output SV_Target 0
+layout(std140, row_major, binding = 14) uniform ViewBlock {
+    mat4 uViewProjection;
+    vec4 uPosition;
+    vec4 uDirection;
+    vec4 uDepthScale;
+    mat4 uView;
+};
+layout(std140, binding = 15) uniform ShadowBlock {
+    vec4 uShadow[24];
+};
+layout(binding = 16) uniform sampler2D uShadowMap;
+layout(location = 0) in vec3 vWorld;
+layout(location = 0) out vec4 oShare;
+
+#ifdef CASCADES
+const int kReceiverTiles = 3;
+#else
+const int kReceiverTiles = 1;
+#endif
+
+float receiverCompare(const float receiver, const ivec2 texel, const ivec2 low, const ivec2 high) {
+    return receiver <= texelFetch(uShadowMap, clamp(texel, low, high), 0).r ? 1.0 : 0.0;
+}
+
+// The share of the tile's taps around uv that see the receiver's depth.
+float receiverVisibleShare(const float receiver, const vec2 uv, const int tile) {
+    const ivec2 size = textureSize(uShadowMap, 0);
+    const int tileHeight = size.y / kReceiverTiles;
+    const ivec2 low = ivec2(0, tile * tileHeight);
+    const ivec2 high = ivec2(size.x - 1, tile * tileHeight + tileHeight - 1);
+#if defined(PCF2)
+    const vec2 at = uv * vec2(size) - 0.5;
+    const ivec2 base = ivec2(floor(at));
+    const vec2 f = at - floor(at);
+    float visible = 0.0;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+            visible += w * receiverCompare(receiver, base + ivec2(i, j), low, high);
+        }
+    }
+    return visible;
+#elif defined(PCF3)
+    const ivec2 centre = ivec2(uv * vec2(size));
+    float visible = 0.0;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) visible += receiverCompare(receiver, centre + ivec2(i, j), low, high) / 9.0;
+    }
+    return visible;
+#else
+    return receiverCompare(receiver, ivec2(uv * vec2(size)), low, high);
+#endif
+}
+
+float receiverShare(const vec3 surface) {
+    const float depth = -(vec4(surface, 1.0) * uView).z;
+    if (depth >= uShadow[2].z) return 1.0;
+    const int tile = depth < uShadow[2].x ? 0 : depth < uShadow[2].y ? 1 : 2;
+    const int cascade = min(tile, kReceiverTiles - 1);
+    const int row = 3 + 4 * cascade;
+    // The block's rows as the columns: M * p is the engine's p * rows.
+    const vec4 h = mat4(uShadow[row], uShadow[row + 1], uShadow[row + 2], uShadow[row + 3]) * vec4(surface, 1.0);
+    if (h.w <= 0.0) return 1.0;
+    const vec3 q = h.xyz / h.w;
+    if (any(lessThan(q, vec3(0.0))) || any(greaterThanEqual(q, vec3(1.0)))) return 1.0;
+    return receiverVisibleShare(q.z, q.xy, cascade);
+}
+
+void main() {
+    const float share = receiverShare(vWorld);
+    oShare = vec4(share, share, share, 1.0);
+}

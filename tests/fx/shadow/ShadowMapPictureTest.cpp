@@ -310,16 +310,16 @@ bool pictureBoxTopCovers(const KxMatrix44& inverse, f32 x, f32 y) {
     return std::fabs(hit.x) <= kPictureBoxHalf && std::fabs(hit.z) <= kPictureBoxHalf;
 }
 
-// -1 when every map texel within two of p's is covered by the box, 1 when
-// none is, 0 when p lies near the footprint's edge.
-s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSize) {
+// -1 when every map texel within `reach` of p's is covered by the box, 1
+// when none is, 0 when p lies near the footprint's edge.
+s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSize, s32 reach) {
     const KxMatrix44 inverse = kxInverseOrIdentity(light);
     f32 h[4];
     for (u32 j = 0; j < 4; ++j) h[j] = p.x * light.m[0][j] + p.y * light.m[1][j] + p.z * light.m[2][j] + light.m[3][j];
     const f32 texel = 2.0f / f32(mapSize);
     u32 covered = 0, total = 0;
-    for (s32 b = -2; b <= 2; ++b) {
-        for (s32 a = -2; a <= 2; ++a) {
+    for (s32 b = -reach; b <= reach; ++b) {
+        for (s32 a = -reach; a <= reach; ++a) {
             covered += pictureBoxTopCovers(inverse, h[0] / h[3] + f32(a) * texel, h[1] / h[3] + f32(b) * texel) ? 1 : 0;
             ++total;
         }
@@ -331,8 +331,9 @@ s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSiz
 // model receives it (the scene hands the shadow its draw through the light
 // pass's slots): the floor drawn with the receiver program into the scene's
 // light mask reads the unlit value 0 inside the box's footprint (two map
-// texels in from its edge) and the lit value 1 outside it, with one map
-// and with three cascades, each with the PCF kinds 0-2.
+// texels in from its edge, three for a variance map) and the lit value 1
+// outside it, with one map and with three cascades, each as a depth map
+// with the PCF kinds 0-2 and as a variance map.
 TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
     nDraw::Scene::Param param{};
     param.mWidth = param.mHeight = kPictureReceiverSize;
@@ -350,9 +351,22 @@ TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheSc
     cameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
     const KxMatrix44 cameraInverse = kxInverseOrIdentity(cameraView * cameraProjection);
     const s32 side = s32(kPictureReceiverSize);
-    for (bool cascades : {false, true}) {
-        for (u32 pcf = 0; pcf < 3; ++pcf) {
-            SCOPED_TRACE(testing::Message() << (cascades ? "cascades" : "one map") << ", PCF " << pcf);
+    struct ReceiverCase {
+        bool mCascades;
+        u32 mMapType;
+        u32 mPcf;
+        // How far in from the footprint's edge the filter's reach ends, in
+        // map texels: the PCF taps reach less than two, the variance map's
+        // five-tap blur and bilinear read less than three.
+        s32 mReach;
+    };
+    const ReceiverCase cases[] = {{false, 0, 0, 2}, {false, 0, 1, 2}, {false, 0, 2, 2}, {true, 0, 0, 2},
+                                  {true, 0, 1, 2},  {true, 0, 2, 2},  {false, 1, 0, 3}, {true, 1, 0, 3}};
+    for (const ReceiverCase& c : cases) {
+        const bool cascades = c.mCascades;
+        {
+            SCOPED_TRACE(testing::Message() << (cascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                            << ", PCF " << c.mPcf);
             restartFrame();
             mDraw.setScene(targets);
             mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
@@ -365,8 +379,12 @@ TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheSc
             // All three cascades reach the floor in view.
             sun.mThreshold0 = 0.35f;
             sun.mThreshold1 = 0.6f;
+            // Casters towards the light reach the box's top: the depth range
+            // stays short, so the variance bound is near 0 under the box.
+            sun.mBackforwardViewDistance = 100.0f;
             sun.mCascadeEnable = cascades;
-            sun.setPCFType(pcf);
+            sun.mShadowMapType = c.mMapType;
+            sun.setPCFType(c.mPcf);
             sun.setMapSize(kPictureReceiverMapSize);
             sun.mInitialised = true;
             sun.createResources();
@@ -426,7 +444,7 @@ TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheSc
                     bool nearEnd = false;
                     for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
                     if (nearEnd) continue;
-                    const s32 footprint = depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize);
+                    const s32 footprint = depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, c.mReach);
                     if (footprint == 0) continue;
                     const f32 expected = footprint < 0 ? 0.0f : 1.0f;
                     EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, expected, 2.0f / 255.0f)

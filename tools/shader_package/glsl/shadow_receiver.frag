@@ -15,6 +15,11 @@
 // PCF kinds average the compares of one tap (type 0), of the 2 x 2 texels
 // around the point weighted bilinearly (PCF2, type 1) or of the 3 x 3
 // texels around it (PCF3, type 2); taps stay inside the cascade's tile.
+// With VARIANCE (a variance map: the blurred depth and its square, read
+// through the linear sampler inside the tile) the share is the one-sided
+// bound: 1 when d_receiver <= mean, else p^power with
+// p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
+// epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
 //! resource CB377 cbuffer 0
 //! resource CB1551 cbuffer 1
 //! resource Param1552 texture 0
@@ -51,7 +56,15 @@ float receiverVisibleShare(const float receiver, const vec2 uv, const int tile) 
     const int tileHeight = size.y / kReceiverTiles;
     const ivec2 low = ivec2(0, tile * tileHeight);
     const ivec2 high = ivec2(size.x - 1, tile * tileHeight + tileHeight - 1);
-#if defined(PCF2)
+#if defined(VARIANCE)
+    // Bilinear taps stay half a texel inside the tile.
+    const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
+    const vec2 moments = texture(uShadowMap, inside).rg;
+    if (receiver <= moments.x) return 1.0;
+    const float variance = max(moments.y - moments.x * moments.x, uShadow[21].w);
+    const float d = receiver - moments.x;
+    return pow(variance / (variance + d * d), uShadow[22].x);
+#elif defined(PCF2)
     const vec2 at = uv * vec2(size) - 0.5;
     const ivec2 base = ivec2(floor(at));
     const vec2 f = at - floor(at);

@@ -311,7 +311,8 @@ protected:
     // and box-top pixels two map texels (about 3 units here) in from the
     // box's footprint, either way, with the unlit value inside and the
     // formula outside.
-    void expectFootprint(uShadow& shadow, uLight& light) {
+    // `reach`: how far the map's filter reaches, in world units here.
+    void expectFootprint(uShadow& shadow, uLight& light, f32 reach = 3.0f) {
         beginFrame();
         fillGBuffer();
         shadow.renderShadowMap(mDraw);
@@ -330,8 +331,8 @@ protected:
                 if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) {
                     continue;
                 }
-                const bool inside = litBoxShadows(hit, source, -3.0f);
-                const bool outside = !litBoxShadows(hit, source, 3.0f);
+                const bool inside = litBoxShadows(hit, source, -reach);
+                const bool outside = !litBoxShadows(hit, source, reach);
                 if (!inside && !outside) continue;
                 const KxVector3 full = litContribution(light, hit, normal);
                 const f32 scale = inside ? 0.0f : 1.0f;
@@ -467,34 +468,54 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
     EXPECT_GT(beamLit, 100u) << "the beam is in view";
 }
 
+// A mapped shadow's filter: the map type, the PCF type of a depth map, the
+// map size and how far the filter reaches in world units.
+struct LitShadowFilter {
+    u32 mMapType;
+    u32 mPcf;
+    u32 mMapSize;
+    f32 mReach;
+};
+// Every PCF kind's taps reach less than two texels (about 3 units at 128);
+// a variance map's five-tap blur and bilinear read less than three (about
+// 2.3 units at 256).
+constexpr LitShadowFilter kLitShadowFilters[] = {
+    {0, 0, 128, 3.0f}, {0, 1, 128, 3.0f}, {0, 2, 128, 3.0f}, {0, 3, 128, 3.0f}, {1, 0, 256, 3.0f}};
+
 // A spot light above the box with its spot shadow mapped to it: floor
 // pixels whose way to the light the box blocks read the unlit value (the
 // light's strength 1 takes all of it), the others the light-pass formula,
-// with each PCF kind (their taps reach less than two texels).
+// with each PCF kind of a depth map and with a variance map.
 TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
     uLitBoxSpotShadow* shadow = add<uLitBoxSpotShadow>();
     shadow->mLightDir = spot->mDir;
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
-    for (u32 pcf = 0; pcf < 3; ++pcf) {
-        SCOPED_TRACE(pcf);
-        shadow->setPCFType(pcf);
-        expectFootprint(*shadow, *spot);
+    for (const LitShadowFilter& filter : kLitShadowFilters) {
+        SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
+        shadow->setShadowMapType(filter.mMapType);
+        shadow->setMapSize(filter.mMapSize);
+        ASSERT_NE(shadow->mpDepthMap, nullptr);
+        shadow->setPCFType(filter.mPcf);
+        expectFootprint(*shadow, *spot, filter.mReach);
     }
 }
 
-// The same for a point light and its point shadow's atlas, with each PCF
-// kind: the footprint lies on the floor under the light's -y face.
+// The same for a point light and its point shadow's atlas: the footprint
+// lies on the floor under the light's -y face.
 TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
     uPointLight* point = addPoint({-45.0f, 45.0f, -15.0f, 0.0f}, 10.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
     uLitBoxPointShadow* shadow = add<uLitBoxPointShadow>();
     shadow->mShadowMapType = 0;
     mapShadowTo(*shadow, *point, 128);
-    for (u32 pcf = 0; pcf < 3; ++pcf) {
-        SCOPED_TRACE(pcf);
-        shadow->setPCFType(pcf);
-        expectFootprint(*shadow, *point);
+    for (const LitShadowFilter& filter : kLitShadowFilters) {
+        SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
+        shadow->setShadowMapType(filter.mMapType);
+        shadow->setMapSize(filter.mMapSize);
+        ASSERT_NE(shadow->mpDepthMap, nullptr);
+        shadow->setPCFType(filter.mPcf);
+        expectFootprint(*shadow, *point, filter.mReach);
     }
 }
 

@@ -6,6 +6,7 @@
 // footprint on the floor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -295,7 +296,11 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
 // large as the camera's viewport.
 constexpr u32 kPictureReceiverSize = 128;
 constexpr u32 kPictureReceiverTechnique = 2607;
+constexpr u32 kPictureFillTechnique = 1537;
 constexpr u32 kPictureSceneLightMask = 0x4;
+constexpr u32 kPictureSceneReadableDepth = 0x10;
+constexpr u32 kPictureSceneDeferred = 0x4000;
+constexpr u32 kPictureGBufferTarget = 4;
 constexpr u32 kPictureReceiverTarget = 6;
 // Fine enough for the footprint to hold texels two in from its edge.
 constexpr u32 kPictureReceiverMapSize = 512;
@@ -327,30 +332,13 @@ s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSiz
     return covered == total ? -1 : covered == 0 ? 1 : 0;
 }
 
-// An infinite light's light-space shadow received in the scene pass, as a
-// model receives it (the scene hands the shadow its draw through the light
-// pass's slots): the floor drawn with the receiver program into the scene's
-// light mask reads the unlit value 0 inside the box's footprint (two map
-// texels in from its edge, three for a variance map) and the lit value 1
-// outside it, with one map and with three cascades, each as a depth map
-// with the PCF kinds 0-2 and as a variance map.
-TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
-    nDraw::Scene::Param param{};
-    param.mWidth = param.mHeight = kPictureReceiverSize;
-    param.mSceneFlags = kPictureSceneLightMask;
+// A light-space shadow of the box's top received on the floor, seen by a
+// camera above the floor's near edge.
+class ShadowReceiverPictureTest : public ShadowMapPictureTest {
+protected:
     struct SceneRelease {
         void operator()(nDraw::Scene* scene) const { scene->release(); }
     };
-    const std::unique_ptr<nDraw::Scene, SceneRelease> held(nDraw::allocate<nDraw::Scene>(param));
-    nDraw::Scene* targets = held.get();
-    ASSERT_NE(targets, nullptr);
-    ASSERT_NE(targets->mpLightMask, nullptr);
-    KxMatrix44 cameraView, cameraProjection;
-    const KxVector3 eye{0.0f, 60.0f, 120.0f, 0.0f};
-    cameraView.setLookAtRH(eye, KxVector3{0.0f, 0.0f, 0.0f, 0.0f}, KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
-    cameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
-    const KxMatrix44 cameraInverse = kxInverseOrIdentity(cameraView * cameraProjection);
-    const s32 side = s32(kPictureReceiverSize);
     struct ReceiverCase {
         bool mCascades;
         u32 mMapType;
@@ -360,105 +348,186 @@ TEST_F(ShadowMapPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheSc
         // five-tap blur and bilinear read less than three.
         s32 mReach;
     };
-    const ReceiverCase cases[] = {{false, 0, 0, 2}, {false, 0, 1, 2}, {false, 0, 2, 2}, {true, 0, 0, 2},
-                                  {true, 0, 1, 2},  {true, 0, 2, 2},  {false, 1, 0, 3}, {true, 1, 0, 3}};
-    for (const ReceiverCase& c : cases) {
-        const bool cascades = c.mCascades;
-        {
-            SCOPED_TRACE(testing::Message() << (cascades ? "cascades" : "one map") << ", map type " << c.mMapType
-                                            << ", PCF " << c.mPcf);
-            restartFrame();
-            mDraw.setScene(targets);
-            mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&cameraView.m[0][0]),
-                            *reinterpret_cast<const f32(*)[16]>(&cameraProjection.m[0][0]), cDraw::Rect{0, 0, side, side},
-                            100.0f);
-            uPictureSceneShadow<uLightSpaceShadow> sun;
-            sun.mFloorCasts = false;
-            sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-            sun.mShadowViewDistance = 150.0f;
-            // All three cascades reach the floor in view.
-            sun.mThreshold0 = 0.35f;
-            sun.mThreshold1 = 0.6f;
-            // Casters towards the light reach the box's top: the depth range
-            // stays short, so the variance bound is near 0 under the box.
-            sun.mBackforwardViewDistance = 100.0f;
-            sun.mCascadeEnable = cascades;
-            sun.mShadowMapType = c.mMapType;
-            sun.setPCFType(c.mPcf);
-            sun.setMapSize(kPictureReceiverMapSize);
-            sun.mInitialised = true;
-            sun.createResources();
-            ASSERT_NE(sun.mpDepthMap, nullptr);
-            sun.renderShadowMap(mDraw);
+    using Sun = uPictureSceneShadow<uLightSpaceShadow>;
 
-            // The floor as a receiving unit draws it in the scene pass.
-            mDraw.setSceneTarget(kPictureReceiverTarget, true);
-            const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            mDraw.clear(0x31, black, 1.0f, 0);
-            sun.applyToLightPass(mDraw, true, true);
-            mDraw.setTechnique(mDraw.identityOf(kPictureReceiverTechnique), 0);
-            mDraw.setStreamLayout(0, mDraw.identityOf(kPictureMeshLayout));
-            mDraw.setTopology(kPictureTriangleList);
-            std::vector<PictureMeshVertex> floor;
-            appendPictureSquare(floor, 0.0f, kPictureFloorHalf);
-            mDraw.writeTargetRecord();
-            mDraw.beginDraw();
-            if (void* vertices = mDraw.allocVertices(u32(floor.size()), sizeof(PictureMeshVertex))) {
-                std::memcpy(vertices, floor.data(), floor.size() * sizeof(PictureMeshVertex));
-            }
-            mDraw.endDraw();
-            EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-            const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
-            execute();
-            const std::vector<u8> picture =
-                readBack(targets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
-            ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-
-            f32 zNear, zFar;
-            sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
-            f32 ends[3] = {zFar, zFar, zFar};
-            KxMatrix44 lights[3];
-            for (u32 i = 0; i < (cascades ? 3u : 1u); ++i) {
-                f32 start = zNear, end = zFar;
-                if (cascades) sun.cascadeRange(i, zNear, zFar, start, end);
-                ends[i] = end;
-                KxMatrix44 view, projection;
-                sun.computeMatrices(camera, start, end, view, projection);
-                lights[i] = view * projection;
-            }
-            u32 unlit = 0, lit = 0, perCascade[3] = {};
-            for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-                for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                    const f32 nx = (f32(x) + 0.5f) / f32(side) * 2.0f - 1.0f;
-                    const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(side) * 2.0f;
-                    const KxVector3 ray = pictureRayThrough(cameraInverse, eye, nx, ny);
-                    if (ray.y > -1e-3f) continue;
-                    const KxVector3 p = eye + ray * (-eye.y / ray.y);
-                    if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
-                    const f32 depth = -(p.x * cameraView.m[0][2] + p.y * cameraView.m[1][2] + p.z * cameraView.m[2][2] +
-                                        cameraView.m[3][2]);
-                    u32 cascade = depth < ends[0] ? 0 : depth < ends[1] ? 1 : 2;
-                    if (!cascades) cascade = 0;
-                    // Where the cascade changes either may answer; beyond
-                    // the shadow's range the light reaches everything.
-                    bool nearEnd = false;
-                    for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
-                    if (nearEnd) continue;
-                    const s32 footprint = depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, c.mReach);
-                    if (footprint == 0) continue;
-                    const f32 expected = footprint < 0 ? 0.0f : 1.0f;
-                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, expected, 2.0f / 255.0f)
-                        << x << ", " << y << (footprint < 0 ? " in the footprint" : " outside it");
-                    (footprint < 0 ? unlit : lit) += 1;
-                    if (depth < zFar) ++perCascade[cascade];
-                }
-            }
-            EXPECT_GT(unlit, 20u) << "the footprint is in view";
-            EXPECT_GT(lit, 3000u);
-            if (cascades) {
-                for (u32 count : perCascade) EXPECT_GT(count, 100u) << "every cascade reaches the floor in view";
+    void SetUp() override {
+        ShadowMapPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mEye = KxVector3{0.0f, 60.0f, 120.0f, 0.0f};
+        mCameraView.setLookAtRH(mEye, KxVector3{0.0f, 0.0f, 0.0f, 0.0f}, KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
+        mCameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+        mCameraInverse = kxInverseOrIdentity(mCameraView * mCameraProjection);
+    }
+    void TearDown() override {
+        // The targets go before the device does.
+        if (render().isFrameBegun()) render().endFrame();
+        mpTargets.reset();
+        ShadowMapPictureTest::TearDown();
+    }
+    void makeScene(u32 flags) {
+        nDraw::Scene::Param param{};
+        param.mWidth = param.mHeight = kPictureReceiverSize;
+        param.mSceneFlags = flags;
+        param.mLightAccumulationCount = 1;
+        mpTargets.reset(nDraw::allocate<nDraw::Scene>(param));
+        ASSERT_NE(mpTargets, nullptr);
+        ASSERT_NE(mpTargets->mpLightMask, nullptr);
+    }
+    void beginSceneFrame() {
+        restartFrame();
+        mDraw.setScene(mpTargets.get());
+        const s32 side = s32(kPictureReceiverSize);
+        mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&mCameraView.m[0][0]),
+                        *reinterpret_cast<const f32(*)[16]>(&mCameraProjection.m[0][0]), cDraw::Rect{0, 0, side, side},
+                        100.0f);
+    }
+    static void setUpSun(Sun& sun, const ReceiverCase& c) {
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        // All three cascades reach the floor in view.
+        sun.mThreshold0 = 0.35f;
+        sun.mThreshold1 = 0.6f;
+        // Casters towards the light reach the box's top: the depth range
+        // stays short, so the variance bound is near 0 under the box.
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mCascadeEnable = c.mCascades;
+        sun.mShadowMapType = c.mMapType;
+        sun.setPCFType(c.mPcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+    }
+    void drawFloor(u32 technique) {
+        mDraw.setTechnique(mDraw.identityOf(technique), 0);
+        mDraw.setStreamLayout(0, mDraw.identityOf(kPictureMeshLayout));
+        mDraw.setTopology(kPictureTriangleList);
+        std::vector<PictureMeshVertex> floor;
+        appendPictureSquare(floor, 0.0f, kPictureFloorHalf);
+        mDraw.writeTargetRecord();
+        mDraw.beginDraw();
+        if (void* vertices = mDraw.allocVertices(u32(floor.size()), sizeof(PictureMeshVertex))) {
+            std::memcpy(vertices, floor.data(), floor.size() * sizeof(PictureMeshVertex));
+        }
+        mDraw.endDraw();
+    }
+    std::vector<u8> executeAndReadLightMask() {
+        execute();
+        return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
+    }
+    // Floor pixels of the light mask: the unlit value 0 inside the box's
+    // footprint, the lit value 1 outside it (and beyond the shadow's
+    // range), the footprint as the cascade a pixel's view depth picks maps
+    // it.
+    void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
+                         const uLightSpaceShadow::Camera& camera, s32 reach) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        f32 zNear, zFar;
+        sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
+        const u32 cascades = sun.mCascadeEnable ? 3u : 1u;
+        f32 ends[3] = {zFar, zFar, zFar};
+        KxMatrix44 lights[3];
+        for (u32 i = 0; i < cascades; ++i) {
+            f32 start = zNear, end = zFar;
+            if (sun.mCascadeEnable) sun.cascadeRange(i, zNear, zFar, start, end);
+            ends[i] = end;
+            KxMatrix44 view, projection;
+            sun.computeMatrices(camera, start, end, view, projection);
+            lights[i] = view * projection;
+        }
+        u32 unlit = 0, lit = 0, perCascade[3] = {};
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
+                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
+                if (ray.y > -1e-3f) continue;
+                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
+                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
+                                    mCameraView.m[3][2]);
+                const u32 cascade = std::min(depth < ends[0] ? 0u : depth < ends[1] ? 1u : 2u, cascades - 1);
+                // Where the cascade changes either may answer.
+                bool nearEnd = false;
+                for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
+                if (nearEnd) continue;
+                const s32 side =
+                    depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, reach);
+                if (side == 0) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, side < 0 ? 0.0f : 1.0f,
+                            2.0f / 255.0f)
+                    << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
+                (side < 0 ? unlit : lit) += 1;
+                if (depth < zFar) ++perCascade[cascade];
             }
         }
+        EXPECT_GT(unlit, 20u) << "the footprint is in view";
+        EXPECT_GT(lit, 3000u);
+        for (u32 i = 0; i < cascades; ++i) EXPECT_GT(perCascade[i], 100u) << "cascade " << i << " reaches the floor";
+    }
+
+    KxVector3 mEye;
+    KxMatrix44 mCameraView, mCameraProjection, mCameraInverse;
+    std::unique_ptr<nDraw::Scene, SceneRelease> mpTargets;
+};
+
+// An infinite light's light-space shadow received in the scene pass, as a
+// model receives it (the scene hands the shadow its draw through the light
+// pass's slots): the floor drawn with the receiver program into the scene's
+// light mask reads the unlit value 0 inside the box's footprint (two map
+// texels in from its edge, three for a variance map) and the lit value 1
+// outside it, with one map and with three cascades, each as a depth map
+// with the PCF kinds 0-3 and as a variance map.
+TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    const ReceiverCase cases[] = {{false, 0, 0, 2}, {false, 0, 1, 2}, {false, 0, 2, 2}, {false, 0, 3, 2},
+                                  {true, 0, 0, 2},  {true, 0, 1, 2},  {true, 0, 2, 2},  {true, 0, 3, 2},
+                                  {false, 1, 0, 3}, {true, 1, 0, 3}};
+    for (const ReceiverCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                        << ", PCF " << c.mPcf);
+        beginSceneFrame();
+        Sun sun;
+        setUpSun(sun, c);
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        // The floor, as a receiving unit draws it in the scene pass.
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        sun.applyToLightPass(mDraw, true, true);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+    }
+}
+
+// The deferred shadow: the floor's depth in the scene's readable depth,
+// then the shadow's finishing step resolves it over the whole screen into
+// the light mask, with the same footprint.
+TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintFromTheScenesDepth) {
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const ReceiverCase cases[] = {{false, 0, 1, 2}, {true, 0, 1, 2}, {true, 1, 0, 3}};
+    for (const ReceiverCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType);
+        beginSceneFrame();
+        mDraw.setSceneTarget(kPictureGBufferTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        drawFloor(kPictureFillTechnique);
+        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        mDraw.clear(0x1, black, 1.0f, 0);
+        Sun sun;
+        sun.mDeferredShadow = true;
+        setUpSun(sun, c);
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
     }
 }
 

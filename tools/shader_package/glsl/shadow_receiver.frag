@@ -20,11 +20,16 @@
 // bound: 1 when d_receiver <= mean, else p^power with
 // p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
 // epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
+// With RESOLVE (the deferred shadow resolve's screen quad) the surface is
+// the scene's depth under the pixel (slot 2625) through the view block's
+// inverse view-projection; the far plane (depth 1) is lit.
 //! resource CB377 cbuffer 0
 //! resource CB1551 cbuffer 1
 //! resource Param1552 texture 0
 //! resource SamplerShadow2696 sampler 0
 //! pair 0 0 0
+//! if RESOLVE resource Param2625 texture 1
+//! if RESOLVE pair 1 0 1
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -32,12 +37,20 @@ layout(std140, row_major, binding = 14) uniform ViewBlock {
     vec4 uDirection;
     vec4 uDepthScale;
     mat4 uView;
+    mat4 uInverseView;
+    mat4 uProjection;
+    mat4 uInverseProjection;
+    mat4 uInverseViewProjection;
 };
 layout(std140, binding = 15) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 16) uniform sampler2D uShadowMap;
+#ifdef RESOLVE
+layout(binding = 17) uniform sampler2D uSceneDepth;
+#else
 layout(location = 0) in vec3 vWorld;
+#endif
 layout(location = 0) out vec4 oShare;
 
 #ifdef CASCADES
@@ -103,6 +116,15 @@ float receiverShare(const vec3 surface) {
 }
 
 void main() {
+#ifdef RESOLVE
+    const ivec2 texel = ivec2(gl_FragCoord.xy);
+    const vec2 size = vec2(textureSize(uSceneDepth, 0));
+    const float depth = texelFetch(uSceneDepth, texel, 0).r;
+    const vec2 ndc = vec2(gl_FragCoord.x / size.x * 2.0 - 1.0, 1.0 - gl_FragCoord.y / size.y * 2.0);
+    const vec4 h = vec4(ndc, depth, 1.0) * uInverseViewProjection;
+    const float share = depth < 1.0 ? receiverShare(h.xyz / h.w) : 1.0;
+#else
     const float share = receiverShare(vWorld);
+#endif
     oShare = vec4(share, share, share, 1.0);
 }

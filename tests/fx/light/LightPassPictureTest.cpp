@@ -203,6 +203,20 @@ bool litBoxShadows(const KxVector3& p, const KxVector3& light, f32 grow) {
     return enter < leave && leave > 0.05f;
 }
 
+// A mapped shadow's filter: the map type, the PCF type of a depth map, the
+// map size and how far the filter reaches in world units.
+struct LitShadowFilter {
+    u32 mMapType;
+    u32 mPcf;
+    u32 mMapSize;
+    f32 mReach;
+};
+// Every PCF kind's taps reach less than two texels (about 3 units at 128);
+// a variance map's five-tap blur and bilinear read less than three (about
+// 2.3 units at 256).
+constexpr LitShadowFilter kLitShadowFilters[] = {
+    {0, 0, 128, 3.0f}, {0, 1, 128, 3.0f}, {0, 2, 128, 3.0f}, {0, 3, 128, 3.0f}, {1, 0, 256, 3.0f}};
+
 class LightPassPictureTest : public RootPackageRender {
 protected:
     struct UnitDelete {
@@ -348,6 +362,17 @@ protected:
         EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
         EXPECT_GT(lit, 300u);
     }
+    // The footprint with each filter of the table, the map remade for each.
+    void expectFootprintOfEachFilter(uShadow& shadow, uLight& light) {
+        for (const LitShadowFilter& filter : kLitShadowFilters) {
+            SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
+            shadow.setShadowMapType(filter.mMapType);
+            shadow.setMapSize(filter.mMapSize);
+            ASSERT_NE(shadow.mpDepthMap, nullptr);
+            shadow.setPCFType(filter.mPcf);
+            expectFootprint(shadow, light, filter.mReach);
+        }
+    }
     // The camera ray through pixel x, y.
     KxVector3 rayThrough(u32 x, u32 y) const {
         const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
@@ -468,20 +493,6 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
     EXPECT_GT(beamLit, 100u) << "the beam is in view";
 }
 
-// A mapped shadow's filter: the map type, the PCF type of a depth map, the
-// map size and how far the filter reaches in world units.
-struct LitShadowFilter {
-    u32 mMapType;
-    u32 mPcf;
-    u32 mMapSize;
-    f32 mReach;
-};
-// Every PCF kind's taps reach less than two texels (about 3 units at 128);
-// a variance map's five-tap blur and bilinear read less than three (about
-// 2.3 units at 256).
-constexpr LitShadowFilter kLitShadowFilters[] = {
-    {0, 0, 128, 3.0f}, {0, 1, 128, 3.0f}, {0, 2, 128, 3.0f}, {0, 3, 128, 3.0f}, {1, 0, 256, 3.0f}};
-
 // A spot light above the box with its spot shadow mapped to it: floor
 // pixels whose way to the light the box blocks read the unlit value (the
 // light's strength 1 takes all of it), the others the light-pass formula,
@@ -492,14 +503,7 @@ TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     shadow->mLightDir = spot->mDir;
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
-    for (const LitShadowFilter& filter : kLitShadowFilters) {
-        SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
-        shadow->setShadowMapType(filter.mMapType);
-        shadow->setMapSize(filter.mMapSize);
-        ASSERT_NE(shadow->mpDepthMap, nullptr);
-        shadow->setPCFType(filter.mPcf);
-        expectFootprint(*shadow, *spot, filter.mReach);
-    }
+    expectFootprintOfEachFilter(*shadow, *spot);
 }
 
 // The same for a point light and its point shadow's atlas: the footprint
@@ -509,14 +513,7 @@ TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
     uLitBoxPointShadow* shadow = add<uLitBoxPointShadow>();
     shadow->mShadowMapType = 0;
     mapShadowTo(*shadow, *point, 128);
-    for (const LitShadowFilter& filter : kLitShadowFilters) {
-        SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
-        shadow->setShadowMapType(filter.mMapType);
-        shadow->setMapSize(filter.mMapSize);
-        ASSERT_NE(shadow->mpDepthMap, nullptr);
-        shadow->setPCFType(filter.mPcf);
-        expectFootprint(*shadow, *point, filter.mReach);
-    }
+    expectFootprintOfEachFilter(*shadow, *point);
 }
 
 }  // namespace

@@ -347,6 +347,9 @@ protected:
         // map texels: the PCF taps reach less than two, the variance map's
         // five-tap blur and bilinear read less than three.
         s32 mReach;
+        // Handed over through the scene pass's first shadow slot rather
+        // than through the light pass's slots.
+        bool mScenePassSlot = false;
     };
     using Sun = uPictureSceneShadow<uLightSpaceShadow>;
 
@@ -473,19 +476,22 @@ protected:
 
 // An infinite light's light-space shadow received in the scene pass, as a
 // model receives it (the scene hands the shadow its draw through the light
-// pass's slots): the floor drawn with the receiver program into the scene's
+// pass's slots, or through its first shadow slot when the model receives
+// several): the floor drawn with the receiver program into the scene's
 // light mask reads the unlit value 0 inside the box's footprint (two map
 // texels in from its edge, three for a variance map) and the lit value 1
 // outside it, with one map and with three cascades, each as a depth map
 // with the PCF kinds 0-3 and as a variance map.
 TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
     makeScene(kPictureSceneLightMask);
-    const ReceiverCase cases[] = {{false, 0, 0, 2}, {false, 0, 1, 2}, {false, 0, 2, 2}, {false, 0, 3, 2},
-                                  {true, 0, 0, 2},  {true, 0, 1, 2},  {true, 0, 2, 2},  {true, 0, 3, 2},
-                                  {false, 1, 0, 3}, {true, 1, 0, 3}};
+    const ReceiverCase cases[] = {{false, 0, 0, 2},       {false, 0, 1, 2},       {false, 0, 2, 2},
+                                  {false, 0, 3, 2},       {true, 0, 0, 2},        {true, 0, 1, 2},
+                                  {true, 0, 2, 2},        {true, 0, 3, 2},        {false, 1, 0, 3},
+                                  {true, 1, 0, 3},        {false, 0, 1, 2, true}, {true, 0, 2, 2, true},
+                                  {false, 1, 0, 3, true}, {true, 1, 0, 3, true}};
     for (const ReceiverCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
-                                        << ", PCF " << c.mPcf);
+                                        << ", PCF " << c.mPcf << (c.mScenePassSlot ? ", scene-pass slot 0" : ""));
         beginSceneFrame();
         Sun sun;
         setUpSun(sun, c);
@@ -495,7 +501,11 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         mDraw.setSceneTarget(kPictureReceiverTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         mDraw.clear(0x31, black, 1.0f, 0);
-        sun.applyToLightPass(mDraw, true, true);
+        if (c.mScenePassSlot) {
+            sun.applyToScenePass(mDraw, 0);
+        } else {
+            sun.applyToLightPass(mDraw, true, true);
+        }
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);

@@ -23,9 +23,13 @@
 // With RESOLVE (the deferred shadow resolve's screen quad) the surface is
 // the scene's depth under the pixel (slot 2625) through the view block's
 // inverse view-projection; the far plane (depth 1) is lit.
+// With SCENE_SLOT the shadow came through the scene pass's first shadow
+// slot (`applyToScenePass` slot 0: block 1567, map 1568) instead.
 //! resource CB377 cbuffer 0
-//! resource CB1551 cbuffer 1
-//! resource Param1552 texture 0
+//! if !SCENE_SLOT resource CB1551 cbuffer 1
+//! if !SCENE_SLOT resource Param1552 texture 0
+//! if SCENE_SLOT resource CB1567 cbuffer 1
+//! if SCENE_SLOT resource Param1568 texture 0
 //! resource SamplerShadow2696 sampler 0
 //! pair 0 0 0
 //! if RESOLVE resource Param2625 texture 1

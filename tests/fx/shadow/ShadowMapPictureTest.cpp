@@ -350,6 +350,8 @@ protected:
         // Handed over through the scene pass's first shadow slot rather
         // than through the light pass's slots.
         bool mScenePassSlot = false;
+        // The smooth-border cascades.
+        bool mSmooth = false;
     };
     using Sun = uPictureSceneShadow<uLightSpaceShadow>;
 
@@ -395,6 +397,7 @@ protected:
         // stays short, so the variance bound is near 0 under the box.
         sun.mBackforwardViewDistance = 100.0f;
         sun.mCascadeEnable = c.mCascades;
+        sun.mSmoothCascade = c.mSmooth;
         sun.mShadowMapType = c.mMapType;
         sun.setPCFType(c.mPcf);
         sun.setMapSize(kPictureReceiverMapSize);
@@ -457,6 +460,12 @@ protected:
                 const s32 side =
                     depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, reach);
                 if (side == 0) continue;
+                // Smooth borders blend into the next cascade over the last
+                // tenth of this one's range: both must agree there.
+                if (sun.mSmoothCascade && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
+                    pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
+                    continue;
+                }
                 EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, side < 0 ? 0.0f : 1.0f,
                             2.0f / 255.0f)
                     << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
@@ -488,10 +497,12 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
                                   {false, 0, 3, 2},       {true, 0, 0, 2},        {true, 0, 1, 2},
                                   {true, 0, 2, 2},        {true, 0, 3, 2},        {false, 1, 0, 3},
                                   {true, 1, 0, 3},        {false, 0, 1, 2, true}, {true, 0, 2, 2, true},
-                                  {false, 1, 0, 3, true}, {true, 1, 0, 3, true}};
+                                  {false, 1, 0, 3, true}, {true, 1, 0, 3, true},  {true, 0, 1, 2, false, true},
+                                  {true, 0, 2, 2, true, true}};
     for (const ReceiverCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
-                                        << ", PCF " << c.mPcf << (c.mScenePassSlot ? ", scene-pass slot 0" : ""));
+                                        << ", PCF " << c.mPcf << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
+                                        << (c.mSmooth ? ", smooth" : ""));
         beginSceneFrame();
         Sun sun;
         setUpSun(sun, c);
@@ -519,9 +530,10 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
 TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintFromTheScenesDepth) {
     makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
     ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
-    const ReceiverCase cases[] = {{false, 0, 1, 2}, {true, 0, 1, 2}, {true, 1, 0, 3}};
+    const ReceiverCase cases[] = {{false, 0, 1, 2}, {true, 0, 1, 2}, {true, 1, 0, 3}, {true, 0, 1, 2, false, true}};
     for (const ReceiverCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType);
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                        << (c.mSmooth ? ", smooth" : ""));
         beginSceneFrame();
         mDraw.setSceneTarget(kPictureGBufferTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};

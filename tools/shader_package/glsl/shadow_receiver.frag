@@ -9,7 +9,8 @@
 //   rows 3-6, 7-10, 11-14: view x projection x tile of cascades 0, 1, 2
 //   (one map: rows 3-6 only, its cascade ends are all far)
 // The view depth (the view block's view matrix) picks the first cascade
-// whose end lies beyond it; beyond far the surface is lit. h = p x rows
+// whose end lies beyond it; beyond far the surface is lit. With SMOOTH
+// (`mSmoothCascade`) a cascade blends into the next over their overlap. h = p x rows
 // gives the map coordinate h.xy / h.w and the receiver's depth h.z / h.w,
 // lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
 // PCF kinds average the compares of one tap (type 0), of the 2 x 2 texels
@@ -105,11 +106,8 @@ float receiverVisibleShare(const float receiver, const vec2 uv, const int tile) 
 #endif
 }
 
-float receiverShare(const vec3 surface) {
-    const float depth = -(vec4(surface, 1.0) * uView).z;
-    if (depth >= uShadow[2].z) return 1.0;
-    const int tile = depth < uShadow[2].x ? 0 : depth < uShadow[2].y ? 1 : 2;
-    const int cascade = min(tile, kReceiverTiles - 1);
+// The share through cascade `cascade`'s texture matrix.
+float receiverCascadeShare(const vec3 surface, const int cascade) {
     const int row = 3 + 4 * cascade;
     // The block's rows as the columns: M * p is the engine's p * rows.
     const vec4 h = mat4(uShadow[row], uShadow[row + 1], uShadow[row + 2], uShadow[row + 3]) * vec4(surface, 1.0);
@@ -117,6 +115,27 @@ float receiverShare(const vec3 surface) {
     const vec3 q = h.xyz / h.w;
     if (any(lessThan(q, vec3(0.0))) || any(greaterThanEqual(q, vec3(1.0)))) return 1.0;
     return receiverVisibleShare(q.z, q.xy, cascade);
+}
+
+float receiverShare(const vec3 surface) {
+    const float depth = -(vec4(surface, 1.0) * uView).z;
+    if (depth >= uShadow[2].z) return 1.0;
+    const int tile = depth < uShadow[2].x ? 0 : depth < uShadow[2].y ? 1 : 2;
+    const int cascade = min(tile, kReceiverTiles - 1);
+    const float share = receiverCascadeShare(surface, cascade);
+#ifdef SMOOTH
+    // The next cascade starts at 10 % of this one's range before its end
+    // (near + 0.9 (end - near), near = word 89 x far, 0 without the
+    // adjusted near plane): over that overlap the two blend.
+    if (cascade < kReceiverTiles - 1) {
+        const float end = uShadow[2][cascade];
+        const float near = uShadow[22].y * uShadow[2].z;
+        const float start = near + 0.9 * (end - near);
+        const float t = clamp((depth - start) / max(end - start, 1.1920929e-7), 0.0, 1.0);
+        if (t > 0.0) return mix(share, receiverCascadeShare(surface, cascade + 1), t);
+    }
+#endif
+    return share;
 }
 
 void main() {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,7 +363,8 @@ protected:
         EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
         EXPECT_GT(lit, 300u);
     }
-    // The footprint with each filter of the table, the map remade for each.
+    // The footprint with each filter of the table, the map remade for each,
+    // then with the shadow managed.
     void expectFootprintOfEachFilter(uShadow& shadow, uLight& light) {
         for (const LitShadowFilter& filter : kLitShadowFilters) {
             SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
@@ -372,6 +374,12 @@ protected:
             shadow.setPCFType(filter.mPcf);
             expectFootprint(shadow, light, filter.mReach);
         }
+        // Managed by the shadow system (strength 1 as it left it), with the
+        // last filter.
+        SCOPED_TRACE("managed");
+        shadow.setManagedType(uShadow::MANAGED_VISIBILITY);
+        ASSERT_NE(shadow.mpDepthMap, nullptr);
+        expectFootprint(shadow, light, kLitShadowFilters[std::size(kLitShadowFilters) - 1].mReach);
     }
     // The camera ray through pixel x, y.
     KxVector3 rayThrough(u32 x, u32 y) const {

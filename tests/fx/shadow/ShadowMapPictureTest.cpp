@@ -553,6 +553,84 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
     }
 }
 
+// A spot shadow not mapped to a light, straight above the box's top,
+// received in the scene pass: floor pixels inside the top's footprint (two
+// map texels in from its edge as seen at the top, three for a variance
+// map) read 0, those outside it 1, through the light pass's slots and
+// through the scene pass's first slot, unmanaged and managed.
+TEST_F(ShadowReceiverPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    struct SpotCase {
+        u32 mMapType;
+        u32 mPcf;
+        f32 mReach;
+        bool mScenePassSlot;
+        bool mManaged;
+    };
+    const SpotCase cases[] = {{0, 1, 2.0f, false, false}, {0, 2, 2.0f, true, false}, {1, 0, 3.0f, false, false},
+                              {1, 0, 3.0f, true, false},  {0, 0, 2.0f, false, true}};
+    constexpr u32 kSpotMapSize = 256;
+    const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
+    // A map texel at the top's height: 60 below the light, a 60-degree cone.
+    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) * std::tan(0.5235988f) / f32(kSpotMapSize);
+    for (const SpotCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map type " << c.mMapType << ", PCF " << c.mPcf
+                                        << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
+                                        << (c.mManaged ? ", managed" : ""));
+        beginSceneFrame();
+        uPictureSceneShadow<uSpotShadow> spot;
+        spot.mFloorCasts = false;
+        spot.mLightPos = light;
+        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+        spot.mLightCone = 60.0f;
+        spot.mShadowViewDistance = 200.0f;
+        spot.mShadowDepthBias = 0.01f;
+        spot.mShadowMapType = c.mMapType;
+        spot.setPCFType(c.mPcf);
+        spot.setMapSize(kSpotMapSize);
+        spot.mInitialised = true;
+        spot.createResources();
+        if (c.mManaged) spot.setManagedType(uShadow::MANAGED_VISIBILITY);
+        ASSERT_NE(spot.mpDepthMap, nullptr);
+        spot.renderShadowMap(mDraw);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        if (c.mScenePassSlot) {
+            spot.applyToScenePass(mDraw, 0);
+        } else {
+            spot.applyToLightPass(mDraw, true, true);
+        }
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        const std::vector<u8> picture = executeAndReadLightMask();
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        const f32 margin = c.mReach * texelAtTop;
+        u32 unlit = 0, lit = 0;
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
+                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
+                if (ray.y > -1e-3f) continue;
+                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
+                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                // Where the way to the light crosses the top's height.
+                const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
+                const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
+                const bool inside = edge <= kPictureBoxHalf - margin, outside = edge >= kPictureBoxHalf + margin;
+                if (!inside && !outside) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, inside ? 0.0f : 1.0f,
+                            2.0f / 255.0f)
+                    << x << ", " << y << (inside ? " in the footprint" : " outside it");
+                (inside ? unlit : lit) += 1;
+            }
+        }
+        EXPECT_GT(unlit, 100u) << "the footprint is in view";
+        EXPECT_GT(lit, 3000u);
+    }
+}
+
 TEST_F(ShadowMapPictureTest, APointAtlasHoldsSixFacesAndMarginsCopiedFromTheirNeighbours) {
     uPictureSceneShadow<uPointShadow> point;
     point.mShadowMapType = 0;

@@ -21,6 +21,13 @@
 // bound: 1 when d_receiver <= mean, else p^power with
 // p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
 // epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
+// With SPOT (a spot shadow not mapped to a light; its block: words 0-3 the
+// light's position and 1/range, 5-7 its direction, rows 3-6 the texture
+// matrix, 60-61 fade start and end, 62-63 the inner and outer cone
+// cosines, 90 the strength) the receiver's distance to the light times
+// 1/range is compared with the map, and the share is 1 - strength x fade x
+// cone x (1 - v): the shadow fades out over the last fifth of the range
+// and over the cone's soft edge.
 // With RESOLVE (the deferred shadow resolve's screen quad) the surface is
 // the scene's depth under the pixel (slot 2625) through the view block's
 // inverse view-projection; the far plane (depth 1) is lit.
@@ -77,7 +84,7 @@ float receiverVisibleShare(const float receiver, const vec2 uv, const int tile) 
 #if defined(VARIANCE)
     // Bilinear taps stay half a texel inside the tile.
     const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
-    const vec2 moments = texture(uShadowMap, inside).rg;
+    const vec2 moments = textureLod(uShadowMap, inside, 0.0).rg;
     if (receiver <= moments.x) return 1.0;
     const float variance = max(moments.y - moments.x * moments.x, uShadow[21].w);
     const float d = receiver - moments.x;
@@ -117,6 +124,21 @@ float receiverCascadeShare(const vec3 surface, const int cascade) {
     return receiverVisibleShare(q.z, q.xy, cascade);
 }
 
+#ifdef SPOT
+float receiverShare(const vec3 surface) {
+    const vec3 towards = surface - uShadow[0].xyz;
+    const float d = length(towards);
+    const vec4 h = mat4(uShadow[3], uShadow[4], uShadow[5], uShadow[6]) * vec4(surface, 1.0);
+    if (h.w <= 0.0) return 1.0;
+    const vec2 uv = h.xy / h.w;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0)))) return 1.0;
+    const float fade = clamp((uShadow[15].y - d) / max(uShadow[15].y - uShadow[15].x, 1.1920929e-7), 0.0, 1.0);
+    const float c = dot(towards / max(d, 1.1920929e-7), uShadow[1].yzw);
+    const float cone = clamp((c - uShadow[15].w) / max(uShadow[15].z - uShadow[15].w, 1.1920929e-7), 0.0, 1.0);
+    const float v = receiverVisibleShare(d * uShadow[0].w, uv, 0);
+    return 1.0 - uShadow[22].z * fade * cone * (1.0 - v);
+}
+#else
 float receiverShare(const vec3 surface) {
     const float depth = -(vec4(surface, 1.0) * uView).z;
     if (depth >= uShadow[2].z) return 1.0;
@@ -137,6 +159,7 @@ float receiverShare(const vec3 surface) {
 #endif
     return share;
 }
+#endif
 
 void main() {
 #ifdef RESOLVE

@@ -43,6 +43,10 @@ constexpr u32 kMipSource = 2623;
 // Deferred-shadow resolve: four variants by (several shadows x 2 + group).
 constexpr u32 kDeferredTechnique = 2624;
 constexpr u32 kDeferredDepth = 2625;
+// Its screen quad's float3 positions (the package's float3 layout).
+constexpr u32 kResolveLayout = 1531;
+// The light-space receivers over the scene meshes' layout.
+constexpr u32 kReceiverTechnique = 2607;
 
 // Per-draw constant blocks.
 constexpr u32 kCasterBiasBlock = 2630;        // 4 words

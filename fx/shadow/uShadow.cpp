@@ -225,6 +225,8 @@ void uShadow::setMapSize(u32 size) {
     if (rounded == mMapSize) return;
     mMapSize = rounded;
     releaseLentMaps();
+    // A resized shadow keeps casting: its maps are made again at the new size.
+    createResources();
     updateBlurKernel();
 }
 

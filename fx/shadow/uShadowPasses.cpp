@@ -154,8 +154,12 @@ void uShadow::finishRendering(cDraw& draw) {
         const sScene* scenes = sScene::getInstance();
         const u32 several = scenes != nullptr && scenes->hasMultipleShadows() ? 1 : 0;
         draw.setTechnique(draw.identityOf(nShadowShader::kDeferredTechnique), several * 2 + (mShadowGroup != 0));
-        draw.bindObject(nShadowShader::kDeferredDepth, scene->mpDepthTarget);
+        // The depth the pixels can read: the scene's readable copy when it
+        // keeps one (a depth target without a shader view reads nothing).
+        draw.bindObject(nShadowShader::kDeferredDepth,
+                        scene->mpDepthStencilRO != nullptr ? scene->mpDepthStencilRO : scene->mpDepthTarget);
         static constexpr f32 kShadowResolveStrip[12] = {-1, 1, 0, -1, -1, 0, 1, 1, 0, 1, -1, 0};
+        draw.setStreamLayout(0, draw.identityOf(nShadowShader::kResolveLayout));
         draw.setTopology(kShadowStrip);
         draw.writeTargetRecord();
         draw.beginDraw();

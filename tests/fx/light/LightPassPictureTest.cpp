@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -240,6 +241,20 @@ bool litBoxShadows(const KxVector3& p, const KxVector3& light, f32 grow) {
     return enter < leave && leave > 0.05f;
 }
 
+// A mapped shadow's filter: the map type, the PCF type of a depth map, the
+// map size and how far the filter reaches in world units.
+struct LitShadowFilter {
+    u32 mMapType;
+    u32 mPcf;
+    u32 mMapSize;
+    f32 mReach;
+};
+// Every PCF kind's taps reach less than two texels (about 3 units at 128);
+// a variance map's five-tap blur and bilinear read less than three (about
+// 2.3 units at 256).
+constexpr LitShadowFilter kLitShadowFilters[] = {
+    {0, 0, 128, 3.0f}, {0, 1, 128, 3.0f}, {0, 2, 128, 3.0f}, {0, 3, 128, 3.0f}, {1, 0, 256, 3.0f}};
+
 class LightPassPictureTest : public RootPackageRender {
 protected:
     struct UnitDelete {
@@ -388,7 +403,9 @@ protected:
     // and box-top pixels two map texels (about 3 units here) in from the
     // box's footprint, either way, with the unlit value inside and the
     // formula outside.
-    void expectFootprint(uShadow& shadow, uLight& light, f32 lightScale = 1.0f) {
+    // `reach`: how far the map's filter reaches, in world units here;
+    // `lightScale`: the light's share left by its shadow groups.
+    void expectFootprint(uShadow& shadow, uLight& light, f32 reach = 3.0f, f32 lightScale = 1.0f) {
         beginFrame();
         fillGBuffer();
         shadow.renderShadowMap(mDraw);
@@ -407,8 +424,8 @@ protected:
                 if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge || normal.y < 0.5f) {
                     continue;
                 }
-                const bool inside = litBoxShadows(hit, source, -3.0f);
-                const bool outside = !litBoxShadows(hit, source, 3.0f);
+                const bool inside = litBoxShadows(hit, source, -reach);
+                const bool outside = !litBoxShadows(hit, source, reach);
                 if (!inside && !outside) continue;
                 const KxVector3 full = litContribution(light, hit, normal) * lightScale;
                 const f32 scale = inside ? 0.0f : 1.0f;
@@ -423,6 +440,24 @@ protected:
         }
         EXPECT_GT(shadowed, 20u) << "the footprint is in view and the light reaches it";
         EXPECT_GT(lit, 300u);
+    }
+    // The footprint with each filter of the table, the map remade for each,
+    // then with the shadow managed.
+    void expectFootprintOfEachFilter(uShadow& shadow, uLight& light) {
+        for (const LitShadowFilter& filter : kLitShadowFilters) {
+            SCOPED_TRACE(testing::Message() << "map type " << filter.mMapType << ", PCF " << filter.mPcf);
+            shadow.setShadowMapType(filter.mMapType);
+            shadow.setMapSize(filter.mMapSize);
+            ASSERT_NE(shadow.mpDepthMap, nullptr);
+            shadow.setPCFType(filter.mPcf);
+            expectFootprint(shadow, light, filter.mReach);
+        }
+        // Managed by the shadow system (strength 1 as it left it), with the
+        // last filter.
+        SCOPED_TRACE("managed");
+        shadow.setManagedType(uShadow::MANAGED_VISIBILITY);
+        ASSERT_NE(shadow.mpDepthMap, nullptr);
+        expectFootprint(shadow, light, kLitShadowFilters[std::size(kLitShadowFilters) - 1].mReach);
     }
     // The camera ray through pixel x, y.
     KxVector3 rayThrough(u32 x, u32 y) const {
@@ -567,32 +602,24 @@ TEST_F(LightPassPictureTest, LocalAndGlobalLightsAddTheDocumentedFalloffIntoTheA
 // A spot light above the box with its spot shadow mapped to it: floor
 // pixels whose way to the light the box blocks read the unlit value (the
 // light's strength 1 takes all of it), the others the light-pass formula,
-// with each PCF kind (their taps reach less than two texels).
+// with each PCF kind of a depth map and with a variance map.
 TEST_F(LightPassPictureTest, AMappedSpotShadowLeavesTheBoxesFootprintUnlit) {
     uSpotLight* spot = addSpotDown({-45.0f, 70.0f, -15.0f, 0.0f}, 90.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
     uLitBoxSpotShadow* shadow = add<uLitBoxSpotShadow>();
     shadow->mLightDir = spot->mDir;
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
-    for (u32 pcf = 0; pcf < 3; ++pcf) {
-        SCOPED_TRACE(pcf);
-        shadow->setPCFType(pcf);
-        expectFootprint(*shadow, *spot);
-    }
+    expectFootprintOfEachFilter(*shadow, *spot);
 }
 
-// The same for a point light and its point shadow's atlas, with each PCF
-// kind: the footprint lies on the floor under the light's -y face.
+// The same for a point light and its point shadow's atlas: the footprint
+// lies on the floor under the light's -y face.
 TEST_F(LightPassPictureTest, AMappedPointShadowLeavesTheBoxesFootprintUnlit) {
     uPointLight* point = addPoint({-45.0f, 45.0f, -15.0f, 0.0f}, 10.0f, 150.0f, {0.9f, 0.8f, 0.7f, 0.0f});
     uLitBoxPointShadow* shadow = add<uLitBoxPointShadow>();
     shadow->mShadowMapType = 0;
     mapShadowTo(*shadow, *point, 128);
-    for (u32 pcf = 0; pcf < 3; ++pcf) {
-        SCOPED_TRACE(pcf);
-        shadow->setPCFType(pcf);
-        expectFootprint(*shadow, *point);
-    }
+    expectFootprintOfEachFilter(*shadow, *point);
 }
 
 // Lights of shadow groups 0, 1 or both take the variants that read the
@@ -646,7 +673,7 @@ TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMas
     shadow->mLightDir = spot->mDir;
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
-    expectFootprint(*shadow, *spot, 1.0f - kLitGroupShadow[0]);
+    expectFootprint(*shadow, *spot, 3.0f, 1.0f - kLitGroupShadow[0]);
 }
 
 // A whole frame of the render system over a deferred primary scene: the

@@ -1,17 +1,22 @@
 // Shadow maps rendered on the headless device with the root archive's
 // caster, copy and blur programs: a box above a generated floor seen from a
-// spot light and from a point light; the read-back maps are compared with
-// the distances computed from the light's view and projection.
+// spot light, a point light and an infinite light; the read-back maps are
+// compared with the distances computed from the light's view and
+// projection, and the light-space shadow's receivers with the box's
+// footprint on the floor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "render/objects/DrawScene.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
@@ -102,13 +107,15 @@ template <class Kind>
 class uPictureSceneShadow : public Kind {
 public:
     bool mBoxIsStatic = false;
+    // Off when the floor only receives.
+    bool mFloorCasts = true;
 
     void stableShadowHook(cDraw& draw, const void*) override {
         const u32 filter = draw.mModeFilter;
         auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
         const u32 floorMode = mBoxIsStatic ? 0x0008 : 0x2008, boxMode = mBoxIsStatic ? 0x2008 : 0x0008;
         std::vector<PictureMeshVertex> mesh;
-        if (admits(floorMode)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
+        if (mFloorCasts && admits(floorMode)) appendPictureSquare(mesh, 0.0f, kPictureFloorHalf);
         if (admits(boxMode)) appendPictureSquare(mesh, kPictureBoxTop, kPictureBoxHalf);
         if (mesh.empty()) return;
         draw.setStreamLayout(0, draw.identityOf(kPictureMeshLayout));
@@ -282,6 +289,345 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
                                                      projection);
         }
         EXPECT_GT(compared, sun.mCascadeEnable ? 3000u : 1000u) << sun.mCascadeEnable;
+    }
+}
+
+// The receivers' picture: the scene's light mask (scene target 6), as
+// large as the camera's viewport.
+constexpr u32 kPictureReceiverSize = 128;
+constexpr u32 kPictureReceiverTechnique = 2607;
+constexpr u32 kPictureFillTechnique = 1537;
+constexpr u32 kPictureSceneLightMask = 0x4;
+constexpr u32 kPictureSceneReadableDepth = 0x10;
+constexpr u32 kPictureSceneDeferred = 0x4000;
+constexpr u32 kPictureGBufferTarget = 4;
+constexpr u32 kPictureReceiverTarget = 6;
+// Fine enough for the footprint to hold texels two in from its edge.
+constexpr u32 kPictureReceiverMapSize = 512;
+
+// Whether the light's line through device position (x, y) of the light
+// camera meets the box's top: a map texel the box covers.
+bool pictureBoxTopCovers(const KxMatrix44& inverse, f32 x, f32 y) {
+    const KxVector3 a = pictureUnproject(inverse, x, y, -1.0f), b = pictureUnproject(inverse, x, y, 2.0f);
+    const KxVector3 d = b - a;
+    if (std::fabs(d.y) < 1e-6f) return false;
+    const KxVector3 hit = a + d * ((kPictureBoxTop - a.y) / d.y);
+    return std::fabs(hit.x) <= kPictureBoxHalf && std::fabs(hit.z) <= kPictureBoxHalf;
+}
+
+// -1 when every map texel within `reach` of p's is covered by the box, 1
+// when none is, 0 when p lies near the footprint's edge.
+s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSize, s32 reach) {
+    const KxMatrix44 inverse = kxInverseOrIdentity(light);
+    f32 h[4];
+    for (u32 j = 0; j < 4; ++j) h[j] = p.x * light.m[0][j] + p.y * light.m[1][j] + p.z * light.m[2][j] + light.m[3][j];
+    const f32 texel = 2.0f / f32(mapSize);
+    u32 covered = 0, total = 0;
+    for (s32 b = -reach; b <= reach; ++b) {
+        for (s32 a = -reach; a <= reach; ++a) {
+            covered += pictureBoxTopCovers(inverse, h[0] / h[3] + f32(a) * texel, h[1] / h[3] + f32(b) * texel) ? 1 : 0;
+            ++total;
+        }
+    }
+    return covered == total ? -1 : covered == 0 ? 1 : 0;
+}
+
+// A light-space shadow of the box's top received on the floor, seen by a
+// camera above the floor's near edge.
+class ShadowReceiverPictureTest : public ShadowMapPictureTest {
+protected:
+    struct SceneRelease {
+        void operator()(nDraw::Scene* scene) const { scene->release(); }
+    };
+    struct ReceiverCase {
+        bool mCascades;
+        u32 mMapType;
+        u32 mPcf;
+        // How far in from the footprint's edge the filter's reach ends, in
+        // map texels: the PCF taps reach less than two, the variance map's
+        // five-tap blur and bilinear read less than three.
+        s32 mReach;
+        // Handed over through the scene pass's first shadow slot rather
+        // than through the light pass's slots.
+        bool mScenePassSlot = false;
+        // The smooth-border cascades.
+        bool mSmooth = false;
+    };
+    using Sun = uPictureSceneShadow<uLightSpaceShadow>;
+
+    void SetUp() override {
+        ShadowMapPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mEye = KxVector3{0.0f, 60.0f, 120.0f, 0.0f};
+        mCameraView.setLookAtRH(mEye, KxVector3{0.0f, 0.0f, 0.0f, 0.0f}, KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
+        mCameraProjection.setPerspectiveFovRH(1.0f, 1000.0f, 1.0471976f, 1.0f);
+        mCameraInverse = kxInverseOrIdentity(mCameraView * mCameraProjection);
+    }
+    void TearDown() override {
+        // The targets go before the device does.
+        if (render().isFrameBegun()) render().endFrame();
+        mpTargets.reset();
+        ShadowMapPictureTest::TearDown();
+    }
+    void makeScene(u32 flags) {
+        nDraw::Scene::Param param{};
+        param.mWidth = param.mHeight = kPictureReceiverSize;
+        param.mSceneFlags = flags;
+        param.mLightAccumulationCount = 1;
+        mpTargets.reset(nDraw::allocate<nDraw::Scene>(param));
+        ASSERT_NE(mpTargets, nullptr);
+        ASSERT_NE(mpTargets->mpLightMask, nullptr);
+    }
+    void beginSceneFrame() {
+        restartFrame();
+        mDraw.setScene(mpTargets.get());
+        const s32 side = s32(kPictureReceiverSize);
+        mDraw.setCamera(*reinterpret_cast<const f32(*)[16]>(&mCameraView.m[0][0]),
+                        *reinterpret_cast<const f32(*)[16]>(&mCameraProjection.m[0][0]), cDraw::Rect{0, 0, side, side},
+                        100.0f);
+    }
+    static void setUpSun(Sun& sun, const ReceiverCase& c) {
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        // All three cascades reach the floor in view.
+        sun.mThreshold0 = 0.35f;
+        sun.mThreshold1 = 0.6f;
+        // Casters towards the light reach the box's top: the depth range
+        // stays short, so the variance bound is near 0 under the box.
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mCascadeEnable = c.mCascades;
+        sun.mSmoothCascade = c.mSmooth;
+        sun.mShadowMapType = c.mMapType;
+        sun.setPCFType(c.mPcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+    }
+    void drawFloor(u32 technique) {
+        mDraw.setTechnique(mDraw.identityOf(technique), 0);
+        mDraw.setStreamLayout(0, mDraw.identityOf(kPictureMeshLayout));
+        mDraw.setTopology(kPictureTriangleList);
+        std::vector<PictureMeshVertex> floor;
+        appendPictureSquare(floor, 0.0f, kPictureFloorHalf);
+        mDraw.writeTargetRecord();
+        mDraw.beginDraw();
+        if (void* vertices = mDraw.allocVertices(u32(floor.size()), sizeof(PictureMeshVertex))) {
+            std::memcpy(vertices, floor.data(), floor.size() * sizeof(PictureMeshVertex));
+        }
+        mDraw.endDraw();
+    }
+    std::vector<u8> executeAndReadLightMask() {
+        execute();
+        return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
+    }
+    // Floor pixels of the light mask: the unlit value 0 inside the box's
+    // footprint, the lit value 1 outside it (and beyond the shadow's
+    // range), the footprint as the cascade a pixel's view depth picks maps
+    // it.
+    void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
+                         const uLightSpaceShadow::Camera& camera, s32 reach) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        f32 zNear, zFar;
+        sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
+        const u32 cascades = sun.mCascadeEnable ? 3u : 1u;
+        f32 ends[3] = {zFar, zFar, zFar};
+        KxMatrix44 lights[3];
+        for (u32 i = 0; i < cascades; ++i) {
+            f32 start = zNear, end = zFar;
+            if (sun.mCascadeEnable) sun.cascadeRange(i, zNear, zFar, start, end);
+            ends[i] = end;
+            KxMatrix44 view, projection;
+            sun.computeMatrices(camera, start, end, view, projection);
+            lights[i] = view * projection;
+        }
+        u32 unlit = 0, lit = 0, perCascade[3] = {};
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
+                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
+                if (ray.y > -1e-3f) continue;
+                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
+                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
+                                    mCameraView.m[3][2]);
+                const u32 cascade = std::min(depth < ends[0] ? 0u : depth < ends[1] ? 1u : 2u, cascades - 1);
+                // Where the cascade changes either may answer.
+                bool nearEnd = false;
+                for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
+                if (nearEnd) continue;
+                const s32 side =
+                    depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, reach);
+                if (side == 0) continue;
+                // Smooth borders blend into the next cascade over the last
+                // tenth of this one's range: both must agree there.
+                if (sun.mSmoothCascade && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
+                    pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
+                    continue;
+                }
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, side < 0 ? 0.0f : 1.0f,
+                            2.0f / 255.0f)
+                    << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
+                (side < 0 ? unlit : lit) += 1;
+                if (depth < zFar) ++perCascade[cascade];
+            }
+        }
+        EXPECT_GT(unlit, 20u) << "the footprint is in view";
+        EXPECT_GT(lit, 3000u);
+        for (u32 i = 0; i < cascades; ++i) EXPECT_GT(perCascade[i], 100u) << "cascade " << i << " reaches the floor";
+    }
+
+    KxVector3 mEye;
+    KxMatrix44 mCameraView, mCameraProjection, mCameraInverse;
+    std::unique_ptr<nDraw::Scene, SceneRelease> mpTargets;
+};
+
+// An infinite light's light-space shadow received in the scene pass, as a
+// model receives it (the scene hands the shadow its draw through the light
+// pass's slots, or through its first shadow slot when the model receives
+// several): the floor drawn with the receiver program into the scene's
+// light mask reads the unlit value 0 inside the box's footprint (two map
+// texels in from its edge, three for a variance map) and the lit value 1
+// outside it, with one map and with three cascades, each as a depth map
+// with the PCF kinds 0-3 and as a variance map.
+TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    const ReceiverCase cases[] = {{false, 0, 0, 2},       {false, 0, 1, 2},       {false, 0, 2, 2},
+                                  {false, 0, 3, 2},       {true, 0, 0, 2},        {true, 0, 1, 2},
+                                  {true, 0, 2, 2},        {true, 0, 3, 2},        {false, 1, 0, 3},
+                                  {true, 1, 0, 3},        {false, 0, 1, 2, true}, {true, 0, 2, 2, true},
+                                  {false, 1, 0, 3, true}, {true, 1, 0, 3, true},  {true, 0, 1, 2, false, true},
+                                  {true, 0, 2, 2, true, true}};
+    for (const ReceiverCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                        << ", PCF " << c.mPcf << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
+                                        << (c.mSmooth ? ", smooth" : ""));
+        beginSceneFrame();
+        Sun sun;
+        setUpSun(sun, c);
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        // The floor, as a receiving unit draws it in the scene pass.
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        if (c.mScenePassSlot) {
+            sun.applyToScenePass(mDraw, 0);
+        } else {
+            sun.applyToLightPass(mDraw, true, true);
+        }
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+    }
+}
+
+// The deferred shadow: the floor's depth in the scene's readable depth,
+// then the shadow's finishing step resolves it over the whole screen into
+// the light mask, with the same footprint.
+TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintFromTheScenesDepth) {
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const ReceiverCase cases[] = {{false, 0, 1, 2}, {true, 0, 1, 2}, {true, 1, 0, 3}, {true, 0, 1, 2, false, true}};
+    for (const ReceiverCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                        << (c.mSmooth ? ", smooth" : ""));
+        beginSceneFrame();
+        mDraw.setSceneTarget(kPictureGBufferTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        drawFloor(kPictureFillTechnique);
+        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        mDraw.clear(0x1, black, 1.0f, 0);
+        Sun sun;
+        sun.mDeferredShadow = true;
+        setUpSun(sun, c);
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+    }
+}
+
+// A spot shadow not mapped to a light, straight above the box's top,
+// received in the scene pass: floor pixels inside the top's footprint (two
+// map texels in from its edge as seen at the top, three for a variance
+// map) read 0, those outside it 1, through the light pass's slots and
+// through the scene pass's first slot, unmanaged and managed.
+TEST_F(ShadowReceiverPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    struct SpotCase {
+        u32 mMapType;
+        u32 mPcf;
+        f32 mReach;
+        bool mScenePassSlot;
+        bool mManaged;
+    };
+    const SpotCase cases[] = {{0, 1, 2.0f, false, false}, {0, 2, 2.0f, true, false}, {1, 0, 3.0f, false, false},
+                              {1, 0, 3.0f, true, false},  {0, 0, 2.0f, false, true}};
+    constexpr u32 kSpotMapSize = 256;
+    const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
+    // A map texel at the top's height: 60 below the light, a 60-degree cone.
+    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) * std::tan(0.5235988f) / f32(kSpotMapSize);
+    for (const SpotCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map type " << c.mMapType << ", PCF " << c.mPcf
+                                        << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
+                                        << (c.mManaged ? ", managed" : ""));
+        beginSceneFrame();
+        uPictureSceneShadow<uSpotShadow> spot;
+        spot.mFloorCasts = false;
+        spot.mLightPos = light;
+        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+        spot.mLightCone = 60.0f;
+        spot.mShadowViewDistance = 200.0f;
+        spot.mShadowDepthBias = 0.01f;
+        spot.mShadowMapType = c.mMapType;
+        spot.setPCFType(c.mPcf);
+        spot.setMapSize(kSpotMapSize);
+        spot.mInitialised = true;
+        spot.createResources();
+        if (c.mManaged) spot.setManagedType(uShadow::MANAGED_VISIBILITY);
+        ASSERT_NE(spot.mpDepthMap, nullptr);
+        spot.renderShadowMap(mDraw);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        if (c.mScenePassSlot) {
+            spot.applyToScenePass(mDraw, 0);
+        } else {
+            spot.applyToLightPass(mDraw, true, true);
+        }
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        const std::vector<u8> picture = executeAndReadLightMask();
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        const f32 margin = c.mReach * texelAtTop;
+        u32 unlit = 0, lit = 0;
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
+                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
+                if (ray.y > -1e-3f) continue;
+                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
+                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                // Where the way to the light crosses the top's height.
+                const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
+                const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
+                const bool inside = edge <= kPictureBoxHalf - margin, outside = edge >= kPictureBoxHalf + margin;
+                if (!inside && !outside) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, inside ? 0.0f : 1.0f,
+                            2.0f / 255.0f)
+                    << x << ", " << y << (inside ? " in the footprint" : " outside it");
+                (inside ? unlit : lit) += 1;
+            }
+        }
+        EXPECT_GT(unlit, 100u) << "the footprint is in view";
+        EXPECT_GT(lit, 3000u);
     }
 }
 

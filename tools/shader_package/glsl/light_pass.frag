@@ -24,7 +24,14 @@
 // position through the block's texture matrix (words 12-27), lit when
 // d_receiver <= d_map; the strength is word 90. The PCF kinds average the
 // compares of one tap (type 0), the 2 x 2 texels around the point weighted
-// bilinearly (PCF2, type 1) or the 3 x 3 texels around it (PCF3, type 2).
+// bilinearly (PCF2, type 1), the 3 x 3 texels around it (PCF3, type 2; a
+// spot's types 3 and above too) or, the point atlas's fourth kind (PCF4,
+// types 3 and above), the 3 x 3 bilinear compares, 4 x 4 texels weighted
+// by their overlap with a three-texel square. With VARIANCE (a variance
+// map of the distance and its square, read bilinearly from level 0) the
+// share is the one-sided bound: 1 when d_receiver <= mean, else p^power,
+// p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
+// epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
 // With POINT_SHADOW (a mapped point shadow's 3 x 2 atlas, the same taps,
 // whose 2 x 2 and 3 x 3 kinds at a face's edge read its margins) the
 // face is the major axis of the way from the light (+x, -x, +y, -y, +z,
@@ -83,7 +90,37 @@ layout(binding = 18) uniform sampler2D uShadowMap;
 float visibleShare(const float receiver, const vec2 uv) {
     const vec2 size = vec2(textureSize(uShadowMap, 0));
     const ivec2 last = ivec2(size) - 1;
-#if defined(PCF2)
+#if defined(VARIANCE)
+    const vec2 at = uv * size - 0.5;
+    const ivec2 base = ivec2(floor(at));
+    const vec2 f = at - floor(at);
+    vec2 moments = vec2(0.0);
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+            moments += w * texelFetch(uShadowMap, clamp(base + ivec2(i, j), ivec2(0), last), 0).rg;
+        }
+    }
+    if (receiver <= moments.x) return 1.0;
+    const float variance = max(moments.y - moments.x * moments.x, uShadow[21].w);
+    const float d = receiver - moments.x;
+    return pow(variance / (variance + d * d), uShadow[22].x);
+#elif defined(PCF4)
+    const vec2 at = uv * size - 0.5;
+    const ivec2 base = ivec2(floor(at));
+    const vec2 f = at - floor(at);
+    // Texel k of -1..2 overlaps the square [-1 + f, 2 + f) by these widths.
+    const vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x) / 3.0;
+    const vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y) / 3.0;
+    float visible = 0.0;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const float caster = texelFetch(uShadowMap, clamp(base + ivec2(i - 1, j - 1), ivec2(0), last), 0).r;
+            visible += receiver <= caster ? wx[i] * wy[j] : 0.0;
+        }
+    }
+    return visible;
+#elif defined(PCF2)
     const vec2 at = uv * size - 0.5;
     const ivec2 base = ivec2(floor(at));
     const vec2 f = at - floor(at);

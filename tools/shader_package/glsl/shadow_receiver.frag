@@ -1,0 +1,176 @@
+#version 450
+// A receiver of a light-space shadow in the scene pass and in the shadow's
+// receiver pass (scene target 6, "LightMask"): it writes the light's share
+// at the pixel, 1 where the light reaches the surface and 0 where a caster
+// holds it back (directional shadows take all of the light). The map
+// (slot 1552) holds the light camera's device depth; the shadow block
+// (1551) the texture matrices and the range:
+//   row 2: (end of cascade 0, end of cascade 1, far, 1 / far)
+//   rows 3-6, 7-10, 11-14: view x projection x tile of cascades 0, 1, 2
+//   (one map: rows 3-6 only, its cascade ends are all far)
+// The view depth (the view block's view matrix) picks the first cascade
+// whose end lies beyond it; beyond far the surface is lit. With SMOOTH
+// (`mSmoothCascade`) a cascade blends into the next over their overlap. h = p x rows
+// gives the map coordinate h.xy / h.w and the receiver's depth h.z / h.w,
+// lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
+// PCF kinds average the compares of one tap (type 0), of the 2 x 2 texels
+// around the point weighted bilinearly (PCF2, type 1) or of the 3 x 3
+// texels around it (PCF3, type 2); taps stay inside the cascade's tile.
+// With VARIANCE (a variance map: the blurred depth and its square, read
+// through the linear sampler inside the tile) the share is the one-sided
+// bound: 1 when d_receiver <= mean, else p^power with
+// p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
+// epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
+// With SPOT (a spot shadow not mapped to a light; its block: words 0-3 the
+// light's position and 1/range, 5-7 its direction, rows 3-6 the texture
+// matrix, 60-61 fade start and end, 62-63 the inner and outer cone
+// cosines, 90 the strength) the receiver's distance to the light times
+// 1/range is compared with the map, and the share is 1 - strength x fade x
+// cone x (1 - v): the shadow fades out over the last fifth of the range
+// and over the cone's soft edge.
+// With RESOLVE (the deferred shadow resolve's screen quad) the surface is
+// the scene's depth under the pixel (slot 2625) through the view block's
+// inverse view-projection; the far plane (depth 1) is lit.
+// With SCENE_SLOT the shadow came through the scene pass's first shadow
+// slot (`applyToScenePass` slot 0: block 1567, map 1568) instead.
+//! resource CB377 cbuffer 0
+//! if !SCENE_SLOT resource CB1551 cbuffer 1
+//! if !SCENE_SLOT resource Param1552 texture 0
+//! if SCENE_SLOT resource CB1567 cbuffer 1
+//! if SCENE_SLOT resource Param1568 texture 0
+//! resource SamplerShadow2696 sampler 0
+//! pair 0 0 0
+//! if RESOLVE resource Param2625 texture 1
+//! if RESOLVE pair 1 0 1
+//! output SV_Target 0
+layout(std140, row_major, binding = 14) uniform ViewBlock {
+    mat4 uViewProjection;
+    vec4 uPosition;
+    vec4 uDirection;
+    vec4 uDepthScale;
+    mat4 uView;
+    mat4 uInverseView;
+    mat4 uProjection;
+    mat4 uInverseProjection;
+    mat4 uInverseViewProjection;
+};
+layout(std140, binding = 15) uniform ShadowBlock {
+    vec4 uShadow[24];
+};
+layout(binding = 16) uniform sampler2D uShadowMap;
+#ifdef RESOLVE
+layout(binding = 17) uniform sampler2D uSceneDepth;
+#else
+layout(location = 0) in vec3 vWorld;
+#endif
+layout(location = 0) out vec4 oShare;
+
+#ifdef CASCADES
+const int kReceiverTiles = 3;
+#else
+const int kReceiverTiles = 1;
+#endif
+
+float receiverCompare(const float receiver, const ivec2 texel, const ivec2 low, const ivec2 high) {
+    return receiver <= texelFetch(uShadowMap, clamp(texel, low, high), 0).r ? 1.0 : 0.0;
+}
+
+// The share of the tile's taps around uv that see the receiver's depth.
+float receiverVisibleShare(const float receiver, const vec2 uv, const int tile) {
+    const ivec2 size = textureSize(uShadowMap, 0);
+    const int tileHeight = size.y / kReceiverTiles;
+    const ivec2 low = ivec2(0, tile * tileHeight);
+    const ivec2 high = ivec2(size.x - 1, tile * tileHeight + tileHeight - 1);
+#if defined(VARIANCE)
+    // Bilinear taps stay half a texel inside the tile.
+    const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
+    const vec2 moments = textureLod(uShadowMap, inside, 0.0).rg;
+    if (receiver <= moments.x) return 1.0;
+    const float variance = max(moments.y - moments.x * moments.x, uShadow[21].w);
+    const float d = receiver - moments.x;
+    return pow(variance / (variance + d * d), uShadow[22].x);
+#elif defined(PCF2)
+    const vec2 at = uv * vec2(size) - 0.5;
+    const ivec2 base = ivec2(floor(at));
+    const vec2 f = at - floor(at);
+    float visible = 0.0;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+            visible += w * receiverCompare(receiver, base + ivec2(i, j), low, high);
+        }
+    }
+    return visible;
+#elif defined(PCF3)
+    const ivec2 centre = ivec2(uv * vec2(size));
+    float visible = 0.0;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) visible += receiverCompare(receiver, centre + ivec2(i, j), low, high) / 9.0;
+    }
+    return visible;
+#else
+    return receiverCompare(receiver, ivec2(uv * vec2(size)), low, high);
+#endif
+}
+
+// The share through cascade `cascade`'s texture matrix.
+float receiverCascadeShare(const vec3 surface, const int cascade) {
+    const int row = 3 + 4 * cascade;
+    // The block's rows as the columns: M * p is the engine's p * rows.
+    const vec4 h = mat4(uShadow[row], uShadow[row + 1], uShadow[row + 2], uShadow[row + 3]) * vec4(surface, 1.0);
+    if (h.w <= 0.0) return 1.0;
+    const vec3 q = h.xyz / h.w;
+    if (any(lessThan(q, vec3(0.0))) || any(greaterThanEqual(q, vec3(1.0)))) return 1.0;
+    return receiverVisibleShare(q.z, q.xy, cascade);
+}
+
+#ifdef SPOT
+float receiverShare(const vec3 surface) {
+    const vec3 towards = surface - uShadow[0].xyz;
+    const float d = length(towards);
+    const vec4 h = mat4(uShadow[3], uShadow[4], uShadow[5], uShadow[6]) * vec4(surface, 1.0);
+    if (h.w <= 0.0) return 1.0;
+    const vec2 uv = h.xy / h.w;
+    if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0)))) return 1.0;
+    const float fade = clamp((uShadow[15].y - d) / max(uShadow[15].y - uShadow[15].x, 1.1920929e-7), 0.0, 1.0);
+    const float c = dot(towards / max(d, 1.1920929e-7), uShadow[1].yzw);
+    const float cone = clamp((c - uShadow[15].w) / max(uShadow[15].z - uShadow[15].w, 1.1920929e-7), 0.0, 1.0);
+    const float v = receiverVisibleShare(d * uShadow[0].w, uv, 0);
+    return 1.0 - uShadow[22].z * fade * cone * (1.0 - v);
+}
+#else
+float receiverShare(const vec3 surface) {
+    const float depth = -(vec4(surface, 1.0) * uView).z;
+    if (depth >= uShadow[2].z) return 1.0;
+    const int tile = depth < uShadow[2].x ? 0 : depth < uShadow[2].y ? 1 : 2;
+    const int cascade = min(tile, kReceiverTiles - 1);
+    const float share = receiverCascadeShare(surface, cascade);
+#ifdef SMOOTH
+    // The next cascade starts at 10 % of this one's range before its end
+    // (near + 0.9 (end - near), near = word 89 x far, 0 without the
+    // adjusted near plane): over that overlap the two blend.
+    if (cascade < kReceiverTiles - 1) {
+        const float end = uShadow[2][cascade];
+        const float near = uShadow[22].y * uShadow[2].z;
+        const float start = near + 0.9 * (end - near);
+        const float t = clamp((depth - start) / max(end - start, 1.1920929e-7), 0.0, 1.0);
+        if (t > 0.0) return mix(share, receiverCascadeShare(surface, cascade + 1), t);
+    }
+#endif
+    return share;
+}
+#endif
+
+void main() {
+#ifdef RESOLVE
+    const ivec2 texel = ivec2(gl_FragCoord.xy);
+    const vec2 size = vec2(textureSize(uSceneDepth, 0));
+    const float depth = texelFetch(uSceneDepth, texel, 0).r;
+    const vec2 ndc = vec2(gl_FragCoord.x / size.x * 2.0 - 1.0, 1.0 - gl_FragCoord.y / size.y * 2.0);
+    const vec4 h = vec4(ndc, depth, 1.0) * uInverseViewProjection;
+    const float share = depth < 1.0 ? receiverShare(h.xyz / h.w) : 1.0;
+#else
+    const float share = receiverShare(vWorld);
+#endif
+    oShare = vec4(share, share, share, 1.0);
+}

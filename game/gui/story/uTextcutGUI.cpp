@@ -164,7 +164,9 @@ void uTextcutGUI::markShown(s32 id, u32 slot, bool newText) {
     page.mRow = id;
     page.mShown = true;
     if (uTextcutGUIImpl* unit = getSlot(slot)) {
-        if (newText) unit->setText(page.mText.text(), page.mSequence == SEQ_TITLED ? page.mTitle.text() : nullptr);
+        // A page without its text (its file missing) clears the caption.
+        const char* content = page.mText.text()[0] != '\0' ? page.mText.text() : nullptr;
+        if (newText) unit->setText(content, page.mSequence == SEQ_TITLED ? page.mTitle.text() : nullptr);
         unit->show();
     }
     if (slot != 0) return;

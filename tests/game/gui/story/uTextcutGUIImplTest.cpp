@@ -34,7 +34,7 @@ protected:
         nGuiTextFixture::MessageSet file;
         file.name = "txtcut0_jpn";
         for (const auto& [number, text] : nSampleData::textcutMessages(0, "jpn")) file.messages.push_back(text);
-        ASSERT_NE(mResources.load(*mpResource, &rGUIMessage::DTI, "msg\\txtcut0_jpn", nGuiTextFixture::writeGmd(file)),
+        ASSERT_NE(mResources.loadMapped(*mpResource, &rGUIMessage::DTI, "msg\\txtcut0_jpn", nGuiTextFixture::writeGmd(file)),
                   nullptr);
         mpTables = static_cast<nQK::sAppTable*>(nQK::sAppTable::DTI.newInstance());
         mpTables->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(mpTables->mTEXTCUT)>>();
@@ -43,6 +43,9 @@ protected:
         rows[nSampleData::kTextcutUntitledRow].title = -1;
         rows[nSampleData::kTextcutTitledRow].content = 1;
         rows[nSampleData::kTextcutTitledRow].title = 2;
+        // Row 3 reads text-page file 3, which is missing.
+        rows[3].title = -1;
+        rows[3].story = 3;
         nScriptPlayerServices::useTables(mpTables);
         mpPages = kxNew<uTextcutGUI>();
         for (u32 n = 0; n < uTextcutGUI::SLOT_NUM; ++n) {
@@ -105,6 +108,9 @@ TEST_F(TextcutSlotTest, ThePageLandsInItsSlotTitledOrNot) {
         EXPECT_EQ(page.mpText->getSequenceId(), c.sequence);
         EXPECT_TRUE(page.mpCaption->hasText());
     }
+    ASSERT_TRUE(mpPages->showTextPageQK(3, 0));
+    EXPECT_TRUE(page.isShown()) << "a page without its file is still shown";
+    EXPECT_FALSE(page.mpCaption->hasText()) << "with its caption cleared";
     EXPECT_FALSE(slot(1).isShown()) << "slot 1 keeps to itself";
 
     // The tint reaches only a displayed slot.

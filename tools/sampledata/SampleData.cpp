@@ -2,6 +2,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/TextcutSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
@@ -701,10 +702,26 @@ Entry numberedMessageEntry(const std::string& name, const std::string& label, co
     return messageFileEntry("msgCommon\\" + name + "_" + language, label, messages);
 }
 
-// The system messages of a language, numbered as the dialog asks for them.
+// The text pages' files "msg\txtcut<i>_<language>" (0-4) and the add-on
+// files 8 and 9 of the default add-on content, Japanese only as the game
+// reads them.
+void addTextPageFiles(Archive& archive, const std::string& language) {
+    for (uint32_t file = 0; file < kTextcutFileCount; ++file) {
+        const std::string name = "txtcut" + std::to_string(file) + "_" + language;
+        archive.entries.push_back(messageFileEntry("msg\\" + name, "TXTCUT", textcutMessages(file, language)));
+    }
+    if (language != "jpn") return;
+    for (const char* addOn : kTextcutAddOnFiles)
+        archive.entries.push_back(messageFileEntry(std::string("AddOnContents\\00000001\\00\\0002\\msg\\") + addOn,
+                                                   "TXTCUT", textcutAddOnMessages(addOn)));
+}
+
+// The system messages of a language, numbered as the dialog asks for them,
+// and the text pages' files.
 Archive systemMessageArchive(const std::string& language) {
     Archive archive;
     archive.entries.push_back(numberedMessageEntry("system", "SYSTEM", language, systemMessages(language)));
+    addTextPageFiles(archive, language);
     return archive;
 }
 
@@ -1106,6 +1123,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = vxCharacterRows(name);
     } else if (name == "APP_TABLE_EVENTCUT" || name == "APP_TABLE_EVENTCUT_BG") {
         rows = eventcutRows(name, folder);
+    } else if (name == "APP_TABLE_TEXTCUT") {
+        rows = textcutRows(name);
     } else {
         rows = streamRows(name, folder);
     }
@@ -1285,6 +1304,7 @@ Archive overlayArchive(const std::string&) {
     for (const auto& [path, layout] : overlayLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(eventcutLayout()).bytes)));
+    archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
     return archive;
 }
 

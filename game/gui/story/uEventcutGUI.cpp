@@ -198,8 +198,12 @@ bool uEventcutGUI::showPictureOf(s32 id, u32 n, s32 panel, bool vx) {
         if (demo == nullptr) return false;
         uTopViewGUI* view = eventcutTopView(true);
         if (view == nullptr) return false;
-        view->showPicture(row->topview, row->sequence, panel, demo->resPath.text());
+        if (vx)
+            view->showDemoPlain(row->topview, row->sequence, panel, demo->resPath.text());
+        else
+            view->showDemo(row->topview, row->sequence, panel, 0, demo->resPath.text());
         view->setFrame(0, panel);
+        view->setSpeed(0.0f, panel);
     }
     if (n == SLOT_COURT_RECORD) {
         setDrawView(1);
@@ -225,7 +229,7 @@ void uEventcutGUI::hideSlot(u32 n, bool buttonGuide) {
     slot->mPictureId = -1;
     if (n != SLOT_COURT_RECORD) setFrontMode(0, n);
     if (!eventcutRecordOpen() && !wasShown) {
-        if (uTopViewGUI* view = eventcutTopView(false)) view->close();
+        if (uTopViewGUI* view = eventcutTopView(false)) view->hide(0);
     }
     resetBgFaderToWhite();
     setDrawView(4);

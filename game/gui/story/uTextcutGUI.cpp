@@ -9,11 +9,11 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/AddOnContent.h"
-#include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/story/BgFaderWhite.h"
 #include "game/scenario/sScenario.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
+#include "game/unit/sAppUnit.h"
 #include "gui/message/rGUIMessage.h"
 
 KX_DEFINE_CLASS(uTextcutGUI, uAppGUI, 0);
@@ -22,11 +22,7 @@ namespace {
 
 constexpr s32 kTextPageFlag = 7;
 constexpr u32 kTextPagePathSize = 260;
-
-bool textPageJapanese() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    return gui == nullptr || gui->getLanguage(0) == 0;
-}
+constexpr u64 kTextPageSlotGroup = 0x80000;
 
 rGUIMessage* textPageFile(const char* path) {
     sResource* manager = sResource::getInstance();
@@ -47,16 +43,55 @@ const Tables* textPageTables() {
 
 }  // namespace
 
-uTextcutGUI::uTextcutGUI() : uAppGUI(nGameGUILayout::TEXTCUT) { loadFiles(); }
+uTextcutGUI::uTextcutGUI() : uAppGUI(nullptr) {
+    createSlots();
+    loadFiles();
+}
 
 uTextcutGUI::~uTextcutGUI() {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, kTextPageFlag);
+    deleteSlots();
     releaseFiles();
+}
+
+void uTextcutGUI::requestDelete() {
+    if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, kTextPageFlag);
+    deleteSlots();
+    uAppGUI::requestDelete();
+}
+
+void uTextcutGUI::createSlots() {
+    sAppUnit* units = sAppUnit::getInstance();
+    for (cUnitRef& ref : mSlots) {
+        auto* slot = kxNew<uTextcutGUIImpl>();
+        slot->create();
+        const u64 group = kTextPageSlotGroup;
+        if (units != nullptr) units->addUnit(sAppUnit::LINE_GUI, slot, &group);
+        ref.set(slot);
+    }
+}
+
+// Slots the unit manager holds are asked to go; the others are ours.
+void uTextcutGUI::deleteSlots() {
+    for (cUnitRef& ref : mSlots) {
+        cUnit* slot = ref.get();
+        ref.set(nullptr);
+        if (slot == nullptr) continue;
+        if (slot->getMoveLine() != cUnit::MOVE_LINE_NONE && sAppUnit::getInstance() != nullptr)
+            slot->requestDelete();
+        else
+            kxDelete(slot);
+    }
+}
+
+uTextcutGUIImpl* uTextcutGUI::getSlot(u32 slot) const {
+    cUnit* unit = slot < SLOT_NUM ? mSlots[slot].get() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uTextcutGUIImpl::DTI) ? static_cast<uTextcutGUIImpl*>(unit) : nullptr;
 }
 
 // "msg\txtcut<i>_<jpn|eng>" in the language current now.
 void uTextcutGUI::loadFiles() {
-    const char* language = textPageJapanese() ? "jpn" : "eng";
+    const char* language = uTextcutGUIImpl::isJapanese() ? "jpn" : "eng";
     for (u32 i = 0; i < FILE_NUM; ++i) {
         char path[kTextPagePathSize] = {};
         const int written = std::snprintf(path, sizeof path, "msg\\txtcut%1u_%s", i, language);
@@ -109,23 +144,31 @@ bool uTextcutGUI::showTablePage(s32 id, cPage& page) const {
     return true;
 }
 
-void uTextcutGUI::showAddOnPage(s32 id, cPage& page) const {
+bool uTextcutGUI::showAddOnPage(s32 id, cPage& page) const {
     const bool eight = id < ADDON_FIRST_9;
     page.mpAddOnFile = eight ? ADDON_FILE_8 : ADDON_FILE_9;
     page.mAddOnMessage = id - (eight ? ADDON_FIRST_8 : ADDON_FIRST_9);
     KxString text;
     if (!loadAddOnText(page, text)) {
         if (sScenario* scenario = sScenario::getCurrent()) scenario->setAddOnState(sScenario::ADDON_STATE_MISSING);
-        return;
+        return false;
     }
     page.mText = text;
     page.mTitle = "";
     page.mSequence = SEQ_UNTITLED;
+    return true;
 }
 
-void uTextcutGUI::markShown(s32 id, u32 slot) {
-    mPages[slot].mRow = id;
-    mPages[slot].mShown = true;
+void uTextcutGUI::markShown(s32 id, u32 slot, bool newText) {
+    cPage& page = mPages[slot];
+    page.mRow = id;
+    page.mShown = true;
+    if (uTextcutGUIImpl* unit = getSlot(slot)) {
+        // A page without its text (its file missing) clears the caption.
+        const char* content = page.mText.text()[0] != '\0' ? page.mText.text() : nullptr;
+        if (newText) unit->setText(content, page.mSequence == SEQ_TITLED ? page.mTitle.text() : nullptr);
+        unit->show();
+    }
     if (slot != 0) return;
     mCurrentPage = id;
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(0, kTextPageFlag);
@@ -133,29 +176,74 @@ void uTextcutGUI::markShown(s32 id, u32 slot) {
 
 bool uTextcutGUI::showTextPageVX(s32 id, u32 slot) {
     if (slot >= SLOT_NUM || !showTablePage<nVX::sAppTable>(id, mPages[slot])) return false;
-    markShown(id, slot);
+    markShown(id, slot, true);
     return true;
 }
 
 bool uTextcutGUI::showTextPageQK(s32 id, u32 slot) {
     if (slot >= SLOT_NUM) return false;
+    bool newText = true;
     if (id >= ADDON_FIRST_8 && id <= ADDON_LAST)
-        showAddOnPage(id, mPages[slot]);
+        newText = showAddOnPage(id, mPages[slot]);
     else if (!showTablePage<nQK::sAppTable>(id, mPages[slot]))
         return false;
-    markShown(id, slot);
+    markShown(id, slot, newText);
     return true;
 }
 
 void uTextcutGUI::hideTextPage(u32 slot) {
     if (slot >= SLOT_NUM) return;
     mPages[slot].mShown = false;
+    if (uTextcutGUIImpl* unit = getSlot(slot)) unit->hide();
     if (slot == 0) {
         if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, kTextPageFlag);
         mCurrentPage = NO_PAGE;
     }
     ++mBgFaderStarts;
     resetBgFaderToWhite();
+}
+
+// ---- The slots ----
+
+void uTextcutGUI::setPageColor(const KxVector4& colour, u32 slot) {
+    mTint.set(colour, slot);
+    if (uTextcutGUIImpl* unit = getSlot(slot)) unit->setColor(colour);
+}
+
+void uTextcutGUI::setArrowsShown(s32 allowed, u32 slot) {
+    if (uTextcutGUIImpl* unit = getSlot(slot)) unit->setArrowsAllowed(allowed);
+}
+
+void uTextcutGUI::setPageOffsetX(f32 x, u32 slot) {
+    if (uTextcutGUIImpl* unit = getSlot(slot)) unit->setPageOffsetX(x);
+}
+
+KxVector4 uTextcutGUI::getPageNumberPos(u32 slot) const {
+    const uTextcutGUIImpl* unit = getSlot(slot);
+    return unit != nullptr ? unit->getPageNumberPos() : KxVector4{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+f32 uTextcutGUI::getPageScaleX(u32 slot) const {
+    const uTextcutGUIImpl* unit = getSlot(slot);
+    return unit != nullptr ? unit->getPageScaleX() : 0.0f;
+}
+
+u32 uTextcutGUI::hitTestArrows(u32 slot) {
+    uTextcutGUIImpl* unit = getSlot(slot);
+    return unit != nullptr ? unit->hitTestArrows() : u32(uTextcutGUIImpl::ARROW_NONE);
+}
+
+void uTextcutGUI::pressArrow(u32 side, u32 slot) {
+    if (uTextcutGUIImpl* unit = getSlot(slot)) unit->pressArrow(side);
+}
+
+void uTextcutGUI::setSwiping(u8 swiping, u32 slot) {
+    if (uTextcutGUIImpl* unit = getSlot(slot)) unit->setSwiping(swiping);
+}
+
+u8 uTextcutGUI::isSwiping(u32 slot) const {
+    const uTextcutGUIImpl* unit = getSlot(slot);
+    return unit != nullptr ? unit->isSwiping() : 0;
 }
 
 // ---- The save record ----

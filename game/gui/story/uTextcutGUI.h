@@ -1,10 +1,13 @@
 #pragma once
 // uTextcutGUI: the text-page GUI (GUI id 5): document pages with an optional
 // title laid over the scene by the scripts (slot 0) or shown by the court
-// record's evidence detail (slot 1), and the tint the event fader sets.
+// record's evidence detail (slot 1), and the tint the event fader sets. It
+// has no layout of its own: each slot is a uTextcutGUIImpl unit.
+#include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "core/text/KxString.h"
 #include "game/gui/story/PictureTint.h"
+#include "game/gui/story/uTextcutGUIImpl.h"
 
 class rGUIMessage;
 
@@ -15,7 +18,9 @@ public:
     // The five text-page files of the GUI language are got here.
     uTextcutGUI();
     ~uTextcutGUI() override;
-    void setPageColor(const KxVector4& colour, u32 slot) { mTint.set(colour, slot); }
+    // The text-page flag goes and both slots with it.
+    void requestDelete() override;
+    void setPageColor(const KxVector4& colour, u32 slot);
     KxVector4 getPageColor(u32 slot) const { return mTint.get(slot); }
 
     // Its 8-byte record in the game block: the current page (s32 at 0; the
@@ -70,11 +75,27 @@ public:
     cPage mPages[SLOT_NUM];
     u32 mBgFaderStarts = 0;
 
+    // ---- The slots (neutral answers without the slot) ----
+    uTextcutGUIImpl* getSlot(u32 slot) const;
+    void setArrowsShown(s32 allowed, u32 slot);
+    void setPageOffsetX(f32 x, u32 slot);
+    KxVector4 getPageNumberPos(u32 slot) const;
+    f32 getPageScaleX(u32 slot) const;
+    // 0 left, 1 right, 2 neither (and 2 without the slot).
+    u32 hitTestArrows(u32 slot);
+    void pressArrow(u32 side, u32 slot);
+    void setSwiping(u8 swiping, u32 slot);
+    u8 isSwiping(u32 slot) const;
+    cUnitRef mSlots[SLOT_NUM];
+
 private:
     template <class Tables>
     bool showTablePage(s32 id, cPage& page) const;
-    void showAddOnPage(s32 id, cPage& page) const;
-    void markShown(s32 id, u32 slot);
+    // False when the add-on file is missing and the page keeps its texts.
+    bool showAddOnPage(s32 id, cPage& page) const;
+    void markShown(s32 id, u32 slot, bool newText);
+    void createSlots();
+    void deleteSlots();
     // Message `index` of text-page file `story`; empty without it.
     const char* fileMessage(u32 story, u32 index) const;
     // The add-on row's text into `text`; false when its file is missing.
@@ -83,8 +104,5 @@ private:
     void releaseFiles();
     s32 mCurrentPage = NO_PAGE;
     rGUIMessage* mpFiles[FILE_NUM] = {};
-
-    // The add-on row's text into the page; false when its file is missing.
-    static bool loadAddOnText(cPage& page);
     cPictureTint mTint;
 };

@@ -62,6 +62,19 @@ void uTopViewGUI::showPicture(s32 row, s32 variant, s32 option, const char* path
     mFrame = 0;
 }
 
+void uTopViewGUI::showDemo(s32 row, s32 sequence, s32 panel, s32 playType, const char* path) {
+    showDemoPlain(row, sequence, panel, path);
+    mPlayType = playType;
+    mVirtualScreen = usesVirtualScreen(row);
+}
+
+void uTopViewGUI::showDemoPlain(s32 row, s32 sequence, s32 panel, const char* path) {
+    showPicture(row, sequence, panel, path);
+    mPlayType = 0;
+}
+
+bool uTopViewGUI::usesVirtualScreen(s32 row) { return (row >= 5 && row <= 10) || (row >= 13 && row <= 17) || row == 22; }
+
 void uTopViewGUI::fadeIn(f32 frames) {
     mFadingOut = false;
     busyFor(frames);

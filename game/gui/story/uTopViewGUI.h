@@ -41,6 +41,16 @@ public:
     void showScroll(s32 row, const char* path = nullptr);
     void showBig(s32 row, const char* path = nullptr);
     void showPicture(s32 row, s32 variant, s32 option, const char* path = nullptr);
+    // A DEMO row in panel `panel` (only panel 0 here) with its sequence and
+    // play type; the virtual screen goes on for the rows drawn over the
+    // full screen and off for the others. The plain form (the event-picture
+    // GUI's) plays type 0 and leaves the virtual screen.
+    void showDemo(s32 row, s32 sequence, s32 panel, s32 playType, const char* path = nullptr);
+    void showDemoPlain(s32 row, s32 sequence, s32 panel, const char* path = nullptr);
+    static bool usesVirtualScreen(s32 row);
+    void setSpeed(f32 speed, s32 /*panel*/) { mSpeed = speed; }
+    // The background fader back to white at once, the panel hidden.
+    void hide(s32 /*panel*/) { close(); }
     const char* getPicturePath() const { return mPicturePath; }
     void fadeIn(f32 frames);
     void fadeOut(f32 frames);
@@ -64,6 +74,9 @@ public:
     f32 mY = 0.0f;
     s32 mFrame = 0;
     s32 mLastFrame = 0;
+    s32 mPlayType = 0;
+    bool mVirtualScreen = false;
+    f32 mSpeed = 1.0f;
     s32 mBusyLeft = 0;
     u32 mBgFaderResets = 0;
 

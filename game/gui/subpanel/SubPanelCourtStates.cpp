@@ -217,6 +217,17 @@ void courtFinishWhenSettled(C& ctrl) {
     if (!ctrl.isAnyPanelBusy()) ctrl.finishPhase();
 }
 
+// The routine table's default enter: show the state's panels, then finish
+// once they settled.
+void courtDefaultEnter(C& ctrl) {
+    if (ctrl.mLocalRno == 0) {
+        ctrl.showStatePanels();
+        ctrl.mLocalRno = 1;
+    } else if (ctrl.mLocalRno == 1) {
+        courtFinishWhenSettled(ctrl);
+    }
+}
+
 void courtPageClear(C& ctrl, s32 state) {
     if (uSubPanelPageClearGUI* pageClear = ctrl.getPageClearGUI()) pageClear->setPanelState(state);
 }
@@ -325,12 +336,7 @@ void cfilePresentLeave(C& ctrl) {
 void cfileEnter(C& ctrl) {
     if (!sAppCamera::inScreenLayout2() && ctrl.mStatePrev == C::STATE_MULTI_PURSUE)
         if (uMsgWndGUI* window = courtGuiOf<uMsgWndGUI>(kCourtMessageWindowGUI)) window->close(false);
-    if (ctrl.mLocalRno == 0) {
-        ctrl.showStatePanels();
-        ctrl.mLocalRno = 1;
-    } else if (ctrl.mLocalRno == 1) {
-        courtFinishWhenSettled(ctrl);
-    }
+    courtDefaultEnter(ctrl);
 }
 
 namespace {
@@ -797,6 +803,12 @@ void presentEndLeave(C& ctrl) {
 }
 
 // ---- STATE_PRESENT_DETAIL (18) ----
+
+// The present button's instance shows look 1 in every frame of the enter.
+void pointPresentEnter(C& ctrl) {
+    if (B* present = courtButton(ctrl, kCourtKindPresent)) present->setVariant(1);
+    courtDefaultEnter(ctrl);
+}
 
 void pointPresentRun(C& ctrl) {
     if (ctrl.mLocalRno != 0) return;

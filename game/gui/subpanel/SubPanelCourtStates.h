@@ -26,6 +26,7 @@ void checkRun(uSubPanelCtrlGUI& ctrl);
 void endAtOnce(uSubPanelCtrlGUI& ctrl);
 void presentRun(uSubPanelCtrlGUI& ctrl);
 void presentEndLeave(uSubPanelCtrlGUI& ctrl);
+void pointPresentEnter(uSubPanelCtrlGUI& ctrl);
 void pointPresentRun(uSubPanelCtrlGUI& ctrl);
 void talkPresentRun(uSubPanelCtrlGUI& ctrl);
 void lockedRun(uSubPanelCtrlGUI& ctrl);

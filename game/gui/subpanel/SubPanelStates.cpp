@@ -241,7 +241,7 @@ constexpr Row kCFileGuided = {R::guidedRun, defaultEnter, defaultLeave, nullptr,
 constexpr Row kDetail = {R::detailRun, R::detailEnter, R::detailLeave, nullptr, nothing, nothing};
 constexpr Row kDetailCheck = {R::checkRun, R::endAtOnce, R::endAtOnce, nullptr, nothing, nothing};
 constexpr Row kPresent = {R::presentRun, defaultEnter, R::presentEndLeave, nullptr, nullptr, nullptr};
-constexpr Row kPointPresent = {R::pointPresentRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kPointPresent = {R::pointPresentRun, R::pointPresentEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kTalkPresent = {R::talkPresentRun, defaultEnter, R::presentEndLeave, nullptr, nullptr, nullptr};
 constexpr Row kCFileLocked = {R::lockedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButtonLeave, nullptr, nullptr, nullptr};
@@ -249,7 +249,7 @@ constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButton
 // Rows whose own routines belong to the trial, investigation, point-out,
 // 3D-evidence, dial-lock and pair-reasoning states run the default enter and
 // leave until those routines come: 4, 9, 10, 19, 20, 22-24, 27-30, 39-43
-// (16 has its run step already; 18 its run step).
+// (16 has its run step already).
 constexpr Row kRoutines[C::STATE_NUM] = {
     kEmpty,       kMessage,  kMessage,  kMessage, kDefaultQuietStart, kCFilePresent, kEmpty, kMessage, kMessage, kDefault,
     kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDefault,

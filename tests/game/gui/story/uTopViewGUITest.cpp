@@ -67,3 +67,28 @@ TEST_F(TopViewGUITest, ADemoPicturePathTakesTheTextLanguage) {
     mpView->showPicture(1, 0, 0, nullptr);
     EXPECT_STREQ(mpView->getPicturePath(), "");
 }
+
+// The full-screen demo rows switch the virtual screen on, the others off;
+// the event-picture GUI's plain form plays type 0 and leaves it.
+TEST_F(TopViewGUITest, ADemoSwitchesTheVirtualScreenByItsRow) {
+    const struct {
+        s32 row;
+        bool virtualScreen;
+    } cases[] = {{4, false}, {5, true}, {10, true}, {11, false}, {12, false}, {13, true},
+                 {17, true}, {18, false}, {22, true}, {23, false}};
+    for (const auto& c : cases) {
+        mpView->showDemo(c.row, 3, 0, 2, "scene\\demo\\demo");
+        EXPECT_EQ(mpView->mVirtualScreen, c.virtualScreen) << c.row;
+        EXPECT_EQ(mpView->mPlayType, 2) << c.row;
+    }
+    mpView->showDemo(5, 3, 0, 1, "scene\\demo\\demo");
+    mpView->showDemoPlain(11, 3, 0, "scene\\demo\\demo");
+    EXPECT_TRUE(mpView->mVirtualScreen) << "the plain form leaves it";
+    EXPECT_EQ(mpView->mPlayType, 0);
+    EXPECT_EQ(mpView->mRow, 11);
+    mpView->setSpeed(0.0f, 0);
+    EXPECT_FLOAT_EQ(mpView->mSpeed, 0.0f);
+    mpView->hide(0);
+    EXPECT_FALSE(mpView->mShown);
+    EXPECT_EQ(mpView->mBgFaderResets, 1u) << "the background fader back to white";
+}

@@ -220,6 +220,18 @@ TEST_F(SubPanelCourtStatesTest, TheScriptsPresentRaisesItsEventAndKind29TogglesT
     EXPECT_EQ(mpCtrl->mLocalRno, 2u) << "waits for the script";
 }
 
+TEST_F(SubPanelCourtStatesTest, ThePointPresentLightsItsButtonAndRaisesItsEventOnce) {
+    button(1).setVariant(0);
+    mpCtrl->setState(C::STATE_PRESENT_DETAIL);
+    ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_PRESENT_DETAIL && !mpCtrl->isChangingState(); }));
+    EXPECT_EQ(button(1).mVariant, 1) << "set by the enter";
+    ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
+    frame(kKeyPresent);
+    EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x40u, 0u);
+    EXPECT_EQ(mpCtrl->mDecided, 1);
+    EXPECT_EQ(mpCtrl->mLocalRno, 1u) << "waits for the script";
+}
+
 TEST_F(SubPanelCourtStatesTest, TheTalkPresentWritesThePresentedItemAndRaisesItsEvent) {
     enter(C::STATE_TALK_PRESENT);
     record().mListIds[0] = 7;

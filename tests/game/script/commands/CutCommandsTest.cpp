@@ -203,6 +203,8 @@ void runEventcutDemoRow(Fixture& f) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->mRow, 6);
     EXPECT_EQ(view->mKind, uTopViewGUI::KIND_PICTURE);
+    EXPECT_FLOAT_EQ(view->mSpeed, 0.0f) << "the demo stands at its first frame";
+    EXPECT_EQ(view->mPlayType, 0);
     uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
     ASSERT_NE(eventcut, nullptr);
     EXPECT_FALSE(eventcut->isSlotShown(0, 0));
@@ -248,6 +250,35 @@ TEST_F(VXGuiTest, EventPictureZoomIsItsFloat) {
     player().execCommand(param);
     EXPECT_EQ(eventcut->mPanZoom.mEnd.right - eventcut->mPanZoom.mEnd.left, 100);
 }
+
+// 302 in either set: a row without a title plays the untitled sequence,
+// one with a title the titled one; 303 hides the page and clears the flag.
+template <class Tables, class Fixture>
+void runTitledTextPages(Fixture& f) {
+    auto* set = static_cast<Tables*>(Tables::DTI.newInstance());
+    set->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(set->mTEXTCUT)>>();
+    set->mTEXTCUT->list[1].title = -1;
+    set->mTEXTCUT->list[2].title = 2;
+    nScriptPlayerServices::useTables(set);
+    const struct {
+        const char* row;
+        u32 sequence;
+    } rows[] = {{"1", uTextcutGUI::SEQ_UNTITLED}, {"2", uTextcutGUI::SEQ_TITLED}};
+    for (const auto& row : rows) {
+        f.run("S302", row.row);
+        uTextcutGUI* textcut = f.template gui<uTextcutGUI>(5);
+        ASSERT_NE(textcut, nullptr);
+        EXPECT_EQ(textcut->mPages[0].mSequence, row.sequence) << row.row;
+        EXPECT_TRUE(f.flag(0, 7));
+    }
+    f.run("S303");
+    EXPECT_FALSE(f.flag(0, 7));
+    EXPECT_FALSE(f.template gui<uTextcutGUI>(5)->mPages[0].mShown);
+    nScriptPlayerServices::useTables(nullptr);
+    kxDelete(set);
+}
+TEST_F(QKGuiTest, TextPagesWithAndWithoutATitle) { runTitledTextPages<nQK::sAppTable>(*this); }
+TEST_F(VXGuiTest, TextPagesWithAndWithoutATitle) { runTitledTextPages<nVX::sAppTable>(*this); }
 
 TEST_F(QKGuiTest, TextPagesIncludingTheAddOnRows) {
     auto* set = static_cast<nQK::sAppTable*>(nQK::sAppTable::DTI.newInstance());

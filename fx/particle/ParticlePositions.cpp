@@ -219,7 +219,8 @@ u32 cParticleGenerator::pathTableCount() const {
     const u32 segments = (word & 1u << 11) != 0 ? v : (v > 0 ? v - 1 : 0);
     const u64 n = u64(segments) * mMotionParam.u32At(kPlaceMotionSubdivisions);
     // The table was sized by the same counts at bind; a larger product never fits.
-    const u64 room = mOwnBufferSize > kPlaceKindHeader ? (mOwnBufferSize - kPlaceKindHeader) / 4 : 0;
+    const u64 used = mpKindData != nullptr ? u64(mpKindData - mpOwnBuffer) + kPlaceKindHeader : u64(mOwnBufferSize);
+    const u64 room = mOwnBufferSize > used ? (mOwnBufferSize - used) / 4 : 0;
     return n <= room ? u32(n) : 0;
 }
 

@@ -434,3 +434,51 @@ TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {
 }
 
 }  // namespace
+
+// An effect that plays a generated list of one fading billboard entry ends
+// itself once its one emission window is over and its last particle faded.
+TEST(ParticleEffectPlayTest, AnEffectPlaysItsFadingBillboardsToTheEndAndDeletesItself) {
+    MotionOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;  // one effect frame per update
+    nEffectFixture::Entry entry;
+    entry.type = 0;
+    entry.aux = 0x10;  // fade mode 1
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 2);
+    // Full rate and capacity, one cycle of a one-frame window.
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 4).u16(76, 1).u16(80, 1).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    entry.typeBlock = nEffectFixture::Block(624);
+    nEffectFixture::Block aux(48);
+    entry.auxBlock = aux.u16(0, 3).u16(8, 2);
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    entry.motionBlock = motion.u32(0, kMotionSimpleBit).f32(40, 1.0f);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
+    MotionOwned<rEffectList> list{kxNew<rEffectList>()};
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    // The billboard names no texture or animation: it draws untextured.
+    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags &=
+        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    MotionOwned<uEffect> effect{kxNew<uEffect>()};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list.get(), -1, -1);
+    ASSERT_EQ(effect->getGeneratorNum(), 1u);
+    auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
+    ASSERT_EQ(g->getMotionKind(), 9u);
+    effect->update();
+    EXPECT_EQ(g->getLiveCount(), 2u);
+    // Born at 0.25 and moved in the frame of their birth, the particles rise,
+    // fall and end at their fifth update; the generator ends with them.
+    u32 updates = 1;
+    while (effect->getBeFlag() != cUnit::BE_DELETE_REQUESTED && updates < 20) {
+        effect->update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 5u);
+    EXPECT_EQ(g->getLiveHead(), nullptr);
+    effect->setEffectList(nullptr);
+}

@@ -523,6 +523,7 @@ u32 cParticleGenerator::moveGuided(u32 kind, cParticleNodeBase* node, cParticleM
     const u32 current = moveSlotOf(node, cParticleNodeBase::FLAG_CURRENT_SLOT);
     const u32 previous = moveSlotOf(node, cParticleNodeBase::FLAG_PREVIOUS_SLOT);
     KxVector3 q = node->previous();
+    q.w = 0.0f;
     const bool rebase = (mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0) ||
                         (mKindFlags & kMoveKindRebase) != 0;
     if (rebase) {
@@ -531,7 +532,8 @@ u32 cParticleGenerator::moveGuided(u32 kind, cParticleNodeBase* node, cParticleM
         guidedPosition(kind, node, record, q, previous, true);
         record->mAngles = angles;
     }
-    KxVector3 next;
+    // A kind without its data answers no position: the particle keeps its place.
+    KxVector3 next = node->current();
     u32 result;
     if (refresh) {
         result = guidedPosition(kind, node, record, next, current, false) | kMoveHistoryReset;

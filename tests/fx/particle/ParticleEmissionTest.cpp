@@ -25,6 +25,15 @@ class cEmissionTestKind : public cParticleGenerator {
 
 public:
     void draw(cDraw&) override {}
+    // Tests of the birth read the records as born: the move of the birth
+    // frame is held back while this is set.
+    bool updateParticles() override {
+        if (!mHoldsBirths) return cParticleGenerator::updateParticles();
+        mLiveCount = 0;
+        for (cParticleNodeBase* node = getLiveHead(); node != nullptr; node = node->mpNext) ++mLiveCount;
+        return mLiveCount != 0;
+    }
+    bool mHoldsBirths = false;
 };
 KX_DEFINE_CLASS(cEmissionTestKind, cParticleGenerator, 0);
 
@@ -442,6 +451,7 @@ TEST_F(ParticleEmissionTest, TheSimpleBallisticKindDrawsItsValuesInOrder) {
     cEmissionTestKind& g = play(e);
     EXPECT_EQ(g.getMotionKind(), 9u);
     EXPECT_EQ(g.getDeclaredMotionKind(), 1u);
+    g.mHoldsBirths = true;
     g.emitStep();
     const cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
     // Draws: force scale, the three angles, speed, damping, gravity.
@@ -580,6 +590,7 @@ TEST_F(ParticleEmissionTest, OrbitFlipsTakeTheirSignsFromOneIntegerDraw) {
             e.motionBlock = motion;
             e.motion = 8;
             cEmissionTestKind& g = play(e);
+            g.mHoldsBirths = true;
             g.emitStep();
             const cParticleNodeBase* n = g.getLiveHead();
             const cParticleMotionRecord& r = *g.getMotionRecord(n->mIndex);
@@ -619,6 +630,7 @@ TEST_F(ParticleEmissionTest, GuidedKindsDrawTheirCountdownAndMarkANonZeroTarget)
         e.motionBlock = motion;
         e.motion = c.kind;
         cEmissionTestKind& g = c.kind == 3 ? playOnPath(e, nullptr) : play(e);
+        g.mHoldsBirths = true;
         g.emitStep();
         cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
         EXPECT_EQ(r.mMotionFlags, c.motionFlags) << int(c.kind) << " " << c.targetBase;

@@ -93,21 +93,31 @@ void cParticleGeneratorBillboard::draw(cDraw& draw) {
     }
 }
 
-bool cParticleGeneratorBillboard::drawParticle(cPrim& prim, const cParticleNodeBase& node, u32 drawAlpha) {
+KxVector3 cParticleGeneratorBillboard::drawPosition(const cParticleNodeBase& node) const {
     const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     const u32 previous = (node.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     const KxVector3& from = node.mPos[previous];
     const KxVector3& to = node.mPos[current];
-    const KxVector3 p = from + (to - from) * mSubFrame;
+    return from + (to - from) * mSubFrame;
+}
+
+bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, u32 drawAlpha) const {
     const u32 colour = particleFadedColour(mColorA1, getFadeMode(), getFadeValue(&node), drawAlpha);
     if ((colour >> 24) == 0) return false;
-    s32 depth = primitiveDepthKey(prim, p);
+    const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const f32 size = node.mGrowth[current] * mUniformScale;
+    particleWorldBillboardQuad(out, drawPosition(node), colour, size, size, u16(node.mFactor88[current]));
+    return true;
+}
+
+bool cParticleGeneratorBillboard::drawParticle(cPrim& prim, const cParticleNodeBase& node, u32 drawAlpha) {
+    s32 depth = primitiveDepthKey(prim, drawPosition(node));
     if (depth < 0) return false;
     depth = std::min(depth, 0x7FFE);
     u8* out = primitiveBufferAlloc(*prim.mpBuffer, kBillboardQuadBytes);
     if (out == nullptr) return false;
-    const f32 size = node.mGrowth[current] * mUniformScale;
-    particleWorldBillboardQuad(out, p, colour, size, size, u16(node.mFactor88[current]));
+    // A quad faded out entirely is written but never committed.
+    if (!writeParticleQuad(out, node, drawAlpha)) return false;
     prim.mpBuffer->commit();
     const u64 state = primitiveStateWord(prim, VERTEX_FORMAT, 0, 0);
     return primitiveAddTag(prim, state, primitiveSortKey(prim, depth), out, 4, 6) == 0;

@@ -26,6 +26,10 @@ public:
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     void draw(cDraw& draw) override;
+    // The particle's quad at its sub-frame position into `out` (128 bytes);
+    // false for a particle faded out entirely.
+    bool writeParticleQuad(u8* out, const cParticleNodeBase& node, u32 drawAlpha) const;
+    KxVector3 drawPosition(const cParticleNodeBase& node) const;
 
 private:
     bool drawParticle(cPrim& prim, const cParticleNodeBase& node, u32 drawAlpha);

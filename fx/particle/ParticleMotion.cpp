@@ -313,31 +313,30 @@ u32 cParticleGenerator::moveDamped(cParticleNodeBase* node, cParticleMotionRecor
     return endFreeStep(node, record, next, flags, true);
 }
 
-u32 cParticleGenerator::moveBallisticSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool) {
+u32 cParticleGenerator::moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped) {
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return 1;
     if (life == kMoveLifeEnded) return 0;
     const KxVector3 d = moveDisplacement(record);
     const KxVector3 next = node->current() + d;
     if (moveDot(d, d) > kMoveEpsilon) record->mDirection = d;
-    record->mVelocity = record->mVelocity + record->mFourth;
+    if (damped) {
+        record->mSpeed *= record->mDamping;
+        record->mVelocity = record->mVelocity * record->mDamping;
+    } else {
+        record->mVelocity = record->mVelocity + record->mFourth;
+    }
     record->mVelocity.w = 0.0f;
     record->mFallSpeed += record->mGravity;
     return endFreeStep(node, record, next, kMoveMoved, false);
 }
 
+u32 cParticleGenerator::moveBallisticSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool) {
+    return moveSimple(node, record, false);
+}
+
 u32 cParticleGenerator::moveDampedSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool) {
-    const u8 life = record->mLife & kMoveLifeMask;
-    if (life == kMoveLifeParked) return 1;
-    if (life == kMoveLifeEnded) return 0;
-    const KxVector3 d = moveDisplacement(record);
-    const KxVector3 next = node->current() + d;
-    if (moveDot(d, d) > kMoveEpsilon) record->mDirection = d;
-    record->mSpeed *= record->mDamping;
-    record->mVelocity = record->mVelocity * record->mDamping;
-    record->mVelocity.w = 0.0f;
-    record->mFallSpeed += record->mGravity;
-    return endFreeStep(node, record, next, kMoveMoved, false);
+    return moveSimple(node, record, true);
 }
 
 void cParticleGenerator::finishMotionStep(cParticleNodeBase* node, cParticleMotionRecord* record) {

@@ -15,6 +15,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/support/LineStripFixture.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 #include "fx/particle/effectRandomTables.h"
 #include "render/device/cDraw.h"
@@ -151,14 +152,8 @@ protected:
     }
     // A strip of one part of four vertices along x at 0, 1, 2 and 3.
     static EmissionOwned<rEffectStrip> makeLineStrip() {
-        nEffectFixture::StripPart part;
-        part.vertices.resize(4);
-        for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
-        std::vector<uint8_t> bytes = nEffectFixture::writeStrip({part}, 0);
         EmissionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        EXPECT_TRUE(strip->load(stream));
+        EXPECT_TRUE(loadLineStrip(*strip));
         return strip;
     }
     rEffectList::EntryState& entryState() { return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0)); }

@@ -16,6 +16,7 @@
 #include "fx/particle/ParticleServices.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/support/LineStripFixture.h"
 #include "render/device/cDraw.h"
 
 // A generator kind with the rotation node and no drawing of its own.
@@ -104,14 +105,8 @@ protected:
     }
     // A strip of one part of four vertices along x at 0, 1, 2 and 3.
     static MotionOwned<rEffectStrip> lineStrip() {
-        nEffectFixture::StripPart part;
-        part.vertices.resize(4);
-        for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
-        std::vector<uint8_t> bytes = nEffectFixture::writeStrip({part}, 0);
         MotionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        EXPECT_TRUE(strip->load(stream));
+        EXPECT_TRUE(loadLineStrip(*strip));
         return strip;
     }
     rEffectList::EntryState& entryState() { return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0)); }

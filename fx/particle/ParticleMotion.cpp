@@ -80,6 +80,19 @@ void moveSwapSlots(cParticleNodeBase* node) {
 
 u32 moveSlotOf(const cParticleNodeBase* node, u32 bit) { return (node->mFlags & bit) != 0 ? 1 : 0; }
 
+// The velocity change of one free-flight update: the acceleration, or the
+// damping of speed and velocity; then the gravity.
+void moveAdvanceFlight(cParticleMotionRecord* record, bool damped) {
+    if (damped) {
+        record->mSpeed *= record->mDamping;
+        record->mVelocity = record->mVelocity * record->mDamping;
+    } else {
+        record->mVelocity = record->mVelocity + record->mFourth;
+    }
+    record->mVelocity.w = 0.0f;
+    record->mFallSpeed += record->mGravity;
+}
+
 }  // namespace
 
 KxVector3 cParticleGenerator::placeThroughFrame(const KxVector3& p) const {
@@ -282,7 +295,7 @@ u32 cParticleGenerator::endFreeStep(cParticleNodeBase* node, cParticleMotionReco
     return 1;
 }
 
-u32 cParticleGenerator::moveBallistic(cParticleNodeBase* node, cParticleMotionRecord* record, bool) {
+u32 cParticleGenerator::moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide) {
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return 1;
     if (life == kMoveLifeEnded) return 0;
@@ -290,27 +303,17 @@ u32 cParticleGenerator::moveBallistic(cParticleNodeBase* node, cParticleMotionRe
     KxVector3 next;
     u32 flags = beginFreeStep(node, record, next);
     followMotionCurves(node, record);
-    record->mVelocity = record->mVelocity + record->mFourth;
-    record->mVelocity.w = 0.0f;
-    record->mFallSpeed += record->mGravity;
-    if (life == kMoveLifeColliding && collideFreeStep(node, record, from, next, flags) == 0) return 0;
+    moveAdvanceFlight(record, damped);
+    if (collide && life == kMoveLifeColliding && collideFreeStep(node, record, from, next, flags) == 0) return 0;
     return endFreeStep(node, record, next, flags, true);
 }
 
+u32 cParticleGenerator::moveBallistic(cParticleNodeBase* node, cParticleMotionRecord* record, bool) {
+    return moveFree(node, record, false, true);
+}
+
 u32 cParticleGenerator::moveDamped(cParticleNodeBase* node, cParticleMotionRecord* record, bool collide) {
-    const u8 life = record->mLife & kMoveLifeMask;
-    if (life == kMoveLifeParked) return 1;
-    if (life == kMoveLifeEnded) return 0;
-    const KxVector3 from = node->current();
-    KxVector3 next;
-    u32 flags = beginFreeStep(node, record, next);
-    followMotionCurves(node, record);
-    record->mSpeed *= record->mDamping;
-    record->mVelocity = record->mVelocity * record->mDamping;
-    record->mVelocity.w = 0.0f;
-    record->mFallSpeed += record->mGravity;
-    if (collide && life == kMoveLifeColliding && collideFreeStep(node, record, from, next, flags) == 0) return 0;
-    return endFreeStep(node, record, next, flags, true);
+    return moveFree(node, record, true, collide);
 }
 
 u32 cParticleGenerator::moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped) {
@@ -320,14 +323,7 @@ u32 cParticleGenerator::moveSimple(cParticleNodeBase* node, cParticleMotionRecor
     const KxVector3 d = moveDisplacement(record);
     const KxVector3 next = node->current() + d;
     if (moveDot(d, d) > kMoveEpsilon) record->mDirection = d;
-    if (damped) {
-        record->mSpeed *= record->mDamping;
-        record->mVelocity = record->mVelocity * record->mDamping;
-    } else {
-        record->mVelocity = record->mVelocity + record->mFourth;
-    }
-    record->mVelocity.w = 0.0f;
-    record->mFallSpeed += record->mGravity;
+    moveAdvanceFlight(record, damped);
     return endFreeStep(node, record, next, kMoveMoved, false);
 }
 

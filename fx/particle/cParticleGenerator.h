@@ -523,7 +523,8 @@ private:
     template <class Step>
     void runMoveLoop(const Step& step);
     u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
-    // The simple free-flight step: ballistic, or damped when `damped`.
+    // The free-flight steps: ballistic, or damped when `damped`.
+    u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);
     u32 moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped);
     u32 moveOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     u32 moveSimpleOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);

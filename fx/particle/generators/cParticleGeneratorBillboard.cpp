@@ -119,6 +119,7 @@ bool cParticleGeneratorBillboard::drawParticle(cPrim& prim, const cParticleNodeB
     // A quad faded out entirely is written but never committed.
     if (!writeParticleQuad(out, node, drawAlpha)) return false;
     prim.mpBuffer->commit();
-    const u64 state = primitiveStateWord(prim, VERTEX_FORMAT, 0, 0);
+    // The blend mode is the type block's byte 3.
+    const u64 state = primitiveStateWord(prim, VERTEX_FORMAT, mDrawParam.u8At(3), 0);
     return primitiveAddTag(prim, state, primitiveSortKey(prim, depth), out, 4, 6) == 0;
 }

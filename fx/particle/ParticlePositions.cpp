@@ -11,6 +11,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/ParticleServices.h"
 #include "fx/particle/cEffectJoint.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr u32 kPlaceCommonShape = 96;
 constexpr u32 kPlaceCommonSurface = 124;
+constexpr u32 kPlaceCommonShapeCurve = 182;
 constexpr u32 kPlaceKeepStripFrame = 1u << 10;
 constexpr u32 kPlaceMotionPathWord = 120;
 constexpr u32 kPlaceMotionSubdivisions = 124;
@@ -34,6 +36,7 @@ constexpr u32 kPlaceMotionChainPoints = 120;
 constexpr u32 kPlacePathEnd = 0x400;
 constexpr u16 kPlaceRotateOffset = 0x2;
 constexpr f32 kPlaceQuarterTurn = 0.25f;
+constexpr u32 kPlaceStateShapeCurve = 1u << 10;
 
 KxVector3 placeVector(const KxVector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 
@@ -116,7 +119,52 @@ KxVector3& cParticleGenerator::emissionShapeOffset(KxVector3& out, u32 serial, u
     return out;
 }
 
+KxVector3& cParticleGenerator::curveShapeOffset(KxVector3& out, u32 serial, u16* groupCounter) {
+    cParticleSpawnInfo spawn;
+    spawn.mpGroupCounter = groupCounter;
+    cParticleDrawSource draw(mRandomCounter, &spawn);
+    const u32 type = mShapeType;
+    const u32 count = mShapeParam;
+    const bool box = type >= 1 && type <= 3;
+    const f32 f = count == 0 ? draw.real() : f32(serial % (box ? count + 1 : count)) / f32(count);
+    const f32 h = 2.0f * f - 1.0f;
+    f32 factors[3] = {0.0f, 0.0f, 0.0f};
+    f32 r1 = 0.0f, r2 = 0.0f;
+    if (box || (type >= 4 && type <= 8)) {
+        r1 = draw.real();
+        r2 = draw.real();
+    }
+    if (type >= 4 && type <= 6) {
+        const f32 v = 1.0f - placeSin(kPlaceQuarterTurn * r1);
+        factors[0] = factors[1] = factors[2] = v;
+        factors[type - 4] = r2;  // the axial one
+    } else if (type == 7 || type == 8) {
+        const f32 t = 1.0f - placeSin(kPlaceQuarterTurn * r2);
+        factors[0] = factors[2] = t;
+        factors[1] = draw.real();
+    }
+    KxVector4 v{};
+    if (const cEffectCurve* curve = mParam.curve(kPlaceCommonShapeCurve, cEffectCurve::VECTOR_KEY)) {
+        particleEvalVectorCurve(&v, curve, ownCurveTime(curve), factors);
+    }
+    const f32 c = placeCos(f), sn = placeSin(f);
+    out = {};
+    if (type == 1) out = {h * v.x, (2.0f * r1 - 1.0f) * v.y, (2.0f * r2 - 1.0f) * v.z, 0.0f};
+    if (type == 2) out = {(2.0f * r1 - 1.0f) * v.x, h * v.y, (2.0f * r2 - 1.0f) * v.z, 0.0f};
+    if (type == 3) out = {(2.0f * r1 - 1.0f) * v.x, (2.0f * r2 - 1.0f) * v.y, h * v.z, 0.0f};
+    if (type == 4) out = {v.x, v.y * c, v.z * sn, 0.0f};
+    if (type == 5) out = {v.x * sn, v.y, v.z * c, 0.0f};
+    if (type == 6) out = {v.x * c, v.y * sn, v.z, 0.0f};
+    if (type == 7 || type == 8) {
+        const f32 phi = (type == 7 ? 0.5f : kPlaceQuarterTurn) * f;
+        out = {v.x * placeSin(phi) * placeSin(r1), v.y * placeCos(phi), v.z * placeSin(phi) * placeCos(r1), 0.0f};
+    }
+    out = placeProduct(out, {mRandomRate3.x, mRandomRate3.y, mRandomRate3.z, 0.0f});
+    return out;
+}
+
 KxVector3& cParticleGenerator::commonShapeOffset(KxVector3& out, u32 serial, u16* groupCounter) {
+    if ((mState & kPlaceStateShapeCurve) != 0) return curveShapeOffset(out, serial, groupCounter);
     f32 b[6];
     for (u32 i = 0; i < 6; ++i) b[i] = mParam.f32At(kPlaceCommonShape + 4 * i);
     return emissionShapeOffset(out, serial, mShapeType, mShapeParam, b, groupCounter);

@@ -304,7 +304,10 @@ public:
     // ---- Positions ----
     KxVector3& emissionShapeOffset(KxVector3& out, u32 serial, u32 type, u32 count, const f32* shapeBlock,
                                    u16* groupCounter);
-    // The same with the common block's shape type, count and block.
+    // The shape sized by the common block's vector curve (at +182).
+    KxVector3& curveShapeOffset(KxVector3& out, u32 serial, u16* groupCounter);
+    // The offset of a new particle: the curve shape when the common block
+    // names a shape curve, else the shape with the common block's sizes.
     KxVector3& commonShapeOffset(KxVector3& out, u32 serial, u16* groupCounter);
     // The placement's strip point plus `offset`, in strip space; false
     // (position = offset) when the placement names no element of the strip.

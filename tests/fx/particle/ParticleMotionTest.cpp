@@ -41,7 +41,7 @@ constexpr u32 kMotionSimpleBit = 1u << 24;
 struct MotionEntry {
     u8 aux = 0;     // fade mode in bits 4-7
     u8 motion = 1;  // declared motion kind
-    std::optional<nEffectFixture::Block> auxBlock, motionBlock, typeBlock;
+    std::optional<nEffectFixture::Block> auxBlock, motionBlock, typeBlock, common;
 };
 
 void expectNear(const KxVector3& a, const KxVector3& b, const char* what) {
@@ -59,7 +59,7 @@ protected:
         entry.type = 10;
         entry.aux = e.aux;
         entry.motion = e.motion;
-        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+        nEffectFixture::Block common = e.common ? *e.common : nEffectFixture::commonBlock(8, 1);
         // The shapes and samplers scale by the three start rates: 1 each.
         entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
         entry.typeBlock = e.typeBlock ? *e.typeBlock : nEffectFixture::Block(96);
@@ -300,6 +300,22 @@ TEST_F(ParticleMotionTest, EmissionShapesSpreadSerialsOverTheShape) {
     g.emissionShapeOffset(first, 0, 1, 4, box, &group);
     EXPECT_EQ(group, 9u);
     EXPECT_EQ(g.mRandomCounter, counter);
+}
+
+TEST_F(ParticleMotionTest, AShapeCurveSizesTheShapeInsteadOfTheCommonBlock) {
+    MotionEntry e = simpleBallistic();
+    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+    // Box type 1 of count 4, half extents 9 in the block, 2 along x by the curve.
+    common.u8(120, 1).u16(160, 4).f32(96, 9.0f);
+    common.link(182, nEffectFixture::curveBlock(0, {nEffectFixture::vectorKey(0, {2, 0, 0, 0, 0, 0})}));
+    e.common = common;
+    cMotionTestKind& g = play(e);
+    for (u32 serial = 0; serial <= 4; ++serial) {
+        KxVector3 out;
+        g.commonShapeOffset(out, serial, nullptr);
+        EXPECT_FLOAT_EQ(out.x, -2.0f + f32(serial)) << serial;
+        EXPECT_FLOAT_EQ(out.y, 0.0f) << serial;
+    }
 }
 
 TEST(locateInCumulative, FindsTheFractionIntoTheEntryOrAnswersTheSize) {

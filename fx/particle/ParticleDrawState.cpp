@@ -24,6 +24,9 @@ constexpr u32 kDrawTypeLargestFrame = 92;
 constexpr u32 kDrawTypePriority = 20;
 constexpr u32 kDrawTypeDepthOffset = 16;
 constexpr u32 kDrawTypeLightWord = 24;
+// The list extra block's flag word and bounds-block offset.
+constexpr u32 kDrawExtraFlags = 4;
+constexpr u32 kDrawExtraBounds = 8;
 // Node bits.
 constexpr u32 kDrawModeFactorCurve = 1u << 16;
 constexpr u32 kDrawModePatternCurve = 1u << 19;
@@ -174,6 +177,56 @@ void cParticleGenerator::transformParticlePositions() {
                           v.x * joint.m[0][1] + v.y * joint.m[1][1] + v.z * joint.m[2][1],
                           v.x * joint.m[0][2] + v.y * joint.m[1][2] + v.z * joint.m[2][2], 0.0f};
     }
+}
+
+bool cParticleGenerator::getSynchroBounds(cParticleSynchroBounds& out) const {
+    const KxVector3 pos = mpEffect != nullptr ? mpEffect->mPos : KxVector3{};
+    if (mpEffect != nullptr && (mpEffect->getFlags2() & uBaseEffect::FLAG2_BOUNDARY_TESTS) != 0) {
+        const auto* list = static_cast<const rEffectList*>(mpEffect->getEffectList());
+        const cEffectBlock extra = list != nullptr ? list->getListExtraBlock() : cEffectBlock();
+        const u32 flags = extra.u32At(kDrawExtraFlags);
+        const cEffectBlock bounds = extra.sub(kDrawExtraBounds);
+        if (!bounds || (flags & 0xF00000u) == 0) return false;
+        if ((flags & 1u << 20) != 0) {
+            out.mCentre = pos;
+            out.mRadius = bounds.f32At(32);
+            out.mHasSphere = 1;
+        }
+        if ((flags & 1u << 21) != 0) {
+            out.mBoxMin = pos + KxVector3{bounds.f32At(0), bounds.f32At(4), bounds.f32At(8), 0.0f};
+            out.mBoxMax = pos + KxVector3{bounds.f32At(16), bounds.f32At(20), bounds.f32At(24), 0.0f};
+            out.mBoxMin.w = out.mBoxMax.w = 0.0f;
+            out.mHasBox = 1;
+        }
+        if ((flags & 1u << 22) != 0) {
+            out.mCentre = pos;
+            out.mDistanceLimit = bounds.f32At(36);
+            out.mHasDistance = 1;
+        }
+    } else {
+        const u8 tests = getBoundsTests();
+        if (tests == 0) return false;
+        const KxVector3 joint = mpJoint != nullptr ? mpJoint->getPosition() : KxVector3{};
+        const f32 scale = mpJoint != nullptr ? mpJoint->mMaxScale : 1.0f;
+        if ((tests & BOUNDS_SPHERE) != 0) {
+            out.mCentre = joint;
+            out.mRadius = scale * mBoundsRadius;
+            out.mHasSphere = 1;
+        }
+        if ((tests & BOUNDS_BOX) != 0) {
+            out.mBoxMin = joint + mBoundsMin * scale;
+            out.mBoxMax = joint + mBoundsMax * scale;
+            out.mBoxMin.w = out.mBoxMax.w = 0.0f;
+            out.mHasBox = 1;
+        }
+        if ((tests & BOUNDS_DISTANCE) != 0) {
+            out.mCentre = joint;
+            out.mDistanceLimit = mCullDistanceSq;
+            out.mHasDistance = 1;
+        }
+    }
+    out.mBoundaryType = u8(mpEffect != nullptr ? mpEffect->getBoundaryType() : 0);
+    return true;
 }
 
 bool cParticleGenerator::isTessellated() const { return mpEffect != nullptr && mpEffect->mTessEnable != 0; }

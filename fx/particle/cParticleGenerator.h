@@ -205,6 +205,20 @@ struct cParticleFadeEnvelope {
 };
 static_assert(sizeof(cParticleFadeEnvelope) == 48);
 
+// The bounds of the synchronised units a generator drives; a caller clears
+// the presence bytes, the query writes only the parts present.
+struct cParticleSynchroBounds {
+    KxVector3 mCentre;
+    KxVector3 mBoxMin;
+    KxVector3 mBoxMax;
+    f32 mRadius;
+    f32 mDistanceLimit;
+    u8 mHasSphere;
+    u8 mHasBox;
+    u8 mHasDistance;
+    u8 mBoundaryType;
+};
+
 // Where x falls in a rising table of running sums: i plus the fraction
 // into entry i, searched from `start`; `count` when x lies past the end.
 f32 locateInCumulative(const f32* table, u32 count, f32 x, u32 start);
@@ -348,6 +362,9 @@ public:
     void updateParticleFactor(cParticleNodeBase* node);
     void transformParticlePositions();
     bool isTessellated() const;
+    // The list's bounds block when the owner's list has one, else the
+    // generator's own bounds; false when neither defines any.
+    bool getSynchroBounds(cParticleSynchroBounds& out) const;
     void pickTexturePattern(cParticleNodeBase* node);
     // The point light's type: the type block's when below 3, else 1.
     u32 pointLightType() const;

@@ -41,7 +41,7 @@ constexpr u32 kMotionSimpleBit = 1u << 24;
 struct MotionEntry {
     u8 aux = 0;     // fade mode in bits 4-7
     u8 motion = 1;  // declared motion kind
-    std::optional<nEffectFixture::Block> auxBlock, motionBlock, typeBlock, common;
+    std::optional<nEffectFixture::Block> auxBlock, motionBlock, typeBlock, common, listExtra;
 };
 
 void expectNear(const KxVector3& a, const KxVector3& b, const char* what) {
@@ -67,6 +67,7 @@ protected:
         entry.motionBlock = e.motionBlock ? *e.motionBlock : nEffectFixture::motionBlock();
         fixture.entries.push_back(entry);
         fixture.joints.push_back(nEffectFixture::jointBlock());
+        fixture.extra = e.listExtra;
         mBytes = nEffectFixture::writeList(fixture);
         mpEffect->setEffectList(nullptr);
         mpList = MotionOwned<rEffectList>{kxNew<rEffectList>()};
@@ -316,6 +317,44 @@ TEST_F(ParticleMotionTest, AShapeCurveSizesTheShapeInsteadOfTheCommonBlock) {
         EXPECT_FLOAT_EQ(out.x, -2.0f + f32(serial)) << serial;
         EXPECT_FLOAT_EQ(out.y, 0.0f) << serial;
     }
+}
+
+TEST_F(ParticleMotionTest, SynchroBoundsComeFromTheListsBlockOrElseTheGenerators) {
+    struct Case {
+        std::optional<u32> listValues;  // the list extra block's word at +4
+        bool answer, sphere, box;
+        f32 radius;
+        const char* what;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, true, true, 6.0f, "the generator's sphere and box at the joint's scale"},
+        {1u << 23, true, false, false, 0.0f, "a list block defining none of the three"},
+        {1u << 20 | 1u << 21, true, true, true, 5.0f, "the list's sphere and box"},
+    };
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        nEffectFixture::Boundary boundary;
+        boundary.radius = 5.0f;
+        boundary.boxMin = {-1, -2, -3};
+        if (c.listValues) e.listExtra = nEffectFixture::boundaryExtraBlock(0, *c.listValues, boundary);
+        cMotionTestKind& g = play(e);
+        mpEffect->mPos = {10.0f, 0.0f, 0.0f, 0.0f};
+        mJoint.mMaxScale = 3.0f;
+        g.mBoundsFlags = u8((g.mBoundsFlags & 0xF0u) | cParticleManager::BOUNDS_SPHERE | cParticleManager::BOUNDS_BOX);
+        g.mBoundsRadius = 2.0f;
+        g.mBoundsMin = {-1.0f, -1.0f, -1.0f, 0.0f};
+        cParticleSynchroBounds out{};
+        EXPECT_EQ(g.getSynchroBounds(out), c.answer) << c.what;
+        EXPECT_EQ(out.mHasSphere != 0, c.sphere) << c.what;
+        EXPECT_EQ(out.mHasBox != 0, c.box) << c.what;
+        EXPECT_FLOAT_EQ(out.mRadius, c.radius) << c.what;
+        if (c.box) EXPECT_FLOAT_EQ(out.mBoxMin.y, c.listValues ? -2.0f : -3.0f) << c.what;
+        if (c.listValues && c.sphere) EXPECT_FLOAT_EQ(out.mCentre.x, 10.0f) << c.what;
+    }
+    cMotionTestKind& g = play(simpleBallistic());
+    g.mBoundsFlags &= 0xF0u;
+    cParticleSynchroBounds none{};
+    EXPECT_FALSE(g.getSynchroBounds(none));
 }
 
 TEST(locateInCumulative, FindsTheFractionIntoTheEntryOrAnswersTheSize) {

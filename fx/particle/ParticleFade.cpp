@@ -3,6 +3,8 @@
 // particles whose fade is over, and the least form of the fade factor.
 #include <cstring>
 
+#include "fx/effect/EffectHelpers.h"
+#include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleServices.h"
@@ -21,6 +23,8 @@ constexpr u32 kFadeAuxCurve = 4;
 constexpr u32 kFadeAuxEnvelope = 0;
 constexpr u32 kFadeAuxEnvelopeLife = 32;
 constexpr u32 kFadeAuxEnvelopeFadeOut = 36;
+// Type block: the offset of the 48-byte fade parameter block.
+constexpr u32 kFadeTypeParams = 62;
 // Node bits.
 constexpr u32 kFadeNodeMotionEnded = 1u << 1;
 constexpr u32 kFadeNodeChanged = 1u << 6;
@@ -322,4 +326,35 @@ void cParticleGenerator::updateFadePass() {
 
 f32 cParticleGenerator::getFadeValue(const cParticleNodeBase* node) const {
     return *reinterpret_cast<const f32*>(getFadeItem(node->mIndex));
+}
+
+// ---- Fade direction and parameters ----
+
+void particleFadeDirection(KxVector4 (&out)[3], const u8* params, const KxMatrix44& rows) {
+    u32 flags;
+    f32 angles[3];
+    std::memcpy(&flags, params, 4);
+    std::memcpy(angles, params + 4, sizeof(angles));
+    KxVector3 a;
+    effectRotateAxis(a, {angles[0], angles[1], angles[2], 0.0f}, flags >> 12 & 0xFu, flags >> 8 & 0xFu);
+    out[0] = {a.x, a.y, a.z, 0.0f};
+    const KxVector4 world{a.x * rows.m[0][0] + a.y * rows.m[1][0] + a.z * rows.m[2][0],
+                          a.x * rows.m[0][1] + a.y * rows.m[1][1] + a.z * rows.m[2][1],
+                          a.x * rows.m[0][2] + a.y * rows.m[1][2] + a.z * rows.m[2][2], 0.0f};
+    out[1] = out[2] = world;
+}
+
+bool cParticleGenerator::getFadeParams(u8 (&out)[48], const u8* given) const {
+    if (given != nullptr) {
+        std::memcpy(out, given, sizeof(out));
+    } else {
+        const cEffectBlock block = mDrawParam.sub(kFadeTypeParams);
+        if (block.holds(0, sizeof(out))) std::memcpy(out, block.data(), sizeof(out));
+        else std::memset(out, 0, sizeof(out));
+    }
+    u32 flags;
+    std::memcpy(&flags, out, 4);
+    const sEffect* effects = sEffect::getInstance();
+    const bool occlusionDraw = effects == nullptr || effects->mOcclusionParticleDraw;
+    return (flags & 2u) == 0 || occlusionDraw;
 }

@@ -219,6 +219,10 @@ struct cParticleSynchroBounds {
     u8 mBoundaryType;
 };
 
+// The fade direction of a fade parameter block (its axis type turned by its
+// Euler angles): slot 0 local, slots 1 and 2 through the rows of `rows`.
+void particleFadeDirection(KxVector4 (&out)[3], const u8* params, const KxMatrix44& rows);
+
 // Where x falls in a rising table of running sums: i plus the fraction
 // into entry i, searched from `start`; `count` when x lies past the end.
 f32 locateInCumulative(const f32* table, u32 count, f32 x, u32 start);
@@ -354,6 +358,10 @@ public:
     // those whose fade is over.
     void updateFadePass();
     f32 getFadeValue(const cParticleNodeBase* node) const;
+    // The 48 bytes of `given`, or of the type block's fade parameter block
+    // (zero when it has none); false when they ask for the occlusion
+    // particle draw and the effect system has it off.
+    bool getFadeParams(u8 (&out)[48], const u8* given) const;
 
     // ---- Pattern, factor and draw state ----
     void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);

@@ -532,3 +532,44 @@ TEST(ParticleEffectPlayTest, AnEffectPlaysItsFadingBillboardsToTheEndAndDeletesI
     EXPECT_EQ(g->getLiveHead(), nullptr);
     effect->setEffectList(nullptr);
 }
+
+namespace {
+
+TEST(ParticleFadeDirection, TheAxisTurnedByTheAnglesIsKeptLocalAndThroughTheRows) {
+    u8 params[48] = {};
+    const u32 flags = 4u << 8;  // axis +Z, rotation order 0
+    const f32 angles[3] = {0.0f, 0.0f, 0.0f};
+    std::memcpy(params, &flags, 4);
+    std::memcpy(params + 4, angles, sizeof(angles));
+    KxMatrix44 rows = KxMatrix44::identity();
+    // A quarter turn about X: +Z goes to -Y in row-vector form.
+    rows.m[2][1] = -1.0f;
+    rows.m[2][2] = 0.0f;
+    rows.m[1][1] = 0.0f;
+    rows.m[1][2] = 1.0f;
+    KxVector4 out[3];
+    particleFadeDirection(out, params, rows);
+    EXPECT_FLOAT_EQ(out[0].z, 1.0f);
+    EXPECT_FLOAT_EQ(out[1].y, -1.0f);
+    EXPECT_FLOAT_EQ(out[2].y, -1.0f);
+    EXPECT_FLOAT_EQ(out[1].z, 0.0f);
+}
+
+TEST_F(ParticleMotionTest, FadeParametersAskingForTheOcclusionDrawFollowTheSystemSwitch) {
+    cMotionTestKind& g = play(simpleBallistic());
+    struct Case {
+        u32 flags;
+        bool occlusion, answer;
+    };
+    for (const Case c : {Case{2, true, true}, Case{2, false, false}, Case{0, false, true}}) {
+        u8 given[48] = {};
+        std::memcpy(given, &c.flags, 4);
+        mpSystem->mOcclusionParticleDraw = c.occlusion;
+        u8 out[48];
+        EXPECT_EQ(g.getFadeParams(out, given), c.answer) << c.flags << " " << c.occlusion;
+        EXPECT_EQ(std::memcmp(out, given, sizeof(out)), 0);
+    }
+    mpSystem->mOcclusionParticleDraw = true;
+}
+
+}  // namespace

@@ -58,6 +58,8 @@ constexpr u32 kMoveEndFlag = 0x2;
 constexpr u32 kMoveLocalDirection = 1u << 24;
 constexpr f32 kMoveEpsilon = 1.1920929e-7f;
 constexpr u32 kMoveKindRebase = 1u << 29;
+// The motion record bytes each update kind's step reads.
+constexpr u16 kMoveRecordBytes[12] = {64, 112, 96, 144, 112, 144, 128, 64, 160, 112, 96, 160};
 
 f32 moveDot(const KxVector3& a, const KxVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
@@ -131,7 +133,11 @@ void cParticleGenerator::runMoveLoop(const Step& step) {
 bool cParticleGenerator::updateParticles() {
     mLiveCount = 0;
     if ((mState & STATE_UPDATING) == 0 || mpLiveHead == nullptr) return false;
-    switch (getMotionKind()) {
+    // A buffer laid out for a smaller record than the update kind reads is
+    // never moved (the layout sizes records by the declared kind).
+    const u32 kind = getMotionKind();
+    if (kind < 12 && mMotionBytes < kMoveRecordBytes[kind]) return false;
+    switch (kind) {
         case 0: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveLocal(n, r, false) & 0xFFu; }); break;
         case 1: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveBallistic(n, r, false) & 0xFFu; }); break;
         case 2: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveDamped(n, r, true) & 0xFFu; }); break;
@@ -161,8 +167,10 @@ bool cParticleGenerator::stepParticle(cParticleNodeBase* node, cParticleMotionRe
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return true;
     if (life == kMoveLifeEnded) return false;
+    const u32 kind = getMotionKind();
+    if (kind < 12 && mMotionBytes < kMoveRecordBytes[kind]) return false;
     u32 result = 0;
-    switch (getMotionKind()) {
+    switch (kind) {
         case 0: result = moveLocal(node, record, false); break;
         case 1: result = moveBallistic(node, record, false); break;
         case 2: result = moveDamped(node, record, true); break;

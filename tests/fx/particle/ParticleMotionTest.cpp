@@ -187,6 +187,13 @@ TEST_F(ParticleMotionTest, EndedParticlesAndEmptyListsLeaveTheMoveAtOnce) {
     g.mState &= ~cParticleManager::STATE_UPDATING;
     EXPECT_FALSE(g.updateParticles());
     EXPECT_EQ(g.getLiveHead()->mAge, 0u);
+    // An update kind whose record is larger than the buffer's never moves.
+    cMotionTestKind& small = play(simpleBallistic());
+    spawn(small, {}, 2, {1.0f, 0.0f, 0.0f, 0.0f});
+    small.mKindFlags = (small.mKindFlags & ~0xF00000u) | 8u << 20;
+    EXPECT_FALSE(small.updateParticles());
+    EXPECT_EQ(small.getLiveHead()->mAge, 0u);
+    EXPECT_FALSE(small.stepParticle(small.getLiveHead(), small.getMotionRecord(small.getLiveHead()->mIndex)));
 }
 
 MotionEntry fadeFrames(u16 fadeIn, u16 hold, u16 fadeOut) {

@@ -162,7 +162,7 @@ bool cParticleGenerator::emitStep() {
     mFlags3 ^= FLAGS3_CURRENT_FRAME | FLAGS3_PREVIOUS_FRAME;
     updateTransform();
     const u32 n = getEmitMode() == EMIT_SINGLE ? countSingleEmission() : countEmission();
-    // The kind-data frame step comes with the motion of the guided kinds.
+    if (mpKindData != nullptr) updateKindData(false);
     if (n > 0) emitParticles(n);
     rotateFadeDirection();
     updateParticles();
@@ -388,15 +388,6 @@ bool cParticleGenerator::initParticle(cParticleNodeBase* node, cParticleSpawnInf
     return true;
 }
 
-void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    // Simple form: every fade mode starts at 1.0; the fade modes' own
-    // initialisers replace it together with the fade pass.
-    auto* item = reinterpret_cast<f32*>(getFadeItem(node->mIndex));
-    item[0] = 1.0f;
-    if ((mKindFlags & KIND_SQUARE_FADE) != 0) item[0] *= item[0];
-    spawn->mFadeValue = item[0];
-}
-
 KxVector3 cParticleGenerator::jointScaleVector() const {
     return mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
 }
@@ -405,8 +396,10 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
                                               cParticleSpawnInfo* spawn) {
     KxVector3 offset{};
     bool flagOffset = false;
-    // Emission shapes (shape type 1 and above) come with their own change;
-    // until then every shape emits from the joint.
+    if (mShapeType != 0) {
+        commonShapeOffset(offset, node->mSerial, spawn->mpGroupCounter);
+        flagOffset = true;
+    }
     const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
     const KxVector3 jointPos{joint.m[3][0], joint.m[3][1], joint.m[3][2], 0.0f};
     const KxVector3 scale = jointScaleVector();

@@ -1,7 +1,5 @@
-// The generator's frame: transform, frame preparation, resets and the move.
-// The transform, the move and the refresh are simple forms (particles age
-// and swap their position slots on the joint's frame); the particle motion,
-// the fade pass and the emission shapes replace them.
+// The generator's frame: transform, frame preparation, resets and the
+// refresh that places every live particle again without time passing.
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
@@ -18,6 +16,7 @@ constexpr u32 kFrameTypePatternBase = 22;
 constexpr u32 kFrameDrawTypeNoPattern = 51;
 constexpr u32 kFrameStateTransformed = 1u << 17;
 constexpr u32 kFrameScaleModeBits = 0xF00000u;
+constexpr u16 kFrameFollowFrame = 0x200;
 
 }  // namespace
 
@@ -86,23 +85,36 @@ void cParticleGenerator::updateTransform() {
 }
 
 void cParticleGenerator::refreshParticles() {
-    // Simple form: the frame is placed again; the particles are re-placed
-    // by their motion kind with the particle motion.
     updateTransform();
+    if (mpKindData != nullptr) updateKindData(true);
+    if ((mState & STATE_UPDATING) == 0) return;
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) refreshParticle(node);
 }
 
-void cParticleGenerator::updateParticles() {
-    // Simple form: every live particle ages one frame and its current slot
-    // (a copy of the last one) becomes the one written this frame.
-    u32 live = 0;
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        const KxVector3 last = node->current();
-        const bool current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0;
-        node->mFlags &= ~(cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT);
-        node->mFlags |= current ? cParticleNodeBase::FLAG_PREVIOUS_SLOT : cParticleNodeBase::FLAG_CURRENT_SLOT;
-        node->current() = last;
-        ++node->mAge;
-        ++live;
+void cParticleGenerator::refreshParticle(cParticleNodeBase* node) {
+    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
+    cParticleMotionRecord* record = getMotionRecord(node->mIndex);
+    const u8 life = record->mLife & 3u;
+    if (life == 0 || life == 3) return;
+    // A refresh places again without time passing; it never frees.
+    switch (getDeclaredMotionKind()) {
+        case 0: moveLocal(node, record, true); break;
+        case 1:
+        case 2: finishMotionStep(node, record); break;
+        case 3: moveStripPath(node, record, true); break;
+        case 4: moveChain(node, record, true); break;
+        case 5: moveCurveOffset(node, record, true); break;
+        case 6: moveAxis(node, record, true); break;
+        case 7:
+            if (mpEffect != nullptr) mpEffect->customMoveHook(this, node, record, true);
+            break;
+        case 8:
+            finishMotionStep(node, record);
+            if ((record->mMotionFlags & kFrameFollowFrame) != 0 && mpJoint != nullptr) {
+                record->mFourth = record->mFourth + mpJoint->mDisplacement;
+                record->mFourth.w = 0.0f;
+            }
+            break;
+        default: break;
     }
-    mLiveCount = u16(live);
 }

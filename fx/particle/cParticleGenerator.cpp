@@ -73,6 +73,11 @@ const rEffectStrip* particleEntryStrip(const void* entry, u32 slot) {
                                                                          : nullptr;
 }
 
+cResource* particleEntryResource(const void* entry, u32 slot) {
+    const auto* state = static_cast<const rEffectList::EntryState*>(entry);
+    return state != nullptr ? state->mpResource[slot] : nullptr;
+}
+
 cParticleGenerator::cParticleGenerator() {
     mFrame = 0;
     mOwnBufferSize = 0;

@@ -10,11 +10,13 @@
 #include <cstring>
 
 #include "core/math/KxMatrix44.h"
+#include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 
 class rEffectStrip;
 class cUnit;
+class cResource;
 struct cParticlePointSet;
 
 // The members every kind's node begins with, in this order.
@@ -141,10 +143,96 @@ static_assert(offsetof(cParticleMotionRecord, mSpeed) == cParticleMotionRecord::
               offsetof(cParticleMotionRecord, mFourth) == cParticleMotionRecord::GUIDED_PLACEMENT_AT &&
               offsetof(cParticleMotionRecord, mTail) + 8 == cParticleMotionRecord::EASE_STEPS_AT);
 
+// The texture pattern a new particle asks for; the kind resolves it
+// against its animation resource into a cParticlePatternState.
+struct cParticlePatternRequest {
+    u16 mFlags = 0;
+    u32 mPattern = 0;
+    f32 mStartFrame = 0.0f;
+    f32 mRate = 0.0f;
+    f32 mCurveRandom = 0.0f;
+};
+
+// A particle's running texture pattern.
+struct cParticlePatternState {
+    static constexpr u16 RUNNING = 1u << 0;
+    static constexpr u16 LOOP = 1u << 1;
+    static constexpr u16 BACKWARDS = 1u << 2;
+    static constexpr u16 END_AT_END = 1u << 3;
+    static constexpr u16 CURVE_FRAME = 1u << 15;
+    u16 mFlags = 0;
+    u16 mPattern = 0;
+    u16 mFrameCount = 0;
+    u16 mLastFrame = 0;
+    f32 mFrame = 0.0f;
+    f32 mRate = 0.0f;
+};
+// One frame step; false ends the particle.
+bool particlePatternStep(cParticlePatternState& state);
+
+// The fade items by fade mode: frames (1, 2, 5, 6), curve (3, 4) and
+// envelope (7, 8). The value comes first in every item.
+struct cParticleFadeFrames {
+    f32 mValue;
+    u16 mFadeIn;
+    u16 mHold;
+    u16 mFadeOut;
+    u16 mCounter;
+    u16 mRepeats;
+    u8 mPhase;
+    u8 mFlags;
+};
+static_assert(sizeof(cParticleFadeFrames) == 16);
+struct cParticleFadeCurve {
+    f32 mValue;
+    f32 mWeight;
+    u16 mFadeOut;
+    u16 mCounter;
+    u8 mPhase;
+    u8 mPad[3];
+};
+static_assert(sizeof(cParticleFadeCurve) == 16);
+struct cParticleFadeEnvelope {
+    f32 mValue;
+    u16 mCounter;
+    u8 mPhase;
+    u8 mPad;
+    u16 mFadeOut;
+    u16 mLife;
+    u16 mStep;
+    u16 mPad2;
+    cEffectEnvelope mEnvelope;
+};
+static_assert(sizeof(cParticleFadeEnvelope) == 48);
+
+// The bounds of the synchronised units a generator drives; a caller clears
+// the presence bytes, the query writes only the parts present.
+struct cParticleSynchroBounds {
+    KxVector3 mCentre;
+    KxVector3 mBoxMin;
+    KxVector3 mBoxMax;
+    f32 mRadius;
+    f32 mDistanceLimit;
+    u8 mHasSphere;
+    u8 mHasBox;
+    u8 mHasDistance;
+    u8 mBoundaryType;
+};
+
+// The fade direction of a fade parameter block (its axis type turned by its
+// Euler angles): slot 0 local, slots 1 and 2 through the rows of `rows`.
+void particleFadeDirection(KxVector4 (&out)[3], const u8* params, const KxMatrix44& rows);
+
+// Where x falls in a rising table of running sums: i plus the fraction
+// into entry i, searched from `start`; `count` when x lies past the end.
+f32 locateInCumulative(const f32* table, u32 count, f32 x, u32 start);
+
 // Bytes of one motion record of a declared motion kind (0 for 9-15).
 u32 particleMotionRecordBytes(u32 kind);
 // The strip resource bound in `slot` of a list entry's state, or null.
 const rEffectStrip* particleEntryStrip(const void* entry, u32 slot);
+// The resource bound in `slot` of a list entry's state, or null.
+cResource* particleEntryResource(const void* entry, u32 slot);
 
 class cParticleGenerator : public cParticleManager {
     KX_DECLARE_CLASS(cParticleGenerator)
@@ -204,7 +292,92 @@ public:
     // The common birth of a particle; the kinds override it and call it
     // first. False refuses the particle (the caller frees the node).
     virtual bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
-    virtual void updateParticles();
+    // The move loop of the update kind, then the fade pass; false when no
+    // particle is left.
+    virtual bool updateParticles();
+    // One move step of one node without freeing it; false: it ended.
+    bool stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record);
+    // Places one live node again for this frame without advancing it.
+    void refreshParticle(cParticleNodeBase* node);
+
+    // ---- Motion by kind (a result whose low byte is 0 ends the particle) ----
+    u32 moveLocal(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveBallistic(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveDamped(cParticleNodeBase* node, cParticleMotionRecord* record, bool collide);
+    u32 moveStripPath(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveChain(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveCurveOffset(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveAxis(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveBallisticSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveDampedSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 moveOrbit(cParticleNodeBase* node, cParticleMotionRecord* record, bool collide);
+    // Turns a guided particle into a ballistic one leaving along `displacement`.
+    void releaseParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& displacement);
+    void advanceStripDistance(cParticleMotionRecord* record, u32 slot);
+    // The per-frame step of the kind data of declared kinds 3 and 4.
+    u32 updateKindData(bool refresh);
+    // The direction and the frame flags at the end of a free-flight step.
+    void finishMotionStep(cParticleNodeBase* node, cParticleMotionRecord* record);
+
+    // ---- Positions ----
+    KxVector3& emissionShapeOffset(KxVector3& out, u32 serial, u32 type, u32 count, const f32* shapeBlock,
+                                   u16* groupCounter);
+    // The shape sized by the common block's vector curve (at +182).
+    KxVector3& curveShapeOffset(KxVector3& out, u32 serial, u16* groupCounter);
+    // The offset of a new particle: the curve shape when the common block
+    // names a shape curve, else the shape with the common block's sizes.
+    KxVector3& commonShapeOffset(KxVector3& out, u32 serial, u16* groupCounter);
+    // The placement's strip point plus `offset`, in strip space; false
+    // (position = offset) when the placement names no element of the strip.
+    bool sampleCommonStrip(const rEffectStrip& strip, const cParticlePlacement& placement, const KxVector3& offset,
+                           KxVector3& position, KxVector3& normal) const;
+    KxVector3& placeOnCommonStrip(KxVector3& out, const cParticlePlacement& placement, const KxVector3& offset) const;
+    // Positions of the guided kinds; 0x400 at or past the path's end.
+    u32 stripPathPosition(cParticleMotionRecord* record, KxVector3& out, u32 slot) const;
+    u32 chainPosition(cParticleMotionRecord* record, KxVector3& out, u32 slot, u32 frameSet) const;
+    u32 curveOffsetPosition(const cParticleMotionRecord* record, const KxVector3& shape, KxVector3& out) const;
+    u32 axisPosition(cParticleMotionRecord* record, KxVector3& out, u32 slot) const;
+    // The strip path's arc-length table; false when there is none to build.
+    bool buildPathTable(bool refresh);
+    // Entries of the arc-length table the path uses (0 when it does not fit).
+    u32 pathTableCount() const;
+    f32* pathTable() const;
+
+    // ---- Fade ----
+    u16 scaleFadeFrames(u32 count) const;
+    void initFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
+    void initFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item);
+    void initFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item);
+    void initFadeEnvelope(cParticleNodeBase* node, cParticleFadeEnvelope& item);
+    bool updateFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
+    bool updateFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item);
+    bool updateFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item);
+    bool updateFadeEnvelope(cParticleNodeBase* node, cParticleFadeEnvelope& item);
+    s32 remainingLifeFrames(const cParticleFadeFrames& item) const;
+    // Runs the fade step of the fade mode on every live particle and frees
+    // those whose fade is over.
+    void updateFadePass();
+    f32 getFadeValue(const cParticleNodeBase* node) const;
+    // The 48 bytes of `given`, or of the type block's fade parameter block
+    // (zero when it has none); false when they ask for the occlusion
+    // particle draw and the effect system has it off.
+    bool getFadeParams(u8 (&out)[48], const u8* given) const;
+
+    // ---- Pattern, factor and draw state ----
+    void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);
+    bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom);
+    void initParticleFactor(cParticleNodeBase* node);
+    void updateParticleFactor(cParticleNodeBase* node);
+    void transformParticlePositions();
+    bool isTessellated() const;
+    // The list's bounds block when the owner's list has one, else the
+    // generator's own bounds; false when neither defines any.
+    bool getSynchroBounds(cParticleSynchroBounds& out) const;
+    void pickTexturePattern(cParticleNodeBase* node);
+    // The point light's type: the type block's when below 3, else 1.
+    u32 pointLightType() const;
+    // The generator's sort key, larger for nearer generators (0..32766).
+    u32 calcDrawDepth(const cDraw& draw) const;
 
     // ---- Emission ----
     // Particles to emit this frame in the counted mode; advances the state.
@@ -367,6 +540,44 @@ private:
     void sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
                      const KxVector3& offset, KxVector3& position, KxVector3& normal) const;
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
+    u16 drawFadeCount(u32 at);
+    void drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
+    void enterFadeFrames(cParticleFadeFrames& item);
+    void leaveFadeHold(cParticleFadeFrames& item);
+    // The fade-out factor of the curve and envelope items; `ended` once over.
+    f32 fadeOutFactor(const cParticleNodeBase* node, u8& phase, u16& counter, u16 fadeOut, bool& ended) const;
+    template <class Item, class Step>
+    void runFadePass(const Step& step);
+    template <class Step>
+    void runMoveLoop(const Step& step);
+    u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    // The free-flight steps: ballistic, or damped when `damped`.
+    u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);
+    u32 moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped);
+    u32 moveOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
+    u32 moveSimpleOrbitKind(cParticleNodeBase* node, cParticleMotionRecord* record);
+    u32 moveGuided(u32 kind, cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
+    u32 guidedPosition(u32 kind, cParticleNodeBase* node, cParticleMotionRecord* record, KxVector3& out, u32 slot,
+                       bool previousTime);
+    KxVector3 evalShapeValue(const cParticleNodeBase* node, const cParticleMotionRecord* record, bool previousTime,
+                             bool& ended) const;
+    KxVector3 evalMotionDirection(const cParticleNodeBase* node, cParticleMotionRecord* record, bool previous);
+    f32 evalMotionSpeed(const cParticleNodeBase* node, const cParticleMotionRecord* record) const;
+    u32 beginFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, KxVector3& next);
+    void followMotionCurves(cParticleNodeBase* node, cParticleMotionRecord* record);
+    u32 collideFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
+                        KxVector3& next, u32& flags);
+    u32 endFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& next, u32 flags,
+                    bool followFrame);
+    // The contact test of a move from `from` by `displacement`; answers the
+    // collision's frame flags and may move `to` and replace `next`.
+    u32 collideParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
+                        const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    KxVector3 placeThroughFrame(const KxVector3& p) const;
+    KxVector3 frameDisplacement() const;
+    KxVector3& placeGuidedOffset(KxVector3& out, const cParticleMotionRecord* record, KxVector3 offset) const;
+    bool stripPlacementInside(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement) const;
+    KxVector4 pathScale() const;
     void initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw);
     void initLocalMotion(cParticleNodeBase* node, cParticleMotionRecord* record, cParticleSpawnInfo* spawn,
                          cParticleDrawSource& draw);

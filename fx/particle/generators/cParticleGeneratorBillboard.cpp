@@ -1,10 +1,125 @@
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "core/object/KxDefineClass.h"
+#include "fx/effect/uEffect.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
 
 KX_DEFINE_CLASS(cParticleGeneratorBillboard, cParticleGenerator, 0);
+
+namespace {
+
+constexpr u32 kBillboardQuadBytes = 128;
+constexpr u32 kBillboardFactorOne = 256;
+
+struct BillboardVertex {
+    f32 mPos[3];
+    u32 mColour;
+    u16 mU;
+    u16 mV;
+    u16 mValue;
+    u16 mFactor;
+    s16 mAngle;
+    s16 mCornerX;
+    s16 mCornerY;
+    s16 mByte;
+};
+static_assert(sizeof(BillboardVertex) == 32);
+
+u32 billboardScaleByte(u32 byte, u32 scale) { return std::min<u32>((byte * scale) >> 8, 255); }
+
+u32 billboardFadeScale(f32 fade) {
+    const f32 scaled = fade * 256.0f;
+    return scaled >= 1.0f ? (scaled < 65536.0f ? u32(scaled) : 65535u) : 0u;
+}
+
+}  // namespace
+
+void particleWorldBillboardQuad(u8* out, const KxVector3& p, u32 colour, f32 width, f32 height, u16 factor) {
+    // Corners in whole world units, as the device expands them.
+    const s32 halfX = s32(std::trunc(width)) >> 1;
+    const s32 halfY = s32(std::trunc(height)) >> 1;
+    for (u32 i = 0; i < 4; ++i) {
+        BillboardVertex v{};
+        v.mPos[0] = p.x, v.mPos[1] = p.y, v.mPos[2] = p.z;
+        v.mColour = colour;
+        v.mU = u16((i & 1u) != 0 ? 1 : 0);
+        v.mV = u16((i & 2u) != 0 ? 1 : 0);
+        v.mValue = 0x8000;
+        v.mFactor = factor;
+        v.mCornerX = s16((i & 1u) != 0 ? halfX : -halfX);
+        v.mCornerY = s16((i & 2u) != 0 ? -halfY : halfY);
+        v.mByte = -128;
+        std::memcpy(out + i * sizeof(BillboardVertex), &v, sizeof(v));
+    }
+}
+
+u32 particleFadedColour(u32 colour, u32 fadeMode, f32 fade, u32 drawAlpha) {
+    const u32 f = billboardFadeScale(fade);
+    const bool alphaFade = fadeMode == 1 || fadeMode == 3 || fadeMode == 5 || fadeMode == 7;
+    const bool colourFade = fadeMode == 2 || fadeMode == 4 || fadeMode == 6 || fadeMode == 8;
+    u32 bytes[4] = {colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu, colour >> 24};
+    if (colourFade) {
+        for (u32 i = 0; i < 3; ++i) bytes[i] = billboardScaleByte(bytes[i], f);
+    }
+    if (alphaFade) bytes[3] = billboardScaleByte(bytes[3], f);
+    bytes[3] = billboardScaleByte(bytes[3], std::min<u32>(drawAlpha, 0xFFFFFFu));
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+}
 
 bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
            computeBufferLayout(sizeof(cParticleRotationNode), 0);
+}
+
+bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    if (!cParticleGenerator::initParticle(node, spawn)) return false;
+    initParticleGrowth(node, 0.0f);
+    return true;
+}
+
+void cParticleGeneratorBillboard::draw(cDraw& draw) {
+    sPrimitive* primitives = sPrimitive::getInstance();
+    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, mPrimitiveKind, mpEffect) : nullptr;
+    if (prim == nullptr) return;
+    const u32 drawAlpha = mpEffect != nullptr ? mpEffect->getDrawAlpha() : kBillboardFactorOne;
+    for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        // A full vertex buffer or tag list drops this particle; the next try again.
+        drawParticle(*prim, *node, drawAlpha);
+    }
+}
+
+KxVector3 cParticleGeneratorBillboard::drawPosition(const cParticleNodeBase& node) const {
+    const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    const KxVector3& from = node.mPos[previous];
+    const KxVector3& to = node.mPos[current];
+    return from + (to - from) * mSubFrame;
+}
+
+bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, u32 drawAlpha) const {
+    const u32 colour = particleFadedColour(mColorA1, getFadeMode(), getFadeValue(&node), drawAlpha);
+    if ((colour >> 24) == 0) return false;
+    const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const f32 size = node.mGrowth[current] * mUniformScale;
+    particleWorldBillboardQuad(out, drawPosition(node), colour, size, size, u16(node.mFactor88[current]));
+    return true;
+}
+
+bool cParticleGeneratorBillboard::drawParticle(cPrim& prim, const cParticleNodeBase& node, u32 drawAlpha) {
+    s32 depth = primitiveDepthKey(prim, drawPosition(node));
+    if (depth < 0) return false;
+    depth = std::min(depth, 0x7FFE);
+    u8* out = primitiveBufferAlloc(*prim.mpBuffer, kBillboardQuadBytes);
+    if (out == nullptr) return false;
+    // A quad faded out entirely is written but never committed.
+    if (!writeParticleQuad(out, node, drawAlpha)) return false;
+    prim.mpBuffer->commit();
+    // The blend mode is the type block's byte 3.
+    const u64 state = primitiveStateWord(prim, VERTEX_FORMAT, mDrawParam.u8At(3), 0);
+    return primitiveAddTag(prim, state, primitiveSortKey(prim, depth), out, 4, 6) == 0;
 }

@@ -15,6 +15,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/support/LineStripFixture.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 #include "fx/particle/effectRandomTables.h"
 #include "render/device/cDraw.h"
@@ -25,6 +26,15 @@ class cEmissionTestKind : public cParticleGenerator {
 
 public:
     void draw(cDraw&) override {}
+    // Tests of the birth read the records as born: the move of the birth
+    // frame is held back while this is set.
+    bool updateParticles() override {
+        if (!mHoldsBirths) return cParticleGenerator::updateParticles();
+        mLiveCount = 0;
+        for (cParticleNodeBase* node = getLiveHead(); node != nullptr; node = node->mpNext) ++mLiveCount;
+        return mLiveCount != 0;
+    }
+    bool mHoldsBirths = false;
 };
 KX_DEFINE_CLASS(cEmissionTestKind, cParticleGenerator, 0);
 
@@ -142,14 +152,8 @@ protected:
     }
     // A strip of one part of four vertices along x at 0, 1, 2 and 3.
     static EmissionOwned<rEffectStrip> makeLineStrip() {
-        nEffectFixture::StripPart part;
-        part.vertices.resize(4);
-        for (u32 i = 0; i < 4; ++i) part.vertices[i].pos[0] = f32(i);
-        std::vector<uint8_t> bytes = nEffectFixture::writeStrip({part}, 0);
         EmissionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        EXPECT_TRUE(strip->load(stream));
+        EXPECT_TRUE(loadLineStrip(*strip));
         return strip;
     }
     rEffectList::EntryState& entryState() { return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0)); }
@@ -442,6 +446,7 @@ TEST_F(ParticleEmissionTest, TheSimpleBallisticKindDrawsItsValuesInOrder) {
     cEmissionTestKind& g = play(e);
     EXPECT_EQ(g.getMotionKind(), 9u);
     EXPECT_EQ(g.getDeclaredMotionKind(), 1u);
+    g.mHoldsBirths = true;
     g.emitStep();
     const cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
     // Draws: force scale, the three angles, speed, damping, gravity.
@@ -580,6 +585,7 @@ TEST_F(ParticleEmissionTest, OrbitFlipsTakeTheirSignsFromOneIntegerDraw) {
             e.motionBlock = motion;
             e.motion = 8;
             cEmissionTestKind& g = play(e);
+            g.mHoldsBirths = true;
             g.emitStep();
             const cParticleNodeBase* n = g.getLiveHead();
             const cParticleMotionRecord& r = *g.getMotionRecord(n->mIndex);
@@ -619,6 +625,7 @@ TEST_F(ParticleEmissionTest, GuidedKindsDrawTheirCountdownAndMarkANonZeroTarget)
         e.motionBlock = motion;
         e.motion = c.kind;
         cEmissionTestKind& g = c.kind == 3 ? playOnPath(e, nullptr) : play(e);
+        g.mHoldsBirths = true;
         g.emitStep();
         cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
         EXPECT_EQ(r.mMotionFlags, c.motionFlags) << int(c.kind) << " " << c.targetBase;

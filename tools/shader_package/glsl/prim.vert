@@ -11,12 +11,19 @@
 // With DECAL (the decal vertex format of batch kind 15) the texture
 // coordinates are signed 16-bit numbers, 4096 to 1, read normalised (the
 // number over 32767).
+// With BILLBOARD (the world billboards of vertex formats 4 and 20) the four
+// vertices of a quad share the particle's centre and carry their corner in
+// whole world units in the 16-bit words at bytes 26 and 28; the corner is
+// expanded in the camera's plane: a world vector along the camera's right
+// or up axis reaches clip space as that axis's column length of the
+// view-projection (the projections keep x and y apart from depth).
 //! resource CB377 cbuffer 0
 //! if SCREEN resource CB688 cbuffer 1
 //! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
 //! input 1 0xF
-//! input 2 0x3
+//! if !BILLBOARD input 2 0x3
+//! if BILLBOARD input 2 0xF
 layout(std140, row_major, binding = 0) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;   // xyz: camera position, w: near clip
@@ -32,7 +39,14 @@ layout(std140, binding = 2) uniform TexelBlock {
 #endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
+#ifdef BILLBOARD
+// The layout joins bytes 16-31 into one element of four words.
+layout(location = 2) in vec4 aCoordAndCorner;
+#define aCoord aCoordAndCorner.xy
+#define aCorner aCoordAndCorner.zw
+#else
 layout(location = 2) in vec2 aCoord;
+#endif
 layout(location = 0) out vec4 vColour;
 layout(location = 1) out vec2 vCoord;
 layout(location = 2) out vec3 vNormal;
@@ -48,6 +62,14 @@ void main() {
     vNormal = vec3(0.0, 0.0, 1.0);
 #else
     gl_Position = vec4(aPosition, 1.0) * uViewProjection;
+#ifdef BILLBOARD
+    // Bytes 24-27 hold the angle and corner X, bytes 28-31 corner Y and the value.
+    const uint angleAndX = floatBitsToUint(aCorner.x);
+    const uint yAndValue = floatBitsToUint(aCorner.y);
+    const vec2 corner = vec2(float(int(angleAndX) >> 16), float(int(yAndValue << 16) >> 16));
+    const vec2 axisScale = vec2(length(uViewProjection[0].xyz), length(uViewProjection[1].xyz));
+    gl_Position.xy += corner * axisScale;
+#endif
 #ifdef DECAL
     vCoord = aCoord * (32767.0 / 4096.0);
 #else

@@ -1,0 +1,159 @@
+// One effect frame of a least billboard generator that emits 10,000
+// particles a frame (simple ballistic kind, fade mode 1 over two frames, so
+// the 10,000 of the last frame move once more and are freed by the fade
+// pass), then writes the quad of each of the 10,000 live particles with
+// the billboard's own vertex writer: BM_ParticleEffectFrame.
+// BM_ParticlePlainLoopBaseline runs a plain loop over 10,000 records of
+// the same fields (add velocity, fall, age, write one 128-byte quad).
+// Counters of BM_ParticleEffectFrame: frame_us, baseline_us (the quickest
+// of five plain loops of five runs each), ratio = frame_us / baseline_us.
+// Figure to reach: ratio <= 4.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "BenchHeaps.h"
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/generators/cParticleGeneratorBillboard.h"
+
+namespace {
+
+constexpr u16 kParticleBenchPerFrame = 10000;
+constexpr u32 kParticleBenchQuadBytes = 128;
+
+struct ParticleBench {
+    std::vector<uint8_t> mBytes;
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+    cParticleGeneratorBillboard* mpGenerator = nullptr;
+    std::vector<u8> mQuads;
+};
+
+ParticleBench& particleBench() {
+    static ParticleBench state = [] {
+        kxBenchSetUpHeaps();
+        kxNew<sEffect>();
+        ParticleBench made;
+        nEffectFixture::List fixture;
+        fixture.baseFps = 60.0f;
+        nEffectFixture::Entry entry;
+        entry.type = 0;
+        entry.aux = 0x10;
+        entry.motion = 1;
+        nEffectFixture::Block common = nEffectFixture::commonBlock(2 * kParticleBenchPerFrame, kParticleBenchPerFrame);
+        // Full rate and capacity; endless cycles of a long window.
+        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 60000).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.common = common;
+        nEffectFixture::Block type(624);
+        entry.typeBlock = type.f32(40, 1.0f);
+        nEffectFixture::Block aux(48);
+        entry.auxBlock = aux.u16(8, 2);
+        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        entry.motionBlock = motion.u32(0, 1u << 24).f32(40, 1.0f).f32(48, 0.01f);
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        made.mBytes = nEffectFixture::writeList(fixture);
+        made.mpList = kxNew<rEffectList>();
+        KxMemoryStream stream;
+        stream.attach(made.mBytes.data(), u32(made.mBytes.size()), KxMemoryStream::READABLE);
+        if (!made.mpList->load(stream)) abort();
+        const_cast<rEffectList::EntryState*>(made.mpList->getEntryState(0))->mBindFlags &=
+            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        made.mpEffect = kxNew<uEffect>();
+        made.mpEffect->setBeFlag(cUnit::BE_ALIVE);
+        made.mpEffect->startWithList(made.mpList, -1, -1);
+        made.mpGenerator = static_cast<cParticleGeneratorBillboard*>(made.mpEffect->getGeneratorList());
+        if (made.mpGenerator == nullptr || made.mpGenerator->getMotionKind() != 9) abort();
+        made.mQuads.assign(size_t(2) * kParticleBenchPerFrame * kParticleBenchQuadBytes, 0);
+        // Two frames fill the pool to its steady state.
+        made.mpEffect->update();
+        made.mpEffect->update();
+        return made;
+    }();
+    return state;
+}
+
+u32 particleEffectFrameOnce(ParticleBench& state) {
+    state.mpEffect->update();
+    u8* out = state.mQuads.data();
+    u32 drawn = 0;
+    for (const cParticleNodeBase* n = state.mpGenerator->getLiveHead(); n != nullptr; n = n->mpNext) {
+        if (state.mpGenerator->writeParticleQuad(out + drawn * kParticleBenchQuadBytes, *n, 256)) ++drawn;
+    }
+    benchmark::DoNotOptimize(out);
+    return drawn;
+}
+
+// The same fields as a particle's node and motion record, in one plain array.
+struct PlainParticle {
+    f32 mPos[3];
+    u32 mAge;
+    f32 mVelocity[3];
+    f32 mFall;
+    f32 mGravity;
+    u32 mColour;
+};
+
+void particlePlainLoopOnce(std::vector<PlainParticle>& particles, std::vector<u8>& quads) {
+    u8* out = quads.data();
+    for (PlainParticle& p : particles) {
+        p.mPos[0] += p.mVelocity[0];
+        p.mPos[1] += p.mVelocity[1] - p.mFall;
+        p.mPos[2] += p.mVelocity[2];
+        p.mFall += p.mGravity;
+        ++p.mAge;
+        for (u32 corner = 0; corner < 4; ++corner) {
+            std::memcpy(out, p.mPos, 12);
+            std::memcpy(out + 12, &p.mColour, 4);
+            std::memset(out + 16, int(corner), 16);
+            out += 32;
+        }
+    }
+    benchmark::DoNotOptimize(quads.data());
+}
+
+double particleSecondsOf(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+void BM_ParticlePlainLoopBaseline(benchmark::State& run) {
+    ParticleBench& state = particleBench();
+    std::vector<PlainParticle> particles(kParticleBenchPerFrame, PlainParticle{{}, 0, {1, 0, 0}, 0, 0.01f, ~0u});
+    for (auto _ : run) particlePlainLoopOnce(particles, state.mQuads);
+    run.SetItemsProcessed(s64(run.iterations()) * kParticleBenchPerFrame);
+}
+
+void BM_ParticleEffectFrame(benchmark::State& run) {
+    ParticleBench& state = particleBench();
+    std::vector<PlainParticle> particles(kParticleBenchPerFrame, PlainParticle{{}, 0, {1, 0, 0}, 0, 0.01f, ~0u});
+    double baseline = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < 5; ++i) particlePlainLoopOnce(particles, state.mQuads);
+        baseline = std::min(baseline, particleSecondsOf(std::chrono::steady_clock::now() - begin) / 5);
+    }
+    double total = 0;
+    u32 drawn = 0;
+    for (auto _ : run) {
+        const auto begin = std::chrono::steady_clock::now();
+        drawn = particleEffectFrameOnce(state);
+        total += particleSecondsOf(std::chrono::steady_clock::now() - begin);
+    }
+    const double frame = total / double(run.iterations());
+    run.counters["frame_us"] = frame * 1e6;
+    run.counters["baseline_us"] = baseline * 1e6;
+    run.counters["ratio"] = frame / baseline;
+    run.counters["drawn"] = drawn;
+    run.SetItemsProcessed(s64(run.iterations()) * kParticleBenchPerFrame);
+}
+
+BENCHMARK(BM_ParticlePlainLoopBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleEffectFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,266 @@
+// Per-particle draw state the kinds read: the texture pattern and its
+// frame step, the 8.8 factor, the world vectors of the 48-byte items, the
+// pattern pick of a new particle, and the generator's sort key.
+#include <cmath>
+
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "render/device/cDraw.h"
+
+namespace {
+
+// Type block fields.
+constexpr u32 kDrawTypeFactorCurve = 56;
+constexpr u32 kDrawTypePatternWord = 64;
+constexpr u32 kDrawTypePatternCurve = 68;
+constexpr u32 kDrawTypePatternFlags = 80;
+constexpr u32 kDrawTypePatternIndex = 82;
+constexpr u32 kDrawTypeStartFrame = 84;
+constexpr u32 kDrawTypeRate = 88;
+constexpr u32 kDrawTypeLargestFrame = 92;
+constexpr u32 kDrawTypePriority = 20;
+constexpr u32 kDrawTypeDepthOffset = 16;
+constexpr u32 kDrawTypeLightWord = 24;
+// The list extra block's flag word and bounds-block offset.
+constexpr u32 kDrawExtraFlags = 4;
+constexpr u32 kDrawExtraBounds = 8;
+// Node bits.
+constexpr u32 kDrawModeFactorCurve = 1u << 16;
+constexpr u32 kDrawModePatternCurve = 1u << 19;
+constexpr u32 kDrawNodeStopPattern = 1u << 2;
+constexpr u32 kDrawFlags4Ranges = 1u << 27;
+constexpr u32 kDrawKindPrimitiveSorted = 15;
+constexpr f32 kDrawLastFrameFraction = 0.99999f;
+
+f32 drawClampFrame(f32 v, f32 largest) { return v < 0.0f ? 0.0f : (v > largest ? largest : v); }
+
+// The curve of a per-life pattern or factor: one whose value changes with age.
+bool drawCurvePerLife(const cEffectCurve* curve) { return curve != nullptr && !curve->isEvaluatedOnce(); }
+
+}  // namespace
+
+bool particlePatternStep(cParticlePatternState& s) {
+    if ((s.mFlags & cParticlePatternState::RUNNING) == 0) return true;
+    const bool loop = (s.mFlags & cParticlePatternState::LOOP) != 0;
+    const bool endAtEnd = (s.mFlags & cParticlePatternState::END_AT_END) != 0;
+    const f32 count = f32(s.mFrameCount);
+    if ((s.mFlags & cParticlePatternState::BACKWARDS) != 0) {
+        s.mFrame -= s.mRate;
+        if (s.mFrame >= 0.0f) return true;
+        if (loop) {
+            // A rate above the count wraps as often as it takes to stay inside.
+            s.mFrame = count > 0.0f ? s.mFrame - std::floor(s.mFrame / count) * count : 0.0f;
+            return true;
+        }
+        s.mFrame = 0.0f;
+        return !endAtEnd;
+    }
+    s.mFrame += s.mRate;
+    if (s.mFrame < count) return true;
+    if (loop) {
+        s.mFrame = count > 0.0f ? s.mFrame - std::floor(s.mFrame / count) * count : 0.0f;
+        return true;
+    }
+    s.mFrame = f32(s.mLastFrame) + kDrawLastFrameFraction;
+    return !endAtEnd;
+}
+
+// ---- Pattern and factor ----
+
+void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out) {
+    u32 flags = mDrawParam.u16At(kDrawTypePatternFlags);
+    if ((flags & 1u << 11) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 9;
+    if ((flags & 1u << 4) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 2;
+    if ((flags & 1u << 10) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 8;
+    if ((node->mMode & NODE_MIRRORED) != 0) flags ^= 1u << 8;
+    out = {};
+    if (particleEntryResource(mpEntry, rEffectList::SLOT_ANIMATION) == nullptr) {
+        out.mFlags = u16(flags);
+        return;
+    }
+    const u32 startBase = mDrawParam.u16At(kDrawTypeStartFrame);
+    const u32 startRange = mDrawParam.u16At(kDrawTypeStartFrame + 2);
+    const cEffectCurve* curve = mDrawParam.curve(kDrawTypePatternCurve, cEffectCurve::FLOAT_KEY);
+    if (curve == nullptr || (mFlags4 & kDrawFlags4Ranges) != 0) {
+        out.mStartFrame = f32(effectDrawInteger(startBase, startRange, effectRandomInteger(mRandomCounter2)));
+        out.mRate = mDrawParam.f32At(kDrawTypeRate);
+    } else {
+        const f32 r = effectRandomFloat(mRandomCounter2);
+        out.mCurveRandom = r;
+        const f32 v = particleEvalCurve(curve, curveTime(curve, node->mAge), r);
+        if ((mDrawParam.u32At(kDrawTypePatternWord) & 1u << 8) != 0) {
+            out.mStartFrame = f32(effectDrawInteger(startBase, startRange, effectRandomInteger(mRandomCounter2)));
+            out.mRate = v > 0.0f ? v : 0.0f;
+            if (drawCurvePerLife(curve)) {
+                node->mMode |= kDrawModePatternCurve;
+                flags |= 1u;
+            }
+        } else {
+            out.mStartFrame = drawClampFrame(v, mDrawParam.f32At(kDrawTypeLargestFrame));
+            out.mRate = mDrawParam.f32At(kDrawTypeRate);
+            if (drawCurvePerLife(curve)) {
+                node->mMode |= kDrawModePatternCurve;
+                flags |= 1u | 1u << 15;
+            }
+        }
+    }
+    out.mFlags = u16(flags);
+    out.mPattern = effectDrawInteger(mDrawParam.u8At(kDrawTypePatternIndex), mDrawParam.u8At(kDrawTypePatternIndex + 1),
+                                     mDrawParam.u8At(kDrawTypePatternIndex + 1) != 0 ? effectRandomInteger(mRandomCounter2) : 0);
+}
+
+bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r) {
+    if ((node->mFlags & kDrawNodeStopPattern) != 0) {
+        node->mMode &= ~kDrawModePatternCurve;
+        state.mFlags &= ~cParticlePatternState::RUNNING;
+    }
+    const cEffectCurve* curve = mDrawParam.curve(kDrawTypePatternCurve, cEffectCurve::FLOAT_KEY);
+    if ((node->mMode & kDrawModePatternCurve) != 0 && curve != nullptr) {
+        const f32 v = particleEvalCurve(curve, curveTime(curve, node->mAge), r);
+        if ((mDrawParam.u32At(kDrawTypePatternWord) & 1u << 8) != 0) {
+            state.mRate = v > 0.0f ? v : 0.0f;
+            return particlePatternStep(state);
+        }
+        const f32 f = drawClampFrame(v, mDrawParam.f32At(kDrawTypeLargestFrame));
+        const f32 count = f32(state.mFrameCount);
+        if ((state.mFlags & cParticlePatternState::LOOP) != 0) {
+            state.mFrame = f >= count ? f - count : f;
+            return true;
+        }
+        if (f >= count) {
+            state.mFrame = f32(state.mLastFrame) + kDrawLastFrameFraction;
+            return (state.mFlags & cParticlePatternState::END_AT_END) == 0;
+        }
+        state.mFrame = f;
+        return true;
+    }
+    return particlePatternStep(state);
+}
+
+void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
+    const cEffectCurve* curve = mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
+    f32 v;
+    if (curve != nullptr && (mFlags4 & kDrawFlags4Ranges) == 0) {
+        const f32 r = effectRandomFloat(mRandomCounter2);
+        v = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), r), 127.0f);
+        node->mFactorRandom = r;
+        if (drawCurvePerLife(curve)) node->mMode |= kDrawModeFactorCurve;
+    } else {
+        v = effectRandomFloat(mRandomCounter2, mTypePair[0], mTypePair[1]);
+    }
+    node->mFactor88[0] = node->mFactor88[1] = u32(s32(v * 256.0f));
+    node->mFactor = v;
+}
+
+void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node) {
+    f32 value = node->mFactor;
+    const cEffectCurve* curve = mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
+    if ((node->mMode & kDrawModeFactorCurve) != 0 && curve != nullptr) {
+        value = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), node->mFactorRandom), 127.0f);
+        node->mFactor = value;
+    }
+    node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] = u32(s32(value * 256.0f));
+}
+
+void cParticleGenerator::transformParticlePositions() {
+    if (mExtra48Bytes == 0 || mpBuffer == nullptr) return;
+    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        auto* item = reinterpret_cast<KxVector4*>(static_cast<u8*>(mpBuffer) + mExtra48Offset +
+                                                  u32(node->mIndex) * mExtra48Bytes);
+        const KxVector4 v = item[0];
+        const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+        item[1 + slot] = {v.x * joint.m[0][0] + v.y * joint.m[1][0] + v.z * joint.m[2][0],
+                          v.x * joint.m[0][1] + v.y * joint.m[1][1] + v.z * joint.m[2][1],
+                          v.x * joint.m[0][2] + v.y * joint.m[1][2] + v.z * joint.m[2][2], 0.0f};
+    }
+}
+
+bool cParticleGenerator::getSynchroBounds(cParticleSynchroBounds& out) const {
+    const KxVector3 pos = mpEffect != nullptr ? mpEffect->mPos : KxVector3{};
+    if (mpEffect != nullptr && (mpEffect->getFlags2() & uBaseEffect::FLAG2_BOUNDARY_TESTS) != 0) {
+        const auto* list = static_cast<const rEffectList*>(mpEffect->getEffectList());
+        const cEffectBlock extra = list != nullptr ? list->getListExtraBlock() : cEffectBlock();
+        const u32 flags = extra.u32At(kDrawExtraFlags);
+        const cEffectBlock bounds = extra.sub(kDrawExtraBounds);
+        if (!bounds || (flags & 0xF00000u) == 0) return false;
+        if ((flags & 1u << 20) != 0) {
+            out.mCentre = pos;
+            out.mRadius = bounds.f32At(32);
+            out.mHasSphere = 1;
+        }
+        if ((flags & 1u << 21) != 0) {
+            out.mBoxMin = pos + KxVector3{bounds.f32At(0), bounds.f32At(4), bounds.f32At(8), 0.0f};
+            out.mBoxMax = pos + KxVector3{bounds.f32At(16), bounds.f32At(20), bounds.f32At(24), 0.0f};
+            out.mBoxMin.w = out.mBoxMax.w = 0.0f;
+            out.mHasBox = 1;
+        }
+        if ((flags & 1u << 22) != 0) {
+            out.mCentre = pos;
+            out.mDistanceLimit = bounds.f32At(36);
+            out.mHasDistance = 1;
+        }
+    } else {
+        const u8 tests = getBoundsTests();
+        if (tests == 0) return false;
+        const KxVector3 joint = mpJoint != nullptr ? mpJoint->getPosition() : KxVector3{};
+        const f32 scale = mpJoint != nullptr ? mpJoint->mMaxScale : 1.0f;
+        if ((tests & BOUNDS_SPHERE) != 0) {
+            out.mCentre = joint;
+            out.mRadius = scale * mBoundsRadius;
+            out.mHasSphere = 1;
+        }
+        if ((tests & BOUNDS_BOX) != 0) {
+            out.mBoxMin = joint + mBoundsMin * scale;
+            out.mBoxMax = joint + mBoundsMax * scale;
+            out.mBoxMin.w = out.mBoxMax.w = 0.0f;
+            out.mHasBox = 1;
+        }
+        if ((tests & BOUNDS_DISTANCE) != 0) {
+            out.mCentre = joint;
+            out.mDistanceLimit = mCullDistanceSq;
+            out.mHasDistance = 1;
+        }
+    }
+    out.mBoundaryType = u8(mpEffect != nullptr ? mpEffect->getBoundaryType() : 0);
+    return true;
+}
+
+bool cParticleGenerator::isTessellated() const { return mpEffect != nullptr && mpEffect->mTessEnable != 0; }
+
+// ---- Frame services ----
+
+void cParticleGenerator::pickTexturePattern(cParticleNodeBase* node) {
+    u32 pattern = mPatternBase;
+    if (mPatternRange != 0) pattern = mPatternBase + effectRandomInteger(mRandomCounter2) % mPatternRange;
+    node->mFlags = (node->mFlags & ~0xFF0000u) | (pattern & 0xFFu) << 16;
+}
+
+u32 cParticleGenerator::pointLightType() const {
+    const u32 type = mDrawParam.u32At(kDrawTypeLightWord) >> 8 & 0xFu;
+    return type < 3 ? type : 1;
+}
+
+u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
+    if (mPrimitiveKind == kDrawKindPrimitiveSorted) return 0;
+    if ((mDrawFlags & 2u) != 0) return 32766u - mDrawParam.u16At(kDrawTypePriority);
+    KxVector3 p = (mDrawFlags & 1u << 8) != 0 && mpEffect != nullptr ? mpEffect->mPos
+                  : mpJoint != nullptr                             ? mpJoint->getPosition()
+                                                                   : KxVector3{};
+    if ((mKindFlags & KIND_DEPTH_TOWARD_CAMERA) != 0) {
+        const f32* inverse = draw.getInverseViewMatrix();
+        const f32 d = mDrawParam.f32At(kDrawTypeDepthOffset);
+        p = {p.x - d * inverse[8], p.y - d * inverse[9], p.z - d * inverse[10], 0.0f};
+    }
+    const f32* v = draw.getViewMatrix();
+    const f32 depth = -(p.x * v[2] + p.y * v[6] + p.z * v[10] + v[14]);
+    s32 clamped = std::isnan(depth) ? 0 : (depth < 0.0f ? 0 : (depth > 32767.0f ? 0x7FFF : s32(depth)));
+    s32 key = 0x7FFF - clamped;
+    key += (mpEffect != nullptr ? mpEffect->mDrawDepthBias : 0) >> 12;
+    if (key >= 0x7FFF) key = 0x7FFE;
+    if (key < 0) key = 0;
+    return u32(key);
+}

@@ -1,0 +1,360 @@
+// The per-particle fade of the eight fade modes: the items' set-up at
+// birth, their step after every move, the fade passes that free the
+// particles whose fade is over, and the least form of the fade factor.
+#include <cstring>
+
+#include "fx/effect/EffectHelpers.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleServices.h"
+#include "fx/particle/cParticleGenerator.h"
+
+namespace {
+
+// Aux block fields.
+constexpr u32 kFadeAuxFadeIn = 0;
+constexpr u32 kFadeAuxHold = 4;
+constexpr u32 kFadeAuxFadeOut = 8;
+constexpr u32 kFadeAuxHoldWord = 12;
+constexpr u32 kFadeAuxDelay = 16;
+constexpr u32 kFadeAuxCurveFadeOut = 0;
+constexpr u32 kFadeAuxCurve = 4;
+constexpr u32 kFadeAuxEnvelope = 0;
+constexpr u32 kFadeAuxEnvelopeLife = 32;
+constexpr u32 kFadeAuxEnvelopeFadeOut = 36;
+// Type block: the offset of the 48-byte fade parameter block.
+constexpr u32 kFadeTypeParams = 62;
+// Node bits.
+constexpr u32 kFadeNodeMotionEnded = 1u << 1;
+constexpr u32 kFadeNodeChanged = 1u << 6;
+constexpr u32 kFadeModeReevaluate = 1u << 28;
+
+enum FadePhase : u8 { FADE_DELAY = 0, FADE_IN = 1, FADE_HOLD = 2, FADE_OUT = 3, FADE_ENDED = 4 };
+
+}  // namespace
+
+u16 cParticleGenerator::scaleFadeFrames(u32 count) const {
+    const u32 volume = mpEffect != nullptr ? mpEffect->getLifeFrameVolume() : 2;
+    if (count == 0 || volume == 2) return u16(count);
+    const u32 scaled = count >> (volume == 0 ? 2 : 1);
+    return u16(scaled != 0 ? scaled : 1);
+}
+
+u16 cParticleGenerator::drawFadeCount(u32 at) {
+    return u16(effectDrawInteger(mAuxParam.u16At(at), mAuxParam.u16At(at + 2), effectRandomInteger(mRandomCounter)));
+}
+
+// ---- Frames items (modes 1, 2, 5, 6) ----
+
+void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
+    (void)node;
+    const u16 fadeIn = drawFadeCount(kFadeAuxFadeIn);
+    const u32 holdWord = mAuxParam.u32At(kFadeAuxHoldWord);
+    const u32 curveOffset = holdWord & 0xFFFEu;
+    const u32 draw = effectRandomInteger(mRandomCounter);
+    u32 hold;
+    if (const cEffectCurve* curve = mAuxParam.curveAt(curveOffset, cEffectCurve::INT_KEY)) {
+        const s32 value = particleEvalIntCurve(curve, ownCurveTime(curve), draw);
+        hold = value > 0 ? u32(value) : 0;
+    } else {
+        hold = effectDrawInteger(mAuxParam.u16At(kFadeAuxHold), mAuxParam.u16At(kFadeAuxHold + 2), draw);
+    }
+    const u16 fadeOut = drawFadeCount(kFadeAuxFadeOut);
+    item.mFadeIn = scaleFadeFrames(fadeIn);
+    item.mHold = scaleFadeFrames(hold & 0xFFFFu);
+    item.mFadeOut = scaleFadeFrames(fadeOut);
+    item.mRepeats = u16(holdWord >> 16);
+    item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
+}
+
+void cParticleGenerator::enterFadeFrames(cParticleFadeFrames& item) {
+    if (item.mFadeIn != 0) {
+        item.mPhase = FADE_IN;
+        item.mCounter = 0;
+        item.mValue = 1.0f / f32(item.mFadeIn + 1);
+    } else if (item.mHold == 0) {
+        item.mPhase = FADE_OUT;
+        item.mCounter = item.mFadeOut != 0 ? item.mFadeOut : 1;
+        item.mValue = 1.0f;
+    } else {
+        item.mPhase = FADE_HOLD;
+        item.mCounter = item.mHold;
+        item.mValue = 1.0f;
+    }
+}
+
+void cParticleGenerator::initFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
+    drawFadeFrames(node, item);
+    enterFadeFrames(item);
+}
+
+void cParticleGenerator::initFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item) {
+    drawFadeFrames(node, item);
+    const u16 delay = drawFadeCount(kFadeAuxDelay);
+    item.mPhase = FADE_DELAY;
+    item.mCounter = delay != 0 ? delay : 1;
+    item.mValue = 0.0f;
+}
+
+void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
+    if (item.mFadeOut != 0) {
+        item.mPhase = FADE_OUT;
+        item.mCounter = item.mFadeOut;
+    } else {
+        item.mPhase = FADE_ENDED;
+    }
+}
+
+bool cParticleGenerator::updateFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
+    const bool hold = (mKindFlags & KIND_HOLD) != 0;
+    if ((node->mFlags & kFadeNodeMotionEnded) != 0) item.mFlags &= ~1u;
+    const bool holding = hold && (item.mFlags & 1u) != 0;
+    const bool outNow = (mState & STATE_FADE_OUT_NOW) != 0;
+    switch (item.mPhase) {
+        case FADE_DELAY:
+            if (item.mCounter-- == 1) enterFadeFrames(item);
+            node->mFlags |= kFadeNodeChanged;
+            return true;
+        case FADE_IN:
+            ++item.mCounter;
+            if (item.mCounter < item.mFadeIn) {
+                item.mValue = f32(item.mCounter + 1) / f32(item.mFadeIn + 1);
+            } else {
+                item.mValue = 1.0f;
+                if (item.mHold != 0) {
+                    item.mPhase = FADE_HOLD;
+                    item.mCounter = item.mHold;
+                } else if (holding) {
+                    item.mPhase = FADE_HOLD;
+                    item.mCounter = 1;
+                } else {
+                    leaveFadeHold(item);
+                }
+                if (outNow) leaveFadeHold(item);
+            }
+            node->mFlags |= kFadeNodeChanged;
+            return true;
+        case FADE_HOLD:
+            if (holding) {
+                // Repeats already at 0 hold until the motion or the generator ends.
+                if (item.mRepeats != 0 && --item.mRepeats == 0) item.mCounter = 0;
+            } else if (item.mCounter != 0) {
+                --item.mCounter;
+            }
+            if (item.mCounter == 0 || outNow) leaveFadeHold(item);
+            return true;
+        case FADE_OUT:
+            if (item.mCounter != 0) --item.mCounter;
+            if (item.mCounter == 0) {
+                item.mPhase = FADE_ENDED;
+                item.mValue = 0.0f;
+                return false;
+            }
+            item.mValue = f32(item.mCounter) / f32(item.mFadeOut);
+            node->mFlags |= kFadeNodeChanged;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool cParticleGenerator::updateFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item) {
+    return updateFadeFrames(node, item);
+}
+
+s32 cParticleGenerator::remainingLifeFrames(const cParticleFadeFrames& item) const {
+    const u32 mode = getFadeMode();
+    if (mode != 1 && mode != 2 && mode != 5 && mode != 6) return -1;
+    if ((mKindFlags & KIND_HOLD) != 0 && (item.mFlags & 1u) != 0) return -1;
+    switch (item.mPhase) {
+        case FADE_DELAY: return s32(item.mCounter) + item.mFadeIn + item.mHold + item.mFadeOut;
+        case FADE_IN: return s32(item.mFadeIn) - item.mCounter + item.mHold + item.mFadeOut;
+        case FADE_HOLD: return s32(item.mCounter) + item.mFadeOut;
+        case FADE_OUT: return item.mCounter;
+        default: return 0;
+    }
+}
+
+// ---- Curve items (modes 3, 4) ----
+
+void cParticleGenerator::initFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item) {
+    item.mFadeOut = scaleFadeFrames(drawFadeCount(kFadeAuxCurveFadeOut));
+    item.mPhase = FADE_HOLD;
+    item.mCounter = item.mFadeOut;
+    item.mValue = 0.0f;
+    item.mWeight = 0.0f;
+    const cEffectCurve* curve = mAuxParam.curve32(kFadeAuxCurve, cEffectCurve::FLOAT_KEY);
+    if (curve == nullptr) return;
+    item.mWeight = effectRandomFloat(mRandomCounter);
+    const f32 value = particleEvalCurve(curve, curveTime(curve, node->mAge), item.mWeight);
+    item.mValue = value > 0.0f ? value : 0.0f;
+    if ((curve->header() & 1u << 31) == 0) node->mMode |= kFadeModeReevaluate;
+}
+
+f32 cParticleGenerator::fadeOutFactor(const cParticleNodeBase* node, u8& phase, u16& counter, u16 fadeOut,
+                                      bool& ended) const {
+    ended = false;
+    if (phase == FADE_HOLD) {
+        const bool hold = (mKindFlags & KIND_HOLD) != 0;
+        if (!hold || (node->mFlags & kFadeNodeMotionEnded) != 0) {
+            if (fadeOut != 0) {
+                phase = FADE_OUT;
+                counter = fadeOut;
+            } else {
+                phase = FADE_ENDED;
+            }
+        }
+        // The phase left now counts from the next step on.
+        if (phase != FADE_ENDED) return 1.0f;
+    }
+    if (phase == FADE_OUT) {
+        if (counter != 0) --counter;
+        if (counter != 0) return f32(counter) / f32(fadeOut);
+        phase = FADE_ENDED;
+    }
+    ended = true;
+    return 0.0f;
+}
+
+bool cParticleGenerator::updateFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item) {
+    bool ended = false;
+    const f32 f = fadeOutFactor(node, item.mPhase, item.mCounter, item.mFadeOut, ended);
+    const cEffectCurve* curve = mAuxParam.curve32(kFadeAuxCurve, cEffectCurve::FLOAT_KEY);
+    if (curve == nullptr) {
+        item.mValue = 0.0f;
+        return false;
+    }
+    if ((node->mMode & kFadeModeReevaluate) != 0) {
+        const u32 t = curveTime(curve, node->mAge);
+        const f32 value = particleEvalCurve(curve, t, item.mWeight) * f;
+        item.mValue = value > 0.0f ? value : 0.0f;
+        node->mFlags |= kFadeNodeChanged;
+        const u32 count = curve->getKeyCount();
+        u32 lastTime = 0;
+        if (count != 0) std::memcpy(&lastTime, curve->keys() + (count - 1) * cEffectCurve::FLOAT_KEY, 4);
+        if (!curve->isLoop() && t >= lastTime && item.mValue == 0.0f) return false;
+    }
+    return !ended;
+}
+
+// ---- Envelope items (modes 7, 8) ----
+
+void cParticleGenerator::initFadeEnvelope(cParticleNodeBase*, cParticleFadeEnvelope& item) {
+    if (mAuxParam.holds(kFadeAuxEnvelope, sizeof(item.mEnvelope))) {
+        std::memcpy(&item.mEnvelope, mAuxParam.data() + kFadeAuxEnvelope, sizeof(item.mEnvelope));
+    } else {
+        item.mEnvelope = {};
+    }
+    item.mStep = 0;
+    item.mLife = scaleFadeFrames(drawFadeCount(kFadeAuxEnvelopeLife));
+    item.mFadeOut = scaleFadeFrames(drawFadeCount(kFadeAuxEnvelopeFadeOut));
+    item.mCounter = item.mFadeOut;
+    item.mPhase = FADE_HOLD;
+    item.mValue = effectEnvelopeValue(item.mEnvelope, 0.0f);
+}
+
+bool cParticleGenerator::updateFadeEnvelope(cParticleNodeBase* node, cParticleFadeEnvelope& item) {
+    bool ended = false;
+    const f32 f = fadeOutFactor(node, item.mPhase, item.mCounter, item.mFadeOut, ended);
+    ++item.mStep;
+    const f32 x = item.mLife != 0 ? f32(item.mStep) / f32(item.mLife) : 1.0f;
+    const f32 value = effectEnvelopeValue(item.mEnvelope, x) * f;
+    item.mValue = value > 0.0f ? value : 0.0f;
+    node->mFlags |= kFadeNodeChanged;
+    if (item.mStep >= item.mLife) {
+        if (item.mEnvelope.mClosed != 0) item.mStep = item.mLife != 0 ? u16(item.mStep % item.mLife) : 0;
+        else if (item.mValue == 0.0f) return false;
+    }
+    return !ended;
+}
+
+// ---- Birth and passes ----
+
+void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    u8* item = getFadeItem(node->mIndex);
+    switch (getFadeMode()) {
+        case 1:
+        case 2: initFadeFrames(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
+        case 3:
+        case 4: initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(item)); break;
+        case 5:
+        case 6: initFadeDelayed(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
+        case 7:
+        case 8: initFadeEnvelope(node, *reinterpret_cast<cParticleFadeEnvelope*>(item)); break;
+        default: *reinterpret_cast<f32*>(item) = 1.0f; break;
+    }
+    auto* value = reinterpret_cast<f32*>(item);
+    if ((mKindFlags & KIND_SQUARE_FADE) != 0) *value *= *value;
+    spawn->mFadeValue = *value;
+}
+
+template <class Item, class Step>
+void cParticleGenerator::runFadePass(const Step& step) {
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
+        auto& item = *reinterpret_cast<Item*>(getFadeItem(node->mIndex));
+        if (!step(node, item)) {
+            node = freeParticle(node);
+            continue;
+        }
+        if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
+        node = node->mpNext;
+    }
+}
+
+void cParticleGenerator::updateFadePass() {
+    switch (getFadeMode()) {
+        case 1:
+        case 2:
+            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeFrames(n, i); });
+            break;
+        case 3:
+        case 4:
+            runFadePass<cParticleFadeCurve>([this](cParticleNodeBase* n, cParticleFadeCurve& i) { return updateFadeCurve(n, i); });
+            break;
+        case 5:
+        case 6:
+            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeDelayed(n, i); });
+            break;
+        case 7:
+        case 8:
+            runFadePass<cParticleFadeEnvelope>([this](cParticleNodeBase* n, cParticleFadeEnvelope& i) { return updateFadeEnvelope(n, i); });
+            break;
+        default: break;
+    }
+}
+
+f32 cParticleGenerator::getFadeValue(const cParticleNodeBase* node) const {
+    return *reinterpret_cast<const f32*>(getFadeItem(node->mIndex));
+}
+
+// ---- Fade direction and parameters ----
+
+void particleFadeDirection(KxVector4 (&out)[3], const u8* params, const KxMatrix44& rows) {
+    u32 flags;
+    f32 angles[3];
+    std::memcpy(&flags, params, 4);
+    std::memcpy(angles, params + 4, sizeof(angles));
+    KxVector3 a;
+    effectRotateAxis(a, {angles[0], angles[1], angles[2], 0.0f}, flags >> 12 & 0xFu, flags >> 8 & 0xFu);
+    out[0] = {a.x, a.y, a.z, 0.0f};
+    const KxVector4 world{a.x * rows.m[0][0] + a.y * rows.m[1][0] + a.z * rows.m[2][0],
+                          a.x * rows.m[0][1] + a.y * rows.m[1][1] + a.z * rows.m[2][1],
+                          a.x * rows.m[0][2] + a.y * rows.m[1][2] + a.z * rows.m[2][2], 0.0f};
+    out[1] = out[2] = world;
+}
+
+bool cParticleGenerator::getFadeParams(u8 (&out)[48], const u8* given) const {
+    if (given != nullptr) {
+        std::memcpy(out, given, sizeof(out));
+    } else {
+        const cEffectBlock block = mDrawParam.sub(kFadeTypeParams);
+        if (block.holds(0, sizeof(out))) std::memcpy(out, block.data(), sizeof(out));
+        else std::memset(out, 0, sizeof(out));
+    }
+    u32 flags;
+    std::memcpy(&flags, out, 4);
+    const sEffect* effects = sEffect::getInstance();
+    const bool occlusionDraw = effects == nullptr || effects->mOcclusionParticleDraw;
+    return (flags & 2u) == 0 || occlusionDraw;
+}

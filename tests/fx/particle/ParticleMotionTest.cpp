@@ -1,0 +1,582 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/rEffectStrip.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/ParticleServices.h"
+#include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "fx/support/LineStripFixture.h"
+#include "render/device/cDraw.h"
+
+// A generator kind with the rotation node and no drawing of its own.
+class cMotionTestKind : public cParticleGenerator {
+    KX_DECLARE_CLASS(cMotionTestKind)
+
+public:
+    void draw(cDraw&) override {}
+};
+KX_DEFINE_CLASS(cMotionTestKind, cParticleGenerator, 0);
+
+namespace {
+
+struct MotionDeleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+template <class T>
+using MotionOwned = std::unique_ptr<T, MotionDeleter>;
+
+constexpr u32 kMotionSimpleBit = 1u << 24;
+
+struct MotionEntry {
+    u8 aux = 0;     // fade mode in bits 4-7
+    u8 motion = 1;  // declared motion kind
+    std::optional<nEffectFixture::Block> auxBlock, motionBlock, typeBlock, common, listExtra;
+};
+
+void expectNear(const KxVector3& a, const KxVector3& b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
+}
+
+class ParticleMotionTest : public ::testing::Test {
+protected:
+    cMotionTestKind& play(const MotionEntry& e, rEffectStrip* pathStrip = nullptr, rEffectStrip* emitStrip = nullptr) {
+        mpGenerator.reset();
+        nEffectFixture::List fixture;
+        nEffectFixture::Entry entry;
+        entry.type = 10;
+        entry.aux = e.aux;
+        entry.motion = e.motion;
+        nEffectFixture::Block common = e.common ? *e.common : nEffectFixture::commonBlock(8, 1);
+        // The shapes and samplers scale by the three start rates: 1 each.
+        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.typeBlock = e.typeBlock ? *e.typeBlock : nEffectFixture::Block(96);
+        entry.auxBlock = e.auxBlock ? *e.auxBlock : nEffectFixture::Block(48);
+        entry.motionBlock = e.motionBlock ? *e.motionBlock : nEffectFixture::motionBlock();
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        fixture.extra = e.listExtra;
+        mBytes = nEffectFixture::writeList(fixture);
+        mpEffect->setEffectList(nullptr);
+        mpList = MotionOwned<rEffectList>{kxNew<rEffectList>()};
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        EXPECT_TRUE(mpList->load(stream));
+        mpEffect->setEffectList(mpList.get());
+        entryState().mBindFlags &= ~rEffectList::MISSING_STRIP;
+        entryState().mpResource[rEffectList::SLOT_PATH_STRIP] = pathStrip;
+        entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = emitStrip;
+        mpGenerator = MotionOwned<cMotionTestKind>{kxNew<cMotionTestKind>()};
+        cMotionTestKind& g = *mpGenerator;
+        EXPECT_TRUE(g.bindListEntry(mpEffect.get(), 0, 0));
+        EXPECT_TRUE(g.computeBufferLayout(sizeof(cParticleRotationNode), 0));
+        mBuffer.assign(g.mBufferSize / 16 + 1, {});
+        g.setParticleBuffer(mBuffer.data());
+        g.mpJoint = &mJoint;
+        g.initRandomSeed();
+        g.start();
+        g.resetRandom();
+        EXPECT_TRUE(g.setupKindData());
+        return g;
+    }
+    // A live particle at `at` in life state `life`, moving by `velocity`.
+    cParticleMotionRecord& spawn(cMotionTestKind& g, const KxVector3& at, u8 life, const KxVector3& velocity) {
+        cParticleNodeBase* node = g.takeFreeNode();
+        node->mFlags = cParticleNodeBase::FLAG_PREVIOUS_SLOT | cParticleNodeBase::FLAG_IN_USE;
+        node->mPos[0] = node->mPos[1] = at;
+        node->mAge = 0;
+        cParticleMotionRecord& r = *g.getMotionRecord(node->mIndex);
+        std::memset(&r, 0, g.mMotionBytes);
+        r.mLife = life;
+        r.mVelocity = velocity;
+        r.mDirection = velocity;
+        return r;
+    }
+    // A strip of one part of four vertices along x at 0, 1, 2 and 3.
+    static MotionOwned<rEffectStrip> lineStrip() {
+        MotionOwned<rEffectStrip> strip{kxNew<rEffectStrip>()};
+        EXPECT_TRUE(loadLineStrip(*strip));
+        return strip;
+    }
+    rEffectList::EntryState& entryState() { return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0)); }
+    void TearDown() override {
+        mpGenerator.reset();
+        if (mpList != nullptr) {
+            entryState().mpResource[rEffectList::SLOT_PATH_STRIP] = nullptr;
+            entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = nullptr;
+        }
+        mpEffect->setEffectList(nullptr);
+    }
+
+    MotionOwned<sEffect> mpSystem{kxNew<sEffect>()};
+    MotionOwned<uEffect> mpEffect{kxNew<uEffect>()};
+    MotionOwned<rEffectList> mpList;
+    MotionOwned<cMotionTestKind> mpGenerator;
+    cEffectJoint mJoint;
+    std::vector<uint8_t> mBytes;
+    std::vector<KxVector4> mBuffer;
+};
+
+MotionEntry simpleBallistic() {
+    MotionEntry e;
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    e.motionBlock = motion.u32(0, kMotionSimpleBit);
+    return e;
+}
+
+TEST_F(ParticleMotionTest, TheSimpleBallisticKindFallsByTheGravityAddedAfterEachStep) {
+    cMotionTestKind& g = play(simpleBallistic());
+    ASSERT_EQ(g.getMotionKind(), 9u);
+    const KxVector3 d{1.0f / 3.0f, 2.0f / 3.0f, 2.0f / 3.0f, 0.0f};
+    cParticleMotionRecord& r = spawn(g, {}, 2, d * 2.0f);
+    r.mGravity = 0.5f;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(g.updateParticles());
+    // Fall speeds 0, 0.5, 1 and 1.5 before the four steps.
+    expectNear(g.getLiveHead()->current(), d * 8.0f - KxVector3{0.0f, 3.0f, 0.0f, 0.0f}, "after four updates");
+    EXPECT_FLOAT_EQ(r.mFallSpeed, 2.0f);
+    EXPECT_EQ(g.getLiveHead()->mAge, 4u);
+    EXPECT_EQ(g.mLiveCount, 1u);
+}
+
+TEST_F(ParticleMotionTest, AStillOrParkedParticleKeepsItsPlaceAndDirection) {
+    struct Case {
+        u8 life;
+        const char* what;
+    };
+    for (const Case c : {Case{2, "moving without speed"}, Case{0, "parked"}}) {
+        cMotionTestKind& g = play(simpleBallistic());
+        const KxVector3 at{1.0f, 2.0f, 3.0f, 0.0f};
+        cParticleMotionRecord& r = spawn(g, at, c.life, {});
+        r.mDirection = {0.0f, 0.0f, 5.0f, 0.0f};
+        std::vector<u8> before(reinterpret_cast<u8*>(&r), reinterpret_cast<u8*>(&r) + g.mMotionBytes);
+        cParticleNodeBase* node = g.getLiveHead();
+        g.updateParticles();
+        EXPECT_NE(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT, 0u) << c.what;
+        EXPECT_EQ(node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT, 0u) << c.what;
+        expectNear(node->mPos[0], at, c.what);
+        expectNear(node->mPos[1], at, c.what);
+        expectNear(r.mDirection, {0.0f, 0.0f, 5.0f, 0.0f}, c.what);
+        EXPECT_EQ(node->mAge, 1u) << c.what;
+        if (c.life == 0) EXPECT_EQ(std::memcmp(before.data(), &r, g.mMotionBytes), 0) << c.what;
+    }
+}
+
+TEST_F(ParticleMotionTest, EndedParticlesAndEmptyListsLeaveTheMoveAtOnce) {
+    cMotionTestKind& g = play(simpleBallistic());
+    EXPECT_FALSE(g.updateParticles());
+    spawn(g, {}, 3, {1.0f, 0.0f, 0.0f, 0.0f});
+    cParticleNodeBase* node = g.getLiveHead();
+    EXPECT_FALSE(g.updateParticles());
+    EXPECT_EQ(g.getLiveHead(), nullptr);
+    EXPECT_EQ(g.getFreeTail(), node);
+    EXPECT_EQ(node->mFlags & cParticleNodeBase::FLAG_IN_USE, 0u);
+    // Without the manager's update bit nothing moves.
+    spawn(g, {}, 2, {1.0f, 0.0f, 0.0f, 0.0f});
+    g.mState &= ~cParticleManager::STATE_UPDATING;
+    EXPECT_FALSE(g.updateParticles());
+    EXPECT_EQ(g.getLiveHead()->mAge, 0u);
+    // An update kind whose record is larger than the buffer's never moves.
+    cMotionTestKind& small = play(simpleBallistic());
+    spawn(small, {}, 2, {1.0f, 0.0f, 0.0f, 0.0f});
+    small.mKindFlags = (small.mKindFlags & ~0xF00000u) | 8u << 20;
+    EXPECT_FALSE(small.updateParticles());
+    EXPECT_EQ(small.getLiveHead()->mAge, 0u);
+    EXPECT_FALSE(small.stepParticle(small.getLiveHead(), small.getMotionRecord(small.getLiveHead()->mIndex)));
+}
+
+MotionEntry fadeFrames(u16 fadeIn, u16 hold, u16 fadeOut) {
+    MotionEntry e = simpleBallistic();
+    e.aux = 0x10;
+    nEffectFixture::Block aux(48);
+    e.auxBlock = aux.u16(0, fadeIn).u16(4, hold).u16(8, fadeOut);
+    return e;
+}
+
+TEST_F(ParticleMotionTest, FadeModeOneRisesHoldsAndFallsThenEndsTheParticleAfterItMoved) {
+    cMotionTestKind& g = play(fadeFrames(3, 0, 2));
+    spawn(g, {}, 2, {1.0f, 0.0f, 0.0f, 0.0f});
+    cParticleNodeBase* node = g.getLiveHead();
+    auto& item = *reinterpret_cast<cParticleFadeFrames*>(g.getFadeItem(node->mIndex));
+    g.initFadeFrames(node, item);
+    EXPECT_FLOAT_EQ(item.mValue, 0.25f);
+    for (const f32 expected : {0.5f, 0.75f, 1.0f, 0.5f}) {
+        EXPECT_TRUE(g.updateParticles());
+        EXPECT_FLOAT_EQ(g.getFadeValue(node), expected);
+    }
+    EXPECT_FALSE(g.updateParticles());
+    EXPECT_EQ(g.getLiveHead(), nullptr);
+    EXPECT_FLOAT_EQ(node->current().x, 5.0f);  // moved in its last update too
+}
+
+TEST_F(ParticleMotionTest, FadeCountsFollowTheOwnersLifeFrameVolume) {
+    struct Case {
+        u32 volume, count, scaled;
+    };
+    const Case cases[] = {{0, 6, 1}, {0, 2, 1}, {0, 0, 0}, {2, 6, 6}, {1, 6, 3}, {1, 1, 1}};
+    cMotionTestKind& g = play(fadeFrames(3, 0, 2));
+    for (const Case& c : cases) {
+        mpEffect->setLifeFrameVolume(c.volume);
+        EXPECT_EQ(g.scaleFadeFrames(c.count), c.scaled) << c.count << " at " << c.volume;
+    }
+}
+
+TEST_F(ParticleMotionTest, FadeModeThreeWithoutACurveEndsEveryParticleAtItsFirstUpdate) {
+    MotionEntry e = simpleBallistic();
+    e.aux = 0x30;
+    nEffectFixture::Block aux(48);
+    e.auxBlock = aux.u16(0, 5);
+    cMotionTestKind& g = play(e);
+    spawn(g, {}, 2, {});
+    cParticleNodeBase* node = g.getLiveHead();
+    g.initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(g.getFadeItem(node->mIndex)));
+    EXPECT_FALSE(g.updateParticles());
+    EXPECT_EQ(g.getLiveHead(), nullptr);
+}
+
+TEST_F(ParticleMotionTest, PatternStepsWrapOrStopAtTheEnd) {
+    struct Case {
+        u16 flags;
+        f32 frame, expected;
+        bool keeps;
+    };
+    using S = cParticlePatternState;
+    const Case cases[] = {
+        {S::RUNNING | S::LOOP, 6.0f, 1.0f, true},
+        {S::RUNNING | S::END_AT_END, 6.0f, 7.99999f, false},
+        {S::RUNNING, 6.0f, 7.99999f, true},
+        {S::RUNNING | S::LOOP | S::BACKWARDS, 1.0f, 6.0f, true},
+        {S::RUNNING | S::BACKWARDS | S::END_AT_END, 1.0f, 0.0f, false},
+        {S::LOOP, 6.0f, 6.0f, true},  // not running
+    };
+    for (const Case& c : cases) {
+        S s;
+        s.mFlags = c.flags;
+        s.mFrameCount = 8;
+        s.mLastFrame = 7;
+        s.mFrame = c.frame;
+        s.mRate = 3.0f;
+        EXPECT_EQ(particlePatternStep(s), c.keeps) << c.flags;
+        EXPECT_FLOAT_EQ(s.mFrame, c.expected) << c.flags;
+    }
+}
+
+TEST_F(ParticleMotionTest, AFactorWithoutACurveIsStoredUnclampedInBothSlots) {
+    cMotionTestKind& g = play(simpleBallistic());
+    spawn(g, {}, 2, {});
+    cParticleNodeBase* node = g.getLiveHead();
+    g.mTypePair[0] = 200.0f;
+    g.mTypePair[1] = 0.0f;
+    const u32 counter = g.mRandomCounter2;
+    g.initParticleFactor(node);
+    EXPECT_EQ(node->mFactor88[0], 51200u);
+    EXPECT_EQ(node->mFactor88[1], 51200u);
+    EXPECT_EQ(g.mRandomCounter2, counter + 1);
+}
+
+TEST_F(ParticleMotionTest, EmissionShapesSpreadSerialsOverTheShape) {
+    cMotionTestKind& g = play(simpleBallistic());
+    const f32 box[6] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    for (u32 serial = 0; serial <= 4; ++serial) {
+        KxVector3 out;
+        g.emissionShapeOffset(out, serial, 1, 4, box, nullptr);
+        EXPECT_FLOAT_EQ(out.x, -1.0f + 0.5f * f32(serial)) << serial;
+    }
+    // A ring of radius 1 about x: serials a quarter turn apart, serial 4 on serial 0.
+    const f32 ring[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+    KxVector3 first, quarter, fifth;
+    g.emissionShapeOffset(first, 0, 4, 4, ring, nullptr);
+    g.emissionShapeOffset(quarter, 1, 4, 4, ring, nullptr);
+    g.emissionShapeOffset(fifth, 4, 4, 4, ring, nullptr);
+    expectNear(first, {0.0f, 1.0f, 0.0f, 0.0f}, "serial 0");
+    expectNear(quarter, {0.0f, 0.0f, 1.0f, 0.0f}, "serial 1");
+    expectNear(fifth, first, "serial 4");
+    // A group counter takes the draws instead of the generator's.
+    const u32 counter = g.mRandomCounter;
+    u16 group = 7;
+    g.emissionShapeOffset(first, 0, 1, 4, box, &group);
+    EXPECT_EQ(group, 9u);
+    EXPECT_EQ(g.mRandomCounter, counter);
+}
+
+TEST_F(ParticleMotionTest, AShapeCurveSizesTheShapeInsteadOfTheCommonBlock) {
+    MotionEntry e = simpleBallistic();
+    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+    // Box type 1 of count 4, half extents 9 in the block, 2 along x by the curve.
+    common.u8(120, 1).u16(160, 4).f32(96, 9.0f);
+    common.link(182, nEffectFixture::curveBlock(0, {nEffectFixture::vectorKey(0, {2, 0, 0, 0, 0, 0})}));
+    e.common = common;
+    cMotionTestKind& g = play(e);
+    for (u32 serial = 0; serial <= 4; ++serial) {
+        KxVector3 out;
+        g.commonShapeOffset(out, serial, nullptr);
+        EXPECT_FLOAT_EQ(out.x, -2.0f + f32(serial)) << serial;
+        EXPECT_FLOAT_EQ(out.y, 0.0f) << serial;
+    }
+}
+
+TEST_F(ParticleMotionTest, SynchroBoundsComeFromTheListsBlockOrElseTheGenerators) {
+    struct Case {
+        std::optional<u32> listValues;  // the list extra block's word at +4
+        bool answer, sphere, box;
+        f32 radius;
+        const char* what;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, true, true, 6.0f, "the generator's sphere and box at the joint's scale"},
+        {1u << 23, true, false, false, 0.0f, "a list block defining none of the three"},
+        {1u << 20 | 1u << 21, true, true, true, 5.0f, "the list's sphere and box"},
+    };
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        nEffectFixture::Boundary boundary;
+        boundary.radius = 5.0f;
+        boundary.boxMin = {-1, -2, -3};
+        if (c.listValues) e.listExtra = nEffectFixture::boundaryExtraBlock(0, *c.listValues, boundary);
+        cMotionTestKind& g = play(e);
+        mpEffect->mPos = {10.0f, 0.0f, 0.0f, 0.0f};
+        mJoint.mMaxScale = 3.0f;
+        g.mBoundsFlags = u8((g.mBoundsFlags & 0xF0u) | cParticleManager::BOUNDS_SPHERE | cParticleManager::BOUNDS_BOX);
+        g.mBoundsRadius = 2.0f;
+        g.mBoundsMin = {-1.0f, -1.0f, -1.0f, 0.0f};
+        cParticleSynchroBounds out{};
+        EXPECT_EQ(g.getSynchroBounds(out), c.answer) << c.what;
+        EXPECT_EQ(out.mHasSphere != 0, c.sphere) << c.what;
+        EXPECT_EQ(out.mHasBox != 0, c.box) << c.what;
+        EXPECT_FLOAT_EQ(out.mRadius, c.radius) << c.what;
+        if (c.box) EXPECT_FLOAT_EQ(out.mBoxMin.y, c.listValues ? -2.0f : -3.0f) << c.what;
+        if (c.listValues && c.sphere) EXPECT_FLOAT_EQ(out.mCentre.x, 10.0f) << c.what;
+    }
+    cMotionTestKind& g = play(simpleBallistic());
+    g.mBoundsFlags &= 0xF0u;
+    cParticleSynchroBounds none{};
+    EXPECT_FALSE(g.getSynchroBounds(none));
+}
+
+TEST(locateInCumulative, FindsTheFractionIntoTheEntryOrAnswersTheSize) {
+    const f32 table[3] = {1.0f, 3.0f, 6.0f};
+    struct Case {
+        f32 x;
+        u32 start;
+        f32 expected;
+    };
+    const Case cases[] = {{0.0f, 0, 0.0f}, {2.0f, 0, 1.5f}, {4.5f, 1, 2.5f}, {6.0f, 0, 3.0f}, {10.0f, 2, 3.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(locateInCumulative(table, 3, c.x, c.start), c.expected) << c.x;
+}
+
+MotionEntry stripPath(bool closed) {
+    MotionEntry e;
+    e.motion = 3;
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    // Linear interpolation on part 0, one subdivision; kind-data factors 1.
+    motion.u32(120, 1u | (closed ? 1u << 11 : 0u)).u32(124, 1);
+    motion.f32(80, 1.0f).f32(88, 1.0f).f32(96, 1.0f).f32(104, 1.0f);
+    e.motionBlock = motion;
+    return e;
+}
+
+TEST_F(ParticleMotionTest, AStripPathParticleAtThePathLengthStandsOnTheLastVertexOrWraps) {
+    MotionOwned<rEffectStrip> strip = lineStrip();
+    struct Case {
+        bool closed;
+        f32 distance;
+        u32 flags;
+        f32 x;
+    };
+    // The closed path runs back from 3 to 0: 6 long.
+    const Case cases[] = {{false, 3.0f, 0x400, 3.0f}, {false, 1.5f, 0, 1.5f}, {false, -1.0f, 0, 0.0f},
+                          {true, 6.0f, 0, 0.0f},      {true, 7.5f, 0, 1.5f}, {true, -1.0f, 0, 1.0f}};
+    for (const Case& c : cases) {
+        cMotionTestKind& g = play(stripPath(c.closed), strip.get());
+        ASSERT_EQ(g.updateKindData(false), 1u);
+        ASSERT_EQ(g.pathTableCount(), c.closed ? 4u : 3u);
+        cParticleMotionRecord& r = spawn(g, {}, 2, {});
+        r.mDistance[0] = c.distance;
+        KxVector3 out;
+        EXPECT_EQ(g.stripPathPosition(&r, out, 0), c.flags) << c.distance << (c.closed ? " closed" : " open");
+        expectNear(out, {c.x, 0.0f, 0.0f, 0.0f}, c.closed ? "closed" : "open");
+    }
+}
+
+TEST_F(ParticleMotionTest, StripPlacementsOutsideThePartReadNoVertex) {
+    MotionOwned<rEffectStrip> strip = lineStrip();
+    cMotionTestKind& g = play(simpleBallistic(), nullptr, strip.get());
+    struct Case {
+        u32 word;
+        u16 element, count;
+        bool inside;
+    };
+    const Case cases[] = {{0, 2, 4, true}, {0, 4, 4, false}, {0, 1, 9, false}, {1, 0, 4, false}};
+    for (const Case& c : cases) {
+        cParticlePlacement p;
+        p.mWord = c.word;
+        p.mElement = c.element;
+        p.mCount = c.count;
+        KxVector3 position, normal;
+        g.sampleCommonStrip(*strip, p, {0.0f, 0.0f, 9.0f, 0.0f}, position, normal);
+        const KxVector3 expected = c.inside ? KxVector3{f32(c.element), 0.0f, 9.0f, 0.0f} : KxVector3{0.0f, 0.0f, 9.0f, 0.0f};
+        expectNear(position, expected, "placement");
+    }
+}
+
+TEST_F(ParticleMotionTest, AnEasedStripPathStepsItsEaseCounter) {
+    struct Case {
+        bool looping;
+        u16 flags, steps, step, expected;
+    };
+    const Case cases[] = {{true, 0x800, 4, 3, 0},  {true, 0x800, 4, 0, 1},  {true, 0x1000, 4, 1, 4},
+                          {true, 0x1000, 4, 2, 1}, {false, 0x800, 4, 4, 4}, {false, 0x1000, 4, 0, 0}};
+    for (const Case& c : cases) {
+        cMotionTestKind& g = play(stripPath(c.looping));
+        cParticleMotionRecord& r = spawn(g, {}, 2, {});
+        r.mMotionFlags = c.flags;
+        r.setEaseSteps(c.steps);
+        r.setEaseStep(c.step);
+        g.advanceStripDistance(&r, 1);
+        EXPECT_EQ(r.getEaseStep(), c.expected) << c.step << (c.looping ? " looping" : " open");
+    }
+}
+
+TEST_F(ParticleMotionTest, OrbitAxisTypesPastSixLeaveThePlaneUnaligned) {
+    cParticleMotionRecord r{};
+    r.mOrbitRadius = 2.0f;
+    r.mOrbitAngle = 0.5f;
+    r.mFourth = {1.0f, 1.0f, 1.0f, 0.0f};
+    r.mDirection = {1.0f, 0.0f, 0.0f, 0.0f};
+    const KxVector3 scale{1.0f, 1.0f, 1.0f, 0.0f};
+    KxVector3 plain, aligned, unaligned;
+    particleOrbitOffset(r, plain, scale, 0);
+    particleOrbitOffsetAligned(r, unaligned, scale, 0, 7);
+    particleOrbitOffsetAligned(r, aligned, scale, 0, 2);
+    expectNear(unaligned, plain, "axis type 7");
+    // The circle lies in the xz plane: turning +Y onto +X moves it off.
+    EXPECT_GT(std::fabs(aligned.x - plain.x) + std::fabs(aligned.y - plain.y), 0.1f);
+    EXPECT_NEAR(std::hypot(plain.x - 1.0f, plain.z - 1.0f), 2.0f, 1e-3f);
+}
+
+TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {
+    MotionEntry e = simpleBallistic();
+    nEffectFixture::Block type(96);
+    e.typeBlock = type.u8(22, 5).u8(23, 3).u16(20, 100).u32(24, 3u << 8);
+    cMotionTestKind& g = play(e);
+    g.prepareFrame();  // draw type 55 before the kind sets its own
+    EXPECT_EQ(g.mPatternBase, 0u);
+    EXPECT_EQ(g.mPatternRange, 0u);
+    g.mDrawType = 10;
+    g.prepareFrame();
+    EXPECT_EQ(g.mPatternBase, 5u);
+    g.mPatternRange = 1;
+    spawn(g, {}, 2, {});
+    const u32 counter = g.mRandomCounter2;
+    g.pickTexturePattern(g.getLiveHead());
+    EXPECT_EQ(g.getLiveHead()->mFlags >> 16 & 0xFFu, 5u);
+    EXPECT_EQ(g.mRandomCounter2, counter + 1);
+    EXPECT_EQ(g.pointLightType(), 1u);  // type 3 becomes 1
+    cDraw draw;
+    g.mDrawFlags = 2;
+    EXPECT_EQ(g.calcDrawDepth(draw), 32666u);
+    g.mPrimitiveKind = 15;
+    EXPECT_EQ(g.calcDrawDepth(draw), 0u);
+}
+
+}  // namespace
+
+// An effect that plays a generated list of one fading billboard entry ends
+// itself once its one emission window is over and its last particle faded.
+TEST(ParticleEffectPlayTest, AnEffectPlaysItsFadingBillboardsToTheEndAndDeletesItself) {
+    MotionOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;  // one effect frame per update
+    nEffectFixture::Entry entry;
+    entry.type = 0;
+    entry.aux = 0x10;  // fade mode 1
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 2);
+    // Full rate and capacity, one cycle of a one-frame window.
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 4).u16(76, 1).u16(80, 1).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    entry.typeBlock = nEffectFixture::Block(624);
+    nEffectFixture::Block aux(48);
+    entry.auxBlock = aux.u16(0, 3).u16(8, 2);
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    entry.motionBlock = motion.u32(0, kMotionSimpleBit).f32(40, 1.0f);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
+    MotionOwned<rEffectList> list{kxNew<rEffectList>()};
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    // The billboard names no texture or animation: it draws untextured.
+    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags &=
+        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    MotionOwned<uEffect> effect{kxNew<uEffect>()};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list.get(), -1, -1);
+    ASSERT_EQ(effect->getGeneratorNum(), 1u);
+    auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
+    ASSERT_EQ(g->getMotionKind(), 9u);
+    effect->update();
+    EXPECT_EQ(g->getLiveCount(), 2u);
+    // Born at 0.25 and moved in the frame of their birth, the particles rise,
+    // fall and end at their fifth update; the generator ends with them.
+    u32 updates = 1;
+    while (effect->getBeFlag() != cUnit::BE_DELETE_REQUESTED && updates < 20) {
+        effect->update();
+        ++updates;
+    }
+    EXPECT_EQ(updates, 5u);
+    EXPECT_EQ(g->getLiveHead(), nullptr);
+    effect->setEffectList(nullptr);
+}
+
+namespace {
+
+TEST(ParticleFadeDirection, TheAxisTurnedByTheAnglesIsKeptLocalAndThroughTheRows) {
+    u8 params[48] = {};
+    const u32 flags = 4u << 8;  // axis +Z, rotation order 0
+    const f32 angles[3] = {0.0f, 0.0f, 0.0f};
+    std::memcpy(params, &flags, 4);
+    std::memcpy(params + 4, angles, sizeof(angles));
+    KxMatrix44 rows = KxMatrix44::identity();
+    // A quarter turn about X: +Z goes to -Y in row-vector form.
+    rows.m[2][1] = -1.0f;
+    rows.m[2][2] = 0.0f;
+    rows.m[1][1] = 0.0f;
+    rows.m[1][2] = 1.0f;
+    KxVector4 out[3];
+    particleFadeDirection(out, params, rows);
+    EXPECT_FLOAT_EQ(out[0].z, 1.0f);
+    EXPECT_FLOAT_EQ(out[1].y, -1.0f);
+    EXPECT_FLOAT_EQ(out[2].y, -1.0f);
+    EXPECT_FLOAT_EQ(out[1].z, 0.0f);
+}
+
+TEST_F(ParticleMotionTest, FadeParametersAskingForTheOcclusionDrawFollowTheSystemSwitch) {
+    cMotionTestKind& g = play(simpleBallistic());
+    struct Case {
+        u32 flags;
+        bool occlusion, answer;
+    };
+    for (const Case c : {Case{2, true, true}, Case{2, false, false}, Case{0, false, true}}) {
+        u8 given[48] = {};
+        std::memcpy(given, &c.flags, 4);
+        mpSystem->mOcclusionParticleDraw = c.occlusion;
+        u8 out[48];
+        EXPECT_EQ(g.getFadeParams(out, given), c.answer) << c.flags << " " << c.occlusion;
+        EXPECT_EQ(std::memcmp(out, given, sizeof(out)), 0);
+    }
+    mpSystem->mOcclusionParticleDraw = true;
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// A generated list of one billboard entry (simple ballistic kind, fade
+// mode 1) played on the headless device with the shader package the build
+// writes: the frames the camera captures after updates 1, 5 and 20 are
+// compared with pictures computed from the particle's position, size,
+// colour and fade over the background.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/support/PrimitivePictureFixture.h"
+
+namespace {
+
+constexpr f32 kBillboardSpeed = 0.05f;  // world units along +x per update
+constexpr f32 kBillboardSize = 2.0f;    // corners at +-1 world unit
+constexpr u32 kBillboardBackground = 64;
+
+// The fade of mode 1 with fade-in 4, hold 4 and fade-out 20 after
+// `updates` updates (the birth frame's included).
+f32 billboardFadeAfter(u32 updates) {
+    if (updates < 4) return f32(updates + 1) / 5.0f;
+    if (updates <= 8) return 1.0f;
+    return f32(28 - updates) / 20.0f;
+}
+
+class BillboardPictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpSystem = kxNew<sEffect>();
+        nEffectFixture::List fixture;
+        fixture.baseFps = 60.0f;  // one effect frame per update
+        nEffectFixture::Entry entry;
+        entry.type = 0;
+        entry.aux = 0x10;
+        entry.motion = 1;
+        nEffectFixture::Block common = nEffectFixture::commonBlock(4, 1);
+        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
+        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        nEffectFixture::Block type(624);
+        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize);  // alpha blending
+        nEffectFixture::Block aux(48);
+        entry.auxBlock = aux.u16(0, 4).u16(4, 4).u16(8, 20);
+        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        entry.motionBlock = motion.u32(0, 1u << 24).f32(40, kBillboardSpeed);
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        mpList = kxNew<rEffectList>();
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
+            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        mpEffect = addUnit<uEffect>();
+        mpEffect->startWithList(mpList, -1, -1);
+        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
+        mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
+        mpGenerator->mUnitDrawMode = 0xFF;
+    }
+    void TearDown() override {
+        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        mUnits.clear();
+        mpEffect = nullptr;
+        if (mpList != nullptr) kxDelete(mpList);
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    // The picture after `updates`: white at the fade's alpha blended over
+    // the background inside the square, whose centre moved along +x, drawn
+    // between the last two positions at the sub-frame fraction.
+    static std::vector<u8> expectedPicture(u32 updates, f32 subFrame) {
+        const f32 fade = billboardFadeAfter(updates);
+        const u32 alpha = (255u * u32(fade * 256.0f)) >> 8;
+        const f32 a = f32(alpha) / 255.0f;
+        const u8 inside = u8(std::lround(f32(kBillboardBackground) * (1.0f - a) + 255.0f * a));
+        const f32 cx = 32.0f + 16.0f * kBillboardSpeed * (f32(updates - 1) + subFrame);
+        const f32 half = 16.0f * (std::trunc(kBillboardSize) / 2.0f);
+        std::vector<u8> picture(size_t(kSize) * kSize * 4);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+                const bool covered = px >= cx - half && px < cx + half && py >= 32.0f - half && py < 32.0f + half;
+                u8* p = &picture[(size_t(y) * kSize + x) * 4];
+                p[0] = p[1] = p[2] = covered ? inside : u8(kBillboardBackground);
+                p[3] = 255;
+            }
+        }
+        return picture;
+    }
+    static void keep(const std::vector<u8>& picture, const std::string& name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
+    }
+
+    sEffect* mpSystem = nullptr;
+    std::vector<uint8_t> mBytes;
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+    cParticleGenerator* mpGenerator = nullptr;
+};
+
+TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
+    u32 updates = 0;
+    for (const u32 frame : {1u, 5u, 20u}) {
+        while (updates < frame) {
+            mpEffect->update();
+            ++updates;
+        }
+        ASSERT_EQ(mpGenerator->getLiveCount(), 1u) << frame;
+        const std::vector<u8> picture = drawFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        keep(picture, "billboard_frame_" + std::to_string(frame) + ".png");
+        const std::vector<u8> expected = expectedPicture(frame, mpGenerator->mSubFrame);
+        u32 worst = 0, worstAt = 0;
+        // The colour channels; the target's alpha holds the blend's own alpha.
+        for (size_t i = 0; i < picture.size(); ++i) {
+            if (i % 4 == 3) continue;
+            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
+            if (difference > worst) worst = difference, worstAt = u32(i);
+        }
+        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
+                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+    }
+}
+
+}  // namespace

@@ -23,6 +23,7 @@
 #include "gui_layout/GuiLayoutFixture.h"
 #include "platform/win/WindowSystem.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "sampledata/TrialPanelLayouts.h"
 
 namespace nSubPanelTest {
 
@@ -86,6 +87,7 @@ protected:
         addLayout(nSampleData::kBacklogScrollLayout, nSampleData::backlogScrollLayout());
         for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
             addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
+        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(path, layout);
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);

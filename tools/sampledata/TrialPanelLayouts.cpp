@@ -85,8 +85,87 @@ Layout lookAroundLayout() {
     return layout;
 }
 
+namespace {
+
+// A part whose face (kExamFaceSize square) sits (dx, dy) from its place; a
+// touch part also carries the hit polygon over the face.
+Animation examPartAnimation(uint32_t id, uint32_t part, const std::vector<uint32_t>& sequences, float dx, float dy,
+                            bool touch) {
+    Animation animation =
+        nLayoutParts::animationOf(id, "exam" + std::to_string(part), sequences, kTrialPanelSequenceFrames);
+    const size_t sets = sequences.size();
+    Object face = polygonOf(30, "pg_face", kExamFaceSize, kExamFaceSize, dx, dy, sets);
+    for (size_t i = 0; i < sets; ++i) {
+        const uint32_t colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, part, sequences[i]);
+        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
+    }
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face};
+    if (touch) {
+        Object hit = polygonOf(2, "pg_touch", kExamFaceSize, kExamFaceSize, dx, dy, sets);
+        hit.statics.push_back(colourParam(0));
+        animation.objects.push_back(hit);
+    }
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
+constexpr uint32_t kExamIconAnimation = 1, kExamJudgeAnimation = 2, kExamMarkAnimation = 3, kExamCursorAnimation = 4,
+                   kExamTalkAnimation = 5, kExamBarAnimation = 6;
+
+std::vector<uint32_t> examSequences(const uint32_t* first, size_t count) { return {first, first + count}; }
+
+}  // namespace
+
+Layout examMultiLayout() {
+    Layout layout = trialPanelLayoutBase();
+    layout.animations.push_back(examPartAnimation(kExamIconAnimation, 0, {1}, 0, 0, true));
+    Animation judge = examPartAnimation(kExamJudgeAnimation, 6, examSequences(kExamJudgeSequences, std::size(kExamJudgeSequences)),
+                                        0, -kExamJudgeRise, false);
+    Object mark = objectOf(40, "a_exclamation_mark", "cGUIObjChildAnimationRoot", judge.sequences.size());
+    mark.extra = childRootExtra(-1, int32_t(kExamMarkAnimation));
+    judge.objects.push_back(mark);
+    linkUnderRoot(judge.objects);
+    layout.animations.push_back(judge);
+    layout.animations.push_back(examPartAnimation(kExamMarkAnimation, 12, examSequences(kExamMarkSequences, std::size(kExamMarkSequences)),
+                                                  kExamFaceSize, -kExamJudgeRise, false));
+    layout.animations.push_back(examPartAnimation(kExamCursorAnimation, 13,
+                                                  examSequences(kExamCursorSequences, std::size(kExamCursorSequences)), 0,
+                                                  -kExamCursorRise, true));
+    layout.animations.push_back(examPartAnimation(kExamTalkAnimation, 14, {1, 10012}, 0, kExamTalkDrop, false));
+    for (uint32_t count = 2; count <= 6; ++count)
+        layout.animations.push_back(examPartAnimation(kExamBarAnimation + count - 2, 20 + count,
+                                                      examSequences(kExamBarSequences, std::size(kExamBarSequences)),
+                                                      float(count - 2) * kExamFaceSize, kExamBarDrop, false));
+    // The root null over every part, in one sibling list.
+    layout.instances.push_back(Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}});
+    auto add = [&layout](uint32_t id, const std::string& name, const std::string& className, std::vector<Param> start) {
+        layout.instances.push_back(Instance{id, name, className, NONE, NONE, std::move(start), {}});
+    };
+    for (uint32_t count = 2; count <= 6; ++count)
+        add(20 + count, "i_bar_" + std::to_string(count), "cGUIInstAnimation",
+            {intParam("AnimationId", int32_t(kExamBarAnimation + count - 2)), floatParam("PosX", kExamIconX),
+             floatParam("PosY", kExamIconY)});
+    for (uint32_t i = 0; i < 6; ++i) {
+        const float x = kExamIconX + kExamIconStep * float(i);
+        add(30 + i, "i_icon0" + std::to_string(i), "cGUIInstAnimation",
+            {intParam("AnimationId", int32_t(kExamIconAnimation)), floatParam("PosX", x), floatParam("PosY", kExamIconY)});
+        add(40 + i, "i_judge0" + std::to_string(i), "cGUIInstAnimation",
+            {intParam("AnimationId", int32_t(kExamJudgeAnimation)), floatParam("PosX", x), floatParam("PosY", kExamIconY)});
+    }
+    add(50, "i_cursor", "cGUIInstAnimation",
+        {intParam("AnimationId", int32_t(kExamCursorAnimation)), floatParam("PosX", kExamIconX), floatParam("PosY", kExamIconY)});
+    add(51, "i_talk", "cGUIInstAnimation",
+        {intParam("AnimationId", int32_t(kExamTalkAnimation)), floatParam("PosX", kExamIconX), floatParam("PosY", kExamIconY)});
+    add(52, "Null_sub00", "cGUIInstNull", {});
+    for (size_t i = 1; i + 1 < layout.instances.size(); ++i) layout.instances[i].next = uint32_t(i + 1);
+    addShowFlow(layout);
+    // GUI sequences 3-7 (the icon counts' looks) are states of the flow.
+    for (uint32_t flow = 4; flow <= 7; ++flow) layout.flows.push_back(Flow{flow, 2, "count" + std::to_string(flow), 0});
+    return layout;
+}
+
 std::vector<std::pair<const char*, Layout>> trialPanelLayouts() {
-    return {{kPursueLayout, pursueLayout()}, {kLookAroundLayout, lookAroundLayout()}};
+    return {{kPursueLayout, pursueLayout()}, {kLookAroundLayout, lookAroundLayout()}, {kExamMultiLayout, examMultiLayout()}};
 }
 
 }  // namespace nSampleData

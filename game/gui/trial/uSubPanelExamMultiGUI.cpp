@@ -51,6 +51,7 @@ constexpr s32 kMultiSeBack = 19;
 constexpr u32 kMultiEventPictureGUI = 4;
 constexpr f32 kMultiStickDead = 0.3f;
 constexpr f32 kMultiStickScale = 0.23809524f;
+constexpr f32 kMultiRateSlack = 1.0e-5f;
 
 cGUIInstAnimation* multiAnimationPart(uAppGUI& gui, const char* name) {
     cGUIInstance* part = gui.findInstance(name);
@@ -569,7 +570,8 @@ void uSubPanelExamMultiGUI::stepRest(s32 speakerSlot) {
 
 void uSubPanelExamMultiGUI::stepGlide(f32 step) {
     mCursorMoveRate += step;
-    if (mCursorMoveRate >= 1.0f) {
+    // Six steps of 1/6 reach 1 up to the float's rounding.
+    if (mCursorMoveRate >= 1.0f - kMultiRateSlack) {
         mCursorMoveRate = 0.0f;
         placeOnIcon(mpCursor, mCursorPosNext);
         mCursorPos = mCursorPosNext;

@@ -8,8 +8,6 @@
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
-#include "game/script/VXScriptPlayer.h"
-#include "game/script/uScriptPlayer.h"
 #include "gui/instance/cGUIInstAnimation.h"
 
 namespace {
@@ -25,23 +23,7 @@ constexpr u32 kPressLabel = 44;
 
 class PursueTest : public SubPanelFixture {
 protected:
-    void TearDown() override {
-        if (mpPlayer != nullptr) {
-            mpScenario->setScriptPlayer(0, nullptr);
-            kxDelete(mpPlayer);
-        }
-        SubPanelFixture::TearDown();
-    }
-    // One frame; `key` is pressed by program in it.
-    void frame(u32 key = sAppPad::BUTTON_NUM) {
-        input(noPointer());
-        triggerOnly(sAppPad::BUTTON_NUM);
-        if (key < sAppPad::BUTTON_NUM) reader().mForcedTrigger[key] = true;
-        mpUnits->update();
-        mpUnits->postMoveAll();
-        mpUnits->updateAll();
-        if (key < sAppPad::BUTTON_NUM) reader().mForcedTrigger[key] = false;
-    }
+    void frame(u32 key = sAppPad::BUTTON_NUM) { playFrame(key); }
     void frames(u32 n) {
         for (u32 f = 0; f < n; ++f) frame();
     }
@@ -56,20 +38,7 @@ protected:
     // A running script player of the current set whose speaker is `speaker`;
     // witness slots 0 (the speaker) and 1 (kWitness), the cursor on `cursor`.
     void useTrial(s32 set, s32 speaker, s32 cursor) {
-        if (set != sLauncher::EPISODE_QK) useScenarioOf(set);
-        if (set == sLauncher::EPISODE_VX) {
-            auto* player = kxNew<nVX::uScriptPlayer>();
-            player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
-            player->mTalkChrID = speaker;
-            static_cast<nVX::sScenario*>(mpScenario)->setScriptPlayer(0, player);
-            mpPlayer = player;
-        } else {
-            auto* player = kxNew<nQK::uScriptPlayer>();
-            player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING;
-            player->mTalkChrID = speaker;
-            mpScenario->setScriptPlayer(0, player);
-            mpPlayer = player;
-        }
+        runTalker(set, speaker);
         mpScenario->setStand(0, 1, kSpeaker);
         mpScenario->setStand(1, 2, kWitness);
         mCursor = cursor;
@@ -80,10 +49,6 @@ protected:
         multi().mIsCursorMoving = mCursor != 0;
     }
     u32 playerFlags() const { return mpScenario->getPlayerState(0); }
-    u32 playerLabel() const {
-        if (mpPlayer->isKindOf(&nVX::uScriptPlayer::DTI)) return static_cast<nVX::uScriptPlayer*>(mpPlayer)->mReqLabelNo;
-        return static_cast<nQK::uScriptPlayer*>(mpPlayer)->mReqLabelNo;
-    }
     // Into the pursue state, its panels offered and at rest.
     void enterPursue() {
         mpCtrl->setState(C::STATE_MULTI_PURSUE);
@@ -96,7 +61,6 @@ protected:
         ASSERT_EQ(pursue().mState, P::STATE_OFFERED);
     }
     void expectPressHandsOver(s32 set);
-    uAppGUI* mpPlayer = nullptr;
     s32 mCursor = 0;
 };
 
@@ -146,11 +110,7 @@ TEST_F(PursueTest, ButtonThirtyOneDoesNothingOnTheSpeakerOrForASpeakerWithoutSlo
         enterPursue();
         frame(P::PRESS_BUTTON);
         EXPECT_EQ(pursue().isPursuing(), c.presses) << c.what;
-        if (mpPlayer != nullptr) {
-            mpScenario->setScriptPlayer(0, nullptr);
-            kxDelete(mpPlayer);
-            mpPlayer = nullptr;
-        }
+        dropTalker();
         pursue().mState = P::STATE_HIDDEN;
         multi().setDisableCursorMove(false);
         mpCtrl->setState(C::STATE_MESSAGE);
@@ -195,7 +155,7 @@ void PursueTest::expectPressHandsOver(s32 set) {
         frame();
         EXPECT_EQ(pursue().mState, P::STATE_HIDDEN);
         EXPECT_EQ(mpCtrl->mState, C::STATE_MESSAGE);
-        EXPECT_EQ(playerLabel(), kPressLabel) << set;
+        EXPECT_EQ(talkerLabel(), kPressLabel) << set;
         EXPECT_NE(playerFlags() & 0x80u, 0u);
         EXPECT_EQ(mpScenario->getPressLabelOf(kWitness), -1) << "press tables cleared";
         EXPECT_FALSE(multi().mDisableCursorMoveFlag);

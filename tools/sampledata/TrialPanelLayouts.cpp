@@ -7,33 +7,31 @@ namespace nSampleData {
 
 namespace {
 
-using namespace nGuiLayoutFixture;
-using nLayoutParts::colourParam;
+using nGuiLayoutFixture::Animation;
+using nGuiLayoutFixture::childRootExtra;
+using nGuiLayoutFixture::floatParam;
+using nGuiLayoutFixture::Flow;
+using nGuiLayoutFixture::Instance;
+using nGuiLayoutFixture::intParam;
+using nGuiLayoutFixture::Layout;
+using nGuiLayoutFixture::NONE;
+using nGuiLayoutFixture::Object;
+using nGuiLayoutFixture::Param;
 using nLayoutParts::linkUnderRoot;
 using nLayoutParts::objectOf;
-using nLayoutParts::polygonOf;
-using nLayoutParts::visibleParam;
 
-// One part: its own animation whose face shows the sequence's colour; a
-// touch part also carries the hit polygon.
+// One part of `panel`: its own animation whose face (width x height at
+// dx, dy) shows the sequence's colour.
+Animation trialPanelAnimation(uint32_t id, TrialPanel panel, uint32_t part, const std::vector<uint32_t>& sequences,
+                              float width, float height, float dx, float dy, bool touch) {
+    return nLayoutParts::faceAnimation(id, "part" + std::to_string(part), sequences, kTrialPanelSequenceFrames, width,
+                                       height, dx, dy, touch,
+                                       [=](uint32_t sequence) { return trialPanelFaceColour(panel, part, sequence); });
+}
+
 Animation trialPanelPartAnimation(uint32_t id, TrialPanel panel, uint32_t part, const std::vector<uint32_t>& sequences,
                                   bool touch) {
-    Animation animation =
-        nLayoutParts::animationOf(id, "part" + std::to_string(part), sequences, kTrialPanelSequenceFrames);
-    const size_t sets = sequences.size();
-    Object face = polygonOf(30, "pg_face", kTrialPanelPartWidth, kTrialPanelPartHeight, 0, 0, sets);
-    for (size_t i = 0; i < sets; ++i) {
-        const uint32_t colour = trialPanelFaceColour(panel, part, sequences[i]);
-        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
-    }
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face};
-    if (touch) {
-        Object hit = polygonOf(2, "pg_touch", kTrialPanelPartWidth, kTrialPanelPartHeight, 0, 0, sets);
-        hit.statics.push_back(colourParam(0));
-        animation.objects.push_back(hit);
-    }
-    linkUnderRoot(animation.objects);
-    return animation;
+    return trialPanelAnimation(id, panel, part, sequences, kTrialPanelPartWidth, kTrialPanelPartHeight, 0, 0, touch);
 }
 
 Instance trialPanelPart(uint32_t id, const std::string& name, uint32_t animation, float x, float y, uint32_t next) {
@@ -87,26 +85,10 @@ Layout lookAroundLayout() {
 
 namespace {
 
-// A part whose face (kExamFaceSize square) sits (dx, dy) from its place; a
-// touch part also carries the hit polygon over the face.
+// A part of the bar whose face (kExamFaceSize square) sits (dx, dy) from its place.
 Animation examPartAnimation(uint32_t id, uint32_t part, const std::vector<uint32_t>& sequences, float dx, float dy,
                             bool touch) {
-    Animation animation =
-        nLayoutParts::animationOf(id, "exam" + std::to_string(part), sequences, kTrialPanelSequenceFrames);
-    const size_t sets = sequences.size();
-    Object face = polygonOf(30, "pg_face", kExamFaceSize, kExamFaceSize, dx, dy, sets);
-    for (size_t i = 0; i < sets; ++i) {
-        const uint32_t colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, part, sequences[i]);
-        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
-    }
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face};
-    if (touch) {
-        Object hit = polygonOf(2, "pg_touch", kExamFaceSize, kExamFaceSize, dx, dy, sets);
-        hit.statics.push_back(colourParam(0));
-        animation.objects.push_back(hit);
-    }
-    linkUnderRoot(animation.objects);
-    return animation;
+    return trialPanelAnimation(id, TrialPanel::EXAM_MULTI, part, sequences, kExamFaceSize, kExamFaceSize, dx, dy, touch);
 }
 
 constexpr uint32_t kExamIconAnimation = 1, kExamJudgeAnimation = 2, kExamMarkAnimation = 3, kExamCursorAnimation = 4,

@@ -127,6 +127,9 @@ void PursueTest::expectPressHandsOver(s32 set) {
         mpUnits->update();
         mpScenario->addPressLabel(kWitness, kPressLabel);
         enterPursue();
+        cUnit* window = gui().getGUI(0);
+        ASSERT_NE(window, nullptr);
+        ASSERT_LT(window->mRno & 0xFFu, 4u);
         frame(P::PRESS_BUTTON);
         ASSERT_EQ(pursue().mState, P::STATE_CUT_IN) << set;
         EXPECT_TRUE(multi().mDisableCursorMoveFlag);
@@ -140,6 +143,10 @@ void PursueTest::expectPressHandsOver(s32 set) {
         EXPECT_EQ(line->mLabelNo, 13);
         EXPECT_EQ(line->mParam0, u16(kWitness));
         EXPECT_EQ(line->mMsgFileNo, mpScenario->toGlobalScriptNo(set == sLauncher::EPISODE_QK ? 15 : 14, 0));
+        const cBackLogLine* page = log->getLine(1);
+        ASSERT_NE(page, nullptr) << "the running player filed its page first";
+        EXPECT_EQ(page->mKind, 0);
+        EXPECT_GE(window->mRno & 0xFFu, 4u) << "the message window was put into its routine 4";
         cUnit* cutIn = gui().peekGUI(1);
         ASSERT_NE(cutIn, nullptr) << "the cut-in GUI was opened";
         for (u32 f = 0; f < nSampleData::kTrialPanelSequenceFrames + 2; ++f) {

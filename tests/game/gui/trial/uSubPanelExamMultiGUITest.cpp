@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/setqk/stage/uScene.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
@@ -204,6 +205,28 @@ TEST_F(ExamMultiTest, TheRecordRoundTripsAndDamagedSlotsMarksAndModesRestoreInRa
         EXPECT_EQ(out[20], 1);
         EXPECT_EQ(out[23], 1);
     }
+}
+
+// A stage that shows no witness (here one without a layout, read as a
+// covered stage is): bar 7, the disabled looks, cursor and talk marker off,
+// and the panel not drawn.
+TEST_F(ExamMultiTest, WithoutAWitnessInViewTheBarShowsSevenAndCursorAndTalkMarkerGoOff) {
+    useWitnesses(sLauncher::EPISODE_QK);
+    enterMultiExam();
+    auto* scene = kxNew<nQK::uScene>();
+    mpScenario->setScene(scene);
+    playFrame();
+    EXPECT_EQ(sequenceOf(multi().mpBar), u32(M::SEQ_NO_WITNESS));
+    EXPECT_EQ(sequenceOf(multi().mpCursor), u32(M::SEQ_OFF));
+    EXPECT_EQ(sequenceOf(multi().mpTalk), u32(M::SEQ_OFF));
+    for (u32 i = 0; i < M::SLOT_NUM; ++i) EXPECT_EQ(sequenceOf(multi().mpJudges[i]), u32(M::SEQ_NO_WITNESS)) << i;
+    EXPECT_TRUE(multi().mIsIconDisable);
+    EXPECT_TRUE(multi().isInactive());
+    EXPECT_FALSE(multi().getDraw());
+    playFrame(59);
+    EXPECT_EQ(multi().mStat, u32(M::STAT_REST)) << "no cursor input while the icons are disabled";
+    mpScenario->setScene(nullptr);
+    kxDelete(scene);
 }
 
 TEST_F(ExamMultiTest, QueriesFollowTheCursorAndTheShownBar) {

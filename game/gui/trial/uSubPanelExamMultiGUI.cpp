@@ -604,40 +604,37 @@ void uSubPanelExamMultiGUI::stepDrag() {
     const sAppPad::cPad* reader = sAppPad::getReader();
     const bool held = reader != nullptr && reader->isOn(sAppPad::BUTTON_POINTER);
     const s32 last = s32(mIconNum) - 1;
+    f32 x = mpCursor != nullptr ? mpCursor->getPosX() : iconX(mCursorPos);
     if (held) {
         s32 pointer = 0;
         if (!pointerInPanel(&pointer)) return;
-        f32 x = f32(pointer);
+        x = f32(pointer);
         x = x < iconX(0) ? iconX(0) : x > iconX(last) ? iconX(last) : x;
-        s32 left = 0;
-        while (left < last && iconX(left + 1) <= x) ++left;
-        const s32 right = left < last ? left + 1 : left;
-        const bool towardLeft = x < iconX(mCursorPos) || (x == iconX(mCursorPos) && mCursorPos == right);
-        mCursorPos = towardLeft ? right : left;
-        mCursorPosNext = towardLeft ? left : right;
-        const f32 span = iconX(mCursorPosNext) - iconX(mCursorPos);
-        mCursorMoveRate = span != 0.0f ? (x - iconX(mCursorPos)) / span : 1.0f;
-        if (mpCursor != nullptr) mpCursor->setPosX(x);
-        return;
     }
-    const f32 x = mpCursor != nullptr ? mpCursor->getPosX() : iconX(mCursorPos);
+    // The icons on either side of x.
     s32 left = 0;
     while (left < last && iconX(left + 1) <= x) ++left;
     const s32 right = left < last ? left + 1 : left;
-    if (iconX(left) == x) {
+    if (held) {
+        // The pointer came from mCursorPos's side.
+        const bool fromRight = mCursorPos >= right && right != left;
+        mCursorPos = fromRight ? right : left;
+        mCursorPosNext = fromRight ? left : right;
+    } else if (iconX(left) == x) {
         mCursorPos = mCursorPosNext = left;
     } else {
-        mCursorPos = x - iconX(left) <= iconX(right) - x ? right : left;
-        mCursorPosNext = mCursorPos == right ? left : right;
-        if (x - iconX(left) <= iconX(right) - x) mCursorPosNext = left;
+        // The nearer icon; a tie goes left.
+        mCursorPosNext = x - iconX(left) <= iconX(right) - x ? left : right;
+        mCursorPos = mCursorPosNext == left ? right : left;
     }
-    mCursorMoveRate = 0.0f;
-    if (mpCursor != nullptr && mpCursor->getPosX() == iconX(mCursorPos) && mCursorPos == mCursorPosNext) {
+    const f32 span = iconX(mCursorPosNext) - iconX(mCursorPos);
+    mCursorMoveRate = span != 0.0f ? (x - iconX(mCursorPos)) / span : 1.0f;
+    if (mpCursor != nullptr) mpCursor->setPosX(x);
+    if (held) return;
+    if (x == iconX(mCursorPos) && mCursorPos == mCursorPosNext) {
+        mCursorMoveRate = 0.0f;
         setStat(STAT_REST);
     } else {
-        mCursorPos = mCursorPosNext == left ? right : left;
-        const f32 span = iconX(mCursorPosNext) - iconX(mCursorPos);
-        mCursorMoveRate = span != 0.0f ? (x - iconX(mCursorPos)) / span : 1.0f;
         setStat(STAT_GLIDE);
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/setqk/stage/uScene.h"
@@ -135,6 +136,32 @@ TEST_F(ExamMultiTest, ADragStartsOnlyFivePixelsFromTheTouchPoint) {
     EXPECT_EQ(multi().mStat, u32(M::STAT_REST)) << "4 pixels";
     playFrame(sAppPad::BUTTON_NUM, pointer(x + 5.0f, y, true));
     EXPECT_EQ(multi().mStat, u32(M::STAT_DRAG)) << "5 pixels";
+}
+
+// Dragged a third of the way to the next icon and released: the cursor
+// glides back to the nearer icon; past half way it glides on.
+TEST_F(ExamMultiTest, AReleasedDragGlidesToTheNearerIcon) {
+    for (const auto& c : {std::pair{0.3f, 0}, std::pair{0.7f, 1}}) {
+        useWitnesses(sLauncher::EPISODE_QK);
+        enterMultiExam();
+        const f32 x = nSampleData::kExamIconX + 10.0f;
+        const f32 y = nSampleData::kExamIconY - nSampleData::kExamCursorRise + 10.0f;
+        const f32 to = nSampleData::kExamIconX + nSampleData::kExamIconStep * c.first;
+        playFrame(sAppPad::BUTTON_NUM, pointer(x, y, false));
+        playFrame(sAppPad::BUTTON_NUM, pointer(x, y, true, true));
+        playFrame(sAppPad::BUTTON_NUM, pointer(x + 20.0f, y, true));
+        ASSERT_EQ(multi().mStat, u32(M::STAT_DRAG));
+        playFrame(sAppPad::BUTTON_NUM, pointer(to, y, true));
+        EXPECT_FLOAT_EQ(multi().mpCursor->getPosX(), to) << "the cursor follows the pointer";
+        EXPECT_NEAR(multi().mCursorMoveRate, c.first, 1e-3f);
+        playFrame(sAppPad::BUTTON_NUM, pointer(to, y, false));
+        EXPECT_EQ(multi().mCursorPosNext, c.second) << c.first;
+        for (u32 f = 0; f < 10 && multi().mStat != M::STAT_REST; ++f) playFrame();
+        EXPECT_EQ(multi().getCursorPos(), c.second) << c.first;
+        EXPECT_FLOAT_EQ(multi().mpCursor->getPosX(), nSampleData::kExamIconX + nSampleData::kExamIconStep * f32(c.second));
+        mpCtrl->setState(C::STATE_MESSAGE);
+        untilSettled();
+    }
 }
 
 // A zero screen scale or SclX leaves the dragged cursor where it is.

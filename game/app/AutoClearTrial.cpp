@@ -374,13 +374,13 @@ bool sAutoPlay::stepExamChoice() {
     if (multi == nullptr || manager == nullptr) return true;
     const u8 automode = autoMode();
     if (automode == 1) {
-        if (multi->getCursor() == mChoiceTarget) pressButton(BUTTON_DECIDE, false);
+        if (u32(multi->getCursorPos()) == mChoiceTarget) pressButton(BUTTON_DECIDE, false);
         return true;
     }
     if (automode != 2) return true;
-    bool own = multi->mOwnChoice != 0;
-    bool marker = !multi->isMarkerHidden();
-    u32 designated = multi->mDesignated;
+    bool own = multi->mMarkActive;
+    bool marker = !multi->isCursorOff();
+    u32 designated = u32(multi->mMarkIndex);
     if (isVX()) {
         const uCourtRecordGUI* record = courtRecord();
         const bool statusB1 = manager->isStatusB01();
@@ -398,7 +398,7 @@ bool sAutoPlay::stepExamChoice() {
         return true;
     }
     const u32 target = own ? designated : mChoiceTarget;
-    const u32 cursor = multi->getCursor();
+    const u32 cursor = u32(multi->getCursorPos());
     if (cursor == target) {
         pressButton(BUTTON_DECIDE, false);
         if (own) mPageTimer = mStepWait;

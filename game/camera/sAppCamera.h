@@ -63,6 +63,16 @@ public:
     void setBottomScreenMode(u32 mode);
     u32 getBottomScreenMode() const { return mBottomScreenMode; }
     void setViewSwitch(bool on) { mViewSwitch = on; }
+    // The camera switch: stored; 0 and 1 also set the first viewport flag
+    // to the value and the second to its negation.
+    void setCameraSwitch(u32 value) {
+        mCameraSwitch = value;
+        if (value > 1) return;
+        mViewportFlag[0] = u8(value);
+        mViewportFlag[1] = u8(value == 0 ? 1 : 0);
+    }
+    u32 mCameraSwitch = 0;
+    u8 mViewportFlag[2] = {};
     bool getViewSwitch() const { return mViewSwitch; }
     // Viewport 0's width over 1920 and height over 1080.
     f32 getScreenScaleX() const;

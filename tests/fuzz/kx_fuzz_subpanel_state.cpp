@@ -7,7 +7,11 @@
 // panel must come to rest. Then the controller's words and the page-clear
 // panel's 20-byte record are restored from the bytes that follow, and 30
 // frames of state requests to both (numbers outside their ranges
-// included), pad buttons and message-input words run.
+// included), pad buttons and message-input words run. Last, the
+// multi-witness panel's 24-byte record, the pursue panel's 8 and the
+// look-around panel's byte are restored and 20 frames of the three run:
+// cursor slots stay below the icon count, the mark inside -1..5, the
+// tutorial mode inside 0-2, and the two press panels stay undrawn.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +29,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/subpanel/uSubPanelPageClearGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/QKScenario.h"
@@ -34,6 +39,7 @@
 #include "gui/instance/cGUIInstance.h"
 #include "platform/win/WindowSystem.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "sampledata/TrialPanelLayouts.h"
 
 namespace {
 
@@ -86,6 +92,14 @@ struct Systems {
         mpPageClear = panelOf<uSubPanelPageClearGUI>(mpCtrl);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
+        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(*mpResources, path, layout);
+        mpMulti = panelOf<uSubPanelExamMultiGUI>(mpCtrl);
+        mpPursue = panelOf<uSubPanelPursueGUI>(mpCtrl);
+        mpCancel = panelOf<uSubPanelMimawasuCancelGUI>(mpCtrl);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(mpMulti);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PURSUE].set(mpPursue);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].set(mpCancel);
+        for (u32 i = 0; i < 3; ++i) mpScenario->setStand(i, s32(i), s32(i) + 5);
     }
     std::unique_ptr<nWin::System> mWindows;
     sAppGUI* mpGUI;
@@ -100,6 +114,9 @@ struct Systems {
     uSubPanelButtonGUI* mpButtons;
     uSubPanelChoiceGUI* mpChoices;
     uSubPanelPageClearGUI* mpPageClear;
+    uSubPanelExamMultiGUI* mpMulti;
+    uSubPanelPursueGUI* mpPursue;
+    uSubPanelMimawasuCancelGUI* mpCancel;
     uPointOutCtrl mPointOut;
     uMsgInput mMsgInput;
 };
@@ -132,6 +149,48 @@ void checkPageClear(const uSubPanelPageClearGUI& panel, s32 requested) {
     if (!layout->mTwoPanels) check(panel.mpInstIconR == nullptr && panel.mpInstBaseR == nullptr);
     check(u32(panel.mState) < u32(uSubPanelPageClearGUI::STATE_NUM) || panel.mState == requested);
     check(!panel.isShown());
+}
+
+void checkTrialPanels(const Systems& s) {
+    const uSubPanelExamMultiGUI& multi = *s.mpMulti;
+    check(multi.mIconNum >= 2 && multi.mIconNum <= uSubPanelExamMultiGUI::SLOT_NUM);
+    check(multi.mCursorPos >= 0 && multi.mCursorPos < s32(multi.mIconNum));
+    check(multi.mCursorPosNext >= 0 && multi.mCursorPosNext < s32(multi.mIconNum));
+    check(multi.mMarkIndex >= -1 && multi.mMarkIndex < s32(uSubPanelExamMultiGUI::SLOT_NUM));
+    check(multi.mTutorialMode >= 0 && multi.mTutorialMode <= 2);
+    check(multi.mStat <= uSubPanelExamMultiGUI::STAT_DRAG);
+    check(s.mpPursue->mState >= 0 && s.mpPursue->mState <= uSubPanelPursueGUI::STATE_HAND_OVER);
+    check(s.mpCancel->mState == 0 || s.mpCancel->mState == 1);
+    check(!s.mpPursue->isShown() && !s.mpCancel->isShown());
+}
+
+// The three records from `data` at `next` (zero past the end), then frames
+// with pad buttons and talkers the following bytes choose.
+void runTrialPanels(Systems& s, const uint8_t* data, size_t size, size_t next) {
+    const auto byteAt = [&](size_t& at) { return at < size ? data[at++] : uint8_t(0); };
+    u8 multi[uSubPanelExamMultiGUI::RECORD_BYTES];
+    u8 pursue[uSubPanelPursueGUI::RECORD_BYTES];
+    u8 cancel[uSubPanelMimawasuCancelGUI::RECORD_BYTES];
+    for (u8& byte : multi) byte = byteAt(next);
+    for (u8& byte : pursue) byte = byteAt(next);
+    for (u8& byte : cancel) byte = byteAt(next);
+    s.mpMulti->restoreState(multi);
+    s.mpPursue->restoreState(pursue);
+    s.mpCancel->restoreState(cancel);
+    checkTrialPanels(s);
+    for (int frame = 0; frame < 20; ++frame) {
+        s.mpPad->update();
+        const uint8_t key = byteAt(next);
+        s.mpPad->mReaders[0].mTrigger[key % sAppPad::BUTTON_NUM] = true;
+        if ((key & 0x40) != 0) s.mpMulti->raiseMarkQK(key % 8 + 4);
+        if ((key & 0x80) != 0) (void)s.mpMulti->closeMark();
+        step(*s.mpMulti);
+        step(*s.mpPursue);
+        step(*s.mpCancel);
+        checkTrialPanels(s);
+    }
+    u8 out[uSubPanelExamMultiGUI::RECORD_BYTES];
+    s.mpMulti->storeState(out);
 }
 
 }  // namespace
@@ -205,5 +264,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < 60 && s.mpChoices->getMode() != uSubPanelChoiceGUI::MODE_OFF; ++frame)
         step(*s.mpChoices);
     check(!s.mpChoices->isBusy());
+    runTrialPanels(s, data, size, next);
     return 0;
 }

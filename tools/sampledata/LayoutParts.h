@@ -68,4 +68,29 @@ inline Object messageOf(uint32_t id, const std::string& name, float x, float y, 
     return text;
 }
 
+// A part's own animation whose "pg_face" polygon (width x height at dx, dy)
+// shows each sequence in the colour `colourOf(sequence)` gives (hidden for
+// 0); a touch part also carries a "pg_touch" polygon over the face.
+template <class ColourOf>
+Animation faceAnimation(uint32_t id, const std::string& name, const std::vector<uint32_t>& sequences, uint32_t frames,
+                        float width, float height, float dx, float dy, bool touch, ColourOf colourOf) {
+    Animation animation = animationOf(id, name, sequences, frames);
+    const size_t sets = sequences.size();
+    Object face = polygonOf(30, "pg_face", width, height, dx, dy, sets);
+    for (size_t i = 0; i < sets; ++i) {
+        const uint32_t colour = colourOf(sequences[i]);
+        // A set's statics stay until another set changes them: each set says both.
+        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
+    }
+    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face};
+    if (touch) {
+        // The touch polygon is only hit, never seen.
+        Object hit = polygonOf(2, "pg_touch", width, height, dx, dy, sets);
+        hit.statics.push_back(colourParam(0));
+        animation.objects.push_back(hit);
+    }
+    linkUnderRoot(animation.objects);
+    return animation;
+}
+
 }  // namespace nSampleData::nLayoutParts

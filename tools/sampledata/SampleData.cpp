@@ -10,6 +10,7 @@
 #include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "sampledata/TrialPanelLayouts.h"
 #include "texture/TextureWriter.h"
 
 #include <algorithm>
@@ -1294,6 +1295,8 @@ Archive subPanelArchive(const std::string&) {
         const char* path = uSubPanelPageClearGUI::layoutOf(s32(kind))->mpPath;
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(pageClearLayout(kind)).bytes)));
     }
+    for (const auto& [path, layout] : trialPanelLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     return archive;
 }
 

@@ -148,21 +148,9 @@ namespace {
 // sequence's colour; a base also carries the touch polygon.
 Animation pageClearPartAnimation(uint32_t id, uint32_t kind, uint32_t part, bool base) {
     const std::vector<uint32_t> sequences(std::begin(kPageClearSequences), std::end(kPageClearSequences));
-    Animation animation = nLayoutParts::animationOf(id, "panel" + std::to_string(part), sequences, kPageClearSequenceFrames);
-    const size_t sets = sequences.size();
-    Object face = polygonOf(30, "pg_face", kPageClearPartSize, kPageClearPartSize, 0, 0, sets);
-    for (size_t i = 0; i < sets; ++i) {
-        const uint32_t colour = pageClearFaceColour(kind, part, sequences[i]);
-        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
-    }
-    animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), face};
-    if (base) {
-        Object touch = polygonOf(2, "pg_touch", kPageClearPartSize, kPageClearPartSize, 0, 0, sets);
-        touch.statics.push_back(colourParam(0));
-        animation.objects.push_back(touch);
-    }
-    linkUnderRoot(animation.objects);
-    return animation;
+    return nLayoutParts::faceAnimation(id, "panel" + std::to_string(part), sequences, kPageClearSequenceFrames,
+                                       kPageClearPartSize, kPageClearPartSize, 0, 0, base,
+                                       [=](uint32_t sequence) { return pageClearFaceColour(kind, part, sequence); });
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 KX_DEFINE_CLASS(uCourtRecordGUI, uAppGUI, 0);
 
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
 
 bool uCourtRecordGUI::canPresent() const {
@@ -145,6 +147,38 @@ u32 uCourtRecordGUI::getListCount() const {
     u32 count = 0;
     while (count < LIST_MAX && mListIds[count] != 0) ++count;
     return count;
+}
+
+namespace {
+
+// The scenario's lists (set nVX derives from set nQK's class), or null.
+nQK::sScenario* courtRecordItemScenario() {
+    sScenario* current = sScenario::getCurrent();
+    if (current == nullptr || !(current->isKindOf(&nQK::sScenario::DTI) || current->isKindOf(&nVX::sScenario::DTI)))
+        return nullptr;
+    return static_cast<nQK::sScenario*>(current);
+}
+
+}  // namespace
+
+void uCourtRecordGUI::startGetItem(u32 type, u32 id) {
+    nQK::sScenario* scenario = courtRecordItemScenario();
+    if (type > 1 || scenario == nullptr) return;
+    if (type == 0)
+        scenario->addEvidence(id);
+    else
+        scenario->addCast(id);
+    ++mItemShows;
+}
+
+void uCourtRecordGUI::startUpdateItem(u32 type, u32 id, u32 newId) {
+    nQK::sScenario* scenario = courtRecordItemScenario();
+    if (type > 1 || scenario == nullptr) return;
+    if (type == 0)
+        scenario->replaceEvidence(id, newId);
+    else
+        scenario->replaceCast(id, newId);
+    ++mItemShows;
 }
 
 void uCourtRecordGUI::setCursor(s32 entry) {

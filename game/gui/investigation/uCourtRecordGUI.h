@@ -102,6 +102,13 @@ public:
     s32 getCheckKind() const { return mCheckKind >= 0 && mCheckKind <= 3 ? mCheckKind : 0; }
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
     u32 getListCount() const;
+    // The get-item and update-item displays: the entry goes into (or
+    // replaces one of) the scenario's evidence (type 0) or profile (type 1)
+    // list and is shown; other types do nothing (least form: the shows are
+    // counted).
+    void startGetItem(u32 type, u32 id);
+    void startUpdateItem(u32 type, u32 id, u32 newId);
+    u32 mItemShows = 0;
     // Opening and closing last mOpeningFrames moves (least form).
     s32 mOpeningFrames = 1;
     s32 mOpeningLeft = 0;

@@ -303,17 +303,17 @@ void uSubPanelCtrlGUI::applyMultiWitnessGuide(bool pursue) {
     const uSubPanelExamMultiGUI* multi = getExamMultiGUI();
     if (multi == nullptr) return;
     const bool statement = sceA(23);
-    if (!pursue && (multi->mScriptDisabled || multi->mInactive || (!statement && multi->mStat == 1))) {
+    if (!pursue && (multi->isScriptDisabled() || multi->isInactive() || (!statement && multi->mStat == 1))) {
         fileGuide(statement ? 10 : 1);
         return;
     }
     const u32 base = pursue ? 5 : 2;
     const u32 offset = statement ? 9 : 0;
-    if (multi->mCanMoveLeft && multi->mCanMoveRight)
+    if (multi->canMoveLeft() && multi->canMoveRight())
         fileGuide(base + 2 + offset);
-    else if (multi->mCanMoveLeft)
+    else if (multi->canMoveLeft())
         fileGuide(base + 1 + offset);
-    else if (multi->mCanMoveRight)
+    else if (multi->canMoveRight())
         fileGuide(base + offset);
 }
 

@@ -339,8 +339,8 @@ void showPanel(C& ctrl, s32 code, s32 prev) {
             multi->show(prev == C::STATE_CROSS_EXAM || prev == C::STATE_BATTLE_EXAM);
         break;
     case 27:
-        if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->openPanel();
-        if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->openPanel();
+        if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->show();
+        if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->show();
         if (uMsgWndGUI* window = elementMessageWindow()) {
             window->setSpeaker(1);
             window->showParts();
@@ -474,8 +474,8 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
         if (uSubPanelExamMultiGUI* multi = ctrl.getExamMultiGUI()) multi->hide();
         break;
     case 27:
-        if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->closePanel();
-        if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->closePanel();
+        if (uSubPanelPursueGUI* pursue = ctrl.getPursueGUI()) pursue->hide();
+        if (uSubPanelMimawasuCancelGUI* cancel = ctrl.getMimawasuCancelGUI()) cancel->hide();
         if (uMsgWndGUI* window = elementMessageWindow()) {
             window->close(false);
             window->hideParts();

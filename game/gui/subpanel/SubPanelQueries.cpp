@@ -138,13 +138,53 @@ s32 runningScriptWindowId() {
     return ofRunningPlayer<s32>([](const auto& player) { return s32(player.mID); }, -1);
 }
 
-void raiseRunningScriptFlags(u32 bits) {
+
+namespace {
+
+// `act` on the running player of the current set (sets 1 and 2 only).
+template <class Act>
+void withRunningPlayer(Act act) {
     sScenario* current = sScenario::getCurrent();
     if (episodeSet() == 1) {
-        if (auto* player = runningPlayerIn<nVX::sScenario>(current)) player->mFlag[0] |= bits;
+        if (auto* player = runningPlayerIn<nVX::sScenario>(current)) act(*player);
     } else if (episodeSet() == 2) {
-        if (auto* player = runningPlayerIn<nQK::sScenario>(current)) player->mFlag[0] |= bits;
+        if (auto* player = runningPlayerIn<nQK::sScenario>(current)) act(*player);
     }
+}
+
+constexpr u32 kRunningScriptJumpBit = 0x80;
+
+}  // namespace
+
+bool runningTalkCharacter(s32* character) {
+    bool found = false;
+    withRunningPlayer([&](const auto& player) {
+        *character = player.mTalkChrID;
+        found = true;
+    });
+    return found;
+}
+
+void requestRunningScriptJump(u32 label) {
+    withRunningPlayer([label](auto& player) {
+        player.mReqLabelNo = label;
+        player.mFlag[0] |= kRunningScriptJumpBit;
+    });
+}
+
+void raiseRunningScriptFlags(u32 bits) {
+    withRunningPlayer([bits](auto& player) { player.mFlag[0] |= bits; });
+}
+
+void logRunningScriptPage() {
+    withRunningPlayer([](auto& player) { player.addBackLogLine(); });
+}
+
+nQK::sScenario* setScenario() {
+    sScenario* current = sScenario::getCurrent();
+    if (current == nullptr || !(current->isKindOf(&nQK::sScenario::DTI) || current->isKindOf(&nVX::sScenario::DTI)))
+        return nullptr;
+    return static_cast<nQK::sScenario*>(current);
 }
 
 f32 pageIconFrame() {

@@ -7,6 +7,9 @@
 #include "platform/types.h"
 
 class cUnit;
+namespace nQK {
+class sScenario;
+}
 
 namespace nSubPanel {
 
@@ -41,6 +44,15 @@ const char* runningScriptText();
 // gets added to its first flag word.
 s32 runningScriptWindowId();
 void raiseRunningScriptFlags(u32 bits);
+// The running player's talking character; false without a running player.
+bool runningTalkCharacter(s32* character);
+// The running player jumps to `label` at its next step (jump-request bit 0x80).
+void requestRunningScriptJump(u32 label);
+// The running player files its current page in the back log.
+void logRunningScriptPage();
+// The current scenario manager of either set as the set nQK class both
+// derive from (their witness, press and item tables), or null.
+nQK::sScenario* setScenario();
 // The frame the page icons follow (the set nQK manager keeps it; 0 elsewhere).
 f32 pageIconFrame();
 

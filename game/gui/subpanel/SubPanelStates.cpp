@@ -8,6 +8,7 @@
 #include "game/gui/subpanel/SubPanelCourtStates.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/SubPanelSystemStates.h"
+#include "game/gui/subpanel/SubPanelTrialStates.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
@@ -168,14 +169,7 @@ void pagePresentRun(C& ctrl) {
     ctrl.mLocalRno = PAGE_PRESENT_DONE;
 }
 
-// ---- Run steps of the choice and point-out states ----
-
-// The choice column's decision is confirmed once the player made it.
-void choiceRun(C& ctrl) {
-    uSubPanelChoiceGUI* choice = ctrl.getChoiceGUI();
-    if (choice != nullptr && choice->getMode() == uSubPanelChoiceGUI::MODE_SELECT && choice->isDecided())
-        choice->setMode(uSubPanelChoiceGUI::MODE_DECIDE);
-}
+// ---- Run step of the point-out state ----
 
 // A press of the point-out button (kind 1 or 31) decides the point-out once
 // it is up; the set's event word tells the script.
@@ -215,15 +209,20 @@ void saveEnter(C& ctrl) {
 
 constexpr Row kEmpty = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 constexpr Row kDefault = {nullptr, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
-// The cross-examination and detail rows keep the shared do-nothing routine
-// in their enter and leave first-frame slots; the jury battle's run waits.
-constexpr Row kDefaultQuietStart = {nullptr, defaultEnter, defaultLeave, nullptr, nothing, nothing};
-constexpr Row kBattle = {nothing, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+// The cross-examination, message and detail rows keep the shared do-nothing
+// routine in their enter and leave first-frame slots; the jury battle's run
+// waits; the item states have no run routine.
+namespace T = nSubPanelTrialStates;
+constexpr Row kCrossExam = {T::crossExamRun, defaultEnter, defaultLeave, nullptr, nothing, nothing};
+constexpr Row kBattleExam = {T::battleExamRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
+constexpr Row kBattle = {nothing, defaultEnter, T::battleLeave, nullptr, nullptr, nullptr};
+constexpr Row kChoice = {T::choiceRun, T::choiceEnter, T::choiceLeave, nullptr, nullptr, nullptr};
+constexpr Row kGetItem = {nullptr, T::itemEnter, T::itemLeave, nullptr, T::getItemStart, nullptr};
+constexpr Row kUpdateItem = {nullptr, T::itemEnter, T::itemLeave, nullptr, T::updateItemStart, nullptr};
 constexpr Row kMessage = {messageRun, messageEnter, messageLeave, nullptr, nothing, nothing};
 constexpr Row kMenuOnly = {menuOnlyRun, defaultEnter, menuOnlyLeave, nullptr, nullptr, nullptr};
 constexpr Row kPagePresent = {pagePresentRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kHold = {nothing, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
-constexpr Row kChoice = {choiceRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kPointOut = {pointOutRun, pointOutEnter, pointOutLeave, nullptr, nullptr, nullptr};
 
 namespace S = nSubPanelSystemStates;
@@ -246,15 +245,14 @@ constexpr Row kTalkPresent = {R::talkPresentRun, defaultEnter, R::presentEndLeav
 constexpr Row kCFileLocked = {R::lockedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButtonLeave, nullptr, nullptr, nullptr};
 
-// Rows whose own routines belong to the trial, investigation, point-out,
+// Rows whose own routines belong to the investigation, point-out,
 // 3D-evidence, dial-lock and pair-reasoning states run the default enter and
-// leave until those routines come: 4, 9, 10, 19, 20, 22-24, 27-30, 39-43
-// (16 has its run step already).
+// leave until those routines come: 19, 20, 22-24, 39-43.
 constexpr Row kRoutines[C::STATE_NUM] = {
-    kEmpty,       kMessage,  kMessage,  kMessage, kDefaultQuietStart, kCFilePresent, kEmpty, kMessage, kMessage, kDefault,
+    kEmpty,       kMessage,  kMessage,  kMessage, kCrossExam, kCFilePresent, kEmpty, kMessage, kMessage, kBattleExam,
     kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDefault,
-    kDefault,     kTalkPresent, kDefault, kDefault, kDefault, kPointOut, kBackLog, kDefault, kDefault, kDefault,
-    kDefault,     kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
+    kDefault,     kTalkPresent, kDefault, kDefault, kDefault, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
+    kUpdateItem,  kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
     kDefault,     kDefault,  kDefault,  kDefault, kCFileLocked, kDetailButton, kHold,
 };
 

@@ -423,7 +423,7 @@ u3DEvidenceThrustCtrl* uSubPanelCtrlGUI::getEvidenceThrustCtrl() const {
 
 bool uSubPanelCtrlGUI::isExamMultiActive() const {
     const uSubPanelExamMultiGUI* panel = getExamMultiGUI();
-    return panel != nullptr && panel->isActive();
+    return panel != nullptr && !panel->isInactive();
 }
 
 uSubPanelCtrlGUI* uSubPanelCtrlGUI::getCurrent() {

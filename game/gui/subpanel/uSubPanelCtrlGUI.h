@@ -230,6 +230,8 @@ public:
     u32 mGetItemType = 0;
     u32 mGetItemId = 0;
     u32 mGetItemNewId = 0;
+    // The choice state's toggle between the kind-29 and the back look.
+    u8 mChoiceToggle = 0;
     s32 mGuideState = 0;
     s32 mSavedChrCount = 0;
     s32 mSavedChr[SAVED_CHR_NUM] = {-1, -1};

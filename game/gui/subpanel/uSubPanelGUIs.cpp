@@ -4,14 +4,11 @@
 
 // Abstract in the class tree (each set's panels derive from some of them),
 // yet the controller's set-up creates each through its class record.
-KX_DEFINE_CLASS(uSubPanelExamMultiGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelPursueGUI, uSubPanelBaseGUI, 0);
-KX_DEFINE_CLASS(uSubPanelMimawasuCancelGUI, uSubPanelBaseGUI, 0);
 
 bool uSubPanelTopicGUI::allTopicsHeard() const {
     for (u32 i = 0; i < getTopicCount(); ++i) {
@@ -33,10 +30,3 @@ void uSubPanelBattleHitGUI::move() {
     uSubPanelBaseGUI::move();
     if (mHitLeft > 0) --mHitLeft;
 }
-
-void uSubPanelExamMultiGUI::show(bool fromCrossExamination) {
-    if (fromCrossExamination) mWaitNoWitnessView = 1;
-    playLeastMove(mStat, 1);
-}
-
-void uSubPanelExamMultiGUI::hide() { playLeastMove(mStat, 2); }

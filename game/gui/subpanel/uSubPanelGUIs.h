@@ -7,62 +7,8 @@
 #include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
-// The multi-witness panel: its cursor, the entry it designates in its own
-// choice mode, and its marker.
-class uSubPanelExamMultiGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelExamMultiGUI)
-
-public:
-    u32 getCursor() const { return mCursor; }
-    bool isMarkerHidden() const { return mMarkerHidden; }
-    bool isActive() const { return mActive; }
-    bool mActive = false;
-
-    // ---- What the controller's elements call (least form) ----
-    // Shown (mStat 1) and hidden (mStat 2); entered from a cross-examination
-    // sets the wait byte. Busy for mBusyFrames moves after each.
-    void show(bool fromCrossExamination);
-    void hide();
-    s32 mStat = 0;
-    u8 mWaitNoWitnessView = 0;
-    // What the button guide asks of the cursor (least form: set by the
-    // panel's owner).
-    bool mScriptDisabled = false;
-    bool mInactive = false;
-    bool mCanMoveLeft = false;
-    bool mCanMoveRight = false;
-    u32 mCursor = 0;
-    u8 mOwnChoice = 0;
-    u32 mDesignated = 0;
-    bool mMarkerHidden = false;
-
-    // ---- The bar, lock, highlight and mode the trial commands set ----
-    // The bar of 2-6 seats; other counts show none (0).
-    void showBar(u32 seats) { mBarSeats = seats >= 2 && seats <= 6 ? seats : 0; }
-    bool isBarShown() const { return mBarSeats != 0; }
-    void setLocked(bool on) { mLocked = on; }
-    void highlightWitness(s32 character) { mHighlighted = character; }
-    void unhighlightWitness() { mHighlighted = 0; }
-    // 0 at rest, 1 choosing, 2 the choice of the panel's own.
-    void setMode(s32 mode) { mMode = mode; }
-    u32 mBarSeats = 0;
-    bool mLocked = false;
-    s32 mHighlighted = 0;
-    s32 mMode = 0;
-
-    // ---- What a plain statement's page end asks of it ----
-    // Whether it takes the input for itself this frame, whether the touch
-    // point lies on it, and whether it lets the wheel through (least form:
-    // set by its owner; the wheel goes through by default).
-    bool isClaimingInput() const { return mClaimingInput; }
-    bool isPointerOnPanel() const { return mPointerOnPanel; }
-    bool isWheelFree() const { return mWheelFree; }
-    bool isWheelPassed() const { return mWheelPassed; }
-    bool mClaimingInput = false;
-    bool mPointerOnPanel = false;
-    bool mWheelFree = true;
-    bool mWheelPassed = false;
-};
+// The multi-witness panel.
+#include "game/gui/trial/uSubPanelExamMultiGUI.h"
 
 // The jury panel: the juror the player points at, and the seats of a jury
 // hit (least form: the seats are set by the panel's owner, -1 for none).
@@ -212,28 +158,6 @@ public:
 // The command-button panel, with its buttons.
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 
-// The pursue panel of the multi-witness cross-examination (least form: its
-// step). Steps: 0 hidden, 1 offered, 2 press cut-in running, 3 waiting for
-// the cut-in GUI, 4 handing over to the script.
-class uSubPanelPursueGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelPursueGUI)
-
-public:
-    // A press is under way; the buttons wait.
-    bool isPursuing() const { return mState >= 2 && mState <= 4; }
-    bool isBusy() const override { return uSubPanelBaseGUI::isBusy() || isPursuing(); }
-    // Offered and withdrawn by the controller's look-around state.
-    void openPanel() { playLeastMove(mState, 1); }
-    void closePanel() { playLeastMove(mState, 0); }
-    s32 mState = 0;
-};
-
-// The cancel panel of the look-around state (least form: its step).
-class uSubPanelMimawasuCancelGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelMimawasuCancelGUI)
-
-public:
-    void openPanel() { playLeastMove(mState, 1); }
-    void closePanel() { playLeastMove(mState, 0); }
-    s32 mState = 0;
-};
+// The pursue and look-around cancel panels of the multi-witness states.
+#include "game/gui/subpanel/uSubPanelMimawasuCancelGUI.h"
+#include "game/gui/subpanel/uSubPanelPursueGUI.h"

@@ -431,20 +431,20 @@ TEST_F(AutoClearTrialTest, TheMultiWitnessPanelGoesToItsTargetThenDecides) {
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_LIST_FORWARD));
     EXPECT_FLOAT_EQ(autoPlay().mPageTimer, autoPlay().mStepWait);
     clearPresses();
-    multi->mCursor = 2;
+    multi->mCursorPos = 2;
     autoPlay().mPageTimer = -1.0f;
     EXPECT_TRUE(autoPlay().stepExamChoice());
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
     // In its own choice mode the designated entry is the target.
     clearPresses();
-    multi->mOwnChoice = 1;
-    multi->mDesignated = 0;
+    multi->mMarkActive = true;
+    multi->mMarkIndex = 0;
     autoPlay().mPageTimer = -1.0f;
     EXPECT_TRUE(autoPlay().stepExamChoice());
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_LIST_BACK));
     // A hidden marker decides at once.
     clearPresses();
-    multi->mMarkerHidden = true;
+    multi->setShown(false);
     autoPlay().mPageTimer = -1.0f;
     EXPECT_TRUE(autoPlay().stepExamChoice());
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));

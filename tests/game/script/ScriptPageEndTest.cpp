@@ -153,14 +153,14 @@ protected:
         for (const bool multiWitness : {true, false}) {
             SCOPED_TRACE(multiWitness ? "multi-witness" : "one witness");
             s.mStatus = multiWitness ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
-            multi->mLocked = true;
+            multi->mDisableFlag_script = true;
             typePage(23);
             p.mRoutineNo = 5;
             button(0).mProc = 9;
             frameWith(0);
             EXPECT_EQ(p.mRoutineNo, 6u);
             EXPECT_EQ(mpPanel->mStateNext, multiWitness ? 7 : 1);
-            EXPECT_EQ(multi->mLocked, !multiWitness);
+            EXPECT_EQ(multi->isScriptDisabled(), !multiWitness);
             p.mRoutineNo = 0;
             p.mPageClearType = 0;
             this->text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
@@ -430,7 +430,7 @@ TEST_F(VXPageEndTest, TheMultiWitnessPanelAndAutoPlayHoldAPlainStatement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        multi->mClaimingInput = c.claiming;
+        multi->mIsCursorMoving = c.claiming;
         typePage(68);
         frameWith(0, 6);
         ASSERT_EQ(p.mRoutineNo, 1u);
@@ -859,14 +859,14 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         s.mJuryTests[2] = c.passed;
         s.mStatus = c.multi ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
         sound.mpSound->mCurrentBgmNo = 3;
-        multi->mLocked = true;
+        multi->mDisableFlag_script = true;
         typePage(23);
         p.mRoutineNo = 14;
         jury.mHit->mPressed = true;
         frameWith(0);
         ASSERT_EQ(p.mRoutineNo, 15u);
         EXPECT_EQ(mpPanel->mState, c.state);
-        EXPECT_EQ(multi->mLocked, c.state != 7) << "the multi-witness panel unlocked with state 7";
+        EXPECT_EQ(multi->isScriptDisabled(), c.state != 7) << "the multi-witness panel unlocked with state 7";
         EXPECT_EQ(sound.mpSound->mCurrentBgmNo, 3) << "only set nQK forgets its stream request";
         EXPECT_GT(mpCutIn->playOut(), 0u);
         frameWith(0);

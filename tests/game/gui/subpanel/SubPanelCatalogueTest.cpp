@@ -2,7 +2,7 @@
 // row, and a walk from the message state into every state and back that
 // checks the phases, the return states, the buttons each state shows and
 // the page-clear modes of its elements.
-// Rows whose own routines come with the trial, investigation, point-out,
+// Rows whose own routines come with the investigation, point-out,
 // 3D-evidence, dial-lock and pair-reasoning states are marked
 // 'L' (left): until then their slots hold the default enter and leave, or
 // nothing.
@@ -38,16 +38,16 @@ struct CatalogueRow {
 
 const CatalogueRow kCatalogue[C::STATE_NUM] = {
     {0, "------", {}},           {1, "mmm-nn", {26, 6, 7}},  {2, "mmm-nn", {}},
-    {3, "mmm-nn", {}},           {4, "Ldd-nn", {0, 7, 6, 27}}, {5, "odo---", {1, 5}},
+    {3, "mmm-nn", {}},           {4, "odd-nn", {0, 7, 6, 27}}, {5, "odo---", {1, 5}},
     {6, "------", {}},           {7, "mmm-nn", {26, 7, 6}},  {8, "mmm-nn", {26, 7, 6}},
-    {9, "Ldd---", {0, 26, 7, 6}}, {10, "ndL---", {28}},      {11, "ooo---", {5}},
+    {9, "odd---", {0, 26, 7, 6}}, {10, "ndo---", {28}},      {11, "ooo---", {5}},
     {12, "odo---", {26, 7, 6}},  {13, "odd---", {}},         {14, "ooo-nn", {5}},
-    {15, "ooo-nn", {}},         {16, "oLL---", {26, 7, 6}}, {17, "odo---", {1, 6, 7}},
+    {15, "ooo-nn", {}},         {16, "ooo---", {26, 7, 6}}, {17, "odo---", {1, 6, 7}},
     {18, "ood---", {1, 6, 7}},   {19, "LLLL--", {26, 7}},    {20, "LddL--", {7, 5, 26}},
     {21, "odo---", {1, 5}},      {22, "LLL--L", {26, 7, 5}}, {23, "LLL--L", {26, 7}},
     {24, "LLL---", {5}},         {25, "ooo---", {26, 1, 7, 6}}, {26, "ooo-no", {}},
-    {27, "-LL-L-", {}},          {28, "-LL-L-", {}},         {29, "-LL-L-", {}},
-    {30, "-LL-L-", {}},          {31, "-dd---", {}},         {32, "-dd---", {}},
+    {27, "-oo-o-", {}},          {28, "-oo-o-", {}},         {29, "-oo-o-", {}},
+    {30, "-oo-o-", {}},          {31, "-dd---", {}},         {32, "-dd---", {}},
     {33, "odd---", {1}},         {34, "odd---", {}},         {35, "ood---", {}},
     {36, "ood---", {}},          {37, "ood---", {}},         {38, "odd---", {}},
     {39, "LLL---", {1}},         {40, "LLL---", {}},         {41, "LLL---", {5}},

@@ -16,6 +16,8 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/script/VXScriptPlayer.h"
+#include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -23,6 +25,7 @@
 #include "gui_layout/GuiLayoutFixture.h"
 #include "platform/win/WindowSystem.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "sampledata/TrialPanelLayouts.h"
 
 namespace nSubPanelTest {
 
@@ -86,6 +89,7 @@ protected:
         addLayout(nSampleData::kBacklogScrollLayout, nSampleData::backlogScrollLayout());
         for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
             addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
+        for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(path, layout);
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);
@@ -104,6 +108,7 @@ protected:
         ASSERT_FALSE(mpCtrl->isChangingState());
     }
     void TearDown() override {
+        dropTalker();
         for (uAppGUI* panel : mPanels) kxDelete(panel);
         gui().closeAll();
         mpUnits->update();
@@ -158,6 +163,47 @@ protected:
         }
     }
     sAppPad::cPad& reader() { return mpPad->mReaders[0]; }
+    // A scenario manager of `set` whose script player 0 runs with `flags`
+    // (besides its running bit) and speaks as `speaker`.
+    void runTalker(s32 set, s32 speaker, u32 flags = 0) {
+        dropTalker();
+        if (mpLauncher->getEpisodeSet() != set) useScenarioOf(set);
+        if (set == sLauncher::EPISODE_VX) {
+            auto* player = kxNew<nVX::uScriptPlayer>();
+            player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING | flags;
+            player->mTalkChrID = speaker;
+            static_cast<nVX::sScenario*>(mpScenario)->setScriptPlayer(0, player);
+            mpTalker = player;
+        } else {
+            auto* player = kxNew<nQK::uScriptPlayer>();
+            player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING | flags;
+            player->mTalkChrID = speaker;
+            mpScenario->setScriptPlayer(0, player);
+            mpTalker = player;
+        }
+    }
+    void dropTalker() {
+        if (mpTalker == nullptr) return;
+        mpScenario->setScriptPlayer(0, nullptr);
+        kxDelete(mpTalker);
+        mpTalker = nullptr;
+    }
+    u32 talkerLabel() const {
+        if (mpTalker->isKindOf(&nVX::uScriptPlayer::DTI)) return static_cast<nVX::uScriptPlayer*>(mpTalker)->mReqLabelNo;
+        return static_cast<nQK::uScriptPlayer*>(mpTalker)->mReqLabelNo;
+    }
+    uAppGUI* mpTalker = nullptr;
+    // One frame of every unit's three passes with the pointer of `mouse`;
+    // app pad button `key` is pressed by program in it.
+    void playFrame(u32 key = sAppPad::BUTTON_NUM, const Mouse& mouse = noPointer()) {
+        input(mouse);
+        triggerOnly(sAppPad::BUTTON_NUM);
+        if (key < sAppPad::BUTTON_NUM) reader().mForcedTrigger[key] = true;
+        mpUnits->update();
+        mpUnits->postMoveAll();
+        mpUnits->updateAll();
+        if (key < sAppPad::BUTTON_NUM) reader().mForcedTrigger[key] = false;
+    }
     // A fresh scenario manager of `set` as the current one, its panel
     // commands available.
     void useScenarioOf(s32 set) {

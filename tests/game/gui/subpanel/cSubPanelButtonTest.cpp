@@ -312,6 +312,11 @@ TEST_F(SubPanelButtonTest, Kind20ConfirmsAMoveOnlyToAnOpenPlaceAwayFromHereAndKi
 TEST_F(SubPanelButtonTest, TheMultiWitnessPressPanelsHoldTheKeysInTheirBusySteps) {
     uSubPanelPursueGUI pursue;
     uSubPanelMimawasuCancelGUI cancel;
+    // The controller's own panels go back at the end, so that it deletes them.
+    cUnitRef madePursue;
+    cUnitRef madeCancel;
+    madePursue.set(mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PURSUE].get());
+    madeCancel.set(mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].get());
     mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PURSUE].set(&pursue);
     mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].set(&cancel);
     show();
@@ -326,8 +331,8 @@ TEST_F(SubPanelButtonTest, TheMultiWitnessPressPanelsHoldTheKeysInTheirBusySteps
         triggerOnly(6);
         EXPECT_TRUE(mButton.isPressed()) << "look-around cancel step " << step;
     }
-    mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PURSUE].set(nullptr);
-    mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].set(nullptr);
+    mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PURSUE].set(madePursue.get());
+    mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].set(madeCancel.get());
 }
 
 TEST_F(SubPanelButtonTest, Kinds12And25AnswerOnlyToAClickOfThePointer) {

@@ -118,7 +118,7 @@ TEST_F(SubPanelCtrlPanelsTest, TheQueriesOfTheButtonsFollowTheControllersState) 
     cUnitRef made;
     made.set(mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].get());
     mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(&multi);
-    multi.mActive = true;
+    multi.setShown(true);
     EXPECT_TRUE(mpCtrl->isExamMultiActive());
     mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(made.get());
 

@@ -248,16 +248,16 @@ void witnessesAndSeats(Fixture& f, bool writesZero) {
         f.run("S543", words);
         EXPECT_EQ(s.findWitness(9), -1) << words;
     }
-    // The bar shows for 2-6 used seats only; 529 waits in every case.
+    // The icon count follows 2-6 used seats; other counts are ignored (the
+    // panel keeps its two icons); 529 waits in every case.
     f.run("S531");
-    const u32 expected[7] = {0, 0, 2, 3, 4, 5, 6};
+    const u32 expected[7] = {2, 2, 2, 3, 4, 5, 6};
     for (s32 seats = 0; seats <= 6; ++seats) {
         if (seats > 0) f.run("S532", (std::to_string(seats - 1) + " 1 2").c_str());
         f.run("S532", "-1 1 2");
         f.run("S532", "6 1 2");
         EXPECT_TRUE(f.run("S529")) << seats;
-        EXPECT_EQ(f.mMulti->mBarSeats, expected[seats]) << seats;
-        EXPECT_EQ(f.mMulti->isBarShown(), seats >= 2) << seats;
+        EXPECT_EQ(f.mMulti->mIconNum, expected[seats]) << seats;
     }
 }
 

@@ -22,7 +22,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"

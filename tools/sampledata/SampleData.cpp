@@ -9,6 +9,7 @@
 #include "sampledata/ScreenArt.h"
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "sampledata/TrialSamples.h"
 #include "texture/TextureWriter.h"
 
 #include <algorithm>
@@ -1285,6 +1286,8 @@ Archive overlayArchive(const std::string&) {
     for (const auto& [path, layout] : overlayLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(eventcutLayout()).bytes)));
+    for (const auto& [path, layout] : trialLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     return archive;
 }
 

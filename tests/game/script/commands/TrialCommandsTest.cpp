@@ -23,6 +23,10 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/trial/uTestimonyGUI.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "sampledata/TrialSamples.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -711,3 +715,35 @@ TEST_F(VXTrialCommandTest, MovesAreLoggedUnderTheirShownPlace) {
 }
 
 }  // namespace
+
+// ---- The testimony caption ----
+
+// Command 194 with argument 1 where the scene's place chooses no sequence
+// shows the caption and files its guide but keeps the off sequence; 0
+// hides it again with kind 0.
+template <class Fixture>
+void captionCommand(Fixture& f) {
+    Owned<sResource> manager(kxNew<sResource>());
+    InMemoryResources resources;
+    ASSERT_NE(resources.load(*manager, &rGUI::DTI, uTestimonyGUI::LAYOUT,
+                             nGuiLayoutFixture::build(nSampleData::courtCaptionLayout()).bytes),
+              nullptr);
+    {
+        Owned<uTestimonyGUI> caption(kxNew<uTestimonyGUI>());
+        caption->init();
+        ASSERT_NE(caption->mpCaption, nullptr);
+        f.gui().setGUI(3, caption.get());
+        EXPECT_FALSE(f.run("S194", "1"));
+        EXPECT_TRUE(caption->isShown());
+        EXPECT_EQ(caption->mpCaption->getSequenceId(), uTestimonyGUI::SEQUENCE_OFF);
+        EXPECT_EQ(f.gui().getButtonGuideCount(), 1u);
+        caption->setCaption(uTestimonyGUI::KIND_SECOND, 1);
+        EXPECT_FALSE(f.run("S194", "0"));
+        EXPECT_FALSE(caption->isShown());
+        EXPECT_EQ(caption->mKind, uTestimonyGUI::KIND_TESTIMONY);
+        f.gui().setGUI(3, nullptr);
+    }
+    resources.releaseAll(*manager);
+}
+TEST_F(QKTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand(*this); }
+TEST_F(VXTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand(*this); }

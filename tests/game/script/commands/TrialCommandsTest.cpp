@@ -723,10 +723,12 @@ TEST_F(VXTrialCommandTest, MovesAreLoggedUnderTheirShownPlace) {
 // hides it again with kind 0.
 template <class Fixture>
 void captionCommand(Fixture& f) {
-    Owned<sResource> manager(kxNew<sResource>());
+    // The fixture's manager, which the cut-in's layout came from.
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
     InMemoryResources resources;
-    ASSERT_NE(resources.load(*manager, &rGUI::DTI, uTestimonyGUI::LAYOUT,
-                             nGuiLayoutFixture::build(nSampleData::courtCaptionLayout()).bytes),
+    ASSERT_NE(resources.loadMapped(*manager, &rGUI::DTI, uTestimonyGUI::LAYOUT,
+                                   nGuiLayoutFixture::build(nSampleData::courtCaptionLayout()).bytes),
               nullptr);
     {
         Owned<uTestimonyGUI> caption(kxNew<uTestimonyGUI>());

@@ -38,7 +38,8 @@ protected:
             if (object != nullptr) kxDelete(object);
         PictureRender::TearDown();
     }
-    // The band's centre, through the layout's mapping onto the target.
+    // A point inside the band whether or not the layout is scaled onto the
+    // smaller target: the band's centre scaled.
     u32 bandPixel(const std::vector<u8>& picture) const {
         const f32 scaleX = f32(kWidth) / f32(nSampleData::kTrialLayoutWidth);
         const f32 scaleY = f32(kHeight) / f32(nSampleData::kTrialLayoutHeight);

@@ -24,6 +24,8 @@
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/screen/sAppEffect.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "sampledata/TrialSamples.h"
@@ -749,3 +751,47 @@ void captionCommand(Fixture& f) {
 }
 TEST_F(QKTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand(*this); }
 TEST_F(VXTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand(*this); }
+
+// ---- The cross-examination balloons ----
+
+// 575 opens the set's balloon on the left (569, set QK, on the right), 577
+// waits while it appears and 576 starts its close.
+template <class Fixture>
+void balloonCommands(Fixture& f, bool qk) {
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
+    InMemoryResources resources;
+    ASSERT_NE(resources.loadMapped(*manager, &rGUI::DTI, uExamBalloonGUIImpl::LAYOUT,
+                                   nGuiLayoutFixture::build(nSampleData::examBalloonLayout()).bytes),
+              nullptr);
+    auto* balloons = static_cast<uExamBalloonGUI*>(f.gui().getGUI(48));
+    ASSERT_NE(balloons, nullptr);
+    ASSERT_TRUE(balloons->isKindOf(&uExamBalloonGUI::DTI));
+    balloons->init();
+    uExamBalloonGUIImpl& first = *balloons->getBalloon(0);
+    const auto idOf = [qk](const uExamBalloonGUIImpl& b) { return qk ? b.mChrIdQK : b.mChrIdVX; };
+    EXPECT_FALSE(f.run("S575", "12"));
+    EXPECT_EQ(idOf(first), 12);
+    EXPECT_TRUE(first.mIsLeft);
+    EXPECT_EQ(first.getRoutine(), uExamBalloonGUIImpl::ROUTINE_WAIT_FLASH);
+    EXPECT_TRUE(f.run("S577")) << "waits while the balloon appears";
+    sAppEffect::getInstance()->getFlashEffect(0)->stop();
+    for (u32 frame = 0; frame < 30 && f.waits(); ++frame) {
+        balloons->update();
+        f.player().runExtendRoutine();
+    }
+    EXPECT_FALSE(f.waits());
+    EXPECT_EQ(first.getRoutine(), uExamBalloonGUIImpl::ROUTINE_HOLD);
+    EXPECT_FALSE(f.run("S576", "12"));
+    EXPECT_EQ(first.getRoutine(), uExamBalloonGUIImpl::ROUTINE_CLOSE);
+    if (qk) {
+        EXPECT_FALSE(f.run("S569", "13"));
+        EXPECT_EQ(balloons->getBalloon(1)->mChrIdQK, 13);
+        EXPECT_FALSE(balloons->getBalloon(1)->mIsLeft);
+    }
+    f.gui().close(48);
+    f.mSystems.step(2);
+    resources.releaseAll(*manager);
+}
+TEST_F(QKTrialCommandTest, TheBalloonCommandsOpenWaitAndClose) { balloonCommands(*this, true); }
+TEST_F(VXTrialCommandTest, TheBalloonCommandsOpenWaitAndClose) { balloonCommands(*this, false); }

@@ -24,6 +24,8 @@
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uScene.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
 #include "game/support/InMemoryResources.h"
@@ -720,11 +722,14 @@ TEST_F(VXTrialCommandTest, MovesAreLoggedUnderTheirShownPlace) {
 
 // ---- The testimony caption ----
 
-// Command 194 with argument 1 where the scene's place chooses no sequence
-// shows the caption and files its guide but keeps the off sequence; 0
-// hides it again with kind 0.
-template <class Fixture>
+// Command 194 with argument 1 at place 5, which chooses no sequence, shows
+// the caption and files its guide but keeps the off sequence; 0 hides it
+// again with kind 0.
+template <class Scene, class Fixture>
 void captionCommand(Fixture& f) {
+    Owned<Scene> scene(kxNew<Scene>());
+    scene->mPlaceNo = 5;
+    f.scenario().setScene(scene.get());
     // The fixture's manager, which the cut-in's layout came from.
     sResource* manager = sResource::getInstance();
     ASSERT_NE(manager, nullptr);
@@ -747,10 +752,11 @@ void captionCommand(Fixture& f) {
         EXPECT_EQ(caption->mKind, uTestimonyGUI::KIND_TESTIMONY);
         f.gui().setGUI(3, nullptr);
     }
+    f.scenario().setScene(nullptr);
     resources.releaseAll(*manager);
 }
-TEST_F(QKTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand(*this); }
-TEST_F(VXTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand(*this); }
+TEST_F(QKTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand<nQK::uScene>(*this); }
+TEST_F(VXTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand<nVX::uScene>(*this); }
 
 // ---- The cross-examination balloons ----
 

@@ -59,6 +59,9 @@ void registerTrialCommands(uScriptPlayer::Dispatch& d) {
     registerSharedTrialCommands(d);
     d.setHandler({269}, &P::cmdShowCutInWithSe);
     d.setHandler({569}, &P::cmdOpenExamBalloonAlt);
+    // The second caption is the QK set's.
+    d.setHandler({559}, &P::cmdShowCrossExamCaption);
+    d.setHandler({560}, &P::cmdHideCrossExamCaption);
     d.setHandler({282}, &P::cmdWaitMentalGauge);
 }
 

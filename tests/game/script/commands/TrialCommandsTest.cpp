@@ -441,8 +441,8 @@ struct TrialRow {
 
 constexpr TrialRow kRows[] = {
     {kQK | kVX, "S031", "1 2", kHolds},  {kQK | kVX, "S191", "", 1},         {kQK | kVX, "S190", "1 12", 0},
-    {kQK | kVX, "S192", "", 0},          {kQK | kVX, "S194", "1", 0},        {kQK | kVX, "S559", "", 0},
-    {kQK | kVX, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
+    {kQK | kVX, "S192", "", 0},          {kQK | kVX, "S194", "1", 0},        {kQK, "S559", "", 0},
+    {kQK, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
     {kQK | kVX, "S558", "2", 1},         {kQK | kVX, "S558", "0", kHolds},   {kQK | kVX, "S199", "", 0},
     {kQK | kVX, "S200", "", 1},          {kQK | kVX, "S201", "3", kHolds},   {kQK | kVX, "S225", "0 6 40 1", kHolds},
     {kQK | kVX, "S231", "0 6 40 6 50 1", kHolds},
@@ -501,9 +501,9 @@ void runTrialRows(Fixture& f, u8 set) {
 TEST_F(QKTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kQK); }
 TEST_F(VXTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kVX); }
 
-// The cut-in with its SE and the other balloon variant are the QK set's.
+// The cut-in with its SE, the other balloon variant and the second caption are the QK set's.
 TEST_F(VXTrialCommandTest, TheQKSetsOwnTrialCommandsDoNothing) {
-    for (const char* code : {"S269", "S569"}) {
+    for (const char* code : {"S269", "S569", "S559", "S560"}) {
         EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(parse(code, "").id), nullptr) << code;
         EXPECT_FALSE(run(code, "2 12 0 5")) << code;
         ASSERT_NE(mCutIn.get(), nullptr);

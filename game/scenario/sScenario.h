@@ -69,6 +69,17 @@ public:
     s32 getCourtMode() const { return mCourtMode; }
     s32 mCourtMode = 0;
 
+    // ---- The display flag word ----
+    // Bits the screens that cover the trial's overlays set while they do:
+    // the testimony caption and the cross-examination balloons keep running
+    // but are not drawn.
+    static constexpr u32 DISPLAY_CAPTION_HIDDEN = 1u << 0;
+    static constexpr u32 DISPLAY_BALLOONS_HIDDEN = 1u << 1;
+    void setDisplayFlag(u32 bits, bool on) { mDisplayFlag = on ? mDisplayFlag | bits : mDisplayFlag & ~bits; }
+    bool isCaptionHidden() const { return (mDisplayFlag & DISPLAY_CAPTION_HIDDEN) != 0; }
+    bool isBalloonHidden() const { return (mDisplayFlag & DISPLAY_BALLOONS_HIDDEN) != 0; }
+    u32 mDisplayFlag = 0;
+
     // ---- The add-on content's state ----
     // 2 once an add-on message file could not be loaded.
     static constexpr s32 ADDON_STATE_MISSING = 2;

@@ -7,11 +7,17 @@
 // picture stays inside the table and the pan/zoom finite and in order. The
 // 8 bytes after those, when present, are the text pages' record: a restored
 // page is shown only when its row exists, and stores back as it was shown.
+// The 2 bytes after those, when present, are the testimony caption's
+// record and the 96 after them the cross-examination balloons': both are
+// restored over the generated trial layouts and run for some frames; a
+// balloon keeps a routine of 0-7 once it was set up, and both store back
+// what they show.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 #include <cmath>
+#include <vector>
 
 #include "BackLogFuzzSupport.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -19,6 +25,9 @@
 #include "game/table/sAppTable.h"
 #include "render/texture/rTexture.h"
 #include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/trial/uTestimonyGUI.h"
+#include "sampledata/TrialSamples.h"
 
 namespace {
 
@@ -86,6 +95,60 @@ void checkTextPages(const uint8_t* record) {
     pages->hideTextPage(0);
 }
 
+// The trial layouts, loaded once into the fuzz systems' manager.
+void loadTrialLayouts(BackLogFuzzSystems& systems) {
+    static std::vector<std::vector<uint8_t>> images;
+    if (!images.empty()) return;
+    for (const auto& [path, layout] : nSampleData::trialLayouts()) {
+        images.push_back(nGuiLayoutFixture::build(layout).bytes);
+        auto* entry = static_cast<rGUI*>(systems.mpResource->createEntry(&rGUI::DTI, path, 0, 0));
+        if (entry == nullptr || !entry->loadImage(images.back().data(), u32(images.back().size()))) std::abort();
+        entry->addState(cResource::STATE_LOADED);
+    }
+}
+
+void checkTestimony(BackLogFuzzSystems& systems, const uint8_t* record) {
+    loadTrialLayouts(systems);
+    static uTestimonyGUI* caption = [] {
+        auto* gui = kxNew<uTestimonyGUI>();
+        gui->init();
+        return gui;
+    }();
+    if (caption->mpCaption == nullptr) std::abort();
+    caption->restoreState(record);
+    for (int frame = 0; frame < 3; ++frame) caption->update();
+    uint8_t stored[uTestimonyGUI::RECORD_BYTES] = {};
+    caption->storeState(stored);
+    if (stored[0] != (record[0] != 0 ? 1 : 0) || stored[1] != record[1]) std::abort();
+    caption->setCaption(0, 0);
+}
+
+void checkBalloons(BackLogFuzzSystems& systems, const uint8_t* record) {
+    loadTrialLayouts(systems);
+    static uExamBalloonGUI* balloons = [] {
+        auto* gui = kxNew<uExamBalloonGUI>();
+        gui->init();
+        return gui;
+    }();
+    balloons->restoreState(record);
+    for (int frame = 0; frame < 6; ++frame) balloons->update();
+    for (u32 i = 0; i < uExamBalloonGUI::BALLOON_NUM; ++i) {
+        const uExamBalloonGUIImpl* balloon = balloons->getBalloon(i);
+        if (balloon == nullptr || !balloon->isSetUp()) std::abort();
+        if (balloon->getRoutine() < 0 || balloon->getRoutine() > uExamBalloonGUIImpl::ROUTINE_CLOSE) std::abort();
+    }
+    uint8_t stored[uExamBalloonGUI::RECORD_BYTES] = {};
+    balloons->storeState(stored);
+    balloons->restoreState(stored);
+    uint8_t again[uExamBalloonGUI::RECORD_BYTES] = {};
+    balloons->storeState(again);
+    for (u32 i = 0; i < uExamBalloonGUI::BALLOON_NUM; ++i)
+        if (std::memcmp(stored + i * 16, again + i * 16, 9) != 0 || std::memcmp(stored + i * 16 + 12, again + i * 16 + 12, 4) != 0)
+            std::abort();
+    const uint8_t idle[uExamBalloonGUI::RECORD_BYTES] = {};
+    balloons->restoreState(idle);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -111,5 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= eventcutAt + uEventcutGUI::RECORD_BYTES) runEventcutRecord(systems, data + eventcutAt);
     const size_t textcutAt = eventcutAt + uEventcutGUI::RECORD_BYTES;
     if (size >= textcutAt + uTextcutGUI::RECORD_BYTES) checkTextPages(data + textcutAt);
+    const size_t testimonyAt = textcutAt + uTextcutGUI::RECORD_BYTES;
+    if (size >= testimonyAt + uTestimonyGUI::RECORD_BYTES) checkTestimony(systems, data + testimonyAt);
+    const size_t balloonsAt = testimonyAt + uTestimonyGUI::RECORD_BYTES;
+    if (size >= balloonsAt + uExamBalloonGUI::RECORD_BYTES) checkBalloons(systems, data + balloonsAt);
     return 0;
 }

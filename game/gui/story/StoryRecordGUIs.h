@@ -6,8 +6,8 @@
 // its record in the game block whole; what they show comes later.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
-#include "game/gui/story/uExamBalloonGUI.h"
-#include "game/gui/story/uTestimonyGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/trial/uTestimonyGUI.h"
 
 // A GUI whose only state so far is one record.
 #define KX_RECORD_GUI(Name, Bytes)                                            \

@@ -9,7 +9,7 @@
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
@@ -303,9 +303,9 @@ void uSubPanelPursueGUI::press(s32 witness) {
         if (set == 1) pursueResetCharacters<cPursueSetVX>(*scenario);
         if (set == 2) pursueResetCharacters<cPursueSetQK>(*scenario);
     }
-    // The landed balloon GUI has one balloon; its close is the hide of all.
+    // Every balloon goes at once, without its close sequence.
     if (gui != nullptr) {
-        if (auto* balloons = pursueGuiAs<uExamBalloonGUI>(gui->peekGUI(48))) balloons->close(balloons->mCharacter);
+        if (auto* balloons = pursueGuiAs<uExamBalloonGUI>(gui->peekGUI(48))) balloons->closeAll();
     }
     uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::ownerOf(this);
     if (uSubPanelExamMultiGUI* multi = ctrl != nullptr ? ctrl->getExamMultiGUI() : nullptr) {

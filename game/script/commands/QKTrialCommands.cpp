@@ -17,9 +17,9 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
-#include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
-#include "game/gui/story/uTestimonyGUI.h"
+#include "game/gui/trial/uTestimonyGUI.h"
 #include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/TintFaders.h"
@@ -59,6 +59,9 @@ void registerTrialCommands(uScriptPlayer::Dispatch& d) {
     registerSharedTrialCommands(d);
     d.setHandler({269}, &P::cmdShowCutInWithSe);
     d.setHandler({569}, &P::cmdOpenExamBalloonAlt);
+    // The second caption is the QK set's.
+    d.setHandler({559}, &P::cmdShowCrossExamCaption);
+    d.setHandler({560}, &P::cmdHideCrossExamCaption);
     d.setHandler({282}, &P::cmdWaitMentalGauge);
 }
 

@@ -228,6 +228,30 @@ protected:
         set->mTEXTCUT = kxNew<std::remove_pointer_t<decltype(set->mTEXTCUT)>>();
         mpTextPageTables = set;
     }
+    // Each balloon holds a character of each set of its own (restored as
+    // holding, whatever routine it had).
+    static void fillBalloons(uExamBalloonGUI& balloons, u32 seed) {
+        std::array<u8, uExamBalloonGUI::RECORD_BYTES> record{};
+        for (u32 i = 0; i < uExamBalloonGUI::BALLOON_NUM; ++i) {
+            u8* one = record.data() + i * uExamBalloonGUIImpl::RECORD_BYTES;
+            const s32 vx = s32(seed + i + 1), qk = s32(seed + i + 20), routine = s32(1 + (seed + i) % 6);
+            std::memcpy(one, &vx, 4);
+            std::memcpy(one + 4, &qk, 4);
+            one[8] = u8((seed + i) % 2);
+            std::memcpy(one + 12, &routine, 4);
+        }
+        balloons.restoreState(record.data());
+    }
+    static void expectBalloons(const uExamBalloonGUI& balloons, u32 seed) {
+        for (u32 i = 0; i < uExamBalloonGUI::BALLOON_NUM; ++i) {
+            const uExamBalloonGUIImpl* balloon = balloons.getBalloon(i);
+            ASSERT_NE(balloon, nullptr);
+            EXPECT_EQ(balloon->mChrIdVX, s32(seed + i + 1)) << i;
+            EXPECT_EQ(balloon->mChrIdQK, s32(seed + i + 20)) << i;
+            EXPECT_EQ(balloon->mIsLeft, (seed + i) % 2 != 0) << i;
+            EXPECT_EQ(balloon->getRoutine(), uExamBalloonGUIImpl::ROUTINE_HOLD) << i;
+        }
+    }
     void useTextPageTable(bool vx) {
         nScriptPlayerServices::useTables(nullptr);
         kxDelete(mpTextPageTables);
@@ -240,7 +264,8 @@ protected:
         fillWindow(*gui<uMsgWndGUI>(37), seed + 2);
         vx ? fill(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3) : fill(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3);
         fillBackLog(*gui<uBackLogGUI>(2), seed + 4);
-        fill(gui<uTestimonyGUI>(3)->mRecord, seed + 5);
+        // Without its layout the caption stays hidden; the kind is kept whatever it is.
+        gui<uTestimonyGUI>(3)->setCaption(u8(seed + 5), 0);
         fill(gui<uThumbnailGUI>(7)->mRecord, seed + 6);
         fillEventcut(*gui<uEventcutGUI>(4), seed + 7);
         // The text page shown from the set's table, which the continue reads too.
@@ -252,7 +277,7 @@ protected:
         fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
         fill(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12);
         vx ? fill(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13) : fill(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13);
-        fill(gui<uExamBalloonGUI>(48)->mRecord, seed + 14);
+        fillBalloons(*gui<uExamBalloonGUI>(48), seed + 14);
         gui<uMentalGaugeGUI>(16)->mGaugeState = 3;
         gui<uMentalGaugeGUI>(16)->mDamage = s32(seed);
         mSystems.mpGUI->open(77);
@@ -282,7 +307,7 @@ protected:
         wipeWindow(*gui<uMsgWndGUI>(37));
         vx ? wipe(gui<uSubPanelCtrlGUI>(33)->mRecordVX) : wipe(gui<uSubPanelCtrlGUI>(33)->mRecordQK);
         gui<uBackLogGUI>(2)->resetLog();
-        wipe(gui<uTestimonyGUI>(3)->mRecord);
+        gui<uTestimonyGUI>(3)->setCaption(0, 0);
         wipe(gui<uThumbnailGUI>(7)->mRecord);
         wipeEventcut(*gui<uEventcutGUI>(4));
         gui<uTextcutGUI>(5)->hideTextPage(0);
@@ -291,7 +316,8 @@ protected:
         wipe(gui<uTalkCharGUI>(46)->mRecord);
         wipe(gui<uTogetherBalloonGUI>(47)->mRecord);
         vx ? wipe(gui<uTogetherCaptionGUI>(42)->mRecordVX) : wipe(gui<uTogetherCaptionGUI>(42)->mRecord);
-        wipe(gui<uExamBalloonGUI>(48)->mRecord);
+        const std::array<u8, uExamBalloonGUI::RECORD_BYTES> idle{};
+        gui<uExamBalloonGUI>(48)->restoreState(idle.data());
         gui<uMentalGaugeGUI>(16)->mGaugeState = 0;
         gui<uMentalGaugeGUI>(16)->mDamage = 0;
         mSystems.mpGUI->close(77);
@@ -310,7 +336,7 @@ protected:
         EXPECT_TRUE(vx ? filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
                        : filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
         EXPECT_TRUE(backLogFilledWith(*gui<uBackLogGUI>(2), seed + 4));
-        EXPECT_TRUE(filledWith(gui<uTestimonyGUI>(3)->mRecord, seed + 5));
+        EXPECT_EQ(gui<uTestimonyGUI>(3)->mKind, u8(seed + 5));
         EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";
         EXPECT_TRUE(eventcutFilledWith(*gui<uEventcutGUI>(4), seed + 7)) << "restored after the scene";
         EXPECT_EQ(gui<uTextcutGUI>(5)->getCurrentPage(), textPageOf(seed));
@@ -321,7 +347,7 @@ protected:
         EXPECT_TRUE(filledWith(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12));
         EXPECT_TRUE(vx ? filledWith(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13)
                        : filledWith(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13));
-        EXPECT_TRUE(filledWith(gui<uExamBalloonGUI>(48)->mRecord, seed + 14));
+        expectBalloons(*gui<uExamBalloonGUI>(48), seed + 14);
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mGaugeState, 3);
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mDamage, s32(seed));
         ASSERT_NE(gui<uTopViewIconGUI>(77), nullptr) << "opened again";

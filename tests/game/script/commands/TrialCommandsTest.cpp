@@ -22,7 +22,15 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uExamBalloonGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/trial/uTestimonyGUI.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uScene.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/screen/sAppEffect.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "sampledata/TrialSamples.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -433,8 +441,8 @@ struct TrialRow {
 
 constexpr TrialRow kRows[] = {
     {kQK | kVX, "S031", "1 2", kHolds},  {kQK | kVX, "S191", "", 1},         {kQK | kVX, "S190", "1 12", 0},
-    {kQK | kVX, "S192", "", 0},          {kQK | kVX, "S194", "1", 0},        {kQK | kVX, "S559", "", 0},
-    {kQK | kVX, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
+    {kQK | kVX, "S192", "", 0},          {kQK | kVX, "S194", "1", 0},        {kQK, "S559", "", 0},
+    {kQK, "S560", "", 0},          {kQK | kVX, "S195", "", 1},         {kQK | kVX, "S205", "", 1},
     {kQK | kVX, "S558", "2", 1},         {kQK | kVX, "S558", "0", kHolds},   {kQK | kVX, "S199", "", 0},
     {kQK | kVX, "S200", "", 1},          {kQK | kVX, "S201", "3", kHolds},   {kQK | kVX, "S225", "0 6 40 1", kHolds},
     {kQK | kVX, "S231", "0 6 40 6 50 1", kHolds},
@@ -493,9 +501,9 @@ void runTrialRows(Fixture& f, u8 set) {
 TEST_F(QKTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kQK); }
 TEST_F(VXTrialCommandTest, TheTrialFamilysRows) { runTrialRows(*this, kVX); }
 
-// The cut-in with its SE and the other balloon variant are the QK set's.
+// The cut-in with its SE, the other balloon variant and the second caption are the QK set's.
 TEST_F(VXTrialCommandTest, TheQKSetsOwnTrialCommandsDoNothing) {
-    for (const char* code : {"S269", "S569"}) {
+    for (const char* code : {"S269", "S569", "S559", "S560"}) {
         EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(parse(code, "").id), nullptr) << code;
         EXPECT_FALSE(run(code, "2 12 0 5")) << code;
         ASSERT_NE(mCutIn.get(), nullptr);
@@ -711,3 +719,85 @@ TEST_F(VXTrialCommandTest, MovesAreLoggedUnderTheirShownPlace) {
 }
 
 }  // namespace
+
+// ---- The testimony caption ----
+
+// Command 194 with argument 1 at place 5, which chooses no sequence, shows
+// the caption and files its guide but keeps the off sequence; 0 hides it
+// again with kind 0.
+template <class Scene, class Fixture>
+void captionCommand(Fixture& f) {
+    Owned<Scene> scene(kxNew<Scene>());
+    scene->mPlaceNo = 5;
+    f.scenario().setScene(scene.get());
+    // The fixture's manager, which the cut-in's layout came from.
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
+    InMemoryResources resources;
+    ASSERT_NE(resources.loadMapped(*manager, &rGUI::DTI, uTestimonyGUI::LAYOUT,
+                                   nGuiLayoutFixture::build(nSampleData::courtCaptionLayout()).bytes),
+              nullptr);
+    {
+        Owned<uTestimonyGUI> caption(kxNew<uTestimonyGUI>());
+        caption->init();
+        ASSERT_NE(caption->mpCaption, nullptr);
+        f.gui().setGUI(3, caption.get());
+        EXPECT_FALSE(f.run("S194", "1"));
+        EXPECT_TRUE(caption->isShown());
+        EXPECT_EQ(caption->mpCaption->getSequenceId(), uTestimonyGUI::SEQUENCE_OFF);
+        EXPECT_EQ(f.gui().getButtonGuideCount(), 1u);
+        caption->setCaption(uTestimonyGUI::KIND_SECOND, 1);
+        EXPECT_FALSE(f.run("S194", "0"));
+        EXPECT_FALSE(caption->isShown());
+        EXPECT_EQ(caption->mKind, uTestimonyGUI::KIND_TESTIMONY);
+        f.gui().setGUI(3, nullptr);
+    }
+    f.scenario().setScene(nullptr);
+    resources.releaseAll(*manager);
+}
+TEST_F(QKTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand<nQK::uScene>(*this); }
+TEST_F(VXTrialCommandTest, Command194ShowsTheCaptionWithItsGuide) { captionCommand<nVX::uScene>(*this); }
+
+// ---- The cross-examination balloons ----
+
+// 575 opens the set's balloon on the left (569, set QK, on the right), 577
+// waits while it appears and 576 starts its close.
+template <class Fixture>
+void balloonCommands(Fixture& f, bool qk) {
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
+    InMemoryResources resources;
+    ASSERT_NE(resources.loadMapped(*manager, &rGUI::DTI, uExamBalloonGUIImpl::LAYOUT,
+                                   nGuiLayoutFixture::build(nSampleData::examBalloonLayout()).bytes),
+              nullptr);
+    auto* balloons = static_cast<uExamBalloonGUI*>(f.gui().getGUI(48));
+    ASSERT_NE(balloons, nullptr);
+    ASSERT_TRUE(balloons->isKindOf(&uExamBalloonGUI::DTI));
+    balloons->init();
+    uExamBalloonGUIImpl& first = *balloons->getBalloon(0);
+    const auto idOf = [qk](const uExamBalloonGUIImpl& b) { return qk ? b.mChrIdQK : b.mChrIdVX; };
+    EXPECT_FALSE(f.run("S575", "12"));
+    EXPECT_EQ(idOf(first), 12);
+    EXPECT_TRUE(first.mIsLeft);
+    EXPECT_EQ(first.getRoutine(), uExamBalloonGUIImpl::ROUTINE_WAIT_FLASH);
+    EXPECT_TRUE(f.run("S577")) << "waits while the balloon appears";
+    sAppEffect::getInstance()->getFlashEffect(0)->stop();
+    for (u32 frame = 0; frame < 30 && f.waits(); ++frame) {
+        balloons->update();
+        f.player().runExtendRoutine();
+    }
+    EXPECT_FALSE(f.waits());
+    EXPECT_EQ(first.getRoutine(), uExamBalloonGUIImpl::ROUTINE_HOLD);
+    EXPECT_FALSE(f.run("S576", "12"));
+    EXPECT_EQ(first.getRoutine(), uExamBalloonGUIImpl::ROUTINE_CLOSE);
+    if (qk) {
+        EXPECT_FALSE(f.run("S569", "13"));
+        EXPECT_EQ(balloons->getBalloon(1)->mChrIdQK, 13);
+        EXPECT_FALSE(balloons->getBalloon(1)->mIsLeft);
+    }
+    f.gui().close(48);
+    f.mSystems.step(2);
+    resources.releaseAll(*manager);
+}
+TEST_F(QKTrialCommandTest, TheBalloonCommandsOpenWaitAndClose) { balloonCommands(*this, true); }
+TEST_F(VXTrialCommandTest, TheBalloonCommandsOpenWaitAndClose) { balloonCommands(*this, false); }

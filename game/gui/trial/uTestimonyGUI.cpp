@@ -1,0 +1,108 @@
+#include "game/gui/trial/uTestimonyGUI.h"
+
+#include <cstring>
+
+#include "core/object/KxDefineClass.h"
+#include "game/app/sAppGUI.h"
+#include "game/app/sInputAction.h"
+#include "game/app/sLauncher.h"
+#include "game/scenario/sScenario.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uScene.h"
+#include "gui/instance/cGUIInstAnimation.h"
+
+KX_DEFINE_CLASS(uTestimonyGUI, uAppGUI, 0);
+
+namespace {
+
+constexpr s32 kTestimonyNoPlace = -1;
+
+// The place of the running scene of either set; -1 without one.
+s32 testimonyScenePlace() {
+    const sScenario* scenario = sScenario::getCurrent();
+    cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
+    if (scene == nullptr) return kTestimonyNoPlace;
+    if (scene->isKindOf(&nQK::uScene::DTI)) return static_cast<const nQK::uScene*>(scene)->getPlace();
+    if (scene->isKindOf(&nVX::uScene::DTI)) return static_cast<const nVX::uScene*>(scene)->getPlace();
+    return kTestimonyNoPlace;
+}
+
+}  // namespace
+
+uTestimonyGUI::uTestimonyGUI() : uAppGUI(LAYOUT) {}
+
+void uTestimonyGUI::init() {
+    uAppGUI::init();
+    setPlay(true);
+    cGUIInstance* caption = findInstanceByName("i_caption");
+    if (caption == nullptr || !caption->isKindOf(&cGUIInstAnimation::DTI)) return;
+    mpCaption = static_cast<cGUIInstAnimation*>(caption);
+    setInstanceSequence(mpCaption, SEQUENCE_OFF);
+    setMove(false);
+    mKind = KIND_TESTIMONY;
+    setPlay(false);
+    cUnit::setShown(false);
+    setDrawView(1);
+    setPriority(PRIORITY);
+    addGuideItems();
+}
+
+void uTestimonyGUI::addGuideItems() {
+    const sInputAction* input = sInputAction::getInstance();
+    const s32 kind = input != nullptr && !input->isPadMode() ? 4 : 3;
+    for (s32 button : GUIDE_BUTTONS) {
+        const u32 index = mButtonGuide.itemCount();
+        if (index >= cButtonGuideRequest::ITEM_NUM) return;
+        cButtonGuideRequest::Item& item = mButtonGuide.mItems[index];
+        item = cButtonGuideRequest::Item{};
+        item.mAction = button;
+        item.mCaption = -1;
+        std::memcpy(item.mBar + GUIDE_KIND_OFFSET, &kind, sizeof kind);
+        mButtonGuide.mCount = index + 1;
+    }
+}
+
+void uTestimonyGUI::showCaption(bool on) {
+    setMove(on);
+    cUnit::setShown(on);
+    setPlay(on);
+}
+
+u32 uTestimonyGUI::sequenceFor(u8 kind) {
+    const s32 set = sLauncher::currentEpisodeSet();
+    if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return 0;
+    if (kind == KIND_SECOND) return SEQUENCE_SECOND;
+    if (kind != KIND_TESTIMONY) return 0;
+    const s32 place = testimonyScenePlace();
+    if (place == 1) return SEQUENCE_PLACE_1;
+    if (place == 7 || (place == 23 && set == sLauncher::EPISODE_QK)) return SEQUENCE_PLACE_7;
+    return 0;
+}
+
+void uTestimonyGUI::setCaption(u8 kind, u8 show) {
+    mKind = kind;
+    sAppGUI* gui = sAppGUI::getInstance();
+    if (show == 0 || mpCaption == nullptr) {
+        showCaption(false);
+        if (gui != nullptr) gui->removeButtonGuide(this);
+        return;
+    }
+    showCaption(true);
+    if (const u32 sequence = sequenceFor(kind); sequence != 0) setInstanceSequence(mpCaption, sequence);
+    if (gui != nullptr) gui->setButtonGuide(this, mButtonGuide);
+}
+
+void uTestimonyGUI::setShown(u8 show) { showCaption(show != 0 && mpCaption != nullptr); }
+
+void uTestimonyGUI::storeState(u8* record) const {
+    record[0] = isShown() ? 1 : 0;
+    record[1] = mKind;
+}
+
+void uTestimonyGUI::restoreState(const u8* record) { setCaption(record[1], record[0]); }
+
+void uTestimonyGUI::draw(cDraw& draw) {
+    const sScenario* scenario = sScenario::getCurrent();
+    if (scenario != nullptr && scenario->isCaptionHidden()) return;
+    uAppGUI::draw(draw);
+}

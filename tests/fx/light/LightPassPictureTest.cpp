@@ -58,7 +58,11 @@ constexpr u32 kLitMaterialBlock = 546;
 constexpr u32 kLitLightingBlock = 561;
 constexpr u32 kLitAccumulationOption = 1429;
 constexpr u32 kLitAccumulationOne = 1436;
+constexpr u32 kLitAccumulationTwo = 1437;
 constexpr u32 kLitAccumulationTexture = 897;
+constexpr u32 kLitSpecularTexture = 898;
+// The Blinn-Phong power of the second accumulation target's specular light.
+constexpr f32 kLitSpecularPower = 16.0f;
 constexpr f32 kLitFloorHalf = 100.0f;
 // The box: centre and half size.
 constexpr f32 kLitBox[4] = {-25.0f, 10.0f, 10.0f, 10.0f};
@@ -154,13 +158,20 @@ bool litSceneHit(const KxVector3& eye, const KxVector3& ray, KxVector3& hit, KxV
     return best < 1e30f;
 }
 
-// One light's contribution at a surface point by the documented formula,
-// from the light's rows (block A).
-KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVector3& n) {
+// What a light brings to a surface point before the surface's facing: its
+// colour times the falloff, and the unit direction towards the light.
+struct LitReach {
+    KxVector3 colour;
+    KxVector3 towards;
+};
+
+// A light's reach at a surface point by the documented formula, from the
+// light's rows (block A).
+LitReach litReach(const uLight& light, const KxVector3& p) {
     const KxVector4* rows = light.getBlock(uLight::FORM_A, light.getHalf());
     const KxVector3 colour{rows[2].x, rows[2].y, rows[2].z, 0.0f};
     const KxVector3 along = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f};
-    if (!light.isLocal()) return colour * std::max(n.dot(along.normalized()), 0.0f);
+    if (!light.isLocal()) return {colour, along.normalized()};
     if (light.isKindOf(&uCuboidLight::DTI)) {
         f32 q[4];
         const f32 in[4] = {p.x, p.y, p.z, 1.0f};
@@ -169,12 +180,12 @@ KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVecto
             for (u32 i = 0; i < 4; ++i) q[j] += in[i] * (&rows[8 + i].x)[j];
         }
         const f32 u = q[0] / q[3], v = q[1] / q[3], z = q[2] / q[3];
-        if (z < 0.0f || z > 1.0f) return {};
+        if (z < 0.0f || z > 1.0f) return {{}, along.normalized()};
         const f32 e = 2.0f * std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f));
         f32 a = std::clamp((rows[3].x - e) / std::max(rows[3].x - rows[3].y, 1.1920929e-7f), 0.0f, 1.0f);
         if (rows[3].z > 0.0f) a *= std::clamp(z / rows[3].z, 0.0f, 1.0f);
         if (rows[3].w < 1.0f) a *= std::clamp((1.0f - z) / (1.0f - rows[3].w), 0.0f, 1.0f);
-        return colour * (a * std::max(n.dot(along.normalized()), 0.0f));
+        return {colour * a, along.normalized()};
     }
     const KxVector3 a{rows[0].x, rows[0].y, rows[0].z, 0.0f};
     KxVector3 source = a;
@@ -190,7 +201,23 @@ KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVecto
     if (light.isKindOf(&uSpotLight::DTI)) {
         falloff *= std::clamp(((l * -1.0f).dot(along) - rows[3].z) * rows[3].w, 0.0f, 1.0f);
     }
-    return colour * (falloff * std::max(n.dot(l), 0.0f));
+    return {colour * falloff, l};
+}
+
+// One light's contribution at a surface point: its reach times the facing.
+KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVector3& n) {
+    const LitReach reach = litReach(light, p);
+    return reach.colour * std::max(n.dot(reach.towards), 0.0f);
+}
+
+// The specular light the second accumulation target takes: the reach times
+// max(dot(N, H), 0)^16, H half way between the light's and the eye's
+// directions, nothing where the surface faces away from the light.
+KxVector3 litSpecular(const uLight& light, const KxVector3& p, const KxVector3& n, const KxVector3& eye) {
+    const LitReach reach = litReach(light, p);
+    if (n.dot(reach.towards) <= 0.0f) return {};
+    const KxVector3 halfway = (reach.towards + (eye - p).normalized()).normalized();
+    return reach.colour * std::pow(std::max(n.dot(halfway), 0.0f), kLitSpecularPower);
 }
 
 // The box alone, where the caster pass draws its units.
@@ -254,7 +281,7 @@ protected:
         param.mWidth = param.mHeight = kLitSize;
         // Deferred, with the readable depth and the shadow-group mask.
         param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4;
-        param.mLightAccumulationCount = 1;
+        param.mLightAccumulationCount = mAccumulationCount;
         mpTargets = nDraw::allocate<nDraw::Scene>(param);
         render().mDeferredLightingHybridLighting = false;
         mItems.assign(8192, nDraw::SortItem{});
@@ -337,8 +364,9 @@ protected:
         // What the material binds in a deferred main pass, where it also
         // leaves out the draw's copies into the extra targets.
         mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_EXTRA_PASSES);
-        mDraw.bindDefault(kLitAccumulationOption, kLitAccumulationOne);
+        mDraw.bindDefault(kLitAccumulationOption, mAccumulationCount == 2 ? kLitAccumulationTwo : kLitAccumulationOne);
         mDraw.bindObject(kLitAccumulationTexture, mpTargets->mpLightAccumulation0);
+        if (mAccumulationCount == 2) mDraw.bindObject(kLitSpecularTexture, mpTargets->mpLightAccumulation1);
         mDraw.setTechnique(mDraw.identityOf(kLitModelTechnique), 0);
         mDraw.setStreamLayout(0, mDraw.identityOf(kLitModelLayout));
         mDraw.setTopology(kLitTriangleList);
@@ -445,6 +473,10 @@ protected:
         render().endFrame();
         return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
     }
+    // The second accumulation target, after executeAndReadAccumulation.
+    std::vector<u8> readSpecular() {
+        return readBack(mpTargets->mpLightAccumulation1->getHandle(), 0, kLitSize * 4, kLitSize);
+    }
     // The main target the model program composed into.
     std::vector<u8> readComposed() {
         return readBack(mpTargets->mpRTMainTarget->getHandle(), 0, kLitSize * 4, kLitSize);
@@ -454,6 +486,7 @@ protected:
 
     KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
     bool mShadowOfGroups = false;
+    s32 mAccumulationCount = 1;
     KxMatrix44 mView, mProjection;
     sScene* mpScene = nullptr;
     nDraw::Scene* mpTargets = nullptr;
@@ -647,6 +680,72 @@ TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMas
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
     expectFootprint(*shadow, *spot, 1.0f - kLitGroupShadow[0]);
+}
+
+// With an accumulation count of 2 the light pass writes the diffuse light
+// into "LightAccumulation0" and the specular light into "LightAccumulation1";
+// the model program adds the diffuse light under the base colour and the
+// specular light over it.
+class LightPassTwoTargetsTest : public LightPassPictureTest {
+protected:
+    LightPassTwoTargetsTest() { mAccumulationCount = 2; }
+};
+
+TEST_F(LightPassTwoTargetsTest, TheSecondTargetTakesTheSpecularLightAndTheModelProgramAddsIt) {
+    ASSERT_NE(mpTargets->mpLightAccumulation1, nullptr);
+    uPointLight* point = addPoint({25.0f, 15.0f, 20.0f, 0.0f}, 5.0f, 60.0f, {0.3f, 0.25f, 0.15f, 0.0f});
+    uSpotLight* spot = addSpotDown({-25.0f, 70.0f, 10.0f, 0.0f}, 50.0f, 100.0f, {0.2f, 0.5f, 0.2f, 0.0f});
+    // Facing the camera's way down: its highlight lies on the floor.
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+    sun->setColor({0.1f, 0.1f, 0.15f, 0.0f});
+    for (auto& unit : mUnits) unit->update();
+    uLight* lights[] = {point, spot, sun};
+
+    beginFrame();
+    fillGBuffer();
+    for (uLight* light : lights) {
+        const u32 draws = volumeDraws(light);
+        EXPECT_TRUE(draws == 1 || draws == 2) << light->getDTI()->getName() << ": " << draws;
+    }
+    const f32 base[3] = {0.5f, 0.4f, 0.3f};
+    const f32 ambient = 0.2f;
+    drawComposed(base, ambient);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light and model programs are found";
+    const std::vector<u8> diffuse = executeAndReadAccumulation();
+    const std::vector<u8> specular = readSpecular();
+    const std::vector<u8> composed = readComposed();
+    ASSERT_EQ(diffuse.size(), size_t(kLitSize) * kLitSize * 4);
+    ASSERT_EQ(specular.size(), diffuse.size());
+    ASSERT_EQ(composed.size(), diffuse.size());
+
+    u32 compared = 0, highlighted = 0;
+    for (u32 y = 0; y < kLitSize; ++y) {
+        for (u32 x = 0; x < kLitSize; ++x) {
+            KxVector3 hit{}, normal{};
+            bool nearEdge = false;
+            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
+            KxVector3 lit{}, shine{};
+            for (const uLight* light : lights) {
+                lit = lit + litContribution(*light, hit, normal);
+                shine = shine + litSpecular(*light, hit, normal, mEye);
+            }
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 d = std::min((&lit.x)[k], 1.0f), s = std::min((&shine.x)[k], 1.0f);
+                EXPECT_NEAR(channelOf(diffuse, x, y, k), d, 2.0f / 255.0f) << x << ", " << y << " channel " << k;
+                EXPECT_NEAR(channelOf(specular, x, y, k), s, 2.0f / 255.0f)
+                    << x << ", " << y << " specular, channel " << k;
+                // The composition of what the targets hold under the pixel.
+                const f32 held = base[k] * (ambient + channelOf(diffuse, x, y, k)) + channelOf(specular, x, y, k);
+                EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                    << x << ", " << y << " composed, channel " << k;
+            }
+            ++compared;
+            highlighted += shine.x > 0.05f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(compared, 2500u);
+    EXPECT_GT(highlighted, 50u) << "the lights leave highlights in view";
 }
 
 // A whole frame of the render system over a deferred primary scene: the

@@ -8,7 +8,9 @@
 // adds the accumulated light in the main pass. The read-back accumulation
 // and the composed picture are compared at every pixel with the values the
 // documented formula gives from the lights' own rows, the surface under the
-// pixel and its normal; a light behind the camera draws nothing.
+// pixel and its normal; a light behind the camera draws nothing. With two
+// accumulation targets the second takes the specular light, and with
+// translucency the translucent pair is lit as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,8 +282,9 @@ protected:
         nDraw::Scene::Param param{};
         param.mWidth = param.mHeight = kLitSize;
         // Deferred, with the readable depth and the shadow-group mask.
-        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4;
+        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4 | mTranslucentFlags;
         param.mLightAccumulationCount = mAccumulationCount;
+        param.mTransparentSizeMode = mTransparentSizeMode;
         mpTargets = nDraw::allocate<nDraw::Scene>(param);
         render().mDeferredLightingHybridLighting = false;
         mItems.assign(8192, nDraw::SortItem{});
@@ -477,6 +480,17 @@ protected:
     std::vector<u8> readSpecular() {
         return readBack(mpTargets->mpLightAccumulation1->getHandle(), 0, kLitSize * 4, kLitSize);
     }
+    // The point of depth `depth` under pixel x, y of a picture `size` wide.
+    KxVector3 unprojected(u32 x, u32 y, f32 depth, u32 size) const {
+        const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
+        const f32 in[4] = {(f32(x) + 0.5f) / f32(size) * 2.0f - 1.0f, 1.0f - (f32(y) + 0.5f) / f32(size) * 2.0f,
+                           depth, 1.0f};
+        f32 out[4];
+        for (u32 j = 0; j < 4; ++j) {
+            out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+        }
+        return {out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
+    }
     // The main target the model program composed into.
     std::vector<u8> readComposed() {
         return readBack(mpTargets->mpRTMainTarget->getHandle(), 0, kLitSize * 4, kLitSize);
@@ -487,6 +501,8 @@ protected:
     KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
     bool mShadowOfGroups = false;
     s32 mAccumulationCount = 1;
+    u32 mTranslucentFlags = 0;
+    s32 mTransparentSizeMode = 0;
     KxMatrix44 mView, mProjection;
     sScene* mpScene = nullptr;
     nDraw::Scene* mpTargets = nullptr;
@@ -746,6 +762,64 @@ TEST_F(LightPassTwoTargetsTest, TheSecondTargetTakesTheSpecularLightAndTheModelP
     }
     EXPECT_GT(compared, 2500u);
     EXPECT_GT(highlighted, 50u) << "the lights leave highlights in view";
+}
+
+// With translucency the light pass draws the light a second time, at half
+// the size, into "LightAccumulationTrans0" and "Trans1" from the translucent
+// G-buffer and its depth ("DSFBuffer", red): here cleared to an upward
+// normal and one depth, lit by a global light.
+class LightPassTranslucentTest : public LightPassPictureTest {
+protected:
+    LightPassTranslucentTest() {
+        mAccumulationCount = 2;
+        mTranslucentFlags = nLightPassSlots::SCENE_TRANSLUCENT;
+    }
+};
+
+TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecularLight) {
+    ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
+    ASSERT_NE(mpTargets->mpLightAccumulationTrans1, nullptr);
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+    sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
+    sun->update();
+
+    beginFrame();
+    mDraw.setSceneTarget(8, false);
+    mDraw.setBasePriority(kLitUnitPriority);
+    const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+    const f32 near[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x1, up, 1.0f, 0);
+    mDraw.clear(0x2, near, 1.0f, 0);
+    EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light program is found";
+    executeAndReadAccumulation();
+    constexpr u32 half = kLitSize / 2;
+    const std::vector<u8> diffuse = readBack(mpTargets->mpLightAccumulationTrans0->getHandle(), 0, half * 4, half);
+    const std::vector<u8> specular = readBack(mpTargets->mpLightAccumulationTrans1->getHandle(), 0, half * 4, half);
+    ASSERT_EQ(diffuse.size(), size_t(half) * half * 4);
+    ASSERT_EQ(specular.size(), diffuse.size());
+
+    // The normal as the eight-bit G-buffer holds it: its halves round up.
+    const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
+    const KxVector3 normal = KxVector3{tilt, 1.0f, tilt, 0.0f}.normalized();
+    const f32 depth = near[0];
+    u32 highlighted = 0;
+    for (u32 y = 0; y < half; ++y) {
+        for (u32 x = 0; x < half; ++x) {
+            const KxVector3 surface = unprojected(x, y, depth, half);
+            const KxVector3 lit = litContribution(*sun, surface, normal);
+            const KxVector3 shine = litSpecular(*sun, surface, normal, mEye);
+            for (u32 k = 0; k < 3; ++k) {
+                const size_t at = (size_t(y) * half + x) * 4 + k;
+                EXPECT_NEAR(diffuse[at] / 255.0f, (&lit.x)[k], 2.0f / 255.0f) << x << ", " << y << " channel " << k;
+                EXPECT_NEAR(specular[at] / 255.0f, (&shine.x)[k], 2.0f / 255.0f)
+                    << x << ", " << y << " specular, channel " << k;
+            }
+            highlighted += shine.x > 0.05f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(highlighted, 20u) << "the highlight is in view";
 }
 
 // A whole frame of the render system over a deferred primary scene: the

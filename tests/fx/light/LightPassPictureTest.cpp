@@ -8,7 +8,9 @@
 // adds the accumulated light in the main pass. The read-back accumulation
 // and the composed picture are compared at every pixel with the values the
 // documented formula gives from the lights' own rows, the surface under the
-// pixel and its normal; a light behind the camera draws nothing.
+// pixel and its normal; a light behind the camera draws nothing. With two
+// accumulation targets the second takes the specular light, and with
+// translucency the translucent pair is lit as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +61,11 @@ constexpr u32 kLitMaterialBlock = 546;
 constexpr u32 kLitLightingBlock = 561;
 constexpr u32 kLitAccumulationOption = 1429;
 constexpr u32 kLitAccumulationOne = 1436;
+constexpr u32 kLitAccumulationTwo = 1437;
 constexpr u32 kLitAccumulationTexture = 897;
+constexpr u32 kLitSpecularTexture = 898;
+// The Blinn-Phong power of the second accumulation target's specular light.
+constexpr f32 kLitSpecularPower = 16.0f;
 constexpr f32 kLitFloorHalf = 100.0f;
 // The box: centre and half size.
 constexpr f32 kLitBox[4] = {-25.0f, 10.0f, 10.0f, 10.0f};
@@ -155,13 +161,20 @@ bool litSceneHit(const KxVector3& eye, const KxVector3& ray, KxVector3& hit, KxV
     return best < 1e30f;
 }
 
-// One light's contribution at a surface point by the documented formula,
-// from the light's rows (block A).
-KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVector3& n) {
+// What a light brings to a surface point before the surface's facing: its
+// colour times the falloff, and the unit direction towards the light.
+struct LitReach {
+    KxVector3 colour;
+    KxVector3 towards;
+};
+
+// A light's reach at a surface point by the documented formula, from the
+// light's rows (block A).
+LitReach litReach(const uLight& light, const KxVector3& p) {
     const KxVector4* rows = light.getBlock(uLight::FORM_A, light.getHalf());
     const KxVector3 colour{rows[2].x, rows[2].y, rows[2].z, 0.0f};
     const KxVector3 along = KxVector3{rows[1].x, rows[1].y, rows[1].z, 0.0f};
-    if (!light.isLocal()) return colour * std::max(n.dot(along.normalized()), 0.0f);
+    if (!light.isLocal()) return {colour, along.normalized()};
     if (light.isKindOf(&uCuboidLight::DTI)) {
         f32 q[4];
         const f32 in[4] = {p.x, p.y, p.z, 1.0f};
@@ -170,12 +183,12 @@ KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVecto
             for (u32 i = 0; i < 4; ++i) q[j] += in[i] * (&rows[8 + i].x)[j];
         }
         const f32 u = q[0] / q[3], v = q[1] / q[3], z = q[2] / q[3];
-        if (z < 0.0f || z > 1.0f) return {};
+        if (z < 0.0f || z > 1.0f) return {{}, along.normalized()};
         const f32 e = 2.0f * std::max(std::fabs(u - 0.5f), std::fabs(v - 0.5f));
         f32 a = std::clamp((rows[3].x - e) / std::max(rows[3].x - rows[3].y, 1.1920929e-7f), 0.0f, 1.0f);
         if (rows[3].z > 0.0f) a *= std::clamp(z / rows[3].z, 0.0f, 1.0f);
         if (rows[3].w < 1.0f) a *= std::clamp((1.0f - z) / (1.0f - rows[3].w), 0.0f, 1.0f);
-        return colour * (a * std::max(n.dot(along.normalized()), 0.0f));
+        return {colour * a, along.normalized()};
     }
     const KxVector3 a{rows[0].x, rows[0].y, rows[0].z, 0.0f};
     KxVector3 source = a;
@@ -191,7 +204,23 @@ KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVecto
     if (light.isKindOf(&uSpotLight::DTI)) {
         falloff *= std::clamp(((l * -1.0f).dot(along) - rows[3].z) * rows[3].w, 0.0f, 1.0f);
     }
-    return colour * (falloff * std::max(n.dot(l), 0.0f));
+    return {colour * falloff, l};
+}
+
+// One light's contribution at a surface point: its reach times the facing.
+KxVector3 litContribution(const uLight& light, const KxVector3& p, const KxVector3& n) {
+    const LitReach reach = litReach(light, p);
+    return reach.colour * std::max(n.dot(reach.towards), 0.0f);
+}
+
+// The specular light the second accumulation target takes: the reach times
+// max(dot(N, H), 0)^16, H half way between the light's and the eye's
+// directions, nothing where the surface faces away from the light.
+KxVector3 litSpecular(const uLight& light, const KxVector3& p, const KxVector3& n, const KxVector3& eye) {
+    const LitReach reach = litReach(light, p);
+    if (n.dot(reach.towards) <= 0.0f) return {};
+    const KxVector3 halfway = (reach.towards + (eye - p).normalized()).normalized();
+    return reach.colour * std::pow(std::max(n.dot(halfway), 0.0f), kLitSpecularPower);
 }
 
 // The box alone, where the caster pass draws its units.
@@ -268,8 +297,9 @@ protected:
         nDraw::Scene::Param param{};
         param.mWidth = param.mHeight = kLitSize;
         // Deferred, with the readable depth and the shadow-group mask.
-        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4;
-        param.mLightAccumulationCount = 1;
+        param.mSceneFlags = nLightPassSlots::SCENE_DEFERRED | 0x10 | 0x4 | mTranslucentFlags;
+        param.mLightAccumulationCount = mAccumulationCount;
+        param.mTransparentSizeMode = mTransparentSizeMode;
         mpTargets = nDraw::allocate<nDraw::Scene>(param);
         render().mDeferredLightingHybridLighting = false;
         mItems.assign(8192, nDraw::SortItem{});
@@ -352,8 +382,9 @@ protected:
         // What the material binds in a deferred main pass, where it also
         // leaves out the draw's copies into the extra targets.
         mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_EXTRA_PASSES);
-        mDraw.bindDefault(kLitAccumulationOption, kLitAccumulationOne);
+        mDraw.bindDefault(kLitAccumulationOption, mAccumulationCount == 2 ? kLitAccumulationTwo : kLitAccumulationOne);
         mDraw.bindObject(kLitAccumulationTexture, mpTargets->mpLightAccumulation0);
+        if (mAccumulationCount == 2) mDraw.bindObject(kLitSpecularTexture, mpTargets->mpLightAccumulation1);
         mDraw.setTechnique(mDraw.identityOf(kLitModelTechnique), 0);
         mDraw.setStreamLayout(0, mDraw.identityOf(kLitModelLayout));
         mDraw.setTopology(kLitTriangleList);
@@ -480,6 +511,21 @@ protected:
         render().endFrame();
         return readBack(mpTargets->mpLightAccumulation0->getHandle(), 0, kLitSize * 4, kLitSize);
     }
+    // The second accumulation target, after executeAndReadAccumulation.
+    std::vector<u8> readSpecular() {
+        return readBack(mpTargets->mpLightAccumulation1->getHandle(), 0, kLitSize * 4, kLitSize);
+    }
+    // The point of depth `depth` under pixel x, y of a picture `size` wide.
+    KxVector3 unprojected(u32 x, u32 y, f32 depth, u32 size) const {
+        const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
+        const f32 in[4] = {(f32(x) + 0.5f) / f32(size) * 2.0f - 1.0f, 1.0f - (f32(y) + 0.5f) / f32(size) * 2.0f,
+                           depth, 1.0f};
+        f32 out[4];
+        for (u32 j = 0; j < 4; ++j) {
+            out[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
+        }
+        return {out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
+    }
     // The main target the model program composed into.
     std::vector<u8> readComposed() {
         return readBack(mpTargets->mpRTMainTarget->getHandle(), 0, kLitSize * 4, kLitSize);
@@ -489,6 +535,9 @@ protected:
 
     KxVector3 mEye{0.0f, 80.0f, 120.0f, 0.0f};
     bool mShadowOfGroups = false;
+    s32 mAccumulationCount = 1;
+    u32 mTranslucentFlags = 0;
+    s32 mTransparentSizeMode = 0;
     KxMatrix44 mView, mProjection;
     sScene* mpScene = nullptr;
     nDraw::Scene* mpTargets = nullptr;
@@ -674,6 +723,130 @@ TEST_F(LightPassPictureTest, AMappedShadowsLightOfAShadowGroupIsDarkenedByTheMas
     shadow->mLightCone = 90.0f;
     mapShadowTo(*shadow, *spot, 128);
     expectFootprint(*shadow, *spot, 3.0f, 1.0f - kLitGroupShadow[0]);
+}
+
+// With an accumulation count of 2 the light pass writes the diffuse light
+// into "LightAccumulation0" and the specular light into "LightAccumulation1";
+// the model program adds the diffuse light under the base colour and the
+// specular light over it.
+class LightPassTwoTargetsTest : public LightPassPictureTest {
+protected:
+    LightPassTwoTargetsTest() { mAccumulationCount = 2; }
+};
+
+TEST_F(LightPassTwoTargetsTest, TheSecondTargetTakesTheSpecularLightAndTheModelProgramAddsIt) {
+    ASSERT_NE(mpTargets->mpLightAccumulation1, nullptr);
+    uPointLight* point = addPoint({25.0f, 15.0f, 20.0f, 0.0f}, 5.0f, 60.0f, {0.3f, 0.25f, 0.15f, 0.0f});
+    uSpotLight* spot = addSpotDown({-25.0f, 70.0f, 10.0f, 0.0f}, 50.0f, 100.0f, {0.2f, 0.5f, 0.2f, 0.0f});
+    // Facing the camera's way down: its highlight lies on the floor.
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+    sun->setColor({0.1f, 0.1f, 0.15f, 0.0f});
+    for (auto& unit : mUnits) unit->update();
+    uLight* lights[] = {point, spot, sun};
+
+    beginFrame();
+    fillGBuffer();
+    for (uLight* light : lights) {
+        const u32 draws = volumeDraws(light);
+        EXPECT_TRUE(draws == 1 || draws == 2) << light->getDTI()->getName() << ": " << draws;
+    }
+    const f32 base[3] = {0.5f, 0.4f, 0.3f};
+    const f32 ambient = 0.2f;
+    drawComposed(base, ambient);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light and model programs are found";
+    const std::vector<u8> diffuse = executeAndReadAccumulation();
+    const std::vector<u8> specular = readSpecular();
+    const std::vector<u8> composed = readComposed();
+    ASSERT_EQ(diffuse.size(), size_t(kLitSize) * kLitSize * 4);
+    ASSERT_EQ(specular.size(), diffuse.size());
+    ASSERT_EQ(composed.size(), diffuse.size());
+
+    u32 compared = 0, highlighted = 0;
+    for (u32 y = 0; y < kLitSize; ++y) {
+        for (u32 x = 0; x < kLitSize; ++x) {
+            KxVector3 hit{}, normal{};
+            bool nearEdge = false;
+            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
+            KxVector3 lit{}, shine{};
+            for (const uLight* light : lights) {
+                lit = lit + litContribution(*light, hit, normal);
+                shine = shine + litSpecular(*light, hit, normal, mEye);
+            }
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 d = std::min((&lit.x)[k], 1.0f), s = std::min((&shine.x)[k], 1.0f);
+                EXPECT_NEAR(channelOf(diffuse, x, y, k), d, 2.0f / 255.0f) << x << ", " << y << " channel " << k;
+                EXPECT_NEAR(channelOf(specular, x, y, k), s, 2.0f / 255.0f)
+                    << x << ", " << y << " specular, channel " << k;
+                // The composition of what the targets hold under the pixel.
+                const f32 held = base[k] * (ambient + channelOf(diffuse, x, y, k)) + channelOf(specular, x, y, k);
+                EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                    << x << ", " << y << " composed, channel " << k;
+            }
+            ++compared;
+            highlighted += shine.x > 0.05f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(compared, 2500u);
+    EXPECT_GT(highlighted, 50u) << "the lights leave highlights in view";
+}
+
+// With translucency the light pass draws the light a second time, at half
+// the size, into "LightAccumulationTrans0" and "Trans1" from the translucent
+// G-buffer and its depth ("DSFBuffer", red): here cleared to an upward
+// normal and one depth, lit by a global light.
+class LightPassTranslucentTest : public LightPassPictureTest {
+protected:
+    LightPassTranslucentTest() {
+        mAccumulationCount = 2;
+        mTranslucentFlags = nLightPassSlots::SCENE_TRANSLUCENT;
+    }
+};
+
+TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecularLight) {
+    ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
+    ASSERT_NE(mpTargets->mpLightAccumulationTrans1, nullptr);
+    uInfiniteLight* sun = add<uInfiniteLight>();
+    sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+    sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
+    sun->update();
+
+    beginFrame();
+    mDraw.setSceneTarget(8, false);
+    mDraw.setBasePriority(kLitUnitPriority);
+    const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+    const f32 near[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x1, up, 1.0f, 0);
+    mDraw.clear(0x2, near, 1.0f, 0);
+    EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light program is found";
+    executeAndReadAccumulation();
+    constexpr u32 half = kLitSize / 2;
+    const std::vector<u8> diffuse = readBack(mpTargets->mpLightAccumulationTrans0->getHandle(), 0, half * 4, half);
+    const std::vector<u8> specular = readBack(mpTargets->mpLightAccumulationTrans1->getHandle(), 0, half * 4, half);
+    ASSERT_EQ(diffuse.size(), size_t(half) * half * 4);
+    ASSERT_EQ(specular.size(), diffuse.size());
+
+    // The normal as the eight-bit G-buffer holds it: its halves round up.
+    const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
+    const KxVector3 normal = KxVector3{tilt, 1.0f, tilt, 0.0f}.normalized();
+    const f32 depth = near[0];
+    u32 highlighted = 0;
+    for (u32 y = 0; y < half; ++y) {
+        for (u32 x = 0; x < half; ++x) {
+            const KxVector3 surface = unprojected(x, y, depth, half);
+            const KxVector3 lit = litContribution(*sun, surface, normal);
+            const KxVector3 shine = litSpecular(*sun, surface, normal, mEye);
+            for (u32 k = 0; k < 3; ++k) {
+                const size_t at = (size_t(y) * half + x) * 4 + k;
+                EXPECT_NEAR(diffuse[at] / 255.0f, (&lit.x)[k], 2.0f / 255.0f) << x << ", " << y << " channel " << k;
+                EXPECT_NEAR(specular[at] / 255.0f, (&shine.x)[k], 2.0f / 255.0f)
+                    << x << ", " << y << " specular, channel " << k;
+            }
+            highlighted += shine.x > 0.05f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(highlighted, 20u) << "the highlight is in view";
 }
 
 // A whole frame of the render system over a deferred primary scene: the

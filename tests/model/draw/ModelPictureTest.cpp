@@ -10,6 +10,7 @@
 #include "model/draw/ModelDrawSlots.h"
 #include "model/support/ModelDrawFixture.h"
 #include "render/device/DrawCommandCache.h"
+#include "render/scene/sScene.h"
 
 namespace {
 
@@ -111,4 +112,23 @@ TEST_F(ModelPictureTest, OneDrawOpensEachRunOfAMaterialOnceAndBindsStreamsOnChan
     // The offsets change at the third primitive and back at the fourth.
     EXPECT_EQ(count(calls, "IASetVertexBuffers"), 3u);
     EXPECT_EQ(count(calls, "IASetIndexBuffer"), 1u);
+}
+
+// With brute-force lighting the material binds the lighting function to the
+// scene system's brute-force or approximate function; the cube still finds a
+// model program and shows its colour lit as without it.
+TEST_F(ModelPictureTest, BruteForceLightingFindsTheModelProgramInBothForms) {
+    rModel* model = loadModel("model\\cube", cube());
+    ASSERT_NE(model, nullptr);
+    uBaseModel* unit = makeUnit(model, {makeMaterial(1.0f, 0.5f, 0.25f)});
+    unit->setCacheMode(0);
+    sScene* scenes = kxNew<sScene>();
+    const std::vector<u8> plain = drawOnce(unit);
+    scenes->mUseBruteForceLighting = true;
+    for (const bool approximate : {false, true}) {
+        SCOPED_TRACE(approximate ? "approximate" : "brute force");
+        scenes->setUseApproximateLighting(approximate);
+        EXPECT_TRUE(drawOnce(unit) == plain) << "the picture is the one without brute-force lighting";
+    }
+    kxDelete(scenes);
 }

@@ -43,6 +43,12 @@
 // shadow of group 0 in red, of group 1 in green, 0 unshadowed) darkens the
 // light by its group weights (row 0 w, row 1 w, each at most 1):
 //   lit x= (1 - w0 x mask.r) (GROUP0) x (1 - w1 x mask.g) (GROUP1)
+// The second output ("LightAccumulation1" and "LightAccumulationTrans1",
+// bound with an accumulation count of 2) takes the specular light: the
+// same reach, shadow and group terms with the Blinn-Phong term
+// max(dot(N, H), 0)^16 in place of max(dot(N, L), 0), H the unit half way
+// between L and the way to the camera (view block position), 0 where
+// dot(N, L) <= 0. With one target the output is dropped.
 //! resource CB377 cbuffer 0
 //! resource CB1533 cbuffer 1
 //! resource CB1500 cbuffer 2
@@ -64,6 +70,7 @@
 //! if GROUP_MASK,POINT_SHADOW resource Param1518 texture 3
 //! if GROUP_MASK,POINT_SHADOW pair 3 0 3
 //! output SV_Target 0
+//! output SV_Target 1
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;
@@ -197,6 +204,7 @@ layout(binding = 18) uniform sampler2D uGroupMask;
 layout(binding = 16) uniform sampler2D uGBuffer;
 layout(binding = 17) uniform sampler2D uDepth;
 layout(location = 0) out vec4 oLight;
+layout(location = 1) out vec4 oSpecular;
 void main() {
     const ivec2 texel = ivec2(gl_FragCoord.xy);
     const vec2 size = vec2(textureSize(uDepth, 0));
@@ -234,21 +242,25 @@ void main() {
 #endif
 #ifdef INFINITE
     // The global lights write no range constant: no fade, no factor.
-    float lit = a * max(dot(normal, l), 0.0) + uRange.x * 0.0;
+    float reach = a + uRange.x * 0.0;
 #else
-    float lit = a * max(dot(normal, l), 0.0) * uRange.x * uRange.w;
+    float reach = a * uRange.x * uRange.w;
 #endif
 #if defined(SHADOW) || defined(POINT_SHADOW)
-    lit *= shadowFactor(surface);
+    reach *= shadowFactor(surface);
 #endif
 #ifdef GROUP_MASK
     const vec4 groupShadow = texelFetch(uGroupMask, texel, 0);
 #ifdef GROUP0
-    lit *= 1.0 - clamp(uLight[0].w, 0.0, 1.0) * groupShadow.r;
+    reach *= 1.0 - clamp(uLight[0].w, 0.0, 1.0) * groupShadow.r;
 #endif
 #ifdef GROUP1
-    lit *= 1.0 - clamp(uLight[1].w, 0.0, 1.0) * groupShadow.g;
+    reach *= 1.0 - clamp(uLight[1].w, 0.0, 1.0) * groupShadow.g;
 #endif
 #endif
-    oLight = vec4(uLight[2].rgb * lit, 0.0);
+    const float facing = dot(normal, l);
+    const vec3 halfway = normalize(l + normalize(uPosition.xyz - surface));
+    const float specular = facing > 0.0 ? pow(max(dot(normal, halfway), 0.0), 16.0) : 0.0;
+    oLight = vec4(uLight[2].rgb * (reach * max(facing, 0.0)), 0.0);
+    oSpecular = vec4(uLight[2].rgb * (reach * specular), 0.0);
 }

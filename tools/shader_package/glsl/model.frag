@@ -16,6 +16,9 @@
 // count) the light the light pass accumulated under the pixel
 // ("LightAccumulation0", texture parameter 897) adds to the irradiance:
 //   colour = base x (2/3 irradiance + accumulated light)
+// and with ACCUMULATION2 as well (count 2: slot 1429 bound to 1437) the
+// specular light of the second target (texture parameter 898) adds over it:
+//   colour = base x (2/3 irradiance + accumulated light) + specular light
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
@@ -26,6 +29,10 @@
 //! if ACCUMULATION,!TEXTURE resource Param897 texture 0
 //! if ACCUMULATION,!TEXTURE resource SamplerLinear600 sampler 0
 //! if ACCUMULATION,!TEXTURE pair 0 0 0
+//! if ACCUMULATION2,TEXTURE resource Param898 texture 2
+//! if ACCUMULATION2,TEXTURE pair 2 0 2
+//! if ACCUMULATION2,!TEXTURE resource Param898 texture 1
+//! if ACCUMULATION2,!TEXTURE pair 1 0 1
 //! if FOG resource CB553 cbuffer 2
 //! if FOG resource CB554 cbuffer 3
 //! output SV_Target 0
@@ -47,6 +54,11 @@ layout(binding = 16) uniform sampler2D uBaseMap;
 layout(binding = 17) uniform sampler2D uLightAccumulation;
 #elif defined(ACCUMULATION)
 layout(binding = 16) uniform sampler2D uLightAccumulation;
+#endif
+#if defined(ACCUMULATION2) && defined(TEXTURE)
+layout(binding = 18) uniform sampler2D uLightSpecular;
+#elif defined(ACCUMULATION2)
+layout(binding = 17) uniform sampler2D uLightSpecular;
 #endif
 #ifdef FOG
 layout(std140, binding = 16) uniform FogBlock {
@@ -81,6 +93,9 @@ void main() {
 #ifdef ACCUMULATION
     // The accumulation has the main target's size: one texel a pixel.
     colour.rgb *= irradiance(n) + texelFetch(uLightAccumulation, ivec2(gl_FragCoord.xy), 0).rgb;
+#ifdef ACCUMULATION2
+    colour.rgb += texelFetch(uLightSpecular, ivec2(gl_FragCoord.xy), 0).rgb;
+#endif
 #else
     colour.rgb *= irradiance(n);
 #endif

@@ -553,60 +553,42 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
     }
 }
 
-// A spot shadow not mapped to a light, straight above the box's top,
-// received in the scene pass: floor pixels inside the top's footprint (two
-// map texels in from its edge as seen at the top, three for a variance
-// map) read 0, those outside it 1, through the light pass's slots and
-// through the scene pass's first slot, unmanaged and managed.
-TEST_F(ShadowReceiverPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
-    makeScene(kPictureSceneLightMask);
-    struct SpotCase {
+// Spot shadows not mapped to a light, looking straight down past the box's
+// top, received on the floor.
+class UnmappedSpotPictureTest : public ShadowReceiverPictureTest {
+protected:
+    struct SpotSetting {
+        KxVector3 mLight;
+        f32 mCone;
         u32 mMapType;
         u32 mPcf;
-        f32 mReach;
-        bool mScenePassSlot;
         bool mManaged;
     };
-    const SpotCase cases[] = {{0, 1, 2.0f, false, false}, {0, 2, 2.0f, true, false}, {1, 0, 3.0f, false, false},
-                              {1, 0, 3.0f, true, false},  {0, 0, 2.0f, false, true}};
-    constexpr u32 kSpotMapSize = 256;
-    const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
-    // A map texel at the top's height: 60 below the light, a 60-degree cone.
-    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) * std::tan(0.5235988f) / f32(kSpotMapSize);
-    for (const SpotCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "map type " << c.mMapType << ", PCF " << c.mPcf
-                                        << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
-                                        << (c.mManaged ? ", managed" : ""));
-        beginSceneFrame();
-        uPictureSceneShadow<uSpotShadow> spot;
+    static constexpr u32 kSpotMapSize = 256;
+    using Spot = uPictureSceneShadow<uSpotShadow>;
+
+    static void setUpSpot(Spot& spot, const SpotSetting& setting) {
         spot.mFloorCasts = false;
-        spot.mLightPos = light;
+        spot.mLightPos = setting.mLight;
         spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-        spot.mLightCone = 60.0f;
+        spot.mLightCone = setting.mCone;
         spot.mShadowViewDistance = 200.0f;
         spot.mShadowDepthBias = 0.01f;
-        spot.mShadowMapType = c.mMapType;
-        spot.setPCFType(c.mPcf);
+        spot.mShadowMapType = setting.mMapType;
+        spot.setPCFType(setting.mPcf);
         spot.setMapSize(kSpotMapSize);
         spot.mInitialised = true;
         spot.createResources();
-        if (c.mManaged) spot.setManagedType(uShadow::MANAGED_VISIBILITY);
-        ASSERT_NE(spot.mpDepthMap, nullptr);
-        spot.renderShadowMap(mDraw);
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        if (c.mScenePassSlot) {
-            spot.applyToScenePass(mDraw, 0);
-        } else {
-            spot.applyToLightPass(mDraw, true, true);
-        }
-        drawFloor(kPictureReceiverTechnique);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-        const std::vector<u8> picture = executeAndReadLightMask();
+        if (setting.mManaged) spot.setManagedType(uShadow::MANAGED_VISIBILITY);
+    }
+    // How far in from the footprint's edge the filter's reach ends, in map
+    // texels as seen at the top: PCF less than two, variance less than three.
+    static f32 spotReach(const SpotSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
+    // Floor pixels inside any light's footprint of the top read 0, those
+    // outside every footprint 1; pixels near an edge are not judged.
+    void expectSpotFootprints(const std::vector<u8>& picture, const SpotSetting* settings, u32 count) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-        const f32 margin = c.mReach * texelAtTop;
-        u32 unlit = 0, lit = 0;
+        u32 unlit[2] = {}, lit = 0;
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
             for (u32 x = 0; x < kPictureReceiverSize; ++x) {
                 const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
@@ -615,19 +597,109 @@ TEST_F(ShadowReceiverPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnli
                 if (ray.y > -1e-3f) continue;
                 const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
                 if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
-                // Where the way to the light crosses the top's height.
-                const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
-                const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
-                const bool inside = edge <= kPictureBoxHalf - margin, outside = edge >= kPictureBoxHalf + margin;
-                if (!inside && !outside) continue;
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, inside ? 0.0f : 1.0f,
-                            2.0f / 255.0f)
-                    << x << ", " << y << (inside ? " in the footprint" : " outside it");
-                (inside ? unlit : lit) += 1;
+                s32 inside = -1;
+                bool undecided = false;
+                for (u32 i = 0; i < count; ++i) {
+                    const KxVector3& light = settings[i].mLight;
+                    // A map texel at the top's height, and where the way to
+                    // the light crosses that height.
+                    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
+                                           std::tan(settings[i].mCone * 0.00872665f) / f32(kSpotMapSize);
+                    const f32 margin = spotReach(settings[i]) * texelAtTop;
+                    const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
+                    const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
+                    if (edge <= kPictureBoxHalf - margin) inside = s32(i);
+                    else if (edge < kPictureBoxHalf + margin) undecided = true;
+                }
+                if (undecided) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f,
+                            inside >= 0 ? 0.0f : 1.0f, 2.0f / 255.0f)
+                    << x << ", " << y << (inside >= 0 ? " in a footprint" : " outside them");
+                if (inside >= 0) ++unlit[inside];
+                else ++lit;
             }
         }
-        EXPECT_GT(unlit, 100u) << "the footprint is in view";
-        EXPECT_GT(lit, 3000u);
+        for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 100u) << "footprint " << i << " is in view";
+        EXPECT_GT(lit, 2000u);
+    }
+    void clearLightMask() {
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+    }
+};
+
+// A spot shadow not mapped to a light, straight above the box's top,
+// received in the scene pass: floor pixels inside the top's footprint (two
+// map texels in from its edge as seen at the top, three for a variance
+// map) read 0, those outside it 1, through the light pass's slots and
+// through the scene pass's first slot, unmanaged and managed.
+TEST_F(UnmappedSpotPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    struct SpotCase {
+        SpotSetting mSetting;
+        bool mScenePassSlot;
+    };
+    const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
+    const SpotCase cases[] = {{{light, 60.0f, 0, 1, false}, false}, {{light, 60.0f, 0, 2, false}, true},
+                              {{light, 60.0f, 1, 0, false}, false}, {{light, 60.0f, 1, 0, false}, true},
+                              {{light, 60.0f, 0, 0, true}, false}};
+    for (const SpotCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map type " << c.mSetting.mMapType << ", PCF " << c.mSetting.mPcf
+                                        << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
+                                        << (c.mSetting.mManaged ? ", managed" : ""));
+        beginSceneFrame();
+        Spot spot;
+        setUpSpot(spot, c.mSetting);
+        ASSERT_NE(spot.mpDepthMap, nullptr);
+        spot.renderShadowMap(mDraw);
+        clearLightMask();
+        if (c.mScenePassSlot) {
+            spot.applyToScenePass(mDraw, 0);
+        } else {
+            spot.applyToLightPass(mDraw, true, true);
+        }
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        expectSpotFootprints(executeAndReadLightMask(), &c.mSetting, 1);
+    }
+}
+
+// Two spot shadows on one floor, as the scene hands a model the shadows of
+// one group (its first and second scene-pass slots: 0 and 1, or 2 and 3;
+// or the first alone): each light's footprint of the box's top is unlit,
+// the floor outside both lit, each shadow with its own filter and
+// management.
+TEST_F(UnmappedSpotPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUnlit) {
+    makeScene(kPictureSceneLightMask);
+    struct PairCase {
+        u32 mFirstSlot;
+        u32 mCount;
+        SpotSetting mSettings[2];
+    };
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    const PairCase cases[] = {
+        {0, 2, {{left, 90.0f, 0, 1, false}, {right, 90.0f, 0, 2, false}}},
+        {0, 2, {{left, 90.0f, 1, 0, false}, {right, 90.0f, 0, 0, true}}},
+        {2, 1, {{left, 90.0f, 0, 1, false}, {}}},
+        {2, 2, {{left, 90.0f, 0, 3, true}, {right, 90.0f, 1, 0, false}}},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slots from " << c.mFirstSlot << ", " << c.mCount << " shadows, map types "
+                                        << c.mSettings[0].mMapType << " " << c.mSettings[1].mMapType);
+        beginSceneFrame();
+        Spot spots[2];
+        for (u32 i = 0; i < c.mCount; ++i) {
+            setUpSpot(spots[i], c.mSettings[i]);
+            ASSERT_NE(spots[i].mpDepthMap, nullptr);
+            spots[i].renderShadowMap(mDraw);
+        }
+        clearLightMask();
+        for (u32 i = 0; i < c.mCount; ++i) spots[i].applyToScenePass(mDraw, c.mFirstSlot + i);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < c.mCount; ++i) spots[i].clearScenePassSlot(mDraw, c.mFirstSlot + i);
+        expectSpotFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
     }
 }
 

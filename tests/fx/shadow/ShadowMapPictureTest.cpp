@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fx/shadow/uLightSpaceShadow.h"
@@ -553,40 +554,60 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
     }
 }
 
-// Spot shadows not mapped to a light, looking straight down past the box's
-// top, received on the floor.
-class UnmappedSpotPictureTest : public ShadowReceiverPictureTest {
+// Spot shadows (looking straight down) and point shadows not mapped to a
+// light, above the box's top, received on the floor.
+class UnmappedLocalShadowPictureTest : public ShadowReceiverPictureTest {
 protected:
-    struct SpotSetting {
+    struct LocalSetting {
         KxVector3 mLight;
+        // The spot's cone; 0 for a point shadow.
         f32 mCone;
         u32 mMapType;
         u32 mPcf;
         bool mManaged;
     };
-    static constexpr u32 kSpotMapSize = 256;
+    static constexpr u32 kLocalMapSize = 256;
     using Spot = uPictureSceneShadow<uSpotShadow>;
+    using Point = uPictureSceneShadow<uPointShadow>;
 
-    static void setUpSpot(Spot& spot, const SpotSetting& setting) {
-        spot.mFloorCasts = false;
-        spot.mLightPos = setting.mLight;
-        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-        spot.mLightCone = setting.mCone;
-        spot.mShadowViewDistance = 200.0f;
-        spot.mShadowDepthBias = 0.01f;
-        spot.mShadowMapType = setting.mMapType;
-        spot.setPCFType(setting.mPcf);
-        spot.setMapSize(kSpotMapSize);
-        spot.mInitialised = true;
-        spot.createResources();
-        if (setting.mManaged) spot.setManagedType(uShadow::MANAGED_VISIBILITY);
+    template <class Kind>
+    static void setUpLocal(Kind& shadow, const LocalSetting& setting) {
+        shadow.mFloorCasts = false;
+        shadow.mLightPos = setting.mLight;
+        shadow.mShadowViewDistance = 300.0f;
+        shadow.mShadowDepthBias = 0.01f;
+        shadow.mShadowMapType = setting.mMapType;
+        shadow.NearClipDistance = 1.0f;
+        shadow.setPCFType(setting.mPcf);
+        shadow.setMapSize(kLocalMapSize);
+        shadow.mInitialised = true;
+        shadow.createResources();
+        if (setting.mManaged) shadow.setManagedType(uShadow::MANAGED_VISIBILITY);
+    }
+    // A setting's shadow (units are not made on the heap).
+    struct LocalShadow {
+        std::optional<Spot> mSpot;
+        std::optional<Point> mPoint;
+        uShadow* get() { return mSpot ? static_cast<uShadow*>(&*mSpot) : mPoint ? &*mPoint : nullptr; }
+    };
+    // Makes the setting's shadow and renders its map.
+    void makeLocal(LocalShadow& out, const LocalSetting& setting) {
+        if (setting.mCone == 0.0f) {
+            setUpLocal(out.mPoint.emplace(), setting);
+        } else {
+            Spot& spot = out.mSpot.emplace();
+            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+            spot.mLightCone = setting.mCone;
+            setUpLocal(spot, setting);
+        }
+        if (out.get()->mpDepthMap != nullptr) out.get()->renderShadowMap(mDraw);
     }
     // How far in from the footprint's edge the filter's reach ends, in map
     // texels as seen at the top: PCF less than two, variance less than three.
-    static f32 spotReach(const SpotSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
+    static f32 localReach(const LocalSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
     // Floor pixels inside any light's footprint of the top read 0, those
     // outside every footprint 1; pixels near an edge are not judged.
-    void expectSpotFootprints(const std::vector<u8>& picture, const SpotSetting* settings, u32 count) {
+    void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit[2] = {}, lit = 0;
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
@@ -603,9 +624,12 @@ protected:
                     const KxVector3& light = settings[i].mLight;
                     // A map texel at the top's height, and where the way to
                     // the light crosses that height.
+                    // A point atlas face spans 90 degrees over the tile's inner texels.
+                    const bool point = settings[i].mCone == 0.0f;
                     const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
-                                           std::tan(settings[i].mCone * 0.00872665f) / f32(kSpotMapSize);
-                    const f32 margin = spotReach(settings[i]) * texelAtTop;
+                                           std::tan((point ? 90.0f : settings[i].mCone) * 0.00872665f) /
+                                           f32(point ? kLocalMapSize - 16 : kLocalMapSize);
+                    const f32 margin = localReach(settings[i]) * texelAtTop;
                     const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
                     const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
                     if (edge <= kPictureBoxHalf - margin) inside = s32(i);
@@ -629,53 +653,58 @@ protected:
     }
 };
 
-// A spot shadow not mapped to a light, straight above the box's top,
-// received in the scene pass: floor pixels inside the top's footprint (two
-// map texels in from its edge as seen at the top, three for a variance
-// map) read 0, those outside it 1, through the light pass's slots and
-// through the scene pass's first slot, unmanaged and managed.
-TEST_F(UnmappedSpotPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+// A spot or point shadow not mapped to a light, straight above the box's
+// top, received in the scene pass: floor pixels inside the top's footprint
+// (two map texels in from its edge as seen at the top, three for a
+// variance map) read 0, those outside it 1, through the light pass's slots
+// and through the scene pass's first slot, unmanaged and managed, the
+// point's atlas with each of its filters.
+TEST_F(UnmappedLocalShadowPictureTest, AnUnmappedSpotOrPointShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
     makeScene(kPictureSceneLightMask);
-    struct SpotCase {
-        SpotSetting mSetting;
+    struct LocalCase {
+        LocalSetting mSetting;
         bool mScenePassSlot;
     };
     const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
-    const SpotCase cases[] = {{{light, 60.0f, 0, 1, false}, false}, {{light, 60.0f, 0, 2, false}, true},
+    const LocalCase cases[] = {{{light, 60.0f, 0, 1, false}, false}, {{light, 60.0f, 0, 2, false}, true},
                               {{light, 60.0f, 1, 0, false}, false}, {{light, 60.0f, 1, 0, false}, true},
-                              {{light, 60.0f, 0, 0, true}, false}};
-    for (const SpotCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "map type " << c.mSetting.mMapType << ", PCF " << c.mSetting.mPcf
+                              {{light, 60.0f, 0, 0, true}, false}, {{light, 0.0f, 0, 0, false}, false},
+                              {{light, 0.0f, 0, 1, true}, true},   {{light, 0.0f, 0, 2, false}, true},
+                              {{light, 0.0f, 0, 3, false}, false}, {{light, 0.0f, 1, 0, false}, true},
+                              {{light, 0.0f, 1, 0, true}, false}};
+    for (const LocalCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mSetting.mCone == 0.0f ? "point" : "spot") << ", map type "
+                                        << c.mSetting.mMapType << ", PCF " << c.mSetting.mPcf
                                         << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
                                         << (c.mSetting.mManaged ? ", managed" : ""));
         beginSceneFrame();
-        Spot spot;
-        setUpSpot(spot, c.mSetting);
-        ASSERT_NE(spot.mpDepthMap, nullptr);
-        spot.renderShadowMap(mDraw);
+        LocalShadow local;
+        makeLocal(local, c.mSetting);
+        uShadow* shadow = local.get();
+        ASSERT_NE(shadow->mpDepthMap, nullptr);
         clearLightMask();
         if (c.mScenePassSlot) {
-            spot.applyToScenePass(mDraw, 0);
+            shadow->applyToScenePass(mDraw, 0);
         } else {
-            spot.applyToLightPass(mDraw, true, true);
+            shadow->applyToLightPass(mDraw, true, true);
         }
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-        expectSpotFootprints(executeAndReadLightMask(), &c.mSetting, 1);
+        expectLocalFootprints(executeAndReadLightMask(), &c.mSetting, 1);
     }
 }
 
-// Two spot shadows on one floor, as the scene hands a model the shadows of
-// one group (its first and second scene-pass slots: 0 and 1, or 2 and 3;
-// or the first alone): each light's footprint of the box's top is unlit,
-// the floor outside both lit, each shadow with its own filter and
-// management.
-TEST_F(UnmappedSpotPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUnlit) {
+// Two shadows on one floor, spot or point, as the scene hands a model the
+// shadows of one group (its first and second scene-pass slots: 0 and 1,
+// or 2 and 3; or the first alone), ordered by kind: each light's footprint
+// of the box's top is unlit, the floor outside both lit, each shadow with
+// its own filter and management.
+TEST_F(UnmappedLocalShadowPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUnlit) {
     makeScene(kPictureSceneLightMask);
     struct PairCase {
         u32 mFirstSlot;
         u32 mCount;
-        SpotSetting mSettings[2];
+        LocalSetting mSettings[2];
     };
     const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
     const PairCase cases[] = {
@@ -683,23 +712,27 @@ TEST_F(UnmappedSpotPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUnlit) {
         {0, 2, {{left, 90.0f, 1, 0, false}, {right, 90.0f, 0, 0, true}}},
         {2, 1, {{left, 90.0f, 0, 1, false}, {}}},
         {2, 2, {{left, 90.0f, 0, 3, true}, {right, 90.0f, 1, 0, false}}},
+        {0, 2, {{left, 90.0f, 0, 0, false}, {right, 0.0f, 0, 3, true}}},
+        {2, 2, {{left, 0.0f, 1, 0, false}, {right, 0.0f, 0, 1, false}}},
+        {2, 1, {{left, 0.0f, 0, 2, true}, {}}},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "slots from " << c.mFirstSlot << ", " << c.mCount << " shadows, map types "
                                         << c.mSettings[0].mMapType << " " << c.mSettings[1].mMapType);
         beginSceneFrame();
-        Spot spots[2];
+        LocalShadow locals[2];
+        uShadow* shadows[2] = {};
         for (u32 i = 0; i < c.mCount; ++i) {
-            setUpSpot(spots[i], c.mSettings[i]);
-            ASSERT_NE(spots[i].mpDepthMap, nullptr);
-            spots[i].renderShadowMap(mDraw);
+            makeLocal(locals[i], c.mSettings[i]);
+            shadows[i] = locals[i].get();
+            ASSERT_NE(shadows[i]->mpDepthMap, nullptr);
         }
         clearLightMask();
-        for (u32 i = 0; i < c.mCount; ++i) spots[i].applyToScenePass(mDraw, c.mFirstSlot + i);
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->applyToScenePass(mDraw, c.mFirstSlot + i);
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-        for (u32 i = 0; i < c.mCount; ++i) spots[i].clearScenePassSlot(mDraw, c.mFirstSlot + i);
-        expectSpotFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mFirstSlot + i);
+        expectLocalFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
     }
 }
 

@@ -27,7 +27,12 @@
 // cosines, 90 the strength) the receiver's distance to the light times
 // 1/range is compared with the map, and the share is 1 - strength x fade x
 // cone x (1 - v): the shadow fades out over the last fifth of the range
-// and over the cone's soft edge.
+// and over the cone's soft edge. With POINT (a point shadow not mapped to
+// a light; words 0-3 its position and 1/range, 4 the distance bias, 60-61
+// the fade, 64-67 the atlas layout) the atlas face of the major axis of
+// the way from the light is read inside its margins, with the point's PCF
+// kinds (PCF4 its fourth, 3 x 3 bilinear compares) or the variance bound,
+// and the share is 1 - strength x fade x (1 - v).
 // With RESOLVE (the deferred shadow resolve's screen quad) the surface is
 // the scene's depth under the pixel (slot 2625) through the view block's
 // inverse view-projection; the far plane (depth 1) is lit.
@@ -35,9 +40,9 @@
 // slot (`applyToScenePass` slot 0: block 1567, map 1568) instead, with
 // SCENE_GROUP1 through the first slot of shadow group 1 (slot 2: block
 // 1585, map 1586). With SECOND the group's second slot (slot 1: block
-// 1576, map 1577; slot 3: 1594, 1595) holds a spot shadow too, filtered
-// as SECOND_PCF2, SECOND_PCF3 or SECOND_VARIANCE say, and the shares
-// multiply.
+// 1576, map 1577; slot 3: 1594, 1595) holds a spot shadow too (a point
+// shadow with SECOND_POINT), filtered as SECOND_PCF2, SECOND_PCF3,
+// SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply.
 //! resource CB377 cbuffer 0
 //! if !SCENE_SLOT,!SCENE_GROUP1 resource CB1551 cbuffer 1
 //! if !SCENE_SLOT,!SCENE_GROUP1 resource Param1552 texture 0
@@ -94,12 +99,15 @@ const int kReceiverTap = 0;
 const int kReceiverPcf2 = 1;
 const int kReceiverPcf3 = 2;
 const int kReceiverVariance = 3;
+const int kReceiverPcf4 = 4;
 #if defined(VARIANCE)
 const int kReceiverFilter = kReceiverVariance;
 #elif defined(PCF2)
 const int kReceiverFilter = kReceiverPcf2;
 #elif defined(PCF3)
 const int kReceiverFilter = kReceiverPcf3;
+#elif defined(PCF4)
+const int kReceiverFilter = kReceiverPcf4;
 #else
 const int kReceiverFilter = kReceiverTap;
 #endif
@@ -109,6 +117,8 @@ const int kReceiverSecondFilter = kReceiverVariance;
 const int kReceiverSecondFilter = kReceiverPcf2;
 #elif defined(SECOND_PCF3)
 const int kReceiverSecondFilter = kReceiverPcf3;
+#elif defined(SECOND_PCF4)
+const int kReceiverSecondFilter = kReceiverPcf4;
 #else
 const int kReceiverSecondFilter = kReceiverTap;
 #endif
@@ -142,6 +152,22 @@ float receiverVisibleShare(const sampler2D map, const vec4 block[24], const int 
             for (int i = 0; i < 2; ++i) {
                 const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
                 visible += w * receiverCompare(map, receiver, base + ivec2(i, j), low, high);
+            }
+        }
+        return visible;
+    }
+    if (kind == kReceiverPcf4) {
+        // The 3 x 3 bilinear compares: texel k of -1..2 overlaps the
+        // square [-1 + f, 2 + f) by these widths.
+        const vec2 at = uv * vec2(size) - 0.5;
+        const ivec2 base = ivec2(floor(at));
+        const vec2 f = at - floor(at);
+        const vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x) / 3.0;
+        const vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y) / 3.0;
+        float visible = 0.0;
+        for (int j = 0; j < 4; ++j) {
+            for (int i = 0; i < 4; ++i) {
+                visible += wx[i] * wy[j] * receiverCompare(map, receiver, base + ivec2(i - 1, j - 1), low, high);
             }
         }
         return visible;
@@ -184,6 +210,42 @@ float receiverSpotShare(const sampler2D map, const vec4 block[24], const int kin
     return 1.0 - block[22].z * fade * cone * (1.0 - v);
 }
 
+// A point shadow not mapped to a light: the atlas face of the major axis of
+// the way from the light, its left-handed 90-degree view, placed inside
+// the face's margins by block words 64-67; the receiver's distance adds
+// the distance bias (word 4).
+float receiverPointShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+    const vec3 v = surface - block[0].xyz;
+    const vec3 a = abs(v);
+    int face;
+    vec3 direction, up;
+    if (a.x >= a.y && a.x >= a.z) {
+        face = v.x >= 0.0 ? 0 : 1;
+        direction = vec3(sign(v.x), 0.0, 0.0);
+        up = vec3(0.0, 1.0, 0.0);
+    } else if (a.y >= a.z) {
+        face = v.y >= 0.0 ? 2 : 3;
+        direction = vec3(0.0, sign(v.y), 0.0);
+        up = vec3(0.0, 0.0, -sign(v.y));
+    } else {
+        face = v.z >= 0.0 ? 4 : 5;
+        direction = vec3(0.0, 0.0, sign(v.z));
+        up = vec3(0.0, 1.0, 0.0);
+    }
+    const float depth = dot(v, direction);
+    if (depth <= 0.0) return 1.0;
+    const vec3 x = normalize(cross(up, direction));
+    const vec3 y = cross(direction, x);
+    const vec2 ndc = vec2(dot(v, x), dot(v, y)) / depth;
+    const vec2 inFace = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    const vec2 cell = vec2(float(face % 3) / 3.0, float(face / 3) / 2.0);
+    const vec2 uv = cell + block[16].xy + inFace * block[16].zw;
+    const float d = length(v);
+    const float fade = clamp((block[15].y - d) / max(block[15].y - block[15].x, 1.1920929e-7), 0.0, 1.0);
+    const float visible = receiverVisibleShare(map, block, kind, 1, d * block[0].w + block[1].x, uv, 0);
+    return 1.0 - block[22].z * fade * (1.0 - visible);
+}
+
 // A light-space shadow: the cascade the view depth picks.
 float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
     const float depth = -(vec4(surface, 1.0) * uView).z;
@@ -207,14 +269,18 @@ float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const i
 }
 
 float receiverShare(const vec3 surface) {
-#ifdef SPOT
+#if defined(SPOT)
     float share = receiverSpotShare(uShadowMap, uShadow, kReceiverFilter, surface);
+#elif defined(POINT)
+    float share = receiverPointShare(uShadowMap, uShadow, kReceiverFilter, surface);
 #else
     float share = receiverLightSpaceShare(uShadowMap, uShadow, kReceiverFilter, surface);
 #endif
-#ifdef SECOND
-    // The pair's second shadow (a spot shadow: the scene orders the pair
-    // by kind) holds back its own share of what the first lets through.
+    // The pair's second shadow (a local one: the scene orders the pair by
+    // kind) holds back its own share of what the first lets through.
+#if defined(SECOND_POINT)
+    share *= receiverPointShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
+#elif defined(SECOND)
     share *= receiverSpotShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
 #endif
     return share;

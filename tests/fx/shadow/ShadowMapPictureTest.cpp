@@ -18,6 +18,7 @@
 #include "fx/shadow/uSpotShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/objects/DrawScene.h"
+#include "render/scene/sScene.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
@@ -333,6 +334,10 @@ s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSiz
     return covered == total ? -1 : covered == 0 ? 1 : 0;
 }
 
+struct PictureSceneDelete {
+    void operator()(sScene* scene) const { kxDelete(scene); }
+};
+
 // A light-space shadow of the box's top received on the floor, seen by a
 // camera above the floor's near edge.
 class ShadowReceiverPictureTest : public ShadowMapPictureTest {
@@ -422,12 +427,12 @@ protected:
         execute();
         return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
     }
-    // Floor pixels of the light mask: the unlit value 0 inside the box's
-    // footprint, the lit value 1 outside it (and beyond the shadow's
-    // range), the footprint as the cascade a pixel's view depth picks maps
-    // it.
+    // Floor pixels of the light mask's channel: the unlit value 0 inside
+    // the box's footprint, the lit value outside it (and beyond the
+    // shadow's range), the footprint as the cascade a pixel's view depth
+    // picks maps it.
     void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
-                         const uLightSpaceShadow::Camera& camera, s32 reach) {
+                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 1.0f) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
@@ -467,8 +472,8 @@ protected:
                     pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
                     continue;
                 }
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, side < 0 ? 0.0f : 1.0f,
-                            2.0f / 255.0f)
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                            side < 0 ? 0.0f : litValue, 2.0f / 255.0f)
                     << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
                 (side < 0 ? unlit : lit) += 1;
                 if (depth < zFar) ++perCascade[cascade];
@@ -527,14 +532,34 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
 
 // The deferred shadow: the floor's depth in the scene's readable depth,
 // then the shadow's finishing step resolves it over the whole screen into
-// the light mask, with the same footprint.
+// the light mask, with the same footprint, into its group's channel (red
+// for group 0, green for group 1; the other keeps what the mask held). A
+// lone shadow replaces the channel; while several shadows of a group are
+// in the scene, each multiplies its share into it.
 TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintFromTheScenesDepth) {
     makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
     ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
-    const ReceiverCase cases[] = {{false, 0, 1, 2}, {true, 0, 1, 2}, {true, 1, 0, 3}, {true, 0, 1, 2, false, true}};
-    for (const ReceiverCase& c : cases) {
+    struct ResolveCase {
+        ReceiverCase mReceiver;
+        u32 mGroup;
+        bool mSeveral;
+    };
+    const ResolveCase cases[] = {{{false, 0, 1, 2}, 0, false},
+                                 {{true, 0, 1, 2}, 0, false},
+                                 {{true, 1, 0, 3}, 0, false},
+                                 {{true, 0, 1, 2, false, true}, 0, false},
+                                 {{true, 0, 1, 2}, 1, false},
+                                 {{false, 0, 2, 2}, 0, true},
+                                 {{true, 1, 0, 3}, 1, true}};
+    // The mask's value before the resolve, in every channel.
+    constexpr f32 kHeld = 0.5f;
+    for (const ResolveCase& r : cases) {
+        const ReceiverCase& c = r.mReceiver;
         SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
-                                        << (c.mSmooth ? ", smooth" : ""));
+                                        << (c.mSmooth ? ", smooth" : "") << ", group " << r.mGroup
+                                        << (r.mSeveral ? ", several shadows" : ""));
+        // Two drawn shadows of the group in the scene make it several.
+        std::unique_ptr<sScene, PictureSceneDelete> scene(r.mSeveral ? kxNew<sScene>() : nullptr);
         beginSceneFrame();
         mDraw.setSceneTarget(kPictureGBufferTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -542,15 +567,32 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         drawFloor(kPictureFillTechnique);
         mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
         mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        mDraw.clear(0x1, black, 1.0f, 0);
-        Sun sun;
+        const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
+        mDraw.clear(0x1, held, 1.0f, 0);
+        Sun sun, other;
+        for (Sun* unit : {&sun, &other}) {
+            unit->mShadowGroup = r.mGroup;
+            unit->setBeFlag(cUnit::BE_ALIVE);
+            unit->setDraw(true);
+            unit->setShown(true);
+            unit->setDrawView(1);
+        }
+        if (scene != nullptr) {
+            scene->update();
+            ASSERT_TRUE(scene->hasMultipleShadows());
+        }
         sun.mDeferredShadow = true;
         setUpSun(sun, c);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
-        expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+        const std::vector<u8> picture = executeAndReadLightMask();
+        expectFootprint(picture, sun, camera, c.mReach, r.mGroup, r.mSeveral ? kHeld : 1.0f);
+        const u32 untouched = 1 - r.mGroup;
+        for (size_t i = 0; i < picture.size(); i += 4) {
+            ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
+        }
     }
 }
 

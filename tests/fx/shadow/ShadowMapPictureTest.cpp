@@ -358,6 +358,9 @@ protected:
         bool mScenePassSlot = false;
         // The smooth-border cascades.
         bool mSmooth = false;
+        // With a spot shadow in the scene pass's second slot, whose light
+        // lies far off: its share is 1 on the floor in view.
+        bool mSecondSpot = false;
     };
     using Sun = uPictureSceneShadow<uLightSpaceShadow>;
 
@@ -496,7 +499,8 @@ protected:
 // light mask reads the unlit value 0 inside the box's footprint (two map
 // texels in from its edge, three for a variance map) and the lit value 1
 // outside it, with one map and with three cascades, each as a depth map
-// with the PCF kinds 0-3 and as a variance map.
+// with the PCF kinds 0-3 and as a variance map; also with a spot shadow
+// beside it in the group's second slot.
 TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
     makeScene(kPictureSceneLightMask);
     const ReceiverCase cases[] = {{false, 0, 0, 2},       {false, 0, 1, 2},       {false, 0, 2, 2},
@@ -504,16 +508,27 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
                                   {true, 0, 2, 2},        {true, 0, 3, 2},        {false, 1, 0, 3},
                                   {true, 1, 0, 3},        {false, 0, 1, 2, true}, {true, 0, 2, 2, true},
                                   {false, 1, 0, 3, true}, {true, 1, 0, 3, true},  {true, 0, 1, 2, false, true},
-                                  {true, 0, 2, 2, true, true}};
+                                  {true, 0, 2, 2, true, true},   {false, 0, 1, 2, true, false, true},
+                                  {true, 1, 0, 3, true, false, true}, {true, 0, 3, 2, true, true, true}};
     for (const ReceiverCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
                                         << ", PCF " << c.mPcf << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
-                                        << (c.mSmooth ? ", smooth" : ""));
+                                        << (c.mSmooth ? ", smooth" : "") << (c.mSecondSpot ? ", a spot in slot 1" : ""));
         beginSceneFrame();
         Sun sun;
         setUpSun(sun, c);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
+        uPictureSceneShadow<uSpotShadow> spot;
+        if (c.mSecondSpot) {
+            spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
+            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+            spot.setMapSize(64);
+            spot.mInitialised = true;
+            spot.createResources();
+            ASSERT_NE(spot.mpDepthMap, nullptr);
+            spot.renderShadowMap(mDraw);
+        }
         // The floor, as a receiving unit draws it in the scene pass.
         mDraw.setSceneTarget(kPictureReceiverTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -523,8 +538,10 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         } else {
             sun.applyToLightPass(mDraw, true, true);
         }
+        if (c.mSecondSpot) spot.applyToScenePass(mDraw, 1);
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        if (c.mSecondSpot) spot.clearScenePassSlot(mDraw, 1);
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
     }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fx/shadow/uLightSpaceShadow.h"
@@ -17,6 +18,7 @@
 #include "fx/shadow/uSpotShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/objects/DrawScene.h"
+#include "render/scene/sScene.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
@@ -332,6 +334,10 @@ s32 pictureFootprintSide(const KxMatrix44& light, const KxVector3& p, u32 mapSiz
     return covered == total ? -1 : covered == 0 ? 1 : 0;
 }
 
+struct PictureSceneDelete {
+    void operator()(sScene* scene) const { kxDelete(scene); }
+};
+
 // A light-space shadow of the box's top received on the floor, seen by a
 // camera above the floor's near edge.
 class ShadowReceiverPictureTest : public ShadowMapPictureTest {
@@ -352,6 +358,9 @@ protected:
         bool mScenePassSlot = false;
         // The smooth-border cascades.
         bool mSmooth = false;
+        // With a spot shadow in the scene pass's second slot, whose light
+        // lies far off: its share is 1 on the floor in view.
+        bool mSecondSpot = false;
     };
     using Sun = uPictureSceneShadow<uLightSpaceShadow>;
 
@@ -421,12 +430,12 @@ protected:
         execute();
         return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
     }
-    // Floor pixels of the light mask: the unlit value 0 inside the box's
-    // footprint, the lit value 1 outside it (and beyond the shadow's
-    // range), the footprint as the cascade a pixel's view depth picks maps
-    // it.
+    // Floor pixels of the light mask's channel: the unlit value 0 inside
+    // the box's footprint, the lit value outside it (and beyond the
+    // shadow's range), the footprint as the cascade a pixel's view depth
+    // picks maps it.
     void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
-                         const uLightSpaceShadow::Camera& camera, s32 reach) {
+                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 1.0f) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
@@ -466,8 +475,8 @@ protected:
                     pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
                     continue;
                 }
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, side < 0 ? 0.0f : 1.0f,
-                            2.0f / 255.0f)
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                            side < 0 ? 0.0f : litValue, 2.0f / 255.0f)
                     << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
                 (side < 0 ? unlit : lit) += 1;
                 if (depth < zFar) ++perCascade[cascade];
@@ -490,7 +499,8 @@ protected:
 // light mask reads the unlit value 0 inside the box's footprint (two map
 // texels in from its edge, three for a variance map) and the lit value 1
 // outside it, with one map and with three cascades, each as a depth map
-// with the PCF kinds 0-3 and as a variance map.
+// with the PCF kinds 0-3 and as a variance map; also with a spot shadow
+// beside it in the group's second slot.
 TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
     makeScene(kPictureSceneLightMask);
     const ReceiverCase cases[] = {{false, 0, 0, 2},       {false, 0, 1, 2},       {false, 0, 2, 2},
@@ -498,16 +508,27 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
                                   {true, 0, 2, 2},        {true, 0, 3, 2},        {false, 1, 0, 3},
                                   {true, 1, 0, 3},        {false, 0, 1, 2, true}, {true, 0, 2, 2, true},
                                   {false, 1, 0, 3, true}, {true, 1, 0, 3, true},  {true, 0, 1, 2, false, true},
-                                  {true, 0, 2, 2, true, true}};
+                                  {true, 0, 2, 2, true, true},   {false, 0, 1, 2, true, false, true},
+                                  {true, 1, 0, 3, true, false, true}, {true, 0, 3, 2, true, true, true}};
     for (const ReceiverCase& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
                                         << ", PCF " << c.mPcf << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
-                                        << (c.mSmooth ? ", smooth" : ""));
+                                        << (c.mSmooth ? ", smooth" : "") << (c.mSecondSpot ? ", a spot in slot 1" : ""));
         beginSceneFrame();
         Sun sun;
         setUpSun(sun, c);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
+        uPictureSceneShadow<uSpotShadow> spot;
+        if (c.mSecondSpot) {
+            spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
+            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+            spot.setMapSize(64);
+            spot.mInitialised = true;
+            spot.createResources();
+            ASSERT_NE(spot.mpDepthMap, nullptr);
+            spot.renderShadowMap(mDraw);
+        }
         // The floor, as a receiving unit draws it in the scene pass.
         mDraw.setSceneTarget(kPictureReceiverTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -517,8 +538,10 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         } else {
             sun.applyToLightPass(mDraw, true, true);
         }
+        if (c.mSecondSpot) spot.applyToScenePass(mDraw, 1);
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        if (c.mSecondSpot) spot.clearScenePassSlot(mDraw, 1);
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
     }
@@ -526,14 +549,34 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
 
 // The deferred shadow: the floor's depth in the scene's readable depth,
 // then the shadow's finishing step resolves it over the whole screen into
-// the light mask, with the same footprint.
+// the light mask, with the same footprint, into its group's channel (red
+// for group 0, green for group 1; the other keeps what the mask held). A
+// lone shadow replaces the channel; while several shadows of a group are
+// in the scene, each multiplies its share into it.
 TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintFromTheScenesDepth) {
     makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
     ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
-    const ReceiverCase cases[] = {{false, 0, 1, 2}, {true, 0, 1, 2}, {true, 1, 0, 3}, {true, 0, 1, 2, false, true}};
-    for (const ReceiverCase& c : cases) {
+    struct ResolveCase {
+        ReceiverCase mReceiver;
+        u32 mGroup;
+        bool mSeveral;
+    };
+    const ResolveCase cases[] = {{{false, 0, 1, 2}, 0, false},
+                                 {{true, 0, 1, 2}, 0, false},
+                                 {{true, 1, 0, 3}, 0, false},
+                                 {{true, 0, 1, 2, false, true}, 0, false},
+                                 {{true, 0, 1, 2}, 1, false},
+                                 {{false, 0, 2, 2}, 0, true},
+                                 {{true, 1, 0, 3}, 1, true}};
+    // The mask's value before the resolve, in every channel.
+    constexpr f32 kHeld = 0.5f;
+    for (const ResolveCase& r : cases) {
+        const ReceiverCase& c = r.mReceiver;
         SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
-                                        << (c.mSmooth ? ", smooth" : ""));
+                                        << (c.mSmooth ? ", smooth" : "") << ", group " << r.mGroup
+                                        << (r.mSeveral ? ", several shadows" : ""));
+        // Two drawn shadows of the group in the scene make it several.
+        std::unique_ptr<sScene, PictureSceneDelete> scene(r.mSeveral ? kxNew<sScene>() : nullptr);
         beginSceneFrame();
         mDraw.setSceneTarget(kPictureGBufferTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -541,72 +584,91 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         drawFloor(kPictureFillTechnique);
         mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
         mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        mDraw.clear(0x1, black, 1.0f, 0);
-        Sun sun;
+        const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
+        mDraw.clear(0x1, held, 1.0f, 0);
+        Sun sun, other;
+        for (Sun* unit : {&sun, &other}) {
+            unit->mShadowGroup = r.mGroup;
+            unit->setBeFlag(cUnit::BE_ALIVE);
+            unit->setDraw(true);
+            unit->setShown(true);
+            unit->setDrawView(1);
+        }
+        if (scene != nullptr) {
+            scene->update();
+            ASSERT_TRUE(scene->hasMultipleShadows());
+        }
         sun.mDeferredShadow = true;
         setUpSun(sun, c);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
-        expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+        const std::vector<u8> picture = executeAndReadLightMask();
+        expectFootprint(picture, sun, camera, c.mReach, r.mGroup, r.mSeveral ? kHeld : 1.0f);
+        const u32 untouched = 1 - r.mGroup;
+        for (size_t i = 0; i < picture.size(); i += 4) {
+            ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
+        }
     }
 }
 
-// A spot shadow not mapped to a light, straight above the box's top,
-// received in the scene pass: floor pixels inside the top's footprint (two
-// map texels in from its edge as seen at the top, three for a variance
-// map) read 0, those outside it 1, through the light pass's slots and
-// through the scene pass's first slot, unmanaged and managed.
-TEST_F(ShadowReceiverPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
-    makeScene(kPictureSceneLightMask);
-    struct SpotCase {
+// Spot shadows (looking straight down) and point shadows not mapped to a
+// light, above the box's top, received on the floor.
+class UnmappedLocalShadowPictureTest : public ShadowReceiverPictureTest {
+protected:
+    struct LocalSetting {
+        KxVector3 mLight;
+        // The spot's cone; 0 for a point shadow.
+        f32 mCone;
         u32 mMapType;
         u32 mPcf;
-        f32 mReach;
-        bool mScenePassSlot;
         bool mManaged;
     };
-    const SpotCase cases[] = {{0, 1, 2.0f, false, false}, {0, 2, 2.0f, true, false}, {1, 0, 3.0f, false, false},
-                              {1, 0, 3.0f, true, false},  {0, 0, 2.0f, false, true}};
-    constexpr u32 kSpotMapSize = 256;
-    const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
-    // A map texel at the top's height: 60 below the light, a 60-degree cone.
-    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) * std::tan(0.5235988f) / f32(kSpotMapSize);
-    for (const SpotCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "map type " << c.mMapType << ", PCF " << c.mPcf
-                                        << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
-                                        << (c.mManaged ? ", managed" : ""));
-        beginSceneFrame();
-        uPictureSceneShadow<uSpotShadow> spot;
-        spot.mFloorCasts = false;
-        spot.mLightPos = light;
-        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-        spot.mLightCone = 60.0f;
-        spot.mShadowViewDistance = 200.0f;
-        spot.mShadowDepthBias = 0.01f;
-        spot.mShadowMapType = c.mMapType;
-        spot.setPCFType(c.mPcf);
-        spot.setMapSize(kSpotMapSize);
-        spot.mInitialised = true;
-        spot.createResources();
-        if (c.mManaged) spot.setManagedType(uShadow::MANAGED_VISIBILITY);
-        ASSERT_NE(spot.mpDepthMap, nullptr);
-        spot.renderShadowMap(mDraw);
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        if (c.mScenePassSlot) {
-            spot.applyToScenePass(mDraw, 0);
+    static constexpr u32 kLocalMapSize = 256;
+    using Spot = uPictureSceneShadow<uSpotShadow>;
+    using Point = uPictureSceneShadow<uPointShadow>;
+
+    template <class Kind>
+    static void setUpLocal(Kind& shadow, const LocalSetting& setting) {
+        shadow.mFloorCasts = false;
+        shadow.mLightPos = setting.mLight;
+        shadow.mShadowViewDistance = 300.0f;
+        shadow.mShadowDepthBias = 0.01f;
+        shadow.mShadowMapType = setting.mMapType;
+        shadow.NearClipDistance = 1.0f;
+        shadow.setPCFType(setting.mPcf);
+        shadow.setMapSize(kLocalMapSize);
+        shadow.mInitialised = true;
+        shadow.createResources();
+        if (setting.mManaged) shadow.setManagedType(uShadow::MANAGED_VISIBILITY);
+    }
+    // A setting's shadow (units are not made on the heap).
+    struct LocalShadow {
+        std::optional<Spot> mSpot;
+        std::optional<Point> mPoint;
+        uShadow* get() { return mSpot ? static_cast<uShadow*>(&*mSpot) : mPoint ? &*mPoint : nullptr; }
+    };
+    // Makes the setting's shadow and renders its map.
+    void makeLocal(LocalShadow& out, const LocalSetting& setting) {
+        if (setting.mCone == 0.0f) {
+            setUpLocal(out.mPoint.emplace(), setting);
         } else {
-            spot.applyToLightPass(mDraw, true, true);
+            Spot& spot = out.mSpot.emplace();
+            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+            spot.mLightCone = setting.mCone;
+            setUpLocal(spot, setting);
         }
-        drawFloor(kPictureReceiverTechnique);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-        const std::vector<u8> picture = executeAndReadLightMask();
+        if (out.get()->mpDepthMap != nullptr) out.get()->renderShadowMap(mDraw);
+    }
+    // How far in from the footprint's edge the filter's reach ends, in map
+    // texels as seen at the top: PCF less than two, variance less than three.
+    static f32 localReach(const LocalSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
+    // Floor pixels inside any light's footprint of the top read 0, those
+    // outside every footprint 1; pixels near an edge are not judged.
+    void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-        const f32 margin = c.mReach * texelAtTop;
-        u32 unlit = 0, lit = 0;
+        u32 unlit[2] = {}, lit = 0;
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
             for (u32 x = 0; x < kPictureReceiverSize; ++x) {
                 const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
@@ -615,19 +677,121 @@ TEST_F(ShadowReceiverPictureTest, AnUnmappedSpotShadowLeavesTheBoxsFootprintUnli
                 if (ray.y > -1e-3f) continue;
                 const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
                 if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
-                // Where the way to the light crosses the top's height.
-                const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
-                const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
-                const bool inside = edge <= kPictureBoxHalf - margin, outside = edge >= kPictureBoxHalf + margin;
-                if (!inside && !outside) continue;
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f, inside ? 0.0f : 1.0f,
-                            2.0f / 255.0f)
-                    << x << ", " << y << (inside ? " in the footprint" : " outside it");
-                (inside ? unlit : lit) += 1;
+                s32 inside = -1;
+                bool undecided = false;
+                for (u32 i = 0; i < count; ++i) {
+                    const KxVector3& light = settings[i].mLight;
+                    // A map texel at the top's height, and where the way to
+                    // the light crosses that height.
+                    // A point atlas face spans 90 degrees over the tile's inner texels.
+                    const bool point = settings[i].mCone == 0.0f;
+                    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
+                                           std::tan((point ? 90.0f : settings[i].mCone) * 0.00872665f) /
+                                           f32(point ? kLocalMapSize - 16 : kLocalMapSize);
+                    const f32 margin = localReach(settings[i]) * texelAtTop;
+                    const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
+                    const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
+                    if (edge <= kPictureBoxHalf - margin) inside = s32(i);
+                    else if (edge < kPictureBoxHalf + margin) undecided = true;
+                }
+                if (undecided) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f,
+                            inside >= 0 ? 0.0f : 1.0f, 2.0f / 255.0f)
+                    << x << ", " << y << (inside >= 0 ? " in a footprint" : " outside them");
+                if (inside >= 0) ++unlit[inside];
+                else ++lit;
             }
         }
-        EXPECT_GT(unlit, 100u) << "the footprint is in view";
-        EXPECT_GT(lit, 3000u);
+        for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 100u) << "footprint " << i << " is in view";
+        EXPECT_GT(lit, 2000u);
+    }
+    void clearLightMask() {
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+    }
+};
+
+// A spot or point shadow not mapped to a light, straight above the box's
+// top, received in the scene pass: floor pixels inside the top's footprint
+// (two map texels in from its edge as seen at the top, three for a
+// variance map) read 0, those outside it 1, through the light pass's slots
+// and through the scene pass's first slot, unmanaged and managed, the
+// point's atlas with each of its filters.
+TEST_F(UnmappedLocalShadowPictureTest, AnUnmappedSpotOrPointShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    struct LocalCase {
+        LocalSetting mSetting;
+        bool mScenePassSlot;
+    };
+    const KxVector3 light{0.0f, 100.0f, 0.0f, 0.0f};
+    const LocalCase cases[] = {{{light, 60.0f, 0, 1, false}, false}, {{light, 60.0f, 0, 2, false}, true},
+                              {{light, 60.0f, 1, 0, false}, false}, {{light, 60.0f, 1, 0, false}, true},
+                              {{light, 60.0f, 0, 0, true}, false}, {{light, 0.0f, 0, 0, false}, false},
+                              {{light, 0.0f, 0, 1, true}, true},   {{light, 0.0f, 0, 2, false}, true},
+                              {{light, 0.0f, 0, 3, false}, false}, {{light, 0.0f, 1, 0, false}, true},
+                              {{light, 0.0f, 1, 0, true}, false}};
+    for (const LocalCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mSetting.mCone == 0.0f ? "point" : "spot") << ", map type "
+                                        << c.mSetting.mMapType << ", PCF " << c.mSetting.mPcf
+                                        << (c.mScenePassSlot ? ", scene-pass slot 0" : "")
+                                        << (c.mSetting.mManaged ? ", managed" : ""));
+        beginSceneFrame();
+        LocalShadow local;
+        makeLocal(local, c.mSetting);
+        uShadow* shadow = local.get();
+        ASSERT_NE(shadow->mpDepthMap, nullptr);
+        clearLightMask();
+        if (c.mScenePassSlot) {
+            shadow->applyToScenePass(mDraw, 0);
+        } else {
+            shadow->applyToLightPass(mDraw, true, true);
+        }
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        expectLocalFootprints(executeAndReadLightMask(), &c.mSetting, 1);
+    }
+}
+
+// Two shadows on one floor, spot or point, as the scene hands a model the
+// shadows of one group (its first and second scene-pass slots: 0 and 1,
+// or 2 and 3; or the first alone), ordered by kind: each light's footprint
+// of the box's top is unlit, the floor outside both lit, each shadow with
+// its own filter and management.
+TEST_F(UnmappedLocalShadowPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUnlit) {
+    makeScene(kPictureSceneLightMask);
+    struct PairCase {
+        u32 mFirstSlot;
+        u32 mCount;
+        LocalSetting mSettings[2];
+    };
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    const PairCase cases[] = {
+        {0, 2, {{left, 90.0f, 0, 1, false}, {right, 90.0f, 0, 2, false}}},
+        {0, 2, {{left, 90.0f, 1, 0, false}, {right, 90.0f, 0, 0, true}}},
+        {2, 1, {{left, 90.0f, 0, 1, false}, {}}},
+        {2, 2, {{left, 90.0f, 0, 3, true}, {right, 90.0f, 1, 0, false}}},
+        {0, 2, {{left, 90.0f, 0, 0, false}, {right, 0.0f, 0, 3, true}}},
+        {2, 2, {{left, 0.0f, 1, 0, false}, {right, 0.0f, 0, 1, false}}},
+        {2, 1, {{left, 0.0f, 0, 2, true}, {}}},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slots from " << c.mFirstSlot << ", " << c.mCount << " shadows, map types "
+                                        << c.mSettings[0].mMapType << " " << c.mSettings[1].mMapType);
+        beginSceneFrame();
+        LocalShadow locals[2];
+        uShadow* shadows[2] = {};
+        for (u32 i = 0; i < c.mCount; ++i) {
+            makeLocal(locals[i], c.mSettings[i]);
+            shadows[i] = locals[i].get();
+            ASSERT_NE(shadows[i]->mpDepthMap, nullptr);
+        }
+        clearLightMask();
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->applyToScenePass(mDraw, c.mFirstSlot + i);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mFirstSlot + i);
+        expectLocalFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
     }
 }
 

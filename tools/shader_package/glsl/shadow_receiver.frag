@@ -27,21 +27,38 @@
 // cosines, 90 the strength) the receiver's distance to the light times
 // 1/range is compared with the map, and the share is 1 - strength x fade x
 // cone x (1 - v): the shadow fades out over the last fifth of the range
-// and over the cone's soft edge.
+// and over the cone's soft edge. With POINT (a point shadow not mapped to
+// a light; words 0-3 its position and 1/range, 4 the distance bias, 60-61
+// the fade, 64-67 the atlas layout) the atlas face of the major axis of
+// the way from the light is read inside its margins, with the point's PCF
+// kinds (PCF4 its fourth, 3 x 3 bilinear compares) or the variance bound,
+// and the share is 1 - strength x fade x (1 - v).
 // With RESOLVE (the deferred shadow resolve's screen quad) the surface is
 // the scene's depth under the pixel (slot 2625) through the view block's
 // inverse view-projection; the far plane (depth 1) is lit.
 // With SCENE_SLOT the shadow came through the scene pass's first shadow
-// slot (`applyToScenePass` slot 0: block 1567, map 1568) instead.
+// slot (`applyToScenePass` slot 0: block 1567, map 1568) instead, with
+// SCENE_GROUP1 through the first slot of shadow group 1 (slot 2: block
+// 1585, map 1586). With SECOND the group's second slot (slot 1: block
+// 1576, map 1577; slot 3: 1594, 1595) holds a spot shadow too (a point
+// shadow with SECOND_POINT), filtered as SECOND_PCF2, SECOND_PCF3,
+// SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply.
 //! resource CB377 cbuffer 0
-//! if !SCENE_SLOT resource CB1551 cbuffer 1
-//! if !SCENE_SLOT resource Param1552 texture 0
+//! if !SCENE_SLOT,!SCENE_GROUP1 resource CB1551 cbuffer 1
+//! if !SCENE_SLOT,!SCENE_GROUP1 resource Param1552 texture 0
 //! if SCENE_SLOT resource CB1567 cbuffer 1
 //! if SCENE_SLOT resource Param1568 texture 0
+//! if SCENE_SLOT,SECOND resource CB1576 cbuffer 2
+//! if SCENE_SLOT,SECOND resource Param1577 texture 2
+//! if SCENE_GROUP1 resource CB1585 cbuffer 1
+//! if SCENE_GROUP1 resource Param1586 texture 0
+//! if SCENE_GROUP1,SECOND resource CB1594 cbuffer 2
+//! if SCENE_GROUP1,SECOND resource Param1595 texture 2
 //! resource SamplerShadow2696 sampler 0
 //! pair 0 0 0
 //! if RESOLVE resource Param2625 texture 1
 //! if RESOLVE pair 1 0 1
+//! if SECOND pair 2 0 2
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -58,6 +75,12 @@ layout(std140, binding = 15) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 16) uniform sampler2D uShadowMap;
+#ifdef SECOND
+layout(std140, binding = 16) uniform SecondShadowBlock {
+    vec4 uSecondShadow[24];
+};
+layout(binding = 18) uniform sampler2D uSecondShadowMap;
+#endif
 #ifdef RESOLVE
 layout(binding = 17) uniform sampler2D uSceneDepth;
 #else
@@ -71,95 +94,197 @@ const int kReceiverTiles = 3;
 const int kReceiverTiles = 1;
 #endif
 
-float receiverCompare(const float receiver, const ivec2 texel, const ivec2 low, const ivec2 high) {
-    return receiver <= texelFetch(uShadowMap, clamp(texel, low, high), 0).r ? 1.0 : 0.0;
+// The filters, one per shadow: one tap, PCF 2 x 2, PCF 3 x 3, variance.
+const int kReceiverTap = 0;
+const int kReceiverPcf2 = 1;
+const int kReceiverPcf3 = 2;
+const int kReceiverVariance = 3;
+const int kReceiverPcf4 = 4;
+#if defined(VARIANCE)
+const int kReceiverFilter = kReceiverVariance;
+#elif defined(PCF2)
+const int kReceiverFilter = kReceiverPcf2;
+#elif defined(PCF3)
+const int kReceiverFilter = kReceiverPcf3;
+#elif defined(PCF4)
+const int kReceiverFilter = kReceiverPcf4;
+#else
+const int kReceiverFilter = kReceiverTap;
+#endif
+#if defined(SECOND_VARIANCE)
+const int kReceiverSecondFilter = kReceiverVariance;
+#elif defined(SECOND_PCF2)
+const int kReceiverSecondFilter = kReceiverPcf2;
+#elif defined(SECOND_PCF3)
+const int kReceiverSecondFilter = kReceiverPcf3;
+#elif defined(SECOND_PCF4)
+const int kReceiverSecondFilter = kReceiverPcf4;
+#else
+const int kReceiverSecondFilter = kReceiverTap;
+#endif
+
+float receiverCompare(const sampler2D map, const float receiver, const ivec2 texel, const ivec2 low, const ivec2 high) {
+    return receiver <= texelFetch(map, clamp(texel, low, high), 0).r ? 1.0 : 0.0;
 }
 
 // The share of the tile's taps around uv that see the receiver's depth.
-float receiverVisibleShare(const float receiver, const vec2 uv, const int tile) {
-    const ivec2 size = textureSize(uShadowMap, 0);
-    const int tileHeight = size.y / kReceiverTiles;
+float receiverVisibleShare(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
+                           const float receiver, const vec2 uv, const int tile) {
+    const ivec2 size = textureSize(map, 0);
+    const int tileHeight = size.y / tiles;
     const ivec2 low = ivec2(0, tile * tileHeight);
     const ivec2 high = ivec2(size.x - 1, tile * tileHeight + tileHeight - 1);
-#if defined(VARIANCE)
-    // Bilinear taps stay half a texel inside the tile.
-    const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
-    const vec2 moments = textureLod(uShadowMap, inside, 0.0).rg;
-    if (receiver <= moments.x) return 1.0;
-    const float variance = max(moments.y - moments.x * moments.x, uShadow[21].w);
-    const float d = receiver - moments.x;
-    return pow(variance / (variance + d * d), uShadow[22].x);
-#elif defined(PCF2)
-    const vec2 at = uv * vec2(size) - 0.5;
-    const ivec2 base = ivec2(floor(at));
-    const vec2 f = at - floor(at);
-    float visible = 0.0;
-    for (int j = 0; j < 2; ++j) {
-        for (int i = 0; i < 2; ++i) {
-            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
-            visible += w * receiverCompare(receiver, base + ivec2(i, j), low, high);
+    if (kind == kReceiverVariance) {
+        // Bilinear taps stay half a texel inside the tile.
+        const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
+        const vec2 moments = textureLod(map, inside, 0.0).rg;
+        if (receiver <= moments.x) return 1.0;
+        const float variance = max(moments.y - moments.x * moments.x, block[21].w);
+        const float d = receiver - moments.x;
+        return pow(variance / (variance + d * d), block[22].x);
+    }
+    if (kind == kReceiverPcf2) {
+        const vec2 at = uv * vec2(size) - 0.5;
+        const ivec2 base = ivec2(floor(at));
+        const vec2 f = at - floor(at);
+        float visible = 0.0;
+        for (int j = 0; j < 2; ++j) {
+            for (int i = 0; i < 2; ++i) {
+                const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+                visible += w * receiverCompare(map, receiver, base + ivec2(i, j), low, high);
+            }
         }
+        return visible;
     }
-    return visible;
-#elif defined(PCF3)
-    const ivec2 centre = ivec2(uv * vec2(size));
-    float visible = 0.0;
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) visible += receiverCompare(receiver, centre + ivec2(i, j), low, high) / 9.0;
+    if (kind == kReceiverPcf4) {
+        // The 3 x 3 bilinear compares: texel k of -1..2 overlaps the
+        // square [-1 + f, 2 + f) by these widths.
+        const vec2 at = uv * vec2(size) - 0.5;
+        const ivec2 base = ivec2(floor(at));
+        const vec2 f = at - floor(at);
+        const vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x) / 3.0;
+        const vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y) / 3.0;
+        float visible = 0.0;
+        for (int j = 0; j < 4; ++j) {
+            for (int i = 0; i < 4; ++i) {
+                visible += wx[i] * wy[j] * receiverCompare(map, receiver, base + ivec2(i - 1, j - 1), low, high);
+            }
+        }
+        return visible;
     }
-    return visible;
-#else
-    return receiverCompare(receiver, ivec2(uv * vec2(size)), low, high);
-#endif
+    if (kind == kReceiverPcf3) {
+        const ivec2 centre = ivec2(uv * vec2(size));
+        float visible = 0.0;
+        for (int j = -1; j <= 1; ++j) {
+            for (int i = -1; i <= 1; ++i) visible += receiverCompare(map, receiver, centre + ivec2(i, j), low, high) / 9.0;
+        }
+        return visible;
+    }
+    return receiverCompare(map, receiver, ivec2(uv * vec2(size)), low, high);
 }
 
 // The share through cascade `cascade`'s texture matrix.
-float receiverCascadeShare(const vec3 surface, const int cascade) {
+float receiverCascadeShare(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
+                           const vec3 surface, const int cascade) {
     const int row = 3 + 4 * cascade;
     // The block's rows as the columns: M * p is the engine's p * rows.
-    const vec4 h = mat4(uShadow[row], uShadow[row + 1], uShadow[row + 2], uShadow[row + 3]) * vec4(surface, 1.0);
+    const vec4 h = mat4(block[row], block[row + 1], block[row + 2], block[row + 3]) * vec4(surface, 1.0);
     if (h.w <= 0.0) return 1.0;
     const vec3 q = h.xyz / h.w;
     if (any(lessThan(q, vec3(0.0))) || any(greaterThanEqual(q, vec3(1.0)))) return 1.0;
-    return receiverVisibleShare(q.z, q.xy, cascade);
+    return receiverVisibleShare(map, block, kind, tiles, q.z, q.xy, cascade);
 }
 
-#ifdef SPOT
-float receiverShare(const vec3 surface) {
-    const vec3 towards = surface - uShadow[0].xyz;
+// A spot shadow not mapped to a light.
+float receiverSpotShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+    const vec3 towards = surface - block[0].xyz;
     const float d = length(towards);
-    const vec4 h = mat4(uShadow[3], uShadow[4], uShadow[5], uShadow[6]) * vec4(surface, 1.0);
+    const vec4 h = mat4(block[3], block[4], block[5], block[6]) * vec4(surface, 1.0);
     if (h.w <= 0.0) return 1.0;
     const vec2 uv = h.xy / h.w;
     if (any(lessThan(uv, vec2(0.0))) || any(greaterThanEqual(uv, vec2(1.0)))) return 1.0;
-    const float fade = clamp((uShadow[15].y - d) / max(uShadow[15].y - uShadow[15].x, 1.1920929e-7), 0.0, 1.0);
-    const float c = dot(towards / max(d, 1.1920929e-7), uShadow[1].yzw);
-    const float cone = clamp((c - uShadow[15].w) / max(uShadow[15].z - uShadow[15].w, 1.1920929e-7), 0.0, 1.0);
-    const float v = receiverVisibleShare(d * uShadow[0].w, uv, 0);
-    return 1.0 - uShadow[22].z * fade * cone * (1.0 - v);
+    const float fade = clamp((block[15].y - d) / max(block[15].y - block[15].x, 1.1920929e-7), 0.0, 1.0);
+    const float c = dot(towards / max(d, 1.1920929e-7), block[1].yzw);
+    const float cone = clamp((c - block[15].w) / max(block[15].z - block[15].w, 1.1920929e-7), 0.0, 1.0);
+    const float v = receiverVisibleShare(map, block, kind, 1, d * block[0].w, uv, 0);
+    return 1.0 - block[22].z * fade * cone * (1.0 - v);
 }
-#else
-float receiverShare(const vec3 surface) {
+
+// A point shadow not mapped to a light: the atlas face of the major axis of
+// the way from the light, its left-handed 90-degree view, placed inside
+// the face's margins by block words 64-67; the receiver's distance adds
+// the distance bias (word 4).
+float receiverPointShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+    const vec3 v = surface - block[0].xyz;
+    const vec3 a = abs(v);
+    int face;
+    vec3 direction, up;
+    if (a.x >= a.y && a.x >= a.z) {
+        face = v.x >= 0.0 ? 0 : 1;
+        direction = vec3(sign(v.x), 0.0, 0.0);
+        up = vec3(0.0, 1.0, 0.0);
+    } else if (a.y >= a.z) {
+        face = v.y >= 0.0 ? 2 : 3;
+        direction = vec3(0.0, sign(v.y), 0.0);
+        up = vec3(0.0, 0.0, -sign(v.y));
+    } else {
+        face = v.z >= 0.0 ? 4 : 5;
+        direction = vec3(0.0, 0.0, sign(v.z));
+        up = vec3(0.0, 1.0, 0.0);
+    }
+    const float depth = dot(v, direction);
+    if (depth <= 0.0) return 1.0;
+    const vec3 x = normalize(cross(up, direction));
+    const vec3 y = cross(direction, x);
+    const vec2 ndc = vec2(dot(v, x), dot(v, y)) / depth;
+    const vec2 inFace = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+    const vec2 cell = vec2(float(face % 3) / 3.0, float(face / 3) / 2.0);
+    const vec2 uv = cell + block[16].xy + inFace * block[16].zw;
+    const float d = length(v);
+    const float fade = clamp((block[15].y - d) / max(block[15].y - block[15].x, 1.1920929e-7), 0.0, 1.0);
+    const float visible = receiverVisibleShare(map, block, kind, 1, d * block[0].w + block[1].x, uv, 0);
+    return 1.0 - block[22].z * fade * (1.0 - visible);
+}
+
+// A light-space shadow: the cascade the view depth picks.
+float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
     const float depth = -(vec4(surface, 1.0) * uView).z;
-    if (depth >= uShadow[2].z) return 1.0;
-    const int tile = depth < uShadow[2].x ? 0 : depth < uShadow[2].y ? 1 : 2;
+    if (depth >= block[2].z) return 1.0;
+    const int tile = depth < block[2].x ? 0 : depth < block[2].y ? 1 : 2;
     const int cascade = min(tile, kReceiverTiles - 1);
-    const float share = receiverCascadeShare(surface, cascade);
+    const float share = receiverCascadeShare(map, block, kind, kReceiverTiles, surface, cascade);
 #ifdef SMOOTH
     // The next cascade starts at 10 % of this one's range before its end
     // (near + 0.9 (end - near), near = word 89 x far, 0 without the
     // adjusted near plane): over that overlap the two blend.
     if (cascade < kReceiverTiles - 1) {
-        const float end = uShadow[2][cascade];
-        const float near = uShadow[22].y * uShadow[2].z;
+        const float end = block[2][cascade];
+        const float near = block[22].y * block[2].z;
         const float start = near + 0.9 * (end - near);
         const float t = clamp((depth - start) / max(end - start, 1.1920929e-7), 0.0, 1.0);
-        if (t > 0.0) return mix(share, receiverCascadeShare(surface, cascade + 1), t);
+        if (t > 0.0) return mix(share, receiverCascadeShare(map, block, kind, kReceiverTiles, surface, cascade + 1), t);
     }
 #endif
     return share;
 }
+
+float receiverShare(const vec3 surface) {
+#if defined(SPOT)
+    float share = receiverSpotShare(uShadowMap, uShadow, kReceiverFilter, surface);
+#elif defined(POINT)
+    float share = receiverPointShare(uShadowMap, uShadow, kReceiverFilter, surface);
+#else
+    float share = receiverLightSpaceShare(uShadowMap, uShadow, kReceiverFilter, surface);
 #endif
+    // The pair's second shadow (a local one: the scene orders the pair by
+    // kind) holds back its own share of what the first lets through.
+#if defined(SECOND_POINT)
+    share *= receiverPointShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
+#elif defined(SECOND)
+    share *= receiverSpotShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
+#endif
+    return share;
+}
 
 void main() {
 #ifdef RESOLVE

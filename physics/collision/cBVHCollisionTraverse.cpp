@@ -247,32 +247,44 @@ static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision
 }
 
 // The four-wide form without a stack: children tested, then inner children
-// entered lowest index first.
-static u32 bvhRecurseNode4(const BvhNode4Form& form, u32 node, u32 nodeNum, u32 leafNum, u32 depth, u32& budget,
-                           void* context, cBVHCollision::TraverseCallback callback, void* queryInfo, bool any) {
-    if (budget == 0 || depth == kBvhRecursionDepthMax) {
-        sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
-        budget = 0;
-        return 0;
-    }
-    --budget;
-    const u32 word = form.word(node);
-    u32 result = 0;
-    for (u32 j = 0; j < 4; ++j) {
-        if ((word >> j & 1) == 0) continue;
-        const u32 child = form.child(node, j);
-        if ((word >> (8 + j) & 1) != 0) {
-            if (child < nodeNum) {
-                result |= bvhRecurseNode4(form, child, nodeNum, leafNum, depth + 1, budget, context, callback,
-                                          queryInfo, any);
-            }
-        } else if (child < leafNum) {
-            result |= u32(callback(context, queryInfo, child, nullptr));
+// entered lowest index first. `budget` counts the nodes a tree can have; a
+// walk that needs more (a cycle) or goes deeper than a stack could stops.
+struct BvhRecursion {
+    const BvhNode4Form& mForm;
+    u32 mNodeNum;
+    u32 mLeafNum;
+    void* mpContext;
+    cBVHCollision::TraverseCallback mCallback;
+    void* mpQueryInfo;
+    bool mAny;
+    u32 mBudget;
+    bool mStopped = false;
+
+    u32 visit(u32 node, u32 depth) {
+        if (mBudget == 0 || depth == kBvhRecursionDepthMax) {
+            sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
+            mStopped = true;
+            return 0;
         }
-        if ((any && result != 0) || budget == 0) return result;
+        --mBudget;
+        const u32 word = mForm.word(node);
+        u32 result = 0;
+        for (u32 j = 0; j < 4 && !mStopped; ++j) {
+            if ((word >> j & 1) == 0) continue;
+            const u32 child = mForm.child(node, j);
+            if ((word >> (8 + j) & 1) != 0) {
+                if (child < mNodeNum) result |= visit(child, depth + 1);
+            } else if (child < mLeafNum) {
+                result |= u32(mCallback(mpContext, mpQueryInfo, child, nullptr));
+            }
+            if (mAny && result != 0) {
+                mStopped = true;
+                return result;
+            }
+        }
+        return result;
     }
-    return result;
-}
+};
 
 u32 cBVHCollision::getLimitExitNum() { return sBvhWalkLimitExits.load(std::memory_order_relaxed); }
 
@@ -294,9 +306,10 @@ u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) 
             query.mType != KX_GEOM_RAY_Y) {
             return 0;
         }
-        u32 budget = mNodeNum;
-        return bvhRecurseNode4({mpNode4, query}, 0, mNodeNum, mPrimitiveNum, 0, budget, args.mpContext,
-                               args.mCallback, args.mpQueryInfo, args.mAny);
+        const BvhNode4Form form{mpNode4, query};
+        BvhRecursion recursion{form,           mNodeNum,         mPrimitiveNum, args.mpContext,
+                               args.mCallback, args.mpQueryInfo, args.mAny,     mNodeNum};
+        return recursion.visit(0, 0);
     }
     QueryEntry* stack = nullptr;
     if (!enterQuery(args.mThreadSlot, stack)) return 0;

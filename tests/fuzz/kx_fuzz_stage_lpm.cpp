@@ -4,6 +4,8 @@
 // masks and hit lists run over it (a static-body slot with fewer parts than
 // its collision has nodes); then clears the lists.
 #include "StageFuzzSupport.h"
+#include "core/io/KxMemoryStream.h"
+#include "model_fixture/CollisionWriter.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/stage/rLayoutParameter.h"
 #include "game/setqk/stage/uAppLayout.h"
@@ -19,7 +21,12 @@ s64 runLayout(nQK::rLayoutParameter& parameter) {
     static sCollision* const collision = kxNew<sCollision>();
     static rCollision* const nodes = [] {
         rCollision* made = kxNew<rCollision>();
-        for (u32 k = 0; k < 12; ++k) made->mNodeGroups.push_back(k % 5 == 4 ? 70 : k % 5);
+        std::vector<int32_t> ids;
+        for (u32 k = 0; k < 12; ++k) ids.push_back(k % 5 == 4 ? 70 : s32(k % 5));
+        std::vector<uint8_t> mesh = nModelFixture::sbcFile(nModelFixture::sbcPartsWithIds(ids));
+        KxMemoryStream stream;
+        stream.attach(mesh.data(), u32(mesh.size()), KxMemoryStream::READABLE);
+        made->load(stream);
         return made;
     }();
     // The layout's reference goes back when it is destroyed.

@@ -48,7 +48,7 @@ TEST(sCollisionReserve, FilingRefusesWhatCannotBeApplied) {
     scene.body(0).mParts[1].mEnable = false;
     EXPECT_FALSE(collision.reserveMovePart(body, 1, reservePose(1), false)) << "a disabled part";
     EXPECT_TRUE(collision.reserveMovePart(body, 0, reservePose(1), false));
-    scene.resources[0]->mNodeGroups.resize(1);
+    ASSERT_TRUE(loadSbcParts(*scene.resources[0], {0}));
     scene.body(0).mParts[1].mEnable = true;
     EXPECT_FALSE(collision.reserveMovePart(body, 1, reservePose(1), false)) << "a part the resource has no box for";
     EXPECT_EQ(collision.getPendingCount(0), 1);

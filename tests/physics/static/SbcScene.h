@@ -8,6 +8,8 @@
 
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "core/io/KxMemoryStream.h"
+#include "model_fixture/CollisionWriter.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
@@ -23,11 +25,19 @@ inline SbcOwned<sCollision> makeSbcCollision(const sCollision::cSystemInitialize
     return SbcOwned<sCollision>(new (16u) sCollision(param));
 }
 
+// Loads a collision mesh of one part per identifier into `resource`.
+inline bool loadSbcParts(rCollision& resource, const std::vector<int32_t>& ids) {
+    std::vector<uint8_t> bytes = nModelFixture::sbcFile(nModelFixture::sbcPartsWithIds(ids));
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    return resource.load(stream);
+}
+
 struct SbcScene {
     explicit SbcScene(u32 bodies, u32 parts = 2) : collision(sCollision::create()) {
         for (u32 i = 0; i < bodies; ++i) {
             resources.emplace_back(kxNew<rCollision>());
-            resources.back()->mNodeGroups.assign(parts, 0);
+            loadSbcParts(*resources.back(), std::vector<int32_t>(parts, 0));
             const s32 handle = s32(collision->registSbc(resources.back().get(), -1, i % 3, true, 0));
             sCollision::Sbc& body = *collision->getSbc(u32(handle));
             body.mBox = {{0, 0, 0, 0}, {1, 1, 1, 0}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/resource/sResource.h"
+#include "core/io/KxMemoryStream.h"
 #include "fx/environment/uFog.h"
 #include "fx/filter/PostFilters.h"
 #include "fx/light/uGlobalLights.h"
@@ -17,6 +18,7 @@
 #include "game/support/CameraTestSupport.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "model_fixture/CollisionWriter.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
 
@@ -331,7 +333,10 @@ TEST_F(AppLayoutTest, HitListsSwitchOnlyTheUnitsSlotWithinItsParts) {
     Owned<sCollision> system(kxNew<sCollision>());
     sCollision& collision = *system;
     Owned<rCollision> resource(kxNew<rCollision>());
-    resource->mNodeGroups = {0, 1, 70, 1, 0, 1};
+    std::vector<uint8_t> mesh = nModelFixture::sbcFile(nModelFixture::sbcPartsWithIds({0, 1, 70, 1, 0, 1}));
+    KxMemoryStream meshStream;
+    meshStream.attach(mesh.data(), u32(mesh.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(resource->load(meshStream));
     Owned<uAppMotionCamera> owner(kxNew<uAppMotionCamera>());
     Owned<uAppMotionCamera> other(kxNew<uAppMotionCamera>());
     // The slot has fewer parts than the resource has nodes.

@@ -348,16 +348,17 @@ u32 rCollision::traverseAny(const KxGeometry* shape, void* context, Callback cal
 
 u32 rCollision::traversePart(u32 partIndex, const KxGeometry* shape, void* context, Callback callback,
                              void* queryInfo, u32 threadSlot) const {
-    const cPart* part = getPart(partIndex);
-    return part != nullptr && shape != nullptr
-               ? traverseStructure(part->mpTree, part->mpGrid, shape, context, callback, queryInfo, threadSlot, false)
-               : 0;
+    return traverseOnePart(partIndex, shape, context, callback, queryInfo, threadSlot, false);
 }
 
 u32 rCollision::traversePartAny(u32 partIndex, const KxGeometry* shape, void* context, Callback callback,
                                 void* queryInfo, u32 threadSlot) const {
+    return traverseOnePart(partIndex, shape, context, callback, queryInfo, threadSlot, true);
+}
+
+u32 rCollision::traverseOnePart(u32 partIndex, const KxGeometry* shape, void* context, Callback callback,
+                                void* queryInfo, u32 threadSlot, bool any) const {
     const cPart* part = getPart(partIndex);
-    return part != nullptr && shape != nullptr
-               ? traverseStructure(part->mpTree, part->mpGrid, shape, context, callback, queryInfo, threadSlot, true)
-               : 0;
+    if (part == nullptr || shape == nullptr) return 0;
+    return traverseStructure(part->mpTree, part->mpGrid, shape, context, callback, queryInfo, threadSlot, any);
 }

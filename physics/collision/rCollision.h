@@ -174,6 +174,8 @@ private:
     void destroyStructure(cBVHCollision*& tree, cGridCollision*& grid);
     u32 traverseStructure(const cBVHCollision* tree, const cGridCollision* grid, const KxGeometry* shape,
                           void* context, Callback callback, void* queryInfo, u32 threadSlot, bool any) const;
+    u32 traverseOnePart(u32 partIndex, const KxGeometry* shape, void* context, Callback callback, void* queryInfo,
+                        u32 threadSlot, bool any) const;
     u32 traverseTop(const KxGeometry* shape, void* context, Callback callback, void* queryInfo, u32 threadSlot,
                     bool any) const;
 

@@ -299,6 +299,13 @@ bool sCollision::isFilterMatch(u32 mask, u32 attribute) const {
     return inverted ? common == 0 : common != 0;
 }
 
+bool sCollision::isAttributeHit(u32 mask, const void* attributeRecord) const {
+    if (attributeRecord == nullptr) return false;
+    u32 word;
+    std::memcpy(&word, attributeRecord, sizeof(word));
+    return isFilterMatch(mask, word);
+}
+
 // R, G, B, A from the low byte up: (128, 128, 128, 255).
 u32 sCollision::getColor() const { return 0xFF808080u; }
 

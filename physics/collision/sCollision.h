@@ -172,6 +172,10 @@ public:
     u32 classifySurface(u32 mode, const KxVector3& normal, u32 attribute) const;
     u32 classifySurfaceY(u32 mode, f32 y, u32 attribute) const;
     virtual bool isFilterMatch(u32 mask, u32 attribute) const;
+    // The test of a triangle's attribute record (its first word) against a
+    // query's attribute mask: bits 0-29 shared, or none shared when bit 30
+    // differs between mask and word; false without a record.
+    bool isAttributeHit(u32 mask, const void* attributeRecord) const;
     virtual u32 getColor() const;
     virtual u32 getDefaultAttribute() const;
     void setGroundAngle(f32 degrees);

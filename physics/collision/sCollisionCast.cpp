@@ -75,7 +75,7 @@ u32 run(sCollision& collision, sCollision::ScrCollisionInfoCastConvex& record, c
     }
     if (record.mIsHit == 0) return 0;
 
-    request.mpParam->reportHit(record, record.mHit);
+    request.mpParam->notify(record, record.mHit);
     const sCollision::SbcInfo& hit = record.mHit;
     KxVector3 normal = record.mHitNormal;
     KxVector3 planeNormal{record.mHitPlane.x, record.mHitPlane.y, record.mHitPlane.z, 0.0f};

@@ -42,6 +42,24 @@ public:
         mSubjectOption = subjectOption;
     }
 
+    // The three masks, and geometry units (option byte 8) on.
+    void setFilter(u32 typeMask, u32 attributeMask, u32 groupMask) {
+        mTypeMask = typeMask;
+        mAttributeMask = attributeMask;
+        mGroupMask = groupMask;
+        mOptionFlags[8] = 1;
+    }
+    // The surface word; with keepBit31, bit 31 stays when it is set already.
+    void setSurfaceFlags(u32 value, bool keepBit31) {
+        mSurfaceFlags = keepBit31 && (mSurfaceFlags & 0x80000000u) != 0 ? value | 0x80000000u : value;
+    }
+    // Every setting of `source` but its ignored owner, its second
+    // notification and option byte 6; the w words of the shape's points and
+    // motion become 0.
+    void copy(const Param& source);
+    bool isSegmentMode() const { return mProbeKind == PROBE_CAPSULE; }
+    bool isSphereMode() const { return mProbeKind == PROBE_SPHERE; }
+
     // The three filter words; the flag is kept with them.
     void setFilter(u32 typeMask, u32 attributeMask, u32 groupMask, bool filterOption) {
         mTypeMask = typeMask;
@@ -61,7 +79,8 @@ public:
     static constexpr u8 PROBE_SPHERE = 2;
 
     // With a user set: the first report, or the second when only it is set.
-    void reportHit(const ScrCollisionInfoBase& record, const SbcInfo& hit) const;
+    void notify(const ScrCollisionInfoBase& record, const SbcInfo& hit) const;
+    using HitFilter = bool (*)(void* object, const SbcInfo& hit, u64 value);
 
     u32 mTypeMask;       // a candidate counts when its type word AND this is non-zero
     u32 mGroupMask;      // bit g selects group tree g
@@ -77,6 +96,22 @@ public:
     const void* mpOwner = nullptr;
     bool mSubjectOption = false;
     bool mFilterOption = false;
+
+    // Which bodies a static-world query walks: bit 0 moving ones, bit 1
+    // still ones and bodies without a move matrix, bit 2 static bodies at
+    // all, bit 3 scroll-collision geometry units (with option byte 8).
+    u32 mTargetFlags = 15;
+    // Asked for each candidate hit that passed every other test; false drops it.
+    void* mpFilterObject = nullptr;
+    HitFilter mpFilterFunc = nullptr;
+    u64 mFilterValue = 0;
+    // What mpExclude names: 0 nothing, 1 a static body (mpExcludeParts one of
+    // its parts), 2 a geometry unit, 3 a skin mesh, 4 a height field.
+    u32 mExcludeKind = 0;
+    const void* mpExclude = nullptr;
+    const void* mpExcludeParts = nullptr;
+    // The segment query's second triangle test.
+    u8 mFlgAltTriangleTest = 0;
 
     // Mode of the surface classification of hits.
     u32 mSurfaceMode = 0;

@@ -139,6 +139,17 @@ uint32_t buildMedianNode(size_t fan, const std::vector<FixtureBox>& boxes, std::
     return index;
 }
 
+void putBvhNodes(BvhBlock& block, const std::vector<std::vector<BvhChild>>& nodes) {
+    for (const std::vector<BvhChild>& node : nodes) {
+        if (block.format == 1) {
+            putNode4(block.nodes, node);
+        } else {
+            putNode2(block.nodes, node);
+        }
+    }
+    block.nodeCount = uint32_t(nodes.size());
+}
+
 std::vector<uint8_t> patched32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
     return bytes;
@@ -320,14 +331,7 @@ BvhBlock bvhOverBoxes(int32_t format, const std::vector<FixtureBox>& boxes) {
     block.bound = uniteBoxes(boxes, 0, boxes.size());
     std::vector<std::vector<BvhChild>> nodes;
     buildBvhNode(format == 1 ? 4 : 2, boxes, 0, boxes.size(), nodes);
-    for (const std::vector<BvhChild>& node : nodes) {
-        if (format == 1) {
-            putNode4(block.nodes, node);
-        } else {
-            putNode2(block.nodes, node);
-        }
-    }
-    block.nodeCount = uint32_t(nodes.size());
+    putBvhNodes(block, nodes);
     return block;
 }
 
@@ -341,14 +345,7 @@ BvhBlock bvhMedianOverBoxes(int32_t format, const std::vector<FixtureBox>& boxes
     for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
     std::vector<std::vector<BvhChild>> nodes;
     buildMedianNode(format == 1 ? 4 : 2, boxes, order, 0, boxes.size(), nodes);
-    for (const std::vector<BvhChild>& node : nodes) {
-        if (format == 1) {
-            putNode4(block.nodes, node);
-        } else {
-            putNode2(block.nodes, node);
-        }
-    }
-    block.nodeCount = uint32_t(nodes.size());
+    putBvhNodes(block, nodes);
     return block;
 }
 

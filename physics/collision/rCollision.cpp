@@ -43,6 +43,20 @@ u64 sbcStructureRoom(u32 kind, u64 elements) {
     return 0;
 }
 
+// A grid query's caller and the element count of the grid: a grid without
+// cell data hands every cell over with no element, which names no part or leaf.
+struct SbcGridForward {
+    void* mpContext;
+    rCollision::Callback mCallback;
+    void* mpQueryInfo;
+    u32 mElementNum;
+};
+
+s32 sbcGridElement(void* forward, void*, u32 element, const cGridCollision::QueryStamp* stamp) {
+    const SbcGridForward& to = *static_cast<const SbcGridForward*>(forward);
+    return element < to.mElementNum ? to.mCallback(to.mpContext, to.mpQueryInfo, element, stamp) : 0;
+}
+
 }  // namespace
 
 struct rCollision::ReadState {
@@ -316,8 +330,9 @@ u32 rCollision::getPartLeafNum(u32 partIndex) const {
 
 // ---- Queries ----
 
-u32 rCollision::traverseStructure(const cBVHCollision* tree, const cGridCollision* grid, const KxGeometry* shape,
-                                  void* context, Callback callback, void* queryInfo, u32 threadSlot, bool any) const {
+u32 rCollision::traverseStructure(const cBVHCollision* tree, const cGridCollision* grid, u32 elementNum,
+                                  const KxGeometry* shape, void* context, Callback callback, void* queryInfo,
+                                  u32 threadSlot, bool any) const {
     if (tree != nullptr) {
         return any ? tree->traverseAny(shape, context, callback, queryInfo, threadSlot)
                    : tree->traverse(shape, context, callback, queryInfo, threadSlot);
@@ -325,15 +340,16 @@ u32 rCollision::traverseStructure(const cBVHCollision* tree, const cGridCollisio
     if (grid == nullptr || callback == nullptr) return 0;
     // The grid's stamps are per-slot query state, not resource data.
     cGridCollision* walked = const_cast<cGridCollision*>(grid);
-    return any ? walked->traverseElementAny(shape, context, callback, queryInfo, threadSlot)
-               : walked->traverseElement(shape, context, callback, queryInfo, threadSlot);
+    SbcGridForward forward{context, callback, queryInfo, elementNum};
+    return any ? walked->traverseElementAny(shape, &forward, &sbcGridElement, nullptr, threadSlot)
+               : walked->traverseElement(shape, &forward, &sbcGridElement, nullptr, threadSlot);
 }
 
 u32 rCollision::traverseTop(const KxGeometry* shape, void* context, Callback callback, void* queryInfo,
                             u32 threadSlot, bool any) const {
     if (shape == nullptr || callback == nullptr || mpPart == nullptr) return 0;
     if (mPartNum == 1) return shape->isHitAABB(mpPart[0].getAABB()) ? u32(callback(context, queryInfo, 0, nullptr)) : 0;
-    return traverseStructure(mpTopTree, mpTopGrid, shape, context, callback, queryInfo, threadSlot, any);
+    return traverseStructure(mpTopTree, mpTopGrid, mPartNum, shape, context, callback, queryInfo, threadSlot, any);
 }
 
 u32 rCollision::traverse(const KxGeometry* shape, void* context, Callback callback, void* queryInfo,
@@ -360,5 +376,6 @@ u32 rCollision::traverseOnePart(u32 partIndex, const KxGeometry* shape, void* co
                                 void* queryInfo, u32 threadSlot, bool any) const {
     const cPart* part = getPart(partIndex);
     if (part == nullptr || shape == nullptr) return 0;
-    return traverseStructure(part->mpTree, part->mpGrid, shape, context, callback, queryInfo, threadSlot, any);
+    return traverseStructure(part->mpTree, part->mpGrid, part->mElementNum, shape, context, callback, queryInfo,
+                             threadSlot, any);
 }

@@ -172,8 +172,9 @@ private:
     bool leafFits(const cPart& part, const cLeaf& leaf) const;
     bool triangleFits(const cPart& part, u32 triangle) const;
     void destroyStructure(cBVHCollision*& tree, cGridCollision*& grid);
-    u32 traverseStructure(const cBVHCollision* tree, const cGridCollision* grid, const KxGeometry* shape,
-                          void* context, Callback callback, void* queryInfo, u32 threadSlot, bool any) const;
+    u32 traverseStructure(const cBVHCollision* tree, const cGridCollision* grid, u32 elementNum,
+                          const KxGeometry* shape, void* context, Callback callback, void* queryInfo, u32 threadSlot,
+                          bool any) const;
     u32 traverseOnePart(u32 partIndex, const KxGeometry* shape, void* context, Callback callback, void* queryInfo,
                         u32 threadSlot, bool any) const;
     u32 traverseTop(const KxGeometry* shape, void* context, Callback callback, void* queryInfo, u32 threadSlot,

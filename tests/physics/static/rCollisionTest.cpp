@@ -367,6 +367,26 @@ TEST(CollisionMeshTrees, ShapesAndSlotsWithoutAWalkAnswerZero) {
     kxDelete(box);
 }
 
+// A packed grid without cell data hands over each cell with no element; the
+// mesh passes none of them on as a part or leaf.
+TEST(CollisionMeshTrees, GridsWithoutCellDataReportNothing) {
+    for (bool packed : {true, false}) {
+        SbcMesh floors = nModelFixture::sbcFloorGrid(3);
+        floors.parts.push_back(floors.parts[0]);
+        floors.partKind = 2;
+        floors.topKind = 2;
+        floors.gridWidth = 2;
+        floors.packedGrid = packed;
+        rCollision mesh;
+        ASSERT_TRUE(readSbc(mesh, nModelFixture::sbcFile(floors)));
+        KxGeomAABB* everything = makeBox(boxOf(-5, -5, -5, 20, 20, 20));
+        EXPECT_TRUE((MeshWalk{&mesh, everything, 0, {}}.run()).empty()) << packed;
+        const auto any = [](void*, void*, u32, const cGridCollision::QueryStamp*) -> s32 { return 1; };
+        EXPECT_EQ(mesh.traversePartAny(1, everything, nullptr, any, nullptr, 0), 0u);
+        kxDelete(everything);
+    }
+}
+
 TEST(CollisionMeshTrees, OnePartMeshesTestThePartBoxAlone) {
     SbcMesh floor = nModelFixture::sbcFloorGrid(2);
     floor.topKind = 3;  // no top structure: one part never needs it

@@ -255,7 +255,9 @@ bool rCollision::readGrid(KxBoundedReader& reader, ReadState& state, cGridCollis
         const u64 cells = u64{grid->getColumnNum()} * grid->getRowNum();
         if (!state.embed(cells * cGridCollision::PACKED_CELL_SIZE + width * grid->getIndexNum())) return false;
     }
-    if (grid->getElementType() == cGridCollision::ELEMENT_NONE) return true;
+    // Only widths 0 and 1 list elements; the cells of another width may be
+    // billions (nothing bounds a grid without cell data).
+    if (grid->getElementType() > cGridCollision::ELEMENT_U16) return true;
     for (u32 c = 0; c < grid->getColumnNum(); ++c) {
         for (u32 r = 0; r < grid->getRowNum(); ++r) {
             const u32 count = grid->getElementCount(c, r);
@@ -337,7 +339,8 @@ u32 rCollision::traverseStructure(const cBVHCollision* tree, const cGridCollisio
         return any ? tree->traverseAny(shape, context, callback, queryInfo, threadSlot)
                    : tree->traverse(shape, context, callback, queryInfo, threadSlot);
     }
-    if (grid == nullptr || callback == nullptr) return 0;
+    // A grid that lists no elements names no part or leaf, however many cells it walks.
+    if (grid == nullptr || callback == nullptr || grid->getElementType() > cGridCollision::ELEMENT_U16) return 0;
     // The grid's stamps are per-slot query state, not resource data.
     cGridCollision* walked = const_cast<cGridCollision*>(grid);
     SbcGridForward forward{context, callback, queryInfo, elementNum};

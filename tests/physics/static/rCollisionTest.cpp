@@ -213,6 +213,29 @@ TEST(CollisionMeshLoader, AnUnpackedCellOfFiveIndicesEndsWithRoomForSix) {
     EXPECT_EQ(grid.getCellCapacity(0, 0), 6u);
 }
 
+// An unpacked grid of width 2 or more lists nothing, so nothing bounds its
+// cell count: a grid of 65,535 x 65,535 such cells loads, and queries answer
+// at once without walking its cells.
+TEST(CollisionMeshLoader, GridsWithoutIndicesLoadWhateverTheirSize) {
+    for (u8 width : {2, 7}) {
+        SbcMesh floor = nModelFixture::sbcFloorGrid(2);
+        floor.partKind = 2;
+        floor.topKind = 3;
+        floor.packedGrid = false;
+        floor.gridWidth = 2;
+        nModelFixture::SbcLayout layout;
+        std::vector<uint8_t> bytes = nModelFixture::sbcFile(floor, &layout);
+        for (size_t at : {layout.gridsAt + 40, layout.gridsAt + 42}) bytes[at] = bytes[at + 1] = 0xFF;
+        bytes[layout.gridsAt + 44] = width;
+        rCollision mesh;
+        ASSERT_TRUE(readSbc(mesh, bytes)) << int(width);
+        EXPECT_EQ(mesh.getPart(0)->mpGrid->getColumnNum(), 0xFFFF);
+        KxGeomAABB* everything = makeBox(boxOf(-5, -5, -5, 20, 20, 20));
+        EXPECT_TRUE((MeshWalk{&mesh, everything, 0, {}}.run()).empty()) << int(width);
+        kxDelete(everything);
+    }
+}
+
 TEST(CollisionMeshLoader, AFailedLoadLeavesTheResourceLikeNew) {
     const std::vector<uint8_t> good = fileNamed(nModelFixture::validSbcFiles(), "two floors, four-wide trees");
     const std::vector<uint8_t> broken = fileNamed(nModelFixture::brokenSbcFiles(), "tree child");

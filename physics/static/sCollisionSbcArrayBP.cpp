@@ -4,6 +4,7 @@
 #include "physics/collision/sCollisionReserve.h"
 
 KX_DEFINE_CLASS(sCollision::cSbcArrayBP, sCollision::cColArray, 0);
+KX_DEFINE_CLASS(sCollision::cSbcArrayBP::cDBVTMaster, KxObject, 0);
 
 namespace {
 

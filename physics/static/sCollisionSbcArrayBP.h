@@ -17,6 +17,16 @@ public:
     static constexpr u32 TREE_SETS = cSystemInitializeParam::TREE_SETS;
     static constexpr u32 GROUPS = cSystemInitializeParam::GROUPS;
 
+    // One group's filter and five trees; made and destroyed through its
+    // class record only.
+    class cDBVTMaster : public KxObject {
+        KX_DECLARE_CLASS(sCollision::cSbcArrayBP::cDBVTMaster)
+
+    public:
+        nCollision::cScrCommonFilter mFilter;
+        cDynamicBVHCollision mTrees[TREE_SETS];
+    };
+
     cSbcArrayBP() = default;
     ~cSbcArrayBP() override;
 

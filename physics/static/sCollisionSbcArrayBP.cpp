@@ -33,11 +33,10 @@ sCollision::cSbcArrayBP::~cSbcArrayBP() {
 
 void sCollision::cSbcArrayBP::setElement(KxObject* object, u32 index) {
     Sbc* body = static_cast<Sbc*>(object);
-    if (body != nullptr) {
-        body->mHandle = index;
-        body->mpArray = this;
-    }
-    if (index < getLength()) cColArray::setElement(object, index);
+    if (body != nullptr) body->mHandle = index;
+    if (index >= getLength()) return;
+    if (body != nullptr) body->mpArray = this;
+    cColArray::setElement(object, index);
 }
 
 void sCollision::cSbcArrayBP::setupTrees(const cSystemInitializeParam& param) {

@@ -100,6 +100,18 @@ TEST(sCollisionSbcArrayBP, HandlesAreReusedOnceTheirBodyIsReleased) {
     EXPECT_TRUE(bodies.body(1).hasResource());
     bodies.collision->unregistSbc(1);
     EXPECT_FALSE(bodies.body(1).hasResource());
+
+    // Past the first 32 slots the array grows and handles stay their indices.
+    for (u32 i = 2; i < 40; ++i) EXPECT_EQ(bodies.regist(c.get()), i == 2 ? 1u : i - 1);
+    EXPECT_EQ(bodies.array.getLength(), 39u);
+    for (u32 i = 0; i < 39; ++i) EXPECT_EQ(bodies.body(i).mHandle, i);
+
+    // Storing past the count only writes the handle.
+    SbcOwned<sCollision::Sbc> loose(sCollision::Sbc::create());
+    bodies.array.setElement(loose.get(), 99);
+    EXPECT_EQ(loose->mHandle, 99u);
+    EXPECT_EQ(bodies.array.getLength(), 39u);
+    EXPECT_EQ(bodies.array.getBody(99), nullptr);
 }
 
 TEST(sCollisionSbcArrayBP, BindingBuildsActivePartsWithoutLeavesOrWithAutoMatrices) {

@@ -1,5 +1,7 @@
 #include "physics/static/sCollisionSbcArrayBP.h"
 
+#include <cstdint>
+
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollisionReserve.h"
 
@@ -16,6 +18,15 @@ u32 sbcArraySetOfTreeCode(s32 treeSet) {
     if (treeSet == sCollision::Sbc::TREE_MOVING) return sCollision::Sbc::SET_MOVING;
     if (treeSet == sCollision::Sbc::TREE_STOPPED) return sCollision::Sbc::SET_MOVED_STILL;
     return sCollision::Sbc::SET_NEVER_MOVED;
+}
+
+// A request's part is one of the body's present parts: a body released
+// directly while a part request waited has freed the part it names.
+sCollision::Sbc::Parts* sbcArrayPartOf(const sCollision::Sbc& body, void* part) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(part);
+    const uintptr_t first = reinterpret_cast<uintptr_t>(body.mpParts);
+    const bool owned = body.mpParts != nullptr && at >= first && at < first + body.mPartsNum * sizeof(sCollision::Sbc::Parts);
+    return owned ? static_cast<sCollision::Sbc::Parts*>(part) : nullptr;
 }
 
 // The mTreeSet code of a body by its matrix: none, moving or stopped.
@@ -156,9 +167,8 @@ bool sCollision::cSbcArrayBP::applySbcMoveKeepingParts(const cSbcMoveReserveInfo
 
 bool sCollision::cSbcArrayBP::applyPartsMove(const cSbcMoveReserveInfo& request) {
     Sbc* body = request.mpSbc;
-    auto* part = static_cast<Sbc::Parts*>(request.mpParts);
-    if (body == nullptr || part == nullptr || !body->hasResource() || !body->isActive() || part->mFlgActive == 0)
-        return false;
+    Sbc::Parts* part = body != nullptr ? sbcArrayPartOf(*body, request.mpParts) : nullptr;
+    if (part == nullptr || !body->hasResource() || !body->isActive() || part->mFlgActive == 0) return false;
     movePart(*part, request.mMatrix, request.mTeleport != 0);
     return true;
 }
@@ -195,8 +205,8 @@ void sCollision::cSbcArrayBP::resetPart(Sbc::Parts& part) {
 }
 
 void sCollision::cSbcArrayBP::applyPartsMoveReset(const cSbcMoveResetReserveInfo& request) {
-    if (request.mpSbc == nullptr || request.mpParts == nullptr) return;
-    resetPart(*static_cast<Sbc::Parts*>(request.mpParts));
+    Sbc::Parts* part = request.mpSbc != nullptr ? sbcArrayPartOf(*request.mpSbc, request.mpParts) : nullptr;
+    if (part != nullptr) resetPart(*part);
 }
 
 void sCollision::cSbcArrayBP::applySbcMoveReset(const cSbcMoveResetReserveInfoAll& request) {

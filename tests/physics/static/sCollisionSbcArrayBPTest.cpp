@@ -215,6 +215,18 @@ TEST(sCollisionSbcArrayBP, InactiveBodiesAndPartsRefuseMoves) {
     EXPECT_FALSE(bodies.array.applySbcMove(all));
     EXPECT_FALSE(body.mMoveMatrix.isSet()) << "an inactive body keeps its matrix";
     EXPECT_EQ(setsOf(bodies.array, &body), std::vector<s32>{0});
+
+    // Part requests whose body was released directly name freed parts.
+    body.setActive(true);
+    bodies.movePart(body, 1, poseAt(1), false);
+    ASSERT_TRUE(bodies.collision->reserveResetPart(s32(body.mHandle), 1));
+    ASSERT_TRUE(bodies.collision->reserveMovePart(s32(body.mHandle), 1, poseAt(3), false));
+    bodies.collision->unregistSbc(s32(body.mHandle));
+    SbcOwned<rCollision> other = makeSbcResource(3);
+    bodies.collision->registSbc(other.get(), -1, 0, true, false);
+    bodies.collision->update();
+    for (u32 i = 0; i < 3; ++i) EXPECT_FALSE(body.mpParts[i].mMoveMatrix.isSet()) << "the new parts are untouched";
+    EXPECT_EQ(setsOf(bodies.array, &body), std::vector<s32>{0});
 }
 
 TEST(sCollisionSbcArrayBP, GroupsMoveTheLeavesAndLargeIndicesFileInTreeZero) {

@@ -202,10 +202,10 @@ void sCollision::clearAll() {
     const bool locking = mLockUpdates;
     if (locking) lock();
     for (u32 i = 0; i < mpSbcArray->getLength(); ++i) {
-        Sbc* body = getSbc(i);
+        Sbc* body = mpSbcArray->getBody(s32(i));
         if (body == nullptr) continue;
-        if (body->mRefCount > 0) --body->mRefCount;
-        if (body->mRefCount == 0) body->unregist();
+        if (body->mRegistCount > 0) --body->mRegistCount;
+        if (body->mRegistCount == 0) body->release();
     }
     mpSbcArray->deleteAll(true);
     mpHeightField->clear();
@@ -236,7 +236,7 @@ void sCollision::setWorldOffset(const KxVector3& delta, const KxVector3& origin)
     }
     const KxVector3 position = mWorldOffset;
     for (u32 i = 0; i < getSbcNum(); ++i) {
-        Sbc* body = getSbc(i);
+        Sbc* body = mpSbcArray->getBody(s32(i));
         if (body == nullptr) continue;
         shiftBody(*body, position);
         shiftParts(*body, position);
@@ -246,20 +246,20 @@ void sCollision::setWorldOffset(const KxVector3& delta, const KxVector3& origin)
 
 void sCollision::shiftBody(Sbc& body, const KxVector3& position) {
     cSbcMoveReserveInfoAll request;
-    if (!body.mMove.isSet()) {
+    if (!body.mMoveMatrix.isSet()) {
         if (request.setup(&body, collisionPoseAt(KxMatrix44::identity(), position), true))
-            mpSbcArray->applyMoveBody(request, false);
+            mpSbcArray->applySbcMoveKeepingParts(request);
         return;
     }
-    const KxMatrix44 target = collisionPoseAt(body.mMove.getMatrix(cSbcMoveMatrix::SLOT_CURRENT), position);
-    if (!body.mMove.isStill() && request.setup(&body, collisionPreviousAt(body.mMove, position), true))
-        mpSbcArray->applyMoveBody(request, false);
-    if (request.setup(&body, target, true)) mpSbcArray->applyMoveBody(request, false);
+    const KxMatrix44 target = collisionPoseAt(body.mMoveMatrix.getMatrix(cSbcMoveMatrix::SLOT_CURRENT), position);
+    if (!body.mMoveMatrix.isStill() && request.setup(&body, collisionPreviousAt(body.mMoveMatrix, position), true))
+        mpSbcArray->applySbcMoveKeepingParts(request);
+    if (request.setup(&body, target, true)) mpSbcArray->applySbcMoveKeepingParts(request);
 }
 
 void sCollision::shiftParts(Sbc& body, const KxVector3& position) {
-    for (u32 i = 0; i < body.mParts.size(); ++i) {
-        const cSbcMoveMatrix& move = body.mParts[i].mMove;
+    for (u32 i = 0; i < body.mPartsNum; ++i) {
+        const cSbcMoveMatrix& move = body.mpParts[i].mMoveMatrix;
         if (!move.isSet()) continue;
         // Both poses are made before the part's first move changes them.
         const KxMatrix44 previous = collisionPreviousAt(move, position);

@@ -151,11 +151,6 @@ public:
     const cGridCollision* getTopGrid() const { return mpTopGrid; }
     const cGridCollision::cElement* getTopElements() const { return mpTopElement; }
 
-    // Least form kept for the stage's hit lists until they address parts:
-    // a part's identifier stands for the group number of node k.
-    u32 getNodeNum() const { return mPartNum; }
-    u32 getNodeGroup(u32 index) const { return index < mPartNum ? u32(mpPart[index].mId) : 0xFFFFFFFF; }
-
 private:
     struct ReadState;
     bool readStructures(KxBoundedReader& reader, ReadState& state);

@@ -173,7 +173,6 @@ TEST(CollisionMeshLoader, HeaderRecordsAndPartsReadAsWritten) {
     EXPECT_EQ(mesh.getAttribute(1)->mAttribute, 2u);
     for (u32 p = 0; p < 6; ++p) {
         EXPECT_EQ(mesh.getPart(p)->getId(), s32(p));
-        EXPECT_EQ(mesh.getNodeGroup(p), p);
         EXPECT_NE(mesh.getPart(p)->mpTree, nullptr);
         // Both triangles of the wall, and the second's corner off the shared edge.
         const rCollision::cLeaf& leaf = *mesh.getPartLeaf(p, 0);

@@ -38,7 +38,7 @@ u32 hitFootGround(const cFootGroundQuery::Request& request, cFootGroundQuery::Hi
     sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 0, 0, 10, nullptr, true,
                             1, 0, true);
     param.setFilter(request.mTypeMask, request.mAttributeMask, request.mGroupMask, true);
-    param.setOwner(request.mpOwner);
+    param.setIgnoreOwner(request.mpOwner);
     sCollision::TriangleInfo found;
     const u32 result = collision->hitSegment(request.mFrom, request.mTo, 0, found, param);
     if ((result & 3u) != 0) {

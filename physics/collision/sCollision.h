@@ -64,6 +64,7 @@ public:
     class SbcInfoBase;
     class SbcInfo;
     class TriangleInfo;
+    class SbcLockInfo;
     struct SbcTriangle;
     class cSbcTriangleBody;
     struct TraverseContext;

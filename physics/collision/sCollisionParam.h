@@ -57,8 +57,13 @@ public:
     // notification and option byte 6; the w words of the shape's points and
     // motion become 0.
     void copy(const Param& source);
-    bool isSegmentMode() const { return mProbeKind == PROBE_CAPSULE; }
-    bool isSphereMode() const { return mProbeKind == PROBE_SPHERE; }
+    bool isSegmentMode() const { return mShapeMode == SHAPE_SEGMENT; }
+    bool isSphereMode() const { return mShapeMode == SHAPE_SPHERE; }
+    const KxCapsule* getSegment() const { return &mSegment; }
+    const KxVector4* getSphere() const { return &mSphere; }
+    const KxVector3* getMotion() const { return &mMotion; }
+    // Through the class record, with every default; null without memory.
+    static Param* create();
 
     // The three filter words; the flag is kept with them.
     void setFilter(u32 typeMask, u32 attributeMask, u32 groupMask, bool filterOption) {
@@ -68,15 +73,15 @@ public:
         mFilterOption = filterOption;
     }
     // The unit the query is made for (its own shapes are not hits).
-    void setOwner(const void* owner) { mpOwner = owner; }
+    void setIgnoreOwner(const void* owner) { mpIgnoreOwner = owner; }
 
     // ---- Static-body queries ----
     using HitReport = void (*)(void* user, const SbcInfo& hit, u64 userValue);
     using RecordHitReport = void (*)(void* user, const ScrCollisionInfoBase& record, const SbcInfo& hit,
                                      u64 userValue);
-    static constexpr u8 PROBE_NONE = 0;
-    static constexpr u8 PROBE_CAPSULE = 1;
-    static constexpr u8 PROBE_SPHERE = 2;
+    static constexpr u32 SHAPE_NONE = 0;
+    static constexpr u32 SHAPE_SEGMENT = 1;
+    static constexpr u32 SHAPE_SPHERE = 2;
 
     // With a user set: the first report, or the second when only it is set.
     void notify(const ScrCollisionInfoBase& record, const SbcInfo& hit) const;
@@ -89,11 +94,10 @@ public:
     u32 mTuneCount[2];   // counts of the contact and adjust-position queries
     // Tolerances of the same queries; the first is the margin of convex casts.
     f32 mTuning[TUNING_COUNT] = {0.1f, 0.0f, 0.0f, 0.001f, 5.0f, 0.1f, 0.25f, 0.0f};
-    KxVector3 mMotion;   // direction of a moving-sphere query
     u8 mOptionFlags[OPTION_COUNT] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
     u32 mQueryWords[2] = {};
     const void* mpSubject = nullptr;
-    const void* mpOwner = nullptr;
+    const void* mpIgnoreOwner = nullptr;
     bool mSubjectOption = false;
     bool mFilterOption = false;
 
@@ -115,16 +119,17 @@ public:
 
     // Mode of the surface classification of hits.
     u32 mSurfaceMode = 0;
-    void* mpUser = nullptr;
-    HitReport mpHitReport = nullptr;
-    RecordHitReport mpRecordHitReport = nullptr;
-    u64 mUserValue = 0;
-    // The probe of a position adjustment: a capsule axis (its radius unused
-    // by the tests), or a sphere (centre, radius in w) moving by mProbeMoveVec.
-    u8 mProbeKind = PROBE_NONE;
-    KxCapsule mProbeCapsule;
-    KxVector4 mProbeSphere;
-    KxVector3 mProbeMoveVec;
+    void* mpNotifyObject = nullptr;
+    HitReport mpNotifyFunc = nullptr;
+    RecordHitReport mpNotifyFunc2 = nullptr;
+    u64 mNotifyValue = 0;
+    // The shape of the scroll-collision and adjust-position queries: a
+    // segment (a capsule axis, its radius unused by the tests), or a sphere
+    // (centre, radius in w) moving by mMotion.
+    u32 mShapeMode = SHAPE_NONE;
+    KxCapsule mSegment;
+    KxVector4 mSphere;
+    KxVector3 mMotion;
     // Distance the adjustment keeps from surfaces.
     f32 mSkin = 0.1f;
     // Enables the adjustment's final vertical correction.

@@ -152,9 +152,9 @@ void castHitReport(void* user, const sCollision::SbcInfo&, u64 value) {
 TEST_F(WallFixture, TheParameterObjectHearsOfTheHit) {
     HitReports reports;
     sCollision::Param reporting;
-    reporting.mpUser = &reports;
-    reporting.mpHitReport = castHitReport;
-    reporting.mUserValue = 3;
+    reporting.mpNotifyObject = &reports;
+    reporting.mpNotifyFunc = castHitReport;
+    reporting.mNotifyValue = 3;
     KxVector3 target = vec(12, 0, 0);
     collision().castSphereUser(target, vec(0, 0, 0), KxSphere{{0, 0, 0}, 1}, nullptr, reporting, 9);
     EXPECT_EQ(reports.count, 1);
@@ -173,10 +173,8 @@ TEST(sCollisionCast, BetterHitsPreferFloorsWithinAThousandth) {
     sCollision& collision = *stage.collision;
     sCollision::SbcInfo floor;
     floor.mpSbcTriangle = &collision.getTriangleBody(0)->mTriangles[0];
-    floor.mpNormal = &floor.mpSbcTriangle->mNormal;
     sCollision::SbcInfo wall;
     wall.mpSbcTriangle = &collision.getTriangleBody(0)->mTriangles[1];
-    wall.mpNormal = &wall.mpSbcTriangle->mNormal;
     const KxVector3 intoFloor = vec(0, -1, 0), intoWall = vec(1, 0, 0);
 
     sCollision::ScrCollisionInfoCastConvex query;

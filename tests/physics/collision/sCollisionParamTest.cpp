@@ -90,12 +90,12 @@ TEST(sCollisionParam, FullArgumentListAndFiltersAreKept) {
     EXPECT_EQ(0u, param.mSurfaceFlags);
     EXPECT_EQ(1, param.mOptionFlags[3]);
     param.setFilter(0xFFFFFFFF, 0x3FFFFFFE, 4, true);
-    param.setOwner(&owner);
+    param.setIgnoreOwner(&owner);
     EXPECT_EQ(0xFFFFFFFFu, param.mTypeMask);
     EXPECT_EQ(0x3FFFFFFEu, param.mAttributeMask);
     EXPECT_EQ(4u, param.mGroupMask);
     EXPECT_TRUE(param.mFilterOption);
-    EXPECT_EQ(&owner, param.mpOwner);
+    EXPECT_EQ(&owner, param.mpIgnoreOwner);
 }
 
 }  // namespace

@@ -51,15 +51,15 @@ TEST(CollisionAttribute, ParamsSetTheirSurfaceWordFiltersAndCopies) {
 
     int owner = 0, own = 0;
     sCollision::Param source;
-    source.setOwner(&owner);
+    source.setIgnoreOwner(&owner);
     source.mTargetFlags = 5;
     source.mExcludeKind = 2;
     source.mOptionFlags[6] = 9;
     source.mMotion = {1, 2, 3, 7};
     sCollision::Param copy;
-    copy.setOwner(&own);
+    copy.setIgnoreOwner(&own);
     copy.copy(source);
-    EXPECT_EQ(copy.mpOwner, &own) << "the ignored owner stays";
+    EXPECT_EQ(copy.mpIgnoreOwner, &own) << "the ignored owner stays";
     EXPECT_EQ(copy.mOptionFlags[6], 0) << "option byte 6 stays";
     EXPECT_EQ(copy.mTargetFlags, 5u);
     EXPECT_EQ(copy.mExcludeKind, 2u);

@@ -43,7 +43,7 @@ void castWriteResult(const sCollision::ScrCollisionInfoCastConvex& record, const
     const sCollision::SbcInfo& hit = record.mHit;
     result.mHitPos = hit.hasWorldMatrix() ? kxTransformPoint(record.mHitPos, *hit.mpWorldMatrix) : record.mHitPos;
     result.mNormal = normal;
-    result.mHitPlane = {planeNormal.x, planeNormal.y, planeNormal.z, -result.mHitPos.dot(planeNormal)};
+    result.mPlane = {planeNormal.x, planeNormal.y, planeNormal.z, -result.mHitPos.dot(planeNormal)};
     result.mHitDistance = record.mHitDistance;
     result.mDepth = -record.mSeparation;
 }

@@ -182,7 +182,8 @@ public:
         mReverseDir.w = 0.0f;
     }
 
-    KxVector4 mHitPlane;
+    // Unit normal and the distance -(n . mHitPos).
+    KxVector4 mPlane;
     KxVector3 mHitPos;
     KxVector3 mReverseDir;
     KxVector3 mNormal;

@@ -38,6 +38,13 @@ void expectDefaults(const sCollision::Param& param) {
     EXPECT_EQ(0.0f, param.mMotion.w);
     const u8 options[] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
     EXPECT_EQ(0, std::memcmp(options, param.mOptionFlags, sizeof(options)));
+    EXPECT_EQ(15u, param.mTargetFlags);
+    EXPECT_EQ(0u, param.mShapeMode);
+    EXPECT_EQ(0u, param.mExcludeKind);
+    EXPECT_EQ(nullptr, param.mpIgnoreOwner);
+    EXPECT_EQ(nullptr, param.mpNotifyObject);
+    EXPECT_EQ(nullptr, param.mpFilterObject);
+    EXPECT_EQ(0u, param.mNotifyValue);
 }
 
 TEST(sCollisionParam, DefaultParametersAreInPlaceFromLoad) {
@@ -58,7 +65,7 @@ TEST(sCollisionParam, CreatedThroughItsRecordUnderKxObject) {
         },
         &tableFaults);
     EXPECT_EQ(0u, tableFaults);
-    sCollision::Param* param = kxNew<sCollision::Param>();
+    sCollision::Param* param = sCollision::Param::create();
     ASSERT_NE(nullptr, param);
     expectDefaults(*param);
     delete param;

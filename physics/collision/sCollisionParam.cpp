@@ -16,8 +16,8 @@ void sCollision::Param::copy(const Param& source) {
     mpIgnoreOwner = owner;
     mpNotifyFunc2 = second;
     mOptionFlags[6] = option6;
-    mSegment.p0.w = 0.0f;
-    mSegment.p1.w = 0.0f;
+    mSegment[0].w = 0.0f;
+    mSegment[1].w = 0.0f;
     mMotion.w = 0.0f;
 }
 

@@ -59,7 +59,7 @@ public:
     void copy(const Param& source);
     bool isSegmentMode() const { return mShapeMode == SHAPE_SEGMENT; }
     bool isSphereMode() const { return mShapeMode == SHAPE_SPHERE; }
-    const KxCapsule* getSegment() const { return &mSegment; }
+    const KxVector3* getSegment() const { return mSegment; }
     const KxVector4* getSphere() const { return &mSphere; }
     const KxVector3* getMotion() const { return &mMotion; }
     // Through the class record, with every default; null without memory.
@@ -124,10 +124,10 @@ public:
     RecordHitReport mpNotifyFunc2 = nullptr;
     u64 mNotifyValue = 0;
     // The shape of the scroll-collision and adjust-position queries: a
-    // segment (a capsule axis, its radius unused by the tests), or a sphere
-    // (centre, radius in w) moving by mMotion.
+    // segment from its start to its end, or a sphere (centre, radius in w)
+    // moving by mMotion.
     u32 mShapeMode = SHAPE_NONE;
-    KxCapsule mSegment;
+    KxVector3 mSegment[2];
     KxVector4 mSphere;
     KxVector3 mMotion;
     // Distance the adjustment keeps from surfaces.

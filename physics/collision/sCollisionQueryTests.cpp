@@ -100,7 +100,7 @@ bool sCollision::ScrCollisionInfoAdjustPosition::getProbeSegment(KxLineSegment& 
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsule(KxAABB* box) {
     if (mpParam == nullptr) return;
-    mCapsule = {mpParam->mSegment.p0, mpParam->mSegment.p1};
+    mCapsule = {mpParam->mSegment[0], mpParam->mSegment[1]};
     mpCapsule = &mCapsule;
     queryTestGrow(box, mCapsule.p0, 0.0f);
     queryTestGrow(box, mCapsule.p1, 0.0f);
@@ -108,8 +108,8 @@ void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsule(KxAABB* box) {
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsuleInBody(const KxMatrix44& worldToBody, KxAABB* box) {
     if (mpParam == nullptr) return;
-    mCapsule = {kxTransformPoint(mpParam->mSegment.p0, worldToBody),
-                kxTransformPoint(mpParam->mSegment.p1, worldToBody)};
+    mCapsule = {kxTransformPoint(mpParam->mSegment[0], worldToBody),
+                kxTransformPoint(mpParam->mSegment[1], worldToBody)};
     mpCapsule = &mCapsule;
     queryTestGrow(box, mCapsule.p0, 0.0f);
     queryTestGrow(box, mCapsule.p1, 0.0f);

@@ -88,7 +88,8 @@ TEST_F(AdjustFixture, ProbeSegmentsFollowTheProbeKind) {
     EXPECT_FALSE(record.getProbeSegment(segment)) << "no kind";
     param.mShapeMode = sCollision::Param::SHAPE_SEGMENT;
     EXPECT_FALSE(record.getProbeSegment(segment)) << "no capsule pointer yet";
-    param.mSegment = {vec(0, 1, 0), vec(0, 3, 0), 0.5f};
+    param.mSegment[0] = vec(0, 1, 0);
+    param.mSegment[1] = vec(0, 3, 0);
     record.prepareCapsule(nullptr);
     ASSERT_TRUE(record.getProbeSegment(segment));
     EXPECT_FLOAT_EQ(segment.p1.y, 3.0f) << "with the start's motion, the longer of the axis and its y";
@@ -169,7 +170,8 @@ TEST_F(AdjustFixture, AnEqualTimeReplacesAFloorOnlyWithASlopeOrWall) {
 
 TEST_F(AdjustFixture, CapsuleAxesAndProbesStoreFractionsOfTheirSegments) {
     param.mShapeMode = sCollision::Param::SHAPE_SEGMENT;
-    param.mSegment = {vec(1, 3, 0), vec(1, -1, 0), 0.5f};
+    param.mSegment[0] = vec(1, 3, 0);
+    param.mSegment[1] = vec(1, -1, 0);
     record.prepareCapsule(nullptr);
     record.mpMoveVec = nullptr;
     EXPECT_EQ(record.testCapsuleTriangle(hit), sCollision::SURFACE_FLOOR);
@@ -268,7 +270,8 @@ TEST(sCollisionQueryTests, TheAdjustmentSetsRunTheCastAndTheRecordsTests) {
     stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff, &lifted);
     sCollision::Param param;
     param.mShapeMode = sCollision::Param::SHAPE_SEGMENT;
-    param.mSegment = {vec(0, 1, 0), vec(0, -1, 0), 0.5f};
+    param.mSegment[0] = vec(0, 1, 0);
+    param.mSegment[1] = vec(0, -1, 0);
     KxGeomCapsule capsule;
     capsule.mCapsule = {vec(0, 0.5f, 0), vec(0, 2, 0), 0.5f};
     sCollision::ScrCollisionInfoAdjustPosition record(vec(0, 1, 0), vec(0, -2, 0), &capsule, &capsule, nullptr, 0.1f, 1);

@@ -242,9 +242,9 @@ bool sCollision::SbcInfo::getSbcTriangle(KxVector3 out[3]) const {
         const Sbc* body = mFlgMatrix != 0 ? sbcInfoBodyOf(mSbcHandle) : nullptr;
         if (body == nullptr) return true;
         const Sbc::Parts* part = sbcInfoOwnMatrixPart(*body, mPartsIndex);
-        const KxMatrix44& world = part != nullptr ? part->mMoveMatrix.getMatrix(0) : body->mMoveMatrix.getMatrix(0);
-        if (part == nullptr && !body->mMoveMatrix.isSet()) return true;
-        for (u32 i = 0; i < 3; ++i) out[i] = kxTransformPoint(out[i], world);
+        const nCollision::cScrCollisionMoveMatrix& move = part != nullptr ? part->mMoveMatrix : body->mMoveMatrix;
+        if (!move.isSet()) return true;
+        for (u32 i = 0; i < 3; ++i) out[i] = kxTransformPoint(out[i], move.getMatrix(0));
         return true;
     }
     if (mpSbcTriangle == nullptr) return false;

@@ -109,6 +109,8 @@ public:
     SbcInfo& operator=(const SbcInfo& other) = default;
 
     void reset() override;
+    // Back to no body with every field, the resolved ones too, at its default.
+    void clearHit() { *this = SbcInfo(); }
     void copy(const SbcInfo& src) { assign(src); }
     SbcInfo& assign(const SbcInfo& src);
 

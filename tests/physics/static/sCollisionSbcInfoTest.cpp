@@ -87,6 +87,11 @@ TEST(SbcInfo, ResetThroughTheBaseKeepsTheHandleCopyAndIndices) {
     EXPECT_EQ(hit.mBodyHandle, 4u);
     EXPECT_EQ(hit.mPartsIndex, 2u);
     EXPECT_EQ(hit.mTriangleIndex, 9u);
+
+    hit.mpTriangle = reinterpret_cast<const rCollision::cTriangle*>(&attribute);
+    hit.clearHit();
+    EXPECT_EQ(hit.mBodyHandle, 0xFFFFFFFFu) << "clearing forgets the body too";
+    EXPECT_EQ(hit.mpTriangle, nullptr);
 }
 
 TEST(SbcInfo, CopiesTakeTheSkinMeshFieldsOnlyWhenAskedTo) {

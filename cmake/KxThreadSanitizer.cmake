@@ -3,7 +3,8 @@
 # GPU device thread, the audio layer and its outputs), the core's threads and
 # allocators, the shell's main system with its job threads and the resource
 # loader with its decompression threads, the sound system, the save layer, the
-# collider's filing and pairing on job threads, the collision manager's
+# collider's filing and pairing on job threads, collision meshes queried on
+# several slots, the collision manager's
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, and the program itself started and shut down after a few frames.
@@ -63,8 +64,10 @@ target_link_libraries(save_tsan PRIVATE kx_save_image_writer)
 kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreadsTest.cpp
               physics/collision/sCollisionColliderTest.cpp physics/collision/cGridCollisionThreadsTest.cpp
               physics/collision/sCollisionFilingThreadsTest.cpp physics/collision/sCollisionReserveTest.cpp
-              physics/collision/sCollisionQueryThreadsTest.cpp app/support/TestedMain.cpp)
-# The tools stop early in this build, so the block writer comes as a source.
-target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp)
+              physics/collision/sCollisionQueryThreadsTest.cpp physics/static/rCollisionThreadsTest.cpp
+              app/support/TestedMain.cpp)
+# The tools stop early in this build, so the block and mesh writers come as sources.
+target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
+               ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)

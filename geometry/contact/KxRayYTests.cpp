@@ -21,6 +21,14 @@ bool asRay(const KxRayY& ray, KxRay& general) {
 
 }  // namespace
 
+bool isHitAABBRayY(const KxRayY& ray, const KxAABB& box) {
+    const KxFloat3& from = ray.from;
+    if (!(box.minpos.x <= from.x && from.x <= box.maxpos.x && box.minpos.z <= from.z && from.z <= box.maxpos.z)) {
+        return false;
+    }
+    return ray.dir < 0.0f ? from.y >= box.minpos.y : from.y <= box.maxpos.y;
+}
+
 bool intersectRayYAABB(const KxRayY& ray, const KxAABB& box, f32* distance, KxContact* contactA,
                        KxContact* contactB) {
     KxRay general;

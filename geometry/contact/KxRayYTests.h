@@ -10,6 +10,10 @@
 
 namespace KxCollision {
 
+// The cheap test of the tree walks: x and z within the box and the start at
+// or above the box's bottom (downwards, dir < 0) or at or below its top.
+bool isHitAABBRayY(const KxRayY& ray, const KxAABB& box);
+
 bool intersectRayYAABB(const KxRayY& ray, const KxAABB& box, f32* distance, KxContact* contactA,
                        KxContact* contactB);
 // contactB travels the position of the hit along the capsule's axis.

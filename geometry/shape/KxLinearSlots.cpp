@@ -281,13 +281,7 @@ bool KxGeomRayY::isHitTriangle(const KxTriangle& t) const { return isHitRayYTria
 bool KxGeomRayY::isHitPlaneXZ(const KxPlaneXZ&) const { return false; }
 bool KxGeomRayY::isHitPlane(const KxPlane& t) const { return isHitRayYPlane(mRayY, t); }
 bool KxGeomRayY::isHitOBB(const KxOBB&) const { return false; }
-bool KxGeomRayY::isHitAABB(const KxAABB& t) const {
-    const KxFloat3& from = mRayY.from;
-    if (!(t.minpos.x <= from.x && from.x <= t.maxpos.x && t.minpos.z <= from.z && from.z <= t.maxpos.z)) {
-        return false;
-    }
-    return mRayY.dir < 0.0f ? from.y >= t.minpos.y : from.y <= t.maxpos.y;
-}
+bool KxGeomRayY::isHitAABB(const KxAABB& t) const { return isHitAABBRayY(mRayY, t); }
 bool KxGeomRayY::isHitCapsule(const KxCapsule&) const { return false; }
 bool KxGeomRayY::isHitSphere(const KxSphere&) const { return false; }
 bool KxGeomRayY::isHitLineSegment(const KxLineSegment&) const { return false; }

@@ -90,15 +90,15 @@ void cBVHCollision::clearHeader() {
 bool cBVHCollision::referencesFit() const {
     for (u32 i = 0; i < mNodeNum; ++i) {
         const u32 children = mpNode4 != nullptr ? 4 : 2;
-        const u8 flags = mpNode4 != nullptr ? mpNode4[i].mFlags[0] : mpNode2[i].mFlags;
+        // The walks read child k's bits from byte 0 or byte k: both must name a child that is there.
+        const u8 flags = mpNode4 != nullptr ? u8(mpNode4[i].mFlags[0] | mpNode4[i].mFlags[1] | mpNode4[i].mFlags[2] |
+                                                 mpNode4[i].mFlags[3])
+                                            : mpNode2[i].mFlags;
         const u8 innerShift = 0, primitiveShift = mpNode4 != nullptr ? 4 : 2;
         for (u32 k = 0; k < children; ++k) {
             const u32 child = mpNode4 != nullptr ? mpNode4[i].mChild[k] : mpNode2[i].mChild[k];
-            if ((flags >> (innerShift + k) & 1) != 0) {
-                if (child >= mNodeNum) return false;
-            } else if ((flags >> (primitiveShift + k) & 1) != 0 && child >= mPrimitiveNum) {
-                return false;
-            }
+            if ((flags >> (innerShift + k) & 1) != 0 && child >= mNodeNum) return false;
+            if ((flags >> (primitiveShift + k) & 1) != 0 && child >= mPrimitiveNum) return false;
         }
     }
     return true;
@@ -303,6 +303,15 @@ cBVHCollision::QueryEntry* cBVHCollision::getQueryStack(u32 slot, u32 level) {
     if (slot >= THREAD_SLOTS || level >= NEST_LEVELS) return nullptr;
     return sBvhQueryStacks[level * THREAD_SLOTS + slot];
 }
+
+bool cBVHCollision::enterQuery(u32 slot, QueryEntry*& stack) {
+    if (slot >= THREAD_SLOTS || sBvhQueryNesting[slot] >= NEST_LEVELS) return false;
+    stack = getQueryStack(slot, sBvhQueryNesting[slot]);
+    ++sBvhQueryNesting[slot];
+    return true;
+}
+
+void cBVHCollision::leaveQuery(u32 slot) { --sBvhQueryNesting[slot]; }
 
 u32 cBVHCollision::traverseAABB(const KxAABB& query, PrimitiveCallback callback, void* user, s32 slot) const {
     const u32 threadSlot = slot < 0 ? jobThreadSlotOf() : u32(slot);

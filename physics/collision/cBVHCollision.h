@@ -11,9 +11,11 @@
 // must not overlap a query.
 #include "core/object/KxObject.h"
 #include "geometry/shape/KxShapeValues.h"
+#include "physics/collision/cGridCollision.h"
 #include "physics/collision/nCollisionPlacement.h"
 
 class KxBoundedReader;
+class KxGeometry;
 
 class cBVHCollision : public KxObject {
     KX_DECLARE_CLASS(cBVHCollision)
@@ -121,6 +123,24 @@ public:
     // finds nothing.
     u32 traverseAABB(const KxAABB& query, PrimitiveCallback callback, void* user, s32 slot = -1) const;
 
+    // (context, queryInfo, leaf index, grid stamp: null for tree leaves) -> answer.
+    using TraverseCallback = s32 (*)(void* context, void* queryInfo, u32 index,
+                                     const cGridCollision::QueryStamp* stamp);
+    // Every leaf whose box a segment (kind 2), ray (3), box (7) or vertical
+    // ray (21) may touch, the answers OR-ed; the any form stops at the first
+    // non-zero one. Which shapes a node form serves, and how it walks slots
+    // above 40, follows the form: stored four-wide trees take every shape
+    // and any slot, binary ones segments and boxes, online ones segments,
+    // boxes and vertical rays; the rest answer 0. A third nested walk on a
+    // slot answers 0. A walk that would push past its stack or pop more nodes
+    // than the tree has (a cycle) ends with what it found and is counted.
+    u32 traverse(const KxGeometry* shape, void* context, TraverseCallback callback, void* queryInfo,
+                 u32 threadSlot) const;
+    u32 traverseAny(const KxGeometry* shape, void* context, TraverseCallback callback, void* queryInfo,
+                    u32 threadSlot) const;
+    // Walks ended by the stack or node bound since start-up.
+    static u32 getLimitExitNum();
+
     u32 getMagic() const { return mMagic; }
     u32 getVersion() const { return mVersion; }
     s32 getNodeType() const { return mNodeType; }
@@ -138,6 +158,14 @@ public:
     static u32 onlineNodeCount(u32 primitives);
 
 private:
+    struct WalkArgs;
+    u32 traverseShape(const KxGeometry* shape, const WalkArgs& args) const;
+    u32 walkShape(const KxGeometry* shape, const WalkArgs& args, QueryEntry* stack) const;
+    // The slot's stack for a new nesting level (own storage when the shared
+    // block is absent is the caller's); false for a slot outside or a third level.
+    static bool enterQuery(u32 slot, QueryEntry*& stack);
+    static void leaveQuery(u32 slot);
+
     bool referencesFit() const;
     void clearHeader();
     void prepareBuildOnlineFast();

@@ -240,15 +240,28 @@ bool cGridCollision::readDynamic(KxBoundedReader& reader) {
             const u32 count = reader.readU32();
             if (reader.hasFailed() || count > CELL_ELEMENT_MAX || u64{count} * size > reader.remaining()) return false;
             if (count == 0) continue;
-            // The whole list at once: its count is known, so no growth by two.
+            // The capacity that growth by two from empty ends at, taken at
+            // once: the count is known, and a long list grown two at a time
+            // would copy itself over and over.
             Cell& cell = mpCell[c + r * mColumnNum];
-            cell.mpBuffer = gridAllocator()->alloc(u64{count} * size, 16);
+            const u32 capacity = (count + 1) & ~1u;
+            cell.mpBuffer = gridAllocator()->alloc(u64{capacity} * size, 16);
             if (cell.mpBuffer == nullptr || !reader.read(cell.mpBuffer, count * size)) return false;
             cell.mCount = u16(count);
-            cell.mCapacity = u16(count);
+            cell.mCapacity = u16(capacity);
         }
     }
     return true;
+}
+
+bool cGridCollision::cElement::read(KxBoundedReader& reader) {
+    u8 bytes[STORED_SIZE];
+    const bool whole = reader.read(bytes, STORED_SIZE);
+    std::memcpy(mMin, bytes, 12);
+    std::memcpy(&mValue, bytes + 12, 4);
+    std::memcpy(mMax, bytes + 16, 12);
+    std::memset(mStamp, 0, sizeof(mStamp));
+    return whole;
 }
 
 bool cGridCollision::read(KxBoundedReader& reader, nCollision::cPlacementBuffer* buffer) {

@@ -62,6 +62,20 @@ public:
         u32 mDepth;
     };
 
+    // An element of a grid whose elements are boxes (the parts or leaves of
+    // a collision mesh): 28 bytes stored, then a query stamp per thread slot
+    // x 2 + nesting level, with which callbacks meet each element once.
+    struct cElement {
+        static constexpr u32 STORED_SIZE = 28;
+        f32 mMin[3] = {};
+        u32 mValue = NO_ELEMENT;
+        f32 mMax[3] = {};
+        u32 mStamp[THREAD_SLOTS * DEPTHS] = {};
+
+        // The stored form; the stamps start at 0.
+        bool read(KxBoundedReader& reader);
+    };
+
     using CellElementCallback = s32 (*)(void* context, u32 column, u32 row, u32 element, void* user,
                                         const QueryStamp* stamp);
     using ElementCallback = s32 (*)(void* owner, void* user, u32 element, const QueryStamp* stamp);
@@ -115,6 +129,11 @@ public:
     u32 getElementAt(u32 column, u32 row, u32 n) const;
     // The number of elements listed in cell (column, row); 0 outside.
     u32 getElementCount(u32 column, u32 row) const;
+    // The room of a dynamic cell's list; 0 outside or for a packed grid.
+    u32 getCellCapacity(u32 column, u32 row) const {
+        return mpCell != nullptr && column < mColumnNum && row < mRowNum ? mpCell[column + row * mColumnNum].mCapacity
+                                                                         : 0;
+    }
 
     // The stored form; for a packed grid headerOnly stops after the packed byte.
     bool write(KxBinaryWriter& writer, bool headerOnly) const;

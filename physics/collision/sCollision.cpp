@@ -38,7 +38,7 @@ u32 hitFootGround(const cFootGroundQuery::Request& request, cFootGroundQuery::Hi
     sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 0, 0, 10, nullptr, true,
                             1, 0, true);
     param.setFilter(request.mTypeMask, request.mAttributeMask, request.mGroupMask, true);
-    param.setOwner(request.mpOwner);
+    param.setIgnoreOwner(request.mpOwner);
     sCollision::TriangleInfo found;
     const u32 result = collision->hitSegment(request.mFrom, request.mTo, 0, found, param);
     if ((result & 3u) != 0) {
@@ -202,10 +202,10 @@ void sCollision::clearAll() {
     const bool locking = mLockUpdates;
     if (locking) lock();
     for (u32 i = 0; i < mpSbcArray->getLength(); ++i) {
-        Sbc* body = getSbc(i);
+        Sbc* body = mpSbcArray->getBody(s32(i));
         if (body == nullptr) continue;
-        if (body->mRefCount > 0) --body->mRefCount;
-        if (body->mRefCount == 0) body->unregist();
+        if (body->mRegistCount > 0) --body->mRegistCount;
+        if (body->mRegistCount == 0) body->release();
     }
     mpSbcArray->deleteAll(true);
     mpHeightField->clear();
@@ -236,7 +236,7 @@ void sCollision::setWorldOffset(const KxVector3& delta, const KxVector3& origin)
     }
     const KxVector3 position = mWorldOffset;
     for (u32 i = 0; i < getSbcNum(); ++i) {
-        Sbc* body = getSbc(i);
+        Sbc* body = mpSbcArray->getBody(s32(i));
         if (body == nullptr) continue;
         shiftBody(*body, position);
         shiftParts(*body, position);
@@ -246,20 +246,20 @@ void sCollision::setWorldOffset(const KxVector3& delta, const KxVector3& origin)
 
 void sCollision::shiftBody(Sbc& body, const KxVector3& position) {
     cSbcMoveReserveInfoAll request;
-    if (!body.mMove.isSet()) {
+    if (!body.mMoveMatrix.isSet()) {
         if (request.setup(&body, collisionPoseAt(KxMatrix44::identity(), position), true))
-            mpSbcArray->applyMoveBody(request, false);
+            mpSbcArray->applySbcMoveKeepingParts(request);
         return;
     }
-    const KxMatrix44 target = collisionPoseAt(body.mMove.getMatrix(cSbcMoveMatrix::SLOT_CURRENT), position);
-    if (!body.mMove.isStill() && request.setup(&body, collisionPreviousAt(body.mMove, position), true))
-        mpSbcArray->applyMoveBody(request, false);
-    if (request.setup(&body, target, true)) mpSbcArray->applyMoveBody(request, false);
+    const KxMatrix44 target = collisionPoseAt(body.mMoveMatrix.getMatrix(cSbcMoveMatrix::SLOT_CURRENT), position);
+    if (!body.mMoveMatrix.isStill() && request.setup(&body, collisionPreviousAt(body.mMoveMatrix, position), true))
+        mpSbcArray->applySbcMoveKeepingParts(request);
+    if (request.setup(&body, target, true)) mpSbcArray->applySbcMoveKeepingParts(request);
 }
 
 void sCollision::shiftParts(Sbc& body, const KxVector3& position) {
-    for (u32 i = 0; i < body.mParts.size(); ++i) {
-        const cSbcMoveMatrix& move = body.mParts[i].mMove;
+    for (u32 i = 0; i < body.mPartsNum; ++i) {
+        const cSbcMoveMatrix& move = body.mpParts[i].mMoveMatrix;
         if (!move.isSet()) continue;
         // Both poses are made before the part's first move changes them.
         const KxMatrix44 previous = collisionPreviousAt(move, position);
@@ -297,6 +297,13 @@ bool sCollision::isFilterMatch(u32 mask, u32 attribute) const {
     const u32 common = mask & attribute & ATTRIBUTE_BITS;
     const bool inverted = ((mask ^ attribute) & ATTRIBUTE_INVERT) != 0;
     return inverted ? common == 0 : common != 0;
+}
+
+bool sCollision::isAttributeHit(u32 mask, const void* attributeRecord) const {
+    if (attributeRecord == nullptr) return false;
+    u32 word;
+    std::memcpy(&word, attributeRecord, sizeof(word));
+    return isFilterMatch(mask, word);
 }
 
 // R, G, B, A from the low byte up: (128, 128, 128, 255).

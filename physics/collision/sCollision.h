@@ -64,6 +64,7 @@ public:
     class SbcInfoBase;
     class SbcInfo;
     class TriangleInfo;
+    class SbcLockInfo;
     struct SbcTriangle;
     class cSbcTriangleBody;
     struct TraverseContext;
@@ -172,6 +173,10 @@ public:
     u32 classifySurface(u32 mode, const KxVector3& normal, u32 attribute) const;
     u32 classifySurfaceY(u32 mode, f32 y, u32 attribute) const;
     virtual bool isFilterMatch(u32 mask, u32 attribute) const;
+    // The test of a triangle's attribute record (its first word) against a
+    // query's attribute mask: bits 0-29 shared, or none shared when bit 30
+    // differs between mask and word; false without a record.
+    bool isAttributeHit(u32 mask, const void* attributeRecord) const;
     virtual u32 getColor() const;
     virtual u32 getDefaultAttribute() const;
     void setGroundAngle(f32 degrees);
@@ -183,16 +188,13 @@ public:
 
     // ---- Static bodies by handle ----
     u32 getSbcNum() const;
-    // The body under `index`; null past getSbcNum or for an empty handle.
-    Sbc* getSbc(u32 index) const;
-    // A body for `owner` with `collision` (no reference taken) and `parts`
-    // parts of group 0, filed as never moved; its handle.
-    u32 addSbc(cUnit* owner, rCollision* collision, u32 parts);
-    // The handle of a unit's body; -1 without one.
-    s32 findSbc(const cUnit* owner) const;
     void clearSbcs() { clearAll(); }
+    // The body's resource; null for an invalid handle or a free slot.
     rCollision* getSbcResource(s32 handle) const;
-    u32 registSbc(rCollision* resource, s32 scrType, u32 groupIndex, bool alwaysNew, u32 value);
+    // The body's handle, -1 (0xFFFFFFFF) without a resource or memory.
+    u32 registSbc(rCollision* resource, s32 scrType, u32 groupIndex, bool separate, bool autoPartsMatrix);
+    // One registration fewer; the last releases the body (its handle stays).
+    void unregistSbc(s32 handle);
 
     bool reserveMoveBody(s32 handle, const KxMatrix44& matrix, bool teleport);
     bool reserveMoveBody(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool teleport);
@@ -204,7 +206,7 @@ public:
     void reserveUnregist(s32 handle);
     // The register queue: the request holds a reference on the resource.
     bool reserveRegist(rCollision* resource, s32* handleOut, s32 scrType, u8 groupIndex);
-    void releaseSbc(s32 handle);
+    void releaseSbc(s32 handle) { unregistSbc(handle); }
     bool moveBodyImmediate(s32 handle, const KxMatrix44* matrix, bool teleport);
     bool movePartImmediate(Sbc* body, u32 part, const KxMatrix44* matrix, bool teleport);
     bool movePartByHandle(s32 handle, u32 part, const KxMatrix44* matrix, bool teleport);

@@ -43,7 +43,7 @@ void castWriteResult(const sCollision::ScrCollisionInfoCastConvex& record, const
     const sCollision::SbcInfo& hit = record.mHit;
     result.mHitPos = hit.hasWorldMatrix() ? kxTransformPoint(record.mHitPos, *hit.mpWorldMatrix) : record.mHitPos;
     result.mNormal = normal;
-    result.mHitPlane = {planeNormal.x, planeNormal.y, planeNormal.z, -result.mHitPos.dot(planeNormal)};
+    result.mPlane = {planeNormal.x, planeNormal.y, planeNormal.z, -result.mHitPos.dot(planeNormal)};
     result.mHitDistance = record.mHitDistance;
     result.mDepth = -record.mSeparation;
 }
@@ -75,7 +75,7 @@ u32 run(sCollision& collision, sCollision::ScrCollisionInfoCastConvex& record, c
     }
     if (record.mIsHit == 0) return 0;
 
-    request.mpParam->reportHit(record, record.mHit);
+    request.mpParam->notify(record, record.mHit);
     const sCollision::SbcInfo& hit = record.mHit;
     KxVector3 normal = record.mHitNormal;
     KxVector3 planeNormal{record.mHitPlane.x, record.mHitPlane.y, record.mHitPlane.z, 0.0f};

@@ -45,8 +45,8 @@ bool hitCollectionAppend(HitCollection& collection, const sCollision::SbcInfoBas
 bool hitCollectionIsLast(const cCollisionHitBuffer& buffer, const sCollision::SbcInfoBase& hit) {
     if (buffer.mCount == 0 || !hit.isSbcTriangleHit()) return false;
     const sCollision::SbcInfoBase& last = *buffer.get(buffer.mCount - 1);
-    return last.isSbcTriangleHit() && last.mBodyHandle == hit.mBodyHandle && last.mPartNo == hit.mPartNo &&
-           last.mTriangleNo == hit.mTriangleNo;
+    return last.isSbcTriangleHit() && last.mBodyHandle == hit.mBodyHandle && last.mPartsIndex == hit.mPartsIndex &&
+           last.mTriangleIndex == hit.mTriangleIndex;
 }
 
 u32 hitCollectionTriangle(sCollision::TraverseContext& context, sCollision::SbcInfo& hit) {

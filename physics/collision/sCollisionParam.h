@@ -42,6 +42,29 @@ public:
         mSubjectOption = subjectOption;
     }
 
+    // The three masks, and geometry units (option byte 8) on.
+    void setFilter(u32 typeMask, u32 attributeMask, u32 groupMask) {
+        mTypeMask = typeMask;
+        mAttributeMask = attributeMask;
+        mGroupMask = groupMask;
+        mOptionFlags[8] = 1;
+    }
+    // The surface word; with keepBit31, bit 31 stays when it is set already.
+    void setSurfaceFlags(u32 value, bool keepBit31) {
+        mSurfaceFlags = keepBit31 && (mSurfaceFlags & 0x80000000u) != 0 ? value | 0x80000000u : value;
+    }
+    // Every setting of `source` but its ignored owner, its second
+    // notification and option byte 6; the w words of the shape's points and
+    // motion become 0.
+    void copy(const Param& source);
+    bool isSegmentMode() const { return mShapeMode == SHAPE_SEGMENT; }
+    bool isSphereMode() const { return mShapeMode == SHAPE_SPHERE; }
+    const KxVector3* getSegment() const { return mSegment; }
+    const KxVector4* getSphere() const { return &mSphere; }
+    const KxVector3* getMotion() const { return &mMotion; }
+    // Through the class record, with every default; null without memory.
+    static Param* create();
+
     // The three filter words; the flag is kept with them.
     void setFilter(u32 typeMask, u32 attributeMask, u32 groupMask, bool filterOption) {
         mTypeMask = typeMask;
@@ -50,18 +73,19 @@ public:
         mFilterOption = filterOption;
     }
     // The unit the query is made for (its own shapes are not hits).
-    void setOwner(const void* owner) { mpOwner = owner; }
+    void setIgnoreOwner(const void* owner) { mpIgnoreOwner = owner; }
 
     // ---- Static-body queries ----
     using HitReport = void (*)(void* user, const SbcInfo& hit, u64 userValue);
     using RecordHitReport = void (*)(void* user, const ScrCollisionInfoBase& record, const SbcInfo& hit,
                                      u64 userValue);
-    static constexpr u8 PROBE_NONE = 0;
-    static constexpr u8 PROBE_CAPSULE = 1;
-    static constexpr u8 PROBE_SPHERE = 2;
+    static constexpr u32 SHAPE_NONE = 0;
+    static constexpr u32 SHAPE_SEGMENT = 1;
+    static constexpr u32 SHAPE_SPHERE = 2;
 
     // With a user set: the first report, or the second when only it is set.
-    void reportHit(const ScrCollisionInfoBase& record, const SbcInfo& hit) const;
+    void notify(const ScrCollisionInfoBase& record, const SbcInfo& hit) const;
+    using HitFilter = bool (*)(void* object, const SbcInfo& hit, u64 value);
 
     u32 mTypeMask;       // a candidate counts when its type word AND this is non-zero
     u32 mGroupMask;      // bit g selects group tree g
@@ -70,26 +94,42 @@ public:
     u32 mTuneCount[2];   // counts of the contact and adjust-position queries
     // Tolerances of the same queries; the first is the margin of convex casts.
     f32 mTuning[TUNING_COUNT] = {0.1f, 0.0f, 0.0f, 0.001f, 5.0f, 0.1f, 0.25f, 0.0f};
-    KxVector3 mMotion;   // direction of a moving-sphere query
     u8 mOptionFlags[OPTION_COUNT] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
     u32 mQueryWords[2] = {};
     const void* mpSubject = nullptr;
-    const void* mpOwner = nullptr;
+    const void* mpIgnoreOwner = nullptr;
     bool mSubjectOption = false;
     bool mFilterOption = false;
 
+    // Which bodies a static-world query walks: bit 0 moving ones, bit 1
+    // still ones and bodies without a move matrix, bit 2 static bodies at
+    // all, bit 3 scroll-collision geometry units (with option byte 8).
+    u32 mTargetFlags = 15;
+    // Asked for each candidate hit that passed every other test; false drops it.
+    void* mpFilterObject = nullptr;
+    HitFilter mpFilterFunc = nullptr;
+    u64 mFilterValue = 0;
+    // What mpExclude names: 0 nothing, 1 a static body (mpExcludeParts one of
+    // its parts), 2 a geometry unit, 3 a skin mesh, 4 a height field.
+    u32 mExcludeKind = 0;
+    const void* mpExclude = nullptr;
+    const void* mpExcludeParts = nullptr;
+    // The segment query's second triangle test.
+    u8 mFlgAltTriangleTest = 0;
+
     // Mode of the surface classification of hits.
     u32 mSurfaceMode = 0;
-    void* mpUser = nullptr;
-    HitReport mpHitReport = nullptr;
-    RecordHitReport mpRecordHitReport = nullptr;
-    u64 mUserValue = 0;
-    // The probe of a position adjustment: a capsule axis (its radius unused
-    // by the tests), or a sphere (centre, radius in w) moving by mProbeMoveVec.
-    u8 mProbeKind = PROBE_NONE;
-    KxCapsule mProbeCapsule;
-    KxVector4 mProbeSphere;
-    KxVector3 mProbeMoveVec;
+    void* mpNotifyObject = nullptr;
+    HitReport mpNotifyFunc = nullptr;
+    RecordHitReport mpNotifyFunc2 = nullptr;
+    u64 mNotifyValue = 0;
+    // The shape of the scroll-collision and adjust-position queries: a
+    // segment from its start to its end, or a sphere (centre, radius in w)
+    // moving by mMotion.
+    u32 mShapeMode = SHAPE_NONE;
+    KxVector3 mSegment[2];
+    KxVector4 mSphere;
+    KxVector3 mMotion;
     // Distance the adjustment keeps from surfaces.
     f32 mSkin = 0.1f;
     // Enables the adjustment's final vertical correction.

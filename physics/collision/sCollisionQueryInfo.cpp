@@ -51,7 +51,7 @@ void sCollision::ScrCollisionInfo::getSweptBounds(KxAABB& box) const {
 
 void sCollision::ScrCollisionInfoFind::getWorldHitNormal(KxVector3& out, const SbcInfo& hit) const {
     out = mHitNormal;
-    if (hit.mpWorldMatrix == nullptr || hit.mWorldMatrixFlag != 1) return;
+    if (hit.mpWorldMatrix == nullptr || hit.mFlgMatrix != 1) return;
     out = kxTransformDirection(mHitNormal, *hit.mpWorldMatrix).normalized();
 }
 

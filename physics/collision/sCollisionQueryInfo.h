@@ -113,10 +113,10 @@ public:
         mProbeHit.clearHit();
     }
 
-    bool isSphereQuery() const { return mpParam != nullptr && mpParam->mProbeKind == Param::PROBE_SPHERE; }
-    bool isCapsuleQuery() const { return mpParam != nullptr && mpParam->mProbeKind == Param::PROBE_CAPSULE; }
-    const KxVector4* getParamSphere() const { return mpParam != nullptr ? &mpParam->mProbeSphere : nullptr; }
-    const KxVector3* getParamMoveVec() const { return mpParam != nullptr ? &mpParam->mProbeMoveVec : nullptr; }
+    bool isSphereQuery() const { return mpParam != nullptr && mpParam->mShapeMode == Param::SHAPE_SPHERE; }
+    bool isCapsuleQuery() const { return mpParam != nullptr && mpParam->mShapeMode == Param::SHAPE_SEGMENT; }
+    const KxVector4* getParamSphere() const { return mpParam != nullptr ? &mpParam->mSphere : nullptr; }
+    const KxVector3* getParamMoveVec() const { return mpParam != nullptr ? &mpParam->mMotion : nullptr; }
     // The probe segment of a capsule or sphere query; false for other kinds
     // or while the needed pointer is unset.
     bool getProbeSegment(KxLineSegment& out) const;

@@ -100,7 +100,7 @@ bool sCollision::ScrCollisionInfoAdjustPosition::getProbeSegment(KxLineSegment& 
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsule(KxAABB* box) {
     if (mpParam == nullptr) return;
-    mCapsule = {mpParam->mProbeCapsule.p0, mpParam->mProbeCapsule.p1};
+    mCapsule = {mpParam->mSegment[0], mpParam->mSegment[1]};
     mpCapsule = &mCapsule;
     queryTestGrow(box, mCapsule.p0, 0.0f);
     queryTestGrow(box, mCapsule.p1, 0.0f);
@@ -108,8 +108,8 @@ void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsule(KxAABB* box) {
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsuleInBody(const KxMatrix44& worldToBody, KxAABB* box) {
     if (mpParam == nullptr) return;
-    mCapsule = {kxTransformPoint(mpParam->mProbeCapsule.p0, worldToBody),
-                kxTransformPoint(mpParam->mProbeCapsule.p1, worldToBody)};
+    mCapsule = {kxTransformPoint(mpParam->mSegment[0], worldToBody),
+                kxTransformPoint(mpParam->mSegment[1], worldToBody)};
     mpCapsule = &mCapsule;
     queryTestGrow(box, mCapsule.p0, 0.0f);
     queryTestGrow(box, mCapsule.p1, 0.0f);
@@ -117,8 +117,8 @@ void sCollision::ScrCollisionInfoAdjustPosition::prepareCapsuleInBody(const KxMa
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareSphere(KxAABB* box) {
     if (mpParam == nullptr) return;
-    mpSphere = &mpParam->mProbeSphere;
-    mpSphereMoveVec = &mpParam->mProbeMoveVec;
+    mpSphere = &mpParam->mSphere;
+    mpSphereMoveVec = &mpParam->mMotion;
     const KxVector3 c = queryTestCentre(*mpSphere);
     queryTestGrow(box, c, mpSphere->w);
     queryTestGrow(box, c + *mpSphereMoveVec, mpSphere->w);
@@ -126,10 +126,10 @@ void sCollision::ScrCollisionInfoAdjustPosition::prepareSphere(KxAABB* box) {
 
 void sCollision::ScrCollisionInfoAdjustPosition::prepareSphereInBody(const KxMatrix44& worldToBody, KxAABB* box) {
     if (mpParam == nullptr) return;
-    const KxVector4& sphere = mpParam->mProbeSphere;
+    const KxVector4& sphere = mpParam->mSphere;
     const KxVector3 c = kxTransformPoint(queryTestCentre(sphere), worldToBody);
     mSphere = {c.x, c.y, c.z, sphere.w};
-    const KxVector3& v = mpParam->mProbeMoveVec;
+    const KxVector3& v = mpParam->mMotion;
     mSphereMoveVec = kxTransformDirection(v.normalized(), worldToBody) * v.length();
     mSphereMoveVec.w = 0.0f;
     mpSphere = &mSphere;
@@ -149,7 +149,7 @@ bool sCollision::ScrCollisionInfoAdjustPosition::acceptTriangle(const SbcInfo& h
     if (!(std::fabs(cosine) < 0.9999999f)) return false;
     const KxVector3 area = (v[2] - v[0]).cross(v[1] - v[0]);
     if (area.dot(area) < 1e-4f) return false;
-    return !(hit.mpNormal != nullptr && mSeparation < 0.0f);
+    return !(hit.mpSbcTriangle != nullptr && mSeparation < 0.0f);
 }
 
 u32 sCollision::ScrCollisionInfoAdjustPosition::storeContact(const Contact& contact, f32 time, const KxVector3& normal,

@@ -12,18 +12,18 @@ KX_DEFINE_CLASS(sCollision::cSbcMoveResetReserveInfoAll, KxObject, 0);
 KX_DEFINE_CLASS(sCollision::cSbcRegistReserveInfo, KxObject, 0);
 
 bool sCollision::cSbcMoveReserveInfo::setup(Sbc* body, u32 part, const KxMatrix44& matrix, bool teleport) {
-    if (body == nullptr || !body->hasResource() || !body->isEnabled() || part >= body->mParts.size()) return false;
+    Sbc::Parts* parts = body != nullptr && body->isActive() ? body->getParts(part) : nullptr;
     KxAABB box;
-    if (!body->mParts[part].mEnable || !body->readPartBox(part, box)) return false;
+    if (parts == nullptr || parts->mFlgActive == 0 || !parts->getLocalAABB(box)) return false;
     mpSbc = body;
-    mpParts = &body->mParts[part];
+    mpParts = parts;
     mTeleport = teleport ? 1 : 0;
     mMatrix = matrix;
     return true;
 }
 
 bool sCollision::cSbcMoveReserveInfoAll::setup(Sbc* body, const KxMatrix44& matrix, bool teleport) {
-    if (body == nullptr || !body->hasResource() || !body->isEnabled()) return false;
+    if (body == nullptr || !body->hasResource() || !body->isActive()) return false;
     mpSbc = body;
     mTeleport = teleport ? 1 : 0;
     mMatrix = matrix;
@@ -31,9 +31,10 @@ bool sCollision::cSbcMoveReserveInfoAll::setup(Sbc* body, const KxMatrix44& matr
 }
 
 bool sCollision::cSbcMoveResetReserveInfo::setup(Sbc* body, u32 part) {
-    if (body == nullptr || part >= body->mParts.size() || !body->mParts[part].mMove.isSet()) return false;
+    Sbc::Parts* parts = body != nullptr ? body->getParts(part) : nullptr;
+    if (parts == nullptr || !parts->mMoveMatrix.isSet()) return false;
     mpSbc = body;
-    mpParts = &body->mParts[part];
+    mpParts = parts;
     return true;
 }
 
@@ -69,7 +70,7 @@ bool sCollision::cSbcRegistReserveInfo::setup(rCollision* resource, s32* handle,
 void sCollision::reserveUnregist(s32 handle) {
     Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr) return;
-    body->disable();
+    body->setActive(false);
     file(mUnregistQueue, u32(handle));
 }
 
@@ -78,20 +79,8 @@ bool sCollision::reserveRegist(rCollision* resource, s32* handleOut, s32 scrType
     return record.setup(resource, handleOut, scrType, groupIndex) && file(mRegistQueue, record);
 }
 
-void sCollision::releaseSbc(s32 handle) {
-    Sbc* body = mpSbcArray->getBody(handle);
-    if (body == nullptr) return;
-    // A body other owners still hold comes back on for them.
-    if (body->mRefCount > 0 && --body->mRefCount > 0) {
-        body->enable();
-        return;
-    }
-    body->mRefCount = 0;
-    body->unregist();
-}
-
 bool sCollision::movePartImmediate(Sbc* body, u32 part, const KxMatrix44* matrix, bool teleport) {
-    if (body == nullptr || part >= body->mParts.size()) return false;
+    if (body == nullptr || body->getParts(part) == nullptr) return false;
     if (matrix == nullptr) {
         cSbcMoveResetReserveInfo record;
         if (!record.setup(body, part)) return false;
@@ -124,7 +113,7 @@ void sCollision::applyReservedRequests() {
     applySbcQueue(mMoveBodyQueue, [&](const cSbcMoveReserveInfoAll& r) { bodies.applyMoveBody(r); });
     applySbcQueue(mResetPartQueue, [&](const cSbcMoveResetReserveInfo& r) { bodies.applyResetPart(r); });
     applySbcQueue(mResetBodyQueue, [&](const cSbcMoveResetReserveInfoAll& r) { bodies.applyResetBody(r); });
-    applySbcQueue(mUnregistQueue, [&](u32 handle) { releaseSbc(s32(handle)); });
+    applySbcQueue(mUnregistQueue, [&](u32 handle) { unregistSbc(s32(handle)); });
     applySbcQueue(mRegistQueue, [&](const cSbcRegistReserveInfo& r) { bodies.applyRegist(r); });
 }
 

@@ -10,8 +10,10 @@
 #include "physics/collision/rCollision.h"
 #include "physics/static/nSbcBox.h"
 #include "physics/static/nSbcResourceRef.h"
+#include "physics/static/sCollisionSbcArrayBP.h"
 
 KX_DEFINE_CLASS(sCollision::Sbc, KxObject, 0);
+KX_DEFINE_CLASS(sCollision::Sbc::Parts, KxObject, 0);
 
 namespace nSbcResource {
 
@@ -64,8 +66,9 @@ KxAABB transformed(const KxAABB& box, const KxMatrix44& matrix) {
 
 namespace {
 
-// The box under the current pose, grown by the previous one while moving.
-KxAABB sbcSweptBox(const KxAABB& box, const nCollision::cScrCollisionMoveMatrix& move) {
+// The box under the current matrix, with the previous one's corners while
+// the matrix moved; the box itself without a matrix.
+KxAABB sbcPlacedBox(const KxAABB& box, const nCollision::cScrCollisionMoveMatrix& move) {
     if (!move.isSet()) return box;
     const KxAABB now = nSbcBox::transformed(box, move.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_CURRENT));
     if (move.isStill()) return now;
@@ -73,59 +76,118 @@ KxAABB sbcSweptBox(const KxAABB& box, const nCollision::cScrCollisionMoveMatrix&
         now, nSbcBox::transformed(box, move.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_PREVIOUS)));
 }
 
+// The margin of a part's world box on every side.
+constexpr f32 kSbcPartBoxMargin = 1.0f;
+
+// The counted block of a body's parts: the count in front of the elements.
+struct SbcPartsBlock {
+    u64 mCount;
+    u64 mPad;
+};
+
 }  // namespace
 
-void sCollision::Sbc::Leaf::file(cDynamicBVHCollision& tree, s32 set, const KxAABB& box, void* payload) {
-    if (mpNode != nullptr && mpTree == &tree) {
-        tree.update(box, mpNode, 2);
-        mSet = set;
+// ---- Parts ----
+
+sCollision::Sbc::Parts* sCollision::Sbc::Parts::create() { return kxNew<Parts>(); }
+
+bool sCollision::Sbc::Parts::getLocalAABB(KxAABB& box) const {
+    if (mpSbc == nullptr || mpSbc->mpResource == nullptr) return false;
+    const rCollision::cPart* record = mpSbc->mpResource->getPart(mIndex);
+    if (record == nullptr) return false;
+    box = record->getAABB();
+    return true;
+}
+
+bool sCollision::Sbc::Parts::getWorldAABB(KxAABB& box) const {
+    KxAABB local;
+    if (!getLocalAABB(local)) return false;
+    if (!mMoveMatrix.isSet()) {
+        box = local;
+        return true;
+    }
+    box = sbcPlacedBox(local, mMoveMatrix);
+    box.minpos = {box.minpos.x - kSbcPartBoxMargin, box.minpos.y - kSbcPartBoxMargin, box.minpos.z - kSbcPartBoxMargin, 0.0f};
+    box.maxpos = {box.maxpos.x + kSbcPartBoxMargin, box.maxpos.y + kSbcPartBoxMargin, box.maxpos.z + kSbcPartBoxMargin, 0.0f};
+    return true;
+}
+
+s32 sCollision::Sbc::Parts::getId() const {
+    if (mpSbc == nullptr || mpSbc->mpResource == nullptr) return -1;
+    const rCollision::cPart* record = mpSbc->mpResource->getPart(mIndex);
+    return record != nullptr ? record->getId() : -1;
+}
+
+// ---- Bodies ----
+
+sCollision::Sbc* sCollision::Sbc::create() { return kxNew<Sbc>(); }
+
+sCollision::Sbc::~Sbc() { setResource(nullptr); }
+
+void sCollision::Sbc::setResource(rCollision* resource) {
+    rCollision* old = mpResource;
+    mpResource = resource;
+    nSbcResource::hold(resource);
+    nSbcResource::drop(old);
+    if (resource != nullptr) {
+        setPartsNum(resource->getPartNum());
         return;
     }
-    remove();
-    mpNode = tree.insert(box, payload);
-    if (mpNode == nullptr) return;
-    mpTree = &tree;
-    mSet = set;
+    destroyParts();
+    if (mpArray != nullptr) mpArray->removeSbcLeaf(*this);
+    mMoveMatrix.update(nullptr, false, false);
 }
 
-void sCollision::Sbc::Leaf::remove() {
-    if (mpNode != nullptr && mpTree != nullptr) mpTree->remove(mpNode);
-    mpNode = nullptr;
-    mpTree = nullptr;
-    mSet = SET_NONE;
+void sCollision::Sbc::destroyParts() {
+    if (mpParts == nullptr) return;
+    for (u32 i = 0; i < mPartsNum; ++i) {
+        if (mpArray != nullptr) mpArray->resetPart(mpParts[i]);
+    }
+    for (u32 i = 0; i < mPartsNum; ++i) mpParts[i].~Parts();
+    void* block = reinterpret_cast<SbcPartsBlock*>(mpParts) - 1;
+    kxAllocatorOf(&Parts::DTI)->free(block);
+    mpParts = nullptr;
+    mPartsNum = 0;
+    mOwnLeafPartsNum = 0;
 }
 
-bool sCollision::Sbc::PartList::create(u32 count) {
-    mpParts.reset();
-    mCount = 0;
-    if (count == 0) return true;
-    mpParts.reset(new (std::nothrow) Parts[count]);
-    if (mpParts == nullptr) return false;
-    mCount = count;
-    return true;
+void sCollision::Sbc::setPartsNum(u32 count) {
+    if (count != mPartsNum || (count > 0 && mpParts == nullptr)) {
+        destroyParts();
+        KxAllocator* heap = count > 0 ? kxAllocatorOf(&Parts::DTI) : nullptr;
+        void* block = heap != nullptr ? heap->alloc(sizeof(SbcPartsBlock) + u64(count) * sizeof(Parts), 16) : nullptr;
+        if (block == nullptr) return;
+        static_cast<SbcPartsBlock*>(block)->mCount = count;
+        mpParts = reinterpret_cast<Parts*>(static_cast<SbcPartsBlock*>(block) + 1);
+        for (u32 i = 0; i < count; ++i) ::new (static_cast<void*>(mpParts + i)) Parts();
+        mPartsNum = count;
+    }
+    for (u32 i = 0; i < mPartsNum; ++i) {
+        Parts& part = mpParts[i];
+        if (mpArray != nullptr) mpArray->resetPart(part);
+        part.mpLeaf = nullptr;
+        part.mLeafKind = LEAF_NONE;
+        part.mFlgActive = 1;
+        part.mpSbc = this;
+        part.mIndex = i;
+        if (mFlgAutoPartsMatrix != 0 && mpArray != nullptr) mpArray->movePart(part, KxMatrix44::identity(), true);
+    }
 }
 
-sCollision::Sbc::~Sbc() { unregist(); }
-
-void sCollision::Sbc::unregist() {
-    mLeaf.remove();
-    for (Parts& part : mParts) part.mLeaf.remove();
-    if (mHoldsResource) nSbcResource::drop(mpCollision);
-    mHoldsResource = false;
-    mpCollision = nullptr;
+void sCollision::Sbc::setGroupMask(u32 mask) {
+    const u32 old = mFilter.getScrGroupIndex();
+    mFilter.setScrGroup(mask);
+    if (mpArray != nullptr) mpArray->moveGroup(*this, old, mFilter.getScrGroupIndex());
 }
 
-bool sCollision::Sbc::readPartBox(u32 part, KxAABB& box) const {
-    if (mpCollision == nullptr || part >= mParts.size() || part >= mpCollision->getNodeNum()) return false;
-    box = mParts[part].mBox;
-    return true;
+KxAABB sCollision::Sbc::getLocalAABB() const {
+    if (mpResource == nullptr) return {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+    return mpResource->getAABB();
 }
 
-KxAABB sCollision::Sbc::getWorldBox() const { return sbcSweptBox(mBox, mMove); }
-
-KxAABB sCollision::Sbc::getPartWorldBox(u32 part) const {
-    if (part >= mParts.size()) return mBox;
-    return sbcSweptBox(mParts[part].mBox, mParts[part].mMove);
+bool sCollision::Sbc::getWorldAABB(KxAABB& box) const {
+    box = sbcPlacedBox(getLocalAABB(), mMoveMatrix);
+    return mMoveMatrix.isSet();
 }
 
 u32 sCollision::Sbc::getTreeGroup() const {

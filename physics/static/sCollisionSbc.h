@@ -1,16 +1,15 @@
 #pragma once
-// sCollision::Sbc: one static body of the collision manager's array: the
-// collision resource it was registered with, its reference count and
-// enable byte, its move matrix, its common filter and its parts, each with
-// an enable bit, a move matrix and a box. Body and parts keep the broadphase
-// leaf they were filed under together with the tree that holds it, so a
-// leaf always leaves the tree it entered.
+// sCollision::Sbc: one registration of a collision resource in the collision
+// manager's body array. It carries the filter queries test, an owner, an
+// active byte, a move matrix that places it in the world and one
+// sCollision::Sbc::Parts per part of the resource; a part can be switched off
+// on its own and given its own move matrix, so pieces of a mesh (doors, lids,
+// movable evidence) move apart from the rest.
 //
-// Least form: a part's box is read from the body's own part table while the
-// resource has a node for the part; the geometry of the resource comes with
-// the static-body collision.
+// The leaves live in the array's trees: a body's tree is named by mTreeSet and
+// its group, a part's by mLeafKind and the body's group. Everything here
+// changes only on the thread of the manager's step; queries only read.
 #include <atomic>
-#include <memory>
 
 #include "geometry/tree/cDynamicBVHCollision.h"
 #include "physics/collision/nCollisionMoveMatrix.h"
@@ -26,7 +25,7 @@ class sCollision::Sbc : public KxObject {
     KX_DECLARE_CLASS(sCollision::Sbc)
 
 public:
-    // The five broadphase sets, in the array's order.
+    // The five tree sets of the array, in its order.
     enum TreeSet : s32 {
         SET_NONE = -1,
         SET_NEVER_MOVED = 0,
@@ -35,78 +34,89 @@ public:
         SET_PART_STILL = 3,
         SET_PART_MOVING = 4,
     };
+    // mTreeSet: the body's set 0, 1 or 2 as the body stores it.
+    static constexpr s32 TREE_NO_MATRIX = -1;
+    static constexpr s32 TREE_STOPPED = 0;
+    static constexpr s32 TREE_MOVING = 1;
+    // mLeafKind of a part.
+    static constexpr s32 LEAF_NONE = -1;
+    static constexpr s32 LEAF_STOPPED = 0;
+    static constexpr s32 LEAF_MOVING = 1;
 
-    // Where a body or part is filed in the broadphase.
-    struct Leaf {
-        cDynamicBVHCollision* mpTree = nullptr;
-        cDynamicBVHCollision::Node* mpNode = nullptr;
-        s32 mSet = SET_NONE;
+    class Parts : public KxObject {
+        KX_DECLARE_CLASS(sCollision::Sbc::Parts)
 
-        bool isFiled() const { return mpNode != nullptr; }
-        // Moves the leaf to `tree` (or refits it there) with the new box.
-        void file(cDynamicBVHCollision& tree, s32 set, const KxAABB& box, void* payload);
-        void remove();
-    };
-
-    struct Parts {
-        u32 mGroup = 0;
-        bool mEnable = true;
-        sCollision::cSbcMoveMatrix mMove;
-        // In the part's own frame, which its move matrix places.
-        KxAABB mBox{{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
-        Leaf mLeaf;
-    };
-
-    // The body's parts: a fixed array made once with the body.
-    class PartList {
     public:
-        // False, the list left empty, without memory.
-        bool create(u32 count);
-        u32 size() const { return mCount; }
-        bool empty() const { return mCount == 0; }
-        Parts& operator[](u32 index) const { return mpParts[index]; }
-        Parts* begin() const { return mpParts.get(); }
-        Parts* end() const { return mpParts.get() + mCount; }
+        // Index 0, no body, active, no leaf, no matrix.
+        static Parts* create();
 
-    private:
-        std::unique_ptr<Parts[]> mpParts;
-        u32 mCount = 0;
+        // The part record's box; false when the body has no resource.
+        bool getLocalAABB(KxAABB& box) const;
+        // The local box under the part's own matrix (with last frame's pose
+        // while it moves), grown by 1.0; unchanged without a matrix. False
+        // when the body has no resource.
+        bool getWorldAABB(KxAABB& box) const;
+        // The part record's identifier; -1 when the body has no resource.
+        s32 getId() const;
+        bool hasOwnLeaf() const { return mLeafKind == LEAF_STOPPED || mLeafKind == LEAF_MOVING; }
+
+        u32 mIndex = 0;
+        Sbc* mpSbc = nullptr;
+        u8 mFlgActive = 1;
+        cDynamicBVHCollision::Node* mpLeaf = nullptr;
+        s32 mLeafKind = LEAF_NONE;
+        cSbcMoveMatrix mMoveMatrix;
     };
 
+    // A body through its class record: active, no resource, no parts, no
+    // leaf; null without memory.
+    static Sbc* create();
     ~Sbc() override;
 
-    // Takes the body out of the broadphase and lets go of its resource (the
-    // reference it holds, if any); the handle stays in the array.
-    void unregist();
+    // Binds the resource (one reference held) and builds its parts; null
+    // frees the slot: part moves reset, parts gone, leaf out of its tree,
+    // matrix cleared.
+    void setResource(rCollision* resource);
+    // setResource(null); the body stays in its slot as a free slot.
+    void release() { setResource(nullptr); }
+    // Rebuilds the parts when the count changes, then resets every part
+    // (with mFlgAutoPartsMatrix: an identity stop of its own).
+    void setPartsNum(u32 count);
+    // The filter's group from the mask's lowest bit (none: group 0), the
+    // leaves moved to the new group's trees.
+    void setGroupMask(u32 mask);
+    // The resource's box under the current matrix (and the previous one
+    // while moving); true when the body has a matrix.
+    bool getWorldAABB(KxAABB& box) const;
+    // The resource's own box; the zero box without a resource.
+    KxAABB getLocalAABB() const;
 
-    bool hasResource() const { return mpCollision != nullptr; }
-    // The enable byte is cleared by unregistration requests of any thread
-    // while others file requests for the body.
-    bool isEnabled() const { return std::atomic_ref<u8>(const_cast<u8&>(mEnable)).load(std::memory_order_acquire) != 0; }
-    void disable() { std::atomic_ref<u8>(mEnable).store(0, std::memory_order_release); }
-    void enable() { std::atomic_ref<u8>(mEnable).store(1, std::memory_order_release); }
-    // The part's box, when the resource has a node for it.
-    bool readPartBox(u32 part, KxAABB& box) const;
-    // The body's box in the world: its local box under the current pose
-    // (and the previous one while it moves).
-    KxAABB getWorldBox() const;
-    KxAABB getPartWorldBox(u32 part) const;
-    // The broadphase group: the filter's index, group 0 for 32 or more.
+    // Null past the parts.
+    Parts* getParts(u32 index) const { return index < mPartsNum ? &mpParts[index] : nullptr; }
+    bool hasResource() const { return mpResource != nullptr; }
+    // The tree group of the filter's index; 32 or more files in tree 0.
     u32 getTreeGroup() const;
+    // The active byte is cleared by unregistration requests of any thread
+    // while others file requests for the body.
+    bool isActive() const { return std::atomic_ref<u8>(const_cast<u8&>(mFlgActive)).load(std::memory_order_acquire) != 0; }
+    void setActive(bool active) { std::atomic_ref<u8>(mFlgActive).store(active ? 1 : 0, std::memory_order_release); }
 
-    cUnitRef mpOwner;
-    s32 mRefCount = 0;
-    u8 mEnable = 1;
-    rCollision* mpCollision = nullptr;
-    // The body holds a resource reference (registered, not added by hand).
-    bool mHoldsResource = false;
-    sCollision::cSbcMoveMatrix mMove;
-    bool mWorldMatrix = false;
-    PartList mParts;
+    u8 mFlgActive = 1;
+    u32 mHandle = 0;
     nCollision::cScrCommonFilter mFilter;
-    u32 mValue = 0;
-    // The body's own box, in its frame.
-    KxAABB mBox{{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
-    Leaf mLeaf;
-};
+    KxObject* mpOwner = nullptr;
+    s32 mRegistCount = 0;
+    s32 mTreeSet = TREE_NO_MATRIX;
+    cDynamicBVHCollision::Node* mpLeaf = nullptr;
+    cSbcMoveMatrix mMoveMatrix;
+    rCollision* mpResource = nullptr;
+    Parts* mpParts = nullptr;
+    u32 mPartsNum = 0;
+    u8 mFlgAutoPartsMatrix = 0;
+    u32 mOwnLeafPartsNum = 0;
+    // The array whose trees hold the leaves; set when the array takes the body.
+    cSbcArrayBP* mpArray = nullptr;
 
+private:
+    void destroyParts();
+};

@@ -32,28 +32,26 @@ KxMatrix44 sbcPoseOf(const KxVector3& position, const KxQuaternion& q) {
 
 u32 sCollision::getSbcNum() const { return mpSbcArray->getLength(); }
 
-sCollision::Sbc* sCollision::getSbc(u32 index) const { return static_cast<Sbc*>(mpSbcArray->get(index)); }
-
-u32 sCollision::addSbc(cUnit* owner, rCollision* collision, u32 parts) {
-    return u32(mpSbcArray->add(owner, collision, parts));
-}
-
-s32 sCollision::findSbc(const cUnit* owner) const {
-    if (owner == nullptr) return -1;
-    for (u32 i = 0; i < getSbcNum(); ++i) {
-        const Sbc* body = getSbc(i);
-        if (body != nullptr && body->mpOwner.get() == owner) return s32(i);
-    }
-    return -1;
-}
-
 rCollision* sCollision::getSbcResource(s32 handle) const {
     const Sbc* body = mpSbcArray->getBody(handle);
-    return body != nullptr ? body->mpCollision : nullptr;
+    return body != nullptr ? body->mpResource : nullptr;
 }
 
-u32 sCollision::registSbc(rCollision* resource, s32 scrType, u32 groupIndex, bool alwaysNew, u32 value) {
-    return u32(mpSbcArray->regist(resource, scrType, groupIndex, alwaysNew, value));
+u32 sCollision::registSbc(rCollision* resource, s32 scrType, u32 groupIndex, bool separate, bool autoPartsMatrix) {
+    return u32(mpSbcArray->regist(resource, scrType, groupIndex, separate, autoPartsMatrix));
+}
+
+void sCollision::unregistSbc(s32 handle) {
+    Sbc* body = mpSbcArray->getBody(handle);
+    if (body == nullptr) return;
+    // A body other owners still hold comes back on for them.
+    if (body->mRegistCount > 1) {
+        --body->mRegistCount;
+        body->setActive(true);
+        return;
+    }
+    body->mRegistCount = 0;
+    body->release();
 }
 
 bool sCollision::reserveMoveBody(s32 handle, const KxMatrix44& matrix, bool teleport) {
@@ -74,8 +72,8 @@ bool sCollision::reserveMovePartsByKey(s32 handle, u32 key, const KxMatrix44& ma
     Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr) return false;
     bool filed = false;
-    for (u32 i = 0; i < body->mParts.size(); ++i) {
-        if (body->mParts[i].mGroup == key) filed = reserveMovePart(handle, i, matrix, teleport) || filed;
+    for (u32 i = 0; i < body->mPartsNum; ++i) {
+        if (u32(body->mpParts[i].getId()) == key) filed = reserveMovePart(handle, i, matrix, teleport) || filed;
     }
     return filed;
 }

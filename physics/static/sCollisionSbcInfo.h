@@ -5,16 +5,23 @@
 // with the manager, by body; a body may carry a world matrix, its triangles
 // then lying in its own frame.
 //
-// sCollision::SbcInfoBase: which body, part and triangle a hit is on and how
-// to reach its data (72 bytes, the size of a hit-buffer record; 16 fill a
-// pool block). SbcInfo adds the inverse matrix and the reading operations;
-// TriangleInfo adds the hit plane, point, normal, distance and depth that a
-// cast or segment query reports.
+// sCollision::SbcInfoBase: the compact record of a hit (72 bytes, the size of
+// a hit-buffer record; 16 fill a pool block): which static body, part and
+// triangle, height-field cell, skin-mesh triangle or geometry element was
+// hit. Bodies of the manager's triangle table carry their triangle and world
+// matrix here, since they have no resource to resolve them from.
+// SbcInfo adds what expand() or the fills resolve from the body array: the
+// part, triangle, vertex and attribute records and the move matrices of the
+// querying thread's slots. TriangleInfo adds the hit plane, position,
+// direction and rate a segment or cast query reports; SbcLockInfo four
+// vectors and a matrix.
 #include <vector>
 
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxObject.h"
 #include "geometry/shape/KxShapeValues.h"
+#include "physics/collision/nCollisionMoveMatrix.h"
+#include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
 #include "physics/static/nSbcBox.h"
 
@@ -40,37 +47,51 @@ class sCollision::SbcInfoBase : public KxObject {
     KX_DECLARE_CLASS(sCollision::SbcInfoBase)
 
 public:
+    static constexpr u32 NO_HANDLE = 0xFFFFFFFF;
+
     SbcInfoBase() = default;
     SbcInfoBase(const SbcInfoBase& other) = default;
     SbcInfoBase& operator=(const SbcInfoBase& other) = default;
 
-    // The base part of `other`.
-    void copyBase(const SbcInfoBase& other) { *this = other; }
-    bool isHeightFieldHit() const { return mHeightFieldNo >= 0; }
+    // No body, height field, geometry or skin mesh; the handle copy and the
+    // index words stay for the caller that refills them.
+    virtual void reset();
+    // The index words, geometry, height-field words and skin-mesh fields.
+    void copy(const SbcInfoBase& src);
+    // The same without the skin-mesh fields.
+    void copyHandles(const SbcInfoBase& src);
+    // Resolves this record's body, part, triangle and matrices into out;
+    // only mpGeometry when the handle names no registered body.
+    void expand(SbcInfo& out) const;
+    bool isHeightFieldHit() const { return mHeightFieldIndex >= 0; }
     bool isSbcTriangleHit() const { return mpSbcTriangle != nullptr; }
     bool isGeometryHit() const { return mpGeometry != nullptr; }
-    bool hasWorldMatrix() const { return mpWorldMatrix != nullptr && mWorldMatrixFlag != 0; }
-    // Back to no body.
+    bool hasWorldMatrix() const { return mpWorldMatrix != nullptr; }
+    // Back to no body, every field at its default.
     void clearHit();
 
-    // Height-field entry number, -1 when the hit is on none.
-    s32 mHeightFieldNo = -1;
-    u16 mCellColumn = 0;
-    u16 mCellRow = 0;
-    const SbcTriangle* mpSbcTriangle = nullptr;
+    u32 mSbcHandle = NO_HANDLE;
+    // The copy the resolving operations read; reset keeps it.
+    u32 mBodyHandle = NO_HANDLE;
+    u32 mPartsIndex = NO_HANDLE;
+    // The candidate's slot inside its tree leaf.
+    u32 mLeafTriangleIndex = 0;
+    // From the part's first triangle (geometry: the primitive).
+    u32 mTriangleIndex = NO_HANDLE;
+    s32 mHeightFieldIndex = -1;
     uScrollCollisionGeometry* mpGeometry = nullptr;
+    // Height-field cells stay below 65536 a side, so the record keeps 72 bytes.
+    u16 mCellX = 0;
+    u16 mCellZ = 0;
+    u16 mSkinMeshSlot = 0;
+    // Triangle 0 or 1 of the cell, -1 while unset.
+    s8 mCellTriangle = -1;
+    u8 mFlgSkinMesh = 0;
     uDynamicSbc* mpSkinMesh = nullptr;
-    // Body frame into world; null for hits in world coordinates.
+    // A triangle of the manager's triangle table, with its body's frame
+    // into world (null when the body has none).
+    const SbcTriangle* mpSbcTriangle = nullptr;
     const KxMatrix44* mpWorldMatrix = nullptr;
-    // A normal (body frame) carried by the hit; null when none.
-    const KxVector3* mpNormal = nullptr;
-    s32 mBodyHandle = -1;
-    s16 mPartNo = -1;
-    // Height-field hits: the triangle (0, 1) of the cell's patch.
-    u8 mCellEntry = 0;
-    u8 mWorldMatrixFlag = 0;
-    // The triangle of the body, or the primitive of the geometry unit.
-    s32 mTriangleNo = -1;
 };
 static_assert(sizeof(sCollision::SbcInfoBase) == 72, "hit-buffer records are 72 bytes");
 
@@ -78,48 +99,111 @@ class sCollision::SbcInfo : public sCollision::SbcInfoBase {
     KX_DECLARE_CLASS(sCollision::SbcInfo)
 
 public:
+    // The constant the four matrix pointers rest on while unset.
+    static const KxMatrix44& identityMatrix();
+
     SbcInfo() = default;
     // A hit-buffer record with the operations of a full record.
     explicit SbcInfo(const SbcInfoBase& base) : SbcInfoBase(base) {}
-    void copy(const SbcInfo& other) { *this = other; }
+    SbcInfo(const SbcInfo& other) = default;
+    SbcInfo& operator=(const SbcInfo& other) = default;
 
-    // The hit triangle in world coordinates by the hit's kind; false when it
-    // cannot be read (no triangle, a skin mesh whose unit is gone).
+    void reset() override;
+    // Back to no body with every field, the resolved ones too, at its default.
+    void clearHit() { *this = SbcInfo(); }
+    void copy(const SbcInfo& src) { assign(src); }
+    SbcInfo& assign(const SbcInfo& src);
+
+    // Fills; each starts with reset(). Slots: 0 current, 1 midpoint, 2 previous.
+    void setSbcHit(u32 handle, u32 nowSlot, u32 prevSlot);
+    void setParts(u32 partsIndex);
+    void setSbcPartsHit(u32 handle, u32 partsIndex, u32 nowSlot, u32 prevSlot);
+    void setHeightFieldHit(s32 heightFieldIndex, s32 cellTriangle, u32 cellX, u32 cellZ);
+    void setSkinMeshHit(uDynamicSbc* skinMesh, u32 partsIndex, u16 slot, u32 triangleIndex);
+    void setGeometryHit(uScrollCollisionGeometry* geometry, u32 nowSlot, u32 prevSlot);
+
+    // The hit triangle by kind: height field, body part (body frame),
+    // triangle-table triangle (world), geometry primitive, live skin mesh;
+    // false, out untouched, when there is none.
     bool getTriangle(KxVector3 out[3]) const;
-    // The same in the body frame (the frame the cast callbacks test in).
+    // The same with triangle-table triangles in their body frame (the frame
+    // the cast callbacks test in).
     bool getLocalTriangle(KxVector3 out[3]) const;
     bool getHeightFieldTriangle(KxVector3 out[3]) const;
+    // A body part's triangle in world space when the body or part has a
+    // matrix; a triangle-table triangle moved by its body's frame.
     bool getSbcTriangle(KxVector3 out[3]) const;
     bool getSkinMeshTriangle(KxVector3 out[3]) const;
     // A skin-mesh hit whose owner unit is alive.
     bool isSkinMeshHit() const;
     u32 getGeometryAttribute() const;
     u32 getSkinMeshAttribute() const;
-    // By kind: height-field cell, static-body triangle, geometry primitive,
-    // live skin mesh; else every attribute bit.
+    // By kind: height-field cell, body part, triangle-table triangle,
+    // geometry primitive, live skin mesh; else every attribute bit.
     u32 getAttribute() const;
     // The triangle's stored normal in the body frame (zero when none).
     void getNormal(KxVector3& out) const;
-    // The same with a carried normal turned into world coordinates.
+    // The same turned into world coordinates.
     void getWorldNormal(KxVector3& out) const;
     void getSkinMeshNormal(KxVector3& out) const;
     // A hit on a static-body part: the part's current matrices of the
     // calling thread's slots.
     void setPartHit(s32 handle, u32 part, u32 triangle, const KxMatrix44* world, const KxMatrix44* inverse);
 
-    // World into body frame; null with mpWorldMatrix.
-    const KxMatrix44* mpInverseMatrix = nullptr;
+    const rCollision::cPart* mpPartsData = nullptr;
+    const rCollision::cTriangle* mpTriangle = nullptr;
+    // The part's first vertex; the triangle's indices count from it.
+    const rCollision::cVertex* mpVertices = nullptr;
+    const rCollision::cAttribute* mpAttribute = nullptr;
+    u32 mGeometryElement = 0;
+    u8 mFlgMatrix = 0;
+    u8 mFlgStop = 1;
+    // Into the hit's move-matrix storage, never owned.
+    const KxMatrix44* mpMatrix = &identityMatrix();
+    const KxMatrix44* mpInvMatrix = &identityMatrix();
+    const KxMatrix44* mpPrevMatrix = &identityMatrix();
+    const KxMatrix44* mpPrevInvMatrix = &identityMatrix();
+
+private:
+    friend class sCollision::SbcInfoBase;
+    // Flags and the four pointers from a move matrix by the two slots.
+    void takeMoveMatrix(const nCollision::cScrCollisionMoveMatrix& matrix, u32 nowSlot, u32 prevSlot);
+    void takeNoMatrix();
+    // Part record, first vertex and (with a triangle) triangle and
+    // attribute records of the body named by mBodyHandle.
+    void resolvePart(const rCollision* resource, bool withTriangle);
+    bool getPartsTriangle(KxVector3 out[3]) const;
 };
 
 class sCollision::TriangleInfo : public sCollision::SbcInfo {
     KX_DECLARE_CLASS(sCollision::TriangleInfo)
 
 public:
-    TriangleInfo() = default;
+    TriangleInfo() {
+        mHitPos.w = 0.0f;
+        mReverseDir.w = 0.0f;
+    }
 
-    KxVector4 mHitPlane;
+    // Unit normal and the distance -(n . mHitPos).
+    KxVector4 mPlane;
     KxVector3 mHitPos;
+    KxVector3 mReverseDir;
     KxVector3 mNormal;
+    // Along the query segment, 0 at its start and 1 at its end.
+    f32 mHitRate = 0.0f;
     f32 mHitDistance = 0.0f;
     f32 mDepth = 0.0f;
+};
+
+// Kept for the lock queries' callers; nothing fills or reads the vectors.
+class sCollision::SbcLockInfo : public sCollision::SbcInfo {
+    KX_DECLARE_CLASS(sCollision::SbcLockInfo)
+
+public:
+    SbcLockInfo() {
+        for (u32 i = 1; i < 4; ++i) mVector[i].w = 0.0f;
+    }
+
+    KxVector4 mVector[4];
+    KxMatrix44 mMatrix;
 };

@@ -50,11 +50,11 @@ s32 traverseHeightFieldPatch(void* context, u32 column, u32 row, u32 patch, u32,
     for (u32 triangle = 0; triangle < 2; ++triangle) {
         if (data->mEnableTriangle[triangle] == 0) continue;
         sCollision::SbcInfo hit;
-        hit.mHeightFieldNo = walk.mEntry;
-        hit.mCellColumn = u16(column);
-        hit.mCellRow = u16(row);
-        hit.mCellEntry = u8(triangle);
-        hit.mTriangleNo = s32(patch);
+        hit.mHeightFieldIndex = walk.mEntry;
+        hit.mCellX = u16(column);
+        hit.mCellZ = u16(row);
+        hit.mCellTriangle = s8(triangle);
+        hit.mTriangleIndex = s32(patch);
         answer |= walk.mpTriangle(*walk.mpContext, hit);
     }
     return s32(answer);
@@ -97,14 +97,14 @@ u32 sCollision::traverseStatic(const KxAABB& queryBox, TraverseContext& context)
             if (!traverseBoxesMeet(traverseTriangleBox(triangle.mTriangle), local)) continue;
             SbcInfo hit;
             hit.mpSbcTriangle = &triangle;
-            hit.mpNormal = &triangle.mNormal;
-            hit.mBodyHandle = s32(b);
-            hit.mPartNo = 0;
-            hit.mTriangleNo = s32(i);
+            hit.mBodyHandle = b;
+            hit.mPartsIndex = 0;
+            hit.mTriangleIndex = s32(i);
             if (body.mHasMatrix) {
                 hit.mpWorldMatrix = &body.mWorld;
-                hit.mpInverseMatrix = &body.mInverse;
-                hit.mWorldMatrixFlag = 1;
+                hit.mpMatrix = &body.mWorld;
+                hit.mpInvMatrix = &body.mInverse;
+                hit.mFlgMatrix = 1;
             }
             answer |= triangleCallback(context, hit);
         }
@@ -157,7 +157,7 @@ u32 sCollision::traverseGeometry(const uScrollCollisionGeometry& unit, TraverseC
     KxGeomTriangle primitive;
     for (u32 i = 0; i < unit.getPrimitiveNum(); ++i) {
         unit.getWorldTriangle(*unit.getPrimitive(s32(i)), primitive.mTriangle);
-        hit.mTriangleNo = s32(i);
+        hit.mTriangleIndex = s32(i);
         answer |= callback(context, hit, primitive);
     }
     return answer;

@@ -1,8 +1,9 @@
 // Loads fuzzer bytes as the QK set's layout-parameter file and runs every
 // lookup over every entry, cuts and positions outside the tables among them;
 // then gives it to a place layout, whose ornament masks, character view
-// masks and hit lists run over it (a static-body slot with fewer parts than
-// its collision has nodes); then clears the lists.
+// masks and hit lists run over it (a static-body slot whose part identifiers
+// lie in and past the hit entries, a free slot and a handle past the slots);
+// then clears the lists.
 #include "StageFuzzSupport.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/setqk/stage/rLayoutParameter.h"
@@ -10,6 +11,7 @@
 #include "game/unit/sAppUnit.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/SbcScene.h"
 
 namespace {
 
@@ -17,22 +19,23 @@ s64 runLayout(nQK::rLayoutParameter& parameter) {
     if (sResource::getInstance() == nullptr) nStageFuzz::startResourceManager();
     static sAppUnit* const units = kxNew<sAppUnit>();
     static sCollision* const collision = kxNew<sCollision>();
-    static rCollision* const nodes = [] {
-        rCollision* made = kxNew<rCollision>();
-        for (u32 k = 0; k < 12; ++k) made->mNodeGroups.push_back(k % 5 == 4 ? 70 : k % 5);
-        return made;
+    static rCollision* const parts = [] {
+        std::vector<SbcPartSpec> specs;
+        for (s32 k = 0; k < 12; ++k) specs.push_back({sbcUnitBox(), k % 5 == 4 ? 70 : k % 5});
+        return makeSbcResource(specs).release();
     }();
     // The layout's reference goes back when it is destroyed.
     sResource::getInstance()->addRef(&parameter);
     nQK::uAppLayout* layout = kxNew<nQK::uAppLayout>();
     layout->setLayoutParameter(&parameter);
     collision->clearSbcs();
-    collision->addSbc(layout, nodes, 8);
+    const u32 handle = collision->registSbc(parts, -1, 0, true, false);
+    collision->unregistSbc(s32(collision->registSbc(parts, -1, 0, true, false)));
     s64 sum = 0;
     for (s32 cut : {-1, 0, 5, 31, 32, 127, 128, 1000}) {
         if (uAppMotionCamera* camera = layout->getCamera(0)) camera->mCut = u32(cut);
         layout->move();
-        layout->applyHitList(layout, cut);
+        for (u32 slot : {handle, handle + 1, handle + 2, 0xFFFFFFFFu}) layout->applyHitList(slot, cut);
         for (s32 position = -1; position <= 70; ++position) sum += layout->getCharacterViewMask(position);
     }
     collision->clearSbcs();

@@ -80,6 +80,76 @@ void putNode2(std::vector<uint8_t>& out, const std::vector<BvhChild>& children) 
     putZeros(out, 11);
 }
 
+FixtureBox uniteOrdered(const std::vector<FixtureBox>& boxes, const std::vector<uint32_t>& order, size_t lo,
+                        size_t hi) {
+    FixtureBox box = boxes[order[lo]];
+    for (size_t i = lo + 1; i < hi; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            box[k] = std::min(box[k], boxes[order[i]][k]);
+            box[3 + k] = std::max(box[3 + k], boxes[order[i]][3 + k]);
+        }
+    }
+    return box;
+}
+
+// Sorts order[lo, hi) about its median along the longest axis of the boxes'
+// centres and answers the median's position.
+size_t medianSplit(const std::vector<FixtureBox>& boxes, std::vector<uint32_t>& order, size_t lo, size_t hi) {
+    const FixtureBox bound = uniteOrdered(boxes, order, lo, hi);
+    int axis = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (bound[3 + k] - bound[k] > bound[3 + axis] - bound[axis]) axis = k;
+    }
+    const size_t mid = lo + (hi - lo) / 2;
+    std::nth_element(order.begin() + long(lo), order.begin() + long(mid), order.begin() + long(hi),
+                     [&](uint32_t a, uint32_t b) {
+                         return boxes[a][axis] + boxes[a][3 + axis] < boxes[b][axis] + boxes[b][3 + axis];
+                     });
+    return mid;
+}
+
+// Node of order[lo, hi), numbered before its children so the root is 0: up
+// to `fan` children from repeated median splits of the largest range.
+uint32_t buildMedianNode(size_t fan, const std::vector<FixtureBox>& boxes, std::vector<uint32_t>& order, size_t lo,
+                         size_t hi, std::vector<std::vector<BvhChild>>& nodes) {
+    const uint32_t index = uint32_t(nodes.size());
+    nodes.emplace_back();
+    std::vector<std::pair<size_t, size_t>> ranges{{lo, hi}};
+    while (ranges.size() < fan) {
+        size_t widest = 0;
+        for (size_t r = 1; r < ranges.size(); ++r) {
+            if (ranges[r].second - ranges[r].first > ranges[widest].second - ranges[widest].first) widest = r;
+        }
+        const auto [a, b] = ranges[widest];
+        if (b - a < 2) break;
+        const size_t mid = medianSplit(boxes, order, a, b);
+        ranges[widest] = {a, mid};
+        ranges.insert(ranges.begin() + long(widest) + 1, {mid, b});
+    }
+    std::vector<BvhChild> children;
+    for (const auto& [a, b] : ranges) {
+        if (b - a == 1) {
+            children.push_back({false, order[a], boxes[order[a]]});
+        } else {
+            const FixtureBox box = uniteOrdered(boxes, order, a, b);
+            children.push_back({true, buildMedianNode(fan, boxes, order, a, b, nodes), box});
+        }
+    }
+    nodes[index] = children;
+    return index;
+}
+
+void putBvhNodes(BvhBlock& block, const std::vector<std::vector<BvhChild>>& nodes) {
+    for (const std::vector<BvhChild>& node : nodes) {
+        if (block.format == 1) {
+            putNode4(block.nodes, node);
+        } else {
+            putNode2(block.nodes, node);
+        }
+    }
+    block.nodeCount = uint32_t(nodes.size());
+}
+
 std::vector<uint8_t> patched32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
     return bytes;
@@ -261,14 +331,21 @@ BvhBlock bvhOverBoxes(int32_t format, const std::vector<FixtureBox>& boxes) {
     block.bound = uniteBoxes(boxes, 0, boxes.size());
     std::vector<std::vector<BvhChild>> nodes;
     buildBvhNode(format == 1 ? 4 : 2, boxes, 0, boxes.size(), nodes);
-    for (const std::vector<BvhChild>& node : nodes) {
-        if (format == 1) {
-            putNode4(block.nodes, node);
-        } else {
-            putNode2(block.nodes, node);
-        }
-    }
-    block.nodeCount = uint32_t(nodes.size());
+    putBvhNodes(block, nodes);
+    return block;
+}
+
+BvhBlock bvhMedianOverBoxes(int32_t format, const std::vector<FixtureBox>& boxes) {
+    BvhBlock block;
+    block.format = format;
+    block.primitiveCount = uint32_t(boxes.size());
+    if (boxes.empty()) return block;
+    block.bound = uniteBoxes(boxes, 0, boxes.size());
+    std::vector<uint32_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+    std::vector<std::vector<BvhChild>> nodes;
+    buildMedianNode(format == 1 ? 4 : 2, boxes, order, 0, boxes.size(), nodes);
+    putBvhNodes(block, nodes);
     return block;
 }
 

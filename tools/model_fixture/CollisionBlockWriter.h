@@ -71,6 +71,9 @@ std::vector<uint8_t> bvhBlock(const BvhBlock& block);
 // A stored hierarchy over the boxes in their order (pairs, then pairs of
 // nodes, four at a time for format 1), node 0 its root.
 BvhBlock bvhOverBoxes(int32_t format, const std::vector<FixtureBox>& boxes);
+// The same over a top-down median split on the longest axis of the boxes'
+// centres (two or four children a node).
+BvhBlock bvhMedianOverBoxes(int32_t format, const std::vector<FixtureBox>& boxes);
 
 struct ObcShape {
     uint32_t type = 5;

@@ -2,8 +2,8 @@
 // the fixture set into FOLDER as "NN.mod", every motion list as "NN.lmt" and
 // every facial animation as "NN.fca", every collision node image as
 // "NN.cnode", every grid block as "NN.grco", every height field as
-// "NN.sbch", every hierarchy block as "NN.bvhc" and every collision-object
-// file as "NN.obc" (the fuzz corpus).
+// "NN.sbch", every hierarchy block as "NN.bvhc", every collision-object
+// file as "NN.obc" and every collision mesh as "NN.sbc" (the fuzz corpus).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         writeAll(argv[2], both(nModelFixture::validGridBlocks(), nModelFixture::brokenGridBlocks()), "grco") &&
         writeAll(argv[2], both(nModelFixture::validHeightFields(), nModelFixture::brokenHeightFields()), "sbch") &&
         writeAll(argv[2], both(nModelFixture::validBvhBlocks(), nModelFixture::brokenBvhBlocks()), "bvhc") &&
-        writeAll(argv[2], both(nModelFixture::validCollisionObjs(), nModelFixture::brokenCollisionObjs()), "obc");
+        writeAll(argv[2], both(nModelFixture::validCollisionObjs(), nModelFixture::brokenCollisionObjs()), "obc") &&
+        writeAll(argv[2], both(nModelFixture::validSbcFiles(), nModelFixture::brokenSbcFiles()), "sbc");
     return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0

@@ -4,6 +4,7 @@
 #include "game/unit/sAppUnit.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/sCollisionSbcArrayBP.h"
 
 namespace nLayoutRules {
 
@@ -64,8 +65,8 @@ void setCollisionEnable(const cResource* collision, bool enable) {
     sCollision* system = sCollision::getInstance();
     if (collision == nullptr || system == nullptr) return;
     for (u32 i = 0; i < system->getSbcNum(); ++i) {
-        sCollision::Sbc* sbc = system->getSbc(i);
-        if (sbc != nullptr && static_cast<const cResource*>(sbc->mpCollision) == collision) sbc->mEnable = enable ? 1 : 0;
+        sCollision::Sbc* sbc = system->getSbcArray().getBody(s32(i));
+        if (sbc != nullptr && static_cast<const cResource*>(sbc->mpResource) == collision) sbc->setActive(enable);
     }
 }
 

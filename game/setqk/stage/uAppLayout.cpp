@@ -13,8 +13,8 @@
 #include "game/setqk/stage/rCameraPosition.h"
 #include "game/setqk/stage/rLayoutParameter.h"
 #include "game/unit/AppStageUnits.h"
-#include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/sCollisionSbcArrayBP.h"
 
 template class uAppLayoutParts<nQK::LayoutTypes>;
 
@@ -135,22 +135,22 @@ u32 uAppLayout::getCharacterViewMask(s32 position) const {
     return characterViewMask(position, kBackPositions, kFrontCameraPositions);
 }
 
-void uAppLayout::applyHitList(const cUnit* collisionUnit, s32 cut) const {
+void uAppLayout::applyHitList(u32 sbcHandle, s32 cut) const {
     sCollision* collision = sCollision::getInstance();
-    const s32 slot = collision != nullptr ? collision->findSbc(collisionUnit) : -1;
-    sCollision::Sbc* sbc = slot >= 0 ? collision->getSbc(u32(slot)) : nullptr;
+    if (collision == nullptr || sbcHandle >= collision->getSbcNum()) return;
+    sCollision::Sbc* sbc = collision->getSbcArray().getBody(s32(sbcHandle));
     if (sbc == nullptr) return;
-    for (sCollision::Sbc::Parts& part : sbc->mParts) part.mEnable = part.mGroup < 64;
+    // A part's identifier is its group number; 64 and above stay off.
+    for (u32 k = 0; k < sbc->mPartsNum; ++k) sbc->mpParts[k].mFlgActive = u32(sbc->mpParts[k].getId()) < 64 ? 1 : 0;
     const rLayoutParameter* parameter = getLayoutParameter();
-    const rCollision* resource = sbc->mpCollision;
-    if (parameter == nullptr || resource == nullptr) return;
-    const u32 nodes = resource->getNodeNum() < sbc->mParts.size() ? resource->getNodeNum() : u32(sbc->mParts.size());
+    if (parameter == nullptr || sbc->mpResource == nullptr) return;
     for (u32 j = 0; j < parameter->getHitNum(); ++j) {
         const rLayoutParameter::cHitInfo* hit = parameter->getHit(j);
         if (hit == nullptr) continue;
-        const bool active = hit->isActive(cut);
-        for (u32 k = 0; k < nodes; ++k)
-            if (resource->getNodeGroup(k) == j) sbc->mParts[k].mEnable = active;
+        const u8 active = hit->isActive(cut) ? 1 : 0;
+        for (u32 k = 0; k < sbc->mPartsNum; ++k) {
+            if (u32(sbc->mpParts[k].getId()) == j) sbc->mpParts[k].mFlgActive = active;
+        }
     }
 }
 

@@ -55,8 +55,9 @@ public:
 
     // ---- Place data ----
     u32 getCharacterViewMask(s32 position) const;
-    // Enables the collision groups of the unit's static-body slot for a cut.
-    void applyHitList(const cUnit* collisionUnit, s32 cut) const;
+    // Enables the collision groups of a collision unit's static-body slot
+    // (its handle) for a cut.
+    void applyHitList(u32 sbcHandle, s32 cut) const;
 
 private:
     void updateOrnamentMasks();

@@ -50,10 +50,10 @@ TEST_F(WallFixture, EachShapeStopsAStandOffBeforeTheWall) {
         EXPECT_NEAR(target.y, 0.0f, 1e-3f);
         EXPECT_EQ(target.w, 0.0f);
         EXPECT_NEAR(result.mNormal.x, -1.0f, 1e-5f);
-        EXPECT_FLOAT_EQ(result.mHitPlane.x, -1.0f);
+        EXPECT_FLOAT_EQ(result.mPlane.x, -1.0f);
         // The plane passes through the hit point, which the box's solver
         // reports at its margin.
-        EXPECT_NEAR(result.mHitPlane.w, 10.0f, 0.09f);
+        EXPECT_NEAR(result.mPlane.w, 10.0f, 0.09f);
         EXPECT_NEAR(result.mHitPos.x, 10.0f, 0.09f);
         EXPECT_GT(result.mHitDistance, 0.0f);
         EXPECT_EQ(result.mDepth, 0.0f);
@@ -135,7 +135,7 @@ TEST(sCollisionCast, ABodyWithAMatrixIsHitWhereItStandsInTheWorld) {
         EXPECT_NEAR(target.x, 8.9f, 1e-4f);
         EXPECT_NEAR(result.mNormal.x, -1.0f, 1e-5f);
         EXPECT_NEAR(result.mHitPos.x, 10.0f, 1e-4f) << "the hit point in the world";
-        EXPECT_NEAR(result.mHitPlane.w, 10.0f, 1e-4f);
+        EXPECT_NEAR(result.mPlane.w, 10.0f, 1e-4f);
     }
 }
 
@@ -152,9 +152,9 @@ void castHitReport(void* user, const sCollision::SbcInfo&, u64 value) {
 TEST_F(WallFixture, TheParameterObjectHearsOfTheHit) {
     HitReports reports;
     sCollision::Param reporting;
-    reporting.mpUser = &reports;
-    reporting.mpHitReport = castHitReport;
-    reporting.mUserValue = 3;
+    reporting.mpNotifyObject = &reports;
+    reporting.mpNotifyFunc = castHitReport;
+    reporting.mNotifyValue = 3;
     KxVector3 target = vec(12, 0, 0);
     collision().castSphereUser(target, vec(0, 0, 0), KxSphere{{0, 0, 0}, 1}, nullptr, reporting, 9);
     EXPECT_EQ(reports.count, 1);
@@ -173,10 +173,8 @@ TEST(sCollisionCast, BetterHitsPreferFloorsWithinAThousandth) {
     sCollision& collision = *stage.collision;
     sCollision::SbcInfo floor;
     floor.mpSbcTriangle = &collision.getTriangleBody(0)->mTriangles[0];
-    floor.mpNormal = &floor.mpSbcTriangle->mNormal;
     sCollision::SbcInfo wall;
     wall.mpSbcTriangle = &collision.getTriangleBody(0)->mTriangles[1];
-    wall.mpNormal = &wall.mpSbcTriangle->mNormal;
     const KxVector3 intoFloor = vec(0, -1, 0), intoWall = vec(1, 0, 0);
 
     sCollision::ScrCollisionInfoCastConvex query;

@@ -39,7 +39,7 @@ TEST(sCollisionCollectHits, EveryTouchedTriangleIsGatheredOnce) {
     EXPECT_EQ(stage.collision->getHitBlockPool().getRuns()[0].mLength, 2u) << "16 records: two blocks";
     for (u32 i = 0; i < 16; ++i) {
         ASSERT_NE(buffer.get(i), nullptr);
-        EXPECT_EQ(buffer.get(i)->mTriangleNo, s32(i));
+        EXPECT_EQ(buffer.get(i)->mTriangleIndex, s32(i));
         EXPECT_EQ(buffer.get(i)->mBodyHandle, 0);
     }
     EXPECT_EQ(buffer.get(16), nullptr);
@@ -97,8 +97,8 @@ TEST(sCollisionCollectHits, HeightFieldHitsAreNeverDroppedAsRepeats) {
     EXPECT_EQ(stage.collision->collectHits(*sphere, buffer, kxCollisionDefaultParam), 2u);
     const sCollision::SbcInfo first(*buffer.get(0));
     EXPECT_TRUE(first.isHeightFieldHit());
-    EXPECT_EQ(buffer.get(1)->mHeightFieldNo, 1);
-    EXPECT_EQ(buffer.get(0)->mTriangleNo, buffer.get(1)->mTriangleNo);
+    EXPECT_EQ(buffer.get(1)->mHeightFieldIndex, 1);
+    EXPECT_EQ(buffer.get(0)->mTriangleIndex, buffer.get(1)->mTriangleIndex);
     EXPECT_EQ(first.getAttribute(), 5u);
     buffer.release();
 }
@@ -109,7 +109,7 @@ TEST(sCollisionCollectHits, GeometryUnitPrimitivesAreTakenByTheirBoxes) {
     cCollisionHitBuffer buffer;
     const auto box = nCollisionTest::box(vec(1.5f, -1, -1), vec(2.5f, 1, 0.1f));
     EXPECT_EQ(stage.collision->collectHits(*box, buffer, kxCollisionDefaultParam), 1u);
-    EXPECT_EQ(buffer.get(0)->mTriangleNo, 1);
+    EXPECT_EQ(buffer.get(0)->mTriangleIndex, 1);
     EXPECT_NE(buffer.get(0)->mpGeometry, nullptr);
     buffer.release();
 }

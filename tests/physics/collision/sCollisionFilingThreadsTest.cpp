@@ -70,8 +70,8 @@ TEST(sCollisionFilingThreads, QueuesAndTablesTakeFilingFromFourThreads) {
     EXPECT_EQ(collision.getSkinMeshTable().getActiveArray().getLength(), kFilingThreads * kUnitsPerThread);
     EXPECT_EQ(collision.getSkinMeshTable().getTree().getLeafCount(), kFilingThreads * kUnitsPerThread);
     for (u32 t = 0; t < kFilingThreads; ++t) {
-        EXPECT_TRUE(scene.body(2 * t).mParts[0].mMove.isSet());
-        EXPECT_FALSE(scene.body(2 * t + 1).mMove.isSet());
+        EXPECT_TRUE(scene.body(2 * t).mpParts[0].mMoveMatrix.isSet());
+        EXPECT_FALSE(scene.body(2 * t + 1).mMoveMatrix.isSet());
     }
     for (u32 q = 0; q < 6; ++q) EXPECT_EQ(collision.getPendingCount(q), 0);
 

@@ -205,7 +205,7 @@ TEST(sCollisionManager, WorldOffsetPlacesEveryBodyAtTheOffset) {
     ASSERT_TRUE(managerMoveBody(collision, scene.handles[2], managerPose(1, 2, 3), true));
     ASSERT_TRUE(managerMoveBody(collision, scene.handles[2], managerPose(2, 2, 3), false));
     ASSERT_TRUE(managerMoveBody(collision, scene.handles[2], managerPose(3, 2, 3), false));
-    ASSERT_FALSE(scene.body(2).mMove.isStill());
+    ASSERT_FALSE(scene.body(2).mMoveMatrix.isStill());
     ASSERT_TRUE(managerMovePart(collision, scene.handles[2], 1, managerPose(0, 1, 0), true));
     ASSERT_TRUE(managerMovePart(collision, scene.handles[2], 1, managerPose(0, 2, 0), false));
     ASSERT_TRUE(managerMovePart(collision, scene.handles[2], 1, managerPose(0, 3, 0), false));
@@ -221,21 +221,21 @@ TEST(sCollisionManager, WorldOffsetPlacesEveryBodyAtTheOffset) {
     EXPECT_EQ(offset.w, 0.0f);
 
     for (u32 i = 0; i < 3; ++i) {
-        const KxMatrix44& pose = scene.body(i).mMove.getMatrix(0);
+        const KxMatrix44& pose = scene.body(i).mMoveMatrix.getMatrix(0);
         EXPECT_EQ(pose.m[3][0], 3.0f) << "body " << i;
         EXPECT_EQ(pose.m[3][1], 0.0f);
         EXPECT_EQ(pose.m[3][2], 0.0f);
-        EXPECT_TRUE(scene.body(i).mMove.isStill()) << "the shift teleports";
+        EXPECT_TRUE(scene.body(i).mMoveMatrix.isStill()) << "the shift teleports";
     }
-    const KxMatrix44& first = scene.body(0).mMove.getMatrix(0);
+    const KxMatrix44& first = scene.body(0).mMoveMatrix.getMatrix(0);
     EXPECT_EQ(first.m[0][0], 1.0f) << "a body without a move matrix gets the identity rotation";
     EXPECT_EQ(first.m[0][2], 0.0f);
-    EXPECT_FLOAT_EQ(scene.body(1).mMove.getMatrix(0).m[0][0], managerPose(0, 0, 0).m[0][0]) << "rotations are kept";
-    const sCollision::Sbc::Parts& part = scene.body(2).mParts[1];
-    ASSERT_TRUE(part.mMove.isSet()) << "the shift keeps the parts' moves";
-    EXPECT_EQ(part.mMove.getMatrix(0).m[3][0], 3.0f);
-    EXPECT_EQ(part.mMove.getMatrix(0).m[3][1], 0.0f);
-    EXPECT_FALSE(scene.body(2).mParts[0].mMove.isSet());
+    EXPECT_FLOAT_EQ(scene.body(1).mMoveMatrix.getMatrix(0).m[0][0], managerPose(0, 0, 0).m[0][0]) << "rotations are kept";
+    const sCollision::Sbc::Parts& part = scene.body(2).mpParts[1];
+    ASSERT_TRUE(part.mMoveMatrix.isSet()) << "the shift keeps the parts' moves";
+    EXPECT_EQ(part.mMoveMatrix.getMatrix(0).m[3][0], 3.0f);
+    EXPECT_EQ(part.mMoveMatrix.getMatrix(0).m[3][1], 0.0f);
+    EXPECT_FALSE(scene.body(2).mpParts[0].mMoveMatrix.isSet());
 }
 
 TEST(sCollisionManager, WorldOffsetMovesTheRegisteredUnits) {
@@ -258,11 +258,11 @@ TEST(sCollisionManager, ClearAllReleasesOneReferencePerBodyAndEmptiesEverything)
     SbcScene scene(3, 1);
     sCollision& collision = *scene.collision;
     // Body 0 is registered twice more (three references); body 1 once.
-    EXPECT_EQ(collision.registSbc(scene.resources[0].get(), -1, 0, false, 0), u32(scene.handles[0]));
-    EXPECT_EQ(collision.registSbc(scene.resources[0].get(), -1, 0, false, 0), u32(scene.handles[0]));
-    EXPECT_EQ(scene.body(0).mRefCount, 3);
+    EXPECT_EQ(collision.registSbc(scene.resources[0].get(), -1, 0, false, false), u32(scene.handles[0]));
+    EXPECT_EQ(collision.registSbc(scene.resources[0].get(), -1, 0, false, false), u32(scene.handles[0]));
+    EXPECT_EQ(scene.body(0).mRegistCount, 3);
     collision.releaseSbc(scene.handles[2]);
-    EXPECT_EQ(scene.body(2).mRefCount, 0);
+    EXPECT_EQ(scene.body(2).mRegistCount, 0);
     EXPECT_FALSE(scene.body(2).hasResource()) << "its last reference unregisters it";
     EXPECT_TRUE(collision.reserveMoveBody(scene.handles[1], managerPose(1, 0, 0), false));
     collision.setWorldOffset(managerPoint(1, 1, 1), managerPoint(0, 0, 0));
@@ -272,7 +272,7 @@ TEST(sCollisionManager, ClearAllReleasesOneReferencePerBodyAndEmptiesEverything)
     EXPECT_EQ(collision.getPendingCount(4), 0);
     EXPECT_EQ(collision.getWorldOffset().x, 0.0f);
     EXPECT_TRUE(locateSbcLeaves(collision.getSbcArray()).empty());
-    EXPECT_EQ(collision.getSbc(0), nullptr);
+    EXPECT_EQ(collision.getSbcArray().getBody(0), nullptr);
     collision.releaseSbc(0);  // an empty array ignores every handle
     collision.reserveUnregist(-1);
 }

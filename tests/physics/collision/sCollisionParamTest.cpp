@@ -38,6 +38,13 @@ void expectDefaults(const sCollision::Param& param) {
     EXPECT_EQ(0.0f, param.mMotion.w);
     const u8 options[] = {0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0, 1};
     EXPECT_EQ(0, std::memcmp(options, param.mOptionFlags, sizeof(options)));
+    EXPECT_EQ(15u, param.mTargetFlags);
+    EXPECT_EQ(0u, param.mShapeMode);
+    EXPECT_EQ(0u, param.mExcludeKind);
+    EXPECT_EQ(nullptr, param.mpIgnoreOwner);
+    EXPECT_EQ(nullptr, param.mpNotifyObject);
+    EXPECT_EQ(nullptr, param.mpFilterObject);
+    EXPECT_EQ(0u, param.mNotifyValue);
 }
 
 TEST(sCollisionParam, DefaultParametersAreInPlaceFromLoad) {
@@ -58,7 +65,7 @@ TEST(sCollisionParam, CreatedThroughItsRecordUnderKxObject) {
         },
         &tableFaults);
     EXPECT_EQ(0u, tableFaults);
-    sCollision::Param* param = kxNew<sCollision::Param>();
+    sCollision::Param* param = sCollision::Param::create();
     ASSERT_NE(nullptr, param);
     expectDefaults(*param);
     delete param;
@@ -90,12 +97,12 @@ TEST(sCollisionParam, FullArgumentListAndFiltersAreKept) {
     EXPECT_EQ(0u, param.mSurfaceFlags);
     EXPECT_EQ(1, param.mOptionFlags[3]);
     param.setFilter(0xFFFFFFFF, 0x3FFFFFFE, 4, true);
-    param.setOwner(&owner);
+    param.setIgnoreOwner(&owner);
     EXPECT_EQ(0xFFFFFFFFu, param.mTypeMask);
     EXPECT_EQ(0x3FFFFFFEu, param.mAttributeMask);
     EXPECT_EQ(4u, param.mGroupMask);
     EXPECT_TRUE(param.mFilterOption);
-    EXPECT_EQ(&owner, param.mpOwner);
+    EXPECT_EQ(&owner, param.mpIgnoreOwner);
 }
 
 }  // namespace

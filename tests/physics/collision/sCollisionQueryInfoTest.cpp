@@ -39,7 +39,7 @@ TEST(sCollisionQueryInfo, EveryKindIsMadeThroughItsOwnRecordUnderItsParent) {
         EXPECT_EQ(made->getDTI(), kind.record) << "its own record, not its parent's";
         const auto& base = static_cast<const Info::ScrCollisionInfoBase&>(*made);
         EXPECT_EQ(base.mHit.mBodyHandle, -1);
-        EXPECT_EQ(base.mHit.mTriangleNo, -1);
+        EXPECT_EQ(base.mHit.mTriangleIndex, -1);
         EXPECT_EQ(base.mpParam, nullptr);
     }
     SbcOwned<KxObject> find4(Info::ScrCollisionInfoFind4::DTI.newInstance());
@@ -146,7 +146,7 @@ TEST(sCollisionQueryInfo, TheWorldHitNormalTurnsWithAFlaggedMatrix) {
     hit.mpWorldMatrix = &turn;
     find.getWorldHitNormal(out, hit);
     EXPECT_EQ(out.y, 2.0f) << "the flag clear: unchanged";
-    hit.mWorldMatrixFlag = 1;
+    hit.mFlgMatrix = 1;
     find.getWorldHitNormal(out, hit);
     EXPECT_NEAR(out.x, -1.0f, 1e-6f);
     EXPECT_NEAR(out.y, 0.0f, 1e-6f);

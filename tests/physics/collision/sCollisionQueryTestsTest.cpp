@@ -66,16 +66,15 @@ struct AdjustFixture : ::testing::Test {
     AdjustFixture() {
         stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff);
         hit.mpSbcTriangle = &stage.collision->getTriangleBody(0)->mTriangles[0];
-        hit.mpNormal = &hit.mpSbcTriangle->mNormal;
         hit.mBodyHandle = 0;
-        hit.mPartNo = 0;
-        hit.mTriangleNo = 0;
+        hit.mPartsIndex = 0;
+        hit.mTriangleIndex = 0;
         record.mpParam = &param;
     }
     void sphereQuery(KxVector3 centre, f32 r, KxVector3 motion) {
-        param.mProbeKind = sCollision::Param::PROBE_SPHERE;
-        param.mProbeSphere = {centre.x, centre.y, centre.z, r};
-        param.mProbeMoveVec = motion;
+        param.mShapeMode = sCollision::Param::SHAPE_SPHERE;
+        param.mSphere = {centre.x, centre.y, centre.z, r};
+        param.mMotion = motion;
         record.prepareSphere(nullptr);
     }
     nQueryStage::Stage stage;
@@ -87,9 +86,10 @@ struct AdjustFixture : ::testing::Test {
 TEST_F(AdjustFixture, ProbeSegmentsFollowTheProbeKind) {
     KxLineSegment segment;
     EXPECT_FALSE(record.getProbeSegment(segment)) << "no kind";
-    param.mProbeKind = sCollision::Param::PROBE_CAPSULE;
+    param.mShapeMode = sCollision::Param::SHAPE_SEGMENT;
     EXPECT_FALSE(record.getProbeSegment(segment)) << "no capsule pointer yet";
-    param.mProbeCapsule = {vec(0, 1, 0), vec(0, 3, 0), 0.5f};
+    param.mSegment[0] = vec(0, 1, 0);
+    param.mSegment[1] = vec(0, 3, 0);
     record.prepareCapsule(nullptr);
     ASSERT_TRUE(record.getProbeSegment(segment));
     EXPECT_FLOAT_EQ(segment.p1.y, 3.0f) << "with the start's motion, the longer of the axis and its y";
@@ -113,9 +113,9 @@ TEST_F(AdjustFixture, SphereContactsNeedAMotionIntoTheTriangle) {
     for (const Case& c : cases) {
         sCollision::ScrCollisionInfoAdjustPosition fresh;
         fresh.mpParam = &param;
-        param.mProbeKind = sCollision::Param::PROBE_SPHERE;
-        param.mProbeSphere = {0, 2, 0, 1};
-        param.mProbeMoveVec = c.motion;
+        param.mShapeMode = sCollision::Param::SHAPE_SPHERE;
+        param.mSphere = {0, 2, 0, 1};
+        param.mMotion = c.motion;
         fresh.prepareSphere(nullptr);
         const u32 surface = fresh.testSphereTriangle(hit);
         EXPECT_EQ(surface != 0, c.stored) << c.motion.x << "," << c.motion.y;
@@ -142,9 +142,8 @@ TEST_F(AdjustFixture, AnEqualTimeReplacesAFloorOnlyWithASlopeOrWall) {
     stage.addTriangles({KxTriangle{down * -1.0f - across, down * -1.0f + across, down - across}}, 0x3fffffff);
     sCollision::SbcInfo slope;
     slope.mpSbcTriangle = &stage.collision->getTriangleBody(0)->mTriangles[1];
-    slope.mpNormal = &slope.mpSbcTriangle->mNormal;
-    ASSERT_NEAR(slope.mpNormal->y, c, 1e-5f);
-    param.mProbeSphere = {0, 5, 0, 1};
+    ASSERT_NEAR(slope.mpSbcTriangle->mNormal.y, c, 1e-5f);
+    param.mSphere = {0, 5, 0, 1};
     sCollision::ScrCollisionInfoAdjustPosition first;
     first.mpParam = &param;
     first.prepareSphere(nullptr);
@@ -170,8 +169,9 @@ TEST_F(AdjustFixture, AnEqualTimeReplacesAFloorOnlyWithASlopeOrWall) {
 }
 
 TEST_F(AdjustFixture, CapsuleAxesAndProbesStoreFractionsOfTheirSegments) {
-    param.mProbeKind = sCollision::Param::PROBE_CAPSULE;
-    param.mProbeCapsule = {vec(1, 3, 0), vec(1, -1, 0), 0.5f};
+    param.mShapeMode = sCollision::Param::SHAPE_SEGMENT;
+    param.mSegment[0] = vec(1, 3, 0);
+    param.mSegment[1] = vec(1, -1, 0);
     record.prepareCapsule(nullptr);
     record.mpMoveVec = nullptr;
     EXPECT_EQ(record.testCapsuleTriangle(hit), sCollision::SURFACE_FLOOR);
@@ -193,8 +193,8 @@ TEST_F(AdjustFixture, GeometrySphereProbesAreStoredOnlyFromAHit) {
 
     sCollision::ScrCollisionInfoAdjustPosition reaching;
     reaching.mpParam = &param;
-    param.mProbeSphere = {0, 3, 0, 1};
-    param.mProbeMoveVec = vec(0, -4, 0);
+    param.mSphere = {0, 3, 0, 1};
+    param.mMotion = vec(0, -4, 0);
     reaching.prepareSphere(nullptr);
     reaching.testGeometry(floor, hit);
     EXPECT_NEAR(reaching.mProbeTime, 3.0f / 5.0f, 1e-5f) << "a fraction of the 5-unit probe segment";
@@ -209,9 +209,8 @@ TEST_F(AdjustFixture, FinalisingBringsPlanesOfMovedBodiesIntoTheWorld) {
     stage.addTriangles({local}, 0x3fffffff, &body);
     const sCollision::cSbcTriangleBody& moved = *stage.collision->getTriangleBody(1);
     hit.mpSbcTriangle = &moved.mTriangles[0];
-    hit.mpNormal = &moved.mTriangles[0].mNormal;
     hit.mpWorldMatrix = &moved.mWorld;
-    hit.mWorldMatrixFlag = 1;
+    hit.mFlgMatrix = 1;
     sphereQuery(vec(0, 2, 0), 1, vec(0, -4, 0));
     ASSERT_NE(record.testSphereTriangle(hit), 0u);
     record.finalizeContacts();
@@ -233,9 +232,8 @@ TEST(sCollisionQueryTests, NormalsComeFromTheHitsKind) {
     EXPECT_EQ(normal.dot(normal), 0.0f) << "no kind: the zero vector";
     EXPECT_EQ(hit.getAttribute(), 0x3fffffffu);
     hit.mpSbcTriangle = &triangle;
-    hit.mpNormal = &triangle.mNormal;
     hit.mpWorldMatrix = &stage.collision->getTriangleBody(0)->mWorld;
-    hit.mWorldMatrixFlag = 1;
+    hit.mFlgMatrix = 1;
     hit.getNormal(normal);
     EXPECT_FLOAT_EQ(normal.y, 1.0f);
     hit.getWorldNormal(normal);
@@ -248,7 +246,7 @@ TEST(sCollisionQueryTests, NormalsComeFromTheHitsKind) {
     // A skin-mesh hit whose unit is not alive has no triangle to read.
     SbcOwned<uDynamicSbc> mesh(kxNew<uDynamicSbc>());
     sCollision::SbcInfo skin;
-    skin.mpSkinMesh = mesh.get();
+    skin.setSkinMeshHit(mesh.get(), 0, 0, 0);
     EXPECT_TRUE(skin.isSkinMeshHit());
     mesh->requestDelete();
     EXPECT_FALSE(skin.isSkinMeshHit());
@@ -271,8 +269,9 @@ TEST(sCollisionQueryTests, TheAdjustmentSetsRunTheCastAndTheRecordsTests) {
     lifted.m[3][1] = -20;  // a second floor at y = -20 in a moved body
     stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff, &lifted);
     sCollision::Param param;
-    param.mProbeKind = sCollision::Param::PROBE_CAPSULE;
-    param.mProbeCapsule = {vec(0, 1, 0), vec(0, -1, 0), 0.5f};
+    param.mShapeMode = sCollision::Param::SHAPE_SEGMENT;
+    param.mSegment[0] = vec(0, 1, 0);
+    param.mSegment[1] = vec(0, -1, 0);
     KxGeomCapsule capsule;
     capsule.mCapsule = {vec(0, 0.5f, 0), vec(0, 2, 0), 0.5f};
     sCollision::ScrCollisionInfoAdjustPosition record(vec(0, 1, 0), vec(0, -2, 0), &capsule, &capsule, nullptr, 0.1f, 1);

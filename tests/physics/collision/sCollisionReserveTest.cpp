@@ -45,24 +45,23 @@ TEST(sCollisionReserve, FilingRefusesWhatCannotBeApplied) {
     const s32 body = scene.handles[0];
     EXPECT_FALSE(collision.reserveResetPart(body, 0)) << "a part whose matrix was never set";
     EXPECT_TRUE(collision.reserveResetBody(scene.handles[1])) << "a body reset is always filed";
-    scene.body(0).mParts[1].mEnable = false;
+    scene.body(0).mpParts[1].mFlgActive = false;
     EXPECT_FALSE(collision.reserveMovePart(body, 1, reservePose(1), false)) << "a disabled part";
     EXPECT_TRUE(collision.reserveMovePart(body, 0, reservePose(1), false));
-    scene.resources[0]->mNodeGroups.resize(1);
-    scene.body(0).mParts[1].mEnable = true;
-    EXPECT_FALSE(collision.reserveMovePart(body, 1, reservePose(1), false)) << "a part the resource has no box for";
+    scene.body(0).mpParts[1].mFlgActive = true;
+    EXPECT_FALSE(collision.reserveMovePart(body, 2, reservePose(1), false)) << "a part past the body's parts";
     EXPECT_EQ(collision.getPendingCount(0), 1);
     EXPECT_EQ(collision.getPendingCount(5), 1);
 
     collision.reserveUnregist(scene.handles[1]);
-    EXPECT_FALSE(scene.body(1).isEnabled()) << "disabled at once";
+    EXPECT_FALSE(scene.body(1).isActive()) << "disabled at once";
     EXPECT_TRUE(scene.body(1).hasResource()) << "released only in the next update";
     EXPECT_FALSE(collision.reserveMoveBody(scene.handles[1], reservePose(2), false)) << "a disabled body";
     collision.update();
     EXPECT_FALSE(scene.body(1).hasResource());
-    EXPECT_EQ(collision.getSbc(u32(scene.handles[1])), &scene.body(1)) << "the handle stays";
+    EXPECT_EQ(collision.getSbcArray().getBody(scene.handles[1]), &scene.body(1)) << "the handle stays";
     EXPECT_FALSE(collision.reserveMoveBody(scene.handles[1], reservePose(2), false)) << "a body without resource";
-    EXPECT_TRUE(scene.body(0).mParts[0].mMove.isSet());
+    EXPECT_TRUE(scene.body(0).mpParts[0].mMoveMatrix.isSet());
     EXPECT_TRUE(collision.reserveResetPart(body, 0));
     for (u32 q = 0; q < 6; ++q) EXPECT_EQ(collision.getPendingCount(q), q == 1 ? 1 : 0);
 }
@@ -71,7 +70,7 @@ TEST(sCollisionReserve, MovesOfOnePartApplyInSlotThenFilingOrder) {
     SbcScene scene(1, 1);
     sCollision& collision = *scene.collision;
     const s32 body = scene.handles[0];
-    const sCollision::cSbcMoveMatrix& move = scene.body(0).mParts[0].mMove;
+    const sCollision::cSbcMoveMatrix& move = scene.body(0).mpParts[0].mMoveMatrix;
 
     // One thread: the later filing wins.
     EXPECT_TRUE(collision.reserveMovePart(body, 0, reservePose(1), true));
@@ -99,7 +98,7 @@ TEST(sCollisionReserve, QueuesApplyInTheirFixedOrder) {
     ASSERT_TRUE(collision.reserveResetBody(scene.handles[0]));
     ASSERT_TRUE(collision.reserveMoveBody(scene.handles[0], reservePose(3), false));
     collision.update();
-    EXPECT_FALSE(scene.body(0).mMove.isSet());
+    EXPECT_FALSE(scene.body(0).mMoveMatrix.isSet());
     auto leaves = locateSbcLeaves(collision.getSbcArray());
     EXPECT_EQ(leaves[&scene.body(0)], std::vector<s32>{sCollision::Sbc::SET_NEVER_MOVED});
 
@@ -110,10 +109,10 @@ TEST(sCollisionReserve, QueuesApplyInTheirFixedOrder) {
     ASSERT_TRUE(collision.reserveMovePart(scene.handles[1], 0, reservePose(2), true));
     ASSERT_TRUE(collision.reserveMoveBody(scene.handles[1], reservePose(4), true));
     collision.update();
-    EXPECT_FALSE(scene.body(1).mParts[0].mMove.isSet()) << "the body move came after the part move";
+    EXPECT_FALSE(scene.body(1).mpParts[0].mMoveMatrix.isSet()) << "the body move came after the part move";
     leaves = locateSbcLeaves(collision.getSbcArray());
     EXPECT_EQ(leaves[&scene.body(1)], std::vector<s32>{sCollision::Sbc::SET_MOVED_STILL});
-    EXPECT_EQ(leaves.count(&scene.body(1).mParts[0]), 0u);
+    EXPECT_EQ(leaves.count(&scene.body(1).mpParts[0]), 0u);
 }
 
 TEST(sCollisionReserve, RegisterRequestsHoldTheirResourceAndWriteTheHandle) {
@@ -125,8 +124,8 @@ TEST(sCollisionReserve, RegisterRequestsHoldTheirResourceAndWriteTheHandle) {
     EXPECT_EQ(handle, -7) << "applied only in update";
     collision.update();
     ASSERT_EQ(handle, 1) << "always a new body";
-    sCollision::Sbc& body = *collision.getSbc(1);
-    EXPECT_EQ(body.mParts.size(), 3u);
+    sCollision::Sbc& body = *collision.getSbcArray().getBody(1);
+    EXPECT_EQ(body.mPartsNum, 3u);
     EXPECT_EQ(body.mFilter.mScrType, 5);
     EXPECT_EQ(body.getTreeGroup(), 0u) << "a group of 32 or more files under group 0";
     EXPECT_EQ(locateSbcLeaves(collision.getSbcArray())[&body], std::vector<s32>{sCollision::Sbc::SET_NEVER_MOVED});
@@ -188,13 +187,18 @@ void applyReserveModel(std::vector<ReserveModelBody>& bodies, const ReserveFiled
             break;
         case ReserveOp::Unregist:
             if (b.refs > 0) --b.refs;
-            if (b.refs == 0) b.resource = false;
+            if (b.refs > 0) break;
+            // The release clears the body's matrix and drops its parts.
+            b.resource = false;
+            b.move.reset();
+            for (ReserveModelMove& part : b.parts) part.reset();
             break;
     }
 }
 
 s32 reserveExpectedBodySet(const ReserveModelBody& b) {
-    if (!b.resource) return sCollision::Sbc::SET_NONE;
+    // With every part on a leaf of its own the body has none.
+    if (!b.resource || (b.parts[0].set && b.parts[1].set)) return sCollision::Sbc::SET_NONE;
     if (!b.move.set) return sCollision::Sbc::SET_NEVER_MOVED;
     return b.move.still ? sCollision::Sbc::SET_MOVED_STILL : sCollision::Sbc::SET_MOVING;
 }
@@ -298,15 +302,16 @@ TEST(sCollisionReserve, RandomRequestsFromFourThreadsMatchTheModel) {
             const sCollision::Sbc& body = scene.body(i);
             const ReserveModelBody& b = model[i];
             ASSERT_EQ(body.hasResource(), b.resource) << "frame " << frame << " body " << i;
-            ASSERT_EQ(body.mMove.isSet(), b.move.set) << "frame " << frame << " body " << i;
-            ASSERT_EQ(body.mMove.isStill(), b.move.still) << "frame " << frame << " body " << i;
+            ASSERT_EQ(body.mMoveMatrix.isSet(), b.move.set) << "frame " << frame << " body " << i;
+            ASSERT_EQ(body.mMoveMatrix.isStill(), b.move.still) << "frame " << frame << " body " << i;
             const s32 set = reserveExpectedBodySet(b);
             ASSERT_EQ(reserveSetsOf(leaves, &body), set < 0 ? std::vector<s32>{} : std::vector<s32>{set})
                 << "frame " << frame << " body " << i;
-            for (u32 p = 0; p < 2; ++p) {
-                const sCollision::Sbc::Parts& part = body.mParts[p];
-                ASSERT_EQ(part.mMove.isSet(), b.parts[p].set) << "frame " << frame << " body " << i << " part " << p;
-                ASSERT_EQ(part.mMove.isStill(), b.parts[p].still) << "frame " << frame << " body " << i;
+            ASSERT_EQ(body.mPartsNum, b.resource ? 2u : 0u) << "frame " << frame << " body " << i;
+            for (u32 p = 0; p < body.mPartsNum; ++p) {
+                const sCollision::Sbc::Parts& part = body.mpParts[p];
+                ASSERT_EQ(part.mMoveMatrix.isSet(), b.parts[p].set) << "frame " << frame << " body " << i << " part " << p;
+                ASSERT_EQ(part.mMoveMatrix.isStill(), b.parts[p].still) << "frame " << frame << " body " << i;
                 const s32 partSet = reserveExpectedPartSet(b, p);
                 ASSERT_EQ(reserveSetsOf(leaves, &part), partSet < 0 ? std::vector<s32>{} : std::vector<s32>{partSet})
                     << "frame " << frame << " body " << i << " part " << p;

@@ -1,11 +1,14 @@
 #pragma once
-// A collision manager with static bodies registered from resources of a
-// given part count, every body and part with a unit box; and the walk of
-// the static-body broadphase that says where each body and part is filed.
+// Static-body fixtures: "sbc" files of parts with boxes and identifiers and
+// no search structures, written byte by byte from the file layout; a
+// collision manager with bodies registered from such resources; and the walk
+// of the broadphase that says where each body and part is filed.
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "core/io/KxMemoryStream.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "physics/collision/rCollision.h"
@@ -23,21 +26,83 @@ inline SbcOwned<sCollision> makeSbcCollision(const sCollision::cSystemInitialize
     return SbcOwned<sCollision>(new (16u) sCollision(param));
 }
 
+struct SbcPartSpec {
+    KxAABB box;
+    s32 id;
+};
+
+inline const KxAABB& sbcUnitBox() {
+    static const KxAABB box{{0, 0, 0, 0}, {1, 1, 1, 0}};
+    return box;
+}
+
+// An "sbc" file of the parts (structure kind 3: none) over one triangle,
+// three vertices, one attribute and one leaf that every part starts at.
+inline std::vector<u8> sbcPartsFile(const std::vector<SbcPartSpec>& parts, const KxAABB& mesh) {
+    std::vector<u8> out;
+    auto put = [&out](const void* data, size_t size) {
+        const u8* bytes = static_cast<const u8*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+    };
+    auto u32Of = [&put](u32 value) { put(&value, 4); };
+    auto u16Of = [&put](u16 value) { put(&value, 2); };
+    auto f32Of = [&put](f32 value) { put(&value, 4); };
+    auto boxOf = [&](const KxAABB& box) {
+        for (f32 v : {box.minpos.x, box.minpos.y, box.minpos.z, 0.0f, box.maxpos.x, box.maxpos.y, box.maxpos.z, 0.0f})
+            f32Of(v);
+    };
+    put("SBC", 3);
+    out.push_back(0);
+    u32Of(2015021600);
+    u32Of(3);  // top kind
+    u32Of(3);  // part kind
+    u16Of(u16(parts.size()));
+    u16Of(1);  // attributes
+    for (u32 count : {1u, 1u, 3u, 0u, 0u, 0u, 0u}) u32Of(count);  // leaves, triangles, vertices, four kept words
+    boxOf(mesh);
+    u32Of(0);  // extra bytes
+    for (const SbcPartSpec& part : parts) {
+        const size_t start = out.size();
+        boxOf(part.box);
+        out.resize(start + 96, 0);  // references, first leaf, element count, first triangle and vertex: 0
+        std::memcpy(out.data() + start + 80, &part.id, 4);
+    }
+    for (f32 v : {0.0f, 1.0f, 0.0f}) f32Of(v);  // the triangle: normal, vertices 0-2, attribute 0
+    for (u16 v : {0, 1, 2, 0}) u16Of(v);
+    for (u32 v : {0u, 0u, 0x7Eu}) u32Of(v);
+    for (f32 v : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) f32Of(v);
+    u32Of(1);  // attribute word
+    out.resize(out.size() + 28, 0);
+    for (u16 v : {0, 0xFFFF}) u16Of(v);  // the leaf: one triangle, corners 0, attribute 0
+    out.resize(out.size() + 6, 0);
+    return out;
+}
+
+// A loaded resource of the parts; null when the reader refuses the file.
+inline SbcOwned<rCollision> makeSbcResource(const std::vector<SbcPartSpec>& parts, const KxAABB& mesh = sbcUnitBox()) {
+    SbcOwned<rCollision> resource(kxNew<rCollision>());
+    std::vector<u8> bytes = sbcPartsFile(parts, mesh);
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    if (!resource->load(stream)) return nullptr;
+    return resource;
+}
+
+// `count` unit-box parts with identifiers 0.
+inline SbcOwned<rCollision> makeSbcResource(u32 count) {
+    return makeSbcResource(std::vector<SbcPartSpec>(count, SbcPartSpec{sbcUnitBox(), 0}));
+}
+
 struct SbcScene {
     explicit SbcScene(u32 bodies, u32 parts = 2) : collision(sCollision::create()) {
         for (u32 i = 0; i < bodies; ++i) {
-            resources.emplace_back(kxNew<rCollision>());
-            resources.back()->mNodeGroups.assign(parts, 0);
-            const s32 handle = s32(collision->registSbc(resources.back().get(), -1, i % 3, true, 0));
-            sCollision::Sbc& body = *collision->getSbc(u32(handle));
-            body.mBox = {{0, 0, 0, 0}, {1, 1, 1, 0}};
-            for (sCollision::Sbc::Parts& part : body.mParts) part.mBox = body.mBox;
-            handles.push_back(handle);
+            resources.push_back(makeSbcResource(parts));
+            handles.push_back(s32(collision->registSbc(resources.back().get(), -1, i % 3, true, false)));
         }
     }
     ~SbcScene() { collision.reset(); }
 
-    sCollision::Sbc& body(u32 i) const { return *collision->getSbc(u32(handles[i])); }
+    sCollision::Sbc& body(u32 i) const { return *collision->getSbcArray().getBody(handles[i]); }
 
     SbcOwned<sCollision> collision;
     std::vector<SbcOwned<rCollision>> resources;

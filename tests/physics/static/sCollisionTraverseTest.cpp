@@ -26,7 +26,7 @@ Visits& visitsOf(sCollision::TraverseContext& context) { return *reinterpret_cas
 
 u32 traverseTestTriangle(sCollision::TraverseContext& context, sCollision::SbcInfo& hit) {
     if (hit.isHeightFieldHit()) {
-        visitsOf(context).fields.push_back(hit.mHeightFieldNo);
+        visitsOf(context).fields.push_back(hit.mHeightFieldIndex);
     } else {
         visitsOf(context).bodies.push_back(hit.mBodyHandle);
     }

@@ -19,6 +19,7 @@
 #include "game/unit/sAppUnit.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/SbcScene.h"
 
 using namespace nCameraTest;
 using nQK::rLayoutParameter;
@@ -327,26 +328,33 @@ TEST_F(AppLayoutTest, CharacterViewMasksByPositionRulesAndCameraPositions) {
     pair->requestDelete();  // the unit line it is filed on frees it
 }
 
-TEST_F(AppLayoutTest, HitListsSwitchOnlyTheUnitsSlotWithinItsParts) {
+TEST_F(AppLayoutTest, HitListsSwitchOnlyTheSlotOfTheHandleByPartIdentifier) {
+    std::vector<SbcPartSpec> parts;
+    for (s32 id : {0, 1, 70, 1, 0, 1}) parts.push_back({sbcUnitBox(), id});
+    // Made before the manager, so the bodies let go of it first.
+    SbcOwned<rCollision> resource = makeSbcResource(parts);
+    ASSERT_NE(resource, nullptr);
     Owned<sCollision> system(kxNew<sCollision>());
     sCollision& collision = *system;
-    Owned<rCollision> resource(kxNew<rCollision>());
-    resource->mNodeGroups = {0, 1, 70, 1, 0, 1};
-    Owned<uAppMotionCamera> owner(kxNew<uAppMotionCamera>());
-    Owned<uAppMotionCamera> other(kxNew<uAppMotionCamera>());
-    // The slot has fewer parts than the resource has nodes.
-    const u32 slot = collision.addSbc(owner.get(), resource.get(), 4);
-    sCollision::Sbc& sbc = *collision.getSbc(slot);
-    sbc.mParts[2].mGroup = 70;
-    for (auto& part : sbc.mParts) part.mEnable = false;
+    const u32 other = collision.registSbc(resource.get(), -1, 0, true, false);
+    const u32 slot = collision.registSbc(resource.get(), -1, 0, true, false);
+    sCollision::Sbc& sbc = *collision.getSbcArray().getBody(s32(slot));
+    sCollision::Sbc& otherSbc = *collision.getSbcArray().getBody(s32(other));
+    auto active = [](const sCollision::Sbc& body) {
+        std::vector<u8> flags;
+        for (u32 k = 0; k < body.mPartsNum; ++k) flags.push_back(body.mpParts[k].mFlgActive);
+        return flags;
+    };
+    for (u32 k = 0; k < sbc.mPartsNum; ++k) sbc.mpParts[k].mFlgActive = 0;
 
-    mpLayout->applyHitList(other.get(), 0);
-    mpLayout->applyHitList(nullptr, 0);
-    for (auto& part : sbc.mParts) EXPECT_FALSE(part.mEnable) << "another unit's slot is not touched";
+    mpLayout->applyHitList(0xFFFFFFFF, 0);
+    mpLayout->applyHitList(collision.getSbcNum(), 0);
+    EXPECT_EQ(active(sbc), std::vector<u8>(6, 0)) << "a handle past the slots";
 
-    mpLayout->applyHitList(owner.get(), 0);
-    EXPECT_TRUE(sbc.mParts[0].mEnable && sbc.mParts[1].mEnable && sbc.mParts[3].mEnable);
-    EXPECT_FALSE(sbc.mParts[2].mEnable) << "a group of 64 or more";
+    mpLayout->applyHitList(slot, 0);
+    EXPECT_EQ(active(sbc), (std::vector<u8>{1, 1, 0, 1, 1, 1})) << "an identifier of 64 or more stays off";
+    for (u32 k = 0; k < sbc.mPartsNum; ++k) sbc.mpParts[k].mFlgActive = 0;
+    EXPECT_EQ(active(otherSbc), std::vector<u8>(6, 1)) << "another slot is not touched";
 
     mpLayout->setLayoutParameter(mpParameter);
     auto* hit0 = kxNew<rLayoutParameter::cHitInfo>();
@@ -354,12 +362,14 @@ TEST_F(AppLayoutTest, HitListsSwitchOnlyTheUnitsSlotWithinItsParts) {
     hit1->mActive[5] = false;
     mpParameter->mHitList.push(hit0);
     mpParameter->mHitList.push(hit1);
-    mpLayout->applyHitList(owner.get(), 5);
-    EXPECT_TRUE(sbc.mParts[0].mEnable);
-    EXPECT_FALSE(sbc.mParts[1].mEnable);
-    EXPECT_FALSE(sbc.mParts[3].mEnable);
-    mpLayout->applyHitList(owner.get(), 40);
-    EXPECT_TRUE(sbc.mParts[1].mEnable && sbc.mParts[3].mEnable) << "a cut past the 32 counts as active";
+    mpLayout->applyHitList(slot, 5);
+    EXPECT_EQ(active(sbc), (std::vector<u8>{1, 0, 0, 0, 1, 0})) << "hit entry 1 switches the parts of identifier 1";
+    mpLayout->applyHitList(slot, 40);
+    EXPECT_EQ(active(sbc), (std::vector<u8>{1, 1, 0, 1, 1, 1})) << "a cut past the 32 counts as active";
+
+    sbc.release();
+    mpLayout->applyHitList(slot, 5);
+    EXPECT_EQ(sbc.mPartsNum, 0u) << "a free slot has no parts to switch";
 }
 
 TEST_F(AppLayoutTest, CollisionEnableSwitchesTheSlotsOfThePlacesCollision) {
@@ -367,17 +377,20 @@ TEST_F(AppLayoutTest, CollisionEnableSwitchesTheSlotsOfThePlacesCollision) {
     sCollision& collision = *system;
     rCollision* resource = static_cast<rCollision*>(mpResources->createEntry(&rCollision::DTI, "QK\\col", 0, 0));
     Owned<rCollision> foreign(kxNew<rCollision>());
-    collision.addSbc(nullptr, resource, 1);
-    collision.addSbc(nullptr, foreign.get(), 1);
+    collision.registSbc(resource, -1, 0, true, false);
+    collision.registSbc(foreign.get(), -1, 0, true, false);
+    const sCollision::Sbc& place = *collision.getSbcArray().getBody(0);
+    const sCollision::Sbc& other = *collision.getSbcArray().getBody(1);
     mpLayout->setCollisionEnable(false);
-    EXPECT_EQ(collision.getSbc(0)->mEnable, 1) << "no collision of the place yet";
+    EXPECT_EQ(place.mFlgActive, 1) << "no collision of the place yet";
     mpLayout->setCollisionResource(resource);
     EXPECT_EQ(*mpLayout->getCollision(), resource);
     mpLayout->setCollisionEnable(false);
-    EXPECT_EQ(collision.getSbc(0)->mEnable, 0);
-    EXPECT_EQ(collision.getSbc(1)->mEnable, 1);
+    EXPECT_EQ(place.mFlgActive, 0);
+    EXPECT_EQ(other.mFlgActive, 1);
     mpLayout->setCollisionEnable(true);
-    EXPECT_EQ(collision.getSbc(0)->mEnable, 1);
+    EXPECT_EQ(place.mFlgActive, 1);
+    collision.clearSbcs();
     mpResources->release(resource);
 }
 

@@ -1,0 +1,349 @@
+// The shape walks of the hierarchies: segments, rays, boxes and vertical rays
+// down the three node forms on the per-slot stacks, and the recursive form of
+// four-wide trees for slots without a stack.
+#include <atomic>
+
+#include "geometry/contact/KxRayYTests.h"
+#include "geometry/pair/KxBoxHits.h"
+#include "geometry/shape/KxGeomAABB.h"
+#include "geometry/shape/KxGeomLineSegment.h"
+#include "geometry/shape/KxGeomLinear.h"
+#include "physics/collision/cBVHCollision.h"
+
+namespace {
+
+std::atomic<u32> sBvhWalkLimitExits{0};
+// Recursion of the four-wide form for slots without a stack goes no deeper
+// than a stack walk could.
+constexpr u32 kBvhRecursionDepthMax = cBVHCollision::STACK_ENTRIES;
+constexpr f32 kBvhSegmentSlack = 1.1920929e-7f;  // 2^-23
+
+// One query shape in the forms the child tests read.
+struct BvhQueryShape {
+    u32 mType = 0;
+    KxLineSegment mSegment{};
+    KxRay mRay{};
+    KxAABB mBox{};
+    KxAABB4 mBox4{};
+    KxRayY mRayY{};
+};
+
+BvhQueryShape bvhQueryShapeOf(const KxGeometry& shape) {
+    BvhQueryShape out;
+    out.mType = shape.mType;
+    if (shape.mType == KX_GEOM_LINESEGMENT) out.mSegment = static_cast<const KxGeomLineSegment&>(shape).mLineSegment;
+    if (shape.mType == KX_GEOM_RAY) out.mRay = static_cast<const KxGeomRay&>(shape).mRay;
+    if (shape.mType == KX_GEOM_RAY_Y) out.mRayY = static_cast<const KxGeomRayY&>(shape).mRayY;
+    if (shape.mType == KX_GEOM_AABB) {
+        out.mBox = static_cast<const KxGeomAABB&>(shape).mAABB;
+        const f32 values[6] = {out.mBox.minpos.x, out.mBox.minpos.y, out.mBox.minpos.z,
+                               out.mBox.maxpos.x, out.mBox.maxpos.y, out.mBox.maxpos.z};
+        for (u32 row = 0; row < 6; ++row) {
+            for (u32 lane = 0; lane < 4; ++lane) out.mBox4.rows[row][lane] = values[row];
+        }
+    }
+    return out;
+}
+
+bool bvhBoxesOverlap(const KxAABB& a, const KxAABB& b) {
+    return a.minpos.x <= b.maxpos.x && b.minpos.x <= a.maxpos.x && a.minpos.y <= b.maxpos.y &&
+           b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
+}
+
+f32 bvhAbs(f32 v) { return v < 0.0f ? -v : v; }
+
+// The separating-axis test of a segment against four boxes at once: the
+// three box axes and the three cross axes, every comparison inclusive.
+u32 bvhSegmentLanes(const cBVHCollision::Node4& node, const KxLineSegment& segment) {
+    const f32 m[3] = {(segment.p0.x + segment.p1.x) * 0.5f, (segment.p0.y + segment.p1.y) * 0.5f,
+                      (segment.p0.z + segment.p1.z) * 0.5f};
+    const f32 h[3] = {segment.p1.x - m[0], segment.p1.y - m[1], segment.p1.z - m[2]};
+    const f32 a[3] = {bvhAbs(h[0]) + kBvhSegmentSlack, bvhAbs(h[1]) + kBvhSegmentSlack,
+                      bvhAbs(h[2]) + kBvhSegmentSlack};
+    const f32* mins[3] = {node.mMinX, node.mMinY, node.mMinZ};
+    const f32* maxs[3] = {node.mMaxX, node.mMaxY, node.mMaxZ};
+    u32 lanes = 0;
+    for (u32 lane = 0; lane < 4; ++lane) {
+        f32 e[3], d[3];
+        for (u32 axis = 0; axis < 3; ++axis) {
+            const f32 c = (mins[axis][lane] + maxs[axis][lane]) * 0.5f;
+            e[axis] = maxs[axis][lane] - c;
+            d[axis] = m[axis] - c;
+        }
+        const bool boxAxes = bvhAbs(d[0]) <= e[0] + bvhAbs(h[0]) && bvhAbs(d[1]) <= e[1] + bvhAbs(h[1]) &&
+                             bvhAbs(d[2]) <= e[2] + bvhAbs(h[2]);
+        const bool crossAxes = bvhAbs(h[1] * d[0] - h[0] * d[1]) <= e[0] * a[1] + e[1] * a[0] &&
+                               bvhAbs(h[2] * d[1] - h[1] * d[2]) <= e[1] * a[2] + e[2] * a[1] &&
+                               bvhAbs(h[0] * d[2] - h[2] * d[0]) <= e[0] * a[2] + e[2] * a[0];
+        lanes |= u32(boxAxes && crossAxes) << lane;
+    }
+    return lanes;
+}
+
+u32 bvhBoxLanes(const cBVHCollision::Node4& node, const KxAABB4& query) {
+    u32 lanes = 0;
+    for (u32 lane = 0; lane < 4; ++lane) {
+        const bool overlap = query.rows[0][lane] <= node.mMaxX[lane] && node.mMinX[lane] <= query.rows[3][lane] &&
+                             query.rows[1][lane] <= node.mMaxY[lane] && node.mMinY[lane] <= query.rows[4][lane] &&
+                             query.rows[2][lane] <= node.mMaxZ[lane] && node.mMinZ[lane] <= query.rows[5][lane];
+        lanes |= u32(overlap) << lane;
+    }
+    return lanes;
+}
+
+KxAABB bvhLaneBox(const cBVHCollision::Node4& node, u32 lane) {
+    return {{node.mMinX[lane], node.mMinY[lane], node.mMinZ[lane], 0.0f},
+            {node.mMaxX[lane], node.mMaxY[lane], node.mMaxZ[lane], 0.0f}};
+}
+
+// The children of a four-wide node that pass, with their kinds: bits 0-3
+// passed, 8-11 inner, 12-15 leaf. Segments and boxes read child j's bits
+// from byte j of the mask word, rays from byte 0.
+u32 bvhNode4Word(const cBVHCollision::Node4& node, const BvhQueryShape& shape) {
+    __builtin_prefetch(&node);
+    u32 inner = 0, leaf = 0, passed = 0;
+    const bool byLane = shape.mType == KX_GEOM_LINESEGMENT || shape.mType == KX_GEOM_AABB;
+    for (u32 j = 0; j < 4; ++j) {
+        const u8 mask = node.mFlags[byLane ? j : 0];
+        inner |= u32(mask >> j & 1) << j;
+        leaf |= u32(mask >> (4 + j) & 1) << j;
+    }
+    if (shape.mType == KX_GEOM_LINESEGMENT) passed = bvhSegmentLanes(node, shape.mSegment);
+    if (shape.mType == KX_GEOM_AABB) passed = bvhBoxLanes(node, shape.mBox4);
+    for (u32 j = 0; j < 4 && !byLane; ++j) {
+        if (((inner | leaf) >> j & 1) == 0) continue;
+        const KxAABB box = bvhLaneBox(node, j);
+        const bool hit = shape.mType == KX_GEOM_RAY ? KxCollision::isHitAABBRay(box, shape.mRay)
+                                                    : KxCollision::isHitAABBRayY(shape.mRayY, box);
+        passed |= u32(hit) << j;
+    }
+    return (passed & (inner | leaf)) | inner << 8 | leaf << 12;
+}
+
+// Binary children: segments and boxes; a vertical ray on an online tree
+// asks the shape itself.
+bool bvhChildPasses(const KxAABB& box, const BvhQueryShape& shape, const KxGeometry& geometry) {
+    if (shape.mType == KX_GEOM_LINESEGMENT) return KxCollision::isHitAABBSegment(box, shape.mSegment);
+    if (shape.mType == KX_GEOM_AABB) return bvhBoxesOverlap(box, shape.mBox);
+    return geometry.isHitAABB(box);
+}
+
+}  // namespace
+
+struct cBVHCollision::WalkArgs {
+    void* mpContext;
+    TraverseCallback mCallback;
+    void* mpQueryInfo;
+    u32 mThreadSlot;
+    bool mAny;
+};
+
+namespace {
+
+// What a node form gives the shared walk: the root, each node's entry word
+// (passed children and their kinds) and each child's index and leaf check.
+struct BvhNode4Form {
+    const cBVHCollision::Node4* mpNodes;
+    const BvhQueryShape& mShape;
+    static constexpr u32 CHILDREN = 4;
+    u32 word(u32 node) const { return bvhNode4Word(mpNodes[node], mShape); }
+    u32 child(u32 node, u32 j) const { return mpNodes[node].mChild[j]; }
+    bool leafPasses(u32, u32) const { return true; }
+};
+
+struct BvhNode2Form {
+    const cBVHCollision::Node2* mpNodes;
+    const BvhQueryShape& mShape;
+    const KxGeometry& mGeometry;
+    static constexpr u32 CHILDREN = 2;
+    u32 word(u32 node) const {
+        const cBVHCollision::Node2& n = mpNodes[node];
+        u32 out = 0;
+        for (u32 j = 0; j < 2; ++j) {
+            const u32 inner = n.mFlags >> j & 1, leaf = n.mFlags >> (2 + j) & 1;
+            const bool passes = (inner | leaf) != 0 && bvhChildPasses(n.mBox[j], mShape, mGeometry);
+            out |= u32(passes) << j | inner << (8 + j) | (inner != 0 ? 0 : leaf) << (12 + j);
+        }
+        return out;
+    }
+    u32 child(u32 node, u32 j) const { return mpNodes[node].mChild[j]; }
+    bool leafPasses(u32, u32) const { return true; }
+};
+
+// Online nodes: inner children are tested on their own boxes; leaf children
+// pass their node and are checked on their leaf boxes.
+struct BvhOnlineForm {
+    const cBVHCollision::NodeOnline* mpNodes;
+    u32 mNodeNum;
+    const KxAABB* mpLeafBoxes;
+    u32 mLeafNum;
+    const BvhQueryShape& mShape;
+    const KxGeometry& mGeometry;
+    static constexpr u32 CHILDREN = 2;
+    u32 childNode(u32 node, u32 j) const {
+        const cBVHCollision::NodeOnline* c = mpNodes[node].mpChild[j];
+        const u64 index = c != nullptr && c >= mpNodes ? u64(c - mpNodes) : ~u64{0};
+        return index < mNodeNum ? u32(index) : ~0u;
+    }
+    u32 word(u32 node) const {
+        const cBVHCollision::NodeOnline& n = mpNodes[node];
+        u32 out = 0;
+        for (u32 j = 0; j < 2; ++j) {
+            const u32 inner = n.mFlags >> j & 1, leaf = n.mFlags >> (2 + j) & 1;
+            if (inner != 0) {
+                const u32 c = childNode(node, j);
+                const bool passes = c != ~0u && bvhChildPasses(mpNodes[c].mBox, mShape, mGeometry);
+                out |= u32(passes) << j | 1u << (8 + j);
+            } else if (leaf != 0) {
+                out |= 1u << j | 1u << (12 + j);
+            }
+        }
+        return out;
+    }
+    u32 child(u32 node, u32 j) const {
+        return (mpNodes[node].mFlags >> j & 1) != 0 ? childNode(node, j) : mpNodes[node].mPrimitive[j];
+    }
+    bool leafPasses(u32 node, u32 j) const {
+        const u32 leaf = mpNodes[node].mPrimitive[j];
+        return mpLeafBoxes == nullptr || (leaf < mLeafNum && mGeometry.isHitAABB(mpLeafBoxes[leaf]));
+    }
+};
+
+}  // namespace
+
+// The stack walk shared by the forms: pop a node, report its passing leaves
+// in child order, push its passing inner children over its place.
+template <class Form>
+static u32 bvhWalkForm(const Form& form, u32 nodeNum, u32 leafNum, cBVHCollision::QueryEntry* stack,
+                       void* context, cBVHCollision::TraverseCallback callback, void* queryInfo, bool any) {
+    u32 depth = 0;
+    stack[depth].mNode = 0;
+    stack[depth++].mWord = form.word(0);
+    u32 result = 0;
+    for (u32 pops = 0; depth != 0; ++pops) {
+        if (pops == nodeNum) {
+            sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
+            return result;
+        }
+        const cBVHCollision::QueryEntry entry = stack[--depth];
+        for (u32 j = 0; j < Form::CHILDREN; ++j) {
+            if ((entry.mWord >> j & 1) == 0) continue;
+            const u32 child = form.child(entry.mNode, j);
+            if ((entry.mWord >> (8 + j) & 1) != 0) {
+                if (child >= nodeNum) continue;
+                if (depth == cBVHCollision::STACK_ENTRIES) {
+                    sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
+                    return result;
+                }
+                stack[depth].mNode = child;
+                stack[depth++].mWord = form.word(child);
+            } else if ((entry.mWord >> (12 + j) & 1) != 0 && child < leafNum && form.leafPasses(entry.mNode, j)) {
+                result |= u32(callback(context, queryInfo, child, nullptr));
+                if (any && result != 0) return result;
+            }
+        }
+    }
+    return result;
+}
+
+// The four-wide form without a stack: children tested, then inner children
+// entered lowest index first. `budget` counts the nodes a tree can have; a
+// walk that needs more (a cycle) or goes deeper than a stack could stops.
+struct BvhRecursion {
+    const BvhNode4Form& mForm;
+    u32 mNodeNum;
+    u32 mLeafNum;
+    void* mpContext;
+    cBVHCollision::TraverseCallback mCallback;
+    void* mpQueryInfo;
+    bool mAny;
+    u32 mBudget;
+    bool mStopped = false;
+
+    u32 visit(u32 node, u32 depth) {
+        if (mBudget == 0 || depth == kBvhRecursionDepthMax) {
+            sBvhWalkLimitExits.fetch_add(1, std::memory_order_relaxed);
+            mStopped = true;
+            return 0;
+        }
+        --mBudget;
+        const u32 word = mForm.word(node);
+        u32 result = 0;
+        for (u32 j = 0; j < 4 && !mStopped; ++j) {
+            if ((word >> j & 1) == 0) continue;
+            const u32 child = mForm.child(node, j);
+            if ((word >> (8 + j) & 1) != 0) {
+                if (child < mNodeNum) result |= visit(child, depth + 1);
+            } else if (child < mLeafNum) {
+                result |= u32(mCallback(mpContext, mpQueryInfo, child, nullptr));
+            }
+            if (mAny && result != 0) {
+                mStopped = true;
+                return result;
+            }
+        }
+        return result;
+    }
+};
+
+u32 cBVHCollision::getLimitExitNum() { return sBvhWalkLimitExits.load(std::memory_order_relaxed); }
+
+u32 cBVHCollision::traverse(const KxGeometry* shape, void* context, TraverseCallback callback, void* queryInfo,
+                            u32 threadSlot) const {
+    return traverseShape(shape, {context, callback, queryInfo, threadSlot, false});
+}
+
+u32 cBVHCollision::traverseAny(const KxGeometry* shape, void* context, TraverseCallback callback, void* queryInfo,
+                               u32 threadSlot) const {
+    return traverseShape(shape, {context, callback, queryInfo, threadSlot, true});
+}
+
+u32 cBVHCollision::traverseShape(const KxGeometry* shape, const WalkArgs& args) const {
+    if (shape == nullptr || args.mCallback == nullptr || mNodeNum == 0 || !shape->isHitAABB(mBound)) return 0;
+    if (mpNode4 != nullptr && args.mThreadSlot >= THREAD_SLOTS) {
+        const BvhQueryShape query = bvhQueryShapeOf(*shape);
+        if (query.mType != KX_GEOM_LINESEGMENT && query.mType != KX_GEOM_RAY && query.mType != KX_GEOM_AABB &&
+            query.mType != KX_GEOM_RAY_Y) {
+            return 0;
+        }
+        const BvhNode4Form form{mpNode4, query};
+        BvhRecursion recursion{form,           mNodeNum,         mPrimitiveNum, args.mpContext,
+                               args.mCallback, args.mpQueryInfo, args.mAny,     mNodeNum};
+        return recursion.visit(0, 0);
+    }
+    QueryEntry* stack = nullptr;
+    if (!enterQuery(args.mThreadSlot, stack)) return 0;
+    u32 result;
+    if (stack != nullptr) {
+        result = walkShape(shape, args, stack);
+    } else {
+        // No shared stacks (no collision manager): plain storage of the walk's own.
+        alignas(QueryEntry) unsigned char storage[sizeof(QueryEntry) * STACK_ENTRIES];
+        result = walkShape(shape, args, reinterpret_cast<QueryEntry*>(storage));
+    }
+    leaveQuery(args.mThreadSlot);
+    return result;
+}
+
+u32 cBVHCollision::walkShape(const KxGeometry* shape, const WalkArgs& args, QueryEntry* stack) const {
+    const BvhQueryShape query = bvhQueryShapeOf(*shape);
+    const u32 type = query.mType;
+    const bool linearOrBox = type == KX_GEOM_LINESEGMENT || type == KX_GEOM_AABB;
+    if (mpNode4 != nullptr) {
+        if (!linearOrBox && type != KX_GEOM_RAY && type != KX_GEOM_RAY_Y) return 0;
+        return bvhWalkForm(BvhNode4Form{mpNode4, query}, mNodeNum, mPrimitiveNum, stack, args.mpContext,
+                           args.mCallback, args.mpQueryInfo, args.mAny);
+    }
+    if (mpNode2 != nullptr) {
+        if (!linearOrBox) return 0;
+        return bvhWalkForm(BvhNode2Form{mpNode2, query, *shape}, mNodeNum, mPrimitiveNum, stack, args.mpContext,
+                           args.mCallback, args.mpQueryInfo, args.mAny);
+    }
+    if (mpNodeOnline != nullptr && mpWork != nullptr) {
+        if (!linearOrBox && type != KX_GEOM_RAY_Y) return 0;
+        const BvhOnlineForm form{mpNodeOnline, mNodeNum, mpWork->mpPrimitiveAABB, mPrimitiveNum, query, *shape};
+        return bvhWalkForm(form, mNodeNum, mPrimitiveNum, stack, args.mpContext, args.mCallback, args.mpQueryInfo,
+                           args.mAny);
+    }
+    return 0;
+}

@@ -24,6 +24,11 @@ constexpr u32 kDrawTypeLargestFrame = 92;
 constexpr u32 kDrawTypePriority = 20;
 constexpr u32 kDrawTypeDepthOffset = 16;
 constexpr u32 kDrawTypeLightWord = 24;
+constexpr u32 kDrawTypeConstantBlock = 60;
+// Draw constant block fields.
+constexpr u32 kDrawConstantLow = 8;
+constexpr u32 kDrawConstantHigh = 12;
+constexpr u32 kDrawConstantCurve = 28;
 // The list extra block's flag word and bounds-block offset.
 constexpr u32 kDrawExtraFlags = 4;
 constexpr u32 kDrawExtraBounds = 8;
@@ -263,4 +268,21 @@ u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
     if (key >= 0x7FFF) key = 0x7FFE;
     if (key < 0) key = 0;
     return u32(key);
+}
+
+void cParticleGenerator::refreshDrawConstants() {
+    const u32 block = mDrawParam.u32At(kDrawTypeConstantBlock) & 0xFFFFu;
+    if (block == 0 || !mDrawParam.holds(block, kDrawConstantCurve + 4) || mpEffect == nullptr) return;
+    const cEffectCurve* curve = mDrawParam.curve32(block + kDrawConstantCurve, cEffectCurve::FLOAT_KEY);
+    cResource* resource = mpEffect->getEffectList();
+    if (curve == nullptr || resource == nullptr || !resource->isKindOf(&rEffectList::DTI)) return;
+    const u32 t = prevOwnCurveTime(curve);
+    f32 low = particleEvalCurve(curve, t, 0.0f);
+    low = std::isnan(low) || low < 0.0f ? 0.0f : (low > 1.0f ? 1.0f : low);
+    f32 high = particleEvalCurve(curve, t, 1.0f);
+    high = std::isnan(high) || high < low ? low : (high > 1.0f ? 1.0f : high);
+    auto* list = static_cast<rEffectList*>(resource);
+    const u64 at = u64(mDrawParam.getOffset()) + block;
+    list->storeBodyF32(at + kDrawConstantLow, low);
+    list->storeBodyF32(at + kDrawConstantHigh, high);
 }

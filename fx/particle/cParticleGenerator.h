@@ -378,6 +378,12 @@ public:
     u32 pointLightType() const;
     // The generator's sort key, larger for nearer generators (0..32766).
     u32 calcDrawDepth(const cDraw& draw) const;
+    // Animates the low and high draw constants by the block's curve and
+    // writes them back into the list, which every effect playing it shares.
+    void refreshDrawConstants();
+    // Every live particle's motion direction, normalised, into both of its
+    // node's direction members (the path kinds' nodes).
+    void copyMotionDirection();
 
     // ---- Emission ----
     // Particles to emit this frame in the counted mode; advances the state.

@@ -490,6 +490,44 @@ TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {
     EXPECT_EQ(g.calcDrawDepth(draw), 0u);
 }
 
+TEST_F(ParticleMotionTest, TheFrameTransformWritesTheCurvesDrawConstantsBackClamped) {
+    struct Case {
+        f32 base, range, low, high;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0.25f, 0.5f, 0.25f, 0.75f, "inside 0..1"},
+        {-0.5f, 2.0f, 0.0f, 1.0f, "low raised to 0, high lowered to 1"},
+        {0.8f, -0.5f, 0.8f, 0.8f, "high below low raised to it"},
+    };
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        // The constant block lies inside the type block at 100; its curve
+        // offset (at 128) counts from the type block's start.
+        nEffectFixture::Block type(160);
+        type.u32(60, 100).f32(108, 7.0f).f32(112, 7.0f);
+        type.link32(128, nEffectFixture::curveBlock(0, {nEffectFixture::floatKey(0, c.base, c.range)}));
+        e.typeBlock = type;
+        cMotionTestKind& g = play(e);
+        g.updateTransform();
+        const cEffectBlock written = mpList->getTypeBlock(0);
+        EXPECT_FLOAT_EQ(written.f32At(108), c.low) << c.what;
+        EXPECT_FLOAT_EQ(written.f32At(112), c.high) << c.what;
+    }
+}
+
+TEST_F(ParticleMotionTest, TheDirectionCopyNormalisesAllButTinyDirections) {
+    cMotionTestKind& g = play(simpleBallistic());
+    spawn(g, {}, 2, {3, 4, 0, 0});
+    g.copyMotionDirection();
+    const auto* path = static_cast<const cParticlePathNode*>(g.getLiveHead());
+    expectNear(path->mDirection[0], {0.6f, 0.8f, 0, 0}, "slot 0");
+    expectNear(path->mDirection[1], {0.6f, 0.8f, 0, 0}, "slot 1");
+    g.getMotionRecord(g.getLiveHead()->mIndex)->mDirection = {1e-8f, 0, 0, 0};
+    g.copyMotionDirection();
+    EXPECT_EQ(path->mDirection[0].x, 1e-8f);
+}
+
 }  // namespace
 
 // An effect that plays a generated list of one fading billboard entry ends

@@ -22,7 +22,6 @@ constexpr u32 kDrawTypeStartFrame = 84;
 constexpr u32 kDrawTypeRate = 88;
 constexpr u32 kDrawTypeLargestFrame = 92;
 constexpr u32 kDrawTypePriority = 20;
-constexpr u32 kDrawTypeDepthOffset = 16;
 constexpr u32 kDrawTypeLightWord = 24;
 constexpr u32 kDrawTypeConstantBlock = 60;
 // Draw constant block fields.
@@ -252,14 +251,7 @@ u32 cParticleGenerator::pointLightType() const {
 u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
     if (mPrimitiveKind == kDrawKindPrimitiveSorted) return 0;
     if ((mDrawFlags & 2u) != 0) return 32766u - mDrawParam.u16At(kDrawTypePriority);
-    KxVector3 p = (mDrawFlags & 1u << 8) != 0 && mpEffect != nullptr ? mpEffect->mPos
-                  : mpJoint != nullptr                             ? mpJoint->getPosition()
-                                                                   : KxVector3{};
-    if ((mKindFlags & KIND_DEPTH_TOWARD_CAMERA) != 0) {
-        const f32* inverse = draw.getInverseViewMatrix();
-        const f32 d = mDrawParam.f32At(kDrawTypeDepthOffset);
-        p = {p.x - d * inverse[8], p.y - d * inverse[9], p.z - d * inverse[10], 0.0f};
-    }
+    const KxVector3 p = drawReferencePoint(draw);
     const f32* v = draw.getViewMatrix();
     const f32 depth = -(p.x * v[2] + p.y * v[6] + p.z * v[10] + v[14]);
     s32 clamped = std::isnan(depth) ? 0 : (depth < 0.0f ? 0 : (depth > 32767.0f ? 0x7FFF : s32(depth)));

@@ -17,6 +17,7 @@
 class rEffectStrip;
 class cUnit;
 class cResource;
+class cPrim;
 struct cParticlePointSet;
 
 // The members every kind's node begins with, in this order.
@@ -378,6 +379,21 @@ public:
     u32 pointLightType() const;
     // The generator's sort key, larger for nearer generators (0..32766).
     u32 calcDrawDepth(const cDraw& draw) const;
+    // The point a generator's draws sort by: the owner's or the joint's
+    // position, moved toward the camera when the kind asks for it.
+    KxVector3 drawReferencePoint(const cDraw& draw) const;
+    // Attaches the draw constant and light records to the batch and answers
+    // its sort key: the primitive renderer's depth key, or a fixed one.
+    s32 setupDrawState(cDraw& draw, cPrim& prim) const;
+    // The batch's textures (the first alone with the owner's texture omit
+    // mode), the third texture's parameters and the point light.
+    void setupDrawMaterial(cPrim& prim) const;
+    u32 selectSingleTexture(cPrim& prim) const;
+    void setTessellationHeightBlock(cPrim& prim) const;
+    void setTessellationDisplaceBlock(cPrim& prim) const;
+    // The joint position and the owner's divisions, then `tail`, into
+    // `slot`; the owner must exist.
+    void setTessellationBlock(cPrim& prim, u32 slot, const f32* tail, u32 tailCount) const;
     // Animates the low and high draw constants by the block's curve and
     // writes them back into the list, which every effect playing it shares.
     void refreshDrawConstants();

@@ -99,6 +99,7 @@ void cParticleGeneratorBillboard::draw(cDraw& draw) {
     sPrimitive* primitives = sPrimitive::getInstance();
     cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, mPrimitiveKind, mpEffect) : nullptr;
     if (prim == nullptr) return;
+    setupDrawMaterial(*prim);
     const u32 drawAlpha = mpEffect != nullptr ? mpEffect->getDrawAlpha() : kBillboardFactorOne;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         // A full vertex buffer or tag list drops this particle; the next try again.

@@ -18,6 +18,7 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/support/LineStripFixture.h"
 #include "render/device/cDraw.h"
+#include "render/primitive/cPrim.h"
 
 // A generator kind with the rotation node and no drawing of its own.
 class cMotionTestKind : public cParticleGenerator {
@@ -488,6 +489,32 @@ TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {
     EXPECT_EQ(g.calcDrawDepth(draw), 32666u);
     g.mPrimitiveKind = 15;
     EXPECT_EQ(g.calcDrawDepth(draw), 0u);
+}
+
+TEST_F(ParticleMotionTest, TheBatchKeyIsFixedByTheDrawFlagsOrTheBatchesKind) {
+    MotionEntry e = simpleBallistic();
+    nEffectFixture::Block type(96);
+    e.typeBlock = type.u16(20, 100);
+    cMotionTestKind& g = play(e);
+    MotionOwned<cPrim> prim{kxNew<cPrim>()};
+    cDraw draw;
+    struct Case {
+        u32 drawFlags, batchKind;
+        s32 key;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 17, 100, "a fixed priority p gives p"},
+        {2, 15, 32766, "a batch of kind 15 sorts last but one"},
+        {3, 15, 0x7FFF, "draw flag 0 sorts last"},
+    };
+    for (const Case& c : cases) {
+        g.mDrawFlags = c.drawFlags;
+        prim->mKind = c.batchKind;
+        EXPECT_EQ(g.setupDrawState(draw, *prim), c.key) << c.what;
+    }
+    // No light value and no constant block: nothing is attached.
+    EXPECT_FALSE(prim->mRecordsAttached);
 }
 
 TEST_F(ParticleMotionTest, TheFrameTransformWritesTheCurvesDrawConstantsBackClamped) {

@@ -104,7 +104,10 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
     effectAxisVector(v, axisType);
     if (order < ORDER_NUM) {
         const f32 angle[3] = {angles.x, angles.y, angles.z};
-        for (u8 axis : kRotateAxisSequence[order]) v = effectRotateAxisStep(v, axis, angle[axis]);
+        // A zero angle turns nothing: its step would give the same vector.
+        for (u8 axis : kRotateAxisSequence[order]) {
+            if (angle[axis] != 0.0f) v = effectRotateAxisStep(v, axis, angle[axis]);
+        }
     }
     out = {v.x, v.y, v.z, 0.0f};
     return out;

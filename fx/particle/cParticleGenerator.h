@@ -411,6 +411,10 @@ public:
     // direction are already in world space, which only samplers on a model
     // give: the strip-space samplers built so far answer false.
     bool placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& position, KxVector3& direction, u32 serial);
+    // Puts a new particle onto the world geometry met by a segment through
+    // it; false (the particle is refused) on no contact or a zero segment.
+    // Without the world's collision service nothing is ever met.
+    bool spawnCollisionTest(KxVector3& position, KxVector3& offset, KxVector3& direction, bool hasDirection);
     u32 getEmitMode() const { return mKindFlags >> 8 & 0xFu; }
     u32 getMotionKind() const { return mKindFlags >> 20 & 0xFu; }
     u8 getLodSkip() const { return u8(mFlags4 >> 8); }

@@ -9,6 +9,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
@@ -489,6 +490,54 @@ TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {
     EXPECT_EQ(g.calcDrawDepth(draw), 32666u);
     g.mPrimitiveKind = 15;
     EXPECT_EQ(g.calcDrawDepth(draw), 0u);
+}
+
+// The world of the spawn collision tests: the ground plane y = 0, met by
+// every segment that crosses it, at its crossing.
+u32 motionGroundHit(const KxVector3& start, const KxVector3& end, cEffectHitRecord& hit, const sEffect::CollisionParam&) {
+    if ((start.y > 0.0f) == (end.y > 0.0f)) return 0;
+    const f32 t = start.y / (start.y - end.y);
+    hit.mHitPos = start + (end - start) * t;
+    hit.mNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+    return 1;
+}
+
+TEST_F(ParticleMotionTest, TheSpawnCollisionTestPutsTheParticleOnTheGroundOrRefusesIt) {
+    struct Case {
+        u32 word;
+        f32 length, jointY;
+        bool hasDirection, met;
+        KxVector3 position, offset, direction;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1u << 20, 5.0f, 3.0f, false, true, {0, -0.5f, 0, 0}, {0, -3.5f, 0, 0}, {}, "along the joint's Y, sunk by the lift"},
+        {1u << 20 | 1u << 21, 5.0f, 3.0f, true, true, {0, 0.5f, 0, 0}, {0, -2.5f, 0, 0}, {0, 1, 0, 0},
+         "along the direction, lifted along the normal and facing it"},
+        {1u << 20, 2.0f, 3.0f, false, false, {}, {}, {}, "a segment short of the ground meets nothing"},
+        {1u << 20, 0.0f, 0.0f, false, false, {}, {}, {}, "a zero segment refuses"},
+    };
+    const auto saved = uEffect::sWorldServices.hitSegment;
+    uEffect::sWorldServices.hitSegment = motionGroundHit;
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+        e.common = common.u32(120, c.word).f32(164, c.length).f32(168, 0.5f);
+        cMotionTestKind& g = play(e);
+        mJoint.mWorld = KxMatrix44::identity();
+        mJoint.mWorld.m[3][1] = c.jointY;
+        KxVector3 position{0, c.jointY, 0, 0}, offset{}, direction{0, -1, 0, 0};
+        ASSERT_EQ(g.spawnCollisionTest(position, offset, direction, c.hasDirection), c.met) << c.what;
+        if (!c.met) continue;
+        expectNear(position, c.position, c.what);
+        expectNear(offset, c.offset, c.what);
+        if (c.hasDirection) expectNear(direction, c.direction, c.what);
+    }
+    uEffect::sWorldServices.hitSegment = nullptr;
+    cMotionTestKind& g = play(simpleBallistic());
+    KxVector3 position{0, 1, 0, 0}, offset{}, direction{};
+    EXPECT_FALSE(g.spawnCollisionTest(position, offset, direction, false)) << "no collision service: no contact";
+    uEffect::sWorldServices.hitSegment = saved;
 }
 
 TEST_F(ParticleMotionTest, TheBatchKeyIsFixedByTheDrawFlagsOrTheBatchesKind) {

@@ -115,7 +115,8 @@ TEST_F(ParticleDrawSetupTest, TheDrawStateAttachesTheSixConstantsInTheRenderersO
 }
 
 TEST_F(ParticleDrawSetupTest, TheMaterialTakesTheTexturesAndWritesTheThirdTexturesParametersAndThePointLight) {
-    cParticleGeneratorBillboard& g = bind(nEffectFixture::Block(624));
+    nEffectFixture::Block type(624);
+    cParticleGeneratorBillboard& g = bind(type.u32(24, 3u << 8));  // point-light type 3
     g.setupDrawMaterial(*mpPrim);
     EXPECT_EQ(mpPrim->mRecordIndex, 0u) << "no first texture: untextured";
     state().mpResource[rEffectList::SLOT_TEXTURE0] = mpTexture.get();
@@ -149,9 +150,9 @@ TEST_F(ParticleDrawSetupTest, TheMaterialTakesTheTexturesAndWritesTheThirdTextur
     EXPECT_FLOAT_EQ(light[6], 0.2f);
     EXPECT_EQ(light[8], 3.0f);
     EXPECT_EQ(light[9], 4.0f);
-    u32 type;
-    std::memcpy(&type, &light[10], 4);
-    EXPECT_EQ(type, 0u);
+    u32 lightType;
+    std::memcpy(&lightType, &light[10], 4);
+    EXPECT_EQ(lightType, 1u) << "a point-light type of 3 becomes 1";
     // The texture omit mode takes the first texture alone and no parameters.
     g.mpPointLightBlock = nullptr;
     mpPrim->mpConstantSlots[cPrim::SLOT_TEXTURE_PARAMS] = nullptr;

@@ -1,5 +1,6 @@
 #include "fx/effect/EffectHelpers.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "app/unit/uCoord.h"
@@ -72,6 +73,14 @@ u32 vertexFormatFlags(u32 w, bool v) {
     return has(w, 10) ? 0x800u : (has(w, 11) ? 0x400u : (has(w, 3) ? 0x100000u : 0x200u));
 }
 
+// v times the elementary rotation about `axis` (0 X, 1 Y, 2 Z).
+KxVector3 effectRotateAxisStep(const KxVector3& v, u8 axis, f32 angle) {
+    const f32 s = std::sin(angle), c = std::cos(angle);
+    if (axis == 0) return {v.x, v.y * c - v.z * s, v.y * s + v.z * c, 0.0f};
+    if (axis == 1) return {v.x * c + v.z * s, v.y, v.z * c - v.x * s, 0.0f};
+    return {v.x * c - v.y * s, v.x * s + v.y * c, v.z, 0.0f};
+}
+
 }  // namespace
 
 void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
@@ -86,11 +95,21 @@ KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {
 }
 
 KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, u32 axisType) {
-    KxMatrix44 m;
-    effectEulerToMatrix(m, angles, order);
-    KxVector3 axis;
-    effectAxisVector(axis, axisType);
-    out = kxTransformDirection(axis, m);
+    // The axis turned by the elementary rotations one after the other, as
+    // the row vector times the order's product, without building matrices:
+    // every particle birth turns its direction so.
+    static constexpr u8 kRotateAxisSequence[ORDER_NUM][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
+                                                             {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    KxVector3 v;
+    effectAxisVector(v, axisType);
+    if (order < ORDER_NUM) {
+        const f32 angle[3] = {angles.x, angles.y, angles.z};
+        // A zero angle turns nothing: its step would give the same vector.
+        for (u8 axis : kRotateAxisSequence[order]) {
+            if (angle[axis] != 0.0f) v = effectRotateAxisStep(v, axis, angle[axis]);
+        }
+    }
+    out = {v.x, v.y, v.z, 0.0f};
     return out;
 }
 

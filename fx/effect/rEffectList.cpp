@@ -402,3 +402,9 @@ void rEffectList::bindChildList() {
     if (!child || path[0] == '\0' || manager == nullptr || isOnBindChain(path)) return;
     mpChildList = static_cast<rEffectList*>(manager->getResource(&DTI, path, sResource::OPTION_SYNC));
 }
+
+bool rEffectList::storeBodyF32(u64 offset, f32 value) {
+    if (mpBody == nullptr || offset + sizeof(f32) > mBodySize) return false;
+    std::memcpy(mpBody + offset, &value, sizeof(f32));
+    return true;
+}

@@ -92,6 +92,9 @@ public:
 
     const u8* getBody() const { return mpBody; }
     u32 getBodySize() const { return mBodySize; }
+    // Rewrites the f32 at body offset `offset`: the one kind of field (a
+    // draw constant pair) that changes after loading; false outside the body.
+    bool storeBodyF32(u64 offset, f32 value);
     u32 getEntryStateNum() const { return mEntryStateNum; }
     // Entry `n`'s state (n = the entry count names the unit entry); null outside.
     const EntryState* getEntryState(u32 n) const { return n < mEntryStateNum ? &mpEntries[n] : nullptr; }

@@ -22,8 +22,12 @@ constexpr u32 kDrawTypeStartFrame = 84;
 constexpr u32 kDrawTypeRate = 88;
 constexpr u32 kDrawTypeLargestFrame = 92;
 constexpr u32 kDrawTypePriority = 20;
-constexpr u32 kDrawTypeDepthOffset = 16;
 constexpr u32 kDrawTypeLightWord = 24;
+constexpr u32 kDrawTypeConstantBlock = 60;
+// Draw constant block fields.
+constexpr u32 kDrawConstantLow = 8;
+constexpr u32 kDrawConstantHigh = 12;
+constexpr u32 kDrawConstantCurve = 28;
 // The list extra block's flag word and bounds-block offset.
 constexpr u32 kDrawExtraFlags = 4;
 constexpr u32 kDrawExtraBounds = 8;
@@ -247,14 +251,7 @@ u32 cParticleGenerator::pointLightType() const {
 u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
     if (mPrimitiveKind == kDrawKindPrimitiveSorted) return 0;
     if ((mDrawFlags & 2u) != 0) return 32766u - mDrawParam.u16At(kDrawTypePriority);
-    KxVector3 p = (mDrawFlags & 1u << 8) != 0 && mpEffect != nullptr ? mpEffect->mPos
-                  : mpJoint != nullptr                             ? mpJoint->getPosition()
-                                                                   : KxVector3{};
-    if ((mKindFlags & KIND_DEPTH_TOWARD_CAMERA) != 0) {
-        const f32* inverse = draw.getInverseViewMatrix();
-        const f32 d = mDrawParam.f32At(kDrawTypeDepthOffset);
-        p = {p.x - d * inverse[8], p.y - d * inverse[9], p.z - d * inverse[10], 0.0f};
-    }
+    const KxVector3 p = drawReferencePoint(draw);
     const f32* v = draw.getViewMatrix();
     const f32 depth = -(p.x * v[2] + p.y * v[6] + p.z * v[10] + v[14]);
     s32 clamped = std::isnan(depth) ? 0 : (depth < 0.0f ? 0 : (depth > 32767.0f ? 0x7FFF : s32(depth)));
@@ -263,4 +260,21 @@ u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
     if (key >= 0x7FFF) key = 0x7FFE;
     if (key < 0) key = 0;
     return u32(key);
+}
+
+void cParticleGenerator::refreshDrawConstants() {
+    const u32 block = mDrawParam.u32At(kDrawTypeConstantBlock) & 0xFFFFu;
+    if (block == 0 || !mDrawParam.holds(block, kDrawConstantCurve + 4) || mpEffect == nullptr) return;
+    const cEffectCurve* curve = mDrawParam.curve32(block + kDrawConstantCurve, cEffectCurve::FLOAT_KEY);
+    cResource* resource = mpEffect->getEffectList();
+    if (curve == nullptr || resource == nullptr || !resource->isKindOf(&rEffectList::DTI)) return;
+    const u32 t = prevOwnCurveTime(curve);
+    f32 low = particleEvalCurve(curve, t, 0.0f);
+    low = std::isnan(low) || low < 0.0f ? 0.0f : (low > 1.0f ? 1.0f : low);
+    f32 high = particleEvalCurve(curve, t, 1.0f);
+    high = std::isnan(high) || high < low ? low : (high > 1.0f ? 1.0f : high);
+    auto* list = static_cast<rEffectList*>(resource);
+    const u64 at = u64(mDrawParam.getOffset()) + block;
+    list->storeBodyF32(at + kDrawConstantLow, low);
+    list->storeBodyF32(at + kDrawConstantHigh, high);
 }

@@ -37,6 +37,9 @@ constexpr u32 kEmitCommonShapeCurve = 182;
 // Common words' bits.
 constexpr u32 kEmitSerialByStepBit = 1u << 16;
 constexpr u32 kEmitKeepDirectionBit = 1u << 10;
+constexpr u32 kEmitCommonPlacementWord = 120;
+constexpr u32 kEmitSpawnCollision = 1u << 20;
+constexpr u32 kEmitSpawnAlongNormal = 1u << 21;
 constexpr u32 kEmitParamFullRate = 1u << 2;
 constexpr u32 kEmitParamRedrawRate = 1u << 9;
 // Type block fields.
@@ -445,7 +448,14 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
             hasDirection = true;
         }
     } else {
-        // The placement test (common +120 bit 20) comes with the emission shapes.
+        const u32 placement = mParam.u32At(kEmitCommonPlacementWord);
+        if ((placement & kEmitSpawnCollision) != 0) {
+            KxVector3 tested = direction;
+            if (!spawnCollisionTest(position, offset, tested, hasDirection)) return false;
+            const bool alongNormal = (placement & kEmitSpawnAlongNormal) != 0;
+            if (alongNormal || hasDirection) direction = tested;
+            hasDirection = hasDirection || alongNormal;
+        }
         spawn->mLocalOffset = offset;
     }
     node->mPos[0] = node->mPos[1] = position;

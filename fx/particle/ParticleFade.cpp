@@ -295,6 +295,7 @@ void cParticleGenerator::runFadePass(const Step& step) {
         auto& item = *reinterpret_cast<Item*>(getFadeItem(node->mIndex));
         if (!step(node, item)) {
             node = freeParticle(node);
+            if (mLiveCount != 0) --mLiveCount;
             continue;
         }
         if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;

@@ -1,5 +1,7 @@
 // The generator's frame: transform, frame preparation, resets and the
 // refresh that places every live particle again without time passing.
+#include <cmath>
+
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
@@ -17,6 +19,7 @@ constexpr u32 kFrameDrawTypeNoPattern = 51;
 constexpr u32 kFrameStateTransformed = 1u << 17;
 constexpr u32 kFrameScaleModeBits = 0xF00000u;
 constexpr u16 kFrameFollowFrame = 0x200;
+constexpr f32 kFrameDirectionEpsilon = 1.1920929e-7f;
 
 }  // namespace
 
@@ -57,7 +60,6 @@ void cParticleGenerator::prepareFrame() {
 }
 
 void cParticleGenerator::updateTransform() {
-    // Simple form: the draw constants join with the generator frame.
     const f32 particleScale = mpEffect != nullptr ? mpEffect->mParticleScale : 1.0f;
     const KxVector3 particle3D = mpEffect != nullptr ? mpEffect->mParticle3DScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
     f32 s = particleScale * mRandomScale;
@@ -80,6 +82,7 @@ void cParticleGenerator::updateTransform() {
     const u32 boundary = updateBoundaryState();
     if (boundary == 2 || boundary == 3) finish(true);
     if (boundary == 3) freeAllParticles();
+    refreshDrawConstants();
     if (mpEffect != nullptr) mpEffect->generatorTransformHook(this);
     mState |= kFrameStateTransformed;
 }
@@ -116,5 +119,18 @@ void cParticleGenerator::refreshParticle(cParticleNodeBase* node) {
             }
             break;
         default: break;
+    }
+}
+
+void cParticleGenerator::copyMotionDirection() {
+    // Only the path kinds' nodes have the two direction members.
+    if ((mState & STATE_UPDATING) == 0 || mNodeStride < sizeof(cParticlePathNode)) return;
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
+        const f32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (length >= kFrameDirectionEpsilon) d = {d.x / length, d.y / length, d.z / length, 0.0f};
+        d.w = 0.0f;
+        auto* path = static_cast<cParticlePathNode*>(node);
+        path->mDirection[0] = path->mDirection[1] = d;
     }
 }

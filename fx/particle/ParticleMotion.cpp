@@ -126,6 +126,7 @@ void cParticleGenerator::runMoveLoop(const Step& step) {
         ++node->mAge;
         node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
         if (!step(node, record)) freeParticle(node);
+        else ++mLiveCount;
         node = next;
     }
 }
@@ -153,10 +154,10 @@ bool cParticleGenerator::updateParticles() {
         default: break;
     }
     if (mpLiveHead == nullptr) return false;
-    if (getFadeMode() >= 1 && getFadeMode() <= 8) updateFadePass();
     // The end test of the emit step reads the count: it holds the survivors
-    // until the kinds count them again in their own passes.
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) ++mLiveCount;
+    // of the move and the fade pass (which takes off what it frees) until
+    // the kinds count them again in their own passes.
+    if (getFadeMode() >= 1 && getFadeMode() <= 8) updateFadePass();
     return mpLiveHead != nullptr;
 }
 

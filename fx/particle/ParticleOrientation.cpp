@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/shape/KxMatrixOps.h"
+
 namespace {
 
 // Shorter vectors than this are left unnormalised.
@@ -124,5 +126,26 @@ void particleOrientFrame(KxMatrix44& frame, const KxVector3& target, const KxVec
             const KxVector3 y2 = orientNormal(orientCross(kOrientZ, x));
             orientSetRows(frame, orientCross(y2, kOrientZ), y2, kOrientZ);
         }
+    }
+}
+
+void particleOrientFrameInModel(KxMatrix44& frame, const KxMatrix44& model, const KxVector3& target) {
+    const KxMatrix44 inverse = kxInverseOrIdentity(model);
+    const KxVector3 d = kxTransformDirection(orientRow(frame, 3) - target, inverse);
+    const KxVector3 w = orientPlanar(d.x, d.z, false);
+    const KxVector3 side = orientCross(kOrientY, w);
+    KxVector3 x2, z2;
+    if (!orientIsZero(side)) {
+        x2 = orientNormal(side);
+        z2 = orientNormal(orientCross(x2, kOrientY));
+    } else {
+        z2 = orientNormal(orientCross(orientRow(frame, 0), kOrientY));
+        x2 = orientNormal(orientCross(kOrientY, z2));
+    }
+    KxMatrix44 turn = KxMatrix44::identity();
+    orientSetRows(turn, x2, kOrientY, z2);
+    const KxMatrix44 turned = inverse * turn * model;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) frame.m[r][c] = turned.m[r][c];
     }
 }

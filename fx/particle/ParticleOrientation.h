@@ -11,3 +11,7 @@ void particleAlignFrameAxis(KxMatrix44& frame, u32 axisType);
 // (X across `direction`), 10 turns about world X, 11 about world Y, 12
 // keeps world Z; other modes change nothing.
 void particleOrientFrame(KxMatrix44& frame, const KxVector3& target, const KxVector3& direction, u32 mode);
+// Turns the frame about the local Y axis of `model` toward `target`, the
+// turn built in the model's space and carried back to the world; a singular
+// model's inverse is taken as the identity.
+void particleOrientFrameInModel(KxMatrix44& frame, const KxMatrix44& model, const KxVector3& target);

@@ -8,8 +8,10 @@
 
 #include "core/math/KxSinTable.h"
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
+#include "fx/effect/uEffect.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleRotations.h"
@@ -36,6 +38,12 @@ constexpr u32 kPlaceMotionChainPoints = 120;
 constexpr u32 kPlacePathEnd = 0x400;
 constexpr u16 kPlaceRotateOffset = 0x2;
 constexpr f32 kPlaceQuarterTurn = 0.25f;
+// The spawn collision test's common block fields.
+constexpr u32 kPlaceCommonPlacementWord = 120;
+constexpr u32 kPlaceCommonTestLength = 164;
+constexpr u32 kPlaceCommonTestLift = 168;
+constexpr u32 kPlaceAlongNormal = 1u << 21;
+constexpr f32 kPlaceSegmentEpsilon = 1.1920929e-7f;
 constexpr u32 kPlaceStateShapeCurve = 1u << 10;
 
 KxVector3 placeVector(const KxVector4& v) { return {v.x, v.y, v.z, 0.0f}; }
@@ -421,4 +429,36 @@ u32 cParticleGenerator::chainPosition(cParticleMotionRecord* record, KxVector3& 
     out = pos + origin;
     out.w = 0.0f;
     return flags;
+}
+
+bool cParticleGenerator::spawnCollisionTest(KxVector3& position, KxVector3& offset, KxVector3& direction,
+                                            bool hasDirection) {
+    const bool alongNormal = (mParam.u32At(kPlaceCommonPlacementWord) & kPlaceAlongNormal) != 0;
+    const f32 length = mParam.f32At(kPlaceCommonTestLength);
+    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxVector3 half = hasDirection && alongNormal
+                               ? kxTransformDirection(direction.normalized() * length, joint)
+                               : KxVector3{joint.m[1][0], joint.m[1][1], joint.m[1][2], 0.0f} * length;
+    if (half.dot(half) < kPlaceSegmentEpsilon) return false;
+    const sEffect* effects = sEffect::getInstance();
+    if (uEffect::sWorldServices.hitSegment == nullptr || effects == nullptr) return false;
+    const sEffect::CollisionParam filter = effects->getCollisionParam();
+    cEffectHitRecord hit;
+    if (uEffect::sWorldServices.hitSegment(position - half, position + half, hit, filter) == 0) return false;
+    const KxVector3 normal = hit.mpObject != nullptr ? hit.mNormal2 : hit.mNormal;
+    const f32 lift = mParam.f32At(kPlaceCommonTestLift);
+    position = alongNormal ? hit.mHitPos + normal * lift : hit.mHitPos - half.normalized() * lift;
+    position.w = 0.0f;
+    const KxMatrix44 inverse = kxInverseOrIdentity(joint);
+    const KxVector3 local = kxTransformPoint(position, inverse);
+    const KxVector3 scale = jointScaleVector();
+    offset = {scale.x != 0.0f ? local.x / scale.x : 0.0f, scale.y != 0.0f ? local.y / scale.y : 0.0f,
+              scale.z != 0.0f ? local.z / scale.z : 0.0f, 0.0f};
+    if (alongNormal) {
+        const KxVector3 turned = kxTransformDirection(normal, inverse);
+        direction = {turned.x * scale.x, turned.y * scale.y, turned.z * scale.z, 0.0f};
+    } else if (hasDirection) {
+        getFacingDirection(direction, offset);
+    }
+    return true;
 }

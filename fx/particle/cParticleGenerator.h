@@ -17,6 +17,7 @@
 class rEffectStrip;
 class cUnit;
 class cResource;
+class cPrim;
 struct cParticlePointSet;
 
 // The members every kind's node begins with, in this order.
@@ -378,6 +379,27 @@ public:
     u32 pointLightType() const;
     // The generator's sort key, larger for nearer generators (0..32766).
     u32 calcDrawDepth(const cDraw& draw) const;
+    // The point a generator's draws sort by: the owner's or the joint's
+    // position, moved toward the camera when the kind asks for it.
+    KxVector3 drawReferencePoint(const cDraw& draw) const;
+    // Attaches the draw constant and light records to the batch and answers
+    // its sort key: the primitive renderer's depth key, or a fixed one.
+    s32 setupDrawState(cDraw& draw, cPrim& prim) const;
+    // The batch's textures (the first alone with the owner's texture omit
+    // mode), the third texture's parameters and the point light.
+    void setupDrawMaterial(cPrim& prim) const;
+    u32 selectSingleTexture(cPrim& prim) const;
+    void setTessellationHeightBlock(cPrim& prim) const;
+    void setTessellationDisplaceBlock(cPrim& prim) const;
+    // The joint position and the owner's divisions, then `tail`, into
+    // `slot`; the owner must exist.
+    void setTessellationBlock(cPrim& prim, u32 slot, const f32* tail, u32 tailCount) const;
+    // Animates the low and high draw constants by the block's curve and
+    // writes them back into the list, which every effect playing it shares.
+    void refreshDrawConstants();
+    // Every live particle's motion direction, normalised, into both of its
+    // node's direction members (the path kinds' nodes).
+    void copyMotionDirection();
 
     // ---- Emission ----
     // Particles to emit this frame in the counted mode; advances the state.
@@ -389,6 +411,10 @@ public:
     // direction are already in world space, which only samplers on a model
     // give: the strip-space samplers built so far answer false.
     bool placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& position, KxVector3& direction, u32 serial);
+    // Puts a new particle onto the world geometry met by a segment through
+    // it; false (the particle is refused) on no contact or a zero segment.
+    // Without the world's collision service nothing is ever met.
+    bool spawnCollisionTest(KxVector3& position, KxVector3& offset, KxVector3& direction, bool hasDirection);
     u32 getEmitMode() const { return mKindFlags >> 8 & 0xFu; }
     u32 getMotionKind() const { return mKindFlags >> 20 & 0xFu; }
     u8 getLodSkip() const { return u8(mFlags4 >> 8); }

@@ -48,6 +48,10 @@ void cPrim::reset() {
     mStaging = TexRecord{};
     mDepth = 0;
     mLevels[0] = Level{};
+    std::fill(std::begin(mpConstantSlots), std::end(mpConstantSlots), nullptr);
+    mSlotsChanged = false;
+    mpExtraConstants = mpLightRecord = nullptr;
+    mRecordsAttached = false;
 }
 
 u32 cPrim::pushTag(u8 tag) {

@@ -137,6 +137,16 @@ public:
     f32 mModelProjection[16] = {};
     cPrimTexHandle mRecordBlock;
     LightOverride mLightOverride = {};
+    // Constant blocks a producer hangs on its batch from command memory:
+    // the slots mark mSlotsChanged; the extra constants (six draw constants,
+    // 32 bytes) and the light record (position and light value, 16 bytes)
+    // mark mRecordsAttached.
+    enum ConstantSlot : u32 { SLOT_TEXTURE_PARAMS, SLOT_POINT_LIGHT, SLOT_TESS_HEIGHT, SLOT_TESS_DISPLACE, SLOT_NUM };
+    const void* mpConstantSlots[SLOT_NUM] = {};
+    bool mSlotsChanged = false;
+    const void* mpExtraConstants = nullptr;
+    const void* mpLightRecord = nullptr;
+    bool mRecordsAttached = false;
 
 private:
     void drawModelFull(cDraw& draw, const ModelDraw& args, bool camera, u32 layer, bool clearDepth);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -29,6 +30,9 @@ struct BillboardVertex {
     s16 mByte;
 };
 static_assert(sizeof(BillboardVertex) == 32);
+static_assert(offsetof(BillboardVertex, mColour) == 12 && offsetof(BillboardVertex, mU) == 16 &&
+              offsetof(BillboardVertex, mValue) == 20 && offsetof(BillboardVertex, mAngle) == 24 &&
+              offsetof(BillboardVertex, mByte) == 30);
 
 u32 billboardScaleByte(u32 byte, u32 scale) { return std::min<u32>((byte * scale) >> 8, 255); }
 
@@ -43,18 +47,27 @@ void particleWorldBillboardQuad(u8* out, const KxVector3& p, u32 colour, f32 wid
     // Corners in whole world units, as the device expands them.
     const s32 halfX = s32(std::trunc(width)) >> 1;
     const s32 halfY = s32(std::trunc(height)) >> 1;
+    // Each vertex goes out as four 64-bit words in the layout of
+    // BillboardVertex (little-endian): a vertex built field by field in
+    // memory and copied whole stalls on every copy, and every live particle
+    // writes a quad each frame.
+    u32 x, y, z;
+    std::memcpy(&x, &p.x, 4), std::memcpy(&y, &p.y, 4), std::memcpy(&z, &p.z, 4);
+    const u64 position = u64(x) | u64(y) << 32;
+    const u64 depthColour = u64(z) | u64(colour) << 32;
+    const u64 valueFactor = u64(0x8000u) << 32 | u64(factor) << 48;
+    const u64 byteWord = u64(u16(s16(-128))) << 48;
     for (u32 i = 0; i < 4; ++i) {
-        BillboardVertex v{};
-        v.mPos[0] = p.x, v.mPos[1] = p.y, v.mPos[2] = p.z;
-        v.mColour = colour;
-        v.mU = u16((i & 1u) != 0 ? 1 : 0);
-        v.mV = u16((i & 2u) != 0 ? 1 : 0);
-        v.mValue = 0x8000;
-        v.mFactor = factor;
-        v.mCornerX = s16((i & 1u) != 0 ? halfX : -halfX);
-        v.mCornerY = s16((i & 2u) != 0 ? -halfY : halfY);
-        v.mByte = -128;
-        std::memcpy(out + i * sizeof(BillboardVertex), &v, sizeof(v));
+        const u64 uv = u64((i & 1u) != 0 ? 1u : 0u) | u64((i & 2u) != 0 ? 1u : 0u) << 16;
+        const u64 cornerX = u16(s16((i & 1u) != 0 ? halfX : -halfX));
+        const u64 cornerY = u16(s16((i & 2u) != 0 ? -halfY : halfY));
+        const u64 uvWord = valueFactor | uv;
+        const u64 cornerWord = byteWord | cornerX << 16 | cornerY << 32;
+        u8* vertex = out + i * sizeof(BillboardVertex);
+        std::memcpy(vertex, &position, 8);
+        std::memcpy(vertex + 8, &depthColour, 8);
+        std::memcpy(vertex + 16, &uvWord, 8);
+        std::memcpy(vertex + 24, &cornerWord, 8);
     }
 }
 
@@ -86,6 +99,7 @@ void cParticleGeneratorBillboard::draw(cDraw& draw) {
     sPrimitive* primitives = sPrimitive::getInstance();
     cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, mPrimitiveKind, mpEffect) : nullptr;
     if (prim == nullptr) return;
+    setupDrawMaterial(*prim);
     const u32 drawAlpha = mpEffect != nullptr ? mpEffect->getDrawAlpha() : kBillboardFactorOne;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         // A full vertex buffer or tag list drops this particle; the next try again.

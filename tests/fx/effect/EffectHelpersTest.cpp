@@ -45,6 +45,24 @@ TEST(effectAxisVector, TypesSixIsPlusZAndLargerTypesAreZero) {
     expectPoint(turned, 0, 1, 0);
 }
 
+TEST(effectRotateAxis, TurnsEveryAxisAsTheRowOfTheOrdersMatrixAndLeavesUnknownOrdersUnturned) {
+    const KxVector3 angles{0.3f, -0.7f, 1.1f, 0.0f};
+    for (u32 order = 0; order < 8; ++order) {
+        KxMatrix44 m;
+        effectEulerToMatrix(m, angles, order);
+        for (u32 type = 0; type < 8; ++type) {
+            KxVector3 axis, turned;
+            effectAxisVector(axis, type);
+            effectRotateAxis(turned, angles, order, type);
+            SCOPED_TRACE(testing::Message() << "order " << order << " axis " << type);
+            expectPoint(turned, axis.x * m.m[0][0] + axis.y * m.m[1][0] + axis.z * m.m[2][0],
+                        axis.x * m.m[0][1] + axis.y * m.m[1][1] + axis.z * m.m[2][1],
+                        axis.x * m.m[0][2] + axis.y * m.m[1][2] + axis.z * m.m[2][2]);
+            EXPECT_EQ(turned.w, 0.0f);
+        }
+    }
+}
+
 TEST(effectQuadCorners, ShapesPlanesScalesAndTheQuarterTurn) {
     const f32 ones[4] = {1, 1, 1, 1};
     const KxMatrix44 identity = KxMatrix44::identity();

@@ -9,6 +9,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
@@ -18,6 +19,7 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/support/LineStripFixture.h"
 #include "render/device/cDraw.h"
+#include "render/primitive/cPrim.h"
 
 // A generator kind with the rotation node and no drawing of its own.
 class cMotionTestKind : public cParticleGenerator {
@@ -488,6 +490,118 @@ TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {
     EXPECT_EQ(g.calcDrawDepth(draw), 32666u);
     g.mPrimitiveKind = 15;
     EXPECT_EQ(g.calcDrawDepth(draw), 0u);
+}
+
+// The world of the spawn collision tests: the ground plane y = 0, met by
+// every segment that crosses it, at its crossing.
+u32 motionGroundHit(const KxVector3& start, const KxVector3& end, cEffectHitRecord& hit, const sEffect::CollisionParam&) {
+    if ((start.y > 0.0f) == (end.y > 0.0f)) return 0;
+    const f32 t = start.y / (start.y - end.y);
+    hit.mHitPos = start + (end - start) * t;
+    hit.mNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+    return 1;
+}
+
+TEST_F(ParticleMotionTest, TheSpawnCollisionTestPutsTheParticleOnTheGroundOrRefusesIt) {
+    struct Case {
+        u32 word;
+        f32 length, jointY;
+        bool hasDirection, met;
+        KxVector3 position, offset, direction;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1u << 20, 5.0f, 3.0f, false, true, {0, -0.5f, 0, 0}, {0, -3.5f, 0, 0}, {}, "along the joint's Y, sunk by the lift"},
+        {1u << 20 | 1u << 21, 5.0f, 3.0f, true, true, {0, 0.5f, 0, 0}, {0, -2.5f, 0, 0}, {0, 1, 0, 0},
+         "along the direction, lifted along the normal and facing it"},
+        {1u << 20, 2.0f, 3.0f, false, false, {}, {}, {}, "a segment short of the ground meets nothing"},
+        {1u << 20, 0.0f, 0.0f, false, false, {}, {}, {}, "a zero segment refuses"},
+    };
+    const auto saved = uEffect::sWorldServices.hitSegment;
+    uEffect::sWorldServices.hitSegment = motionGroundHit;
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+        e.common = common.u32(120, c.word).f32(164, c.length).f32(168, 0.5f);
+        cMotionTestKind& g = play(e);
+        mJoint.mWorld = KxMatrix44::identity();
+        mJoint.mWorld.m[3][1] = c.jointY;
+        KxVector3 position{0, c.jointY, 0, 0}, offset{}, direction{0, -1, 0, 0};
+        ASSERT_EQ(g.spawnCollisionTest(position, offset, direction, c.hasDirection), c.met) << c.what;
+        if (!c.met) continue;
+        expectNear(position, c.position, c.what);
+        expectNear(offset, c.offset, c.what);
+        if (c.hasDirection) expectNear(direction, c.direction, c.what);
+    }
+    uEffect::sWorldServices.hitSegment = nullptr;
+    cMotionTestKind& g = play(simpleBallistic());
+    KxVector3 position{0, 1, 0, 0}, offset{}, direction{};
+    EXPECT_FALSE(g.spawnCollisionTest(position, offset, direction, false)) << "no collision service: no contact";
+    uEffect::sWorldServices.hitSegment = saved;
+}
+
+TEST_F(ParticleMotionTest, TheBatchKeyIsFixedByTheDrawFlagsOrTheBatchesKind) {
+    MotionEntry e = simpleBallistic();
+    nEffectFixture::Block type(96);
+    e.typeBlock = type.u16(20, 100);
+    cMotionTestKind& g = play(e);
+    MotionOwned<cPrim> prim{kxNew<cPrim>()};
+    cDraw draw;
+    struct Case {
+        u32 drawFlags, batchKind;
+        s32 key;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 17, 100, "a fixed priority p gives p"},
+        {2, 15, 32766, "a batch of kind 15 sorts last but one"},
+        {3, 15, 0x7FFF, "draw flag 0 sorts last"},
+    };
+    for (const Case& c : cases) {
+        g.mDrawFlags = c.drawFlags;
+        prim->mKind = c.batchKind;
+        EXPECT_EQ(g.setupDrawState(draw, *prim), c.key) << c.what;
+    }
+    // No light value and no constant block: nothing is attached.
+    EXPECT_FALSE(prim->mRecordsAttached);
+}
+
+TEST_F(ParticleMotionTest, TheFrameTransformWritesTheCurvesDrawConstantsBackClamped) {
+    struct Case {
+        f32 base, range, low, high;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0.25f, 0.5f, 0.25f, 0.75f, "inside 0..1"},
+        {-0.5f, 2.0f, 0.0f, 1.0f, "low raised to 0, high lowered to 1"},
+        {0.8f, -0.5f, 0.8f, 0.8f, "high below low raised to it"},
+    };
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        // The constant block lies inside the type block at 100; its curve
+        // offset (at 128) counts from the type block's start.
+        nEffectFixture::Block type(160);
+        type.u32(60, 100).f32(108, 7.0f).f32(112, 7.0f);
+        type.link32(128, nEffectFixture::curveBlock(0, {nEffectFixture::floatKey(0, c.base, c.range)}));
+        e.typeBlock = type;
+        cMotionTestKind& g = play(e);
+        g.updateTransform();
+        const cEffectBlock written = mpList->getTypeBlock(0);
+        EXPECT_FLOAT_EQ(written.f32At(108), c.low) << c.what;
+        EXPECT_FLOAT_EQ(written.f32At(112), c.high) << c.what;
+    }
+}
+
+TEST_F(ParticleMotionTest, TheDirectionCopyNormalisesAllButTinyDirections) {
+    cMotionTestKind& g = play(simpleBallistic());
+    spawn(g, {}, 2, {3, 4, 0, 0});
+    g.copyMotionDirection();
+    const auto* path = static_cast<const cParticlePathNode*>(g.getLiveHead());
+    expectNear(path->mDirection[0], {0.6f, 0.8f, 0, 0}, "slot 0");
+    expectNear(path->mDirection[1], {0.6f, 0.8f, 0, 0}, "slot 1");
+    g.getMotionRecord(g.getLiveHead()->mIndex)->mDirection = {1e-8f, 0, 0, 0};
+    g.copyMotionDirection();
+    EXPECT_EQ(path->mDirection[0].x, 1e-8f);
 }
 
 }  // namespace

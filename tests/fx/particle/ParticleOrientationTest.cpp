@@ -67,4 +67,29 @@ TEST(ParticleOrientation, TurningAboutWorldYFacesAwayFromTheTargetOrKeepsTheOldX
     expectRows(unchanged, same, "mode 7");
 }
 
+TEST(ParticleOrientation, TurningInAModelTurnsAboutTheModelsYAndTakesTheIdentityForASingularInverse) {
+    // The model turned a quarter about world Z: its local Y is world -X.
+    const KxMatrix44 turned = orientationFrame(kY, kNegX, kZ, {4, 0, 0, 0});
+    KxMatrix44 singular = KxMatrix44::identity();
+    singular.m[1][1] = 0.0f;
+    struct Case {
+        KxMatrix44 model;
+        KxVector3 position, target;
+        KxVector3 expected[3];
+        const char* what;
+    };
+    const Case cases[] = {
+        {KxMatrix44::identity(), {}, {3, 0, 0, 0}, {kZ, kY, kNegX}, "identity model: the world-Y turn"},
+        {singular, {}, {3, 0, 0, 0}, {kZ, {}, kNegX}, "singular model: its inverse the identity, the turn still through it"},
+        {turned, {4, 0, 0, 0}, {4, 3, 0, 0}, {kX, kZ, {0, -1, 0, 0}}, "turned model: a turn about world X away from the target"},
+        {turned, {4, 0, 0, 0}, {9, 0, 0, 0}, {kX, kY, kZ}, "target along the model's Y: the old X kept"},
+    };
+    for (const Case& c : cases) {
+        KxMatrix44 frame = orientationFrame(kX, kY, kZ, c.position);
+        particleOrientFrameInModel(frame, c.model, c.target);
+        expectRows(frame, c.expected, c.what);
+        EXPECT_EQ(frame.m[3][0], c.position.x) << c.what;
+    }
+}
+
 }  // namespace

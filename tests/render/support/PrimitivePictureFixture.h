@@ -3,7 +3,9 @@
 // system with a scene and the primitive renderer: units added to the test
 // draw one frame inside one primitive group, seen from (0, 0, 2) down -z
 // with 90 degrees of view, so world (x, y, 0) lands on pixel
-// (32 + 16 x, 32 - 16 y); the frame's RGBA rows are read back.
+// (32 + 16 x, 32 - 16 y); the frame's RGBA rows are read back. With
+// mOrthographic the camera is orthographic over a 4 x 4 view, so every
+// world (x, y, z) in front of it lands on that pixel.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -69,7 +71,8 @@ protected:
         mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
         KxMatrix44 view, projection;
         view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+        if (mOrthographic) projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);
+        else projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
         f32 viewWords[16], projectionWords[16];
         std::memcpy(viewWords, view.m, sizeof(viewWords));
         std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
@@ -89,6 +92,7 @@ protected:
     }
 
     bool mMaterialCullsNothing = false;
+    bool mOrthographic = false;
     sScene* mpScene = nullptr;
     std::optional<sPrimitive> mPrimitive;
     std::vector<std::unique_ptr<cUnit, UnitDelete>> mUnits;

@@ -1,8 +1,8 @@
 // A generated list of one billboard entry (simple ballistic kind, fade
 // mode 1) played on the headless device with the shader package the build
-// writes: the frames the camera captures after updates 1, 5 and 20 are
-// compared with pictures computed from the particle's position, size,
-// colour and fade over the background.
+// writes: the frames a fixed orthographic camera captures after updates 1,
+// 5 and 20 are compared with pictures computed from the particle's
+// position, size, colour and fade over the background.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +38,7 @@ protected:
     void SetUp() override {
         PrimitivePictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
         mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
         fixture.baseFps = 60.0f;  // one effect frame per update

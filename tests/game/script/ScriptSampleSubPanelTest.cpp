@@ -49,7 +49,9 @@ void pagesWaitForTheirPress(ScriptSampleSubPanelTest& test, Player& player, uSub
     };
     for (const Page& each : {Page{0, 100, true}, Page{0, 101, false}, Page{1, 102, true}}) {
         const u32 page = each.page;
-        if (each.loaded) ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, each.label, false));
+        if (each.loaded) {
+            ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, each.label, false));
+        }
         ASSERT_TRUE(test.untilPageEnd(player, 4000)) << "page " << page;
         for (u32 f = 0; f < 20; ++f) test.frame(player, sAppPad::BUTTON_NUM);
         EXPECT_EQ(player.mpScriptObj->getTypingState(), u32(M::WAIT_PAGE)) << page << ": the page waits";

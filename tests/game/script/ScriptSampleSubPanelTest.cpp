@@ -13,8 +13,8 @@
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelPageClearGUI.h"
+#include "game/script/ScriptSampleSubPanelFixture.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -27,84 +27,13 @@ namespace {
 using M = nGUI::MessageText;
 using C = uSubPanelCtrlGUI;
 
-class ScriptSampleSubPanelTest : public nSubPanelTest::SubPanelFixture {
+class ScriptSampleSubPanelTest : public nScriptTest::SampleSubPanelFixture {
 protected:
-    sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
-    void SetUp() override {
-        SubPanelFixture::SetUp();
-        if (HasFatalFailure()) return;
-        rGUI* layout = nScriptTest::addScriptPlayerLayout(*mpResource);
-        ASSERT_NE(layout, nullptr);
-        mHeld.push_back(layout);
-        mpFont = nScriptTest::useSampleFont(gui());
-        ASSERT_NE(mpFont, nullptr);
-        gui().setGUI(0, mpWindow);
-    }
-    void TearDown() override {
-        if (mStop) mStop();
-        gui().setGUI(0, nullptr);
-        kxDelete(mpWindow);
-        kxDelete(mpInput);
-        gui().setFontSlot(nullptr, 0);
-        kxDelete(mpFont);
-        SubPanelFixture::TearDown();
-    }
-    // Player 3 of the set on a running sample manager in place of the
-    // fixture's, the sample script loaded, the window shown.
     template <class Scenario, class Player>
     Player* startSample() {
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        kxDelete(mpScenario);
-        mpScenario = nullptr;
-        mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
-        rGUIMessage* messages = nScriptTest::addSampleScript(*mpResource, qk, nSampleData::scriptSampleMessages(qk, "jpn"),
-                                                             mMessageBytes);
-        if (messages == nullptr) return nullptr;
-        mHeld.push_back(messages);
-        Scenario* scenario = nullptr;
-        Player* player = nScriptTest::startSamplePlayer<Scenario, Player>(scenario, mStop);
-        scenario->mStatus |= 1u << 1;
-        mpWindow->show(true);
-        // As a script clears the sub-panel and starts its messages: state 0,
-        // then the message state, whose page-clear panel comes in with the
-        // window shown.
-        for (s32 state : {C::STATE_NONE, C::STATE_MESSAGE}) {
-            mpCtrl->setState(state);
-            for (u32 f = 0; f < 60 && (mpCtrl->mState != state || mpCtrl->isChangingState()); ++f)
-                frame(*player, sAppPad::BUTTON_NUM);
-        }
-        return mpCtrl->mState == C::STATE_MESSAGE ? player : nullptr;
+        return startSampleWith<Scenario, Player>(nSampleData::scriptSampleMessages(qk, "jpn"));
     }
-public:
-    // One frame: the pad (game button `key` pressed in it), the message
-    // input, every unit's passes (the controller and its panels), then the
-    // window and the player.
-    template <class Player>
-    void frame(Player& player, u32 key) {
-        inputWithKeys(nSubPanelTest::noPointer(), key, sAppPad::BUTTON_NUM);
-        mpInput->move();
-        mpUnits->update();
-        mpUnits->postMoveAll();
-        mpUnits->updateAll();
-        mpWindow->move();
-        player.move();
-        player.update();
-    }
-    // Frames without input until the page waits at its end; false at `limit`.
-    template <class Player>
-    bool untilPageEnd(Player& player, u32 limit) {
-        for (u32 f = 0; f < limit; ++f) {
-            if (player.mpScriptObj->getTypingState() == u32(M::WAIT_PAGE)) return true;
-            frame(player, sAppPad::BUTTON_NUM);
-        }
-        return false;
-    }
-
-    rGUIFont* mpFont = nullptr;
-    uMsgWndGUI* mpWindow = kxNew<uMsgWndGUI>();
-    uMsgInput* mpInput = kxNew<uMsgInput>();
-    std::vector<uint8_t> mMessageBytes;
-    std::function<void()> mStop;
 };
 
 // The page ends of the sample's two labels (START's first two pages, then
@@ -120,7 +49,9 @@ void pagesWaitForTheirPress(ScriptSampleSubPanelTest& test, Player& player, uSub
     };
     for (const Page& each : {Page{0, 100, true}, Page{0, 101, false}, Page{1, 102, true}}) {
         const u32 page = each.page;
-        if (each.loaded) ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, each.label, false));
+        if (each.loaded) {
+            ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, each.label, false));
+        }
         ASSERT_TRUE(test.untilPageEnd(player, 4000)) << "page " << page;
         for (u32 f = 0; f < 20; ++f) test.frame(player, sAppPad::BUTTON_NUM);
         EXPECT_EQ(player.mpScriptObj->getTypingState(), u32(M::WAIT_PAGE)) << page << ": the page waits";

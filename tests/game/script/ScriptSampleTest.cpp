@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -35,12 +36,14 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/SampleCutIn.h"
+#include "game/script/ScriptSampleSubPanelFixture.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/support/SubPanelPhases.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MenuTestSupport.h"
+#include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/layout/rGUI.h"
@@ -54,6 +57,27 @@ using M = nGUI::MessageText;
 
 // The sample script's labels 3-12 are the trial's; a test's own come after.
 constexpr u32 kFirstExtraLabel = 13;
+
+// A trial: two statements (labels 4 and 5) cross-examined in a loop, the
+// first a testimony page whose press leads to 12, a wrong item with its
+// penalty, the right item's jump to 6, a choice leading to 7 and a weighted
+// jump to one of 8-11.
+void putSampleTrial(nGuiTextFixture::MessageSet& set) {
+    const char* trial[] = {
+        "<S544 0 0 4 12 0 0 0 0><S544 0 0 5 0 0 0 0 0><S280 1>あ<S529>",
+        "あ<S023><PAGE>う",
+        "い<S224 12 0><S225 0 6 6 1><S279><S283>う<S529>",
+        "あ<S530><S220 12>い<S223>",
+        "あ<S022 2 8 3 9 0 10 5 11>",
+        "う", "う", "う", "う",
+        "う<S529>"};
+    for (u32 n = 0; n < sizeof(trial) / sizeof(trial[0]); ++n) {
+        const u32 number = 3 + n;
+        if (set.messages.size() <= number) set.messages.resize(number + 1);
+        set.messages[number] = trial[n];
+        set.labels.push_back({"TRIAL" + std::to_string(n), number});
+    }
+}
 
 class ScriptSampleTestAccess;
 
@@ -95,22 +119,7 @@ protected:
         };
         put(2, "<S801 103>あ<S057>い<S004 1>う");
         set.labels.push_back({"WAITS", 2});
-        // A trial: two statements (labels 4 and 5) cross-examined in a loop,
-        // the first a testimony page whose press leads to 12, a wrong item
-        // with its penalty, the right item's jump to 6, a choice leading to
-        // 7 and a weighted jump to one of 8-11.
-        const char* trial[] = {
-            "<S544 0 0 4 12 0 0 0 0><S544 0 0 5 0 0 0 0 0><S280 1>あ<S529>",
-            "あ<S023><PAGE>う",
-            "い<S224 12 0><S225 0 6 6 1><S279><S283>う<S529>",
-            "あ<S530><S220 12>い<S223>",
-            "あ<S022 2 8 3 9 0 10 5 11>",
-            "う", "う", "う", "う",
-            "う<S529>"};
-        for (u32 n = 0; n < sizeof(trial) / sizeof(trial[0]); ++n) {
-            put(3 + n, trial[n]);
-            set.labels.push_back({"TRIAL" + std::to_string(n), 3 + n});
-        }
+        putSampleTrial(set);
         // A test's own labels after the trial's.
         for (u32 n = 0; n < mExtraLabels.size(); ++n) {
             put(kFirstExtraLabel + n, mExtraLabels[n]);
@@ -161,32 +170,79 @@ protected:
     std::vector<std::string> mExtraLabels;
 };
 
-// The trial labels of either set run headless: the player presses the
-// first statement on its testimony page, presents a wrong item, then the
-// right one, and the page labels follow the cross-examination, the choice
-// and the seeded weighted jump.
+// The trial labels run on the real sub-panel: the controller made by the
+// GUI manager with its set-up, its panels on their unit lines, the message
+// input over the pad, the court record and the cut-in moved as the unit
+// manager moves them. Every press is a key of the pad.
+class ScriptSampleTrialTest : public SampleSubPanelFixture {
+protected:
+    void SetUp() override {
+        SampleSubPanelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        gui().setGUI(16, mpGauge);
+        gui().setGUI(34, mpRecord);
+    }
+    void TearDown() override {
+        mpCutIn.reset();
+        if (mStop) mStop();
+        mStop = nullptr;
+        for (u32 id : {16u, 34u}) gui().setGUI(id, nullptr);
+        kxDelete(mpRecord);
+        kxDelete(mpGauge);
+        SampleSubPanelFixture::TearDown();
+    }
+    // Player 3 of the set on the sample script with the trial labels.
+    template <class Scenario, class Player>
+    Player* startTrial() {
+        nGuiTextFixture::MessageSet set = nSampleData::scriptSampleMessages(std::is_same_v<Player, nQK::uScriptPlayer>, "jpn");
+        putSampleTrial(set);
+        return startSampleWith<Scenario, Player>(set);
+    }
+    bool prepareSample() override {
+        mpCutIn = std::make_unique<SampleCutIn>(gui());
+        // The choice column's instances are switched on as its draw would.
+        activateAll(mpCtrl->getChoiceGUI());
+        return mpCutIn->isReady();
+    }
+    void afterUnits() override {
+        place(mpCtrl->getChoiceGUI());
+        mpRecord->move();
+    }
+    void beforePlayerUpdate() override {
+        if (mpCutIn->get()->isBusy()) ++mCutInFrames;
+        mpCutIn->step();
+    }
+
+public:
+    uMentalGaugeGUI* mpGauge = kxNew<uMentalGaugeGUI>();
+    uCourtRecordGUI* mpRecord = kxNew<uCourtRecordGUI>();
+    std::unique_ptr<SampleCutIn> mpCutIn;
+    u32 mCutInFrames = 0;
+};
+
+// The key the player presses in this frame of the trial: the press key on
+// the testimony page, the present key once the court record lists the item
+// (7 on the first two visits, then 6), the decide key in the choice.
 template <class Player>
-void runTrial(sAppGUI& gui, Player& player) {
-    constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+u32 trialKey(const Player& player, uCourtRecordGUI& record, u32 statementVisits) {
+    if (player.mPageClearType == 23 && player.mRoutineNo == 1) return 6;
+    if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
+        record.mListIds[0] = statementVisits < 2 ? 7 : 6;
+        return 2;
+    }
+    if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) return 0;
+    return sAppPad::BUTTON_NUM;
+}
+
+// The trial labels of either set: the player presses the first statement
+// on its testimony page, presents a wrong item, then the right one, and the
+// page labels follow the cross-examination, the choice and the seeded
+// weighted jump.
+template <class Player>
+void runSampleTrial(ScriptSampleTrialTest& test, Player& player, uSubPanelCtrlGUI& ctrl) {
     auto& s = *player.currentScenario();
-    // The sub-panel with its buttons, the message input and the pad whose
-    // button 6 presses the statement.
-    PageEndInputs inputs(gui);
-    uSubPanelCtrlGUI* panel = inputs.mPanel;
-    uSubPanelButtonGUI* buttons = inputs.mButtons;
-    sAppPad::cPad& pad = inputs.mPads->mReaders[0];
-    cSubPanelButton& press = *buttons->getButtonOfKind(0);
-    auto* record = kxNew<uCourtRecordGUI>();
-    auto* gauge = kxNew<uMentalGaugeGUI>();
-    u32* eventWord = qk ? &panel->mEventFlagQK[0] : &panel->mEventFlagVX[0];
-    gui.setGUI(34, record);
-    gui.setGUI(16, gauge);
+    const cSubPanelButton& press = *ctrl.getButtonGUI()->getButtonOfKind(0);
     s.addChoice(1, 7);
-    // The cut-in of the sample layout, which the presents and the press
-    // start and the page ends wait for, moves as the unit manager moves it.
-    SampleCutIn cutIn(gui);
-    ASSERT_TRUE(cutIn.isReady());
-    u32 cutInFrames = 0;
     cScriptPlayerCore::random().setSeed(21);
     KxRandom mirror(21);
     const u32 pick = [&] {
@@ -203,73 +259,50 @@ void runTrial(sAppGUI& gui, Player& player) {
     std::vector<u32> labels{player.mLabelNo};
     u32 statementVisits = 0;
     u32 presses = 0;
+    s32 pressProc = press.mProc;
+    std::vector<s32> states{ctrl.mState};
     // The weighted jump's labels 8-11 end the run.
     const auto jumped = [&] { return labels.back() >= 8 && labels.back() <= 11; };
     for (u32 frame = 0; frame < 3000 && !jumped(); ++frame) {
-        // The panel is not moved here: a state change it is asked for ends at once.
-        nSubPanelTest::endStateChange(*panel);
-        inputs.mPageClear->move();
-        if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->move();
-        player.move();
-        // The player's side: the testimony page's press button is shown and
-        // pressed, and its push finishes; the first present offers item 7,
-        // the second item 6; the present button and the cut-in finish; the
-        // choice is made.
-        const bool choosing = player.mPageClearType == 23 && player.mRoutineNo == 1;
-        if (choosing && press.mProc == 0) press.mProc = cSubPanelButton::PROC_IDLE;
-        pad.mForcedOn[6] = pad.mForcedTrigger[6] = pad.mTrigger[6] = choosing;
-        if (press.mProc == cSubPanelButton::PROC_DECIDE) {
-            press.mProc = cSubPanelButton::PROC_DECIDED;
-            ++presses;
-        }
-        if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
-            record->mListIds[0] = statementVisits < 2 ? 7 : 6;
-            *eventWord |= uSubPanelCtrlGUI::EVENT_SELECTED;
-        } else {
-            *eventWord &= ~uSubPanelCtrlGUI::EVENT_SELECTED;
-        }
-        if (player.mExtendRoutine == 225 && buttons->getButtonOfKind(1)->mProc == 7) buttons->getButtonOfKind(1)->mProc = 9;
-        // The state change that follows puts the decided buttons back to rest.
-        if (player.mExtendRoutine == 225 && panel->mStateNext == 1) {
-            for (cSubPanelButton* decided : {buttons->getButtonOfKind(1), &press})
-                if (decided->mProc == cSubPanelButton::PROC_DECIDED) decided->mProc = cSubPanelButton::PROC_IDLE;
-        }
-        if (cutIn.get()->isBusy()) ++cutInFrames;
-        cutIn.step();
-        if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) *eventWord |= 0x20;
-        player.update();
+        test.frame(player, trialKey(player, *test.mpRecord, statementVisits));
+        // The page's step takes the decided press and plays its sequence.
+        if (press.mProc == cSubPanelButton::PROC_DECIDE && pressProc != cSubPanelButton::PROC_DECIDE) ++presses;
+        pressProc = press.mProc;
+        if (ctrl.mState != states.back()) states.push_back(ctrl.mState);
         if (player.mLabelNo != labels.back()) {
             labels.push_back(player.mLabelNo);
-            if (player.mLabelNo == 4) press.mProc = 0;
             if (player.mLabelNo == 5) ++statementVisits;
         }
     }
     // Each press reads the press label and moves on to the next statement.
     EXPECT_EQ(labels, (std::vector<u32>{3, 4, 12, 5, 4, 12, 5, 6, 7, 8 + pick}));
     EXPECT_EQ(presses, 2u);
-    EXPECT_GT(cutInFrames, 0u) << "the cut-ins played and were waited for";
+    // The controller ran the cross-examination, the present and the choice
+    // states on the way, in the script's order.
+    std::vector<s32> trialStates;
+    for (s32 n : states)
+        if (n == uSubPanelCtrlGUI::STATE_CROSS_EXAM || n == uSubPanelCtrlGUI::STATE_PRESENT ||
+            n == uSubPanelCtrlGUI::STATE_CHOICE)
+            trialStates.push_back(n);
+    EXPECT_EQ(trialStates, (std::vector<s32>{4, 17, 4, 17, 16}));
+    EXPECT_GT(test.mCutInFrames, 0u) << "the cut-ins played and were waited for";
     EXPECT_EQ(s.getLife(), 4) << "the wrong item's penalty";
     EXPECT_EQ(s.getPresentedId(), 6);
     EXPECT_FALSE(s.isStatusA22()) << "the cross-examination ended";
-    EXPECT_EQ(panel->mStateNext, 1);
-    EXPECT_EQ(gauge->mShowMode, 1) << "the damage shows the gauge at once";
-    for (u32 id : {16u, 34u}) gui.setGUI(id, nullptr);
-    kxDelete(gauge);
-    kxDelete(record);
+    EXPECT_EQ(ctrl.mStateNext, 1);
+    EXPECT_EQ(test.mpGauge->mShowMode, 1) << "the damage shows the gauge at once";
 }
 
-TEST_F(ScriptSampleTest, TheQKTrialRunsItsCrossExaminationChoiceAndRandomJump) {
-    sSampleScenarioQK* scenario = nullptr;
-    nQK::uScriptPlayer* player = startPlayer<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
-    mpWindow->show(true);
-    runTrial(app(), *player);
+TEST_F(ScriptSampleTrialTest, TheQKTrialRunsItsCrossExaminationChoiceAndRandomJump) {
+    auto* player = startTrial<sSampleScenarioQK, nQK::uScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    runSampleTrial(*this, *player, *mpCtrl);
 }
 
-TEST_F(ScriptSampleTest, TheVXTrialRunsItsCrossExaminationChoiceAndRandomJump) {
-    sSampleScenarioVX* scenario = nullptr;
-    nVX::uScriptPlayer* player = startPlayer<sSampleScenarioVX, nVX::uScriptPlayer>(scenario);
-    mpWindow->show(true);
-    runTrial(app(), *player);
+TEST_F(ScriptSampleTrialTest, TheVXTrialRunsItsCrossExaminationChoiceAndRandomJump) {
+    auto* player = startTrial<sSampleScenarioVX, nVX::uScriptPlayer>();
+    ASSERT_NE(player, nullptr);
+    runSampleTrial(*this, *player, *mpCtrl);
 }
 
 // The waits' label of either set: 057 ends its wait in its first

@@ -1,0 +1,108 @@
+#pragma once
+// The sample script of either set against the real sub-panel: the
+// controller made by the GUI manager with its set-up, its page-clear and
+// button panels on their unit lines, the message input over the pad, and
+// player 3 on a running sample manager in place of the fixture's.
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "game/gui/framework/cGUIObjScript.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/script/ScriptSampleSupport.h"
+#include "gui/font/rGUIFont.h"
+#include "gui/message/rGUIMessage.h"
+#include "sampledata/ScriptSample.h"
+
+namespace nScriptTest {
+
+class SampleSubPanelFixture : public nSubPanelTest::SubPanelFixture {
+protected:
+    sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
+    void SetUp() override {
+        SubPanelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        rGUI* layout = addScriptPlayerLayout(*mpResource);
+        ASSERT_NE(layout, nullptr);
+        mHeld.push_back(layout);
+        mpFont = useSampleFont(gui());
+        ASSERT_NE(mpFont, nullptr);
+        gui().setGUI(0, mpWindow);
+    }
+    void TearDown() override {
+        if (mStop) mStop();
+        gui().setGUI(0, nullptr);
+        kxDelete(mpWindow);
+        kxDelete(mpInput);
+        gui().setFontSlot(nullptr, 0);
+        kxDelete(mpFont);
+        SubPanelFixture::TearDown();
+    }
+    // Player 3 of the set on a running sample manager whose script is `set`,
+    // the window shown, the sub-panel brought to the message state as a
+    // script clears it and starts its messages; null when a step fails.
+    template <class Scenario, class Player>
+    Player* startSampleWith(const nGuiTextFixture::MessageSet& set) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        kxDelete(mpScenario);
+        mpScenario = nullptr;
+        mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+        rGUIMessage* messages = addSampleScript(*mpResource, qk, set, mMessageBytes);
+        if (messages == nullptr) return nullptr;
+        mHeld.push_back(messages);
+        Scenario* scenario = nullptr;
+        Player* player = startSamplePlayer<Scenario, Player>(scenario, mStop);
+        scenario->mStatus |= 1u << 1;
+        mpWindow->show(true);
+        if (!prepareSample()) return nullptr;
+        for (s32 state : {uSubPanelCtrlGUI::STATE_NONE, uSubPanelCtrlGUI::STATE_MESSAGE}) {
+            mpCtrl->setState(state);
+            for (u32 f = 0; f < 60 && (mpCtrl->mState != state || mpCtrl->isChangingState()); ++f)
+                frame(*player, sAppPad::BUTTON_NUM);
+        }
+        return mpCtrl->mState == uSubPanelCtrlGUI::STATE_MESSAGE ? player : nullptr;
+    }
+    // What a test readies once its player runs, before the first frame.
+    virtual bool prepareSample() { return true; }
+    // What a test's other units do after the unit passes, and between the
+    // player's step and its update.
+    virtual void afterUnits() {}
+    virtual void beforePlayerUpdate() {}
+
+public:
+    // One frame: the pad (game button `key` pressed in it), the message
+    // input, every unit's passes (the controller and its panels), then the
+    // window and the player.
+    template <class Player>
+    void frame(Player& player, u32 key) {
+        inputWithKeys(nSubPanelTest::noPointer(), key, sAppPad::BUTTON_NUM);
+        mpInput->move();
+        mpUnits->update();
+        mpUnits->postMoveAll();
+        mpUnits->updateAll();
+        afterUnits();
+        mpWindow->move();
+        player.move();
+        beforePlayerUpdate();
+        player.update();
+    }
+    // Frames without input until the page waits at its end; false at `limit`.
+    template <class Player>
+    bool untilPageEnd(Player& player, u32 limit) {
+        for (u32 f = 0; f < limit; ++f) {
+            if (player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE)) return true;
+            frame(player, sAppPad::BUTTON_NUM);
+        }
+        return false;
+    }
+
+    rGUIFont* mpFont = nullptr;
+    uMsgWndGUI* mpWindow = kxNew<uMsgWndGUI>();
+    uMsgInput* mpInput = kxNew<uMsgInput>();
+    std::vector<uint8_t> mMessageBytes;
+    std::function<void()> mStop;
+};
+
+}  // namespace nScriptTest

@@ -12,6 +12,15 @@
 
 namespace {
 
+// A factor in 8.8 fixed point; a value from the list beyond the 32 bits is
+// held at the nearest end, one that is not a number reads 0.
+u32 drawFactorFixed(f32 value) {
+    const f32 scaled = value * 256.0f;
+    if (scaled != scaled) return 0;
+    if (!(scaled > -2147483648.0f)) return 0x80000000u;
+    return scaled < 2147483647.0f ? u32(s32(scaled)) : 0x7FFFFFFFu;
+}
+
 // Type block fields.
 constexpr u32 kDrawTypeFactorCurve = 56;
 constexpr u32 kDrawTypePatternWord = 64;
@@ -155,7 +164,7 @@ void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
     } else {
         v = effectRandomFloat(mRandomCounter2, mTypePair[0], mTypePair[1]);
     }
-    node->mFactor88[0] = node->mFactor88[1] = u32(s32(v * 256.0f));
+    node->mFactor88[0] = node->mFactor88[1] = drawFactorFixed(v);
     node->mFactor = v;
 }
 
@@ -166,7 +175,7 @@ void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node) {
         value = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), node->mFactorRandom), 127.0f);
         node->mFactor = value;
     }
-    node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] = u32(s32(value * 256.0f));
+    node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] = drawFactorFixed(value);
 }
 
 void cParticleGenerator::transformParticlePositions() {

@@ -530,11 +530,13 @@ u32 cParticleGenerator::moveGuided(u32 kind, cParticleNodeBase* node, cParticleM
     q.w = 0.0f;
     const bool rebase = (mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0) ||
                         (mKindFlags & kMoveKindRebase) != 0;
+    // Kind 4's shorter record keeps its angles in the fourth vector.
+    KxVector3& angles = kind == 4 ? record->mFourth : record->mAngles;
     if (rebase) {
-        const KxVector3 angles = record->mAngles;
-        if ((record->mMotionFlags & kMoveDirectionFollows) != 0) record->mAngles = evalMotionDirection(node, record, true);
+        const KxVector3 kept = angles;
+        if ((record->mMotionFlags & kMoveDirectionFollows) != 0) angles = evalMotionDirection(node, record, true);
         guidedPosition(kind, node, record, q, previous, true);
-        record->mAngles = angles;
+        angles = kept;
     }
     // A kind without its data answers no position: the particle keeps its place.
     KxVector3 next = node->current();
@@ -542,7 +544,7 @@ u32 cParticleGenerator::moveGuided(u32 kind, cParticleNodeBase* node, cParticleM
     if (refresh) {
         result = guidedPosition(kind, node, record, next, current, false) | kMoveHistoryReset;
     } else {
-        if ((record->mMotionFlags & kMoveDirectionFollows) != 0) record->mAngles = evalMotionDirection(node, record, false);
+        if ((record->mMotionFlags & kMoveDirectionFollows) != 0) angles = evalMotionDirection(node, record, false);
         if ((record->mMotionFlags & kMoveSpeedFollows) != 0) record->mSpeed = evalMotionSpeed(node, record);
         if (kind == 4 || kind == 6) {
             record->mDistance[current] = record->mDistance[previous] + record->mSpeed;

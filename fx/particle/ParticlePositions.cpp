@@ -78,6 +78,11 @@ u32 placeCubicWindow(u32 e, u32 c, bool closed, u32 (&indices)[4]) {
 f32 locateInCumulative(const f32* table, u32 count, f32 x, u32 start) {
     u32 i = std::min(start, count);
     f32 prev = i == 0 ? 0.0f : table[i - 1];
+    // A hint past x (the distance went back) starts again from the front.
+    if (i > 0 && x < prev) {
+        i = 0;
+        prev = 0.0f;
+    }
     while (i < count) {
         if (x < table[i]) return f32(i) + (x - prev) / (table[i] - prev);
         prev = table[i];

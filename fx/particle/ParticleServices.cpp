@@ -70,8 +70,9 @@ u8 particleFadeFactor(const u8* block, f32 distance, const KxVector3& fadeDirect
         factor *= a < 0.0f ? 0.0f : (a > 1.0f ? 1.0f : a);
     }
     const f32 floor = w[6];
-    factor = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
+    factor = factor >= 0.0f ? (factor > 1.0f ? 1.0f : factor) : 0.0f;  // not a number: 0
     if (factor < floor) factor = floor;
+    if (!(factor <= 1.0f)) factor = 1.0f;
     const f32 scaled = f32(alpha) * factor;
     return u8(scaled > 255.0f ? 255.0f : scaled);
 }

@@ -1,5 +1,6 @@
 #include "physics/collision/cGridCollision.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -244,7 +245,9 @@ bool cGridCollision::readDynamic(KxBoundedReader& reader) {
             // once: the count is known, and a long list grown two at a time
             // would copy itself over and over.
             Cell& cell = mpCell[c + r * mColumnNum];
-            const u32 capacity = (count + 1) & ~1u;
+            // Held within what the 16-bit capacity keeps (a full cell then
+            // takes no more).
+            const u32 capacity = std::min<u32>((count + 1) & ~1u, CELL_ELEMENT_MAX);
             cell.mpBuffer = gridAllocator()->alloc(u64{capacity} * size, 16);
             if (cell.mpBuffer == nullptr || !reader.read(cell.mpBuffer, count * size)) return false;
             cell.mCount = u16(count);

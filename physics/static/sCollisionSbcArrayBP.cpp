@@ -197,6 +197,9 @@ void sCollision::cSbcArrayBP::resetPart(Sbc::Parts& part) {
     Sbc& body = *part.mpSbc;
     if (part.mIndex < body.mPartsNum && (body.isActive() || !body.hasResource()))
         part.mMoveMatrix.update(nullptr, false, false);
+    // A part that keeps its matrix keeps its leaf: the tree and the triangles
+    // it places stay in step.
+    if (part.mMoveMatrix.isSet()) return;
     const s32 oldKind = part.mLeafKind;
     if (part.mpLeaf != nullptr) partTree(oldKind, body.getTreeGroup()).remove(part.mpLeaf);
     part.mpLeaf = nullptr;
@@ -232,8 +235,12 @@ void sCollision::cSbcArrayBP::updateOwnLeafParts(Sbc& body, s32 newKind, s32 old
         return;
     }
     if (newKind != Sbc::LEAF_NONE || body.mOwnLeafPartsNum == 0) return;
-    if (--body.mOwnLeafPartsNum < body.mPartsNum && body.mpLeaf == nullptr && body.hasResource())
-        insertSbcLeaf(body, sbcArrayTreeCodeOf(body.mMoveMatrix), body.getLocalAABB());
+    if (--body.mOwnLeafPartsNum < body.mPartsNum && body.mpLeaf == nullptr && body.hasResource()) {
+        // Filed where the body is now, as a move files it.
+        KxAABB box;
+        body.getWorldAABB(box);
+        insertSbcLeaf(body, sbcArrayTreeCodeOf(body.mMoveMatrix), box);
+    }
 }
 
 void sCollision::cSbcArrayBP::moveGroup(Sbc& body, u32 from, u32 to) {

@@ -116,6 +116,8 @@ const KxMatrix44& sCollision::SbcInfo::identityMatrix() {
 void sCollision::SbcInfo::reset() {
     SbcInfoBase::reset();
     mpPartsData = nullptr;
+    mpTriangle = nullptr;
+    mpVertices = nullptr;
     mpAttribute = nullptr;
     takeNoMatrix();
 }
@@ -152,8 +154,11 @@ void sCollision::SbcInfo::resolvePart(const rCollision* resource, bool withTrian
     mpVertices = mpPartsData != nullptr ? resource->getVertex(mpPartsData->mFirstVertex) : nullptr;
     mpTriangle = nullptr;
     mpAttribute = nullptr;
-    if (!withTriangle || mpPartsData == nullptr) return;
-    mpTriangle = resource->getTriangle(mpPartsData->mFirstTriangle + mTriangleIndex);
+    if (!withTriangle || mpPartsData == nullptr || mTriangleIndex == NO_HANDLE) return;
+    // In 64 bits: a large index must not wrap onto another part's triangle.
+    const u64 triangle = u64(mpPartsData->mFirstTriangle) + mTriangleIndex;
+    if (triangle >= resource->getTriangleNum()) return;
+    mpTriangle = resource->getTriangle(u32(triangle));
     if (mpTriangle != nullptr) mpAttribute = resource->getAttribute(mpTriangle->mAttribute);
 }
 

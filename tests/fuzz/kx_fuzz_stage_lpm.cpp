@@ -20,7 +20,7 @@ s64 runLayout(nQK::rLayoutParameter& parameter) {
     static sAppUnit* const units = kxNew<sAppUnit>();
     static sCollision* const collision = kxNew<sCollision>();
     static rCollision* const parts = [] {
-        std::vector<SbcPartSpec> specs;
+        std::vector<SbcPartDesc> specs;
         for (s32 k = 0; k < 12; ++k) specs.push_back({sbcUnitBox(), k % 5 == 4 ? 70 : k % 5});
         return makeSbcResource(specs).release();
     }();

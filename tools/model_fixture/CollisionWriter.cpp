@@ -354,7 +354,13 @@ void sbcPutStructure(std::vector<uint8_t>& out, uint32_t kind, const FixtureBox&
 std::vector<uint8_t> sbcFile(const SbcMesh& mesh, SbcLayout* layout) {
     SbcLayout where;
     std::vector<SbcPartOut> parts;
-    for (const SbcPartIn& in : mesh.parts) parts.push_back(sbcBuildPart(in, mesh.pairLeaves));
+    for (const SbcPartIn& in : mesh.parts) {
+        // A part's triangles and vertices are numbered in 16 bits (0xFFFF
+        // marks no triangle): a larger part cannot be written.
+        if (in.triangles.size() >= 0xFFFF) return {};
+        parts.push_back(sbcBuildPart(in, mesh.pairLeaves));
+        if (parts.back().vertices.size() > 0xFFFF) return {};
+    }
     uint32_t leafNum = 0, triangleNum = 0, vertexNum = 0;
     FixtureBox whole = {};
     std::vector<FixtureBox> partBoxes;

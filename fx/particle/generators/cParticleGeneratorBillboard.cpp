@@ -44,9 +44,11 @@ u32 billboardFadeScale(f32 fade) {
 }  // namespace
 
 void particleWorldBillboardQuad(u8* out, const KxVector3& p, u32 colour, f32 width, f32 height, u16 factor) {
-    // Corners in whole world units, as the device expands them.
-    const s32 halfX = s32(std::trunc(width)) >> 1;
-    const s32 halfY = s32(std::trunc(height)) >> 1;
+    // Corners in whole world units, as the device expands them; sizes from
+    // the list are held within what the 16-bit corners carry.
+    const auto billboardWholeSize = [](f32 size) { return size >= 0.0f ? s32(std::trunc(std::min(size, 65535.0f))) : 0; };
+    const s32 halfX = billboardWholeSize(width) >> 1;
+    const s32 halfY = billboardWholeSize(height) >> 1;
     // Each vertex goes out as four 64-bit words in the layout of
     // BillboardVertex (little-endian): a vertex built field by field in
     // memory and copied whole stalls on every copy, and every live particle

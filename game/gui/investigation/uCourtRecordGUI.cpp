@@ -171,13 +171,26 @@ void uCourtRecordGUI::startGetItem(u32 type, u32 id) {
     ++mItemShows;
 }
 
+namespace {
+
+// Each set replaces an entry by its own rule (set nVX's hides set nQK's).
+template <class Scenario>
+void courtRecordReplaceItem(Scenario& scenario, u32 type, u32 id, u32 newId) {
+    if (type == 0)
+        scenario.replaceEvidence(id, newId);
+    else
+        scenario.replaceCast(id, newId);
+}
+
+}  // namespace
+
 void uCourtRecordGUI::startUpdateItem(u32 type, u32 id, u32 newId) {
     nQK::sScenario* scenario = courtRecordItemScenario();
     if (type > 1 || scenario == nullptr) return;
-    if (type == 0)
-        scenario->replaceEvidence(id, newId);
+    if (scenario->isKindOf(&nVX::sScenario::DTI))
+        courtRecordReplaceItem(*static_cast<nVX::sScenario*>(scenario), type, id, newId);
     else
-        scenario->replaceCast(id, newId);
+        courtRecordReplaceItem(*scenario, type, id, newId);
     ++mItemShows;
 }
 

@@ -64,6 +64,7 @@ void uTextcutGUI::createSlots() {
     sAppUnit* units = sAppUnit::getInstance();
     for (cUnitRef& ref : mSlots) {
         auto* slot = kxNew<uTextcutGUIImpl>();
+        if (slot == nullptr) continue;
         slot->create();
         const u64 group = kTextPageSlotGroup;
         if (units != nullptr) units->addUnit(sAppUnit::LINE_GUI, slot, &group);

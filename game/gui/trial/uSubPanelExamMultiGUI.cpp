@@ -593,9 +593,15 @@ bool uSubPanelExamMultiGUI::pointerInPanel(s32* x) {
     const f32 scale = getResolutionAdjustFactor(mpNull->getResolutionAdjust()).x;
     const f32 sclX = mpNull->getSclX();
     if (scale == 0.0f || sclX == 0.0f || !std::isfinite(scale) || !std::isfinite(sclX)) return false;
-    s32 value = s32(f32(input->getTouchX()) - scale * mpNull->getPosX());
-    value = s32(f32(value) / scale);
-    value = s32(f32(value) / sclX);
+    // The steps truncate as whole pixels do; a value beyond the screen's
+    // integers (odd layout scales) is held at their ends.
+    const auto multiWholePixel = [](f32 v) {
+        if (!(v > -2147483520.0f)) return v != v ? 0 : -2147483520;
+        return v < 2147483520.0f ? s32(v) : 2147483520;
+    };
+    s32 value = multiWholePixel(f32(input->getTouchX()) - scale * mpNull->getPosX());
+    value = multiWholePixel(f32(value) / scale);
+    value = multiWholePixel(f32(value) / sclX);
     *x = value;
     return true;
 }

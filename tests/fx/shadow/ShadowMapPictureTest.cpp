@@ -435,7 +435,7 @@ protected:
     // shadow's range), the footprint as the cascade a pixel's view depth
     // picks maps it.
     void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
-                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 1.0f) {
+                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
@@ -476,7 +476,7 @@ protected:
                     continue;
                 }
                 EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
-                            side < 0 ? 0.0f : litValue, 2.0f / 255.0f)
+                            side < 0 ? 1.0f : litValue, 2.0f / 255.0f)
                     << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
                 (side < 0 ? unlit : lit) += 1;
                 if (depth < zFar) ++perCascade[cascade];
@@ -552,7 +552,7 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
 // the light mask, with the same footprint, into its group's channel (red
 // for group 0, green for group 1; the other keeps what the mask held). A
 // lone shadow replaces the channel; while several shadows of a group are
-// in the scene, each multiplies its share into it.
+// in the scene, the channel keeps the largest shadow.
 TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintFromTheScenesDepth) {
     makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
     ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
@@ -605,7 +605,7 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         const std::vector<u8> picture = executeAndReadLightMask();
-        expectFootprint(picture, sun, camera, c.mReach, r.mGroup, r.mSeveral ? kHeld : 1.0f);
+        expectFootprint(picture, sun, camera, c.mReach, r.mGroup, r.mSeveral ? kHeld : 0.0f);
         const u32 untouched = 1 - r.mGroup;
         for (size_t i = 0; i < picture.size(); i += 4) {
             ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
@@ -664,8 +664,8 @@ protected:
     // How far in from the footprint's edge the filter's reach ends, in map
     // texels as seen at the top: PCF less than two, variance less than three.
     static f32 localReach(const LocalSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
-    // Floor pixels inside any light's footprint of the top read 0, those
-    // outside every footprint 1; pixels near an edge are not judged.
+    // Floor pixels inside any light's footprint of the top read the shadow
+    // 1, those outside every footprint 0; pixels near an edge are not judged.
     void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit[2] = {}, lit = 0;
@@ -696,7 +696,7 @@ protected:
                 }
                 if (undecided) continue;
                 EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f,
-                            inside >= 0 ? 0.0f : 1.0f, 2.0f / 255.0f)
+                            inside >= 0 ? 1.0f : 0.0f, 2.0f / 255.0f)
                     << x << ", " << y << (inside >= 0 ? " in a footprint" : " outside them");
                 if (inside >= 0) ++unlit[inside];
                 else ++lit;
@@ -715,7 +715,7 @@ protected:
 // A spot or point shadow not mapped to a light, straight above the box's
 // top, received in the scene pass: floor pixels inside the top's footprint
 // (two map texels in from its edge as seen at the top, three for a
-// variance map) read 0, those outside it 1, through the light pass's slots
+// variance map) read the shadow 1, those outside it 0, through the light pass's slots
 // and through the scene pass's first slot, unmanaged and managed, the
 // point's atlas with each of its filters.
 TEST_F(UnmappedLocalShadowPictureTest, AnUnmappedSpotOrPointShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {

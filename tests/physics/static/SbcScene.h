@@ -26,7 +26,7 @@ inline SbcOwned<sCollision> makeSbcCollision(const sCollision::cSystemInitialize
     return SbcOwned<sCollision>(new (16u) sCollision(param));
 }
 
-struct SbcPartSpec {
+struct SbcPartDesc {
     KxAABB box;
     s32 id;
 };
@@ -38,7 +38,7 @@ inline const KxAABB& sbcUnitBox() {
 
 // An "sbc" file of the parts (structure kind 3: none) over one triangle,
 // three vertices, one attribute and one leaf that every part starts at.
-inline std::vector<u8> sbcPartsFile(const std::vector<SbcPartSpec>& parts, const KxAABB& mesh) {
+inline std::vector<u8> sbcPartsFile(const std::vector<SbcPartDesc>& parts, const KxAABB& mesh) {
     std::vector<u8> out;
     auto put = [&out](const void* data, size_t size) {
         const u8* bytes = static_cast<const u8*>(data);
@@ -61,7 +61,7 @@ inline std::vector<u8> sbcPartsFile(const std::vector<SbcPartSpec>& parts, const
     for (u32 count : {1u, 1u, 3u, 0u, 0u, 0u, 0u}) u32Of(count);  // leaves, triangles, vertices, four kept words
     boxOf(mesh);
     u32Of(0);  // extra bytes
-    for (const SbcPartSpec& part : parts) {
+    for (const SbcPartDesc& part : parts) {
         const size_t start = out.size();
         boxOf(part.box);
         out.resize(start + 96, 0);  // references, first leaf, element count, first triangle and vertex: 0
@@ -79,7 +79,7 @@ inline std::vector<u8> sbcPartsFile(const std::vector<SbcPartSpec>& parts, const
 }
 
 // A loaded resource of the parts; null when the reader refuses the file.
-inline SbcOwned<rCollision> makeSbcResource(const std::vector<SbcPartSpec>& parts, const KxAABB& mesh = sbcUnitBox()) {
+inline SbcOwned<rCollision> makeSbcResource(const std::vector<SbcPartDesc>& parts, const KxAABB& mesh = sbcUnitBox()) {
     SbcOwned<rCollision> resource(kxNew<rCollision>());
     std::vector<u8> bytes = sbcPartsFile(parts, mesh);
     KxMemoryStream stream;
@@ -90,7 +90,7 @@ inline SbcOwned<rCollision> makeSbcResource(const std::vector<SbcPartSpec>& part
 
 // `count` unit-box parts with identifiers 0.
 inline SbcOwned<rCollision> makeSbcResource(u32 count) {
-    return makeSbcResource(std::vector<SbcPartSpec>(count, SbcPartSpec{sbcUnitBox(), 0}));
+    return makeSbcResource(std::vector<SbcPartDesc>(count, SbcPartDesc{sbcUnitBox(), 0}));
 }
 
 struct SbcScene {

@@ -259,7 +259,12 @@ void main() {
 #endif
 #endif
     const float facing = dot(normal, l);
-    const vec3 halfway = normalize(l + normalize(uPosition.xyz - surface));
+    // A light straight behind the surface from the eye, or a surface at the
+    // eye, has no halfway direction: no specular light there.
+    const vec3 toEye = uPosition.xyz - surface;
+    const vec3 between = l + (dot(toEye, toEye) > 0.0 ? normalize(toEye) : vec3(0.0));
+    const float betweenLength = length(between);
+    const vec3 halfway = betweenLength > 1e-6 ? between / betweenLength : vec3(0.0);
     const float specular = facing > 0.0 ? pow(max(dot(normal, halfway), 0.0), 16.0) : 0.0;
     oLight = vec4(uLight[2].rgb * (reach * max(facing, 0.0)), 0.0);
     oSpecular = vec4(uLight[2].rgb * (reach * specular), 0.0);

@@ -1,8 +1,10 @@
 #version 450
 // A receiver of a light-space shadow in the scene pass and in the shadow's
-// receiver pass (scene target 6, "LightMask"): it writes the light's share
-// at the pixel, 1 where the light reaches the surface and 0 where a caster
-// holds it back (directional shadows take all of the light). The map
+// receiver pass (scene target 6, "LightMask"): it writes the shadow at the
+// pixel, 1 - the light's share: 0 where the light reaches the surface and 1
+// where a caster holds it back (directional shadows take all of the light),
+// as the mask holds shadows (cleared to 0, unshadowed, and read so by the
+// light pass). The map
 // (slot 1552) holds the light camera's device depth; the shadow block
 // (1551) the texture matrices and the range:
 //   row 2: (end of cascade 0, end of cascade 1, far, 1 / far)
@@ -297,5 +299,5 @@ void main() {
 #else
     const float share = receiverShare(vWorld);
 #endif
-    oShare = vec4(share, share, share, 1.0);
+    oShare = vec4(1.0 - share, 1.0 - share, 1.0 - share, 1.0);
 }

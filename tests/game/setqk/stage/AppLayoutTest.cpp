@@ -329,7 +329,7 @@ TEST_F(AppLayoutTest, CharacterViewMasksByPositionRulesAndCameraPositions) {
 }
 
 TEST_F(AppLayoutTest, HitListsSwitchOnlyTheSlotOfTheHandleByPartIdentifier) {
-    std::vector<SbcPartSpec> parts;
+    std::vector<SbcPartDesc> parts;
     for (s32 id : {0, 1, 70, 1, 0, 1}) parts.push_back({sbcUnitBox(), id});
     // Made before the manager, so the bodies let go of it first.
     SbcOwned<rCollision> resource = makeSbcResource(parts);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/ScriptSample.h"
 #include "texture/TextureWriter.h"
 
 namespace nSampleData {
@@ -64,6 +65,9 @@ Layout eventcutLayout() {
     // Instance id 1 is the root's.
     layout.instances = {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
                         Instance{3, "i_evtcut", "cGUIInstAnimation", NONE, NONE, {wordParam("AnimationId", 1), sequence}, {}}};
+    // As in the game's data, the layout's start makes "Null" and "i_evtcut"
+    // active; inactive instances draw nothing.
+    addShowFlow(layout);
     return layout;
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/app/area/aScrnTitleSelect.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/EventcutSamples.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "gui_text/GuiTextFixture.h"
 
@@ -57,7 +58,17 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     const std::string chapter = std::to_string(start.chapter), scene = std::to_string(start.scene);
     // The page fades the master fader in over 8 frames, waits for it and
     // opens the message window for speaker 1.
-    const std::string fadeIn = "<S070 0 1 1><S071><S041 1 1>";
+    std::string fadeIn = "<S070 0 1 1><S071><S041 1 1>";
+    // The cut: the VX set first changes to its sample place 2, whose layout
+    // sets the stage camera and so shows viewport 2, where the pictures
+    // draw; then the picture at once, then its pan and zoom, waited for
+    // before the window opens (the QK set reads the zoom as 1 + n / 10).
+    if (index == kCutChapter) {
+        const std::string place = qk ? "" : "<S123 2>";
+        const std::string zoom = qk ? "10" : "2";
+        fadeIn.insert(fadeIn.find("<S041"), place + "<S300 " + std::to_string(kEventcutGradientRow) + " 0><S440 100 60 " +
+                                                zoom + " " + std::to_string(kCutChapterPanFrames) + " 0><S441>");
+    }
     const bool japanese = language == "jpn";
     std::string text = fadeIn + setName(qk) +
                        (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"

@@ -27,6 +27,11 @@ std::vector<ChapterStartRow> episodeZeroStarts(bool qk);
 std::string chapterScriptName(bool qk, uint32_t index);
 // The QK chapter index whose script reads three pages (the new game's).
 inline constexpr uint32_t kChapterOfThreePagesQK = 0;
+// The chapter index of each set whose script shows the gradient picture
+// and pans and zooms it (command 440: x 100, y 60, zoom 2 over
+// kCutChapterPanFrames frames), then opens its page.
+inline constexpr uint32_t kCutChapter = 1;
+inline constexpr uint32_t kCutChapterPanFrames = 60;
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/ScriptSample.h"
 #include "texture/TextureWriter.h"
 
 namespace nSampleData {
@@ -29,6 +30,7 @@ const std::vector<EventcutPicture>& eventcutPictures() {
     static const std::vector<EventcutPicture> pictures = {
         {0, 0, 1024, 512, 0xFF3060C0, true}, {1, 1, 512, 512, 0xFF40A040, false}, {2, 2, 256, 128, 0xFFC08020, false},
         {91, 0, 512, 256, 0xFF8040A0, false}, {124, 0, 512, 256, 0xFF2080A0, false},
+        {kEventcutGradientRow, 0, 1024, 512, 0, false, true},
     };
     return pictures;
 }
@@ -63,6 +65,9 @@ Layout eventcutLayout() {
     // Instance id 1 is the root's.
     layout.instances = {Instance{2, "Null", "cGUIInstNull", NONE, 1, {}, {}},
                         Instance{3, "i_evtcut", "cGUIInstAnimation", NONE, NONE, {wordParam("AnimationId", 1), sequence}, {}}};
+    // As in the game's data, the layout's start makes "Null" and "i_evtcut"
+    // active; inactive instances draw nothing.
+    addShowFlow(layout);
     return layout;
 }
 
@@ -85,15 +90,44 @@ std::vector<nTableWriter::Row> eventcutRows(const std::string& tableName, const 
     return rows;
 }
 
-std::vector<uint8_t> eventcutFlatTexture(uint32_t colour, uint32_t width, uint32_t height, uint16_t version) {
+namespace {
+
+// A texture of the size whose texel (x, y) is texel(x, y), bytes R, G, B, A.
+template <class Texel>
+std::vector<uint8_t> eventcutTextureOf(uint32_t width, uint32_t height, uint16_t version, Texel texel) {
     nTextureFixture::Tex tex;
     tex.version = version;
     tex.width = width;
     tex.height = height;
     std::vector<uint8_t> level(size_t(width) * height * 4);
-    for (size_t i = 0; i < level.size(); ++i) level[i] = uint8_t(colour >> (8 * (i % 4)));
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t word = texel(x, y);
+            for (uint32_t k = 0; k < 4; ++k) level[(size_t(y) * width + x) * 4 + k] = uint8_t(word >> (8 * k));
+        }
+    }
     tex.faces = {{level}};
     return nTextureFixture::writeTex(tex);
+}
+
+}  // namespace
+
+std::vector<uint8_t> eventcutFlatTexture(uint32_t colour, uint32_t width, uint32_t height, uint16_t version) {
+    return eventcutTextureOf(width, height, version, [colour](uint32_t, uint32_t) { return colour; });
+}
+
+uint32_t eventcutGradientTexel(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const uint32_t red = width > 1 ? (x * 255 * 2 + (width - 1)) / (2 * (width - 1)) : 0;
+    const uint32_t green = height > 1 ? (y * 255 * 2 + (height - 1)) / (2 * (height - 1)) : 0;
+    return 0xFF000000u | 128u << 16 | green << 8 | red;
+}
+
+std::vector<uint8_t> eventcutPictureTexture(const EventcutPicture& picture, uint32_t scale, uint16_t version) {
+    const uint32_t width = picture.width * scale, height = picture.height * scale;
+    if (!picture.gradient) return eventcutFlatTexture(picture.colour, width, height, version);
+    return eventcutTextureOf(width, height, version, [width, height](uint32_t x, uint32_t y) {
+        return eventcutGradientTexel(x, y, width, height);
+    });
 }
 
 }  // namespace nSampleData

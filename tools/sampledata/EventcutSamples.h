@@ -24,8 +24,11 @@ struct EventcutPicture {
     uint32_t width, height;
     uint32_t colour;  // bytes R, G, B, A
     bool big;         // with a big texture twice the size
+    bool gradient = false;  // red rising along x and green along y instead of the colour
 };
-// Rows 0-2 of kinds 0-2, the pair reasoning's still pictures 91 and 124.
+// Rows 0-2 of kinds 0-2, the pair reasoning's still pictures 91 and 124,
+// and the cut chapter's picture, a gradient whose texels tell the shown
+// rectangle.
 const std::vector<EventcutPicture>& eventcutPictures();
 // The row's picture path (the set folder's, "_jpn" for the language) and
 // its big texture's.
@@ -33,6 +36,12 @@ std::string eventcutPicturePath(const std::string& set, uint32_t row);
 std::string eventcutBigPath(const std::string& set, uint32_t row);
 // The row that shows top-view demo 0 instead of a picture.
 inline constexpr uint32_t kEventcutTopViewRow = 3;
+// The cut chapter's picture: 1024 x 512, kind 0, without a big texture.
+inline constexpr uint32_t kEventcutGradientRow = 5;
+// The gradient's texel at (x, y) of a picture of the size, bytes R, G, B, A:
+// red round(x * 255 / (width - 1)), green round(y * 255 / (height - 1)),
+// blue 128, alpha 255.
+uint32_t eventcutGradientTexel(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
 
 nGuiLayoutFixture::Layout eventcutLayout();
 // EVENTCUT or EVENTCUT_BG rows of set `set` ("QK" or "VX"); empty for
@@ -40,5 +49,7 @@ nGuiLayoutFixture::Layout eventcutLayout();
 std::vector<nTableWriter::Row> eventcutRows(const std::string& tableName, const std::string& set);
 // A flat texture of the size in one colour.
 std::vector<uint8_t> eventcutFlatTexture(uint32_t colour, uint32_t width, uint32_t height, uint16_t version);
+// The picture's texture: flat, or the gradient.
+std::vector<uint8_t> eventcutPictureTexture(const EventcutPicture& picture, uint32_t scale, uint16_t version);
 
 }  // namespace nSampleData

@@ -1687,12 +1687,12 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
         for (const EventcutPicture& picture : eventcutPictures()) {
             const std::string japanese = eventcutPicturePath(set, picture.row);
             const std::string english = japanese.substr(0, japanese.size() - 4) + "_eng";
-            const std::vector<uint8_t> bytes = eventcutFlatTexture(picture.colour, picture.width, picture.height, version);
+            const std::vector<uint8_t> bytes = eventcutPictureTexture(picture, 1, version);
             for (const std::string& path : {japanese, english})
                 if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), bytes, error)) return false;
             if (picture.big &&
                 !writeLooseFile(nativeFile(dataDir, eventcutBigPath(set, picture.row), ".tex"),
-                                eventcutFlatTexture(picture.colour, picture.width * 2, picture.height * 2, version), error))
+                                eventcutPictureTexture(picture, 2, version), error))
                 return false;
         }
     }

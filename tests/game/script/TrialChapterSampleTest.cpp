@@ -2,7 +2,8 @@
 // the sub-panel: TRIAL opens the court, turns the caption on and files its
 // two statements before the cross-examination reaches statement 1; MULTI
 // puts three witnesses on their slots with a press label each before its
-// first multi-witness statement.
+// first multi-witness statement. Pressing statement 1 reads PRESS_1, the
+// right item on statement 2 leads through RIGHT to MULTI.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,9 +12,13 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/support/SubPanelPhases.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/script/SampleCutIn.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -83,6 +88,57 @@ public:
     std::function<void()> mStop;
 };
 
+// The testimony played as the player would: the press button (kind 0)
+// pushed on statement 1's page, item kTrialRightItem offered on statement 2.
+// The labels read in order.
+template <class Player>
+std::vector<u32> pressThenPresentTheRightItem(sAppGUI& gui, Player& player, PageEndInputs& inputs) {
+    using namespace nSampleData;
+    uSubPanelCtrlGUI* panel = inputs.mPanel;
+    uSubPanelButtonGUI* buttons = inputs.mButtons;
+    sAppPad::cPad& pad = inputs.mPads->mReaders[0];
+    cSubPanelButton& press = *buttons->getButtonOfKind(0);
+    u32* eventWord = std::is_same_v<Player, nQK::uScriptPlayer> ? &panel->mEventFlagQK[0] : &panel->mEventFlagVX[0];
+    auto* record = kxNew<uCourtRecordGUI>();
+    auto* gauge = kxNew<uMentalGaugeGUI>();
+    gui.setGUI(34, record);
+    gui.setGUI(16, gauge);
+    SampleCutIn cutIn(gui);
+    std::vector<u32> labels{player.mLabelNo};
+    for (u32 frame = 0; frame < 3000 && labels.back() != kTrialLabelMulti; ++frame) {
+        nSubPanelTest::endStateChange(*panel);
+        inputs.mPageClear->move();
+        if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->move();
+        player.move();
+        const bool choosing = player.mPageClearType == 23 && player.mRoutineNo == 1;
+        if (choosing && press.mProc == 0) press.mProc = cSubPanelButton::PROC_IDLE;
+        pad.mForcedOn[6] = pad.mForcedTrigger[6] = pad.mTrigger[6] = choosing;
+        if (press.mProc == cSubPanelButton::PROC_DECIDE) press.mProc = cSubPanelButton::PROC_DECIDED;
+        if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
+            record->mListIds[0] = kTrialRightItem;
+            *eventWord |= uSubPanelCtrlGUI::EVENT_SELECTED;
+        } else {
+            *eventWord &= ~uSubPanelCtrlGUI::EVENT_SELECTED;
+        }
+        cSubPanelButton* present = buttons->getButtonOfKind(1);
+        if (player.mExtendRoutine == 225 && present->mProc == 7) present->mProc = 9;
+        if (player.mExtendRoutine == 225 && panel->mStateNext == 1) {
+            for (cSubPanelButton* decided : {present, &press})
+                if (decided->mProc == cSubPanelButton::PROC_DECIDED) decided->mProc = cSubPanelButton::PROC_IDLE;
+        }
+        cutIn.step();
+        player.update();
+        if (player.mLabelNo != labels.back()) {
+            labels.push_back(player.mLabelNo);
+            if (player.mLabelNo == kTrialLabelStatement1) press.mProc = 0;
+        }
+    }
+    for (u32 id : {16u, 34u}) gui.setGUI(id, nullptr);
+    kxDelete(gauge);
+    kxDelete(record);
+    return labels;
+}
+
 template <class Player>
 void chapterFilesItsTestimonyAndWitnesses(sAppGUI& gui, Player& player, nQK::sScenario& s, const int32_t (&witnesses)[3],
                                           TrialChapterSampleTest& test) {
@@ -96,8 +152,13 @@ void chapterFilesItsTestimonyAndWitnesses(sAppGUI& gui, Player& player, nQK::sSc
     EXPECT_EQ(first->mLabel, u32(kTrialLabelStatement1));
     EXPECT_EQ(second->mLabel, u32(kTrialLabelStatement2));
     EXPECT_TRUE(s.isStatusA22()) << "the cross-examination runs";
+    const s32 life = s.getLife();
+    const std::vector<u32> labels = pressThenPresentTheRightItem(gui, player, inputs);
+    EXPECT_EQ(labels, (std::vector<u32>{kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2, kTrialLabelRight,
+                                         kTrialLabelMulti}));
+    EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
+    EXPECT_EQ(s.getLife(), life) << "no penalty for the right item";
 
-    ASSERT_TRUE(player.loadMessage(kSampleFile, kTrialLabelMulti, false));
     ASSERT_TRUE(test.runUntilLabel(player, kTrialLabelMultiStatement1)) << "the multi-witness statements run";
     ASSERT_EQ(s.getStatementCount(), 2u) << "the testimony's statements were cleared first";
     EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelMultiStatement1));

@@ -102,9 +102,15 @@ std::vector<std::pair<const char*, Layout>> trialLayouts() {
 namespace {
 
 std::string trialTag(uint32_t command, std::initializer_list<int64_t> args) {
-    std::string tag = "<S" + std::to_string(command);
-    for (int64_t arg : args) tag += " " + std::to_string(arg);
-    return tag + ">";
+    // Appended piece by piece: g++ 12 warns falsely on "<S" + to_string.
+    std::string tag("<S");
+    tag += std::to_string(command);
+    for (int64_t arg : args) {
+        tag += ' ';
+        tag += std::to_string(arg);
+    }
+    tag += '>';
+    return tag;
 }
 
 const int32_t* trialWitnessesOf(bool qk) { return qk ? kTrialWitnessesQK : kTrialWitnessesVX; }

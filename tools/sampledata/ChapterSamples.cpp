@@ -5,6 +5,7 @@
 #include "game/app/area/aScrnTitleSelect.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/TrialSamples.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "gui_text/GuiTextFixture.h"
 
@@ -29,6 +30,16 @@ nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& 
     const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(messages);
     nArchiveFixture::Entry entry;
     entry.path = path;
+    entry.className = "rGUIMessage";
+    entry.data.assign(bytes.begin(), bytes.end());
+    return entry;
+}
+
+// The generated trial chapter beside the chapter scripts.
+nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
+    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(trialChapterMessages(qk, language));
+    nArchiveFixture::Entry entry;
+    entry.path = trialChapterScriptPath(qk, language);
     entry.className = "rGUIMessage";
     entry.data.assign(bytes.begin(), bytes.end());
     return entry;
@@ -117,6 +128,7 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
         archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language));
+    archive.entries.push_back(trialChapterEntry(qk, language));
     return archive;
 }
 

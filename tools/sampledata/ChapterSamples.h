@@ -6,7 +6,8 @@
 // the scenario, chapter and scene it was filed for; the scripts lie in
 // the episode's scenario archive "archive\XX\sce00_<language>", beside the
 // episode's other scenario archives (empty). So a started chapter shows
-// which start the scenario manager received.
+// which start the scenario manager received. The scenario archive also
+// holds the generated trial chapter (TrialSamples.h).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -662,6 +662,8 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
+    for (const std::string& page : trialChapterTexts(language))
+        for (uint32_t code : codesOf(page)) codes.push_back(code);
     return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
 }
 
@@ -1227,7 +1229,8 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
     for (const std::string& tableClass : nTableWriter::tableClassesOf(setClass)) {
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
-            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder)) : soundRows(tableClass, folder),
+            tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder))
+                        : withTrialChapterRows(tableClass, soundRows(tableClass, folder)),
             error);
         if (table == nullptr) return false;
         std::string bytes;

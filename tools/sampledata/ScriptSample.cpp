@@ -3,6 +3,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/SampleGlyphs.h"
+#include "sampledata/TrialSamples.h"
 
 namespace nSampleData {
 
@@ -125,6 +126,9 @@ std::vector<uint32_t> scriptSampleCodes() {
     for (uint32_t code : {0x3000u, 0x3001u, 0x3002u, 0x2025u, 0xFF08u, 0xFF09u}) codes.push_back(code);
     for (const char* language : {"jpn", "eng"})
         for (const auto& [number, text] : backLogSystemTexts(language))
+            for (uint32_t code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
+    for (const char* language : {"jpn", "eng"})
+        for (const std::string& text : trialChapterTexts(language))
             for (uint32_t code : nGuiTextFixture::codesOf(text)) codes.push_back(code);
     return codes;
 }

@@ -30,7 +30,7 @@ nGuiLayoutFixture::Layout scriptPlayerLayout();
 void addShowFlow(nGuiLayoutFixture::Layout& layout);
 std::vector<uint8_t> scriptPlayerLayoutBytes();
 
-// The characters of every sample text, U+3000-U+3002, U+2025, U+FF08,
+// The characters of every sample text (the trial chapter's too), U+3000-U+3002, U+2025, U+FF08,
 // U+FF09 and ASCII; and a dynamic font of them at 20 pixels.
 std::vector<uint32_t> scriptSampleCodes();
 std::vector<uint8_t> scriptSampleFont();

@@ -1,8 +1,10 @@
 #include "sampledata/TrialSamples.h"
 
 #include <iterator>
+#include <string>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/BackLogLayouts.h"
 #include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
@@ -93,6 +95,160 @@ Layout examBalloonLayout() {
 
 std::vector<std::pair<const char*, Layout>> trialLayouts() {
     return {{kCourtCaptionLayout, courtCaptionLayout()}, {kExamBalloonLayout, examBalloonLayout()}};
+}
+
+// ---- The generated trial chapter ----
+
+namespace {
+
+std::string trialTag(uint32_t command, std::initializer_list<int64_t> args) {
+    // Appended piece by piece: g++ 12 warns falsely on "<S" + to_string.
+    std::string tag("<S");
+    tag += std::to_string(command);
+    for (int64_t arg : args) {
+        tag += ' ';
+        tag += std::to_string(arg);
+    }
+    tag += '>';
+    return tag;
+}
+
+const int32_t* trialWitnessesOf(bool qk) { return qk ? kTrialWitnessesQK : kTrialWitnessesVX; }
+
+struct TrialChapterWords {
+    const char* statement1;
+    const char* statement1Rest;
+    const char* statement2;
+    const char* pressed;
+    const char* right;
+    const char* wrong;
+    const char* multi1;
+    const char* multi2;
+    const char* pressedWitness;
+};
+const TrialChapterWords kTrialWordsJapanese = {"その夜、私は家にいました。", "誰にも会っていません。", "灯りは消えていました。",
+                                               "本当ですか？", "それは違います！", "ちがいます。", "私が見ました。",
+                                               "私も見ました。", "答えてください。"};
+const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I met nobody.", "The light was off.",
+                                              "Is that so?", "That is wrong!", "Wrong.", "I saw it.",
+                                              "I saw it too.", "Answer me."};
+
+// The testimony's statement rows: statement 1 presses to PRESS_1.
+std::string trialTestimonyRows() {
+    return trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelStatement1, kTrialLabelPress1, 0, 0, 0, 0}) +
+           trialTag(544, {0, 0, kTrialLabelStatement2, 0, 0, 0, 0, 0});
+}
+
+// Witness slots 0-2 on court cameras 0-2, a press label per witness, the
+// witnesses' table and the multi-witness statements.
+std::string trialMultiRows(bool qk) {
+    const int32_t* witnesses = trialWitnessesOf(qk);
+    std::string rows = trialTag(531, {}) + trialTag(533, {}) + trialTag(542, {});
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        rows += trialTag(532, {slot, slot, witnesses[slot]});
+        rows += trialTag(534, {witnesses[slot], kTrialLabelPressW1 + slot});
+        rows += trialTag(543, {slot, witnesses[slot], 0});
+    }
+    return rows + trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelMultiStatement1, 0, 0, 0, 0, 0}) +
+           trialTag(544, {0, 0, kTrialLabelMultiStatement2, 0, 0, 0, 0, 0});
+}
+
+// Label by label from TRIAL on.
+std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, const TrialChapterWords& words) {
+    const int32_t* witnesses = trialWitnessesOf(qk);
+    const std::string speaker = trialTag(41, {kTrialSpeaker, kTrialSpeaker});
+    // Set QK opens the third witness's balloon on the right.
+    const std::string thirdBalloon = trialTag(qk ? 569 : 575, {witnesses[2]});
+    return {
+        {"TRIAL", trialTag(195, {}) + trialTag(194, {1}) + trialTestimonyRows() + trialTag(280, {1}) + speaker + trialTag(529, {})},
+        {"STATEMENT_1", speaker + words.statement1 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
+        {"STATEMENT_2", speaker + words.statement2 + trialTag(224, {kTrialSpeaker, 0}) +
+                            trialTag(225, {0, kTrialRightItem, kTrialLabelRight, 1}) + trialTag(4, {kTrialLabelWrong})},
+        {"PRESS_1", std::string(words.pressed) + trialTag(529, {})},
+        {"RIGHT", words.right + trialTag(530, {}) + trialTag(194, {0}) + trialTag(4, {kTrialLabelMulti})},
+        {"WRONG", words.wrong + trialTag(279, {}) + trialTag(283, {}) + trialTag(529, {})},
+        {"MULTI", trialMultiRows(qk) + trialTag(194, {1}) + trialTag(575, {witnesses[0]}) + trialTag(575, {witnesses[1]}) +
+                      thirdBalloon + trialTag(529, {})},
+        {"MULTI_1", speaker + words.multi1 + trialTag(23, {})},
+        {"MULTI_2", speaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
+        {"PRESS_W1", std::string(words.pressedWitness) + trialTag(529, {})},
+        {"PRESS_W2", std::string(words.pressedWitness) + trialTag(529, {})},
+        {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},
+    };
+}
+
+const TrialChapterWords& trialWordsOf(const std::string& language) {
+    return language == "eng" ? kTrialWordsEnglish : kTrialWordsJapanese;
+}
+
+}  // namespace
+
+nGuiTextFixture::MessageSet trialChapterMessages(bool qk, const std::string& language) {
+    nGuiTextFixture::MessageSet set;
+    set.name = std::string(qk ? kTrialScriptQK : kTrialScriptVX) + "_" + language;
+    set.messages.resize(kTrialLabelTrial);
+    addBackLogSystemTexts(set.messages, language);
+    uint32_t number = kTrialLabelTrial;
+    for (const auto& [name, text] : trialChapterLabels(qk, trialWordsOf(language))) {
+        if (set.messages.size() <= number) set.messages.resize(number + 1);
+        set.messages[number] = text;
+        set.labels.push_back({name, number++});
+    }
+    return set;
+}
+
+std::string trialChapterScriptPath(bool qk, const std::string& language) {
+    return std::string(qk ? "QK" : "VX") + "\\script\\output\\_" + (qk ? kTrialScriptQK : kTrialScriptVX) + "_" + language;
+}
+
+std::vector<std::string> trialChapterTexts(const std::string& language) {
+    std::vector<std::string> texts;
+    for (const bool qk : {false, true})
+        for (const auto& [name, text] : trialChapterLabels(qk, trialWordsOf(language))) texts.push_back(text);
+    return texts;
+}
+
+namespace {
+
+using TrialRowValues = std::vector<nTableWriter::Value>;
+
+TrialRowValues trialStoryKey(uint32_t label) {
+    return {{"scenarioNo", std::to_string(kTrialScenarioNo)},
+            {"chapterNo", std::to_string(kTrialChapterNo)},
+            {"sceneNo", std::to_string(kTrialSceneNo)},
+            {"labelNo", std::to_string(label)}};
+}
+
+TrialRowValues trialRowWith(uint32_t label, TrialRowValues more) {
+    TrialRowValues values = trialStoryKey(label);
+    for (nTableWriter::Value& value : more) values.push_back(std::move(value));
+    return values;
+}
+
+std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClass) {
+    const bool vx = tableClass.rfind("nVX::", 0) == 0;
+    const std::string table = tableClass.substr(tableClass.find("::") + 2);
+    const char* press = vx ? "isPressNeeded" : "isYusaNeeded";
+    if (table == "APP_TABLE_EXAM_AND_JUROR")
+        return {{0, trialRowWith(kTrialLabelStatement1, {{press, "1"}})},
+                {1, trialRowWith(kTrialLabelMultiStatement1, {{press, "1"}, {"cursorPos", "1"}})}};
+    if (table == "APP_TABLE_EXAM_AND_JUROR_PRESENT")
+        return {{0, trialRowWith(kTrialLabelStatement2, {{vx ? "isPresentNeeded" : "isTukiNeeded", "1"},
+                                                         {"evidenceType", "0"},
+                                                         {"evidenceId", std::to_string(kTrialRightItem)}})}};
+    if (table == "APP_TABLE_POSITION") {
+        std::vector<nTableWriter::Row> slots;
+        for (uint32_t slot = 0; slot < 3; ++slot) slots.push_back({slot, {{"camera", std::to_string(slot)}}});
+        return slots;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<nTableWriter::Row> withTrialChapterRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    const std::vector<nTableWriter::Row> trial = trialWalkthroughRows(tableClass);
+    return trial.empty() ? rows : nTableWriter::withRows(std::move(rows), trial);
 }
 
 }  // namespace nSampleData

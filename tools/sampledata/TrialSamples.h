@@ -7,10 +7,13 @@
 // "pg_face" quad at the instance's place in trialFaceColour; 10012 shows
 // nothing. Tests build the same layouts.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "table_writer/TableWriter.h"
 
 namespace nSampleData {
 
@@ -36,5 +39,58 @@ nGuiLayoutFixture::Layout courtCaptionLayout();
 nGuiLayoutFixture::Layout examBalloonLayout();
 // Both layouts by path.
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> trialLayouts();
+
+// ---- The generated trial chapter ----
+// The chapter script "trial_qk" / "trial_vx" of episode 0, filed under
+// "<set>\script\output\_trial_<set>_<language>" in the episode's scenario
+// archive. TRIAL opens the court (195 plays production 2), turns the
+// caption on (194) and files a two-statement testimony: statement 1 names
+// PRESS_1 as its press label, statement 2 takes the right item (tab 0,
+// kTrialRightItem) to RIGHT, any other item costs a life (WRONG's penalty
+// inline). RIGHT ends the cross-examination and leads to MULTI: three
+// witnesses on the court cameras 0-2 (witness slots through POSITION rows
+// 0-2), their balloons (575, in set QK also 569 on the right, then 576),
+// two multi-witness statements and a press label per witness.
+inline constexpr const char* kTrialScriptQK = "trial_qk";
+inline constexpr const char* kTrialScriptVX = "trial_vx";
+// The labels lie past the back log's system texts (messages 7-29).
+enum TrialChapterLabel : uint32_t {
+    kTrialLabelTrial = 30,
+    kTrialLabelStatement1,
+    kTrialLabelStatement2,
+    kTrialLabelPress1,
+    kTrialLabelRight,
+    kTrialLabelWrong,
+    kTrialLabelMulti,
+    kTrialLabelMultiStatement1,
+    kTrialLabelMultiStatement2,
+    kTrialLabelPressW1,
+    kTrialLabelPressW2,
+    kTrialLabelPressW3,
+    kTrialLabelEnd
+};
+// The item statement 2 wants (court record tab 0), and the speaker of the
+// testimony.
+inline constexpr uint32_t kTrialRightItem = 6;
+inline constexpr uint32_t kTrialSpeaker = 12;
+// The three witnesses of MULTI per set (witness slots 0-2 on cameras 0-2);
+// the first one speaks the statements.
+inline constexpr int32_t kTrialWitnessesQK[] = {1, 2, 3};
+inline constexpr int32_t kTrialWitnessesVX[] = {70, 71, 72};
+// Where the walkthrough rows of the chapter are filed.
+inline constexpr uint32_t kTrialScenarioNo = 0, kTrialChapterNo = 1, kTrialSceneNo = 0;
+
+// The chapter's message set in `language` ("jpn" or "eng"): its labels, and
+// the back log's system texts at 7-29.
+nGuiTextFixture::MessageSet trialChapterMessages(bool qk, const std::string& language);
+// The script's path in the scenario archive.
+std::string trialChapterScriptPath(bool qk, const std::string& language);
+// Every text of the chapter in `language` (for the font).
+std::vector<std::string> trialChapterTexts(const std::string& language);
+// The walkthrough rows (EXAM_AND_JUROR: press statement 1 and, on witness
+// slot 1, multi-witness statement 1; EXAM_AND_JUROR_PRESENT: the right item
+// on statement 2) and the witness slots' POSITION rows, laid over `rows`;
+// other tables' rows come back unchanged.
+std::vector<nTableWriter::Row> withTrialChapterRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
 
 }  // namespace nSampleData

@@ -272,7 +272,7 @@ bool sCollision::SbcInfo::getTriangle(KxVector3 out[3]) const {
     if (mpPartsData != nullptr) return getPartsTriangle(out);
     if (isSbcTriangleHit()) return getSbcTriangle(out);
     if (isGeometryHit()) {
-        const uScrollCollisionGeometry::Primitive* primitive = mpGeometry->getPrimitive(mTriangleIndex);
+        const uScrollCollisionGeometry::Primitive* primitive = getGeometryElement();
         if (primitive == nullptr) return false;
         KxTriangle world;
         mpGeometry->getWorldTriangle(*primitive, world);
@@ -290,9 +290,16 @@ bool sCollision::SbcInfo::getLocalTriangle(KxVector3 out[3]) const {
     return getTriangle(out);
 }
 
+// A geometry hit names its element by the triangle number, which the
+// buffered record keeps.
+template <class Geometry>
+const typename Geometry::Primitive* sCollision::SbcInfo::getGeometryElement() const {
+    return mpGeometry != nullptr ? mpGeometry->getPrimitive(mTriangleIndex) : nullptr;
+}
+template const uScrollCollisionGeometry::Primitive* sCollision::SbcInfo::getGeometryElement() const;
+
 u32 sCollision::SbcInfo::getGeometryAttribute() const {
-    const uScrollCollisionGeometry::Primitive* primitive =
-        mpGeometry != nullptr ? mpGeometry->getPrimitive(mTriangleIndex) : nullptr;
+    const uScrollCollisionGeometry::Primitive* primitive = getGeometryElement();
     return primitive != nullptr ? primitive->mAttribute : ATTRIBUTE_BITS;
 }
 

@@ -137,6 +137,10 @@ public:
     // A skin-mesh hit whose owner unit is alive.
     bool isSkinMeshHit() const;
     u32 getGeometryAttribute() const;
+    // The geometry unit's element the hit names (a template only because
+    // the unit's header comes later in the include order).
+    template <class Geometry = uScrollCollisionGeometry>
+    const typename Geometry::Primitive* getGeometryElement() const;
     u32 getSkinMeshAttribute() const;
     // By kind: height-field cell, body part, triangle-table triangle,
     // geometry primitive, live skin mesh; else every attribute bit.

@@ -7,6 +7,7 @@
 #include "physics/collision/sCollisionReserve.h"
 #include "physics/static/SbcScene.h"
 #include "physics/static/sCollisionSbc.h"
+#include "physics/static/uScrollCollisionGeometry.h"
 
 namespace nSbcInfoTest {
 
@@ -241,6 +242,30 @@ TEST(SbcInfo, PartFillsResolveThePartAndAHeightFieldTakesPrecedence) {
     out[0] = {7, 7, 7, 7};
     EXPECT_FALSE(hit.getTriangle(out)) << "the height field is asked, and the manager has none";
     EXPECT_EQ(out[0].x, 7.0f);
+}
+
+// A geometry hit names its element by the triangle number, which the
+// buffered record keeps; a number past the unit's elements names none.
+TEST(SbcInfo, AGeometryHitReadsTheElementItNames) {
+    SbcOwned<uScrollCollisionGeometry> geometry(kxNew<uScrollCollisionGeometry>());
+    ASSERT_NE(geometry, nullptr);
+    const KxTriangle first{{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}};
+    const KxTriangle second{{0, 1, 0, 0}, {1, 1, 0, 0}, {0, 1, 1, 0}};
+    geometry->addPrimitive(first, 5);
+    geometry->addPrimitive(second, 9);
+    sCollision::SbcInfo hit;
+    hit.mpGeometry = geometry.get();
+    const struct {
+        u32 triangle;
+        bool named;
+        u32 attribute;
+    } cases[] = {{0, true, 5}, {1, true, 9}, {2, false, 0}, {sCollision::SbcInfoBase::NO_HANDLE, false, 0}};
+    for (const auto& c : cases) {
+        hit.mTriangleIndex = c.triangle;
+        const auto* element = hit.getGeometryElement();
+        EXPECT_EQ(element != nullptr, c.named) << c.triangle;
+        if (element != nullptr) EXPECT_EQ(hit.getGeometryAttribute(), c.attribute) << c.triangle;
+    }
 }
 
 }  // namespace nSbcInfoTest

@@ -250,7 +250,9 @@ void main() {
     reach *= shadowFactor(surface);
 #endif
 #ifdef GROUP_MASK
-    const vec4 groupShadow = texelFetch(uGroupMask, texel, 0);
+    // The mask is the screen's size; the translucent pass draws at half.
+    const ivec2 maskTexel = ivec2(gl_FragCoord.xy * vec2(textureSize(uGroupMask, 0)) / size);
+    const vec4 groupShadow = texelFetch(uGroupMask, maskTexel, 0);
 #ifdef GROUP0
     reach *= 1.0 - clamp(uLight[0].w, 0.0, 1.0) * groupShadow.r;
 #endif

@@ -160,7 +160,11 @@ TEST_F(sAppTest, OverSdlPushedEventsReachTheKeyboardAndMouseAndAltEnterTogglesTh
         pushSdlKey(id, SDL_SCANCODE_KP_ENTER, true);
         waitFor([&] { return render.getScreenMode() == sRender::SCREEN_MODE_FULLSCREEN; });
         fullMode = render.getScreenMode();
-        sawKeys = sKeyboard::getInstance()->isOn(nInput::VK_RMENU) && sKeyboard::getInstance()->isOn(nInput::VK_MENU);
+        // The toggle may come before a frame of the game thread has sampled
+        // the keys: wait for one that has (right Alt stays held).
+        sawKeys = waitFor([&] {
+            return sKeyboard::getInstance()->isOn(nInput::VK_RMENU) && sKeyboard::getInstance()->isOn(nInput::VK_MENU);
+        });
         pushSdlKey(id, SDL_SCANCODE_KP_ENTER, false);
         // The window thread may take the release later than the game thread
         // counts frames: wait until a frame has sampled the key released.

@@ -596,7 +596,8 @@ private:
     u32 endFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& next, u32 flags,
                     bool followFrame);
     // The contact test of a move from `from` by `displacement`; answers the
-    // collision's frame flags and may move `to` and replace `next`.
+    // collision's frame flags and may move `to` and replace `next`. The
+    // particle collision is not built yet: it answers no contact.
     u32 collideParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
                         const KxVector3& displacement, KxVector3& to, KxVector3& next);
     KxVector3 placeThroughFrame(const KxVector3& p) const;

@@ -1,4 +1,5 @@
 #include "physics/collision/cBVHCollision.h"
+#include "physics/collision/cBVHCollisionOverlap.h"
 
 #include <bit>
 #include <cstring>
@@ -43,19 +44,6 @@ KxAABB bvhUnion(const KxAABB& a, const KxAABB& b) {
 }
 
 KxAABB bvhFlatBox(const KxAABB& box) { return {{box.minpos.x, box.minpos.y, box.minpos.z, 0.0f}, {box.maxpos.x, box.maxpos.y, box.maxpos.z, 0.0f}}; }
-
-// Both comparisons of an axis at once, x and z first: the lattices these
-// hierarchies hold spread in x and z.
-bool bvhOverlaps(const KxAABB& a, const KxAABB& b) {
-    return ((a.minpos.x <= b.maxpos.x) & (b.minpos.x <= a.maxpos.x)) &&
-           ((a.minpos.z <= b.maxpos.z) & (b.minpos.z <= a.maxpos.z)) &&
-           ((a.minpos.y <= b.maxpos.y) & (b.minpos.y <= a.maxpos.y));
-}
-
-bool bvhOverlapsLane(const cBVHCollision::Node4& node, u32 k, const KxAABB& q) {
-    return (node.mMinX[k] <= q.maxpos.x) & (q.minpos.x <= node.mMaxX[k]) & (node.mMinY[k] <= q.maxpos.y) &
-           (q.minpos.y <= node.mMaxY[k]) & (node.mMinZ[k] <= q.maxpos.z) & (q.minpos.z <= node.mMaxZ[k]);
-}
 
 u32 bvhOnlineCapacity(const cBVHCollision::NodeOnline* nodes) {
     return nodes != nullptr ? *reinterpret_cast<const u32*>(reinterpret_cast<const u8*>(nodes) - kBvhCountHeader) : 0;
@@ -359,19 +347,19 @@ u32 cBVHCollision::walkNodes(QueryEntry* stack, Visit visit) const {
 u32 cBVHCollision::walkOnline(const KxAABB& query, PrimitiveCallback callback, void* user, QueryEntry* stack) const {
     const NodeOnline* nodes = mpNodeOnline;
     const KxAABB* boxes = mpWork != nullptr ? mpWork->mpPrimitiveAABB : nullptr;
-    if (boxes == nullptr || !bvhOverlaps(nodes[0].mBox, query)) return 0;
+    if (boxes == nullptr || !nBVHCollisionOverlap::boxesOverlap(nodes[0].mBox, query)) return 0;
     const u32 primitives = mPrimitiveNum;
     const u32 leaves = mpWork->mLevelNum > 1 ? mpWork->mLevelStart[1] : 0;
     u32 result = 0;
     const auto leafPrimitives = [&](u32 leaf) {
         for (u32 p = 2 * leaf; p < 2 * leaf + 2 && p < primitives; ++p) {
-            if (bvhOverlaps(boxes[p], query)) result |= u32(callback(user, p));
+            if (nBVHCollisionOverlap::boxesOverlap(boxes[p], query)) result |= u32(callback(user, p));
         }
     };
     const auto primitivesOf = [&](const NodeOnline& node) {
         for (u32 k = 0; k < 2; ++k) {
             if ((node.mFlags >> (2 + k) & 1) != 0 && node.mPrimitive[k] < primitives &&
-                bvhOverlaps(boxes[node.mPrimitive[k]], query)) {
+                nBVHCollisionOverlap::boxesOverlap(boxes[node.mPrimitive[k]], query)) {
                 result |= u32(callback(user, node.mPrimitive[k]));
             }
         }
@@ -389,7 +377,7 @@ u32 cBVHCollision::walkOnline(const KxAABB& query, PrimitiveCallback callback, v
                 continue;
             }
             listed[count] = childIndex;
-            count += u32(bvhOverlaps(child->mBox, query));
+            count += u32(nBVHCollisionOverlap::boxesOverlap(child->mBox, query));
         }
     };
     // Asks for the lines a later expansion reads: both children, which lie
@@ -449,7 +437,7 @@ u32 cBVHCollision::walkStack(const KxAABB& query, PrimitiveCallback callback, vo
             const Node4& node = mpNode4[index];
             u32 result = 0;
             for (u32 k = 0; k < 4; ++k) {
-                if ((node.mFlags[0] >> k & 0x11) == 0 || !bvhOverlapsLane(node, k, query)) continue;
+                if ((node.mFlags[0] >> k & 0x11) == 0 || !nBVHCollisionOverlap::laneOverlaps(node, k, query)) continue;
                 if ((node.mFlags[0] >> k & 1) != 0) {
                     push(node.mChild[k]);
                 } else {
@@ -464,7 +452,7 @@ u32 cBVHCollision::walkStack(const KxAABB& query, PrimitiveCallback callback, vo
             const Node2& node = mpNode2[index];
             u32 result = 0;
             for (u32 k = 0; k < 2; ++k) {
-                if ((node.mFlags >> k & 0x5) == 0 || !bvhOverlaps(node.mBox[k], query)) continue;
+                if ((node.mFlags >> k & 0x5) == 0 || !nBVHCollisionOverlap::boxesOverlap(node.mBox[k], query)) continue;
                 if ((node.mFlags >> k & 1) != 0) {
                     push(node.mChild[k]);
                 } else {

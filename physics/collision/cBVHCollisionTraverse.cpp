@@ -9,6 +9,7 @@
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxGeomLinear.h"
 #include "physics/collision/cBVHCollision.h"
+#include "physics/collision/cBVHCollisionOverlap.h"
 
 namespace {
 
@@ -43,11 +44,6 @@ BvhQueryShape bvhQueryShapeOf(const KxGeometry& shape) {
         }
     }
     return out;
-}
-
-bool bvhBoxesOverlap(const KxAABB& a, const KxAABB& b) {
-    return a.minpos.x <= b.maxpos.x && b.minpos.x <= a.maxpos.x && a.minpos.y <= b.maxpos.y &&
-           b.minpos.y <= a.maxpos.y && a.minpos.z <= b.maxpos.z && b.minpos.z <= a.maxpos.z;
 }
 
 f32 bvhAbs(f32 v) { return v < 0.0f ? -v : v; }
@@ -124,7 +120,7 @@ u32 bvhNode4Word(const cBVHCollision::Node4& node, const BvhQueryShape& shape) {
 // asks the shape itself.
 bool bvhChildPasses(const KxAABB& box, const BvhQueryShape& shape, const KxGeometry& geometry) {
     if (shape.mType == KX_GEOM_LINESEGMENT) return KxCollision::isHitAABBSegment(box, shape.mSegment);
-    if (shape.mType == KX_GEOM_AABB) return bvhBoxesOverlap(box, shape.mBox);
+    if (shape.mType == KX_GEOM_AABB) return nBVHCollisionOverlap::boxesOverlap(box, shape.mBox);
     return geometry.isHitAABB(box);
 }
 

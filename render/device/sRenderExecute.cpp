@@ -86,7 +86,10 @@ private:
         case kCommandDraw:
         case kCommandDrawIndexed:
         case kCommandDrawInstanced:
-        case kCommandDrawIndexedInstanced: draw(*static_cast<const DrawCommand*>(command), kind); break;
+        case kCommandDrawIndexedInstanced:
+            mClearedCount = 0;
+            draw(*static_cast<const DrawCommand*>(command), kind);
+            break;
         case kCommandClear: clear(*static_cast<const ClearCommand*>(command)); break;
         case kCommandCopy: copy(*static_cast<const CopyCommand*>(command)); break;
         case kCommandBranch: {
@@ -104,7 +107,10 @@ private:
             }
             break;
         }
-        case kCommandDispatch: dispatch(*static_cast<const DrawCommand*>(command)); break;
+        case kCommandDispatch:
+            mClearedCount = 0;
+            dispatch(*static_cast<const DrawCommand*>(command));
+            break;
         default: break;
         }
     }
@@ -168,8 +174,15 @@ private:
         if (!inFrame(quad) || !inFrame(quad->mpTargets)) return;
         const RenderTargetState& targets = *quad->mpTargets;
         if (!coversTarget(targets)) {
+            mClearedCount = 0;
             draw(*quad, kCommandDraw);
             return;
+        }
+        for (u32 i = 0; i < targets.getColourCount() && i < 4; ++i) {
+            const RenderTargetView* view = targets.mpColour[i];
+            if ((clear.mFlags & (1u << i)) != 0 && view != nullptr && view->mpHandle != nullptr) {
+                noteCleared(view, clear.mColour);
+            }
         }
         withContext([&clear, &targets](nGpu::Context& c) {
             for (u32 i = 0; i < targets.getColourCount() && i < 4; ++i) {
@@ -183,6 +196,58 @@ private:
                 c.clearDepthStencilView(targets.mpDepth->mpHandle, depthFlags, clear.mDepth, u8(clear.mStencil));
             }
         });
+    }
+
+    // Multisampled targets whose every sample still holds their last clear's
+    // colour: nothing has been drawn since, as far as this replay can tell
+    // (any draw or dispatch forgets them all). Resolving one gives that
+    // colour, so the resolve becomes a clear of its destination; on the
+    // software rasteriser a resolve costs a fifth of a menu frame.
+    struct ClearedTarget {
+        const RenderTargetView* mpView;
+        f32 mColour[4];
+    };
+    static constexpr u32 kClearedTargetMax = 4;
+
+    void noteCleared(const RenderTargetView* view, const f32 colour[4]) {
+        const Texture* owner = view->mpOwner;
+        if (owner == nullptr || (owner->getKind() != Texture::kKind2DMS && owner->getKind() != Texture::kKind2DMSArray)) {
+            return;
+        }
+        u32 slot = 0;
+        while (slot < mClearedCount && mCleared[slot].mpView != view) ++slot;
+        if (slot == kClearedTargetMax) return;
+        if (slot == mClearedCount) ++mClearedCount;
+        mCleared[slot].mpView = view;
+        std::copy(colour, colour + 4, mCleared[slot].mColour);
+    }
+
+    void forgetCleared(const Texture* texture) {
+        u32 kept = 0;
+        for (u32 i = 0; i < mClearedCount; ++i) {
+            if (mCleared[i].mpView->mpOwner != texture) mCleared[kept++] = mCleared[i];
+        }
+        mClearedCount = kept;
+    }
+
+    // A resolve of a still-cleared target into a whole single-level texture
+    // of the same format and size, done as a clear of its target view.
+    bool resolveAsClear(const RenderTargetView& source, const Texture& destination, u32 subresource) {
+        const ClearedTarget* cleared = nullptr;
+        for (u32 i = 0; i < mClearedCount; ++i) {
+            if (mCleared[i].mpView == &source) cleared = &mCleared[i];
+        }
+        if (cleared == nullptr || subresource != 0 || destination.getLevelCount() > 1 ||
+            destination.getArrayCount() > 1 || destination.getGPUFormat() != source.mpOwner->getGPUFormat()) {
+            return false;
+        }
+        const RenderTargetView* view = destination.getRenderTargetView(0);
+        if (view == nullptr || view->mpHandle == nullptr || view->getWidth() != source.getWidth() ||
+            view->getHeight() != source.getHeight() || view->isSRGB() != source.isSRGB()) {
+            return false;
+        }
+        withContext([view, cleared](nGpu::Context& c) { c.clearRenderTargetView(view->mpHandle, cleared->mColour); });
+        return true;
     }
 
     static bool sameCopy(const CopyCommand& a, const CopyCommand& b) {
@@ -205,6 +270,7 @@ private:
         }
         const Texture* destination = copy.mpDestination;
         if (destination == nullptr || destination->getHandle() == nullptr) return;
+        forgetCleared(destination);
         if (copy.mSource >= 4) {
             const DepthStencilView* depth = targets.mpDepth;
             if (depth == nullptr || depth->mpOwner == nullptr || depth->mpOwner->getDepthStencil() == nullptr) return;
@@ -218,6 +284,7 @@ private:
         if (view == nullptr || view->mpOwner == nullptr || view->mpOwner->getHandle() == nullptr) return;
         const Texture& source = *view->mpOwner;
         const bool multisampled = source.getKind() == Texture::kKind2DMS || source.getKind() == Texture::kKind2DMSArray;
+        if (multisampled && resolveAsClear(*view, *destination, copy.mDestinationSubresource)) return;
         withContext([&](nGpu::Context& c) {
             if (multisampled) {
                 c.resolveSubresource(destination->getHandle(), copy.mDestinationSubresource, source.getHandle(),
@@ -249,6 +316,8 @@ private:
     Range mRanges[kRangeDepth] = {};
     u32 mDepth = 0;
     const DrawCommand* mPending = nullptr;
+    ClearedTarget mCleared[kClearedTargetMax] = {};
+    u32 mClearedCount = 0;
     u32 mPendingEnd = 0;
 };
 

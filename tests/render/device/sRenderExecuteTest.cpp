@@ -507,6 +507,46 @@ TEST_F(ExecutorTest, RepeatedCopiesAreSkippedOnlyWhenTheSubresourceMatchesToo) {
     destination->release();
 }
 
+// A multisampled target resolved while it still holds its clear: the
+// resolve is a clear of the destination; once drawn into, it is resolved.
+TEST_F(ExecutorTest, AResolveOfAStillClearedTargetClearsTheDestinationInstead) {
+    Texture* samples = allocate<Texture>(kSize, kSize, 1u, 1u, 7u, u32(kUsageRenderTarget), 0x200u,
+                                         static_cast<Texture*>(nullptr), static_cast<const void*>(nullptr));
+    ASSERT_EQ(samples->getKind(), u32(Texture::kKind2DMS));
+    auto onSamples = [&] {
+        RenderTargetState* record = targets();
+        record->mpColour[0] = samples->getRenderTargetView(0);
+        return record;
+    };
+    auto resolve = [&](const RenderTargetState* from) {
+        CopyCommand* command = make<CopyCommand>();
+        command->mWord = makeCommandWord(kCommandCopy);
+        command->mpDestination = mpTarget;
+        command->mSourceRect[2] = s32(kSize);
+        command->mSourceRect[3] = s32(kSize);
+        command->mpPreceding = quad(0, from, colourShader(1, 0, 0));
+        return command;
+    };
+    struct Case {
+        bool mDrawn;
+        Rgba mExpected;
+        size_t mResolves;
+    };
+    for (const Case& c : {Case{false, kBlue, 0}, Case{true, kGreen, 1}}) {
+        if (render().isFrameBegun()) render().endFrame();
+        beginFrame();
+        const RenderTargetState* rt = onSamples();
+        const std::vector<std::string> calls =
+            c.mDrawn ? execute(items({clear(rt, 0, 0, 1), quad(0, rt, colourShader(0, 1, 0)), resolve(rt)}), 3)
+                     : execute(items({clear(rt, 0, 0, 1), resolve(rt)}), 2);
+        EXPECT_EQ(count(calls, "ResolveSubresource"), c.mResolves) << c.mDrawn;
+        const std::vector<Rgba> pixels = picture();
+        EXPECT_EQ(at(pixels, 0, 0), c.mExpected) << c.mDrawn;
+        EXPECT_EQ(at(pixels, 7, 7), c.mExpected) << c.mDrawn;
+    }
+    samples->release();
+}
+
 TEST_F(ExecutorTest, QueriesBeginAndEndWhereRecorded) {
     Query query;
     ASSERT_NE(query.mpQuery[0], nullptr);

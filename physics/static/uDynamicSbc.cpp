@@ -164,10 +164,14 @@ bool uDynamicSbc::buildPartTrees() {
         ++mPartsTreeNum;
         built = buildPartTree(p);
     }
-    if (built) built = registCollision();
-    if (!built) freePartTrees();
-    mTreesBuilt = built;
-    return built;
+    if (!built) {
+        freePartTrees();
+        return false;
+    }
+    mTreesBuilt = true;
+    // Without a collision manager the unit is updated only by its own calls.
+    registCollision();
+    return true;
 }
 
 bool uDynamicSbc::buildPartTree(u32 part) {
@@ -245,8 +249,7 @@ void uDynamicSbc::computeSkinMatrices() {
     uModel& owner = *getOwner();
     const u32 bones = mpStaticData->getBoneNum();
     const rDynamicSbc::cBone* palette = mpStaticData->getBones();
-    const KxMatrix44* ownerMatrix = owner.uCoord::getWorldMatrix(-1);
-    const KxMatrix44 fallback = ownerMatrix != nullptr ? *ownerMatrix : KxMatrix44::identity();
+    const KxMatrix44& fallback = owner.worldMatrix();
     for (u32 b = 0; b < bones; ++b) mpSkinMatrices[b] = dynamicSbcColumns(palette[b].mInverseBind * fallback);
     const u8* table = mpStaticData->getJointNoTable();
     for (u32 no = 0; no < rDynamicSbc::JOINT_TABLE_SIZE; ++no) {
@@ -339,6 +342,32 @@ void uDynamicSbc::refitEntry(u32 part, u32 entry) {
         nCollision::widenBox(running, box);
     }
     tree.mpTree->buildOnlineFast(running, tree.mpLeafBoxes, false);
+}
+
+const rDynamicSbc::cTriangle* uDynamicSbc::getHitTriangle(u32 part, u32 slot, u32 index) const {
+    const cPartTree* record = getPartTree(part);
+    if (record == nullptr || slot >= record->mEntryNum || mpSkinnedPositions == nullptr) return nullptr;
+    const cTreeEntry& entry = record->mEntry[slot];
+    if (index >= entry.mCount) return nullptr;
+    return &mpStaticData->getTriangles()[mpStaticData->getPart(part)->mpTriangles[entry.mFirst + index]];
+}
+
+bool uDynamicSbc::getHitVertices(u32 part, u32 slot, u32 index, KxVector3 out[3]) const {
+    const rDynamicSbc::cTriangle* triangle = getHitTriangle(part, slot, index);
+    if (triangle == nullptr) return false;
+    for (u32 i = 0; i < 3; ++i) {
+        const KxVector4& p = mpSkinnedPositions[triangle->mVertex[i]];
+        out[i] = {p.x, p.y, p.z, 0.0f};
+    }
+    return true;
+}
+
+bool uDynamicSbc::getHitAttribute(u32 part, u32 slot, u32 index, u32& attribute) const {
+    const rDynamicSbc::cTriangle* triangle = getHitTriangle(part, slot, index);
+    const rDynamicSbc::cAttribute* record = triangle != nullptr ? mpStaticData->getAttribute(triangle->mAttribute) : nullptr;
+    if (record == nullptr) return false;
+    attribute = record->mAttribute;
+    return true;
 }
 
 void uDynamicSbc::computeBounds() {

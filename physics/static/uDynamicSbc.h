@@ -14,10 +14,10 @@
 #include "app/unit/cUnitRef.h"
 #include "geometry/shape/KxShapeValues.h"
 #include "physics/collision/nScrCommonFilter.h"
+#include "physics/static/rDynamicSbc.h"
 
 class cBVHCollision;
 class cResource;
-class rDynamicSbc;
 class uModel;
 
 class uDynamicSbc : public cUnit {
@@ -85,6 +85,13 @@ public:
     // Entry into and removal from the collision manager's skin-mesh set.
     bool registCollision();
     void unregistCollision();
+
+    // The triangle a hit names: triangle `index` of tree entry `slot` of part
+    // record `part`; null for one outside the records or before skinning.
+    const rDynamicSbc::cTriangle* getHitTriangle(u32 part, u32 slot, u32 index) const;
+    // Its three skinned corners and attribute word; false (nothing written) without it.
+    bool getHitVertices(u32 part, u32 slot, u32 index, KxVector3 out[3]) const;
+    bool getHitAttribute(u32 part, u32 slot, u32 index, u32& attribute) const;
 
     const KxAABB& getBounds() const { return mBounds; }
     const KxVector4* getSkinnedPositions() const { return mpSkinnedPositions; }

@@ -51,8 +51,9 @@ DscMesh dscStrip(uint32_t quads) {
     DscPart part;
     for (uint32_t i = 0; i < quads; ++i) {
         const uint16_t a = uint16_t(2 * i), b = uint16_t(a + 1), c = uint16_t(a + 2), d = uint16_t(a + 3);
-        mesh.triangles.push_back({{a, c, b}, 0});
-        mesh.triangles.push_back({{b, c, d}, 0});
+        // Both wound so that their normals point up.
+        mesh.triangles.push_back({{a, b, c}, 0});
+        mesh.triangles.push_back({{b, d, c}, 0});
         part.triangles.push_back(2 * i);
         part.triangles.push_back(2 * i + 1);
     }

@@ -4,6 +4,13 @@
 
 namespace nModelFixture {
 
+namespace {
+
+// Kept apart from the model writer's, so the mesh writer links alone.
+Matrix dscIdentity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+
+}  // namespace
+
 std::vector<uint8_t> dscFile(const DscMesh& mesh) {
     std::vector<uint8_t> out;
     put32(out, kDscMagic);
@@ -58,7 +65,7 @@ DscMesh dscStrip(uint32_t quads) {
         part.triangles.push_back(2 * i + 1);
     }
     mesh.parts.push_back(part);
-    mesh.inverseBinds = {identity(), identity()};
+    mesh.inverseBinds = {dscIdentity(), dscIdentity()};
     mesh.attributes = {1};
     mesh.jointNoTable[0] = 0;
     mesh.jointNoTable[1] = 1;

@@ -133,7 +133,7 @@ TEST_F(SkinMeshTest, PaletteEntriesWithoutAJointFollowTheOwner) {
     EXPECT_TRUE(sameVector({p[2].x, p[2].y, p[2].z, 0}, {1, 1, 8, 0}));
 }
 
-// Part 5 holds the quad at x 0-1, part 300 the one at x 1-2; leaf boxes grow
+// The part of identifier 5 holds the quad at x 0-1, that of 300 the one at x 1-2; leaf boxes grow
 // by 1 on every side.
 TEST_F(SkinMeshTest, HiddenPartsLeaveTheBoundsFromTheNextFrame) {
     DscMesh mesh = nModelFixture::dscStrip(2);

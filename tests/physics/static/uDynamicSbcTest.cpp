@@ -109,17 +109,20 @@ TEST_F(SkinMeshTest, AVertexBlendsTheInfluencesItsWeightsUse) {
 }
 
 // Palette entry 1 carries the inverse bind of a joint at (5, 0, 0); entry 2 is
-// named by joint number 200, which the figure lacks, and entry 3 by none:
-// those two follow the owner at (0, 0, 7).
+// named by joint number 200, which the figure lacks, entry 3 by joint number
+// 101, whose joint index is past the figure's joints, and entry 4 by none:
+// those three follow the owner at (0, 0, 7).
 TEST_F(SkinMeshTest, PaletteEntriesWithoutAJointFollowTheOwner) {
-    DscMesh mesh = skinVertices(3);
+    DscMesh mesh = skinVertices(4);
     mesh.inverseBinds = {nModelFixture::identity(), nModelFixture::translation(-5, 0, 0), nModelFixture::identity(),
-                         nModelFixture::identity()};
+                         nModelFixture::identity(), nModelFixture::identity()};
     mesh.jointNoTable[1] = 1;
     mesh.jointNoTable[200] = 2;
+    mesh.jointNoTable[101] = 3;
+    const u8 savedJoint = mpModel->mJointMap[101];
+    mpModel->mJointMap[101] = u8(mpUnit->getJointNum());
     mesh.vertices[0] = {{6, 0, 0, 1}, {1, 0, 0, 0}, {1, 0, 0, 0}};
-    mesh.vertices[1] = {{1, 1, 1, 1}, {2, 0, 0, 0}, {1, 0, 0, 0}};
-    mesh.vertices[2] = {{1, 1, 1, 1}, {3, 0, 0, 0}, {1, 0, 0, 0}};
+    for (u8 v = 1; v < 4; ++v) mesh.vertices[v] = {{1, 1, 1, 1}, {u8(v + 1), 0, 0, 0}, {1, 0, 0, 0}};
     mpUnit->mPos = {0, 0, 7, 0};
     mpUnit->uCoord::updateLocalMatrix();
     mpUnit->uCoord::updateWorldMatrix();
@@ -129,8 +132,8 @@ TEST_F(SkinMeshTest, PaletteEntriesWithoutAJointFollowTheOwner) {
     unit->update(true, false, false, false);
     const KxVector4* p = unit->getSkinnedPositions();
     EXPECT_TRUE(sameVector({p[0].x, p[0].y, p[0].z, 0}, {6, 3, 0, 0}));
-    EXPECT_TRUE(sameVector({p[1].x, p[1].y, p[1].z, 0}, {1, 1, 8, 0}));
-    EXPECT_TRUE(sameVector({p[2].x, p[2].y, p[2].z, 0}, {1, 1, 8, 0}));
+    for (u32 v = 1; v < 4; ++v) EXPECT_TRUE(sameVector({p[v].x, p[v].y, p[v].z, 0}, {1, 1, 8, 0})) << v;
+    mpModel->mJointMap[101] = savedJoint;
 }
 
 // The part of identifier 5 holds the quad at x 0-1, that of 300 the one at x 1-2; leaf boxes grow

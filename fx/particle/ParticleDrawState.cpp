@@ -180,7 +180,7 @@ void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node) {
 
 void cParticleGenerator::transformParticlePositions() {
     if (mExtra48Bytes == 0 || mpBuffer == nullptr) return;
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         auto* item = reinterpret_cast<KxVector4*>(static_cast<u8*>(mpBuffer) + mExtra48Offset +
                                                   u32(node->mIndex) * mExtra48Bytes);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -54,7 +56,8 @@ void expectNear(const KxVector3& a, const KxVector3& b, const char* what) {
 
 class ParticleMotionTest : public ::testing::Test {
 protected:
-    cMotionTestKind& play(const MotionEntry& e, rEffectStrip* pathStrip = nullptr, rEffectStrip* emitStrip = nullptr) {
+    cMotionTestKind& play(const MotionEntry& e, rEffectStrip* pathStrip = nullptr, rEffectStrip* emitStrip = nullptr,
+                          cParticleGenerator::NodeForm form = cParticleGenerator::NODE_FORM_ROTATION) {
         mpGenerator.reset();
         nEffectFixture::List fixture;
         nEffectFixture::Entry entry;
@@ -83,7 +86,9 @@ protected:
         mpGenerator = MotionOwned<cMotionTestKind>{kxNew<cMotionTestKind>()};
         cMotionTestKind& g = *mpGenerator;
         EXPECT_TRUE(g.bindListEntry(mpEffect.get(), 0, 0));
-        EXPECT_TRUE(g.computeBufferLayout(sizeof(cParticleRotationNode), 0));
+        EXPECT_TRUE(g.computeBufferLayout(form == cParticleGenerator::NODE_FORM_PATH ? sizeof(cParticlePathNode)
+                                                                                     : sizeof(cParticleRotationNode),
+                                          0, form));
         mBuffer.assign(g.mBufferSize / 16 + 1, {});
         g.setParticleBuffer(mBuffer.data());
         g.mpJoint = &mJoint;
@@ -245,6 +250,31 @@ TEST_F(ParticleMotionTest, FadeModeThreeWithoutACurveEndsEveryParticleAtItsFirst
     g.initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(g.getFadeItem(node->mIndex)));
     EXPECT_FALSE(g.updateParticles());
     EXPECT_EQ(g.getLiveHead(), nullptr);
+}
+
+TEST_F(ParticleMotionTest, SquaredCurveFadesSquareOnlyTheValuesTheirStepsWrite) {
+    // A curve evaluated once keeps the value it had at birth; one evaluated
+    // every frame is squared once per step, never again on top.
+    struct Case {
+        u32 header;
+        f32 expected;
+    };
+    const Case cases[] = {{cEffectCurve::ONCE, 0.5f}, {0, 0.25f}};
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        e.aux = 0x30;
+        nEffectFixture::Block aux(48);
+        e.auxBlock = aux.u16(0, 100).link32(4, nEffectFixture::curveBlock(c.header, {nEffectFixture::floatKey(0, 0.5f, 0)}));
+        cMotionTestKind& g = play(e);
+        g.mKindFlags |= cParticleManager::KIND_SQUARE_FADE;
+        spawn(g, {}, 2, {});
+        cParticleNodeBase* node = g.getLiveHead();
+        g.initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(g.getFadeItem(node->mIndex)));
+        for (int update = 0; update < 3; ++update) {
+            EXPECT_TRUE(g.updateParticles());
+            EXPECT_FLOAT_EQ(g.getFadeValue(node), c.expected) << c.header << " update " << update;
+        }
+    }
 }
 
 TEST_F(ParticleMotionTest, PatternStepsWrapOrStopAtTheEnd) {
@@ -593,7 +623,7 @@ TEST_F(ParticleMotionTest, TheFrameTransformWritesTheCurvesDrawConstantsBackClam
 }
 
 TEST_F(ParticleMotionTest, TheDirectionCopyNormalisesAllButTinyDirections) {
-    cMotionTestKind& g = play(simpleBallistic());
+    cMotionTestKind& g = play(simpleBallistic(), nullptr, nullptr, cParticleGenerator::NODE_FORM_PATH);
     spawn(g, {}, 2, {3, 4, 0, 0});
     g.copyMotionDirection();
     const auto* path = static_cast<const cParticlePathNode*>(g.getLiveHead());
@@ -602,6 +632,19 @@ TEST_F(ParticleMotionTest, TheDirectionCopyNormalisesAllButTinyDirections) {
     g.getMotionRecord(g.getLiveHead()->mIndex)->mDirection = {1e-8f, 0, 0, 0};
     g.copyMotionDirection();
     EXPECT_EQ(path->mDirection[0].x, 1e-8f);
+}
+
+TEST_F(ParticleMotionTest, TheDirectionCopyLeavesRotationNodesAsTheyAre) {
+    // A rotation node is larger than a path node: its own members lie where
+    // a path node keeps its directions.
+    cMotionTestKind& g = play(simpleBallistic());
+    spawn(g, {}, 2, {3, 4, 0, 0});
+    auto* node = static_cast<cParticleRotationNode*>(g.getLiveHead());
+    node->mAngularSpeed[0] = node->mAngularSpeed[1] = node->mAngularSpeed[2] = 7.0f;
+    std::fill(std::begin(node->mKind4), std::end(node->mKind4), 0x5A5A5A5Au);
+    g.copyMotionDirection();
+    for (u32 word : node->mKind4) EXPECT_EQ(word, 0x5A5A5A5Au);
+    for (f32 speed : node->mAngularSpeed) EXPECT_EQ(speed, 7.0f);
 }
 
 }  // namespace

@@ -615,8 +615,11 @@ u32 cParticleGenerator::updateKindData(bool refresh) {
     if (mpKindData == nullptr) return 0;
     const bool first = (mFlags3 & FLAGS3_KIND_DATA) == 0;
     mFlags3 |= FLAGS3_KIND_DATA;
-    // Declared kind 3 keeps its arc-length table up to date; the chain of
-    // kind 4 is set up and stepped by the chain solvers.
-    if (getDeclaredMotionKind() == 3) return buildPathTable(first || refresh) ? 1 : 0;
+    // Declared kind 3 keeps its arc-length table up to date; kind 4 lays
+    // out its chain first and steps it later, never on a refresh.
+    const u32 kind = getDeclaredMotionKind();
+    if (kind == 3) return buildPathTable(first || refresh) ? 1 : 0;
+    if (kind == 4 && first) setupKindChain();
+    else if (kind == 4 && !refresh) stepKindChain();
     return 1;
 }

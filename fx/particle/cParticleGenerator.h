@@ -319,6 +319,16 @@ public:
     void advanceStripDistance(cParticleMotionRecord* record, u32 slot);
     // The per-frame step of the kind data of declared kinds 3 and 4.
     u32 updateKindData(bool refresh);
+    // The chain record of motion kind 4 in the kind data; null when the
+    // kind data lacks room for it and its n points.
+    u8* kindChain() const;
+    // The first kind-data step of kind 4: flag word, curve times, layout.
+    void setupKindChain();
+    // The later steps: the curve times again; the layout is kept.
+    void stepKindChain();
+    // Stores the times of the chain curves present among `mask` (bits
+    // 0x4-0x20); answers their bits.
+    u32 storeKindChainCurveTimes(u8* chain, u32 mask) const;
     // The direction and the frame flags at the end of a free-flight step.
     void finishMotionStep(cParticleNodeBase* node, cParticleMotionRecord* record);
 

@@ -441,6 +441,45 @@ TEST_F(ParticleMotionTest, AStripPathParticleAtThePathLengthStandsOnTheLastVerte
     }
 }
 
+TEST_F(ParticleMotionTest, AKindFourChainLiesAlongItsFirstDirectionAndKeepsItsLayout) {
+    // Four points, base length 3 along +Z from a joint at (5, 0, 0): one
+    // unit apart; the kind data's overall factor 2 doubles the segments.
+    MotionEntry e;
+    e.motion = 4;
+    nEffectFixture::Block motion(272);
+    e.motionBlock = motion.f32(104, 2.0f).u8(120, 4).f32(136, 3.0f).u32(132, 4).u8(134, 2);
+    mJoint.mWorld.m[3][0] = 5.0f;
+    cMotionTestKind& g = play(e);
+    ASSERT_EQ(g.updateKindData(false), 1u);
+    const u8* chain = g.kindChain();
+    ASSERT_NE(chain, nullptr);
+    u32 flags;
+    f32 current;
+    std::memcpy(&flags, chain + 28, 4);
+    std::memcpy(&current, chain + 8, 4);
+    EXPECT_EQ(flags, 2u << 24 | 4u << 16 | 0x1000u);
+    EXPECT_FLOAT_EQ(current, 6.0f);
+    struct Case {
+        f32 distance;
+        u32 flags;
+        f32 z;
+    };
+    const Case cases[] = {{0.0f, 0, 0.0f}, {3.0f, 0, 3.0f}, {6.0f, 0x400, 6.0f}, {9.0f, 0x400, 6.0f}};
+    cParticleMotionRecord& r = spawn(g, {}, 2, {});
+    for (int step = 0; step < 2; ++step) {
+        for (const Case& c : cases) {
+            for (u32 frameSet = 0; frameSet < 2; ++frameSet) {
+                r.mDistance[0] = c.distance;
+                KxVector3 out;
+                EXPECT_EQ(g.chainPosition(&r, out, 0, frameSet), c.flags) << c.distance;
+                expectNear(out, {5.0f, 0.0f, c.z, 0.0f}, "on the chain");
+            }
+        }
+        // A later frame step keeps the layout and the length.
+        ASSERT_EQ(g.updateKindData(false), 1u);
+    }
+}
+
 TEST_F(ParticleMotionTest, StripPlacementsOutsideThePartReadNoVertex) {
     MotionOwned<rEffectStrip> strip = lineStrip();
     cMotionTestKind& g = play(simpleBallistic(), nullptr, strip.get());

@@ -5,6 +5,7 @@
 
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -258,6 +259,11 @@ u32 cParticleGenerator::pointLightType() const {
 }
 
 u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
+    // A GPU particle context keeps this frame's draw constants per view.
+    f32 constants[cGpuParticleContext::DRAW_CONSTANT_NUM];
+    if (mpGpuContext != nullptr && copyDrawConstants(constants)) {
+        mpGpuContext->setDrawConstants(draw.getViewportNumber(), constants);
+    }
     if (mPrimitiveKind == kDrawKindPrimitiveSorted) return 0;
     if ((mDrawFlags & 2u) != 0) return 32766u - mDrawParam.u16At(kDrawTypePriority);
     const KxVector3 p = drawReferencePoint(draw);

@@ -395,6 +395,9 @@ public:
     u32 pointLightType() const;
     // The generator's sort key, larger for nearer generators (0..32766).
     u32 calcDrawDepth(const cDraw& draw) const;
+    // The six draw constants of the type block's draw constant block;
+    // false without one.
+    bool copyDrawConstants(f32 (&out)[6]) const;
     // The point a generator's draws sort by: the owner's or the joint's
     // position, moved toward the camera when the kind asks for it.
     KxVector3 drawReferencePoint(const cDraw& draw) const;

@@ -35,6 +35,7 @@ constexpr u32 kPlaceChainDirection = 80;
 constexpr u32 kPlaceChainBuffers = 144;
 constexpr u32 kPlaceMotionChainPoints = 120;
 constexpr u32 kPlacePathEnd = 0x400;
+constexpr u32 kPlacePerOwnerPath = 1u << 14;
 constexpr u16 kPlaceRotateOffset = 0x2;
 constexpr f32 kPlaceQuarterTurn = 0.25f;
 // The spawn collision test's common block fields.
@@ -279,6 +280,25 @@ f32* cParticleGenerator::pathTable() const {
     return mpKindData != nullptr ? reinterpret_cast<f32*>(mpKindData + kPlaceKindHeader) : nullptr;
 }
 
+const cEffectStripModel* cParticleGenerator::pathModel() const {
+    // A per-owner path follows the owner's parent when that is a model unit.
+    const bool perOwner = (mMotionParam.u32At(kPlaceMotionPathWord) & kPlacePerOwnerPath) != 0;
+    if (!perOwner || mpEffect == nullptr || uEffect::sWorldServices.stripModelOf == nullptr) return nullptr;
+    const uCoord* parent = mpEffect->getParent();
+    if (parent == nullptr || (mpEffect->getFlags2() & uBaseEffect::FLAG2_PARENT_MODEL) == 0) return nullptr;
+    return uEffect::sWorldServices.stripModelOf(parent);
+}
+
+KxVector4* cParticleGenerator::pathModelPoints() const {
+    // After the table, rounded to 16 bytes, room for every vertex of the part.
+    const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
+    const u32 part = mMotionParam.u32At(kPlaceMotionPathWord) >> 16;
+    if (mpKindData == nullptr || path == nullptr || part >= path->mPartsNum) return nullptr;
+    const u64 at = u64(mpKindData - mpOwnBuffer) + kPlaceKindHeader + ((u64(pathTableCount()) * 4 + 15) & ~u64(15));
+    const u64 bytes = u64(path->getPartVertexNum(part)) * sizeof(KxVector4);
+    return at + bytes <= mOwnBufferSize ? reinterpret_cast<KxVector4*>(mpOwnBuffer + at) : nullptr;
+}
+
 u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVector3& out, u32 slot) const {
     const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
     const u32 n = pathTableCount();
@@ -290,10 +310,13 @@ u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVecto
     const u32 subdivisions = mMotionParam.u32At(kPlaceMotionSubdivisions);
     const bool closed = (word & 1u << 11) != 0;
     const f32 total = n > 0 ? table[n - 1] : 0.0f;
+    const cEffectStripModel* model = pathModel();
     f32 s = record->mDistance[slot];
     f32 u = 0.0f;
     u32 flags = 0;
     f32* param = record->pathParam();
+    // On a moving model the last parameter says nothing: the walk restarts.
+    if (model != nullptr) param[slot] = 0.0f;
     if (total != 0.0f) {
         if (closed) {
             const bool wrapped = s >= total || s < 0.0f;
@@ -314,7 +337,7 @@ u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVecto
     if (v == 0) {
         // An empty part has no point to stand on: the path's origin.
     } else if (u >= f32(n) || subdivisions == 0) {
-        path->vertexPoint(&point, part, v - 1, scale, nullptr, 0);
+        path->vertexPoint(&point, part, v - 1, scale, model, mAttachJoint);
     } else {
         const u32 c = u32(u);
         const u32 e = std::min(c / subdivisions, v - 1);
@@ -323,17 +346,19 @@ u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVecto
         const bool hermiteAsLinear = !closed && (e + 1) % v >= (e + 2) % v;
         if (interpolation == 1 || (interpolation == 2 && hermiteAsLinear)) {
             const u32 indices[2] = {e, (e + 1) % v};
-            path->linearPoint(&point, part, indices, t, scale, nullptr, 0);
+            path->linearPoint(&point, part, indices, t, scale, model, mAttachJoint);
         } else if (interpolation == 2) {
             const u32 indices[3] = {e, (e + 1) % v, (e + 2) % v};
-            path->hermitePoint(&point, part, indices, t, scale, nullptr, 0);
+            path->hermitePoint(&point, part, indices, t, scale, model, mAttachJoint);
         } else if (interpolation == 3) {
             u32 indices[4];
             const u32 k = placeCubicWindow(e, v, closed, indices);
-            path->cubicPoint(&point, part, indices, k, t, scale, nullptr, 0);
+            path->cubicPoint(&point, part, indices, k, t, scale, model, mAttachJoint);
         }
     }
-    placeGuidedOffset(out, record, placeVector(point));
+    // A point on the model is a world position already.
+    if (model != nullptr) out = placeVector(point);
+    else placeGuidedOffset(out, record, placeVector(point));
     return flags;
 }
 
@@ -346,28 +371,34 @@ bool cParticleGenerator::buildPathTable(bool refresh) {
     f32* table = pathTable();
     const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
     const u32 n = pathTableCount();
-    // Points follow no parent model here, so without a refresh the table stands.
-    if (table == nullptr || path == nullptr || !refresh || n == 0) return false;
+    // Points on a parent model move with it, so its table is built every
+    // frame; a plain path's table stands until a refresh.
+    const cEffectStripModel* model = pathModel();
+    if (table == nullptr || path == nullptr || (!refresh && model == nullptr) || n == 0) return false;
     const u32 word = mMotionParam.u32At(kPlaceMotionPathWord);
     const u32 part = word >> 16;
     const u32 v = path->getPartVertexNum(part);
     const u32 a = mMotionParam.u32At(kPlaceMotionSubdivisions);
     const bool closed = (word & 1u << 11) != 0;
-    if (v == 0) {
+    KxVector4* points = model != nullptr ? pathModelPoints() : nullptr;
+    if (v == 0 || (model != nullptr && points == nullptr)) {
         std::fill(table, table + n, 0.0f);
         return false;
     }
     const KxVector4 scale = pathScale();
+    if (points != nullptr) path->gatherPart(points, part, scale, model, mAttachJoint);
+    const auto pathPoint = [&](u32 i) {
+        KxVector4 p{};
+        if (points != nullptr) p = points[i];
+        else path->vertexPoint(&p, part, i, scale, nullptr, 0);
+        return p;
+    };
     const u32 segments = closed ? v : v - 1;
     // Every segment is split into `a` equal steps of its chord, so the
     // lookup moves at one even speed along each segment.
     f32 sum = 0.0f;
     for (u32 i = 0; i < segments; ++i) {
-        KxVector4 from{};
-        KxVector4 to{};
-        path->vertexPoint(&from, part, i, scale, nullptr, 0);
-        path->vertexPoint(&to, part, (i + 1) % v, scale, nullptr, 0);
-        const f32 step = placeLength(to, from) / f32(a);
+        const f32 step = placeLength(pathPoint((i + 1) % v), pathPoint(i)) / f32(a);
         for (u32 j = 0; j < a; ++j) {
             sum += step;
             table[i * a + j] = sum;

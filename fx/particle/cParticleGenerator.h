@@ -14,6 +14,7 @@
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 
+class cEffectStripModel;
 class rEffectStrip;
 class cUnit;
 class cResource;
@@ -355,6 +356,12 @@ public:
     // Entries of the arc-length table the path uses (0 when it does not fit).
     u32 pathTableCount() const;
     f32* pathTable() const;
+    // The model a per-owner strip path follows: the owner's parent when it
+    // is a model unit; null otherwise.
+    const cEffectStripModel* pathModel() const;
+    // The path's points on that model, after the table in the kind data;
+    // null when the kind data has no room for them.
+    KxVector4* pathModelPoints() const;
 
     // ---- Fade ----
     u16 scaleFadeFrames(u32 count) const;

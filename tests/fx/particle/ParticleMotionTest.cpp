@@ -11,7 +11,9 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
+#include "app/unit/uCoord.h"
 #include "fx/effect/EffectWorldServices.h"
+#include "fx/effect/cEffectStripModel.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
@@ -31,6 +33,21 @@ public:
     void draw(cDraw&) override {}
 };
 KX_DEFINE_CLASS(cMotionTestKind, cParticleGenerator, 0);
+
+// An effect whose parent counts as a model unit when the test says so (the
+// model classes live above the effects).
+class uMotionTestEffect : public uEffect {
+    KX_DECLARE_CLASS(uMotionTestEffect)
+
+public:
+    using uBaseEffect::setParentModel;
+};
+KX_DEFINE_CLASS(uMotionTestEffect, uEffect, 0);
+
+class uMotionTestParent : public uCoord {
+    KX_DECLARE_CLASS(uMotionTestParent)
+};
+KX_DEFINE_CLASS(uMotionTestParent, uCoord, 0);
 
 namespace {
 
@@ -128,7 +145,7 @@ protected:
     }
 
     MotionOwned<sEffect> mpSystem{kxNew<sEffect>()};
-    MotionOwned<uEffect> mpEffect{kxNew<uEffect>()};
+    MotionOwned<uMotionTestEffect> mpEffect{kxNew<uMotionTestEffect>()};
     MotionOwned<rEffectList> mpList;
     MotionOwned<cMotionTestKind> mpGenerator;
     cEffectJoint mJoint;
@@ -478,6 +495,69 @@ TEST_F(ParticleMotionTest, AKindFourChainLiesAlongItsFirstDirectionAndKeepsItsLa
         // A later frame step keeps the layout and the length.
         ASSERT_EQ(g.updateKindData(false), 1u);
     }
+}
+
+// A model unit without joints: strips on it go through its attach matrix,
+// which doubles x and lifts by 10.
+class PathTestModel : public cEffectStripModel {
+public:
+    u32 getJointNum() const override { return 0; }
+    const KxMatrix44& getJointWorld(u32) const override { return mAttach; }
+    const KxMatrix44& getInverseBind(u32) const override { return mAttach; }
+    u32 remapJoint(u32) const override { return 255; }
+    KxVector3 getQuantOrigin() const override { return {}; }
+    f32 getQuantExtent() const override { return 1.0f; }
+    const KxMatrix44& getAttachMatrix(u32) const override { return mAttach; }
+
+    KxMatrix44 mAttach = [] {
+        KxMatrix44 m = KxMatrix44::identity();
+        m.m[0][0] = 2.0f;
+        m.m[3][1] = 10.0f;
+        return m;
+    }();
+};
+PathTestModel* gPathTestModel = nullptr;
+const cEffectStripModel* pathTestModelOf(const cUnit*) { return gPathTestModel; }
+
+TEST_F(ParticleMotionTest, APerOwnerStripPathFollowsTheParentModelEveryFrame) {
+    MotionOwned<rEffectStrip> strip = lineStrip();
+    MotionOwned<uMotionTestParent> parent{kxNew<uMotionTestParent>()};
+    parent->setBeFlag(cUnit::BE_ALIVE);
+    PathTestModel model;
+    gPathTestModel = &model;
+    uEffect::sWorldServices.stripModelOf = pathTestModelOf;
+    struct Case {
+        bool onModel;
+        f32 total;      // the table's length
+        KxVector3 at;   // the point at distance 3
+        u32 flags;
+    };
+    // The model's path runs x 0..6 at y 10; the plain one x 0..3 through the joint.
+    const Case cases[] = {{true, 6.0f, {3, 10, 0, 0}, 0}, {false, 3.0f, {3, 0, 0, 0}, 0x400}};
+    for (const Case& c : cases) {
+        mpEffect->setParent(parent.get(), -1);
+        mpEffect->setParentModel(c.onModel);
+        MotionEntry e = stripPath(false);
+        e.motionBlock->u32(120, 1u | 1u << 14);  // per-owner
+        cMotionTestKind& g = play(e, strip.get());
+        ASSERT_EQ(g.updateKindData(true), 1u);
+        ASSERT_EQ(g.pathTableCount(), 3u);
+        EXPECT_FLOAT_EQ(g.pathTable()[2], c.total) << c.onModel;
+        cParticleMotionRecord& r = spawn(g, {}, 2, {});
+        r.mDistance[0] = 3.0f;
+        KxVector3 out;
+        EXPECT_EQ(g.stripPathPosition(&r, out, 0), c.flags) << c.onModel;
+        expectNear(out, c.at, c.onModel ? "on the model" : "plain");
+        // The model stretches further: its table follows without a refresh.
+        model.mAttach.m[0][0] = 3.0f;
+        ASSERT_EQ(g.updateKindData(false), c.onModel ? 1u : 0u);
+        EXPECT_FLOAT_EQ(g.pathTable()[2], c.onModel ? 9.0f : 3.0f) << c.onModel;
+        model.mAttach.m[0][0] = 2.0f;
+    }
+    mpEffect->setParent(nullptr, -1);
+    mpEffect->setParentModel(false);
+    uEffect::sWorldServices.stripModelOf = nullptr;
+    gPathTestModel = nullptr;
 }
 
 TEST_F(ParticleMotionTest, StripPlacementsOutsideThePartReadNoVertex) {

@@ -6,6 +6,7 @@
 #include "core/math/KxVector.h"
 #include "fx/effect/sEffect.h"
 
+class cEffectStripModel;
 class cParticleManager;
 class cResource;
 class cUnit;
@@ -36,4 +37,7 @@ struct cEffectWorldServices {
                             cParticleManager* generator) = nullptr;
     void (*releaseSe)(cResource* request, s32 number, u64 owner) = nullptr;
     void (*stopSe)(cResource* request, s32 number, u64 owner) = nullptr;
+    // What a model unit lends the strips that follow it; null for a unit
+    // that is no model (the model library lies above the effects).
+    const cEffectStripModel* (*stripModelOf)(const cUnit* unit) = nullptr;
 };

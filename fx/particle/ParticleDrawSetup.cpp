@@ -17,20 +17,24 @@ constexpr u32 kSetupTypeConstantBlock = 60;
 constexpr u32 kSetupKindPrimitiveSorted = 15;
 constexpr f32 kSetupByteToUnit = 0.003921569f;
 
-// The six draw constants in the order the renderer takes them.
-void setupCopyDrawConstants(f32* out, const cEffectBlock& block) {
-    static constexpr u32 kSetupConstantOrder[6] = {8, 12, 4, 16, 20, 24};
-    for (u32 i = 0; i < 6; ++i) {
-        const u32 word = block.u32At(kSetupConstantOrder[i]);
-        std::memcpy(&out[i], &word, 4);
-    }
-}
-
 f32* setupCommandBlock(cDraw* draw, u32 bytes) {
     return draw != nullptr ? static_cast<f32*>(draw->allocCommand(bytes)) : nullptr;
 }
 
 }  // namespace
+
+bool cParticleGenerator::copyDrawConstants(f32 (&out)[6]) const {
+    // The block's offset is the low half of the type word; the order is
+    // the one the renderer and the GPU contexts take.
+    if ((mDrawParam.u32At(kSetupTypeConstantBlock) & 0xFFFFu) == 0) return false;
+    static constexpr u32 kSetupConstantOrder[6] = {8, 12, 4, 16, 20, 24};
+    const cEffectBlock block = mDrawParam.sub(kSetupTypeConstantBlock);
+    for (u32 i = 0; i < 6; ++i) {
+        const u32 word = block.u32At(kSetupConstantOrder[i]);
+        std::memcpy(&out[i], &word, 4);
+    }
+    return true;
+}
 
 KxVector3 cParticleGenerator::drawReferencePoint(const cDraw& draw) const {
     KxVector3 p = (mDrawFlags & 1u << 8) != 0 && mpEffect != nullptr ? mpEffect->mPos
@@ -46,11 +50,10 @@ KxVector3 cParticleGenerator::drawReferencePoint(const cDraw& draw) const {
 }
 
 s32 cParticleGenerator::setupDrawState(cDraw& draw, cPrim& prim) const {
-    const u32 constants = mDrawParam.u32At(kSetupTypeConstantBlock) & 0xFFFFu;
-    if (constants != 0) {
+    f32 constants[6];
+    if (copyDrawConstants(constants)) {
         if (f32* block = setupCommandBlock(&draw, 32)) {
-            // The block's offset is the low half of the type word.
-            setupCopyDrawConstants(block, mDrawParam.sub(kSetupTypeConstantBlock));
+            std::memcpy(block, constants, sizeof(constants));
             prim.mpExtraConstants = block;
             prim.mRecordsAttached = true;
         }

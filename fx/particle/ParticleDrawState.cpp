@@ -5,6 +5,7 @@
 
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -180,7 +181,7 @@ void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node) {
 
 void cParticleGenerator::transformParticlePositions() {
     if (mExtra48Bytes == 0 || mpBuffer == nullptr) return;
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         auto* item = reinterpret_cast<KxVector4*>(static_cast<u8*>(mpBuffer) + mExtra48Offset +
                                                   u32(node->mIndex) * mExtra48Bytes);
@@ -258,6 +259,11 @@ u32 cParticleGenerator::pointLightType() const {
 }
 
 u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
+    // A GPU particle context keeps this frame's draw constants per view.
+    f32 constants[cGpuParticleContext::DRAW_CONSTANT_NUM];
+    if (mpGpuContext != nullptr && copyDrawConstants(constants)) {
+        mpGpuContext->setDrawConstants(draw.getViewportNumber(), constants);
+    }
     if (mPrimitiveKind == kDrawKindPrimitiveSorted) return 0;
     if ((mDrawFlags & 2u) != 0) return 32766u - mDrawParam.u16At(kDrawTypePriority);
     const KxVector3 p = drawReferencePoint(draw);

@@ -57,7 +57,6 @@ constexpr u32 kEmitFlags4Value = 1u << 24;
 constexpr u32 kEmitFlags4Type = 1u << 28;
 // Node flag bits of the position step.
 constexpr u32 kEmitNodeClearedAtBirth = 0x1FF0000u | cParticleNodeBase::FLAG_EMITTED;
-constexpr u32 kEmitNodeFlag13 = 1u << 13;
 constexpr u32 kEmitOpaqueWhite = 0xFFFFFFFFu;
 
 u32 emitDrawInteger(u32& counter, u32 base, u32 range) {
@@ -168,9 +167,10 @@ bool cParticleGenerator::emitStep() {
     if (mpKindData != nullptr) updateKindData(false);
     if (n > 0) emitParticles(n);
     rotateFadeDirection();
+    mNodeFlag13Stamped = false;
     updateParticles();
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        node->mFlags2 = mNodeFlag13 != 0 ? node->mFlags2 | kEmitNodeFlag13 : node->mFlags2 & ~kEmitNodeFlag13;
+    if (!mNodeFlag13Stamped) {
+        for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) stampNodeFlag13(node);
     }
     mState &= ~kEmitStateClearedByStep;
     if (mLiveCount == 0 && (mState & STATE_FINISHING) != 0 && (mState & STATE_UPDATING) != 0) {
@@ -207,7 +207,7 @@ void cParticleGenerator::emitParticles(u32 count) {
 void cParticleGenerator::rotateFadeDirection() {
     if (mpFadeBlock == nullptr) return;
     const KxVector3 local = *reinterpret_cast<const KxVector3*>(mpFadeBlock);
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     const u32 slot = 1 + ((mFlags3 & FLAGS3_CURRENT_FRAME) != 0 ? 1 : 0);
     *reinterpret_cast<KxVector3*>(mpFadeBlock + 16 * slot) = emitTransform(local, joint, false);
 }
@@ -403,7 +403,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         commonShapeOffset(offset, node->mSerial, spawn->mpGroupCounter);
         flagOffset = true;
     }
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     const KxVector3 jointPos{joint.m[3][0], joint.m[3][1], joint.m[3][2], 0.0f};
     const KxVector3 scale = jointScaleVector();
     if ((mFlags2 & 0xFFu) != 0) {

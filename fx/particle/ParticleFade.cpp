@@ -289,8 +289,9 @@ void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnIn
     spawn->mFadeValue = *value;
 }
 
-template <class Item, class Step>
-void cParticleGenerator::runFadePass(const Step& step) {
+template <class Item, class Step, class Wrote>
+void cParticleGenerator::runFadePass(const Step& step, const Wrote& wrote) {
+    const bool square = (mKindFlags & KIND_SQUARE_FADE) != 0;
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         auto& item = *reinterpret_cast<Item*>(getFadeItem(node->mIndex));
         if (!step(node, item)) {
@@ -298,35 +299,36 @@ void cParticleGenerator::runFadePass(const Step& step) {
             if (mLiveCount != 0) --mLiveCount;
             continue;
         }
-        if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
+        if (square && wrote(node)) item.mValue *= item.mValue;
         node = node->mpNext;
     }
 }
 
 void cParticleGenerator::updateFadePass() {
+    // The frames and envelope steps write their value every step (a frames
+    // hold keeps 1, a delay keeps 0: squares of themselves); a curve
+    // evaluated once at birth keeps the value squared then.
+    const auto fadeAlwaysWrites = [](const cParticleNodeBase*) { return true; };
+    const auto fadeCurveWrites = [](const cParticleNodeBase* n) { return (n->mMode & kFadeModeReevaluate) != 0; };
     switch (getFadeMode()) {
         case 1:
         case 2:
-            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeFrames(n, i); });
+            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeFrames(n, i); }, fadeAlwaysWrites);
             break;
         case 3:
         case 4:
-            runFadePass<cParticleFadeCurve>([this](cParticleNodeBase* n, cParticleFadeCurve& i) { return updateFadeCurve(n, i); });
+            runFadePass<cParticleFadeCurve>([this](cParticleNodeBase* n, cParticleFadeCurve& i) { return updateFadeCurve(n, i); }, fadeCurveWrites);
             break;
         case 5:
         case 6:
-            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeDelayed(n, i); });
+            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeDelayed(n, i); }, fadeAlwaysWrites);
             break;
         case 7:
         case 8:
-            runFadePass<cParticleFadeEnvelope>([this](cParticleNodeBase* n, cParticleFadeEnvelope& i) { return updateFadeEnvelope(n, i); });
+            runFadePass<cParticleFadeEnvelope>([this](cParticleNodeBase* n, cParticleFadeEnvelope& i) { return updateFadeEnvelope(n, i); }, fadeAlwaysWrites);
             break;
         default: break;
     }
-}
-
-f32 cParticleGenerator::getFadeValue(const cParticleNodeBase* node) const {
-    return *reinterpret_cast<const f32*>(getFadeItem(node->mIndex));
 }
 
 // ---- Fade direction and parameters ----

@@ -64,7 +64,7 @@ void cParticleGenerator::updateTransform() {
     const KxVector3 particle3D = mpEffect != nullptr ? mpEffect->mParticle3DScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
     f32 s = particleScale * mRandomScale;
     KxVector3 axis{s * particle3D.x, s * particle3D.y, s * particle3D.z, 0.0f};
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     if (mpJoint != nullptr && (mpJoint->mKind & kFrameScaleModeBits) == 0) {
         s *= mpJoint->mMaxScale;
         axis = {axis.x * mpJoint->mWorldScale.x, axis.y * mpJoint->mWorldScale.y, axis.z * mpJoint->mWorldScale.z, 0.0f};
@@ -123,8 +123,9 @@ void cParticleGenerator::refreshParticle(cParticleNodeBase* node) {
 }
 
 void cParticleGenerator::copyMotionDirection() {
-    // Only the path kinds' nodes have the two direction members.
-    if ((mState & STATE_UPDATING) == 0 || mNodeStride < sizeof(cParticlePathNode)) return;
+    // Only the path kinds' nodes have the two direction members; a larger
+    // node of another form (a rotation node) holds its own data there.
+    if ((mState & STATE_UPDATING) == 0 || mNodeForm != NODE_FORM_PATH) return;
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
         const f32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);

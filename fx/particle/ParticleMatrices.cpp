@@ -41,11 +41,6 @@ void matrixScaleColumn(KxMatrix44& m, int column, f32 s) {
     for (int r = 0; r < 4; ++r) m.m[r][column] *= s;
 }
 
-KxVector3 matrixRowsTransform(const KxVector3& v, const KxMatrix44& m) {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
-}
-
 KxVector3 matrixComponentProduct(const KxVector3& a, const KxVector3& b) {
     return {a.x * b.x, a.y * b.y, a.z * b.z, 0.0f};
 }
@@ -92,7 +87,7 @@ KxMatrix44& cParticleGenerator::buildModelParticleMatrix(KxMatrix44& out, u32 fl
 void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction,
                                               bool stretch) const {
     const u32 facing = mFlags2 >> 24 & 0xFu;
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     if ((mTypeExtra & kMatrixFollowJoint) != 0) {
         const KxVector3 position{joint.m[3][0], joint.m[3][1], joint.m[3][2], 0.0f};
         const KxVector3 moved = (mpJoint != nullptr ? mpJoint->mPrevPos : position) - position;
@@ -107,7 +102,7 @@ void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const Kx
         m = matrixProduct3(m, mMatrix);
         return;
     }
-    const KxVector3 d = (flags & kMatrixWorldDirection) != 0 ? direction : matrixRowsTransform(direction, joint);
+    const KxVector3 d = (flags & kMatrixWorldDirection) != 0 ? direction : particleRowsRotate(direction, joint);
     KxMatrix44 turn = effectQuaternionRows(effectShortestArc(matrixAxis(facing), d));
     matrixScaleRow(turn, 0, mAxisScale.x);
     matrixScaleRow(turn, 1, mAxisScale.y);
@@ -131,20 +126,20 @@ KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVec
                               effectRandomFloat(mRandomCounter) * mParam.f32At(kMatrixBlendRange)
                         : 0.0f;
     const KxVector3 s = mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     const bool local = (flags & kMatrixLocalDirection) != 0;
     const bool world = (flags & kMatrixWorldDirection) != 0;
     KxVector3 r;
     if (!blend) {
         r = matrixComponentProduct(d0, s);
-        if (!local) r = matrixRowsTransform(r, joint);
+        if (!local) r = particleRowsRotate(r, joint);
     } else if (world) {
         const KxVector3 own = matrixComponentProduct(d0, s);
         const KxVector3 towards = matrixComponentProduct(target, s);
-        r = local ? own * (1.0f - g) + towards * g : towards * g + matrixRowsTransform(own, joint) * (1.0f - g);
+        r = local ? own * (1.0f - g) + towards * g : towards * g + particleRowsRotate(own, joint) * (1.0f - g);
     } else {
         r = matrixComponentProduct((d0 * (1.0f - g) + target * g).normalized(), s);
-        if (!local) r = matrixRowsTransform(r, joint);
+        if (!local) r = particleRowsRotate(r, joint);
     }
     out = {r.x, r.y, r.z, 0.0f};
     return out;
@@ -163,11 +158,11 @@ KxVector3& cParticleGenerator::getFacingDirection(KxVector3& out, const KxVector
 
 KxVector3& cParticleGenerator::calcInitialRotation(KxVector3& out, const cParticleNodeBase& node) const {
     const u32 facing = mFlags2 >> 24 & 0xFu;
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     KxQuaternion q;
     if (facing != kMatrixNoFacing && (node.mFlags & kMatrixHasDirection) != 0 && mpBuffer != nullptr) {
         KxVector3 d = getMotionRecord(node.mIndex)->mDirection.normalized();
-        if ((node.mFlags & kMatrixWorldDirection) == 0) d = matrixRowsTransform(d, joint);
+        if ((node.mFlags & kMatrixWorldDirection) == 0) d = particleRowsRotate(d, joint);
         q = effectRowsToQuaternion(effectQuaternionRows(effectShortestArc(matrixAxis(facing), d)));
     } else {
         q = effectRowsToQuaternion(joint);

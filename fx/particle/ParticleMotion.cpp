@@ -3,6 +3,7 @@
 // the release of guided particles into free flight, the end of a motion
 // step and the kind-data frame step.
 #include <cmath>
+#include <type_traits>
 
 #include "core/math/KxEaseCurve.h"
 #include "fx/effect/rEffectList.h"
@@ -117,18 +118,67 @@ u32 cParticleGenerator::collideParticle(cParticleNodeBase*, cParticleMotionRecor
 
 // ---- The move loop ----
 
-template <class Step>
-void cParticleGenerator::runMoveLoop(const Step& step) {
+// The step of update kind `Kind` (the loop's step 5); the loop and the
+// single step share it, so the kinds move alike in both.
+template <u32 Kind>
+u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
+    if constexpr (Kind == 0) return moveLocal(n, r, false);
+    else if constexpr (Kind == 1) return moveBallistic(n, r, false);
+    else if constexpr (Kind == 2) return moveDamped(n, r, true);
+    else if constexpr (Kind == 3) return moveStripPath(n, r, false);
+    else if constexpr (Kind == 4) return moveChain(n, r, false);
+    else if constexpr (Kind == 5) return moveCurveOffset(n, r, false);
+    else if constexpr (Kind == 6) return moveAxis(n, r, false);
+    else if constexpr (Kind == 7) return moveCustom(n, r, false);
+    else if constexpr (Kind == 8) return moveOrbitKind(n, r);
+    else if constexpr (Kind == 9) return moveBallisticSimple(n, r, false);
+    else if constexpr (Kind == 10) return moveDampedSimple(n, r, false);
+    else return moveSimpleOrbitKind(n, r);
+}
+
+// Calls `run` with the update kind as a constant (0-11); false for kinds
+// 12-15, which move nothing.
+template <class Run>
+bool cParticleGenerator::withUpdateKind(u32 kind, const Run& run) {
+    switch (kind) {
+        case 0: run(std::integral_constant<u32, 0>{}); return true;
+        case 1: run(std::integral_constant<u32, 1>{}); return true;
+        case 2: run(std::integral_constant<u32, 2>{}); return true;
+        case 3: run(std::integral_constant<u32, 3>{}); return true;
+        case 4: run(std::integral_constant<u32, 4>{}); return true;
+        case 5: run(std::integral_constant<u32, 5>{}); return true;
+        case 6: run(std::integral_constant<u32, 6>{}); return true;
+        case 7: run(std::integral_constant<u32, 7>{}); return true;
+        case 8: run(std::integral_constant<u32, 8>{}); return true;
+        case 9: run(std::integral_constant<u32, 9>{}); return true;
+        case 10: run(std::integral_constant<u32, 10>{}); return true;
+        case 11: run(std::integral_constant<u32, 11>{}); return true;
+        default: return false;
+    }
+}
+
+void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
+    moveSwapSlots(node);
+    ++node->mAge;
+    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
+}
+
+template <u32 Kind>
+void cParticleGenerator::runMoveLoop() {
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
         cParticleMotionRecord* record = getMotionRecord(node->mIndex);
-        moveSwapSlots(node);
-        ++node->mAge;
-        node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
-        if (!step(node, record)) freeParticle(node);
-        else ++mLiveCount;
+        beginNodeStep(node);
+        if ((moveOfKind<Kind>(node, record) & 0xFFu) == 0) {
+            freeParticle(node);
+        } else {
+            // The emit step's bit while the node is at hand: one pass less.
+            stampNodeFlag13(node);
+            ++mLiveCount;
+        }
         node = next;
     }
+    mNodeFlag13Stamped = true;
 }
 
 bool cParticleGenerator::updateParticles() {
@@ -138,21 +188,7 @@ bool cParticleGenerator::updateParticles() {
     // never moved (the layout sizes records by the declared kind).
     const u32 kind = getMotionKind();
     if (kind < 12 && mMotionBytes < kMoveRecordBytes[kind]) return false;
-    switch (kind) {
-        case 0: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveLocal(n, r, false) & 0xFFu; }); break;
-        case 1: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveBallistic(n, r, false) & 0xFFu; }); break;
-        case 2: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveDamped(n, r, true) & 0xFFu; }); break;
-        case 3: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveStripPath(n, r, false) & 0xFFu; }); break;
-        case 4: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveChain(n, r, false) & 0xFFu; }); break;
-        case 5: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveCurveOffset(n, r, false) & 0xFFu; }); break;
-        case 6: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveAxis(n, r, false) & 0xFFu; }); break;
-        case 7: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveCustom(n, r, false) & 0xFFu; }); break;
-        case 8: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveOrbitKind(n, r) & 0xFFu; }); break;
-        case 9: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveBallisticSimple(n, r, false) & 0xFFu; }); break;
-        case 10: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveDampedSimple(n, r, false) & 0xFFu; }); break;
-        case 11: runMoveLoop([this](cParticleNodeBase* n, cParticleMotionRecord* r) { return moveSimpleOrbitKind(n, r) & 0xFFu; }); break;
-        default: break;
-    }
+    withUpdateKind(kind, [this](auto k) { runMoveLoop<decltype(k)::value>(); });
     if (mpLiveHead == nullptr) return false;
     // The end test of the emit step reads the count: it holds the survivors
     // of the move and the fade pass (which takes off what it frees) until
@@ -162,30 +198,16 @@ bool cParticleGenerator::updateParticles() {
 }
 
 bool cParticleGenerator::stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record) {
-    moveSwapSlots(node);
-    ++node->mAge;
-    node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
+    beginNodeStep(node);
+    // Unlike the loop, the single step checks the life state for every
+    // kind, the local and custom kinds included.
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return true;
     if (life == kMoveLifeEnded) return false;
     const u32 kind = getMotionKind();
     if (kind < 12 && mMotionBytes < kMoveRecordBytes[kind]) return false;
-    u32 result = 0;
-    switch (kind) {
-        case 0: result = moveLocal(node, record, false); break;
-        case 1: result = moveBallistic(node, record, false); break;
-        case 2: result = moveDamped(node, record, true); break;
-        case 3: result = moveStripPath(node, record, false); break;
-        case 4: result = moveChain(node, record, false); break;
-        case 5: result = moveCurveOffset(node, record, false); break;
-        case 6: result = moveAxis(node, record, false); break;
-        case 7: result = moveCustom(node, record, false); break;
-        case 8: result = moveOrbitKind(node, record); break;
-        case 9: result = moveBallisticSimple(node, record, false); break;
-        case 10: result = moveDampedSimple(node, record, false); break;
-        case 11: result = moveSimpleOrbitKind(node, record); break;
-        default: result = 1; break;
-    }
+    u32 result = 1;
+    withUpdateKind(kind, [&](auto k) { result = moveOfKind<decltype(k)::value>(node, record); });
     return (result & 0xFFu) != 0;
 }
 
@@ -593,8 +615,11 @@ u32 cParticleGenerator::updateKindData(bool refresh) {
     if (mpKindData == nullptr) return 0;
     const bool first = (mFlags3 & FLAGS3_KIND_DATA) == 0;
     mFlags3 |= FLAGS3_KIND_DATA;
-    // Declared kind 3 keeps its arc-length table up to date; the chain of
-    // kind 4 is set up and stepped by the chain solvers.
-    if (getDeclaredMotionKind() == 3) return buildPathTable(first || refresh) ? 1 : 0;
+    // Declared kind 3 keeps its arc-length table up to date; kind 4 lays
+    // out its chain first and steps it later, never on a refresh.
+    const u32 kind = getDeclaredMotionKind();
+    if (kind == 3) return buildPathTable(first || refresh) ? 1 : 0;
+    if (kind == 4 && first) setupKindChain();
+    else if (kind == 4 && !refresh) stepKindChain();
     return 1;
 }

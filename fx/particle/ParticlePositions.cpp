@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/math/KxSinTable.h"
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
@@ -36,6 +35,7 @@ constexpr u32 kPlaceChainDirection = 80;
 constexpr u32 kPlaceChainBuffers = 144;
 constexpr u32 kPlaceMotionChainPoints = 120;
 constexpr u32 kPlacePathEnd = 0x400;
+constexpr u32 kPlacePerOwnerPath = 1u << 14;
 constexpr u16 kPlaceRotateOffset = 0x2;
 constexpr f32 kPlaceQuarterTurn = 0.25f;
 // The spawn collision test's common block fields.
@@ -49,15 +49,6 @@ constexpr u32 kPlaceStateShapeCurve = 1u << 10;
 KxVector3 placeVector(const KxVector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 
 KxVector3 placeProduct(const KxVector3& a, const KxVector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, 0.0f}; }
-
-// v × rows 0-2 of m.
-KxVector3 placeRotate(const KxVector3& v, const KxMatrix44& m) {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
-}
-
-f32 placeSin(f32 turns) { return kxSinTable[kxSinTableIndex(turns)]; }
-f32 placeCos(f32 turns) { return kxSinTable[(kxSinTableIndex(turns) + 1024) & (KX_SIN_TABLE_SIZE - 1)]; }
 
 f32 placeLength(const KxVector4& a, const KxVector4& b) {
     const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
@@ -114,8 +105,8 @@ KxVector3& cParticleGenerator::emissionShapeOffset(KxVector3& out, u32 serial, u
     } else if (type >= 4 && type <= 6) {
         const f32 r1 = draw.real();
         const f32 r2 = draw.real();
-        const f32 v = 1.0f - placeSin(kPlaceQuarterTurn * r1);
-        const f32 c = placeCos(f), s = placeSin(f);
+        const f32 v = 1.0f - particleTableSin(kPlaceQuarterTurn * r1);
+        const f32 c = particleTableCos(f), s = particleTableSin(f);
         if (type == 4) out = {b[0] + r2 * b[1], (b[2] + v * b[3]) * c, (b[4] + v * b[5]) * s, 0.0f};
         if (type == 5) out = {(b[0] + v * b[1]) * s, b[2] + r2 * b[3], (b[4] + v * b[5]) * c, 0.0f};
         if (type == 6) out = {(b[0] + v * b[1]) * c, (b[2] + v * b[3]) * s, b[4] + r2 * b[5], 0.0f};
@@ -124,9 +115,9 @@ KxVector3& cParticleGenerator::emissionShapeOffset(KxVector3& out, u32 serial, u
         const f32 r2 = draw.real();
         const f32 r3 = draw.real();
         const f32 phi = (type == 7 ? 0.5f : kPlaceQuarterTurn) * f;
-        const f32 t = type == 7 ? 1.0f - placeSin(kPlaceQuarterTurn * r2) : placeSin(kPlaceQuarterTurn * r2);
-        out = {(b[0] + t * b[1]) * placeSin(phi) * placeSin(r1), (b[2] + r3 * b[3]) * placeCos(phi),
-               (b[4] + t * b[5]) * placeSin(phi) * placeCos(r1), 0.0f};
+        const f32 t = type == 7 ? 1.0f - particleTableSin(kPlaceQuarterTurn * r2) : particleTableSin(kPlaceQuarterTurn * r2);
+        out = {(b[0] + t * b[1]) * particleTableSin(phi) * particleTableSin(r1), (b[2] + r3 * b[3]) * particleTableCos(phi),
+               (b[4] + t * b[5]) * particleTableSin(phi) * particleTableCos(r1), 0.0f};
     }
     out = placeProduct(out, {mRandomRate3.x, mRandomRate3.y, mRandomRate3.z, 0.0f});
     return out;
@@ -148,11 +139,11 @@ KxVector3& cParticleGenerator::curveShapeOffset(KxVector3& out, u32 serial, u16*
         r2 = draw.real();
     }
     if (type >= 4 && type <= 6) {
-        const f32 v = 1.0f - placeSin(kPlaceQuarterTurn * r1);
+        const f32 v = 1.0f - particleTableSin(kPlaceQuarterTurn * r1);
         factors[0] = factors[1] = factors[2] = v;
         factors[type - 4] = r2;  // the axial one
     } else if (type == 7 || type == 8) {
-        const f32 t = 1.0f - placeSin(kPlaceQuarterTurn * r2);
+        const f32 t = 1.0f - particleTableSin(kPlaceQuarterTurn * r2);
         factors[0] = factors[2] = t;
         factors[1] = draw.real();
     }
@@ -160,7 +151,7 @@ KxVector3& cParticleGenerator::curveShapeOffset(KxVector3& out, u32 serial, u16*
     if (const cEffectCurve* curve = mParam.curve(kPlaceCommonShapeCurve, cEffectCurve::VECTOR_KEY)) {
         particleEvalVectorCurve(&v, curve, ownCurveTime(curve), factors);
     }
-    const f32 c = placeCos(f), sn = placeSin(f);
+    const f32 c = particleTableCos(f), sn = particleTableSin(f);
     out = {};
     if (type == 1) out = {h * v.x, (2.0f * r1 - 1.0f) * v.y, (2.0f * r2 - 1.0f) * v.z, 0.0f};
     if (type == 2) out = {(2.0f * r1 - 1.0f) * v.x, h * v.y, (2.0f * r2 - 1.0f) * v.z, 0.0f};
@@ -170,7 +161,7 @@ KxVector3& cParticleGenerator::curveShapeOffset(KxVector3& out, u32 serial, u16*
     if (type == 6) out = {v.x * c, v.y * sn, v.z, 0.0f};
     if (type == 7 || type == 8) {
         const f32 phi = (type == 7 ? 0.5f : kPlaceQuarterTurn) * f;
-        out = {v.x * placeSin(phi) * placeSin(r1), v.y * placeCos(phi), v.z * placeSin(phi) * placeCos(r1), 0.0f};
+        out = {v.x * particleTableSin(phi) * particleTableSin(r1), v.y * particleTableCos(phi), v.z * particleTableSin(phi) * particleTableCos(r1), 0.0f};
     }
     out = placeProduct(out, {mRandomRate3.x, mRandomRate3.y, mRandomRate3.z, 0.0f});
     return out;
@@ -210,16 +201,16 @@ KxVector3& cParticleGenerator::placeOnCommonStrip(KxVector3& out, const cParticl
     KxVector3 p{};
     KxVector3 n{};
     if (strip != nullptr) sampleCommonStrip(*strip, placement, KxVector3{}, p, n);
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     const KxVector3 scale = jointScaleVector();
     const bool keepFrame = (mParam.u32At(kPlaceCommonSurface) & kPlaceKeepStripFrame) != 0;
     KxVector3 local = offset;
     if (!keepFrame) {
         KxVector3 axis;
         effectAxisVector(axis, mFlags3 >> 4 & 0xFu);
-        local = placeRotate(offset, effectQuaternionRows(effectShortestArc(axis, n)));
+        local = particleRowsRotate(offset, effectQuaternionRows(effectShortestArc(axis, n)));
     }
-    const KxVector3 placed = placeRotate(placeProduct(p + local, scale), joint);
+    const KxVector3 placed = particleRowsRotate(placeProduct(p + local, scale), joint);
     out = {placed.x + joint.m[3][0], placed.y + joint.m[3][1], placed.z + joint.m[3][2], 0.0f};
     return out;
 }
@@ -231,13 +222,13 @@ KxVector3& cParticleGenerator::placeGuidedOffset(KxVector3& out, const cParticle
     if ((record->mMotionFlags & kPlaceRotateOffset) != 0) {
         KxMatrix44 r;
         effectEulerToMatrix(r, record->mAngles, mFlags3 & 0xFu);
-        offset = placeRotate(offset, r);
+        offset = particleRowsRotate(offset, r);
     }
     if (particleEntryStrip(mpEntry, rEffectList::SLOT_EMIT_STRIP) != nullptr) {
         placeOnCommonStrip(out, record->getGuidedPlacement(), offset);
     } else {
-        const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
-        const KxVector3 placed = placeRotate(placeProduct(offset + record->mVelocity, jointScaleVector()), joint);
+        const KxMatrix44& joint = jointWorld();
+        const KxVector3 placed = particleRowsRotate(placeProduct(offset + record->mVelocity, jointScaleVector()), joint);
         out = {placed.x + joint.m[3][0], placed.y + joint.m[3][1], placed.z + joint.m[3][2], 0.0f};
     }
     out.w = 0.0f;
@@ -289,6 +280,25 @@ f32* cParticleGenerator::pathTable() const {
     return mpKindData != nullptr ? reinterpret_cast<f32*>(mpKindData + kPlaceKindHeader) : nullptr;
 }
 
+const cEffectStripModel* cParticleGenerator::pathModel() const {
+    // A per-owner path follows the owner's parent when that is a model unit.
+    const bool perOwner = (mMotionParam.u32At(kPlaceMotionPathWord) & kPlacePerOwnerPath) != 0;
+    if (!perOwner || mpEffect == nullptr || uEffect::sWorldServices.stripModelOf == nullptr) return nullptr;
+    const uCoord* parent = mpEffect->getParent();
+    if (parent == nullptr || (mpEffect->getFlags2() & uBaseEffect::FLAG2_PARENT_MODEL) == 0) return nullptr;
+    return uEffect::sWorldServices.stripModelOf(parent);
+}
+
+KxVector4* cParticleGenerator::pathModelPoints() const {
+    // After the table, rounded to 16 bytes, room for every vertex of the part.
+    const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
+    const u32 part = mMotionParam.u32At(kPlaceMotionPathWord) >> 16;
+    if (mpKindData == nullptr || path == nullptr || part >= path->mPartsNum) return nullptr;
+    const u64 at = u64(mpKindData - mpOwnBuffer) + kPlaceKindHeader + ((u64(pathTableCount()) * 4 + 15) & ~u64(15));
+    const u64 bytes = u64(path->getPartVertexNum(part)) * sizeof(KxVector4);
+    return at + bytes <= mOwnBufferSize ? reinterpret_cast<KxVector4*>(mpOwnBuffer + at) : nullptr;
+}
+
 u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVector3& out, u32 slot) const {
     const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
     const u32 n = pathTableCount();
@@ -300,10 +310,13 @@ u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVecto
     const u32 subdivisions = mMotionParam.u32At(kPlaceMotionSubdivisions);
     const bool closed = (word & 1u << 11) != 0;
     const f32 total = n > 0 ? table[n - 1] : 0.0f;
+    const cEffectStripModel* model = pathModel();
     f32 s = record->mDistance[slot];
     f32 u = 0.0f;
     u32 flags = 0;
     f32* param = record->pathParam();
+    // On a moving model the last parameter says nothing: the walk restarts.
+    if (model != nullptr) param[slot] = 0.0f;
     if (total != 0.0f) {
         if (closed) {
             const bool wrapped = s >= total || s < 0.0f;
@@ -324,7 +337,7 @@ u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVecto
     if (v == 0) {
         // An empty part has no point to stand on: the path's origin.
     } else if (u >= f32(n) || subdivisions == 0) {
-        path->vertexPoint(&point, part, v - 1, scale, nullptr, 0);
+        path->vertexPoint(&point, part, v - 1, scale, model, mAttachJoint);
     } else {
         const u32 c = u32(u);
         const u32 e = std::min(c / subdivisions, v - 1);
@@ -333,17 +346,19 @@ u32 cParticleGenerator::stripPathPosition(cParticleMotionRecord* record, KxVecto
         const bool hermiteAsLinear = !closed && (e + 1) % v >= (e + 2) % v;
         if (interpolation == 1 || (interpolation == 2 && hermiteAsLinear)) {
             const u32 indices[2] = {e, (e + 1) % v};
-            path->linearPoint(&point, part, indices, t, scale, nullptr, 0);
+            path->linearPoint(&point, part, indices, t, scale, model, mAttachJoint);
         } else if (interpolation == 2) {
             const u32 indices[3] = {e, (e + 1) % v, (e + 2) % v};
-            path->hermitePoint(&point, part, indices, t, scale, nullptr, 0);
+            path->hermitePoint(&point, part, indices, t, scale, model, mAttachJoint);
         } else if (interpolation == 3) {
             u32 indices[4];
             const u32 k = placeCubicWindow(e, v, closed, indices);
-            path->cubicPoint(&point, part, indices, k, t, scale, nullptr, 0);
+            path->cubicPoint(&point, part, indices, k, t, scale, model, mAttachJoint);
         }
     }
-    placeGuidedOffset(out, record, placeVector(point));
+    // A point on the model is a world position already.
+    if (model != nullptr) out = placeVector(point);
+    else placeGuidedOffset(out, record, placeVector(point));
     return flags;
 }
 
@@ -356,28 +371,34 @@ bool cParticleGenerator::buildPathTable(bool refresh) {
     f32* table = pathTable();
     const rEffectStrip* path = particleEntryStrip(mpEntry, rEffectList::SLOT_PATH_STRIP);
     const u32 n = pathTableCount();
-    // Points follow no parent model here, so without a refresh the table stands.
-    if (table == nullptr || path == nullptr || !refresh || n == 0) return false;
+    // Points on a parent model move with it, so its table is built every
+    // frame; a plain path's table stands until a refresh.
+    const cEffectStripModel* model = pathModel();
+    if (table == nullptr || path == nullptr || (!refresh && model == nullptr) || n == 0) return false;
     const u32 word = mMotionParam.u32At(kPlaceMotionPathWord);
     const u32 part = word >> 16;
     const u32 v = path->getPartVertexNum(part);
     const u32 a = mMotionParam.u32At(kPlaceMotionSubdivisions);
     const bool closed = (word & 1u << 11) != 0;
-    if (v == 0) {
+    KxVector4* points = model != nullptr ? pathModelPoints() : nullptr;
+    if (v == 0 || (model != nullptr && points == nullptr)) {
         std::fill(table, table + n, 0.0f);
         return false;
     }
     const KxVector4 scale = pathScale();
+    if (points != nullptr) path->gatherPart(points, part, scale, model, mAttachJoint);
+    const auto pathPoint = [&](u32 i) {
+        KxVector4 p{};
+        if (points != nullptr) p = points[i];
+        else path->vertexPoint(&p, part, i, scale, nullptr, 0);
+        return p;
+    };
     const u32 segments = closed ? v : v - 1;
     // Every segment is split into `a` equal steps of its chord, so the
     // lookup moves at one even speed along each segment.
     f32 sum = 0.0f;
     for (u32 i = 0; i < segments; ++i) {
-        KxVector4 from{};
-        KxVector4 to{};
-        path->vertexPoint(&from, part, i, scale, nullptr, 0);
-        path->vertexPoint(&to, part, (i + 1) % v, scale, nullptr, 0);
-        const f32 step = placeLength(to, from) / f32(a);
+        const f32 step = placeLength(pathPoint((i + 1) % v), pathPoint(i)) / f32(a);
         for (u32 j = 0; j < a; ++j) {
             sum += step;
             table[i * a + j] = sum;
@@ -419,7 +440,7 @@ u32 cParticleGenerator::chainPosition(cParticleMotionRecord* record, KxVector3& 
         pos = joint + placeVector(points[0]);
     }
     const KxMatrix44 world = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
-    const KxVector3 origin = placeRotate(placeProduct(record->mVelocity, jointScaleVector()), world);
+    const KxVector3 origin = particleRowsRotate(placeProduct(record->mVelocity, jointScaleVector()), world);
     if ((record->mMotionFlags & kPlaceRotateOffset) != 0) {
         KxVector4 direction;
         std::memcpy(&direction, chain + kPlaceChainDirection, sizeof(direction));
@@ -429,7 +450,7 @@ u32 cParticleGenerator::chainPosition(cParticleMotionRecord* record, KxVector3& 
         effectAxisVector(axis, mFlags3 >> 4 & 0xFu);
         const KxMatrix44 q = effectQuaternionRows(effectShortestArc(axis, placeVector(direction)));
         const KxMatrix44 inverse = kxInverseOrIdentity(world);
-        pos = placeRotate(placeRotate(placeRotate(pos, inverse), r), q);
+        pos = particleRowsRotate(particleRowsRotate(particleRowsRotate(pos, inverse), r), q);
     }
     out = pos + origin;
     out.w = 0.0f;
@@ -440,7 +461,7 @@ bool cParticleGenerator::spawnCollisionTest(KxVector3& position, KxVector3& offs
                                             bool hasDirection) {
     const bool alongNormal = (mParam.u32At(kPlaceCommonPlacementWord) & kPlaceAlongNormal) != 0;
     const f32 length = mParam.f32At(kPlaceCommonTestLength);
-    const KxMatrix44 joint = mpJoint != nullptr ? mpJoint->mWorld : KxMatrix44::identity();
+    const KxMatrix44& joint = jointWorld();
     const KxVector3 half = hasDirection && alongNormal
                                ? kxTransformDirection(direction.normalized() * length, joint)
                                : KxVector3{joint.m[1][0], joint.m[1][1], joint.m[1][2], 0.0f} * length;

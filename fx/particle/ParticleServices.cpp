@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "app/unit/cUnit.h"
-#include "core/math/KxSinTable.h"
 #include "fx/effect/EffectHelpers.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -28,19 +27,6 @@ void particlePointSetTranslate(cParticlePointSet* points, const KxVector3& v) {
         p.z += v.z;
     }
 }
-
-namespace {
-
-f32 servicesSin(f32 turns) { return kxSinTable[kxSinTableIndex(turns)]; }
-f32 servicesCos(f32 turns) { return kxSinTable[(kxSinTableIndex(turns) + 1024) & (KX_SIN_TABLE_SIZE - 1)]; }
-
-// v × rows 0-2 of m.
-KxVector3 servicesRotate(const KxVector3& v, const KxMatrix44& m) {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
-}
-
-}  // namespace
 
 // ---- Fade factor (least form) ----
 
@@ -81,11 +67,11 @@ u8 particleFadeFactor(const u8* block, f32 distance, const KxVector3& fadeDirect
 
 void particleOrbitOffset(const cParticleMotionRecord& record, KxVector3& out, const KxVector3& scale, u32 order) {
     const f32 turns = record.mOrbitAngle * (1.0f / 6.28318530718f);
-    const KxVector3 circle{record.mOrbitRadius * servicesSin(turns) * scale.x, 0.0f,
-                           record.mOrbitRadius * servicesCos(turns) * scale.z, 0.0f};
+    const KxVector3 circle{record.mOrbitRadius * particleTableSin(turns) * scale.x, 0.0f,
+                           record.mOrbitRadius * particleTableCos(turns) * scale.z, 0.0f};
     KxMatrix44 plane;
     effectEulerToMatrix(plane, record.mAngles, order);
-    out = servicesRotate(circle, plane) + record.mFourth;
+    out = particleRowsRotate(circle, plane) + record.mFourth;
     out.w = 0.0f;
 }
 
@@ -96,16 +82,16 @@ void particleOrbitOffsetAligned(const cParticleMotionRecord& record, KxVector3& 
         return;
     }
     const f32 turns = record.mOrbitAngle * (1.0f / 6.28318530718f);
-    KxVector3 circle{record.mOrbitRadius * servicesSin(turns) * scale.x, 0.0f,
-                     record.mOrbitRadius * servicesCos(turns) * scale.z, 0.0f};
+    KxVector3 circle{record.mOrbitRadius * particleTableSin(turns) * scale.x, 0.0f,
+                     record.mOrbitRadius * particleTableCos(turns) * scale.z, 0.0f};
     KxVector3 axis;
     effectAxisVector(axis, axisType == 6 ? 4 : axisType);
     const f32 length = std::sqrt(record.mDirection.x * record.mDirection.x + record.mDirection.y * record.mDirection.y +
                                  record.mDirection.z * record.mDirection.z);
     const KxVector3 d = length >= 1.1920929e-7f ? record.mDirection * (1.0f / length) : record.mDirection;
-    circle = servicesRotate(circle, effectQuaternionRows(effectShortestArc(axis, d)));
+    circle = particleRowsRotate(circle, effectQuaternionRows(effectShortestArc(axis, d)));
     KxMatrix44 plane;
     effectEulerToMatrix(plane, record.mAngles, order);
-    out = servicesRotate(circle, plane) + record.mFourth;
+    out = particleRowsRotate(circle, plane) + record.mFourth;
     out.w = 0.0f;
 }

@@ -119,7 +119,7 @@ void cParticleGenerator::thinCapacity() {
     else if (volume == 1 && perFrame > 1) mCapacity = u16((u32(mCapacity) * 9) >> 4);
 }
 
-bool cParticleGenerator::computeBufferLayout(u32 nodeBytes, u32 extraBytes) {
+bool cParticleGenerator::computeBufferLayout(u32 nodeBytes, u32 extraBytes, NodeForm form) {
     const u32 node = generatorRound16(nodeBytes);
     if ((node & 0xFFFFu) == 0) return false;
     // Sums that leave their 16- or 32-bit fields are refused rather than wrapped.
@@ -140,6 +140,7 @@ bool cParticleGenerator::computeBufferLayout(u32 nodeBytes, u32 extraBytes) {
     if (total > BUFFER_SIZE_MAX) return false;
     mNodeBytes = u16(node);
     mNodeStride = u16(stride);
+    mNodeForm = form;
     mMotionBytes = u16(motionBytes);
     mFadeItemBytes = fadeBytes;
     mExtra48Bytes = extra48 ? kGeneratorExtra48Bytes : 0;
@@ -168,6 +169,11 @@ bool cParticleGenerator::setParticleBuffer(void* buffer) {
     mpFreeHead = getNode(0);
     mpFreeTail = prev;
     return true;
+}
+
+const KxMatrix44& cParticleGenerator::jointWorld() const {
+    static const KxMatrix44 kGeneratorNoJointWorld = KxMatrix44::identity();
+    return mpJoint != nullptr ? mpJoint->mWorld : kGeneratorNoJointWorld;
 }
 
 cParticleNodeBase* cParticleGenerator::takeFreeNode() {

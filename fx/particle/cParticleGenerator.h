@@ -14,6 +14,7 @@
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 
+class cEffectStripModel;
 class rEffectStrip;
 class cUnit;
 class cResource;
@@ -265,6 +266,8 @@ public:
     static constexpr u32 NODE_SCROLL_U_CURVE = 1u << 29;
     static constexpr u32 NODE_SCROLL_V_CURVE = 1u << 30;
     static constexpr u32 NODE_MIRRORED = 0x4000;
+    // Node mFlags2 bit the emit step sets from mNodeFlag13 every frame.
+    static constexpr u32 NODE_FLAG2_13 = 1u << 13;
 
     cParticleGenerator();
     ~cParticleGenerator() override;
@@ -317,6 +320,16 @@ public:
     void advanceStripDistance(cParticleMotionRecord* record, u32 slot);
     // The per-frame step of the kind data of declared kinds 3 and 4.
     u32 updateKindData(bool refresh);
+    // The chain record of motion kind 4 in the kind data; null when the
+    // kind data lacks room for it and its n points.
+    u8* kindChain() const;
+    // The first kind-data step of kind 4: flag word, curve times, layout.
+    void setupKindChain();
+    // The later steps: the curve times again; the layout is kept.
+    void stepKindChain();
+    // Stores the times of the chain curves present among `mask` (bits
+    // 0x4-0x20); answers their bits.
+    u32 storeKindChainCurveTimes(u8* chain, u32 mask) const;
     // The direction and the frame flags at the end of a free-flight step.
     void finishMotionStep(cParticleNodeBase* node, cParticleMotionRecord* record);
 
@@ -343,6 +356,12 @@ public:
     // Entries of the arc-length table the path uses (0 when it does not fit).
     u32 pathTableCount() const;
     f32* pathTable() const;
+    // The model a per-owner strip path follows: the owner's parent when it
+    // is a model unit; null otherwise.
+    const cEffectStripModel* pathModel() const;
+    // The path's points on that model, after the table in the kind data;
+    // null when the kind data has no room for them.
+    KxVector4* pathModelPoints() const;
 
     // ---- Fade ----
     u16 scaleFadeFrames(u32 count) const;
@@ -358,7 +377,11 @@ public:
     // Runs the fade step of the fade mode on every live particle and frees
     // those whose fade is over.
     void updateFadePass();
-    f32 getFadeValue(const cParticleNodeBase* node) const;
+    f32 getFadeValue(const cParticleNodeBase* node) const {
+        f32 value;
+        std::memcpy(&value, getFadeItem(node->mIndex), sizeof(value));
+        return value;
+    }
     // The 48 bytes of `given`, or of the type block's fade parameter block
     // (zero when it has none); false when they ask for the occlusion
     // particle draw and the effect system has it off.
@@ -379,6 +402,9 @@ public:
     u32 pointLightType() const;
     // The generator's sort key, larger for nearer generators (0..32766).
     u32 calcDrawDepth(const cDraw& draw) const;
+    // The six draw constants of the type block's draw constant block;
+    // false without one.
+    bool copyDrawConstants(f32 (&out)[6]) const;
     // The point a generator's draws sort by: the owner's or the joint's
     // position, moved toward the camera when the kind asks for it.
     KxVector3 drawReferencePoint(const cDraw& draw) const;
@@ -442,7 +468,11 @@ public:
     // Sizes the particle buffer for nodes of nodeBytes and extra areas of
     // extraBytes; false when round16(nodeBytes) is 0, and (changing nothing)
     // when a stride, an offset or the total leaves its field or the limit.
-    bool computeBufferLayout(u32 nodeBytes, u32 extraBytes);
+    // `form` names the node record the kind keeps, which the services that
+    // write a form's own members ask for (a stride says nothing of it).
+    enum NodeForm : u8 { NODE_FORM_BASE = 0, NODE_FORM_ROTATION = 1, NODE_FORM_PATH = 2 };
+    bool computeBufferLayout(u32 nodeBytes, u32 extraBytes, NodeForm form = NODE_FORM_BASE);
+    NodeForm getNodeForm() const { return mNodeForm; }
     // Frees a live node; answers the node that followed it.
     cParticleNodeBase* freeParticle(cParticleNodeBase* node);
     void freeAllParticles();
@@ -494,6 +524,7 @@ public:
     u16 mLiveCount = 0;
     u16 mNodeBytes = 0;
     u16 mNodeStride = 0;
+    NodeForm mNodeForm = NODE_FORM_BASE;
     u16 mFadeItemBytes = 0;
     u16 mMotionBytes = 0;
     u16 mExtra48Bytes = 0;
@@ -537,6 +568,9 @@ public:
     u8* mpPointLightBlock = nullptr;
     cParticlePointSet* mpStripTrackers = nullptr;
     u8 mNodeFlag13 = 0;
+    // Set by a move loop that already gave every live node bit 13 of
+    // mFlags2, so the emit step needs no pass of its own.
+    bool mNodeFlag13Stamped = false;
 
 private:
     void releaseOwnBuffer();
@@ -572,10 +606,22 @@ private:
     void leaveFadeHold(cParticleFadeFrames& item);
     // The fade-out factor of the curve and envelope items; `ended` once over.
     f32 fadeOutFactor(const cParticleNodeBase* node, u8& phase, u16& counter, u16 fadeOut, bool& ended) const;
-    template <class Item, class Step>
-    void runFadePass(const Step& step);
-    template <class Step>
-    void runMoveLoop(const Step& step);
+    // One fade step per live particle; `wrote` tells whether the step
+    // wrote a fresh value, which alone is squared (generator start bit 30).
+    template <class Item, class Step, class Wrote>
+    void runFadePass(const Step& step, const Wrote& wrote);
+    template <u32 Kind>
+    u32 moveOfKind(cParticleNodeBase* node, cParticleMotionRecord* record);
+    template <class Run>
+    static bool withUpdateKind(u32 kind, const Run& run);
+    // Bit 13 of the node's mFlags2 from mNodeFlag13 (the emit step's last step).
+    void stampNodeFlag13(cParticleNodeBase* node) const {
+        node->mFlags2 = mNodeFlag13 != 0 ? node->mFlags2 | NODE_FLAG2_13 : node->mFlags2 & ~NODE_FLAG2_13;
+    }
+    // The loop's first steps: slots swapped, aged, frame flags reset.
+    void beginNodeStep(cParticleNodeBase* node);
+    template <u32 Kind>
+    void runMoveLoop();
     u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
     // The free-flight steps: ballistic, or damped when `damped`.
     u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);
@@ -629,6 +675,8 @@ private:
                       const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);
     u32 kindDataBytes(u32 kind) const;
     u64 pathSampleCount(const rEffectStrip* path) const;
+    // The joint's world matrix; the identity without a joint.
+    const KxMatrix44& jointWorld() const;
     KxVector3 jointScaleVector() const;
     // Capacity at reduced particle volume.
     void thinCapacity();

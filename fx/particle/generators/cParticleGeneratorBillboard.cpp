@@ -74,21 +74,26 @@ void particleWorldBillboardQuad(u8* out, const KxVector3& p, u32 colour, f32 wid
 }
 
 u32 particleFadedColour(u32 colour, u32 fadeMode, f32 fade, u32 drawAlpha) {
-    const u32 f = billboardFadeScale(fade);
-    const bool alphaFade = fadeMode == 1 || fadeMode == 3 || fadeMode == 5 || fadeMode == 7;
-    const bool colourFade = fadeMode == 2 || fadeMode == 4 || fadeMode == 6 || fadeMode == 8;
-    u32 bytes[4] = {colour & 0xFFu, colour >> 8 & 0xFFu, colour >> 16 & 0xFFu, colour >> 24};
-    if (colourFade) {
-        for (u32 i = 0; i < 3; ++i) bytes[i] = billboardScaleByte(bytes[i], f);
+    // Odd modes fade the alpha byte, even ones the colour bytes; every
+    // quad of a frame passes here.
+    u32 alpha = colour >> 24;
+    u32 rgb = colour & 0xFFFFFFu;
+    if (fadeMode >= 1 && fadeMode <= 8) {
+        const u32 f = billboardFadeScale(fade);
+        if ((fadeMode & 1u) != 0) {
+            alpha = billboardScaleByte(alpha, f);
+        } else {
+            rgb = billboardScaleByte(rgb & 0xFFu, f) | billboardScaleByte(rgb >> 8 & 0xFFu, f) << 8 |
+                  billboardScaleByte(rgb >> 16, f) << 16;
+        }
     }
-    if (alphaFade) bytes[3] = billboardScaleByte(bytes[3], f);
-    bytes[3] = billboardScaleByte(bytes[3], std::min<u32>(drawAlpha, 0xFFFFFFu));
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+    alpha = billboardScaleByte(alpha, std::min<u32>(drawAlpha, 0xFFFFFFu));
+    return rgb | alpha << 24;
 }
 
 bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
-           computeBufferLayout(sizeof(cParticleRotationNode), 0);
+           computeBufferLayout(sizeof(cParticleRotationNode), 0, NODE_FORM_ROTATION);
 }
 
 bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,7 +11,9 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
+#include "app/unit/uCoord.h"
 #include "fx/effect/EffectWorldServices.h"
+#include "fx/effect/cEffectStripModel.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
@@ -29,6 +33,21 @@ public:
     void draw(cDraw&) override {}
 };
 KX_DEFINE_CLASS(cMotionTestKind, cParticleGenerator, 0);
+
+// An effect whose parent counts as a model unit when the test says so (the
+// model classes live above the effects).
+class uMotionTestEffect : public uEffect {
+    KX_DECLARE_CLASS(uMotionTestEffect)
+
+public:
+    using uBaseEffect::setParentModel;
+};
+KX_DEFINE_CLASS(uMotionTestEffect, uEffect, 0);
+
+class uMotionTestParent : public uCoord {
+    KX_DECLARE_CLASS(uMotionTestParent)
+};
+KX_DEFINE_CLASS(uMotionTestParent, uCoord, 0);
 
 namespace {
 
@@ -54,7 +73,8 @@ void expectNear(const KxVector3& a, const KxVector3& b, const char* what) {
 
 class ParticleMotionTest : public ::testing::Test {
 protected:
-    cMotionTestKind& play(const MotionEntry& e, rEffectStrip* pathStrip = nullptr, rEffectStrip* emitStrip = nullptr) {
+    cMotionTestKind& play(const MotionEntry& e, rEffectStrip* pathStrip = nullptr, rEffectStrip* emitStrip = nullptr,
+                          cParticleGenerator::NodeForm form = cParticleGenerator::NODE_FORM_ROTATION) {
         mpGenerator.reset();
         nEffectFixture::List fixture;
         nEffectFixture::Entry entry;
@@ -83,7 +103,9 @@ protected:
         mpGenerator = MotionOwned<cMotionTestKind>{kxNew<cMotionTestKind>()};
         cMotionTestKind& g = *mpGenerator;
         EXPECT_TRUE(g.bindListEntry(mpEffect.get(), 0, 0));
-        EXPECT_TRUE(g.computeBufferLayout(sizeof(cParticleRotationNode), 0));
+        EXPECT_TRUE(g.computeBufferLayout(form == cParticleGenerator::NODE_FORM_PATH ? sizeof(cParticlePathNode)
+                                                                                     : sizeof(cParticleRotationNode),
+                                          0, form));
         mBuffer.assign(g.mBufferSize / 16 + 1, {});
         g.setParticleBuffer(mBuffer.data());
         g.mpJoint = &mJoint;
@@ -123,7 +145,7 @@ protected:
     }
 
     MotionOwned<sEffect> mpSystem{kxNew<sEffect>()};
-    MotionOwned<uEffect> mpEffect{kxNew<uEffect>()};
+    MotionOwned<uMotionTestEffect> mpEffect{kxNew<uMotionTestEffect>()};
     MotionOwned<rEffectList> mpList;
     MotionOwned<cMotionTestKind> mpGenerator;
     cEffectJoint mJoint;
@@ -245,6 +267,31 @@ TEST_F(ParticleMotionTest, FadeModeThreeWithoutACurveEndsEveryParticleAtItsFirst
     g.initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(g.getFadeItem(node->mIndex)));
     EXPECT_FALSE(g.updateParticles());
     EXPECT_EQ(g.getLiveHead(), nullptr);
+}
+
+TEST_F(ParticleMotionTest, SquaredCurveFadesSquareOnlyTheValuesTheirStepsWrite) {
+    // A curve evaluated once keeps the value it had at birth; one evaluated
+    // every frame is squared once per step, never again on top.
+    struct Case {
+        u32 header;
+        f32 expected;
+    };
+    const Case cases[] = {{cEffectCurve::ONCE, 0.5f}, {0, 0.25f}};
+    for (const Case& c : cases) {
+        MotionEntry e = simpleBallistic();
+        e.aux = 0x30;
+        nEffectFixture::Block aux(48);
+        e.auxBlock = aux.u16(0, 100).link32(4, nEffectFixture::curveBlock(c.header, {nEffectFixture::floatKey(0, 0.5f, 0)}));
+        cMotionTestKind& g = play(e);
+        g.mKindFlags |= cParticleManager::KIND_SQUARE_FADE;
+        spawn(g, {}, 2, {});
+        cParticleNodeBase* node = g.getLiveHead();
+        g.initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(g.getFadeItem(node->mIndex)));
+        for (int update = 0; update < 3; ++update) {
+            EXPECT_TRUE(g.updateParticles());
+            EXPECT_FLOAT_EQ(g.getFadeValue(node), c.expected) << c.header << " update " << update;
+        }
+    }
 }
 
 TEST_F(ParticleMotionTest, PatternStepsWrapOrStopAtTheEnd) {
@@ -409,6 +456,108 @@ TEST_F(ParticleMotionTest, AStripPathParticleAtThePathLengthStandsOnTheLastVerte
         EXPECT_EQ(g.stripPathPosition(&r, out, 0), c.flags) << c.distance << (c.closed ? " closed" : " open");
         expectNear(out, {c.x, 0.0f, 0.0f, 0.0f}, c.closed ? "closed" : "open");
     }
+}
+
+TEST_F(ParticleMotionTest, AKindFourChainLiesAlongItsFirstDirectionAndKeepsItsLayout) {
+    // Four points, base length 3 along +Z from a joint at (5, 0, 0): one
+    // unit apart; the kind data's overall factor 2 doubles the segments.
+    MotionEntry e;
+    e.motion = 4;
+    nEffectFixture::Block motion(272);
+    e.motionBlock = motion.f32(104, 2.0f).u8(120, 4).f32(136, 3.0f).u32(132, 4).u8(134, 2);
+    mJoint.mWorld.m[3][0] = 5.0f;
+    cMotionTestKind& g = play(e);
+    ASSERT_EQ(g.updateKindData(false), 1u);
+    const u8* chain = g.kindChain();
+    ASSERT_NE(chain, nullptr);
+    u32 flags;
+    f32 current;
+    std::memcpy(&flags, chain + 28, 4);
+    std::memcpy(&current, chain + 8, 4);
+    EXPECT_EQ(flags, 2u << 24 | 4u << 16 | 0x1000u);
+    EXPECT_FLOAT_EQ(current, 6.0f);
+    struct Case {
+        f32 distance;
+        u32 flags;
+        f32 z;
+    };
+    const Case cases[] = {{0.0f, 0, 0.0f}, {3.0f, 0, 3.0f}, {6.0f, 0x400, 6.0f}, {9.0f, 0x400, 6.0f}};
+    cParticleMotionRecord& r = spawn(g, {}, 2, {});
+    for (int step = 0; step < 2; ++step) {
+        for (const Case& c : cases) {
+            for (u32 frameSet = 0; frameSet < 2; ++frameSet) {
+                r.mDistance[0] = c.distance;
+                KxVector3 out;
+                EXPECT_EQ(g.chainPosition(&r, out, 0, frameSet), c.flags) << c.distance;
+                expectNear(out, {5.0f, 0.0f, c.z, 0.0f}, "on the chain");
+            }
+        }
+        // A later frame step keeps the layout and the length.
+        ASSERT_EQ(g.updateKindData(false), 1u);
+    }
+}
+
+// A model unit without joints: strips on it go through its attach matrix,
+// which doubles x and lifts by 10.
+class PathTestModel : public cEffectStripModel {
+public:
+    u32 getJointNum() const override { return 0; }
+    const KxMatrix44& getJointWorld(u32) const override { return mAttach; }
+    const KxMatrix44& getInverseBind(u32) const override { return mAttach; }
+    u32 remapJoint(u32) const override { return 255; }
+    KxVector3 getQuantOrigin() const override { return {}; }
+    f32 getQuantExtent() const override { return 1.0f; }
+    const KxMatrix44& getAttachMatrix(u32) const override { return mAttach; }
+
+    KxMatrix44 mAttach = [] {
+        KxMatrix44 m = KxMatrix44::identity();
+        m.m[0][0] = 2.0f;
+        m.m[3][1] = 10.0f;
+        return m;
+    }();
+};
+PathTestModel* gPathTestModel = nullptr;
+const cEffectStripModel* pathTestModelOf(const cUnit*) { return gPathTestModel; }
+
+TEST_F(ParticleMotionTest, APerOwnerStripPathFollowsTheParentModelEveryFrame) {
+    MotionOwned<rEffectStrip> strip = lineStrip();
+    MotionOwned<uMotionTestParent> parent{kxNew<uMotionTestParent>()};
+    parent->setBeFlag(cUnit::BE_ALIVE);
+    PathTestModel model;
+    gPathTestModel = &model;
+    uEffect::sWorldServices.stripModelOf = pathTestModelOf;
+    struct Case {
+        bool onModel;
+        f32 total;      // the table's length
+        KxVector3 at;   // the point at distance 3
+        u32 flags;
+    };
+    // The model's path runs x 0..6 at y 10; the plain one x 0..3 through the joint.
+    const Case cases[] = {{true, 6.0f, {3, 10, 0, 0}, 0}, {false, 3.0f, {3, 0, 0, 0}, 0x400}};
+    for (const Case& c : cases) {
+        mpEffect->setParent(parent.get(), -1);
+        mpEffect->setParentModel(c.onModel);
+        MotionEntry e = stripPath(false);
+        e.motionBlock->u32(120, 1u | 1u << 14);  // per-owner
+        cMotionTestKind& g = play(e, strip.get());
+        ASSERT_EQ(g.updateKindData(true), 1u);
+        ASSERT_EQ(g.pathTableCount(), 3u);
+        EXPECT_FLOAT_EQ(g.pathTable()[2], c.total) << c.onModel;
+        cParticleMotionRecord& r = spawn(g, {}, 2, {});
+        r.mDistance[0] = 3.0f;
+        KxVector3 out;
+        EXPECT_EQ(g.stripPathPosition(&r, out, 0), c.flags) << c.onModel;
+        expectNear(out, c.at, c.onModel ? "on the model" : "plain");
+        // The model stretches further: its table follows without a refresh.
+        model.mAttach.m[0][0] = 3.0f;
+        ASSERT_EQ(g.updateKindData(false), c.onModel ? 1u : 0u);
+        EXPECT_FLOAT_EQ(g.pathTable()[2], c.onModel ? 9.0f : 3.0f) << c.onModel;
+        model.mAttach.m[0][0] = 2.0f;
+    }
+    mpEffect->setParent(nullptr, -1);
+    mpEffect->setParentModel(false);
+    uEffect::sWorldServices.stripModelOf = nullptr;
+    gPathTestModel = nullptr;
 }
 
 TEST_F(ParticleMotionTest, StripPlacementsOutsideThePartReadNoVertex) {
@@ -593,7 +742,7 @@ TEST_F(ParticleMotionTest, TheFrameTransformWritesTheCurvesDrawConstantsBackClam
 }
 
 TEST_F(ParticleMotionTest, TheDirectionCopyNormalisesAllButTinyDirections) {
-    cMotionTestKind& g = play(simpleBallistic());
+    cMotionTestKind& g = play(simpleBallistic(), nullptr, nullptr, cParticleGenerator::NODE_FORM_PATH);
     spawn(g, {}, 2, {3, 4, 0, 0});
     g.copyMotionDirection();
     const auto* path = static_cast<const cParticlePathNode*>(g.getLiveHead());
@@ -602,6 +751,19 @@ TEST_F(ParticleMotionTest, TheDirectionCopyNormalisesAllButTinyDirections) {
     g.getMotionRecord(g.getLiveHead()->mIndex)->mDirection = {1e-8f, 0, 0, 0};
     g.copyMotionDirection();
     EXPECT_EQ(path->mDirection[0].x, 1e-8f);
+}
+
+TEST_F(ParticleMotionTest, TheDirectionCopyLeavesRotationNodesAsTheyAre) {
+    // A rotation node is larger than a path node: its own members lie where
+    // a path node keeps its directions.
+    cMotionTestKind& g = play(simpleBallistic());
+    spawn(g, {}, 2, {3, 4, 0, 0});
+    auto* node = static_cast<cParticleRotationNode*>(g.getLiveHead());
+    node->mAngularSpeed[0] = node->mAngularSpeed[1] = node->mAngularSpeed[2] = 7.0f;
+    std::fill(std::begin(node->mKind4), std::end(node->mKind4), 0x5A5A5A5Au);
+    g.copyMotionDirection();
+    for (u32 word : node->mKind4) EXPECT_EQ(word, 0x5A5A5A5Au);
+    for (f32 speed : node->mAngularSpeed) EXPECT_EQ(speed, 7.0f);
 }
 
 }  // namespace

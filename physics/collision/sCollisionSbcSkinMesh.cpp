@@ -90,18 +90,15 @@ void sCollision::cSbcSkinMesh::flushRemove() {
 
 void sCollision::cSbcSkinMesh::refit(uDynamicSbc& unit, cRegisterInfo& registration) {
     if (registration.mpLeaf != nullptr) {
-        mTree.update(unit.mWorldBox, registration.mpLeaf, 2);
+        mTree.update(unit.getBounds(), registration.mpLeaf, 2);
     } else {
-        registration.mpLeaf = mTree.insert(unit.mWorldBox, &unit);
+        registration.mpLeaf = mTree.insert(unit.getBounds(), &unit);
     }
 }
 
 void sCollision::cSbcSkinMesh::updateInline(uDynamicSbc& unit, cRegisterInfo& registration) {
-    unit.mDeferred = 0;
-    unit.stageTransform();
-    unit.stagePieces();
-    unit.stageBounds();
-    unit.stageFlush();
+    unit.mFlgMultiThread = 0;
+    unit.update(true, true, true, false);
     refit(unit, registration);
 }
 
@@ -118,16 +115,16 @@ void sCollision::cSbcSkinMesh::update() {
         for (cRegisterInfo* registration : mToUpdate) updateInline(*registration->mpUnit, *registration);
         return;
     }
+    // Every unit's skinning before any refit reads the skinned vertices.
     for (cRegisterInfo* registration : mToUpdate) {
-        registration->mpUnit->mDeferred = 1;
-        registration->mpUnit->stageTransform();
+        registration->mpUnit->mFlgMultiThread = 1;
+        registration->mpUnit->update(true, false, false, false);
     }
     runSkinMeshJobs();
-    for (cRegisterInfo* registration : mToUpdate) registration->mpUnit->stagePieces();
+    for (cRegisterInfo* registration : mToUpdate) registration->mpUnit->update(false, true, false, false);
     runSkinMeshJobs();
     for (cRegisterInfo* registration : mToUpdate) {
-        registration->mpUnit->stageBounds();
-        registration->mpUnit->stageFlush();
+        registration->mpUnit->update(false, false, true, false);
         refit(*registration->mpUnit, *registration);
     }
 }

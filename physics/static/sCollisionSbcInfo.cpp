@@ -264,8 +264,9 @@ bool sCollision::SbcInfo::isSkinMeshHit() const {
     return mFlgSkinMesh != 0 && mpSkinMesh != nullptr && mpSkinMesh->isAlive();
 }
 
-// The least skin mesh keeps no triangles, so none can be read.
-bool sCollision::SbcInfo::getSkinMeshTriangle(KxVector3*) const { return false; }
+bool sCollision::SbcInfo::getSkinMeshTriangle(KxVector3 out[3]) const {
+    return mpSkinMesh != nullptr && mpSkinMesh->getHitVertices(mPartsIndex, mSkinMeshSlot, mTriangleIndex, out);
+}
 
 bool sCollision::SbcInfo::getTriangle(KxVector3 out[3]) const {
     if (isHeightFieldHit()) return getHeightFieldTriangle(out);
@@ -303,7 +304,11 @@ u32 sCollision::SbcInfo::getGeometryAttribute() const {
     return primitive != nullptr ? primitive->mAttribute : ATTRIBUTE_BITS;
 }
 
-u32 sCollision::SbcInfo::getSkinMeshAttribute() const { return ATTRIBUTE_BITS; }
+u32 sCollision::SbcInfo::getSkinMeshAttribute() const {
+    u32 attribute = ATTRIBUTE_BITS;
+    if (mpSkinMesh != nullptr) mpSkinMesh->getHitAttribute(mPartsIndex, mSkinMeshSlot, mTriangleIndex, attribute);
+    return attribute;
+}
 
 // A height-field cell's attribute word is the first word of its record.
 u32 sCollision::SbcInfo::getAttribute() const {

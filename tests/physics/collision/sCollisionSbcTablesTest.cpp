@@ -8,6 +8,7 @@
 #include "physics/collision/sCollisionSbcObject.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
 #include "physics/static/SbcScene.h"
+#include "physics/static/SkinMeshTestSupport.h"
 #include "physics/static/uDynamicSbc.h"
 #include "physics/static/uScrollCollisionGeometry.h"
 
@@ -118,25 +119,25 @@ TEST(sCollisionSbcObject, AUnitWhoseOwnerWentAsksForDeletion) {
     EXPECT_EQ(unit->mAttribute, collision->mDefaultAttribute);
 }
 
-TEST(sCollisionSkinMesh, OneWorkerRunsEveryStageInline) {
+class sCollisionSkinMeshSet : public SkinMeshTest {};
+
+TEST_F(sCollisionSkinMeshSet, OneWorkerRunsEveryStageInline) {
     SbcOwned<sCollision> collision(sCollision::create());
     sCollision::cSbcSkinMesh& table = collision->getSkinMeshTable();
-    SbcOwned<uDynamicSbc> mesh(kxNew<uDynamicSbc>());
-    SbcOwned<uDynamicSbc> still(kxNew<uDynamicSbc>());
-    for (uDynamicSbc* unit : {mesh.get(), still.get()}) {
-        unit->setBeFlag(cUnit::BE_ALIVE);
-        unit->mPartsBox = {{0, 0, 0, 0}, {2, 2, 2, 0}};
-        ASSERT_TRUE(unit->registCollision());
-    }
-    mesh->setMove(true);
+    rDynamicSbc* strip = meshOf(nModelFixture::dscStrip(2));
+    uDynamicSbc* mesh = skinOf(strip);
+    uDynamicSbc* still = skinOf(strip);
+    placeJoint(0, 0, 0, 0);
+    placeJoint(1, 0, 0, 0);
     still->setMove(false);
     auto geometry = makeTableGeometry(0);
     EXPECT_EQ(table.regist(geometry.get()), nullptr) << "only uDynamicSbc units";
 
     collision->update();
-    for (u32 stage = 0; stage < 4; ++stage) EXPECT_EQ(mesh->getStageWork(stage), 1u);
+    for (u32 stage = 0; stage < uDynamicSbc::STAGE_NUM; ++stage) EXPECT_EQ(mesh->getStageWork(stage), 1u);
     EXPECT_EQ(mesh->getJobWork(), 0u);
-    EXPECT_EQ(mesh->mWorldBox.maxpos.x, 2.0f);
+    EXPECT_EQ(mesh->mFlgMultiThread, 0u);
+    EXPECT_EQ(mesh->getBounds().maxpos.x, 3.0f);
     EXPECT_EQ(still->getStageWork(0), 0u) << "a unit whose Move is off keeps its last box";
     EXPECT_EQ(table.getTree().getLeafCount(), 1u);
     EXPECT_EQ(table.getActiveArray().getLength(), 2u);
@@ -148,19 +149,24 @@ TEST(sCollisionSkinMesh, OneWorkerRunsEveryStageInline) {
     EXPECT_EQ(table.getActiveArray().getLength(), 0u);
 }
 
-TEST(sCollisionSkinMesh, WorkersTakeTheFirstTwoStagesAsJobs) {
+// Four skinning jobs, then one refit job per tree entry of an active part
+// (a part of 1,001 triangles has four), all on the workers.
+TEST_F(sCollisionSkinMeshSet, WorkersTakeTheSkinningAndTheRefitsAsJobs) {
     FakeMachine machine(6);
     TestedMainPtr main = makeTestedMain();
     ASSERT_GT(main->getCurrentJobThreadNum(), 1u);
     SbcOwned<sCollision> collision(sCollision::create());
-    SbcOwned<uDynamicSbc> mesh(kxNew<uDynamicSbc>());
-    mesh->setBeFlag(cUnit::BE_ALIVE);
-    mesh->setMove(true);
-    ASSERT_TRUE(mesh->registCollision());
+    nModelFixture::DscMesh strip = nModelFixture::dscStrip(2);
+    strip.parts.push_back({9, std::vector<u32>(1001, 3)});
+    uDynamicSbc* mesh = skinOf(meshOf(strip));
+    placeJoint(0, 0, 0, 0);
+    placeJoint(1, 0, 0, 0);
     collision->update();
-    EXPECT_EQ(mesh->getJobWork(), 2u);
-    for (u32 stage = 0; stage < 4; ++stage) EXPECT_EQ(mesh->getStageWork(stage), 1u);
-    EXPECT_EQ(mesh->mDeferred, 1u);
+    EXPECT_EQ(mesh->getJobWork(), 4u + 1u + 4u);
+    for (u32 stage = 0; stage < uDynamicSbc::STAGE_NUM; ++stage) EXPECT_EQ(mesh->getStageWork(stage), 1u);
+    EXPECT_EQ(mesh->mFlgMultiThread, 1u);
+    EXPECT_EQ(mesh->getBounds().minpos.x, -1.0f);
+    EXPECT_EQ(mesh->getBounds().maxpos.x, 3.0f);
     EXPECT_EQ(collision->getSkinMeshTable().getTree().getLeafCount(), 1u);
     mesh->unregistCollision();
     collision->update();

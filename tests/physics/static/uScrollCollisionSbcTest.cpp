@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "app/unit/uCoord.h"
 #include "model/animated/uModel.h"
 #include "model/support/ModelTestSupport.h"
 #include "model_fixture/ModelWriter.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "physics/static/SbcScene.h"
 
 // A placed owner.
@@ -265,4 +268,42 @@ TEST_F(ScrollCollisionSbcJointTest, JointIndicesAndNumbersTheModelLacksFollowThe
     mpUnit->mOffset = {0.0f, 0.0f, 7.0f, 0.0f};
     EXPECT_EQ(mpUnit->getTargetPosition().z, 7.0f);
     EXPECT_EQ(mpUnit->getTargetMatrix().m[3][2], 7.0f);
+}
+
+TEST(uScrollCollisionSbcProperties, FollowTheUnitsInTheirOrderAndReachTheBody) {
+    SbcOwned<sCollision> collision = makeSbcCollision(nullptr);
+    SbcOwned<rCollision> resource = makeSbcResource(1);
+    SbcOwned<uScrollCollisionSbc> unit(kxNew<uScrollCollisionSbc>());
+    ASSERT_TRUE(unit->setResource(resource.get()));
+    EXPECT_FALSE(unit->loadResource("collision\\missing")) << "no resource manager";
+    KxPropertyList base;
+    unit->cUnit::buildPropertyList(base);
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    const char* const names[] = {
+        "Owner", "Resource(rCollision)", "SbcHandle", "SbcType", "SbcGroup", "ConnectEnable", "Connect ON",
+        "Connect OFF", "UseJointNo(Flag)", "UseJointIndex(Flag)", "UseJointNo", "JointIndex", "UseJointWorldMatrix",
+        "EraseWorldMatrixScale", "OffsetMode", "Offset", "LimitMode", "TargetPartsIndex", "TargetPartsID",
+        "OwnerMoveSyncEnable", "Sbc Active", "mFlgNextForceUpdate", "mFlgNextForceResetset", "Move", "Pos", "Qt",
+        "WMat", "ConnectModelJoint(IO)", "ConnectModelJointIndex(IO)", "UseJointIndex(IO)", "ConnectJointNo(IO)",
+        "UseJointNo(IO)"};
+    ASSERT_EQ(list.count(), base.count() + std::size(names));
+    for (u32 i = 0; i < std::size(names); ++i) EXPECT_STREQ(list.get(s32(base.count() + i))->mName, names[i]);
+
+    KxProperty* group = list.findByName("SbcGroup");
+    group->setU32(0x0C);
+    EXPECT_EQ(collision->getSbcGroupIndex(s32(unit->getSbcHandle())), 2u);
+    EXPECT_EQ(group->getU32(), 0x04u);
+    KxProperty* flag = list.findByName("UseJointIndex(Flag)");
+    unit->mJointIndex = 4;
+    bool on = true;
+    flag->callSetter(&on, sizeof(on));
+    EXPECT_TRUE(unit->mConnectEnable);
+    EXPECT_EQ(unit->mJointIndex, 4u) << "kept when switched on";
+    on = false;
+    flag->callSetter(&on, sizeof(on));
+    EXPECT_FALSE(unit->mConnectEnable);
+    EXPECT_EQ(unit->mJointIndex, 0u);
+    unit.reset();
+    collision->update();
 }

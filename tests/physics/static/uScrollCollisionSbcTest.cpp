@@ -307,3 +307,19 @@ TEST(uScrollCollisionSbcProperties, FollowTheUnitsInTheirOrderAndReachTheBody) {
     unit.reset();
     collision->update();
 }
+
+TEST_F(ScrollCollisionSbcJointTest, LoadResourceKeepsOneReferenceOfItsOwn) {
+    SbcOwned<sCollision> collision = makeSbcCollision(nullptr);
+    writeNative("collision\\lid", "sbc", sbcPartsFile({{sbcUnitBox(), 4}}, sbcUnitBox()));
+    ASSERT_TRUE(mpUnit->loadResource("collision\\lid"));
+    rCollision* loaded = mpUnit->getResource();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(collision->getSbcResource(s32(mpUnit->getSbcHandle())), loaded);
+    EXPECT_EQ(loaded->getRefCount(), 2) << "the unit's and the body's";
+    const u32 handle = mpUnit->getSbcHandle();
+    EXPECT_FALSE(mpUnit->loadResource("collision\\missing"));
+    EXPECT_EQ(mpUnit->getSbcHandle(), handle) << "a failed fetch keeps the body";
+    EXPECT_TRUE(mpUnit->setResource(nullptr));
+    EXPECT_EQ(loaded->getRefCount(), 1) << "the body's, until the frame step";
+    collision->update();
+}

@@ -5,7 +5,7 @@
 # loader with its decompression threads, the sound system, the save layer, the
 # collider's filing and pairing on job threads, collision meshes queried on
 # several slots, skinned collision units skinning and refitting on the
-# workers, the collision manager's
+# workers, scroll-collision units moved on parallel workers, the collision manager's
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, and the program itself started and shut down after a few frames.
@@ -66,7 +66,8 @@ kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreads
               physics/collision/sCollisionColliderTest.cpp physics/collision/cGridCollisionThreadsTest.cpp
               physics/collision/sCollisionFilingThreadsTest.cpp physics/collision/sCollisionReserveTest.cpp
               physics/collision/sCollisionQueryThreadsTest.cpp physics/static/rCollisionThreadsTest.cpp
-              physics/static/uDynamicSbcThreadsTest.cpp app/support/TestedMain.cpp)
+              physics/static/uDynamicSbcThreadsTest.cpp physics/static/uScrollCollisionSbcWorkersTest.cpp
+              app/support/TestedMain.cpp)
 # The tools stop early in this build, so the block and mesh writers come as sources.
 target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp

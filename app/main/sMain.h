@@ -43,6 +43,7 @@ public:
     static constexpr u32 JOB_LIST_SHORT_CAPACITY = 8096;
     static constexpr u32 JOB_LIST_LONG_CAPACITY = 4048;
     static constexpr u32 PROCESSOR_NAME_SIZE = 256;
+    static constexpr u32 REGISTERED_THREAD_MAX = 256;
 
     // Parallel job callbacks by kind; `entry` is the job's index in the list.
     using JobCallback0 = void (*)(void* user, u32 entry);
@@ -159,6 +160,21 @@ public:
     // Stops and joins every job thread, once; delay jobs still pending then
     // run on the caller.
     virtual void stopJobThreads();
+
+    // ---- Registered threads ----
+    // The table of threads that other systems start (the physics thread and
+    // its workers) and that look their per-thread entries up by position.
+    // It belongs to the program, not to one main system, so threads started
+    // before or without one are found too. Position of the id: a known id
+    // keeps its own, a new one takes the first free entry; -1 once all 256
+    // are taken, the id then not recorded. Id 0 is never recorded.
+    static s32 registerThread(u32 threadId);
+    // Frees the id's entry; its position goes to the next registration.
+    static void unregisterThread(u32 threadId);
+    // The id's position in the table, -1 when it is not there.
+    static s32 findRegisteredThread(u32 threadId);
+    // One past the highest position ever taken.
+    static u32 getRegisteredThreadNum();
     bool workersCreated() const { return mWorkersCreated; }
     WorkerRecord& getWorkerRecord(u32 slot) { return mWorkers[slot]; }
     u32 getDelayJobThreadNum() const { return mDelayJobThreadNum; }
@@ -259,6 +275,9 @@ private:
     // The window thread reads it (a close request) while the game thread
     // makes and destroys the main system.
     static std::atomic<sMain*> mpInstance;
+    // Id 0 marks a free entry.
+    static std::atomic<u32> mRegisteredThreads[REGISTERED_THREAD_MAX];
+    static std::atomic<u32> mRegisteredThreadNum;
 
     nOs::Clock* mpClock = nullptr;
     std::atomic<bool> mClosing{false};

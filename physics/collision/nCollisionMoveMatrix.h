@@ -49,6 +49,8 @@ public:
     bool isSet() const { return mSet; }
     bool isStill() const { return mStill; }
     bool isHold() const { return mHold; }
+    // Counts the present pose as still from now on; the slots stay.
+    void markStill() { mStill = true; }
     static const KxMatrix44& sharedIdentity();
     // Rotation transposed, translation row -(t . r0), -(t . r1), -(t . r2).
     static KxMatrix44 rigidInverse(const KxMatrix44& matrix);

@@ -116,7 +116,7 @@ void sCollision::buildMembers() {
 void sCollision::initFields() {
     mDefaultAttribute = ATTRIBUTE_BITS;
     mLockUpdates = false;
-    setGroundAngle(60.0f);
+    setFloorAngle(60.0f);
     setWallAngle(80.0f);
     setCeilingAngle(-10.0f);
     mFloorAttrMask = 0;
@@ -311,16 +311,19 @@ u32 sCollision::getColor() const { return 0xFF808080u; }
 
 u32 sCollision::getDefaultAttribute() const { return ATTRIBUTE_BITS; }
 
-void sCollision::setGroundAngle(f32 degrees) {
+void sCollision::setFloorAngle(f32 degrees) {
     mGroundAngle = degrees;
     mGroundCos = f32(std::sin((90.0 - f64(degrees)) * kCollisionDegreesToRadians));
-    if (degrees > mWallAngle) setWallAngle(degrees);
+    if (degrees > mWallAngle) {
+        mWallAngle = degrees;
+        mWallCos = mGroundCos;
+    }
 }
 
 void sCollision::setWallAngle(f32 degrees) {
     mWallAngle = degrees;
     mWallCos = f32(std::sin((90.0 - f64(degrees)) * kCollisionDegreesToRadians));
-    if (degrees < mGroundAngle) setGroundAngle(degrees);
+    if (degrees < mGroundAngle) setFloorAngle(degrees);
 }
 
 void sCollision::setCeilingAngle(f32 degrees) {

@@ -179,9 +179,13 @@ public:
     bool isAttributeHit(u32 mask, const void* attributeRecord) const;
     virtual u32 getColor() const;
     virtual u32 getDefaultAttribute() const;
-    void setGroundAngle(f32 degrees);
+    // Each stores the angle and its cosine (the ceiling its sine); the floor
+    // angle never exceeds the wall angle, so raising one past the other
+    // moves both.
+    void setFloorAngle(f32 degrees);
     void setWallAngle(f32 degrees);
     void setCeilingAngle(f32 degrees);
+    void setGroundAngle(f32 degrees) { setFloorAngle(degrees); }
 
     bool isLockingUpdates() const { return mLockUpdates; }
     void setLockUpdates() { mLockUpdates = true; }
@@ -196,20 +200,77 @@ public:
     // One registration fewer; the last releases the body (its handle stays).
     void unregistSbc(s32 handle);
 
-    bool reserveMoveBody(s32 handle, const KxMatrix44& matrix, bool teleport);
-    bool reserveMoveBody(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool teleport);
-    bool reserveMovePart(s32 handle, u32 part, const KxMatrix44& matrix, bool teleport);
+    // Readers answer 0 (false) and writers do nothing for an invalid handle
+    // or an empty slot.
+    u32 getSbcType(s32 handle) const;
+    void setSbcType(s32 handle, u32 type);
+    u32 getSbcGroup(s32 handle) const;
+    // The group of the mask's lowest bit; the body's leaves follow it.
+    void setSbcGroup(u32 mask, s32 handle);
+    u8 getSbcGroupIndex(s32 handle) const;
+    bool isSbcActive(s32 handle) const;
+    void setSbcActive(s32 handle, bool active);
+    void setSbcActive(bool active, s32 handle) { setSbcActive(handle, active); }
+    // Queries skip bodies whose owner is their parameters' ignored owner.
+    void setSbcOwner(KxObject* owner, s32 handle);
+    void setSbcPartsActive(s32 handle, u32 part, bool active);
+    // The current matrix of the first part carrying the identifier; false
+    // without one, without `out` or without a resource.
+    bool getSbcPartsMatrixById(s32 handle, s32 id, KxMatrix44* out) const;
+
+    // Moves filed for the next frame step from any thread without a lock.
+    // Each is false, and files nothing, when the body (or part) cannot take
+    // it or the calling thread's list cannot grow. `stop` places the body
+    // without motion.
+    bool reserveSbcMove(s32 handle, const KxMatrix44& matrix, bool stop);
+    bool reserveSbcMove(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool stop);
+    bool reserveSbcPartsMove(s32 handle, u32 part, const KxMatrix44& matrix, bool stop);
+    bool reserveSbcPartsMove(s32 handle, u32 part, const KxVector3& position, const KxQuaternion& rotation,
+                             bool stop);
+    // Every part carrying the identifier, in part order: true when all were
+    // filed, also when none carries it.
+    bool reserveSbcPartsMoveById(s32 handle, s32 id, const KxMatrix44& matrix, bool stop);
+    bool reserveSbcPartsMoveById(s32 handle, s32 id, const KxVector3& position, const KxQuaternion& rotation,
+                                 bool stop);
+    // The body loses its move matrix; filed for inactive bodies too.
+    bool reserveSbcMoveReset(s32 handle);
+    // False unless the part has a matrix of its own.
+    bool reserveSbcPartsMoveReset(s32 handle, u32 part);
+    // Switches the body off at once and files its unregistration.
+    void reserveUnregistSbc(s32 handle);
+    // Immediate forms for the thread that runs the frame step: a matrix
+    // moves, null resets.
+    bool moveSbc(s32 handle, const KxMatrix44* matrix, bool stop);
+    bool moveSbcParts(s32 handle, u32 part, const KxMatrix44* matrix, bool stop);
+
+    // The names of the collision manager's first callers.
+    bool reserveMoveBody(s32 handle, const KxMatrix44& matrix, bool teleport) {
+        return reserveSbcMove(handle, matrix, teleport);
+    }
+    bool reserveMoveBody(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool teleport) {
+        return reserveSbcMove(handle, position, rotation, teleport);
+    }
+    bool reserveMovePart(s32 handle, u32 part, const KxMatrix44& matrix, bool teleport) {
+        return reserveSbcPartsMove(handle, part, matrix, teleport);
+    }
     // Moves every part whose group is `key`; true when one was filed.
     bool reserveMovePartsByKey(s32 handle, u32 key, const KxMatrix44& matrix, bool teleport);
-    bool reserveResetBody(s32 handle);
-    bool reserveResetPart(s32 handle, u32 part);
-    void reserveUnregist(s32 handle);
+    bool reserveResetBody(s32 handle) { return reserveSbcMoveReset(handle); }
+    bool reserveResetPart(s32 handle, u32 part) { return reserveSbcPartsMoveReset(handle, part); }
+    void reserveUnregist(s32 handle) { reserveUnregistSbc(handle); }
     // The register queue: the request holds a reference on the resource.
     bool reserveRegist(rCollision* resource, s32* handleOut, s32 scrType, u8 groupIndex);
     void releaseSbc(s32 handle) { unregistSbc(handle); }
-    bool moveBodyImmediate(s32 handle, const KxMatrix44* matrix, bool teleport);
+    bool moveBodyImmediate(s32 handle, const KxMatrix44* matrix, bool teleport) {
+        return moveSbc(handle, matrix, teleport);
+    }
     bool movePartImmediate(Sbc* body, u32 part, const KxMatrix44* matrix, bool teleport);
-    bool movePartByHandle(s32 handle, u32 part, const KxMatrix44* matrix, bool teleport);
+    bool movePartByHandle(s32 handle, u32 part, const KxMatrix44* matrix, bool teleport) {
+        return moveSbcParts(handle, part, matrix, teleport);
+    }
+    // The frame step's apply: kinds in the order part moves, body moves,
+    // part resets, body resets, unregistrations, registrations; within a
+    // kind slots 0 to 40, each slot's requests in filing order.
     void applyReservedRequests();
 
     // ---- The tables ----

@@ -67,7 +67,7 @@ bool sCollision::cSbcRegistReserveInfo::setup(rCollision* resource, s32* handle,
 
 // ---- The manager's side ----
 
-void sCollision::reserveUnregist(s32 handle) {
+void sCollision::reserveUnregistSbc(s32 handle) {
     Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr) return;
     body->setActive(false);

@@ -61,11 +61,11 @@ void sCollision::SbcObject::move(cRegisterInfo* registration) {
     const s32 target = sbcObjectTreeSetOf(unit);
     const u32 group = unit.getTreeGroup();
     if (registration->mpLeaf != nullptr && registration->mTreeSet == target && registration->mTreeGroup == group) {
-        getTree(target, group).update(unit.mWorldBox, registration->mpLeaf, 2);
+        getTree(target, group).update(unit.mAABB, registration->mpLeaf, 2);
         return;
     }
     removeLeaf(*registration);
-    registration->mpLeaf = getTree(target, group).insert(unit.mWorldBox, &unit);
+    registration->mpLeaf = getTree(target, group).insert(unit.mAABB, &unit);
     if (registration->mpLeaf == nullptr) return;
     registration->mTreeSet = target;
     registration->mTreeGroup = group;
@@ -83,7 +83,7 @@ void sCollision::SbcObject::applyAdditions() {
                 continue;
             }
             registration->mActive = 1;
-            registration->mpUnit->recomputeWorldBox();
+            registration->mpUnit->updateAABB();
             mActiveArray.push(registration);
             move(registration);
         }
@@ -150,11 +150,11 @@ void sCollision::SbcObject::setWorldPosition(const KxVector3& position) {
             pose->m[3][3] = 1.0f;
         }
         if (unit->isMoving()) {
-            unit->reserveMoveMatrix(previous, false);
+            unit->setMoveMatrix(previous, false);
             unit->collisionStep();
-            unit->reserveMoveMatrix(current, false);
+            unit->setMoveMatrix(current, false);
         } else {
-            unit->reserveMoveMatrix(current, true);
+            unit->setMoveMatrix(current, true);
         }
         unit->collisionStep();
     }

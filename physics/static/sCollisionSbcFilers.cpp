@@ -3,32 +3,8 @@
 #include "core/math/KxMatrix44.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionReserve.h"
+#include "physics/static/nSbcPose.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
-
-namespace {
-
-// The rotation of a unit quaternion as rows, with the position as row 3.
-KxMatrix44 sbcPoseOf(const KxVector3& position, const KxQuaternion& q) {
-    KxMatrix44 m = KxMatrix44::identity();
-    const f32 xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-    const f32 xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const f32 wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    m.m[0][0] = 1.0f - 2.0f * (yy + zz);
-    m.m[0][1] = 2.0f * (xy + wz);
-    m.m[0][2] = 2.0f * (xz - wy);
-    m.m[1][0] = 2.0f * (xy - wz);
-    m.m[1][1] = 1.0f - 2.0f * (xx + zz);
-    m.m[1][2] = 2.0f * (yz + wx);
-    m.m[2][0] = 2.0f * (xz + wy);
-    m.m[2][1] = 2.0f * (yz - wx);
-    m.m[2][2] = 1.0f - 2.0f * (xx + yy);
-    m.m[3][0] = position.x;
-    m.m[3][1] = position.y;
-    m.m[3][2] = position.z;
-    return m;
-}
-
-}  // namespace
 
 u32 sCollision::getSbcNum() const { return mpSbcArray->getLength(); }
 
@@ -54,18 +30,95 @@ void sCollision::unregistSbc(s32 handle) {
     body->release();
 }
 
-bool sCollision::reserveMoveBody(s32 handle, const KxMatrix44& matrix, bool teleport) {
+// ---- Body access ----
+
+u32 sCollision::getSbcType(s32 handle) const {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    return body != nullptr ? u32(body->mFilter.mScrType) : 0u;
+}
+
+void sCollision::setSbcType(s32 handle, u32 type) {
+    if (Sbc* body = mpSbcArray->getBody(handle)) body->mFilter.mScrType = s32(type);
+}
+
+u32 sCollision::getSbcGroup(s32 handle) const {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    return body != nullptr ? body->mFilter.getScrGroup() : 0u;
+}
+
+void sCollision::setSbcGroup(u32 mask, s32 handle) {
+    if (Sbc* body = mpSbcArray->getBody(handle)) body->setGroupMask(mask);
+}
+
+u8 sCollision::getSbcGroupIndex(s32 handle) const {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    return body != nullptr ? body->mFilter.getScrGroupIndex() : u8(0);
+}
+
+bool sCollision::isSbcActive(s32 handle) const {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    return body != nullptr && body->isActive();
+}
+
+void sCollision::setSbcActive(s32 handle, bool active) {
+    if (Sbc* body = mpSbcArray->getBody(handle)) body->setActive(active);
+}
+
+void sCollision::setSbcOwner(KxObject* owner, s32 handle) {
+    if (Sbc* body = mpSbcArray->getBody(handle)) body->mpOwner = owner;
+}
+
+void sCollision::setSbcPartsActive(s32 handle, u32 part, bool active) {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    Sbc::Parts* parts = body != nullptr ? body->getParts(part) : nullptr;
+    if (parts != nullptr) parts->mFlgActive = active ? 1 : 0;
+}
+
+bool sCollision::getSbcPartsMatrixById(s32 handle, s32 id, KxMatrix44* out) const {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    if (out == nullptr || body == nullptr || !body->hasResource()) return false;
+    for (u32 i = 0; i < body->mPartsNum; ++i) {
+        if (body->mpParts[i].getId() != id) continue;
+        *out = body->mpParts[i].mMoveMatrix.getMatrix(cSbcMoveMatrix::SLOT_CURRENT);
+        return true;
+    }
+    return false;
+}
+
+// ---- Reserved moves ----
+
+bool sCollision::reserveSbcMove(s32 handle, const KxMatrix44& matrix, bool stop) {
     cSbcMoveReserveInfoAll record;
-    return record.setup(mpSbcArray->getBody(handle), matrix, teleport) && file(mMoveBodyQueue, record);
+    return record.setup(mpSbcArray->getBody(handle), matrix, stop) && file(mMoveBodyQueue, record);
 }
 
-bool sCollision::reserveMoveBody(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool teleport) {
-    return reserveMoveBody(handle, sbcPoseOf(position, rotation), teleport);
+bool sCollision::reserveSbcMove(s32 handle, const KxVector3& position, const KxQuaternion& rotation, bool stop) {
+    return reserveSbcMove(handle, nSbcPose::of(position, rotation), stop);
 }
 
-bool sCollision::reserveMovePart(s32 handle, u32 part, const KxMatrix44& matrix, bool teleport) {
+bool sCollision::reserveSbcPartsMove(s32 handle, u32 part, const KxMatrix44& matrix, bool stop) {
     cSbcMoveReserveInfo record;
-    return record.setup(mpSbcArray->getBody(handle), part, matrix, teleport) && file(mMovePartQueue, record);
+    return record.setup(mpSbcArray->getBody(handle), part, matrix, stop) && file(mMovePartQueue, record);
+}
+
+bool sCollision::reserveSbcPartsMove(s32 handle, u32 part, const KxVector3& position, const KxQuaternion& rotation,
+                                     bool stop) {
+    return reserveSbcPartsMove(handle, part, nSbcPose::of(position, rotation), stop);
+}
+
+bool sCollision::reserveSbcPartsMoveById(s32 handle, s32 id, const KxMatrix44& matrix, bool stop) {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    if (body == nullptr || !body->hasResource()) return false;
+    bool all = true;
+    for (u32 i = 0; i < body->mPartsNum; ++i) {
+        if (body->mpParts[i].getId() == id) all = reserveSbcPartsMove(handle, i, matrix, stop) && all;
+    }
+    return all;
+}
+
+bool sCollision::reserveSbcPartsMoveById(s32 handle, s32 id, const KxVector3& position, const KxQuaternion& rotation,
+                                         bool stop) {
+    return reserveSbcPartsMoveById(handle, id, nSbcPose::of(position, rotation), stop);
 }
 
 bool sCollision::reserveMovePartsByKey(s32 handle, u32 key, const KxMatrix44& matrix, bool teleport) {
@@ -73,37 +126,39 @@ bool sCollision::reserveMovePartsByKey(s32 handle, u32 key, const KxMatrix44& ma
     if (body == nullptr) return false;
     bool filed = false;
     for (u32 i = 0; i < body->mPartsNum; ++i) {
-        if (u32(body->mpParts[i].getId()) == key) filed = reserveMovePart(handle, i, matrix, teleport) || filed;
+        if (u32(body->mpParts[i].getId()) == key) filed = reserveSbcPartsMove(handle, i, matrix, teleport) || filed;
     }
     return filed;
 }
 
-bool sCollision::reserveResetBody(s32 handle) {
+bool sCollision::reserveSbcMoveReset(s32 handle) {
     cSbcMoveResetReserveInfoAll record;
     Sbc* body = mpSbcArray->getBody(handle);
-    return body != nullptr && record.setup(body) && file(mResetBodyQueue, record);
+    return body != nullptr && body->hasResource() && record.setup(body) && file(mResetBodyQueue, record);
 }
 
-bool sCollision::reserveResetPart(s32 handle, u32 part) {
+bool sCollision::reserveSbcPartsMoveReset(s32 handle, u32 part) {
     cSbcMoveResetReserveInfo record;
     return record.setup(mpSbcArray->getBody(handle), part) && file(mResetPartQueue, record);
 }
 
-bool sCollision::moveBodyImmediate(s32 handle, const KxMatrix44* matrix, bool teleport) {
+// ---- Immediate moves ----
+
+bool sCollision::moveSbc(s32 handle, const KxMatrix44* matrix, bool stop) {
     Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr || !body->hasResource()) return false;
     if (matrix == nullptr) {
         cSbcMoveResetReserveInfoAll record;
         record.setup(body);
-        mpSbcArray->applyResetBody(record);
+        mpSbcArray->applySbcMoveReset(record);
         return true;
     }
     cSbcMoveReserveInfoAll record;
-    return record.setup(body, *matrix, teleport) && mpSbcArray->applyMoveBody(record);
+    return record.setup(body, *matrix, stop) && mpSbcArray->applySbcMove(record);
 }
 
-bool sCollision::movePartByHandle(s32 handle, u32 part, const KxMatrix44* matrix, bool teleport) {
+bool sCollision::moveSbcParts(s32 handle, u32 part, const KxMatrix44* matrix, bool stop) {
     Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr || (matrix != nullptr && !body->hasResource())) return false;
-    return movePartImmediate(body, part, matrix, teleport);
+    return movePartImmediate(body, part, matrix, stop);
 }

@@ -128,7 +128,7 @@ u32 sCollision::traverseStatic(const KxAABB& queryBox, TraverseContext& context)
         const auto* registration = static_cast<const SbcObject::cRegisterInfo*>(active.get(i));
         if (registration == nullptr || registration->mActive == 0 || registration->mpUnit == nullptr) continue;
         const uScrollCollisionGeometry& unit = *registration->mpUnit;
-        if (!unit.isAlive() || !traverseBoxesMeet(unit.mWorldBox, box)) continue;
+        if (!unit.isAlive() || !traverseBoxesMeet(unit.mAABB, box)) continue;
         KxAABB world = box;
         if (bodyCallback != nullptr) bodyCallback(context, &world);
         SbcInfo hit;
@@ -156,7 +156,9 @@ u32 sCollision::traverseGeometry(const uScrollCollisionGeometry& unit, TraverseC
     u32 answer = 0;
     KxGeomTriangle primitive;
     for (u32 i = 0; i < unit.getPrimitiveNum(); ++i) {
-        unit.getWorldTriangle(*unit.getPrimitive(s32(i)), primitive.mTriangle);
+        const uScrollCollisionGeometry::Primitive* element = unit.getPrimitive(s32(i));
+        if (element == nullptr) continue;
+        unit.getWorldTriangle(*element, primitive.mTriangle);
         hit.mTriangleIndex = s32(i);
         answer |= callback(context, hit, primitive);
     }

@@ -242,14 +242,14 @@ TEST(sCollisionManager, WorldOffsetMovesTheRegisteredUnits) {
     SbcOwned<sCollision> collision(sCollision::create());
     SbcOwned<uScrollCollisionGeometry> unit(kxNew<uScrollCollisionGeometry>());
     unit->setBeFlag(cUnit::BE_ALIVE);
-    unit->mLocalBox = {{0, 0, 0, 0}, {1, 1, 1, 0}};
+    unitBoxElement(*unit);
     ASSERT_TRUE(unit->registCollision());
     collision->update();
     collision->setWorldOffset(managerPoint(0, 0, 0), managerPoint(7, 1, 2));
     ASSERT_TRUE(unit->mScrMatrix.isSet());
     EXPECT_EQ(unit->mScrMatrix.getMatrix(0).m[3][0], 7.0f);
-    EXPECT_EQ(unit->mWorldBox.minpos.x, 7.0f);
-    EXPECT_EQ(unit->mWorldBox.maxpos.z, 3.0f);
+    EXPECT_EQ(unit->mAABB.minpos.x, 7.0f);
+    EXPECT_EQ(unit->mAABB.maxpos.z, 3.0f);
     unit->unregistCollision();
     collision->preUpdate();
 }

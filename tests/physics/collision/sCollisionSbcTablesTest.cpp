@@ -19,7 +19,7 @@ using SbcObjectTable = sCollision::SbcObject;
 SbcOwned<uScrollCollisionGeometry> makeTableGeometry(u8 group) {
     SbcOwned<uScrollCollisionGeometry> unit(kxNew<uScrollCollisionGeometry>());
     unit->setBeFlag(cUnit::BE_ALIVE);
-    unit->mLocalBox = {{0, 0, 0, 0}, {1, 1, 1, 0}};
+    unitBoxElement(*unit);
     unit->mFilter.setScrGroupIndex(group);
     return unit;
 }
@@ -53,13 +53,13 @@ TEST(sCollisionSbcObject, UnitsAreAppliedRefittedAndRemovedInTheFrameSteps) {
 
     // Its first move is held still; the next ones move it to the moving tree.
     for (f32 x : {1.0f, 2.0f, 3.0f}) {
-        unit->reserveMoveMatrix(tablePose(x), false);
+        unit->setMoveMatrix(tablePose(x), false);
         collision->update();
     }
     EXPECT_TRUE(unit->isMoving());
     EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_STILL, 3), 0u);
     EXPECT_EQ(tableLeavesIn(table, SbcObjectTable::TREE_MOVING, 3), 1u);
-    EXPECT_EQ(unit->mWorldBox.minpos.x, 3.0f);
+    EXPECT_EQ(unit->mAABB.minpos.x, 3.0f);
 
     unit->unregistCollision();
     collision->preUpdate();
@@ -116,7 +116,7 @@ TEST(sCollisionSbcObject, AUnitWhoseOwnerWentAsksForDeletion) {
     }
     unit->collisionStep();
     EXPECT_EQ(unit->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
-    EXPECT_EQ(unit->mAttribute, collision->mDefaultAttribute);
+    EXPECT_EQ(unit->refElement(0)->mAttribute, collision->mDefaultAttribute);
 }
 
 class sCollisionSkinMeshSet : public SkinMeshTest {};

@@ -13,7 +13,9 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
+#include "geometry/shape/KxGeomAABB.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
+#include "physics/static/uScrollCollisionGeometry.h"
 
 struct SbcObjectDeleter {
     void operator()(KxObject* object) const { kxDelete(object); }
@@ -129,4 +131,12 @@ inline std::map<const void*, std::vector<s32>> locateSbcLeaves(const sCollision:
             Walk::visit(array.getTree(set, group).getRoot(), s32(set), found);
     }
     return found;
+}
+
+// A scroll-collision unit's one element made the unit box (0, 0, 0)-(1, 1, 1).
+inline void unitBoxElement(uScrollCollisionGeometry& unit) {
+    KxGeomAABB box;
+    box.mAABB = sbcUnitBox();
+    unit.refElement(0)->setFromGeometry(box);
+    unit.updateAABB();
 }

@@ -13,7 +13,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/cSysMsgTagNode.h"
-#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/trial/uStartProductionGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/QKScenario.h"
@@ -315,11 +315,12 @@ TEST_F(AppGUITagsTest, PresetCodesChangeTheStoryStateOfTheirSet) {
     for (u32 i = 0; i < 4; ++i) EXPECT_EQ(scenario().mReg[i], regs[i]) << i;
     EXPECT_FALSE(mpFlag->getFlag(0, 3));
 
-    // Code 764 picks the face of the trial start, opened when absent.
+    // Code 764 reaches the trial start, opened when absent; before its
+    // layout has loaded the face stays (the GUI's own tests pick faces).
     runPreset("<P764 3>");
     auto* start = static_cast<uStartProductionGUI*>(mpGUI->peekGUI(43));
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->getFace(), 3);
+    EXPECT_EQ(start->mMode, uStartProductionGUI::MODE_INITIAL);
 
     // Set 1 leaves the QK-only codes alone; set 3 runs no code at all.
     useSet(sLauncher::EPISODE_VX);

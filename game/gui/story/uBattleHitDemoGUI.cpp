@@ -3,9 +3,48 @@
 #include "app/resource/sResource.h"
 #include "app/unit/rScheduler.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/app/sLauncher.h"
+#include "game/scenario/sScenario.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/character/uCharacter.h"
+#include "game/setvx/stage/uScene.h"
+#include "game/table/sAppTable.h"
 
 KX_DEFINE_CLASS(uBattleHitDemoGUI, uDemoGUI, 0);
+
+namespace {
+
+constexpr f32 kThrustMoveFrames = 0.001f;
+constexpr s32 kThrustMoveKind = 0;
+
+void startThrustMove(nQK::uCharacter& character, const KxVector3& point, f32 angle) {
+    character.startScriptMove(point, kThrustMoveFrames, kThrustMoveKind, false);
+    character.startScriptRotateTo(angle, kThrustMoveFrames, kThrustMoveKind, false);
+}
+
+void startThrustMove(nVX::uCharacter& character, const KxVector3& point, f32 angle) {
+    character.startScriptMove(point, kThrustMoveFrames, kThrustMoveKind, false);
+    character.startScriptRotY(angle, kThrustMoveFrames, kThrustMoveKind, false);
+}
+
+// Character 1 of the current scene of the set goes to the juror's row of
+// the set's jury-battle table; a juror outside the table moves nothing.
+template <class Tables, class Scene>
+void moveThrustCharacter(u32 juror) {
+    const cAppMainLink* main = cAppMainLink::getInstance();
+    const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
+    if (set == nullptr || !set->isKindOf(&Tables::DTI)) return;
+    const auto* row = kxTableRow(static_cast<const Tables*>(set)->mBATTLE_THRUST, juror);
+    const sScenario* scenario = sScenario::getCurrent();
+    cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
+    if (row == nullptr || scene == nullptr || !scene->isKindOf(&Scene::DTI)) return;
+    if (auto* character = static_cast<Scene*>(scene)->getCharacterUnit(1))
+        startThrustMove(*character, KxVector3{row->nx, row->ny, row->nz}, row->nr);
+}
+
+}  // namespace
 
 const char* uBattleHitDemoGUI::demoPath(s32 juror) {
     static const char* const kBattleHitDemoPaths[JUROR_NUM] = {
@@ -21,6 +60,12 @@ void uBattleHitDemoGUI::prepare(s32 juror) {
         setDemo(timeline, true);
         if (timeline != nullptr) {
             if (sResource* resources = sResource::getInstance()) resources->release(timeline);
+        }
+        if (u32(juror) < u32(JUROR_NUM)) {
+            if (set == sLauncher::EPISODE_QK)
+                moveThrustCharacter<nQK::sAppTable, nQK::uScene>(u32(juror));
+            else
+                moveThrustCharacter<nVX::sAppTable, nVX::uScene>(u32(juror));
         }
     }
     mRno = 1;

@@ -17,7 +17,12 @@
 #include "app/unit/uScheduler.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
+#include "game/app/cAppMainLink.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/character/uCharacter.h"
+#include "game/table/sAppTable.h"
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/screen/sAppFade.h"
@@ -60,7 +65,7 @@ std::vector<u8> demoBytes(u32 frames, std::vector<ScheduleTrack> tracks) {
 }
 
 class DemoGUITest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
         mSystems.mpFade->createFaders();
@@ -290,4 +295,56 @@ TEST_F(DemoGUITest, TheBattleHitDemoDoesNotMoveBeforeRun) {
     gui->prepare(9);
     gui->run();
     EXPECT_LE(runToIdle(*gui, 5), 3u);
+}
+
+namespace {
+
+// The main system's link with a table set of its own.
+class DemoTestMainLink final : public cAppMainLink {
+public:
+    explicit DemoTestMainLink(sAppTable* tables) : mpTables(tables) { cAppMainLink::file(this); }
+    ~DemoTestMainLink() { cAppMainLink::withdraw(this); }
+    sAppTable* getAppTable() const override { return mpTables; }
+    sScenario* getScenario() const override { return nullptr; }
+    sAchievement* getAchievement() const override { return nullptr; }
+    f32 getFastForwardSpeed() const override { return FAST_FORWARD_SPEED; }
+    void switchEpisodeSet() override {}
+
+private:
+    sAppTable* mpTables;
+};
+
+// Character 1 of the scene goes to the juror's row (position and angle)
+// over 0.001 frames; a juror past the six moves nobody.
+template <class Tables, class Scene, class Character>
+void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s32 set, uBattleHitDemoGUI* gui) {
+    systems.setEpisodeSet(set);
+    Owned<Tables> tables(static_cast<Tables*>(Tables::DTI.newInstance()));
+    tables->mBATTLE_THRUST = kxNew<std::remove_pointer_t<decltype(tables->mBATTLE_THRUST)>>();
+    auto& row = tables->mBATTLE_THRUST->list[3];
+    row.nx = 10.0f, row.ny = 20.0f, row.nz = -30.0f, row.nr = 45.0f;
+    DemoTestMainLink link(tables.get());
+    Owned<Scene> scene(kxNew<Scene>());
+    Owned<Character> character(kxNew<Character>());
+    scene->setCharacter(1, character.get());
+    systems.mpScenario->setScene(scene.get());
+    gui->prepare(3);
+    EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.x, 10.0f) << set;
+    EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.z, -30.0f) << set;
+    EXPECT_FLOAT_EQ(character->mScriptRotY.mEnd, 45.0f) << set;
+    EXPECT_FLOAT_EQ(character->mScriptPos.mDuration, 0.001f) << set;
+    row.nx = 99.0f;
+    gui->prepare(6);
+    EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.x, 10.0f) << "juror 6 is outside the table";
+    scene->setCharacter(1, nullptr);
+    systems.mpScenario->setScene(nullptr);
+    (void)test;
+}
+
+}  // namespace
+
+TEST_F(DemoGUITest, TheBattleHitDemoPutsCharacterOneAtTheJurorsThrustRow) {
+    auto* gui = open<uBattleHitDemoGUI>();
+    expectThrustMove<nQK::sAppTable, nQK::uScene, nQK::uCharacter>(*this, mSystems, sLauncher::EPISODE_QK, gui);
+    expectThrustMove<nVX::sAppTable, nVX::uScene, nVX::uCharacter>(*this, mSystems, sLauncher::EPISODE_VX, gui);
 }

@@ -1797,11 +1797,25 @@ std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     return {};
 }
 
+// The verdict and jury-hit scene demos of a set lie loose under its folder,
+// in both languages where their path has the token.
+bool writeVerdictSceneDemos(const std::string& dataDir, bool qk, std::string& error) {
+    using namespace nStageWriter;
+    const std::vector<uint8_t> timeline = verdictSceneDemoTimeline(qk);
+    for (const std::string& path : verdictSceneDemoPaths(qk))
+        for (const char* language : kLanguages)
+            if (!writeLooseFile(nativeFile(dataDir, std::string(qk ? "QK\\" : "VX\\") + inLanguage(path, language), ".sdl"),
+                                timeline, error))
+                return false;
+    return true;
+}
+
 // The VX scene demo and place 7's demo lie loose under the set folder, each
 // opening demo in its archive, in both languages.
 bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
-    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error))
+    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error) ||
+        !writeVerdictSceneDemos(dataDir, false, error))
         return false;
     if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kVXPlaceDemoRow), ".sdl"),
                         qkOpeningDemoTimeline(kVXPlaceDemoFrames), error))
@@ -1847,6 +1861,7 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
                                                                {kQKVerdictDemoRow, qkVerdictDemoTimeline()}};
     for (const auto& [row, bytes] : demos)
         if (!writeLooseFile(nativeFile(dataDir, "QK\\" + qkDemoPath(row), ".sdl"), bytes, error)) return false;
+    if (!writeVerdictSceneDemos(dataDir, true, error)) return false;
     const std::string picture = effectPicturePath(verdictEffectListPath(0));
     if (!writeLooseFile(nativeFile(dataDir, "QK\\" + picture, ".tex"), effectPictureTexture(), error) ||
         !writeLooseFile(nativeFile(dataDir, "QK\\" + picture, ".ean"), effectPictureAnim(), error))

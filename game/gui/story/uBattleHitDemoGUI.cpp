@@ -79,12 +79,7 @@ void uBattleHitDemoGUI::run() {
 
 void uBattleHitDemoGUI::move() {
     uDemoGUI::move();
-    if (getRoutineNo() != 2) return;
-    if (getStepNo() == 0) {
-        setStepNo(1);
-        return;
-    }
-    if (!isDemoOver()) return;
+    if (getRoutineNo() != 2 || !hasPlayedAfterFirstStep()) return;
     setDemo(nullptr, false);
     mRno = 0;
 }

@@ -65,6 +65,14 @@ bool uDemoGUI::isDemoOver() const {
     return s64(scheduler->getFrameF()) + 1 >= s64(scheduler->getFrameNum());
 }
 
+bool uDemoGUI::hasPlayedAfterFirstStep() {
+    if (getStepNo() == 0) {
+        setStepNo(1);
+        return false;
+    }
+    return isDemoOver();
+}
+
 bool uDemoGUI::isBusy() const { return !isDemoOver(); }
 
 void uDemoGUI::requestDelete() {

@@ -34,6 +34,9 @@ public:
     // The frame after the current one reached the demo's frame count (a
     // missing demo has none, so it holds at once).
     bool isDemoOver() const;
+    // A playing routine's step: step 0 becomes 1 (the demo's first frame
+    // passes); in step 1, true once the demo is played.
+    bool hasPlayedAfterFirstStep();
     // The scheduler resource at `path` (language code replaced, flags 1),
     // or null for an empty path or a missing file; the caller owns its
     // reference.

@@ -35,11 +35,7 @@ void uGuilty2DemoGUI::move() {
     uMasterFader* master = fade != nullptr ? fade->getMasterFader() : nullptr;
     switch (getRoutineNo()) {
         case 1:
-            if (getStepNo() == 0) {
-                setStepNo(1);
-                return;
-            }
-            if (!isDemoOver()) return;
+            if (!hasPlayedAfterFirstStep()) return;
             if (fade != nullptr) fade->fadeOutMaster(FADE_OUT_FRAMES);
             setRoutineNo(2);
             return;

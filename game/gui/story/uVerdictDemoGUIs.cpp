@@ -37,12 +37,7 @@ void uGuiltyDemoGUI::start() {
 
 void uGuiltyDemoGUI::move() {
     uDemoGUI::move();
-    if (getRoutineNo() != 1) return;
-    if (getStepNo() == 0) {
-        setStepNo(1);
-        return;
-    }
-    if (!isDemoOver()) return;
+    if (getRoutineNo() != 1 || !hasPlayedAfterFirstStep()) return;
     setDemo(nullptr, false);
     mRno = 0;
 }

@@ -66,6 +66,9 @@ public:
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
         for (u32 id : {2u, 33u, 34u}) gui().setGUI(id, nullptr);
+        // The demo GUIs drop their demos while the resource manager that
+        // lent them is still there.
+        for (u32 id : {10u, 11u, 12u, 13u}) gui().close(id);
     }
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     template <class T>

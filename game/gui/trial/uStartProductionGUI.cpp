@@ -19,7 +19,8 @@ uStartProductionGUI::uStartProductionGUI() : uAppGUI(LAYOUT) {}
 
 void uStartProductionGUI::buildPropertyList(KxPropertyList& list) {
     uAppGUI::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mMode", KX_PROP_TYPE_S32, &mMode));
+    list.add(KxProperty::accessor<&uStartProductionGUI::getMode, &uStartProductionGUI::setMode>(this, "mMode",
+                                                                                              KX_PROP_TYPE_S32));
 }
 
 void uStartProductionGUI::init() {

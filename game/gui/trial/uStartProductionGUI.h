@@ -32,6 +32,7 @@ public:
     void start(u32 index);
     // The face of index `mode` (set QK: by the scenario number first).
     void setMode(s32 mode);
+    s32 getMode() const { return mMode; }
     bool isPlaying() const { return mEnding; }
     // The face of `mode` in set QK after the scenario's choice; the
     // texture path of that face, or null outside the table.

@@ -44,9 +44,11 @@ void uGuiltyDemoGUI::move() {
 
 // ---- Not guilty ----
 
+// A GUI opened by the command's getter is started before its set-up runs:
+// the set-up keeps the type of a demo that already plays.
 void uNotGuiltyDemoGUI::init() {
     uDemoGUI::init();
-    mType = 0;
+    if (getRoutineNo() == 0) mType = 0;
 }
 
 const char* uNotGuiltyDemoGUI::demoPath(s32 set, s32 type) {

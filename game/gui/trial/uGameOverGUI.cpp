@@ -46,6 +46,7 @@ f32 uGameOverGUI::entryOffset(u32 count, u32 index) {
 }
 
 void uGameOverGUI::init() {
+    const bool openedBefore = getRoutine() != IDLE;
     uAppGUI::init();
     // The root stays present: its entries draw and take input through it.
     mpRoot = findInstance(ROOT_INSTANCE);
@@ -74,6 +75,7 @@ void uGameOverGUI::init() {
     mDecided = false;
     mEntryCount = 1;
     setRoutine(IDLE);
+    if (openedBefore) open(mOpenKind, mOpenCursor);
 }
 
 void uGameOverGUI::setEntryText(Entry& entry, s32 message) {
@@ -87,6 +89,8 @@ void uGameOverGUI::setEntryText(Entry& entry, s32 message) {
 
 void uGameOverGUI::open(s32 kind, s32 cursor) {
     if (kind != 0 && kind != 1) return;
+    mOpenKind = kind;
+    mOpenCursor = cursor;
     mEntryCount = kind == 0 ? 3 : 2;
     mCursor = u32(cursor) < mEntryCount ? cursor : 0;
     for (u32 i = 0; i < mEntryCount; ++i) {

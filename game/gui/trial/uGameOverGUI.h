@@ -83,4 +83,9 @@ private:
     void stepWaitAppear();
     void stepChoosing();
     void stepPointer();
+
+    // The last opening; one made before the set-up (a GUI opened by the
+    // command's getter) opens again once the set-up has run.
+    s32 mOpenKind = 0;
+    s32 mOpenCursor = 0;
 };

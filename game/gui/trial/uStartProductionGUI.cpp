@@ -32,6 +32,7 @@ void uStartProductionGUI::init() {
     setPriority(PRIORITY);
     setDrawView(1);
     setShown(false);
+    if (mEnding) start(mStartIndex);
 }
 
 s32 uStartProductionGUI::faceOfScenario(s32 mode, u32 scenarioNo) {
@@ -65,6 +66,7 @@ void uStartProductionGUI::setMode(s32 mode) {
 
 void uStartProductionGUI::start(u32 index) {
     if (index >= START_NUM) return;
+    mStartIndex = index;
     const u32 sequence = START_SEQUENCES[index];
     setMode(sequence == 1000001 ? 1 : 0);
     if (mpStart != nullptr) setInstanceSequence(mpStart, sequence);

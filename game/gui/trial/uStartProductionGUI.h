@@ -48,4 +48,7 @@ private:
     void endWhenPlayed();
 
     bool mEnding = false;
+    // The start index last played; a start made before the set-up (a GUI
+    // opened by the command's getter) plays again once the set-up has run.
+    u32 mStartIndex = START_NUM;
 };

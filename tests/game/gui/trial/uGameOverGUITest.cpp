@@ -209,3 +209,16 @@ TEST_F(GameOverGUITest, APointerReleaseOnAnotherEntryOnlySelectsIt) {
     EXPECT_EQ(mpList->getRoutine(), u32(G::DECIDING));
     EXPECT_EQ(mpList->mCursor, 2);
 }
+
+// The command's getter opens the GUI and opens the list before the unit's
+// set-up has run: the set-up opens it again.
+TEST_F(GameOverGUITest, AnOpeningBeforeTheSetUpOpensOnceTheSetUpHasRun) {
+    auto* list = kxNew<uGameOverGUI>();
+    list->open(1, 1);
+    list->init();
+    EXPECT_EQ(list->getRoutine(), u32(G::APPEARING));
+    EXPECT_EQ(list->mEntryCount, 2u);
+    EXPECT_EQ(list->mCursor, 1);
+    EXPECT_NE(list->mEntries[2].mpInstance, nullptr);
+    kxDelete(list);
+}

@@ -134,3 +134,17 @@ TEST_F(StartProductionGUITest, SetModeWithoutALayoutDoesNothingAndInTheCollectio
     EXPECT_EQ(mpStart->mMode, 7);
     EXPECT_EQ(face(), before);
 }
+
+// The command's getter opens the GUI and starts it before the unit's set-up
+// has run: the set-up plays that start.
+TEST_F(StartProductionGUITest, AStartBeforeTheSetUpPlaysOnceTheSetUpHasRun) {
+    S* start = kxNew<S>();
+    start->start(2);
+    start->init();
+    ASSERT_NE(start->mpStart, nullptr);
+    EXPECT_EQ(start->mpStart->getSequenceId(), 1000003u);
+    EXPECT_TRUE(start->isShown());
+    EXPECT_TRUE(start->isPlaying());
+    EXPECT_EQ(start->mMode, 0);
+    kxDelete(start);
+}

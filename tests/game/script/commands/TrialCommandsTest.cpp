@@ -23,6 +23,7 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/gui/trial/uStartProductionGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/setqk/stage/uScene.h"
@@ -853,3 +854,38 @@ void trialStartCommands(Fixture& f, bool qk) {
 }
 TEST_F(QKTrialCommandTest, TheTrialStartPlaysByCourtroomAndAlwaysSetsItsState) { trialStartCommands<nQK::uScene>(*this, true); }
 TEST_F(VXTrialCommandTest, TheTrialStartPlaysByCourtroomAndAlwaysSetsItsState) { trialStartCommands<nVX::uScene>(*this, false); }
+
+// ---- The verdicts ----
+
+// Command 201 starts the not-guilty demo of its type (set VX: the first
+// argument; set QK: the scenario number) and waits while it is busy: the
+// demo, then the 80-frame fade (black only for set VX type 3), then the
+// end. The command opens the GUI, whose set-up runs after the start. Command
+// 199 starts the guilty demo and does not wait.
+template <class Fixture>
+void verdictCommands(Fixture& f, bool qk) {
+    f.scenario().mScenarioNo = 3;
+    EXPECT_TRUE(f.run("S201", "3"));
+    auto* demo = f.template peekGUI<uNotGuiltyDemoGUI>(12);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->mType, 3) << "the argument in set VX, the scenario in set QK";
+    f.mSystems.step();
+    EXPECT_EQ(demo->mType, 3) << "the set-up after the start keeps the type";
+    EXPECT_EQ(f.mPanel->mState, 0);
+    u32 frames = 0;
+    while (f.waits() && frames < 300) {
+        f.mSystems.step();
+        f.step();
+        ++frames;
+    }
+    EXPECT_FALSE(f.waits());
+    EXPECT_GE(frames, 80u) << "the fade holds the wait";
+    const u8 level = qk ? 255 : 0;
+    EXPECT_EQ(f.mSystems.master()->mColor.r, level);
+    EXPECT_FALSE(f.run("S199", ""));
+    auto* guilty = f.template peekGUI<uGuiltyDemoGUI>(10);
+    ASSERT_NE(guilty, nullptr);
+    EXPECT_TRUE(guilty->isBusy());
+}
+TEST_F(QKTrialCommandTest, TheNotGuiltyVerdictWaitsForItsDemoAndItsFadeToWhite) { verdictCommands(*this, true); }
+TEST_F(VXTrialCommandTest, TheNotGuiltyVerdictOfType3WaitsForItsDemoAndItsFadeToBlack) { verdictCommands(*this, false); }

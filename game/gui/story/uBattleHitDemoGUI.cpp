@@ -4,7 +4,9 @@
 #include "app/unit/rScheduler.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/cAppMainLink.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/story/StoryRecordGUIs.h"
 #include "game/scenario/sScenario.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/uScene.h"
@@ -29,17 +31,25 @@ void startThrustMove(nVX::uCharacter& character, const KxVector3& point, f32 ang
     character.startScriptRotY(angle, kThrustMoveFrames, kThrustMoveKind, false);
 }
 
+constexpr u32 kThrustSpotLightGUI = 40;
+
 // Character 1 of the current scene of the set goes to the juror's row of
-// the set's jury-battle table; a juror outside the table moves nothing.
+// the set's jury-battle table and the spotlight (GUI 40) to the row's thrust
+// position; a juror outside the table moves nothing.
 template <class Tables, class Scene>
-void moveThrustCharacter(u32 juror) {
+void placeThrust(u32 juror) {
     const cAppMainLink* main = cAppMainLink::getInstance();
     const ::sAppTable* set = main != nullptr ? main->getAppTable() : nullptr;
     if (set == nullptr || !set->isKindOf(&Tables::DTI)) return;
     const auto* row = kxTableRow(static_cast<const Tables*>(set)->mBATTLE_THRUST, juror);
+    if (row == nullptr) return;
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* light = gui != nullptr ? gui->getGUI(kThrustSpotLightGUI) : nullptr;
+    if (light != nullptr && light->isKindOf(&uSpotLightGUI::DTI))
+        static_cast<uSpotLightGUI*>(light)->setPosition(row->spotThrustPosX, row->spotThrustPosY, row->spotThrustPosZ);
     const sScenario* scenario = sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    if (row == nullptr || scene == nullptr || !scene->isKindOf(&Scene::DTI)) return;
+    if (scene == nullptr || !scene->isKindOf(&Scene::DTI)) return;
     if (auto* character = static_cast<Scene*>(scene)->getCharacterUnit(1))
         startThrustMove(*character, KxVector3{row->nx, row->ny, row->nz}, row->nr);
 }
@@ -63,9 +73,9 @@ void uBattleHitDemoGUI::prepare(s32 juror) {
         }
         if (u32(juror) < u32(JUROR_NUM)) {
             if (set == sLauncher::EPISODE_QK)
-                moveThrustCharacter<nQK::sAppTable, nQK::uScene>(u32(juror));
+                placeThrust<nQK::sAppTable, nQK::uScene>(u32(juror));
             else
-                moveThrustCharacter<nVX::sAppTable, nVX::uScene>(u32(juror));
+                placeThrust<nVX::sAppTable, nVX::uScene>(u32(juror));
         }
     }
     mRno = 1;

@@ -2,7 +2,8 @@
 // uBattleHitDemoGUI (GUI id 13): the jury-battle thrust at one of the six
 // jurors. prepare binds the juror's demo paused (it does not move before
 // run), puts character 1 of the scene at the juror's row of the set's
-// jury-battle table and takes the routine to 1; run plays the demo in
+// jury-battle table and the spotlight at the row's thrust position, and
+// takes the routine to 1; run plays the demo in
 // routine 2 until its frames are played.
 #include "game/gui/story/uDemoGUI.h"
 

@@ -18,6 +18,9 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/cAppMainLink.h"
+#include "game/app/sAppGUI.h"
+#include "game/gui/story/StoryRecordGUIs.h"
+#include "game/support/AreaTestSupport.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/uScene.h"
@@ -315,7 +318,8 @@ private:
 };
 
 // Character 1 of the scene goes to the juror's row (position and angle)
-// over 0.001 frames; a juror past the six moves nobody.
+// over 0.001 frames and the spotlight to its thrust position; a juror past
+// the six moves nobody.
 template <class Tables, class Scene, class Character>
 void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s32 set, uBattleHitDemoGUI* gui) {
     systems.setEpisodeSet(set);
@@ -323,7 +327,11 @@ void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s3
     tables->mBATTLE_THRUST = kxNew<std::remove_pointer_t<decltype(tables->mBATTLE_THRUST)>>();
     auto& row = tables->mBATTLE_THRUST->list[3];
     row.nx = 10.0f, row.ny = 20.0f, row.nz = -30.0f, row.nr = 45.0f;
+    row.spotThrustPosX = 1.0f, row.spotThrustPosY = 2.0f, row.spotThrustPosZ = 3.0f;
     DemoTestMainLink link(tables.get());
+    Owned<sAppGUI> guis(nAreaTest::makeAppGUI());
+    Owned<uSpotLightGUI> light(kxNew<uSpotLightGUI>());
+    guis->setGUI(40, light.get());
     Owned<Scene> scene(kxNew<Scene>());
     Owned<Character> character(kxNew<Character>());
     scene->setCharacter(1, character.get());
@@ -333,9 +341,13 @@ void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s3
     EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.z, -30.0f) << set;
     EXPECT_FLOAT_EQ(character->mScriptRotY.mEnd, 45.0f) << set;
     EXPECT_FLOAT_EQ(character->mScriptPos.mDuration, 0.001f) << set;
+    EXPECT_FLOAT_EQ(light->mPosition[0], 1.0f) << "the spotlight at the thrust position";
+    EXPECT_FLOAT_EQ(light->mPosition[2], 3.0f) << set;
     row.nx = 99.0f;
     gui->prepare(6);
     EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.x, 10.0f) << "juror 6 is outside the table";
+    EXPECT_FLOAT_EQ(light->mPosition[0], 1.0f);
+    guis->setGUI(40, nullptr);
     scene->setCharacter(1, nullptr);
     systems.mpScenario->setScene(nullptr);
     (void)test;

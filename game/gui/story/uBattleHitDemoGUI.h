@@ -3,8 +3,8 @@
 // jurors. prepare binds the juror's demo paused (it does not move before
 // run), puts character 1 of the scene at the juror's row of the set's
 // jury-battle table and the spotlight at the row's thrust position, and
-// takes the routine to 1; run plays the demo in
-// routine 2 until its frames are played.
+// takes the routine to 1; run plays the demo in routine 2 until its frames
+// are played.
 #include "game/gui/story/uDemoGUI.h"
 
 class uBattleHitDemoGUI : public uDemoGUI {

@@ -43,6 +43,12 @@ public:
     void moveTo(f32 x, f32 y, f32 z, f32 frames, s32 easing);
     void resize(f32 w, f32 h, f32 frames, s32 easing);
     void place(f32 x, f32 y, f32 z, f32 w, f32 h, f32 softness);
+    // The light's place alone (the jury-hit demo's thrust position).
+    void setPosition(f32 x, f32 y, f32 z) {
+        mPosition[0] = x;
+        mPosition[1] = y;
+        mPosition[2] = z;
+    }
     bool isActing() const { return mActLeft > 0; }
     bool isMoving() const { return mMoveLeft > 0; }
     // Its effect player (least form: the effect asked for last, -1 none,

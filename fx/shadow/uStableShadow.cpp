@@ -172,6 +172,8 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
         return texel > 0.0f && std::isfinite(texel) ? std::ceil(x / texel) * texel : x;
     };
     const KxVector3 snapped = a1 * snap(a1) + a2 * snap(a2) + d * centre.dot(d);
+    cascade.mCentre = centre;
+    cascade.mSnappedCentre = snapped;
     // 10-12. Depth reach, the eye behind the sphere and the light box.
     const bool variance = mShadowMapType == 1;
     const f32 reach = variance ? radius : (farCorner[0] - c).length();
@@ -336,7 +338,10 @@ void uStableShadow::getShaderOptions(u32 (&words)[8]) const {
 void uStableShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const {
     const Camera camera = cameraOf(draw);
     if (clipFlag) setClipPlanes(draw, camera.mView, camera.mProjection, mShadowViewDistance);
-    if (block == nullptr) return;
+    if (block != nullptr) writeReceiverBlock(camera, block);
+}
+
+void uStableShadow::writeReceiverBlock(const Camera& camera, f32* block) const {
     block[5] = -mLightDir.x;
     block[6] = -mLightDir.y;
     block[7] = -mLightDir.z;

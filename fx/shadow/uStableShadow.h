@@ -24,6 +24,9 @@ public:
         KxMatrix44 mView;
         KxMatrix44 mProjection;
         f32 mEnd = 0.0f;
+        // The world centre of the cascade's sphere and its texel-snapped place.
+        KxVector3 mCentre;
+        KxVector3 mSnappedCentre;
         f32 mCorners[CORNER_NUM][4] = {};
     };
 
@@ -39,6 +42,8 @@ public:
     void stableShadowHook(cDraw& draw, const void* corners) override { restrictCascadePass(draw, corners); }
     void getShaderOptions(u32 (&words)[8]) const override;
     void setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const override;
+    // The receivers' direction, cascade matrices and ranges for the camera.
+    void writeReceiverBlock(const Camera& camera, f32* block) const;
     u32 getCascadeWord() const override { return mCascadeEnable ? 3 : 1; }
 
     static Camera cameraOf(const cDraw& draw);

@@ -127,9 +127,12 @@ void uUniformShadow::getShaderOptions(u32 (&words)[8]) const {
 
 void uUniformShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const {
     const LightBox box = computeLightBox(targetOf(draw));
+    if (clipFlag && box.mValid) setClipPlanes(draw, box.mView, box.mProjection, getBoxDepth());
+    if (block != nullptr) writeReceiverBlock(box, block);
+}
+
+void uUniformShadow::writeReceiverBlock(const LightBox& box, f32* block) const {
     const f32 depth = getBoxDepth();
-    if (clipFlag && box.mValid) setClipPlanes(draw, box.mView, box.mProjection, depth);
-    if (block == nullptr) return;
     block[5] = -mLightDir.x;
     block[6] = -mLightDir.y;
     block[7] = -mLightDir.z;

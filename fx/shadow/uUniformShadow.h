@@ -28,6 +28,8 @@ public:
     void buildMipChain(cDraw& draw, nDraw::Texture* map, nDraw::Texture* temp) override;
     void getShaderOptions(u32 (&words)[8]) const override;
     void setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const override;
+    // The receivers' direction, box matrix and depth for a box of `box`.
+    void writeReceiverBlock(const LightBox& box, f32* block) const;
 
     // World units per texel: the smaller half extent over half the map.
     f32 getTexelSize() const;

@@ -206,6 +206,9 @@ void uStableShadow::renderCascades(cDraw& draw) {
     const Camera camera = cameraOf(draw);
     const u32 n = getPassCount();
     const s32 s = s32(mMapSize);
+    // One clear of the whole atlas: each pass's own clear is held to its
+    // footprint's scissor, which leaves the rest of a fresh tile undefined.
+    clearWholeMap(draw, mpDepthMap, mpDepthStencilMap);
     RenderRecord record;
     record.mpColour = mpDepthMap;
     record.mpDepth = mpDepthStencilMap;

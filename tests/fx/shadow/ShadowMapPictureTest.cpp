@@ -16,6 +16,7 @@
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
+#include "fx/shadow/uStableShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
@@ -112,7 +113,9 @@ public:
     // Off when the floor only receives.
     bool mFloorCasts = true;
 
-    void stableShadowHook(cDraw& draw, const void*) override {
+    void stableShadowHook(cDraw& draw, const void* data) override {
+        // The kind's own hook first: the stable kind restricts the pass.
+        Kind::stableShadowHook(draw, data);
         const u32 filter = draw.mModeFilter;
         auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
         const u32 floorMode = mBoxIsStatic ? 0x0008 : 0x2008, boxMode = mBoxIsStatic ? 0x2008 : 0x0008;
@@ -436,7 +439,6 @@ protected:
     // picks maps it.
     void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
                          const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
         const u32 cascades = sun.mCascadeEnable ? 3u : 1u;
@@ -450,6 +452,14 @@ protected:
             sun.computeMatrices(camera, start, end, view, projection);
             lights[i] = view * projection;
         }
+        expectCascadeFootprint(picture, cascades, ends, lights, zFar, sun.mSmoothCascade, reach, channel, litValue);
+    }
+    // The same for any directional shadow given its cascades' ends and
+    // light matrices (texture space of one tile).
+    void expectCascadeFootprint(const std::vector<u8>& picture, u32 cascades, const f32 (&ends)[3],
+                                const KxMatrix44 (&lights)[3], f32 zFar, bool smooth, s32 reach, u32 channel = 0,
+                                f32 litValue = 0.0f) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit = 0, lit = 0, perCascade[3] = {};
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
             for (u32 x = 0; x < kPictureReceiverSize; ++x) {
@@ -471,7 +481,7 @@ protected:
                 if (side == 0) continue;
                 // Smooth borders blend into the next cascade over the last
                 // tenth of this one's range: both must agree there.
-                if (sun.mSmoothCascade && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
+                if (smooth && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
                     pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
                     continue;
                 }
@@ -826,6 +836,106 @@ TEST_F(ShadowMapPictureTest, APointAtlasHoldsSixFacesAndMarginsCopiedFromTheirNe
             EXPECT_EQ(at(72 + b, 24 + a), at(40 + b, 40 + a)) << "bottom " << a << " " << b;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Casters drawn as a unit draws them: with the shadow's rasterizer state,
+// whose scissor holds them to the pass's footprint.
+class uPictureStableShadow : public uPictureSceneShadow<uStableShadow> {
+public:
+    void stableShadowHook(cDraw& draw, const void* data) override {
+        draw.setRasterizerState(getRasterizerState(0));
+        uPictureSceneShadow<uStableShadow>::stableShadowHook(draw, data);
+    }
+};
+
+// The stable kind's three cascades of the box on the floor: each tile of
+// the map holds, texel by texel, the light box's device depth inside the
+// scissor of its cascade's footprint (with its margin) and the cleared 1
+// outside it; in the scene pass the floor drawn with the receivers reads
+// unlit in the box's footprint and lit elsewhere, each pixel by the
+// cascade its view depth picks.
+TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAndLeavesTheBoxsShadowUnlit) {
+    makeScene(kPictureSceneLightMask);
+    auto setUpStable = [](uPictureStableShadow& sun, u32 mapSize, bool floorCasts) {
+        sun.mFloorCasts = floorCasts;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        // All three cascades reach the floor in view.
+        sun.mCascadeSplitCustomizeEnable = true;
+        sun.mThreshold0 = 0.45f;
+        sun.mThreshold1 = 0.7f;
+        sun.setMapSize(mapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+    };
+    // The map, with the floor casting so that every tile texel has a depth.
+    beginSceneFrame();
+    constexpr u32 kMapSide = 128;
+    uPictureStableShadow mapped;
+    setUpStable(mapped, kMapSide, true);
+    ASSERT_NE(mapped.mpDepthMap, nullptr);
+    ASSERT_EQ(mapped.mpDepthMap->getHeight(), 3 * kMapSide);
+    mapped.renderShadowMap(mDraw);
+    const uStableShadow::Camera camera = uStableShadow::cameraOf(mDraw);
+    execute();
+    const std::vector<f32> depths = readDepths(mapped.mpDepthMap);
+    for (u32 i = 0; i < 3; ++i) {
+        const uStableShadow::Cascade cascade = mapped.fitCascade(camera, i, 3);
+        const KxMatrix44 light = cascade.mView * cascade.mProjection;
+        const KxMatrix44 inverse = kxInverseOrIdentity(light);
+        const cDraw::Rect tile{0, s32(kMapSide * i), s32(kMapSide), s32(kMapSide * (i + 1))};
+        const cDraw::Rect scissor = mapped.footprintScissor(cascade.mProjection, cascade.mCorners, tile);
+        u32 drawn = 0, cleared = 0;
+        for (s32 y = tile.mTop; y < tile.mBottom; ++y) {
+            for (s32 x = tile.mLeft; x < tile.mRight; ++x) {
+                const f32 value = depths[size_t(y) * kMapSide + x];
+                if (x < scissor.mLeft || x >= scissor.mRight || y < scissor.mTop || y >= scissor.mBottom) {
+                    EXPECT_EQ(value, 1.0f) << "cascade " << i << " outside its footprint " << x << ", " << y;
+                    ++cleared;
+                    continue;
+                }
+                const f32 nx = (f32(x - tile.mLeft) + 0.5f) / f32(kMapSide) * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y - tile.mTop) + 0.5f) / f32(kMapSide) * 2.0f;
+                KxVector3 hit{};
+                bool nearEdge = false;
+                const bool found = pictureSceneHit(pictureUnproject(inverse, nx, ny, -1.0f),
+                                                   pictureUnproject(inverse, nx, ny, 2.0f), 3.0f, hit, nearEdge);
+                if (nearEdge) continue;
+                const f32 expected = found ? std::clamp(pictureDeviceDepth(light, hit), 0.0f, 1.0f) : 1.0f;
+                if (expected > 0.999f) continue;
+                EXPECT_NEAR(value, expected, 2e-3f) << "cascade " << i << " at " << x << ", " << y;
+                ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 500u) << "cascade " << i;
+        EXPECT_GT(cleared, 0u) << "cascade " << i << "'s footprint covers part of its tile only";
+    }
+
+    // The receivers, with only the box casting.
+    beginSceneFrame();
+    uPictureStableShadow sun;
+    setUpStable(sun, kPictureReceiverMapSize, false);
+    ASSERT_NE(sun.mpDepthMap, nullptr);
+    sun.renderShadowMap(mDraw);
+    mDraw.setSceneTarget(kPictureReceiverTarget, true);
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x31, black, 1.0f, 0);
+    sun.applyToLightPass(mDraw, true, true);
+    drawFloor(kPictureReceiverTechnique);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+    f32 ends[3];
+    KxMatrix44 lights[3];
+    for (u32 i = 0; i < 3; ++i) {
+        const uStableShadow::Cascade cascade = sun.fitCascade(camera, i, 3);
+        ends[i] = cascade.mEnd;
+        lights[i] = cascade.mView * cascade.mProjection;
+    }
+    expectCascadeFootprint(executeAndReadLightMask(), 3, ends, lights, ends[2], false, 2);
 }
 
 }  // namespace

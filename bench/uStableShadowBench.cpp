@@ -3,9 +3,10 @@
 // with the stable-shadow hook restricting each pass to its cascade's
 // footprint and, in the same run, the same passes with the hook disabled:
 // BM_StableShadowCascades. The light looks straight down on boxes spread
-// over more than every cascade's square; the camera looks along the floor
-// with a narrow field of view, so that each cascade's footprint covers at
-// most half of its tile (footprint_pct says how much). The casters are
+// over more than every cascade's square, in five layers drawn from the floor
+// up; the camera looks straight down the light with a narrow field of
+// view, so that each cascade's footprint covers at most half of its tile
+// (footprint_pct says how much). The casters are
 // drawn where the unit manager draws units in a caster pass, with the
 // shadow's rasterizer state; a frame ends when an event query after it has
 // passed.
@@ -95,15 +96,18 @@ struct StableShadowBenchFrame {
         shadow.setMapSize(kStableBenchMapSize);
         shadow.mInitialised = true;
         shadow.createResources();
-        // 50 x 40 overlapping boxes over x -300..300 and z -520..80.
+        // 20 x 20 overlapping boxes under the camera in five layers drawn
+        // from the floor up, so that every layer passes the depth test again.
         for (u32 i = 0; i < kStableBenchCasters; ++i) {
-            const f32 x = -300.0f + 12.0f * f32(i % 50), z = -520.0f + 15.0f * f32(i / 50);
-            appendStableBenchBox(shadow.mVertices, x, 10.0f, z, 14.0f);
+            const u32 layer = i / 400, k = i % 400;
+            const f32 x = -190.0f + 20.0f * f32(k % 20), z = -190.0f + 20.0f * f32(k / 20);
+            appendStableBenchBox(shadow.mVertices, x, 10.0f + 30.0f * f32(layer), z, 16.0f);
         }
-        // The camera stands on the floor looking along -z.
-        mView.setLookAtRH(KxVector3{0.0f, 20.0f, 0.0f, 0.0f}, KxVector3{0.0f, 20.0f, -1.0f, 0.0f},
-                          KxVector3{0.0f, 1.0f, 0.0f, 0.0f});
-        mProjection.setPerspectiveFovRH(1.0f, kStableBenchViewDistance, 0.5235988f, 1.0f);
+        // The camera looks straight down the light with a narrow field of
+        // view: each cascade's footprint is a small part of its square.
+        mView.setLookAtRH(KxVector3{0.0f, 420.0f, 0.0f, 0.0f}, KxVector3{0.0f, 0.0f, 0.0f, 0.0f},
+                          KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        mProjection.setPerspectiveFovRH(1.0f, kStableBenchViewDistance, 0.0523599f, 1.0f);
         nGpu::QueryDesc event;
         event.mQuery = nGpu::kQueryEvent;
         mSystems.mpRender->getDevice()->createQuery(&event, &mpDone);

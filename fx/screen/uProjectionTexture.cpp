@@ -8,6 +8,7 @@
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
+#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 #include "render/texture/rTexture.h"
 
@@ -22,6 +23,8 @@ constexpr u32 kProjectionOpaqueWhite = 0xFFFFFFFFu;
 constexpr u32 kProjectionSourceSlot = 849;
 constexpr u32 kProjectionDepthSlot = 851;
 constexpr u32 kProjectionTechnique = 2928;
+// Neither tests nor writes depth: the surface comes from the scene's depth.
+constexpr u32 kProjectionDepthState = 450;
 constexpr u32 kProjectionFlagsTarget = 0x20;
 
 nDraw::Texture* projectionTextureOf(cResource* resource) {
@@ -160,6 +163,8 @@ void uProjectionTexture::draw(cDraw& draw) {
     }
     // The projector's volume is drawn as the whole viewport: every pixel
     // the projection can reach is covered, the shader limits it.
+    draw.setDepthStencilState(
+        static_cast<nDraw::DepthStencilState*>(const_cast<void*>(draw.getDefault(kProjectionDepthState))));
     draw.setTechnique(draw.identityOf(kProjectionTechnique), 0);
     draw.bindObject(kProjectionSourceSlot, projectionTextureOf(mpTexture));
     draw.bindObject(kProjectionDepthSlot, draw.getScene()->mpDepthStencilRO);

@@ -254,3 +254,4 @@ TEST(UniformShadowReceivers, BlockDepthsMatrixAndOptionWords) {
 }
 
 }  // namespace
+

@@ -15,12 +15,15 @@
 
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
+#include "fx/shadow/uProjectionShadow.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "fx/shadow/uStableShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
+#include "render/support/PrimitivePictureTest.h"
 #include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -429,6 +432,17 @@ protected:
         }
         mDraw.endDraw();
     }
+    // The floor's depth through the g-buffer pass into the scene's readable
+    // depth, then the light mask cleared to `held`.
+    void drawFloorDepthAndHold(const f32 (&held)[4]) {
+        mDraw.setSceneTarget(kPictureGBufferTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        drawFloor(kPictureFillTechnique);
+        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        mDraw.clear(0x1, held, 1.0f, 0);
+    }
     std::vector<u8> executeAndReadLightMask() {
         execute();
         return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
@@ -454,6 +468,16 @@ protected:
         }
         expectCascadeFootprint(picture, cascades, ends, lights, zFar, sun.mSmoothCascade, reach, channel, litValue);
     }
+    // The floor point that pixel (x, y) of the picture shows, away from the
+    // floor's edge; false for pixels beyond it.
+    bool floorPointAt(u32 x, u32 y, KxVector3& p) const {
+        const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
+        const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
+        const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
+        if (ray.y > -1e-3f) return false;
+        p = mEye + ray * (-mEye.y / ray.y);
+        return std::fmax(std::fabs(p.x), std::fabs(p.z)) <= kPictureFloorHalf - 2.0f;
+    }
     // The same for any directional shadow given its cascades' ends and
     // light matrices (texture space of one tile).
     void expectCascadeFootprint(const std::vector<u8>& picture, u32 cascades, const f32 (&ends)[3],
@@ -463,12 +487,8 @@ protected:
         u32 unlit = 0, lit = 0, perCascade[3] = {};
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
             for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
-                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
-                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
-                if (ray.y > -1e-3f) continue;
-                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
-                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
                 const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
                                     mCameraView.m[3][2]);
                 const u32 cascade = std::min(depth < ends[0] ? 0u : depth < ends[1] ? 1u : 2u, cascades - 1);
@@ -588,14 +608,8 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         // Two drawn shadows of the group in the scene make it several.
         std::unique_ptr<sScene, PictureSceneDelete> scene(r.mSeveral ? kxNew<sScene>() : nullptr);
         beginSceneFrame();
-        mDraw.setSceneTarget(kPictureGBufferTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        drawFloor(kPictureFillTechnique);
-        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
         const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
-        mDraw.clear(0x1, held, 1.0f, 0);
+        drawFloorDepthAndHold(held);
         Sun sun, other;
         for (Sun* unit : {&sun, &other}) {
             unit->mShadowGroup = r.mGroup;
@@ -858,6 +872,33 @@ public:
 // outside it; in the scene pass the floor drawn with the receivers reads
 // unlit in the box's footprint and lit elsewhere, each pixel by the
 // cascade its view depth picks.
+// Cascade atlases are cascades x map size high: beyond the device's side
+// none is made and the shadow draws nothing; a cascade mode of 0 makes one
+// tile, and a cascade atlas has one level.
+TEST_F(ShadowMapPictureTest, AStableAtlasIsAsHighAsItsCascadesWithinTheDeviceLimit) {
+    const struct {
+        bool cascades;
+        u32 mode, height;
+    } cases[] = {{true, 3, 1536}, {true, 2, 1024}, {false, 3, 512}, {true, 0, 512},
+                 {true, 8, 4096}, {true, 33, 0}, {true, 0xFFFFFFFFu, 0}};
+    for (const auto& c : cases) {
+        uStableShadow shadow;
+        shadow.mCascadeEnable = c.cascades;
+        shadow.mCascadeMode = c.mode;
+        shadow.setMapSize(512);
+        shadow.mInitialised = true;
+        shadow.createResources();
+        if (c.height == 0) {
+            EXPECT_EQ(shadow.mpDepthMap, nullptr) << c.mode;
+            continue;
+        }
+        ASSERT_NE(shadow.mpDepthMap, nullptr) << c.mode;
+        EXPECT_EQ(shadow.mpDepthMap->getHeight(), c.height) << c.mode;
+        EXPECT_EQ(shadow.mpDepthMap->getLevelCount(), 1u);
+        shadow.releaseResources();
+    }
+}
+
 TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAndLeavesTheBoxsShadowUnlit) {
     makeScene(kPictureSceneLightMask);
     auto setUpStable = [](uPictureStableShadow& sun, u32 mapSize, bool floorCasts) {
@@ -936,6 +977,80 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
         lights[i] = cascade.mView * cascade.mProjection;
     }
     expectCascadeFootprint(executeAndReadLightMask(), 3, ends, lights, ends[2], false, 2);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A projection shadow thrown straight down on the floor: scene target 6,
+// read back, holds in the channels its shadow group writes the larger of
+// what the target held and the projected texel (its channel shader's
+// channel in every output, or the texel itself), and what it held in the
+// others; group 0 writes nothing.
+TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndTheProjectedTexel) {
+    // The floor's depth comes from the g-buffer pass of a deferred scene.
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const u32 quadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, quadrants));
+    const f32 held[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+    const struct {
+        u32 group, channel;
+    } cases[] = {{3, 3}, {1, 0}, {2, 2}, {3, 1}, {0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
+        beginSceneFrame();
+        drawFloorDepthAndHold(held);
+        uProjectionShadow shadow;
+        shadow.mpTexture = &texture;
+        shadow.mShadowGroup = c.group;
+        shadow.mChannel = c.channel;
+        shadow.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
+        shadow.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        shadow.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        shadow.mWidth = shadow.mHeight = 2.0f * kPictureFloorHalf;
+        shadow.mNear = 10.0f;
+        shadow.mFar = 400.0f;
+        shadow.mFadeInEnd = 10.0f;
+        shadow.mFadeOutStart = 400.0f;
+        // The flag is the projector's draw's alone.
+        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
+        shadow.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
+        f32 words[uProjectionTexture::CONSTANT_WORDS];
+        shadow.buildConstants(words);
+        shadow.mpTexture = nullptr;
+        const std::vector<u8> picture = executeAndReadLightMask();
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        const u8 mask = uProjectionShadow::blendKeyOf(c.group).mWriteMask[0];
+        u32 compared = 0;
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
+                f32 h[4];
+                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
+                const f32 u = 4.0f * h[0] / h[3], v = 4.0f * h[1] / h[3];
+                // Pixels near a quadrant's edge may read either side.
+                if (std::fabs(u - 2.0f) < 0.1f || std::fabs(v - 2.0f) < 0.1f) continue;
+                const u32 colour = quadrants[(v < 2.0f ? 0 : 2) + (u < 2.0f ? 0 : 1)];
+                f32 texel[4];
+                for (u32 k = 0; k < 4; ++k) texel[k] = f32((colour >> (8 * k)) & 0xFF) / 255.0f;
+                for (u32 k = 0; k < 4; ++k) {
+                    const f32 projected = c.channel < 3 ? texel[c.channel] : texel[k];
+                    const f32 expected = (mask >> k & 1) != 0 ? std::fmax(held[k], projected) : held[k];
+                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected,
+                                2.0f / 255.0f)
+                        << x << ", " << y << " channel " << k;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 4000u);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 //! resource CB789 cbuffer 1
 //! resource Param849 texture 0
 //! resource Param851 texture 1
-//! resource SamplerGui391 sampler 0
+//! resource SamplerLinear600 sampler 0
 //! pair 0 0 0
 //! pair 1 0 1
 //! output SV_Target 0

@@ -1,4 +1,4 @@
-// The three cascade passes of a stable shadow of 1024 texels a tile over
+// The three cascade passes of a stable shadow of 2048 texels a tile over
 // 2,000 casters, recorded, sorted and executed on the device each frame,
 // with the stable-shadow hook restricting each pass to its cascade's
 // footprint and, in the same run, the same passes with the hook disabled:
@@ -35,7 +35,7 @@
 namespace {
 
 constexpr u32 kStableBenchCasters = 2000;
-constexpr u32 kStableBenchMapSize = 1024;
+constexpr u32 kStableBenchMapSize = 2048;
 constexpr u32 kStableBenchMeshLayout = 42;
 constexpr u32 kStableBenchTriangleList = 3;
 constexpr f32 kStableBenchViewDistance = 400.0f;
@@ -104,7 +104,7 @@ struct StableShadowBenchFrame {
             appendStableBenchBox(shadow.mVertices, x, 10.0f + 30.0f * f32(layer), z, 16.0f);
         }
         // The camera looks straight down the light with a narrow field of
-        // view: each cascade's footprint is a small part of its square.
+        // view: each cascade's footprint is a small share of its square.
         mView.setLookAtRH(KxVector3{0.0f, 420.0f, 0.0f, 0.0f}, KxVector3{0.0f, 0.0f, 0.0f, 0.0f},
                           KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
         mProjection.setPerspectiveFovRH(1.0f, kStableBenchViewDistance, 0.0523599f, 1.0f);
@@ -187,6 +187,6 @@ void BM_StableShadowCascades(benchmark::State& state) {
     }
     frame.close();
 }
-BENCHMARK(BM_StableShadowCascades)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StableShadowCascades)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace

@@ -44,7 +44,7 @@ public:
     // What the three directional kinds share: the maps of a shadow `tiles`
     // maps high (none beyond the device's side or at size 0; a variance map
     // with its mip chain when asked for), following an
-    // infinite light's direction, and the direction part of the casters'
+    // infinite light's direction, and the light direction of the casters'
     // constants with the caster technique of the map type.
     static void createDirectionalMaps(uShadow& shadow, u32 tiles, bool mipChain = false);
     static void followInfiniteLight(uShadow& shadow, KxVector3& lightDir);

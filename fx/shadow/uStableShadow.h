@@ -1,7 +1,7 @@
 #pragma once
 // The directional shadow whose cascades do not swim: the shadow range of
 // the camera is cut into cascades, each covered by an orthographic light
-// box sized by the bounding sphere of its part of the frustum and centred
+// box sized by the bounding sphere of its slice of the frustum and centred
 // on whole texels, so that neither turning nor moving the camera changes a
 // cascade's size or moves its texel grid in the world. The cascades are
 // stacked one above the other in one map.

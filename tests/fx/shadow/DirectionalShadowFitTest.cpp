@@ -42,7 +42,7 @@ TEST(StableShadowSplits, PracticalCustomisedAndUniformFallback) {
     } cases[] = {
         // The practical scheme at lambda 0.3 over 1 to 1000.
         {false, 0, 0, 1.0f, 1000.0f, 3, {{1.0f, 107.2f}, {107.2f, 270.1f}, {270.1f, 1000.0f}, {}}},
-        // A near distance of 0 has no logarithmic part: uniform thirds.
+        // A near distance of 0 has no logarithmic split: uniform thirds.
         {false, 0, 0, 0.0f, 900.0f, 3, {{0.0f, 300.0f}, {300.0f, 600.0f}, {600.0f, 900.0f}, {}}},
         // Threshold 1 below threshold 0: cascade 1 is empty and 2 starts at T0;
         // cascades beyond 3 have no range.

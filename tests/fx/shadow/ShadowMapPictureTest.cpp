@@ -954,7 +954,7 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
             }
         }
         EXPECT_GT(drawn, 500u) << "cascade " << i;
-        EXPECT_GT(cleared, 0u) << "cascade " << i << "'s footprint covers part of its tile only";
+        EXPECT_GT(cleared, 0u) << "cascade " << i << "'s footprint covers only some of its tile";
     }
 
     // The receivers, with only the box casting.

@@ -874,15 +874,17 @@ public:
 // cascade its view depth picks.
 // Cascade atlases are cascades x map size high: beyond the device's side
 // none is made and the shadow draws nothing; a cascade mode of 0 makes one
-// tile, and a cascade atlas has one level.
+// tile. A cascade atlas has one level; one variance map has its mip chain.
 TEST_F(ShadowMapPictureTest, AStableAtlasIsAsHighAsItsCascadesWithinTheDeviceLimit) {
     const struct {
         bool cascades;
-        u32 mode, height;
-    } cases[] = {{true, 3, 1536}, {true, 2, 1024}, {false, 3, 512}, {true, 0, 512},
-                 {true, 8, 4096}, {true, 33, 0}, {true, 0xFFFFFFFFu, 0}};
+        u32 mode, height, mapType, levels;
+    } cases[] = {{true, 3, 1536, 0, 1}, {true, 2, 1024, 0, 1}, {false, 3, 512, 0, 1}, {true, 0, 512, 0, 1},
+                 {true, 8, 4096, 0, 1}, {true, 3, 1536, 1, 1},  {false, 3, 512, 1, 7},  {true, 33, 0, 0, 0},
+                 {true, 0xFFFFFFFFu, 0, 0, 0}};
     for (const auto& c : cases) {
         uStableShadow shadow;
+        shadow.mShadowMapType = c.mapType;
         shadow.mCascadeEnable = c.cascades;
         shadow.mCascadeMode = c.mode;
         shadow.setMapSize(512);
@@ -894,7 +896,7 @@ TEST_F(ShadowMapPictureTest, AStableAtlasIsAsHighAsItsCascadesWithinTheDeviceLim
         }
         ASSERT_NE(shadow.mpDepthMap, nullptr) << c.mode;
         EXPECT_EQ(shadow.mpDepthMap->getHeight(), c.height) << c.mode;
-        EXPECT_EQ(shadow.mpDepthMap->getLevelCount(), 1u);
+        EXPECT_EQ(shadow.mpDepthMap->getLevelCount(), c.levels) << c.mode << " map type " << c.mapType;
         shadow.releaseResources();
     }
 }

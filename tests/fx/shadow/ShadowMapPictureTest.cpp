@@ -18,6 +18,7 @@
 #include "fx/shadow/uProjectionShadow.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "fx/shadow/uStableShadow.h"
+#include "fx/shadow/uUniformShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
@@ -1052,6 +1053,52 @@ TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndT
             }
         }
         EXPECT_GT(compared, 4000u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The uniform shadow's box around the camera's target, received on the
+// floor in the scene pass through the light pass's slots: unlit in the
+// box's footprint, lit elsewhere, with a depth map's PCF kinds and a
+// variance map.
+TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    const struct {
+        u32 mapType, pcf;
+        s32 reach;
+    } cases[] = {{0, 0, 2}, {0, 1, 2}, {0, 2, 2}, {1, 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map type " << c.mapType << ", PCF " << c.pcf);
+        beginSceneFrame();
+        uPictureSceneShadow<uUniformShadow> sun;
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mShadowMapType = c.mapType;
+        sun.setPCFType(c.pcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        sun.applyToLightPass(mDraw, true, true);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        const uUniformShadow::LightBox box = sun.computeLightBox(uUniformShadow::targetOf(mDraw));
+        ASSERT_TRUE(box.mValid);
+        const f32 depth = sun.getBoxDepth();
+        const f32 ends[3] = {depth, depth, depth};
+        const KxMatrix44 lights[3] = {box.mView * box.mProjection, box.mView * box.mProjection,
+                                      box.mView * box.mProjection};
+        expectCascadeFootprint(executeAndReadLightMask(), 1, ends, lights, depth, false, c.reach);
     }
 }
 

@@ -433,6 +433,16 @@ protected:
         }
         mDraw.endDraw();
     }
+    // The floor drawn by the receivers of `shadow` through the light pass's
+    // slots into the cleared light mask.
+    void drawReceivingFloor(uShadow& shadow) {
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        shadow.applyToLightPass(mDraw, true, true);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+    }
     // The floor's depth through the g-buffer pass into the scene's readable
     // depth, then the light mask cleared to `held`.
     void drawFloorDepthAndHold(const f32 (&held)[4]) {
@@ -966,12 +976,7 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
     setUpStable(sun, kPictureReceiverMapSize, false);
     ASSERT_NE(sun.mpDepthMap, nullptr);
     sun.renderShadowMap(mDraw);
-    mDraw.setSceneTarget(kPictureReceiverTarget, true);
-    const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    mDraw.clear(0x31, black, 1.0f, 0);
-    sun.applyToLightPass(mDraw, true, true);
-    drawFloor(kPictureReceiverTechnique);
-    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+    drawReceivingFloor(sun);
     f32 ends[3];
     KxMatrix44 lights[3];
     for (u32 i = 0; i < 3; ++i) {
@@ -1086,12 +1091,7 @@ TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInThe
         sun.createResources();
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        sun.applyToLightPass(mDraw, true, true);
-        drawFloor(kPictureReceiverTechnique);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        drawReceivingFloor(sun);
         const uUniformShadow::LightBox box = sun.computeLightBox(uUniformShadow::targetOf(mDraw));
         ASSERT_TRUE(box.mValid);
         const f32 depth = sun.getBoxDepth();

@@ -89,6 +89,10 @@ constexpr u32 kLightSpaceSingleVariant[3] = {2691, 2692, 2693};
 constexpr u32 kLightSpaceVarianceFilter = 2694;
 constexpr u32 kDirectionalVariant = 2695;
 constexpr u32 kLightSpaceSampler = 2696;
+// The light pass's pair of the stable kind's two cascades (three cascades
+// share the light-space kind's pairs: their constants are laid out alike).
+constexpr u32 kStableTwoCascadeSmoothVariant[2] = {2698, 2699};
+constexpr u32 kStableTwoCascadeHardVariant[2] = {2700, 2701};
 
 // Words of the blocks.
 constexpr u32 kBlurBlockRows = 23;

@@ -97,30 +97,36 @@ void uLightSpaceShadow::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mNearPlaneDistance", KX_PROP_TYPE_F32, &mNearPlaneDistance));
 }
 
-void uLightSpaceShadow::update() {
-    const uLight* target = followedLight(uInfiniteLight::DTI);
+void uLightSpaceShadow::update() { followInfiniteLight(*this, mLightDir); }
+
+void uLightSpaceShadow::followInfiniteLight(uShadow& shadow, KxVector3& lightDir) {
+    const uLight* target = shadow.followedLight(uInfiniteLight::DTI);
     if (target == nullptr) return;
     const KxVector3& dir = static_cast<const uInfiniteLight*>(target)->mDir;
-    mLightDir = KxVector3{dir.x, dir.y, dir.z, 0.0f};
+    lightDir = KxVector3{dir.x, dir.y, dir.z, 0.0f};
 }
 
 // ---- Maps ----
 
-void uLightSpaceShadow::createResources() {
-    if (!mInitialised || mStandBy) return;
-    releaseLentMaps();
-    const u64 s = mMapSize, height = s * (mCascadeEnable ? CASCADE_NUM : 1);
+void uLightSpaceShadow::createResources() { createDirectionalMaps(*this, mCascadeEnable ? CASCADE_NUM : 1); }
+
+void uLightSpaceShadow::createDirectionalMaps(uShadow& shadow, u32 tiles, bool mipChain) {
+    if (!shadow.mInitialised || shadow.mStandBy) return;
+    shadow.releaseLentMaps();
+    const u64 s = shadow.mMapSize, height = s * (tiles != 0 ? tiles : 1);
     if (s == 0 || s > kLightSpaceSideLimit || height > kLightSpaceSideLimit) return;
-    const bool variance = mShadowMapType == 1;
+    const bool variance = shadow.mShadowMapType == 1;
     const u32 format = variance ? kLightSpaceFormatVariance : kLightSpaceFormatDepth;
     const u32 flags = variance ? kLightSpaceVarianceFlags : 0;
-    mpDepthMap = nDraw::allocate<nDraw::Texture>(u32(s), u32(height), 1u, 1u, format, nDraw::kUsageRenderTarget, flags,
-                                                 nullptr, nullptr);
-    mpDepthStencilMap = nDraw::Texture::constructShared(getDTI()->getName(), "DepthStencil", u32(s), u32(height), 1, 1,
-                                                        kLightSpaceFormatDepthStencil, nDraw::kUsageDepthStencil, 0);
+    const char* name = shadow.getDTI()->getName();
+    const u32 levels = mipChain && variance ? mipLevelCount(u32(s)) : 1u;
+    shadow.mpDepthMap = nDraw::allocate<nDraw::Texture>(u32(s), u32(height), levels, 1u, format,
+                                                        nDraw::kUsageRenderTarget, flags, nullptr, nullptr);
+    shadow.mpDepthStencilMap = nDraw::Texture::constructShared(name, "DepthStencil", u32(s), u32(height), 1, 1,
+                                                               kLightSpaceFormatDepthStencil, nDraw::kUsageDepthStencil, 0);
     if (variance) {
-        mpTempMap = nDraw::Texture::constructShared(getDTI()->getName(), "TempTexture", u32(s), u32(s), 1, 1, format,
-                                                    nDraw::kUsageRenderTarget, flags);
+        shadow.mpTempMap = nDraw::Texture::constructShared(name, "TempTexture", u32(s), u32(s), 1, 1, format,
+                                                           nDraw::kUsageRenderTarget, flags);
     }
 }
 
@@ -283,17 +289,21 @@ void uLightSpaceShadow::renderCascades(cDraw& draw, f32 zNear, f32 zFar) {
 
 // ---- Constants ----
 
-void uLightSpaceShadow::setCasterConstants(cDraw& draw) {
+void uLightSpaceShadow::setDirectionalCasterConstants(cDraw& draw, const KxVector3& lightDir, u32 mapType) {
     if (f32* block = draw.writeConstants(nShadowShader::kCasterBlock, 8)) {
-        block[5] = -mLightDir.x;
-        block[6] = -mLightDir.y;
-        block[7] = -mLightDir.z;
+        block[5] = -lightDir.x;
+        block[6] = -lightDir.y;
+        block[7] = -lightDir.z;
     }
     // The casters' techniques are the spot kind's, by map type.
-    draw.setTechnique(draw.identityOf(mShadowMapType == 0 ? nShadowShader::kDepthCasterTechnique
-                                                          : nShadowShader::kVarianceCasterTechnique),
+    draw.setTechnique(draw.identityOf(mapType == 0 ? nShadowShader::kDepthCasterTechnique
+                                                   : nShadowShader::kVarianceCasterTechnique),
                       0);
     draw.bindDefault(nShadowShader::kDirectionalCasterOption, nShadowShader::kDirectionalCasterOn);
+}
+
+void uLightSpaceShadow::setCasterConstants(cDraw& draw) {
+    setDirectionalCasterConstants(draw, mLightDir, mShadowMapType);
     // The casters are culled by the occluders of the light's box around the
     // camera's target, not by those the light camera would choose.
     const KxVector4 position = draw.getCameraPosition(), direction = draw.getCameraDirection();

@@ -41,6 +41,15 @@ public:
     void computeMatrices(const Camera& camera, f32 zn, f32 zf, KxMatrix44& view, KxMatrix44& projection) const;
     void renderCascades(cDraw& draw, f32 zNear, f32 zFar);
 
+    // What the three directional kinds share: the maps of a shadow `tiles`
+    // maps high (none beyond the device's side or at size 0; a variance map
+    // with its mip chain when asked for), following an
+    // infinite light's direction, and the light direction of the casters'
+    // constants with the caster technique of the map type.
+    static void createDirectionalMaps(uShadow& shadow, u32 tiles, bool mipChain = false);
+    static void followInfiniteLight(uShadow& shadow, KxVector3& lightDir);
+    static void setDirectionalCasterConstants(cDraw& draw, const KxVector3& lightDir, u32 mapType);
+
     KxVector3 mLightDir{0.0f, 1.0f, 0.0f, 0.0f};
     bool mSmoothCascade = false;
     f32 mThreshold0 = 0.083333336f;

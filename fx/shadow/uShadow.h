@@ -239,6 +239,9 @@ public:
     // volume of view x projection cut at `distance`.
     static void computeClipPlanes(const KxMatrix44& view, const KxMatrix44& projection, f32 distance,
                                   f32 (&planes)[6][4]);
+    // The same planes over device depth 0 to `zFar`.
+    static void computeClipPlanesToDepth(const KxMatrix44& view, const KxMatrix44& projection, f32 zFar,
+                                         f32 (&planes)[6][4]);
     // The blur block's rows for blur type `type` over a texture of `size`:
     // row 0 offset and scale, then tap offsets, then weights from row 12;
     // answers the tap count.

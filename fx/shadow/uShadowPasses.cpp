@@ -273,7 +273,11 @@ void uShadow::computeClipPlanes(const KxMatrix44& view, const KxMatrix44& projec
     const f32 farPoint[4] = {0.0f, 0.0f, -distance, 1.0f};
     f32 clip[4];
     transformShadowPoint(projection, farPoint, clip);
-    const f32 zFar = clip[3] != 0.0f ? clip[2] / clip[3] : clip[2];
+    computeClipPlanesToDepth(view, projection, clip[3] != 0.0f ? clip[2] / clip[3] : clip[2], planes);
+}
+
+void uShadow::computeClipPlanesToDepth(const KxMatrix44& view, const KxMatrix44& projection, f32 zFar,
+                                       f32 (&planes)[6][4]) {
     const KxMatrix44 inverse = kxInverseOrIdentity(view * projection);
     KxVector3 corner[2][2][2];  // [x][y][z]: -1/1, -1/1, 0/zFar
     KxVector3 centre{};

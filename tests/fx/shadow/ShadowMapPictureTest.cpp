@@ -15,11 +15,16 @@
 
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
+#include "fx/shadow/uProjectionShadow.h"
 #include "fx/shadow/uSpotShadow.h"
+#include "fx/shadow/uStableShadow.h"
+#include "fx/shadow/uUniformShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/objects/DrawScene.h"
 #include "render/scene/sScene.h"
+#include "render/support/PrimitivePictureTest.h"
 #include "render/support/RootPackageRender.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -112,7 +117,9 @@ public:
     // Off when the floor only receives.
     bool mFloorCasts = true;
 
-    void stableShadowHook(cDraw& draw, const void*) override {
+    void stableShadowHook(cDraw& draw, const void* data) override {
+        // The kind's own hook first: the stable kind restricts the pass.
+        Kind::stableShadowHook(draw, data);
         const u32 filter = draw.mModeFilter;
         auto admits = [filter](u32 mode) { return (mode & (filter & 0xFFFF)) == filter >> 16; };
         const u32 floorMode = mBoxIsStatic ? 0x0008 : 0x2008, boxMode = mBoxIsStatic ? 0x2008 : 0x0008;
@@ -426,6 +433,27 @@ protected:
         }
         mDraw.endDraw();
     }
+    // The floor drawn by the receivers of `shadow` through the light pass's
+    // slots into the cleared light mask.
+    void drawReceivingFloor(uShadow& shadow) {
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        shadow.applyToLightPass(mDraw, true, true);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+    }
+    // The floor's depth through the g-buffer pass into the scene's readable
+    // depth, then the light mask cleared to `held`.
+    void drawFloorDepthAndHold(const f32 (&held)[4]) {
+        mDraw.setSceneTarget(kPictureGBufferTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        drawFloor(kPictureFillTechnique);
+        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        mDraw.clear(0x1, held, 1.0f, 0);
+    }
     std::vector<u8> executeAndReadLightMask() {
         execute();
         return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
@@ -436,7 +464,6 @@ protected:
     // picks maps it.
     void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
                          const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
         const u32 cascades = sun.mCascadeEnable ? 3u : 1u;
@@ -450,15 +477,29 @@ protected:
             sun.computeMatrices(camera, start, end, view, projection);
             lights[i] = view * projection;
         }
+        expectCascadeFootprint(picture, cascades, ends, lights, zFar, sun.mSmoothCascade, reach, channel, litValue);
+    }
+    // The floor point that pixel (x, y) of the picture shows, away from the
+    // floor's edge; false for pixels beyond it.
+    bool floorPointAt(u32 x, u32 y, KxVector3& p) const {
+        const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
+        const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
+        const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
+        if (ray.y > -1e-3f) return false;
+        p = mEye + ray * (-mEye.y / ray.y);
+        return std::fmax(std::fabs(p.x), std::fabs(p.z)) <= kPictureFloorHalf - 2.0f;
+    }
+    // The same for any directional shadow given its cascades' ends and
+    // light matrices (texture space of one tile).
+    void expectCascadeFootprint(const std::vector<u8>& picture, u32 cascades, const f32 (&ends)[3],
+                                const KxMatrix44 (&lights)[3], f32 zFar, bool smooth, s32 reach, u32 channel = 0,
+                                f32 litValue = 0.0f) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit = 0, lit = 0, perCascade[3] = {};
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
             for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
-                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
-                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
-                if (ray.y > -1e-3f) continue;
-                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
-                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
                 const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
                                     mCameraView.m[3][2]);
                 const u32 cascade = std::min(depth < ends[0] ? 0u : depth < ends[1] ? 1u : 2u, cascades - 1);
@@ -471,7 +512,7 @@ protected:
                 if (side == 0) continue;
                 // Smooth borders blend into the next cascade over the last
                 // tenth of this one's range: both must agree there.
-                if (sun.mSmoothCascade && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
+                if (smooth && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
                     pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
                     continue;
                 }
@@ -578,14 +619,8 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         // Two drawn shadows of the group in the scene make it several.
         std::unique_ptr<sScene, PictureSceneDelete> scene(r.mSeveral ? kxNew<sScene>() : nullptr);
         beginSceneFrame();
-        mDraw.setSceneTarget(kPictureGBufferTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        drawFloor(kPictureFillTechnique);
-        mDraw.copyTarget(mpTargets->mpDepthStencilRO, 4, 0);
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
         const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
-        mDraw.clear(0x1, held, 1.0f, 0);
+        drawFloorDepthAndHold(held);
         Sun sun, other;
         for (Sun* unit : {&sun, &other}) {
             unit->mShadowGroup = r.mGroup;
@@ -825,6 +860,245 @@ TEST_F(ShadowMapPictureTest, APointAtlasHoldsSixFacesAndMarginsCopiedFromTheirNe
             EXPECT_EQ(at(64 + a, 8 + b), at(40 + b, 15 - a)) << "left " << a << " " << b;
             EXPECT_EQ(at(72 + b, 24 + a), at(40 + b, 40 + a)) << "bottom " << a << " " << b;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Casters drawn as a unit draws them: with the shadow's rasterizer state,
+// whose scissor holds them to the pass's footprint.
+class uPictureStableShadow : public uPictureSceneShadow<uStableShadow> {
+public:
+    void stableShadowHook(cDraw& draw, const void* data) override {
+        draw.setRasterizerState(getRasterizerState(0));
+        uPictureSceneShadow<uStableShadow>::stableShadowHook(draw, data);
+    }
+};
+
+// The stable kind's three cascades of the box on the floor: each tile of
+// the map holds, texel by texel, the light box's device depth inside the
+// scissor of its cascade's footprint (with its margin) and the cleared 1
+// outside it; in the scene pass the floor drawn with the receivers reads
+// unlit in the box's footprint and lit elsewhere, each pixel by the
+// cascade its view depth picks.
+// Cascade atlases are cascades x map size high: beyond the device's side
+// none is made and the shadow draws nothing; a cascade mode of 0 makes one
+// tile. A cascade atlas has one level; one variance map has its mip chain.
+TEST_F(ShadowMapPictureTest, AStableAtlasIsAsHighAsItsCascadesWithinTheDeviceLimit) {
+    const struct {
+        bool cascades;
+        u32 mode, height, mapType, levels;
+    } cases[] = {{true, 3, 1536, 0, 1}, {true, 2, 1024, 0, 1}, {false, 3, 512, 0, 1}, {true, 0, 512, 0, 1},
+                 {true, 8, 4096, 0, 1}, {true, 3, 1536, 1, 1},  {false, 3, 512, 1, 7},  {true, 33, 0, 0, 0},
+                 {true, 0xFFFFFFFFu, 0, 0, 0}};
+    for (const auto& c : cases) {
+        uStableShadow shadow;
+        shadow.mShadowMapType = c.mapType;
+        shadow.mCascadeEnable = c.cascades;
+        shadow.mCascadeMode = c.mode;
+        shadow.setMapSize(512);
+        shadow.mInitialised = true;
+        shadow.createResources();
+        if (c.height == 0) {
+            EXPECT_EQ(shadow.mpDepthMap, nullptr) << c.mode;
+            continue;
+        }
+        ASSERT_NE(shadow.mpDepthMap, nullptr) << c.mode;
+        EXPECT_EQ(shadow.mpDepthMap->getHeight(), c.height) << c.mode;
+        EXPECT_EQ(shadow.mpDepthMap->getLevelCount(), c.levels) << c.mode << " map type " << c.mapType;
+        shadow.releaseResources();
+    }
+}
+
+TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAndLeavesTheBoxsShadowUnlit) {
+    makeScene(kPictureSceneLightMask);
+    auto setUpStable = [](uPictureStableShadow& sun, u32 mapSize, bool floorCasts) {
+        sun.mFloorCasts = floorCasts;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        // All three cascades reach the floor in view.
+        sun.mCascadeSplitCustomizeEnable = true;
+        sun.mThreshold0 = 0.45f;
+        sun.mThreshold1 = 0.7f;
+        sun.setMapSize(mapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+    };
+    // The map, with the floor casting so that every tile texel has a depth.
+    beginSceneFrame();
+    constexpr u32 kMapSide = 128;
+    uPictureStableShadow mapped;
+    setUpStable(mapped, kMapSide, true);
+    ASSERT_NE(mapped.mpDepthMap, nullptr);
+    ASSERT_EQ(mapped.mpDepthMap->getHeight(), 3 * kMapSide);
+    mapped.renderShadowMap(mDraw);
+    const uStableShadow::Camera camera = uStableShadow::cameraOf(mDraw);
+    execute();
+    const std::vector<f32> depths = readDepths(mapped.mpDepthMap);
+    for (u32 i = 0; i < 3; ++i) {
+        const uStableShadow::Cascade cascade = mapped.fitCascade(camera, i, 3);
+        const KxMatrix44 light = cascade.mView * cascade.mProjection;
+        const KxMatrix44 inverse = kxInverseOrIdentity(light);
+        const cDraw::Rect tile{0, s32(kMapSide * i), s32(kMapSide), s32(kMapSide * (i + 1))};
+        const cDraw::Rect scissor = mapped.footprintScissor(cascade.mProjection, cascade.mCorners, tile);
+        u32 drawn = 0, cleared = 0;
+        for (s32 y = tile.mTop; y < tile.mBottom; ++y) {
+            for (s32 x = tile.mLeft; x < tile.mRight; ++x) {
+                const f32 value = depths[size_t(y) * kMapSide + x];
+                if (x < scissor.mLeft || x >= scissor.mRight || y < scissor.mTop || y >= scissor.mBottom) {
+                    EXPECT_EQ(value, 1.0f) << "cascade " << i << " outside its footprint " << x << ", " << y;
+                    ++cleared;
+                    continue;
+                }
+                const f32 nx = (f32(x - tile.mLeft) + 0.5f) / f32(kMapSide) * 2.0f - 1.0f;
+                const f32 ny = 1.0f - (f32(y - tile.mTop) + 0.5f) / f32(kMapSide) * 2.0f;
+                KxVector3 hit{};
+                bool nearEdge = false;
+                const bool found = pictureSceneHit(pictureUnproject(inverse, nx, ny, -1.0f),
+                                                   pictureUnproject(inverse, nx, ny, 2.0f), 3.0f, hit, nearEdge);
+                if (nearEdge) continue;
+                const f32 expected = found ? std::clamp(pictureDeviceDepth(light, hit), 0.0f, 1.0f) : 1.0f;
+                if (expected > 0.999f) continue;
+                EXPECT_NEAR(value, expected, 2e-3f) << "cascade " << i << " at " << x << ", " << y;
+                ++drawn;
+            }
+        }
+        EXPECT_GT(drawn, 500u) << "cascade " << i;
+        EXPECT_GT(cleared, 0u) << "cascade " << i << "'s footprint covers only some of its tile";
+    }
+
+    // The receivers, with only the box casting.
+    beginSceneFrame();
+    uPictureStableShadow sun;
+    setUpStable(sun, kPictureReceiverMapSize, false);
+    ASSERT_NE(sun.mpDepthMap, nullptr);
+    sun.renderShadowMap(mDraw);
+    drawReceivingFloor(sun);
+    f32 ends[3];
+    KxMatrix44 lights[3];
+    for (u32 i = 0; i < 3; ++i) {
+        const uStableShadow::Cascade cascade = sun.fitCascade(camera, i, 3);
+        ends[i] = cascade.mEnd;
+        lights[i] = cascade.mView * cascade.mProjection;
+    }
+    expectCascadeFootprint(executeAndReadLightMask(), 3, ends, lights, ends[2], false, 2);
+}
+
+}  // namespace
+
+
+namespace {
+
+// A projection shadow thrown straight down on the floor: scene target 6,
+// read back, holds in the channels its shadow group writes the larger of
+// what the target held and the projected texel (its channel shader's
+// channel in every output, or the texel itself), and what it held in the
+// others; group 0 writes nothing.
+TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndTheProjectedTexel) {
+    // The floor's depth comes from the g-buffer pass of a deferred scene.
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const u32 quadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, quadrants));
+    const f32 held[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+    const struct {
+        u32 group, channel;
+    } cases[] = {{3, 3}, {1, 0}, {2, 2}, {3, 1}, {0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
+        beginSceneFrame();
+        drawFloorDepthAndHold(held);
+        uProjectionShadow shadow;
+        shadow.mpTexture = &texture;
+        shadow.mShadowGroup = c.group;
+        shadow.mChannel = c.channel;
+        shadow.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
+        shadow.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        shadow.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        shadow.mWidth = shadow.mHeight = 2.0f * kPictureFloorHalf;
+        shadow.mNear = 10.0f;
+        shadow.mFar = 400.0f;
+        shadow.mFadeInEnd = 10.0f;
+        shadow.mFadeOutStart = 400.0f;
+        // The flag is the projector's draw's alone.
+        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
+        shadow.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
+        f32 words[uProjectionTexture::CONSTANT_WORDS];
+        shadow.buildConstants(words);
+        shadow.mpTexture = nullptr;
+        const std::vector<u8> picture = executeAndReadLightMask();
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        const u8 mask = uProjectionShadow::blendKeyOf(c.group).mWriteMask[0];
+        u32 compared = 0;
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
+                f32 h[4];
+                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
+                const f32 u = 4.0f * h[0] / h[3], v = 4.0f * h[1] / h[3];
+                // Pixels near a quadrant's edge may read either side.
+                if (std::fabs(u - 2.0f) < 0.1f || std::fabs(v - 2.0f) < 0.1f) continue;
+                const u32 colour = quadrants[(v < 2.0f ? 0 : 2) + (u < 2.0f ? 0 : 1)];
+                f32 texel[4];
+                for (u32 k = 0; k < 4; ++k) texel[k] = f32((colour >> (8 * k)) & 0xFF) / 255.0f;
+                for (u32 k = 0; k < 4; ++k) {
+                    const f32 projected = c.channel < 3 ? texel[c.channel] : texel[k];
+                    const f32 expected = (mask >> k & 1) != 0 ? std::fmax(held[k], projected) : held[k];
+                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected,
+                                2.0f / 255.0f)
+                        << x << ", " << y << " channel " << k;
+                }
+                ++compared;
+            }
+        }
+        EXPECT_GT(compared, 4000u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The uniform shadow's box around the camera's target, received on the
+// floor in the scene pass through the light pass's slots: unlit in the
+// box's footprint, lit elsewhere, with a depth map's PCF kinds and a
+// variance map.
+TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInTheScenePass) {
+    makeScene(kPictureSceneLightMask);
+    const struct {
+        u32 mapType, pcf;
+        s32 reach;
+    } cases[] = {{0, 0, 2}, {0, 1, 2}, {0, 2, 2}, {1, 0, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "map type " << c.mapType << ", PCF " << c.pcf);
+        beginSceneFrame();
+        uPictureSceneShadow<uUniformShadow> sun;
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mShadowMapType = c.mapType;
+        sun.setPCFType(c.pcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        drawReceivingFloor(sun);
+        const uUniformShadow::LightBox box = sun.computeLightBox(uUniformShadow::targetOf(mDraw));
+        ASSERT_TRUE(box.mValid);
+        const f32 depth = sun.getBoxDepth();
+        const f32 ends[3] = {depth, depth, depth};
+        const KxMatrix44 lights[3] = {box.mView * box.mProjection, box.mView * box.mProjection,
+                                      box.mView * box.mProjection};
+        expectCascadeFootprint(executeAndReadLightMask(), 1, ends, lights, depth, false, c.reach);
     }
 }
 

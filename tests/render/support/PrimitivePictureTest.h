@@ -37,9 +37,10 @@ protected:
         unit->setDrawView(1);
         return unit;
     }
+public:
     // A 4 x 4 texture file whose quadrants hold four colours (bytes R, G,
     // B, A: top left, top right, bottom left, bottom right), loaded.
-    bool loadTexture(rTexture& texture, const u32 (&quadrants)[4]) {
+    static bool loadTexture(rTexture& texture, const u32 (&quadrants)[4]) {
         u32 texels[16];
         for (u32 y = 0; y < 4; ++y) {
             for (u32 x = 0; x < 4; ++x) texels[y * 4 + x] = quadrants[(y / 2) * 2 + x / 2];

@@ -5,6 +5,7 @@
 // shadow region and the cuboid cube-map light place and fade alike.
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
+#include "core/property/KxPropertyList.h"
 
 class cFadeBox {
 public:
@@ -29,6 +30,11 @@ public:
     // an axis whose fade starts at 1 or beyond ends in a step at the face.
     f32 getStrength(const KxVector3& worldPoint) const;
 
+    // The box's properties of a unit holding it as mFade, with mAngle and
+    // "Adjust center" through the unit's getAngle, setAngle and adjustCenter.
+    template <class T>
+    static void addProperties(T* owner, KxPropertyList& list);
+
     f32 mTopFace = 500.0f;
     f32 mBottomFace = 500.0f;
     f32 mFrontFace = 500.0f;
@@ -44,3 +50,20 @@ public:
     // 1 / (1 - mDecayStart) per axis; 0 on an axis that ends in a step.
     KxVector3 mDecayFactor{5.0f, 5.0f, 5.0f, 0.0f};
 };
+
+template <class T>
+void cFadeBox::addProperties(T* owner, KxPropertyList& list) {
+    cFadeBox& box = owner->mFade;
+    list.add(KxProperty::field(owner, "mCenter", KX_PROP_TYPE_VECTOR3, &box.mCenter));
+    list.add(KxProperty::accessor<&T::getAngle, &T::setAngle>(owner, "mAngle", KX_PROP_TYPE_VECTOR3,
+                                                              KX_PROP_TRANSIENT));
+    list.add(KxProperty::field(owner, "mQuat", KX_PROP_TYPE_QUATERNION, &box.mQuat));
+    list.add(KxProperty::field(owner, "mTopFace", KX_PROP_TYPE_F32, &box.mTopFace));
+    list.add(KxProperty::field(owner, "mBottomFace", KX_PROP_TYPE_F32, &box.mBottomFace));
+    list.add(KxProperty::field(owner, "mFrontFace", KX_PROP_TYPE_F32, &box.mFrontFace));
+    list.add(KxProperty::field(owner, "mBackFace", KX_PROP_TYPE_F32, &box.mBackFace));
+    list.add(KxProperty::field(owner, "mLeftFace", KX_PROP_TYPE_F32, &box.mLeftFace));
+    list.add(KxProperty::field(owner, "mRightFace", KX_PROP_TYPE_F32, &box.mRightFace));
+    list.add(KxProperty::event<&T::adjustCenter>(owner, "Adjust center"));
+    list.add(KxProperty::field(owner, "mDecayStart", KX_PROP_TYPE_VECTOR3, &box.mDecayStart));
+}

@@ -133,20 +133,8 @@ bool uCapsuleCubeMapLight::computeSH(cDraw& context, const KxSphere& sphere, f32
 uCuboidCubeMapLight::uCuboidCubeMapLight() : uCubeMapLight(true) { mFade.place(nullptr); }
 
 void uCuboidCubeMapLight::buildPropertyList(KxPropertyList& list) {
-    using T = uCuboidCubeMapLight;
     uCubeMapLight::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mCenter", KX_PROP_TYPE_VECTOR3, &mFade.mCenter));
-    list.add(KxProperty::accessor<&T::getAngle, &T::setAngle>(this, "mAngle", KX_PROP_TYPE_VECTOR3,
-                                                              KX_PROP_TRANSIENT));
-    list.add(KxProperty::field(this, "mQuat", KX_PROP_TYPE_QUATERNION, &mFade.mQuat));
-    list.add(KxProperty::field(this, "mTopFace", KX_PROP_TYPE_F32, &mFade.mTopFace));
-    list.add(KxProperty::field(this, "mBottomFace", KX_PROP_TYPE_F32, &mFade.mBottomFace));
-    list.add(KxProperty::field(this, "mFrontFace", KX_PROP_TYPE_F32, &mFade.mFrontFace));
-    list.add(KxProperty::field(this, "mBackFace", KX_PROP_TYPE_F32, &mFade.mBackFace));
-    list.add(KxProperty::field(this, "mLeftFace", KX_PROP_TYPE_F32, &mFade.mLeftFace));
-    list.add(KxProperty::field(this, "mRightFace", KX_PROP_TYPE_F32, &mFade.mRightFace));
-    list.add(KxProperty::event<&T::adjustCenter>(this, "Adjust center"));
-    list.add(KxProperty::field(this, "mDecayStart", KX_PROP_TYPE_VECTOR3, &mFade.mDecayStart));
+    cFadeBox::addProperties(this, list);
 }
 
 void uCuboidCubeMapLight::update() {

@@ -7,6 +7,7 @@
 
 #include "app/resource/sResource.h"
 #include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/light/uCubeMapLights.h"
 #include "fx/support/SceneLookupFixture.h"
 #include "render/texture/rTexture.h"
@@ -180,6 +181,26 @@ TEST_F(CubeMapLightTest, AdjustCenterMakesTheBoxSymmetricWithoutMovingIt) {
         EXPECT_NEAR(strength(box, at(10 + 540 * c.up.x, 20 + 540 * c.up.y, 30 + 540 * c.up.z, 0)), before, 1e-4f);
         EXPECT_NEAR(before, 0.6f, 1e-4f) << "540 up is 0.88 of the half height from the centre";
     }
+}
+
+TEST_F(CubeMapLightTest, TheBoxEditsThroughItsPropertiesAndTheAngleIsNotSaved) {
+    uCuboidCubeMapLight* box = lit<uCuboidCubeMapLight>();
+    KxPropertyList list;
+    box->buildPropertyList(list);
+    for (const char* name : {"mpCubeMap", "FactorR", "FactorG", "FactorB", "mCenter", "mQuat", "mTopFace",
+                             "mRightFace", "mDecayStart"}) {
+        EXPECT_NE(list.findByName(name), nullptr) << name;
+    }
+    KxProperty* angle = list.findByName("mAngle");
+    ASSERT_NE(angle, nullptr);
+    EXPECT_NE(angle->mAttr & KX_PROP_TRANSIENT, 0u);
+    box->mFade.mLeftFace = 700.0f;
+    box->mFade.mRightFace = 300.0f;
+    KxProperty* adjust = list.findByName("Adjust center");
+    ASSERT_NE(adjust, nullptr);
+    adjust->fireEvent();
+    EXPECT_NEAR(box->mFade.mCenter.x, -200.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(box->mFade.mLeftFace, 500.0f);
 }
 
 }  // namespace

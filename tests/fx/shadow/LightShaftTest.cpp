@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/unit/uCoord.h"
 #include "fx/shadow/uLightShaft.h"
+#include "fx/support/TranslatingCarrier.h"
 
 namespace {
 
@@ -142,19 +142,8 @@ TEST_F(LightShaftTest, TheFanOrdersAShuffledConvexPolygon) {
     EXPECT_EQ(cursor, indices) << "two vertices give no triangle";
 }
 
-// A parent whose joint n lies at (100 n, 0, 0).
-class tShaftCarrier : public uCoord {
-public:
-    const KxMatrix44* getWorldMatrix(s32 joint) override {
-        mJoint = KxMatrix44::identity();
-        mJoint.m[3][0] = 100.0f * f32(joint);
-        return &mJoint;
-    }
-    KxMatrix44 mJoint;
-};
-
 TEST_F(LightShaftTest, ParentsPlaceTheProjectorWhileRowFourKeepsTheStoredPosition) {
-    tShaftCarrier carrier;
+    tTranslatingCarrier carrier;
     carrier.setBeFlag(cUnit::BE_ALIVE);
     mShaft->mpPositionParent.set(&carrier);
     mShaft->mPositionParentNo = 1;

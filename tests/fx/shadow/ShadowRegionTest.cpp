@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "app/unit/uCoord.h"
 #include "fx/shadow/uShadowRegion.h"
 #include "fx/support/SceneLookupFixture.h"
+#include "fx/support/TranslatingCarrier.h"
 
 namespace {
 
@@ -138,19 +138,8 @@ TEST_F(ShadowRegionTest, TurnedBoxAndAdjustCenterKeepTheBox) {
     EXPECT_NEAR(before, 0.5f, 1e-3f) << "280 is 0.9 of the way from the centre -100 to the face -300";
 }
 
-// A parent whose joint n lies at (100 n, 0, 0).
-class tRegionCarrier : public uCoord {
-public:
-    const KxMatrix44* getWorldMatrix(s32 joint) override {
-        mJoint = KxMatrix44::identity();
-        mJoint.m[3][0] = 100.0f * f32(joint);
-        return &mJoint;
-    }
-    KxMatrix44 mJoint;
-};
-
 TEST_F(ShadowRegionTest, ParentPlacesTheRegionUntilItDies) {
-    tRegionCarrier carrier;
+    tTranslatingCarrier carrier;
     carrier.setBeFlag(cUnit::BE_ALIVE);
     uPointShadowRegion* sphere = add<uPointShadowRegion>();
     sphere->mPos = {0, 7, 0, 0};

@@ -146,6 +146,12 @@ public:
     static f32 inverseRange(f32 start, f32 end);
     // The fall-off of a distance: 1 up to `start`, 0 at `end`.
     static f32 falloff(f32 distance, f32 start, f32 end);
+    // The matrix a carrier gives for a joint; a carrier no longer alive is
+    // dropped first. Null without a carrier.
+    static const KxMatrix44* carrierMatrix(cUnitRef& carrier, s32 joint);
+    // Makes `held` name `next` with a reference of its own (the manager's
+    // hold); without a resource manager only clearing is possible.
+    static void holdResource(cResource*& held, cResource* next);
 
 protected:
     // With the attribute word and the sphere first: the line after the
@@ -183,12 +189,6 @@ protected:
     void copyToSimplified();
     // The spot light's mode-3 range-limited variant: the simplified key.
     static u32 simplifiedKey();
-    // The matrix a carrier gives for a joint; a carrier no longer alive is
-    // dropped first. Null without a carrier.
-    static const KxMatrix44* carrierMatrix(cUnitRef& carrier, s32 joint);
-    // Makes `held` name `next` with a reference of its own (the manager's
-    // hold); without a resource manager only clearing is possible.
-    static void holdResource(cResource*& held, cResource* next);
     // Clip space to texture space, the texture tiled `wrap` times.
     static KxMatrix44 textureBias(f32 wrap);
     // The four rows of a matrix into four block rows.

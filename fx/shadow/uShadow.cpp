@@ -10,7 +10,6 @@
 #include "render/objects/DrawResource.h"
 
 KX_DEFINE_CLASS_NO_CREATE(uShadow, cUnit, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS_NO_CREATE(uShadowRegion, cUnit, KxDTI::ABSTRACT);
 
 namespace {
 
@@ -91,19 +90,6 @@ void uShadow::apply(cDraw& context, bool first, bool second) {
 void uShadow::applyAtIndex(cDraw& context, u32 index) {
     mAppliedIndex = s32(index);
     applyToScenePass(context, index);
-}
-
-uShadowRegion::uShadowRegion() {
-    if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
-}
-
-uShadowRegion::~uShadowRegion() {
-    if (sScene* scene = sScene::getInstance()) scene->unregisterUnit(this);
-}
-
-void uShadowRegion::getSceneOrder(s32& kind, s32& order) {
-    kind = s32(sScene::KIND_SHADOW_REGION);
-    order = 0;
 }
 
 // ---- Pool maps ----

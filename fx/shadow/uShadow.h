@@ -310,18 +310,3 @@ private:
     u32 mBlurWeightCount = 0;
     CacheSnapshot mCacheSnapshot{};
 };
-
-class uShadowRegion : public cUnit, public cSceneShadowRegion {
-    KX_DECLARE_CLASS(uShadowRegion)
-
-public:
-    uShadowRegion();
-    ~uShadowRegion() override;
-    void getSceneOrder(s32& kind, s32& order) override;
-
-    u16 getShadowGroup() const override { return mShadowGroup; }
-    KxSphere getRegionSphere() const override { return mSphere; }
-
-    u16 mShadowGroup = 0;
-    KxSphere mSphere{};
-};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -219,4 +220,14 @@ nDraw::Texture* rTexture::keepIfCreated(nDraw::Texture* texture) {
     if (texture == nullptr || texture->getHandle() != nullptr) return texture;
     texture->release();
     return nullptr;
+}
+
+void rTexture::getSHCoefficients(f32 out[SH_COEFFICIENTS]) const {
+    static_assert(SH_COEFFICIENTS * 4 <= CUBE_DATA_SIZE);
+    for (u32 i = 0; i < SH_COEFFICIENTS; ++i) {
+        const u8* b = mCubeData + 4 * i;
+        const u32 bits = u32(b[0]) | u32(b[1]) << 8 | u32(b[2]) << 16 | u32(b[3]) << 24;
+        const f32 value = std::bit_cast<f32>(bits);
+        out[i] = std::isfinite(value) ? value : 0.0f;
+    }
 }

@@ -84,6 +84,12 @@ public:
     f32 getInverseWidth() const { return mInverseWidth; }
     f32 getInverseHeight() const { return mInverseHeight; }
     const u8* getCubeData() const { return mCubeData; }
+    // A cube's data block holds the 27 SH coefficients of its light as
+    // little-endian floats: nine for red, nine for green, nine for blue.
+    // A value that is not finite reads 0, so file data never turns a light
+    // sum into NaN.
+    static constexpr u32 SH_COEFFICIENTS = 27;
+    void getSHCoefficients(f32 out[SH_COEFFICIENTS]) const;
 
 protected:
     // The nominal size and its inverses.

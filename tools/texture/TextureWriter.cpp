@@ -18,6 +18,16 @@ void put64(std::vector<uint8_t>& out, uint64_t value) {
 
 }  // namespace
 
+std::vector<uint8_t> shCubeData(const float coefficients[27]) {
+    std::vector<uint8_t> out;
+    for (int i = 0; i < 27; ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &coefficients[i], 4);
+        put32(out, bits);
+    }
+    return out;
+}
+
 std::vector<uint8_t> writeTex(const Tex& tex) {
     const uint32_t faces = uint32_t(tex.faces.size());
     const uint32_t levels = faces != 0 ? uint32_t(tex.faces[0].size()) : 0;

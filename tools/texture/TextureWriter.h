@@ -30,6 +30,10 @@ struct Tex {
 // back to back, face 0 first.
 std::vector<uint8_t> writeTex(const Tex& tex);
 
+// A cube's 108-byte data block from its light's 27 SH coefficients (nine
+// red, nine green, nine blue), as little-endian floats.
+std::vector<uint8_t> shCubeData(const float coefficients[27]);
+
 struct Rtex {
     uint32_t kind = 1;  // 1 plain, 2 possibly a normal target, 6 cube
     uint32_t width = 0;   // 1/4096 of the screen when screenRelative

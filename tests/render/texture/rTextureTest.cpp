@@ -2,6 +2,7 @@
 // textures under the scene's detail options.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
@@ -286,4 +287,21 @@ TEST_F(TextureTest, RenderTargetsTheDeviceRefusesFailTheLoad) {
     nTextureFixture::Rtex good;
     good.width = good.height = 256;
     EXPECT_TRUE(load(target, nTextureFixture::writeRtex(good))) << "a sound file still loads";
+}
+
+TEST_F(TextureTest, ACubeCarriesItsLightsCoefficientsAndBadValuesReadZero) {
+    mpScene->mTextureMipLimite = 0;
+    float coefficients[27] = {};
+    for (int i = 0; i < 27; ++i) coefficients[i] = 0.5f * float(i) - 3.0f;
+    coefficients[4] = std::numeric_limits<float>::quiet_NaN();
+    coefficients[20] = std::numeric_limits<float>::infinity();
+    nTextureFixture::Tex tex = squareTex(8, 1, 6);
+    tex.cubeData = nTextureFixture::shCubeData(coefficients);
+    rTexture cube;
+    ASSERT_TRUE(load(cube, nTextureFixture::writeTex(tex)));
+    f32 read[rTexture::SH_COEFFICIENTS] = {};
+    cube.getSHCoefficients(read);
+    for (int i = 0; i < 27; ++i) {
+        EXPECT_FLOAT_EQ(read[i], i == 4 || i == 20 ? 0.0f : coefficients[i]) << i;
+    }
 }

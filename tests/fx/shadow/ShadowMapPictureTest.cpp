@@ -395,9 +395,9 @@ protected:
                         *reinterpret_cast<const f32(*)[16]>(&mCameraProjection.m[0][0]), cDraw::Rect{0, 0, side, side},
                         100.0f);
     }
-    static void setUpSun(Sun& sun, const ReceiverCase& c) {
+    static void setUpSun(Sun& sun, const ReceiverCase& c, const KxVector3& towardsLight = {0.3f, 0.9f, 0.3f, 0.0f}) {
         sun.mFloorCasts = false;
-        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mLightDir = towardsLight.normalized();
         sun.mShadowViewDistance = 150.0f;
         // All three cascades reach the floor in view.
         sun.mThreshold0 = 0.35f;
@@ -430,27 +430,53 @@ protected:
         execute();
         return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
     }
-    // Floor pixels of the light mask's channel: the unlit value 0 inside
-    // the box's footprint, the lit value outside it (and beyond the
-    // shadow's range), the footprint as the cascade a pixel's view depth
-    // picks maps it.
-    void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
-                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+    // Where a sun's shadow of the box's top falls, cascade by cascade.
+    struct SunFootprint {
+        f32 mFar = 0.0f;
+        u32 mCascades = 1;
+        bool mSmooth = false;
+        f32 mEnds[3] = {};
+        KxMatrix44 mLights[3];
+    };
+    static SunFootprint footprintOf(const uLightSpaceShadow& sun, const uLightSpaceShadow::Camera& camera) {
+        SunFootprint out;
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
-        const u32 cascades = sun.mCascadeEnable ? 3u : 1u;
-        f32 ends[3] = {zFar, zFar, zFar};
-        KxMatrix44 lights[3];
-        for (u32 i = 0; i < cascades; ++i) {
+        out.mFar = zFar;
+        out.mCascades = sun.mCascadeEnable ? 3u : 1u;
+        out.mSmooth = sun.mSmoothCascade;
+        for (f32& end : out.mEnds) end = zFar;
+        for (u32 i = 0; i < out.mCascades; ++i) {
             f32 start = zNear, end = zFar;
             if (sun.mCascadeEnable) sun.cascadeRange(i, zNear, zFar, start, end);
-            ends[i] = end;
+            out.mEnds[i] = end;
             KxMatrix44 view, projection;
             sun.computeMatrices(camera, start, end, view, projection);
-            lights[i] = view * projection;
+            out.mLights[i] = view * projection;
         }
-        u32 unlit = 0, lit = 0, perCascade[3] = {};
+        return out;
+    }
+    // -1 inside the footprint, 1 outside it (and beyond the shadow's range),
+    // 0 where the filter's reach or a cascade's change leaves it open; the
+    // floor point p at view depth `depth`, its cascade into `cascade`.
+    static s32 footprintSide(const SunFootprint& f, const KxVector3& p, f32 depth, s32 reach, u32& cascade) {
+        cascade = std::min(depth < f.mEnds[0] ? 0u : depth < f.mEnds[1] ? 1u : 2u, f.mCascades - 1);
+        // Where the cascade changes either may answer.
+        for (f32 end : f.mEnds) {
+            if (std::fabs(depth - end) < 0.01f * end) return 0;
+        }
+        const s32 side = depth >= f.mFar ? 1 : pictureFootprintSide(f.mLights[cascade], p, kPictureReceiverMapSize, reach);
+        // Smooth borders blend into the next cascade over the last tenth of
+        // this one's range: both must agree there.
+        if (side != 0 && f.mSmooth && cascade + 1 < f.mCascades && depth > 0.9f * f.mEnds[cascade] &&
+            pictureFootprintSide(f.mLights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
+            return 0;
+        }
+        return side;
+    }
+    // Calls `visit(x, y, p, depth)` for the floor pixels in view.
+    template <class Visit>
+    void forFloorPixels(Visit visit) const {
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
             for (u32 x = 0; x < kPictureReceiverSize; ++x) {
                 const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
@@ -461,30 +487,66 @@ protected:
                 if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
                 const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
                                     mCameraView.m[3][2]);
-                const u32 cascade = std::min(depth < ends[0] ? 0u : depth < ends[1] ? 1u : 2u, cascades - 1);
-                // Where the cascade changes either may answer.
-                bool nearEnd = false;
-                for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
-                if (nearEnd) continue;
-                const s32 side =
-                    depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, reach);
-                if (side == 0) continue;
-                // Smooth borders blend into the next cascade over the last
-                // tenth of this one's range: both must agree there.
-                if (sun.mSmoothCascade && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
-                    pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
-                    continue;
-                }
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
-                            side < 0 ? 1.0f : litValue, 2.0f / 255.0f)
-                    << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
-                (side < 0 ? unlit : lit) += 1;
-                if (depth < zFar) ++perCascade[cascade];
+                visit(x, y, p, depth);
             }
         }
+    }
+    // Floor pixels of the light mask's channel: the unlit value 0 inside
+    // the box's footprint, the lit value outside it (and beyond the
+    // shadow's range), the footprint as the cascade a pixel's view depth
+    // picks maps it.
+    void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
+                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        const SunFootprint footprint = footprintOf(sun, camera);
+        u32 unlit = 0, lit = 0, perCascade[3] = {};
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
+            u32 cascade = 0;
+            const s32 side = footprintSide(footprint, p, depth, reach, cascade);
+            if (side == 0) return;
+            EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                        side < 0 ? 1.0f : litValue, 2.0f / 255.0f)
+                << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
+            (side < 0 ? unlit : lit) += 1;
+            if (depth < footprint.mFar) ++perCascade[cascade];
+        });
         EXPECT_GT(unlit, 20u) << "the footprint is in view";
         EXPECT_GT(lit, 3000u);
-        for (u32 i = 0; i < cascades; ++i) EXPECT_GT(perCascade[i], 100u) << "cascade " << i << " reaches the floor";
+        for (u32 i = 0; i < footprint.mCascades; ++i) {
+            EXPECT_GT(perCascade[i], 100u) << "cascade " << i << " reaches the floor";
+        }
+    }
+    // Several suns' shadows in the mask, sun i's in channel channels[i]: a
+    // channel reads 1 where any of its suns' footprints holds the pixel and
+    // 0 where none does.
+    void expectFootprints(const std::vector<u8>& picture, const uLightSpaceShadow* const* suns, const u32* channels,
+                          u32 count, const uLightSpaceShadow::Camera& camera, s32 reach) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        std::vector<SunFootprint> footprints;
+        for (u32 i = 0; i < count; ++i) footprints.push_back(footprintOf(*suns[i], camera));
+        std::vector<u32> unlit(count, 0);
+        u32 lit = 0;
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
+            for (u32 channel = 0; channel < 2; ++channel) {
+                bool any = false, inside = false, open = false;
+                for (u32 i = 0; i < count; ++i) {
+                    if (channels[i] != channel) continue;
+                    any = true;
+                    u32 cascade = 0;
+                    const s32 side = footprintSide(footprints[i], p, depth, reach, cascade);
+                    if (side < 0) ++unlit[i];
+                    inside = inside || side < 0;
+                    open = open || side == 0;
+                }
+                if (!any || (open && !inside)) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                            inside ? 1.0f : 0.0f, 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << channel << (inside ? " in a footprint" : " outside them");
+                lit += inside ? 0 : 1;
+            }
+        });
+        for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 20u) << "footprint " << i << " is in view";
+        EXPECT_GT(lit, 3000u);
     }
 
     KxVector3 mEye;
@@ -544,6 +606,50 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         if (c.mSecondSpot) spot.clearScenePassSlot(mDraw, 1);
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+    }
+}
+
+// Two light-space shadows of one setting, as the scene hands a model the
+// directional shadows of its groups: both of group 0 (slots 0 and 1) or of
+// group 1 (slots 2 and 3) leave the union of their footprints unlit; one
+// in each group's first slot (0 and 2) leaves group 0's footprint in the
+// mask's red and group 1's in its green.
+TEST_F(ShadowReceiverPictureTest, TwoLightSpaceShadowsLeaveTheirFootprintsInTheirGroupsChannels) {
+    makeScene(kPictureSceneLightMask);
+    struct SunPairCase {
+        ReceiverCase mReceiver;
+        u32 mSlots[2];
+    };
+    const SunPairCase cases[] = {{{false, 0, 1, 2}, {0, 1}}, {{true, 0, 2, 2}, {0, 1}},
+                                 {{false, 1, 0, 3}, {2, 3}}, {{true, 0, 0, 2, false, true}, {2, 3}},
+                                 {{true, 1, 0, 3}, {0, 1}},  {{false, 0, 1, 2}, {0, 2}},
+                                 {{true, 1, 0, 3}, {0, 2}},  {{true, 0, 3, 2, false, true}, {0, 2}}};
+    for (const SunPairCase& pair : cases) {
+        const ReceiverCase& c = pair.mReceiver;
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                        << ", PCF " << c.mPcf << (c.mSmooth ? ", smooth" : "") << ", slots "
+                                        << pair.mSlots[0] << " and " << pair.mSlots[1]);
+        beginSceneFrame();
+        Sun suns[2];
+        setUpSun(suns[0], c);
+        setUpSun(suns[1], c, KxVector3{-0.35f, 0.9f, -0.1f, 0.0f});
+        for (Sun& sun : suns) {
+            ASSERT_NE(sun.mpDepthMap, nullptr);
+            sun.renderShadowMap(mDraw);
+        }
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        for (u32 i = 0; i < 2; ++i) suns[i].applyToScenePass(mDraw, pair.mSlots[i]);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < 2; ++i) suns[i].clearScenePassSlot(mDraw, pair.mSlots[i]);
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        const uLightSpaceShadow* held[2] = {&suns[0], &suns[1]};
+        // A group's pair shadows every channel; one of each group its own.
+        const bool bothGroups = pair.mSlots[1] == 2;
+        const u32 channels[2] = {0, bothGroups ? 1u : 0u};
+        expectFootprints(executeAndReadLightMask(), held, channels, 2, camera, c.mReach);
     }
 }
 

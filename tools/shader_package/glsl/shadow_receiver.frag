@@ -15,14 +15,9 @@
 // (`mSmoothCascade`) a cascade blends into the next over their overlap. h = p x rows
 // gives the map coordinate h.xy / h.w and the receiver's depth h.z / h.w,
 // lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
-// PCF kinds average the compares of one tap (type 0), of the 2 x 2 texels
-// around the point weighted bilinearly (PCF2, type 1) or of the 3 x 3
-// texels around it (PCF3, type 2); taps stay inside the cascade's tile.
-// With VARIANCE (a variance map: the blurred depth and its square, read
-// through the linear sampler inside the tile) the share is the one-sided
-// bound: 1 when d_receiver <= mean, else p^power with
-// p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
-// epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
+// filters (one tap, PCF2, PCF3, PCF4 and with VARIANCE the variance bound
+// with block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`) are those of
+// "shadow_filter.glsl", their taps inside the cascade's tile.
 // With SPOT (a spot shadow not mapped to a light; its block: words 0-3 the
 // light's position and 1/range, 5-7 its direction, rows 3-6 the texture
 // matrix, 60-61 fade start and end, 62-63 the inner and outer cone
@@ -44,7 +39,13 @@
 // 1585, map 1586). With SECOND the group's second slot (slot 1: block
 // 1576, map 1577; slot 3: 1594, 1595) holds a spot shadow too (a point
 // shadow with SECOND_POINT), filtered as SECOND_PCF2, SECOND_PCF3,
-// SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply.
+// SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply; with
+// SECOND_LIGHTSPACE the second is a light-space shadow of the first's
+// options (one map, cascades, smooth borders), filtered by its own name.
+// With BOTH_GROUPS (and SCENE_SLOT) shadow group 1's first slot (slot 2:
+// block 1585, map 1586) holds a shadow of the first's kind and options as
+// well: the mask takes group 0's shadow in red and group 1's in green, the
+// larger in blue, as the light pass reads a group's channel.
 //! resource CB377 cbuffer 0
 //! if !SCENE_SLOT,!SCENE_GROUP1 resource CB1551 cbuffer 1
 //! if !SCENE_SLOT,!SCENE_GROUP1 resource Param1552 texture 0
@@ -52,6 +53,8 @@
 //! if SCENE_SLOT resource Param1568 texture 0
 //! if SCENE_SLOT,SECOND resource CB1576 cbuffer 2
 //! if SCENE_SLOT,SECOND resource Param1577 texture 2
+//! if SCENE_SLOT,BOTH_GROUPS resource CB1585 cbuffer 2
+//! if SCENE_SLOT,BOTH_GROUPS resource Param1586 texture 2
 //! if SCENE_GROUP1 resource CB1585 cbuffer 1
 //! if SCENE_GROUP1 resource Param1586 texture 0
 //! if SCENE_GROUP1,SECOND resource CB1594 cbuffer 2
@@ -61,6 +64,7 @@
 //! if RESOLVE resource Param2625 texture 1
 //! if RESOLVE pair 1 0 1
 //! if SECOND pair 2 0 2
+//! if BOTH_GROUPS pair 2 0 2
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -77,7 +81,7 @@ layout(std140, binding = 15) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 16) uniform sampler2D uShadowMap;
-#ifdef SECOND
+#if defined(SECOND) || defined(BOTH_GROUPS)
 layout(std140, binding = 16) uniform SecondShadowBlock {
     vec4 uSecondShadow[24];
 };
@@ -96,38 +100,30 @@ const int kReceiverTiles = 3;
 const int kReceiverTiles = 1;
 #endif
 
-// The filters, one per shadow: one tap, PCF 2 x 2, PCF 3 x 3, variance.
-const int kReceiverTap = 0;
-const int kReceiverPcf2 = 1;
-const int kReceiverPcf3 = 2;
-const int kReceiverVariance = 3;
-const int kReceiverPcf4 = 4;
+#include "shadow_filter.glsl"
+// The filters, one per shadow.
 #if defined(VARIANCE)
-const int kReceiverFilter = kReceiverVariance;
+const int kReceiverFilter = kShadowFilterVariance;
 #elif defined(PCF2)
-const int kReceiverFilter = kReceiverPcf2;
+const int kReceiverFilter = kShadowFilterPcf2;
 #elif defined(PCF3)
-const int kReceiverFilter = kReceiverPcf3;
+const int kReceiverFilter = kShadowFilterPcf3;
 #elif defined(PCF4)
-const int kReceiverFilter = kReceiverPcf4;
+const int kReceiverFilter = kShadowFilterPcf4;
 #else
-const int kReceiverFilter = kReceiverTap;
+const int kReceiverFilter = kShadowFilterTap;
 #endif
 #if defined(SECOND_VARIANCE)
-const int kReceiverSecondFilter = kReceiverVariance;
+const int kReceiverSecondFilter = kShadowFilterVariance;
 #elif defined(SECOND_PCF2)
-const int kReceiverSecondFilter = kReceiverPcf2;
+const int kReceiverSecondFilter = kShadowFilterPcf2;
 #elif defined(SECOND_PCF3)
-const int kReceiverSecondFilter = kReceiverPcf3;
+const int kReceiverSecondFilter = kShadowFilterPcf3;
 #elif defined(SECOND_PCF4)
-const int kReceiverSecondFilter = kReceiverPcf4;
+const int kReceiverSecondFilter = kShadowFilterPcf4;
 #else
-const int kReceiverSecondFilter = kReceiverTap;
+const int kReceiverSecondFilter = kShadowFilterTap;
 #endif
-
-float receiverCompare(const sampler2D map, const float receiver, const ivec2 texel, const ivec2 low, const ivec2 high) {
-    return receiver <= texelFetch(map, clamp(texel, low, high), 0).r ? 1.0 : 0.0;
-}
 
 // The share of the tile's taps around uv that see the receiver's depth.
 float receiverVisibleShare(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
@@ -136,53 +132,7 @@ float receiverVisibleShare(const sampler2D map, const vec4 block[24], const int 
     const int tileHeight = size.y / tiles;
     const ivec2 low = ivec2(0, tile * tileHeight);
     const ivec2 high = ivec2(size.x - 1, tile * tileHeight + tileHeight - 1);
-    if (kind == kReceiverVariance) {
-        // Bilinear taps stay half a texel inside the tile.
-        const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
-        const vec2 moments = textureLod(map, inside, 0.0).rg;
-        if (receiver <= moments.x) return 1.0;
-        const float variance = max(moments.y - moments.x * moments.x, block[21].w);
-        const float d = receiver - moments.x;
-        return pow(variance / (variance + d * d), block[22].x);
-    }
-    if (kind == kReceiverPcf2) {
-        const vec2 at = uv * vec2(size) - 0.5;
-        const ivec2 base = ivec2(floor(at));
-        const vec2 f = at - floor(at);
-        float visible = 0.0;
-        for (int j = 0; j < 2; ++j) {
-            for (int i = 0; i < 2; ++i) {
-                const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
-                visible += w * receiverCompare(map, receiver, base + ivec2(i, j), low, high);
-            }
-        }
-        return visible;
-    }
-    if (kind == kReceiverPcf4) {
-        // The 3 x 3 bilinear compares: texel k of -1..2 overlaps the
-        // square [-1 + f, 2 + f) by these widths.
-        const vec2 at = uv * vec2(size) - 0.5;
-        const ivec2 base = ivec2(floor(at));
-        const vec2 f = at - floor(at);
-        const vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x) / 3.0;
-        const vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y) / 3.0;
-        float visible = 0.0;
-        for (int j = 0; j < 4; ++j) {
-            for (int i = 0; i < 4; ++i) {
-                visible += wx[i] * wy[j] * receiverCompare(map, receiver, base + ivec2(i - 1, j - 1), low, high);
-            }
-        }
-        return visible;
-    }
-    if (kind == kReceiverPcf3) {
-        const ivec2 centre = ivec2(uv * vec2(size));
-        float visible = 0.0;
-        for (int j = -1; j <= 1; ++j) {
-            for (int i = -1; i <= 1; ++i) visible += receiverCompare(map, receiver, centre + ivec2(i, j), low, high) / 9.0;
-        }
-        return visible;
-    }
-    return receiverCompare(map, receiver, ivec2(uv * vec2(size)), low, high);
+    return shadowFilterShare(map, kind, receiver, uv, low, high, block[21].w, block[22].x);
 }
 
 // The share through cascade `cascade`'s texture matrix.
@@ -270,18 +220,25 @@ float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const i
     return share;
 }
 
-float receiverShare(const vec3 surface) {
+// The share of one shadow of the first slot's kind and options.
+float receiverFirstShare(const sampler2D map, const vec4 block[24], const vec3 surface) {
 #if defined(SPOT)
-    float share = receiverSpotShare(uShadowMap, uShadow, kReceiverFilter, surface);
+    return receiverSpotShare(map, block, kReceiverFilter, surface);
 #elif defined(POINT)
-    float share = receiverPointShare(uShadowMap, uShadow, kReceiverFilter, surface);
+    return receiverPointShare(map, block, kReceiverFilter, surface);
 #else
-    float share = receiverLightSpaceShare(uShadowMap, uShadow, kReceiverFilter, surface);
+    return receiverLightSpaceShare(map, block, kReceiverFilter, surface);
 #endif
-    // The pair's second shadow (a local one: the scene orders the pair by
-    // kind) holds back its own share of what the first lets through.
+}
+
+float receiverShare(const vec3 surface) {
+    float share = receiverFirstShare(uShadowMap, uShadow, surface);
+    // The pair's second shadow (the scene orders the pair by kind) holds
+    // back its own share of what the first lets through.
 #if defined(SECOND_POINT)
     share *= receiverPointShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
+#elif defined(SECOND_LIGHTSPACE)
+    share *= receiverLightSpaceShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
 #elif defined(SECOND)
     share *= receiverSpotShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
 #endif
@@ -299,5 +256,10 @@ void main() {
 #else
     const float share = receiverShare(vWorld);
 #endif
+#ifdef BOTH_GROUPS
+    const float other = 1.0 - receiverFirstShare(uSecondShadowMap, uSecondShadow, vWorld);
+    oShare = vec4(1.0 - share, other, max(1.0 - share, other), 1.0);
+#else
     oShare = vec4(1.0 - share, 1.0 - share, 1.0 - share, 1.0);
+#endif
 }

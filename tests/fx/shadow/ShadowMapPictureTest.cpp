@@ -772,7 +772,8 @@ protected:
     static f32 localReach(const LocalSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
     // Floor pixels inside any light's footprint of the top read the shadow
     // 1, those outside every footprint 0; pixels near an edge are not judged.
-    void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count) {
+    void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count,
+                               u32 channel = 0) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit[2] = {}, lit = 0;
         for (u32 y = 0; y < kPictureReceiverSize; ++y) {
@@ -801,9 +802,9 @@ protected:
                     else if (edge < kPictureBoxHalf + margin) undecided = true;
                 }
                 if (undecided) continue;
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f,
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
                             inside >= 0 ? 1.0f : 0.0f, 2.0f / 255.0f)
-                    << x << ", " << y << (inside >= 0 ? " in a footprint" : " outside them");
+                    << x << ", " << y << " channel " << channel << (inside >= 0 ? " in a footprint" : " outside them");
                 if (inside >= 0) ++unlit[inside];
                 else ++lit;
             }
@@ -898,6 +899,35 @@ TEST_F(UnmappedLocalShadowPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUn
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
         for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mFirstSlot + i);
         expectLocalFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
+    }
+}
+
+// A spot or point shadow in each group's first slot (0 and 2), of one
+// setting: group 0's footprint in the mask's red, group 1's in its green.
+TEST_F(UnmappedLocalShadowPictureTest, ShadowsOfBothGroupsGoIntoTheirGroupsChannels) {
+    makeScene(kPictureSceneLightMask);
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    // The spot's cone, or 0 for a point shadow; map type, PCF, managed.
+    const LocalSetting kinds[] = {{left, 90.0f, 0, 1, false}, {left, 90.0f, 1, 0, true},
+                                  {left, 0.0f, 0, 3, false},  {left, 0.0f, 1, 0, true}};
+    for (const LocalSetting& kind : kinds) {
+        SCOPED_TRACE(testing::Message() << (kind.mCone == 0.0f ? "point" : "spot") << ", map type " << kind.mMapType
+                                        << ", PCF " << kind.mPcf << (kind.mManaged ? ", managed" : ""));
+        LocalSetting settings[2] = {kind, kind};
+        settings[1].mLight = right;
+        beginSceneFrame();
+        LocalShadow locals[2];
+        for (u32 i = 0; i < 2; ++i) {
+            makeLocal(locals[i], settings[i]);
+            ASSERT_NE(locals[i].get()->mpDepthMap, nullptr);
+        }
+        clearLightMask();
+        for (u32 i = 0; i < 2; ++i) locals[i].get()->applyToScenePass(mDraw, 2 * i);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < 2; ++i) locals[i].get()->clearScenePassSlot(mDraw, 2 * i);
+        const std::vector<u8> picture = executeAndReadLightMask();
+        for (u32 group = 0; group < 2; ++group) expectLocalFootprints(picture, &settings[group], 1, group);
     }
 }
 

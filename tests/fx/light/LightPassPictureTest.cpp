@@ -64,6 +64,13 @@ constexpr u32 kLitAccumulationOne = 1436;
 constexpr u32 kLitAccumulationTwo = 1437;
 constexpr u32 kLitAccumulationTexture = 897;
 constexpr u32 kLitSpecularTexture = 898;
+// A translucent model's scene target and the option its material binds by
+// the transparent size mode (0, 1: the translucent pair at half size; 2:
+// full size).
+constexpr u32 kLitTranslucentTarget = 17;
+constexpr u32 kLitTranslucentSizeOption = 1431;
+constexpr u32 kLitTranslucentHalfSizes[2] = {1432, 1433};
+constexpr u32 kLitTranslucentFullSize = 1434;
 // The Blinn-Phong power of the second accumulation target's specular light.
 constexpr f32 kLitSpecularPower = 16.0f;
 constexpr f32 kLitFloorHalf = 100.0f;
@@ -366,9 +373,10 @@ protected:
     // The floor and box in the main pass with the rigid model program, as a
     // model's material draws them in a deferred frame: base colour `base`,
     // irradiance `ambient` from the harmonics block, the accumulated light
-    // added.
-    void drawComposed(const f32 (&base)[3], f32 ambient) {
-        mDraw.setSceneTarget(kLitMainTarget, false);
+    // added; with `translucentSize` (the size option's function) as a
+    // translucent model, over the translucent pair.
+    void drawComposed(const f32 (&base)[3], f32 ambient, u32 translucentSize = 0) {
+        mDraw.setSceneTarget(translucentSize != 0 ? kLitTranslucentTarget : kLitMainTarget, false);
         mDraw.setBasePriority(kLitUnitPriority);
         f32 material[44] = {};
         std::copy(base, base + 3, material);
@@ -383,8 +391,13 @@ protected:
         // leaves out the draw's copies into the extra targets.
         mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_EXTRA_PASSES);
         mDraw.bindDefault(kLitAccumulationOption, mAccumulationCount == 2 ? kLitAccumulationTwo : kLitAccumulationOne);
-        mDraw.bindObject(kLitAccumulationTexture, mpTargets->mpLightAccumulation0);
-        if (mAccumulationCount == 2) mDraw.bindObject(kLitSpecularTexture, mpTargets->mpLightAccumulation1);
+        if (translucentSize != 0) mDraw.bindDefault(kLitTranslucentSizeOption, translucentSize);
+        mDraw.bindObject(kLitAccumulationTexture,
+                         translucentSize != 0 ? mpTargets->mpLightAccumulationTrans0 : mpTargets->mpLightAccumulation0);
+        if (mAccumulationCount == 2) {
+            mDraw.bindObject(kLitSpecularTexture,
+                             translucentSize != 0 ? mpTargets->mpLightAccumulationTrans1 : mpTargets->mpLightAccumulation1);
+        }
         mDraw.setTechnique(mDraw.identityOf(kLitModelTechnique), 0);
         mDraw.setStreamLayout(0, mDraw.identityOf(kLitModelLayout));
         mDraw.setTopology(kLitTriangleList);
@@ -847,6 +860,77 @@ TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecular
         }
     }
     EXPECT_GT(highlighted, 20u) << "the highlight is in view";
+}
+
+// A translucent model composed over the translucent pair: a global light
+// lights the pair (the translucent G-buffer cleared to an upward normal and
+// one depth), then the floor and box drawn as a translucent model read the
+// pair's texel under each pixel, (x / 2, y / 2) at half size, (x, y) at full
+// size: base x (ambient + diffuse) + specular.
+class LightPassTranslucentModelTest : public LightPassTranslucentTest {
+protected:
+    void expectComposition(u32 pairSize, u32 sizeFunction) {
+        SCOPED_TRACE(testing::Message() << "size option " << sizeFunction << ", pair " << pairSize);
+        ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
+        uInfiniteLight* sun = add<uInfiniteLight>();
+        sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+        sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
+        sun->update();
+        beginFrame();
+        mDraw.setSceneTarget(8, false);
+        mDraw.setBasePriority(kLitUnitPriority);
+        const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+        const f32 near[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x1, up, 1.0f, 0);
+        mDraw.clear(0x2, near, 1.0f, 0);
+        EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+        const f32 base[3] = {0.5f, 0.4f, 0.3f};
+        const f32 ambient = 0.2f;
+        drawComposed(base, ambient, sizeFunction);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light and model programs are found";
+        executeAndReadAccumulation();
+        const std::vector<u8> diffuse = readBack(mpTargets->mpLightAccumulationTrans0->getHandle(), 0, pairSize * 4, pairSize);
+        const std::vector<u8> specular = readBack(mpTargets->mpLightAccumulationTrans1->getHandle(), 0, pairSize * 4, pairSize);
+        const std::vector<u8> composed = readComposed();
+        ASSERT_EQ(diffuse.size(), size_t(pairSize) * pairSize * 4);
+        ASSERT_EQ(specular.size(), diffuse.size());
+        ASSERT_EQ(composed.size(), size_t(kLitSize) * kLitSize * 4);
+        const u32 step = kLitSize / pairSize;
+        u32 compared = 0, highlighted = 0;
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
+                const size_t at = (size_t(y / step) * pairSize + x / step) * 4;
+                for (u32 k = 0; k < 3; ++k) {
+                    const f32 held = base[k] * (ambient + diffuse[at + k] / 255.0f) + specular[at + k] / 255.0f;
+                    EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                        << x << ", " << y << " channel " << k;
+                }
+                ++compared;
+                highlighted += specular[at] > 13 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(compared, 2500u);
+        EXPECT_GT(highlighted, 50u) << "the pair's highlight lies under the model";
+    }
+};
+
+TEST_F(LightPassTranslucentModelTest, AHalfSizeModeReadsThePairAtHalfThePixel) {
+    for (u32 sizeFunction : kLitTranslucentHalfSizes) {
+        expectComposition(kLitSize / 2, sizeFunction);
+        mUnits.clear();
+    }
+}
+
+class LightPassFullSizeTranslucentModelTest : public LightPassTranslucentModelTest {
+protected:
+    LightPassFullSizeTranslucentModelTest() { mTransparentSizeMode = 2; }
+};
+
+TEST_F(LightPassFullSizeTranslucentModelTest, TheFullSizeModeReadsThePairAtThePixel) {
+    expectComposition(kLitSize, kLitTranslucentFullSize);
 }
 
 // A whole frame of the render system over a deferred primary scene: the

@@ -19,6 +19,11 @@
 // and with ACCUMULATION2 as well (count 2: slot 1429 bound to 1437) the
 // specular light of the second target (texture parameter 898) adds over it:
 //   colour = base x (2/3 irradiance + accumulated light) + specular light
+// A translucent model (scene target 17) reads the translucent pair
+// ("LightAccumulationTrans0"/"1" on the same parameters); with HALF_SIZE
+// (slot 1431 bound to 1432 or 1433: the scene's transparent size modes 0
+// and 1) the pair has half the main target's size, and pixel (x, y) reads
+// its texel (x / 2, y / 2).
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
@@ -91,10 +96,15 @@ void main() {
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;
 #endif
 #ifdef ACCUMULATION
+#ifdef HALF_SIZE
+    const ivec2 texel = min(ivec2(gl_FragCoord.xy) / 2, textureSize(uLightAccumulation, 0) - 1);
+#else
     // The accumulation has the main target's size: one texel a pixel.
-    colour.rgb *= irradiance(n) + texelFetch(uLightAccumulation, ivec2(gl_FragCoord.xy), 0).rgb;
+    const ivec2 texel = ivec2(gl_FragCoord.xy);
+#endif
+    colour.rgb *= irradiance(n) + texelFetch(uLightAccumulation, texel, 0).rgb;
 #ifdef ACCUMULATION2
-    colour.rgb += texelFetch(uLightSpecular, ivec2(gl_FragCoord.xy), 0).rgb;
+    colour.rgb += texelFetch(uLightSpecular, texel, 0).rgb;
 #endif
 #else
     colour.rgb *= irradiance(n);

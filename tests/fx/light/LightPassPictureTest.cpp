@@ -64,13 +64,8 @@ constexpr u32 kLitAccumulationOne = 1436;
 constexpr u32 kLitAccumulationTwo = 1437;
 constexpr u32 kLitAccumulationTexture = 897;
 constexpr u32 kLitSpecularTexture = 898;
-// A translucent model's scene target and the option its material binds by
-// the transparent size mode (0, 1: the translucent pair at half size; 2:
-// full size).
+// A translucent model's scene target.
 constexpr u32 kLitTranslucentTarget = 17;
-constexpr u32 kLitTranslucentSizeOption = 1431;
-constexpr u32 kLitTranslucentHalfSizes[2] = {1432, 1433};
-constexpr u32 kLitTranslucentFullSize = 1434;
 // The Blinn-Phong power of the second accumulation target's specular light.
 constexpr f32 kLitSpecularPower = 16.0f;
 constexpr f32 kLitFloorHalf = 100.0f;
@@ -373,10 +368,10 @@ protected:
     // The floor and box in the main pass with the rigid model program, as a
     // model's material draws them in a deferred frame: base colour `base`,
     // irradiance `ambient` from the harmonics block, the accumulated light
-    // added; with `translucentSize` (the size option's function) as a
-    // translucent model, over the translucent pair.
-    void drawComposed(const f32 (&base)[3], f32 ambient, u32 translucentSize = 0) {
-        mDraw.setSceneTarget(translucentSize != 0 ? kLitTranslucentTarget : kLitMainTarget, false);
+    // added; with `translucent` as a translucent model, over the
+    // translucent pair.
+    void drawComposed(const f32 (&base)[3], f32 ambient, bool translucent = false) {
+        mDraw.setSceneTarget(translucent ? kLitTranslucentTarget : kLitMainTarget, false);
         mDraw.setBasePriority(kLitUnitPriority);
         f32 material[44] = {};
         std::copy(base, base + 3, material);
@@ -391,12 +386,11 @@ protected:
         // leaves out the draw's copies into the extra targets.
         mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_EXTRA_PASSES);
         mDraw.bindDefault(kLitAccumulationOption, mAccumulationCount == 2 ? kLitAccumulationTwo : kLitAccumulationOne);
-        if (translucentSize != 0) mDraw.bindDefault(kLitTranslucentSizeOption, translucentSize);
         mDraw.bindObject(kLitAccumulationTexture,
-                         translucentSize != 0 ? mpTargets->mpLightAccumulationTrans0 : mpTargets->mpLightAccumulation0);
+                         translucent ? mpTargets->mpLightAccumulationTrans0 : mpTargets->mpLightAccumulation0);
         if (mAccumulationCount == 2) {
             mDraw.bindObject(kLitSpecularTexture,
-                             translucentSize != 0 ? mpTargets->mpLightAccumulationTrans1 : mpTargets->mpLightAccumulation1);
+                             translucent ? mpTargets->mpLightAccumulationTrans1 : mpTargets->mpLightAccumulation1);
         }
         mDraw.setTechnique(mDraw.identityOf(kLitModelTechnique), 0);
         mDraw.setStreamLayout(0, mDraw.identityOf(kLitModelLayout));
@@ -869,8 +863,7 @@ TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecular
 // size: base x (ambient + diffuse) + specular.
 class LightPassTranslucentModelTest : public LightPassTranslucentTest {
 protected:
-    void expectComposition(u32 pairSize, u32 sizeFunction) {
-        SCOPED_TRACE(testing::Message() << "size option " << sizeFunction << ", pair " << pairSize);
+    void expectComposition(u32 pairSize) {
         ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
         uInfiniteLight* sun = add<uInfiniteLight>();
         sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
@@ -886,7 +879,7 @@ protected:
         EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
         const f32 base[3] = {0.5f, 0.4f, 0.3f};
         const f32 ambient = 0.2f;
-        drawComposed(base, ambient, sizeFunction);
+        drawComposed(base, ambient, true);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light and model programs are found";
         executeAndReadAccumulation();
         const std::vector<u8> diffuse = readBack(mpTargets->mpLightAccumulationTrans0->getHandle(), 0, pairSize * 4, pairSize);
@@ -917,12 +910,7 @@ protected:
     }
 };
 
-TEST_F(LightPassTranslucentModelTest, AHalfSizeModeReadsThePairAtHalfThePixel) {
-    for (u32 sizeFunction : kLitTranslucentHalfSizes) {
-        expectComposition(kLitSize / 2, sizeFunction);
-        mUnits.clear();
-    }
-}
+TEST_F(LightPassTranslucentModelTest, AHalfSizeModeReadsThePairAtHalfThePixel) { expectComposition(kLitSize / 2); }
 
 class LightPassFullSizeTranslucentModelTest : public LightPassTranslucentModelTest {
 protected:
@@ -930,7 +918,7 @@ protected:
 };
 
 TEST_F(LightPassFullSizeTranslucentModelTest, TheFullSizeModeReadsThePairAtThePixel) {
-    expectComposition(kLitSize, kLitTranslucentFullSize);
+    expectComposition(kLitSize);
 }
 
 // A whole frame of the render system over a deferred primary scene: the

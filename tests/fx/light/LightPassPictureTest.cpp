@@ -508,6 +508,18 @@ protected:
         }
         return (KxVector3{far[0] / far[3], far[1] / far[3], far[2] / far[3], 0.0f} - mEye).normalized();
     }
+    // Calls `visit(x, y, hit, normal)` for the pixels whose ray meets the
+    // floor or the box away from an edge.
+    template <class Visit>
+    void forSceneHits(Visit visit) const {
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) && !nearEdge) visit(x, y, hit, normal);
+            }
+        }
+    }
     static f32 channelOf(const std::vector<u8>& picture, u32 x, u32 y, u32 k) {
         return f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f;
     }
@@ -770,30 +782,24 @@ TEST_F(LightPassTwoTargetsTest, TheSecondTargetTakesTheSpecularLightAndTheModelP
     ASSERT_EQ(composed.size(), diffuse.size());
 
     u32 compared = 0, highlighted = 0;
-    for (u32 y = 0; y < kLitSize; ++y) {
-        for (u32 x = 0; x < kLitSize; ++x) {
-            KxVector3 hit{}, normal{};
-            bool nearEdge = false;
-            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
-            KxVector3 lit{}, shine{};
-            for (const uLight* light : lights) {
-                lit = lit + litContribution(*light, hit, normal);
-                shine = shine + litSpecular(*light, hit, normal, mEye);
-            }
-            for (u32 k = 0; k < 3; ++k) {
-                const f32 d = std::min((&lit.x)[k], 1.0f), s = std::min((&shine.x)[k], 1.0f);
-                EXPECT_NEAR(channelOf(diffuse, x, y, k), d, 2.0f / 255.0f) << x << ", " << y << " channel " << k;
-                EXPECT_NEAR(channelOf(specular, x, y, k), s, 2.0f / 255.0f)
-                    << x << ", " << y << " specular, channel " << k;
-                // The composition of what the targets hold under the pixel.
-                const f32 held = base[k] * (ambient + channelOf(diffuse, x, y, k)) + channelOf(specular, x, y, k);
-                EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
-                    << x << ", " << y << " composed, channel " << k;
-            }
-            ++compared;
-            highlighted += shine.x > 0.05f ? 1 : 0;
+    forSceneHits([&](u32 x, u32 y, const KxVector3& hit, const KxVector3& normal) {
+        KxVector3 lit{}, shine{};
+        for (const uLight* light : lights) {
+            lit = lit + litContribution(*light, hit, normal);
+            shine = shine + litSpecular(*light, hit, normal, mEye);
         }
-    }
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 d = std::min((&lit.x)[k], 1.0f), s = std::min((&shine.x)[k], 1.0f);
+            EXPECT_NEAR(channelOf(diffuse, x, y, k), d, 2.0f / 255.0f) << x << ", " << y << " channel " << k;
+            EXPECT_NEAR(channelOf(specular, x, y, k), s, 2.0f / 255.0f) << x << ", " << y << " specular, channel " << k;
+            // The composition of what the targets hold under the pixel.
+            const f32 held = base[k] * (ambient + channelOf(diffuse, x, y, k)) + channelOf(specular, x, y, k);
+            EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                << x << ", " << y << " composed, channel " << k;
+        }
+        ++compared;
+        highlighted += shine.x > 0.05f ? 1 : 0;
+    });
     EXPECT_GT(compared, 2500u);
     EXPECT_GT(highlighted, 50u) << "the lights leave highlights in view";
 }
@@ -808,24 +814,31 @@ protected:
         mAccumulationCount = 2;
         mTranslucentFlags = nLightPassSlots::SCENE_TRANSLUCENT;
     }
+    // The translucent G-buffer's depth ("DSFBuffer", red).
+    static constexpr f32 kTranslucentDepth = 0.5f;
+    // Opens the frame with the translucent G-buffer cleared and the global
+    // light drawn into both pairs.
+    uInfiniteLight* lightTheTranslucentPair() {
+        uInfiniteLight* sun = add<uInfiniteLight>();
+        sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+        sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
+        sun->update();
+        beginFrame();
+        mDraw.setSceneTarget(8, false);
+        mDraw.setBasePriority(kLitUnitPriority);
+        const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+        const f32 near[4] = {kTranslucentDepth, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x1, up, 1.0f, 0);
+        mDraw.clear(0x2, near, 1.0f, 0);
+        EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+        return sun;
+    }
 };
 
 TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecularLight) {
     ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
     ASSERT_NE(mpTargets->mpLightAccumulationTrans1, nullptr);
-    uInfiniteLight* sun = add<uInfiniteLight>();
-    sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
-    sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
-    sun->update();
-
-    beginFrame();
-    mDraw.setSceneTarget(8, false);
-    mDraw.setBasePriority(kLitUnitPriority);
-    const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
-    const f32 near[4] = {0.5f, 0.0f, 0.0f, 0.0f};
-    mDraw.clear(0x1, up, 1.0f, 0);
-    mDraw.clear(0x2, near, 1.0f, 0);
-    EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+    uInfiniteLight* sun = lightTheTranslucentPair();
     EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light program is found";
     executeAndReadAccumulation();
     constexpr u32 half = kLitSize / 2;
@@ -837,7 +850,7 @@ TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecular
     // The normal as the eight-bit G-buffer holds it: its halves round up.
     const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
     const KxVector3 normal = KxVector3{tilt, 1.0f, tilt, 0.0f}.normalized();
-    const f32 depth = near[0];
+    const f32 depth = kTranslucentDepth;
     u32 highlighted = 0;
     for (u32 y = 0; y < half; ++y) {
         for (u32 x = 0; x < half; ++x) {
@@ -865,18 +878,8 @@ class LightPassTranslucentModelTest : public LightPassTranslucentTest {
 protected:
     void expectComposition(u32 pairSize) {
         ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
-        uInfiniteLight* sun = add<uInfiniteLight>();
-        sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
-        sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
-        sun->update();
-        beginFrame();
-        mDraw.setSceneTarget(8, false);
-        mDraw.setBasePriority(kLitUnitPriority);
-        const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
-        const f32 near[4] = {0.5f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x1, up, 1.0f, 0);
-        mDraw.clear(0x2, near, 1.0f, 0);
-        EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+        ASSERT_NE(mpTargets->mpLightAccumulationTrans1, nullptr);
+        lightTheTranslucentPair();
         const f32 base[3] = {0.5f, 0.4f, 0.3f};
         const f32 ambient = 0.2f;
         drawComposed(base, ambient, true);
@@ -890,21 +893,16 @@ protected:
         ASSERT_EQ(composed.size(), size_t(kLitSize) * kLitSize * 4);
         const u32 step = kLitSize / pairSize;
         u32 compared = 0, highlighted = 0;
-        for (u32 y = 0; y < kLitSize; ++y) {
-            for (u32 x = 0; x < kLitSize; ++x) {
-                KxVector3 hit{}, normal{};
-                bool nearEdge = false;
-                if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
-                const size_t at = (size_t(y / step) * pairSize + x / step) * 4;
-                for (u32 k = 0; k < 3; ++k) {
-                    const f32 held = base[k] * (ambient + diffuse[at + k] / 255.0f) + specular[at + k] / 255.0f;
-                    EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
-                        << x << ", " << y << " channel " << k;
-                }
-                ++compared;
-                highlighted += specular[at] > 13 ? 1 : 0;
+        forSceneHits([&](u32 x, u32 y, const KxVector3&, const KxVector3&) {
+            const size_t at = (size_t(y / step) * pairSize + x / step) * 4;
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 held = base[k] * (ambient + diffuse[at + k] / 255.0f) + specular[at + k] / 255.0f;
+                EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << k;
             }
-        }
+            ++compared;
+            highlighted += specular[at] > 13 ? 1 : 0;
+        });
         EXPECT_GT(compared, 2500u);
         EXPECT_GT(highlighted, 50u) << "the pair's highlight lies under the model";
     }

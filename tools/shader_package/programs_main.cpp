@@ -42,9 +42,10 @@ int fail(const std::string& message) {
 }
 
 // Runs the validator over scratch files, each compiled on its own; with
-// `quiet` its report goes nowhere.
+// `quiet` it reports nothing, else its messages go to the build's output.
 bool runValidator(const std::string& validator, const std::vector<std::string>& files, bool quiet) {
-    std::vector<std::string> words = {validator, "-s"};
+    std::vector<std::string> words = {validator};
+    if (quiet) words.push_back("-s");
     words.insert(words.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "fx/shadow/ShadowReceiverSlots.h"
+#include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uSpotShadow.h"
@@ -770,45 +772,43 @@ protected:
     // How far in from the footprint's edge the filter's reach ends, in map
     // texels as seen at the top: PCF less than two, variance less than three.
     static f32 localReach(const LocalSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
+    // -1 where the floor point p lies inside the light's footprint of the
+    // top, 1 outside it, 0 near its edge (the filter's reach).
+    static s32 localSide(const LocalSetting& setting, const KxVector3& p) {
+        const KxVector3& light = setting.mLight;
+        // A map texel at the top's height, and where the way to the light
+        // crosses that height. A point atlas face spans 90 degrees over the
+        // tile's inner texels.
+        const bool point = setting.mCone == 0.0f;
+        const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
+                               std::tan((point ? 90.0f : setting.mCone) * 0.00872665f) /
+                               f32(point ? kLocalMapSize - 16 : kLocalMapSize);
+        const f32 margin = localReach(setting) * texelAtTop;
+        const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
+        const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
+        return edge <= kPictureBoxHalf - margin ? -1 : edge < kPictureBoxHalf + margin ? 0 : 1;
+    }
     // Floor pixels inside any light's footprint of the top read the shadow
     // 1, those outside every footprint 0; pixels near an edge are not judged.
     void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count,
                                u32 channel = 0) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit[2] = {}, lit = 0;
-        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
-                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
-                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
-                if (ray.y > -1e-3f) continue;
-                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
-                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
-                s32 inside = -1;
-                bool undecided = false;
-                for (u32 i = 0; i < count; ++i) {
-                    const KxVector3& light = settings[i].mLight;
-                    // A map texel at the top's height, and where the way to
-                    // the light crosses that height.
-                    // A point atlas face spans 90 degrees over the tile's inner texels.
-                    const bool point = settings[i].mCone == 0.0f;
-                    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
-                                           std::tan((point ? 90.0f : settings[i].mCone) * 0.00872665f) /
-                                           f32(point ? kLocalMapSize - 16 : kLocalMapSize);
-                    const f32 margin = localReach(settings[i]) * texelAtTop;
-                    const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
-                    const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
-                    if (edge <= kPictureBoxHalf - margin) inside = s32(i);
-                    else if (edge < kPictureBoxHalf + margin) undecided = true;
-                }
-                if (undecided) continue;
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
-                            inside >= 0 ? 1.0f : 0.0f, 2.0f / 255.0f)
-                    << x << ", " << y << " channel " << channel << (inside >= 0 ? " in a footprint" : " outside them");
-                if (inside >= 0) ++unlit[inside];
-                else ++lit;
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32) {
+            s32 inside = -1;
+            bool undecided = false;
+            for (u32 i = 0; i < count; ++i) {
+                const s32 side = localSide(settings[i], p);
+                if (side < 0) inside = s32(i);
+                else if (side == 0) undecided = true;
             }
-        }
+            if (undecided) return;
+            EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                        inside >= 0 ? 1.0f : 0.0f, 2.0f / 255.0f)
+                << x << ", " << y << " channel " << channel << (inside >= 0 ? " in a footprint" : " outside them");
+            if (inside >= 0) ++unlit[inside];
+            else ++lit;
+        });
         for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 100u) << "footprint " << i << " is in view";
         EXPECT_GT(lit, 2000u);
     }
@@ -899,6 +899,116 @@ TEST_F(UnmappedLocalShadowPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUn
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
         for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mFirstSlot + i);
         expectLocalFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
+    }
+}
+
+// Shadows whose options differ in the scene pass's slots, which no program
+// of fixed options serves, are drawn by the general receiver, each slot's
+// shadow by its own kind, filter and cascades: a group's footprints are
+// unlit together; with both groups group 0's go into the mask's red and
+// group 1's into its green. Slots of a fixed-options program keep it.
+TEST_F(UnmappedLocalShadowPictureTest, MixedShadowsInTheScenePassSlotsAreDrawnByTheGeneralReceiver) {
+    makeScene(kPictureSceneLightMask);
+    // A sun (mCone < 0, its case and its direction) or a local shadow.
+    struct MixedShadow {
+        u32 mSlot;
+        LocalSetting mLocal;
+        ReceiverCase mSun = {};
+        KxVector3 mTowardsSun = {};
+    };
+    struct MixedCase {
+        const char* mName;
+        bool mGeneral;
+        u32 mCount;
+        MixedShadow mShadows[3];
+    };
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    const KxVector3 sunA{0.3f, 0.9f, 0.3f, 0.0f}, sunB{-0.35f, 0.9f, -0.1f, 0.0f};
+    const LocalSetting sun{{}, -1.0f, 0, 0, false};
+    const MixedCase cases[] = {
+        {"light-space pair of differing cascades and filters",
+         true,
+         2,
+         {{0, sun, {false, 0, 1, 2}, sunA}, {1, sun, {true, 0, 2, 2}, sunB}}},
+        {"spot before a light-space shadow in group 1",
+         true,
+         2,
+         {{2, {left, 90.0f, 0, 1, false}}, {3, sun, {true, 0, 0, 2, false, true}, sunA}}},
+        {"light-space PCF in group 0, variance spot in group 1",
+         true,
+         2,
+         {{0, sun, {false, 0, 1, 2}, sunA}, {2, {right, 90.0f, 1, 0, true}}}},
+        {"spot and point pair beside group 1's spot",
+         true,
+         3,
+         {{0, {left, 90.0f, 0, 1, false}}, {1, {right, 0.0f, 0, 3, true}}, {2, {right, 90.0f, 1, 0, false}}}},
+        {"one group's light-space shadow with a spot: a fixed-options program",
+         false,
+         2,
+         {{0, sun, {true, 1, 0, 3}, sunB}, {1, {left, 90.0f, 0, 2, false}}}},
+    };
+    for (const MixedCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        beginSceneFrame();
+        Sun suns[3];
+        LocalShadow locals[3];
+        uShadow* shadows[3] = {};
+        for (u32 i = 0; i < c.mCount; ++i) {
+            const MixedShadow& m = c.mShadows[i];
+            if (m.mLocal.mCone < 0.0f) {
+                setUpSun(suns[i], m.mSun, m.mTowardsSun);
+                suns[i].mShadowGroup = m.mSlot / 2;
+                if (suns[i].mpDepthMap != nullptr) suns[i].renderShadowMap(mDraw);
+                shadows[i] = &suns[i];
+            } else {
+                makeLocal(locals[i], m.mLocal);
+                shadows[i] = locals[i].get();
+            }
+            ASSERT_NE(shadows[i]->mpDepthMap, nullptr);
+        }
+        clearLightMask();
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->applyToScenePass(mDraw, c.mShadows[i].mSlot);
+        const u32 first = nShadowReceiverSlots::sceneHandle(0, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_EQ(mDraw.getSlot(first).mpValue == mDraw.getDefault(nShadowShader::kGeneralReceiverVariant),
+                  c.mGeneral)
+            << "the general receiver serves only what no fixed-options program does";
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mShadows[i].mSlot);
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        SunFootprint footprints[3];
+        bool groups[2] = {};
+        for (u32 i = 0; i < c.mCount; ++i) {
+            if (c.mShadows[i].mLocal.mCone < 0.0f) footprints[i] = footprintOf(suns[i], camera);
+            groups[c.mShadows[i].mSlot / 2] = true;
+        }
+        const bool bothGroups = groups[0] && groups[1];
+        const std::vector<u8> picture = executeAndReadLightMask();
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        u32 unlit[3] = {}, lit = 0;
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
+            for (u32 channel = 0; channel < 2; ++channel) {
+                bool any = false, inside = false, open = false;
+                for (u32 i = 0; i < c.mCount; ++i) {
+                    const MixedShadow& m = c.mShadows[i];
+                    if (bothGroups && m.mSlot / 2 != channel) continue;
+                    any = true;
+                    u32 cascade = 0;
+                    const s32 side = m.mLocal.mCone < 0.0f ? footprintSide(footprints[i], p, depth, m.mSun.mReach, cascade)
+                                                           : localSide(m.mLocal, p);
+                    if (side < 0) ++unlit[i];
+                    inside = inside || side < 0;
+                    open = open || side == 0;
+                }
+                if (!any || (open && !inside)) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                            inside ? 1.0f : 0.0f, 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << channel << (inside ? " in a footprint" : " outside them");
+                lit += inside ? 0 : 1;
+            }
+        });
+        for (u32 i = 0; i < c.mCount; ++i) EXPECT_GT(unlit[i], 20u) << "footprint " << i << " is in view";
+        EXPECT_GT(lit, 3000u);
     }
 }
 

@@ -46,9 +46,23 @@
 // block 1585, map 1586) holds a shadow of the first's kind and options as
 // well: the mask takes group 0's shadow in red and group 1's in green, the
 // larger in blue, as the light pass reads a group's channel.
+// With GENERAL every scene-pass slot (blocks 1567, 1576, 1585, 1594, maps
+// 1568, 1577, 1586, 1595) is read, each as its block's word 91 says: 0 for
+// an empty slot, else 1 + kind (0 light-space, 1 spot, 2 point) + 4 x the
+// filter + 32 with three cascades + 64 with smooth borders. It serves the
+// combinations no variant of fixed options has; a group's shares multiply,
+// and with both groups the mask takes them as BOTH_GROUPS does.
 //! resource CB377 cbuffer 0
-//! if !SCENE_SLOT,!SCENE_GROUP1 resource CB1551 cbuffer 1
-//! if !SCENE_SLOT,!SCENE_GROUP1 resource Param1552 texture 0
+//! if !SCENE_SLOT,!SCENE_GROUP1,!GENERAL resource CB1551 cbuffer 1
+//! if !SCENE_SLOT,!SCENE_GROUP1,!GENERAL resource Param1552 texture 0
+//! if GENERAL resource CB1567 cbuffer 1
+//! if GENERAL resource Param1568 texture 0
+//! if GENERAL resource CB1576 cbuffer 2
+//! if GENERAL resource Param1577 texture 2
+//! if GENERAL resource CB1585 cbuffer 3
+//! if GENERAL resource Param1586 texture 3
+//! if GENERAL resource CB1594 cbuffer 4
+//! if GENERAL resource Param1595 texture 4
 //! if SCENE_SLOT resource CB1567 cbuffer 1
 //! if SCENE_SLOT resource Param1568 texture 0
 //! if SCENE_SLOT,SECOND resource CB1576 cbuffer 2
@@ -65,6 +79,9 @@
 //! if RESOLVE pair 1 0 1
 //! if SECOND pair 2 0 2
 //! if BOTH_GROUPS pair 2 0 2
+//! if GENERAL pair 2 0 2
+//! if GENERAL pair 3 0 3
+//! if GENERAL pair 4 0 4
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -81,11 +98,21 @@ layout(std140, binding = 15) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 16) uniform sampler2D uShadowMap;
-#if defined(SECOND) || defined(BOTH_GROUPS)
+#if defined(SECOND) || defined(BOTH_GROUPS) || defined(GENERAL)
 layout(std140, binding = 16) uniform SecondShadowBlock {
     vec4 uSecondShadow[24];
 };
 layout(binding = 18) uniform sampler2D uSecondShadowMap;
+#endif
+#ifdef GENERAL
+layout(std140, binding = 17) uniform ThirdShadowBlock {
+    vec4 uThirdShadow[24];
+};
+layout(binding = 19) uniform sampler2D uThirdShadowMap;
+layout(std140, binding = 18) uniform FourthShadowBlock {
+    vec4 uFourthShadow[24];
+};
+layout(binding = 20) uniform sampler2D uFourthShadowMap;
 #endif
 #ifdef RESOLVE
 layout(binding = 17) uniform sampler2D uSceneDepth;
@@ -98,6 +125,11 @@ layout(location = 0) out vec4 oShare;
 const int kReceiverTiles = 3;
 #else
 const int kReceiverTiles = 1;
+#endif
+#ifdef SMOOTH
+const bool kReceiverSmooth = true;
+#else
+const bool kReceiverSmooth = false;
 #endif
 
 #include "shadow_filter.glsl"
@@ -198,26 +230,30 @@ float receiverPointShare(const sampler2D map, const vec4 block[24], const int ki
     return 1.0 - block[22].z * fade * (1.0 - visible);
 }
 
-// A light-space shadow: the cascade the view depth picks.
-float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+// A light-space shadow of `tiles` cascades: the cascade the view depth
+// picks.
+float receiverLightSpaceShareOf(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
+                                const bool smoothBorders, const vec3 surface) {
     const float depth = -(vec4(surface, 1.0) * uView).z;
     if (depth >= block[2].z) return 1.0;
     const int tile = depth < block[2].x ? 0 : depth < block[2].y ? 1 : 2;
-    const int cascade = min(tile, kReceiverTiles - 1);
-    const float share = receiverCascadeShare(map, block, kind, kReceiverTiles, surface, cascade);
-#ifdef SMOOTH
-    // The next cascade starts at 10 % of this one's range before its end
-    // (near + 0.9 (end - near), near = word 89 x far, 0 without the
-    // adjusted near plane): over that overlap the two blend.
-    if (cascade < kReceiverTiles - 1) {
+    const int cascade = min(tile, tiles - 1);
+    const float share = receiverCascadeShare(map, block, kind, tiles, surface, cascade);
+    // With smooth borders the next cascade starts at 10 % of this one's
+    // range before its end (near + 0.9 (end - near), near = word 89 x far,
+    // 0 without the adjusted near plane): over that overlap the two blend.
+    if (smoothBorders && cascade < tiles - 1) {
         const float end = block[2][cascade];
         const float near = block[22].y * block[2].z;
         const float start = near + 0.9 * (end - near);
         const float t = clamp((depth - start) / max(end - start, 1.1920929e-7), 0.0, 1.0);
-        if (t > 0.0) return mix(share, receiverCascadeShare(map, block, kind, kReceiverTiles, surface, cascade + 1), t);
+        if (t > 0.0) return mix(share, receiverCascadeShare(map, block, kind, tiles, surface, cascade + 1), t);
     }
-#endif
     return share;
+}
+
+float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+    return receiverLightSpaceShareOf(map, block, kind, kReceiverTiles, kReceiverSmooth, surface);
 }
 
 // The share of one shadow of the first slot's kind and options.
@@ -245,7 +281,41 @@ float receiverShare(const vec3 surface) {
     return share;
 }
 
+#ifdef GENERAL
+// A slot's share as its block's word 91 describes the shadow; 1 (all of
+// the light) for an empty slot.
+float receiverGeneralShare(const sampler2D map, const vec4 block[24], const vec3 surface) {
+    const int word = int(block[22].w + 0.5);
+    if (word <= 0) return 1.0;
+    const int kind = (word - 1) & 3;
+    const int filterKind = ((word - 1) >> 2) & 7;
+    if (kind == 1) return receiverSpotShare(map, block, filterKind, surface);
+    if (kind == 2) return receiverPointShare(map, block, filterKind, surface);
+    return receiverLightSpaceShareOf(map, block, filterKind, ((word - 1) & 32) != 0 ? 3 : 1, ((word - 1) & 64) != 0,
+                                     surface);
+}
+
+bool receiverGeneralFilled(const vec4 block[24]) { return block[22].w > 0.5; }
+
+// The mask of the four slots: a group's shares multiply; with both groups
+// group 0's shadow goes into red, group 1's into green, the larger into blue.
+vec4 receiverGeneralMask(const vec3 surface) {
+    const float group0 = 1.0 - receiverGeneralShare(uShadowMap, uShadow, surface) *
+                                   receiverGeneralShare(uSecondShadowMap, uSecondShadow, surface);
+    const float group1 = 1.0 - receiverGeneralShare(uThirdShadowMap, uThirdShadow, surface) *
+                                   receiverGeneralShare(uFourthShadowMap, uFourthShadow, surface);
+    const bool has0 = receiverGeneralFilled(uShadow) || receiverGeneralFilled(uSecondShadow);
+    const bool has1 = receiverGeneralFilled(uThirdShadow) || receiverGeneralFilled(uFourthShadow);
+    if (has0 && has1) return vec4(group0, group1, max(group0, group1), 1.0);
+    const float only = has1 ? group1 : group0;
+    return vec4(only, only, only, 1.0);
+}
+#endif
+
 void main() {
+#ifdef GENERAL
+    oShare = receiverGeneralMask(vWorld);
+#else
 #ifdef RESOLVE
     const ivec2 texel = ivec2(gl_FragCoord.xy);
     const vec2 size = vec2(textureSize(uSceneDepth, 0));
@@ -261,5 +331,6 @@ void main() {
     oShare = vec4(1.0 - share, other, max(1.0 - share, other), 1.0);
 #else
     oShare = vec4(1.0 - share, 1.0 - share, 1.0 - share, 1.0);
+#endif
 #endif
 }

@@ -974,7 +974,14 @@ TEST_F(UnmappedLocalShadowPictureTest, MixedShadowsInTheScenePassSlotsAreDrawnBy
             << "the general receiver serves only what no fixed-options program does";
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mShadows[i].mSlot);
+        // Cleared down to the first, which a fixed-options program serves
+        // alone, the slot gets its own option back.
+        for (u32 i = c.mCount; i-- > 1;) shadows[i]->clearScenePassSlot(mDraw, c.mShadows[i].mSlot);
+        u32 options[8] = {};
+        shadows[0]->getShaderOptions(options);
+        const u32 own = nShadowReceiverSlots::sceneHandle(c.mShadows[0].mSlot, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_EQ(mDraw.getSlot(own).mpValue, mDraw.getDefault(options[2])) << "a lone shadow's own option";
+        shadows[0]->clearScenePassSlot(mDraw, c.mShadows[0].mSlot);
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         SunFootprint footprints[3];
         bool groups[2] = {};

@@ -523,9 +523,19 @@ protected:
     // 0 where none does.
     void expectFootprints(const std::vector<u8>& picture, const uLightSpaceShadow* const* suns, const u32* channels,
                           u32 count, const uLightSpaceShadow::Camera& camera, s32 reach) {
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         std::vector<SunFootprint> footprints;
         for (u32 i = 0; i < count; ++i) footprints.push_back(footprintOf(*suns[i], camera));
+        expectChannelFootprints(picture, channels, count, [&](u32 i, const KxVector3& p, f32 depth) {
+            u32 cascade = 0;
+            return footprintSide(footprints[i], p, depth, reach, cascade);
+        });
+    }
+    // Shadow i's footprint in channel channels[i], `side(i, p, depth)` -1
+    // inside it, 1 outside, 0 where it is open: a channel reads 1 where any
+    // of its shadows' footprints holds the pixel and 0 where none does.
+    template <class Side>
+    void expectChannelFootprints(const std::vector<u8>& picture, const u32* channels, u32 count, Side side) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         std::vector<u32> unlit(count, 0);
         u32 lit = 0;
         forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
@@ -534,11 +544,10 @@ protected:
                 for (u32 i = 0; i < count; ++i) {
                     if (channels[i] != channel) continue;
                     any = true;
-                    u32 cascade = 0;
-                    const s32 side = footprintSide(footprints[i], p, depth, reach, cascade);
-                    if (side < 0) ++unlit[i];
-                    inside = inside || side < 0;
-                    open = open || side == 0;
+                    const s32 at = side(i, p, depth);
+                    if (at < 0) ++unlit[i];
+                    inside = inside || at < 0;
+                    open = open || at == 0;
                 }
                 if (!any || (open && !inside)) continue;
                 EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
@@ -989,33 +998,17 @@ TEST_F(UnmappedLocalShadowPictureTest, MixedShadowsInTheScenePassSlotsAreDrawnBy
             if (c.mShadows[i].mLocal.mCone < 0.0f) footprints[i] = footprintOf(suns[i], camera);
             groups[c.mShadows[i].mSlot / 2] = true;
         }
-        const bool bothGroups = groups[0] && groups[1];
-        const std::vector<u8> picture = executeAndReadLightMask();
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-        u32 unlit[3] = {}, lit = 0;
-        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
-            for (u32 channel = 0; channel < 2; ++channel) {
-                bool any = false, inside = false, open = false;
-                for (u32 i = 0; i < c.mCount; ++i) {
-                    const MixedShadow& m = c.mShadows[i];
-                    if (bothGroups && m.mSlot / 2 != channel) continue;
-                    any = true;
-                    u32 cascade = 0;
-                    const s32 side = m.mLocal.mCone < 0.0f ? footprintSide(footprints[i], p, depth, m.mSun.mReach, cascade)
-                                                           : localSide(m.mLocal, p);
-                    if (side < 0) ++unlit[i];
-                    inside = inside || side < 0;
-                    open = open || side == 0;
-                }
-                if (!any || (open && !inside)) continue;
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
-                            inside ? 1.0f : 0.0f, 2.0f / 255.0f)
-                    << x << ", " << y << " channel " << channel << (inside ? " in a footprint" : " outside them");
-                lit += inside ? 0 : 1;
-            }
-        });
-        for (u32 i = 0; i < c.mCount; ++i) EXPECT_GT(unlit[i], 20u) << "footprint " << i << " is in view";
-        EXPECT_GT(lit, 3000u);
+        // With both groups each group's own channel, else all in red.
+        u32 channels[3] = {};
+        for (u32 i = 0; i < c.mCount; ++i) channels[i] = groups[0] && groups[1] ? c.mShadows[i].mSlot / 2 : 0;
+        expectChannelFootprints(executeAndReadLightMask(), channels, c.mCount,
+                                [&](u32 i, const KxVector3& p, f32 depth) {
+                                    const MixedShadow& m = c.mShadows[i];
+                                    u32 cascade = 0;
+                                    return m.mLocal.mCone < 0.0f
+                                               ? footprintSide(footprints[i], p, depth, m.mSun.mReach, cascade)
+                                               : localSide(m.mLocal, p);
+                                });
     }
 }
 

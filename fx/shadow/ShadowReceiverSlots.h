@@ -33,6 +33,30 @@ constexpr u32 SCENE_SAMPLER = 6;
 constexpr u32 SCENE_BLOCK = 7;
 constexpr u32 SCENE_TEXTURE = 8;
 
+// Words of a scene-pass slot's shadow block past the shared part: the
+// shadow's description for the general receiver (0 for an empty slot) and
+// the option words 2-6 with the range flag, kept so that the slots' programs
+// can be chosen again whenever a slot changes.
+constexpr u32 SCENE_DESCRIPTION_WORD = 91;
+constexpr u32 SCENE_KEPT_OPTIONS_WORD = 92;
+constexpr u32 SCENE_KEPT_OPTIONS_WORDS = 3;
+
+// The general receiver's kinds, filters (those of "shadow_filter.glsl")
+// and description bits.
+constexpr u32 kSceneKindLightSpace = 0;
+constexpr u32 kSceneKindSpot = 1;
+constexpr u32 kSceneKindPoint = 2;
+constexpr u32 kSceneFilterTap = 0;
+constexpr u32 kSceneFilterPcf2 = 1;
+constexpr u32 kSceneFilterPcf3 = 2;
+constexpr u32 kSceneFilterVariance = 3;
+constexpr u32 kSceneFilterPcf4 = 4;
+constexpr u32 kSceneCascadesBit = 32;
+constexpr u32 kSceneSmoothBit = 64;
+constexpr u32 kSceneDescriptionEnd = 128;
+// Option words are slot numbers below 4096: two fit a float exactly.
+constexpr u32 kSceneOptionBase = 4096;
+
 constexpr u32 sceneHandle(u32 slot, u32 role) { return SCENE_FIRST + slot * SCENE_STRIDE + role; }
 
 }  // namespace nShadowReceiverSlots

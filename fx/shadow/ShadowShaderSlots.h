@@ -88,6 +88,9 @@ constexpr u32 kVarianceCascadeValue = 2690;
 constexpr u32 kLightSpaceSingleVariant[3] = {2691, 2692, 2693};
 constexpr u32 kLightSpaceVarianceFilter = 2694;
 constexpr u32 kDirectionalVariant = 2695;
+// The general receiver of the scene pass's slots (bound to each filled
+// slot's first option).
+constexpr u32 kGeneralReceiverVariant = 2657;
 constexpr u32 kLightSpaceSampler = 2696;
 // The light pass's pair of the stable kind's two cascades (three cascades
 // share the light-space kind's pairs: their constants are laid out alike).

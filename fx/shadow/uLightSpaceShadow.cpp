@@ -6,6 +6,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uGlobalLights.h"
+#include "fx/shadow/ShadowReceiverSlots.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/device/sRender.h"
@@ -322,6 +323,14 @@ void uLightSpaceShadow::setCasterConstants(cDraw& draw) {
     const KxMatrix44 inverse = kxInverseOrIdentity(occluderCamera);
     draw.setContextFlags(draw.getContextFlags() & ~cDraw::CTX_SELECT_OCCLUDERS);
     draw.selectOccluders(&occluderCamera.m[0][0], &inverse.m[0][0]);
+}
+
+u32 uLightSpaceShadow::getReceiverDescription() const {
+    using namespace nShadowReceiverSlots;
+    if (!mCascadeEnable) return uShadow::getReceiverDescription();
+    // Variance cascades have no smooth borders.
+    const bool smooth = mSmoothCascade && mShadowMapType != 1;
+    return uShadow::getReceiverDescription() + kSceneCascadesBit + (smooth ? kSceneSmoothBit : 0);
 }
 
 void uLightSpaceShadow::getShaderOptions(u32 (&words)[8]) const {

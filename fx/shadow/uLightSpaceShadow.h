@@ -31,6 +31,7 @@ public:
     void setCasterConstants(cDraw& draw) override;
     void getShaderOptions(u32 (&words)[8]) const override;
     void setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const override;
+    u32 getReceiverDescription() const override;
 
     static Camera cameraOf(const cDraw& draw);
     // Near and far of the shadow range; `persRate` is the render system's.

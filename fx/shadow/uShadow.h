@@ -191,6 +191,13 @@ public:
     virtual void setReceiverConstants(cDraw&, f32*, bool) const {}
     // 3 for cascaded directional shadows, else 1.
     virtual u32 getCascadeWord() const { return 1; }
+    // The shadow as the scene pass's general receiver reads it (1 + kind
+    // + 4 x filter + 32 with three cascades + 64 with smooth borders).
+    virtual u32 getReceiverDescription() const;
+    // Binds the scene-pass slots' options to the programs that serve what
+    // the four slots hold now: each shadow's own options where a program
+    // of them exists, else the general receiver in every slot.
+    static void chooseScenePrograms(cDraw& context);
 
     // ---- What the spot and point kinds' updates share ----
     virtual void setRangeOBB(const KxOBB&) {}
@@ -294,8 +301,8 @@ protected:
 
 private:
     KxObject* getDepthMapObject() const;
-    void applyOptions(cDraw& context, const u32* handles, const u32* words, u32 count);
-    void writeShadowBlock(cDraw& context, u32 slot, bool clipFlag);
+    // The block written, or null without command memory.
+    f32* writeShadowBlock(cDraw& context, u32 slot, bool clipFlag);
     void takeShadowKey();
 
     // The parameters the cached map was drawn with.

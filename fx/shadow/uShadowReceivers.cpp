@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fx/shadow/ShadowReceiverSlots.h"
+#include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uShadow.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawTexture.h"
@@ -25,6 +26,81 @@ f32 shadowReciprocal(f32 value) {
     // A zero read from a document would write infinity into the block.
     const f32 magnitude = std::max(value < 0.0f ? -value : value, kShadowShortest);
     return (value < 0.0f ? -1.0f : 1.0f) / magnitude;
+}
+
+// What a scene-pass slot holds, as its block keeps it.
+struct SceneSlotHeld {
+    u32 mDescription = 0;  // 0: empty
+    u32 mOptions[nShadowReceiverSlots::SCENE_OPTION_NUM] = {};
+    bool mRangeLimited = false;
+    u32 kind() const { return (mDescription - 1) & 3; }
+    bool isLocal() const { return mDescription != 0 && (kind() == nShadowReceiverSlots::kSceneKindSpot || kind() == nShadowReceiverSlots::kSceneKindPoint); }
+    bool isLightSpace() const { return mDescription != 0 && kind() == nShadowReceiverSlots::kSceneKindLightSpace; }
+    bool sameOptions(const SceneSlotHeld& other) const {
+        return std::equal(std::begin(mOptions), std::end(mOptions), std::begin(other.mOptions));
+    }
+};
+
+void keepSceneOptions(f32* block, const u32* options, bool rangeLimited) {
+    using namespace nShadowReceiverSlots;
+    const u32 words[SCENE_KEPT_OPTIONS_WORDS] = {options[0] + nShadowReceiverSlots::kSceneOptionBase * options[1],
+                                                 options[2] + nShadowReceiverSlots::kSceneOptionBase * options[3],
+                                                 options[4] + nShadowReceiverSlots::kSceneOptionBase * (rangeLimited ? 1u : 0u)};
+    for (u32 i = 0; i < SCENE_KEPT_OPTIONS_WORDS; ++i) block[SCENE_KEPT_OPTIONS_WORD + i] = f32(words[i]);
+}
+
+u32 sceneKeptWord(f32 value) {
+    return value >= 0.0f && value < f32(nShadowReceiverSlots::kSceneOptionBase * nShadowReceiverSlots::kSceneOptionBase) ? u32(value) : 0;
+}
+
+SceneSlotHeld readSceneSlot(const cDraw& context, u32 slot) {
+    using namespace nShadowReceiverSlots;
+    f32 block[uShadow::SHADOW_BLOCK_WORDS] = {};
+    nSceneSlots::copyBlock(context, sceneHandle(slot, SCENE_BLOCK), block, uShadow::SHADOW_BLOCK_WORDS);
+    SceneSlotHeld held;
+    const f32 description = block[SCENE_DESCRIPTION_WORD];
+    if (!(description >= 1.0f && description < f32(nShadowReceiverSlots::kSceneDescriptionEnd))) return held;
+    held.mDescription = u32(description);
+    for (u32 i = 0; i < SCENE_KEPT_OPTIONS_WORDS; ++i) {
+        const u32 word = sceneKeptWord(block[SCENE_KEPT_OPTIONS_WORD + i]);
+        const u32 low = word % nShadowReceiverSlots::kSceneOptionBase, high = word / nShadowReceiverSlots::kSceneOptionBase;
+        held.mOptions[2 * i] = low;
+        if (2 * i + 1 < SCENE_OPTION_NUM) held.mOptions[2 * i + 1] = high;
+        else held.mRangeLimited = high != 0;
+    }
+    return held;
+}
+
+// The scene-pass programs of fixed options take an unmapped shadow in slot 0 or 2 alone; a group's two slots whose second holds a
+// spot or point shadow, or two light-space shadows of the same options;
+// and slots 0 and 2 of the same options.
+bool hasSceneVariant(const SceneSlotHeld (&held)[nShadowReceiverSlots::SCENE_SLOT_NUM]) {
+    using namespace nShadowShader;
+    u32 mask = 0;
+    for (u32 slot = 0; slot < nShadowReceiverSlots::SCENE_SLOT_NUM; ++slot) {
+        const SceneSlotHeld& h = held[slot];
+        if (h.mDescription == 0) continue;
+        mask |= 1u << slot;
+        const u32 mapping = h.mOptions[4];
+        const bool unmapped = mapping == kDirectionalVariant || mapping == kSpotUnmappedVariant[0] ||
+                              mapping == kSpotUnmappedVariant[1] || mapping == kPointUnmappedVariant[0] ||
+                              mapping == kPointUnmappedVariant[1];
+        if (!unmapped) return false;
+    }
+    auto pairServed = [&](u32 first) {
+        const SceneSlotHeld& a = held[first];
+        const SceneSlotHeld& b = held[first + 1];
+        return b.isLocal() || (a.isLightSpace() && b.isLightSpace() && a.sameOptions(b));
+    };
+    switch (mask) {
+        case 0x0:
+        case 0x1:
+        case 0x4: return true;
+        case 0x3: return pairServed(0);
+        case 0xC: return pairServed(2);
+        case 0x5: return held[0].sameOptions(held[2]);
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -69,17 +145,14 @@ void uShadow::fillShadowConstants(f32* block) const {
     }
 }
 
-void uShadow::applyOptions(cDraw& context, const u32* handles, const u32* words, u32 count) {
-    for (u32 i = 0; i < count; ++i) context.setShaderOption(handles[i], words[i]);
-}
-
-void uShadow::writeShadowBlock(cDraw& context, u32 slot, bool clipFlag) {
+f32* uShadow::writeShadowBlock(cDraw& context, u32 slot, bool clipFlag) {
     f32* block = context.writeConstants(slot, SHADOW_BLOCK_WORDS);
-    if (block == nullptr) return;
+    if (block == nullptr) return nullptr;
     nSceneSlots::copyDefaults(context, slot, block, SHADOW_BLOCK_WORDS);
     std::fill(block, block + kShadowBlockZeroWords, 0.0f);
     fillShadowConstants(block);
     setReceiverConstants(context, block, clipFlag);
+    return block;
 }
 
 void uShadow::applyToLightPass(cDraw& context, bool clipFlag, bool rangeFlag) {
@@ -102,16 +175,15 @@ void uShadow::applyToLightPass(cDraw& context, bool clipFlag, bool rangeFlag) {
 void uShadow::applyToScenePass(cDraw& context, u32 slot) {
     using namespace nShadowReceiverSlots;
     if (slot >= SCENE_SLOT_NUM) return;
-    const u32 range = sceneHandle(slot, SCENE_RANGE);
-    context.setShaderOption(range, LimitRangeEnable ? RANGE_LIMITED : range);
     u32 options[8] = {};
     getShaderOptions(options);
-    u32 handles[SCENE_OPTION_NUM];
-    for (u32 i = 0; i < SCENE_OPTION_NUM; ++i) handles[i] = sceneHandle(slot, SCENE_OPTIONS + i);
-    applyOptions(context, handles, options + 2, SCENE_OPTION_NUM);
     if (options[7] != 0) context.bindDefault(sceneHandle(slot, SCENE_SAMPLER), options[7]);
-    writeShadowBlock(context, sceneHandle(slot, SCENE_BLOCK), false);
+    if (f32* block = writeShadowBlock(context, sceneHandle(slot, SCENE_BLOCK), false)) {
+        block[SCENE_DESCRIPTION_WORD] = f32(getReceiverDescription());
+        keepSceneOptions(block, options + 2, LimitRangeEnable);
+    }
     context.bindObject(sceneHandle(slot, SCENE_TEXTURE), mDrawEnable ? mpDepthMap : nullptr);
+    chooseScenePrograms(context);
 }
 
 void uShadow::clearShadowIndex(cDraw& context, u32 slot) {
@@ -122,4 +194,41 @@ void uShadow::clearShadowIndex(cDraw& context, u32 slot) {
         context.setShaderOption(handle, handle);
     }
     nSceneSlots::clearIfSet(context, sceneHandle(slot, SCENE_TEXTURE));
+    // The default block describes no shadow.
+    nSceneSlots::resetToDefault(context, sceneHandle(slot, SCENE_BLOCK));
+    chooseScenePrograms(context);
+}
+
+u32 uShadow::getReceiverDescription() const {
+    const u32 kind = getKind();
+    const bool point = kind == KIND_POINT;
+    // The filter numbers of "shadow_filter.glsl"; a spot's or directional
+    // shadow's types 3 and above take the 3 x 3 taps, a point's its fourth.
+    constexpr u32 kPcfFilters[3] = {nShadowReceiverSlots::kSceneFilterTap, nShadowReceiverSlots::kSceneFilterPcf2, nShadowReceiverSlots::kSceneFilterPcf3};
+    const u32 filter = mShadowMapType == 1 ? nShadowReceiverSlots::kSceneFilterVariance
+                       : mPCFType < 3      ? kPcfFilters[mPCFType]
+                       : point             ? nShadowReceiverSlots::kSceneFilterPcf4
+                                           : nShadowReceiverSlots::kSceneFilterPcf3;
+    const u32 receiverKind = kind == KIND_SPOT ? nShadowReceiverSlots::kSceneKindSpot : point ? nShadowReceiverSlots::kSceneKindPoint : nShadowReceiverSlots::kSceneKindLightSpace;
+    return 1 + receiverKind + 4 * filter;
+}
+
+void uShadow::chooseScenePrograms(cDraw& context) {
+    using namespace nShadowReceiverSlots;
+    SceneSlotHeld held[SCENE_SLOT_NUM];
+    for (u32 slot = 0; slot < SCENE_SLOT_NUM; ++slot) held[slot] = readSceneSlot(context, slot);
+    const bool exact = hasSceneVariant(held);
+    for (u32 slot = 0; slot < SCENE_SLOT_NUM; ++slot) {
+        const u32 range = sceneHandle(slot, SCENE_RANGE);
+        const bool own = exact && held[slot].mDescription != 0;
+        // The range option stays the shadow's in either form.
+        context.setShaderOption(range, held[slot].mRangeLimited ? RANGE_LIMITED : range);
+        for (u32 i = 0; i < SCENE_OPTION_NUM; ++i) {
+            const u32 handle = sceneHandle(slot, SCENE_OPTIONS + i);
+            u32 value = handle;
+            if (own && held[slot].mOptions[i] != 0) value = held[slot].mOptions[i];
+            if (!exact && i == 0) value = nShadowShader::kGeneralReceiverVariant;
+            context.setShaderOption(handle, value);
+        }
+    }
 }

@@ -271,6 +271,54 @@ std::string defineSource(const std::string& text, const std::vector<std::string>
     return text.substr(0, end + 1) + lines + text.substr(end + 1);
 }
 
+namespace {
+
+constexpr int kSourceIncludeDepthMax = 4;
+
+bool expandSourceIncludes(const std::string& folder, const std::string& file, int depth, std::string& text,
+                          std::string& error) {
+    std::string raw;
+    if (!readFile(folder + "/" + file, raw)) {
+        error = "cannot read " + folder + "/" + file;
+        return false;
+    }
+    text.clear();
+    size_t at = 0;
+    while (at < raw.size()) {
+        size_t end = raw.find('\n', at);
+        end = end == std::string::npos ? raw.size() : end + 1;
+        const std::string row = raw.substr(at, end - at);
+        at = end;
+        if (row.rfind("#include", 0) != 0) {
+            text += row;
+            continue;
+        }
+        const size_t open = row.find('"');
+        const size_t close = open == std::string::npos ? open : row.find('"', open + 1);
+        const std::string name = close == std::string::npos ? std::string() : row.substr(open + 1, close - open - 1);
+        // Only a plain file of the same folder.
+        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+            depth >= kSourceIncludeDepthMax) {
+            error = file + ": bad include " + row;
+            return false;
+        }
+        std::string included;
+        if (!expandSourceIncludes(folder, name, depth + 1, included, error)) return false;
+        text += included;
+        if (!included.empty() && included.back() != '\n') text += '\n';
+    }
+    return true;
+}
+
+}  // namespace
+
+bool readSource(const std::string& folder, const std::string& source, std::string& text, std::string& error) {
+    std::string expanded;
+    if (!expandSourceIncludes(folder, sourceFile(source), 0, expanded, error)) return false;
+    text = defineSource(expanded, sourceDefines(source));
+    return true;
+}
+
 bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t stage, std::vector<uint8_t>& blob,
                   std::string& error) {
     nGpu::ShaderBlobSpec spec;
@@ -343,11 +391,8 @@ struct Builder {
         if (auto found = blobs.find(key); found != blobs.end()) return &found->second;
         std::string text;
         std::vector<uint8_t> made;
-        if (!readFile(folder + "/" + sourceFile(source), text)) {
-            error = "cannot read " + folder + "/" + sourceFile(source);
-            return nullptr;
-        }
-        if (!makeCodeBlob(source, defineSource(text, sourceDefines(source)), stage, made, error)) return nullptr;
+        if (!readSource(folder, source, text, error)) return nullptr;
+        if (!makeCodeBlob(source, text, stage, made, error)) return nullptr;
         // A name no object carries would bind slot 0.
         nGpu::ShaderReflection reflection;
         if (nGpu::reflectShader(made.data(), made.size(), &reflection) < 0) {

@@ -16,6 +16,9 @@
 //                                      !NAME: while it is not)
 // Resource names are shader-package object names, exactly.
 //
+// A line `#include "FILE"` takes in FILE of the same folder, so code
+// several sources share is written once.
+//
 // A source named "FILE+NAME+NAME" is FILE with "#define NAME 1" lines after
 // its "#version" line; the list's "either" alternatives add such names to
 // the pixel source.
@@ -50,6 +53,10 @@ std::string sourceFile(const std::string& source);
 std::vector<std::string> sourceDefines(const std::string& source);
 // The text of a source: the file's text with the names defined.
 std::string defineSource(const std::string& text, const std::vector<std::string>& defines);
+// The text of the file a source names in `folder`, each line
+// `#include "FILE"` replaced by that file's text (nested up to a few
+// levels), with the source's names defined: what is compiled and checked.
+bool readSource(const std::string& folder, const std::string& source, std::string& text, std::string& error);
 // The blob of a source for the stage (0-5, pass record order); `name` may
 // carry defines ("FILE+NAME...").
 bool makeCodeBlob(const std::string& name, const std::string& text, uint32_t stage, std::vector<uint8_t>& blob,

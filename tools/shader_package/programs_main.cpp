@@ -10,7 +10,10 @@
 //       with --caches also one cache file per program under
 //       "sc\DX11_64\root\".
 // Exits 1 with a message on any error.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <spawn.h>
@@ -38,23 +41,68 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// Runs the validator on one source file with the source's defines, the
-// arguments passed as they stand.
-bool check(const std::string& validator, const std::string& folder, const std::string& source) {
-    std::vector<std::string> words = {validator, "-s"};
-    // The validator takes defines only when it links, as it may for one stage.
-    const std::vector<std::string> defines = nShaderPackage::sourceDefines(source);
-    if (!defines.empty()) words.push_back("-l");
-    for (const std::string& name : defines) words.push_back("-D" + name);
-    words.push_back(folder + "/" + nShaderPackage::sourceFile(source));
+// Runs the validator over scratch files, each compiled on its own; with
+// `quiet` it reports nothing, else its messages go to the build's output.
+bool runValidator(const std::string& validator, const std::vector<std::string>& files, bool quiet) {
+    std::vector<std::string> words = {validator};
+    if (quiet) words.push_back("-s");
+    words.insert(words.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, validator.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+    const bool spawned = posix_spawn(&child, validator.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return false;
+    if (!spawned || waitpid(child, &status, 0) != child) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Checks every distinct source of the requests as it is compiled (its
+// includes taken in, its names defined), written to a scratch file of the
+// source's extension, from which the validator takes the stage. Starting
+// the validator costs far more than a source, so one run checks a batch;
+// a failed batch is checked file by file to name the source. Answers the
+// source that does not compile, or an error; empty when all do.
+std::string checkSources(const std::string& validator, const std::string& folder,
+                         const std::vector<nShaderPackage::ProgramRequestLine>& requests) {
+    constexpr size_t kCheckBatchSize = 128;
+    std::string scratch = (std::filesystem::temp_directory_path() / "kx_shader_check_XXXXXX").string();
+    if (::mkdtemp(scratch.data()) == nullptr) return "no scratch folder for the validator";
+    std::set<std::string> seen;
+    std::vector<std::string> sources, files;
+    std::string failed;
+    for (const auto& request : requests) {
+        for (const std::string& source : request.sources) {
+            if (!failed.empty() || source.empty() || !seen.insert(source).second) continue;
+            std::string text, error;
+            const std::string file = nShaderPackage::sourceFile(source);
+            const size_t dot = file.rfind('.');
+            const std::string path = scratch + "/" + std::to_string(files.size()) + file.substr(dot == std::string::npos ? file.size() : dot);
+            if (!nShaderPackage::readSource(folder, source, text, error)) failed = error;
+            else if (!nShaderPackage::writeFile(path, text.data(), text.size())) failed = "cannot write " + path;
+            sources.push_back(source);
+            files.push_back(path);
+        }
+    }
+    for (size_t first = 0; failed.empty() && first < files.size(); first += kCheckBatchSize) {
+        const size_t end = std::min(files.size(), first + kCheckBatchSize);
+        const std::vector<std::string> batch(files.begin() + first, files.begin() + end);
+        if (runValidator(validator, batch, true)) continue;
+        for (size_t i = first; failed.empty() && i < end; ++i) {
+            if (!runValidator(validator, {files[i]}, true)) {
+                runValidator(validator, {files[i]}, false);
+                failed = sources[i] + " does not compile";
+            }
+        }
+        if (failed.empty()) failed = "the validator fails";
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return failed;
 }
 
 }  // namespace
@@ -82,13 +130,8 @@ int main(int argc, char** argv) {
     if (!nShaderPackage::readFile(programs, text)) return fail("cannot read " + programs);
     if (!nShaderPackage::parseProgramList(text, requests, error)) return fail(error);
     if (!validator.empty()) {
-        std::set<std::string> checked;
-        for (const auto& request : requests) {
-            for (const std::string& source : request.sources) {
-                if (source.empty() || !checked.insert(source).second) continue;
-                if (!check(validator, sources, source)) return fail(source + " does not compile");
-            }
-        }
+        const std::string failed = checkSources(validator, sources, requests);
+        if (!failed.empty()) return fail(failed);
     }
     if (::chdir(data.c_str()) != 0) return fail("no data folder " + data.string());
     std::string engine;

@@ -64,6 +64,8 @@ constexpr u32 kLitAccumulationOne = 1436;
 constexpr u32 kLitAccumulationTwo = 1437;
 constexpr u32 kLitAccumulationTexture = 897;
 constexpr u32 kLitSpecularTexture = 898;
+// A translucent model's scene target.
+constexpr u32 kLitTranslucentTarget = 17;
 // The Blinn-Phong power of the second accumulation target's specular light.
 constexpr f32 kLitSpecularPower = 16.0f;
 constexpr f32 kLitFloorHalf = 100.0f;
@@ -366,9 +368,10 @@ protected:
     // The floor and box in the main pass with the rigid model program, as a
     // model's material draws them in a deferred frame: base colour `base`,
     // irradiance `ambient` from the harmonics block, the accumulated light
-    // added.
-    void drawComposed(const f32 (&base)[3], f32 ambient) {
-        mDraw.setSceneTarget(kLitMainTarget, false);
+    // added; with `translucent` as a translucent model, over the
+    // translucent pair.
+    void drawComposed(const f32 (&base)[3], f32 ambient, bool translucent = false) {
+        mDraw.setSceneTarget(translucent ? kLitTranslucentTarget : kLitMainTarget, false);
         mDraw.setBasePriority(kLitUnitPriority);
         f32 material[44] = {};
         std::copy(base, base + 3, material);
@@ -383,8 +386,12 @@ protected:
         // leaves out the draw's copies into the extra targets.
         mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_EXTRA_PASSES);
         mDraw.bindDefault(kLitAccumulationOption, mAccumulationCount == 2 ? kLitAccumulationTwo : kLitAccumulationOne);
-        mDraw.bindObject(kLitAccumulationTexture, mpTargets->mpLightAccumulation0);
-        if (mAccumulationCount == 2) mDraw.bindObject(kLitSpecularTexture, mpTargets->mpLightAccumulation1);
+        mDraw.bindObject(kLitAccumulationTexture,
+                         translucent ? mpTargets->mpLightAccumulationTrans0 : mpTargets->mpLightAccumulation0);
+        if (mAccumulationCount == 2) {
+            mDraw.bindObject(kLitSpecularTexture,
+                             translucent ? mpTargets->mpLightAccumulationTrans1 : mpTargets->mpLightAccumulation1);
+        }
         mDraw.setTechnique(mDraw.identityOf(kLitModelTechnique), 0);
         mDraw.setStreamLayout(0, mDraw.identityOf(kLitModelLayout));
         mDraw.setTopology(kLitTriangleList);
@@ -500,6 +507,18 @@ protected:
             far[j] = in[0] * inverse.m[0][j] + in[1] * inverse.m[1][j] + in[2] * inverse.m[2][j] + inverse.m[3][j];
         }
         return (KxVector3{far[0] / far[3], far[1] / far[3], far[2] / far[3], 0.0f} - mEye).normalized();
+    }
+    // Calls `visit(x, y, hit, normal)` for the pixels whose ray meets the
+    // floor or the box away from an edge.
+    template <class Visit>
+    void forSceneHits(Visit visit) const {
+        for (u32 y = 0; y < kLitSize; ++y) {
+            for (u32 x = 0; x < kLitSize; ++x) {
+                KxVector3 hit{}, normal{};
+                bool nearEdge = false;
+                if (litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) && !nearEdge) visit(x, y, hit, normal);
+            }
+        }
     }
     static f32 channelOf(const std::vector<u8>& picture, u32 x, u32 y, u32 k) {
         return f32(picture[(size_t(y) * kLitSize + x) * 4 + k]) / 255.0f;
@@ -763,30 +782,24 @@ TEST_F(LightPassTwoTargetsTest, TheSecondTargetTakesTheSpecularLightAndTheModelP
     ASSERT_EQ(composed.size(), diffuse.size());
 
     u32 compared = 0, highlighted = 0;
-    for (u32 y = 0; y < kLitSize; ++y) {
-        for (u32 x = 0; x < kLitSize; ++x) {
-            KxVector3 hit{}, normal{};
-            bool nearEdge = false;
-            if (!litSceneHit(mEye, rayThrough(x, y), hit, normal, nearEdge) || nearEdge) continue;
-            KxVector3 lit{}, shine{};
-            for (const uLight* light : lights) {
-                lit = lit + litContribution(*light, hit, normal);
-                shine = shine + litSpecular(*light, hit, normal, mEye);
-            }
-            for (u32 k = 0; k < 3; ++k) {
-                const f32 d = std::min((&lit.x)[k], 1.0f), s = std::min((&shine.x)[k], 1.0f);
-                EXPECT_NEAR(channelOf(diffuse, x, y, k), d, 2.0f / 255.0f) << x << ", " << y << " channel " << k;
-                EXPECT_NEAR(channelOf(specular, x, y, k), s, 2.0f / 255.0f)
-                    << x << ", " << y << " specular, channel " << k;
-                // The composition of what the targets hold under the pixel.
-                const f32 held = base[k] * (ambient + channelOf(diffuse, x, y, k)) + channelOf(specular, x, y, k);
-                EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
-                    << x << ", " << y << " composed, channel " << k;
-            }
-            ++compared;
-            highlighted += shine.x > 0.05f ? 1 : 0;
+    forSceneHits([&](u32 x, u32 y, const KxVector3& hit, const KxVector3& normal) {
+        KxVector3 lit{}, shine{};
+        for (const uLight* light : lights) {
+            lit = lit + litContribution(*light, hit, normal);
+            shine = shine + litSpecular(*light, hit, normal, mEye);
         }
-    }
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 d = std::min((&lit.x)[k], 1.0f), s = std::min((&shine.x)[k], 1.0f);
+            EXPECT_NEAR(channelOf(diffuse, x, y, k), d, 2.0f / 255.0f) << x << ", " << y << " channel " << k;
+            EXPECT_NEAR(channelOf(specular, x, y, k), s, 2.0f / 255.0f) << x << ", " << y << " specular, channel " << k;
+            // The composition of what the targets hold under the pixel.
+            const f32 held = base[k] * (ambient + channelOf(diffuse, x, y, k)) + channelOf(specular, x, y, k);
+            EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                << x << ", " << y << " composed, channel " << k;
+        }
+        ++compared;
+        highlighted += shine.x > 0.05f ? 1 : 0;
+    });
     EXPECT_GT(compared, 2500u);
     EXPECT_GT(highlighted, 50u) << "the lights leave highlights in view";
 }
@@ -801,24 +814,31 @@ protected:
         mAccumulationCount = 2;
         mTranslucentFlags = nLightPassSlots::SCENE_TRANSLUCENT;
     }
+    // The translucent G-buffer's depth ("DSFBuffer", red).
+    static constexpr f32 kTranslucentDepth = 0.5f;
+    // Opens the frame with the translucent G-buffer cleared and the global
+    // light drawn into both pairs.
+    uInfiniteLight* lightTheTranslucentPair() {
+        uInfiniteLight* sun = add<uInfiniteLight>();
+        sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
+        sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
+        sun->update();
+        beginFrame();
+        mDraw.setSceneTarget(8, false);
+        mDraw.setBasePriority(kLitUnitPriority);
+        const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+        const f32 near[4] = {kTranslucentDepth, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x1, up, 1.0f, 0);
+        mDraw.clear(0x2, near, 1.0f, 0);
+        EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+        return sun;
+    }
 };
 
 TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecularLight) {
     ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
     ASSERT_NE(mpTargets->mpLightAccumulationTrans1, nullptr);
-    uInfiniteLight* sun = add<uInfiniteLight>();
-    sun->mDir = KxVector3{0.0f, 0.8f, -0.6f, 0.0f}.normalized();
-    sun->setColor({0.4f, 0.5f, 0.6f, 0.0f});
-    sun->update();
-
-    beginFrame();
-    mDraw.setSceneTarget(8, false);
-    mDraw.setBasePriority(kLitUnitPriority);
-    const f32 up[4] = {0.5f, 1.0f, 0.5f, 1.0f};
-    const f32 near[4] = {0.5f, 0.0f, 0.0f, 0.0f};
-    mDraw.clear(0x1, up, 1.0f, 0);
-    mDraw.clear(0x2, near, 1.0f, 0);
-    EXPECT_EQ(volumeDraws(sun), 2u) << "the translucent and the main pass";
+    uInfiniteLight* sun = lightTheTranslucentPair();
     EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light program is found";
     executeAndReadAccumulation();
     constexpr u32 half = kLitSize / 2;
@@ -830,7 +850,7 @@ TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecular
     // The normal as the eight-bit G-buffer holds it: its halves round up.
     const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
     const KxVector3 normal = KxVector3{tilt, 1.0f, tilt, 0.0f}.normalized();
-    const f32 depth = near[0];
+    const f32 depth = kTranslucentDepth;
     u32 highlighted = 0;
     for (u32 y = 0; y < half; ++y) {
         for (u32 x = 0; x < half; ++x) {
@@ -847,6 +867,56 @@ TEST_F(LightPassTranslucentTest, TheTranslucentPairTakesTheDiffuseAndTheSpecular
         }
     }
     EXPECT_GT(highlighted, 20u) << "the highlight is in view";
+}
+
+// A translucent model composed over the translucent pair: a global light
+// lights the pair (the translucent G-buffer cleared to an upward normal and
+// one depth), then the floor and box drawn as a translucent model read the
+// pair's texel under each pixel, (x / 2, y / 2) at half size, (x, y) at full
+// size: base x (ambient + diffuse) + specular.
+class LightPassTranslucentModelTest : public LightPassTranslucentTest {
+protected:
+    void expectComposition(u32 pairSize) {
+        ASSERT_NE(mpTargets->mpLightAccumulationTrans0, nullptr);
+        ASSERT_NE(mpTargets->mpLightAccumulationTrans1, nullptr);
+        lightTheTranslucentPair();
+        const f32 base[3] = {0.5f, 0.4f, 0.3f};
+        const f32 ambient = 0.2f;
+        drawComposed(base, ambient, true);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the light and model programs are found";
+        executeAndReadAccumulation();
+        const std::vector<u8> diffuse = readBack(mpTargets->mpLightAccumulationTrans0->getHandle(), 0, pairSize * 4, pairSize);
+        const std::vector<u8> specular = readBack(mpTargets->mpLightAccumulationTrans1->getHandle(), 0, pairSize * 4, pairSize);
+        const std::vector<u8> composed = readComposed();
+        ASSERT_EQ(diffuse.size(), size_t(pairSize) * pairSize * 4);
+        ASSERT_EQ(specular.size(), diffuse.size());
+        ASSERT_EQ(composed.size(), size_t(kLitSize) * kLitSize * 4);
+        const u32 step = kLitSize / pairSize;
+        u32 compared = 0, highlighted = 0;
+        forSceneHits([&](u32 x, u32 y, const KxVector3&, const KxVector3&) {
+            const size_t at = (size_t(y / step) * pairSize + x / step) * 4;
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 held = base[k] * (ambient + diffuse[at + k] / 255.0f) + specular[at + k] / 255.0f;
+                EXPECT_NEAR(channelOf(composed, x, y, k), std::min(held, 1.0f), 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << k;
+            }
+            ++compared;
+            highlighted += specular[at] > 13 ? 1 : 0;
+        });
+        EXPECT_GT(compared, 2500u);
+        EXPECT_GT(highlighted, 50u) << "the pair's highlight lies under the model";
+    }
+};
+
+TEST_F(LightPassTranslucentModelTest, AHalfSizeModeReadsThePairAtHalfThePixel) { expectComposition(kLitSize / 2); }
+
+class LightPassFullSizeTranslucentModelTest : public LightPassTranslucentModelTest {
+protected:
+    LightPassFullSizeTranslucentModelTest() { mTransparentSizeMode = 2; }
+};
+
+TEST_F(LightPassFullSizeTranslucentModelTest, TheFullSizeModeReadsThePairAtThePixel) {
+    expectComposition(kLitSize);
 }
 
 // A whole frame of the render system over a deferred primary scene: the

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "fx/shadow/ShadowReceiverSlots.h"
+#include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uPointShadow.h"
 #include "fx/shadow/uProjectionShadow.h"
@@ -402,9 +404,9 @@ protected:
                         *reinterpret_cast<const f32(*)[16]>(&mCameraProjection.m[0][0]), cDraw::Rect{0, 0, side, side},
                         100.0f);
     }
-    static void setUpSun(Sun& sun, const ReceiverCase& c) {
+    static void setUpSun(Sun& sun, const ReceiverCase& c, const KxVector3& towardsLight = {0.3f, 0.9f, 0.3f, 0.0f}) {
         sun.mFloorCasts = false;
-        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mLightDir = towardsLight.normalized();
         sun.mShadowViewDistance = 150.0f;
         // All three cascades reach the floor in view.
         sun.mThreshold0 = 0.35f;
@@ -458,26 +460,62 @@ protected:
         execute();
         return readBack(mpTargets->mpLightMask->getHandle(), 0, kPictureReceiverSize * 4, kPictureReceiverSize);
     }
-    // Floor pixels of the light mask's channel: the unlit value 0 inside
-    // the box's footprint, the lit value outside it (and beyond the
-    // shadow's range), the footprint as the cascade a pixel's view depth
-    // picks maps it.
-    void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
-                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
+    // Where a sun's shadow of the box's top falls, cascade by cascade.
+    struct SunFootprint {
+        f32 mFar = 0.0f;
+        u32 mCascades = 1;
+        bool mSmooth = false;
+        f32 mEnds[3] = {};
+        KxMatrix44 mLights[3];
+    };
+    static SunFootprint footprintOf(const uLightSpaceShadow& sun, const uLightSpaceShadow::Camera& camera) {
+        SunFootprint out;
         f32 zNear, zFar;
         sun.computeRange(camera, sRender::getInstance()->mPersRate, zNear, zFar);
-        const u32 cascades = sun.mCascadeEnable ? 3u : 1u;
-        f32 ends[3] = {zFar, zFar, zFar};
-        KxMatrix44 lights[3];
-        for (u32 i = 0; i < cascades; ++i) {
+        out.mFar = zFar;
+        out.mCascades = sun.mCascadeEnable ? 3u : 1u;
+        out.mSmooth = sun.mSmoothCascade;
+        for (f32& end : out.mEnds) end = zFar;
+        for (u32 i = 0; i < out.mCascades; ++i) {
             f32 start = zNear, end = zFar;
             if (sun.mCascadeEnable) sun.cascadeRange(i, zNear, zFar, start, end);
-            ends[i] = end;
+            out.mEnds[i] = end;
             KxMatrix44 view, projection;
             sun.computeMatrices(camera, start, end, view, projection);
-            lights[i] = view * projection;
+            out.mLights[i] = view * projection;
         }
-        expectCascadeFootprint(picture, cascades, ends, lights, zFar, sun.mSmoothCascade, reach, channel, litValue);
+        return out;
+    }
+    // -1 inside the footprint, 1 outside it (and beyond the shadow's range),
+    // 0 where the filter's reach or a cascade's change leaves it open; the
+    // floor point p at view depth `depth`, its cascade into `cascade`.
+    static s32 footprintSide(const SunFootprint& f, const KxVector3& p, f32 depth, s32 reach, u32& cascade) {
+        cascade = std::min(depth < f.mEnds[0] ? 0u : depth < f.mEnds[1] ? 1u : 2u, f.mCascades - 1);
+        // Where the cascade changes either may answer.
+        for (f32 end : f.mEnds) {
+            if (std::fabs(depth - end) < 0.01f * end) return 0;
+        }
+        const s32 side = depth >= f.mFar ? 1 : pictureFootprintSide(f.mLights[cascade], p, kPictureReceiverMapSize, reach);
+        // Smooth borders blend into the next cascade over the last tenth of
+        // this one's range: both must agree there.
+        if (side != 0 && f.mSmooth && cascade + 1 < f.mCascades && depth > 0.9f * f.mEnds[cascade] &&
+            pictureFootprintSide(f.mLights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
+            return 0;
+        }
+        return side;
+    }
+    // Calls `visit(x, y, p, depth)` for the floor pixels in view.
+    template <class Visit>
+    void forFloorPixels(Visit visit) const {
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
+                const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
+                                    mCameraView.m[3][2]);
+                visit(x, y, p, depth);
+            }
+        }
     }
     // The floor point that pixel (x, y) of the picture shows, away from the
     // floor's edge; false for pixels beyond it.
@@ -489,43 +527,89 @@ protected:
         p = mEye + ray * (-mEye.y / ray.y);
         return std::fmax(std::fabs(p.x), std::fabs(p.z)) <= kPictureFloorHalf - 2.0f;
     }
+    // Floor pixels of the light mask's channel: the unlit value 0 inside
+    // the box's footprint, the lit value outside it (and beyond the
+    // shadow's range), the footprint as the cascade a pixel's view depth
+    // picks maps it.
+    void expectFootprint(const std::vector<u8>& picture, const uLightSpaceShadow& sun,
+                         const uLightSpaceShadow::Camera& camera, s32 reach, u32 channel = 0, f32 litValue = 0.0f) {
+        expectCascadeFootprint(picture, footprintOf(sun, camera), reach, channel, litValue);
+    }
     // The same for any directional shadow given its cascades' ends and
     // light matrices (texture space of one tile).
     void expectCascadeFootprint(const std::vector<u8>& picture, u32 cascades, const f32 (&ends)[3],
                                 const KxMatrix44 (&lights)[3], f32 zFar, bool smooth, s32 reach, u32 channel = 0,
                                 f32 litValue = 0.0f) {
+        SunFootprint footprint;
+        footprint.mFar = zFar;
+        footprint.mCascades = cascades;
+        footprint.mSmooth = smooth;
+        for (u32 i = 0; i < 3; ++i) {
+            footprint.mEnds[i] = ends[i];
+            footprint.mLights[i] = lights[i];
+        }
+        expectCascadeFootprint(picture, footprint, reach, channel, litValue);
+    }
+    void expectCascadeFootprint(const std::vector<u8>& picture, const SunFootprint& footprint, s32 reach, u32 channel,
+                                f32 litValue) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit = 0, lit = 0, perCascade[3] = {};
-        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                KxVector3 p;
-                if (!floorPointAt(x, y, p)) continue;
-                const f32 depth = -(p.x * mCameraView.m[0][2] + p.y * mCameraView.m[1][2] + p.z * mCameraView.m[2][2] +
-                                    mCameraView.m[3][2]);
-                const u32 cascade = std::min(depth < ends[0] ? 0u : depth < ends[1] ? 1u : 2u, cascades - 1);
-                // Where the cascade changes either may answer.
-                bool nearEnd = false;
-                for (f32 end : ends) nearEnd = nearEnd || std::fabs(depth - end) < 0.01f * end;
-                if (nearEnd) continue;
-                const s32 side =
-                    depth >= zFar ? 1 : pictureFootprintSide(lights[cascade], p, kPictureReceiverMapSize, reach);
-                if (side == 0) continue;
-                // Smooth borders blend into the next cascade over the last
-                // tenth of this one's range: both must agree there.
-                if (smooth && cascade + 1 < cascades && depth > 0.9f * ends[cascade] &&
-                    pictureFootprintSide(lights[cascade + 1], p, kPictureReceiverMapSize, reach) != side) {
-                    continue;
-                }
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
-                            side < 0 ? 1.0f : litValue, 2.0f / 255.0f)
-                    << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
-                (side < 0 ? unlit : lit) += 1;
-                if (depth < zFar) ++perCascade[cascade];
-            }
-        }
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
+            u32 cascade = 0;
+            const s32 side = footprintSide(footprint, p, depth, reach, cascade);
+            if (side == 0) return;
+            EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                        side < 0 ? 1.0f : litValue, 2.0f / 255.0f)
+                << x << ", " << y << (side < 0 ? " in the footprint" : " outside it");
+            (side < 0 ? unlit : lit) += 1;
+            if (depth < footprint.mFar) ++perCascade[cascade];
+        });
         EXPECT_GT(unlit, 20u) << "the footprint is in view";
         EXPECT_GT(lit, 3000u);
-        for (u32 i = 0; i < cascades; ++i) EXPECT_GT(perCascade[i], 100u) << "cascade " << i << " reaches the floor";
+        for (u32 i = 0; i < footprint.mCascades; ++i) {
+            EXPECT_GT(perCascade[i], 100u) << "cascade " << i << " reaches the floor";
+        }
+    }
+    // Several suns' shadows in the mask, sun i's in channel channels[i]: a
+    // channel reads 1 where any of its suns' footprints holds the pixel and
+    // 0 where none does.
+    void expectFootprints(const std::vector<u8>& picture, const uLightSpaceShadow* const* suns, const u32* channels,
+                          u32 count, const uLightSpaceShadow::Camera& camera, s32 reach) {
+        std::vector<SunFootprint> footprints;
+        for (u32 i = 0; i < count; ++i) footprints.push_back(footprintOf(*suns[i], camera));
+        expectChannelFootprints(picture, channels, count, [&](u32 i, const KxVector3& p, f32 depth) {
+            u32 cascade = 0;
+            return footprintSide(footprints[i], p, depth, reach, cascade);
+        });
+    }
+    // Shadow i's footprint in channel channels[i], `side(i, p, depth)` -1
+    // inside it, 1 outside, 0 where it is open: a channel reads 1 where any
+    // of its shadows' footprints holds the pixel and 0 where none does.
+    template <class Side>
+    void expectChannelFootprints(const std::vector<u8>& picture, const u32* channels, u32 count, Side side) {
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        std::vector<u32> unlit(count, 0);
+        u32 lit = 0;
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32 depth) {
+            for (u32 channel = 0; channel < 2; ++channel) {
+                bool any = false, inside = false, open = false;
+                for (u32 i = 0; i < count; ++i) {
+                    if (channels[i] != channel) continue;
+                    any = true;
+                    const s32 at = side(i, p, depth);
+                    if (at < 0) ++unlit[i];
+                    inside = inside || at < 0;
+                    open = open || at == 0;
+                }
+                if (!any || (open && !inside)) continue;
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                            inside ? 1.0f : 0.0f, 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << channel << (inside ? " in a footprint" : " outside them");
+                lit += inside ? 0 : 1;
+            }
+        });
+        for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 20u) << "footprint " << i << " is in view";
+        EXPECT_GT(lit, 3000u);
     }
 
     KxVector3 mEye;
@@ -585,6 +669,50 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         if (c.mSecondSpot) spot.clearScenePassSlot(mDraw, 1);
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         expectFootprint(executeAndReadLightMask(), sun, camera, c.mReach);
+    }
+}
+
+// Two light-space shadows of one setting, as the scene hands a model the
+// directional shadows of its groups: both of group 0 (slots 0 and 1) or of
+// group 1 (slots 2 and 3) leave the union of their footprints unlit; one
+// in each group's first slot (0 and 2) leaves group 0's footprint in the
+// mask's red and group 1's in its green.
+TEST_F(ShadowReceiverPictureTest, TwoLightSpaceShadowsLeaveTheirFootprintsInTheirGroupsChannels) {
+    makeScene(kPictureSceneLightMask);
+    struct SunPairCase {
+        ReceiverCase mReceiver;
+        u32 mSlots[2];
+    };
+    const SunPairCase cases[] = {{{false, 0, 1, 2}, {0, 1}}, {{true, 0, 2, 2}, {0, 1}},
+                                 {{false, 1, 0, 3}, {2, 3}}, {{true, 0, 0, 2, false, true}, {2, 3}},
+                                 {{true, 1, 0, 3}, {0, 1}},  {{false, 0, 1, 2}, {0, 2}},
+                                 {{true, 1, 0, 3}, {0, 2}},  {{true, 0, 3, 2, false, true}, {0, 2}}};
+    for (const SunPairCase& pair : cases) {
+        const ReceiverCase& c = pair.mReceiver;
+        SCOPED_TRACE(testing::Message() << (c.mCascades ? "cascades" : "one map") << ", map type " << c.mMapType
+                                        << ", PCF " << c.mPcf << (c.mSmooth ? ", smooth" : "") << ", slots "
+                                        << pair.mSlots[0] << " and " << pair.mSlots[1]);
+        beginSceneFrame();
+        Sun suns[2];
+        setUpSun(suns[0], c);
+        setUpSun(suns[1], c, KxVector3{-0.35f, 0.9f, -0.1f, 0.0f});
+        for (Sun& sun : suns) {
+            ASSERT_NE(sun.mpDepthMap, nullptr);
+            sun.renderShadowMap(mDraw);
+        }
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        for (u32 i = 0; i < 2; ++i) suns[i].applyToScenePass(mDraw, pair.mSlots[i]);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < 2; ++i) suns[i].clearScenePassSlot(mDraw, pair.mSlots[i]);
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        const uLightSpaceShadow* held[2] = {&suns[0], &suns[1]};
+        // A group's pair shadows every channel; one of each group its own.
+        const bool bothGroups = pair.mSlots[1] == 2;
+        const u32 channels[2] = {0, bothGroups ? 1u : 0u};
+        expectFootprints(executeAndReadLightMask(), held, channels, 2, camera, c.mReach);
     }
 }
 
@@ -699,44 +827,43 @@ protected:
     // How far in from the footprint's edge the filter's reach ends, in map
     // texels as seen at the top: PCF less than two, variance less than three.
     static f32 localReach(const LocalSetting& setting) { return setting.mMapType == 1 ? 3.0f : 2.0f; }
+    // -1 where the floor point p lies inside the light's footprint of the
+    // top, 1 outside it, 0 near its edge (the filter's reach).
+    static s32 localSide(const LocalSetting& setting, const KxVector3& p) {
+        const KxVector3& light = setting.mLight;
+        // A map texel at the top's height, and where the way to the light
+        // crosses that height. A point atlas face spans 90 degrees over the
+        // tile's inner texels.
+        const bool point = setting.mCone == 0.0f;
+        const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
+                               std::tan((point ? 90.0f : setting.mCone) * 0.00872665f) /
+                               f32(point ? kLocalMapSize - 16 : kLocalMapSize);
+        const f32 margin = localReach(setting) * texelAtTop;
+        const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
+        const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
+        return edge <= kPictureBoxHalf - margin ? -1 : edge < kPictureBoxHalf + margin ? 0 : 1;
+    }
     // Floor pixels inside any light's footprint of the top read the shadow
     // 1, those outside every footprint 0; pixels near an edge are not judged.
-    void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count) {
+    void expectLocalFootprints(const std::vector<u8>& picture, const LocalSetting* settings, u32 count,
+                               u32 channel = 0) {
         ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
         u32 unlit[2] = {}, lit = 0;
-        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                const f32 nx = (f32(x) + 0.5f) / f32(kPictureReceiverSize) * 2.0f - 1.0f;
-                const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kPictureReceiverSize) * 2.0f;
-                const KxVector3 ray = pictureRayThrough(mCameraInverse, mEye, nx, ny);
-                if (ray.y > -1e-3f) continue;
-                const KxVector3 p = mEye + ray * (-mEye.y / ray.y);
-                if (std::fmax(std::fabs(p.x), std::fabs(p.z)) > kPictureFloorHalf - 2.0f) continue;
-                s32 inside = -1;
-                bool undecided = false;
-                for (u32 i = 0; i < count; ++i) {
-                    const KxVector3& light = settings[i].mLight;
-                    // A map texel at the top's height, and where the way to
-                    // the light crosses that height.
-                    // A point atlas face spans 90 degrees over the tile's inner texels.
-                    const bool point = settings[i].mCone == 0.0f;
-                    const f32 texelAtTop = 2.0f * (light.y - kPictureBoxTop) *
-                                           std::tan((point ? 90.0f : settings[i].mCone) * 0.00872665f) /
-                                           f32(point ? kLocalMapSize - 16 : kLocalMapSize);
-                    const f32 margin = localReach(settings[i]) * texelAtTop;
-                    const KxVector3 q = light + (p - light) * ((light.y - kPictureBoxTop) / light.y);
-                    const f32 edge = std::fmax(std::fabs(q.x), std::fabs(q.z));
-                    if (edge <= kPictureBoxHalf - margin) inside = s32(i);
-                    else if (edge < kPictureBoxHalf + margin) undecided = true;
-                }
-                if (undecided) continue;
-                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4]) / 255.0f,
-                            inside >= 0 ? 1.0f : 0.0f, 2.0f / 255.0f)
-                    << x << ", " << y << (inside >= 0 ? " in a footprint" : " outside them");
-                if (inside >= 0) ++unlit[inside];
-                else ++lit;
+        forFloorPixels([&](u32 x, u32 y, const KxVector3& p, f32) {
+            s32 inside = -1;
+            bool undecided = false;
+            for (u32 i = 0; i < count; ++i) {
+                const s32 side = localSide(settings[i], p);
+                if (side < 0) inside = s32(i);
+                else if (side == 0) undecided = true;
             }
-        }
+            if (undecided) return;
+            EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + channel]) / 255.0f,
+                        inside >= 0 ? 1.0f : 0.0f, 2.0f / 255.0f)
+                << x << ", " << y << " channel " << channel << (inside >= 0 ? " in a footprint" : " outside them");
+            if (inside >= 0) ++unlit[inside];
+            else ++lit;
+        });
         for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 100u) << "footprint " << i << " is in view";
         EXPECT_GT(lit, 2000u);
     }
@@ -827,6 +954,136 @@ TEST_F(UnmappedLocalShadowPictureTest, TwoShadowsOfOneGroupLeaveBothFootprintsUn
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
         for (u32 i = 0; i < c.mCount; ++i) shadows[i]->clearScenePassSlot(mDraw, c.mFirstSlot + i);
         expectLocalFootprints(executeAndReadLightMask(), c.mSettings, c.mCount);
+    }
+}
+
+// Shadows whose options differ in the scene pass's slots, which no program
+// of fixed options serves, are drawn by the general receiver, each slot's
+// shadow by its own kind, filter and cascades: a group's footprints are
+// unlit together; with both groups group 0's go into the mask's red and
+// group 1's into its green. Slots of a fixed-options program keep it.
+TEST_F(UnmappedLocalShadowPictureTest, MixedShadowsInTheScenePassSlotsAreDrawnByTheGeneralReceiver) {
+    makeScene(kPictureSceneLightMask);
+    // A sun (mCone < 0, its case and its direction) or a local shadow.
+    struct MixedShadow {
+        u32 mSlot;
+        LocalSetting mLocal;
+        ReceiverCase mSun = {};
+        KxVector3 mTowardsSun = {};
+    };
+    struct MixedCase {
+        const char* mName;
+        bool mGeneral;
+        u32 mCount;
+        MixedShadow mShadows[3];
+    };
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    const KxVector3 sunA{0.3f, 0.9f, 0.3f, 0.0f}, sunB{-0.35f, 0.9f, -0.1f, 0.0f};
+    const LocalSetting sun{{}, -1.0f, 0, 0, false};
+    const MixedCase cases[] = {
+        {"light-space pair of differing cascades and filters",
+         true,
+         2,
+         {{0, sun, {false, 0, 1, 2}, sunA}, {1, sun, {true, 0, 2, 2}, sunB}}},
+        {"spot before a light-space shadow in group 1",
+         true,
+         2,
+         {{2, {left, 90.0f, 0, 1, false}}, {3, sun, {true, 0, 0, 2, false, true}, sunA}}},
+        {"light-space PCF in group 0, variance spot in group 1",
+         true,
+         2,
+         {{0, sun, {false, 0, 1, 2}, sunA}, {2, {right, 90.0f, 1, 0, true}}}},
+        {"spot and point pair beside group 1's spot",
+         true,
+         3,
+         {{0, {left, 90.0f, 0, 1, false}}, {1, {right, 0.0f, 0, 3, true}}, {2, {right, 90.0f, 1, 0, false}}}},
+        {"one group's light-space shadow with a spot: a fixed-options program",
+         false,
+         2,
+         {{0, sun, {true, 1, 0, 3}, sunB}, {1, {left, 90.0f, 0, 2, false}}}},
+    };
+    for (const MixedCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        beginSceneFrame();
+        Sun suns[3];
+        LocalShadow locals[3];
+        uShadow* shadows[3] = {};
+        for (u32 i = 0; i < c.mCount; ++i) {
+            const MixedShadow& m = c.mShadows[i];
+            if (m.mLocal.mCone < 0.0f) {
+                setUpSun(suns[i], m.mSun, m.mTowardsSun);
+                suns[i].mShadowGroup = m.mSlot / 2;
+                if (suns[i].mpDepthMap != nullptr) suns[i].renderShadowMap(mDraw);
+                shadows[i] = &suns[i];
+            } else {
+                makeLocal(locals[i], m.mLocal);
+                shadows[i] = locals[i].get();
+            }
+            ASSERT_NE(shadows[i]->mpDepthMap, nullptr);
+        }
+        clearLightMask();
+        for (u32 i = 0; i < c.mCount; ++i) shadows[i]->applyToScenePass(mDraw, c.mShadows[i].mSlot);
+        const u32 first = nShadowReceiverSlots::sceneHandle(0, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_EQ(mDraw.getSlot(first).mpValue == mDraw.getDefault(nShadowShader::kGeneralReceiverVariant),
+                  c.mGeneral)
+            << "the general receiver serves only what no fixed-options program does";
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        // Cleared down to the first, which a fixed-options program serves
+        // alone, the slot gets its own option back.
+        for (u32 i = c.mCount; i-- > 1;) shadows[i]->clearScenePassSlot(mDraw, c.mShadows[i].mSlot);
+        u32 options[8] = {};
+        shadows[0]->getShaderOptions(options);
+        const u32 own = nShadowReceiverSlots::sceneHandle(c.mShadows[0].mSlot, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_EQ(mDraw.getSlot(own).mpValue, mDraw.getDefault(options[2])) << "a lone shadow's own option";
+        shadows[0]->clearScenePassSlot(mDraw, c.mShadows[0].mSlot);
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        SunFootprint footprints[3];
+        bool groups[2] = {};
+        for (u32 i = 0; i < c.mCount; ++i) {
+            if (c.mShadows[i].mLocal.mCone < 0.0f) footprints[i] = footprintOf(suns[i], camera);
+            groups[c.mShadows[i].mSlot / 2] = true;
+        }
+        // With both groups each group's own channel, else all in red.
+        u32 channels[3] = {};
+        for (u32 i = 0; i < c.mCount; ++i) channels[i] = groups[0] && groups[1] ? c.mShadows[i].mSlot / 2 : 0;
+        expectChannelFootprints(executeAndReadLightMask(), channels, c.mCount,
+                                [&](u32 i, const KxVector3& p, f32 depth) {
+                                    const MixedShadow& m = c.mShadows[i];
+                                    u32 cascade = 0;
+                                    return m.mLocal.mCone < 0.0f
+                                               ? footprintSide(footprints[i], p, depth, m.mSun.mReach, cascade)
+                                               : localSide(m.mLocal, p);
+                                });
+    }
+}
+
+// A spot or point shadow in each group's first slot (0 and 2), of one
+// setting: group 0's footprint in the mask's red, group 1's in its green.
+TEST_F(UnmappedLocalShadowPictureTest, ShadowsOfBothGroupsGoIntoTheirGroupsChannels) {
+    makeScene(kPictureSceneLightMask);
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    // The spot's cone, or 0 for a point shadow; map type, PCF, managed.
+    const LocalSetting kinds[] = {{left, 90.0f, 0, 1, false}, {left, 90.0f, 1, 0, true},
+                                  {left, 0.0f, 0, 3, false},  {left, 0.0f, 1, 0, true}};
+    for (const LocalSetting& kind : kinds) {
+        SCOPED_TRACE(testing::Message() << (kind.mCone == 0.0f ? "point" : "spot") << ", map type " << kind.mMapType
+                                        << ", PCF " << kind.mPcf << (kind.mManaged ? ", managed" : ""));
+        LocalSetting settings[2] = {kind, kind};
+        settings[1].mLight = right;
+        beginSceneFrame();
+        LocalShadow locals[2];
+        for (u32 i = 0; i < 2; ++i) {
+            makeLocal(locals[i], settings[i]);
+            ASSERT_NE(locals[i].get()->mpDepthMap, nullptr);
+        }
+        clearLightMask();
+        for (u32 i = 0; i < 2; ++i) locals[i].get()->applyToScenePass(mDraw, 2 * i);
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        for (u32 i = 0; i < 2; ++i) locals[i].get()->clearScenePassSlot(mDraw, 2 * i);
+        const std::vector<u8> picture = executeAndReadLightMask();
+        for (u32 group = 0; group < 2; ++group) expectLocalFootprints(picture, &settings[group], 1, group);
     }
 }
 

@@ -176,4 +176,31 @@ TEST(ShaderProgramListTest, DefinedNamesFollowTheVersionLineAndSelectDirectives)
     }
 }
 
+// A shared file is taken in where a source includes it, before the
+// source's defines are placed after its version line; includes that leave
+// the folder, name no file or nest without end are refused.
+TEST(ShaderProgramListTest, IncludedFilesAreTakenInWhereTheSourceNamesThem) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kx_include_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(folder);
+    const auto write = [&folder](const char* name, const std::string& text) {
+        ASSERT_TRUE(nShaderPackage::writeFile((folder / name).string(), text.data(), text.size()));
+    };
+    write("p.frag", "#version 450\n#include \"shared.glsl\"\nvoid main() {}\n");
+    write("shared.glsl", "#include \"inner.glsl\"\nfloat shared() { return 1.0; }");
+    write("inner.glsl", "const int kInner = 1;\n");
+    write("outside.frag", "#version 450\n#include \"../p.frag\"\n");
+    write("missing.frag", "#version 450\n#include \"none.glsl\"\n");
+    write("loop.frag", "#include \"loop.frag\"\n");
+    std::string text, error;
+    ASSERT_TRUE(nShaderPackage::readSource(folder.string(), "p.frag+A", text, error)) << error;
+    EXPECT_EQ(text, "#version 450\n#define A 1\nconst int kInner = 1;\nfloat shared() { return 1.0; }\nvoid main() {}\n");
+    for (const char* bad : {"outside.frag", "missing.frag", "loop.frag"}) {
+        error.clear();
+        EXPECT_FALSE(nShaderPackage::readSource(folder.string(), bad, text, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -22,16 +22,11 @@
 // holds a nearer caster: the receiver's distance to the light times 1/range
 // (shadow block words 0-3) against the map's texel under the point's
 // position through the block's texture matrix (words 12-27), lit when
-// d_receiver <= d_map; the strength is word 90. The PCF kinds average the
-// compares of one tap (type 0), the 2 x 2 texels around the point weighted
-// bilinearly (PCF2, type 1), the 3 x 3 texels around it (PCF3, type 2; a
-// spot's types 3 and above too) or, the point atlas's fourth kind (PCF4,
-// types 3 and above), the 3 x 3 bilinear compares, 4 x 4 texels weighted
-// by their overlap with a three-texel square. With VARIANCE (a variance
-// map of the distance and its square, read bilinearly from level 0) the
-// share is the one-sided bound: 1 when d_receiver <= mean, else p^power,
-// p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
-// epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
+// d_receiver <= d_map; the strength is word 90. The filters (one tap,
+// PCF2, PCF3 (a spot's types 3 and above too), the point atlas's PCF4
+// (types 3 and above), and with VARIANCE the variance bound with block
+// words 87 `mVarianceEpsilon` and 88 `mPmaxPower`) are those of
+// "shadow_filter.glsl", over the whole map.
 // With POINT_SHADOW (a mapped point shadow's 3 x 2 atlas, the same taps,
 // whose 2 x 2 and 3 x 3 kinds at a face's edge read its margins) the
 // face is the major axis of the way from the light (+x, -x, +y, -y, +z,
@@ -93,66 +88,22 @@ layout(std140, binding = 17) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 18) uniform sampler2D uShadowMap;
+#include "shadow_filter.glsl"
+#if defined(VARIANCE)
+const int kLightShadowFilter = kShadowFilterVariance;
+#elif defined(PCF4)
+const int kLightShadowFilter = kShadowFilterPcf4;
+#elif defined(PCF2)
+const int kLightShadowFilter = kShadowFilterPcf2;
+#elif defined(PCF3)
+const int kLightShadowFilter = kShadowFilterPcf3;
+#else
+const int kLightShadowFilter = kShadowFilterTap;
+#endif
 // The share of the map's taps around uv that see the receiver's distance.
 float visibleShare(const float receiver, const vec2 uv) {
-    const vec2 size = vec2(textureSize(uShadowMap, 0));
-    const ivec2 last = ivec2(size) - 1;
-#if defined(VARIANCE)
-    const vec2 at = uv * size - 0.5;
-    const ivec2 base = ivec2(floor(at));
-    const vec2 f = at - floor(at);
-    vec2 moments = vec2(0.0);
-    for (int j = 0; j < 2; ++j) {
-        for (int i = 0; i < 2; ++i) {
-            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
-            moments += w * texelFetch(uShadowMap, clamp(base + ivec2(i, j), ivec2(0), last), 0).rg;
-        }
-    }
-    if (receiver <= moments.x) return 1.0;
-    const float variance = max(moments.y - moments.x * moments.x, uShadow[21].w);
-    const float d = receiver - moments.x;
-    return pow(variance / (variance + d * d), uShadow[22].x);
-#elif defined(PCF4)
-    const vec2 at = uv * size - 0.5;
-    const ivec2 base = ivec2(floor(at));
-    const vec2 f = at - floor(at);
-    // Texel k of -1..2 overlaps the square [-1 + f, 2 + f) by these widths.
-    const vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x) / 3.0;
-    const vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y) / 3.0;
-    float visible = 0.0;
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 4; ++i) {
-            const float caster = texelFetch(uShadowMap, clamp(base + ivec2(i - 1, j - 1), ivec2(0), last), 0).r;
-            visible += receiver <= caster ? wx[i] * wy[j] : 0.0;
-        }
-    }
-    return visible;
-#elif defined(PCF2)
-    const vec2 at = uv * size - 0.5;
-    const ivec2 base = ivec2(floor(at));
-    const vec2 f = at - floor(at);
-    float visible = 0.0;
-    for (int j = 0; j < 2; ++j) {
-        for (int i = 0; i < 2; ++i) {
-            const float caster = texelFetch(uShadowMap, clamp(base + ivec2(i, j), ivec2(0), last), 0).r;
-            const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
-            visible += receiver <= caster ? w : 0.0;
-        }
-    }
-    return visible;
-#elif defined(PCF3)
-    const ivec2 centre = ivec2(uv * size);
-    float visible = 0.0;
-    for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) {
-            const float caster = texelFetch(uShadowMap, clamp(centre + ivec2(i, j), ivec2(0), last), 0).r;
-            visible += receiver <= caster ? 1.0 / 9.0 : 0.0;
-        }
-    }
-    return visible;
-#else
-    return receiver <= texelFetch(uShadowMap, clamp(ivec2(uv * size), ivec2(0), last), 0).r ? 1.0 : 0.0;
-#endif
+    return shadowFilterShare(uShadowMap, kLightShadowFilter, receiver, uv, ivec2(0), textureSize(uShadowMap, 0) - 1,
+                             uShadow[21].w, uShadow[22].x);
 }
 #endif
 #ifdef POINT_SHADOW

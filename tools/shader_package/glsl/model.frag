@@ -19,6 +19,12 @@
 // and with ACCUMULATION2 as well (count 2: slot 1429 bound to 1437) the
 // specular light of the second target (texture parameter 898) adds over it:
 //   colour = base x (2/3 irradiance + accumulated light) + specular light
+// The targets are read at the pixel's place on the screen (from the
+// vertex stage's clip position), so a translucent model (scene target 17)
+// reads the translucent pair ("LightAccumulationTrans0"/"1" on the same
+// parameters) the same way whether the scene's transparent size mode made
+// it at half the main target's size (pixel (x, y) reads texel (x / 2, y / 2))
+// or at full size.
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
@@ -70,6 +76,7 @@ layout(std140, binding = 17) uniform FogRateBlock {
 #endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
+layout(location = 3) in vec4 vClip;
 layout(location = 0) out vec4 oColour;
 
 vec3 irradiance(vec3 n) {
@@ -91,10 +98,13 @@ void main() {
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;
 #endif
 #ifdef ACCUMULATION
-    // The accumulation has the main target's size: one texel a pixel.
-    colour.rgb *= irradiance(n) + texelFetch(uLightAccumulation, ivec2(gl_FragCoord.xy), 0).rgb;
+    // The device's clip space has row 0 at the top.
+    const vec2 screen = vec2(vClip.x / vClip.w * 0.5 + 0.5, 0.5 - vClip.y / vClip.w * 0.5);
+    const ivec2 size = textureSize(uLightAccumulation, 0);
+    const ivec2 texel = clamp(ivec2(screen * vec2(size)), ivec2(0), size - 1);
+    colour.rgb *= irradiance(n) + texelFetch(uLightAccumulation, texel, 0).rgb;
 #ifdef ACCUMULATION2
-    colour.rgb += texelFetch(uLightSpecular, ivec2(gl_FragCoord.xy), 0).rgb;
+    colour.rgb += texelFetch(uLightSpecular, texel, 0).rgb;
 #endif
 #else
     colour.rgb *= irradiance(n);

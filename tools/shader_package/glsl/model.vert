@@ -28,6 +28,8 @@ layout(location = 2) in vec4 aTangent;
 layout(location = 3) in vec2 aCoord;
 layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vCoord;
+// The clip position, where the pixel work finds its place on the screen.
+layout(location = 3) out vec4 vClip;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
     vec3 position = aPosition;
@@ -38,6 +40,7 @@ void main() {
     normal = vec3(dot(uWorld[0].xyz, normal), dot(uWorld[1].xyz, normal), dot(uWorld[2].xyz, normal));
 #endif
     gl_Position = vec4(position, 1.0) * uViewProjection;
+    vClip = gl_Position;
     vNormal = normal + aTangent.xyz * 0.0;
     vCoord = aCoord;
 }

@@ -30,6 +30,8 @@ layout(location = 6) in uvec2 aTexel;
 #endif
 layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vCoord;
+// The clip position, where the pixel work finds its place on the screen.
+layout(location = 3) out vec4 vClip;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
     // A texel past the textures reads their last one, never undefined memory.
@@ -37,6 +39,7 @@ void main() {
     const vec3 position = texelFetch(uPositions, texel, 0).xyz + aPosition * 0.0;
     const vec3 normal = texelFetch(uNormals, texel, 0).xyz;
     gl_Position = vec4(position, 1.0) * uViewProjection;
+    vClip = gl_Position;
     vNormal = length(normal) > 0.0 ? normalize(normal) : vec3(0.0);
     vCoord = aCoord;
 }

@@ -92,6 +92,8 @@ layout(location = 1) out vec3 vTangent;
 layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vCoord;
 layout(location = 2) out vec4 vAttribute;
+// The clip position, where the pixel work finds its place on the screen.
+layout(location = 3) out vec4 vClip;
 #endif
 out gl_PerVertex { vec4 gl_Position; };
 
@@ -147,6 +149,7 @@ void main() {
     vTangent = s.tangent + s.normal * 0.0 + vec3(aCoord, 0.0) * 0.0;
 #else
     gl_Position = vec4(s.position, 1.0) * uViewProjection;
+    vClip = gl_Position;
 #ifdef TEXTURE_NORMAL
     vNormal = texelFetch(uNormals, min(ivec2(aTexel), textureSize(uNormals, 0) - 1), 0).xyz + s.tangent * 0.0;
 #else

@@ -15,14 +15,9 @@
 // (`mSmoothCascade`) a cascade blends into the next over their overlap. h = p x rows
 // gives the map coordinate h.xy / h.w and the receiver's depth h.z / h.w,
 // lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
-// PCF kinds average the compares of one tap (type 0), of the 2 x 2 texels
-// around the point weighted bilinearly (PCF2, type 1) or of the 3 x 3
-// texels around it (PCF3, type 2); taps stay inside the cascade's tile.
-// With VARIANCE (a variance map: the blurred depth and its square, read
-// through the linear sampler inside the tile) the share is the one-sided
-// bound: 1 when d_receiver <= mean, else p^power with
-// p = var / (var + (d_receiver - mean)^2), var = max(E[d^2] - mean^2,
-// epsilon) (block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`).
+// filters (one tap, PCF2, PCF3, PCF4 and with VARIANCE the variance bound
+// with block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`) are those of
+// "shadow_filter.glsl", their taps inside the cascade's tile.
 // With SPOT (a spot shadow not mapped to a light; its block: words 0-3 the
 // light's position and 1/range, 5-7 its direction, rows 3-6 the texture
 // matrix, 60-61 fade start and end, 62-63 the inner and outer cone
@@ -44,14 +39,36 @@
 // 1585, map 1586). With SECOND the group's second slot (slot 1: block
 // 1576, map 1577; slot 3: 1594, 1595) holds a spot shadow too (a point
 // shadow with SECOND_POINT), filtered as SECOND_PCF2, SECOND_PCF3,
-// SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply.
+// SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply; with
+// SECOND_LIGHTSPACE the second is a light-space shadow of the first's
+// options (one map, cascades, smooth borders), filtered by its own name.
+// With BOTH_GROUPS (and SCENE_SLOT) shadow group 1's first slot (slot 2:
+// block 1585, map 1586) holds a shadow of the first's kind and options as
+// well: the mask takes group 0's shadow in red and group 1's in green, the
+// larger in blue, as the light pass reads a group's channel.
+// With GENERAL every scene-pass slot (blocks 1567, 1576, 1585, 1594, maps
+// 1568, 1577, 1586, 1595) is read, each as its block's word 91 says: 0 for
+// an empty slot, else 1 + kind (0 light-space, 1 spot, 2 point) + 4 x the
+// filter + 32 with three cascades + 64 with smooth borders. It serves the
+// combinations no variant of fixed options has; a group's shares multiply,
+// and with both groups the mask takes them as BOTH_GROUPS does.
 //! resource CB377 cbuffer 0
-//! if !SCENE_SLOT,!SCENE_GROUP1 resource CB1551 cbuffer 1
-//! if !SCENE_SLOT,!SCENE_GROUP1 resource Param1552 texture 0
+//! if !SCENE_SLOT,!SCENE_GROUP1,!GENERAL resource CB1551 cbuffer 1
+//! if !SCENE_SLOT,!SCENE_GROUP1,!GENERAL resource Param1552 texture 0
+//! if GENERAL resource CB1567 cbuffer 1
+//! if GENERAL resource Param1568 texture 0
+//! if GENERAL resource CB1576 cbuffer 2
+//! if GENERAL resource Param1577 texture 2
+//! if GENERAL resource CB1585 cbuffer 3
+//! if GENERAL resource Param1586 texture 3
+//! if GENERAL resource CB1594 cbuffer 4
+//! if GENERAL resource Param1595 texture 4
 //! if SCENE_SLOT resource CB1567 cbuffer 1
 //! if SCENE_SLOT resource Param1568 texture 0
 //! if SCENE_SLOT,SECOND resource CB1576 cbuffer 2
 //! if SCENE_SLOT,SECOND resource Param1577 texture 2
+//! if SCENE_SLOT,BOTH_GROUPS resource CB1585 cbuffer 2
+//! if SCENE_SLOT,BOTH_GROUPS resource Param1586 texture 2
 //! if SCENE_GROUP1 resource CB1585 cbuffer 1
 //! if SCENE_GROUP1 resource Param1586 texture 0
 //! if SCENE_GROUP1,SECOND resource CB1594 cbuffer 2
@@ -61,6 +78,10 @@
 //! if RESOLVE resource Param2625 texture 1
 //! if RESOLVE pair 1 0 1
 //! if SECOND pair 2 0 2
+//! if BOTH_GROUPS pair 2 0 2
+//! if GENERAL pair 2 0 2
+//! if GENERAL pair 3 0 3
+//! if GENERAL pair 4 0 4
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -77,11 +98,21 @@ layout(std140, binding = 15) uniform ShadowBlock {
     vec4 uShadow[24];
 };
 layout(binding = 16) uniform sampler2D uShadowMap;
-#ifdef SECOND
+#if defined(SECOND) || defined(BOTH_GROUPS) || defined(GENERAL)
 layout(std140, binding = 16) uniform SecondShadowBlock {
     vec4 uSecondShadow[24];
 };
 layout(binding = 18) uniform sampler2D uSecondShadowMap;
+#endif
+#ifdef GENERAL
+layout(std140, binding = 17) uniform ThirdShadowBlock {
+    vec4 uThirdShadow[24];
+};
+layout(binding = 19) uniform sampler2D uThirdShadowMap;
+layout(std140, binding = 18) uniform FourthShadowBlock {
+    vec4 uFourthShadow[24];
+};
+layout(binding = 20) uniform sampler2D uFourthShadowMap;
 #endif
 #ifdef RESOLVE
 layout(binding = 17) uniform sampler2D uSceneDepth;
@@ -95,39 +126,36 @@ const int kReceiverTiles = 3;
 #else
 const int kReceiverTiles = 1;
 #endif
-
-// The filters, one per shadow: one tap, PCF 2 x 2, PCF 3 x 3, variance.
-const int kReceiverTap = 0;
-const int kReceiverPcf2 = 1;
-const int kReceiverPcf3 = 2;
-const int kReceiverVariance = 3;
-const int kReceiverPcf4 = 4;
-#if defined(VARIANCE)
-const int kReceiverFilter = kReceiverVariance;
-#elif defined(PCF2)
-const int kReceiverFilter = kReceiverPcf2;
-#elif defined(PCF3)
-const int kReceiverFilter = kReceiverPcf3;
-#elif defined(PCF4)
-const int kReceiverFilter = kReceiverPcf4;
+#ifdef SMOOTH
+const bool kReceiverSmooth = true;
 #else
-const int kReceiverFilter = kReceiverTap;
+const bool kReceiverSmooth = false;
+#endif
+
+#include "shadow_filter.glsl"
+// The filters, one per shadow.
+#if defined(VARIANCE)
+const int kReceiverFilter = kShadowFilterVariance;
+#elif defined(PCF2)
+const int kReceiverFilter = kShadowFilterPcf2;
+#elif defined(PCF3)
+const int kReceiverFilter = kShadowFilterPcf3;
+#elif defined(PCF4)
+const int kReceiverFilter = kShadowFilterPcf4;
+#else
+const int kReceiverFilter = kShadowFilterTap;
 #endif
 #if defined(SECOND_VARIANCE)
-const int kReceiverSecondFilter = kReceiverVariance;
+const int kReceiverSecondFilter = kShadowFilterVariance;
 #elif defined(SECOND_PCF2)
-const int kReceiverSecondFilter = kReceiverPcf2;
+const int kReceiverSecondFilter = kShadowFilterPcf2;
 #elif defined(SECOND_PCF3)
-const int kReceiverSecondFilter = kReceiverPcf3;
+const int kReceiverSecondFilter = kShadowFilterPcf3;
 #elif defined(SECOND_PCF4)
-const int kReceiverSecondFilter = kReceiverPcf4;
+const int kReceiverSecondFilter = kShadowFilterPcf4;
 #else
-const int kReceiverSecondFilter = kReceiverTap;
+const int kReceiverSecondFilter = kShadowFilterTap;
 #endif
-
-float receiverCompare(const sampler2D map, const float receiver, const ivec2 texel, const ivec2 low, const ivec2 high) {
-    return receiver <= texelFetch(map, clamp(texel, low, high), 0).r ? 1.0 : 0.0;
-}
 
 // The share of the tile's taps around uv that see the receiver's depth.
 float receiverVisibleShare(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
@@ -136,53 +164,7 @@ float receiverVisibleShare(const sampler2D map, const vec4 block[24], const int 
     const int tileHeight = size.y / tiles;
     const ivec2 low = ivec2(0, tile * tileHeight);
     const ivec2 high = ivec2(size.x - 1, tile * tileHeight + tileHeight - 1);
-    if (kind == kReceiverVariance) {
-        // Bilinear taps stay half a texel inside the tile.
-        const vec2 inside = clamp(uv * vec2(size), vec2(low) + 0.5, vec2(high) + 0.5) / vec2(size);
-        const vec2 moments = textureLod(map, inside, 0.0).rg;
-        if (receiver <= moments.x) return 1.0;
-        const float variance = max(moments.y - moments.x * moments.x, block[21].w);
-        const float d = receiver - moments.x;
-        return pow(variance / (variance + d * d), block[22].x);
-    }
-    if (kind == kReceiverPcf2) {
-        const vec2 at = uv * vec2(size) - 0.5;
-        const ivec2 base = ivec2(floor(at));
-        const vec2 f = at - floor(at);
-        float visible = 0.0;
-        for (int j = 0; j < 2; ++j) {
-            for (int i = 0; i < 2; ++i) {
-                const float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
-                visible += w * receiverCompare(map, receiver, base + ivec2(i, j), low, high);
-            }
-        }
-        return visible;
-    }
-    if (kind == kReceiverPcf4) {
-        // The 3 x 3 bilinear compares: texel k of -1..2 overlaps the
-        // square [-1 + f, 2 + f) by these widths.
-        const vec2 at = uv * vec2(size) - 0.5;
-        const ivec2 base = ivec2(floor(at));
-        const vec2 f = at - floor(at);
-        const vec4 wx = vec4(1.0 - f.x, 1.0, 1.0, f.x) / 3.0;
-        const vec4 wy = vec4(1.0 - f.y, 1.0, 1.0, f.y) / 3.0;
-        float visible = 0.0;
-        for (int j = 0; j < 4; ++j) {
-            for (int i = 0; i < 4; ++i) {
-                visible += wx[i] * wy[j] * receiverCompare(map, receiver, base + ivec2(i - 1, j - 1), low, high);
-            }
-        }
-        return visible;
-    }
-    if (kind == kReceiverPcf3) {
-        const ivec2 centre = ivec2(uv * vec2(size));
-        float visible = 0.0;
-        for (int j = -1; j <= 1; ++j) {
-            for (int i = -1; i <= 1; ++i) visible += receiverCompare(map, receiver, centre + ivec2(i, j), low, high) / 9.0;
-        }
-        return visible;
-    }
-    return receiverCompare(map, receiver, ivec2(uv * vec2(size)), low, high);
+    return shadowFilterShare(map, kind, receiver, uv, low, high, block[21].w, block[22].x);
 }
 
 // The share through cascade `cascade`'s texture matrix.
@@ -248,47 +230,92 @@ float receiverPointShare(const sampler2D map, const vec4 block[24], const int ki
     return 1.0 - block[22].z * fade * (1.0 - visible);
 }
 
-// A light-space shadow: the cascade the view depth picks.
-float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+// A light-space shadow of `tiles` cascades: the cascade the view depth
+// picks.
+float receiverLightSpaceShareOf(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
+                                const bool smoothBorders, const vec3 surface) {
     const float depth = -(vec4(surface, 1.0) * uView).z;
     if (depth >= block[2].z) return 1.0;
     const int tile = depth < block[2].x ? 0 : depth < block[2].y ? 1 : 2;
-    const int cascade = min(tile, kReceiverTiles - 1);
-    const float share = receiverCascadeShare(map, block, kind, kReceiverTiles, surface, cascade);
-#ifdef SMOOTH
-    // The next cascade starts at 10 % of this one's range before its end
-    // (near + 0.9 (end - near), near = word 89 x far, 0 without the
-    // adjusted near plane): over that overlap the two blend.
-    if (cascade < kReceiverTiles - 1) {
+    const int cascade = min(tile, tiles - 1);
+    const float share = receiverCascadeShare(map, block, kind, tiles, surface, cascade);
+    // With smooth borders the next cascade starts at 10 % of this one's
+    // range before its end (near + 0.9 (end - near), near = word 89 x far,
+    // 0 without the adjusted near plane): over that overlap the two blend.
+    if (smoothBorders && cascade < tiles - 1) {
         const float end = block[2][cascade];
         const float near = block[22].y * block[2].z;
         const float start = near + 0.9 * (end - near);
         const float t = clamp((depth - start) / max(end - start, 1.1920929e-7), 0.0, 1.0);
-        if (t > 0.0) return mix(share, receiverCascadeShare(map, block, kind, kReceiverTiles, surface, cascade + 1), t);
+        if (t > 0.0) return mix(share, receiverCascadeShare(map, block, kind, tiles, surface, cascade + 1), t);
     }
-#endif
     return share;
 }
 
-float receiverShare(const vec3 surface) {
+float receiverLightSpaceShare(const sampler2D map, const vec4 block[24], const int kind, const vec3 surface) {
+    return receiverLightSpaceShareOf(map, block, kind, kReceiverTiles, kReceiverSmooth, surface);
+}
+
+// The share of one shadow of the first slot's kind and options.
+float receiverFirstShare(const sampler2D map, const vec4 block[24], const vec3 surface) {
 #if defined(SPOT)
-    float share = receiverSpotShare(uShadowMap, uShadow, kReceiverFilter, surface);
+    return receiverSpotShare(map, block, kReceiverFilter, surface);
 #elif defined(POINT)
-    float share = receiverPointShare(uShadowMap, uShadow, kReceiverFilter, surface);
+    return receiverPointShare(map, block, kReceiverFilter, surface);
 #else
-    float share = receiverLightSpaceShare(uShadowMap, uShadow, kReceiverFilter, surface);
+    return receiverLightSpaceShare(map, block, kReceiverFilter, surface);
 #endif
-    // The pair's second shadow (a local one: the scene orders the pair by
-    // kind) holds back its own share of what the first lets through.
+}
+
+float receiverShare(const vec3 surface) {
+    float share = receiverFirstShare(uShadowMap, uShadow, surface);
+    // The pair's second shadow (the scene orders the pair by kind) holds
+    // back its own share of what the first lets through.
 #if defined(SECOND_POINT)
     share *= receiverPointShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
+#elif defined(SECOND_LIGHTSPACE)
+    share *= receiverLightSpaceShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
 #elif defined(SECOND)
     share *= receiverSpotShare(uSecondShadowMap, uSecondShadow, kReceiverSecondFilter, surface);
 #endif
     return share;
 }
 
+#ifdef GENERAL
+// A slot's share as its block's word 91 describes the shadow; 1 (all of
+// the light) for an empty slot.
+float receiverGeneralShare(const sampler2D map, const vec4 block[24], const vec3 surface) {
+    const int word = int(block[22].w + 0.5);
+    if (word <= 0) return 1.0;
+    const int kind = (word - 1) & 3;
+    const int filterKind = ((word - 1) >> 2) & 7;
+    if (kind == 1) return receiverSpotShare(map, block, filterKind, surface);
+    if (kind == 2) return receiverPointShare(map, block, filterKind, surface);
+    return receiverLightSpaceShareOf(map, block, filterKind, ((word - 1) & 32) != 0 ? 3 : 1, ((word - 1) & 64) != 0,
+                                     surface);
+}
+
+bool receiverGeneralFilled(const vec4 block[24]) { return block[22].w > 0.5; }
+
+// The mask of the four slots: a group's shares multiply; with both groups
+// group 0's shadow goes into red, group 1's into green, the larger into blue.
+vec4 receiverGeneralMask(const vec3 surface) {
+    const float group0 = 1.0 - receiverGeneralShare(uShadowMap, uShadow, surface) *
+                                   receiverGeneralShare(uSecondShadowMap, uSecondShadow, surface);
+    const float group1 = 1.0 - receiverGeneralShare(uThirdShadowMap, uThirdShadow, surface) *
+                                   receiverGeneralShare(uFourthShadowMap, uFourthShadow, surface);
+    const bool has0 = receiverGeneralFilled(uShadow) || receiverGeneralFilled(uSecondShadow);
+    const bool has1 = receiverGeneralFilled(uThirdShadow) || receiverGeneralFilled(uFourthShadow);
+    if (has0 && has1) return vec4(group0, group1, max(group0, group1), 1.0);
+    const float only = has1 ? group1 : group0;
+    return vec4(only, only, only, 1.0);
+}
+#endif
+
 void main() {
+#ifdef GENERAL
+    oShare = receiverGeneralMask(vWorld);
+#else
 #ifdef RESOLVE
     const ivec2 texel = ivec2(gl_FragCoord.xy);
     const vec2 size = vec2(textureSize(uSceneDepth, 0));
@@ -299,5 +326,11 @@ void main() {
 #else
     const float share = receiverShare(vWorld);
 #endif
+#ifdef BOTH_GROUPS
+    const float other = 1.0 - receiverFirstShare(uSecondShadowMap, uSecondShadow, vWorld);
+    oShare = vec4(1.0 - share, other, max(1.0 - share, other), 1.0);
+#else
     oShare = vec4(1.0 - share, 1.0 - share, 1.0 - share, 1.0);
+#endif
+#endif
 }

@@ -18,6 +18,7 @@ class rEffectStrip;
 class cUnit;
 class cResource;
 class cPrim;
+struct cEffectHitRecord;
 struct cParticlePointSet;
 
 // The members every kind's node begins with, in this order.
@@ -320,6 +321,24 @@ public:
     // The direction and the frame flags at the end of a free-flight step.
     void finishMotionStep(cParticleNodeBase* node, cParticleMotionRecord* record);
 
+    // ---- Collision (the block is the motion block's collision block) ----
+    u32 collideGroundPlane(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& from,
+                           const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    u32 collideWorld(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& from,
+                     const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    // Reflects the displacement into `next`, lifts `to` off the surface and
+    // uses a bounce; 0x20, with 0x2000 when the block asks.
+    u32 bounceParticle(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
+                       const KxVector3& normal, const KxVector3& displacement, f32 radius, bool swept,
+                       KxVector3& to, KxVector3& next);
+    // The final hit by the block's end mode; the frame flags it asks for.
+    u32 endParticleCollision(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
+                             const KxVector3& normal, f32 radius, bool swept, KxVector3& to);
+    // Starts `list` at `point` facing `normal` as a child of the owner;
+    // nothing past the system's child generation limit.
+    void spawnHitEffect(cResource* list, u32 groupMask, u32 materialMask, const KxVector3& normal,
+                        const KxVector3& point, u32 placement);
+
     // ---- Positions ----
     KxVector3& emissionShapeOffset(KxVector3& out, u32 serial, u32 type, u32 count, const f32* shapeBlock,
                                    u16* groupCounter);
@@ -595,11 +614,19 @@ private:
                         KxVector3& next, u32& flags);
     u32 endFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& next, u32 flags,
                     bool followFrame);
-    // The contact test of a move from `from` by `displacement`; answers the
-    // collision's frame flags and may move `to` and replace `next`. The
-    // particle collision is not built yet: it answers no contact.
+    // The contact test of a move from `from` by `displacement`: the radius
+    // and skip rules, then the ground plane or the world. Answers the
+    // collision's frame flags (bit 0: the particle ends) and may move `to`
+    // and replace the next displacement `next`.
     u32 collideParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
                         const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    // The response to a contact and its child effect; `world` is null for the plane.
+    u32 respondToHit(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
+                     const KxVector3& normal, const KxVector3& displacement, bool swept, KxVector3& to,
+                     KxVector3& next, const cEffectHitRecord* world);
+    void spawnCollisionChild(const cEffectBlock& block, bool bounce, const KxVector3& point, const KxVector3& normal,
+                             const cEffectHitRecord* world);
+    f32 collisionSweepRadius(const cParticleMotionRecord* record) const { return mUniformScale * record->mRadius; }
     KxVector3 placeThroughFrame(const KxVector3& p) const;
     KxVector3 frameDisplacement() const;
     KxVector3& placeGuidedOffset(KxVector3& out, const cParticleMotionRecord* record, KxVector3 offset) const;

@@ -457,6 +457,21 @@ public:
     // `blockOffset` in the type block; true when a per-life curve steps.
     bool initParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
 
+    // ---- Rotation, growth and texture scroll (after the move, per node) ----
+    // Frame flag 0x8 holds the rotation for the rest of the life; else the
+    // vector curve at `curveOffset` in the type block (0: none) or the
+    // angular speed, which decays by `damping` (times the restitution in
+    // an update that bounced with frame flag 0x2000).
+    void updateParticleRotation(cParticleRotationNode* node, u32 curveOffset, f32 damping);
+    // The same rule on a vector pair the caller keeps; `speed` holds three floats.
+    void updateRotationVector(cParticleNodeBase* node, KxVector3& current, const KxVector3& previous, f32* speed,
+                              u32 curveOffset, f32 damping);
+    // False once the grown value fell below `floor` (the floor is stored).
+    bool updateParticleGrowth(cParticleNodeBase* node, f32 floor);
+    // The scroll area at `areaOffset` in the node from the scroll block at
+    // `blockOffset` in the type block; nothing when either does not fit.
+    void updateParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
+
     // ---- Storage ----
     // Sizes the particle buffer for nodes of nodeBytes and extra areas of
     // extraBytes; false when round16(nodeBytes) is 0, and (changing nothing)

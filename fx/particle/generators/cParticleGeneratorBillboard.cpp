@@ -97,6 +97,12 @@ bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticl
     return true;
 }
 
+bool cParticleGeneratorBillboard::updateParticles() {
+    if (!cParticleGenerator::updateParticles()) return false;
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) updateParticleGrowth(node, 0.0f);
+    return true;
+}
+
 void cParticleGeneratorBillboard::draw(cDraw& draw) {
     sPrimitive* primitives = sPrimitive::getInstance();
     cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, mPrimitiveKind, mpEffect) : nullptr;

@@ -25,6 +25,9 @@ public:
 
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
+    // The move, then each particle's growth (never below 0: a particle that
+    // shrank away stays until its life or fade ends it).
+    bool updateParticles() override;
     void draw(cDraw& draw) override;
     // The particle's quad at its sub-frame position into `out` (128 bytes);
     // false for a particle faded out entirely.

@@ -457,6 +457,12 @@ public:
     // `blockOffset` in the type block; true when a per-life curve steps.
     bool initParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
 
+    // ---- Colours ----
+    // A colour of pair 1 or 2 by the colour mode (mFlags4 bits 0-7).
+    u32 pickColor1(u32& out) { return pickColor(out, mColorA1, mColorB1); }
+    u32 pickColor2(u32& out) { return pickColor(out, mColorA2, mColorB2); }
+    u32 pickColor(u32& out, u32 a, u32 b);
+
     // ---- Rotation, growth and texture scroll (after the move, per node) ----
     // Frame flag 0x8 holds the rotation for the rest of the life; else the
     // vector curve at `curveOffset` in the type block (0: none) or the

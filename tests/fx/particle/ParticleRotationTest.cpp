@@ -7,6 +7,7 @@
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/effectRandomTables.h"
 
 // A generator kind that draws nothing, for the per-node animation steps.
 class cRotationTestKind : public cParticleGenerator {
@@ -202,6 +203,64 @@ TEST_F(ParticleRotationTest, TextureScrollWrapsBothSlotsOnlyPastTheSameBound) {
     const f32 before = area[2];
     g.updateParticleUvScroll(&n, kScrollBlockAt, past);
     EXPECT_EQ(area[2], before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleRotationTest, ColourPicksBlendOrChooseBetweenThePairsColours) {
+    cParticleGenerator& g = *mpGenerator;
+    struct Case {
+        const char* what;
+        u32 mode;  // mFlags4 bits 0-7
+        u32 a, b;
+        u32 draws;  // random numbers the pick takes
+    };
+    const Case cases[] = {
+        {"no blend, bit 5 clear: the first colour", 0x00, 0x11223344u, 0x55667788u, 0},
+        {"no blend, bit 5: either colour", 0x20, 0x11223344u, 0x55667788u, 1},
+        {"one blend for all channels", 0x01, 0xFF00C800u, 0x00FF6400u, 1},
+        {"one blend per channel", 0x11, 0xFF00C800u, 0x00FF6400u, 4},
+        {"equal colours stay", 0x11, 0x80402010u, 0x80402010u, 4},
+    };
+    for (const Case& c : cases) {
+        g.mFlags4 = c.mode;
+        g.mColorA1 = c.a;
+        g.mColorB1 = c.b;
+        for (u32 seed = 0; seed < 64; ++seed) {
+            g.mRandomCounter2 = seed;
+            u32 expected = c.a;
+            if ((c.mode & 0xF) != 0) {
+                // t = trunc(r * 256); the first per-channel draw is the highest channel's.
+                expected = 0;
+                for (u32 ch = 0; ch < 4; ++ch) {
+                    const u32 draw = (c.mode & 0x10) != 0 ? seed + 4 - ch : seed + 1;
+                    const s32 t = s32(effectRandomTables.mFloat[draw & 0xFFF] * 256.0f);
+                    const s32 from = s32(c.a >> (8 * ch) & 0xFF), to = s32(c.b >> (8 * ch) & 0xFF);
+                    expected |= (u32(from + ((to - from) * t >> 8)) & 0xFF) << (8 * ch);
+                }
+            } else if ((c.mode & 0x20) != 0) {
+                expected = (effectRandomTables.mInteger[(seed + 1) & 0xFFF] & 1u) != 0 ? c.a : c.b;
+            }
+            u32 out = 0;
+            EXPECT_EQ(g.pickColor1(out), expected) << c.what << " seed " << seed;
+            EXPECT_EQ(out, expected) << c.what;
+            EXPECT_EQ(g.mRandomCounter2, seed + c.draws) << c.what;
+        }
+    }
+    // Pair 2 is read by the second pick; 200 to 100 at t = 128 gives 150.
+    g.mFlags4 = 0x01;
+    g.mColorA2 = 200;
+    g.mColorB2 = 100;
+    for (u32 seed = 0; seed < 4096; ++seed) {
+        if (s32(effectRandomTables.mFloat[(seed + 1) & 0xFFF] * 256.0f) != 128) continue;
+        g.mRandomCounter2 = seed;
+        u32 out = 0;
+        EXPECT_EQ(g.pickColor2(out) & 0xFFu, 150u);
+        return;
+    }
+    ADD_FAILURE() << "no draw gives t = 128";
 }
 
 }  // namespace

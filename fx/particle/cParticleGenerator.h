@@ -20,6 +20,7 @@ class cResource;
 class cPrim;
 struct cEffectHitRecord;
 struct cParticlePointSet;
+struct cParticleChain;
 
 // The members every kind's node begins with, in this order.
 struct alignas(16) cParticleNodeBase {
@@ -462,6 +463,14 @@ public:
     u32 pickColor1(u32& out) { return pickColor(out, mColorA1, mColorB1); }
     u32 pickColor2(u32& out) { return pickColor(out, mColorA2, mColorB2); }
     u32 pickColor(u32& out, u32 a, u32 b);
+
+    // ---- Chains ----
+    // Fills a chain record from its parameter block: length and physical
+    // values, the driving directions, the anchor and the first points. The
+    // caller set the flag word's mode, point count, root ramp and curve
+    // bits and the curve times.
+    void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
+                            const KxVector3& direction, u32 nodeFlags);
 
     // ---- Rotation, growth and texture scroll (after the move, per node) ----
     // Frame flag 0x8 holds the rotation for the rest of the life; else the

@@ -472,6 +472,21 @@ public:
     void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
                             const KxVector3& direction, u32 nodeFlags);
 
+    // ---- Spline tessellation and trail cut ----
+    // r points into every segment of the n points (16 bytes apart) by the
+    // cubic through each window of four; only x, y, z of the 32- or 64-byte
+    // output elements are written. Answers n + r (n - 1); fewer than three
+    // points are copied as they are and answer n.
+    u32 tessellateSpline32(void* out, const KxVector3* points, u32 n, u32 r) const;
+    u32 tessellateSpline(void* out, const KxVector3* points, u32 n, u32 r) const;
+    // The first run of long steps among m steps of points 16, 32 or 64
+    // bytes apart: out (first, last); false with (m, 0) when none is long.
+    bool findTrailCut16(const void* points, u32 m, u32* out) const;
+    bool findTrailCut32(const void* points, u32 m, u32* out) const;
+    bool findTrailCut(const void* points, u32 m, u32* out) const;
+    // A step is long past this squared length: 0.1 at unit scale.
+    f32 trailCutThreshold() const;
+
     // ---- Rotation, growth and texture scroll (after the move, per node) ----
     // Frame flag 0x8 holds the rotation for the rest of the life; else the
     // vector curve at `curveOffset` in the type block (0: none) or the

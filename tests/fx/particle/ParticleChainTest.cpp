@@ -131,3 +131,71 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleChainTest, TessellationInsertsCubicPointsAndKeepsTheInputPoints) {
+    const KxVector3 line[4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
+    struct Element {
+        f32 xyz[3];
+        u32 attributes[5];
+    };
+    std::vector<Element> out(13, Element{{-1, -1, -1}, {7, 7, 7, 7, 7}});
+    ASSERT_EQ(mpGenerator->tessellateSpline32(out.data(), line, 4, 3), 13u);
+    // A straight evenly spaced line stays one: element k at x = k / 4.
+    for (u32 k = 0; k < 13; ++k) {
+        EXPECT_NEAR(out[k].xyz[0], f32(k) / 4.0f, 1e-5f) << k;
+        EXPECT_EQ(out[k].attributes[0], 7u) << "attributes untouched";
+    }
+    EXPECT_EQ(out[4].xyz[0], 1.0f) << "element 4 is P[1] itself";
+    EXPECT_EQ(out[12].xyz[0], 3.0f) << "element 12 is P[3] itself";
+    // A bent list passes through its points and between them on the cubic.
+    const KxVector3 bent[4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}, {3, 1, 0, 0}};
+    std::vector<KxVector4> wide(4 * 7);
+    ASSERT_EQ(mpGenerator->tessellateSpline(wide.data(), bent, 4, 1), 7u);
+    for (u32 k = 0; k < 4; ++k) EXPECT_EQ(wide[4 * 2 * k].y, bent[k].y) << k;
+    // Middle segment: the cubic through (0, 0), (1, 1), (2, 0), (3, 1) at u = 1.5.
+    EXPECT_NEAR(wide[4 * 3].y, 0.5f, 1e-5f);
+    EXPECT_NEAR(wide[4 * 3].x, 1.5f, 1e-5f);
+    // r = 0 and short lists pass the points through.
+    std::vector<KxVector4> same(8);
+    EXPECT_EQ(mpGenerator->tessellateSpline(same.data(), line, 2, 3), 2u);
+    EXPECT_EQ(same[4].x, 1.0f);
+}
+
+TEST_F(ParticleChainTest, TheTrailCutFindsTheFirstRunOfLongStepsScaledByTheSquareOfTheScale) {
+    struct Case {
+        const char* what;
+        f32 scale;
+        std::vector<f32> xs;
+        bool found;
+        u32 first, last;
+    };
+    // At scale 1 a step is long past sqrt(0.1) = 0.316; at scale 2 past 0.632.
+    const Case cases[] = {
+        {"all short", 1.0f, {0, 0.3f, 0.6f, 0.9f}, false, 3, 0},
+        {"all long", 1.0f, {0, 1, 2, 3}, true, 0, 3},
+        {"a long run in the middle", 1.0f, {0, 0.1f, 1, 2, 2.1f, 2.2f}, true, 1, 3},
+        {"long to the end", 1.0f, {0, 0.1f, 1, 2}, true, 1, 3},
+        {"twice the scale needs twice the step", 2.0f, {0, 0.5f, 1.0f, 1.7f}, true, 2, 3},
+    };
+    for (const Case& c : cases) {
+        mpGenerator->mUniformScale = c.scale;
+        std::vector<KxVector4> points16;
+        std::vector<KxVector4> points64;
+        for (f32 x : c.xs) {
+            points16.push_back({x, 0, 0, 0});
+            for (u32 k = 0; k < 4; ++k) points64.push_back({k == 0 ? x : 5.0f, 0, 0, 0});
+        }
+        const u32 m = u32(c.xs.size()) - 1;
+        u32 out[2] = {99, 99};
+        EXPECT_EQ(mpGenerator->findTrailCut16(points16.data(), m, out), c.found) << c.what;
+        EXPECT_EQ(out[0], c.first) << c.what;
+        EXPECT_EQ(out[1], c.last) << c.what;
+        u32 wide[2] = {99, 99};
+        EXPECT_EQ(mpGenerator->findTrailCut(points64.data(), m, wide), c.found) << "64-byte points: " << c.what;
+        EXPECT_EQ(wide[1], c.last) << c.what;
+    }
+}
+
+}  // namespace

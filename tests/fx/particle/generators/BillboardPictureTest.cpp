@@ -105,6 +105,18 @@ protected:
         }
         return picture;
     }
+    // The colour channels within 2 of the expected picture; the target's
+    // alpha holds the blend's own alpha.
+    static void expectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
+        u32 worst = 0, worstAt = 0;
+        for (size_t i = 0; i < picture.size(); ++i) {
+            if (i % 4 == 3) continue;
+            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
+            if (difference > worst) worst = difference, worstAt = u32(i);
+        }
+        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
+                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+    }
     static void keep(const std::vector<u8>& picture, const std::string& name) {
         const char* folder = std::getenv("KX_TEST_TMP");
         const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
@@ -129,16 +141,7 @@ TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_frame_" + std::to_string(frame) + ".png");
-        const std::vector<u8> expected = expectedPicture(frame, mpGenerator->mSubFrame);
-        u32 worst = 0, worstAt = 0;
-        // The colour channels; the target's alpha holds the blend's own alpha.
-        for (size_t i = 0; i < picture.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-            if (difference > worst) worst = difference, worstAt = u32(i);
-        }
-        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
-                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame), frame);
     }
 }
 
@@ -206,15 +209,7 @@ TEST_F(BillboardGrowthPictureTest, CapturedFramesShowThePickedColourAndTheGrowin
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_growth_" + std::to_string(frame) + ".png");
-        const std::vector<u8> expected = growingPicture(frame, colour);
-        u32 worst = 0, worstAt = 0;
-        for (size_t i = 0; i < picture.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-            if (difference > worst) worst = difference, worstAt = u32(i);
-        }
-        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
-                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+        expectPictureNear(picture, growingPicture(frame, colour), frame);
     }
     EXPECT_NE(colour & 0xFFu, 0xFFu) << "the draw blends away from the first colour";
 }

@@ -487,6 +487,30 @@ public:
     // A step is long past this squared length: 0.1 at unit scale.
     f32 trailCutThreshold() const;
 
+    // ---- Strip points (n history points per slot in the node's extra area) ----
+    // The history at the particle's position, between the previous and the
+    // current update by mSubFrame; nothing when n does not fit the node.
+    void interpolateHistoryPoints16(const cParticleNodeBase* node, void* out, u32 n) const;
+    void interpolateHistoryPoints32(const cParticleNodeBase* node, void* out, u32 n) const;
+    void interpolateHistoryPoints(const cParticleNodeBase* node, void* out, u32 n) const;
+    // Then cut to the first run of long steps, moved to the start: its count.
+    u32 interpolateAndClip16(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 interpolateAndClip32(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 interpolateAndClip(const cParticleNodeBase* node, void* out, u32 n) const;
+    // Interpolated, then tessellated when n > 3; the buffer holds the spline
+    // and the n staged 16-byte points after it.
+    u32 interpolateAndTessellate32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    u32 interpolateAndTessellate(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // Interpolated and cut, two or three points made four, then tessellated;
+    // fewer than four history points are only cut.
+    u32 buildSmoothStrip32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    u32 buildSmoothStrip(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // The attached strip tracker's points (at most its own count).
+    void gatherStripPoints(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 tessellateAttachedPoints(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // Whether two history arrays of n points fit the node's extra area.
+    bool stripHistoryFits(u32 n) const;
+
     // ---- Rotation, growth and texture scroll (after the move, per node) ----
     // Frame flag 0x8 holds the rotation for the rest of the life; else the
     // vector curve at `curveOffset` in the type block (0: none) or the
@@ -665,6 +689,13 @@ private:
     // and replace the next displacement `next`.
     u32 collideParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
                         const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    const KxVector3* stripHistory(const cParticleNodeBase* node, u32 slot, u32 n) const;
+    u32 interpolateHistory(const cParticleNodeBase* node, void* out, u32 stride, u32 n) const;
+    u32 cutToLongRun(void* points, u32 stride, u32 n) const;
+    u32 splineByStride(void* out, u32 stride, const KxVector3* points, u32 n, u32 r) const;
+    u32 interpolateAndTessellateStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n, u32 r) const;
+    u32 buildSmoothStripStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n, u32 r) const;
+    const cParticlePointSet* stripTracker(const cParticleNodeBase* node) const;
     // The response to a contact and its child effect; `world` is null for the plane.
     u32 respondToHit(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
                      const KxVector3& normal, const KxVector3& displacement, bool swept, KxVector3& to,

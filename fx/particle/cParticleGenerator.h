@@ -487,6 +487,20 @@ public:
     // A step is long past this squared length: 0.1 at unit scale.
     f32 trailCutThreshold() const;
 
+    // ---- Paths (the path word names the type and the point count n) ----
+    // The path state at birth and per move step from the kind's path block;
+    // types 7 and above go to the owner's hooks. updateParticlePath answers
+    // 0 to end the particle.
+    void initParticlePath(cParticlePathNode* node, const cEffectBlock& path, const cParticleSpawnInfo* spawn);
+    u8 updateParticlePath(cParticlePathNode* node, const cEffectBlock& path);
+    // Whether the path state of the node's type and count fits its extra area.
+    bool pathFits(const cParticlePathNode* node) const;
+    // List 0 and 1 the points of slots 0 and 1, list 2 the history (or the
+    // chain record), list 3 what follows it.
+    KxVector3* pathList(cParticlePathNode* node, u32 list) const;
+    // The trail's points: history minus the particle's position per slot.
+    void buildTrailPoints(cParticlePathNode* node, bool follow);
+
     // ---- Strip points (n history points per slot in the node's extra area) ----
     // The history at the particle's position, between the previous and the
     // current update by mSubFrame; nothing when n does not fit the node.
@@ -689,6 +703,10 @@ private:
     // and replace the next displacement `next`.
     u32 collideParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
                         const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    void shiftPathHistory(cParticlePathNode* node);
+    void updatePathTether(cParticlePathNode* node);
+    KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
+    void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
     const KxVector3* stripHistory(const cParticleNodeBase* node, u32 slot, u32 n) const;
     u32 interpolateHistory(const cParticleNodeBase* node, void* out, u32 stride, u32 n) const;
     u32 cutToLongRun(void* points, u32 stride, u32 n) const;

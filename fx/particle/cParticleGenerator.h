@@ -500,6 +500,9 @@ public:
     KxVector3* pathList(cParticlePathNode* node, u32 list) const;
     // The trail's points: history minus the particle's position per slot.
     void buildTrailPoints(cParticlePathNode* node, bool follow);
+    // The spinning point's row of n points along the turned path axis, the
+    // last the value away before the growth's scaling.
+    void buildSpinPoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
 
     // ---- Strip points (n history points per slot in the node's extra area) ----
     // The history at the particle's position, between the previous and the
@@ -707,6 +710,9 @@ private:
     void updatePathTether(cParticlePathNode* node);
     KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
     void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathSpin(cParticlePathNode* node, const cEffectBlock& path);
+    // False once a value falling by its rate reached 0.
+    bool updatePathSpin(cParticlePathNode* node, const cEffectBlock& path);
     const KxVector3* stripHistory(const cParticleNodeBase* node, u32 slot, u32 n) const;
     u32 interpolateHistory(const cParticleNodeBase* node, void* out, u32 stride, u32 n) const;
     u32 cutToLongRun(void* points, u32 stride, u32 n) const;

@@ -1,13 +1,16 @@
 // Particle paths: the per-particle state in the node's extra area from
 // which the strip and line kinds take their points every frame. Built here:
-// the trail (type 0), the tether (type 2), the chain's birth (type 3) and the
-// owner's hooks for types 7 and above; a path whose state does not fit the
-// node's extra area is never touched.
+// the trail (type 0), the tether (type 2), the chain's birth (type 3), the
+// spinning point (type 4) and the owner's hooks for types 7 and above; a
+// path whose state does not fit the node's extra area is never touched.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleChain.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -28,6 +31,28 @@ constexpr u32 kPathTetherSnapped = 2;
 // Chain: the root ramp byte and the curves with their chain flag bits.
 constexpr u32 kPathChainRootRamp = 6;
 constexpr f32 kPathEpsilon = 1.1920929e-7f;
+
+constexpr u32 kPathSpin = 4;
+// Spinning point: path block fields and the node mode bits of its value.
+constexpr u32 kPathSpinAngles = 0;
+constexpr u32 kPathSpinSpeeds = 24;
+constexpr u32 kPathSpinValueCurve = 50;
+constexpr u32 kPathSpinRotationDecay = 52;
+constexpr u32 kPathSpinValue = 56;
+constexpr u32 kPathSpinRate = 64;
+constexpr u32 kPathSpinValueDecay = 72;
+constexpr u32 kPathSpinRotationCurve = 76;
+constexpr u32 kPathSpinBlockBytes = 80;
+constexpr u32 kPathSpinValueRate = 1u << 9;
+constexpr u32 kPathSpinValueCurveMode = 1u << 22;
+
+// The spinning point's state after its two point lists.
+struct cPathSpinState {
+    KxVector3 mRotation[2];
+    KxVector3 mAngularSpeed;
+    f32 mValue[2];
+    f32 mRate;
+};
 
 // The tether's anchor record after its history.
 struct cPathTetherState {
@@ -78,10 +103,13 @@ void cParticleGenerator::initParticlePath(cParticlePathNode* node, const cEffect
         pathSetTetherState(*state, state->mSnapLength > 0.0f ? kPathTetherAttached : kPathTetherInactive);
     } else if (type == kPathChain) {
         initPathChain(node, path);
+    } else if (type == kPathSpin) {
+        initPathSpin(node, path);
+        buildSpinPoints(node, path, true);
     }
 }
 
-u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffectBlock&) {
+u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffectBlock& path) {
     const u32 type = node->getPathType();
     if (type >= kPathHooks) {
         if (mpEffect != nullptr) mpEffect->pathStepHook(this, node);
@@ -99,8 +127,84 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
         auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
         const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
         std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
+    } else if (type == kPathSpin) {
+        if (!updatePathSpin(node, path)) return 0;
+        buildSpinPoints(node, path, false);
     }
     return 1;
+}
+
+void cParticleGenerator::initPathSpin(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* state = reinterpret_cast<cPathSpinState*>(pathList(node, 2));
+    f32 ranges[12] = {};
+    if (path.holds(0, kPathSpinBlockBytes)) std::memcpy(ranges, path.data() + kPathSpinAngles, sizeof(ranges));
+    KxVector3 angles, speeds;
+    initRotationPair(node, angles, speeds, ranges, ranges + (kPathSpinSpeeds - kPathSpinAngles) / 4,
+                     path.u32At(kPathSpinRotationCurve));
+    state->mRotation[0] = state->mRotation[1] = angles;
+    state->mAngularSpeed = speeds;
+    const f32 r = effectRandomFloat(mRandomCounter2);
+    const cEffectCurve* curve = mDrawParam.curveAt(path.u16At(kPathSpinValueCurve), cEffectCurve::FLOAT_KEY);
+    f32 value;
+    if (curve != nullptr) {
+        value = std::max(particleEvalCurve(curve, curveTime(curve, node->mAge), r), 0.0f);
+    } else {
+        value = path.f32At(kPathSpinValue) + path.f32At(kPathSpinValue + 4) * r;
+    }
+    if (curve != nullptr && !curve->isEvaluatedOnce()) {
+        state->mRate = r;
+        node->mMode |= kPathSpinValueCurveMode;
+    } else {
+        state->mRate = effectRandomFloat(mRandomCounter2, path.f32At(kPathSpinRate), path.f32At(kPathSpinRate + 4));
+        if (state->mRate != 0.0f) node->mMode |= kPathSpinValueRate;
+    }
+    state->mValue[0] = state->mValue[1] = value;
+}
+
+bool cParticleGenerator::updatePathSpin(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* state = reinterpret_cast<cPathSpinState*>(pathList(node, 2));
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    if ((node->mMode & kPathSpinValueCurveMode) != 0) {
+        const cEffectCurve* curve = mDrawParam.curveAt(path.u16At(kPathSpinValueCurve), cEffectCurve::FLOAT_KEY);
+        const f32 v = curve != nullptr ? particleEvalCurve(curve, curveTime(curve, node->mAge), state->mRate)
+                                       : state->mValue[previous];
+        state->mValue[current] = std::max(v, 0.0f);
+    } else if ((node->mMode & kPathSpinValueRate) != 0) {
+        state->mValue[current] = state->mValue[previous] + state->mRate;
+        state->mRate *= path.f32At(kPathSpinValueDecay);
+        if (!(state->mValue[current] > 0.0f)) return false;
+    }
+    if ((node->mMode & (NODE_SPIN | NODE_ROTATION_CURVE)) != 0) {
+        updateRotationVector(node, state->mRotation[current], state->mRotation[previous], &state->mAngularSpeed.x,
+                             path.u32At(kPathSpinRotationCurve), path.f32At(kPathSpinRotationDecay));
+    }
+    return true;
+}
+
+void cParticleGenerator::buildSpinPoints(cParticlePathNode* node, const cEffectBlock&, bool follow) {
+    const u32 n = node->getPointCount();
+    const auto* state = reinterpret_cast<const cPathSpinState*>(pathList(node, 2));
+    KxVector3 axis;
+    effectAxisVector(axis, mFlags2 >> 20 & 0xFu);
+    const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
+    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    for (const u32 slot : {current, previous}) {
+        KxMatrix44 m;
+        buildParticleMatrix(m, node->mFlags, state->mRotation[slot], direction, node->mGrowth[slot]);
+        // A path of one point has no spacing: it stays on the particle.
+        const f32 spacing = n > 1 ? state->mValue[slot] * (1.0f / f32(n - 1)) : 0.0f;
+        KxVector3* points = pathList(node, slot);
+        for (u32 k = 0; k < n; ++k) {
+            const KxVector3 p = axis * (f32(k) * spacing);
+            points[k] = {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0],
+                         p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
+                         p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2], 0.0f};
+        }
+        if (!follow) break;
+    }
 }
 
 void cParticleGenerator::shiftPathHistory(cParticlePathNode* node) {

@@ -162,4 +162,31 @@ TEST_F(ParticlePathTest, AChainPathLaysItsPointsAtBirthAndStatesThatDoNotFitAreL
     EXPECT_EQ(lists[0].x, 7.0f);
 }
 
+TEST_F(ParticlePathTest, ASpinningPointLaysARowAlongItsAxisAndEndsWhenItsValueRunsOut) {
+    mpGenerator->mFlags2 = 2u << 20;  // path axis +Y, rotation order 0
+    putF(56, 2.0f);    // value base
+    putF(64, -0.75f);  // value rate base
+    putF(72, 1.0f);    // value rate decay
+    cParticlePathNode& n = node(4, 3, {5, 0, 0, 0});
+    n.mGrowth[0] = n.mGrowth[1] = 1.0f;
+    mpGenerator->initParticlePath(&n, block(), nullptr);
+    struct Step {
+        u8 answer;
+        f32 value;
+    };
+    // 2, then 1.25 and 0.5; the update that reaches -0.25 ends the particle.
+    const Step steps[] = {{1, 1.25f}, {1, 0.5f}, {0, -0.25f}};
+    EXPECT_NEAR(currentList(n)[2].y, 2.0f, 1e-6f) << "birth: the last point the value away";
+    for (const Step& s : steps) {
+        moveTo(n, {5, 0, 0, 0});
+        EXPECT_EQ(mpGenerator->updateParticlePath(&n, block()), s.answer) << s.value;
+        if (s.answer == 0) break;
+        const KxVector3* points = currentList(n);
+        EXPECT_EQ(points[0].y, 0.0f) << "the first point stays on the particle";
+        EXPECT_NEAR(points[1].y, s.value / 2.0f, 1e-6f) << s.value;
+        EXPECT_NEAR(points[2].y, s.value, 1e-6f) << s.value;
+        EXPECT_NEAR(points[2].x, 0.0f, 1e-6f) << s.value;
+    }
+}
+
 }  // namespace

@@ -503,6 +503,8 @@ public:
     // The spinning point's row of n points along the turned path axis, the
     // last the value away before the growth's scaling.
     void buildSpinPoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
+    // The rigid shape: the path block's template points turned and scaled.
+    void buildShapePoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
 
     // ---- Strip points (n history points per slot in the node's extra area) ----
     // The history at the particle's position, between the previous and the
@@ -711,6 +713,8 @@ private:
     KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
     void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
     void initPathSpin(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathShape(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathShape(cParticlePathNode* node, const cEffectBlock& path);
     // False once a value falling by its rate reached 0.
     bool updatePathSpin(cParticlePathNode* node, const cEffectBlock& path);
     const KxVector3* stripHistory(const cParticleNodeBase* node, u32 slot, u32 n) const;

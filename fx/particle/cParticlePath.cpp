@@ -1,7 +1,8 @@
 // Particle paths: the per-particle state in the node's extra area from
 // which the strip and line kinds take their points every frame. Built here:
-// the trail (type 0), the tether (type 2), the chain's birth (type 3), the
-// spinning point (type 4) and the owner's hooks for types 7 and above; a
+// the trail (type 0), the rigid shape (type 1), the tether (type 2), the
+// chain's birth (type 3), the spinning point (type 4) and the owner's hooks
+// for types 7 and above; a
 // path whose state does not fit the node's extra area is never touched.
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,25 @@ constexpr u32 kPathTetherSnapped = 2;
 constexpr u32 kPathChainRootRamp = 6;
 constexpr f32 kPathEpsilon = 1.1920929e-7f;
 
+constexpr u32 kPathShape = 1;
+// Rigid shape: path block fields.
+constexpr u32 kPathShapeScales = 0;
+constexpr u32 kPathShapeRates = 24;
+constexpr u32 kPathShapeAngles = 48;
+constexpr u32 kPathShapeSpeeds = 72;
+constexpr u32 kPathShapeRotationDecay = 100;
+constexpr u32 kPathShapeScaleCurve = 104;
+constexpr u32 kPathShapeRotationCurve = 108;
+constexpr u32 kPathShapeTemplate = 112;
+
+// The rigid shape's state after its two point lists.
+struct cPathShapeState {
+    KxVector3 mRotation[2];
+    KxVector3 mAngularSpeed;
+    KxVector3 mScale[2];
+    f32 mScaleRate[3];
+};
+
 constexpr u32 kPathSpin = 4;
 // Spinning point: path block fields and the node mode bits of its value.
 constexpr u32 kPathSpinAngles = 0;
@@ -60,6 +80,12 @@ struct cPathTetherState {
     cParticlePlacement mPlacement;
     f32 mSnapLength;
 };
+
+// p through rows 0-2 of m, without the translation.
+KxVector3 pathRotate(const KxVector3& p, const KxMatrix44& m) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0], p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2], 0.0f};
+}
 
 u32 pathTetherState(const cPathTetherState& s) { return s.mPlacement.mWord >> 16 & 0xFFu; }
 void pathSetTetherState(cPathTetherState& s, u32 state) {
@@ -106,6 +132,9 @@ void cParticleGenerator::initParticlePath(cParticlePathNode* node, const cEffect
     } else if (type == kPathSpin) {
         initPathSpin(node, path);
         buildSpinPoints(node, path, true);
+    } else if (type == kPathShape) {
+        initPathShape(node, path);
+        buildShapePoints(node, path, true);
     }
 }
 
@@ -130,8 +159,70 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
     } else if (type == kPathSpin) {
         if (!updatePathSpin(node, path)) return 0;
         buildSpinPoints(node, path, false);
+    } else if (type == kPathShape) {
+        updatePathShape(node, path);
+        buildShapePoints(node, path, false);
     }
     return 1;
+}
+
+void cParticleGenerator::initPathShape(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* state = reinterpret_cast<cPathShapeState*>(pathList(node, 2));
+    f32 ranges[24] = {};
+    if (path.holds(0, sizeof(ranges))) std::memcpy(ranges, path.data() + kPathShapeScales, sizeof(ranges));
+    KxVector3 scale, rate;
+    initVectorPair(node, scale, rate, ranges, ranges + kPathShapeRates / 4, path.u32At(kPathShapeScaleCurve));
+    state->mScale[0] = state->mScale[1] = scale;
+    state->mScaleRate[0] = rate.x, state->mScaleRate[1] = rate.y, state->mScaleRate[2] = rate.z;
+    KxVector3 angles, speeds;
+    initRotationPair(node, angles, speeds, ranges + kPathShapeAngles / 4, ranges + kPathShapeSpeeds / 4,
+                     path.u32At(kPathShapeRotationCurve));
+    state->mRotation[0] = state->mRotation[1] = angles;
+    state->mAngularSpeed = speeds;
+}
+
+void cParticleGenerator::updatePathShape(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* state = reinterpret_cast<cPathShapeState*>(pathList(node, 2));
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
+                                    ? mDrawParam.curveAt(path.u32At(kPathShapeScaleCurve), cEffectCurve::VECTOR_KEY)
+                                    : nullptr;
+    if (curve != nullptr) {
+        KxVector4 out{};
+        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), state->mScaleRate);
+        state->mScale[current] = {out.x, out.y, out.z, 0.0f};
+    } else {
+        const KxVector3& s = state->mScale[previous];
+        state->mScale[current] = {s.x + state->mScaleRate[0], s.y + state->mScaleRate[1],
+                                  s.z + state->mScaleRate[2], 0.0f};
+    }
+    if ((node->mMode & (NODE_SPIN | NODE_ROTATION_CURVE)) != 0) {
+        updateRotationVector(node, state->mRotation[current], state->mRotation[previous], &state->mAngularSpeed.x,
+                             path.u32At(kPathShapeRotationCurve), path.f32At(kPathShapeRotationDecay));
+    }
+}
+
+void cParticleGenerator::buildShapePoints(cParticlePathNode* node, const cEffectBlock& path, bool follow) {
+    const u32 n = node->getPointCount();
+    const auto* state = reinterpret_cast<const cPathShapeState*>(pathList(node, 2));
+    const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
+    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    for (const u32 slot : {current, previous}) {
+        KxMatrix44 m;
+        buildParticleMatrixScaled(m, node->mFlags, state->mRotation[slot], direction,
+                                  state->mScale[slot] * node->mGrowth[slot]);
+        KxVector3* points = pathList(node, slot);
+        for (u32 k = 0; k < n; ++k) {
+            // Template points past the path block read as the origin.
+            const u32 at = kPathShapeTemplate + 16 * k;
+            const KxVector3 p{path.f32At(at), path.f32At(at + 4), path.f32At(at + 8), 0.0f};
+            points[k] = pathRotate(p, m);
+        }
+        if (!follow) break;
+    }
 }
 
 void cParticleGenerator::initPathSpin(cParticlePathNode* node, const cEffectBlock& path) {
@@ -198,10 +289,7 @@ void cParticleGenerator::buildSpinPoints(cParticlePathNode* node, const cEffectB
         const f32 spacing = n > 1 ? state->mValue[slot] * (1.0f / f32(n - 1)) : 0.0f;
         KxVector3* points = pathList(node, slot);
         for (u32 k = 0; k < n; ++k) {
-            const KxVector3 p = axis * (f32(k) * spacing);
-            points[k] = {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0],
-                         p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1],
-                         p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2], 0.0f};
+            points[k] = pathRotate(axis * (f32(k) * spacing), m);
         }
         if (!follow) break;
     }

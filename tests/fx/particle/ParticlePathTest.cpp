@@ -189,4 +189,28 @@ TEST_F(ParticlePathTest, ASpinningPointLaysARowAlongItsAxisAndEndsWhenItsValueRu
     }
 }
 
+TEST_F(ParticlePathTest, ARigidShapeScalesItsTemplatePointsByItsGrowingScale) {
+    // Scale (2, 3, 4) growing by (1, 0, 0) a step; template +X and +Y.
+    putF(0, 2.0f), putF(8, 3.0f), putF(16, 4.0f), putF(24, 1.0f);
+    putF(112, 1.0f), putF(128 + 4, 1.0f);
+    cParticlePathNode& n = node(1, 2, {0, 0, 0, 0});
+    n.mGrowth[0] = n.mGrowth[1] = 0.5f;
+    mpGenerator->initParticlePath(&n, block(), nullptr);
+    struct Expect {
+        f32 x0, y1;
+    };
+    // Points: template times growth times scale, at birth and after two steps.
+    const Expect expected[] = {{1.0f, 1.5f}, {1.5f, 1.5f}, {2.0f, 1.5f}};
+    for (u32 step = 0; step < 3; ++step) {
+        if (step != 0) {
+            moveTo(n, {0, 0, 0, 0});
+            EXPECT_EQ(mpGenerator->updateParticlePath(&n, block()), 1u);
+        }
+        const KxVector3* points = currentList(n);
+        EXPECT_NEAR(points[0].x, expected[step].x0, 1e-6f) << step;
+        EXPECT_NEAR(points[1].y, expected[step].y1, 1e-6f) << step;
+        EXPECT_NEAR(points[1].x, 0.0f, 1e-6f) << step;
+    }
+}
+
 }  // namespace

@@ -505,6 +505,10 @@ public:
     void buildSpinPoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
     // The rigid shape: the path block's template points turned and scaled.
     void buildShapePoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
+    // The spinning offset: the spin row plus the jitter list, scaled by the offset.
+    void buildOffsetPoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
+    // New random offsets for the inner points; the ends carry none.
+    void jitterOffsetPoints(cParticlePathNode* node, const cEffectBlock& path);
 
     // ---- Strip points (n history points per slot in the node's extra area) ----
     // The history at the particle's position, between the previous and the
@@ -714,6 +718,10 @@ private:
     void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
     void initPathSpin(cParticlePathNode* node, const cEffectBlock& path);
     void initPathShape(cParticlePathNode* node, const cEffectBlock& path);
+    void* spinState(cParticlePathNode* node) const;
+    void initPathSpinOffset(cParticlePathNode* node, const cEffectBlock& path);
+    bool updatePathSpinOffset(cParticlePathNode* node, const cEffectBlock& path);
+    void drawOffsetCountdown(cParticlePathNode* node, const cEffectBlock& path);
     void updatePathShape(cParticlePathNode* node, const cEffectBlock& path);
     // False once a value falling by its rate reached 0.
     bool updatePathSpin(cParticlePathNode* node, const cEffectBlock& path);

@@ -1,13 +1,14 @@
 // Particle paths: the per-particle state in the node's extra area from
 // which the strip and line kinds take their points every frame. Built here:
 // the trail (type 0), the rigid shape (type 1), the tether (type 2), the
-// chain's birth (type 3), the spinning point (type 4) and the owner's hooks
-// for types 7 and above; a
+// chain's birth (type 3), the spinning point (type 4), the spinning offset
+// (type 6) and the owner's hooks for types 7 and above; a
 // path whose state does not fit the node's extra area is never touched.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "core/math/KxEaseCurve.h"
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
@@ -66,13 +67,38 @@ constexpr u32 kPathSpinBlockBytes = 80;
 constexpr u32 kPathSpinValueRate = 1u << 9;
 constexpr u32 kPathSpinValueCurveMode = 1u << 22;
 
-// The spinning point's state after its two point lists.
-struct cPathSpinState {
+// The spinning point's state after its two point lists (the spinning
+// offset's after its three).
+struct alignas(16) cPathSpinState {
     KxVector3 mRotation[2];
     KxVector3 mAngularSpeed;
     f32 mValue[2];
     f32 mRate;
 };
+
+constexpr u32 kPathSpinOffset = 6;
+// Spinning offset: path block fields.
+constexpr u32 kPathOffsetValues = 80;
+constexpr u32 kPathOffsetCountdown = 104;
+constexpr u32 kPathOffsetCurve = 108;
+constexpr u32 kPathOffsetEase = 112;
+constexpr u32 kPathOffsetFlags = 120;
+constexpr u32 kPathOffsetRanges = 128;
+constexpr u32 kPathOffsetRateRanges = 152;
+constexpr u32 kPathOffsetBlockBytes = 176;
+constexpr u32 kPathOffsetEaseAlong = 1u << 8;
+constexpr u32 kPathOffsetLimit = 1u << 9;
+constexpr u32 kPathOffsetNoCountdown = 1u << 10;
+
+struct cPathOffsetState {
+    cPathSpinState mSpin;
+    KxVector3 mOffset[2];
+    f32 mRate[3];
+    f32 mValues[3];
+    u32 mSeed;
+    u32 mCountdown;
+};
+static_assert(sizeof(cPathOffsetState) <= 144);
 
 // The tether's anchor record after its history.
 struct cPathTetherState {
@@ -135,6 +161,8 @@ void cParticleGenerator::initParticlePath(cParticlePathNode* node, const cEffect
     } else if (type == kPathShape) {
         initPathShape(node, path);
         buildShapePoints(node, path, true);
+    } else if (type == kPathSpinOffset) {
+        initPathSpinOffset(node, path);
     }
 }
 
@@ -162,8 +190,126 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
     } else if (type == kPathShape) {
         updatePathShape(node, path);
         buildShapePoints(node, path, false);
+    } else if (type == kPathSpinOffset) {
+        return updatePathSpinOffset(node, path) ? 1 : 0;
     }
     return 1;
+}
+
+void* cParticleGenerator::spinState(cParticlePathNode* node) const {
+    return pathList(node, node->getPathType() == kPathSpinOffset ? 3 : 2);
+}
+
+void cParticleGenerator::initPathSpinOffset(cParticlePathNode* node, const cEffectBlock& path) {
+    initPathSpin(node, path);
+    auto* state = static_cast<cPathOffsetState*>(spinState(node));
+    f32 ranges[12] = {};
+    if (path.holds(0, kPathOffsetBlockBytes)) {
+        std::memcpy(ranges, path.data() + kPathOffsetRanges, 24);
+        std::memcpy(ranges + 6, path.data() + kPathOffsetRateRanges, 24);
+    }
+    KxVector3 offset, rate;
+    initVectorPair(node, offset, rate, ranges, ranges + 6, path.u32At(kPathOffsetCurve));
+    state->mOffset[0] = state->mOffset[1] = offset;
+    state->mRate[0] = rate.x, state->mRate[1] = rate.y, state->mRate[2] = rate.z;
+    for (u32 i = 0; i < 3; ++i) {
+        state->mValues[i] = effectRandomFloat(mRandomCounter2, path.f32At(kPathOffsetValues + 8 * i),
+                                              path.f32At(kPathOffsetValues + 8 * i + 4));
+    }
+    state->mSeed = mRandomCounter;
+    drawOffsetCountdown(node, path);
+    jitterOffsetPoints(node, path);
+    buildOffsetPoints(node, path, true);
+}
+
+void cParticleGenerator::drawOffsetCountdown(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* state = static_cast<cPathOffsetState*>(spinState(node));
+    state->mCountdown = effectDrawInteger(path.u16At(kPathOffsetCountdown), path.u16At(kPathOffsetCountdown + 2),
+                                          effectRandomInteger(mRandomCounter2));
+}
+
+bool cParticleGenerator::updatePathSpinOffset(cParticlePathNode* node, const cEffectBlock& path) {
+    if (!updatePathSpin(node, path)) return false;
+    auto* state = static_cast<cPathOffsetState*>(spinState(node));
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
+                                    ? mDrawParam.curveAt(path.u32At(kPathOffsetCurve), cEffectCurve::VECTOR_KEY)
+                                    : nullptr;
+    if (curve != nullptr) {
+        KxVector4 out{};
+        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), state->mRate);
+        state->mOffset[current] = {out.x, out.y, out.z, 0.0f};
+    } else {
+        const KxVector3& o = state->mOffset[previous];
+        state->mOffset[current] = {o.x + state->mRate[0], o.y + state->mRate[1], o.z + state->mRate[2], 0.0f};
+    }
+    if ((path.u32At(kPathOffsetFlags) & kPathOffsetNoCountdown) == 0) {
+        if (state->mCountdown != 0) {
+            --state->mCountdown;
+        } else {
+            jitterOffsetPoints(node, path);
+            drawOffsetCountdown(node, path);
+        }
+    }
+    buildOffsetPoints(node, path, false);
+    return true;
+}
+
+void cParticleGenerator::jitterOffsetPoints(cParticlePathNode* node, const cEffectBlock& path) {
+    const u32 n = node->getPointCount();
+    auto* state = static_cast<cPathOffsetState*>(spinState(node));
+    KxVector3* jitter = pathList(node, 2);
+    const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    jitter[0] = jitter[n - 1] = {};
+    if (n < 3) return;
+    for (u32 k = 1; k + 1 < n; ++k) {
+        f32 xyz[3];
+        for (f32& v : xyz) v = effectRandomTables.mFloat[++state->mSeed & cEffectRandomTables::MASK] - 0.5f;
+        jitter[k].x = xyz[0], jitter[k].y = xyz[1], jitter[k].z = xyz[2];
+    }
+    const f32 g = node->mGrowth[slot];
+    const KxVector3& o = state->mOffset[slot];
+    KxVector3 amplitude{o.x * state->mValues[0] * g, o.y * state->mValues[1] * g, o.z * state->mValues[2] * g, 0.0f};
+    const u32 flags = path.u32At(kPathOffsetFlags);
+    if ((flags & kPathOffsetLimit) != 0) {
+        const f32 limit = state->mSpin.mValue[slot] / f32(n - 1);
+        const f32 length = amplitude.length();
+        if (length > limit) amplitude = amplitude * (limit / length);
+    }
+    const KxEaseCurve ease{path.f32At(kPathOffsetEase), path.f32At(kPathOffsetEase + 4)};
+    const f32 h = f32(n - 1) * 0.5f;
+    for (u32 k = 1; k + 1 < n; ++k) {
+        f32 e = 1.0f;
+        if ((flags & kPathOffsetEaseAlong) != 0) {
+            const f32 x = f32(k) < h ? f32(k) * (1.0f / h) : 1.0f - (f32(k) - h) * (1.0f / h);
+            e = ease.evaluate(x);
+        }
+        jitter[k].x *= e * amplitude.x;
+        jitter[k].y *= e * amplitude.y;
+        jitter[k].z *= e * amplitude.z;
+    }
+}
+
+void cParticleGenerator::buildOffsetPoints(cParticlePathNode* node, const cEffectBlock&, bool follow) {
+    const u32 n = node->getPointCount();
+    const auto* state = static_cast<const cPathOffsetState*>(spinState(node));
+    const KxVector3* jitter = pathList(node, 2);
+    KxVector3 axis;
+    effectAxisVector(axis, mFlags2 >> 20 & 0xFu);
+    const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
+    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    for (const u32 slot : {current, previous}) {
+        KxMatrix44 m;
+        buildParticleMatrixScaled(m, node->mFlags, state->mSpin.mRotation[slot], direction,
+                                  state->mOffset[slot] * node->mGrowth[slot]);
+        const f32 spacing = n > 1 ? state->mSpin.mValue[slot] * (1.0f / f32(n - 1)) : 0.0f;
+        KxVector3* points = pathList(node, slot);
+        for (u32 k = 0; k < n; ++k) points[k] = pathRotate(axis * (f32(k) * spacing) + jitter[k], m);
+        if (!follow) break;
+    }
 }
 
 void cParticleGenerator::initPathShape(cParticlePathNode* node, const cEffectBlock& path) {
@@ -226,7 +372,7 @@ void cParticleGenerator::buildShapePoints(cParticlePathNode* node, const cEffect
 }
 
 void cParticleGenerator::initPathSpin(cParticlePathNode* node, const cEffectBlock& path) {
-    auto* state = reinterpret_cast<cPathSpinState*>(pathList(node, 2));
+    auto* state = static_cast<cPathSpinState*>(spinState(node));
     f32 ranges[12] = {};
     if (path.holds(0, kPathSpinBlockBytes)) std::memcpy(ranges, path.data() + kPathSpinAngles, sizeof(ranges));
     KxVector3 angles, speeds;
@@ -253,7 +399,7 @@ void cParticleGenerator::initPathSpin(cParticlePathNode* node, const cEffectBloc
 }
 
 bool cParticleGenerator::updatePathSpin(cParticlePathNode* node, const cEffectBlock& path) {
-    auto* state = reinterpret_cast<cPathSpinState*>(pathList(node, 2));
+    auto* state = static_cast<cPathSpinState*>(spinState(node));
     const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     if ((node->mMode & kPathSpinValueCurveMode) != 0) {
@@ -275,7 +421,7 @@ bool cParticleGenerator::updatePathSpin(cParticlePathNode* node, const cEffectBl
 
 void cParticleGenerator::buildSpinPoints(cParticlePathNode* node, const cEffectBlock&, bool follow) {
     const u32 n = node->getPointCount();
-    const auto* state = reinterpret_cast<const cPathSpinState*>(pathList(node, 2));
+    const auto* state = static_cast<const cPathSpinState*>(spinState(node));
     KxVector3 axis;
     effectAxisVector(axis, mFlags2 >> 20 & 0xFu);
     const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;

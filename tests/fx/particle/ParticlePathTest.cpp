@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cParticleChain.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/effectRandomTables.h"
 
 // A generator kind that draws nothing, for the particle paths.
 class cPathTestKind : public cParticleGenerator {
@@ -38,7 +40,7 @@ protected:
         mBuffer.assign(mpGenerator->mBufferSize / 16 + 1, {});
         mpGenerator->setParticleBuffer(mBuffer.data());
         mpGenerator->mpEffect = mpEffect.get();
-        mBlock.assign(16 + 144, 0);
+        mBlock.assign(16 + 176, 0);
     }
     cParticlePathNode& node(u32 type, u32 n, const KxVector3& at) {
         auto* p = static_cast<cParticlePathNode*>(mpGenerator->takeFreeNode());
@@ -210,6 +212,52 @@ TEST_F(ParticlePathTest, ARigidShapeScalesItsTemplatePointsByItsGrowingScale) {
         EXPECT_NEAR(points[0].x, expected[step].x0, 1e-6f) << step;
         EXPECT_NEAR(points[1].y, expected[step].y1, 1e-6f) << step;
         EXPECT_NEAR(points[1].x, 0.0f, 1e-6f) << step;
+    }
+}
+
+TEST_F(ParticlePathTest, ASpinningOffsetJittersItsInnerPointsEasedAndLimited) {
+    struct Case {
+        const char* what;
+        u32 n;
+        u32 flags;  // path block +120
+        f32 offsetX;
+        std::vector<f32> shares;  // each inner point's share of its raw draw
+    };
+    const Case cases[] = {
+        {"plain", 5, 0, 1.0f, {1.0f, 1.0f, 1.0f}},
+        {"eased along the strand", 5, 1u << 8, 1.0f, {0.5f, 1.0f, 0.5f}},
+        {"an amplitude past the spacing is cut to it", 5, 1u << 9, 10.0f, {1.0f, 1.0f, 1.0f}},
+        {"two points draw nothing", 2, 0, 1.0f, {}},
+    };
+    for (const Case& c : cases) {
+        mBlock.assign(16 + 176, 0);
+        putF(56, 4.0f);  // value: a spacing of 4 / (n - 1)
+        putF(112, 1.0f / 3.0f), putF(116, 2.0f / 3.0f);  // the straight ease
+        std::memcpy(mBlock.data() + 16 + 120, &c.flags, 4);
+        putF(128, c.offsetX), putF(136, 1.0f), putF(144, 1.0f);  // offset base per axis
+        putF(80, 1.0f), putF(88, 1.0f), putF(96, 1.0f);         // the three values
+        putF(104, 0.0f);
+        mpGenerator->mRandomCounter = 200;
+        cParticlePathNode& n = node(6, c.n, {0, 0, 0, 0});
+        n.mGrowth[0] = n.mGrowth[1] = 1.0f;
+        mpGenerator->initParticlePath(&n, block(), nullptr);
+        const KxVector3* jitter = mpGenerator->pathList(&n, 2);
+        EXPECT_EQ(jitter[0].x, 0.0f) << c.what;
+        EXPECT_EQ(jitter[c.n - 1].y, 0.0f) << c.what;
+        // The seed started at the primary counter and made three draws per inner point.
+        const u32 spacing = 4 / (c.n - 1);
+        // The amplitude (offset x, 1, 1) keeps its direction when cut to the spacing.
+        const f32 length = std::sqrt(c.offsetX * c.offsetX + 2.0f);
+        const f32 scaleX = c.flags == 1u << 9 ? c.offsetX * f32(spacing) / length : c.offsetX;
+        for (u32 k = 1; k + 1 < c.n; ++k) {
+            const f32 raw = effectRandomTables.mFloat[(200 + 3 * (k - 1) + 1) & 0xFFF] - 0.5f;
+            EXPECT_NEAR(jitter[k].x, raw * scaleX * c.shares[k - 1], 1e-5f) << c.what << " point " << k;
+        }
+        if (c.n == 2) {
+            const u32* seed = reinterpret_cast<const u32*>(reinterpret_cast<const u8*>(mpGenerator->pathList(&n, 3)) + 120);
+            EXPECT_EQ(*seed, 200u) << "no draw: the seed is unchanged";
+        }
+        mpGenerator->freeParticle(&n);
     }
 }
 

@@ -159,6 +159,9 @@ public:
                                uCoord* parent, s32 joint, const KxVector3& offset, u16 rotationOrder, u32 axisType);
     // The chain of effect-started effects stops at the system's limit.
     bool canSpawnChild() const;
+    // What every effect this one starts takes over: time coefficient,
+    // scales, kill number, the three volumes and the texture omit mode.
+    void passSettingsToChild(uEffect& child) const;
     void inheritGeneration(const uEffect& parent) { mChildGeneration = u8(parent.mChildGeneration + 1); }
     u8 getChildGeneration() const { return mChildGeneration; }
     // The group mask the effect was last started with.

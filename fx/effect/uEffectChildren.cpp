@@ -50,15 +50,9 @@ void uEffect::spawnChild(u32 loopFrames) {
         kxDelete(effect);
         return;
     }
-    effect->mDeltaTimeCoef = mDeltaTimeCoef;
-    effect->mScale = mScale;
-    effect->mParticleScale = mParticleScale;
+    passSettingsToChild(*effect);
     effect->mParticle3DScale = mParticle3DScale;
     if (loopFrames >= 1 && loopFrames <= LOOP_FRAME_MAX) effect->setLoopFrame(loopFrames);
-    effect->setParticleVolume(getParticleVolume());
-    effect->setFilterVolume(getFilterVolume());
-    effect->setLifeFrameVolume(getLifeFrameVolume());
-    effect->setMode(MODE_TEXTURE_OMIT, (mMode & MODE_TEXTURE_OMIT) != 0);
     const u32 flags = child.u32At(nEffectChild::PLACEMENT);
     placeChild(*effect, flags, anchorJoint(child.s32At(nEffectChild::ANCHOR_ENTRY)));
     const u32 groups = child.u32At(nEffectChild::GROUP_MASK);
@@ -67,7 +61,17 @@ void uEffect::spawnChild(u32 loopFrames) {
     effect->setEffectList(list->getChildEffectList());
     effect->setDrawMode(effect->getDrawMode() | getDrawMode());
     effect->setDrawView(getDrawView());
-    effect->mKillNo = mKillNo;
+}
+
+void uEffect::passSettingsToChild(uEffect& child) const {
+    child.mDeltaTimeCoef = mDeltaTimeCoef;
+    child.mScale = mScale;
+    child.mParticleScale = mParticleScale;
+    child.mKillNo = mKillNo;
+    child.setParticleVolume(getParticleVolume());
+    child.setFilterVolume(getFilterVolume());
+    child.setLifeFrameVolume(getLifeFrameVolume());
+    child.setMode(MODE_TEXTURE_OMIT, (mMode & MODE_TEXTURE_OMIT) != 0);
 }
 
 void uEffect::placeChild(uEffect& child, u32 flags, const cEffectJoint* anchor) const {

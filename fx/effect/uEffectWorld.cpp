@@ -17,10 +17,11 @@ constexpr u32 kEffectLoopSome = 1;
 constexpr u32 kEffectLoopAll = 2;
 constexpr u32 kEffectLoopNothingPlayable = 3;
 
-const sEffect::CollisionParam& effectCollisionFilter() {
-    static const sEffect::CollisionParam fallback;
+// A copy per query: the system's settings are a template that job threads
+// share, so no query hands the collision system a shared mutable block.
+sEffect::CollisionParam effectCollisionFilter() {
     const sEffect* effects = sEffect::getInstance();
-    return effects != nullptr ? effects->getCollisionParam() : fallback;
+    return effects != nullptr ? effects->getCollisionParam() : sEffect::CollisionParam{};
 }
 
 s32 effectSoundNumber(const cParticleManager& generator) { return s32(generator.mSeRequest & 0xFFFFu); }
@@ -31,13 +32,15 @@ u32 uEffect::hitTest(cEffectHitRecord& hit, u32&, const KxVector3 segment[2], co
     const KxVector3 d = segment[1] - segment[0];
     if (d.dot(d) < KX_NORMALIZE_EPSILON) return 0;
     if (sWorldServices.hitSegment == nullptr) return 0;
-    return sWorldServices.hitSegment(segment[0], segment[1], hit, effectCollisionFilter());
+    const sEffect::CollisionParam filter = effectCollisionFilter();
+    return sWorldServices.hitSegment(segment[0], segment[1], hit, filter);
 }
 
 u32 uEffect::sweepTest(cEffectHitRecord& hit, u32&, KxVector3& endPoint, const KxVector3& startPoint, f32 radius,
                        const void*) {
     if (sWorldServices.sweepSphere == nullptr) return 0;
-    return sWorldServices.sweepSphere(endPoint, startPoint, radius, hit, effectCollisionFilter());
+    const sEffect::CollisionParam filter = effectCollisionFilter();
+    return sWorldServices.sweepSphere(endPoint, startPoint, radius, hit, filter);
 }
 
 void uEffect::playGeneratorSound(cParticleManager* generator) {

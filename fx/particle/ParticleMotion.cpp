@@ -109,13 +109,6 @@ KxVector3 cParticleGenerator::frameDisplacement() const {
     return mpJoint != nullptr ? mpJoint->mDisplacement : KxVector3{};
 }
 
-u32 cParticleGenerator::collideParticle(cParticleNodeBase*, cParticleMotionRecord*, const KxVector3&,
-                                        const KxVector3&, KxVector3&, KxVector3&) {
-    // Contact queries come with the particle collision; until then no
-    // particle touches the world.
-    return 0;
-}
-
 // ---- The move loop ----
 
 // The step of update kind `Kind` (the loop's step 5); the loop and the

@@ -19,7 +19,9 @@ class rEffectStrip;
 class cUnit;
 class cResource;
 class cPrim;
+struct cEffectHitRecord;
 struct cParticlePointSet;
+struct cParticleChain;
 
 // The members every kind's node begins with, in this order.
 struct alignas(16) cParticleNodeBase {
@@ -333,6 +335,24 @@ public:
     // The direction and the frame flags at the end of a free-flight step.
     void finishMotionStep(cParticleNodeBase* node, cParticleMotionRecord* record);
 
+    // ---- Collision (the block is the motion block's collision block) ----
+    u32 collideGroundPlane(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& from,
+                           const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    u32 collideWorld(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& from,
+                     const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    // Reflects the displacement into `next`, lifts `to` off the surface and
+    // uses a bounce; 0x20, with 0x2000 when the block asks.
+    u32 bounceParticle(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
+                       const KxVector3& normal, const KxVector3& displacement, f32 radius, bool swept,
+                       KxVector3& to, KxVector3& next);
+    // The final hit by the block's end mode; the frame flags it asks for.
+    u32 endParticleCollision(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
+                             const KxVector3& normal, f32 radius, bool swept, KxVector3& to);
+    // Starts `list` at `point` facing `normal` as a child of the owner;
+    // nothing past the system's child generation limit.
+    void spawnHitEffect(cResource* list, u32 groupMask, u32 materialMask, const KxVector3& normal,
+                        const KxVector3& point, u32 placement);
+
     // ---- Positions ----
     KxVector3& emissionShapeOffset(KxVector3& out, u32 serial, u32 type, u32 count, const f32* shapeBlock,
                                    u16* groupCounter);
@@ -463,6 +483,97 @@ public:
     // The node's scroll area at `areaOffset` from the scroll block at
     // `blockOffset` in the type block; true when a per-life curve steps.
     bool initParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
+
+    // ---- Colours ----
+    // A colour of pair 1 or 2 by the colour mode (mFlags4 bits 0-7).
+    u32 pickColor1(u32& out) { return pickColor(out, mColorA1, mColorB1); }
+    u32 pickColor2(u32& out) { return pickColor(out, mColorA2, mColorB2); }
+    u32 pickColor(u32& out, u32 a, u32 b);
+
+    // ---- Chains ----
+    // Fills a chain record from its parameter block: length and physical
+    // values, the driving directions, the anchor and the first points. The
+    // caller set the flag word's mode, point count, root ramp and curve
+    // bits and the curve times.
+    void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
+                            const KxVector3& direction, u32 nodeFlags);
+
+    // ---- Spline tessellation and trail cut ----
+    // r points into every segment of the n points (16 bytes apart) by the
+    // cubic through each window of four; only x, y, z of the 32- or 64-byte
+    // output elements are written. Answers n + r (n - 1); fewer than three
+    // points are copied as they are and answer n.
+    u32 tessellateSpline32(void* out, const KxVector3* points, u32 n, u32 r) const;
+    u32 tessellateSpline(void* out, const KxVector3* points, u32 n, u32 r) const;
+    // The first run of long steps among m steps of points 16, 32 or 64
+    // bytes apart: out (first, last); false with (m, 0) when none is long.
+    bool findTrailCut16(const void* points, u32 m, u32* out) const;
+    bool findTrailCut32(const void* points, u32 m, u32* out) const;
+    bool findTrailCut(const void* points, u32 m, u32* out) const;
+    // A step is long past this squared length: 0.1 at unit scale.
+    f32 trailCutThreshold() const;
+
+    // ---- Paths (the path word names the type and the point count n) ----
+    // The path state at birth and per move step from the kind's path block;
+    // types 7 and above go to the owner's hooks. updateParticlePath answers
+    // 0 to end the particle.
+    void initParticlePath(cParticlePathNode* node, const cEffectBlock& path, const cParticleSpawnInfo* spawn);
+    u8 updateParticlePath(cParticlePathNode* node, const cEffectBlock& path);
+    // Whether the path state of the node's type and count fits its extra area.
+    bool pathFits(const cParticlePathNode* node) const;
+    // List 0 and 1 the points of slots 0 and 1, list 2 the history (or the
+    // chain record), list 3 what follows it.
+    KxVector3* pathList(cParticlePathNode* node, u32 list) const;
+    // The trail's points: history minus the particle's position per slot.
+    void buildTrailPoints(cParticlePathNode* node, bool follow);
+    // The spinning point's row of n points along the turned path axis, the
+    // last the value away before the growth's scaling.
+    void buildSpinPoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
+    // The rigid shape: the path block's template points turned and scaled.
+    void buildShapePoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
+    // The spinning offset: the spin row plus the jitter list, scaled by the offset.
+    void buildOffsetPoints(cParticlePathNode* node, const cEffectBlock& path, bool follow);
+    // New random offsets for the inner points; the ends carry none.
+    void jitterOffsetPoints(cParticlePathNode* node, const cEffectBlock& path);
+
+    // ---- Strip points (n history points per slot in the node's extra area) ----
+    // The history at the particle's position, between the previous and the
+    // current update by mSubFrame; nothing when n does not fit the node.
+    void interpolateHistoryPoints16(const cParticleNodeBase* node, void* out, u32 n) const;
+    void interpolateHistoryPoints32(const cParticleNodeBase* node, void* out, u32 n) const;
+    void interpolateHistoryPoints(const cParticleNodeBase* node, void* out, u32 n) const;
+    // Then cut to the first run of long steps, moved to the start: its count.
+    u32 interpolateAndClip16(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 interpolateAndClip32(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 interpolateAndClip(const cParticleNodeBase* node, void* out, u32 n) const;
+    // Interpolated, then tessellated when n > 3; the buffer holds the spline
+    // and the n staged 16-byte points after it.
+    u32 interpolateAndTessellate32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    u32 interpolateAndTessellate(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // Interpolated and cut, two or three points made four, then tessellated;
+    // fewer than four history points are only cut.
+    u32 buildSmoothStrip32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    u32 buildSmoothStrip(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // The attached strip tracker's points (at most its own count).
+    void gatherStripPoints(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 tessellateAttachedPoints(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // Whether two history arrays of n points fit the node's extra area.
+    bool stripHistoryFits(u32 n) const;
+
+    // ---- Rotation, growth and texture scroll (after the move, per node) ----
+    // Frame flag 0x8 holds the rotation for the rest of the life; else the
+    // vector curve at `curveOffset` in the type block (0: none) or the
+    // angular speed, which decays by `damping` (times the restitution in
+    // an update that bounced with frame flag 0x2000).
+    void updateParticleRotation(cParticleRotationNode* node, u32 curveOffset, f32 damping);
+    // The same rule on a vector pair the caller keeps; `speed` holds three floats.
+    void updateRotationVector(cParticleNodeBase* node, KxVector3& current, const KxVector3& previous, f32* speed,
+                              u32 curveOffset, f32 damping);
+    // False once the grown value fell below `floor` (the floor is stored).
+    bool updateParticleGrowth(cParticleNodeBase* node, f32 floor);
+    // The scroll area at `areaOffset` in the node from the scroll block at
+    // `blockOffset` in the type block; nothing when either does not fit.
+    void updateParticleUvScroll(cParticleNodeBase* node, u32 blockOffset, u32 areaOffset);
 
     // ---- Storage ----
     // Sizes the particle buffer for nodes of nodeBytes and extra areas of
@@ -641,11 +752,39 @@ private:
                         KxVector3& next, u32& flags);
     u32 endFreeStep(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& next, u32 flags,
                     bool followFrame);
-    // The contact test of a move from `from` by `displacement`; answers the
-    // collision's frame flags and may move `to` and replace `next`. The
-    // particle collision is not built yet: it answers no contact.
+    // The contact test of a move from `from` by `displacement`: the radius
+    // and skip rules, then the ground plane or the world. Answers the
+    // collision's frame flags (bit 0: the particle ends) and may move `to`
+    // and replace the next displacement `next`.
     u32 collideParticle(cParticleNodeBase* node, cParticleMotionRecord* record, const KxVector3& from,
                         const KxVector3& displacement, KxVector3& to, KxVector3& next);
+    void shiftPathHistory(cParticlePathNode* node);
+    void updatePathTether(cParticlePathNode* node);
+    KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
+    void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathSpin(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathShape(cParticlePathNode* node, const cEffectBlock& path);
+    void* spinState(cParticlePathNode* node) const;
+    void initPathSpinOffset(cParticlePathNode* node, const cEffectBlock& path);
+    bool updatePathSpinOffset(cParticlePathNode* node, const cEffectBlock& path);
+    void drawOffsetCountdown(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathShape(cParticlePathNode* node, const cEffectBlock& path);
+    // False once a value falling by its rate reached 0.
+    bool updatePathSpin(cParticlePathNode* node, const cEffectBlock& path);
+    const KxVector3* stripHistory(const cParticleNodeBase* node, u32 slot, u32 n) const;
+    u32 interpolateHistory(const cParticleNodeBase* node, void* out, u32 stride, u32 n) const;
+    u32 cutToLongRun(void* points, u32 stride, u32 n) const;
+    u32 splineByStride(void* out, u32 stride, const KxVector3* points, u32 n, u32 r) const;
+    u32 interpolateAndTessellateStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n, u32 r) const;
+    u32 buildSmoothStripStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n, u32 r) const;
+    const cParticlePointSet* stripTracker(const cParticleNodeBase* node) const;
+    // The response to a contact and its child effect; `world` is null for the plane.
+    u32 respondToHit(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
+                     const KxVector3& normal, const KxVector3& displacement, bool swept, KxVector3& to,
+                     KxVector3& next, const cEffectHitRecord* world);
+    void spawnCollisionChild(const cEffectBlock& block, bool bounce, const KxVector3& point, const KxVector3& normal,
+                             const cEffectHitRecord* world);
+    f32 collisionSweepRadius(const cParticleMotionRecord* record) const { return mUniformScale * record->mRadius; }
     KxVector3 placeThroughFrame(const KxVector3& p) const;
     KxVector3 frameDisplacement() const;
     KxVector3& placeGuidedOffset(KxVector3& out, const cParticleMotionRecord* record, KxVector3 offset) const;

@@ -2,11 +2,11 @@
 // effect unit: the generator factory, the work block with its joint records
 // and particle buffers, the joints' extras, seeds and starts, and a few
 // joint steps with the generators' matrices and directions, their kind
-// data, a few emission steps with the births by motion kind and the
-// per-particle initialisers (every entry places on one fixed emission
-// strip, so the list's pick flags, parts and slots meet it); then releases
-// everything. Joint numbers,
-// capacities, curve, spin and emission offsets are outside data.
+// data, a few emission steps with the births by motion kind, the
+// per-particle initialisers and update steps and the colour pick (every
+// entry places on one fixed emission strip, so the list's pick flags, parts
+// and slots meet it); then releases everything. Joint numbers, capacities,
+// curve, spin, scroll and emission offsets are outside data.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -68,7 +68,13 @@ void emitAndInitialise(cParticleGenerator& g) {
     g.initParticleUvScroll(node, g.mDrawParam.u16At(60), 128);
     if (g.mNodeBytes >= sizeof(cParticleRotationNode)) {
         g.initParticleRotation(static_cast<cParticleRotationNode*>(node), ranges, ranges, curve);
+        g.updateParticleRotation(static_cast<cParticleRotationNode*>(node), curve, 0.5f);
     }
+    // The per-update steps and the colour pick over the same outside offsets.
+    gSetupSink = g.updateParticleGrowth(node, 0.0f) ? 1.0f : 0.0f;
+    g.updateParticleUvScroll(node, g.mDrawParam.u16At(60), 128);
+    u32 colour = 0;
+    gSetupSink = f32(g.pickColor1(colour) & 0xFFu);
 }
 
 void exerciseGenerators(uEffect& effect) {

@@ -99,6 +99,13 @@ bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 g
 bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
     if (!cParticleGenerator::initParticle(node, spawn)) return false;
     initParticleGrowth(node, 0.0f);
+    pickColor1(pickedColour(*node));
+    return true;
+}
+
+bool cParticleGeneratorBillboard::updateParticles() {
+    if (!cParticleGenerator::updateParticles()) return false;
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) updateParticleGrowth(node, 0.0f);
     return true;
 }
 
@@ -123,7 +130,7 @@ KxVector3 cParticleGeneratorBillboard::drawPosition(const cParticleNodeBase& nod
 }
 
 bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, u32 drawAlpha) const {
-    const u32 colour = particleFadedColour(mColorA1, getFadeMode(), getFadeValue(&node), drawAlpha);
+    const u32 colour = particleFadedColour(pickedColour(node), getFadeMode(), getFadeValue(&node), drawAlpha);
     if ((colour >> 24) == 0) return false;
     const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     const f32 size = node.mGrowth[current] * mUniformScale;

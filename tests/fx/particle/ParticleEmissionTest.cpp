@@ -426,7 +426,7 @@ TEST_F(ParticleEmissionTest, BounceCountsKeepTheirLowByteAndOnlyBouncersDrawRest
         const cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
         const u32 counter = firstBirthCounter(e);
         EXPECT_EQ(r.mBounces, c.bounces) << c.base;
-        EXPECT_EQ(r.mSkipFrames, 4u);
+        EXPECT_EQ(r.mSkipFrames, 3u);  // the drawn 4, one used by the collision of its own step
         EXPECT_FLOAT_EQ(r.mRadius, 0.5f);
         EXPECT_EQ(r.mLife & 0x3u, 0x1u);  // moving, with collision
         EXPECT_FLOAT_EQ(r.mRestitution, c.restitution ? 0.25f + 0.5f * tableFloat(counter + 2) : 0.0f) << c.base;

@@ -16,6 +16,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/effectRandomTables.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/PrimitivePictureFixture.h"
 
@@ -42,20 +43,7 @@ protected:
         mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
         fixture.baseFps = 60.0f;  // one effect frame per update
-        nEffectFixture::Entry entry;
-        entry.type = 0;
-        entry.aux = 0x10;
-        entry.motion = 1;
-        nEffectFixture::Block common = nEffectFixture::commonBlock(4, 1);
-        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
-        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
-        nEffectFixture::Block type(624);
-        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize);  // alpha blending
-        nEffectFixture::Block aux(48);
-        entry.auxBlock = aux.u16(0, 4).u16(4, 4).u16(8, 20);
-        nEffectFixture::Block motion = nEffectFixture::motionBlock();
-        entry.motionBlock = motion.u32(0, 1u << 24).f32(40, kBillboardSpeed);
-        fixture.entries.push_back(entry);
+        fixture.entries.push_back(entry());
         fixture.joints.push_back(nEffectFixture::jointBlock());
         mBytes = nEffectFixture::writeList(fixture);
         mpList = kxNew<rEffectList>();
@@ -69,6 +57,23 @@ protected:
         ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
         mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
         mpGenerator->mUnitDrawMode = 0xFF;
+    }
+    // One billboard entry: simple ballistic along +x, fade mode 1.
+    virtual nEffectFixture::Entry entry() const {
+        nEffectFixture::Entry entry;
+        entry.type = 0;
+        entry.aux = 0x10;
+        entry.motion = 1;
+        nEffectFixture::Block common = nEffectFixture::commonBlock(4, 1);
+        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
+        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        nEffectFixture::Block type(624);
+        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize);  // alpha blending
+        nEffectFixture::Block aux(48);
+        entry.auxBlock = aux.u16(0, 4).u16(4, 4).u16(8, 20);
+        nEffectFixture::Block motion = nEffectFixture::motionBlock();
+        entry.motionBlock = motion.u32(0, 1u << 24).f32(40, kBillboardSpeed);
+        return entry;
     }
     void TearDown() override {
         if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
@@ -100,6 +105,18 @@ protected:
         }
         return picture;
     }
+    // The colour channels within 2 of the expected picture; the target's
+    // alpha holds the blend's own alpha.
+    static void expectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
+        u32 worst = 0, worstAt = 0;
+        for (size_t i = 0; i < picture.size(); ++i) {
+            if (i % 4 == 3) continue;
+            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
+            if (difference > worst) worst = difference, worstAt = u32(i);
+        }
+        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
+                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+    }
     static void keep(const std::vector<u8>& picture, const std::string& name) {
         const char* folder = std::getenv("KX_TEST_TMP");
         const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
@@ -124,17 +141,77 @@ TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_frame_" + std::to_string(frame) + ".png");
-        const std::vector<u8> expected = expectedPicture(frame, mpGenerator->mSubFrame);
-        u32 worst = 0, worstAt = 0;
-        // The colour channels; the target's alpha holds the blend's own alpha.
-        for (size_t i = 0; i < picture.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-            if (difference > worst) worst = difference, worstAt = u32(i);
-        }
-        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
-                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame), frame);
     }
+}
+
+// A still billboard without fade that grows by 0.5 a frame from 2.5 and
+// draws the colour it picked, one blend between red and blue: its pictures
+// after updates 1 and 3 are squares of half width trunc(size) / 2 world
+// units in the colour the pick's draw gives.
+constexpr f32 kGrowingBase = 2.5f;
+constexpr f32 kGrowingRate = 0.5f;
+constexpr u32 kGrowingRed = 0xFF0000FFu;
+constexpr u32 kGrowingBlue = 0xFFFF0000u;
+
+class BillboardGrowthPictureTest : public BillboardPictureTest {
+protected:
+    nEffectFixture::Entry entry() const override {
+        nEffectFixture::Entry e = BillboardPictureTest::entry();
+        e.aux = 0;
+        nEffectFixture::Block type(624);
+        // Alpha blending; growth base, growth rate, the rate's decay 1.
+        e.typeBlock = type.u8(3, 1).f32(40, kGrowingBase).f32(48, kGrowingRate).f32(28, 1.0f);
+        e.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
+        return e;
+    }
+    // The pick is the birth's last draw: its t comes from the entry the
+    // second counter stopped on.
+    static u32 pickedColour(u32 counter) {
+        const s32 t = s32(effectRandomTables.mFloat[counter & cEffectRandomTables::MASK] * 256.0f);
+        u32 out = 0;
+        for (u32 c = 0; c < 4; ++c) {
+            const s32 a = s32(kGrowingRed >> (8 * c) & 0xFFu), b = s32(kGrowingBlue >> (8 * c) & 0xFFu);
+            out |= (u32(a + ((b - a) * t >> 8)) & 0xFFu) << (8 * c);
+        }
+        return out;
+    }
+    static std::vector<u8> growingPicture(u32 updates, u32 colour) {
+        const f32 size = kGrowingBase + kGrowingRate * f32(updates);
+        const f32 half = 16.0f * f32(s32(std::trunc(size)) >> 1);
+        std::vector<u8> picture(size_t(kSize) * kSize * 4);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+                const bool covered = std::fabs(px - 32.0f) < half && std::fabs(py - 32.0f) < half;
+                u8* p = &picture[(size_t(y) * kSize + x) * 4];
+                for (u32 c = 0; c < 3; ++c) p[c] = covered ? u8(colour >> (8 * c)) : u8(kBillboardBackground);
+                p[3] = 255;
+            }
+        }
+        return picture;
+    }
+};
+
+TEST_F(BillboardGrowthPictureTest, CapturedFramesShowThePickedColourAndTheGrowingSize) {
+    mpGenerator->mColorA1 = kGrowingRed;
+    mpGenerator->mColorB1 = kGrowingBlue;
+    mpGenerator->mFlags4 |= 0x1u;  // one random blend for all channels
+    u32 updates = 0;
+    u32 colour = 0;
+    for (const u32 frame : {1u, 3u}) {
+        while (updates < frame) {
+            mpEffect->update();
+            if (updates == 0) colour = pickedColour(mpGenerator->mRandomCounter2);
+            ++updates;
+        }
+        ASSERT_EQ(mpGenerator->getLiveCount(), 1u) << frame;
+        const std::vector<u8> picture = drawFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        keep(picture, "billboard_growth_" + std::to_string(frame) + ".png");
+        expectPictureNear(picture, growingPicture(frame, colour), frame);
+    }
+    EXPECT_NE(colour & 0xFFu, 0xFFu) << "the draw blends away from the first colour";
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/object/KxDefineClass.h"
+#include "fx/particle/cParticleChain.h"
+#include "fx/particle/cParticleGenerator.h"
+
+// A generator kind that draws nothing, for the chain setup.
+class cChainTestKind : public cParticleGenerator {
+    KX_DECLARE_CLASS(cChainTestKind)
+
+public:
+    void draw(cDraw&) override {}
+};
+KX_DEFINE_CLASS(cChainTestKind, cParticleGenerator, 0);
+
+namespace {
+
+struct ChainDeleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+
+constexpr u32 kChainBlockStart = 16;
+constexpr u32 kChainPoints = 5;
+// First direction +Y (axis type 2), second +X (axis type 0).
+constexpr u32 kChainAxesYX = 0x0002;
+
+struct ChainCase {
+    const char* what;
+    f32 length;
+    f32 bend;
+    u32 flags;  // parameter flags
+    u32 mode;
+    f32 velocityBase;
+    // Expected.
+    f32 segment;
+    bool twoDirections;
+    u32 draws;
+};
+
+class ParticleChainTest : public ::testing::Test {
+protected:
+    void SetUp() override { mpGenerator.reset(kxNew<cChainTestKind>()); }
+    // A parameter block with fixed values (ranges 0) and the chain record.
+    cParticleChain& setup(const ChainCase& c, const KxVector3& anchor) {
+        mBody.assign(kChainBlockStart + 144, 0);
+        put(0, c.flags);
+        put(4, kChainAxesYX);
+        putF(8, c.length);
+        putF(16, c.velocityBase);
+        putF(24, c.bend);
+        putF(32, 2.0f);   // weight
+        putF(40, 0.5f);   // damping
+        putF(48, 0.25f);  // stiffness
+        mRecord.assign(cParticleChain::recordBytes(kChainPoints, 2) / 16, KxVector4{9, 9, 9, 9});
+        cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
+        chain.mFlags = c.mode << 12 | kChainPoints << 16;
+        std::memset(chain.mCurveTimes, 0, sizeof(chain.mCurveTimes));
+        mpGenerator->mRandomCounter = mpGenerator->mRandomCounter2 = 100;
+        const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
+        mpGenerator->setupParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0);
+        return chain;
+    }
+    void put(u32 at, u32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
+    void putF(u32 at, f32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
+
+    std::unique_ptr<cChainTestKind, ChainDeleter> mpGenerator;
+    std::vector<u8> mBody;
+    std::vector<KxVector4> mRecord;
+};
+
+TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
+    // Draws: length, velocity (not elastic), weight, damping, stiffness,
+    // bend, three first-direction angles, three second ones when the bend
+    // asks for a second direction.
+    const ChainCase cases[] = {
+        {"one direction with bend 0", 4.0f, 0.0f, 0, 0, 0.0f, 1.0f, false, 9},
+        {"two directions", 4.0f, 0.5f, 0, 0, 0.0f, 1.0f, true, 12},
+        {"a negative length is 0 with its segment and current length", -3.0f, 0.0f, 0, 0, 0.0f, 0.0f, false, 9},
+        {"elastic: no velocity drawn", 4.0f, 0.0f, 1u << 6, 0, 0.5f, 1.0f, false, 8},
+        {"a growing length", 4.0f, 0.0f, 0, 0, 0.5f, 1.0f, false, 9},
+        {"joint space copies the points into both buffers", 4.0f, 0.0f, 0, 1, 0.0f, 1.0f, false, 9},
+        {"strands keep the last anchor", 4.0f, 0.0f, 0, 2, 0.0f, 1.0f, false, 9},
+    };
+    const KxVector3 anchor{1.0f, 2.0f, 3.0f, 0.0f};
+    for (const ChainCase& c : cases) {
+        cParticleChain& chain = setup(c, anchor);
+        const u32 counter = c.mode == cParticleChain::MODE_JOINT ? mpGenerator->mRandomCounter
+                                                                  : mpGenerator->mRandomCounter2;
+        EXPECT_EQ(counter, 100 + c.draws) << c.what;
+        EXPECT_FLOAT_EQ(chain.mLength, c.length > 0.0f ? c.length : 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(chain.mRestLength, chain.mLength) << c.what;
+        EXPECT_FLOAT_EQ(chain.mCurrentLength, 4.0f * c.segment) << c.what;
+        EXPECT_FLOAT_EQ(chain.mWeight, 2.0f) << c.what;
+        EXPECT_FLOAT_EQ(chain.mStiffness, 0.25f) << c.what;
+        const bool elastic = (c.flags & 1u << 6) != 0;
+        EXPECT_EQ((chain.mFlags & cParticleChain::ELASTIC) != 0, elastic) << c.what;
+        EXPECT_FLOAT_EQ(chain.mLengthVelocity, elastic ? 0.0f : c.velocityBase) << c.what;
+        EXPECT_EQ((chain.mFlags & cParticleChain::LENGTH_GROWS) != 0, !elastic && c.velocityBase != 0.0f) << c.what;
+        EXPECT_EQ((chain.mFlags & cParticleChain::TWO_DIRECTIONS) != 0, c.twoDirections) << c.what;
+        EXPECT_NEAR(chain.mDirection.y, 1.0f, 1e-6f) << "the first direction is +Y: " << c.what;
+        if (c.mode == cParticleChain::MODE_STRANDS) {
+            EXPECT_EQ(chain.mLastAnchor.x, 9.0f) << c.what;
+            continue;
+        }
+        EXPECT_EQ(chain.mLastAnchor.x, anchor.x) << c.what;
+        EXPECT_EQ(chain.mLastAnchor.z, anchor.z) << c.what;
+        for (u32 i = 0; i < kChainPoints; ++i) {
+            EXPECT_EQ(chain.velocities()[i].y, 0.0f) << c.what;
+            const KxVector3& p = chain.points(0)[i];
+            if (!c.twoDirections) {
+                // One direction: the points lie along +Y a segment apart.
+                EXPECT_NEAR(p.x, 0.0f, 1e-6f) << c.what << " point " << i;
+                EXPECT_NEAR(p.y, c.segment * f32(i), 1e-5f) << c.what << " point " << i;
+            }
+            if (c.mode == cParticleChain::MODE_JOINT) EXPECT_EQ(chain.points(1)[i].y, p.y) << c.what;
+        }
+        if (c.twoDirections) {
+            // Segment i runs along (1 - i/4) u + (i/4) w at bend 0.5: the
+            // first a quarter toward +X, the last along +X.
+            const KxVector3* p = chain.points(0);
+            EXPECT_NEAR(p[1].x - p[0].x, 0.25f / std::sqrt(0.625f), 1e-5f) << c.what;
+            EXPECT_NEAR(p[4].x - p[3].x, 1.0f, 1e-5f) << c.what;
+            EXPECT_NEAR(p[2].x - p[1].x, p[2].y - p[1].y, 1e-5f) << "halfway at bend 0.5: " << c.what;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleChainTest, TessellationInsertsCubicPointsAndKeepsTheInputPoints) {
+    const KxVector3 line[4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 0}};
+    struct Element {
+        f32 xyz[3];
+        u32 attributes[5];
+    };
+    std::vector<Element> out(13, Element{{-1, -1, -1}, {7, 7, 7, 7, 7}});
+    ASSERT_EQ(mpGenerator->tessellateSpline32(out.data(), line, 4, 3), 13u);
+    // A straight evenly spaced line stays one: element k at x = k / 4.
+    for (u32 k = 0; k < 13; ++k) {
+        EXPECT_NEAR(out[k].xyz[0], f32(k) / 4.0f, 1e-5f) << k;
+        EXPECT_EQ(out[k].attributes[0], 7u) << "attributes untouched";
+    }
+    EXPECT_EQ(out[4].xyz[0], 1.0f) << "element 4 is P[1] itself";
+    EXPECT_EQ(out[12].xyz[0], 3.0f) << "element 12 is P[3] itself";
+    // A bent list passes through its points and between them on the cubic.
+    const KxVector3 bent[4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 0}, {3, 1, 0, 0}};
+    std::vector<KxVector4> wide(4 * 7);
+    ASSERT_EQ(mpGenerator->tessellateSpline(wide.data(), bent, 4, 1), 7u);
+    for (u32 k = 0; k < 4; ++k) EXPECT_EQ(wide[4 * 2 * k].y, bent[k].y) << k;
+    // Middle segment: the cubic through (0, 0), (1, 1), (2, 0), (3, 1) at u = 1.5.
+    EXPECT_NEAR(wide[4 * 3].y, 0.5f, 1e-5f);
+    EXPECT_NEAR(wide[4 * 3].x, 1.5f, 1e-5f);
+    // r = 0 and short lists pass the points through.
+    std::vector<KxVector4> same(8);
+    EXPECT_EQ(mpGenerator->tessellateSpline(same.data(), line, 2, 3), 2u);
+    EXPECT_EQ(same[4].x, 1.0f);
+}
+
+TEST_F(ParticleChainTest, TheTrailCutFindsTheFirstRunOfLongStepsScaledByTheSquareOfTheScale) {
+    struct Case {
+        const char* what;
+        f32 scale;
+        std::vector<f32> xs;
+        bool found;
+        u32 first, last;
+    };
+    // At scale 1 a step is long past sqrt(0.1) = 0.316; at scale 2 past 0.632.
+    const Case cases[] = {
+        {"all short", 1.0f, {0, 0.3f, 0.6f, 0.9f}, false, 3, 0},
+        {"all long", 1.0f, {0, 1, 2, 3}, true, 0, 3},
+        {"a long run in the middle", 1.0f, {0, 0.1f, 1, 2, 2.1f, 2.2f}, true, 1, 3},
+        {"long to the end", 1.0f, {0, 0.1f, 1, 2}, true, 1, 3},
+        {"twice the scale needs twice the step", 2.0f, {0, 0.5f, 1.0f, 1.7f}, true, 2, 3},
+    };
+    for (const Case& c : cases) {
+        mpGenerator->mUniformScale = c.scale;
+        std::vector<KxVector4> points16;
+        std::vector<KxVector4> points64;
+        for (f32 x : c.xs) {
+            points16.push_back({x, 0, 0, 0});
+            for (u32 k = 0; k < 4; ++k) points64.push_back({k == 0 ? x : 5.0f, 0, 0, 0});
+        }
+        const u32 m = u32(c.xs.size()) - 1;
+        u32 out[2] = {99, 99};
+        EXPECT_EQ(mpGenerator->findTrailCut16(points16.data(), m, out), c.found) << c.what;
+        EXPECT_EQ(out[0], c.first) << c.what;
+        EXPECT_EQ(out[1], c.last) << c.what;
+        u32 wide[2] = {99, 99};
+        EXPECT_EQ(mpGenerator->findTrailCut(points64.data(), m, wide), c.found) << "64-byte points: " << c.what;
+        EXPECT_EQ(wide[1], c.last) << c.what;
+    }
+}
+
+}  // namespace

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <vector>
 
 #include "geometry/pair/KxContact.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionQueryInfo.h"
 #include "SbcScene.h"
+#include "model_fixture/CollisionWriter.h"
 
 namespace {
 
@@ -153,6 +155,72 @@ TEST(sCollisionCastSweeps, ABetterHitIsEarlierOrAfterAPenetrationDeeper) {
         EXPECT_EQ(sCollision::isBetterHit(c.bestDepth, c.bestTime, c.newDepth, c.newTime), c.better)
             << c.bestDepth << " " << c.bestTime << " " << c.newDepth << " " << c.newTime;
     }
+}
+
+// A one-quad floor (0,0,0)-(1,0,1) in y = 0 as a registered body: one
+// two-triangle leaf, T0 on the side x < z and T1 on the side x > z.
+struct CastSweepFloorBody {
+    CastSweepFloorBody() : collision(sCollision::create()), resource(kxNew<rCollision>()) {
+        std::vector<u8> bytes = nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(1));
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        loaded = resource->load(stream);
+        hit.mBodyHandle = collision->registSbc(resource.get(), -1, 0, true, false);
+        hit.mPartsIndex = 0;
+        hit.mLeafTriangleIndex = 0;
+    }
+    ~CastSweepFloorBody() { collision.reset(); }
+
+    SbcOwned<sCollision> collision;
+    SbcOwned<rCollision> resource;
+    sCollision::SbcInfo hit;
+    bool loaded = false;
+};
+
+TEST(sCollisionCastSweeps, LeafSweepsNameTheTriangleHitAndRefuseWhatLiesBehind) {
+    CastSweepFloorBody floor;
+    ASSERT_TRUE(floor.loaded);
+    struct Case {
+        const char* name;
+        KxVector3 offset, motion;
+        bool hits;
+        u32 triangle;
+        f32 planeDistance;
+    };
+    const Case cases[] = {
+        {"falling into the second triangle", castSweepVec(0.8f, 3, 0.2f), castSweepVec(0, -5, 0), true, 1, 3.0f},
+        {"falling into the first triangle", castSweepVec(0.2f, 3, 0.8f), castSweepVec(0, -5, 0), true, 0, 3.0f},
+        {"resting on the first triangle", castSweepVec(0.2f, 0.3f, 0.8f), castSweepVec(0, 0, 0), true, 0, 0.3f},
+        {"moving away", castSweepVec(0.5f, 3, 0.5f), castSweepVec(0, 5, 0), false, 0, 0.0f},
+        {"more than the radius behind", castSweepVec(0.5f, -1, 0.5f), castSweepVec(0, 0, 0), false, 0, 0.0f},
+    };
+    const KxVector3 position = castSweepVec(0, 0, 0);
+    for (const Case& c : cases) {
+        KxContact contact;
+        u8 region = 9;
+        KxVector3 triangle[3];
+        f32 planeDistance = -1.0f;
+        const bool hits = sCollision::sphereLeafQuadCast(floor.hit, position, c.motion, {kxToFloat3(c.offset), 0.5f},
+                                                         contact, region, triangle, planeDistance);
+        ASSERT_EQ(hits, c.hits) << c.name;
+        if (!hits) continue;
+        EXPECT_EQ(floor.hit.mTriangleIndex, c.triangle) << c.name;
+        EXPECT_EQ(region, 0) << c.name;
+        EXPECT_NEAR(planeDistance, c.planeDistance, 1e-5f) << c.name;
+        // Moving: where the sphere meets the plane; resting: the sphere's
+        // deepest point, 0.2 into the floor.
+        EXPECT_NEAR(contact.point.y, c.motion.y != 0.0f ? 0.0f : -0.2f, 1e-4f) << c.name;
+        // T1 is (0,0,0), (1,0,1), (1,0,0); T0 (0,0,0), (0,0,1), (1,0,1).
+        expectNear(triangle[1], c.triangle == 1 ? castSweepVec(1, 0, 1) : castSweepVec(0, 0, 1));
+    }
+    sCollision::SbcInfo outside = floor.hit;
+    outside.mLeafTriangleIndex = 5;
+    KxContact contact;
+    u8 region = 0;
+    KxVector3 triangle[3];
+    f32 planeDistance = 0.0f;
+    EXPECT_FALSE(sCollision::sphereLeafQuadCast(outside, position, castSweepVec(0, -5, 0), {{0.5f, 3, 0.5f}, 0.5f},
+                                                contact, region, triangle, planeDistance));
 }
 
 }  // namespace

@@ -379,6 +379,14 @@ public:
         return (bestTime <= 0.0f && bestDepth > newDepth) || bestTime > newTime;
     }
 
+    // ---- The segment query over static bodies (physics/static/sCollisionSegmentQuery.cpp) ----
+    // The nearest static-body triangle or two-triangle leaf the segment
+    // meets: its surface class, or 0 (out untouched) without a hit or for a
+    // segment shorter than 2^-23 squared. One-sided queries skip faces met
+    // from behind. Of two hits at the same fraction the later tested wins.
+    // Runs on any thread without a lock while no body is filed or released.
+    u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
+
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces
     // never hit. The contact's normal slot is the segment's direction and its

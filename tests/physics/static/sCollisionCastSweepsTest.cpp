@@ -160,11 +160,11 @@ TEST(sCollisionCastSweeps, ABetterHitIsEarlierOrAfterAPenetrationDeeper) {
 // A one-quad floor (0,0,0)-(1,0,1) in y = 0 as a registered body: one
 // two-triangle leaf, T0 on the side x < z and T1 on the side x > z.
 struct CastSweepFloorBody {
-    CastSweepFloorBody() : collision(sCollision::create()), resource(kxNew<rCollision>()) {
-        std::vector<u8> bytes = nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(1));
-        KxMemoryStream stream;
-        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-        loaded = resource->load(stream);
+    CastSweepFloorBody()
+        : collision(sCollision::create()),
+          resource(makeSbcMeshResource(nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(1)))) {
+        loaded = resource != nullptr;
+        if (!loaded) return;
         hit.mBodyHandle = collision->registSbc(resource.get(), -1, 0, true, false);
         hit.mPartsIndex = 0;
         hit.mLeafTriangleIndex = 0;

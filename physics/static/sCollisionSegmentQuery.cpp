@@ -1,0 +1,233 @@
+// The segment query over static bodies: each active body's parts and
+// leaves under the segment's search shape, in the body's frame when it has
+// a matrix, keeping the nearest hit; the hit is brought back to world
+// space once and classified by its world normal and attribute word.
+#include <cfloat>
+#include <cmath>
+
+#include "geometry/contact/KxSharedContact.h"
+#include "geometry/shape/KxGeomAABB.h"
+#include "geometry/shape/KxGeomLineSegment.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "physics/collision/nCollisionThreadSlot.h"
+#include "physics/collision/rCollision.h"
+#include "physics/collision/sCollision.h"
+#include "physics/collision/sCollisionParam.h"
+#include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/static/sCollisionSbcArrayBP.h"
+
+namespace {
+
+// 2^-23: segments with a squared length below it have no direction.
+constexpr f32 kSegmentQueryShortestSq = 1.1920929e-7f;
+// Below this |n . direction| a segment runs along the plane.
+constexpr f32 kSegmentQueryParallel = 1e-4f;
+// The inside test's tolerance on ((a - p) x (b - a)) . n.
+constexpr f32 kSegmentQueryInsideSlack = -0.1f;
+// Searching boxes grow by this on every side.
+constexpr f32 kSegmentQueryBoxGrowth = 1.0f;
+constexpr u16 kSegmentQueryNoTriangle = 0xFFFF;
+// Moving bodies pass with target flag 1, still ones with flag 2.
+constexpr u32 kSegmentQueryMovingBodies = 1u << 0;
+constexpr u32 kSegmentQueryStillBodies = 1u << 1;
+
+KxVector3 segmentQueryVertex(const rCollision::cVertex& v) { return {v.x, v.y, v.z, 0.0f}; }
+
+KxVector3 segmentQueryRotate(const KxVector3& v, const KxMatrix44& m) {
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
+}
+
+// One query's state: the active (body-frame) segment and the best hit.
+struct SegmentQueryState {
+    const rCollision* mpResource = nullptr;
+    sCollision::SbcInfo mBody;
+    KxVector3 mStart;
+    KxVector3 mDir;
+    KxVector3 mUnitDir;
+    KxGeometry* mpShape = nullptr;
+    bool mTwoSided = false;
+    u32 mThreadSlot = 0;
+
+    sCollision::SbcInfo mHit;
+    f32 mHitTime = FLT_MAX;
+    KxVector3 mHitPoint;
+    KxVector3 mHitNormal;
+    KxVector3 mPlaneNormal;
+    bool mFound = false;
+
+    // The rate where the segment meets the plane (n, point), or a negative
+    // value when it runs along it or (one-sided) meets it from behind.
+    f32 planeRate(const KxVector3& n, const KxVector3& point) const {
+        const f32 g = n.dot(mDir);
+        if (!mTwoSided && g > 0.0f) return -1.0f;
+        if (std::fabs(g) < kSegmentQueryParallel) return -1.0f;
+        return (n.dot(point) - n.dot(mStart)) / g;
+    }
+    bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && !(rate > mHitTime); }
+    void record(f32 rate, const KxVector3& point, const KxVector3& n, const sCollision::SbcInfo& hit) {
+        mHitTime = rate;
+        mHitPoint = point;
+        mPlaneNormal = n;
+        mHitNormal = -mUnitDir;
+        mHit.copy(hit);
+        mFound = true;
+    }
+};
+
+bool segmentQueryInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector3& n) {
+    for (u32 i = 0; i < 3; ++i) {
+        const KxVector3& a = v[i];
+        const KxVector3& b = v[(i + 1) % 3];
+        if ((a - p).cross(b - a).dot(n) < kSegmentQueryInsideSlack) return false;
+    }
+    return true;
+}
+
+KxVector3 segmentQueryNormal(const rCollision::cTriangle& t) { return {t.mNormal[0], t.mNormal[1], t.mNormal[2], 0.0f}; }
+
+// The three vertices of a part triangle, false past the resource's tables.
+bool segmentQueryCorners(const rCollision& resource, const rCollision::cPart& part, u32 triangleIndex,
+                         const rCollision::cTriangle*& triangle, KxVector3 (&out)[3]) {
+    const u64 index = u64(part.mFirstTriangle) + triangleIndex;
+    if (index >= resource.getTriangleNum()) return false;
+    triangle = resource.getTriangle(u32(index));
+    for (u32 i = 0; i < 3; ++i) {
+        const u64 vertex = u64(part.mFirstVertex) + triangle->mVertex[i];
+        if (vertex >= resource.getVertexNum()) return false;
+        out[i] = segmentQueryVertex(*resource.getVertex(u32(vertex)));
+    }
+    return true;
+}
+
+void segmentQueryNameTriangle(const rCollision& resource, sCollision::SbcInfo& hit, u32 index,
+                              const rCollision::cTriangle* triangle) {
+    hit.mTriangleIndex = index;
+    hit.mpTriangle = triangle;
+    hit.mpAttribute = resource.getAttribute(triangle->mAttribute);
+}
+
+s32 segmentQueryTriangle(SegmentQueryState& state, const rCollision::cPart& part, u32 index) {
+    const rCollision::cTriangle* triangle = nullptr;
+    KxVector3 v[3];
+    if (!segmentQueryCorners(*state.mpResource, part, index, triangle, v)) return 0;
+    const KxVector3 n = segmentQueryNormal(*triangle);
+    const f32 rate = state.planeRate(n, v[0]);
+    if (!state.takesRate(rate)) return 0;
+    const KxVector3 p = state.mStart + state.mDir * rate;
+    if (!segmentQueryInside(v, p, n)) return 0;
+    segmentQueryNameTriangle(*state.mpResource, state.mBody, index, triangle);
+    state.record(rate, p, n, state.mBody);
+    return 1;
+}
+
+s32 segmentQueryQuad(SegmentQueryState& state, const rCollision::cPart& part, const rCollision::cLeaf& leaf) {
+    const rCollision::cTriangle* triangles[2] = {};
+    KxVector3 six[6];
+    KxVector3 first[3];
+    KxVector3 second[3];
+    if (!segmentQueryCorners(*state.mpResource, part, leaf.mTriangle[0], triangles[0], first) ||
+        !segmentQueryCorners(*state.mpResource, part, leaf.mTriangle[1], triangles[1], second)) {
+        return 0;
+    }
+    for (u32 i = 0; i < 3; ++i) {
+        six[i] = first[i];
+        six[3 + i] = second[i];
+    }
+    const u8* k = leaf.mCorner;
+    if (k[0] > 5 || k[1] > 5 || k[2] > 5 || k[3] > 2) return 0;
+    const KxVector3 n = segmentQueryNormal(*triangles[0]);
+    const f32 rate = state.planeRate(n, six[0]);
+    if (!state.takesRate(rate)) return 0;
+    const KxVector3 p = state.mStart + state.mDir * rate;
+    u32 which = 0;
+    if (KxCollision::getTriangleRegion({six[k[0]], six[k[1]], six[k[2]]}, p) != 0) {
+        if (KxCollision::getTriangleRegion({six[k[0]], six[k[1]], six[3 + k[3]]}, p) != 0) return 0;
+        which = 1;
+    }
+    segmentQueryNameTriangle(*state.mpResource, state.mBody, leaf.mTriangle[which], triangles[which]);
+    state.record(rate, p, n, state.mBody);
+    return 1;
+}
+
+s32 segmentQueryLeaf(void* context, void* partRecord, u32 index, const cGridCollision::QueryStamp*) {
+    auto& state = *static_cast<SegmentQueryState*>(context);
+    const auto& part = *static_cast<const rCollision::cPart*>(partRecord);
+    const u32 partIndex = state.mBody.mPartsIndex;
+    const rCollision::cLeaf* leaf = state.mpResource->getPartLeaf(partIndex, index);
+    if (leaf == nullptr) return 0;
+    state.mBody.mLeafTriangleIndex = index;
+    if (leaf->mTriangle[1] == kSegmentQueryNoTriangle) return segmentQueryTriangle(state, part, leaf->mTriangle[0]);
+    return segmentQueryQuad(state, part, *leaf);
+}
+
+s32 segmentQueryPart(void* context, void*, u32 partIndex, const cGridCollision::QueryStamp*) {
+    auto& state = *static_cast<SegmentQueryState*>(context);
+    const rCollision::cPart* part = state.mpResource->getPart(partIndex);
+    if (part == nullptr) return 0;
+    state.mBody.setParts(partIndex);
+    return s32(state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf,
+                                              const_cast<rCollision::cPart*>(part), state.mThreadSlot));
+}
+
+bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& param) {
+    if (!body.isActive() || !body.hasResource()) return false;
+    if (param.mpIgnoreOwner != nullptr && param.mpIgnoreOwner == body.mpOwner) return false;
+    if ((body.mFilter.getScrGroup() & param.mGroupMask) == 0) return false;
+    const bool moving = body.mMoveMatrix.isSet() && !body.mMoveMatrix.isStill();
+    return (param.mTargetFlags & (moving ? kSegmentQueryMovingBodies : kSegmentQueryStillBodies)) != 0;
+}
+
+}  // namespace
+
+u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param) {
+    const KxVector3 worldDir = segment.p1 - segment.p0;
+    const f32 lengthSq = worldDir.dot(worldDir);
+    // Too short to give a direction: every plane test would divide by it.
+    if (!(lengthSq >= kSegmentQueryShortestSq)) return 0;
+    const bool longSegment = lengthSq >= mLongQueryLimitSq;
+    SegmentQueryState state;
+    state.mTwoSided = twoSided;
+    state.mThreadSlot = jobThreadSlotOf();
+    KxGeomAABB box;
+    KxGeomLineSegment line;
+    state.mpShape = longSegment ? static_cast<KxGeometry*>(&line) : &box;
+    for (u32 handle = 0; handle < getSbcNum(); ++handle) {
+        const Sbc* body = getSbcArray().getBody(s32(handle));
+        if (body == nullptr || !segmentQueryPasses(*body, param)) continue;
+        state.mpResource = body->mpResource;
+        state.mBody.setSbcHit(handle, cSbcMoveMatrix::SLOT_CURRENT, cSbcMoveMatrix::SLOT_PREVIOUS);
+        const KxMatrix44* toBody = state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr;
+        const KxVector3 start = toBody != nullptr ? kxTransformPoint(segment.p0, *toBody) : kxClearW(segment.p0);
+        const KxVector3 end = toBody != nullptr ? kxTransformPoint(segment.p1, *toBody) : kxClearW(segment.p1);
+        state.mStart = start;
+        state.mDir = end - start;
+        state.mUnitDir = kxClearW(state.mDir.normalized());
+        line.mLineSegment = {start, end};
+        const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
+        const KxVector3 low{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z), 0.0f};
+        const KxVector3 high{std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z), 0.0f};
+        box.mAABB = {low - grow, high + grow};
+        state.mpResource->traverse(state.mpShape, &state, segmentQueryPart, nullptr, state.mThreadSlot);
+    }
+    if (!state.mFound) return 0;
+    const ScrCollisionInfoFind record;
+    param.notify(record, state.mHit);
+    KxVector3 point = state.mHitPoint;
+    KxVector3 normal = state.mHitNormal;
+    KxVector3 planeNormal = state.mPlaneNormal;
+    if (state.mHit.mFlgMatrix != 0) {
+        point = kxTransformPoint(point, *state.mHit.mpMatrix);
+        normal = segmentQueryRotate(normal, *state.mHit.mpMatrix);
+        planeNormal = segmentQueryRotate(planeNormal, *state.mHit.mpMatrix);
+    }
+    if (out != nullptr) {
+        out->assign(state.mHit);
+        out->mPlane = {planeNormal.x, planeNormal.y, planeNormal.z, -planeNormal.dot(point)};
+        out->mHitPos = kxClearW(point);
+        out->mReverseDir = kxClearW(normal);
+        out->mNormal = kxClearW(planeNormal);
+        out->mHitRate = state.mHitTime;
+    }
+    return classifySurface(0, planeNormal, state.mHit.getAttribute());
+}

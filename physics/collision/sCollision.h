@@ -375,6 +375,7 @@ public:
     static KxGeomAABB* getCastSweptBounds(sCollision& collision, const ScrCollisionInfoBase& cast, u32 boxSet);
     // Equal times keep the earlier hit; once a penetrating hit (time 0) is
     // recorded only a deeper one replaces it.
+    static u32 getSharedSlotOverlapNum();
     static bool isBetterHit(f32 bestDepth, f32 bestTime, f32 newDepth, f32 newTime) {
         return (bestTime <= 0.0f && bestDepth > newDepth) || bestTime > newTime;
     }
@@ -385,6 +386,8 @@ public:
     // segment shorter than 2^-23 squared. One-sided queries skip faces met
     // from behind. Of two hits at the same fraction the later tested wins.
     // Runs on any thread without a lock while no body is filed or released.
+    // Threads without a slot of their own share slot 40: two of them must
+    // not query at once; getSharedSlotOverlapNum counts the times they did.
     u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
 
     // ---- Query tests (sCollisionQueryTests.cpp) ----

@@ -2,6 +2,8 @@
 // leaves under the segment's search shape, in the body's frame when it has
 // a matrix, keeping the nearest hit; the hit is brought back to world
 // space once and classified by its world normal and attribute word.
+#include <atomic>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 
@@ -178,7 +180,51 @@ bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& pa
     return (param.mTargetFlags & (moving ? kSegmentQueryMovingBodies : kSegmentQueryStillBodies)) != 0;
 }
 
+// One body: the segment in its frame, its parts and leaves under the search shape.
+void segmentQueryWalkBody(SegmentQueryState& state, const sCollision::Sbc& body, u32 handle,
+                          const KxLineSegment& segment, KxGeomAABB& box, KxGeomLineSegment& line) {
+    state.mpResource = body.mpResource;
+    state.mBody.setSbcHit(handle, sCollision::cSbcMoveMatrix::SLOT_CURRENT, sCollision::cSbcMoveMatrix::SLOT_PREVIOUS);
+    const KxMatrix44* toBody = state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr;
+    const KxVector3 start = toBody != nullptr ? kxTransformPoint(segment.p0, *toBody) : kxClearW(segment.p0);
+    const KxVector3 end = toBody != nullptr ? kxTransformPoint(segment.p1, *toBody) : kxClearW(segment.p1);
+    state.mStart = start;
+    state.mDir = end - start;
+    state.mUnitDir = kxClearW(state.mDir.normalized());
+    line.mLineSegment = {start, end};
+    const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
+    const KxVector3 low{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z), 0.0f};
+    const KxVector3 high{std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z), 0.0f};
+    box.mAABB = {low - grow, high + grow};
+    state.mpResource->traverse(state.mpShape, &state, segmentQueryPart, nullptr, state.mThreadSlot);
+}
+
+// Queries running on the shared slot, and how often two overlapped there.
+std::atomic<u32> gSegmentQuerySharedSlotUsers{0};
+std::atomic<u32> gSegmentQuerySharedSlotOverlaps{0};
+
+// Marks the shared slot busy for one walk; other slots need no mark.
+class SegmentQuerySharedSlotGuard {
+public:
+    explicit SegmentQuerySharedSlotGuard(u32 slot) : mShared(slot == sCollision::THREAD_SLOTS - 1) {
+        if (mShared && gSegmentQuerySharedSlotUsers.fetch_add(1, std::memory_order_acq_rel) != 0) {
+            gSegmentQuerySharedSlotOverlaps.fetch_add(1, std::memory_order_relaxed);
+            assert(!"two threads without a slot of their own queried at once");
+        }
+    }
+    ~SegmentQuerySharedSlotGuard() {
+        if (mShared) gSegmentQuerySharedSlotUsers.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    SegmentQuerySharedSlotGuard(const SegmentQuerySharedSlotGuard&) = delete;
+    SegmentQuerySharedSlotGuard& operator=(const SegmentQuerySharedSlotGuard&) = delete;
+
+private:
+    bool mShared;
+};
+
 }  // namespace
+
+u32 sCollision::getSharedSlotOverlapNum() { return gSegmentQuerySharedSlotOverlaps.load(std::memory_order_relaxed); }
 
 u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param) {
     const KxVector3 worldDir = segment.p1 - segment.p0;
@@ -192,23 +238,13 @@ u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, Triang
     KxGeomAABB box;
     KxGeomLineSegment line;
     state.mpShape = longSegment ? static_cast<KxGeometry*>(&line) : &box;
-    for (u32 handle = 0; handle < getSbcNum(); ++handle) {
-        const Sbc* body = getSbcArray().getBody(s32(handle));
-        if (body == nullptr || !segmentQueryPasses(*body, param)) continue;
-        state.mpResource = body->mpResource;
-        state.mBody.setSbcHit(handle, cSbcMoveMatrix::SLOT_CURRENT, cSbcMoveMatrix::SLOT_PREVIOUS);
-        const KxMatrix44* toBody = state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr;
-        const KxVector3 start = toBody != nullptr ? kxTransformPoint(segment.p0, *toBody) : kxClearW(segment.p0);
-        const KxVector3 end = toBody != nullptr ? kxTransformPoint(segment.p1, *toBody) : kxClearW(segment.p1);
-        state.mStart = start;
-        state.mDir = end - start;
-        state.mUnitDir = kxClearW(state.mDir.normalized());
-        line.mLineSegment = {start, end};
-        const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
-        const KxVector3 low{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z), 0.0f};
-        const KxVector3 high{std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z), 0.0f};
-        box.mAABB = {low - grow, high + grow};
-        state.mpResource->traverse(state.mpShape, &state, segmentQueryPart, nullptr, state.mThreadSlot);
+    {
+        const SegmentQuerySharedSlotGuard guard(state.mThreadSlot);
+        for (u32 handle = 0; handle < getSbcNum(); ++handle) {
+            const Sbc* body = getSbcArray().getBody(s32(handle));
+            if (body == nullptr || !segmentQueryPasses(*body, param)) continue;
+            segmentQueryWalkBody(state, *body, handle, segment, box, line);
+        }
     }
     if (!state.mFound) return 0;
     const ScrCollisionInfoFind record;

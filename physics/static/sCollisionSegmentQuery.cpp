@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "geometry/contact/KxSharedContact.h"
+#include "geometry/pair/KxClosestPoints.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -26,6 +27,9 @@ constexpr f32 kSegmentQueryShortestSq = 1.1920929e-7f;
 constexpr f32 kSegmentQueryParallel = 1e-4f;
 // The inside test's tolerance on ((a - p) x (b - a)) . n.
 constexpr f32 kSegmentQueryInsideSlack = -0.1f;
+// An edge within sqrt(0.001) of a segment along the plane is met.
+constexpr f32 kSegmentQueryEdgeReachSq = 0.001f;
+constexpr f32 kSegmentQueryEdgeParallel = 0.001f;
 // Searching boxes grow by this on every side.
 constexpr f32 kSegmentQueryBoxGrowth = 1.0f;
 constexpr u16 kSegmentQueryNoTriangle = 0xFFFF;
@@ -49,6 +53,8 @@ struct SegmentQueryState {
     KxVector3 mUnitDir;
     KxGeometry* mpShape = nullptr;
     bool mTwoSided = false;
+    // Segments along a triangle's plane are met at the nearest edge.
+    bool mEdgeTest = false;
     u32 mThreadSlot = 0;
 
     sCollision::SbcInfo mHit;
@@ -109,13 +115,31 @@ void segmentQueryNameTriangle(const rCollision& resource, sCollision::SbcInfo& h
     hit.mpAttribute = resource.getAttribute(triangle->mAttribute);
 }
 
+// A segment along the triangle's plane: the rate of its point nearest the
+// nearest edge within reach, or a negative value.
+f32 segmentQueryEdgeRate(const SegmentQueryState& state, const KxVector3 (&v)[3]) {
+    const KxLineSegment active{state.mStart, state.mStart + state.mDir};
+    const f32 length = std::sqrt(state.mDir.dot(state.mDir));
+    f32 best = FLT_MAX;
+    for (u32 i = 0; i < 3; ++i) {
+        f32 along = 0.0f;
+        const f32 gapSq = KxCollision::getContactSegmentSegment(active, {v[i], v[(i + 1) % 3]}, &along, nullptr,
+                                                                kSegmentQueryEdgeParallel);
+        if (gapSq > kSegmentQueryEdgeReachSq) continue;
+        best = std::fmin(best, along / length);
+    }
+    return best == FLT_MAX || best > state.mHitTime ? -1.0f : best;
+}
+
 s32 segmentQueryTriangle(SegmentQueryState& state, const rCollision::cPart& part, u32 index) {
     const rCollision::cTriangle* triangle = nullptr;
     KxVector3 v[3];
     if (!segmentQueryCorners(*state.mpResource, part, index, triangle, v)) return 0;
     const KxVector3 n = segmentQueryNormal(*triangle);
-    const f32 rate = state.planeRate(n, v[0]);
-    if (!state.takesRate(rate)) return 0;
+    const f32 g = n.dot(state.mDir);
+    const bool along = std::fabs(g) < kSegmentQueryParallel && (state.mTwoSided || !(g > 0.0f));
+    const f32 rate = along && state.mEdgeTest ? segmentQueryEdgeRate(state, v) : state.planeRate(n, v[0]);
+    if (along && state.mEdgeTest ? rate < 0.0f : !state.takesRate(rate)) return 0;
     const KxVector3 p = state.mStart + state.mDir * rate;
     if (!segmentQueryInside(v, p, n)) return 0;
     segmentQueryNameTriangle(*state.mpResource, state.mBody, index, triangle);
@@ -234,6 +258,7 @@ u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, Triang
     const bool longSegment = lengthSq >= mLongQueryLimitSq;
     SegmentQueryState state;
     state.mTwoSided = twoSided;
+    state.mEdgeTest = param.mFlgAltTriangleTest != 0;
     state.mThreadSlot = jobThreadSlotOf();
     KxGeomAABB box;
     KxGeomLineSegment line;

@@ -148,4 +148,19 @@ TEST(sCollisionSegmentQuery, DegenerateAndMissingSegmentsAnswerZero) {
     EXPECT_EQ(world.query(segmentTestVec(0.5f, 2000, 0.5f), segmentTestVec(0.5f, -2000, 0.5f), false), 1u);
 }
 
+TEST(sCollisionSegmentQuery, ASegmentAlongTheFaceMeetsItsEdgeOnlyInTheEdgeTest) {
+    // The floor face's edge (5,0,-5)-(5,0,15) crosses the segment at x = 5.
+    SegmentTestWorld world({segmentTestFace(90.0f)});
+    const KxVector3 from = segmentTestVec(10, 0, 0);
+    const KxVector3 to = segmentTestVec(0, 0, 0);
+    // Two-sided: the generated normal leans off the plane by a rounding.
+    EXPECT_EQ(world.query(from, to, true), 0u);
+    world.param.mFlgAltTriangleTest = 1;
+    sCollision::TriangleInfo hit;
+    EXPECT_EQ(world.query(from, to, true, &hit), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.z, 0.0f, 1e-5f);
+}
+
 }  // namespace

@@ -47,6 +47,11 @@ KxVector3 segmentQueryRotate(const KxVector3& v, const KxMatrix44& m) {
 // One query's state: the active (body-frame) segment and the best hit.
 struct SegmentQueryState {
     const rCollision* mpResource = nullptr;
+    const sCollision::Sbc* mpBodyRecord = nullptr;
+    u32 mHandle = 0;
+    KxLineSegment mWorld;
+    KxGeomAABB* mpBox = nullptr;
+    KxGeomLineSegment* mpLine = nullptr;
     sCollision::SbcInfo mBody;
     KxVector3 mStart;
     KxVector3 mDir;
@@ -187,13 +192,48 @@ s32 segmentQueryLeaf(void* context, void* partRecord, u32 index, const cGridColl
     return segmentQueryQuad(state, part, *leaf);
 }
 
+// The active segment and search shapes in the frame `toLocal` leads into
+// (the world's when null).
+void segmentQueryEnterFrame(SegmentQueryState& state, const KxMatrix44* toLocal) {
+    const KxLineSegment& w = state.mWorld;
+    const KxVector3 start = toLocal != nullptr ? kxTransformPoint(w.p0, *toLocal) : kxClearW(w.p0);
+    const KxVector3 end = toLocal != nullptr ? kxTransformPoint(w.p1, *toLocal) : kxClearW(w.p1);
+    state.mStart = start;
+    state.mDir = end - start;
+    state.mUnitDir = kxClearW(state.mDir.normalized());
+    state.mpLine->mLineSegment = {start, end};
+    const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
+    const KxVector3 low{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z), 0.0f};
+    const KxVector3 high{std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z), 0.0f};
+    state.mpBox->mAABB = {low - grow, high + grow};
+}
+
+void segmentQueryEnterBody(SegmentQueryState& state) {
+    state.mBody.setSbcHit(state.mHandle, sCollision::cSbcMoveMatrix::SLOT_CURRENT,
+                          sCollision::cSbcMoveMatrix::SLOT_PREVIOUS);
+    segmentQueryEnterFrame(state, state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr);
+}
+
+// A part with a matrix of its own is searched in its own frame, and the
+// hit record carries that part's matrices.
 s32 segmentQueryPart(void* context, void*, u32 partIndex, const cGridCollision::QueryStamp*) {
     auto& state = *static_cast<SegmentQueryState*>(context);
     const rCollision::cPart* part = state.mpResource->getPart(partIndex);
-    if (part == nullptr) return 0;
-    state.mBody.setParts(partIndex);
-    return s32(state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf,
-                                              const_cast<rCollision::cPart*>(part), state.mThreadSlot));
+    const sCollision::Sbc::Parts* parts = state.mpBodyRecord->getParts(partIndex);
+    if (part == nullptr || (parts != nullptr && parts->mFlgActive == 0)) return 0;
+    auto* partRecord = const_cast<rCollision::cPart*>(part);
+    if (parts == nullptr || !parts->mMoveMatrix.isSet()) {
+        state.mBody.setParts(partIndex);
+        return s32(state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf, partRecord,
+                                                  state.mThreadSlot));
+    }
+    state.mBody.setSbcPartsHit(state.mHandle, partIndex, sCollision::cSbcMoveMatrix::SLOT_CURRENT,
+                               sCollision::cSbcMoveMatrix::SLOT_PREVIOUS);
+    segmentQueryEnterFrame(state, state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr);
+    const u32 answer = state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf, partRecord,
+                                                      state.mThreadSlot);
+    segmentQueryEnterBody(state);
+    return s32(answer);
 }
 
 bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& param) {
@@ -205,21 +245,11 @@ bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& pa
 }
 
 // One body: the segment in its frame, its parts and leaves under the search shape.
-void segmentQueryWalkBody(SegmentQueryState& state, const sCollision::Sbc& body, u32 handle,
-                          const KxLineSegment& segment, KxGeomAABB& box, KxGeomLineSegment& line) {
+void segmentQueryWalkBody(SegmentQueryState& state, const sCollision::Sbc& body, u32 handle) {
     state.mpResource = body.mpResource;
-    state.mBody.setSbcHit(handle, sCollision::cSbcMoveMatrix::SLOT_CURRENT, sCollision::cSbcMoveMatrix::SLOT_PREVIOUS);
-    const KxMatrix44* toBody = state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr;
-    const KxVector3 start = toBody != nullptr ? kxTransformPoint(segment.p0, *toBody) : kxClearW(segment.p0);
-    const KxVector3 end = toBody != nullptr ? kxTransformPoint(segment.p1, *toBody) : kxClearW(segment.p1);
-    state.mStart = start;
-    state.mDir = end - start;
-    state.mUnitDir = kxClearW(state.mDir.normalized());
-    line.mLineSegment = {start, end};
-    const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
-    const KxVector3 low{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z), 0.0f};
-    const KxVector3 high{std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z), 0.0f};
-    box.mAABB = {low - grow, high + grow};
+    state.mpBodyRecord = &body;
+    state.mHandle = handle;
+    segmentQueryEnterBody(state);
     state.mpResource->traverse(state.mpShape, &state, segmentQueryPart, nullptr, state.mThreadSlot);
 }
 
@@ -263,12 +293,15 @@ u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, Triang
     KxGeomAABB box;
     KxGeomLineSegment line;
     state.mpShape = longSegment ? static_cast<KxGeometry*>(&line) : &box;
+    state.mpBox = &box;
+    state.mpLine = &line;
+    state.mWorld = segment;
     {
         const SegmentQuerySharedSlotGuard guard(state.mThreadSlot);
         for (u32 handle = 0; handle < getSbcNum(); ++handle) {
             const Sbc* body = getSbcArray().getBody(s32(handle));
             if (body == nullptr || !segmentQueryPasses(*body, param)) continue;
-            segmentQueryWalkBody(state, *body, handle, segment, box, line);
+            segmentQueryWalkBody(state, *body, handle);
         }
     }
     if (!state.mFound) return 0;

@@ -163,4 +163,28 @@ TEST(sCollisionSegmentQuery, ASegmentAlongTheFaceMeetsItsEdgeOnlyInTheEdgeTest) 
     EXPECT_NEAR(hit.mHitPos.z, 0.0f, 1e-5f);
 }
 
+TEST(sCollisionSegmentQuery, SwitchedOffPartsHideAndMovedPartsAreMetWhereTheyAre) {
+    SegmentTestWorld world({nModelFixture::sbcPartsWithIds({0, 1})});
+    const s32 body = world.handles[0];
+    const KxVector3 from = segmentTestVec(1.5f, 10, 0.5f);
+    const KxVector3 to = segmentTestVec(1.5f, -10, 0.5f);
+    sCollision::TriangleInfo hit;
+    ASSERT_EQ(world.query(from, to, false, &hit), 1u);
+    EXPECT_EQ(hit.mPartsIndex, 1u);
+    world.collision->setSbcPartsActive(body, 1, false);
+    EXPECT_EQ(world.query(from, to, false), 0u);
+    world.collision->setSbcPartsActive(body, 1, true);
+    KxMatrix44 raised = KxMatrix44::identity();
+    raised.m[3][1] = 3.0f;
+    ASSERT_TRUE(world.collision->reserveSbcPartsMove(body, 1, raised, true));
+    world.collision->applyReservedRequests();
+    ASSERT_EQ(world.query(from, to, false, &hit), 1u);
+    EXPECT_EQ(hit.mPartsIndex, 1u);
+    EXPECT_NEAR(hit.mHitPos.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(hit.mHitRate, 0.35f, 1e-5f);
+    // The other part stays where it was.
+    ASSERT_EQ(world.query(segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f), false, &hit), 1u);
+    EXPECT_NEAR(hit.mHitPos.y, 0.0f, 1e-5f);
+}
+
 }  // namespace

@@ -389,6 +389,10 @@ public:
     // Threads without a slot of their own share slot 40: two of them must
     // not query at once; getSharedSlotOverlapNum counts the times they did.
     u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
+    // The same, testing first the leaf an earlier hit names (when its body
+    // still passes) and walking everything only when that misses.
+    u32 querySegmentNear(const KxLineSegment& segment, const SbcInfoBase* earlier, bool twoSided, TriangleInfo* out,
+                         const Param& param);
 
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces

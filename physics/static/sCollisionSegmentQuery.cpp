@@ -214,26 +214,33 @@ void segmentQueryEnterBody(SegmentQueryState& state) {
     segmentQueryEnterFrame(state, state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr);
 }
 
-// A part with a matrix of its own is searched in its own frame, and the
-// hit record carries that part's matrices.
-s32 segmentQueryPart(void* context, void*, u32 partIndex, const cGridCollision::QueryStamp*) {
-    auto& state = *static_cast<SegmentQueryState*>(context);
+constexpr u32 kSegmentQueryEveryLeaf = 0xFFFFFFFFu;
+
+// The part's leaves, or only `onlyLeaf`; a part with a matrix of its own is
+// searched in its own frame, and the hit record carries its matrices.
+s32 segmentQueryPartLeaves(SegmentQueryState& state, u32 partIndex, u32 onlyLeaf) {
     const rCollision::cPart* part = state.mpResource->getPart(partIndex);
     const sCollision::Sbc::Parts* parts = state.mpBodyRecord->getParts(partIndex);
     if (part == nullptr || (parts != nullptr && parts->mFlgActive == 0)) return 0;
     auto* partRecord = const_cast<rCollision::cPart*>(part);
-    if (parts == nullptr || !parts->mMoveMatrix.isSet()) {
+    const bool ownFrame = parts != nullptr && parts->mMoveMatrix.isSet();
+    if (ownFrame) {
+        state.mBody.setSbcPartsHit(state.mHandle, partIndex, sCollision::cSbcMoveMatrix::SLOT_CURRENT,
+                                   sCollision::cSbcMoveMatrix::SLOT_PREVIOUS);
+        segmentQueryEnterFrame(state, state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr);
+    } else {
         state.mBody.setParts(partIndex);
-        return s32(state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf, partRecord,
-                                                  state.mThreadSlot));
     }
-    state.mBody.setSbcPartsHit(state.mHandle, partIndex, sCollision::cSbcMoveMatrix::SLOT_CURRENT,
-                               sCollision::cSbcMoveMatrix::SLOT_PREVIOUS);
-    segmentQueryEnterFrame(state, state.mBody.mFlgMatrix != 0 ? state.mBody.mpInvMatrix : nullptr);
-    const u32 answer = state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf, partRecord,
-                                                      state.mThreadSlot);
-    segmentQueryEnterBody(state);
-    return s32(answer);
+    const s32 answer = onlyLeaf != kSegmentQueryEveryLeaf
+                           ? segmentQueryLeaf(&state, partRecord, onlyLeaf, nullptr)
+                           : s32(state.mpResource->traversePart(partIndex, state.mpShape, &state, segmentQueryLeaf,
+                                                                partRecord, state.mThreadSlot));
+    if (ownFrame) segmentQueryEnterBody(state);
+    return answer;
+}
+
+s32 segmentQueryPart(void* context, void*, u32 partIndex, const cGridCollision::QueryStamp*) {
+    return segmentQueryPartLeaves(*static_cast<SegmentQueryState*>(context), partIndex, kSegmentQueryEveryLeaf);
 }
 
 bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& param) {
@@ -276,33 +283,65 @@ private:
     bool mShared;
 };
 
+void segmentQuerySetUp(SegmentQueryState& state, const sCollision& collision, const KxLineSegment& segment,
+                       bool twoSided, const sCollision::Param& param) {
+    const KxVector3 dir = segment.p1 - segment.p0;
+    state.mTwoSided = twoSided;
+    state.mEdgeTest = param.mFlgAltTriangleTest != 0;
+    state.mThreadSlot = jobThreadSlotOf();
+    state.mWorld = segment;
+    const bool longSegment = dir.dot(dir) >= collision.mLongQueryLimitSq;
+    state.mpShape = longSegment ? static_cast<KxGeometry*>(state.mpLine) : state.mpBox;
+}
+
+const sCollision::Sbc* segmentQueryBodyOf(const sCollision& collision, u32 handle, const sCollision::Param& param) {
+    if (handle >= collision.getSbcNum()) return nullptr;
+    const sCollision::Sbc* body = collision.getSbcArray().getBody(s32(handle));
+    return body != nullptr && segmentQueryPasses(*body, param) ? body : nullptr;
+}
+
+void segmentQueryWalkAll(SegmentQueryState& state, const sCollision& collision, const sCollision::Param& param) {
+    for (u32 handle = 0; handle < collision.getSbcNum(); ++handle) {
+        const sCollision::Sbc* body = segmentQueryBodyOf(collision, handle, param);
+        if (body != nullptr) segmentQueryWalkBody(state, *body, handle);
+    }
+}
+
+// The leaf an earlier hit names, when its body still passes.
+void segmentQueryEarlier(SegmentQueryState& state, const sCollision& collision, const sCollision::SbcInfoBase& earlier,
+                         const sCollision::Param& param) {
+    const sCollision::Sbc* body = segmentQueryBodyOf(collision, earlier.mBodyHandle, param);
+    if (body == nullptr) return;
+    state.mpResource = body->mpResource;
+    state.mpBodyRecord = body;
+    state.mHandle = earlier.mBodyHandle;
+    segmentQueryEnterBody(state);
+    segmentQueryPartLeaves(state, earlier.mPartsIndex, earlier.mLeafTriangleIndex);
+}
+
 }  // namespace
 
 u32 sCollision::getSharedSlotOverlapNum() { return gSegmentQuerySharedSlotOverlaps.load(std::memory_order_relaxed); }
 
 u32 sCollision::querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param) {
+    return querySegmentNear(segment, nullptr, twoSided, out, param);
+}
+
+u32 sCollision::querySegmentNear(const KxLineSegment& segment, const SbcInfoBase* earlier, bool twoSided,
+                                 TriangleInfo* out, const Param& param) {
     const KxVector3 worldDir = segment.p1 - segment.p0;
-    const f32 lengthSq = worldDir.dot(worldDir);
     // Too short to give a direction: every plane test would divide by it.
-    if (!(lengthSq >= kSegmentQueryShortestSq)) return 0;
-    const bool longSegment = lengthSq >= mLongQueryLimitSq;
+    if (!(worldDir.dot(worldDir) >= kSegmentQueryShortestSq)) return 0;
     SegmentQueryState state;
-    state.mTwoSided = twoSided;
-    state.mEdgeTest = param.mFlgAltTriangleTest != 0;
-    state.mThreadSlot = jobThreadSlotOf();
     KxGeomAABB box;
     KxGeomLineSegment line;
-    state.mpShape = longSegment ? static_cast<KxGeometry*>(&line) : &box;
     state.mpBox = &box;
     state.mpLine = &line;
-    state.mWorld = segment;
+    segmentQuerySetUp(state, *this, segment, twoSided, param);
     {
         const SegmentQuerySharedSlotGuard guard(state.mThreadSlot);
-        for (u32 handle = 0; handle < getSbcNum(); ++handle) {
-            const Sbc* body = getSbcArray().getBody(s32(handle));
-            if (body == nullptr || !segmentQueryPasses(*body, param)) continue;
-            segmentQueryWalkBody(state, *body, handle);
-        }
+        if (earlier != nullptr) segmentQueryEarlier(state, *this, *earlier, param);
+        if (!state.mFound) segmentQueryWalkAll(state, *this, param);
     }
     if (!state.mFound) return 0;
     const ScrCollisionInfoFind record;

@@ -187,4 +187,27 @@ TEST(sCollisionSegmentQuery, SwitchedOffPartsHideAndMovedPartsAreMetWhereTheyAre
     EXPECT_NEAR(hit.mHitPos.y, 0.0f, 1e-5f);
 }
 
+TEST(sCollisionSegmentQuery, TheNearFormTriesTheEarlierHitFirstAndWalksWhenItMisses) {
+    SegmentTestWorld world({segmentTestFloor(0.0f), segmentTestFloor(2.0f)});
+    const KxLineSegment down{segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f)};
+    sCollision::TriangleInfo lower;
+    ASSERT_EQ(world.query(segmentTestVec(0.5f, 1, 0.5f), segmentTestVec(0.5f, -1, 0.5f), false, &lower), 1u);
+    sCollision::TriangleInfo hit;
+    // No earlier hit: the full walk, the nearer upper floor.
+    ASSERT_EQ(world.collision->querySegmentNear(down, nullptr, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+    // The earlier hit still meets the segment: it is taken as it stands.
+    ASSERT_EQ(world.collision->querySegmentNear(down, &lower, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.5f, 1e-5f);
+    EXPECT_EQ(hit.mBodyHandle, u32(world.handles[0]));
+    // An earlier hit the segment misses, or one naming no body: the full walk.
+    const KxLineSegment aside{segmentTestVec(-1.5f, 10, -1.5f), segmentTestVec(-1.5f, -10, -1.5f)};
+    ASSERT_EQ(world.collision->querySegmentNear(aside, &lower, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+    sCollision::SbcInfo nobody;
+    nobody.mBodyHandle = 77;
+    ASSERT_EQ(world.collision->querySegmentNear(down, &nobody, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+}
+
 }  // namespace

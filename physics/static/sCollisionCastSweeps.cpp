@@ -30,6 +30,7 @@ constexpr f32 kCastSweepDirectionEpsilonSq = 1.1920929e-7f;
 constexpr f32 kCastSweepInnerEdgeReachSq = 0.001f;
 // Leaf corner bytes number the six vertices of the leaf's two triangles.
 constexpr u8 kCastSweepLeafCornerMax = 5;
+constexpr u16 kCastSweepNoTriangle = 0xFFFF;
 
 u8 castSweepRegionFlag(const KxVector3& normal, const KxVector3& contactNormal) {
     const KxVector3 sum = normal + contactNormal;
@@ -74,7 +75,8 @@ bool castSweepResolveLeaf(const sCollision::SbcInfo& hit, CastSweepLeaf& leaf) {
     const rCollision& resource = *body->mpResource;
     const rCollision::cPart* part = resource.getPart(hit.mPartsIndex);
     const rCollision::cLeaf* record = resource.getPartLeaf(hit.mPartsIndex, hit.mLeafTriangleIndex);
-    if (part == nullptr || record == nullptr) return false;
+    // A one-triangle leaf has no second triangle to sweep.
+    if (part == nullptr || record == nullptr || record->mTriangle[1] == kCastSweepNoTriangle) return false;
     for (u32 i = 0; i < 3; ++i) {
         if (record->mCorner[i] > kCastSweepLeafCornerMax) return false;
         leaf.mCorner[i] = record->mCorner[i];

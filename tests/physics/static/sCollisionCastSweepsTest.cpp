@@ -13,6 +13,8 @@
 
 namespace {
 
+using nModelFixture::SbcMesh;
+
 KxVector3 castSweepVec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 
 const KxTriangle kCastSweepFloor{castSweepVec(-10, 0, -10), castSweepVec(0, 0, 20), castSweepVec(10, 0, -10)};
@@ -159,10 +161,16 @@ TEST(sCollisionCastSweeps, ABetterHitIsEarlierOrAfterAPenetrationDeeper) {
 
 // A one-quad floor (0,0,0)-(1,0,1) in y = 0 as a registered body: one
 // two-triangle leaf, T0 on the side x < z and T1 on the side x > z.
+SbcMesh castSweepFloor(bool pairLeaves) {
+    SbcMesh mesh = nModelFixture::sbcFloorGrid(1);
+    mesh.pairLeaves = pairLeaves;
+    return mesh;
+}
+
 struct CastSweepFloorBody {
-    CastSweepFloorBody()
+    explicit CastSweepFloorBody(bool pairLeaves = true)
         : collision(sCollision::create()),
-          resource(makeSbcMeshResource(nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(1)))) {
+          resource(makeSbcMeshResource(nModelFixture::sbcFile(castSweepFloor(pairLeaves)))) {
         loaded = resource != nullptr;
         if (!loaded) return;
         hit.mBodyHandle = collision->registSbc(resource.get(), -1, 0, true, false);
@@ -221,6 +229,17 @@ TEST(sCollisionCastSweeps, LeafSweepsNameTheTriangleHitAndRefuseWhatLiesBehind) 
     f32 planeDistance = 0.0f;
     EXPECT_FALSE(sCollision::sphereLeafQuadCast(outside, position, castSweepVec(0, -5, 0), {{0.5f, 3, 0.5f}, 0.5f},
                                                 contact, region, triangle, planeDistance));
+}
+
+TEST(sCollisionCastSweeps, ALeafSweepRefusesAOneTriangleLeaf) {
+    CastSweepFloorBody floor(false);
+    ASSERT_TRUE(floor.loaded);
+    KxContact contact;
+    u8 region = 0;
+    KxVector3 triangle[3];
+    f32 planeDistance = 0.0f;
+    EXPECT_FALSE(sCollision::sphereLeafQuadCast(floor.hit, castSweepVec(0, 0, 0), castSweepVec(0, -5, 0),
+                                                {{0.8f, 3, 0.2f}, 0.5f}, contact, region, triangle, planeDistance));
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreads
               physics/collision/sCollisionFilingThreadsTest.cpp physics/collision/sCollisionReserveTest.cpp
               physics/collision/sCollisionQueryThreadsTest.cpp physics/static/rCollisionThreadsTest.cpp
               physics/static/uDynamicSbcThreadsTest.cpp physics/static/uScrollCollisionSbcWorkersTest.cpp
+              physics/static/sCollisionSegmentQueryThreadsTest.cpp
               app/support/TestedMain.cpp)
 # The tools stop early in this build, so the block and mesh writers come as sources.
 target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp

@@ -352,6 +352,48 @@ public:
     bool isBetterCastHit(f32 time, const KxVector3& normal, const SbcInfo& hit, const ScrCollisionInfoFind& query,
                          const KxVector3& reference, f32 tolerance) const;
 
+    // ---- Cast sweeps against static triangles (physics/static/sCollisionCastSweeps.cpp) ----
+    // Each contact's normal points from the moving shape toward the triangle;
+    // the region flag is 1 for an edge or vertex contact, 0 for a face one.
+    // A miss may leave the outputs partly written.
+    static bool sphereTriangleCast(const KxSphere& sphere, const KxVector3& motion, const KxTriangle& triangle,
+                                   const KxVector3& normal, u8& region, KxContact& contact, const u8 edges[3]);
+    // The sphere (centre offset plus position) against the two-triangle leaf
+    // the hit record names; sets the record's triangle fields to the triangle
+    // hit, writes its corners (w 0) and the centre's plane distance.
+    static bool sphereLeafQuadCast(SbcInfo& hit, const KxVector3& position, const KxVector3& motion,
+                                   const KxSphere& sphere, KxContact& contact, u8& region, KxVector3 triangle[3],
+                                   f32& planeDistance);
+    // A resting overlap answers time 0 and leaves the region flag; otherwise
+    // the time is the fraction of the motion, refused above `timeLimit`.
+    static bool capsuleTriangleCast(const KxCapsule& capsule, const KxTriangle& triangle, const KxVector3& normal,
+                                    const KxVector3& motion, f32 timeLimit, f32* time, KxContact& contact,
+                                    u8& region, const u8 edges[3]);
+    // The box bounding the whole path of the cast's sphere, capsule or box,
+    // in the calling thread's box of `boxSet`; null (table untouched) for any
+    // other shape or set.
+    static KxGeomAABB* getCastSweptBounds(sCollision& collision, const ScrCollisionInfoBase& cast, u32 boxSet);
+    // Equal times keep the earlier hit; once a penetrating hit (time 0) is
+    // recorded only a deeper one replaces it.
+    static u32 getSharedSlotOverlapNum();
+    static bool isBetterHit(f32 bestDepth, f32 bestTime, f32 newDepth, f32 newTime) {
+        return (bestTime <= 0.0f && bestDepth > newDepth) || bestTime > newTime;
+    }
+
+    // ---- The segment query over static bodies (physics/static/sCollisionSegmentQuery.cpp) ----
+    // The nearest static-body triangle or two-triangle leaf the segment
+    // meets: its surface class, or 0 (out untouched) without a hit or for a
+    // segment shorter than 2^-23 squared. One-sided queries skip faces met
+    // from behind. Of two hits at the same fraction the later tested wins.
+    // Runs on any thread without a lock while no body is filed or released.
+    // Threads without a slot of their own share slot 40: two of them must
+    // not query at once; getSharedSlotOverlapNum counts the times they did.
+    u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
+    // The same, testing first the leaf an earlier hit names (when its body
+    // still passes) and walking everything only when that misses.
+    u32 querySegmentNear(const KxLineSegment& segment, const SbcInfoBase* earlier, bool twoSided, TriangleInfo* out,
+                         const Param& param);
+
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces
     // never hit. The contact's normal slot is the segment's direction and its

@@ -140,3 +140,12 @@ inline void unitBoxElement(uScrollCollisionGeometry& unit) {
     unit.refElement(0)->setFromGeometry(box);
     unit.updateAABB();
 }
+
+// A resource loaded from a generated mesh; null when it does not load.
+inline SbcOwned<rCollision> makeSbcMeshResource(const std::vector<u8>& bytes) {
+    SbcOwned<rCollision> resource(kxNew<rCollision>());
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    if (!resource->load(stream)) return nullptr;
+    return resource;
+}

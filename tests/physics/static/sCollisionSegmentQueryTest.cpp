@@ -1,0 +1,213 @@
+// The segment query over static bodies: the nearest hit's record, moved
+// bodies, sidedness, equal fractions, surface codes and short segments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "SbcScene.h"
+#include "model_fixture/CollisionWriter.h"
+#include "physics/collision/sCollisionParam.h"
+#include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/collision/sCollisionReserve.h"
+
+namespace {
+
+using nModelFixture::SbcMesh;
+
+KxVector3 segmentTestVec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
+
+// A manager with the given meshes registered as static bodies.
+struct SegmentTestWorld {
+    explicit SegmentTestWorld(const std::vector<SbcMesh>& meshes) : collision(sCollision::create()) {
+        for (const SbcMesh& mesh : meshes) {
+            resources.push_back(makeSbcMeshResource(nModelFixture::sbcFile(mesh)));
+            handles.push_back(s32(collision->registSbc(resources.back().get(), -1, 0, true, false)));
+        }
+    }
+    ~SegmentTestWorld() { collision.reset(); }
+
+    u32 query(KxVector3 from, KxVector3 to, bool twoSided, sCollision::TriangleInfo* out = nullptr) {
+        return collision->querySegment({from, to}, twoSided, out, param);
+    }
+
+    SbcOwned<sCollision> collision;
+    std::vector<SbcOwned<rCollision>> resources;
+    std::vector<s32> handles;
+    sCollision::Param param;
+};
+
+// A 4 x 4 floor of two-triangle leaves in y = 0, centred on the origin.
+SbcMesh segmentTestFloor(f32 y = 0.0f) {
+    SbcMesh mesh = nModelFixture::sbcFloorGrid(4);
+    for (nModelFixture::SbcTriangleIn& t : mesh.parts[0].triangles) {
+        for (u32 i = 0; i < 9; i += 3) {
+            t.corners[i] -= 2.0f;
+            t.corners[i + 1] += y;
+            t.corners[i + 2] -= 2.0f;
+        }
+    }
+    return mesh;
+}
+
+// One triangle through the origin whose normal rises `elevation` degrees
+// above the horizontal (x toward y), with attribute word `attribute`.
+SbcMesh segmentTestFace(f32 elevation, u32 attribute = 1) {
+    const f32 a = elevation * std::numbers::pi_v<f32> / 180.0f;
+    const f32 t2[3] = {-std::sin(a), std::cos(a), 0.0f};
+    const f32 t1[3] = {0.0f, 0.0f, 1.0f};
+    nModelFixture::SbcTriangleIn triangle;
+    const f32 weights[3][2] = {{-5, -5}, {15, -5}, {-5, 15}};
+    for (u32 k = 0; k < 3; ++k) {
+        for (u32 i = 0; i < 3; ++i) triangle.corners[k * 3 + i] = weights[k][0] * t2[i] + weights[k][1] * t1[i];
+    }
+    SbcMesh mesh;
+    mesh.attributes = {attribute};
+    mesh.parts.resize(1);
+    mesh.parts[0].triangles.push_back(triangle);
+    return mesh;
+}
+
+TEST(sCollisionSegmentQuery, TheFloorHitFillsTheRecordAndFollowsAMovedBody) {
+    SegmentTestWorld world({segmentTestFloor()});
+    sCollision::TriangleInfo hit;
+    EXPECT_EQ(world.query(segmentTestVec(0, 10, 0), segmentTestVec(0, -10, 0), false, &hit), 1u);
+    EXPECT_FLOAT_EQ(hit.mHitRate, 0.5f);
+    EXPECT_NEAR(hit.mHitPos.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.z, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(hit.mReverseDir.y, 1.0f);
+    EXPECT_FLOAT_EQ(hit.mPlane.y, 1.0f);
+    EXPECT_FLOAT_EQ(hit.mPlane.w, 0.0f);
+    EXPECT_EQ(hit.mBodyHandle, u32(world.handles[0]));
+
+    KxMatrix44 raised = KxMatrix44::identity();
+    raised.m[3][1] = 5.0f;
+    ASSERT_TRUE(world.collision->reserveSbcMove(world.handles[0], raised, true));
+    world.collision->applyReservedRequests();
+    EXPECT_EQ(world.query(segmentTestVec(0, 10, 0), segmentTestVec(0, -10, 0), false, &hit), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.25f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.y, 5.0f, 1e-5f);
+    EXPECT_NEAR(hit.mPlane.w, -5.0f, 1e-5f);
+}
+
+TEST(sCollisionSegmentQuery, OneSidedQueriesSkipBackFacesAndTheLaterOfEqualHitsWins) {
+    SegmentTestWorld world({segmentTestFloor(), segmentTestFloor()});
+    sCollision::TriangleInfo hit;
+    hit.mHitRate = 7.0f;
+    EXPECT_EQ(world.query(segmentTestVec(0.5f, -10, 0.5f), segmentTestVec(0.5f, 10, 0.5f), false, &hit), 0u);
+    EXPECT_EQ(hit.mHitRate, 7.0f);  // untouched without a hit
+    EXPECT_NE(world.query(segmentTestVec(0.5f, -10, 0.5f), segmentTestVec(0.5f, 10, 0.5f), true, &hit), 0u);
+    // The plane's normal is the face's: a back-face hit faces the way back.
+    EXPECT_LT(hit.mPlane.x * hit.mReverseDir.x + hit.mPlane.y * hit.mReverseDir.y +
+                  hit.mPlane.z * hit.mReverseDir.z,
+              0.0f);
+    // Two bodies at the same place: the later tested (the second handle).
+    EXPECT_EQ(hit.mBodyHandle, u32(world.handles[1]));
+}
+
+TEST(sCollisionSegmentQuery, SurfaceCodesFollowTheWorldNormalAndTheAttributeWord) {
+    struct Case {
+        const char* name;
+        f32 elevation;
+        u32 attribute;
+        u32 code;
+    };
+    const Case cases[] = {
+        {"floor", 90.0f, 1, 1},
+        {"tilted 70 degrees", 20.0f, 1, 2},
+        {"vertical", 0.0f, 1, 4},
+        {"30 degrees below horizontal", -30.0f, 1, 8},
+        {"5 degrees below horizontal", -5.0f, 1, 4},
+        {"attribute bit 31 on a floor", 90.0f, 0x80000001u, 0x102},
+    };
+    for (const Case& c : cases) {
+        SegmentTestWorld world({segmentTestFace(c.elevation, c.attribute)});
+        const f32 a = c.elevation * std::numbers::pi_v<f32> / 180.0f;
+        const KxVector3 n = segmentTestVec(std::cos(a), std::sin(a), 0.0f);
+        EXPECT_EQ(world.query(n * 5.0f, n * -5.0f, false), c.code) << c.name;
+    }
+}
+
+TEST(sCollisionSegmentQuery, DegenerateAndMissingSegmentsAnswerZero) {
+    SegmentTestWorld world({segmentTestFloor()});
+    struct Case {
+        const char* name;
+        KxVector3 from, to;
+    };
+    const Case cases[] = {
+        {"shorter than 2^-23 squared", segmentTestVec(0.5f, 0, 0.5f), segmentTestVec(0.5f, 0.0002f, 0.5f)},
+        {"a point on the floor", segmentTestVec(0.5f, 0, 0.5f), segmentTestVec(0.5f, 0, 0.5f)},
+        {"stopping above the floor", segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, 1, 0.5f)},
+        {"beside the floor", segmentTestVec(9, 10, 9), segmentTestVec(9, -10, 9)},
+        {"along the floor's plane", segmentTestVec(-9, 0, 0.5f), segmentTestVec(9, 0, 0.5f)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(world.query(c.from, c.to, true), 0u) << c.name;
+    // A long segment searches with itself rather than its box.
+    EXPECT_EQ(world.query(segmentTestVec(0.5f, 2000, 0.5f), segmentTestVec(0.5f, -2000, 0.5f), false), 1u);
+}
+
+TEST(sCollisionSegmentQuery, ASegmentAlongTheFaceMeetsItsEdgeOnlyInTheEdgeTest) {
+    // The floor face's edge (5,0,-5)-(5,0,15) crosses the segment at x = 5.
+    SegmentTestWorld world({segmentTestFace(90.0f)});
+    const KxVector3 from = segmentTestVec(10, 0, 0);
+    const KxVector3 to = segmentTestVec(0, 0, 0);
+    // Two-sided: the generated normal leans off the plane by a rounding.
+    EXPECT_EQ(world.query(from, to, true), 0u);
+    world.param.mFlgAltTriangleTest = 1;
+    sCollision::TriangleInfo hit;
+    EXPECT_EQ(world.query(from, to, true, &hit), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.z, 0.0f, 1e-5f);
+}
+
+TEST(sCollisionSegmentQuery, SwitchedOffPartsHideAndMovedPartsAreMetWhereTheyAre) {
+    SegmentTestWorld world({nModelFixture::sbcPartsWithIds({0, 1})});
+    const s32 body = world.handles[0];
+    const KxVector3 from = segmentTestVec(1.5f, 10, 0.5f);
+    const KxVector3 to = segmentTestVec(1.5f, -10, 0.5f);
+    sCollision::TriangleInfo hit;
+    ASSERT_EQ(world.query(from, to, false, &hit), 1u);
+    EXPECT_EQ(hit.mPartsIndex, 1u);
+    world.collision->setSbcPartsActive(body, 1, false);
+    EXPECT_EQ(world.query(from, to, false), 0u);
+    world.collision->setSbcPartsActive(body, 1, true);
+    KxMatrix44 raised = KxMatrix44::identity();
+    raised.m[3][1] = 3.0f;
+    ASSERT_TRUE(world.collision->reserveSbcPartsMove(body, 1, raised, true));
+    world.collision->applyReservedRequests();
+    ASSERT_EQ(world.query(from, to, false, &hit), 1u);
+    EXPECT_EQ(hit.mPartsIndex, 1u);
+    EXPECT_NEAR(hit.mHitPos.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(hit.mHitRate, 0.35f, 1e-5f);
+    // The other part stays where it was.
+    ASSERT_EQ(world.query(segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f), false, &hit), 1u);
+    EXPECT_NEAR(hit.mHitPos.y, 0.0f, 1e-5f);
+}
+
+TEST(sCollisionSegmentQuery, TheNearFormTriesTheEarlierHitFirstAndWalksWhenItMisses) {
+    SegmentTestWorld world({segmentTestFloor(0.0f), segmentTestFloor(2.0f)});
+    const KxLineSegment down{segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f)};
+    sCollision::TriangleInfo lower;
+    ASSERT_EQ(world.query(segmentTestVec(0.5f, 1, 0.5f), segmentTestVec(0.5f, -1, 0.5f), false, &lower), 1u);
+    sCollision::TriangleInfo hit;
+    // No earlier hit: the full walk, the nearer upper floor.
+    ASSERT_EQ(world.collision->querySegmentNear(down, nullptr, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+    // The earlier hit still meets the segment: it is taken as it stands.
+    ASSERT_EQ(world.collision->querySegmentNear(down, &lower, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.5f, 1e-5f);
+    EXPECT_EQ(hit.mBodyHandle, u32(world.handles[0]));
+    // An earlier hit the segment misses, or one naming no body: the full walk.
+    const KxLineSegment aside{segmentTestVec(-1.5f, 10, -1.5f), segmentTestVec(-1.5f, -10, -1.5f)};
+    ASSERT_EQ(world.collision->querySegmentNear(aside, &lower, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+    sCollision::SbcInfo nobody;
+    nobody.mBodyHandle = 77;
+    ASSERT_EQ(world.collision->querySegmentNear(down, &nobody, false, &hit, world.param), 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "sampledata/JurySamples.h"
+
+#include <iterator>
+
+#include "sampledata/LayoutParts.h"
+#include "sampledata/ScriptSample.h"
+
+namespace nSampleData {
+
+namespace {
+
+using nGuiLayoutFixture::floatParam;
+using nGuiLayoutFixture::Instance;
+using nGuiLayoutFixture::intParam;
+using nGuiLayoutFixture::Layout;
+using nGuiLayoutFixture::NONE;
+
+std::vector<uint32_t> jurySequencesOf(JuryLayout layout) {
+    if (layout == JuryLayout::SPOTLIGHT) return {std::begin(kSpotLightSequences), std::end(kSpotLightSequences)};
+    return {std::begin(kBattleHitSequences), std::end(kBattleHitSequences)};
+}
+
+Layout juryLayoutBase() {
+    Layout layout;
+    layout.width = 1920;
+    layout.height = 1080;
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    return layout;
+}
+
+// The root "Null" over the one part `name`, which plays the layout's own
+// animation at (x, y).
+Layout juryOnePartLayout(JuryLayout which, const char* name, float width, float height, float x, float y, bool touch) {
+    Layout layout = juryLayoutBase();
+    layout.animations = {nLayoutParts::faceAnimation(1, name, jurySequencesOf(which), kJurySequenceFrames, width, height, 0,
+                                                     0, touch,
+                                                     [which](uint32_t sequence) { return juryFaceColour(which, sequence); })};
+    layout.instances = {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                        Instance{11, name, "cGUIInstAnimation", NONE, NONE,
+                                 {intParam("AnimationId", 1), floatParam("PosX", x), floatParam("PosY", y)},
+                                 {}}};
+    // The play makes the part active, so that its sequences run.
+    addShowFlow(layout);
+    return layout;
+}
+
+}  // namespace
+
+uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence) {
+    const std::vector<uint32_t> sequences = jurySequencesOf(layout);
+    uint32_t index = 0;
+    while (index < sequences.size() && sequences[index] != sequence) ++index;
+    if (sequence == 10012 || index == sequences.size()) return 0;
+    const uint32_t red = 0x30 + uint32_t(layout) * 0x70;
+    const uint32_t green = 0x18 + index * 0x10;
+    const uint32_t blue = 0xE0 - index * 0x0C;
+    return 0xFF000000u | blue << 16 | green << 8 | red;
+}
+
+Layout spotLightLayout() {
+    return juryOnePartLayout(JuryLayout::SPOTLIGHT, "i_light", kSpotLightSize, kSpotLightSize, 0.0f, 0.0f, false);
+}
+
+Layout battleHitLayout() {
+    return juryOnePartLayout(JuryLayout::BATTLE_HIT, "i_panel", kBattleHitWidth, kBattleHitHeight, kBattleHitX, kBattleHitY,
+                             true);
+}
+
+std::vector<std::pair<const char*, Layout>> juryLayouts() {
+    return {{kSpotLightLayout, spotLightLayout()}, {kBattleHitLayout, battleHitLayout()}};
+}
+
+}  // namespace nSampleData

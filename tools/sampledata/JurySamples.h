@@ -1,0 +1,37 @@
+#pragma once
+// The jury's layouts of the sample data set: the stage spotlight
+// "together_light_3D" (the root "Null" over the light "i_light") and the
+// jury hit panel "battle_hit00" (the root "Null" over "i_panel", with its
+// "pg_touch"). Every sequence but 10012 shows one flat "pg_face" quad at
+// the part's place in juryFaceColour; transitions last kJurySequenceFrames
+// frames. Tests build the same layouts.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "gui_layout/GuiLayoutFixture.h"
+
+namespace nSampleData {
+
+inline constexpr uint32_t kJurySequenceFrames = 3;
+
+inline constexpr const char* kSpotLightLayout = "UI\\3_mg\\30_together\\together_light_3D";
+inline constexpr uint32_t kSpotLightSequences[] = {7,       10012,   1000002, 1000003, 1000004, 1000006, 1000007,
+                                                   1000008, 1000014, 1000015, 1000016, 1000018, 1000019, 1000020};
+inline constexpr float kSpotLightSize = 100.0f;
+
+inline constexpr const char* kBattleHitLayout = "UI\\3_mg\\32_battle\\battle_hit00";
+inline constexpr uint32_t kBattleHitSequences[] = {1, 2, 3, 7, 10009, 10012, 1000001, 1000002, 1000003, 1000004, 1000005};
+inline constexpr float kBattleHitX = 1500.0f, kBattleHitY = 820.0f, kBattleHitWidth = 300.0f, kBattleHitHeight = 160.0f;
+
+enum class JuryLayout : uint32_t { SPOTLIGHT = 0, BATTLE_HIT = 1 };
+// The face colour of `sequence` in the layout (bytes R, G, B, A from the
+// low byte); 0 for 10012 and for a sequence the layout lacks.
+uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence);
+
+nGuiLayoutFixture::Layout spotLightLayout();
+nGuiLayoutFixture::Layout battleHitLayout();
+// Every layout of this file by path.
+std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> juryLayouts();
+
+}  // namespace nSampleData

@@ -6,7 +6,6 @@
 // yet the controller's set-up creates each through its class record.
 KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 
@@ -26,7 +25,3 @@ void uSubPanelTopicGUI::setMode(s32 n) {
     mRoutineNo = n == 0 ? 0 : n == 1 || n == 8 ? 1 : 2;
 }
 
-void uSubPanelBattleHitGUI::move() {
-    uSubPanelBaseGUI::move();
-    if (mHitLeft > 0) --mHitLeft;
-}

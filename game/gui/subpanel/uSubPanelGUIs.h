@@ -7,7 +7,8 @@
 #include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
-// The multi-witness panel.
+// The multi-witness panel and the jury hit panel.
+#include "game/gui/trial/uSubPanelBattleHitGUI.h"
 #include "game/gui/trial/uSubPanelExamMultiGUI.h"
 
 // The jury panel: the juror the player points at, and the seats of a jury
@@ -42,41 +43,6 @@ public:
     s32 mHitSeat = -1;
     s32 mOtherSeat = -1;
     s32 mHitDone = 0;
-};
-
-// The jury hit panel: reports the player's hit press and plays the hit;
-// idle once the hit has played (least form: the hit lasts mHitFrames moves).
-class uSubPanelBattleHitGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleHitGUI)
-
-public:
-    bool isPressed() const { return mPressed; }
-    bool isIdle() const { return mHitLeft <= 0; }
-    void startHit() {
-        mPressed = false;
-        mHitLeft = mHitFrames;
-    }
-    void move() override;
-    bool mPressed = false;
-    s32 mHitFrames = 1;
-    s32 mHitLeft = 0;
-
-    // ---- Its two forms, opened and closed with a sequence (least form) ----
-    enum Form : s32 { FORM_CROSS_EXAMINATION = 0, FORM_BATTLE = 1 };
-    void openForm(s32 form, u32 sequence) {
-        mForm = form;
-        mShown = true;
-        mSequence = sequence;
-        playLeastMove();
-    }
-    void closeForm(u32 sequence) {
-        mShown = false;
-        mSequence = sequence;
-        playLeastMove();
-    }
-    s32 mForm = FORM_CROSS_EXAMINATION;
-    bool mShown = false;
-    u32 mSequence = 0;
 };
 
 // The jury window panel: open or closed.

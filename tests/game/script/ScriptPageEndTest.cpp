@@ -140,6 +140,8 @@ protected:
         mpPad->mReaders[0].mTrigger[key] = true;
     }
     void release(u32 key) { mpPad->mReaders[0].mTrigger[key] = false; }
+    // Game button `key` pressed, without a button of the panel.
+    void trigger(u32 key) { mpPad->mReaders[0].mTrigger[key] = true; }
 
     // Back from a press: in a multi-witness testimony (status bit 22) the
     // sub-panel goes to state 7 and the multi-witness panel is unlocked;
@@ -211,6 +213,14 @@ struct JuryPanels {
         panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(mHit.get());
         panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW].set(mWindow.get());
         panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT].set(mLight.get());
+        mHit->mpCtrl = &panel;
+    }
+    // The stage camera (a scene without layout: camera 0) shows seat `seat`,
+    // whose witness `id` is a juror in state 0: the hit panel takes a hit.
+    static void juryInView(nQK::sScenario& s, cUnit* scene, u32 seat, s32 id) {
+        s.setScene(scene);
+        s.setStand(seat, 0, id);
+        s.setWitness(seat, id, 0);
     }
     ~JuryPanels() {
         for (cUnitRef* ref : {&mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT]}) ref->set(nullptr);
@@ -757,7 +767,8 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     nQK::sScenario& s = scenario();
     JuryPanels jury(*mpPanel);
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
-    s.setWitness(1, 30, 0);
+    nAreaTest::Owned<nQK::uScene> scene{kxNew<nQK::uScene>()};
+    JuryPanels::juryInView(s, scene.get(), 1, 30);
     s.setWitness(4, 40, 0);
     s.mJuryLabels[1] = 0x55;
     jury.mJury->mHitSeat = 4;
@@ -768,11 +779,14 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     frameWith(0, 6);
     ASSERT_EQ(p.mRoutineNo, 1u);
 
-    jury.mHit->mPressed = true;
+    // The hit panel appears; its animation ends when the panel moves.
+    jury.mHit->enterExam();
+    trigger(uSubPanelBattleHitGUI::HIT_BUTTON);
     frameWith(0);
+    release(uSubPanelBattleHitGUI::HIT_BUTTON);
     ASSERT_EQ(p.mRoutineNo, 12u) << "the hit press of the examination";
     frameWith(0);
-    EXPECT_EQ(p.mRoutineNo, 12u) << "the hit panel plays its hit";
+    EXPECT_EQ(p.mRoutineNo, 12u) << "waits while the hit panel animates";
     jury.mHit->move();
     ASSERT_NE(window(0)->getCaption(), nullptr);
     window(0)->getCaption()->setShown(true);
@@ -789,7 +803,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
 
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 14u) << "waits for the hit";
-    jury.mHit->mPressed = true;
+    trigger(uSubPanelBattleHitGUI::HIT_BUTTON);
     mpPanel->mHold = 1;
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 14u) << "the hold byte keeps the hit back";
@@ -797,7 +811,10 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     const size_t before = lines();
     const u32 choiceEnds = window(0)->mChoiceEnds;
     frameWith(0);
+    release(uSubPanelBattleHitGUI::HIT_BUTTON);
     ASSERT_EQ(p.mRoutineNo, 15u);
+    EXPECT_TRUE(jury.mHit->isAnimating()) << "the hit is confirmed on the panel";
+    EXPECT_EQ(jury.mHit->mPanelSequence, u32(uSubPanelBattleHitGUI::SEQ_DECIDE));
     uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
     ASSERT_NE(cutIn, nullptr);
     EXPECT_EQ(cutIn->mKind, 0);
@@ -832,6 +849,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     demo->move();
     frameWith(0);
     EXPECT_EQ(p.mReqLabelNo, 0x55u) << "the jury's label for the other seat";
+    s.setScene(nullptr);
 }
 
 // The hit's sub-panel state: set nVX goes to state 7 when the jury's test
@@ -847,6 +865,8 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
     mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(multi.get());
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
+    nAreaTest::Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
+    JuryPanels::juryInView(s, scene.get(), 0, 20);
     jury.mJury->mHitSeat = 0;
     const struct {
         s32 other;
@@ -862,8 +882,10 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         multi->mDisableFlag_script = true;
         typePage(23);
         p.mRoutineNo = 14;
-        jury.mHit->mPressed = true;
+        p.setBit(PAGE_END, true);  // the hit counts only while the page end waits
+        trigger(uSubPanelBattleHitGUI::HIT_BUTTON);
         frameWith(0);
+        release(uSubPanelBattleHitGUI::HIT_BUTTON);
         ASSERT_EQ(p.mRoutineNo, 15u);
         EXPECT_EQ(mpPanel->mState, c.state);
         EXPECT_EQ(multi->isScriptDisabled(), c.state != 7) << "the multi-witness panel unlocked with state 7";
@@ -876,11 +898,11 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         EXPECT_EQ(p.mReqLabelNo, 0u) << "no jury label for the seat";
         p.mRoutineNo = 0;
         p.mPageClearType = 0;
-        jury.mHit->mPressed = false;
         text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
         frameWith(0);
     }
     mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
+    s.setScene(nullptr);
 }
 
 // The jury button in the hit step: SE, the button's press, then once its

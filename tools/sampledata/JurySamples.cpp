@@ -1,6 +1,7 @@
 #include "sampledata/JurySamples.h"
 
 #include <iterator>
+#include <string>
 
 #include "sampledata/LayoutParts.h"
 #include "sampledata/ScriptSample.h"
@@ -16,9 +17,21 @@ using nGuiLayoutFixture::Layout;
 using nGuiLayoutFixture::NONE;
 
 std::vector<uint32_t> jurySequencesOf(JuryLayout layout) {
-    if (layout == JuryLayout::SPOTLIGHT) return {std::begin(kSpotLightSequences), std::end(kSpotLightSequences)};
-    return {std::begin(kBattleHitSequences), std::end(kBattleHitSequences)};
+    switch (layout) {
+        case JuryLayout::SPOTLIGHT: return {std::begin(kSpotLightSequences), std::end(kSpotLightSequences)};
+        case JuryLayout::BATTLE_SPOT: return {std::begin(kBattleSpotSequences), std::end(kBattleSpotSequences)};
+        case JuryLayout::BATTLE_BG: return {std::begin(kBattleBgSequences), std::end(kBattleBgSequences)};
+        default: return {std::begin(kBattleHitSequences), std::end(kBattleHitSequences)};
+    }
 }
+
+nGuiLayoutFixture::Animation juryFaceAnimation(uint32_t id, JuryLayout which, const char* name, float width, float height,
+                                               bool touch) {
+    return nLayoutParts::faceAnimation(id, name, jurySequencesOf(which), kJurySequenceFrames, width, height, 0, 0, touch,
+                                       [which](uint32_t sequence) { return juryFaceColour(which, sequence); });
+}
+
+constexpr uint32_t kBattleLightFlows[] = {3, 4, 6, 7, 8, 9};
 
 Layout juryLayoutBase() {
     Layout layout;
@@ -33,9 +46,7 @@ Layout juryLayoutBase() {
 // animation at (x, y).
 Layout juryOnePartLayout(JuryLayout which, const char* name, float width, float height, float x, float y, bool touch) {
     Layout layout = juryLayoutBase();
-    layout.animations = {nLayoutParts::faceAnimation(1, name, jurySequencesOf(which), kJurySequenceFrames, width, height, 0,
-                                                     0, touch,
-                                                     [which](uint32_t sequence) { return juryFaceColour(which, sequence); })};
+    layout.animations = {juryFaceAnimation(1, which, name, width, height, touch)};
     layout.instances = {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
                         Instance{11, name, "cGUIInstAnimation", NONE, NONE,
                                  {intParam("AnimationId", 1), floatParam("PosX", x), floatParam("PosY", y)},
@@ -67,8 +78,30 @@ Layout battleHitLayout() {
                              true);
 }
 
+Layout battleLightLayout() {
+    Layout layout = juryLayoutBase();
+    layout.animations = {juryFaceAnimation(1, JuryLayout::BATTLE_SPOT, "spot", kBattleLightSize, kBattleLightSize, false),
+                         juryFaceAnimation(2, JuryLayout::BATTLE_BG, "bg", kBattleLightSize, kBattleLightSize, false)};
+    layout.instances.push_back(Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}});
+    for (uint32_t i = 0; i < 6; ++i) {
+        const float x = kBattleLightX + kBattleLightStep * float(i);
+        const std::string n = "0" + std::to_string(i);
+        layout.instances.push_back(Instance{20 + i, "i_spot" + n, "cGUIInstAnimation", NONE, NONE,
+                                            {intParam("AnimationId", 1), floatParam("PosX", x), floatParam("PosY", kBattleLightSpotY)},
+                                            {}});
+        layout.instances.push_back(Instance{30 + i, "i_BG" + n, "cGUIInstAnimation", NONE, NONE,
+                                            {intParam("AnimationId", 2), floatParam("PosX", x), floatParam("PosY", kBattleLightBgY)},
+                                            {}});
+    }
+    // The parts in one sibling list under the root null.
+    for (size_t i = 1; i + 1 < layout.instances.size(); ++i) layout.instances[i].next = uint32_t(i + 1);
+    addShowFlow(layout);
+    for (uint32_t flow : kBattleLightFlows) layout.flows.push_back(nGuiLayoutFixture::Flow{flow, 2, "juror" + std::to_string(flow), 0});
+    return layout;
+}
+
 std::vector<std::pair<const char*, Layout>> juryLayouts() {
-    return {{kSpotLightLayout, spotLightLayout()}, {kBattleHitLayout, battleHitLayout()}};
+    return {{kSpotLightLayout, spotLightLayout()}, {kBattleHitLayout, battleHitLayout()}, {kBattleLightLayout, battleLightLayout()}};
 }
 
 }  // namespace nSampleData

@@ -7,8 +7,9 @@
 #include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
-// The multi-witness panel and the jury hit panel.
+// The multi-witness panel and the jury hit and light panels.
 #include "game/gui/trial/uSubPanelBattleHitGUI.h"
+#include "game/gui/trial/uSubPanelBattleLightGUI.h"
 #include "game/gui/trial/uSubPanelExamMultiGUI.h"
 
 // The jury panel: the juror the player points at, and the seats of a jury
@@ -17,8 +18,9 @@ class uSubPanelBattleGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelBattleGUI)
 
 public:
-    u32 getCurrentJuror() const { return mCurrentJuror; }
-    u32 mCurrentJuror = 0;
+    // The juror the cursor points at.
+    s32 getCursorPos() const { return mCursorPos; }
+    s32 mCursorPos = 0;
 
     void start() {
         mRunning = true;
@@ -54,19 +56,6 @@ public:
     void close() { mOpen = false; }
     bool isOpen() const { return mOpen; }
     bool mOpen = false;
-};
-
-// The jury light panel: lit while started, and the hits it played.
-class uSubPanelBattleLightGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleLightGUI)
-
-public:
-    void start() { mLit = true; }
-    void close() { mLit = false; }
-    void playHit() { ++mHits; }
-    bool isLit() const { return mLit; }
-    bool mLit = false;
-    u32 mHits = 0;
 };
 
 // The topic list of a talk: up to four topics, which ones were heard, the

@@ -795,7 +795,9 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(mpPanel->mState, 10);
     EXPECT_TRUE(jury.mJury->isRunning());
     EXPECT_TRUE(jury.mWindow->isOpen());
-    EXPECT_TRUE(jury.mLight->isLit());
+    EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light appears";
+    jury.mLight->move();
+    EXPECT_FALSE(jury.mLight->isAnimating()) << "without its parts its appearance ends at once";
     EXPECT_FALSE(window(0)->getCaption()->isShownFlag()) << "speaker 2 hides the window's caption";
     EXPECT_FALSE(s.mStatus & kExamination);
     frameWith(0);
@@ -828,7 +830,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(p.getRingCount(), 0u);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
     EXPECT_FALSE(jury.mWindow->isOpen());
-    EXPECT_EQ(jury.mLight->mHits, 1u);
+    EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves after the hit";
     EXPECT_EQ(jury.mJury->getHitDone(), 1);
     EXPECT_EQ(mpPanel->mState, 1);
     uBattleHitDemoGUI* demo = openGUI<uBattleHitDemoGUI>(*mSystems.mpGUI, 13);
@@ -919,7 +921,8 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     typePage(23);
     p.mRoutineNo = 14;
     jury.mWindow->open();
-    jury.mLight->start();
+    jury.mLight->appear();
+    jury.mLight->move();
     jury.mJury->start();
     press(28, 1);
     mpPanel->mHold = 1;
@@ -938,7 +941,7 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     EXPECT_TRUE(s.mStatus & kExamination);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
     EXPECT_FALSE(jury.mWindow->isOpen());
-    EXPECT_FALSE(jury.mLight->isLit());
+    EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves";
     EXPECT_EQ(mpPanel->mState, 9);
     p.mReqLabelNo = 0;
     frameWith(0);

@@ -21,6 +21,7 @@ std::vector<uint32_t> jurySequencesOf(JuryLayout layout) {
         case JuryLayout::SPOTLIGHT: return {std::begin(kSpotLightSequences), std::end(kSpotLightSequences)};
         case JuryLayout::BATTLE_SPOT: return {std::begin(kBattleSpotSequences), std::end(kBattleSpotSequences)};
         case JuryLayout::BATTLE_BG: return {std::begin(kBattleBgSequences), std::end(kBattleBgSequences)};
+        case JuryLayout::BATTLE_WINDOW: return {std::begin(kBattleWindowSequences), std::end(kBattleWindowSequences)};
         default: return {std::begin(kBattleHitSequences), std::end(kBattleHitSequences)};
     }
 }
@@ -100,8 +101,25 @@ Layout battleLightLayout() {
     return layout;
 }
 
+Layout battleWindowLayout() {
+    Layout layout = juryOnePartLayout(JuryLayout::BATTLE_WINDOW, "i_window", kBattleWindowWidth, kBattleWindowHeight,
+                                      kBattleWindowX, kBattleWindowY, false);
+    nGuiLayoutFixture::Animation& window = layout.animations[0];
+    const size_t sets = window.sequences.size();
+    // The texts over the face, each under its language's null.
+    window.objects.push_back(nLayoutParts::objectOf(40, "Null_window", "cGUIObjNull", sets));
+    window.objects.push_back(nLayoutParts::messageOf(41, "m_window_jpn", 20.0f, 20.0f, 1100.0f, 120.0f, 20.0f, sets));
+    window.objects.push_back(nLayoutParts::objectOf(42, "Null_window_eng", "cGUIObjNull", sets));
+    window.objects.push_back(nLayoutParts::messageOf(43, "m_window_eng", 20.0f, 20.0f, 1100.0f, 120.0f, 20.0f, sets));
+    nLayoutParts::linkUnderRoot(window.objects);
+    return layout;
+}
+
 std::vector<std::pair<const char*, Layout>> juryLayouts() {
-    return {{kSpotLightLayout, spotLightLayout()}, {kBattleHitLayout, battleHitLayout()}, {kBattleLightLayout, battleLightLayout()}};
+    return {{kSpotLightLayout, spotLightLayout()},
+            {kBattleHitLayout, battleHitLayout()},
+            {kBattleLightLayout, battleLightLayout()},
+            {kBattleWindowLayout, battleWindowLayout()}};
 }
 
 }  // namespace nSampleData

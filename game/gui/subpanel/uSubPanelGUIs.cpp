@@ -6,7 +6,6 @@
 // yet the controller's set-up creates each through its class record.
 KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 
 bool uSubPanelTopicGUI::allTopicsHeard() const {
     for (u32 i = 0; i < getTopicCount(); ++i) {

@@ -7,9 +7,10 @@
 #include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
 
-// The multi-witness panel and the jury hit and light panels.
+// The multi-witness panel and the jury hit, light and window panels.
 #include "game/gui/trial/uSubPanelBattleHitGUI.h"
 #include "game/gui/trial/uSubPanelBattleLightGUI.h"
+#include "game/gui/trial/uSubPanelBattleWindowGUI.h"
 #include "game/gui/trial/uSubPanelExamMultiGUI.h"
 
 // The jury panel: the juror the player points at, and the seats of a jury
@@ -45,17 +46,6 @@ public:
     s32 mHitSeat = -1;
     s32 mOtherSeat = -1;
     s32 mHitDone = 0;
-};
-
-// The jury window panel: open or closed.
-class uSubPanelBattleWindowGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleWindowGUI)
-
-public:
-    void open() { mOpen = true; }
-    void close() { mOpen = false; }
-    bool isOpen() const { return mOpen; }
-    bool mOpen = false;
 };
 
 // The topic list of a talk: up to four topics, which ones were heard, the

@@ -794,8 +794,9 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(p.mRoutineNo, 13u);
     EXPECT_EQ(mpPanel->mState, 10);
     EXPECT_TRUE(jury.mJury->isRunning());
-    EXPECT_TRUE(jury.mWindow->isOpen());
+    EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window appears";
     EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light appears";
+    jury.mWindow->move();
     jury.mLight->move();
     EXPECT_FALSE(jury.mLight->isAnimating()) << "without its parts its appearance ends at once";
     EXPECT_FALSE(window(0)->getCaption()->isShownFlag()) << "speaker 2 hides the window's caption";
@@ -829,7 +830,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_FALSE(p.testBit(PAGE_END));
     EXPECT_EQ(p.getRingCount(), 0u);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
-    EXPECT_FALSE(jury.mWindow->isOpen());
+    EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window leaves";
     EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves after the hit";
     EXPECT_EQ(jury.mJury->getHitDone(), 1);
     EXPECT_EQ(mpPanel->mState, 1);
@@ -920,7 +921,8 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     ASSERT_NE(window(0), nullptr);
     typePage(23);
     p.mRoutineNo = 14;
-    jury.mWindow->open();
+    jury.mWindow->appear();
+    jury.mWindow->move();
     jury.mLight->appear();
     jury.mLight->move();
     jury.mJury->start();
@@ -940,7 +942,7 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     ASSERT_EQ(p.mRoutineNo, 18u);
     EXPECT_TRUE(s.mStatus & kExamination);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
-    EXPECT_FALSE(jury.mWindow->isOpen());
+    EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window leaves";
     EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves";
     EXPECT_EQ(mpPanel->mState, 9);
     p.mReqLabelNo = 0;

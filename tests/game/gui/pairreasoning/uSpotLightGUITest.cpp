@@ -15,6 +15,7 @@
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "render/device/cDraw.h"
 #include "sampledata/JurySamples.h"
 
 namespace {
@@ -83,6 +84,18 @@ TEST_F(SpotLightGUITest, SetUpHidesTheLightDrawnOnTheStageViewAtTheLastPriority)
     EXPECT_EQ(s.mAlpha, 1.0f);
     EXPECT_EQ(s.mpLight->getColorScale().w, 1.0f);
     EXPECT_NE(s.mpNull, nullptr);
+}
+
+// The draw writes Priority into the sort word above its five low bits
+// (the scene target index, which the GUI draw sets).
+TEST_F(SpotLightGUITest, TheDrawWritesPriorityIntoTheSortWord) {
+    for (u32 priority : {~0u, 7u}) {
+        mpSpot->setPriority(priority);
+        cDraw context;
+        context.setViewport(cDraw::Rect{0, 0, 1280, 720});
+        mpSpot->draw(context);
+        EXPECT_EQ(context.getState().mSceneWord >> 5, priority << 5 >> 5) << priority;
+    }
 }
 
 // A fade in of under one frame (or of no number) shows the plain light at

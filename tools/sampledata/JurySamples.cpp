@@ -86,11 +86,14 @@ Layout battleLightLayout() {
     layout.instances.push_back(Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}});
     for (uint32_t i = 0; i < 6; ++i) {
         const float x = kBattleLightX + kBattleLightStep * float(i);
-        const std::string n = "0" + std::to_string(i);
-        layout.instances.push_back(Instance{20 + i, "i_spot" + n, "cGUIInstAnimation", NONE, NONE,
+        // Appended piece by piece: g++ 12 warns falsely on "i_spot" + a string.
+        std::string spot("i_spot0"), background("i_BG0");
+        spot += char('0' + i);
+        background += char('0' + i);
+        layout.instances.push_back(Instance{20 + i, spot, "cGUIInstAnimation", NONE, NONE,
                                             {intParam("AnimationId", 1), floatParam("PosX", x), floatParam("PosY", kBattleLightSpotY)},
                                             {}});
-        layout.instances.push_back(Instance{30 + i, "i_BG" + n, "cGUIInstAnimation", NONE, NONE,
+        layout.instances.push_back(Instance{30 + i, background, "cGUIInstAnimation", NONE, NONE,
                                             {intParam("AnimationId", 2), floatParam("PosX", x), floatParam("PosY", kBattleLightBgY)},
                                             {}});
     }

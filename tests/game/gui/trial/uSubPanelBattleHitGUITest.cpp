@@ -4,13 +4,22 @@
 // words, and its one-byte record.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/resource/sResource.h"
+#include "game/app/sAppFlag.h"
+#include "game/app/sAppPad.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/trial/uSubPanelBattleHitGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/script/uScriptPlayer.h"
+#include "game/setqk/stage/uScene.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "platform/win/WindowSystem.h"
 #include "sampledata/JurySamples.h"
 
 namespace {
@@ -135,5 +144,62 @@ TEST_F(BattleHitGUITest, TheRecordByte) {
 
 // Without a controller the panel takes no hit.
 TEST_F(BattleHitGUITest, NoHitWithoutItsController) { EXPECT_FALSE(mpHit->pollHit()); }
+
+// The hit needs button 30 while the controller rests, the running player
+// waits at a page end and the stage camera shows a juror in state 0. A hit
+// sets the pointer mode and ends the battle view's flag; a frame without
+// one plays the panel's rest look of the controller's state.
+TEST_F(BattleHitGUITest, TheHitPollsItsConditions) {
+    Owned<uSubPanelCtrlGUI> ctrl(kxNew<uSubPanelCtrlGUI>());
+    Owned<nQK::uScriptPlayer> player(kxNew<nQK::uScriptPlayer>());
+    Owned<nQK::uScene> scene(kxNew<nQK::uScene>());
+    // The pad reads the window system's input: a scripted one.
+    nWin::Config windowConfig;
+    windowConfig.mBackend = nWin::BackendKind::Scripted;
+    std::unique_ptr<nWin::System> windows = nWin::System::create(windowConfig);
+    Owned<sAppPad> pad(kxNew<sAppPad>());
+    Owned<sAppCamera> camera(kxNew<sAppCamera>());
+    auto& s = *static_cast<nQK::sScenario*>(mSystems.mpScenario.get());
+    mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
+    mpHit->mpCtrl = ctrl.get();
+    const struct {
+        const char* what;
+        bool trigger, changing, pageEnd, player, stand;
+        s32 jurorState, ctrlState;
+        bool hit;
+        u32 rest;
+    } cases[] = {
+        {"a hit", true, false, true, true, true, 0, 9, true, 0},
+        {"no button", false, false, true, true, true, 0, 10, false, 1000003},
+        {"no button in state 9", false, false, true, true, true, 0, 9, false, 1},
+        {"the controller changes state", true, true, true, true, true, 0, 9, false, 0},
+        {"no page end", true, false, false, true, true, 0, 9, false, 0},
+        {"no running player", true, false, true, false, true, 0, 9, false, 0},
+        {"a juror in state 1", true, false, true, true, true, 1, 9, false, 0},
+        // Last: a stand of its own, before seat 2's, that holds no juror.
+        {"the camera's stand holds no juror", true, false, true, true, false, 0, 9, false, 0},
+    };
+    for (const auto& c : cases) {
+        mpHit->restoreState(std::vector<u8>{0}.data());
+        s.mState = 1;
+        s.setScene(scene.get());
+        s.setStand(2, 0, 40);
+        if (!c.stand) s.setStand(0, 0, 99);
+        s.setWitness(2, 40, c.jurorState);
+        player->mFlag[0] = nQK::uScriptPlayer::STATE_RUNNING | (c.pageEnd ? 1u << nScriptBits::PAGE_END : 0u);
+        s.setScriptPlayer(0, c.player ? player.get() : nullptr);
+        ctrl->mState = c.ctrlState;
+        ctrl->mStateProc = c.changing ? uSubPanelCtrlGUI::PROC_ENTER : uSubPanelCtrlGUI::PROC_RUN;
+        pad->mReaders[0].mTrigger[H::HIT_BUTTON] = c.trigger;
+        camera->setPointerMode(0);
+        *sAppFlag::getInstance()->getEpisodeFlagWord(sLauncher::EPISODE_QK) = 0x100;
+        EXPECT_EQ(mpHit->pollHit(), c.hit) << c.what;
+        EXPECT_EQ(camera->getPointerMode(), c.hit ? 1u : 0u) << c.what;
+        EXPECT_EQ(*sAppFlag::getInstance()->getEpisodeFlagWord(sLauncher::EPISODE_QK), c.hit ? 0u : 0x100u) << c.what;
+        if (c.rest != 0) EXPECT_EQ(sequence(), c.rest) << c.what;
+    }
+    s.setScriptPlayer(0, nullptr);
+    s.setScene(nullptr);
+}
 
 }  // namespace

@@ -86,7 +86,7 @@ Layout battleLightLayout() {
     layout.instances.push_back(Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}});
     for (uint32_t i = 0; i < 6; ++i) {
         const float x = kBattleLightX + kBattleLightStep * float(i);
-        // Appended piece by piece: g++ 12 warns falsely on "i_spot" + a string.
+        // Appended in steps: g++ 12 warns falsely on "i_spot" + a string.
         std::string spot("i_spot0"), background("i_BG0");
         spot += char('0' + i);
         background += char('0' + i);

@@ -4,6 +4,8 @@
 // which writes its back-log line and lets the text type on.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/support/BackLogLines.h"
 
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
+#include "game/gui/pairreasoning/uSpotLightGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
@@ -142,6 +145,26 @@ protected:
     void release(u32 key) { mpPad->mReaders[0].mTrigger[key] = false; }
     // Game button `key` pressed, without a button of the panel.
     void trigger(u32 key) { mpPad->mReaders[0].mTrigger[key] = true; }
+
+    // Set nQK's page end of 590 fades a shown spotlight out of its lit form
+    // with a shrink (mode 15); a hidden light, and set nVX, stay as they are.
+    void expectTogetherPageSpotlight(bool qk) {
+        auto* spot = openGUI<uSpotLightGUI>(*this->mSystems.mpGUI, 40);
+        ASSERT_NE(spot, nullptr);
+        for (s32 state : {2, 0}) {
+            SCOPED_TRACE(state);
+            const f32 record[7] = {0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 0.1f};
+            u8 bytes[uSpotLightGUI::RECORD_BYTES] = {};
+            std::memcpy(bytes, record, sizeof record);
+            std::memcpy(bytes + sizeof record, &state, sizeof state);
+            spot->restore(bytes);
+            typePage(590);
+            const bool fades = qk && state != 0;
+            EXPECT_EQ(spot->mLightState, fades ? 0 : state);
+            EXPECT_EQ(spot->mSclMove.mDuration, fades ? 70.0f : 0.0f);
+            frameWith(0);
+        }
+    }
 
     // Back from a press: in a multi-witness testimony (status bit 22) the
     // sub-panel goes to state 7 and the multi-witness panel is unlocked;
@@ -628,6 +651,9 @@ TEST_F(VXPageEndTest, TheTogetherPageLogsUnlessItsLineIsSuppressed) {
         EXPECT_EQ(p.mRoutineNo, 0u);
     }
 }
+
+TEST_F(QKPageEndTest, TheTogetherPageOf590FadesAShownSpotlight) { expectTogetherPageSpotlight(true); }
+TEST_F(VXPageEndTest, TheVXTogetherPageOf590LeavesTheSpotlight) { expectTogetherPageSpotlight(false); }
 
 // An item presented on a statement: it becomes the scenario's presented
 // item with its lines; a right one silences the scene's characters and

@@ -11,6 +11,8 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/subpanel/cSubPanelButton.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/trial/uSubPanelBattleHitGUI.h"
 #include "game/scenario/QKScenario.h"
@@ -120,6 +122,31 @@ TEST_F(BattleHitGUITest, NineToTenAndBackSkipTheAppearSequences) {
     seen.push_back(sequence());
     EXPECT_EQ(seen, (std::vector<u32>{1000002, 1, 1}));
     EXPECT_EQ(mpHit->mRoutine, u32(H::ROUTINE_IDLE));
+}
+
+// At rest the panel takes the press look (7) the frame after the button of
+// kind 0 shows its animation state 1, and gives it back after it leaves;
+// without a button panel the look stays.
+TEST_F(BattleHitGUITest, TheIdlePanelFollowsThePressButtonsLook) {
+    Owned<uSubPanelCtrlGUI> ctrl(kxNew<uSubPanelCtrlGUI>());
+    Owned<uSubPanelButtonGUI> buttons(kxNew<uSubPanelButtonGUI>());
+    buttons->setKindOf(0);
+    cSubPanelButton* press = buttons->getButtonOfKind(0);
+    ASSERT_NE(press, nullptr);
+    mpHit->mpCtrl = ctrl.get();
+    mpHit->enterExamFromBattle();
+    const struct {
+        bool panel;
+        s32 state;
+        u32 sequence;
+    } frames[] = {{true, 1, 1}, {true, 1, 7}, {true, 0, 7}, {true, 0, 1}, {false, 1, 1}, {false, 1, 1}};
+    for (const auto& f : frames) {
+        ctrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(f.panel ? buttons.get() : nullptr);
+        press->mState = f.state;
+        mpHit->move();
+        EXPECT_EQ(sequence(), f.sequence) << f.panel << " " << f.state;
+    }
+    ctrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
 }
 
 // The record is the display bit, always clear; a set byte comes back

@@ -5,7 +5,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
-#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/trial/uStartProductionGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/cScriptParam.h"
@@ -54,7 +54,7 @@ void runQKCode(nQK::sScenario& s, u32 op, const s32* a) {
         case 759: s.mPlayer = a[0]; break;
         case 764:
             if (auto* start = static_cast<uStartProductionGUI*>(sAppGUI::getInstance()->getStartProductionGUI()))
-                start->setFace(a[0]);
+                start->setMode(a[0]);
             break;
         case 766:
             if (u32* reg = registerOf(s, a[0])) *reg = static_cast<u32>(a[1]);

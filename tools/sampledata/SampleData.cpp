@@ -13,6 +13,7 @@
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
+#include "sampledata/VerdictSamples.h"
 #include "texture/TextureWriter.h"
 
 #include <algorithm>
@@ -521,6 +522,11 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
                  "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x80\x82"},
             {89, "\xE3\x81\xBE\xE3\x81\xA0\xE9\x81\xB8\xE3\x81\xB9\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xE3\x80\x82"},
             {92, "\xE8\xBF\xBD\xE5\x8A\xA0\xE3\x82\xB3\xE3\x83\xB3\xE3\x83\x86\xE3\x83\xB3\xE3\x83\x84"},
+            {57, "\xE3\x82\x84\xE3\x82\x8A\xE3\x81\xAA\xE3\x81\x8A\xE3\x81\x99"},
+            {58, "\xE3\x83\xAD\xE3\x83\xBC\xE3\x83\x89\xE3\x81\x99\xE3\x82\x8B"},
+            {59, "\xE3\x82\x84\xE3\x82\x81\xE3\x82\x8B"},
+            {64, "\xE6\x9C\x80\xE5\x88\x9D\xE3\x81\x8B\xE3\x82\x89"},
+            {65, "\xE3\x81\x93\xE3\x81\xAE\xE8\xA8\xBC\xE8\xA8\x80\xE3\x81\x8B\xE3\x82\x89"},
             {100, "\xE3\x81\xAF\xE3\x81\x84"},
             {101, "\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88"},
         };
@@ -537,6 +543,11 @@ std::vector<std::pair<uint32_t, std::string>> systemMessages(const std::string& 
         {86, "Save data will now be created."},
         {89, "This is locked."},
         {92, "Add-on content."},
+        {57, "Retry"},
+        {58, "Load"},
+        {59, "Quit"},
+        {64, "From the start"},
+        {65, "From this testimony"},
         {100, "Yes"},
         {101, "No"},
     };
@@ -1317,6 +1328,8 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : juryLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    for (const auto& [path, layout] : verdictLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     return archive;
 }
 
@@ -1670,6 +1683,14 @@ bool writeMsgWndPictures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The trial start's face pictures lie loose, as the speakers' do.
+bool writeFaceTextures(const std::string& dataDir, std::string& error) {
+    for (const auto& [path, colour] : faceTextures())
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), flatTexture(colour, kFaceTextureSize, rTexture::expectedVersion()), error))
+            return false;
+    return true;
+}
+
 // The menus' buttons and bars.
 bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     for (const MenuPicture* picture : kMenuPictures) {
@@ -1779,11 +1800,25 @@ std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     return {};
 }
 
+// The verdict and jury-hit scene demos of a set lie loose under its folder,
+// in both languages where their path has the token.
+bool writeVerdictSceneDemos(const std::string& dataDir, bool qk, std::string& error) {
+    using namespace nStageWriter;
+    const std::vector<uint8_t> timeline = verdictSceneDemoTimeline(qk);
+    for (const std::string& path : verdictSceneDemoPaths(qk))
+        for (const char* language : kLanguages)
+            if (!writeLooseFile(nativeFile(dataDir, std::string(qk ? "QK\\" : "VX\\") + inLanguage(path, language), ".sdl"),
+                                timeline, error))
+                return false;
+    return true;
+}
+
 // The VX scene demo and place 7's demo lie loose under the set folder, each
 // opening demo in its archive, in both languages.
 bool writeVXDemoMaterial(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
-    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error))
+    if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kQKSceneDemoRow), ".sdl"), vxSceneDemoTimeline(), error) ||
+        !writeVerdictSceneDemos(dataDir, false, error))
         return false;
     if (!writeLooseFile(nativeFile(dataDir, "VX\\" + vxDemoPath(kVXPlaceDemoRow), ".sdl"),
                         qkOpeningDemoTimeline(kVXPlaceDemoFrames), error))
@@ -1829,6 +1864,7 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
                                                                {kQKVerdictDemoRow, qkVerdictDemoTimeline()}};
     for (const auto& [row, bytes] : demos)
         if (!writeLooseFile(nativeFile(dataDir, "QK\\" + qkDemoPath(row), ".sdl"), bytes, error)) return false;
+    if (!writeVerdictSceneDemos(dataDir, true, error)) return false;
     const std::string picture = effectPicturePath(verdictEffectListPath(0));
     if (!writeLooseFile(nativeFile(dataDir, "QK\\" + picture, ".tex"), effectPictureTexture(), error) ||
         !writeLooseFile(nativeFile(dataDir, "QK\\" + picture, ".ean"), effectPictureAnim(), error))
@@ -2071,7 +2107,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error))
         return false;
-    if (!writeMsgWndPictures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
+    if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
     for (const MenuPlace& place : menuPlaces()) {
         if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||

@@ -110,6 +110,27 @@ std::vector<uint8_t> qkVerdictDemoTimeline() {
     return file.build();
 }
 
+std::vector<std::string> verdictSceneDemoPaths(bool qk) {
+    std::vector<std::string> paths = {"scene\\demo\\demo030_jpn", "scene\\demo\\demo031_jpn", "scene\\demo\\demo034"};
+    const std::vector<std::string> own =
+        qk ? std::vector<std::string>{"scene\\demo\\demo_guilty_sce00", "scene\\demo\\demo_guilty_sce05",
+                                      "scene\\demo\\demo_guilty_sce02_sce03_sce04", "scene\\demo\\demo_not_guilty_sce00",
+                                      "scene\\demo\\demo_not_guilty_sce01", "scene\\demo\\demo_not_guilty_sce02",
+                                      "scene\\demo\\demo_not_guilty_sce04"}
+           : std::vector<std::string>{"scene\\demo\\demo030_2", "scene\\demo\\demo031_2", "scene\\demo\\demo032",
+                                      "scene\\demo\\demo033", "scene\\demo\\demo035"};
+    paths.insert(paths.end(), own.begin(), own.end());
+    for (int32_t juror = 0; juror < 6; ++juror) paths.push_back(numbered("scene\\demo\\demo_battle_%02d", juror));
+    return paths;
+}
+
+std::vector<uint8_t> verdictSceneDemoTimeline(bool qk) {
+    ScheduleFile file;
+    file.mFrameNum = kVerdictSceneDemoFrames;
+    file.mTracks = {unitTrack(qk ? kSceneCtrlClassId : kVXSceneCtrlClassId, "scene")};
+    return file.build();
+}
+
 std::string qkOpeningDemoPath(int32_t row) { return numbered("demo\\opdemo\\qk_opdemo%02d", row); }
 
 std::string qkOpeningDemoArchive(int32_t row) { return numbered("archive\\QK\\opdemo%02d_jpn", row); }

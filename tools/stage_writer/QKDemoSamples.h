@@ -41,6 +41,13 @@ std::vector<uint8_t> qkVerdictDemoTimeline();
 
 // "demo\opdemo\qk_opdemo00" for row 0, and its archive
 // "archive\QK\opdemo00_jpn" (the row's `archivePath`, language token kept).
+// The verdict and jury-hit scene demos both sets' demo GUIs play
+// ("scene\demo\...", "_jpn" where the language is replaced): each
+// kVerdictSceneDemoFrames frames long with one scene-controller track of
+// its set (kSceneCtrlClassId or kVXSceneCtrlClassId).
+inline constexpr uint32_t kVerdictSceneDemoFrames = 30;
+std::vector<std::string> verdictSceneDemoPaths(bool qk);
+std::vector<uint8_t> verdictSceneDemoTimeline(bool qk);
 std::string qkOpeningDemoPath(int32_t row);
 std::string qkOpeningDemoArchive(int32_t row);
 // A timeline of `frames` frames with one named track.

@@ -28,6 +28,6 @@ constexpr const char* PAGE_NO = "UI\\2_story\\page_no";
 constexpr const char* MENTAL_GAUGE = "UI\\1_ig\\11_crt\\life";
 constexpr const char* JUDGE = "UI\\1_ig\\11_crt\\judge_jpn";
 constexpr const char* JUDGE_UK = "UI\\1_ig\\11_crt\\judge_uk_jpn";
-constexpr const char* PARALLAX_TEST = "UI\\2_story\\parallax_test";
+constexpr const char* PARALLAX_TEST = "UI\\test\\ui_parallax";
 
 }  // namespace nGameGUILayout

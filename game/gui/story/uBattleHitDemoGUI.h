@@ -1,31 +1,23 @@
 #pragma once
-// uBattleHitDemoGUI (GUI id 13): the demo played when the player's hit on
-// the jury lands. Least form: it starts for a seat, stays active until it
-// is finished and for mActiveFrames moves after that (the demo's timeline
-// comes later).
+// uBattleHitDemoGUI (GUI id 13): the jury-battle thrust at one of the six
+// jurors. prepare binds the juror's demo paused (it does not move before
+// run), puts character 1 of the scene at the juror's row of the set's
+// jury-battle table and the spotlight at the row's thrust position, and
+// takes the routine to 1; run plays the demo in routine 2 until its frames
+// are played.
 #include "game/gui/story/uDemoGUI.h"
 
 class uBattleHitDemoGUI : public uDemoGUI {
     KX_DECLARE_CLASS(uBattleHitDemoGUI)
 
 public:
-    void start(s32 seat) {
-        mSeat = seat;
-        mStarted = true;
-        ++mStarts;
-    }
-    void finish() {
-        if (!mStarted) return;
-        mStarted = false;
-        mActiveLeft = mActiveFrames;
-    }
-    bool isActive() const { return mStarted || mActiveLeft > 0; }
-    s32 getSeat() const { return mSeat; }
-    void move() override;
+    static constexpr s32 JUROR_NUM = 6;
 
-    s32 mSeat = -1;
-    bool mStarted = false;
-    u32 mStarts = 0;
-    s32 mActiveFrames = 0;
-    s32 mActiveLeft = 0;
+    // Jurors outside 0-5 bind no demo; set 3 only takes the routine.
+    void prepare(s32 juror);
+    void run();
+    void move() override;
+    bool isBusy() const override { return getRoutineNo() != 0; }
+    // "scene\demo\demo_battle_0n" for jurors 0-5, else "".
+    static const char* demoPath(s32 juror);
 };

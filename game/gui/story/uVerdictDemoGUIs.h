@@ -1,37 +1,38 @@
 #pragma once
 // uGuiltyDemoGUI (GUI id 10) and uNotGuiltyDemoGUI (GUI id 12): the verdict
-// demos. Least form: the demo number started, its routine (the unit's
-// routine byte, 1 while the demo plays, 0 once it is over) for mPlayFrames
-// moves; the timelines come later.
+// demos of commands 199 and 201. Each plays the scene demo of its set and
+// courtroom (the not-guilty one by its type) in routine 1; the not-guilty
+// demo then fades the master fader to white (black for set VX type 3) and
+// lights the second courtroom's first ornament while it plays.
 #include "game/gui/story/uDemoGUI.h"
 
 class uGuiltyDemoGUI : public uDemoGUI {
     KX_DECLARE_CLASS(uGuiltyDemoGUI)
 
 public:
-    void start() {
-        mRno = 1;
-        mPlayLeft = mPlayFrames;
-        ++mStarts;
-    }
+    // The demo of the set and place, unpaused from frame 0; routine 1.
+    void start();
     void move() override;
-    s32 mPlayFrames = 1;
-    s32 mPlayLeft = 0;
-    u32 mStarts = 0;
+    bool isBusy() const override { return getRoutineNo() != 0; }
+    // The demo file of the set at the place; "" where there is none.
+    static const char* demoPath(s32 set, s32 place);
 };
 
 class uNotGuiltyDemoGUI : public uDemoGUI {
     KX_DECLARE_CLASS(uNotGuiltyDemoGUI)
 
 public:
-    void start(s32 demo) {
-        mDemo = demo;
-        mRno = 1;
-        mPlayLeft = mPlayFrames;
-    }
-    u32 getRoutine() const { return mRno & 0xFFu; }
+    static constexpr f32 FADE_FRAMES = 80.0f;
+
+    void init() override;
+    // `type`: the command's first argument (set VX) or the scenario number
+    // (set QK).
+    void start(s32 type);
     void move() override;
-    s32 mDemo = -1;
-    s32 mPlayFrames = 1;
-    s32 mPlayLeft = 0;
+    bool isBusy() const override { return getRoutineNo() != 0; }
+    static const char* demoPath(s32 set, s32 type);
+    // The end fade is black only for set VX type 3.
+    static bool fadesToBlack(s32 set, s32 type) { return set == 1 && type == 3; }
+
+    s32 mType = 0;
 };

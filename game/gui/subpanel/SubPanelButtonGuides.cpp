@@ -10,7 +10,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"

@@ -20,7 +20,7 @@
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/VXScenario.h"

@@ -13,7 +13,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/cSysMsgTagNode.h"
-#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/trial/uStartProductionGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/scenario/QKScenario.h"
@@ -30,7 +30,10 @@
 #include "game/support/AppResourceFixture.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/support/TextTestSupport.h"
+#include "gui/layout/rGUI.h"
+#include "gui_layout/GuiLayoutFixture.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/VerdictSamples.h"
 
 namespace {
 
@@ -315,11 +318,21 @@ TEST_F(AppGUITagsTest, PresetCodesChangeTheStoryStateOfTheirSet) {
     for (u32 i = 0; i < 4; ++i) EXPECT_EQ(scenario().mReg[i], regs[i]) << i;
     EXPECT_FALSE(mpFlag->getFlag(0, 3));
 
-    // Code 764 picks the face of the trial start, opened when absent.
+    // Code 764 reaches the trial start, opened when absent; before its
+    // layout has loaded the face stays, once it has code 764 picks it.
     runPreset("<P764 3>");
     auto* start = static_cast<uStartProductionGUI*>(mpGUI->peekGUI(43));
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->getFace(), 3);
+    EXPECT_EQ(start->mMode, uStartProductionGUI::MODE_INITIAL);
+    auto* layout = static_cast<rGUI*>(mpResource->createEntry(&rGUI::DTI, uStartProductionGUI::LAYOUT, 0, 0));
+    ASSERT_NE(layout, nullptr);
+    const std::vector<uint8_t> image = nGuiLayoutFixture::build(nSampleData::startProductionLayout()).bytes;
+    ASSERT_TRUE(layout->loadImage(image.data(), u32(image.size())));
+    layout->addState(cResource::STATE_LOADED);
+    mHeld.push_back(layout);
+    start->init();
+    runPreset("<P764 1>");
+    EXPECT_EQ(start->mMode, 1);
 
     // Set 1 leaves the QK-only codes alone; set 3 runs no code at all.
     useSet(sLauncher::EPISODE_VX);

@@ -14,6 +14,10 @@
 #include "app/unit/uScheduler.h"
 #include "fx/effect/rEffectList.h"
 #include "gui/message/rGUIMessage.h"
+#include "game/gui/story/uBattleHitDemoGUI.h"
+#include "game/gui/story/uGuilty2DemoGUI.h"
+#include "game/gui/story/uVerdictDemoGUIs.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/stage/uScene.h"
@@ -212,6 +216,48 @@ TEST_F(AppDataSetQKStageTest, TheCharacterRowsNameResourcesWithTheirMachines) {
         EXPECT_STREQ(state->mProcesses.at(0)->mContainerName.text(), "SetFace");
         EXPECT_STREQ(state->mProcesses.at(1)->mContainerName.text(), "SetMotion");
         mpResource->release(character);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The verdict and jury-hit demos the demo GUIs ask for in set QK: each a
+// timeline of kVerdictSceneDemoFrames frames whose unit is the set's scene
+// controller.
+TEST_F(AppDataSetQKStageTest, TheDemoGUIsFindTheirSceneDemosWithTheSetsSceneController) {
+    std::vector<const char*> paths = {uGuiltyDemoGUI::demoPath(2, 1), uGuiltyDemoGUI::demoPath(2, 23),
+                                      uGuilty2DemoGUI::demoPath(2, 1, 0), uGuilty2DemoGUI::demoPath(2, 7, 4),
+                                      uGuilty2DemoGUI::demoPath(2, 7, 3)};
+    for (s32 type : {0, 1, 2, 3, 4}) paths.push_back(uNotGuiltyDemoGUI::demoPath(2, type));
+    for (s32 juror = 0; juror < uBattleHitDemoGUI::JUROR_NUM; ++juror) paths.push_back(uBattleHitDemoGUI::demoPath(juror));
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        rScheduler* timeline = load<rScheduler>(path);
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_EQ(timeline->getFrameNum(), nStageWriter::kVerdictSceneDemoFrames);
+        ASSERT_EQ(timeline->getTrackNum(), 1u);
+        EXPECT_EQ(timeline->getTrack(0)->mpClass, &nQK::uSceneCtrl::DTI);
+        mpResource->release(timeline);
+    }
+}
+
+// The game-over list's entries in both languages.
+TEST_F(AppDataSetQKStageTest, TheGameOverListsMessagesAreInBothLanguages) {
+    for (u32 language : {0u, 1u}) {
+        SCOPED_TRACE(language);
+        for (u32 entry = 0; entry < sGUI::LANGUAGE_SLOT_NUM; ++entry) mpGUI->setLanguage(language, entry);
+        rGUIMessage* messages = load<rGUIMessage>(uGameOverGUI::MESSAGES);
+        ASSERT_NE(messages, nullptr);
+        for (const auto& kind : uGameOverGUI::KIND_MESSAGES)
+            for (s32 message : kind) {
+                if (message < 0) continue;
+                const char* text = messages->getMessage(u32(message));
+                ASSERT_NE(text, nullptr) << message;
+                EXPECT_GT(std::string(text).size(), 0u) << message;
+            }
+        mpResource->release(messages);
     }
 }
 

@@ -13,7 +13,7 @@
 #include "game/app/area/ScreenAreas.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
-#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/VXScriptPlayer.h"

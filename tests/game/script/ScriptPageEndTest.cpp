@@ -862,19 +862,20 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(mpPanel->mState, 1);
     uBattleHitDemoGUI* demo = openGUI<uBattleHitDemoGUI>(*mSystems.mpGUI, 13);
     ASSERT_NE(demo, nullptr);
-    EXPECT_TRUE(demo->isActive());
-    EXPECT_EQ(demo->getSeat(), 4);
+    EXPECT_TRUE(demo->isBusy());
+    EXPECT_EQ(demo->getRoutineNo(), 2u) << "prepared for the hit seat and run";
 
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 15u) << "the cut-in is busy";
     EXPECT_GT(mpCutIn->playOut(), 0u);
-    demo->mActiveFrames = 1;
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 16u);
     EXPECT_FALSE(jury.mJury->isRunning());
     p.mReqLabelNo = 0;
     frameWith(0);
     EXPECT_EQ(p.mReqLabelNo, 0u) << "the demo is still active";
+    // Its routine 2 takes one step, then finds the dropped demo played.
+    demo->move();
     demo->move();
     frameWith(0);
     EXPECT_EQ(p.mReqLabelNo, 0x55u) << "the jury's label for the other seat";

@@ -6,7 +6,7 @@
 #include "game/gui/framework/cGUIObjAppSound.h"
 #include "game/gui/framework/cGUIObjOpeningDemoMessage.h"
 #include "game/gui/framework/uAppGUI.h"
-#include "game/gui/front/uStartProductionGUI.h"
+#include "game/gui/trial/uStartProductionGUI.h"
 #include "game/sound/AppSoundFixture.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/layout/rGUI.h"

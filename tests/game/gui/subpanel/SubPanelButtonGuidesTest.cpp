@@ -7,7 +7,7 @@
 
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
-#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 

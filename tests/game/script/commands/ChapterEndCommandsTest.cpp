@@ -16,7 +16,7 @@
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "game/app/SaveBlocks.h"
 #include "game/scenario/ScenarioSaveOwners.h"
-#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -85,17 +85,32 @@ TEST_F(QKCommandTest, AChapterEndOfKindOneRestsUntilTheScriptIsReplaced) {
     EXPECT_EQ(scenario().mStatus >> 20 & 1u, 0u) << "the state was written with the bit, then it was cleared";
 }
 
-// The game-over menu up to the choice `option`.
+// The list ends its decision on `option` (as its routine 6 does once the
+// entries have left).
+void decideOnGameOver(uGameOverGUI& menu, s32 option) {
+    menu.mCursor = option;
+    menu.mDecided = true;
+    menu.setRoutine(uGameOverGUI::IDLE);
+}
+
+// Steps until the player's routine is `routine`, at most `frames` frames.
+template <class Fixture>
+void stepToRoutine(Fixture& f, u32 routine, u32 frames) {
+    for (u32 n = 0; n < frames && f.player().mRoutineNo != routine; ++n) step(f, 1);
+}
+
+// The game-over menu up to the choice `option`. The second guilty demo
+// without a file still fades out, waits and fades in before the list opens.
 template <class Fixture>
 uGameOverGUI* chooseOnGameOver(Fixture& f, s32 option) {
     uGameOverGUI* menu = openGui<uGameOverGUI>(f.mSystems, 39);
     openGui<uGuilty2DemoGUI>(f.mSystems, 11);
     openGui<uSubPanelCtrlGUI>(f.mSystems, 33);
     if (menu == nullptr || !f.run("S361")) return nullptr;
-    step(f, 6);
+    stepToRoutine(f, 3, 120);
     EXPECT_EQ(f.player().mRoutineNo, 3u);
     EXPECT_TRUE(f.mSystems.mpGUI->mGameOver);
-    menu->choose(option);
+    decideOnGameOver(*menu, option);
     step(f, 3);
     return menu;
 }
@@ -117,7 +132,7 @@ void expectGameOverCursors(Fixture& f) {
         answer(*dialog, 1);
         step(f, 2);
         EXPECT_EQ(menu->mCursor, option) << "back on the option that opened the dialog";
-        EXPECT_FALSE(menu->hasChoice());
+        EXPECT_FALSE(menu->mDecided);
         f.player().endExtendRoutine();
     }
     uGameOverGUI* menu = chooseOnGameOver(f, 1);
@@ -171,8 +186,8 @@ void expectRetryChoice(Fixture& f) {
         f.player().mFlag[0] = 1;
         ASSERT_TRUE(f.run("S362", "1 2 3 4"));
         step(f, 3);
-        EXPECT_EQ(menu->mMode, 1);
-        menu->choose(choice);
+        EXPECT_EQ(menu->mEntryCount, 2u) << "kind 1 has two entries";
+        decideOnGameOver(*menu, choice);
         step(f, 80);
         EXPECT_TRUE(f.player().testBit(nScriptBits::REQ_RETRY)) << choice;
         EXPECT_EQ(f.player().mRetryJumpNo, u32(f.scenario().toGlobalScriptNo(choice == 0 ? 3 : 1, choice == 0 ? 4 : 2)));

@@ -6,7 +6,7 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/story/uGameOverGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -52,8 +52,16 @@ void expectGameOverLoadFade(Fixture& f) {
     f.mSystems.mpGUI->getGUI(11);
     f.mSystems.mpGUI->getGUI(33);
     ASSERT_TRUE(f.run("S361"));
-    step(f, 6);
-    menu->choose(1);
+    // The second guilty demo fades out, waits and fades in before the list opens.
+    // The list takes its frames in the units' update pass.
+    for (u32 n = 0; n < 120 && f.player().mRoutineNo != 3u; ++n) {
+        step(f, 1);
+        f.mSystems.mpUnit->updateAll();
+    }
+    ASSERT_EQ(f.player().mRoutineNo, 3u);
+    menu->mCursor = 1;
+    menu->mDecided = true;
+    menu->setRoutine(uGameOverGUI::IDLE);
     step(f, 3);
     EXPECT_FLOAT_EQ(f.mSystems.master()->mFrameMax, 22.5f);
 }

@@ -23,6 +23,8 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/story/uVerdictDemoGUIs.h"
+#include "game/gui/trial/uStartProductionGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/stage/uScene.h"
@@ -31,6 +33,7 @@
 #include "game/support/InMemoryResources.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "sampledata/TrialSamples.h"
+#include "sampledata/VerdictSamples.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"
@@ -64,6 +67,9 @@ public:
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BUTTON].set(nullptr);
         mPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
         for (u32 id : {2u, 33u, 34u}) gui().setGUI(id, nullptr);
+        // The demo GUIs drop their demos while the resource manager that
+        // lent them is still there.
+        for (u32 id : {10u, 11u, 12u, 13u}) gui().close(id);
     }
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     template <class T>
@@ -801,3 +807,85 @@ void balloonCommands(Fixture& f, bool qk) {
 }
 TEST_F(QKTrialCommandTest, TheBalloonCommandsOpenWaitAndClose) { balloonCommands(*this, true); }
 TEST_F(VXTrialCommandTest, TheBalloonCommandsOpenWaitAndClose) { balloonCommands(*this, false); }
+
+// ---- The trial start ----
+
+// Commands 195 and 205 play the start index of the courtroom (195: 0 at
+// place 1, 2 at the other courtroom; 205: 1 and 3), place 23 being a
+// courtroom in set QK only; any other place plays nothing, yet the
+// controller state is set all the same.
+template <class Scene, class Fixture>
+void trialStartCommands(Fixture& f, bool qk) {
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
+    InMemoryResources resources;
+    ASSERT_NE(resources.loadMapped(*manager, &rGUI::DTI, uStartProductionGUI::LAYOUT,
+                                   nGuiLayoutFixture::build(nSampleData::startProductionLayout()).bytes),
+              nullptr);
+    Owned<Scene> scene(kxNew<Scene>());
+    f.scenario().setScene(scene.get());
+    const struct {
+        const char* code;
+        s32 place;
+        u32 sequence;
+        s32 state;
+    } cases[] = {
+        {"S195", 1, 1000000, 31}, {"S195", 7, 1000003, 31}, {"S195", 23, qk ? 1000003u : 10012u, 31},
+        {"S195", 5, 10012, 31},   {"S205", 1, 1000001, 32}, {"S205", 7, 1000002, 32},
+        {"S205", 5, 10012, 32},
+    };
+    for (const auto& c : cases) {
+        scene->mPlaceNo = c.place;
+        Owned<uStartProductionGUI> start(kxNew<uStartProductionGUI>());
+        start->init();
+        ASSERT_NE(start->mpStart, nullptr);
+        f.gui().setGUI(43, start.get());
+        f.mPanel->mState = f.mPanel->mStateNext = 1;
+        EXPECT_TRUE(f.run(c.code, "")) << c.code << " " << c.place;
+        f.endSubPanelChange();
+        EXPECT_EQ(start->mpStart->getSequenceId(), c.sequence) << c.code << " " << c.place;
+        EXPECT_EQ(start->isPlaying(), c.sequence != 10012) << c.code << " " << c.place;
+        EXPECT_EQ(f.mPanel->mState, c.state) << c.code << " " << c.place;
+        f.player().endExtendRoutine();
+        f.gui().setGUI(43, nullptr);
+    }
+    f.scenario().setScene(nullptr);
+    resources.releaseAll(*manager);
+}
+TEST_F(QKTrialCommandTest, TheTrialStartPlaysByCourtroomAndAlwaysSetsItsState) { trialStartCommands<nQK::uScene>(*this, true); }
+TEST_F(VXTrialCommandTest, TheTrialStartPlaysByCourtroomAndAlwaysSetsItsState) { trialStartCommands<nVX::uScene>(*this, false); }
+
+// ---- The verdicts ----
+
+// Command 201 starts the not-guilty demo of its type (set VX: the first
+// argument; set QK: the scenario number) and waits while it is busy: the
+// demo, then the 80-frame fade (black only for set VX type 3), then the
+// end. The command opens the GUI, whose set-up runs after the start. Command
+// 199 starts the guilty demo and does not wait.
+template <class Fixture>
+void verdictCommands(Fixture& f, bool qk) {
+    f.scenario().mScenarioNo = 3;
+    EXPECT_TRUE(f.run("S201", "3"));
+    auto* demo = f.template peekGUI<uNotGuiltyDemoGUI>(12);
+    ASSERT_NE(demo, nullptr);
+    EXPECT_EQ(demo->mType, 3) << "the argument in set VX, the scenario in set QK";
+    f.mSystems.step();
+    EXPECT_EQ(demo->mType, 3) << "the set-up after the start keeps the type";
+    EXPECT_EQ(f.mPanel->mState, 0);
+    u32 frames = 0;
+    while (f.waits() && frames < 300) {
+        f.mSystems.step();
+        f.step();
+        ++frames;
+    }
+    EXPECT_FALSE(f.waits());
+    EXPECT_GE(frames, 80u) << "the fade holds the wait";
+    const u8 level = qk ? 255 : 0;
+    EXPECT_EQ(f.mSystems.master()->mColor.r, level);
+    EXPECT_FALSE(f.run("S199", ""));
+    auto* guilty = f.template peekGUI<uGuiltyDemoGUI>(10);
+    ASSERT_NE(guilty, nullptr);
+    EXPECT_TRUE(guilty->isBusy());
+}
+TEST_F(QKTrialCommandTest, TheNotGuiltyVerdictWaitsForItsDemoAndItsFadeToWhite) { verdictCommands(*this, true); }
+TEST_F(VXTrialCommandTest, TheNotGuiltyVerdictOfType3WaitsForItsDemoAndItsFadeToBlack) { verdictCommands(*this, false); }

@@ -510,8 +510,8 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
     for (u32 n = 0, count = in.byte() % 5; n < count; ++n) scenario->addStatement(0, 0, in.word(), in.word(), 0, 0);
     scenario->mStatus = in.byte() & 1u ? 1u << 0 : in.byte() & 1u ? 1u << 24 : 0u;
     // Seats -1 to 7: one past the jury's table.
-    f.mpJury->mHitSeat = s32(in.byte() % 9) - 1;
-    f.mpJury->mOtherSeat = s32(in.byte() % 9) - 1;
+    f.mpJury->mSelectJurorIdx = s32(in.byte() % 9) - 1;
+    f.mpJury->mCursorPos = s32(in.byte() % 9) - 1;
     for (u32 seat = 0; seat < nQK::sScenario::WITNESS_COUNT; ++seat) {
         scenario->mJuryLabels[seat] = in.byte() & 1u ? s32(in.word()) : -1;
         scenario->mJuryTests[seat] = (in.byte() & 1u) != 0;

@@ -797,8 +797,8 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     JuryPanels::juryInView(s, scene.get(), 1, 30);
     s.setWitness(4, 40, 0);
     s.mJuryLabels[1] = 0x55;
-    jury.mJury->mHitSeat = 4;
-    jury.mJury->mOtherSeat = 1;
+    jury.mJury->mSelectJurorIdx = 4;
+    jury.mJury->mCursorPos = 1;
     s.mStatus |= kExamination;
     ASSERT_NE(window(0), nullptr);
     typePage(23);
@@ -858,7 +858,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
     EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window leaves";
     EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves after the hit";
-    EXPECT_EQ(jury.mJury->getHitDone(), 1);
+    EXPECT_TRUE(jury.mJury->getDisableFlag());
     EXPECT_EQ(mpPanel->mState, 1);
     uBattleHitDemoGUI* demo = openGUI<uBattleHitDemoGUI>(*mSystems.mpGUI, 13);
     ASSERT_NE(demo, nullptr);
@@ -897,7 +897,7 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
     nAreaTest::Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
     JuryPanels::juryInView(s, scene.get(), 0, 20);
-    jury.mJury->mHitSeat = 0;
+    jury.mJury->mSelectJurorIdx = 0;
     const struct {
         s32 other;
         bool passed, multi;
@@ -905,7 +905,7 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     } cases[] = {{2, true, true, 7}, {2, true, false, 1}, {2, false, true, 1}, {-1, true, true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "seat " << c.other << " passed " << c.passed << " multi " << c.multi);
-        jury.mJury->mOtherSeat = c.other;
+        jury.mJury->mCursorPos = c.other;
         s.mJuryTests[2] = c.passed;
         s.mStatus = c.multi ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
         sound.mpSound->mCurrentBgmNo = 3;
@@ -952,7 +952,7 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     jury.mWindow->move();
     jury.mLight->appear();
     jury.mLight->move();
-    jury.mJury->start();
+    jury.mJury->beginView();
     press(28, 1);
     mpPanel->mHold = 1;
     frameWith(0);

@@ -97,8 +97,8 @@ TEST_F(AppDataSetVXStageTest, TheCharacterResourcesNameMachinesOfTheVXCommands) 
 
 // Place 7's row names its archive, which holds the layout's schedule, the
 // balance demo's ornament models, the seats' motion and the demo's effect
-// lists; the lamp board's and the jury lamps' (ornament 10) materials are lamp groups 1-6 and the seats' 1
-// and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
+// lists; the lamp board's and the jury lamps' (ornament 10) materials are
+// lamp groups 1-6 and the seats' 1 and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
 TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
     namespace sw = nStageWriter;
     const auto& place = mpTables->mID_PLACE->list[sw::kVXCourtPlace];

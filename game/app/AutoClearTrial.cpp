@@ -420,7 +420,7 @@ void jurorRows(sAutoPlay& ap, const typename Rows::Set& set, const sScenario& ma
          index = statementRow(pit, scene, ap.mStatementLabel, index + 1)) {
         const auto& row = pit->list[index];
         if (!Rows::pitNeeded(row) || !Rows::pitHolds(flags, row, true)) continue;
-        const u32 juror = jury.getCurrentJuror();
+        const u32 juror = u32(jury.getCursorPos());
         if (ap.mWait < 0.0f) {
             const u32 button = juror == row.jurorPos  ? sAutoPlay::BUTTON_PRESENT
                                : juror < row.jurorPos ? sAutoPlay::BUTTON_LIST_FORWARD

@@ -62,6 +62,9 @@ public:
     // 0 shows viewport 2 alone, 1 viewport 1 alone; other values are stored.
     void setBottomScreenMode(u32 mode);
     u32 getBottomScreenMode() const { return mBottomScreenMode; }
+    // How the pointer reaches the stage; the jury hit sets 1. Stored only.
+    void setPointerMode(u32 mode) { mPointerMode = mode; }
+    u32 getPointerMode() const { return mPointerMode; }
     void setViewSwitch(bool on) { mViewSwitch = on; }
     // The camera switch: stored; 0 and 1 also set the first viewport flag
     // to the value and the second to its negation.
@@ -119,5 +122,6 @@ private:
     bool mViewSwitch = true;
     u32 mCameraMode = MODE_INITIAL;
     u32 mBottomScreenMode = 0;
+    u32 mPointerMode = 0;
     bool mLastViewportModeFlag = false;
 };

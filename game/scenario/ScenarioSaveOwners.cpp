@@ -133,7 +133,7 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
     if (const uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->storeToSave(body + TEXTCUT);
     openTopView();
     storeOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
-    storeOf<uSpotLightGUI>(40, body + SPOTLIGHT);
+    if (const auto* spot = openGUI<uSpotLightGUI>(40)) spot->store(body + SPOTLIGHT);
     storeOf<uTalkCharGUI>(46, body + TALK_CHAR);
     storeOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
     if (const auto* caption = openGUI<uTogetherCaptionGUI>(42))
@@ -156,7 +156,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
     if (uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->loadFromSave(body + TEXTCUT);
     openTopView();
     restoreOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
-    restoreOf<uSpotLightGUI>(40, body + SPOTLIGHT);
+    if (auto* spot = openGUI<uSpotLightGUI>(40)) spot->restore(body + SPOTLIGHT);
     restoreOf<uTalkCharGUI>(46, body + TALK_CHAR);
     restoreOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
     if (auto* caption = openGUI<uTogetherCaptionGUI>(42))

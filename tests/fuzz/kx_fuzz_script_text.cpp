@@ -290,6 +290,7 @@ Fixture& fixture() {
         nQK::sScenario::useTables(f.mpTables);
         f.mpJury = kxNew<uFuzzJuryPanel>();
         f.mpJuryHit = kxNew<uSubPanelBattleHitGUI>();
+        f.mpJuryHit->mpCtrl = f.mpPanel;
         f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE].set(f.mpJury);
         f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(f.mpJuryHit);
         f.mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW].set(kxNew<uSubPanelBattleWindowGUI>());
@@ -509,8 +510,8 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
     for (u32 n = 0, count = in.byte() % 5; n < count; ++n) scenario->addStatement(0, 0, in.word(), in.word(), 0, 0);
     scenario->mStatus = in.byte() & 1u ? 1u << 0 : in.byte() & 1u ? 1u << 24 : 0u;
     // Seats -1 to 7: one past the jury's table.
-    f.mpJury->mHitSeat = s32(in.byte() % 9) - 1;
-    f.mpJury->mOtherSeat = s32(in.byte() % 9) - 1;
+    f.mpJury->mSelectJurorIdx = s32(in.byte() % 9) - 1;
+    f.mpJury->mCursorPos = s32(in.byte() % 9) - 1;
     for (u32 seat = 0; seat < nQK::sScenario::WITNESS_COUNT; ++seat) {
         scenario->mJuryLabels[seat] = in.byte() & 1u ? s32(in.word()) : -1;
         scenario->mJuryTests[seat] = (in.byte() & 1u) != 0;
@@ -538,7 +539,9 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
         const s32 kind = s32(in.byte() % uSubPanelButtonGUI::KIND_NUM);
         f.mpButtons->setKindOf(kind);
         f.mpButtons->getButtonOfKind(kind)->mProc = in.byte() % 10;
-        f.mpJuryHit->mPressed = (in.byte() & 1u) != 0;
+        // The hit panel's record byte: appearing (animating) or at rest.
+        const u8 hitRecord = u8(in.byte() & 1u);
+        f.mpJuryHit->restoreState(&hitRecord);
         f.mpJuryHit->move();
         for (u32 i = 0; i < 2; ++i) {
             texts[i]->update(1.0f);

@@ -11,7 +11,10 @@
 // record and the 96 after them the cross-examination balloons': both are
 // restored over the generated trial layouts and run for some frames; a
 // balloon keeps a routine of 0-7 once it was set up, and both store back
-// what they show.
+// what they show. The 32 bytes after those, when present, are the
+// spotlight's record: restored over the generated light and run, the light
+// keeps a state of 0-5 and finite values, and its record stores back the
+// same after a second restore.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "BackLogFuzzSupport.h"
+#include "game/gui/pairreasoning/uSpotLightGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
@@ -27,6 +31,7 @@
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
+#include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
 
 namespace {
@@ -99,7 +104,9 @@ void checkTextPages(const uint8_t* record) {
 void loadTrialLayouts(BackLogFuzzSystems& systems) {
     static std::vector<std::vector<uint8_t>> images;
     if (!images.empty()) return;
-    for (const auto& [path, layout] : nSampleData::trialLayouts()) {
+    auto layouts = nSampleData::trialLayouts();
+    for (auto& jury : nSampleData::juryLayouts()) layouts.push_back(std::move(jury));
+    for (const auto& [path, layout] : layouts) {
         images.push_back(nGuiLayoutFixture::build(layout).bytes);
         auto* entry = static_cast<rGUI*>(systems.mpResource->createEntry(&rGUI::DTI, path, 0, 0));
         if (entry == nullptr || !entry->loadImage(images.back().data(), u32(images.back().size()))) std::abort();
@@ -149,6 +156,38 @@ void checkBalloons(BackLogFuzzSystems& systems, const uint8_t* record) {
     balloons->restoreState(idle);
 }
 
+void checkSpotLight(const uSpotLightGUI& spot) {
+    if (spot.mLightState < 0 || spot.mLightState > uSpotLightGUI::LIGHT_FORM_LAST) std::abort();
+    const KxVector3 position = spot.getLightPosition(), scale = spot.getLightScale();
+    for (f32 v : {position.x, position.y, position.z, scale.x, scale.y, spot.mAlpha, spot.mAlphaFull, spot.mAlphaSpeed})
+        if (!std::isfinite(v)) std::abort();
+}
+
+void runSpotLightRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
+    loadTrialLayouts(systems);
+    static uSpotLightGUI* spot = [] {
+        auto* gui = kxNew<uSpotLightGUI>();
+        gui->init();
+        return gui;
+    }();
+    if (spot->mpLight == nullptr) std::abort();
+    spot->restore(record);
+    checkSpotLight(*spot);
+    for (int frame = 0; frame < 4; ++frame) {
+        spot->move();
+        spot->update();
+    }
+    checkSpotLight(*spot);
+    uint8_t stored[uSpotLightGUI::RECORD_BYTES] = {};
+    spot->store(stored);
+    spot->restore(stored);
+    uint8_t again[uSpotLightGUI::RECORD_BYTES] = {};
+    spot->store(again);
+    if (std::memcmp(stored, again, sizeof stored) != 0) std::abort();
+    const uint8_t hidden[uSpotLightGUI::RECORD_BYTES] = {};
+    spot->restore(hidden);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -178,5 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= testimonyAt + uTestimonyGUI::RECORD_BYTES) checkTestimony(systems, data + testimonyAt);
     const size_t balloonsAt = testimonyAt + uTestimonyGUI::RECORD_BYTES;
     if (size >= balloonsAt + uExamBalloonGUI::RECORD_BYTES) checkBalloons(systems, data + balloonsAt);
+    const size_t spotLightAt = balloonsAt + uExamBalloonGUI::RECORD_BYTES;
+    if (size >= spotLightAt + uSpotLightGUI::RECORD_BYTES) runSpotLightRecord(systems, data + spotLightAt);
     return 0;
 }

@@ -9,9 +9,11 @@
 // frames of state requests to both (numbers outside their ranges
 // included), pad buttons and message-input words run. Last, the
 // multi-witness panel's 24-byte record, the pursue panel's 8 and the
-// look-around panel's byte are restored and 20 frames of the three run:
-// cursor slots stay below the icon count, the mark inside -1..5, the
-// tutorial mode inside 0-2, and the two press panels stay undrawn.
+// look-around panel's byte and the jury hit panel's byte are restored and
+// 20 frames of the four run, the hit polled each frame: cursor slots stay
+// below the icon count, the mark inside -1..5, the tutorial mode inside 0-2,
+// the hit panel in its modes and routines, and the three press panels stay
+// undrawn.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/gui/trial/uSubPanelBattleHitGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/subpanel/uSubPanelPageClearGUI.h"
@@ -38,6 +41,7 @@
 #include "GUITextFuzzSupport.h"
 #include "gui/instance/cGUIInstance.h"
 #include "platform/win/WindowSystem.h"
+#include "sampledata/JurySamples.h"
 #include "sampledata/SubPanelLayouts.h"
 #include "sampledata/TrialPanelLayouts.h"
 
@@ -93,12 +97,15 @@ struct Systems {
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PAGE_CLEAR].set(mpPageClear);
         for (u32 i = 0; i < 4; ++i) mpScenario->addChoice(s32(i), i);
         for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(*mpResources, path, layout);
+        for (const auto& [path, layout] : nSampleData::juryLayouts()) addLayout(*mpResources, path, layout);
         mpMulti = panelOf<uSubPanelExamMultiGUI>(mpCtrl);
         mpPursue = panelOf<uSubPanelPursueGUI>(mpCtrl);
         mpCancel = panelOf<uSubPanelMimawasuCancelGUI>(mpCtrl);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(mpMulti);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_PURSUE].set(mpPursue);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].set(mpCancel);
+        mpHit = panelOf<uSubPanelBattleHitGUI>(mpCtrl);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(mpHit);
         for (u32 i = 0; i < 3; ++i) mpScenario->setStand(i, s32(i), s32(i) + 5);
     }
     std::unique_ptr<nWin::System> mWindows;
@@ -117,6 +124,7 @@ struct Systems {
     uSubPanelExamMultiGUI* mpMulti;
     uSubPanelPursueGUI* mpPursue;
     uSubPanelMimawasuCancelGUI* mpCancel;
+    uSubPanelBattleHitGUI* mpHit;
     uPointOutCtrl mPointOut;
     uMsgInput mMsgInput;
 };
@@ -162,6 +170,10 @@ void checkTrialPanels(const Systems& s) {
     check(s.mpPursue->mState >= 0 && s.mpPursue->mState <= uSubPanelPursueGUI::STATE_HAND_OVER);
     check(s.mpCancel->mState == 0 || s.mpCancel->mState == 1);
     check(!s.mpPursue->isShown() && !s.mpCancel->isShown());
+    const uSubPanelBattleHitGUI& hit = *s.mpHit;
+    check(hit.mpPanel != nullptr && !hit.isShown());
+    check((hit.mMode == 0 || hit.mMode == 1) && hit.mRoutine <= uSubPanelBattleHitGUI::ROUTINE_IDLE);
+    check(hit.mRoutineNo == (hit.mMode == 1 ? 2 : 0));
 }
 
 // The three records from `data` at `next` (zero past the end), then frames
@@ -171,12 +183,15 @@ void runTrialPanels(Systems& s, const uint8_t* data, size_t size, size_t next) {
     u8 multi[uSubPanelExamMultiGUI::RECORD_BYTES];
     u8 pursue[uSubPanelPursueGUI::RECORD_BYTES];
     u8 cancel[uSubPanelMimawasuCancelGUI::RECORD_BYTES];
+    u8 hit[uSubPanelBattleHitGUI::RECORD_BYTES];
     for (u8& byte : multi) byte = byteAt(next);
     for (u8& byte : pursue) byte = byteAt(next);
     for (u8& byte : cancel) byte = byteAt(next);
+    for (u8& byte : hit) byte = byteAt(next);
     s.mpMulti->restoreState(multi);
     s.mpPursue->restoreState(pursue);
     s.mpCancel->restoreState(cancel);
+    s.mpHit->restoreState(hit);
     checkTrialPanels(s);
     for (int frame = 0; frame < 20; ++frame) {
         s.mpPad->update();
@@ -187,6 +202,8 @@ void runTrialPanels(Systems& s, const uint8_t* data, size_t size, size_t next) {
         step(*s.mpMulti);
         step(*s.mpPursue);
         step(*s.mpCancel);
+        step(*s.mpHit);
+        (void)s.mpHit->pollHit();
         checkTrialPanels(s);
     }
     u8 out[uSubPanelExamMultiGUI::RECORD_BYTES];

@@ -11,6 +11,7 @@
 #include "sampledata/ScriptSample.h"
 #include "sampledata/SubPanelLayouts.h"
 #include "sampledata/TrialPanelLayouts.h"
+#include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
 #include "texture/TextureWriter.h"
@@ -1324,6 +1325,8 @@ Archive overlayArchive(const std::string&) {
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(eventcutLayout()).bytes)));
     archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
     for (const auto& [path, layout] : trialLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    for (const auto& [path, layout] : juryLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : verdictLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));

@@ -128,6 +128,7 @@ std::string vxCourtPlaceArchive(std::string& error) {
     add(set.courtPath, set.courtClass, std::move(court));
     add(set.cameraListPath, "rCameraList", textOf(placeCameraList()));
     add(kVXCourtLampModelPath, "rModel", textOf(nModelFixture::writeModel(lampBoard())));
+    add(kVXCourtJuryLampModelPath, "rModel", textOf(nModelFixture::writeModel(lampBoard())));
     add(kVXCourtScalesModelPath, "rModel", textOf(nModelFixture::writeModel(scales())));
     add(kVXCourtSeatModelPath, "rModel", textOf(nModelFixture::writeModel(seat())));
     add(kVXCourtSeatModelPath, "rMotionList", textOf(seatMotions()));
@@ -170,6 +171,7 @@ std::vector<CharacterFile> vxCourtMaterialFiles(const MaterialIdentities& ids) {
     seats.packageId = ids.package;
     for (uint32_t group : {1u, 2u}) seats.materials.push_back(groupMaterial(ids, seatLampName(group), group));
     return {{kVXCourtLampModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(lamps)},
+            {kVXCourtJuryLampModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(lamps)},
             {kVXCourtSeatModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(seats)}};
 }
 

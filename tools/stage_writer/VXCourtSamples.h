@@ -30,6 +30,9 @@ inline constexpr const char* kVXCourtPlacePath = "VX\\scene\\place07\\place07";
 inline constexpr const char* kVXCourtParameterPath = "VX\\scene\\place07\\place07_lpm";
 inline constexpr const char* kVXCourtCameraListPath = "VX\\scene\\place07\\place07_cam";
 inline constexpr const char* kVXCourtLampModelPath = "VX\\scene\\place07\\place07_om00";
+// The jury box's lamps (ornament 10): made like the lamp board, materials
+// "lamp1" to "lamp6" of lamp groups 1-6, one per juror.
+inline constexpr const char* kVXCourtJuryLampModelPath = "VX\\scene\\place07\\place07_om10";
 inline constexpr const char* kVXCourtScalesModelPath = "VX\\scene\\place07\\place07_om12";
 inline constexpr const char* kVXCourtSeatModelPath = "VX\\scene\\place07\\place07_om16";
 inline constexpr const char* kVXCourtIndicatorModelPath = "VX\\scene\\place07\\place07_om22";
@@ -48,7 +51,8 @@ struct VXCourtOrnament {
     bool motions;
 };
 inline constexpr VXCourtOrnament kVXCourtOrnaments[] = {
-    {0, kVXCourtLampModelPath, false},       {12, kVXCourtScalesModelPath, false},
+    {0, kVXCourtLampModelPath, false},       {10, kVXCourtJuryLampModelPath, false},
+    {12, kVXCourtScalesModelPath, false},
     {16, kVXCourtSeatModelPath, true},       {17, kVXCourtSeatModelPath, true},
     {18, kVXCourtSeatModelPath, true},       {19, kVXCourtSeatModelPath, true},
     {20, kVXCourtSeatModelPath, true},       {21, kVXCourtSeatModelPath, true},

@@ -1,11 +1,12 @@
 #pragma once
 // Least forms of the story GUIs that the saved game only carries: the
-// pair-reasoning spotlight (GUI 40), caption (GUI 42) and balloon (GUI 47)
-// and the overhead view's icon (GUI 77), with the testimony caption (GUI 3)
-// and the cross-examination balloon (GUI 48) of their own files. Each keeps
+// pair-reasoning caption (GUI 42) and balloon (GUI 47) and the overhead
+// view's icon (GUI 77), with the spotlight (GUI 40), the testimony caption
+// (GUI 3) and the cross-examination balloon (GUI 48) of their own files. Each keeps
 // its record in the game block whole; what they show comes later.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/pairreasoning/uSpotLightGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 
@@ -20,59 +21,6 @@
         void restoreState(const u8* record) { mRecord.restore(record); }      \
         cStateRecord<RECORD_BYTES> mRecord;                                   \
     };
-
-// The pair-reasoning spotlight (GUI 40).
-class uSpotLightGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uSpotLightGUI)
-
-public:
-    static constexpr u32 RECORD_BYTES = 32;
-    void storeState(u8* record) const { mRecord.store(record); }
-    void restoreState(const u8* record) { mRecord.restore(record); }
-    cStateRecord<RECORD_BYTES> mRecord;
-
-    // ---- Its actions and moves as the script commands drive them ----
-    // Actions 0-11; an action lasts mWorkFrames moves, a move or resize as
-    // many moves as its frames, at least one.
-    static constexpr s32 ACTION_NUM = 12;
-    void playAction(s32 action);
-    void setMode(s32 mode, f32 speed) {
-        mMode = mode;
-        mSpeed = speed;
-    }
-    void moveTo(f32 x, f32 y, f32 z, f32 frames, s32 easing);
-    void resize(f32 w, f32 h, f32 frames, s32 easing);
-    void place(f32 x, f32 y, f32 z, f32 w, f32 h, f32 softness);
-    // The light's place alone (the jury-hit demo's thrust position).
-    void setPosition(f32 x, f32 y, f32 z) {
-        mPosition[0] = x;
-        mPosition[1] = y;
-        mPosition[2] = z;
-    }
-    bool isActing() const { return mActLeft > 0; }
-    bool isMoving() const { return mMoveLeft > 0; }
-    // Its effect player (least form: the effect asked for last, -1 none,
-    // and how many were asked for); 11 and 15 frame the pair-reasoning
-    // balloons.
-    void playEffect(s32 effect) {
-        mEffect = effect;
-        ++mEffectPlays;
-    }
-    void move() override;
-    s32 mEffect = -1;
-    u32 mEffectPlays = 0;
-    s32 mAction = -1;
-    s32 mMode = 0;
-    f32 mSpeed = 0.0f;
-    f32 mPosition[3] = {};
-    f32 mSize[2] = {};
-    f32 mSoftness = 0.0f;
-    f32 mMoveFrames = 0.0f;
-    s32 mEasing = 0;
-    s32 mWorkFrames = 1;
-    s32 mActLeft = 0;
-    s32 mMoveLeft = 0;
-};
 
 // The overhead view's icons (GUI 77). Its record starts with an s16 that
 // is 0 or more while it is open.

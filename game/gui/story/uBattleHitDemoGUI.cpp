@@ -6,6 +6,7 @@
 #include "game/app/cAppMainLink.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/pairreasoning/uSpotLightGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/scenario/sScenario.h"
 #include "game/setqk/character/uCharacter.h"

@@ -351,11 +351,11 @@ void showPanel(C& ctrl, s32 code, s32 prev) {
         break;
     case 29:
         if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
-            hit->openForm(uSubPanelBattleHitGUI::FORM_CROSS_EXAMINATION, prev == C::STATE_BATTLE ? 1 : 2);
+            prev == C::STATE_BATTLE ? hit->enterExamFromBattle() : hit->enterExam();
         break;
     case 30:
         if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
-            hit->openForm(uSubPanelBattleHitGUI::FORM_BATTLE, prev == C::STATE_BATTLE_EXAM ? 1000003 : 1000004);
+            prev == C::STATE_BATTLE_EXAM ? hit->enterBattleFromExam() : hit->enterBattle();
         break;
     default: break;
     }
@@ -485,11 +485,12 @@ void dropPanel(C& ctrl, s32 code, s32 next) {
         if (uSubPanelBattleGUI* battle = ctrl.getBattleGUI()) battle->hide();
         break;
     case 29:
-        if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI()) hit->closeForm(next == C::STATE_BATTLE ? 1000001 : 3);
+        if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
+            next == C::STATE_BATTLE ? hit->leaveExamToBattle() : hit->leaveExam();
         break;
     case 30:
         if (uSubPanelBattleHitGUI* hit = ctrl.getBattleHitGUI())
-            hit->closeForm(next == C::STATE_BATTLE_EXAM ? 1000002 : 1000005);
+            next == C::STATE_BATTLE_EXAM ? hit->leaveBattleToExam() : hit->leaveBattle();
         break;
     case 42: takeOut(ctrl, kElementKindCourtRecordAlt); break;
     case 43: {

@@ -122,6 +122,17 @@ bool hasRunningScriptPlayer() {
     return ofRunningPlayer<bool>([](const auto&) { return true; }, false);
 }
 
+s32 runningScriptMessageFile(const rGUIMessage** messages) {
+    struct cFile {
+        s32 mNumber;
+        const rGUIMessage* mpMessages;
+    };
+    const cFile file = ofRunningPlayer<cFile>(
+        [](const auto& player) { return cFile{player.mMessageFileNo, player.mpMsgRes}; }, cFile{-1, nullptr});
+    if (messages != nullptr) *messages = file.mpMessages;
+    return file.mNumber;
+}
+
 u32 runningScriptFlags() {
     return ofRunningPlayer<u32>([](const auto& player) { return player.mFlag[0]; }, 0u);
 }

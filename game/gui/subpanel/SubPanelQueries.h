@@ -11,6 +11,8 @@ namespace nQK {
 class sScenario;
 }
 
+class rGUIMessage;
+
 namespace nSubPanel {
 
 // 1 set VX, 2 set QK, 3 the collection level; 0 without a launcher.
@@ -38,6 +40,9 @@ void playSe(s32 number, cUnit* source);
 // message text (0, 0 and null without one).
 bool hasRunningScriptPlayer();
 u32 runningScriptFlags();
+// The running player's current message file: its number (-1 without a
+// running player) and its messages (null then).
+s32 runningScriptMessageFile(const rGUIMessage** messages);
 u32 runningScriptPageClearType();
 const char* runningScriptText();
 // The running player's message-window id (-1 without one) and the bits it

@@ -6,9 +6,16 @@
 // yet the controller's set-up creates each through its class record.
 KX_DEFINE_CLASS(uSubPanelBattleGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 KX_DEFINE_CLASS(uSubPanelTopicGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelBattleHitGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelBattleWindowGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
-KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
+
+void uSubPanelBattleGUI::tapJuror(const s32 (&states)[nJuryCursor::JUROR_NUM], s32 juror) {
+    if (mDisableFlag || !nJuryCursor::canTakeCursor(states, mSelectJurorIdx, juror)) return;
+    mCursorPos = juror;
+}
+
+void uSubPanelBattleGUI::stepCursor(const s32 (&states)[nJuryCursor::JUROR_NUM], s32 step) {
+    if (mDisableFlag) return;
+    mCursorPos = nJuryCursor::stepCursor(states, mSelectJurorIdx, mCursorPos, step);
+}
 
 bool uSubPanelTopicGUI::allTopicsHeard() const {
     for (u32 i = 0; i < getTopicCount(); ++i) {
@@ -26,7 +33,3 @@ void uSubPanelTopicGUI::setMode(s32 n) {
     mRoutineNo = n == 0 ? 0 : n == 1 || n == 8 ? 1 : 2;
 }
 
-void uSubPanelBattleHitGUI::move() {
-    uSubPanelBaseGUI::move();
-    if (mHitLeft > 0) --mHitLeft;
-}

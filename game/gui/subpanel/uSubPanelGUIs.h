@@ -6,24 +6,28 @@
 #include "core/object/KxObject.h"
 #include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
+#include "game/gui/trial/JuryCursor.h"
 
-// The multi-witness panel.
+// The multi-witness panel and the jury hit, light and window panels.
+#include "game/gui/trial/uSubPanelBattleHitGUI.h"
+#include "game/gui/trial/uSubPanelBattleLightGUI.h"
+#include "game/gui/trial/uSubPanelBattleWindowGUI.h"
 #include "game/gui/trial/uSubPanelExamMultiGUI.h"
 
-// The jury panel: the juror the player points at, and the seats of a jury
-// hit (least form: the seats are set by the panel's owner, -1 for none).
+// The jury panel: the selected (speaking) juror, the juror the cursor points
+// at, and the battle view between `beginView` and `endView` (least form: the
+// jurors are set by the panel's owner or moved by the cursor rule).
 class uSubPanelBattleGUI : public uSubPanelBaseGUI {
     KX_DECLARE_CLASS(uSubPanelBattleGUI)
 
 public:
-    u32 getCurrentJuror() const { return mCurrentJuror; }
-    u32 mCurrentJuror = 0;
-
-    void start() {
+    s32 getCursorPos() const { return mCursorPos; }
+    s32 getSelectJurorIdx() const { return mSelectJurorIdx; }
+    void beginView() {
         mRunning = true;
         ++mStarts;
     }
-    void finish() {
+    void endView() {
         mRunning = false;
         ++mFinishes;
     }
@@ -31,76 +35,20 @@ public:
     // The battle view's bar, shown and hidden by the controller (least form).
     void show() { playLeastMove(mStat, 1); }
     void hide() { playLeastMove(mStat, 2); }
+    void setDisableFlag(bool value) { mDisableFlag = value; }
+    bool getDisableFlag() const { return mDisableFlag; }
+    // A tap on `juror`, or a step of the cursor (+1 up, -1 down), by the
+    // jury's cursor rule over the six juror states; nothing while disabled.
+    void tapJuror(const s32 (&states)[nJuryCursor::JUROR_NUM], s32 juror);
+    void stepCursor(const s32 (&states)[nJuryCursor::JUROR_NUM], s32 step);
+
     s32 mStat = 0;
-    s32 getHitSeat() const { return mHitSeat; }
-    s32 getOtherSeat() const { return mOtherSeat; }
-    void setHitDone(s32 value) { mHitDone = value; }
-    s32 getHitDone() const { return mHitDone; }
+    s32 mCursorPos = 0;
+    s32 mSelectJurorIdx = 0;
+    bool mDisableFlag = false;
     bool mRunning = false;
     u32 mStarts = 0;
     u32 mFinishes = 0;
-    s32 mHitSeat = -1;
-    s32 mOtherSeat = -1;
-    s32 mHitDone = 0;
-};
-
-// The jury hit panel: reports the player's hit press and plays the hit;
-// idle once the hit has played (least form: the hit lasts mHitFrames moves).
-class uSubPanelBattleHitGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleHitGUI)
-
-public:
-    bool isPressed() const { return mPressed; }
-    bool isIdle() const { return mHitLeft <= 0; }
-    void startHit() {
-        mPressed = false;
-        mHitLeft = mHitFrames;
-    }
-    void move() override;
-    bool mPressed = false;
-    s32 mHitFrames = 1;
-    s32 mHitLeft = 0;
-
-    // ---- Its two forms, opened and closed with a sequence (least form) ----
-    enum Form : s32 { FORM_CROSS_EXAMINATION = 0, FORM_BATTLE = 1 };
-    void openForm(s32 form, u32 sequence) {
-        mForm = form;
-        mShown = true;
-        mSequence = sequence;
-        playLeastMove();
-    }
-    void closeForm(u32 sequence) {
-        mShown = false;
-        mSequence = sequence;
-        playLeastMove();
-    }
-    s32 mForm = FORM_CROSS_EXAMINATION;
-    bool mShown = false;
-    u32 mSequence = 0;
-};
-
-// The jury window panel: open or closed.
-class uSubPanelBattleWindowGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleWindowGUI)
-
-public:
-    void open() { mOpen = true; }
-    void close() { mOpen = false; }
-    bool isOpen() const { return mOpen; }
-    bool mOpen = false;
-};
-
-// The jury light panel: lit while started, and the hits it played.
-class uSubPanelBattleLightGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleLightGUI)
-
-public:
-    void start() { mLit = true; }
-    void close() { mLit = false; }
-    void playHit() { ++mHits; }
-    bool isLit() const { return mLit; }
-    bool mLit = false;
-    u32 mHits = 0;
 };
 
 // The topic list of a talk: up to four topics, which ones were heard, the

@@ -405,7 +405,7 @@ TEST_F(AutoClearTrialTest, TheJurorPickTurnsTowardTheJurorOfTheStatement) {
     for (const Case& c : {Case{1, sAutoPlay::BUTTON_LIST_FORWARD}, Case{5, sAutoPlay::BUTTON_LIST_BACK},
                           Case{4, sAutoPlay::BUTTON_PRESENT}}) {
         clearPresses();
-        jury->mCurrentJuror = c.mJuror;
+        jury->mCursorPos = s32(c.mJuror);
         autoPlay().mWait = -1.0f;
         autoPlay().stepJurorPick();
         EXPECT_TRUE(pressed(c.mButton)) << c.mJuror;

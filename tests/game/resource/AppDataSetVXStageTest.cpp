@@ -97,8 +97,8 @@ TEST_F(AppDataSetVXStageTest, TheCharacterResourcesNameMachinesOfTheVXCommands) 
 
 // Place 7's row names its archive, which holds the layout's schedule, the
 // balance demo's ornament models, the seats' motion and the demo's effect
-// lists; the lamp board's materials are lamp groups 1-6 and the seats' 1
-// and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
+// lists; the lamp board's and the jury lamps' (ornament 10) materials are
+// lamp groups 1-6 and the seats' 1 and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
 TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
     namespace sw = nStageWriter;
     const auto& place = mpTables->mID_PLACE->list[sw::kVXCourtPlace];
@@ -134,7 +134,9 @@ TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
     struct Groups {
         const char* model;
         std::vector<u32> groups;
-    } files[] = {{sw::kVXCourtLampModelPath, {1, 2, 3, 4, 5, 6}}, {sw::kVXCourtSeatModelPath, {1, 2}}};
+    } files[] = {{sw::kVXCourtLampModelPath, {1, 2, 3, 4, 5, 6}},
+                 {sw::kVXCourtJuryLampModelPath, {1, 2, 3, 4, 5, 6}},
+                 {sw::kVXCourtSeatModelPath, {1, 2}}};
     nStageWriter::MaterialIdentities ids;
     if (nSampleData::shaderPackageIdentities(ids)) {
         for (const Groups& file : files) {

@@ -273,7 +273,7 @@ protected:
         ASSERT_TRUE(vx ? gui<uTextcutGUI>(5)->showTextPageVX(textPageOf(seed), 0)
                        : gui<uTextcutGUI>(5)->showTextPageQK(textPageOf(seed), 0));
         fill(gui<uTopViewGUI>(18)->mRecord, seed + 9);
-        fill(gui<uSpotLightGUI>(40)->mRecord, seed + 10);
+        gui<uSpotLightGUI>(40)->restore(spotlightRecord(seed + 10).data());
         fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
         fill(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12);
         vx ? fill(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13) : fill(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13);
@@ -298,6 +298,16 @@ protected:
     }
     // A scales record that a restore keeps as it is: every juror with a
     // vote active, the one without a vote not, no marker in flight.
+    // A spotlight record of finite values and a light state 0-5, which a
+    // restore keeps whole.
+    static std::array<u8, uSpotLightGUI::RECORD_BYTES> spotlightRecord(u32 seed) {
+        const f32 values[7] = {f32(seed), f32(seed) + 0.5f, -f32(seed), 0.25f, 0.75f, 0.1f * f32(seed % 10), 0.05f};
+        const s32 state = s32(seed % 6);
+        std::array<u8, uSpotLightGUI::RECORD_BYTES> record{};
+        std::memcpy(record.data(), values, sizeof values);
+        std::memcpy(record.data() + sizeof values, &state, sizeof state);
+        return record;
+    }
     static std::array<u8, 14> scalesRecord(u32 seed) {
         const u8 v = u8(seed % 2);
         return {1, u8(s8(seed % 13) - 6), v, u8(1 - v), 0, 1, 2, 0, 1, 1, 1, 1, 0, 1};
@@ -312,7 +322,7 @@ protected:
         wipeEventcut(*gui<uEventcutGUI>(4));
         gui<uTextcutGUI>(5)->hideTextPage(0);
         wipe(gui<uTopViewGUI>(18)->mRecord);
-        wipe(gui<uSpotLightGUI>(40)->mRecord);
+        gui<uSpotLightGUI>(40)->restore(std::array<u8, uSpotLightGUI::RECORD_BYTES>{}.data());
         wipe(gui<uTalkCharGUI>(46)->mRecord);
         wipe(gui<uTogetherBalloonGUI>(47)->mRecord);
         vx ? wipe(gui<uTogetherCaptionGUI>(42)->mRecordVX) : wipe(gui<uTogetherCaptionGUI>(42)->mRecord);
@@ -342,7 +352,9 @@ protected:
         EXPECT_EQ(gui<uTextcutGUI>(5)->getCurrentPage(), textPageOf(seed));
         EXPECT_TRUE(gui<uTextcutGUI>(5)->mPages[0].mShown);
         EXPECT_TRUE(filledWith(gui<uTopViewGUI>(18)->mRecord, seed + 9));
-        EXPECT_TRUE(filledWith(gui<uSpotLightGUI>(40)->mRecord, seed + 10));
+        std::array<u8, uSpotLightGUI::RECORD_BYTES> spot{};
+        gui<uSpotLightGUI>(40)->store(spot.data());
+        EXPECT_EQ(spot, spotlightRecord(seed + 10));
         EXPECT_TRUE(filledWith(gui<uTalkCharGUI>(46)->mRecord, seed + 11));
         EXPECT_TRUE(filledWith(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12));
         EXPECT_TRUE(vx ? filledWith(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13)

@@ -143,7 +143,7 @@ TEST_F(PairReasoningScriptTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABall
     mpFlag->setFlag(0, 18, true);
 
     // The jump on the hit loads the balloon label, which opens balloon 1
-    // after ten frames with the spotlight's effect.
+    // after ten frames with the spotlight's fade mode.
     runUntil(200, [&] { return mpPlayer->mLabelNo == kBalloonLabel; });
     ASSERT_EQ(mpPlayer->mLabelNo, kBalloonLabel) << "the script jumped on the hit";
     auto balloonGui = [&] { return static_cast<uTogetherBalloonGUI*>(app().peekGUI(47)); };
@@ -154,7 +154,7 @@ TEST_F(PairReasoningScriptTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABall
     EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::OPEN_SEQUENCES[1]);
     const auto* spotlight = static_cast<const uSpotLightGUI*>(app().peekGUI(40));
     ASSERT_NE(spotlight, nullptr);
-    EXPECT_EQ(spotlight->mEffect, 15) << "the spotlight's effect behind balloon 1";
+    EXPECT_EQ(spotlight->mSclMove.mDuration, 70.0f) << "the spotlight's mode 15 behind balloon 1 shrinks it";
 
     // Balloon 0 closes; the script ends the reasoning and types to its end.
     runUntil(200, [&] { return ctrl() == nullptr; });

@@ -4,6 +4,8 @@
 // which writes its back-log line and lets the text type on.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/support/BackLogLines.h"
 
 #include <memory>
@@ -12,6 +14,7 @@
 
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppPad.h"
+#include "game/gui/pairreasoning/uSpotLightGUI.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
@@ -140,6 +143,28 @@ protected:
         mpPad->mReaders[0].mTrigger[key] = true;
     }
     void release(u32 key) { mpPad->mReaders[0].mTrigger[key] = false; }
+    // Game button `key` pressed, without a button of the panel.
+    void trigger(u32 key) { mpPad->mReaders[0].mTrigger[key] = true; }
+
+    // Set nQK's page end of 590 fades a shown spotlight out of its lit form
+    // with a shrink (mode 15); a hidden light, and set nVX, stay as they are.
+    void expectTogetherPageSpotlight(bool qk) {
+        auto* spot = openGUI<uSpotLightGUI>(*this->mSystems.mpGUI, 40);
+        ASSERT_NE(spot, nullptr);
+        for (s32 state : {2, 0}) {
+            SCOPED_TRACE(state);
+            const f32 record[7] = {0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 1.0f, 0.1f};
+            u8 bytes[uSpotLightGUI::RECORD_BYTES] = {};
+            std::memcpy(bytes, record, sizeof record);
+            std::memcpy(bytes + sizeof record, &state, sizeof state);
+            spot->restore(bytes);
+            typePage(590);
+            const bool fades = qk && state != 0;
+            EXPECT_EQ(spot->mLightState, fades ? 0 : state);
+            EXPECT_EQ(spot->mSclMove.mDuration, fades ? 70.0f : 0.0f);
+            frameWith(0);
+        }
+    }
 
     // Back from a press: in a multi-witness testimony (status bit 22) the
     // sub-panel goes to state 7 and the multi-witness panel is unlocked;
@@ -211,6 +236,14 @@ struct JuryPanels {
         panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(mHit.get());
         panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW].set(mWindow.get());
         panel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT].set(mLight.get());
+        mHit->mpCtrl = &panel;
+    }
+    // The stage camera (a scene without layout: camera 0) shows seat `seat`,
+    // whose witness `id` is a juror in state 0: the hit panel takes a hit.
+    static void juryInView(nQK::sScenario& s, cUnit* scene, u32 seat, s32 id) {
+        s.setScene(scene);
+        s.setStand(seat, 0, id);
+        s.setWitness(seat, id, 0);
     }
     ~JuryPanels() {
         for (cUnitRef* ref : {&mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_WINDOW], &mPanel.mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_LIGHT]}) ref->set(nullptr);
@@ -619,6 +652,9 @@ TEST_F(VXPageEndTest, TheTogetherPageLogsUnlessItsLineIsSuppressed) {
     }
 }
 
+TEST_F(QKPageEndTest, TheTogetherPageOf590FadesAShownSpotlight) { expectTogetherPageSpotlight(true); }
+TEST_F(VXPageEndTest, TheVXTogetherPageOf590LeavesTheSpotlight) { expectTogetherPageSpotlight(false); }
+
 // An item presented on a statement: it becomes the scenario's presented
 // item with its lines; a right one silences the scene's characters and
 // ends flags (0, 44) and (0, 38); after the shout the statement's label
@@ -757,22 +793,26 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     nQK::sScenario& s = scenario();
     JuryPanels jury(*mpPanel);
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
-    s.setWitness(1, 30, 0);
+    nAreaTest::Owned<nQK::uScene> scene{kxNew<nQK::uScene>()};
+    JuryPanels::juryInView(s, scene.get(), 1, 30);
     s.setWitness(4, 40, 0);
     s.mJuryLabels[1] = 0x55;
-    jury.mJury->mHitSeat = 4;
-    jury.mJury->mOtherSeat = 1;
+    jury.mJury->mSelectJurorIdx = 4;
+    jury.mJury->mCursorPos = 1;
     s.mStatus |= kExamination;
     ASSERT_NE(window(0), nullptr);
     typePage(23);
     frameWith(0, 6);
     ASSERT_EQ(p.mRoutineNo, 1u);
 
-    jury.mHit->mPressed = true;
+    // The hit panel appears; its animation ends when the panel moves.
+    jury.mHit->enterExam();
+    trigger(uSubPanelBattleHitGUI::HIT_BUTTON);
     frameWith(0);
+    release(uSubPanelBattleHitGUI::HIT_BUTTON);
     ASSERT_EQ(p.mRoutineNo, 12u) << "the hit press of the examination";
     frameWith(0);
-    EXPECT_EQ(p.mRoutineNo, 12u) << "the hit panel plays its hit";
+    EXPECT_EQ(p.mRoutineNo, 12u) << "waits while the hit panel animates";
     jury.mHit->move();
     ASSERT_NE(window(0)->getCaption(), nullptr);
     window(0)->getCaption()->setShown(true);
@@ -780,8 +820,11 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_EQ(p.mRoutineNo, 13u);
     EXPECT_EQ(mpPanel->mState, 10);
     EXPECT_TRUE(jury.mJury->isRunning());
-    EXPECT_TRUE(jury.mWindow->isOpen());
-    EXPECT_TRUE(jury.mLight->isLit());
+    EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window appears";
+    EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light appears";
+    jury.mWindow->move();
+    jury.mLight->move();
+    EXPECT_FALSE(jury.mLight->isAnimating()) << "without its parts its appearance ends at once";
     EXPECT_FALSE(window(0)->getCaption()->isShownFlag()) << "speaker 2 hides the window's caption";
     EXPECT_FALSE(s.mStatus & kExamination);
     frameWith(0);
@@ -789,7 +832,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
 
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 14u) << "waits for the hit";
-    jury.mHit->mPressed = true;
+    trigger(uSubPanelBattleHitGUI::HIT_BUTTON);
     mpPanel->mHold = 1;
     frameWith(0);
     EXPECT_EQ(p.mRoutineNo, 14u) << "the hold byte keeps the hit back";
@@ -797,7 +840,10 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     const size_t before = lines();
     const u32 choiceEnds = window(0)->mChoiceEnds;
     frameWith(0);
+    release(uSubPanelBattleHitGUI::HIT_BUTTON);
     ASSERT_EQ(p.mRoutineNo, 15u);
+    EXPECT_TRUE(jury.mHit->isAnimating()) << "the hit is confirmed on the panel";
+    EXPECT_EQ(jury.mHit->mPanelSequence, u32(uSubPanelBattleHitGUI::SEQ_DECIDE));
     uObjectionGUI* cutIn = openGUI<uObjectionGUI>(*mSystems.mpGUI, kCutIn);
     ASSERT_NE(cutIn, nullptr);
     EXPECT_EQ(cutIn->mKind, 0);
@@ -810,9 +856,9 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     EXPECT_FALSE(p.testBit(PAGE_END));
     EXPECT_EQ(p.getRingCount(), 0u);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
-    EXPECT_FALSE(jury.mWindow->isOpen());
-    EXPECT_EQ(jury.mLight->mHits, 1u);
-    EXPECT_EQ(jury.mJury->getHitDone(), 1);
+    EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window leaves";
+    EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves after the hit";
+    EXPECT_TRUE(jury.mJury->getDisableFlag());
     EXPECT_EQ(mpPanel->mState, 1);
     uBattleHitDemoGUI* demo = openGUI<uBattleHitDemoGUI>(*mSystems.mpGUI, 13);
     ASSERT_NE(demo, nullptr);
@@ -833,6 +879,7 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     demo->move();
     frameWith(0);
     EXPECT_EQ(p.mReqLabelNo, 0x55u) << "the jury's label for the other seat";
+    s.setScene(nullptr);
 }
 
 // The hit's sub-panel state: set nVX goes to state 7 when the jury's test
@@ -848,7 +895,9 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     nAreaTest::Owned<uPageEndMultiPanel> multi{kxNew<uPageEndMultiPanel>()};
     mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(multi.get());
     s.addStatement(0, 0, 0x11, 0x21, 0, 0);
-    jury.mJury->mHitSeat = 0;
+    nAreaTest::Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
+    JuryPanels::juryInView(s, scene.get(), 0, 20);
+    jury.mJury->mSelectJurorIdx = 0;
     const struct {
         s32 other;
         bool passed, multi;
@@ -856,15 +905,17 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     } cases[] = {{2, true, true, 7}, {2, true, false, 1}, {2, false, true, 1}, {-1, true, true, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "seat " << c.other << " passed " << c.passed << " multi " << c.multi);
-        jury.mJury->mOtherSeat = c.other;
+        jury.mJury->mCursorPos = c.other;
         s.mJuryTests[2] = c.passed;
         s.mStatus = c.multi ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
         sound.mpSound->mCurrentBgmNo = 3;
         multi->mDisableFlag_script = true;
         typePage(23);
         p.mRoutineNo = 14;
-        jury.mHit->mPressed = true;
+        p.setBit(PAGE_END, true);  // the hit counts only while the page end waits
+        trigger(uSubPanelBattleHitGUI::HIT_BUTTON);
         frameWith(0);
+        release(uSubPanelBattleHitGUI::HIT_BUTTON);
         ASSERT_EQ(p.mRoutineNo, 15u);
         EXPECT_EQ(mpPanel->mState, c.state);
         EXPECT_EQ(multi->isScriptDisabled(), c.state != 7) << "the multi-witness panel unlocked with state 7";
@@ -877,11 +928,11 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         EXPECT_EQ(p.mReqLabelNo, 0u) << "no jury label for the seat";
         p.mRoutineNo = 0;
         p.mPageClearType = 0;
-        jury.mHit->mPressed = false;
         text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);
         frameWith(0);
     }
     mpPanel->mUnitRef[uSubPanelCtrlGUI::UNIT_EXAM_MULTI].set(nullptr);
+    s.setScene(nullptr);
 }
 
 // The jury button in the hit step: SE, the button's press, then once its
@@ -897,9 +948,11 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     ASSERT_NE(window(0), nullptr);
     typePage(23);
     p.mRoutineNo = 14;
-    jury.mWindow->open();
-    jury.mLight->start();
-    jury.mJury->start();
+    jury.mWindow->appear();
+    jury.mWindow->move();
+    jury.mLight->appear();
+    jury.mLight->move();
+    jury.mJury->beginView();
     press(28, 1);
     mpPanel->mHold = 1;
     frameWith(0);
@@ -916,8 +969,8 @@ TEST_F(VXPageEndTest, TheJuryButtonReturnsToTheStatement) {
     ASSERT_EQ(p.mRoutineNo, 18u);
     EXPECT_TRUE(s.mStatus & kExamination);
     EXPECT_EQ(window(0)->mChoiceEnds, choiceEnds + 1);
-    EXPECT_FALSE(jury.mWindow->isOpen());
-    EXPECT_FALSE(jury.mLight->isLit());
+    EXPECT_TRUE(jury.mWindow->isShown() && jury.mWindow->isAnimating()) << "the window leaves";
+    EXPECT_TRUE(jury.mLight->isShown() && jury.mLight->isAnimating()) << "the light leaves";
     EXPECT_EQ(mpPanel->mState, 9);
     p.mReqLabelNo = 0;
     frameWith(0);

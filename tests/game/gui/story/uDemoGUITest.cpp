@@ -34,6 +34,7 @@
 #include "game/setvx/stage/uSceneCtrl.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/ScreenTestSupport.h"
+#include "sampledata/JurySamples.h"
 #include "stage_writer/ScheduleFile.h"
 
 // The base alone.
@@ -330,7 +331,11 @@ void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s3
     row.spotThrustPosX = 1.0f, row.spotThrustPosY = 2.0f, row.spotThrustPosZ = 3.0f;
     DemoTestMainLink link(tables.get());
     Owned<sAppGUI> guis(nAreaTest::makeAppGUI());
+    for (const auto& [path, layout] : nSampleData::juryLayouts())
+        ASSERT_NE(test.mResources.load(*test.mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr);
     Owned<uSpotLightGUI> light(kxNew<uSpotLightGUI>());
+    light->init();
+    ASSERT_NE(light->mpLight, nullptr);
     guis->setGUI(40, light.get());
     Owned<Scene> scene(kxNew<Scene>());
     Owned<Character> character(kxNew<Character>());
@@ -341,16 +346,15 @@ void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s3
     EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.z, -30.0f) << set;
     EXPECT_FLOAT_EQ(character->mScriptRotY.mEnd, 45.0f) << set;
     EXPECT_FLOAT_EQ(character->mScriptPos.mDuration, 0.001f) << set;
-    EXPECT_FLOAT_EQ(light->mPosition[0], 1.0f) << "the spotlight at the thrust position";
-    EXPECT_FLOAT_EQ(light->mPosition[2], 3.0f) << set;
+    EXPECT_FLOAT_EQ(light->getLightPosition().x, 1.0f) << "the spotlight at the thrust position";
+    EXPECT_FLOAT_EQ(light->getLightPosition().z, 3.0f) << set;
     row.nx = 99.0f;
     gui->prepare(6);
     EXPECT_FLOAT_EQ(character->mScriptPos.mEnd.x, 10.0f) << "juror 6 is outside the table";
-    EXPECT_FLOAT_EQ(light->mPosition[0], 1.0f);
+    EXPECT_FLOAT_EQ(light->getLightPosition().x, 1.0f);
     guis->setGUI(40, nullptr);
     scene->setCharacter(1, nullptr);
     systems.mpScenario->setScene(nullptr);
-    (void)test;
 }
 
 }  // namespace

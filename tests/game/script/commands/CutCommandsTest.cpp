@@ -414,33 +414,43 @@ void runDemoIcons(Fixture& f) {
 TEST_F(QKGuiTest, DemoIconsOpenResetAndClose) { runDemoIcons(*this); }
 TEST_F(VXGuiTest, DemoIconsOpenResetAndClose) { runDemoIcons(*this); }
 
-// The spotlight: actions 0-11 only, 527 with 0 frames within 0.001, the
-// easing and softness of each set.
+// The spotlight's commands in both sets: 527 with 0 frames within 0.001 and
+// the easing of argument 4, 528 through the script's scale factor, 524's
+// first form, 525 waiting until nothing animates or moves, 523's alpha in
+// tenths and 526's fade over the speed table's frames.
 template <class Fixture>
 void runSpotlight(Fixture& f, bool qk) {
     cScriptParam move = nCommandTest::parse("S527", "0 0 0 0 2 0");
     move.farg[0] = 1.0f;
     move.farg[3] = 0.0f;
-    move.arg[4] = qk ? 2 : 0;
-    move.arg[2] = qk ? 0 : 2;
     f.player().execCommand(move);
     uSpotLightGUI* spot = f.template gui<uSpotLightGUI>(40);
     ASSERT_NE(spot, nullptr);
-    EXPECT_EQ(spot->mMoveFrames, 0.001f);
-    EXPECT_EQ(spot->mEasing, 2);
-    EXPECT_EQ(spot->mPosition[0], 1.0f);
-    for (const char* action : {"12", "-1", "2147483647"}) f.run("S524", action);
-    EXPECT_EQ(spot->mAction, -1);
-    f.run("S524", "11");
-    EXPECT_EQ(spot->mAction, 11);
-    EXPECT_EQ(f.runToEnd("S525"), 1u);
-    cScriptParam place = nCommandTest::parse("S523", "0 0 0 0 0 5");
-    place.farg[5] = 0.25f;
-    f.player().execCommand(place);
-    EXPECT_FLOAT_EQ(spot->mSoftness, qk ? 0.5f : 0.25f);
+    EXPECT_EQ(spot->mPosMove.mDuration, 0.001f);
+    EXPECT_EQ(spot->mPosMove.mType, 2);
+    EXPECT_EQ(spot->mPosMove.mEnd.x, 1.0f);
+    cScriptParam scale = nCommandTest::parse("S528", "0 0 5 1");
+    scale.farg[0] = 2.0f;
+    scale.farg[1] = 4.0f;
+    f.player().execCommand(scale);
+    EXPECT_FLOAT_EQ(spot->mSclMove.mEnd.x, 0.9f);
+    EXPECT_FLOAT_EQ(spot->mSclMove.mEnd.y, 1.8f);
+    EXPECT_EQ(spot->mSclMove.mDuration, 5.0f);
+    EXPECT_EQ(spot->mSclMove.mType, 1);
+    f.run("S524", "0");
+    EXPECT_EQ(spot->mLightState, 2) << "mode 0 enters the first lit form in both sets";
+    EXPECT_TRUE(spot->isAnimating());
+    EXPECT_GE(f.runToEnd("S525"), 1u);
+    EXPECT_FALSE(spot->isAnimating() || spot->isMoving());
+    f.run("S524", "2147483647");
+    EXPECT_EQ(spot->mLightState, 2) << "a mode outside the tables does nothing";
+    f.player().execCommand(nCommandTest::parse("S523", "0 0 0 0 0 5"));
+    EXPECT_FLOAT_EQ(spot->mAlphaFull, 0.5f);
     f.run("S526", "3 2");
-    EXPECT_EQ(spot->mMode, 3);
-    EXPECT_EQ(spot->mSpeed, cScriptPlayerCore::getEffectFrames(2));
+    EXPECT_EQ(spot->mLightState, 0) << "kind 3 fades the last lit form out";
+    EXPECT_EQ(spot->mLightRoutine, u32(uSpotLightGUI::ROUTINE_FADE_OUT));
+    EXPECT_FLOAT_EQ(spot->mAlphaSpeed, 0.5f / std::trunc(cScriptPlayerCore::getEffectFrames(2)));
+    (void)qk;
 }
 TEST_F(QKGuiTest, Spotlight) { runSpotlight(*this, true); }
 TEST_F(VXGuiTest, Spotlight) { runSpotlight(*this, false); }

@@ -250,9 +250,9 @@ TEST_F(PairReasoningCommandTest, ThePartnersPageEndAsksTheReasoningToFinish) {
     EXPECT_EQ(ctrl()->mInputBytes[1], 0);
 }
 
-// Set nVX frames balloons 1 and 3 with the spotlight's effect 11 (set
-// nQK: 15, in the pair-reasoning script test).
-TEST_F(VXCommandTest, TheVXSpotlightFramesItsBalloonsWithEffect11) {
+// Set nVX frames balloons 1 and 3 with the spotlight's mode 11, whose
+// shrink runs over 70 frames (set nQK: 15, in the pair-reasoning script test).
+TEST_F(VXCommandTest, TheVXSpotlightFramesItsBalloonsWithMode11) {
     EXPECT_FALSE(run("S508", "3"));
     EXPECT_TRUE(run("S580", "3 0 100 120 1"));
     u32 count = 0;
@@ -264,7 +264,7 @@ TEST_F(VXCommandTest, TheVXSpotlightFramesItsBalloonsWithEffect11) {
     EXPECT_GE(count, 10u) << "after ten frames";
     const auto* spotlight = static_cast<const uSpotLightGUI*>(mSystems.mpGUI->peekGUI(40));
     ASSERT_NE(spotlight, nullptr);
-    EXPECT_EQ(spotlight->mEffect, 11);
+    EXPECT_EQ(spotlight->mSclMove.mDuration, 70.0f);
     const auto* balloon = static_cast<const uTogetherBalloonGUI*>(mSystems.mpGUI->peekGUI(47));
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::OPEN_SEQUENCES[3]);

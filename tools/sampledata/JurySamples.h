@@ -1,0 +1,57 @@
+#pragma once
+// The jury's layouts of the sample data set: the stage spotlight
+// "together_light_3D" (the root "Null" over the light "i_light") and the
+// jury hit panel "battle_hit00" (the root "Null" over "i_panel", with its
+// "pg_touch") and the juror light "battle_light" (the root "Null" over the
+// spots "i_spot00".."05" and backgrounds "i_BG00".."05") and the
+// statement window "battle_window" (the root "Null" over "i_window", whose
+// animation holds the texts "m_window_jpn" and "m_window_eng" and the nulls
+// "Null_window" and "Null_window_eng"). Every sequence but 10012 shows one flat "pg_face" quad at
+// the part's place in juryFaceColour; transitions last kJurySequenceFrames
+// frames. Tests build the same layouts.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "gui_layout/GuiLayoutFixture.h"
+
+namespace nSampleData {
+
+inline constexpr uint32_t kJurySequenceFrames = 3;
+
+inline constexpr const char* kSpotLightLayout = "UI\\3_mg\\30_together\\together_light_3D";
+inline constexpr uint32_t kSpotLightSequences[] = {7,       10012,   1000002, 1000003, 1000004, 1000006, 1000007,
+                                                   1000008, 1000014, 1000015, 1000016, 1000018, 1000019, 1000020};
+inline constexpr float kSpotLightSize = 100.0f;
+
+inline constexpr const char* kBattleHitLayout = "UI\\3_mg\\32_battle\\battle_hit00";
+inline constexpr uint32_t kBattleHitSequences[] = {1, 2, 3, 7, 10009, 10012, 1000001, 1000002, 1000003, 1000004, 1000005};
+inline constexpr float kBattleHitX = 1500.0f, kBattleHitY = 820.0f, kBattleHitWidth = 300.0f, kBattleHitHeight = 160.0f;
+
+// The light: juror n's spot at (kBattleLightX + n * kBattleLightStep,
+// kBattleLightSpotY), its background below at kBattleLightBgY; GUI
+// sequences 3, 4, 6, 7, 8 and 9 are states of the layout's flow.
+inline constexpr const char* kBattleLightLayout = "UI\\3_mg\\32_battle\\battle_light";
+inline constexpr uint32_t kBattleSpotSequences[] = {2, 3, 7, 1000000, 1000001, 1000002, 1000003, 1000004, 1000005};
+inline constexpr uint32_t kBattleBgSequences[] = {1, 2, 3, 10009, 10012};
+inline constexpr float kBattleLightX = 300.0f, kBattleLightStep = 260.0f, kBattleLightSpotY = 200.0f, kBattleLightBgY = 420.0f;
+inline constexpr float kBattleLightSize = 120.0f;
+
+inline constexpr const char* kBattleWindowLayout = "UI\\3_mg\\32_battle\\battle_window";
+inline constexpr uint32_t kBattleWindowSequences[] = {2, 3, 10012, 1000001, 1000002, 1000003, 1000004, 1000005, 1000006};
+inline constexpr float kBattleWindowX = 360.0f, kBattleWindowY = 600.0f, kBattleWindowWidth = 1200.0f,
+                       kBattleWindowHeight = 160.0f;
+
+enum class JuryLayout : uint32_t { SPOTLIGHT = 0, BATTLE_HIT = 1, BATTLE_SPOT = 2, BATTLE_BG = 3, BATTLE_WINDOW = 4 };
+// The face colour of `sequence` in the layout (bytes R, G, B, A from the
+// low byte); 0 for 10012 and for a sequence the layout lacks.
+uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence);
+
+nGuiLayoutFixture::Layout spotLightLayout();
+nGuiLayoutFixture::Layout battleHitLayout();
+nGuiLayoutFixture::Layout battleLightLayout();
+nGuiLayoutFixture::Layout battleWindowLayout();
+// Every layout of this file by path.
+std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> juryLayouts();
+
+}  // namespace nSampleData

@@ -53,7 +53,9 @@ constexpr u32 kSceneFilterVariance = 3;
 constexpr u32 kSceneFilterPcf4 = 4;
 constexpr u32 kSceneCascadesBit = 32;
 constexpr u32 kSceneSmoothBit = 64;
-constexpr u32 kSceneDescriptionEnd = 128;
+// The block's range box rows clip the shadow: none outside the box.
+constexpr u32 kSceneRangeBit = 128;
+constexpr u32 kSceneDescriptionEnd = 256;
 // Option words are slot numbers below 4096: two fit a float exactly.
 constexpr u32 kSceneOptionBase = 4096;
 

@@ -71,7 +71,8 @@ SceneSlotHeld readSceneSlot(const cDraw& context, u32 slot) {
     return held;
 }
 
-// The scene-pass programs of fixed options take an unmapped shadow in slot 0 or 2 alone; a group's two slots whose second holds a
+// The scene-pass programs of fixed options take an unmapped shadow, not
+// range-limited, in slot 0 or 2 alone; a group's two slots whose second holds a
 // spot or point shadow, or two light-space shadows of the same options;
 // and slots 0 and 2 of the same options.
 bool hasSceneVariant(const SceneSlotHeld (&held)[nShadowReceiverSlots::SCENE_SLOT_NUM]) {
@@ -80,6 +81,8 @@ bool hasSceneVariant(const SceneSlotHeld (&held)[nShadowReceiverSlots::SCENE_SLO
     for (u32 slot = 0; slot < nShadowReceiverSlots::SCENE_SLOT_NUM; ++slot) {
         const SceneSlotHeld& h = held[slot];
         if (h.mDescription == 0) continue;
+        // No program of fixed options clips to a range box.
+        if (h.mRangeLimited) return false;
         mask |= 1u << slot;
         const u32 mapping = h.mOptions[4];
         const bool unmapped = mapping == kDirectionalVariant || mapping == kSpotUnmappedVariant[0] ||
@@ -179,7 +182,9 @@ void uShadow::applyToScenePass(cDraw& context, u32 slot) {
     getShaderOptions(options);
     if (options[7] != 0) context.bindDefault(sceneHandle(slot, SCENE_SAMPLER), options[7]);
     if (f32* block = writeShadowBlock(context, sceneHandle(slot, SCENE_BLOCK), false)) {
-        block[SCENE_DESCRIPTION_WORD] = f32(getReceiverDescription());
+        KxOBB box;
+        const bool clipped = LimitRangeEnable && getRangeOBB(box);
+        block[SCENE_DESCRIPTION_WORD] = f32(getReceiverDescription() + (clipped ? kSceneRangeBit : 0));
         keepSceneOptions(block, options + 2, LimitRangeEnable);
     }
     context.bindObject(sceneHandle(slot, SCENE_TEXTURE), mDrawEnable ? mpDepthMap : nullptr);

@@ -1058,6 +1058,55 @@ TEST_F(UnmappedLocalShadowPictureTest, MixedShadowsInTheScenePassSlotsAreDrawnBy
     }
 }
 
+// A range-limited spot shadow whose box ends at the middle of its
+// footprint (x below the cut lies outside) is drawn by the general
+// receiver: shadow inside the box, none outside, alone or beside a spot of
+// its options in the other group, which a fixed-options program would
+// otherwise serve.
+TEST_F(UnmappedLocalShadowPictureTest, ARangeLimitedShadowInAScenePassSlotCastsOnlyInsideItsBox) {
+    makeScene(kPictureSceneLightMask);
+    const KxVector3 left{-30.0f, 100.0f, 0.0f, 0.0f}, right{30.0f, 100.0f, 0.0f, 0.0f};
+    const LocalSetting clipped{left, 90.0f, 0, 1, false}, beside{right, 90.0f, 0, 1, false};
+    // The footprint's middle on the floor, where the box begins.
+    const f32 cut = left.x - left.x * left.y / (left.y - kPictureBoxTop);
+    constexpr f32 kRangeCutMargin = 1.5f;
+    const struct {
+        const char* mName;
+        u32 mClippedSlot;
+        bool mBeside;
+    } cases[] = {{"alone in slot 0", 0, false}, {"in slot 2 beside a spot in slot 0", 2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        beginSceneFrame();
+        LocalShadow locals[2];
+        makeLocal(locals[0], clipped);
+        if (c.mBeside) makeLocal(locals[1], beside);
+        uShadow* shadow = locals[0].get();
+        ASSERT_NE(shadow->mpDepthMap, nullptr);
+        KxOBB box{KxMatrix44::identity(), {200.0f, 400.0f, 400.0f, 0.0f}};
+        box.coord.m[3][0] = cut + 200.0f;
+        shadow->setRangeOBB(box);
+        shadow->LimitRangeEnable = true;
+        clearLightMask();
+        shadow->applyToScenePass(mDraw, c.mClippedSlot);
+        if (c.mBeside) locals[1].get()->applyToScenePass(mDraw, 0);
+        const u32 first = nShadowReceiverSlots::sceneHandle(c.mClippedSlot, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_EQ(mDraw.getSlot(first).mpValue, mDraw.getDefault(nShadowShader::kGeneralReceiverVariant));
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        shadow->clearScenePassSlot(mDraw, c.mClippedSlot);
+        if (c.mBeside) locals[1].get()->clearScenePassSlot(mDraw, 0);
+        const u32 channels[2] = {c.mBeside ? 1u : 0u, 0};
+        const LocalSetting settings[2] = {clipped, beside};
+        expectChannelFootprints(executeAndReadLightMask(), channels, c.mBeside ? 2 : 1,
+                                [&](u32 i, const KxVector3& p, f32) {
+                                    if (i == 0 && p.x < cut + kRangeCutMargin)
+                                        return p.x < cut - kRangeCutMargin ? 1 : 0;
+                                    return localSide(settings[i], p);
+                                });
+    }
+}
+
 // A spot or point shadow in each group's first slot (0 and 2), of one
 // setting: group 0's footprint in the mask's red, group 1's in its green.
 TEST_F(UnmappedLocalShadowPictureTest, ShadowsOfBothGroupsGoIntoTheirGroupsChannels) {

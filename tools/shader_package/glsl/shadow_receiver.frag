@@ -49,7 +49,10 @@
 // With GENERAL every scene-pass slot (blocks 1567, 1576, 1585, 1594, maps
 // 1568, 1577, 1586, 1595) is read, each as its block's word 91 says: 0 for
 // an empty slot, else 1 + kind (0 light-space, 1 spot, 2 point) + 4 x the
-// filter + 32 with three cascades + 64 with smooth borders. It serves the
+// filter + 32 with three cascades + 64 with smooth borders + 128 when the
+// shadow is range-limited: block rows 18-20 map the world into the range
+// box (-1 to 1 on each axis), outside which the slot casts no shadow. It
+// serves the
 // combinations no variant of fixed options has; a group's shares multiply,
 // and with both groups the mask takes them as BOTH_GROUPS does.
 //! resource CB377 cbuffer 0
@@ -282,11 +285,19 @@ float receiverShare(const vec3 surface) {
 }
 
 #ifdef GENERAL
+// Whether the surface lies inside the range box of the block's rows 18-20.
+bool receiverInsideRangeBox(const vec4 block[24], const vec3 surface) {
+    const vec4 p = vec4(surface, 1.0);
+    const vec3 unit = vec3(dot(block[18], p), dot(block[19], p), dot(block[20], p));
+    return all(lessThanEqual(abs(unit), vec3(1.0)));
+}
+
 // A slot's share as its block's word 91 describes the shadow; 1 (all of
 // the light) for an empty slot.
 float receiverGeneralShare(const sampler2D map, const vec4 block[24], const vec3 surface) {
     const int word = int(block[22].w + 0.5);
     if (word <= 0) return 1.0;
+    if (((word - 1) & 128) != 0 && !receiverInsideRangeBox(block, surface)) return 1.0;
     const int kind = (word - 1) & 3;
     const int filterKind = ((word - 1) >> 2) & 7;
     if (kind == 1) return receiverSpotShare(map, block, filterKind, surface);

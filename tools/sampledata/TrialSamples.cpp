@@ -157,6 +157,11 @@ std::string trialMultiRows(bool qk) {
 std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, const TrialChapterWords& words) {
     const int32_t* witnesses = trialWitnessesOf(qk);
     const std::string speaker = trialTag(41, {kTrialSpeaker, kTrialSpeaker});
+    // The first witness speaks the multi-witness statements.
+    const std::string witnessSpeaker = trialTag(41, {witnesses[0], witnesses[0]});
+    // The multi-witness state (7) for the statement's page end: 651 0 sets
+    // it with the cursor held, 651 1 frees the cursor.
+    const std::string multiWitnessPanel = trialTag(651, {0}) + trialTag(651, {1});
     // Set QK opens the third witness's balloon on the right.
     const std::string thirdBalloon = trialTag(qk ? 569 : 575, {witnesses[2]});
     return {
@@ -169,8 +174,8 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
         {"WRONG", words.wrong + trialTag(279, {}) + trialTag(283, {}) + trialTag(529, {})},
         {"MULTI", trialMultiRows(qk) + trialTag(194, {1}) + trialTag(575, {witnesses[0]}) + trialTag(575, {witnesses[1]}) +
                       thirdBalloon + trialTag(529, {})},
-        {"MULTI_1", speaker + words.multi1 + trialTag(23, {})},
-        {"MULTI_2", speaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
+        {"MULTI_1", witnessSpeaker + words.multi1 + multiWitnessPanel + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
+        {"MULTI_2", witnessSpeaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
         {"PRESS_W1", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W2", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},

@@ -125,18 +125,22 @@ struct TrialChapterWords {
     const char* multi1;
     const char* multi2;
     const char* pressedWitness;
+    const char* again;
 };
 const TrialChapterWords kTrialWordsJapanese = {"その夜、私は家にいました。", "誰にも会っていません。", "灯りは消えていました。",
                                                "本当ですか？", "それは違います！", "ちがいます。", "私が見ました。",
-                                               "私も見ました。", "答えてください。"};
+                                               "私も見ました。", "答えてください。", "もう一度。"};
 const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I met nobody.", "The light was off.",
                                               "Is that so?", "That is wrong!", "Wrong.", "I saw it.",
-                                              "I saw it too.", "Answer me."};
+                                              "I saw it too.", "Answer me.", "Once more."};
 
-// The testimony's statement rows: statement 1 presses to PRESS_1.
+// The testimony's statement rows: statement 1 presses to PRESS_1, the
+// right item presented on statement 2 answers RIGHT (its present entry:
+// key 0, item kTrialRightItem of tab 0).
 std::string trialTestimonyRows() {
     return trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelStatement1, kTrialLabelPress1, 0, 0, 0, 0}) +
-           trialTag(544, {0, 0, kTrialLabelStatement2, 0, 0, 0, 0, 0});
+           trialTag(544, {0, 0, kTrialLabelStatement2, 0, 0, 0, kTrialLabelRight, 0}) +
+           trialTag(244, {0, kTrialRightItem, 0}) + trialTag(242, {kTrialLabelLoop});
 }
 
 // Witness slots 0-2 on court cameras 0-2, a press label per witness, the
@@ -167,8 +171,7 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
     return {
         {"TRIAL", trialTag(195, {}) + trialTag(194, {1}) + trialTestimonyRows() + trialTag(280, {1}) + speaker + trialTag(529, {})},
         {"STATEMENT_1", speaker + words.statement1 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
-        {"STATEMENT_2", speaker + words.statement2 + trialTag(224, {kTrialSpeaker, 0}) +
-                            trialTag(225, {0, kTrialRightItem, kTrialLabelRight, 1}) + trialTag(4, {kTrialLabelWrong})},
+        {"STATEMENT_2", speaker + words.statement2 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"PRESS_1", std::string(words.pressed) + trialTag(529, {})},
         {"RIGHT", words.right + trialTag(530, {}) + trialTag(194, {0}) + trialTag(4, {kTrialLabelMulti})},
         {"WRONG", words.wrong + trialTag(279, {}) + trialTag(283, {}) + trialTag(529, {})},
@@ -179,6 +182,7 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
         {"PRESS_W1", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W2", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},
+        {"LOOP", std::string(words.again) + trialTag(529, {})},
     };
 }
 

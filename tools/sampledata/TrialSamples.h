@@ -45,12 +45,15 @@ std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> trialLayouts();
 // "<set>\script\output\_trial_<set>_<language>" in the episode's scenario
 // archive. TRIAL opens the court (195 plays production 2), turns the
 // caption on (194) and files a two-statement testimony: statement 1 names
-// PRESS_1 as its press label, statement 2 takes the right item (tab 0,
-// kTrialRightItem) to RIGHT, any other item costs a life (WRONG's penalty
-// inline). RIGHT ends the cross-examination and leads to MULTI: three
-// witnesses on the court cameras 0-2 (witness slots through POSITION rows
-// 0-2), their balloons (575, in set QK also 569 on the right, then 576),
-// two multi-witness statements and a press label per witness.
+// PRESS_1 as its press label, statement 2 answers the right item (tab 0,
+// kTrialRightItem) presented at its page end with RIGHT (WRONG holds the
+// penalty of a wrong item); the closing entry reads LOOP, which starts the
+// cross-examination again. RIGHT ends the cross-examination and leads to
+// MULTI: three witnesses on the court cameras 0-2 (witness slots through
+// POSITION rows 0-2), their balloons (575, in set QK also 569 on the right,
+// then 576), two multi-witness statements spoken by the first witness, the
+// first waiting in the multi-witness state (651), and a press label per
+// witness.
 inline constexpr const char* kTrialScriptQK = "trial_qk";
 inline constexpr const char* kTrialScriptVX = "trial_vx";
 // The labels lie past the back log's system texts (messages 7-29).
@@ -67,6 +70,7 @@ enum TrialChapterLabel : uint32_t {
     kTrialLabelPressW1,
     kTrialLabelPressW2,
     kTrialLabelPressW3,
+    kTrialLabelLoop,
     kTrialLabelEnd
 };
 // The item statement 2 wants (court record tab 0), and the speaker of the

@@ -28,20 +28,19 @@
 
 namespace {
 
-using C = uSubPanelCtrlGUI;
-using M = uSubPanelExamMultiGUI;
-using nScriptTest::kSampleFile;
+using TrialCtrl = uSubPanelCtrlGUI;
+using TrialMulti = uSubPanelExamMultiGUI;
 
-constexpr u32 kKeyPress = 6;
-constexpr u32 kKeyCourtRecord = 7;
-constexpr u32 kKeyPresent = 2;
-constexpr u32 kKeyCursorRight = 59;
-constexpr u32 kKeyPursue = 31;
-constexpr u32 kNoKey = sAppPad::BUTTON_NUM;
+constexpr u32 kTrialKeyPress = 6;
+constexpr u32 kTrialKeyCourtRecord = 7;
+constexpr u32 kTrialKeyPresent = 2;
+constexpr u32 kTrialKeyCursorRight = 59;
+constexpr u32 kTrialKeyPursue = 31;
+constexpr u32 kTrialNoKey = sAppPad::BUTTON_NUM;
 // The page end of a statement, waiting for its press or present in step 1.
-constexpr u32 kStatementPageEnd = 23;
-constexpr u32 kEventPresented = 0x8;
-constexpr s32 kBackLogPressLine = 10;
+constexpr u32 kTrialStatementPageEnd = 23;
+constexpr u32 kTrialEventPresented = 0x8;
+constexpr s32 kTrialBackLogPressLine = 10;
 
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
@@ -68,11 +67,11 @@ protected:
         pressTheSecondWitness(*player, witnesses, pressScriptBlock);
     }
 
-    M& multi() { return *mpCtrl->getExamMultiGUI(); }
+    TrialMulti& multi() { return *mpCtrl->getExamMultiGUI(); }
     nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(sScenario::getCurrent()); }
     template <class Player, class Done>
     bool until(Player& player, u32 limit, Done done) {
-        for (u32 f = 0; f < limit && !done(); ++f) frame(player, kNoKey);
+        for (u32 f = 0; f < limit && !done(); ++f) frame(player, kTrialNoKey);
         return done();
     }
     // The page end of statement `label` waiting in step 1 with the
@@ -80,7 +79,7 @@ protected:
     template <class Player>
     bool untilStatementWaits(Player& player, u32 label, s32 state) {
         return until(player, 3000, [&] {
-            return player.mLabelNo == label && player.mPageClearType == kStatementPageEnd && player.mRoutineNo == 1 &&
+            return player.mLabelNo == label && player.mPageClearType == kTrialStatementPageEnd && player.mRoutineNo == 1 &&
                    mpCtrl->mState == state && !mpCtrl->isChangingState();
         });
     }
@@ -91,7 +90,7 @@ protected:
     bool pressUntilLabel(Player& player, u32 key, u32 label) {
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         for (u32 f = 0; f < 3000 && player.mLabelNo != label; ++f) {
-            frame(player, f == 0 ? key : kNoKey);
+            frame(player, f == 0 ? key : kTrialNoKey);
             if (mLabels.back() != player.mLabelNo) mLabels.push_back(player.mLabelNo);
             if (mStates.empty() || mStates.back() != mpCtrl->mState) mStates.push_back(mpCtrl->mState);
             mEvents |= mpCtrl->getEpisodeEvent(qk);
@@ -102,8 +101,8 @@ protected:
     template <class Player>
     void pressThenPresentTheRightItem(Player& player) {
         using namespace nSampleData;
-        ASSERT_TRUE(player.loadMessage(kSampleFile, kTrialLabelTrial, false));
-        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement1, C::STATE_CROSS_EXAM))
+        ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement1, TrialCtrl::STATE_CROSS_EXAM))
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         nQK::sScenario& s = scenario();
         ASSERT_EQ(s.getStatementCount(), 3u) << "two statements and the closing entry";
@@ -118,28 +117,28 @@ protected:
         const s32 life = s.getLife();
 
         mLabels = {player.mLabelNo};
-        ASSERT_TRUE(pressUntilLabel(player, kKeyPress, kTrialLabelPress1)) << "at label " << player.mLabelNo;
-        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement2, C::STATE_CROSS_EXAM))
+        ASSERT_TRUE(pressUntilLabel(player, kTrialKeyPress, kTrialLabelPress1)) << "at label " << player.mLabelNo;
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement2, TrialCtrl::STATE_CROSS_EXAM))
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
         ASSERT_NE(record, nullptr);
         record->mListIds[0] = u8(kTrialRightItem);
-        frame(player, kKeyCourtRecord);
+        frame(player, kTrialKeyCourtRecord);
         ASSERT_TRUE(until(player, 120, [&] {
             const cSubPanelButton* present = mpCtrl->getButtonGUI()->getButtonOfKind(1);
-            return mpCtrl->mState == C::STATE_CFILE_PRESENT && !mpCtrl->isChangingState() &&
+            return mpCtrl->mState == TrialCtrl::STATE_CFILE_PRESENT && !mpCtrl->isChangingState() &&
                    present->mProc == cSubPanelButton::PROC_IDLE && !record->isBusy();
         })) << "controller in " << mpCtrl->mState;
-        EXPECT_EQ(mpCtrl->mStateCFilePrev, C::STATE_CROSS_EXAM);
+        EXPECT_EQ(mpCtrl->mStateCFilePrev, TrialCtrl::STATE_CROSS_EXAM);
         EXPECT_FALSE(caption->isShown()) << "the court record hides the caption";
-        frame(player, kNoKey);  // the state's first run step
+        frame(player, kTrialNoKey);  // the state's first run step
         mStates.clear();
         mEvents = 0;
-        ASSERT_TRUE(pressUntilLabel(player, kKeyPresent, kTrialLabelRight)) << "at label " << player.mLabelNo;
-        EXPECT_NE(mEvents & kEventPresented, 0u) << "the present's event";
+        ASSERT_TRUE(pressUntilLabel(player, kTrialKeyPresent, kTrialLabelRight)) << "at label " << player.mLabelNo;
+        EXPECT_NE(mEvents & kTrialEventPresented, 0u) << "the present's event";
         ASSERT_FALSE(mStates.empty());
-        EXPECT_EQ(mStates.front(), C::STATE_PRESENTED) << "in the decision's frame";
-        EXPECT_EQ(mStates.back(), C::STATE_MESSAGE);
+        EXPECT_EQ(mStates.front(), TrialCtrl::STATE_PRESENTED) << "in the decision's frame";
+        EXPECT_EQ(mStates.back(), TrialCtrl::STATE_MESSAGE);
         EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
         EXPECT_EQ(s.getLife(), life) << "no penalty for the right item";
         ASSERT_TRUE(until(player, 600, [&] { return player.mLabelNo == kTrialLabelMulti; })) << "at label " << player.mLabelNo;
@@ -151,9 +150,9 @@ protected:
     template <class Player>
     void pressTheSecondWitness(Player& player, const int32_t (&witnesses)[3], s32 pressScriptBlock) {
         using namespace nSampleData;
-        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelMultiStatement1, C::STATE_MULTI_EXAM))
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelMultiStatement1, TrialCtrl::STATE_MULTI_EXAM))
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
-        ASSERT_TRUE(until(player, 60, [&] { return multi().mStat == M::STAT_REST; }));
+        ASSERT_TRUE(until(player, 60, [&] { return multi().mStat == TrialMulti::STAT_REST; }));
         nQK::sScenario& s = scenario();
         EXPECT_EQ(s.getStatementCount(), 2u) << "the testimony's statements were cleared first";
         EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelMultiStatement1));
@@ -162,27 +161,27 @@ protected:
             EXPECT_EQ(s.getStandCharacter(slot), witnesses[slot]) << slot;
             EXPECT_EQ(s.getPressLabelOf(witnesses[slot]), s32(kTrialLabelPressW1 + slot)) << slot;
         }
-        M& bar = multi();
+        TrialMulti& bar = multi();
         EXPECT_EQ(bar.mIconNum, 3u);
         EXPECT_EQ(bar.getCursorPos(), 0) << "the cursor starts on the speaker";
         EXPECT_EQ(player.mTalkChrID, witnesses[0]);
 
-        frame(player, kKeyCursorRight);
-        EXPECT_EQ(bar.mStat, u32(M::STAT_GLIDE));
-        ASSERT_TRUE(until(player, 60, [&] { return mpCtrl->mState == C::STATE_MULTI_PURSUE && !mpCtrl->isChangingState(); }))
+        frame(player, kTrialKeyCursorRight);
+        EXPECT_EQ(bar.mStat, u32(TrialMulti::STAT_GLIDE));
+        ASSERT_TRUE(until(player, 60, [&] { return mpCtrl->mState == TrialCtrl::STATE_MULTI_PURSUE && !mpCtrl->isChangingState(); }))
             << "controller in " << mpCtrl->mState;
         EXPECT_EQ(bar.getCursorPos(), 1);
         uSubPanelPursueGUI& pursue = *mpCtrl->getPursueGUI();
         ASSERT_TRUE(until(player, 60, [&] { return pursue.mState == uSubPanelPursueGUI::STATE_OFFERED; }));
 
-        frame(player, kKeyPursue);
+        frame(player, kTrialKeyPursue);
         EXPECT_TRUE(pursue.isPursuing());
         EXPECT_TRUE(bar.mDisableCursorMoveFlag) << "the cursor is locked";
         auto* log = static_cast<uBackLogGUI*>(gui().peekGUI(2));
         ASSERT_NE(log, nullptr);
         const cBackLogLine* line = log->getLine(0);
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->mKind, kBackLogPressLine);
+        EXPECT_EQ(line->mKind, kTrialBackLogPressLine);
         EXPECT_EQ(line->mParam0, u16(witnesses[1]));
         EXPECT_EQ(line->mMsgFileNo, s.toGlobalScriptNo(pressScriptBlock, 0));
         auto* balloons = static_cast<uExamBalloonGUI*>(gui().peekGUI(48));
@@ -191,10 +190,10 @@ protected:
 
         mStates.clear();
         mLabels = {player.mLabelNo};
-        ASSERT_TRUE(pressUntilLabel(player, kNoKey, kTrialLabelPressW2))
+        ASSERT_TRUE(pressUntilLabel(player, kTrialNoKey, kTrialLabelPressW2))
             << "at label " << player.mLabelNo << ", pursue in " << pursue.mState << ", controller in " << mpCtrl->mState;
         EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelMultiStatement1, kTrialLabelPressW2})) << "straight to the press";
-        EXPECT_EQ(mStates.back(), C::STATE_MESSAGE);
+        EXPECT_EQ(mStates.back(), TrialCtrl::STATE_MESSAGE);
         EXPECT_FALSE(pursue.isPursuing());
         EXPECT_EQ(s.getPressLabelOf(witnesses[1]), -1) << "the press tables are cleared";
     }

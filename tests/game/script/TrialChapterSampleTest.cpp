@@ -40,6 +40,9 @@ constexpr u32 kTrialNoKey = sAppPad::BUTTON_NUM;
 // The page end of a statement, waiting for its press or present in step 1.
 constexpr u32 kTrialStatementPageEnd = 23;
 constexpr u32 kTrialEventPresented = 0x8;
+constexpr s32 kTrialBackLogPageLine = 0;
+constexpr s32 kTrialBackLogShoutLine = 2;
+constexpr s32 kTrialShoutMessage = 7;
 constexpr s32 kTrialBackLogPressLine = 10;
 
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
@@ -118,6 +121,15 @@ protected:
 
         mLabels = {player.mLabelNo};
         ASSERT_TRUE(pressUntilLabel(player, kTrialKeyPress, kTrialLabelPress1)) << "at label " << player.mLabelNo;
+        // The press files the statement's page, then its shout line.
+        auto* log = static_cast<uBackLogGUI*>(gui().peekGUI(2));
+        ASSERT_NE(log, nullptr);
+        const cBackLogLine* shout = log->getLine(0);
+        const cBackLogLine* page = log->getLine(1);
+        ASSERT_TRUE(shout != nullptr && page != nullptr);
+        EXPECT_EQ(shout->mKind, kTrialBackLogShoutLine);
+        EXPECT_EQ(shout->mLabelNo, kTrialShoutMessage);
+        EXPECT_EQ(page->mKind, kTrialBackLogPageLine);
         ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement2, TrialCtrl::STATE_CROSS_EXAM))
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));

@@ -13,8 +13,6 @@ namespace {
 
 using namespace nLayoutParts;
 
-constexpr uint32_t kTrialHiddenSequence = 10012;
-
 template <size_t N>
 std::vector<uint32_t> trialSequenceList(const uint32_t (&sequences)[N]) {
     return std::vector<uint32_t>(std::begin(sequences), std::end(sequences));
@@ -48,17 +46,6 @@ Animation trialFaceAnimation(TrialLayout layout, const char* name, float width, 
 }
 
 }  // namespace
-
-uint32_t trialFaceColour(TrialLayout layout, uint32_t sequence) {
-    const std::vector<uint32_t>& sequences = trialSequencesOf(layout);
-    uint32_t index = 0;
-    while (index < sequences.size() && sequences[index] != sequence) ++index;
-    if (sequence == kTrialHiddenSequence || index == sequences.size()) return 0;
-    const uint32_t red = 0x40 + uint32_t(layout) * 0x60;
-    const uint32_t green = 0x20 + index * 0x20;
-    const uint32_t blue = 0xC0 - index * 0x18;
-    return 0xFF000000u | blue << 16 | green << 8 | red;
-}
 
 Layout courtCaptionLayout() {
     Layout layout;

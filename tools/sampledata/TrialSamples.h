@@ -7,6 +7,7 @@
 // "pg_face" quad at the instance's place in trialFaceColour; 10012 shows
 // nothing. Tests build the same layouts.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,20 @@ inline constexpr uint32_t kTrialLayoutWidth = 1920, kTrialLayoutHeight = 1080;
 
 enum class TrialLayout : uint32_t { CourtCaption = 0, ExamBalloon = 1 };
 // The face colour of `sequence` in the layout (bytes R, G, B, A from the
-// low byte); 0 for 10012 and for a sequence the layout lacks.
-uint32_t trialFaceColour(TrialLayout layout, uint32_t sequence);
+// low byte); 0 for 10012 and for a sequence the layout lacks. Inline, so
+// tests below the game's tables read it without the generator's writers.
+constexpr uint32_t trialFaceColour(TrialLayout layout, uint32_t sequence) {
+    const uint32_t* sequences = layout == TrialLayout::CourtCaption ? kCourtCaptionSequences : kExamBalloonSequences;
+    const uint32_t count = layout == TrialLayout::CourtCaption ? uint32_t(std::size(kCourtCaptionSequences))
+                                                               : uint32_t(std::size(kExamBalloonSequences));
+    uint32_t index = 0;
+    while (index < count && sequences[index] != sequence) ++index;
+    if (sequence == kCourtCaptionSequences[0] || index == count) return 0;
+    const uint32_t red = 0x40 + uint32_t(layout) * 0x60;
+    const uint32_t green = 0x20 + index * 0x20;
+    const uint32_t blue = 0xC0 - index * 0x18;
+    return 0xFF000000u | blue << 16 | green << 8 | red;
+}
 
 nGuiLayoutFixture::Layout courtCaptionLayout();
 nGuiLayoutFixture::Layout examBalloonLayout();

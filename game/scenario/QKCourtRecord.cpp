@@ -112,9 +112,13 @@ s32 sScenario::getStandCharacter(u32 n) const {
 
 s32 sScenario::getStandCamera(u32 n) const {
     const cWitnessHalf* stand = usedHalf(mStands, n);
+    return stand != nullptr ? getPositionCamera(stand->mFirst) : 0;
+}
+
+s32 sScenario::getPositionCamera(s32 position) const {
     const sAppTable* set = getQKTables();
-    if (stand == nullptr || set == nullptr || stand->mFirst < 0) return 0;
-    const auto* row = kxTableRow(set->mPOSITION, static_cast<u32>(stand->mFirst));
+    if (set == nullptr || position < 0) return 0;
+    const auto* row = kxTableRow(set->mPOSITION, static_cast<u32>(position));
     return row != nullptr ? static_cast<s32>(row->camera) : 0;
 }
 

@@ -261,6 +261,9 @@ public:
     static sAppTable* getQKTables();
 
 protected:
+    // The court camera of stage position `position` in the set's POSITION
+    // table; 0 without the table or its row.
+    virtual s32 getPositionCamera(s32 position) const;
     static u32 addToList(std::vector<u32>& list, u32 id);
     static u32 findInList(const std::vector<u32>& list, u32 id);
     static void removeFromList(std::vector<u32>& list, u32 id);

@@ -10,6 +10,10 @@
 class rTexture;
 
 namespace nVX {
+class sAppTable;
+}
+
+namespace nVX {
 
 class uScriptPlayer;
 
@@ -90,6 +94,11 @@ public:
     void setPlaceVisited(u32 place, bool visited);
     bool isPlaceVisited(u32 place) const { return place < PLACE_NONE && (mVisitedPlaces >> place & 1u) != 0; }
 
+    // The live VX table set (the one useVXTables gave, else the main
+    // system's), or null.
+    static void useVXTables(const sAppTable* tables) { mpVXTables = tables; }
+    static const sAppTable* getVXTables();
+
     // ---- The set's script players ----
     // Player 0-4 of the set, or null; these hide the QK set's accessors.
     uScriptPlayer* getScriptPlayer(u32 index) const { return getVXPlayer(index); }
@@ -138,6 +147,7 @@ protected:
     u32 getPlayerState(u32 index) const override;
     // A pause holds the SEs only; the scene's pause holds no sound.
     void pauseSound(bool on, bool scenePause) override;
+    s32 getPositionCamera(s32 position) const override;
 
 private:
     // Script player 0-4 of the set, or null.
@@ -147,6 +157,7 @@ private:
     void readTestimony(const u8* body);
     bool loadOverrideTexture();
 
+    static const sAppTable* mpVXTables;
     rTexture* mpOverrideTexture = nullptr;
     u8 mOverrideApplied = 0;
     u32 mOverrideLoads = 0;

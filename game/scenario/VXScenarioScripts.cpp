@@ -21,11 +21,7 @@ constexpr u32 CHECK_ROWS[MAPPED_SCENARIOS] = {1, 2, 3, 4, 5, 7, 0, 8, 9, 10};
 constexpr u32 ADD_ON_SYSTEM_FIRST = 44;
 constexpr u32 ADD_ON_CHECK_FIRST = 30;
 
-const sAppTable* vxTables() {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
-}
+const sAppTable* vxTables() { return sScenario::getVXTables(); }
 
 template <class Table>
 const char* scriptTextOf(const Table* table, u32 row) {
@@ -67,6 +63,22 @@ uScriptPlayer* sScenario::getVXPlayer(u32 index) const {
 
 void sScenario::setScriptPlayer(u32 index, uScriptPlayer* player) {
     if (index < PLAYER_COUNT) mPlayerRef[index].set(player);
+}
+
+const sAppTable* sScenario::mpVXTables = nullptr;
+
+const sAppTable* sScenario::getVXTables() {
+    if (mpVXTables != nullptr) return mpVXTables;
+    const cAppMainLink* main = cAppMainLink::getInstance();
+    const ::sAppTable* tables = main != nullptr ? main->getAppTable() : nullptr;
+    return tables != nullptr && tables->isKindOf(&sAppTable::DTI) ? static_cast<const sAppTable*>(tables) : nullptr;
+}
+
+s32 sScenario::getPositionCamera(s32 position) const {
+    const sAppTable* set = vxTables();
+    if (set == nullptr || position < 0) return 0;
+    const auto* row = kxTableRow(set->mPOSITION, static_cast<u32>(position));
+    return row != nullptr ? static_cast<s32>(row->camera) : 0;
 }
 
 bool sScenario::startMainScript() {

@@ -20,6 +20,7 @@
 #include "app/support/ProgramRun.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/TrialSamples.h"
 
 namespace {
 
@@ -75,6 +76,18 @@ constexpr u32 kResumeCredits = 990;
 constexpr u32 kPauseAgain = 1010;
 constexpr u32 kEndCredits = 1040;
 constexpr u32 kLeaveExtras = 1080;
+// The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
+// VX chapter index 2 plays its naming page from about frame 1070; its
+// reading starts the trial, whose statement 1 waits for the press, and the
+// court record opens over statement 2.
+constexpr u32 kTrialFrames = 1600;
+constexpr u32 kMoveToTrialChapter = 865;
+constexpr u32 kReadTrialPage = 1130;
+constexpr u32 kPressStatement1 = 1250;
+constexpr u32 kOpenCourtRecord = 1450;
+constexpr u32 kPresentOnStatement2 = 1520;
+// Frames the court record takes to open over the testimony.
+constexpr u32 kCourtRecordOpenFrames = 20;
 // Frames a screen takes to answer a press that shows or hides something.
 constexpr u32 kAnswerFrames = 5;
 
@@ -108,6 +121,15 @@ struct Region {
     u32 mX, mY, mWidth, mHeight;
 };
 constexpr Region kChapterText{0, 580, 400, 40};
+// The testimony caption band, as the generated layout places it, and the
+// colour of its face in the court (place 7's sequence); a square in its top
+// left corner, left of and above the stage's picture.
+constexpr Region kCaptionBand{u32(nSampleData::kCaptionX), u32(nSampleData::kCaptionY), u32(nSampleData::kCaptionWidth),
+                              u32(nSampleData::kCaptionHeight)};
+constexpr u32 kCaptionCourtSequence = nSampleData::kCourtCaptionSequences[2];
+constexpr u32 kCaptionFace = nSampleData::trialFaceColour(nSampleData::TrialLayout::CourtCaption, kCaptionCourtSequence);
+constexpr Rgb kCaptionFaceRgb{int(kCaptionFace & 0xFF), int((kCaptionFace >> 8) & 0xFF), int((kCaptionFace >> 16) & 0xFF)};
+constexpr Square kCaption{"caption band", kCaptionBand.mX + 4, kCaptionBand.mY + 4, 12, kCaptionFaceRgb};
 // The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
 constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
                                {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
@@ -162,7 +184,8 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kRowsJa[6], &kRowsJa[7], &kRowsJa[8], &kRowsEn[0], &kRowsEn[1], &kRowsEn[2],
                                       &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8],
                                       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
-                                      &kTitleLogo,  &kHelpLine,  &kPlace,     &kBackLog};
+                                      &kTitleLogo,  &kHelpLine,  &kPlace,     &kBackLog,
+                                      &kCaption};
 
 // What the test reads of one frame: the centre of every square, and how
 // many pixels outside all squares are not black (every second pixel of
@@ -817,6 +840,63 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
     ASSERT_GT(chapter, out + kFadeFrames + 10);
     for (u32 frame = out + kFadeFrames; frame + 1 < chapter; ++frame)
         EXPECT_TRUE(silent(framePeak(sound, frame))) << "on black at " << frameName(frame) << ": " << framePeak(sound, frame);
+}
+
+TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandWhichTheCourtRecordHides) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial.input", kTrialFrames));
+    // The chapter's naming page, then the trial: the caption band comes up
+    // with the testimony once the page is read, never before.
+    const u32 chapter = firstFull(kChapter, kAnswerYes);
+    ASSERT_GT(chapter, kAnswerYes) << "the trial chapter starts";
+    ASSERT_LT(chapter, kReadTrialPage);
+    EXPECT_EQ(at(chapter + kChapterTyped).mText, at(kReadTrialPage - 1).mText) << "the naming page waits";
+    for (u32 frame = kMoveToTrialChapter; frame <= kReadTrialPage; ++frame)
+        EXPECT_TRUE(black(centre(frame, kCaption))) << frameName(frame);
+    const u32 caption = firstFull(kCaption, kReadTrialPage);
+    ASSERT_GT(caption, kReadTrialPage);
+    ASSERT_LE(caption, kReadTrialPage + 2 * kAnswerFrames);
+    // It stays over statement 1, over the press and over statement 2 until
+    // the court record opens, which hides it; the present brings it back.
+    for (u32 frame = caption; frame <= kOpenCourtRecord; ++frame)
+        EXPECT_EQ(centre(frame, kCaption), kCaption.mColour) << frameName(frame);
+    const u32 hidden = firstDimmed(kCaption, kOpenCourtRecord);
+    ASSERT_GT(hidden, kOpenCourtRecord);
+    EXPECT_LE(hidden, kOpenCourtRecord + kCourtRecordOpenFrames);
+    EXPECT_TRUE(black(centre(hidden, kCaption))) << "hidden at once, " << frameName(hidden);
+    const u32 back = firstFull(kCaption, hidden);
+    EXPECT_GT(back, kPresentOnStatement2);
+    EXPECT_LE(back, kPresentOnStatement2 + kAnswerFrames);
+    EXPECT_TRUE(black(centre(kPresentOnStatement2 - 1, kCaption))) << "hidden until the present";
+
+    // Statement 1 waiting for its press: the band's part beside and above
+    // the stage's picture is the layout's face within 2 per channel, with
+    // nothing of it past its edges.
+    const u32 waiting = kPressStatement1 - 5;
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(waiting));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+    auto pixel = [&](u32 x, u32 y) {
+        const size_t i = (size_t(y) * kWidth + x) * 4;
+        return Rgb{shot[i], shot[i + 1], shot[i + 2]};
+    };
+    const Region& band = kCaptionBand;
+    const u32 right = std::min(band.mX + band.mWidth, kWidth);
+    // The rows above the stage's picture across the whole band, and the
+    // band's left part down to its bottom edge.
+    constexpr u32 kStageTop = 60, kStageLeft = 360;
+    u32 differing = 0;
+    for (u32 y = band.mY; y < band.mY + band.mHeight; ++y) {
+        for (u32 x = band.mX; x < (y < kStageTop ? right : kStageLeft); ++x) differing += !near(pixel(x, y), kCaptionFaceRgb);
+    }
+    EXPECT_EQ(differing, 0u) << "the caption band at " << frameName(waiting);
+    for (u32 x = band.mX; x < right; x += 8) {
+        EXPECT_FALSE(near(pixel(x, band.mY - 1), kCaptionFaceRgb)) << "above the band at x " << x;
+    }
+    for (u32 y = band.mY; y < band.mY + band.mHeight; y += 8) {
+        EXPECT_FALSE(near(pixel(band.mX - 1, y), kCaptionFaceRgb)) << "left of the band at y " << y;
+    }
+    for (u32 x = band.mX; x < kStageLeft; x += 8) {
+        EXPECT_FALSE(near(pixel(x, band.mY + band.mHeight), kCaptionFaceRgb)) << "below the band at x " << x;
+    }
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

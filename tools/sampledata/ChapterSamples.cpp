@@ -35,9 +35,12 @@ nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& 
     return entry;
 }
 
-// The generated trial chapter beside the chapter scripts.
+// The generated trial chapter beside the chapter scripts, started at its
+// naming page.
 nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
-    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(trialChapterMessages(qk, language));
+    nGuiTextFixture::MessageSet messages = trialChapterMessages(qk, language);
+    messages.messages.at(0) = chapterScriptText(qk, kTrialChapter, language);
+    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(messages);
     nArchiveFixture::Entry entry;
     entry.path = trialChapterScriptPath(qk, language);
     entry.className = "rGUIMessage";
@@ -58,6 +61,7 @@ std::vector<ChapterStartRow> episodeZeroStarts(bool qk) {
 }
 
 std::string chapterScriptName(bool qk, uint32_t index) {
+    if (index == kTrialChapter) return qk ? kTrialScriptQK : kTrialScriptVX;
     char name[32];
     std::snprintf(name, sizeof name, "start_%s_%02u", qk ? "qk" : "vx", unsigned(index));
     return name;
@@ -80,10 +84,15 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
         fadeIn.insert(fadeIn.find("<S041"), place + "<S300 " + std::to_string(kEventcutGradientRow) + " 0><S440 100 60 " +
                                                 zoom + " " + std::to_string(kCutChapterPanFrames) + " 0><S441>");
     }
+    // The trial chapter's VX page stands in the court, place 7, where the
+    // testimony caption has its sequence and the witness cameras are.
+    if (index == kTrialChapter && !qk) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");
     const bool japanese = language == "jpn";
     std::string text = fadeIn + setName(qk) +
                        (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"
                                  : ": scenario 0, chapter " + chapter + ", scene " + scene + ".");
+    // The trial chapter's page, once read, goes on to the trial.
+    if (index == kTrialChapter) return text + "<S196><PAGE><S4 " + std::to_string(kTrialLabelTrial) + ">";
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.
@@ -127,7 +136,7 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     nArchiveFixture::Archive archive;
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
-        archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language));
+        if (index != kTrialChapter) archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language));
     archive.entries.push_back(trialChapterEntry(qk, language));
     return archive;
 }

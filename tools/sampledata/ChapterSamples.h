@@ -24,7 +24,8 @@ struct ChapterStartRow {
 };
 std::vector<ChapterStartRow> episodeZeroStarts(bool qk);
 
-// The script of chapter index `index` of episode 0, as the table names it.
+// The script of chapter index `index` of episode 0, as the table names it
+// (the trial chapter's own for kTrialChapter).
 std::string chapterScriptName(bool qk, uint32_t index);
 // The QK chapter index whose script reads three pages (the new game's).
 inline constexpr uint32_t kChapterOfThreePagesQK = 0;
@@ -33,6 +34,10 @@ inline constexpr uint32_t kChapterOfThreePagesQK = 0;
 // kCutChapterPanFrames frames), then opens its page.
 inline constexpr uint32_t kCutChapter = 1;
 inline constexpr uint32_t kCutChapterPanFrames = 60;
+// The chapter index of each set that starts the generated trial chapter:
+// its table row names "trial_qk" / "trial_vx", whose message 0 is the
+// chapter's naming page; read, it jumps to the chapter's first label.
+inline constexpr uint32_t kTrialChapter = 2;
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).

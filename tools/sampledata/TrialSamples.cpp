@@ -13,8 +13,6 @@ namespace {
 
 using namespace nLayoutParts;
 
-constexpr uint32_t kTrialHiddenSequence = 10012;
-
 template <size_t N>
 std::vector<uint32_t> trialSequenceList(const uint32_t (&sequences)[N]) {
     return std::vector<uint32_t>(std::begin(sequences), std::end(sequences));
@@ -48,17 +46,6 @@ Animation trialFaceAnimation(TrialLayout layout, const char* name, float width, 
 }
 
 }  // namespace
-
-uint32_t trialFaceColour(TrialLayout layout, uint32_t sequence) {
-    const std::vector<uint32_t>& sequences = trialSequencesOf(layout);
-    uint32_t index = 0;
-    while (index < sequences.size() && sequences[index] != sequence) ++index;
-    if (sequence == kTrialHiddenSequence || index == sequences.size()) return 0;
-    const uint32_t red = 0x40 + uint32_t(layout) * 0x60;
-    const uint32_t green = 0x20 + index * 0x20;
-    const uint32_t blue = 0xC0 - index * 0x18;
-    return 0xFF000000u | blue << 16 | green << 8 | red;
-}
 
 Layout courtCaptionLayout() {
     Layout layout;
@@ -125,18 +112,22 @@ struct TrialChapterWords {
     const char* multi1;
     const char* multi2;
     const char* pressedWitness;
+    const char* again;
 };
 const TrialChapterWords kTrialWordsJapanese = {"その夜、私は家にいました。", "誰にも会っていません。", "灯りは消えていました。",
                                                "本当ですか？", "それは違います！", "ちがいます。", "私が見ました。",
-                                               "私も見ました。", "答えてください。"};
+                                               "私も見ました。", "答えてください。", "もう一度。"};
 const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I met nobody.", "The light was off.",
                                               "Is that so?", "That is wrong!", "Wrong.", "I saw it.",
-                                              "I saw it too.", "Answer me."};
+                                              "I saw it too.", "Answer me.", "Once more."};
 
-// The testimony's statement rows: statement 1 presses to PRESS_1.
+// The testimony's statement rows: statement 1 presses to PRESS_1, the
+// right item presented on statement 2 answers RIGHT (its present entry:
+// key 0, item kTrialRightItem of tab 0).
 std::string trialTestimonyRows() {
     return trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelStatement1, kTrialLabelPress1, 0, 0, 0, 0}) +
-           trialTag(544, {0, 0, kTrialLabelStatement2, 0, 0, 0, 0, 0});
+           trialTag(544, {0, 0, kTrialLabelStatement2, 0, 0, 0, kTrialLabelRight, 0}) +
+           trialTag(244, {0, kTrialRightItem, 0}) + trialTag(242, {kTrialLabelLoop});
 }
 
 // Witness slots 0-2 on court cameras 0-2, a press label per witness, the
@@ -157,23 +148,28 @@ std::string trialMultiRows(bool qk) {
 std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, const TrialChapterWords& words) {
     const int32_t* witnesses = trialWitnessesOf(qk);
     const std::string speaker = trialTag(41, {kTrialSpeaker, kTrialSpeaker});
+    // The first witness speaks the multi-witness statements.
+    const std::string witnessSpeaker = trialTag(41, {witnesses[0], witnesses[0]});
+    // The multi-witness state (7) for the statement's page end: 651 0 sets
+    // it with the cursor held, 651 1 frees the cursor.
+    const std::string multiWitnessPanel = trialTag(651, {0}) + trialTag(651, {1});
     // Set QK opens the third witness's balloon on the right.
     const std::string thirdBalloon = trialTag(qk ? 569 : 575, {witnesses[2]});
     return {
         {"TRIAL", trialTag(195, {}) + trialTag(194, {1}) + trialTestimonyRows() + trialTag(280, {1}) + speaker + trialTag(529, {})},
         {"STATEMENT_1", speaker + words.statement1 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
-        {"STATEMENT_2", speaker + words.statement2 + trialTag(224, {kTrialSpeaker, 0}) +
-                            trialTag(225, {0, kTrialRightItem, kTrialLabelRight, 1}) + trialTag(4, {kTrialLabelWrong})},
+        {"STATEMENT_2", speaker + words.statement2 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"PRESS_1", std::string(words.pressed) + trialTag(529, {})},
         {"RIGHT", words.right + trialTag(530, {}) + trialTag(194, {0}) + trialTag(4, {kTrialLabelMulti})},
         {"WRONG", words.wrong + trialTag(279, {}) + trialTag(283, {}) + trialTag(529, {})},
         {"MULTI", trialMultiRows(qk) + trialTag(194, {1}) + trialTag(575, {witnesses[0]}) + trialTag(575, {witnesses[1]}) +
                       thirdBalloon + trialTag(529, {})},
-        {"MULTI_1", speaker + words.multi1 + trialTag(23, {})},
-        {"MULTI_2", speaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
+        {"MULTI_1", witnessSpeaker + words.multi1 + multiWitnessPanel + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
+        {"MULTI_2", witnessSpeaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
         {"PRESS_W1", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W2", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},
+        {"LOOP", std::string(words.again) + trialTag(529, {})},
     };
 }
 

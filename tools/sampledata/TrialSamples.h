@@ -7,6 +7,7 @@
 // "pg_face" quad at the instance's place in trialFaceColour; 10012 shows
 // nothing. Tests build the same layouts.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,20 @@ inline constexpr uint32_t kTrialLayoutWidth = 1920, kTrialLayoutHeight = 1080;
 
 enum class TrialLayout : uint32_t { CourtCaption = 0, ExamBalloon = 1 };
 // The face colour of `sequence` in the layout (bytes R, G, B, A from the
-// low byte); 0 for 10012 and for a sequence the layout lacks.
-uint32_t trialFaceColour(TrialLayout layout, uint32_t sequence);
+// low byte); 0 for 10012 and for a sequence the layout lacks. Inline, so
+// tests below the game's tables read it without the generator's writers.
+constexpr uint32_t trialFaceColour(TrialLayout layout, uint32_t sequence) {
+    const uint32_t* sequences = layout == TrialLayout::CourtCaption ? kCourtCaptionSequences : kExamBalloonSequences;
+    const uint32_t count = layout == TrialLayout::CourtCaption ? uint32_t(std::size(kCourtCaptionSequences))
+                                                               : uint32_t(std::size(kExamBalloonSequences));
+    uint32_t index = 0;
+    while (index < count && sequences[index] != sequence) ++index;
+    if (sequence == kCourtCaptionSequences[0] || index == count) return 0;
+    const uint32_t red = 0x40 + uint32_t(layout) * 0x60;
+    const uint32_t green = 0x20 + index * 0x20;
+    const uint32_t blue = 0xC0 - index * 0x18;
+    return 0xFF000000u | blue << 16 | green << 8 | red;
+}
 
 nGuiLayoutFixture::Layout courtCaptionLayout();
 nGuiLayoutFixture::Layout examBalloonLayout();
@@ -45,12 +58,15 @@ std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> trialLayouts();
 // "<set>\script\output\_trial_<set>_<language>" in the episode's scenario
 // archive. TRIAL opens the court (195 plays production 2), turns the
 // caption on (194) and files a two-statement testimony: statement 1 names
-// PRESS_1 as its press label, statement 2 takes the right item (tab 0,
-// kTrialRightItem) to RIGHT, any other item costs a life (WRONG's penalty
-// inline). RIGHT ends the cross-examination and leads to MULTI: three
-// witnesses on the court cameras 0-2 (witness slots through POSITION rows
-// 0-2), their balloons (575, in set QK also 569 on the right, then 576),
-// two multi-witness statements and a press label per witness.
+// PRESS_1 as its press label, statement 2 answers the right item (tab 0,
+// kTrialRightItem) presented at its page end with RIGHT (WRONG holds the
+// penalty of a wrong item); the closing entry reads LOOP, which starts the
+// cross-examination again. RIGHT ends the cross-examination and leads to
+// MULTI: three witnesses on the court cameras 0-2 (witness slots through
+// POSITION rows 0-2), their balloons (575, in set QK also 569 on the right,
+// then 576), two multi-witness statements spoken by the first witness, the
+// first waiting in the multi-witness state (651), and a press label per
+// witness.
 inline constexpr const char* kTrialScriptQK = "trial_qk";
 inline constexpr const char* kTrialScriptVX = "trial_vx";
 // The labels lie past the back log's system texts (messages 7-29).
@@ -67,6 +83,7 @@ enum TrialChapterLabel : uint32_t {
     kTrialLabelPressW1,
     kTrialLabelPressW2,
     kTrialLabelPressW3,
+    kTrialLabelLoop,
     kTrialLabelEnd
 };
 // The item statement 2 wants (court record tab 0), and the speaker of the

@@ -6,7 +6,9 @@
 
 KX_DEFINE_CLASS(uCourtRecordGUI, uAppGUI, 0);
 
+#include "game/app/sAppGUI.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/trial/uTestimonyGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/scenario/sScenario.h"
@@ -83,8 +85,34 @@ void uCourtRecordGUI::closeDetailView() {
 
 // ---- What the sub-panel's states ask of it ----
 
+namespace {
+
+constexpr s32 kCourtRecordCaptionGUI = 3;
+
+uTestimonyGUI* courtRecordCaption() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(kCourtRecordCaptionGUI) : nullptr;
+    return unit != nullptr && unit->isKindOf(&uTestimonyGUI::DTI) ? static_cast<uTestimonyGUI*>(unit) : nullptr;
+}
+
+}  // namespace
+
+void uCourtRecordGUI::hideCaption() {
+    uTestimonyGUI* caption = courtRecordCaption();
+    if (caption == nullptr || !caption->isShown()) return;
+    caption->setShown(0);
+    mCaptionHidden = true;
+}
+
+void uCourtRecordGUI::restoreCaption() {
+    if (!mCaptionHidden) return;
+    mCaptionHidden = false;
+    if (uTestimonyGUI* caption = courtRecordCaption()) caption->setShown(1);
+}
+
 void uCourtRecordGUI::open() {
     if (mLocked != 0) return;
+    hideCaption();
     setRoutine(ROUTINE_OPEN);
     mOpeningLeft = mOpeningFrames;
     mListShown = true;
@@ -92,6 +120,7 @@ void uCourtRecordGUI::open() {
 
 void uCourtRecordGUI::close() {
     if (mKeptByScenario != 0) return;
+    restoreCaption();
     setRoutine(ROUTINE_CLOSE);
     mOpeningLeft = mOpeningFrames;
 }
@@ -128,6 +157,7 @@ void uCourtRecordGUI::leaveDetail() {
 }
 
 void uCourtRecordGUI::closeAtOnce() {
+    restoreCaption();
     setRoutine(0);
     mOpeningLeft = 0;
     mListShown = false;

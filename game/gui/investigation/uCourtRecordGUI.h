@@ -233,5 +233,10 @@ public:
 
 private:
     void stepOpening();
+    // The testimony caption (GUI 3) hides while the court record is open
+    // and shows again on closing only when the opening hid it.
+    void hideCaption();
+    void restoreCaption();
     u32 mAddOnNameLoads = 0;
+    bool mCaptionHidden = false;
 };

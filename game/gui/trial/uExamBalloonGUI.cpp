@@ -10,6 +10,8 @@ uExamBalloonGUI::uExamBalloonGUI() : uAppGUI(nullptr) {
     for (cUnitRef& ref : mBalloons) {
         auto* balloon = kxNew<uExamBalloonGUIImpl>();
         if (balloon == nullptr) continue;
+        // The owner steps its balloons; the unit manager only holds them.
+        balloon->setOwnerStepped(true);
         const u64 group = 0;
         if (units != nullptr) units->addUnit(sAppUnit::LINE_GUI, balloon, &group);
         ref.set(balloon);
@@ -54,7 +56,7 @@ void uExamBalloonGUI::update() {
     for (u32 i = 0; i < BALLOON_NUM; ++i) {
         uExamBalloonGUIImpl* balloon = getBalloon(i);
         if (balloon == nullptr) return;
-        balloon->update();
+        balloon->step();
     }
     uAppGUI::update();
 }

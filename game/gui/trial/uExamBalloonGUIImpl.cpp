@@ -200,6 +200,10 @@ bool uExamBalloonGUIImpl::place() {
 }
 
 void uExamBalloonGUIImpl::update() {
+    if (!mOwnerStepped) step();
+}
+
+void uExamBalloonGUIImpl::step() {
     if (!stepRoutine()) return;
     if (!place()) return;
     uAppGUI::update();

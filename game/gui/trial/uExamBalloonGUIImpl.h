@@ -47,7 +47,12 @@ public:
     uExamBalloonGUIImpl();
     void buildPropertyList(KxPropertyList& list) override;
     void init() override;
+    // The unit manager's pass: a balloon its owner steps skips it, so its
+    // sequences advance once a frame.
     void update() override;
+    // The per-frame step: the routine, the placement, the base step.
+    void step();
+    void setOwnerStepped(bool on) { mOwnerStepped = on; }
     void draw(cDraw& draw) override;
 
     void openQK(s32 character, bool left);
@@ -78,6 +83,7 @@ public:
     bool mIsLeft = true;
 
 private:
+    bool mOwnerStepped = false;
     void open(s32& id, s32 character, bool left);
     void play(u32 sequence);
     // The routine's step of this frame; false when the step ends here.

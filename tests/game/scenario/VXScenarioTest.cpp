@@ -12,6 +12,7 @@
 #include "game/app/sLauncher.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/table/sAppTable.h"
 #include "game/unit/AppStageUnits.h"
 #include "model/draw/uBaseModel.h"
 #include "render/texture/rTexture.h"
@@ -110,6 +111,31 @@ TEST_F(VXScenarioTest, TheVXDirectOperationsKeepTheirOwnAnswers) {
     s().addStatement(0, 0, 10, 0, 0, 0);  // its label is no press key
     s().setDefaultLabel(0x12345);
     EXPECT_EQ(s().getPressLabel(99), 0x12345);
+}
+
+// A witness stand's camera comes from the VX set's own POSITION rows, even
+// while a QK table set is live beside it.
+TEST_F(VXScenarioTest, StandCamerasComeFromTheVXPositionRows) {
+    Owned<nVX::sAppTable> vx{kxNew<nVX::sAppTable>()};
+    Owned<nQK::sAppTable> qk{kxNew<nQK::sAppTable>()};
+    nVX::APP_TABLE_POSITION vxRows{};
+    nQK::APP_TABLE_POSITION qkRows{};
+    vxRows.list[2].camera = 5;
+    qkRows.list[2].camera = 9;
+    vx->mPOSITION = &vxRows;
+    qk->mPOSITION = &qkRows;
+    nVX::sScenario::useVXTables(vx.get());
+    nQK::sScenario::useTables(qk.get());
+    s().setStand(0, 2, 14);
+    s().setStand(1, -1, 15);
+    EXPECT_EQ(s().getStandCamera(0), 5);
+    EXPECT_EQ(s().findStandByCamera(5), 0);
+    EXPECT_EQ(s().findStandByCamera(9), -1);
+    EXPECT_EQ(s().getStandCamera(1), 0) << "a stand without a position";
+    nVX::sScenario::useVXTables(nullptr);
+    nQK::sScenario::useTables(nullptr);
+    vx->mPOSITION = nullptr;
+    qk->mPOSITION = nullptr;
 }
 
 // The labels, ids and values of the testimony tables are 32 bits wide in the

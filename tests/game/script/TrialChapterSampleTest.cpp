@@ -1,186 +1,227 @@
 // The generated trial chapter of either set read by the script player over
-// the sub-panel: TRIAL opens the court, turns the caption on and files its
-// two statements before the cross-examination reaches statement 1; MULTI
-// puts three witnesses on their slots with a press label each before its
-// first multi-witness statement. Pressing statement 1 reads PRESS_1, the
-// right item on statement 2 leads through RIGHT to MULTI.
+// the real sub-panel and its panels, keys as the player presses them.
+// TRIAL opens the court, turns the caption on and files its two statements;
+// at statement 1's page end the press (app pad button 6, kind 0) reads
+// PRESS_1; at statement 2's the court record (button 7, kind 27) brings the
+// present state 5, and the right item presented there (button 2) reads
+// RIGHT, which leads to MULTI. MULTI puts three witnesses on their stands
+// with a press label each; at the first multi-witness statement the cursor
+// moved one witness right (button 59) rests on the second witness and the
+// controller turns to the pursue state; button 31 presses him (cut-in 6, a
+// press line in the back log, the balloons closed) and, the controller
+// back in its message state, the player reads that witness's press label.
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
-#include "game/app/sAppFlag.h"
-#include "game/app/sAppGUI.h"
-#include "game/gui/framework/uMentalGaugeGUI.h"
-#include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
-#include "game/support/SubPanelPhases.h"
-#include "game/scenario/QKScenario.h"
-#include "game/scenario/VXScenario.h"
+#include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/subpanel/uSubPanelPursueGUI.h"
+#include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/trial/uSubPanelExamMultiGUI.h"
+#include "game/gui/trial/uTestimonyGUI.h"
 #include "game/script/SampleCutIn.h"
-#include "game/script/ScriptSampleSupport.h"
-#include "game/script/VXScriptPlayer.h"
-#include "game/script/uScriptPlayer.h"
-#include "game/support/AppResourceFixture.h"
-#include "gui/font/rGUIFont.h"
-#include "gui/layout/rGUI.h"
-#include "gui/message/rGUIMessage.h"
+#include "game/script/ScriptSampleSubPanelFixture.h"
 #include "sampledata/TrialSamples.h"
 
 namespace {
 
-using namespace nScriptTest;
+using TrialCtrl = uSubPanelCtrlGUI;
+using TrialMulti = uSubPanelExamMultiGUI;
 
-class TrialChapterSampleTest : public AppResourceFixture {
+constexpr u32 kTrialKeyPress = 6;
+constexpr u32 kTrialKeyCourtRecord = 7;
+constexpr u32 kTrialKeyPresent = 2;
+constexpr u32 kTrialKeyCursorRight = 59;
+constexpr u32 kTrialKeyPursue = 31;
+constexpr u32 kTrialNoKey = sAppPad::BUTTON_NUM;
+// The page end of a statement, waiting for its press or present in step 1.
+constexpr u32 kTrialStatementPageEnd = 23;
+constexpr u32 kTrialEventPresented = 0x8;
+constexpr s32 kTrialBackLogPageLine = 0;
+constexpr s32 kTrialBackLogShoutLine = 2;
+constexpr s32 kTrialShoutMessage = 7;
+constexpr s32 kTrialBackLogPressLine = 10;
+
+class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
-    sGUI* makeGUI() override { return makeScriptGUIOf<sAppGUI>(); }
-    void SetUp() override {
-        AppResourceFixture::SetUp();
-        mpFlag = kxNew<sAppFlag>();
-        rGUI* layout = addScriptPlayerLayout(*mpResource);
-        ASSERT_NE(layout, nullptr);
-        mHeld.push_back(layout);
-        mpFont = useSampleFont(*mpGUI);
-        ASSERT_NE(mpFont, nullptr);
-        app().setGUI(0, mpWindow);
-    }
     void TearDown() override {
-        if (mStop) mStop();
-        app().setGUI(0, nullptr);
-        kxDelete(mpWindow);
-        mpGUI->setFontSlot(nullptr, 0);
-        kxDelete(mpFont);
-        for (cResource* resource : mHeld) mpResource->release(resource);
-        kxDelete(mpFlag);
-        AppResourceFixture::TearDown();
+        mpCutIn.reset();
+        SampleSubPanelFixture::TearDown();
     }
-    sAppGUI& app() { return *static_cast<sAppGUI*>(mpGUI); }
-    // Player 3 of the set with the generated chapter as its file 5.
+    // The back log, the caption, the mental gauge, the court record, the
+    // balloons and the cut-in over the sample layouts.
+    bool prepareSample() override {
+        for (const auto& [path, layout] : nSampleData::trialLayouts()) addLayout(path, layout);
+        for (u32 id : {2u, 3u, 16u, 34u, 48u}) gui().open(id);
+        mpUnits->update();
+        mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui());
+        return mpCutIn->isReady();
+    }
     template <class Scenario, class Player>
-    Player* startChapter(Scenario*& scenario) {
+    void playTheChapter(const int32_t (&witnesses)[3], s32 pressScriptBlock) {
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        mpLauncher->changeEpisodeSet(qk ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
-        rGUIMessage* messages = addSampleScript(*mpResource, qk, nSampleData::trialChapterMessages(qk, "jpn"), mMessageBytes);
-        if (messages == nullptr) return nullptr;
-        mHeld.push_back(messages);
-        Player* player = startSamplePlayer<Scenario, Player>(scenario, mStop);
-        mpWindow->show(true);
-        return player;
+        Player* player = startSampleWith<Scenario, Player>(nSampleData::trialChapterMessages(qk, "jpn"));
+        ASSERT_NE(player, nullptr);
+        pressThenPresentTheRightItem(*player);
+        if (HasFatalFailure()) return;
+        pressTheSecondWitness(*player, witnesses, pressScriptBlock);
     }
-public:
-    // Frames of the window and the player until the player reads `label`.
+
+    TrialMulti& multi() { return *mpCtrl->getExamMultiGUI(); }
+    nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(sScenario::getCurrent()); }
+    template <class Player, class Done>
+    bool until(Player& player, u32 limit, Done done) {
+        for (u32 f = 0; f < limit && !done(); ++f) frame(player, kTrialNoKey);
+        return done();
+    }
+    // The page end of statement `label` waiting in step 1 with the
+    // controller at rest in `state`.
     template <class Player>
-    bool runUntilLabel(Player& player, u32 label) {
-        for (u32 frame = 0; frame < 600 && player.mLabelNo != label; ++frame) {
-            mpWindow->move();
-            player.move();
-            player.update();
+    bool untilStatementWaits(Player& player, u32 label, s32 state) {
+        return until(player, 3000, [&] {
+            return player.mLabelNo == label && player.mPageClearType == kTrialStatementPageEnd && player.mRoutineNo == 1 &&
+                   mpCtrl->mState == state && !mpCtrl->isChangingState();
+        });
+    }
+    // Frames with `key` pressed in the first until the player reads
+    // `label`, noting the labels read, the controller states passed and the
+    // event bits raised on the way.
+    template <class Player>
+    bool pressUntilLabel(Player& player, u32 key, u32 label) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        for (u32 f = 0; f < 3000 && player.mLabelNo != label; ++f) {
+            frame(player, f == 0 ? key : kTrialNoKey);
+            if (mLabels.back() != player.mLabelNo) mLabels.push_back(player.mLabelNo);
+            if (mStates.empty() || mStates.back() != mpCtrl->mState) mStates.push_back(mpCtrl->mState);
+            mEvents |= mpCtrl->getEpisodeEvent(qk);
         }
         return player.mLabelNo == label;
     }
 
-    sAppFlag* mpFlag = nullptr;
-    rGUIFont* mpFont = nullptr;
-    uMsgWndGUI* mpWindow = kxNew<uMsgWndGUI>();
-    std::vector<cResource*> mHeld;
-    std::vector<uint8_t> mMessageBytes;
-    std::function<void()> mStop;
+    template <class Player>
+    void pressThenPresentTheRightItem(Player& player) {
+        using namespace nSampleData;
+        ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement1, TrialCtrl::STATE_CROSS_EXAM))
+            << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        nQK::sScenario& s = scenario();
+        ASSERT_EQ(s.getStatementCount(), 3u) << "two statements and the closing entry";
+        EXPECT_EQ(s.countStatements(), 2u);
+        EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelStatement1));
+        EXPECT_EQ(s.getStatement(1)->mLabel, u32(kTrialLabelStatement2));
+        EXPECT_EQ(s.getStatement(2)->mLabel, u32(kTrialLabelLoop));
+        EXPECT_TRUE(s.isStatusA22()) << "the cross-examination runs";
+        auto* caption = static_cast<uTestimonyGUI*>(gui().peekGUI(3));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_TRUE(caption->isShown()) << "the caption is over the testimony";
+        const s32 life = s.getLife();
+
+        mLabels = {player.mLabelNo};
+        ASSERT_TRUE(pressUntilLabel(player, kTrialKeyPress, kTrialLabelPress1)) << "at label " << player.mLabelNo;
+        // The press files the statement's page, then its shout line.
+        auto* log = static_cast<uBackLogGUI*>(gui().peekGUI(2));
+        ASSERT_NE(log, nullptr);
+        const cBackLogLine* shout = log->getLine(0);
+        const cBackLogLine* page = log->getLine(1);
+        ASSERT_TRUE(shout != nullptr && page != nullptr);
+        EXPECT_EQ(shout->mKind, kTrialBackLogShoutLine);
+        EXPECT_EQ(shout->mLabelNo, kTrialShoutMessage);
+        EXPECT_EQ(page->mKind, kTrialBackLogPageLine);
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement2, TrialCtrl::STATE_CROSS_EXAM))
+            << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
+        ASSERT_NE(record, nullptr);
+        record->mListIds[0] = u8(kTrialRightItem);
+        frame(player, kTrialKeyCourtRecord);
+        ASSERT_TRUE(until(player, 120, [&] {
+            const cSubPanelButton* present = mpCtrl->getButtonGUI()->getButtonOfKind(1);
+            return mpCtrl->mState == TrialCtrl::STATE_CFILE_PRESENT && !mpCtrl->isChangingState() &&
+                   present->mProc == cSubPanelButton::PROC_IDLE && !record->isBusy();
+        })) << "controller in " << mpCtrl->mState;
+        EXPECT_EQ(mpCtrl->mStateCFilePrev, TrialCtrl::STATE_CROSS_EXAM);
+        EXPECT_FALSE(caption->isShown()) << "the court record hides the caption";
+        frame(player, kTrialNoKey);  // the state's first run step
+        mStates.clear();
+        mEvents = 0;
+        ASSERT_TRUE(pressUntilLabel(player, kTrialKeyPresent, kTrialLabelRight)) << "at label " << player.mLabelNo;
+        EXPECT_NE(mEvents & kTrialEventPresented, 0u) << "the present's event";
+        ASSERT_FALSE(mStates.empty());
+        EXPECT_EQ(mStates.front(), TrialCtrl::STATE_PRESENTED) << "in the decision's frame";
+        EXPECT_EQ(mStates.back(), TrialCtrl::STATE_MESSAGE);
+        EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
+        EXPECT_EQ(s.getLife(), life) << "no penalty for the right item";
+        ASSERT_TRUE(until(player, 600, [&] { return player.mLabelNo == kTrialLabelMulti; })) << "at label " << player.mLabelNo;
+        mLabels.push_back(player.mLabelNo);
+        EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2, kTrialLabelRight,
+                                             kTrialLabelMulti}));
+    }
+
+    template <class Player>
+    void pressTheSecondWitness(Player& player, const int32_t (&witnesses)[3], s32 pressScriptBlock) {
+        using namespace nSampleData;
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelMultiStatement1, TrialCtrl::STATE_MULTI_EXAM))
+            << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        ASSERT_TRUE(until(player, 60, [&] { return multi().mStat == TrialMulti::STAT_REST; }));
+        nQK::sScenario& s = scenario();
+        EXPECT_EQ(s.getStatementCount(), 2u) << "the testimony's statements were cleared first";
+        EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelMultiStatement1));
+        ASSERT_EQ(s.countWitnessStands(), 3u);
+        for (u32 slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(s.getStandCharacter(slot), witnesses[slot]) << slot;
+            EXPECT_EQ(s.getPressLabelOf(witnesses[slot]), s32(kTrialLabelPressW1 + slot)) << slot;
+        }
+        TrialMulti& bar = multi();
+        EXPECT_EQ(bar.mIconNum, 3u);
+        EXPECT_EQ(bar.getCursorPos(), 0) << "the cursor starts on the speaker";
+        EXPECT_EQ(player.mTalkChrID, witnesses[0]);
+
+        frame(player, kTrialKeyCursorRight);
+        EXPECT_EQ(bar.mStat, u32(TrialMulti::STAT_GLIDE));
+        ASSERT_TRUE(until(player, 60, [&] { return mpCtrl->mState == TrialCtrl::STATE_MULTI_PURSUE && !mpCtrl->isChangingState(); }))
+            << "controller in " << mpCtrl->mState;
+        EXPECT_EQ(bar.getCursorPos(), 1);
+        uSubPanelPursueGUI& pursue = *mpCtrl->getPursueGUI();
+        ASSERT_TRUE(until(player, 60, [&] { return pursue.mState == uSubPanelPursueGUI::STATE_OFFERED; }));
+
+        frame(player, kTrialKeyPursue);
+        EXPECT_TRUE(pursue.isPursuing());
+        EXPECT_TRUE(bar.mDisableCursorMoveFlag) << "the cursor is locked";
+        auto* log = static_cast<uBackLogGUI*>(gui().peekGUI(2));
+        ASSERT_NE(log, nullptr);
+        const cBackLogLine* line = log->getLine(0);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->mKind, kTrialBackLogPressLine);
+        EXPECT_EQ(line->mParam0, u16(witnesses[1]));
+        EXPECT_EQ(line->mMsgFileNo, s.toGlobalScriptNo(pressScriptBlock, 0));
+        auto* balloons = static_cast<uExamBalloonGUI*>(gui().peekGUI(48));
+        ASSERT_NE(balloons, nullptr);
+        for (u32 i = 0; i < uExamBalloonGUI::BALLOON_NUM; ++i) EXPECT_FALSE(balloons->getBalloon(i)->isActive()) << i;
+
+        mStates.clear();
+        mLabels = {player.mLabelNo};
+        ASSERT_TRUE(pressUntilLabel(player, kTrialNoKey, kTrialLabelPressW2))
+            << "at label " << player.mLabelNo << ", pursue in " << pursue.mState << ", controller in " << mpCtrl->mState;
+        EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelMultiStatement1, kTrialLabelPressW2})) << "straight to the press";
+        EXPECT_EQ(mStates.back(), TrialCtrl::STATE_MESSAGE);
+        EXPECT_FALSE(pursue.isPursuing());
+        EXPECT_EQ(s.getPressLabelOf(witnesses[1]), -1) << "the press tables are cleared";
+    }
+
+    std::unique_ptr<nScriptTest::SampleCutIn> mpCutIn;
+    std::vector<u32> mLabels;
+    std::vector<s32> mStates;
+    u32 mEvents = 0;
 };
 
-// The testimony played as the player would: the press button (kind 0)
-// pushed on statement 1's page, item kTrialRightItem offered on statement 2.
-// The labels read in order.
-template <class Player>
-std::vector<u32> pressThenPresentTheRightItem(sAppGUI& gui, Player& player, PageEndInputs& inputs) {
-    using namespace nSampleData;
-    uSubPanelCtrlGUI* panel = inputs.mPanel;
-    uSubPanelButtonGUI* buttons = inputs.mButtons;
-    sAppPad::cPad& pad = inputs.mPads->mReaders[0];
-    cSubPanelButton& press = *buttons->getButtonOfKind(0);
-    u32* eventWord = std::is_same_v<Player, nQK::uScriptPlayer> ? &panel->mEventFlagQK[0] : &panel->mEventFlagVX[0];
-    auto* record = kxNew<uCourtRecordGUI>();
-    auto* gauge = kxNew<uMentalGaugeGUI>();
-    gui.setGUI(34, record);
-    gui.setGUI(16, gauge);
-    SampleCutIn cutIn(gui);
-    std::vector<u32> labels{player.mLabelNo};
-    for (u32 frame = 0; frame < 3000 && labels.back() != kTrialLabelMulti; ++frame) {
-        nSubPanelTest::endStateChange(*panel);
-        inputs.mPageClear->move();
-        if (uMsgWndGUI* window = player.getOwnMsgWnd(false)) window->move();
-        player.move();
-        const bool choosing = player.mPageClearType == 23 && player.mRoutineNo == 1;
-        if (choosing && press.mProc == 0) press.mProc = cSubPanelButton::PROC_IDLE;
-        pad.mForcedOn[6] = pad.mForcedTrigger[6] = pad.mTrigger[6] = choosing;
-        if (press.mProc == cSubPanelButton::PROC_DECIDE) press.mProc = cSubPanelButton::PROC_DECIDED;
-        if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
-            record->mListIds[0] = kTrialRightItem;
-            *eventWord |= uSubPanelCtrlGUI::EVENT_SELECTED;
-        } else {
-            *eventWord &= ~uSubPanelCtrlGUI::EVENT_SELECTED;
-        }
-        cSubPanelButton* present = buttons->getButtonOfKind(1);
-        if (player.mExtendRoutine == 225 && present->mProc == 7) present->mProc = 9;
-        if (player.mExtendRoutine == 225 && panel->mStateNext == 1) {
-            for (cSubPanelButton* decided : {present, &press})
-                if (decided->mProc == cSubPanelButton::PROC_DECIDED) decided->mProc = cSubPanelButton::PROC_IDLE;
-        }
-        cutIn.step();
-        player.update();
-        if (player.mLabelNo != labels.back()) {
-            labels.push_back(player.mLabelNo);
-            if (player.mLabelNo == kTrialLabelStatement1) press.mProc = 0;
-        }
-    }
-    for (u32 id : {16u, 34u}) gui.setGUI(id, nullptr);
-    kxDelete(gauge);
-    kxDelete(record);
-    return labels;
+TEST_F(TrialChapterSampleTest, TheQKChapterIsPressedPresentedAndItsSecondWitnessPressedThroughThePanels) {
+    playTheChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(nSampleData::kTrialWitnessesQK, 15);
 }
 
-template <class Player>
-void chapterFilesItsTestimonyAndWitnesses(sAppGUI& gui, Player& player, nQK::sScenario& s, const int32_t (&witnesses)[3],
-                                          TrialChapterSampleTest& test) {
-    using namespace nSampleData;
-    PageEndInputs inputs(gui);
-    ASSERT_TRUE(player.loadMessage(kSampleFile, kTrialLabelTrial, false));
-    ASSERT_TRUE(test.runUntilLabel(player, kTrialLabelStatement1)) << "the cross-examination reads statement 1";
-    ASSERT_EQ(s.getStatementCount(), 2u);
-    const nQK::cStatement* first = s.getStatement(0);
-    const nQK::cStatement* second = s.getStatement(1);
-    EXPECT_EQ(first->mLabel, u32(kTrialLabelStatement1));
-    EXPECT_EQ(second->mLabel, u32(kTrialLabelStatement2));
-    EXPECT_TRUE(s.isStatusA22()) << "the cross-examination runs";
-    const s32 life = s.getLife();
-    const std::vector<u32> labels = pressThenPresentTheRightItem(gui, player, inputs);
-    EXPECT_EQ(labels, (std::vector<u32>{kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2, kTrialLabelRight,
-                                         kTrialLabelMulti}));
-    EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
-    EXPECT_EQ(s.getLife(), life) << "no penalty for the right item";
-
-    ASSERT_TRUE(test.runUntilLabel(player, kTrialLabelMultiStatement1)) << "the multi-witness statements run";
-    ASSERT_EQ(s.getStatementCount(), 2u) << "the testimony's statements were cleared first";
-    EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelMultiStatement1));
-    EXPECT_EQ(s.countWitnessStands(), 3u);
-    for (u32 slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(s.getStandCharacter(slot), witnesses[slot]) << slot;
-        EXPECT_EQ(s.getPressLabelOf(witnesses[slot]), s32(kTrialLabelPressW1 + slot)) << slot;
-    }
-}
-
-TEST_F(TrialChapterSampleTest, TheQKChapterFilesItsTestimonyAndItsWitnessesWithTheirPressLabels) {
-    sSampleScenarioQK* scenario = nullptr;
-    auto* player = startChapter<sSampleScenarioQK, nQK::uScriptPlayer>(scenario);
-    ASSERT_NE(player, nullptr);
-    chapterFilesItsTestimonyAndWitnesses(app(), *player, *scenario, nSampleData::kTrialWitnessesQK, *this);
-}
-
-TEST_F(TrialChapterSampleTest, TheVXChapterFilesItsTestimonyAndItsWitnessesWithTheirPressLabels) {
-    sSampleScenarioVX* scenario = nullptr;
-    auto* player = startChapter<sSampleScenarioVX, nVX::uScriptPlayer>(scenario);
-    ASSERT_NE(player, nullptr);
-    chapterFilesItsTestimonyAndWitnesses(app(), *player, *scenario, nSampleData::kTrialWitnessesVX, *this);
+TEST_F(TrialChapterSampleTest, TheVXChapterIsPressedPresentedAndItsSecondWitnessPressedThroughThePanels) {
+    playTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialWitnessesVX, 14);
 }
 
 }  // namespace

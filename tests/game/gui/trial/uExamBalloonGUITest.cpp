@@ -15,6 +15,7 @@
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/sAppEffect.h"
+#include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObj2D.h"
 
@@ -97,6 +98,33 @@ TEST_P(ExamBalloonGUITest, AnOpenWaitsForTheFlashThenAppearsAndHolds) {
     EXPECT_EQ(idOf(b), 0);
     EXPECT_FALSE(b.isShown());
     EXPECT_EQ(sequenceOf(b.mpBalloon), Impl::SEQUENCE_OFF);
+}
+
+// The balloons are units of move line 15 and are stepped by their owner
+// too: a frame of the unit manager's passes and the owner's step advances
+// a balloon's sequence as far as the owner's step alone.
+TEST_P(ExamBalloonGUITest, TheUnitPassesAndTheOwnerStepABalloonOnceAFrame) {
+    sAppUnit& units = *mTrial.mSystems.mpUnit;
+    const auto unitPasses = [&units] {
+        units.update();
+        units.postMoveAll();
+        units.updateAll();
+    };
+    unitPasses();  // the unit manager brings the new balloons to life
+    open(12);
+    flash().stop();
+    frames(1);
+    Impl& b = *balloon(0);
+    ASSERT_EQ(b.getRoutine(), Impl::ROUTINE_APPEAR_1);
+    ASSERT_EQ(b.getMoveLine(), u32(sAppUnit::LINE_GUI));
+    const f32 start = b.mpBalloon->getFrame();
+    frames(1);
+    const f32 ownerOnly = b.mpBalloon->getFrame() - start;
+    ASSERT_GT(ownerOnly, 0.0f);
+    unitPasses();
+    frames(1);
+    EXPECT_FLOAT_EQ(b.mpBalloon->getFrame() - start, 2.0f * ownerOnly);
+    EXPECT_EQ(b.getRoutine(), Impl::ROUTINE_APPEAR_1);
 }
 
 TEST_P(ExamBalloonGUITest, AnOpenDuringARunningFlashWaitsForItsEnd) {

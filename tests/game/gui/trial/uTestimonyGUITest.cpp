@@ -6,6 +6,7 @@
 
 #include "game/app/sInputAction.h"
 #include "game/gui/trial/TrialGUITestSupport.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 
 namespace {
@@ -148,4 +149,27 @@ TEST_F(TestimonyGUITest, TheScenariosCaptionHiddenBitIsItsOwn) {
     EXPECT_FALSE(scenario.isBalloonHidden());
     scenario.setDisplayFlag(sScenario::DISPLAY_CAPTION_HIDDEN, false);
     EXPECT_FALSE(scenario.isCaptionHidden());
+}
+
+// The court record hides a shown caption while it is open and shows it
+// again on either way of closing; a caption hidden before the opening
+// stays hidden.
+TEST_F(TestimonyGUITest, TheCourtRecordHidesTheShownCaptionWhileItIsOpen) {
+    mTrial.useScene(sLauncher::EPISODE_QK, 1);
+    Owned<uCourtRecordGUI> record(kxNew<uCourtRecordGUI>());
+    gui().setGUI(3, mpCaption.get());
+    const struct {
+        bool shownBefore;
+        bool atOnce;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shownBefore << " " << c.atOnce);
+        mpCaption->setCaption(0, c.shownBefore ? 1 : 0);
+        record->open();
+        EXPECT_FALSE(mpCaption->isShown());
+        c.atOnce ? record->closeAtOnce() : record->close();
+        EXPECT_EQ(mpCaption->isShown(), c.shownBefore);
+        EXPECT_EQ(mpCaption->getPlay(), c.shownBefore);
+    }
+    gui().setGUI(3, nullptr);
 }

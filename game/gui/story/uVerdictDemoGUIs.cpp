@@ -16,8 +16,7 @@ uMasterFader* verdictMasterFader() {
 
 // The place lights its first ornament for the not-guilty demo.
 bool verdictLightsOrnament(s32 set, s32 place) {
-    if (set == sLauncher::EPISODE_VX) return place == 7;
-    return set == sLauncher::EPISODE_QK && (place == 7 || place == 23);
+    return (set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK) && uDemoGUI::isSecondCourtroom(set, place);
 }
 
 }  // namespace

@@ -61,11 +61,15 @@ void uGameOverGUI::init() {
     if (cGUIInstance* hidden = findInstance(HIDDEN_INSTANCE)) hidden->setVisible(false);
     advanceFrame(0.0f);
     for (u32 i = 1; i < ENTRY_NUM; ++i) {
-        cGUIInstance* clone = mEntries[0].mpInstance != nullptr ? cloneInstance(mEntries[0].mpInstance) : nullptr;
+        // A clone belongs to the root it hangs under: without the root there
+        // is nothing to own (or draw) it.
+        cGUIInstance* clone = mEntries[0].mpInstance != nullptr && mpRoot != nullptr
+                                  ? cloneInstance(mEntries[0].mpInstance)
+                                  : nullptr;
         mEntries[i].mpInstance = clone;
         if (clone == nullptr) continue;
         clone->setActive(true);
-        if (mpRoot != nullptr) mpRoot->addChild(clone);
+        mpRoot->addChild(clone);
     }
     for (Entry& entry : mEntries) {
         entry.mpText = gameOverTextOf(entry.mpInstance);
@@ -80,11 +84,7 @@ void uGameOverGUI::init() {
 
 void uGameOverGUI::setEntryText(Entry& entry, s32 message) {
     const char* text = mpMessages != nullptr && message >= 0 ? mpMessages->getMessage(u32(message)) : nullptr;
-    if (entry.mpText == nullptr) return;
-    if (text != nullptr)
-        entry.mpText->setMessage(text, u32(std::strlen(text)), 0);
-    else
-        entry.mpText->clearMessage();
+    showMessageText(entry.mpText, text);
 }
 
 void uGameOverGUI::open(s32 kind, s32 cursor) {
@@ -100,8 +100,12 @@ void uGameOverGUI::open(s32 kind, s32 cursor) {
             static_cast<cGUIInstNull*>(instance)->setPosY(mBaseY + entryOffset(mEntryCount, i));
         }
     }
-    for (Entry& entry : mEntries)
-        if (entry.mpInstance != nullptr) setInstanceSequence(entry.mpInstance, SEQUENCE_OFF);
+    // An entry of a longer list opened before keeps no pointer reaction.
+    for (Entry& entry : mEntries) {
+        if (entry.mpInstance == nullptr) continue;
+        setInstanceSequence(entry.mpInstance, SEQUENCE_OFF);
+        entry.mpInstance->setMouseReaction(false);
+    }
     mAppearTimer = 0.0f;
     mDecided = false;
     setRoutine(APPEARING);

@@ -25,6 +25,7 @@ void uStartProductionGUI::buildPropertyList(KxPropertyList& list) {
 
 void uStartProductionGUI::init() {
     reload(true);
+    mpStart = nullptr;
     cGUIInstance* instance = findInstanceByName("i_start");
     if (instance == nullptr || !instance->isKindOf(&cGUIInstAnimation::DTI)) return;
     mpStart = static_cast<cGUIInstAnimation*>(instance);

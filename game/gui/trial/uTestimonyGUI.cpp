@@ -6,28 +6,11 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/story/uDemoGUI.h"
 #include "game/scenario/sScenario.h"
-#include "game/setqk/stage/uScene.h"
-#include "game/setvx/stage/uScene.h"
 #include "gui/instance/cGUIInstAnimation.h"
 
 KX_DEFINE_CLASS(uTestimonyGUI, uAppGUI, 0);
-
-namespace {
-
-constexpr s32 kTestimonyNoPlace = -1;
-
-// The place of the running scene of either set; -1 without one.
-s32 testimonyScenePlace() {
-    const sScenario* scenario = sScenario::getCurrent();
-    cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
-    if (scene == nullptr) return kTestimonyNoPlace;
-    if (scene->isKindOf(&nQK::uScene::DTI)) return static_cast<const nQK::uScene*>(scene)->getPlace();
-    if (scene->isKindOf(&nVX::uScene::DTI)) return static_cast<const nVX::uScene*>(scene)->getPlace();
-    return kTestimonyNoPlace;
-}
-
-}  // namespace
 
 uTestimonyGUI::uTestimonyGUI() : uAppGUI(LAYOUT) {}
 
@@ -73,7 +56,7 @@ u32 uTestimonyGUI::sequenceFor(u8 kind) {
     if (set != sLauncher::EPISODE_VX && set != sLauncher::EPISODE_QK) return 0;
     if (kind == KIND_SECOND) return SEQUENCE_SECOND;
     if (kind != KIND_TESTIMONY) return 0;
-    const s32 place = testimonyScenePlace();
+    const s32 place = uDemoGUI::scenePlace();
     if (place == 1) return SEQUENCE_PLACE_1;
     if (place == 7 || (place == 23 && set == sLauncher::EPISODE_QK)) return SEQUENCE_PLACE_7;
     return 0;

@@ -144,6 +144,16 @@ TEST_F(GameOverGUITest, EntriesAppearTwoTimeUnitsApartInIndexOrder) {
     EXPECT_TRUE(mpList->mEntries[2].mpInstance->getMouseReaction());
 }
 
+// A two-entry list opened after a three-entry one: the third entry, hidden,
+// takes no pointer, so a press over it reaches the entry beneath.
+TEST_F(GameOverGUITest, AShorterListLeavesTheHiddenEntryWithoutPointerReaction) {
+    openAndWait(0, 0);
+    ASSERT_TRUE(mpList->mEntries[2].mpInstance->getMouseReaction());
+    openAndWait(1, 0);
+    EXPECT_FALSE(mpList->mEntries[2].mpInstance->getMouseReaction());
+    EXPECT_TRUE(mpList->mEntries[1].mpInstance->getMouseReaction());
+}
+
 TEST_F(GameOverGUITest, TheCursorWrapsBothWays) {
     const struct {
         s32 kind, start;

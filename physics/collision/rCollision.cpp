@@ -323,6 +323,20 @@ const rCollision::cLeaf* rCollision::getPartLeaf(u32 partIndex, u32 leaf) const 
     return part != nullptr && leaf < getPartLeafNum(partIndex) ? getLeaf(part->mFirstLeaf + leaf) : nullptr;
 }
 
+const rCollision::cTriangle* rCollision::getPartTriangle(const cPart& part, u32 triangle,
+                                                         KxVector3 (&corners)[3]) const {
+    const u64 index = u64(part.mFirstTriangle) + triangle;
+    if (index >= mTriangleNum) return nullptr;
+    const cTriangle* record = &mpTriangle[index];
+    for (u32 i = 0; i < 3; ++i) {
+        const u64 vertex = u64(part.mFirstVertex) + record->mVertex[i];
+        if (vertex >= mVertexNum) return nullptr;
+        const cVertex& v = mpVertex[vertex];
+        corners[i] = {v.x, v.y, v.z, 0.0f};
+    }
+    return record;
+}
+
 u32 rCollision::getPartLeafNum(u32 partIndex) const {
     const cPart* part = getPart(partIndex);
     if (part == nullptr) return 0;

@@ -144,6 +144,9 @@ public:
     const cAttribute* getAttribute(u32 index) const { return index < mAttributeNum ? &mpAttribute[index] : nullptr; }
     // Leaf n of a part: the part's first leaf + n; null outside the leaves.
     const cLeaf* getPartLeaf(u32 partIndex, u32 leaf) const;
+    // Triangle n of a part (the part's first triangle + n) with its three
+    // corners, from the part's first vertex on; null past the tables.
+    const cTriangle* getPartTriangle(const cPart& part, u32 triangle, KxVector3 (&corners)[3]) const;
     // The leaves a part's structure can name (its tree's leaf count or its
     // grid's element count).
     u32 getPartLeafNum(u32 partIndex) const;

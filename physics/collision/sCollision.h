@@ -442,6 +442,11 @@ private:
     bool file(Queue<Record>& queue, const Record& record);
     void shiftBody(Sbc& body, const KxVector3& position);
     void shiftParts(Sbc& body, const KxVector3& position);
+    struct PartsMoveCount {
+        u32 mNamed = 0;
+        u32 mFiled = 0;
+    };
+    PartsMoveCount reserveMovePartsWithId(const Sbc& body, s32 handle, u32 id, const KxMatrix44& matrix, bool stop);
 
     static sCollision* mpInstance;
 

@@ -97,8 +97,7 @@ void sCollision::cSbcSkinMesh::refit(uDynamicSbc& unit, cRegisterInfo& registrat
 }
 
 void sCollision::cSbcSkinMesh::updateInline(uDynamicSbc& unit, cRegisterInfo& registration) {
-    unit.mFlgMultiThread = 0;
-    unit.update(true, true, true, false);
+    unit.update(true, true, true, false, false);
     refit(unit, registration);
 }
 
@@ -116,12 +115,9 @@ void sCollision::cSbcSkinMesh::update() {
         return;
     }
     // Every unit's skinning before any refit reads the skinned vertices.
-    for (cRegisterInfo* registration : mToUpdate) {
-        registration->mpUnit->mFlgMultiThread = 1;
-        registration->mpUnit->update(true, false, false, false);
-    }
+    for (cRegisterInfo* registration : mToUpdate) registration->mpUnit->update(true, false, false, false, true);
     runSkinMeshJobs();
-    for (cRegisterInfo* registration : mToUpdate) registration->mpUnit->update(false, true, false, false);
+    for (cRegisterInfo* registration : mToUpdate) registration->mpUnit->update(false, true, false, false, true);
     runSkinMeshJobs();
     for (cRegisterInfo* registration : mToUpdate) {
         registration->mpUnit->update(false, false, true, false);

@@ -12,4 +12,17 @@ KxMatrix44 rotationOf(const KxQuaternion& rotation);
 // The vector under the pose's three axis rows (no translation); w 0.
 KxVector3 rotated(const KxVector3& vector, const KxMatrix44& pose);
 
+// Followed poses count as unchanged within 2^-23 per component.
+inline constexpr f32 TOLERANCE = 1.1920929e-7f;
+bool differs(f32 a, f32 b);
+// The positions' x, y, z / the rotations' four components differ.
+bool moved(const KxVector3& from, const KxVector3& to);
+bool turned(const KxQuaternion& from, const KxQuaternion& to);
+// Exactly at the world origin and unrotated; a position's w is no part of it.
+bool isOrigin(const KxVector3& position, const KxQuaternion& rotation);
+// Every element within the tolerance.
+bool sameMatrix(const KxMatrix44& a, const KxMatrix44& b);
+// Exactly the identity.
+bool isIdentity(const KxMatrix44& m);
+
 }  // namespace nSbcPose

@@ -33,7 +33,10 @@ void dscFree(u32 slot, T*& array) {
 }
 
 // Empty arrays stay null; neither end is handed a null block.
-bool dscReadBlock(KxBoundedReader& reader, void* out, u32 bytes) { return bytes == 0 || reader.read(out, bytes); }
+// Sizes come in 64 bits so that no count times its record size wraps.
+bool dscReadBlock(KxBoundedReader& reader, void* out, u64 bytes) {
+    return bytes == 0 || (bytes <= reader.remaining() && reader.read(out, u32(bytes)));
+}
 
 void dscWriteBlock(KxBinaryWriter& writer, const void* data, u32 bytes) {
     if (bytes != 0) writer.writeBytes(data, bytes);
@@ -104,10 +107,10 @@ bool rDynamicSbc::allocateArrays() {
 }
 
 bool rDynamicSbc::readArrays(KxBoundedReader& reader) {
-    // The header check bounds every block by the data, so the sizes fit in 32 bits.
-    return dscReadBlock(reader, mpBoneIndices, 4 * mVertexNum) && dscReadBlock(reader, mpPositions, 16 * mVertexNum) &&
-           dscReadBlock(reader, mpWeights, 16 * mVertexNum) && dscReadBlock(reader, mpTriangles, 8 * mTriangleNum) &&
-           dscReadBlock(reader, mpBones, 80 * mBoneNum) && dscReadBlock(reader, mpAttributes, 32 * mAttributeNum) &&
+    const u64 vertices = mVertexNum;
+    return dscReadBlock(reader, mpBoneIndices, 4 * vertices) && dscReadBlock(reader, mpPositions, 16 * vertices) &&
+           dscReadBlock(reader, mpWeights, 16 * vertices) && dscReadBlock(reader, mpTriangles, 8 * u64{mTriangleNum}) &&
+           dscReadBlock(reader, mpBones, 80 * u64{mBoneNum}) && dscReadBlock(reader, mpAttributes, 32 * u64{mAttributeNum}) &&
            reader.read(mJointNoTable, JOINT_TABLE_SIZE);
 }
 
@@ -120,7 +123,7 @@ bool rDynamicSbc::readParts(KxBoundedReader& reader) {
         part.mpTriangles = dscAllocate<u32>(KX_SLOT_RESOURCE, count);
         if (count != 0 && part.mpTriangles == nullptr) return false;
         part.mCount = count;
-        if (!dscReadBlock(reader, part.mpTriangles, 4 * count)) return false;
+        if (!dscReadBlock(reader, part.mpTriangles, 4 * u64{count})) return false;
     }
     return true;
 }

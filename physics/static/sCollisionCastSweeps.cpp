@@ -2,7 +2,6 @@
 // leaves, the bounds of a cast's path and the better-hit rule. The
 // geometric work is the geometry library's; these decide which routine
 // runs and what the region flag says.
-#include <algorithm>
 #include <cmath>
 
 #include "geometry/contact/KxGjkRayCast.h"
@@ -17,6 +16,7 @@
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollisionQueryInfo.h"
 #include "physics/collision/sCollision.h"
+#include "physics/static/nSbcBox.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
 
 namespace {
@@ -37,8 +37,6 @@ u8 castSweepRegionFlag(const KxVector3& normal, const KxVector3& contactNormal) 
     return sum.dot(sum) >= kCastSweepDirectionEpsilonSq ? 1 : 0;
 }
 
-KxVector3 castSweepVertex(const rCollision::cVertex& v) { return {v.x, v.y, v.z, 0.0f}; }
-
 // The two triangles of a leaf with their six vertices, all bounds-checked.
 struct CastSweepLeaf {
     const rCollision::cTriangle* mpTriangle[2] = {};
@@ -54,14 +52,10 @@ struct CastSweepLeaf {
 
 bool castSweepResolveTriangle(const rCollision& resource, const rCollision::cPart& part, u32 leafTriangle,
                               CastSweepLeaf& leaf, u32 which) {
-    const u64 index = u64(part.mFirstTriangle) + leafTriangle;
-    if (index >= resource.getTriangleNum()) return false;
-    const rCollision::cTriangle* triangle = resource.getTriangle(u32(index));
-    for (u32 i = 0; i < 3; ++i) {
-        const u64 vertex = u64(part.mFirstVertex) + triangle->mVertex[i];
-        if (vertex >= resource.getVertexNum()) return false;
-        leaf.mVertex[which * 3 + i] = castSweepVertex(*resource.getVertex(u32(vertex)));
-    }
+    KxVector3 corners[3];
+    const rCollision::cTriangle* triangle = resource.getPartTriangle(part, leafTriangle, corners);
+    if (triangle == nullptr) return false;
+    for (u32 i = 0; i < 3; ++i) leaf.mVertex[which * 3 + i] = corners[i];
     leaf.mpTriangle[which] = triangle;
     leaf.mTriangleIndex[which] = leafTriangle;
     return true;
@@ -123,18 +117,11 @@ bool castSweepLeafEdge(const sCollision::SbcInfo& hit, const KxTriangle& triangl
     return true;
 }
 
-void castSweepGrow(KxAABB& box, const KxVector3& point) {
-    box.minpos = {std::min(box.minpos.x, point.x), std::min(box.minpos.y, point.y), std::min(box.minpos.z, point.z),
-                  0.0f};
-    box.maxpos = {std::max(box.maxpos.x, point.x), std::max(box.maxpos.y, point.y), std::max(box.maxpos.z, point.z),
-                  0.0f};
-}
-
 KxAABB castSweepBoundsOf(const KxVector3* points, u32 count, const KxVector3& motion, f32 margin) {
     KxAABB box{kxClearW(points[0]), kxClearW(points[0])};
     for (u32 i = 0; i < count; ++i) {
-        castSweepGrow(box, points[i]);
-        castSweepGrow(box, points[i] + motion);
+        nSbcBox::grow(box, points[i]);
+        nSbcBox::grow(box, points[i] + motion);
     }
     const KxVector3 grow{margin, margin, margin, 0.0f};
     return {box.minpos - grow, box.maxpos + grow};

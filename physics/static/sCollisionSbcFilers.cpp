@@ -106,14 +106,25 @@ bool sCollision::reserveSbcPartsMove(s32 handle, u32 part, const KxVector3& posi
     return reserveSbcPartsMove(handle, part, nSbcPose::of(position, rotation), stop);
 }
 
+// Files the move of every part of the body that carries the identifier;
+// counts the parts named and the moves filed.
+sCollision::PartsMoveCount sCollision::reserveMovePartsWithId(const Sbc& body, s32 handle, u32 id,
+                                                              const KxMatrix44& matrix, bool stop) {
+    PartsMoveCount count;
+    for (u32 i = 0; i < body.mPartsNum; ++i) {
+        if (u32(body.mpParts[i].getId()) != id) continue;
+        ++count.mNamed;
+        if (reserveSbcPartsMove(handle, i, matrix, stop)) ++count.mFiled;
+    }
+    return count;
+}
+
+// Every part named filed (true when none is named).
 bool sCollision::reserveSbcPartsMoveById(s32 handle, s32 id, const KxMatrix44& matrix, bool stop) {
     const Sbc* body = mpSbcArray->getBody(handle);
     if (body == nullptr || !body->hasResource()) return false;
-    bool all = true;
-    for (u32 i = 0; i < body->mPartsNum; ++i) {
-        if (body->mpParts[i].getId() == id) all = reserveSbcPartsMove(handle, i, matrix, stop) && all;
-    }
-    return all;
+    const PartsMoveCount count = reserveMovePartsWithId(*body, handle, u32(id), matrix, stop);
+    return count.mFiled == count.mNamed;
 }
 
 bool sCollision::reserveSbcPartsMoveById(s32 handle, s32 id, const KxVector3& position, const KxQuaternion& rotation,
@@ -121,14 +132,10 @@ bool sCollision::reserveSbcPartsMoveById(s32 handle, s32 id, const KxVector3& po
     return reserveSbcPartsMoveById(handle, id, nSbcPose::of(position, rotation), stop);
 }
 
+// At least one part filed.
 bool sCollision::reserveMovePartsByKey(s32 handle, u32 key, const KxMatrix44& matrix, bool teleport) {
-    Sbc* body = mpSbcArray->getBody(handle);
-    if (body == nullptr) return false;
-    bool filed = false;
-    for (u32 i = 0; i < body->mPartsNum; ++i) {
-        if (u32(body->mpParts[i].getId()) == key) filed = reserveSbcPartsMove(handle, i, matrix, teleport) || filed;
-    }
-    return filed;
+    const Sbc* body = mpSbcArray->getBody(handle);
+    return body != nullptr && reserveMovePartsWithId(*body, handle, key, matrix, teleport).mFiled != 0;
 }
 
 bool sCollision::reserveSbcMoveReset(s32 handle) {

@@ -301,7 +301,7 @@ template const uScrollCollisionGeometry::Primitive* sCollision::SbcInfo::getGeom
 
 u32 sCollision::SbcInfo::getGeometryAttribute() const {
     const uScrollCollisionGeometry::Primitive* primitive = getGeometryElement();
-    return primitive != nullptr ? primitive->mAttribute : ATTRIBUTE_BITS;
+    return primitive != nullptr ? primitive->getAttribute() : ATTRIBUTE_BITS;
 }
 
 u32 sCollision::SbcInfo::getSkinMeshAttribute() const {

@@ -17,6 +17,7 @@
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/static/nSbcPose.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
 
 namespace {
@@ -36,13 +37,6 @@ constexpr u16 kSegmentQueryNoTriangle = 0xFFFF;
 // Moving bodies pass with target flag 1, still ones with flag 2.
 constexpr u32 kSegmentQueryMovingBodies = 1u << 0;
 constexpr u32 kSegmentQueryStillBodies = 1u << 1;
-
-KxVector3 segmentQueryVertex(const rCollision::cVertex& v) { return {v.x, v.y, v.z, 0.0f}; }
-
-KxVector3 segmentQueryRotate(const KxVector3& v, const KxMatrix44& m) {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
-}
 
 // One query's state: the active (body-frame) segment and the best hit.
 struct SegmentQueryState {
@@ -99,20 +93,6 @@ bool segmentQueryInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVec
 
 KxVector3 segmentQueryNormal(const rCollision::cTriangle& t) { return {t.mNormal[0], t.mNormal[1], t.mNormal[2], 0.0f}; }
 
-// The three vertices of a part triangle, false past the resource's tables.
-bool segmentQueryCorners(const rCollision& resource, const rCollision::cPart& part, u32 triangleIndex,
-                         const rCollision::cTriangle*& triangle, KxVector3 (&out)[3]) {
-    const u64 index = u64(part.mFirstTriangle) + triangleIndex;
-    if (index >= resource.getTriangleNum()) return false;
-    triangle = resource.getTriangle(u32(index));
-    for (u32 i = 0; i < 3; ++i) {
-        const u64 vertex = u64(part.mFirstVertex) + triangle->mVertex[i];
-        if (vertex >= resource.getVertexNum()) return false;
-        out[i] = segmentQueryVertex(*resource.getVertex(u32(vertex)));
-    }
-    return true;
-}
-
 void segmentQueryNameTriangle(const rCollision& resource, sCollision::SbcInfo& hit, u32 index,
                               const rCollision::cTriangle* triangle) {
     hit.mTriangleIndex = index;
@@ -137,9 +117,9 @@ f32 segmentQueryEdgeRate(const SegmentQueryState& state, const KxVector3 (&v)[3]
 }
 
 s32 segmentQueryTriangle(SegmentQueryState& state, const rCollision::cPart& part, u32 index) {
-    const rCollision::cTriangle* triangle = nullptr;
     KxVector3 v[3];
-    if (!segmentQueryCorners(*state.mpResource, part, index, triangle, v)) return 0;
+    const rCollision::cTriangle* triangle = state.mpResource->getPartTriangle(part, index, v);
+    if (triangle == nullptr) return 0;
     const KxVector3 n = segmentQueryNormal(*triangle);
     const f32 g = n.dot(state.mDir);
     const bool along = std::fabs(g) < kSegmentQueryParallel && (state.mTwoSided || !(g > 0.0f));
@@ -153,14 +133,12 @@ s32 segmentQueryTriangle(SegmentQueryState& state, const rCollision::cPart& part
 }
 
 s32 segmentQueryQuad(SegmentQueryState& state, const rCollision::cPart& part, const rCollision::cLeaf& leaf) {
-    const rCollision::cTriangle* triangles[2] = {};
     KxVector3 six[6];
     KxVector3 first[3];
     KxVector3 second[3];
-    if (!segmentQueryCorners(*state.mpResource, part, leaf.mTriangle[0], triangles[0], first) ||
-        !segmentQueryCorners(*state.mpResource, part, leaf.mTriangle[1], triangles[1], second)) {
-        return 0;
-    }
+    const rCollision::cTriangle* triangles[2] = {state.mpResource->getPartTriangle(part, leaf.mTriangle[0], first),
+                                                 state.mpResource->getPartTriangle(part, leaf.mTriangle[1], second)};
+    if (triangles[0] == nullptr || triangles[1] == nullptr) return 0;
     for (u32 i = 0; i < 3; ++i) {
         six[i] = first[i];
         six[3 + i] = second[i];
@@ -351,8 +329,8 @@ u32 sCollision::querySegmentNear(const KxLineSegment& segment, const SbcInfoBase
     KxVector3 planeNormal = state.mPlaneNormal;
     if (state.mHit.mFlgMatrix != 0) {
         point = kxTransformPoint(point, *state.mHit.mpMatrix);
-        normal = segmentQueryRotate(normal, *state.mHit.mpMatrix);
-        planeNormal = segmentQueryRotate(planeNormal, *state.mHit.mpMatrix);
+        normal = nSbcPose::rotated(normal, *state.mHit.mpMatrix);
+        planeNormal = nSbcPose::rotated(planeNormal, *state.mHit.mpMatrix);
     }
     if (out != nullptr) {
         out->assign(state.mHit);

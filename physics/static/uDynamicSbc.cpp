@@ -1,6 +1,5 @@
 #include "physics/static/uDynamicSbc.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "app/main/sMain.h"
@@ -14,6 +13,7 @@
 #include "physics/collision/nCollisionImage.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
+#include "physics/static/nSbcBox.h"
 #include "physics/static/rDynamicSbc.h"
 
 KX_DEFINE_CLASS(uDynamicSbc, cUnit, 0);
@@ -40,11 +40,6 @@ uDynamicSbc::cSkinMatrix dynamicSbcColumns(const KxMatrix44& m) {
         for (u32 r = 0; r < 4; ++r) out.m[4 * c + r] = m.m[r][c];
     }
     return out;
-}
-
-void dynamicSbcWiden(KxAABB& box, const KxVector4& p) {
-    box.minpos = {std::min(box.minpos.x, p.x), std::min(box.minpos.y, p.y), std::min(box.minpos.z, p.z), 0.0f};
-    box.maxpos = {std::max(box.maxpos.x, p.x), std::max(box.maxpos.y, p.y), std::max(box.maxpos.z, p.z), 0.0f};
 }
 
 }  // namespace
@@ -118,6 +113,8 @@ void uDynamicSbc::setStaticData(rDynamicSbc* data) {
     if (data == nullptr) return;
     if (manager != nullptr) manager->addRef(data);
     mpSkinMatrices = dynamicSbcAllocate<cSkinMatrix>(data->getBoneNum());
+    // Without its palette the unit could never be skinned: a failed build.
+    if (data->getBoneNum() != 0 && mpSkinMatrices == nullptr) return;
     if (getOwner() != nullptr) buildPartTrees();
 }
 
@@ -229,7 +226,8 @@ void uDynamicSbc::addPosition(const KxVector3&, const KxVector3&) { update(true,
 
 void uDynamicSbc::requestDelete() {
     cUnit::requestDelete();
-    releaseAll();
+    // A fixed or dead unit refuses the request and keeps its meshes.
+    if (getBeFlag() == BE_DELETE_REQUESTED) releaseAll();
 }
 
 bool uDynamicSbc::isQueryable() const {
@@ -238,10 +236,14 @@ bool uDynamicSbc::isQueryable() const {
 }
 
 void uDynamicSbc::update(bool skin, bool refit, bool bounds, bool runJobs) {
+    update(skin, refit, bounds, runJobs, mFlgMultiThread != 0);
+}
+
+void uDynamicSbc::update(bool skin, bool refit, bool bounds, bool runJobs, bool asJobs) {
     if (getOwner() == nullptr || mpStaticData == nullptr || !mTreesBuilt) return;
     mFlgUpdated = 1;
-    if (skin) queueSkin(runJobs);
-    if (refit) queueRefit(runJobs);
+    if (skin) queueSkin(runJobs, asJobs);
+    if (refit) queueRefit(runJobs, asJobs);
     if (bounds) computeBounds();
 }
 
@@ -272,11 +274,11 @@ void uDynamicSbc::refitJob(void* unit, u32 argument, u32) {
     self->mJobWork.fetch_add(1, std::memory_order_acq_rel);
 }
 
-void uDynamicSbc::queueSkin(bool runJobs) {
+void uDynamicSbc::queueSkin(bool runJobs, bool asJobs) {
     countStage(STAGE_SKIN);
     computeSkinMatrices();
     sMain* main = sMain::getInstance();
-    if (mFlgMultiThread == 0 || main == nullptr) {
+    if (!asJobs || main == nullptr) {
         skinRange(WHOLE_RANGE);
         return;
     }
@@ -284,10 +286,10 @@ void uDynamicSbc::queueSkin(bool runJobs) {
     if (runJobs) main->runParallelJobs(2);
 }
 
-void uDynamicSbc::queueRefit(bool runJobs) {
+void uDynamicSbc::queueRefit(bool runJobs, bool asJobs) {
     countStage(STAGE_REFIT);
     sMain* main = sMain::getInstance();
-    const bool jobs = mFlgMultiThread != 0 && main != nullptr;
+    const bool jobs = asJobs && main != nullptr;
     for (u64 p = 0; p < mPartsTreeNum; ++p) {
         const cPartTree& record = mpPartsTree[p];
         if (!isPartActive(record.mId)) continue;
@@ -335,9 +337,10 @@ void uDynamicSbc::refitEntry(u32 part, u32 entry) {
     for (u32 i = 0; i < tree.mCount; ++i) {
         const rDynamicSbc::cTriangle& triangle = triangles[source.mpTriangles[tree.mFirst + i]];
         KxAABB box = nCollision::emptyBox();
-        for (u16 corner : triangle.mVertex) dynamicSbcWiden(box, mpSkinnedPositions[corner]);
-        box.minpos = {box.minpos.x - LEAF_MARGIN, box.minpos.y - LEAF_MARGIN, box.minpos.z - LEAF_MARGIN, 0.0f};
-        box.maxpos = {box.maxpos.x + LEAF_MARGIN, box.maxpos.y + LEAF_MARGIN, box.maxpos.z + LEAF_MARGIN, 0.0f};
+        for (u16 corner : triangle.mVertex) {
+            const KxVector4& p = mpSkinnedPositions[corner];
+            nSbcBox::grow(box, {p.x, p.y, p.z, 0.0f}, LEAF_MARGIN);
+        }
         tree.mpLeafBoxes[i] = box;
         nCollision::widenBox(running, box);
     }

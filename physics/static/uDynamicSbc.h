@@ -78,7 +78,10 @@ public:
     rDynamicSbc* getStaticData() const { return mpStaticData; }
     // The unit pass stays cUnit's; this is the skinning update the set drives.
     using cUnit::update;
+    // As parallel jobs when the unit's mFlgMultiThread asks for them, or as
+    // `asJobs` says for this frame only.
     void update(bool skin, bool refit, bool bounds, bool runJobs);
+    void update(bool skin, bool refit, bool bounds, bool runJobs, bool asJobs);
     bool isQueryable() const;
     void releaseAll();
 
@@ -119,8 +122,8 @@ private:
     void skinVertex(u32 vertex);
     void refitEntry(u32 part, u32 entry);
     void computeBounds();
-    void queueSkin(bool runJobs);
-    void queueRefit(bool runJobs);
+    void queueSkin(bool runJobs, bool asJobs);
+    void queueRefit(bool runJobs, bool asJobs);
     void countStage(u32 stage) { mStageWork[stage].fetch_add(1, std::memory_order_acq_rel); }
     static void skinJob(void* unit, u32 range, u32 entry);
     static void refitJob(void* unit, u32 argument, u32 entry);

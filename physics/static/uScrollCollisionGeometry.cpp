@@ -15,6 +15,7 @@
 #include "geometry/shape/KxGeomTriangle.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "physics/collision/sCollision.h"
+#include "physics/collision/nCollisionImage.h"
 #include "physics/collision/sCollisionSbcObject.h"
 #include "physics/static/nSbcBox.h"
 #include "physics/static/nSbcPose.h"
@@ -26,7 +27,6 @@ namespace {
 
 using cScrGeometryInfo = uScrollCollisionGeometry::cGeometryInfo;
 
-constexpr f32 kScrGeometryTolerance = 1.1920929e-7f;  // 2^-23
 constexpr f32 kScrGeometryDefaultRadius = 100.0f;
 
 KxVector3 scrGeometryPoint(const KxFloat3& c, f32 dx, f32 dy, f32 dz) { return {c.x + dx, c.y + dy, c.z + dz, 0.0f}; }
@@ -80,21 +80,6 @@ KxGeometry* scrGeometryFromSphere(u32 kind, const KxSphere& bounds) {
     }
 }
 
-KxAABB scrGeometryBoxUnion(const KxAABB& a, const KxAABB& b) {
-    return {{std::fmin(a.minpos.x, b.minpos.x), std::fmin(a.minpos.y, b.minpos.y), std::fmin(a.minpos.z, b.minpos.z), 0.0f},
-            {std::fmax(a.maxpos.x, b.maxpos.x), std::fmax(a.maxpos.y, b.maxpos.y), std::fmax(a.maxpos.z, b.maxpos.z), 0.0f}};
-}
-
-bool scrGeometryNearIdentity(const KxMatrix44& m) {
-    const KxMatrix44 identity = KxMatrix44::identity();
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) {
-            if (std::fabs(m.m[r][c] - identity.m[r][c]) > kScrGeometryTolerance) return false;
-        }
-    }
-    return true;
-}
-
 // The shape moved by the shift, through a copy (transform reads a source).
 void scrGeometryTranslate(KxGeometry& shape, const KxVector3& shift) {
     KxGeometry* copy = KxGeometry::createByType(shape.mType);
@@ -126,7 +111,7 @@ void scrGeometryFreeBlock(void* block) {
 
 cScrGeometryInfo::cGeometryInfo(uScrollCollisionGeometry* owner, u32 index) : mpOwner(owner), mElementIndex(index) {
     mpGeom = scrGeometryFromSphere(KX_GEOM_SPHERE, KxSphere{{0.0f, 0.0f, 0.0f}, kScrGeometryDefaultRadius});
-    if (const sCollision* collision = sCollision::getInstance()) mAttribute = collision->mDefaultAttribute;
+    if (const sCollision* collision = sCollision::getInstance()) setAttribute(collision->mDefaultAttribute);
 }
 
 cScrGeometryInfo::~cGeometryInfo() { kxDelete(mpGeom); }
@@ -152,8 +137,7 @@ void cScrGeometryInfo::setFromGeometry(const KxGeometry& source) {
 
 void cScrGeometryInfo::setAttributes(const u32* block) {
     if (block == nullptr) return;
-    mAttribute = block[0];
-    for (u32 i = 0; i < 4; ++i) mUserAttr[i] = block[1 + i];
+    for (u32 i = 0; i <= USER_ATTR_NUM; ++i) mAttributeBlock[i] = block[i];
 }
 
 void cScrGeometryInfo::setGeometry(KxGeometry* geometry) {
@@ -176,15 +160,14 @@ void cScrGeometryInfo::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&T::isActive, &T::setActive>(this, "Active", KX_PROP_TYPE_BOOL));
     list.add(KxProperty::accessor<&T::getGeometryValue, &T::setGeometryValue>(this, "Geometry",
                                                                               KX_PROP_TYPE_CLASSREF, 0x40000));
-    list.add(KxProperty::field(this, "Attribute", KX_PROP_TYPE_U32, &mAttribute));
-    static const char* const userNames[4] = {"UserAttr0", "UserAttr1", "UserAttr2", "UserAttr3"};
-    for (u32 i = 0; i < 4; ++i) list.add(KxProperty::field(this, userNames[i], KX_PROP_TYPE_U32, &mUserAttr[i]));
-    list.add(KxProperty::field(this, "Attribute(List)", KX_PROP_TYPE_U32, &mAttribute, KX_PROP_TRANSIENT));
-    static const char* const listNames[4] = {"UserAttr0(List)", "UserAttr1(List)", "UserAttr2(List)",
-                                             "UserAttr3(List)"};
-    for (u32 i = 0; i < 4; ++i)
-        list.add(KxProperty::field(this, listNames[i], KX_PROP_TYPE_U32, &mUserAttr[i], KX_PROP_TRANSIENT));
-    list.add(KxProperty::field(this, "mpOwner", KX_PROP_TYPE_CLASSREF, &mpOwner));
+    static const char* const wordNames[1 + USER_ATTR_NUM] = {"Attribute", "UserAttr0", "UserAttr1", "UserAttr2",
+                                                             "UserAttr3"};
+    for (u32 i = 0; i <= USER_ATTR_NUM; ++i)
+        list.add(KxProperty::field(this, wordNames[i], KX_PROP_TYPE_U32, &mAttributeBlock[i]));
+    static const char* const listNames[1 + USER_ATTR_NUM] = {"Attribute(List)", "UserAttr0(List)", "UserAttr1(List)",
+                                                             "UserAttr2(List)", "UserAttr3(List)"};
+    for (u32 i = 0; i <= USER_ATTR_NUM; ++i)
+        list.add(KxProperty::field(this, listNames[i], KX_PROP_TYPE_U32, &mAttributeBlock[i], KX_PROP_TRANSIENT));
 }
 
 // ---- Life and registration ----
@@ -278,14 +261,8 @@ void uScrollCollisionGeometry::syncOwner() {
     const KxQuaternion q = coord.mQuat;
     const KxVector3& lastPos = *mpLastOwnerPos;
     const KxQuaternion& lastRot = *mpLastOwnerRot;
-    auto differs = [](f32 a, f32 b) { return std::fabs(a - b) > kScrGeometryTolerance; };
-    const bool moved = differs(p.x, lastPos.x) || differs(p.y, lastPos.y) || differs(p.z, lastPos.z);
-    const bool turned = differs(q.x, lastRot.x) || differs(q.y, lastRot.y) || differs(q.z, lastRot.z) ||
-                        differs(q.w, lastRot.w);
-    if (!moved && !turned) {
-        const bool origin = p.x == 0.0f && p.y == 0.0f && p.z == 0.0f && p.w == 0.0f && q.x == 0.0f && q.y == 0.0f &&
-                            q.z == 0.0f && q.w == 1.0f;
-        if (origin) {
+    if (!nSbcPose::moved(lastPos, p) && !nSbcPose::turned(lastRot, q)) {
+        if (nSbcPose::isOrigin(p, q)) {
             mScrMatrix.update(nullptr, false, true);
             mFlgUpdateOnce = true;
         } else if (!mScrMatrix.isStill()) {
@@ -313,7 +290,7 @@ void uScrollCollisionGeometry::updateAABB() {
         cGeometryInfo* element = refElement(i);
         if (element == nullptr || !element->mActive) continue;
         if (const KxGeometry* shape = element->getGeometry()) shape->getAABB(element->mAABB);
-        mAABB = scrGeometryBoxUnion(mAABB, element->mAABB);
+        nCollision::widenBox(mAABB, element->mAABB);
     }
     if (mScrMatrix.isSet()) {
         mAABB = nSbcBox::transformed(mAABB, mScrMatrix.getMatrix(nCollision::cScrCollisionMoveMatrix::SLOT_CURRENT));
@@ -324,6 +301,8 @@ void uScrollCollisionGeometry::updateAABB() {
 
 void uScrollCollisionGeometry::setOwner(cUnit* owner) {
     if (owner == nullptr) {
+        mpOwner.set(nullptr);
+        mFlgEnableOwner = false;
         mFlgOwnerIsCoord = false;
         return;
     }
@@ -345,7 +324,7 @@ void uScrollCollisionGeometry::setMoveMatrix(const KxMatrix44& matrix, bool rese
 }
 
 void uScrollCollisionGeometry::setMoveMatrixProperty(const KxMatrix44& matrix) {
-    if (scrGeometryNearIdentity(matrix)) {
+    if (nSbcPose::sameMatrix(matrix, KxMatrix44::identity())) {
         mReserveMatrix = matrix;
         return;
     }
@@ -457,7 +436,7 @@ void uScrollCollisionGeometry::addPrimitive(const KxTriangle& triangle, u32 attr
     mHasPrimitives = true;
     cGeometryInfo* element = refElement(getElementNum() - 1);
     element->setFromGeometry(shape);
-    element->mAttribute = attribute;
+    element->setAttribute(attribute);
     mFlgUpdateOnce = true;
     updateAABB();
 }

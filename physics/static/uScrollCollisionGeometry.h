@@ -47,7 +47,9 @@ public:
         void setFromGeometry(const KxGeometry& source);
         // Attribute and the four user words from a block of five words.
         void setAttributes(const u32* block);
-        const u32* getAttributeBlock() const { return &mAttribute; }
+        const u32* getAttributeBlock() const { return mAttributeBlock; }
+        u32 getAttribute() const { return mAttributeBlock[0]; }
+        void setAttribute(u32 attribute) { mAttributeBlock[0] = attribute; }
         KxGeometry* getGeometry() const { return mpGeom; }
         // Takes ownership; null keeps the present shape.
         void setGeometry(KxGeometry* geometry);
@@ -57,9 +59,9 @@ public:
         uScrollCollisionGeometry* mpOwner = nullptr;
         u32 mElementIndex = 0;
         KxAABB mAABB{{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}};
-        // One block, in this order.
-        u32 mAttribute = 0x3FFFFFFF;
-        u32 mUserAttr[4] = {0, 0, 0, 0};
+        static constexpr u32 USER_ATTR_NUM = 4;
+        // The attribute, then the user words: the block queries hand on.
+        u32 mAttributeBlock[1 + USER_ATTR_NUM] = {0x3FFFFFFF, 0, 0, 0, 0};
         bool mActive = true;
 
     private:
@@ -95,8 +97,8 @@ public:
     void updateAABB();
 
     // ---- Owner and matrices ----
-    // The unit lives with the owner and goes when it goes; null only
-    // forgets that the owner is placed.
+    // The unit lives with the owner and goes when it goes; null forgets
+    // the owner, and the unit no longer goes with it.
     void setOwner(cUnit* owner);
     void detachOwner() { mpOwner.set(nullptr); }
     cUnit* getOwner() const { return mpOwner.get(); }

@@ -15,36 +15,6 @@
 
 KX_DEFINE_CLASS(uScrollCollisionSbc, uScrollCollision, 0);
 
-namespace {
-
-constexpr f32 kSbcUnitTolerance = 1.1920929e-7f;  // 2^-23
-
-bool sbcUnitDiffers(f32 a, f32 b) { return std::fabs(a - b) > kSbcUnitTolerance; }
-
-bool sbcUnitIsOrigin(const KxVector3& p, const KxQuaternion& q) {
-    return p.x == 0.0f && p.y == 0.0f && p.z == 0.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f;
-}
-
-bool sbcUnitIsIdentity(const KxMatrix44& m) {
-    const KxMatrix44 identity = KxMatrix44::identity();
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) {
-            if (m.m[r][c] != identity.m[r][c]) return false;
-        }
-    }
-    return true;
-}
-
-bool sbcUnitSameMatrix(const KxMatrix44& a, const KxMatrix44& b) {
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) {
-            if (sbcUnitDiffers(a.m[r][c], b.m[r][c])) return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 uScrollCollisionSbc::uScrollCollisionSbc() = default;
 
@@ -64,12 +34,16 @@ bool uScrollCollisionSbc::setResource(rCollision* resource) {
     if (resource == nullptr) return true;
     sCollision* collision = sCollision::getInstance();
     if (collision == nullptr) return false;
-    const u32 handle = collision->registSbc(resource, -1, 0, true, false);
+    return registBody(*collision, resource, -1, 0);
+}
+
+bool uScrollCollisionSbc::registBody(sCollision& collision, rCollision* resource, s32 type, u8 groupIndex) {
+    const u32 handle = collision.registSbc(resource, type, groupIndex, true, false);
     if (handle == NO_HANDLE) return false;
     mSbcHandle = handle;
     nSbcResource::hold(resource);
     mpResource = resource;
-    collision->setSbcOwner(mOwner.get(), s32(mSbcHandle));
+    collision.setSbcOwner(mOwner.get(), s32(mSbcHandle));
     return true;
 }
 
@@ -98,11 +72,7 @@ void uScrollCollisionSbc::setResourceProperty(rCollision* resource) {
     const u8 groupIndex = named ? collision->getSbcGroupIndex(handle) : u8(0);
     release();
     if (resource == nullptr || collision == nullptr) return;
-    const u32 registered = collision->registSbc(resource, s32(type), groupIndex, true, false);
-    if (registered == NO_HANDLE) return;
-    mSbcHandle = registered;
-    nSbcResource::hold(resource);
-    mpResource = resource;
+    registBody(*collision, resource, s32(type), groupIndex);
 }
 
 bool uScrollCollisionSbc::isSbcActive() const {
@@ -215,7 +185,7 @@ KxMatrix44 uScrollCollisionSbc::getTargetMatrix() const {
     if (mEraseWorldMatrixScale) {
         for (u32 r = 0; r < 3; ++r) {
             const f32 length = std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]);
-            if (length < kSbcUnitTolerance) continue;
+            if (length < nSbcPose::TOLERANCE) continue;
             for (u32 c = 0; c < 3; ++c) m.m[r][c] /= length;
         }
     }
@@ -284,19 +254,18 @@ void uScrollCollisionSbc::fileMove(const KxMatrix44& pose, bool stop) {
 void uScrollCollisionSbc::followPosition(bool moving) {
     const KxVector3 p = getTargetPosition();
     const KxQuaternion q = getTargetRotation();
-    const bool changedPos = sbcUnitDiffers(p.x, mPos.x) || sbcUnitDiffers(p.y, mPos.y) || sbcUnitDiffers(p.z, mPos.z);
-    const bool changedRot = sbcUnitDiffers(q.x, mQt.x) || sbcUnitDiffers(q.y, mQt.y) ||
-                            sbcUnitDiffers(q.z, mQt.z) || sbcUnitDiffers(q.w, mQt.w);
+    const bool changedPos = nSbcPose::moved(mPos, p);
+    const bool changedRot = nSbcPose::turned(mQt, q);
     const bool firstMovingFrame = moving && !mMove;
     bool reset = false;
     bool stop = true;
     if (moving) {
         if (!mMove) {
-            reset = sbcUnitIsOrigin(p, q);
+            reset = nSbcPose::isOrigin(p, q);
         } else if (changedPos || changedRot) {
             stop = false;
         } else {
-            reset = sbcUnitIsOrigin(p, q);
+            reset = nSbcPose::isOrigin(p, q);
         }
     }
     if (mFlgNextForceUpdate) stop = mFlgNextForceResetset;
@@ -316,8 +285,8 @@ void uScrollCollisionSbc::followPosition(bool moving) {
 // update says otherwise.
 void uScrollCollisionSbc::followMatrix(bool moving) {
     const KxMatrix44 m = getTargetMatrix();
-    const bool unchanged = sbcUnitSameMatrix(m, mWMat);
-    const bool reset = moving && sbcUnitIsIdentity(m) && (!mMove || unchanged);
+    const bool unchanged = nSbcPose::sameMatrix(m, mWMat);
+    const bool reset = moving && nSbcPose::isIdentity(m) && (!mMove || unchanged);
     const bool stop = mFlgNextForceUpdate ? mFlgNextForceResetset : true;
     if (reset) {
         fileReset();

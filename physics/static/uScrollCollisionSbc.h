@@ -11,6 +11,7 @@
 #include "physics/static/uScrollCollision.h"
 
 class rCollision;
+class sCollision;
 class uCoord;
 
 class uScrollCollisionSbc : public uScrollCollision {
@@ -97,6 +98,8 @@ private:
         KxQuaternion mRotation{0.0f, 0.0f, 0.0f, 1.0f};
     };
     bool findJoint(Joint& out) const;
+    // Registers the body of `resource`, holds it and names the owner on it.
+    bool registBody(sCollision& collision, rCollision* resource, s32 type, u8 groupIndex);
     const uCoord* getOwnerCoord() const;
     void switchTarget(bool active);
     void fileReset();

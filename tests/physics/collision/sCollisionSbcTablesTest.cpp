@@ -116,7 +116,7 @@ TEST(sCollisionSbcObject, AUnitWhoseOwnerWentAsksForDeletion) {
     }
     unit->collisionStep();
     EXPECT_EQ(unit->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
-    EXPECT_EQ(unit->refElement(0)->mAttribute, collision->mDefaultAttribute);
+    EXPECT_EQ(unit->refElement(0)->getAttribute(), collision->mDefaultAttribute);
 }
 
 class sCollisionSkinMeshSet : public SkinMeshTest {};
@@ -136,7 +136,7 @@ TEST_F(sCollisionSkinMeshSet, OneWorkerRunsEveryStageInline) {
     collision->update();
     for (u32 stage = 0; stage < uDynamicSbc::STAGE_NUM; ++stage) EXPECT_EQ(mesh->getStageWork(stage), 1u);
     EXPECT_EQ(mesh->getJobWork(), 0u);
-    EXPECT_EQ(mesh->mFlgMultiThread, 0u);
+    EXPECT_EQ(mesh->mFlgMultiThread, 1u) << "the frame's choice leaves the saved property";
     EXPECT_EQ(mesh->getBounds().maxpos.x, 3.0f);
     EXPECT_EQ(still->getStageWork(0), 0u) << "a unit whose Move is off keeps its last box";
     EXPECT_EQ(table.getTree().getLeafCount(), 1u);

@@ -3,6 +3,8 @@
 // visibility, owner tracking, and the skin-mesh set's frame step.
 #include <gtest/gtest.h>
 
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/property/KxPropertyList.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
@@ -32,6 +34,25 @@ DscMesh skinVertices(u32 count) {
 const sCollision::cSbcSkinMesh::cRegisterInfo& skinEntry(const uDynamicSbc& unit) {
     return *static_cast<const sCollision::cSbcSkinMesh::cRegisterInfo*>(unit.mpRegistration);
 }
+
+// Refuses its first allocation and hands the rest to the allocator it replaces.
+class SkinFirstRefusingAllocator : public KxAllocator {
+public:
+    explicit SkinFirstRefusingAllocator(KxAllocator* next) : mpNext(next) {}
+    void* allocEx(u64 size, u32 alignment, u32 tag, u32 info) override {
+        if (!mRefused) {
+            mRefused = true;
+            return nullptr;
+        }
+        return mpNext->allocEx(size, alignment, tag, info);
+    }
+    void free(void* block) override { mpNext->free(block); }
+    u64 sizeOf(const void* block) override { return mpNext->sizeOf(block); }
+
+private:
+    KxAllocator* mpNext;
+    bool mRefused = false;
+};
 
 }  // namespace
 
@@ -282,5 +303,46 @@ TEST_F(SkinMeshTest, SkinMeshHitsReadTheSkinnedTriangle) {
         outside.setSkinMeshHit(unit, part, u16(slot), index);
         EXPECT_FALSE(outside.getTriangle(v)) << part << slot << index;
         EXPECT_EQ(outside.getAttribute(), 0x3fffffffu);
+    }
+}
+
+// The palette is the first block a new mesh takes; without it nothing is built
+// and the update skins nothing.
+TEST_F(SkinMeshTest, APaletteWithoutMemoryLeavesTheUnitUnbuilt) {
+    uDynamicSbc* unit = skinOf(meshOf(nModelFixture::dscStrip(2)));
+    rDynamicSbc* next = meshOf(nModelFixture::dscStrip(2));
+    const u32 slot = uDynamicSbc::DTI.getAllocatorSlot();
+    KxAllocator* const saved = kxAllocatorSlots[slot];
+    SkinFirstRefusingAllocator refusing(saved);
+    kxAllocatorSlots[slot] = &refusing;
+    unit->setStaticData(next);
+    kxAllocatorSlots[slot] = saved;
+    EXPECT_EQ(unit->getSkinMatrices(), nullptr);
+    EXPECT_EQ(unit->getPartTreeNum(), 0u);
+    unit->mFlgMultiThread = 0;
+    unit->update(true, true, true, false);
+    EXPECT_FALSE(unit->isQueryable());
+}
+
+TEST_F(SkinMeshTest, ARefusedDeleteRequestKeepsTheMesh) {
+    struct Case {
+        const char* name;
+        bool fixed;
+        u32 state;
+        bool released;
+    };
+    const Case cases[] = {
+        {"alive", false, cUnit::BE_ALIVE, true},
+        {"fixed", true, cUnit::BE_ALIVE, false},
+        {"gone", false, cUnit::BE_GONE, false},
+    };
+    rDynamicSbc* mesh = meshOf(nModelFixture::dscStrip(2));
+    for (const Case& c : cases) {
+        uDynamicSbc* unit = skinOf(mesh);
+        unit->setFix(c.fixed);
+        unit->setBeFlag(c.state);
+        unit->requestDelete();
+        EXPECT_EQ(unit->getStaticData() == nullptr, c.released) << c.name;
+        EXPECT_EQ(unit->getPartTreeNum() == 0, c.released) << c.name;
     }
 }

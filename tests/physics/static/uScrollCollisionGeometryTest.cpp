@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/unit/uCoord.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomOBB.h"
@@ -51,7 +54,7 @@ TEST(uScrollCollisionGeometry, ANewUnitHasOneSphereOfRadiusHundredAndDrawsNothin
     EXPECT_EQ(sphere.r, 100.0f);
     EXPECT_EQ(sphere.pos.x, 0.0f);
     EXPECT_TRUE(element.isActive());
-    EXPECT_EQ(element.mAttribute, 0x3FFFFFFFu);
+    EXPECT_EQ(element.getAttribute(), 0x3FFFFFFFu);
     EXPECT_FALSE(unit->getDraw());
     EXPECT_EQ(unit->getScrollGroup(), 1u);
     EXPECT_EQ(unit->getScrollGroupIndex(), 0u);
@@ -218,10 +221,38 @@ TEST(uScrollCollisionGeometry, AnOwnedUnitGoesWithItsOwnerUnlessFixed) {
     auto owner = makeScrollGeometry();
     unit->setOwner(owner.get());
     unit->setOwner(nullptr);
-    EXPECT_TRUE(unit->mFlgEnableOwner) << "null keeps the owner";
+    EXPECT_FALSE(unit->mFlgEnableOwner);
+    EXPECT_EQ(unit->getOwner(), nullptr);
+    owner->requestDelete();
+    unit->collisionStep();
+    EXPECT_EQ(unit->getBeFlag(), u32(cUnit::BE_ALIVE)) << "a unit let go outlives its old owner";
+    auto second = makeScrollGeometry();
+    unit->setOwner(second.get());
     unit->detachOwner();
     unit->collisionStep();
-    EXPECT_EQ(unit->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
+    EXPECT_EQ(unit->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED)) << "an owner lost under the reference";
+}
+
+// Every attribute word is one property, over the block the queries read.
+TEST(uScrollCollisionGeometry, AnElementsPropertiesNameEachWordOfItsAttributeBlockOnce) {
+    cElement element;
+    KxPropertyList list;
+    element.buildPropertyList(list);
+    u32 owners = 0;
+    for (const KxProperty* p = list.findByName("mpOwner"); p != nullptr; p = p->mNext) {
+        if (std::string(p->mName) == "mpOwner") ++owners;
+    }
+    EXPECT_EQ(owners, 1u);
+    const char* const names[] = {"Attribute", "UserAttr0", "UserAttr1", "UserAttr2", "UserAttr3"};
+    const char* const listNames[] = {"Attribute(List)", "UserAttr0(List)", "UserAttr1(List)", "UserAttr2(List)",
+                                     "UserAttr3(List)"};
+    for (u32 i = 0; i < 5; ++i) {
+        ASSERT_NE(list.findByName(names[i]), nullptr) << names[i];
+        list.findByName(names[i])->setU32(10 + i);
+        EXPECT_EQ(element.getAttributeBlock()[i], 10 + i) << names[i];
+        ASSERT_NE(list.findByName(listNames[i]), nullptr) << listNames[i];
+        EXPECT_EQ(list.findByName(listNames[i])->getU32(), 10 + i) << listNames[i];
+    }
 }
 
 TEST(uScrollCollisionGeometry, AUnitDeletedWhileItsRegistrationIsQueuedIsNeverKept) {

@@ -196,6 +196,7 @@ TEST_F(ScrollCollisionSbcTest, OwnersRefusedAndResourcesReplaced) {
     ASSERT_NE(second, -1);
     EXPECT_EQ(mpCollision->getSbcType(second), 0x20u) << "the property keeps the type";
     EXPECT_EQ(mpCollision->getSbcGroupIndex(second), 3u) << "and the group";
+    EXPECT_EQ(body().mpOwner, mpOwner.get()) << "and the owner";
     mpUnit->setResourceProperty(other.get());
     EXPECT_EQ(s32(mpUnit->getSbcHandle()), second) << "the same resource keeps the body";
     EXPECT_TRUE(mpUnit->setResource(nullptr));

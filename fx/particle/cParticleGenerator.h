@@ -821,6 +821,6 @@ private:
     void thinCapacity();
     void scaledRotation(KxMatrix44& out, const KxVector3& angles, const KxVector3& scale) const;
     // Rotation rows of particle matrices: the following, world-basis or
-    // facing step after the base M (steps 2-4).
+    // facing step after the base M.
     void orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction, bool stretch) const;
 };

@@ -171,7 +171,7 @@ void uLightSpaceShadow::cascadeRange(u32 cascade, f32 zNear, f32 zFar, f32& star
 
 void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, KxMatrix44& view,
                                         KxMatrix44& projection) const {
-    // 1-3. The camera and the part of its frustum between zn and zf.
+    // The camera and the part of its frustum between zn and zf.
     const KxVector3 eye = lightSpaceRow(camera.mInverseView, 3);
     KxVector3 forward = -lightSpaceRow(camera.mInverseView, 2);
     if (forward.length() >= kLightSpaceShortest) forward = forward * (1.0f / forward.length());
@@ -186,7 +186,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
         body[i] = lightSpaceProject(inverse, KxVector3{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
                                                        (i & 4) ? df : dn, 0.0f});
     }
-    // 4-5. Up: the viewing direction's part across the light. Looking along
+    // Up: the viewing direction's part across the light. Looking along
     // the light leaves none; any direction across the light serves then.
     const KxVector3 light = mLightDir;
     KxVector3 up = light.cross(forward.cross(light));
@@ -199,7 +199,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
         yMin = std::fmin(yMin, y);
         yMax = std::fmax(yMax, y);
     }
-    // 6. The warp's near and far along up.
+    // The warp's near and far along up.
     const double nearWarp = double(zn) + std::sqrt(std::fmax(double(zn) * double(zf), 0.0));
     const double along = double(forward.dot(light));
     const double sinAngle = std::fmax(std::sqrt(std::fmax(1.0 - along * along, 0.0)), kLightSpaceSinMin);
@@ -207,7 +207,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
     const double f1 = n1 + double(yMax - yMin);
     const double depth = f1 - n1 != 0.0 ? f1 - n1 : 1.0;
     const f32 a = f32((f1 + n1) / depth), b = f32(-2.0 * f1 * n1 / depth);
-    // 7-8. The light's view from behind the body and the perspective warp.
+    // The light's view from behind the body and the perspective warp.
     const KxVector3 eye2 = eye + up * (yMin - f32(n1));
     view.setLookAtRH(eye2, eye2 - light, up);
     KxMatrix44 warp{};
@@ -216,7 +216,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
     warp.m[1][3] = 1.0f;
     warp.m[2][2] = -1.0f;
     warp.m[3][1] = b;
-    // 9-10. Bounds of the warped body; casters towards the light lower z only.
+    // Bounds of the warped body; casters towards the light lower z only.
     const KxMatrix44 warped = view * warp;
     f32 lo[3] = {kLightSpaceHuge, kLightSpaceHuge, kLightSpaceHuge};
     f32 hi[3] = {-kLightSpaceHuge, -kLightSpaceHuge, -kLightSpaceHuge};
@@ -229,7 +229,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
         }
         lo[2] = std::fmin(lo[2], lightSpaceProject(warped, p + light * mBackforwardViewDistance).z);
     }
-    // 11-12. Fit the bounds to the device cube.
+    // Fit the bounds to the device cube.
     KxMatrix44 fit{};
     const f32 sx = lightSpaceReciprocal(hi[0] - lo[0]), sy = lightSpaceReciprocal(hi[1] - lo[1]);
     const f32 sz = lightSpaceReciprocal(hi[2] - lo[2]);

@@ -123,12 +123,12 @@ void uStableShadow::splitRange(u32 i, u32 n, f32 zNear, f32 zFar, f32& start, f3
 
 uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u32 n) const {
     Cascade cascade;
-    // 1. Light axes.
+    // Light axes.
     const KxVector3 d = -mLightDir;
     const KxVector3 h = std::fabs(mLightDir.y) > std::fabs(mLightDir.z) ? KxVector3{0, 0, 1, 0} : KxVector3{0, 1, 0, 0};
     const KxVector3 a1 = stableNormalised(d.cross(h));
     const KxVector3 a2 = stableNormalised(a1.cross(d));
-    // 2-3. The camera's range, shortened to the shadow distance.
+    // The camera's range, shortened to the shadow distance.
     const KxMatrix44 inverseProjection = kxInverseOrIdentity(camera.mProjection);
     const KxMatrix44 inverseView = kxInverseOrIdentity(camera.mView);
     const f32 zNear = camera.mNearClip;
@@ -139,7 +139,7 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     const f32 t = farClip > mShadowViewDistance && farClip != 0.0f ? mShadowViewDistance / farClip : 1.0f;
     const f32 zFar = std::min(mShadowViewDistance, farClip);
     const f32 range = zFar - zNear;
-    // 4. Frustum corners in view space.
+    // Frustum corners in view space.
     static constexpr f32 kStableDevice[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     KxVector3 nearCorner[4], farCorner[4];
     for (u32 k = 0; k < 4; ++k) {
@@ -147,13 +147,13 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
         farCorner[k] = stableProject(inverseProjection, kStableDevice[k][0], kStableDevice[k][1], 1.0f, 1.0f);
         if (t < 1.0f) farCorner[k] = stableLerp(nearCorner[k], farCorner[k], t);
     }
-    // 5-6. The cascade's share of the frustum edges.
+    // The cascade's share of the frustum edges.
     f32 start, end;
     splitRange(i, n, zNear, zFar, start, end);
     cascade.mEnd = end;
     const f32 ds = range != 0.0f ? stableClamp01((start - zNear) / range) : 0.0f;
     const f32 de = range != 0.0f ? stableClamp01((end - zNear) / range) : 0.0f;
-    // 7-8. Bounding box, its sphere and the world centre.
+    // Bounding box, its sphere and the world centre.
     KxVector3 lo{kStableHuge, kStableHuge, kStableHuge, 0}, hi{-kStableHuge, -kStableHuge, -kStableHuge, 0};
     for (u32 k = 0; k < 4; ++k) {
         for (f32 f : {de, ds}) {
@@ -165,7 +165,7 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     const KxVector3 c = (lo + hi) * 0.5f;
     const f32 radius = (hi - c).length();
     const KxVector3 centre = stableProject(inverseView, c.x, c.y, c.z, 1.0f);
-    // 9. Whole texels along a2 and a1; the depth along the light stays.
+    // Whole texels along a2 and a1; the depth along the light stays.
     const f32 texel = mMapSize != 0 ? radius / (f32(mMapSize) * 0.5f) : 0.0f;
     auto snap = [&](const KxVector3& axis) {
         const f32 x = centre.dot(axis);
@@ -174,13 +174,13 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     const KxVector3 snapped = a1 * snap(a1) + a2 * snap(a2) + d * centre.dot(d);
     cascade.mCentre = centre;
     cascade.mSnappedCentre = snapped;
-    // 10-12. Depth reach, the eye behind the sphere and the light box.
+    // Depth reach, the eye behind the sphere and the light box.
     const bool variance = mShadowMapType == 1;
     const f32 reach = variance ? radius : (farCorner[0] - c).length();
     const f32 back = radius + mBackforwardViewDistance;
     cascade.mView.setLookAtRH(snapped - d * back, snapped, a2);
     cascade.mProjection.setOrthoRH(2.0f * radius, 2.0f * radius, 0.0f, back + reach);
-    // 13. The footprint's corners in light view space.
+    // The footprint's corners in light view space.
     const f32 dsStart = mSmoothCascade || variance ? 0.9f * ds : ds;
     const KxMatrix44 toLight = inverseView * cascade.mView;
     for (u32 k = 0; k < 4; ++k) {

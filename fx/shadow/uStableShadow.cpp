@@ -103,6 +103,9 @@ void uStableShadow::splitRange(u32 i, u32 n, f32 zNear, f32 zFar, f32& start, f3
             const f32 starts[3] = {0.0f, t0, t1}, ends[3] = {t0, t1, 1.0f};
             from = i < 3 ? starts[i] : 0.0f;
             to = i < 3 ? ends[i] : 0.0f;
+            // The last of two cascades reaches the range's end, so that
+            // nothing past t1 goes without shadow.
+            if (n == 2 && i == 1) to = 1.0f;
         }
         start = zNear + range * from;
         end = zNear + range * to;

@@ -47,6 +47,8 @@ TEST(StableShadowSplits, PracticalCustomisedAndUniformFallback) {
         // Threshold 1 below threshold 0: cascade 1 is empty and 2 starts at T0;
         // cascades beyond 3 have no range.
         {true, 0.5f, 0.25f, 0.0f, 100.0f, 4, {{0.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, 100.0f}, {0.0f, 0.0f}}},
+        // Two cascades: the second runs from T0 to the range's end, not to T1.
+        {true, 0.25f, 0.5f, 0.0f, 100.0f, 2, {{0.0f, 25.0f}, {25.0f, 100.0f}, {}, {}}},
         // One cascade covers the whole range.
         {true, 0.5f, 0.25f, 10.0f, 110.0f, 1, {{10.0f, 110.0f}, {}, {}, {}}},
     };

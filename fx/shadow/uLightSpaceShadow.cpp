@@ -6,6 +6,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uGlobalLights.h"
+#include "fx/shadow/ShadowMath.h"
 #include "fx/shadow/ShadowReceiverSlots.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -55,22 +56,6 @@ f32 lightSpaceReciprocal(f32 value) { return std::fabs(value) > kLightSpaceShort
 KxVector3 lightSpacePerpendicular(const KxVector3& axis) {
     const KxVector3 helper = std::fabs(axis.y) < 0.9f ? KxVector3{0, 1, 0, 0} : KxVector3{1, 0, 0, 0};
     return axis.cross(helper).cross(axis).normalized();
-}
-
-// (x, y, z, w) to (0.5 x + 0.5 w, y * ys + w * yw, z, w).
-KxMatrix44 lightSpaceTextureMatrix(f32 ys, f32 yw) {
-    KxMatrix44 t = KxMatrix44::identity();
-    t.m[0][0] = 0.5f;
-    t.m[3][0] = 0.5f;
-    t.m[1][1] = ys;
-    t.m[3][1] = yw;
-    return t;
-}
-
-void lightSpaceWriteMatrix(f32* block, const KxMatrix44& m) {
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) block[4 * r + c] = m.m[r][c];
-    }
 }
 
 // Non-finite values never reach a constant block.
@@ -144,6 +129,7 @@ uLightSpaceShadow::Camera uLightSpaceShadow::cameraOf(const cDraw& draw) {
     std::memcpy(camera.mProjection.m, draw.getProjectionMatrix(), sizeof(camera.mProjection.m));
     std::memcpy(camera.mInverseView.m, draw.getInverseViewMatrix(), sizeof(camera.mInverseView.m));
     std::memcpy(camera.mInverseProjection.m, draw.getInverseProjectionMatrix(), sizeof(camera.mInverseProjection.m));
+    camera.mNearClip = draw.getNearClip();
     return camera;
 }
 
@@ -336,9 +322,7 @@ u32 uLightSpaceShadow::getReceiverDescription() const {
 void uLightSpaceShadow::getShaderOptions(u32 (&words)[8]) const {
     using namespace nShadowShader;
     for (u32& word : words) word = 0;
-    const u32 pcf = mShadowMapType != 0 || mPCFType == 0 ? kSpotPcfVariant[0]
-                    : mPCFType <= 2                      ? kSpotPcfVariant[mPCFType]
-                                                         : kReceiverOption[3];
+    const u32 pcf = nShadowMath::pcfVariant(mShadowMapType, mPCFType);
     if (mCascadeEnable && mShadowMapType != 1) {
         for (u32 i = 0; i < 3; ++i) words[i] = mSmoothCascade ? kCascadeSmoothVariant[i] : kCascadeHardVariant[i];
         words[3] = pcf;
@@ -371,8 +355,8 @@ void uLightSpaceShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipF
             f32 start, end;
             cascadeRange(i, zNear, zFar, start, end);
             computeMatrices(camera, start, end, view, projection);
-            lightSpaceWriteMatrix(block + 12 + 16 * i,
-                                  view * projection * lightSpaceTextureMatrix(-1.0f / 6.0f, f32(2 * i + 1) / 6.0f));
+            nShadowMath::writeFiniteMatrix(block + 12 + 16 * i,
+                                  view * projection * nShadowMath::textureMatrix(-1.0f / 6.0f, f32(2 * i + 1) / 6.0f));
         }
         const f32 range = zFar - zNear;
         block[8] = zNear + range * mThreshold0;
@@ -380,7 +364,7 @@ void uLightSpaceShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipF
         block[10] = zFar;
     } else {
         computeMatrices(camera, zNear, zFar, view, projection);
-        lightSpaceWriteMatrix(block + 12, view * projection * lightSpaceTextureMatrix(-0.5f, 0.5f));
+        nShadowMath::writeFiniteMatrix(block + 12, view * projection * nShadowMath::textureMatrix(-0.5f, 0.5f));
         block[8] = block[9] = block[10] = zFar;
     }
     block[11] = inverseFar;

@@ -6,6 +6,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/shadow/ShadowMath.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -14,7 +15,6 @@ KX_DEFINE_CLASS(uStableShadow, uShadow, 0);
 
 namespace {
 
-constexpr f32 kStableShortest = 1.1920929e-7f;
 constexpr f32 kStableHuge = 3.4028235e38f;
 constexpr s32 kStableDepthMargin = 2;
 constexpr s32 kStableVarianceMargin = 6;
@@ -27,30 +27,9 @@ KxVector3 stableProject(const KxMatrix44& m, f32 x, f32 y, f32 z, f32 w) {
     return KxVector3{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
 }
 
-KxVector3 stableNormalised(const KxVector3& v) {
-    const f32 length = v.length();
-    return length >= kStableShortest ? v * (1.0f / length) : v;
-}
-
 KxVector3 stableLerp(const KxVector3& a, const KxVector3& b, f32 t) { return a + (b - a) * t; }
 
 f32 stableClamp01(f32 value) { return std::min(std::max(value, 0.0f), 1.0f); }
-
-// (x, y, z, w) to (0.5 x + 0.5 w, y * ys + w * yw, z, w).
-KxMatrix44 stableTextureMatrix(f32 ys, f32 yw) {
-    KxMatrix44 t = KxMatrix44::identity();
-    t.m[0][0] = 0.5f;
-    t.m[3][0] = 0.5f;
-    t.m[1][1] = ys;
-    t.m[3][1] = yw;
-    return t;
-}
-
-void stableWriteMatrix(f32* block, const KxMatrix44& m) {
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) block[4 * r + c] = std::isfinite(m.m[r][c]) ? m.m[r][c] : 0.0f;
-    }
-}
 
 }  // namespace
 
@@ -85,14 +64,6 @@ void uStableShadow::createResources() {
 }
 
 // ---- Fitting ----
-
-uStableShadow::Camera uStableShadow::cameraOf(const cDraw& draw) {
-    Camera camera;
-    std::memcpy(camera.mView.m, draw.getViewMatrix(), sizeof(camera.mView.m));
-    std::memcpy(camera.mProjection.m, draw.getProjectionMatrix(), sizeof(camera.mProjection.m));
-    camera.mNearClip = draw.getNearClip();
-    return camera;
-}
 
 void uStableShadow::splitRange(u32 i, u32 n, f32 zNear, f32 zFar, f32& start, f32& end) const {
     const f32 range = zFar - zNear;
@@ -129,8 +100,8 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     // Light axes.
     const KxVector3 d = -mLightDir;
     const KxVector3 h = std::fabs(mLightDir.y) > std::fabs(mLightDir.z) ? KxVector3{0, 0, 1, 0} : KxVector3{0, 1, 0, 0};
-    const KxVector3 a1 = stableNormalised(d.cross(h));
-    const KxVector3 a2 = stableNormalised(a1.cross(d));
+    const KxVector3 a1 = nShadowMath::normalisedOrSame(d.cross(h));
+    const KxVector3 a2 = nShadowMath::normalisedOrSame(a1.cross(d));
     // The camera's range, shortened to the shadow distance.
     const KxMatrix44 inverseProjection = kxInverseOrIdentity(camera.mProjection);
     const KxMatrix44 inverseView = kxInverseOrIdentity(camera.mView);
@@ -206,7 +177,7 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
 
 void uStableShadow::renderCascades(cDraw& draw) {
     if (mpDepthMap == nullptr || !mDrawEnable) return;
-    const Camera camera = cameraOf(draw);
+    const Camera camera = uLightSpaceShadow::cameraOf(draw);
     const u32 n = getPassCount();
     const s32 s = s32(mMapSize);
     // One clear of the whole atlas: each pass's own clear is held to its
@@ -314,9 +285,7 @@ void uStableShadow::buildMipChain(cDraw& draw, nDraw::Texture* map, nDraw::Textu
 void uStableShadow::getShaderOptions(u32 (&words)[8]) const {
     using namespace nShadowShader;
     for (u32& word : words) word = 0;
-    const u32 pcf = mShadowMapType != 0 || mPCFType == 0 ? kSpotPcfVariant[0]
-                    : mPCFType <= 2                      ? kSpotPcfVariant[mPCFType]
-                                                         : kReceiverOption[3];
+    const u32 pcf = nShadowMath::pcfVariant(mShadowMapType, mPCFType);
     const bool variance = mShadowMapType == 1;
     if (mCascadeEnable && variance) {
         words[0] = kVarianceCascadeVariant;
@@ -342,7 +311,7 @@ void uStableShadow::getShaderOptions(u32 (&words)[8]) const {
 }
 
 void uStableShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const {
-    const Camera camera = cameraOf(draw);
+    const Camera camera = uLightSpaceShadow::cameraOf(draw);
     if (clipFlag) setClipPlanes(draw, camera.mView, camera.mProjection, mShadowViewDistance);
     if (block != nullptr) writeReceiverBlock(camera, block);
 }
@@ -360,15 +329,15 @@ void uStableShadow::writeReceiverBlock(const Camera& camera, f32* block) const {
             // the atlas, and its range is empty.
             const Cascade cascade = fitCascade(camera, std::min(i, n - 1), n);
             const f32 tile = f32(n);
-            stableWriteMatrix(block + 12 + 16 * i,
+            nShadowMath::writeFiniteMatrix(block + 12 + 16 * i,
                               cascade.mView * cascade.mProjection *
-                                  stableTextureMatrix(-1.0f / (2.0f * tile), f32(2 * i + 1) / (2.0f * tile)));
+                                  nShadowMath::textureMatrix(-1.0f / (2.0f * tile), f32(2 * i + 1) / (2.0f * tile)));
             ends[i] = cascade.mEnd;
         }
         for (u32 i = 0; i < 3; ++i) block[8 + i] = ends[i];
     } else if (!mCascadeEnable) {
         const Cascade cascade = fitCascade(camera, 0, 1);
-        stableWriteMatrix(block + 12, cascade.mView * cascade.mProjection * stableTextureMatrix(-0.5f, 0.5f));
+        nShadowMath::writeFiniteMatrix(block + 12, cascade.mView * cascade.mProjection * nShadowMath::textureMatrix(-0.5f, 0.5f));
         block[8] = block[9] = block[10] = cascade.mEnd;
     } else {
         return;

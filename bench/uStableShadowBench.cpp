@@ -125,7 +125,7 @@ struct StableShadowBenchFrame {
     }
     // The largest share of a tile that a cascade's footprint scissor covers.
     f64 footprintShare() {
-        const uStableShadow::Camera camera = uStableShadow::cameraOf(mDraw);
+        const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         const s32 s = s32(kStableBenchMapSize);
         f64 largest = 0.0;
         for (u32 i = 0; i < 3; ++i) {

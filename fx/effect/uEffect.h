@@ -292,10 +292,10 @@ private:
     void placeJointMatrix(KxMatrix44& out, const KxMatrix44& rotation, KxVector3 position, s32 parentNo,
                           u32 rotationMode, u32 scaleMode, bool symmetric, f32 mirror, cEffectJoint& joint,
                           bool second);
-    // Update steps 1-3; false when the update stops there.
+    // The update's opening link checks; false when the update stops there.
     bool checkUpdateLinks();
     void copyFromParentEffect(const uEffect& parent);
-    // Step 10: false when the life's end ends the effect.
+    // The life count: false when the life's end ends the effect.
     bool runLife(u32 frames);
     void stepUnitGenerator(u32 frames);
     void stepGenerators(u32 frames);
@@ -303,7 +303,7 @@ private:
     void spawnAfterFrames(u32 frames);
     cParticleManager* unitGeneratorOf(const uEffect& owner) const;
     void setSpawnMode(u32 mode) { mChildSpawn = (mChildSpawn & ~0xF000u) | (mode & 0xFu) << 12; }
-    // Child placement and start (spawnChild steps 3-7).
+    // Child placement and start.
     void placeChild(uEffect& child, u32 flags, const cEffectJoint* anchor) const;
     const cEffectJoint* anchorJoint(s32 entryNo) const;
     // Sound requests of a generator, through the services the game sets.

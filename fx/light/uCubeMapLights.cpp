@@ -17,6 +17,19 @@ namespace {
 
 KxVector3 cubeLightPointOf(const KxFloat3& p) { return {p.x, p.y, p.z, 0.0f}; }
 
+// Float i of a channel's factor row, element by element (no flat reading
+// across the vectors).
+f32& cubeLightFactorAt(KxVector4* row, u32 i) {
+    KxVector4& v = row[i / 4];
+    switch (i % 4) {
+        case 0: return v.x;
+        case 1: return v.y;
+        case 2: return v.z;
+        default: return v.w;
+    }
+}
+f32 cubeLightFactorAt(const KxVector4* row, u32 i) { return cubeLightFactorAt(const_cast<KxVector4*>(row), i); }
+
 void addCubeLightRangeProperties(KxPropertyList& list, void* owner, f32* start, f32* end) {
     list.add(KxProperty::field(owner, "mStart", KX_PROP_TYPE_F32, start));
     list.add(KxProperty::field(owner, "mEnd", KX_PROP_TYPE_F32, end));
@@ -45,13 +58,16 @@ void uCubeMapLight::buildPropertyList(KxPropertyList& list) {
 void uCubeMapLight::setCubeMap(cResource* texture) {
     if (texture == mpCubeMap) return;
     holdResource(mpCubeMap, texture);
-    if (mpCubeMap == nullptr || !mpCubeMap->isKindOf(&rTexture::DTI)) return;
+    KxVector4* channels[3] = {FactorR, FactorG, FactorB};
+    if (mpCubeMap == nullptr || !mpCubeMap->isKindOf(&rTexture::DTI)) {
+        // No coefficients from a resource that is not a texture: nothing lit.
+        for (KxVector4* row : channels) std::fill(row, row + 3, KxVector4{});
+        return;
+    }
     f32 coefficients[rTexture::SH_COEFFICIENTS] = {};
     static_cast<rTexture*>(mpCubeMap)->getSHCoefficients(coefficients);
-    KxVector4* channels[3] = {FactorR, FactorG, FactorB};
     for (u32 c = 0; c < 3; ++c) {
-        f32* floats = &channels[c][0].x;
-        std::copy(coefficients + 9 * c, coefficients + 9 * c + 9, floats);
+        for (u32 i = 0; i < 9; ++i) cubeLightFactorAt(channels[c], i) = coefficients[9 * c + i];
     }
 }
 
@@ -60,8 +76,7 @@ bool uCubeMapLight::computeSH(cDraw&, const KxSphere&, f32 out[36]) {
     const KxVector4* channels[3] = {FactorR, FactorG, FactorB};
     const f32 colour[3] = {mColor.x, mColor.y, mColor.z};
     for (u32 c = 0; c < 3; ++c) {
-        const f32* floats = &channels[c][0].x;
-        for (u32 i = 0; i < 12; ++i) out[12 * c + i] = floats[i] * colour[c];
+        for (u32 i = 0; i < 12; ++i) out[12 * c + i] = cubeLightFactorAt(channels[c], i) * colour[c];
     }
     return true;
 }

@@ -111,7 +111,7 @@ KxVector3 cParticleGenerator::frameDisplacement() const {
 
 // ---- The move loop ----
 
-// The step of update kind `Kind` (the loop's step 5); the loop and the
+// The step of update kind `Kind`; the loop and the
 // single step share it, so the kinds move alike in both.
 template <u32 Kind>
 u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {

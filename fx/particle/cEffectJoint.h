@@ -104,7 +104,7 @@ public:
 
 private:
     void bind(uEffect* owner, const cEffectBlock& block);
-    // Start steps 7 and 8: the scale factors and the curve weights.
+    // At start: the scale factors and the curve weights.
     void startScaleAndWeights();
     // The world scale from the scale factors and the owner's mScale.
     void applyOwnerScale(const KxVector3& factors);

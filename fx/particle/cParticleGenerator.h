@@ -539,21 +539,22 @@ public:
     // ---- Strip points (n history points per slot in the node's extra area) ----
     // The history at the particle's position, between the previous and the
     // current update by mSubFrame; nothing when n does not fit the node.
-    void interpolateHistoryPoints16(const cParticleNodeBase* node, void* out, u32 n) const;
-    void interpolateHistoryPoints32(const cParticleNodeBase* node, void* out, u32 n) const;
-    void interpolateHistoryPoints(const cParticleNodeBase* node, void* out, u32 n) const;
+    // Each answers the count written (0 or n).
+    u32 interpolateHistoryPoints16(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 interpolateHistoryPoints32(const cParticleNodeBase* node, void* out, u32 n) const;
+    u32 interpolateHistoryPoints(const cParticleNodeBase* node, void* out, u32 n) const;
     // Then cut to the first run of long steps, moved to the start: its count.
     u32 interpolateAndClip16(const cParticleNodeBase* node, void* out, u32 n) const;
     u32 interpolateAndClip32(const cParticleNodeBase* node, void* out, u32 n) const;
     u32 interpolateAndClip(const cParticleNodeBase* node, void* out, u32 n) const;
     // Interpolated, then tessellated when n > 3; the buffer holds the spline
-    // and the n staged 16-byte points after it.
-    u32 interpolateAndTessellate32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
-    u32 interpolateAndTessellate(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // and the n staged 16-byte points after it; 0 when that passes outBytes.
+    u32 interpolateAndTessellate32(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n, u32 r) const;
+    u32 interpolateAndTessellate(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n, u32 r) const;
     // Interpolated and cut, two or three points made four, then tessellated;
-    // fewer than four history points are only cut.
-    u32 buildSmoothStrip32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
-    u32 buildSmoothStrip(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
+    // fewer than four history points are only cut. The buffer as above.
+    u32 buildSmoothStrip32(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n, u32 r) const;
+    u32 buildSmoothStrip(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n, u32 r) const;
     // The attached strip tracker's points (at most its own count).
     void gatherStripPoints(const cParticleNodeBase* node, void* out, u32 n) const;
     u32 tessellateAttachedPoints(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
@@ -775,8 +776,12 @@ private:
     u32 interpolateHistory(const cParticleNodeBase* node, void* out, u32 stride, u32 n) const;
     u32 cutToLongRun(void* points, u32 stride, u32 n) const;
     u32 splineByStride(void* out, u32 stride, const KxVector3* points, u32 n, u32 r) const;
-    u32 interpolateAndTessellateStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n, u32 r) const;
-    u32 buildSmoothStripStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n, u32 r) const;
+    static u64 stripStageOffset(u32 stride, u32 n, u32 r);
+    static bool stripStageFits(u32 stride, u32 n, u32 r, u64 outBytes);
+    u32 interpolateAndTessellateStride(const cParticleNodeBase* node, void* out, u64 outBytes, u32 stride, u32 n,
+                                       u32 r) const;
+    u32 buildSmoothStripStride(const cParticleNodeBase* node, void* out, u64 outBytes, u32 stride, u32 n,
+                               u32 r) const;
     const cParticlePointSet* stripTracker(const cParticleNodeBase* node) const;
     // The response to a contact and its child effect; `world` is null for the plane.
     u32 respondToHit(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
@@ -821,6 +826,6 @@ private:
     void thinCapacity();
     void scaledRotation(KxMatrix44& out, const KxVector3& angles, const KxVector3& scale) const;
     // Rotation rows of particle matrices: the following, world-basis or
-    // facing step after the base M (steps 2-4).
+    // facing step after the base M.
     void orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction, bool stretch) const;
 };

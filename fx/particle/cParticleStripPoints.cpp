@@ -60,14 +60,14 @@ u32 cParticleGenerator::splineByStride(void* out, u32 stride, const KxVector3* p
     return stride == 32 ? tessellateSpline32(out, points, n, r) : tessellateSpline(out, points, n, r);
 }
 
-void cParticleGenerator::interpolateHistoryPoints16(const cParticleNodeBase* node, void* out, u32 n) const {
-    interpolateHistory(node, out, 16, n);
+u32 cParticleGenerator::interpolateHistoryPoints16(const cParticleNodeBase* node, void* out, u32 n) const {
+    return interpolateHistory(node, out, 16, n);
 }
-void cParticleGenerator::interpolateHistoryPoints32(const cParticleNodeBase* node, void* out, u32 n) const {
-    interpolateHistory(node, out, 32, n);
+u32 cParticleGenerator::interpolateHistoryPoints32(const cParticleNodeBase* node, void* out, u32 n) const {
+    return interpolateHistory(node, out, 32, n);
 }
-void cParticleGenerator::interpolateHistoryPoints(const cParticleNodeBase* node, void* out, u32 n) const {
-    interpolateHistory(node, out, 64, n);
+u32 cParticleGenerator::interpolateHistoryPoints(const cParticleNodeBase* node, void* out, u32 n) const {
+    return interpolateHistory(node, out, 64, n);
 }
 
 u32 cParticleGenerator::interpolateAndClip16(const cParticleNodeBase* node, void* out, u32 n) const {
@@ -80,25 +80,43 @@ u32 cParticleGenerator::interpolateAndClip(const cParticleNodeBase* node, void* 
     return cutToLongRun(out, 64, interpolateHistory(node, out, 64, n));
 }
 
-u32 cParticleGenerator::interpolateAndTessellateStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n,
-                                                       u32 r) const {
-    if (n <= 3) return interpolateHistory(node, out, stride, n);
+// The staging area's offset past the spline of n points and r inserted
+// points a span; u64 so that no r wraps it.
+u64 cParticleGenerator::stripStageOffset(u32 stride, u32 n, u32 r) {
+    return (u64(n) + u64(r) * (n - 1)) * stride;
+}
+
+// The spline with its n staged 16-byte points after it fits outBytes.
+bool cParticleGenerator::stripStageFits(u32 stride, u32 n, u32 r, u64 outBytes) {
+    return stripStageOffset(stride, n, r) + 16ull * n <= outBytes;
+}
+
+u32 cParticleGenerator::interpolateAndTessellateStride(const cParticleNodeBase* node, void* out, u64 outBytes,
+                                                       u32 stride, u32 n, u32 r) const {
+    if (n <= 3) return u64(n) * stride <= outBytes ? interpolateHistory(node, out, stride, n) : 0;
+    if (!stripStageFits(stride, n, r, outBytes)) return 0;
     // The interpolated points wait past the spline's output.
-    auto* stage = reinterpret_cast<KxVector3*>(static_cast<u8*>(out) + (n + r * (n - 1)) * stride);
+    auto* stage = reinterpret_cast<KxVector3*>(static_cast<u8*>(out) + stripStageOffset(stride, n, r));
     if (interpolateHistory(node, stage, 16, n) == 0) return 0;
     return splineByStride(out, stride, stage, n, r);
 }
-u32 cParticleGenerator::interpolateAndTessellate32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const {
-    return interpolateAndTessellateStride(node, out, 32, n, r);
+u32 cParticleGenerator::interpolateAndTessellate32(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n,
+                                                   u32 r) const {
+    return interpolateAndTessellateStride(node, out, outBytes, 32, n, r);
 }
-u32 cParticleGenerator::interpolateAndTessellate(const cParticleNodeBase* node, void* out, u32 n, u32 r) const {
-    return interpolateAndTessellateStride(node, out, 64, n, r);
+u32 cParticleGenerator::interpolateAndTessellate(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n,
+                                                 u32 r) const {
+    return interpolateAndTessellateStride(node, out, outBytes, 64, n, r);
 }
 
-u32 cParticleGenerator::buildSmoothStripStride(const cParticleNodeBase* node, void* out, u32 stride, u32 n,
-                                               u32 r) const {
-    if (n < 4) return cutToLongRun(out, stride, interpolateHistory(node, out, stride, n));
-    auto* stage = reinterpret_cast<KxVector3*>(static_cast<u8*>(out) + (n + r * (n - 1)) * stride);
+u32 cParticleGenerator::buildSmoothStripStride(const cParticleNodeBase* node, void* out, u64 outBytes, u32 stride,
+                                               u32 n, u32 r) const {
+    if (n < 4) {
+        if (u64(n) * stride > outBytes) return 0;
+        return cutToLongRun(out, stride, interpolateHistory(node, out, stride, n));
+    }
+    if (!stripStageFits(stride, n, r, outBytes)) return 0;
+    auto* stage = reinterpret_cast<KxVector3*>(static_cast<u8*>(out) + stripStageOffset(stride, n, r));
     u32 m = cutToLongRun(stage, 16, interpolateHistory(node, stage, 16, n));
     if (m < 2) return 0;
     if (m == 2) {
@@ -117,11 +135,13 @@ u32 cParticleGenerator::buildSmoothStripStride(const cParticleNodeBase* node, vo
     for (u32 k = 0; k < m; ++k) stage[k].w = 0.0f;
     return splineByStride(out, stride, stage, m, r);
 }
-u32 cParticleGenerator::buildSmoothStrip32(const cParticleNodeBase* node, void* out, u32 n, u32 r) const {
-    return buildSmoothStripStride(node, out, 32, n, r);
+u32 cParticleGenerator::buildSmoothStrip32(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n,
+                                           u32 r) const {
+    return buildSmoothStripStride(node, out, outBytes, 32, n, r);
 }
-u32 cParticleGenerator::buildSmoothStrip(const cParticleNodeBase* node, void* out, u32 n, u32 r) const {
-    return buildSmoothStripStride(node, out, 64, n, r);
+u32 cParticleGenerator::buildSmoothStrip(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n,
+                                         u32 r) const {
+    return buildSmoothStripStride(node, out, outBytes, 64, n, r);
 }
 
 const cParticlePointSet* cParticleGenerator::stripTracker(const cParticleNodeBase* node) const {
@@ -143,6 +163,11 @@ u32 cParticleGenerator::tessellateAttachedPoints(const cParticleNodeBase* node, 
     const cParticlePointSet* tracker = stripTracker(node);
     if (tracker == nullptr || tracker->mpPoints == nullptr) return 0;
     const u32 count = n < tracker->mCount ? n : tracker->mCount;
-    static_assert(sizeof(KxVector4) == sizeof(KxVector3));
-    return tessellateSpline(out, reinterpret_cast<const KxVector3*>(tracker->mpPoints), count, r);
+    // A point set holds at most 255 points (its count is a byte).
+    KxVector3 points[255];
+    for (u32 i = 0; i < count; ++i) {
+        const KxVector4& p = tracker->mpPoints[i];
+        points[i] = {p.x, p.y, p.z, p.w};
+    }
+    return tessellateSpline(out, points, count, r);
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/light/uLight.h"
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
@@ -38,14 +38,7 @@ uProjectionTexture::uProjectionTexture() { setDrawMode(1); }
 
 uProjectionTexture::~uProjectionTexture() { setTexture(nullptr); }
 
-void uProjectionTexture::setTexture(cResource* texture) {
-    if (texture == mpTexture) return;
-    if (sResource* manager = sResource::getInstance()) {
-        manager->hold(mpTexture, texture);
-    } else {
-        mpTexture = texture;
-    }
-}
+void uProjectionTexture::setTexture(cResource* texture) { uLight::holdResource(mpTexture, texture); }
 
 void uProjectionTexture::buildPropertyList(KxPropertyList& list) {
     cUnit::buildPropertyList(list);

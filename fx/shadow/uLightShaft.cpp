@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uLight.h"
+#include "fx/shadow/ShadowMath.h"
 #include "geometry/shape/KxMatrixOps.h"
 
 KX_DEFINE_CLASS(uLightShaft, cUnit, 0);
@@ -19,14 +20,8 @@ constexpr u8 kLightShaftEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, 
 // Near, far, then the four sides.
 constexpr u8 kLightShaftFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {5, 0, 3, 6},
                                        {1, 4, 7, 2}, {1, 0, 5, 4}, {3, 2, 7, 6}};
-constexpr f32 kLightShaftShortest = 1.1920929e-7f;
 constexpr f32 kLightShaftDegree = 0.017453292f;
 constexpr f32 kLightShaftStraightDown = 0.0001f;
-
-KxVector3 lightShaftNormalised(const KxVector3& v) {
-    const f32 length = v.length();
-    return length < kLightShaftShortest ? v : v * (1.0f / length);
-}
 
 KxVector3 lightShaftFaceNormal(const KxVector3* corners, u32 face) {
     const KxVector3& c0 = corners[kLightShaftFaces[face][0]];
@@ -161,7 +156,7 @@ void uLightShaft::emitFace(u16*& cursor, u32 face, const KxVector3* vertices, co
         if (lightShaftEdgeOnFace(u32(volume.mClipEdge[i]), face)) list[count++] = u16(CORNER_NUM + i);
     }
     if (count == 0) return;
-    emitConvexFan(cursor, vertices, list, count, lightShaftNormalised(lightShaftFaceNormal(vertices, face)));
+    emitConvexFan(cursor, vertices, list, count, nShadowMath::normalisedOrSame(lightShaftFaceNormal(vertices, face)));
 }
 
 void uLightShaft::emitConvexFan(u16*& cursor, const KxVector3* vertices, u16* list, u32 count,
@@ -208,7 +203,7 @@ void uLightShaft::writeConstants(const Projector& projector, const KxVector3& ca
     const KxMatrix44 toCookie = projector.mViewProjection * cookie;
     for (int r = 0; r < 4; ++r) rows[r] = {toCookie.m[r][0], toCookie.m[r][1], toCookie.m[r][2], toCookie.m[r][3]};
     rows[4] = {mPosition.x, mPosition.y, mPosition.z, 0.0f};
-    const KxVector3 d = lightShaftNormalised(projector.mTarget - projector.mPos);
+    const KxVector3 d = nShadowMath::normalisedOrSame(projector.mTarget - projector.mPos);
     rows[5] = {d.x, d.y, d.z, 0.0f};
     const f32 span = (projector.mCorners[7] - projector.mCorners[0]).length();
     if (mDecayStart >= mLSFar) {
@@ -220,7 +215,7 @@ void uLightShaft::writeConstants(const Projector& projector, const KxVector3& ca
     rows[7] = mColor;
     f32 distances[FACE_NUM] = {};
     for (u32 face = 0; face < FACE_NUM; ++face) {
-        const KxVector3 n = lightShaftNormalised(lightShaftFaceNormal(projector.mCorners, face));
+        const KxVector3 n = nShadowMath::normalisedOrSame(lightShaftFaceNormal(projector.mCorners, face));
         const f32 w = -n.dot(projector.mCorners[kLightShaftFaces[face][0]]);
         rows[8 + face] = {n.x, n.y, n.z, w};
         distances[face] = n.dot(camera) + w;

@@ -6,6 +6,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uGlobalLights.h"
+#include "fx/shadow/ShadowMath.h"
 #include "fx/shadow/ShadowReceiverSlots.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -55,22 +56,6 @@ f32 lightSpaceReciprocal(f32 value) { return std::fabs(value) > kLightSpaceShort
 KxVector3 lightSpacePerpendicular(const KxVector3& axis) {
     const KxVector3 helper = std::fabs(axis.y) < 0.9f ? KxVector3{0, 1, 0, 0} : KxVector3{1, 0, 0, 0};
     return axis.cross(helper).cross(axis).normalized();
-}
-
-// (x, y, z, w) to (0.5 x + 0.5 w, y * ys + w * yw, z, w).
-KxMatrix44 lightSpaceTextureMatrix(f32 ys, f32 yw) {
-    KxMatrix44 t = KxMatrix44::identity();
-    t.m[0][0] = 0.5f;
-    t.m[3][0] = 0.5f;
-    t.m[1][1] = ys;
-    t.m[3][1] = yw;
-    return t;
-}
-
-void lightSpaceWriteMatrix(f32* block, const KxMatrix44& m) {
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) block[4 * r + c] = m.m[r][c];
-    }
 }
 
 // Non-finite values never reach a constant block.
@@ -144,6 +129,7 @@ uLightSpaceShadow::Camera uLightSpaceShadow::cameraOf(const cDraw& draw) {
     std::memcpy(camera.mProjection.m, draw.getProjectionMatrix(), sizeof(camera.mProjection.m));
     std::memcpy(camera.mInverseView.m, draw.getInverseViewMatrix(), sizeof(camera.mInverseView.m));
     std::memcpy(camera.mInverseProjection.m, draw.getInverseProjectionMatrix(), sizeof(camera.mInverseProjection.m));
+    camera.mNearClip = draw.getNearClip();
     return camera;
 }
 
@@ -171,7 +157,7 @@ void uLightSpaceShadow::cascadeRange(u32 cascade, f32 zNear, f32 zFar, f32& star
 
 void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, KxMatrix44& view,
                                         KxMatrix44& projection) const {
-    // 1-3. The camera and the part of its frustum between zn and zf.
+    // The camera and the part of its frustum between zn and zf.
     const KxVector3 eye = lightSpaceRow(camera.mInverseView, 3);
     KxVector3 forward = -lightSpaceRow(camera.mInverseView, 2);
     if (forward.length() >= kLightSpaceShortest) forward = forward * (1.0f / forward.length());
@@ -186,7 +172,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
         body[i] = lightSpaceProject(inverse, KxVector3{(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f,
                                                        (i & 4) ? df : dn, 0.0f});
     }
-    // 4-5. Up: the viewing direction's part across the light. Looking along
+    // Up: the viewing direction's part across the light. Looking along
     // the light leaves none; any direction across the light serves then.
     const KxVector3 light = mLightDir;
     KxVector3 up = light.cross(forward.cross(light));
@@ -199,7 +185,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
         yMin = std::fmin(yMin, y);
         yMax = std::fmax(yMax, y);
     }
-    // 6. The warp's near and far along up.
+    // The warp's near and far along up.
     const double nearWarp = double(zn) + std::sqrt(std::fmax(double(zn) * double(zf), 0.0));
     const double along = double(forward.dot(light));
     const double sinAngle = std::fmax(std::sqrt(std::fmax(1.0 - along * along, 0.0)), kLightSpaceSinMin);
@@ -207,7 +193,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
     const double f1 = n1 + double(yMax - yMin);
     const double depth = f1 - n1 != 0.0 ? f1 - n1 : 1.0;
     const f32 a = f32((f1 + n1) / depth), b = f32(-2.0 * f1 * n1 / depth);
-    // 7-8. The light's view from behind the body and the perspective warp.
+    // The light's view from behind the body and the perspective warp.
     const KxVector3 eye2 = eye + up * (yMin - f32(n1));
     view.setLookAtRH(eye2, eye2 - light, up);
     KxMatrix44 warp{};
@@ -216,7 +202,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
     warp.m[1][3] = 1.0f;
     warp.m[2][2] = -1.0f;
     warp.m[3][1] = b;
-    // 9-10. Bounds of the warped body; casters towards the light lower z only.
+    // Bounds of the warped body; casters towards the light lower z only.
     const KxMatrix44 warped = view * warp;
     f32 lo[3] = {kLightSpaceHuge, kLightSpaceHuge, kLightSpaceHuge};
     f32 hi[3] = {-kLightSpaceHuge, -kLightSpaceHuge, -kLightSpaceHuge};
@@ -229,7 +215,7 @@ void uLightSpaceShadow::computeMatrices(const Camera& camera, f32 zn, f32 zf, Kx
         }
         lo[2] = std::fmin(lo[2], lightSpaceProject(warped, p + light * mBackforwardViewDistance).z);
     }
-    // 11-12. Fit the bounds to the device cube.
+    // Fit the bounds to the device cube.
     KxMatrix44 fit{};
     const f32 sx = lightSpaceReciprocal(hi[0] - lo[0]), sy = lightSpaceReciprocal(hi[1] - lo[1]);
     const f32 sz = lightSpaceReciprocal(hi[2] - lo[2]);
@@ -336,9 +322,7 @@ u32 uLightSpaceShadow::getReceiverDescription() const {
 void uLightSpaceShadow::getShaderOptions(u32 (&words)[8]) const {
     using namespace nShadowShader;
     for (u32& word : words) word = 0;
-    const u32 pcf = mShadowMapType != 0 || mPCFType == 0 ? kSpotPcfVariant[0]
-                    : mPCFType <= 2                      ? kSpotPcfVariant[mPCFType]
-                                                         : kReceiverOption[3];
+    const u32 pcf = nShadowMath::pcfVariant(mShadowMapType, mPCFType);
     if (mCascadeEnable && mShadowMapType != 1) {
         for (u32 i = 0; i < 3; ++i) words[i] = mSmoothCascade ? kCascadeSmoothVariant[i] : kCascadeHardVariant[i];
         words[3] = pcf;
@@ -371,8 +355,8 @@ void uLightSpaceShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipF
             f32 start, end;
             cascadeRange(i, zNear, zFar, start, end);
             computeMatrices(camera, start, end, view, projection);
-            lightSpaceWriteMatrix(block + 12 + 16 * i,
-                                  view * projection * lightSpaceTextureMatrix(-1.0f / 6.0f, f32(2 * i + 1) / 6.0f));
+            nShadowMath::writeFiniteMatrix(block + 12 + 16 * i,
+                                  view * projection * nShadowMath::textureMatrix(-1.0f / 6.0f, f32(2 * i + 1) / 6.0f));
         }
         const f32 range = zFar - zNear;
         block[8] = zNear + range * mThreshold0;
@@ -380,7 +364,7 @@ void uLightSpaceShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipF
         block[10] = zFar;
     } else {
         computeMatrices(camera, zNear, zFar, view, projection);
-        lightSpaceWriteMatrix(block + 12, view * projection * lightSpaceTextureMatrix(-0.5f, 0.5f));
+        nShadowMath::writeFiniteMatrix(block + 12, view * projection * nShadowMath::textureMatrix(-0.5f, 0.5f));
         block[8] = block[9] = block[10] = zFar;
     }
     block[11] = inverseFar;

@@ -18,6 +18,7 @@ public:
         KxMatrix44 mProjection;
         KxMatrix44 mInverseView;
         KxMatrix44 mInverseProjection;
+        f32 mNearClip = 0.0f;
     };
 
     uLightSpaceShadow();

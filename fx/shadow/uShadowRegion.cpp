@@ -6,6 +6,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uLight.h"
+#include "fx/shadow/ShadowMath.h"
 #include "geometry/pair/KxClosestPoints.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/scene/sScene.h"
@@ -18,8 +19,6 @@ KX_DEFINE_CLASS(uCuboidShadowRegion, uShadowRegion, 0);
 
 namespace {
 
-// Shorter vectors are left unnormalised.
-constexpr f32 kShadowRegionShortest = 1.1920929e-7f;
 constexpr f32 kShadowRegionHalfDegree = 3.14159265f / 360.0f;
 
 KxVector3 regionPointOf(const KxFloat3& p) { return {p.x, p.y, p.z, 0.0f}; }
@@ -28,10 +27,6 @@ KxVector3 regionThrough(const KxVector3& p, const KxMatrix44* matrix) {
     return matrix != nullptr ? kxTransformPoint(p, *matrix) : p;
 }
 
-KxVector3 regionNormalised(const KxVector3& v) {
-    const f32 length = v.length();
-    return length < kShadowRegionShortest ? v : v * (1.0f / length);
-}
 
 }  // namespace
 
@@ -126,7 +121,7 @@ void uSpotShadowRegion::update() {
     const KxMatrix44* parent = parentMatrix();
     mWorldPos = regionThrough(mPos, parent);
     if (mTargetMode) {
-        mWorldDir = regionNormalised(regionThrough(mTargetPos, target) - mWorldPos);
+        mWorldDir = nShadowMath::normalisedOrSame(regionThrough(mTargetPos, target) - mWorldPos);
     } else {
         mWorldDir = parent != nullptr ? kxTransformDirection(mDir, *parent) : mDir;
     }
@@ -138,7 +133,7 @@ f32 uSpotShadowRegion::getRegionStrength(const KxSphere& sphere) {
     const KxVector3 v = regionPointOf(sphere.pos) - mWorldPos;
     const f32 distance = v.length() - sphere.r;
     if (distance > mEnd) return 0.0f;
-    const f32 e = regionNormalised(v).dot(mWorldDir);
+    const f32 e = nShadowMath::normalisedOrSame(v).dot(mWorldDir);
     const f32 outer = std::cos(mCone * kShadowRegionHalfDegree);
     const f32 inner = std::cos((mCone - mSpread) * kShadowRegionHalfDegree);
     if (e < outer) return 0.0f;

@@ -6,6 +6,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/shadow/ShadowMath.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -14,7 +15,6 @@ KX_DEFINE_CLASS(uStableShadow, uShadow, 0);
 
 namespace {
 
-constexpr f32 kStableShortest = 1.1920929e-7f;
 constexpr f32 kStableHuge = 3.4028235e38f;
 constexpr s32 kStableDepthMargin = 2;
 constexpr s32 kStableVarianceMargin = 6;
@@ -27,30 +27,9 @@ KxVector3 stableProject(const KxMatrix44& m, f32 x, f32 y, f32 z, f32 w) {
     return KxVector3{out[0] / out[3], out[1] / out[3], out[2] / out[3], 0.0f};
 }
 
-KxVector3 stableNormalised(const KxVector3& v) {
-    const f32 length = v.length();
-    return length >= kStableShortest ? v * (1.0f / length) : v;
-}
-
 KxVector3 stableLerp(const KxVector3& a, const KxVector3& b, f32 t) { return a + (b - a) * t; }
 
 f32 stableClamp01(f32 value) { return std::min(std::max(value, 0.0f), 1.0f); }
-
-// (x, y, z, w) to (0.5 x + 0.5 w, y * ys + w * yw, z, w).
-KxMatrix44 stableTextureMatrix(f32 ys, f32 yw) {
-    KxMatrix44 t = KxMatrix44::identity();
-    t.m[0][0] = 0.5f;
-    t.m[3][0] = 0.5f;
-    t.m[1][1] = ys;
-    t.m[3][1] = yw;
-    return t;
-}
-
-void stableWriteMatrix(f32* block, const KxMatrix44& m) {
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) block[4 * r + c] = std::isfinite(m.m[r][c]) ? m.m[r][c] : 0.0f;
-    }
-}
 
 }  // namespace
 
@@ -86,14 +65,6 @@ void uStableShadow::createResources() {
 
 // ---- Fitting ----
 
-uStableShadow::Camera uStableShadow::cameraOf(const cDraw& draw) {
-    Camera camera;
-    std::memcpy(camera.mView.m, draw.getViewMatrix(), sizeof(camera.mView.m));
-    std::memcpy(camera.mProjection.m, draw.getProjectionMatrix(), sizeof(camera.mProjection.m));
-    camera.mNearClip = draw.getNearClip();
-    return camera;
-}
-
 void uStableShadow::splitRange(u32 i, u32 n, f32 zNear, f32 zFar, f32& start, f32& end) const {
     const f32 range = zFar - zNear;
     if (mCascadeSplitCustomizeEnable) {
@@ -103,6 +74,9 @@ void uStableShadow::splitRange(u32 i, u32 n, f32 zNear, f32 zFar, f32& start, f3
             const f32 starts[3] = {0.0f, t0, t1}, ends[3] = {t0, t1, 1.0f};
             from = i < 3 ? starts[i] : 0.0f;
             to = i < 3 ? ends[i] : 0.0f;
+            // The last of two cascades reaches the range's end, so that
+            // nothing past t1 goes without shadow.
+            if (n == 2 && i == 1) to = 1.0f;
         }
         start = zNear + range * from;
         end = zNear + range * to;
@@ -123,12 +97,12 @@ void uStableShadow::splitRange(u32 i, u32 n, f32 zNear, f32 zFar, f32& start, f3
 
 uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u32 n) const {
     Cascade cascade;
-    // 1. Light axes.
+    // Light axes.
     const KxVector3 d = -mLightDir;
     const KxVector3 h = std::fabs(mLightDir.y) > std::fabs(mLightDir.z) ? KxVector3{0, 0, 1, 0} : KxVector3{0, 1, 0, 0};
-    const KxVector3 a1 = stableNormalised(d.cross(h));
-    const KxVector3 a2 = stableNormalised(a1.cross(d));
-    // 2-3. The camera's range, shortened to the shadow distance.
+    const KxVector3 a1 = nShadowMath::normalisedOrSame(d.cross(h));
+    const KxVector3 a2 = nShadowMath::normalisedOrSame(a1.cross(d));
+    // The camera's range, shortened to the shadow distance.
     const KxMatrix44 inverseProjection = kxInverseOrIdentity(camera.mProjection);
     const KxMatrix44 inverseView = kxInverseOrIdentity(camera.mView);
     const f32 zNear = camera.mNearClip;
@@ -139,7 +113,7 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     const f32 t = farClip > mShadowViewDistance && farClip != 0.0f ? mShadowViewDistance / farClip : 1.0f;
     const f32 zFar = std::min(mShadowViewDistance, farClip);
     const f32 range = zFar - zNear;
-    // 4. Frustum corners in view space.
+    // Frustum corners in view space.
     static constexpr f32 kStableDevice[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     KxVector3 nearCorner[4], farCorner[4];
     for (u32 k = 0; k < 4; ++k) {
@@ -147,13 +121,13 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
         farCorner[k] = stableProject(inverseProjection, kStableDevice[k][0], kStableDevice[k][1], 1.0f, 1.0f);
         if (t < 1.0f) farCorner[k] = stableLerp(nearCorner[k], farCorner[k], t);
     }
-    // 5-6. The cascade's share of the frustum edges.
+    // The cascade's share of the frustum edges.
     f32 start, end;
     splitRange(i, n, zNear, zFar, start, end);
     cascade.mEnd = end;
     const f32 ds = range != 0.0f ? stableClamp01((start - zNear) / range) : 0.0f;
     const f32 de = range != 0.0f ? stableClamp01((end - zNear) / range) : 0.0f;
-    // 7-8. Bounding box, its sphere and the world centre.
+    // Bounding box, its sphere and the world centre.
     KxVector3 lo{kStableHuge, kStableHuge, kStableHuge, 0}, hi{-kStableHuge, -kStableHuge, -kStableHuge, 0};
     for (u32 k = 0; k < 4; ++k) {
         for (f32 f : {de, ds}) {
@@ -165,7 +139,7 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     const KxVector3 c = (lo + hi) * 0.5f;
     const f32 radius = (hi - c).length();
     const KxVector3 centre = stableProject(inverseView, c.x, c.y, c.z, 1.0f);
-    // 9. Whole texels along a2 and a1; the depth along the light stays.
+    // Whole texels along a2 and a1; the depth along the light stays.
     const f32 texel = mMapSize != 0 ? radius / (f32(mMapSize) * 0.5f) : 0.0f;
     auto snap = [&](const KxVector3& axis) {
         const f32 x = centre.dot(axis);
@@ -174,13 +148,13 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
     const KxVector3 snapped = a1 * snap(a1) + a2 * snap(a2) + d * centre.dot(d);
     cascade.mCentre = centre;
     cascade.mSnappedCentre = snapped;
-    // 10-12. Depth reach, the eye behind the sphere and the light box.
+    // Depth reach, the eye behind the sphere and the light box.
     const bool variance = mShadowMapType == 1;
     const f32 reach = variance ? radius : (farCorner[0] - c).length();
     const f32 back = radius + mBackforwardViewDistance;
     cascade.mView.setLookAtRH(snapped - d * back, snapped, a2);
     cascade.mProjection.setOrthoRH(2.0f * radius, 2.0f * radius, 0.0f, back + reach);
-    // 13. The footprint's corners in light view space.
+    // The footprint's corners in light view space.
     const f32 dsStart = mSmoothCascade || variance ? 0.9f * ds : ds;
     const KxMatrix44 toLight = inverseView * cascade.mView;
     for (u32 k = 0; k < 4; ++k) {
@@ -203,7 +177,7 @@ uStableShadow::Cascade uStableShadow::fitCascade(const Camera& camera, u32 i, u3
 
 void uStableShadow::renderCascades(cDraw& draw) {
     if (mpDepthMap == nullptr || !mDrawEnable) return;
-    const Camera camera = cameraOf(draw);
+    const Camera camera = uLightSpaceShadow::cameraOf(draw);
     const u32 n = getPassCount();
     const s32 s = s32(mMapSize);
     // One clear of the whole atlas: each pass's own clear is held to its
@@ -311,9 +285,7 @@ void uStableShadow::buildMipChain(cDraw& draw, nDraw::Texture* map, nDraw::Textu
 void uStableShadow::getShaderOptions(u32 (&words)[8]) const {
     using namespace nShadowShader;
     for (u32& word : words) word = 0;
-    const u32 pcf = mShadowMapType != 0 || mPCFType == 0 ? kSpotPcfVariant[0]
-                    : mPCFType <= 2                      ? kSpotPcfVariant[mPCFType]
-                                                         : kReceiverOption[3];
+    const u32 pcf = nShadowMath::pcfVariant(mShadowMapType, mPCFType);
     const bool variance = mShadowMapType == 1;
     if (mCascadeEnable && variance) {
         words[0] = kVarianceCascadeVariant;
@@ -339,7 +311,7 @@ void uStableShadow::getShaderOptions(u32 (&words)[8]) const {
 }
 
 void uStableShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const {
-    const Camera camera = cameraOf(draw);
+    const Camera camera = uLightSpaceShadow::cameraOf(draw);
     if (clipFlag) setClipPlanes(draw, camera.mView, camera.mProjection, mShadowViewDistance);
     if (block != nullptr) writeReceiverBlock(camera, block);
 }
@@ -357,15 +329,15 @@ void uStableShadow::writeReceiverBlock(const Camera& camera, f32* block) const {
             // the atlas, and its range is empty.
             const Cascade cascade = fitCascade(camera, std::min(i, n - 1), n);
             const f32 tile = f32(n);
-            stableWriteMatrix(block + 12 + 16 * i,
+            nShadowMath::writeFiniteMatrix(block + 12 + 16 * i,
                               cascade.mView * cascade.mProjection *
-                                  stableTextureMatrix(-1.0f / (2.0f * tile), f32(2 * i + 1) / (2.0f * tile)));
+                                  nShadowMath::textureMatrix(-1.0f / (2.0f * tile), f32(2 * i + 1) / (2.0f * tile)));
             ends[i] = cascade.mEnd;
         }
         for (u32 i = 0; i < 3; ++i) block[8 + i] = ends[i];
     } else if (!mCascadeEnable) {
         const Cascade cascade = fitCascade(camera, 0, 1);
-        stableWriteMatrix(block + 12, cascade.mView * cascade.mProjection * stableTextureMatrix(-0.5f, 0.5f));
+        nShadowMath::writeFiniteMatrix(block + 12, cascade.mView * cascade.mProjection * nShadowMath::textureMatrix(-0.5f, 0.5f));
         block[8] = block[9] = block[10] = cascade.mEnd;
     } else {
         return;

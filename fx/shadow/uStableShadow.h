@@ -5,6 +5,7 @@
 // on whole texels, so that neither turning nor moving the camera changes a
 // cascade's size or moves its texel grid in the world. The cascades are
 // stacked one above the other in one map.
+#include "fx/shadow/uLightSpaceShadow.h"
 #include "fx/shadow/uShadow.h"
 
 class uStableShadow : public uShadow {
@@ -13,11 +14,7 @@ class uStableShadow : public uShadow {
 public:
     static constexpr u32 CORNER_NUM = 8;
     // The camera a cascade is fitted to.
-    struct Camera {
-        KxMatrix44 mView;
-        KxMatrix44 mProjection;
-        f32 mNearClip = 0.0f;
-    };
+    using Camera = uLightSpaceShadow::Camera;
     // One fitted cascade; the corners (light view space, w 0) are the
     // four start points, then the four end points of the frustum edges.
     struct Cascade {
@@ -46,7 +43,6 @@ public:
     void writeReceiverBlock(const Camera& camera, f32* block) const;
     u32 getCascadeWord() const override { return mCascadeEnable ? 3 : 1; }
 
-    static Camera cameraOf(const cDraw& draw);
     // Cascade i of n fitted to the camera.
     Cascade fitCascade(const Camera& camera, u32 i, u32 n) const;
     // Start and end distance of cascade i of n over [zNear, zFar].

@@ -5,6 +5,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/shadow/ShadowMath.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 
@@ -12,19 +13,7 @@ KX_DEFINE_CLASS(uUniformShadow, uShadow, 0);
 
 namespace {
 
-constexpr f32 kUniformShortest = 1.1920929e-7f;
 constexpr f32 kUniformStraightDown = 0.9999f;
-
-KxVector3 uniformNormalised(const KxVector3& v) {
-    const f32 length = v.length();
-    return length >= kUniformShortest ? v * (1.0f / length) : v;
-}
-
-void uniformWriteMatrix(f32* block, const KxMatrix44& m) {
-    for (u32 r = 0; r < 4; ++r) {
-        for (u32 c = 0; c < 4; ++c) block[4 * r + c] = m.m[r][c];
-    }
-}
 
 }  // namespace
 
@@ -63,8 +52,8 @@ uUniformShadow::LightBox uUniformShadow::computeLightBox(const KxVector3& target
     if (!(mShadowViewSize.x > 0.0f && mShadowViewSize.y > 0.0f && u > 0.0f)) return box;
     const KxVector3& light = mLightDir;
     const KxVector3 h = std::fabs(light.y) > kUniformStraightDown ? KxVector3{0, 0, 1, 0} : KxVector3{0, 1, 0, 0};
-    const KxVector3 a1 = uniformNormalised(light.cross(h));
-    const KxVector3 a2 = uniformNormalised(a1.cross(light));
+    const KxVector3 a1 = nShadowMath::normalisedOrSame(light.cross(h));
+    const KxVector3 a2 = nShadowMath::normalisedOrSame(a1.cross(light));
     const f32 x2 = std::floor(target.dot(a2) / u) * u, x1 = std::floor(target.dot(a1) / u) * u;
     box.mCentre = light * target.dot(light) + a2 * x2 + a1 * x1;
     box.mView.setLookAtRH(box.mCentre + light * mBackforwardViewDistance, box.mCentre, a2);
@@ -116,9 +105,7 @@ void uUniformShadow::getShaderOptions(u32 (&words)[8]) const {
     words[0] = kReceiverOption[0];
     words[1] = kReceiverOption[1];
     words[2] = kSpotDepthVariant;
-    const u32 pcf = mShadowMapType != 0 || mPCFType == 0 ? kSpotPcfVariant[0]
-                    : mPCFType <= 2                      ? kSpotPcfVariant[mPCFType]
-                                                         : kReceiverOption[3];
+    const u32 pcf = nShadowMath::pcfVariant(mShadowMapType, mPCFType);
     words[3] = mShadowMapType == 1 ? kSpotVarianceVariant[3] : pcf;
     words[5] = kReceiverOption[5];
     words[6] = kReceiverOption[6];
@@ -137,12 +124,7 @@ void uUniformShadow::writeReceiverBlock(const LightBox& box, f32* block) const {
     block[6] = -mLightDir.y;
     block[7] = -mLightDir.z;
     if (box.mValid) {
-        KxMatrix44 texture = KxMatrix44::identity();
-        texture.m[0][0] = 0.5f;
-        texture.m[3][0] = 0.5f;
-        texture.m[1][1] = -0.5f;
-        texture.m[3][1] = 0.5f;
-        uniformWriteMatrix(block + 12, box.mView * box.mProjection * texture);
+        nShadowMath::writeFiniteMatrix(block + 12, box.mView * box.mProjection * nShadowMath::textureMatrix(-0.5f, 0.5f));
     }
     block[8] = block[9] = block[10] = depth;
     block[11] = depth != 0.0f ? 1.0f / depth : 0.0f;

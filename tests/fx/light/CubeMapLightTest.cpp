@@ -8,6 +8,7 @@
 #include "app/resource/sResource.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/effect/rEffectList.h"
 #include "fx/light/uCubeMapLights.h"
 #include "fx/support/SceneLookupFixture.h"
 #include "render/texture/rTexture.h"
@@ -103,8 +104,16 @@ TEST_F(CubeMapLightTest, TheTextureFillsTheFactorsAndTheColourScalesThem) {
     light->FactorR[0].x = 42.0f;
     light->setCubeMap(mpCube);
     EXPECT_FLOAT_EQ(light->FactorR[0].x, 42.0f) << "the texture already held keeps the edits";
-    light->setCubeMap(nullptr);
+    // A resource that is not a texture gives no coefficients: the old ones go.
+    rEffectList* notTexture = kxNew<rEffectList>();
+    light->setCubeMap(notTexture);
     EXPECT_EQ(mpCube->getRefCount(), 1);
+    for (const KxVector4* row : {light->FactorR, light->FactorG, light->FactorB}) {
+        for (u32 k = 0; k < 3; ++k) EXPECT_EQ(row[k].x + row[k].y + row[k].z + row[k].w, 0.0f) << k;
+    }
+    EXPECT_EQ(strength(light, at(0, 0, 0, 1)), 0.0f);
+    light->setCubeMap(nullptr);
+    mpManager->release(notTexture);
     EXPECT_EQ(strength(light, at(0, 0, 0, 1)), -1.0f);
 }
 

@@ -74,10 +74,11 @@ TEST_F(ParticleStripPointsTest, HistoryPointsLieBetweenTheSlotsByTheSubFrame) {
     }
     // Nothing for n = 0 or a count the node's extra area cannot hold.
     std::vector<KxVector4> out(64, KxVector4{7, 7, 7, 7});
-    mpGenerator->interpolateHistoryPoints16(mpNode, out.data(), 0);
-    mpGenerator->interpolateHistoryPoints16(mpNode, out.data(), kStripHistoryMax + 1);
+    EXPECT_EQ(mpGenerator->interpolateHistoryPoints16(mpNode, out.data(), 0), 0u);
+    EXPECT_EQ(mpGenerator->interpolateHistoryPoints16(mpNode, out.data(), kStripHistoryMax + 1), 0u);
     EXPECT_EQ(out[0].x, 7.0f);
-    EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, out.data(), 0, 3), 0u);
+    EXPECT_EQ(mpGenerator->interpolateHistoryPoints32(mpNode, out.data(), 3), 3u);
+    EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, out.data(), out.size() * 16, 0, 3), 0u);
 }
 
 TEST_F(ParticleStripPointsTest, CutsSmoothStripsAndTessellationFollowTheValidPoints) {
@@ -101,7 +102,7 @@ TEST_F(ParticleStripPointsTest, CutsSmoothStripsAndTessellationFollowTheValidPoi
         std::vector<KxVector4> out(4 * 64, KxVector4{});
         EXPECT_EQ(mpGenerator->interpolateAndClip(mpNode, out.data(), n), c.clipped) << c.what;
         std::vector<KxVector4> smooth(4 * 64, KxVector4{});
-        EXPECT_EQ(mpGenerator->buildSmoothStrip(mpNode, smooth.data(), n, 1), c.smooth) << c.what;
+        EXPECT_EQ(mpGenerator->buildSmoothStrip(mpNode, smooth.data(), smooth.size() * 16, n, 1), c.smooth) << c.what;
         if (c.smooth != 0) EXPECT_NEAR(smooth[4 * 2].y, c.smooth1, 1e-5f) << c.what;
     }
     // A run from point 0 stays in place; four or more points are tessellated.
@@ -110,9 +111,38 @@ TEST_F(ParticleStripPointsTest, CutsSmoothStripsAndTessellationFollowTheValidPoi
     EXPECT_EQ(mpGenerator->interpolateAndClip16(mpNode, out.data(), 4), 4u);
     EXPECT_FLOAT_EQ(out[3].y, 3.0f);
     std::vector<KxVector4> spline(4 * 64, KxVector4{});
-    EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, spline.data(), 4, 3), 13u);
+    EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, spline.data(), spline.size() * 16, 4, 3), 13u);
     EXPECT_FLOAT_EQ(spline[4 * 12].y, 3.0f);
     EXPECT_NEAR(spline[4 * 1].y, 0.25f, 1e-5f);
+}
+
+TEST_F(ParticleStripPointsTest, TessellationRefusesWhatPassesTheCallersBuffer) {
+    mpGenerator->mSubFrame = 1.0f;
+    history({0, 1, 2, 3}, {0, 1, 2, 3});
+    // Four points and r = 3: 13 spline points of 64 bytes, then 4 staged of 16.
+    constexpr u64 kStripExactBytes = 13 * 64 + 4 * 16;
+    struct Case {
+        const char* what;
+        u64 bytes;
+        u32 r;
+        u32 tessellated;
+    };
+    const Case cases[] = {
+        {"the spline and its stage fit exactly", kStripExactBytes, 3, 13},
+        {"one byte short", kStripExactBytes - 1, 3, 0},
+        {"an r whose stage offset wraps 32 bits", kStripExactBytes, 0x55555556u, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<KxVector4> out(kStripExactBytes / 16 + 1, KxVector4{7, 7, 7, 7});
+        EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, out.data(), c.bytes, 4, c.r), c.tessellated) << c.what;
+        EXPECT_EQ(mpGenerator->buildSmoothStrip(mpNode, out.data(), c.bytes, 4, c.r), c.tessellated) << c.what;
+        if (c.tessellated == 0) EXPECT_EQ(out[0].x, 7.0f) << c.what << ": nothing written";
+    }
+    // Fewer than four points are written in place and must fit as well.
+    std::vector<KxVector4> few(12, KxVector4{7, 7, 7, 7});
+    EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, few.data(), 3 * 64 - 1, 3, 3), 0u);
+    EXPECT_EQ(few[0].x, 7.0f);
+    EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, few.data(), 3 * 64, 3, 3), 3u);
 }
 
 TEST_F(ParticleStripPointsTest, AttachedPointsComeFromTheNodesTrackerUpToItsCount) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/screen/uProjectionTexture.h"
 #include "render/camera/uFreeCamera.h"
@@ -143,6 +144,18 @@ TEST(ProjectionTexture, DrawsItsStepsInOrderOnlyWithTheSceneDepthAndItsTexture) 
     scene.mpDepthStencilRO = nullptr;
     texture.setTexture(nullptr);
     depth->release();
+}
+
+TEST(ProjectionTexture, WithoutAResourceManagerHoldsNoTextureItHasNoReferenceTo) {
+    ASSERT_EQ(sResource::getInstance(), nullptr);
+    rTexture texture;
+    const s32 references = texture.getRefCount();
+    {
+        uProjectionTexture projector;
+        projector.setTexture(&texture);
+        EXPECT_EQ(projector.mpTexture, nullptr);
+    }
+    EXPECT_EQ(texture.getRefCount(), references);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uStableShadow.h"
@@ -47,6 +48,8 @@ TEST(StableShadowSplits, PracticalCustomisedAndUniformFallback) {
         // Threshold 1 below threshold 0: cascade 1 is empty and 2 starts at T0;
         // cascades beyond 3 have no range.
         {true, 0.5f, 0.25f, 0.0f, 100.0f, 4, {{0.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, 100.0f}, {0.0f, 0.0f}}},
+        // Two cascades: the second runs from T0 to the range's end, not to T1.
+        {true, 0.25f, 0.5f, 0.0f, 100.0f, 2, {{0.0f, 25.0f}, {25.0f, 100.0f}, {}, {}}},
         // One cascade covers the whole range.
         {true, 0.5f, 0.25f, 10.0f, 110.0f, 1, {{10.0f, 110.0f}, {}, {}, {}}},
     };
@@ -237,6 +240,12 @@ TEST(UniformShadowReceivers, BlockDepthsMatrixAndOptionWords) {
     const KxVector4 t = fitTestProject(block + 12, box.mCentre.x + 250.0f, box.mCentre.y, box.mCentre.z + 500.0f);
     EXPECT_NEAR(t.x, 0.375f, 1e-5f);
     EXPECT_NEAR(t.y, 0.25f, 1e-5f) << "texture v grows downwards";
+    // A degenerate box writes no non-finite value into the block.
+    uUniformShadow::LightBox broken = box;
+    broken.mProjection.m[0][0] = std::numeric_limits<f32>::infinity();
+    broken.mProjection.m[1][1] = std::numeric_limits<f32>::quiet_NaN();
+    shadow.writeReceiverBlock(broken, block);
+    for (u32 i = 12; i < 28; ++i) EXPECT_TRUE(std::isfinite(block[i])) << i;
 
     const struct {
         u32 mapType, pcf, word3;

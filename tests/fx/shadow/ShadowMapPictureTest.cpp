@@ -1241,7 +1241,7 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
     ASSERT_NE(mapped.mpDepthMap, nullptr);
     ASSERT_EQ(mapped.mpDepthMap->getHeight(), 3 * kMapSide);
     mapped.renderShadowMap(mDraw);
-    const uStableShadow::Camera camera = uStableShadow::cameraOf(mDraw);
+    const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
     execute();
     const std::vector<f32> depths = readDepths(mapped.mpDepthMap);
     for (u32 i = 0; i < 3; ++i) {

@@ -854,7 +854,8 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
         EXPECT_TRUE(black(centre(frame, kCaption))) << frameName(frame);
     const u32 caption = firstFull(kCaption, kReadTrialPage);
     ASSERT_GT(caption, kReadTrialPage);
-    ASSERT_LE(caption, kReadTrialPage + 2 * kAnswerFrames);
+    // The trial-start title plays its short sequences first.
+    ASSERT_LE(caption, kReadTrialPage + 3 * kAnswerFrames);
     // It stays over statement 1, over the press and over statement 2 until
     // the court record opens, which hides it; the present brings it back.
     for (u32 frame = caption; frame <= kOpenCourtRecord; ++frame)

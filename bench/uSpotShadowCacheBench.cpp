@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchRender.h"
+#include "ShadowBench.h"
 #include "fx/shadow/uSpotShadow.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
@@ -35,30 +36,12 @@ constexpr u32 kSpotBenchTriangleList = 3;
 constexpr u16 kSpotBenchStaticBit = 0x2000;
 constexpr u16 kSpotBenchCasterPass = 8;
 
-struct SpotBenchCasterVertex {
-    f32 position[3], normal[3], coord[2];
-};
-
-// The 36 vertices of a box of half size `h` at (x, y, z).
-void appendSpotBenchBox(std::vector<SpotBenchCasterVertex>& out, f32 x, f32 y, f32 z, f32 h) {
-    static constexpr s8 kFaces[6][4][3] = {
-        {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
-        {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
-    };
-    for (const auto& face : kFaces) {
-        for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u}) {
-            out.push_back({{x + h * face[k][0], y + h * face[k][1], z + h * face[k][2]}, {0, 1, 0}, {0, 0}});
-        }
-    }
-}
-
 // A spot shadow whose caster pass draws the benchmark's boxes, one draw a
 // box, those the branch's filter admits.
 class uBenchSpotShadow : public uSpotShadow {
 public:
     struct Caster {
-        std::vector<SpotBenchCasterVertex> mVertices;
+        std::vector<ShadowBenchVertex> mVertices;
         u16 mDrawMode;
     };
     std::vector<Caster> mCasters;
@@ -70,8 +53,8 @@ public:
         for (const Caster& caster : mCasters) {
             if ((caster.mDrawMode & (filter & 0xFFFF)) != filter >> 16) continue;
             draw.beginDraw();
-            const u32 bytes = u32(caster.mVertices.size() * sizeof(SpotBenchCasterVertex));
-            if (void* vertices = draw.allocVertices(u32(caster.mVertices.size()), sizeof(SpotBenchCasterVertex))) {
+            const u32 bytes = u32(caster.mVertices.size() * sizeof(ShadowBenchVertex));
+            if (void* vertices = draw.allocVertices(u32(caster.mVertices.size()), sizeof(ShadowBenchVertex))) {
                 std::memcpy(vertices, caster.mVertices.data(), bytes);
             }
             draw.endDraw();
@@ -103,7 +86,7 @@ struct SpotShadowBenchFrame {
             const bool moving = i >= kSpotBenchStaticCasters;
             const u32 k = moving ? i - kSpotBenchStaticCasters : i;
             const f32 x = -300.0f + 12.0f * f32(k % 50), z = -240.0f + 12.0f * f32((k / 50) % 40);
-            appendSpotBenchBox(caster.mVertices, x, moving ? 60.0f : 4.0f, z, 4.0f);
+            appendShadowBenchBox(caster.mVertices, x, moving ? 60.0f : 4.0f, z, 4.0f);
             caster.mDrawMode = moving ? kSpotBenchCasterPass : kSpotBenchCasterPass | kSpotBenchStaticBit;
             shadow.mCasters.push_back(std::move(caster));
         }
@@ -120,26 +103,8 @@ struct SpotShadowBenchFrame {
     }
     // One recorded and executed frame, in milliseconds, until the device is done.
     f64 frame(bool cacheValid) {
-        sRender& render = *mSystems.mpRender;
         mShadow->mCacheValid = cacheValid;
-        render.beginFrame();
-        render.openFrameReserve();
-        render.closeFrameReserve();
-        const auto start = std::chrono::steady_clock::now();
-        mDraw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
-        mShadow->renderShadowMap(mDraw);
-        const u32 top = mDraw.sortItems();
-        render.setFrameItems(render.getParity(), mDraw.getItems(), top);
-        render.executeCommands(render.getParity());
-        nGpu::Context& context = *render.getImmediateContext();
-        context.end(mpDone);
-        u32 done = 0;
-        while (context.getData(mpDone, &done, sizeof(done), 0) != 0) {
-        }
-        const auto end = std::chrono::steady_clock::now();
-        render.setFrameItems(render.getParity(), nullptr, 0);
-        render.endFrame();
-        return std::chrono::duration<f64, std::milli>(end - start).count();
+        return runShadowBenchFrame(mSystems, mDraw, mpDone, [this](cDraw& draw) { mShadow->renderShadowMap(draw); });
     }
 };
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "BenchRender.h"
+#include "ShadowBench.h"
 #include "fx/shadow/uStableShadow.h"
 #include "platform/gpu/Context.h"
 #include "platform/gpu/Device.h"
@@ -40,29 +41,11 @@ constexpr u32 kStableBenchMeshLayout = 42;
 constexpr u32 kStableBenchTriangleList = 3;
 constexpr f32 kStableBenchViewDistance = 400.0f;
 
-struct StableBenchVertex {
-    f32 position[3], normal[3], coord[2];
-};
-
-// The 36 vertices of a box of half size `h` and height 2 `h` at (x, y, z).
-void appendStableBenchBox(std::vector<StableBenchVertex>& out, f32 x, f32 y, f32 z, f32 h) {
-    static constexpr s8 kFaces[6][4][3] = {
-        {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
-        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
-        {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
-    };
-    for (const auto& face : kFaces) {
-        for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u}) {
-            out.push_back({{x + h * face[k][0], y + h * face[k][1], z + h * face[k][2]}, {0, 1, 0}, {0, 0}});
-        }
-    }
-}
-
 // A stable shadow whose caster passes draw the benchmark's boxes, with or
 // without its own hook first.
 class uBenchStableShadow : public uStableShadow {
 public:
-    std::vector<StableBenchVertex> mVertices;
+    std::vector<ShadowBenchVertex> mVertices;
     bool mHookEnabled = true;
 
     void stableShadowHook(cDraw& draw, const void* corners) override {
@@ -72,8 +55,8 @@ public:
         draw.setRasterizerState(getRasterizerState(0));
         draw.beginDraw();
         const u32 count = u32(mVertices.size());
-        if (void* vertices = draw.allocVertices(count, sizeof(StableBenchVertex))) {
-            std::memcpy(vertices, mVertices.data(), mVertices.size() * sizeof(StableBenchVertex));
+        if (void* vertices = draw.allocVertices(count, sizeof(ShadowBenchVertex))) {
+            std::memcpy(vertices, mVertices.data(), mVertices.size() * sizeof(ShadowBenchVertex));
         }
         draw.endDraw();
     }
@@ -101,7 +84,7 @@ struct StableShadowBenchFrame {
         for (u32 i = 0; i < kStableBenchCasters; ++i) {
             const u32 layer = i / 400, k = i % 400;
             const f32 x = -190.0f + 20.0f * f32(k % 20), z = -190.0f + 20.0f * f32(k / 20);
-            appendStableBenchBox(shadow.mVertices, x, 10.0f + 30.0f * f32(layer), z, 16.0f);
+            appendShadowBenchBox(shadow.mVertices, x, 10.0f + 30.0f * f32(layer), z, 16.0f);
         }
         // The camera looks straight down the light with a narrow field of
         // view: each cascade's footprint is a small share of its square.
@@ -138,27 +121,11 @@ struct StableShadowBenchFrame {
     }
     // One recorded and executed frame, in milliseconds, until the device is done.
     f64 frame(bool hook) {
-        sRender& render = *mSystems.mpRender;
         mShadow->mHookEnabled = hook;
-        render.beginFrame();
-        render.openFrameReserve();
-        render.closeFrameReserve();
-        const auto start = std::chrono::steady_clock::now();
-        mDraw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
-        setCamera();
-        mShadow->renderShadowMap(mDraw);
-        const u32 top = mDraw.sortItems();
-        render.setFrameItems(render.getParity(), mDraw.getItems(), top);
-        render.executeCommands(render.getParity());
-        nGpu::Context& context = *render.getImmediateContext();
-        context.end(mpDone);
-        u32 done = 0;
-        while (context.getData(mpDone, &done, sizeof(done), 0) != 0) {
-        }
-        const auto end = std::chrono::steady_clock::now();
-        render.setFrameItems(render.getParity(), nullptr, 0);
-        render.endFrame();
-        return std::chrono::duration<f64, std::milli>(end - start).count();
+        return runShadowBenchFrame(mSystems, mDraw, mpDone, [this](cDraw& draw) {
+            setCamera();
+            mShadow->renderShadowMap(draw);
+        });
     }
 };
 

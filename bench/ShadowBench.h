@@ -1,0 +1,54 @@
+#pragma once
+// What the shadow benchmarks share: box casters and one recorded, executed
+// and finished frame of shadow passes.
+#include <chrono>
+#include <vector>
+
+#include "BenchRender.h"
+#include "platform/types.h"
+#include "platform/gpu/Context.h"
+#include "platform/gpu/Query.h"
+#include "render/device/cDraw.h"
+
+struct ShadowBenchVertex {
+    f32 position[3], normal[3], coord[2];
+};
+
+// The 36 vertices of a box of half size `h` at (x, y, z).
+inline void appendShadowBenchBox(std::vector<ShadowBenchVertex>& out, f32 x, f32 y, f32 z, f32 h) {
+    static constexpr s8 kFaces[6][4][3] = {
+        {{1, -1, -1}, {1, 1, -1}, {1, -1, 1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, -1, -1}, {-1, 1, -1}},
+        {{-1, 1, -1}, {-1, 1, 1}, {1, 1, -1}, {1, 1, 1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, 1}, {1, -1, -1}},
+        {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},     {{1, -1, -1}, {-1, -1, -1}, {1, 1, -1}, {-1, 1, -1}},
+    };
+    for (const auto& face : kFaces) {
+        for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u}) {
+            out.push_back({{x + h * face[k][0], y + h * face[k][1], z + h * face[k][2]}, {0, 1, 0}, {0, 0}});
+        }
+    }
+}
+
+// One frame whose passes `record(draw)` writes, recorded, executed and
+// waited for on the device through the event query `done`; in milliseconds.
+template <class Record>
+f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* done, Record record) {
+    sRender& render = *systems.mpRender;
+    render.beginFrame();
+    render.openFrameReserve();
+    render.closeFrameReserve();
+    const auto start = std::chrono::steady_clock::now();
+    draw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
+    record(draw);
+    const u32 top = draw.sortItems();
+    render.setFrameItems(render.getParity(), draw.getItems(), top);
+    render.executeCommands(render.getParity());
+    nGpu::Context& context = *render.getImmediateContext();
+    context.end(done);
+    u32 finished = 0;
+    while (context.getData(done, &finished, sizeof(finished), 0) != 0) {
+    }
+    const auto end = std::chrono::steady_clock::now();
+    render.setFrameItems(render.getParity(), nullptr, 0);
+    render.endFrame();
+    return std::chrono::duration<f64, std::milli>(end - start).count();
+}

@@ -118,6 +118,20 @@ void pathSetTetherState(cPathTetherState& s, u32 state) {
     s.mPlacement.mWord = (s.mPlacement.mWord & ~0xFF0000u) | (state & 0xFFu) << 16;
 }
 
+// A path vector kept in two slots: the curve's value times the rates when
+// the node has a curve, else the previous slot plus the rates.
+void stepPathVectorSlots(KxVector3 (&values)[2], u32 current, u32 previous, const cEffectCurve* curve, u32 time,
+                         const f32 (&rates)[3]) {
+    if (curve != nullptr) {
+        KxVector4 out{};
+        particleEvalVectorCurve(&out, curve, time, rates);
+        values[current] = {out.x, out.y, out.z, 0.0f};
+        return;
+    }
+    const KxVector3& v = values[previous];
+    values[current] = {v.x + rates[0], v.y + rates[1], v.z + rates[2], 0.0f};
+}
+
 }  // namespace
 
 bool cParticleGenerator::pathFits(const cParticlePathNode* node) const {
@@ -236,14 +250,8 @@ bool cParticleGenerator::updatePathSpinOffset(cParticlePathNode* node, const cEf
     const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
                                     ? mDrawParam.curveAt(path.u32At(kPathOffsetCurve), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
-    if (curve != nullptr) {
-        KxVector4 out{};
-        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), state->mRate);
-        state->mOffset[current] = {out.x, out.y, out.z, 0.0f};
-    } else {
-        const KxVector3& o = state->mOffset[previous];
-        state->mOffset[current] = {o.x + state->mRate[0], o.y + state->mRate[1], o.z + state->mRate[2], 0.0f};
-    }
+    stepPathVectorSlots(state->mOffset, current, previous, curve, curve != nullptr ? curveTime(curve, node->mAge) : 0,
+                        state->mRate);
     if ((path.u32At(kPathOffsetFlags) & kPathOffsetNoCountdown) == 0) {
         if (state->mCountdown != 0) {
             --state->mCountdown;
@@ -334,15 +342,8 @@ void cParticleGenerator::updatePathShape(cParticlePathNode* node, const cEffectB
     const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
                                     ? mDrawParam.curveAt(path.u32At(kPathShapeScaleCurve), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
-    if (curve != nullptr) {
-        KxVector4 out{};
-        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), state->mScaleRate);
-        state->mScale[current] = {out.x, out.y, out.z, 0.0f};
-    } else {
-        const KxVector3& s = state->mScale[previous];
-        state->mScale[current] = {s.x + state->mScaleRate[0], s.y + state->mScaleRate[1],
-                                  s.z + state->mScaleRate[2], 0.0f};
-    }
+    stepPathVectorSlots(state->mScale, current, previous, curve, curve != nullptr ? curveTime(curve, node->mAge) : 0,
+                        state->mScaleRate);
     if ((node->mMode & (NODE_SPIN | NODE_ROTATION_CURVE)) != 0) {
         updateRotationVector(node, state->mRotation[current], state->mRotation[previous], &state->mAngularSpeed.x,
                              path.u32At(kPathShapeRotationCurve), path.f32At(kPathShapeRotationDecay));

@@ -1,5 +1,6 @@
 #include "fx/shadow/uLightShaft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/object/KxDefineClass.h"
@@ -7,6 +8,11 @@
 #include "fx/light/uLight.h"
 #include "fx/shadow/ShadowMath.h"
 #include "geometry/shape/KxMatrixOps.h"
+#include "render/device/cDraw.h"
+#include "render/objects/DrawScene.h"
+#include "render/objects/DrawState.h"
+#include "render/objects/DrawTexture.h"
+#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS(uLightShaft, cUnit, 0);
 
@@ -22,6 +28,10 @@ constexpr u8 kLightShaftFaces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {5, 0, 3, 6},
                                        {1, 4, 7, 2}, {1, 0, 5, 4}, {3, 2, 7, 6}};
 constexpr f32 kLightShaftDegree = 0.017453292f;
 constexpr f32 kLightShaftStraightDown = 0.0001f;
+// The branch of shadow maps, occlusion queries and light shafts.
+constexpr u32 kLightShaftPassBit = 1;
+constexpr u32 kLightShaftTargetFlags = 0x20;
+constexpr u32 kLightShaftTriangleList = 3;
 
 KxVector3 lightShaftFaceNormal(const KxVector3* corners, u32 face) {
     const KxVector3& c0 = corners[kLightShaftFaces[face][0]];
@@ -44,6 +54,16 @@ KxVector3 lightShaftProject(const KxVector4& p, const KxMatrix44& m) {
     for (int c = 0; c < 4; ++c) out[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + p.w * m.m[3][c];
     const f32 w = out[3] != 0.0f ? out[3] : 1.0f;
     return {out[0] / w, out[1] / w, out[2] / w, 0.0f};
+}
+
+nDraw::Texture* lightShaftTextureOf(cResource* resource) {
+    if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
+    return static_cast<rTexture*>(resource)->getTexture();
+}
+
+template <class State>
+State* lightShaftState(const cDraw& draw, u32 slot) {
+    return static_cast<State*>(const_cast<void*>(draw.getDefault(slot)));
 }
 
 }  // namespace
@@ -222,4 +242,54 @@ void uLightShaft::writeConstants(const Projector& projector, const KxVector3& ca
     }
     rows[14] = {distances[0], distances[1], distances[2], 0.0f};
     rows[15] = {distances[3], distances[4], distances[5], 0.0f};
+}
+
+void uLightShaft::draw(cDraw& draw) {
+    if ((draw.getPassMask() & kLightShaftPassBit) == 0) return;
+    // The shaft lights what the scene drew: without its targets and its
+    // readable depth there is nothing to draw into or to stop the rays.
+    const nDraw::Scene* scene = draw.getScene();
+    if (scene == nullptr || scene->mpDepthStencilRO == nullptr) return;
+    const Projector projector = placeProjector();
+    const KxVector4 position = draw.getCameraPosition(), direction = draw.getCameraDirection();
+    const KxVector3 camera{position.x, position.y, position.z, 0.0f};
+    const KxVector3 view = nShadowMath::normalisedOrSame(KxVector3{direction.x, direction.y, direction.z, 0.0f});
+    Volume volume;
+    buildVolume(projector.mCorners, camera, view, draw.getNearClip(), volume);
+    if (!volume.mVisible || volume.mIndexCount == 0) return;
+    draw.pushState(false);
+    recordVolume(draw, projector, camera, volume);
+    draw.popState(false);
+}
+
+void uLightShaft::recordVolume(cDraw& draw, const Projector& projector, const KxVector3& camera,
+                               const Volume& volume) const {
+    draw.setSceneTarget(SCENE_TARGET, true);
+    draw.setBasePriority(kLightShaftTargetFlags >> 5);
+    draw.setBlendState(lightShaftState<nDraw::BlendState>(draw, BLEND_STATE));
+    draw.setRasterizerState(lightShaftState<nDraw::RasterizerState>(draw, RASTER_STATE));
+    draw.setDepthStencilState(lightShaftState<nDraw::DepthStencilState>(draw, DEPTH_STATE));
+    draw.setSampleCountOption(mNumPlane);
+    KxVector4 rows[BLOCK_ROWS];
+    writeConstants(projector, camera, rows);
+    draw.setConstants(BLOCK_SLOT, rows, BLOCK_ROWS * 4);
+    draw.bindObject(COOKIE_SLOT, lightShaftTextureOf(mpCookieTexture));
+    draw.bindObject(DEPTH_SLOT, draw.getScene()->mpDepthStencilRO);
+    draw.setTechnique(draw.identityOf(TECHNIQUE), 0);
+    draw.setStreamLayout(0, draw.identityOf(LAYOUT));
+    draw.setTopology(kLightShaftTriangleList);
+    draw.beginDraw();
+    const u32 vertexCount = CORNER_NUM + volume.mClipCount;
+    u16* indices = nullptr;
+    auto* vertices = static_cast<f32*>(
+        draw.allocIndexedVertices(0, vertexCount, volume.mIndexCount, VERTEX_STRIDE, &indices));
+    if (vertices != nullptr && indices != nullptr) {
+        for (u32 i = 0; i < vertexCount; ++i) {
+            vertices[3 * i] = volume.mVertices[i].x;
+            vertices[3 * i + 1] = volume.mVertices[i].y;
+            vertices[3 * i + 2] = volume.mVertices[i].z;
+        }
+        std::copy(volume.mIndices, volume.mIndices + volume.mIndexCount, indices);
+    }
+    draw.endDraw();
 }

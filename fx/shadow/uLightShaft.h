@@ -10,6 +10,7 @@
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 
+class cDraw;
 class cResource;
 
 class uLightShaft : public cUnit {
@@ -25,6 +26,20 @@ public:
     static constexpr u32 INDEX_MAX = FACE_NUM * 9 + 3 * (CLIP_MAX - 2);
     static constexpr u32 BLOCK_ROWS = 16;
     static constexpr u32 SCENE_TARGET = 17;
+    // The package's objects of the draw: the technique, the block of the
+    // 16 rows, the cookie's texture slot, the scene's readable depth and
+    // the fixed states (additive into target 0, back faces culled, depth
+    // neither tested nor written).
+    static constexpr u32 TECHNIQUE = 2810;
+    static constexpr u32 BLOCK_SLOT = 2813;
+    static constexpr u32 COOKIE_SLOT = 2814;
+    static constexpr u32 DEPTH_SLOT = 851;
+    static constexpr u32 BLEND_STATE = 2815;
+    static constexpr u32 RASTER_STATE = 2816;
+    static constexpr u32 DEPTH_STATE = 450;
+    // The float3 positions of the volume's vertices.
+    static constexpr u32 LAYOUT = 1531;
+    static constexpr u32 VERTEX_STRIDE = 12;
 
     // The projector of one draw.
     struct Projector {
@@ -51,6 +66,9 @@ public:
     uLightShaft();
     ~uLightShaft() override;
     void buildPropertyList(KxPropertyList& list) override;
+    // In the branch with pass bit 1: the volume for the context's camera,
+    // drawn into scene target 17 of the current scene.
+    void draw(cDraw& draw) override;
 
     cResource* getCookieTexture() const { return mpCookieTexture; }
     void setCookieTexture(cResource* texture);
@@ -91,5 +109,7 @@ public:
     KxVector4 mRegion{0.0f, 0.0f, 1.0f, 1.0f};
 
 private:
+    void recordVolume(cDraw& draw, const Projector& projector, const KxVector3& camera, const Volume& volume) const;
+
     cResource* mpCookieTexture = nullptr;
 };

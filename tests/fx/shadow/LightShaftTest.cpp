@@ -67,6 +67,7 @@ TEST_F(LightShaftTest, DecayFactorsRowSixAndThePlanesFaceOutward) {
             if (plane == 0) sign = d > 0 ? 1.0f : -1.0f;
             EXPECT_GT(d * sign, 0.0f) << plane;
         }
+        EXPECT_LT(sign, 0.0f) << "the normals face out of the frustum, as the shaft's program reads them";
         EXPECT_LT(rows[14].x * sign, 0.0f) << "the camera above the projector is beyond the near plane";
         EXPECT_GT(rows[14].y * sign, 0.0f);
     }

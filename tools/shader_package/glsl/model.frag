@@ -4,7 +4,9 @@
 // 2517 bound to 2518), the material's base texture (slot 902) at the
 // vertex's texture coordinate, times, per channel, two thirds of the
 // irradiance of the harmonics lighting block (slot 561) at the normal, the
-// scale at which a white sky shows the material's colour. The package's default
+// scale at which a white sky shows the material's colour, darkened by the
+// shadow regions of group 0 around the model: times 1 - f with f the
+// strength of the block's word 5. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
 // its material's colour. With FOG (the sky's fog variant, slot 1303 bound
 // to 1305) the scene's fog block (slot 553: colour in words 0-2, start and
@@ -86,7 +88,7 @@ vec3 irradiance(vec3 n) {
     vec3 e;
     for (int c = 0; c < 3; ++c) e[c] = dot(uA[c], linear) + dot(uB[c], quadratic) + uC[c] * square;
     // Two thirds: a white sky's harmonics give the material's own colour.
-    return e * (2.0 / 3.0);
+    return e * (2.0 / 3.0) * (1.0 - uFactors.y);
 }
 
 void main() {

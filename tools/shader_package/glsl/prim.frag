@@ -3,7 +3,8 @@
 // first texture (slot 849) and, per channel, the irradiance of the
 // harmonics lighting block (slot 561) at the vertex normal:
 // two thirds of E = A.(n, 1) + B.(n.x n.y, n.y n.z, n.z n.z, n.z n.x) +
-// C (n.x^2 - n.y^2).
+// C (n.x^2 - n.y^2), darkened by the shadow regions of group 0 around it:
+// times 1 - f with f the strength of block word 5.
 // The package's default block evaluates to 1 everywhere, so a primitive
 // drawn without lights keeps its colours. Screen-pass primitives (SCREEN)
 // are not lit. With ENCODE_SCALE the colour is written in the main
@@ -61,7 +62,7 @@ void main() {
 #ifdef SCREEN
     colour.rgb += vNormal * 0.0;
 #else
-    colour.rgb *= irradiance(normalize(vNormal));
+    colour.rgb *= irradiance(normalize(vNormal)) * (1.0 - uFactors.y);
 #endif
 #ifdef ENCODE_SCALE
     colour.rgb *= uToneMap.x;

@@ -66,6 +66,18 @@ State* lightShaftState(const cDraw& draw, u32 slot) {
     return static_cast<State*>(const_cast<void*>(draw.getDefault(slot)));
 }
 
+bool lightShaftFinite(const uLightShaft::Projector& p) {
+    for (const auto& row : p.mViewProjection.m) {
+        for (f32 value : row) {
+            if (!std::isfinite(value)) return false;
+        }
+    }
+    for (const KxVector3& corner : p.mCorners) {
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.z)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uLightShaft::uLightShaft() { setDrawMode(1); }
@@ -117,6 +129,7 @@ uLightShaft::Projector uLightShaft::placeProjector() {
         const f32* c = kLightShaftCorners[i];
         p.mCorners[i] = lightShaftProject({c[0], c[1], c[2], 1.0f}, p.mInverse);
     }
+    p.mValid = lightShaftFinite(p);
     return p;
 }
 
@@ -251,6 +264,7 @@ void uLightShaft::draw(cDraw& draw) {
     const nDraw::Scene* scene = draw.getScene();
     if (scene == nullptr || scene->mpDepthStencilRO == nullptr) return;
     const Projector projector = placeProjector();
+    if (!projector.mValid) return;
     const KxVector4 position = draw.getCameraPosition(), direction = draw.getCameraDirection();
     const KxVector3 camera{position.x, position.y, position.z, 0.0f};
     const KxVector3 view = nShadowMath::normalisedOrSame(KxVector3{direction.x, direction.y, direction.z, 0.0f});

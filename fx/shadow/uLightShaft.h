@@ -50,6 +50,9 @@ public:
         KxMatrix44 mInverse = KxMatrix44::identity();
         f32 mFar = 0.0f;
         KxVector3 mCorners[CORNER_NUM] = {};
+        // False when the placement gives no finite frustum (a field of
+        // view or an aspect of 0): such a shaft draws nothing.
+        bool mValid = false;
     };
     // The clipped volume: the 8 corners, then the clip vertices, and the
     // 16-bit indices of its triangles.

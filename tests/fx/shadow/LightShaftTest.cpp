@@ -42,6 +42,26 @@ TEST_F(LightShaftTest, TheProjectorLooksFromItsPositionAndUsesZUpStraightDown) {
     EXPECT_FLOAT_EQ(mShaft->placeProjector().mFar, 11.0f);
 }
 
+// Placements without a finite frustum are refused, so that nothing not
+// finite reaches the volume or the block.
+TEST_F(LightShaftTest, APlacementWithoutAFiniteFrustumIsNotValid) {
+    EXPECT_TRUE(mShaft->placeProjector().mValid);
+    const struct {
+        const char* what;
+        KxVector3 lookAt;
+        f32 fov, aspect;
+    } cases[] = {
+        {"no field of view", {0, 0, 0, 0}, 0.0f, 1.0f},
+        {"no aspect", {0, 0, 0, 0}, 30.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        mShaft->mLookAt = c.lookAt;
+        mShaft->mLSFov = c.fov;
+        mShaft->mLSAspect = c.aspect;
+        EXPECT_FALSE(mShaft->placeProjector().mValid) << c.what;
+    }
+}
+
 TEST_F(LightShaftTest, DecayFactorsRowSixAndThePlanesFaceOutward) {
     const uLightShaft::Projector p = mShaft->placeProjector();
     const KxVector3 outside{0, 500, 0, 0};

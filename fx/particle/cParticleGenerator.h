@@ -325,10 +325,12 @@ public:
     // The chain record of motion kind 4 in the kind data; null when the
     // kind data lacks room for it and its n points.
     u8* kindChain() const;
-    // The first kind-data step of kind 4: flag word, curve times, layout.
+    // The first kind-data step of kind 4: flag word, curve times, chain set-up.
     void setupKindChain();
-    // The later steps: the curve times again; the layout is kept.
+    // The later steps: the curve times again, then the chain step.
     void stepKindChain();
+    // Where the kind-data chain hangs: the generator frame's position.
+    KxVector3 kindChainAnchor() const;
     // Stores the times of the chain curves present among `mask` (bits
     // 0x4-0x20); answers their bits.
     u32 storeKindChainCurveTimes(u8* chain, u32 mask) const;
@@ -496,6 +498,12 @@ public:
     // caller set the flag word's mode, point count, root ramp and curve
     // bits and the curve times.
     void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
+                            const KxVector3& direction, u32 nodeFlags);
+    // One frame of a chain: set up again first on the owner's chain reset;
+    // the root follows the anchor, the length and the directions their
+    // rules, the chain solver steps the points and they end relative to the
+    // root. Answers the point count (the strand count of multi-strand chains).
+    u32 updateParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
                             const KxVector3& direction, u32 nodeFlags);
 
     // ---- Spline tessellation and trail cut ----
@@ -763,6 +771,11 @@ private:
     void updatePathTether(cParticlePathNode* node);
     KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
     void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathChain(cParticlePathNode* node, const cEffectBlock& path);
+    // Stores the times of the path chain's curves present among `mask`; answers their flag bits.
+    u32 storePathChainCurveTimes(cParticlePathNode* node, const cEffectBlock& path, u32 mask);
+    // The motion record's direction, normalised when long enough.
+    KxVector3 pathDirection(const cParticlePathNode* node) const;
     void initPathSpin(cParticlePathNode* node, const cEffectBlock& path);
     void initPathShape(cParticlePathNode* node, const cEffectBlock& path);
     void* spinState(cParticlePathNode* node) const;
@@ -818,6 +831,8 @@ private:
     void drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
                       const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);
     u32 kindDataBytes(u32 kind) const;
+    u32 stepChainStrands(cParticleChain& chain, const KxVector3& force1, const KxVector3* force2, f32 segment,
+                         bool wind);
     u64 pathSampleCount(const rEffectStrip* path) const;
     // The joint's world matrix; the identity without a joint.
     const KxMatrix44& jointWorld() const;

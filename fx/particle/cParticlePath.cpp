@@ -1,7 +1,7 @@
 // Particle paths: the per-particle state in the node's extra area from
 // which the strip and line kinds take their points every frame. Built here:
 // the trail (type 0), the rigid shape (type 1), the tether (type 2), the
-// chain's birth (type 3), the spinning point (type 4), the spinning offset
+// chain (type 3), the spinning point (type 4), the spinning offset
 // (type 6) and the owner's hooks for types 7 and above; a
 // path whose state does not fit the node's extra area is never touched.
 #include <algorithm>
@@ -32,6 +32,7 @@ constexpr u32 kPathTetherAttached = 1;
 constexpr u32 kPathTetherSnapped = 2;
 // Chain: the root ramp byte and the curves with their chain flag bits.
 constexpr u32 kPathChainRootRamp = 6;
+constexpr u32 kPathChainCurveFlags = 0x3C;
 constexpr f32 kPathEpsilon = 1.1920929e-7f;
 
 constexpr u32 kPathShape = 1;
@@ -194,10 +195,7 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
     } else if (type == kPathTether) {
         updatePathTether(node);
     } else if (type == kPathChain) {
-        // The chain keeps the points of its setup until the chain solvers step it.
-        auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
-        const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
-        std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
+        updatePathChain(node, path);
     } else if (type == kPathSpin) {
         if (!updatePathSpin(node, path)) return 0;
         buildSpinPoints(node, path, false);
@@ -504,10 +502,8 @@ void cParticleGenerator::updatePathTether(cParticlePathNode* node) {
     }
 }
 
-void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlock& path) {
-    const u32 n = node->getPointCount();
+u32 cParticleGenerator::storePathChainCurveTimes(cParticlePathNode* node, const cEffectBlock& path, u32 mask) {
     auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
-    chain->mFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
     struct PathCurve {
         u32 at;
         bool wide;
@@ -521,15 +517,37 @@ void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlo
         {140, true, cParticleChain::SECOND_CURVE, cParticleChain::TIME_SECOND, cEffectCurve::VECTOR_KEY},
         {134, false, cParticleChain::BEND_CURVE, cParticleChain::TIME_BEND, cEffectCurve::FLOAT_KEY},
     };
+    u32 present = 0;
     for (const PathCurve& c : curves) {
-        const cEffectCurve* curve =
-            mDrawParam.curveAt(c.wide ? path.u32At(c.at) : path.u16At(c.at), c.keySize);
-        chain->mCurveTimes[c.time] = curve != nullptr ? u16(curveTime(curve, node->mAge)) : 0;
-        if (curve != nullptr) chain->mFlags |= c.flag;
+        if ((mask & c.flag) == 0) continue;
+        const cEffectCurve* curve = mDrawParam.curveAt(c.wide ? path.u32At(c.at) : path.u16At(c.at), c.keySize);
+        if (curve == nullptr) continue;
+        chain->mCurveTimes[c.time] = u16(curveTime(curve, node->mAge));
+        present |= c.flag;
     }
+    return present;
+}
+
+KxVector3 cParticleGenerator::pathDirection(const cParticlePathNode* node) const {
     const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
-    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
-    setupParticleChain(chain, path, node->current(), direction, node->mFlags);
+    return d.length() >= kPathEpsilon ? d.normalized() : d;
+}
+
+void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlock& path) {
+    const u32 n = node->getPointCount();
+    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
+    chain->mFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
+    std::memset(chain->mCurveTimes, 0, sizeof(chain->mCurveTimes));
+    chain->mFlags |= storePathChainCurveTimes(node, path, kPathChainCurveFlags);
+    setupParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags);
     std::memcpy(pathList(node, 0), chain->points(0), 16 * n);
     std::memcpy(pathList(node, 1), chain->points(0), 16 * n);
+}
+
+void cParticleGenerator::updatePathChain(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
+    storePathChainCurveTimes(node, path, chain->mFlags);
+    updateParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags);
+    const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
 }

@@ -772,6 +772,35 @@ private:
     KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
     void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
     void updatePathChain(cParticlePathNode* node, const cEffectBlock& path);
+    // The oriented point (type 5) by its sub-type; its state starts the extra area.
+    void initPathOriented(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathOriented(cParticlePathNode* node, const cEffectBlock& path);
+    void* orientedState(cParticlePathNode* node) const;
+    // The emission shape's offset from the six floats of `shape` and its type and parameter fields.
+    KxVector3 orientedShapePoint(cParticlePathNode* node, const cEffectBlock& shape, u32 typeAt, u32 paramAt);
+    // The frame's world direction and orientation angles from the
+    // particle's direction; false when the path or the particle has none.
+    bool frameFromParticle(cParticlePathNode* node, const cEffectBlock& path, KxVector3& world,
+                           KxVector3& angles) const;
+    KxVector3 frameDirectionOf(const KxVector3& angles) const;
+    void initPathFrame(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathFrame(cParticlePathNode* node, const cEffectBlock& path);
+    void drawDriftCountdown(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathFrameDrift(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathFrameDrift(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathStrand(cParticlePathNode* node, const cEffectBlock& path);
+    void initStrandLength(cParticlePathNode* node, const cEffectBlock& path);
+    void initStrandDirection(cParticlePathNode* node, const cEffectBlock& path, bool second);
+    void stepStrandDirection(cParticlePathNode* node, const cEffectBlock& path, bool second);
+    KxVector3 strandWorldDirection(cParticlePathNode* node, const cEffectBlock& path, bool second) const;
+    // The particle's distance from the shape point through the joint's second matrix.
+    f32 strandDistance(cParticlePathNode* node) const;
+    void switchOffStrandDirection(cParticlePathNode* node, u32 modes);
+    void updatePathStrand(cParticlePathNode* node, const cEffectBlock& path);
+    // A path vector kept in two slots: the curve's value with the stored
+    // factors `rates` when there is a curve, else the previous slot plus the rates.
+    void stepPathVector(const cParticleNodeBase* node, KxVector3 (&values)[2], const cEffectCurve* curve,
+                        const f32 (&rates)[3]) const;
     // Stores the times of the path chain's curves present among `mask`; answers their flag bits.
     u32 storePathChainCurveTimes(cParticlePathNode* node, const cEffectBlock& path, u32 mask);
     // The motion record's direction, normalised when long enough.

@@ -1,8 +1,8 @@
 // Particle paths: the per-particle state in the node's extra area from
 // which the strip and line kinds take their points every frame. Built here:
 // the trail (type 0), the rigid shape (type 1), the tether (type 2), the
-// chain (type 3), the spinning point (type 4), the spinning offset
-// (type 6) and the owner's hooks for types 7 and above; a
+// chain (type 3), the spinning point (type 4), the oriented point (type 5,
+// in cParticleOrientedPath.cpp), the spinning offset (type 6) and the owner's hooks for types 7 and above; a
 // path whose state does not fit the node's extra area is never touched.
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,7 @@ namespace {
 constexpr u32 kPathTrail = 0;
 constexpr u32 kPathTether = 2;
 constexpr u32 kPathChain = 3;
+constexpr u32 kPathOriented = 5;
 constexpr u32 kPathHooks = 7;
 // Tether: the snap length's base and range; the state byte of the placement word.
 constexpr u32 kPathSnapLength = 0;
@@ -119,21 +120,21 @@ void pathSetTetherState(cPathTetherState& s, u32 state) {
     s.mPlacement.mWord = (s.mPlacement.mWord & ~0xFF0000u) | (state & 0xFFu) << 16;
 }
 
-// A path vector kept in two slots: the curve's value times the rates when
-// the node has a curve, else the previous slot plus the rates.
-void stepPathVectorSlots(KxVector3 (&values)[2], u32 current, u32 previous, const cEffectCurve* curve, u32 time,
-                         const f32 (&rates)[3]) {
+}  // namespace
+
+void cParticleGenerator::stepPathVector(const cParticleNodeBase* node, KxVector3 (&values)[2],
+                                        const cEffectCurve* curve, const f32 (&rates)[3]) const {
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     if (curve != nullptr) {
         KxVector4 out{};
-        particleEvalVectorCurve(&out, curve, time, rates);
+        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), rates);
         values[current] = {out.x, out.y, out.z, 0.0f};
         return;
     }
     const KxVector3& v = values[previous];
     values[current] = {v.x + rates[0], v.y + rates[1], v.z + rates[2], 0.0f};
 }
-
-}  // namespace
 
 bool cParticleGenerator::pathFits(const cParticlePathNode* node) const {
     const u32 n = node->getPointCount();
@@ -178,6 +179,8 @@ void cParticleGenerator::initParticlePath(cParticlePathNode* node, const cEffect
         buildShapePoints(node, path, true);
     } else if (type == kPathSpinOffset) {
         initPathSpinOffset(node, path);
+    } else if (type == kPathOriented) {
+        initPathOriented(node, path);
     }
 }
 
@@ -204,6 +207,8 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
         buildShapePoints(node, path, false);
     } else if (type == kPathSpinOffset) {
         return updatePathSpinOffset(node, path) ? 1 : 0;
+    } else if (type == kPathOriented) {
+        updatePathOriented(node, path);
     }
     return 1;
 }
@@ -243,13 +248,10 @@ void cParticleGenerator::drawOffsetCountdown(cParticlePathNode* node, const cEff
 bool cParticleGenerator::updatePathSpinOffset(cParticlePathNode* node, const cEffectBlock& path) {
     if (!updatePathSpin(node, path)) return false;
     auto* state = static_cast<cPathOffsetState*>(spinState(node));
-    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
-    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
                                     ? mDrawParam.curveAt(path.u32At(kPathOffsetCurve), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
-    stepPathVectorSlots(state->mOffset, current, previous, curve, curve != nullptr ? curveTime(curve, node->mAge) : 0,
-                        state->mRate);
+    stepPathVector(node, state->mOffset, curve, state->mRate);
     if ((path.u32At(kPathOffsetFlags) & kPathOffsetNoCountdown) == 0) {
         if (state->mCountdown != 0) {
             --state->mCountdown;
@@ -340,8 +342,7 @@ void cParticleGenerator::updatePathShape(cParticlePathNode* node, const cEffectB
     const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
                                     ? mDrawParam.curveAt(path.u32At(kPathShapeScaleCurve), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
-    stepPathVectorSlots(state->mScale, current, previous, curve, curve != nullptr ? curveTime(curve, node->mAge) : 0,
-                        state->mScaleRate);
+    stepPathVector(node, state->mScale, curve, state->mScaleRate);
     if ((node->mMode & (NODE_SPIN | NODE_ROTATION_CURVE)) != 0) {
         updateRotationVector(node, state->mRotation[current], state->mRotation[previous], &state->mAngularSpeed.x,
                              path.u32At(kPathShapeRotationCurve), path.f32At(kPathShapeRotationDecay));

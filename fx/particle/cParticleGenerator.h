@@ -529,6 +529,12 @@ public:
     u8 updateParticlePath(cParticlePathNode* node, const cEffectBlock& path);
     // Whether the path state of the node's type and count fits its extra area.
     bool pathFits(const cParticlePathNode* node) const;
+    // Binds the path word a kind gives its nodes (byte 0 the type, byte 1
+    // the point count n, bits 28-31 the sub-type), after the kind laid out
+    // its path nodes: false, keeping the word bound before, when the nodes
+    // are not path nodes or the state of that type and count does not fit
+    // their extra area.
+    bool bindParticlePath(u32 pathWord);
     // List 0 and 1 the points of slots 0 and 1, list 2 the history (or the
     // chain record), list 3 what follows it.
     KxVector3* pathList(cParticlePathNode* node, u32 list) const;
@@ -645,6 +651,8 @@ public:
     u16 mNodeBytes = 0;
     u16 mNodeStride = 0;
     NodeForm mNodeForm = NODE_FORM_BASE;
+    // The path word bound by bindParticlePath, which the kind gives its nodes.
+    u32 mPathWord = 0;
     u16 mFadeItemBytes = 0;
     u16 mMotionBytes = 0;
     u16 mExtra48Bytes = 0;

@@ -142,6 +142,15 @@ bool cParticleGenerator::pathFits(const cParticlePathNode* node) const {
     return n != 0 && u64(mNodeBytes) + bytes <= mNodeStride;
 }
 
+bool cParticleGenerator::bindParticlePath(u32 pathWord) {
+    if (mNodeForm != NODE_FORM_PATH) return false;
+    const u32 n = pathWord >> 8 & 0xFFu;
+    const u32 bytes = calcExtraBufferSize(n, pathWord & 0xFFu, pathWord >> 28);
+    if (n == 0 || u64(mNodeBytes) + bytes > mNodeStride) return false;
+    mPathWord = pathWord;
+    return true;
+}
+
 KxVector3* cParticleGenerator::pathList(cParticlePathNode* node, u32 list) const {
     return reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(node) + mNodeBytes) + list * node->getPointCount();
 }

@@ -38,7 +38,8 @@ protected:
         mpGenerator.reset(kxNew<cPathTestKind>());
         mpGenerator->mCapacity = 2;
         // Room for the largest state tested: a chain of five points.
-        ASSERT_TRUE(mpGenerator->computeBufferLayout(sizeof(cParticlePathNode), 64 * kPathPointsMax + 144));
+        ASSERT_TRUE(mpGenerator->computeBufferLayout(sizeof(cParticlePathNode), 64 * kPathPointsMax + 144,
+                                                     cParticleGenerator::NODE_FORM_PATH));
         mBuffer.assign(mpGenerator->mBufferSize / 16 + 1, {});
         mpGenerator->setParticleBuffer(mBuffer.data());
         mpGenerator->mpEffect = mpEffect.get();
@@ -426,6 +427,28 @@ TEST_F(ParticlePathTest, AStrandsLengthGrowsFollowsItsDistanceAndItsCountSwitche
         }
         mpGenerator->freeParticle(&n);
     }
+}
+
+TEST_F(ParticlePathTest, ABoundPathCountWhoseStateDoesNotFitTheExtraAreaIsRefused) {
+    struct Case {
+        u32 type, n, sub;
+        bool bound;
+    };
+    // The extra area holds 464 bytes: a chain of five points.
+    const Case cases[] = {
+        {3, 5, 0, true},  {3, 6, 0, false},  {0, 9, 0, true},   {0, 10, 0, false}, {6, 2, 0, true},
+        {6, 7, 0, false}, {5, 1, 0, true},   {5, 200, 2, true}, {1, 0, 0, false},  {9, 9, 0, true},
+        {9, 10, 0, false},
+    };
+    for (const Case& c : cases) {
+        mpGenerator->mPathWord = 0x77u;
+        const u32 word = c.type | c.n << 8 | c.sub << 28;
+        EXPECT_EQ(mpGenerator->bindParticlePath(word), c.bound) << c.type << " with " << c.n;
+        EXPECT_EQ(mpGenerator->mPathWord, c.bound ? word : 0x77u) << c.type << " with " << c.n;
+    }
+    // Nodes laid out without the path members bind no path.
+    ASSERT_TRUE(mpGenerator->computeBufferLayout(sizeof(cParticlePathNode), 64 * kPathPointsMax + 144));
+    EXPECT_FALSE(mpGenerator->bindParticlePath(0 | 2u << 8));
 }
 
 }  // namespace

@@ -800,6 +800,7 @@ private:
     void initStrandLength(cParticlePathNode* node, const cEffectBlock& path);
     void initStrandDirection(cParticlePathNode* node, const cEffectBlock& path, bool second);
     void stepStrandDirection(cParticlePathNode* node, const cEffectBlock& path, bool second);
+    void strandTurnAxis(KxVector3& out, const KxVector3& angles, const cEffectBlock& path, bool second) const;
     KxVector3 strandWorldDirection(cParticlePathNode* node, const cEffectBlock& path, bool second) const;
     // The particle's distance from the shape point through the joint's second matrix.
     f32 strandDistance(cParticlePathNode* node) const;

@@ -245,6 +245,15 @@ void cParticleGenerator::updatePathFrameDrift(cParticlePathNode* node, const cEf
 
 // ---- Strand (sub-type 0) ----
 
+// The axis of a strand direction turned by Euler angles: the first in the
+// generator's path order and axis, the second in the path block's.
+void cParticleGenerator::strandTurnAxis(KxVector3& out, const KxVector3& angles, const cEffectBlock& path,
+                                        bool second) const {
+    const u32 axes = path.u32At(kStrandAxes);
+    if (second) effectRotateAxis(out, angles, axes >> 12 & 0xFu, axes >> 8 & 0xFu);
+    else effectRotateAxis(out, angles, mFlags2 >> 16 & 0xFu, mFlags2 >> 20 & 0xFu);
+}
+
 // One of the strand's two directions by the birth rule: the particle's
 // direction, a vector curve (three draws as factors, kept when it runs
 // over the life) or the angle ranges, turned onto the axis; stored
@@ -282,9 +291,7 @@ void cParticleGenerator::initStrandDirection(cParticlePathNode* node, const cEff
             }
             angles.w = 0.0f;
         }
-        const u32 axes = path.u32At(kStrandAxes);
-        if (second) effectRotateAxis(stored, angles, axes >> 12 & 0xFu, axes >> 8 & 0xFu);
-        else effectRotateAxis(stored, angles, mFlags2 >> 16 & 0xFu, mFlags2 >> 20 & 0xFu);
+        strandTurnAxis(stored, angles, path, second);
     }
     stored.w = 0.0f;
     const KxVector3 world = strandWorldDirection(node, path, second);
@@ -432,10 +439,7 @@ void cParticleGenerator::stepStrandDirection(cParticlePathNode* node, const cEff
             KxVector4 out{};
             particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge),
                                     second ? state->mSecondFactors : state->mFirstFactors);
-            const KxVector3 angles{out.x, out.y, out.z, 0.0f};
-            const u32 axes = path.u32At(kStrandAxes);
-            if (second) effectRotateAxis(stored, angles, axes >> 12 & 0xFu, axes >> 8 & 0xFu);
-            else effectRotateAxis(stored, angles, mFlags2 >> 16 & 0xFu, mFlags2 >> 20 & 0xFu);
+            strandTurnAxis(stored, {out.x, out.y, out.z, 0.0f}, path, second);
         }
     }
     stored.w = 0.0f;

@@ -168,6 +168,17 @@ TEST_F(ParticlePathTest, AChainPathLaysItsPointsAtBirthAndStatesThatDoNotFitAreL
     EXPECT_FLOAT_EQ(chain->mLength, 4.0f);
     // The first direction is +X (axis type 0, angle ranges 0): one unit a point.
     for (u32 list = 0; list < 2; ++list) EXPECT_FLOAT_EQ(mpGenerator->pathList(&n, list)[4].x, 4.0f) << list;
+    // The particle moves one unit along +Y: the root follows and the next
+    // point, pulled back to a segment from it, trails behind at 45 degrees.
+    moveTo(n, {0, 1, 0, 0});
+    EXPECT_EQ(mpGenerator->updateParticlePath(&n, block()), 1u);
+    const f32 half = std::sqrt(0.5f);
+    EXPECT_NEAR(currentList(n)[1].x, half, 1e-5f);
+    EXPECT_NEAR(currentList(n)[1].y, -half, 1e-5f);
+    EXPECT_EQ(currentList(n)[0].y, 0.0f) << "relative to the root";
+    const u32 previous = (n.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    EXPECT_FLOAT_EQ(mpGenerator->pathList(&n, previous)[1].x, 1.0f) << "the previous slot keeps its points";
+    EXPECT_FLOAT_EQ(chain->mLastAnchor.y, 1.0f);
     mpGenerator->freeParticle(&n);
     // Six points of a chain need more than the node holds: nothing is written.
     cParticlePathNode& big = node(3, kPathPointsMax + 1, {0, 0, 0, 0});

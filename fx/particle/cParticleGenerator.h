@@ -325,10 +325,12 @@ public:
     // The chain record of motion kind 4 in the kind data; null when the
     // kind data lacks room for it and its n points.
     u8* kindChain() const;
-    // The first kind-data step of kind 4: flag word, curve times, layout.
+    // The first kind-data step of kind 4: flag word, curve times, chain set-up.
     void setupKindChain();
-    // The later steps: the curve times again; the layout is kept.
+    // The later steps: the curve times again, then the chain step.
     void stepKindChain();
+    // Where the kind-data chain hangs: the generator frame's position.
+    KxVector3 kindChainAnchor() const;
     // Stores the times of the chain curves present among `mask` (bits
     // 0x4-0x20); answers their bits.
     u32 storeKindChainCurveTimes(u8* chain, u32 mask) const;
@@ -497,6 +499,12 @@ public:
     // bits and the curve times.
     void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
                             const KxVector3& direction, u32 nodeFlags);
+    // One frame of a chain: set up again first on the owner's chain reset;
+    // the root follows the anchor, the length and the directions their
+    // rules, the chain solver steps the points and they end relative to the
+    // root. Answers the point count (the strand count of multi-strand chains).
+    u32 updateParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
+                            const KxVector3& direction, u32 nodeFlags);
 
     // ---- Spline tessellation and trail cut ----
     // r points into every segment of the n points (16 bytes apart) by the
@@ -521,6 +529,12 @@ public:
     u8 updateParticlePath(cParticlePathNode* node, const cEffectBlock& path);
     // Whether the path state of the node's type and count fits its extra area.
     bool pathFits(const cParticlePathNode* node) const;
+    // Binds the path word a kind gives its nodes (byte 0 the type, byte 1
+    // the point count n, bits 28-31 the sub-type), after the kind laid out
+    // its path nodes: false, keeping the word bound before, when the nodes
+    // are not path nodes or the state of that type and count does not fit
+    // their extra area.
+    bool bindParticlePath(u32 pathWord);
     // List 0 and 1 the points of slots 0 and 1, list 2 the history (or the
     // chain record), list 3 what follows it.
     KxVector3* pathList(cParticlePathNode* node, u32 list) const;
@@ -637,6 +651,8 @@ public:
     u16 mNodeBytes = 0;
     u16 mNodeStride = 0;
     NodeForm mNodeForm = NODE_FORM_BASE;
+    // The path word bound by bindParticlePath, which the kind gives its nodes.
+    u32 mPathWord = 0;
     u16 mFadeItemBytes = 0;
     u16 mMotionBytes = 0;
     u16 mExtra48Bytes = 0;
@@ -763,6 +779,41 @@ private:
     void updatePathTether(cParticlePathNode* node);
     KxVector3 tetherAnchor(const KxVector3& localOffset, const cParticlePlacement& placement) const;
     void initPathChain(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathChain(cParticlePathNode* node, const cEffectBlock& path);
+    // The oriented point (type 5) by its sub-type; its state starts the extra area.
+    void initPathOriented(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathOriented(cParticlePathNode* node, const cEffectBlock& path);
+    void* orientedState(cParticlePathNode* node) const;
+    // The emission shape's offset from the six floats of `shape` and its type and parameter fields.
+    KxVector3 orientedShapePoint(cParticlePathNode* node, const cEffectBlock& shape, u32 typeAt, u32 paramAt);
+    // The frame's world direction and orientation angles from the
+    // particle's direction; false when the path or the particle has none.
+    bool frameFromParticle(cParticlePathNode* node, const cEffectBlock& path, KxVector3& world,
+                           KxVector3& angles) const;
+    KxVector3 frameDirectionOf(const KxVector3& angles) const;
+    void initPathFrame(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathFrame(cParticlePathNode* node, const cEffectBlock& path);
+    void drawDriftCountdown(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathFrameDrift(cParticlePathNode* node, const cEffectBlock& path);
+    void updatePathFrameDrift(cParticlePathNode* node, const cEffectBlock& path);
+    void initPathStrand(cParticlePathNode* node, const cEffectBlock& path);
+    void initStrandLength(cParticlePathNode* node, const cEffectBlock& path);
+    void initStrandDirection(cParticlePathNode* node, const cEffectBlock& path, bool second);
+    void stepStrandDirection(cParticlePathNode* node, const cEffectBlock& path, bool second);
+    void strandTurnAxis(KxVector3& out, const KxVector3& angles, const cEffectBlock& path, bool second) const;
+    KxVector3 strandWorldDirection(cParticlePathNode* node, const cEffectBlock& path, bool second) const;
+    // The particle's distance from the shape point through the joint's second matrix.
+    f32 strandDistance(cParticlePathNode* node) const;
+    void switchOffStrandDirection(cParticlePathNode* node, u32 modes);
+    void updatePathStrand(cParticlePathNode* node, const cEffectBlock& path);
+    // A path vector kept in two slots: the curve's value with the stored
+    // factors `rates` when there is a curve, else the previous slot plus the rates.
+    void stepPathVector(const cParticleNodeBase* node, KxVector3 (&values)[2], const cEffectCurve* curve,
+                        const f32 (&rates)[3]) const;
+    // Stores the times of the path chain's curves present among `mask`; answers their flag bits.
+    u32 storePathChainCurveTimes(cParticlePathNode* node, const cEffectBlock& path, u32 mask);
+    // The motion record's direction, normalised when long enough.
+    KxVector3 pathDirection(const cParticlePathNode* node) const;
     void initPathSpin(cParticlePathNode* node, const cEffectBlock& path);
     void initPathShape(cParticlePathNode* node, const cEffectBlock& path);
     void* spinState(cParticlePathNode* node) const;
@@ -818,6 +869,8 @@ private:
     void drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
                       const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);
     u32 kindDataBytes(u32 kind) const;
+    u32 stepChainStrands(cParticleChain& chain, const KxVector3& force1, const KxVector3* force2, f32 segment,
+                         bool wind);
     u64 pathSampleCount(const rEffectStrip* path) const;
     // The joint's world matrix; the identity without a joint.
     const KxMatrix44& jointWorld() const;

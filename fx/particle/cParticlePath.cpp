@@ -1,8 +1,8 @@
 // Particle paths: the per-particle state in the node's extra area from
 // which the strip and line kinds take their points every frame. Built here:
 // the trail (type 0), the rigid shape (type 1), the tether (type 2), the
-// chain's birth (type 3), the spinning point (type 4), the spinning offset
-// (type 6) and the owner's hooks for types 7 and above; a
+// chain (type 3), the spinning point (type 4), the oriented point (type 5,
+// in cParticleOrientedPath.cpp), the spinning offset (type 6) and the owner's hooks for types 7 and above; a
 // path whose state does not fit the node's extra area is never touched.
 #include <algorithm>
 #include <cmath>
@@ -24,6 +24,7 @@ namespace {
 constexpr u32 kPathTrail = 0;
 constexpr u32 kPathTether = 2;
 constexpr u32 kPathChain = 3;
+constexpr u32 kPathOriented = 5;
 constexpr u32 kPathHooks = 7;
 // Tether: the snap length's base and range; the state byte of the placement word.
 constexpr u32 kPathSnapLength = 0;
@@ -32,6 +33,7 @@ constexpr u32 kPathTetherAttached = 1;
 constexpr u32 kPathTetherSnapped = 2;
 // Chain: the root ramp byte and the curves with their chain flag bits.
 constexpr u32 kPathChainRootRamp = 6;
+constexpr u32 kPathChainCurveFlags = 0x3C;
 constexpr f32 kPathEpsilon = 1.1920929e-7f;
 
 constexpr u32 kPathShape = 1;
@@ -118,13 +120,15 @@ void pathSetTetherState(cPathTetherState& s, u32 state) {
     s.mPlacement.mWord = (s.mPlacement.mWord & ~0xFF0000u) | (state & 0xFFu) << 16;
 }
 
-// A path vector kept in two slots: the curve's value times the rates when
-// the node has a curve, else the previous slot plus the rates.
-void stepPathVectorSlots(KxVector3 (&values)[2], u32 current, u32 previous, const cEffectCurve* curve, u32 time,
-                         const f32 (&rates)[3]) {
+}  // namespace
+
+void cParticleGenerator::stepPathVector(const cParticleNodeBase* node, KxVector3 (&values)[2],
+                                        const cEffectCurve* curve, const f32 (&rates)[3]) const {
+    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     if (curve != nullptr) {
         KxVector4 out{};
-        particleEvalVectorCurve(&out, curve, time, rates);
+        particleEvalVectorCurve(&out, curve, curveTime(curve, node->mAge), rates);
         values[current] = {out.x, out.y, out.z, 0.0f};
         return;
     }
@@ -132,12 +136,19 @@ void stepPathVectorSlots(KxVector3 (&values)[2], u32 current, u32 previous, cons
     values[current] = {v.x + rates[0], v.y + rates[1], v.z + rates[2], 0.0f};
 }
 
-}  // namespace
-
 bool cParticleGenerator::pathFits(const cParticlePathNode* node) const {
     const u32 n = node->getPointCount();
     const u32 bytes = calcExtraBufferSize(n, node->getPathType(), node->mPath >> 28);
     return n != 0 && u64(mNodeBytes) + bytes <= mNodeStride;
+}
+
+bool cParticleGenerator::bindParticlePath(u32 pathWord) {
+    if (mNodeForm != NODE_FORM_PATH) return false;
+    const u32 n = pathWord >> 8 & 0xFFu;
+    const u32 bytes = calcExtraBufferSize(n, pathWord & 0xFFu, pathWord >> 28);
+    if (n == 0 || u64(mNodeBytes) + bytes > mNodeStride) return false;
+    mPathWord = pathWord;
+    return true;
 }
 
 KxVector3* cParticleGenerator::pathList(cParticlePathNode* node, u32 list) const {
@@ -177,6 +188,8 @@ void cParticleGenerator::initParticlePath(cParticlePathNode* node, const cEffect
         buildShapePoints(node, path, true);
     } else if (type == kPathSpinOffset) {
         initPathSpinOffset(node, path);
+    } else if (type == kPathOriented) {
+        initPathOriented(node, path);
     }
 }
 
@@ -194,10 +207,7 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
     } else if (type == kPathTether) {
         updatePathTether(node);
     } else if (type == kPathChain) {
-        // The chain keeps the points of its setup until the chain solvers step it.
-        auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
-        const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
-        std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
+        updatePathChain(node, path);
     } else if (type == kPathSpin) {
         if (!updatePathSpin(node, path)) return 0;
         buildSpinPoints(node, path, false);
@@ -206,6 +216,8 @@ u8 cParticleGenerator::updateParticlePath(cParticlePathNode* node, const cEffect
         buildShapePoints(node, path, false);
     } else if (type == kPathSpinOffset) {
         return updatePathSpinOffset(node, path) ? 1 : 0;
+    } else if (type == kPathOriented) {
+        updatePathOriented(node, path);
     }
     return 1;
 }
@@ -245,13 +257,10 @@ void cParticleGenerator::drawOffsetCountdown(cParticlePathNode* node, const cEff
 bool cParticleGenerator::updatePathSpinOffset(cParticlePathNode* node, const cEffectBlock& path) {
     if (!updatePathSpin(node, path)) return false;
     auto* state = static_cast<cPathOffsetState*>(spinState(node));
-    const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
-    const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
                                     ? mDrawParam.curveAt(path.u32At(kPathOffsetCurve), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
-    stepPathVectorSlots(state->mOffset, current, previous, curve, curve != nullptr ? curveTime(curve, node->mAge) : 0,
-                        state->mRate);
+    stepPathVector(node, state->mOffset, curve, state->mRate);
     if ((path.u32At(kPathOffsetFlags) & kPathOffsetNoCountdown) == 0) {
         if (state->mCountdown != 0) {
             --state->mCountdown;
@@ -342,8 +351,7 @@ void cParticleGenerator::updatePathShape(cParticlePathNode* node, const cEffectB
     const cEffectCurve* curve = (node->mMode & NODE_VECTOR_CURVE) != 0
                                     ? mDrawParam.curveAt(path.u32At(kPathShapeScaleCurve), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
-    stepPathVectorSlots(state->mScale, current, previous, curve, curve != nullptr ? curveTime(curve, node->mAge) : 0,
-                        state->mScaleRate);
+    stepPathVector(node, state->mScale, curve, state->mScaleRate);
     if ((node->mMode & (NODE_SPIN | NODE_ROTATION_CURVE)) != 0) {
         updateRotationVector(node, state->mRotation[current], state->mRotation[previous], &state->mAngularSpeed.x,
                              path.u32At(kPathShapeRotationCurve), path.f32At(kPathShapeRotationDecay));
@@ -504,10 +512,8 @@ void cParticleGenerator::updatePathTether(cParticlePathNode* node) {
     }
 }
 
-void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlock& path) {
-    const u32 n = node->getPointCount();
+u32 cParticleGenerator::storePathChainCurveTimes(cParticlePathNode* node, const cEffectBlock& path, u32 mask) {
     auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
-    chain->mFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
     struct PathCurve {
         u32 at;
         bool wide;
@@ -521,15 +527,37 @@ void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlo
         {140, true, cParticleChain::SECOND_CURVE, cParticleChain::TIME_SECOND, cEffectCurve::VECTOR_KEY},
         {134, false, cParticleChain::BEND_CURVE, cParticleChain::TIME_BEND, cEffectCurve::FLOAT_KEY},
     };
+    u32 present = 0;
     for (const PathCurve& c : curves) {
-        const cEffectCurve* curve =
-            mDrawParam.curveAt(c.wide ? path.u32At(c.at) : path.u16At(c.at), c.keySize);
-        chain->mCurveTimes[c.time] = curve != nullptr ? u16(curveTime(curve, node->mAge)) : 0;
-        if (curve != nullptr) chain->mFlags |= c.flag;
+        if ((mask & c.flag) == 0) continue;
+        const cEffectCurve* curve = mDrawParam.curveAt(c.wide ? path.u32At(c.at) : path.u16At(c.at), c.keySize);
+        if (curve == nullptr) continue;
+        chain->mCurveTimes[c.time] = u16(curveTime(curve, node->mAge));
+        present |= c.flag;
     }
+    return present;
+}
+
+KxVector3 cParticleGenerator::pathDirection(const cParticlePathNode* node) const {
     const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
-    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
-    setupParticleChain(chain, path, node->current(), direction, node->mFlags);
+    return d.length() >= kPathEpsilon ? d.normalized() : d;
+}
+
+void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlock& path) {
+    const u32 n = node->getPointCount();
+    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
+    chain->mFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
+    std::memset(chain->mCurveTimes, 0, sizeof(chain->mCurveTimes));
+    chain->mFlags |= storePathChainCurveTimes(node, path, kPathChainCurveFlags);
+    setupParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags);
     std::memcpy(pathList(node, 0), chain->points(0), 16 * n);
     std::memcpy(pathList(node, 1), chain->points(0), 16 * n);
+}
+
+void cParticleGenerator::updatePathChain(cParticlePathNode* node, const cEffectBlock& path) {
+    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
+    storePathChainCurveTimes(node, path, chain->mFlags);
+    updateParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags);
+    const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
+    std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
 }

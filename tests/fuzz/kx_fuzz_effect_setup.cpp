@@ -3,13 +3,15 @@
 // and particle buffers, the joints' extras, seeds and starts, and a few
 // joint steps with the generators' matrices and directions, their kind
 // data, a few emission steps with the births by motion kind, the
-// per-particle initialisers and update steps and the colour pick (every
+// per-particle initialisers and update steps, the colour pick and a
+// particle path whose word and block come from the type block (every
 // entry places on one fixed emission strip, so the list's pick flags, parts
 // and slots meet it); then releases everything. Joint numbers, capacities,
 // curve, spin, scroll and emission offsets are outside data.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -77,6 +79,28 @@ void emitAndInitialise(cParticleGenerator& g) {
     gSetupSink = f32(g.pickColor1(colour) & 0xFFu);
 }
 
+// A path node layout, the path word bound from the type block and one
+// particle's path born and stepped on it; the buffer is the generator's
+// again (none) afterwards.
+void exercisePath(cParticleGenerator& g) {
+    if (!g.computeBufferLayout(sizeof(cParticlePathNode), 64 * 8 + 144, cParticleGenerator::NODE_FORM_PATH)) return;
+    std::vector<KxVector4> buffer(g.mBufferSize / 16 + 1);
+    g.setParticleBuffer(buffer.data());
+    const u32 word = g.mDrawParam.u32At(16);
+    auto* node = static_cast<cParticlePathNode*>(g.takeFreeNode());
+    if (node != nullptr && g.bindParticlePath(word & 0xF000FF07u)) {
+        node->mFlags |= cParticleNodeBase::FLAG_CURRENT_SLOT | 0x180u;
+        node->mPath = g.mPathWord;
+        g.initParticlePath(node, g.mDrawParam, nullptr);
+        for (int step = 0; step < 3; ++step) {
+            node->mFlags ^= cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
+            gSetupSink = f32(g.updateParticlePath(node, g.mDrawParam));
+        }
+    }
+    g.freeAllParticles();
+    g.setParticleBuffer(nullptr);
+}
+
 void exerciseGenerators(uEffect& effect) {
     for (cParticleManager* part = effect.getGeneratorList(); part != nullptr; part = part->mpNext) {
         if (!part->isKindOf(&cParticleGenerator::DTI)) continue;
@@ -103,6 +127,7 @@ void exerciseGenerators(uEffect& effect) {
         }
         emitAndInitialise(*g);
         g->restart();
+        exercisePath(*g);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/object/KxDefineClass.h"
+#include "fx/effect/uEffect.h"
 #include "fx/particle/cParticleChain.h"
 #include "fx/particle/cParticleGenerator.h"
 
@@ -40,6 +41,7 @@ struct ChainCase {
     f32 segment;
     bool twoDirections;
     u32 draws;
+    u32 settlingSteps = 0;
 };
 
 class ParticleChainTest : public ::testing::Test {
@@ -48,7 +50,7 @@ protected:
     // A parameter block with fixed values (ranges 0) and the chain record.
     cParticleChain& setup(const ChainCase& c, const KxVector3& anchor) {
         mBody.assign(kChainBlockStart + 144, 0);
-        put(0, c.flags);
+        put(0, c.flags | c.settlingSteps << 16);
         put(4, kChainAxesYX);
         putF(8, c.length);
         putF(16, c.velocityBase);
@@ -56,7 +58,8 @@ protected:
         putF(32, 2.0f);   // weight
         putF(40, 0.5f);   // damping
         putF(48, 0.25f);  // stiffness
-        mRecord.assign(cParticleChain::recordBytes(kChainPoints, 2) / 16, KxVector4{9, 9, 9, 9});
+        // Room for a multi-strand chain of two strands after its table.
+        mRecord.assign(cParticleStrandTable::STRANDS_AT / 16 + 2 * (2 * kChainPoints + 1), KxVector4{9, 9, 9, 9});
         cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
         chain.mFlags = c.mode << 12 | kChainPoints << 16;
         std::memset(chain.mCurveTimes, 0, sizeof(chain.mCurveTimes));
@@ -65,10 +68,16 @@ protected:
         mpGenerator->setupParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0);
         return chain;
     }
+    // One chain step on the fixture's block.
+    u32 step(cParticleChain& chain, const KxVector3& anchor) {
+        const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
+        return mpGenerator->updateParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0);
+    }
     void put(u32 at, u32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
     void putF(u32 at, f32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
 
     std::unique_ptr<cChainTestKind, ChainDeleter> mpGenerator;
+    std::unique_ptr<uEffect, ChainDeleter> mpEffect{kxNew<uEffect>()};
     std::vector<u8> mBody;
     std::vector<KxVector4> mRecord;
 };
@@ -85,6 +94,7 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
         {"a growing length", 4.0f, 0.0f, 0, 0, 0.5f, 1.0f, false, 9},
         {"joint space copies the points into both buffers", 4.0f, 0.0f, 0, 1, 0.0f, 1.0f, false, 9},
         {"strands keep the last anchor", 4.0f, 0.0f, 0, 2, 0.0f, 1.0f, false, 9},
+        {"settling steps keep the segments", 4.0f, 0.0f, 0, 0, 0.0f, 1.0f, false, 9, 3},
     };
     const KxVector3 anchor{1.0f, 2.0f, 3.0f, 0.0f};
     for (const ChainCase& c : cases) {
@@ -110,7 +120,9 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
         EXPECT_EQ(chain.mLastAnchor.x, anchor.x) << c.what;
         EXPECT_EQ(chain.mLastAnchor.z, anchor.z) << c.what;
         for (u32 i = 0; i < kChainPoints; ++i) {
-            EXPECT_EQ(chain.velocities()[i].y, 0.0f) << c.what;
+            // The force along +Y pulls the settled points' velocities along the chain.
+            if (c.settlingSteps == 0 || i == 0) EXPECT_EQ(chain.velocities()[i].y, 0.0f) << c.what;
+            else EXPECT_GT(chain.velocities()[i].y, 0.0f) << c.what;
             const KxVector3& p = chain.points(0)[i];
             if (!c.twoDirections) {
                 // One direction: the points lie along +Y a segment apart.
@@ -128,6 +140,204 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
             EXPECT_NEAR(p[2].x - p[1].x, p[2].y - p[1].y, 1e-5f) << "halfway at bend 0.5: " << c.what;
         }
     }
+}
+
+TEST(particleChainBlendWeights, RunFromTheFirstForceAtTheRootToTheSecondByTheBend) {
+    struct Case {
+        u32 j;
+        f32 bend;
+        f32 first, second;
+    };
+    // Five points: u = j / 4.
+    const Case cases[] = {{3, 0.0f, 1.0f, 0.0f},  {1, 1.0f, 0.0f, 1.0f},   {2, 0.5f, 0.5f, 0.5f},
+                          {4, 0.5f, 0.0f, 1.0f},  {4, 0.25f, 0.5f, 0.5f},  {0, 0.75f, 0.5f, 0.5f},
+                          {2, 0.25f, 0.75f, 0.25f}};
+    for (const Case& c : cases) {
+        f32 a = -1.0f, b = -1.0f;
+        particleChainBlendWeights(c.j, 5, c.bend, a, b);
+        EXPECT_FLOAT_EQ(a, c.first) << c.j << " at bend " << c.bend;
+        EXPECT_FLOAT_EQ(b, c.second) << c.j << " at bend " << c.bend;
+    }
+}
+
+// A straight chain along +X, one unit apart, with the given values.
+struct ChainKernelFixture {
+    std::vector<KxVector4> record;
+    cParticleChain& chain;
+    explicit ChainKernelFixture(u32 n, f32 damping, u32 ramp)
+        : record(cParticleChain::recordBytes(n, 1) / 16, KxVector4{}),
+          chain(*reinterpret_cast<cParticleChain*>(record.data())) {
+        chain.mFlags = ramp << 24 | n << 16;
+        chain.mDamping = damping;
+        for (u32 i = 0; i < n; ++i) chain.points(0)[i] = {f32(i), 0.0f, 0.0f, 0.0f};
+    }
+};
+
+TEST(particleChainStep, DampsTheOldVelocityRampedFromTheRootAndPushesWithTheWindTowardTheTip) {
+    struct Case {
+        const char* what;
+        u32 ramp;
+        f32 windFactor, windFalloff;
+        f32 v1z, v2z, v1x, v2x;  // velocities of points 1 and 2 after the step
+    };
+    // Damping 0.5, old velocities (0, 0, 1), no force, no stiffness.
+    const Case cases[] = {
+        {"no ramp", 0, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f},
+        {"ramp 2: point 1 keeps 1/4 of the damping", 2, 0.0f, 0.0f, 0.875f, 0.5f, 0.0f, 0.0f},
+        {"ramp 3", 3, 0.0f, 0.0f, 1.0f / 9.0f * 0.5f + 8.0f / 9.0f, 4.0f / 9.0f * 0.5f + 5.0f / 9.0f, 0.0f, 0.0f},
+        {"wind weakened toward the root", 0, 2.0f, 0.25f, 0.5f, 0.5f, 1.5f, 2.0f},
+    };
+    for (const Case& c : cases) {
+        ChainKernelFixture f(3, 0.5f, c.ramp);
+        f.chain.mWindFactor = c.windFactor;
+        f.chain.mWindFalloff = c.windFalloff;
+        for (u32 i = 0; i < 3; ++i) f.chain.velocities()[i] = {0.0f, 0.0f, 1.0f, 0.0f};
+        const KxVector3 none{};
+        if (c.windFactor != 0.0f) {
+            particleChainStepOneForceWind(f.chain, f.chain.points(0), f.chain.velocities(), none, 1.0f,
+                                          KxVector4{1.0f, 0.0f, 0.0f, 0.0f});
+        } else {
+            particleChainStepOneForce(f.chain, f.chain.points(0), f.chain.velocities(), none, 1.0f);
+        }
+        const KxVector3* v = f.chain.velocities();
+        EXPECT_FLOAT_EQ(v[1].z, c.v1z) << c.what;
+        EXPECT_FLOAT_EQ(v[2].z, c.v2z) << c.what;
+        EXPECT_FLOAT_EQ(v[1].x, c.v1x) << c.what;
+        EXPECT_FLOAT_EQ(v[2].x, c.v2x) << c.what;
+        EXPECT_EQ(f.chain.points(0)[0].x, 0.0f) << "the root never moves: " << c.what;
+    }
+}
+
+TEST(particleChainStep, PullsEveryPointBackToTheSegmentLengthAndSumsTheCurrentLength) {
+    struct Case {
+        const char* what;
+        u32 n;
+        KxVector3 force1, force2;
+        f32 bend;
+        f32 segment;
+        f32 currentLength;
+    };
+    const Case cases[] = {
+        {"a sideways force swings the points round the root", 4, {0, -1, 0, 0}, {0, -1, 0, 0}, 0.0f, 1.0f, 3.0f},
+        {"a shorter segment shortens the chain", 4, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f, 0.5f, 1.5f},
+        {"two forces blended", 3, {0, -1, 0, 0}, {0, 0, 2, 0}, 0.5f, 1.0f, 2.0f},
+        {"one point has no segment", 1, {0, -1, 0, 0}, {0, -1, 0, 0}, 0.0f, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ChainKernelFixture f(c.n, 0.0f, 0);
+        f.chain.mBend = c.bend;
+        f.chain.mCurrentLength = 99.0f;
+        KxVector3* p = f.chain.points(0);
+        particleChainStep(f.chain, p, f.chain.velocities(), c.force1, c.force2, c.segment);
+        EXPECT_NEAR(f.chain.mCurrentLength, c.currentLength, 1e-5f) << c.what;
+        EXPECT_EQ(p[0].x, 0.0f) << c.what;
+        for (u32 j = 1; j < c.n; ++j) {
+            EXPECT_NEAR((p[j] - p[j - 1]).length(), c.segment, 1e-5f) << c.what << " segment " << j;
+            EXPECT_EQ(p[j].w, 0.0f) << c.what;
+        }
+        if (c.n > 1 && c.force1.y < 0.0f) EXPECT_LT(p[1].y, 0.0f) << "the force moved the points: " << c.what;
+    }
+}
+
+TEST_F(ParticleChainTest, TheChainStepFollowsTheAnchorAndKeepsTheLengthByItsRule) {
+    struct Case {
+        const char* what;
+        u32 flags;          // parameter flags at setup
+        f32 velocityBase;   // the length velocity drawn at setup
+        f32 moved;          // the anchor's movement along +X before the step
+        f32 length, velocity;
+    };
+    // Rest length 4; elastic pull 0.1, maximum stretch 1.5; velocity decay 0.5.
+    const Case cases[] = {
+        {"elastic, pulled out by the movement", 1u << 6, 0.0f, 1.0f, 4.6f, 0.6f},
+        {"elastic, never below the rest length", 1u << 6, 0.0f, 0.0f, 4.0f, 0.0f},
+        {"elastic, never past the maximum stretch", 1u << 6, 0.0f, 3.0f, 6.0f, 0.0f},
+        {"growing by its decaying velocity", 0, 0.5f, 1.0f, 4.5f, 0.25f},
+        {"shrinking stops at 0", 0, -5.0f, 0.0f, 0.0f, -2.5f},
+        {"a fixed length", 0, 0.0f, 2.0f, 4.0f, 0.0f},
+    };
+    const KxVector3 anchor{1.0f, 2.0f, 3.0f, 0.0f};
+    for (const Case& c : cases) {
+        ChainCase chainCase{c.what, 4.0f, 0.0f, c.flags, 0, c.velocityBase, 1.0f, false, 9};
+        cParticleChain& chain = setup(chainCase, anchor);
+        putF(120, 1.5f);
+        putF(124, 0.1f);
+        putF(128, 0.5f);
+        const KxVector3 moved = anchor + KxVector3{c.moved, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(step(chain, moved), kChainPoints) << c.what;
+        EXPECT_NEAR(chain.mLength, c.length, 1e-5f) << c.what;
+        EXPECT_NEAR(chain.mLengthVelocity, c.velocity, 1e-5f) << c.what;
+        EXPECT_EQ(chain.mLastAnchor.x, moved.x) << c.what;
+        const KxVector3* p = chain.points(0);
+        EXPECT_EQ(p[0].x, 0.0f) << "the points end relative to the root: " << c.what;
+        for (u32 j = 1; j < kChainPoints; ++j) {
+            EXPECT_NEAR((p[j] - p[j - 1]).length(), c.length / 4.0f, 1e-5f) << "segment " << j << ": " << c.what;
+        }
+        // The root's movement along +X leaves the rest of the chain behind.
+        EXPECT_LE(p[1].x, 0.0f) << c.what;
+        EXPECT_NEAR(chain.mCurrentLength, c.length, 1e-4f) << c.what;
+    }
+}
+
+TEST_F(ParticleChainTest, AChainResetSetsTheChainUpAgainBeforeTheStep) {
+    const ChainCase c{"reset", 4.0f, 0.0f, 0, 0, 0.5f, 1.0f, false, 9};
+    for (bool reset : {false, true}) {
+        cParticleChain& chain = setup(c, {});
+        if (reset) mpEffect->mMode |= uBaseEffect::MODE_CHAIN_RESET;
+        else mpEffect->mMode &= ~uBaseEffect::MODE_CHAIN_RESET;
+        mpGenerator->mpEffect = mpEffect.get();
+        const u32 before = mpGenerator->mRandomCounter2;
+        step(chain, {});
+        EXPECT_EQ(mpGenerator->mRandomCounter2, before + (reset ? 9u : 0u));
+        // Set up again, the length starts from 4 before the step grows it.
+        EXPECT_FLOAT_EQ(chain.mLength, 4.5f) << reset;
+        mpGenerator->mpEffect = nullptr;
+    }
+}
+
+TEST_F(ParticleChainTest, StrandsAreLaidAndSteppedEachWithTheWindBowedAcrossThem) {
+    struct Case {
+        const char* what;
+        u8 flutter;
+        std::vector<f32> windX;  // velocity x of each strand's point 1 after the step
+    };
+    // Three strands; with the flutter the middle one is bowed out of the wind.
+    const Case cases[] = {{"no flutter: no wind", 0, {0.0f, 0.0f, 0.0f}},
+                          {"flutter with bow 1", 1, {1.0f, 0.0f, 1.0f}}};
+    for (const Case& c : cases) {
+        mRecord.assign(cParticleStrandTable::STRANDS_AT / 16 + 3 * (2 * kChainPoints + 1), KxVector4{});
+        cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
+        chain.mFlags = cParticleChain::MODE_STRANDS << 12 | kChainPoints << 16;
+        cParticleStrandTable& table = cParticleStrandTable::of(chain);
+        table.mStrandCount = 3;
+        table.mStrandStride = u16(32 * kChainPoints + 16);
+        table.mInvStrandSpan = 0.5f;
+        table.mBow = 1.0f;
+        table.mFlutter = c.flutter;
+        mBody.assign(kChainBlockStart + 144, 0);
+        put(4, kChainAxesYX);
+        putF(8, 4.0f);
+        const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
+        mpGenerator->setupParticleChain(&chain, block, {}, {}, 0);
+        for (u32 s = 0; s < 3; ++s) {
+            const KxVector3* p = cParticleStrandTable::strandPoints(chain, s);
+            ASSERT_NE(p, nullptr);
+            EXPECT_NEAR(p[kChainPoints - 1].y, 4.0f, 1e-5f) << "strand " << s << " laid along +Y: " << c.what;
+        }
+        mpGenerator->mWindVector = {1.0f, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(step(chain, {}), 3u) << c.what;
+        for (u32 s = 0; s < 3; ++s) {
+            EXPECT_NEAR(cParticleStrandTable::strandVelocities(chain, s)[1].x, c.windX[s], 1e-5f)
+                << "strand " << s << ": " << c.what;
+            EXPECT_EQ(cParticleStrandTable::strandPoints(chain, s)[0].y, 0.0f) << c.what;
+        }
+        mpGenerator->mWindVector = {};
+    }
+    // A stride too short for the strand's points lays and steps nothing.
+    cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
+    cParticleStrandTable::of(chain).mStrandStride = u16(32 * kChainPoints);
+    EXPECT_EQ(cParticleStrandTable::strandVelocities(chain, 0), nullptr);
+    EXPECT_EQ(step(chain, {}), 0u);
 }
 
 }  // namespace

@@ -629,10 +629,13 @@ TEST_F(ParticleEmissionTest, GuidedKindsDrawTheirCountdownAndMarkANonZeroTarget)
         g.emitStep();
         cParticleMotionRecord& r = *g.getMotionRecord(g.getLiveHead()->mIndex);
         EXPECT_EQ(r.mMotionFlags, c.motionFlags) << int(c.kind) << " " << c.targetBase;
-        // The kind data's four factors come first; then the force scale,
-        // speed, damping, distance, the ease draw, three target values and
-        // the countdown.
-        const u32 counter = firstBirthCounter(e) + 4;
+        // The kind data's four factors come first; kind 4's chain set-up
+        // follows on the first kind-data step, before the births (length,
+        // its velocity, weight, damping, stiffness, bend and three angles of
+        // the one direction); then the force scale, speed, damping,
+        // distance, the ease draw, three target values and the countdown.
+        const u32 chainSetupDraws = c.kind == 4 ? 9 : 0;
+        const u32 counter = firstBirthCounter(e) + 4 + chainSetupDraws;
         const u32 eased = c.ease != 0 ? 1 : 0;
         EXPECT_FLOAT_EQ(r.mDistance[0], 6.0f + tableFloat(counter + 4));
         EXPECT_FLOAT_EQ(r.mDistance[1], r.mDistance[0]);

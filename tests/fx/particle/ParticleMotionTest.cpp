@@ -497,6 +497,37 @@ TEST_F(ParticleMotionTest, AKindFourChainLiesAlongItsFirstDirectionAndKeepsItsLa
     }
 }
 
+TEST_F(ParticleMotionTest, AKindFourChainIsDrawnByTheChainSetupAndSteppedOnLaterFrames) {
+    // Weight 1 along the chain's +Z, no damping or stiffness: the set-up
+    // leaves the velocities at rest, every later step gives them the force.
+    MotionEntry e;
+    e.motion = 4;
+    nEffectFixture::Block motion(272);
+    e.motionBlock = motion.f32(104, 1.0f).u8(120, 3).f32(136, 2.0f).u32(132, 4).f32(160, 1.0f);
+    cMotionTestKind& g = play(e);
+    const u32 counter = g.mRandomCounter;
+    ASSERT_EQ(g.updateKindData(false), 1u);
+    EXPECT_EQ(g.mRandomCounter, counter + 9) << "length, velocity, weight, damping, stiffness, bend, three angles";
+    const u8* chain = g.kindChain();
+    ASSERT_NE(chain, nullptr);
+    auto velocityZ = [&](u32 point) {
+        f32 z;
+        std::memcpy(&z, chain + 144 + 16 * point + 8, 4);
+        return z;
+    };
+    EXPECT_EQ(velocityZ(2), 0.0f);
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_EQ(g.updateKindData(false), 1u);
+        EXPECT_FLOAT_EQ(velocityZ(1), 1.0f) << step;
+        EXPECT_FLOAT_EQ(velocityZ(2), 1.0f) << step;
+    }
+    EXPECT_EQ(g.mRandomCounter, counter + 9) << "the steps draw nothing";
+    // A refresh neither sets up nor steps.
+    std::vector<u8> before(chain, chain + 144 + 3 * 48);
+    ASSERT_EQ(g.updateKindData(true), 1u);
+    EXPECT_EQ(std::memcmp(before.data(), chain, before.size()), 0);
+}
+
 // A model unit without joints: strips on it go through its attach matrix,
 // which doubles x and lifts by 10.
 class PathTestModel : public cEffectStripModel {

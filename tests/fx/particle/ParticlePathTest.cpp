@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/object/KxDefineClass.h"
+#include "fx/effect/EffectHelpers.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cParticleChain.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/cParticleOrientedPath.h"
 #include "fx/particle/effectRandomTables.h"
 
 // A generator kind that draws nothing, for the particle paths.
@@ -36,7 +38,8 @@ protected:
         mpGenerator.reset(kxNew<cPathTestKind>());
         mpGenerator->mCapacity = 2;
         // Room for the largest state tested: a chain of five points.
-        ASSERT_TRUE(mpGenerator->computeBufferLayout(sizeof(cParticlePathNode), 64 * kPathPointsMax + 144));
+        ASSERT_TRUE(mpGenerator->computeBufferLayout(sizeof(cParticlePathNode), 64 * kPathPointsMax + 144,
+                                                     cParticleGenerator::NODE_FORM_PATH));
         mBuffer.assign(mpGenerator->mBufferSize / 16 + 1, {});
         mpGenerator->setParticleBuffer(mBuffer.data());
         mpGenerator->mpEffect = mpEffect.get();
@@ -55,6 +58,18 @@ protected:
     }
     cEffectBlock block() const { return cEffectBlock(mBlock.data(), u32(mBlock.size()), 16); }
     void putF(u32 at, f32 v) { std::memcpy(mBlock.data() + 16 + at, &v, 4); }
+    void putU32(u32 at, u32 v) { std::memcpy(mBlock.data() + 16 + at, &v, 4); }
+    void putU16(u32 at, u16 v) { std::memcpy(mBlock.data() + 16 + at, &v, 2); }
+    // An oriented-point path (type 5) of sub-type `sub`.
+    cParticlePathNode& orientedNode(u32 sub, u32 n, const KxVector3& at) {
+        cParticlePathNode& p = node(5, n, at);
+        p.mPath |= sub << 28;
+        return p;
+    }
+    template <class State>
+    State& orientedState(cParticlePathNode& n) const {
+        return *reinterpret_cast<State*>(mpGenerator->pathList(&n, 0));
+    }
     // Moves the particle to `at` as a move step does: slots swap, the current written.
     static void moveTo(cParticlePathNode& n, const KxVector3& at) {
         n.mFlags ^= cParticleNodeBase::FLAG_CURRENT_SLOT | cParticleNodeBase::FLAG_PREVIOUS_SLOT;
@@ -153,6 +168,17 @@ TEST_F(ParticlePathTest, AChainPathLaysItsPointsAtBirthAndStatesThatDoNotFitAreL
     EXPECT_FLOAT_EQ(chain->mLength, 4.0f);
     // The first direction is +X (axis type 0, angle ranges 0): one unit a point.
     for (u32 list = 0; list < 2; ++list) EXPECT_FLOAT_EQ(mpGenerator->pathList(&n, list)[4].x, 4.0f) << list;
+    // The particle moves one unit along +Y: the root follows and the next
+    // point, pulled back to a segment from it, trails behind at 45 degrees.
+    moveTo(n, {0, 1, 0, 0});
+    EXPECT_EQ(mpGenerator->updateParticlePath(&n, block()), 1u);
+    const f32 half = std::sqrt(0.5f);
+    EXPECT_NEAR(currentList(n)[1].x, half, 1e-5f);
+    EXPECT_NEAR(currentList(n)[1].y, -half, 1e-5f);
+    EXPECT_EQ(currentList(n)[0].y, 0.0f) << "relative to the root";
+    const u32 previous = (n.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
+    EXPECT_FLOAT_EQ(mpGenerator->pathList(&n, previous)[1].x, 1.0f) << "the previous slot keeps its points";
+    EXPECT_FLOAT_EQ(chain->mLastAnchor.y, 1.0f);
     mpGenerator->freeParticle(&n);
     // Six points of a chain need more than the node holds: nothing is written.
     cParticlePathNode& big = node(3, kPathPointsMax + 1, {0, 0, 0, 0});
@@ -261,4 +287,180 @@ TEST_F(ParticlePathTest, ASpinningOffsetJittersItsInnerPointsEasedAndLimited) {
     }
 }
 
+TEST_F(ParticlePathTest, AnOrientedPointAsksForItsTrackerAtBirthAndOnAChainReset) {
+    struct Case {
+        u32 sub;
+        bool reset;
+        bool flagAfterUpdate;
+    };
+    const Case cases[] = {{3, false, false}, {3, true, true}, {1, false, false}, {9, true, true}, {0, false, false}};
+    mBlock.assign(16 + 200, 0);
+    for (const Case& c : cases) {
+        cParticlePathNode& n = orientedNode(c.sub, 2, {0, 0, 0, 0});
+        mpGenerator->initParticlePath(&n, block(), nullptr);
+        EXPECT_NE(n.mFlags & 1u << 13, 0u) << c.sub;
+        n.mFlags &= ~(1u << 13);
+        if (c.reset) mpEffect->mMode |= uBaseEffect::MODE_CHAIN_RESET;
+        EXPECT_EQ(mpGenerator->updateParticlePath(&n, block()), 1u);
+        EXPECT_EQ((n.mFlags & 1u << 13) != 0, c.flagAfterUpdate) << c.sub << " reset " << c.reset;
+        mpEffect->mMode &= ~uBaseEffect::MODE_CHAIN_RESET;
+        mpGenerator->freeParticle(&n);
+    }
+}
+
+TEST_F(ParticlePathTest, AnOrientedShapePointComesFromTheEmissionShape) {
+    // A box along X (type 1) of half size 3 with two steps: serial 0 sits at -3.
+    mBlock.assign(16 + 200, 0);
+    putF(0, 3.0f);
+    putU32(24, 1);
+    putU16(28, 2);
+    cParticlePathNode& n = orientedNode(3, 2, {0, 0, 0, 0});
+    n.mSerial = 0;
+    mpGenerator->initParticlePath(&n, block(), nullptr);
+    EXPECT_FLOAT_EQ(orientedState<KxVector3>(n).x, -3.0f);
+    EXPECT_FLOAT_EQ(orientedState<KxVector3>(n).y, 0.0f);
+}
+
+TEST_F(ParticlePathTest, AnOrientedFrameTurnsThePathAxisOntoTheParticlesDirection) {
+    struct Case {
+        const char* what;
+        bool hasDirection;
+        u32 directionMode;  // +80 bits 8-11
+        KxVector3 expected;
+    };
+    // The path axis is +X (axis type 0); the particle heads along +Z.
+    const Case cases[] = {
+        {"from the particle", true, 0, {0, 0, 1, 0}},
+        {"direction mode 6 never takes the particle's", true, 6, {1, 0, 0, 0}},
+        {"a particle without a direction", false, 0, {1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        mBlock.assign(16 + 200, 0);
+        putU32(80, c.directionMode << 8 | 5u << 12);
+        putF(88, 7.0f);  // value base
+        cParticlePathNode& n = orientedNode(1, 2, {0, 0, 0, 0});
+        if (c.hasDirection) n.mFlags |= cParticleNodeBase::FLAG_HAS_DIRECTION;
+        mpGenerator->getMotionRecord(n.mIndex)->mDirection = {0, 0, 2, 0};
+        mpGenerator->initParticlePath(&n, block(), nullptr);
+        const auto& state = orientedState<cOrientedFrameState>(n);
+        for (u32 slot = 0; slot < 2; ++slot) {
+            EXPECT_NEAR(state.mDirection[slot].x, c.expected.x, 1e-5f) << c.what;
+            EXPECT_NEAR(state.mDirection[slot].z, c.expected.z, 1e-5f) << c.what;
+        }
+        EXPECT_EQ(state.mModeNibble, 5u) << c.what;
+        EXPECT_FLOAT_EQ(state.mValue, 7.0f) << c.what;
+        // The angles turn the axis onto the direction.
+        KxVector3 turned;
+        effectRotateAxis(turned, state.mAngles, 0, 0);
+        EXPECT_NEAR(turned.z, c.expected.z, 1e-5f) << c.what;
+        if (c.hasDirection && c.directionMode == 0) {
+            // A new heading reaches the current slot only.
+            mpGenerator->getMotionRecord(n.mIndex)->mDirection = {0, 1, 0, 0};
+            moveTo(n, {0, 0, 0, 0});
+            mpGenerator->updateParticlePath(&n, block());
+            EXPECT_NEAR(state.mDirection[1 - (n.mFlags >> 24 & 1u)].z, 1.0f, 1e-5f) << c.what;
+            EXPECT_NEAR(state.mDirection[n.mFlags >> 24 & 1u].y, 1.0f, 1e-5f) << c.what;
+        }
+        mpGenerator->freeParticle(&n);
+    }
+}
+
+TEST_F(ParticlePathTest, ADriftingFrameCountsDownAndDriftsItsOffsetByItsRate) {
+    mBlock.assign(16 + 200, 0);
+    putU16(136, 2);                                  // countdown base, range 0
+    putF(144, 1.0f), putF(152, 2.0f), putF(160, 3.0f);  // offset base per axis
+    putF(168, 0.5f);                                 // rate x
+    cParticlePathNode& n = orientedNode(2, 2, {0, 0, 0, 0});
+    mpGenerator->mRandomCounter = 77;
+    mpGenerator->initParticlePath(&n, block(), nullptr);
+    auto& state = orientedState<cOrientedDriftState>(n);
+    // The seed is the primary counter after the frame's shape point drew once.
+    EXPECT_EQ(state.mSeed, 78u);
+    EXPECT_EQ(state.mCountdown, 2u);
+    EXPECT_EQ(state.mFlags & 1u, 1u);
+    state.mFlags = 0;
+    const u32 countdowns[] = {1, 0, 2};
+    for (u32 step = 0; step < 3; ++step) {
+        moveTo(n, {0, 0, 0, 0});
+        mpGenerator->updateParticlePath(&n, block());
+        EXPECT_EQ(state.mCountdown, countdowns[step]) << step;
+        EXPECT_FLOAT_EQ(state.mOffset[n.mFlags >> 24 & 1u].x, 1.0f + 0.5f * f32(step + 1)) << step;
+        EXPECT_FLOAT_EQ(state.mOffset[n.mFlags >> 24 & 1u].z, 3.0f) << step;
+    }
+    EXPECT_EQ(state.mFlags & 1u, 1u) << "the run-out countdown is drawn again";
+}
+
+TEST_F(ParticlePathTest, AStrandsLengthGrowsFollowsItsDistanceAndItsCountSwitchesADirectionOff) {
+    struct Case {
+        const char* what;
+        u32 n;
+        u32 modes;             // +188
+        u16 count;             // count base
+        KxVector3 movedTo;     // the particle after the birth at (3, 0, 4)
+        f32 lengthAtBirth;
+        std::vector<f32> lengths;  // after each update
+        std::vector<u16> live;     // strand direction bits after each update
+    };
+    const u16 both = cOrientedStrandState::FIRST_LIVE | cOrientedStrandState::SECOND_LIVE;
+    const u16 second = cOrientedStrandState::SECOND_LIVE;
+    const u16 first = cOrientedStrandState::FIRST_LIVE;
+    // Length 4 growing by 1 a step with decay 0.5; distance offset 1, smoothing 1 / (1 + 1).
+    const Case cases[] = {
+        {"a growing length", 3, 0, 0, {3, 0, 4, 0}, 4.0f, {5.0f, 5.5f}, {both, both}},
+        {"the count switches the first direction off", 3, 1u << 16, 1, {3, 0, 4, 0}, 4.0f, {5.0f, 5.5f},
+         {both, second}},
+        {"a zero count switches the second off at birth", 3, 1u << 17, 0, {3, 0, 4, 0}, 4.0f, {5.0f, 5.5f},
+         {first, first}},
+        {"distance: a big change is smoothed", 5, 1u << 18, 0, {0, 0, 10, 0}, 6.0f, {8.5f, 11.0f}, {both, both}},
+        {"distance: a small change is taken whole", 3, 1u << 18, 0, {0, 0, 10, 0}, 6.0f, {11.0f, 11.0f},
+         {both, both}},
+    };
+    for (const Case& c : cases) {
+        mBlock.assign(16 + 200, 0);
+        putF(8, 4.0f), putF(16, 1.0f), putF(128, 0.5f);
+        putU16(144, c.count);
+        putU16(148, 1);     // smoothing base
+        putF(152, 1.0f);    // distance offset
+        putU32(188, c.modes);
+        putU32(4, 2u << 8);  // the second direction along +Y
+        cParticlePathNode& n = orientedNode(0, c.n, {3, 0, 4, 0});
+        mpGenerator->initParticlePath(&n, block(), nullptr);
+        auto& state = orientedState<cOrientedStrandState>(n);
+        EXPECT_FLOAT_EQ(state.mLength[0], c.lengthAtBirth) << c.what;
+        EXPECT_FLOAT_EQ(state.mLength[1], c.lengthAtBirth) << c.what;
+        EXPECT_NEAR(state.mFirst[0].x, 1.0f, 1e-6f) << "the first direction on the path axis: " << c.what;
+        EXPECT_NEAR(state.mSecond[1].y, 1.0f, 1e-6f) << "the second on its own axis: " << c.what;
+        for (u32 step = 0; step < c.lengths.size(); ++step) {
+            moveTo(n, c.movedTo);
+            mpGenerator->updateParticlePath(&n, block());
+            EXPECT_FLOAT_EQ(state.mLength[n.mFlags >> 24 & 1u], c.lengths[step]) << c.what << " step " << step;
+            EXPECT_EQ(state.mStrandFlags & both, c.live[step]) << c.what << " step " << step;
+        }
+        mpGenerator->freeParticle(&n);
+    }
+}
+
+TEST_F(ParticlePathTest, ABoundPathCountWhoseStateDoesNotFitTheExtraAreaIsRefused) {
+    struct Case {
+        u32 type, n, sub;
+        bool bound;
+    };
+    // The extra area holds 464 bytes: a chain of five points.
+    const Case cases[] = {
+        {3, 5, 0, true},  {3, 6, 0, false},  {0, 9, 0, true},   {0, 10, 0, false}, {6, 2, 0, true},
+        {6, 7, 0, false}, {5, 1, 0, true},   {5, 200, 2, true}, {1, 0, 0, false},  {9, 9, 0, true},
+        {9, 10, 0, false},
+    };
+    for (const Case& c : cases) {
+        mpGenerator->mPathWord = 0x77u;
+        const u32 word = c.type | c.n << 8 | c.sub << 28;
+        EXPECT_EQ(mpGenerator->bindParticlePath(word), c.bound) << c.type << " with " << c.n;
+        EXPECT_EQ(mpGenerator->mPathWord, c.bound ? word : 0x77u) << c.type << " with " << c.n;
+    }
+    // Nodes laid out without the path members bind no path.
+    ASSERT_TRUE(mpGenerator->computeBufferLayout(sizeof(cParticlePathNode), 64 * kPathPointsMax + 144));
+    EXPECT_FALSE(mpGenerator->bindParticlePath(0 | 2u << 8));
+}
+
 }  // namespace
+

@@ -394,6 +394,50 @@ public:
     u32 querySegmentNear(const KxLineSegment& segment, const SbcInfoBase* earlier, bool twoSided, TriangleInfo* out,
                          const Param& param);
 
+    // ---- The query walk (physics/static/sCollisionWalk.h, sCollisionWalk*.cpp) ----
+    struct CastCallbackSet;
+    struct ScrTraverseInfo;
+    struct ScrHitList;
+    struct QuadInfo;
+    struct RectXZInfo;
+    // One of the three walks a query driver runs.
+    using StaticWalk = u32 (sCollision::*)(const KxGeometry* shape, ScrTraverseInfo& context);
+    // The full walk: the six body sets in order; the callbacks' answers OR-ed.
+    u32 traverseStatic(const KxGeometry* shape, ScrTraverseInfo& context);
+    // Re-tests the candidates of mpHitList (the full walk when it forces
+    // one); a geometry-unit hit ORs in 0x20.
+    u32 traverseStaticHitList(const KxGeometry* shape, ScrTraverseInfo& context);
+    // Re-tests mpPrevHit and returns its non-zero answer; otherwise, and
+    // without an earlier hit, the full walk.
+    u32 traverseStaticHitFirst(const KxGeometry* shape, ScrTraverseInfo& context);
+    u32 traverseStaticAABB(const KxAABB& box, ScrTraverseInfo& context);
+    // The element test of visitScrollGeometry: (manager, context, hit, element
+    // shape, extra, unit, element index) -> hit.
+    using ScrollElementTest = bool (*)(sCollision& collision, ScrTraverseInfo& context, SbcInfo& hit,
+                                       const KxGeometry& element, void* extra, uScrollCollisionGeometry& unit,
+                                       u32 index);
+    // The element loop of one geometry unit; true when an element test hit.
+    bool visitScrollGeometry(const KxGeometry* shape, ScrTraverseInfo& context, uScrollCollisionGeometry& unit,
+                             void* extra, ScrollElementTest test);
+    // testCellQuad of the set in use; 0 without a receiver or the slot.
+    static u32 callCellQuad(ScrTraverseInfo& context);
+
+    // ---- The segment query's callbacks and driver (physics/static/sCollisionSegmentCallbacks.cpp) ----
+    static void setSegmentCallbacks(void* receiver, ScrTraverseInfo& context, const Param* param, bool twoSided);
+    u32 runSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, ScrTraverseInfo& context,
+                        StaticWalk walk);
+    // The segment against a quad or a horizontal rectangle: the distance
+    // along it and a contact (point, the segment's unit direction, travel).
+    // oneSided refuses a segment running along the normal.
+    static bool intersectSegmentQuad(const KxLineSegment& segment, const QuadInfo& quad, f32& distance,
+                                     KxContact& contact, bool oneSided);
+    static bool intersectSegmentRectXZ(const KxLineSegment& segment, const RectXZInfo& rect, f32& distance,
+                                       KxContact& contact, bool oneSided);
+    // querySegment re-testing only the list's candidates (or everything
+    // when the list forces the full walk).
+    u32 querySegmentCached(const KxLineSegment& segment, const ScrHitList& list, bool twoSided, TriangleInfo* out,
+                           const Param& param);
+
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces
     // never hit. The contact's normal slot is the segment's direction and its

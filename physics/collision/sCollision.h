@@ -423,6 +423,8 @@ public:
     static u32 callCellQuad(ScrTraverseInfo& context);
 
     // ---- The segment query's callbacks and driver (physics/static/sCollisionSegmentCallbacks.cpp) ----
+    // The receiver of the segment callbacks is the collision manager whose
+    // bodies and height fields they read; the record is runSegmentQuery's.
     static void setSegmentCallbacks(void* receiver, ScrTraverseInfo& context, const Param* param, bool twoSided);
     u32 runSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, ScrTraverseInfo& context,
                         StaticWalk walk);

@@ -209,6 +209,71 @@ TEST(sCollisionWalk, AFilterRefusingALeafsSecondTriangleTurnsTheQuadTestIntoOneT
     }
 }
 
+// Each of the floor's 32 triangles once, in a quad or on its own.
+TEST(sCollisionWalk, GridStructuredMeshesOfferEachLeafOncePerQuery) {
+    struct Case {
+        const char* name;
+        u32 kind;
+        bool packed;
+    };
+    const Case cases[] = {
+        {"four-wide trees", 1, true},
+        {"packed grids", 2, true},
+        {"unpacked grids", 2, false},
+    };
+    for (const Case& c : cases) {
+        nModelFixture::SbcMesh mesh = nModelFixture::sbcFloorGrid(4);
+        mesh.topKind = mesh.partKind = c.kind;
+        mesh.packedGrid = c.packed;
+        SbcOwned<sCollision> collision(sCollision::create());
+        SbcOwned<rCollision> resource = makeSbcMeshResource(nModelFixture::sbcFile(mesh));
+        ASSERT_NE(resource, nullptr) << c.name;
+        collision->registSbc(resource.get(), -1, 0, true, false);
+        for (u32 round = 0; round < 2; ++round) {
+            WalkProbe probe;
+            sCollision::ScrTraverseInfo context;
+            context.mpReceiver = &probe;
+            context.mCallbackSet[0] = walkProbeSet();
+            sCollision::ScrCollisionInfoFind record;
+            context.mpResult = &record;
+            collision->traverseStaticAABB(kWalkTestEverything, context);
+            EXPECT_EQ(probe.mQuads * 2 + probe.mTriangles, 32u) << c.name << ", query " << round;
+        }
+    }
+}
+
+TEST(sCollisionWalk, TheCachedSegmentQueryMeetsOnlyItsCandidatesUnlessForced) {
+    WalkWorld world({.heightField = false, .unit = false});
+    nModelFixture::SbcMesh upper = nModelFixture::sbcFloorGrid(4);
+    for (nModelFixture::SbcTriangleIn& t : upper.parts[0].triangles) {
+        for (u32 i = 1; i < 9; i += 3) t.corners[i] += 2.0f;
+    }
+    world.resources.push_back(makeSbcMeshResource(nModelFixture::sbcFile(upper)));
+    world.collision->registSbc(world.resources.back().get(), -1, 0, true, false);
+    const KxLineSegment down{vec(0.5f, 10, 0.5f), vec(0.5f, -10, 0.5f)};
+    sCollision::TriangleInfo lower;
+    ASSERT_EQ(world.collision->querySegment({vec(0.5f, 1, 0.5f), vec(0.5f, -1, 0.5f)}, false, &lower, world.param), 1u);
+
+    struct Case {
+        const char* name;
+        u32 count;
+        u8 force;
+        u32 code;
+        f32 rate;
+    };
+    const Case cases[] = {
+        {"the lower floor's leaf only", 1, 0, 1, 0.5f},
+        {"no candidates", 0, 0, 0, 0.0f},
+        {"forced: the full walk", 1, 1, 1, 0.4f},
+    };
+    for (const Case& c : cases) {
+        const sCollision::ScrHitList list{&lower, nullptr, c.count, c.force};
+        sCollision::TriangleInfo hit;
+        EXPECT_EQ(world.collision->querySegmentCached(down, list, false, &hit, world.param), c.code) << c.name;
+        if (c.code != 0) EXPECT_NEAR(hit.mHitRate, c.rate, 1e-5f) << c.name;
+    }
+}
+
 TEST(sCollisionWalk, TheVariantsRetestTheirCandidatesOrWalkEverything) {
     WalkWorld world({});
     KxGeomAABB shape;

@@ -155,6 +155,44 @@ TEST(sCollisionWalk, TheGroupMaskAndTargetFlagsGateSetsOneToFourButNeverTheHeigh
     }
 }
 
+// Bit 2 lets static bodies in at all; bit 1 takes bodies without a matrix
+// and still ones, bit 0 moving ones.
+TEST(sCollisionWalk, StillAndMovingBodiesFollowTheirTargetBits) {
+    enum Pose { NEVER_MOVED, STOPPED, MOVING };
+    struct Case {
+        const char* name;
+        Pose pose;
+        u32 targetFlags;
+        bool met;
+    };
+    const Case cases[] = {
+        {"never moved, bits 1 and 2", NEVER_MOVED, 6, true},
+        {"never moved, bit 2 only", NEVER_MOVED, 4, false},
+        {"never moved, bits 0 and 2", NEVER_MOVED, 5, false},
+        {"stopped, bits 1 and 2", STOPPED, 6, true},
+        {"stopped, bits 0 and 2", STOPPED, 5, false},
+        {"moving, bits 0 and 2", MOVING, 5, true},
+        {"moving, bits 1 and 2", MOVING, 6, false},
+        {"moving, bits 0 and 1 without 2", MOVING, 3, false},
+    };
+    for (const Case& c : cases) {
+        WalkWorld world({.heightField = false, .unit = false});
+        // A first move places the body still; a second one sets it moving.
+        for (u32 step = 0; step < u32(c.pose); ++step) {
+            KxMatrix44 raised = KxMatrix44::identity();
+            raised.m[3][1] = f32(step + 1);
+            ASSERT_TRUE(world.collision->reserveSbcMove(world.handles[0], raised, false));
+            world.collision->applyReservedRequests();
+        }
+        sCollision::Param query;
+        query.mTargetFlags = c.targetFlags;
+        WalkProbe probe;
+        world.walk(kWalkTestEverything, probe, query);
+        EXPECT_EQ(probe.mQuads != 0, c.met) << c.name;
+        EXPECT_EQ(probe.mLocalFrames != 0, c.met && c.pose != NEVER_MOVED) << c.name;
+    }
+}
+
 TEST(sCollisionWalk, OnlyAliveUnitsWithTheirMoveBitReachTheNodeTest) {
     struct Case {
         const char* name;

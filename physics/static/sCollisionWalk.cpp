@@ -19,7 +19,6 @@
 
 namespace {
 
-using nSbcWalk::WalkCall;
 
 // Bits of Param::mTargetFlags and option bytes that gate the sets.
 constexpr u32 kWalkTargetBodies = 1u << 2;
@@ -40,7 +39,7 @@ u32 walkGroupTrees(const sCollision::ScrTraverseInfo& context, Visit visit) {
     return answer;
 }
 
-u32 walkTree(const cDynamicBVHCollision& tree, WalkCall& call, cDynamicBVHCollision::Callback visit) {
+u32 walkTree(const cDynamicBVHCollision& tree, nSbcWalk::WalkCall& call, cDynamicBVHCollision::Callback visit) {
     const KxGeometry* shape = nSbcWalk::searchShape(*call.mpContext);
     if (!tree.hasRoot() || shape == nullptr) return 0;
     return tree.traverse(shape, &call, visit, nullptr, false, s32(call.mpContext->mThreadSlot));
@@ -48,7 +47,7 @@ u32 walkTree(const cDynamicBVHCollision& tree, WalkCall& call, cDynamicBVHCollis
 
 // Set 1: a body without a move matrix, searched in world space.
 s32 walkVisitSbcBody(void* callRecord, const KxGeometry*, void* payload, void*) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     const auto& body = *static_cast<const sCollision::Sbc*>(payload);
     if (!nSbcWalk::bodyPasses(body, *call.mpContext->mpParam, nullptr) || !body.hasResource()) return 0;
     call.mpContext->mpBody = &body;
@@ -58,7 +57,7 @@ s32 walkVisitSbcBody(void* callRecord, const KxGeometry*, void* payload, void*) 
 
 // Set 2: a body with a move matrix, searched once in its own frame.
 s32 walkVisitSbcMovedBody(void* callRecord, const KxGeometry*, void* payload, void*) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     const auto& body = *static_cast<const sCollision::Sbc*>(payload);
     if (!nSbcWalk::bodyPasses(body, *call.mpContext->mpParam, &body.mMoveMatrix) || !body.hasResource()) return 0;
     sCollision::SbcInfo hit;
@@ -71,7 +70,7 @@ s32 walkVisitSbcMovedBody(void* callRecord, const KxGeometry*, void* payload, vo
 
 // Set 3: a part with a move matrix of its own, searched in its frame.
 s32 walkVisitSbcParts(void* callRecord, const KxGeometry*, void* payload, void*) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     const auto& part = *static_cast<const sCollision::Sbc::Parts*>(payload);
     const sCollision::Param& param = *call.mpContext->mpParam;
     if (part.mpSbc == nullptr || !nSbcWalk::bodyPasses(*part.mpSbc, param, &part.mMoveMatrix)) return 0;
@@ -81,7 +80,7 @@ s32 walkVisitSbcParts(void* callRecord, const KxGeometry*, void* payload, void*)
 
 // Set 4: a scroll-collision geometry unit.
 s32 walkVisitScrollUnit(void* callRecord, const KxGeometry* shape, void* payload, void*) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     auto& unit = *static_cast<uScrollCollisionGeometry*>(payload);
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     if (!unit.getMove()) return 0;
@@ -91,7 +90,7 @@ s32 walkVisitScrollUnit(void* callRecord, const KxGeometry* shape, void* payload
     return test(context.mpReceiver, shape, context, unit, context.mpResult) ? 1 : 0;
 }
 
-u32 walkScrollUnits(sCollision& collision, WalkCall& call) {
+u32 walkScrollUnits(sCollision& collision, nSbcWalk::WalkCall& call) {
     sCollision::SbcObject& table = collision.getSbcObjectTable();
     if (table.mEnable == 0) return 0;
     return walkGroupTrees(*call.mpContext, [&](u32 group) {
@@ -102,7 +101,7 @@ u32 walkScrollUnits(sCollision& collision, WalkCall& call) {
 
 // Set 5: a skin mesh, every slot tree of its active parts.
 s32 walkVisitSkinMesh(void* callRecord, const KxGeometry* shape, void* payload, void*) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     auto& unit = *static_cast<uDynamicSbc*>(payload);
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Param& param = *context.mpParam;
@@ -127,7 +126,7 @@ s32 walkVisitSkinMesh(void* callRecord, const KxGeometry* shape, void* payload, 
     return s32(answer);
 }
 
-u32 walkStaticBodies(sCollision& collision, WalkCall& call) {
+u32 walkStaticBodies(sCollision& collision, nSbcWalk::WalkCall& call) {
     const sCollision::cSbcArrayBP& array = collision.getSbcArray();
     const u32 target = call.mpContext->mpParam->mTargetFlags;
     u32 answer = 0;
@@ -150,7 +149,7 @@ u32 walkStaticBodies(sCollision& collision, WalkCall& call) {
 }  // namespace
 
 u32 sCollision::traverseStatic(const KxGeometry* shape, ScrTraverseInfo& context) {
-    WalkCall call{this, &context};
+    nSbcWalk::WalkCall call{this, &context};
     nSbcWalk::begin(call, shape);
     if (shape == nullptr) return 0;
     const Param& param = *context.mpParam;

@@ -14,17 +14,16 @@
 
 namespace {
 
-using nSbcWalk::WalkCall;
 
 constexpr u32 kWalkStageTargetMoving = 1u << 0;
 constexpr u32 kWalkStageTargetStill = 1u << 1;
 constexpr u32 kWalkStageExcludeHeightField = 4;
 constexpr u32 kWalkStageGeometryAnswer = 0x20;
 
-bool walkStageStopAtHit(const WalkCall& call) { return call.mpContext->mFlgStopAtHit != 0; }
+bool walkStageStopAtHit(const nSbcWalk::WalkCall& call) { return call.mpContext->mFlgStopAtHit != 0; }
 
-u32 walkStageNow(const WalkCall& call) { return call.mpCollision->mThreadToSlot[call.mpContext->mThreadSlot]; }
-u32 walkStagePrev(const WalkCall& call) { return call.mpCollision->mThreadFromSlot[call.mpContext->mThreadSlot]; }
+u32 walkStageNow(const nSbcWalk::WalkCall& call) { return call.mpCollision->mThreadToSlot[call.mpContext->mThreadSlot]; }
+u32 walkStagePrev(const nSbcWalk::WalkCall& call) { return call.mpCollision->mThreadFromSlot[call.mpContext->mThreadSlot]; }
 
 // The stamp word of the querying slot and nesting level; null outside them.
 u32* walkStageStampWord(const cGridCollision::cElement& element, const cGridCollision::QueryStamp& stamp) {
@@ -46,25 +45,25 @@ KxAABB walkStageElementBox(const cGridCollision::cElement& element) {
             {element.mMax[0], element.mMax[1], element.mMax[2], 0.0f}};
 }
 
-u32 walkStageTriangle(WalkCall& call, sCollision::SbcInfo& hit) {
+u32 walkStageTriangle(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit) {
     const sCollision::ScrTraverseInfo& context = *call.mpContext;
     const auto test = context.useSet().mpTestTriangle;
     return test != nullptr ? test(context.mpReceiver, hit, context.mpResult) : 0;
 }
 
-u32 walkStageQuad(WalkCall& call, sCollision::SbcInfo& hit) {
+u32 walkStageQuad(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit) {
     const sCollision::ScrTraverseInfo& context = *call.mpContext;
     return context.useSet().mpTestQuad(context.mpReceiver, hit, context.mpResult);
 }
 
-void walkStageEnterWorld(WalkCall& call, sCollision::SbcInfo& hit) {
+void walkStageEnterWorld(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit) {
     const sCollision::ScrTraverseInfo& context = *call.mpContext;
     const auto enter = context.useSet().mpEnterWorldFrame;
     // World-space visits search with the query shape itself: none is offered.
     if (context.mpReceiver != nullptr && enter != nullptr) enter(context.mpReceiver, nullptr, hit, context.mpResult);
 }
 
-void walkStageEnterByMatrix(WalkCall& call, sCollision::SbcInfo& hit) {
+void walkStageEnterByMatrix(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit) {
     const sCollision::ScrTraverseInfo& context = *call.mpContext;
     const auto enter = context.useSet().mpEnterLocalFrame;
     if (hit.mFlgMatrix == 0 || enter == nullptr) return walkStageEnterWorld(call, hit);
@@ -80,7 +79,7 @@ bool walkStageName(const rCollision& resource, const rCollision::cPart& part, co
 
 // Dispatch of one leaf: testTriangle for one triangle; testQuad for two
 // unless the filter refuses one of them.
-u32 walkStageDispatch(WalkCall& call, const rCollision& resource, const rCollision::cPart& part,
+u32 walkStageDispatch(nSbcWalk::WalkCall& call, const rCollision& resource, const rCollision::cPart& part,
                       const rCollision::cLeaf& leaf, sCollision::SbcInfo& hit) {
     const sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Param& param = *context.mpParam;
@@ -107,7 +106,7 @@ u32 walkStageDispatch(WalkCall& call, const rCollision& resource, const rCollisi
 }
 
 s32 walkStageVisitLeaf(void* callRecord, void*, u32 leafIndex, const cGridCollision::QueryStamp* stamp) {
-    return s32(nSbcWalk::leafStage(*static_cast<WalkCall*>(callRecord), leafIndex, stamp));
+    return s32(nSbcWalk::leafStage(*static_cast<nSbcWalk::WalkCall*>(callRecord), leafIndex, stamp));
 }
 
 // The shape a part's leaves are searched with.
@@ -116,7 +115,7 @@ const KxGeometry* walkStageLeafShape(const sCollision::ScrTraverseInfo& context)
     return nSbcWalk::searchShape(context);
 }
 
-u32 walkStageSearchLeaves(WalkCall& call, const rCollision& resource, u32 partIndex, const KxGeometry* shape) {
+u32 walkStageSearchLeaves(nSbcWalk::WalkCall& call, const rCollision& resource, u32 partIndex, const KxGeometry* shape) {
     const u32 slot = call.mpContext->mThreadSlot;
     return walkStageStopAtHit(call) ? resource.traversePartAny(partIndex, shape, &call, walkStageVisitLeaf, nullptr, slot)
                                     : resource.traversePart(partIndex, shape, &call, walkStageVisitLeaf, nullptr, slot);
@@ -125,7 +124,7 @@ u32 walkStageSearchLeaves(WalkCall& call, const rCollision& resource, u32 partIn
 // The part stage: active parts without a matrix of their own, met once per
 // query in a grid, with the body's hit record or one of their own.
 s32 walkStageVisitPart(void* callRecord, void*, u32 partIndex, const cGridCollision::QueryStamp* stamp) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Sbc& body = *context.mpBody;
     const rCollision& resource = *body.mpResource;
@@ -154,7 +153,7 @@ s32 walkStageVisitPart(void* callRecord, void*, u32 partIndex, const cGridCollis
 }
 
 struct WalkStageHeightWalk {
-    WalkCall* mpCall;
+    nSbcWalk::WalkCall* mpCall;
     s32 mIndex;
 };
 
@@ -169,7 +168,7 @@ bool walkStageCellAttribute(const sCollision& collision, const sCollision::Param
 }
 
 // A cell whose two triangles form one quad.
-u32 walkStageCellQuad(WalkCall& call, sCollision::SbcInfo& hit, const rCollisionHeightField& field) {
+u32 walkStageCellQuad(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit, const rCollisionHeightField& field) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Param& param = *context.mpParam;
     if (!walkStageCellAttribute(*call.mpCollision, param, field, hit.mCellX, hit.mCellZ, 0)) return 0;
@@ -195,7 +194,7 @@ u32 walkStageCellQuad(WalkCall& call, sCollision::SbcInfo& hit, const rCollision
     return answer;
 }
 
-u32 walkStageCellTriangles(WalkCall& call, sCollision::SbcInfo& hit, const rCollisionHeightField& field,
+u32 walkStageCellTriangles(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit, const rCollisionHeightField& field,
                            const rCollisionHeightField::Patch& patch) {
     const sCollision::Param& param = *call.mpContext->mpParam;
     u32 answer = 0;
@@ -228,7 +227,7 @@ bool walkStageLeafBox(const rCollision& resource, const sCollision::SbcInfo& hit
     return true;
 }
 
-u32 walkStageRetestSbc(WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
+u32 walkStageRetestSbc(nSbcWalk::WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Sbc* body = call.mpCollision->getSbcArray().getBody(s32(record.mBodyHandle));
     if (body == nullptr || !body->hasResource() || !nSbcWalk::bodyPasses(*body, *context.mpParam, nullptr)) return 0;
@@ -252,7 +251,7 @@ u32 walkStageRetestSbc(WalkCall& call, const sCollision::SbcInfoBase& record, nS
     return answer;
 }
 
-u32 walkStageRetestGeometry(WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
+u32 walkStageRetestGeometry(nSbcWalk::WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     uScrollCollisionGeometry& unit = *record.mpGeometry;
     if (memo.mpWho != &unit) {
@@ -268,7 +267,7 @@ u32 walkStageRetestGeometry(WalkCall& call, const sCollision::SbcInfoBase& recor
                : 0;
 }
 
-u32 walkStageRetestCell(WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
+u32 walkStageRetestCell(nSbcWalk::WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
     const sCollision::Param& param = *call.mpContext->mpParam;
     const auto* entry = call.mpCollision->getHeightFieldTable().getEntry(u32(record.mHeightFieldIndex));
     if (!walkStageHeightFieldUsable(param, entry)) return 0;
@@ -279,7 +278,7 @@ u32 walkStageRetestCell(WalkCall& call, const sCollision::SbcInfoBase& record, n
     return nSbcWalk::cellStage(call, record.mHeightFieldIndex, record.mCellX, record.mCellZ);
 }
 
-u32 walkStageRetestSkin(WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
+u32 walkStageRetestSkin(nSbcWalk::WalkCall& call, const sCollision::SbcInfoBase& record, nSbcWalk::FrameMemo& memo) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::SbcInfo probe(record);
     if (!probe.isSkinMeshHit() || !nSbcWalk::skinMeshPasses(*record.mpSkinMesh, *context.mpParam)) return 0;
@@ -298,7 +297,7 @@ u32 walkStageRetestSkin(WalkCall& call, const sCollision::SbcInfoBase& record, n
 
 namespace nSbcWalk {
 
-void begin(WalkCall& call, const KxGeometry* shape) {
+void begin(nSbcWalk::WalkCall& call, const KxGeometry* shape) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     if (context.mpParam == nullptr) context.mpParam = &kxCollisionDefaultParam;
     if (context.mpResult != nullptr) context.mpResult->mpParam = context.mpParam;
@@ -340,7 +339,7 @@ bool filterAccepts(const sCollision::Param& param, const sCollision::SbcInfo& hi
     return param.mpFilterFunc(param.mpFilterObject, hit, param.mFilterValue);
 }
 
-const KxGeometry* enterLocal(WalkCall& call, sCollision::SbcInfo& hit, LocalShapes& shapes) {
+const KxGeometry* enterLocal(nSbcWalk::WalkCall& call, sCollision::SbcInfo& hit, LocalShapes& shapes) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const auto enter = context.mpReceiver != nullptr ? context.useSet().mpEnterLocalFrame : nullptr;
     if (context.mFlgReplaceShape != 0) {
@@ -374,14 +373,14 @@ const KxGeometry* enterUnitFrame(sCollision&, sCollision::ScrTraverseInfo& conte
     return context.mFlgReplaceShape != 0 ? context.mpLocalShape : offered;
 }
 
-u32 searchParts(WalkCall& call, const sCollision::Sbc& body, const KxGeometry* shape) {
+u32 searchParts(nSbcWalk::WalkCall& call, const sCollision::Sbc& body, const KxGeometry* shape) {
     const u32 slot = call.mpContext->mThreadSlot;
     const rCollision& resource = *body.mpResource;
     return walkStageStopAtHit(call) ? resource.traverseAny(shape, &call, walkStageVisitPart, nullptr, slot)
                                     : resource.traverse(shape, &call, walkStageVisitPart, nullptr, slot);
 }
 
-u32 visitMovedPart(WalkCall& call, const sCollision::Sbc& body, u32 partIndex) {
+u32 visitMovedPart(nSbcWalk::WalkCall& call, const sCollision::Sbc& body, u32 partIndex) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const KxGeometry* shape = searchShape(context);
     if (shape == nullptr) return 0;
@@ -403,7 +402,7 @@ u32 visitMovedPart(WalkCall& call, const sCollision::Sbc& body, u32 partIndex) {
                    [&] { return walkStageSearchLeaves(call, *body.mpResource, partIndex, walkStageLeafShape(context)); });
 }
 
-u32 leafStage(WalkCall& call, u32 leafIndex, const cGridCollision::QueryStamp* stamp) {
+u32 leafStage(nSbcWalk::WalkCall& call, u32 leafIndex, const cGridCollision::QueryStamp* stamp) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     sCollision::SbcInfo& hit = *context.mpHit;
     const rCollision& resource = *context.mpBody->mpResource;
@@ -431,7 +430,7 @@ u32 leafStage(WalkCall& call, u32 leafIndex, const cGridCollision::QueryStamp* s
 }
 
 s32 visitSkinTriangle(void* callRecord, void*, u32 index, const cGridCollision::QueryStamp*) {
-    WalkCall& call = *static_cast<WalkCall*>(callRecord);
+    nSbcWalk::WalkCall& call = *static_cast<nSbcWalk::WalkCall*>(callRecord);
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     uDynamicSbc& unit = *context.mpSkinMesh;
     sCollision::SbcInfo hit;
@@ -450,7 +449,7 @@ s32 visitSkinTriangle(void* callRecord, void*, u32 index, const cGridCollision::
     return s32(answer);
 }
 
-u32 searchHeightFields(WalkCall& call) {
+u32 searchHeightFields(nSbcWalk::WalkCall& call) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const KxGeometry* shape = walkStageLeafShape(context);
     const sCollision::cSbcHeightField& fields = call.mpCollision->getHeightFieldTable();
@@ -464,7 +463,7 @@ u32 searchHeightFields(WalkCall& call) {
     return answer;
 }
 
-u32 cellStage(WalkCall& call, s32 index, u32 column, u32 row) {
+u32 cellStage(nSbcWalk::WalkCall& call, s32 index, u32 column, u32 row) {
     sCollision::ScrTraverseInfo& context = *call.mpContext;
     const auto* entry = call.mpCollision->getHeightFieldTable().getEntry(u32(index));
     const rCollisionHeightField* field = entry != nullptr ? entry->getHeightField() : nullptr;
@@ -482,7 +481,7 @@ u32 cellStage(WalkCall& call, s32 index, u32 column, u32 row) {
     return answer;
 }
 
-u32 retest(WalkCall& call, const sCollision::SbcInfoBase& record, FrameMemo& memo) {
+u32 retest(nSbcWalk::WalkCall& call, const sCollision::SbcInfoBase& record, FrameMemo& memo) {
     if (record.mpGeometry != nullptr) return walkStageRetestGeometry(call, record, memo);
     if (record.isHeightFieldHit()) return walkStageRetestCell(call, record, memo);
     if (record.mFlgSkinMesh != 0 && record.mpSkinMesh != nullptr) return walkStageRetestSkin(call, record, memo);

@@ -336,21 +336,25 @@ TEST(sCollisionWalk, TheVariantsRetestTheirCandidatesOrWalkEverything) {
     EXPECT_EQ(run(&sCollision::traverseStaticHitFirst, nullptr, nullptr, first), fullAnswer);
     EXPECT_EQ(first, full) << "no earlier hit: the full walk";
 
-    // Candidates: a floor leaf and the geometry unit, whose hit sets 0x20.
-    sCollision::SbcInfoBase records[2];
+    // Candidates: a floor leaf, the geometry unit, whose hit sets 0x20, and
+    // one height-field cell.
+    sCollision::SbcInfoBase records[3];
     records[0].mSbcHandle = records[0].mBodyHandle = u32(world.handles[0]);
     records[0].mPartsIndex = 0;
     records[0].mLeafTriangleIndex = 0;
     records[1].mpGeometry = world.unit.get();
-    const sCollision::ScrHitList list{records, nullptr, 2, 0};
+    records[2].mHeightFieldIndex = 0;
+    records[2].mCellX = 1;
+    records[2].mCellZ = 1;
+    const sCollision::ScrHitList list{records, nullptr, 3, 0};
     WalkProbe listed;
     listed.mNodeAnswer = true;
     EXPECT_EQ(run(&sCollision::traverseStaticHitList, nullptr, &list, listed), 0x21u);
     EXPECT_EQ(listed.mQuads, 1u);
     EXPECT_EQ(listed.mNodes, 1u);
-    EXPECT_EQ(listed.mHeightTriangles, 0u);
+    EXPECT_EQ(listed.mHeightTriangles, 2u) << "the cell's two triangles";
 
-    const sCollision::ScrHitList forced{records, nullptr, 2, 1};
+    const sCollision::ScrHitList forced{records, nullptr, 3, 1};
     WalkProbe all;
     EXPECT_EQ(run(&sCollision::traverseStaticHitList, nullptr, &forced, all), fullAnswer);
     EXPECT_EQ(all, full) << "a forced list walks everything";
@@ -376,6 +380,9 @@ TEST(sCollisionWalk, HeightFieldCellsAreMetFromAboveOnly) {
         {"flat cell from below", 1, 1, vec(1, -10, 1), vec(1, 10, 1), 0, 0.0f},
         {"planar cell from above", 1, 0, vec(-3, 4, 2), vec(-3, -12, 2), 1, 0.25f},
         {"planar cell from below", 1, 0, vec(-3, -12, 2), vec(-3, 4, 2), 0, 0.0f},
+        {"a point on a flat cell", 1, 1, vec(1, 0, 1), vec(1, 0, 1), 0, 0.0f},
+        {"a point on a planar cell", 1, 0, vec(1, 0, 1), vec(1, 0.0002f, 1), 0, 0.0f},
+        {"a point on a triangle cell", 0, 0, vec(1, 0, 1), vec(1, 0, 1), 0, 0.0f},
     };
     for (const Case& c : cases) {
         WalkWorld world({.floor = false, .unit = false, .planar = c.planar, .flat = c.flat});

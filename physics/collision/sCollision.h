@@ -380,17 +380,20 @@ public:
         return (bestTime <= 0.0f && bestDepth > newDepth) || bestTime > newTime;
     }
 
-    // ---- The segment query over static bodies (physics/static/sCollisionSegmentQuery.cpp) ----
-    // The nearest static-body triangle or two-triangle leaf the segment
-    // meets: its surface class, or 0 (out untouched) without a hit or for a
+    // ---- The segment query (physics/static/sCollisionSegmentQuery.cpp) ----
+    // The nearest thing the segment meets through the full walk (static-body
+    // triangle or two-triangle leaf, geometry element, skin-mesh triangle,
+    // height-field triangle or cell): its surface class (0x20 ORed in for a
+    // geometry element), or 0 (out untouched) without a hit or for a
     // segment shorter than 2^-23 squared. One-sided queries skip faces met
-    // from behind. Of two hits at the same fraction the later tested wins.
+    // from behind; height-field cells are met from above only. Of two hits
+    // at the same fraction the later tested wins.
     // Runs on any thread without a lock while no body is filed or released.
     // Threads without a slot of their own share slot 40: two of them must
     // not query at once; getSharedSlotOverlapNum counts the times they did.
     u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
-    // The same, testing first the leaf an earlier hit names (when its body
-    // still passes) and walking everything only when that misses.
+    // The same, testing first what an earlier hit names (when it still
+    // passes the filters) and walking everything only when that misses.
     u32 querySegmentNear(const KxLineSegment& segment, const SbcInfoBase* earlier, bool twoSided, TriangleInfo* out,
                          const Param& param);
 

@@ -300,6 +300,33 @@ bool segmentTestNodeObject(void* receiver, const KxGeometry* shape, sCollision::
     return static_cast<sCollision*>(receiver)->visitScrollGeometry(shape, context, unit, result, segmentShapeGeometry);
 }
 
+// The segment against a cell's flat rectangle or planar quad (corners c,
+// one-sided); the cell's plane normal comes back in `normal`.
+bool segmentCbCellCrossing(const KxLineSegment& segment, const rCollisionHeightField::Patch& patch,
+                           const KxVector3 (&c)[4], KxVector3& normal, f32& distance, KxContact& contact) {
+    normal = {0.0f, 1.0f, 0.0f, 0.0f};
+    if (patch.mFlat != 0) {
+        sCollision::RectXZInfo rect;
+        const f32 corners[4][2] = {{c[0].x, c[0].z}, {c[0].x, c[3].z}, {c[3].x, c[0].z}, {c[3].x, c[3].z}};
+        for (u32 i = 0; i < 4; ++i) {
+            rect.mCorner[i][0] = corners[i][0];
+            rect.mCorner[i][1] = corners[i][1];
+        }
+        rect.mHeight = c[0].y;
+        return sCollision::intersectSegmentRectXZ(segment, rect, distance, contact, true);
+    }
+    if (patch.mPlanar == 0) return false;
+    sCollision::QuadInfo quad;
+    for (u32 i = 0; i < 4; ++i) quad.mCorner[i] = segmentCbPoint(c[i]);
+    normal = {patch.mNormal0[0], patch.mNormal0[1], patch.mNormal0[2], 0.0f};
+    quad.mNormal[0] = normal.x;
+    quad.mNormal[1] = normal.y;
+    quad.mNormal[2] = normal.z;
+    quad.mD = -normal.dot(quad.mCorner[0]);
+    quad.prepare();
+    return sCollision::intersectSegmentQuad(segment, quad, distance, contact, true);
+}
+
 // A height-field cell whose triangles form one quad, met from above only.
 u32 segmentCellQuad(void* receiver, sCollision::ScrTraverseInfo& context, sCollision::ScrCollisionInfoBase* result) {
     SegmentQueryRecord& record = segmentCbRecord(result);
@@ -313,31 +340,10 @@ u32 segmentCellQuad(void* receiver, sCollision::ScrTraverseInfo& context, sColli
     KxVector3 t1[3];
     KxVector3 c[4];
     if (patch == nullptr || !field->getTriangles(t0, t1, c, patchIndex)) return 0;
-    KxVector3 normal{0.0f, 1.0f, 0.0f, 0.0f};
+    KxVector3 normal;
     f32 distance = 0.0f;
     KxContact contact;
-    bool met = false;
-    if (patch->mFlat != 0) {
-        sCollision::RectXZInfo rect;
-        const f32 corners[4][2] = {{c[0].x, c[0].z}, {c[0].x, c[3].z}, {c[3].x, c[0].z}, {c[3].x, c[3].z}};
-        for (u32 i = 0; i < 4; ++i) {
-            rect.mCorner[i][0] = corners[i][0];
-            rect.mCorner[i][1] = corners[i][1];
-        }
-        rect.mHeight = c[0].y;
-        met = sCollision::intersectSegmentRectXZ(*record.mpActiveSegment, rect, distance, contact, true);
-    } else if (patch->mPlanar != 0) {
-        sCollision::QuadInfo quad;
-        for (u32 i = 0; i < 4; ++i) quad.mCorner[i] = segmentCbPoint(c[i]);
-        normal = {patch->mNormal0[0], patch->mNormal0[1], patch->mNormal0[2], 0.0f};
-        quad.mNormal[0] = normal.x;
-        quad.mNormal[1] = normal.y;
-        quad.mNormal[2] = normal.z;
-        quad.mD = -normal.dot(quad.mCorner[0]);
-        quad.prepare();
-        met = sCollision::intersectSegmentQuad(*record.mpActiveSegment, quad, distance, contact, true);
-    }
-    if (!met) return 0;
+    if (!segmentCbCellCrossing(*record.mpActiveSegment, *patch, c, normal, distance, contact)) return 0;
     const f32 rate = distance / *record.mpActiveLength;
     if (!(rate <= record.mHitTime)) return 0;
     hit.mCellTriangle = KxCollision::getTriangleRegion({t0[0], t0[1], t0[2]}, contact.point) == 0 ? 0 : 1;

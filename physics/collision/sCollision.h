@@ -380,19 +380,68 @@ public:
         return (bestTime <= 0.0f && bestDepth > newDepth) || bestTime > newTime;
     }
 
-    // ---- The segment query over static bodies (physics/static/sCollisionSegmentQuery.cpp) ----
-    // The nearest static-body triangle or two-triangle leaf the segment
-    // meets: its surface class, or 0 (out untouched) without a hit or for a
+    // ---- The segment query (physics/static/sCollisionSegmentQuery.cpp) ----
+    // The nearest thing the segment meets through the full walk (static-body
+    // triangle or two-triangle leaf, geometry element, skin-mesh triangle,
+    // height-field triangle or cell): its surface class (0x20 ORed in for a
+    // geometry element), or 0 (out untouched) without a hit or for a
     // segment shorter than 2^-23 squared. One-sided queries skip faces met
-    // from behind. Of two hits at the same fraction the later tested wins.
+    // from behind; height-field cells are met from above only. Of two hits
+    // at the same fraction the later tested wins.
     // Runs on any thread without a lock while no body is filed or released.
     // Threads without a slot of their own share slot 40: two of them must
     // not query at once; getSharedSlotOverlapNum counts the times they did.
     u32 querySegment(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, const Param& param);
-    // The same, testing first the leaf an earlier hit names (when its body
-    // still passes) and walking everything only when that misses.
+    // The same, testing first what an earlier hit names (when it still
+    // passes the filters) and walking everything only when that misses.
     u32 querySegmentNear(const KxLineSegment& segment, const SbcInfoBase* earlier, bool twoSided, TriangleInfo* out,
                          const Param& param);
+
+    // ---- The query walk (physics/static/sCollisionWalk.h, sCollisionWalk*.cpp) ----
+    struct CastCallbackSet;
+    struct ScrTraverseInfo;
+    struct ScrHitList;
+    struct QuadInfo;
+    struct RectXZInfo;
+    // One of the three walks a query driver runs.
+    using StaticWalk = u32 (sCollision::*)(const KxGeometry* shape, ScrTraverseInfo& context);
+    // The full walk: the six body sets in order; the callbacks' answers OR-ed.
+    u32 traverseStatic(const KxGeometry* shape, ScrTraverseInfo& context);
+    // Re-tests the candidates of mpHitList (the full walk when it forces
+    // one); a geometry-unit hit ORs in 0x20.
+    u32 traverseStaticHitList(const KxGeometry* shape, ScrTraverseInfo& context);
+    // Re-tests mpPrevHit and returns its non-zero answer; otherwise, and
+    // without an earlier hit, the full walk.
+    u32 traverseStaticHitFirst(const KxGeometry* shape, ScrTraverseInfo& context);
+    u32 traverseStaticAABB(const KxAABB& box, ScrTraverseInfo& context);
+    // The element test of visitScrollGeometry: (manager, context, hit, element
+    // shape, extra, unit, element index) -> hit.
+    using ScrollElementTest = bool (*)(sCollision& collision, ScrTraverseInfo& context, SbcInfo& hit,
+                                       const KxGeometry& element, void* extra, uScrollCollisionGeometry& unit,
+                                       u32 index);
+    // The element loop of one geometry unit; true when an element test hit.
+    bool visitScrollGeometry(const KxGeometry* shape, ScrTraverseInfo& context, uScrollCollisionGeometry& unit,
+                             void* extra, ScrollElementTest test);
+    // testCellQuad of the set in use; 0 without a receiver or the slot.
+    static u32 callCellQuad(ScrTraverseInfo& context);
+
+    // ---- The segment query's callbacks and driver (physics/static/sCollisionSegmentCallbacks.cpp) ----
+    // The receiver of the segment callbacks is the collision manager whose
+    // bodies and height fields they read; the record is runSegmentQuery's.
+    static void setSegmentCallbacks(void* receiver, ScrTraverseInfo& context, const Param* param, bool twoSided);
+    u32 runSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out, ScrTraverseInfo& context,
+                        StaticWalk walk);
+    // The segment against a quad or a horizontal rectangle: the distance
+    // along it and a contact (point, the segment's unit direction, travel).
+    // oneSided refuses a segment running along the normal.
+    static bool intersectSegmentQuad(const KxLineSegment& segment, const QuadInfo& quad, f32& distance,
+                                     KxContact& contact, bool oneSided);
+    static bool intersectSegmentRectXZ(const KxLineSegment& segment, const RectXZInfo& rect, f32& distance,
+                                       KxContact& contact, bool oneSided);
+    // querySegment re-testing only the list's candidates (or everything
+    // when the list forces the full walk).
+    u32 querySegmentCached(const KxLineSegment& segment, const ScrHitList& list, bool twoSided, TriangleInfo* out,
+                           const Param& param);
 
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces

@@ -40,9 +40,11 @@ inline rCollisionHeightField* loadHeightField(const nModelFixture::HeightFieldFi
 }
 
 // A height field of columns x rows unit-patch cells of size `cell` with its
-// lattice corner at (x0, z0) and the given heights, attribute word `attribute`.
+// lattice corner at (x0, z0) and the given heights, attribute word `attribute`;
+// every patch carries the planar and flat bytes given.
 inline rCollisionHeightField* makeHeightField(u16 columns, u16 rows, f32 cell, f32 x0, f32 z0,
-                                              const std::vector<f32>& heights, u32 attribute) {
+                                              const std::vector<f32>& heights, u32 attribute, u8 planar = 0,
+                                              u8 flat = 0) {
     nModelFixture::HeightFieldFile file;
     file.grid.bound = {x0, -100, z0, x0 + cell * columns, 100, z0 + cell * rows};
     file.grid.columns = columns;
@@ -56,6 +58,8 @@ inline rCollisionHeightField* makeHeightField(u16 columns, u16 rows, f32 cell, f
             nModelFixture::HeightFieldPatch patch;
             patch.x0 = c, patch.z0 = r, patch.x1 = int16_t(c + 1), patch.z1 = int16_t(r + 1);
             patch.diagonal = u8((c + r) & 1);
+            patch.planar = planar;
+            patch.flat = flat;
             file.grid.cells[size_t(c) + size_t(r) * columns] = {uint32_t(file.patches.size())};
             file.patches.push_back(patch);
         }

@@ -103,8 +103,18 @@ TEST(sCollisionSegmentQuery, OneSidedQueriesSkipBackFacesAndTheLaterOfEqualHitsW
     EXPECT_LT(hit.mPlane.x * hit.mReverseDir.x + hit.mPlane.y * hit.mReverseDir.y +
                   hit.mPlane.z * hit.mReverseDir.z,
               0.0f);
-    // Two bodies at the same place: the later tested (the second handle).
-    EXPECT_EQ(hit.mBodyHandle, u32(world.handles[1]));
+    // Two bodies at the same place: the one the walk tests later, as the
+    // triangle filter sees them offered.
+    std::vector<u32> offered;
+    world.param.mpFilterObject = &offered;
+    world.param.mpFilterFunc = [](void* seen, const sCollision::SbcInfo& candidate, u64) {
+        static_cast<std::vector<u32>*>(seen)->push_back(candidate.mBodyHandle);
+        return true;
+    };
+    EXPECT_NE(world.query(segmentTestVec(0.5f, -10, 0.5f), segmentTestVec(0.5f, 10, 0.5f), true, &hit), 0u);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_NE(offered.front(), offered.back()) << "both bodies are tested";
+    EXPECT_EQ(hit.mBodyHandle, offered.back());
 }
 
 TEST(sCollisionSegmentQuery, SurfaceCodesFollowTheWorldNormalAndTheAttributeWord) {

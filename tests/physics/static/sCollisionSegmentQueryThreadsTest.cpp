@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SbcScene.h"
+#include "physics/collision/QueryStageSupport.h"
 #include "model_fixture/CollisionWriter.h"
 #include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/sCollisionParam.h"
@@ -46,6 +47,57 @@ TEST(sCollisionSegmentQueryThreads, FourThreadsFindWhatOneFinds) {
     }
     for (std::thread& thread : threads) thread.join();
     for (u32 t = 0; t < kSegmentThreads; ++t) EXPECT_EQ(mismatches[t], 0u) << "thread " << t;
+    collision.reset();
+}
+
+// Height-field cells (with their per-slot marks) and geometry elements as
+// well as a body, through the full walk and the hit-first walk.
+TEST(sCollisionSegmentQueryThreads, FourThreadsMeetCellsElementsAndBodiesAsOneDoes) {
+    SbcOwned<sCollision> collision(sCollision::create());
+    SbcOwned<rCollision> floor = makeSbcMeshResource(nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(4)));
+    ASSERT_NE(floor, nullptr);
+    collision->registSbc(floor.get(), -1, 0, true, false);
+    SbcOwned<rCollisionHeightField> field(
+        nQueryStage::makeHeightField(4, 4, 10.0f, -50.0f, -50.0f, std::vector<f32>(25, -1.0f), 1, 1, 1));
+    ASSERT_NE(field, nullptr);
+    collision->getHeightFieldTable().add(field.get());
+    SbcOwned<uScrollCollisionGeometry> unit(kxNew<uScrollCollisionGeometry>());
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->addPrimitive({{20, 1, 20, 0}, {20, 1, 30, 0}, {30, 1, 20, 0}}, 1);
+    unit->registCollision();
+    collision->update();
+
+    const sCollision::Param param;
+    const KxLineSegment segments[3] = {{{2.5f, 10, 2.5f, 0}, {2.5f, -10, 2.5f, 0}},
+                                       {{-25, 10, -25, 0}, {-25, -10, -25, 0}},
+                                       {{22, 10, 22, 0}, {22, -10, 22, 0}}};
+    sCollision::TriangleInfo alone[3];
+    u32 codes[3];
+    for (u32 i = 0; i < 3; ++i) {
+        codes[i] = collision->querySegment(segments[i], false, &alone[i], param);
+        ASSERT_NE(codes[i], 0u) << "segment " << i;
+    }
+    std::vector<std::thread> threads;
+    std::vector<u32> mismatches(kSegmentThreads, 0);
+    for (u32 t = 0; t < kSegmentThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const u32 self = nOs::threadId();
+            nCollision::registerThreadSlot(self);
+            for (u32 round = 0; round < kSegmentRounds; ++round) {
+                const u32 i = (round + t) % 3;
+                sCollision::TriangleInfo hit;
+                const u32 code = round % 2 == 0 ? collision->querySegment(segments[i], false, &hit, param)
+                                                : collision->querySegmentNear(segments[i], &alone[i], false, &hit, param);
+                if (code != codes[i] || hit.mHitRate != alone[i].mHitRate) ++mismatches[t];
+            }
+            nCollision::unregisterThreadSlot(self);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (u32 t = 0; t < kSegmentThreads; ++t) EXPECT_EQ(mismatches[t], 0u) << "thread " << t;
+    collision->clearAll();
+    unit->unregistCollision();
+    collision->preUpdate();
     collision.reset();
 }
 

@@ -1,0 +1,476 @@
+// The segment query's callback set and driver. The walk hands each
+// candidate to these callbacks; they test it against the active segment
+// (the world one, or the one in a moved body's frame) and keep the nearest
+// hit in the query record. The driver brings that hit back to world space
+// once and classifies it.
+#include <cfloat>
+#include <cmath>
+
+#include "geometry/contact/KxSharedContact.h"
+#include "geometry/pair/KxClosestPoints.h"
+#include "geometry/shape/KxCollision.h"
+#include "geometry/shape/KxGeomLineSegment.h"
+#include "geometry/shape/KxMatrixOps.h"
+#include "physics/collision/rCollision.h"
+#include "physics/collision/rCollisionHeightField.h"
+#include "physics/collision/sCollisionParam.h"
+#include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/collision/sCollisionSbcSkinMesh.h"
+#include "physics/static/nSbcPose.h"
+#include "physics/static/sCollisionSbcArrayBP.h"
+#include "physics/static/sCollisionWalk.h"
+#include "physics/static/uScrollCollisionGeometry.h"
+
+namespace {
+
+// 2^-23: segments with a squared length below it have no direction.
+constexpr f32 kSegmentCbShortestSq = 1.1920929e-7f;
+// Below this |n . direction| a segment runs along the plane.
+constexpr f32 kSegmentCbParallel = 1e-4f;
+// The inside test's tolerance on ((a - p) x (b - a)) . n.
+constexpr f32 kSegmentCbInsideSlack = -0.1f;
+// An edge within sqrt(0.001) of a segment along the plane is met.
+constexpr f32 kSegmentCbEdgeReachSq = 0.001f;
+constexpr f32 kSegmentCbEdgeParallel = 0.001f;
+constexpr f32 kSegmentCbBoxGrowth = 1.0f;
+constexpr f32 kSegmentCbConvexMargin = 0.04f;
+// Skin-mesh triangles thinner than these are refused.
+constexpr f32 kSegmentCbSkinEdgeSq = 1.1920929e-7f;
+constexpr f32 kSegmentCbSkinCollinear = 0.9999999f;
+constexpr f32 kSegmentCbSkinAreaSq = 1e-4f;
+constexpr u32 kSegmentCbElementCode = 0x20;
+constexpr u8 kSegmentCbCornerMax = 5;
+constexpr u8 kSegmentCbSecondCornerMax = 2;
+
+KxVector3 segmentCbPoint(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
+
+// The query's state: both segments, the active pointers into the world or
+// the local values, and the best hit (in the base records' fields).
+class SegmentQueryRecord : public sCollision::ScrCollisionInfoFind {
+public:
+    SegmentQueryRecord(const KxLineSegment& segment, bool twoSided, sCollision::TriangleInfo* out) {
+        mWorldShape.mLineSegment = {segmentCbPoint(segment.p0), segmentCbPoint(segment.p1)};
+        mLocalShape.mLineSegment = mWorldShape.mLineSegment;
+        mStartPos = mLocalStartPos = mMoveVec = mLocalMoveVec = {0.0f, 0.0f, 0.0f, 0.0f};
+        mpResult = out;
+        mWorldDir = segmentCbPoint(segment.p1 - segment.p0);
+        mWorldLength = std::sqrt(mWorldDir.dot(mWorldDir));
+        mWorldUnitDir = segmentCbPoint(mWorldDir * (1.0f / mWorldLength));
+        mFlgTwoSided = twoSided ? 1 : 0;
+        activateWorld();
+    }
+
+    void activateWorld() {
+        mpActiveSegment = &mWorldShape.mLineSegment;
+        mpActiveDir = &mWorldDir;
+        mpActiveUnitDir = &mWorldUnitDir;
+        mpActiveLength = &mWorldLength;
+        mpStartPos = &mStartPos;
+        mpMoveVec = &mMoveVec;
+    }
+    void activateLocal(const KxMatrix44& worldToLocal) {
+        const KxLineSegment& w = mWorldShape.mLineSegment;
+        mLocalShape.mLineSegment = {segmentCbPoint(kxTransformPoint(w.p0, worldToLocal)),
+                                    segmentCbPoint(kxTransformPoint(w.p1, worldToLocal))};
+        mLocalDir = mLocalShape.mLineSegment.p1 - mLocalShape.mLineSegment.p0;
+        mLocalLength = std::sqrt(mLocalDir.dot(mLocalDir));
+        mLocalUnitDir = segmentCbPoint(mLocalLength > 0.0f ? mLocalDir * (1.0f / mLocalLength) : mLocalDir);
+        mpActiveSegment = &mLocalShape.mLineSegment;
+        mpActiveDir = &mLocalDir;
+        mpActiveUnitDir = &mLocalUnitDir;
+        mpActiveLength = &mLocalLength;
+        mpStartPos = &mLocalStartPos;
+        mpMoveVec = &mLocalMoveVec;
+    }
+    // The active segment handed to an offered shape: its points to a
+    // segment, their box grown by 1 to a box; other shapes stay.
+    void offer(KxGeometry* shape) const {
+        if (shape == nullptr) return;
+        const KxLineSegment& s = *mpActiveSegment;
+        if (shape->mType == KX_GEOM_LINESEGMENT) {
+            static_cast<KxGeomLineSegment*>(shape)->mLineSegment = s;
+        } else if (shape->mType == KX_GEOM_AABB) {
+            const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
+            const KxVector3 low{std::fmin(s.p0.x, s.p1.x), std::fmin(s.p0.y, s.p1.y), std::fmin(s.p0.z, s.p1.z), 0.0f};
+            const KxVector3 high{std::fmax(s.p0.x, s.p1.x), std::fmax(s.p0.y, s.p1.y), std::fmax(s.p0.z, s.p1.z), 0.0f};
+            static_cast<KxGeomAABB*>(shape)->mAABB = {low - grow, high + grow};
+        }
+    }
+    bool takesRate(f32 rate) const { return rate >= 0.0f && rate <= 1.0f && rate <= mHitTime; }
+    void record(const sCollision::SbcInfo& hit, const KxVector3& point, const KxVector3& normal, f32 d, f32 rate,
+                u8 kind) {
+        mHitPos = segmentCbPoint(point);
+        mHitPlane = {normal.x, normal.y, normal.z, d};
+        mHitNormal = segmentCbPoint(-*mpActiveUnitDir);
+        mHitKind = kind;
+        mHit.copy(hit);
+        mHitTime = rate;
+    }
+
+    KxGeomLineSegment mWorldShape;
+    KxGeomLineSegment mLocalShape;
+    const KxLineSegment* mpActiveSegment = nullptr;
+    KxVector3 mWorldDir;
+    KxVector3 mLocalDir;
+    KxVector3 mWorldUnitDir;
+    KxVector3 mLocalUnitDir;
+    f32 mWorldLength = 0.0f;
+    f32 mLocalLength = 0.0f;
+    const KxVector3* mpActiveDir = nullptr;
+    const KxVector3* mpActiveUnitDir = nullptr;
+    const f32* mpActiveLength = nullptr;
+    u8 mFlgTwoSided = 0;
+    u8 mHitKind = 0;
+    u8 mFlgElementContact = 0;
+    f32 mElementTravel = 0.0f;
+};
+
+SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
+    return *static_cast<SegmentQueryRecord*>(result);
+}
+
+bool segmentCbThinSkinTriangle(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3]) {
+    if (!hit.isSkinMeshHit()) return false;
+    const KxVector3 e0 = v[1] - v[0];
+    const KxVector3 e1 = v[2] - v[1];
+    const KxVector3 e2 = v[0] - v[2];
+    const f32 l0 = e0.dot(e0);
+    const f32 l1 = e1.dot(e1);
+    if (l0 < kSegmentCbSkinEdgeSq || l1 < kSegmentCbSkinEdgeSq || e2.dot(e2) < kSegmentCbSkinEdgeSq) return true;
+    if (std::fabs(e0.dot(e1)) >= kSegmentCbSkinCollinear * std::sqrt(l0 * l1)) return true;
+    const KxVector3 area = e0.cross(v[2] - v[0]);
+    return area.dot(area) < kSegmentCbSkinAreaSq;
+}
+
+bool segmentCbInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector3& n) {
+    for (u32 i = 0; i < 3; ++i) {
+        const KxVector3& a = v[i];
+        const KxVector3& b = v[(i + 1) % 3];
+        if (!((a - p).cross(b - a).dot(n) >= kSegmentCbInsideSlack)) return false;
+    }
+    return true;
+}
+
+// A segment along the triangle's plane: the rate of its point nearest the
+// nearest edge within reach, or a negative value.
+f32 segmentCbEdgeRate(const SegmentQueryRecord& record, const KxVector3 (&v)[3]) {
+    const f32 length = *record.mpActiveLength;
+    if (!(length > 0.0f)) return -1.0f;
+    f32 best = FLT_MAX;
+    for (u32 i = 0; i < 3; ++i) {
+        f32 along = 0.0f;
+        const f32 gapSq = KxCollision::getContactSegmentSegment(*record.mpActiveSegment, {v[i], v[(i + 1) % 3]},
+                                                                &along, nullptr, kSegmentCbEdgeParallel);
+        if (gapSq > kSegmentCbEdgeReachSq) continue;
+        if (along / length < best) best = along / length;
+    }
+    return best == FLT_MAX || !(best <= record.mHitTime) ? -1.0f : best;
+}
+
+u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided,
+                      bool edges) {
+    SegmentQueryRecord& record = segmentCbRecord(result);
+    KxVector3 v[3];
+    if (!hit.getTriangle(v) || segmentCbThinSkinTriangle(hit, v)) return 0;
+    KxVector3 n;
+    hit.getNormal(n);
+    const KxVector3 s = record.mpActiveSegment->p0;
+    const KxVector3& dir = *record.mpActiveDir;
+    const f32 g = n.dot(dir);
+    if (!twoSided && g > 0.0f) return 0;
+    f32 rate;
+    if (std::fabs(g) < kSegmentCbParallel) {
+        if (!edges) return 0;
+        rate = segmentCbEdgeRate(record, v);
+        if (rate < 0.0f) return 0;
+    } else {
+        rate = (n.dot(v[0]) - n.dot(s)) / g;
+        if (!record.takesRate(rate)) return 0;
+    }
+    const KxVector3 p = s + dir * rate;
+    if (!segmentCbInside(v, p, n)) return 0;
+    record.record(hit, p, n, -n.dot(v[0]), rate, 1);
+    return 1;
+}
+
+u32 segmentTriangle(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
+    return segmentCbTriangle(hit, result, false, false);
+}
+u32 segmentTriangleBoth(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
+    return segmentCbTriangle(hit, result, true, false);
+}
+u32 segmentTriangleEdges(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
+    return segmentCbTriangle(hit, result, false, true);
+}
+u32 segmentTriangleEdgesBoth(void*, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
+    return segmentCbTriangle(hit, result, true, true);
+}
+
+// A two-triangle leaf as one planar quad: its plane crossed once, then the
+// corner bytes tell which of the two triangles holds the point.
+u32 segmentCbQuad(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result, bool twoSided) {
+    SegmentQueryRecord& record = segmentCbRecord(result);
+    const rCollision* resource = static_cast<sCollision*>(receiver)->getSbcResource(s32(hit.mBodyHandle));
+    const rCollision::cLeaf* leaf =
+        resource != nullptr ? resource->getPartLeaf(hit.mPartsIndex, hit.mLeafTriangleIndex) : nullptr;
+    if (leaf == nullptr || hit.mpPartsData == nullptr || leaf->mTriangle[1] == rCollision::NO_TRIANGLE) return 0;
+    const u8* k = leaf->mCorner;
+    if (k[0] > kSegmentCbCornerMax || k[1] > kSegmentCbCornerMax || k[2] > kSegmentCbCornerMax ||
+        k[3] > kSegmentCbSecondCornerMax) {
+        return 0;
+    }
+    KxVector3 six[6];
+    KxVector3 first[3];
+    KxVector3 second[3];
+    const rCollision::cTriangle* triangles[2] = {resource->getPartTriangle(*hit.mpPartsData, leaf->mTriangle[0], first),
+                                                 resource->getPartTriangle(*hit.mpPartsData, leaf->mTriangle[1], second)};
+    if (triangles[0] == nullptr || triangles[1] == nullptr) return 0;
+    for (u32 i = 0; i < 3; ++i) {
+        six[i] = first[i];
+        six[3 + i] = second[i];
+    }
+    const KxVector3 n{triangles[0]->mNormal[0], triangles[0]->mNormal[1], triangles[0]->mNormal[2], 0.0f};
+    const f32 nu = n.dot(*record.mpActiveUnitDir);
+    if ((!twoSided && nu > 0.0f) || !(std::fabs(nu) >= kSegmentCbParallel)) return 0;
+    const KxVector3 s = record.mpActiveSegment->p0;
+    const f32 rate = (n.dot(six[0]) - n.dot(s)) / n.dot(*record.mpActiveDir);
+    if (!record.takesRate(rate)) return 0;
+    const KxVector3 p = s + *record.mpActiveDir * rate;
+    u32 which = 0;
+    if (KxCollision::getTriangleRegion({six[k[0]], six[k[1]], six[k[2]]}, p) != 0) {
+        if (KxCollision::getTriangleRegion({six[k[0]], six[k[1]], six[3 + k[3]]}, p) != 0) return 0;
+        which = 1;
+    }
+    hit.mTriangleIndex = leaf->mTriangle[which];
+    hit.mpTriangle = triangles[which];
+    record.record(hit, p, n, -n.dot(six[0]), rate, 1);
+    return 1;
+}
+
+u32 segmentQuad(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
+    return segmentCbQuad(receiver, hit, result, false);
+}
+u32 segmentQuadBoth(void* receiver, sCollision::SbcInfo& hit, sCollision::ScrCollisionInfoBase* result) {
+    return segmentCbQuad(receiver, hit, result, true);
+}
+
+u32 segmentWorldFrame(void*, KxGeometry* shape, sCollision::SbcInfo&, sCollision::ScrCollisionInfoBase* result) {
+    SegmentQueryRecord& record = segmentCbRecord(result);
+    record.activateWorld();
+    record.offer(shape);
+    return 0;
+}
+
+u32 segmentLocalFrame(void* receiver, KxGeometry* shape, sCollision::SbcInfo& hit,
+                      sCollision::ScrCollisionInfoBase* result) {
+    if (hit.mFlgMatrix == 0) return segmentWorldFrame(receiver, shape, hit, result);
+    SegmentQueryRecord& record = segmentCbRecord(result);
+    record.activateLocal(*hit.mpInvMatrix);
+    record.offer(shape);
+    return 0;
+}
+
+// The element test: the active segment swept against the element's shape.
+bool segmentShapeGeometry(sCollision&, sCollision::ScrTraverseInfo& context, sCollision::SbcInfo& hit,
+                          const KxGeometry& element, void*, uScrollCollisionGeometry&, u32) {
+    SegmentQueryRecord& record = segmentCbRecord(context.mpResult);
+    KxGeomLineSegment active;
+    active.mLineSegment = *record.mpActiveSegment;
+    KxContact contact;
+    contact.separation = FLT_MAX;
+    if (!KxCollision::sweep(active, element, *record.mpMoveVec, &contact)) return false;
+    const KxVector3 normal = segmentCbPoint(-contact.normal);
+    const f32 length = *record.mpActiveLength;
+    const f32 rate = length > 0.0f ? contact.travel / length : 0.0f;
+    if (!sCollision::isBetterHit(record.mBestSeparation, record.mHitTime, contact.separation, rate)) return false;
+    record.mHitTime = rate;
+    record.mHitKind = 1;
+    record.mHit.copy(hit);
+    record.mHitPos = segmentCbPoint(contact.point);
+    record.mHitNormal = normal;
+    record.mHitPlane = {normal.x, normal.y, normal.z, -contact.point.dot(normal)};
+    record.mBestSeparation = contact.separation;
+    record.mElementTravel = contact.travel;
+    record.mFlgElementContact = 1;
+    return true;
+}
+
+bool segmentTestNodeObject(void* receiver, const KxGeometry* shape, sCollision::ScrTraverseInfo& context,
+                           uScrollCollisionGeometry& unit, sCollision::ScrCollisionInfoBase* result) {
+    return static_cast<sCollision*>(receiver)->visitScrollGeometry(shape, context, unit, result, segmentShapeGeometry);
+}
+
+// The segment against a cell's flat rectangle or planar quad (corners c,
+// one-sided); the cell's plane normal comes back in `normal`.
+bool segmentCbCellCrossing(const KxLineSegment& segment, const rCollisionHeightField::Patch& patch,
+                           const KxVector3 (&c)[4], KxVector3& normal, f32& distance, KxContact& contact) {
+    normal = {0.0f, 1.0f, 0.0f, 0.0f};
+    if (patch.mFlat != 0) {
+        sCollision::RectXZInfo rect;
+        const f32 corners[4][2] = {{c[0].x, c[0].z}, {c[0].x, c[3].z}, {c[3].x, c[0].z}, {c[3].x, c[3].z}};
+        for (u32 i = 0; i < 4; ++i) {
+            rect.mCorner[i][0] = corners[i][0];
+            rect.mCorner[i][1] = corners[i][1];
+        }
+        rect.mHeight = c[0].y;
+        return sCollision::intersectSegmentRectXZ(segment, rect, distance, contact, true);
+    }
+    if (patch.mPlanar == 0) return false;
+    sCollision::QuadInfo quad;
+    for (u32 i = 0; i < 4; ++i) quad.mCorner[i] = segmentCbPoint(c[i]);
+    normal = {patch.mNormal0[0], patch.mNormal0[1], patch.mNormal0[2], 0.0f};
+    quad.mNormal[0] = normal.x;
+    quad.mNormal[1] = normal.y;
+    quad.mNormal[2] = normal.z;
+    quad.mD = -normal.dot(quad.mCorner[0]);
+    quad.prepare();
+    return sCollision::intersectSegmentQuad(segment, quad, distance, contact, true);
+}
+
+// A height-field cell whose triangles form one quad, met from above only.
+u32 segmentCellQuad(void* receiver, sCollision::ScrTraverseInfo& context, sCollision::ScrCollisionInfoBase* result) {
+    SegmentQueryRecord& record = segmentCbRecord(result);
+    sCollision::SbcInfo& hit = *context.mpHit;
+    const auto* entry = static_cast<sCollision*>(receiver)->getHeightFieldTable().getEntry(u32(hit.mHeightFieldIndex));
+    const rCollisionHeightField* field = entry != nullptr ? entry->getHeightField() : nullptr;
+    if (field == nullptr || field->getPatchNum() == 0) return 0;
+    const u32 patchIndex = field->getCellIndex(hit.mCellX, hit.mCellZ);
+    const rCollisionHeightField::Patch* patch = field->getPatch(patchIndex);
+    KxVector3 t0[3];
+    KxVector3 t1[3];
+    KxVector3 c[4];
+    if (patch == nullptr || !field->getTriangles(t0, t1, c, patchIndex)) return 0;
+    KxVector3 normal;
+    f32 distance = 0.0f;
+    KxContact contact;
+    if (!segmentCbCellCrossing(*record.mpActiveSegment, *patch, c, normal, distance, contact)) return 0;
+    const f32 rate = distance / *record.mpActiveLength;
+    if (!(rate <= record.mHitTime)) return 0;
+    hit.mCellTriangle = KxCollision::getTriangleRegion({t0[0], t0[1], t0[2]}, contact.point) == 0 ? 0 : 1;
+    record.record(hit, contact.point, normal, -normal.dot(c[0]), rate, 0);
+    return 1;
+}
+
+// The crossing of the segment with the plane (n, d) as a distance along
+// it, with its unit direction; false for a segment without a direction or
+// (one-sided) one running along the normal.
+bool segmentCbPlaneCrossing(const KxLineSegment& segment, const KxVector3& n, f32 d, bool oneSided, f32& distance,
+                            KxVector3& unit) {
+    const KxVector3 dir = segmentCbPoint(segment.p1 - segment.p0);
+    const f32 lengthSq = dir.dot(dir);
+    if (!(lengthSq >= kSegmentCbShortestSq)) return false;
+    unit = dir * (1.0f / std::sqrt(lengthSq));
+    if (oneSided && unit.dot(n) > 0.0f) return false;
+    const KxPlane plane{{n.x, n.y, n.z}, d};
+    return KxCollision::intersectSegmentPlane(segment, plane, distance, kSegmentCbShortestSq);
+}
+
+void segmentCbContact(KxContact& contact, const KxVector3& point, const KxVector3& unit, f32 distance) {
+    contact = {segmentCbPoint(point), segmentCbPoint(unit), 0.0f, distance, true};
+}
+
+}  // namespace
+
+void sCollision::QuadInfo::prepare() {
+    mEdgeA = segmentCbPoint(mCorner[2] - mCorner[0]);
+    mEdgeB = segmentCbPoint(mCorner[1] - mCorner[0]);
+    mLengthA = std::sqrt(mEdgeA.dot(mEdgeA));
+    mLengthB = std::sqrt(mEdgeB.dot(mEdgeB));
+    const KxVector3 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    mUnitA = mLengthA > 0.0f ? segmentCbPoint(mEdgeA * (1.0f / mLengthA)) : zero;
+    mUnitB = mLengthB > 0.0f ? segmentCbPoint(mEdgeB * (1.0f / mLengthB)) : zero;
+}
+
+bool sCollision::intersectSegmentQuad(const KxLineSegment& segment, const QuadInfo& quad, f32& distance,
+                                      KxContact& contact, bool oneSided) {
+    // A quad with a zero edge holds no area: no point lies inside it.
+    if (!(quad.mLengthA > 0.0f && quad.mLengthB > 0.0f)) return false;
+    const KxVector3 n{quad.mNormal[0], quad.mNormal[1], quad.mNormal[2], 0.0f};
+    KxVector3 unit;
+    f32 along = 0.0f;
+    if (!segmentCbPlaneCrossing(segment, n, quad.mD, oneSided, along, unit)) return false;
+    const KxVector3 q = segmentCbPoint(segment.p0 + unit * along);
+    const f32 a = (q - quad.mCorner[0]).dot(quad.mUnitA);
+    const f32 b = (q - quad.mCorner[0]).dot(quad.mUnitB);
+    if (!(a >= 0.0f && a <= quad.mLengthA && b >= 0.0f && b <= quad.mLengthB)) return false;
+    distance = along;
+    segmentCbContact(contact, q, unit, along);
+    return true;
+}
+
+bool sCollision::intersectSegmentRectXZ(const KxLineSegment& segment, const RectXZInfo& rect, f32& distance,
+                                        KxContact& contact, bool oneSided) {
+    const KxVector3 up{0.0f, 1.0f, 0.0f, 0.0f};
+    KxVector3 unit;
+    f32 along = 0.0f;
+    if (!segmentCbPlaneCrossing(segment, up, -rect.mHeight, oneSided, along, unit)) return false;
+    const KxVector3 q = segmentCbPoint(segment.p0 + unit * along);
+    if (!(q.x >= rect.mCorner[0][0] && q.x <= rect.mCorner[2][0])) return false;
+    if (!(q.z >= rect.mCorner[0][1] && q.z <= rect.mCorner[3][1])) return false;
+    distance = along;
+    segmentCbContact(contact, q, unit, along);
+    return true;
+}
+
+void sCollision::setSegmentCallbacks(void* receiver, ScrTraverseInfo& context, const Param* param, bool twoSided) {
+    context.mpReceiver = receiver;
+    context.mpParam = param;
+    context.mFlgParamByte = 0;
+    const bool edges = param != nullptr && param->mFlgAltTriangleTest != 0;
+    CastCallbackSet& set = context.fillSet();
+    set.mpTestQuad = twoSided ? segmentQuadBoth : segmentQuad;
+    if (edges) {
+        set.mpTestTriangle = twoSided ? segmentTriangleEdgesBoth : segmentTriangleEdges;
+    } else {
+        set.mpTestTriangle = twoSided ? segmentTriangleBoth : segmentTriangle;
+    }
+    set.mpEnterLocalFrame = segmentLocalFrame;
+    set.mpEnterWorldFrame = segmentWorldFrame;
+    set.mpTestNodeObject = segmentTestNodeObject;
+    set.mpTestCellQuad = segmentCellQuad;
+}
+
+u32 sCollision::runSegmentQuery(const KxLineSegment& segment, bool twoSided, TriangleInfo* out,
+                                ScrTraverseInfo& context, StaticWalk walk) {
+    const KxVector3 dir = segmentCbPoint(segment.p1 - segment.p0);
+    const f32 lengthSq = dir.dot(dir);
+    // Too short to give a direction: every plane test would divide by it.
+    if (!(lengthSq >= kSegmentCbShortestSq)) return 0;
+    SegmentQueryRecord record(segment, twoSided, out);
+    KxGeomLineSegment line;
+    KxGeomAABB box;
+    const KxGeometry* shape = &box;
+    if (lengthSq >= mLongQueryLimitSq) {
+        line.mLineSegment = record.mWorldShape.mLineSegment;
+        line.mMargin = kSegmentCbConvexMargin;
+        shape = &line;
+    } else {
+        box.mMargin = kSegmentCbConvexMargin;
+        record.offer(&box);
+    }
+    context.mpResult = &record;
+    record.mpParam = context.mpParam;
+    if ((this->*walk)(shape, context) == 0 || record.mHitTime == FLT_MAX) return 0;
+    const Param& param = *context.mpParam;
+    param.notify(record, record.mHit);
+    KxVector3 point = record.mHitPos;
+    KxVector3 normal = record.mHitNormal;
+    KxVector3 planeNormal{record.mHitPlane.x, record.mHitPlane.y, record.mHitPlane.z, 0.0f};
+    f32 planeD = record.mHitPlane.w;
+    if (record.mHit.mFlgMatrix != 0) {
+        point = kxTransformPoint(point, *record.mHit.mpMatrix);
+        normal = nSbcPose::rotated(normal, *record.mHit.mpMatrix);
+        planeNormal = nSbcPose::rotated(planeNormal, *record.mHit.mpMatrix);
+        planeD = -planeNormal.dot(point);
+    }
+    if (out != nullptr) {
+        out->assign(record.mHit);
+        out->mPlane = {planeNormal.x, planeNormal.y, planeNormal.z, planeD};
+        out->mHitPos = segmentCbPoint(point);
+        out->mReverseDir = segmentCbPoint(normal);
+        out->mNormal = segmentCbPoint(planeNormal);
+        out->mHitRate = record.mHitTime;
+    }
+    const u32 code = classifySurface(0, planeNormal, record.mHit.getAttribute());
+    return record.mHit.mpGeometry != nullptr ? code | kSegmentCbElementCode : code;
+}

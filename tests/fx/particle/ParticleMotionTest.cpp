@@ -22,6 +22,7 @@
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/support/LineStripFixture.h"
+#include "fx/support/StripTestModel.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 
@@ -497,25 +498,8 @@ TEST_F(ParticleMotionTest, AKindFourChainLiesAlongItsFirstDirectionAndKeepsItsLa
     }
 }
 
-// A model unit without joints: strips on it go through its attach matrix,
-// which doubles x and lifts by 10.
-class PathTestModel : public cEffectStripModel {
-public:
-    u32 getJointNum() const override { return 0; }
-    const KxMatrix44& getJointWorld(u32) const override { return mAttach; }
-    const KxMatrix44& getInverseBind(u32) const override { return mAttach; }
-    u32 remapJoint(u32) const override { return 255; }
-    KxVector3 getQuantOrigin() const override { return {}; }
-    f32 getQuantExtent() const override { return 1.0f; }
-    const KxMatrix44& getAttachMatrix(u32) const override { return mAttach; }
-
-    KxMatrix44 mAttach = [] {
-        KxMatrix44 m = KxMatrix44::identity();
-        m.m[0][0] = 2.0f;
-        m.m[3][1] = 10.0f;
-        return m;
-    }();
-};
+// The parent model of the strip tests (attach: x doubled, lifted by 10).
+using PathTestModel = StripTestModel;
 PathTestModel* gPathTestModel = nullptr;
 const cEffectStripModel* pathTestModelOf(const cUnit*) { return gPathTestModel; }
 

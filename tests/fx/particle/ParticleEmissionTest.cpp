@@ -788,16 +788,12 @@ TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
     }
 }
 
-StripTestModel* gEmissionTestModel = nullptr;
-const cEffectStripModel* emissionTestModelOf(const cUnit*) { return gEmissionTestModel; }
-
 TEST_F(ParticleEmissionTest, StripBirthsOnTheParentModelStandOnItsWorldPoints) {
     EmissionOwned<rEffectStrip> strip = makeLineStrip();
     EmissionOwned<uEmissionTestParent> parent{kxNew<uEmissionTestParent>()};
     parent->setBeFlag(cUnit::BE_ALIVE);
     StripTestModel model;
-    gEmissionTestModel = &model;
-    uEffect::sWorldServices.stripModelOf = emissionTestModelOf;
+    StripModelLoan loan(&model);
     constexpr u32 kSerialOrder = 1u << 8;
     constexpr u32 kOnModel = 64u << 8;
     struct Case {
@@ -835,8 +831,6 @@ TEST_F(ParticleEmissionTest, StripBirthsOnTheParentModelStandOnItsWorldPoints) {
     }
     mpEffect->setParent(nullptr, -1);
     mpEffect->setParentModel(false);
-    uEffect::sWorldServices.stripModelOf = nullptr;
-    gEmissionTestModel = nullptr;
 }
 
 TEST_F(ParticleEmissionTest, CurveFactorsAreDrawnXFirstForDirectionsAndZFirstForRotations) {

@@ -498,18 +498,12 @@ TEST_F(ParticleMotionTest, AKindFourChainLiesAlongItsFirstDirectionAndKeepsItsLa
     }
 }
 
-// The parent model of the strip tests (attach: x doubled, lifted by 10).
-using PathTestModel = StripTestModel;
-PathTestModel* gPathTestModel = nullptr;
-const cEffectStripModel* pathTestModelOf(const cUnit*) { return gPathTestModel; }
-
 TEST_F(ParticleMotionTest, APerOwnerStripPathFollowsTheParentModelEveryFrame) {
     MotionOwned<rEffectStrip> strip = lineStrip();
     MotionOwned<uMotionTestParent> parent{kxNew<uMotionTestParent>()};
     parent->setBeFlag(cUnit::BE_ALIVE);
-    PathTestModel model;
-    gPathTestModel = &model;
-    uEffect::sWorldServices.stripModelOf = pathTestModelOf;
+    StripTestModel model;
+    StripModelLoan loan(&model);
     struct Case {
         bool onModel;
         f32 total;      // the table's length
@@ -540,16 +534,14 @@ TEST_F(ParticleMotionTest, APerOwnerStripPathFollowsTheParentModelEveryFrame) {
     }
     mpEffect->setParent(nullptr, -1);
     mpEffect->setParentModel(false);
-    uEffect::sWorldServices.stripModelOf = nullptr;
-    gPathTestModel = nullptr;
 }
 
 TEST_F(ParticleMotionTest, StripSamplesOnTheParentModelAreWorldPointsThroughTheModel) {
     MotionOwned<rEffectStrip> strip = lineStrip();
     MotionOwned<uMotionTestParent> parent{kxNew<uMotionTestParent>()};
     parent->setBeFlag(cUnit::BE_ALIVE);
-    PathTestModel model;
-    gPathTestModel = &model;
+    StripTestModel model;
+    StripModelLoan loan(&model);
     struct Case {
         bool onModelBit, withParent, service;
         bool world;
@@ -567,7 +559,7 @@ TEST_F(ParticleMotionTest, StripSamplesOnTheParentModelAreWorldPointsThroughTheM
     for (const Case& c : cases) {
         mpEffect->setParent(c.withParent ? parent.get() : nullptr, -1);
         mpEffect->setParentModel(c.withParent);
-        uEffect::sWorldServices.stripModelOf = c.service ? pathTestModelOf : nullptr;
+        loan.lend(c.service);
         // Bit 10 of the surface word keeps the joint's frame for the offset.
         MotionEntry e = simpleBallistic();
         nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
@@ -588,8 +580,6 @@ TEST_F(ParticleMotionTest, StripSamplesOnTheParentModelAreWorldPointsThroughTheM
     }
     mpEffect->setParent(nullptr, -1);
     mpEffect->setParentModel(false);
-    uEffect::sWorldServices.stripModelOf = nullptr;
-    gPathTestModel = nullptr;
 }
 
 TEST_F(ParticleMotionTest, StripPlacementsOutsideThePartReadNoVertex) {

@@ -833,6 +833,43 @@ TEST_F(ParticleEmissionTest, StripBirthsOnTheParentModelStandOnItsWorldPoints) {
     mpEffect->setParentModel(false);
 }
 
+TEST_F(ParticleEmissionTest, BirthsReadTheJointAndOwnerOfTheirOwnFrame) {
+    // Simple ballistic particles of gravity 0.5 scaled by the owner's
+    // coefficient and the joint's y scale, born where the joint stands.
+    EmissionEntry e;
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    e.motionBlock = motion.u32(0, 1u << 24).f32(48, 0.5f);
+    cEmissionTestKind& g = play(e);
+    struct Frame {
+        f32 jointX, scaleY, coef;
+        f32 gravity;
+    };
+    const Frame frames[] = {{0.0f, 1.0f, 1.0f, 0.5f}, {5.0f, 2.0f, 3.0f, 3.0f}, {-2.0f, 1.0f, 0.5f, 0.25f}};
+    for (const Frame& f : frames) {
+        mJoint.mWorld.m[3][0] = f.jointX;
+        mJoint.mWorldScale.y = f.scaleY;
+        mpEffect->mGravityCoef = f.coef;
+        g.emitStep();
+        cParticleNodeBase* newest = g.getLiveTail();
+        ASSERT_NE(newest, nullptr);
+        EXPECT_FLOAT_EQ(newest->current().x, f.jointX);
+        EXPECT_FLOAT_EQ(g.getMotionRecord(newest->mIndex)->mGravity, f.gravity) << f.jointX;
+    }
+    // The first particle keeps what its own frame gave it.
+    EXPECT_FLOAT_EQ(g.getMotionRecord(g.getLiveHead()->mIndex)->mGravity, 0.5f);
+    // A birth outside the emission step reads the values standing then.
+    mpEffect->mGravityCoef = 4.0f;
+    mJoint.mWorldScale.y = 2.0f;
+    cParticleNodeBase* node = g.takeFreeNode();
+    ASSERT_NE(node, nullptr);
+    cParticleSpawnInfo spawn;
+    ASSERT_TRUE(g.initParticle(node, &spawn));
+    EXPECT_FLOAT_EQ(g.getMotionRecord(node->mIndex)->mGravity, 4.0f);
+    mJoint.mWorld.m[3][0] = 0.0f;
+    mJoint.mWorldScale.y = 1.0f;
+    mpEffect->mGravityCoef = 1.0f;
+}
+
 TEST_F(ParticleEmissionTest, CurveFactorsAreDrawnXFirstForDirectionsAndZFirstForRotations) {
     // A curve whose value is its three factors.
     const nEffectFixture::CurveKey identity = nEffectFixture::vectorKey(0, {0, 1, 0, 1, 0, 1});

@@ -8,6 +8,7 @@
 
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
@@ -171,6 +172,7 @@ void cParticleGenerator::buildBirthTable() {
     birthReadPair(t.mGrowth, mDrawParam, kBirthTypeGrowth);
     birthReadPair(t.mGrowthRate, mDrawParam, kBirthTypeGrowthRate);
     t.mpGrowthCurve = mDrawParam.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
+    effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();
     t.mJointPerFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;

@@ -119,8 +119,9 @@ KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVec
     }
     KxVector3 d0;
     // No angle turns nothing: the axis itself, as the turn would give it.
-    if (a.x == 0.0f && a.y == 0.0f && a.z == 0.0f) effectAxisVector(d0, axisType);
-    else effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
+    if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
+    else if (mBirthTableHeld) d0 = mBirthTable.mAxis;
+    else effectAxisVector(d0, axisType);
     const bool blend = (flags & kMatrixHasDirection) != 0;
     const f32 g = blend ? birthTable().mBlend[0] + effectRandomFloat(mRandomCounter) * birthTable().mBlend[1] : 0.0f;
     const KxVector3 s = mBirthTableHeld ? mBirthTable.mJointScale : jointScaleVector();

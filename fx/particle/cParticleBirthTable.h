@@ -45,6 +45,8 @@ struct cParticleBirthTable {
     f32 mGrowth[2] = {};
     f32 mGrowthRate[2] = {};
     const cEffectCurve* mpGrowthCurve = nullptr;
+    // The direction axis of the axis type (`mFlags3` bits 4-7).
+    KxVector3 mAxis{};
     // Joint and owner.
     const KxMatrix44* mpJointWorld = nullptr;
     KxVector3 mJointScale{1.0f, 1.0f, 1.0f, 0.0f};

@@ -8,6 +8,7 @@
 
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
+#include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
@@ -57,8 +58,15 @@ constexpr u32 kBirthCollisionRadiusChange = 4;
 constexpr u32 kBirthCollisionRadius = 8;
 constexpr u32 kBirthCollisionRestitution = 16;
 constexpr u32 kBirthCollisionBounces = 24;
-// Common block: the direction blend of kind 0.
+// Common block: the direction blend, the placement and strip words.
 constexpr u32 kBirthCommonBlend = 128;
+constexpr u32 kBirthCommonPlacementWord = 120;
+constexpr u32 kBirthCommonStripSurface = 124;
+// Aux block: the frames fade items.
+constexpr u32 kBirthAuxFadeIn = 0;
+constexpr u32 kBirthAuxHold = 4;
+constexpr u32 kBirthAuxFadeOut = 8;
+constexpr u32 kBirthAuxHoldWord = 12;
 // Type block fields.
 constexpr u32 kBirthTypeWord0 = 0;
 constexpr u32 kBirthTypeFadeBlockBit = 1u << 22;
@@ -99,6 +107,14 @@ KxVector3 birthDrawTriple(cParticleDrawSource& draw, const cEffectBlock& block, 
     return birthVector(x, y, z);
 }
 
+// Three draws of a base-and-range triple held in the birth table.
+KxVector3 birthDrawRanges(cParticleDrawSource& draw, const f32 (&ranges)[6]) {
+    const f32 x = draw.real(ranges[0], ranges[1]);
+    const f32 y = draw.real(ranges[2], ranges[3]);
+    const f32 z = draw.real(ranges[4], ranges[5]);
+    return birthVector(x, y, z);
+}
+
 KxVector3 birthDrawRanges(u32& counter, const f32* ranges, f32 sign = 1.0f) {
     const f32 x = effectRandomFloat(counter, ranges[0], ranges[1]) * sign;
     const f32 y = effectRandomFloat(counter, ranges[2], ranges[3]) * sign;
@@ -106,7 +122,63 @@ KxVector3 birthDrawRanges(u32& counter, const f32* ranges, f32 sign = 1.0f) {
     return birthVector(x, y, z);
 }
 
+void birthReadPair(f32 (&out)[2], const cEffectBlock& block, u32 at) {
+    out[0] = block.f32At(at);
+    out[1] = block.f32At(at + 4);
+}
+
+void birthReadPair(u16 (&out)[2], const cEffectBlock& block, u32 at) {
+    out[0] = block.u16At(at);
+    out[1] = block.u16At(at + 2);
+}
+
 }  // namespace
+
+// ---- The birth table ----
+
+void cParticleGenerator::buildBirthTable() {
+    cParticleBirthTable& t = mBirthTable;
+    const cEffectBlock& m = mMotionParam;
+    t.mMotionFlags = m.u32At(kBirthMotionFlags);
+    t.mForceId = m.u8At(kBirthMotionForceId);
+    birthReadPair(t.mForceScale, m, kBirthMotionForceScale);
+    for (u32 i = 0; i < 3; ++i) {
+        t.mAngles[2 * i] = m.f32At(kBirthMotionAngles + 8 * i);
+        t.mAngles[2 * i + 1] = m.f32At(kBirthMotionAngles + 8 * i + 4);
+    }
+    birthReadPair(t.mSpeed, m, kBirthMotionSpeed);
+    birthReadPair(t.mDamping, m, kBirthMotionDamping);
+    birthReadPair(t.mGravity, m, kBirthMotionGravity);
+    birthReadPair(t.mFollowCountdown, m, kBirthMotionFollowCountdown);
+    t.mpDirectionCurve = m.curve(kBirthMotionDirectionCurve, cEffectCurve::VECTOR_KEY);
+    t.mpSpeedCurve = m.curve(kBirthMotionSpeedCurve, cEffectCurve::FLOAT_KEY);
+    t.mpFallCurve = m.curve(kBirthMotionFallCurve, cEffectCurve::FLOAT_KEY);
+    const cEffectBlock collision = mpChildBlock != nullptr ? m.sub(kBirthMotionCollision) : cEffectBlock();
+    t.mCollision = collision.isValid();
+    t.mCollisionSkip = collision.u8At(kBirthCollisionSkip);
+    birthReadPair(t.mBounces, collision, kBirthCollisionBounces);
+    birthReadPair(t.mRestitution, collision, kBirthCollisionRestitution);
+    t.mRadius = collision.f32At(kBirthCollisionRadius);
+    t.mRadiusChanges = collision.f32At(kBirthCollisionRadiusChange) != 0.0f;
+    birthReadPair(t.mBlend, mParam, kBirthCommonBlend);
+    t.mPlacementWord = mParam.u32At(kBirthCommonPlacementWord);
+    t.mStripSurfaceWord = mParam.u32At(kBirthCommonStripSurface);
+    t.mEmitStrip = particleEntryStrip(mpEntry, rEffectList::SLOT_EMIT_STRIP) != nullptr;
+    birthReadPair(t.mFadeIn, mAuxParam, kBirthAuxFadeIn);
+    birthReadPair(t.mHold, mAuxParam, kBirthAuxHold);
+    birthReadPair(t.mFadeOut, mAuxParam, kBirthAuxFadeOut);
+    t.mHoldWord = mAuxParam.u32At(kBirthAuxHoldWord);
+    t.mpHoldCurve = mAuxParam.curveAt(t.mHoldWord & 0xFFFEu, cEffectCurve::INT_KEY);
+    birthReadPair(t.mGrowth, mDrawParam, kBirthTypeGrowth);
+    birthReadPair(t.mGrowthRate, mDrawParam, kBirthTypeGrowthRate);
+    t.mpGrowthCurve = mDrawParam.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
+    effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
+    t.mpJointWorld = &jointWorld();
+    t.mJointScale = jointScaleVector();
+    t.mJointPerFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
+    t.mGravityCoef = mpEffect != nullptr ? mpEffect->mGravityCoef : 1.0f;
+    t.mLifeFrameVolume = mpEffect != nullptr ? mpEffect->getLifeFrameVolume() : 2;
+}
 
 // ---- Kind data ----
 
@@ -189,29 +261,25 @@ void cParticleGenerator::randomizeKindData() {
 // ---- Birth by motion kind ----
 
 void cParticleGenerator::initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw) {
+    const cParticleBirthTable& t = birthTable();
     record->mLife &= 0x0F;
-    const cEffectBlock collision = mpChildBlock != nullptr ? mMotionParam.sub(kBirthMotionCollision) : cEffectBlock();
-    if (collision) {
+    if (t.mCollision) {
         record->mLife = u8((record->mLife | kBirthLifeCollision) & ~kBirthLifeNoCollision);
-        record->mSkipFrames = collision.u8At(kBirthCollisionSkip);
+        record->mSkipFrames = t.mCollisionSkip;
         // Bounce counts above 255 keep their low byte.
-        record->mBounces = u8(draw.integer(collision.u16At(kBirthCollisionBounces),
-                                           collision.u16At(kBirthCollisionBounces + 2)));
-        record->mRestitution = record->mBounces != 0 ? draw.real(collision.f32At(kBirthCollisionRestitution),
-                                                                 collision.f32At(kBirthCollisionRestitution + 4))
-                                                     : 0.0f;
-        record->mRadius = collision.f32At(kBirthCollisionRadius);
-        if (collision.f32At(kBirthCollisionRadiusChange) != 0.0f) record->mLife |= kBirthLifeRadiusChanges;
+        record->mBounces = u8(draw.integer(t.mBounces[0], t.mBounces[1]));
+        record->mRestitution = record->mBounces != 0 ? draw.real(t.mRestitution[0], t.mRestitution[1]) : 0.0f;
+        record->mRadius = t.mRadius;
+        if (t.mRadiusChanges) record->mLife |= kBirthLifeRadiusChanges;
     } else {
         record->mLife = u8((record->mLife | kBirthLifeNoCollision) & ~kBirthLifeCollision);
         record->mBounces = record->mSkipFrames = 0;
         record->mRadius = record->mRestitution = 0.0f;
     }
-    if ((mMotionParam.u32At(kBirthMotionFlags) & 2u) == 0) record->mLife |= kBirthLifeGravityScaled;
+    if ((t.mMotionFlags & 2u) == 0) record->mLife |= kBirthLifeGravityScaled;
     else record->mLife &= ~kBirthLifeGravityScaled;
-    record->mForceId = mMotionParam.u8At(kBirthMotionForceId);
-    record->mForceScale =
-        draw.real(mMotionParam.f32At(kBirthMotionForceScale), mMotionParam.f32At(kBirthMotionForceScale + 4));
+    record->mForceId = t.mForceId;
+    record->mForceScale = draw.real(t.mForceScale[0], t.mForceScale[1]);
 }
 
 void cParticleGenerator::initParticleMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
@@ -248,7 +316,7 @@ void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotio
         record->setLocalPlacement(placement);
         return;
     }
-    const f32 g = draw.real(mParam.f32At(kBirthCommonBlend), mParam.f32At(kBirthCommonBlend + 4));
+    const f32 g = draw.real(birthTable().mBlend[0], birthTable().mBlend[1]);
     if ((node->mFlags & cParticleNodeBase::FLAG_HAS_DIRECTION) != 0) placement.mWord |= kBirthPlacementDirection;
     if ((node->mFlags & cParticleNodeBase::FLAG_PLACED) != 0) placement.mWord |= kBirthPlacementPlaced;
     record->setLocalPlacement(placement);
@@ -258,14 +326,16 @@ void cParticleGenerator::initLocalMotion(cParticleNodeBase* node, cParticleMotio
 }
 
 f32 cParticleGenerator::scaleBirthGravity(const cParticleMotionRecord* record, f32 gravity) const {
-    const f32 coef = mpEffect != nullptr ? mpEffect->mGravityCoef : 1.0f;
-    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? jointScaleVector().y : 1.0f;
-    return gravity * coef * yScale;
+    // Called by the kind births after they fetched the table.
+    const cParticleBirthTable& t = mBirthTable;
+    const f32 yScale = (record->mLife & kBirthLifeGravityScaled) != 0 ? t.mJointScale.y : 1.0f;
+    return gravity * t.mGravityCoef * yScale;
 }
 
 f32 cParticleGenerator::drawMotionSpeed(const cParticleNodeBase* node, cParticleMotionRecord* record, f32 g) {
-    const cEffectCurve* curve = mMotionParam.curve(kBirthMotionSpeedCurve, cEffectCurve::FLOAT_KEY);
-    if (curve == nullptr) return mMotionParam.f32At(kBirthMotionSpeed) + mMotionParam.f32At(kBirthMotionSpeed + 4) * g;
+    const cParticleBirthTable& t = birthTable();
+    const cEffectCurve* curve = t.mpSpeedCurve;
+    if (curve == nullptr) return t.mSpeed[0] + t.mSpeed[1] * g;
     record->mSpeedCurveFactor = g;
     if (!curve->isEvaluatedOnce()) record->mMotionFlags |= 0x40;
     return particleEvalCurve(curve, curveTime(curve, node->mAge), g);
@@ -273,22 +343,21 @@ f32 cParticleGenerator::drawMotionSpeed(const cParticleNodeBase* node, cParticle
 
 void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
                                              cParticleDrawSource& draw, u32 kind) {
+    const cParticleBirthTable& t = birthTable();
     KxVector3 base = record->mDirection;
     record->mMotionFlags = 0;
-    const bool perFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
-    if (perFrame || (mKindFlags & kBirthKindRefresh) != 0) {
-        const u8 flags = mMotionParam.u8At(kBirthMotionFlags);
+    if (t.mJointPerFrame || (mKindFlags & kBirthKindRefresh) != 0) {
+        const u8 flags = u8(t.mMotionFlags);
         record->mMotionFlags = 0x100;
         if ((flags & 0x28u) != 0) record->mMotionFlags |= 0x200;
         if ((flags & 0x20u) != 0) {
             record->mMotionFlags |= 0x400;
-            record->mCountdown = u16(draw.integer(mMotionParam.u16At(kBirthMotionFollowCountdown),
-                                                  mMotionParam.u16At(kBirthMotionFollowCountdown + 2)));
+            record->mCountdown = u16(draw.integer(t.mFollowCountdown[0], t.mFollowCountdown[1]));
         }
     }
     KxVector3 angles;
     u32 directionFlags = node->mFlags;
-    const cEffectCurve* curve = mMotionParam.curve(kBirthMotionDirectionCurve, cEffectCurve::VECTOR_KEY);
+    const cEffectCurve* curve = t.mpDirectionCurve;
     if (curve != nullptr) {
         angles = drawCurveVector(node, record, draw, *curve);
         if (!curve->isEvaluatedOnce()) {
@@ -298,7 +367,7 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
         base = KxVector3{};
         directionFlags = 0;
     } else {
-        angles = birthDrawTriple(draw, mMotionParam, kBirthMotionAngles);
+        angles = birthDrawRanges(draw, t.mAngles);
     }
     KxVector3 direction;
     calcParticleDirection(direction, angles, base, directionFlags);
@@ -306,14 +375,13 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
     const f32 f = draw.real();
     const f32 h = draw.real();
     record->mSpeed = drawMotionSpeed(node, record, g);
-    record->mDamping = mMotionParam.f32At(kBirthMotionDamping) + mMotionParam.f32At(kBirthMotionDamping + 4) * f;
-    record->mGravity =
-        scaleBirthGravity(record, mMotionParam.f32At(kBirthMotionGravity) + mMotionParam.f32At(kBirthMotionGravity + 4) * h);
+    record->mDamping = t.mDamping[0] + t.mDamping[1] * f;
+    record->mGravity = scaleBirthGravity(record, t.mGravity[0] + t.mGravity[1] * h);
     record->mFallSpeed = 0.0f;
-    if (const cEffectCurve* fall = mMotionParam.curve(kBirthMotionFallCurve, cEffectCurve::FLOAT_KEY)) {
+    if (const cEffectCurve* fall = t.mpFallCurve) {
         record->mGravityCurveFactor = draw.real();
         record->mFallSpeed =
-            particleEvalCurve(fall, curveTime(fall, node->mAge), record->mGravityCurveFactor) * jointScaleVector().y;
+            particleEvalCurve(fall, curveTime(fall, node->mAge), record->mGravityCurveFactor) * t.mJointScale.y;
         if (!fall->isEvaluatedOnce()) record->mMotionFlags |= 0x80;
     }
     record->mVelocity = direction * record->mSpeed;
@@ -329,14 +397,12 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
 
 void cParticleGenerator::initSimpleMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
                                           cParticleDrawSource& draw, u32 kind) {
-    const bool perFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
-    record->mMotionFlags = perFrame || (mKindFlags & kBirthKindRefresh) != 0 ? 0x100 : 0;
-    const KxVector3 angles = birthDrawTriple(draw, mMotionParam, kBirthMotionAngles);
-    const f32 speed = draw.real(mMotionParam.f32At(kBirthMotionSpeed), mMotionParam.f32At(kBirthMotionSpeed + 4));
-    const f32 damping =
-        draw.real(mMotionParam.f32At(kBirthMotionDamping), mMotionParam.f32At(kBirthMotionDamping + 4));
-    const f32 gravity =
-        draw.real(mMotionParam.f32At(kBirthMotionGravity), mMotionParam.f32At(kBirthMotionGravity + 4));
+    const cParticleBirthTable& t = birthTable();
+    record->mMotionFlags = t.mJointPerFrame || (mKindFlags & kBirthKindRefresh) != 0 ? 0x100 : 0;
+    const KxVector3 angles = birthDrawRanges(draw, t.mAngles);
+    const f32 speed = draw.real(t.mSpeed[0], t.mSpeed[1]);
+    const f32 damping = draw.real(t.mDamping[0], t.mDamping[1]);
+    const f32 gravity = draw.real(t.mGravity[0], t.mGravity[1]);
     KxVector3 direction;
     calcParticleDirection(direction, angles, record->mDirection, node->mFlags);
     record->mSpeed = speed;
@@ -398,9 +464,10 @@ KxVector3 cParticleGenerator::drawCurveVector(const cParticleNodeBase* node, cPa
 
 void cParticleGenerator::drawGuidedTarget(cParticleNodeBase* node, cParticleMotionRecord* record,
                                           cParticleDrawSource& draw, KxVector3& value) {
-    const cEffectCurve* curve = mMotionParam.curve(kBirthMotionDirectionCurve, cEffectCurve::VECTOR_KEY);
+    const cParticleBirthTable& t = birthTable();
+    const cEffectCurve* curve = t.mpDirectionCurve;
     if (curve == nullptr) {
-        value = birthDrawTriple(draw, mMotionParam, kBirthMotionAngles);
+        value = birthDrawRanges(draw, t.mAngles);
         if (!birthIsZero(value)) record->mMotionFlags |= 0x2;
         return;
     }
@@ -587,13 +654,13 @@ void cParticleGenerator::initVectorPair(cParticleNodeBase* node, KxVector3& valu
 
 f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 floor) {
     u32& counter = mRandomCounter2;
-    const cEffectBlock& t = mDrawParam;
-    const cEffectCurve* curve = t.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
+    const cParticleBirthTable& t = birthTable();
+    const cEffectCurve* curve = t.mpGrowthCurve;
     f32 value;
     f32 rate;
     if (curve == nullptr || (mFlags4 & kBirthFlags4Ranges) != 0) {
-        value = std::max(effectRandomFloat(counter, t.f32At(kBirthTypeGrowth), t.f32At(kBirthTypeGrowth + 4)), floor);
-        rate = effectRandomFloat(counter, t.f32At(kBirthTypeGrowthRate), t.f32At(kBirthTypeGrowthRate + 4));
+        value = std::max(effectRandomFloat(counter, t.mGrowth[0], t.mGrowth[1]), floor);
+        rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
         if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
     } else {
         const f32 r = effectRandomFloat(counter);
@@ -602,7 +669,7 @@ f32 cParticleGenerator::initParticleGrowth(cParticleNodeBase* node, f32 floor) {
             node->mMode |= NODE_GROWTH_CURVE;
             rate = r;
         } else {
-            rate = effectRandomFloat(counter, t.f32At(kBirthTypeGrowthRate), t.f32At(kBirthTypeGrowthRate + 4));
+            rate = effectRandomFloat(counter, t.mGrowthRate[0], t.mGrowthRate[1]);
             if (rate != 0.0f) node->mMode |= NODE_GROWTH_RATE;
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
@@ -37,9 +38,9 @@ constexpr u32 kEmitCommonShapeCurve = 182;
 // Common words' bits.
 constexpr u32 kEmitSerialByStepBit = 1u << 16;
 constexpr u32 kEmitKeepDirectionBit = 1u << 10;
-constexpr u32 kEmitCommonPlacementWord = 120;
 constexpr u32 kEmitSpawnCollision = 1u << 20;
 constexpr u32 kEmitSpawnAlongNormal = 1u << 21;
+constexpr u32 kEmitPlacementOnModel = 1u << 26;
 constexpr u32 kEmitParamFullRate = 1u << 2;
 constexpr u32 kEmitParamRedrawRate = 1u << 9;
 // Type block fields.
@@ -183,6 +184,8 @@ bool cParticleGenerator::emitStep() {
 
 void cParticleGenerator::emitParticles(u32 count) {
     const f32 step = 1.0f / f32(count);
+    buildBirthTable();
+    mBirthTableHeld = true;
     for (u32 i = 0; i < count; ++i) {
         const u32 serial = (mFlags4 & FLAGS4_SERIAL_BY_STEP) != 0 ? mEmitStepCount : mEmitCount;
         // A full pool emits nothing for this slot and changes no counter;
@@ -201,6 +204,7 @@ void cParticleGenerator::emitParticles(u32 count) {
         if (initParticle(node, &spawn)) ++mEmitCount;
         else freeParticle(node);
     }
+    mBirthTableHeld = false;
     ++mEmitStepCount;
 }
 
@@ -397,15 +401,16 @@ KxVector3 cParticleGenerator::jointScaleVector() const {
 
 bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticleMotionRecord* record,
                                               cParticleSpawnInfo* spawn) {
+    const cParticleBirthTable& t = birthTable();
     KxVector3 offset{};
     bool flagOffset = false;
     if (mShapeType != 0) {
         commonShapeOffset(offset, node->mSerial, spawn->mpGroupCounter);
         flagOffset = true;
     }
-    const KxMatrix44& joint = jointWorld();
+    const KxMatrix44& joint = *t.mpJointWorld;
     const KxVector3 jointPos{joint.m[3][0], joint.m[3][1], joint.m[3][2], 0.0f};
-    const KxVector3 scale = jointScaleVector();
+    const KxVector3 scale = t.mJointScale;
     if ((mFlags2 & 0xFFu) != 0) {
         const u32 interpolation = mFlags2 & 0xFFu;
         const KxVector3 ref = interpolation == 1 ? (mpJoint != nullptr ? mpJoint->mPrevPos : jointPos)
@@ -427,7 +432,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
     const KxVector3 scaled{offset.x * scale.x, offset.y * scale.y, offset.z * scale.z, 0.0f};
     KxVector3 position = flagOffset ? emitTransform(scaled, joint, true) : jointPos;
     bool placed = false;
-    if (particleEntryStrip(mpEntry, rEffectList::SLOT_EMIT_STRIP) != nullptr) {
+    if (t.mEmitStrip) {
         spawn->mLocalOffset = offset;
         KxVector3 stripPosition{};
         KxVector3 stripDirection{};
@@ -438,7 +443,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
             const KxVector3 s{stripPosition.x * scale.x, stripPosition.y * scale.y, stripPosition.z * scale.z, 0.0f};
             position = emitTransform(s, joint, true);
         }
-        if ((mParam.u32At(kEmitCommonStripSurface) & kEmitKeepDirectionBit) == 0) {
+        if ((t.mStripSurfaceWord & kEmitKeepDirectionBit) == 0) {
             direction = stripDirection;
             hasDirection = true;
         } else if (placed && hasDirection) {
@@ -448,7 +453,7 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
             hasDirection = true;
         }
     } else {
-        const u32 placement = mParam.u32At(kEmitCommonPlacementWord);
+        const u32 placement = t.mPlacementWord;
         if ((placement & kEmitSpawnCollision) != 0) {
             KxVector3 tested = direction;
             if (!spawnCollisionTest(position, offset, tested, hasDirection)) return false;
@@ -479,8 +484,7 @@ bool cParticleGenerator::placeOnStrip(cParticleSpawnInfo* spawn, KxVector3& posi
     else if (surface <= 3) picked = pickStripSegment(*strip, spawn, serial);
     else picked = pickStripTriangle(*strip, spawn, serial);
     if (!picked) return false;
-    sampleStrip(*strip, surface, spawn->mPlacement, spawn->mLocalOffset, position, direction);
-    return false;
+    return sampleStrip(*strip, surface, spawn->mPlacement, spawn->mLocalOffset, position, direction);
 }
 
 u32 cParticleGenerator::pickStripIndex(u32 serial, u32 count) {
@@ -494,7 +498,7 @@ void cParticleGenerator::storeStripPick(cParticleSpawnInfo* spawn, u32 part, u32
     const bool onModel = (mParam.u8At(kEmitCommonStripPick) & 1u << 6) != 0 && mpEffect != nullptr &&
                          mpEffect->getParent() != nullptr &&
                          (mpEffect->getFlags2() & uBaseEffect::FLAG2_PARENT_MODEL) != 0;
-    spawn->mPlacement.mWord = (part & 0xFFFFu) | (onModel ? 1u << 26 : 0u) | (closed ? 1u << 27 : 0u);
+    spawn->mPlacement.mWord = (part & 0xFFFFu) | (onModel ? kEmitPlacementOnModel : 0u) | (closed ? 1u << 27 : 0u);
     spawn->mPlacement.mElement = u16(element);
     spawn->mPlacement.mCount = u16(count);
 }
@@ -576,37 +580,52 @@ bool cParticleGenerator::pickStripTriangle(const rEffectStrip& strip, cParticleS
     return true;
 }
 
-void cParticleGenerator::sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
+const cEffectStripModel* cParticleGenerator::placementModel(const cParticlePlacement& placement) const {
+    if ((placement.mWord & kEmitPlacementOnModel) == 0 || mpEffect == nullptr) return nullptr;
+    const uCoord* parent = mpEffect->getParent();
+    if (parent == nullptr || uEffect::sWorldServices.stripModelOf == nullptr) return nullptr;
+    return uEffect::sWorldServices.stripModelOf(parent);
+}
+
+bool cParticleGenerator::sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
                                      const KxVector3& offset, KxVector3& position, KxVector3& normal) const {
-    // The plain samplers in strip space; following a parent model comes
-    // with the model-aware samplers.
     const KxVector4 scale{mRandomRate3.x, mRandomRate3.y, mRandomRate3.z, 0.0f};
     const u32 part = placement.mWord & 0xFFFFu;
     const u32 e = placement.mElement;
     const u32 c = placement.mCount;
     const f32 t = placement.mWeight1;
     const bool closed = (placement.mWord & 1u << 27) != 0;
+    // On the owner's parent model the sample is in world space, the offset
+    // carried through the model; otherwise in strip space plus the offset.
+    const cEffectStripModel* model = placementModel(placement);
+    const KxVector4 o = model != nullptr ? KxVector4{offset.x, offset.y, offset.z, 0.0f} : KxVector4{};
+    const u32 joint = mAttachJoint;
     KxVector4 p{};
     KxVector4 n{};
     if (surface == 0) {
-        strip.vertexPoint(&p, &n, part, e, scale);
+        strip.vertexPoint(&p, &n, part, e, scale, model, joint, o);
     } else if (surface == 1 || (surface == 2 && !closed && (e + 1) % c >= (e + 2) % c)) {
         const u32 indices[2] = {e, (e + 1) % c};
-        strip.linearPoint(&p, &n, part, indices, t, scale);
+        strip.linearPoint(&p, &n, part, indices, t, scale, model, joint, o);
     } else if (surface == 2) {
         const u32 indices[3] = {e, (e + 1) % c, (e + 2) % c};
-        strip.hermitePoint(&p, &n, part, indices, t, scale);
+        strip.hermitePoint(&p, &n, part, indices, t, scale, model, joint, o);
     } else if (surface == 3) {
         u32 k = 1;
         if (!closed) k = e == 0 ? 0 : (e + 2 == c ? 2 : 1);
         // The window of four around the segment, wrapped on a closed strip.
         u32 indices[4];
         for (u32 i = 0; i < 4; ++i) indices[i] = (e + c + i - k) % c;
-        strip.cubicPoint(&p, &n, part, indices, k, t, scale);
+        strip.cubicPoint(&p, &n, part, indices, k, t, scale, model, joint, o);
     } else {
         const f32 weights[3] = {placement.mWeight1, placement.mWeight2, 1.0f - placement.mWeight1 - placement.mWeight2};
-        strip.trianglePoint(&p, &n, part, e, weights, scale);
+        strip.trianglePoint(&p, &n, part, e, weights, scale, model, joint, o);
+    }
+    normal = {n.x, n.y, n.z, 0.0f};
+    if (model != nullptr) {
+        position = {p.x, p.y, p.z, 0.0f};
+        return true;
     }
     position = {p.x + offset.x, p.y + offset.y, p.z + offset.z, 0.0f};
-    normal = {n.x, n.y, n.z, 0.0f};
+    return false;
 }

@@ -13,10 +13,6 @@
 namespace {
 
 // Aux block fields.
-constexpr u32 kFadeAuxFadeIn = 0;
-constexpr u32 kFadeAuxHold = 4;
-constexpr u32 kFadeAuxFadeOut = 8;
-constexpr u32 kFadeAuxHoldWord = 12;
 constexpr u32 kFadeAuxDelay = 16;
 constexpr u32 kFadeAuxCurveFadeOut = 0;
 constexpr u32 kFadeAuxCurve = 4;
@@ -32,13 +28,18 @@ constexpr u32 kFadeModeReevaluate = 1u << 28;
 
 enum FadePhase : u8 { FADE_DELAY = 0, FADE_IN = 1, FADE_HOLD = 2, FADE_OUT = 3, FADE_ENDED = 4 };
 
-}  // namespace
-
-u16 cParticleGenerator::scaleFadeFrames(u32 count) const {
-    const u32 volume = mpEffect != nullptr ? mpEffect->getLifeFrameVolume() : 2;
+// Frame counts at the owner's life-frame volume: 2 keeps them, 1 halves
+// them, 0 quarters them; a non-zero count stays at least 1.
+u16 fadeScaleFramesAt(u32 count, u32 volume) {
     if (count == 0 || volume == 2) return u16(count);
     const u32 scaled = count >> (volume == 0 ? 2 : 1);
     return u16(scaled != 0 ? scaled : 1);
+}
+
+}  // namespace
+
+u16 cParticleGenerator::scaleFadeFrames(u32 count) const {
+    return fadeScaleFramesAt(count, mpEffect != nullptr ? mpEffect->getLifeFrameVolume() : 2);
 }
 
 u16 cParticleGenerator::drawFadeCount(u32 at) {
@@ -49,22 +50,21 @@ u16 cParticleGenerator::drawFadeCount(u32 at) {
 
 void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
     (void)node;
-    const u16 fadeIn = drawFadeCount(kFadeAuxFadeIn);
-    const u32 holdWord = mAuxParam.u32At(kFadeAuxHoldWord);
-    const u32 curveOffset = holdWord & 0xFFFEu;
+    const cParticleBirthTable& t = birthTable();
+    const u16 fadeIn = u16(effectDrawInteger(t.mFadeIn[0], t.mFadeIn[1], effectRandomInteger(mRandomCounter)));
     const u32 draw = effectRandomInteger(mRandomCounter);
     u32 hold;
-    if (const cEffectCurve* curve = mAuxParam.curveAt(curveOffset, cEffectCurve::INT_KEY)) {
+    if (const cEffectCurve* curve = t.mpHoldCurve) {
         const s32 value = particleEvalIntCurve(curve, ownCurveTime(curve), draw);
         hold = value > 0 ? u32(value) : 0;
     } else {
-        hold = effectDrawInteger(mAuxParam.u16At(kFadeAuxHold), mAuxParam.u16At(kFadeAuxHold + 2), draw);
+        hold = effectDrawInteger(t.mHold[0], t.mHold[1], draw);
     }
-    const u16 fadeOut = drawFadeCount(kFadeAuxFadeOut);
-    item.mFadeIn = scaleFadeFrames(fadeIn);
-    item.mHold = scaleFadeFrames(hold & 0xFFFFu);
-    item.mFadeOut = scaleFadeFrames(fadeOut);
-    item.mRepeats = u16(holdWord >> 16);
+    const u16 fadeOut = u16(effectDrawInteger(t.mFadeOut[0], t.mFadeOut[1], effectRandomInteger(mRandomCounter)));
+    item.mFadeIn = fadeScaleFramesAt(fadeIn, t.mLifeFrameVolume);
+    item.mHold = fadeScaleFramesAt(hold & 0xFFFFu, t.mLifeFrameVolume);
+    item.mFadeOut = fadeScaleFramesAt(fadeOut, t.mLifeFrameVolume);
+    item.mRepeats = u16(t.mHoldWord >> 16);
     item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
 }
 

@@ -20,6 +20,12 @@ constexpr u32 kFrameStateTransformed = 1u << 17;
 constexpr u32 kFrameScaleModeBits = 0xF00000u;
 constexpr u16 kFrameFollowFrame = 0x200;
 constexpr f32 kFrameDirectionEpsilon = 1.1920929e-7f;
+constexpr u32 kFrameHistoryReset = 0x800;
+// The path types whose points a builder makes: trail, shape, spin, spin offset.
+constexpr u32 kFramePathTrail = 0;
+constexpr u32 kFramePathShape = 1;
+constexpr u32 kFramePathSpin = 4;
+constexpr u32 kFramePathSpinOffset = 6;
 
 }  // namespace
 
@@ -133,5 +139,26 @@ void cParticleGenerator::copyMotionDirection() {
         d.w = 0.0f;
         auto* path = static_cast<cParticlePathNode*>(node);
         path->mDirection[0] = path->mDirection[1] = d;
+    }
+}
+
+void cParticleGenerator::reseedStripHistory(const cEffectBlock& path, bool follow) {
+    if ((mState & STATE_UPDATING) == 0 || mNodeForm != NODE_FORM_PATH || mpLiveHead == nullptr) return;
+    const u32 type = static_cast<const cParticlePathNode*>(mpLiveHead)->getPathType();
+    if (type != kFramePathTrail && type != kFramePathShape && type != kFramePathSpin && type != kFramePathSpinOffset) {
+        return;
+    }
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        auto* p = static_cast<cParticlePathNode*>(node);
+        if ((node->mFlags & kFrameHistoryReset) == 0) continue;
+        // The builder reads the layout of its own type: a node laid out for
+        // another type, or whose points do not fit, is left as it is.
+        if (p->getPathType() != type || !pathFits(p)) continue;
+        switch (type) {
+            case kFramePathTrail: buildTrailPoints(p, follow); break;
+            case kFramePathShape: buildShapePoints(p, path, follow); break;
+            case kFramePathSpin: buildSpinPoints(p, path, follow); break;
+            default: buildOffsetPoints(p, path, follow); break;
+        }
     }
 }

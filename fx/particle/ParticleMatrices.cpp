@@ -19,8 +19,6 @@ constexpr u8 kMatrixStretch = 1u << 2;
 constexpr u32 kMatrixMirroredJoint = 1u << 14;
 constexpr u32 kMatrixNoFacing = 6;
 // The common block's direction blend base and range.
-constexpr u32 kMatrixBlendBase = 128;
-constexpr u32 kMatrixBlendRange = 132;
 
 // Rows 0-2 of a × b as 3 × 3 matrices; column 3 and row 3 zero.
 KxMatrix44 matrixProduct3(const KxMatrix44& a, const KxMatrix44& b) {
@@ -120,13 +118,14 @@ KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVec
         else if (axisType <= 6) a = {a.x, -a.y, a.z, 0.0f};
     }
     KxVector3 d0;
-    effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
+    // No angle turns nothing: the axis itself, as the turn would give it.
+    if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
+    else if (mBirthTableHeld) d0 = mBirthTable.mAxis;
+    else effectAxisVector(d0, axisType);
     const bool blend = (flags & kMatrixHasDirection) != 0;
-    const f32 g = blend ? mParam.f32At(kMatrixBlendBase) +
-                              effectRandomFloat(mRandomCounter) * mParam.f32At(kMatrixBlendRange)
-                        : 0.0f;
-    const KxVector3 s = mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
-    const KxMatrix44& joint = jointWorld();
+    const f32 g = blend ? birthTable().mBlend[0] + effectRandomFloat(mRandomCounter) * birthTable().mBlend[1] : 0.0f;
+    const KxVector3 s = mBirthTableHeld ? mBirthTable.mJointScale : jointScaleVector();
+    const KxMatrix44& joint = mBirthTableHeld ? *mBirthTable.mpJointWorld : jointWorld();
     const bool local = (flags & kMatrixLocalDirection) != 0;
     const bool world = (flags & kMatrixWorldDirection) != 0;
     KxVector3 r;

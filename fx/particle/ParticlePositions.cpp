@@ -191,8 +191,7 @@ bool cParticleGenerator::sampleCommonStrip(const rEffectStrip& strip, const cPar
     position = offset;
     normal = {};
     if (surface > 4 || !stripPlacementInside(strip, surface, placement)) return false;
-    sampleStrip(strip, surface, placement, offset, position, normal);
-    return false;
+    return sampleStrip(strip, surface, placement, offset, position, normal);
 }
 
 KxVector3& cParticleGenerator::placeOnCommonStrip(KxVector3& out, const cParticlePlacement& placement,
@@ -200,11 +199,22 @@ KxVector3& cParticleGenerator::placeOnCommonStrip(KxVector3& out, const cParticl
     const rEffectStrip* strip = particleEntryStrip(mpEntry, rEffectList::SLOT_EMIT_STRIP);
     KxVector3 p{};
     KxVector3 n{};
-    if (strip != nullptr) sampleCommonStrip(*strip, placement, KxVector3{}, p, n);
+    const bool world = strip != nullptr && sampleCommonStrip(*strip, placement, KxVector3{}, p, n);
     const KxMatrix44& joint = jointWorld();
     const KxVector3 scale = jointScaleVector();
     const bool keepFrame = (mParam.u32At(kPlaceCommonSurface) & kPlaceKeepStripFrame) != 0;
     KxVector3 local = offset;
+    if (world) {
+        // A sample on the parent model is a world point: the offset turns
+        // with the joint or the strip's normal, without the joint's position.
+        const KxVector3 o = placeProduct(offset, scale);
+        KxVector3 axis;
+        effectAxisVector(axis, mFlags3 >> 4 & 0xFu);
+        const KxVector3 turned = keepFrame ? particleRowsRotate(o, joint)
+                                           : particleRowsRotate(o, effectQuaternionRows(effectShortestArc(axis, n)));
+        out = {p.x + turned.x, p.y + turned.y, p.z + turned.z, 0.0f};
+        return out;
+    }
     if (!keepFrame) {
         KxVector3 axis;
         effectAxisVector(axis, mFlags3 >> 4 & 0xFu);

@@ -11,6 +11,7 @@
 
 #include "core/math/KxMatrix44.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/cParticleBirthTable.h"
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 
@@ -448,6 +449,9 @@ public:
     // Every live particle's motion direction, normalised, into both of its
     // node's direction members (the path kinds' nodes).
     void copyMotionDirection();
+    // The points of every live particle whose history was reset (frame flag
+    // 0x800), by the builder of the first live particle's path type.
+    void reseedStripHistory(const cEffectBlock& path, bool follow);
 
     // ---- Emission ----
     // Particles to emit this frame in the counted mode; advances the state.
@@ -699,8 +703,17 @@ public:
     // Set by a move loop that already gave every live node bit 13 of
     // mFlags2, so the emit step needs no pass of its own.
     bool mNodeFlag13Stamped = false;
+    // The birth fields of this frame; read by births inside the emission
+    // loop, refetched by a birth outside it.
+    cParticleBirthTable mBirthTable;
+    bool mBirthTableHeld = false;
 
 private:
+    void buildBirthTable();
+    const cParticleBirthTable& birthTable() {
+        if (!mBirthTableHeld) buildBirthTable();
+        return mBirthTable;
+    }
     void releaseOwnBuffer();
     // The window or pause of a cycle: drawn, or grown and clamped.
     u16 drawCycleLength(u32 baseAt, f32 growth, f32& accumulated);
@@ -724,8 +737,11 @@ private:
     bool pickStripSegment(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
     bool pickStripTriangle(const rEffectStrip& strip, cParticleSpawnInfo* spawn, u32 serial);
     u32 pickStripIndex(u32 serial, u32 count);
+    // The parent model a placement follows (placement bit 26); null for none.
+    const cEffectStripModel* placementModel(const cParticlePlacement& placement) const;
     void storeStripPick(cParticleSpawnInfo* spawn, u32 part, u32 element, u32 count, bool closed);
-    void sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
+    // True when the sample is in world space (on the owner's parent model).
+    bool sampleStrip(const rEffectStrip& strip, u32 surface, const cParticlePlacement& placement,
                      const KxVector3& offset, KxVector3& position, KxVector3& normal) const;
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     u16 drawFadeCount(u32 at);

@@ -5,6 +5,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/screen/ScreenEffects.h"
+#include "game/screen/cAppEffectStripModel.h"
 #include "game/unit/sAppUnit.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/uEffect.h"
@@ -112,14 +113,15 @@ cEffectWorldServices appEffectWorldServices() {
     services.requestSeOnUnit = &appEffectSeOnUnit;
     services.releaseSe = &appEffectReleaseSe;
     services.stopSe = &appEffectStopSe;
+    services.stripModelOf = &appEffectStripModelOf;
     return services;
 }
 
 }  // namespace
 
 // The effects sit below the models, the collision and the sound: they reach
-// a model parent's mirrored joints, the collision queries and the sound
-// requests through the hooks set here.
+// a model parent's mirrored joints, the strips on a model parent, the
+// collision queries and the sound requests through the hooks set here.
 sAppEffect::sAppEffect() {
     mDefaultScreenSize[0] = DEFAULT_SCREEN_WIDTH;
     mDefaultScreenSize[1] = DEFAULT_SCREEN_HEIGHT;

@@ -156,9 +156,27 @@ u64 primitiveStateWord(const cPrim& prim, u32 type, u32 blend, u32 flags) {
 
 namespace {
 
+// The blocks a producer hung on the constant slots since the last tag: the
+// texture parameters and the point light are the records the renderer
+// binds as P2 and P4, so they become those parameters, each taken once. The
+// tessellation slots have no stage that reads them and stay where they are.
+void foldConstantSlots(cPrim& prim) {
+    if (!prim.mSlotsChanged) return;
+    static constexpr u32 kPrimSlotParams[][2] = {{cPrim::SLOT_TEXTURE_PARAMS, 2}, {cPrim::SLOT_POINT_LIGHT, 4}};
+    for (const auto& fold : kPrimSlotParams) {
+        const void*& slot = prim.mpConstantSlots[fold[0]];
+        if (slot == nullptr) continue;
+        prim.mpParams[fold[1]] = slot;
+        slot = nullptr;
+        prim.mParamsChanged = true;
+    }
+    prim.mSlotsChanged = false;
+}
+
 // The copy of P0..P9 for a tag that needs one: a new copy after a change,
 // else the last one.
 const void* const* parameterBlock(cPrim& prim, u64 stateWord) {
+    foldConstantSlots(prim);
     if ((u32(stateWord >> 32) & nPrim::PARAM_FLAGS) == 0) return nullptr;
     if (!prim.mParamsChanged) return prim.mpParamCopy;
     cDraw* draw = prim.currentDraw();

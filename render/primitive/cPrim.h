@@ -138,9 +138,10 @@ public:
     cPrimTexHandle mRecordBlock;
     LightOverride mLightOverride = {};
     // Constant blocks a producer hangs on its batch from command memory:
-    // the slots mark mSlotsChanged; the extra constants (six draw constants,
-    // 32 bytes) and the light record (position and light value, 16 bytes)
-    // mark mRecordsAttached.
+    // the slots mark mSlotsChanged, and the next tag takes the texture
+    // parameters and the point light as its P2 and P4; the extra constants
+    // (six draw constants, 32 bytes) and the light record (position and
+    // light value, 16 bytes) mark mRecordsAttached.
     enum ConstantSlot : u32 { SLOT_TEXTURE_PARAMS, SLOT_POINT_LIGHT, SLOT_TESS_HEIGHT, SLOT_TESS_DISPLACE, SLOT_NUM };
     const void* mpConstantSlots[SLOT_NUM] = {};
     bool mSlotsChanged = false;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/unit/uCoord.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
@@ -16,6 +18,7 @@
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/support/LineStripFixture.h"
+#include "fx/support/StripTestModel.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 #include "fx/particle/effectRandomTables.h"
 #include "render/device/cDraw.h"
@@ -43,6 +46,7 @@ class uBirthRecordingEffect : public uEffect {
     KX_DECLARE_CLASS(uBirthRecordingEffect)
 
 public:
+    using uBaseEffect::setParentModel;
     struct CustomBirth {
         cParticleGenerator* generator;
         cParticleNodeBase* node;
@@ -64,6 +68,12 @@ public:
     f32 mUniformScaleSeen = 0.0f;
 };
 KX_DEFINE_CLASS(uBirthRecordingEffect, uEffect, 0);
+
+// The parent unit the strip tests hang the effect on.
+class uEmissionTestParent : public uCoord {
+    KX_DECLARE_CLASS(uEmissionTestParent)
+};
+KX_DEFINE_CLASS(uEmissionTestParent, uCoord, 0);
 
 namespace {
 
@@ -779,6 +789,88 @@ TEST_F(ParticleEmissionTest, StripPlacementPicksElementsByThePickFlags) {
         mpGenerator.reset();
         entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = nullptr;
     }
+}
+
+TEST_F(ParticleEmissionTest, StripBirthsOnTheParentModelStandOnItsWorldPoints) {
+    EmissionOwned<rEffectStrip> strip = makeLineStrip();
+    EmissionOwned<uEmissionTestParent> parent{kxNew<uEmissionTestParent>()};
+    parent->setBeFlag(cUnit::BE_ALIVE);
+    StripTestModel model;
+    StripModelLoan loan(&model);
+    constexpr u32 kSerialOrder = 1u << 8;
+    constexpr u32 kOnModel = 64u << 8;
+    struct Case {
+        u32 stripWord;
+        bool parentModel;
+        f32 xScale, y;  // vertex i stands at (xScale * i, y, 0)
+    };
+    // The on-model pick needs a model parent; the joint (the identity) is not applied again.
+    const Case cases[] = {{kSerialOrder | kOnModel, true, 2.0f, 10.0f},
+                          {kSerialOrder | kOnModel, false, 1.0f, 0.0f},
+                          {kSerialOrder, true, 1.0f, 0.0f}};
+    for (const Case& c : cases) {
+        mpEffect->setParent(parent.get(), -1);
+        mpEffect->setParentModel(c.parentModel);
+        EmissionEntry e;
+        e.stripWord = c.stripWord;
+        e.perFrame = 4;
+        e.motion = 0;
+        loadList(e, 2);
+        entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = strip.get();
+        mpGenerator = EmissionOwned<cEmissionTestKind>{makeGenerator(mBuffer)};
+        mJoint.mWorld.m[3][2] = 5.0f;  // a strip-space point is lifted to z = 5
+        mpGenerator->emitStep();
+        f32 i = 0.0f;
+        for (cParticleNodeBase* n : live(*mpGenerator)) {
+            EXPECT_FLOAT_EQ(n->current().x, c.xScale * i) << c.parentModel;
+            EXPECT_FLOAT_EQ(n->current().y, c.y) << c.parentModel;
+            EXPECT_FLOAT_EQ(n->current().z, c.parentModel && (c.stripWord & kOnModel) != 0 ? 0.0f : 5.0f);
+            ++i;
+        }
+        EXPECT_EQ(i, 4.0f);
+        mJoint.mWorld.m[3][2] = 0.0f;
+        mpGenerator.reset();
+        entryState().mpResource[rEffectList::SLOT_EMIT_STRIP] = nullptr;
+    }
+    mpEffect->setParent(nullptr, -1);
+    mpEffect->setParentModel(false);
+}
+
+TEST_F(ParticleEmissionTest, BirthsReadTheJointAndOwnerOfTheirOwnFrame) {
+    // Simple ballistic particles of gravity 0.5 scaled by the owner's
+    // coefficient and the joint's y scale, born where the joint stands.
+    EmissionEntry e;
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    e.motionBlock = motion.u32(0, 1u << 24).f32(48, 0.5f);
+    cEmissionTestKind& g = play(e);
+    struct Frame {
+        f32 jointX, scaleY, coef;
+        f32 gravity;
+    };
+    const Frame frames[] = {{0.0f, 1.0f, 1.0f, 0.5f}, {5.0f, 2.0f, 3.0f, 3.0f}, {-2.0f, 1.0f, 0.5f, 0.25f}};
+    for (const Frame& f : frames) {
+        mJoint.mWorld.m[3][0] = f.jointX;
+        mJoint.mWorldScale.y = f.scaleY;
+        mpEffect->mGravityCoef = f.coef;
+        g.emitStep();
+        cParticleNodeBase* newest = g.getLiveTail();
+        ASSERT_NE(newest, nullptr);
+        EXPECT_FLOAT_EQ(newest->current().x, f.jointX);
+        EXPECT_FLOAT_EQ(g.getMotionRecord(newest->mIndex)->mGravity, f.gravity) << f.jointX;
+    }
+    // The first particle keeps what its own frame gave it.
+    EXPECT_FLOAT_EQ(g.getMotionRecord(g.getLiveHead()->mIndex)->mGravity, 0.5f);
+    // A birth outside the emission step reads the values standing then.
+    mpEffect->mGravityCoef = 4.0f;
+    mJoint.mWorldScale.y = 2.0f;
+    cParticleNodeBase* node = g.takeFreeNode();
+    ASSERT_NE(node, nullptr);
+    cParticleSpawnInfo spawn;
+    ASSERT_TRUE(g.initParticle(node, &spawn));
+    EXPECT_FLOAT_EQ(g.getMotionRecord(node->mIndex)->mGravity, 4.0f);
+    mJoint.mWorld.m[3][0] = 0.0f;
+    mJoint.mWorldScale.y = 1.0f;
+    mpEffect->mGravityCoef = 1.0f;
 }
 
 TEST_F(ParticleEmissionTest, CurveFactorsAreDrawnXFirstForDirectionsAndZFirstForRotations) {

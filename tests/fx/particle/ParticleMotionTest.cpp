@@ -22,6 +22,7 @@
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/support/LineStripFixture.h"
+#include "fx/support/StripTestModel.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 
@@ -528,35 +529,12 @@ TEST_F(ParticleMotionTest, AKindFourChainIsDrawnByTheChainSetupAndSteppedOnLater
     EXPECT_EQ(std::memcmp(before.data(), chain, before.size()), 0);
 }
 
-// A model unit without joints: strips on it go through its attach matrix,
-// which doubles x and lifts by 10.
-class PathTestModel : public cEffectStripModel {
-public:
-    u32 getJointNum() const override { return 0; }
-    const KxMatrix44& getJointWorld(u32) const override { return mAttach; }
-    const KxMatrix44& getInverseBind(u32) const override { return mAttach; }
-    u32 remapJoint(u32) const override { return 255; }
-    KxVector3 getQuantOrigin() const override { return {}; }
-    f32 getQuantExtent() const override { return 1.0f; }
-    const KxMatrix44& getAttachMatrix(u32) const override { return mAttach; }
-
-    KxMatrix44 mAttach = [] {
-        KxMatrix44 m = KxMatrix44::identity();
-        m.m[0][0] = 2.0f;
-        m.m[3][1] = 10.0f;
-        return m;
-    }();
-};
-PathTestModel* gPathTestModel = nullptr;
-const cEffectStripModel* pathTestModelOf(const cUnit*) { return gPathTestModel; }
-
 TEST_F(ParticleMotionTest, APerOwnerStripPathFollowsTheParentModelEveryFrame) {
     MotionOwned<rEffectStrip> strip = lineStrip();
     MotionOwned<uMotionTestParent> parent{kxNew<uMotionTestParent>()};
     parent->setBeFlag(cUnit::BE_ALIVE);
-    PathTestModel model;
-    gPathTestModel = &model;
-    uEffect::sWorldServices.stripModelOf = pathTestModelOf;
+    StripTestModel model;
+    StripModelLoan loan(&model);
     struct Case {
         bool onModel;
         f32 total;      // the table's length
@@ -587,8 +565,52 @@ TEST_F(ParticleMotionTest, APerOwnerStripPathFollowsTheParentModelEveryFrame) {
     }
     mpEffect->setParent(nullptr, -1);
     mpEffect->setParentModel(false);
-    uEffect::sWorldServices.stripModelOf = nullptr;
-    gPathTestModel = nullptr;
+}
+
+TEST_F(ParticleMotionTest, StripSamplesOnTheParentModelAreWorldPointsThroughTheModel) {
+    MotionOwned<rEffectStrip> strip = lineStrip();
+    MotionOwned<uMotionTestParent> parent{kxNew<uMotionTestParent>()};
+    parent->setBeFlag(cUnit::BE_ALIVE);
+    StripTestModel model;
+    StripModelLoan loan(&model);
+    struct Case {
+        bool onModelBit, withParent, service;
+        bool world;
+        KxVector3 sampled;  // vertex 2 at (2, 0, 0) with the offset (0, 0, 9)
+        KxVector3 placed;   // the guided placement of offset (0, 1, 0) on the joint at x = 5
+    };
+    // On the model the attach matrix doubles x and lifts by 10; the offset
+    // goes through it. Without the bit, the parent or the service: strip space.
+    const Case cases[] = {
+        {true, true, true, true, {4, 10, 9, 0}, {4, 11, 0, 0}},
+        {true, false, true, false, {2, 0, 9, 0}, {7, 1, 0, 0}},
+        {false, true, true, false, {2, 0, 9, 0}, {7, 1, 0, 0}},
+        {true, true, false, false, {2, 0, 9, 0}, {7, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        mpEffect->setParent(c.withParent ? parent.get() : nullptr, -1);
+        mpEffect->setParentModel(c.withParent);
+        loan.lend(c.service);
+        // Bit 10 of the surface word keeps the joint's frame for the offset.
+        MotionEntry e = simpleBallistic();
+        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+        e.common = common.u32(124, 1u << 10);
+        cMotionTestKind& g = play(e, nullptr, strip.get());
+        mJoint.mWorld.m[3][0] = 5.0f;
+        cParticlePlacement p;
+        p.mWord = c.onModelBit ? 1u << 26 : 0u;
+        p.mElement = 2;
+        p.mCount = 4;
+        KxVector3 position, normal;
+        EXPECT_EQ(g.sampleCommonStrip(*strip, p, {0.0f, 0.0f, 9.0f, 0.0f}, position, normal), c.world);
+        expectNear(position, c.sampled, "sampled");
+        KxVector3 placed;
+        g.placeOnCommonStrip(placed, p, {0.0f, 1.0f, 0.0f, 0.0f});
+        expectNear(placed, c.placed, "placed");
+        mJoint.mWorld.m[3][0] = 0.0f;
+    }
+    mpEffect->setParent(nullptr, -1);
+    mpEffect->setParentModel(false);
 }
 
 TEST_F(ParticleMotionTest, StripPlacementsOutsideThePartReadNoVertex) {

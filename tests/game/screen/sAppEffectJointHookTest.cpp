@@ -4,34 +4,17 @@
 
 #include "fx/effect/uEffect.h"
 #include "game/screen/sAppEffect.h"
-#include "model/animated/uModel.h"
-#include "model/resource/rModel.h"
-#include "model/support/ModelTestSupport.h"
-#include "model_fixture/ModelWriter.h"
+#include "game/support/ArmModelFixture.h"
 
 namespace {
 
-class sAppEffectJointHookTest : public ModelTest {
+class sAppEffectJointHookTest : public ArmModelTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        writeNative("model\\arm", "mod", nModelFixture::writeModel(nModelFixture::arm()));
-        mpResource = request("model\\arm");
-        ASSERT_NE(mpResource, nullptr);
-        mpModel.reset(kxNew<uModel>());
-        mpModel->setModel(mpResource);
-        ASSERT_EQ(mpModel->getJointNum(), 3u);
+        ArmModelTest::SetUp();
         // Joint 20 (index 1) is mirrored by joint 30 (index 2).
         mpModel->findJoint(20)->mSymmetry = 2;
     }
-    void TearDown() override {
-        mpModel.reset();
-        mpManager->release(mpResource);
-        ModelTest::TearDown();
-    }
-
-    rModel* mpResource = nullptr;
-    Owned<uModel> mpModel;
 };
 
 TEST_F(sAppEffectJointHookTest, TheHookAnswersTheMirroringJointOfAModelWhileTheSystemLives) {

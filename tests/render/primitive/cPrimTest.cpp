@@ -180,6 +180,38 @@ TEST_F(cPrimTest, ParameterBlocksAreCopiedOncePerChangeAndOnlyWhenAsked) {
     EXPECT_EQ(nPrim::defaultStateWord(), 0x20u);
 }
 
+TEST_F(cPrimTest, TheNextTagTakesTheTextureParameterAndPointLightSlotsAsP2AndP4) {
+    mSystem.beginPrimitive(mDraw, 3, nullptr);
+    int textureParams, light, tessellation, earlier;
+    mpPrim->mpParams[4] = &earlier;
+    mpPrim->mpConstantSlots[cPrim::SLOT_TEXTURE_PARAMS] = &textureParams;
+    mpPrim->mpConstantSlots[cPrim::SLOT_TESS_HEIGHT] = &tessellation;
+    mpPrim->mSlotsChanged = true;
+    // P2 and P4 asked (flag bits 16 and 23).
+    const u64 withBlocks = primitiveStateWord(*mpPrim, 1, 2, 1u << 16 | 1u << 23);
+    ASSERT_EQ(emit(KxVector3{0, 0, -1, 0}, withBlocks), 0u);
+    mpPrim->mpConstantSlots[cPrim::SLOT_POINT_LIGHT] = &light;
+    mpPrim->mSlotsChanged = true;
+    ASSERT_EQ(emit(KxVector3{0, 0, -2, 0}, withBlocks), 0u);
+    ASSERT_EQ(emit(KxVector3{0, 0, -3, 0}, withBlocks), 0u);
+    struct Case {
+        u32 tag;
+        const void* p2;
+        const void* p4;
+    };
+    // A slot left empty keeps the parameter standing; a taken slot is not taken again.
+    const Case cases[] = {{0, &textureParams, &earlier}, {1, &textureParams, &light}, {2, &textureParams, &light}};
+    for (const Case& c : cases) {
+        ASSERT_NE(tag(c.tag).mpParams, nullptr) << c.tag;
+        EXPECT_EQ(tag(c.tag).mpParams[2], c.p2) << c.tag;
+        EXPECT_EQ(tag(c.tag).mpParams[4], c.p4) << c.tag;
+    }
+    EXPECT_EQ(tag(1).mpParams, tag(2).mpParams);  // no change, no new copy
+    EXPECT_EQ(mpPrim->mpConstantSlots[cPrim::SLOT_TEXTURE_PARAMS], nullptr);
+    EXPECT_EQ(mpPrim->mpConstantSlots[cPrim::SLOT_TESS_HEIGHT], &tessellation);
+    EXPECT_FALSE(mpPrim->mSlotsChanged);
+}
+
 TEST(cPrimTagListTest, APushedLevelsTagsGoWithItsPopAndAFullListRefuses) {
     std::vector<TagEntry> entries(4);
     std::vector<TagItem> items(4);

@@ -1,0 +1,56 @@
+#pragma once
+// cParticleBirthTable: the list-block fields, curves and joint values every
+// birth of a frame reads, fetched through the bounded block reads once per
+// emission step and then read plainly by each birth. A field outside its
+// block holds 0 (or no curve), as its bounded read answers, so a birth from
+// the table is the birth from the blocks.
+#include "core/math/KxMatrix44.h"
+#include "core/math/KxVector.h"
+#include "platform/types.h"
+
+class cEffectCurve;
+
+struct cParticleBirthTable {
+    // Motion block.
+    u32 mMotionFlags = 0;
+    u8 mForceId = 0;
+    f32 mForceScale[2] = {};
+    f32 mAngles[6] = {};
+    f32 mSpeed[2] = {};
+    f32 mDamping[2] = {};
+    f32 mGravity[2] = {};
+    u16 mFollowCountdown[2] = {};
+    const cEffectCurve* mpDirectionCurve = nullptr;
+    const cEffectCurve* mpSpeedCurve = nullptr;
+    const cEffectCurve* mpFallCurve = nullptr;
+    // The motion block's collision block, when the kind has one.
+    bool mCollision = false;
+    bool mRadiusChanges = false;
+    u8 mCollisionSkip = 0;
+    u16 mBounces[2] = {};
+    f32 mRestitution[2] = {};
+    f32 mRadius = 0.0f;
+    // Common block.
+    f32 mBlend[2] = {};
+    u32 mPlacementWord = 0;
+    u32 mStripSurfaceWord = 0;
+    bool mEmitStrip = false;
+    // Aux block: the frames fade items.
+    u16 mFadeIn[2] = {};
+    u16 mHold[2] = {};
+    u16 mFadeOut[2] = {};
+    u32 mHoldWord = 0;
+    const cEffectCurve* mpHoldCurve = nullptr;
+    // Type block: growth.
+    f32 mGrowth[2] = {};
+    f32 mGrowthRate[2] = {};
+    const cEffectCurve* mpGrowthCurve = nullptr;
+    // The direction axis of the axis type (`mFlags3` bits 4-7).
+    KxVector3 mAxis{};
+    // Joint and owner.
+    const KxMatrix44* mpJointWorld = nullptr;
+    KxVector3 mJointScale{1.0f, 1.0f, 1.0f, 0.0f};
+    bool mJointPerFrame = false;
+    f32 mGravityCoef = 1.0f;
+    u32 mLifeFrameVolume = 2;
+};

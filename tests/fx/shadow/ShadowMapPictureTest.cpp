@@ -1367,6 +1367,87 @@ TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndT
     }
 }
 
+// A narrow perspective projector in front of the camera draws its frustum's
+// volume rather than the whole viewport: floor pixels outside its square
+// keep what scene target 6 held, those inside get the channel blend. The
+// wide projector above reaches behind the camera, so it takes the viewport.
+TEST_F(ShadowReceiverPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLeavesThePixelsOutsideIt) {
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const u32 quadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, quadrants));
+    const f32 held[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+    const struct {
+        u32 group, channel;
+    } cases[] = {{3, 3}, {1, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
+        beginSceneFrame();
+        drawFloorDepthAndHold(held);
+        uProjectionShadow shadow;
+        shadow.mpTexture = &texture;
+        shadow.mShadowGroup = c.group;
+        shadow.mChannel = c.channel;
+        shadow.mProjectionMode = 1;
+        shadow.mFov = 30.0f;
+        shadow.setCameraPos(KxVector3{10.0f, 100.0f, -20.0f, 0.0f});
+        shadow.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        shadow.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        // The volume ends just below the floor: drawn elsewhere on the
+        // screen, it would miss the floor's pixels inside the square.
+        shadow.mNear = 10.0f;
+        shadow.mFar = 102.0f;
+        shadow.mFadeInEnd = 10.0f;
+        shadow.mFadeOutStart = 102.0f;
+        f32 hull[8][2];
+        ASSERT_TRUE(shadow.projectHull(mDraw, hull)) << "every corner lies before the camera";
+        // The wide projector of the test above has corners behind the camera.
+        uProjectionShadow wide;
+        wide.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
+        wide.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        wide.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        wide.mWidth = wide.mHeight = 2.0f * kPictureFloorHalf;
+        wide.mFar = 400.0f;
+        EXPECT_FALSE(wide.projectHull(mDraw, hull));
+        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
+        shadow.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
+        f32 words[uProjectionTexture::CONSTANT_WORDS];
+        shadow.buildConstants(words);
+        shadow.mpTexture = nullptr;
+        const std::vector<u8> picture = executeAndReadLightMask();
+        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        const u8 mask = uProjectionShadow::blendKeyOf(c.group).mWriteMask[0];
+        u32 inside = 0, outside = 0;
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
+                f32 h[4];
+                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
+                const f32 u = h[0] / h[3], v = h[1] / h[3];
+                // Pixels near the square's edge or a quadrant's may read either side.
+                const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
+                                           std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
+                if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) continue;
+                const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+                const u32 colour = quadrants[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
+                for (u32 k = 0; k < 4; ++k) {
+                    const f32 texel = f32((colour >> (8 * (c.channel < 3 ? c.channel : k))) & 0xFF) / 255.0f;
+                    const f32 expected = in && (mask >> k & 1) != 0 ? std::fmax(held[k], texel) : held[k];
+                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected,
+                                2.0f / 255.0f)
+                        << x << ", " << y << " channel " << k << (in ? " inside" : " outside");
+                }
+                (in ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 300u);
+        EXPECT_GT(outside, 3000u);
+    }
+}
+
 }  // namespace
 
 namespace {

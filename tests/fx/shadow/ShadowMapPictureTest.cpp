@@ -1244,13 +1244,20 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
     const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
     execute();
     const std::vector<f32> depths = readDepths(mapped.mpDepthMap);
+    u32 clippedTexels = 0;
     for (u32 i = 0; i < 3; ++i) {
         const uStableShadow::Cascade cascade = mapped.fitCascade(camera, i, 3);
         const KxMatrix44 light = cascade.mView * cascade.mProjection;
         const KxMatrix44 inverse = kxInverseOrIdentity(light);
         const cDraw::Rect tile{0, s32(kMapSide * i), s32(kMapSide), s32(kMapSide * (i + 1))};
         const cDraw::Rect scissor = mapped.footprintScissor(cascade.mProjection, cascade.mCorners, tile);
-        u32 drawn = 0, cleared = 0;
+        // The casters clip against the tightened box: the floor in the
+        // scissor's margin beyond it leaves no depth either.
+        KxMatrix44 tightened;
+        uStableShadow::tightenProjection(cascade.mProjection, cascade.mCorners, tightened);
+        const f32 texelScale[2] = {tightened.m[0][0] / cascade.mProjection.m[0][0],
+                                   tightened.m[1][1] / cascade.mProjection.m[1][1]};
+        u32 drawn = 0, cleared = 0, clipped = 0;
         for (s32 y = tile.mTop; y < tile.mBottom; ++y) {
             for (s32 x = tile.mLeft; x < tile.mRight; ++x) {
                 const f32 value = depths[size_t(y) * kMapSide + x];
@@ -1261,6 +1268,17 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
                 }
                 const f32 nx = (f32(x - tile.mLeft) + 0.5f) / f32(kMapSide) * 2.0f - 1.0f;
                 const f32 ny = 1.0f - (f32(y - tile.mTop) + 0.5f) / f32(kMapSide) * 2.0f;
+                // The texel centre in the tightened box's device space, and
+                // a texel of it there.
+                const f32 tx = (nx - cascade.mProjection.m[3][0]) * texelScale[0] + tightened.m[3][0];
+                const f32 ty = (ny - cascade.mProjection.m[3][1]) * texelScale[1] + tightened.m[3][1];
+                const f32 reach[2] = {2.0f * texelScale[0] / f32(kMapSide), 2.0f * texelScale[1] / f32(kMapSide)};
+                if (std::fabs(tx) > 1.0f + reach[0] || std::fabs(ty) > 1.0f + reach[1]) {
+                    EXPECT_EQ(value, 1.0f) << "cascade " << i << " beyond its clip planes " << x << ", " << y;
+                    ++clipped;
+                    continue;
+                }
+                if (std::fabs(tx) > 1.0f - reach[0] || std::fabs(ty) > 1.0f - reach[1]) continue;
                 KxVector3 hit{};
                 bool nearEdge = false;
                 const bool found = pictureSceneHit(pictureUnproject(inverse, nx, ny, -1.0f),
@@ -1274,7 +1292,9 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
         }
         EXPECT_GT(drawn, 500u) << "cascade " << i;
         EXPECT_GT(cleared, 0u) << "cascade " << i << "'s footprint covers only some of its tile";
+        clippedTexels += clipped;
     }
+    EXPECT_GT(clippedTexels, 0u) << "the clip planes lie inside the scissors' margins";
 
     // The receivers, with only the box casting.
     beginSceneFrame();

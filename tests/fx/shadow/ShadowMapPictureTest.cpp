@@ -1510,3 +1510,103 @@ TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInThe
 }
 
 }  // namespace
+
+namespace {
+
+// One orthographic map of the stable kind (without cascades) or of the
+// uniform kind handed over through the scene pass's slots, each served by
+// a program of fixed options: alone in shadow group 1's first slot, beside
+// a far spot shadow (its share 1) in its group's second slot, two of one
+// setting in a group's two slots (the union of their footprints unlit), or
+// one in each group's first slot (group 0's footprint in the mask's red,
+// group 1's in its green).
+TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootprintsThroughTheScenePassSlots) {
+    makeScene(kPictureSceneLightMask);
+    enum : u32 { kOneMapAlone, kOneMapBesideSpot, kOneMapSameGroup, kOneMapBothGroups };
+    const struct {
+        bool uniform;
+        u32 mapType, pcf;
+        s32 reach;
+        u32 firstSlot, pairing;
+    } cases[] = {{false, 0, 1, 2, 2, kOneMapAlone},      {true, 1, 0, 3, 2, kOneMapAlone},
+                 {true, 0, 2, 2, 0, kOneMapAlone},       {false, 0, 2, 2, 0, kOneMapBesideSpot},
+                 {true, 0, 0, 2, 2, kOneMapBesideSpot},  {false, 1, 0, 3, 2, kOneMapBesideSpot},
+                 {true, 0, 1, 2, 0, kOneMapSameGroup},   {false, 0, 3, 2, 2, kOneMapSameGroup},
+                 {true, 1, 0, 3, 2, kOneMapSameGroup},   {false, 0, 0, 2, 0, kOneMapBothGroups},
+                 {true, 0, 2, 2, 0, kOneMapBothGroups},  {false, 1, 0, 3, 0, kOneMapBothGroups}};
+    const KxVector3 towards[2] = {KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized(),
+                                  KxVector3{-0.35f, 0.9f, -0.1f, 0.0f}.normalized()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.uniform ? "uniform" : "stable") << ", map type " << c.mapType << ", PCF "
+                                        << c.pcf << ", slot " << c.firstSlot << ", pairing " << c.pairing);
+        beginSceneFrame();
+        const u32 count = c.pairing == kOneMapSameGroup || c.pairing == kOneMapBothGroups ? 2 : 1;
+        const u32 slots[2] = {c.firstSlot, c.pairing == kOneMapSameGroup ? c.firstSlot + 1 : 2};
+        uPictureSceneShadow<uStableShadow> stables[2];
+        uPictureSceneShadow<uUniformShadow> uniforms[2];
+        uShadow* shadows[2] = {};
+        for (u32 i = 0; i < count; ++i) {
+            uShadow& shadow = c.uniform ? static_cast<uShadow&>(uniforms[i]) : static_cast<uShadow&>(stables[i]);
+            stables[i].mFloorCasts = uniforms[i].mFloorCasts = false;
+            stables[i].mLightDir = uniforms[i].mLightDir = towards[i];
+            stables[i].mCascadeEnable = false;
+            shadow.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
+            shadow.mShadowViewDistance = 150.0f;
+            shadow.mBackforwardViewDistance = 100.0f;
+            shadow.mShadowMapType = c.mapType;
+            shadow.setPCFType(c.pcf);
+            shadow.mShadowGroup = slots[i] / 2;
+            shadow.setMapSize(kPictureReceiverMapSize);
+            shadow.mInitialised = true;
+            shadow.createResources();
+            ASSERT_NE(shadow.mpDepthMap, nullptr);
+            shadow.renderShadowMap(mDraw);
+            shadows[i] = &shadow;
+        }
+        uPictureSceneShadow<uSpotShadow> spot;
+        if (c.pairing == kOneMapBesideSpot) {
+            spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
+            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+            spot.setMapSize(64);
+            spot.mInitialised = true;
+            spot.createResources();
+            ASSERT_NE(spot.mpDepthMap, nullptr);
+            spot.renderShadowMap(mDraw);
+        }
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        for (u32 i = 0; i < count; ++i) shadows[i]->applyToScenePass(mDraw, slots[i]);
+        if (c.pairing == kOneMapBesideSpot) spot.applyToScenePass(mDraw, c.firstSlot + 1);
+        const u32 first = nShadowReceiverSlots::sceneHandle(c.firstSlot, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_NE(mDraw.getSlot(first).mpValue, mDraw.getDefault(nShadowShader::kGeneralReceiverVariant))
+            << "a program of fixed options serves the slots";
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        if (c.pairing == kOneMapBesideSpot) spot.clearScenePassSlot(mDraw, c.firstSlot + 1);
+        for (u32 i = 0; i < count; ++i) shadows[i]->clearScenePassSlot(mDraw, slots[i]);
+        SunFootprint footprints[2];
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        for (u32 i = 0; i < count; ++i) {
+            SunFootprint& f = footprints[i];
+            if (c.uniform) {
+                const uUniformShadow::LightBox box = uniforms[i].computeLightBox(uUniformShadow::targetOf(mDraw));
+                ASSERT_TRUE(box.mValid);
+                f.mFar = uniforms[i].getBoxDepth();
+                f.mLights[0] = box.mView * box.mProjection;
+            } else {
+                const uStableShadow::Cascade cascade = stables[i].fitCascade(camera, 0, 1);
+                f.mFar = cascade.mEnd;
+                f.mLights[0] = cascade.mView * cascade.mProjection;
+            }
+            for (f32& end : f.mEnds) end = f.mFar;
+        }
+        const u32 channels[2] = {0, c.pairing == kOneMapBothGroups ? 1u : 0u};
+        expectChannelFootprints(executeAndReadLightMask(), channels, count, [&](u32 i, const KxVector3& p, f32 depth) {
+            u32 cascade = 0;
+            return footprintSide(footprints[i], p, depth, c.reach, cascade);
+        });
+    }
+}
+
+}  // namespace

@@ -1610,3 +1610,123 @@ TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootpri
 }
 
 }  // namespace
+
+namespace {
+
+// The stable kind's deferred shadow: one map, two cascades (hard or smooth
+// borders) and three, resolved from the scene's depth into its group's
+// channel (red for group 0, green for group 1) with the box's footprint
+// unlit; the other channel keeps what the mask held, and with several
+// shadows in the scene the channel keeps the larger shadow.
+TEST_F(ShadowReceiverPictureTest, ADeferredStableShadowResolvesIntoItsGroupsChannel) {
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const struct {
+        u32 cascades, mapType, pcf;
+        s32 reach;
+        bool smooth;
+        u32 group;
+        bool several;
+    } cases[] = {{1, 0, 1, 2, false, 0, false}, {1, 1, 0, 3, false, 1, false}, {2, 0, 2, 2, false, 1, false},
+                 {2, 0, 1, 2, true, 0, true},   {3, 0, 1, 2, false, 1, true},  {1, 0, 0, 2, false, 1, true}};
+    constexpr f32 kHeld = 0.5f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cascades << " cascades, map type " << c.mapType << ", PCF " << c.pcf
+                                        << (c.smooth ? ", smooth" : "") << ", group " << c.group
+                                        << (c.several ? ", several shadows" : ""));
+        std::unique_ptr<sScene, PictureSceneDelete> scene(c.several ? kxNew<sScene>() : nullptr);
+        beginSceneFrame();
+        const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
+        drawFloorDepthAndHold(held);
+        uPictureStableShadow sun, other;
+        for (uPictureStableShadow* unit : {&sun, &other}) {
+            unit->mShadowGroup = c.group;
+            unit->setBeFlag(cUnit::BE_ALIVE);
+            unit->setDraw(true);
+            unit->setShown(true);
+            unit->setDrawView(1);
+        }
+        if (scene != nullptr) {
+            scene->update();
+            ASSERT_TRUE(scene->hasMultipleShadows());
+        }
+        sun.mDeferredShadow = true;
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mCascadeEnable = c.cascades > 1;
+        sun.mCascadeMode = c.cascades > 1 ? c.cascades : 3;
+        sun.mSmoothCascade = c.smooth;
+        sun.mCascadeSplitCustomizeEnable = true;
+        sun.mThreshold0 = 0.45f;
+        sun.mThreshold1 = 0.7f;
+        sun.mShadowMapType = c.mapType;
+        sun.setPCFType(c.pcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
+        const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        f32 ends[3];
+        KxMatrix44 lights[3];
+        for (u32 i = 0; i < 3; ++i) {
+            const uStableShadow::Cascade cascade = sun.fitCascade(camera, std::min(i, c.cascades - 1), c.cascades);
+            ends[i] = cascade.mEnd;
+            lights[i] = cascade.mView * cascade.mProjection;
+        }
+        const std::vector<u8> picture = executeAndReadLightMask();
+        expectCascadeFootprint(picture, c.cascades, ends, lights, ends[c.cascades - 1], c.smooth, c.reach, c.group,
+                               c.several ? kHeld : 0.0f);
+        const u32 untouched = 1 - c.group;
+        for (size_t i = 0; i < picture.size(); i += 4) {
+            ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
+        }
+    }
+}
+
+}  // namespace
+namespace {
+
+// Two stable cascades stack two tiles in the map: received through the
+// light pass, each cascade's taps stay within its half of the map, so the
+// box's footprint is unlit in both (read as thirds, cascade 0's lower rows
+// were cut off).
+TEST_F(ShadowReceiverPictureTest, AStableTwoCascadeShadowReadsEachCascadeWithinItsHalfOfTheMap) {
+    makeScene(kPictureSceneLightMask);
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "smooth" : "hard");
+        beginSceneFrame();
+        uPictureStableShadow sun;
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mCascadeEnable = true;
+        sun.mCascadeMode = 2;
+        sun.mSmoothCascade = smooth;
+        sun.mCascadeSplitCustomizeEnable = true;
+        sun.mThreshold0 = 0.45f;
+        sun.mThreshold1 = 0.7f;
+        sun.setPCFType(1);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        drawReceivingFloor(sun);
+        const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        f32 ends[3];
+        KxMatrix44 lights[3];
+        for (u32 i = 0; i < 3; ++i) {
+            const uStableShadow::Cascade cascade = sun.fitCascade(camera, std::min(i, 1u), 2);
+            ends[i] = cascade.mEnd;
+            lights[i] = cascade.mView * cascade.mProjection;
+        }
+        expectCascadeFootprint(executeAndReadLightMask(), 2, ends, lights, ends[1], smooth, 2);
+    }
+}
+
+}  // namespace

@@ -17,7 +17,8 @@
 // lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
 // filters (one tap, PCF2, PCF3, PCF4 and with VARIANCE the variance bound
 // with block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`) are those of
-// "shadow_filter.glsl", their taps inside the cascade's tile.
+// "shadow_filter.glsl", their taps inside the cascade's tile (a third of
+// the map, a half with TWO_CASCADES: the stable kind's two).
 // With SPOT (a spot shadow not mapped to a light; its block: words 0-3 the
 // light's position and 1/range, 5-7 its direction, rows 3-6 the texture
 // matrix, 60-61 fade start and end, 62-63 the inner and outer cone
@@ -124,7 +125,9 @@ layout(location = 0) in vec3 vWorld;
 #endif
 layout(location = 0) out vec4 oShare;
 
-#ifdef CASCADES
+#if defined(CASCADES) && defined(TWO_CASCADES)
+const int kReceiverTiles = 2;
+#elif defined(CASCADES)
 const int kReceiverTiles = 3;
 #else
 const int kReceiverTiles = 1;

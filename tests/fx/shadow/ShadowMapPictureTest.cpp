@@ -1513,35 +1513,42 @@ TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInThe
 
 namespace {
 
-// One orthographic map of the stable kind (without cascades) or of the
-// uniform kind handed over through the scene pass's slots, each served by
-// a program of fixed options: alone in shadow group 1's first slot, beside
-// a far spot shadow (its share 1) in its group's second slot, two of one
-// setting in a group's two slots (the union of their footprints unlit), or
-// one in each group's first slot (group 0's footprint in the mask's red,
-// group 1's in its green).
-TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootprintsThroughTheScenePassSlots) {
+// Stable shadows (one map, two cascades or three) and uniform shadows
+// handed over through the scene pass's slots, served by a program of fixed
+// options: alone in shadow group 1's first slot, beside a far spot shadow
+// (its share 1) in its group's second slot, two of one setting in a
+// group's two slots (the union of their footprints unlit), or one in each
+// group's first slot (group 0's footprint in the mask's red, group 1's in
+// its green); a stable pair of different cascade counts goes to the
+// general receiver, which reads each from its block.
+TEST_F(ShadowReceiverPictureTest, StableAndUniformShadowsLeaveTheirFootprintsThroughTheScenePassSlots) {
     makeScene(kPictureSceneLightMask);
-    enum : u32 { kOneMapAlone, kOneMapBesideSpot, kOneMapSameGroup, kOneMapBothGroups };
+    enum : u32 { kSlotsAlone, kSlotsBesideSpot, kSlotsSameGroup, kSlotsBothGroups, kSlotsMixedCascades };
     const struct {
         bool uniform;
-        u32 mapType, pcf;
+        u32 cascades, mapType, pcf;
         s32 reach;
         u32 firstSlot, pairing;
-    } cases[] = {{false, 0, 1, 2, 2, kOneMapAlone},      {true, 1, 0, 3, 2, kOneMapAlone},
-                 {true, 0, 2, 2, 0, kOneMapAlone},       {false, 0, 2, 2, 0, kOneMapBesideSpot},
-                 {true, 0, 0, 2, 2, kOneMapBesideSpot},  {false, 1, 0, 3, 2, kOneMapBesideSpot},
-                 {true, 0, 1, 2, 0, kOneMapSameGroup},   {false, 0, 3, 2, 2, kOneMapSameGroup},
-                 {true, 1, 0, 3, 2, kOneMapSameGroup},   {false, 0, 0, 2, 0, kOneMapBothGroups},
-                 {true, 0, 2, 2, 0, kOneMapBothGroups},  {false, 1, 0, 3, 0, kOneMapBothGroups}};
+    } cases[] = {{false, 1, 0, 1, 2, 2, kSlotsAlone},         {true, 1, 1, 0, 3, 2, kSlotsAlone},
+                 {true, 1, 0, 2, 2, 0, kSlotsAlone},          {false, 2, 0, 1, 2, 0, kSlotsAlone},
+                 {false, 2, 1, 0, 3, 2, kSlotsAlone},         {false, 1, 0, 2, 2, 0, kSlotsBesideSpot},
+                 {true, 1, 0, 0, 2, 2, kSlotsBesideSpot},     {false, 1, 1, 0, 3, 2, kSlotsBesideSpot},
+                 {false, 2, 0, 2, 2, 2, kSlotsBesideSpot},    {true, 1, 0, 1, 2, 0, kSlotsSameGroup},
+                 {false, 1, 0, 3, 2, 2, kSlotsSameGroup},     {true, 1, 1, 0, 3, 2, kSlotsSameGroup},
+                 {false, 3, 0, 1, 2, 2, kSlotsSameGroup},     {false, 1, 0, 0, 2, 0, kSlotsBothGroups},
+                 {true, 1, 0, 2, 2, 0, kSlotsBothGroups},     {false, 1, 1, 0, 3, 0, kSlotsBothGroups},
+                 {false, 2, 0, 1, 2, 0, kSlotsBothGroups},    {false, 2, 0, 1, 2, 0, kSlotsMixedCascades}};
     const KxVector3 towards[2] = {KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized(),
                                   KxVector3{-0.35f, 0.9f, -0.1f, 0.0f}.normalized()};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.uniform ? "uniform" : "stable") << ", map type " << c.mapType << ", PCF "
-                                        << c.pcf << ", slot " << c.firstSlot << ", pairing " << c.pairing);
+        SCOPED_TRACE(testing::Message() << (c.uniform ? "uniform" : "stable") << ", " << c.cascades
+                                        << " cascades, map type " << c.mapType << ", PCF " << c.pcf << ", slot "
+                                        << c.firstSlot << ", pairing " << c.pairing);
         beginSceneFrame();
-        const u32 count = c.pairing == kOneMapSameGroup || c.pairing == kOneMapBothGroups ? 2 : 1;
-        const u32 slots[2] = {c.firstSlot, c.pairing == kOneMapSameGroup ? c.firstSlot + 1 : 2};
+        const u32 count = c.pairing == kSlotsAlone || c.pairing == kSlotsBesideSpot ? 1 : 2;
+        const u32 slots[2] = {c.firstSlot, c.pairing == kSlotsBothGroups ? 2 : c.firstSlot + 1};
+        // The mixed pair's second has one map.
+        const u32 cascades[2] = {c.cascades, c.pairing == kSlotsMixedCascades ? 1 : c.cascades};
         uPictureSceneShadow<uStableShadow> stables[2];
         uPictureSceneShadow<uUniformShadow> uniforms[2];
         uShadow* shadows[2] = {};
@@ -1549,7 +1556,11 @@ TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootpri
             uShadow& shadow = c.uniform ? static_cast<uShadow&>(uniforms[i]) : static_cast<uShadow&>(stables[i]);
             stables[i].mFloorCasts = uniforms[i].mFloorCasts = false;
             stables[i].mLightDir = uniforms[i].mLightDir = towards[i];
-            stables[i].mCascadeEnable = false;
+            stables[i].mCascadeEnable = cascades[i] > 1;
+            stables[i].mCascadeMode = cascades[i] > 1 ? cascades[i] : 3;
+            stables[i].mCascadeSplitCustomizeEnable = true;
+            stables[i].mThreshold0 = 0.45f;
+            stables[i].mThreshold1 = 0.7f;
             shadow.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
             shadow.mShadowViewDistance = 150.0f;
             shadow.mBackforwardViewDistance = 100.0f;
@@ -1564,7 +1575,7 @@ TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootpri
             shadows[i] = &shadow;
         }
         uPictureSceneShadow<uSpotShadow> spot;
-        if (c.pairing == kOneMapBesideSpot) {
+        if (c.pairing == kSlotsBesideSpot) {
             spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
             spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
             spot.setMapSize(64);
@@ -1577,13 +1588,14 @@ TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootpri
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         mDraw.clear(0x31, black, 1.0f, 0);
         for (u32 i = 0; i < count; ++i) shadows[i]->applyToScenePass(mDraw, slots[i]);
-        if (c.pairing == kOneMapBesideSpot) spot.applyToScenePass(mDraw, c.firstSlot + 1);
+        if (c.pairing == kSlotsBesideSpot) spot.applyToScenePass(mDraw, c.firstSlot + 1);
         const u32 first = nShadowReceiverSlots::sceneHandle(c.firstSlot, nShadowReceiverSlots::SCENE_OPTIONS);
-        EXPECT_NE(mDraw.getSlot(first).mpValue, mDraw.getDefault(nShadowShader::kGeneralReceiverVariant))
-            << "a program of fixed options serves the slots";
+        EXPECT_EQ(mDraw.getSlot(first).mpValue == mDraw.getDefault(nShadowShader::kGeneralReceiverVariant),
+                  c.pairing == kSlotsMixedCascades)
+            << "a program of fixed options serves the slots unless their options differ";
         drawFloor(kPictureReceiverTechnique);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
-        if (c.pairing == kOneMapBesideSpot) spot.clearScenePassSlot(mDraw, c.firstSlot + 1);
+        if (c.pairing == kSlotsBesideSpot) spot.clearScenePassSlot(mDraw, c.firstSlot + 1);
         for (u32 i = 0; i < count; ++i) shadows[i]->clearScenePassSlot(mDraw, slots[i]);
         SunFootprint footprints[2];
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
@@ -1593,15 +1605,20 @@ TEST_F(ShadowReceiverPictureTest, OneMapStableAndUniformShadowsLeaveTheirFootpri
                 const uUniformShadow::LightBox box = uniforms[i].computeLightBox(uUniformShadow::targetOf(mDraw));
                 ASSERT_TRUE(box.mValid);
                 f.mFar = uniforms[i].getBoxDepth();
+                for (f32& end : f.mEnds) end = f.mFar;
                 f.mLights[0] = box.mView * box.mProjection;
-            } else {
-                const uStableShadow::Cascade cascade = stables[i].fitCascade(camera, 0, 1);
-                f.mFar = cascade.mEnd;
-                f.mLights[0] = cascade.mView * cascade.mProjection;
+                continue;
             }
-            for (f32& end : f.mEnds) end = f.mFar;
+            f.mCascades = cascades[i];
+            for (u32 k = 0; k < 3; ++k) {
+                const uStableShadow::Cascade cascade =
+                    stables[i].fitCascade(camera, std::min(k, cascades[i] - 1), cascades[i]);
+                f.mEnds[k] = cascade.mEnd;
+                f.mLights[k] = cascade.mView * cascade.mProjection;
+            }
+            f.mFar = f.mEnds[cascades[i] - 1];
         }
-        const u32 channels[2] = {0, c.pairing == kOneMapBothGroups ? 1u : 0u};
+        const u32 channels[2] = {0, c.pairing == kSlotsBothGroups ? 1u : 0u};
         expectChannelFootprints(executeAndReadLightMask(), channels, count, [&](u32 i, const KxVector3& p, f32 depth) {
             u32 cascade = 0;
             return footprintSide(footprints[i], p, depth, c.reach, cascade);

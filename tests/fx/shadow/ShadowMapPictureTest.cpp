@@ -612,6 +612,71 @@ protected:
         EXPECT_GT(lit, 3000u);
     }
 
+    // The stable kind's cascades (1: one map) with customised splits that
+    // bring every cascade onto the floor in view.
+    static void setStableCascades(uStableShadow& sun, u32 cascades, bool smooth) {
+        sun.mCascadeEnable = cascades > 1;
+        sun.mCascadeMode = cascades > 1 ? cascades : 3;
+        sun.mSmoothCascade = smooth;
+        sun.mCascadeSplitCustomizeEnable = true;
+        sun.mThreshold0 = 0.45f;
+        sun.mThreshold1 = 0.7f;
+    }
+    // What the directional kinds' pictures share: the reach along and
+    // around the camera, the map and its filter, the resources.
+    static void setUpDirectional(uShadow& sun, u32 mapType, u32 pcf) {
+        sun.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mShadowMapType = mapType;
+        sun.setPCFType(pcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+    }
+    void clearLightMask() {
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+    }
+    // A spot shadow far off, looking down: its share is 1 on the floor in
+    // view. Its map is drawn.
+    void renderFarSpot(uPictureSceneShadow<uSpotShadow>& spot) {
+        spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
+        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+        spot.setMapSize(64);
+        spot.mInitialised = true;
+        spot.createResources();
+        ASSERT_NE(spot.mpDepthMap, nullptr);
+        spot.renderShadowMap(mDraw);
+    }
+    // A deferred frame: the floor's depth, the mask holding `held` in every
+    // channel, and `sun` with `other` of `group` alive and drawn in view 1;
+    // a scene made before them (or none) counts both: the group has several
+    // shadows.
+    void beginResolveFrame(sScene* scene, uShadow& sun, uShadow& other, u32 group, f32 held) {
+        beginSceneFrame();
+        const f32 colour[4] = {held, held, held, held};
+        drawFloorDepthAndHold(colour);
+        for (uShadow* unit : {&sun, &other}) {
+            unit->mShadowGroup = group;
+            unit->setBeFlag(cUnit::BE_ALIVE);
+            unit->setDraw(true);
+            unit->setShown(true);
+            unit->setDrawView(1);
+        }
+        if (scene != nullptr) {
+            scene->update();
+            EXPECT_TRUE(scene->hasMultipleShadows());
+        }
+    }
+    // Every pixel's `channel` still reads `held`.
+    static void expectChannelHeld(const std::vector<u8>& picture, u32 channel, f32 held) {
+        for (size_t i = 0; i < picture.size(); i += 4) {
+            ASSERT_NEAR(f32(picture[i + channel]) / 255.0f, held, 2.0f / 255.0f) << "the other group's channel";
+        }
+    }
+
     KxVector3 mEye;
     KxMatrix44 mCameraView, mCameraProjection, mCameraInverse;
     std::unique_ptr<nDraw::Scene, SceneRelease> mpTargets;
@@ -646,18 +711,11 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         sun.renderShadowMap(mDraw);
         uPictureSceneShadow<uSpotShadow> spot;
         if (c.mSecondSpot) {
-            spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
-            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-            spot.setMapSize(64);
-            spot.mInitialised = true;
-            spot.createResources();
-            ASSERT_NE(spot.mpDepthMap, nullptr);
-            spot.renderShadowMap(mDraw);
+            renderFarSpot(spot);
+            if (HasFatalFailure()) return;
         }
         // The floor, as a receiving unit draws it in the scene pass.
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
+        clearLightMask();
         if (c.mScenePassSlot) {
             sun.applyToScenePass(mDraw, 0);
         } else {
@@ -746,21 +804,8 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
                                         << (r.mSeveral ? ", several shadows" : ""));
         // Two drawn shadows of the group in the scene make it several.
         std::unique_ptr<sScene, PictureSceneDelete> scene(r.mSeveral ? kxNew<sScene>() : nullptr);
-        beginSceneFrame();
-        const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
-        drawFloorDepthAndHold(held);
         Sun sun, other;
-        for (Sun* unit : {&sun, &other}) {
-            unit->mShadowGroup = r.mGroup;
-            unit->setBeFlag(cUnit::BE_ALIVE);
-            unit->setDraw(true);
-            unit->setShown(true);
-            unit->setDrawView(1);
-        }
-        if (scene != nullptr) {
-            scene->update();
-            ASSERT_TRUE(scene->hasMultipleShadows());
-        }
+        beginResolveFrame(scene.get(), sun, other, r.mGroup, kHeld);
         sun.mDeferredShadow = true;
         setUpSun(sun, c);
         ASSERT_NE(sun.mpDepthMap, nullptr);
@@ -769,10 +814,7 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         const std::vector<u8> picture = executeAndReadLightMask();
         expectFootprint(picture, sun, camera, c.mReach, r.mGroup, r.mSeveral ? kHeld : 0.0f);
-        const u32 untouched = 1 - r.mGroup;
-        for (size_t i = 0; i < picture.size(); i += 4) {
-            ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
-        }
+        expectChannelHeld(picture, 1 - r.mGroup, kHeld);
     }
 }
 
@@ -866,11 +908,6 @@ protected:
         });
         for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 100u) << "footprint " << i << " is in view";
         EXPECT_GT(lit, 2000u);
-    }
-    void clearLightMask() {
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
     }
 };
 
@@ -1318,28 +1355,87 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
 
 namespace {
 
-// A projection shadow thrown straight down on the floor: scene target 6,
-// read back, holds in the channels its shadow group writes the larger of
-// what the target held and the projected texel (its channel shader's
-// channel in every output, or the texel itself), and what it held in the
-// others; group 0 writes nothing.
-TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndTheProjectedTexel) {
-    // The floor's depth comes from the g-buffer pass of a deferred scene.
-    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
-    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
-    const u32 quadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
-    rTexture texture;
-    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, quadrants));
-    const f32 held[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+// The projection shadows' pictures: a texture of four quadrants thrown on
+// the floor, whose depth comes from the g-buffer pass of a deferred scene,
+// into scene target 6 holding kHeld.
+class ProjectionShadowPictureTest : public ShadowReceiverPictureTest {
+protected:
+    static constexpr u32 kQuadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
+    static constexpr f32 kHeld[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+
+    void SetUp() override {
+        ShadowReceiverPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+        ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+        mTexture.emplace();
+        ASSERT_TRUE(PrimitivePictureTest::loadTexture(*mTexture, kQuadrants));
+    }
+    void TearDown() override {
+        // The texture goes before the device does.
+        mTexture.reset();
+        ShadowReceiverPictureTest::TearDown();
+    }
+    // The shadow drawn with the texture over the held floor; its constants
+    // into `words`, the read-back mask returned.
+    std::vector<u8> drawOverHeldFloor(uProjectionShadow& shadow, f32 (&words)[uProjectionTexture::CONSTANT_WORDS]) {
+        beginSceneFrame();
+        drawFloorDepthAndHold(kHeld);
+        shadow.mpTexture = &*mTexture;
+        // The flag is the projector's draw's alone.
+        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
+        shadow.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
+        shadow.buildConstants(words);
+        shadow.mpTexture = nullptr;
+        std::vector<u8> picture = executeAndReadLightMask();
+        EXPECT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        return picture;
+    }
+    // Calls `visit(x, y, u, v)` for the floor pixels in view with the
+    // projector's texture coordinate (u, v) there.
+    template <class Visit>
+    void forProjectedFloor(const f32 (&words)[uProjectionTexture::CONSTANT_WORDS], Visit visit) const {
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
+                f32 h[4];
+                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
+                visit(x, y, h[0] / h[3], h[1] / h[3]);
+            }
+        }
+    }
+    // Pixel (x, y) reads, in each channel the group writes, the larger of
+    // the held value and the projected texel at (u, v) (its channel shader's
+    // channel, or the texel itself), the held value elsewhere or outside
+    // the texture (`inside` false).
+    static void expectBlend(const std::vector<u8>& picture, u32 x, u32 y, f32 u, f32 v, bool inside, u32 group,
+                            u32 channel) {
+        const u8 mask = uProjectionShadow::blendKeyOf(group).mWriteMask[0];
+        const u32 colour = kQuadrants[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
+        for (u32 k = 0; k < 4; ++k) {
+            const f32 texel = f32((colour >> (8 * (channel < 3 ? channel : k))) & 0xFF) / 255.0f;
+            const f32 expected = inside && (mask >> k & 1) != 0 ? std::fmax(kHeld[k], texel) : kHeld[k];
+            EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected, 2.0f / 255.0f)
+                << x << ", " << y << " channel " << k << (inside ? " inside" : " outside");
+        }
+    }
+
+    std::optional<rTexture> mTexture;
+};
+
+// A projection shadow thrown straight down on the whole floor: scene
+// target 6, read back, holds in the channels its shadow group writes the
+// larger of what the target held and the projected texel, and what it held
+// in the others; group 0 writes nothing.
+TEST_F(ProjectionShadowPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndTheProjectedTexel) {
     const struct {
         u32 group, channel;
     } cases[] = {{3, 3}, {1, 0}, {2, 2}, {3, 1}, {0, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
-        beginSceneFrame();
-        drawFloorDepthAndHold(held);
         uProjectionShadow shadow;
-        shadow.mpTexture = &texture;
         shadow.mShadowGroup = c.group;
         shadow.mChannel = c.channel;
         shadow.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
@@ -1350,39 +1446,16 @@ TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndT
         shadow.mFar = 400.0f;
         shadow.mFadeInEnd = 10.0f;
         shadow.mFadeOutStart = 400.0f;
-        // The flag is the projector's draw's alone.
-        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
-        shadow.draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
         f32 words[uProjectionTexture::CONSTANT_WORDS];
-        shadow.buildConstants(words);
-        shadow.mpTexture = nullptr;
-        const std::vector<u8> picture = executeAndReadLightMask();
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-        const u8 mask = uProjectionShadow::blendKeyOf(c.group).mWriteMask[0];
+        const std::vector<u8> picture = drawOverHeldFloor(shadow, words);
+        if (HasFailure()) return;
         u32 compared = 0;
-        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                KxVector3 p;
-                if (!floorPointAt(x, y, p)) continue;
-                f32 h[4];
-                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
-                const f32 u = 4.0f * h[0] / h[3], v = 4.0f * h[1] / h[3];
-                // Pixels near a quadrant's edge may read either side.
-                if (std::fabs(u - 2.0f) < 0.1f || std::fabs(v - 2.0f) < 0.1f) continue;
-                const u32 colour = quadrants[(v < 2.0f ? 0 : 2) + (u < 2.0f ? 0 : 1)];
-                f32 texel[4];
-                for (u32 k = 0; k < 4; ++k) texel[k] = f32((colour >> (8 * k)) & 0xFF) / 255.0f;
-                for (u32 k = 0; k < 4; ++k) {
-                    const f32 projected = c.channel < 3 ? texel[c.channel] : texel[k];
-                    const f32 expected = (mask >> k & 1) != 0 ? std::fmax(held[k], projected) : held[k];
-                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected,
-                                2.0f / 255.0f)
-                        << x << ", " << y << " channel " << k;
-                }
-                ++compared;
-            }
-        }
+        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
+            // Pixels near a quadrant's edge may read either side.
+            if (std::fabs(u - 0.5f) < 0.025f || std::fabs(v - 0.5f) < 0.025f) return;
+            expectBlend(picture, x, y, u, v, true, c.group, c.channel);
+            ++compared;
+        });
         EXPECT_GT(compared, 4000u);
     }
 }
@@ -1391,22 +1464,13 @@ TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndT
 // volume rather than the whole viewport: floor pixels outside its square
 // keep what scene target 6 held, those inside get the channel blend. The
 // wide projector above reaches behind the camera, so it takes the viewport.
-TEST_F(ShadowReceiverPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLeavesThePixelsOutsideIt) {
-    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
-    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
-    const u32 quadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
-    rTexture texture;
-    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, quadrants));
-    const f32 held[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+TEST_F(ProjectionShadowPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLeavesThePixelsOutsideIt) {
     const struct {
         u32 group, channel;
     } cases[] = {{3, 3}, {1, 0}, {2, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
-        beginSceneFrame();
-        drawFloorDepthAndHold(held);
         uProjectionShadow shadow;
-        shadow.mpTexture = &texture;
         shadow.mShadowGroup = c.group;
         shadow.mChannel = c.channel;
         shadow.mProjectionMode = 1;
@@ -1420,9 +1484,9 @@ TEST_F(ShadowReceiverPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLeave
         shadow.mFar = 102.0f;
         shadow.mFadeInEnd = 10.0f;
         shadow.mFadeOutStart = 102.0f;
+        beginSceneFrame();
         f32 hull[8][2];
         ASSERT_TRUE(shadow.projectHull(mDraw, hull)) << "every corner lies before the camera";
-        // The wide projector of the test above has corners behind the camera.
         uProjectionShadow wide;
         wide.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
         wide.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
@@ -1430,39 +1494,19 @@ TEST_F(ShadowReceiverPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLeave
         wide.mWidth = wide.mHeight = 2.0f * kPictureFloorHalf;
         wide.mFar = 400.0f;
         EXPECT_FALSE(wide.projectHull(mDraw, hull));
-        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
-        shadow.draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
         f32 words[uProjectionTexture::CONSTANT_WORDS];
-        shadow.buildConstants(words);
-        shadow.mpTexture = nullptr;
-        const std::vector<u8> picture = executeAndReadLightMask();
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-        const u8 mask = uProjectionShadow::blendKeyOf(c.group).mWriteMask[0];
+        const std::vector<u8> picture = drawOverHeldFloor(shadow, words);
+        if (HasFailure()) return;
         u32 inside = 0, outside = 0;
-        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                KxVector3 p;
-                if (!floorPointAt(x, y, p)) continue;
-                f32 h[4];
-                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
-                const f32 u = h[0] / h[3], v = h[1] / h[3];
-                // Pixels near the square's edge or a quadrant's may read either side.
-                const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
-                                           std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
-                if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) continue;
-                const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
-                const u32 colour = quadrants[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
-                for (u32 k = 0; k < 4; ++k) {
-                    const f32 texel = f32((colour >> (8 * (c.channel < 3 ? c.channel : k))) & 0xFF) / 255.0f;
-                    const f32 expected = in && (mask >> k & 1) != 0 ? std::fmax(held[k], texel) : held[k];
-                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected,
-                                2.0f / 255.0f)
-                        << x << ", " << y << " channel " << k << (in ? " inside" : " outside");
-                }
-                (in ? inside : outside) += 1;
-            }
-        }
+        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
+            // Pixels near the square's edge or a quadrant's may read either side.
+            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
+                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
+            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
+            const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+            expectBlend(picture, x, y, u, v, in, c.group, c.channel);
+            (in ? inside : outside) += 1;
+        });
         EXPECT_GT(inside, 300u);
         EXPECT_GT(outside, 3000u);
     }
@@ -1488,14 +1532,7 @@ TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInThe
         uPictureSceneShadow<uUniformShadow> sun;
         sun.mFloorCasts = false;
         sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-        sun.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
-        sun.mShadowViewDistance = 150.0f;
-        sun.mBackforwardViewDistance = 100.0f;
-        sun.mShadowMapType = c.mapType;
-        sun.setPCFType(c.pcf);
-        sun.setMapSize(kPictureReceiverMapSize);
-        sun.mInitialised = true;
-        sun.createResources();
+        setUpDirectional(sun, c.mapType, c.pcf);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         drawReceivingFloor(sun);
@@ -1556,37 +1593,19 @@ TEST_F(ShadowReceiverPictureTest, StableAndUniformShadowsLeaveTheirFootprintsThr
             uShadow& shadow = c.uniform ? static_cast<uShadow&>(uniforms[i]) : static_cast<uShadow&>(stables[i]);
             stables[i].mFloorCasts = uniforms[i].mFloorCasts = false;
             stables[i].mLightDir = uniforms[i].mLightDir = towards[i];
-            stables[i].mCascadeEnable = cascades[i] > 1;
-            stables[i].mCascadeMode = cascades[i] > 1 ? cascades[i] : 3;
-            stables[i].mCascadeSplitCustomizeEnable = true;
-            stables[i].mThreshold0 = 0.45f;
-            stables[i].mThreshold1 = 0.7f;
-            shadow.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
-            shadow.mShadowViewDistance = 150.0f;
-            shadow.mBackforwardViewDistance = 100.0f;
-            shadow.mShadowMapType = c.mapType;
-            shadow.setPCFType(c.pcf);
+            setStableCascades(stables[i], cascades[i], false);
             shadow.mShadowGroup = slots[i] / 2;
-            shadow.setMapSize(kPictureReceiverMapSize);
-            shadow.mInitialised = true;
-            shadow.createResources();
+            setUpDirectional(shadow, c.mapType, c.pcf);
             ASSERT_NE(shadow.mpDepthMap, nullptr);
             shadow.renderShadowMap(mDraw);
             shadows[i] = &shadow;
         }
         uPictureSceneShadow<uSpotShadow> spot;
         if (c.pairing == kSlotsBesideSpot) {
-            spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
-            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-            spot.setMapSize(64);
-            spot.mInitialised = true;
-            spot.createResources();
-            ASSERT_NE(spot.mpDepthMap, nullptr);
-            spot.renderShadowMap(mDraw);
+            renderFarSpot(spot);
+            if (HasFatalFailure()) return;
         }
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
+        clearLightMask();
         for (u32 i = 0; i < count; ++i) shadows[i]->applyToScenePass(mDraw, slots[i]);
         if (c.pairing == kSlotsBesideSpot) spot.applyToScenePass(mDraw, c.firstSlot + 1);
         const u32 first = nShadowReceiverSlots::sceneHandle(c.firstSlot, nShadowReceiverSlots::SCENE_OPTIONS);
@@ -1652,37 +1671,13 @@ TEST_F(ShadowReceiverPictureTest, ADeferredStableShadowResolvesIntoItsGroupsChan
                                         << (c.smooth ? ", smooth" : "") << ", group " << c.group
                                         << (c.several ? ", several shadows" : ""));
         std::unique_ptr<sScene, PictureSceneDelete> scene(c.several ? kxNew<sScene>() : nullptr);
-        beginSceneFrame();
-        const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
-        drawFloorDepthAndHold(held);
         uPictureStableShadow sun, other;
-        for (uPictureStableShadow* unit : {&sun, &other}) {
-            unit->mShadowGroup = c.group;
-            unit->setBeFlag(cUnit::BE_ALIVE);
-            unit->setDraw(true);
-            unit->setShown(true);
-            unit->setDrawView(1);
-        }
-        if (scene != nullptr) {
-            scene->update();
-            ASSERT_TRUE(scene->hasMultipleShadows());
-        }
+        beginResolveFrame(scene.get(), sun, other, c.group, kHeld);
         sun.mDeferredShadow = true;
         sun.mFloorCasts = false;
         sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-        sun.mShadowViewDistance = 150.0f;
-        sun.mBackforwardViewDistance = 100.0f;
-        sun.mCascadeEnable = c.cascades > 1;
-        sun.mCascadeMode = c.cascades > 1 ? c.cascades : 3;
-        sun.mSmoothCascade = c.smooth;
-        sun.mCascadeSplitCustomizeEnable = true;
-        sun.mThreshold0 = 0.45f;
-        sun.mThreshold1 = 0.7f;
-        sun.mShadowMapType = c.mapType;
-        sun.setPCFType(c.pcf);
-        sun.setMapSize(kPictureReceiverMapSize);
-        sun.mInitialised = true;
-        sun.createResources();
+        setStableCascades(sun, c.cascades, c.smooth);
+        setUpDirectional(sun, c.mapType, c.pcf);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
@@ -1697,10 +1692,7 @@ TEST_F(ShadowReceiverPictureTest, ADeferredStableShadowResolvesIntoItsGroupsChan
         const std::vector<u8> picture = executeAndReadLightMask();
         expectCascadeFootprint(picture, c.cascades, ends, lights, ends[c.cascades - 1], c.smooth, c.reach, c.group,
                                c.several ? kHeld : 0.0f);
-        const u32 untouched = 1 - c.group;
-        for (size_t i = 0; i < picture.size(); i += 4) {
-            ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
-        }
+        expectChannelHeld(picture, 1 - c.group, kHeld);
     }
 }
 
@@ -1719,18 +1711,8 @@ TEST_F(ShadowReceiverPictureTest, AStableTwoCascadeShadowReadsEachCascadeWithinI
         uPictureStableShadow sun;
         sun.mFloorCasts = false;
         sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-        sun.mShadowViewDistance = 150.0f;
-        sun.mBackforwardViewDistance = 100.0f;
-        sun.mCascadeEnable = true;
-        sun.mCascadeMode = 2;
-        sun.mSmoothCascade = smooth;
-        sun.mCascadeSplitCustomizeEnable = true;
-        sun.mThreshold0 = 0.45f;
-        sun.mThreshold1 = 0.7f;
-        sun.setPCFType(1);
-        sun.setMapSize(kPictureReceiverMapSize);
-        sun.mInitialised = true;
-        sun.createResources();
+        setStableCascades(sun, 2, smooth);
+        setUpDirectional(sun, 0, 1);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         drawReceivingFloor(sun);

@@ -1702,17 +1702,22 @@ namespace {
 // Two stable cascades stack two tiles in the map: received through the
 // light pass, each cascade's taps stay within its half of the map, so the
 // box's footprint is unlit in both (read as thirds, cascade 0's lower rows
-// were cut off).
+// were cut off), with hard or smooth borders and as a variance map.
 TEST_F(ShadowReceiverPictureTest, AStableTwoCascadeShadowReadsEachCascadeWithinItsHalfOfTheMap) {
     makeScene(kPictureSceneLightMask);
-    for (bool smooth : {false, true}) {
-        SCOPED_TRACE(smooth ? "smooth" : "hard");
+    const struct {
+        bool smooth;
+        u32 mapType;
+        s32 reach;
+    } cases[] = {{false, 0, 2}, {true, 0, 2}, {false, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.smooth ? "smooth" : "hard") << ", map type " << c.mapType);
         beginSceneFrame();
         uPictureStableShadow sun;
         sun.mFloorCasts = false;
         sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-        setStableCascades(sun, 2, smooth);
-        setUpDirectional(sun, 0, 1);
+        setStableCascades(sun, 2, c.smooth);
+        setUpDirectional(sun, c.mapType, 1);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         drawReceivingFloor(sun);
@@ -1724,7 +1729,9 @@ TEST_F(ShadowReceiverPictureTest, AStableTwoCascadeShadowReadsEachCascadeWithinI
             ends[i] = cascade.mEnd;
             lights[i] = cascade.mView * cascade.mProjection;
         }
-        expectCascadeFootprint(executeAndReadLightMask(), 2, ends, lights, ends[1], smooth, 2);
+        // Variance cascades have no smooth borders.
+        expectCascadeFootprint(executeAndReadLightMask(), 2, ends, lights, ends[1], c.smooth && c.mapType == 0,
+                               c.reach);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "fx/screen/uProjectionTexture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/light/uLight.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
@@ -26,6 +28,22 @@ constexpr u32 kProjectionTechnique = 2928;
 // Neither tests nor writes depth: the surface comes from the scene's depth.
 constexpr u32 kProjectionDepthState = 450;
 constexpr u32 kProjectionFlagsTarget = 0x20;
+// The full-viewport quad culls nothing; the hull culls one winding, so that
+// each pixel of the convex volume is drawn once, whichever way it turns.
+constexpr u32 kProjectionViewportRaster = 2930;
+constexpr u32 kProjectionHullRaster = 2931;
+// The blit layout (x, y and two words the pixel work does not read) and
+// the strip of the screen quad.
+constexpr u32 kProjectionHullLayout = 0xABEE5001;
+constexpr u32 kProjectionHullStrip = 4;
+constexpr u32 kProjectionHullStride = 16;
+constexpr u32 kProjectionOpaqueVertex = 0xFFFFFFFFu;
+
+// The clip cube's corners: near face (depth 0) first, then the far face.
+constexpr f32 kProjectionClipCorners[8][3] = {{-1, 1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, -1, 0},
+                                              {-1, 1, 1}, {1, 1, 1}, {-1, -1, 1}, {1, -1, 1}};
+// The six faces as one strip joined by repeated indices.
+constexpr u16 kProjectionHullIndices[18] = {4, 5, 6, 7, 2, 3, 0, 1, 1, 6, 6, 2, 4, 0, 5, 1, 7, 3};
 
 nDraw::Texture* projectionTextureOf(cResource* resource) {
     if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
@@ -154,19 +172,83 @@ void uProjectionTexture::draw(cDraw& draw) {
         draw.popState(false);
         return;
     }
-    // The projector's volume is drawn as the whole viewport: every pixel
-    // the projection can reach is covered, the shader limits it.
+    f32 hull[8][2];
+    const bool inFront = projectHull(draw, hull);
     draw.setDepthStencilState(
         static_cast<nDraw::DepthStencilState*>(const_cast<void*>(draw.getDefault(kProjectionDepthState))));
     draw.setTechnique(draw.identityOf(kProjectionTechnique), 0);
     draw.bindObject(kProjectionSourceSlot, projectionTextureOf(mpTexture));
     draw.bindObject(kProjectionDepthSlot, draw.getScene()->mpDepthStencilRO);
+    if (inFront) {
+        drawHull(draw, hull);
+    } else {
+        drawViewport(draw);
+    }
+    draw.popState(false);
+}
+
+bool uProjectionTexture::projectHull(const cDraw& draw, f32 (&hull)[8][2]) const {
+    const KxMatrix44 inverse = kxInverseOrIdentity(getViewProjection());
+    // The camera's near plane: the view-space depth of device depth 0.
+    const f32* inverseProjection = draw.getInverseProjectionMatrix();
+    const f32 w = inverseProjection[15];
+    const f32 nearDistance = w != 0.0f ? -inverseProjection[14] / w : 0.0f;
+    const KxVector4 p4 = draw.getCameraPosition(), d4 = draw.getCameraDirection();
+    const KxVector3 p{p4.x, p4.y, p4.z, 0.0f}, d{d4.x, d4.y, d4.z, 0.0f};
+    const f32 planeOffset = (p + d * nearDistance).dot(d);
+    KxMatrix44 viewProjection;
+    std::memcpy(viewProjection.m, draw.getViewProjectionMatrix(), sizeof(viewProjection.m));
+    for (u32 i = 0; i < 8; ++i) {
+        const f32* c = kProjectionClipCorners[i];
+        f32 h[4];
+        for (u32 j = 0; j < 4; ++j) {
+            h[j] = c[0] * inverse.m[0][j] + c[1] * inverse.m[1][j] + c[2] * inverse.m[2][j] + inverse.m[3][j];
+        }
+        if (h[3] == 0.0f) return false;
+        const KxVector3 corner{h[0] / h[3], h[1] / h[3], h[2] / h[3], 0.0f};
+        if (corner.dot(d) - planeOffset < 0.0f) return false;
+        f32 s[4];
+        for (u32 j = 0; j < 4; ++j) {
+            s[j] = corner.x * viewProjection.m[0][j] + corner.y * viewProjection.m[1][j] +
+                   corner.z * viewProjection.m[2][j] + viewProjection.m[3][j];
+        }
+        // On the near plane itself the corner has no place on the screen.
+        if (s[3] <= 0.0f) return false;
+        hull[i][0] = s[0] / s[3];
+        hull[i][1] = s[1] / s[3];
+    }
+    return true;
+}
+
+void uProjectionTexture::drawViewport(cDraw& draw) {
+    draw.setRasterizerState(
+        static_cast<nDraw::RasterizerState*>(const_cast<void*>(draw.getDefault(kProjectionViewportRaster))));
     const cDraw::Rect viewport = draw.getViewport();
     const u32 size[2] = {u32(std::max(viewport.mRight - viewport.mLeft, 0)),
                          u32(std::max(viewport.mBottom - viewport.mTop, 0))};
     const f32 second[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     draw.drawTexturedRect(viewport, viewport, size, 0, second);
-    draw.popState(false);
+}
+
+void uProjectionTexture::drawHull(cDraw& draw, const f32 (&hull)[8][2]) {
+    draw.setRasterizerState(
+        static_cast<nDraw::RasterizerState*>(const_cast<void*>(draw.getDefault(kProjectionHullRaster))));
+    draw.setStreamLayout(0, kProjectionHullLayout);
+    draw.setTopology(kProjectionHullStrip);
+    draw.writeTargetRecord();
+    draw.beginDraw();
+    u16* indices = nullptr;
+    u8* vertices = static_cast<u8*>(draw.allocIndexedVertices(0, 8, 18, kProjectionHullStride, &indices));
+    if (vertices != nullptr && indices != nullptr) {
+        for (u32 i = 0; i < 8; ++i) {
+            u8* vertex = vertices + i * kProjectionHullStride;
+            std::memcpy(vertex, hull[i], sizeof(hull[i]));
+            std::memcpy(vertex + 8, &kProjectionOpaqueVertex, 4);
+            std::memset(vertex + 12, 0, 4);
+        }
+        std::memcpy(indices, kProjectionHullIndices, sizeof(kProjectionHullIndices));
+    }
+    draw.endDraw();
 }
 
 void uProjectionTexture::setDrawTarget(cDraw& draw) {

@@ -42,6 +42,10 @@ public:
     bool setup(cDraw& draw);
     // The constant block's floats for the current fields.
     void buildConstants(f32 (&words)[CONSTANT_WORDS]) const;
+    // The projector frustum's corners on the draw's screen (device x, y);
+    // false when one lies before the camera's near plane, where the whole
+    // viewport is drawn instead of the frustum's volume.
+    bool projectHull(const cDraw& draw, f32 (&hull)[8][2]) const;
 
     cResource* getTexture() const { return mpTexture; }
     void setTexture(cResource* texture);
@@ -68,4 +72,8 @@ public:
     KxVector3 mCameraDir{0.0f, -0.5f, 0.5f, 0.0f};
     KxVector3 mUpVector{0.0f, 1.0f, 0.0f, 0.0f};
     cUnitRef mpCamera;
+
+private:
+    void drawViewport(cDraw& draw);
+    void drawHull(cDraw& draw, const f32 (&hull)[8][2]);
 };

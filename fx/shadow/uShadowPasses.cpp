@@ -32,6 +32,9 @@ constexpr u32 kShadowStrip = 4;
 constexpr u32 kShadowBlitLayout = 0xABEE5001;
 constexpr f32 kShadowPlaneNormalMin = 1.1920929e-7f;
 constexpr u32 kShadowBlurTapMax = 11;
+// Six planes every point lies inside of (distance 1 everywhere).
+constexpr f32 kShadowOpenClipPlanes[6][4] = {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1},
+                                             {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}};
 constexpr u32 kShadowBlurWeightRow = 12;
 // Texture sides the device makes (a point atlas is three faces wide).
 constexpr u64 kShadowOwnMapSideLimit = 16384;
@@ -118,6 +121,9 @@ void uShadow::renderCasters(cDraw& draw, const RenderRecord& record, bool useSha
         handles[i] = reinterpret_cast<u64>(mpRasterStates[i]);
     }
     draw.setConstants(nShadowShader::kRasterizerRecordBlock, handles, 8);
+    // The casters clip against the plane block: open unless the stable hook
+    // tightens it, so no other pass's planes reach these casters.
+    draw.setConstants(nShadowShader::kClipPlaneBlock, kShadowOpenClipPlanes, 24);
     // Draws take the last written target record; the branch began without one.
     draw.writeTargetRecord();
     stableShadowHook(draw, record.mpHookData);

@@ -85,9 +85,12 @@ bool hasSceneVariant(const SceneSlotHeld (&held)[nShadowReceiverSlots::SCENE_SLO
         if (h.mRangeLimited) return false;
         mask |= 1u << slot;
         const u32 mapping = h.mOptions[4];
+        // A directional shadow is never drawn by a light's volume: the
+        // uniform kind keeps the option's default there.
         const bool unmapped = mapping == kDirectionalVariant || mapping == kSpotUnmappedVariant[0] ||
                               mapping == kSpotUnmappedVariant[1] || mapping == kPointUnmappedVariant[0] ||
-                              mapping == kPointUnmappedVariant[1];
+                              mapping == kPointUnmappedVariant[1] ||
+                              (h.isLightSpace() && mapping == kReceiverOption[6]);
         if (!unmapped) return false;
     }
     auto pairServed = [&](u32 first) {

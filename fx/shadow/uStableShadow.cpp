@@ -7,6 +7,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/shadow/ShadowMath.h"
+#include "fx/shadow/ShadowReceiverSlots.h"
 #include "fx/shadow/ShadowShaderSlots.h"
 #include "fx/shadow/uLightSpaceShadow.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr f32 kStableHuge = 3.4028235e38f;
 constexpr s32 kStableDepthMargin = 2;
 constexpr s32 kStableVarianceMargin = 6;
+// The receiver block's word for a map of fewer tiles than the variant's.
+constexpr u32 kStableTileCountWord = 0;
 
 // (x, y, z, w) times the row-vector matrix, divided by w (the origin at w 0).
 KxVector3 stableProject(const KxMatrix44& m, f32 x, f32 y, f32 z, f32 w) {
@@ -310,6 +313,16 @@ void uStableShadow::getShaderOptions(u32 (&words)[8]) const {
     words[7] = kCommonSampler;
 }
 
+u32 uStableShadow::getReceiverDescription() const {
+    using namespace nShadowReceiverSlots;
+    const bool cascades = mCascadeEnable && (mCascadeMode == 2 || mCascadeMode == 3);
+    if (!cascades) return uShadow::getReceiverDescription();
+    // Variance cascades have no smooth borders; two cascades' tile count is
+    // in the block.
+    const bool smooth = mSmoothCascade && mShadowMapType != 1;
+    return uShadow::getReceiverDescription() + kSceneCascadesBit + (smooth ? kSceneSmoothBit : 0);
+}
+
 void uStableShadow::setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const {
     const Camera camera = uLightSpaceShadow::cameraOf(draw);
     if (clipFlag) setClipPlanes(draw, camera.mView, camera.mProjection, mShadowViewDistance);
@@ -335,6 +348,8 @@ void uStableShadow::writeReceiverBlock(const Camera& camera, f32* block) const {
             ends[i] = cascade.mEnd;
         }
         for (u32 i = 0; i < 3; ++i) block[8 + i] = ends[i];
+        // The receivers take three tiles unless told otherwise.
+        if (n == 2) block[kStableTileCountWord] = 2.0f;
     } else if (!mCascadeEnable) {
         const Cascade cascade = fitCascade(camera, 0, 1);
         nShadowMath::writeFiniteMatrix(block + 12, cascade.mView * cascade.mProjection * nShadowMath::textureMatrix(-0.5f, 0.5f));

@@ -38,6 +38,7 @@ public:
     void buildMipChain(cDraw& draw, nDraw::Texture* map, nDraw::Texture* temp) override;
     void stableShadowHook(cDraw& draw, const void* corners) override { restrictCascadePass(draw, corners); }
     void getShaderOptions(u32 (&words)[8]) const override;
+    u32 getReceiverDescription() const override;
     void setReceiverConstants(cDraw& draw, f32* block, bool clipFlag) const override;
     // The receivers' direction, cascade matrices and ranges for the camera.
     void writeReceiverBlock(const Camera& camera, f32* block) const;

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace nGpu {
 
@@ -447,7 +448,30 @@ void Pipeline::applyGraphicsProgram() {
     }
     if (found->second != mBoundProgramPipeline) glBindProgramPipeline(found->second);
     mBoundProgramPipeline = found->second;
+    applyClipDistances();
     mProgramDirty = false;
+}
+
+// As on the other API, the clip distances a program writes clip: the last
+// stage before the rasteriser declares them among its outputs, and only
+// those are enabled (an enabled distance no stage writes is undefined).
+void Pipeline::applyClipDistances() {
+    const Shader* last = nullptr;
+    for (const Stage stage : {Stage::Vertex, Stage::Domain, Stage::Geometry}) {
+        if (mStages[u32(stage)].mpShader != nullptr) last = mStages[u32(stage)].mpShader;
+    }
+    u32 count = 0;
+    if (last != nullptr) {
+        for (const SignatureParameterDesc& output : last->reflection().mOutputs) {
+            if (output.mSemanticName == kClipDistanceSemantic) count += u32(std::popcount(output.mMask & 0xFu));
+        }
+    }
+    count = std::min(count, kClipDistanceMax);
+    for (u32 i = std::min(count, mClipDistances); i < std::max(count, mClipDistances); ++i) {
+        if (i < count) glEnable(GL_CLIP_DISTANCE0 + i);
+        else glDisable(GL_CLIP_DISTANCE0 + i);
+    }
+    mClipDistances = count;
 }
 
 u32 Pipeline::zeroTexture(u32 dimension) {

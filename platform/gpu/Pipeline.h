@@ -108,6 +108,7 @@ private:
     void applyRasterizer();
     void applyViewports();
     void applyGraphicsProgram();
+    void applyClipDistances();
     void applyStage(Stage stage);
     void applyVertexInput();
     u32 zeroTexture(u32 dimension);
@@ -147,6 +148,8 @@ private:
     u32 mEmptyVertexArray = 0;
     u32 mBoundVertexArray = ~0u;
     u32 mBoundProgramPipeline = ~0u;
+    // Clip distances enabled now (GL_CLIP_DISTANCE0 up).
+    u32 mClipDistances = 0;
     u32 mBoundFramebuffer = ~0u;
     u32 mPatchVertices = 0;
     std::map<u32, u32> mZeroTextures;                  // by GL target

@@ -51,6 +51,11 @@ struct SignatureParameterDesc {
     u32 mLocation = 0;
 };
 
+// The output a stage before the rasteriser declares for each clip
+// distance it writes (one component of the mask per distance).
+inline constexpr const char* kClipDistanceSemantic = "SV_ClipDistance";
+inline constexpr u32 kClipDistanceMax = 8;
+
 struct SamplerPair {
     u8 mTexture = 0;
     u8 mSampler = 0xFF;  // 0xFF: texelFetch only

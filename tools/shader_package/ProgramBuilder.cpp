@@ -82,6 +82,16 @@ bool applyDirective(std::vector<std::string> w, const std::vector<std::string>& 
         if (w[1] == "SV_Target" && w.size() == 3 && number(w[2], a) && a < 8) {
             output.mIndex = static_cast<uint8_t>(a);
             output.mLocation = static_cast<uint8_t>(a);
+        } else if (w[1] == nGpu::kClipDistanceSemantic && w.size() == 3 && number(w[2], a) && a >= 1 &&
+                   a <= nGpu::kClipDistanceMax) {
+            // The clip distances a stage before the rasteriser writes, four
+            // to an output as the other API packs them.
+            for (uint32_t first = 0; first < a; first += 4) {
+                output.mIndex = static_cast<uint8_t>(first / 4);
+                output.mMask = static_cast<uint8_t>((1u << std::min(a - first, 4u)) - 1);
+                spec.mOutputs.push_back(output);
+            }
+            return true;
         } else if (w[1] != "SV_Depth" || w.size() != 2) {
             return false;
         } else {

@@ -612,6 +612,71 @@ protected:
         EXPECT_GT(lit, 3000u);
     }
 
+    // The stable kind's cascades (1: one map) with customised splits that
+    // bring every cascade onto the floor in view.
+    static void setStableCascades(uStableShadow& sun, u32 cascades, bool smooth) {
+        sun.mCascadeEnable = cascades > 1;
+        sun.mCascadeMode = cascades > 1 ? cascades : 3;
+        sun.mSmoothCascade = smooth;
+        sun.mCascadeSplitCustomizeEnable = true;
+        sun.mThreshold0 = 0.45f;
+        sun.mThreshold1 = 0.7f;
+    }
+    // What the directional kinds' pictures share: the reach along and
+    // around the camera, the map and its filter, the resources.
+    static void setUpDirectional(uShadow& sun, u32 mapType, u32 pcf) {
+        sun.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
+        sun.mShadowViewDistance = 150.0f;
+        sun.mBackforwardViewDistance = 100.0f;
+        sun.mShadowMapType = mapType;
+        sun.setPCFType(pcf);
+        sun.setMapSize(kPictureReceiverMapSize);
+        sun.mInitialised = true;
+        sun.createResources();
+    }
+    void clearLightMask() {
+        mDraw.setSceneTarget(kPictureReceiverTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+    }
+    // A spot shadow far off, looking down: its share is 1 on the floor in
+    // view. Its map is drawn.
+    void renderFarSpot(uPictureSceneShadow<uSpotShadow>& spot) {
+        spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
+        spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
+        spot.setMapSize(64);
+        spot.mInitialised = true;
+        spot.createResources();
+        ASSERT_NE(spot.mpDepthMap, nullptr);
+        spot.renderShadowMap(mDraw);
+    }
+    // A deferred frame: the floor's depth, the mask holding `held` in every
+    // channel, and `sun` with `other` of `group` alive and drawn in view 1;
+    // a scene made before them (or none) counts both: the group has several
+    // shadows.
+    void beginResolveFrame(sScene* scene, uShadow& sun, uShadow& other, u32 group, f32 held) {
+        beginSceneFrame();
+        const f32 colour[4] = {held, held, held, held};
+        drawFloorDepthAndHold(colour);
+        for (uShadow* unit : {&sun, &other}) {
+            unit->mShadowGroup = group;
+            unit->setBeFlag(cUnit::BE_ALIVE);
+            unit->setDraw(true);
+            unit->setShown(true);
+            unit->setDrawView(1);
+        }
+        if (scene != nullptr) {
+            scene->update();
+            EXPECT_TRUE(scene->hasMultipleShadows());
+        }
+    }
+    // Every pixel's `channel` still reads `held`.
+    static void expectChannelHeld(const std::vector<u8>& picture, u32 channel, f32 held) {
+        for (size_t i = 0; i < picture.size(); i += 4) {
+            ASSERT_NEAR(f32(picture[i + channel]) / 255.0f, held, 2.0f / 255.0f) << "the other group's channel";
+        }
+    }
+
     KxVector3 mEye;
     KxMatrix44 mCameraView, mCameraProjection, mCameraInverse;
     std::unique_ptr<nDraw::Scene, SceneRelease> mpTargets;
@@ -646,18 +711,11 @@ TEST_F(ShadowReceiverPictureTest, ALightSpaceShadowLeavesTheBoxsFootprintUnlitIn
         sun.renderShadowMap(mDraw);
         uPictureSceneShadow<uSpotShadow> spot;
         if (c.mSecondSpot) {
-            spot.mLightPos = KxVector3{2000.0f, 100.0f, 2000.0f, 0.0f};
-            spot.mLightDir = KxVector3{0.0f, -1.0f, 0.0f, 0.0f};
-            spot.setMapSize(64);
-            spot.mInitialised = true;
-            spot.createResources();
-            ASSERT_NE(spot.mpDepthMap, nullptr);
-            spot.renderShadowMap(mDraw);
+            renderFarSpot(spot);
+            if (HasFatalFailure()) return;
         }
         // The floor, as a receiving unit draws it in the scene pass.
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
+        clearLightMask();
         if (c.mScenePassSlot) {
             sun.applyToScenePass(mDraw, 0);
         } else {
@@ -746,21 +804,8 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
                                         << (r.mSeveral ? ", several shadows" : ""));
         // Two drawn shadows of the group in the scene make it several.
         std::unique_ptr<sScene, PictureSceneDelete> scene(r.mSeveral ? kxNew<sScene>() : nullptr);
-        beginSceneFrame();
-        const f32 held[4] = {kHeld, kHeld, kHeld, kHeld};
-        drawFloorDepthAndHold(held);
         Sun sun, other;
-        for (Sun* unit : {&sun, &other}) {
-            unit->mShadowGroup = r.mGroup;
-            unit->setBeFlag(cUnit::BE_ALIVE);
-            unit->setDraw(true);
-            unit->setShown(true);
-            unit->setDrawView(1);
-        }
-        if (scene != nullptr) {
-            scene->update();
-            ASSERT_TRUE(scene->hasMultipleShadows());
-        }
+        beginResolveFrame(scene.get(), sun, other, r.mGroup, kHeld);
         sun.mDeferredShadow = true;
         setUpSun(sun, c);
         ASSERT_NE(sun.mpDepthMap, nullptr);
@@ -769,10 +814,7 @@ TEST_F(ShadowReceiverPictureTest, ADeferredLightSpaceShadowResolvesTheFootprintF
         const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
         const std::vector<u8> picture = executeAndReadLightMask();
         expectFootprint(picture, sun, camera, c.mReach, r.mGroup, r.mSeveral ? kHeld : 0.0f);
-        const u32 untouched = 1 - r.mGroup;
-        for (size_t i = 0; i < picture.size(); i += 4) {
-            ASSERT_NEAR(f32(picture[i + untouched]) / 255.0f, kHeld, 2.0f / 255.0f) << "the other group's channel";
-        }
+        expectChannelHeld(picture, 1 - r.mGroup, kHeld);
     }
 }
 
@@ -866,11 +908,6 @@ protected:
         });
         for (u32 i = 0; i < count; ++i) EXPECT_GT(unlit[i], 100u) << "footprint " << i << " is in view";
         EXPECT_GT(lit, 2000u);
-    }
-    void clearLightMask() {
-        mDraw.setSceneTarget(kPictureReceiverTarget, true);
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
     }
 };
 
@@ -1244,13 +1281,20 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
     const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
     execute();
     const std::vector<f32> depths = readDepths(mapped.mpDepthMap);
+    u32 clippedTexels = 0;
     for (u32 i = 0; i < 3; ++i) {
         const uStableShadow::Cascade cascade = mapped.fitCascade(camera, i, 3);
         const KxMatrix44 light = cascade.mView * cascade.mProjection;
         const KxMatrix44 inverse = kxInverseOrIdentity(light);
         const cDraw::Rect tile{0, s32(kMapSide * i), s32(kMapSide), s32(kMapSide * (i + 1))};
         const cDraw::Rect scissor = mapped.footprintScissor(cascade.mProjection, cascade.mCorners, tile);
-        u32 drawn = 0, cleared = 0;
+        // The casters clip against the tightened box: the floor in the
+        // scissor's margin beyond it leaves no depth either.
+        KxMatrix44 tightened;
+        uStableShadow::tightenProjection(cascade.mProjection, cascade.mCorners, tightened);
+        const f32 texelScale[2] = {tightened.m[0][0] / cascade.mProjection.m[0][0],
+                                   tightened.m[1][1] / cascade.mProjection.m[1][1]};
+        u32 drawn = 0, cleared = 0, clipped = 0;
         for (s32 y = tile.mTop; y < tile.mBottom; ++y) {
             for (s32 x = tile.mLeft; x < tile.mRight; ++x) {
                 const f32 value = depths[size_t(y) * kMapSide + x];
@@ -1261,6 +1305,17 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
                 }
                 const f32 nx = (f32(x - tile.mLeft) + 0.5f) / f32(kMapSide) * 2.0f - 1.0f;
                 const f32 ny = 1.0f - (f32(y - tile.mTop) + 0.5f) / f32(kMapSide) * 2.0f;
+                // The texel centre in the tightened box's device space, and
+                // a texel of it there.
+                const f32 tx = (nx - cascade.mProjection.m[3][0]) * texelScale[0] + tightened.m[3][0];
+                const f32 ty = (ny - cascade.mProjection.m[3][1]) * texelScale[1] + tightened.m[3][1];
+                const f32 reach[2] = {2.0f * texelScale[0] / f32(kMapSide), 2.0f * texelScale[1] / f32(kMapSide)};
+                if (std::fabs(tx) > 1.0f + reach[0] || std::fabs(ty) > 1.0f + reach[1]) {
+                    EXPECT_EQ(value, 1.0f) << "cascade " << i << " beyond its clip planes " << x << ", " << y;
+                    ++clipped;
+                    continue;
+                }
+                if (std::fabs(tx) > 1.0f - reach[0] || std::fabs(ty) > 1.0f - reach[1]) continue;
                 KxVector3 hit{};
                 bool nearEdge = false;
                 const bool found = pictureSceneHit(pictureUnproject(inverse, nx, ny, -1.0f),
@@ -1274,7 +1329,9 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
         }
         EXPECT_GT(drawn, 500u) << "cascade " << i;
         EXPECT_GT(cleared, 0u) << "cascade " << i << "'s footprint covers only some of its tile";
+        clippedTexels += clipped;
     }
+    EXPECT_GT(clippedTexels, 0u) << "the clip planes lie inside the scissors' margins";
 
     // The receivers, with only the box casting.
     beginSceneFrame();
@@ -1298,28 +1355,87 @@ TEST_F(ShadowReceiverPictureTest, AStableThreeCascadeShadowHoldsEachFootprintAnd
 
 namespace {
 
-// A projection shadow thrown straight down on the floor: scene target 6,
-// read back, holds in the channels its shadow group writes the larger of
-// what the target held and the projected texel (its channel shader's
-// channel in every output, or the texel itself), and what it held in the
-// others; group 0 writes nothing.
-TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndTheProjectedTexel) {
-    // The floor's depth comes from the g-buffer pass of a deferred scene.
-    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
-    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
-    const u32 quadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
-    rTexture texture;
-    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, quadrants));
-    const f32 held[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+// The projection shadows' pictures: a texture of four quadrants thrown on
+// the floor, whose depth comes from the g-buffer pass of a deferred scene,
+// into scene target 6 holding kHeld.
+class ProjectionShadowPictureTest : public ShadowReceiverPictureTest {
+protected:
+    static constexpr u32 kQuadrants[4] = {0xFF2080F0, 0x20F04010, 0x80102060, 0x40C0C0C0};
+    static constexpr f32 kHeld[4] = {0.25f, 0.5f, 0.75f, 0.375f};
+
+    void SetUp() override {
+        ShadowReceiverPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+        ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+        mTexture.emplace();
+        ASSERT_TRUE(PrimitivePictureTest::loadTexture(*mTexture, kQuadrants));
+    }
+    void TearDown() override {
+        // The texture goes before the device does.
+        mTexture.reset();
+        ShadowReceiverPictureTest::TearDown();
+    }
+    // The shadow drawn with the texture over the held floor; its constants
+    // into `words`, the read-back mask returned.
+    std::vector<u8> drawOverHeldFloor(uProjectionShadow& shadow, f32 (&words)[uProjectionTexture::CONSTANT_WORDS]) {
+        beginSceneFrame();
+        drawFloorDepthAndHold(kHeld);
+        shadow.mpTexture = &*mTexture;
+        // The flag is the projector's draw's alone.
+        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
+        shadow.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
+        shadow.buildConstants(words);
+        shadow.mpTexture = nullptr;
+        std::vector<u8> picture = executeAndReadLightMask();
+        EXPECT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
+        return picture;
+    }
+    // Calls `visit(x, y, u, v)` for the floor pixels in view with the
+    // projector's texture coordinate (u, v) there.
+    template <class Visit>
+    void forProjectedFloor(const f32 (&words)[uProjectionTexture::CONSTANT_WORDS], Visit visit) const {
+        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
+            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
+                KxVector3 p;
+                if (!floorPointAt(x, y, p)) continue;
+                f32 h[4];
+                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
+                visit(x, y, h[0] / h[3], h[1] / h[3]);
+            }
+        }
+    }
+    // Pixel (x, y) reads, in each channel the group writes, the larger of
+    // the held value and the projected texel at (u, v) (its channel shader's
+    // channel, or the texel itself), the held value elsewhere or outside
+    // the texture (`inside` false).
+    static void expectBlend(const std::vector<u8>& picture, u32 x, u32 y, f32 u, f32 v, bool inside, u32 group,
+                            u32 channel) {
+        const u8 mask = uProjectionShadow::blendKeyOf(group).mWriteMask[0];
+        const u32 colour = kQuadrants[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
+        for (u32 k = 0; k < 4; ++k) {
+            const f32 texel = f32((colour >> (8 * (channel < 3 ? channel : k))) & 0xFF) / 255.0f;
+            const f32 expected = inside && (mask >> k & 1) != 0 ? std::fmax(kHeld[k], texel) : kHeld[k];
+            EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected, 2.0f / 255.0f)
+                << x << ", " << y << " channel " << k << (inside ? " inside" : " outside");
+        }
+    }
+
+    std::optional<rTexture> mTexture;
+};
+
+// A projection shadow thrown straight down on the whole floor: scene
+// target 6, read back, holds in the channels its shadow group writes the
+// larger of what the target held and the projected texel, and what it held
+// in the others; group 0 writes nothing.
+TEST_F(ProjectionShadowPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndTheProjectedTexel) {
     const struct {
         u32 group, channel;
     } cases[] = {{3, 3}, {1, 0}, {2, 2}, {3, 1}, {0, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
-        beginSceneFrame();
-        drawFloorDepthAndHold(held);
         uProjectionShadow shadow;
-        shadow.mpTexture = &texture;
         shadow.mShadowGroup = c.group;
         shadow.mChannel = c.channel;
         shadow.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
@@ -1330,40 +1446,69 @@ TEST_F(ShadowReceiverPictureTest, AProjectionShadowKeepsTheLargerOfTheTargetAndT
         shadow.mFar = 400.0f;
         shadow.mFadeInEnd = 10.0f;
         shadow.mFadeOutStart = 400.0f;
-        // The flag is the projector's draw's alone.
-        mDraw.setContextFlags(mDraw.getContextFlags() & ~cDraw::CTX_NO_SHADER);
-        shadow.draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the projection program is found";
         f32 words[uProjectionTexture::CONSTANT_WORDS];
-        shadow.buildConstants(words);
-        shadow.mpTexture = nullptr;
-        const std::vector<u8> picture = executeAndReadLightMask();
-        ASSERT_EQ(picture.size(), size_t(kPictureReceiverSize) * kPictureReceiverSize * 4);
-        const u8 mask = uProjectionShadow::blendKeyOf(c.group).mWriteMask[0];
+        const std::vector<u8> picture = drawOverHeldFloor(shadow, words);
+        if (HasFailure()) return;
         u32 compared = 0;
-        for (u32 y = 0; y < kPictureReceiverSize; ++y) {
-            for (u32 x = 0; x < kPictureReceiverSize; ++x) {
-                KxVector3 p;
-                if (!floorPointAt(x, y, p)) continue;
-                f32 h[4];
-                for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
-                const f32 u = 4.0f * h[0] / h[3], v = 4.0f * h[1] / h[3];
-                // Pixels near a quadrant's edge may read either side.
-                if (std::fabs(u - 2.0f) < 0.1f || std::fabs(v - 2.0f) < 0.1f) continue;
-                const u32 colour = quadrants[(v < 2.0f ? 0 : 2) + (u < 2.0f ? 0 : 1)];
-                f32 texel[4];
-                for (u32 k = 0; k < 4; ++k) texel[k] = f32((colour >> (8 * k)) & 0xFF) / 255.0f;
-                for (u32 k = 0; k < 4; ++k) {
-                    const f32 projected = c.channel < 3 ? texel[c.channel] : texel[k];
-                    const f32 expected = (mask >> k & 1) != 0 ? std::fmax(held[k], projected) : held[k];
-                    EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected,
-                                2.0f / 255.0f)
-                        << x << ", " << y << " channel " << k;
-                }
-                ++compared;
-            }
-        }
+        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
+            // Pixels near a quadrant's edge may read either side.
+            if (std::fabs(u - 0.5f) < 0.025f || std::fabs(v - 0.5f) < 0.025f) return;
+            expectBlend(picture, x, y, u, v, true, c.group, c.channel);
+            ++compared;
+        });
         EXPECT_GT(compared, 4000u);
+    }
+}
+
+// A narrow perspective projector in front of the camera draws its frustum's
+// volume rather than the whole viewport: floor pixels outside its square
+// keep what scene target 6 held, those inside get the channel blend. The
+// wide projector above reaches behind the camera, so it takes the viewport.
+TEST_F(ProjectionShadowPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLeavesThePixelsOutsideIt) {
+    const struct {
+        u32 group, channel;
+    } cases[] = {{3, 3}, {1, 0}, {2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << ", channel " << c.channel);
+        uProjectionShadow shadow;
+        shadow.mShadowGroup = c.group;
+        shadow.mChannel = c.channel;
+        shadow.mProjectionMode = 1;
+        shadow.mFov = 30.0f;
+        shadow.setCameraPos(KxVector3{10.0f, 100.0f, -20.0f, 0.0f});
+        shadow.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        shadow.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        // The volume ends just below the floor: drawn elsewhere on the
+        // screen, it would miss the floor's pixels inside the square.
+        shadow.mNear = 10.0f;
+        shadow.mFar = 102.0f;
+        shadow.mFadeInEnd = 10.0f;
+        shadow.mFadeOutStart = 102.0f;
+        beginSceneFrame();
+        f32 hull[8][2];
+        ASSERT_TRUE(shadow.projectHull(mDraw, hull)) << "every corner lies before the camera";
+        uProjectionShadow wide;
+        wide.setCameraPos(KxVector3{0.0f, 200.0f, 0.0f, 0.0f});
+        wide.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        wide.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        wide.mWidth = wide.mHeight = 2.0f * kPictureFloorHalf;
+        wide.mFar = 400.0f;
+        EXPECT_FALSE(wide.projectHull(mDraw, hull));
+        f32 words[uProjectionTexture::CONSTANT_WORDS];
+        const std::vector<u8> picture = drawOverHeldFloor(shadow, words);
+        if (HasFailure()) return;
+        u32 inside = 0, outside = 0;
+        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
+            // Pixels near the square's edge or a quadrant's may read either side.
+            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
+                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
+            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
+            const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+            expectBlend(picture, x, y, u, v, in, c.group, c.channel);
+            (in ? inside : outside) += 1;
+        });
+        EXPECT_GT(inside, 300u);
+        EXPECT_GT(outside, 3000u);
     }
 }
 
@@ -1387,14 +1532,7 @@ TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInThe
         uPictureSceneShadow<uUniformShadow> sun;
         sun.mFloorCasts = false;
         sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
-        sun.mShadowViewSize = KxVector4{150.0f, 150.0f, 0.0f, 0.0f};
-        sun.mShadowViewDistance = 150.0f;
-        sun.mBackforwardViewDistance = 100.0f;
-        sun.mShadowMapType = c.mapType;
-        sun.setPCFType(c.pcf);
-        sun.setMapSize(kPictureReceiverMapSize);
-        sun.mInitialised = true;
-        sun.createResources();
+        setUpDirectional(sun, c.mapType, c.pcf);
         ASSERT_NE(sun.mpDepthMap, nullptr);
         sun.renderShadowMap(mDraw);
         drawReceivingFloor(sun);
@@ -1405,6 +1543,195 @@ TEST_F(ShadowReceiverPictureTest, AUniformShadowLeavesTheBoxsFootprintUnlitInThe
         const KxMatrix44 lights[3] = {box.mView * box.mProjection, box.mView * box.mProjection,
                                       box.mView * box.mProjection};
         expectCascadeFootprint(executeAndReadLightMask(), 1, ends, lights, depth, false, c.reach);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Stable shadows (one map, two cascades or three) and uniform shadows
+// handed over through the scene pass's slots, served by a program of fixed
+// options: alone in shadow group 1's first slot, beside a far spot shadow
+// (its share 1) in its group's second slot, two of one setting in a
+// group's two slots (the union of their footprints unlit), or one in each
+// group's first slot (group 0's footprint in the mask's red, group 1's in
+// its green); a stable pair of different cascade counts goes to the
+// general receiver, which reads each from its block.
+TEST_F(ShadowReceiverPictureTest, StableAndUniformShadowsLeaveTheirFootprintsThroughTheScenePassSlots) {
+    makeScene(kPictureSceneLightMask);
+    enum : u32 { kSlotsAlone, kSlotsBesideSpot, kSlotsSameGroup, kSlotsBothGroups, kSlotsMixedCascades };
+    const struct {
+        bool uniform;
+        u32 cascades, mapType, pcf;
+        s32 reach;
+        u32 firstSlot, pairing;
+    } cases[] = {{false, 1, 0, 1, 2, 2, kSlotsAlone},         {true, 1, 1, 0, 3, 2, kSlotsAlone},
+                 {true, 1, 0, 2, 2, 0, kSlotsAlone},          {false, 2, 0, 1, 2, 0, kSlotsAlone},
+                 {false, 2, 1, 0, 3, 2, kSlotsAlone},         {false, 1, 0, 2, 2, 0, kSlotsBesideSpot},
+                 {true, 1, 0, 0, 2, 2, kSlotsBesideSpot},     {false, 1, 1, 0, 3, 2, kSlotsBesideSpot},
+                 {false, 2, 0, 2, 2, 2, kSlotsBesideSpot},    {true, 1, 0, 1, 2, 0, kSlotsSameGroup},
+                 {false, 1, 0, 3, 2, 2, kSlotsSameGroup},     {true, 1, 1, 0, 3, 2, kSlotsSameGroup},
+                 {false, 3, 0, 1, 2, 2, kSlotsSameGroup},     {false, 1, 0, 0, 2, 0, kSlotsBothGroups},
+                 {true, 1, 0, 2, 2, 0, kSlotsBothGroups},     {false, 1, 1, 0, 3, 0, kSlotsBothGroups},
+                 {false, 2, 0, 1, 2, 0, kSlotsBothGroups},    {false, 2, 0, 1, 2, 0, kSlotsMixedCascades}};
+    const KxVector3 towards[2] = {KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized(),
+                                  KxVector3{-0.35f, 0.9f, -0.1f, 0.0f}.normalized()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.uniform ? "uniform" : "stable") << ", " << c.cascades
+                                        << " cascades, map type " << c.mapType << ", PCF " << c.pcf << ", slot "
+                                        << c.firstSlot << ", pairing " << c.pairing);
+        beginSceneFrame();
+        const u32 count = c.pairing == kSlotsAlone || c.pairing == kSlotsBesideSpot ? 1 : 2;
+        const u32 slots[2] = {c.firstSlot, c.pairing == kSlotsBothGroups ? 2 : c.firstSlot + 1};
+        // The mixed pair's second has one map.
+        const u32 cascades[2] = {c.cascades, c.pairing == kSlotsMixedCascades ? 1 : c.cascades};
+        uPictureSceneShadow<uStableShadow> stables[2];
+        uPictureSceneShadow<uUniformShadow> uniforms[2];
+        uShadow* shadows[2] = {};
+        for (u32 i = 0; i < count; ++i) {
+            uShadow& shadow = c.uniform ? static_cast<uShadow&>(uniforms[i]) : static_cast<uShadow&>(stables[i]);
+            stables[i].mFloorCasts = uniforms[i].mFloorCasts = false;
+            stables[i].mLightDir = uniforms[i].mLightDir = towards[i];
+            setStableCascades(stables[i], cascades[i], false);
+            shadow.mShadowGroup = slots[i] / 2;
+            setUpDirectional(shadow, c.mapType, c.pcf);
+            ASSERT_NE(shadow.mpDepthMap, nullptr);
+            shadow.renderShadowMap(mDraw);
+            shadows[i] = &shadow;
+        }
+        uPictureSceneShadow<uSpotShadow> spot;
+        if (c.pairing == kSlotsBesideSpot) {
+            renderFarSpot(spot);
+            if (HasFatalFailure()) return;
+        }
+        clearLightMask();
+        for (u32 i = 0; i < count; ++i) shadows[i]->applyToScenePass(mDraw, slots[i]);
+        if (c.pairing == kSlotsBesideSpot) spot.applyToScenePass(mDraw, c.firstSlot + 1);
+        const u32 first = nShadowReceiverSlots::sceneHandle(c.firstSlot, nShadowReceiverSlots::SCENE_OPTIONS);
+        EXPECT_EQ(mDraw.getSlot(first).mpValue == mDraw.getDefault(nShadowShader::kGeneralReceiverVariant),
+                  c.pairing == kSlotsMixedCascades)
+            << "a program of fixed options serves the slots unless their options differ";
+        drawFloor(kPictureReceiverTechnique);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the receiver program is found";
+        if (c.pairing == kSlotsBesideSpot) spot.clearScenePassSlot(mDraw, c.firstSlot + 1);
+        for (u32 i = 0; i < count; ++i) shadows[i]->clearScenePassSlot(mDraw, slots[i]);
+        SunFootprint footprints[2];
+        const uLightSpaceShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        for (u32 i = 0; i < count; ++i) {
+            SunFootprint& f = footprints[i];
+            if (c.uniform) {
+                const uUniformShadow::LightBox box = uniforms[i].computeLightBox(uUniformShadow::targetOf(mDraw));
+                ASSERT_TRUE(box.mValid);
+                f.mFar = uniforms[i].getBoxDepth();
+                for (f32& end : f.mEnds) end = f.mFar;
+                f.mLights[0] = box.mView * box.mProjection;
+                continue;
+            }
+            f.mCascades = cascades[i];
+            for (u32 k = 0; k < 3; ++k) {
+                const uStableShadow::Cascade cascade =
+                    stables[i].fitCascade(camera, std::min(k, cascades[i] - 1), cascades[i]);
+                f.mEnds[k] = cascade.mEnd;
+                f.mLights[k] = cascade.mView * cascade.mProjection;
+            }
+            f.mFar = f.mEnds[cascades[i] - 1];
+        }
+        const u32 channels[2] = {0, c.pairing == kSlotsBothGroups ? 1u : 0u};
+        expectChannelFootprints(executeAndReadLightMask(), channels, count, [&](u32 i, const KxVector3& p, f32 depth) {
+            u32 cascade = 0;
+            return footprintSide(footprints[i], p, depth, c.reach, cascade);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stable kind's deferred shadow: one map, two cascades (hard or smooth
+// borders) and three, resolved from the scene's depth into its group's
+// channel (red for group 0, green for group 1) with the box's footprint
+// unlit; the other channel keeps what the mask held, and with several
+// shadows in the scene the channel keeps the larger shadow.
+TEST_F(ShadowReceiverPictureTest, ADeferredStableShadowResolvesIntoItsGroupsChannel) {
+    makeScene(kPictureSceneLightMask | kPictureSceneReadableDepth | kPictureSceneDeferred);
+    ASSERT_NE(mpTargets->mpDepthStencilRO, nullptr);
+    const struct {
+        u32 cascades, mapType, pcf;
+        s32 reach;
+        bool smooth;
+        u32 group;
+        bool several;
+    } cases[] = {{1, 0, 1, 2, false, 0, false}, {1, 1, 0, 3, false, 1, false}, {2, 0, 2, 2, false, 1, false},
+                 {2, 0, 1, 2, true, 0, true},   {3, 0, 1, 2, false, 1, true},  {1, 0, 0, 2, false, 1, true}};
+    constexpr f32 kHeld = 0.5f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cascades << " cascades, map type " << c.mapType << ", PCF " << c.pcf
+                                        << (c.smooth ? ", smooth" : "") << ", group " << c.group
+                                        << (c.several ? ", several shadows" : ""));
+        std::unique_ptr<sScene, PictureSceneDelete> scene(c.several ? kxNew<sScene>() : nullptr);
+        uPictureStableShadow sun, other;
+        beginResolveFrame(scene.get(), sun, other, c.group, kHeld);
+        sun.mDeferredShadow = true;
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        setStableCascades(sun, c.cascades, c.smooth);
+        setUpDirectional(sun, c.mapType, c.pcf);
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the resolve program is found";
+        const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        f32 ends[3];
+        KxMatrix44 lights[3];
+        for (u32 i = 0; i < 3; ++i) {
+            const uStableShadow::Cascade cascade = sun.fitCascade(camera, std::min(i, c.cascades - 1), c.cascades);
+            ends[i] = cascade.mEnd;
+            lights[i] = cascade.mView * cascade.mProjection;
+        }
+        const std::vector<u8> picture = executeAndReadLightMask();
+        expectCascadeFootprint(picture, c.cascades, ends, lights, ends[c.cascades - 1], c.smooth, c.reach, c.group,
+                               c.several ? kHeld : 0.0f);
+        expectChannelHeld(picture, 1 - c.group, kHeld);
+    }
+}
+
+}  // namespace
+namespace {
+
+// Two stable cascades stack two tiles in the map: received through the
+// light pass, each cascade's taps stay within its half of the map, so the
+// box's footprint is unlit in both (read as thirds, cascade 0's lower rows
+// were cut off), with hard or smooth borders and as a variance map.
+TEST_F(ShadowReceiverPictureTest, AStableTwoCascadeShadowReadsEachCascadeWithinItsHalfOfTheMap) {
+    makeScene(kPictureSceneLightMask);
+    const struct {
+        bool smooth;
+        u32 mapType;
+        s32 reach;
+    } cases[] = {{false, 0, 2}, {true, 0, 2}, {false, 1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.smooth ? "smooth" : "hard") << ", map type " << c.mapType);
+        beginSceneFrame();
+        uPictureStableShadow sun;
+        sun.mFloorCasts = false;
+        sun.mLightDir = KxVector3{0.3f, 0.9f, 0.3f, 0.0f}.normalized();
+        setStableCascades(sun, 2, c.smooth);
+        setUpDirectional(sun, c.mapType, 1);
+        ASSERT_NE(sun.mpDepthMap, nullptr);
+        sun.renderShadowMap(mDraw);
+        drawReceivingFloor(sun);
+        const uStableShadow::Camera camera = uLightSpaceShadow::cameraOf(mDraw);
+        f32 ends[3];
+        KxMatrix44 lights[3];
+        for (u32 i = 0; i < 3; ++i) {
+            const uStableShadow::Cascade cascade = sun.fitCascade(camera, std::min(i, 1u), 2);
+            ends[i] = cascade.mEnd;
+            lights[i] = cascade.mView * cascade.mProjection;
+        }
+        // Variance cascades have no smooth borders.
+        expectCascadeFootprint(executeAndReadLightMask(), 2, ends, lights, ends[1], c.smooth && c.mapType == 0,
+                               c.reach);
     }
 }
 

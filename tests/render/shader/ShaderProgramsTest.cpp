@@ -176,6 +176,33 @@ TEST(ShaderProgramListTest, DefinedNamesFollowTheVersionLineAndSelectDirectives)
     }
 }
 
+// The clip distances a vertex source writes become outputs of four
+// components at most, as the GPU layer counts them to enable; a count of
+// none or beyond its limit is refused.
+TEST(ShaderProgramListTest, ClipDistanceOutputsCarryTheirCountFourToAnOutput) {
+    const struct {
+        const char* count;
+        bool made;
+        std::vector<uint32_t> masks;
+    } cases[] = {{"6", true, {0xF, 0x3}}, {"4", true, {0xF}}, {"1", true, {0x1}}, {"0", false, {}}, {"9", false, {}}};
+    for (const auto& c : cases) {
+        const std::string text = std::string("#version 450\n//! output SV_ClipDistance ") + c.count + "\nvoid main() {}\n";
+        std::vector<uint8_t> blob;
+        std::string error;
+        ASSERT_EQ(nShaderPackage::makeCodeBlob("c.vert", text, 0, blob, error), c.made) << c.count;
+        if (!c.made) continue;
+        nGpu::ShaderReflection reflection;
+        ASSERT_GE(nGpu::reflectShader(blob.data(), blob.size(), &reflection), 0);
+        std::vector<uint32_t> masks;
+        for (const nGpu::SignatureParameterDesc& output : reflection.mOutputs) {
+            if (output.mSemanticName != nGpu::kClipDistanceSemantic) continue;
+            EXPECT_EQ(output.mSemanticIndex, masks.size());
+            masks.push_back(output.mMask);
+        }
+        EXPECT_EQ(masks, c.masks) << c.count;
+    }
+}
+
 // A shared file is taken in where a source includes it, before the
 // source's defines are placed after its version line; includes that leave
 // the folder, name no file or nest without end are refused.

@@ -17,7 +17,9 @@
 // lit when d_receiver <= d_map, outside the map or outside depth 0-1. The
 // filters (one tap, PCF2, PCF3, PCF4 and with VARIANCE the variance bound
 // with block words 87 `mVarianceEpsilon` and 88 `mPmaxPower`) are those of
-// "shadow_filter.glsl", their taps inside the cascade's tile.
+// "shadow_filter.glsl", their taps inside the cascade's tile (a third of
+// the map; block word 0, when above 0, gives the tile count instead: the
+// stable kind's two cascades).
 // With SPOT (a spot shadow not mapped to a light; its block: words 0-3 the
 // light's position and 1/range, 5-7 its direction, rows 3-6 the texture
 // matrix, 60-61 fade start and end, 62-63 the inner and outer cone
@@ -235,8 +237,9 @@ float receiverPointShare(const sampler2D map, const vec4 block[24], const int ki
 
 // A light-space shadow of `tiles` cascades: the cascade the view depth
 // picks.
-float receiverLightSpaceShareOf(const sampler2D map, const vec4 block[24], const int kind, const int tiles,
+float receiverLightSpaceShareOf(const sampler2D map, const vec4 block[24], const int kind, const int variantTiles,
                                 const bool smoothBorders, const vec3 surface) {
+    const int tiles = block[0].x > 0.5 ? clamp(int(block[0].x + 0.5), 1, 3) : variantTiles;
     const float depth = -(vec4(surface, 1.0) * uView).z;
     if (depth >= block[2].z) return 1.0;
     const int tile = depth < block[2].x ? 0 : depth < block[2].y ? 1 : 2;

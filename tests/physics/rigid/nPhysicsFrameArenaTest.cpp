@@ -31,29 +31,21 @@ TEST(nPhysicsFrameArena, PushesAlignAndPopsGiveBackInReverse) {
 }
 
 TEST(nPhysicsFrameArenaDeathTest, PushesPastTheCapacityOrRecordsEndTheProgram) {
+    const struct {
+        u32 capacity;
+        u32 records;
+        u32 pushes[2];
+        const char* message;
+    } cases[] = {{256, 8, {200, 100}, "do not fit"}, {256, 2, {4, 4}, "no allocation record"}, {256, 2, {}, "nothing pushed"}};
     kxSetFatalErrorCallback(printFatalArenaMessage, nullptr);
-    EXPECT_EXIT(
-        {
+    for (const auto& c : cases) {
+        const auto misuse = [&c] {
             nPhysics::FrameArena arena;
-            arena.init(256, 8);
-            arena.push(200, 16);
-            arena.push(100, 16);
-        },
-        testing::ExitedWithCode(1), "do not fit");
-    EXPECT_EXIT(
-        {
-            nPhysics::FrameArena arena;
-            arena.init(256, 2);
-            arena.push(4, 4);
-            arena.push(4, 4);
-        },
-        testing::ExitedWithCode(1), "no allocation record");
-    EXPECT_EXIT(
-        {
-            nPhysics::FrameArena arena;
-            arena.init(256, 2);
-            arena.pop();
-        },
-        testing::ExitedWithCode(1), "nothing pushed");
+            arena.init(c.capacity, c.records);
+            if (c.pushes[0] == 0) arena.pop();
+            for (u32 size : c.pushes) arena.push(size, 16);
+        };
+        EXPECT_EXIT(misuse(), testing::ExitedWithCode(1), c.message);
+    }
     kxSetFatalErrorCallback(nullptr, nullptr);
 }

@@ -8,7 +8,7 @@ using nPhysics::System;
 
 namespace {
 
-struct HookLog : RigidBody::StateListener {
+struct BodyHookLog : RigidBody::StateListener {
     u32 sleeps = 0;
     u32 wakes = 0;
     u32 callbackSleeps = 0;
@@ -17,11 +17,11 @@ struct HookLog : RigidBody::StateListener {
     void onWake(RigidBody&) override { ++wakes; }
 };
 
-void attachHooks(RigidBody& body, HookLog& log) {
+void attachBodyHooks(RigidBody& body, BodyHookLog& log) {
     body.setStateListener(&log);
     body.setStateCallbacks(
-        &log, [](void* user) { ++static_cast<HookLog*>(user)->callbackSleeps; },
-        [](void* user, nPhysics::FlagRecord*) { ++static_cast<HookLog*>(user)->callbackWakes; });
+        &log, [](void* user) { ++static_cast<BodyHookLog*>(user)->callbackSleeps; },
+        [](void* user, nPhysics::FlagRecord*) { ++static_cast<BodyHookLog*>(user)->callbackWakes; });
 }
 
 }  // namespace
@@ -81,8 +81,8 @@ TEST(nPhysicsRigidBody, AFifthForceOfAStepIsDropped) {
 TEST(nPhysicsRigidBody, SleepAndWakeCallTheirHooksOnce) {
     PhysicsWorld world;
     RigidBody& body = world.system().body(0);
-    HookLog log;
-    attachHooks(body, log);
+    BodyHookLog log;
+    attachBodyHooks(body, log);
     body.mpSolverBody->mLinearVelocity = {3, 0, 0, 0};
     body.mpFlags->mFlags = 0x1000000;
     body.wake();

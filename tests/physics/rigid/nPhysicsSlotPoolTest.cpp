@@ -4,9 +4,9 @@
 
 namespace {
 
-struct PoolFixture {
-    explicit PoolFixture(u32 capacity) : storage(new u32[3 * capacity]) { pool.init(capacity, storage); }
-    ~PoolFixture() { delete[] storage; }
+struct SlotPoolFixture {
+    explicit SlotPoolFixture(u32 capacity) : storage(new u32[3 * capacity]) { pool.init(capacity, storage); }
+    ~SlotPoolFixture() { delete[] storage; }
     u32* storage;
     nPhysics::SlotPool pool;
 };
@@ -14,7 +14,7 @@ struct PoolFixture {
 }  // namespace
 
 TEST(nPhysicsSlotPool, HandsOutEveryHandleOnceThenNone) {
-    PoolFixture fixture(3);
+    SlotPoolFixture fixture(3);
     nPhysics::SlotPool& pool = fixture.pool;
     EXPECT_EQ(pool.acquire(), 0);
     EXPECT_EQ(pool.acquire(), 1);
@@ -26,7 +26,7 @@ TEST(nPhysicsSlotPool, HandsOutEveryHandleOnceThenNone) {
 }
 
 TEST(nPhysicsSlotPool, ParkedHandlesAreNeverHandedOutAgain) {
-    PoolFixture fixture(3);
+    SlotPoolFixture fixture(3);
     nPhysics::SlotPool& pool = fixture.pool;
     for (int i = 0; i < 3; ++i) pool.acquire();
     pool.park(0);
@@ -39,7 +39,7 @@ TEST(nPhysicsSlotPool, ParkedHandlesAreNeverHandedOutAgain) {
 }
 
 TEST(nPhysicsSlotPool, ParkingTheOnlyActiveHandleMovesItToTheLastSlot) {
-    PoolFixture fixture(4);
+    SlotPoolFixture fixture(4);
     nPhysics::SlotPool& pool = fixture.pool;
     pool.acquire();
     pool.park(0);
@@ -50,7 +50,7 @@ TEST(nPhysicsSlotPool, ParkingTheOnlyActiveHandleMovesItToTheLastSlot) {
 }
 
 TEST(nPhysicsSlotPool, ActiveAndParkedPartsStayDenseThroughMoves) {
-    PoolFixture fixture(5);
+    SlotPoolFixture fixture(5);
     nPhysics::SlotPool& pool = fixture.pool;
     for (int i = 0; i < 5; ++i) pool.acquire();
     pool.park(1);
@@ -75,7 +75,7 @@ TEST(nPhysicsSlotPool, ActiveAndParkedPartsStayDenseThroughMoves) {
 }
 
 TEST(nPhysicsSlotPool, ResetFreesEveryHandleInOrder) {
-    PoolFixture fixture(2);
+    SlotPoolFixture fixture(2);
     nPhysics::SlotPool& pool = fixture.pool;
     pool.acquire();
     pool.acquire();

@@ -12,7 +12,7 @@ namespace {
 u32 gDispatchCalls[2 * CONTACT_KERNEL_COUNT];
 
 template <u32 Index>
-void probePrepare(ContactManifold& manifold, const SolverBody&, const SolverBody&, VelocityDelta& a,
+void dispatchProbePrepare(ContactManifold& manifold, const SolverBody&, const SolverBody&, VelocityDelta& a,
                   VelocityDelta& b, const SolverParam&) {
     ++gDispatchCalls[Index];
     manifold.mRows[0].mDirection.w += 1.0f;
@@ -21,18 +21,18 @@ void probePrepare(ContactManifold& manifold, const SolverBody&, const SolverBody
 }
 
 template <u32 Index>
-void probeSolve(ContactManifold&, VelocityDelta& a, VelocityDelta& b, const SolverParam&) {
+void dispatchProbeSolve(ContactManifold&, VelocityDelta& a, VelocityDelta& b, const SolverParam&) {
     ++gDispatchCalls[CONTACT_KERNEL_COUNT + Index];
     a.mAngular.y += 1.0f;
     b.mAngular.y += 1.0f;
 }
 
 template <u32 Index>
-ContactKernels probe() {
-    return {probePrepare<Index>, probeSolve<Index>};
+ContactKernels dispatchProbe() {
+    return {dispatchProbePrepare<Index>, dispatchProbeSolve<Index>};
 }
 
-void jointProbePrepare(JointRows& block, const SolverBody&, const SolverBody&, VelocityDelta& a, VelocityDelta& b,
+void dispatchJointProbePrepare(JointRows& block, const SolverBody&, const SolverBody&, VelocityDelta& a, VelocityDelta& b,
                        const SolverParam&) {
     block.mRows[0].mTarget += 1.0f;
     a.mLinear.x += 1.0f;
@@ -43,11 +43,11 @@ void jointProbePrepare(JointRows& block, const SolverBody&, const SolverBody&, V
 class SolverDispatch : public testing::Test {
 protected:
     void SetUp() override {
-        const ContactKernels kernels[CONTACT_KERNEL_COUNT] = {probe<0>(), probe<1>(), probe<2>(), probe<3>(),
-                                                              probe<4>(), probe<5>(), probe<6>(), probe<7>()};
+        const ContactKernels kernels[CONTACT_KERNEL_COUNT] = {dispatchProbe<0>(), dispatchProbe<1>(), dispatchProbe<2>(), dispatchProbe<3>(),
+                                                              dispatchProbe<4>(), dispatchProbe<5>(), dispatchProbe<6>(), dispatchProbe<7>()};
         for (u32 i = 0; i < CONTACT_KERNEL_COUNT; ++i) mSaved[i] = setContactKernels(i, kernels[i]);
         for (u32 variant = 0; variant < 3; ++variant) {
-            mSavedJoints[variant] = setJointKernels(JointRowFamily::point, variant, {jointProbePrepare, nullptr});
+            mSavedJoints[variant] = setJointKernels(JointRowFamily::point, variant, {dispatchJointProbePrepare, nullptr});
         }
         for (u32& calls : gDispatchCalls) calls = 0;
         bodies.resize(4);

@@ -150,7 +150,7 @@ public:
     bool isReady() const { return mReady; }
 
     void clearWorld();
-    void clear() override { clearWorld(); }
+    // The origin shift, as every system takes it.
     void addPosition(const KxVector3& offset, const KxVector3& second) override { shiftOrigin(offset, second); }
     void shiftOrigin(const KxVector3& offset, const KxVector3& second);
 

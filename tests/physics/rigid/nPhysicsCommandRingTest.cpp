@@ -29,6 +29,18 @@ bool ringSameVector(const KxVector4& a, const KxVector4& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
+// The full ring of one job thread takes a record only after it was applied.
+void checkFullRingOn(System& system, nPhysics::RigidBody& body) {
+    body.mpRequested->mPosition = {5.0f, 6.0f, 7.0f, 0.0f};
+    for (u32 i = 0; i < 4096 / 8; ++i) ASSERT_TRUE(ringPushBare(system, nPhysics::nCommand::TAKE_POSITION, body.mHandle));
+    EXPECT_EQ(ringUnread(system), 4096u);
+    EXPECT_EQ(body.mpSolverBody->mPosition.x, 0.0f) << "nothing applied yet";
+    ASSERT_TRUE(ringPushBare(system, nPhysics::nCommand::TAKE_ORIENTATION, body.mHandle));
+    EXPECT_EQ(ringUnread(system), 8u) << "the full ring was applied, then the record written";
+    EXPECT_EQ(body.mpSolverBody->mPosition.x, 5.0f);
+    EXPECT_EQ(system.droppedCommandNum(), 0u);
+}
+
 }  // namespace
 
 TEST(nPhysicsCommandRing, ARecordAtTheEndOfTheDataContinuesAtItsStart) {
@@ -55,17 +67,10 @@ TEST(nPhysicsCommandRing, ARecordAtTheEndOfTheDataContinuesAtItsStart) {
 }
 
 TEST(nPhysicsCommandRing, AFullRingIsAppliedBeforeItTakesMore) {
-    PhysicsWorld world;
-    System& system = world.system();
-    nPhysics::RigidBody& body = world.activeBody();
-    body.mpRequested->mPosition = {5.0f, 6.0f, 7.0f, 0.0f};
-    for (u32 i = 0; i < 4096 / 8; ++i) ASSERT_TRUE(ringPushBare(system, nPhysics::nCommand::TAKE_POSITION, body.mHandle));
-    EXPECT_EQ(ringUnread(system), 4096u);
-    EXPECT_EQ(body.mpSolverBody->mPosition.x, 0.0f) << "nothing applied yet";
-    ASSERT_TRUE(ringPushBare(system, nPhysics::nCommand::TAKE_ORIENTATION, body.mHandle));
-    EXPECT_EQ(ringUnread(system), 8u) << "the full ring was applied, then the record written";
-    EXPECT_EQ(body.mpSolverBody->mPosition.x, 5.0f);
-    EXPECT_EQ(system.droppedCommandNum(), 0u);
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsWorld world(machine.mProcessors);
+        checkFullRingOn(world.system(), world.activeBody());
+    }
 }
 
 TEST(nPhysicsCommandRing, ThreadsThatAreNoJobThreadsAreDropped) {

@@ -221,3 +221,23 @@ TEST(nPhysicsSystem, ClearWorldFreesEverySlot) {
     EXPECT_EQ(system.bodyList().count(), 0u);
     EXPECT_EQ(system.acquireBody(), &system.body(0));
 }
+
+TEST(nPhysicsSystem, APausedMainSystemRunsOnlyItsSingleSteps) {
+    PhysicsWorld world;
+    System& system = world.system();
+    world.main().mFps = 30.0f;
+    world.main().setFixedStep(true);
+    world.main().mPause = true;
+    const struct {
+        bool singleStep;
+        bool runs;
+    } frames[] = {{false, false}, {true, true}, {false, false}};
+    for (const auto& f : frames) {
+        if (f.singleStep) world.main().step();
+        world.main().frameStep();
+        const u32 before = system.stepsRun();
+        world.frame();
+        EXPECT_EQ(system.runsThisFrame(), f.runs);
+        EXPECT_EQ(system.stepsRun() - before, f.runs ? 2u : 0u);
+    }
+}

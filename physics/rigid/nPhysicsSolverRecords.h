@@ -3,6 +3,7 @@
 // dispatchers that pick a kernel by which body of an entry is fixed. Vectors
 // are four lanes; a scalar that belongs with a 3-vector rides in its w lane.
 #include <bit>
+#include <cstddef>
 
 #include "core/math/KxHermiteCurve.h"
 #include "core/math/KxVector.h"
@@ -115,6 +116,10 @@ struct JointRows {
     u32 kernelIndex() const { return mRowInfo >> KERNEL_SHIFT; }
     void setKernelIndex(u32 index) { mRowInfo = u16((mRowInfo & 0x00FFu) | ((index & 0xFF) << KERNEL_SHIFT)); }
 };
+
+// Joint objects and the system find a block's own index in its fourth word.
+static_assert(offsetof(JointRows, mHandle) == 12);
+static_assert(offsetof(ContactManifold, mFrictionBound) == 16);
 
 struct SolverParam {
     f32 mLevelMassScale = 5.0f / 7.0f;

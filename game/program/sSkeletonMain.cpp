@@ -186,8 +186,7 @@ void sSkeletonMain::createSystems() {
     mpResume = require(makeSystem<sResume>("sResume"), "mpResume");
     mpVibration = require(makeSystem<sVibration>("sVibration"), "mpVibration");
     mpBenchmark = require(makeSystem<sBenchmark>("sBenchmark"), "mpBenchmark");
-    const nPhysics::System::Param physics{0, 0, 100, 40000.0f, 20000.0f, 40000.0f, 2000, 200, 100, 32};
-    mpPhysics2 = require(makeSystem<nPhysics::System>("nPhysics::System", physics), "mpPhysics2");
+    mpPhysics2 = require(makeSystem<nPhysics::System>("nPhysics::System", nPhysics::System::InitParam{}), "mpPhysics2");
     mpAI = require(makeSystem<sAI>("sAI"), "mpAI");
     mpZone = require(makeSystem<sZone>("sZone"), "mpZone");
     mpGrass = sGrass::getInstance();
@@ -255,8 +254,8 @@ void sSkeletonMain::stepFrameStart() {
     mpEffect->beginFrame();
     mpCollision->preUpdate();
     mpZone->beginFrame();
-    mpPhysics2->applyCommands();
-    mpPhysics2->wake();
+    mpPhysics2->applyRequests();
+    mpPhysics2->wakeThread();
     mpPrimitive->beginFrame();
     mpGpuParticle->beginFrame();
     mpGUI->beginFrame();
@@ -320,7 +319,7 @@ void sSkeletonMain::stepFrameEnd() {
     if (mpRender->isFrameOnRenderThread()) endBufferedFrame();
     mpGUI->releaseFinished();
     mpPrimitive->endFrame();
-    mpPhysics2->waitAndSwap();
+    mpPhysics2->waitThread();
     mpCapture->update();
 }
 

@@ -1,37 +1,364 @@
 #pragma once
-// Least form of the rigid-body physics system: its parameters and the
-// per-frame calls, without a physics thread.
+// nPhysics::System: the fixed-step rigid-body simulation at 60 steps a
+// second. It owns every body and joint slot (arrays of fixed capacity carved
+// from one arena), runs on a physics thread of its own with up to thirteen
+// workers, and meets the game once a frame: applyRequests takes what the job
+// threads queued, wakeThread lets the physics thread advance, waitThread
+// waits for it near the frame's end.
+#include <atomic>
+
 #include "app/unit/cSystem.h"
+#include "core/math/KxHermiteCurve.h"
+#include "physics/rigid/nPhysicsBarrier.h"
+#include "physics/rigid/nPhysicsFrameArena.h"
+#include "physics/rigid/nPhysicsRigidBody.h"
+#include "physics/rigid/nPhysicsSlotPool.h"
+
+namespace nOs {
+class Event;
+class Thread;
+}  // namespace nOs
 
 namespace nPhysics {
+
+// Command kinds of the rings.
+namespace nCommand {
+inline constexpr u32 TAKE_POSITION = 3;
+inline constexpr u32 TAKE_ORIENTATION = 4;
+inline constexpr u32 TAKE_LINEAR_VELOCITY = 5;
+inline constexpr u32 TAKE_ANGULAR_VELOCITY = 6;
+inline constexpr u32 TAKE_STATE = 7;
+inline constexpr u32 ADD_FORCE = 8;
+inline constexpr u32 ADD_TORQUE = 9;
+inline constexpr u32 ADD_FORCE_AT = 10;
+inline constexpr u32 JOINT_PARAM2_X = 11;
+inline constexpr u32 JOINT_PARAM2_Y = 12;
+inline constexpr u32 JOINT_PARAM2_Z = 13;
+inline constexpr u32 JOINT_PARAM0 = 14;
+inline constexpr u32 JOINT_PARAM5_W = 15;
+inline constexpr u32 SHIFT_ORIGIN = 16;
+}  // namespace nCommand
+
+struct CommandHeader {
+    u32 mKind = 0;
+    u32 mHandle = 0;
+};
+
+// One job thread's ring: one producer (its thread), one consumer (the game
+// thread in applyRequests, or the producer itself under the system's lock).
+struct CommandRing {
+    static constexpr u32 SIZE = 4096;
+    static constexpr u32 MASK = SIZE - 1;
+    std::atomic<u32> mRead{0};
+    std::atomic<u32> mWrite{0};
+    u8 mData[SIZE];
+};
+
+// The batch builder's per-slot neighbour records.
+struct NeighbourRecord {
+    u32 mWords[24] = {};
+};
+
+struct JointEntry {
+    u8 mFlagByte = 0;
+    u8 mSpare = 0;
+    u16 mFlags = 0;  // bit 2: off for this step
+    u32 mHandle = 0;
+    u16 mSlotA = 0;
+    u16 mSlotB = 0;
+};
+
+struct Pair {
+    u32 mKey[2] = {};
+    u32 mBodyA = 0;
+    u32 mBodyB = 0;
+    u32 mManifoldIndex = 0;
+    u32 mWords[7] = {};
+};
+
+struct Island {
+    u32 mCalmSteps = 0;
+    u32 mFlags = 0;
+    u32 mAge = 0;
+    u32 mMemberHash = 0;
+};
 
 class System : public cSystem {
     KX_DECLARE_CLASS(System)
 
 public:
-    struct Param {
-        u32 mFlags = 0;
-        u32 mThreads = 0;
-        u32 mBodyCount = 0;
-        f32 mWorldSize = 0.0f;
-        f32 mHalfHeight = 0.0f;
-        f32 mDepth = 0.0f;
-        u32 mContactCount = 0;
-        u32 mConstraintCount = 0;
-        u32 mShapeCount = 0;
-        u32 mIterations = 0;
+    static constexpr u32 JOB_THREAD_MAX = 16;
+    static constexpr u32 THREAD_STACK_BYTES = 16 * 1024;
+    // The static-pair list holds this many bodies.
+    static constexpr u32 BODY_MAX = 4096;
+    static constexpr u32 ISLAND_MAX = 256;
+    static constexpr u32 NO_ISLAND = 255;
+    static constexpr u32 ARENA_RECORDS = 64;
+    static constexpr u32 STEP_COUNTER_WRAP = 0x100000;
+    static constexpr u32 CLOCK_SHIFT_THRESHOLD = 100;
+    static constexpr u32 JOINT_OFF_BIT = 0x4;
+
+    struct InitParam {
+        KxVector3 mOrigin{0.0f, 0.0f, 0.0f, 0.0f};
+        u32 mBodyMax = 100;
+        KxVector3 mWorldSize{40000.0f, 20000.0f, 40000.0f, 0.0f};
+        u32 mPairMax = 2000;
+        u32 mJointMax = 100;
+        u32 mFixedMax = 32;
     };
 
-    // Both make the collision manager hold its lock in its frame steps: the
-    // physics' collision jobs take the same lock.
+    struct Tuning {
+        KxVector4 mGravityPerStep;
+        f32 mBoxMargin = 5.0f;
+        f32 mLevelMassScale = 5.0f / 7.0f;
+        KxVector4 mWorldCentre;
+        KxVector4 mWorldInverseExtent;
+        KxHermiteCurve mFrictionCurve;
+        f32 mSeparationLimit = 0.1f;
+        f32 mDriftLimitSquared = 2.0f;
+        f32 mMergeDistanceSquared = 3.0f;
+        f32 mAllowedPenetration = 0.5f;
+        u32 mSolverIterations = 7;
+        f32 mDt = 1.0f / 60.0f;
+        f32 mStepsPerSecond = 60.0f;
+        f32 mSlowLinearDamping = 1.0f;
+        f32 mSlowLinearSpeedSquared = 100.0f;
+        f32 mSlowAngularDamping = 1.0f;
+        f32 mSlowAngularSpeedSquared = 0.01f;
+        f32 mRestLimits[4] = {0.0025f, 1e-6f, 0.5f, 0.1f};
+        u32 mRestSteps = 120;
+    };
+
+    using Job = void (*)(System& system, u32 worker);
+
+    // The defaults; check isReady() (or use make) for other capacities.
     System();
-    explicit System(const Param& param);
+    explicit System(const InitParam& param);
+    ~System() override;
 
-    void applyCommands();
-    void wake();
-    void waitAndSwap();
+    // Null when the capacities cannot be carved (or no memory is left).
+    static System* make(const InitParam& param);
+    static System* getInstance() { return mpInstance.load(std::memory_order_acquire); }
 
-    Param mParam;
+    // The bytes of the arena for these capacities; 0 past 32 bits.
+    static u32 arenaCapacityFor(const InitParam& param);
+    // What the simulation's stages need of it at most.
+    static u64 stageArenaBytesFor(const InitParam& param);
+    // Threads for a processor count: up to 16, less two from 4 on.
+    static u32 threadCountFor(u32 processors);
+
+    bool isReady() const { return mReady; }
+
+    void clearWorld();
+    // The origin shift, as every system takes it.
+    void addPosition(const KxVector3& offset, const KxVector3& second) override { shiftOrigin(offset, second); }
+    void shiftOrigin(const KxVector3& offset, const KxVector3& second);
+
+    void applyRequests();
+    void wakeThread();
+    void waitThread();
+    // The physics thread's frame: as many fixed steps as `seconds` call for,
+    // at most three frames' worth.
+    void advance(f32 seconds);
+    void step();
+
+    JointRows* acquireJoint();
+    void releaseJoint(JointRows* block);
+
+    // Game side: a free body slot, now active and live, or null.
+    RigidBody* acquireBody();
+
+    // Threads.
+    void runParallel(Job job, u32 count);
+    void runParallelList(const Job* jobs, u32 count);
+    Barrier& barrier() { return mBarrier; }
+    u32 threadCount() const { return mThreadCount; }
+    u32 workersInUse() const { return mWorkersInUse; }
+    void setWorkersInUse(u32 count) { mWorkersInUse = count == 0 ? 1 : (count > mThreadCount ? mThreadCount : count); }
+    std::atomic<u32>& claimCounter(u32 index) { return mClaimCounters[index]; }
+
+    // Commands: from a job thread of the main system, into its own ring.
+    // False when dropped (no job thread, or no room even after applying).
+    bool pushCommand(const void* record, u32 size);
+    void applyCommands(u32 ring);
+    u32 droppedCommandNum() const { return mDroppedCommands.load(std::memory_order_relaxed); }
+    const CommandRing& commandRing(u32 ring) const { return mRings[ring]; }
+    // Queues a body on the calling job thread's list of that kind.
+    bool queueBody(LinkNode::Link kind, RigidBody& body);
+    // Queues an owned object for deletion in the next applyRequests.
+    bool queueDelete(LinkNode& node);
+    // Owned objects (joints and the like), deleted by clearWorld.
+    void adoptObject(LinkNode& node) { mObjectList.append(node); }
+
+    // Records.
+    const Tuning& tuning() const { return mTuning; }
+    const InitParam& initParam() const { return mParam; }
+    u32 bodyMax() const { return mParam.mBodyMax; }
+    u32 fixedMax() const { return mParam.mFixedMax; }
+    u32 slotNum() const { return mParam.mBodyMax + mParam.mFixedMax; }
+    RigidBody& body(u32 slot) { return mpBodies[slot]; }
+    SolverBody& solverBody(u32 slot) { return mpSolverBodies[slot]; }
+    PoseState& poseStart(u32 slot) { return mpPoseHistory[2 * slot]; }
+    PoseState& poseEnd(u32 slot) { return mpPoseHistory[2 * slot + 1]; }
+    PoseState& requested(u32 slot) { return mpRequested[slot]; }
+    BodyShapeList& localShapes(u32 slot) { return mpLocalShapes[slot]; }
+    BodyShapeList& worldShapes(u32 slot) { return mpWorldShapes[slot]; }
+    ForceSlots& forceSlots(u32 slot) { return mpForceSlots[slot]; }
+    MotionRecord& motion(u32 slot) { return mpMotions[slot]; }
+    FlagRecord& flags(u32 slot) { return mpFlags[slot]; }
+    CollisionFilter& filter(u32 slot) { return mpFilters[slot]; }
+    Material& material(u32 index) { return *mpMaterials[index]; }
+    JointRows& jointRows(u32 handle) { return mpJointRows[handle]; }
+    JointEntry& jointEntry(u32 position) { return mpJointEntries[position]; }
+    Pair* persistentPairs() { return mpPairs[0]; }
+    Pair* newPairs() { return mpPairs[1]; }
+    ContactManifold* manifolds() { return mpManifolds; }
+    Island& island(u32 index) { return mIslands[index]; }
+    const SlotPool& bodyPool() const { return mBodyPool; }
+    const SlotPool& jointPool() const { return mJointPool; }
+    const FrameArena& arena() const { return mArena; }
+    FrameArena& arena() { return mArena; }
+    const RequestList& bodyList() const { return mBodyList; }
+
+    // Clocks and counts.
+    f64 wallClock() const { return mWallClock; }
+    f64 simulatedClock() const { return mSimClock; }
+    f64 previousStepClock() const { return mPrevClock; }
+    f32 interpolationFactor() const { return mInterpolation; }
+    u32 stepCounter() const { return mStepCounter; }
+    u32 stepsRun() const { return mStepsRun; }
+    u32 activeBodyNum() const { return mActiveBodies; }
+    u32 activeJointNum() const { return mActiveJoints; }
+    bool runsThisFrame() const { return mRunThisFrame; }
+    u32 islandNum() const { return mIslandNum; }
+    u32 solverGroupNum() const { return mSolverGroupNum; }
+    u32 pairNum() const { return mPairNum; }
+    // Test access to the clocks.
+    void setClocks(f64 wall, f64 sim, f64 previous);
+    void setStepCounter(u32 counter) { mStepCounter = counter; }
+
+private:
+    struct WorkerInfo {
+        System* mpSystem = nullptr;
+        u32 mWorkerNumber = 0;
+        Job mJob = nullptr;
+        std::atomic<u32> mThreadId{0};
+        nOs::Thread* mpThread = nullptr;
+        nOs::Event* mpStart = nullptr;
+        nOs::Event* mpDone = nullptr;
+    };
+    // The per-job-thread lists of one request kind, and the deletions.
+    struct ThreadLists {
+        RequestList mActivate{LinkNode::ACTIVATE};
+        RequestList mPark{LinkNode::PARK};
+        RequestList mRemove{LinkNode::REMOVE};
+        RequestList mDelete{LinkNode::DELETE};
+    };
+
+    void construct(const InitParam& param);
+    bool carveStorage();
+    void setUpFixedSlots();
+    void setUpTuning();
+    void destroyBodies();
+
+    void startThreads();
+    void stopThreads();
+    bool startThread(nOs::Thread*& thread, std::atomic<u32>& threadId, u32 (*routine)(void*), void* argument);
+    static u32 physicsThreadEntry(void* system);
+    static u32 workerThreadEntry(void* info);
+    void physicsThread();
+    void workerThread(WorkerInfo& info);
+    void runOnWorkers(const Job* jobs, Job shared, u32 count);
+
+    void applyObjectDeletions();
+    void applyParkRequests();
+    void applyActivateRequests();
+    void applyRemoveRequests();
+    void applyJointEnabling();
+    void applyCommand(const CommandHeader& header, const u8* payload);
+    void applyShift(const KxVector4& offset);
+    void copyRequested(u32 slot, u32 kind);
+    bool readRing(CommandRing& ring, void* out, u32 size);
+    void writeRing(CommandRing& ring, const void* record, u32 size);
+    f32 frameSeconds() const;
+    s32 callerJobThread() const;
+
+    InitParam mParam;
+    bool mReady = false;
+
+    RigidBody* mpBodies = nullptr;
+    void* mpBodyBlock = nullptr;
+    SolverBody* mpSolverBodies = nullptr;
+    PoseState* mpPoseHistory = nullptr;
+    PoseState* mpRequested = nullptr;
+    BodyShapeList* mpLocalShapes = nullptr;
+    BodyShapeList* mpWorldShapes = nullptr;
+    ForceSlots* mpForceSlots = nullptr;
+    MotionRecord* mpMotions = nullptr;
+    FlagRecord* mpFlags = nullptr;
+    CollisionFilter* mpFilters = nullptr;
+    NeighbourRecord* mpNeighbours[2] = {};
+    u8* mpNeighbourCounts[2] = {};
+    JointEntry* mpJointEntries = nullptr;
+    JointRows* mpJointRows = nullptr;
+    Pair* mpPairs[3] = {};
+    ContactManifold* mpManifolds = nullptr;
+    u32* mpIslandIndices = nullptr;
+    u32* mpStaticPairs = nullptr;
+    u32* mpGroupBatchCounts = nullptr;
+    u8* mpContactLevels = nullptr;
+    u32* mpSweepList = nullptr;
+    u32 mSweepNum = 0;
+
+    Island mIslands[ISLAND_MAX];
+    FrameArena mArena;
+    SlotPool mBodyPool;
+    SlotPool mJointPool;
+
+    ThreadLists mLists[JOB_THREAD_MAX];
+    RequestList mBodyList;
+    RequestList mObjectList;
+
+    Tuning mTuning;
+    u32 mStepCounter = 0;
+    u32 mStepsRun = 0;
+    f64 mWallClock = 0.0;
+    f64 mSimClock = 0.0;
+    f64 mPrevClock = 0.0;
+    f32 mInterpolation = 1.0f;
+
+    Material** mpMaterials = nullptr;
+
+    u32 mWorkersInUse = 1;
+    u32 mConfiguredWorkers = 1;
+    std::atomic<u32> mPhysicsThreadId{0};
+    nOs::Thread* mpPhysicsThread = nullptr;
+    nOs::Event* mpWake = nullptr;
+    nOs::Event* mpDone = nullptr;
+    WorkerInfo mWorkers[JOB_THREAD_MAX];
+    u32 mThreadCount = 1;
+    std::atomic<u32> mClaimCounters[JOB_THREAD_MAX];
+    std::atomic<bool> mQuit{false};
+
+    CommandRing mRings[JOB_THREAD_MAX];
+    std::atomic<u32> mDroppedCommands{0};
+
+    Barrier mBarrier;
+    u32 mActiveBodies = 0;
+    u32 mActiveJoints = 0;
+    u32 mPairNum = 0;
+    u32 mPhantomPairNum = 0;
+    u32 mIslandNum = 0;
+    u32 mSolverGroupNum = 0;
+    u32 mMinimumBatchSize = 8;
+    bool mRunThisFrame = false;
+    // Written by applyRequests on the game thread, read by the physics thread
+    // after the wake.
+    f32 mFrameSeconds = 0.0f;
+    f32 mFrameLimit = 3.0f / 60.0f;
+    u32 mBodiesBuilt = 0;
+
+    static std::atomic<System*> mpInstance;
 };
 
 }  // namespace nPhysics

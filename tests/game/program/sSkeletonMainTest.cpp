@@ -119,7 +119,7 @@ Calls frameTable(bool renderThread, bool tables) {
                    {"sAppResource", "beginFrame"}, {"sAppTool", "beginFrame"},               // 4, 5
                    {"sAppEffect", "beginFrame"},   {"sCollision", "preUpdate"},              // 6, 7
                    {"sZone", "beginFrame"},                                                      // 8
-                   {"nPhysics::System", "applyCommands"}, {"nPhysics::System", "wake"},        // 9
+                   {"nPhysics::System", "applyRequests"}, {"nPhysics::System", "wakeThread"},      // 9
                    {"sPrimitive", "beginFrame"},   {"sGpuParticle", "beginFrame"},           // 10, 11
                    {"sAppGUI", "beginFrame"},      {"sRender", "beginFrame"},                // 12, 13
                    {"sAppUnit", "updateStageDraw"},        {"sAppEffect", "prepareFrame"}};          // 14, 15
@@ -147,7 +147,7 @@ Calls frameTable(bool renderThread, bool tables) {
     if (renderThread) calls = calls + bufferEnds;                                                // 33
     return calls + Calls{{"sAppGUI", "releaseFinished"},
                          {"sPrimitive", "endFrame"},
-                         {"nPhysics::System", "waitAndSwap"},
+                         {"nPhysics::System", "waitThread"},
                          {"sCapture", "update"}};
 }
 

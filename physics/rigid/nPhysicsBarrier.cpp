@@ -1,0 +1,44 @@
+#include "physics/rigid/nPhysicsBarrier.h"
+
+#include "platform/os/Sync.h"
+
+namespace nPhysics {
+
+bool Barrier::init() {
+    for (nOs::Event*& event : mpEvents) {
+        if (event == nullptr) event = nOs::Event::create(true, false);
+    }
+    reset();
+    return mpEvents[0] != nullptr && mpEvents[1] != nullptr;
+}
+
+void Barrier::close() {
+    for (nOs::Event*& event : mpEvents) {
+        if (event != nullptr) event->close();
+        event = nullptr;
+    }
+}
+
+void Barrier::reset() {
+    mGeneration.store(0, std::memory_order_relaxed);
+    mArrivals.store(0, std::memory_order_relaxed);
+    for (nOs::Event* event : mpEvents) {
+        if (event != nullptr) event->reset();
+    }
+}
+
+void Barrier::wait() {
+    const s16 generation = mGeneration.load(std::memory_order_acquire);
+    nOs::Event* event = mpEvents[generation];
+    const s32 arrived = mArrivals.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (arrived >= mTarget.load(std::memory_order_relaxed)) {
+        mArrivals.exchange(0, std::memory_order_acq_rel);
+        const s16 following = s16(generation ^ 1);
+        mGeneration.store(following, std::memory_order_release);
+        mpEvents[following]->reset();
+        event->set();
+    }
+    event->wait(nOs::kInfinite);
+}
+
+}  // namespace nPhysics

@@ -1,0 +1,201 @@
+#pragma once
+// The records the sequential-impulse solver works on, and the four batch
+// dispatchers that pick a kernel by which body of an entry is fixed. Vectors
+// are four lanes; a scalar that belongs with a 3-vector rides in its w lane.
+#include <bit>
+#include <cstddef>
+
+#include "core/math/KxHermiteCurve.h"
+#include "core/math/KxVector.h"
+
+namespace nPhysics {
+
+inline constexpr u32 SOLVER_FLAG_FIXED = 0x1;
+inline constexpr u32 SOLVER_FLAG_CURVE_FRICTION = 0x4;
+inline constexpr s32 SOLVER_NO_LEVEL = 127;
+
+// One row per slot: the physics-side pose, velocities (per step), world
+// inverse inertia and material (1 + restitution, sticking, sliding, 1/mass).
+struct SolverBody {
+    KxVector4 mPosition;
+    KxVector4 mOrientation;
+    KxVector4 mLinearVelocity;   // w: the contact level
+    KxVector4 mAngularVelocity;  // w: the solver flags
+    KxVector4 mInvInertia[3];
+    KxVector4 mMaterial;
+
+    s32 level() const { return std::bit_cast<s32>(mLinearVelocity.w); }
+    void setLevel(s32 level) { mLinearVelocity.w = std::bit_cast<f32>(level); }
+    u32 solverFlags() const { return std::bit_cast<u32>(mAngularVelocity.w); }
+    void setSolverFlags(u32 flags) { mAngularVelocity.w = std::bit_cast<f32>(flags); }
+    bool isFixed() const { return (solverFlags() & SOLVER_FLAG_FIXED) != 0; }
+    f32 inverseMass() const { return mMaterial.w; }
+};
+static_assert(sizeof(SolverBody) == 128);
+
+// The velocity changes the solver applies to one body in a step.
+struct VelocityDelta {
+    KxVector4 mLinear;
+    KxVector4 mAngular;
+};
+
+// One entry of a solver batch: a manifold or joint row block and its bodies.
+struct BatchEntry {
+    u32 mRowBlock = 0;
+    u16 mBodyA = 0;
+    u16 mBodyB = 0;
+};
+
+// Direction with the accumulated impulse in w, A's angular term with the
+// target, B's angular term with the effective mass.
+struct ContactRow {
+    KxVector4 mDirection;
+    KxVector4 mAngularA;
+    KxVector4 mAngularB;
+};
+
+struct ContactManifold {
+    static constexpr u32 POINT_MAX = 4;
+    static constexpr u32 KERNEL_SHIFT = 24;
+    static constexpr u32 KERNEL_MASK = 0xFu << KERNEL_SHIFT;
+    static constexpr u32 POINT_SHIFT = 28;
+
+    u32 mPair[2] = {};
+    u32 mState = 0;  // bits 0-23 narrow-phase counter, 24-27 kernel, 28-31 points
+    s16 mShapeIds[2] = {};
+    KxVector4 mFrictionBound;
+    KxVector4 mDepth;
+    KxVector4 mSlideAndMasses;  // slide mask, -, scaled 1/mass of A, of B
+    KxVector4 mOffsetA[POINT_MAX];
+    KxVector4 mOffsetB[POINT_MAX];
+    ContactRow mRows[POINT_MAX * 3];  // normal, tangent 1, tangent 2 per point
+    KxVector4 mLocalA[POINT_MAX];
+    KxVector4 mLocalB[POINT_MAX];
+
+    u32 kernelIndex() const { return (mState & KERNEL_MASK) >> KERNEL_SHIFT; }
+    void setKernelIndex(u32 index) { mState = (mState & ~KERNEL_MASK) | ((index << KERNEL_SHIFT) & KERNEL_MASK); }
+    u32 pointNum() const { return mState >> POINT_SHIFT; }
+};
+
+struct JointRow {
+    KxVector4 mDirection;  // w: the accumulated impulse
+    f32 mTarget = 0.0f;
+    f32 mEffectiveMass = 0.0f;
+    f32 mLowerBound = 0.0f;
+    f32 mUpperBound = 0.0f;
+};
+
+struct JointRows {
+    static constexpr u32 ROW_MAX = 4;
+    static constexpr u16 ROW_COUNT_MASK = 0x000F;
+    static constexpr u32 KIND_SHIFT = 4;
+    static constexpr u32 KERNEL_SHIFT = 8;
+
+    u32 mBuilderWords[2] = {};
+    u16 mRowInfo = 0;  // bits 0-3 rows, 4-7 kind, 8-15 kernel
+    u16 mJointFlags = 0;
+    u32 mHandle = 0;  // the block's own index, the fourth word
+    JointRow mRows[ROW_MAX];
+    KxVector4 mInvInertiaA[3];  // first row's w: A's 1/mass (point rows)
+    KxVector4 mInvInertiaB[3];
+    KxVector4 mJointParam0;
+    KxVector4 mJointParam1;
+    KxVector4 mOffsetA;  // also mJointParam2
+    KxVector4 mOffsetB;  // also mJointParam3
+    KxVector4 mJointParam4;
+    KxVector4 mJointParam5;
+    KxVector4 mJointParam6;
+    KxVector4 mJointParam7;
+    f32 mPositionFactor = 0.0f;
+    f32 mVelocityFactor = 0.0f;
+    u32 mBuilderData[2] = {};
+
+    u32 rowCount() const { return mRowInfo & ROW_COUNT_MASK; }
+    u32 kind() const { return (mRowInfo >> KIND_SHIFT) & 0xF; }
+    void setKind(u32 kind) { mRowInfo = u16((mRowInfo & ~0x00F0u) | ((kind & 0xF) << KIND_SHIFT)); }
+    u32 kernelIndex() const { return mRowInfo >> KERNEL_SHIFT; }
+    void setKernelIndex(u32 index) { mRowInfo = u16((mRowInfo & 0x00FFu) | ((index & 0xFF) << KERNEL_SHIFT)); }
+};
+
+// Joint objects and the system find a block's own index in its fourth word.
+static_assert(offsetof(JointRows, mHandle) == 12);
+static_assert(offsetof(ContactManifold, mFrictionBound) == 16);
+
+struct SolverParam {
+    f32 mLevelMassScale = 5.0f / 7.0f;
+    f32 mBiasOffset = -0.15f;
+    KxHermiteCurve mFrictionCurve;
+};
+
+struct SolverJob {
+    SolverBody* mpBodies = nullptr;
+    VelocityDelta* mpDeltas = nullptr;
+    ContactManifold* mpManifolds = nullptr;
+    JointRows* mpJointRows = nullptr;
+    SolverParam mParam;
+    // The solver job's own (its batch lists and passes).
+    const BatchEntry* const* mppBatches = nullptr;
+    const u32* mpBatchSizes = nullptr;
+    u32 mGroupNum = 0;
+    u32 mWorkerIndex = 0;
+    u32 mWorkerNum = 0;
+    u32 mIterations = 0;
+};
+
+// The masses a kernel with two movable bodies uses: the body of the smaller
+// contact level weighs less by the level mass scale.
+struct LevelScaledMass {
+    f32 mInvMassA = 0.0f;
+    f32 mInvMassB = 0.0f;
+    KxVector4 mInvInertiaA[3];
+    KxVector4 mInvInertiaB[3];
+};
+LevelScaledMass scaleByLevel(const SolverBody& a, const SolverBody& b, f32 levelMassScale);
+
+// Kernels. A fixed body's slot argument is a scratch slot the dispatcher
+// throws away, so no kernel can move a fixed body.
+using ContactPrepareKernel = void (*)(ContactManifold& manifold, const SolverBody& a, const SolverBody& b,
+                                      VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param);
+using ContactSolveKernel = void (*)(ContactManifold& manifold, VelocityDelta& slotA, VelocityDelta& slotB,
+                                    const SolverParam& param);
+using JointPrepareKernel = void (*)(JointRows& block, const SolverBody& a, const SolverBody& b,
+                                    VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param);
+using JointSolveKernel = void (*)(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB,
+                                  const SolverParam& param);
+
+struct ContactKernels {
+    ContactPrepareKernel mPrepare = nullptr;
+    ContactSolveKernel mSolve = nullptr;
+};
+struct JointKernels {
+    JointPrepareKernel mPrepare = nullptr;
+    JointSolveKernel mSolve = nullptr;
+};
+
+inline constexpr u32 CONTACT_KERNEL_COUNT = 8;
+inline constexpr u32 JOINT_KIND_COUNT = 7;
+inline constexpr u32 JOINT_KERNEL_COUNT = JOINT_KIND_COUNT * 4;
+
+// bit 0 B fixed, bit 1 A fixed, bit 2 either body has curve friction.
+u32 contactKernelIndex(const SolverBody& a, const SolverBody& b);
+// kind x 4 + A fixed x 2 + B fixed.
+u32 jointKernelIndex(u32 kind, const SolverBody& a, const SolverBody& b);
+
+// The row families of the joint kinds: point rows (0, 1), angular rows
+// (2, 3, 5, 6); kind 4 and kinds past 6 have none.
+enum class JointRowFamily : u8 { point, angular, none };
+JointRowFamily jointRowFamily(u32 kind);
+
+// The tables fill as the kernels land, at start-up, before any step. Indices
+// 3 and 7 (both fixed) stay empty whatever is installed. Both answer the
+// entry they replaced.
+ContactKernels setContactKernels(u32 index, ContactKernels kernels);
+// variant: 0 both movable, 1 B fixed, 2 A fixed.
+JointKernels setJointKernels(JointRowFamily family, u32 variant, JointKernels kernels);
+
+void prepareContactBatch(const BatchEntry* entries, u32 count, SolverJob& job);
+void solveContactBatch(const BatchEntry* entries, u32 count, SolverJob& job);
+void prepareJointBatch(const BatchEntry* entries, u32 count, SolverJob& job);
+void solveJointBatch(const BatchEntry* entries, u32 count, SolverJob& job);
+
+}  // namespace nPhysics

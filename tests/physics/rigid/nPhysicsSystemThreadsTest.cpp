@@ -1,0 +1,82 @@
+// The physics thread and its workers against the game thread: the frame
+// protocol, stages on the workers with barrier passes, and a command ring
+// that overflows while the physics thread steps. Runs in the
+// ThreadSanitizer build too.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "physics/rigid/PhysicsWorld.h"
+
+using nPhysics::System;
+
+namespace {
+
+// Each worker fills its own quarter, then after the barrier sums the others'.
+std::vector<u32> gThreadsCells;
+std::vector<u32> gThreadsSums;
+
+void fillThenSum(System& system, u32 worker) {
+    const u32 workers = system.workersInUse();
+    const u32 share = u32(gThreadsCells.size()) / workers;
+    for (u32 i = worker * share; i < (worker + 1) * share; ++i) gThreadsCells[i] = worker + 1;
+    system.barrier().wait();
+    u32 sum = 0;
+    for (u32 cell : gThreadsCells) sum += cell;
+    gThreadsSums[worker] = sum;
+    system.barrier().wait();
+}
+
+}  // namespace
+
+TEST(nPhysicsSystemThreads, StagesMeetAtTheBarrierOnEveryMachine) {
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsWorld world(machine.mProcessors);
+        System& system = world.system();
+        system.applyRequests();
+        const u32 workers = system.workersInUse();
+        gThreadsCells.assign(64 * workers, 0);
+        gThreadsSums.assign(workers, 0);
+        u32 expected = 0;
+        for (u32 w = 0; w < workers; ++w) expected += 64 * (w + 1);
+        for (int round = 0; round < 30; ++round) {
+            system.runParallel(fillThenSum, workers);
+            for (u32 w = 0; w < workers; ++w) ASSERT_EQ(gThreadsSums[w], expected) << machine.mProcessors;
+        }
+    }
+}
+
+TEST(nPhysicsSystemThreads, TheGameThreadAndThePhysicsThreadTakeTurns) {
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsWorld world(machine.mProcessors);
+        System& system = world.system();
+        world.main().mFps = 30.0f;
+        nPhysics::RigidBody& body = world.activeBody();
+        nPhysics::JointRows* joint = system.acquireJoint();
+        ASSERT_NE(joint, nullptr);
+        for (int frame = 0; frame < 100; ++frame) {
+            body.setRequestedPosition({f32(frame), 0.0f, 0.0f, 0.0f});
+            body.mpFlags->mFlags = (frame & 1) != 0 ? 0x20u : 0u;
+            system.applyRequests();
+            system.wakeThread();
+            system.waitThread();
+            ASSERT_EQ(body.mpSolverBody->mPosition.x, f32(frame));
+            ASSERT_EQ((joint->mJointFlags & 4) != 0, (frame & 1) != 0) << "stepped with this frame's flags";
+        }
+        EXPECT_EQ(system.stepsRun(), 200u);
+    }
+}
+
+TEST(nPhysicsSystemThreads, AnOverflowingPushWaitsForTheRunningSteps) {
+    PhysicsWorld world(6);
+    System& system = world.system();
+    nPhysics::RigidBody& body = world.activeBody();
+    for (int frame = 0; frame < 20; ++frame) {
+        system.applyRequests();
+        system.wakeThread();
+        for (int i = 0; i < 600; ++i) body.pushForce({1.0f, 0.0f, 0.0f, 0.0f});
+        system.waitThread();
+    }
+    EXPECT_EQ(system.droppedCommandNum(), 0u);
+    EXPECT_EQ(body.mpForceSlots->mForces[0].x, 1.0f);
+}

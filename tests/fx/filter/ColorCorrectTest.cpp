@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 
+#include "fx/filter/FilterSlots.h"
 #include "fx/filter/uColorCorrectFilter.h"
-#include "render/device/cDraw.h"
-#include "render/device/sRender.h"
-#include "render/objects/DrawScene.h"
-#include "render/support/RootPackageRender.h"
+#include "fx/support/FilterSceneFixture.h"
 
 namespace {
 
@@ -138,40 +135,14 @@ TEST(ColorCorrectFilter, SettingsAccessors) {
     EXPECT_EQ(copy.mpToneMap, nullptr) << "a copy keeps its own textures";
 }
 
-// A frame target set of 16 x 16 targets with a scene copy, on a draw
-// context whose camera stands at the origin.
-class ColorCorrectDrawTest : public RootPackageRender {
+class ColorCorrectDrawTest : public FilterSceneTest {
 protected:
-    static constexpr u32 kSide = 16;
     void SetUp() override {
-        RootPackageRender::SetUp();
+        FilterSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mpColour = makeTarget(kSide, kSide);
-        mpCopy = makeTarget(kSide, kSide);
-        mScene.mColorTargets[22][0] = mpColour;
-        mScene.mResultTextures[22] = mpCopy;
-        mScene.mpMainTarget = mpColour;
-        mItems.assign(1024, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
-        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, s32(kSide), s32(kSide)}, 1.0f);
+        beginRenderFrame();
+        beginContext();
     }
-    void TearDown() override {
-        mScene.mColorTargets[22][0] = nullptr;
-        mScene.mResultTextures[22] = nullptr;
-        mScene.mpMainTarget = nullptr;
-        for (nDraw::Texture* texture : {mpColour, mpCopy}) {
-            if (texture != nullptr) texture->release();
-        }
-        RootPackageRender::TearDown();
-    }
-    const f32* block(u32 slot) const { return static_cast<const f32*>(mDraw.getSlot(slot).mpValue); }
-
-    nDraw::Texture* mpColour = nullptr;
-    nDraw::Texture* mpCopy = nullptr;
-    nDraw::Scene mScene;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 TEST_F(ColorCorrectDrawTest, NeutralOutsideABranchOrInStereoNothingIsRecorded) {
@@ -217,6 +188,46 @@ TEST_F(ColorCorrectDrawTest, DistanceFadeScalesTheGamma) {
     filter.mParam.mPos = {0.0f, 0.0f, 12.0f, 0.0f};
     filter.draw(mDraw);
     EXPECT_EQ(mDraw.getSlot(uColorCorrectFilter::SLOT_GAMMA).mpValue, gammaBlock);
+}
+
+TEST_F(ColorCorrectDrawTest, ThePixelWorkFollowsWhatDiffersFromNeutral) {
+    uColorCorrectFilter filter;
+    mDraw.setScene(&mScene);
+    filter.mParam.mGamma = {2.0f, 2.0f, 2.0f, 0.0f};
+    filter.draw(mDraw);
+    EXPECT_EQ(valueOf(nFilterSlots::PIXEL_WORK), uColorCorrectFilter::WORK_PLAIN);
+    EXPECT_EQ(mDraw.getSlot(nFilterSlots::SOURCE_TEXTURE).mpValue, mpCopy) << "the frame copy is the source";
+
+    // Only the green curve differs: the tone table is drawn and read.
+    filter.mParam.mGamma = {1.0f, 1.0f, 1.0f, 0.0f};
+    filter.mParam.mToneCurveG.value[1] = 0.5f;
+    const u32 items = mDraw.getItemCount();
+    filter.draw(mDraw);
+    EXPECT_EQ(valueOf(nFilterSlots::PIXEL_WORK), uColorCorrectFilter::WORK_TONE_TABLE);
+    ASSERT_NE(filter.mParam.mpToneMap, nullptr);
+    EXPECT_EQ(mDraw.getSlot(uColorCorrectFilter::SLOT_TONE_TABLE).mpValue, filter.mParam.mpToneMap);
+    EXPECT_GT(mDraw.getItemCount(), items);
+    EXPECT_EQ(mDraw.getStackDepth(), 0u);
+}
+
+TEST_F(ColorCorrectDrawTest, ToneTableFollowsTheColourSetting) {
+    struct Case {
+        bool srgb;
+        u32 width, format;
+    };
+    const Case cases[] = {{false, 256, 7}, {true, 1024, 9}};
+    for (const Case& c : cases) {
+        render().mSRGBEnable = c.srgb;
+        cColorCorrectParam block;
+        const nDraw::Texture* table = block.createToneMapTexture();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->getWidth(), c.width);
+        EXPECT_EQ(table->getFormat(), c.format);
+        EXPECT_TRUE(block.hasAllTextures());
+        block.releaseTextures();
+        EXPECT_FALSE(block.hasAllTextures());
+    }
+    render().mSRGBEnable = true;
 }
 
 }  // namespace

@@ -13,53 +13,33 @@
 
 #include "fx/filter/uColorCorrectFilter.h"
 #include "fx/filter/uImagePlaneFilter.h"
+#include "fx/support/FilterSceneFixture.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/device/sRender.h"
 #include "render/support/QuadrantTexture.h"
-#include "render/support/RootPackageRender.h"
 #include "render/texture/rTexture.h"
 
 namespace {
 
-constexpr u32 kPictureSide = 16;
-constexpr u32 kPictureItems = 1024;
+constexpr u32 kPictureSide = FilterSceneTest::kFilterSide;
 
-class FilterPictureTest : public RootPackageRender {
+class FilterPictureTest : public FilterSceneTest {
 protected:
     void SetUp() override {
-        RootPackageRender::SetUp();
+        FilterSceneTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
-        mpColour = makeTarget(kPictureSide, kPictureSide);
-        mpCopy = makeTarget(kPictureSide, kPictureSide);
-        mScene.mColorTargets[22][0] = mpColour;
-        mScene.mResultTextures[22] = mpCopy;
-        mScene.mpMainTarget = mpColour;
     }
     void TearDown() override {
-        if (render().isFrameBegun()) render().endFrame();
-        mScene.mColorTargets[22][0] = nullptr;
-        mScene.mResultTextures[22] = nullptr;
-        mScene.mpMainTarget = nullptr;
-        for (nDraw::Texture* texture : {mpColour, mpCopy}) {
-            if (texture != nullptr) texture->release();
-        }
         render().mSRGBEnable = true;
-        RootPackageRender::TearDown();
+        FilterSceneTest::TearDown();
     }
 
     // One frame: the target cleared to `clear` (bytes R, G, B), then
     // `filter` drawn in a camera branch; the frame's RGBA rows.
     std::vector<u8> drawFrame(const u8 (&clear)[3], uFilter& filter) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mItems.assign(2 * kPictureItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kPictureItems);
-        mDraw.setViewportNumber(0);
-        mDraw.setRenderTarget(mpColour->getRenderTargetView(0), nullptr, 0);
-        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, s32(kPictureSide), s32(kPictureSide)}, 1.0f);
+        beginRenderFrame();
+        beginContext();
         const f32 colour[4] = {f32(clear[0]) / 255.0f, f32(clear[1]) / 255.0f, f32(clear[2]) / 255.0f, 1.0f};
         mDraw.clear(0x1, colour, 1.0f, 0);
         mDraw.setScene(&mScene);
@@ -76,12 +56,6 @@ protected:
         const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
         EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kPictureSide, kPictureSide, rgba})) << path;
     }
-
-    nDraw::Texture* mpColour = nullptr;
-    nDraw::Texture* mpCopy = nullptr;
-    nDraw::Scene mScene;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 TEST_F(FilterPictureTest, CorrectorsGradeTheFrame) {

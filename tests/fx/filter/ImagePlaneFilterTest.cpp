@@ -2,7 +2,11 @@
 // cross fade's opacity.
 #include <gtest/gtest.h>
 
+#include "fx/filter/FilterSlots.h"
 #include "fx/filter/uImagePlaneFilter.h"
+#include "fx/support/FilterSceneFixture.h"
+#include "render/support/QuadrantTexture.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -86,6 +90,72 @@ TEST(CrossFadeFilter, OpacityBecomesABlendFactor) {
         EXPECT_EQ(fade.getBlendByte(), c.byte) << c.blend;
     }
     EXPECT_FALSE(fade.hasCaptured());
+}
+
+class ImagePlaneDrawTest : public FilterSceneTest {
+protected:
+    void SetUp() override {
+        FilterSceneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        beginRenderFrame();
+        beginContext();
+    }
+};
+
+TEST_F(ImagePlaneDrawTest, DrawsOutsideCameraBranchesButNeverReadsAMissingFrame) {
+    uImagePlaneFilter plane;
+    // Without a texture only the stage is bound.
+    const u32 items = mDraw.getItemCount();
+    plane.draw(mDraw);
+    EXPECT_EQ(mDraw.getItemCount(), items);
+    EXPECT_EQ(mDraw.getSceneTargetIndex(), 22u);
+
+    const u32 white[4] = {~0u, ~0u, ~0u, ~0u};
+    rTexture texture;
+    texture.setTexture(nPictureTest::makeQuadrantTexture(4, white));
+    plane.setTexture(&texture);
+    // The "Common" branch has no frame target set: a plain plane draws there.
+    mDraw.setScene(nullptr);
+    plane.draw(mDraw);
+    EXPECT_GT(mDraw.getItemCount(), items);
+    EXPECT_EQ(mDraw.getStackDepth(), 0u);
+    // Blend types 7-16 would read the frame copy, which it lacks: skipped.
+    const u32 drawn = mDraw.getItemCount();
+    plane.mBlendType = 9;
+    plane.draw(mDraw);
+    EXPECT_EQ(mDraw.getItemCount(), drawn);
+    // In a camera branch they copy the frame and bind the copy as the second input.
+    mDraw.setScene(&mScene);
+    plane.draw(mDraw);
+    EXPECT_GT(mDraw.getItemCount(), drawn);
+    EXPECT_EQ(mDraw.getSlot(nFilterSlots::SECOND_TEXTURE).mpValue, mpCopy);
+    EXPECT_EQ(valueOf(uImagePlaneFilter::SLOT_BLEND_MODE), 2194u);
+    // "Stereo" on: nothing at all.
+    const u32 before = mDraw.getItemCount();
+    render().setStereo(true);
+    plane.draw(mDraw);
+    render().setStereo(false);
+    EXPECT_EQ(mDraw.getItemCount(), before);
+    plane.setTexture(nullptr);
+    texture.setTexture(nullptr);
+}
+
+TEST_F(ImagePlaneDrawTest, CrossFadeGivesBackOnlyTheCaptureItAskedFor) {
+    render().requestCapture(uCrossFadeFilter::MAIN_CAPTURE);
+    { uCrossFadeFilter bystander; }
+    EXPECT_EQ(render().getFrameCacheState(0), u32(sRender::CACHE_REQUESTED)) << "another unit's capture stays";
+    {
+        uCrossFadeFilter fade;
+        fade.capture();
+        EXPECT_TRUE(fade.hasCaptured());
+        // No capture is ready yet: nothing is drawn, the state is popped.
+        mDraw.setScene(&mScene);
+        const u32 items = mDraw.getItemCount();
+        fade.draw(mDraw);
+        EXPECT_EQ(mDraw.getItemCount(), items);
+        EXPECT_EQ(mDraw.getStackDepth(), 0u);
+    }
+    EXPECT_EQ(render().getFrameCacheState(0), u32(sRender::CACHE_IDLE));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "ShadowBench.h"
 #include "fx/filter/FilterSlots.h"
 #include "fx/filter/uColorCorrectFilter.h"
+#include "platform/gpu/Device.h"
+#include "platform/gpu/Query.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
@@ -73,6 +75,7 @@ public:
             } else {
                 drawBaseline(draw);
             }
+            if ((draw.getContextFlags() & cDraw::CTX_NO_SHADER) != 0) mMissingProgram = true;
             draw.setScene(nullptr);
         });
     }
@@ -106,6 +109,10 @@ private:
     uColorCorrectFilter* mpFilter = nullptr;
     nGpu::Query* mpDone = nullptr;
     cDraw mDraw;
+
+public:
+    // Set when a frame's draw found no program (the figures would not count).
+    bool mMissingProgram = false;
 };
 
 void BM_FilterCopyBaseline(benchmark::State& state) {
@@ -118,6 +125,7 @@ void BM_FilterCopyBaseline(benchmark::State& state) {
     f64 best = 1e30;
     for (auto _ : state) best = std::min(best, bench.frame(false));
     state.counters["frame_ms"] = best;
+    if (bench.mMissingProgram) state.SkipWithError("the filter shader has no program for the frame");
     bench.close();
 }
 
@@ -136,6 +144,7 @@ void BM_FilterColorCorrect(benchmark::State& state) {
     state.counters["frame_ms"] = best;
     state.counters["baseline_ms"] = baseline;
     state.counters["ratio"] = baseline > 0.0 ? best / baseline : 0.0;
+    if (bench.mMissingProgram) state.SkipWithError("the filter shader has no program for the frame");
     bench.close();
 }
 

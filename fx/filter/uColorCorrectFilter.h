@@ -104,10 +104,15 @@ public:
         KX_DECLARE_CLASS(Corrector)
 
     public:
+        // A corrector at its defaults from its class's allocator; null when
+        // the allocator has none.
+        static Corrector* create() { return static_cast<Corrector*>(DTI.newInstance()); }
         void buildPropertyList(KxPropertyList& list) override;
     };
 
     uColorCorrectFilter();
+    // A filter from its class's allocator; null when the allocator has none.
+    static uColorCorrectFilter* create() { return static_cast<uColorCorrectFilter*>(DTI.newInstance()); }
     void buildPropertyList(KxPropertyList& list) override;
     // Rebuilds the colour matrix from the enabled correctors.
     void move() override;

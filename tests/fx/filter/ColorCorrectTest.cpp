@@ -109,6 +109,22 @@ TEST(ColorCorrectFilter, MoveMultipliesTheEnabledCorrectorsInOrder) {
     expectRows(filter.mParam.mColorMatrix, {{{2, 0, 0}, {0, 3, 0}, {0, 0, 4}, {0.2f, 0.6f, 1.2f}}}, 1e-6f, "product");
 }
 
+TEST(ColorCorrectFilter, CreatedObjectsStartAtTheirDefaults) {
+    uColorCorrectFilter::Corrector* corrector = uColorCorrectFilter::Corrector::create();
+    ASSERT_NE(corrector, nullptr);
+    EXPECT_TRUE(corrector->mEnable);
+    EXPECT_EQ(corrector->mType, 0u);
+    EXPECT_EQ(corrector->mFactor.x, 0.5f);
+    EXPECT_EQ(corrector->mFactor2.z, 1.0f);
+    kxDelete(corrector);
+    uColorCorrectFilter* filter = uColorCorrectFilter::create();
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->mPriority, 26000u);
+    EXPECT_FALSE(filter->mParam.matrixChanged());
+    EXPECT_FALSE(filter->mParam.curvesChanged());
+    kxDelete(filter);
+}
+
 TEST(ColorCorrectFilter, SettingsAccessors) {
     uColorCorrectFilter filter;
     EXPECT_EQ(filter.mParam.mAttenuationEnable, 0u);

@@ -1,5 +1,7 @@
 #include "core/math/KxColor.h"
 
+KxColor kxDefaultBlendFactor = KxColor::WHITE;
+
 namespace {
 
 constexpr f32 kHueTurn = 6.0f;

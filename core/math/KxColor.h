@@ -97,3 +97,7 @@ KxVector4 kxHslToRgb(const KxVector4& hsla);
 // (hue, saturation, value, alpha) -> (red, green, blue, alpha). The hue
 // KX_UNDEFINED_HUE, or any non-finite hue, gives the grey (value, value, value).
 KxVector4 kxHsvToRgb(const KxVector4& hsva);
+
+// The blend factor the screen passes bind with their blend states (and some
+// write as a vertex colour): opaque white from start-up on.
+extern KxColor kxDefaultBlendFactor;

@@ -8,55 +8,11 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 
-KX_DEFINE_CLASS(uImagePlaneFilter, uFilter, 0);
-KX_DEFINE_CLASS(uColorCorrectFilter, uFilter, 0);
-KX_DEFINE_CLASS_NAMED(uColorCorrectFilter::Corrector, "uColorCorrectFilter::Corrector", KxObject, 0);
 KX_DEFINE_CLASS(uDOFFilter, uFilter, 0);
 KX_DEFINE_CLASS(uBokehFilter, uDOFFilter, 0);
 KX_DEFINE_CLASS(uRadialBlurFilter, uFilter, 0);
 KX_DEFINE_CLASS(uTVNoiseFilter, uFilter, 0);
 KX_DEFINE_CLASS(uBloomFilter, uFilter, 0);
-
-// ---- Image plane ----
-
-uImagePlaneFilter::uImagePlaneFilter() {
-    mPass = PASS;
-    setDrawMode(1);
-}
-
-uImagePlaneFilter::~uImagePlaneFilter() { setTexture(nullptr); }
-
-void uImagePlaneFilter::setTexture(cResource* texture) {
-    if (sResource* manager = sResource::getInstance()) manager->hold(mpTexture, texture);
-}
-
-void uImagePlaneFilter::buildPropertyList(KxPropertyList& list) {
-    uFilter::buildPropertyList(list);
-    using T = uImagePlaneFilter;
-    list.add(KxProperty::field(this, "mColor", KX_PROP_TYPE_VECTOR4, &mColor));
-    KxProperty texture;
-    list.add(KxProperty::initCustom<&T::getTexture, &T::setTexture>(texture, this, "mpTexture", "resource", 0));
-    list.add(KxProperty::field(this, "mPos", KX_PROP_TYPE_VECTOR3, &mPos));
-    list.add(KxProperty::field(this, "mScale", KX_PROP_TYPE_VECTOR3, &mScale));
-    list.add(KxProperty::field(this, "mAngle", KX_PROP_TYPE_F32, &mAngle));
-    list.add(KxProperty::field(this, "mBlendType", KX_PROP_TYPE_S32, &mBlendType));
-}
-
-// ---- Colour correction ----
-
-void uColorCorrectFilter::Corrector::buildPropertyList(KxPropertyList& list) {
-    list.add(KxProperty::field(this, "mEnable", KX_PROP_TYPE_BOOL, &mEnable));
-    list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_S32, &mType));
-    list.add(KxProperty::field(this, "mFactor", KX_PROP_TYPE_VECTOR4, &mFactor));
-    list.add(KxProperty::field(this, "mFactor2", KX_PROP_TYPE_VECTOR4, &mFactor2));
-}
-
-void uColorCorrectFilter::buildPropertyList(KxPropertyList& list) {
-    uFilter::buildPropertyList(list);
-    using T = uColorCorrectFilter;
-    list.add(KxProperty::arrayAccessor<&T::getCorrectorValue, nullptr, &T::getCorrectorCount, &T::resizeNothing>(
-        this, "mCorrector", KX_PROP_TYPE_CLASS));
-}
 
 // ---- Bokeh ----
 

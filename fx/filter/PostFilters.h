@@ -1,70 +1,17 @@
 #pragma once
 // Least forms of the post-process filters the game drives: each holds its
-// settings as properties; drawing them comes with the filter chain.
-//   uImagePlaneFilter: a full-screen textured plane over the camera views.
-//   uColorCorrectFilter: sixteen colour correctors.
+// settings as properties; drawing them comes with the filter chain. The
+// image plane, cross fade and colour correction have files of their own.
 //   uDOFFilter, uBokehFilter: depth of field and its bokeh form.
 //   uRadialBlurFilter: a blur out from a screen centre (speed lines).
 //   uTVNoiseFilter: the TV-noise filter, the base of the game's own.
 //   uBloomFilter: the glow of bright parts, which the place layouts own.
 #include "core/math/KxVector.h"
+#include "fx/filter/uColorCorrectFilter.h"
 #include "fx/filter/uFilter.h"
+#include "fx/filter/uImagePlaneFilter.h"
 
 class cResource;
-
-class uImagePlaneFilter : public uFilter {
-    KX_DECLARE_CLASS(uImagePlaneFilter)
-
-public:
-    static constexpr s32 PASS = 5;
-
-    uImagePlaneFilter();
-    // Releases the texture it holds.
-    ~uImagePlaneFilter() override;
-    void buildPropertyList(KxPropertyList& list) override;
-
-    cResource* getTexture() const { return mpTexture; }
-    // Holds a reference of its own to `texture` (null: none) and releases
-    // the one it held.
-    void setTexture(cResource* texture);
-
-    KxVector4 mColor{1.0f, 1.0f, 1.0f, 1.0f};
-    KxVector3 mPos{};
-    KxVector3 mScale{1.0f, 1.0f, 1.0f, 0.0f};
-    f32 mAngle = 0.0f;
-    s32 mBlendType = 0;
-
-private:
-    cResource* mpTexture = nullptr;
-};
-
-class uColorCorrectFilter : public uFilter {
-    KX_DECLARE_CLASS(uColorCorrectFilter)
-
-public:
-    static constexpr u32 CORRECTOR_NUM = 16;
-
-    class Corrector : public KxObject {
-        KX_DECLARE_CLASS(Corrector)
-
-    public:
-        void buildPropertyList(KxPropertyList& list) override;
-
-        bool mEnable = false;
-        s32 mType = 0;
-        KxVector4 mFactor{};
-        KxVector4 mFactor2{};
-    };
-
-    void buildPropertyList(KxPropertyList& list) override;
-
-    Corrector mCorrector[CORRECTOR_NUM];
-
-private:
-    KxObject* getCorrectorValue(u32 index) { return index < CORRECTOR_NUM ? &mCorrector[index] : nullptr; }
-    u32 getCorrectorCount() const { return CORRECTOR_NUM; }
-    void resizeNothing(u32) {}
-};
 
 class uDOFFilter : public uFilter {
     KX_DECLARE_CLASS(uDOFFilter)

@@ -326,6 +326,43 @@ public:
     // the word are not carried by that layout yet.
     void drawTexturedRect(const Rect& destination, const Rect& source, const u32 (&sourceSize)[2], u32 word,
                           const f32 (&second)[4]);
+    // ---- Screen passes (cDrawScreenQuad.cpp) ----
+    // Packed texture size: width in bits 0-15, height in bits 16-29.
+    struct QuadSize {
+        u32 mWidth, mHeight;
+    };
+    // The vertex formats of the screen quads: the 16-byte (x, y, u, v) blit
+    // layout, and the 28-byte offset quad (x, y, u, v, u2, v2, colour).
+    static constexpr u32 SCREEN_QUAD_LAYOUT = 0xABEE5001;
+    static constexpr u32 SLOT_OFFSET_QUAD_LAYOUT = 3;
+    // One strip over the current viewport sampling `source` of a texture of
+    // `size` texels; a zero size draws nothing.
+    void drawScreenQuad(const Rect& source, QuadSize size);
+    // The viewport quad moved by (-dx, +dy) in clip space: first coordinates
+    // 0 to 1, second ones the rectangle (uA, vA)-(uB, vB), one vertex colour.
+    void drawOffsetScreenQuad(f32 dx, f32 dy, u32 colour, f32 uA, f32 vA, f32 uB, f32 vB);
+    // The viewport becomes `destination`, then the screen quad of `source`.
+    void drawQuadToRect(const Rect& destination, const Rect& source, QuadSize size);
+    // The sample-count parameter's value for the next draws: n for 0 to 32,
+    // the value of 32 above.
+    static constexpr u32 SLOT_STATE_PRESET = 1189;
+    static constexpr u32 STATE_PRESET_VALUES = 33;
+    void setStatePreset(u32 n);
+    // The alpha-test fields the screen passes draw with: comparison 7,
+    // reference 0, the reset bit set, the alpha test off.
+    void setScreenPassRaster() { resetAlphaState(); }
+    // 0 behind the camera; else the floor raised towards 1 by how little the
+    // projected point lies outside the viewport (per axis, over `fadeWidth` pixels).
+    f32 calcScreenEdgeAttenuation(f32 floor, f32 fadeWidth, const KxVector3& position) const;
+    // The filters' names of the slot operations: a fresh block of the
+    // buffer's size (optionally seeded from its defaults) made current and
+    // handed back to fill, null without command memory; a texture bound to
+    // a texture object; a parameter set to the value object `value` (its
+    // own number: its default).
+    f32* setConstantBuffer(u32 slot, bool copyDefaults);
+    void setTexture(u32 slot, nDraw::Texture* texture);
+    void setShaderObject(u32 slot, u32 value) { bindDefault(slot, value); }
+
     // The 33-value sample-count option: value n is slot SLOT_SAMPLE_COUNT + n,
     // so 0 and anything above 32 are the option's default (its own slot).
     static constexpr u32 SLOT_SAMPLE_COUNT = 2560;

@@ -144,6 +144,9 @@ public:
     void setAntiAliasMode(u32 id);
     const AntiAliasMode* getAntiAliasTable() const { return mAntiAliasTable; }
     const AdapterCaps& getAdapterCaps() const { return mCaps; }
+    // The GRAPHICS option "Stereo": the screen filters draw nothing while it is on.
+    bool getStereo() const { return mStereo; }
+    void setStereo(const bool& value);
     AdapterCaps& editAdapterCaps() { return mCaps; }
     const char* getAdapterName() const { return mpAdapterName; }
     u32 getDedicatedVideoMemory() const { return mDedicatedVideoMemory; }
@@ -433,6 +436,14 @@ public:
     u32 getExtraFrameCacheCount() const { return mExtraCacheCount; }
     // The state of cache `index`, CACHE_IDLE for one that does not exist.
     u32 getFrameCacheState(u32 index) const;
+    // The filters' names of the caches: ask for capture `index` (0 the main
+    // one; it is made at the end of the frame), draw it when it is ready,
+    // give it back.
+    void requestCapture(u32 index) { beginCache(index); }
+    void drawCapture(cDraw& context, const cDraw::Rect* source, const cDraw::Rect* destination, u32 index) {
+        drawFrameCache(context, destination, source, index);
+    }
+    void releaseCapture(u32 index) { endCache(index); }
 
 private:
     void startDevice(u32 flags, u32 commandBytes, u32 vertexRingBytes, u32 indexRingBytes);
@@ -494,8 +505,6 @@ private:
     void setRefreshRateItem(const s32& index);
     bool getSLI() const { return mSLI; }
     void setSLI(const bool& value);
-    bool getStereo() const { return mStereo; }
-    void setStereo(const bool& value);
     s32 getScreenModeItem() const { return mScreenMode.load(); }
     void setScreenModeItem(const s32& value) { setScreenMode(value); }
     s32 getBorderlessWindowType() const { return s32(mBorderlessWindowType); }

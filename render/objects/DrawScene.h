@@ -87,6 +87,22 @@ public:
     Texture* mpReadDepth = nullptr;
     Texture* mpBackFaceDepthStencil = nullptr;
 
+    // What the screen filters read, by their own names (null when absent).
+    // The copy of scene-target index `index` (22 the one filters sample).
+    Texture* getSceneCopy(u32 index) const { return index < TARGET_NUM ? mResultTextures[index] : nullptr; }
+    Texture* getReadableDepth() const { return mpReadDepth; }
+    Texture* getReadableStencil() const { return mpStencilRO; }
+    Texture* getBackFaceDepth() const { return mpBackFaceDepthStencil; }
+    Texture* getHalfReduction() const { return mpHDRTarget; }
+    Texture* getQuarterReduction() const { return mpHDRTargetQuarter; }
+    bool getReductionFlag() const { return mUseReduction != 0; }
+    Texture* getMainColour() const { return mpMainTarget; }
+    Texture* getFirstColourCopy() const { return mpTempDistortionTex; }
+    Texture* getSecondColourCopy() const { return mpBlendTarget; }
+    Texture* getTangentBuffer() const { return mpTanBuffer; }
+    // 0, 1 or 2 (2: floating-point colour).
+    s32 getColourMode() const { return mHDRMode; }
+
 private:
     struct Formats {
         u32 mLdr, mMain, mMainFlags, mPost, mPostFlags, mScreen;

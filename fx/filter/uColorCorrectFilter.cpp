@@ -1,0 +1,334 @@
+#include "fx/filter/uColorCorrectFilter.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/resource/sResource.h"
+#include "core/math/KxColor.h"
+#include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
+#include "fx/filter/FilterSlots.h"
+#include "render/device/cDraw.h"
+#include "render/device/sRender.h"
+#include "render/objects/DrawScene.h"
+#include "render/objects/DrawTexture.h"
+#include "render/texture/rTexture.h"
+
+KX_DEFINE_CLASS(uColorCorrectFilter, uFilter, 0);
+KX_DEFINE_CLASS_NAMED(uColorCorrectFilter::Corrector, "uColorCorrectFilter::Corrector", KxObject, 0);
+
+namespace {
+
+constexpr u32 kToneTableFormatRGBA8 = 7;
+constexpr u32 kToneTableFormatSRGB = 9;
+constexpr u32 kToneTableFormat10Bit = 6;
+constexpr u32 kToneTableRenderTarget = 2;
+constexpr u32 kToneTableLineList = 1;
+constexpr u32 kToneTableClearAll = 15;
+constexpr u32 kTenBitSupportBit = 0x4;
+constexpr s32 kFloatColourMode = 2;
+
+struct ToneLineVertex {
+    f32 mPosition[2];
+    f32 mCoord[2];
+    u32 mColour;
+};
+static_assert(sizeof(ToneLineVertex) == 20);
+
+KxHermiteCurve makeIdentityToneCurve() {
+    KxHermiteCurve curve;
+    for (u32 i = 0; i < u32(KxHermiteCurve::KEY_COUNT); ++i) {
+        curve.key[i] = i == 0 ? 0.0f : 1.0f;
+        curve.value[i] = i == 0 ? 0.0f : 1.0f;
+    }
+    return curve;
+}
+
+bool isIdentityToneCurve(const KxHermiteCurve& curve) {
+    return std::memcmp(&curve, &cColorCorrectParam::identityCurve(), sizeof(KxHermiteCurve)) == 0;
+}
+
+void* slotValueOf(const cDraw& draw, u32 slot) { return const_cast<void*>(draw.getSlot(slot).mpValue); }
+
+// The strength after the distance, angle and screen-edge fades; `blend`
+// is set when any of them applies.
+f32 attenuatedStrength(const cDraw& draw, const cColorCorrectParam& block, f32 strength, bool& blend) {
+    blend = strength < 1.0f;
+    if (block.mAttenuationEnable != 0) {
+        const KxVector4 camera = draw.getCameraPosition();
+        const f32 dx = camera.x - block.mPos.x, dy = camera.y - block.mPos.y, dz = camera.z - block.mPos.z;
+        const f32 d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (d > block.mEndZ) {
+            strength = 0.0f;
+        } else if (d > block.mStartZ) {
+            strength = block.mEndZ > block.mStartZ ? strength * (block.mEndZ - d) / (block.mEndZ - block.mStartZ) : 0.0f;
+        }
+        blend = true;
+    }
+    if (block.mAngleAttenuationEnable) {
+        const f32* world = draw.getInverseViewMatrix();
+        const KxVector3 dir{world[12] - block.mPos.x, world[13] - block.mPos.y, world[14] - block.mPos.z, 0.0f};
+        strength *= uFilter::calcAngleAttenuation(block.mAngleFloor, block.mAngleStart, block.mAngleEnd,
+                                                  block.mAngleBothSides, block.mAngleUseMin, dir, block.mLightDir);
+        blend = true;
+    }
+    if (block.mEdgeAttenuationEnable) {
+        strength *= draw.calcScreenEdgeAttenuation(block.mEdgeFloor, block.mEdgeFadeWidth, block.mPos);
+        blend = true;
+    }
+    return strength;
+}
+
+// Bakes the three curves into the tone table, one channel a line.
+void drawToneTable(cDraw& draw, cColorCorrectParam& block) {
+    nDraw::Texture* table = block.mpToneMap;
+    if (table == nullptr) return;
+    using T = uColorCorrectFilter;
+    draw.setSceneTarget(0, false);
+    draw.setBasePriority(T::TONE_TABLE_PRIORITY);
+    if (!draw.pushState(false)) return;
+    draw.setScreenPassRaster();
+    draw.setRenderTarget(table->getRenderTargetView(0), nullptr, 0);
+    draw.setViewport(cDraw::Rect{0, 0, s32(table->getWidth()), 1});
+    const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    draw.clear(kToneTableClearAll, white, 1.0f, 0);
+    draw.setStreamLayout(0, draw.identityOf(T::LINE_LAYOUT));
+    draw.setTopology(kToneTableLineList);
+    draw.setTechnique(draw.identityOf(nFilterSlots::FILTER_SHADER), 0);
+    draw.setShaderObject(nFilterSlots::PIXEL_WORK, T::WORK_DRAW_CURVE);
+    const u32 colour = kxDefaultBlendFactor.toWord();
+    const KxHermiteCurve* curves[3] = {&block.mToneCurveR, &block.mToneCurveG, &block.mToneCurveB};
+    for (u32 channel = 0; channel < 3; ++channel) {
+        if (f32* keys = draw.setConstantBuffer(T::SLOT_CURVE, false)) {
+            for (u32 k = 0; k < u32(KxHermiteCurve::KEY_COUNT); ++k) {
+                const f32 row[4] = {curves[channel]->key[k], curves[channel]->value[k], 0.0f, 0.0f};
+                std::memcpy(keys + 4 * k, row, sizeof(row));
+            }
+        }
+        draw.setBlendState(static_cast<nDraw::BlendState*>(slotValueOf(draw, T::BLEND_RED_ONLY + channel)));
+        draw.setBlendFactor(colour);
+        const ToneLineVertex line[2] = {{{-1.0f, 0.0f}, {0.0f, 0.0f}, colour}, {{1.0f, 0.0f}, {1.0f, 0.0f}, colour}};
+        draw.beginDraw();
+        if (void* vertices = draw.allocVertices(2, sizeof(ToneLineVertex))) std::memcpy(vertices, line, sizeof(line));
+        draw.endDraw();
+    }
+    draw.popState(false);
+}
+
+}  // namespace
+
+// ---- cColorCorrectParam ----
+
+const KxHermiteCurve& cColorCorrectParam::identityCurve() {
+    static const KxHermiteCurve kIdentity = makeIdentityToneCurve();
+    return kIdentity;
+}
+
+cColorCorrectParam::cColorCorrectParam() = default;
+
+nDraw::Texture* cColorCorrectParam::createToneMapTexture() {
+    if (mpToneMap != nullptr) {
+        mpToneMap->release();
+        mpToneMap = nullptr;
+    }
+    const sRender* render = sRender::getInstance();
+    const bool srgb = render != nullptr && render->mSRGBEnable;
+    u32 format = kToneTableFormatRGBA8;
+    if (srgb) {
+        const nDraw::Scene* primary = render->mpPrimaryScene;
+        const bool tenBit = primary != nullptr && primary->mHDRMode == kFloatColourMode &&
+                            (render->getAdapterCaps().mFormatSupport & kTenBitSupportBit) != 0;
+        format = tenBit ? kToneTableFormat10Bit : kToneTableFormatSRGB;
+    }
+    mpToneMap = nDraw::Texture::construct1D(srgb ? TONE_TABLE_WIDTH_SRGB : TONE_TABLE_WIDTH, 1, 1, format,
+                                            kToneTableRenderTarget, 0, nullptr, nullptr);
+    return mpToneMap;
+}
+
+void cColorCorrectParam::releaseTextures() {
+    if (mpToneMap != nullptr) {
+        mpToneMap->release();
+        mpToneMap = nullptr;
+    }
+    setVolumeTexture(nullptr);
+}
+
+void cColorCorrectParam::setVolumeTexture(rTexture* texture) {
+    if (texture == mpVolumeColorCorrect) return;
+    // Without a resource manager no reference can be counted: keep none.
+    sResource* manager = sResource::getInstance();
+    if (manager == nullptr) return;
+    cResource* held = mpVolumeColorCorrect;
+    manager->hold(held, texture);
+    mpVolumeColorCorrect = static_cast<rTexture*>(held);
+}
+
+void cColorCorrectParam::copySettings(const cColorCorrectParam& other) {
+    if (&other == this) return;
+    for (u32 i = 0; i < CORRECTOR_NUM; ++i) mCorrectors[i] = other.mCorrectors[i];
+    mPos = other.mPos;
+    mColorMatrix = other.mColorMatrix;
+    mToneCurveR = other.mToneCurveR;
+    mToneCurveG = other.mToneCurveG;
+    mToneCurveB = other.mToneCurveB;
+    mGamma = other.mGamma;
+    mStartZ = other.mStartZ;
+    mEndZ = other.mEndZ;
+    mAttenuationEnable = other.mAttenuationEnable;
+    mLightDir = other.mLightDir;
+    mAngleStart = other.mAngleStart;
+    mAngleEnd = other.mAngleEnd;
+    mAngleFloor = other.mAngleFloor;
+    mAngleAttenuationEnable = other.mAngleAttenuationEnable;
+    mAngleBothSides = other.mAngleBothSides;
+    mAngleUseMin = other.mAngleUseMin;
+    mEdgeAttenuationEnable = other.mEdgeAttenuationEnable;
+    mEdgeFadeWidth = other.mEdgeFadeWidth;
+    mEdgeFloor = other.mEdgeFloor;
+    mVolumeInterpolateQuality = other.mVolumeInterpolateQuality;
+    setVolumeTexture(other.mpVolumeColorCorrect);
+}
+
+bool cColorCorrectParam::curvesChanged() const {
+    return !isIdentityToneCurve(mToneCurveR) || !isIdentityToneCurve(mToneCurveG) || !isIdentityToneCurve(mToneCurveB);
+}
+
+bool cColorCorrectParam::matrixChanged() const {
+    const KxMatrix44 identity = KxMatrix44::identity();
+    for (u32 i = 0; i < 4; ++i) {
+        for (u32 j = 0; j < 4; ++j) {
+            if (mColorMatrix.m[i][j] != identity.m[i][j]) return true;
+        }
+    }
+    return false;
+}
+
+// ---- uColorCorrectFilter ----
+
+uColorCorrectFilter::uColorCorrectFilter() {
+    mPriority = DEFAULT_PRIORITY;
+    mParam.createToneMapTexture();
+}
+
+void uColorCorrectFilter::Corrector::buildPropertyList(KxPropertyList& list) {
+    list.add(KxProperty::field(this, "mEnable", KX_PROP_TYPE_BOOL, &mEnable));
+    list.add(KxProperty::field(this, "mType", KX_PROP_TYPE_U32, &mType));
+    list.add(KxProperty::field(this, "mFactor", KX_PROP_TYPE_VECTOR3, &mFactor));
+    list.add(KxProperty::field(this, "mFactor2", KX_PROP_TYPE_VECTOR3, &mFactor2));
+}
+
+void uColorCorrectFilter::buildPropertyList(KxPropertyList& list) {
+    uFilter::buildPropertyList(list);
+    using T = uColorCorrectFilter;
+    cColorCorrectParam& p = mParam;
+    list.add(KxProperty::arrayAccessor<&T::getCorrectorValue, nullptr, &T::getCorrectorCount, &T::resizeNothing>(
+        this, "mCorrector", KX_PROP_TYPE_CLASS));
+    list.add(KxProperty::accessor<&T::getToneCurveRGB, &T::setToneCurveRGB>(this, "ToneCurveRGB",
+                                                                             KX_PROP_TYPE_HERMITECURVE, KX_PROP_TRANSIENT));
+    list.add(KxProperty::field(this, "mGamma", KX_PROP_TYPE_VECTOR3, &p.mGamma));
+    list.add(KxProperty::field(this, "mpToneMap", KX_PROP_TYPE_CLASSREF, &p.mpToneMap, KX_PROP_TRANSIENT));
+    list.add(KxProperty::field(this, "mToneCurveR", KX_PROP_TYPE_HERMITECURVE, &p.mToneCurveR));
+    list.add(KxProperty::field(this, "mToneCurveG", KX_PROP_TYPE_HERMITECURVE, &p.mToneCurveG));
+    list.add(KxProperty::field(this, "mToneCurveB", KX_PROP_TYPE_HERMITECURVE, &p.mToneCurveB));
+    list.add(KxProperty::field(this, "mVolumeInterpolateQuality", KX_PROP_TYPE_U32, &p.mVolumeInterpolateQuality));
+    KxProperty volume;
+    list.add(KxProperty::initCustom<&T::getVolumeTexture, &T::setVolumeTexture>(volume, this, "mpVolumeColorCorrect",
+                                                                                "resource", 0));
+    list.add(KxProperty::field(this, "mPos", KX_PROP_TYPE_VECTOR3, &p.mPos));
+    list.add(KxProperty::accessor<&T::getStartZ, &T::setStartZ>(this, "mStartZ", KX_PROP_TYPE_F32));
+    list.add(KxProperty::accessor<&T::getEndZ, &T::setEndZ>(this, "mEndZ", KX_PROP_TYPE_F32));
+    list.add(KxProperty::field(this, "mAttenuationEnable", KX_PROP_TYPE_U32, &p.mAttenuationEnable));
+}
+
+void uColorCorrectFilter::setToneCurveRGB(const KxHermiteCurve& curve) {
+    mParam.mToneCurveR = curve;
+    mParam.mToneCurveG = curve;
+    mParam.mToneCurveB = curve;
+}
+
+void uColorCorrectFilter::updateAttenuationEnable() {
+    mParam.mAttenuationEnable = mParam.mStartZ != 0.0f || mParam.mEndZ != 0.0f ? 1 : 0;
+}
+
+void uColorCorrectFilter::setStartZ(f32 value) {
+    mParam.mStartZ = value;
+    updateAttenuationEnable();
+}
+
+void uColorCorrectFilter::setEndZ(f32 value) {
+    mParam.mEndZ = value;
+    updateAttenuationEnable();
+}
+
+void uColorCorrectFilter::move() {
+    KxMatrix44 product = KxMatrix44::identity();
+    KxMatrix44 step;
+    for (const Corrector& corrector : mCorrector) {
+        if (!corrector.mEnable || corrector.mType == cCorrectorParam::KIND_NONE) continue;
+        product = product * corrector.makeMatrix(step);
+    }
+    mParam.mColorMatrix = product;
+}
+
+void uColorCorrectFilter::draw(cDraw& draw) {
+    if (draw.getScene() == nullptr) return;
+    drawCorrection(draw, *this, mParam, 1.0f);
+}
+
+void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cColorCorrectParam& block, f32 strength) {
+    using namespace nFilterSlots;
+    if (!uFilter::canDrawScreenPass(draw, true)) return;
+    bool blend = false;
+    strength = attenuatedStrength(draw, block, strength, blend);
+    const f32 gamma[3] = {1.0f + (block.mGamma.x - 1.0f) * strength, 1.0f + (block.mGamma.y - 1.0f) * strength,
+                          1.0f + (block.mGamma.z - 1.0f) * strength};
+    const bool gammaChanged = gamma[0] != 1.0f || gamma[1] != 1.0f || gamma[2] != 1.0f;
+    const bool matrixChanged = block.matrixChanged();
+    const bool curvesChanged = block.curvesChanged();
+    rTexture* volume = block.getVolumeTexture();
+    if (!gammaChanged && !matrixChanged && !curvesChanged && volume == nullptr) return;
+    nDraw::Scene* scene = draw.getScene();
+    const cDraw::Rect viewport = draw.getViewport();
+    // Everything below is bound inside the pushed level and undone at its pop.
+    if (!draw.pushState(false)) return;
+    if (gammaChanged) {
+        if (f32* words = draw.setConstantBuffer(SLOT_GAMMA, true)) {
+            for (u32 i = 0; i < 3; ++i) words[i] = 1.0f / gamma[i];
+        }
+    }
+    if (blend) {
+        if (f32* words = draw.setConstantBuffer(SLOT_STRENGTH, true)) {
+            const f32 values[4] = {1.0f, 1.0f, 1.0f, strength};
+            std::memcpy(words, values, sizeof(values));
+        }
+    }
+    if (curvesChanged) drawToneTable(draw, block);
+    uFilter::setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
+    owner.applyPass(draw);
+    nDraw::Texture* copy = scene->getSceneCopy(SCENE_COPY_INDEX);
+    draw.copyTargetRect(viewport, viewport.mLeft, viewport.mTop, copy, 0, 0);
+    draw.setTexture(SOURCE_TEXTURE, copy);
+    const sRender* render = sRender::getInstance();
+    nDraw::Texture* volumeTexture = volume != nullptr ? volume->getTexture() : nullptr;
+    if (volume != nullptr) {
+        draw.setTexture(SLOT_VOLUME_TABLE, volumeTexture);
+        draw.setShaderObject(SLOT_VOLUME_LOOKUP,
+                             block.mVolumeInterpolateQuality == 0 ? SLOT_VOLUME_LOOKUP : VOLUME_LOOKUP_SMOOTH);
+        draw.setShaderObject(PIXEL_WORK, render != nullptr && render->mSRGBEnable ? WORK_VOLUME_SRGB : WORK_VOLUME);
+    } else if (curvesChanged) {
+        draw.setTexture(SLOT_TONE_TABLE, block.mpToneMap);
+        draw.setShaderObject(PIXEL_WORK, WORK_TONE_TABLE);
+    } else {
+        draw.setShaderObject(PIXEL_WORK, WORK_PLAIN);
+    }
+    if (matrixChanged) {
+        if (f32* words = draw.setConstantBuffer(SLOT_MATRIX, true)) std::memcpy(words, block.mColorMatrix.m, 64);
+    }
+    draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
+    draw.setViewport(viewport);
+    const nDraw::Texture* full = scene->getMainColour();
+    const cDraw::QuadSize size = full != nullptr ? cDraw::QuadSize{full->getWidth(), full->getHeight()}
+                                                 : cDraw::QuadSize{u32(viewport.mRight), u32(viewport.mBottom)};
+    draw.drawScreenQuad(viewport, size);
+    draw.popState(false);
+}

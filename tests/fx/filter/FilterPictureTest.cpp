@@ -1,0 +1,193 @@
+// Screen filters drawn on the headless device with the root archive's
+// programs over a 16 x 16 frame cleared to a known colour (sRGB off, so
+// the shaders work on the stored bytes): the colour correction's graded
+// frame and the image plane's fade, turn, move and blend types, compared
+// with values computed from the filters' rules. The graded frame and the
+// half-way fade are written as PNG files for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fx/filter/uColorCorrectFilter.h"
+#include "fx/filter/uImagePlaneFilter.h"
+#include "fx/support/FilterSceneFixture.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/device/sRender.h"
+#include "render/support/QuadrantTexture.h"
+#include "render/texture/rTexture.h"
+
+namespace {
+
+constexpr u32 kPictureSide = FilterSceneTest::kFilterSide;
+
+class FilterPictureTest : public FilterSceneTest {
+protected:
+    void SetUp() override {
+        FilterSceneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+    }
+    void TearDown() override {
+        render().mSRGBEnable = true;
+        FilterSceneTest::TearDown();
+    }
+
+    // One frame: the target cleared to `clear` (bytes R, G, B), then
+    // `filter` drawn in a camera branch; the frame's RGBA rows.
+    std::vector<u8> drawFrame(const u8 (&clear)[3], uFilter& filter) {
+        beginRenderFrame();
+        beginContext();
+        const f32 colour[4] = {f32(clear[0]) / 255.0f, f32(clear[1]) / 255.0f, f32(clear[2]) / 255.0f, 1.0f};
+        mDraw.clear(0x1, colour, 1.0f, 0);
+        mDraw.setScene(&mScene);
+        filter.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the filter's program is found";
+        EXPECT_EQ(mDraw.getStackDepth(), 0u);
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        return readBack(mpColour->getHandle(), 0, kPictureSide * 4, kPictureSide);
+    }
+    static u32 at(const std::vector<u8>& rgba, u32 x, u32 y, u32 k) { return rgba[(size_t(y) * kPictureSide + x) * 4 + k]; }
+    static void writePicture(const std::vector<u8>& rgba, const char* name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kPictureSide, kPictureSide, rgba})) << path;
+    }
+};
+
+TEST_F(FilterPictureTest, CorrectorsGradeTheFrame) {
+    uColorCorrectFilter filter;
+    filter.mCorrector[0].mType = cCorrectorParam::KIND_ADD;
+    filter.mCorrector[0].mFactor = {0.1f, 0.2f, 0.3f, 0.0f};
+    filter.mCorrector[1].mType = cCorrectorParam::KIND_GAIN;
+    filter.mCorrector[1].mFactor = {2.0f, 3.0f, 4.0f, 0.0f};
+    filter.move();
+    const u8 clear[3] = {64, 32, 26};
+    const std::vector<u8> picture = drawFrame(clear, filter);
+    ASSERT_EQ(picture.size(), size_t(kPictureSide) * kPictureSide * 4);
+    writePicture(picture, "filter_graded_frame.png");
+    // ((64 / 255 + 0.1) x 2, (32 / 255 + 0.2) x 3, (26 / 255 + 0.3) x 4) clamped.
+    const u32 expected[3] = {179, 249, 255};
+    for (u32 y : {0u, 7u, 15u}) {
+        for (u32 x : {0u, 8u, 15u}) {
+            for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, x, y, k), expected[k], 1.0) << x << ", " << y << " channel " << k;
+        }
+    }
+}
+
+TEST_F(FilterPictureTest, GammaFollowsTheStrength) {
+    uColorCorrectFilter filter;
+    filter.mParam.mGamma = {2.0f, 1.0f, 0.5f, 0.0f};
+    const u8 clear[3] = {64, 128, 192};
+    const std::vector<u8> picture = drawFrame(clear, filter);
+    ASSERT_FALSE(picture.empty());
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 gamma = k == 0 ? 2.0f : k == 1 ? 1.0f : 0.5f;
+        const f32 expected = std::pow(f32(clear[k]) / 255.0f, 1.0f / gamma) * 255.0f;
+        EXPECT_NEAR(at(picture, 5, 5, k), expected, 1.0) << k;
+    }
+}
+
+class ImagePlanePictureTest : public FilterPictureTest {
+protected:
+    // Quadrants red, green, blue, white; opaque.
+    static constexpr u32 kQuadrants[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    void SetUp() override {
+        FilterPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpImage = nPictureTest::makeQuadrantTexture(kPictureSide, kQuadrants);
+        mTexture.setTexture(mpImage);
+        mPlane.setTexture(&mTexture);
+        ASSERT_EQ(mPlane.getTexture(), &mTexture);
+    }
+    void TearDown() override {
+        mPlane.setTexture(nullptr);
+        mTexture.setTexture(nullptr);
+        FilterPictureTest::TearDown();
+    }
+    // The quadrant colour's channel k (0-255) at frame pixel (x, y) of a
+    // plane that maps frame coordinates to texture coordinates by `uv`.
+    static u32 quadrantChannel(f32 u, f32 v, u32 k) {
+        const u32 column = u32(u * kPictureSide), row = u32(v * kPictureSide);
+        return kQuadrants[nPictureTest::quadrantOf(kPictureSide, column, row)] >> (8 * k) & 0xFF;
+    }
+
+    nDraw::Texture* mpImage = nullptr;
+    rTexture mTexture;
+    uImagePlaneFilter mPlane;
+};
+
+TEST_F(ImagePlanePictureTest, TurnedAndMovedPlanesSampleTheirTransform) {
+    const u8 clear[3] = {0, 0, 0};
+    struct Case {
+        const char* what;
+        f32 angle, posX;
+        // Pixel centres to look at.
+        u32 x, y;
+    };
+    const Case cases[] = {
+        {"plain, top left", 0, 0, 3, 3},
+        {"plain, bottom right", 0, 0, 12, 12},
+        // The frame's top right shows the texture's bottom right: uv (0.75, 0.75).
+        {"quarter turn", 90, 0, 12, 4},
+        {"quarter turn, bottom left", 90, 0, 4, 12},
+        // Half a frame right: frame x 0.75 samples texture x 0.25.
+        {"moved right", 0, 0.5f, 12, 4},
+    };
+    for (const Case& c : cases) {
+        mPlane.mAngle = c.angle;
+        mPlane.mPos = {c.posX, 0.0f};
+        const std::vector<u8> picture = drawFrame(clear, mPlane);
+        ASSERT_FALSE(picture.empty());
+        const f32 px = (f32(c.x) + 0.5f) / kPictureSide, py = (f32(c.y) + 0.5f) / kPictureSide;
+        const KxMatrix44 m = mPlane.makeTransform(1.0f);
+        const f32 u = px * m.m[0][0] + py * m.m[1][0] + m.m[3][0], v = px * m.m[0][1] + py * m.m[1][1] + m.m[3][1];
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, c.x, c.y, k), quadrantChannel(u, v, k), 1.0) << c.what << " channel " << k;
+    }
+}
+
+TEST_F(ImagePlanePictureTest, FadeBlendsTheColourOverTheFrame) {
+    // The screen fader's plane: a white image whose colour's alpha fades.
+    const u32 white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    nDraw::Texture* whiteImage = nPictureTest::makeQuadrantTexture(kPictureSide, white);
+    mTexture.setTexture(whiteImage);
+    mPlane.mColor = {0.0f, 0.0f, 0.0f, 0.5f};
+    const u8 clear[3] = {200, 100, 50};
+    const std::vector<u8> picture = drawFrame(clear, mPlane);
+    ASSERT_FALSE(picture.empty());
+    writePicture(picture, "image_plane_fade_half.png");
+    for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 8, 8, k), clear[k] * 0.5, 1.0) << k;
+}
+
+TEST_F(ImagePlanePictureTest, BlendTypesReadTheFrameOnlyFromSeven) {
+    const u8 clear[3] = {128, 128, 128};
+    // Pixel (3, 3) lies on the red quadrant: image (1, 0, 0), frame 128.
+    const f32 b = 128.0f / 255.0f;
+    struct Case {
+        s32 type;
+        u16 pass;
+        f32 expected[3];
+    };
+    const Case cases[] = {
+        {1, 5, {255, 0, 0}},                                  // alpha blend of an opaque image
+        {2, 5, {255, 128, 128}},                              // additive
+        {12, 5, {b * 255, 0, 0}},                             // darken: min(b, s)
+        {13, 5, {255, 128, 128}},                             // lighten: max(b, s)
+        {14, 5, {(1 - b) * 255, b * 255, b * 255}},           // difference
+        {14, 1, {255, 0, 0}},                                 // pass 1: the default overwrite, no frame read
+    };
+    for (const Case& c : cases) {
+        mPlane.mBlendType = c.type;
+        mPlane.mPass = c.pass;
+        if (c.pass == 1) mScene.mColorTargets[12][0] = mpColour;
+        const std::vector<u8> picture = drawFrame(clear, mPlane);
+        mScene.mColorTargets[12][0] = nullptr;
+        ASSERT_FALSE(picture.empty());
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 3, 3, k), c.expected[k], 1.5) << c.type << " channel " << k;
+    }
+}
+
+}  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-using B = uSubPanelBattleGUI;
+using BattlePanel = uSubPanelBattleGUI;
 using nSubPanelTest::Mouse;
 
 class BattleInputTest : public nSubPanelTest::SubPanelFixture {
@@ -21,14 +21,14 @@ protected:
         for (const auto& [path, layout] : nSampleData::juryLayouts()) addLayout(path, layout);
         mpScene = kxNew<nQK::uScene>();
         mpScenario->setScene(mpScene);
-        const s32 states[B::JUROR_NUM] = {0, 1, 0, 0, 0, 2};
+        const s32 states[BattlePanel::JUROR_NUM] = {0, 1, 0, 0, 0, 2};
         for (u32 n = 0; n < 6; ++n) mpScenario->setWitness(n, s32(60 + n), states[n]);
-        mpPanel = makePanel<B>();
+        mpPanel = makePanel<BattlePanel>();
         ASSERT_NE(mpPanel->mpNull, nullptr);
         mpPanel->mSelectJurorIdx = 2;
         mpPanel->show();
-        for (u32 f = 0; f < 10 && mpPanel->mStat != B::STAT_SHOWN; ++f) frame(nSubPanelTest::noPointer());
-        ASSERT_EQ(mpPanel->mStat, u32(B::STAT_SHOWN));
+        for (u32 f = 0; f < 10 && mpPanel->mStat != BattlePanel::STAT_SHOWN; ++f) frame(nSubPanelTest::noPointer());
+        ASSERT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_SHOWN));
     }
     void TearDown() override {
         mpScenario->setScene(nullptr);
@@ -56,7 +56,7 @@ protected:
     }
 
     nQK::uScene* mpScene = nullptr;
-    B* mpPanel = nullptr;
+    BattlePanel* mpPanel = nullptr;
 };
 
 TEST_F(BattleInputTest, TapsAndTheWheelMoveTheCursorByTheJurysRule) {

@@ -29,7 +29,7 @@
 
 namespace {
 
-using B = uSubPanelBattleGUI;
+using BattlePanel = uSubPanelBattleGUI;
 
 // The materials of the jury box: the six lamps, a second lamp of juror 0
 // and a material of another tag.
@@ -96,18 +96,18 @@ void BattleLampTest::expectLamps(s32 set) {
     scenario->setScene(scene);
     scene->setLayout(layout);
     step();
-    auto* box = layout->getOrnament(B::LAMP_ORNAMENT);
+    auto* box = layout->getOrnament(BattlePanel::LAMP_ORNAMENT);
     ASSERT_NE(box, nullptr);
     box->setModel(mpModel);
     ASSERT_EQ(box->getMaterialNum(), 8u);
-    auto lamp = [&](u32 m) { return s32(box->getMaterial(m)->getAnimation(B::LAMP_SLOT)); };
-    for (u32 m = 0; m < 8; ++m) box->getMaterial(m)->setAnimation(B::LAMP_SLOT, 5);
+    auto lamp = [&](u32 m) { return s32(box->getMaterial(m)->getAnimation(BattlePanel::LAMP_SLOT)); };
+    for (u32 m = 0; m < 8; ++m) box->getMaterial(m)->setAnimation(BattlePanel::LAMP_SLOT, 5);
 
     // The panel is never shown: the lamps follow the states all the same.
-    Owned<B> panel(kxNew<B>());
+    Owned<BattlePanel> panel(kxNew<BattlePanel>());
     const struct {
         const char* what;
-        s32 states[B::JUROR_NUM];
+        s32 states[BattlePanel::JUROR_NUM];
         bool options;
         s32 lamps[8];
     } frames[] = {
@@ -117,13 +117,13 @@ void BattleLampTest::expectLamps(s32 set) {
         {"a state outside 0-2 leaves its lamp out", {0, 0, 0, 0, 0, 7}, false, {1, 1, 1, 1, 1, 0, 0, 5}},
     };
     for (const auto& f : frames) {
-        for (s32 n = 0; n < B::JUROR_NUM; ++n) scenario->setWitness(u32(n), 60 + n, f.states[n]);
+        for (s32 n = 0; n < BattlePanel::JUROR_NUM; ++n) scenario->setWitness(u32(n), 60 + n, f.states[n]);
         mpOption->mOptionOpen = f.options;
         panel->move();
         for (u32 m = 0; m < 8; ++m) EXPECT_EQ(lamp(m), f.lamps[m]) << f.what << ", material " << kBattleLampMaterials[m];
     }
     mpOption->mOptionOpen = false;
-    EXPECT_EQ(panel->mStat, u32(B::STAT_HIDDEN)) << "never shown";
+    EXPECT_EQ(panel->mStat, u32(BattlePanel::STAT_HIDDEN)) << "never shown";
     box->setModel(nullptr);
     scenario->setScene(nullptr);
     layout->requestDelete();

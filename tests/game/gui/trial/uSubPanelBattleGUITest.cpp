@@ -38,8 +38,8 @@
 namespace {
 
 using nAreaTest::Owned;
-using B = uSubPanelBattleGUI;
-using States = s32[B::JUROR_NUM];
+using BattlePanel = uSubPanelBattleGUI;
+using JuryStates = s32[BattlePanel::JUROR_NUM];
 
 
 class BattleGUITest : public ::testing::Test {
@@ -49,7 +49,7 @@ protected:
             ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
         mpCameras->setupCameras();
         mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
-        mpPanel.reset(kxNew<B>());
+        mpPanel.reset(kxNew<BattlePanel>());
         mpPanel->mpCtrl = mpCtrl.get();
         mpPanel->init();
         ASSERT_NE(mpPanel->mpNull, nullptr);
@@ -60,8 +60,8 @@ protected:
         mResources.releaseAll(*mpManager);
     }
     nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(mSystems.mpScenario.get()); }
-    void setStates(const States& states) {
-        for (s32 n = 0; n < B::JUROR_NUM; ++n) scenario().setWitness(u32(n), 60 + n, states[n]);
+    void setStates(const JuryStates& states) {
+        for (s32 n = 0; n < BattlePanel::JUROR_NUM; ++n) scenario().setWitness(u32(n), 60 + n, states[n]);
     }
     void frames(u32 count) {
         for (u32 i = 0; i < count; ++i) {
@@ -79,21 +79,21 @@ protected:
     Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
     Owned<uSubPanelCtrlGUI> mpCtrl{kxNew<uSubPanelCtrlGUI>()};
     Owned<nQK::uScene> mpScene{kxNew<nQK::uScene>()};
-    Owned<B> mpPanel;
+    Owned<BattlePanel> mpPanel;
 };
 
 TEST_F(BattleGUITest, SetUpFindsItsPartsAndFilesItsMotionCamera) {
     EXPECT_NE(mpPanel->mpBar, nullptr);
     EXPECT_NE(mpPanel->mpCursor, nullptr);
     ASSERT_NE(mpPanel->mpLight, nullptr);
-    EXPECT_EQ(mpPanel->mpLight->getSequenceId(), u32(B::SEQ_OFF));
-    for (s32 n = 0; n < B::JUROR_NUM; ++n) EXPECT_NE(mpPanel->mpJurors[n], nullptr) << n;
+    EXPECT_EQ(mpPanel->mpLight->getSequenceId(), u32(BattlePanel::SEQ_OFF));
+    for (s32 n = 0; n < BattlePanel::JUROR_NUM; ++n) EXPECT_NE(mpPanel->mpJurors[n], nullptr) << n;
     cUnit* camera = mpPanel->getCameraUnit();
     ASSERT_NE(camera, nullptr);
     EXPECT_TRUE(camera->isKindOf(&uAppMotionCamera::DTI));
     EXPECT_FALSE(mpPanel->isShown());
-    EXPECT_EQ(mpPanel->getPriority(), B::DRAW_PRIORITY);
-    EXPECT_EQ(mpPanel->mStat, u32(B::STAT_HIDDEN));
+    EXPECT_EQ(mpPanel->getPriority(), BattlePanel::DRAW_PRIORITY);
+    EXPECT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_HIDDEN));
     ASSERT_EQ(mpPanel->mButtonGuide.itemCount(), 3u);
     const s32 actions[] = {30, 56, 1};
     for (u32 i = 0; i < 3; ++i) EXPECT_EQ(mpPanel->mButtonGuide.mItems[i].mAction, actions[i]) << i;
@@ -108,7 +108,7 @@ TEST_F(BattleGUITest, SetUpFindsItsPartsAndFilesItsMotionCamera) {
 // every-frame looks, then hide and the routine hides the panel.
 TEST_F(BattleGUITest, JurorLooksFollowTheBarRoutine) {
     scenario().setScene(mpScene.get());
-    const States states = {0, 1, 0, 2, 1, 0};
+    const JuryStates states = {0, 1, 0, 2, 1, 0};
     setStates(states);
     mpPanel->mSelectJurorIdx = 2;
     mpPanel->mCursorPos = 4;
@@ -117,28 +117,28 @@ TEST_F(BattleGUITest, JurorLooksFollowTheBarRoutine) {
         u32 bar;
         u32 stat;
         s32 routineNo;
-        B::Looks looks;
+        BattlePanel::Looks looks;
     } rows[] = {
-        {"show", B::SEQ_APPEAR, B::STAT_APPEARING, 2, B::LOOKS_SHOW},
-        {"at rest", B::SEQ_REST, B::STAT_SHOWN, 1, B::LOOKS_FRAME},
-        {"hide", B::SEQ_LEAVE, B::STAT_LEAVING, 2, B::LOOKS_HIDE},
+        {"show", BattlePanel::SEQ_APPEAR, BattlePanel::STAT_APPEARING, 2, BattlePanel::LOOKS_SHOW},
+        {"at rest", BattlePanel::SEQ_REST, BattlePanel::STAT_SHOWN, 1, BattlePanel::LOOKS_FRAME},
+        {"hide", BattlePanel::SEQ_LEAVE, BattlePanel::STAT_LEAVING, 2, BattlePanel::LOOKS_HIDE},
     };
     for (const auto& r : rows) {
-        if (r.stat == B::STAT_APPEARING) mpPanel->show();
-        if (r.stat == B::STAT_SHOWN) frames(nSampleData::kJurySequenceFrames + 2);
-        if (r.stat == B::STAT_LEAVING) mpPanel->hide();
+        if (r.stat == BattlePanel::STAT_APPEARING) mpPanel->show();
+        if (r.stat == BattlePanel::STAT_SHOWN) frames(nSampleData::kJurySequenceFrames + 2);
+        if (r.stat == BattlePanel::STAT_LEAVING) mpPanel->hide();
         EXPECT_EQ(bar(), r.bar) << r.what;
         EXPECT_EQ(mpPanel->mStat, r.stat) << r.what;
         EXPECT_EQ(mpPanel->mRoutineNo, r.routineNo) << r.what;
         EXPECT_TRUE(mpPanel->isShown()) << r.what;
-        const u32 expected[B::JUROR_NUM] = {r.looks.mState0, r.looks.mState1, r.looks.mSelected,
-                                            B::SEQ_OFF,      r.looks.mCursorJuror, r.looks.mState0};
-        for (s32 n = 0; n < B::JUROR_NUM; ++n) EXPECT_EQ(juror(n), expected[n]) << r.what << " juror " << n;
+        const u32 expected[BattlePanel::JUROR_NUM] = {r.looks.mState0, r.looks.mState1, r.looks.mSelected,
+                                            BattlePanel::SEQ_OFF,      r.looks.mCursorJuror, r.looks.mState0};
+        for (s32 n = 0; n < BattlePanel::JUROR_NUM; ++n) EXPECT_EQ(juror(n), expected[n]) << r.what << " juror " << n;
         EXPECT_EQ(cursor(), r.looks.mCursorBase + 4) << r.what;
     }
     frames(nSampleData::kJurySequenceFrames + 2);
-    EXPECT_EQ(bar(), u32(B::SEQ_OFF));
-    EXPECT_EQ(mpPanel->mStat, u32(B::STAT_HIDDEN));
+    EXPECT_EQ(bar(), u32(BattlePanel::SEQ_OFF));
+    EXPECT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_HIDDEN));
     EXPECT_EQ(mpPanel->mRoutineNo, 0);
     EXPECT_FALSE(mpPanel->isShown());
     EXPECT_FALSE(mpPanel->isBarAnimating());
@@ -154,12 +154,12 @@ TEST_F(BattleGUITest, PadStepsMoveTheCursorByTheJurysRule) {
     Owned<sAppPad> pad(kxNew<sAppPad>());
     scenario().setScene(mpScene.get());
     scenario().mState = 1;
-    const States states = {0, 1, 0, 0, 1, 0};
+    const JuryStates states = {0, 1, 0, 0, 1, 0};
     setStates(states);
     mpPanel->mSelectJurorIdx = 3;
     mpPanel->show();
     frames(nSampleData::kJurySequenceFrames + 2);
-    ASSERT_EQ(mpPanel->mStat, u32(B::STAT_SHOWN));
+    ASSERT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_SHOWN));
     const struct {
         u32 button;
         s32 from, to;
@@ -195,7 +195,7 @@ TEST_F(BattleGUITest, PadStepsMoveTheCursorByTheJurysRule) {
 // the flag bit, the camera on viewport 1 at cut 12 with the app camera's
 // list, the light on the juror's row; its end.
 template <class Scenario, class Player, class Tables>
-void expectBattleView(nAreaTest::AreaSystems& systems, B& panel, sAppCamera& cameras, rCameraList* list, s32 set) {
+void expectBattleView(nAreaTest::AreaSystems& systems, BattlePanel& panel, sAppCamera& cameras, rCameraList* list, s32 set) {
     systems.mpScenario.reset();
     systems.mpScenario.reset(kxNew<Scenario>());
     systems.setEpisodeSet(set);
@@ -203,8 +203,8 @@ void expectBattleView(nAreaTest::AreaSystems& systems, B& panel, sAppCamera& cam
     Owned<Player> player(kxNew<Player>());
     player->mFlag[0] = 1u << nScriptBits::RUNNING;
     s.setScriptPlayer(0, player.get());
-    const States states = {1, 0, 0, 1, 0, 0};
-    for (s32 n = 0; n < B::JUROR_NUM; ++n) {
+    const JuryStates states = {1, 0, 0, 1, 0, 0};
+    for (s32 n = 0; n < BattlePanel::JUROR_NUM; ++n) {
         s.setStand(u32(n), n, 60 + n);
         s.setWitness(u32(n), 60 + n, states[n]);
     }
@@ -218,7 +218,7 @@ void expectBattleView(nAreaTest::AreaSystems& systems, B& panel, sAppCamera& cam
     Owned<uSpotLightGUI> light(kxNew<uSpotLightGUI>());
     light->init();
     ASSERT_NE(light->mpLight, nullptr);
-    sAppGUI::getInstance()->setGUI(B::SPOT_LIGHT_GUI, light.get());
+    sAppGUI::getInstance()->setGUI(BattlePanel::SPOT_LIGHT_GUI, light.get());
     cameras.getMotionCamera()->setCameraList(list);
     auto* camera = static_cast<uAppMotionCamera*>(panel.getCameraUnit());
     ASSERT_NE(camera, nullptr);
@@ -243,14 +243,14 @@ void expectBattleView(nAreaTest::AreaSystems& systems, B& panel, sAppCamera& cam
         EXPECT_EQ(panel.getCursorPos(), c.cursor);
         EXPECT_EQ(*sAppFlag::getInstance()->getEpisodeFlagWord(set), 0x101u);
         EXPECT_EQ(camera->getCameraList(), list);
-        EXPECT_EQ(camera->mCut, B::VIEW_CAMERA_CUT);
+        EXPECT_EQ(camera->mCut, BattlePanel::VIEW_CAMERA_CUT);
         EXPECT_EQ(camera->mFrame, 0.0f);
         EXPECT_EQ(cameras.getViewportCamera(1), camera);
         EXPECT_EQ(light->mLightState, s32(uSpotLightGUI::LIGHT_FORM_FIRST));
         EXPECT_FLOAT_EQ(light->getLightPosition().x, 10.0f * f32(c.selected));
         EXPECT_FLOAT_EQ(light->getLightPosition().y, 200.0f);
-        EXPECT_FLOAT_EQ(light->getLightScale().x, B::VIEW_SPOT_SCALE_X);
-        EXPECT_FLOAT_EQ(light->getLightScale().y, B::VIEW_SPOT_SCALE_Y);
+        EXPECT_FLOAT_EQ(light->getLightScale().x, BattlePanel::VIEW_SPOT_SCALE_X);
+        EXPECT_FLOAT_EQ(light->getLightScale().y, BattlePanel::VIEW_SPOT_SCALE_Y);
         EXPECT_FLOAT_EQ(light->mAlphaFull, 1.0f);
         EXPECT_FLOAT_EQ(light->mAlphaSpeed, 0.2f);
         EXPECT_EQ(light->mpLight->getSequenceId(), uSpotLightGUI::FORMS[uSpotLightGUI::LIGHT_FORM_FIRST].mEnter);
@@ -268,7 +268,7 @@ void expectBattleView(nAreaTest::AreaSystems& systems, B& panel, sAppCamera& cam
     EXPECT_EQ(cameras.getViewportCamera(1), other);
     cameras.getMotionCamera()->setCameraList(nullptr);
     camera->setCameraList(nullptr);
-    sAppGUI::getInstance()->setGUI(B::SPOT_LIGHT_GUI, nullptr);
+    sAppGUI::getInstance()->setGUI(BattlePanel::SPOT_LIGHT_GUI, nullptr);
     s.setScriptPlayer(0, nullptr);
 }
 

@@ -22,6 +22,9 @@ std::vector<uint32_t> jurySequencesOf(JuryLayout layout) {
         case JuryLayout::BATTLE_SPOT: return {std::begin(kBattleSpotSequences), std::end(kBattleSpotSequences)};
         case JuryLayout::BATTLE_BG: return {std::begin(kBattleBgSequences), std::end(kBattleBgSequences)};
         case JuryLayout::BATTLE_WINDOW: return {std::begin(kBattleWindowSequences), std::end(kBattleWindowSequences)};
+        case JuryLayout::BATTLE_BAR: return {std::begin(kBattleBarSequences), std::end(kBattleBarSequences)};
+        case JuryLayout::BATTLE_CURSOR: return battleCursorSequences();
+        case JuryLayout::BATTLE_JUROR: return {std::begin(kBattleJurorSequences), std::end(kBattleJurorSequences)};
         default: return {std::begin(kBattleHitSequences), std::end(kBattleHitSequences)};
     }
 }
@@ -64,8 +67,10 @@ uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence) {
     uint32_t index = 0;
     while (index < sequences.size() && sequences[index] != sequence) ++index;
     if (sequence == 10012 || index == sequences.size()) return 0;
-    const uint32_t red = 0x30 + uint32_t(layout) * 0x70;
-    const uint32_t green = 0x18 + index * 0x10;
+    // Channels stay inside their bytes; the blue step keeps every sequence
+    // of a layout apart.
+    const uint32_t red = (0x30 + uint32_t(layout) * 0x70) & 0xFF;
+    const uint32_t green = 0x18 + (index * 0x10) % 0xE0;
     const uint32_t blue = 0xE0 - index * 0x0C;
     return 0xFF000000u | blue << 16 | green << 8 | red;
 }
@@ -118,11 +123,66 @@ Layout battleWindowLayout() {
     return layout;
 }
 
+std::vector<uint32_t> battleCursorSequences() {
+    std::vector<uint32_t> sequences{10012};
+    for (uint32_t base : {1000025u, 1000031u, 1000041u})
+        for (uint32_t juror = 0; juror < 6; ++juror) sequences.push_back(base + juror);
+    return sequences;
+}
+
+Layout battlePanelLayout() {
+    Layout layout = juryLayoutBase();
+    layout.animations = {
+        juryFaceAnimation(1, JuryLayout::BATTLE_BAR, "bar", kBattleBarWidth, kBattleBarHeight, false),
+        juryFaceAnimation(2, JuryLayout::BATTLE_CURSOR, "cursor", kBattleCursorWidth, kBattleCursorHeight, false),
+        juryFaceAnimation(3, JuryLayout::BATTLE_BAR, "light", kBattleLampSize, kBattleLampSize, false),
+        juryFaceAnimation(4, JuryLayout::BATTLE_JUROR, "juror", kBattleJurorWidth, kBattleJurorHeight, true)};
+    auto part = [](uint32_t id, const std::string& name, uint32_t animation, float x, float y) {
+        return Instance{id, name, "cGUIInstAnimation", NONE, NONE,
+                        {intParam("AnimationId", int32_t(animation)), floatParam("PosX", x), floatParam("PosY", y)},
+                        {}};
+    };
+    layout.instances = {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                        part(11, "i_bar", 1, kBattleBarX, kBattleBarY),
+                        part(12, "i_cursor", 2, kBattleCursorX, kBattleCursorY),
+                        part(13, "i_light", 3, kBattleLampX, kBattleLampY)};
+    for (uint32_t n = 0; n < 6; ++n) {
+        std::string name("i_icon0");
+        name += char('0' + n);
+        layout.instances.push_back(part(20 + n, name, 4, kBattleJurorX + kBattleJurorStep * float(n), kBattleJurorY));
+    }
+    for (size_t i = 1; i + 1 < layout.instances.size(); ++i) layout.instances[i].next = uint32_t(i + 1);
+    addShowFlow(layout);
+    return layout;
+}
+
+BattleThrustRow battleThrustRow(uint32_t juror) {
+    const float x = -180.0f + 66.0f * float(juror);
+    return {x, 0.0f, -700.0f, 180.0f, x, 250.0f, -900.0f, x, 120.0f, -700.0f};
+}
+
+std::vector<nTableWriter::Row> battleThrustRows() {
+    std::vector<nTableWriter::Row> rows;
+    for (uint32_t juror = 0; juror < 6; ++juror) {
+        const BattleThrustRow r = battleThrustRow(juror);
+        const std::pair<const char*, float> fields[] = {
+            {"nx", r.nx},         {"ny", r.ny},         {"nz", r.nz},
+            {"nr", r.nr},         {"spotPosX", r.spotPosX}, {"spotPosY", r.spotPosY},
+            {"spotPosZ", r.spotPosZ}, {"spotThrustPosX", r.spotThrustPosX}, {"spotThrustPosY", r.spotThrustPosY},
+            {"spotThrustPosZ", r.spotThrustPosZ}};
+        nTableWriter::Row row{juror, {}};
+        for (const auto& [field, value] : fields) row.values.push_back({field, std::to_string(value)});
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::pair<const char*, Layout>> juryLayouts() {
     return {{kSpotLightLayout, spotLightLayout()},
             {kBattleHitLayout, battleHitLayout()},
             {kBattleLightLayout, battleLightLayout()},
-            {kBattleWindowLayout, battleWindowLayout()}};
+            {kBattleWindowLayout, battleWindowLayout()},
+            {kBattlePanelLayout, battlePanelLayout()}};
 }
 
 }  // namespace nSampleData

@@ -8,12 +8,16 @@
 // animation holds the texts "m_window_jpn" and "m_window_eng" and the nulls
 // "Null_window" and "Null_window_eng"). Every sequence but 10012 shows one flat "pg_face" quad at
 // the part's place in juryFaceColour; transitions last kJurySequenceFrames
-// frames. Tests build the same layouts.
+// frames. The jury panel "battle_sub01" holds the root "Null" over the bar
+// "i_bar", the cursor "i_cursor", the kept-off "i_light" and the juror
+// buttons "i_icon00".."05" (each with its "pg_touch"). Tests build the same
+// layouts.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "table_writer/TableWriter.h"
 
 namespace nSampleData {
 
@@ -42,7 +46,32 @@ inline constexpr uint32_t kBattleWindowSequences[] = {2, 3, 10012, 1000001, 1000
 inline constexpr float kBattleWindowX = 360.0f, kBattleWindowY = 600.0f, kBattleWindowWidth = 1200.0f,
                        kBattleWindowHeight = 160.0f;
 
-enum class JuryLayout : uint32_t { SPOTLIGHT = 0, BATTLE_HIT = 1, BATTLE_SPOT = 2, BATTLE_BG = 3, BATTLE_WINDOW = 4 };
+// The jury panel: the bar along the bottom, the six juror buttons in a row
+// above it (juror n at kBattleJurorX + n * kBattleJurorStep) and the cursor
+// above them, whose look (1000025 + n and the like) says which juror it
+// points at.
+inline constexpr const char* kBattlePanelLayout = "UI\\3_mg\\32_battle\\battle_sub01";
+inline constexpr uint32_t kBattleBarSequences[] = {1, 2, 3, 10012};
+inline constexpr uint32_t kBattleJurorSequences[] = {1000001, 1000002, 1000013, 1000017, 1000018, 1000019, 1000022,
+                                                     1000023, 1000037, 1000038, 1000039, 1000040, 10012};
+std::vector<uint32_t> battleCursorSequences();
+inline constexpr float kBattleBarX = 260.0f, kBattleBarY = 960.0f, kBattleBarWidth = 1400.0f, kBattleBarHeight = 60.0f;
+inline constexpr float kBattleJurorX = 300.0f, kBattleJurorStep = 240.0f, kBattleJurorY = 780.0f;
+inline constexpr float kBattleJurorWidth = 180.0f, kBattleJurorHeight = 140.0f;
+inline constexpr float kBattleCursorX = 860.0f, kBattleCursorY = 600.0f, kBattleCursorWidth = 200.0f,
+                       kBattleCursorHeight = 100.0f;
+inline constexpr float kBattleLampX = 60.0f, kBattleLampY = 60.0f, kBattleLampSize = 40.0f;
+
+enum class JuryLayout : uint32_t {
+    SPOTLIGHT = 0,
+    BATTLE_HIT = 1,
+    BATTLE_SPOT = 2,
+    BATTLE_BG = 3,
+    BATTLE_WINDOW = 4,
+    BATTLE_BAR = 5,
+    BATTLE_CURSOR = 6,
+    BATTLE_JUROR = 7,
+};
 // The face colour of `sequence` in the layout (bytes R, G, B, A from the
 // low byte); 0 for 10012 and for a sequence the layout lacks.
 uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence);
@@ -51,6 +80,16 @@ nGuiLayoutFixture::Layout spotLightLayout();
 nGuiLayoutFixture::Layout battleHitLayout();
 nGuiLayoutFixture::Layout battleLightLayout();
 nGuiLayoutFixture::Layout battleWindowLayout();
+nGuiLayoutFixture::Layout battlePanelLayout();
+
+// The jury table (BATTLE_THRUST) of a set: per juror 0-5 the spot's place
+// over the juror's seat in the jury box (spotPos*), where the hit demo puts
+// character 1 (n*, facing nr) and the spot on it (spotThrustPos*).
+struct BattleThrustRow {
+    float nx, ny, nz, nr, spotPosX, spotPosY, spotPosZ, spotThrustPosX, spotThrustPosY, spotThrustPosZ;
+};
+BattleThrustRow battleThrustRow(uint32_t juror);
+std::vector<nTableWriter::Row> battleThrustRows();
 // Every layout of this file by path.
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> juryLayouts();
 

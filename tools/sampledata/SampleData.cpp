@@ -40,6 +40,7 @@
 #include "sound_fixture/SoundResourceFixture.h"
 #include "sound_fixture/SoundSourceFixture.h"
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/PlaceSamples.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/VXCourtSamples.h"
@@ -1141,6 +1142,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = eventcutRows(name, folder);
     } else if (name == "APP_TABLE_TEXTCUT") {
         rows = textcutRows(name);
+    } else if (name == "APP_TABLE_BATTLE_THRUST") {
+        rows = battleThrustRows();
     } else {
         rows = streamRows(name, folder);
     }
@@ -1855,6 +1858,17 @@ bool writeVXCourt(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The QK court place 7, with its jury box lamps' material file loose beside
+// their model, since it loads only with the shader package.
+bool writeQKCourt(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    if (!writeCourtPlaceSample(dataDir, error)) return false;
+    MaterialIdentities ids;
+    if (!shaderPackageIdentities(ids)) return true;
+    const CharacterFile lamps = juryLampMaterialFile(ids, kCourtJuryLampModelPath);
+    return writeLooseFile(nativeFile(dataDir, lamps.path, ".mrl"), lamps.bytes, error);
+}
+
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose
 // under the set folder, the glass in its archive; each opening demo lies in
 // its archive, in both languages.
@@ -2124,7 +2138,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         if (!writeLooseFile(host, commonCameraList(), error)) return false;
     }
 
-    if (!writeVXStage(dataDir, error) || !nStageWriter::writeCourtPlaceSample(dataDir, error)) return false;
+    if (!writeVXStage(dataDir, error) || !writeQKCourt(dataDir, error)) return false;
 
     Archive qk;
     Archive vx;

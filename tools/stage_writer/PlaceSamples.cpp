@@ -8,6 +8,7 @@
 #include "core/object/KxObject.h"
 #include "model/resource/rModel.h"
 #include "model_fixture/ModelWriter.h"
+#include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
 
@@ -186,6 +187,7 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
         if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
     if (&set == &courtPlace()) {
         add(kCourtScalesModelPath, "rModel", toText(scalesModel()));
+        add(kCourtJuryLampModelPath, "rModel", toText(juryLampModel()));
         for (const char* modelPath : {kCourtPanelModelPath, kCourtLampModelPath})
             add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
     } else {

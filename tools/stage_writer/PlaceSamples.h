@@ -51,13 +51,16 @@ inline constexpr uint32_t kVXHiddenOrnamentCut = 2;
 // are those of place 2. The archive also holds the models of the other
 // ornaments of the scales demo (kCourtOrnaments): the scales (12) with the
 // beam joint 0 above the jury and the plates 1 and 2 hanging from its ends,
-// the six juror panels (16-21) and the three lamps (22-24), each a cube.
+// the six juror panels (16-21) and the three lamps (22-24), each a cube,
+// and the jury box's lamps (10: materials "lamp1" to "lamp6" of lamp groups
+// 1-6, one per juror; JuryLampSamples.h).
 // The schedule names only the first element of the layout's ornament
 // table, so whoever loads the place gives the others their models.
 inline constexpr const char* kCourtPlacePath = "QK\\scene\\place07\\place07";
 inline constexpr const char* kCourtParameterPath = "QK\\scene\\place07\\place07_lpm";
 inline constexpr const char* kCourtCameraListPath = "QK\\scene\\place07\\place07_cam";
 inline constexpr const char* kCourtBoardModelPath = "QK\\scene\\place07\\place07_om00";
+inline constexpr const char* kCourtJuryLampModelPath = "QK\\scene\\place07\\place07_om10";
 inline constexpr const char* kCourtScalesModelPath = "QK\\scene\\place07\\place07_om12";
 inline constexpr const char* kCourtPanelModelPath = "QK\\scene\\place07\\place07_om16";
 inline constexpr const char* kCourtLampModelPath = "QK\\scene\\place07\\place07_om22";
@@ -73,7 +76,7 @@ struct CourtOrnament {
     const char* modelPath;
 };
 inline constexpr CourtOrnament kCourtOrnaments[] = {
-    {0, kCourtBoardModelPath},   {12, kCourtScalesModelPath}, {16, kCourtPanelModelPath}, {17, kCourtPanelModelPath},
+    {0, kCourtBoardModelPath},   {10, kCourtJuryLampModelPath}, {12, kCourtScalesModelPath}, {16, kCourtPanelModelPath}, {17, kCourtPanelModelPath},
     {18, kCourtPanelModelPath},  {19, kCourtPanelModelPath},  {20, kCourtPanelModelPath}, {21, kCourtPanelModelPath},
     {22, kCourtLampModelPath},   {23, kCourtLampModelPath},   {24, kCourtLampModelPath}};
 

@@ -7,6 +7,7 @@
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
 #include "shader_package/MaterialFileWriter.h"
+#include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/PlaceSamples.h"
 #include "stage_writer/StageWriter.h"
 
@@ -32,14 +33,7 @@ Object courtParameter() {
     return place;
 }
 
-std::string lampName(uint32_t group) { return "lamp" + std::to_string(group); }
 std::string seatLampName(uint32_t group) { return "seat_lamp" + std::to_string(group); }
-
-nModelFixture::Model lampBoard() {
-    nModelFixture::Model model = nModelFixture::cube(lampName(1));
-    for (uint32_t group = 2; group <= kVXCourtLampGroups; ++group) model.materials.push_back(lampName(group));
-    return model;
-}
 
 nModelFixture::Model seat() {
     nModelFixture::Model model = nModelFixture::cube(seatLampName(1));
@@ -92,20 +86,6 @@ bool writeArchiveAt(const std::string& dataDir, const std::string& path, const s
     return false;
 }
 
-nShaderPackage::MaterialRecordSpec groupMaterial(const MaterialIdentities& ids, const std::string& name, uint32_t group) {
-    nShaderPackage::MaterialRecordSpec material;
-    material.classId = ids.materialClass;
-    material.name = name;
-    material.blend = ids.blend;
-    material.depthStencil = ids.depthStencil;
-    material.rasterizer = ids.rasterizer;
-    // The group number lies in bits 21-28 of the record's word (the
-    // attribute word's bits 22-29 once loaded).
-    material.word28 = group << 21;
-    material.parameters.push_back(nShaderPackage::MaterialParameterSpec{3, ids.baseTexture, 0, 0, {}});
-    return material;
-}
-
 }  // namespace
 
 std::string vxCourtPlaceArchive(std::string& error) {
@@ -127,8 +107,8 @@ std::string vxCourtPlaceArchive(std::string& error) {
     add(set.parameterPath, set.parameterClass, std::move(lpm));
     add(set.courtPath, set.courtClass, std::move(court));
     add(set.cameraListPath, "rCameraList", textOf(placeCameraList()));
-    add(kVXCourtLampModelPath, "rModel", textOf(nModelFixture::writeModel(lampBoard())));
-    add(kVXCourtJuryLampModelPath, "rModel", textOf(nModelFixture::writeModel(lampBoard())));
+    add(kVXCourtLampModelPath, "rModel", textOf(juryLampModel()));
+    add(kVXCourtJuryLampModelPath, "rModel", textOf(juryLampModel()));
     add(kVXCourtScalesModelPath, "rModel", textOf(nModelFixture::writeModel(scales())));
     add(kVXCourtSeatModelPath, "rModel", textOf(nModelFixture::writeModel(seat())));
     add(kVXCourtSeatModelPath, "rMotionList", textOf(seatMotions()));
@@ -163,15 +143,10 @@ std::vector<CharacterFile> vxCourtEffectPictures() {
 }
 
 std::vector<CharacterFile> vxCourtMaterialFiles(const MaterialIdentities& ids) {
-    nShaderPackage::MaterialFile lamps;
-    lamps.packageId = ids.package;
-    for (uint32_t group = 1; group <= kVXCourtLampGroups; ++group)
-        lamps.materials.push_back(groupMaterial(ids, lampName(group), group));
     nShaderPackage::MaterialFile seats;
     seats.packageId = ids.package;
-    for (uint32_t group : {1u, 2u}) seats.materials.push_back(groupMaterial(ids, seatLampName(group), group));
-    return {{kVXCourtLampModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(lamps)},
-            {kVXCourtJuryLampModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(lamps)},
+    for (uint32_t group : {1u, 2u}) seats.materials.push_back(lampGroupMaterial(ids, seatLampName(group), group));
+    return {juryLampMaterialFile(ids, kVXCourtLampModelPath), juryLampMaterialFile(ids, kVXCourtJuryLampModelPath),
             {kVXCourtSeatModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(seats)}};
 }
 

@@ -6,50 +6,13 @@
 #include "core/object/KxObject.h"
 #include "game/gui/subpanel/cSubPanelButtonTouch.h"
 #include "game/gui/subpanel/uSubPanelBaseGUI.h"
-#include "game/gui/trial/JuryCursor.h"
 
-// The multi-witness panel and the jury hit, light and window panels.
+// The multi-witness panel and the jury, jury hit, light and window panels.
+#include "game/gui/trial/uSubPanelBattleGUI.h"
 #include "game/gui/trial/uSubPanelBattleHitGUI.h"
 #include "game/gui/trial/uSubPanelBattleLightGUI.h"
 #include "game/gui/trial/uSubPanelBattleWindowGUI.h"
 #include "game/gui/trial/uSubPanelExamMultiGUI.h"
-
-// The jury panel: the selected (speaking) juror, the juror the cursor points
-// at, and the battle view between `beginView` and `endView` (least form: the
-// jurors are set by the panel's owner or moved by the cursor rule).
-class uSubPanelBattleGUI : public uSubPanelBaseGUI {
-    KX_DECLARE_CLASS(uSubPanelBattleGUI)
-
-public:
-    s32 getCursorPos() const { return mCursorPos; }
-    s32 getSelectJurorIdx() const { return mSelectJurorIdx; }
-    void beginView() {
-        mRunning = true;
-        ++mStarts;
-    }
-    void endView() {
-        mRunning = false;
-        ++mFinishes;
-    }
-    bool isRunning() const { return mRunning; }
-    // The battle view's bar, shown and hidden by the controller (least form).
-    void show() { playLeastMove(mStat, 1); }
-    void hide() { playLeastMove(mStat, 2); }
-    void setDisableFlag(bool value) { mDisableFlag = value; }
-    bool getDisableFlag() const { return mDisableFlag; }
-    // A tap on `juror`, or a step of the cursor (+1 up, -1 down), by the
-    // jury's cursor rule over the six juror states; nothing while disabled.
-    void tapJuror(const s32 (&states)[nJuryCursor::JUROR_NUM], s32 juror);
-    void stepCursor(const s32 (&states)[nJuryCursor::JUROR_NUM], s32 step);
-
-    s32 mStat = 0;
-    s32 mCursorPos = 0;
-    s32 mSelectJurorIdx = 0;
-    bool mDisableFlag = false;
-    bool mRunning = false;
-    u32 mStarts = 0;
-    u32 mFinishes = 0;
-};
 
 // The topic list of a talk: up to four topics, which ones were heard, the
 // cursor and whether the list animates.

@@ -1,11 +1,13 @@
 #include "game/gui/trial/uSubPanelBattleWindowGUI.h"
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/ScriptPlayerCore.h"
+#include "game/script/ScriptPlayerServices.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui/object/cGUIObjMessage.h"
@@ -99,14 +101,19 @@ void uSubPanelBattleWindowGUI::refreshText() {
     if (cursor < 0 || cursor >= JUROR_NUM) return;
     if (mpWindow != nullptr) setInstanceSequence(mpWindow, SEQ_JUROR + u32(cursor));
     const s32 message = battleWindowStatementMessage(cursor);
-    const rGUIMessage* messages = nullptr;
-    const s32 file = nSubPanel::runningScriptMessageFile(&messages);
+    const s32 file = nSubPanel::runningScriptMessageFile(nullptr);
     if (file < 0 || (file == mMessageFile && message == mMessageNo)) return;
     mMessageFile = file;
     mMessageNo = message;
-    // A file that cannot be had keeps the previous text.
+    // The file's own resource, by the path the scenario gives its number; a
+    // file that cannot be had keeps the previous text.
+    const nQK::sScenario* scenario = nSubPanel::setScenario();
+    rGUIMessage* messages =
+        scenario != nullptr ? nScriptPlayerServices::loadScriptMessage(scenario->getScriptNameText(file)) : nullptr;
     if (messages == nullptr) return;
+    // A statement the file lacks (an empty text) clears the text.
     const char* text = message >= 0 ? messages->getMessage(u32(message)) : nullptr;
-    showMessageText(mpText, text != nullptr ? text : "");
+    showMessageText(mpText, text != nullptr && text[0] != '\0' ? text : nullptr);
+    nAppMessageFile::release(messages);
     ++mTextChanges;
 }

@@ -1,12 +1,12 @@
 #include "game/gui/trial/uTestimonyGUI.h"
 
-#include <cstring>
+#include <iterator>
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAppGUI.h"
-#include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/story/uDemoGUI.h"
+#include "game/gui/trial/TrialGuideItems.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstAnimation.h"
 
@@ -31,18 +31,7 @@ void uTestimonyGUI::init() {
 }
 
 void uTestimonyGUI::addGuideItems() {
-    const sInputAction* input = sInputAction::getInstance();
-    const s32 kind = input != nullptr && !input->isPadMode() ? 4 : 3;
-    for (s32 button : GUIDE_BUTTONS) {
-        const u32 index = mButtonGuide.itemCount();
-        if (index >= cButtonGuideRequest::ITEM_NUM) return;
-        cButtonGuideRequest::Item& item = mButtonGuide.mItems[index];
-        item = cButtonGuideRequest::Item{};
-        item.mAction = button;
-        item.mCaption = -1;
-        std::memcpy(item.mBar + GUIDE_KIND_OFFSET, &kind, sizeof kind);
-        mButtonGuide.mCount = index + 1;
-    }
+    nTrialGuide::appendButtonItems(mButtonGuide, GUIDE_BUTTONS, u32(std::size(GUIDE_BUTTONS)));
 }
 
 void uTestimonyGUI::showCaption(bool on) {

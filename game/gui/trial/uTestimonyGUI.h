@@ -6,6 +6,7 @@
 // screens cover it.
 #include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/trial/TrialGuideItems.h"
 
 class cGUIInstAnimation;
 
@@ -26,7 +27,7 @@ public:
     static constexpr s32 GUIDE_BUTTONS[5] = {28, 7, 48, 56, 9};
     // The item's bytes after its caption: a text pointer (null), then the
     // display kind: 4 for the pointer or the keyboard, 3 for a pad.
-    static constexpr u32 GUIDE_KIND_OFFSET = 8;
+    static constexpr u32 GUIDE_KIND_OFFSET = nTrialGuide::KIND_OFFSET;
 
     // Its 2-byte record: shown (the display bit), then the kind.
     static constexpr u32 RECORD_BYTES = 2;

@@ -135,6 +135,22 @@ TEST_F(AppDataSetQKStageTest, TheCourtCameraRowsHoldBothPositions) {
     EXPECT_EQ(side.fov, 30.0f);
 }
 
+// The court place 7 holds the jury box's lamps (ornament 10), whose material
+// file tags lamp groups 1-6; the jury table has a row per juror.
+TEST_F(AppDataSetQKStageTest, TheJuryBoxLampsAndTheJuryTable) {
+    namespace sw = nStageWriter;
+    const auto& place = mpTables->mID_PLACE->list[sw::kCourtPlace];
+    ASSERT_STREQ(place.path.text(), sw::kCourtPlacePath);
+    loadPlaceArchive(place.archive.text());
+    rModel* box = load<rModel>(sw::kCourtJuryLampModelPath);
+    ASSERT_NE(box, nullptr);
+    mpResource->release(box);
+    sw::MaterialIdentities ids;
+    if (nSampleData::shaderPackageIdentities(ids))
+        EXPECT_EQ(materialGroups(sw::kCourtJuryLampModelPath, 6), (std::vector<u32>{1, 2, 3, 4, 5, 6}));
+    expectJuryTable();
+}
+
 // The verdict effect's five lists, with the picture their entry draws, and
 // the glass's model and motion list load under the paths the stage asks for.
 TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {

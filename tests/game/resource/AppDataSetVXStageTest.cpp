@@ -39,13 +39,6 @@ protected:
         VXStageFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(loadSampleSet());
     }
-    void loadArchive(const char* archive) {
-        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, archive, false));
-        ASSERT_TRUE(finish([this] {
-            mpResource->update();
-            return mpResource->isAllLoaded();
-        }));
-    }
 };
 
 // Row 3 plays a timeline whose first track makes the VX scene controller;
@@ -62,7 +55,7 @@ TEST_F(AppDataSetVXStageTest, TheDemoOpeningDemoAndMovieRowsNameTheirMaterial) {
     for (s32 row : {0, 1}) {
         SCOPED_TRACE(row);
         const auto& entry = mpTables->mID_OPDEMO->list[row];
-        loadArchive(entry.archivePath.text());
+        loadPlaceArchive(entry.archivePath.text());
         rScheduler* demo = load<rScheduler>(entry.path.text());
         ASSERT_NE(demo, nullptr) << entry.path.text();
         EXPECT_EQ(demo->getFrameNum(), nStageWriter::kQKOpeningDemoFrames);
@@ -98,12 +91,14 @@ TEST_F(AppDataSetVXStageTest, TheCharacterResourcesNameMachinesOfTheVXCommands) 
 // Place 7's row names its archive, which holds the layout's schedule, the
 // balance demo's ornament models, the seats' motion and the demo's effect
 // lists; the lamp board's and the jury lamps' (ornament 10) materials are
-// lamp groups 1-6 and the seats' 1 and 2; the witnesses 70-74 and 66 have their wind-up and throw actions.
+// lamp groups 1-6 and the seats' 1 and 2; the witnesses 70-74 and 66 have their wind-up and throw actions;
+// the jury table has a row per juror.
 TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
     namespace sw = nStageWriter;
+    expectJuryTable();
     const auto& place = mpTables->mID_PLACE->list[sw::kVXCourtPlace];
     EXPECT_STREQ(place.path.text(), sw::kVXCourtPlacePath);
-    loadArchive(place.archive.text());
+    loadPlaceArchive(place.archive.text());
     for (const char* path : {sw::kVXCourtPlacePath}) {
         rScheduler* schedule = load<rScheduler>(path);
         ASSERT_NE(schedule, nullptr) << path;
@@ -130,7 +125,7 @@ TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
         EXPECT_NE(effects->getEntryState(0)->mpResource[rEffectList::SLOT_ANIMATION], nullptr) << list;
         mpResource->release(effects);
     }
-    // A material record's group: bits 21-28 of its word at 28 (no textures).
+    // The material files' lamp groups.
     struct Groups {
         const char* model;
         std::vector<u32> groups;
@@ -139,17 +134,8 @@ TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
                  {sw::kVXCourtSeatModelPath, {1, 2}}};
     nStageWriter::MaterialIdentities ids;
     if (nSampleData::shaderPackageIdentities(ids)) {
-        for (const Groups& file : files) {
-            const std::string host = nStageWriter::hostFileOf(mDir.host("nativeDX11x64"), file.model, "mrl");
-            std::ifstream in(host, std::ios::binary);
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            ASSERT_GE(bytes.size(), 40u + 72u * file.groups.size()) << host;
-            for (u32 i = 0; i < file.groups.size(); ++i) {
-                u32 word = 0;
-                std::memcpy(&word, bytes.data() + 40 + 72 * i + 28, 4);
-                EXPECT_EQ(word >> 21 & 0xFFu, file.groups[i]) << file.model << " material " << i;
-            }
-        }
+        for (const Groups& file : files)
+            EXPECT_EQ(materialGroups(file.model, u32(file.groups.size())), file.groups) << file.model;
     }
     for (int number : sw::kVXWitnesses) {
         SCOPED_TRACE(number);

@@ -796,6 +796,8 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     nAreaTest::Owned<nQK::uScene> scene{kxNew<nQK::uScene>()};
     JuryPanels::juryInView(s, scene.get(), 1, 30);
     s.setWitness(4, 40, 0);
+    // Seat 0 in state 1: the battle view starts its cursor on seat 1.
+    s.setWitness(0, 20, 1);
     s.mJuryLabels[1] = 0x55;
     jury.mJury->mSelectJurorIdx = 4;
     jury.mJury->mCursorPos = 1;

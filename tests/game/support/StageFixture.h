@@ -7,7 +7,11 @@
 // and QK rows of places, characters and positions that a test fills.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/unit/cUnitRef.h"
 #include "game/app/sAppFlag.h"
@@ -25,6 +29,7 @@
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
+#include "sampledata/JurySamples.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
@@ -138,6 +143,40 @@ protected:
         ASSERT_TRUE(nStageWriter::writePlaceSample(Set::samplePlace(), mDir.path(), error)) << error;
         mpResource->enableArchives();
         ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, Set::samplePlace().placePath, false));
+    }
+    // A place archive asked for and loaded.
+    void loadPlaceArchive(const char* archive) {
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_PLACE, archive, false));
+        ASSERT_TRUE(finish([this] {
+            mpResource->update();
+            return mpResource->isAllLoaded();
+        }));
+    }
+    // The groups of the first `count` records of the loose material file
+    // beside `model`: bits 21-28 of each record's word at 28 (no textures);
+    // none when the file is shorter.
+    std::vector<u32> materialGroups(const char* model, u32 count) {
+        const std::string host = nStageWriter::hostFileOf(mDir.host("nativeDX11x64"), model, "mrl");
+        std::ifstream in(host, std::ios::binary);
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<u32> groups;
+        for (u32 i = 0; i < count && bytes.size() >= 40u + 72u * count; ++i) {
+            u32 word = 0;
+            std::memcpy(&word, bytes.data() + 40 + 72 * i + 28, 4);
+            groups.push_back(word >> 21 & 0xFFu);
+        }
+        return groups;
+    }
+    // The set's jury table as the generator writes it: a row per juror.
+    void expectJuryTable() {
+        for (u32 juror = 0; juror < 6; ++juror) {
+            const auto* row = kxTableRow(mpTables->mBATTLE_THRUST, juror);
+            ASSERT_NE(row, nullptr) << juror;
+            const nSampleData::BattleThrustRow made = nSampleData::battleThrustRow(juror);
+            const f32 read[] = {row->nx, row->nz, row->nr, row->spotPosX, row->spotPosY, row->spotPosZ, row->spotThrustPosY};
+            const f32 written[] = {made.nx, made.nz, made.nr, made.spotPosX, made.spotPosY, made.spotPosZ, made.spotThrustPosY};
+            for (u32 i = 0; i < 7; ++i) EXPECT_EQ(read[i], written[i]) << "juror " << juror << " field " << i;
+        }
     }
     // The resource of class T at `path`, loaded at once; null when it is
     // missing or of another class.

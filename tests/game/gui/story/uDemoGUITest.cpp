@@ -21,6 +21,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/support/TestTableLink.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
 #include "game/setqk/character/uCharacter.h"
 #include "game/setqk/stage/uScene.h"
@@ -303,21 +304,6 @@ TEST_F(DemoGUITest, TheBattleHitDemoDoesNotMoveBeforeRun) {
 
 namespace {
 
-// The main system's link with a table set of its own.
-class DemoTestMainLink final : public cAppMainLink {
-public:
-    explicit DemoTestMainLink(sAppTable* tables) : mpTables(tables) { cAppMainLink::file(this); }
-    ~DemoTestMainLink() { cAppMainLink::withdraw(this); }
-    sAppTable* getAppTable() const override { return mpTables; }
-    sScenario* getScenario() const override { return nullptr; }
-    sAchievement* getAchievement() const override { return nullptr; }
-    f32 getFastForwardSpeed() const override { return FAST_FORWARD_SPEED; }
-    void switchEpisodeSet() override {}
-
-private:
-    sAppTable* mpTables;
-};
-
 // Character 1 of the scene goes to the juror's row (position and angle)
 // over 0.001 frames and the spotlight to its thrust position; a juror past
 // the six moves nobody.
@@ -329,7 +315,7 @@ void expectThrustMove(DemoGUITest& test, nScreenTest::ScreenSystems& systems, s3
     auto& row = tables->mBATTLE_THRUST->list[3];
     row.nx = 10.0f, row.ny = 20.0f, row.nz = -30.0f, row.nr = 45.0f;
     row.spotThrustPosX = 1.0f, row.spotThrustPosY = 2.0f, row.spotThrustPosZ = 3.0f;
-    DemoTestMainLink link(tables.get());
+    TestTableLink link(tables.get());
     Owned<sAppGUI> guis(nAreaTest::makeAppGUI());
     for (const auto& [path, layout] : nSampleData::juryLayouts())
         ASSERT_NE(test.mResources.load(*test.mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr);

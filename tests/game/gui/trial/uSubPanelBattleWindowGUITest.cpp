@@ -2,12 +2,14 @@
 // text language (the other language's part hidden through every sequence
 // change), its appear and leave with their ends, and the statement text of
 // the juror under the battle cursor, put in only when the statement's
-// message or the running script's file changes.
+// message or the running script's file changes, from the file the scenario
+// names for the running script's number.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/resource/sResource.h"
+#include "core/object/KxDefineClass.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/trial/uSubPanelBattleWindowGUI.h"
@@ -27,17 +29,36 @@ namespace {
 using nAreaTest::Owned;
 using W = uSubPanelBattleWindowGUI;
 
+// Script files 7 and 8 name the tests' statement files; others none.
+class sBattleWindowScenario : public nQK::sScenario {
+    KX_DECLARE_CLASS(sBattleWindowScenario)
+
+public:
+    const char* getScriptNameText(s32 file) const override {
+        if (file == 7) return "jury\\statements_7";
+        if (file == 8) return "jury\\statements_8";
+        return "";
+    }
+};
+KX_DEFINE_CLASS(sBattleWindowScenario, nQK::sScenario, 0);
+
 class BattleWindowGUITest : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const auto& [path, layout] : nSampleData::juryLayouts())
             ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
-        nGuiTextFixture::MessageSet set;
-        set.name = "jury";
-        for (u32 i = 0; i < 4; ++i) set.messages.push_back("statement " + std::to_string(i));
-        cResource* messages = mResources.load(*mpManager, &rGUIMessage::DTI, "jury\\statements", nGuiTextFixture::writeGmd(set));
-        ASSERT_NE(messages, nullptr);
-        mpMessages = static_cast<rGUIMessage*>(messages);
+        // File 7 holds statements 0-3, file 8 only 0 and 1.
+        for (const u32 count : {4u, 2u}) {
+            nGuiTextFixture::MessageSet set;
+            set.name = "jury";
+            for (u32 i = 0; i < count; ++i) set.messages.push_back("statement " + std::to_string(i));
+            const std::string path = count == 4 ? "jury\\statements_7" : "jury\\statements_8";
+            cResource* messages = mResources.load(*mpManager, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set));
+            ASSERT_NE(messages, nullptr);
+            if (mpMessages == nullptr) mpMessages = static_cast<rGUIMessage*>(messages);
+        }
+        mSystems.mpScenario.reset();
+        mSystems.mpScenario.reset(kxNew<sBattleWindowScenario>());
         mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE].set(mpBattle.get());
         mpWindow.reset(kxNew<W>());
@@ -116,14 +137,22 @@ TEST_F(BattleWindowGUITest, TheTextFollowsTheCursorsStatementOnlyWhenItChanges) 
         s32 cursor, file;
         u32 changes;
         s32 message;
-    } steps[] = {{0, 7, 2, 1}, {0, 7, 2, 1}, {0, 8, 3, 1}, {6, 8, 3, 1}, {-1, 8, 3, 1}, {1, 8, 4, 3}};
+        bool text;
+    } steps[] = {{0, 7, 2, 1, true}, {0, 7, 2, 1, true}, {0, 8, 3, 1, true}, {6, 8, 3, 1, true}, {-1, 8, 3, 1, true},
+                 // File 8 itself is read: it lacks statement 3, which the player's file 7 has.
+                 {1, 8, 4, 3, false},
+                 // A file the scenario names no path for keeps the text.
+                 {1, 9, 4, 3, false}, {0, 9, 4, 1, false}};
+    EXPECT_TRUE(mpWindow->mpText->hasText()) << "file 7's statement 3";
     for (const auto& c : steps) {
         mpBattle->mCursorPos = c.cursor;
         mpPlayer->mMessageFileNo = c.file;
         frames(1);
         EXPECT_EQ(mpWindow->mTextChanges, c.changes) << c.cursor << " " << c.file;
         EXPECT_EQ(mpWindow->mMessageNo, c.message) << c.cursor << " " << c.file;
+        EXPECT_EQ(mpWindow->mpText->hasText(), c.text) << c.cursor << " " << c.file;
     }
+    EXPECT_EQ(mpWindow->mMessageFile, 9) << "stored before the fetch";
     mpWindow->leave();
     frames(nSampleData::kJurySequenceFrames + 2);
     EXPECT_EQ(sequence(), u32(W::SEQ_OFF));

@@ -134,7 +134,7 @@ protected:
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
         ASSERT_NE(record, nullptr);
-        record->mListIds[0] = u8(kTrialRightItem);
+        EXPECT_TRUE(s.hasEvidence(kTrialRightItem)) << "the trial filed its item";
         frame(player, kTrialKeyCourtRecord);
         ASSERT_TRUE(until(player, 120, [&] {
             const cSubPanelButton* present = mpCtrl->getButtonGUI()->getButtonOfKind(1);

@@ -78,9 +78,10 @@ constexpr u32 kEndCredits = 1040;
 constexpr u32 kLeaveExtras = 1080;
 // The trial chapter's run (tests/app/data/screens_chapter_trial.input): the
 // VX chapter index 2 plays its naming page from about frame 1070; its
-// reading starts the trial, whose statement 1 waits for the press, and the
-// court record opens over statement 2.
-constexpr u32 kTrialFrames = 1600;
+// reading starts the trial, whose statement 1 waits for the press, the
+// court record opens over statement 2, and the present of the filed item
+// leads to the multi-witness statements.
+constexpr u32 kTrialFrames = 1640;
 constexpr u32 kMoveToTrialChapter = 865;
 constexpr u32 kReadTrialPage = 1130;
 constexpr u32 kPressStatement1 = 1250;
@@ -88,6 +89,9 @@ constexpr u32 kOpenCourtRecord = 1450;
 constexpr u32 kPresentOnStatement2 = 1520;
 // Frames the court record takes to open over the testimony.
 constexpr u32 kCourtRecordOpenFrames = 20;
+// Frames from the present's answer to the end of the cross-examination:
+// the shout, then RIGHT's page.
+constexpr u32 kRightItemFrames = 40;
 // Frames a screen takes to answer a press that shows or hides something.
 constexpr u32 kAnswerFrames = 5;
 
@@ -121,11 +125,22 @@ struct Region {
     u32 mX, mY, mWidth, mHeight;
 };
 constexpr Region kChapterText{0, 580, 400, 40};
-// The testimony caption band, as the generated layout places it, and the
-// colour of its face in the court (place 7's sequence); a square in its top
-// left corner, left of and above the stage's picture.
-constexpr Region kCaptionBand{u32(nSampleData::kCaptionX), u32(nSampleData::kCaptionY), u32(nSampleData::kCaptionWidth),
-                              u32(nSampleData::kCaptionHeight)};
+// The testimony caption band, as the generated layout places it on the
+// 1920 x 1080 design and its screen null scales it onto the window: the
+// pixels whose centres it covers. The colour of its face in the court
+// (place 7's sequence); a square in its top left corner, left of and above
+// the stage's picture.
+constexpr float kDesignToWindow = float(kWidth) / float(nSampleData::kTrialLayoutWidth);
+constexpr u32 windowPixelFrom(float design) {
+    const float edge = design * kDesignToWindow - 0.5f;
+    const u32 whole = u32(edge);
+    return float(whole) < edge ? whole + 1 : whole;
+}
+constexpr Region kCaptionBand{windowPixelFrom(nSampleData::kCaptionX), windowPixelFrom(nSampleData::kCaptionY),
+                              windowPixelFrom(nSampleData::kCaptionX + nSampleData::kCaptionWidth) -
+                                  windowPixelFrom(nSampleData::kCaptionX),
+                              windowPixelFrom(nSampleData::kCaptionY + nSampleData::kCaptionHeight) -
+                                  windowPixelFrom(nSampleData::kCaptionY)};
 constexpr u32 kCaptionCourtSequence = nSampleData::kCourtCaptionSequences[2];
 constexpr u32 kCaptionFace = nSampleData::trialFaceColour(nSampleData::TrialLayout::CourtCaption, kCaptionCourtSequence);
 constexpr Rgb kCaptionFaceRgb{int(kCaptionFace & 0xFF), int((kCaptionFace >> 8) & 0xFF), int((kCaptionFace >> 16) & 0xFF)};
@@ -868,6 +883,21 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     EXPECT_GT(back, kPresentOnStatement2);
     EXPECT_LE(back, kPresentOnStatement2 + kAnswerFrames);
     EXPECT_TRUE(black(centre(kPresentOnStatement2 - 1, kCaption))) << "hidden until the present";
+    // The trial filed the item the present shows, the right one: RIGHT ends
+    // the cross-examination and takes the caption off after its shout, and
+    // MULTI puts it on again over the first multi-witness statement, whose
+    // page is typed and waits (a wrong item would read statement 2 again).
+    const u32 off = firstDimmed(kCaption, back);
+    ASSERT_GT(off, back) << "RIGHT takes the caption off";
+    EXPECT_LE(off, back + kRightItemFrames);
+    EXPECT_TRUE(black(centre(off, kCaption))) << frameName(off);
+    const u32 on = firstFull(kCaption, off);
+    ASSERT_GT(on, off) << "MULTI shows it again";
+    EXPECT_LE(on, off + 3 * kAnswerFrames);
+    const u32 statement2 = at(kPresentOnStatement2 - 1).mText;
+    EXPECT_GT(at(mFrames).mText, 0u) << "the multi-witness statement typed";
+    EXPECT_NE(at(mFrames).mText, statement2) << "another page than statement 2";
+    EXPECT_EQ(at(mFrames - kAnswerFrames).mText, at(mFrames).mText) << "the statement waits";
 
     // Statement 1 waiting for its press: the band's part beside and above
     // the stage's picture is the layout's face within 2 per channel, with

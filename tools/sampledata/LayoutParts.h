@@ -93,4 +93,23 @@ Animation faceAnimation(uint32_t id, const std::string& name, const std::vector<
     return animation;
 }
 
+// A layout laid out on the 1920 x 1080 design screen shows on the
+// 1280 x 720 one under a null instance that scales its instances by
+// kDesignToScreen (the GUIs draw a layout one unit a pixel). The null comes
+// first, as a parent stands before its children, and holds every instance
+// that stood at the top; call it before the layout's flows name the
+// instances.
+inline constexpr float kDesignToScreen = 1280.0f / 1920.0f;
+inline void hangUnderScreenScale(Layout& layout) {
+    for (Instance& instance : layout.instances) {
+        if (instance.next != NONE) ++instance.next;
+        if (instance.child != NONE) ++instance.child;
+    }
+    const uint32_t first = layout.rootFirstChild == NONE ? NONE : layout.rootFirstChild + 1;
+    layout.instances.insert(layout.instances.begin(),
+                            Instance{layout.nextInstanceId++, "Null_Screen", "cGUIInstNull", NONE, first,
+                                     {floatParam("SclX", kDesignToScreen), floatParam("SclY", kDesignToScreen)}, {}});
+    layout.rootFirstChild = 0;
+}
+
 }  // namespace nSampleData::nLayoutParts

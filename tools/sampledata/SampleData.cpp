@@ -2,6 +2,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/LayoutParts.h"
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
@@ -1501,7 +1502,7 @@ void enlargeScriptLines(nGuiLayoutFixture::Layout& layout) {
 // marker (drawn while the player's window shows).
 Archive scriptPlayerArchive(const std::string& language) {
     using namespace nGuiLayoutFixture;
-    constexpr float kToScreen = 1280.0f / 1920.0f;
+    constexpr float kToScreen = nLayoutParts::kDesignToScreen;
     Layout layout = scriptPlayerLayout();
     enlargeScriptLines(layout);
     layout.fonts = {{0, std::string(kMainFontPath)}};
@@ -1532,15 +1533,7 @@ Archive scriptPlayerArchive(const std::string& language) {
                                         {uintParam("AnimationId", stageAnimationId), uintParam("SequenceId", 1)}, {}});
     execute.instanceId = stageId;
     layout.executeTracks.push_back(execute);
-    // The scaling instance comes first: a parent stands before its children.
-    for (Instance& instance : layout.instances) {
-        if (instance.next != NONE) ++instance.next;
-        if (instance.child != NONE) ++instance.child;
-    }
-    layout.instances.insert(layout.instances.begin(),
-                            Instance{layout.nextInstanceId++, "Null_Screen", "cGUIInstNull", NONE, 1,
-                                     {floatParam("SclX", kToScreen), floatParam("SclY", kToScreen)}, {}});
-    layout.rootFirstChild = 0;
+    nLayoutParts::hangUnderScreenScale(layout);
     execute.instanceId = layout.instances.front().id;
     layout.executeTracks.push_back(execute);
     Archive archive;

@@ -57,7 +57,8 @@ Layout courtCaptionLayout() {
     layout.instances = {Instance{2, "i_caption", "cGUIInstAnimation", NONE, NONE,
                                  {intParam("AnimationId", 1), floatParam("PosX", kCaptionX), floatParam("PosY", kCaptionY)},
                                  {}}};
-    // The play makes the instance active, so that its sequences run.
+    hangUnderScreenScale(layout);
+    // The play makes the instances active, so that their sequences run.
     addShowFlow(layout);
     return layout;
 }
@@ -123,10 +124,11 @@ const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I me
 
 // The testimony's statement rows: statement 1 presses to PRESS_1, the
 // right item presented on statement 2 answers RIGHT (its present entry:
-// key 0, item kTrialRightItem of tab 0).
+// key 0, item kTrialRightItem of tab 0); a wrong item on either answers
+// WRONG (the fifth argument).
 std::string trialTestimonyRows() {
-    return trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelStatement1, kTrialLabelPress1, 0, 0, 0, 0}) +
-           trialTag(544, {0, 0, kTrialLabelStatement2, 0, 0, 0, kTrialLabelRight, 0}) +
+    return trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelWrong, 0, 0, 0}) +
+           trialTag(544, {0, 0, kTrialLabelStatement2, 0, kTrialLabelWrong, 0, kTrialLabelRight, 0}) +
            trialTag(244, {0, kTrialRightItem, 0}) + trialTag(242, {kTrialLabelLoop});
 }
 
@@ -156,7 +158,7 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
     // Set QK opens the third witness's balloon on the right.
     const std::string thirdBalloon = trialTag(qk ? 569 : 575, {witnesses[2]});
     return {
-        {"TRIAL", trialTag(195, {}) + trialTag(194, {1}) + trialTestimonyRows() + trialTag(280, {1}) + speaker + trialTag(529, {})},
+        {"TRIAL", trialTag(195, {}) + trialTag(102, {}) + trialTag(100, {0, kTrialRightItem}) + trialTag(194, {1}) + trialTestimonyRows() + trialTag(280, {1}) + speaker + trialTag(529, {})},
         {"STATEMENT_1", speaker + words.statement1 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"STATEMENT_2", speaker + words.statement2 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"PRESS_1", std::string(words.pressed) + trialTag(529, {})},

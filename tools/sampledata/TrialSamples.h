@@ -56,8 +56,10 @@ std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> trialLayouts();
 // ---- The generated trial chapter ----
 // The chapter script "trial_qk" / "trial_vx" of episode 0, filed under
 // "<set>\script\output\_trial_<set>_<language>" in the episode's scenario
-// archive. TRIAL opens the court (195 plays production 2), turns the
-// caption on (194) and files a two-statement testimony: statement 1 names
+// archive. TRIAL opens the court (195 plays production 2), empties the
+// court record (102) and files item kTrialRightItem in it (100), so that
+// it stands under the record's cursor, turns the caption on (194)
+// and files a two-statement testimony: statement 1 names
 // PRESS_1 as its press label, statement 2 answers the right item (tab 0,
 // kTrialRightItem) presented at its page end with RIGHT (WRONG holds the
 // penalty of a wrong item); the closing entry reads LOOP, which starts the

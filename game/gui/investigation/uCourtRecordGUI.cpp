@@ -112,6 +112,7 @@ void uCourtRecordGUI::restoreCaption() {
 
 void uCourtRecordGUI::open() {
     if (mLocked != 0) return;
+    fillListFromScenario();
     hideCaption();
     setRoutine(ROUTINE_OPEN);
     mOpeningLeft = mOpeningFrames;
@@ -165,6 +166,7 @@ void uCourtRecordGUI::closeAtOnce() {
 
 void uCourtRecordGUI::switchTab() {
     mTab = mTab == 0 ? 1 : 0;
+    fillListFromScenario();
     setRoutine(ROUTINE_TAB_SWITCH);
     mOpeningLeft = mOpeningFrames;
 }
@@ -190,6 +192,24 @@ nQK::sScenario* courtRecordItemScenario() {
 }
 
 }  // namespace
+
+// The shown list is the scenario's list of the tab, which the scripts'
+// record commands (100, 101, 102, 106) and the item states write. A
+// scenario that lists nothing on the tab leaves the record's own list.
+void uCourtRecordGUI::fillListFromScenario() {
+    const nQK::sScenario* scenario = courtRecordItemScenario();
+    if (scenario == nullptr || mTab > 1) return;
+    auto idAt = [&](u32 n) { return mTab == 0 ? scenario->getEvidenceAt(n) : scenario->getCastAt(n); };
+    if (idAt(0) == 0) return;
+    u32 count = 0;
+    for (u32 n = 0; n < LIST_MAX; ++n) {
+        const u32 id = idAt(n);
+        // Ids above the list's byte cannot be shown and are skipped.
+        if (id != 0 && id <= 0xFFu) mListIds[count++] = u8(id);
+    }
+    for (u32 n = count; n < LIST_MAX; ++n) mListIds[n] = 0;
+    if (mCursor >= count) mCursor = count > 0 ? count - 1 : 0;
+}
 
 void uCourtRecordGUI::startGetItem(u32 type, u32 id) {
     nQK::sScenario* scenario = courtRecordItemScenario();

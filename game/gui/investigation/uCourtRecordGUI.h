@@ -102,6 +102,9 @@ public:
     s32 getCheckKind() const { return mCheckKind >= 0 && mCheckKind <= 3 ? mCheckKind : 0; }
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
     u32 getListCount() const;
+    // Takes the scenario's evidence (tab 0) or profile (tab 1) list as the
+    // shown list; done on opening and on a tab switch.
+    void fillListFromScenario();
     // The get-item and update-item displays: the entry goes into (or
     // replaces one of) the scenario's evidence (type 0) or profile (type 1)
     // list and is shown; other types do nothing (least form: the shows are

@@ -134,7 +134,7 @@ protected:
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
         ASSERT_NE(record, nullptr);
-        record->mListIds[0] = u8(kTrialRightItem);
+        EXPECT_TRUE(s.hasEvidence(kTrialRightItem)) << "the trial filed its item";
         frame(player, kTrialKeyCourtRecord);
         ASSERT_TRUE(until(player, 120, [&] {
             const cSubPanelButton* present = mpCtrl->getButtonGUI()->getButtonOfKind(1);
@@ -210,6 +210,38 @@ protected:
         EXPECT_EQ(s.getPressLabelOf(witnesses[1]), -1) << "the press tables are cleared";
     }
 
+    // Another item than the right one, presented on statement 1, reads
+    // WRONG, the label the statement files after a wrong item, whose
+    // penalty then costs a life.
+    template <class Scenario, class Player>
+    void presentAWrongItem() {
+        using namespace nSampleData;
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        constexpr u32 kWrongItem = kTrialRightItem + 3;
+        Player* player = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
+        ASSERT_NE(player, nullptr);
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
+        ASSERT_TRUE(untilStatementWaits(*player, kTrialLabelStatement1, TrialCtrl::STATE_CROSS_EXAM))
+            << "at label " << player->mLabelNo << ", controller in " << mpCtrl->mState;
+        nQK::sScenario& s = scenario();
+        s.addEvidence(kWrongItem);
+        const s32 life = s.getLife();
+        auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
+        ASSERT_NE(record, nullptr);
+        frame(*player, kTrialKeyCourtRecord);
+        ASSERT_TRUE(until(*player, 120, [&] {
+            return mpCtrl->mState == TrialCtrl::STATE_CFILE_PRESENT && !mpCtrl->isChangingState() && !record->isBusy();
+        })) << "controller in " << mpCtrl->mState;
+        EXPECT_EQ(record->getListCount(), 2u) << "the filed item and the added one";
+        record->setCursor(1);
+        ASSERT_EQ(record->getSelectedItem().mId, kWrongItem);
+        frame(*player, kTrialNoKey);
+        mLabels = {player->mLabelNo};
+        ASSERT_TRUE(pressUntilLabel(*player, kTrialKeyPresent, kTrialLabelWrong)) << "at label " << player->mLabelNo;
+        EXPECT_EQ(s.getPresentedId(), s32(kWrongItem));
+        EXPECT_TRUE(until(*player, 600, [&] { return s.getLife() < life; })) << "the penalty";
+    }
+
     std::unique_ptr<nScriptTest::SampleCutIn> mpCutIn;
     std::vector<u32> mLabels;
     std::vector<s32> mStates;
@@ -222,6 +254,14 @@ TEST_F(TrialChapterSampleTest, TheQKChapterIsPressedPresentedAndItsSecondWitness
 
 TEST_F(TrialChapterSampleTest, TheVXChapterIsPressedPresentedAndItsSecondWitnessPressedThroughThePanels) {
     playTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialWitnessesVX, 14);
+}
+
+TEST_F(TrialChapterSampleTest, AWrongItemInTheQKChapterReadsTheStatementsWrongItemLabel) {
+    presentAWrongItem<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+}
+
+TEST_F(TrialChapterSampleTest, AWrongItemInTheVXChapterReadsTheStatementsWrongItemLabel) {
+    presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
 }
 
 }  // namespace

@@ -126,4 +126,27 @@ TEST_F(SubPanelTrialStatesTest, TheItemStatesEndBothPhasesInOneFrameWhilePlayerZ
     }
 }
 
+// The court record shows the scenario's list of its tab, as the record
+// commands and the item states filed it, on opening and on a tab switch;
+// a tab whose list is empty keeps the record's own.
+TEST_F(SubPanelTrialStatesTest, TheCourtRecordListsWhatTheScenarioFiled) {
+    uCourtRecordGUI record;
+    record.mListIds[0] = 50;
+    record.mTab = 1;
+    record.open();
+    EXPECT_EQ(record.getListItem(0), 50) << "no profile filed";
+    mpScenario->addEvidence(6);
+    mpScenario->addEvidence(9);
+    mpScenario->addCast(3);
+    record.mTab = 0;
+    record.mCursor = 5;
+    record.open();
+    EXPECT_EQ(record.getListCount(), 2u);
+    EXPECT_EQ(record.getSelectedItem().mId, 9) << "the cursor stays inside the list";
+    record.switchTab();
+    EXPECT_EQ(record.getListCount(), 1u);
+    EXPECT_EQ(record.getSelectedItem().mTab, 1);
+    EXPECT_EQ(record.getSelectedItem().mId, 3);
+}
+
 }  // namespace

@@ -291,6 +291,40 @@ void fifteenthStatement(Fixture& f) {
 TEST_F(QKTrialCommandTest, AFifteenthStatementIsIgnored) { fifteenthStatement(*this); }
 TEST_F(VXTrialCommandTest, AFifteenthStatementIsIgnored) { fifteenthStatement(*this); }
 
+// 544's arguments as the page end reads them: the statement's label, the
+// press label (arg[3]), the contradicting item (arg[5]) with the label
+// after it (arg[6]), and the label after a wrong item (arg[4]), which a
+// statement without one leaves 0.
+template <class Fixture>
+void statementLabels(Fixture& f) {
+    struct Case {
+        const char* words;
+        u32 label, press, item, right;
+        s32 wrong;
+    } cases[] = {
+        {"0 0 31 35 36 6 34 0", 31, 35, 6, 34, 36},
+        {"0 0 32 0 0 0 0 0", 32, 0, 0, 0, 0},
+        {"1 4 33 0 37 2 0 255", 33, 0, 2, 0, 37},
+    };
+    auto& s = f.scenario();
+    s.clearStatements();
+    for (const Case& c : cases) f.run("S544", c.words);
+    for (u32 n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.words);
+        const auto* statement = s.getStatement(n);
+        ASSERT_NE(statement, nullptr);
+        EXPECT_EQ(statement->mLabel, c.label);
+        EXPECT_EQ(statement->mValue2, c.press);
+        EXPECT_EQ(statement->mPressKey, c.item);
+        EXPECT_EQ(statement->mPressAnswer, c.right);
+        EXPECT_EQ(statement->mExtra, c.wrong);
+    }
+}
+
+TEST_F(QKTrialCommandTest, TheStatementCommandFilesTheLabelAfterAWrongItem) { statementLabels(*this); }
+TEST_F(VXTrialCommandTest, TheStatementCommandFilesTheLabelAfterAWrongItem) { statementLabels(*this); }
+
 // ---- The gauge, the judge and the statement loop ----
 
 TEST_F(QKTrialCommandTest, TheGaugeStaysHiddenInScenarioEight) {

@@ -2,11 +2,11 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 #include "core/system/KxErrorReporter.h"
 #include "physics/rigid/nPhysicsFrameArena.h"
 #include "physics/rigid/nPhysicsKeySort.h"
+#include "physics/rigid/nPhysicsPairSort.h"
 
 namespace nPhysics {
 
@@ -158,29 +158,19 @@ void detectBodyPairs(BodyPairJob& job) {
 void sortRecords(FrameArena& arena, void* records, u32 count, const char* label) {
     static_cast<void>(label);  // names the array for profiling only
     if (count == 0) return;
-    constexpr u32 kRecordWords = 8;
-    constexpr u32 kRecordBytes = kRecordWords * 4;
     const u32 padded = (count + KEY_SORT_MULTIPLE - 1) / KEY_SORT_MULTIPLE * KEY_SORT_MULTIPLE;
-    u8* bytes = static_cast<u8*>(records);
-    for (u32 i = count; i < padded; ++i) {
-        std::memcpy(bytes + i * kRecordBytes + (kRecordWords - 1) * 4, &KEY_SORT_PAD, 4);
-    }
+    padRecordKeys(records, count, padded);
+    const u32 depth = arena.depth();
     auto* keys = static_cast<u32*>(arena.push(padded * 4, 16));
     auto* payloads = static_cast<u32*>(arena.push(padded * 4, 16));
     auto* sortedKeys = static_cast<u32*>(arena.push(padded * 4, 16));
-    auto* copy = static_cast<u8*>(arena.push(padded * kRecordBytes, 16));
-    for (u32 i = 0; i < padded; ++i) {
-        std::memcpy(&keys[i], bytes + i * kRecordBytes + (kRecordWords - 1) * 4, 4);
-        payloads[i] = i;
-    }
+    void* copy = arena.push(padded * static_cast<u32>(sizeof(Pair)), 16);
+    copyRecordKeys(records, padded, keys);
+    for (u32 i = 0; i < padded; ++i) payloads[i] = i;
+    // Afterwards keys holds the record indices in key order.
     sortKeys(keys, payloads, sortedKeys, padded);
-    std::memcpy(copy, bytes, static_cast<size_t>(padded) * kRecordBytes);
-    // keys now holds the record indices in key order.
-    for (u32 i = 0; i < padded; ++i) std::memcpy(bytes + i * kRecordBytes, copy + keys[i] * kRecordBytes, kRecordBytes);
-    arena.pop();
-    arena.pop();
-    arena.pop();
-    arena.pop();
+    reorderRecords(records, keys, padded, copy);
+    while (arena.depth() > depth) arena.pop();
 }
 
 }  // namespace nPhysics

@@ -16,7 +16,6 @@ constexpr u32 kPairSortRecordBytes = kPairSortRecordWords * 4;
 constexpr u32 kPairSortWorkerMax = 16;
 
 struct PairSortContext {
-    u8* mpRecords = nullptr;
     u32* mpKeys[2] = {};      // sorted keys, then merge output
     u32* mpPayloads[2] = {};  // payloads in the same order
     u32* mpWork = nullptr;    // the key sort's work space
@@ -64,6 +63,27 @@ void runPairSortJob(System& system, u32 worker) {
 
 }  // namespace
 
+void padRecordKeys(void* records, u32 count, u32 padded) {
+    u8* bytes = static_cast<u8*>(records);
+    for (u32 i = count; i < padded; ++i) {
+        std::memcpy(bytes + i * kPairSortRecordBytes + (kPairSortRecordWords - 1) * 4, &KEY_SORT_PAD, 4);
+    }
+}
+
+void copyRecordKeys(const void* records, u32 padded, u32* keys) {
+    const u8* bytes = static_cast<const u8*>(records);
+    for (u32 i = 0; i < padded; ++i) std::memcpy(&keys[i], bytes + i * kPairSortRecordBytes + (kPairSortRecordWords - 1) * 4, 4);
+}
+
+void reorderRecords(void* records, const u32* order, u32 padded, void* copy) {
+    u8* bytes = static_cast<u8*>(records);
+    u8* copied = static_cast<u8*>(copy);
+    std::memcpy(copied, bytes, static_cast<size_t>(padded) * kPairSortRecordBytes);
+    for (u32 i = 0; i < padded; ++i) {
+        std::memcpy(bytes + i * kPairSortRecordBytes, copied + order[i] * kPairSortRecordBytes, kPairSortRecordBytes);
+    }
+}
+
 void sortRecords(System& system, void* records, u32 count, const char* label) {
     static_cast<void>(label);  // names the array for profiling only
     if (count == 0) return;
@@ -73,34 +93,25 @@ void sortRecords(System& system, void* records, u32 count, const char* label) {
     const u32 padded = (count + multiple - 1) / multiple * multiple;
     if (count <= PAIR_SORT_SINGLE_JOB_MAX) workers = 1;
     PairSortContext context;
-    context.mpRecords = static_cast<u8*>(records);
     context.mPadded = padded;
     context.mWorkerNum = workers;
     context.mShare = padded / workers;
-    for (u32 i = count; i < padded; ++i) {
-        std::memcpy(context.mpRecords + i * kPairSortRecordBytes + (kPairSortRecordWords - 1) * 4, &KEY_SORT_PAD, 4);
-    }
+    padRecordKeys(records, count, padded);
     FrameArena& arena = system.arena();
     const u32 depth = arena.depth();
     auto* copy = static_cast<u8*>(arena.push(padded * kPairSortRecordBytes, 16));
     for (u32*& keys : context.mpKeys) keys = static_cast<u32*>(arena.push(padded * 4, 16));
     for (u32*& payloads : context.mpPayloads) payloads = static_cast<u32*>(arena.push(padded * 4, 16));
     context.mpWork = context.mpKeys[1];  // free until the first merge pass
-    for (u32 i = 0; i < padded; ++i) {
-        std::memcpy(&context.mpPayloads[0][i], context.mpRecords + i * kPairSortRecordBytes + (kPairSortRecordWords - 1) * 4, 4);
-        context.mpWork[i] = i;
-    }
+    copyRecordKeys(records, padded, context.mpPayloads[0]);
+    for (u32 i = 0; i < padded; ++i) context.mpWork[i] = i;
     gpPairSortContext = &context;
     const u32 barrierTarget = system.barrier().count();
     system.barrier().setCount(workers);
     system.runParallel(runPairSortJob, workers);
     system.barrier().setCount(barrierTarget);
     gpPairSortContext = nullptr;
-    const u32* order = context.mpPayloads[context.mResult];
-    std::memcpy(copy, context.mpRecords, static_cast<size_t>(padded) * kPairSortRecordBytes);
-    for (u32 i = 0; i < padded; ++i) {
-        std::memcpy(context.mpRecords + i * kPairSortRecordBytes, copy + order[i] * kPairSortRecordBytes, kPairSortRecordBytes);
-    }
+    reorderRecords(records, context.mpPayloads[context.mResult], padded, copy);
     while (arena.depth() > depth) arena.pop();
 }
 

@@ -15,4 +15,11 @@ inline constexpr u32 PAIR_SORT_SINGLE_JOB_MAX = 100;
 // 0xFFFFFFFF. Buffers come from the system's arena. Runs on the physics thread.
 void sortRecords(System& system, void* records, u32 count, const char* label);
 
+// The record steps both sorts share: the keys of records count .. padded - 1
+// set to the end key, every record's key copied out, and the records put in
+// the order of the indices in `order` (through `copy`, padded records).
+void padRecordKeys(void* records, u32 count, u32 padded);
+void copyRecordKeys(const void* records, u32 padded, u32* keys);
+void reorderRecords(void* records, const u32* order, u32 padded, void* copy);
+
 }  // namespace nPhysics

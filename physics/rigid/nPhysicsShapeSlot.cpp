@@ -23,11 +23,15 @@ f32 shapeDot3(const KxVector4& a, const KxVector4& b) { return a.x * b.x + a.y *
 KxVector4 shapeAllLanes(f32 value) { return {value, value, value, value}; }
 KxVector4 shapeFromVector3(const KxVector3& v) { return {v.x, v.y, v.z, 0.0f}; }
 KxVector3 shapeToVector3(const KxVector4& v) { return {v.x, v.y, v.z, 0.0f}; }
+// The larger / smaller lane, kept non-finite when either input is, so a
+// faulty transform shows in the bounds and the body leaves the world box.
+f32 shapeLaneMax(f32 a, f32 b) { return (a > b ? a : b) + (a - b) * 0.0f; }
+f32 shapeLaneMin(f32 a, f32 b) { return (a < b ? a : b) + (a - b) * 0.0f; }
 KxVector4 shapeMax(const KxVector4& a, const KxVector4& b) {
-    return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z), 0.0f};
+    return {shapeLaneMax(a.x, b.x), shapeLaneMax(a.y, b.y), shapeLaneMax(a.z, b.z), 0.0f};
 }
 KxVector4 shapeMin(const KxVector4& a, const KxVector4& b) {
-    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z), 0.0f};
+    return {shapeLaneMin(a.x, b.x), shapeLaneMin(a.y, b.y), shapeLaneMin(a.z, b.z), 0.0f};
 }
 
 KxVector4 shapeTransformPoint(const KxVector4& p, const KxMatrix44& frame) {

@@ -188,3 +188,24 @@ TEST(nPhysicsShapeSlot, TransformCopiesKindAndWordAndSkipsTriangles) {
     triangle.transform(untouched, hi, lo, shapeTestFrameAboutY(0, 1, 1, 1));
     EXPECT_EQ(untouched.mKind, nPhysics::nShapeKind::NONE);
 }
+
+TEST(nPhysicsShapeSlot, NonFiniteTransformsGiveNonFiniteBounds) {
+    nPhysics::ShapeSlot sphere;
+    sphere.setSphere(KxSphere{{0, 0, 0}, 1.0f});
+    nPhysics::ShapeSlot box;
+    box.setBox(shapeTestBox(1, 1, 1));
+    nPhysics::ShapeSlot segment = shapeTestCapsule(false);
+    segment.mKind = nPhysics::nShapeKind::SEGMENT;
+    const nPhysics::ShapeSlot shapes[] = {sphere, shapeTestCapsule(false), shapeTestCapsule(true), box, segment};
+    for (const f32 bad : {std::nanf(""), INFINITY}) {
+        KxMatrix44 frame = shapeTestFrameAboutY(0, 0, 0, 0);
+        frame.m[3][1] = bad;
+        frame.m[1][1] = bad;
+        for (const nPhysics::ShapeSlot& shape : shapes) {
+            nPhysics::ShapeSlot out;
+            KxVector4 hi, lo;
+            shape.transform(out, hi, lo, frame);
+            EXPECT_FALSE(std::isfinite(hi.y) && std::isfinite(lo.y)) << "kind " << shape.mKind << ", " << bad;
+        }
+    }
+}

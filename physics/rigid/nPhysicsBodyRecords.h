@@ -131,6 +131,8 @@ inline constexpr u32 SEGMENT = 6;
 inline constexpr u32 COUNT = 7;
 }  // namespace nShapeKind
 
+struct Contact;
+
 struct BodyShapeList {
     static constexpr u32 SHAPE_MAX = 4;
     static constexpr u32 RESET_TYPE_MASK = 0x7FFFFFFF;
@@ -145,6 +147,10 @@ struct BodyShapeList {
     KxVector4 mSpare;
     KxVector4 mMotion;
     ShapeSlot mShapes[SHAPE_MAX];
+
+    // The deepest contact of any shape of a with any of b; the separation
+    // stays at 10000 when there is none. Swept when either list asks.
+    static void deepestContact(const BodyShapeList& a, const BodyShapeList& b, Contact& out);
 };
 
 }  // namespace nPhysics

@@ -6,6 +6,7 @@
 namespace nPhysics {
 
 class RigidBody;
+struct Contact;
 
 struct Phantom {
     using PreStepCallback = void (*)(void* user, void* again);
@@ -34,6 +35,8 @@ struct Phantom {
     // Once the phantom's pairs were handled: a running countdown goes down,
     // or disables the phantom when already 0; then the post-step callback.
     void finishStep();
+    // The nearest contact of the phantom's shape with any shape of the list.
+    static void nearestContact(const Phantom& phantom, const BodyShapeList& list, Contact& out);
 };
 
 }  // namespace nPhysics

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "core/math/KxVector.h"
+#include "geometry/shape/KxShapeValues.h"
 
 namespace nPhysics {
 
@@ -85,15 +86,52 @@ private:
     }
 };
 
-// A body's shapes with their common header; the shapes' contents belong to
-// the shape code.
+// One convex shape; the meaning of the four data vectors depends on the kind
+// (nPhysicsShapeSlot.cpp). Transforms have row vectors: p' = p R + T.
 struct ShapeSlot {
     u32 mKind = 0;
-    u32 mWord = 0;
-    u32 mShapeId = 0;
+    u32 mWord = 0;       // low 16 bits: the id copied into contacts
+    u32 mEdgeFlags = 0;  // triangles only: bit r enables contact region r
     u32 mSpare = 0;
     KxVector4 mData[4];
+
+    void translated(ShapeSlot& out, const KxVector4& offset) const;
+    // Copies kind and word (not the edge flags), moves the data into the
+    // frame and writes its world bounds. Triangles have no transform.
+    void transform(ShapeSlot& out, KxVector4& boundsMax, KxVector4& boundsMin, const KxMatrix44& frame) const;
+    void bounds(KxVector4& boundsMax, KxVector4& boundsMin) const;
+    KxVector4 support(const KxVector4& direction) const;
+    KxVector4 centre() const;
+    KxVector4 triangleCentroid() const;
+
+    void setSphere(const KxSphere& sphere);
+    void setCapsule(const KxCapsule& capsule);
+    void setCylinder(const KxCylinder& cylinder);
+    void setBox(const KxOBB& box);
+    void setTriangle(const KxTriangle& triangle, const KxVector3& normal, u32 edgeFlags);
+
+    // Centre with the radius in the fourth value.
+    KxVector4 getSphere() const;
+    // Capsules and cylinders.
+    KxCapsule getCapsule() const;
+    KxLineSegment getSegment() const;
+    // The axes keep their half extents in their fourth lanes.
+    KxOBB getBox() const;
+    void getTriangle(KxTriangle& triangle, KxVector3& normal, u32& edgeFlags) const;
 };
+
+namespace nShapeKind {
+inline constexpr u32 NONE = 0;
+inline constexpr u32 SPHERE = 1;
+inline constexpr u32 CAPSULE = 2;
+inline constexpr u32 CYLINDER = 3;
+inline constexpr u32 BOX = 4;
+inline constexpr u32 TRIANGLE = 5;
+inline constexpr u32 SEGMENT = 6;
+inline constexpr u32 COUNT = 7;
+}  // namespace nShapeKind
+
+struct Contact;
 
 struct BodyShapeList {
     static constexpr u32 SHAPE_MAX = 4;
@@ -109,6 +147,10 @@ struct BodyShapeList {
     KxVector4 mSpare;
     KxVector4 mMotion;
     ShapeSlot mShapes[SHAPE_MAX];
+
+    // The deepest contact of any shape of a with any of b; the separation
+    // stays at 10000 when there is none. Swept when either list asks.
+    static void deepestContact(const BodyShapeList& a, const BodyShapeList& b, Contact& out);
 };
 
 }  // namespace nPhysics

@@ -185,6 +185,17 @@ void RigidBody::setMaterial(f32 restitution, f32 stickingFriction, f32 slidingFr
 
 void RigidBody::setFilter(const CollisionFilter& filter) { *mpFilter = filter; }
 
+bool RigidBody::setLocalShapes(const ShapeSlot* shapes, u32 count) {
+    if (count > BodyShapeList::SHAPE_MAX) return false;
+    for (u32 i = 0; i < count; ++i) mpLocalShapes->mShapes[i] = shapes[i];
+    mpLocalShapes->mShapeNum = count;
+    return true;
+}
+
+void RigidBody::setSwept(bool swept) {
+    mpFlags->mFlags = swept ? (mpFlags->mFlags | nBodyFlag::SWEPT) : (mpFlags->mFlags & ~nBodyFlag::SWEPT);
+}
+
 void RigidBody::setPendingFlags(u32 set, u32 clear) {
     mpFlags->mPendingSet = set;
     mpFlags->mPendingClear = clear;

@@ -98,6 +98,11 @@ public:
     void setLocalInverseInertia(const KxVector4& row0, const KxVector4& row1, const KxVector4& row2);
     void setMaterial(f32 restitution, f32 stickingFriction, f32 slidingFriction);
     void setFilter(const CollisionFilter& filter);
+    // The shapes in the body's own frame; more than SHAPE_MAX is refused with
+    // false and the list is left as it was.
+    bool setLocalShapes(const ShapeSlot* shapes, u32 count);
+    // Swept contacts for a body fast enough to pass through others in a step.
+    void setSwept(bool swept);
     // Flag changes that take effect when the body is parked.
     void setPendingFlags(u32 set, u32 clear);
     // Queued on the calling job thread's list; false off job threads.

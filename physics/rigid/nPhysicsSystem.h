@@ -68,13 +68,20 @@ struct JointEntry {
     u16 mSlotB = 0;
 };
 
+// A candidate pair as the detection writes it; the second half (report count
+// to key) is what a persisting pair carries over from the last step.
 struct Pair {
-    u32 mKey[2] = {};
-    u32 mBodyA = 0;
+    static constexpr u32 NO_MANIFOLD = 0xFFFFFFFF;
+    u32 mBodyA = 0;  // the smaller slot
     u32 mBodyB = 0;
-    u32 mManifoldIndex = 0;
-    u32 mWords[7] = {};
+    u32 mFlagsA = 0;
+    u32 mFlagsB = 0;
+    u32 mReportNum = 0;
+    u32 mManifoldIndex = NO_MANIFOLD;
+    u32 mPointNum = 0;
+    u32 mKey = 0;  // A | B << 16, each saturated to 16 bits: ordered by B, then A
 };
+static_assert(sizeof(Pair) == 32, "pairs are sorted as 32-byte records");
 
 struct Island {
     u32 mCalmSteps = 0;

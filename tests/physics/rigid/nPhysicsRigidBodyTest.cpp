@@ -169,3 +169,26 @@ TEST(nPhysicsRigidBody, MassListsItsTwoFields) {
     EXPECT_EQ(material->mStickingFriction, 2.0f);
     kxDelete(material);
 }
+
+TEST(nPhysicsRigidBody, LocalShapesTakeUpToFourAndRefuseMore) {
+    PhysicsWorld world;
+    RigidBody& body = world.system().body(3);
+    nPhysics::ShapeSlot shapes[5];
+    for (u32 i = 0; i < 5; ++i) shapes[i].setSphere(KxSphere{{f32(i), 0, 0}, 1.0f});
+    const struct {
+        u32 count;
+        bool taken;
+        u32 shapeNum;
+    } cases[] = {{2, true, 2}, {4, true, 4}, {5, false, 4}, {0, true, 0}, {5, false, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(body.setLocalShapes(shapes, c.count), c.taken) << c.count;
+        EXPECT_EQ(body.mpLocalShapes->mShapeNum, c.shapeNum) << c.count;
+    }
+    body.setLocalShapes(shapes, 4);
+    EXPECT_FLOAT_EQ(body.mpLocalShapes->mShapes[3].mData[0].x, 3.0f);
+    body.mpFlags->mFlags = 0x10;
+    body.setSwept(true);
+    EXPECT_EQ(body.mpFlags->mFlags, 0x10u | nPhysics::nBodyFlag::SWEPT);
+    body.setSwept(false);
+    EXPECT_EQ(body.mpFlags->mFlags, 0x10u);
+}

@@ -182,7 +182,9 @@ public:
     // the system's slice is smaller.
     bool requireTempBuffer(u32 bytes);
     u32 getRequiredTempBuffer() const { return mTempBufferNeed; }
-    void followParentUnitGenerator();
+    // Starts the follower record once, steps it `frames` times and takes
+    // the effect's place from it.
+    void followParentUnitGenerator(u32 frames);
     void setConstUpdateMode(bool on);
     // "mTransparency": view 0's factor; a write sets all eight.
     f32 getTransparency() const { return mTransparency[0]; }
@@ -239,6 +241,8 @@ public:
 
     KxVector3 mParticle3DScale{1.0f, 1.0f, 1.0f, 0.0f};
     f32 mParticleScale = 1.0f;
+    // The counter a unit generator's child draws its particle from.
+    u16 mParticleRandomCounter = 0;
     u16 mWaitFrame = 0;
     u8 mLightPriority = 127;
     f32 mGravityCoef = 1.0f;

@@ -1,5 +1,6 @@
 #include "fx/gpuparticle/sGpuParticle.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/main/KxCallTrace.h"
@@ -23,10 +24,11 @@ sGpuParticle::~sGpuParticle() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
-cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
-    void* block = kxAllocatorOf(&sGpuParticle::DTI)->alloc(sizeof(cGpuParticleContext), 16);
+template <class Context>
+Context* sGpuParticle::linkContext(u32 capacity) {
+    void* block = kxAllocatorOf(&sGpuParticle::DTI)->alloc(sizeof(Context), 16);
     if (block == nullptr) return nullptr;
-    auto* context = ::new (block) cGpuParticleContext();
+    auto* context = ::new (block) Context();
     context->mCapacity = capacity;
     lock();
     context->mpNext = mpContexts;
@@ -35,6 +37,14 @@ cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
     ++mContextNum;
     unlock();
     return context;
+}
+
+cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
+    return linkContext<cGpuParticleContext>(capacity);
+}
+
+cGpuParticleSimContext* sGpuParticle::createSimContext(u32 capacity) {
+    return linkContext<cGpuParticleSimContext>(std::min(capacity, cGpuParticleSimContext::CAPACITY_MAX));
 }
 
 bool sGpuParticle::holds(const cGpuParticleContext* context) const {
@@ -63,6 +73,7 @@ void sGpuParticle::update() { kxTraceCall("sGpuParticle", "update"); }
 
 void sGpuParticle::beginFrame() {
     lock();
+    for (cGpuParticleContext* c = mpContexts; c != nullptr; c = c->mpNext) c->beginFrame();
     kxTraceCall("sGpuParticle", "beginFrame");
     unlock();
 }

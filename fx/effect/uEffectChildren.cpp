@@ -60,6 +60,8 @@ void uEffect::spawnChild(u32 loopFrames) {
     const u32 materials = child.u32At(nEffectChild::MATERIAL_MASK);
     effect->resetStart(groups != 0 ? groups : mGroupFlag, materials != 0 ? materials : mMaterialFlag);
     effect->setEffectList(list->getChildEffectList());
+    // Lists that start each other end at the generation limit.
+    effect->inheritGeneration(*this);
     effect->setDrawMode(effect->getDrawMode() | getDrawMode());
     effect->setDrawView(getDrawView());
 }

@@ -119,29 +119,13 @@ private:
     template <bool View, bool Fade>
     void drawPolygons(cDraw& draw, cPrim& prim);
     bool isCulled(const KxVector3& eye, const KxVector3& p) const;
+    // A particle's place and colour when it is drawn at all: initialised,
+    // not culled, and not transparent (after the fade).
+    template <bool Fade>
+    bool shownAt(const Particle& p, const KxVector3& base, const KxVector3& eye, KxVector3& at, u32& colour) const;
     // ---- Property accessors ----
-    template <u32 Bit>
-    bool getModeBit() {
-        return (mMode & Bit) != 0;
-    }
-    template <u32 Bit>
-    void setModeBit(bool on) {
-        setMode(Bit, on);
-    }
-    bool getSleepValue() { return isSleep(); }
-    void setSleepValue(bool on) { setSleep(on); }
     bool getOfsInvalidValue() { return isOfsInvalid(); }
     void setOfsInvalidValue(bool on) { setOfsInvalid(on); }
-    f32 getDeltaTimeCoefValue() { return mDeltaTimeCoef; }
-    void setDeltaTimeCoefValue(f32 coef) { mDeltaTimeCoef = coef; }
-    u32 getTimerValue() { return getTimer(); }
-    void setTimerValue(u32 timer) { setTimer(timer); }
-    u32 getLoopFrameValue() { return getLoopFrame(); }
-    void setLoopFrameValue(u32 frames) { setLoopFrame(frames); }
-    u32 getKillNoValue() { return mKillNo; }
-    void setKillNoValue(u32 n) { mKillNo = u16(n); }
-    u32 getCullingGroupValue() { return getCullingGroup(); }
-    void setCullingGroupValue(u32 group) { setCullingGroup(group & 0xFu); }
     cResource* getEffectListValue() { return getResource(); }
     void setEffectListValue(cResource* list) { setEffectList(list); }
     u32 getListNoValue() { return mListNo; }

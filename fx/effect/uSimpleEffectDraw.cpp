@@ -118,6 +118,17 @@ bool uSimpleEffect::isCulled(const KxVector3& eye, const KxVector3& p) const {
     return pair != nullptr && simpleDistanceSq(eye, p) > pair->mDistSq;
 }
 
+template <bool Fade>
+bool uSimpleEffect::shownAt(const Particle& p, const KxVector3& base, const KxVector3& eye, KxVector3& at,
+                            u32& colour) const {
+    if ((p.mState & 1u) == 0 || (p.mColor >> 24) == 0) return false;
+    at = {base.x + p.mPosition.x, base.y + p.mPosition.y, base.z + p.mPosition.z, 0.0f};
+    if (isCulled(eye, at)) return false;
+    colour = p.mColor;
+    if constexpr (Fade) colour = simpleWithAlpha(colour, fadeAlpha(std::sqrt(simpleDistanceSq(eye, at)), colour >> 24));
+    return (colour >> 24) != 0;
+}
+
 namespace {
 
 // The sort key, the parameter copy and the tag of one committed quad.
@@ -142,14 +153,9 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     const cResource* texture = state != nullptr ? state->mpResource[rEffectList::SLOT_TEXTURE0] : nullptr;
     const u32 format = (mDrawFlags & kSimpleDrawFlagHighFormat) != 0 ? 20 : 4;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
-        if ((p->mState & 1u) == 0 || (p->mColor >> 24) == 0) continue;
-        const KxVector3 at{base.x + p->mPosition.x, base.y + p->mPosition.y, base.z + p->mPosition.z, 0.0f};
-        if (isCulled(eye, at)) continue;
-        u32 colour = p->mColor;
-        if constexpr (Fade) {
-            colour = simpleWithAlpha(colour, fadeAlpha(std::sqrt(simpleDistanceSq(eye, at)), colour >> 24));
-            if ((colour >> 24) == 0) continue;
-        }
+        KxVector3 at;
+        u32 colour;
+        if (!shownAt<Fade>(*p, base, eye, at, colour)) continue;
         // Without a pattern resource (or outside its body) the whole texture.
         rEffectAnim::Frame frame{};
         if (anim == nullptr || !anim->getFrame(p->mPattern, u32(p->mShownFrame), frame)) {
@@ -222,14 +228,9 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
     const bool high = (mDrawFlags & (1u << 11)) != 0 && (mDrawFlags & kSimpleDrawFlagHighFormat) != 0;
     const u32 format = high ? 19 : 3;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
-        if ((p->mState & 1u) == 0 || (p->mColor >> 24) == 0) continue;
-        const KxVector3 at{base.x + p->mPosition.x, base.y + p->mPosition.y, base.z + p->mPosition.z, 0.0f};
-        if (isCulled(eye, at)) continue;
-        u32 colour = p->mColor;
-        if constexpr (Fade) {
-            colour = simpleWithAlpha(colour, fadeAlpha(std::sqrt(simpleDistanceSq(eye, at)), colour >> 24));
-            if ((colour >> 24) == 0) continue;
-        }
+        KxVector3 at;
+        u32 colour;
+        if (!shownAt<Fade>(*p, base, eye, at, colour)) continue;
         rEffectAnim::Frame frame{};
         const bool hasFrame = anim != nullptr && anim->getFrame(p->mPattern, u32(p->mShownFrame), frame);
         KxMatrix44 rotation;

@@ -19,7 +19,10 @@
 #include "render/device/cDraw.h"
 #include "render/texture/rTexture.h"
 
-KX_DEFINE_CLASS(cParticleNode, cParticleGenerator, 0);
+// The class tree files nodes under the manager: a node is no particle
+// generator to its users, though it borrows the generator's fade and draw
+// services.
+KX_DEFINE_CLASS(cParticleNode, cParticleManager, 0);
 KX_DEFINE_CLASS(cParticleNodeInfinite, cParticleNode, 0);
 
 namespace {
@@ -379,20 +382,7 @@ void cParticleNode::beginFade() {
     node->mMode = 0;
     node->mAge = 0;
     node->mpSynchroUnit = nullptr;
-    u8* item = getFadeItem(0);
-    switch (getFadeMode()) {
-        case 1:
-        case 2: initFadeFrames(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
-        case 3:
-        case 4: initFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(item)); break;
-        case 5:
-        case 6: initFadeDelayed(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
-        case 7:
-        case 8: initFadeEnvelope(node, *reinterpret_cast<cParticleFadeEnvelope*>(item)); break;
-        default: *reinterpret_cast<f32*>(item) = 1.0f; break;
-    }
-    auto* value = reinterpret_cast<f32*>(item);
-    if ((mKindFlags & KIND_SQUARE_FADE) != 0) *value *= *value;
+    startFadeItem(node);
 }
 
 bool cParticleNode::stepFade() {

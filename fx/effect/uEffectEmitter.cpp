@@ -101,7 +101,8 @@ u32 uEffectEmitter::correctedMoveLine(u32 line) const {
     const sUnit* units = sUnit::getInstance();
     const u32 count = units != nullptr ? units->getMoveLineNum() : 0;
     const u32 own = getMoveLine();
-    if (line > own || count == 0) return line;
+    // Before it is filed (a stage file being read) init corrects the line.
+    if (line > own || count == 0 || own == MOVE_LINE_NONE) return line;
     return own < count - 1 ? own + 1 : count - 1;
 }
 

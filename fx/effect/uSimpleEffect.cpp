@@ -387,7 +387,11 @@ void uSimpleEffect::buildPropertyList(KxPropertyList& list) {
     KxProperty vertices;
     list.add(KxProperty::initCustom<&T::getVerticesValue, &T::setVerticesValue>(vertices, this, "mpVertices",
                                                                                 "resource", 0));
-    list.add(KxProperty::field(this, "mParticleNum", kU32, &mParticleNum));
-    list.add(KxProperty::field(this, "mParticleCreateNum", kU32, &mParticleCreateNum));
-    list.add(KxProperty::field(this, "mParticleBuffSize", kU32, &mParticleBuffSize));
+    // The counts follow the particles; a file's stale counts must not overwrite them.
+    list.add(KxProperty::accessor<&T::getParticleNumValue, &T::ignoreCount>(this, "mParticleNum", kU32,
+                                                                            KX_PROP_READONLY));
+    list.add(KxProperty::accessor<&T::getParticleCreateNumValue, &T::ignoreCount>(this, "mParticleCreateNum", kU32,
+                                                                                  KX_PROP_READONLY));
+    list.add(KxProperty::accessor<&T::getParticleBuffSizeValue, &T::ignoreCount>(this, "mParticleBuffSize", kU32,
+                                                                                 KX_PROP_READONLY));
 }

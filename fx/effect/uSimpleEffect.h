@@ -131,6 +131,10 @@ private:
     u32 getListNoValue() { return mListNo; }
     void setListNoValue(u32 n) { setListNo(n); }
     cResource* getVerticesValue();
+    u32 getParticleNumValue() { return mParticleNum; }
+    u32 getParticleCreateNumValue() { return mParticleCreateNum; }
+    u32 getParticleBuffSizeValue() { return mParticleBuffSize; }
+    void ignoreCount(u32) {}
     void setVerticesValue(cResource* vertices) { setVertices(vertices); }
 
     Particle* mpParticles = nullptr;

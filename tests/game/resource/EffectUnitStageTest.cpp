@@ -86,6 +86,9 @@ TEST_F(EffectUnitStageTest, ASimpleEffectFromAStageFileShowsOneParticlePerVertex
     uSimpleEffect* effect = read<uSimpleEffect>(nStageWriter::sampleSimpleEffect("efx\\stage", "efx\\points"));
     ASSERT_NE(effect, nullptr);
     EXPECT_TRUE(effect->isSetUp());
+    u32 particles = 0;
+    for (auto* p = effect->getParticles(); p != nullptr; p = p->mpNext) ++particles;
+    EXPECT_EQ(particles, 3u);
     EXPECT_EQ(effect->mParticleNum, 3u);
     EXPECT_EQ(effect->mParticleBuffSize, 3u * 128u);
     EXPECT_EQ(effect->mPos.z, 3.0f);

@@ -74,4 +74,4 @@ target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/SkinCollisionWriter.cpp)
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)
+kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)

@@ -146,23 +146,30 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     const KxVector3 base = getBasePosition();
     const rEffectAnim* anim = patternResource();
     const u16 value = u16(mType.s32At(kSimpleDrawValueAt) + 0x8000);
+    const s32 pivotX = mType.s32At(kSimpleDrawPivot), pivotY = mType.s32At(kSimpleDrawPivot + 4);
+    const u32 blend = mType.u8At(3);
     const f32* m = draw.getViewProjectionMatrix();
     KxVector3 eye;
     copyViewPosition(eye, draw);
+    // Without a pattern resource (or a frame outside its body) the whole texture.
     const auto* state = static_cast<const rEffectList::EntryState*>(mpEntryState);
     const cResource* texture = state != nullptr ? state->mpResource[rEffectList::SLOT_TEXTURE0] : nullptr;
+    const auto* image = texture != nullptr && texture->isKindOf(&rTexture::DTI) ? static_cast<const rTexture*>(texture)
+                                                                                : nullptr;
+    rEffectAnim::Frame whole{};
+    whole.mW = u16(image != nullptr ? image->getWidth() : 0);
+    whole.mH = u16(image != nullptr ? image->getHeight() : 0);
     const u32 format = (mDrawFlags & kSimpleDrawFlagHighFormat) != 0 ? 20 : 4;
+    // The state word depends on the particle's draw flags alone, which all
+    // particles share but for a change of the effect's flags.
+    u32 stateFlags = ~0u;
+    u64 stateWord = 0;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
         if (!shownAt<Fade>(*p, base, eye, at, colour)) continue;
-        // Without a pattern resource (or outside its body) the whole texture.
-        rEffectAnim::Frame frame{};
-        if (anim == nullptr || !anim->getFrame(p->mPattern, u32(p->mShownFrame), frame)) {
-            frame.mX = frame.mY = 0;
-            frame.mW = u16(texture != nullptr && texture->isKindOf(&rTexture::DTI) ? static_cast<const rTexture*>(texture)->getWidth() : 0);
-            frame.mH = u16(texture != nullptr && texture->isKindOf(&rTexture::DTI) ? static_cast<const rTexture*>(texture)->getHeight() : 0);
-        }
+        rEffectAnim::Frame frame = whole;
+        if (anim != nullptr && !anim->getFrame(p->mPattern, u32(p->mShownFrame), frame)) frame = whole;
         if (m != nullptr) {
             const f32 z = (at.x * m[2] + at.y * m[6] + at.z * m[10] + m[14]) /
                           (at.x * m[3] + at.y * m[7] + at.z * m[11] + m[15] + 5e-7f);
@@ -174,38 +181,46 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         if (out == nullptr) continue;
         u16 u[4], v[4];
         nSimpleDraw::textureCorners(u, v, frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
-        for (int i = 0; i < 4; ++i) {
-            cSimpleVertex vertex{};
-            vertex.mPos[0] = at.x, vertex.mPos[1] = at.y, vertex.mPos[2] = at.z;
-            vertex.mColor = colour;
-            vertex.mU = u[i], vertex.mV = v[i];
-            vertex.mValue = value;
-            vertex.mFactor = p->mFactor;
-            if constexpr (Shape == 0) {
-                s8 cx[4], cy[4];
-                nSimpleDraw::texelCorners(cx, cy, frame.mW, frame.mH, Pivot, mType.s32At(kSimpleDrawPivot),
-                                          mType.s32At(kSimpleDrawPivot + 4));
-                simplePut16(vertex.mTail, s32(std::trunc(p->mShape[SHAPE_WIDTH] * 256.0f)));
-                simplePut16(vertex.mTail + 2, nSimpleDraw::texelAngle(p->mShape[SHAPE_ANGLE]));
+        cSimpleVertex vertex{};
+        vertex.mPos[0] = at.x, vertex.mPos[1] = at.y, vertex.mPos[2] = at.z;
+        vertex.mColor = colour;
+        vertex.mValue = value;
+        vertex.mFactor = p->mFactor;
+        if constexpr (Shape == 0) {
+            s8 cx[4], cy[4];
+            nSimpleDraw::texelCorners(cx, cy, frame.mW, frame.mH, Pivot, pivotX, pivotY);
+            simplePut16(vertex.mTail, s32(std::trunc(p->mShape[SHAPE_WIDTH] * 256.0f)));
+            simplePut16(vertex.mTail + 2, nSimpleDraw::texelAngle(p->mShape[SHAPE_ANGLE]));
+            vertex.mTail[6] = u8(s32(std::trunc(p->mShape[SHAPE_HEIGHT] * 16.0f)));
+            vertex.mTail[7] = u8(s32(p->mVbValue) - 128);
+            for (int i = 0; i < 4; ++i) {
+                vertex.mU = u[i], vertex.mV = v[i];
                 vertex.mTail[4] = u8(cx[i]);
                 vertex.mTail[5] = u8(cy[i]);
-                vertex.mTail[6] = u8(s32(std::trunc(p->mShape[SHAPE_HEIGHT] * 16.0f)));
-                vertex.mTail[7] = u8(s32(p->mVbValue) - 128);
-            } else {
-                s16 cx[4], cy[4];
-                nSimpleDraw::worldCorners(cx, cy, p->mShape[SHAPE_WIDTH], p->mShape[SHAPE_HEIGHT], Pivot,
-                                          p->mShape[SHAPE_X], p->mShape[SHAPE_Y]);
-                simplePut16(vertex.mTail, nSimpleDraw::worldAngle(p->mShape[SHAPE_ANGLE]));
+                std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
+            }
+        } else {
+            s16 cx[4], cy[4];
+            nSimpleDraw::worldCorners(cx, cy, p->mShape[SHAPE_WIDTH], p->mShape[SHAPE_HEIGHT], Pivot,
+                                      p->mShape[SHAPE_X], p->mShape[SHAPE_Y]);
+            simplePut16(vertex.mTail, nSimpleDraw::worldAngle(p->mShape[SHAPE_ANGLE]));
+            simplePut16(vertex.mTail + 6, s32(p->mVbValue) - 128);
+            for (int i = 0; i < 4; ++i) {
+                vertex.mU = u[i], vertex.mV = v[i];
                 simplePut16(vertex.mTail + 2, cx[i]);
                 simplePut16(vertex.mTail + 4, cy[i]);
-                simplePut16(vertex.mTail + 6, s32(p->mVbValue) - 128);
+                std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
             }
-            std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
         }
         prim.mpBuffer->commit();
         const u32 flags = Shape == 0 ? p->mPrimitiveState[1] | kSimpleDrawTexelFlag
                                      : p->mPrimitiveState[1] & ~kSimpleDrawTexelFlag;
-        simpleAddQuad(prim, format, mType.u8At(3), flags, p->mPrimitiveState[0], depth, out, 6);
+        if (flags != stateFlags) {
+            stateFlags = flags;
+            stateWord = primitiveStateWord(prim, format, blend, flags & kSimpleDrawFlagParams);
+        }
+        const u64 word = (stateWord & ~u64(7u << 26)) | (p->mPrimitiveState[0] & (7u << 26));
+        primitiveAddTag(prim, word, primitiveSortKey(prim, std::min(depth, 0x7FFE)), out, 4, 6);
     }
 }
 

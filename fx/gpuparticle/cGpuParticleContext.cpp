@@ -15,6 +15,15 @@ namespace {
 
 KxAllocator* gpuContextAllocator() { return kxAllocatorOf(&sGpuParticle::DTI); }
 
+// Drawing and update threads share the system's allocator: its lock guards it.
+void* gpuAllocLocked(u64 bytes) {
+    sGpuParticle* gpu = sGpuParticle::getInstance();
+    if (gpu != nullptr) gpu->lock();
+    void* block = gpuContextAllocator()->alloc(bytes, 16);
+    if (gpu != nullptr) gpu->unlock();
+    return block;
+}
+
 s16 gpuSeedFixed(f32 v) {
     const f32 clamped = std::clamp(v, -1.0f, 1.0f);
     return s16(std::trunc(clamped * cGpuParticleSimContext::POSITION_SCALE));
@@ -42,7 +51,7 @@ u32 cGpuParticleContext::begin(cDraw& draw) {
     Slot& slot = mSlots[slotOf(draw)];
     if (slot.mBegun) return 1;
     if (slot.mpRecords == nullptr && mCapacity != 0) {
-        slot.mpRecords = static_cast<u8*>(gpuContextAllocator()->alloc(u64(mCapacity) * RECORD_BYTES, 16));
+        slot.mpRecords = static_cast<u8*>(gpuAllocLocked(u64(mCapacity) * RECORD_BYTES));
         if (slot.mpRecords == nullptr) return 2;
     }
     slot.mBegun = true;
@@ -93,7 +102,7 @@ u32 cGpuParticleSimContext::addSeed(const Seed& seed, u32 index) {
     if (mFailed || index >= mCapacity) return SEED_FULL;
     if (seed.mSize == 0) return SEED_REFUSED;
     if (mpVertexData == nullptr) {
-        mpVertexData = static_cast<u8*>(gpuContextAllocator()->alloc(u64(mCapacity) * SEED_BYTES, 16));
+        mpVertexData = static_cast<u8*>(gpuAllocLocked(u64(mCapacity) * SEED_BYTES));
         if (mpVertexData == nullptr) return SEED_REFUSED;
         std::memset(mpVertexData, 0, u64(mCapacity) * SEED_BYTES);
     }

@@ -14,6 +14,8 @@ KX_DEFINE_CLASS(sGpuParticle, cSystem, 0);
 sGpuParticle* sGpuParticle::mpInstance = nullptr;
 
 sGpuParticle::sGpuParticle(u32 bufferBytes, u32 workBytes) : mBufferBytes(bufferBytes), mWorkBytes(workBytes) {
+    // Drawing threads begin their context slots at any time.
+    mThreaded = true;
     mpInstance = this;
 }
 
@@ -64,9 +66,10 @@ void sGpuParticle::destroyContext(cGpuParticleContext* context) {
     else mpContexts = context->mpNext;
     if (context->mpNext != nullptr) context->mpNext->mpPrev = context->mpPrev;
     --mContextNum;
-    unlock();
+    // Freed under the lock, which also guards the allocations of begin.
     context->~cGpuParticleContext();
     kxAllocatorOf(&sGpuParticle::DTI)->free(context);
+    unlock();
 }
 
 void sGpuParticle::update() { kxTraceCall("sGpuParticle", "update"); }

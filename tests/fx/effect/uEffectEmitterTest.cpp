@@ -7,6 +7,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/effect/uEffectEmitter.h"
+#include "render/camera/uCamera.h"
 #include "fx/support/EffectFileFixture.h"
 
 // An effect that counts the commands it gets.
@@ -35,6 +36,16 @@ public:
     void placeAtOrigin() { setWorldMatrix(KxMatrix44::identity()); }
 };
 KX_DEFINE_CLASS(uEmitterTestParent, uCoord, 0);
+
+// A camera for the camera frame.
+class uEmitterTestCamera : public uCamera {
+    KX_DECLARE_CLASS(uEmitterTestCamera)
+
+public:
+    KxMatrix44 getViewMatrix() override { return KxMatrix44::identity(); }
+    KxMatrix44 getProjectionMatrix() override { return KxMatrix44::identity(); }
+};
+KX_DEFINE_CLASS(uEmitterTestCamera, uCamera, 0);
 
 class sEmitterTestEffects : public sEffect {
     KX_DECLARE_CLASS(sEmitterTestEffects)
@@ -195,6 +206,28 @@ TEST_F(uEffectEmitterTest, DeadParentsAndEffectsAreForgottenMidControl) {
     unit->move();
     EXPECT_EQ(unit->getControlledEffect(), nullptr);
     EXPECT_FALSE(unit->mEmitFlag);
+}
+
+TEST_F(uEffectEmitterTest, ADeadCameraLeavesTheCameraFrameToTheViewportsCamera) {
+    uCamera* camera = kxNew<uEmitterTestCamera>();
+    ASSERT_TRUE(mpUnits->addUnit(2, camera, 0));
+    camera->setBeFlag(cUnit::BE_ALIVE);
+    uEffectEmitter* unit = emitter();
+    unit->setCamera(camera);
+    unit->mCameraConstType = 2;
+    unit->mControlFlag = uEffectEmitter::CONTROL_PLACE;
+    unit->mOfs = {0.0f, 0.0f, 1.0f, 0.0f};
+    unit->mEmitFlag = true;
+    unit->move();
+    uEffect* effect = unit->getControlledEffect();
+    ASSERT_NE(effect, nullptr);
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    mpUnits->removeUnit(camera);
+    kxDelete(camera);
+    unit->move();  // no camera system: the identity frame
+    EXPECT_EQ(unit->getControlledEffect(), effect);
+    const KxMatrix44 frame = unit->getCameraMatrix();
+    EXPECT_EQ(frame.m[3][2], 1.0f);
 }
 
 TEST_F(uEffectEmitterTest, AnglesRoundTripThroughTheRotationOrder) {

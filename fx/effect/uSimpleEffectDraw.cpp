@@ -41,11 +41,6 @@ struct cSimpleVertex {
 };
 static_assert(sizeof(cSimpleVertex) == 32);
 
-void simplePut16(u8* at, s32 v) {
-    const u16 w = u16(v);
-    std::memcpy(at, &w, 2);
-}
-
 f32 simpleDistanceSq(const KxVector3& a, const KxVector3& b) {
     const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
@@ -181,36 +176,37 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         if (out == nullptr) continue;
         u16 u[4], v[4];
         nSimpleDraw::textureCorners(u, v, frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
-        cSimpleVertex vertex{};
-        vertex.mPos[0] = at.x, vertex.mPos[1] = at.y, vertex.mPos[2] = at.z;
-        vertex.mColor = colour;
-        vertex.mValue = value;
-        vertex.mFactor = p->mFactor;
+        // Each vertex goes out as four 64-bit words: a vertex built field by
+        // field in memory and copied whole stalls on every copy.
+        u32 x, y, z;
+        std::memcpy(&x, &at.x, 4), std::memcpy(&y, &at.y, 4), std::memcpy(&z, &at.z, 4);
+        const u64 position = u64(x) | u64(y) << 32;
+        const u64 depthColour = u64(z) | u64(colour) << 32;
+        const u64 valueFactor = u64(value) << 32 | u64(p->mFactor) << 48;
+        u64 tail[4];
         if constexpr (Shape == 0) {
             s8 cx[4], cy[4];
             nSimpleDraw::texelCorners(cx, cy, frame.mW, frame.mH, Pivot, pivotX, pivotY);
-            simplePut16(vertex.mTail, s32(std::trunc(p->mShape[SHAPE_WIDTH] * 256.0f)));
-            simplePut16(vertex.mTail + 2, nSimpleDraw::texelAngle(p->mShape[SHAPE_ANGLE]));
-            vertex.mTail[6] = u8(s32(std::trunc(p->mShape[SHAPE_HEIGHT] * 16.0f)));
-            vertex.mTail[7] = u8(s32(p->mVbValue) - 128);
-            for (int i = 0; i < 4; ++i) {
-                vertex.mU = u[i], vertex.mV = v[i];
-                vertex.mTail[4] = u8(cx[i]);
-                vertex.mTail[5] = u8(cy[i]);
-                std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
-            }
+            const u64 common = u64(u16(s32(std::trunc(p->mShape[SHAPE_WIDTH] * 256.0f)))) |
+                               u64(nSimpleDraw::texelAngle(p->mShape[SHAPE_ANGLE])) << 16 |
+                               u64(u8(s32(std::trunc(p->mShape[SHAPE_HEIGHT] * 16.0f)))) << 48 |
+                               u64(u8(s32(p->mVbValue) - 128)) << 56;
+            for (int i = 0; i < 4; ++i) tail[i] = common | u64(u8(cx[i])) << 32 | u64(u8(cy[i])) << 40;
         } else {
             s16 cx[4], cy[4];
             nSimpleDraw::worldCorners(cx, cy, p->mShape[SHAPE_WIDTH], p->mShape[SHAPE_HEIGHT], Pivot,
                                       p->mShape[SHAPE_X], p->mShape[SHAPE_Y]);
-            simplePut16(vertex.mTail, nSimpleDraw::worldAngle(p->mShape[SHAPE_ANGLE]));
-            simplePut16(vertex.mTail + 6, s32(p->mVbValue) - 128);
-            for (int i = 0; i < 4; ++i) {
-                vertex.mU = u[i], vertex.mV = v[i];
-                simplePut16(vertex.mTail + 2, cx[i]);
-                simplePut16(vertex.mTail + 4, cy[i]);
-                std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
-            }
+            const u64 common = u64(nSimpleDraw::worldAngle(p->mShape[SHAPE_ANGLE])) |
+                               u64(u16(s16(s32(p->mVbValue) - 128))) << 48;
+            for (int i = 0; i < 4; ++i) tail[i] = common | u64(u16(cx[i])) << 16 | u64(u16(cy[i])) << 32;
+        }
+        for (int i = 0; i < 4; ++i) {
+            const u64 uvWord = valueFactor | u64(u[i]) | u64(v[i]) << 16;
+            u8* vertex = out + i * 32;
+            std::memcpy(vertex, &position, 8);
+            std::memcpy(vertex + 8, &depthColour, 8);
+            std::memcpy(vertex + 16, &uvWord, 8);
+            std::memcpy(vertex + 24, &tail[i], 8);
         }
         prim.mpBuffer->commit();
         const u32 flags = Shape == 0 ? p->mPrimitiveState[1] | kSimpleDrawTexelFlag

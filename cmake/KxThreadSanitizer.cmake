@@ -77,4 +77,4 @@ target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               physics/rigid/nPhysicsPairSortThreadsTest.cpp app/support/TestedMain.cpp)
-kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)
+kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)

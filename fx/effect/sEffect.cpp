@@ -1,4 +1,5 @@
 #include "fx/effect/sEffect.h"
+#include "fx/effect/uSimpleEffect.h"
 
 #include <cmath>
 
@@ -393,3 +394,5 @@ void sEffect::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mWindDeltaTime", KX_PROP_TYPE_F32, &mWindDeltaTime));
     list.add(KxProperty::field(this, "mWind", KX_PROP_TYPE_CLASS, &mWind));
 }
+
+cUnit* sEffect::newSimpleEffect() { return uSimpleEffect::create(); }

@@ -104,9 +104,10 @@ public:
     virtual u32 getCollisionFilter2() const { return mCollision.mFilter2; }
     // A plain effect unit; null when it cannot be made.
     virtual uEffect* newEffect();
-    // Null until the 2D effect unit and the simple effect unit exist.
+    // Null until the 2D effect unit exists.
     virtual cUnit* newEffect2D() { return nullptr; }
-    virtual cUnit* newSimpleEffect() { return nullptr; }
+    // A simple effect from its class allocator; null when none can be had.
+    virtual cUnit* newSimpleEffect();
 
     // ---- Shared values ----
     // mEffectFps when enabled, else the main system's frame rate.

@@ -184,6 +184,27 @@ public:
 protected:
     cResource* getResource() const { return mpResource; }
     void setMode(u32 bits, bool on) { mMode = on ? mMode | bits : mMode & ~bits; }
+    // Accessors of mode-word bits and the common values, for property lists.
+    template <u32 Bit>
+    bool getModeBit() {
+        return (mMode & Bit) != 0;
+    }
+    template <u32 Bit>
+    void setModeBit(bool on) {
+        setMode(Bit, on);
+    }
+    bool getSleepValue() { return isSleep(); }
+    void setSleepValue(bool on) { setSleep(on); }
+    f32 getDeltaTimeCoefValue() { return mDeltaTimeCoef; }
+    void setDeltaTimeCoefValue(f32 coef) { mDeltaTimeCoef = coef; }
+    u32 getTimerValue() { return getTimer(); }
+    void setTimerValue(u32 timer) { setTimer(timer); }
+    u32 getLoopFrameValue() { return getLoopFrame(); }
+    void setLoopFrameValue(u32 frames) { setLoopFrame(frames); }
+    u32 getKillNoValue() { return mKillNo; }
+    void setKillNoValue(u32 n) { mKillNo = u16(n); }
+    u32 getCullingGroupValue() { return getCullingGroup(); }
+    void setCullingGroupValue(u32 group) { setCullingGroup(group); }
     void clearGeneratorsSetUp() { mFlags2 &= ~FLAG2_GENERATORS_SET_UP; }
     // The sub-frame fraction's field, for property lists.
     f32* timeInterpolationRateField() { return &mTimeInterpolationRate; }

@@ -359,7 +359,7 @@ void uEffect::stepUnitGenerator(u32 frames) {
 
 void uEffect::stepGenerators(u32 frames) {
     beginFrame();
-    if (mParentEffectLinked && mpFollower != nullptr) followParentUnitGenerator();
+    if (mParentEffectLinked && mpFollower != nullptr) followParentUnitGenerator(frames);
     for (u32 i = 0; i < frames; ++i) {
         mStepIndex = u16(i);
         beginJointStep();

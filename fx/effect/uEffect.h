@@ -182,7 +182,9 @@ public:
     // the system's slice is smaller.
     bool requireTempBuffer(u32 bytes);
     u32 getRequiredTempBuffer() const { return mTempBufferNeed; }
-    void followParentUnitGenerator();
+    // Starts the follower record once, steps it `frames` times and takes
+    // the effect's place from it.
+    void followParentUnitGenerator(u32 frames);
     void setConstUpdateMode(bool on);
     // "mTransparency": view 0's factor; a write sets all eight.
     f32 getTransparency() const { return mTransparency[0]; }
@@ -239,6 +241,8 @@ public:
 
     KxVector3 mParticle3DScale{1.0f, 1.0f, 1.0f, 0.0f};
     f32 mParticleScale = 1.0f;
+    // The counter a unit generator's child draws its particle from.
+    u16 mParticleRandomCounter = 0;
     u16 mWaitFrame = 0;
     u8 mLightPriority = 127;
     f32 mGravityCoef = 1.0f;
@@ -334,16 +338,6 @@ private:
     u8* mpDrawTempBuffer = nullptr;
 
     // ---- Property accessors ----
-    template <u32 Bit>
-    bool getModeBit() {
-        return (mMode & Bit) != 0;
-    }
-    template <u32 Bit>
-    void setModeBit(bool on) {
-        setMode(Bit, on);
-    }
-    bool getSleepValue() { return isSleep(); }
-    void setSleepValue(bool on) { setSleep(on); }
     bool getRestartValue() { return getRestartFlag(); }
     void setRestartValue(bool on) { setRestartFlag(on); }
     KxVector3 getAngleValue() { return getAngle(); }
@@ -352,22 +346,16 @@ private:
     void setOrderValue(u32 order) { mOrder = u16(order); }
     KxObject* getParentValue() { return getParent(); }
     void setParentValue(KxObject* unit);
-    f32 getDeltaTimeCoefValue() { return mDeltaTimeCoef; }
-    void setDeltaTimeCoefValue(f32 coef) { mDeltaTimeCoef = coef; }
     u32 getAxisTypeValue() { return getAxisType(); }
     void setAxisTypeValue(u32 type) { setAxisType(type); }
     u32 getRelationTypeValue() { return getRelationType(); }
     void setRelationTypeValue(u32 type) { setRelationType(type); }
     u32 getEndTypeValue() { return getEndType(); }
     void setEndTypeValue(u32 type) { setEndType(type); }
-    u32 getTimerValue() { return getTimer(); }
-    void setTimerValue(u32 timer) { setTimer(timer); }
     f32 getParticleScaleValue() { return mParticleScale; }
     void setParticleScaleValue(f32 scale) { mParticleScale = scale; }
     KxVector3 getParticle3DScaleValue() { return mParticle3DScale; }
     void setParticle3DScaleValue(KxVector3 scale) { mParticle3DScale = {scale.x, scale.y, scale.z, 0.0f}; }
-    u32 getLoopFrameValue() { return getLoopFrame(); }
-    void setLoopFrameValue(u32 frames) { setLoopFrame(frames); }
     u32 getLifeFrameValue() { return mLifeFrame; }
     void setLifeFrameValue(u32 frames) { setLifeFrame(frames); }
     u32 getWaitFrameValue() { return mWaitFrame; }
@@ -382,8 +370,6 @@ private:
     void setOfsValue(KxVector3 offset) { mOfs = {offset.x, offset.y, offset.z, 0.0f}; }
     KxVector3 getDirValue() { return mDir; }
     void setDirValue(KxVector3 direction) { setDir(direction); }
-    u32 getKillNoValue() { return mKillNo; }
-    void setKillNoValue(u32 n) { mKillNo = u16(n); }
     u32 getExclusionTraitValue() { return mExclusionTrait; }
     void setExclusionTraitValue(u32 trait) { mExclusionTrait = u8(trait); }
     u32 getParticleVolumeValue() { return getParticleVolume(); }
@@ -392,8 +378,6 @@ private:
     void setFilterVolumeValue(u32 level) { setFilterVolume(level); }
     u32 getLifeFrameVolumeValue() { return getLifeFrameVolume(); }
     void setLifeFrameVolumeValue(u32 level) { setLifeFrameVolume(level); }
-    u32 getCullingGroupValue() { return getCullingGroup(); }
-    void setCullingGroupValue(u32 group) { setCullingGroup(group); }
     u32 getLightPriorityValue() { return mLightPriority; }
     void setLightPriorityValue(u32 priority) { mLightPriority = u8(priority); }
     f32 getWaitFrameCoefValue() { return mWaitFrameCoef; }

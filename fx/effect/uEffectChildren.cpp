@@ -9,6 +9,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cEffectUnitGenerator.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "geometry/shape/KxMatrixOps.h"
 
@@ -59,6 +60,8 @@ void uEffect::spawnChild(u32 loopFrames) {
     const u32 materials = child.u32At(nEffectChild::MATERIAL_MASK);
     effect->resetStart(groups != 0 ? groups : mGroupFlag, materials != 0 ? materials : mMaterialFlag);
     effect->setEffectList(list->getChildEffectList());
+    // Lists that start each other end at the generation limit.
+    effect->inheritGeneration(*this);
     effect->setDrawMode(effect->getDrawMode() | getDrawMode());
     effect->setDrawView(getDrawView());
 }
@@ -108,20 +111,25 @@ cParticleManager* uEffect::unitGeneratorOf(const uEffect& owner) const {
     return (owner.mMode & MODE_UNIT_GENERATOR) != 0 ? owner.mpGenerators : nullptr;
 }
 
-void uEffect::followParentUnitGenerator() {
+void uEffect::followParentUnitGenerator(u32 frames) {
     const uEffect* parent = getParentEffect();
     cParticleManager* unitGenerator = parent != nullptr ? unitGeneratorOf(*parent) : nullptr;
     if (unitGenerator == nullptr) return;
     mStepIndex = 0;
     auto* record = reinterpret_cast<cParticleNodeBase*>(mpFollower);
+    auto* motion = reinterpret_cast<cParticleMotionRecord*>(mpFollower + sizeof(cParticleNodeBase));
+    auto* mover = unitGenerator->isKindOf(&cEffectUnitGenerator::DTI) ? static_cast<cEffectUnitGenerator*>(unitGenerator)
+                                                                       : nullptr;
     if ((mMode & MODE_FOLLOWER_PENDING) != 0) {
-        // The unit generator moves the record from here on; it starts it
-        // with the start fraction once that generator kind is built.
         record->mIndex = u16(mParentParticle);
         record->mFlags = (record->mFlags | kFollowerStartSet) & ~kFollowerStartClear;
         record->mpPrev = record->mpNext = nullptr;
         record->mMode = 0;
+        if (mover != nullptr) mover->initUnitParticle(record, motion, getStartFraction(), this);
         mMode = (mMode & ~MODE_FOLLOWER_PENDING) | MODE_FOLLOWER_STARTED;
+    }
+    for (u32 i = 0; mover != nullptr && i < frames && (record->mFlags & kFollowerEnded) == 0; ++i) {
+        mover->moveUnitParticle(record, motion);
     }
     const u32 state = unitGenerator->mState;
     if (((record->mFlags & kFollowerEnded) != 0 || (state & cParticleManager::STATE_FADE_OUT_NOW) != 0) &&

@@ -1,5 +1,6 @@
 #include "fx/gpuparticle/sGpuParticle.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/main/KxCallTrace.h"
@@ -13,6 +14,8 @@ KX_DEFINE_CLASS(sGpuParticle, cSystem, 0);
 sGpuParticle* sGpuParticle::mpInstance = nullptr;
 
 sGpuParticle::sGpuParticle(u32 bufferBytes, u32 workBytes) : mBufferBytes(bufferBytes), mWorkBytes(workBytes) {
+    // Drawing threads begin their context slots at any time.
+    mThreaded = true;
     mpInstance = this;
 }
 
@@ -23,10 +26,11 @@ sGpuParticle::~sGpuParticle() {
     if (mpInstance == this) mpInstance = nullptr;
 }
 
-cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
-    void* block = kxAllocatorOf(&sGpuParticle::DTI)->alloc(sizeof(cGpuParticleContext), 16);
+template <class Context>
+Context* sGpuParticle::linkContext(u32 capacity) {
+    void* block = kxAllocatorOf(&sGpuParticle::DTI)->alloc(sizeof(Context), 16);
     if (block == nullptr) return nullptr;
-    auto* context = ::new (block) cGpuParticleContext();
+    auto* context = ::new (block) Context();
     context->mCapacity = capacity;
     lock();
     context->mpNext = mpContexts;
@@ -35,6 +39,14 @@ cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
     ++mContextNum;
     unlock();
     return context;
+}
+
+cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
+    return linkContext<cGpuParticleContext>(capacity);
+}
+
+cGpuParticleSimContext* sGpuParticle::createSimContext(u32 capacity) {
+    return linkContext<cGpuParticleSimContext>(std::min(capacity, cGpuParticleSimContext::CAPACITY_MAX));
 }
 
 bool sGpuParticle::holds(const cGpuParticleContext* context) const {
@@ -54,15 +66,17 @@ void sGpuParticle::destroyContext(cGpuParticleContext* context) {
     else mpContexts = context->mpNext;
     if (context->mpNext != nullptr) context->mpNext->mpPrev = context->mpPrev;
     --mContextNum;
-    unlock();
+    // Freed under the lock, which also guards the allocations of begin.
     context->~cGpuParticleContext();
     kxAllocatorOf(&sGpuParticle::DTI)->free(context);
+    unlock();
 }
 
 void sGpuParticle::update() { kxTraceCall("sGpuParticle", "update"); }
 
 void sGpuParticle::beginFrame() {
     lock();
+    for (cGpuParticleContext* c = mpContexts; c != nullptr; c = c->mpNext) c->beginFrame();
     kxTraceCall("sGpuParticle", "beginFrame");
     unlock();
 }

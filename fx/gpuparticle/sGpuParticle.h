@@ -5,6 +5,7 @@
 #include "app/unit/cSystem.h"
 
 class cGpuParticleContext;
+class cGpuParticleSimContext;
 
 class sGpuParticle : public cSystem {
     KX_DECLARE_CLASS(sGpuParticle)
@@ -22,6 +23,9 @@ public:
     // A stream context of `capacity` records, linked into the list under
     // the lock; null when it cannot be allocated.
     cGpuParticleContext* createContext(u32 capacity);
+    // The same for a device-simulated context; the capacity is clamped to
+    // 65535.
+    cGpuParticleSimContext* createSimContext(u32 capacity);
     // Unlinks and deletes a context of this system under the lock; nothing
     // for null, for a context not in the list, or when the count is 0.
     void destroyContext(cGpuParticleContext* context);
@@ -31,6 +35,8 @@ public:
     u32 mWorkBytes = 0;
 
 private:
+    template <class Context>
+    Context* linkContext(u32 capacity);
     bool holds(const cGpuParticleContext* context) const;
 
     static sGpuParticle* mpInstance;

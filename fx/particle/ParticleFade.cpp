@@ -271,7 +271,7 @@ bool cParticleGenerator::updateFadeEnvelope(cParticleNodeBase* node, cParticleFa
 
 // ---- Birth and passes ----
 
-void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+f32 cParticleGenerator::startFadeItem(cParticleNodeBase* node) {
     u8* item = getFadeItem(node->mIndex);
     switch (getFadeMode()) {
         case 1:
@@ -286,7 +286,11 @@ void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnIn
     }
     auto* value = reinterpret_cast<f32*>(item);
     if ((mKindFlags & KIND_SQUARE_FADE) != 0) *value *= *value;
-    spawn->mFadeValue = *value;
+    return *value;
+}
+
+void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    spawn->mFadeValue = startFadeItem(node);
 }
 
 template <class Item, class Step, class Wrote>

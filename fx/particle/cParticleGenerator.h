@@ -397,6 +397,8 @@ public:
     bool updateFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item);
     bool updateFadeEnvelope(cParticleNodeBase* node, cParticleFadeEnvelope& item);
     s32 remainingLifeFrames(const cParticleFadeFrames& item) const;
+    // Starts the fade item of a node by the fade mode; its first value.
+    f32 startFadeItem(cParticleNodeBase* node);
     // Runs the fade step of the fade mode on every live particle and frees
     // those whose fade is over.
     void updateFadePass();

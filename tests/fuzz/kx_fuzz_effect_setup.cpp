@@ -4,7 +4,8 @@
 // joint steps with the generators' matrices and directions, their kind
 // data, a few emission steps with the births by motion kind, the
 // per-particle initialisers and update steps, the colour pick and a
-// particle path whose word and block come from the type block (every
+// particle path whose word and block come from the type block, a particle
+// node's frames and draws into its GPU context (every
 // entry places on one fixed emission strip, so the list's pick flags, parts
 // and slots meet it); then releases everything. Joint numbers, capacities,
 // curve, spin, scroll and emission offsets are outside data.
@@ -24,13 +25,17 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
+#include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/cParticleNode.h"
+#include "render/device/cDraw.h"
 
 namespace {
 
 volatile f32 gSetupSink;
 sResource* gSetupManager = nullptr;
 sEffect* gSetupEffects = nullptr;
+sGpuParticle* gSetupGpu = nullptr;
 rEffectStrip* gSetupStrip = nullptr;
 
 // A strip of a part with four vertices and two triangles, and an empty part.
@@ -101,8 +106,27 @@ void exercisePath(cParticleGenerator& g) {
     g.setParticleBuffer(nullptr);
 }
 
+// A particle node's start, frames and draws into its GPU context.
+void exerciseNode(cParticleNode& node) {
+    node.initRandomSeed();
+    node.start();
+    node.resetRandom();
+    if (!node.setupKindData()) return;
+    cDraw draw;
+    for (int frame = 0; frame < 4; ++frame) {
+        node.prepareFrame();
+        node.emitStep();
+        node.postUpdate();
+        gSetupGpu->beginFrame();
+        node.draw(draw);
+    }
+    node.finish(false);
+    node.restart();
+}
+
 void exerciseGenerators(uEffect& effect) {
     for (cParticleManager* part = effect.getGeneratorList(); part != nullptr; part = part->mpNext) {
+        if (part->isKindOf(&cParticleNode::DTI)) exerciseNode(*static_cast<cParticleNode*>(part));
         if (!part->isKindOf(&cParticleGenerator::DTI)) continue;
         auto* g = static_cast<cParticleGenerator*>(part);
         part->initRandomSeed();
@@ -139,6 +163,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kxSetCurrentDirectory(scratch.c_str());
     gSetupManager = kxNew<sResource>();
     gSetupEffects = kxNew<sEffect>();
+    gSetupGpu = kxNew<sGpuParticle>();
     gSetupStrip = makeSetupStrip();
     return 0;
 }

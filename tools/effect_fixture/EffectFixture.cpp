@@ -372,6 +372,31 @@ List seedList() {
 
 }  // namespace
 
+namespace {
+
+// A particle node entry (type 25, four particles, one cycle of 20 frames)
+// and a swarm of it played by a unit generator.
+List nodeSeedList() {
+    List list;
+    Entry node;
+    node.type = 25;
+    node.aux = 0x10;
+    node.common = commonBlock(4, 1);
+    Block type(632);
+    type.u16(610, 1).u16(612, 20).u8(617, 1).f32(92, 3.0f).f32(40, 1.0f);
+    for (uint32_t k = 0; k < 4; ++k) type.f32(352 + 2 * 64 + k * 16 + 12, 255.0f).f32(352 + 3 * 64 + k * 16, 1.0f);
+    node.typeBlock = type;
+    node.auxBlock = Block(48);
+    list.entries.push_back(node);
+    list.joints.push_back(jointBlock());
+    list.flags = 0x112;  // a counted unit generator moving by kind 1
+    list.unitCommon = commonBlock(8, 2);
+    list.unitMotion = motionBlock();
+    return list;
+}
+
+}  // namespace
+
 bool writeSeeds(const std::string& folder) {
     const std::string base = folder + "/";
     StripPart part;
@@ -388,6 +413,7 @@ bool writeSeeds(const std::string& folder) {
     grid.cellEdge = 16;
     return writeFile(base + "billboard.efl", writeList(loopingBillboard("tex\\a", "efx\\a"))) &&
            writeFile(base + "kinds.efl", writeList(seedList())) &&
+           writeFile(base + "nodes.efl", writeList(nodeSeedList())) &&
            writeFile(base + "patterns.ean", writeAnim({grid, AnimPattern{}}, 0x123456, 1)) &&
            writeFile(base + "whole.ean", wholeTextureAnim()) &&
            writeFile(base + "triangle.efs", writeStrip({part, StripPart{}}, 2)) &&

@@ -111,6 +111,15 @@ Object pointOutHit2D(bool vx, uint32_t row);
 Object vxSampleCameraPosition();
 Object vxSampleLayoutParameter();
 
+// An effect emitter that plays the list at `listPath` at (0, 3, 0) at half
+// speed, steering its play speed and place (control bits 8 and 12), with the
+// start requested; a simple effect showing that list's first entry at the
+// vertices of `verticesPath` from (1, 2, 3).
+Object sampleEffectEmitter(const std::string& listPath);
+Object sampleSimpleEffect(const std::string& listPath, const std::string& verticesPath);
+// The header type the effect unit stage files are written under.
+inline constexpr uint16_t TYPE_EFFECT_UNIT = 1;
+
 // The four samples into `hostFolder` as "court.cpos", "place02_lpm.lpm",
 // "c001.chr" and "point00.h2d".
 bool writeSamples(const std::string& hostFolder, std::string& error);

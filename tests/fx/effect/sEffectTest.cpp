@@ -7,6 +7,7 @@
 #include "app/unit/sUnit.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/effect/sEffect.h"
+#include "fx/effect/uSimpleEffect.h"
 #include "render/material/DrawMaterialKinds.h"
 #include "render/material/DrawMaterialStd.h"
 
@@ -49,7 +50,9 @@ TEST_F(sEffectTest, DefaultsAndTheOneInstance) {
     EXPECT_EQ(mpEffect->getCullDist(0), 20000.0f);
     EXPECT_EQ(mpEffect->getCullPair(7)->mDistSq, 1000.0f * 1000.0f);
     EXPECT_EQ(mpEffect->newEffect2D(), nullptr);
-    EXPECT_EQ(mpEffect->newSimpleEffect(), nullptr);
+    Owned<KxObject> simple{mpEffect->newSimpleEffect()};
+    ASSERT_NE(simple, nullptr);
+    EXPECT_TRUE(simple->isKindOf(&uSimpleEffect::DTI));
     Owned<KxObject> effect{reinterpret_cast<KxObject*>(mpEffect->newEffect())};
     EXPECT_NE(effect, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectJoint.h"
+#include "fx/particle/cEffectUnitGenerator.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
 // A placed unit that turns a quarter about Z at x = 10.
@@ -193,11 +194,13 @@ TEST_F(uEffectGeneratorTest, TheClassTablePairsVariantsOnlyWhereItHasTwoClasses)
 
 TEST_F(uEffectGeneratorTest, UnitGeneratorListsFollowTheParentAndTheInvalidMode) {
     load({{0, 0}}, 1, 0x101);
-    EXPECT_FALSE(mpEffect->createGenerators());  // the unit generator is not built yet
+    EXPECT_TRUE(mpEffect->createGenerators());  // one unit generator instead of the entries
     EXPECT_NE(mpEffect->mMode & uEffect::MODE_UNIT_GENERATOR, 0u);
-    EXPECT_EQ(setupBits(), u32(uEffect::MODE_SETUP_ALLOC));
+    ASSERT_EQ(generatorsOf(*mpEffect).size(), 1u);
+    EXPECT_TRUE(mpEffect->getGeneratorList()->isKindOf(&cEffectUnitGenerator::DTI));
+    EXPECT_EQ(mpEffect->getGeneratorList()->mKindFlags & 0xFFFFu, 27u | 1u << 8 | 9u << 12);
+    EXPECT_EQ(setupBits(), 0u);
     mpEffect->releaseGenerators();
-    mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
     load({{0, 0, 0, false}}, 1, 0x101);
     EXPECT_FALSE(mpEffect->createGenerators());
     EXPECT_EQ(setupBits(), u32(uEffect::MODE_NO_GENERATOR));

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "core/object/KxDefineClass.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cParticleManager.h"
+#include "render/device/cDraw.h"
 
 // A manager kind that holds a GPU context and nothing else.
 class cContextHoldingManager : public cParticleManager {
@@ -60,6 +63,41 @@ TEST(sGpuParticleContextTest, AManagerReleasesItsContextAndOutlivesTheSystem) {
     late->mpGpuContext = gpu->createContext(4);
     gpu.reset();
     late.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Drawing threads push into their own slots of one stream context while
+// others create and destroy contexts of the same system.
+TEST(sGpuParticleContextThreadTest, DrawingThreadsKeepToTheirSlots) {
+    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    cGpuParticleContext* shared = gpu->createContext(64);
+    ASSERT_NE(shared, nullptr);
+    constexpr u32 kThreads = 3;
+    std::vector<std::thread> threads;
+    for (u32 t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            cDraw draw;
+            draw.mThreadIndex = t;
+            u8 record[cGpuParticleContext::RECORD_BYTES] = {};
+            record[0] = u8(t + 1);
+            EXPECT_EQ(shared->begin(draw), 0u);
+            for (u32 i = 0; i < 64; ++i) EXPECT_EQ(shared->push(draw, record), 0u);
+            EXPECT_EQ(shared->push(draw, record), 1u);  // full
+            shared->draw(draw, 17, 64, 0, 0);
+            for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createContext(8));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (u32 t = 0; t < kThreads; ++t) {
+        const cGpuParticleContext::Slot& slot = shared->getSlot(t);
+        EXPECT_EQ(slot.mRecordNum, 64u);
+        EXPECT_EQ(slot.mpRecords[63 * cGpuParticleContext::RECORD_BYTES], u8(t + 1));
+        EXPECT_EQ(slot.mLastDraw.mCount, 64u);
+    }
+    EXPECT_EQ(gpu->getContextNum(), 1u);
 }
 
 }  // namespace

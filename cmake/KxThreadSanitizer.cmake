@@ -8,7 +8,8 @@
 # workers, scroll-collision units moved on parallel workers, the collision manager's
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
-# counters, and the program itself started and shut down after a few frames.
+# counters, the GPU particle contexts' per-draw-context lists, and the
+# program itself started and shut down after a few frames.
 #
 # The program's data folder is the one the test configuration writes
 # (KX_TSAN_DATA_DIR, by default build/test/data beside this build): its
@@ -74,4 +75,4 @@ target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/SkinCollisionWriter.cpp)
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)
+kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/cGpuParticleContextThreadTest.cpp)

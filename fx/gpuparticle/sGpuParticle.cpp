@@ -64,6 +64,7 @@ void sGpuParticle::update() { kxTraceCall("sGpuParticle", "update"); }
 void sGpuParticle::beginFrame() {
     lock();
     kxTraceCall("sGpuParticle", "beginFrame");
+    for (cGpuParticleContext* c = mpContexts; c != nullptr; c = c->mpNext) c->resetFrame();
     unlock();
 }
 

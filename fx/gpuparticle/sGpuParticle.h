@@ -16,6 +16,7 @@ public:
     static sGpuParticle* getInstance() { return mpInstance; }
 
     void update() override;
+    // Resets the per-draw-context lists of every context.
     virtual void beginFrame();
     virtual void endFrame();
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "core/object/KxDefineClass.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cParticleManager.h"
+#include "render/device/cDraw.h"
 
 // A manager kind that holds a GPU context and nothing else.
 class cContextHoldingManager : public cParticleManager {
@@ -63,3 +65,49 @@ TEST(sGpuParticleContextTest, AManagerReleasesItsContextAndOutlivesTheSystem) {
 }
 
 }  // namespace
+
+TEST(sGpuParticleContextTest, ListsAreBegunFilledAndSubmittedOncePerDrawContextAndFrame) {
+    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    cGpuParticleContext* context = gpu->createContext(2);
+    ASSERT_NE(context, nullptr);
+    cDraw draw, other;
+    u8 record[32];
+    for (u32 i = 0; i < 32; ++i) record[i] = u8(i);
+    const u32 words[2] = {0x1A0, 0x800};
+
+    EXPECT_NE(context->addParticle(draw, record), 0u);  // not begun
+    EXPECT_NE(context->submit(draw, 3, 1, words, 10), 0u);
+    ASSERT_EQ(context->beginFill(draw), 0u);
+    EXPECT_NE(context->beginFill(draw), 0u);  // once per frame
+    EXPECT_EQ(context->addParticle(draw, record), 0u);
+    EXPECT_EQ(context->addParticle(draw, record), 0u);
+    EXPECT_EQ(context->addParticle(draw, record), 1u);  // full: dropped
+    EXPECT_EQ(context->setupDraw(draw, record, words, 1, 2, 3), 0u);
+    EXPECT_NE(context->submit(draw, 3, 0, words, 10), 0u);
+    EXPECT_NE(context->submit(draw, 3, 5, words, -1), 0u);
+    EXPECT_EQ(context->submit(draw, 3, 5, words, 10), 0u);
+
+    const cGpuParticleContext::List* list = context->findList(draw);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->mHeld, 2u);
+    u32 marker;
+    std::memcpy(&marker, list->mpRecords + 32 + 24, 4);
+    EXPECT_EQ(marker, cGpuParticleContext::RECORD_MARKER);
+    EXPECT_EQ(list->mpRecords[32 + 23], 23);
+    EXPECT_EQ(list->mpRecords[32 + 28], 28);
+    EXPECT_EQ(list->mSubmit.mCount, 2u);  // no more than the list holds
+    EXPECT_EQ(list->mSubmit.mKind, 3u);
+    EXPECT_EQ(list->mSubmit.mStateWords[1], 0x800u);
+    EXPECT_EQ(list->mParams.mPattern[2], 3);
+
+    // Another draw context has a list of its own.
+    EXPECT_EQ(context->findList(other), nullptr);
+    EXPECT_EQ(context->beginFill(other), 0u);
+    EXPECT_EQ(context->findList(other)->mHeld, 0u);
+
+    // The frame start resets every list.
+    gpu->beginFrame();
+    EXPECT_EQ(context->findList(draw), nullptr);
+    EXPECT_EQ(context->beginFill(draw), 0u);
+    EXPECT_EQ(context->findList(draw)->mHeld, 0u);
+}

@@ -82,7 +82,7 @@ u8 billboardPackVertexValue(f32 value) { return u8(billboardTruncate(value * 16.
 s8 billboardPackPattern(u32 pattern) { return s8(u8(pattern - 128)); }
 u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 32768u); }
 
-s32 billboardBlendFixed(s32 p, s32 c, s32 k) { return p + ((c - p) * k >> 8); }
+s32 billboardBlendFixed(s32 p, s32 c, s32 k) { return s32(s64(p) + ((s64(c) - p) * k >> 8)); }
 
 u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
     u32 out = 0;
@@ -90,7 +90,7 @@ u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
         const u32 byte = u32(billboardBlendFixed(s32(p >> shift & 0xFF), s32(c >> shift & 0xFF), k)) & 0xFFu;
         out |= byte << shift;
     }
-    const u32 alpha = u32(s32(out >> 24) * alphaScale >> 8) & 0xFFu;
+    const u32 alpha = u32(s64(out >> 24) * alphaScale >> 8) & 0xFFu;
     return (out & 0xFFFFFFu) | alpha << 24;
 }
 

@@ -75,6 +75,8 @@ TEST(ParticleKindRoutinesTest, FadeFactorWeighsTheDistanceWindow) {
         {true, cParticleFadeParams::NO_NEAR_RAMP, 0.0f, 15.0f, 255, 0},
         {true, cParticleFadeParams::NO_FAR_RAMP, 0.0f, 150.0f, 255, 0},
         {true, 0, 0.0f, NAN, 255, 0},
+        {true, 0, NAN, 15.0f, 255, 0},   // a floor that is no number: weight 0, no undefined conversion
+        {true, 0, 1e12f, 15.0f, 255, 0},  // past 32 bits likewise
     };
     for (const Case& c : cases) {
         cParticleFadeParams p = c.windowOn ? distanceWindow(c.flags) : cParticleFadeParams{};
@@ -171,6 +173,9 @@ TEST(ParticleKindRoutinesTest, PatternFrameForDrawBlendsOrSnaps) {
         {kAdvance | kAlways, 3.0f, 1.0f, 0.5f, 2},
         {0, 2.9f, 0.0f, 0.5f, 2},                 // not advancing: the start truncated
         {kAdvance | kNoBlend, 2.9f, 3.5f, 0.9f, 2},
+        {0, 9.0f, 0.0f, 0.5f, 9},       // not advancing: unclamped, the caller checks the frame
+        {0, NAN, 0.0f, 0.5f, 0},
+        {kAdvance, 1e20f, 1e21f, 0.5f, 1},  // past 32 bits: frame 0, rounded on to 1
     };
     cParticlePatternState s;
     s.mFrameCount = 4;

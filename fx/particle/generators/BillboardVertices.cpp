@@ -94,6 +94,20 @@ u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
     return (out & 0xFFFFFFu) | alpha << 24;
 }
 
+u32 billboardDrawFlags(u32 kindByte3, u32 patternFlags) {
+    return (kindByte3 & 0xFFu) << 5 | (patternFlags >> 8 & 1u) << 26 | (patternFlags >> 9 & 1u) << 27 |
+           (patternFlags >> 12 & 1u) << 28;
+}
+
+u64 billboardQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex, bool billboardLayout) {
+    constexpr u32 kLayoutBit = 1u << 22;
+    constexpr u32 kOwnerLightBit = 1u << 27;
+    const u32 high = billboardLayout ? generatorFlags | kLayoutBit : generatorFlags & ~kLayoutBit;
+    const u32 primitiveClass = (high & kOwnerLightBit) != 0 ? 20u : 4u;
+    const u32 low = (drawFlags & ~0x03FF001Fu) | (recordIndex & 0x3FFu) << 16 | primitiveClass;
+    return u64(low) | u64(high) << 32;
+}
+
 u32 billboardDrawType(bool fade, u32 kindWord24) {
     const bool gpu = (kindWord24 >> 4 & 0xFu) != 0;
     if (gpu) return fade ? BILLBOARD_DRAW_GPU_FADED : BILLBOARD_DRAW_GPU;

@@ -105,6 +105,18 @@ s32 billboardBlendFixed(s32 p, s32 c, s32 k);
 // 2 slots with bit 1 clear, 3 every fourth).
 inline bool billboardSlotDrawn(u32 slot, u32 level) { return (slot & level & 3u) == 0; }
 
+// A particle's draw flags: the kind's draw flag byte in bits 5-12 and the
+// pattern flags' flips (bits 8, 9, 12) as bits 26, 27, 28. The GPU submit
+// takes the same from the kind block as its first state word.
+u32 billboardDrawFlags(u32 kindByte3, u32 patternFlags);
+// The state word (first word low) of a quad: the draw flags with the
+// primitive class (4, or 20 with the owner light, bit 27 of the generator
+// flags) and the batch's record index in bits 16-25; the generator flags
+// with bit 22 set for cBillboardVertex, clear for cSizeBillboardVertex.
+u64 billboardQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex, bool billboardLayout);
+// True when the entry carries the batch's parameter record.
+inline bool billboardNeedsParams(u64 stateWord) { return (stateWord >> 32 & 0xF88900A0u) != 0; }
+
 // The draw types of the family.
 enum : u32 {
     BILLBOARD_DRAW_QUADS = 0,

@@ -144,6 +144,32 @@ TEST(BillboardVerticesTest, LevelOfDetailAndDrawType) {
     for (const TypeCase& c : types) EXPECT_EQ(billboardDrawType(c.fade, c.word24), c.type) << c.word24;
 }
 
+TEST(BillboardVerticesTest, StateWordsOfAQuad) {
+    const u32 drawFlags = billboardDrawFlags(0x03, 1u << 8 | 1u << 12);
+    EXPECT_EQ(drawFlags, 0x03u << 5 | kBillboardFlipU | kBillboardSwap);
+    EXPECT_EQ(billboardDrawFlags(0xFF, 1u << 9), 0xFFu << 5 | kBillboardFlipV);
+    struct Case {
+        u32 drawFlags, generatorFlags, record;
+        bool billboardLayout;
+        u64 expected;
+    };
+    const Case cases[] = {
+        // Class 4, record 5 in bits 16-25; the old class and record bits go.
+        {drawFlags | 0x1Fu | 0x3FF0000u, 0, 5, true, u64(drawFlags | 5u << 16 | 4u) | u64(1u << 22) << 32},
+        // The owner light makes class 20; record indices keep 10 bits.
+        {drawFlags, 1u << 27, 0x405, true, u64(drawFlags | 5u << 16 | 20u) | u64(1u << 27 | 1u << 22) << 32},
+        // The size layout clears bit 22.
+        {drawFlags, 1u << 22 | 1u << 5, 1, false, u64(drawFlags | 1u << 16 | 4u) | u64(1u << 5) << 32},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(billboardQuadStateWord(c.drawFlags, c.generatorFlags, c.record, c.billboardLayout), c.expected)
+            << std::hex << c.generatorFlags;
+    }
+    EXPECT_FALSE(billboardNeedsParams(u64(1u << 22) << 32));
+    EXPECT_TRUE(billboardNeedsParams(u64(1u << 5) << 32));
+    EXPECT_TRUE(billboardNeedsParams(u64(1u << 31) << 32));
+}
+
 TEST(BillboardVerticesTest, VertexLayoutsAreTheDrawnBytes) {
     cBillboardVertex v{};
     v.mU = 0x0102;

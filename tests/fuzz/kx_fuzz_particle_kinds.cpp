@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!anim->getFrame(state.mPattern, frame, rect)) continue;
         const u32 drawFlags = u32(head.mDrawFlags) | head.mDrawFlagsHigh;
         const cBillboardCornerTexels texels = billboardCornerTexels(rect.mX, rect.mY, rect.mW, rect.mH, drawFlags);
+        const bool pivot = (head.mFlags & 1u) != 0;
         const cBillboardCornerOffsets corners =
-            billboardCornerOffsets(rect.mW, rect.mH, (head.mFlags & 1u) != 0, head.mPivot[0] % 65536, head.mPivot[1] % 65536);
+            billboardCornerOffsets(rect.mW, rect.mH, pivot, head.mPivot[0] % 65536, head.mPivot[1] % 65536);
         cBillboardVertex quad[4];
         billboardFillQuad(quad, cBillboardVertex{}, texels, corners);
         gParticleKindsSink = quad[3].mU + u32(u8(quad[2].mCornerY));

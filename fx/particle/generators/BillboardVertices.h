@@ -88,6 +88,27 @@ void billboardFillQuad(cBillboardVertex (&out)[4], const cBillboardVertex& commo
 void billboardFillQuad(cSizeBillboardVertex (&out)[4], const cSizeBillboardVertex& common,
                        const cBillboardCornerTexels& texels, const cBillboardCornerOffsets& corners);
 
+// What one particle's quad is built from, blended to the draw instant.
+struct cBillboardQuadInput {
+    KxVector3 mPosition;
+    u32 mColor;
+    s32 mKindValue;
+    s32 mFactor;
+    f32 mSize;
+    f32 mRotation;
+    f32 mVertexValue;
+    u32 mPattern;  // pattern number 0..255
+    u16 mRect[4];  // the frame's x, y, width and height in texels
+    u32 mDrawFlags;
+};
+// The four vertices of a billboard quad (corners in 4-texel units about
+// the centre, or about the pivot (px, py) when `pivot`).
+void billboardBuildQuad(cBillboardVertex (&out)[4], const cBillboardQuadInput& in, bool pivot, s32 px, s32 py);
+// The four vertices of a size billboard quad from its scaled (sw, sh) and
+// raw (rw, rh) size; mSize is not read.
+void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuadInput& in, f32 sw, f32 sh, f32 rw,
+                            f32 rh, bool pivot);
+
 // Fixed-point packings of the vertex fields.
 u16 billboardPackSize(f32 size);
 u16 billboardPackRotation12(f32 radians);

@@ -170,6 +170,65 @@ TEST(BillboardVerticesTest, StateWordsOfAQuad) {
     EXPECT_TRUE(billboardNeedsParams(u64(1u << 31) << 32));
 }
 
+namespace {
+
+// Little-endian field writers for the expected vertex bytes.
+void billboardTestPut(u8* at, u64 value, u32 bytes) {
+    for (u32 i = 0; i < bytes; ++i) at[i] = u8(value >> (8 * i));
+}
+
+}  // namespace
+
+TEST(BillboardVerticesTest, QuadBytesOfAGivenParticle) {
+    cBillboardQuadInput in{};
+    in.mPosition = {1.0f, -2.0f, 0.5f, 0.0f};
+    in.mColor = 0x80FF4020u;
+    in.mKindValue = 7;
+    in.mFactor = 0x0180;
+    in.mSize = 2.25f;
+    in.mRotation = 3.14159265f;
+    in.mVertexValue = 1.5f;
+    in.mPattern = 3;
+    in.mRect[0] = 64;
+    in.mRect[1] = 0;
+    in.mRect[2] = 32;
+    in.mRect[3] = 16;
+    in.mDrawFlags = 0;
+    cBillboardVertex quad[4];
+    billboardBuildQuad(quad, in, false, 0, 0);
+    const u16 u[4] = {64, 96, 64, 96}, v[4] = {0, 0, 16, 16};
+    const s8 cx[4] = {-4, 4, -4, 4}, cy[4] = {2, 2, -2, -2};
+    for (u32 i = 0; i < 4; ++i) {
+        u8 expected[32];
+        const f32 pos[3] = {1.0f, -2.0f, 0.5f};
+        std::memcpy(expected, pos, 12);
+        billboardTestPut(expected + 12, 0x80FF4020u, 4);
+        billboardTestPut(expected + 16, u[i], 2);
+        billboardTestPut(expected + 18, v[i], 2);
+        billboardTestPut(expected + 20, 7 + 32768, 2);
+        billboardTestPut(expected + 22, 0x0180, 2);
+        billboardTestPut(expected + 24, 576, 2);   // 2.25 x 256
+        billboardTestPut(expected + 26, 2048, 2);  // half a turn
+        expected[28] = u8(cx[i]);
+        expected[29] = u8(cy[i]);
+        expected[30] = 24;          // 1.5 x 16
+        expected[31] = u8(3 - 128);
+        u8 got[32];
+        std::memcpy(got, &quad[i], 32);
+        EXPECT_EQ(std::memcmp(got, expected, 32), 0) << "vertex " << i;
+    }
+    cSizeBillboardVertex sized[4];
+    in.mRotation = -3.14159265f / 2;
+    sizeBillboardBuildQuad(sized, in, 10.0f, 3.0f, 31.0f, 9.0f, true);
+    EXPECT_EQ(u16(sized[0].mRotation), 64512);
+    EXPECT_EQ(sized[0].mCornerX, -10);
+    EXPECT_EQ(sized[3].mCornerX, 21);
+    EXPECT_EQ(sized[0].mCornerY, 3);
+    EXPECT_EQ(sized[3].mCornerY, -6);
+    EXPECT_EQ(sized[2].mPattern, 3 - 128);
+    EXPECT_EQ(sized[1].mU, 96);
+}
+
 TEST(BillboardVerticesTest, VertexLayoutsAreTheDrawnBytes) {
     cBillboardVertex v{};
     v.mU = 0x0102;

@@ -37,7 +37,9 @@ TEST(StripSpritesTest, GradientWeightsByMode) {
         {9, 2, {0.0f, 1.0f, 1.0f, 1.0f, 1.0f}},
     };
     for (const Case& c : cases) {
-        for (u32 j = 0; j < 5; ++j) EXPECT_FLOAT_EQ(stripGradientWeight(c.mode, j, 4, c.q), c.weights[j]) << c.mode << " " << j;
+        for (u32 j = 0; j < 5; ++j) {
+            EXPECT_FLOAT_EQ(stripGradientWeight(c.mode, j, 4, c.q), c.weights[j]) << c.mode << " " << j;
+        }
     }
 }
 

@@ -75,37 +75,43 @@ void billboardFillQuad(cSizeBillboardVertex (&out)[4], const cSizeBillboardVerte
     billboardFillCorners<cSizeBillboardVertex, s16>(out, common, texels, corners);
 }
 
-void billboardBuildQuad(cBillboardVertex (&out)[4], const cBillboardQuadInput& in, bool pivot, s32 px, s32 py) {
-    cBillboardVertex common{};
+namespace {
+
+// The fields both quad layouts share, the same in all four vertices.
+template <class Vertex>
+Vertex billboardCommonVertex(const cBillboardQuadInput& in) {
+    Vertex common{};
     common.mPosition[0] = in.mPosition.x;
     common.mPosition[1] = in.mPosition.y;
     common.mPosition[2] = in.mPosition.z;
     common.mColor = in.mColor;
     common.mKindValue = billboardPackKindValue(in.mKindValue);
     common.mFactor = u16(in.mFactor);
+    return common;
+}
+
+cBillboardCornerTexels billboardInputTexels(const cBillboardQuadInput& in) {
+    return billboardCornerTexels(in.mRect[0], in.mRect[1], in.mRect[2], in.mRect[3], in.mDrawFlags);
+}
+
+}  // namespace
+
+void billboardBuildQuad(cBillboardVertex (&out)[4], const cBillboardQuadInput& in, bool pivot, s32 px, s32 py) {
+    cBillboardVertex common = billboardCommonVertex<cBillboardVertex>(in);
     common.mSize = billboardPackSize(in.mSize);
     common.mRotation = billboardPackRotation12(in.mRotation);
     common.mVertexValue = billboardPackVertexValue(in.mVertexValue);
     common.mPattern = billboardPackPattern(in.mPattern);
-    const cBillboardCornerTexels texels =
-        billboardCornerTexels(in.mRect[0], in.mRect[1], in.mRect[2], in.mRect[3], in.mDrawFlags);
-    billboardFillQuad(out, common, texels, billboardCornerOffsets(in.mRect[2], in.mRect[3], pivot, px, py));
+    billboardFillQuad(out, common, billboardInputTexels(in),
+                      billboardCornerOffsets(in.mRect[2], in.mRect[3], pivot, px, py));
 }
 
 void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuadInput& in, f32 sw, f32 sh, f32 rw,
                             f32 rh, bool pivot) {
-    cSizeBillboardVertex common{};
-    common.mPosition[0] = in.mPosition.x;
-    common.mPosition[1] = in.mPosition.y;
-    common.mPosition[2] = in.mPosition.z;
-    common.mColor = in.mColor;
-    common.mKindValue = billboardPackKindValue(in.mKindValue);
-    common.mFactor = u16(in.mFactor);
+    cSizeBillboardVertex common = billboardCommonVertex<cSizeBillboardVertex>(in);
     common.mRotation = billboardPackRotation16(in.mRotation);
     common.mPattern = s16(s32(in.mPattern) - 128);
-    const cBillboardCornerTexels texels =
-        billboardCornerTexels(in.mRect[0], in.mRect[1], in.mRect[2], in.mRect[3], in.mDrawFlags);
-    billboardFillQuad(out, common, texels, sizeBillboardCornerOffsets(sw, sh, rw, rh, pivot));
+    billboardFillQuad(out, common, billboardInputTexels(in), sizeBillboardCornerOffsets(sw, sh, rw, rh, pivot));
 }
 
 u16 billboardPackSize(f32 size) { return u16(billboardTruncate(size * 256.0f)); }

@@ -93,13 +93,17 @@ u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
     return rgba;
 }
 
+KxVector4 particleBlendFadeDirection(const cParticleFadeDirection& block, u32 current, f32 f) {
+    const KxVector4& c = block.mWorld[current & 1u];
+    const KxVector4& p = block.mWorld[(current & 1u) ^ 1u];
+    return KxVector4{p.x + f * (c.x - p.x), p.y + f * (c.y - p.y), p.z + f * (c.z - p.z), 0.0f};
+}
+
 KxVector4 cParticleGenerator::getFadeDirection(f32 factor) const {
     if (mpFadeBlock == nullptr) return KxVector4{0.0f, 0.0f, 1.0f, 0.0f};
-    const u32 current = (mFlags3 & FLAGS3_CURRENT_FRAME) != 0 ? 2 : 1;
-    KxVector4 c, p;
-    std::memcpy(&c, mpFadeBlock + 16 * current, sizeof(c));
-    std::memcpy(&p, mpFadeBlock + 16 * (3 - current), sizeof(p));
-    return KxVector4{p.x + factor * (c.x - p.x), p.y + factor * (c.y - p.y), p.z + factor * (c.z - p.z), 0.0f};
+    cParticleFadeDirection block;
+    std::memcpy(&block, mpFadeBlock, sizeof(block));
+    return particleBlendFadeDirection(block, (mFlags3 & FLAGS3_CURRENT_FRAME) != 0 ? 1 : 0, factor);
 }
 
 bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {

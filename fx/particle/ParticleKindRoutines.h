@@ -54,6 +54,17 @@ struct cParticleFadeParams {
 };
 static_assert(sizeof(cParticleFadeParams) == 48);
 
+// A fade direction block: the local direction, then the world direction
+// of each of the two slots (fourth component 0).
+struct cParticleFadeDirection {
+    KxVector4 mLocal;
+    KxVector4 mWorld[2];
+};
+static_assert(sizeof(cParticleFadeDirection) == 48);
+// The world direction blended from the slot other than `current` (0 or 1)
+// to `current` by f, w = 0.
+KxVector4 particleBlendFadeDirection(const cParticleFadeDirection& block, u32 current, f32 f);
+
 // `alpha` (0..255) weighted by the block's distance and angle windows, never
 // below its floor. `towardView` is the unit vector from the faded point to
 // the view; `fadeDirection` may have any length.

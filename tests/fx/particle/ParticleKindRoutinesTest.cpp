@@ -151,6 +151,14 @@ TEST(ParticleKindRoutinesTest, FadeDirectionBlendsThePreviousAndCurrentSlots) {
     EXPECT_FLOAT_EQ(d.x, 1.5f);
     EXPECT_FLOAT_EQ(d.y, 1.0f);
     g->mpFadeBlock = nullptr;
+    // A particle's own block blends the same way by its slot bit.
+    cParticleFadeDirection own{};
+    own.mWorld[0] = {2, 0, 0, 7};
+    own.mWorld[1] = {0, 4, 0, 7};
+    d = particleBlendFadeDirection(own, 1, 0.25f);
+    EXPECT_FLOAT_EQ(d.x, 1.5f);
+    EXPECT_FLOAT_EQ(d.y, 1.0f);
+    EXPECT_EQ(d.w, 0.0f);
 }
 
 TEST(ParticleKindRoutinesTest, PatternFrameForDrawBlendsOrSnaps) {

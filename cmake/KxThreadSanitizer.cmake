@@ -9,7 +9,8 @@
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, the physics thread and its workers taking turns with the game
-# thread, and the program itself started and shut down after a few frames.
+# thread, the GPU particle contexts' per-draw-context slots, and the
+# program itself started and shut down after a few frames.
 #
 # The program's data folder is the one the test configuration writes
 # (KX_TSAN_DATA_DIR, by default build/test/data beside this build): its

@@ -254,7 +254,7 @@ void cParticleGenerator::translateStripParticles(const KxVector3& v) {
         } else if (pathType == 3) {
             generatorAddTo(extra + 32 * n + kGeneratorChainAnchor, v);
         } else if (pathType == 5 && mpStripTrackers != nullptr) {
-            particlePointSetTranslate(&mpStripTrackers[node->mIndex], v);
+            particlePointSetMove(&mpStripTrackers[node->mIndex], v);
         }
     }
 }

@@ -157,6 +157,7 @@ struct cParticlePatternRequest {
     f32 mRate = 0.0f;
     f32 mCurveRandom = 0.0f;
 };
+static_assert(sizeof(cParticlePatternRequest) == 20);
 
 // A particle's running texture pattern.
 struct cParticlePatternState {
@@ -172,6 +173,7 @@ struct cParticlePatternState {
     f32 mFrame = 0.0f;
     f32 mRate = 0.0f;
 };
+static_assert(sizeof(cParticlePatternState) == 16);
 // One frame step; false ends the particle.
 bool particlePatternStep(cParticlePatternState& state);
 
@@ -413,6 +415,15 @@ public:
     bool getFadeParams(u8 (&out)[48], const u8* given) const;
 
     // ---- Pattern, factor and draw state ----
+    // `rgba` scaled in place by `fade` (0..1) as the fade mode says: odd
+    // modes 1-7 the alpha, even modes 2-8 the colour channels.
+    u32 applyFadeToColor(u32& rgba, f32 fade) const;
+    // The generator fade direction interpolated from the previous frame's
+    // to the current's; (0, 0, 1, 0) without a fade block.
+    KxVector4 getFadeDirection(f32 factor) const;
+    // True when the point's projected depth in the primitive's current view
+    // lies outside 0..1.
+    static bool projectDepth(const cPrim& prim, const KxVector3& point);
     void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom);
     void initParticleFactor(cParticleNodeBase* node);

@@ -214,7 +214,7 @@ TEST_F(cParticleGeneratorTest, FreedNodesGoToTheFreeListTailAndEmissionTakesTheH
     EXPECT_EQ(g.getFreeTail(), c);
 }
 
-TEST_F(cParticleGeneratorTest, FreeingReleasesTheSynchronisedUnitsThatStillLive) {
+TEST_F(cParticleGeneratorTest, FreeingReleasesTheSynchronisedUnitsThatStillLiveAndDropsEveryReference) {
     EntryShape shape;
     shape.capacity = 2;
     cGeneratorTestKind& g = withBuffer(shape);
@@ -229,7 +229,8 @@ TEST_F(cParticleGeneratorTest, FreeingReleasesTheSynchronisedUnitsThatStillLive)
     g.freeAllParticles();
     EXPECT_EQ(alive->getBeFlag(), cUnit::BE_DELETE_REQUESTED);
     EXPECT_EQ(first->mpSynchroUnit, nullptr);
-    EXPECT_EQ(second->mpSynchroUnit, deleting.get());
+    EXPECT_EQ(second->mpSynchroUnit, nullptr);
+    EXPECT_EQ(deleting->getBeFlag(), cUnit::BE_DELETING);
     EXPECT_EQ(first->mFlags & cParticleNodeBase::FLAG_IN_USE, 0u);
 }
 

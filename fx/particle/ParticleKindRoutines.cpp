@@ -1,0 +1,224 @@
+#include "fx/particle/ParticleKindRoutines.h"
+
+#include <cmath>
+
+#include "app/unit/cUnit.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/particle/ParticleServices.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "render/device/cDraw.h"
+#include "render/primitive/cPrim.h"
+
+namespace {
+
+// Fade directions shorter than this are used unnormalised.
+constexpr f32 kKindFadeDirectionShortest = 1.1920929e-7f;
+// Keeps the projected depth's divisor away from 0.
+constexpr f32 kKindDepthBias = 5e-7f;
+constexpr u32 kKindPatternAdvance = 1u << 0;
+constexpr u32 kKindPatternLoop = 1u << 1;
+constexpr u32 kKindPatternBackward = 1u << 2;
+constexpr u32 kKindPatternNoBlend = 1u << 13;
+constexpr u32 kKindPatternAlwaysBlend = 1u << 15;
+
+// The ramp weight of `value` going from 1 at `full` to 0 at `zero`.
+f32 kindFadeRampDown(f32 value, f32 full, f32 zero) { return 1.0f - (value - full) / (zero - full); }
+
+f32 kindFadeDistanceWeight(const cParticleFadeParams& p, f32 distance) {
+    if (!(distance > p.mNearStart) || distance >= p.mFarEnd) return 0.0f;
+    if (distance < p.mNearFull) {
+        if ((p.mFlags & cParticleFadeParams::NO_NEAR_RAMP) != 0) return 0.0f;
+        return (distance - p.mNearStart) / (p.mNearFull - p.mNearStart);
+    }
+    if (distance <= p.mFarFull) return 1.0f;
+    if ((p.mFlags & cParticleFadeParams::NO_FAR_RAMP) != 0) return 0.0f;
+    return kindFadeRampDown(distance, p.mFarFull, p.mFarEnd);
+}
+
+// The angle weight of cosine c; an unordered cosine counts as -1.
+f32 kindFadeAngleWeight(const cParticleFadeParams& p, f32 c) {
+    c = c >= -1.0f ? (c > 1.0f ? 1.0f : c) : -1.0f;
+    const f32 angle = std::acos(c);
+    if (angle <= p.mFullAngle) return 1.0f;
+    if (angle >= p.mZeroAngle) return 0.0f;
+    return kindFadeRampDown(angle, p.mFullAngle, p.mZeroAngle);
+}
+
+// Truncation toward zero; values outside 32 bits (data may hold any float)
+// give 0 instead of an undefined conversion.
+s32 kindTruncate(f32 v) { return v > -2147483648.0f && v < 2147483648.0f ? s32(v) : 0; }
+
+template <class T>
+void kindStoreField(cParticleNodeBase* node, s32 at, const T& value) {
+    if (at >= 0) std::memcpy(reinterpret_cast<u8*>(node) + at, &value, sizeof(T));
+}
+
+}  // namespace
+
+// ---- Fade ----
+
+s32 particleFadeFactor(const cParticleFadeParams& p, f32 distance, const KxVector3& towardView,
+                       const KxVector3& fadeDirection, s32 alpha) {
+    f32 weight = 1.0f;
+    if ((p.mFlags & cParticleFadeParams::DISTANCE_WINDOW) != 0) weight = kindFadeDistanceWeight(p, distance);
+    if ((p.mFlags & cParticleFadeParams::ANGLE_WINDOW) != 0) {
+        KxVector3 d = fadeDirection;
+        const f32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (length >= kKindFadeDirectionShortest) d = d * (1.0f / length);
+        const f32 c = d.x * towardView.x + d.y * towardView.y + d.z * towardView.z;
+        f32 t = kindFadeAngleWeight(p, c);
+        if ((p.mFlags & cParticleFadeParams::TWO_SIDED) != 0) {
+            const f32 t2 = kindFadeAngleWeight(p, -c);
+            t = (p.mFlags & cParticleFadeParams::TWO_SIDED_MIN) != 0 ? (t < t2 ? t : t2) : (t > t2 ? t : t2);
+        }
+        weight *= t;
+    }
+    const s32 k = kindTruncate((p.mFloor + (1.0f - p.mFloor) * weight) * 256.0f);
+    return s32((s64(alpha) * k) >> 8);
+}
+
+u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
+    const u32 mode = getFadeMode();
+    if (mode == 0 || mode > 8) return rgba;
+    const u32 k = u32(kindTruncate(fade * 256.0f));
+    u8 bytes[4];
+    std::memcpy(bytes, &rgba, 4);
+    // Odd modes fade the alpha, even ones the colour channels.
+    if ((mode & 1u) != 0) {
+        bytes[3] = u8(bytes[3] * k >> 8);
+    } else {
+        for (u32 i = 0; i < 3; ++i) bytes[i] = u8(bytes[i] * k >> 8);
+    }
+    std::memcpy(&rgba, bytes, 4);
+    return rgba;
+}
+
+KxVector4 particleBlendFadeDirection(const cParticleFadeDirection& block, u32 current, f32 f) {
+    const KxVector4& c = block.mWorld[current & 1u];
+    const KxVector4& p = block.mWorld[(current & 1u) ^ 1u];
+    return KxVector4{p.x + f * (c.x - p.x), p.y + f * (c.y - p.y), p.z + f * (c.z - p.z), 0.0f};
+}
+
+KxVector4 cParticleGenerator::getFadeDirection(f32 factor) const {
+    if (mpFadeBlock == nullptr) return KxVector4{0.0f, 0.0f, 1.0f, 0.0f};
+    cParticleFadeDirection block;
+    std::memcpy(&block, mpFadeBlock, sizeof(block));
+    return particleBlendFadeDirection(block, (mFlags3 & FLAGS3_CURRENT_FRAME) != 0 ? 1 : 0, factor);
+}
+
+bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {
+    const cDraw* draw = prim.currentDraw();
+    if (draw == nullptr) return true;
+    const f32* m = draw->getViewProjectionMatrix();
+    const f32 z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+    const f32 w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15] + kKindDepthBias;
+    const f32 depth = z / w;
+    return !(depth >= 0.0f && depth <= 1.0f);
+}
+
+// ---- Pattern ----
+
+u32 particlePatternFrameForDraw(const cParticlePatternState& s, f32 a, f32 b, f32 f) {
+    const u32 flags = s.mFlags;
+    if ((flags & kKindPatternAdvance) == 0 || (flags & kKindPatternNoBlend) != 0) return u32(kindTruncate(a));
+    const bool forward = (flags & kKindPatternBackward) == 0 ? a < b : a > b;
+    f32 d;
+    if ((flags & kKindPatternAlwaysBlend) != 0 || forward) {
+        d = (1.0f - f) * a + f * b;
+    } else {
+        d = f >= 0.5f ? b : a;
+    }
+    u32 i = u32(kindTruncate(d));
+    if (i > s.mLastFrame) i = s.mLastFrame;
+    u32 next = i + 1;
+    if (i >= s.mLastFrame) next = (flags & kKindPatternLoop) != 0 ? 0 : s.mLastFrame;
+    const f32 fraction = d - f32(i);
+    return fraction >= 0.5f ? next : i;
+}
+
+bool particleStorePattern(cParticleNodeBase* node, const rEffectAnim* anim, const cParticlePatternRequest& setup,
+                          const cParticlePatternFields& fields, u8 extra) {
+    if (fields.mZeroWordBytes == 2) kindStoreField(node, fields.mZeroWordAt, u16(0));
+    if (fields.mZeroWordBytes == 4) kindStoreField(node, fields.mZeroWordAt, u32(0));
+    cParticlePatternState state;
+    state.mFlags = setup.mFlags;
+    if (anim == nullptr && fields.mAbsent != cParticlePatternFields::ABSENT_ONE_FRAME) {
+        if (fields.mAbsent == cParticlePatternFields::ABSENT_CLEAR_ALL) state.mFlags = 0;
+        state.mFrameCount = 1;
+        kindStoreField(node, fields.mStateAt, state);
+        kindStoreField(node, fields.mFramesAt[0], 0.0f);
+        kindStoreField(node, fields.mFramesAt[1], 0.0f);
+        kindStoreField(node, fields.mRandomAt, 0.0f);
+        kindStoreField(node, fields.mExtraAt, u8(0));
+        node->mFlags &= ~cParticleNodeBase::FLAG_EMITTED;
+        return true;
+    }
+    state.mPattern = u16(setup.mPattern);
+    // A pattern outside the image, or one of no frames, counts as one frame.
+    const u32 count = anim != nullptr ? anim->getFrameNum(state.mPattern) : 1;
+    state.mFrameCount = u16(count != 0 && count <= 0xFFFF ? count : 1);
+    state.mLastFrame = u16(state.mFrameCount - 1);
+    state.mFrame = setup.mStartFrame;
+    const f32 n = f32(state.mFrameCount);
+    state.mRate = setup.mRate - std::trunc(setup.mRate / n) * n;
+    kindStoreField(node, fields.mStateAt, state);
+    kindStoreField(node, fields.mFramesAt[0], setup.mStartFrame);
+    kindStoreField(node, fields.mFramesAt[1], setup.mStartFrame);
+    kindStoreField(node, fields.mRandomAt, setup.mCurveRandom);
+    kindStoreField(node, fields.mExtraAt, extra);
+    node->mFlags |= cParticleNodeBase::FLAG_EMITTED;
+    return false;
+}
+
+// ---- Units ----
+
+void particleReleaseSynchroUnit(cParticleNodeBase* node) {
+    node->mFlags &= ~cParticleNodeBase::FLAG_IN_USE;
+    cUnit* unit = node->mpSynchroUnit;
+    // The reference goes whatever the unit's state: a dead unit left in a
+    // freed record would be read after its deletion.
+    node->mpSynchroUnit = nullptr;
+    if (unit == nullptr) return;
+    const u32 state = unit->getBeFlag();
+    if (state == cUnit::BE_NEW || state == cUnit::BE_ALIVE) unit->requestDelete();
+}
+
+bool particleCheckSynchroUnit(cParticleNodeBase* node) {
+    cUnit* unit = node->mpSynchroUnit;
+    if (unit == nullptr) return false;
+    const u32 state = unit->getBeFlag();
+    if (state == cUnit::BE_NEW || state == cUnit::BE_ALIVE) return true;
+    node->mpSynchroUnit = nullptr;
+    return false;
+}
+
+// ---- Point sets and trails ----
+
+void particlePointSetMove(cParticlePointSet* set, const KxVector3& v) {
+    if (set == nullptr || set->mpPoints == nullptr) return;
+    for (u32 i = 0; i < set->mCount; ++i) {
+        KxVector4& p = set->mpPoints[i];
+        p.x += v.x;
+        p.y += v.y;
+        p.z += v.z;
+    }
+}
+
+cParticleTrailSpanPair particleTrailSpan(const cParticleTrailCounts& t, u32 a, u32 b) {
+    if (t.mInterval == 0) return {0, 0};
+    const u32 n = t.mPointTotal, k = t.mInterval, limit = t.mSectionLimit;
+    const u32 e = n / k + 1;
+    const u32 g = limit > e ? 0 : e - limit + 1;
+    const u32 h = n - g * k;
+    const u32 m = (b + 1) * (e - g) + 1;
+    if (m == 0) return {0, 0};  // a section limit of 0 wraps the count
+    u32 s = (m - a) * h / m;
+    if (s > h) s = 0;
+    if (s < h) return {u16(s), u16(h - s)};
+    return {u16(h), u16(s - h)};
+}
+
+void particleCopyBlock(void* destination, const void* source, u32 n) {
+    if (n <= 8) return;
+    std::memcpy(static_cast<u8*>(destination) + 8, static_cast<const u8*>(source) + 8, n - 8);
+}

@@ -49,8 +49,8 @@ public:
         const u16 offset = u16At(at);
         return offset != 0 ? text(offset) : "";
     }
-    // The block that starts `offset` bytes into this one.
-    cEffectBlock view(u32 offset) const { return subAt(offset); }
+    // The block that starts `offset` bytes into this one (offset 0: this block).
+    cEffectBlock view(u32 offset) const { return offset == 0 ? *this : subAt(offset); }
     // The block at the 16-bit (or 32-bit) offset stored at `at`.
     cEffectBlock sub(u32 at) const { return subAt(u16At(at)); }
     cEffectBlock sub32(u32 at) const { return subAt(u32At(at)); }

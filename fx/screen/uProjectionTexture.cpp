@@ -167,7 +167,7 @@ bool uProjectionTexture::setup(cDraw& draw) {
 }
 
 void uProjectionTexture::draw(cDraw& draw) {
-    draw.pushState(false);
+    if (!draw.pushState(false)) return;  // a full state stack: popping would take the caller's level
     if (!setup(draw)) {
         draw.popState(false);
         return;

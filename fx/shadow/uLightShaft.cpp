@@ -271,7 +271,7 @@ void uLightShaft::draw(cDraw& draw) {
     Volume volume;
     buildVolume(projector.mCorners, camera, view, draw.getNearClip(), volume);
     if (!volume.mVisible || volume.mIndexCount == 0) return;
-    draw.pushState(false);
+    if (!draw.pushState(false)) return;  // a full state stack: popping would take the caller's level
     recordVolume(draw, projector, camera, volume);
     draw.popState(false);
 }

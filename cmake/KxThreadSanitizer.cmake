@@ -8,7 +8,8 @@
 # workers, scroll-collision units moved on parallel workers, the collision manager's
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
-# counters, and the program itself started and shut down after a few frames.
+# counters, the movie player's decoding thread, and the program itself
+# started and shut down after a few frames.
 #
 # The program's data folder is the one the test configuration writes
 # (KX_TSAN_DATA_DIR, by default build/test/data beside this build): its
@@ -45,6 +46,7 @@ function(kx_tsan_tests target module)
 endfunction()
 
 kx_tsan_tests(platform_tsan platform platform/*.cpp)
+target_link_libraries(platform_tsan PRIVATE kx_movie_writer)
 kx_tsan_tests(core_tsan core core/system/*.cpp core/memory/*.cpp core/text/*.cpp core/support/*.cpp)
 kx_tsan_tests(app_tsan app app/main/*.cpp app/resource/*.cpp app/support/*.cpp app/KxProgramTest.cpp)
 target_link_libraries(app_tsan PRIVATE kx_archive_fixture)
@@ -75,3 +77,6 @@ target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/SkinCollisionWriter.cpp)
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp)
+# The movie player's decoding thread against the game thread's fetches.
+kx_tsan_tests(fx_movie_tsan fx fx/movie/cMoviePlayerTest.cpp)
+target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)

@@ -3,9 +3,36 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSeeds.h"
+#include "MovieWriter.h"
 #include "platform/media/MovieReader.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Short generated movies of each audio kind, small enough to mutate.
+    if (const char* seeds = fuzzSeedFolder()) {
+        nMovieWriter::MovieSpec spec;
+        spec.mWidth = 128;
+        spec.mHeight = 32;
+        spec.mFrameCount = 6;
+        spec.mKeyInterval = 3;
+        const nMovieWriter::AudioCodec codecs[] = {nMovieWriter::AudioCodec::Pcm, nMovieWriter::AudioCodec::Wma,
+                                                   nMovieWriter::AudioCodec::None};
+        const char* names[] = {"/pcm.wmv", "/wma.wmv", "/silent.wmv"};
+        for (int i = 0; i < 3; ++i) {
+            spec.mAudio = codecs[i];
+            spec.mChannels = i == 1 ? 1 : 2;
+            writeFuzzSeed(std::string(seeds) + names[i], nMovieWriter::writeMovie(spec));
+        }
+        std::exit(0);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (4u << 20)) return 0;
     nMedia::MemoryByteStream stream(data, static_cast<u32>(size));
     nMedia::MovieReader reader;
     if (reader.open(&stream) != nMedia::RESULT_OK) return 0;

@@ -59,8 +59,9 @@ protected:
     static void runUntil(cMoviePlayer& player, u32 a, u32 b = 0) {
         for (int i = 0; i < 2000 && player.getState() != a && player.getState() != b; ++i) player.runOnce();
     }
-    // Fetches one frame (decoding as needed) and reads its code; -2 when none came.
-    int nextCode(cMoviePlayer& player, s32* pDelay = nullptr) {
+    // Fetches one frame and reads its code; -2 when none came. Without a
+    // thread of its own the player is driven here between attempts.
+    int nextCode(cMoviePlayer& player, s32* pDelay = nullptr, bool drive = true) {
         const cMoviePlayer::Info& info = player.getInfo();
         mY.resize(info.mWidth * info.mHeight);
         mU.resize(mY.size() / 4);
@@ -72,7 +73,10 @@ protected:
                 return nMovieWriter::readMovieFrameCode(mY.data(), static_cast<int>(info.mWidth),
                                                         static_cast<int>(info.mHeight), static_cast<int>(info.mWidth));
             }
-            player.runOnce();
+            if (drive)
+                player.runOnce();
+            else
+                KxThread::sleep(1);
         }
         return -2;
     }
@@ -209,7 +213,8 @@ TEST_F(MoviePlayerTest, ThreadPrefetchesAndShutsDownCleanly) {
         player.startThread();
         for (int i = 0; i < 5000 && player.getState() != cMoviePlayer::STATE_PREFETCHED; ++i) KxThread::sleep(1);
         EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PREFETCHED);
-        EXPECT_EQ(nextCode(player), 0);
+        EXPECT_EQ(nextCode(player, nullptr, false), 0);
+        EXPECT_EQ(nextCode(player, nullptr, false), 1);
         player.shutDown();
         EXPECT_EQ(player.getState(), cMoviePlayer::STATE_CLOSED);
     }

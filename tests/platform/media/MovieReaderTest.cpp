@@ -176,6 +176,27 @@ TEST(MovieReader, RefusesWhatIsNotAPlayableMovie) {
     EXPECT_EQ(reader.open(nullptr), nMedia::RESULT_POINTER);
 }
 
+TEST(MovieReader, RefusesVideoTheRingCannotHold) {
+    // Wider than 4096, and of odd height (chroma planes would not be a quarter).
+    struct SizeCase { int width; int height; };
+    const SizeCase cases[] = {{4112, 16}, {160, 121}};
+    int opened = 0;
+    for (const SizeCase& c : cases) {
+        nMovieWriter::MovieSpec spec;
+        spec.mWidth = c.width;
+        spec.mHeight = c.height;
+        spec.mFrameCount = 2;
+        spec.mAudio = nMovieWriter::AudioCodec::None;
+        const std::vector<u8> bytes = nMovieWriter::writeMovie(spec);
+        if (bytes.empty()) continue;  // the encoder itself refused the size
+        nMedia::MemoryByteStream stream(bytes.data(), static_cast<u32>(bytes.size()));
+        nMedia::MovieReader reader;
+        EXPECT_EQ(reader.open(&stream), nMedia::RESULT_FAIL) << c.width << "x" << c.height;
+        ++opened;
+    }
+    EXPECT_GE(opened, 1) << "no case could be encoded";
+}
+
 TEST(MovieReader, VideoWithoutSoundHasOneOutput) {
     nMovieWriter::MovieSpec spec;
     spec.mAudio = nMovieWriter::AudioCodec::None;

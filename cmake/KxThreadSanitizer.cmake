@@ -9,8 +9,9 @@
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, the physics thread and its workers taking turns with the game
-# thread, the GPU particle contexts' per-draw-context slots, and the
-# program itself started and shut down after a few frames.
+# thread, the GPU particle contexts' per-draw-context slots, the movie
+# player's decoding thread, and the program itself started and shut down
+# after a few frames.
 #
 # The program's data folder is the one the test configuration writes
 # (KX_TSAN_DATA_DIR, by default build/test/data beside this build): its
@@ -47,6 +48,7 @@ function(kx_tsan_tests target module)
 endfunction()
 
 kx_tsan_tests(platform_tsan platform platform/*.cpp)
+target_link_libraries(platform_tsan PRIVATE kx_movie_writer)
 kx_tsan_tests(core_tsan core core/system/*.cpp core/memory/*.cpp core/text/*.cpp core/support/*.cpp)
 kx_tsan_tests(app_tsan app app/main/*.cpp app/resource/*.cpp app/support/*.cpp app/KxProgramTest.cpp)
 target_link_libraries(app_tsan PRIVATE kx_archive_fixture)
@@ -79,3 +81,6 @@ target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               physics/rigid/nPhysicsPairSortThreadsTest.cpp app/support/TestedMain.cpp)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)
+# The movie player's decoding thread against the game thread's fetches.
+kx_tsan_tests(fx_movie_tsan fx fx/movie/cMoviePlayerTest.cpp)
+target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)

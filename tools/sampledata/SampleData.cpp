@@ -16,6 +16,7 @@
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
 #include "texture/TextureWriter.h"
+#include "MovieWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -2142,6 +2143,16 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeEpisodeZero(dataDir, error)) return false;
+    // The extras' sample movie: numbered frames with their code blocks, stereo ramp sound.
+    nMovieWriter::MovieSpec movie;
+    movie.mWidth = 320;
+    movie.mHeight = 240;
+    const std::vector<uint8_t> movieBytes = nMovieWriter::writeMovie(movie);
+    if (movieBytes.empty()) {
+        error = "cannot encode the sample movie";
+        return false;
+    }
+    if (!writeLooseFile(nativeFile(dataDir, "movie\\sample", ".wmv"), movieBytes, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     if (!nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error))
         return false;

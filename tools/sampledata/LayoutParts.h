@@ -112,4 +112,16 @@ inline void hangUnderScreenScale(Layout& layout) {
     layout.rootFirstChild = 0;
 }
 
+// The same for a layout whose flows are already built: the null gets its own
+// Execute track, as an inactive parent would keep its children from drawing.
+inline Layout underScreenScale(Layout layout) {
+    hangUnderScreenScale(layout);
+    Param execute = typedParam("Execute", 3);
+    execute.keys = {Key{0, 0, {}}};
+    execute.bools = {1};
+    execute.instanceId = layout.instances.front().id;
+    layout.executeTracks.push_back(execute);
+    return layout;
+}
+
 }  // namespace nSampleData::nLayoutParts

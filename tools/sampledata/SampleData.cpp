@@ -1316,8 +1316,14 @@ Archive subPanelArchive(const std::string&) {
         const char* path = uSubPanelPageClearGUI::layoutOf(s32(kind))->mpPath;
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(pageClearLayout(kind)).bytes)));
     }
-    for (const auto& [path, layout] : trialPanelLayouts())
-        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    // The panels are laid out on the design screen; the multi-witness bar
+    // is shown on the window as the caption is (the tests drive it in design
+    // units, so only the data set's copy hangs under the screen null).
+    for (const auto& [path, layout] : trialPanelLayouts()) {
+        const bool scaled = std::string(path) == kExamMultiLayout;
+        const auto& written = scaled ? nLayoutParts::underScreenScale(layout) : layout;
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(written).bytes)));
+    }
     return archive;
 }
 
@@ -1327,7 +1333,9 @@ Archive overlayArchive(const std::string&) {
     Archive archive;
     for (const auto& [path, layout] : overlayLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
-    archive.entries.push_back(entryOf(kEventcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(eventcutLayout()).bytes)));
+    // The event pictures' slot is laid out on the design screen too.
+    archive.entries.push_back(entryOf(kEventcutLayout, "rGUI",
+                                      bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(eventcutLayout())).bytes)));
     archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
     for (const auto& [path, layout] : trialLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));

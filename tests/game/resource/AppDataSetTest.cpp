@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -24,8 +25,12 @@
 #include "gui/message/rGUIMessage.h"
 #include "game/screen/Sprites.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/EventcutSamples.h"
+#include "sampledata/LayoutParts.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/TrialPanelLayouts.h"
+#include "sampledata/TrialSamples.h"
 #include "sound/bank/rSoundRequest.h"
 #include "table_writer/TableWriter.h"
 
@@ -298,6 +303,43 @@ TEST_F(AppDataSetGUITest, TheExtrasFindTheirLayoutsMessagesRowsAndArchivesInBoth
 // them in each language: the launcher's labels and help lines, the set
 // select's buttons, and every episode's and chapter's name of both sets at
 // the numbers the lists read (a chapter's name after the episode's count).
+// The layouts laid out on the 1920 x 1080 design come to the window under
+// the screen null: it stands first, scales by 2/3 and holds the design's
+// top instances.
+TEST_F(AppDataSetGUITest, TheDesignLayoutsHangUnderTheScreenScale) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadStartPhases());
+    const struct {
+        const char* path;
+        const char* top;
+    } layouts[] = {{nSampleData::kCourtCaptionLayout, "i_caption"},
+                   {nSampleData::kExamMultiLayout, "Null"},
+                   {nSampleData::kEventcutLayout, "Null"}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.path);
+        cResource* found = mpResource->getResource(&rGUI::DTI, l.path, sResource::OPTION_SYNC);
+        ASSERT_NE(found, nullptr);
+        const nGUI::Header& header = *static_cast<rGUI*>(found)->getHeader();
+        ASSERT_GE(header.mInstanceCount, 2u);
+        const nGUI::Instance& screen = header.mpInstances[0];
+        EXPECT_STREQ(screen.mpName, "Null_Screen");
+        ASSERT_LT(screen.mFirstChild, header.mInstanceCount);
+        EXPECT_STREQ(header.mpInstances[screen.mFirstChild].mpName, l.top);
+        u32 scales = 0;
+        for (u32 i = 0; i < screen.mStartCount; ++i) {
+            const nGUI::StaticParam& param = screen.mpStart[i];
+            if (std::strcmp(param.mpName, "SclX") != 0 && std::strcmp(param.mpName, "SclY") != 0) continue;
+            f32 value = 0.0f;
+            ASSERT_NE(param.mValue.mpData, nullptr) << param.mpName;
+            std::memcpy(&value, param.mValue.mpData, sizeof(value));
+            EXPECT_FLOAT_EQ(value, nSampleData::nLayoutParts::kDesignToScreen) << param.mpName;
+            ++scales;
+        }
+        EXPECT_EQ(scales, 2u);
+        mpResource->release(found);
+    }
+}
+
 TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
     ASSERT_TRUE(loadStartPhases());

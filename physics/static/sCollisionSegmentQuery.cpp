@@ -33,6 +33,11 @@ constexpr f32 kSegmentQueryEdgeReachSq = 0.001f;
 constexpr f32 kSegmentQueryEdgeParallel = 0.001f;
 // Searching boxes grow by this on every side.
 constexpr f32 kSegmentQueryBoxGrowth = 1.0f;
+// A short segment searches a body piece by piece from its start, each piece
+// about this long (in the body's frame) with its own box grown as above: a
+// long piece's box meets many leaves far from the segment.
+constexpr f32 kSegmentQueryPieceLength = 4.0f;
+constexpr u32 kSegmentQueryPieceMax = 64;
 constexpr u16 kSegmentQueryNoTriangle = 0xFFFF;
 // Moving bodies pass with target flag 1, still ones with flag 2.
 constexpr u32 kSegmentQueryMovingBodies = 1u << 0;
@@ -52,6 +57,9 @@ struct SegmentQueryState {
     KxVector3 mUnitDir;
     KxGeometry* mpShape = nullptr;
     bool mTwoSided = false;
+    // The part of the active segment (as rates) the search box covers.
+    f32 mPieceFrom = 0.0f;
+    f32 mPieceTo = 1.0f;
     // Segments along a triangle's plane are met at the nearest edge.
     bool mEdgeTest = false;
     u32 mThreadSlot = 0;
@@ -170,6 +178,16 @@ s32 segmentQueryLeaf(void* context, void* partRecord, u32 index, const cGridColl
     return segmentQueryQuad(state, part, *leaf);
 }
 
+// The search box: the active segment's piece, grown on every side.
+void segmentQueryCoverPiece(SegmentQueryState& state) {
+    const KxVector3 from = state.mStart + state.mDir * state.mPieceFrom;
+    const KxVector3 to = state.mPieceTo >= 1.0f ? state.mStart + state.mDir : state.mStart + state.mDir * state.mPieceTo;
+    const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
+    const KxVector3 low{std::fmin(from.x, to.x), std::fmin(from.y, to.y), std::fmin(from.z, to.z), 0.0f};
+    const KxVector3 high{std::fmax(from.x, to.x), std::fmax(from.y, to.y), std::fmax(from.z, to.z), 0.0f};
+    state.mpBox->mAABB = {low - grow, high + grow};
+}
+
 // The active segment and search shapes in the frame `toLocal` leads into
 // (the world's when null).
 void segmentQueryEnterFrame(SegmentQueryState& state, const KxMatrix44* toLocal) {
@@ -180,10 +198,7 @@ void segmentQueryEnterFrame(SegmentQueryState& state, const KxMatrix44* toLocal)
     state.mDir = end - start;
     state.mUnitDir = kxClearW(state.mDir.normalized());
     state.mpLine->mLineSegment = {start, end};
-    const KxVector3 grow{kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, kSegmentQueryBoxGrowth, 0.0f};
-    const KxVector3 low{std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z), 0.0f};
-    const KxVector3 high{std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z), 0.0f};
-    state.mpBox->mAABB = {low - grow, high + grow};
+    segmentQueryCoverPiece(state);
 }
 
 void segmentQueryEnterBody(SegmentQueryState& state) {
@@ -229,13 +244,35 @@ bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& pa
     return (param.mTargetFlags & (moving ? kSegmentQueryMovingBodies : kSegmentQueryStillBodies)) != 0;
 }
 
-// One body: the segment in its frame, its parts and leaves under the search shape.
+u32 segmentQueryPieceNum(const SegmentQueryState& state) {
+    if (state.mpShape != state.mpBox) return 1;
+    const f32 pieces = std::ceil(std::sqrt(state.mDir.dot(state.mDir)) / kSegmentQueryPieceLength);
+    return pieces > 1.0f ? u32(std::fmin(pieces, f32(kSegmentQueryPieceMax))) : 1u;
+}
+
+// One body: the segment in its frame, its parts and leaves under the search
+// shape. A box search goes piece by piece from the start and stops after the
+// piece that holds the best hit so far. Every hit point lies in its piece's
+// box, so each leaf that can hit there is tested in that piece, in the tree's
+// order, and the later of equal hits still wins; a leaf met again by a later
+// piece would only repeat a hit past the best one.
 void segmentQueryWalkBody(SegmentQueryState& state, const sCollision::Sbc& body, u32 handle) {
     state.mpResource = body.mpResource;
     state.mpBodyRecord = &body;
     state.mHandle = handle;
+    state.mPieceFrom = 0.0f;
+    state.mPieceTo = 1.0f;
     segmentQueryEnterBody(state);
-    state.mpResource->traverse(state.mpShape, &state, segmentQueryPart, nullptr, state.mThreadSlot);
+    const u32 pieces = segmentQueryPieceNum(state);
+    for (u32 k = 0; k < pieces; ++k) {
+        state.mPieceFrom = f32(k) / f32(pieces);
+        state.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
+        segmentQueryCoverPiece(state);
+        state.mpResource->traverse(state.mpShape, &state, segmentQueryPart, nullptr, state.mThreadSlot);
+        if (state.mFound && state.mHitTime <= state.mPieceTo) break;
+    }
+    state.mPieceFrom = 0.0f;
+    state.mPieceTo = 1.0f;
 }
 
 // Queries running on the shared slot, and how often two overlapped there.
@@ -293,6 +330,8 @@ void segmentQueryEarlier(SegmentQueryState& state, const sCollision& collision, 
     state.mpResource = body->mpResource;
     state.mpBodyRecord = body;
     state.mHandle = earlier.mBodyHandle;
+    state.mPieceFrom = 0.0f;
+    state.mPieceTo = 1.0f;
     segmentQueryEnterBody(state);
     segmentQueryPartLeaves(state, earlier.mPartsIndex, earlier.mLeafTriangleIndex);
 }

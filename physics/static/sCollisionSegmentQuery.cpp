@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "geometry/contact/KxSharedContact.h"
 #include "geometry/pair/KxClosestPoints.h"
@@ -244,8 +245,22 @@ bool segmentQueryPasses(const sCollision::Sbc& body, const sCollision::Param& pa
     return (param.mTargetFlags & (moving ? kSegmentQueryMovingBodies : kSegmentQueryStillBodies)) != 0;
 }
 
+// A part moved off its place by a matrix of its own is found through its
+// body-frame box, which the whole segment's box may meet where no piece's
+// box does; an identity stop of its own keeps it in place.
+bool segmentQueryHasMovedPart(const sCollision::Sbc& body) {
+    const KxMatrix44 identity = KxMatrix44::identity();
+    for (u32 i = 0; i < body.mPartsNum; ++i) {
+        const nCollision::cScrCollisionMoveMatrix& move = body.getParts(i)->mMoveMatrix;
+        if (!move.isSet()) continue;
+        const KxMatrix44& now = move.getMatrix(sCollision::cSbcMoveMatrix::SLOT_CURRENT);
+        if (std::memcmp(&now, &identity, sizeof(KxMatrix44)) != 0) return true;
+    }
+    return false;
+}
+
 u32 segmentQueryPieceNum(const SegmentQueryState& state) {
-    if (state.mpShape != state.mpBox) return 1;
+    if (state.mpShape != state.mpBox || segmentQueryHasMovedPart(*state.mpBodyRecord)) return 1;
     const f32 pieces = std::ceil(std::sqrt(state.mDir.dot(state.mDir)) / kSegmentQueryPieceLength);
     return pieces > 1.0f ? u32(std::fmin(pieces, f32(kSegmentQueryPieceMax))) : 1u;
 }

@@ -188,6 +188,21 @@ TEST(sCollisionSegmentQuery, SwitchedOffPartsHideAndMovedPartsAreMetWhereTheyAre
     EXPECT_NEAR(hit.mHitPos.y, 0.0f, 1e-5f);
 }
 
+TEST(sCollisionSegmentQuery, APartMovedFarFromItsBoxIsMetAlongALongStretch) {
+    // Part 1 (x 1-2) moved 10 along x: the segment meets it at x 11.5, far
+    // from the body-frame box through which the top structure finds it.
+    SegmentTestWorld world({nModelFixture::sbcPartsWithIds({0, 1})});
+    KxMatrix44 shifted = KxMatrix44::identity();
+    shifted.m[3][0] = 10.0f;
+    ASSERT_TRUE(world.collision->reserveSbcPartsMove(world.handles[0], 1, shifted, true));
+    world.collision->applyReservedRequests();
+    sCollision::TriangleInfo hit;
+    ASSERT_EQ(world.query(segmentTestVec(1.5f, 1, 0.5f), segmentTestVec(21.5f, -1, 0.5f), false, &hit), 1u);
+    EXPECT_EQ(hit.mPartsIndex, 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.x, 11.5f, 1e-4f);
+}
+
 TEST(sCollisionSegmentQuery, TheNearFormTriesTheEarlierHitFirstAndWalksWhenItMisses) {
     SegmentTestWorld world({segmentTestFloor(0.0f), segmentTestFloor(2.0f)});
     const KxLineSegment down{segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f)};

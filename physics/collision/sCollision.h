@@ -137,7 +137,7 @@ public:
     static constexpr u32 ATTRIBUTE_BITS = 0x3fffffff;
     static constexpr u32 ATTRIBUTE_INVERT = 0x40000000;
 
-    // hitSegment's result: something was hit.
+    // sweepSphere's result: something was hit.
     static constexpr u32 HIT = 1u << 0;
 
     // Null takes the default parameters.

@@ -50,7 +50,7 @@ u32 appEffectHitSegment(const KxVector3& start, const KxVector3& end, cEffectHit
     sCollision* collision = sCollision::getInstance();
     if (collision == nullptr) return 0;
     sCollision::TriangleInfo found;
-    const u32 result = collision->hitSegment(start, end, 0, found, appEffectCollisionParam(filter));
+    const u32 result = collision->querySegment({start, end}, true, &found, appEffectCollisionParam(filter));
     if (result != 0) appEffectCopyHit(found, hit);
     return result;
 }

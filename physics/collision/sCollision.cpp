@@ -40,10 +40,10 @@ u32 hitFootGround(const cFootGroundQuery::Request& request, cFootGroundQuery::Hi
     param.setFilter(request.mTypeMask, request.mAttributeMask, request.mGroupMask, true);
     param.setIgnoreOwner(request.mpOwner);
     sCollision::TriangleInfo found;
-    const u32 result = collision->hitSegment(request.mFrom, request.mTo, 0, found, param);
+    const u32 result = collision->querySegment({request.mFrom, request.mTo}, true, &found, param);
     if ((result & 3u) != 0) {
         hit.mHitPos = found.mHitPos;
-        hit.mNormal = found.mNormal;
+        hit.mNormal = {found.mPlane.x, found.mPlane.y, found.mPlane.z, 0.0f};
     }
     return result;
 }
@@ -349,7 +349,7 @@ void sCollision::unregistSkinMesh(void* registration) {
     mpSkinMesh->unregist(static_cast<cSbcSkinMesh::cRegisterInfo*>(registration));
 }
 
-// ---- The foot probes' segment query ----
+// ---- Loose triangles of the shape casts ----
 
 void sCollision::registerTriangle(const KxTriangle& triangle, u32 attribute, const KxMatrix44* bodyMatrix) {
     lock();
@@ -379,31 +379,4 @@ void sCollision::clearTriangles() {
     for (cSbcTriangleBody* body : mTriangleBodies) delete body;
     mTriangleBodies.clear();
     unlock();
-}
-
-u32 sCollision::hitSegment(const KxVector3& start, const KxVector3& end, u32, TriangleInfo& hit, const Param&) {
-    const KxLineSegment segment{start, end};
-    bool found = false;
-    f32 nearest = 0.0f;
-    lock();
-    for (const cSbcTriangleBody* body : mTriangleBodies) {
-        for (const SbcTriangle& entry : body->mTriangles) {
-            KxTriangle triangle = entry.mTriangle;
-            if (body->mHasMatrix) {
-                triangle = {kxTransformPoint(triangle.p0, body->mWorld), kxTransformPoint(triangle.p1, body->mWorld),
-                            kxTransformPoint(triangle.p2, body->mWorld)};
-            }
-            KxVector3 point;
-            f32 t = 0.0f;
-            if (!KxCollision::intersectSegmentTriangle(triangle, segment, point, t)) continue;
-            if (found && !(t < nearest)) continue;
-            found = true;
-            nearest = t;
-            hit.mHitPos = point;
-            hit.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
-            hit.mNormal.w = 0.0f;
-        }
-    }
-    unlock();
-    return found ? HIT : 0u;
 }

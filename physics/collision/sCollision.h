@@ -137,7 +137,7 @@ public:
     static constexpr u32 ATTRIBUTE_BITS = 0x3fffffff;
     static constexpr u32 ATTRIBUTE_INVERT = 0x40000000;
 
-    // hitSegment's result: something was hit.
+    // sweepSphere's result: something was hit.
     static constexpr u32 HIT = 1u << 0;
 
     // Null takes the default parameters.
@@ -295,7 +295,7 @@ public:
     // Pending requests of the six queues, in field order.
     s32 getPendingCount(u32 queue) const;
 
-    // ---- The segment query the models' foot probes ask ----
+    // ---- Loose triangles the shape casts and hit collection walk ----
     // A triangle of the static world; its normal follows the winding
     // (p1 - p0) x (p2 - p0). With a body matrix the triangle lies in that
     // body's frame, the matrix taking it into the world; a matrix equal to
@@ -307,9 +307,6 @@ public:
     u32 getTriangleBodyNum() const { return u32(mTriangleBodies.size()); }
     // Null past the bodies.
     const cSbcTriangleBody* getTriangleBody(u32 index) const;
-    // The segment from start to end against every registered triangle: HIT
-    // with the nearest crossing in `hit`, or 0 with `hit` unchanged.
-    u32 hitSegment(const KxVector3& start, const KxVector3& end, u32 mode, TriangleInfo& hit, const Param& param);
     // A sphere swept from start to end (sCollisionSweepSphere.cpp): HIT with
     // `end` moved back to where the sphere touches, or 0 with both unchanged.
     u32 sweepSphere(KxVector3& end, const KxVector3& start, f32 radius, TriangleInfo& hit, const Param& param);

@@ -9,7 +9,7 @@ u32 sCollision::sweepSphere(KxVector3& end, const KxVector3& start, f32 radius, 
     if (length < KX_NORMALIZE_EPSILON) return 0;
     const KxVector3 direction = motion * (1.0f / length);
     TriangleInfo found;
-    if (hitSegment(start, end + direction * radius, 0, found, param) == 0) return 0;
+    if (querySegment({start, end + direction * radius}, true, &found, param) == 0) return 0;
     hit = found;
     end = found.mHitPos - direction * radius;
     return HIT;

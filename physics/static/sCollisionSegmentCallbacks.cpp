@@ -19,6 +19,7 @@
 #include "physics/static/nSbcPose.h"
 #include "physics/static/sCollisionSbcArrayBP.h"
 #include "physics/static/sCollisionWalk.h"
+#include "physics/static/sCollisionWalkStages.h"
 #include "physics/static/uScrollCollisionGeometry.h"
 
 namespace {
@@ -33,6 +34,11 @@ constexpr f32 kSegmentCbInsideSlack = -0.1f;
 constexpr f32 kSegmentCbEdgeReachSq = 0.001f;
 constexpr f32 kSegmentCbEdgeParallel = 0.001f;
 constexpr f32 kSegmentCbBoxGrowth = 1.0f;
+// A short segment is searched piece by piece from its start, each piece
+// about this long with its own box grown as above: one box over a long
+// slanting segment meets many leaves far from it.
+constexpr f32 kSegmentCbPieceLength = 4.0f;
+constexpr u32 kSegmentCbPieceMax = 64;
 constexpr f32 kSegmentCbConvexMargin = 0.04f;
 // Skin-mesh triangles thinner than these are refused.
 constexpr f32 kSegmentCbSkinEdgeSq = 1.1920929e-7f;
@@ -83,16 +89,20 @@ public:
         mpMoveVec = &mLocalMoveVec;
     }
     // The active segment handed to an offered shape: its points to a
-    // segment, their box grown by 1 to a box; other shapes stay.
+    // segment, the box of the piece being searched grown by 1 to a box;
+    // other shapes stay.
     void offer(KxGeometry* shape) const {
         if (shape == nullptr) return;
         const KxLineSegment& s = *mpActiveSegment;
         if (shape->mType == KX_GEOM_LINESEGMENT) {
             static_cast<KxGeomLineSegment*>(shape)->mLineSegment = s;
         } else if (shape->mType == KX_GEOM_AABB) {
+            const KxVector3 dir = s.p1 - s.p0;
+            const KxVector3 from = s.p0 + dir * mPieceFrom;
+            const KxVector3 to = mPieceTo >= 1.0f ? s.p1 : s.p0 + dir * mPieceTo;
             const KxVector3 grow{kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, kSegmentCbBoxGrowth, 0.0f};
-            const KxVector3 low{std::fmin(s.p0.x, s.p1.x), std::fmin(s.p0.y, s.p1.y), std::fmin(s.p0.z, s.p1.z), 0.0f};
-            const KxVector3 high{std::fmax(s.p0.x, s.p1.x), std::fmax(s.p0.y, s.p1.y), std::fmax(s.p0.z, s.p1.z), 0.0f};
+            const KxVector3 low{std::fmin(from.x, to.x), std::fmin(from.y, to.y), std::fmin(from.z, to.z), 0.0f};
+            const KxVector3 high{std::fmax(from.x, to.x), std::fmax(from.y, to.y), std::fmax(from.z, to.z), 0.0f};
             static_cast<KxGeomAABB*>(shape)->mAABB = {low - grow, high + grow};
         }
     }
@@ -119,6 +129,9 @@ public:
     const KxVector3* mpActiveDir = nullptr;
     const KxVector3* mpActiveUnitDir = nullptr;
     const f32* mpActiveLength = nullptr;
+    // The stretch of the segment (as rates) a box search covers.
+    f32 mPieceFrom = 0.0f;
+    f32 mPieceTo = 1.0f;
     u8 mFlgTwoSided = 0;
     u8 mHitKind = 0;
     u8 mFlgElementContact = 0;
@@ -369,6 +382,60 @@ void segmentCbContact(KxContact& contact, const KxVector3& point, const KxVector
     contact = {segmentCbPoint(point), segmentCbPoint(unit), 0.0f, distance, true};
 }
 
+// A long segment searches with itself.
+bool segmentCbWalkLine(sCollision& collision, SegmentQueryRecord& record, sCollision::ScrTraverseInfo& context,
+                       sCollision::StaticWalk walk) {
+    KxGeomLineSegment line;
+    line.mLineSegment = record.mWorldShape.mLineSegment;
+    line.mMargin = kSegmentCbConvexMargin;
+    return (collision.*walk)(&line, context) != 0;
+}
+
+// The earlier hit is taken as it stands when it meets the whole segment,
+// before any piece is walked.
+bool segmentCbEarlierHits(sCollision& collision, SegmentQueryRecord& record, sCollision::ScrTraverseInfo& context,
+                          KxGeomAABB& box) {
+    if (context.mpPrevHit == nullptr) return false;
+    record.offer(&box);
+    nSbcWalk::WalkCall call{&collision, &context};
+    nSbcWalk::begin(call, &box);
+    nSbcWalk::FrameMemo memo;
+    return nSbcWalk::retest(call, *context.mpPrevHit, memo) != 0;
+}
+
+u32 segmentCbPieceNum(const SegmentQueryRecord& record) {
+    const f32 pieces = std::ceil(record.mWorldLength / kSegmentCbPieceLength);
+    return pieces > 1.0f ? u32(std::fmin(pieces, f32(kSegmentCbPieceMax))) : 1u;
+}
+
+// A short segment walks piece by piece from its start and stops after the
+// piece holding the best hit so far. Every hit point lies in its piece's
+// box (a triangle's inside tolerance reaches less than the growth past its
+// box), so every candidate that can hit there is tested in that piece in
+// the walk's order and the later of equal hits still wins; an earlier
+// piece's candidate met again only repeats its hit.
+bool segmentCbWalkPieces(sCollision& collision, SegmentQueryRecord& record, sCollision::ScrTraverseInfo& context,
+                         sCollision::StaticWalk walk) {
+    KxGeomAABB box;
+    box.mMargin = kSegmentCbConvexMargin;
+    if (walk == &sCollision::traverseStaticHitFirst) {
+        if (segmentCbEarlierHits(collision, record, context, box)) return true;
+        walk = &sCollision::traverseStatic;
+    }
+    const u32 pieces = segmentCbPieceNum(record);
+    bool found = false;
+    for (u32 k = 0; k < pieces; ++k) {
+        record.mPieceFrom = f32(k) / f32(pieces);
+        record.mPieceTo = k + 1 == pieces ? 1.0f : f32(k + 1) / f32(pieces);
+        record.activateWorld();
+        record.offer(&box);
+        if ((collision.*walk)(&box, context) != 0) found = true;
+        if (found && record.mHitTime <= record.mPieceTo) break;
+    }
+    record.activateWorld();
+    return found;
+}
+
 }  // namespace
 
 void sCollision::QuadInfo::prepare() {
@@ -437,20 +504,11 @@ u32 sCollision::runSegmentQuery(const KxLineSegment& segment, bool twoSided, Tri
     // Too short to give a direction: every plane test would divide by it.
     if (!(lengthSq >= kSegmentCbShortestSq)) return 0;
     SegmentQueryRecord record(segment, twoSided, out);
-    KxGeomLineSegment line;
-    KxGeomAABB box;
-    const KxGeometry* shape = &box;
-    if (lengthSq >= mLongQueryLimitSq) {
-        line.mLineSegment = record.mWorldShape.mLineSegment;
-        line.mMargin = kSegmentCbConvexMargin;
-        shape = &line;
-    } else {
-        box.mMargin = kSegmentCbConvexMargin;
-        record.offer(&box);
-    }
     context.mpResult = &record;
     record.mpParam = context.mpParam;
-    if ((this->*walk)(shape, context) == 0 || record.mHitTime == FLT_MAX) return 0;
+    const bool found = lengthSq >= mLongQueryLimitSq ? segmentCbWalkLine(*this, record, context, walk)
+                                                     : segmentCbWalkPieces(*this, record, context, walk);
+    if (!found || record.mHitTime == FLT_MAX) return 0;
     const Param& param = *context.mpParam;
     param.notify(record, record.mHit);
     KxVector3 point = record.mHitPos;

@@ -7,8 +7,10 @@
 #include "camera_fixture/CameraFixture.h"
 #include "core/object/KxObject.h"
 #include "model/resource/rModel.h"
+#include "model_fixture/CollisionWriter.h"
 #include "model_fixture/ModelWriter.h"
 #include "stage_writer/JuryLampSamples.h"
+#include "physics/collision/rCollision.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
 
@@ -76,7 +78,7 @@ const PlaceSet& qkPlace() {
     static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr, nullptr};
+                              nullptr, nullptr, kPlaceCollisionPath};
     return set;
 }
 
@@ -84,7 +86,7 @@ const PlaceSet& vxPlace() {
     static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
                               kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
                               "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
-                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath};
+                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath, kVXPlaceCollisionPath};
     return set;
 }
 
@@ -92,7 +94,7 @@ const PlaceSet& courtPlace() {
     static const PlaceSet set{kCourtPlacePath,    kCourtParameterPath,      kCourtCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr, kCourtBoardModelPath};
+                              nullptr, kCourtBoardModelPath, nullptr};
     return set;
 }
 
@@ -132,6 +134,12 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
     parameter.mKeys = {ScheduleKey{0, 0, {}}};
     parameter.mPoolValues = {resourceText(set.parameterClassId, set.parameterPath)};
     file.mTracks = {root, layout, parameter};
+    if (set.collisionPath != nullptr) {
+        ScheduleTrack collision = parameter;
+        collision.mName = "mpCollision";
+        collision.mPoolValues = {resourceText(rCollision::DTI.getId(), set.collisionPath)};
+        file.mTracks.push_back(collision);
+    }
     // An object track below the layout (track 1) and the model its unit
     // takes at frame 0.
     auto giveModel = [&file](const char* object, const char* modelPath) {
@@ -183,6 +191,9 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     add(set.parameterPath, set.parameterClass, std::move(lpm));
     add(set.courtPath, set.courtClass, std::move(court));
     add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
+    if (set.collisionPath != nullptr) {
+        add(set.collisionPath, "rCollision", toText(nModelFixture::sbcFile(nModelFixture::sbcBoxRoom())));
+    }
     for (const char* modelPath : {set.bgModelPath, set.ornamentModelPath})
         if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
     if (&set == &courtPlace()) {

@@ -4,7 +4,8 @@
 // sets at frame 0), its layout parameter ("lpm"), the court's camera
 // positions ("QK\scene\court") and a camera list ("lcm") with cuts 0 and 1,
 // the resting cuts of camera positions 0 and 1, and cut 2, the transition
-// between them; all in the place's archive ("arc").
+// between them, and the room the layout takes as the place's collision
+// ("sbc": the model fixtures' box room); all in the place's archive ("arc").
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@ namespace nStageWriter {
 inline constexpr const char* kPlacePath = "QK\\scene\\place02\\place02";
 inline constexpr const char* kPlaceParameterPath = "QK\\scene\\place02\\place02_lpm";
 inline constexpr const char* kPlaceCameraListPath = "QK\\scene\\place02\\place02_cam";
+inline constexpr const char* kPlaceCollisionPath = "QK\\scene\\place02\\place02_sbc";
 inline constexpr const char* kCourtPath = "QK\\scene\\court";
 inline constexpr uint32_t kLayoutClassId = 0x461FBFC4;
 inline constexpr uint32_t kLayoutParameterClassId = 0x2C003F02;
@@ -32,6 +34,7 @@ inline constexpr std::array<float, 3> kPlaceTarget1{60.0f, 120.0f, 0.0f};
 inline constexpr const char* kVXPlacePath = "VX\\scene\\place02\\place02";
 inline constexpr const char* kVXPlaceParameterPath = "VX\\scene\\place02\\place02_lpm";
 inline constexpr const char* kVXPlaceCameraListPath = "VX\\scene\\place02\\place02_cam";
+inline constexpr const char* kVXPlaceCollisionPath = "VX\\scene\\place02\\place02_sbc";
 inline constexpr const char* kVXCourtPath = "VX\\scene\\court";
 inline constexpr uint32_t kVXLayoutClassId = 0x2A1FDF10;
 inline constexpr uint32_t kVXLayoutParameterClassId = 0x7D502432;
@@ -94,6 +97,8 @@ struct PlaceSet {
     // The background's and ornament 0's models; none in the QK sample.
     const char* bgModelPath;
     const char* ornamentModelPath;
+    // The room the schedule gives the layout's collision; none in the court.
+    const char* collisionPath;
 };
 const PlaceSet& qkPlace();
 const PlaceSet& vxPlace();

@@ -30,6 +30,7 @@
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "sampledata/JurySamples.h"
+#include "physics/collision/rCollision.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
@@ -53,6 +54,17 @@ struct VX {
     static constexpr s32 SET = sLauncher::EPISODE_VX;
     static const nStageWriter::PlaceSet& samplePlace() { return nStageWriter::vxPlace(); }
 };
+
+// A sample place's collision as its layout holds it: the room mesh of the
+// place's archive at `path`, loaded with its six walls.
+inline void expectRoomCollision(const cResource* held, const char* path) {
+    ASSERT_NE(held, nullptr);
+    ASSERT_TRUE(held->isKindOf(&rCollision::DTI));
+    const auto* collision = static_cast<const rCollision*>(held);
+    EXPECT_STREQ(collision->getPath(), path);
+    EXPECT_TRUE(collision->isLoaded());
+    EXPECT_EQ(collision->getPartNum(), 6u);
+}
 
 // The place, character and position rows a QK test fills (the positions
 // at scale 1), lent to tables the QK scenario reads until taken back.

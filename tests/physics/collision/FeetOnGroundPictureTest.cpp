@@ -1,21 +1,13 @@
 // Contact feet of generated skinned legs stand on a tilted ground triangle
-// that the collision system holds, drawn on the headless device; without the
-// collision system they sink below it. The frames are kept as PNG files in
+// that the collision system holds as a static body, drawn on the headless
+// device; without the collision system they sink below it. The frames are kept as PNG files in
 // KX_TEST_TMP (or /tmp).
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "GroundMeshSupport.h"
 #include "model/support/SkinPictureFixture.h"
-#include "physics/collision/sCollision.h"
-
-namespace {
-
-struct CollisionDelete {
-    void operator()(sCollision* collision) const { kxDelete(collision); }
-};
-
-}  // namespace
 
 TEST_F(SkinPictureTest, ContactFeetStandOnATiltedGroundTriangle) {
     // The ramp y = 0.2 z + 0.2 (normal up), drawn blue and, when the
@@ -35,10 +27,11 @@ TEST_F(SkinPictureTest, ContactFeetStandOnATiltedGroundTriangle) {
     const KxVector3 up = KxVector3{0.0f, 1.0f, -0.2f, 0.0f}.normalized();
     for (bool probed : {true, false}) {
         SCOPED_TRACE(probed ? "on the ground" : "without collision");
-        std::unique_ptr<sCollision, CollisionDelete> collision;
+        std::unique_ptr<GroundMeshWorld> collision;
         if (probed) {
-            collision.reset(kxNew<sCollision>());
-            collision->registerTriangle({{a[0], a[1], a[2], 0.0f}, {b[0], b[1], b[2], 0.0f}, {c[0], c[1], c[2], 0.0f}});
+            collision = std::make_unique<GroundMeshWorld>();
+            ASSERT_GE(collision->addBody({{{a[0], a[1], a[2], 0.0f}, {b[0], b[1], b[2], 0.0f}, {c[0], c[1], c[2], 0.0f}}}),
+                      0);
         }
         uModel* legs = figureUnit(probed ? "model\\standing" : "model\\sunk", listOf(pose, probed ? "stand" : "sink"),
                                   makeMaterial(1.0f, 0.25f, 0.25f));

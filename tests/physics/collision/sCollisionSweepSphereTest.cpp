@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "physics/collision/sCollision.h"
+#include "GroundMeshSupport.h"
 #include "physics/collision/sCollisionParam.h"
 
 namespace {
@@ -9,8 +9,9 @@ KxVector3 sweepVec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 
 // A sphere of radius 1 falling onto a floor at y = 0 stops a radius above it.
 TEST(sCollisionSweepSphere, TheSphereStopsARadiusShortOfTheHitOrMovesOnUntouched) {
-    sCollision collision;
-    collision.registerTriangle({sweepVec(-4, 0, -4), sweepVec(0, 0, 4), sweepVec(4, 0, -4)});
+    GroundMeshWorld world;
+    sCollision& collision = world.collision();
+    ASSERT_GE(world.addBody({{sweepVec(-4, 0, -4), sweepVec(0, 0, 4), sweepVec(4, 0, -4)}}), 0);
     struct Case {
         const char* what;
         KxVector3 start, end;

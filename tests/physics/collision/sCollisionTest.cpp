@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GroundMeshSupport.h"
 #include "physics/collision/sCollisionParam.h"
 
 namespace {
@@ -24,30 +25,33 @@ TEST(sCollision, TheInstanceIsTheLatestAliveSystem) {
     EXPECT_EQ(sCollision::getInstance(), nullptr);
 }
 
-TEST(sCollision, SegmentsReportTheNearestRegisteredTriangle) {
-    sCollision collision;
+TEST(sCollision, SegmentsReportTheNearestGroundTriangleFromEitherSide) {
+    GroundMeshWorld world;
+    sCollision& collision = world.collision();
     const sCollision::Param& param = kxCollisionDefaultParam;
     sCollision::TriangleInfo hit;
-    EXPECT_EQ(collision.hitSegment(vec(0, 5, 0), vec(0, -5, 0), 0, hit, param), 0u);
+    const auto query = [&](KxVector3 from, KxVector3 to) { return collision.querySegment({from, to}, true, &hit, param); };
+    EXPECT_EQ(query(vec(0, 5, 0), vec(0, -5, 0)), 0u);
 
-    collision.registerTriangle(level(-1));
-    collision.registerTriangle(level(2, true));
-    collision.registerTriangle(level(1));
-    EXPECT_EQ(collision.hitSegment(vec(0, 5, 0), vec(0, -5, 0), 0, hit, param), sCollision::HIT);
+    ASSERT_GE(world.addBody({level(-1)}), 0);
+    ASSERT_GE(world.addBody({level(2, true)}), 0);
+    ASSERT_GE(world.addBody({level(1)}), 0);
+    // The ceiling at y = 2 met from above, then the floor at y = -1 from below.
+    EXPECT_EQ(query(vec(0, 5, 0), vec(0, -5, 0)), 8u);
     EXPECT_FLOAT_EQ(hit.mHitPos.y, 2.0f);
-    EXPECT_FLOAT_EQ(hit.mNormal.y, -1.0f);
-    EXPECT_EQ(collision.hitSegment(vec(0.5f, -5, 0), vec(0.5f, 1.5f, 0), 0, hit, param), sCollision::HIT);
+    EXPECT_FLOAT_EQ(hit.mPlane.y, -1.0f);
+    EXPECT_EQ(query(vec(0.5f, -5, 0), vec(0.5f, 1.5f, 0)), 1u);
     EXPECT_FLOAT_EQ(hit.mHitPos.x, 0.5f);
     EXPECT_FLOAT_EQ(hit.mHitPos.y, -1.0f);
-    EXPECT_FLOAT_EQ(hit.mNormal.y, 1.0f);
+    EXPECT_FLOAT_EQ(hit.mPlane.y, 1.0f);
 
     // Segments that stop short of the triangles, or pass beside them, miss
     // and leave the record alone.
-    EXPECT_EQ(collision.hitSegment(vec(0, 5, 0), vec(0, 2.5f, 0), 0, hit, param), 0u);
-    EXPECT_EQ(collision.hitSegment(vec(9, 5, 0), vec(9, -5, 0), 0, hit, param), 0u);
+    EXPECT_EQ(query(vec(0, 5, 0), vec(0, 2.5f, 0)), 0u);
+    EXPECT_EQ(query(vec(9, 5, 0), vec(9, -5, 0)), 0u);
     EXPECT_FLOAT_EQ(hit.mHitPos.y, -1.0f);
-    collision.clearTriangles();
-    EXPECT_EQ(collision.hitSegment(vec(0, 5, 0), vec(0, -5, 0), 0, hit, param), 0u);
+    world.clear();
+    EXPECT_EQ(query(vec(0, 5, 0), vec(0, -5, 0)), 0u);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// The foot ground probe against ground triangles of the collision system,
-// called directly and from the contact leg solver.
+// The foot ground probe against ground meshes filed as static bodies of the
+// collision system, called directly and from the contact leg solver.
 #include <cstring>
+#include <memory>
 
+#include "GroundMeshSupport.h"
 #include "model/adjust/AdjustTestSupport.h"
-#include "physics/collision/sCollision.h"
 
 namespace {
 
@@ -23,16 +24,16 @@ protected:
         AdjustTest::TearDown();
     }
     // A collision system whose segment queries see the triangle.
-    void addGround(const KxVector3& a, const KxVector3& b, const KxVector3& c) {
-        if (!mpCollision) mpCollision.reset(kxNew<sCollision>());
-        mpCollision->registerTriangle({a, b, c});
+    void addGround(const KxVector3& a, const KxVector3& b, const KxVector3& c, u32 attribute = 1) {
+        if (!mpCollision) mpCollision = std::make_unique<GroundMeshWorld>();
+        ASSERT_GE(mpCollision->addBody({{a, b, c}}, attribute), 0);
     }
     // Level ground at y = 0, wound so that its normal points up (or down).
-    void addLevelGround(bool up = true) {
+    void addLevelGround(bool up = true, u32 attribute = 1) {
         if (up) {
-            addGround(vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5));
+            addGround(vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5), attribute);
         } else {
-            addGround(vec(-5, 0, -5), vec(5, 0, -5), vec(0, 0, 5));
+            addGround(vec(-5, 0, -5), vec(5, 0, -5), vec(0, 0, 5), attribute);
         }
     }
     // The joint's world matrix: axes turned about Z, at the position.
@@ -47,7 +48,7 @@ protected:
 
     uModel* mpUnit = nullptr;
     Joint* mpJoint = nullptr;
-    Owned<sCollision> mpCollision;
+    std::unique_ptr<GroundMeshWorld> mpCollision;
 };
 
 TEST_F(FootProbeTest, DisabledOrWithoutGroundTheJointStays) {
@@ -107,10 +108,15 @@ TEST_F(FootProbeTest, AxesTurnToTheGroundNormal) {
     EXPECT_TRUE(near3(worldAxis(mpUnit, 1, 0), vec(1, 0, 0), 1e-5f));
     EXPECT_TRUE(near3(worldPosition(mpUnit, 1), vec(0, 0, 0), 1e-5f));
 
-    mpCollision->clearTriangles();
+    // Ground whose normal points down is a ceiling, no ground for a foot,
+    // unless its attribute word puts it in the second surface class (bit 31).
+    mpCollision->clear();
     addLevelGround(false);
     mpJoint->mWorldMatrix = KxMatrix44::identity();
     mpJoint->setWorldPosition(vec(0, 1, 0));
+    EXPECT_FALSE(probe(vec(0, -1, 0)));
+    mpCollision->clear();
+    addLevelGround(false, 0x80000001u);
     EXPECT_TRUE(probe(vec(0, -1, 0)));
     // A half turn about -Z.
     EXPECT_TRUE(near3(worldAxis(mpUnit, 1, 0), vec(-1, 0, 0), 1e-5f));

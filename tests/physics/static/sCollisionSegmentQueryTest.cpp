@@ -2,6 +2,7 @@
 // bodies, sidedness, equal fractions, surface codes and short segments.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -197,6 +198,21 @@ TEST(sCollisionSegmentQuery, SwitchedOffPartsHideAndMovedPartsAreMetWhereTheyAre
     EXPECT_NEAR(hit.mHitPos.y, 0.0f, 1e-5f);
 }
 
+TEST(sCollisionSegmentQuery, APartMovedFarFromItsBoxIsMetAlongALongStretch) {
+    // Part 1 (x 1-2) moved 10 along x: the segment meets it at x 11.5, far
+    // from the body-frame box through which the top structure finds it.
+    SegmentTestWorld world({nModelFixture::sbcPartsWithIds({0, 1})});
+    KxMatrix44 shifted = KxMatrix44::identity();
+    shifted.m[3][0] = 10.0f;
+    ASSERT_TRUE(world.collision->reserveSbcPartsMove(world.handles[0], 1, shifted, true));
+    world.collision->applyReservedRequests();
+    sCollision::TriangleInfo hit;
+    ASSERT_EQ(world.query(segmentTestVec(1.5f, 1, 0.5f), segmentTestVec(21.5f, -1, 0.5f), false, &hit), 1u);
+    EXPECT_EQ(hit.mPartsIndex, 1u);
+    EXPECT_NEAR(hit.mHitRate, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.mHitPos.x, 11.5f, 1e-4f);
+}
+
 TEST(sCollisionSegmentQuery, TheNearFormTriesTheEarlierHitFirstAndWalksWhenItMisses) {
     SegmentTestWorld world({segmentTestFloor(0.0f), segmentTestFloor(2.0f)});
     const KxLineSegment down{segmentTestVec(0.5f, 10, 0.5f), segmentTestVec(0.5f, -10, 0.5f)};
@@ -218,6 +234,41 @@ TEST(sCollisionSegmentQuery, TheNearFormTriesTheEarlierHitFirstAndWalksWhenItMis
     nobody.mBodyHandle = 77;
     ASSERT_EQ(world.collision->querySegmentNear(down, &nobody, false, &hit, world.param), 1u);
     EXPECT_NEAR(hit.mHitRate, 0.4f, 1e-5f);
+}
+
+// One part of the triangles, each given as its three corners.
+SbcMesh segmentTestMesh(const std::vector<std::array<f32, 9>>& triangles) {
+    SbcMesh mesh;
+    mesh.parts.resize(1);
+    for (const std::array<f32, 9>& corners : triangles) mesh.parts[0].triangles.push_back({corners, 0});
+    return mesh;
+}
+
+TEST(sCollisionSegmentQuery, ALongSlantingSegmentFindsTheNearestHitPastItsFirstStretch) {
+    // The segment sinks 2 over 40 along x. The steep ramp's box takes in the
+    // segment's start, and it is met at rate 0.9; the small floor near the
+    // middle, at rate 0.5, lies far from the start.
+    const std::array<f32, 9> ramp = {0, -72.8f, -10, 40, 7.2f, 20, 40, 7.2f, -10};
+    const std::array<f32, 9> floor = {18, 0, -1, 20, 0, 2, 22, 0, -1};
+    struct Case {
+        const char* name;
+        std::vector<SbcMesh> bodies;
+        f32 rate;
+        u32 body;
+    };
+    const Case cases[] = {
+        {"the ramp alone", {segmentTestMesh({ramp})}, 0.9f, 0},
+        {"ramp and floor in one body", {segmentTestMesh({ramp, floor})}, 0.5f, 0},
+        {"the floor in a later body", {segmentTestMesh({ramp}), segmentTestMesh({floor})}, 0.5f, 1},
+        {"the floor in an earlier body", {segmentTestMesh({floor}), segmentTestMesh({ramp})}, 0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SegmentTestWorld world(c.bodies);
+        sCollision::TriangleInfo hit;
+        ASSERT_NE(world.query(segmentTestVec(0, 1, 0.5f), segmentTestVec(40, -1, 0.5f), false, &hit), 0u) << c.name;
+        EXPECT_NEAR(hit.mHitRate, c.rate, 1e-5f) << c.name;
+        EXPECT_EQ(hit.mBodyHandle, u32(world.handles[c.body])) << c.name;
+    }
 }
 
 }  // namespace

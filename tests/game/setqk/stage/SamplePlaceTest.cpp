@@ -90,6 +90,7 @@ TEST_F(SamplePlaceTest, TheScheduleMakesTheLayoutWithItsParameterAndCourtTable) 
     EXPECT_EQ(court->getCut(1), 1);
     EXPECT_EQ(court->getTransition(0, 1), 2);
     EXPECT_EQ(court->getTransition(1, 0), -2);
+    nStageTest::expectRoomCollision(mpLayout->getCollisionResource(), nStageWriter::kPlaceCollisionPath);
     EXPECT_EQ(mpCameras->getStageCamera(), mpLayout->getCamera(0));
     EXPECT_EQ(mpCameras->getCameraMode(), sAppCamera::MODE_MOTION);
     EXPECT_EQ(mpLayout->getCameraCut(), 0);

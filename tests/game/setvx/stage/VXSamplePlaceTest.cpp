@@ -92,6 +92,7 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraS
     ASSERT_NE(mpLayout->getOrnament(0)->getModel(), nullptr) << "and ornament 0 its model";
     EXPECT_STREQ(mpLayout->getOrnament(0)->getModel()->getPath(), nStageWriter::kVXPlaceOrnamentModelPath);
     EXPECT_EQ(mpLayout->getOrnament(1)->getModel(), nullptr);
+    nStageTest::expectRoomCollision(mpLayout->getCollisionResource(), nStageWriter::kVXPlaceCollisionPath);
 
     // Deleting the scheduler deletes the units its schedule made.
     mpScheduler->requestDelete();

@@ -9,8 +9,8 @@
 #include "model/resource/rModel.h"
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/ModelWriter.h"
-#include "stage_writer/JuryLampSamples.h"
 #include "physics/collision/rCollision.h"
+#include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
 

@@ -113,7 +113,7 @@ struct TrialChapterWords {
     const char* multi2;
     const char* pressedWitness;
     const char* again;
-    const char* jury;
+    const char* jury[3];
     const char* juryAnswer;
     const char* verdictEnd;
     const char* lost;
@@ -121,12 +121,13 @@ struct TrialChapterWords {
 const TrialChapterWords kTrialWordsJapanese = {"その夜、私は家にいました。", "誰にも会っていません。", "灯りは消えていました。",
                                                "本当ですか？", "それは違います！", "ちがいます。", "私が見ました。",
                                                "私も見ました。", "答えてください。", "もう一度。",
-                                               "有罪だと思う。", "その意見は矛盾しています！", "無罪。閉廷します。",
+                                               {"有罪だと思う。", "証人は信用できる。", "灯りは点いていた。"}, "その意見は矛盾しています！", "無罪。閉廷します。",
                                                "証拠が足りません…"};
 const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I met nobody.", "The light was off.",
                                               "Is that so?", "That is wrong!", "Wrong.", "I saw it.",
                                               "I saw it too.", "Answer me.", "Once more.",
-                                              "I find him guilty.", "That view contradicts itself!",
+                                              {"I find him guilty.", "The witness is to be trusted.", "The light was on."},
+                                              "That view contradicts itself!",
                                               "Not guilty. Court is adjourned.", "The proof falls short..."};
 
 // The testimony's statement rows: statement 1 presses to PRESS_1, the
@@ -164,18 +165,25 @@ std::string trialJuryRows(bool qk) {
         rows += trialTag(532, {seat, seat, jurors[seat]});
         rows += trialTag(543, {seat, jurors[seat], 0});
     }
-    // The closing entry (242) keeps the statement from being the last.
-    return rows + trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelJuryStatement, 0, 0, 0, 0, 0}) +
-           trialTag(242, {kTrialLabelJury}) + trialTag(539, {});
+    // The closing entry (242) keeps the last opinion from being the last.
+    rows += trialTag(240, {});
+    for (int32_t seat = 0; seat < int32_t(kTrialJurorSeats); ++seat)
+        rows += trialTag(544, {0, 0, kTrialLabelJuryStatement + seat, 0, 0, 0, 0, 0});
+    return rows + trialTag(242, {kTrialLabelJury}) + trialTag(539, {});
 }
 
 // The jury battle, the verdict and the lost trial, after the
 // cross-examination's labels.
 std::vector<std::pair<const char*, std::string>> trialJuryLabels(bool qk, const TrialChapterWords& words) {
-    const std::string juror = trialTag(41, {trialJurorsOf(qk)[0], trialJurorsOf(qk)[0]});
+    const int32_t* jurors = trialJurorsOf(qk);
+    const auto opinion = [&](uint32_t seat) {
+        return trialTag(41, {jurors[seat], jurors[seat]}) + words.jury[seat] + trialTag(23, {}) + "<PAGE>" + words.jury[seat];
+    };
     return {
         {"JURY", trialJuryRows(qk)},
-        {"JURY_1", juror + words.jury + trialTag(23, {}) + "<PAGE>" + words.jury},
+        {"JURY_1", opinion(0)},
+        {"JURY_2", opinion(1)},
+        {"JURY_3", opinion(2)},
         {"JURY_ANSWER", std::string(words.juryAnswer) + trialTag(201, {0}) + trialTag(4, {kTrialLabelVerdictEnd})},
         {"VERDICT_END", std::string(words.verdictEnd)},
         {"LOST", std::string(words.lost) + trialTag(361, {})},

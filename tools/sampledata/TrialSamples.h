@@ -87,6 +87,8 @@ enum TrialChapterLabel : uint32_t {
     // The jury battle, the verdict and the lost trial (below).
     kTrialLabelJury,
     kTrialLabelJuryStatement,
+    kTrialLabelJuryStatement2,
+    kTrialLabelJuryStatement3,
     kTrialLabelJuryAnswer,
     kTrialLabelVerdictEnd,
     kTrialLabelLost,

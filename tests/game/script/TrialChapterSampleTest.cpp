@@ -277,6 +277,11 @@ protected:
 
         frame(player, kTrialKeyJuryCursor, kTrialKeyJuryCursor);
         ASSERT_EQ(jury.getCursorPos(), 2) << "the cursor moved on";
+        frame(player, kTrialNoKey);
+        const uSubPanelBattleWindowGUI& window = *mpCtrl->getBattleWindowGUI();
+        EXPECT_EQ(window.mMessageNo, s32(kTrialLabelJuryStatement3)) << "the pointed juror's opinion";
+        ASSERT_NE(window.mpText, nullptr);
+        EXPECT_TRUE(window.mpText->hasText());
         s.mJuryLabels[2] = s32(kTrialLabelJuryAnswer);
         frame(player, kTrialKeyHit);
         ASSERT_EQ(player.mRoutineNo, 15u) << "the thrust";

@@ -118,11 +118,13 @@ struct TrialChapterWords {
     const char* verdictEnd;
     const char* lost;
 };
+// The jury's Japanese words use only the characters of the words before
+// them, so that the font keeps its glyphs.
 const TrialChapterWords kTrialWordsJapanese = {"その夜、私は家にいました。", "誰にも会っていません。", "灯りは消えていました。",
                                                "本当ですか？", "それは違います！", "ちがいます。", "私が見ました。",
                                                "私も見ました。", "答えてください。", "もう一度。",
-                                               {"有罪だと思う。", "証人は信用できる。", "灯りは点いていた。"}, "その意見は矛盾しています！", "無罪。閉廷します。",
-                                               "証拠が足りません…"};
+                                               {"私は違います。", "本当に見ました。", "灯りは消えていません。"},
+                                               "その答えは違います！", "それでは、また。", "答えが違います。"};
 const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I met nobody.", "The light was off.",
                                               "Is that so?", "That is wrong!", "Wrong.", "I saw it.",
                                               "I saw it too.", "Answer me.", "Once more.",

@@ -114,13 +114,24 @@ struct TrialChapterWords {
     const char* multi2;
     const char* pressedWitness;
     const char* again;
+    const char* jury[3];
+    const char* juryAnswer;
+    const char* verdictEnd;
+    const char* lost;
 };
+// The jury's Japanese words use only the characters of the words before
+// them, so that the font keeps its glyphs.
 const TrialChapterWords kTrialWordsJapanese = {"その夜、私は家にいました。", "誰にも会っていません。", "灯りは消えていました。",
                                                "本当ですか？", "それは違います！", "ちがいます。", "私が見ました。",
-                                               "私も見ました。", "答えてください。", "もう一度。"};
+                                               "私も見ました。", "答えてください。", "もう一度。",
+                                               {"私は違います。", "本当に見ました。", "灯りは消えていません。"},
+                                               "その答えは違います！", "それでは、また。", "答えが違います。"};
 const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I met nobody.", "The light was off.",
                                               "Is that so?", "That is wrong!", "Wrong.", "I saw it.",
-                                              "I saw it too.", "Answer me.", "Once more."};
+                                              "I saw it too.", "Answer me.", "Once more.",
+                                              {"I find him guilty.", "The witness is to be trusted.", "The light was on."},
+                                              "That view contradicts itself!",
+                                              "Not guilty. Court is adjourned.", "The proof falls short..."};
 
 // The testimony's statement rows: statement 1 presses to PRESS_1, the
 // right item presented on statement 2 answers RIGHT (its present entry:
@@ -146,6 +157,43 @@ std::string trialMultiRows(bool qk) {
            trialTag(544, {0, 0, kTrialLabelMultiStatement2, 0, 0, 0, 0, 0});
 }
 
+const int32_t* trialJurorsOf(bool qk) { return qk ? kTrialJurorsQK : kTrialJurorsVX; }
+
+// The jurors on seats 0-2 (the POSITION rows' cameras 0-2), all in state 0,
+// and the jury testimony's one statement; 539 opens the jury
+// cross-examination on it.
+std::string trialJuryRows(bool qk) {
+    const int32_t* jurors = trialJurorsOf(qk);
+    std::string rows = trialTag(531, {}) + trialTag(542, {});
+    for (int32_t seat = 0; seat < int32_t(kTrialJurorSeats); ++seat) {
+        rows += trialTag(532, {seat, seat, jurors[seat]});
+        rows += trialTag(543, {seat, jurors[seat], 0});
+    }
+    // The closing entry (242) keeps the last opinion from being the last.
+    rows += trialTag(240, {});
+    for (int32_t seat = 0; seat < int32_t(kTrialJurorSeats); ++seat)
+        rows += trialTag(544, {0, 0, kTrialLabelJuryStatement + seat, 0, 0, 0, 0, 0});
+    return rows + trialTag(242, {kTrialLabelJury}) + trialTag(539, {});
+}
+
+// The jury battle, the verdict and the lost trial, after the
+// cross-examination's labels.
+std::vector<std::pair<const char*, std::string>> trialJuryLabels(bool qk, const TrialChapterWords& words) {
+    const int32_t* jurors = trialJurorsOf(qk);
+    const auto opinion = [&](uint32_t seat) {
+        return trialTag(41, {jurors[seat], jurors[seat]}) + words.jury[seat] + trialTag(23, {}) + "<PAGE>" + words.jury[seat];
+    };
+    return {
+        {"JURY", trialJuryRows(qk)},
+        {"JURY_1", opinion(0)},
+        {"JURY_2", opinion(1)},
+        {"JURY_3", opinion(2)},
+        {"JURY_ANSWER", std::string(words.juryAnswer) + trialTag(201, {0}) + trialTag(4, {kTrialLabelVerdictEnd})},
+        {"VERDICT_END", std::string(words.verdictEnd)},
+        {"LOST", std::string(words.lost) + trialTag(361, {})},
+    };
+}
+
 // Label by label from TRIAL on.
 std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, const TrialChapterWords& words) {
     const int32_t* witnesses = trialWitnessesOf(qk);
@@ -157,7 +205,7 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
     const std::string multiWitnessPanel = trialTag(651, {0}) + trialTag(651, {1});
     // Set QK opens the third witness's balloon on the right.
     const std::string thirdBalloon = trialTag(qk ? 569 : 575, {witnesses[2]});
-    return {
+    std::vector<std::pair<const char*, std::string>> labels = {
         {"TRIAL", trialTag(195, {}) + trialTag(102, {}) + trialTag(100, {0, kTrialRightItem}) + trialTag(194, {1}) + trialTestimonyRows() + trialTag(280, {1}) + speaker + trialTag(529, {})},
         {"STATEMENT_1", speaker + words.statement1 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"STATEMENT_2", speaker + words.statement2 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
@@ -173,6 +221,8 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
         {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},
         {"LOOP", std::string(words.again) + trialTag(529, {})},
     };
+    for (auto& label : trialJuryLabels(qk, words)) labels.push_back(std::move(label));
+    return labels;
 }
 
 const TrialChapterWords& trialWordsOf(const std::string& language) {

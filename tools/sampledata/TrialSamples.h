@@ -86,8 +86,29 @@ enum TrialChapterLabel : uint32_t {
     kTrialLabelPressW2,
     kTrialLabelPressW3,
     kTrialLabelLoop,
+    // The jury battle, the verdict and the lost trial (below).
+    kTrialLabelJury,
+    kTrialLabelJuryStatement,
+    kTrialLabelJuryStatement2,
+    kTrialLabelJuryStatement3,
+    kTrialLabelJuryAnswer,
+    kTrialLabelVerdictEnd,
+    kTrialLabelLost,
     kTrialLabelEnd
 };
+// JURY seats the jurors (seats 0-2 on cameras 0-2, all in state 0) and
+// opens the jury cross-examination
+// (539) on one statement, JURY_1. At its page end the hit (app pad button
+// 30) on the speaking juror (seat 0, under the stage camera) brings the battle panel (state
+// 10); the cursor starts on seat 1, button 18 moves it to seat 2, and a second
+// hit thrusts at the juror there. The jury's
+// label for that seat is JURY_ANSWER (the scenario's jury table: no command
+// files it), which plays the not-guilty demo (201) and reads VERDICT_END,
+// the chapter's last page. LOST is the lost trial: the game-over list
+// (361) and its choice.
+inline constexpr int32_t kTrialJurorsQK[] = {62, 63, 64};
+inline constexpr int32_t kTrialJurorsVX[] = {80, 81, 82};
+inline constexpr uint32_t kTrialJurorSeats = 3;
 // The item statement 2 wants (court record tab 0), and the speaker of the
 // testimony.
 inline constexpr uint32_t kTrialRightItem = 6;

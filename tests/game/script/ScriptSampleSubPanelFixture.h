@@ -74,10 +74,10 @@ protected:
 public:
     // One frame: the pad (game button `key` pressed in it), the message
     // input, every unit's passes (the controller and its panels), then the
-    // window and the player.
+    // window and the player; game button `held` held on and repeating.
     template <class Player>
-    void frame(Player& player, u32 key) {
-        inputWithKeys(nSubPanelTest::noPointer(), key, sAppPad::BUTTON_NUM);
+    void frame(Player& player, u32 key, u32 held = sAppPad::BUTTON_NUM) {
+        inputWithKeys(nSubPanelTest::noPointer(), key, held);
         mpInput->move();
         mpUnits->update();
         mpUnits->postMoveAll();

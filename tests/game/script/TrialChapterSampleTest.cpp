@@ -18,13 +18,23 @@
 
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
+#include "game/gui/story/uBattleHitDemoGUI.h"
+#include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/gui/subpanel/uSubPanelPursueGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
+#include "game/gui/trial/uSubPanelBattleGUI.h"
+#include "game/gui/trial/uSubPanelBattleHitGUI.h"
+#include "game/gui/trial/uSubPanelBattleLightGUI.h"
+#include "game/gui/trial/uSubPanelBattleWindowGUI.h"
 #include "game/gui/trial/uSubPanelExamMultiGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/script/SampleCutIn.h"
+#include "game/unit/AppStageUnits.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
+#include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
+#include "sampledata/VerdictSamples.h"
 
 namespace {
 
@@ -44,17 +54,31 @@ constexpr s32 kTrialBackLogPageLine = 0;
 constexpr s32 kTrialBackLogShoutLine = 2;
 constexpr s32 kTrialShoutMessage = 7;
 constexpr s32 kTrialBackLogPressLine = 10;
+constexpr u32 kTrialKeyHit = uSubPanelBattleHitGUI::HIT_BUTTON;
+constexpr u32 kTrialKeyJuryCursor = uSubPanelBattleGUI::BUTTON_UP;
+constexpr u32 kTrialKeyDecide = uGameOverGUI::BUTTON_DECIDE;
+constexpr u32 kTrialExaminationBit = 24;
+constexpr u32 kTrialNotGuiltyDemoGUI = 12;
+constexpr u32 kTrialHitDemoGUI = 13;
+constexpr u32 kTrialGameOverGUI = 39;
 
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
     void TearDown() override {
         mpCutIn.reset();
+        if (mpScene != nullptr) scenario().setScene(nullptr);
+        kxDelete(mpScene);
         SampleSubPanelFixture::TearDown();
+    }
+    // The jury panels' parts, which the controller's set-up binds.
+    void addPanelLayouts() override {
+        for (const auto& [path, layout] : nSampleData::juryLayouts()) addLayout(path, layout);
     }
     // The back log, the caption, the mental gauge, the court record, the
     // balloons and the cut-in over the sample layouts.
     bool prepareSample() override {
         for (const auto& [path, layout] : nSampleData::trialLayouts()) addLayout(path, layout);
+        for (const auto& [path, layout] : nSampleData::verdictLayouts()) addLayout(path, layout);
         for (u32 id : {2u, 3u, 16u, 34u, 48u}) gui().open(id);
         mpUnits->update();
         mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui());
@@ -242,6 +266,104 @@ protected:
         EXPECT_TRUE(until(*player, 600, [&] { return s.getLife() < life; })) << "the penalty";
     }
 
+    template <class Scenario, class Player>
+    Player* startTheSection(u32 label) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        Player* player = startSampleWith<Scenario, Player>(nSampleData::trialChapterMessages(qk, "jpn"));
+        if (player == nullptr || !player->loadMessage(nScriptTest::kSampleFile, label, false)) return nullptr;
+        return player;
+    }
+
+    // JURY to VERDICT_END: the labels read in order, the panels at each
+    // step, the hit demo and then the not-guilty demo busy, then done.
+    template <class Scenario, class Player>
+    void playTheJuryBattle(const int32_t (&jurors)[3]) {
+        using namespace nSampleData;
+        Player* found = startTheSection<Scenario, Player>(kTrialLabelJury);
+        ASSERT_NE(found, nullptr);
+        Player& player = *found;
+        nQK::sScenario& s = scenario();
+        // The stage camera (a scene without layout: camera 0) shows seat 0.
+        mpScene = kxNew<nQK::uScene>();
+        s.setScene(mpScene);
+        ASSERT_TRUE(untilStatementWaits(player, kTrialLabelJuryStatement, TrialCtrl::STATE_BATTLE_EXAM))
+            << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        EXPECT_NE(s.mStatus & 1u << kTrialExaminationBit, 0u) << "the jury cross-examination runs";
+        for (u32 seat = 0; seat < kTrialJurorSeats; ++seat) {
+            EXPECT_EQ(s.getStandCharacter(seat), jurors[seat]) << seat;
+            EXPECT_EQ(s.getWitnessState(seat), 0) << seat;
+        }
+        uSubPanelBattleGUI& jury = *mpCtrl->getBattleGUI();
+        EXPECT_FALSE(jury.isRunning());
+
+        frame(player, kTrialKeyHit);
+        ASSERT_TRUE(until(player, 120, [&] {
+            return mpCtrl->mState == TrialCtrl::STATE_BATTLE && !mpCtrl->isChangingState() && player.mRoutineNo == 14;
+        })) << "controller in " << mpCtrl->mState << ", step " << player.mRoutineNo;
+        EXPECT_TRUE(jury.isRunning()) << "the battle view";
+        EXPECT_EQ(jury.getSelectJurorIdx(), 0) << "the speaking juror";
+        EXPECT_EQ(jury.getCursorPos(), 1) << "the first juror that can take the cursor";
+        EXPECT_TRUE(mpCtrl->getBattleWindowGUI()->isShown()) << "the statement window";
+        EXPECT_TRUE(mpCtrl->getBattleLightGUI()->isShown()) << "the jury light";
+        EXPECT_EQ(s.mStatus & 1u << kTrialExaminationBit, 0u);
+
+        frame(player, kTrialKeyJuryCursor, kTrialKeyJuryCursor);
+        ASSERT_EQ(jury.getCursorPos(), 2) << "the cursor moved on";
+        frame(player, kTrialNoKey);
+        const uSubPanelBattleWindowGUI& window = *mpCtrl->getBattleWindowGUI();
+        EXPECT_EQ(window.mMessageNo, s32(kTrialLabelJuryStatement3)) << "the pointed juror's opinion";
+        ASSERT_NE(window.mpText, nullptr);
+        EXPECT_TRUE(window.mpText->hasText());
+        s.mJuryLabels[2] = s32(kTrialLabelJuryAnswer);
+        frame(player, kTrialKeyHit);
+        ASSERT_EQ(player.mRoutineNo, 15u) << "the thrust";
+        EXPECT_TRUE(jury.getDisableFlag());
+        auto* hitDemo = static_cast<uBattleHitDemoGUI*>(gui().peekGUI(kTrialHitDemoGUI));
+        ASSERT_NE(hitDemo, nullptr);
+        EXPECT_TRUE(hitDemo->isBusy());
+        ASSERT_TRUE(mpCutIn->playOut() > 0u);
+
+        mLabels = {player.mLabelNo};
+        ASSERT_TRUE(pressUntilLabel(player, kTrialNoKey, kTrialLabelJuryAnswer)) << "at step " << player.mRoutineNo;
+        EXPECT_FALSE(hitDemo->isBusy());
+        EXPECT_FALSE(jury.isRunning()) << "the view ended";
+        bool verdictShown = false;
+        ASSERT_TRUE(until(player, 600, [&] {
+            const auto* verdict = static_cast<uNotGuiltyDemoGUI*>(gui().peekGUI(kTrialNotGuiltyDemoGUI));
+            verdictShown = verdictShown || (verdict != nullptr && verdict->isBusy());
+            return player.mLabelNo == kTrialLabelVerdictEnd;
+        })) << "at label " << player.mLabelNo;
+        EXPECT_TRUE(verdictShown) << "the player waited on the demo";
+        const auto* verdict = static_cast<uNotGuiltyDemoGUI*>(gui().peekGUI(kTrialNotGuiltyDemoGUI));
+        ASSERT_NE(verdict, nullptr);
+        EXPECT_FALSE(verdict->isBusy());
+        mLabels.push_back(player.mLabelNo);
+        EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelJuryStatement, kTrialLabelJuryAnswer, kTrialLabelVerdictEnd}));
+    }
+
+    // LOST: the game-over list opens; the decision on its first entry asks
+    // whether to retry.
+    template <class Scenario, class Player>
+    void loseTheTrial() {
+        Player* found = startTheSection<Scenario, Player>(nSampleData::kTrialLabelLost);
+        ASSERT_NE(found, nullptr);
+        Player& player = *found;
+        uGameOverGUI* list = nullptr;
+        ASSERT_TRUE(until(player, 900, [&] {
+            list = static_cast<uGameOverGUI*>(gui().peekGUI(kTrialGameOverGUI));
+            return list != nullptr && list->isShown() && !list->isBusy() && player.mRoutineNo == 3;
+        })) << "at step " << player.mRoutineNo;
+        EXPECT_EQ(list->mCursor, 0);
+        EXPECT_FALSE(list->mDecided);
+        ASSERT_TRUE(until(player, 60, [&] {
+            frame(player, kTrialKeyDecide);
+            return list->mDecided;
+        }));
+        EXPECT_EQ(list->mCursor, 0) << "retry";
+        ASSERT_TRUE(until(player, 120, [&] { return player.mRoutineNo == 5; })) << "at step " << player.mRoutineNo;
+    }
+
+    nQK::uScene* mpScene = nullptr;
     std::unique_ptr<nScriptTest::SampleCutIn> mpCutIn;
     std::vector<u32> mLabels;
     std::vector<s32> mStates;
@@ -262,6 +384,22 @@ TEST_F(TrialChapterSampleTest, AWrongItemInTheQKChapterReadsTheStatementsWrongIt
 
 TEST_F(TrialChapterSampleTest, AWrongItemInTheVXChapterReadsTheStatementsWrongItemLabel) {
     presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+}
+
+TEST_F(TrialChapterSampleTest, TheQKJuryIsThrustAtAndTheVerdictEndsTheChapter) {
+    playTheJuryBattle<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(nSampleData::kTrialJurorsQK);
+}
+
+TEST_F(TrialChapterSampleTest, TheVXJuryIsThrustAtAndTheVerdictEndsTheChapter) {
+    playTheJuryBattle<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialJurorsVX);
+}
+
+TEST_F(TrialChapterSampleTest, ALostQKTrialOffersTheGameOverListAndItsRetry) {
+    loseTheTrial<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+}
+
+TEST_F(TrialChapterSampleTest, ALostVXTrialOffersTheGameOverListAndItsRetry) {
+    loseTheTrial<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ inline rGUI* holdLayout(sResource& resources, const char* path, const nGuiLayout
 class SubPanelFixture : public AppResourceFixture {
 protected:
     sGUI* makeGUI() override { return makeGUIOf<sAppGUI>(); }
+    // Layouts a test's owned panels load at the controller's set-up.
+    virtual void addPanelLayouts() {}
     void SetUp() override {
         AppResourceFixture::SetUp();
         nWin::Config config;
@@ -90,6 +92,7 @@ protected:
         for (s32 kind = 0; kind < uSubPanelPageClearGUI::KIND_NUM; ++kind)
             addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(path, layout);
+        addPanelLayouts();
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);

@@ -21,13 +21,16 @@ void FrameArena::clear() {
 
 bool FrameArena::init(u32 capacity, u32 records) {
     destroy();
+    // One record always exists: it holds the free pointer even with none
+    // to push.
+    const u32 built = records == 0 ? 1 : records;
     const u64 data = roundUpArena(capacity, BLOCK_ALIGNMENT);
-    const u64 bytes = data + roundUpArena(u64(records) * sizeof(Record), BLOCK_ALIGNMENT);
+    const u64 bytes = data + roundUpArena(u64(built) * sizeof(Record), BLOCK_ALIGNMENT);
     mpBlock = static_cast<u8*>(::operator new(bytes, std::align_val_t{BLOCK_ALIGNMENT}, std::nothrow));
     if (mpBlock == nullptr) return false;
     mCapacity = u32(data);
     mRecordCapacity = records;
-    mpFirst = mpCurrent = ::new (mpBlock + data) Record[records == 0 ? 1 : records];
+    mpFirst = mpCurrent = ::new (mpBlock + data) Record[built];
     mpCurrent->mpFree = mpBlock;
     mUsed = 0;
     return true;

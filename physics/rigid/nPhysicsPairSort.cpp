@@ -25,9 +25,6 @@ struct PairSortContext {
     u32 mResult = 0;  // which buffer pair holds the final order
 };
 
-// Only the physics thread runs a sort at a time; the jobs read it.
-PairSortContext* gpPairSortContext = nullptr;
-
 void sortPairShare(PairSortContext& context, u32 worker) {
     const u32 start = worker * context.mShare;
     // sortKeys leaves the keys in its third array and the payloads in its first.
@@ -50,7 +47,7 @@ void mergePairRuns(PairSortContext& context, u32 worker, u32 run, u32 from) {
 }
 
 void runPairSortJob(System& system, u32 worker) {
-    PairSortContext& context = *gpPairSortContext;
+    PairSortContext& context = *static_cast<PairSortContext*>(system.jobContext());
     sortPairShare(context, worker);
     u32 from = 0;
     for (u32 run = context.mShare; run < context.mPadded; run *= 2) {
@@ -105,12 +102,13 @@ void sortRecords(System& system, void* records, u32 count, const char* label) {
     context.mpWork = context.mpKeys[1];  // free until the first merge pass
     copyRecordKeys(records, padded, context.mpPayloads[0]);
     for (u32 i = 0; i < padded; ++i) context.mpWork[i] = i;
-    gpPairSortContext = &context;
+    void* outerContext = system.jobContext();
+    system.setJobContext(&context);
     const u32 barrierTarget = system.barrier().count();
     system.barrier().setCount(workers);
     system.runParallel(runPairSortJob, workers);
     system.barrier().setCount(barrierTarget);
-    gpPairSortContext = nullptr;
+    system.setJobContext(outerContext);
     reorderRecords(records, context.mpPayloads[context.mResult], padded, copy);
     while (arena.depth() > depth) arena.pop();
 }

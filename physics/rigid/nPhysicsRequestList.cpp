@@ -4,8 +4,7 @@ namespace nPhysics {
 
 bool RequestList::append(LinkNode& node) {
     const u32 bit = 1u << mLink;
-    if ((node.mQueued & bit) != 0) return false;
-    node.mQueued |= bit;
+    if ((node.mQueued.fetch_or(bit, std::memory_order_acq_rel) & bit) != 0) return false;
     node.mpNext[mLink] = nullptr;
     if (mLink == LinkNode::LIVE) node.mpPrevious = mpTail;
     if (mpTail != nullptr) {
@@ -33,7 +32,7 @@ void RequestList::unlink(LinkNode& node) {
         mpTail = previous;
     }
     node.mpNext[LinkNode::LIVE] = node.mpPrevious = nullptr;
-    node.mQueued &= ~(1u << LinkNode::LIVE);
+    node.mQueued.fetch_and(~(1u << LinkNode::LIVE), std::memory_order_acq_rel);
     --mCount;
 }
 

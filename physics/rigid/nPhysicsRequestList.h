@@ -2,6 +2,8 @@
 // Intrusive queues of physics objects. Every queued object carries one link
 // node; a list threads its objects through one of the node's links, so an
 // object can sit in its live list and one request list at once.
+#include <atomic>
+
 #include "platform/types.h"
 
 class KxObject;
@@ -31,7 +33,9 @@ private:
     LinkNode* mpNext[LINK_COUNT] = {};
     LinkNode* mpPrevious = nullptr;
     // The lists the node is in, one bit per link: a second append is refused.
-    u32 mQueued = 0;
+    // Job threads queue the same node on their own lists at once, so the bit
+    // is claimed atomically.
+    std::atomic<u32> mQueued{0};
 };
 
 class RequestList {
@@ -52,7 +56,9 @@ public:
 
     LinkNode* head() const { return mpHead; }
     u32 count() const { return mCount; }
-    bool contains(const LinkNode& node) const { return (node.mQueued & (1u << mLink)) != 0; }
+    bool contains(const LinkNode& node) const {
+        return (node.mQueued.load(std::memory_order_acquire) & (1u << mLink)) != 0;
+    }
 
     // Calls visit(node) for every node after taking them all, so `visit`
     // may queue a node again, even in this list.
@@ -63,7 +69,7 @@ public:
         while (node != nullptr) {
             LinkNode* following = node->mpNext[link];
             node->mpNext[link] = nullptr;
-            node->mQueued &= ~(1u << link);
+            node->mQueued.fetch_and(~(1u << link), std::memory_order_acq_rel);
             visit(*node);
             node = following;
         }

@@ -282,7 +282,7 @@ KxOBB ShapeSlot::getBox() const {
         box.coord.m[axis][0] = a.x;
         box.coord.m[axis][1] = a.y;
         box.coord.m[axis][2] = a.z;
-        box.coord.m[axis][3] = a.w;
+        box.coord.m[axis][3] = 0.0f;
     }
     box.coord.m[3][0] = mData[0].x;
     box.coord.m[3][1] = mData[0].y;

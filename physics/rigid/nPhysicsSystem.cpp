@@ -49,7 +49,7 @@ u64 carvedBytes(u64 b, u64 p, u64 j, u64 f) {
            carveBytes<PoseState>(n) + 2 * carveBytes<BodyShapeList>(n) + carveBytes<ForceSlots>(n) +
            carveBytes<MotionRecord>(b + 1) + carveBytes<FlagRecord>(n) + carveBytes<CollisionFilter>(b + 1) +
            2 * (carveBytes<NeighbourRecord>(n) + carveBytes<u8>(n)) + carveBytes<u32>(System::BODY_MAX) +
-           carveBytes<u8>(n) + carveBytes<ContactManifold>(p) + 3 * carveBytes<Pair>(roundUpSystem(p, 512)) +
+           carveBytes<u8>(n) + carveBytes<ContactManifold>(p) + 3 * carveBytes<Pair>(roundUpSystem(p, 512) + 1) +
            carveBytes<u32>(32) + carveBytes<u32>(b) + carveBytes<JointEntry>(j) + carveBytes<JointRows>(j) +
            carveBytes<u32>(roundUpSystem(n, 4));
 }
@@ -148,7 +148,8 @@ bool System::carveStorage() {
     mpStaticPairs = carveRecords<u32>(mArena, BODY_MAX);
     mpContactLevels = carveRecords<u8>(mArena, n);
     mpManifolds = carveRecords<ContactManifold>(mArena, p);
-    for (Pair*& pairs : mpPairs) pairs = carveRecords<Pair>(mArena, u32(roundUpSystem(p, 512)));
+    // One spare record each: the merge ends a full fresh list with a key.
+    for (Pair*& pairs : mpPairs) pairs = carveRecords<Pair>(mArena, u32(roundUpSystem(p, 512) + 1));
     mpGroupBatchCounts = carveRecords<u32>(mArena, 32);
     mpSweepList = carveRecords<u32>(mArena, b);
 
@@ -235,14 +236,16 @@ void System::destroyBodies() {
 
 void System::clearWorld() {
     lock();
-    mBodyList.clear();
-    mObjectList.drain([](LinkNode& node) { kxDelete(node.owner()); });
+    // The request lists first: they walk their nodes, which the object
+    // list's drain below frees.
     for (ThreadLists& lists : mLists) {
         lists.mActivate.clear();
         lists.mPark.clear();
         lists.mRemove.clear();
         lists.mDelete.clear();
     }
+    mBodyList.clear();
+    mObjectList.drain([](LinkNode& node) { kxDelete(node.owner()); });
     mBodyPool.reset();
     mJointPool.reset();
     for (u32 i = 0; i < mParam.mPairMax && mpPairs[0] != nullptr; ++i) {
@@ -404,8 +407,8 @@ void System::step() {
         return;
     }
     mStepCounter = mStepCounter + 1 == STEP_COUNTER_WRAP ? 0 : mStepCounter + 1;
-    // Body preparation, the broad phase, the static and narrow phases come
-    // with their stages; the joints' enabling needs none of them.
+    // Not yet in: body preparation, the broad phase, the static and narrow
+    // phases. The joints' enabling needs none of them, so it runs alone.
     applyJointEnabling();
     Island& none = mIslands[NO_ISLAND];
     none = Island{0, 1, 0, 0};
@@ -421,7 +424,8 @@ void System::step() {
     const u32 depth = mArena.depth();
     auto* deltas = static_cast<VelocityDelta*>(mArena.push(u32(sizeof(VelocityDelta) * slotNum()), 16));
     for (u32 i = 0; i < slotNum(); ++i) deltas[i] = VelocityDelta{};
-    // The solver, integration and sleep management run here.
+    // Not yet in: the solver, integration and sleep management; the deltas
+    // are only carved and zeroed for them.
     while (mArena.depth() > depth) mArena.pop();
 }
 

@@ -178,6 +178,10 @@ public:
     // Threads.
     void runParallel(Job job, u32 count);
     void runParallelList(const Job* jobs, u32 count);
+    // What the running parallel job shares with its workers; each system has
+    // its own, so systems on different threads never share one.
+    void setJobContext(void* context) { mpJobContext = context; }
+    void* jobContext() const { return mpJobContext; }
     Barrier& barrier() { return mBarrier; }
     u32 threadCount() const { return mThreadCount; }
     u32 workersInUse() const { return mWorkersInUse; }
@@ -309,6 +313,7 @@ private:
     JointEntry* mpJointEntries = nullptr;
     JointRows* mpJointRows = nullptr;
     Pair* mpPairs[3] = {};
+    void* mpJobContext = nullptr;
     ContactManifold* mpManifolds = nullptr;
     u32* mpIslandIndices = nullptr;
     u32* mpStaticPairs = nullptr;

@@ -243,7 +243,7 @@ u32 walkStageRetestSbc(nSbcWalk::WalkCall& call, const sCollision::SbcInfoBase& 
     }
     KxAABB box;
     const KxGeometry* shape = nSbcWalk::searchShape(context);
-    if (!walkStageLeafBox(*body->mpResource, hit, *leaf, box) || !shape->isHitAABB(box)) return 0;
+    if (shape == nullptr || !walkStageLeafBox(*body->mpResource, hit, *leaf, box) || !shape->isHitAABB(box)) return 0;
     context.mpBody = body;
     context.mpHit = &hit;
     const u32 answer = nSbcWalk::leafStage(call, record.mLeafTriangleIndex, nullptr);

@@ -36,7 +36,8 @@ TEST(nPhysicsFrameArenaDeathTest, PushesPastTheCapacityOrRecordsEndTheProgram) {
         u32 records;
         u32 pushes[2];
         const char* message;
-    } cases[] = {{256, 8, {200, 100}, "do not fit"}, {256, 2, {4, 4}, "no allocation record"}, {256, 2, {}, "nothing pushed"}};
+    } cases[] = {{256, 8, {200, 100}, "do not fit"}, {256, 2, {4, 4}, "no allocation record"},
+                 {256, 0, {4, 4}, "no allocation record"}, {256, 2, {}, "nothing pushed"}};
     kxSetFatalErrorCallback(printFatalArenaMessage, nullptr);
     for (const auto& c : cases) {
         const auto misuse = [&c] {

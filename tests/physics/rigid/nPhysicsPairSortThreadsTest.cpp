@@ -2,7 +2,9 @@
 
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "physics/rigid/PhysicsWorld.h"
@@ -125,4 +127,28 @@ TEST(nPhysicsPairSortThreads, ASweptFieldSortsTheSameOnEveryWorkerCount) {
             EXPECT_EQ(bytes, reference) << system.workersInUse() << " workers, run " << run;
         }
     }
+}
+
+TEST(nPhysicsPairSortThreads, TwoSystemsSortOnTheirOwnThreadsAtOnce) {
+    PhysicsWorld world(6);
+    nPhysics::System* second = nPhysics::System::make({});
+    ASSERT_NE(second, nullptr);
+    world.system().applyRequests();
+    second->applyRequests();
+    const std::vector<nPhysics::Pair> field = pairSortField(1000, 7);
+    const auto sortOften = [&field](nPhysics::System& system, bool& sorted) {
+        sorted = true;
+        for (int run = 0; run < 20; ++run) {
+            std::vector<nPhysics::Pair> pairs = field;
+            nPhysics::sortRecords(system, pairs.data(), 1000, "New Pair");
+            for (u32 i = 1; i < 1000; ++i) sorted = sorted && pairs[i - 1].mKey <= pairs[i].mKey;
+        }
+    };
+    bool sortedHere = false, sortedThere = false;
+    std::thread other(sortOften, std::ref(*second), std::ref(sortedThere));
+    sortOften(world.system(), sortedHere);
+    other.join();
+    kxDelete(second);
+    EXPECT_TRUE(sortedHere);
+    EXPECT_TRUE(sortedThere);
 }

@@ -69,6 +69,7 @@ TEST(nPhysicsShapeSlot, BoxBoundsAtRestAndTurned) {
     const KxOBB back = turned.getBox();
     EXPECT_FLOAT_EQ(back.extent.z, 3.0f);
     EXPECT_FLOAT_EQ(back.coord.m[3][0], 10.0f);
+    for (u32 axis = 0; axis < 3; ++axis) EXPECT_EQ(back.coord.m[axis][3], 0.0f) << "the frame holds no extent";
 }
 
 TEST(nPhysicsShapeSlot, BoundsPerKind) {

@@ -3,9 +3,19 @@
 #include <cmath>
 #include <thread>
 
+#include "core/object/KxDefineClass.h"
 #include "physics/rigid/PhysicsWorld.h"
 
 using nPhysics::System;
+
+// An owned object as the system deletes it: its link node inside its block.
+class nPhysicsSystemTestObject : public KxObject {
+    KX_DECLARE_CLASS(nPhysicsSystemTestObject)
+
+public:
+    nPhysics::LinkNode mNode{this};
+};
+KX_DEFINE_CLASS(nPhysicsSystemTestObject, KxObject, 0);
 
 TEST(nPhysicsSystem, ThreadCountsFollowTheProcessors) {
     const struct {
@@ -220,6 +230,30 @@ TEST(nPhysicsSystem, ClearWorldFreesEverySlot) {
     EXPECT_EQ(system.jointPool().activeNum(), 0u);
     EXPECT_EQ(system.bodyList().count(), 0u);
     EXPECT_EQ(system.acquireBody(), &system.body(0));
+}
+
+TEST(nPhysicsSystem, APairListHasRoomForTheMergeEndKeyPastAFullList) {
+    for (u32 pairMax : {0u, 512u, 700u}) {
+        PhysicsWorld world(2, {.mPairMax = pairMax});
+        System& system = world.system();
+        const u32 full = (pairMax + 511) / 512 * 512;
+        EXPECT_GT(system.newPairs() - system.persistentPairs(), std::ptrdiff_t(full)) << pairMax;
+    }
+}
+
+TEST(nPhysicsSystem, ClearWorldDeletesObjectsStillQueuedForDeletion) {
+    PhysicsWorld world;
+    System& system = world.system();
+    auto* queued = kxNew<nPhysicsSystemTestObject>();
+    auto* kept = kxNew<nPhysicsSystemTestObject>();
+    system.adoptObject(queued->mNode);
+    system.adoptObject(kept->mNode);
+    ASSERT_TRUE(system.queueDelete(queued->mNode));
+    // Both are freed once: the address sanitizer checks that neither the
+    // clear nor the next deletions touch a freed node.
+    system.clearWorld();
+    system.applyRequests();
+    EXPECT_EQ(system.bodyList().count(), 0u);
 }
 
 TEST(nPhysicsSystem, APausedMainSystemRunsOnlyItsSingleSteps) {

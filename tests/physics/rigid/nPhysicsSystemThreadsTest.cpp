@@ -4,6 +4,8 @@
 // ThreadSanitizer build too.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "physics/rigid/PhysicsWorld.h"
@@ -79,4 +81,18 @@ TEST(nPhysicsSystemThreads, AnOverflowingPushWaitsForTheRunningSteps) {
     }
     EXPECT_EQ(system.droppedCommandNum(), 0u);
     EXPECT_EQ(body.mpForceSlots->mForces[0].x, 1.0f);
+}
+
+TEST(nPhysicsSystemThreads, TwoThreadsQueuingOneBodyQueueItOnce) {
+    constexpr u32 kRaceNodeNum = 256;
+    std::vector<nPhysics::LinkNode> nodes(kRaceNodeNum);
+    nPhysics::RequestList lists[2] = {nPhysics::RequestList(nPhysics::LinkNode::ACTIVATE),
+                                      nPhysics::RequestList(nPhysics::LinkNode::ACTIVATE)};
+    const auto queueAll = [&nodes](nPhysics::RequestList& list) {
+        for (nPhysics::LinkNode& node : nodes) list.append(node);
+    };
+    std::thread other(queueAll, std::ref(lists[1]));
+    queueAll(lists[0]);
+    other.join();
+    EXPECT_EQ(lists[0].count() + lists[1].count(), kRaceNodeNum);
 }

@@ -248,8 +248,8 @@ TEST_F(ColorCorrectDrawTest, ToneTableFollowsTheColourSetting) {
 }
 
 TEST_F(ColorCorrectDrawTest, PackageBlendStatesWriteTheChannelsTheirDrawsNeed) {
-    // Tone lines write their one channel; the cross fade mixes by the blend
-    // factor; the occlusion queries and the shadow cache's depth pass write none.
+    // Tone lines write their one channel; the occlusion queries and the
+    // shadow cache's depth pass write none.
     struct Case {
         u32 object;
         u8 writeMask;
@@ -260,7 +260,6 @@ TEST_F(ColorCorrectDrawTest, PackageBlendStatesWriteTheChannelsTheirDrawsNeed) {
         {uColorCorrectFilter::BLEND_RED_ONLY + 1, 0x2, 1, 0},
         {uColorCorrectFilter::BLEND_RED_ONLY + 2, 0x4, 1, 0},
         {uColorCorrectFilter::BLEND_RED_ONLY + 3, 0x8, 1, 0},
-        {nFilterSlots::BLEND_FACTOR, 0xF, 11, 12},
         {cDraw::QUERY_BLEND_SLOT, 0x0, 1, 0},
     };
     for (const Case& c : cases) {

@@ -372,7 +372,7 @@ public:
     void endQuery(nDraw::Query* query);
     // The fixed state of occlusion-query draws, by the package's state
     // slots: no colour written, depth tested but not written.
-    static constexpr u32 QUERY_BLEND_SLOT = 0x19B;
+    static constexpr u32 QUERY_BLEND_SLOT = 634;
     static constexpr u32 QUERY_DEPTH_SLOT = 452;
     void setQueryDrawState() {
         setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(getDefault(QUERY_BLEND_SLOT))));

@@ -8,6 +8,7 @@
 #include "fx/filter/FilterSlots.h"
 #include "fx/filter/uColorCorrectFilter.h"
 #include "fx/support/FilterSceneFixture.h"
+#include "render/objects/DrawState.h"
 
 namespace {
 
@@ -244,6 +245,30 @@ TEST_F(ColorCorrectDrawTest, ToneTableFollowsTheColourSetting) {
         EXPECT_FALSE(block.hasAllTextures());
     }
     render().mSRGBEnable = true;
+}
+
+TEST_F(ColorCorrectDrawTest, PackageBlendStatesWriteTheChannelsTheirDrawsNeed) {
+    // Tone lines write their one channel; the occlusion queries and the
+    // shadow cache's depth pass write none.
+    struct Case {
+        u32 object;
+        u8 writeMask;
+        u32 sourceFactor, destinationFactor;  // table indexes (1 one, 0 zero: a plain write)
+    };
+    const Case cases[] = {
+        {uColorCorrectFilter::BLEND_RED_ONLY, 0x1, 1, 0},
+        {uColorCorrectFilter::BLEND_RED_ONLY + 1, 0x2, 1, 0},
+        {uColorCorrectFilter::BLEND_RED_ONLY + 2, 0x4, 1, 0},
+        {uColorCorrectFilter::BLEND_RED_ONLY + 3, 0x8, 1, 0},
+        {cDraw::QUERY_BLEND_SLOT, 0x0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const auto* state = static_cast<const nDraw::BlendState*>(mDraw.getDefault(c.object));
+        ASSERT_NE(state, nullptr) << c.object;
+        EXPECT_EQ(state->mKey.mWriteMask[0], c.writeMask) << c.object;
+        EXPECT_EQ(state->mKey.mColour >> 9 & 0xFF, c.sourceFactor) << c.object;
+        EXPECT_EQ(state->mKey.mColour >> 17 & 0xFF, c.destinationFactor) << c.object;
+    }
 }
 
 }  // namespace

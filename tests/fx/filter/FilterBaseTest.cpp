@@ -6,13 +6,26 @@
 #include <cmath>
 #include <vector>
 
+#include "fx/filter/FilterSlots.h"
 #include "fx/filter/uFilter.h"
 #include "render/device/cDraw.h"
+#include "render/material/DrawMaterial.h"
 #include "render/support/RootPackageRender.h"
 
 namespace {
 
 class cProbeFilter : public uFilter {};
+
+// A material of two passes: the context logs every state change while it is
+// open, so that the extra pass can replay with the state of its time.
+class cLoggingMaterial : public nDraw::Material {
+public:
+    u32 begin(cDraw* draw, u32 sceneTarget) override {
+        nDraw::Material::begin(draw, sceneTarget);
+        return 2;
+    }
+    bool beginExtraPass(cDraw*, u32) override { return false; }
+};
 
 TEST(FilterBase, PassTableAndSortPriority) {
     struct Case {
@@ -154,6 +167,33 @@ TEST_F(FilterContextTest, ApplyPassBindsTheStageAndPriority) {
         filter.applyPass(mDraw);
         EXPECT_EQ(mDraw.getSceneTargetIndex(), 17u);
     }
+}
+
+TEST_F(FilterContextTest, RebindingTheFilterStatesDoesNotGrowTheStateLog) {
+    nDraw::Texture* source = makeTarget(4, 4);
+    ASSERT_NE(source, nullptr);
+    cLoggingMaterial material;
+    mDraw.beginMaterial(&material);
+    cProbeFilter filter;
+    filter.mPass = 6;
+    filter.mScreenLayer = 1;
+    const auto bindFilterStates = [&] {
+        filter.applyPass(mDraw);
+        mDraw.setScreenPassRaster();
+        mDraw.setStatePreset(3);
+        mDraw.setShaderObject(nFilterSlots::SOURCE_SAMPLER, nFilterSlots::SAMPLER_LINEAR_CLAMP);
+        mDraw.setShaderObject(nFilterSlots::PIXEL_WORK, 2148);
+        mDraw.setTexture(nFilterSlots::SOURCE_TEXTURE, source);
+        mDraw.setStreamLayout(0, mDraw.identityOf(cDraw::SLOT_OFFSET_QUAD_LAYOUT));
+    };
+    bindFilterStates();
+    const u32 first = mDraw.getStateLogLength();
+    EXPECT_GT(first, 0u) << "the first binding is logged";
+    for (int round = 0; round < 3; ++round) bindFilterStates();
+    EXPECT_EQ(mDraw.getStateLogLength(), first);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_LIMIT, 0u);
+    mDraw.endMaterial();
+    source->release();
 }
 
 }  // namespace

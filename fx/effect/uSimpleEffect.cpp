@@ -14,6 +14,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rVertices.h"
 #include "fx/effect/sEffect.h"
+#include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/effectRandomTables.h"
 
 KX_DEFINE_CLASS(uSimpleEffect, uBaseEffect, 0);
@@ -117,11 +118,13 @@ uSimpleEffect::Particle* uSimpleEffect::addParticle() {
 void uSimpleEffect::setVertices(cResource* vertices) {
     deleteParticles();
     sResource* manager = sResource::getInstance();
+    rVertices* next = vertices != nullptr && vertices->isKindOf(&rVertices::DTI) ? static_cast<rVertices*>(vertices)
+                                                                                 : nullptr;
+    // The new reference first: setting the held resource again must not free it.
+    if (next != nullptr && manager != nullptr) manager->addRef(next);
     if (mpVertices != nullptr && manager != nullptr) manager->release(mpVertices);
-    mpVertices = vertices != nullptr && vertices->isKindOf(&rVertices::DTI) ? static_cast<rVertices*>(vertices)
-                                                                            : nullptr;
+    mpVertices = next;
     if (mpVertices == nullptr) return;
-    if (manager != nullptr) manager->addRef(mpVertices);
     bool all = true;
     for (u32 i = 0; i < mpVertices->getVertexNum(); ++i) {
         Particle* particle = addParticle();
@@ -159,7 +162,7 @@ void uSimpleEffect::initParticle(Particle& p) {
     p.mFrameStep = simpleFrameStep(t.f32At(kSimpleTypeFrameRate), mStepFactor, p.mFrameNum);
     effectPackPrimitiveState(p.mPrimitiveState, t.u8At(3), p.mPatternMode, mDrawFlags);
     p.mPrimitiveState[0] &= ~(3u << 30);
-    p.mFactor = u16(s32(std::trunc((nextFraction() * t.f32At(kSimpleTypeFactor + 4) + t.f32At(kSimpleTypeFactor)) * 256.0f)));
+    p.mFactor = u16(particleTruncate((nextFraction() * t.f32At(kSimpleTypeFactor + 4) + t.f32At(kSimpleTypeFactor)) * 256.0f));
     u8 a[4], b[4], colour[4];
     for (u32 i = 0; i < 4; ++i) {
         a[i] = t.u8At(kSimpleTypeColors + i);

@@ -11,8 +11,9 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uSimpleEffect.h"
-#include "fx/effect/SimpleEffectDraw.h"
 #include "fx/particle/ParticleOrientation.h"
+#include "fx/particle/ParticleTruncate.h"
+#include "fx/particle/generators/BillboardVertices.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
@@ -26,7 +27,6 @@ constexpr u32 kSimpleDrawPolygonWord = 0x2A0;
 constexpr u32 kSimpleDrawCornerScales = 0x2E0;
 constexpr u32 kSimpleDrawFadeParams = 0x3E;
 constexpr u32 kSimpleDrawQuadBytes = 128;
-constexpr f32 kSimpleDrawAngleSteps = 651.8986f;
 constexpr u32 kSimpleDrawTexelFlag = 1u << 22;
 constexpr u32 kSimpleDrawFlagHighFormat = 1u << 27;
 constexpr u32 kSimpleDrawFlagParams = 0xF88900A0u;
@@ -48,51 +48,11 @@ f32 simpleDistanceSq(const KxVector3& a, const KxVector3& b) {
 
 u32 simpleWithAlpha(u32 colour, u32 alpha) { return (colour & 0x00FFFFFFu) | (alpha & 0xFFu) << 24; }
 
+// Vertex i's corner offsets: left or right, then top or bottom.
+s32 simpleCornerX(const cBillboardCornerOffsets& c, int i) { return (i & 1) != 0 ? c.mRight : c.mLeft; }
+s32 simpleCornerY(const cBillboardCornerOffsets& c, int i) { return (i & 2) != 0 ? c.mBottom : c.mTop; }
+
 }  // namespace
-
-// ---- Texel and world billboard vertex fields ----
-
-
-namespace nSimpleDraw {
-
-// The texture corners of a frame rectangle with the flip and turn bits.
-void textureCorners(u16 (&u)[4], u16 (&v)[4], s32 x, s32 y, s32 w, s32 h, u32 state) {
-    s32 left = x, right = x + w, top = y, bottom = y + h;
-    if ((state & 1u << 26) != 0) left = x + w - 1, right = x - 1;
-    if ((state & 1u << 27) != 0) top = y + h - 1, bottom = y - 1;
-    if ((state & 1u << 28) == 0) {
-        const s32 us[4] = {left, right, left, right}, vs[4] = {top, top, bottom, bottom};
-        for (int i = 0; i < 4; ++i) u[i] = u16(us[i]), v[i] = u16(vs[i]);
-    } else {
-        const s32 us[4] = {right - 1, right, left, left + 1}, vs[4] = {top, bottom, top, bottom};
-        for (int i = 0; i < 4; ++i) u[i] = u16(us[i]), v[i] = u16(vs[i]);
-    }
-}
-
-// Corner offsets of a texel billboard, in units of 4 texels.
-void texelCorners(s8 (&x)[4], s8 (&y)[4], s32 w, s32 h, bool pivot, s32 px, s32 py) {
-    const s32 left = pivot ? (-px) >> 2 : -(w >> 3);
-    const s32 right = pivot ? (w - px) >> 2 : (w >> 3);
-    const s32 up = pivot ? -((-py) >> 2) : (h >> 3);
-    const s32 down = pivot ? -((h - py) >> 2) : -(h >> 3);
-    const s32 xs[4] = {left, right, left, right}, ys[4] = {up, up, down, down};
-    for (int i = 0; i < 4; ++i) x[i] = s8(xs[i]), y[i] = s8(ys[i]);
-}
-
-// Corner offsets of a world billboard, in world units.
-void worldCorners(s16 (&x)[4], s16 (&y)[4], f32 width, f32 height, bool pivot, f32 px, f32 py) {
-    const s32 left = pivot ? s32(std::trunc(-px)) : -(s32(std::trunc(width)) >> 1);
-    const s32 right = pivot ? s32(std::trunc(width - px)) : (s32(std::trunc(width)) >> 1);
-    const s32 up = pivot ? s32(std::trunc(py)) : (s32(std::trunc(height)) >> 1);
-    const s32 down = pivot ? -s32(std::trunc(height - py)) : -(s32(std::trunc(height)) >> 1);
-    const s32 xs[4] = {left, right, left, right}, ys[4] = {up, up, down, down};
-    for (int i = 0; i < 4; ++i) x[i] = s16(xs[i]), y[i] = s16(ys[i]);
-}
-
-u16 texelAngle(f32 angle) { return u16(s32(std::trunc(angle * kSimpleDrawAngleSteps)) & 0xFFF); }
-u16 worldAngle(f32 angle) { return u16(s32(std::trunc(angle * kSimpleDrawAngleSteps))); }
-
-}  // namespace nSimpleDraw
 
 u32 uSimpleEffect::fadeAlpha(f32 d, u32 alpha) const {
     const u16 at = mType.u16At(kSimpleDrawFadeParams);
@@ -100,9 +60,9 @@ u32 uSimpleEffect::fadeAlpha(f32 d, u32 alpha) const {
     const u32 flags = block.u32At(0);
     const f32 near0 = block.f32At(16), near1 = block.f32At(20), far0 = block.f32At(24), far1 = block.f32At(28);
     if (d <= near0 || d >= far1) return 0;
-    if (d < near1) return (flags & 1u << 30) != 0 ? 0 : u32(std::trunc((d - near0) / (near1 - near0) * f32(alpha)));
+    if (d < near1) return (flags & 1u << 30) != 0 ? 0 : u32(particleTruncate((d - near0) / (near1 - near0) * f32(alpha)));
     if (d <= far0) return alpha;
-    return (flags & 1u << 31) != 0 ? 0 : u32(std::trunc((1.0f - (d - far0) / (far1 - far0)) * f32(alpha)));
+    return (flags & 1u << 31) != 0 ? 0 : u32(particleTruncate((1.0f - (d - far0) / (far1 - far0)) * f32(alpha)));
 }
 
 bool uSimpleEffect::isCulled(const KxVector3& eye, const KxVector3& p) const {
@@ -174,8 +134,8 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
-        u16 u[4], v[4];
-        nSimpleDraw::textureCorners(u, v, frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+        const cBillboardCornerTexels texels =
+            billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
         // Each vertex goes out as four 64-bit words: a vertex built field by
         // field in memory and copied whole stalls on every copy.
         u32 x, y, z;
@@ -185,23 +145,27 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         const u64 valueFactor = u64(value) << 32 | u64(p->mFactor) << 48;
         u64 tail[4];
         if constexpr (Shape == 0) {
-            s8 cx[4], cy[4];
-            nSimpleDraw::texelCorners(cx, cy, frame.mW, frame.mH, Pivot, pivotX, pivotY);
-            const u64 common = u64(u16(s32(std::trunc(p->mShape[SHAPE_WIDTH] * 256.0f)))) |
-                               u64(nSimpleDraw::texelAngle(p->mShape[SHAPE_ANGLE])) << 16 |
-                               u64(u8(s32(std::trunc(p->mShape[SHAPE_HEIGHT] * 16.0f)))) << 48 |
-                               u64(u8(s32(p->mVbValue) - 128)) << 56;
-            for (int i = 0; i < 4; ++i) tail[i] = common | u64(u8(cx[i])) << 32 | u64(u8(cy[i])) << 40;
+            const cBillboardCornerOffsets corners = billboardCornerOffsets(frame.mW, frame.mH, Pivot, pivotX, pivotY);
+            const u64 common = u64(billboardPackSize(p->mShape[SHAPE_WIDTH])) |
+                               u64(billboardPackRotation12(p->mShape[SHAPE_ANGLE])) << 16 |
+                               u64(billboardPackVertexValue(p->mShape[SHAPE_HEIGHT])) << 48 |
+                               u64(u8(billboardPackPattern(p->mVbValue))) << 56;
+            for (int i = 0; i < 4; ++i) {
+                tail[i] = common | u64(u8(simpleCornerX(corners, i))) << 32 | u64(u8(simpleCornerY(corners, i))) << 40;
+            }
         } else {
-            s16 cx[4], cy[4];
-            nSimpleDraw::worldCorners(cx, cy, p->mShape[SHAPE_WIDTH], p->mShape[SHAPE_HEIGHT], Pivot,
-                                      p->mShape[SHAPE_X], p->mShape[SHAPE_Y]);
-            const u64 common = u64(nSimpleDraw::worldAngle(p->mShape[SHAPE_ANGLE])) |
+            // The pivot in world units from the shape's x and y.
+            const cBillboardCornerOffsets corners =
+                sizeBillboardCornerOffsets(p->mShape[SHAPE_X], p->mShape[SHAPE_Y], p->mShape[SHAPE_WIDTH],
+                                           p->mShape[SHAPE_HEIGHT], Pivot);
+            const u64 common = u64(u16(billboardPackRotation16(p->mShape[SHAPE_ANGLE]))) |
                                u64(u16(s16(s32(p->mVbValue) - 128))) << 48;
-            for (int i = 0; i < 4; ++i) tail[i] = common | u64(u16(cx[i])) << 16 | u64(u16(cy[i])) << 32;
+            for (int i = 0; i < 4; ++i) {
+                tail[i] = common | u64(u16(simpleCornerX(corners, i))) << 16 | u64(u16(simpleCornerY(corners, i))) << 32;
+            }
         }
         for (int i = 0; i < 4; ++i) {
-            const u64 uvWord = valueFactor | u64(u[i]) | u64(v[i]) << 16;
+            const u64 uvWord = valueFactor | u64(texels.mU[i]) | u64(texels.mV[i]) << 16;
             u8* vertex = out + i * 32;
             std::memcpy(vertex, &position, 8);
             std::memcpy(vertex + 8, &depthColour, 8);
@@ -267,8 +231,8 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
             cSimpleVertex vertex{};
             vertex.mPos[0] = corners[i].x, vertex.mPos[1] = corners[i].y, vertex.mPos[2] = corners[i].z;
             vertex.mColor = colour;
-            vertex.mU = u16(s32(std::trunc(us[i] * 4096.0f)));
-            vertex.mV = u16(s32(std::trunc(vs[i] * 4096.0f)));
+            vertex.mU = u16(particleTruncate(us[i] * 4096.0f));
+            vertex.mV = u16(particleTruncate(vs[i] * 4096.0f));
             vertex.mValue = value;
             vertex.mFactor = p->mFactor;
             vertex.mTail[7] = u8(s32(p->mVbValue) - 128);

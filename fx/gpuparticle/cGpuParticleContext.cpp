@@ -9,6 +9,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/particle/ParticleTruncate.h"
 #include "render/device/cDraw.h"
 
 namespace {
@@ -24,9 +25,9 @@ void* gpuAllocLocked(u64 bytes) {
     return block;
 }
 
+// NaN (which the clamp passes through) gives 0.
 s16 gpuSeedFixed(f32 v) {
-    const f32 clamped = std::clamp(v, -1.0f, 1.0f);
-    return s16(std::trunc(clamped * cGpuParticleSimContext::POSITION_SCALE));
+    return s16(particleTruncate(std::clamp(v, -1.0f, 1.0f) * cGpuParticleSimContext::POSITION_SCALE));
 }
 
 }  // namespace
@@ -103,7 +104,10 @@ u32 cGpuParticleSimContext::addSeed(const Seed& seed, u32 index) {
     if (seed.mSize == 0) return SEED_REFUSED;
     if (mpVertexData == nullptr) {
         mpVertexData = static_cast<u8*>(gpuAllocLocked(u64(mCapacity) * SEED_BYTES));
-        if (mpVertexData == nullptr) return SEED_REFUSED;
+        if (mpVertexData == nullptr) {
+            mFailed = true;
+            return SEED_REFUSED;
+        }
         std::memset(mpVertexData, 0, u64(mCapacity) * SEED_BYTES);
     }
     PackedSeed packed{};
@@ -120,7 +124,7 @@ u32 cGpuParticleSimContext::addSeed(const Seed& seed, u32 index) {
     packed.mOne = seed.mOne;
     // A whole turn in 256 steps.
     const f32 turns = seed.mAngle / (2.0f * std::numbers::pi_v<f32>);
-    packed.mAngle = u8(s32(std::floor((turns - std::floor(turns)) * 256.0f)) & 0xFF);
+    packed.mAngle = u8(particleTruncate((turns - std::floor(turns)) * 256.0f) & 0xFF);
     packed.mParamWord = seed.mParamWord;
     std::memcpy(mpVertexData + index * SEED_BYTES, &packed, SEED_BYTES);
     mSeedNum = std::max(mSeedNum, index + 1);

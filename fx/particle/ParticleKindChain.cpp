@@ -71,7 +71,7 @@ void cParticleGenerator::setupKindChain() {
                       storeKindChainCurveTimes(chain, kKindChainCurveFlags);
     kindChainStore(chain, kKindChainFlags, &flags, 4);
     setupParticleChain(reinterpret_cast<cParticleChain*>(chain), mMotionParam.view(kKindChainParams),
-                       kindChainAnchor(), kKindChainDirection, 0);
+                       kindChainAnchor(), kKindChainDirection, 0, cParticleChain::recordBytes(n, 2));
 }
 
 void cParticleGenerator::stepKindChain() {
@@ -81,7 +81,8 @@ void cParticleGenerator::stepKindChain() {
     std::memcpy(&flags, chain + kKindChainFlags, 4);
     storeKindChainCurveTimes(chain, flags);
     updateParticleChain(reinterpret_cast<cParticleChain*>(chain), mMotionParam.view(kKindChainParams),
-                        kindChainAnchor(), kKindChainDirection, 0);
+                        kindChainAnchor(), kKindChainDirection, 0,
+                        cParticleChain::recordBytes(mMotionParam.u8At(kKindChainPointCount), 2));
 }
 
 KxVector3 cParticleGenerator::kindChainAnchor() const {

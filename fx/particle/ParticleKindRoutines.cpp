@@ -5,6 +5,7 @@
 #include "app/unit/cUnit.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
@@ -44,10 +45,6 @@ f32 kindFadeAngleWeight(const cParticleFadeParams& p, f32 c) {
     return kindFadeRampDown(angle, p.mFullAngle, p.mZeroAngle);
 }
 
-// Truncation toward zero; values outside 32 bits (data may hold any float)
-// give 0 instead of an undefined conversion.
-s32 kindTruncate(f32 v) { return v > -2147483648.0f && v < 2147483648.0f ? s32(v) : 0; }
-
 template <class T>
 void kindStoreField(cParticleNodeBase* node, s32 at, const T& value) {
     if (at >= 0) std::memcpy(reinterpret_cast<u8*>(node) + at, &value, sizeof(T));
@@ -73,14 +70,14 @@ s32 particleFadeFactor(const cParticleFadeParams& p, f32 distance, const KxVecto
         }
         weight *= t;
     }
-    const s32 k = kindTruncate((p.mFloor + (1.0f - p.mFloor) * weight) * 256.0f);
+    const s32 k = particleTruncate((p.mFloor + (1.0f - p.mFloor) * weight) * 256.0f);
     return s32((s64(alpha) * k) >> 8);
 }
 
 u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
     const u32 mode = getFadeMode();
     if (mode == 0 || mode > 8) return rgba;
-    const u32 k = u32(kindTruncate(fade * 256.0f));
+    const u32 k = u32(particleTruncate(fade * 256.0f));
     u8 bytes[4];
     std::memcpy(bytes, &rgba, 4);
     // Odd modes fade the alpha, even ones the colour channels.
@@ -120,7 +117,7 @@ bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {
 
 u32 particlePatternFrameForDraw(const cParticlePatternState& s, f32 a, f32 b, f32 f) {
     const u32 flags = s.mFlags;
-    if ((flags & kKindPatternAdvance) == 0 || (flags & kKindPatternNoBlend) != 0) return u32(kindTruncate(a));
+    if ((flags & kKindPatternAdvance) == 0 || (flags & kKindPatternNoBlend) != 0) return u32(particleTruncate(a));
     const bool forward = (flags & kKindPatternBackward) == 0 ? a < b : a > b;
     f32 d;
     if ((flags & kKindPatternAlwaysBlend) != 0 || forward) {
@@ -128,7 +125,7 @@ u32 particlePatternFrameForDraw(const cParticlePatternState& s, f32 a, f32 b, f3
     } else {
         d = f >= 0.5f ? b : a;
     }
-    u32 i = u32(kindTruncate(d));
+    u32 i = u32(particleTruncate(d));
     if (i > s.mLastFrame) i = s.mLastFrame;
     u32 next = i + 1;
     if (i >= s.mLastFrame) next = (flags & kKindPatternLoop) != 0 ? 0 : s.mLastFrame;

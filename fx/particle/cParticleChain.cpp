@@ -125,6 +125,14 @@ void strandLayAndSettle(cParticleChain& chain, const u8* params, f32 segment, co
 
 }  // namespace
 
+bool cParticleStrandTable::fits(cParticleChain& chain, u32 recordBytes) {
+    const cParticleStrandTable& table = of(chain);
+    if (table.mStrandCount == 0) return true;
+    const u64 end = u64(STRANDS_AT) + u64(table.mStrandStride) * (table.mStrandCount - 1u) +
+                    32u * u64(chain.getPointCount()) + 16u;
+    return end <= recordBytes;
+}
+
 KxVector3* cParticleStrandTable::strandVelocities(cParticleChain& chain, u32 s) {
     const cParticleStrandTable& table = of(chain);
     const u32 n = chain.getPointCount();

@@ -75,6 +75,8 @@ struct cParticleStrandTable {
     static cParticleStrandTable& of(cParticleChain& chain) {
         return *reinterpret_cast<cParticleStrandTable*>(reinterpret_cast<u8*>(&chain) + AT);
     }
+    // True when every strand lies within the record's `recordBytes`.
+    static bool fits(cParticleChain& chain, u32 recordBytes);
     // Strand s's velocities; null when the stride cannot hold n of them and n points.
     static KxVector3* strandVelocities(cParticleChain& chain, u32 s);
     static KxVector3* strandPoints(cParticleChain& chain, u32 s) {

@@ -220,7 +220,7 @@ void chainDrawBend(const cChainFrame& frame, const cEffectBlock& b, cParticleCha
 }  // namespace
 
 void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffectBlock& b, const KxVector3& anchor,
-                                            const KxVector3& d, u32 nodeFlags) {
+                                            const KxVector3& d, u32 nodeFlags, u32 recordBytes) {
     cParticleChain& c = *chain;
     const u32 mode = c.getMode();
     const u32 bFlags = b.u32At(kChainFlags);
@@ -289,6 +289,7 @@ void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffect
     // The initialisers read the settling steps from the block's flag word.
     const u8* params = b.holds(0, 4) ? b.data() : nullptr;
     if (mode == cParticleChain::MODE_STRANDS) {
+        if (!cParticleStrandTable::fits(c, recordBytes)) return;
         if (two) particleStrandInit(c, params, segment, u, w, mWindVector);
         else particleStrandInitOneForce(c, params, segment, u, mWindVector);
         return;
@@ -304,10 +305,10 @@ void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffect
 }
 
 u32 cParticleGenerator::updateParticleChain(cParticleChain* chain, const cEffectBlock& b, const KxVector3& anchor,
-                                            const KxVector3& d, u32 nodeFlags) {
+                                            const KxVector3& d, u32 nodeFlags, u32 recordBytes) {
     cParticleChain& c = *chain;
     if (mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_CHAIN_RESET) != 0) {
-        setupParticleChain(chain, b, anchor, d, nodeFlags);
+        setupParticleChain(chain, b, anchor, d, nodeFlags, recordBytes);
     }
     const u32 mode = c.getMode();
     const u32 n = c.getPointCount();
@@ -364,7 +365,10 @@ u32 cParticleGenerator::updateParticleChain(cParticleChain* chain, const cEffect
     }
     const f32 segment = n > 1 ? frame.mSegmentScale * c.mLength / f32(n - 1) : 0.0f;
     const bool wind = (bFlags & kChainWind) != 0;
-    if (mode == cParticleChain::MODE_STRANDS) return stepChainStrands(c, force1, two ? &force2 : nullptr, segment, wind);
+    if (mode == cParticleChain::MODE_STRANDS) {
+        if (!cParticleStrandTable::fits(c, recordBytes)) return 0;
+        return stepChainStrands(c, force1, two ? &force2 : nullptr, segment, wind);
+    }
     if (two && wind) particleChainStepWind(c, points, c.velocities(), force1, force2, segment, mWindVector);
     else if (two) particleChainStep(c, points, c.velocities(), force1, force2, segment);
     else if (wind) particleChainStepOneForceWind(c, points, c.velocities(), force1, segment, mWindVector);

@@ -513,15 +513,16 @@ public:
     // Fills a chain record from its parameter block: length and physical
     // values, the driving directions, the anchor and the first points. The
     // caller set the flag word's mode, point count, root ramp and curve
-    // bits and the curve times.
+    // bits and the curve times. `recordBytes` is the room the record has:
+    // strands past it are neither laid nor stepped.
     void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
-                            const KxVector3& direction, u32 nodeFlags);
+                            const KxVector3& direction, u32 nodeFlags, u32 recordBytes);
     // One frame of a chain: set up again first on the owner's chain reset;
     // the root follows the anchor, the length and the directions their
     // rules, the chain solver steps the points and they end relative to the
     // root. Answers the point count (the strand count of multi-strand chains).
     u32 updateParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
-                            const KxVector3& direction, u32 nodeFlags);
+                            const KxVector3& direction, u32 nodeFlags, u32 recordBytes);
 
     // ---- Spline tessellation and trail cut ----
     // r points into every segment of the n points (16 bytes apart) by the

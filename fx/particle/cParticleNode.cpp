@@ -15,7 +15,9 @@
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cEffectJoint.h"
+#include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/effectRandomTables.h"
+#include "fx/particle/generators/BillboardVertices.h"
 #include "render/device/cDraw.h"
 #include "render/texture/rTexture.h"
 
@@ -57,7 +59,6 @@ constexpr u32 kNodeTypeAngle = 624;
 constexpr u32 kNodeTypeAngleRange = 628;
 constexpr u32 kNodeAnimSlot = 3;
 constexpr u32 kNodeBaseBytes = 128;
-constexpr f32 kNodeRotationSteps = 651.8986f;  // 4096 / 2 pi
 constexpr f32 kNodePi = std::numbers::pi_v<f32>;
 
 f32 nodeR(u32 i) { return effectRandomTables.mFloat[i & cEffectRandomTables::MASK]; }
@@ -75,7 +76,8 @@ f32 nodeCos(f32 radians) {
     return kxSinTable[(kxSinTableIndex(radians / (2.0f * kNodePi)) + 1024) & (KX_SIN_TABLE_SIZE - 1)];
 }
 
-u8 nodeColorByte(f32 v) { return u8(std::trunc(std::clamp(v, 0.0f, 255.0f))); }
+// NaN and values at or below 0 give 0.
+u8 nodeColorByte(f32 v) { return v > 0.0f ? u8(std::min(v, 255.0f)) : u8(0); }
 
 const rEffectAnim* nodeAnim(const void* entry) {
     cResource* resource = particleEntryResource(entry, kNodeAnimSlot);
@@ -131,7 +133,7 @@ void cParticleNode::setupFromEntry() {
     cParticleManager::start();
     mBaseScale = mParam.f32At(kNodeCommonScale) + effectRandomFloat(mRandomCounter) * mParam.f32At(kNodeCommonScaleRange);
     const f32 param = mDrawParam.f32At(kNodeTypeParam) + effectRandomFloat(mRandomCounter) * mDrawParam.f32At(kNodeTypeParamRange);
-    mParamWord = u16(s32(std::trunc(param * 256.0f)));
+    mParamWord = u16(particleTruncate(param * 256.0f));
     mDrawScale = 1.0f;
     Curve* curves[4] = {&mCentreCurve, &mExtentCurve, &mColorCurve, &mShapeCurve};
     for (u32 c = 0; c < 4; ++c) {
@@ -142,8 +144,7 @@ void cParticleNode::setupFromEntry() {
         }
     }
     const u32 bits = mDrawParam.u32At(kNodeTypeDescBits);
-    const u32 low = u32(mDrawParam.u8At(kNodeTypeDescByte)) << 5 | (bits >> 8 & 1u) << 26 | (bits >> 9 & 1u) << 27 |
-                    (bits >> 12 & 1u) << 28;
+    const u32 low = billboardDrawFlags(mDrawParam.u8At(kNodeTypeDescByte), bits);
     const u32 features = mDrawParam ? effectDrawFlags(mpEffect != nullptr ? mpEffect->mMode : 0, mDrawParam.data(),
                                                       mDrawParam.getAvailable())
                                     : 0;
@@ -152,7 +153,7 @@ void cParticleNode::setupFromEntry() {
     mRate = mPeriod != 0 ? 2.0f / f32(mPeriod) : 1.0f;
     mCycleNum = mDrawParam.u16At(kNodeTypeCycleNum);
     mCurveForm = mDrawParam.u8At(kNodeTypeCurveForm);
-    mPatternMax = u8(s32(std::trunc(mDrawParam.f32At(kNodeTypePatternMax))));
+    mPatternMax = u8(particleTruncate(mDrawParam.f32At(kNodeTypePatternMax)));
     mVolumeShape = mDrawParam.u8At(kNodeTypeVolume);
     if (nodeAnim(mpEntry) == nullptr) {
         mPatternOrigin[0] = mPatternOrigin[1] = 0;
@@ -480,12 +481,12 @@ u32 cParticleNode::writeParticlesOf(cDraw& draw, f32 factor, u32 count) {
             begun = true;
         }
         const KxVector4 shape = evalCurveOf<FourKey>(mShapeCurve, t);
-        const u32 size = u32(s32(std::trunc(mDrawScale * 256.0f * shape.x))) & 0xFFFFu;
-        const u32 rotation = u32(s32(std::trunc(shape.y * kNodeRotationSteps))) & 0xFFFFu;
+        const u32 size = u32(particleTruncate(mDrawScale * 256.0f * shape.x)) & 0xFFFFu;
+        const u32 rotation = u16(billboardPackRotation16(shape.y));
         u32 pattern = 0;
         if constexpr (Pattern) {
             const f32 z = std::trunc(shape.z);
-            pattern = z < 0.0f ? 0u : std::min(u32(std::min(z, 255.0f)), u32(mPatternMax));
+            pattern = z >= 0.0f ? std::min(u32(std::min(z, 255.0f)), u32(mPatternMax)) : 0u;
         }
         const KxVector4 c = evalCurveOf<FourKey>(mCentreCurve, t);
         const KxVector4 e = evalCurveOf<FourKey>(mExtentCurve, t);
@@ -642,7 +643,7 @@ void cParticleNodeInfinite::seed() {
             seed.mZ = u.z;
         }
         seed.mColor = 0xFFFFFFFFu;
-        seed.mSize = s16(s32(std::trunc(std::min(lo, hi) + nodeR(s + i + 3) * std::fabs(hi - lo))));
+        seed.mSize = s16(particleTruncate(std::min(lo, hi) + nodeR(s + i + 3) * std::fabs(hi - lo)));
         seed.mLife = s16(u16(period + u32(std::trunc(f32(mDrawParam.u16At(kNodeTypeLifeRange)) * nodeR(s + i + 4)))));
         seed.mStart = s16(s32(std::trunc(nodeR(s + i) * f32(period))));
         u32 pattern = mDrawParam.u16At(kNodeTypeFrame);

@@ -549,7 +549,7 @@ void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlo
     chain->mFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
     std::memset(chain->mCurveTimes, 0, sizeof(chain->mCurveTimes));
     chain->mFlags |= storePathChainCurveTimes(node, path, kPathChainCurveFlags);
-    setupParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags);
+    setupParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags, cParticleChain::recordBytes(n, 1));
     std::memcpy(pathList(node, 0), chain->points(0), 16 * n);
     std::memcpy(pathList(node, 1), chain->points(0), 16 * n);
 }
@@ -557,7 +557,8 @@ void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlo
 void cParticleGenerator::updatePathChain(cParticlePathNode* node, const cEffectBlock& path) {
     auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
     storePathChainCurveTimes(node, path, chain->mFlags);
-    updateParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags);
+    updateParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags,
+                        cParticleChain::recordBytes(node->getPointCount(), 1));
     const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
 }

@@ -1,18 +1,11 @@
 #include "fx/particle/generators/BillboardVertices.h"
 
-#include <cmath>
+#include "fx/particle/ParticleTruncate.h"
 
 namespace {
 
 // Radians to the vertex angle unit (4096 a turn).
 constexpr f32 kBillboardAngleUnit = 651.8986f;
-
-// Truncation toward zero into 32 bits; values past them keep what the cast
-// of their low bits gives, never undefined behaviour.
-s32 billboardTruncate(f32 v) {
-    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
-    return s32(v);
-}
 
 }  // namespace
 
@@ -40,10 +33,10 @@ cBillboardCornerOffsets billboardCornerOffsets(s32 w, s32 h, bool pivot, s32 px,
 
 cBillboardCornerOffsets sizeBillboardCornerOffsets(f32 sw, f32 sh, f32 rw, f32 rh, bool pivot) {
     if (pivot) {
-        return {billboardTruncate(-sw), billboardTruncate(rw - sw), billboardTruncate(sh), -billboardTruncate(rh - sh)};
+        return {particleTruncate(-sw), particleTruncate(rw - sw), particleTruncate(sh), -particleTruncate(rh - sh)};
     }
-    const s32 right = billboardTruncate(rw) >> 1;
-    const s32 top = billboardTruncate(rh) >> 1;
+    const s32 right = particleTruncate(rw) >> 1;
+    const s32 top = particleTruncate(rh) >> 1;
     return {-right, right, top, -top};
 }
 
@@ -114,10 +107,10 @@ void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuad
     billboardFillQuad(out, common, billboardInputTexels(in), sizeBillboardCornerOffsets(sw, sh, rw, rh, pivot));
 }
 
-u16 billboardPackSize(f32 size) { return u16(billboardTruncate(size * 256.0f)); }
-u16 billboardPackRotation12(f32 radians) { return u16(billboardTruncate(radians * kBillboardAngleUnit) & 0xFFF); }
-s16 billboardPackRotation16(f32 radians) { return s16(u16(billboardTruncate(radians * kBillboardAngleUnit))); }
-u8 billboardPackVertexValue(f32 value) { return u8(billboardTruncate(value * 16.0f)); }
+u16 billboardPackSize(f32 size) { return u16(particleTruncate(size * 256.0f)); }
+u16 billboardPackRotation12(f32 radians) { return u16(particleTruncate(radians * kBillboardAngleUnit) & 0xFFF); }
+s16 billboardPackRotation16(f32 radians) { return s16(u16(particleTruncate(radians * kBillboardAngleUnit))); }
+u8 billboardPackVertexValue(f32 value) { return u8(particleTruncate(value * 16.0f)); }
 s8 billboardPackPattern(u32 pattern) { return s8(u8(pattern - 128)); }
 u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 32768u); }
 

@@ -3,14 +3,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
-#include "fx/effect/SimpleEffectDraw.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rVertices.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uSimpleEffect.h"
+#include "fx/particle/generators/BillboardVertices.h"
 
 namespace {
 
@@ -82,24 +83,24 @@ protected:
 };
 
 TEST(SimpleEffectDrawTest, BillboardCornersTextureCornersAndAnglesFollowTheFrame) {
-    s8 x[4], y[4];
-    nSimpleDraw::texelCorners(x, y, 64, 32, false, 0, 0);
-    EXPECT_EQ((std::vector<int>{x[0], x[1], x[2], x[3], y[0], y[1], y[2], y[3]}),
-              (std::vector<int>{-8, 8, -8, 8, 4, 4, -4, -4}));
-    nSimpleDraw::texelCorners(x, y, 64, 32, true, 0, 0);
-    EXPECT_EQ((std::vector<int>{x[0], x[1], y[0], y[2]}), (std::vector<int>{0, 16, 0, -8}));
-    s16 wx[4], wy[4];
-    nSimpleDraw::worldCorners(wx, wy, 10.9f, 3.0f, false, 0, 0);
-    EXPECT_EQ((std::vector<int>{wx[0], wx[1], wy[0], wy[2]}), (std::vector<int>{-5, 5, 1, -1}));
-    u16 u[4], v[4];
-    nSimpleDraw::textureCorners(u, v, 10, 0, 20, 8, 1u << 26);
-    EXPECT_EQ(u[0], 29u);
-    EXPECT_EQ(u[1], 9u);
-    nSimpleDraw::textureCorners(u, v, 10, 4, 20, 8, 1u << 28);  // turned
-    EXPECT_EQ((std::vector<int>{u[0], u[1], u[2], u[3], v[0], v[1]}), (std::vector<int>{29, 30, 10, 11, 4, 12}));
-    EXPECT_EQ(nSimpleDraw::texelAngle(20.0f), 749u);
-    EXPECT_EQ(nSimpleDraw::worldAngle(20.0f), 13037u);
-    EXPECT_EQ(nSimpleDraw::texelAngle(3.14159265f), 2048u);
+    const cBillboardCornerOffsets texel = billboardCornerOffsets(64, 32, false, 0, 0);
+    EXPECT_EQ((std::vector<int>{texel.mLeft, texel.mRight, texel.mTop, texel.mBottom}),
+              (std::vector<int>{-8, 8, 4, -4}));
+    const cBillboardCornerOffsets pivoted = billboardCornerOffsets(64, 32, true, 0, 0);
+    EXPECT_EQ((std::vector<int>{pivoted.mLeft, pivoted.mRight, pivoted.mTop, pivoted.mBottom}),
+              (std::vector<int>{0, 16, 0, -8}));
+    const cBillboardCornerOffsets world = sizeBillboardCornerOffsets(0, 0, 10.9f, 3.0f, false);
+    EXPECT_EQ((std::vector<int>{world.mLeft, world.mRight, world.mTop, world.mBottom}),
+              (std::vector<int>{-5, 5, 1, -1}));
+    cBillboardCornerTexels t = billboardCornerTexels(10, 0, 20, 8, kBillboardFlipU);
+    EXPECT_EQ(t.mU[0], 29u);
+    EXPECT_EQ(t.mU[1], 9u);
+    t = billboardCornerTexels(10, 4, 20, 8, kBillboardSwap);  // turned
+    EXPECT_EQ((std::vector<int>{t.mU[0], t.mU[1], t.mU[2], t.mU[3], t.mV[0], t.mV[1]}),
+              (std::vector<int>{29, 30, 10, 11, 4, 12}));
+    EXPECT_EQ(billboardPackRotation12(20.0f), 749u);
+    EXPECT_EQ(u16(billboardPackRotation16(20.0f)), 13037u);
+    EXPECT_EQ(billboardPackRotation12(3.14159265f), 2048u);
 }
 
 TEST_F(uSimpleEffectTest, TheDistanceFadeFadesInAndOutAndHidesPastItsBands) {
@@ -162,6 +163,20 @@ TEST_F(uSimpleEffectTest, VerticesGiveParticlesAndSerialsContinueAcrossResets) {
     EXPECT_EQ(mpEffect->mParticleCreateNum, 5u);
     mpEffect->setVertices(nullptr);
     EXPECT_EQ(mpEffect->mParticleNum, 0u);
+}
+
+TEST_F(uSimpleEffectTest, SettingTheHeldVerticesAgainKeepsThem) {
+    SimpleOwned<sResource> manager{kxNew<sResource>()};
+    auto* vertices = static_cast<rVertices*>(manager->createEntry(&rVertices::DTI, "efx\\points", 0, 0));
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_TRUE(simpleLoad(*vertices, nEffectFixture::writeVertices({{0.0f, 1.0f, 2.0f, 1.0f}, {3.0f, 4.0f, 5.0f, 1.0f}})));
+    mpEffect->setVertices(vertices);
+    manager->release(vertices);  // the effect now holds the only reference
+    ASSERT_EQ(vertices->getRefCount(), 1);
+    mpEffect->setVertices(vertices);
+    EXPECT_EQ(vertices->getRefCount(), 1);
+    EXPECT_EQ(particleCount(), 2u);
+    mpEffect->setVertices(nullptr);
 }
 
 TEST_F(uSimpleEffectTest, ListNumbersWrapAtBothEnds) {

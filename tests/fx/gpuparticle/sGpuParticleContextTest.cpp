@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "core/object/KxDefineClass.h"
+#include "core/support/RecordingAllocator.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cParticleManager.h"
@@ -63,6 +65,38 @@ TEST(sGpuParticleContextTest, AManagerReleasesItsContextAndOutlivesTheSystem) {
     late->mpGpuContext = gpu->createContext(4);
     gpu.reset();
     late.reset();
+}
+
+TEST(sGpuParticleContextTest, ASimulatedContextRefusesEverySeedOnceItsVertexDataFailed) {
+    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    cGpuParticleSimContext* context = gpu->createSimContext(4);
+    ASSERT_NE(context, nullptr);
+    cGpuParticleSimContext::Seed seed{};
+    seed.mSize = 8;
+    {
+        cRecordingAllocator refusing;
+        refusing.mRefuse = true;
+        cSlotOverride slot(sGpuParticle::DTI.getAllocatorSlot(), &refusing);
+        EXPECT_EQ(context->addSeed(seed, 0), cGpuParticleSimContext::SEED_REFUSED);
+    }
+    EXPECT_TRUE(context->mFailed);
+    EXPECT_NE(context->addSeed(seed, 1), cGpuParticleSimContext::SEED_OK);
+    EXPECT_EQ(context->getSeedNum(), 0u);
+}
+
+TEST(sGpuParticleContextTest, SeedFieldsOutsideTheirRangeArePackedWithoutOverflow) {
+    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    cGpuParticleSimContext* context = gpu->createSimContext(2);
+    ASSERT_NE(context, nullptr);
+    cGpuParticleSimContext::Seed seed{};
+    seed.mSize = 8;
+    seed.mX = std::numeric_limits<f32>::quiet_NaN();
+    seed.mY = 5.0f;
+    seed.mAngle = std::numeric_limits<f32>::infinity();
+    ASSERT_EQ(context->addSeed(seed, 0), cGpuParticleSimContext::SEED_OK);
+    EXPECT_EQ(context->getSeeds()[0].mPos[0], 0);
+    EXPECT_EQ(context->getSeeds()[0].mPos[1], 32767);
+    EXPECT_EQ(context->getSeeds()[0].mAngle, 0u);
 }
 
 }  // namespace

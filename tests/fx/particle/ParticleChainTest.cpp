@@ -65,14 +65,15 @@ protected:
         std::memset(chain.mCurveTimes, 0, sizeof(chain.mCurveTimes));
         mpGenerator->mRandomCounter = mpGenerator->mRandomCounter2 = 100;
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        mpGenerator->setupParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0);
+        mpGenerator->setupParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0, recordBytes());
         return chain;
     }
     // One chain step on the fixture's block.
     u32 step(cParticleChain& chain, const KxVector3& anchor) {
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        return mpGenerator->updateParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0);
+        return mpGenerator->updateParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0, recordBytes());
     }
+    u32 recordBytes() const { return u32(mRecord.size() * sizeof(KxVector4)); }
     void put(u32 at, u32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
     void putF(u32 at, f32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
 
@@ -318,7 +319,7 @@ TEST_F(ParticleChainTest, StrandsAreLaidAndSteppedEachWithTheWindBowedAcrossThem
         put(4, kChainAxesYX);
         putF(8, 4.0f);
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        mpGenerator->setupParticleChain(&chain, block, {}, {}, 0);
+        mpGenerator->setupParticleChain(&chain, block, {}, {}, 0, recordBytes());
         for (u32 s = 0; s < 3; ++s) {
             const KxVector3* p = cParticleStrandTable::strandPoints(chain, s);
             ASSERT_NE(p, nullptr);
@@ -338,6 +339,26 @@ TEST_F(ParticleChainTest, StrandsAreLaidAndSteppedEachWithTheWindBowedAcrossThem
     cParticleStrandTable::of(chain).mStrandStride = u16(32 * kChainPoints);
     EXPECT_EQ(cParticleStrandTable::strandVelocities(chain, 0), nullptr);
     EXPECT_EQ(step(chain, {}), 0u);
+}
+
+TEST_F(ParticleChainTest, StrandsPastTheRecordAreNeitherLaidNorStepped) {
+    for (u32 room : {2u, 3u}) {
+        // The table names three strands; the record has room for `room`.
+        mRecord.assign(cParticleStrandTable::STRANDS_AT / 16 + room * (2 * kChainPoints + 1), KxVector4{});
+        cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
+        chain.mFlags = cParticleChain::MODE_STRANDS << 12 | kChainPoints << 16;
+        cParticleStrandTable& table = cParticleStrandTable::of(chain);
+        table.mStrandCount = 3;
+        table.mStrandStride = u16(32 * kChainPoints + 16);
+        mBody.assign(kChainBlockStart + 144, 0);
+        put(4, kChainAxesYX);
+        putF(8, 4.0f);
+        const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
+        mpGenerator->setupParticleChain(&chain, block, {}, {}, 0, recordBytes());
+        const f32 tip = cParticleStrandTable::strandPoints(chain, 0)[kChainPoints - 1].y;
+        EXPECT_NEAR(tip, room == 3 ? 4.0f : 0.0f, 1e-5f) << room;
+        EXPECT_EQ(step(chain, {}), room == 3 ? 3u : 0u) << room;
+    }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ bool battleRepeating(u32 first, u32 second) {
 
 uSubPanelBattleGUI::uSubPanelBattleGUI(uSubPanelCtrlGUI* owner) : uSubPanelBaseGUI(owner, LAYOUT) {}
 
-uSubPanelBattleGUI::~uSubPanelBattleGUI() { releaseCamera(); }
+uSubPanelBattleGUI::~uSubPanelBattleGUI() { endViewAndReleaseCamera(); }
 
 void uSubPanelBattleGUI::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mStat", KX_PROP_TYPE_U32, &mStat));
@@ -188,8 +188,15 @@ void uSubPanelBattleGUI::releaseCamera() {
     mCamera.set(nullptr);
 }
 
-void uSubPanelBattleGUI::requestDelete() {
+// A panel going during the battle view hands viewport 1, the flag bit and
+// the spotlight back first.
+void uSubPanelBattleGUI::endViewAndReleaseCamera() {
+    if (mViewOn) endView();
     releaseCamera();
+}
+
+void uSubPanelBattleGUI::requestDelete() {
+    endViewAndReleaseCamera();
     uSubPanelBaseGUI::requestDelete();
 }
 
@@ -249,10 +256,12 @@ void uSubPanelBattleGUI::hide() {
     if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
 }
 
-// A layout without the bar ends the routine at once.
+// A layout without the bar ends the routine at once; a bar on neither the
+// appear nor the leave sequence (a layout lacking one) ends it by the state.
 void uSubPanelBattleGUI::stepBar() {
     if (mpBar != nullptr && !mpBar->isFinished()) return;
-    const u32 sequence = mpBar != nullptr ? mpBar->getSequenceId() : (mStat == STAT_APPEARING ? SEQ_APPEAR : SEQ_LEAVE);
+    u32 sequence = mpBar != nullptr ? mpBar->getSequenceId() : 0;
+    if (sequence != SEQ_APPEAR && sequence != SEQ_LEAVE) sequence = mStat == STAT_APPEARING ? SEQ_APPEAR : SEQ_LEAVE;
     if (sequence == SEQ_APPEAR) {
         play(mpBar, SEQ_REST);
         setStat(STAT_SHOWN, 1);
@@ -290,14 +299,22 @@ void uSubPanelBattleGUI::move() {
     if (nScriptPlayerServices::isOptionOpen()) return;
     if (mRoutine) stepBar();
     if (battleStorySet()) {
-        // Without a scene the frame's step ends here.
-        if (battleScene() == nullptr) return updateInput();
+        // Without a scene the frame's step ends here; the touches still
+        // take the frame, or a tap would stay clicked.
+        if (battleScene() == nullptr) {
+            updateJurorTouches();
+            return updateInput();
+        }
         driveLamps();
     }
     if (mStat == STAT_SHOWN) applyLooks(LOOKS_FRAME);
-    for (cSubPanelButtonTouch& touch : mJurorTouch) touch.updateHit(false);
+    updateJurorTouches();
     uSubPanelBaseGUI::move();
     updateInput();
+}
+
+void uSubPanelBattleGUI::updateJurorTouches() {
+    for (cSubPanelButtonTouch& touch : mJurorTouch) touch.updateHit(false);
 }
 
 bool uSubPanelBattleGUI::tapJuror(const s32 (&states)[JUROR_NUM], s32 juror) {

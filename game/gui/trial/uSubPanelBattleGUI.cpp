@@ -9,6 +9,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
+#include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/pairreasoning/uSpotLightGUI.h"
@@ -24,7 +25,6 @@
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/setvx/stage/uScene.h"
-#include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -40,16 +40,10 @@ namespace {
 using Battle = uSubPanelBattleGUI;
 
 constexpr u32 kBattleCameraLine = 6;
-constexpr s32 kBattleSetVX = 1, kBattleSetQK = 2;
-
-cGUIInstAnimation* battlePanelPart(uAppGUI& gui, const char* name) {
-    cGUIInstance* part = gui.findInstance(name);
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
-}
 
 bool battleStorySet() {
     const s32 set = nSubPanel::episodeSet();
-    return set == kBattleSetVX || set == kBattleSetQK;
+    return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK;
 }
 
 u32* battleViewFlagWord() {
@@ -103,14 +97,7 @@ uSpotLightGUI* battleSpotLight() {
     return light != nullptr && light->isKindOf(&uSpotLightGUI::DTI) ? static_cast<uSpotLightGUI*>(light) : nullptr;
 }
 
-void battleCursorSe(cUnit* source) {
-    sAppSound* sound = sAppSound::getInstance();
-    if (sound == nullptr) return;
-    if (nSubPanel::episodeSet() == kBattleSetVX)
-        sound->requestSeVX(Battle::CURSOR_SE_TYPE, Battle::CURSOR_SE_NUMBER, source, false);
-    else
-        sound->requestSeQK(Battle::CURSOR_SE_TYPE, Battle::CURSOR_SE_NUMBER, source, false);
-}
+void battleCursorSe(cUnit* source) { nSubPanel::playSe(Battle::CURSOR_SE_NUMBER, source, Battle::CURSOR_SE_TYPE); }
 
 bool battleRepeating(u32 first, u32 second) {
     const sAppPad::cPad* pad = sAppPad::getReader();
@@ -134,16 +121,16 @@ void uSubPanelBattleGUI::buildPropertyList(KxPropertyList& list) {
 // ---- Set-up and end ----
 
 bool uSubPanelBattleGUI::findParts() {
-    if ((mpBar = battlePanelPart(*this, "i_bar")) == nullptr) return false;
+    if ((mpBar = nSubPanel::animationPart(*this, "i_bar")) == nullptr) return false;
     play(mpBar, SEQ_OFF);
-    if ((mpCursor = battlePanelPart(*this, "i_cursor")) == nullptr) return false;
+    if ((mpCursor = nSubPanel::animationPart(*this, "i_cursor")) == nullptr) return false;
     play(mpCursor, SEQ_OFF);
-    if ((mpLight = battlePanelPart(*this, "i_light")) == nullptr) return false;
+    if ((mpLight = nSubPanel::animationPart(*this, "i_light")) == nullptr) return false;
     play(mpLight, SEQ_OFF);
     mpLight->setVisible(false);
     for (s32 n = 0; n < JUROR_NUM; ++n) {
         const char name[] = {'i', '_', 'i', 'c', 'o', 'n', '0', char('0' + n), '\0'};
-        if ((mpJurors[n] = battlePanelPart(*this, name)) == nullptr) return false;
+        if ((mpJurors[n] = nSubPanel::animationPart(*this, name)) == nullptr) return false;
         play(mpJurors[n], SEQ_OFF);
         mJurorTouch[n].bind(this, mpJurors[n]);
     }

@@ -150,12 +150,12 @@ TEST_F(BattleGUITest, ABarOffItsSequenceEndsTheRoutineByTheState) {
     scenario().setScene(mpScene.get());
     mpPanel->show();
     mpPanel->mpBar->setSequenceId(BattlePanel::SEQ_OFF);
-    frames(2);
+    frames(nSampleData::kJurySequenceFrames + 2);
     EXPECT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_SHOWN));
     EXPECT_FALSE(mpPanel->isBarAnimating());
     mpPanel->hide();
     mpPanel->mpBar->setSequenceId(BattlePanel::SEQ_OFF);
-    frames(2);
+    frames(nSampleData::kJurySequenceFrames + 2);
     EXPECT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_HIDDEN));
     EXPECT_FALSE(mpPanel->isShown());
     EXPECT_FALSE(mpPanel->isBarAnimating());

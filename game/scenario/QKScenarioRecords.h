@@ -24,7 +24,7 @@ struct cStatement {
     u32 mPressKey = 0;
     u32 mPressAnswer = 0;
     u8 mReserved1[4] = {};
-    // The label after a wrong item (command 544's seventh value; 0 after 241).
+    // The label after a wrong item (command 544's fifth value; 0 after 241).
     s32 mExtra = 0;
     s32 mKind = 0;
     u8 mUsed = 0;

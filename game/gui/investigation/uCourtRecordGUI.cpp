@@ -194,13 +194,12 @@ nQK::sScenario* courtRecordItemScenario() {
 }  // namespace
 
 // The shown list is the scenario's list of the tab, which the scripts'
-// record commands (100, 101, 102, 106) and the item states write. A
-// scenario that lists nothing on the tab leaves the record's own list.
+// record commands (100, 101, 102, 106) and the item states write; an empty
+// list there (a cleared record) empties the shown one.
 void uCourtRecordGUI::fillListFromScenario() {
     const nQK::sScenario* scenario = courtRecordItemScenario();
     if (scenario == nullptr || mTab > 1) return;
     auto idAt = [&](u32 n) { return mTab == 0 ? scenario->getEvidenceAt(n) : scenario->getCastAt(n); };
-    if (idAt(0) == 0) return;
     u32 count = 0;
     for (u32 n = 0; n < LIST_MAX; ++n) {
         const u32 id = idAt(n);
@@ -268,6 +267,8 @@ void uCourtRecordGUI::restoreState(const u8* record) {
     std::memcpy(words, record, RECORD_BYTES);
     mTab = 0;
     setTab(words[0]);
+    // The cursor is bounded by the restored tab's list, not the one shown.
+    fillListFromScenario();
     setCursor(words[1] < 0 ? 0 : words[1]);
     mViewMode = words[2] == 1 || words[2] == 3 || words[2] == 4 ? words[2] : 0;
 }

@@ -5,7 +5,6 @@
 
 #include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
-#include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
@@ -55,19 +54,13 @@ s32 guideCaptionOf(u32 request, u32 item) {
     return -1;
 }
 
-// Style 4 for the pointer and the keyboard, else 3.
-s32 guideStyle() {
-    const sInputAction* input = sInputAction::getInstance();
-    return input != nullptr && !input->isPadMode() ? 4 : 3;
-}
-
 void addGuideItem(cButtonGuideRequest& request, s32 button, s32 caption, u8 firstFlag) {
     const u32 index = request.itemCount();
     if (index >= cButtonGuideRequest::ITEM_NUM) return;
     cButtonGuideRequest::Item& item = request.mItems[index];
     item.mAction = button;
     item.mCaption = caption;
-    const s32 style = guideStyle();
+    const s32 style = nSubPanel::guideStyle();
     std::memcpy(item.mBar, &style, sizeof(style));
     item.mBar[sizeof(style)] = firstFlag;
     request.mCount = index + 1;

@@ -5,6 +5,7 @@
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -14,6 +15,7 @@
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/sound/sAppSound.h"
+#include "gui/instance/cGUIInstAnimation.h"
 
 namespace nSubPanel {
 
@@ -90,13 +92,23 @@ bool systemDialogShown() {
     return unit != nullptr && unit->isKindOf(&uSysMsgGUI::DTI) && static_cast<uSysMsgGUI*>(unit)->isBusy();
 }
 
-void playSe(s32 number, cUnit* source) {
+void playSe(s32 number, cUnit* source, s32 type) {
     sAppSound* sound = sAppSound::getInstance();
     if (sound == nullptr) return;
     if (episodeSet() == 1)
-        sound->requestSeVX(0, number, source, false);
+        sound->requestSeVX(type, number, source, false);
     else
-        sound->requestSeQK(0, number, source, false);
+        sound->requestSeQK(type, number, source, false);
+}
+
+cGUIInstAnimation* animationPart(uAppGUI& gui, const char* name) {
+    cGUIInstance* part = name != nullptr ? gui.findInstance(name) : nullptr;
+    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
+}
+
+s32 guideStyle() {
+    const sInputAction* input = sInputAction::getInstance();
+    return input != nullptr && !input->isPadMode() ? 4 : 3;
 }
 
 namespace {

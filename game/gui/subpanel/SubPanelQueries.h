@@ -6,7 +6,9 @@
 
 #include "platform/types.h"
 
+class cGUIInstAnimation;
 class cUnit;
+class uAppGUI;
 namespace nQK {
 class sScenario;
 }
@@ -33,8 +35,12 @@ bool trigger(u32 button);
 // Game button `button` is held and gives a repeat pulse.
 bool heldAndRepeating(u32 button);
 bool systemDialogShown();
-// Sound effect `number` of type 0 of the current set.
-void playSe(s32 number, cUnit* source);
+// Sound effect `number` of type `type` of the current set.
+void playSe(s32 number, cUnit* source, s32 type = 0);
+// The animation instance `name` of `gui`; null without one or without a name.
+cGUIInstAnimation* animationPart(uAppGUI& gui, const char* name);
+// The button guide's style: 4 for the pointer and the keyboard, 3 for the pad.
+s32 guideStyle();
 // Of the running script player of the current set (sets 1 and 2): whether
 // there is one, its first flag word, its page-clear type and its current
 // message text (0, 0 and null without one).

@@ -30,11 +30,6 @@ cGUIInstNull* pageClearNullPart(uAppGUI& gui, const char* name) {
     return part != nullptr && part->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(part) : nullptr;
 }
 
-cGUIInstAnimation* pageClearAnimationPart(uAppGUI& gui, const char* name) {
-    cGUIInstance* part = name != nullptr ? gui.findInstance(name) : nullptr;
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
-}
-
 bool pageClearFinished(cGUIInstAnimation* part) { return part == nullptr || part->isFinished(); }
 
 u32 sequenceOfPart(const cGUIInstAnimation* part) { return part != nullptr ? part->getSequenceId() : 0; }
@@ -116,8 +111,8 @@ void uSubPanelPageClearGUI::bindParts(const cKindLayout& layout) {
     cGUIInstAnimation* bases[2] = {};
     for (u32 i = 0; i < panels; ++i) {
         nulls[i] = pageClearNullPart(*this, layout.mpNull[i]);
-        icons[i] = pageClearAnimationPart(*this, layout.mpIcon[i]);
-        bases[i] = pageClearAnimationPart(*this, layout.mpBase[i]);
+        icons[i] = nSubPanel::animationPart(*this, layout.mpIcon[i]);
+        bases[i] = nSubPanel::animationPart(*this, layout.mpBase[i]);
         if (nulls[i] != nullptr) {
             if (layout.mPlaceNulls) {
                 nulls[i]->setPosX(0.0f);

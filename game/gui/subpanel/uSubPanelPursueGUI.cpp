@@ -82,11 +82,6 @@ s32 pursuePlayerCharacter(const sScenario& scenario) {
 
 nQK::sScenario* pursueScenario() { return nSubPanel::setScenario(); }
 
-cGUIInstAnimation* pursueAnimationPart(uAppGUI& gui, const char* name) {
-    cGUIInstance* part = gui.findInstance(name);
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
-}
-
 bool pursuePartFinished(cGUIInstAnimation* part) { return part == nullptr || part->isFinished(); }
 
 template <class T>
@@ -102,9 +97,9 @@ void uSubPanelPursueGUI::buildPropertyList(KxPropertyList& list) { uSubPanelBase
 
 void uSubPanelPursueGUI::init() {
     uSubPanelBaseGUI::init();
-    mpInstMess = pursueAnimationPart(*this, "i_panel06_mess");
+    mpInstMess = nSubPanel::animationPart(*this, "i_panel06_mess");
     if (mpInstMess == nullptr) return;
-    mpInstBase = pursueAnimationPart(*this, "i_panel06_base");
+    mpInstBase = nSubPanel::animationPart(*this, "i_panel06_base");
     if (mpInstBase == nullptr) return;
     cGUIInstance* null = findInstance("Null_sys_panel06");
     if (null == nullptr || !null->isKindOf(&cGUIInstNull::DTI)) return;

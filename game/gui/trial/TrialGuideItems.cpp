@@ -2,13 +2,12 @@
 
 #include <cstring>
 
-#include "game/app/sInputAction.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 
 namespace nTrialGuide {
 
 void appendButtonItems(cButtonGuideRequest& request, const s32* buttons, u32 count) {
-    const sInputAction* input = sInputAction::getInstance();
-    const s32 kind = input != nullptr && !input->isPadMode() ? 4 : 3;
+    const s32 kind = nSubPanel::guideStyle();
     for (u32 i = 0; i < count; ++i) {
         const u32 index = request.itemCount();
         if (index >= cButtonGuideRequest::ITEM_NUM) return;

@@ -9,6 +9,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sInputAction.h"
+#include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/pairreasoning/uSpotLightGUI.h"
@@ -24,7 +25,6 @@
 #include "game/setvx/model/uOrnament.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/setvx/stage/uScene.h"
-#include "game/sound/sAppSound.h"
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -40,16 +40,10 @@ namespace {
 using Battle = uSubPanelBattleGUI;
 
 constexpr u32 kBattleCameraLine = 6;
-constexpr s32 kBattleSetVX = 1, kBattleSetQK = 2;
-
-cGUIInstAnimation* battlePanelPart(uAppGUI& gui, const char* name) {
-    cGUIInstance* part = gui.findInstance(name);
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
-}
 
 bool battleStorySet() {
     const s32 set = nSubPanel::episodeSet();
-    return set == kBattleSetVX || set == kBattleSetQK;
+    return set == sLauncher::EPISODE_VX || set == sLauncher::EPISODE_QK;
 }
 
 u32* battleViewFlagWord() {
@@ -103,14 +97,7 @@ uSpotLightGUI* battleSpotLight() {
     return light != nullptr && light->isKindOf(&uSpotLightGUI::DTI) ? static_cast<uSpotLightGUI*>(light) : nullptr;
 }
 
-void battleCursorSe(cUnit* source) {
-    sAppSound* sound = sAppSound::getInstance();
-    if (sound == nullptr) return;
-    if (nSubPanel::episodeSet() == kBattleSetVX)
-        sound->requestSeVX(Battle::CURSOR_SE_TYPE, Battle::CURSOR_SE_NUMBER, source, false);
-    else
-        sound->requestSeQK(Battle::CURSOR_SE_TYPE, Battle::CURSOR_SE_NUMBER, source, false);
-}
+void battleCursorSe(cUnit* source) { nSubPanel::playSe(Battle::CURSOR_SE_NUMBER, source, Battle::CURSOR_SE_TYPE); }
 
 bool battleRepeating(u32 first, u32 second) {
     const sAppPad::cPad* pad = sAppPad::getReader();
@@ -121,7 +108,7 @@ bool battleRepeating(u32 first, u32 second) {
 
 uSubPanelBattleGUI::uSubPanelBattleGUI(uSubPanelCtrlGUI* owner) : uSubPanelBaseGUI(owner, LAYOUT) {}
 
-uSubPanelBattleGUI::~uSubPanelBattleGUI() { releaseCamera(); }
+uSubPanelBattleGUI::~uSubPanelBattleGUI() { endViewAndReleaseCamera(); }
 
 void uSubPanelBattleGUI::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mStat", KX_PROP_TYPE_U32, &mStat));
@@ -134,16 +121,16 @@ void uSubPanelBattleGUI::buildPropertyList(KxPropertyList& list) {
 // ---- Set-up and end ----
 
 bool uSubPanelBattleGUI::findParts() {
-    if ((mpBar = battlePanelPart(*this, "i_bar")) == nullptr) return false;
+    if ((mpBar = nSubPanel::animationPart(*this, "i_bar")) == nullptr) return false;
     play(mpBar, SEQ_OFF);
-    if ((mpCursor = battlePanelPart(*this, "i_cursor")) == nullptr) return false;
+    if ((mpCursor = nSubPanel::animationPart(*this, "i_cursor")) == nullptr) return false;
     play(mpCursor, SEQ_OFF);
-    if ((mpLight = battlePanelPart(*this, "i_light")) == nullptr) return false;
+    if ((mpLight = nSubPanel::animationPart(*this, "i_light")) == nullptr) return false;
     play(mpLight, SEQ_OFF);
     mpLight->setVisible(false);
     for (s32 n = 0; n < JUROR_NUM; ++n) {
         const char name[] = {'i', '_', 'i', 'c', 'o', 'n', '0', char('0' + n), '\0'};
-        if ((mpJurors[n] = battlePanelPart(*this, name)) == nullptr) return false;
+        if ((mpJurors[n] = nSubPanel::animationPart(*this, name)) == nullptr) return false;
         play(mpJurors[n], SEQ_OFF);
         mJurorTouch[n].bind(this, mpJurors[n]);
     }
@@ -188,8 +175,15 @@ void uSubPanelBattleGUI::releaseCamera() {
     mCamera.set(nullptr);
 }
 
-void uSubPanelBattleGUI::requestDelete() {
+// A panel going during the battle view hands viewport 1, the flag bit and
+// the spotlight back first.
+void uSubPanelBattleGUI::endViewAndReleaseCamera() {
+    if (mViewOn) endView();
     releaseCamera();
+}
+
+void uSubPanelBattleGUI::requestDelete() {
+    endViewAndReleaseCamera();
     uSubPanelBaseGUI::requestDelete();
 }
 
@@ -249,10 +243,12 @@ void uSubPanelBattleGUI::hide() {
     if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
 }
 
-// A layout without the bar ends the routine at once.
+// A layout without the bar ends the routine at once; a bar on neither the
+// appear nor the leave sequence (a layout lacking one) ends it by the state.
 void uSubPanelBattleGUI::stepBar() {
     if (mpBar != nullptr && !mpBar->isFinished()) return;
-    const u32 sequence = mpBar != nullptr ? mpBar->getSequenceId() : (mStat == STAT_APPEARING ? SEQ_APPEAR : SEQ_LEAVE);
+    u32 sequence = mpBar != nullptr ? mpBar->getSequenceId() : 0;
+    if (sequence != SEQ_APPEAR && sequence != SEQ_LEAVE) sequence = mStat == STAT_APPEARING ? SEQ_APPEAR : SEQ_LEAVE;
     if (sequence == SEQ_APPEAR) {
         play(mpBar, SEQ_REST);
         setStat(STAT_SHOWN, 1);
@@ -290,14 +286,22 @@ void uSubPanelBattleGUI::move() {
     if (nScriptPlayerServices::isOptionOpen()) return;
     if (mRoutine) stepBar();
     if (battleStorySet()) {
-        // Without a scene the frame's step ends here.
-        if (battleScene() == nullptr) return updateInput();
+        // Without a scene the frame's step ends here; the touches still
+        // take the frame, or a tap would stay clicked.
+        if (battleScene() == nullptr) {
+            updateJurorTouches();
+            return updateInput();
+        }
         driveLamps();
     }
     if (mStat == STAT_SHOWN) applyLooks(LOOKS_FRAME);
-    for (cSubPanelButtonTouch& touch : mJurorTouch) touch.updateHit(false);
+    updateJurorTouches();
     uSubPanelBaseGUI::move();
     updateInput();
+}
+
+void uSubPanelBattleGUI::updateJurorTouches() {
+    for (cSubPanelButtonTouch& touch : mJurorTouch) touch.updateHit(false);
 }
 
 bool uSubPanelBattleGUI::tapJuror(const s32 (&states)[JUROR_NUM], s32 juror) {

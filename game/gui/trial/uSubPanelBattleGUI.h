@@ -55,7 +55,7 @@ public:
     explicit uSubPanelBattleGUI(uSubPanelCtrlGUI* owner = nullptr);
     ~uSubPanelBattleGUI() override;
     void buildPropertyList(KxPropertyList& list) override;
-    // Parts, the motion camera on line 6, hidden, priority 120, the guide.
+    // Layout parts, the motion camera on line 6, hidden, priority 120, the guide.
     void init() override;
     // The frame's step (nothing while the options screen is open), then the
     // late step: the cursor input.
@@ -91,7 +91,7 @@ public:
     static void readJurorStates(s32 (&states)[JUROR_NUM]);
     cUnit* getCameraUnit() const { return mCamera.get(); }
 
-    // ---- Parts ----
+    // ---- Layout parts ----
     cGUIInstAnimation* mpBar = nullptr;
     cGUIInstAnimation* mpCursor = nullptr;
     cGUIInstAnimation* mpLight = nullptr;
@@ -107,7 +107,7 @@ public:
 
     cUnitRef mCamera;
     cButtonGuideRequest mButtonGuide;
-    // The bar routine runs (the Part's step routine, empty or the bar's).
+    // The bar routine runs (a shown/hidden change in progress).
     bool mRoutine = false;
     bool mViewOn = false;
 
@@ -123,5 +123,7 @@ private:
     bool inputOpen() const;
     void aimCamera();
     void releaseCamera();
+    void endViewAndReleaseCamera();
+    void updateJurorTouches();
     void aimSpotLight();
 };

@@ -16,11 +16,6 @@ KX_DEFINE_CLASS(uSubPanelBattleLightGUI, uSubPanelBaseGUI, KxDTI::ABSTRACT);
 
 namespace {
 
-cGUIInstAnimation* battleLightPart(uAppGUI& gui, const char* name) {
-    cGUIInstance* part = gui.findInstance(name);
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
-}
-
 // The speaker's juror slot 0-5; juror 0 without one.
 s32 battleLightSpeakerSlot() {
     s32 speaker = 0;
@@ -38,12 +33,12 @@ bool uSubPanelBattleLightGUI::findParts() {
     char name[16];
     for (u32 i = 0; i < JUROR_NUM; ++i) {
         std::snprintf(name, sizeof name, "i_spot%02u", i);
-        if ((mpSpots[i] = battleLightPart(*this, name)) == nullptr) return false;
+        if ((mpSpots[i] = nSubPanel::animationPart(*this, name)) == nullptr) return false;
         play(mpSpots[i], SEQ_SPOT_REST);
     }
     for (u32 i = 0; i < JUROR_NUM; ++i) {
         std::snprintf(name, sizeof name, "i_BG%02u", i);
-        if ((mpBgs[i] = battleLightPart(*this, name)) == nullptr) return false;
+        if ((mpBgs[i] = nSubPanel::animationPart(*this, name)) == nullptr) return false;
         play(mpBgs[i], SEQ_OFF);
     }
     cGUIInstance* null = findInstance("Null");

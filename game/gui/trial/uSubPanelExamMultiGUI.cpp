@@ -53,11 +53,6 @@ constexpr f32 kMultiStickDead = 0.3f;
 constexpr f32 kMultiStickScale = 0.23809524f;
 constexpr f32 kMultiRateSlack = 1.0e-5f;
 
-cGUIInstAnimation* multiAnimationPart(uAppGUI& gui, const char* name) {
-    cGUIInstance* part = gui.findInstance(name);
-    return part != nullptr && part->isKindOf(&cGUIInstAnimation::DTI) ? static_cast<cGUIInstAnimation*>(part) : nullptr;
-}
-
 cGUIInstNull* multiNullPart(uAppGUI& gui, const char* name) {
     cGUIInstance* part = gui.findInstance(name);
     return part != nullptr && part->isKindOf(&cGUIInstNull::DTI) ? static_cast<cGUIInstNull*>(part) : nullptr;
@@ -169,24 +164,24 @@ void uSubPanelExamMultiGUI::buildPropertyList(KxPropertyList& list) {
 // ---- Set-up ----
 
 bool uSubPanelExamMultiGUI::findParts() {
-    mpTalk = multiAnimationPart(*this, "i_talk");
+    mpTalk = nSubPanel::animationPart(*this, "i_talk");
     if (mpTalk == nullptr) return false;
     setInstanceSequence(mpTalk, SEQ_OFF);
     mpTalk->setFrame(1.0f, true);
-    mpCursor = multiAnimationPart(*this, "i_cursor");
+    mpCursor = nSubPanel::animationPart(*this, "i_cursor");
     if (mpCursor == nullptr) return false;
     setInstanceSequence(mpCursor, SEQ_OFF);
     mCursorTouch.bind(this, mpCursor);
     for (u32 i = 0; i < SLOT_NUM; ++i) {
         const char name[] = {'i', '_', 'i', 'c', 'o', 'n', '0', char('0' + i), '\0'};
-        mpIcons[i] = multiAnimationPart(*this, name);
+        mpIcons[i] = nSubPanel::animationPart(*this, name);
         if (mpIcons[i] == nullptr) return false;
         setInstanceSequence(mpIcons[i], SEQ_IDLE);
         mIconTouch[i].bind(this, mpIcons[i]);
     }
     for (u32 i = 0; i < SLOT_NUM; ++i) {
         const char name[] = {'i', '_', 'j', 'u', 'd', 'g', 'e', '0', char('0' + i), '\0'};
-        mpJudges[i] = multiAnimationPart(*this, name);
+        mpJudges[i] = nSubPanel::animationPart(*this, name);
         if (mpJudges[i] == nullptr) return false;
         setInstanceSequence(mpJudges[i], SEQ_OFF);
         cGUIObject* mark = findChild(mpJudges[i], "a_exclamation_mark");
@@ -230,7 +225,7 @@ void uSubPanelExamMultiGUI::setStat(u32 stat) {
 void uSubPanelExamMultiGUI::setIconCount(s32 count) {
     if (count < 2 || count > s32(SLOT_NUM)) return;
     startSequence(kMultiGuiSequences[count]);
-    mpBar = multiAnimationPart(*this, kMultiBarNames[count]);
+    mpBar = nSubPanel::animationPart(*this, kMultiBarNames[count]);
     if (mpBar != nullptr) setInstanceSequence(mpBar, SEQ_IDLE);
     mIconNum = u32(count);
     advanceFrame(0.0f);

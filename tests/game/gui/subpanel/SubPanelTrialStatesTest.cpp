@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/app/sOption.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -128,13 +130,13 @@ TEST_F(SubPanelTrialStatesTest, TheItemStatesEndBothPhasesInOneFrameWhilePlayerZ
 
 // The court record shows the scenario's list of its tab, as the record
 // commands and the item states filed it, on opening and on a tab switch;
-// a tab whose list is empty keeps the record's own.
+// a tab whose list is empty shows nothing, whatever was shown before.
 TEST_F(SubPanelTrialStatesTest, TheCourtRecordListsWhatTheScenarioFiled) {
     uCourtRecordGUI record;
     record.mListIds[0] = 50;
     record.mTab = 1;
     record.open();
-    EXPECT_EQ(record.getListItem(0), 50) << "no profile filed";
+    EXPECT_EQ(record.getListCount(), 0u) << "no profile filed";
     mpScenario->addEvidence(6);
     mpScenario->addEvidence(9);
     mpScenario->addCast(3);
@@ -147,6 +149,23 @@ TEST_F(SubPanelTrialStatesTest, TheCourtRecordListsWhatTheScenarioFiled) {
     EXPECT_EQ(record.getListCount(), 1u);
     EXPECT_EQ(record.getSelectedItem().mTab, 1);
     EXPECT_EQ(record.getSelectedItem().mId, 3);
+}
+
+// A restored record bounds its cursor by the list of the tab it restores.
+TEST_F(SubPanelTrialStatesTest, TheCourtRecordRestoresItsCursorInTheRestoredTab) {
+    for (u32 id : {6u, 9u, 12u}) mpScenario->addEvidence(id);
+    mpScenario->addCast(3);
+    uCourtRecordGUI record;
+    record.mTab = 1;
+    record.open();
+    ASSERT_EQ(record.getListCount(), 1u);
+    const s32 words[3] = {0, 2, 0};
+    u8 bytes[uCourtRecordGUI::RECORD_BYTES];
+    std::memcpy(bytes, words, sizeof(bytes));
+    record.restoreState(bytes);
+    EXPECT_EQ(record.getTab(), 0);
+    EXPECT_EQ(record.getCursor(), 2u);
+    EXPECT_EQ(record.getSelectedItem().mId, 12);
 }
 
 }  // namespace

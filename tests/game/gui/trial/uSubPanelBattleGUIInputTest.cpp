@@ -85,4 +85,15 @@ TEST_F(BattleInputTest, TapsAndTheWheelMoveTheCursorByTheJurysRule) {
     EXPECT_EQ(mpPanel->getCursorPos(), 0) << "no input once the hit is made";
 }
 
+// Without a scene the touches still take each frame: a tap fires once.
+TEST_F(BattleInputTest, ATapFiresOnceWithoutAScene) {
+    mpPanel->mCursorPos = 0;
+    tap(4);
+    ASSERT_EQ(mpPanel->getCursorPos(), 4);
+    mpScenario->setScene(nullptr);
+    mpPanel->mCursorPos = 0;
+    frame(nSubPanelTest::noPointer());
+    EXPECT_EQ(mpPanel->getCursorPos(), 0) << "the tap is over";
+}
+
 }  // namespace

@@ -144,6 +144,23 @@ TEST_F(BattleGUITest, JurorLooksFollowTheBarRoutine) {
     EXPECT_FALSE(mpPanel->isBarAnimating());
 }
 
+// A bar left on neither the appear nor the leave sequence (a layout lacking
+// one) still ends the routine by the panel's state.
+TEST_F(BattleGUITest, ABarOffItsSequenceEndsTheRoutineByTheState) {
+    scenario().setScene(mpScene.get());
+    mpPanel->show();
+    mpPanel->mpBar->setSequenceId(BattlePanel::SEQ_OFF);
+    frames(nSampleData::kJurySequenceFrames + 2);
+    EXPECT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_SHOWN));
+    EXPECT_FALSE(mpPanel->isBarAnimating());
+    mpPanel->hide();
+    mpPanel->mpBar->setSequenceId(BattlePanel::SEQ_OFF);
+    frames(nSampleData::kJurySequenceFrames + 2);
+    EXPECT_EQ(mpPanel->mStat, u32(BattlePanel::STAT_HIDDEN));
+    EXPECT_FALSE(mpPanel->isShown());
+    EXPECT_FALSE(mpPanel->isBarAnimating());
+}
+
 // Pad buttons 18 and 22 (or the wheel down) step the cursor up, 20 and 24
 // (or the wheel up) down, over jurors in state 1 and the selected one; no
 // input while disabled or before the panel rests.
@@ -270,6 +287,20 @@ void expectBattleView(nAreaTest::AreaSystems& systems, BattlePanel& panel, sAppC
     camera->setCameraList(nullptr);
     sAppGUI::getInstance()->setGUI(BattlePanel::SPOT_LIGHT_GUI, nullptr);
     s.setScriptPlayer(0, nullptr);
+}
+
+// A panel deleted during the battle view ends it: viewport 1 back on the
+// bottom camera and the flag bit cleared.
+TEST_F(BattleGUITest, DeletingThePanelDuringTheViewEndsIt) {
+    u32* word = sAppFlag::getInstance()->getEpisodeFlagWord(sLauncher::EPISODE_QK);
+    *word = 0x1;
+    mpPanel->beginView();
+    ASSERT_EQ(static_cast<cUnit*>(mpCameras->getViewportCamera(1)), mpPanel->getCameraUnit());
+    ASSERT_EQ(*word, 0x101u);
+    mpPanel->requestDelete();
+    EXPECT_FALSE(mpPanel->isRunning());
+    EXPECT_EQ(static_cast<cUnit*>(mpCameras->getViewportCamera(1)), mpCameras->getBottomGUICamera());
+    EXPECT_EQ(*word, 0x1u);
 }
 
 TEST_F(BattleGUITest, TheBattleViewOfBothSets) {

@@ -88,7 +88,7 @@ void showMeTheEvidence(Fixture& f) {
     C* ctrl = f.panel();
     uCourtRecordGUI* record = f.record();
     ASSERT_TRUE(ctrl != nullptr && record != nullptr);
-    record->mListIds[0] = u8(kEvidenceSceneItem);
+    f.scenario().addEvidence(kEvidenceSceneItem);
     ASSERT_TRUE(f.run("S224", "0 0")) << "the present waits for the player";
     ASSERT_TRUE(f.until([&] { return ctrl->mState == C::STATE_PRESENT && !ctrl->isChangingState(); }))
         << "in " << ctrl->mState;

@@ -69,7 +69,7 @@ f32 attenuatedStrength(const cDraw& draw, const cColorCorrectParam& block, f32 s
         const f32* world = draw.getInverseViewMatrix();
         const KxVector3 dir{world[12] - block.mPos.x, world[13] - block.mPos.y, world[14] - block.mPos.z, 0.0f};
         strength *= uFilter::calcAngleAttenuation(block.mAngleFloor, block.mAngleStart, block.mAngleEnd,
-                                                  block.mAngleBothSides, block.mAngleUseMin, dir, block.mLightDir);
+                                                  block.mAngleBothSides, block.mAngleUseMin, block.mLightDir, dir);
         blend = true;
     }
     if (block.mEdgeAttenuationEnable) {
@@ -99,7 +99,7 @@ void drawToneTable(cDraw& draw, cColorCorrectParam& block) {
     const u32 colour = kxDefaultBlendFactor.toWord();
     const KxHermiteCurve* curves[3] = {&block.mToneCurveR, &block.mToneCurveG, &block.mToneCurveB};
     for (u32 channel = 0; channel < 3; ++channel) {
-        if (f32* keys = draw.setConstantBuffer(T::SLOT_CURVE, false)) {
+        if (f32* keys = draw.setConstantBuffer(T::SLOT_CURVE, false, 4 * u32(KxHermiteCurve::KEY_COUNT))) {
             for (u32 k = 0; k < u32(KxHermiteCurve::KEY_COUNT); ++k) {
                 const f32 row[4] = {curves[channel]->key[k], curves[channel]->value[k], 0.0f, 0.0f};
                 std::memcpy(keys + 4 * k, row, sizeof(row));
@@ -288,24 +288,24 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
     rTexture* volume = block.getVolumeTexture();
     if (!gammaChanged && !matrixChanged && !curvesChanged && volume == nullptr) return;
     nDraw::Scene* scene = draw.getScene();
+    nDraw::Texture* copy = scene->getSceneCopy(SCENE_COPY_INDEX);
+    // Without a frame copy there is no source: an opaque quad would black the view.
+    if (copy == nullptr) return;
     const cDraw::Rect viewport = draw.getViewport();
-    // Everything below is bound inside the pushed level and undone at its pop.
+    // The level saves only the camera slots: the blocks below stay bound
+    // after the pop, so each is written, neutral values too, lest a later
+    // correction inherit an earlier one's.
     if (!draw.pushState(false)) return;
-    if (gammaChanged) {
-        if (f32* words = draw.setConstantBuffer(SLOT_GAMMA, true)) {
-            for (u32 i = 0; i < 3; ++i) words[i] = 1.0f / gamma[i];
-        }
+    if (f32* words = draw.setConstantBuffer(SLOT_GAMMA, true, 3)) {
+        for (u32 i = 0; i < 3; ++i) words[i] = 1.0f / gamma[i];
     }
-    if (blend) {
-        if (f32* words = draw.setConstantBuffer(SLOT_STRENGTH, true)) {
-            const f32 values[4] = {1.0f, 1.0f, 1.0f, strength};
-            std::memcpy(words, values, sizeof(values));
-        }
+    if (f32* words = draw.setConstantBuffer(SLOT_STRENGTH, true, 4)) {
+        const f32 values[4] = {1.0f, 1.0f, 1.0f, blend ? strength : 1.0f};
+        std::memcpy(words, values, sizeof(values));
     }
     if (curvesChanged) drawToneTable(draw, block);
     uFilter::setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
     owner.applyPass(draw);
-    nDraw::Texture* copy = scene->getSceneCopy(SCENE_COPY_INDEX);
     draw.copyTargetRect(viewport, viewport.mLeft, viewport.mTop, copy, 0, 0);
     draw.setTexture(SOURCE_TEXTURE, copy);
     const sRender* render = sRender::getInstance();
@@ -321,9 +321,7 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
     } else {
         draw.setShaderObject(PIXEL_WORK, WORK_PLAIN);
     }
-    if (matrixChanged) {
-        if (f32* words = draw.setConstantBuffer(SLOT_MATRIX, true)) std::memcpy(words, block.mColorMatrix.m, 64);
-    }
+    if (f32* words = draw.setConstantBuffer(SLOT_MATRIX, true, 16)) std::memcpy(words, block.mColorMatrix.m, 64);
     draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
     draw.setViewport(viewport);
     const nDraw::Texture* full = scene->getMainColour();

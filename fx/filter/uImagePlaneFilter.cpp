@@ -88,7 +88,7 @@ KxMatrix44 uImagePlaneFilter::makeTransform(f32 aspect) const {
 }
 
 void uImagePlaneFilter::writeCubeRotation(cDraw& draw) const {
-    f32* block = draw.setConstantBuffer(nFilterSlots::CUBE_ROTATION_BLOCK, false);
+    f32* block = draw.setConstantBuffer(nFilterSlots::CUBE_ROTATION_BLOCK, false, 16);
     if (block == nullptr) return;
     const f32* world = draw.getInverseViewMatrix();
     KxMatrix44 rotation;
@@ -131,7 +131,7 @@ void uImagePlaneFilter::draw(cDraw& draw) {
     }
     const u32 width = texture->getWidth(), height = texture->getHeight();
     const f32 aspect = width != 0 ? f32(height) / f32(width) : 1.0f;
-    if (f32* block = draw.setConstantBuffer(SLOT_CONSTANTS, false)) {
+    if (f32* block = draw.setConstantBuffer(SLOT_CONSTANTS, false, 20)) {
         const KxMatrix44 transform = makeTransform(aspect);
         std::memcpy(block, &mColor, 16);
         std::memcpy(block + 4, transform.m, 64);
@@ -170,7 +170,13 @@ void uCrossFadeFilter::capture() {
     mCaptured = true;
 }
 
-u32 uCrossFadeFilter::getBlendByte() const { return u32(s32(mBlend * 255.0f)) & 0xFF; }
+u32 uCrossFadeFilter::getBlendByte() const {
+    // Outside the s32 range (or NaN) the conversion is undefined: such
+    // values clamp to 0..1 first.
+    const f32 scaled = mBlend * 255.0f;
+    if (!(scaled > -2147483520.0f && scaled < 2147483520.0f)) return scaled > 0.0f ? 255 : 0;
+    return u32(s32(scaled)) & 0xFF;
+}
 
 void uCrossFadeFilter::draw(cDraw& draw) {
     using namespace nFilterSlots;

@@ -78,7 +78,7 @@ public:
     // The opacity as a byte (low byte of mBlend x 255) and whether it is
     // drawn with the blend-factor state.
     u32 getBlendByte() const;
-    bool usesBlendFactor() const { return u32(s32(mBlend * 255.0f)) != 255; }
+    bool usesBlendFactor() const { return getBlendByte() != 255; }
 
     f32 mBlend = 1.0f;
 

@@ -5,6 +5,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/filter/FilterSlots.h"
 #include "fx/light/uLight.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/camera/uCamera.h"
@@ -262,4 +263,9 @@ void uProjectionTexture::setBlendState(cDraw& draw) {
     draw.setBlendFactor(kProjectionOpaqueWhite);
 }
 
-void uProjectionTexture::setShader(cDraw& draw) { draw.bindDefault(PROJECTION_OPTION, COLOUR_PROJECTION); }
+void uProjectionTexture::setShader(cDraw& draw) {
+    draw.bindDefault(PROJECTION_OPTION, COLOUR_PROJECTION);
+    // The pixel function follows the screen filters' work slot, which an
+    // earlier filter may have left bound.
+    draw.bindDefault(nFilterSlots::PIXEL_WORK, nFilterSlots::PIXEL_WORK);
+}

@@ -203,11 +203,7 @@ void cDraw::setConstants(u32 slot, const void* words, u32 count, bool fromDefaul
     pointSlotAt(slot, block);
 }
 
-f32* cDraw::writeConstants(u32 slot, u32 count) {
-    f32* block = newBlock(slot, count, false);
-    if (block != nullptr) pointSlotAt(slot, block);
-    return block;
-}
+f32* cDraw::writeConstants(u32 slot, u32 count) { return setConstantBuffer(slot, false, count); }
 
 void cDraw::resetSlot(u32 slot) {
     if (mpDefaults == nullptr) return;

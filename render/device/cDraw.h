@@ -354,12 +354,12 @@ public:
     // 0 behind the camera; else the floor raised towards 1 by how little the
     // projected point lies outside the viewport (per axis, over `fadeWidth` pixels).
     f32 calcScreenEdgeAttenuation(f32 floor, f32 fadeWidth, const KxVector3& position) const;
-    // The filters' names of the slot operations: a fresh block of the
-    // buffer's size (optionally seeded from its defaults) made current and
+    // The filters' names of the slot operations: a fresh block of at least
+    // `words` words (optionally seeded from its defaults) made current and
     // handed back to fill, null without command memory; a texture bound to
     // a texture object; a parameter set to the value object `value` (its
     // own number: its default).
-    f32* setConstantBuffer(u32 slot, bool copyDefaults);
+    f32* setConstantBuffer(u32 slot, bool copyDefaults, u32 words);
     void setTexture(u32 slot, nDraw::Texture* texture);
     void setShaderObject(u32 slot, u32 value) { bindDefault(slot, value); }
 

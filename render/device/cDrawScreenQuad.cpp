@@ -92,8 +92,8 @@ f32 cDraw::calcScreenEdgeAttenuation(f32 floor, f32 fadeWidth, const KxVector3& 
     return (1.0f - floor) * g + floor;
 }
 
-f32* cDraw::setConstantBuffer(u32 slot, bool copyDefaults) {
-    f32* block = newBlock(slot, 0, copyDefaults);
+f32* cDraw::setConstantBuffer(u32 slot, bool copyDefaults, u32 words) {
+    f32* block = newBlock(slot, words, copyDefaults);
     if (block != nullptr) pointSlotAt(slot, block);
     return block;
 }

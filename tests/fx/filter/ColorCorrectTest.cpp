@@ -3,6 +3,7 @@
 // what a draw records on a draw context over the root package.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "fx/filter/FilterSlots.h"
@@ -205,6 +206,70 @@ TEST_F(ColorCorrectDrawTest, DistanceFadeScalesTheGamma) {
     filter.mParam.mPos = {0.0f, 0.0f, 12.0f, 0.0f};
     filter.draw(mDraw);
     EXPECT_EQ(mDraw.getSlot(uColorCorrectFilter::SLOT_GAMMA).mpValue, gammaBlock);
+}
+
+TEST_F(ColorCorrectDrawTest, AngleFadeScalesTheGammaBetweenItsEnds) {
+    // The camera sits 10 units down +z from the filter; the light direction
+    // is 0.75 rad off that line, halfway through the 0.5..1.0 ramp.
+    uColorCorrectFilter filter;
+    filter.mParam.mGamma = {2.0f, 2.0f, 2.0f, 0.0f};
+    filter.mParam.mPos = {0.0f, 0.0f, -10.0f, 0.0f};
+    filter.mParam.mLightDir = {std::sin(0.75f), 0.0f, std::cos(0.75f), 0.0f};
+    filter.mParam.mAngleAttenuationEnable = true;
+    filter.mParam.mAngleStart = 0.5f;
+    filter.mParam.mAngleEnd = 1.0f;
+    filter.mParam.mAngleFloor = 0.0f;
+    mDraw.setScene(&mScene);
+    filter.draw(mDraw);
+    ASSERT_NE(block(uColorCorrectFilter::SLOT_GAMMA), nullptr);
+    EXPECT_NEAR(block(uColorCorrectFilter::SLOT_GAMMA)[0], 1.0f / 1.5f, 1e-4f);
+    EXPECT_NEAR(block(uColorCorrectFilter::SLOT_STRENGTH)[3], 0.5f, 1e-4f);
+}
+
+TEST_F(ColorCorrectDrawTest, WithoutAFrameCopyNothingIsDrawn) {
+    uColorCorrectFilter filter;
+    filter.mParam.mGamma = {2.0f, 2.0f, 2.0f, 0.0f};
+    mScene.mResultTextures[22] = nullptr;
+    mDraw.setScene(&mScene);
+    const u32 items = mDraw.getItemCount();
+    filter.draw(mDraw);
+    EXPECT_EQ(mDraw.getItemCount(), items);
+    EXPECT_EQ(mDraw.getStackDepth(), 0u);
+    mScene.mResultTextures[22] = mpCopy;
+}
+
+TEST_F(ColorCorrectDrawTest, ConstantBlocksHoldTheWordsAskedFor) {
+    // The curve slot has no descriptor: its block is as long as asked.
+    f32* curve = mDraw.setConstantBuffer(uColorCorrectFilter::SLOT_CURVE, false, 32);
+    f32* next = mDraw.setConstantBuffer(uColorCorrectFilter::SLOT_CURVE, false, 4);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next >= curve + 32 || next + 4 <= curve) << "blocks overlap";
+}
+
+TEST_F(ColorCorrectDrawTest, ANeutralValueAfterAStrongCorrectionDrawsNeutral) {
+    mDraw.setScene(&mScene);
+    uColorCorrectFilter strong;
+    strong.mParam.mGamma = {2.0f, 2.0f, 2.0f, 0.0f};
+    strong.mParam.mColorMatrix.m[0][0] = 0.5f;
+    strong.setStartZ(10.0f);
+    strong.setEndZ(20.0f);
+    strong.mParam.mPos = {0.0f, 0.0f, 15.0f, 0.0f};
+    strong.draw(mDraw);
+    // Only the matrix differs, unfaded: gamma and strength are neutral.
+    uColorCorrectFilter matrixOnly;
+    matrixOnly.mParam.mColorMatrix.m[1][1] = 0.5f;
+    matrixOnly.draw(mDraw);
+    ASSERT_NE(block(uColorCorrectFilter::SLOT_GAMMA), nullptr);
+    EXPECT_EQ(block(uColorCorrectFilter::SLOT_GAMMA)[0], 1.0f);
+    EXPECT_EQ(block(uColorCorrectFilter::SLOT_STRENGTH)[3], 1.0f);
+    // Only the gamma differs: the matrix is the identity.
+    uColorCorrectFilter gammaOnly;
+    gammaOnly.mParam.mGamma = {2.0f, 2.0f, 2.0f, 0.0f};
+    gammaOnly.draw(mDraw);
+    ASSERT_NE(block(uColorCorrectFilter::SLOT_MATRIX), nullptr);
+    EXPECT_EQ(block(uColorCorrectFilter::SLOT_MATRIX)[0], 1.0f);
+    EXPECT_EQ(block(uColorCorrectFilter::SLOT_MATRIX)[5], 1.0f);
 }
 
 TEST_F(ColorCorrectDrawTest, ThePixelWorkFollowsWhatDiffersFromNeutral) {

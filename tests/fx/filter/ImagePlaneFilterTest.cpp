@@ -2,6 +2,8 @@
 // cross fade's opacity.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fx/filter/FilterSlots.h"
 #include "fx/filter/uImagePlaneFilter.h"
 #include "fx/support/FilterSceneFixture.h"
@@ -80,7 +82,8 @@ TEST(CrossFadeFilter, OpacityBecomesABlendFactor) {
         u32 byte;
     };
     // 2.0 gives 510, whose low byte is the factor.
-    const Case cases[] = {{0.999f, true, 254}, {1.0f, false, 255}, {2.0f, true, 254}, {0.0f, true, 0}, {0.5f, true, 127}};
+    const Case cases[] = {{0.999f, true, 254}, {1.0f, false, 255}, {2.0f, true, 254}, {0.0f, true, 0}, {0.5f, true, 127},
+                          {std::nanf(""), true, 0}, {1e30f, false, 255}, {-1e30f, true, 0}};
     uCrossFadeFilter fade;
     EXPECT_EQ(fade.mPriority, 100000u);
     EXPECT_EQ(fade.mBlend, 1.0f);

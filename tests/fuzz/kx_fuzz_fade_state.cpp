@@ -22,6 +22,10 @@ void checkFinite(const KxVector4& v) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w)) std::abort();
 }
 
+void checkFinite(const KxVector3& v) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) std::abort();
+}
+
 struct Systems {
     sAppUnit* mpUnit = kxNew<sAppUnit>();
     sLauncher* mpLauncher = kxNew<sLauncher>();

@@ -167,7 +167,9 @@ u32 MovieReader::open(ByteStream* stream) {
     if (state->mpFormat == nullptr) return RESULT_FAIL;
     state->mpFormat->pb = state->mpIo;
     state->mpFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&state->mpFormat, nullptr, nullptr, nullptr) < 0) return RESULT_FAIL;
+    // Movies are ASF files: no other demuxer is tried on what the stream holds.
+    const AVInputFormat* asf = av_find_input_format("asf");
+    if (asf == nullptr || avformat_open_input(&state->mpFormat, nullptr, asf, nullptr) < 0) return RESULT_FAIL;
     if (avformat_find_stream_info(state->mpFormat, nullptr) < 0) return RESULT_FAIL;
     if (!state->openOutputs()) return RESULT_FAIL;
     state->mpPacket = av_packet_alloc();

@@ -314,8 +314,7 @@ void cParticleGenerator::buildOffsetPoints(cParticlePathNode* node, const cEffec
     const KxVector3* jitter = pathList(node, 2);
     KxVector3 axis;
     effectAxisVector(axis, mFlags2 >> 20 & 0xFu);
-    const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
-    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
+    const KxVector3 direction = pathDirection(node);
     const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     for (const u32 slot : {current, previous}) {
@@ -361,8 +360,7 @@ void cParticleGenerator::updatePathShape(cParticlePathNode* node, const cEffectB
 void cParticleGenerator::buildShapePoints(cParticlePathNode* node, const cEffectBlock& path, bool follow) {
     const u32 n = node->getPointCount();
     const auto* state = reinterpret_cast<const cPathShapeState*>(pathList(node, 2));
-    const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
-    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
+    const KxVector3 direction = pathDirection(node);
     const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     for (const u32 slot : {current, previous}) {
@@ -433,8 +431,7 @@ void cParticleGenerator::buildSpinPoints(cParticlePathNode* node, const cEffectB
     const auto* state = static_cast<const cPathSpinState*>(spinState(node));
     KxVector3 axis;
     effectAxisVector(axis, mFlags2 >> 20 & 0xFu);
-    const KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
-    const KxVector3 direction = d.length() >= kPathEpsilon ? d.normalized() : d;
+    const KxVector3 direction = pathDirection(node);
     const u32 current = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     const u32 previous = (node->mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     for (const u32 slot : {current, previous}) {

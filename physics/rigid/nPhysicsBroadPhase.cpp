@@ -2,11 +2,13 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "core/system/KxErrorReporter.h"
 #include "physics/rigid/nPhysicsFrameArena.h"
 #include "physics/rigid/nPhysicsKeySort.h"
 #include "physics/rigid/nPhysicsPairSort.h"
+#include "physics/rigid/nPhysicsPhantom.h"
 
 namespace nPhysics {
 
@@ -105,6 +107,46 @@ void quantiseBodies(QuantiseJob& job) {
     }
 }
 
+void setProxyPhantom(Proxy& proxy, const Phantom* phantom) {
+    static_assert(sizeof(phantom) <= 2 * sizeof(u32), "the address fills the flag and spare words");
+    u32 words[2] = {};
+    std::memcpy(words, &phantom, sizeof(phantom));
+    proxy.mFlags = words[0];
+    proxy.mSpare = words[1];
+}
+
+Phantom* proxyPhantom(const Proxy& proxy) {
+    const u32 words[2] = {proxy.mFlags, proxy.mSpare};
+    Phantom* phantom = nullptr;
+    std::memcpy(&phantom, words, sizeof(phantom));
+    return phantom;
+}
+
+void quantisePhantoms(PhantomQuantiseJob& job) {
+    checkSweepAxis(job.mAxis);
+    for (u32 i = 0; i < job.mBoxNum; ++i) {
+        const BoxRecord& box = job.mpBoxes[i];
+        Proxy& proxy = job.mpProxies[i];
+        for (u32 axis = 0; axis < SWEEP_AXIS_NUM; ++axis) {
+            const f32 origin = boxLane(job.mOrigin, axis);
+            const f32 inverse = boxLane(job.mInverseExtent, axis);
+            const f32 qMin = (boxLane(box.mMin, axis) - origin) * inverse;
+            const f32 qMax = (boxLane(box.mMax, axis) - origin) * inverse;
+            // fmax/fmin take the bound over a NaN: a broken box spans the world box
+            // on that axis and the phantom's shape test decides.
+            proxy.mMin[axis] = quantiseProxyValue(std::fmax(qMin, -1.0f));
+            proxy.mMax[axis] = quantiseProxyValue(std::fmin(qMax, 1.0f));
+        }
+        proxy.mMin[3] = 0;
+        proxy.mMax[3] = kProxyMaxFourth;
+        proxy.mSlot = boxLaneBits(box.mMax.w);
+        Phantom* phantom = nullptr;
+        std::memcpy(&phantom, &box.mExtra, sizeof(phantom));
+        setProxyPhantom(proxy, phantom);
+        proxy.mKey = static_cast<u32>(static_cast<s32>(proxy.mMin[job.mAxis]) + static_cast<s32>(PROXY_KEY_BIAS));
+    }
+}
+
 bool filtersPass(const CollisionFilter& a, const CollisionFilter& b) {
     bool test[4] = {};
     for (u32 lane = 1; lane < 4; ++lane) {
@@ -151,6 +193,26 @@ void detectBodyPairs(BodyPairJob& job) {
             pair.mFlagsA = a.mFlags;
             pair.mFlagsB = b.mFlags;
             pair.mKey = pairKey(a.mSlot, b.mSlot);
+        }
+    }
+}
+
+void detectPhantomPairs(PhantomPairJob& job) {
+    checkSweepAxis(job.mAxis);
+    job.mPairNum = 0;
+    job.mLostNum = 0;
+    const u32 axis = job.mAxis;
+    for (u32 i = 0; i < job.mPhantomNum; ++i) {
+        const Proxy& phantom = job.mpPhantomProxies[i];
+        const CollisionFilter& filter = proxyPhantom(phantom)->mFilter;
+        for (u32 j = 0; j < job.mBodyNum && job.mpBodyProxies[j].mMin[axis] <= phantom.mMax[axis]; ++j) {
+            const Proxy& body = job.mpBodyProxies[j];
+            if (!filtersPass(filter, job.mpBodyFilters[j]) || !proxiesOverlap(phantom, body)) continue;
+            if (job.mPairNum == job.mPairMax) {
+                ++job.mLostNum;
+                continue;
+            }
+            job.mpPairs[job.mPairNum++] = {static_cast<u16>(phantom.mSlot), static_cast<u16>(body.mSlot)};
         }
     }
 }

@@ -57,6 +57,21 @@ struct QuantiseJob {
 // A box with any coordinate outside the world box, or not finite, is out.
 void quantiseBodies(QuantiseJob& job);
 
+// Phantom proxies carry the phantom's number as slot and its address in the
+// flag and spare words.
+struct PhantomQuantiseJob {
+    const BoxRecord* mpBoxes = nullptr;
+    u32 mBoxNum = 0;
+    u32 mAxis = 0;
+    KxVector4 mOrigin;
+    KxVector4 mInverseExtent;
+    Proxy* mpProxies = nullptr;  // one per box
+};
+// Every phantom box is clamped to the world box and written.
+void quantisePhantoms(PhantomQuantiseJob& job);
+void setProxyPhantom(Proxy& proxy, const Phantom* phantom);
+Phantom* proxyPhantom(const Proxy& proxy);
+
 bool filtersPass(const CollisionFilter& a, const CollisionFilter& b);
 // Touching boxes overlap.
 bool proxiesOverlap(const Proxy& a, const Proxy& b);
@@ -74,6 +89,20 @@ struct BodyPairJob {
     u32 mLostNum = 0;  // pairs found past mPairMax
 };
 void detectBodyPairs(BodyPairJob& job);
+
+struct PhantomPairJob {
+    const Proxy* mpPhantomProxies = nullptr;  // the chunk's
+    u32 mPhantomNum = 0;
+    const Proxy* mpBodyProxies = nullptr;  // all of the sweep, sorted
+    const CollisionFilter* mpBodyFilters = nullptr;  // entry k belongs to body proxy k
+    u32 mBodyNum = 0;
+    u32 mAxis = 0;
+    PhantomPair* mpPairs = nullptr;
+    u32 mPairMax = 0;
+    u32 mPairNum = 0;
+    u32 mLostNum = 0;
+};
+void detectPhantomPairs(PhantomPairJob& job);
 
 // Sorts 32-byte records in place by their last word. The array must hold
 // count rounded up to 32 records: the padding gets the key 0xFFFFFFFF.

@@ -10,6 +10,27 @@ struct PairMergeResult {
     u32 mFirstTimeNum = 0;  // F: new pairs without a partner in the last step
 };
 
+// One worker's slice of the new list against the whole persistent list.
+struct PairMergeSlice {
+    const Pair* mpPersistent = nullptr;
+    u32 mPersistentNum = 0;
+    Pair* mpFresh = nullptr;  // the slice
+    u32 mFreshNum = 0;
+    u32 mNextKey = 0;     // the key of the pair after the slice
+    bool mLast = false;   // the last slice ends every persistent pair left
+    Pair* mpEnded = nullptr;  // the whole ended list; the slice writes from mStart
+    u32 mCarriedNum = 0;
+    u32 mEndedNum = 0;
+    u32 mFirstTimeNum = 0;
+    u32 mStart = 0;  // persistent pairs keyed below the slice's first
+};
+void mergePairSlice(PairMergeSlice& slice);
+
+// Packs the slices' ended pairs after the persistent pairs before the first
+// slice, then evens the ended list and the persistent list's spares out.
+PairMergeResult joinPairMergeSlices(Pair* persistent, u32 persistentNum, u32 freshNum, const PairMergeSlice* slices,
+                                    u32 sliceNum, Pair* ended);
+
 // persistent holds Q records plus, beyond them, the spare records whose
 // manifold indices are free; fresh holds N records sorted by key and room for
 // one more (the end key is written there). ended must hold max(N, Q) records.

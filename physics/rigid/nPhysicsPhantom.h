@@ -2,11 +2,24 @@
 // A trigger volume: one shape tested against the bodies each step, telling
 // its owner through three callbacks. Owned by its creator.
 #include "physics/rigid/nPhysicsBodyRecords.h"
+#include "physics/rigid/nPhysicsRequestList.h"
 
 namespace nPhysics {
 
 class RigidBody;
 struct Contact;
+struct Phantom;
+
+// The phantom's node in the system's lists: the live link threads the
+// phantom list, the activate and remove links the add and remove requests.
+class PhantomLink : public LinkNode {
+public:
+    explicit PhantomLink(Phantom& phantom) : mpPhantom(&phantom) {}
+    Phantom& phantom() const { return *mpPhantom; }
+
+private:
+    Phantom* mpPhantom;
+};
 
 struct Phantom {
     using PreStepCallback = void (*)(void* user, void* again);
@@ -15,6 +28,11 @@ struct Phantom {
 
     static constexpr u32 COUNTDOWN_RUNS = 0x1;
 
+    Phantom() = default;
+    Phantom(const Phantom&) = delete;
+    Phantom& operator=(const Phantom&) = delete;
+
+    // First: the broad phase's filter list takes it from the phantom's start.
     CollisionFilter mFilter;
     ShapeSlot mShape;  // kind 0 disables contacts
     ShapeSlot mPendingShape;
@@ -26,8 +44,9 @@ struct Phantom {
     u32 mFlags = 0;
     u8 mPending = 0;
     u8 mEnabled = 0;
-    Phantom* mpNext = nullptr;
-    Phantom* mpPrevious = nullptr;
+    // Take it out of the system (removePhantom, then applyRequests) before
+    // the phantom goes away.
+    PhantomLink mLink{*this};
 
     // Waits for the next applyRequests; the edge flags are not taken.
     void setPendingShape(const ShapeSlot& shape);

@@ -7,6 +7,8 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
+#include "physics/rigid/nPhysicsBroadPhase.h"
+#include "physics/rigid/nPhysicsPairSort.h"
 #include "platform/os/Sync.h"
 
 KX_DEFINE_CLASS(nPhysics::System, cSystem, 0);
@@ -72,6 +74,13 @@ T* carveRecords(FrameArena& arena, u32 count) {
     return records;
 }
 
+// A step's phantom records: boxes, proxies and filters of PHANTOM_MAX phantoms.
+u64 phantomStageBytes() {
+    const u64 phantoms = System::PHANTOM_MAX;
+    return roundUpSystem(phantoms * sizeof(BoxRecord), 128) + roundUpSystem(phantoms, 512) * sizeof(Proxy) +
+           roundUpSystem(phantoms * sizeof(CollisionFilter), 128) + 3 * 128;
+}
+
 }  // namespace
 
 u64 System::stageArenaBytesFor(const InitParam& param) {
@@ -86,7 +95,7 @@ u32 System::arenaCapacityFor(const InitParam& param) {
     const u64 stages = stageArenaBytesFor(param);
     // Room for a step's velocity changes beside what construction carves.
     const u64 carved = carvedBytes(b, param.mPairMax, param.mJointMax, f) + carveBytes<VelocityDelta>(b + f);
-    const u64 bytes = stages > carved ? stages : carved;
+    const u64 bytes = (stages > carved ? stages : carved) + phantomStageBytes();
     return bytes > 0xFFFFFF00ull ? 0 : u32(bytes);
 }
 
@@ -248,6 +257,8 @@ void System::clearWorld() {
     mObjectList.drain([](LinkNode& node) { kxDelete(node.owner()); });
     mBodyPool.reset();
     mJointPool.reset();
+    // No pair outlives the bodies: every manifold is free again.
+    mPersistentPairNum = 0;
     for (u32 i = 0; i < mParam.mPairMax && mpPairs[0] != nullptr; ++i) {
         mpPairs[0][i].mManifoldIndex = i;
         mpPairs[1][i].mManifoldIndex = i;
@@ -304,6 +315,7 @@ void System::applyRequests() {
     applyParkRequests();
     applyActivateRequests();
     applyRemoveRequests();
+    applyPhantomRequests();
     mActiveBodies = mBodyPool.activeNum();
     mActiveJoints = mJointPool.activeNum();
     for (u32 ring = 0; ring < JOB_THREAD_MAX; ++ring) applyCommands(ring);
@@ -354,6 +366,26 @@ void System::applyRemoveRequests() {
             mBodyList.unlink(node);
         });
     }
+}
+
+void System::applyPhantomRequests() {
+    for (ThreadLists& lists : mLists) lists.mPhantomAdd.drain([this](LinkNode& node) { mPhantomList.append(node); });
+    for (ThreadLists& lists : mLists) lists.mPhantomRemove.drain([this](LinkNode& node) { mPhantomList.unlink(node); });
+    for (LinkNode* node = mPhantomList.head(); node != nullptr; node = node->next(LinkNode::LIVE)) {
+        static_cast<PhantomLink*>(node)->phantom().applyPendingShape();
+    }
+}
+
+bool System::addPhantom(Phantom& phantom) {
+    const s32 thread = callerJobThread();
+    if (thread < 0 || u32(thread) >= JOB_THREAD_MAX) return false;
+    return mLists[thread].mPhantomAdd.append(phantom.mLink);
+}
+
+bool System::removePhantom(Phantom& phantom) {
+    const s32 thread = callerJobThread();
+    if (thread < 0 || u32(thread) >= JOB_THREAD_MAX) return false;
+    return mLists[thread].mPhantomRemove.append(phantom.mLink);
 }
 
 void System::wakeThread() {
@@ -407,8 +439,13 @@ void System::step() {
         return;
     }
     mStepCounter = mStepCounter + 1 == STEP_COUNTER_WRAP ? 0 : mStepCounter + 1;
-    // Not yet in: body preparation, the broad phase, the static and narrow
-    // phases. The joints' enabling needs none of them, so it runs alone.
+    // Not yet in: body preparation (prepareBoxes stands in for its boxes)
+    // and the static contacts.
+    broadPhase();
+    sortRecords(*this, mpPairs[1], mPairNum, "New Pair");
+    pairMergeStage();
+    // Not yet in: the narrow phase; its pair list without contacts.
+    adoptNewPairs();
     applyJointEnabling();
     Island& none = mIslands[NO_ISLAND];
     none = Island{0, 1, 0, 0};

@@ -11,6 +11,7 @@
 #include "core/math/KxHermiteCurve.h"
 #include "physics/rigid/nPhysicsBarrier.h"
 #include "physics/rigid/nPhysicsFrameArena.h"
+#include "physics/rigid/nPhysicsPhantom.h"
 #include "physics/rigid/nPhysicsRigidBody.h"
 #include "physics/rigid/nPhysicsSlotPool.h"
 
@@ -83,6 +84,15 @@ struct Pair {
 };
 static_assert(sizeof(Pair) == 32, "pairs are sorted as 32-byte records");
 
+// A body overlapping a phantom in this step.
+struct PhantomPair {
+    u16 mPhantom = 0;  // the phantom's number in the step
+    u16 mBody = 0;
+};
+
+struct BoxRecord;
+struct Proxy;
+
 struct Island {
     u32 mCalmSteps = 0;
     u32 mFlags = 0;
@@ -104,6 +114,8 @@ public:
     static constexpr u32 STEP_COUNTER_WRAP = 0x100000;
     static constexpr u32 CLOCK_SHIFT_THRESHOLD = 100;
     static constexpr u32 JOINT_OFF_BIT = 0x4;
+    // Phantoms a step takes at most; the arena has room for their records.
+    static constexpr u32 PHANTOM_MAX = 512;
 
     struct InitParam {
         KxVector3 mOrigin{0.0f, 0.0f, 0.0f, 0.0f};
@@ -175,6 +187,33 @@ public:
     // Game side: a free body slot, now active and live, or null.
     RigidBody* acquireBody();
 
+    // Phantoms (game side): queued on the calling job thread's lists and
+    // taken by the next applyRequests. False from a thread that is no job
+    // thread, or when the phantom already waits in that list.
+    bool addPhantom(Phantom& phantom);
+    bool removePhantom(Phantom& phantom);
+    u32 phantomNum() const { return mPhantomList.count(); }
+    bool holdsPhantom(const Phantom& phantom) const { return mPhantomList.contains(phantom.mLink); }
+
+    // The broad phase's stages, in the order step runs them. Until body
+    // preparation writes the box records, prepareBoxes takes each active
+    // body's box from its world shape list's bounds.
+    void prepareBoxes();
+    void sweepAxisStage();
+    void proxyStage();
+    void phantomPairStage();
+    void bodyPairStage();
+    void pairMergeStage();
+    // The box records through the body pairs; the boxes given back after.
+    void broadPhase();
+
+    // The worker jobs of those stages, over the job records in jobContext().
+    static void sumCentresJob(System& system, u32 worker);
+    static void quantizeJob(System& system, u32 worker);
+    static void detectPairJob(System& system, u32 worker);
+    static void detectPhantomPairJob(System& system, u32 worker);
+    static void mergePairJob(System& system, u32 worker);
+
     // Threads.
     void runParallel(Job job, u32 count);
     void runParallelList(const Job* jobs, u32 count);
@@ -185,7 +224,10 @@ public:
     Barrier& barrier() { return mBarrier; }
     u32 threadCount() const { return mThreadCount; }
     u32 workersInUse() const { return mWorkersInUse; }
-    void setWorkersInUse(u32 count) { mWorkersInUse = count == 0 ? 1 : (count > mThreadCount ? mThreadCount : count); }
+    void setWorkersInUse(u32 count) {
+        mWorkersInUse = count == 0 ? 1 : (count > mThreadCount ? mThreadCount : count);
+        mBarrier.setCount(mWorkersInUse);
+    }
     std::atomic<u32>& claimCounter(u32 index) { return mClaimCounters[index]; }
 
     // Commands: from a job thread of the main system, into its own ring.
@@ -244,6 +286,18 @@ public:
     u32 islandNum() const { return mIslandNum; }
     u32 solverGroupNum() const { return mSolverGroupNum; }
     u32 pairNum() const { return mPairNum; }
+    u32 phantomPairNum() const { return mPhantomPairNum; }
+    u32 persistentPairNum() const { return mPersistentPairNum; }
+    u32 endedPairNum() const { return mEndedPairNum; }
+    u32 firstTimePairNum() const { return mFirstTimePairNum; }
+    Pair* endedPairs() { return mpPairs[2]; }
+    // Pairs past a detection job's area or past the pair capacity.
+    u32 lostPairNum() const { return mLostPairNum; }
+    // Enabled phantoms a step left out past PHANTOM_MAX.
+    u32 skippedPhantomNum() const { return mSkippedPhantomNum; }
+    u32 sweepAxis() const { return mSweepAxis; }
+    u32 sweepNum() const { return mSweepNum; }
+    const u32* sweepList() const { return mpSweepList; }
     // Test access to the clocks.
     void setClocks(f64 wall, f64 sim, f64 previous);
     void setStepCounter(u32 counter) { mStepCounter = counter; }
@@ -264,6 +318,8 @@ private:
         RequestList mPark{LinkNode::PARK};
         RequestList mRemove{LinkNode::REMOVE};
         RequestList mDelete{LinkNode::DELETE};
+        RequestList mPhantomAdd{LinkNode::ACTIVATE};
+        RequestList mPhantomRemove{LinkNode::REMOVE};
     };
 
     void construct(const InitParam& param);
@@ -286,6 +342,14 @@ private:
     void applyActivateRequests();
     void applyRemoveRequests();
     void applyJointEnabling();
+    void applyPhantomRequests();
+    u32 collectPhantoms();
+    void stopOutOfBoxBodies(const u32* outOfBox, u32 count);
+    void buildFilterList();
+    void reportPhantomContacts();
+    void adoptNewPairs();
+    // Pair records from the second pair array to the end of the third.
+    u32 detectionRecordNum() const;
     void applyCommand(const CommandHeader& header, const u8* payload);
     void applyShift(const KxVector4& offset);
     void copyRequested(u32 slot, u32 kind);
@@ -330,6 +394,7 @@ private:
     ThreadLists mLists[JOB_THREAD_MAX];
     RequestList mBodyList;
     RequestList mObjectList;
+    RequestList mPhantomList;
 
     Tuning mTuning;
     u32 mStepCounter = 0;
@@ -360,6 +425,19 @@ private:
     u32 mActiveJoints = 0;
     u32 mPairNum = 0;
     u32 mPhantomPairNum = 0;
+    u32 mPersistentPairNum = 0;
+    u32 mEndedPairNum = 0;
+    u32 mFirstTimePairNum = 0;
+    u32 mLostPairNum = 0;
+    u32 mSkippedPhantomNum = 0;
+    // The broad phase's lists of one step, from the arena.
+    BoxRecord* mpBoxes = nullptr;
+    u32 mBoxNum = 0;  // active bodies; the step's phantoms follow them
+    u32 mStepPhantomNum = 0;
+    Proxy* mpBodyProxies = nullptr;
+    Proxy* mpPhantomProxies = nullptr;
+    CollisionFilter* mpFilterList = nullptr;
+    u32 mSweepAxis = 0;
     u32 mIslandNum = 0;
     u32 mSolverGroupNum = 0;
     u32 mMinimumBatchSize = 8;

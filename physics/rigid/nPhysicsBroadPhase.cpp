@@ -204,7 +204,7 @@ void detectPhantomPairs(PhantomPairJob& job) {
     const u32 axis = job.mAxis;
     for (u32 i = 0; i < job.mPhantomNum; ++i) {
         const Proxy& phantom = job.mpPhantomProxies[i];
-        const CollisionFilter& filter = proxyPhantom(phantom)->mFilter;
+        const CollisionFilter& filter = job.mpPhantomFilters[i];
         for (u32 j = 0; j < job.mBodyNum && job.mpBodyProxies[j].mMin[axis] <= phantom.mMax[axis]; ++j) {
             const Proxy& body = job.mpBodyProxies[j];
             if (!filtersPass(filter, job.mpBodyFilters[j]) || !proxiesOverlap(phantom, body)) continue;

@@ -92,6 +92,7 @@ void detectBodyPairs(BodyPairJob& job);
 
 struct PhantomPairJob {
     const Proxy* mpPhantomProxies = nullptr;  // the chunk's
+    const CollisionFilter* mpPhantomFilters = nullptr;  // entry k belongs to phantom proxy k
     u32 mPhantomNum = 0;
     const Proxy* mpBodyProxies = nullptr;  // all of the sweep, sorted
     const CollisionFilter* mpBodyFilters = nullptr;  // entry k belongs to body proxy k
@@ -103,6 +104,19 @@ struct PhantomPairJob {
     u32 mLostNum = 0;
 };
 void detectPhantomPairs(PhantomPairJob& job);
+
+// The records of the stages' jobs that wrap the kernels' own.
+struct SumCentresRecord {
+    const BoxRecord* mpBoxes = nullptr;
+    u32 mBoxNum = 0;
+    SweepStatistics mStatistics;
+};
+
+struct QuantizeRecord {
+    u32 mAxis = 0;
+    QuantiseJob mBodies;
+    PhantomQuantiseJob mPhantoms;
+};
 
 // Sorts 32-byte records in place by their last word. The array must hold
 // count rounded up to 32 records: the padding gets the key 0xFFFFFFFF.

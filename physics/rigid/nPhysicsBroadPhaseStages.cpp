@@ -58,18 +58,6 @@ u32 stageAreaLength(u32 k, u32 area, u32 capacity) {
     return capacity - start < area ? u32(capacity - start) : area;
 }
 
-struct SumCentresRecord {
-    const BoxRecord* mpBoxes = nullptr;
-    u32 mBoxNum = 0;
-    SweepStatistics mStatistics;
-};
-
-struct QuantizeRecord {
-    u32 mAxis = 0;
-    QuantiseJob mBodies;
-    PhantomQuantiseJob mPhantoms;
-};
-
 void checkStageAxis(u32 axis, const char* format) {
     if (axis >= SWEEP_AXIS_NUM) kxFatalError(format, static_cast<int>(axis));
 }
@@ -261,6 +249,7 @@ void System::phantomPairStage() {
     for (u32 k = 0; k < chunks.mNum; ++k) {
         PhantomPairJob& record = records[k];
         record.mpPhantomProxies = mpPhantomProxies + chunks.start(k);
+        record.mpPhantomFilters = mpFilterList + mSweepNum + chunks.start(k);
         record.mPhantomNum = chunks.length(k, mStepPhantomNum);
         record.mpBodyProxies = mpBodyProxies;
         record.mpBodyFilters = mpFilterList;

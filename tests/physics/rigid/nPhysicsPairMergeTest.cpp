@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "physics/rigid/nPhysicsPairMerge.h"
@@ -68,4 +71,53 @@ TEST(nPhysicsPairMerge, ALastingPairKeepsItsReportCount) {
     EXPECT_EQ(fresh[0].mReportNum, 11u);
     EXPECT_EQ(ended[0].mKey, 7u);
     EXPECT_EQ(persistent[1].mManifoldIndex, 20u) << "the ended record sits beyond the new count";
+}
+
+TEST(nPhysicsPairMerge, SlicedMergesGiveWhatOneMergeGives) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<u32> oldKeys;
+        std::vector<u32> newKeys;
+        for (u32 key = 1; key < 400; ++key) {
+            if (random() % 3 == 0) oldKeys.push_back(key);
+            if (random() % 3 == 0) newKeys.push_back(key);
+        }
+        if (oldKeys.empty()) oldKeys.push_back(7);
+        const u32 capacity = 512;
+        std::vector<nPhysics::Pair> onePersistent = pairMergeList(oldKeys, capacity, 0);
+        std::vector<nPhysics::Pair> oneFresh = pairMergeFresh(newKeys);
+        std::vector<nPhysics::Pair> oneEnded(capacity);
+        const nPhysics::PairMergeResult one = nPhysics::mergePairLists(
+            onePersistent.data(), u32(oldKeys.size()), oneFresh.data(), u32(newKeys.size()), oneEnded.data());
+        const u32 n = u32(newKeys.size());
+        for (u32 sliceNum : {2u, 3u, 7u}) {
+            std::vector<nPhysics::Pair> persistent = pairMergeList(oldKeys, capacity, 0);
+            std::vector<nPhysics::Pair> fresh = pairMergeFresh(newKeys);
+            fresh[n].mKey = 0xFFFFFFFF;
+            std::vector<nPhysics::Pair> ended(capacity);
+            std::vector<nPhysics::PairMergeSlice> slices(sliceNum);
+            const u32 size = (n + sliceNum - 1) / sliceNum;
+            u32 used = 0;
+            for (u32 k = 0; k < sliceNum && k * size < n; ++k, ++used) {
+                nPhysics::PairMergeSlice& slice = slices[k];
+                slice.mpPersistent = persistent.data();
+                slice.mPersistentNum = u32(oldKeys.size());
+                slice.mpFresh = fresh.data() + k * size;
+                slice.mFreshNum = std::min(size, n - k * size);
+                slice.mNextKey = slice.mpFresh[slice.mFreshNum].mKey;
+                slice.mLast = (k + 1) * size >= n;
+                slice.mpEnded = ended.data();
+            }
+            for (u32 k = used; k-- > 0;) nPhysics::mergePairSlice(slices[k]);  // any order: disjoint outputs
+            const nPhysics::PairMergeResult sliced = nPhysics::joinPairMergeSlices(
+                persistent.data(), u32(oldKeys.size()), n, slices.data(), used, ended.data());
+            ASSERT_EQ(sliced.mEndedNum, one.mEndedNum) << sliceNum;
+            ASSERT_EQ(sliced.mFirstTimeNum, one.mFirstTimeNum) << sliceNum;
+            const u32 endedLength = std::max(one.mEndedNum, one.mFirstTimeNum);
+            EXPECT_EQ(0, std::memcmp(ended.data(), oneEnded.data(), endedLength * sizeof(nPhysics::Pair))) << sliceNum;
+            EXPECT_EQ(0, std::memcmp(fresh.data(), oneFresh.data(), n * sizeof(nPhysics::Pair))) << sliceNum;
+            EXPECT_EQ(0, std::memcmp(persistent.data(), onePersistent.data(), capacity * sizeof(nPhysics::Pair)))
+                << sliceNum;
+        }
+    }
 }

@@ -79,7 +79,8 @@ target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/SkinCollisionWriter.cpp)
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
-              physics/rigid/nPhysicsPairSortThreadsTest.cpp app/support/TestedMain.cpp)
+              physics/rigid/nPhysicsPairSortThreadsTest.cpp physics/rigid/nPhysicsBroadPhaseStagesThreadsTest.cpp
+              app/support/TestedMain.cpp)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)
 # The movie player's decoding thread against the game thread's fetches.
 kx_tsan_tests(fx_movie_tsan fx fx/movie/cMoviePlayerTest.cpp)

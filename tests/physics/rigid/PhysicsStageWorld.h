@@ -6,7 +6,10 @@
 #include <random>
 #include <vector>
 
+#include <algorithm>
+
 #include "physics/rigid/PhysicsWorld.h"
+#include "physics/rigid/nPhysicsBroadPhase.h"
 
 class PhysicsStageWorld {
 public:
@@ -35,6 +38,41 @@ public:
     void step() {
         system().applyRequests();
         system().step();
+    }
+    // The keys of the pairs of all `bodyNum` first slots whose boxes overlap
+    // once quantised, found by testing every pair; all must be in the world box.
+    std::vector<u32> scannedPairKeys(u32 bodyNum) {
+        std::vector<nPhysics::BoxRecord> boxes(bodyNum);
+        std::vector<nPhysics::Proxy> proxies(bodyNum);
+        std::vector<u32> out(bodyNum);
+        for (u32 slot = 0; slot < bodyNum; ++slot) {
+            const nPhysics::BodyShapeList& shapes = system().worldShapes(slot);
+            boxes[slot] = {shapes.mBoundsMax, shapes.mBoundsMin, {}};
+            boxes[slot].mMax.w = std::bit_cast<f32>(slot);
+        }
+        nPhysics::QuantiseJob quantise;
+        quantise.mpBoxes = boxes.data();
+        quantise.mBoxNum = bodyNum;
+        quantise.mOrigin = system().tuning().mWorldCentre;
+        quantise.mInverseExtent = system().tuning().mWorldInverseExtent;
+        quantise.mpProxies = proxies.data();
+        quantise.mpOutOfBox = out.data();
+        nPhysics::quantiseBodies(quantise);
+        std::vector<u32> keys;
+        for (u32 i = 0; i < quantise.mProxyNum; ++i) {
+            for (u32 j = i + 1; j < quantise.mProxyNum; ++j) {
+                if (nPhysics::proxiesOverlap(proxies[i], proxies[j])) {
+                    keys.push_back(nPhysics::pairKey(proxies[i].mSlot, proxies[j].mSlot));
+                }
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+    std::vector<u32> pairKeys() {
+        std::vector<u32> keys;
+        for (u32 i = 0; i < system().persistentPairNum(); ++i) keys.push_back(system().persistentPairs()[i].mKey);
+        return keys;
     }
     // The persistent pair list as bytes.
     std::vector<u8> pairBytes() {

@@ -156,31 +156,9 @@ TEST(nPhysicsBroadPhaseStages, AFieldGivesTheSamePairListOnEveryMachineAndRun) {
             const std::vector<u8> bytes = world.pairBytes();
             if (first.empty()) {
                 first = bytes;
-                // Against every pair of boxes, tested as the sweep tests them.
-                std::vector<nPhysics::BoxRecord> boxes(1000);
-                std::vector<nPhysics::Proxy> proxies(1000);
-                std::vector<u32> out(1000);
-                for (u32 slot = 0; slot < 1000; ++slot) {
-                    const nPhysics::BodyShapeList& shapes = world.system().worldShapes(slot);
-                    boxes[slot] = {shapes.mBoundsMax, shapes.mBoundsMin, {}};
-                    boxes[slot].mMax.w = std::bit_cast<f32>(slot);
-                }
-                nPhysics::QuantiseJob quantise;
-                quantise.mpBoxes = boxes.data();
-                quantise.mBoxNum = 1000;
-                quantise.mInverseExtent = world.system().tuning().mWorldInverseExtent;
-                quantise.mpProxies = proxies.data();
-                quantise.mpOutOfBox = out.data();
-                nPhysics::quantiseBodies(quantise);
-                std::vector<u32> expected;
-                for (u32 i = 0; i < 1000; ++i) {
-                    for (u32 j = i + 1; j < 1000; ++j) {
-                        if (nPhysics::proxiesOverlap(proxies[i], proxies[j])) expected.push_back(nPhysics::pairKey(i, j));
-                    }
-                }
-                std::sort(expected.begin(), expected.end());
+                const std::vector<u32> expected = world.scannedPairKeys(1000);
                 EXPECT_GT(expected.size(), 1000u);
-                EXPECT_EQ(stagePairKeys(world.system()), expected);
+                EXPECT_EQ(world.pairKeys(), expected) << "what a scan of every pair finds";
             }
             EXPECT_EQ(bytes, first) << "run " << run << ", " << machine.mThreads << " workers";
         }

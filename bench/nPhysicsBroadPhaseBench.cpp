@@ -1,7 +1,9 @@
 // The broad phase of one step (sweep axis, quantisation, key sort and body
 // pair sweep) on random boxes, against a scan of all n(n-1)/2 pairs of the same
 // quantised proxies. Both must find the same pairs. Counter "ratio": broad
-// phase time / scan time, measured in the same run.
+// phase time / scan time, measured in the same run. BM_PhysicsBroadPhase runs
+// the kernels on the calling thread; BM_PhysicsStepBroadPhase runs the
+// system's stages on one worker and on four.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +13,9 @@
 #include <vector>
 
 #include "physics/rigid/nPhysicsBroadPhase.h"
+#include "bench/BenchHeaps.h"
 #include "physics/rigid/nPhysicsFrameArena.h"
+#include "physics/rigid/nPhysicsSystem.h"
 
 namespace {
 
@@ -147,5 +151,82 @@ void BM_PhysicsBroadPhase(benchmark::State& state) {
     state.counters["ratio"] = engine / base;
 }
 BENCHMARK(BM_PhysicsBroadPhase)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// A system holding the scene's bodies in slots of the scene's order, their
+// boxes as world bounds; null when the slots come out in another order.
+nPhysics::System* makeSweepBenchSystem(const SweepBenchScene& scene) {
+    kxBenchSetUpHeaps();
+    nPhysics::System::InitParam param;
+    param.mBodyMax = static_cast<u32>(scene.mBoxes.size());
+    param.mPairMax = param.mBodyMax * 8;
+    nPhysics::System* system = nPhysics::System::make(param);
+    if (system == nullptr) return nullptr;
+    for (const nPhysics::BoxRecord& box : scene.mBoxes) {
+        nPhysics::RigidBody* body = system->acquireBody();
+        const u32 slot = std::bit_cast<u32>(box.mMax.w);
+        if (body == nullptr || body->mHandle != slot) {
+            kxDelete(system);
+            return nullptr;
+        }
+        system->worldShapes(slot).mBoundsMax = box.mMax;
+        system->worldShapes(slot).mBoundsMin = box.mMin;
+        system->filter(slot) = scene.mFilters[slot];
+    }
+    system->applyRequests();
+    return system;
+}
+
+void BM_PhysicsStepBroadPhase(benchmark::State& state) {
+    const u32 bodyNum = static_cast<u32>(state.range(0));
+    const u32 workers = static_cast<u32>(state.range(1));
+    const SweepBenchScene scene = makeSweepBenchScene(bodyNum);
+    nPhysics::System* system = makeSweepBenchSystem(scene);
+    if (system == nullptr || system->activeBodyNum() != bodyNum || system->threadCount() < workers) {
+        kxDelete(system);
+        state.SkipWithError("no system of these bodies and workers");
+        return;
+    }
+    system->setWorkersInUse(workers);
+    system->broadPhase();
+    std::vector<u32> swept;
+    for (u32 k = 0; k < system->pairNum(); ++k) swept.push_back(system->newPairs()[k].mKey);
+    SweepBenchWork work;
+    prepareSweepBenchWork(work, scene);
+    nPhysics::QuantiseJob quantise = sweepBenchQuantiseJob(work, 0);
+    nPhysics::quantiseBodies(quantise);
+    work.mProxyNum = quantise.mProxyNum;
+    std::vector<u32> scanned;
+    runSweepBenchScan(work.mProxies, work.mProxyNum, scene.mFilters, &scanned);
+    std::sort(swept.begin(), swept.end());
+    std::sort(scanned.begin(), scanned.end());
+    if (swept != scanned || system->lostPairNum() != 0) {
+        kxDelete(system);
+        state.SkipWithError("the stages and the scan disagree");
+        return;
+    }
+    const auto runStages = [system] {
+        system->broadPhase();
+        return system->pairNum();
+    };
+    for (auto _ : state) benchmark::DoNotOptimize(runStages());
+    f64 engine = 1e30;
+    f64 base = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        engine = std::min(engine, sweepBenchNanoseconds(runStages, 10));
+        base = std::min(base, sweepBenchNanoseconds(
+                                  [&] { return runSweepBenchScan(work.mProxies, work.mProxyNum, scene.mFilters, nullptr); },
+                                  3));
+    }
+    state.counters["pairs"] = static_cast<f64>(swept.size());
+    state.counters["workers"] = static_cast<f64>(workers);
+    state.counters["ratio"] = engine / base;
+    kxDelete(system);
+}
+BENCHMARK(BM_PhysicsStepBroadPhase)
+    ->Args({1000, 1})
+    ->Args({1000, 4})
+    ->Args({4000, 1})
+    ->Args({4000, 4})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -46,7 +46,9 @@ void mergePairRuns(PairSortContext& context, u32 worker, u32 run, u32 from) {
     }
 }
 
-void runPairSortJob(System& system, u32 worker) {
+}  // namespace
+
+void System::sortPairJob(System& system, u32 worker) {
     PairSortContext& context = *static_cast<PairSortContext*>(system.jobContext());
     sortPairShare(context, worker);
     u32 from = 0;
@@ -57,8 +59,6 @@ void runPairSortJob(System& system, u32 worker) {
     }
     if (worker == 0) context.mResult = from;
 }
-
-}  // namespace
 
 void padRecordKeys(void* records, u32 count, u32 padded) {
     u8* bytes = static_cast<u8*>(records);
@@ -106,7 +106,7 @@ void sortRecords(System& system, void* records, u32 count, const char* label) {
     system.setJobContext(&context);
     const u32 barrierTarget = system.barrier().count();
     system.barrier().setCount(workers);
-    system.runParallel(runPairSortJob, workers);
+    system.runParallel(System::sortPairJob, workers);
     system.barrier().setCount(barrierTarget);
     system.setJobContext(outerContext);
     reorderRecords(records, context.mpPayloads[context.mResult], padded, copy);

@@ -213,6 +213,8 @@ public:
     static void detectPairJob(System& system, u32 worker);
     static void detectPhantomPairJob(System& system, u32 worker);
     static void mergePairJob(System& system, u32 worker);
+    // The record sort's job over its context (nPhysicsPairSort.h).
+    static void sortPairJob(System& system, u32 worker);
 
     // Threads.
     void runParallel(Job job, u32 count);

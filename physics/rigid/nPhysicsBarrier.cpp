@@ -1,8 +1,16 @@
 #include "physics/rigid/nPhysicsBarrier.h"
 
 #include "platform/os/Sync.h"
+#include "platform/os/Thread.h"
 
 namespace nPhysics {
+
+namespace {
+
+constexpr u32 kBarrierSpins = 64;
+constexpr u32 kBarrierYields = 256;
+
+}  // namespace
 
 bool Barrier::init() {
     for (nOs::Event*& event : mpEvents) {
@@ -37,6 +45,14 @@ void Barrier::wait() {
         mGeneration.store(following, std::memory_order_release);
         mpEvents[following]->reset();
         event->set();
+        return;
+    }
+    // The cycle usually completes within microseconds: watch the generation
+    // for a while before sleeping on the event, which stays set until the
+    // next cycle completes.
+    for (u32 round = 0; round < kBarrierSpins + kBarrierYields; ++round) {
+        if (mGeneration.load(std::memory_order_acquire) != generation) return;
+        if (round >= kBarrierSpins) nOs::sleep(0);
     }
     event->wait(nOs::kInfinite);
 }

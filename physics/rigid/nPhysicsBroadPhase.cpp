@@ -122,6 +122,17 @@ Phantom* proxyPhantom(const Proxy& proxy) {
     return phantom;
 }
 
+void setBoxPhantom(BoxRecord& box, const Phantom* phantom) {
+    box.mExtra = {};
+    std::memcpy(static_cast<void*>(&box.mExtra), &phantom, sizeof(phantom));
+}
+
+Phantom* boxPhantom(const BoxRecord& box) {
+    Phantom* phantom = nullptr;
+    std::memcpy(&phantom, static_cast<const void*>(&box.mExtra), sizeof(phantom));
+    return phantom;
+}
+
 void quantisePhantoms(PhantomQuantiseJob& job) {
     checkSweepAxis(job.mAxis);
     for (u32 i = 0; i < job.mBoxNum; ++i) {
@@ -140,9 +151,7 @@ void quantisePhantoms(PhantomQuantiseJob& job) {
         proxy.mMin[3] = 0;
         proxy.mMax[3] = kProxyMaxFourth;
         proxy.mSlot = boxLaneBits(box.mMax.w);
-        Phantom* phantom = nullptr;
-        std::memcpy(&phantom, &box.mExtra, sizeof(phantom));
-        setProxyPhantom(proxy, phantom);
+        setProxyPhantom(proxy, boxPhantom(box));
         proxy.mKey = static_cast<u32>(static_cast<s32>(proxy.mMin[job.mAxis]) + static_cast<s32>(PROXY_KEY_BIAS));
     }
 }

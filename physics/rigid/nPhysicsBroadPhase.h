@@ -70,6 +70,9 @@ struct PhantomQuantiseJob {
 // Every phantom box is clamped to the world box and written.
 void quantisePhantoms(PhantomQuantiseJob& job);
 void setProxyPhantom(Proxy& proxy, const Phantom* phantom);
+// A phantom's box record holds its address in the third vector.
+void setBoxPhantom(BoxRecord& box, const Phantom* phantom);
+Phantom* boxPhantom(const BoxRecord& box);
 Phantom* proxyPhantom(const Proxy& proxy);
 
 bool filtersPass(const CollisionFilter& a, const CollisionFilter& b);

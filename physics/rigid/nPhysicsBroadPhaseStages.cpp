@@ -2,7 +2,6 @@
 // chunks, runs its job on the workers over job records on its own stack,
 // and joins the results on the physics thread.
 #include <bit>
-#include <cstring>
 
 #include "core/system/KxErrorReporter.h"
 #include "physics/rigid/nPhysicsBroadPhase.h"
@@ -159,9 +158,7 @@ u32 System::collectPhantoms() {
         phantom.mShape.bounds(box.mMax, box.mMin);
         box.mMax.w = std::bit_cast<f32>(number);
         box.mMin.w = 0.0f;
-        box.mExtra = {};
-        Phantom* address = &phantom;
-        std::memcpy(&box.mExtra, &address, sizeof(address));
+        setBoxPhantom(box, &phantom);
         if (phantom.mpUserData != nullptr && phantom.mOnPreStep != nullptr) {
             phantom.mOnPreStep(phantom.mpUserData, phantom.mpUserData);
         }
@@ -274,8 +271,7 @@ void System::phantomPairStage() {
 void System::reportPhantomContacts() {
     const auto* pairs = reinterpret_cast<const PhantomPair*>(mpPairs[1]);
     for (u32 i = 0; i < mPhantomPairNum; ++i) {
-        Phantom* phantom = nullptr;
-        std::memcpy(&phantom, &mpBoxes[mBoxNum + pairs[i].mPhantom].mExtra, sizeof(phantom));
+        Phantom* phantom = boxPhantom(mpBoxes[mBoxNum + pairs[i].mPhantom]);
         if (phantom->mpUserData == nullptr || phantom->mOnContact == nullptr ||
             phantom->mShape.mKind == nShapeKind::NONE) {
             continue;

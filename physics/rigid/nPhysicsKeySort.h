@@ -1,8 +1,9 @@
 #pragma once
 // The pair sort's key sort: 32-bit keys with 32-bit payloads, ordered as
-// unsigned integers, on four-lane vectors with branch-free compare-exchanges.
-// Slices are filled up to a multiple of 32 with KEY_SORT_PAD, which sorts last.
-// Written over plain lanes so every compiler gives the same results.
+// unsigned integers, on four-lane integer vectors with branch-free
+// compare-exchanges. Slices are filled up to a multiple of 32 with
+// KEY_SORT_PAD, which sorts last. The same steps over plain lanes are the
+// portable form, which gives the same results.
 #include "platform/types.h"
 
 namespace nPhysics {
@@ -14,6 +15,7 @@ inline constexpr u32 KEY_SORT_MULTIPLE = 32;
 // in the same order; payloads is work space. A count that is not a multiple
 // of 32 is refused with false and nothing is touched.
 bool sortKeys(u32* keys, u32* payloads, u32* sortedKeys, u32 count);
+bool sortKeysPortable(u32* keys, u32* payloads, u32* sortedKeys, u32 count);
 
 // The three steps of sortKeys, on count / 4 vectors in column order (the
 // sequence is lane 0 of every vector in turn, then lane 1, and so on).

@@ -309,6 +309,12 @@ private:
         System* mpSystem = nullptr;
         u32 mWorkerNumber = 0;
         Job mJob = nullptr;
+        // Jobs handed over and jobs done; each side sleeps on its event only
+        // after a short spin, and is signalled only when it sleeps.
+        std::atomic<u32> mPosted{0};
+        std::atomic<u32> mFinished{0};
+        std::atomic<bool> mWorkerSleeps{false};
+        std::atomic<bool> mCallerSleeps{false};
         std::atomic<u32> mThreadId{0};
         nOs::Thread* mpThread = nullptr;
         nOs::Event* mpStart = nullptr;

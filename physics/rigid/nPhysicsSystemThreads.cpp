@@ -8,6 +8,40 @@
 
 namespace nPhysics {
 
+namespace {
+
+constexpr u32 kHandoverSpins = 64;
+constexpr u32 kHandoverYields = 256;
+
+// Returns the counter once it differs from `seen`: a stage's jobs follow one
+// another within microseconds, so a short spin and a few yields come first;
+// then the waiter marks itself asleep and waits on its event. The poster
+// signals only a sleeper, and a stale signal just sends the loop round again.
+u32 awaitHandover(const std::atomic<u32>& counter, u32 seen, std::atomic<bool>& sleeps, nOs::Event& event) {
+    for (u32 round = 0; round < kHandoverSpins + kHandoverYields; ++round) {
+        const u32 value = counter.load(std::memory_order_acquire);
+        if (value != seen) return value;
+        if (round >= kHandoverSpins) nOs::sleep(0);
+    }
+    for (;;) {
+        sleeps.store(true, std::memory_order_seq_cst);
+        const u32 value = counter.load(std::memory_order_seq_cst);
+        if (value != seen) {
+            sleeps.store(false, std::memory_order_relaxed);
+            return value;
+        }
+        event.wait(nOs::kInfinite);
+        sleeps.store(false, std::memory_order_relaxed);
+    }
+}
+
+void postHandover(std::atomic<u32>& counter, const std::atomic<bool>& sleeps, nOs::Event& event) {
+    counter.fetch_add(1, std::memory_order_seq_cst);
+    if (sleeps.load(std::memory_order_seq_cst)) event.set();
+}
+
+}  // namespace
+
 u32 System::threadCountFor(u32 processors) {
     u32 count = processors < JOB_THREAD_MAX ? processors : JOB_THREAD_MAX;
     if (count >= 4) count -= 2;
@@ -70,6 +104,7 @@ void System::stopThreads() {
     }
     for (WorkerInfo& info : mWorkers) {
         if (info.mpThread != nullptr) {
+            info.mPosted.fetch_add(1, std::memory_order_seq_cst);
             info.mpStart->set();
             info.mpThread->wait(nOs::kInfinite);
             info.mpThread->close();
@@ -112,22 +147,30 @@ void System::physicsThread() {
 }
 
 void System::workerThread(WorkerInfo& info) {
-    info.mpStart->wait(nOs::kInfinite);
-    while (!mQuit.load(std::memory_order_acquire)) {
+    u32 seen = info.mPosted.load(std::memory_order_acquire);
+    for (;;) {
+        seen = awaitHandover(info.mPosted, seen, info.mWorkerSleeps, *info.mpStart);
+        if (mQuit.load(std::memory_order_acquire)) return;
         info.mJob(*this, info.mWorkerNumber);
-        info.mpDone->set();
-        info.mpStart->wait(nOs::kInfinite);
+        postHandover(info.mFinished, info.mCallerSleeps, *info.mpDone);
     }
 }
 
 void System::runOnWorkers(const Job* jobs, Job shared, u32 count) {
     const u32 used = count < mWorkersInUse ? count : mWorkersInUse;
     for (u32 k = 1; k < used; ++k) {
-        mWorkers[k - 1].mJob = jobs != nullptr ? jobs[k] : shared;
-        mWorkers[k - 1].mpStart->set();
+        WorkerInfo& info = mWorkers[k - 1];
+        info.mJob = jobs != nullptr ? jobs[k] : shared;
+        postHandover(info.mPosted, info.mWorkerSleeps, *info.mpStart);
     }
     (jobs != nullptr ? jobs[0] : shared)(*this, 0);
-    for (u32 k = 1; k < used; ++k) mWorkers[k - 1].mpDone->wait(nOs::kInfinite);
+    for (u32 k = 1; k < used; ++k) {
+        WorkerInfo& info = mWorkers[k - 1];
+        // Each worker finishes every job it was given before the next one.
+        const u32 expected = info.mPosted.load(std::memory_order_relaxed);
+        u32 finished = info.mFinished.load(std::memory_order_acquire);
+        while (finished != expected) finished = awaitHandover(info.mFinished, finished, info.mCallerSleeps, *info.mpDone);
+    }
 }
 
 void System::runParallel(Job job, u32 count) {

@@ -134,3 +134,25 @@ TEST(nPhysicsKeySort, FrontAndBackMergesMeetWithRunAFirstOnTies) {
         }
     }
 }
+
+TEST(nPhysicsKeySort, VectorAndPortableFormsGiveTheSameResults) {
+    for (u32 seed = 1; seed <= 12; ++seed) {
+        const u32 count = 32 * seed;
+        // Full 32-bit keys, sign bits included; a narrow range makes ties.
+        for (u32 range : {0u, 5u}) {
+            const std::vector<u32> input = randomKeys(count, seed, range);
+            std::vector<u32> keys[2] = {input, input};
+            std::vector<u32> payloads[2];
+            std::vector<u32> sorted[2];
+            for (u32 form = 0; form < 2; ++form) {
+                payloads[form].resize(count);
+                for (u32 i = 0; i < count; ++i) payloads[form][i] = i;
+                sorted[form].assign(count, 0);
+            }
+            ASSERT_TRUE(nPhysics::sortKeys(keys[0].data(), payloads[0].data(), sorted[0].data(), count));
+            ASSERT_TRUE(nPhysics::sortKeysPortable(keys[1].data(), payloads[1].data(), sorted[1].data(), count));
+            EXPECT_EQ(sorted[0], sorted[1]) << count << " keys, range " << range;
+            EXPECT_EQ(keys[0], keys[1]) << "the payloads too, ties in the same order";
+        }
+    }
+}

@@ -175,9 +175,17 @@ TEST(nPhysicsBroadPhaseStages, PairsPastTheirAreaOrThePairCapacityAreCounted) {
         param.mPairMax = c.mPairMax;
         PhysicsStageWorld world(c.mProcessors, param);
         for (u32 i = 0; i < 12; ++i) world.addBox(kStageUnitLo, kStageUnitHi);
+        // A phantom of kind 0 sits at the origin, on all twelve; its job's area holds 8.
+        nPhysics::Phantom phantom;
+        phantom.mEnabled = 1;
+        phantom.mFilter.mGroups[2] = phantom.mFilter.mGroups[3] = phantom.mFilter.mMasks[2] = phantom.mFilter.mMasks[3] = 1;
+        ASSERT_TRUE(world.system().addPhantom(phantom));
         world.step();
         EXPECT_EQ(world.system().pairNum(), c.mPairMax) << c.mProcessors << " " << c.mPairMax;
-        EXPECT_EQ(world.system().pairNum() + world.system().lostPairNum(), 66u) << "12 boxes on one spot";
+        EXPECT_EQ(world.system().phantomPairNum(), 8u) << c.mProcessors << " " << c.mPairMax;
+        EXPECT_EQ(world.system().pairNum() + world.system().lostPairNum(), 66u + 4u) << "12 boxes on one spot";
+        world.system().removePhantom(phantom);
+        world.system().applyRequests();
         const std::vector<u32> keys = stagePairKeys(world.system());
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     }

@@ -63,7 +63,7 @@ void checkStageAxis(u32 axis, const char* format) {
 
 // Moves each job's records down after the previous job's; answers the total.
 template <class Record>
-u32 packJobRecords(Record* records, const u32* starts, const u32* counts, u32 jobNum) {
+u32 packStageRecords(Record* records, const u32* starts, const u32* counts, u32 jobNum) {
     u32 total = 0;
     for (u32 k = 0; k < jobNum; ++k) {
         for (u32 i = 0; i < counts[k]; ++i) records[total + i] = records[starts[k] + i];
@@ -205,7 +205,7 @@ void System::proxyStage() {
         starts[k] = u32(records[k].mBodies.mpProxies - mpBodyProxies);
         counts[k] = records[k].mBodies.mProxyNum;
     }
-    mSweepNum = packJobRecords(mpBodyProxies, starts, counts, jobNum);
+    mSweepNum = packStageRecords(mpBodyProxies, starts, counts, jobNum);
     for (u32 k = 0; k < jobNum; ++k) stopOutOfBoxBodies(records[k].mBodies.mpOutOfBox, records[k].mBodies.mOutOfBoxNum);
     sortRecords(*this, mpBodyProxies, mSweepNum, "SAP AABB");
     sortRecords(*this, mpPhantomProxies, mStepPhantomNum, "Phantom AABB");
@@ -264,7 +264,7 @@ void System::phantomPairStage() {
         counts[k] = records[k].mPairNum;
         mLostPairNum += records[k].mLostNum;
     }
-    mPhantomPairNum = packJobRecords(pairs, starts, counts, chunks.mNum);
+    mPhantomPairNum = packStageRecords(pairs, starts, counts, chunks.mNum);
     reportPhantomContacts();
 }
 
@@ -311,7 +311,7 @@ void System::bodyPairStage() {
         counts[k] = records[k].mPairNum;
         mLostPairNum += records[k].mLostNum;
     }
-    const u32 total = packJobRecords(mpPairs[1], starts, counts, chunks.mNum);
+    const u32 total = packStageRecords(mpPairs[1], starts, counts, chunks.mNum);
     mPairNum = total > mParam.mPairMax ? mParam.mPairMax : total;
     mLostPairNum += total - mPairNum;
     // The filter list and both proxy arrays, in reverse order.

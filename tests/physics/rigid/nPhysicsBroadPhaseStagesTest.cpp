@@ -27,12 +27,6 @@ KxVector4 stageShifted(const KxVector4& v, f32 x) { return {v.x + x, v.y, v.z, 0
 KxVector4 stageRowLo(u32 i) { return {10.0f * f32(i), 0.0f, 0.0f, 0.0f}; }
 KxVector4 stageRowHi(u32 i) { return {10.0f * f32(i + 1), 1.0f, 1.0f, 0.0f}; }
 
-std::vector<u32> stagePairKeys(System& system) {
-    std::vector<u32> keys;
-    for (u32 i = 0; i < system.persistentPairNum(); ++i) keys.push_back(system.persistentPairs()[i].mKey);
-    return keys;
-}
-
 // The position of the pair of two slots in the persistent list; the count when absent.
 u32 stagePairIndex(System& system, u32 a, u32 b) {
     const u32 key = nPhysics::pairKey(std::min(a, b), std::max(a, b));
@@ -138,7 +132,7 @@ TEST(nPhysicsBroadPhaseStages, PairsKeepTheirManifoldsFromStepToStep) {
     std::set<u32> manifolds;
     for (u32 i = 0; i < 5; ++i) manifolds.insert(system.persistentPairs()[i].mManifoldIndex);
     EXPECT_EQ(manifolds, (std::set<u32>{0, 1, 2, 3, 4})) << "the ended pair's manifold went to the new one";
-    const std::vector<u32> keys = stagePairKeys(system);
+    const std::vector<u32> keys = world.pairKeys();
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 }
 
@@ -186,7 +180,7 @@ TEST(nPhysicsBroadPhaseStages, PairsPastTheirAreaOrThePairCapacityAreCounted) {
         EXPECT_EQ(world.system().pairNum() + world.system().lostPairNum(), 66u + 4u) << "12 boxes on one spot";
         world.system().removePhantom(phantom);
         world.system().applyRequests();
-        const std::vector<u32> keys = stagePairKeys(world.system());
+        const std::vector<u32> keys = world.pairKeys();
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
     }
 }

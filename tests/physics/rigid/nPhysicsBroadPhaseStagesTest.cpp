@@ -263,7 +263,7 @@ TEST(nPhysicsBroadPhaseStages, PhantomsComeThroughRequestsAndReportWhatTheyTouch
         world.step();
         EXPECT_EQ(system.phantomNum(), 0u);
         EXPECT_FALSE(system.holdsPhantom(phantom));
-        EXPECT_EQ(log.mPreSteps, 2u) << "a removed phantom takes no part";
+        EXPECT_EQ(log.mPreSteps, 2u) << "a removed phantom is left out";
     }
     nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, nullptr);
 }

@@ -328,5 +328,8 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
     const cDraw::QuadSize size = full != nullptr ? cDraw::QuadSize{full->getWidth(), full->getHeight()}
                                                  : cDraw::QuadSize{u32(viewport.mRight), u32(viewport.mBottom)};
     draw.drawScreenQuad(viewport, size);
+    // The level keeps only the camera slots: the work goes back to its
+    // default, lest the next user of the filter shader draw a correction.
+    draw.setShaderObject(PIXEL_WORK, PIXEL_WORK);
     draw.popState(false);
 }

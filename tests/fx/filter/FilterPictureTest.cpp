@@ -91,6 +91,44 @@ TEST_F(FilterPictureTest, GammaFollowsTheStrength) {
     }
 }
 
+TEST_F(FilterPictureTest, ToneCurvesGradeEachChannelByItsOwnCurve) {
+    // A straight curve (one segment: its slopes are its rise) and a bent one
+    // through (0.5, 0.8); the expectation is the engine's own evaluation.
+    KxHermiteCurve straight = cColorCorrectParam::identityCurve();
+    straight.value[0] = 0.25f;
+    straight.value[1] = 0.75f;
+    KxHermiteCurve bent = cColorCorrectParam::identityCurve();
+    bent.key[1] = 0.5f;
+    bent.value[1] = 0.8f;
+    struct Case {
+        const char* what;
+        bool red, green, blue;  // which channels get the curve
+        const KxHermiteCurve* curve;
+    };
+    const Case cases[] = {
+        {"all channels straight", true, true, true, &straight},
+        {"green alone bent", false, true, false, &bent},
+        {"red and blue bent", true, false, true, &bent},
+    };
+    const u8 clear[3] = {64, 128, 192};
+    for (const Case& c : cases) {
+        uColorCorrectFilter filter;
+        const bool chosen[3] = {c.red, c.green, c.blue};
+        KxHermiteCurve* curves[3] = {&filter.mParam.mToneCurveR, &filter.mParam.mToneCurveG, &filter.mParam.mToneCurveB};
+        for (u32 k = 0; k < 3; ++k) {
+            if (chosen[k]) *curves[k] = *c.curve;
+        }
+        const std::vector<u8> picture = drawFrame(clear, filter);
+        ASSERT_FALSE(picture.empty());
+        if (c.curve == &bent && c.green) writePicture(picture, "filter_tone_curve_frame.png");
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 x = f32(clear[k]) / 255.0f;
+            const f32 expected = (chosen[k] ? c.curve->evaluate(x) : x) * 255.0f;
+            EXPECT_NEAR(at(picture, 9, 6, k), expected, 1.5) << c.what << " channel " << k;
+        }
+    }
+}
+
 class ImagePlanePictureTest : public FilterPictureTest {
 protected:
     // Quadrants red, green, blue, white; opaque.
@@ -188,6 +226,40 @@ TEST_F(ImagePlanePictureTest, BlendTypesReadTheFrameOnlyFromSeven) {
         ASSERT_FALSE(picture.empty());
         for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 3, 3, k), c.expected[k], 1.5) << c.type << " channel " << k;
     }
+}
+
+TEST_F(ImagePlanePictureTest, CubeBackdropShowsTheFacesAroundTheCamera) {
+    // Faces +x, -x, +y, -y, +z, -z, one colour each; the camera looks down +z
+    // with +y up. The backdrop's rotation negates the view's x column, so
+    // the frame's right shows the -x face; a quarter scale widens the view
+    // to a fourfold tangent, putting the frame's edges on the side faces.
+    const u32 faces[6] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF, 0xFFFFFFFF, 0xFF808080};
+    constexpr u32 kCubeSide = 4;
+    std::vector<u32> texels;
+    for (u32 colour : faces) texels.insert(texels.end(), kCubeSide * kCubeSide, colour);
+    nDraw::Texture* cube = nDraw::allocate<nDraw::Texture>(
+        kCubeSide, kCubeSide, 1u, 6u, nPictureTest::kFormatRGBA8, 0u, nPictureTest::kPlainTextureFlags | nDraw::Texture::kFlagCube,
+        static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(texels.data()));
+    ASSERT_NE(cube, nullptr);
+    ASSERT_EQ(cube->getKind(), u32(nDraw::Texture::kKindCube));
+    mTexture.setTexture(cube);
+    mPlane.mScale = {0.25f, 0.25f};
+    struct Case {
+        const char* what;
+        u32 x, y, face;
+    };
+    const Case cases[] = {{"centre", 8, 8, 4}, {"right", 15, 8, 1}, {"left", 0, 8, 0}, {"top", 8, 0, 2}, {"bottom", 8, 15, 3}};
+    const u8 clear[3] = {128, 128, 128};
+    const std::vector<u8> picture = drawFrame(clear, mPlane);
+    ASSERT_FALSE(picture.empty());
+    for (const Case& c : cases) {
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, c.x, c.y, k), faces[c.face] >> (8 * k) & 0xFF, 1.0) << c.what << " channel " << k;
+    }
+    // Mixed with the frame (variant 3): darken keeps the frame's 128 over the white face.
+    mPlane.mBlendType = 12;
+    const std::vector<u8> darkened = drawFrame(clear, mPlane);
+    ASSERT_FALSE(darkened.empty());
+    for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(darkened, 8, 8, k), 128.0, 1.0) << "darkened channel " << k;
 }
 
 }  // namespace

@@ -129,6 +129,37 @@ TEST_F(FilterPictureTest, ToneCurvesGradeEachChannelByItsOwnCurve) {
     }
 }
 
+TEST_F(FilterPictureTest, VolumeTableLooksUpTheColour) {
+    // A 2 x 2 x 2 table that inverts: entry (r, g, b) holds (1 - r, 1 - g, 1 - b).
+    std::vector<u32> texels;
+    for (u32 b = 0; b < 2; ++b) {
+        for (u32 g = 0; g < 2; ++g) {
+            for (u32 r = 0; r < 2; ++r) texels.push_back(0xFF000000u | (1 - b) * 0xFF0000u | (1 - g) * 0xFF00u | (1 - r) * 0xFFu);
+        }
+    }
+    nDraw::Texture* table = nDraw::Texture::construct3D(2, 2, 2, 1, 1, nPictureTest::kFormatRGBA8, 0, 0, nullptr, texels.data());
+    ASSERT_NE(table, nullptr);
+    rTexture volume;
+    volume.setTexture(table);
+    struct Case {
+        u32 quality;
+        u32 expected[3];
+    };
+    // Nearest entries for 64, 128, 192: 0, 1, 1; trilinear: 255 less the byte.
+    const Case cases[] = {{0, {255, 0, 0}}, {1, {191, 127, 63}}};
+    const u8 clear[3] = {64, 128, 192};
+    for (const Case& c : cases) {
+        uColorCorrectFilter filter;
+        filter.mParam.setVolumeTexture(&volume);
+        filter.mParam.mVolumeInterpolateQuality = c.quality;
+        const std::vector<u8> picture = drawFrame(clear, filter);
+        filter.mParam.setVolumeTexture(nullptr);
+        ASSERT_FALSE(picture.empty());
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 4, 11, k), c.expected[k], 1.5) << c.quality << " channel " << k;
+    }
+    volume.setTexture(nullptr);
+}
+
 class ImagePlanePictureTest : public FilterPictureTest {
 protected:
     // Quadrants red, green, blue, white; opaque.

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/math/KxColor.h"
+#include "fx/filter/FilterSlots.h"
 #include "fx/filter/uColorCorrectFilter.h"
 #include "fx/filter/uImagePlaneFilter.h"
 #include "fx/support/FilterSceneFixture.h"
@@ -158,6 +160,56 @@ TEST_F(FilterPictureTest, VolumeTableLooksUpTheColour) {
         for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 4, 11, k), c.expected[k], 1.5) << c.quality << " channel " << k;
     }
     volume.setTexture(nullptr);
+}
+
+// A screen pass of the shared filter shader over the offset quad, as the
+// noise and occlusion filters draw it, with the work at its default.
+class cOffsetQuadProbe : public uFilter {
+public:
+    void draw(cDraw& draw) override {
+        if (!draw.pushState(false)) return;
+        applyPass(draw);
+        setScreenPassStates(draw, nFilterSlots::BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
+        draw.setTexture(nFilterSlots::SOURCE_TEXTURE, mpSource);
+        draw.setTechnique(draw.identityOf(nFilterSlots::FILTER_SHADER), 0);
+        draw.setViewport(draw.getViewport());
+        draw.drawOffsetScreenQuad(mShift, 0.0f, mColour, 0.0f, 0.0f, 1.0f, 1.0f);
+        draw.popState(false);
+    }
+    nDraw::Texture* mpSource = nullptr;
+    f32 mShift = 0.0f;
+    u32 mColour = 0;
+};
+
+TEST_F(FilterPictureTest, OffsetQuadIsShiftedAndTinted) {
+    // Quadrants red, green (top), blue, white (bottom).
+    const u32 quadrants[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    nDraw::Texture* source = nPictureTest::makeQuadrantTexture(kPictureSide, quadrants);
+    ASSERT_NE(source, nullptr);
+    cOffsetQuadProbe probe;
+    probe.mpSource = source;
+    // Half a clip unit left: the quad covers frame x 0 to 0.75, its second
+    // coordinates 0 to 1 across it; the colour halves every channel.
+    probe.mShift = 0.5f;
+    probe.mColour = 0xFF808080;
+    const u8 clear[3] = {10, 20, 30};
+    const std::vector<u8> picture = drawFrame(clear, probe);
+    source->release();
+    ASSERT_FALSE(picture.empty());
+    struct Case {
+        const char* what;
+        u32 x, y;
+        u32 expected[3];
+    };
+    const Case cases[] = {
+        {"top left: red", 0, 3, {128, 0, 0}},        // quad u 0.28
+        {"top right of the quad: green", 8, 3, {0, 128, 0}},  // quad u 0.78
+        {"bottom right of the quad: white", 8, 12, {128, 128, 128}},
+        {"beyond the shifted quad: the frame", 14, 8, {10, 20, 30}},
+    };
+    for (const Case& c : cases) {
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, c.x, c.y, k), c.expected[k], 1.0) << c.what << " channel " << k;
+    }
 }
 
 class ImagePlanePictureTest : public FilterPictureTest {

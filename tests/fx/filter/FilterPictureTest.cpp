@@ -212,6 +212,40 @@ TEST_F(FilterPictureTest, OffsetQuadIsShiftedAndTinted) {
     }
 }
 
+TEST_F(FilterPictureTest, CrossFadeLaysTheCaptureOverTheFrameByItsOpacity) {
+    // The capture is made from the primary scene's final picture: one colour here.
+    constexpr u32 kFinalPicture = 24;
+    const u32 colour = 0xFF7828C8;  // (200, 40, 120)
+    const u32 uniform[4] = {colour, colour, colour, colour};
+    nDraw::Texture* picture = nPictureTest::makeQuadrantTexture(kPictureSide, uniform);
+    ASSERT_NE(picture, nullptr);
+    nDraw::Scene* primary = render().mpPrimaryScene;
+    mScene.mColorTargets[kFinalPicture][0] = picture;
+    render().mpPrimaryScene = &mScene;
+    uCrossFadeFilter fade;
+    fade.capture();
+    beginRenderFrame();
+    beginContext();
+    render().captureFrameCaches(mDraw);
+    render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+    render().endFrame();
+    render().mpPrimaryScene = primary;
+    mScene.mColorTargets[kFinalPicture][0] = nullptr;
+    picture->release();
+    ASSERT_EQ(render().getFrameCacheState(uCrossFadeFilter::MAIN_CAPTURE), u32(sRender::CACHE_CAPTURED));
+
+    const u8 clear[3] = {20, 220, 60};
+    const f32 captured[3] = {200, 40, 120};
+    for (f32 blend : {1.0f, 0.5f}) {
+        fade.mBlend = blend;
+        const std::vector<u8> frame = drawFrame(clear, fade);
+        ASSERT_FALSE(frame.empty());
+        // 0.5 gives the factor byte 127.
+        const f32 a = blend == 1.0f ? 1.0f : 127.0f / 255.0f;
+        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(frame, 7, 9, k), captured[k] * a + clear[k] * (1 - a), 1.5) << blend << " channel " << k;
+    }
+}
+
 class ImagePlanePictureTest : public FilterPictureTest {
 protected:
     // Quadrants red, green, blue, white; opaque.

@@ -303,7 +303,10 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
         const f32 values[4] = {1.0f, 1.0f, 1.0f, blend ? strength : 1.0f};
         std::memcpy(words, values, sizeof(values));
     }
-    if (curvesChanged) drawToneTable(draw, block);
+    // Without a tone table (its allocation failed) the curves cannot be
+    // baked: they are left out rather than read from nothing, which is black.
+    const bool toneTable = curvesChanged && block.mpToneMap != nullptr;
+    if (toneTable) drawToneTable(draw, block);
     uFilter::setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
     owner.applyPass(draw);
     draw.copyTargetRect(viewport, viewport.mLeft, viewport.mTop, copy, 0, 0);
@@ -315,7 +318,7 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
         draw.setShaderObject(SLOT_VOLUME_LOOKUP,
                              block.mVolumeInterpolateQuality == 0 ? SLOT_VOLUME_LOOKUP : VOLUME_LOOKUP_SMOOTH);
         draw.setShaderObject(PIXEL_WORK, render != nullptr && render->mSRGBEnable ? WORK_VOLUME_SRGB : WORK_VOLUME);
-    } else if (curvesChanged) {
+    } else if (toneTable) {
         draw.setTexture(SLOT_TONE_TABLE, block.mpToneMap);
         draw.setShaderObject(PIXEL_WORK, WORK_TONE_TABLE);
     } else {

@@ -131,6 +131,23 @@ TEST_F(FilterPictureTest, ToneCurvesGradeEachChannelByItsOwnCurve) {
     }
 }
 
+TEST_F(FilterPictureTest, CurvesWithoutAToneTableAreLeftOut) {
+    // The table could not be made: the gamma still grades, the frame is not
+    // read through a missing table.
+    uColorCorrectFilter filter;
+    filter.mParam.releaseTextures();
+    KxHermiteCurve bent = cColorCorrectParam::identityCurve();
+    bent.key[1] = 0.5f;
+    bent.value[1] = 0.8f;
+    filter.mParam.mToneCurveR = bent;
+    filter.mParam.mGamma = {1.0f, 2.0f, 1.0f, 0.0f};
+    const u8 clear[3] = {64, 128, 192};
+    const std::vector<u8> picture = drawFrame(clear, filter);
+    ASSERT_FALSE(picture.empty());
+    const f32 expected[3] = {64.0f, std::sqrt(128.0f / 255.0f) * 255.0f, 192.0f};
+    for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 2, 2, k), expected[k], 1.0) << k;
+}
+
 TEST_F(FilterPictureTest, VolumeTableLooksUpTheColour) {
     // A 2 x 2 x 2 table that inverts: entry (r, g, b) holds (1 - r, 1 - g, 1 - b).
     std::vector<u32> texels;

@@ -39,10 +39,15 @@ protected:
 
     // One frame: the target cleared to `clear` (bytes R, G, B), then
     // `filter` drawn in a camera branch; the frame's RGBA rows.
-    std::vector<u8> drawFrame(const u8 (&clear)[3], uFilter& filter) {
+    // With `encoded` the frame is an sRGB one, which holds linear values:
+    // the clear gives the linear form of the displayed bytes `clear`.
+    std::vector<u8> drawFrame(const u8 (&clear)[3], uFilter& filter, bool encoded = false) {
         beginRenderFrame();
         beginContext();
-        const f32 colour[4] = {f32(clear[0]) / 255.0f, f32(clear[1]) / 255.0f, f32(clear[2]) / 255.0f, 1.0f};
+        f32 colour[4] = {f32(clear[0]) / 255.0f, f32(clear[1]) / 255.0f, f32(clear[2]) / 255.0f, 1.0f};
+        for (u32 k = 0; encoded && k < 3; ++k) {
+            colour[k] = colour[k] <= 0.04045f ? colour[k] / 12.92f : std::pow((colour[k] + 0.055f) / 1.055f, 2.4f);
+        }
         mDraw.clear(0x1, colour, 1.0f, 0);
         mDraw.setScene(&mScene);
         filter.draw(mDraw);
@@ -164,18 +169,47 @@ TEST_F(FilterPictureTest, VolumeTableLooksUpTheColour) {
         u32 quality;
         u32 expected[3];
     };
-    // Nearest entries for 64, 128, 192: 0, 1, 1; trilinear: 255 less the byte.
+    // Nearest entries for 64, 128, 192: 0, 1, 1; trilinear: 255 less the
+    // byte. sRGB frames hold linear values: the table is indexed by the
+    // displayed colour and the frame holds the linear form of its result.
     const Case cases[] = {{0, {255, 0, 0}}, {1, {191, 127, 63}}};
     const u8 clear[3] = {64, 128, 192};
-    for (const Case& c : cases) {
-        uColorCorrectFilter filter;
-        filter.mParam.setVolumeTexture(&volume);
-        filter.mParam.mVolumeInterpolateQuality = c.quality;
-        const std::vector<u8> picture = drawFrame(clear, filter);
-        filter.mParam.setVolumeTexture(nullptr);
-        ASSERT_FALSE(picture.empty());
-        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, 4, 11, k), c.expected[k], 1.5) << c.quality << " channel " << k;
+    for (bool srgb : {false, true}) {
+        render().mSRGBEnable = srgb;
+        nDraw::Texture* plain[2] = {mpColour, mpCopy};
+        if (srgb) {
+            // Frame and copy as sRGB targets, cleared to the linear values whose
+            // encoded bytes are `clear`.
+            mpColour = nDraw::allocate<nDraw::Texture>(kPictureSide, kPictureSide, 1u, 1u, 9u, u32(nDraw::kUsageRenderTarget), 0u,
+                                                       static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+            mpCopy = nDraw::allocate<nDraw::Texture>(kPictureSide, kPictureSide, 1u, 1u, 9u, u32(nDraw::kUsageRenderTarget), 0u,
+                                                     static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
+            mScene.mColorTargets[22][0] = mScene.mpMainTarget = mpColour;
+            mScene.mResultTextures[22] = mpCopy;
+        }
+        for (const Case& c : cases) {
+            uColorCorrectFilter filter;
+            filter.mParam.setVolumeTexture(&volume);
+            filter.mParam.mVolumeInterpolateQuality = c.quality;
+            const std::vector<u8> picture = drawFrame(clear, filter, srgb);
+            filter.mParam.setVolumeTexture(nullptr);
+            ASSERT_FALSE(picture.empty());
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 shown = f32(c.expected[k]) / 255.0f;
+                const f32 stored = srgb ? (shown <= 0.04045f ? shown / 12.92f : std::pow((shown + 0.055f) / 1.055f, 2.4f)) : shown;
+                EXPECT_NEAR(at(picture, 4, 11, k), stored * 255.0f, 1.5) << (srgb ? "sRGB " : "") << c.quality << " channel " << k;
+            }
+        }
+        if (srgb) {
+            mpColour->release();
+            mpCopy->release();
+            mpColour = plain[0];
+            mpCopy = plain[1];
+            mScene.mColorTargets[22][0] = mScene.mpMainTarget = mpColour;
+            mScene.mResultTextures[22] = mpCopy;
+        }
     }
+    render().mSRGBEnable = false;
     volume.setTexture(nullptr);
 }
 

@@ -303,7 +303,10 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
         const f32 values[4] = {1.0f, 1.0f, 1.0f, blend ? strength : 1.0f};
         std::memcpy(words, values, sizeof(values));
     }
-    if (curvesChanged) drawToneTable(draw, block);
+    // Without a tone table (its allocation failed) the curves cannot be
+    // baked: they are left out rather than read from nothing, which is black.
+    const bool toneTable = curvesChanged && block.mpToneMap != nullptr;
+    if (toneTable) drawToneTable(draw, block);
     uFilter::setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
     owner.applyPass(draw);
     draw.copyTargetRect(viewport, viewport.mLeft, viewport.mTop, copy, 0, 0);
@@ -315,7 +318,7 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
         draw.setShaderObject(SLOT_VOLUME_LOOKUP,
                              block.mVolumeInterpolateQuality == 0 ? SLOT_VOLUME_LOOKUP : VOLUME_LOOKUP_SMOOTH);
         draw.setShaderObject(PIXEL_WORK, render != nullptr && render->mSRGBEnable ? WORK_VOLUME_SRGB : WORK_VOLUME);
-    } else if (curvesChanged) {
+    } else if (toneTable) {
         draw.setTexture(SLOT_TONE_TABLE, block.mpToneMap);
         draw.setShaderObject(PIXEL_WORK, WORK_TONE_TABLE);
     } else {
@@ -328,5 +331,8 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
     const cDraw::QuadSize size = full != nullptr ? cDraw::QuadSize{full->getWidth(), full->getHeight()}
                                                  : cDraw::QuadSize{u32(viewport.mRight), u32(viewport.mBottom)};
     draw.drawScreenQuad(viewport, size);
+    // The level keeps only the camera slots: the work goes back to its
+    // default, lest the next user of the filter shader draw a correction.
+    draw.setShaderObject(PIXEL_WORK, PIXEL_WORK);
     draw.popState(false);
 }

@@ -109,7 +109,6 @@ void uImagePlaneFilter::writeCubeRotation(cDraw& draw) const {
 void uImagePlaneFilter::draw(cDraw& draw) {
     using namespace nFilterSlots;
     if (!canDrawScreenPass(draw, false)) return;
-    applyPass(draw);
     nDraw::Texture* texture = imagePlaneDrawTexture(mpTexture);
     if (texture == nullptr) return;
     const bool opaqueStage = sceneTargetOfPass(mPass) == kImagePlaneOpaqueStage;
@@ -118,7 +117,10 @@ void uImagePlaneFilter::draw(cDraw& draw) {
     nDraw::Texture* copy = scene != nullptr ? scene->getSceneCopy(SCENE_COPY_INDEX) : nullptr;
     // A branch without a frame target set has no copy to mix with.
     if (withFrame && copy == nullptr) return;
+    // The pass binds targets and the sort word: inside the level, so that
+    // the branch gets its own back after the draw.
     if (!draw.pushState(false)) return;
+    applyPass(draw);
     draw.setShaderObject(SLOT_BLEND_MODE, SLOT_BLEND_MODE);
     setScreenPassStates(draw, opaqueStage ? BLEND_DEFAULT : blendStateOf(mBlendType), kxDefaultBlendFactor.toWord());
     if (withFrame) draw.setShaderObject(SLOT_BLEND_MODE, BLEND_MODE_BASE + u32(mBlendType));

@@ -109,6 +109,8 @@ void Draw::selectBlend(u32 id, bool white) {
     mBlendFactor = factor;
     if (mpContext != nullptr) {
         mpContext->setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(mpContext->getDefault(id))));
+        // The stencil write's state blends by the factor: 0 keeps the colour.
+        mpContext->setBlendFactor(factor);
     }
     log({DrawLogEntry::BLEND, id, factor});
 }

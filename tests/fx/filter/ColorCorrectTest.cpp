@@ -272,12 +272,13 @@ TEST_F(ColorCorrectDrawTest, ANeutralValueAfterAStrongCorrectionDrawsNeutral) {
     EXPECT_EQ(block(uColorCorrectFilter::SLOT_MATRIX)[5], 1.0f);
 }
 
-TEST_F(ColorCorrectDrawTest, ThePixelWorkFollowsWhatDiffersFromNeutral) {
+TEST_F(ColorCorrectDrawTest, TheDrawReadsTheFrameCopyAndPutsThePixelWorkBack) {
     uColorCorrectFilter filter;
     mDraw.setScene(&mScene);
     filter.mParam.mGamma = {2.0f, 2.0f, 2.0f, 0.0f};
     filter.draw(mDraw);
-    EXPECT_EQ(valueOf(nFilterSlots::PIXEL_WORK), uColorCorrectFilter::WORK_PLAIN);
+    // The work chosen is seen in the pictures; after the draw it is the default again.
+    EXPECT_EQ(valueOf(nFilterSlots::PIXEL_WORK), nFilterSlots::PIXEL_WORK);
     EXPECT_EQ(mDraw.getSlot(nFilterSlots::SOURCE_TEXTURE).mpValue, mpCopy) << "the frame copy is the source";
 
     // Only the green curve differs: the tone table is drawn and read.
@@ -285,7 +286,7 @@ TEST_F(ColorCorrectDrawTest, ThePixelWorkFollowsWhatDiffersFromNeutral) {
     filter.mParam.mToneCurveG.value[1] = 0.5f;
     const u32 items = mDraw.getItemCount();
     filter.draw(mDraw);
-    EXPECT_EQ(valueOf(nFilterSlots::PIXEL_WORK), uColorCorrectFilter::WORK_TONE_TABLE);
+    EXPECT_EQ(valueOf(nFilterSlots::PIXEL_WORK), nFilterSlots::PIXEL_WORK);
     ASSERT_NE(filter.mParam.mpToneMap, nullptr);
     EXPECT_EQ(mDraw.getSlot(uColorCorrectFilter::SLOT_TONE_TABLE).mpValue, filter.mParam.mpToneMap);
     EXPECT_GT(mDraw.getItemCount(), items);

@@ -107,11 +107,12 @@ protected:
 
 TEST_F(ImagePlaneDrawTest, DrawsOutsideCameraBranchesButNeverReadsAMissingFrame) {
     uImagePlaneFilter plane;
-    // Without a texture only the stage is bound.
+    // Without a texture nothing is recorded and the branch keeps its stage.
     const u32 items = mDraw.getItemCount();
+    const u32 sceneWord = mDraw.getState().mSceneWord;
     plane.draw(mDraw);
     EXPECT_EQ(mDraw.getItemCount(), items);
-    EXPECT_EQ(mDraw.getSceneTargetIndex(), 22u);
+    EXPECT_EQ(mDraw.getState().mSceneWord, sceneWord);
 
     const u32 white[4] = {~0u, ~0u, ~0u, ~0u};
     rTexture texture;
@@ -119,9 +120,14 @@ TEST_F(ImagePlaneDrawTest, DrawsOutsideCameraBranchesButNeverReadsAMissingFrame)
     plane.setTexture(&texture);
     // The "Common" branch has no frame target set: a plain plane draws there.
     mDraw.setScene(nullptr);
+    plane.mPass = 6;
+    plane.mScreenLayer = 1;
     plane.draw(mDraw);
     EXPECT_GT(mDraw.getItemCount(), items);
     EXPECT_EQ(mDraw.getStackDepth(), 0u);
+    EXPECT_EQ(mDraw.getState().mSceneWord, sceneWord) << "the pass and priority are the draw's alone";
+    plane.mPass = 5;
+    plane.mScreenLayer = 0;
     // Blend types 7-16 would read the frame copy, which it lacks: skipped.
     const u32 drawn = mDraw.getItemCount();
     plane.mBlendType = 9;

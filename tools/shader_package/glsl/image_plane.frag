@@ -15,18 +15,29 @@
 //   14 difference   |b - s|
 //   15 exclusion    b + s - 2bs
 //   16 linear light clamp(b + 2s - 1, 0, 1)
-//! resource Param849 texture 0
+// With CUBE the image is the cube texture (slot 850) seen through the
+// camera: the transformed coordinate (u, v) is the view direction
+// (2u - 1, 1 - 2v, 1), a quarter turn across the frame, taken to the world
+// by the camera rotation of block 381 (row vector times its rows).
+//! if !CUBE resource Param849 texture 0
+//! if CUBE resource Param850 texture 0
 //! resource SamplerLinear600 sampler 0
 //! pair 0 0 0
 //! if FRAME resource Param870 texture 1
 //! if FRAME pair 1 0 1
 //! resource CB726 cbuffer 0
+//! if CUBE resource CB381 cbuffer 1
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ImagePlaneBlock {
     vec4 uColour;
     mat4 uTransform;
 };
+#if defined(CUBE)
+layout(std140, row_major, binding = 15) uniform CubeRotationBlock { mat4 uRotation; };
+layout(binding = 16) uniform samplerCube uSource;
+#else
 layout(binding = 16) uniform sampler2D uSource;
+#endif
 #if defined(FRAME)
 layout(binding = 17) uniform sampler2D uFrame;
 #endif
@@ -59,7 +70,12 @@ vec3 imageBlend(vec3 b, vec3 s) {
 
 void main() {
     const vec2 uv = (vec4(vCoord, 0.0, 1.0) * uTransform).xy;
+#if defined(CUBE)
+    const vec3 direction = (vec4(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 1.0, 0.0) * uRotation).xyz;
+    const vec4 image = texture(uSource, direction) * uColour;
+#else
     const vec4 image = texture(uSource, uv) * uColour;
+#endif
 #if defined(FRAME)
     const vec3 frame = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0).rgb;
     oColour = vec4(mix(frame, imageBlend(frame, image.rgb), image.a), 1.0);

@@ -32,7 +32,7 @@ std::vector<uint8_t> sceneTextureSeed(u32 width, u32 height, u32 attributes, f32
     std::vector<uint8_t> bytes;
     if (serializer.writeBinary(&out, rSceneTexture::FILE_TYPE, settings, 0, nullptr)) {
         const uint8_t* first = static_cast<const uint8_t*>(out.getBuffer());
-        bytes.assign(first, first + out.getSize());
+        bytes.assign(first, first + out.tell());
     }
     kxDelete(settings);
     return bytes;

@@ -35,7 +35,7 @@ std::vector<u8> writeSceneTextureFile(const SceneTextureSettings& s) {
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
     std::vector<u8> bytes;
     if (serializer.writeBinary(&out, rSceneTexture::FILE_TYPE, settings, 0, nullptr))
-        bytes.assign(out.getBuffer(), out.getBuffer() + out.getSize());
+        bytes.assign(out.getBuffer(), out.getBuffer() + out.tell());
     kxDelete(settings);
     return bytes;
 }
@@ -97,8 +97,10 @@ TEST_F(SceneTextureTest, RefusedFilesLeaveNoTextureAndNoScene) {
     SceneTextureSettings negativeRate;
     negativeRate.attributes = rSceneTexture::SIZE_FROM_SCREEN;
     negativeRate.widthRate = -1.0f;
+    std::vector<u8> truncated = writeSceneTextureFile(SceneTextureSettings{});
+    truncated.resize(truncated.size() / 2);
     const std::vector<u8> files[] = {writeSceneTextureFile(zero), writeSceneTextureFile(huge),
-                                     writeSceneTextureFile(negativeRate), std::vector<u8>(40, 0xA5)};
+                                     writeSceneTextureFile(negativeRate), truncated, std::vector<u8>(40, 0xA5)};
     for (size_t i = 0; i < std::size(files); ++i) {
         rSceneTexture texture;
         EXPECT_FALSE(load(texture, files[i])) << i;

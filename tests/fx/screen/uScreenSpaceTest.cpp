@@ -140,4 +140,42 @@ TEST_F(ScreenSpacePictureTest, ABoundTextureReplacesTheOwnColourTarget) {
     bound.setTexture(nullptr);
 }
 
+TEST_F(ScreenSpacePictureTest, SizeNoneRendersIntoTheCallingScenesPostTarget) {
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->createTargets(uScreenSpace::SIZE_NONE);
+    nDraw::Scene scene;
+    scene.mColorTargets[uScreenSpace::SCENE_TARGET_POST][0] = mpTarget;
+    scene.mDepthTargets[uScreenSpace::SCENE_TARGET_POST] = mpDepth;
+    std::vector<nDraw::SortItem> items(kItems);
+    cDraw draw;
+    draw.beginFrame(items.data(), kItems);
+    draw.setScene(&scene);
+    const u32 clears = draw.getClearCount();
+    EXPECT_FALSE(unit->renderView(draw, unit->getColourTexture(), unit->mpDepthTarget));
+    ASSERT_EQ(draw.getClearCount(), clears + 1);
+    EXPECT_EQ(draw.getClear(clears).mFlags, 0x30u) << "depth and stencil cleared, colour kept";
+    ASSERT_NE(draw.getBranch(0), nullptr);
+    EXPECT_STREQ(draw.getBranch(0)->mpName, "Screen Space");
+    scene.mColorTargets[uScreenSpace::SCENE_TARGET_POST][0] = nullptr;
+    scene.mDepthTargets[uScreenSpace::SCENE_TARGET_POST] = nullptr;
+}
+
+TEST_F(ScreenSpacePictureTest, DistortionSourcesStayWithTheirDrawContexts) {
+    cDraw first, second;
+    first.mThreadIndex = 0;
+    second.mThreadIndex = 1;
+    nDraw::Texture* a = makeTexture(8, 8, 7, nDraw::kUsageRenderTarget);
+    nDraw::Texture* b = makeTexture(8, 8, 7, nDraw::kUsageRenderTarget);
+    mPrimitive->setDistortionSource(first, a);
+    mPrimitive->setDistortionSource(second, b);
+    EXPECT_EQ(mPrimitive->sceneTextureB(first), a);
+    EXPECT_EQ(mPrimitive->sceneTextureB(second), b);
+    mPrimitive->setDistortionSource(first, nullptr);
+    EXPECT_EQ(mPrimitive->sceneTextureB(first), nullptr) << "clearing one leaves the other";
+    EXPECT_EQ(mPrimitive->sceneTextureB(second), b);
+    mPrimitive->setDistortionSource(second, nullptr);
+    a->release();
+    b->release();
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/system/KxThread.h"
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMovie.h"
+#include "fx/support/MovieUnitDriver.h"
 #include "fx/support/MoviePcmRecorder.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/RootPackageRender.h"
@@ -60,24 +61,8 @@ protected:
         render().mSRGBEnable = true;
         RootPackageRender::TearDown();
     }
-    bool moveUntil(u32 status) {
-        for (int i = 0; i < 5000 && mpUnit->mStatus != status; ++i) {
-            mpUnit->move();
-            if (mpUnit->mStatus != status) KxThread::sleep(1);
-        }
-        return mpUnit->mStatus == status;
-    }
-    // Moves one fixed step at a time until a frame is uploaded (bounded);
-    // false when none came.
-    bool moveToNextUpload() {
-        const u32 before = mpUnit->mDrawFrame;
-        for (int i = 0; i < 2000 && mpUnit->mDrawFrame == before && mpUnit->mStatus == uMovie::STATUS_PLAYING; ++i) {
-            gMoviePictureNow += kMoviePictureStepMs;
-            mpUnit->move();
-            if (mpUnit->mDrawFrame == before) KxThread::sleep(1);
-        }
-        return mpUnit->mDrawFrame != before;
-    }
+    bool moveUntil(u32 status) { return mDriver.moveUntil(*mpUnit, status); }
+    bool moveToNextUpload() { return mDriver.moveToNextUpload(*mpUnit); }
     // One frame of the render system with the unit's draw; the target's RGBA rows.
     std::vector<u8> drawAndReadBack() {
         render().beginFrame();
@@ -107,6 +92,7 @@ protected:
     }
 
     uMovie* mpUnit = nullptr;
+    MovieUnitDriver mDriver{gMoviePictureNow, kMoviePictureStepMs};
     rRenderTargetTexture mTarget;
     rMovieOnMemory mMovie;
     std::vector<u8> mBytes;

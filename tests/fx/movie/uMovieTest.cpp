@@ -12,6 +12,7 @@
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMoviePlayer.h"
 #include "fx/support/MoviePcmRecorder.h"
+#include "fx/support/MovieUnitDriver.h"
 
 namespace {
 
@@ -60,13 +61,7 @@ protected:
         mpUnit->move();
     }
     // Moves (sleeping between them, the clock still) until the status is `status`.
-    bool moveUntil(u32 status) {
-        for (int i = 0; i < 5000 && mpUnit->mStatus != status; ++i) {
-            step();
-            if (mpUnit->mStatus != status) KxThread::sleep(1);
-        }
-        return mpUnit->mStatus == status;
-    }
+    bool moveUntil(u32 status) { return MovieUnitDriver(gMovieUnitTestNow, kFrameStepMs).moveUntil(*mpUnit, status); }
     void openReady(const nMovieWriter::MovieSpec& spec = {}) {
         load(spec);
         mpUnit->setMovie(&mMovie);

@@ -17,6 +17,7 @@
 #include "core/system/KxThread.h"
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMovie.h"
+#include "fx/support/MovieUnitDriver.h"
 #include "game/gui/framework/uMovieSubtitleGUI.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/PrimitivePictureFixture.h"
@@ -70,22 +71,8 @@ protected:
         render().mSRGBEnable = true;
         PrimitivePictureFixture::TearDown();
     }
-    bool moveUntil(u32 status) {
-        for (int i = 0; i < 5000 && mpUnit->mStatus != status; ++i) {
-            mpUnit->move();
-            if (mpUnit->mStatus != status) KxThread::sleep(1);
-        }
-        return mpUnit->mStatus == status;
-    }
-    bool moveToNextUpload() {
-        const u32 before = mpUnit->mDrawFrame;
-        for (int i = 0; i < 2000 && mpUnit->mDrawFrame == before && mpUnit->mStatus == uMovie::STATUS_PLAYING; ++i) {
-            gMovieQuadNow += kMovieQuadStepMs;
-            mpUnit->move();
-            if (mpUnit->mDrawFrame == before) KxThread::sleep(1);
-        }
-        return mpUnit->mDrawFrame != before;
-    }
+    bool moveUntil(u32 status) { return mDriver.moveUntil(*mpUnit, status); }
+    bool moveToNextUpload() { return mDriver.moveToNextUpload(*mpUnit); }
     // The code of the movie frame the screen shows: its eight 16 x 16
     // blocks (bit 7 first) scaled onto the screen, green thresholded.
     static int screenCode(const std::vector<u8>& rgba) {
@@ -109,6 +96,7 @@ protected:
     std::vector<u8> mTargetFile;
     rRenderTargetTexture mTarget;
     uMovie* mpUnit = nullptr;
+    MovieUnitDriver mDriver{gMovieQuadNow, kMovieQuadStepMs};
 };
 
 TEST_F(MovieTextureDrawPictureTest, CapturedFramesShowTheFrameCodesInOrder) {

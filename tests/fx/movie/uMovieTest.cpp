@@ -8,6 +8,7 @@
 
 #include "MovieWriter.h"
 #include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
 #include "core/system/KxThread.h"
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMoviePlayer.h"
@@ -94,6 +95,26 @@ TEST_F(MovieUnitTest, OpensToReadyWithTheMovieMedia) {
     mpUnit->play();
     EXPECT_EQ(mpUnit->mStatus, uMovie::STATUS_PLAYING);
     EXPECT_EQ(mpUnit->mDrawFrame, 0u);
+}
+
+TEST_F(MovieUnitTest, PropertiesCarryTheirTypeWords) {
+    // Data files and the serialiser read these words: read-only information
+    // is never written, actions are events.
+    struct Row {
+        const char* name;
+        u32 word;
+    };
+    const Row rows[] = {{"mPresentationMode", 0x6},  {"mLoop", 0x3},          {"mVideoWidth", 0x30006},
+                        {"mVideoFrameRate", 0x3000C}, {"mStatus", 0x30006},     {"Play", 0xA0018},
+                        {"Seek", 0xA0018},            {"Volume", 0x800006},     {"mSeekTime", 0x2000C},
+                        {"mStartTime", 0xC},          {"PlayerStatus", 0x830006}, {"DelaySound", 0x830003}};
+    KxPropertyList list;
+    mpUnit->buildPropertyList(list);
+    for (const Row& row : rows) {
+        const KxProperty* property = list.findByName(row.name);
+        ASSERT_NE(property, nullptr) << row.name;
+        EXPECT_EQ(property->mAttr, row.word) << row.name;
+    }
 }
 
 TEST_F(MovieUnitTest, ActionsOutsideTheirStatusesDoNothing) {

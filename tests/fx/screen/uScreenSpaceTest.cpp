@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/unit/sUnit.h"
+#include "core/property/KxPropertyList.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/LitQuadUnit.h"
@@ -29,6 +30,24 @@ TEST(ScreenSpaceUnit, StartsWithThePropertyDefaults) {
     EXPECT_EQ(unit.getPoint(1).mPos.y, 250.0f);
     EXPECT_EQ(unit.getPoint(2).mTexCoordU, 1.0f);
     EXPECT_EQ(unit.getPoint(3).mColor, 0xFFFFFFFFu);
+}
+
+TEST(ScreenSpaceUnit, PropertiesCarryTheirTypeWords) {
+    struct Row {
+        const char* name;
+        u32 word;
+    };
+    const Row rows[] = {{"mTextureSize", 0x800006}, {"mpCamera", 0x100002},      {"mClearColor", 0xF},
+                        {"mDistortionEnabled", 0x800003}, {"mpColorTarget", 0x30002}, {"mDepth", 0xA},
+                        {"mPointTable", 0x1}};
+    uScreenSpace unit;
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    for (const Row& row : rows) {
+        const KxProperty* property = list.findByName(row.name);
+        ASSERT_NE(property, nullptr) << row.name;
+        EXPECT_EQ(property->mAttr, row.word) << row.name;
+    }
 }
 
 TEST(ScreenSpaceUnit, QuadDepthResolvesAutomaticAndClamps) {

@@ -83,5 +83,5 @@ kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               app/support/TestedMain.cpp)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)
 # The movie player's decoding thread against the game thread's fetches.
-kx_tsan_tests(fx_movie_tsan fx fx/movie/cMoviePlayerTest.cpp)
+kx_tsan_tests(fx_movie_tsan fx fx/movie/uMoviePlayerTest.cpp fx/movie/uMovieTest.cpp)
 target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)

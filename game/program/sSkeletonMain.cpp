@@ -22,6 +22,7 @@
 #include "core/system/KxErrorReporter.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/grass/sGrass.h"
+#include "fx/movie/uMovie.h"
 #include "fx/shadow/sShadow.h"
 #include "fx/screen/sCapture.h"
 #include "game/app/area/ScreenAreas.h"
@@ -33,6 +34,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/setqk/CharacterCommands.h"
+#include "game/sound/cMovieSoundOutput.h"
 #include "game/table/sAppTable.h"
 #include "net/sNetwork.h"
 #include "physics/collision/sCollisionParam.h"
@@ -172,6 +174,9 @@ void sSkeletonMain::createSystems() {
     if (sGpuParticle* existing = sGpuParticle::getInstance()) kxDelete(existing);
     mpGpuParticle = require(makeSystem<sGpuParticle>("sGpuParticle", 0x300000u, 0x100000u), "mpGpuParticle");
     mpSound = require(makeSystem<sAppSound>("sAppSound", 0u, 0u, sSound::Pair{0, 6}), "mpSound");
+    // Movies reach the PCM voice through this hook (fx lies below sound).
+    static cMovieSoundOutput movieSound;
+    uMovie::setPcmOutput(&movieSound);
     mpAppFade = require(makeSystem<sAppFade>("sAppFade"), "mpAppFade");
     mpAppFilter = require(makeSystem<sAppFilter>("sAppFilter"), "mpAppFilter");
     mpAppFlag = require(makeSystem<sAppFlag>("sAppFlag"), "mpAppFlag");

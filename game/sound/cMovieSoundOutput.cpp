@@ -42,3 +42,13 @@ void cMovieSoundOutput::writePcmVoice(const void* owner, const void* bytes, u32 
 void cMovieSoundOutput::skipPcmVoiceSilence(const void* owner) {
     if (sSound* sound = sSound::getInstance()) sound->skipPcmVoiceSilence(movieSoundOwnerKey(owner));
 }
+
+bool cMovieSoundOutput::isPcmVoicePlaying(const void* owner) {
+    sSound* sound = sSound::getInstance();
+    return sound != nullptr && sound->isPcmVoicePlaying(movieSoundOwnerKey(owner));
+}
+
+bool cMovieSoundOutput::isOutputWorking() {
+    sSound* sound = sSound::getInstance();
+    return sound != nullptr && sound->getNativeSystem() != nullptr;
+}

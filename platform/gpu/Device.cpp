@@ -467,7 +467,10 @@ void Device::setUpTexture(Resource& texture, const SubresourceData* initial) {
         const FormatInfo& format = made->mpDecoded != nullptr ? *made->mpDecoded : *made->mpFormat;
         makeTextureStorage(*made, format);
         const GLuint name = made->mGlName;
-        if (format.mSwizzle[0] != 0) glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
+        // A swizzle may start with GL_ZERO (0), as alpha-only formats do.
+        const bool swizzled = format.mSwizzle[0] != 0 || format.mSwizzle[1] != 0 || format.mSwizzle[2] != 0 ||
+                              format.mSwizzle[3] != 0;
+        if (swizzled) glTextureParameteriv(name, GL_TEXTURE_SWIZZLE_RGBA, format.mSwizzle);
         const bool sampled = made->mSamples == 1;  // multisampled textures have no filters
         if (sampled && (format.mKind == FormatKind::Integer || format.mKind == FormatKind::Depth || made->mMips == 1)) {
             glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, format.mKind == FormatKind::Colour ||

@@ -16,7 +16,7 @@ struct FormatInfo {
     FormatKind mKind = FormatKind::Colour;
     bool mSrgb = false;
     u32 mFamily = 0;        // formats of one typeless family copy into each other
-    s32 mSwizzle[4] = {0, 0, 0, 0};  // 0: none; else GL swizzle sources
+    s32 mSwizzle[4] = {0, 0, 0, 0};  // all 0: none; else GL swizzle sources
 };
 
 // The format's record, or null for UNKNOWN and formats the layer lacks.

@@ -17,6 +17,9 @@ inline constexpr u32 RESULT_LIST_FULL = 12;
 // Bytes one tag takes of the tag store: its entry and its sort item.
 inline constexpr u32 TAG_BYTES = 72;
 inline constexpr u32 VERTEX_BYTES = 32;
+// The vertex type whose texture coordinates are 4.12 fixed point (the
+// screen-space unit's quad).
+inline constexpr u32 VERTEX_TYPE_FIXED_UV = 11;
 // The vertex memory a context takes from the shared buffer at a time.
 inline constexpr u32 VERTEX_CHUNK = 0x20000;
 inline constexpr u32 RECORD_BLOCK = 64;

@@ -115,6 +115,10 @@ public:
     // The scene texture the screen mapping and refraction read: the
     // override, else the current scene's result texture of target 21.
     nDraw::Texture* sceneTextureB(const cDraw& draw) const;
+    // The distortion source of `draw`'s thread context, ahead of the
+    // override: units drawing at once on other contexts keep theirs apart.
+    void setDistortionSource(const cDraw& draw, nDraw::Texture* texture);
+    nDraw::Texture* getDistortionSource(const cDraw& draw) const;
 
     // The context of `draw`'s thread index bound to it, for a batch of
     // `kind` (low 5 bits) from `owner`.
@@ -142,6 +146,7 @@ public:
     u32 mVirtualScrH = 720;
 
     nDraw::Texture* mpSceneTextureOverride = nullptr;
+    nDraw::Texture* mpDistortionSources[CONTEXT_NUM] = {};
     cBlendState mBlendState;
 
     u32 mReductionDist = 100;

@@ -263,7 +263,16 @@ u32 primitiveP6Variant(u64 stateWord, const void* p6) {
     return sign < 0 ? base + 1 : sign == 0 ? base : base + 2;
 }
 
+void sPrimitive::setDistortionSource(const cDraw& draw, nDraw::Texture* texture) {
+    if (draw.mThreadIndex < CONTEXT_NUM) mpDistortionSources[draw.mThreadIndex] = texture;
+}
+
+nDraw::Texture* sPrimitive::getDistortionSource(const cDraw& draw) const {
+    return draw.mThreadIndex < CONTEXT_NUM ? mpDistortionSources[draw.mThreadIndex] : nullptr;
+}
+
 nDraw::Texture* sPrimitive::sceneTextureB(const cDraw& draw) const {
+    if (nDraw::Texture* own = getDistortionSource(draw)) return own;
     if (mpSceneTextureOverride != nullptr) return mpSceneTextureOverride;
     const nDraw::Scene* scene = draw.getScene();
     return scene != nullptr ? scene->mResultTextures[21] : nullptr;
@@ -294,6 +303,12 @@ void sPrimitive::bindRecordTextures(cDraw& draw, u64 stateWord, u32 pixelMode) {
             const f32 inverse[4] = {1.0f / f32(texture0->getWidth()), 1.0f / f32(texture0->getHeight()), 0, 0};
             draw.setConstants(689, inverse, 4);
         }
+    }
+    // Vertex type 11 carries its texture coordinates as 4.12 fixed point,
+    // not as texels of the record's texture.
+    if (texture0 != nullptr && (stateWord & 31) == nPrim::VERTEX_TYPE_FIXED_UV) {
+        const f32 inverse[4] = {1.0f / 4096.0f, 1.0f / 4096.0f, 0, 0};
+        draw.setConstants(689, inverse, 4);
     }
     nDraw::Texture* texture1 = (flags & nPrim::RECORD_E1) != 0 ? resourceTexture(1) : nullptr;
     nDraw::Texture* texture2 = (flags & nPrim::RECORD_E2) != 0 ? resourceTexture(2) : nullptr;

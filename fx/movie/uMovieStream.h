@@ -4,14 +4,15 @@
 // movie may not exceed 4 GiB - 1 bytes.
 #include "core/io/KxFile.h"
 #include "core/io/KxFileStream.h"
+#include "fx/movie/uMovie.h"
 #include "platform/media/ByteStream.h"
 
-class cMovieStream : public nMedia::ByteStream {
+class uMovie::MovieStream : public nMedia::ByteStream {
 public:
-    cMovieStream() = default;
-    ~cMovieStream() override { close(); }
-    cMovieStream(const cMovieStream&) = delete;
-    cMovieStream& operator=(const cMovieStream&) = delete;
+    MovieStream() = default;
+    ~MovieStream() override { close(); }
+    MovieStream(const MovieStream&) = delete;
+    MovieStream& operator=(const MovieStream&) = delete;
 
     // Memory mode over bytes the caller keeps alive, position 0.
     void openMemory(const void* bytes, u32 size);

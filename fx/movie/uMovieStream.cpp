@@ -1,12 +1,12 @@
-#include "fx/movie/cMovieStream.h"
+#include "fx/movie/uMovieStream.h"
 
-void cMovieStream::openMemory(const void* bytes, u32 size) {
+void uMovie::MovieStream::openMemory(const void* bytes, u32 size) {
     close();
     mMemory.attach(bytes, size);
     mMemoryMode = bytes != nullptr;
 }
 
-bool cMovieStream::openFile(const char* path) {
+bool uMovie::MovieStream::openFile(const char* path) {
     close();
     if (path == nullptr || !mFile.open(path, KxFile::MODE_READ)) return false;
     mFileStream.setFile(&mFile);
@@ -14,7 +14,7 @@ bool cMovieStream::openFile(const char* path) {
     return true;
 }
 
-void cMovieStream::close() {
+void uMovie::MovieStream::close() {
     if (mFileOpen) {
         mFileStream.setFile(nullptr);
         mFile.close();
@@ -24,14 +24,14 @@ void cMovieStream::close() {
     mMemory.attach(nullptr, 0);
 }
 
-u32 cMovieStream::read(void* buffer, u32 count, u32* pRead) {
+u32 uMovie::MovieStream::read(void* buffer, u32 count, u32* pRead) {
     if (mMemoryMode) return mMemory.read(buffer, count, pRead);
     const u32 got = mFileOpen ? mFileStream.read(buffer, count) : 0;
     if (pRead != nullptr) *pRead = got;
     return got == 0 ? nMedia::RESULT_FALSE : nMedia::RESULT_OK;
 }
 
-u32 cMovieStream::seek(s64 move, u32 origin, u64* pNewPosition) {
+u32 uMovie::MovieStream::seek(s64 move, u32 origin, u64* pNewPosition) {
     if (mMemoryMode) return mMemory.seek(move, origin, pNewPosition);
     if (!mFileOpen) return nMedia::RESULT_FAIL;
     const u32 whence = origin <= nMedia::SEEK_FROM_END ? origin : nMedia::SEEK_FROM_START;
@@ -40,7 +40,7 @@ u32 cMovieStream::seek(s64 move, u32 origin, u64* pNewPosition) {
     return nMedia::RESULT_OK;
 }
 
-u32 cMovieStream::stat(nMedia::StreamStat* pStat, u32 flag) {
+u32 uMovie::MovieStream::stat(nMedia::StreamStat* pStat, u32 flag) {
     if (mMemoryMode) return mMemory.stat(pStat, flag);
     if (pStat == nullptr) return nMedia::RESULT_INVALID_POINTER;
     if (flag != nMedia::STAT_NO_NAME) return nMedia::RESULT_INVALID_ARG;

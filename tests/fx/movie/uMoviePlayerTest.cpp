@@ -1,4 +1,4 @@
-#include "fx/movie/cMoviePlayer.h"
+#include "fx/movie/uMoviePlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,34 +8,12 @@
 #include "MovieWriter.h"
 #include "core/io/KxMemoryStream.h"
 #include "fx/movie/rMovie.h"
+#include "fx/support/MoviePcmRecorder.h"
 
 namespace {
 
 std::atomic<u32> gMoviePlayerTestNow{1000};
 u32 moviePlayerTestClock() { return gMoviePlayerTestNow.load(); }
-
-// Records what the player does with the voice; always has room.
-class RecordingPcmOutput : public cMoviePcmOutput {
-public:
-    void openPcmVoice(const void*, u32 bits) override { mBits = bits; ++mOpens; }
-    void setPcmVoiceChannels(const void*, u32 channels) override { mChannels = channels; }
-    void setPcmVoiceVolume(const void*, f32 volume) override { mVolume = volume; }
-    void closePcmVoice(const void*) override {
-        ++mCloses;
-        mBytes.clear();
-    }
-    void startPcmVoice(const void*) override { ++mStarts; }
-    bool hasPcmVoiceRoom(const void*, u32) override { return true; }
-    void writePcmVoice(const void*, const void* bytes, u32 count) override {
-        const u8* first = static_cast<const u8*>(bytes);
-        mBytes.insert(mBytes.end(), first, first + count);
-    }
-    void skipPcmVoiceSilence(const void*) override { ++mPads; }
-
-    std::vector<u8> mBytes;
-    u32 mBits = 0, mChannels = 0, mOpens = 0, mCloses = 0, mStarts = 0, mPads = 0;
-    f32 mVolume = 0.0f;
-};
 
 class MoviePlayerTest : public ::testing::Test {
 protected:
@@ -46,8 +24,8 @@ protected:
         stream.attach(mBytes.data(), static_cast<u32>(mBytes.size()), KxMemoryStream::READABLE);
         ASSERT_TRUE(mMovie.load(stream));
     }
-    cMoviePlayer::Setup setup(bool loop = false) {
-        cMoviePlayer::Setup s;
+    uMovie::Player::Setup setup(bool loop = false) {
+        uMovie::Player::Setup s;
         s.mpMovie = &mMovie;
         s.mpPcm = &mPcm;
         s.mLoop = loop;
@@ -56,17 +34,17 @@ protected:
         return s;
     }
     // Runs the thread's body until the state is one of the two, bounded.
-    static void runUntil(cMoviePlayer& player, u32 a, u32 b = 0) {
+    static void runUntil(uMovie::Player& player, u32 a, u32 b = 0) {
         for (int i = 0; i < 2000 && player.getState() != a && player.getState() != b; ++i) player.runOnce();
     }
     // Fetches one frame and reads its code; -2 when none came. Without a
     // thread of its own the player is driven here between attempts.
-    int nextCode(cMoviePlayer& player, s32* pDelay = nullptr, bool drive = true) {
-        const cMoviePlayer::Info& info = player.getInfo();
+    int nextCode(uMovie::Player& player, s32* pDelay = nullptr, bool drive = true) {
+        const uMovie::Player::Info& info = player.getInfo();
         mY.resize(info.mWidth * info.mHeight);
         mU.resize(mY.size() / 4);
         mV.resize(mY.size() / 4);
-        cMoviePlayer::Frame frame{0, mY.data(), mU.data(), mV.data()};
+        uMovie::Player::Frame frame{0, mY.data(), mU.data(), mV.data()};
         for (int i = 0; i < 200; ++i) {
             if (player.fetchFrame(frame)) {
                 if (pDelay != nullptr) *pDelay = frame.mDelay;
@@ -83,19 +61,19 @@ protected:
 
     std::vector<u8> mBytes;
     rMovieOnMemory mMovie;
-    RecordingPcmOutput mPcm;
+    MoviePcmRecorder mPcm;
     std::vector<u8> mY, mU, mV;
 };
 
 TEST_F(MoviePlayerTest, OpensPrefetchesAndReportsTheMovie) {
     load(nMovieWriter::MovieSpec{});
-    cMoviePlayer player(setup());
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_OPEN_REQUESTED);
+    uMovie::Player player(setup());
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_OPEN_REQUESTED);
     player.runOnce();
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PREFETCHING);
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
-    ASSERT_EQ(player.getState(), cMoviePlayer::STATE_PREFETCHED);
-    const cMoviePlayer::Info& info = player.getInfo();
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_PREFETCHING);
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
+    ASSERT_EQ(player.getState(), uMovie::Player::STATE_PREFETCHED);
+    const uMovie::Player::Info& info = player.getInfo();
     EXPECT_EQ(info.mWidth, 160u);
     EXPECT_EQ(info.mHeight, 120u);
     EXPECT_NEAR(info.mFrameRate, 30.0f, 0.001f);
@@ -110,8 +88,8 @@ TEST_F(MoviePlayerTest, OpensPrefetchesAndReportsTheMovie) {
 
 TEST_F(MoviePlayerTest, PlaysEveryFrameInOrderWithThePcmAsWrittenThenEnds) {
     load(nMovieWriter::MovieSpec{});
-    cMoviePlayer player(setup());
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    uMovie::Player player(setup());
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     std::vector<int> codes;
     for (int i = 0; i < 60; ++i) {
         codes.push_back(nextCode(player));
@@ -129,39 +107,39 @@ TEST_F(MoviePlayerTest, PlaysEveryFrameInOrderWithThePcmAsWrittenThenEnds) {
 
 TEST_F(MoviePlayerTest, SeekAndStopRestartWhereTheyShould) {
     load(nMovieWriter::MovieSpec{});
-    cMoviePlayer player(setup());
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    uMovie::Player player(setup());
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     player.seek(1.0f);
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PREFETCHING);
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_PREFETCHING);
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     EXPECT_EQ(nextCode(player), 30);
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PLAYING);
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_PLAYING);
     EXPECT_EQ(nextCode(player), 31);
 
     player.stop();
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PREFETCHING);
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_PREFETCHING);
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     EXPECT_EQ(nextCode(player), 0);
 
     // Past the end playback restarts from 0.
     player.seek(5.0f);
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     EXPECT_EQ(nextCode(player), 0);
 }
 
 TEST_F(MoviePlayerTest, PauseDropsQueuedAudioAndResumesTheClock) {
     load(nMovieWriter::MovieSpec{});
-    cMoviePlayer player(setup());
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    uMovie::Player player(setup());
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     EXPECT_EQ(nextCode(player), 0);
     const u32 origin = player.getClockOrigin();
     const u32 closes = mPcm.mCloses;
     player.pause();
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PAUSING);
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_PAUSING);
     EXPECT_EQ(mPcm.mCloses, closes + 1);
     EXPECT_TRUE(mPcm.mBytes.empty());
-    runUntil(player, cMoviePlayer::STATE_PAUSED);
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PAUSED);
+    runUntil(player, uMovie::Player::STATE_PAUSED);
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_PAUSED);
     gMoviePlayerTestNow += 500;
     EXPECT_EQ(nextCode(player), 1);
     EXPECT_EQ(player.getClockOrigin(), origin + 500);
@@ -173,8 +151,8 @@ TEST_F(MoviePlayerTest, LoopingKeepsPresentationTimesRising) {
     spec.mFrameCount = 10;
     spec.mAudio = nMovieWriter::AudioCodec::None;
     load(spec);
-    cMoviePlayer player(setup(true));
-    runUntil(player, cMoviePlayer::STATE_PREFETCHED);
+    uMovie::Player player(setup(true));
+    runUntil(player, uMovie::Player::STATE_PREFETCHED);
     EXPECT_FALSE(player.hasAudio());
     std::vector<int> codes;
     s32 previous = -1000;
@@ -194,29 +172,29 @@ TEST_F(MoviePlayerTest, WhatCannotPlayClosesThePlayer) {
     KxMemoryStream stream;
     stream.attach(const_cast<u8*>(garbage.data()), static_cast<u32>(garbage.size()), KxMemoryStream::READABLE);
     ASSERT_TRUE(mMovie.load(stream));
-    cMoviePlayer player(setup());
+    uMovie::Player player(setup());
     player.runOnce();
-    EXPECT_EQ(player.getState(), cMoviePlayer::STATE_CLOSED);
+    EXPECT_EQ(player.getState(), uMovie::Player::STATE_CLOSED);
 
     rMovieOnDisk missing;
-    cMoviePlayer::Setup s = setup();
+    uMovie::Player::Setup s = setup();
     s.mpMovie = &missing;
-    cMoviePlayer noFile(s);
+    uMovie::Player noFile(s);
     noFile.runOnce();
-    EXPECT_EQ(noFile.getState(), cMoviePlayer::STATE_CLOSED);
+    EXPECT_EQ(noFile.getState(), uMovie::Player::STATE_CLOSED);
 }
 
 TEST_F(MoviePlayerTest, ThreadPrefetchesAndShutsDownCleanly) {
     load(nMovieWriter::MovieSpec{});
     for (int round = 0; round < 8; ++round) {
-        cMoviePlayer player(setup());
+        uMovie::Player player(setup());
         player.startThread();
-        for (int i = 0; i < 5000 && player.getState() != cMoviePlayer::STATE_PREFETCHED; ++i) KxThread::sleep(1);
-        EXPECT_EQ(player.getState(), cMoviePlayer::STATE_PREFETCHED);
+        for (int i = 0; i < 5000 && player.getState() != uMovie::Player::STATE_PREFETCHED; ++i) KxThread::sleep(1);
+        EXPECT_EQ(player.getState(), uMovie::Player::STATE_PREFETCHED);
         EXPECT_EQ(nextCode(player, nullptr, false), 0);
         EXPECT_EQ(nextCode(player, nullptr, false), 1);
         player.shutDown();
-        EXPECT_EQ(player.getState(), cMoviePlayer::STATE_CLOSED);
+        EXPECT_EQ(player.getState(), uMovie::Player::STATE_CLOSED);
     }
 }
 

@@ -9,11 +9,9 @@
 #include <optional>
 
 #include "core/system/KxThread.h"
-#include "fx/movie/cMovieStream.h"
+#include "fx/movie/uMovieStream.h"
 #include "platform/media/MovieReader.h"
 #include "platform/os/CriticalSection.h"
-
-class rMovie;
 
 // The PCM voice as the player sees it, set up by whoever owns the sound
 // system (the player lies below it). Calls of an owner that does not hold
@@ -30,9 +28,26 @@ public:
     virtual bool hasPcmVoiceRoom(const void* owner, u32 buffers) = 0;
     virtual void writePcmVoice(const void* owner, const void* bytes, u32 count) = 0;
     virtual void skipPcmVoiceSilence(const void* owner) = 0;
+    // Queued PCM is still being played.
+    virtual bool isPcmVoicePlaying(const void* owner) = 0;
+    // A sound system with a working output device stands behind the voice.
+    virtual bool isOutputWorking() = 0;
 };
 
-class cMoviePlayer {
+// The decoding thread: the body passes once a millisecond until stopped.
+class uMovie::PlayerThread : public KxThread {
+public:
+    explicit PlayerThread(Player* player);
+    ~PlayerThread() override { stop(); }
+
+protected:
+    void run(u64 userValue) override;
+
+private:
+    Player* mpPlayer;
+};
+
+class uMovie::Player {
 public:
     enum State : u32 {
         STATE_OPEN_REQUESTED = 1,
@@ -76,10 +91,10 @@ public:
         f32 mClipDuration = 0.0f;
     };
 
-    explicit cMoviePlayer(const Setup& setup);
-    ~cMoviePlayer();
-    cMoviePlayer(const cMoviePlayer&) = delete;
-    cMoviePlayer& operator=(const cMoviePlayer&) = delete;
+    explicit Player(const Setup& setup);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
 
     // Starts the decoding thread ("uMovie::PlayerThread").
     void startThread();
@@ -96,12 +111,20 @@ public:
     void seek(f32 seconds);
     void requestClose();
     void setVolume(u32 volume);
+    // Kept for the caller; playback does not read it.
+    void setCategory(u32 category);
+    u32 getCategory() const;
     void dropStaleFrames();
 
     u32 getState() const;
     bool isEndOfStream() const;
     u32 getClockOrigin() const;
     u32 getDecodedEnd() const;
+    // Under one lock: playing, the stream ended and the clock past the
+    // decoded end (ms); gives the decoded end and the elapsed time.
+    bool hasPlayedToEnd(u32 now, u32* pEnd, u32* pElapsed) const;
+    // Enabled audio whose voice has been started.
+    bool isAudioPlaying() const;
     // Valid once the state has reached 3.
     const Info& getInfo() const { return mInfo; }
     u32 now() const { return mpClock(); }
@@ -114,18 +137,6 @@ private:
         u8* mpV = nullptr;
         bool mValid = false;
         u32 mTime = 0;
-    };
-    // The decoding thread: the body passes once a millisecond until stopped.
-    class PlayerThread : public KxThread {
-    public:
-        explicit PlayerThread(cMoviePlayer* player);
-        ~PlayerThread() override { stop(); }
-
-    protected:
-        void run(u64 userValue) override;
-
-    private:
-        cMoviePlayer* mpPlayer;
     };
 
     void open();
@@ -150,6 +161,7 @@ private:
     rMovie* mpMovie = nullptr;
     cMoviePcmOutput* mpPcm = nullptr;
     u32 mVolume = 127;
+    u32 mCategory = 1;
     Info mInfo;
     u32 mWantedChannels = 0;
     u32 mState = STATE_OPEN_REQUESTED;
@@ -160,7 +172,7 @@ private:
     u32 mDecodedEnd = 0;
     bool mEndOfStream = false;
     std::optional<PlayerThread> mpThread;
-    cMovieStream mSource;
+    uMovie::MovieStream mSource;
     std::array<Slot, RING_SIZE> mRing{};
     u32 mConsumer = 0;
     u32 mProducer = 0;

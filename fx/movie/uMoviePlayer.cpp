@@ -1,4 +1,4 @@
-#include "fx/movie/cMoviePlayer.h"
+#include "fx/movie/uMoviePlayer.h"
 
 #include <cstring>
 
@@ -28,12 +28,12 @@ u32 moviePlayerSystemClock() { return nOs::millisecondClock(); }
 
 } // namespace
 
-cMoviePlayer::PlayerThread::PlayerThread(cMoviePlayer* player)
+uMovie::PlayerThread::PlayerThread(Player* player)
     : KxThread(kMoviePlayerStackBytes, 0, "uMovie::PlayerThread"), mpPlayer(player) {
     setPriority(kMoviePlayerAbovePriority);
 }
 
-void cMoviePlayer::PlayerThread::run(u64 userValue) {
+void uMovie::PlayerThread::run(u64 userValue) {
     (void)userValue;
     while (!isStopRequested()) {
         mpPlayer->runOnce();
@@ -41,7 +41,7 @@ void cMoviePlayer::PlayerThread::run(u64 userValue) {
     }
 }
 
-cMoviePlayer::cMoviePlayer(const Setup& setup)
+uMovie::Player::Player(const Setup& setup)
     : mLoop(setup.mLoop),
       mAudioEnabled(setup.mAudioEnable && setup.mpPcm != nullptr),
       mpMovie(setup.mpMovie),
@@ -52,19 +52,19 @@ cMoviePlayer::cMoviePlayer(const Setup& setup)
     if (mpMovie != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->addRef(mpMovie);
 }
 
-cMoviePlayer::~cMoviePlayer() {
+uMovie::Player::~Player() {
     shutDown();
     MoviePlayerGuard guard(mLock);
     closeLocked();
 }
 
-void cMoviePlayer::startThread() {
+void uMovie::Player::startThread() {
     if (mpThread) return;
     mpThread.emplace(this);
     mpThread->start();
 }
 
-void cMoviePlayer::shutDown() {
+void uMovie::Player::shutDown() {
     if (!mpThread) return;
     requestClose();
     // The thread closes the player; without one running the close happens here.
@@ -74,7 +74,7 @@ void cMoviePlayer::shutDown() {
     mpThread.reset();
 }
 
-void cMoviePlayer::runOnce() {
+void uMovie::Player::runOnce() {
     u32 state = 0;
     {
         MoviePlayerGuard guard(mLock);
@@ -90,32 +90,44 @@ void cMoviePlayer::runOnce() {
     }
 }
 
-u32 cMoviePlayer::getState() const {
+u32 uMovie::Player::getState() const {
     MoviePlayerGuard guard(mLock);
     return mState;
 }
 
-bool cMoviePlayer::isEndOfStream() const {
+bool uMovie::Player::isEndOfStream() const {
     MoviePlayerGuard guard(mLock);
     return mEndOfStream;
 }
 
-u32 cMoviePlayer::getClockOrigin() const {
+u32 uMovie::Player::getClockOrigin() const {
     MoviePlayerGuard guard(mLock);
     return mClockOrigin;
 }
 
-u32 cMoviePlayer::getDecodedEnd() const {
+u32 uMovie::Player::getDecodedEnd() const {
     MoviePlayerGuard guard(mLock);
     return mDecodedEnd;
 }
 
-void cMoviePlayer::close() {
+bool uMovie::Player::hasPlayedToEnd(u32 now, u32* pEnd, u32* pElapsed) const {
+    MoviePlayerGuard guard(mLock);
+    *pEnd = mDecodedEnd;
+    *pElapsed = now - mClockOrigin;
+    return mState == STATE_PLAYING && mEndOfStream && *pElapsed >= mDecodedEnd;
+}
+
+bool uMovie::Player::isAudioPlaying() const {
+    MoviePlayerGuard guard(mLock);
+    return mAudioEnabled && mAudioStarted;
+}
+
+void uMovie::Player::close() {
     MoviePlayerGuard guard(mLock);
     closeLocked();
 }
 
-void cMoviePlayer::open() {
+void uMovie::Player::open() {
     if (mpMovie == nullptr) return close();
     if (mpMovie->getData() != nullptr) {
         mSource.openMemory(mpMovie->getData(), mpMovie->getDataSize());
@@ -137,7 +149,7 @@ void cMoviePlayer::open() {
     if (mState == STATE_OPEN_REQUESTED) mState = STATE_PREFETCHING;
 }
 
-bool cMoviePlayer::selectOutputs() {
+bool uMovie::Player::selectOutputs() {
     u32 outputs = 0;
     if (mpReader->getOutputCount(&outputs) != nMedia::RESULT_OK) return false;
     mVideoStream = mAudioStream = mVideoOutput = mAudioOutput = NONE;
@@ -154,7 +166,7 @@ bool cMoviePlayer::selectOutputs() {
     return true;
 }
 
-void cMoviePlayer::configureOutput(u32 output, const nMedia::OutputFormat& offered) {
+void uMovie::Player::configureOutput(u32 output, const nMedia::OutputFormat& offered) {
     if (offered.mKind == nMedia::MediaKind::Audio) {
         if (mpReader->setOutputSetting(output, "EnableDiscreteOutput", 1) != nMedia::RESULT_OK ||
             mpReader->setOutputSetting(output, "SpeakerConfig", 6) != nMedia::RESULT_OK ||
@@ -173,7 +185,7 @@ void cMoviePlayer::configureOutput(u32 output, const nMedia::OutputFormat& offer
     }
 }
 
-bool cMoviePlayer::acceptFormat(u32 output, const nMedia::OutputFormat& format) {
+bool uMovie::Player::acceptFormat(u32 output, const nMedia::OutputFormat& format) {
     if (format.mTemporalCompression) return false;
     if (format.mKind == nMedia::MediaKind::Video) {
         // Only the first video stream plays; the ring has one size.
@@ -200,7 +212,7 @@ bool cMoviePlayer::acceptFormat(u32 output, const nMedia::OutputFormat& format) 
     return mpReader->getStreamNumberForOutput(output, &mAudioStream) == nMedia::RESULT_OK;
 }
 
-bool cMoviePlayer::allocateRing() {
+bool uMovie::Player::allocateRing() {
     const u64 luma = static_cast<u64>(mInfo.mWidth) * mInfo.mHeight;
     for (Slot& slot : mRing) {
         slot.mpY = static_cast<u8*>(kxGlobalAlloc(luma));
@@ -211,7 +223,7 @@ bool cMoviePlayer::allocateRing() {
     return true;
 }
 
-void cMoviePlayer::freeRing() {
+void uMovie::Player::freeRing() {
     for (Slot& slot : mRing) {
         for (u8** plane : {&slot.mpY, &slot.mpU, &slot.mpV}) {
             if (*plane != nullptr) kxGlobalFreeChecked(*plane);
@@ -221,21 +233,21 @@ void cMoviePlayer::freeRing() {
     }
 }
 
-void cMoviePlayer::reopenVoice() {
+void uMovie::Player::reopenVoice() {
     if (mAudioStream == NONE || mpPcm == nullptr) return;
     mpPcm->openPcmVoice(this, mInfo.mBitsPerSample);
     mpPcm->setPcmVoiceChannels(this, mInfo.mChannels);
     mpPcm->setPcmVoiceVolume(this, static_cast<f32>(mVolume) / 127.0f);
 }
 
-void cMoviePlayer::closeVoice() {
+void uMovie::Player::closeVoice() {
     if (mAudioStream == NONE || mpPcm == nullptr) return;
     mpPcm->closePcmVoice(this);
     mAudioStarted = false;
     mFirstAudioTime = NONE;
 }
 
-void cMoviePlayer::resetStream() {
+void uMovie::Player::resetStream() {
     mSeekPending = true;
     mConsumer = mProducer = 0;
     mLoopOffset = 0;
@@ -245,7 +257,7 @@ void cMoviePlayer::resetStream() {
     mEndOfStream = false;
 }
 
-bool cMoviePlayer::repositionLocked() {
+bool uMovie::Player::repositionLocked() {
     mLock.leave();
     u32 result = mpReader->setRange(static_cast<u64>(static_cast<f64>(mSeekTime) * 1e7), 0);
     mLock.enter();
@@ -264,7 +276,7 @@ bool cMoviePlayer::repositionLocked() {
     return true;
 }
 
-void cMoviePlayer::step() {
+void uMovie::Player::step() {
     u32 state = 0;
     bool endOfStream = false;
     {
@@ -309,7 +321,7 @@ void cMoviePlayer::step() {
     takeSample(sample);
 }
 
-void cMoviePlayer::takeSample(const nMedia::MediaSample& sample) {
+void uMovie::Player::takeSample(const nMedia::MediaSample& sample) {
     MoviePlayerGuard guard(mLock);
     if (mAwaitingCleanPoint) {
         const bool acceptable = (sample.mFlags & (nMedia::SAMPLE_CLEAN_POINT | nMedia::SAMPLE_DISCONTINUITY)) != 0 ||
@@ -340,7 +352,7 @@ void cMoviePlayer::takeSample(const nMedia::MediaSample& sample) {
     mDecodedEnd = static_cast<u32>((sample.mTime + sample.mDuration) / 10000);
 }
 
-void cMoviePlayer::rewind() {
+void uMovie::Player::rewind() {
     if (mpReader->setRange(0, 0) != nMedia::RESULT_OK) return close();
     const u32 now = mpClock();
     MoviePlayerGuard guard(mLock);
@@ -357,7 +369,7 @@ void cMoviePlayer::rewind() {
     mAwaitingCleanPoint = true;
 }
 
-bool cMoviePlayer::fetchFrame(Frame& frame) {
+bool uMovie::Player::fetchFrame(Frame& frame) {
     const u32 now = mpClock();
     MoviePlayerGuard guard(mLock);
     if (mState == STATE_PREFETCHED) {
@@ -392,7 +404,7 @@ bool cMoviePlayer::fetchFrame(Frame& frame) {
     return true;
 }
 
-void cMoviePlayer::pause() {
+void uMovie::Player::pause() {
     MoviePlayerGuard guard(mLock);
     if (mState != STATE_PLAYING) return;
     // Queued audio is dropped; the voice starts again at the next first sample.
@@ -402,7 +414,7 @@ void cMoviePlayer::pause() {
     mPauseTime = mpClock();
 }
 
-void cMoviePlayer::stop() {
+void uMovie::Player::stop() {
     MoviePlayerGuard guard(mLock);
     if (mState != STATE_PLAYING && mState != STATE_PAUSED) return;
     closeVoice();
@@ -411,7 +423,7 @@ void cMoviePlayer::stop() {
     mState = STATE_PREFETCHING;
 }
 
-void cMoviePlayer::seek(f32 seconds) {
+void uMovie::Player::seek(f32 seconds) {
     MoviePlayerGuard guard(mLock);
     if (mState != STATE_PREFETCHED && mState != STATE_PLAYING && mState != STATE_PAUSED && mState != STATE_CLOSE_REQUESTED)
         return;
@@ -421,7 +433,7 @@ void cMoviePlayer::seek(f32 seconds) {
     if (mState != STATE_CLOSE_REQUESTED) mState = STATE_PREFETCHING;
 }
 
-void cMoviePlayer::requestClose() {
+void uMovie::Player::requestClose() {
     // An open in progress finishes first (a player without a thread never opens here).
     for (int i = 0; i < 10000 && mpThread && getState() == STATE_OPEN_REQUESTED; ++i) KxThread::sleep(1);
     MoviePlayerGuard guard(mLock);
@@ -429,7 +441,7 @@ void cMoviePlayer::requestClose() {
     if (mState != STATE_CLOSE_REQUESTED && mState != STATE_CLOSED) mState = STATE_CLOSE_REQUESTED;
 }
 
-void cMoviePlayer::closeLocked() {
+void uMovie::Player::closeLocked() {
     if (mAudioStream != NONE && mpPcm != nullptr) mpPcm->closePcmVoice(this);
     if (mpReader) mpReader->close();
     mpReader.reset();
@@ -441,13 +453,23 @@ void cMoviePlayer::closeLocked() {
     mState = STATE_CLOSED;
 }
 
-void cMoviePlayer::setVolume(u32 volume) {
+void uMovie::Player::setVolume(u32 volume) {
     MoviePlayerGuard guard(mLock);
     mVolume = volume > 127 ? 127 : volume;
     if (mAudioStream != NONE && mpPcm != nullptr) mpPcm->setPcmVoiceVolume(this, static_cast<f32>(mVolume) / 127.0f);
 }
 
-void cMoviePlayer::dropStaleFrames() {
+void uMovie::Player::setCategory(u32 category) {
+    MoviePlayerGuard guard(mLock);
+    mCategory = category;
+}
+
+u32 uMovie::Player::getCategory() const {
+    MoviePlayerGuard guard(mLock);
+    return mCategory;
+}
+
+void uMovie::Player::dropStaleFrames() {
     MoviePlayerGuard guard(mLock);
     if (mState != STATE_PREFETCHED) return;
     u32 previous = 0;

@@ -1,0 +1,200 @@
+#include "fx/screen/uScreenSpace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/unit/sUnit.h"
+#include "core/property/KxPropertyList.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/objects/DrawTexture.h"
+#include "render/support/LitQuadUnit.h"
+#include "render/support/PrimitivePictureFixture.h"
+#include "render/texture/rTexture.h"
+
+namespace {
+
+TEST(ScreenSpaceUnit, StartsWithThePropertyDefaults) {
+    uScreenSpace unit;
+    EXPECT_EQ(unit.getTextureSize(), 2u);
+    EXPECT_EQ(unit.mSceneView, 128u);
+    EXPECT_EQ(unit.mPass, 23u);
+    EXPECT_EQ(unit.mAttribute, 12u);
+    EXPECT_EQ(unit.mDepth, 0x7FFF);
+    EXPECT_TRUE(unit.mDraw2D);
+    EXPECT_TRUE(unit.getDraw());
+    EXPECT_EQ(unit.getDrawMode(), 1u);
+    EXPECT_EQ(unit.getPoint(1).mPos.y, 250.0f);
+    EXPECT_EQ(unit.getPoint(2).mTexCoordU, 1.0f);
+    EXPECT_EQ(unit.getPoint(3).mColor, 0xFFFFFFFFu);
+}
+
+TEST(ScreenSpaceUnit, PropertiesCarryTheirTypeWords) {
+    struct Row {
+        const char* name;
+        u32 word;
+    };
+    const Row rows[] = {{"mTextureSize", 0x800006}, {"mpCamera", 0x100002},      {"mClearColor", 0xF},
+                        {"mDistortionEnabled", 0x800003}, {"mpColorTarget", 0x30002}, {"mDepth", 0xA},
+                        {"mPointTable", 0x1}};
+    uScreenSpace unit;
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    for (const Row& row : rows) {
+        const KxProperty* property = list.findByName(row.name);
+        ASSERT_NE(property, nullptr) << row.name;
+        EXPECT_EQ(property->mAttr, row.word) << row.name;
+    }
+}
+
+TEST(ScreenSpaceUnit, QuadDepthResolvesAutomaticAndClamps) {
+    struct Case {
+        s32 depth, expected;
+    };
+    const Case cases[] = {{0x7FFF, 0}, {-1, -1}, {40000, 32766}, {32766, 32766}, {120, 120}};
+    for (const Case& c : cases) EXPECT_EQ(uScreenSpace::quadDepth(c.depth), c.expected) << c.depth;
+}
+
+class ScreenSpacePictureTest : public PrimitivePictureFixture {
+protected:
+    static constexpr u32 kRed = 0xFF0000FF;  // bytes R, G, B, A
+
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        mpUnits.reset(kxNew<sUnit>());
+        mpUnits->getMoveLine(0).setDraw(true);
+        mpQuad = kxNew<uTestLitQuad>();
+        mpQuad->mColour = kRed;
+        mpQuad->mLit = false;
+        mpQuad->mHalf = 20.0f;
+        mpQuad->setBeFlag(cUnit::BE_ALIVE);
+        mpQuad->setDraw(true);
+        mpQuad->setShown(true);
+        mpQuad->setDrawView(128);
+        ASSERT_TRUE(mpUnits->addUnit(0, mpQuad, 0));
+    }
+    void TearDown() override {
+        mUnits.clear();
+        mpUnits.reset();
+        render().mSRGBEnable = true;
+        PrimitivePictureFixture::TearDown();
+    }
+    static u32 pixel(const std::vector<u8>& rgba, u32 side, u32 x, u32 y) {
+        const size_t i = (size_t(y) * side + x) * 4;
+        return u32(rgba[i]) | u32(rgba[i + 1]) << 8 | u32(rgba[i + 2]) << 16 | u32(rgba[i + 3]) << 24;
+    }
+    static bool isRed(u32 c) { return (c & 0xFF) > 200 && (c >> 8 & 0xFF) < 50 && (c >> 16 & 0xFF) < 50; }
+    static bool isBlue(u32 c) { return (c & 0xFF) < 50 && (c >> 8 & 0xFF) < 50 && (c >> 16 & 0xFF) > 200; }
+    static void writePicture(const std::vector<u8>& rgba, u32 side, const char* name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{side, side, rgba})) << path;
+    }
+
+    struct UnitsDelete {
+        void operator()(sUnit* units) const { kxDelete(units); }
+    };
+    std::unique_ptr<sUnit, UnitsDelete> mpUnits;
+    uTestLitQuad* mpQuad = nullptr;
+};
+
+TEST_F(ScreenSpacePictureTest, OwnCameraSeesTheRedQuadOverItsClearColourAndShowsIt) {
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->createTargets(0);  // 128 x 128
+    unit->mClearColor = 0xFFFF0000;  // (0, 0, 255, 255)
+    // Corners inside the 64 x 64 screen: (8, 8)-(40, 40).
+    const f32 corners[4][2] = {{8, 8}, {8, 40}, {40, 8}, {40, 40}};
+    for (u32 i = 0; i < 4; ++i) unit->getPoint(i).mPos = KxVector3{corners[i][0], corners[i][1], 0.0f, 0.0f};
+    const std::vector<u8> screen = drawFrame();
+    ASSERT_NE(unit->mpColorTarget, nullptr);
+    const std::vector<u8> own = readBack(unit->mpColorTarget->getHandle(), 0, 128 * 4, 128);
+    writePicture(own, 128, "screen_space_target.png");
+    writePicture(screen, kSize, "screen_space_screen.png");
+    // The camera at (0, 0, -100) looks at the origin with 45 degrees: the
+    // 40-unit quad spans tan^-1(20 / 100) of the 22.5-degree half view,
+    // 0.2 / tan(22.5) = 0.483 of the half width: pixels 33 to 95.
+    for (u32 x : {40u, 64u, 88u}) {
+        EXPECT_TRUE(isRed(pixel(own, 128, x, 64))) << x << " " << std::hex << pixel(own, 128, x, 64);
+    }
+    for (u32 x : {4u, 25u, 103u, 124u}) EXPECT_TRUE(isBlue(pixel(own, 128, x, 64))) << x;
+    EXPECT_TRUE(isRed(pixel(screen, kSize, 24, 24))) << "the quad shows the target's centre";
+    EXPECT_TRUE(isBlue(pixel(screen, kSize, 10, 24))) << "and its blue edge";
+    const u32 untouched = pixel(screen, kSize, 50, 50);
+    EXPECT_FALSE(isRed(untouched) || isBlue(untouched)) << "outside the corners the screen is untouched";
+}
+
+TEST_F(ScreenSpacePictureTest, WithoutOwnTargetsItRendersIntoTheScenePostTargetAndDrawsNoQuad) {
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->setTextureSize(9);
+    EXPECT_EQ(unit->getTextureSize(), uScreenSpace::SIZE_NONE) << "sizes past the table count as none";
+    EXPECT_EQ(unit->mpColorTarget, nullptr);
+    EXPECT_EQ(unit->mpDepthTarget, nullptr);
+    // No calling scene with index-23 targets: nothing is drawn at all.
+    const std::vector<u8> screen = drawFrame();
+    const u32 background = pixel(screen, kSize, 50, 50);
+    EXPECT_EQ(pixel(screen, kSize, 60, 60), background);
+    EXPECT_FALSE(isRed(pixel(screen, kSize, 32, 32)));
+}
+
+TEST_F(ScreenSpacePictureTest, ABoundTextureReplacesTheOwnColourTarget) {
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->createTargets(0);
+    rTexture bound;
+    bound.setTexture(makeTexture(96, 48, 7, nDraw::kUsageRenderTarget));
+    unit->setRenderTarget(&bound);
+    EXPECT_EQ(unit->mpColorTarget, nullptr);
+    ASSERT_NE(unit->mpDepthTarget, nullptr);
+    EXPECT_EQ(unit->mpDepthTarget->getWidth(), 96u);
+    EXPECT_EQ(unit->getColourTexture(), bound.getTexture());
+    unit->setTextureSize(3);
+    EXPECT_EQ(unit->getTextureSize(), 0u) << "a bound texture keeps the size unchanged";
+    unit->setRenderTarget(nullptr);
+    ASSERT_NE(unit->mpColorTarget, nullptr);
+    EXPECT_EQ(unit->mpColorTarget->getWidth(), 128u) << "unbinding brings the own targets back";
+    bound.setTexture(nullptr);
+}
+
+TEST_F(ScreenSpacePictureTest, SizeNoneRendersIntoTheCallingScenesPostTarget) {
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->createTargets(uScreenSpace::SIZE_NONE);
+    nDraw::Scene scene;
+    scene.mColorTargets[uScreenSpace::SCENE_TARGET_POST][0] = mpTarget;
+    scene.mDepthTargets[uScreenSpace::SCENE_TARGET_POST] = mpDepth;
+    std::vector<nDraw::SortItem> items(kItems);
+    cDraw draw;
+    draw.beginFrame(items.data(), kItems);
+    draw.setScene(&scene);
+    const u32 clears = draw.getClearCount();
+    EXPECT_FALSE(unit->renderView(draw, unit->getColourTexture(), unit->mpDepthTarget));
+    ASSERT_EQ(draw.getClearCount(), clears + 1);
+    EXPECT_EQ(draw.getClear(clears).mFlags, 0x30u) << "depth and stencil cleared, colour kept";
+    ASSERT_NE(draw.getBranch(0), nullptr);
+    EXPECT_STREQ(draw.getBranch(0)->mpName, "Screen Space");
+    scene.mColorTargets[uScreenSpace::SCENE_TARGET_POST][0] = nullptr;
+    scene.mDepthTargets[uScreenSpace::SCENE_TARGET_POST] = nullptr;
+}
+
+TEST_F(ScreenSpacePictureTest, DistortionSourcesStayWithTheirDrawContexts) {
+    cDraw first, second;
+    first.mThreadIndex = 0;
+    second.mThreadIndex = 1;
+    nDraw::Texture* a = makeTexture(8, 8, 7, nDraw::kUsageRenderTarget);
+    nDraw::Texture* b = makeTexture(8, 8, 7, nDraw::kUsageRenderTarget);
+    mPrimitive->setDistortionSource(first, a);
+    mPrimitive->setDistortionSource(second, b);
+    EXPECT_EQ(mPrimitive->sceneTextureB(first), a);
+    EXPECT_EQ(mPrimitive->sceneTextureB(second), b);
+    mPrimitive->setDistortionSource(first, nullptr);
+    EXPECT_EQ(mPrimitive->sceneTextureB(first), nullptr) << "clearing one leaves the other";
+    EXPECT_EQ(mPrimitive->sceneTextureB(second), b);
+    mPrimitive->setDistortionSource(second, nullptr);
+    a->release();
+    b->release();
+}
+
+} // namespace

@@ -153,8 +153,9 @@ std::string trialMultiRows(bool qk) {
         rows += trialTag(534, {witnesses[slot], kTrialLabelPressW1 + slot});
         rows += trialTag(543, {slot, witnesses[slot], 0});
     }
+    // Reading past the last statement leads on to the jury.
     return rows + trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelMultiStatement1, 0, 0, 0, 0, 0}) +
-           trialTag(544, {0, 0, kTrialLabelMultiStatement2, 0, 0, 0, 0, 0});
+           trialTag(544, {0, 0, kTrialLabelMultiStatement2, 0, 0, 0, 0, 0}) + trialTag(242, {kTrialLabelJury});
 }
 
 const int32_t* trialJurorsOf(bool qk) { return qk ? kTrialJurorsQK : kTrialJurorsVX; }
@@ -218,7 +219,7 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
         {"MULTI", trialMultiRows(qk) + trialTag(194, {1}) + trialTag(575, {witnesses[0]}) + trialTag(575, {witnesses[1]}) +
                       thirdBalloon + trialTag(529, {})},
         {"MULTI_1", witnessSpeaker + words.multi1 + multiWitnessPanel + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
-        {"MULTI_2", witnessSpeaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
+        {"MULTI_2", witnessSpeaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"PRESS_W1", std::string(words.pressedWitness) + trialTag(529, {})},
         {"PRESS_W2", std::string(words.pressedWitness) + trialTag(530, {}) + trialTag(4, {kTrialLabelJury})},
         {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},

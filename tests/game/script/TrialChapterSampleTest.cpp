@@ -190,7 +190,7 @@ protected:
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         ASSERT_TRUE(until(player, 60, [&] { return multi().mStat == TrialMulti::STAT_REST; }));
         nQK::sScenario& s = scenario();
-        EXPECT_EQ(s.getStatementCount(), 2u) << "the testimony's statements were cleared first";
+        EXPECT_EQ(s.getStatementCount(), 3u) << "the testimony's statements were cleared first (two and the closing entry)";
         EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelMultiStatement1));
         ASSERT_EQ(s.countWitnessStands(), 3u);
         for (u32 slot = 0; slot < 3; ++slot) {

@@ -69,12 +69,7 @@ uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence) {
     uint32_t index = 0;
     while (index < sequences.size() && sequences[index] != sequence) ++index;
     if (sequence == 10012 || index == sequences.size()) return 0;
-    // Channels stay inside their bytes; the blue step keeps every sequence
-    // of a layout apart.
-    const uint32_t red = (0x30 + uint32_t(layout) * 0x70) & 0xFF;
-    const uint32_t green = 0x18 + (index * 0x10) % 0xE0;
-    const uint32_t blue = 0xE0 - index * 0x0C;
-    return 0xFF000000u | blue << 16 | green << 8 | red;
+    return juryFaceColourAt(layout, index);
 }
 
 Layout spotLightLayout() {

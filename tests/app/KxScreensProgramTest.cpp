@@ -234,15 +234,17 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kRowsEn[3], &kRowsEn[4], &kRowsEn[5], &kRowsEn[6], &kRowsEn[7], &kRowsEn[8],
                                       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
                                       &kTitleLogo,  &kHelpLine,  &kPlace,     &kBackLog,
-                                      &kCaption,    &kJurors[0], &kJurors[1], &kJurors[2], &kJurors[3],
-                                      &kJuryBar,    &kVerdictCorner};
+                                      &kCaption};
+// Squares whose centres are read too, but which are no screen's marker:
+// their pixels still count as stray ones.
+constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2], &kJurors[3], &kJuryBar, &kVerdictCorner};
 
-// What the test reads of one frame: the centre of every square, and how
-// many pixels outside all squares are not black (every second pixel of
-// every second row: anything drawn is larger).
+// What the test reads of one frame: the centre of every square and probe,
+// and how many pixels outside all squares are not black (every second
+// pixel of every second row: anything drawn is larger).
 struct FrameFacts {
     bool mRead = false;
-    std::array<Rgb, std::size(kSquares)> mCentres{};
+    std::array<Rgb, std::size(kSquares) + std::size(kProbes)> mCentres{};
     u32 mStray = 0;
     // Lit pixels of the chapter's text line (counted as the stray ones).
     u32 mText = 0;
@@ -250,6 +252,8 @@ struct FrameFacts {
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
             if (kSquares[i] == &square) return mCentres[i];
+        for (size_t i = 0; i < std::size(kProbes); ++i)
+            if (kProbes[i] == &square) return mCentres[std::size(kSquares) + i];
         return {};
     }
 };
@@ -293,8 +297,8 @@ FrameFacts readFrame(const std::string& path) {
     const std::vector<unsigned char> pixels = nProgramRun::pngPixels(path, &width, &height);
     if (width != kWidth || height != kHeight || pixels.size() != size_t(kWidth) * kHeight * 4) return facts;
     facts.mRead = true;
-    for (size_t i = 0; i < std::size(kSquares); ++i) {
-        const Square& square = *kSquares[i];
+    for (size_t i = 0; i < facts.mCentres.size(); ++i) {
+        const Square& square = i < std::size(kSquares) ? *kSquares[i] : *kProbes[i - std::size(kSquares)];
         const size_t at = (size_t(square.mY + square.mSize / 2) * kWidth + square.mX + square.mSize / 2) * 4;
         facts.mCentres[i] = {pixels[at], pixels[at + 1], pixels[at + 2]};
     }

@@ -110,6 +110,16 @@ s32 sScenario::getStandCharacter(u32 n) const {
     return stand != nullptr ? stand->mSecond : 0;
 }
 
+s32 sScenario::getJuryLabel(s32 seat) const {
+    const cWitnessHalf* stand = seat >= 0 ? usedHalf(mStands, static_cast<u32>(seat)) : nullptr;
+    return stand != nullptr ? getPressLabelOf(stand->mSecond) : -1;
+}
+
+bool sScenario::isJuryTestPassed(s32 seat) const {
+    const cWitnessHalf* stand = seat >= 0 ? usedHalf(mStands, static_cast<u32>(seat)) : nullptr;
+    return stand != nullptr && isPressResult(stand->mSecond);
+}
+
 s32 sScenario::getStandCamera(u32 n) const {
     const cWitnessHalf* stand = usedHalf(mStands, n);
     return stand != nullptr ? getPositionCamera(stand->mFirst) : 0;

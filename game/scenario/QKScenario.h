@@ -98,14 +98,14 @@ public:
     s32 getWitnessState(u32 n) const;
     s32 findWitness(s32 id) const;
 
-    // ---- The jury (least form) ----
-    // Per witness seat: the label a hit on it leads to (-1 none) and the
-    // jury test for it; seats outside the table give -1 and false.
-    s32 getJuryLabel(s32 seat) const { return isJurySeat(seat) ? mJuryLabels[seat] : -1; }
-    bool isJuryTestPassed(s32 seat) const { return isJurySeat(seat) && mJuryTests[seat]; }
-    static bool isJurySeat(s32 seat) { return seat >= 0 && seat < static_cast<s32>(WITNESS_COUNT); }
-    s32 mJuryLabels[WITNESS_COUNT] = {-1, -1, -1, -1, -1, -1};
-    bool mJuryTests[WITNESS_COUNT] = {};
+    // ---- The jury ----
+    // The jury seats are the stands: a seat's jury label is the pursuit
+    // label of its stand's key (the tables 533-538 fill; -1 when none
+    // matches), and its jury test holds when that key is the answered
+    // override entry's. A seat outside the table or without a stand gives
+    // -1 and false.
+    s32 getJuryLabel(s32 seat) const;
+    bool isJuryTestPassed(s32 seat) const;
 
     // ---- Moves ----
     void addMove(u32 place, s32 mode, s32 value, s32 extra);

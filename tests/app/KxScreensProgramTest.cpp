@@ -19,6 +19,7 @@
 
 #include "app/support/ProgramRun.h"
 #include "platform/ScratchDir.h"
+#include "sampledata/JurySamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialSamples.h"
 
@@ -80,13 +81,24 @@ constexpr u32 kLeaveExtras = 1080;
 // VX chapter index 2 plays its naming page from about frame 1070; its
 // reading starts the trial, whose statement 1 waits for the press, the
 // court record opens over statement 2, and the present of the filed item
-// leads to the multi-witness statements.
-constexpr u32 kTrialFrames = 1640;
+// leads to the multi-witness statements. Reading on past them leads to the
+// jury: the hit on the speaking juror opens the jury panel, the cursor moves
+// on to the third juror, the second hit thrusts at him, and the not-guilty
+// verdict fades the screen to white.
+constexpr u32 kTrialFrames = 2320;
 constexpr u32 kMoveToTrialChapter = 865;
 constexpr u32 kReadTrialPage = 1130;
 constexpr u32 kPressStatement1 = 1250;
 constexpr u32 kOpenCourtRecord = 1450;
 constexpr u32 kPresentOnStatement2 = 1520;
+constexpr u32 kReadMultiStatement1 = 1660;
+constexpr u32 kHitTheJury = 1900;
+constexpr u32 kMoveTheJuryCursor = 2000;
+constexpr u32 kThrustAtTheJuror = 2100;
+// Frames from the thrust to the verdict's fade: the hit demo, the answer's page.
+constexpr u32 kThrustToVerdictFrames = 120;
+// The not-guilty verdict's fade to white.
+constexpr u32 kVerdictFadeFrames = 80;
 // Frames the court record takes to open over the testimony.
 constexpr u32 kCourtRecordOpenFrames = 20;
 // Frames from the present's answer to the end of the cross-examination:
@@ -145,6 +157,28 @@ constexpr u32 kCaptionCourtSequence = nSampleData::kCourtCaptionSequences[2];
 constexpr u32 kCaptionFace = nSampleData::trialFaceColour(nSampleData::TrialLayout::CourtCaption, kCaptionCourtSequence);
 constexpr Rgb kCaptionFaceRgb{int(kCaptionFace & 0xFF), int((kCaptionFace >> 8) & 0xFF), int((kCaptionFace >> 16) & 0xFF)};
 constexpr Square kCaption{"caption band", kCaptionBand.mX + 4, kCaptionBand.mY + 4, 12, kCaptionFaceRgb};
+// The jury panel's parts as the generated layout places them on the design
+// under the screen scale: a square inside each juror button's lower part
+// (below the message window's frame line, which passes over the buttons)
+// and one inside the bar; their colours are the layout's faces.
+constexpr u32 kJuryProbe = 12;
+constexpr Square juryJurorSquare(const char* name, u32 n) {
+    return {name,
+            windowPixelFrom(nSampleData::kBattleJurorX + nSampleData::kBattleJurorStep * float(n) +
+                            nSampleData::kBattleJurorWidth / 2) - kJuryProbe / 2,
+            windowPixelFrom(nSampleData::kBattleJurorY + nSampleData::kBattleJurorHeight * 0.75f) - kJuryProbe / 2, kJuryProbe, {}};
+}
+constexpr Square kJurors[4] = {juryJurorSquare("juror 0", 0), juryJurorSquare("juror 1", 1), juryJurorSquare("juror 2", 2),
+                               juryJurorSquare("juror 3", 3)};
+constexpr Square kJuryBar{"jury bar",
+                          windowPixelFrom(nSampleData::kBattleBarX + nSampleData::kBattleBarWidth / 2) - kJuryProbe / 2,
+                          windowPixelFrom(nSampleData::kBattleBarY + nSampleData::kBattleBarHeight / 2) - kJuryProbe / 2,
+                          kJuryProbe, {}};
+// A corner left of the stage that stays black until the verdict's fade.
+constexpr Square kVerdictCorner{"verdict corner", 94, 294, kJuryProbe, {255, 255, 255}};
+// The panel's looks at rest: the selected juror, the juror under the
+// cursor, a juror in state 0; the bar's resting sequence.
+constexpr u32 kJurorSelectedLook = 1000017, kJurorPointedLook = 1000013, kJurorWaitingLook = 1000001, kJuryBarRest = 1;
 // The launcher's menu panels: grey, white under the cursor, not drawn while hidden.
 constexpr Square kPanels[5] = {{"menu panel 0", 624, 120, kMarkerSize, {255, 255, 255}},
                                {"menu panel 1", 624, 184, kMarkerSize, {255, 255, 255}},
@@ -201,13 +235,16 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3], &kRecords[4],
                                       &kTitleLogo,  &kHelpLine,  &kPlace,     &kBackLog,
                                       &kCaption};
+// Squares whose centres are read too, but which are no screen's marker:
+// their pixels still count as stray ones.
+constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2], &kJurors[3], &kJuryBar, &kVerdictCorner};
 
-// What the test reads of one frame: the centre of every square, and how
-// many pixels outside all squares are not black (every second pixel of
-// every second row: anything drawn is larger).
+// What the test reads of one frame: the centre of every square and probe,
+// and how many pixels outside all squares are not black (every second
+// pixel of every second row: anything drawn is larger).
 struct FrameFacts {
     bool mRead = false;
-    std::array<Rgb, std::size(kSquares)> mCentres{};
+    std::array<Rgb, std::size(kSquares) + std::size(kProbes)> mCentres{};
     u32 mStray = 0;
     // Lit pixels of the chapter's text line (counted as the stray ones).
     u32 mText = 0;
@@ -215,6 +252,8 @@ struct FrameFacts {
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
             if (kSquares[i] == &square) return mCentres[i];
+        for (size_t i = 0; i < std::size(kProbes); ++i)
+            if (kProbes[i] == &square) return mCentres[std::size(kSquares) + i];
         return {};
     }
 };
@@ -258,8 +297,8 @@ FrameFacts readFrame(const std::string& path) {
     const std::vector<unsigned char> pixels = nProgramRun::pngPixels(path, &width, &height);
     if (width != kWidth || height != kHeight || pixels.size() != size_t(kWidth) * kHeight * 4) return facts;
     facts.mRead = true;
-    for (size_t i = 0; i < std::size(kSquares); ++i) {
-        const Square& square = *kSquares[i];
+    for (size_t i = 0; i < facts.mCentres.size(); ++i) {
+        const Square& square = i < std::size(kSquares) ? *kSquares[i] : *kProbes[i - std::size(kSquares)];
         const size_t at = (size_t(square.mY + square.mSize / 2) * kWidth + square.mX + square.mSize / 2) * 4;
         facts.mCentres[i] = {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
@@ -352,6 +391,14 @@ bool near(const Rgb& a, const Rgb& b) {
     return true;
 }
 bool black(const Rgb& a) { return a == Rgb{0, 0, 0}; }
+
+// The face of `sequence` among the layout part's `sequences`.
+template <size_t N>
+Rgb juryFace(nSampleData::JuryLayout layout, const uint32_t (&sequences)[N], u32 sequence) {
+    const u32 index = u32(std::find(std::begin(sequences), std::end(sequences), sequence) - std::begin(sequences));
+    const u32 colour = nSampleData::juryFaceColourAt(layout, index);
+    return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+}
 
 std::string text(const Rgb& a) {
     return "(" + std::to_string(a[0]) + ", " + std::to_string(a[1]) + ", " + std::to_string(a[2]) + ")";
@@ -602,6 +649,8 @@ protected:
     }
 
     void expectFirstStart();
+    void expectTheJuryAndTheVerdict();
+    void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
 
     ScratchDir mDir;
     std::string mShots;
@@ -667,6 +716,82 @@ void KxScreensProgramTest::expectFirstStart() {
     expectReference(launcher + 20, "screens_launcher.png");
 }
 
+
+// The jurors' buttons at `frame`: each probe in its look (black: not
+// drawn), and the whole lower part of the buttons of jurors 1 and 2, which
+// no text covers, in their look within 2 per channel.
+void KxScreensProgramTest::expectJurors(u32 frame, const std::array<Rgb, 4>& looks) {
+    for (u32 n = 0; n < 4; ++n) {
+        EXPECT_TRUE(near(centre(frame, kJurors[n]), looks[n]))
+            << kJurors[n].mName << " at " << frameName(frame) << ": " << text(centre(frame, kJurors[n]));
+    }
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+    for (u32 n = 1; n <= 2; ++n) {
+        const u32 left = windowPixelFrom(nSampleData::kBattleJurorX + nSampleData::kBattleJurorStep * float(n));
+        const u32 right = windowPixelFrom(nSampleData::kBattleJurorX + nSampleData::kBattleJurorStep * float(n) +
+                                          nSampleData::kBattleJurorWidth);
+        const u32 bottom = windowPixelFrom(nSampleData::kBattleJurorY + nSampleData::kBattleJurorHeight);
+        u32 differing = 0;
+        for (u32 y = kJurors[n].mY - 4; y < bottom; ++y) {
+            for (u32 x = left; x < right; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                differing += !near(Rgb{shot[i], shot[i + 1], shot[i + 2]}, looks[n]);
+            }
+        }
+        EXPECT_EQ(differing, 0u) << kJurors[n].mName << " at " << frameName(frame);
+    }
+}
+
+// The jury: the hit opens the panel with the speaking juror selected and
+// the cursor on the next; the cursor moves on to the third juror; the
+// thrust closes the panel, and the not-guilty verdict fades the screen to
+// white over its 80 frames.
+void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
+    using nSampleData::JuryLayout;
+    const auto& looks = nSampleData::kBattleJurorSequences;
+    const Rgb selected = juryFace(JuryLayout::BATTLE_JUROR, looks, kJurorSelectedLook);
+    const Rgb pointed = juryFace(JuryLayout::BATTLE_JUROR, looks, kJurorPointedLook);
+    const Rgb waiting = juryFace(JuryLayout::BATTLE_JUROR, looks, kJurorWaitingLook);
+    auto firstShowing = [&](const Square& square, const Rgb& colour, u32 from) {
+        for (u32 frame = from; frame <= mFrames; ++frame)
+            if (near(centre(frame, square), colour)) return frame;
+        return 0u;
+    };
+    for (u32 frame = kReadMultiStatement1; frame <= kHitTheJury; ++frame)
+        EXPECT_TRUE(black(centre(frame, kJurors[0]))) << "no panel before the hit, " << frameName(frame);
+    const u32 panel = firstShowing(kJurors[0], selected, kHitTheJury);
+    ASSERT_GT(panel, kHitTheJury) << "the hit opens the jury panel";
+    ASSERT_LE(panel, kHitTheJury + 10 * kAnswerFrames);
+    expectJurors(kMoveTheJuryCursor - 1, {selected, pointed, waiting, Rgb{}});
+    EXPECT_TRUE(near(centre(kMoveTheJuryCursor - 1, kJuryBar), juryFace(JuryLayout::BATTLE_BAR, nSampleData::kBattleBarSequences, kJuryBarRest)))
+        << text(centre(kMoveTheJuryCursor - 1, kJuryBar));
+    const u32 moved = firstShowing(kJurors[2], pointed, kMoveTheJuryCursor);
+    ASSERT_GT(moved, kMoveTheJuryCursor) << "the cursor moves on";
+    EXPECT_LE(moved, kMoveTheJuryCursor + kAnswerFrames);
+    expectJurors(kThrustAtTheJuror - 1, {selected, waiting, pointed, Rgb{}});
+
+    // The thrust: the panel leaves, then the verdict's fade to white.
+    u32 gone = 0;
+    for (u32 frame = kThrustAtTheJuror; frame <= mFrames && gone == 0; ++frame)
+        if (black(centre(frame, kJurors[0]))) gone = frame;
+    ASSERT_GT(gone, kThrustAtTheJuror) << "the panel leaves";
+    EXPECT_LE(gone, kThrustAtTheJuror + 4 * kAnswerFrames);
+    const u32 fade = firstShown(kVerdictCorner, gone);
+    ASSERT_GT(fade, gone) << "the verdict fades";
+    EXPECT_LE(fade, kThrustAtTheJuror + kThrustToVerdictFrames);
+    for (u32 frame = gone; frame < fade; ++frame)
+        EXPECT_TRUE(black(centre(frame, kVerdictCorner))) << frameName(frame);
+    ASSERT_LE(fade + kVerdictFadeFrames, mFrames);
+    for (u32 count = 1; count <= kVerdictFadeFrames; ++count) {
+        const int level = int(255.0f * f32(count) / f32(kVerdictFadeFrames));
+        const u32 frame = fade + count - 1;
+        EXPECT_TRUE(near(centre(frame, kVerdictCorner), Rgb{level, level, level}))
+            << "count " << count << " at " << frameName(frame) << ": " << text(centre(frame, kVerdictCorner));
+    }
+    for (u32 frame = fade + kVerdictFadeFrames; frame <= mFrames; ++frame)
+        EXPECT_EQ(centre(frame, kVerdictCorner), kVerdictCorner.mColour) << "white to the end, " << frameName(frame);
+}
 
 // One run: the first start, then the launcher's menu through the episode-set
 // select into a new game.
@@ -857,7 +982,7 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
         EXPECT_TRUE(silent(framePeak(sound, frame))) << "on black at " << frameName(frame) << ": " << framePeak(sound, frame);
 }
 
-TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandWhichTheCourtRecordHides) {
+TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial.input", kTrialFrames));
     // The chapter's naming page, then the trial: the caption band comes up
     // with the testimony once the page is read, never before.
@@ -895,9 +1020,10 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     ASSERT_GT(on, off) << "MULTI shows it again";
     EXPECT_LE(on, off + 3 * kAnswerFrames);
     const u32 statement2 = at(kPresentOnStatement2 - 1).mText;
-    EXPECT_GT(at(mFrames).mText, 0u) << "the multi-witness statement typed";
-    EXPECT_NE(at(mFrames).mText, statement2) << "another page than statement 2";
-    EXPECT_EQ(at(mFrames - kAnswerFrames).mText, at(mFrames).mText) << "the statement waits";
+    const u32 multiWaits = kReadMultiStatement1 - 1;
+    EXPECT_GT(at(multiWaits).mText, 0u) << "the multi-witness statement typed";
+    EXPECT_NE(at(multiWaits).mText, statement2) << "another page than statement 2";
+    EXPECT_EQ(at(multiWaits - kAnswerFrames).mText, at(multiWaits).mText) << "the statement waits";
 
     // Statement 1 waiting for its press: the band's part beside and above
     // the stage's picture is the layout's face within 2 per channel, with
@@ -927,6 +1053,10 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     }
     for (u32 x = band.mX; x < kStageLeft; x += 8) {
         EXPECT_FALSE(near(pixel(x, band.mY + band.mHeight), kCaptionFaceRgb)) << "below the band at x " << x;
+    }
+    {
+        SCOPED_TRACE("the jury and the verdict");
+        expectTheJuryAndTheVerdict();
     }
 }
 

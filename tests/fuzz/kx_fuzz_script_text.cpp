@@ -512,9 +512,15 @@ void run(Fixture& f, s32 set, cUnit* scene, const std::string& text, Reader& in,
     // Seats -1 to 7: one past the jury's table.
     f.mpJury->mSelectJurorIdx = s32(in.byte() % 9) - 1;
     f.mpJury->mCursorPos = s32(in.byte() % 9) - 1;
+    // The jury's labels and test come from the stands' keys in the pursuit tables.
     for (u32 seat = 0; seat < nQK::sScenario::WITNESS_COUNT; ++seat) {
-        scenario->mJuryLabels[seat] = in.byte() & 1u ? s32(in.word()) : -1;
-        scenario->mJuryTests[seat] = (in.byte() & 1u) != 0;
+        const s32 key = s32(seat) + 1;
+        if (in.byte() & 1u) scenario->setStand(seat, 0, key);
+        if (in.byte() & 1u) scenario->addPressLabel(key, in.word());
+        if (in.byte() & 1u) {
+            scenario->setAnswered();
+            scenario->setPressResult(key, in.word());
+        }
     }
     f.mpAutoPlay->mActive = (in.byte() & 1u) != 0;
     // The court record and the thumbnails present or absent, the detail

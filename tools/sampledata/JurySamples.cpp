@@ -47,14 +47,16 @@ Layout juryLayoutBase() {
 }
 
 // The root "Null" over the one part `name`, which plays the layout's own
-// animation at (x, y).
-Layout juryOnePartLayout(JuryLayout which, const char* name, float width, float height, float x, float y, bool touch) {
+// animation at (x, y); a screen layout hangs under the screen scale.
+Layout juryOnePartLayout(JuryLayout which, const char* name, float width, float height, float x, float y, bool touch,
+                         bool screen) {
     Layout layout = juryLayoutBase();
     layout.animations = {juryFaceAnimation(1, which, name, width, height, touch)};
     layout.instances = {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
                         Instance{11, name, "cGUIInstAnimation", NONE, NONE,
                                  {intParam("AnimationId", 1), floatParam("PosX", x), floatParam("PosY", y)},
                                  {}}};
+    if (screen) nLayoutParts::hangUnderScreenScale(layout);
     // The play makes the part active, so that its sequences run.
     addShowFlow(layout);
     return layout;
@@ -67,21 +69,17 @@ uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence) {
     uint32_t index = 0;
     while (index < sequences.size() && sequences[index] != sequence) ++index;
     if (sequence == 10012 || index == sequences.size()) return 0;
-    // Channels stay inside their bytes; the blue step keeps every sequence
-    // of a layout apart.
-    const uint32_t red = (0x30 + uint32_t(layout) * 0x70) & 0xFF;
-    const uint32_t green = 0x18 + (index * 0x10) % 0xE0;
-    const uint32_t blue = 0xE0 - index * 0x0C;
-    return 0xFF000000u | blue << 16 | green << 8 | red;
+    return juryFaceColourAt(layout, index);
 }
 
 Layout spotLightLayout() {
-    return juryOnePartLayout(JuryLayout::SPOTLIGHT, "i_light", kSpotLightSize, kSpotLightSize, 0.0f, 0.0f, false);
+    // The light stands on the stage camera's view, not on the screen.
+    return juryOnePartLayout(JuryLayout::SPOTLIGHT, "i_light", kSpotLightSize, kSpotLightSize, 0.0f, 0.0f, false, false);
 }
 
 Layout battleHitLayout() {
     return juryOnePartLayout(JuryLayout::BATTLE_HIT, "i_panel", kBattleHitWidth, kBattleHitHeight, kBattleHitX, kBattleHitY,
-                             true);
+                             true, true);
 }
 
 Layout battleLightLayout() {
@@ -104,6 +102,7 @@ Layout battleLightLayout() {
     }
     // The parts in one sibling list under the root null.
     for (size_t i = 1; i + 1 < layout.instances.size(); ++i) layout.instances[i].next = uint32_t(i + 1);
+    nLayoutParts::hangUnderScreenScale(layout);
     addShowFlow(layout);
     for (uint32_t flow : kBattleLightFlows) layout.flows.push_back(nGuiLayoutFixture::Flow{flow, 2, "juror" + std::to_string(flow), 0});
     return layout;
@@ -111,7 +110,7 @@ Layout battleLightLayout() {
 
 Layout battleWindowLayout() {
     Layout layout = juryOnePartLayout(JuryLayout::BATTLE_WINDOW, "i_window", kBattleWindowWidth, kBattleWindowHeight,
-                                      kBattleWindowX, kBattleWindowY, false);
+                                      kBattleWindowX, kBattleWindowY, false, true);
     nGuiLayoutFixture::Animation& window = layout.animations[0];
     const size_t sets = window.sequences.size();
     // The texts over the face, each under its language's null.
@@ -152,6 +151,7 @@ Layout battlePanelLayout() {
         layout.instances.push_back(part(20 + n, name, 4, kBattleJurorX + kBattleJurorStep * float(n), kBattleJurorY));
     }
     for (size_t i = 1; i + 1 < layout.instances.size(); ++i) layout.instances[i].next = uint32_t(i + 1);
+    nLayoutParts::hangUnderScreenScale(layout);
     addShowFlow(layout);
     return layout;
 }

@@ -72,8 +72,18 @@ enum class JuryLayout : uint32_t {
     BATTLE_CURSOR = 6,
     BATTLE_JUROR = 7,
 };
-// The face colour of `sequence` in the layout (bytes R, G, B, A from the
-// low byte); 0 for 10012 and for a sequence the layout lacks.
+// The face colour of the layout's `index`-th sequence (bytes R, G, B, A
+// from the low byte). Inline, so tests without the generator's writers
+// read it. Channels stay inside their bytes; the blue step keeps every
+// sequence of a layout apart.
+constexpr uint32_t juryFaceColourAt(JuryLayout layout, uint32_t index) {
+    const uint32_t red = (0x30 + uint32_t(layout) * 0x70) & 0xFF;
+    const uint32_t green = 0x18 + (index * 0x10) % 0xE0;
+    const uint32_t blue = 0xE0 - index * 0x0C;
+    return 0xFF000000u | blue << 16 | green << 8 | red;
+}
+// The face colour of `sequence` in the layout; 0 for 10012 and for a
+// sequence the layout lacks.
 uint32_t juryFaceColour(JuryLayout layout, uint32_t sequence);
 
 nGuiLayoutFixture::Layout spotLightLayout();

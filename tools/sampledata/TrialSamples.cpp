@@ -153,22 +153,25 @@ std::string trialMultiRows(bool qk) {
         rows += trialTag(534, {witnesses[slot], kTrialLabelPressW1 + slot});
         rows += trialTag(543, {slot, witnesses[slot], 0});
     }
+    // Reading past the last statement leads on to the jury.
     return rows + trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelMultiStatement1, 0, 0, 0, 0, 0}) +
-           trialTag(544, {0, 0, kTrialLabelMultiStatement2, 0, 0, 0, 0, 0});
+           trialTag(544, {0, 0, kTrialLabelMultiStatement2, 0, 0, 0, 0, 0}) + trialTag(242, {kTrialLabelJury});
 }
 
 const int32_t* trialJurorsOf(bool qk) { return qk ? kTrialJurorsQK : kTrialJurorsVX; }
 
 // The jurors on seats 0-2 (the POSITION rows' cameras 0-2), all in state 0,
-// and the jury testimony's one statement; 539 opens the jury
-// cross-examination on it.
+// the pursuit label that answers a thrust at the third, and the jury
+// testimony's statements; 539 opens the jury cross-examination on them.
 std::string trialJuryRows(bool qk) {
     const int32_t* jurors = trialJurorsOf(qk);
-    std::string rows = trialTag(531, {}) + trialTag(542, {});
+    std::string rows = trialTag(531, {}) + trialTag(533, {}) + trialTag(542, {});
     for (int32_t seat = 0; seat < int32_t(kTrialJurorSeats); ++seat) {
         rows += trialTag(532, {seat, seat, jurors[seat]});
         rows += trialTag(543, {seat, jurors[seat], 0});
     }
+    // The jury's label of the third seat: its stand's key in the pursuit table.
+    rows += trialTag(534, {jurors[kTrialAnsweringSeat], kTrialLabelJuryAnswer});
     // The closing entry (242) keeps the last opinion from being the last.
     rows += trialTag(240, {});
     for (int32_t seat = 0; seat < int32_t(kTrialJurorSeats); ++seat)
@@ -211,13 +214,14 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
         {"STATEMENT_2", speaker + words.statement2 + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"PRESS_1", std::string(words.pressed) + trialTag(529, {})},
         {"RIGHT", words.right + trialTag(530, {}) + trialTag(194, {0}) + trialTag(4, {kTrialLabelMulti})},
-        {"WRONG", words.wrong + trialTag(279, {}) + trialTag(283, {}) + trialTag(529, {})},
+        {"WRONG", words.wrong + trialTag(279, {}) + trialTag(283, {}) + trialTag(282, {}) + trialTag(284, {kTrialLabelLost}) +
+                      trialTag(529, {})},
         {"MULTI", trialMultiRows(qk) + trialTag(194, {1}) + trialTag(575, {witnesses[0]}) + trialTag(575, {witnesses[1]}) +
                       thirdBalloon + trialTag(529, {})},
         {"MULTI_1", witnessSpeaker + words.multi1 + multiWitnessPanel + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
-        {"MULTI_2", witnessSpeaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(529, {})},
+        {"MULTI_2", witnessSpeaker + words.multi2 + trialTag(576, {witnesses[0]}) + trialTag(23, {}) + "<PAGE>" + words.statement1Rest},
         {"PRESS_W1", std::string(words.pressedWitness) + trialTag(529, {})},
-        {"PRESS_W2", std::string(words.pressedWitness) + trialTag(529, {})},
+        {"PRESS_W2", std::string(words.pressedWitness) + trialTag(530, {}) + trialTag(4, {kTrialLabelJury})},
         {"PRESS_W3", std::string(words.pressedWitness) + trialTag(529, {})},
         {"LOOP", std::string(words.again) + trialTag(529, {})},
     };
@@ -279,7 +283,15 @@ std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClas
     const char* press = vx ? "isPressNeeded" : "isYusaNeeded";
     if (table == "APP_TABLE_EXAM_AND_JUROR")
         return {{0, trialRowWith(kTrialLabelStatement1, {{press, "1"}})},
-                {1, trialRowWith(kTrialLabelMultiStatement1, {{press, "1"}, {"cursorPos", "1"}})}};
+                {1, trialRowWith(kTrialLabelMultiStatement1, {{press, "1"}, {"cursorPos", "1"}})},
+                {2, trialRowWith(kTrialLabelJuryStatement, {})}};
+    // Parallel to EXAM_AND_JUROR: the first jury opinion is pitted against
+    // the answering seat.
+    if (table == "APP_TABLE_JUROR_PIT")
+        return {{0, trialStoryKey(kTrialLabelStatement1)},
+                {1, trialStoryKey(kTrialLabelMultiStatement1)},
+                {2, trialRowWith(kTrialLabelJuryStatement, {{vx ? "isPitNeeded" : "isButsuNeeded", "1"},
+                                                           {"jurorPos", std::to_string(kTrialAnsweringSeat)}})}};
     if (table == "APP_TABLE_EXAM_AND_JUROR_PRESENT")
         return {{0, trialRowWith(kTrialLabelStatement2, {{vx ? "isPresentNeeded" : "isTukiNeeded", "1"},
                                                          {"evidenceType", "0"},

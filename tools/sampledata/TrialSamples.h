@@ -96,19 +96,22 @@ enum TrialChapterLabel : uint32_t {
     kTrialLabelLost,
     kTrialLabelEnd
 };
-// JURY seats the jurors (seats 0-2 on cameras 0-2, all in state 0) and
-// opens the jury cross-examination
-// (539) on one statement, JURY_1. At its page end the hit (app pad button
-// 30) on the speaking juror (seat 0, under the stage camera) brings the battle panel (state
-// 10); the cursor starts on seat 1, button 18 moves it to seat 2, and a second
-// hit thrusts at the juror there. The jury's
-// label for that seat is JURY_ANSWER (the scenario's jury table: no command
-// files it), which plays the not-guilty demo (201) and reads VERDICT_END,
-// the chapter's last page. LOST is the lost trial: the game-over list
-// (361) and its choice.
+// The second witness's press (PRESS_W2) ends the multi-witness
+// cross-examination and reads JURY. JURY seats the jurors (seats 0-2 on
+// cameras 0-2, all in state 0) and opens the jury cross-examination (539)
+// on their opinions, JURY_1 first. At its page end the hit (app pad button
+// 30) on the speaking juror (seat 0, under the stage camera) brings the
+// battle panel (state 10); the cursor starts on seat 1, button 18 moves it
+// to seat 2, and a second hit thrusts at the juror there. The jury's label
+// for that seat is JURY_ANSWER (the pursuit label of its stand's key, 534),
+// which plays the not-guilty demo (201) and reads VERDICT_END, the
+// chapter's last page. A wrong item that takes the last life reads LOST
+// (284 in WRONG): the game-over list (361) and its choice.
+// The walkthrough rows pit JURY_1 against kTrialAnsweringSeat.
 inline constexpr int32_t kTrialJurorsQK[] = {62, 63, 64};
 inline constexpr int32_t kTrialJurorsVX[] = {80, 81, 82};
 inline constexpr uint32_t kTrialJurorSeats = 3;
+inline constexpr int32_t kTrialAnsweringSeat = 2;
 // The item statement 2 wants (court record tab 0), and the speaker of the
 // testimony.
 inline constexpr uint32_t kTrialRightItem = 6;
@@ -129,7 +132,8 @@ std::string trialChapterScriptPath(bool qk, const std::string& language);
 std::vector<std::string> trialChapterTexts(const std::string& language);
 // The walkthrough rows (EXAM_AND_JUROR: press statement 1 and, on witness
 // slot 1, multi-witness statement 1; EXAM_AND_JUROR_PRESENT: the right item
-// on statement 2) and the witness slots' POSITION rows, laid over `rows`;
+// on statement 2; JUROR_PIT: JURY_1 against the answering seat) and the
+// witness slots' POSITION rows, laid over `rows`;
 // other tables' rows come back unchanged.
 std::vector<nTableWriter::Row> withTrialChapterRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
 

@@ -136,7 +136,8 @@ TEST_F(AppDataSetQKStageTest, TheCourtCameraRowsHoldBothPositions) {
 }
 
 // The court place 7 holds the jury box's lamps (ornament 10), whose material
-// file tags lamp groups 1-6; the jury table has a row per juror.
+// file tags lamp groups 1-6; the jury table has a row per juror and the
+// walkthrough pits the trial chapter's first jury opinion.
 TEST_F(AppDataSetQKStageTest, TheJuryBoxLampsAndTheJuryTable) {
     namespace sw = nStageWriter;
     const auto& place = mpTables->mID_PLACE->list[sw::kCourtPlace];
@@ -149,6 +150,7 @@ TEST_F(AppDataSetQKStageTest, TheJuryBoxLampsAndTheJuryTable) {
     if (nSampleData::shaderPackageIdentities(ids))
         EXPECT_EQ(materialGroups(sw::kCourtJuryLampModelPath, 6), (std::vector<u32>{1, 2, 3, 4, 5, 6}));
     expectJuryTable();
+    expectJuryWalkthroughRows();
 }
 
 // The verdict effect's five lists, with the picture their entry draws, and

@@ -92,10 +92,12 @@ TEST_F(AppDataSetVXStageTest, TheCharacterResourcesNameMachinesOfTheVXCommands) 
 // balance demo's ornament models, the seats' motion and the demo's effect
 // lists; the lamp board's and the jury lamps' (ornament 10) materials are
 // lamp groups 1-6 and the seats' 1 and 2; the witnesses 70-74 and 66 have their wind-up and throw actions;
-// the jury table has a row per juror.
+// the jury table has a row per juror and the walkthrough pits the trial
+// chapter's first jury opinion.
 TEST_F(AppDataSetVXStageTest, TheCourtPlaceAndItsWitnessesHoldTheBalanceScene) {
     namespace sw = nStageWriter;
     expectJuryTable();
+    expectJuryWalkthroughRows();
     const auto& place = mpTables->mID_PLACE->list[sw::kVXCourtPlace];
     EXPECT_STREQ(place.path.text(), sw::kVXCourtPlacePath);
     loadPlaceArchive(place.archive.text());

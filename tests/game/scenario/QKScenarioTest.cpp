@@ -334,6 +334,35 @@ TEST_F(QKScenarioTest, StatementsWalkInIndexAndLinkedOrder) {
     EXPECT_EQ(s.getStatementCount(), 14u) << "a fifteenth statement is dropped";
 }
 
+// The jury's label and test of a seat come from its stand's key in the
+// pursuit tables; a seat without a stand or outside the table has neither,
+// even when its key would match.
+TEST_F(QKScenarioTest, TheJurysLabelAndTestFollowTheSeatsStandInThePursuitTables) {
+    nQK::sScenario& s = scenario();
+    s.clearWitnessStands();
+    s.setStand(0, 0, 62);
+    s.setStand(1, 1, 63);
+    s.setStand(2, 2, 64);
+    s.addPressLabel(62, 40);
+    s.setPressEntry(0, 63, 41);
+    s.setPressDone(0);
+    s.addPressLabel(63, 42);
+    s.addPressLabel(70, 43);
+    s.setAnswered();
+    s.setPressResult(64, 44);
+    const struct {
+        s32 seat, label;
+        bool passed;
+    } cases[] = {{0, 40, false}, {1, 41, false}, {2, 44, true}, {3, -1, false}, {-1, -1, false}, {6, -1, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.getJuryLabel(c.seat), c.label) << c.seat;
+        EXPECT_EQ(s.isJuryTestPassed(c.seat), c.passed) << c.seat;
+    }
+    s.clearAnswered();
+    EXPECT_EQ(s.getJuryLabel(2), -1) << "the override counts only while answered";
+    EXPECT_FALSE(s.isJuryTestPassed(2));
+}
+
 TEST_F(QKScenarioTest, PressAndPresentAnswers) {
     nQK::sScenario& s = scenario();
     s.clearStatements();

@@ -798,7 +798,8 @@ TEST_F(QKPageEndTest, AJuryHitPlaysTheDemoAndAsksForTheJurysLabel) {
     s.setWitness(4, 40, 0);
     // Seat 0 in state 1: the battle view starts its cursor on seat 1.
     s.setWitness(0, 20, 1);
-    s.mJuryLabels[1] = 0x55;
+    // The pursuit label of seat 1's stand (key 30) is the jury's label for it.
+    s.addPressLabel(30, 0x55);
     jury.mJury->mSelectJurorIdx = 4;
     jury.mJury->mCursorPos = 1;
     s.mStatus |= kExamination;
@@ -900,6 +901,10 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     nAreaTest::Owned<nVX::uScene> scene{kxNew<nVX::uScene>()};
     JuryPanels::juryInView(s, scene.get(), 0, 20);
     jury.mJury->mSelectJurorIdx = 0;
+    // Seat 2's stand; its key as the answered override entry passes the test.
+    constexpr s32 kOtherSeatKey = 22;
+    constexpr u32 kOverrideLabel = 0x66;
+    s.setStand(2, 0, kOtherSeatKey);
     const struct {
         s32 other;
         bool passed, multi;
@@ -908,7 +913,11 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "seat " << c.other << " passed " << c.passed << " multi " << c.multi);
         jury.mJury->mCursorPos = c.other;
-        s.mJuryTests[2] = c.passed;
+        s.clearPressResult();
+        if (c.passed) {
+            s.setAnswered();
+            s.setPressResult(kOtherSeatKey, kOverrideLabel);
+        }
         s.mStatus = c.multi ? s.mStatus | kMultiWitness : s.mStatus & ~kMultiWitness;
         sound.mpSound->mCurrentBgmNo = 3;
         multi->mDisableFlag_script = true;
@@ -926,8 +935,13 @@ TEST_F(VXPageEndTest, AJuryHitsStateFollowsTheJurysTest) {
         frameWith(0);
         ASSERT_EQ(p.mRoutineNo, 16u);
         p.mReqLabelNo = 0;
+        // The hit demo's routine 2 takes one step, then finds its dropped demo played.
+        uBattleHitDemoGUI* demo = openGUI<uBattleHitDemoGUI>(*mSystems.mpGUI, 13);
+        ASSERT_NE(demo, nullptr);
+        demo->move();
+        demo->move();
         frameWith(0);
-        EXPECT_EQ(p.mReqLabelNo, 0u) << "no jury label for the seat";
+        EXPECT_EQ(p.mReqLabelNo, c.passed && c.other == 2 ? kOverrideLabel : 0u) << "the override's label, else none";
         p.mRoutineNo = 0;
         p.mPageClearType = 0;
         text(3).raiseTypingFlags(M::TYPING_NEXT_PAGE);

@@ -190,7 +190,7 @@ protected:
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         ASSERT_TRUE(until(player, 60, [&] { return multi().mStat == TrialMulti::STAT_REST; }));
         nQK::sScenario& s = scenario();
-        EXPECT_EQ(s.getStatementCount(), 2u) << "the testimony's statements were cleared first";
+        EXPECT_EQ(s.getStatementCount(), 3u) << "the testimony's statements were cleared first (two and the closing entry)";
         EXPECT_EQ(s.getStatement(0)->mLabel, u32(kTrialLabelMultiStatement1));
         ASSERT_EQ(s.countWitnessStands(), 3u);
         for (u32 slot = 0; slot < 3; ++slot) {
@@ -232,13 +232,17 @@ protected:
         EXPECT_EQ(mStates.back(), TrialCtrl::STATE_MESSAGE);
         EXPECT_FALSE(pursue.isPursuing());
         EXPECT_EQ(s.getPressLabelOf(witnesses[1]), -1) << "the press tables are cleared";
+        // The press ends the cross-examination and leads on to the jury.
+        ASSERT_TRUE(until(player, 600, [&] { return player.mLabelNo == kTrialLabelJuryStatement; }))
+            << "at label " << player.mLabelNo;
     }
 
     // Another item than the right one, presented on statement 1, reads
     // WRONG, the label the statement files after a wrong item, whose
-    // penalty then costs a life.
+    // penalty then costs a life; the last life lost reads LOST, any other
+    // goes on with the testimony.
     template <class Scenario, class Player>
-    void presentAWrongItem() {
+    void presentAWrongItem(s32 lifeBefore) {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         constexpr u32 kWrongItem = kTrialRightItem + 3;
@@ -249,7 +253,7 @@ protected:
             << "at label " << player->mLabelNo << ", controller in " << mpCtrl->mState;
         nQK::sScenario& s = scenario();
         s.addEvidence(kWrongItem);
-        const s32 life = s.getLife();
+        s.mLife = lifeBefore;
         auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
         ASSERT_NE(record, nullptr);
         frame(*player, kTrialKeyCourtRecord);
@@ -263,7 +267,9 @@ protected:
         mLabels = {player->mLabelNo};
         ASSERT_TRUE(pressUntilLabel(*player, kTrialKeyPresent, kTrialLabelWrong)) << "at label " << player->mLabelNo;
         EXPECT_EQ(s.getPresentedId(), s32(kWrongItem));
-        EXPECT_TRUE(until(*player, 600, [&] { return s.getLife() < life; })) << "the penalty";
+        EXPECT_TRUE(until(*player, 600, [&] { return s.getLife() < lifeBefore; })) << "the penalty";
+        ASSERT_TRUE(until(*player, 600, [&] { return player->mLabelNo != kTrialLabelWrong; }));
+        EXPECT_EQ(player->mLabelNo == kTrialLabelLost, lifeBefore == 1) << "at label " << player->mLabelNo;
     }
 
     template <class Scenario, class Player>
@@ -292,6 +298,9 @@ protected:
         for (u32 seat = 0; seat < kTrialJurorSeats; ++seat) {
             EXPECT_EQ(s.getStandCharacter(seat), jurors[seat]) << seat;
             EXPECT_EQ(s.getWitnessState(seat), 0) << seat;
+            // The script filed the jury's label of the answering seat alone.
+            EXPECT_EQ(s.getJuryLabel(s32(seat)), s32(seat) == kTrialAnsweringSeat ? s32(kTrialLabelJuryAnswer) : -1) << seat;
+            EXPECT_FALSE(s.isJuryTestPassed(s32(seat))) << seat;
         }
         uSubPanelBattleGUI& jury = *mpCtrl->getBattleGUI();
         EXPECT_FALSE(jury.isRunning());
@@ -314,7 +323,6 @@ protected:
         EXPECT_EQ(window.mMessageNo, s32(kTrialLabelJuryStatement3)) << "the pointed juror's opinion";
         ASSERT_NE(window.mpText, nullptr);
         EXPECT_TRUE(window.mpText->hasText());
-        s.mJuryLabels[2] = s32(kTrialLabelJuryAnswer);
         frame(player, kTrialKeyHit);
         ASSERT_EQ(player.mRoutineNo, 15u) << "the thrust";
         EXPECT_TRUE(jury.getDisableFlag());
@@ -379,11 +387,19 @@ TEST_F(TrialChapterSampleTest, TheVXChapterIsPressedPresentedAndItsSecondWitness
 }
 
 TEST_F(TrialChapterSampleTest, AWrongItemInTheQKChapterReadsTheStatementsWrongItemLabel) {
-    presentAWrongItem<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>();
+    presentAWrongItem<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(5);
 }
 
 TEST_F(TrialChapterSampleTest, AWrongItemInTheVXChapterReadsTheStatementsWrongItemLabel) {
-    presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+    presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(5);
+}
+
+TEST_F(TrialChapterSampleTest, AWrongItemTakingTheLastQKLifeLosesTheTrial) {
+    presentAWrongItem<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(1);
+}
+
+TEST_F(TrialChapterSampleTest, AWrongItemTakingTheLastVXLifeLosesTheTrial) {
+    presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(1);
 }
 
 TEST_F(TrialChapterSampleTest, TheQKJuryIsThrustAtAndTheVerdictEndsTheChapter) {

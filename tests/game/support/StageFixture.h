@@ -31,6 +31,7 @@
 #include "game/unit/sAppUnit.h"
 #include "physics/collision/rCollision.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/TrialSamples.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
@@ -188,6 +189,28 @@ protected:
             const f32 read[] = {row->nx, row->nz, row->nr, row->spotPosX, row->spotPosY, row->spotPosZ, row->spotThrustPosY};
             const f32 written[] = {made.nx, made.nz, made.nr, made.spotPosX, made.spotPosY, made.spotPosZ, made.spotThrustPosY};
             for (u32 i = 0; i < 7; ++i) EXPECT_EQ(read[i], written[i]) << "juror " << juror << " field " << i;
+        }
+    }
+    // The trial chapter's jury walkthrough: EXAM_AND_JUROR row 2 is JURY_1
+    // without a press, and JUROR_PIT, parallel to it, pits JURY_1 against
+    // the answering seat on row 2 and nothing on the rows before.
+    void expectJuryWalkthroughRows() {
+        const auto* exam = kxTableRow(mpTables->mEXAM_AND_JUROR, 2);
+        ASSERT_NE(exam, nullptr);
+        EXPECT_EQ(exam->labelNo, nSampleData::kTrialLabelJuryStatement);
+        for (u32 index = 0; index < 3; ++index) {
+            const auto* pit = kxTableRow(mpTables->mJUROR_PIT, index);
+            ASSERT_NE(pit, nullptr) << index;
+            u32 needed = 0;
+            if constexpr (requires { pit->isPitNeeded; }) needed = pit->isPitNeeded;
+            else needed = pit->isButsuNeeded;
+            EXPECT_EQ(pit->scenarioNo, nSampleData::kTrialScenarioNo) << index;
+            EXPECT_EQ(pit->chapterNo, nSampleData::kTrialChapterNo) << index;
+            EXPECT_EQ(needed, index == 2 ? 1u : 0u) << index;
+            if (index == 2) {
+                EXPECT_EQ(pit->labelNo, nSampleData::kTrialLabelJuryStatement);
+                EXPECT_EQ(s32(pit->jurorPos), nSampleData::kTrialAnsweringSeat);
+            }
         }
     }
     // The resource of class T at `path`, loaded at once; null when it is

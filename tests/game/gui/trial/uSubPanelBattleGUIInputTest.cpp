@@ -8,6 +8,7 @@
 #include "game/gui/trial/uSubPanelBattleGUI.h"
 #include "game/setqk/stage/uScene.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/LayoutParts.h"
 
 namespace {
 
@@ -40,10 +41,12 @@ protected:
         mpPanel->move();
         mpPanel->update();
     }
-    // A press and a release on juror n's button.
+    // A press and a release on juror n's button (the layout's design
+    // place under the screen scale).
     void tap(s32 n) {
-        const f32 x = nSampleData::kBattleJurorX + nSampleData::kBattleJurorStep * f32(n) + 20.0f;
-        const f32 y = nSampleData::kBattleJurorY + 20.0f;
+        constexpr f32 scale = nSampleData::nLayoutParts::kDesignToScreen;
+        const f32 x = (nSampleData::kBattleJurorX + nSampleData::kBattleJurorStep * f32(n) + 20.0f) * scale;
+        const f32 y = (nSampleData::kBattleJurorY + 20.0f) * scale;
         frame(nSubPanelTest::pointer(x, y, true, true));
         frame(nSubPanelTest::pointer(x, y, true));
         frame(nSubPanelTest::pointer(x, y, false));

@@ -1,18 +1,11 @@
 #include "physics/static/sCollisionTraverse.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomTriangle.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "geometry/shape/KxShapeBounds.h"
-#include "geometry/tree/cDynamicBVHCollision.h"
 #include "physics/collision/nCollisionThreadSlot.h"
-#include "physics/collision/rCollisionHeightField.h"
 #include "physics/collision/sCollisionQueryInfo.h"
-#include "physics/collision/sCollisionSbcObject.h"
-#include "physics/collision/sCollisionSbcSkinMesh.h"
 #include "physics/static/nSbcBox.h"
 #include "physics/static/sCollisionSbcInfo.h"
 #include "physics/static/sCollisionWalk.h"

@@ -139,6 +139,21 @@ TEST(sCollisionCast, ABodyWithAMatrixIsHitWhereItStandsInTheWorld) {
     }
 }
 
+// The walk's attribute test holds for the casts: a wall whose attribute word
+// shares no bit with the Param's mask stops nothing.
+TEST(sCollisionCast, AWallOutsideTheAttributeMaskIsPassedThrough) {
+    nQueryStage::Stage stage;
+    stage.addTriangles(nQueryStage::wallTriangles(), 0x2);
+    sCollision::Param param;
+    for (const u32 mask : {0x1u, 0x2u}) {
+        param.mAttributeMask = mask;
+        KxVector3 target = vec(12, 0, 0);
+        const u32 surface = stage.collision->castSphere(target, vec(0, 0, 0), KxSphere{{0, 0, 0}, 1}, nullptr, param);
+        EXPECT_EQ(surface, mask == 0x2u ? 4u : 0u) << mask;
+        EXPECT_FLOAT_EQ(target.x, mask == 0x2u ? 8.9f : 12.0f) << mask;
+    }
+}
+
 struct HitReports {
     int count = 0;
     u64 value = 0;

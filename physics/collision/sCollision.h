@@ -303,7 +303,8 @@ public:
     // per-triangle answers OR-ed.
     u32 traverseStatic(const KxAABB& box, TraverseContext& context);
     u32 traverseCast(const KxAABB& box, TraverseContext& context);
-    // The second form records body hits with the calling thread's matrix slots.
+    // The second form's callbacks use the scratch shapes of the given slot;
+    // hits in moved frames take the querying thread's matrix slots in both.
     u32 traverseCast(const KxAABB& box, TraverseContext& context, u32 threadSlot);
     // The query's swept bounds in the calling thread's scratch box k.
     const KxAABB& prepareQueryBounds(const ScrCollisionInfoBase& record, u32 scratch);

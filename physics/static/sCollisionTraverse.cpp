@@ -98,13 +98,11 @@ u32 sCollision::traverseStatic(const KxAABB& queryBox, TraverseContext& context)
 
 u32 sCollision::traverseCast(const KxAABB& box, TraverseContext& context) {
     context.mThreadSlot = jobThreadSlotOf();
-    context.mUsePartSlots = false;
     return traverseStatic(box, context);
 }
 
 u32 sCollision::traverseCast(const KxAABB& box, TraverseContext& context, u32 threadSlot) {
     context.mThreadSlot = threadSlot < THREAD_SLOTS ? threadSlot : THREAD_SLOTS - 1;
-    context.mUsePartSlots = true;
     return traverseStatic(box, context);
 }
 

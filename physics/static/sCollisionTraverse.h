@@ -13,10 +13,12 @@ struct sCollision::TraverseContext {
     // A triangle of a body, skin mesh or height field; its answer is OR-ed
     // into the traversal's.
     using TriangleCallback = u32 (*)(TraverseContext& context, SbcInfo& hit);
-    // Entering a body with a world matrix: world into body frame, and the
-    // body-frame query box (empty) to grow; the box may be null.
+    // Entering a moved body or part: world into its frame, and the frame's
+    // query box (empty) to grow; the box may be null.
     using BodyMatrixCallback = void (*)(TraverseContext& context, const KxMatrix44& worldToBody, KxAABB* box);
-    // Entering a body in world coordinates: the query box, already the world one.
+    // Entering a part, height-field cell, skin-mesh triangle or geometry unit
+    // in world coordinates; the box is null (the walk searches with the
+    // world query box).
     using BodyCallback = void (*)(TraverseContext& context, KxAABB* box);
     // May replace the query box before the walk.
     using QueryBoundsCallback = void (*)(TraverseContext& context, KxAABB& box);
@@ -38,8 +40,6 @@ struct sCollision::TraverseContext {
     u32 mSetCount = 0;
     // The slot whose scratch shapes the callbacks use.
     u32 mThreadSlot = 0;
-    // Set by the second cast form: part hits take the slot's matrices.
-    bool mUsePartSlots = false;
     // The world query box, after the query-bounds callback.
     KxAABB mWorldBox{};
     // The triangle and geometry callbacks' answers OR-ed.

@@ -13,7 +13,7 @@
 #include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "model_fixture/CollisionBlockWriter.h"
-#include "model_fixture/CollisionWriter.h"
+#include "physics/collision/GroundMeshSupport.h"
 #include "physics/collision/rCollisionHeightField.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
 #include "physics/static/SbcScene.h"
@@ -108,15 +108,7 @@ struct Stage {
     // matrix the triangles lie in the body's frame and the body stands moved
     // by it. The body's handle, or -1 when the mesh did not load.
     s32 addTriangles(const std::vector<KxTriangle>& triangles, u32 attribute, const KxMatrix44* body = nullptr) {
-        nModelFixture::SbcMesh mesh;
-        mesh.attributes = {attribute};
-        mesh.parts.resize(1);
-        for (const KxTriangle& t : triangles) {
-            nModelFixture::SbcTriangleIn in;
-            in.corners = {t.p0.x, t.p0.y, t.p0.z, t.p1.x, t.p1.y, t.p1.z, t.p2.x, t.p2.y, t.p2.z};
-            mesh.parts[0].triangles.push_back(in);
-        }
-        SbcOwned<rCollision> resource = makeSbcMeshResource(nModelFixture::sbcFile(mesh));
+        SbcOwned<rCollision> resource = makeTriangleMeshResource(triangles, attribute);
         if (!resource) return -1;
         const s32 handle = s32(collision->registSbc(resource.get(), -1, 0, true, false));
         meshes.push_back(std::move(resource));

@@ -146,7 +146,6 @@ sCollision::~sCollision() {
         cDynamicBVHCollision::destroyTraverseWork();
     }
     mHitBufferPool.destroy();
-    clearTriangles();
     clearQueues();
     kxDelete(mpCollider);
     kxDelete(mpHeightField);
@@ -349,34 +348,3 @@ void sCollision::unregistSkinMesh(void* registration) {
     mpSkinMesh->unregist(static_cast<cSbcSkinMesh::cRegisterInfo*>(registration));
 }
 
-// ---- Loose triangles of the shape casts ----
-
-void sCollision::registerTriangle(const KxTriangle& triangle, u32 attribute, const KxMatrix44* bodyMatrix) {
-    lock();
-    cSbcTriangleBody* body = mTriangleBodies.empty() ? nullptr : mTriangleBodies.back();
-    const bool sameBody = body != nullptr && body->mHasMatrix == (bodyMatrix != nullptr) &&
-                          (bodyMatrix == nullptr || std::memcmp(&body->mWorld, bodyMatrix, sizeof(KxMatrix44)) == 0);
-    if (!sameBody) {
-        body = new cSbcTriangleBody;
-        if (bodyMatrix != nullptr) {
-            body->mHasMatrix = true;
-            body->mWorld = *bodyMatrix;
-            body->mInverse = kxInverseOrIdentity(*bodyMatrix);
-        }
-        mTriangleBodies.push_back(body);
-    }
-    SbcTriangle entry;
-    entry.mTriangle = triangle;
-    entry.mNormal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
-    entry.mAttribute = attribute;
-    for (const KxVector3& p : {triangle.p0, triangle.p1, triangle.p2}) nSbcBox::grow(body->mBox, p);
-    body->mTriangles.push_back(entry);
-    unlock();
-}
-
-void sCollision::clearTriangles() {
-    lock();
-    for (cSbcTriangleBody* body : mTriangleBodies) delete body;
-    mTriangleBodies.clear();
-    unlock();
-}

@@ -65,8 +65,6 @@ public:
     class SbcInfo;
     class TriangleInfo;
     class SbcLockInfo;
-    struct SbcTriangle;
-    class cSbcTriangleBody;
     struct TraverseContext;
     // Query records (sCollisionQueryInfo.h).
     class ScrCollisionInfoBase;
@@ -295,28 +293,18 @@ public:
     // Pending requests of the six queues, in field order.
     s32 getPendingCount(u32 queue) const;
 
-    // ---- Loose triangles the shape casts and hit collection walk ----
-    // A triangle of the static world; its normal follows the winding
-    // (p1 - p0) x (p2 - p0). With a body matrix the triangle lies in that
-    // body's frame, the matrix taking it into the world; a matrix equal to
-    // the last body's joins that body. Registered and cleared while no query
-    // runs: the queries walk the bodies without a lock.
-    void registerTriangle(const KxTriangle& triangle, u32 attribute = ATTRIBUTE_BITS,
-                          const KxMatrix44* bodyMatrix = nullptr);
-    void clearTriangles();
-    u32 getTriangleBodyNum() const { return u32(mTriangleBodies.size()); }
-    // Null past the bodies.
-    const cSbcTriangleBody* getTriangleBody(u32 index) const;
     // A sphere swept from start to end (sCollisionSweepSphere.cpp): HIT with
     // `end` moved back to where the sphere touches, or 0 with both unchanged.
     u32 sweepSphere(KxVector3& end, const KxVector3& start, f32 radius, TriangleInfo& hit, const Param& param);
 
     // ---- Static-body traversal (sCollisionTraverse.cpp) ----
-    // Visits the registered triangles, the enabled height fields and the
-    // registered geometry units under the box; the per-triangle answers OR-ed.
+    // The query walk under the box with the context's callback sets: static
+    // bodies, parts, geometry units, skin meshes and height fields; the
+    // per-triangle answers OR-ed.
     u32 traverseStatic(const KxAABB& box, TraverseContext& context);
     u32 traverseCast(const KxAABB& box, TraverseContext& context);
-    // The second form records body hits with the calling thread's matrix slots.
+    // The second form's callbacks use the scratch shapes of the given slot;
+    // hits in moved frames take the querying thread's matrix slots in both.
     u32 traverseCast(const KxAABB& box, TraverseContext& context, u32 threadSlot);
     // The query's swept bounds in the calling thread's scratch box k.
     const KxAABB& prepareQueryBounds(const ScrCollisionInfoBase& record, u32 scratch);
@@ -524,7 +512,6 @@ public:
 private:
     nCollision::cHitBufferPool mHitBufferPool;
     KxVector3 mWorldOffset{0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<cSbcTriangleBody*> mTriangleBodies;
 };
 
 #include "physics/collision/nCollisionMoveMatrix.h"

@@ -42,18 +42,20 @@ bool hitCollectionAppend(HitCollection& collection, const sCollision::SbcInfoBas
     return true;
 }
 
-bool hitCollectionIsLast(const cCollisionHitBuffer& buffer, const sCollision::SbcInfoBase& hit) {
-    if (buffer.mCount == 0 || !hit.isSbcTriangleHit()) return false;
+// A body triangle met twice in a row (a part searched from two trees) is kept once.
+bool hitCollectionIsLast(const cCollisionHitBuffer& buffer, const sCollision::SbcInfo& hit) {
+    if (buffer.mCount == 0 || hit.mpPartsData == nullptr) return false;
     const sCollision::SbcInfoBase& last = *buffer.get(buffer.mCount - 1);
-    return last.isSbcTriangleHit() && last.mBodyHandle == hit.mBodyHandle && last.mPartsIndex == hit.mPartsIndex &&
-           last.mTriangleIndex == hit.mTriangleIndex;
+    return last.mSbcHandle == hit.mSbcHandle && last.mPartsIndex == hit.mPartsIndex &&
+           last.mTriangleIndex == hit.mTriangleIndex && last.mpGeometry == nullptr && !last.isHeightFieldHit();
 }
 
 u32 hitCollectionTriangle(sCollision::TraverseContext& context, sCollision::SbcInfo& hit) {
     HitCollection& collection = hitCollectionOf(context);
     if (collection.mpBuffer->mOverflow) return 0;
+    // The shape stands in the world, so a body triangle is taken there too.
     KxVector3 v[3];
-    if (!hit.getTriangle(v)) return 0;
+    if (!(hit.mpPartsData != nullptr ? hit.getSbcTriangle(v) : hit.getTriangle(v))) return 0;
     if (!collection.mpShape->isHitTriangle(KxTriangle{v[0], v[1], v[2]})) return 0;
     if (hitCollectionIsLast(*collection.mpBuffer, hit)) return 0;
     return hitCollectionAppend(collection, hit) ? 1u : 0u;

@@ -149,7 +149,7 @@ bool sCollision::ScrCollisionInfoAdjustPosition::acceptTriangle(const SbcInfo& h
     if (!(std::fabs(cosine) < 0.9999999f)) return false;
     const KxVector3 area = (v[2] - v[0]).cross(v[1] - v[0]);
     if (area.dot(area) < 1e-4f) return false;
-    return !(hit.mpSbcTriangle != nullptr && mSeparation < 0.0f);
+    return !(hit.mpTriangle != nullptr && mSeparation < 0.0f);
 }
 
 u32 sCollision::ScrCollisionInfoAdjustPosition::storeContact(const Contact& contact, f32 time, const KxVector3& normal,

@@ -58,7 +58,6 @@ void sCollision::SbcInfoBase::reset() {
     mHeightFieldIndex = -1;
     mpGeometry = nullptr;
     mFlgSkinMesh = 0;
-    mpSbcTriangle = nullptr;
     mpWorldMatrix = nullptr;
 }
 
@@ -73,7 +72,6 @@ void sCollision::SbcInfoBase::copyHandles(const SbcInfoBase& src) {
     mCellX = src.mCellX;
     mCellZ = src.mCellZ;
     mCellTriangle = src.mCellTriangle;
-    mpSbcTriangle = src.mpSbcTriangle;
     mpWorldMatrix = src.mpWorldMatrix;
 }
 
@@ -252,12 +250,7 @@ bool sCollision::SbcInfo::getSbcTriangle(KxVector3 out[3]) const {
         for (u32 i = 0; i < 3; ++i) out[i] = kxTransformPoint(out[i], move.getMatrix(0));
         return true;
     }
-    if (mpSbcTriangle == nullptr) return false;
-    sbcInfoCopyTriangle(mpSbcTriangle->mTriangle, out);
-    if (hasWorldMatrix()) {
-        for (u32 i = 0; i < 3; ++i) out[i] = kxTransformPoint(out[i], *mpWorldMatrix);
-    }
-    return true;
+    return false;
 }
 
 bool sCollision::SbcInfo::isSkinMeshHit() const {
@@ -271,7 +264,6 @@ bool sCollision::SbcInfo::getSkinMeshTriangle(KxVector3 out[3]) const {
 bool sCollision::SbcInfo::getTriangle(KxVector3 out[3]) const {
     if (isHeightFieldHit()) return getHeightFieldTriangle(out);
     if (mpPartsData != nullptr) return getPartsTriangle(out);
-    if (isSbcTriangleHit()) return getSbcTriangle(out);
     if (isGeometryHit()) {
         const uScrollCollisionGeometry::Primitive* primitive = getGeometryElement();
         if (primitive == nullptr) return false;
@@ -281,14 +273,6 @@ bool sCollision::SbcInfo::getTriangle(KxVector3 out[3]) const {
         return true;
     }
     return isSkinMeshHit() && getSkinMeshTriangle(out);
-}
-
-bool sCollision::SbcInfo::getLocalTriangle(KxVector3 out[3]) const {
-    if (!isHeightFieldHit() && mpPartsData == nullptr && isSbcTriangleHit()) {
-        sbcInfoCopyTriangle(mpSbcTriangle->mTriangle, out);
-        return true;
-    }
-    return getTriangle(out);
 }
 
 // A geometry hit names its element by the triangle number, which the
@@ -325,7 +309,6 @@ u32 sCollision::SbcInfo::getAttribute() const {
         return ATTRIBUTE_BITS;
     }
     if (mpAttribute != nullptr) return mpAttribute->mAttribute;
-    if (isSbcTriangleHit()) return mpSbcTriangle->mAttribute;
     if (isGeometryHit()) return getGeometryAttribute();
     if (isSkinMeshHit()) return getSkinMeshAttribute();
     return ATTRIBUTE_BITS;
@@ -352,10 +335,6 @@ void sCollision::SbcInfo::getNormal(KxVector3& out) const {
         out = {mpTriangle->mNormal[0], mpTriangle->mNormal[1], mpTriangle->mNormal[2], 0.0f};
         return;
     }
-    if (mpSbcTriangle != nullptr) {
-        out = {mpSbcTriangle->mNormal.x, mpSbcTriangle->mNormal.y, mpSbcTriangle->mNormal.z, 0.0f};
-        return;
-    }
     if (isSkinMeshHit()) getSkinMeshNormal(out);
 }
 
@@ -364,8 +343,6 @@ void sCollision::SbcInfo::getWorldNormal(KxVector3& out) const {
     if (isHeightFieldHit()) return;
     if (mpTriangle != nullptr && mFlgMatrix != 0) {
         out = kxTransformDirection(out, *mpMatrix);
-    } else if (mpTriangle == nullptr && mpSbcTriangle != nullptr && hasWorldMatrix()) {
-        out = kxTransformDirection(out, *mpWorldMatrix);
     }
 }
 

@@ -1,22 +1,15 @@
 #pragma once
 // The static world the queries walk, and the records of what they hit.
 //
-// sCollision::SbcTriangle and cSbcTriangleBody: the triangles registered
-// with the manager, by body; a body may carry a world matrix, its triangles
-// then lying in its own frame.
-//
 // sCollision::SbcInfoBase: the compact record of a hit (72 bytes, the size of
 // a hit-buffer record; 16 fill a pool block): which static body, part and
 // triangle, height-field cell, skin-mesh triangle or geometry element was
-// hit. Bodies of the manager's triangle table carry their triangle and world
-// matrix here, since they have no resource to resolve them from.
+// hit, and for a hit in a moved frame that frame into the world.
 // SbcInfo adds what expand() or the fills resolve from the body array: the
 // part, triangle, vertex and attribute records and the move matrices of the
 // querying thread's slots. TriangleInfo adds the hit plane, position,
 // direction and rate a segment or cast query reports; SbcLockInfo four
 // vectors and a matrix.
-#include <vector>
-
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxObject.h"
 #include "geometry/shape/KxShapeValues.h"
@@ -24,24 +17,6 @@
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
 #include "physics/static/nSbcBox.h"
-
-struct sCollision::SbcTriangle {
-    KxTriangle mTriangle;
-    // Unit normal, (p1 - p0) x (p2 - p0) normalised, in the body frame.
-    KxVector3 mNormal;
-    u32 mAttribute = ATTRIBUTE_BITS;
-};
-
-class sCollision::cSbcTriangleBody {
-public:
-    bool mHasMatrix = false;
-    // Body frame into world, and its inverse.
-    KxMatrix44 mWorld = KxMatrix44::identity();
-    KxMatrix44 mInverse = KxMatrix44::identity();
-    // The triangles' bounds in the body frame.
-    KxAABB mBox = nSbcBox::empty();
-    std::vector<SbcTriangle> mTriangles;
-};
 
 class sCollision::SbcInfoBase : public KxObject {
     KX_DECLARE_CLASS(sCollision::SbcInfoBase)
@@ -64,7 +39,6 @@ public:
     // only mpGeometry when the handle names no registered body.
     void expand(SbcInfo& out) const;
     bool isHeightFieldHit() const { return mHeightFieldIndex >= 0; }
-    bool isSbcTriangleHit() const { return mpSbcTriangle != nullptr; }
     bool isGeometryHit() const { return mpGeometry != nullptr; }
     bool hasWorldMatrix() const { return mpWorldMatrix != nullptr; }
     // Back to no body, every field at its default.
@@ -88,10 +62,11 @@ public:
     s8 mCellTriangle = -1;
     u8 mFlgSkinMesh = 0;
     uDynamicSbc* mpSkinMesh = nullptr;
-    // A triangle of the manager's triangle table, with its body's frame
-    // into world (null when the body has none).
-    const SbcTriangle* mpSbcTriangle = nullptr;
+    // The hit frame into world, set by the box queries for a moved body or
+    // part (null in world space).
     const KxMatrix44* mpWorldMatrix = nullptr;
+    // Keeps the record at the hit buffer's 72 bytes.
+    u64 mReserved = 0;
 };
 static_assert(sizeof(sCollision::SbcInfoBase) == 72, "hit-buffer records are 72 bytes");
 
@@ -123,15 +98,14 @@ public:
     void setGeometryHit(uScrollCollisionGeometry* geometry, u32 nowSlot, u32 prevSlot);
 
     // The hit triangle by kind: height field, body part (body frame),
-    // triangle-table triangle (world), geometry primitive, live skin mesh;
-    // false, out untouched, when there is none.
+    // geometry primitive, live skin mesh; false, out untouched, when there
+    // is none.
     bool getTriangle(KxVector3 out[3]) const;
-    // The same with triangle-table triangles in their body frame (the frame
-    // the cast callbacks test in).
-    bool getLocalTriangle(KxVector3 out[3]) const;
+    // The frame the cast callbacks test in: the same as getTriangle.
+    bool getLocalTriangle(KxVector3 out[3]) const { return getTriangle(out); }
     bool getHeightFieldTriangle(KxVector3 out[3]) const;
     // A body part's triangle in world space when the body or part has a
-    // matrix; a triangle-table triangle moved by its body's frame.
+    // matrix.
     bool getSbcTriangle(KxVector3 out[3]) const;
     bool getSkinMeshTriangle(KxVector3 out[3]) const;
     // A skin-mesh hit whose owner unit is alive.
@@ -142,8 +116,8 @@ public:
     template <class Geometry = uScrollCollisionGeometry>
     const typename Geometry::Primitive* getGeometryElement() const;
     u32 getSkinMeshAttribute() const;
-    // By kind: height-field cell, body part, triangle-table triangle,
-    // geometry primitive, live skin mesh; else every attribute bit.
+    // By kind: height-field cell, body part, geometry primitive, live skin
+    // mesh; else every attribute bit.
     u32 getAttribute() const;
     // The triangle's stored normal in the body frame (zero when none).
     void getNormal(KxVector3& out) const;

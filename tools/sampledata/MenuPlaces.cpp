@@ -6,7 +6,10 @@
 #include "game/screen/Sprites.h"
 #include "sampledata/ScreenArt.h"
 #include "game/unit/sAppUnit.h"
+#include "model_fixture/CollisionWriter.h"
+#include "physics/collision/rCollision.h"
 #include "render/texture/rTexture.h"
+#include "stage_writer/PlaceSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "texture/TextureWriter.h"
 
@@ -113,6 +116,18 @@ std::vector<uint8_t> scheduleBytes(const MenuPlace& place) {
                                 valueTrack(kKindInt, "mSrcW", keyValue(int32_t(kPlaceBackdropWidth)), parent),
                                 valueTrack(kKindInt, "mSrcH", keyValue(int32_t(kPlaceBackdropHeight)), parent)})
         file.mTracks.push_back(track);
+    if (place.layoutClassId != 0) {
+        ScheduleTrack layout;
+        layout.mKind = kKindUnit;
+        layout.mLineOrParent = sAppUnit::LINE_LAYOUT;
+        layout.mName = "Layout";
+        layout.mClassId = place.layoutClassId;
+        const uint32_t layoutTrack = uint32_t(file.mTracks.size());
+        ScheduleTrack collision = valueTrack(kKindResource, "mpCollision", {}, layoutTrack);
+        collision.mPoolValues = {resourceText(rCollision::DTI.getId(), menuPlaceCollision(place))};
+        file.mTracks.push_back(layout);
+        file.mTracks.push_back(collision);
+    }
     return file.build();
 }
 
@@ -120,7 +135,7 @@ std::vector<uint8_t> scheduleBytes(const MenuPlace& place) {
 
 const std::vector<MenuPlace>& menuPlaces() {
     static const std::vector<MenuPlace> places = {
-        {1, "VX", 1, 0xFF0080FFu},  {16, "VX", 16, 0xFF004080u}, {41, "QK", 1, 0xFF800040u},
+        {1, "VX", 1, 0xFF0080FFu, nStageWriter::kVXLayoutClassId},  {16, "VX", 16, 0xFF004080u}, {41, "QK", 1, 0xFF800040u},
         {47, "QK", 7, 0xFFFF0080u}, {56, "QK", 16, 0xFF004000u}, {60, "QK", 20, 0xFF00C0C0u}};
     return places;
 }
@@ -133,6 +148,10 @@ std::string menuPlaceName(const MenuPlace& place) {
 
 std::string menuPlaceSchedule(const MenuPlace& place) {
     return std::string(place.set) + "\\place\\" + menuPlaceName(place) + "\\" + menuPlaceName(place);
+}
+
+std::string menuPlaceCollision(const MenuPlace& place) {
+    return menuPlaceSchedule(place) + "_sbc";
 }
 
 std::string menuPlaceArchivePath(const MenuPlace& place) {
@@ -149,6 +168,9 @@ nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place) {
         archive.entries.push_back(std::move(entry));
     };
     add(menuPlaceSchedule(place), "rScheduler", bytesOf(scheduleBytes(place)));
+    if (place.layoutClassId != 0) {
+        add(menuPlaceCollision(place), "rCollision", bytesOf(nModelFixture::sbcFile(nModelFixture::sbcBoxRoom())));
+    }
     return archive;
 }
 

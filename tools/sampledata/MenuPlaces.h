@@ -7,7 +7,10 @@
 // backdrop (sky, floor and a building in the place's colour, its name
 // written on it) in a frame right of the menus. The schedule lies in the
 // place's archive, the picture loose beside it (as the fonts' pages: an
-// archive that holds a texture loads only with a render device).
+// archive that holds a texture loads only with a render device). VX place
+// 1, the launcher's place on a first start, also has its set's layout unit
+// "Layout", which takes the model fixtures' box room from the archive as the
+// place's collision, so a short run loads a collision mesh.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@ struct MenuPlace {
     const char* set;  // "VX" or "QK"
     uint32_t place;   // in its set
     uint32_t color;   // the picture's colour, a KxColor word (red in the low byte)
+    uint32_t layoutClassId = 0;  // the layout unit's class; 0: no layout
 };
 const std::vector<MenuPlace>& menuPlaces();
 
@@ -46,7 +50,10 @@ inline constexpr uint32_t kPlaceBackdropWidth = 352;
 inline constexpr uint32_t kPlaceBackdropHeight = 304;
 std::string menuPlaceBackdrop(const MenuPlace& place);
 std::vector<uint8_t> menuPlaceBackdropBytes(const MenuPlace& place, uint16_t version);
-// The archive's contents: the schedule.
+// "XX\place\placeNNN\placeNNN_sbc", the room a place with a layout takes as
+// its collision.
+std::string menuPlaceCollision(const MenuPlace& place);
+// The archive's contents: the schedule, and a place with a layout its room.
 nArchiveFixture::Archive menuPlaceArchive(const MenuPlace& place);
 
 }  // namespace nSampleData

@@ -27,6 +27,7 @@
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/LayoutParts.h"
+#include "physics/collision/rCollision.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
@@ -427,6 +428,24 @@ TEST_F(AppDataSetTest, TheMenusPlacesHoldTheirSchedulesAndPictures) {
         EXPECT_EQ(sprites.size(), 2u);
         EXPECT_EQ(pictures, std::vector<u32>(sprites.size(), 1u));
         EXPECT_TRUE(std::find(sprites.begin(), sprites.end(), 0u) == sprites.end());
+        // A place with a layout has the unit "Layout" of its set's class, and
+        // its archive the room the layout takes as the place's collision.
+        u32 layouts = 0;
+        for (u32 i = 0; i < schedule->getTrackNum(); ++i) {
+            const rScheduler::Track& track = *schedule->getTrack(i);
+            if (track.mKind == rScheduler::KIND_UNIT && track.mpClass != nullptr &&
+                track.mpClass->getId() == place.layoutClassId && std::string(track.mpName) == "Layout")
+                ++layouts;
+        }
+        EXPECT_EQ(layouts, place.layoutClassId != 0 ? 1u : 0u);
+        if (place.layoutClassId != 0) {
+            auto* room = static_cast<rCollision*>(mpResource->getResource(
+                &rCollision::DTI, nSampleData::menuPlaceCollision(place).c_str(), sResource::OPTION_FIND_ONLY));
+            ASSERT_NE(room, nullptr) << nSampleData::menuPlaceCollision(place);
+            EXPECT_TRUE(room->isLoaded());
+            EXPECT_EQ(room->getPartNum(), 6u);
+            mpResource->release(room);
+        }
         mpResource->release(schedule);
     };
     std::set<u32> colours;

@@ -1,6 +1,7 @@
 #pragma once
-// A static stage for the query tests: a collision manager with registered
-// triangles, optionally a height field and geometry units, and shapes.
+// A static stage for the query tests: a collision manager with static bodies
+// over "sbc" meshes from the fixture writer, optionally a height field and
+// geometry units, and shapes.
 #include <cmath>
 #include <memory>
 #include <random>
@@ -12,6 +13,7 @@
 #include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "model_fixture/CollisionBlockWriter.h"
+#include "physics/collision/GroundMeshSupport.h"
 #include "physics/collision/rCollisionHeightField.h"
 #include "physics/collision/sCollisionSbcSkinMesh.h"
 #include "physics/static/SbcScene.h"
@@ -101,8 +103,29 @@ struct Stage {
         collision->preUpdate();
         collision.reset();
     }
-    void addTriangles(const std::vector<KxTriangle>& triangles, u32 attribute, const KxMatrix44* body = nullptr) {
-        for (const KxTriangle& t : triangles) collision->registerTriangle(t, attribute, body);
+    // One static body over the triangles (normals by the winding
+    // (p1 - p0) x (p2 - p0)), each carrying the attribute word; with a
+    // matrix the triangles lie in the body's frame and the body stands moved
+    // by it. The body's handle, or -1 when the mesh did not load.
+    s32 addTriangles(const std::vector<KxTriangle>& triangles, u32 attribute, const KxMatrix44* body = nullptr) {
+        SbcOwned<rCollision> resource = makeTriangleMeshResource(triangles, attribute);
+        if (!resource) return -1;
+        const s32 handle = s32(collision->registSbc(resource.get(), -1, 0, true, false));
+        meshes.push_back(std::move(resource));
+        if (body != nullptr && !collision->moveSbc(handle, body, true)) return -1;
+        return handle;
+    }
+    // A hit on the body's triangle (in the order given), resolved as the
+    // walk resolves it: a moved body's frame is the hit's world matrix.
+    sCollision::SbcInfo hitOn(s32 handle, u32 triangle) const {
+        sCollision::SbcInfoBase base;
+        base.mSbcHandle = base.mBodyHandle = u32(handle);
+        base.mPartsIndex = 0;
+        base.mTriangleIndex = triangle;
+        sCollision::SbcInfo out;
+        base.expand(out);
+        out.mpWorldMatrix = out.mFlgMatrix != 0 ? out.mpMatrix : nullptr;
+        return out;
     }
     void addHeightField(rCollisionHeightField* field) {
         fields.emplace_back(field);
@@ -120,6 +143,7 @@ struct Stage {
 
     std::vector<SbcOwned<rCollisionHeightField>> fields;
     std::vector<SbcOwned<uScrollCollisionGeometry>> units;
+    std::vector<SbcOwned<rCollision>> meshes;
     SbcOwned<sCollision> collision;
 };
 

@@ -17,7 +17,7 @@ namespace nCastTest {
 using nQueryStage::vec;
 
 struct WallFixture : ::testing::Test {
-    WallFixture() { stage.addTriangles(nQueryStage::wallTriangles(), 0); }
+    WallFixture() { stage.addTriangles(nQueryStage::wallTriangles(), sCollision::ATTRIBUTE_BITS); }
     sCollision& collision() { return *stage.collision; }
     nQueryStage::Stage stage;
     const sCollision::Param& param = kxCollisionDefaultParam;
@@ -57,7 +57,7 @@ TEST_F(WallFixture, EachShapeStopsAStandOffBeforeTheWall) {
         EXPECT_NEAR(result.mHitPos.x, 10.0f, 0.09f);
         EXPECT_GT(result.mHitDistance, 0.0f);
         EXPECT_EQ(result.mDepth, 0.0f);
-        EXPECT_TRUE(result.isSbcTriangleHit());
+        EXPECT_NE(result.mpTriangle, nullptr);
         EXPECT_EQ(result.mBodyHandle, 0);
     }
 }
@@ -123,7 +123,7 @@ TEST(sCollisionCast, ABodyWithAMatrixIsHitWhereItStandsInTheWorld) {
     for (const KxTriangle& t : nQueryStage::wallTriangles()) {
         local.push_back({kxTransformPoint(t.p0, inverse), kxTransformPoint(t.p1, inverse), kxTransformPoint(t.p2, inverse)});
     }
-    stage.addTriangles(local, 0, &body);
+    stage.addTriangles(local, sCollision::ATTRIBUTE_BITS, &body);
     for (int shape = 0; shape < 2; ++shape) {
         KxVector3 target = vec(12, 0, 0);
         sCollision::TriangleInfo result;
@@ -136,6 +136,21 @@ TEST(sCollisionCast, ABodyWithAMatrixIsHitWhereItStandsInTheWorld) {
         EXPECT_NEAR(result.mNormal.x, -1.0f, 1e-5f);
         EXPECT_NEAR(result.mHitPos.x, 10.0f, 1e-4f) << "the hit point in the world";
         EXPECT_NEAR(result.mPlane.w, 10.0f, 1e-4f);
+    }
+}
+
+// The walk's attribute test holds for the casts: a wall whose attribute word
+// shares no bit with the Param's mask stops nothing.
+TEST(sCollisionCast, AWallOutsideTheAttributeMaskIsPassedThrough) {
+    nQueryStage::Stage stage;
+    stage.addTriangles(nQueryStage::wallTriangles(), 0x2);
+    sCollision::Param param;
+    for (const u32 mask : {0x1u, 0x2u}) {
+        param.mAttributeMask = mask;
+        KxVector3 target = vec(12, 0, 0);
+        const u32 surface = stage.collision->castSphere(target, vec(0, 0, 0), KxSphere{{0, 0, 0}, 1}, nullptr, param);
+        EXPECT_EQ(surface, mask == 0x2u ? 4u : 0u) << mask;
+        EXPECT_FLOAT_EQ(target.x, mask == 0x2u ? 8.9f : 12.0f) << mask;
     }
 }
 
@@ -168,13 +183,11 @@ TEST_F(WallFixture, TheParameterObjectHearsOfTheHit) {
 // floor (normal +Y) and a wall; the stored hit is the floor at time 0.5.
 TEST(sCollisionCast, BetterHitsPreferFloorsWithinAThousandth) {
     nQueryStage::Stage stage;
-    stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff);
-    stage.addTriangles(nQueryStage::wallTriangles(), 0x3fffffff);
+    const s32 floorBody = stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff);
+    const s32 wallBody = stage.addTriangles(nQueryStage::wallTriangles(), 0x3fffffff);
     sCollision& collision = *stage.collision;
-    sCollision::SbcInfo floor;
-    floor.mpSbcTriangle = &collision.getTriangleBody(0)->mTriangles[0];
-    sCollision::SbcInfo wall;
-    wall.mpSbcTriangle = &collision.getTriangleBody(0)->mTriangles[1];
+    const sCollision::SbcInfo floor = stage.hitOn(floorBody, 0);
+    const sCollision::SbcInfo wall = stage.hitOn(wallBody, 0);
     const KxVector3 intoFloor = vec(0, -1, 0), intoWall = vec(1, 0, 0);
 
     sCollision::ScrCollisionInfoCastConvex query;

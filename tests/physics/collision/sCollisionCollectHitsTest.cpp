@@ -37,11 +37,15 @@ TEST(sCollisionCollectHits, EveryTouchedTriangleIsGatheredOnce) {
     EXPECT_EQ(stage.collision->collectHits(*box, buffer, kxCollisionDefaultParam), 16u);
     EXPECT_FALSE(buffer.mOverflow);
     EXPECT_EQ(stage.collision->getHitBlockPool().getRuns()[0].mLength, 2u) << "16 records: two blocks";
+    // In the body tree's order: the first sixteen triangles, each once.
+    std::set<u32> gathered;
     for (u32 i = 0; i < 16; ++i) {
         ASSERT_NE(buffer.get(i), nullptr);
-        EXPECT_EQ(buffer.get(i)->mTriangleIndex, s32(i));
+        gathered.insert(buffer.get(i)->mTriangleIndex);
         EXPECT_EQ(buffer.get(i)->mBodyHandle, 0);
     }
+    EXPECT_EQ(gathered.size(), 16u);
+    EXPECT_EQ(*gathered.rbegin(), 15u);
     EXPECT_EQ(buffer.get(16), nullptr);
 
     // A second collection starts empty; a sphere between the triangles finds none.
@@ -149,6 +153,15 @@ struct RandomStage {
     std::vector<KxTriangle> triangles;
 };
 
+// A buffered record's triangle in the world: body records are resolved
+// from the body array first.
+bool recordTriangle(const sCollision::SbcInfoBase& record, KxVector3 v[3]) {
+    if (record.mSbcHandle == sCollision::SbcInfoBase::NO_HANDLE) return sCollision::SbcInfo(record).getTriangle(v);
+    sCollision::SbcInfo hit;
+    record.expand(hit);
+    return hit.getSbcTriangle(v);
+}
+
 std::vector<std::tuple<f32, f32, f32>> triangleKeys(const std::vector<KxTriangle>& triangles) {
     std::vector<std::tuple<f32, f32, f32>> keys;
     for (const KxTriangle& t : triangles) keys.emplace_back(t.p0.x + t.p1.x + t.p2.x, t.p0.y + t.p1.y + t.p2.y, t.p0.z + t.p1.z + t.p2.z);
@@ -171,7 +184,7 @@ TEST(sCollisionCollectHits, ARandomStageGivesExactlyTheTrianglesTheShapesHit) {
         std::vector<KxTriangle> found;
         for (u32 h = 0; h < count; ++h) {
             KxVector3 v[3];
-            ASSERT_TRUE(sCollision::SbcInfo(*buffer.get(h)).getTriangle(v));
+            ASSERT_TRUE(recordTriangle(*buffer.get(h), v));
             found.push_back({v[0], v[1], v[2]});
         }
         ASSERT_EQ(triangleKeys(found), triangleKeys(expected)) << "shape " << i;

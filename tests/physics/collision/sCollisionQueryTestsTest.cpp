@@ -64,11 +64,8 @@ TEST(sCollisionQueryTests, RegionsNameTheSideOfThePoint) {
 // An adjustment record on a stage of one level triangle (normal +Y at y = 0).
 struct AdjustFixture : ::testing::Test {
     AdjustFixture() {
-        stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff);
-        hit.mpSbcTriangle = &stage.collision->getTriangleBody(0)->mTriangles[0];
-        hit.mBodyHandle = 0;
-        hit.mPartsIndex = 0;
-        hit.mTriangleIndex = 0;
+        const s32 floor = stage.addTriangles({KxTriangle{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)}}, 0x3fffffff);
+        hit = stage.hitOn(floor, 0);
         record.mpParam = &param;
     }
     void sphereQuery(KxVector3 centre, f32 r, KxVector3 motion) {
@@ -125,7 +122,7 @@ TEST_F(AdjustFixture, SphereContactsNeedAMotionIntoTheTriangle) {
         EXPECT_FLOAT_EQ(fresh.mShapeTime, 0.25f) << "1 of the 4 units travelled";
         EXPECT_FLOAT_EQ(fresh.mShapePlane.y, 1.0f);
         EXPECT_FLOAT_EQ(fresh.mShapePlane.w, 0.0f);
-        EXPECT_EQ(fresh.mShapeHit.mpSbcTriangle, hit.mpSbcTriangle);
+        EXPECT_EQ(fresh.mShapeHit.mpTriangle, hit.mpTriangle);
     }
 }
 
@@ -139,10 +136,11 @@ TEST_F(AdjustFixture, AnEqualTimeReplacesAFloorOnlyWithASlopeOrWall) {
     // A slope 70 degrees from level (between the ground and wall angles).
     const f32 s = std::sin(1.2217305f), c = std::cos(1.2217305f);
     const KxVector3 down = vec(c, -s, 0) * 5, across = vec(0, 0, 5);
-    stage.addTriangles({KxTriangle{down * -1.0f - across, down * -1.0f + across, down - across}}, 0x3fffffff);
-    sCollision::SbcInfo slope;
-    slope.mpSbcTriangle = &stage.collision->getTriangleBody(0)->mTriangles[1];
-    ASSERT_NEAR(slope.mpSbcTriangle->mNormal.y, c, 1e-5f);
+    const s32 slopeBody =
+        stage.addTriangles({KxTriangle{down * -1.0f - across, down * -1.0f + across, down - across}}, 0x3fffffff);
+    sCollision::SbcInfo slope = stage.hitOn(slopeBody, 0);
+    ASSERT_NE(slope.mpTriangle, nullptr);
+    ASSERT_NEAR(slope.mpTriangle->mNormal[1], c, 1e-5f);
     param.mSphere = {0, 5, 0, 1};
     sCollision::ScrCollisionInfoAdjustPosition first;
     first.mpParam = &param;
@@ -164,7 +162,7 @@ TEST_F(AdjustFixture, AnEqualTimeReplacesAFloorOnlyWithASlopeOrWall) {
         tied.testSphereTriangle(slope);
         EXPECT_EQ(tied.mShapeClass, test.replaced ? sCollision::SURFACE_SLOPE : test.stored) << test.stored;
         EXPECT_EQ(tied.mShapeTime, first.mShapeTime) << "the time stays";
-        EXPECT_EQ(tied.mShapeHit.mpSbcTriangle, test.replaced ? slope.mpSbcTriangle : nullptr);
+        EXPECT_EQ(tied.mShapeHit.mpTriangle, test.replaced ? slope.mpTriangle : nullptr);
     }
 }
 
@@ -206,11 +204,8 @@ TEST_F(AdjustFixture, FinalisingBringsPlanesOfMovedBodiesIntoTheWorld) {
     KxMatrix44 body = KxMatrix44::rotationZ(1.5707963f);
     body.m[3][0] = 10;
     const KxTriangle local{vec(-5, 0, -5), vec(0, 0, 5), vec(5, 0, -5)};
-    stage.addTriangles({local}, 0x3fffffff, &body);
-    const sCollision::cSbcTriangleBody& moved = *stage.collision->getTriangleBody(1);
-    hit.mpSbcTriangle = &moved.mTriangles[0];
-    hit.mpWorldMatrix = &moved.mWorld;
-    hit.mFlgMatrix = 1;
+    hit = stage.hitOn(stage.addTriangles({local}, 0x3fffffff, &body), 0);
+    ASSERT_EQ(hit.mFlgMatrix, 1u);
     sphereQuery(vec(0, 2, 0), 1, vec(0, -4, 0));
     ASSERT_NE(record.testSphereTriangle(hit), 0u);
     record.finalizeContacts();
@@ -224,16 +219,13 @@ TEST_F(AdjustFixture, FinalisingBringsPlanesOfMovedBodiesIntoTheWorld) {
 TEST(sCollisionQueryTests, NormalsComeFromTheHitsKind) {
     nQueryStage::Stage stage;
     KxMatrix44 turn = KxMatrix44::rotationZ(1.5707963f);
-    stage.addTriangles({KxTriangle{vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)}}, 7, &turn);
-    const sCollision::SbcTriangle& triangle = stage.collision->getTriangleBody(0)->mTriangles[0];
+    const s32 turned = stage.addTriangles({KxTriangle{vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)}}, 7, &turn);
     sCollision::SbcInfo hit;
     KxVector3 normal;
     hit.getNormal(normal);
     EXPECT_EQ(normal.dot(normal), 0.0f) << "no kind: the zero vector";
     EXPECT_EQ(hit.getAttribute(), 0x3fffffffu);
-    hit.mpSbcTriangle = &triangle;
-    hit.mpWorldMatrix = &stage.collision->getTriangleBody(0)->mWorld;
-    hit.mFlgMatrix = 1;
+    hit = stage.hitOn(turned, 0);
     hit.getNormal(normal);
     EXPECT_FLOAT_EQ(normal.y, 1.0f);
     hit.getWorldNormal(normal);
@@ -241,6 +233,8 @@ TEST(sCollisionQueryTests, NormalsComeFromTheHitsKind) {
     EXPECT_EQ(hit.getAttribute(), 7u);
     KxVector3 v[3];
     ASSERT_TRUE(hit.getTriangle(v));
+    EXPECT_NEAR(v[2].x, 1.0f, 1e-6f) << "in the body's frame";
+    ASSERT_TRUE(hit.getSbcTriangle(v));
     EXPECT_NEAR(v[2].y, 1.0f, 1e-6f) << "(1, 0, 0) turned into the world";
 
     // A skin-mesh hit whose unit is not alive has no triangle to read.

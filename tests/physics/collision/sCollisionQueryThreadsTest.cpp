@@ -21,7 +21,7 @@ constexpr u32 kQueryRounds = 100;
 
 TEST(sCollisionQueryThreads, CollectionsAndCastsOnFourThreadsAgreeWithOne) {
     nQueryStage::Stage stage;
-    stage.addTriangles(nQueryStage::wallTriangles(), 0);
+    stage.addTriangles(nQueryStage::wallTriangles(), sCollision::ATTRIBUTE_BITS);
     stage.addHeightField(nQueryStage::makeHeightField(4, 4, 2, -4, -4, std::vector<f32>(25, -1.0f), 0x3fffffff));
     sCollision& collision = *stage.collision;
     KxGeomAABB box;

@@ -1,5 +1,5 @@
-// The static-body traversal over registered triangle bodies, height fields
-// and geometry units, and its table of callback sets.
+// The box traversal of the casts and hit collection on the query walk: static
+// bodies, height fields and geometry units, and its table of callback sets.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,12 +50,11 @@ TEST(sCollisionTraverse, TheWalkVisitsEveryKindUnderTheBoxAndSkipsDisabledOnes) 
     nQueryStage::Stage stage;
     const KxTriangle near{vec(0, 0, 0), vec(0, 0, 1), vec(1, 0, 0)};
     const KxTriangle far{vec(50, 0, 0), vec(50, 0, 1), vec(51, 0, 0)};
-    stage.addTriangles({near, far}, 0x3fffffff);
+    const KxTriangle beside{vec(0, 1, 0), vec(0, 1, 1), vec(1, 1, 0)};
+    ASSERT_EQ(stage.addTriangles({near, far}, 0x3fffffff), 0);
     KxMatrix44 moved = KxMatrix44::identity();
     moved.m[3][1] = 3;
-    stage.addTriangles({near}, 0x3fffffff, &moved);
-    stage.addTriangles({near}, 0x3fffffff, &moved);  // the same matrix: the same body
-    EXPECT_EQ(stage.collision->getTriangleBodyNum(), 2u);
+    ASSERT_EQ(stage.addTriangles({near, beside}, 0x3fffffff, &moved), 1);
     stage.addHeightField(nQueryStage::makeHeightField(2, 2, 1, 0, 0, std::vector<f32>(9, 0.0f), 1));
     stage.addUnit({near}, 1);
 
@@ -77,7 +76,7 @@ TEST(sCollisionTraverse, TheWalkVisitsEveryKindUnderTheBoxAndSkipsDisabledOnes) 
     EXPECT_EQ(visits.fields.size(), 8u) << "four patches of two triangles";
     EXPECT_EQ(visits.geometries, 1u);
     EXPECT_EQ(visits.matrixBodies, 1u);
-    EXPECT_EQ(visits.plainBodies, 3u) << "the plain body, the height field and the unit";
+    EXPECT_EQ(visits.plainBodies, 6u) << "the plain body's part, the four height-field cells and the unit";
 
     visits = Visits();
     stage.collision->getHeightFieldTable().getEntry(0)->mEnable = 0;

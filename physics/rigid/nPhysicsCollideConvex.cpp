@@ -1,0 +1,177 @@
+// Minkowski portal refinement over the shapes' support points: the contact
+// of any two convex shapes and the overlap test against a triangle.
+#include <utility>
+
+#include "physics/rigid/nPhysicsCollide.h"
+#include "physics/rigid/nPhysicsContactMath.h"
+
+namespace nPhysics {
+
+namespace {
+
+constexpr u32 kPortalIterationMax = 15;
+// The refinement stops once a support point advances the portal less.
+constexpr f32 kPortalTolerance = 0.1f;
+constexpr f32 kPortalLineSquared = 0.001f;
+constexpr f32 kPortalDepthMin = 0.001f;
+
+// A point of B minus A with the two support points it came from.
+struct PortalPoint {
+    KxVector3 mV;
+    KxVector3 mA;
+    KxVector3 mB;
+};
+
+PortalPoint portalSupport(const ShapeSlot& a, const ShapeSlot& b, const KxVector3& d) {
+    PortalPoint p;
+    p.mB = shapeSupport3(b, d);
+    p.mA = shapeSupport3(a, -d);
+    p.mV = p.mB - p.mA;
+    return p;
+}
+
+// The interior point; coinciding centres take the direction (1, 0, 0).
+KxVector3 portalInterior(const KxVector3& centreA, const KxVector3& centreB, KxVector3& direction) {
+    const KxVector3 v0 = centreB - centreA;
+    direction = contactNormalised(v0);
+    if (direction.dot(direction) > 0.0f) return v0;
+    direction = {1.0f, 0.0f, 0.0f, 0.0f};
+    return {1e-5f, 0.0f, 0.0f, 0.0f};
+}
+
+enum class PortalFound : u8 { Apart, OnCentreLine, Portal };
+
+// Steps shared by the contact and the overlap test: the first support
+// toward the origin, the second off the centre line, then the portal the
+// line from the interior point through the origin passes.
+struct PortalSearch {
+    const ShapeSlot& mShapeA;
+    const ShapeSlot& mShapeB;
+    KxVector3 mV0;
+    KxVector3 mN0;
+    PortalPoint mP[3];  // V1, V2, V3
+
+    PortalPoint support(const KxVector3& d) const { return portalSupport(mShapeA, mShapeB, d); }
+
+    PortalFound discover() {
+        mP[0] = support(-mN0);
+        if (mP[0].mV.dot(mV0) > 0.0f) return PortalFound::Apart;
+        const KxVector3 n = mP[0].mV.cross(mN0);
+        if (n.dot(n) < kPortalLineSquared) return PortalFound::OnCentreLine;
+        const KxVector3 n2 = contactNormalised(n);
+        mP[1] = support(n2);
+        if (!(mP[1].mV.dot(n2) > 0.0f)) return PortalFound::Apart;
+        mP[2] = mP[0];
+        for (u32 i = 0; i < kPortalIterationMax; ++i) {
+            const KxVector3 n3 = contactNormalised((mP[1].mV - mV0).cross(mP[0].mV - mV0));
+            mP[2] = support(n3);
+            if (!(mP[2].mV.dot(n3) > 0.0f)) return PortalFound::Apart;
+            if (n3.dot(mV0) > 0.0f) {
+                std::swap(mP[0], mP[1]);
+                continue;
+            }
+            const KxVector3 c = mP[2].mV.cross(mV0);
+            if (mP[1].mV.dot(c) < 0.0f) {
+                mP[0] = mP[2];
+            } else if (mP[0].mV.dot(c) > 0.0f) {
+                mP[1] = mP[2];
+            } else {
+                break;
+            }
+        }
+        return PortalFound::Portal;
+    }
+
+    KxVector3 portalNormal() const {
+        return contactNormalised((mP[2].mV - mP[0].mV).cross(mP[1].mV - mP[0].mV));
+    }
+
+    // The new support replaces the portal point that keeps the centre line
+    // inside the portal.
+    void replace(const PortalPoint& p4) {
+        const KxVector3 c = mN0.cross(p4.mV);
+        const bool m1 = mP[0].mV.dot(c) > 0.0f;
+        const bool m2 = mP[1].mV.dot(c) > 0.0f;
+        const bool m3 = mP[2].mV.dot(c) > 0.0f;
+        if (m1) {
+            (m2 ? mP[0] : mP[2]) = p4;
+        } else {
+            (m3 ? mP[1] : mP[0]) = p4;
+        }
+    }
+};
+
+KxVector3 portalWeighted(const PortalPoint (&p)[3], const f32 (&w)[3], f32 inverseSum, bool onA) {
+    KxVector3 sum;
+    for (u32 i = 0; i < 3; ++i) sum = sum + (onA ? p[i].mA : p[i].mB) * w[i];
+    return sum * inverseSum;
+}
+
+}  // namespace
+
+bool collideConvex(const ShapeSlot& a, const ShapeSlot& b, Contact& out) {
+    PortalSearch search{a, b, {}, {}, {}};
+    search.mV0 = portalInterior(shapeCentre3(a), shapeCentre3(b), search.mN0);
+    const PortalFound found = search.discover();
+    if (found == PortalFound::Apart) return false;
+    if (found == PortalFound::OnCentreLine) {
+        const f32 separation = search.mP[0].mV.dot(search.mN0);
+        if (!(separation < -kPortalDepthMin)) return false;
+        setContactGeometry(out, shapeSupport3(a, search.mN0), shapeSupport3(b, -search.mN0), -search.mN0,
+                           separation);
+        return true;
+    }
+    KxVector3 n4 = search.portalNormal();
+    for (u32 i = 0; i < kPortalIterationMax; ++i) {
+        const PortalPoint p4 = search.support(n4);
+        if ((p4.mV - search.mP[0].mV).dot(n4) < kPortalTolerance) break;
+        search.replace(p4);
+        n4 = search.portalNormal();
+    }
+    const f32 depth = search.mP[0].mV.dot(n4);
+    if (!(depth >= 0.0f)) return false;
+    const PortalPoint(&p)[3] = search.mP;
+    const f32 w[3] = {p[1].mV.cross(p[2].mV).dot(n4), p[2].mV.cross(p[0].mV).dot(n4),
+                      p[0].mV.cross(p[1].mV).dot(n4)};
+    const f32 sum = w[0] + w[1] + w[2];
+    const f32 inverseSum = sum != 0.0f ? contactRecipRefined(sum) : 0.0f;
+    if (sum == 0.0f) {
+        // A portal seen edge-on from the origin: its first point stands in.
+        setContactGeometry(out, p[0].mA, p[0].mB, n4, -depth);
+        return true;
+    }
+    setContactGeometry(out, portalWeighted(p, w, inverseSum, true), portalWeighted(p, w, inverseSum, false), n4,
+                       -depth);
+    return true;
+}
+
+bool overlapConvexTriangle(const ShapeSlot& shape, const ShapeSlot& triangle) {
+    PortalSearch search{shape, triangle, {}, {}, {}};
+    search.mV0 = portalInterior(shapeCentre3(shape), contactVector3(triangle.triangleCentroid()), search.mN0);
+    const PortalFound found = search.discover();
+    if (found == PortalFound::Apart) return false;
+    if (found == PortalFound::OnCentreLine) return search.mP[0].mV.dot(search.mN0) < -kPortalDepthMin;
+    for (u32 i = 0; i < kPortalIterationMax; ++i) {
+        const KxVector3 n4 = search.portalNormal();
+        const PortalPoint p4 = search.support(n4);
+        if (search.mP[0].mV.dot(n4) >= 0.0f) return true;
+        if ((p4.mV - search.mP[0].mV).dot(n4) < kPortalTolerance) return false;
+        search.replace(p4);
+    }
+    return false;
+}
+
+bool preTestTriangle(const ShapeSlot& shape, const ShapeSlot& triangle) {
+    switch (shape.mKind) {
+        case nShapeKind::SPHERE:
+        case nShapeKind::CAPSULE:
+            return true;
+        case nShapeKind::CYLINDER:
+        case nShapeKind::BOX:
+            return overlapConvexTriangle(shape, triangle);
+        default:
+            return false;
+    }
+}
+
+}  // namespace nPhysics

@@ -115,7 +115,7 @@ bool collideSwept(const ShapeSlot& a, const KxVector4& motionA, const ShapeSlot&
     KxVector3 w = centres;
     KxVector3 n = contactNormalised(-w);
     if (!(n.dot(n) > 0.0f)) n = {-1.0f, 0.0f, 0.0f, 0.0f};  // coinciding centres
-    KxVector3 remaining = r;
+    KxVector3 remaining = r;  // the motion left after time t
     f32 t = 0.0f;
     for (u32 i = 0; i < kSweptIterationMax; ++i) {
         search.mP[0] = search.support(n);
@@ -128,8 +128,11 @@ bool collideSwept(const ShapeSlot& a, const KxVector4& motionA, const ShapeSlot&
             search.mOffset = r * -t;
             const KxVector3 gap = shapeSupport3(b, n) - shapeSupport3(a, -n) - search.mOffset;
             if (gap.dot(gap) < kSweptStillSquared) {
-                setContactGeometry(out, shapeSupport3(a, -n) + mA, shapeSupport3(b, n) + mB, n,
-                                   -remaining.dot(n));
+                // Measured between the carried points, as on the portal path:
+                // the motion before the meeting is no penetration.
+                const KxVector3 pointA = shapeSupport3(a, -n) + mA;
+                const KxVector3 pointB = shapeSupport3(b, n) + mB;
+                setContactGeometry(out, pointA, pointB, n, (pointA - pointB).dot(n));
                 return true;
             }
         } else {

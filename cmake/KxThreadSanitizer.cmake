@@ -80,6 +80,7 @@ target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/
 target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               physics/rigid/nPhysicsPairSortThreadsTest.cpp physics/rigid/nPhysicsBroadPhaseStagesThreadsTest.cpp
+              physics/rigid/nPhysicsCollideThreadsTest.cpp
               app/support/TestedMain.cpp)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)
 # The movie player's decoding thread against the game thread's fetches.

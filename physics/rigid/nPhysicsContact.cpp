@@ -1,18 +1,41 @@
 #include "physics/rigid/nPhysicsContact.h"
 
+#include "physics/rigid/nPhysicsCollide.h"
 #include "physics/rigid/nPhysicsPhantom.h"
 
 namespace nPhysics {
 
 namespace {
 
-ShapePairRoutine gShapePairRoutines[nShapeKind::COUNT][nShapeKind::COUNT] = {};
-SweptPairRoutine gSweptPairRoutines[nShapeKind::COUNT][nShapeKind::COUNT] = {};
+// Rows kind A, columns kind B: none, sphere, capsule, cylinder, box,
+// triangle, segment. Triangles are only ever B, segments only ever A.
+ShapePairRoutine gShapePairRoutines[nShapeKind::COUNT][nShapeKind::COUNT] = {
+    {},
+    {nullptr, collideSphereSphere, collideSphereCapsule, collideConvex, collideSphereBox, collideSphereTriangle,
+     nullptr},
+    {nullptr, collideCapsuleSphere, collideCapsuleCapsule, collideConvex, collideCapsuleBox, collideCapsuleTriangle,
+     nullptr},
+    {nullptr, collideConvex, collideConvex, collideConvex, collideConvex, collideConvex, nullptr},
+    {nullptr, collideBoxSphere, collideBoxCapsule, collideConvex, collideConvex, collideConvex, nullptr},
+    {},
+    {nullptr, collideSegmentSphere, collideSegmentCapsule, collideSegmentCylinder, collideSegmentBox, nullptr,
+     nullptr},
+};
+// Body shapes against body shapes and static triangles.
+SweptPairRoutine gSweptPairRoutines[nShapeKind::COUNT][nShapeKind::COUNT] = {
+    {},
+    {nullptr, collideSwept, collideSwept, collideSwept, collideSwept, collideSwept, nullptr},
+    {nullptr, collideSwept, collideSwept, collideSwept, collideSwept, collideSwept, nullptr},
+    {nullptr, collideSwept, collideSwept, collideSwept, collideSwept, collideSwept, nullptr},
+    {nullptr, collideSwept, collideSwept, collideSwept, collideSwept, collideSwept, nullptr},
+    {},
+    {},
+};
 
 bool shapePairKindsKnown(u32 kindA, u32 kindB) { return kindA < nShapeKind::COUNT && kindB < nShapeKind::COUNT; }
 
-bool collideSwept(const ShapeSlot& a, const KxVector4& motionA, const ShapeSlot& b, const KxVector4& motionB,
-                  Contact& out) {
+bool sweptPairContact(const ShapeSlot& a, const KxVector4& motionA, const ShapeSlot& b, const KxVector4& motionB,
+                      Contact& out) {
     if (!shapePairKindsKnown(a.mKind, b.mKind)) return false;
     const SweptPairRoutine routine = gSweptPairRoutines[a.mKind][b.mKind];
     return routine != nullptr && routine(a, motionA, b, motionB, out);
@@ -59,7 +82,7 @@ void BodyShapeList::deepestContact(const BodyShapeList& a, const BodyShapeList& 
             ShapeSlot startB = b.mShapes[j];
             if (swept) b.mShapes[j].translated(startB, contactNegated(b.mMotion));
             Contact found;
-            const bool hit = swept ? collideSwept(startA, a.mMotion, startB, b.mMotion, found)
+            const bool hit = swept ? sweptPairContact(startA, a.mMotion, startB, b.mMotion, found)
                                    : collide(a.mShapes[i], b.mShapes[j], found);
             if (!hit || !(found.separation() < out.separation())) continue;
             takeContactGeometry(out, found);

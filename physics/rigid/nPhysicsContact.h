@@ -1,7 +1,7 @@
 #pragma once
 // A contact between two shapes and the list-against-list queries over it.
-// The shape-pair routines fill the pair tables as the narrow phase lands;
-// an empty entry answers no contact.
+// The pair tables hold the narrow-phase routines (nPhysicsCollide.h); an
+// empty entry answers no contact.
 #include "physics/rigid/nPhysicsBodyRecords.h"
 
 namespace nPhysics {
@@ -27,7 +27,7 @@ using ShapePairRoutine = bool (*)(const ShapeSlot& a, const ShapeSlot& b, Contac
 using SweptPairRoutine = bool (*)(const ShapeSlot& a, const KxVector4& motionA, const ShapeSlot& b,
                                   const KxVector4& motionB, Contact& out);
 
-// The routines of one kind pair, or null. Set at start-up by the narrow phase.
+// Replaces the routine of one kind pair (null empties it).
 void setShapePairRoutine(u32 kindA, u32 kindB, ShapePairRoutine routine);
 void setSweptPairRoutine(u32 kindA, u32 kindB, SweptPairRoutine routine);
 bool collide(const ShapeSlot& a, const ShapeSlot& b, Contact& out);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "physics/rigid/nPhysicsCollide.h"
 #include "physics/rigid/nPhysicsContact.h"
 #include "physics/rigid/nPhysicsPhantom.h"
 
@@ -44,8 +45,10 @@ struct ContactTestRoutines {
         nPhysics::setSweptPairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, contactTestSwept);
     }
     ~ContactTestRoutines() {
-        nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, nullptr);
-        nPhysics::setSweptPairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, nullptr);
+        nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE,
+                                      nPhysics::collideSphereSphere);
+        nPhysics::setSweptPairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE,
+                                      nPhysics::collideSwept);
     }
 };
 
@@ -88,7 +91,8 @@ TEST(nPhysicsContact, SweptListsStartFromBeforeTheMotion) {
     EXPECT_FLOAT_EQ(out.separation(), -1.0f);
 }
 
-TEST(nPhysicsContact, WithoutRoutinesThereIsNoContact) {
+TEST(nPhysicsContact, AnEmptyTableEntryIsNoContact) {
+    nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, nullptr);
     nPhysics::Contact out;
     nPhysics::BodyShapeList::deepestContact(contactTestList({0}, 1), contactTestList({0}, 1), out);
     EXPECT_FLOAT_EQ(out.separation(), 10000.0f);
@@ -96,6 +100,21 @@ TEST(nPhysicsContact, WithoutRoutinesThereIsNoContact) {
     phantom.mShape.setSphere(KxSphere{{0, 0, 0}, 1.0f});
     nPhysics::Phantom::nearestContact(phantom, contactTestList({0}, 1), out);
     EXPECT_FLOAT_EQ(out.separation(), 1000.0f);
+    nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE,
+                                  nPhysics::collideSphereSphere);
+}
+
+TEST(nPhysicsContact, ListQueriesUseTheNarrowPhaseRoutines) {
+    nPhysics::Contact out;
+    nPhysics::BodyShapeList::deepestContact(contactTestList({0, 5}, 1), contactTestList({1.5f}, 4), out);
+    EXPECT_FLOAT_EQ(out.separation(), -0.5f);
+    EXPECT_EQ(out.mIdA, 1);
+    EXPECT_EQ(out.mIdB, 4);
+    nPhysics::Phantom phantom;
+    phantom.mShape.setSphere(KxSphere{{0, 0, 0}, 1.0f});
+    nPhysics::Phantom::nearestContact(phantom, contactTestList({1.5f, 1.0f}, 1), out);
+    EXPECT_FLOAT_EQ(out.separation(), -1.0f);
+    EXPECT_EQ(out.mIdB, 2);
 }
 
 TEST(nPhysicsContact, PhantomContactsNameOnlyTheBodyShape) {

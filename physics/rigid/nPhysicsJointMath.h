@@ -39,7 +39,7 @@ bool finite4(const KxVector4& v);
 
 }  // namespace nJointMath
 
-// The arc cosine the joint angles use, good to about 1e-4 radians.
+// The arc cosine the joint angles use, within about 2e-3 radians.
 f32 acosApprox(f32 x);
 // The rotation angle of a quaternion whose w is non-negative; 0 near identity.
 f32 rotationAngle(const KxVector4& q);

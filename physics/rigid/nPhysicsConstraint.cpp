@@ -162,6 +162,27 @@ bool BallJoint::setFactors(f32 position, f32 velocity) { return writeFactors(mpR
 
 bool BallJoint::pushAnchorA(const KxVector4& inA) { return pushPoint(mpRows, nCommand::JOINT_PARAM0, inA); }
 
+template <class Joint>
+Joint* BallJoint::createWithAngularBlock(u32 kind) {
+    Joint* joint = kxNew<Joint>();
+    if (joint == nullptr) return nullptr;
+    if (joint->takePointBlock()) joint->mpAngularRows = takeBlock(kind, kJointAngularRows);
+    return finishJointCreate(joint, joint->mpAngularRows != nullptr);
+}
+
+void BallJoint::setFlagsWith(JointRows* angular, u16 flags) {
+    writeFlags(mpRows, flags);
+    writeFlags(angular, flags);
+}
+
+bool BallJoint::setBodiesWith(JointRows* angular, RigidBody& a, RigidBody* b) {
+    return takeBodies(mpRows, a, b) && takeBodies(angular, a, b);
+}
+
+bool BallJoint::setFactorsWith(JointRows* angular, f32 position, f32 velocity) {
+    return writeFactors(mpRows, position, velocity) && writeFactors(angular, position, velocity);
+}
+
 // ---- Axis ----
 
 Axis* Axis::create() {
@@ -221,23 +242,13 @@ bool Axis::pushPreload(f32 preload) { return pushScalar(mpRows, nCommand::JOINT_
 
 // ---- ConeTwist ----
 
-ConeTwist* ConeTwist::create() {
-    ConeTwist* joint = kxNew<ConeTwist>();
-    if (joint == nullptr) return nullptr;
-    if (joint->takePointBlock()) joint->mpAngularRows = takeBlock(2, kJointAngularRows);
-    return finishJointCreate(joint, joint->mpAngularRows != nullptr);
-}
+ConeTwist* ConeTwist::create() { return createWithAngularBlock<ConeTwist>(2); }
 
 ConeTwist::~ConeTwist() { giveBlock(mpAngularRows); }
 
-void ConeTwist::setFlags(u16 flags) {
-    writeFlags(mpRows, flags);
-    writeFlags(mpAngularRows, flags);
-}
+void ConeTwist::setFlags(u16 flags) { setFlagsWith(mpAngularRows, flags); }
 
-bool ConeTwist::setBodies(RigidBody& a, RigidBody* b) {
-    return BallJoint::setBodies(a, b) && takeBodies(mpAngularRows, a, b);
-}
+bool ConeTwist::setBodies(RigidBody& a, RigidBody* b) { return setBodiesWith(mpAngularRows, a, b); }
 
 bool ConeTwist::setFrames(const KxVector4& inA, const KxVector4& inB) {
     if (mpAngularRows == nullptr || !hasJointFrame(inA) || !hasJointFrame(inB)) return false;
@@ -254,9 +265,7 @@ bool ConeTwist::setTargetAngularVelocity(const KxVector4& velocity) {
     return writeParam(mpAngularRows, &JointRows::mJointParam7, velocity);
 }
 
-bool ConeTwist::setFactors(f32 position, f32 velocity) {
-    return BallJoint::setFactors(position, velocity) && writeFactors(mpAngularRows, position, velocity);
-}
+bool ConeTwist::setFactors(f32 position, f32 velocity) { return setFactorsWith(mpAngularRows, position, velocity); }
 
 bool ConeTwist::pushCone(f32 cone) { return pushScalar(mpAngularRows, nCommand::JOINT_PARAM2_X, cone); }
 bool ConeTwist::pushFriction(f32 friction) { return pushScalar(mpAngularRows, nCommand::JOINT_PARAM2_Y, friction); }
@@ -266,23 +275,13 @@ bool ConeTwist::pushLowerTwist(f32 lowerTwist) {
 
 // ---- Hinge ----
 
-Hinge* Hinge::create() {
-    Hinge* joint = kxNew<Hinge>();
-    if (joint == nullptr) return nullptr;
-    if (joint->takePointBlock()) joint->mpAngularRows = takeBlock(3, kJointAngularRows);
-    return finishJointCreate(joint, joint->mpAngularRows != nullptr);
-}
+Hinge* Hinge::create() { return createWithAngularBlock<Hinge>(3); }
 
 Hinge::~Hinge() { giveBlock(mpAngularRows); }
 
-void Hinge::setFlags(u16 flags) {
-    writeFlags(mpRows, flags);
-    writeFlags(mpAngularRows, flags);
-}
+void Hinge::setFlags(u16 flags) { setFlagsWith(mpAngularRows, flags); }
 
-bool Hinge::setBodies(RigidBody& a, RigidBody* b) {
-    return BallJoint::setBodies(a, b) && takeBodies(mpAngularRows, a, b);
-}
+bool Hinge::setBodies(RigidBody& a, RigidBody* b) { return setBodiesWith(mpAngularRows, a, b); }
 
 bool Hinge::setAxes(const KxVector4& inA, const KxVector4& inB) {
     if (mpAngularRows == nullptr || !hasJointDirection(inA) || !hasJointDirection(inB)) return false;
@@ -295,9 +294,7 @@ bool Hinge::setLimits(f32 friction, f32 lower, f32 upper) {
     return writeParam(mpAngularRows, &JointRows::mOffsetA, {0.0f, friction, lower, upper});
 }
 
-bool Hinge::setFactors(f32 position, f32 velocity) {
-    return BallJoint::setFactors(position, velocity) && writeFactors(mpAngularRows, position, velocity);
-}
+bool Hinge::setFactors(f32 position, f32 velocity) { return setFactorsWith(mpAngularRows, position, velocity); }
 
 bool Hinge::pushFriction(f32 friction) { return pushScalar(mpAngularRows, nCommand::JOINT_PARAM2_Y, friction); }
 bool Hinge::pushLowerLimit(f32 lower) { return pushScalar(mpAngularRows, nCommand::JOINT_PARAM2_Z, lower); }

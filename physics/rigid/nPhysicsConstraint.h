@@ -77,6 +77,13 @@ public:
 protected:
     explicit BallJoint(u32 kind) : Object(kind) {}
     bool takePointBlock();
+    // ConeTwist and Hinge: the point block, then the angular block of `kind`.
+    template <class Joint>
+    static Joint* createWithAngularBlock(u32 kind);
+    // Both blocks alike.
+    void setFlagsWith(JointRows* angular, u16 flags);
+    bool setBodiesWith(JointRows* angular, RigidBody& a, RigidBody* b);
+    bool setFactorsWith(JointRows* angular, f32 position, f32 velocity);
 };
 
 // A slider: anchors kept on a line along the slide axis, limits at both ends

@@ -124,6 +124,30 @@ void angularVelocityErrors(const JointRows& block, const KxVector4& relative, u3
     for (u32 i = 0; i < rows; ++i) velocityError[i] = dot3(block.mRows[i].mDirection, relative);
 }
 
+// Against the target relative angular velocity in parameter 7.
+void targetedAngularErrors(const JointRows& block, const SolverBody& a, const SolverBody& b, f32 velocityError[4]) {
+    const KxVector4 relative = sub3(sub3(a.mAngularVelocity, b.mAngularVelocity), block.mJointParam7);
+    angularVelocityErrors(block, relative, 3, velocityError);
+}
+
+// The step's rows when the inputs hold, else none.
+bool startJointRows(JointRows& block, bool inputsHold) {
+    if (!inputsHold) {
+        skipJointStep(block);
+        return false;
+    }
+    takeConfiguredRows(block);
+    return true;
+}
+
+// Hinge and motor: an axis in each body's frame in parameters 0 and 1.
+bool startAxisPairRows(JointRows& block, const SolverBody& a, const SolverBody& b, bool restFinite) {
+    const KxVector4& inA = block.mJointParam0;
+    const KxVector4& inB = block.mJointParam1;
+    return startJointRows(block, restFinite && jointBodiesFinite(a, b) && finite3(inA) && finite3(inB) &&
+                                     hasDirection(inA) && hasDirection(inB));
+}
+
 f32 exactHalfAngle(const KxVector4& q) {
     if (std::fabs(q.w) >= kMuscleIdentityW || dot3(q, q) <= kMuscleAxisSquaredMin) return 0.0f;
     return std::acos(std::clamp(q.w, -1.0f, 1.0f));
@@ -182,12 +206,9 @@ void setJointRowCount(JointRows& block, u32 rows) {
 
 void buildBallJointRows(JointRows& block, const SolverBody& a, const SolverBody& b, f32 positionError[4],
                         f32 velocityError[4]) {
-    if (!jointBodiesFinite(a, b) || !finite3(block.mJointParam0) || !finite3(block.mJointParam1) ||
-        !finite3(block.mJointParam7)) {
-        skipJointStep(block);
-        return;
-    }
-    takeConfiguredRows(block);
+    const bool finite = jointBodiesFinite(a, b) && finite3(block.mJointParam0) && finite3(block.mJointParam1) &&
+                        finite3(block.mJointParam7);
+    if (!startJointRows(block, finite)) return;
     const KxVector4 rA = rotate(a.mOrientation, block.mJointParam0);
     const KxVector4 rB = rotate(b.mOrientation, block.mJointParam1);
     block.mOffsetA = rA;
@@ -208,11 +229,7 @@ void buildAxisRows(JointRows& block, const SolverBody& a, const SolverBody& b, f
     const bool finite = jointBodiesFinite(a, b) && finite3(block.mJointParam0) && finite3(block.mJointParam1) &&
                         finite4(block.mJointParam4) && finite4(block.mJointParam5) &&
                         finite3(block.mJointParam6) && finite4(block.mJointParam7);
-    if (!finite || !hasDirection(block.mJointParam5) || !hasDirection(block.mJointParam6)) {
-        skipJointStep(block);
-        return;
-    }
-    takeConfiguredRows(block);
+    if (!startJointRows(block, finite && hasDirection(block.mJointParam5) && hasDirection(block.mJointParam6))) return;
     const KxVector4 rA = rotate(a.mOrientation, block.mJointParam0);
     const KxVector4 rB = rotate(b.mOrientation, block.mJointParam1);
     block.mOffsetA = rA;
@@ -247,11 +264,7 @@ void buildConeTwistRows(JointRows& block, const SolverBody& a, const SolverBody&
     const KxVector4& limits = block.jointParam2();  // cone, friction, lower twist, upper twist
     const bool finite = jointBodiesFinite(a, b) && finite4(frameA) && finite4(frameB) && finite4(limits) &&
                         finite3(block.mJointParam7);
-    if (!finite || !hasFrame(frameA) || !hasFrame(frameB)) {
-        skipJointStep(block);
-        return;
-    }
-    takeConfiguredRows(block);
+    if (!startJointRows(block, finite && hasFrame(frameA) && hasFrame(frameB))) return;
     const KxVector4 worldA = quatMul(a.mOrientation, frameA);
     const KxVector4 worldB = quatMul(b.mOrientation, frameB);
     const JointSwingTwist split = splitSwingTwist(quatMul(conj(worldA), worldB));
@@ -278,19 +291,12 @@ void buildConeTwistRows(JointRows& block, const SolverBody& a, const SolverBody&
     positionError[1] = limitAngleRow(block.mRows[1], twist, friction, limits.z, limits.w, true);
     setRowBounds(block.mRows[2], -friction, friction);
     positionError[2] = 0.0f;
-    const KxVector4 relative = sub3(sub3(a.mAngularVelocity, b.mAngularVelocity), block.mJointParam7);
-    angularVelocityErrors(block, relative, 3, velocityError);
+    targetedAngularErrors(block, a, b, velocityError);
 }
 
 void buildHingeRows(JointRows& block, const SolverBody& a, const SolverBody& b, f32 positionError[4],
                     f32 velocityError[4]) {
-    const bool finite = jointBodiesFinite(a, b) && finite3(block.mJointParam0) && finite3(block.mJointParam1) &&
-                        finite4(block.jointParam2());
-    if (!finite || !hasDirection(block.mJointParam0) || !hasDirection(block.mJointParam1)) {
-        skipJointStep(block);
-        return;
-    }
-    takeConfiguredRows(block);
+    if (!startAxisPairRows(block, a, b, finite4(block.jointParam2()))) return;
     const KxVector4 localAxisA = normalise3(block.mJointParam0);
     const KxVector4 aA = rotate(a.mOrientation, localAxisA);
     const KxVector4 aB = rotate(b.mOrientation, normalise3(block.mJointParam1));
@@ -320,11 +326,7 @@ void buildMuscleRows(JointRows& block, const SolverBody& a, const SolverBody& b,
     const KxVector4& target = block.jointParam2();
     const bool finite = jointBodiesFinite(a, b) && finite4(frameA) && finite4(frameB) && finite4(target) &&
                         finite3(block.jointParam3()) && finite3(block.mJointParam7);
-    if (!finite || !hasFrame(frameA) || !hasFrame(frameB) || !hasFrame(target)) {
-        skipJointStep(block);
-        return;
-    }
-    takeConfiguredRows(block);
+    if (!startJointRows(block, finite && hasFrame(frameA) && hasFrame(frameB) && hasFrame(target))) return;
     const KxVector4 worldA = quatMul(a.mOrientation, frameA);
     const KxVector4 worldTarget = quatMul(quatMul(a.mOrientation, target), frameA);
     const KxVector4 worldB = quatMul(b.mOrientation, frameB);
@@ -356,19 +358,12 @@ void buildMuscleRows(JointRows& block, const SolverBody& a, const SolverBody& b,
     const KxVector4& bound = block.jointParam3();
     const f32 bounds[3] = {bound.x, bound.y, bound.z};
     for (u32 i = 0; i < 3; ++i) setRowBounds(block.mRows[i], -bounds[i], bounds[i]);
-    const KxVector4 relative = sub3(sub3(a.mAngularVelocity, b.mAngularVelocity), block.mJointParam7);
-    angularVelocityErrors(block, relative, 3, velocityError);
+    targetedAngularErrors(block, a, b, velocityError);
 }
 
 void buildMotorRows(JointRows& block, const SolverBody& a, const SolverBody& b, f32 positionError[4],
                     f32 velocityError[4]) {
-    const bool finite = jointBodiesFinite(a, b) && finite3(block.mJointParam0) && finite3(block.mJointParam1) &&
-                        finite3(block.jointParam2());
-    if (!finite || !hasDirection(block.mJointParam0) || !hasDirection(block.mJointParam1)) {
-        skipJointStep(block);
-        return;
-    }
-    takeConfiguredRows(block);
+    if (!startAxisPairRows(block, a, b, finite3(block.jointParam2()))) return;
     const KxVector4 aA = rotate(a.mOrientation, normalise3(block.mJointParam0));
     const KxVector4 aB = rotate(b.mOrientation, normalise3(block.mJointParam1));
     block.jointParam3() = aA;

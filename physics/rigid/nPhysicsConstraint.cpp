@@ -28,9 +28,11 @@ bool hasJointDirection(const KxVector4& v) { return nJointMath::finite3(v) && nJ
 
 bool hasJointFrame(const KxVector4& q) { return nJointMath::finite4(q) && q.dot(q) > 1.0e-12f; }
 
-KxVector4 unitFrame(const KxVector4& q) { return q * (1.0f / q.length()); }
+KxVector4 constraintUnitFrame(const KxVector4& q) { return q * (1.0f / q.length()); }
 
-KxVector4 unitAxis(const KxVector4& v) { return nJointMath::scale3(v, 1.0f / std::sqrt(nJointMath::dot3(v, v))); }
+KxVector4 constraintUnitAxis(const KxVector4& v) {
+    return nJointMath::scale3(v, 1.0f / std::sqrt(nJointMath::dot3(v, v)));
+}
 
 // A freshly created object takes its blocks; the last one missing marks it.
 template <class Joint>
@@ -205,10 +207,10 @@ bool Axis::setAnchors(const KxVector4& inA, const KxVector4& inB) {
 
 bool Axis::setAxes(const KxVector4& slide, const KxVector4& second) {
     if (mpRows == nullptr || !hasJointDirection(slide)) return false;
-    const KxVector4 m = unitAxis(slide);
+    const KxVector4 m = constraintUnitAxis(slide);
     const KxVector4 across = nJointMath::sub3(second, nJointMath::scale3(m, nJointMath::dot3(second, m)));
     if (!hasJointDirection(across)) return false;
-    const KxVector4 t = unitAxis(across);
+    const KxVector4 t = constraintUnitAxis(across);
     mpRows->mJointParam5 = {m.x, m.y, m.z, mpRows->mJointParam5.w};
     mpRows->mJointParam6 = t;
     return true;
@@ -252,8 +254,8 @@ bool ConeTwist::setBodies(RigidBody& a, RigidBody* b) { return setBodiesWith(mpA
 
 bool ConeTwist::setFrames(const KxVector4& inA, const KxVector4& inB) {
     if (mpAngularRows == nullptr || !hasJointFrame(inA) || !hasJointFrame(inB)) return false;
-    mpAngularRows->mJointParam0 = unitFrame(inA);
-    mpAngularRows->mJointParam1 = unitFrame(inB);
+    mpAngularRows->mJointParam0 = constraintUnitFrame(inA);
+    mpAngularRows->mJointParam1 = constraintUnitFrame(inB);
     return true;
 }
 
@@ -285,8 +287,8 @@ bool Hinge::setBodies(RigidBody& a, RigidBody* b) { return setBodiesWith(mpAngul
 
 bool Hinge::setAxes(const KxVector4& inA, const KxVector4& inB) {
     if (mpAngularRows == nullptr || !hasJointDirection(inA) || !hasJointDirection(inB)) return false;
-    mpAngularRows->mJointParam0 = unitAxis(inA);
-    mpAngularRows->mJointParam1 = unitAxis(inB);
+    mpAngularRows->mJointParam0 = constraintUnitAxis(inA);
+    mpAngularRows->mJointParam1 = constraintUnitAxis(inB);
     return true;
 }
 
@@ -318,14 +320,14 @@ bool Muscle::setBodies(RigidBody& a, RigidBody* b) { return takeBodies(mpRows, a
 
 bool Muscle::setFrames(const KxVector4& inA, const KxVector4& inB) {
     if (mpRows == nullptr || !hasJointFrame(inA) || !hasJointFrame(inB)) return false;
-    mpRows->mJointParam0 = unitFrame(inA);
-    mpRows->mJointParam1 = unitFrame(inB);
+    mpRows->mJointParam0 = constraintUnitFrame(inA);
+    mpRows->mJointParam1 = constraintUnitFrame(inB);
     return true;
 }
 
 bool Muscle::setTarget(const KxVector4& rotation) {
     if (mpRows == nullptr || !hasJointFrame(rotation)) return false;
-    mpRows->jointParam2() = unitFrame(rotation);
+    mpRows->jointParam2() = constraintUnitFrame(rotation);
     return true;
 }
 
@@ -356,8 +358,8 @@ bool Motor::setBodies(RigidBody& a, RigidBody* b) { return takeBodies(mpRows, a,
 
 bool Motor::setAxes(const KxVector4& inA, const KxVector4& inB) {
     if (mpRows == nullptr || !hasJointDirection(inA) || !hasJointDirection(inB)) return false;
-    mpRows->mJointParam0 = unitAxis(inA);
-    mpRows->mJointParam1 = unitAxis(inB);
+    mpRows->mJointParam0 = constraintUnitAxis(inA);
+    mpRows->mJointParam1 = constraintUnitAxis(inB);
     return true;
 }
 

@@ -11,13 +11,6 @@ namespace nPhysics {
 
 namespace {
 
-using nJointMath::add3;
-using nJointMath::cross3;
-using nJointMath::dot3;
-using nJointMath::mulRows;
-using nJointMath::scale3;
-using nJointMath::sub3;
-
 enum class JointFamilyKind { point, angular };
 
 // The masses a prepare kernel stores: level-scaled for two movable bodies,
@@ -65,6 +58,7 @@ struct JointRowArms {
 
 template <JointFamilyKind Family>
 JointRowArms jointRowArms(const JointRows& block, const KxVector4& d) {
+    using namespace nJointMath;
     JointRowArms arms;
     if constexpr (Family == JointFamilyKind::point) {
         arms.mArmA = cross3(block.mOffsetA, d);
@@ -81,12 +75,17 @@ JointRowArms jointRowArms(const JointRows& block, const KxVector4& d) {
 
 template <JointFamilyKind Family, bool MovableA, bool MovableB>
 void applyJointImpulse(const JointRowArms& arms, f32 impulse, VelocityDelta& slotA, VelocityDelta& slotB) {
+    using namespace nJointMath;
     if constexpr (MovableA) {
-        if constexpr (Family == JointFamilyKind::point) slotA.mLinear = add3(slotA.mLinear, scale3(arms.mLinearA, impulse));
+        if constexpr (Family == JointFamilyKind::point) {
+            slotA.mLinear = add3(slotA.mLinear, scale3(arms.mLinearA, impulse));
+        }
         slotA.mAngular = add3(slotA.mAngular, scale3(arms.mAngularA, impulse));
     }
     if constexpr (MovableB) {
-        if constexpr (Family == JointFamilyKind::point) slotB.mLinear = sub3(slotB.mLinear, scale3(arms.mLinearB, impulse));
+        if constexpr (Family == JointFamilyKind::point) {
+            slotB.mLinear = sub3(slotB.mLinear, scale3(arms.mLinearB, impulse));
+        }
         slotB.mAngular = sub3(slotB.mAngular, scale3(arms.mAngularB, impulse));
     }
 }
@@ -102,6 +101,7 @@ f32 jointEffectiveMass(f32 k) {
 template <JointFamilyKind Family, bool MovableA, bool MovableB>
 void prepareJointRows(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                       VelocityDelta& slotB, const SolverParam& param) {
+    using namespace nJointMath;
     constexpr bool point = Family == JointFamilyKind::point;
     storeJointMass(block, jointKernelMass<MovableA, MovableB>(a, b, param), point);
     f32 positionError[4] = {};
@@ -119,13 +119,16 @@ void prepareJointRows(JointRows& block, const SolverBody& a, const SolverBody& b
         applyJointImpulse<Family, MovableA, MovableB>(arms, row.mDirection.w, slotA, slotB);
         const f32 m = jointEffectiveMass(k);
         row.mEffectiveMass = m;
-        row.mTarget = (-(1.0f - block.mVelocityFactor) * velocityError[i] - block.mPositionFactor * positionError[i]) * m;
+        const f32 change = -(1.0f - block.mVelocityFactor) * velocityError[i] - block.mPositionFactor * positionError[i];
+        row.mTarget = change * m;
         if (!std::isfinite(row.mTarget)) row.mTarget = 0.0f;
     }
 }
 
 template <JointFamilyKind Family, bool MovableA, bool MovableB>
-f32 jointRowVelocity(const JointRows& block, const KxVector4& d, const VelocityDelta& slotA, const VelocityDelta& slotB) {
+f32 jointRowVelocity(const JointRows& block, const KxVector4& d, const VelocityDelta& slotA,
+                     const VelocityDelta& slotB) {
+    using namespace nJointMath;
     KxVector4 relative = nJointMath::vec(0.0f, 0.0f, 0.0f);
     if constexpr (Family == JointFamilyKind::point) {
         if constexpr (MovableA) relative = add3(slotA.mLinear, cross3(slotA.mAngular, block.mOffsetA));
@@ -153,8 +156,8 @@ void solveJointRows(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB
     }
 }
 
-constexpr JointFamilyKind kPointRows = JointFamilyKind::point;
-constexpr JointFamilyKind kAngularRows = JointFamilyKind::angular;
+constexpr JointFamilyKind kJointPointFamily = JointFamilyKind::point;
+constexpr JointFamilyKind kJointAngularFamily = JointFamilyKind::angular;
 
 }  // namespace
 
@@ -179,46 +182,46 @@ JointRowBuilder jointRowBuilder(u32 kind) {
 
 void prepareJointLinear(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                         VelocityDelta& slotB, const SolverParam& param) {
-    prepareJointRows<kPointRows, true, true>(block, a, b, slotA, slotB, param);
+    prepareJointRows<kJointPointFamily, true, true>(block, a, b, slotA, slotB, param);
 }
 void prepareJointLinearFixedB(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                               VelocityDelta& slotB, const SolverParam& param) {
-    prepareJointRows<kPointRows, true, false>(block, a, b, slotA, slotB, param);
+    prepareJointRows<kJointPointFamily, true, false>(block, a, b, slotA, slotB, param);
 }
 void prepareJointLinearFixedA(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                               VelocityDelta& slotB, const SolverParam& param) {
-    prepareJointRows<kPointRows, false, true>(block, a, b, slotA, slotB, param);
+    prepareJointRows<kJointPointFamily, false, true>(block, a, b, slotA, slotB, param);
 }
 void prepareJointAngular(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                          VelocityDelta& slotB, const SolverParam& param) {
-    prepareJointRows<kAngularRows, true, true>(block, a, b, slotA, slotB, param);
+    prepareJointRows<kJointAngularFamily, true, true>(block, a, b, slotA, slotB, param);
 }
 void prepareJointAngularFixedB(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                                VelocityDelta& slotB, const SolverParam& param) {
-    prepareJointRows<kAngularRows, true, false>(block, a, b, slotA, slotB, param);
+    prepareJointRows<kJointAngularFamily, true, false>(block, a, b, slotA, slotB, param);
 }
 void prepareJointAngularFixedA(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
                                VelocityDelta& slotB, const SolverParam& param) {
-    prepareJointRows<kAngularRows, false, true>(block, a, b, slotA, slotB, param);
+    prepareJointRows<kJointAngularFamily, false, true>(block, a, b, slotA, slotB, param);
 }
 
 void solveJointLinear(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
-    solveJointRows<kPointRows, true, true>(block, slotA, slotB, param);
+    solveJointRows<kJointPointFamily, true, true>(block, slotA, slotB, param);
 }
 void solveJointLinearFixedB(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
-    solveJointRows<kPointRows, true, false>(block, slotA, slotB, param);
+    solveJointRows<kJointPointFamily, true, false>(block, slotA, slotB, param);
 }
 void solveJointLinearFixedA(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
-    solveJointRows<kPointRows, false, true>(block, slotA, slotB, param);
+    solveJointRows<kJointPointFamily, false, true>(block, slotA, slotB, param);
 }
 void solveJointAngular(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
-    solveJointRows<kAngularRows, true, true>(block, slotA, slotB, param);
+    solveJointRows<kJointAngularFamily, true, true>(block, slotA, slotB, param);
 }
 void solveJointAngularFixedB(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
-    solveJointRows<kAngularRows, true, false>(block, slotA, slotB, param);
+    solveJointRows<kJointAngularFamily, true, false>(block, slotA, slotB, param);
 }
 void solveJointAngularFixedA(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
-    solveJointRows<kAngularRows, false, true>(block, slotA, slotB, param);
+    solveJointRows<kJointAngularFamily, false, true>(block, slotA, slotB, param);
 }
 
 void installJointKernels() {

@@ -48,7 +48,7 @@ struct BuiltRows {
     f32 mVelocityError[4] = {};
 };
 
-BuiltRows buildRows(JointRows& block, const SolverBody& a, const SolverBody& b) {
+BuiltRows rowsBuild(JointRows& block, const SolverBody& a, const SolverBody& b) {
     BuiltRows built;
     jointRowBuilder(block.kind())(block, a, b, built.mPositionError, built.mVelocityError);
     return built;
@@ -117,7 +117,7 @@ TEST(nPhysicsJointRows, ConeTwistLimits) {
         JointRows block = rowsBlock(2);
         block.mJointParam0 = block.mJointParam1 = kRowsIdentity;
         block.jointParam2() = {30 * kRowsDegree, 0.5f, 0.3f, 0.3f};
-        const BuiltRows built = buildRows(block, rowsBody(), rowsBody({}, rowsTurn(c.mTurnAxis, c.mAngle)));
+        const BuiltRows built = rowsBuild(block, rowsBody(), rowsBody({}, rowsTurn(c.mTurnAxis, c.mAngle)));
         ASSERT_EQ(block.rowCount(), 3u);
         EXPECT_EQ(block.mRows[c.mRow].mLowerBound, c.mLower) << c.mAngle;
         EXPECT_EQ(block.mRows[c.mRow].mUpperBound, c.mUpper) << c.mAngle;
@@ -139,7 +139,7 @@ TEST(nPhysicsJointRows, HingeLimits) {
         JointRows block = rowsBlock(3);
         block.mJointParam0 = block.mJointParam1 = kRowsZ;
         block.jointParam2() = {0.0f, 0.5f, c.mLower, c.mUpper};
-        const BuiltRows built = buildRows(block, rowsBody(), rowsBody({}, rowsTurn(kRowsZ, c.mAngle)));
+        const BuiltRows built = rowsBuild(block, rowsBody(), rowsBody({}, rowsTurn(kRowsZ, c.mAngle)));
         ASSERT_EQ(block.rowCount(), 3u);
         EXPECT_EQ(block.mRows[2].mLowerBound, c.mBoundLower) << c.mAngle;
         EXPECT_EQ(block.mRows[2].mUpperBound, c.mBoundUpper) << c.mAngle;
@@ -166,7 +166,7 @@ TEST(nPhysicsJointRows, SliderLimits) {
         block.mJointParam5 = kRowsX;
         block.mJointParam6 = {0.0f, 1.0f, 0.0f, 0.0f};
         block.mJointParam4 = {0.0f, 0.0f, -0.0f, -5.0f};
-        const BuiltRows built = buildRows(block, rowsBody(), rowsBody({-c.mSlide, 0.0f, 0.0f, 0.0f}));
+        const BuiltRows built = rowsBuild(block, rowsBody(), rowsBody({-c.mSlide, 0.0f, 0.0f, 0.0f}));
         ASSERT_EQ(block.rowCount(), 3u);
         EXPECT_EQ(block.mRows[0].mLowerBound, c.mLower) << c.mSlide;
         EXPECT_EQ(block.mRows[0].mUpperBound, c.mUpper) << c.mSlide;
@@ -182,7 +182,7 @@ TEST(nPhysicsJointRows, SliderSpringRowOnlyWithFourRows) {
         block.mJointParam4 = {2.0f, 0.25f, 10.0f, -10.0f};
         block.mJointParam5.w = 0.5f;
         block.mRows[3].mLowerBound = block.mRows[3].mUpperBound = 9.0f;
-        const BuiltRows built = buildRows(block, rowsBody(), rowsBody({-1.0f, 0.0f, 0.0f, 0.0f}));
+        const BuiltRows built = rowsBuild(block, rowsBody(), rowsBody({-1.0f, 0.0f, 0.0f, 0.0f}));
         if (rows == 3) {
             EXPECT_EQ(block.mJointParam4.y, 0.25f) << "previous slide position kept";
             EXPECT_EQ(block.mRows[3].mLowerBound, 9.0f);
@@ -206,12 +206,12 @@ TEST(nPhysicsJointRows, MuscleAtItsTargetKeepsItsSwingRows) {
     block.jointParam3() = {1.0f, 1.0f, 1.0f, 0.0f};
     block.mRows[0].mDirection = {0.0f, 1.0f, 0.0f, 0.0f};
     block.mRows[1].mDirection = {0.0f, 0.0f, 1.0f, 0.0f};
-    const BuiltRows built = buildRows(block, rowsBody(), rowsBody({}, target));
+    const BuiltRows built = rowsBuild(block, rowsBody(), rowsBody({}, target));
     for (u32 i = 0; i < 3; ++i) EXPECT_EQ(built.mPositionError[i], 0.0f) << i;
     expectNear3(block.mRows[0].mDirection, {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, "row 0 kept");
     expectNear3(block.mRows[1].mDirection, {0.0f, 0.0f, 1.0f, 0.0f}, 0.0f, "row 1 kept");
 
-    const BuiltRows swung = buildRows(block, rowsBody(), rowsBody());
+    const BuiltRows swung = rowsBuild(block, rowsBody(), rowsBody());
     EXPECT_NEAR(swung.mPositionError[0], 0.4f - 3 * kRowsDegree, 1e-4f) << "swung back from the target";
 }
 
@@ -219,7 +219,7 @@ TEST(nPhysicsJointRows, MotorDriveRow) {
     JointRows block = rowsBlock(6);
     block.mJointParam0 = block.mJointParam1 = kRowsZ;
     block.jointParam2() = {2.0f, -3.0f, 0.25f, 0.0f};
-    const BuiltRows built = buildRows(block, rowsBody(), rowsBody({}, rowsTurn(kRowsX, 0.1f)));
+    const BuiltRows built = rowsBuild(block, rowsBody(), rowsBody({}, rowsTurn(kRowsX, 0.1f)));
     EXPECT_EQ(block.mRows[2].mLowerBound, -2.0f);
     EXPECT_EQ(block.mRows[2].mUpperBound, 3.0f);
     EXPECT_EQ(built.mPositionError[2], 0.25f);
@@ -253,7 +253,7 @@ TEST(nPhysicsJointRows, DegenerateInputsGiveNoRows) {
         block.mJointParam6 = {0.0f, 1.0f, 0.0f, 0.0f};
         block.mRows[0].mDirection.w = 4.0f;
         block.*c.mParam = c.mValue;
-        buildRows(block, rowsBody(), rowsBody());
+        rowsBuild(block, rowsBody(), rowsBody());
         EXPECT_EQ(block.rowCount(), 0u) << "kind " << c.mKind;
         EXPECT_EQ(block.mRows[0].mDirection.w, 0.0f) << "impulse dropped, kind " << c.mKind;
     }

@@ -382,6 +382,26 @@ TEST(nPhysicsJointKernels, AFixedPartnerAddsNothingToTheEffectiveMass) {
     }
 }
 
+// Levels 3 and 5: the level-3 body weighs less; a fixed partner is never scaled.
+TEST(nPhysicsJointKernels, TwoMovableBodiesAreScaledByLevel) {
+    SolverBody low = rowsBody();
+    SolverBody high = rowsBody();
+    low.setLevel(3);
+    high.setLevel(5);
+    SolverParam param;
+    param.mLevelMassScale = 0.5f;
+    JointRows block = rowsBlock(0);
+    VelocityDelta slotA, slotB;
+    prepareJointLinear(block, low, high, slotA, slotB, param);
+    EXPECT_EQ(block.mInvInertiaA[0].w, 0.5f);
+    EXPECT_EQ(block.mInvInertiaA[1].y, 0.5f);
+    EXPECT_EQ(block.mInvInertiaB[0].w, 1.0f);
+    prepareJointLinearFixedB(block, low, high, slotA, slotB, param);
+    EXPECT_EQ(block.mInvInertiaA[0].w, 1.0f);
+    EXPECT_EQ(block.mInvInertiaB[0].w, 0.0f);
+    EXPECT_EQ(block.mInvInertiaB[1].y, 0.0f);
+}
+
 TEST(nPhysicsJointKernels, ABlockOfZeroRowsStoresItsMassesAndAppliesNothing) {
     JointRows block = rowsBlock(6);  // zero-length axes
     block.mRows[0].mDirection = {1.0f, 0.0f, 0.0f, 3.0f};

@@ -1,7 +1,7 @@
 #pragma once
 // Joint objects: a caller's handle on one or two row blocks of the system's
 // joint pool. Created through the class's create(); an object that found the
-// pool empty has kind 7 and no block, takes no part in the solver, and its
+// pool empty has kind 7 and no block, is left out of the solver, and its
 // setters do nothing and answer false.
 //
 // Game side, like the body handle: the set* calls write the block directly

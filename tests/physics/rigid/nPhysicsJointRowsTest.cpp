@@ -382,6 +382,51 @@ TEST(nPhysicsJointKernels, AFixedPartnerAddsNothingToTheEffectiveMass) {
     }
 }
 
+// Against a fixed partner, with no position term, each kind stops the motion
+// it forbids and leaves the rest: the hinge's spin less its friction 0.1, the
+// motor's spin as far as its bounds of 0.1 reach.
+TEST(nPhysicsJointKernels, JointsStopTheMotionTheyForbid) {
+    const struct {
+        u32 mKind;
+        KxVector4 mLinear, mAngular;
+        KxVector4 mFinalLinear, mFinalAngular;
+        KxVector4 mParam2;
+    } cases[] = {
+        {0, {1, 2, 0, 0}, {}, {}, {}, {}},
+        {1, {1, 2, 3, 0}, {}, {1, 0, 0, 0}, {}, {}},
+        {3, {}, {0.3f, -0.2f, 0.5f, 0}, {}, {0, 0, 0.4f, 0}, {0, 0.1f, 1, 1}},
+        {5, {}, {0.3f, 0.2f, 0.1f, 0}, {}, {}, kRowsIdentity},
+        {6, {}, {0.3f, 0, 0.5f, 0}, {}, {0, 0, 0.4f, 0}, {0.1f, -0.1f, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        JointRows block = rowsBlock(c.mKind);
+        block.mPositionFactor = 0.0f;
+        block.mRows[0].mDirection = kRowsX;
+        block.mRows[1].mDirection = {0.0f, 1.0f, 0.0f, 0.0f};
+        block.mRows[2].mDirection = kRowsZ;
+        block.mJointParam0 = block.mJointParam1 = c.mKind == 5 ? kRowsIdentity : kRowsZ;
+        block.jointParam2() = c.mParam2;
+        block.jointParam3() = {10.0f, 10.0f, 10.0f, 0.0f};
+        block.mJointParam4 = {0.0f, 0.0f, 10.0f, -10.0f};
+        block.mJointParam5 = kRowsX;
+        block.mJointParam6 = {0.0f, 1.0f, 0.0f, 0.0f};
+        if (c.mKind == 0 || c.mKind == 1) block.mJointParam0 = block.mJointParam1 = {};
+        SolverBody a = rowsBody();
+        a.mLinearVelocity = {c.mLinear.x, c.mLinear.y, c.mLinear.z, a.mLinearVelocity.w};
+        a.mAngularVelocity = c.mAngular;
+        const bool point = c.mKind <= 1;
+        VelocityDelta slotA, slotB;
+        (point ? prepareJointLinearFixedB : prepareJointAngularFixedB)(block, a, rowsBody(), slotA, slotB, {});
+        for (u32 iteration = 0; iteration < 8; ++iteration) {
+            (point ? solveJointLinearFixedB : solveJointAngularFixedB)(block, slotA, slotB, {});
+        }
+        ASSERT_EQ(block.rowCount(), 3u) << c.mKind;
+        expectNear3(nJointMath::add3(c.mLinear, slotA.mLinear), c.mFinalLinear, 1e-4f, "linear");
+        expectNear3(nJointMath::add3(c.mAngular, slotA.mAngular), c.mFinalAngular, 1e-4f, "angular");
+        EXPECT_EQ(slotB.mLinear.x, 0.0f) << "the fixed partner's slot is left alone";
+    }
+}
+
 // Levels 3 and 5: the level-3 body weighs less; a fixed partner is never scaled.
 TEST(nPhysicsJointKernels, TwoMovableBodiesAreScaledByLevel) {
     SolverBody low = rowsBody();

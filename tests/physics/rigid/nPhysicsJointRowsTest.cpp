@@ -427,6 +427,27 @@ TEST(nPhysicsJointKernels, JointsStopTheMotionTheyForbid) {
     }
 }
 
+// B swung 40 degrees about X out of a 30-degree cone: turning A to open the
+// swing further is stopped, turning it back is free.
+TEST(nPhysicsJointKernels, ConeTwistPastItsConeOnlyStopsOpening) {
+    const struct {
+        f32 mSpinA, mFinalSpinA;
+    } cases[] = {{-0.2f, 0.0f}, {0.2f, 0.2f}};
+    for (const auto& c : cases) {
+        JointRows block = rowsBlock(2);
+        block.mPositionFactor = 0.0f;
+        block.mJointParam0 = block.mJointParam1 = kRowsIdentity;
+        block.jointParam2() = {30 * kRowsDegree, 0.0f, 1.0f, 1.0f};
+        SolverBody a = rowsBody();
+        a.mAngularVelocity = {c.mSpinA, 0.0f, 0.0f, 0.0f};
+        VelocityDelta slotA, slotB;
+        prepareJointAngularFixedB(block, a, rowsBody({}, rowsTurn(kRowsX, 40 * kRowsDegree)), slotA, slotB, {});
+        for (u32 iteration = 0; iteration < 4; ++iteration) solveJointAngularFixedB(block, slotA, slotB, {});
+        EXPECT_EQ(block.mRows[0].mUpperBound, 0.0f);
+        EXPECT_NEAR(c.mSpinA + slotA.mAngular.x, c.mFinalSpinA, 1e-5f) << c.mSpinA;
+    }
+}
+
 // Levels 3 and 5: the level-3 body weighs less; a fixed partner is never scaled.
 TEST(nPhysicsJointKernels, TwoMovableBodiesAreScaledByLevel) {
     SolverBody low = rowsBody();

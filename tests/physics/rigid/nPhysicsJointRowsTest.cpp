@@ -487,10 +487,7 @@ TEST(nPhysicsJointKernels, KindsWithoutRowsAreDispatchedToNothing) {
     installJointKernels();
     SolverBody bodies[2] = {rowsBody({1.0f, 0.0f, 0.0f, 0.0f}), rowsBody()};
     VelocityDelta deltas[2];
-    for (const u32 kind : {4u, 7u, 15u}) {
-        JointRows block = rowsBlock(0);
-        block.mRows[0].mDirection = {1.0f, 0.0f, 0.0f, 2.0f};
-        block.setKind(kind);
+    const auto dispatchOne = [&](JointRows& block) {
         SolverJob job;
         job.mpBodies = bodies;
         job.mpDeltas = deltas;
@@ -498,18 +495,18 @@ TEST(nPhysicsJointKernels, KindsWithoutRowsAreDispatchedToNothing) {
         const BatchEntry entry{0, 0, 1};
         prepareJointBatch(&entry, 1, job);
         solveJointBatch(&entry, 1, job);
+    };
+    for (const u32 kind : {4u, 7u, 15u}) {
+        JointRows block = rowsBlock(0);
+        block.mRows[0].mDirection = {1.0f, 0.0f, 0.0f, 2.0f};
+        block.setKind(kind);
+        dispatchOne(block);
         EXPECT_EQ(deltas[0].mLinear.x, 0.0f) << kind;
         EXPECT_EQ(block.mRows[0].mDirection.w, 2.0f) << kind;
     }
     JointRows ball = rowsBlock(0);
     ball.mRows[0].mDirection = kRowsX;
-    SolverJob job;
-    job.mpBodies = bodies;
-    job.mpDeltas = deltas;
-    job.mpJointRows = &ball;
-    const BatchEntry entry{0, 0, 1};
-    prepareJointBatch(&entry, 1, job);
-    solveJointBatch(&entry, 1, job);
+    dispatchOne(ball);
     EXPECT_LT(deltas[0].mLinear.x, 0.0f) << "a ball joint reaches its kernels";
 }
 

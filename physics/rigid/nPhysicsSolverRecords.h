@@ -110,6 +110,13 @@ struct JointRows {
     f32 mVelocityFactor = 0.0f;
     u32 mBuilderData[2] = {};
 
+    // The angular kinds keep parameters 2 and 3 where the point kinds write
+    // their anchor offsets.
+    KxVector4& jointParam2() { return mOffsetA; }
+    const KxVector4& jointParam2() const { return mOffsetA; }
+    KxVector4& jointParam3() { return mOffsetB; }
+    const KxVector4& jointParam3() const { return mOffsetB; }
+
     u32 rowCount() const { return mRowInfo & ROW_COUNT_MASK; }
     u32 kind() const { return (mRowInfo >> KIND_SHIFT) & 0xF; }
     void setKind(u32 kind) { mRowInfo = u16((mRowInfo & ~0x00F0u) | ((kind & 0xF) << KIND_SHIFT)); }

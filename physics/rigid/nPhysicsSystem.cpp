@@ -8,6 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
 #include "physics/rigid/nPhysicsBroadPhase.h"
+#include "physics/rigid/nPhysicsJointKernels.h"
 #include "physics/rigid/nPhysicsPairSort.h"
 #include "platform/os/Sync.h"
 
@@ -126,6 +127,7 @@ void System::construct(const InitParam& param) {
     if (!carveStorage()) return;
     setUpFixedSlots();
     setUpTuning();
+    installJointKernels();
     mBarrier.reset();
     startThreads();
     mWorkersInUse = mConfiguredWorkers;

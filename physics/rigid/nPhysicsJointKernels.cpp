@@ -1,0 +1,236 @@
+#include "physics/rigid/nPhysicsJointKernels.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "physics/rigid/nPhysicsJointBuilders.h"
+#include "physics/rigid/nPhysicsJointMath.h"
+
+namespace nPhysics {
+
+namespace {
+
+enum class JointFamilyKind { point, angular };
+
+// The masses a prepare kernel stores: level-scaled for two movable bodies,
+// zero for the fixed one otherwise.
+template <bool MovableA, bool MovableB>
+LevelScaledMass jointKernelMass(const SolverBody& a, const SolverBody& b, const SolverParam& param) {
+    if constexpr (MovableA && MovableB) {
+        return scaleByLevel(a, b, param.mLevelMassScale);
+    } else {
+        LevelScaledMass mass;
+        if constexpr (MovableA) {
+            mass.mInvMassA = a.inverseMass();
+            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaA[row] = a.mInvInertia[row];
+        }
+        if constexpr (MovableB) {
+            mass.mInvMassB = b.inverseMass();
+            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaB[row] = b.mInvInertia[row];
+        }
+        return mass;
+    }
+}
+
+void storeJointMass(JointRows& block, const LevelScaledMass& mass, bool withInverseMass) {
+    for (u32 row = 0; row < 3; ++row) {
+        block.mInvInertiaA[row] = nJointMath::vec(mass.mInvInertiaA[row].x, mass.mInvInertiaA[row].y,
+                                                  mass.mInvInertiaA[row].z);
+        block.mInvInertiaB[row] = nJointMath::vec(mass.mInvInertiaB[row].x, mass.mInvInertiaB[row].y,
+                                                  mass.mInvInertiaB[row].z);
+    }
+    if (withInverseMass) {
+        block.mInvInertiaA[0].w = mass.mInvMassA;
+        block.mInvInertiaB[0].w = mass.mInvMassB;
+    }
+}
+
+// What one row of a block exerts on each body per unit impulse.
+struct JointRowArms {
+    KxVector4 mLinearA;   // mA d
+    KxVector4 mLinearB;   // mB d
+    KxVector4 mAngularA;  // IA (rA x d), or IA d
+    KxVector4 mAngularB;
+    KxVector4 mArmA;  // rA x d, or d
+    KxVector4 mArmB;
+};
+
+template <JointFamilyKind Family>
+JointRowArms jointRowArms(const JointRows& block, const KxVector4& d) {
+    using namespace nJointMath;
+    JointRowArms arms;
+    if constexpr (Family == JointFamilyKind::point) {
+        arms.mArmA = cross3(block.mOffsetA, d);
+        arms.mArmB = cross3(block.mOffsetB, d);
+        arms.mLinearA = scale3(d, block.mInvInertiaA[0].w);
+        arms.mLinearB = scale3(d, block.mInvInertiaB[0].w);
+    } else {
+        arms.mArmA = arms.mArmB = d;
+    }
+    arms.mAngularA = mulRows(block.mInvInertiaA, arms.mArmA);
+    arms.mAngularB = mulRows(block.mInvInertiaB, arms.mArmB);
+    return arms;
+}
+
+template <JointFamilyKind Family, bool MovableA, bool MovableB>
+void applyJointImpulse(const JointRowArms& arms, f32 impulse, VelocityDelta& slotA, VelocityDelta& slotB) {
+    using namespace nJointMath;
+    if constexpr (MovableA) {
+        if constexpr (Family == JointFamilyKind::point) {
+            slotA.mLinear = add3(slotA.mLinear, scale3(arms.mLinearA, impulse));
+        }
+        slotA.mAngular = add3(slotA.mAngular, scale3(arms.mAngularA, impulse));
+    }
+    if constexpr (MovableB) {
+        if constexpr (Family == JointFamilyKind::point) {
+            slotB.mLinear = sub3(slotB.mLinear, scale3(arms.mLinearB, impulse));
+        }
+        slotB.mAngular = sub3(slotB.mAngular, scale3(arms.mAngularB, impulse));
+    }
+}
+
+// The effective mass 1 / k; a row no body can move along gets 0, so its
+// impulse never leaves the bounds' clamp as not-a-number.
+f32 jointEffectiveMass(f32 k) {
+    if (!(k > 0.0f) || !std::isfinite(k)) return 0.0f;
+    const f32 m = nJointMath::reciprocal(k);
+    return std::isfinite(m) ? m : 0.0f;
+}
+
+template <JointFamilyKind Family, bool MovableA, bool MovableB>
+void prepareJointRows(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                      VelocityDelta& slotB, const SolverParam& param) {
+    using namespace nJointMath;
+    constexpr bool point = Family == JointFamilyKind::point;
+    storeJointMass(block, jointKernelMass<MovableA, MovableB>(a, b, param), point);
+    f32 positionError[4] = {};
+    f32 velocityError[4] = {};
+    const JointRowBuilder builder = jointRowBuilder(block.kind());
+    if (builder != nullptr) builder(block, a, b, positionError, velocityError);
+    const f32 massSum = point ? block.mInvInertiaA[0].w + block.mInvInertiaB[0].w : 0.0f;
+    const u32 rows = std::min(block.rowCount(), JointRows::ROW_MAX);
+    for (u32 i = 0; i < rows; ++i) {
+        JointRow& row = block.mRows[i];
+        const JointRowArms arms = jointRowArms<Family>(block, row.mDirection);
+        f32 k = massSum;
+        if constexpr (MovableA) k += dot3(arms.mArmA, arms.mAngularA);
+        if constexpr (MovableB) k += dot3(arms.mArmB, arms.mAngularB);
+        applyJointImpulse<Family, MovableA, MovableB>(arms, row.mDirection.w, slotA, slotB);
+        const f32 m = jointEffectiveMass(k);
+        row.mEffectiveMass = m;
+        const f32 change = -(1.0f - block.mVelocityFactor) * velocityError[i] - block.mPositionFactor * positionError[i];
+        row.mTarget = change * m;
+        if (!std::isfinite(row.mTarget)) row.mTarget = 0.0f;
+    }
+}
+
+template <JointFamilyKind Family, bool MovableA, bool MovableB>
+f32 jointRowVelocity(const JointRows& block, const KxVector4& d, const VelocityDelta& slotA,
+                     const VelocityDelta& slotB) {
+    using namespace nJointMath;
+    KxVector4 relative = nJointMath::vec(0.0f, 0.0f, 0.0f);
+    if constexpr (Family == JointFamilyKind::point) {
+        if constexpr (MovableA) relative = add3(slotA.mLinear, cross3(slotA.mAngular, block.mOffsetA));
+        if constexpr (MovableB) relative = sub3(relative, add3(slotB.mLinear, cross3(slotB.mAngular, block.mOffsetB)));
+    } else {
+        if constexpr (MovableA) relative = slotA.mAngular;
+        if constexpr (MovableB) relative = sub3(relative, slotB.mAngular);
+    }
+    return dot3(d, relative);
+}
+
+template <JointFamilyKind Family, bool MovableA, bool MovableB>
+void solveJointRows(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam&) {
+    const u32 rows = std::min(block.rowCount(), JointRows::ROW_MAX);
+    for (u32 i = 0; i < rows; ++i) {
+        JointRow& row = block.mRows[i];
+        const f32 v = jointRowVelocity<Family, MovableA, MovableB>(block, row.mDirection, slotA, slotB);
+        const f32 lambda = row.mDirection.w;
+        const f32 clamped =
+            std::max(std::min(lambda + row.mTarget - row.mEffectiveMass * v, row.mUpperBound), row.mLowerBound);
+        assert(std::isfinite(clamped) && "a joint row's impulse is not finite");
+        row.mDirection.w = clamped;
+        applyJointImpulse<Family, MovableA, MovableB>(jointRowArms<Family>(block, row.mDirection), clamped - lambda,
+                                                      slotA, slotB);
+    }
+}
+
+constexpr JointFamilyKind kJointPointFamily = JointFamilyKind::point;
+constexpr JointFamilyKind kJointAngularFamily = JointFamilyKind::angular;
+
+}  // namespace
+
+JointRowBuilder jointRowBuilder(u32 kind) {
+    switch (kind) {
+        case 0:
+            return buildBallJointRows;
+        case 1:
+            return buildAxisRows;
+        case 2:
+            return buildConeTwistRows;
+        case 3:
+            return buildHingeRows;
+        case 5:
+            return buildMuscleRows;
+        case 6:
+            return buildMotorRows;
+        default:
+            return nullptr;
+    }
+}
+
+void prepareJointLinear(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                        VelocityDelta& slotB, const SolverParam& param) {
+    prepareJointRows<kJointPointFamily, true, true>(block, a, b, slotA, slotB, param);
+}
+void prepareJointLinearFixedB(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                              VelocityDelta& slotB, const SolverParam& param) {
+    prepareJointRows<kJointPointFamily, true, false>(block, a, b, slotA, slotB, param);
+}
+void prepareJointLinearFixedA(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                              VelocityDelta& slotB, const SolverParam& param) {
+    prepareJointRows<kJointPointFamily, false, true>(block, a, b, slotA, slotB, param);
+}
+void prepareJointAngular(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                         VelocityDelta& slotB, const SolverParam& param) {
+    prepareJointRows<kJointAngularFamily, true, true>(block, a, b, slotA, slotB, param);
+}
+void prepareJointAngularFixedB(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                               VelocityDelta& slotB, const SolverParam& param) {
+    prepareJointRows<kJointAngularFamily, true, false>(block, a, b, slotA, slotB, param);
+}
+void prepareJointAngularFixedA(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
+                               VelocityDelta& slotB, const SolverParam& param) {
+    prepareJointRows<kJointAngularFamily, false, true>(block, a, b, slotA, slotB, param);
+}
+
+void solveJointLinear(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
+    solveJointRows<kJointPointFamily, true, true>(block, slotA, slotB, param);
+}
+void solveJointLinearFixedB(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
+    solveJointRows<kJointPointFamily, true, false>(block, slotA, slotB, param);
+}
+void solveJointLinearFixedA(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
+    solveJointRows<kJointPointFamily, false, true>(block, slotA, slotB, param);
+}
+void solveJointAngular(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
+    solveJointRows<kJointAngularFamily, true, true>(block, slotA, slotB, param);
+}
+void solveJointAngularFixedB(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
+    solveJointRows<kJointAngularFamily, true, false>(block, slotA, slotB, param);
+}
+void solveJointAngularFixedA(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
+    solveJointRows<kJointAngularFamily, false, true>(block, slotA, slotB, param);
+}
+
+void installJointKernels() {
+    setJointKernels(JointRowFamily::point, 0, {prepareJointLinear, solveJointLinear});
+    setJointKernels(JointRowFamily::point, 1, {prepareJointLinearFixedB, solveJointLinearFixedB});
+    setJointKernels(JointRowFamily::point, 2, {prepareJointLinearFixedA, solveJointLinearFixedA});
+    setJointKernels(JointRowFamily::angular, 0, {prepareJointAngular, solveJointAngular});
+    setJointKernels(JointRowFamily::angular, 1, {prepareJointAngularFixedB, solveJointAngularFixedB});
+    setJointKernels(JointRowFamily::angular, 2, {prepareJointAngularFixedA, solveJointAngularFixedA});
+}
+
+}  // namespace nPhysics

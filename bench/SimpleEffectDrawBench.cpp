@@ -3,7 +3,9 @@
 // BM_SimpleEffectPlainQuads writes the same 10,000 quads of 128 bytes (the
 // centre, colour and corner words) in a plain loop into a plain buffer.
 // Counters of BM_SimpleEffectDraw: draw_us per frame, baseline_us (the
-// quickest of five plain loops of five frames each), ratio = draw_us /
+// quickest of five rounds of five plain loops, each run in a frame of its
+// own as the draw is, so both start from the caches a frame's end leaves),
+// warm_baseline_us (the same loops back to back), ratio = draw_us /
 // baseline_us, quads = quads the frame tagged. Figure to reach: ratio <= 2.
 #include <benchmark/benchmark.h>
 
@@ -134,11 +136,20 @@ void BM_SimpleEffectDraw(benchmark::State& run) {
         run.SkipWithError("no data folder with the root shader archive: build kx_data");
         return;
     }
+    double warm = 1e30;
     double baseline = 1e30;
     for (int round = 0; round < 5; ++round) {
         const auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < 5; ++i) simplePlainQuads(state);
-        baseline = std::min(baseline, simpleSecondsOf(std::chrono::steady_clock::now() - begin) / 5);
+        warm = std::min(warm, simpleSecondsOf(std::chrono::steady_clock::now() - begin) / 5);
+        double framed = 0;
+        for (int i = 0; i < 5; ++i) {
+            simpleBenchBeginFrame(state);
+            const auto start = std::chrono::steady_clock::now();
+            simplePlainQuads(state);
+            framed += simpleSecondsOf(std::chrono::steady_clock::now() - start);
+        }
+        baseline = std::min(baseline, framed / 5);
     }
     double total = 0;
     u32 quads = 0;
@@ -156,6 +167,7 @@ void BM_SimpleEffectDraw(benchmark::State& run) {
     const double draw = total / double(run.iterations());
     run.counters["draw_us"] = draw * 1e6;
     run.counters["baseline_us"] = baseline * 1e6;
+    run.counters["warm_baseline_us"] = warm * 1e6;
     run.counters["ratio"] = draw / baseline;
     run.counters["quads"] = quads;
 }

@@ -118,11 +118,14 @@ private:
     void drawBillboards(cDraw& draw, cPrim& prim);
     template <bool View, bool Fade>
     void drawPolygons(cDraw& draw, cPrim& prim);
-    bool isCulled(const KxVector3& eye, const KxVector3& p) const;
+    // The squared culling distance of the effect's group, fetched once a
+    // draw; infinite when the group makes no distance test.
+    f32 cullDistanceSq() const;
     // A particle's place and colour when it is drawn at all: initialised,
     // not culled, and not transparent (after the fade).
     template <bool Fade>
-    bool shownAt(const Particle& p, const KxVector3& base, const KxVector3& eye, KxVector3& at, u32& colour) const;
+    bool shownAt(const Particle& p, const KxVector3& base, const KxVector3& eye, f32 cullSq, KxVector3& at,
+                 u32& colour) const;
     // ---- Property accessors ----
     bool getOfsInvalidValue() { return isOfsInvalid(); }
     void setOfsInvalidValue(bool on) { setOfsInvalid(on); }

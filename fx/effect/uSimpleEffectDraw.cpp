@@ -3,8 +3,10 @@
 // distance fade. Billboards write one centre in all four vertices with the
 // corner offsets the device expands; polygons write their corners here.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectAnim.h"
@@ -48,6 +50,26 @@ f32 simpleDistanceSq(const KxVector3& a, const KxVector3& b) {
 
 u32 simpleWithAlpha(u32 colour, u32 alpha) { return (colour & 0x00FFFFFFu) | (alpha & 0xFFu) << 24; }
 
+// The last value computed and the inputs it came from: neighbouring
+// particles mostly share their frame and shape, so a run of equal inputs
+// computes the value once.
+template <class Key, class Value>
+struct SimpleDrawMemo {
+    Key mKey{};
+    Value mValue{};
+    bool mHeld = false;
+
+    template <class Compute>
+    const Value& get(const Key& key, const Compute& compute) {
+        if (!mHeld || std::memcmp(&key, &mKey, sizeof(Key)) != 0) {
+            mKey = key;
+            mValue = compute();
+            mHeld = true;
+        }
+        return mValue;
+    }
+};
+
 // Vertex i's corner offsets: left or right, then top or bottom.
 s32 simpleCornerX(const cBillboardCornerOffsets& c, int i) { return (i & 1) != 0 ? c.mRight : c.mLeft; }
 s32 simpleCornerY(const cBillboardCornerOffsets& c, int i) { return (i & 2) != 0 ? c.mBottom : c.mTop; }
@@ -65,20 +87,21 @@ u32 uSimpleEffect::fadeAlpha(f32 d, u32 alpha) const {
     return (flags & 1u << 31) != 0 ? 0 : u32(particleTruncate((1.0f - (d - far0) / (far1 - far0)) * f32(alpha)));
 }
 
-bool uSimpleEffect::isCulled(const KxVector3& eye, const KxVector3& p) const {
-    if (getCullingGroup() == sEffect::CULL_GROUP_NONE) return false;
+f32 uSimpleEffect::cullDistanceSq() const {
+    constexpr f32 kSimpleNoCulling = std::numeric_limits<f32>::infinity();
+    if (getCullingGroup() == sEffect::CULL_GROUP_NONE) return kSimpleNoCulling;
     const sEffect* effects = sEffect::getInstance();
     // Groups past the table make no distance test.
     const sEffect::CullPair* pair = effects != nullptr ? effects->getCullPair(getCullingGroup()) : nullptr;
-    return pair != nullptr && simpleDistanceSq(eye, p) > pair->mDistSq;
+    return pair != nullptr ? pair->mDistSq : kSimpleNoCulling;
 }
 
 template <bool Fade>
-bool uSimpleEffect::shownAt(const Particle& p, const KxVector3& base, const KxVector3& eye, KxVector3& at,
+bool uSimpleEffect::shownAt(const Particle& p, const KxVector3& base, const KxVector3& eye, f32 cullSq, KxVector3& at,
                             u32& colour) const {
     if ((p.mState & 1u) == 0 || (p.mColor >> 24) == 0) return false;
     at = {base.x + p.mPosition.x, base.y + p.mPosition.y, base.z + p.mPosition.z, 0.0f};
-    if (isCulled(eye, at)) return false;
+    if (simpleDistanceSq(eye, at) > cullSq) return false;
     colour = p.mColor;
     if constexpr (Fade) colour = simpleWithAlpha(colour, fadeAlpha(std::sqrt(simpleDistanceSq(eye, at)), colour >> 24));
     return (colour >> 24) != 0;
@@ -106,6 +129,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     const f32* m = draw.getViewProjectionMatrix();
     KxVector3 eye;
     copyViewPosition(eye, draw);
+    const f32 cullSq = cullDistanceSq();
     // Without a pattern resource (or a frame outside its body) the whole texture.
     const auto* state = static_cast<const rEffectList::EntryState*>(mpEntryState);
     const cResource* texture = state != nullptr ? state->mpResource[rEffectList::SLOT_TEXTURE0] : nullptr;
@@ -119,10 +143,12 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     // particles share but for a change of the effect's flags.
     u32 stateFlags = ~0u;
     u64 stateWord = 0;
+    SimpleDrawMemo<std::array<u32, 5>, cBillboardCornerTexels> texelMemo;
+    SimpleDrawMemo<std::array<f32, 4>, cBillboardCornerOffsets> sizeMemo;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
-        if (!shownAt<Fade>(*p, base, eye, at, colour)) continue;
+        if (!shownAt<Fade>(*p, base, eye, cullSq, at, colour)) continue;
         rEffectAnim::Frame frame = whole;
         if (anim != nullptr && !anim->getFrame(p->mPattern, u32(p->mShownFrame), frame)) frame = whole;
         if (m != nullptr) {
@@ -134,8 +160,10 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
-        const cBillboardCornerTexels texels =
-            billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+        const cBillboardCornerTexels& texels =
+            texelMemo.get({frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]}, [&] {
+                return billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+            });
         // Each vertex goes out as four 64-bit words: a vertex built field by
         // field in memory and copied whole stalls on every copy.
         u32 x, y, z;
@@ -155,9 +183,10 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             }
         } else {
             // The pivot in world units from the shape's x and y.
-            const cBillboardCornerOffsets corners =
-                sizeBillboardCornerOffsets(p->mShape[SHAPE_X], p->mShape[SHAPE_Y], p->mShape[SHAPE_WIDTH],
-                                           p->mShape[SHAPE_HEIGHT], Pivot);
+            const std::array<f32, 4> size{p->mShape[SHAPE_X], p->mShape[SHAPE_Y], p->mShape[SHAPE_WIDTH],
+                                          p->mShape[SHAPE_HEIGHT]};
+            const cBillboardCornerOffsets& corners = sizeMemo.get(
+                size, [&] { return sizeBillboardCornerOffsets(size[0], size[1], size[2], size[3], Pivot); });
             const u64 common = u64(u16(billboardPackRotation16(p->mShape[SHAPE_ANGLE]))) |
                                u64(u16(s16(s32(p->mVbValue) - 128))) << 48;
             for (int i = 0; i < 4; ++i) {
@@ -195,6 +224,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
     for (u32 i = 0; i < 4; ++i) scales[i] = mType.f32At(kSimpleDrawCornerScales + 4 * i);
     KxVector3 eye;
     copyViewPosition(eye, draw);
+    const f32 cullSq = cullDistanceSq();
     KxMatrix44 camera = KxMatrix44::identity();
     if constexpr (View) {
         copyCameraMatrix(camera, draw);
@@ -205,7 +235,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
-        if (!shownAt<Fade>(*p, base, eye, at, colour)) continue;
+        if (!shownAt<Fade>(*p, base, eye, cullSq, at, colour)) continue;
         rEffectAnim::Frame frame{};
         const bool hasFrame = anim != nullptr && anim->getFrame(p->mPattern, u32(p->mShownFrame), frame);
         KxMatrix44 rotation;

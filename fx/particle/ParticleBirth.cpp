@@ -13,6 +13,7 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/cParticleSpawnInfo.h"
@@ -175,6 +176,8 @@ void cParticleGenerator::buildBirthTable() {
     effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();
+    t.mAxisScaled = {t.mAxis.x * t.mJointScale.x, t.mAxis.y * t.mJointScale.y, t.mAxis.z * t.mJointScale.z, 0.0f};
+    t.mAxisTurned = particleRowsRotate(t.mAxisScaled, *t.mpJointWorld);
     t.mJointPerFrame = mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0;
     t.mGravityCoef = mpEffect != nullptr ? mpEffect->mGravityCoef : 1.0f;
     t.mLifeFrameVolume = mpEffect != nullptr ? mpEffect->getLifeFrameVolume() : 2;

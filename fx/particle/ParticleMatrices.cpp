@@ -117,16 +117,22 @@ KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVec
         else if (axisType <= 3) a = {a.x, -a.y, -a.z, 0.0f};
         else if (axisType <= 6) a = {a.x, -a.y, a.z, 0.0f};
     }
+    const bool turned = a.x != 0.0f || a.y != 0.0f || a.z != 0.0f;
+    const bool blend = (flags & kMatrixHasDirection) != 0;
+    const bool local = (flags & kMatrixLocalDirection) != 0;
+    if (!turned && !blend && mBirthTableHeld) {
+        // The same for every birth of the emission step: built with the table.
+        out = local ? mBirthTable.mAxisScaled : mBirthTable.mAxisTurned;
+        return out;
+    }
     KxVector3 d0;
     // No angle turns nothing: the axis itself, as the turn would give it.
-    if (a.x != 0.0f || a.y != 0.0f || a.z != 0.0f) effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
+    if (turned) effectRotateAxis(d0, a, mFlags3 & 0xFu, axisType);
     else if (mBirthTableHeld) d0 = mBirthTable.mAxis;
     else effectAxisVector(d0, axisType);
-    const bool blend = (flags & kMatrixHasDirection) != 0;
     const f32 g = blend ? birthTable().mBlend[0] + effectRandomFloat(mRandomCounter) * birthTable().mBlend[1] : 0.0f;
     const KxVector3 s = mBirthTableHeld ? mBirthTable.mJointScale : jointScaleVector();
     const KxMatrix44& joint = mBirthTableHeld ? *mBirthTable.mpJointWorld : jointWorld();
-    const bool local = (flags & kMatrixLocalDirection) != 0;
     const bool world = (flags & kMatrixWorldDirection) != 0;
     KxVector3 r;
     if (!blend) {

@@ -140,6 +140,10 @@ void cEffectUnitGenerator::initUnitParticle(cParticleNodeBase* node, cParticleMo
     spawn.mFadeValue = 1.0f;
     spawn.mSubFrame = startFraction;
     spawn.mpGroupCounter = child != nullptr ? &child->mParticleRandomCounter : nullptr;
+    // The record's serial is the child's emission serial (its particle index
+    // less the seed), so that shapes and strip picks by serial spread the
+    // children as they spread particles.
+    node->mSerial = u16(node->mIndex - mRandomSeed);
     if (!initParticlePosition(node, record, &spawn)) {
         node->mFlags |= kUnitGeneratorEnded;
         return;

@@ -50,6 +50,10 @@ struct cParticleBirthTable {
     // Joint and owner.
     const KxMatrix44* mpJointWorld = nullptr;
     KxVector3 mJointScale{1.0f, 1.0f, 1.0f, 0.0f};
+    // The unturned direction of every birth without angles or blend: the
+    // axis times the joint scale, and that turned through the joint.
+    KxVector3 mAxisScaled{};
+    KxVector3 mAxisTurned{};
     bool mJointPerFrame = false;
     f32 mGravityCoef = 1.0f;
     u32 mLifeFrameVolume = 2;

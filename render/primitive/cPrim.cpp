@@ -96,12 +96,10 @@ u32 primitiveSortKey(const cPrim& prim, s32 depth) {
 
 // ---- Vertex memory ----
 
-u8* primitiveBufferAlloc(cPrimBuffer& buffer, u32 bytes) {
+u8* primitiveBufferRefill(cPrimBuffer& buffer, u32 bytes) {
     buffer.mReserved = 0;
-    if (u64(buffer.mCommitted) + bytes > buffer.mCapacity) {
-        primitiveAllocVertices(buffer, nPrim::VERTEX_CHUNK);
-        if (buffer.mCapacity < bytes) return nullptr;
-    }
+    primitiveAllocVertices(buffer, nPrim::VERTEX_CHUNK);
+    if (buffer.mCapacity < bytes) return nullptr;
     buffer.mReserved = bytes;
     return buffer.mpWrite;
 }

@@ -159,8 +159,17 @@ private:
 s32 primitiveDepthKey(const cPrim& prim, const KxVector3& position);
 // The batch's sort key for a depth: kind, 15 depth bits, 12 owner bits.
 u32 primitiveSortKey(const cPrim& prim, s32 depth);
+// Refills the handle with a 128 KiB block of the shared buffer and reserves
+// `bytes` of it; null when even the block has less room.
+u8* primitiveBufferRefill(cPrimBuffer& buffer, u32 bytes);
 // A write pointer with room for `bytes` (reserved until commit), or null.
-u8* primitiveBufferAlloc(cPrimBuffer& buffer, u32 bytes);
+// Inline: every quad of a frame reserves here, and only a refill takes the
+// shared buffer's lock.
+inline u8* primitiveBufferAlloc(cPrimBuffer& buffer, u32 bytes) {
+    if (u64(buffer.mCommitted) + bytes > buffer.mCapacity) return primitiveBufferRefill(buffer, bytes);
+    buffer.mReserved = bytes;
+    return buffer.mpWrite;
+}
 // The record of e0 (a texture resource) and e1-e3, reused from the current
 // block when an equal one is there; 0 when none could be had. It becomes
 // the context's current record index.

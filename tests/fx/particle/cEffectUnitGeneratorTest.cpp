@@ -8,6 +8,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cEffectUnitGenerator.h"
 #include "fx/support/EffectFileFixture.h"
+#include "fx/support/LineStripFixture.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ protected:
     }
     // A list played as a swarm of unit generator type `type` whose unit
     // entry emits `perFrame` children a frame; `extra` names a child list.
-    rEffectList* swarm(u32 type, u16 perFrame, const std::string& name, const std::string& child = "") {
+    // On a strip, the unit entry places its particles on the emit strip's
+    // vertices by serial.
+    rEffectList* swarm(u32 type, u16 perFrame, const std::string& name, const std::string& child = "",
+                       bool onStrip = false) {
         nEffectFixture::List list;
         list.baseFps = 60.0f;
         list.flags = 0x100 | type | 1u << 4;  // moving by kind 1
@@ -41,6 +45,7 @@ protected:
         list.joints.push_back(nEffectFixture::jointBlock());
         nEffectFixture::Block unit = nEffectFixture::commonBlock(64, perFrame);
         unit.u32(0, 1).u32(4, 1);
+        if (onStrip) unit.u8(124, 0).u8(125, 1).u16(126, 0).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
         list.unitCommon = unit;
         list.unitMotion = nEffectFixture::motionBlock();
         list.unitJoint = nEffectFixture::jointBlock();
@@ -142,6 +147,30 @@ TEST_F(cEffectUnitGeneratorTest, SwarmsWhoseEffectsStartSwarmsStopAtTheGeneratio
     }
     EXPECT_LE(lastLine, kSwarmLine + mpSystem->mChildUnitLevel);
     EXPECT_GT(effects, 0u);
+}
+
+TEST_F(cEffectUnitGeneratorTest, ChildrenFollowTheirParticlesOnTheStripsVertices) {
+    rEffectList* list = swarm(2, 3, "strip", "", true);
+    ASSERT_NE(list, nullptr);
+    rEffectStrip* strip = kxNew<rEffectStrip>();
+    ASSERT_TRUE(loadLineStrip(*strip));
+    auto& unit = const_cast<rEffectList::EntryState&>(*list->getEntryState(list->getListNum()));
+    unit.mpResource[rEffectList::SLOT_EMIT_STRIP] = strip;
+    uEffect* owner = play(list);
+    owner->update();
+    std::vector<f32> xs;
+    for (uEffect* child : onLine(kSwarmLine + 1)) {
+        child->update();
+        xs.push_back(child->mPos.x);
+        EXPECT_FLOAT_EQ(child->mPos.y, 0.0f);
+        EXPECT_FLOAT_EQ(child->mPos.z, 0.0f);
+    }
+    std::sort(xs.begin(), xs.end());
+    // Serials 0, 1 and 2 pick the vertices at x = 0, 1 and 2.
+    EXPECT_EQ(xs, (std::vector<f32>{0.0f, 1.0f, 2.0f}));
+    unit.mpResource[rEffectList::SLOT_EMIT_STRIP] = nullptr;
+    mpManager->release(list);
+    kxDelete(strip);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cParticleGenerator.h"
-#include "fx/particle/effectRandomTables.h"
+#include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/PrimitivePictureFixture.h"
 
@@ -68,7 +68,8 @@ protected:
         common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
         entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
         nEffectFixture::Block type(624);
-        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize);  // alpha blending
+        // Alpha blending, a white colour pair.
+        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize).u32(72, 0xFFFFFFFFu).u32(76, 0xFFFFFFFFu);
         nEffectFixture::Block aux(48);
         entry.auxBlock = aux.u16(0, 4).u16(4, 4).u16(8, 20);
         nEffectFixture::Block motion = nEffectFixture::motionBlock();
@@ -85,14 +86,18 @@ protected:
     }
     // The picture after `updates`: white at the fade's alpha blended over
     // the background inside the square, whose centre moved along +x, drawn
-    // between the last two positions at the sub-frame fraction.
-    static std::vector<u8> expectedPicture(u32 updates, f32 subFrame) {
-        const f32 fade = billboardFadeAfter(updates);
-        const u32 alpha = (255u * u32(fade * 256.0f)) >> 8;
+    // between the last two updates at the sub-frame fraction (the alpha in
+    // 1/256 steps from the previous update's to the current one's). The
+    // square spans the default 64-texel rectangle, 8 corner units of 4
+    // texels: 8 x 4 x size / 64 world units either side.
+    static std::vector<u8> expectedPicture(u32 updates, f32 subFrame, u32 subFrame256) {
+        const auto alphaAfter = [](u32 u) { return s32((255u * u32(billboardFadeAfter(u) * 256.0f)) >> 8); };
+        const s32 previous = alphaAfter(updates - 1), current = alphaAfter(updates);
+        const u32 alpha = u32(previous + (((current - previous) * s32(subFrame256)) >> 8));
         const f32 a = f32(alpha) / 255.0f;
         const u8 inside = u8(std::lround(f32(kBillboardBackground) * (1.0f - a) + 255.0f * a));
         const f32 cx = 32.0f + 16.0f * kBillboardSpeed * (f32(updates - 1) + subFrame);
-        const f32 half = 16.0f * (std::trunc(kBillboardSize) / 2.0f);
+        const f32 half = 16.0f * (8.0f * 4.0f * kBillboardSize / 64.0f);
         std::vector<u8> picture(size_t(kSize) * kSize * 4);
         for (u32 y = 0; y < kSize; ++y) {
             for (u32 x = 0; x < kSize; ++x) {
@@ -141,14 +146,14 @@ TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_frame_" + std::to_string(frame) + ".png");
-        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame), frame);
+        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame, mpGenerator->mSubFrame256), frame);
     }
 }
 
 // A still billboard without fade that grows by 0.5 a frame from 2.5 and
 // draws the colour it picked, one blend between red and blue: its pictures
-// after updates 1 and 3 are squares of half width trunc(size) / 2 world
-// units in the colour the pick's draw gives.
+// after updates 1 and 3 are squares of half width size / 2 world units
+// (the size blended between the last two updates) in the picked colour.
 constexpr f32 kGrowingBase = 2.5f;
 constexpr f32 kGrowingRate = 0.5f;
 constexpr u32 kGrowingRed = 0xFF0000FFu;
@@ -161,24 +166,18 @@ protected:
         e.aux = 0;
         nEffectFixture::Block type(624);
         // Alpha blending; growth base, growth rate, the rate's decay 1.
-        e.typeBlock = type.u8(3, 1).f32(40, kGrowingBase).f32(48, kGrowingRate).f32(28, 1.0f);
+        e.typeBlock = type.u8(3, 1).f32(40, kGrowingBase).f32(48, kGrowingRate).f32(28, 1.0f).u32(72, kGrowingRed);
         e.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
         return e;
     }
-    // The pick is the birth's last draw: its t comes from the entry the
-    // second counter stopped on.
-    static u32 pickedColour(u32 counter) {
-        const s32 t = s32(effectRandomTables.mFloat[counter & cEffectRandomTables::MASK] * 256.0f);
-        u32 out = 0;
-        for (u32 c = 0; c < 4; ++c) {
-            const s32 a = s32(kGrowingRed >> (8 * c) & 0xFFu), b = s32(kGrowingBlue >> (8 * c) & 0xFFu);
-            out |= (u32(a + ((b - a) * t >> 8)) & 0xFFu) << (8 * c);
-        }
-        return out;
+    // The colour the particle picked at birth.
+    u32 pickedColour() const {
+        return static_cast<const cBillboardRecord*>(mpGenerator->getLiveHead())->mBaseColor;
     }
-    static std::vector<u8> growingPicture(u32 updates, u32 colour) {
-        const f32 size = kGrowingBase + kGrowingRate * f32(updates);
-        const f32 half = 16.0f * f32(s32(std::trunc(size)) >> 1);
+    static std::vector<u8> growingPicture(u32 updates, u32 colour, f32 subFrame) {
+        const f32 previous = kGrowingBase + kGrowingRate * f32(updates - 1);
+        const f32 size = previous + kGrowingRate * subFrame;
+        const f32 half = 16.0f * size / 2.0f;
         std::vector<u8> picture(size_t(kSize) * kSize * 4);
         for (u32 y = 0; y < kSize; ++y) {
             for (u32 x = 0; x < kSize; ++x) {
@@ -202,16 +201,17 @@ TEST_F(BillboardGrowthPictureTest, CapturedFramesShowThePickedColourAndTheGrowin
     for (const u32 frame : {1u, 3u}) {
         while (updates < frame) {
             mpEffect->update();
-            if (updates == 0) colour = pickedColour(mpGenerator->mRandomCounter2);
+            if (updates == 0) colour = pickedColour();
             ++updates;
         }
         ASSERT_EQ(mpGenerator->getLiveCount(), 1u) << frame;
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_growth_" + std::to_string(frame) + ".png");
-        expectPictureNear(picture, growingPicture(frame, colour), frame);
+        expectPictureNear(picture, growingPicture(frame, colour, mpGenerator->mSubFrame), frame);
     }
     EXPECT_NE(colour & 0xFFu, 0xFFu) << "the draw blends away from the first colour";
+    EXPECT_EQ(colour & 0xFF00u, 0u) << "a blend of red and blue";
 }
 
 }  // namespace

@@ -112,17 +112,25 @@ void billboardFadeRecord(cPrim& prim, const cBillboardFade& fade, const KxVector
     prim.markParamsChanged();
 }
 
-bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key, const KxVector3& position) {
-    if (cParticleGenerator::projectDepth(prim, position)) return false;
-    s32 depth = key;
-    if (key == 32767) depth = primitiveDepthKey(prim, position);
-    if (depth < 0) return false;
+u8* billboardReserveQuad(cPrim& prim, s32 key, const KxVector3& position, s32& depth) {
+    if (cParticleGenerator::projectDepth(prim, position)) return nullptr;
+    depth = key == 32767 ? primitiveDepthKey(prim, position) : key;
+    if (depth < 0) return nullptr;
     depth = std::min(depth, 32766);
-    u8* out = primitiveBufferAlloc(*prim.mpBuffer, 128);
+    return primitiveBufferAlloc(*prim.mpBuffer, 128);
+}
+
+void billboardCommitQuad(cPrim& prim, const u8* quad, u64 stateWord, s32 depth) {
+    prim.mpBuffer->commit();
+    primitiveAddTag(prim, stateWord, primitiveSortKey(prim, depth), quad, 4, 6);
+}
+
+bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key, const KxVector3& position) {
+    s32 depth = 0;
+    u8* out = billboardReserveQuad(prim, key, position, depth);
     if (out == nullptr) return false;
     std::memcpy(out, vertices, 128);
-    prim.mpBuffer->commit();
-    primitiveAddTag(prim, stateWord, primitiveSortKey(prim, depth), out, 4, 6);
+    billboardCommitQuad(prim, out, stateWord, depth);
     return true;
 }
 
@@ -138,6 +146,66 @@ cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& le
 
 // ---- Billboard and LiteBillboard quads ----
 
+KxVector3 billboardDrawPosition(const cParticleGenerator& g, const cParticleNodeBase& node) {
+    return quadBuilderBlend(node.mPos[billboardPreviousSlot(node)], node.mPos[billboardCurrentSlot(node)], g.mSubFrame);
+}
+
+namespace {
+
+// What a quad walk looks up once per call: the pattern image, the pivot,
+// the kind value and the last frame's rectangle.
+struct cBillboardQuadCall {
+    const cParticleGenerator* mpGenerator;
+    bool mPivot;
+    s32 mPivotX, mPivotY;
+    s32 mKindValue;
+    u32 mLastPattern = ~0u, mLastFrame = ~0u;
+    u16 mLastRect[4] = {};
+    bool mLastFound = false;
+
+    explicit cBillboardQuadCall(const cParticleGenerator& g)
+        : mpGenerator(&g),
+          mPivot((g.mDrawFlags & kQuadBuilderPivotMode) != 0),
+          mPivotX(g.mDrawParam.s32At(kQuadBuilderPivotX)),
+          mPivotY(g.mDrawParam.s32At(kQuadBuilderPivotY)),
+          mKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue)) {}
+
+    bool rect(u32 pattern, u32 frame, u16 (&out)[4]) {
+        if (pattern != mLastPattern || frame != mLastFrame) {
+            mLastFound = billboardPatternRect(*mpGenerator, pattern, frame, mLastRect);
+            mLastPattern = pattern, mLastFrame = frame;
+        }
+        std::memcpy(out, mLastRect, sizeof(out));
+        return mLastFound;
+    }
+};
+
+// The blended input of a particle's quad; false when its alpha is 0 or
+// its frame lies outside the pattern image.
+bool quadBuilderInput(cBillboardQuadCall& call, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale,
+                      cBillboardQuadInput& in) {
+    const cParticleGenerator& g = *call.mpGenerator;
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
+    in.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+    if ((in.mColor >> 24) == 0) return false;
+    const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
+                                                  p.mShape[c][cBillboardRecord::SHAPE_FRAME], f);
+    if (!call.rect(p.mPattern.mPattern, frame, in.mRect)) return false;
+    in.mPosition = position;
+    in.mSize = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
+    in.mRotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+    in.mVertexValue = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
+    in.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
+    in.mKindValue = call.mKindValue;
+    in.mPattern = billboardPatternNumber(p);
+    in.mDrawFlags = billboardDrawFlags(p);
+    return true;
+}
+
+}  // namespace
+
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded) {
     cBillboardFade fade;
     if (faded && !billboardBeginFade(g, fade)) return;
@@ -147,44 +215,34 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
     if (prim == nullptr) return;
     if (faded) billboardFadeAfterSetup(g, draw, viewFactor, fade);
     if (faded && !fade.mPerParticle && fade.mGenerator == 0) return;
-    const f32 f = g.mSubFrame;
-    const s32 k = s32(g.mSubFrame256);
-    const s32 kindValue = g.mDrawParam.s32At(kQuadBuilderKindValue);
-    const bool pivot = (g.mDrawFlags & kQuadBuilderPivotMode) != 0;
-    const s32 px = g.mDrawParam.s32At(kQuadBuilderPivotX), py = g.mDrawParam.s32At(kQuadBuilderPivotY);
+    cBillboardQuadCall call(g);
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cBillboardRecord*>(node);
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-        const KxVector3 position = quadBuilderBlend(p.mPos[q], p.mPos[c], f);
-        s32 alphaScale = viewFactor;
-        if (faded) {
-            alphaScale = billboardParticleFade(g, fade, p, position, viewFactor);
-            if (alphaScale == 0) continue;
-        }
+        const KxVector3 position = billboardDrawPosition(g, p);
+        const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
         cBillboardQuadInput in;
-        in.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
-        if ((in.mColor >> 24) == 0) continue;
+        if (alphaScale == 0 || !quadBuilderInput(call, p, position, alphaScale, in)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
-        in.mPosition = position;
-        f32 shape[4];
-        for (u32 i = 0; i < 4; ++i) shape[i] = p.mShape[q][i] + (p.mShape[c][i] - p.mShape[q][i]) * f;
-        in.mSize = shape[cBillboardRecord::SHAPE_SIZE];
-        in.mRotation = shape[cBillboardRecord::SHAPE_ROTATION];
-        in.mVertexValue = shape[cBillboardRecord::SHAPE_VALUE];
-        in.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
-        in.mKindValue = kindValue;
-        in.mPattern = billboardPatternNumber(p);
-        in.mDrawFlags = billboardDrawFlags(p);
-        const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
-                                                      p.mShape[c][cBillboardRecord::SHAPE_FRAME], f);
-        // A frame outside the pattern image skips the particle.
-        if (!billboardPatternRect(g, p.mPattern.mPattern, frame, in.mRect)) continue;
-        cBillboardVertex quad[4];
-        billboardBuildQuad(quad, in, pivot, px, py);
-        const u64 state = billboardQuadStateWord(in.mDrawFlags, billboardGeneratorFlags(p), prim->mRecordIndex, true);
-        billboardAddQuad(*prim, quad, state, key, position);
+        s32 depth = 0;
+        u8* out = billboardReserveQuad(*prim, key, position, depth);
+        if (out == nullptr) continue;
+        // The vertex space holds whole vertices at 16-byte steps.
+        billboardBuildQuad(*reinterpret_cast<cBillboardVertex(*)[4]>(out), in, call.mPivot, call.mPivotX, call.mPivotY);
+        billboardCommitQuad(*prim, out, billboardQuadStateWord(in.mDrawFlags, billboardGeneratorFlags(p), prim->mRecordIndex, true),
+                            depth);
     }
+}
+
+bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
+    cBillboardQuadCall call(*this);
+    const auto& p = static_cast<const cBillboardRecord&>(node);
+    cBillboardQuadInput in;
+    if (!quadBuilderInput(call, p, billboardDrawPosition(*this, p), viewFactor, in)) return false;
+    cBillboardVertex quad[4];
+    billboardBuildQuad(quad, in, call.mPivot, call.mPivotX, call.mPivotY);
+    std::memcpy(out, quad, sizeof(quad));
+    return true;
 }
 
 // ---- GPU lists ----

@@ -76,6 +76,9 @@ public:
     void drawQuadsFaded(cDraw& draw, s32 viewFactor) { billboardDrawQuads(*this, draw, viewFactor, true); }
     void drawGpu(cDraw& draw, s32 viewFactor) { drawGpuList(draw, viewFactor, false); }
     void drawGpuFaded(cDraw& draw, s32 viewFactor) { drawGpuList(draw, viewFactor, true); }
+    // The quad (128 bytes) a particle draws at the view factor into `out`,
+    // without the renderer; false for one that draws nothing.
+    bool writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const;
 
 protected:
     // The light sub-block of the kind block by type code; invalid without one.

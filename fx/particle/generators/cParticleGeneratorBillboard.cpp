@@ -152,6 +152,25 @@ u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* no
     return base;
 }
 
+bool billboardKindBlockSound(const cEffectBlock& kind, u32 bytes, const u32* curves16, const u32* curves32, u32 lightAt) {
+    if (!kind.holds(0, bytes)) return false;
+    const auto inside = [&](u32 offset, u32 size) { return offset == 0 || kind.holds(offset, size); };
+    for (const u32* at = curves16; *at != 0; ++at) {
+        if (kind.u16At(*at) != 0 && kind.curve(*at, cEffectCurve::FLOAT_KEY) == nullptr &&
+            kind.curve(*at, cEffectCurve::COLOR_KEY) == nullptr) {
+            return false;
+        }
+    }
+    for (const u32* at = curves32; *at != 0; ++at) {
+        if (kind.u32At(*at) != 0 && kind.curve32(*at, cEffectCurve::FLOAT_KEY) == nullptr &&
+            kind.curve32(*at, cEffectCurve::COLOR_KEY) == nullptr) {
+            return false;
+        }
+    }
+    if (!inside(kind.u16At(kBillboardKindFadeBlock), sizeof(cParticleFadeParams))) return false;
+    return lightAt == 0 || inside(kind.u32At(lightAt), 32);
+}
+
 // ---- The light ----
 
 cEffectBlock cParticleGeneratorBillboard::lightBlock() const {
@@ -237,7 +256,10 @@ bool cParticleGeneratorBillboard::prepareLightData() {
 // ---- Billboard ----
 
 bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
+    static constexpr u32 kCurves16[] = {kBillboardKindColorCurve, 0};
+    static constexpr u32 kCurves32[] = {kBillboardKindRotationCurve, 0};
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
+           billboardKindBlockSound(mDrawParam, kBillboardKindLightAt + 4, kCurves16, kCurves32, kBillboardKindLightAt) &&
            computeBufferLayout(sizeof(cBillboardRecord), 0, NODE_FORM_BASE);
 }
 
@@ -378,7 +400,9 @@ bool cParticleGeneratorBillboard::updateParticles() {
 // ---- LiteBillboard ----
 
 bool cParticleGeneratorLiteBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
+    static constexpr u32 kNoCurves[] = {0};
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
+           billboardKindBlockSound(mDrawParam, kBillboardKindSign + 1, kNoCurves, kNoCurves, 0) &&
            computeBufferLayout(sizeof(cBillboardRecord), 0, NODE_FORM_BASE);
 }
 

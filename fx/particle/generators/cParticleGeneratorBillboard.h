@@ -53,6 +53,11 @@ void billboardStepLive(cParticleGenerator& g, const Step& step) {
 // words and the factor; false when the base refuses the particle.
 bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                          const cParticlePatternFields& fields);
+// Whether the kind block holds the `bytes` the kind reads, and every
+// curve and sub-block it names lies inside it: the curves at the 16-bit
+// offsets `curves16` and 32-bit offsets `curves32` (0 ends a list), the
+// fade block and the light sub-block at `lightAt` (0: none).
+bool billboardKindBlockSound(const cEffectBlock& kind, u32 bytes, const u32* curves16, const u32* curves32, u32 lightAt);
 // The quad walk of Billboard and LiteBillboard.
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded);
 

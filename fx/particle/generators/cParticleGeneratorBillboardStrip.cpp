@@ -32,6 +32,7 @@ constexpr u32 kStripKindColorPairB = 680;
 constexpr u32 kStripKindSubSprites = 688;
 constexpr u32 kStripKindStateWord46 = 752;
 constexpr u32 kStripKindStateWord1 = 800;
+constexpr u32 kStripKindLightAt = 668;
 constexpr u32 kStripPointScratchBytes = 64;
 constexpr u32 kStripClipPoints = 1u << 17;
 constexpr f32 kStripValueMax = 15.9375f;
@@ -91,7 +92,12 @@ bool stripStepRecord(cParticleGeneratorBillboardStrip& g, cBillboardStripRecord*
 }  // namespace
 
 bool cParticleGeneratorBillboardStrip::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
-    if (!cParticleGenerator::bindListEntry(owner, index, generatorNo)) return false;
+    static constexpr u32 kCurves16[] = {kStripKindColorCurve, 0};
+    static constexpr u32 kCurves32[] = {kStripKindRotationCurve, kStripKindColorCurveB, 0};
+    if (!cParticleGenerator::bindListEntry(owner, index, generatorNo) ||
+        !billboardKindBlockSound(mDrawParam, kStripKindStateWord1 + 4, kCurves16, kCurves32, kStripKindLightAt)) {
+        return false;
+    }
     const u32 type = mDrawParam.u8At(kStripKindType), count = mDrawParam.u8At(kStripKindCount);
     if (!computeBufferLayout(sizeof(cBillboardStripRecord), calcExtraBufferSize(count, type, 4), NODE_FORM_PATH)) {
         return false;

@@ -23,6 +23,7 @@ constexpr u32 kSizeKindSignWord = 684;
 constexpr u32 kSizeKindRotationCurve = 692;
 constexpr u32 kSizeKindWidthCurve = 696;
 constexpr u32 kSizeKindHeightCurve = 700;
+constexpr u32 kSizeKindLightAt = 688;
 
 const cParticlePatternFields kSizePatternFields = billboardPatternFields(
     &cSizeBillboardRecord::mPattern, [](const cSizeBillboardRecord& r) { return &r.mFrame[0]; }, [](const cSizeBillboardRecord& r) { return &r.mFrame[1]; },
@@ -108,7 +109,10 @@ bool sizeStepRecord(cParticleGeneratorSizeBillboard& g, cSizeBillboardRecord* p)
 }  // namespace
 
 bool cParticleGeneratorSizeBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
+    static constexpr u32 kCurves16[] = {kSizeKindColorCurve, 0};
+    static constexpr u32 kCurves32[] = {kSizeKindRotationCurve, kSizeKindWidthCurve, kSizeKindHeightCurve, 0};
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
+           billboardKindBlockSound(mDrawParam, kSizeKindHeightCurve + 4, kCurves16, kCurves32, kSizeKindLightAt) &&
            computeBufferLayout(sizeof(cSizeBillboardRecord), 0, NODE_FORM_BASE);
 }
 

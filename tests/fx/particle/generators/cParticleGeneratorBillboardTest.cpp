@@ -87,7 +87,9 @@ protected:
         }
         G* g = kxNew<G>();
         mpGenerator.reset(g);
-        EXPECT_TRUE(g->bindListEntry(mpEffect.get(), 0, 0));
+        mBound = g->bindListEntry(mpEffect.get(), 0, 0);
+        EXPECT_TRUE(mBound || !mExpectBound);
+        if (!mBound) return *g;
         mpBuffer.reset(static_cast<u8*>(::operator new(g->mBufferSize, std::align_val_t(16))));
         std::memset(mpBuffer.get(), 0, g->mBufferSize);
         g->setParticleBuffer(mpBuffer.get());
@@ -124,7 +126,47 @@ protected:
     sPrimitive mPrimitives;
     cDraw mDraw;
     cPrim* mpPrim = nullptr;
+    bool mBound = false;
+    bool mExpectBound = true;
 };
+
+TEST_F(BillboardFamilyTest, ACurveOrSubBlockOutsideTheListIsRefused) {
+    struct Case {
+        const char* what;
+        u8 type;
+        nEffectFixture::Block kind;
+        bool bound;
+    };
+    // Offsets are measured against the list's body, which the kind block
+    // lies in: one past it names nothing the kind may read.
+    nEffectFixture::Block farLight = nEffectFixture::billboardKindBlock({});
+    farLight.u32(668, 0x7FFFFF00u);
+    nEffectFixture::Block farCurve = nEffectFixture::billboardKindBlock({});
+    farCurve.u32(664, 0x00FFFF00u);
+    nEffectFixture::Block farFade = nEffectFixture::billboardKindBlock({});
+    farFade.u16(62, 0xFFF0);
+    nEffectFixture::Block farWidth = nEffectFixture::sizeBillboardKindBlock({});
+    farWidth.u32(696, 0x00FFFF00u);
+    nEffectFixture::Block farColorB = nEffectFixture::stripBillboardKindBlock({});
+    farColorB.u32(676, 0x00FFFF00u);
+    const Case cases[] = {
+        {"whole", 0, nEffectFixture::billboardKindBlock({}), true},
+        {"a light sub-block past the list", 0, farLight, false},
+        {"a rotation curve past the list", 0, farCurve, false},
+        {"a fade block past the list", 0, farFade, false},
+        {"a whole size billboard", 20, nEffectFixture::sizeBillboardKindBlock({}), true},
+        {"a width curve past the list", 20, farWidth, false},
+        {"a whole strip", 19, nEffectFixture::stripBillboardKindBlock({}), true},
+        {"a second colour curve past the list", 19, farColorB, false},
+    };
+    mExpectBound = false;
+    for (const Case& c : cases) {
+        if (c.type == 20) bind<cParticleGeneratorSizeBillboard>(c.type, c.kind, false);
+        else if (c.type == 19) bind<cParticleGeneratorBillboardStrip>(c.type, c.kind, false);
+        else bind<cParticleGeneratorBillboard>(c.type, c.kind, false);
+        EXPECT_EQ(mBound, c.bound) << c.what;
+    }
+}
 
 TEST_F(BillboardFamilyTest, StartPicksTheDrawTypeFromTheFadeSwitchAndTheGpuMode) {
     struct Case {
@@ -387,6 +429,70 @@ TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
     g.drawGpu(mDraw, 256);
     EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u) << "a second draw in the same frame draws nothing";
     EXPECT_EQ(tags(), 0u) << "no quads on the processor";
+}
+
+}  // namespace
+
+namespace {
+
+// Two effects playing one billboard entry with random rotations, vertex
+// values and colour blends write the same quads, update after update.
+TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;
+    nEffectFixture::Entry entry;
+    entry.type = 0;
+    entry.aux = 0x10;
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(32, 4);
+    common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    entry.common = common;
+    nEffectFixture::BillboardKind kind;
+    kind.colorA = 0xFF0000FFu, kind.colorB = 0xFFFF0000u, kind.colorMode = 1;
+    kind.rotation = {0.0f, 3.0f, 0.01f, 0.2f};
+    kind.value = {1.0f, 4.0f, 0.1f, 0.5f};
+    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
+    entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
+    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, 0.05f);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
+    FamilyOwned<rEffectList> list{kxNew<rEffectList>()};
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags &=
+        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    FamilyOwned<uEffect> effects[2] = {FamilyOwned<uEffect>{kxNew<uEffect>()}, FamilyOwned<uEffect>{kxNew<uEffect>()}};
+    for (auto& e : effects) {
+        e->setBeFlag(cUnit::BE_ALIVE);
+        e->startWithList(list.get(), -1, -1);
+        ASSERT_NE(e->getGeneratorList(), nullptr);
+    }
+    const auto quadsOf = [](uEffect& e) {
+        auto* g = static_cast<cParticleGeneratorBillboard*>(e.getGeneratorList());
+        std::vector<u8> out;
+        for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+            u8 quad[128];
+            if (g->writeParticleQuad(quad, *n, 256)) out.insert(out.end(), quad, quad + sizeof(quad));
+        }
+        return out;
+    };
+    for (u32 update = 0; update < 5; ++update) {
+        effects[0]->update();
+        effects[1]->update();
+        const std::vector<u8> first = quadsOf(*effects[0]);
+        EXPECT_GE(first.size(), 4u * 128u) << update;
+        EXPECT_EQ(first, quadsOf(*effects[1])) << update;
+    }
+    // The draws vary from particle to particle.
+    const std::vector<u8> last = quadsOf(*effects[0]);
+    ASSERT_GE(last.size(), 2u * 128u);
+    EXPECT_TRUE(std::memcmp(last.data() + 12, last.data() + 128 + 12, 4) != 0 ||
+                std::memcmp(last.data() + 24, last.data() + 128 + 24, 4) != 0)
+        << "colour or size and angle differ";
+    for (auto& e : effects) e->setEffectList(nullptr);
 }
 
 }  // namespace

@@ -34,6 +34,26 @@ f32 billboardFadeAfter(u32 updates) {
     return f32(28 - updates) / 20.0f;
 }
 
+constexpr u32 kBillboardPictureSize = 64;
+
+// The colour channels within 2 of the expected picture; the target's
+// alpha holds the blend's own alpha.
+void billboardExpectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
+    u32 worst = 0, worstAt = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
+        if (difference > worst) worst = difference, worstAt = u32(i);
+    }
+    EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kBillboardPictureSize << ", " << worstAt / 4 / kBillboardPictureSize
+                         << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+}
+void billboardKeepPicture(const std::vector<u8>& picture, const std::string& name) {
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kBillboardPictureSize, kBillboardPictureSize, picture})) << written;
+}
+
 class BillboardPictureTest : public PrimitivePictureFixture {
 protected:
     void SetUp() override {
@@ -110,23 +130,10 @@ protected:
         }
         return picture;
     }
-    // The colour channels within 2 of the expected picture; the target's
-    // alpha holds the blend's own alpha.
     static void expectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
-        u32 worst = 0, worstAt = 0;
-        for (size_t i = 0; i < picture.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-            if (difference > worst) worst = difference, worstAt = u32(i);
-        }
-        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
-                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+        billboardExpectPictureNear(picture, expected, frame);
     }
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
-    }
+    static void keep(const std::vector<u8>& picture, const std::string& name) { billboardKeepPicture(picture, name); }
 
     sEffect* mpSystem = nullptr;
     std::vector<uint8_t> mBytes;
@@ -212,6 +219,130 @@ TEST_F(BillboardGrowthPictureTest, CapturedFramesShowThePickedColourAndTheGrowin
     }
     EXPECT_NE(colour & 0xFFu, 0xFFu) << "the draw blends away from the first colour";
     EXPECT_EQ(colour & 0xFF00u, 0u) << "a blend of red and blue";
+}
+
+}  // namespace
+
+namespace {
+
+// Four billboards and a size billboard placed by hand in the generators of
+// a two-entry list, drawn by the effect on the orthographic camera (16
+// pixels a world unit, world (x, y) on pixel (32 + 16 x, 32 - 16 y)). A
+// billboard without a pattern image spans the 64-texel default rectangle,
+// 8 corner units: 8 x 4 x size / 64 world units either side; a size
+// billboard's corners are trunc(raw size) >> 1 size units, one world unit
+// each.
+struct FamilyPictureSquare {
+    f32 x, y, halfX, halfY;
+    u32 colour;
+};
+
+class BillboardFamilyPictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
+        mpSystem = kxNew<sEffect>();
+        nEffectFixture::List fixture;
+        for (const u8 type : {u8(0), u8(20)}) {
+            nEffectFixture::Entry entry;
+            entry.type = type;
+            entry.motion = 1;
+            nEffectFixture::Block common = nEffectFixture::commonBlock(8, 0);
+            entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2);
+            entry.typeBlock = type == 0 ? nEffectFixture::billboardKindBlock({})
+                                        : nEffectFixture::sizeBillboardKindBlock({});
+            entry.auxBlock = nEffectFixture::Block(48);
+            entry.motionBlock = nEffectFixture::motionBlock();
+            fixture.entries.push_back(entry);
+        }
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        mpList = kxNew<rEffectList>();
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        for (u32 i = 0; i < 2; ++i) {
+            const_cast<rEffectList::EntryState*>(mpList->getEntryState(i))->mBindFlags &=
+                ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        }
+        mpEffect = addUnit<uEffect>();
+        mpEffect->startWithList(mpList, -1, -1);
+        ASSERT_EQ(mpEffect->getGeneratorNum(), 2u);
+        for (cParticleManager* g = mpEffect->getGeneratorList(); g != nullptr; g = g->mpNext) {
+            auto* generator = static_cast<cParticleGenerator*>(g);
+            generator->mUnitDrawMode = 0xFF;
+            generator->mSubFrame = 1.0f;
+            generator->mSubFrame256 = 256;
+        }
+    }
+    void TearDown() override {
+        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        mUnits.clear();
+        mpEffect = nullptr;
+        if (mpList != nullptr) kxDelete(mpList);
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    template <class R>
+    static R& place(cParticleManager* g, f32 x, f32 y, u32 colour) {
+        auto& p = *static_cast<R*>(static_cast<cParticleGenerator*>(g)->takeFreeNode());
+        p.mFlags = cParticleNodeBase::FLAG_IN_USE | cParticleNodeBase::FLAG_CURRENT_SLOT;
+        p.mPos[0] = p.mPos[1] = {x, y, 0.0f, 0.0f};
+        p.mColor[0] = p.mColor[1] = colour;
+        p.mFactor88[0] = p.mFactor88[1] = 256;
+        billboardDrawFlags(p) = 1u << 5;  // alpha blending
+        return p;
+    }
+    static std::vector<u8> picture(const std::vector<FamilyPictureSquare>& squares) {
+        std::vector<u8> out(size_t(kSize) * kSize * 4);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                u8* p = &out[(size_t(y) * kSize + x) * 4];
+                p[0] = p[1] = p[2] = u8(kBillboardBackground), p[3] = 255;
+                const f32 wx = (f32(x) + 0.5f - 32.0f) / 16.0f, wy = (32.0f - f32(y) - 0.5f) / 16.0f;
+                for (const FamilyPictureSquare& s : squares) {
+                    if (std::fabs(wx - s.x) < s.halfX && std::fabs(wy - s.y) < s.halfY) {
+                        for (u32 c = 0; c < 3; ++c) p[c] = u8(s.colour >> (8 * c));
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    sEffect* mpSystem = nullptr;
+    std::vector<uint8_t> mBytes;
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+};
+
+TEST_F(BillboardFamilyPictureTest, FourBillboardsAndASizeBillboardShowWhereTheirValuesPutThem) {
+    cParticleManager* billboards = mpEffect->getGeneratorList();
+    cParticleManager* sizes = billboards->mpNext;
+    const FamilyPictureSquare expected[] = {
+        {-1.0f, 1.0f, 0.5f, 0.5f, 0xFF0000FFu},   {1.0f, 1.0f, 0.25f, 0.25f, 0xFF00FF00u},
+        {-1.0f, -1.0f, 0.75f, 0.75f, 0xFFFF0000u}, {1.25f, -1.25f, 0.5f, 0.5f, 0xFFFFFFFFu},
+        {0.0f, 0.0f, 1.0f, 1.0f, 0xFF00FFFFu},
+    };
+    for (u32 i = 0; i < 4; ++i) {
+        const FamilyPictureSquare& s = expected[i];
+        auto& p = place<cBillboardRecord>(billboards, s.x, s.y, s.colour);
+        const f32 shape[4] = {s.halfX * 2.0f, 0.0f, 1.0f, 0.0f};  // size, angle, vertex value, frame
+        std::memcpy(p.mShape[0], shape, sizeof(shape));
+        std::memcpy(p.mShape[1], shape, sizeof(shape));
+    }
+    auto& size = place<cSizeBillboardRecord>(sizes, 0.0f, 0.0f, expected[4].colour);
+    size.mGrowth[0] = size.mGrowth[1] = 1.0f;
+    const f32 raw[4] = {2.0f, 2.0f, 2.0f, 2.0f};
+    std::memcpy(size.mSize[0], raw, sizeof(raw));
+    std::memcpy(size.mSize[1], raw, sizeof(raw));
+    const std::vector<u8> frame = drawFrame();
+    ASSERT_EQ(frame.size(), size_t(kSize) * kSize * 4);
+    billboardKeepPicture(frame, "billboard_family.png");
+    // The size billboard's generator draws after the billboards': it lies on top.
+    billboardExpectPictureNear(frame, picture({expected[0], expected[1], expected[2], expected[3], expected[4]}), 0);
 }
 
 }  // namespace

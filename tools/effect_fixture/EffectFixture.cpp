@@ -313,6 +313,8 @@ Block billboardKindBlock(const BillboardKind& kind) {
     block.f32(656, kind.damping);
     if (kind.light) block.link32(668, *kind.light);
     if (kind.fade) block.link(62, *kind.fade);
+    if (!kind.texture.empty()) block.text(112, kind.texture);
+    if (!kind.animation.empty()) block.text(496, kind.animation);
     return block;
 }
 

@@ -148,6 +148,7 @@ struct BillboardKind {
     std::array<int32_t, 2> pivot{};
     std::optional<Block> light;  // billboardLightBlock
     std::optional<Block> fade;   // billboardFadeBlock
+    std::string texture, animation;  // the paths of the first texture and the pattern image
 };
 // Type 0 (and the light-weight variant).
 Block billboardKindBlock(const BillboardKind& kind);

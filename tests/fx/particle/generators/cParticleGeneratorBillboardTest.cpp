@@ -3,6 +3,7 @@
 // builders leave out, and the strip sprites' entries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -493,6 +494,46 @@ TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) 
                 std::memcmp(last.data() + 24, last.data() + 128 + 24, 4) != 0)
         << "colour or size and angle differ";
     for (auto& e : effects) e->setEffectList(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's list of the kinds (written by kx_data into the data
+// folder the tests run in) plays 30 fixed steps: one generator of each
+// class, each with particles alive.
+TEST(BillboardSampleListTest, TheSampleListPlaysOneGeneratorOfEachKind) {
+    const char* path = "nativeDX11x64/effect/sample/particle_kinds.efl";
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) GTEST_SKIP() << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    FamilyOwned<rEffectList> list{kxNew<rEffectList>()};
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    ASSERT_EQ(list->getListNum(), 4u);
+    // The entries name their texture and pattern image, which no resource
+    // manager loads here: they count as bound.
+    for (u32 i = 0; i < 4; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    FamilyOwned<uEffect> effect{kxNew<uEffect>()};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list.get(), -1, -1);
+    ASSERT_NE(effect->getGeneratorList(), nullptr) << std::hex << effect->mMode;
+    for (u32 step = 0; step < 30; ++step) effect->update();
+    const KxDTI* classes[4] = {&cParticleGeneratorBillboard::DTI, &cParticleGeneratorLiteBillboard::DTI,
+                               &cParticleGeneratorBillboardStrip::DTI, &cParticleGeneratorSizeBillboard::DTI};
+    u32 n = 0;
+    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr; g = g->mpNext, ++n) {
+        ASSERT_LT(n, 4u);
+        EXPECT_STREQ(g->getDTI()->getName(), classes[n]->getName()) << n;
+        EXPECT_GT(g->getLiveCount(), 0u) << classes[n]->getName();
+    }
+    EXPECT_EQ(n, 4u);
+    effect->setEffectList(nullptr);
 }
 
 }  // namespace

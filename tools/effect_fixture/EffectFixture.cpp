@@ -460,8 +460,43 @@ List nodeSeedList() {
 
 }  // namespace
 
+namespace {
+
+// A seed of the particle-kinds target: its 36-byte head (pattern set-up,
+// draw flags, frames, blend, pivot, kind selector, variant, kind block
+// length), the kind block and the 2 x 2 pattern grid.
+std::vector<uint8_t> particleKindsSeed(uint8_t selector, uint8_t variant, const Block& kind) {
+    std::vector<uint8_t> out;
+    const uint16_t flags = 0x3;  // advancing, looping
+    out.push_back(uint8_t(flags)), out.push_back(uint8_t(flags >> 8));
+    out.insert(out.end(), 6, 0);  // draw flags
+    for (const float f : {0.0f, 0.5f, 1.5f, 0.5f}) {
+        const uint32_t bits = floatBits(f);
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(bits >> (8 * i)));
+    }
+    out.insert(out.end(), 8, 0);  // pivot
+    out.push_back(selector), out.push_back(variant);
+    const uint16_t bytes = uint16_t(kind.bytes().size());
+    out.push_back(uint8_t(bytes)), out.push_back(uint8_t(bytes >> 8));
+    out.insert(out.end(), kind.bytes().begin(), kind.bytes().end());
+    const std::vector<uint8_t> grid = gridAnim2x2();
+    out.insert(out.end(), grid.begin() + 16, grid.end());  // the image body, read in place
+    return out;
+}
+
+}  // namespace
+
 bool writeSeeds(const std::string& folder) {
     const std::string base = folder + "/";
+    BillboardKind spinning;
+    spinning.rotation = {0.0f, 3.0f, 0.1f, 0.2f};
+    spinning.value = {1.0f, 2.0f, 0.5f, 0.0f};
+    if (!writeFile(base + "particle_kinds_billboard.bin", particleKindsSeed(0, 0, billboardKindBlock(spinning))) ||
+        !writeFile(base + "particle_kinds_lite.bin", particleKindsSeed(0, 0x10, billboardKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_strip.bin", particleKindsSeed(1, 0, stripBillboardKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({})))) {
+        return false;
+    }
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;

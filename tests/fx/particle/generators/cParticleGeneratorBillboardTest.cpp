@@ -537,3 +537,60 @@ TEST(BillboardSampleListTest, TheSampleListPlaysOneGeneratorOfEachKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// One billboard entry emitting one particle a frame whose vertex value
+// starts at `value` and changes by `rate` each update, played `updates`
+// updates; the live particles' current vertex values.
+std::vector<f32> billboardValuesAfter(f32 value, f32 rate, u32 updates) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;
+    nEffectFixture::Entry entry;
+    entry.type = 0;
+    entry.aux = 0x10;
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f);
+    nEffectFixture::BillboardKind kind;
+    kind.value = {value, 0.0f, rate, 0.0f};
+    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
+    entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
+    entry.motionBlock = nEffectFixture::motionBlock();
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
+    FamilyOwned<rEffectList> list{kxNew<rEffectList>()};
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    EXPECT_TRUE(list->load(stream));
+    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags = 0;
+    FamilyOwned<uEffect> effect{kxNew<uEffect>()};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list.get(), -1, -1);
+    std::vector<f32> values;
+    auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
+    EXPECT_NE(g, nullptr);
+    if (g == nullptr) return values;
+    for (u32 i = 0; i < updates; ++i) effect->update();
+    for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+        const auto& p = *static_cast<const cBillboardRecord*>(n);
+        values.push_back(p.mShape[billboardCurrentSlot(p)][cBillboardRecord::SHAPE_VALUE]);
+    }
+    effect->setEffectList(nullptr);
+    return values;
+}
+
+TEST(BillboardLifeTest, TheVertexValueIsHeldBelowSixteenAndANegativeOneEndsTheParticle) {
+    const std::vector<f32> held = billboardValuesAfter(15.5f, 1.0f, 3);
+    ASSERT_FALSE(held.empty());
+    for (const f32 v : held) EXPECT_EQ(v, 15.9375f);
+    // 0.2 - 0.5 is below 0 at the first update each particle meets.
+    const std::vector<f32> ended = billboardValuesAfter(0.2f, -0.5f, 3);
+    EXPECT_LE(ended.size(), 1u);
+    for (const f32 v : ended) EXPECT_EQ(v, 0.2f) << "only a particle not yet updated lives";
+    EXPECT_EQ(billboardValuesAfter(0.2f, 0.0f, 3).size(), 3u) << "without a rate every particle stays";
+}
+
+}  // namespace

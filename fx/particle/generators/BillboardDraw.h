@@ -34,6 +34,11 @@ s32 billboardParticleFade(const cParticleGenerator& g, const cBillboardFade& fad
 void billboardFadeRecord(cPrim& prim, const cBillboardFade& fade, const KxVector3& position);
 // The batch of the generator's kind with its draw state, level and material.
 cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& level);
+// The fade's first steps, the batch and the fade's set-up of a walk; null
+// when nothing is to be drawn (no batch, the fade switch off, or a
+// generator faded out entirely).
+cPrim* billboardBeginWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, cBillboardFade& fade,
+                          s32& key, u32& level);
 // The depth test, depth key, vertex space and tag of one 128-byte quad;
 // false when the quad was dropped.
 bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key, const KxVector3& position);

@@ -144,6 +144,16 @@ cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& le
     return prim;
 }
 
+cPrim* billboardBeginWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, cBillboardFade& fade,
+                          s32& key, u32& level) {
+    if (faded && !billboardBeginFade(g, fade)) return nullptr;
+    cPrim* prim = billboardBeginBatch(g, draw, key, level);
+    if (prim == nullptr || !faded) return prim;
+    billboardFadeAfterSetup(g, draw, viewFactor, fade);
+    // A generator faded out entirely draws nothing, its batch set up.
+    return fade.mPerParticle || fade.mGenerator != 0 ? prim : nullptr;
+}
+
 // ---- Billboard and LiteBillboard quads ----
 
 KxVector3 billboardDrawPosition(const cParticleGenerator& g, const cParticleNodeBase& node) {
@@ -208,13 +218,10 @@ bool quadBuilderInput(cBillboardQuadCall& call, const cBillboardRecord& p, const
 
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded) {
     cBillboardFade fade;
-    if (faded && !billboardBeginFade(g, fade)) return;
     s32 key = 0;
     u32 level = 0;
-    cPrim* prim = billboardBeginBatch(g, draw, key, level);
+    cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
-    if (faded) billboardFadeAfterSetup(g, draw, viewFactor, fade);
-    if (faded && !fade.mPerParticle && fade.mGenerator == 0) return;
     cBillboardQuadCall call(g);
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
@@ -315,13 +322,10 @@ namespace {
 
 void sizeBillboardDrawQuads(cParticleGeneratorSizeBillboard& g, cDraw& draw, s32 viewFactor, bool faded) {
     cBillboardFade fade;
-    if (faded && !billboardBeginFade(g, fade)) return;
     s32 key = 0;
     u32 level = 0;
-    cPrim* prim = billboardBeginBatch(g, draw, key, level);
+    cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
-    if (faded) billboardFadeAfterSetup(g, draw, viewFactor, fade);
-    if (faded && !fade.mPerParticle && fade.mGenerator == 0) return;
     const f32 f = g.mSubFrame;
     const s32 k = s32(g.mSubFrame256);
     const s32 kindValue = g.mDrawParam.s32At(kQuadBuilderKindValue);

@@ -40,17 +40,6 @@ constexpr u32 kBillboardLightOffsetCurveRun = 1u << 13;
 constexpr u32 kBillboardLightColorCurveRun = 1u << 14;
 constexpr u32 kBillboardLightValueCurveRun = 1u << 15;
 
-// A colour-curve blend from an integer draw: its low byte, or 0 / 256.
-u16 billboardCurveBlend(u32 draw) { return (draw & 0xFFu) != 0 ? u16(draw & 0xFFu) : u16(draw & 256u); }
-
-u32 billboardCurveColor(const cEffectCurve* curve, u32 time, u32 blend) {
-    u8 bytes[4] = {};
-    particleEvalColorCurve(bytes, curve, time, blend);
-    u32 color;
-    std::memcpy(&color, bytes, 4);
-    return color;
-}
-
 bool billboardFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kBillboardKindFlags) & 1u) != 0; }
 
 bool billboardOwnerHasLight(const cParticleGenerator& g) { return g.mpEffect != nullptr && g.mLightValue != 0; }
@@ -77,6 +66,16 @@ const cParticlePatternFields kBillboardPatternFields = billboardPatternFields(
 }  // namespace
 
 // ---- Shared steps ----
+
+u16 billboardCurveBlend(u32 draw) { return (draw & 0xFFu) != 0 ? u16(draw & 0xFFu) : u16(draw & 256u); }
+
+u32 billboardCurveColor(const cEffectCurve* curve, u32 time, u32 blend) {
+    u8 bytes[4] = {};
+    particleEvalColorCurve(bytes, curve, time, blend);
+    u32 color;
+    std::memcpy(&color, bytes, 4);
+    return color;
+}
 
 u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
                        bool second) {
@@ -152,8 +151,7 @@ u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* no
     return base;
 }
 
-bool billboardKindBlockSound(const cEffectBlock& kind, u32 bytes, const u32* curves16, const u32* curves32, u32 lightAt) {
-    if (!kind.holds(0, bytes)) return false;
+bool billboardKindBlockSound(const cEffectBlock& kind, const u32* curves16, const u32* curves32, u32 lightAt) {
     const auto inside = [&](u32 offset, u32 size) { return offset == 0 || kind.holds(offset, size); };
     for (const u32* at = curves16; *at != 0; ++at) {
         if (kind.u16At(*at) != 0 && kind.curve(*at, cEffectCurve::FLOAT_KEY) == nullptr &&
@@ -259,7 +257,7 @@ bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 g
     static constexpr u32 kCurves16[] = {kBillboardKindColorCurve, 0};
     static constexpr u32 kCurves32[] = {kBillboardKindRotationCurve, 0};
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
-           billboardKindBlockSound(mDrawParam, kBillboardKindLightAt + 4, kCurves16, kCurves32, kBillboardKindLightAt) &&
+           billboardKindBlockSound(mDrawParam, kCurves16, kCurves32, kBillboardKindLightAt) &&
            computeBufferLayout(sizeof(cBillboardRecord), 0, NODE_FORM_BASE);
 }
 
@@ -402,7 +400,7 @@ bool cParticleGeneratorBillboard::updateParticles() {
 bool cParticleGeneratorLiteBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
     static constexpr u32 kNoCurves[] = {0};
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
-           billboardKindBlockSound(mDrawParam, kBillboardKindSign + 1, kNoCurves, kNoCurves, 0) &&
+           billboardKindBlockSound(mDrawParam, kNoCurves, kNoCurves, 0) &&
            computeBufferLayout(sizeof(cBillboardRecord), 0, NODE_FORM_BASE);
 }
 

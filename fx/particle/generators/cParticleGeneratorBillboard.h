@@ -28,6 +28,10 @@ struct cParticleLightBlock {
 static_assert(sizeof(cParticleLightBlock) == 48);
 
 // What the four classes share, over the base generator.
+// A colour-curve blend from an integer draw: its low byte, or 0 / 256.
+u16 billboardCurveBlend(u32 draw);
+// The colour curve's value at `time` with the blend.
+u32 billboardCurveColor(const cEffectCurve* curve, u32 time, u32 blend);
 bool billboardPatternRect(const cParticleGenerator& g, u32 pattern, u32 frame, u16 (&out)[4]);
 // Colour by the curve at `curveAt` (kept blend) or the colour pair.
 u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
@@ -53,11 +57,12 @@ void billboardStepLive(cParticleGenerator& g, const Step& step) {
 // words and the factor; false when the base refuses the particle.
 bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                          const cParticlePatternFields& fields);
-// Whether the kind block holds the `bytes` the kind reads, and every
-// curve and sub-block it names lies inside it: the curves at the 16-bit
-// offsets `curves16` and 32-bit offsets `curves32` (0 ends a list), the
-// fade block and the light sub-block at `lightAt` (0: none).
-bool billboardKindBlockSound(const cEffectBlock& kind, u32 bytes, const u32* curves16, const u32* curves32, u32 lightAt);
+// Whether every curve and sub-block the kind block names lies inside the
+// list: the curves at the 16-bit offsets `curves16` and 32-bit offsets
+// `curves32` (0 ends a list), the fade block and the light sub-block at
+// `lightAt` (0: none). The kind's own fields are read through the block's
+// bounded view: a field past the list reads as 0, as an absent one.
+bool billboardKindBlockSound(const cEffectBlock& kind, const u32* curves16, const u32* curves32, u32 lightAt);
 // The quad walk of Billboard and LiteBillboard.
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded);
 

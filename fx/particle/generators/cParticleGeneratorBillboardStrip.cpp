@@ -45,14 +45,6 @@ u32 stripGradientModeOf(const cEffectBlock& k) { return k.u8At(kStripKindMode) &
 
 cEffectBlock stripPathBlock(const cEffectBlock& k) { return k.view(cParticleGeneratorBillboardStrip::PATH_BLOCK_AT); }
 
-u32 stripCurveColor(const cEffectCurve* curve, u32 time, u32 blend) {
-    u8 bytes[4] = {};
-    particleEvalColorCurve(bytes, curve, time, blend);
-    u32 color;
-    std::memcpy(&color, bytes, 4);
-    return color;
-}
-
 bool stripStepRecord(cParticleGeneratorBillboardStrip& g, cBillboardStripRecord* p) {
     cParticleNodeBase* node = p;
     const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
@@ -68,7 +60,7 @@ bool stripStepRecord(cParticleGeneratorBillboardStrip& g, cBillboardStripRecord*
         if ((node->mMode & flags[i]) == 0) continue;
         const cEffectCurve* curve = i == 0 ? k.curve(curves[i], cEffectCurve::COLOR_KEY)
                                            : k.curve32(curves[i], cEffectCurve::COLOR_KEY);
-        if (curve != nullptr) p->mBaseColor[i] = stripCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend[i]);
+        if (curve != nullptr) p->mBaseColor[i] = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend[i]);
     }
     p->mColorPairSlot[c][0] = billboardFadedColor(g, node, p->mBaseColor[0]);
     p->mColorPairSlot[c][1] = stripGradientModeOf(k) != 0 ? billboardFadedColor(g, node, p->mBaseColor[1])
@@ -95,7 +87,7 @@ bool cParticleGeneratorBillboardStrip::bindListEntry(uEffect* owner, u32 index, 
     static constexpr u32 kCurves16[] = {kStripKindColorCurve, 0};
     static constexpr u32 kCurves32[] = {kStripKindRotationCurve, kStripKindColorCurveB, 0};
     if (!cParticleGenerator::bindListEntry(owner, index, generatorNo) ||
-        !billboardKindBlockSound(mDrawParam, kStripKindStateWord1 + 4, kCurves16, kCurves32, kStripKindLightAt)) {
+        !billboardKindBlockSound(mDrawParam, kCurves16, kCurves32, kStripKindLightAt)) {
         return false;
     }
     const u32 type = mDrawParam.u8At(kStripKindType), count = mDrawParam.u8At(kStripKindCount);
@@ -153,9 +145,8 @@ bool cParticleGeneratorBillboardStrip::initParticle(cParticleNodeBase* node, cPa
     if (mode != 0) {
         const cEffectCurve* curveB = k.curve32(kStripKindColorCurveB, cEffectCurve::COLOR_KEY);
         if (curveB != nullptr) {
-            const u32 d = effectRandomInteger(mRandomCounter2);
-            p->mColorBlend[1] = (d & 0xFFu) != 0 ? u16(d & 0xFFu) : u16(d & 256u);
-            p->mBaseColor[1] = stripCurveColor(curveB, curveTime(curveB, node->mAge), p->mColorBlend[1]);
+            p->mColorBlend[1] = billboardCurveBlend(effectRandomInteger(mRandomCounter2));
+            p->mBaseColor[1] = billboardCurveColor(curveB, curveTime(curveB, node->mAge), p->mColorBlend[1]);
             if (!curveB->isEvaluatedOnce()) node->mMode |= BILLBOARD_MODE_COLOR_CURVE_B;
         } else {
             pickColor2(p->mBaseColor[1]);
@@ -227,12 +218,10 @@ bool cParticleGeneratorBillboardStrip::interpolateSpriteParams(const cBillboardS
 void cParticleGeneratorBillboardStrip::drawStripLoop(cDraw& draw, s32 viewFactor, u8* scratch, bool faded) {
     if (scratch == nullptr) return;
     cBillboardFade fade;
-    if (faded && !billboardBeginFade(*this, fade)) return;
     s32 key = 0;
     u32 level = 0;
-    cPrim* prim = billboardBeginBatch(*this, draw, key, level);
+    cPrim* prim = billboardBeginWalk(*this, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
-    if (faded) billboardFadeAfterSetup(*this, draw, viewFactor, fade);
     cStripSpriteParams params{};
     params.mPriority = key;
     params.mKindValue = mDrawParam.s32At(kStripKindKindValue);

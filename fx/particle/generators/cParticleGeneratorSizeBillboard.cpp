@@ -89,9 +89,7 @@ bool sizeStepRecord(cParticleGeneratorSizeBillboard& g, cSizeBillboardRecord* p)
     g.updateParticleFactor(node);
     if ((node->mMode & BILLBOARD_MODE_COLOR_CURVE) != 0) {
         if (const cEffectCurve* curve = g.mDrawParam.curve(kSizeKindColorCurve, cEffectCurve::COLOR_KEY)) {
-            u8 bytes[4] = {};
-            particleEvalColorCurve(bytes, curve, g.curveTime(curve, node->mAge), p->mColorBlend);
-            std::memcpy(&p->mBaseColor, bytes, 4);
+            p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);
         }
     }
     p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
@@ -112,7 +110,7 @@ bool cParticleGeneratorSizeBillboard::bindListEntry(uEffect* owner, u32 index, u
     static constexpr u32 kCurves16[] = {kSizeKindColorCurve, 0};
     static constexpr u32 kCurves32[] = {kSizeKindRotationCurve, kSizeKindWidthCurve, kSizeKindHeightCurve, 0};
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
-           billboardKindBlockSound(mDrawParam, kSizeKindHeightCurve + 4, kCurves16, kCurves32, kSizeKindLightAt) &&
+           billboardKindBlockSound(mDrawParam, kCurves16, kCurves32, kSizeKindLightAt) &&
            computeBufferLayout(sizeof(cSizeBillboardRecord), 0, NODE_FORM_BASE);
 }
 

@@ -436,39 +436,51 @@ TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
 
 namespace {
 
-// Two effects playing one billboard entry with random rotations, vertex
-// values and colour blends write the same quads, update after update.
-TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) {
-    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+// A loaded list of one billboard entry of `kind` emitting `perFrame`
+// particles a frame (every group and material, fade mode 1 over 40 frames),
+// its entry counted as bound.
+struct FamilyPlayedList {
+    std::vector<uint8_t> mBytes;
+    FamilyOwned<rEffectList> mpList{kxNew<rEffectList>()};
+};
+std::unique_ptr<FamilyPlayedList> familyPlayedList(const nEffectFixture::BillboardKind& kind, u16 capacity,
+                                                   u16 perFrame, f32 speed) {
     nEffectFixture::List fixture;
     fixture.baseFps = 60.0f;
     nEffectFixture::Entry entry;
     entry.type = 0;
     entry.aux = 0x10;
     entry.motion = 1;
-    nEffectFixture::Block common = nEffectFixture::commonBlock(32, 4);
-    common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
-    entry.common = common;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(capacity, perFrame);
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f);
+    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
+    entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
+    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, speed);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    auto played = std::make_unique<FamilyPlayedList>();
+    played->mBytes = nEffectFixture::writeList(fixture);
+    KxMemoryStream stream;
+    stream.attach(played->mBytes.data(), u32(played->mBytes.size()), KxMemoryStream::READABLE);
+    EXPECT_TRUE(played->mpList->load(stream));
+    const_cast<rEffectList::EntryState*>(played->mpList->getEntryState(0))->mBindFlags = 0;
+    return played;
+}
+
+// Two effects playing one billboard entry with random rotations, vertex
+// values and colour blends write the same quads, update after update.
+TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
     nEffectFixture::BillboardKind kind;
     kind.colorA = 0xFF0000FFu, kind.colorB = 0xFFFF0000u, kind.colorMode = 1;
     kind.rotation = {0.0f, 3.0f, 0.01f, 0.2f};
     kind.value = {1.0f, 4.0f, 0.1f, 0.5f};
-    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
-    entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
-    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, 0.05f);
-    fixture.entries.push_back(entry);
-    fixture.joints.push_back(nEffectFixture::jointBlock());
-    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
-    FamilyOwned<rEffectList> list{kxNew<rEffectList>()};
-    KxMemoryStream stream;
-    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-    ASSERT_TRUE(list->load(stream));
-    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags &=
-        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    const auto played = familyPlayedList(kind, 32, 4, 0.05f);
+    rEffectList* list = played->mpList.get();
     FamilyOwned<uEffect> effects[2] = {FamilyOwned<uEffect>{kxNew<uEffect>()}, FamilyOwned<uEffect>{kxNew<uEffect>()}};
     for (auto& e : effects) {
         e->setBeFlag(cUnit::BE_ALIVE);
-        e->startWithList(list.get(), -1, -1);
+        e->startWithList(list, -1, -1);
         ASSERT_NE(e->getGeneratorList(), nullptr);
     }
     const auto quadsOf = [](uEffect& e) {
@@ -545,30 +557,12 @@ namespace {
 // updates; the live particles' current vertex values.
 std::vector<f32> billboardValuesAfter(f32 value, f32 rate, u32 updates) {
     FamilyOwned<sEffect> system{kxNew<sEffect>()};
-    nEffectFixture::List fixture;
-    fixture.baseFps = 60.0f;
-    nEffectFixture::Entry entry;
-    entry.type = 0;
-    entry.aux = 0x10;
-    entry.motion = 1;
-    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
-    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f);
     nEffectFixture::BillboardKind kind;
     kind.value = {value, 0.0f, rate, 0.0f};
-    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
-    entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
-    entry.motionBlock = nEffectFixture::motionBlock();
-    fixture.entries.push_back(entry);
-    fixture.joints.push_back(nEffectFixture::jointBlock());
-    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
-    FamilyOwned<rEffectList> list{kxNew<rEffectList>()};
-    KxMemoryStream stream;
-    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-    EXPECT_TRUE(list->load(stream));
-    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags = 0;
+    const auto played = familyPlayedList(kind, 8, 1, 0.0f);
     FamilyOwned<uEffect> effect{kxNew<uEffect>()};
     effect->setBeFlag(cUnit::BE_ALIVE);
-    effect->startWithList(list.get(), -1, -1);
+    effect->startWithList(played->mpList.get(), -1, -1);
     std::vector<f32> values;
     auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
     EXPECT_NE(g, nullptr);

@@ -353,6 +353,21 @@ TEST_F(BillboardFamilyTest, SizeBillboardCornersComeFromTheBlendedSize) {
     }
 }
 
+TEST_F(BillboardFamilyTest, AMirroredOwnerNegatesTheRotationAndItsSpeed) {
+    nEffectFixture::BillboardKind kind;
+    kind.rotation = {0.5f, 0.0f, 0.1f, 0.0f};
+    auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    for (const bool mirrored : {false, true}) {
+        cBillboardRecord p{};
+        p.mMode = mirrored ? cParticleGenerator::NODE_MIRRORED : 0;
+        f32 rotation = 0.0f, speed = 0.0f;
+        billboardInitRotation(g, &p, 624, 664, false, rotation, speed);
+        EXPECT_FLOAT_EQ(rotation, mirrored ? -0.5f : 0.5f);
+        EXPECT_FLOAT_EQ(speed, mirrored ? -0.1f : 0.1f);
+        EXPECT_NE(p.mMode & BILLBOARD_MODE_SPIN, 0u) << "a speed other than 0 spins";
+    }
+}
+
 TEST_F(BillboardFamilyTest, InterpolateSizeBlendsGrowthTimesSize) {
     cSizeBillboardRecord p{};
     p.mFlags = cParticleNodeBase::FLAG_CURRENT_SLOT;

@@ -43,6 +43,10 @@ public:
     // decal vertex format.
     static constexpr u32 DECAL_KIND = 15;
     static constexpr u32 DECAL_FORMAT = 0xDECA104E;
+    // The particle billboards' vertex (types 4 and 20 with high bit 22):
+    // texels, size, angle and corner bytes that the package's vertex stage
+    // spreads.
+    static constexpr u32 PARTICLE_BILLBOARD_FORMAT = 0xB111B04F;
 
     // A slice of a group's merged tags that one draw takes.
     struct Share {

@@ -64,7 +64,7 @@ u32 sPrimitive::setupShaders(cDraw& draw, u64 stateWord, ParamCache& cache, cons
             break;
         case 4: case 20:
             draw.bindDefault(2340, 2342), draw.bindDefault(2344, b22 ? 2345 : 2346), draw.bindDefault(2090, 2091);
-            format = b22 ? 0xCCC7404A : 0x2818504B;
+            format = b22 ? PARTICLE_BILLBOARD_FORMAT : 0x2818504B;
             break;
         case 9: case 11:
             draw.bindDefault(2415, 2415), draw.bindDefault(2411, 2411), draw.bindDefault(2090, 2090);

@@ -1,16 +1,29 @@
-// Takes fuzzer bytes as a particle's pattern set-up and an effect animation
-// image read in place: every pattern the image could hold (and one past it)
-// stored into a particle record, its frame to draw chosen between two
-// updates, and that frame's rectangle turned into a billboard's corner
-// texels and offsets, as the billboard builders do per particle.
+// Takes fuzzer bytes as a particle's pattern set-up, a generator kind's
+// type code and kind block, and an effect animation image read in place:
+// every pattern the image could hold (and one past it) stored into a
+// particle record, its frame to draw chosen between two updates, and that
+// frame's rectangle turned into a billboard's corner texels and offsets, as
+// the billboard builders do per particle; then the kind block bound in a
+// valid list with the image as its pattern resource, set up, eight emit
+// steps, and one draw of every live particle's quad and of the GPU list.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/sGpuParticle.h"
+#include "render/device/cDraw.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardVertices.h"
+#include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
 namespace {
 
@@ -26,11 +39,69 @@ struct ParticleKindsFuzzHead {
     f32 mEnd;
     f32 mBlend;
     s32 mPivot[2];
+    u8 mType;       // the kind: billboard, strip, size billboard
+    u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard)
+    u16 mKindBytes; // the kind block's length, taken after the head
 };
+
+// The type codes of the kinds built so far.
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20};
+constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
     u8 mKindBytes[64];
 };
+
+// The kind block bound in a list of one entry with `anim` as its pattern
+// image, set up and stepped, then its particles drawn.
+void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kindBytes, rEffectAnim* anim) {
+    static sEffect* effects = kxNew<sEffect>();
+    static sGpuParticle* gpu = kxNew<sGpuParticle>();
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;
+    nEffectFixture::Entry entry;
+    entry.type = kParticleKindsFuzzTypes[head.mType % sizeof(kParticleKindsFuzzTypes)];
+    entry.aux = 0x10;
+    entry.motion = u8(1 | (head.mVariant & 0xF0u));
+    nEffectFixture::Block common = nEffectFixture::commonBlock(8, 2);
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f);
+    nEffectFixture::Block block(kindBytes);
+    for (u32 i = 0; i < kindBytes; ++i) block.u8(i, kind[i]);
+    entry.typeBlock = block;
+    entry.auxBlock = nEffectFixture::Block(48).u16(8, 20);
+    entry.motionBlock = nEffectFixture::motionBlock();
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    std::vector<uint8_t> bytes = nEffectFixture::writeList(fixture);
+    rEffectList* list = kxNew<rEffectList>();
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    if (list->load(stream)) {
+        auto* state = const_cast<rEffectList::EntryState*>(list->getEntryState(0));
+        state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        state->mpResource[rEffectList::SLOT_ANIMATION] = anim;
+        uEffect* effect = kxNew<uEffect>();
+        effect->setBeFlag(cUnit::BE_ALIVE);
+        effect->startWithList(list, -1, -1);
+        for (u32 step = 0; step < kParticleKindsFuzzSteps; ++step) effect->update();
+        cDraw draw;
+        gpu->beginFrame();
+        for (cParticleManager* m = effect->getGeneratorList(); m != nullptr; m = m->mpNext) {
+            if (!m->isKindOf(&cParticleGeneratorBillboard::DTI)) continue;
+            auto* g = static_cast<cParticleGeneratorBillboard*>(m);
+            u8 quad[128];
+            for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+                if (g->getTypeCode() == 0 && g->writeParticleQuad(quad, *n, 256)) gParticleKindsSink = quad[31];
+            }
+            g->drawGpu(draw, 256);
+        }
+        effect->setEffectList(nullptr);
+        kxDelete(effect);
+        state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+    }
+    kxDelete(list);
+    (void)effects;
+}
 
 }  // namespace
 
@@ -38,12 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(ParticleKindsFuzzHead) || size > (1u << 20)) return 0;
     ParticleKindsFuzzHead head;
     std::memcpy(&head, data, sizeof(head));
+    const u8* kind = data + sizeof(head);
+    const u32 kindBytes = std::min<u32>(head.mKindBytes, u32(size - sizeof(head)));
     // The image is read in place, as a loaded one is.
-    u8* image = new u8[size - sizeof(head) + 1];
-    std::memcpy(image, data + sizeof(head), size - sizeof(head));
+    const size_t imageBytes = size - sizeof(head) - kindBytes;
+    u8* image = new u8[imageBytes + 1];
+    std::memcpy(image, kind + kindBytes, imageBytes);
     rEffectAnim* anim = kxNew<rEffectAnim>();
     anim->mpData = image;
-    anim->mDataSize = u32(size - sizeof(head));
+    anim->mDataSize = u32(imageBytes);
 
     const cParticlePatternFields fields{128, {144, 148}, 152};
     for (u32 n = 0; n <= anim->mDataSize / rEffectAnim::PATTERN_BYTES + 1 && n < 4096; ++n) {
@@ -71,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         billboardFillQuad(quad, cBillboardVertex{}, texels, corners);
         gParticleKindsSink = quad[3].mU + u32(u8(quad[2].mCornerY));
     }
+    fuzzParticleKind(head, kind, kindBytes, anim);
     anim->mpData = nullptr;
     anim->mDataSize = 0;
     kxDelete(anim);

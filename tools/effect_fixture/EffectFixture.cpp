@@ -288,6 +288,69 @@ std::vector<uint8_t> wholeTextureAnim() {
     return writeAnim({pattern});
 }
 
+std::vector<uint8_t> gridAnim2x2() {
+    AnimPattern all;
+    std::vector<AnimPattern> patterns;
+    for (uint16_t cell = 0; cell < 4; ++cell) {
+        const uint16_t x = uint16_t(cell % 2 * 32), y = uint16_t(cell / 2 * 32);
+        const AnimFrame frame{x, y, 32, 32, x / 64.0f, y / 64.0f, (x + 32) / 64.0f, (y + 32) / 64.0f};
+        all.frames.push_back(frame);
+        AnimPattern one;
+        one.frames.push_back(frame);
+        patterns.push_back(one);
+    }
+    all.columns = 2, all.cells = 4, all.cellEdge = 32;
+    patterns.insert(patterns.begin(), all);
+    return writeAnim(patterns);
+}
+
+Block billboardKindBlock(const BillboardKind& kind) {
+    Block block(704);
+    block.u32(0, kind.flags).u8(3, kind.drawByte).u32(24, kind.modeWord).u8(64, kind.colorMode);
+    block.u32(72, kind.colorA).u32(76, kind.colorB).f32(40, kind.growth).s32(12, kind.kindValue);
+    block.s32(96, kind.pivot[0]).s32(100, kind.pivot[1]);
+    for (size_t i = 0; i < 4; ++i) block.f32(624 + 4 * i, kind.rotation[i]).f32(640 + 4 * i, kind.value[i]);
+    block.f32(656, kind.damping);
+    if (kind.light) block.link32(668, *kind.light);
+    if (kind.fade) block.link(62, *kind.fade);
+    if (!kind.texture.empty()) block.text(112, kind.texture);
+    if (!kind.animation.empty()) block.text(496, kind.animation);
+    return block;
+}
+
+Block sizeBillboardKindBlock(const SizeBillboardKind& kind) {
+    BillboardKind common = kind.common;
+    std::optional<Block> light = std::move(common.light);
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    for (size_t i = 0; i < 4; ++i) block.f32(640 + 4 * i, kind.width[i]).f32(656 + 4 * i, kind.height[i]);
+    block.f32(672, kind.factors[0]).f32(676, kind.factors[1]).f32(680, kind.common.damping).u32(684, 0);
+    if (light) block.link32(688, *light);
+    return block;
+}
+
+Block stripBillboardKindBlock(const StripBillboardKind& kind) {
+    Block block = billboardKindBlock(kind.common);
+    block.u8(672, kind.stripType).u8(673, kind.points).u8(674, kind.gradientMode).u8(675, kind.peak);
+    block.u32(680, kind.colorA2).u32(684, kind.colorB2).u8(688, kind.subSprites);
+    block.u32(804, 0);  // the block reaches the strip type 1 state word at 800
+    return block;
+}
+
+Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB) {
+    Block block(32);
+    block.f32(0, offset[0]).f32(4, offset[1]).f32(8, offset[2]).u32(12, color).f32(16, valueA).u32(20, valueB);
+    return block;
+}
+
+Block billboardFadeBlock(uint32_t flags, std::array<float, 4> distances, std::array<float, 2> angles, float floor) {
+    Block block(48);
+    block.u32(0, flags).f32(40, floor);
+    for (size_t i = 0; i < 4; ++i) block.f32(16 + 4 * i, distances[i]);
+    block.f32(32, angles[0]).f32(36, angles[1]);
+    return block;
+}
+
 std::vector<uint8_t> writeStrip(const std::vector<StripPart>& parts, uint32_t joints) {
     std::vector<uint8_t> body(parts.size() * 4, 0);
     uint32_t vertices = 0, indices = 0;
@@ -397,8 +460,43 @@ List nodeSeedList() {
 
 }  // namespace
 
+namespace {
+
+// A seed of the particle-kinds target: its 36-byte head (pattern set-up,
+// draw flags, frames, blend, pivot, kind selector, variant, kind block
+// length), the kind block and the 2 x 2 pattern grid.
+std::vector<uint8_t> particleKindsSeed(uint8_t selector, uint8_t variant, const Block& kind) {
+    std::vector<uint8_t> out;
+    const uint16_t flags = 0x3;  // advancing, looping
+    out.push_back(uint8_t(flags)), out.push_back(uint8_t(flags >> 8));
+    out.insert(out.end(), 6, 0);  // draw flags
+    for (const float f : {0.0f, 0.5f, 1.5f, 0.5f}) {
+        const uint32_t bits = floatBits(f);
+        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(bits >> (8 * i)));
+    }
+    out.insert(out.end(), 8, 0);  // pivot
+    out.push_back(selector), out.push_back(variant);
+    const uint16_t bytes = uint16_t(kind.bytes().size());
+    out.push_back(uint8_t(bytes)), out.push_back(uint8_t(bytes >> 8));
+    out.insert(out.end(), kind.bytes().begin(), kind.bytes().end());
+    const std::vector<uint8_t> grid = gridAnim2x2();
+    out.insert(out.end(), grid.begin() + 16, grid.end());  // the image body, read in place
+    return out;
+}
+
+}  // namespace
+
 bool writeSeeds(const std::string& folder) {
     const std::string base = folder + "/";
+    BillboardKind spinning;
+    spinning.rotation = {0.0f, 3.0f, 0.1f, 0.2f};
+    spinning.value = {1.0f, 2.0f, 0.5f, 0.0f};
+    if (!writeFile(base + "particle_kinds_billboard.bin", particleKindsSeed(0, 0, billboardKindBlock(spinning))) ||
+        !writeFile(base + "particle_kinds_lite.bin", particleKindsSeed(0, 0x10, billboardKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_strip.bin", particleKindsSeed(1, 0, stripBillboardKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({})))) {
+        return false;
+    }
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;

@@ -131,6 +131,52 @@ List endlessList();
 // animated by `animation`.
 List loopingBillboard(const std::string& texture, const std::string& animation);
 
+// Kind blocks of the billboard family: fields at the offsets the kinds
+// read, sub-blocks linked after them.
+struct BillboardKind {
+    uint8_t drawByte = 1;          // alpha blending
+    uint32_t flags = 0;            // bit 0 the fade
+    uint32_t modeWord = 0;         // word 24: GPU mode bits 4-7, light type bits 8-11
+    uint32_t colorA = 0xFFFFFFFF;  // the colour pair
+    uint32_t colorB = 0xFFFFFFFF;
+    uint8_t colorMode = 0;
+    float growth = 1.0f;           // the base's growth at offset 40
+    std::array<float, 4> rotation{};  // rotation base, range, speed base, range
+    std::array<float, 4> value{1.0f, 0.0f, 0.0f, 0.0f};  // vertex value base, range, rate base, range
+    float damping = 1.0f;
+    int32_t kindValue = 0;
+    std::array<int32_t, 2> pivot{};
+    std::optional<Block> light;  // billboardLightBlock
+    std::optional<Block> fade;   // billboardFadeBlock
+    std::string texture, animation;  // the paths of the first texture and the pattern image
+};
+// Type 0 (and the light-weight variant).
+Block billboardKindBlock(const BillboardKind& kind);
+// Type 20: width and height (base, range, rate base, rate range each) and their factors.
+struct SizeBillboardKind {
+    BillboardKind common;
+    std::array<float, 4> width{1.0f, 0.0f, 0.0f, 0.0f};
+    std::array<float, 4> height{1.0f, 0.0f, 0.0f, 0.0f};
+    std::array<float, 2> factors{1.0f, 1.0f};
+};
+Block sizeBillboardKindBlock(const SizeBillboardKind& kind);
+// Type 19: strip type and point count, gradient mode and peak, the second
+// colour pair, sub-sprites and the path block at 704.
+struct StripBillboardKind {
+    BillboardKind common;
+    uint8_t stripType = 1;
+    uint8_t points = 4;
+    uint8_t gradientMode = 0;
+    uint8_t peak = 0;
+    uint32_t colorA2 = 0xFFFFFFFF, colorB2 = 0xFFFFFFFF;
+    uint8_t subSprites = 0;
+};
+Block stripBillboardKindBlock(const StripBillboardKind& kind);
+// The light sub-block: constant offset, colour and values A and B.
+Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB);
+// The 48-byte fade block: flags, the near and far distances, the angles and floor.
+Block billboardFadeBlock(uint32_t flags, std::array<float, 4> distances, std::array<float, 2> angles, float floor);
+
 // "ean": pattern records and their frames.
 struct AnimFrame {
     uint16_t x = 0, y = 0, w = 0, h = 0;
@@ -146,6 +192,9 @@ inline constexpr uint32_t kAnimVersion = 0x20120224;
 std::vector<uint8_t> writeAnim(const std::vector<AnimPattern>& patterns, uint32_t attr = 0, uint8_t flag = 0);
 // One pattern of one frame covering the whole texture.
 std::vector<uint8_t> wholeTextureAnim();
+// Four 32 x 32 cells of a 64 x 64 texture: pattern 0 runs through the
+// cells left to right, top to bottom; patterns 1-4 are one cell each.
+std::vector<uint8_t> gridAnim2x2();
 
 // "efs": parts of vertices and triangles.
 struct StripVertex {

@@ -1,6 +1,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/EffectSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/TextcutSamples.h"
@@ -37,6 +38,7 @@
 #include "render/texture/rTexture.h"
 #include "shader_package/Manifest.h"
 #include "shader_package/PackageWriter.h"
+#include "effect_fixture/EffectFixture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
@@ -1871,6 +1873,14 @@ bool writeQKCourt(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, lamps.path, ".mrl"), lamps.bytes, error);
 }
 
+// The sample list of the particle generator kinds, its texture and its
+// pattern grid lie loose.
+bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
+    return writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".tex"), nStageWriter::effectPictureTexture(), error) &&
+           writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".ean"), nEffectFixture::gridAnim2x2(), error) &&
+           writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".efl"), particleKindsList(), error);
+}
+
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose
 // under the set folder, the glass in its archive; each opening demo lies in
 // its archive, in both languages.
@@ -2150,6 +2160,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
+    if (!writeParticleKindSamples(dataDir, error)) return false;
     if (!writeEpisodeZero(dataDir, error)) return false;
     // The extras' sample movie: numbered frames with their code blocks, stereo ramp sound.
     nMovieWriter::MovieSpec movie;

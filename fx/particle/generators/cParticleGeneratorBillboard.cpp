@@ -1,153 +1,435 @@
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstddef>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "render/primitive/cPrim.h"
-#include "render/primitive/sPrimitive.h"
+#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleKindRoutines.h"
 
 KX_DEFINE_CLASS(cParticleGeneratorBillboard, cParticleGenerator, 0);
+KX_DEFINE_CLASS(cParticleGeneratorLiteBillboard, cParticleGenerator, 0);
 
 namespace {
 
-constexpr u32 kBillboardQuadBytes = 128;
-constexpr u32 kBillboardFactorOne = 256;
+// Kind block fields every billboard class reads.
+constexpr u32 kBillboardKindFlags = 0;
+constexpr u32 kBillboardKindDrawByte = 3;
+constexpr u32 kBillboardKindModeWord = 24;
+constexpr u32 kBillboardKindFadeBlock = 62;
+constexpr u32 kBillboardKindColorMode = 64;
+constexpr u32 kBillboardKindColorCurve = 66;
+constexpr u32 kBillboardKindColorPair = 72;
+constexpr u32 kBillboardKindRotation = 624;
+constexpr u32 kBillboardKindValue = 640;
+constexpr u32 kBillboardKindValueRate = 648;
+constexpr u32 kBillboardKindDamping = 656;
+constexpr u32 kBillboardKindSign = 660;
+constexpr u32 kBillboardKindRotationCurve = 664;
+constexpr u32 kBillboardKindLightAt = 668;
+constexpr u32 kBillboardSizeKindLightAt = 688;
+constexpr f32 kBillboardValueMax = 15.9375f;
+constexpr u32 kBillboardLightFlag = 1u << 23;
+constexpr u32 kBillboardOwnerLightFlag = 1u << 27;
+constexpr u32 kBillboardNoCurveMode = 1u << 27;
+constexpr u32 kBillboardLightOffsetCurveRun = 1u << 13;
+constexpr u32 kBillboardLightColorCurveRun = 1u << 14;
+constexpr u32 kBillboardLightValueCurveRun = 1u << 15;
 
-struct BillboardVertex {
-    f32 mPos[3];
-    u32 mColour;
-    u16 mU;
-    u16 mV;
-    u16 mValue;
-    u16 mFactor;
-    s16 mAngle;
-    s16 mCornerX;
-    s16 mCornerY;
-    s16 mByte;
-};
-static_assert(sizeof(BillboardVertex) == 32);
-static_assert(offsetof(BillboardVertex, mColour) == 12 && offsetof(BillboardVertex, mU) == 16 &&
-              offsetof(BillboardVertex, mValue) == 20 && offsetof(BillboardVertex, mAngle) == 24 &&
-              offsetof(BillboardVertex, mByte) == 30);
+bool billboardFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kBillboardKindFlags) & 1u) != 0; }
 
-u32 billboardScaleByte(u32 byte, u32 scale) { return std::min<u32>((byte * scale) >> 8, 255); }
+bool billboardOwnerHasLight(const cParticleGenerator& g) { return g.mpEffect != nullptr && g.mLightValue != 0; }
 
-u32 billboardFadeScale(f32 fade) {
-    const f32 scaled = fade * 256.0f;
-    return scaled >= 1.0f ? (scaled < 65536.0f ? u32(scaled) : 65535u) : 0u;
+// The colour mode and the first colour pair of the kind block.
+void billboardCopyColorPair(cParticleGenerator& g) {
+    g.mFlags4 = (g.mFlags4 & ~0xFFu) | g.mDrawParam.u8At(kBillboardKindColorMode);
+    g.mColorA1 = g.mDrawParam.u32At(kBillboardKindColorPair);
+    g.mColorB1 = g.mDrawParam.u32At(kBillboardKindColorPair + 4);
+    g.mpColorKeys1 = g.mDrawParam.holds(kBillboardKindColorPair, 8) ? g.mDrawParam.data() + kBillboardKindColorPair
+                                                                     : nullptr;
+}
+
+// The draw flags and generator flags a new particle carries.
+void billboardInitStateWords(cParticleGenerator& g, cParticleNodeBase* node, const cParticlePatternRequest& pattern) {
+    billboardDrawFlags(*node) = billboardDrawFlags(g.mDrawParam.u8At(kBillboardKindDrawByte), pattern.mFlags);
+    billboardGeneratorFlags(*node) = g.mFrameFlags;
+}
+
+const cParticlePatternFields kBillboardPatternFields = billboardPatternFields(
+    &cBillboardRecord::mPattern, [](const cBillboardRecord& r) { return &r.mShape[0][3]; }, [](const cBillboardRecord& r) { return &r.mShape[1][3]; },
+    &cBillboardRecord::mPatternRandom);
+
+}  // namespace
+
+// ---- Shared steps ----
+
+u16 billboardCurveBlend(u32 draw) { return (draw & 0xFFu) != 0 ? u16(draw & 0xFFu) : u16(draw & 256u); }
+
+u32 billboardCurveColor(const cEffectCurve* curve, u32 time, u32 blend) {
+    u8 bytes[4] = {};
+    particleEvalColorCurve(bytes, curve, time, blend);
+    u32 color;
+    std::memcpy(&color, bytes, 4);
+    return color;
+}
+
+u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
+                       bool second) {
+    const cEffectCurve* curve =
+        (g.mFlags4 & kBillboardNoCurveMode) == 0 ? g.mDrawParam.curve(curveAt, cEffectCurve::COLOR_KEY) : nullptr;
+    u32 color = 0;
+    if (curve != nullptr) {
+        blend = billboardCurveBlend(effectRandomInteger(g.mRandomCounter2));
+        color = billboardCurveColor(curve, g.curveTime(curve, node->mAge), blend);
+        if (!curve->isEvaluatedOnce()) node->mMode |= modeFlag;
+        return color;
+    }
+    blend = 0;
+    if (second) g.pickColor2(color);
+    else g.pickColor1(color);
+    return color;
+}
+
+u32 billboardEmitFade(const cParticleGenerator& g, u32 color, f32 fade) {
+    g.applyFadeToColor(color, fade);
+    return color;
+}
+
+void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 rangesAt, u32 curveAt, bool randomSign,
+                           f32& rotation, f32& speed) {
+    const cEffectBlock& k = g.mDrawParam;
+    const cEffectCurve* curve = curveAt != 0 ? k.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
+    bool speedDrawn = true;
+    if (curve != nullptr) {
+        const f32 r = effectRandomFloat(g.mRandomCounter2);
+        rotation = particleEvalCurve(curve, g.curveTime(curve, node->mAge), r);
+        if (!curve->isEvaluatedOnce()) {
+            node->mMode |= BILLBOARD_MODE_ROTATION_CURVE;
+            speed = r;
+            speedDrawn = false;
+        } else {
+            speed = effectRandomFloat(g.mRandomCounter2, k.f32At(rangesAt + 8), k.f32At(rangesAt + 12));
+        }
+    } else {
+        rotation = effectRandomFloat(g.mRandomCounter2, k.f32At(rangesAt), k.f32At(rangesAt + 4));
+        speed = effectRandomFloat(g.mRandomCounter2, k.f32At(rangesAt + 8), k.f32At(rangesAt + 12));
+    }
+    if (speedDrawn && speed != 0.0f) {
+        node->mMode |= BILLBOARD_MODE_SPIN;
+        if (randomSign && (effectRandomInteger(g.mRandomCounter2) & 1u) != 0) speed = -speed;
+    }
+    if ((node->mMode & cParticleGenerator::NODE_MIRRORED) != 0) {
+        rotation = -rotation;
+        if ((node->mMode & BILLBOARD_MODE_SPIN) != 0) speed = -speed;
+    }
+}
+
+void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
+                             f32& speed, u32 curveAt, f32 damping) {
+    if ((node->mFlags & 1u << 3) != 0) {
+        node->mMode &= ~(BILLBOARD_MODE_SPIN | BILLBOARD_MODE_ROTATION_CURVE);
+        current = previous;
+    }
+    if ((node->mMode & BILLBOARD_MODE_ROTATION_CURVE) != 0) {
+        const cEffectCurve* curve = curveAt != 0 ? g.mDrawParam.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
+        if (curve == nullptr) return;
+        const f32 v = particleEvalCurve(curve, g.curveTime(curve, node->mAge), speed);
+        current = (node->mMode & cParticleGenerator::NODE_MIRRORED) != 0 ? -v : v;
+    } else if ((node->mMode & BILLBOARD_MODE_SPIN) != 0) {
+        current = previous + speed;
+        speed *= damping;
+    }
+}
+
+u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base) {
+    if ((node->mFlags & 1u << 6) == 0) return base;
+    g.applyFadeToColor(base, g.getFadeValue(node));
+    return base;
+}
+
+bool billboardKindBlockSound(const cEffectBlock& kind, const u32* curves16, const u32* curves32, u32 lightAt) {
+    const auto inside = [&](u32 offset, u32 size) { return offset == 0 || kind.holds(offset, size); };
+    for (const u32* at = curves16; *at != 0; ++at) {
+        if (kind.u16At(*at) != 0 && kind.curve(*at, cEffectCurve::FLOAT_KEY) == nullptr &&
+            kind.curve(*at, cEffectCurve::COLOR_KEY) == nullptr) {
+            return false;
+        }
+    }
+    for (const u32* at = curves32; *at != 0; ++at) {
+        if (kind.u32At(*at) != 0 && kind.curve32(*at, cEffectCurve::FLOAT_KEY) == nullptr &&
+            kind.curve32(*at, cEffectCurve::COLOR_KEY) == nullptr) {
+            return false;
+        }
+    }
+    if (!inside(kind.u16At(kBillboardKindFadeBlock), sizeof(cParticleFadeParams))) return false;
+    return lightAt == 0 || inside(kind.u32At(lightAt), 32);
+}
+
+// ---- The light ----
+
+cEffectBlock cParticleGeneratorBillboard::lightBlock() const {
+    const u32 type = getTypeCode();
+    const u32 at = type == 0 || type == 19 ? kBillboardKindLightAt : type == 20 ? kBillboardSizeKindLightAt : 0;
+    if (at == 0) return {};
+    const u32 offset = mDrawParam.u32At(at);
+    return offset != 0 ? mDrawParam.view(offset) : cEffectBlock{};
+}
+
+void cParticleGeneratorBillboard::setupLight() {
+    const cEffectBlock light = lightBlock();
+    if (!light.holds(0, 32)) return;
+    mFrameFlags |= kBillboardLightFlag;
+    cParticleLightBlock* out = mpLight;
+    if (light.u32At(24) != 0) {
+        mFlags4 |= kBillboardLightOffsetCurveRun;
+        if (out != nullptr) {
+            out->mOffsetRandom[2] = effectRandomFloat(mRandomCounter);
+            out->mOffsetRandom[1] = effectRandomFloat(mRandomCounter);
+            out->mOffsetRandom[0] = effectRandomFloat(mRandomCounter);
+        }
+    } else if (out != nullptr) {
+        for (u32 i = 0; i < 3; ++i) out->mOffset[i] = light.f32At(4 * i);
+        out->mOffset[3] = 0.0f;
+    }
+    if (light.u16At(28) != 0) {
+        mFlags4 |= kBillboardLightColorCurveRun;
+        if (out != nullptr) out->mColorBlend = billboardCurveBlend(effectRandomInteger(mRandomCounter));
+    } else if (out != nullptr) {
+        out->mColor = light.u32At(12);
+    }
+    if (light.u16At(30) != 0) {
+        mFlags4 |= kBillboardLightValueCurveRun;
+        if (out != nullptr) out->mValueARandom = effectRandomFloat(mRandomCounter);
+    } else if (out != nullptr) {
+        out->mValueA = light.f32At(16);
+    }
+    if (out != nullptr) out->mValueB = light.u32At(20);
+}
+
+void cParticleGeneratorBillboard::updateLight() {
+    if (mpLight == nullptr) return;
+    const cEffectBlock light = lightBlock();
+    if (!light.holds(0, 32)) return;
+    if (const cEffectCurve* c = mDrawParam.curve32(light.getOffset() - mDrawParam.getOffset() + 24, cEffectCurve::VECTOR_KEY)) {
+        KxVector4 v{};
+        evalVectorCurveSubFrame(v, c, mpLight->mOffsetRandom);
+        mpLight->mOffset[0] = v.x, mpLight->mOffset[1] = v.y, mpLight->mOffset[2] = v.z, mpLight->mOffset[3] = 0.0f;
+    }
+    if (const cEffectCurve* c = mDrawParam.curveAt(light.u16At(28), cEffectCurve::COLOR_KEY)) {
+        u8 bytes[4] = {};
+        evalColorCurveSubFrame(bytes, c, mpLight->mColorBlend);
+        std::memcpy(&mpLight->mColor, bytes, 4);
+    }
+    if (const cEffectCurve* c = mDrawParam.curveAt(light.u16At(30), cEffectCurve::FLOAT_KEY)) {
+        mpLight->mValueA = evalCurveSubFrame(c, mpLight->mValueARandom);
+    }
+}
+
+void cParticleGeneratorBillboard::startColorsAndLight(bool ownerLight) {
+    mpLight = nullptr;
+    mpPointLightBlock = nullptr;
+    if ((mDrawParam.u32At(kBillboardKindModeWord) >> 8 & 0xFu) != 0) setupLight();
+    if (ownerLight && billboardOwnerHasLight(*this)) mFrameFlags |= kBillboardOwnerLightFlag;
+    else mFrameFlags &= ~kBillboardOwnerLightFlag;
+    billboardCopyColorPair(*this);
+}
+
+bool cParticleGeneratorBillboard::prepareLightData() {
+    const bool light = (mFrameFlags & kBillboardLightFlag) != 0;
+    if (!prepareKindData(light ? sizeof(cParticleLightBlock) : 0)) return false;
+    mpLight = nullptr;
+    if (light && mpOwnBuffer != nullptr && mOwnBufferSize >= sizeof(cParticleLightBlock)) {
+        mpLight = reinterpret_cast<cParticleLightBlock*>(mpOwnBuffer + mOwnBufferSize - sizeof(cParticleLightBlock));
+        setupLight();
+        updateLight();
+    }
+    mpPointLightBlock = reinterpret_cast<u8*>(mpLight);
+    return true;
+}
+
+// ---- Billboard ----
+
+bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
+    static constexpr u32 kCurves16[] = {kBillboardKindColorCurve, 0};
+    static constexpr u32 kCurves32[] = {kBillboardKindRotationCurve, 0};
+    return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
+           billboardKindBlockSound(mDrawParam, kCurves16, kCurves32, kBillboardKindLightAt) &&
+           computeBufferLayout(sizeof(cBillboardRecord), 0, NODE_FORM_BASE);
+}
+
+void cParticleGeneratorBillboard::start() {
+    cParticleGenerator::start();
+    mDrawType = u8(billboardDrawType(billboardFadeOn(*this), mDrawParam.u32At(kBillboardKindModeWord)));
+    startColorsAndLight(true);
+}
+
+bool cParticleGeneratorBillboard::setupKindData() {
+    if ((mDrawParam.u32At(kBillboardKindModeWord) & 0xF0u) != 0 && getTypeCode() == 0) {
+        sGpuParticle* gpu = sGpuParticle::getInstance();
+        if (mpGpuContext == nullptr) mpGpuContext = gpu != nullptr ? gpu->createContext(mCapacity) : nullptr;
+        if (mpGpuContext == nullptr) {
+            if (mpEffect != nullptr) mpEffect->mMode |= 1u << 27;
+            return false;
+        }
+    }
+    return prepareLightData();
+}
+
+void cParticleGeneratorBillboard::updateTransform() {
+    cParticleGenerator::updateTransform();
+    updateLight();
+}
+
+void cParticleGeneratorBillboard::draw(cDraw& draw) {
+    const s32 viewFactor = mpEffect != nullptr ? s32(mpEffect->getDrawAlpha()) : 256;
+    switch (mDrawType) {
+        case BILLBOARD_DRAW_QUADS: drawQuads(draw, viewFactor); break;
+        case BILLBOARD_DRAW_QUADS_FADED: drawQuadsFaded(draw, viewFactor); break;
+        case BILLBOARD_DRAW_GPU: drawGpu(draw, viewFactor); break;
+        case BILLBOARD_DRAW_GPU_FADED: drawGpuFaded(draw, viewFactor); break;
+        default: break;
+    }
+}
+
+void cParticleGeneratorBillboard::finishBirth(cParticleNodeBase* node) {
+    const cEffectBlock fadeBlock = mDrawParam.sub(kBillboardKindFadeBlock);
+    if (mExtra48Bytes != 0 && mpBuffer != nullptr && fadeBlock.holds(0, sizeof(cParticleFadeParams))) {
+        KxVector4 directions[3];
+        particleFadeDirection(directions, fadeBlock.data(), mMatrix);
+        std::memcpy(static_cast<u8*>(mpBuffer) + mExtra48Offset + u32(node->mIndex) * mExtra48Bytes, directions,
+                    sizeof(directions));
+    }
+    pickTexturePattern(node);
+}
+
+namespace {
+
+void billboardFillRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) {
+    cParticleNodeBase* node = p;
+    const f32 g0 = g.initParticleGrowth(node, 0.0f);
+    p->mShape[0][cBillboardRecord::SHAPE_SIZE] = p->mShape[1][cBillboardRecord::SHAPE_SIZE] = g0 * g.mUniformScale;
+    f32 rotation = 0.0f, speed = 0.0f;
+    billboardInitRotation(g, node, kBillboardKindRotation, lite ? 0 : kBillboardKindRotationCurve,
+                          g.mDrawParam.u8At(kBillboardKindSign) != 0, rotation, speed);
+    p->mShape[0][cBillboardRecord::SHAPE_ROTATION] = p->mShape[1][cBillboardRecord::SHAPE_ROTATION] = rotation;
+    p->mRotationSpeed = speed;
+    f32 value = 1.0f, rate = 0.0f;
+    if (!lite) {
+        const cEffectBlock& k = g.mDrawParam;
+        value = effectRandomFloat(g.mRandomCounter2, k.f32At(kBillboardKindValue), k.f32At(kBillboardKindValue + 4));
+        rate = effectRandomFloat(g.mRandomCounter2, k.f32At(kBillboardKindValueRate),
+                                 k.f32At(kBillboardKindValueRate + 4));
+        if (rate != 0.0f) node->mMode |= BILLBOARD_MODE_VALUE_RATE;
+    }
+    p->mShape[0][cBillboardRecord::SHAPE_VALUE] = p->mShape[1][cBillboardRecord::SHAPE_VALUE] = value;
+    p->mValueRate = rate;
 }
 
 }  // namespace
 
-void particleWorldBillboardQuad(u8* out, const KxVector3& p, u32 colour, f32 width, f32 height, u16 factor) {
-    // Corners in whole world units, as the device expands them; sizes from
-    // the list are held within what the 16-bit corners carry.
-    const auto billboardWholeSize = [](f32 size) { return size >= 0.0f ? s32(std::trunc(std::min(size, 65535.0f))) : 0; };
-    const s32 halfX = billboardWholeSize(width) >> 1;
-    const s32 halfY = billboardWholeSize(height) >> 1;
-    // Each vertex goes out as four 64-bit words in the layout of
-    // BillboardVertex (little-endian): a vertex built field by field in
-    // memory and copied whole stalls on every copy, and every live particle
-    // writes a quad each frame.
-    u32 x, y, z;
-    std::memcpy(&x, &p.x, 4), std::memcpy(&y, &p.y, 4), std::memcpy(&z, &p.z, 4);
-    const u64 position = u64(x) | u64(y) << 32;
-    const u64 depthColour = u64(z) | u64(colour) << 32;
-    const u64 valueFactor = u64(0x8000u) << 32 | u64(factor) << 48;
-    const u64 byteWord = u64(u16(s16(-128))) << 48;
-    for (u32 i = 0; i < 4; ++i) {
-        const u64 uv = u64((i & 1u) != 0 ? 1u : 0u) | u64((i & 2u) != 0 ? 1u : 0u) << 16;
-        const u64 cornerX = u16(s16((i & 1u) != 0 ? halfX : -halfX));
-        const u64 cornerY = u16(s16((i & 2u) != 0 ? -halfY : halfY));
-        const u64 uvWord = valueFactor | uv;
-        const u64 cornerWord = byteWord | cornerX << 16 | cornerY << 32;
-        u8* vertex = out + i * sizeof(BillboardVertex);
-        std::memcpy(vertex, &position, 8);
-        std::memcpy(vertex + 8, &depthColour, 8);
-        std::memcpy(vertex + 16, &uvWord, 8);
-        std::memcpy(vertex + 24, &cornerWord, 8);
-    }
-}
-
-u32 particleFadedColour(u32 colour, u32 fadeMode, f32 fade, u32 drawAlpha) {
-    // Odd modes fade the alpha byte, even ones the colour bytes; every
-    // quad of a frame passes here.
-    u32 alpha = colour >> 24;
-    u32 rgb = colour & 0xFFFFFFu;
-    if (fadeMode >= 1 && fadeMode <= 8) {
-        const u32 f = billboardFadeScale(fade);
-        if ((fadeMode & 1u) != 0) {
-            alpha = billboardScaleByte(alpha, f);
-        } else {
-            rgb = billboardScaleByte(rgb & 0xFFu, f) | billboardScaleByte(rgb >> 8 & 0xFFu, f) << 8 |
-                  billboardScaleByte(rgb >> 16, f) << 16;
-        }
-    }
-    alpha = billboardScaleByte(alpha, std::min<u32>(drawAlpha, 0xFFFFFFu));
-    return rgb | alpha << 24;
-}
-
-bool cParticleGeneratorBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
-    return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
-           computeBufferLayout(sizeof(cParticleRotationNode), 0, NODE_FORM_ROTATION);
+bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
+                         const cParticlePatternFields& fields) {
+    if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
+    cParticlePatternRequest pattern;
+    g.initParticlePattern(node, pattern);
+    particleStorePattern(node, static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION)), pattern, fields);
+    billboardInitStateWords(g, node, pattern);
+    g.initParticleFactor(node);
+    return true;
 }
 
 bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    if (!cParticleGenerator::initParticle(node, spawn)) return false;
-    initParticleGrowth(node, 0.0f);
-    pickColor1(pickedColour(*node));
+    if (!billboardBeginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
+    auto* p = static_cast<cBillboardRecord*>(node);
+    p->mBaseColor = billboardInitColor(*this, node, p->mColorBlend, kBillboardKindColorCurve,
+                                       BILLBOARD_MODE_COLOR_CURVE, false);
+    p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
+    billboardFillRecord(*this, p, false);
+    finishBirth(node);
+    return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
+}
+
+namespace {
+
+// One update step of a Billboard-layout record; false ends the particle.
+bool billboardStepRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) {
+    cParticleNodeBase* node = p;
+    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
+    if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom)) return false;
+    p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
+    g.updateParticleFactor(node);
+    if (!lite && (node->mMode & BILLBOARD_MODE_COLOR_CURVE) != 0) {
+        if (const cEffectCurve* curve = g.mDrawParam.curve(kBillboardKindColorCurve, cEffectCurve::COLOR_KEY)) {
+            p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);
+        }
+    }
+    p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
+    if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
+        !g.updateParticleGrowth(node, 0.0f)) {
+        return false;
+    }
+    p->mShape[c][cBillboardRecord::SHAPE_SIZE] = node->mGrowth[c] * g.mUniformScale;
+    billboardUpdateRotation(g, node, p->mShape[q][cBillboardRecord::SHAPE_ROTATION],
+                            p->mShape[c][cBillboardRecord::SHAPE_ROTATION], p->mRotationSpeed,
+                            lite ? 0 : kBillboardKindRotationCurve, g.mDrawParam.f32At(kBillboardKindDamping));
+    if ((node->mMode & BILLBOARD_MODE_VALUE_RATE) != 0) {
+        const f32 value = p->mShape[q][cBillboardRecord::SHAPE_VALUE] + p->mValueRate;
+        if (value < 0.0f) return false;
+        p->mShape[c][cBillboardRecord::SHAPE_VALUE] = std::min(value, kBillboardValueMax);
+    }
     return true;
 }
+
+}  // namespace
 
 bool cParticleGeneratorBillboard::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) updateParticleGrowth(node, 0.0f);
+    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+        return billboardStepRecord(*this, static_cast<cBillboardRecord*>(n), false);
+    });
+    if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }
 
-void cParticleGeneratorBillboard::draw(cDraw& draw) {
-    sPrimitive* primitives = sPrimitive::getInstance();
-    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, mPrimitiveKind, mpEffect) : nullptr;
-    if (prim == nullptr) return;
-    setupDrawMaterial(*prim);
-    const u32 drawAlpha = mpEffect != nullptr ? mpEffect->getDrawAlpha() : kBillboardFactorOne;
-    for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        // A full vertex buffer or tag list drops this particle; the next try again.
-        drawParticle(*prim, *node, drawAlpha);
-    }
+// ---- LiteBillboard ----
+
+bool cParticleGeneratorLiteBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
+    static constexpr u32 kNoCurves[] = {0};
+    return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
+           billboardKindBlockSound(mDrawParam, kNoCurves, kNoCurves, 0) &&
+           computeBufferLayout(sizeof(cBillboardRecord), 0, NODE_FORM_BASE);
 }
 
-KxVector3 cParticleGeneratorBillboard::drawPosition(const cParticleNodeBase& node) const {
-    const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
-    const u32 previous = (node.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
-    const KxVector3& from = node.mPos[previous];
-    const KxVector3& to = node.mPos[current];
-    return from + (to - from) * mSubFrame;
+void cParticleGeneratorLiteBillboard::start() {
+    cParticleGenerator::start();
+    mDrawType = u8(billboardFadeOn(*this) ? BILLBOARD_DRAW_SIZE_QUADS_FADED : BILLBOARD_DRAW_SIZE_QUADS);
+    billboardCopyColorPair(*this);
+    mFlags4 |= kBillboardNoCurveMode;
 }
 
-bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, u32 drawAlpha) const {
-    const u32 colour = particleFadedColour(pickedColour(node), getFadeMode(), getFadeValue(&node), drawAlpha);
-    if ((colour >> 24) == 0) return false;
-    const u32 current = (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
-    const f32 size = node.mGrowth[current] * mUniformScale;
-    particleWorldBillboardQuad(out, drawPosition(node), colour, size, size, u16(node.mFactor88[current]));
+s32 cParticleGeneratorLiteBillboard::drawViewFactor() const {
+    return mpEffect != nullptr ? s32(mpEffect->getDrawAlpha()) : 256;
+}
+
+bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
+    if (!billboardBeginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
+    auto* p = static_cast<cBillboardRecord*>(node);
+    pickColor1(p->mBaseColor);
+    p->mColorBlend = 0;
+    p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
+    billboardFillRecord(*this, p, true);
+    pickTexturePattern(node);
+    return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
+}
+
+bool cParticleGeneratorLiteBillboard::updateParticles() {
+    if (!cParticleGenerator::updateParticles()) return false;
+    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+        return billboardStepRecord(*this, static_cast<cBillboardRecord*>(n), true);
+    });
     return true;
-}
-
-bool cParticleGeneratorBillboard::drawParticle(cPrim& prim, const cParticleNodeBase& node, u32 drawAlpha) {
-    s32 depth = primitiveDepthKey(prim, drawPosition(node));
-    if (depth < 0) return false;
-    depth = std::min(depth, 0x7FFE);
-    u8* out = primitiveBufferAlloc(*prim.mpBuffer, kBillboardQuadBytes);
-    if (out == nullptr) return false;
-    // A quad faded out entirely is written but never committed.
-    if (!writeParticleQuad(out, node, drawAlpha)) return false;
-    prim.mpBuffer->commit();
-    // The blend mode is the type block's byte 3.
-    const u64 state = primitiveStateWord(prim, VERTEX_FORMAT, mDrawParam.u8At(3), 0);
-    return primitiveAddTag(prim, state, primitiveSortKey(prim, depth), out, 4, 6) == 0;
 }

@@ -1,45 +1,168 @@
 #pragma once
-// Least form of the billboard generator (type code 0): particles of the
-// rotation node that move through the generator base's update and are
-// drawn as world billboards (vertex format 4) of the primitive renderer,
-// one quad of four 32-byte vertices each. Its size is the particle's
-// growth in world units and its colour the one picked from the first
-// colour pair at birth, scaled by the fade value and the view's
-// transparency. The billboard family replaces it with its own
-// initialisation, update and drawing.
+// The billboard generator family: camera-facing textured quads, one per
+// particle (cParticleGeneratorBillboard, its light-weight sibling
+// cParticleGeneratorLiteBillboard and the width-and-height
+// cParticleGeneratorSizeBillboard), or a chain of sprites along each
+// particle's point history (cParticleGeneratorBillboardStrip). Start picks
+// the draw type from the kind block's fade switch and GPU mode; the draw
+// operation hands the particles to the quad builders, the GPU list or the
+// strip sprites.
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/generators/BillboardRecords.h"
+#include "fx/particle/generators/StripSprites.h"
 
 class cPrim;
+class rEffectAnim;
 
-// The four world-billboard vertices (128 bytes) of a particle at p.
-void particleWorldBillboardQuad(u8* out, const KxVector3& p, u32 colour, f32 width, f32 height, u16 factor);
-// The colour of a particle: `colour` (R in the low byte) with the alpha
-// byte (fade modes 1, 3, 5, 7) or the colour bytes (2, 4, 6, 8) scaled by
-// the fade value, and the alpha by the view's transparency (256 = 1).
-u32 particleFadedColour(u32 colour, u32 fadeMode, f32 fade, u32 drawAlpha);
+// The 48-byte light block at the end of the kind data.
+struct cParticleLightBlock {
+    f32 mOffset[4];
+    u32 mColor;
+    f32 mValueA;
+    u32 mValueB;
+    f32 mOffsetRandom[3];  // x, y, z
+    u32 mColorBlend;
+    f32 mValueARandom;
+};
+static_assert(sizeof(cParticleLightBlock) == 48);
+
+// What the four classes share, over the base generator.
+// A colour-curve blend from an integer draw: its low byte, or 0 / 256.
+u16 billboardCurveBlend(u32 draw);
+// The colour curve's value at `time` with the blend.
+u32 billboardCurveColor(const cEffectCurve* curve, u32 time, u32 blend);
+bool billboardPatternRect(const cParticleGenerator& g, u32 pattern, u32 frame, u16 (&out)[4]);
+// Colour by the curve at `curveAt` (kept blend) or the colour pair.
+u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
+                       bool second);
+// The emit fade of fade modes 1-8 on a new particle's colour.
+u32 billboardEmitFade(const cParticleGenerator& g, u32 color, f32 fade);
+// Rotation and speed (or the curve's random input) from the ranges at
+// `rangesAt` (rotation base, range, speed base, range).
+void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 rangesAt, u32 curveAt, bool randomSign,
+                           f32& rotation, f32& speed);
+// The current rotation from the previous one by the curve or the speed,
+// which then decays by `damping`.
+void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
+                             f32& speed, u32 curveAt, f32 damping);
+// The current colour slot from the base colour and the particle's fade.
+u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base);
+// Each live particle through `step`; one whose step fails is freed.
+template <class Step>
+void billboardStepLive(cParticleGenerator& g, const Step& step) {
+    for (cParticleNodeBase* node = g.mpLiveHead; node != nullptr;) node = step(node) ? node->mpNext : g.freeParticle(node);
+}
+// A birth's first steps: the base, the pattern into `fields`, the state
+// words and the factor; false when the base refuses the particle.
+bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
+                         const cParticlePatternFields& fields);
+// Whether every curve and sub-block the kind block names lies inside the
+// list: the curves at the 16-bit offsets `curves16` and 32-bit offsets
+// `curves32` (0 ends a list), the fade block and the light sub-block at
+// `lightAt` (0: none). The kind's own fields are read through the block's
+// bounded view: a field past the list reads as 0, as an absent one.
+bool billboardKindBlockSound(const cEffectBlock& kind, const u32* curves16, const u32* curves32, u32 lightAt);
+// The quad walk of Billboard and LiteBillboard.
+void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded);
 
 class cParticleGeneratorBillboard : public cParticleGenerator {
     KX_DECLARE_CLASS(cParticleGeneratorBillboard)
 
 public:
-    static constexpr u32 VERTEX_FORMAT = 4;
-
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
-    bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
-    // The move, then each particle's growth (never below 0: a particle that
-    // shrank away stays until its life or fade ends it).
-    bool updateParticles() override;
+    void start() override;
+    bool setupKindData() override;
+    void updateTransform() override;
     void draw(cDraw& draw) override;
-    // The particle's quad at its sub-frame position into `out` (128 bytes);
-    // false for a particle faded out entirely.
-    bool writeParticleQuad(u8* out, const cParticleNodeBase& node, u32 drawAlpha) const;
-    KxVector3 drawPosition(const cParticleNodeBase& node) const;
-    // The colour picked from pair 1 at birth, kept in the node's first kind word.
-    static u32& pickedColour(cParticleNodeBase& node) { return static_cast<cParticleRotationNode&>(node).mKind4[0]; }
-    static u32 pickedColour(const cParticleNodeBase& node) {
-        return static_cast<const cParticleRotationNode&>(node).mKind4[0];
-    }
+    bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
+    bool updateParticles() override;
+
+    // The light sub-block's flags (and, with a light block, its values).
+    void setupLight();
+    const cParticleLightBlock* getLight() const { return mpLight; }
+
+    void drawQuads(cDraw& draw, s32 viewFactor) { billboardDrawQuads(*this, draw, viewFactor, false); }
+    void drawQuadsFaded(cDraw& draw, s32 viewFactor) { billboardDrawQuads(*this, draw, viewFactor, true); }
+    void drawGpu(cDraw& draw, s32 viewFactor) { drawGpuList(draw, viewFactor, false); }
+    void drawGpuFaded(cDraw& draw, s32 viewFactor) { drawGpuList(draw, viewFactor, true); }
+    // The quad (128 bytes) a particle draws at the view factor into `out`,
+    // without the renderer; false for one that draws nothing.
+    bool writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const;
+
+protected:
+    // The light sub-block of the kind block by type code; invalid without one.
+    cEffectBlock lightBlock() const;
+    // Light flags, draw-state, owner light and the colour pair: what start
+    // does after the base for every class but LiteBillboard.
+    void startColorsAndLight(bool ownerLight);
+    // The kind data with the light block when the light is on.
+    bool prepareLightData();
+    // The owner colour hook and the fade direction of a new particle.
+    void finishBirth(cParticleNodeBase* node);
+    void updateLight();
+
+    cParticleLightBlock* mpLight = nullptr;
 
 private:
-    bool drawParticle(cPrim& prim, const cParticleNodeBase& node, u32 drawAlpha);
+    void drawGpuList(cDraw& draw, s32 viewFactor, bool faded);
 };
+
+class cParticleGeneratorLiteBillboard : public cParticleGenerator {
+    KX_DECLARE_CLASS(cParticleGeneratorLiteBillboard)
+
+public:
+    bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
+    void start() override;
+    void draw(cDraw& draw) override { billboardDrawQuads(*this, draw, drawViewFactor(), false); }
+    bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
+    bool updateParticles() override;
+    s32 drawViewFactor() const;
+};
+
+class cParticleGeneratorSizeBillboard : public cParticleGeneratorBillboard {
+    KX_DECLARE_CLASS(cParticleGeneratorSizeBillboard)
+
+public:
+    bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
+    void start() override;
+    void draw(cDraw& draw) override;
+    bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
+    bool updateParticles() override;
+
+    // (g0 s0) + f ((g1 s1) - (g0 s0)) over the four size values.
+    static KxVector4 interpolateSize(const cSizeBillboardRecord& p, f32 f);
+    void drawQuads(cDraw& draw, s32 viewFactor);
+    void drawQuadsFaded(cDraw& draw, s32 viewFactor);
+};
+
+class cParticleGeneratorBillboardStrip : public cParticleGeneratorBillboard {
+    KX_DECLARE_CLASS(cParticleGeneratorBillboardStrip)
+
+public:
+    static constexpr u32 PATH_BLOCK_AT = 704;
+
+    bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
+    void start() override;
+    bool setupKindData() override;
+    void translate(const KxVector3& v) override;
+    void refreshParticles() override;
+    void draw(cDraw& draw) override;
+    bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
+    bool updateParticles() override;
+
+    // The strip loops over a scratch buffer of 64 bytes a point.
+    void drawStrips(cDraw& draw, s32 viewFactor, u8* scratch);
+    void drawStripsFaded(cDraw& draw, s32 viewFactor, u8* scratch);
+    static bool interpolateSpriteParams(const cBillboardStripRecord& p, cStripSpriteParams& out, f32 f, s32 k,
+                                        s32 fade);
+    // The drawing thread's scratch slice, or null.
+    u8* drawScratch(const cDraw& draw) const;
+
+private:
+    void drawStripLoop(cDraw& draw, s32 viewFactor, u8* scratch, bool faded);
+};
+
+// The sprites of one strip particle: one billboard quad per sprite into the batch.
+void particleBuildStripSprites(const cBillboardStripRecord& p, cPrim& prim, const KxVector4* points, u32 count,
+                               u64 rect, const cStripSpriteParams& params);

@@ -164,10 +164,15 @@ TEST_F(uEffectGeneratorTest, UnknownCodesAndClassesNotBuiltFailAfterTheEarlierGe
     EXPECT_EQ(generatorsOf(*mpEffect).size(), 2u);  // left linked for the release
     mpEffect->releaseGenerators();
     mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
-    load({{0, 0, 0x10}});  // the lite billboard is not built yet
+    load({{0, 1}});  // the polyline is not built yet
     EXPECT_FALSE(mpEffect->createGenerators());
     EXPECT_EQ(setupBits(), u32(uEffect::MODE_SETUP_ALLOC));
     mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
+    mpEffect->releaseGenerators();
+    load({{0, 0, 0x10}});
+    EXPECT_TRUE(mpEffect->createGenerators());
+    EXPECT_TRUE(mpEffect->getGeneratorList()->isKindOf(&cParticleGeneratorLiteBillboard::DTI));
+    mpEffect->releaseGenerators();
     load({{0, 0, 0x08}});
     EXPECT_TRUE(mpEffect->createGenerators());
     EXPECT_TRUE(mpEffect->getGeneratorList()->isKindOf(&cParticleGeneratorBillboard::DTI));

@@ -8,7 +8,7 @@
 // The package's default block evaluates to 1 everywhere, so a primitive
 // drawn without lights keeps its colours. Screen-pass primitives (SCREEN)
 // are not lit. With ENCODE_SCALE the colour is written in the main
-// target's encoding.
+// target's encoding. With TEXELS the coordinates are texels.
 //! if TEXTURE resource Param849 texture 0
 //! if TEXTURE resource SamplerLinear600 sampler 0
 //! if TEXTURE pair 0 0 0
@@ -54,7 +54,10 @@ vec3 irradiance(vec3 n) {
 
 void main() {
     vec4 colour = vColour;
-#ifdef TEXTURE
+#if defined(TEXTURE) && defined(TEXELS)
+    // Particle billboards hand over texels.
+    colour *= texture(uTexture, vCoord / vec2(textureSize(uTexture, 0)));
+#elif defined(TEXTURE)
     colour *= texture(uTexture, vCoord);
 #else
     colour += vec4(vCoord, 0.0, 0.0) * 0.0;

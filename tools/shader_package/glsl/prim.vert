@@ -17,13 +17,22 @@
 // expanded in the camera's plane: a world vector along the camera's right
 // or up axis reaches clip space as that axis's column length of the
 // view-projection (the projections keep x and y apart from depth).
+// With PARTICLE_BILLBOARD (the particle billboards: vertex types 4 and 20
+// with bit 22 of the second state word) bytes 16-31 are four words: the
+// corner's U and V in texels, the kind value and factor, the size (8.8)
+// and angle (12 bits, 4096 a turn), the corner bytes in units of 4 texels
+// (y upward), the vertex value and the pattern. A corner of c units at
+// size s lies 4 c s / 64 world units from the centre along the camera's
+// right and up axes, turned by the angle about the view axis; the texels
+// go to the pixel stage, which divides them by the texture's size.
 //! resource CB377 cbuffer 0
 //! if SCREEN resource CB688 cbuffer 1
 //! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
 //! input 1 0xF
-//! if !BILLBOARD input 2 0x3
+//! if !BILLBOARD,!PARTICLE_BILLBOARD input 2 0x3
 //! if BILLBOARD input 2 0xF
+//! if PARTICLE_BILLBOARD input 2 0xF
 layout(std140, row_major, binding = 0) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;   // xyz: camera position, w: near clip
@@ -39,7 +48,7 @@ layout(std140, binding = 2) uniform TexelBlock {
 #endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
-#ifdef BILLBOARD
+#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD)
 // The layout joins bytes 16-31 into one element of four words.
 layout(location = 2) in vec4 aCoordAndCorner;
 #define aCoord aCoordAndCorner.xy
@@ -76,6 +85,20 @@ void main() {
     vCoord = aCoord;
 #endif
     vNormal = -uDirection.xyz;
+#ifdef PARTICLE_BILLBOARD
+    const uint texels = floatBitsToUint(aCoord.x);
+    const uint sizeAndAngle = floatBitsToUint(aCorner.x);
+    const uint cornerWord = floatBitsToUint(aCorner.y);
+    const float size = float(sizeAndAngle & 0xFFFFu) / 256.0;
+    const float angle = float((sizeAndAngle >> 16) & 0xFFFu) * (6.28318530718 / 4096.0);
+    const vec2 units = vec2(float(int(cornerWord << 24) >> 24), float(int(cornerWord << 16) >> 24));
+    const vec2 offset = units * (4.0 * size / 64.0);
+    const float c = cos(angle), s = sin(angle);
+    const vec2 turned = vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+    const vec2 axes = vec2(length(uViewProjection[0].xyz), length(uViewProjection[1].xyz));
+    gl_Position.xy += turned * axes;
+    vCoord = vec2(float(texels & 0xFFFFu), float(texels >> 16));
+#endif
 #endif
     vColour = aColour;
 }

@@ -16,7 +16,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/cParticleGenerator.h"
-#include "fx/particle/effectRandomTables.h"
+#include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/support/PrimitivePictureFixture.h"
 
@@ -32,6 +32,26 @@ f32 billboardFadeAfter(u32 updates) {
     if (updates < 4) return f32(updates + 1) / 5.0f;
     if (updates <= 8) return 1.0f;
     return f32(28 - updates) / 20.0f;
+}
+
+constexpr u32 kBillboardPictureSize = 64;
+
+// The colour channels within 2 of the expected picture; the target's
+// alpha holds the blend's own alpha.
+void billboardExpectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
+    u32 worst = 0, worstAt = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
+        if (difference > worst) worst = difference, worstAt = u32(i);
+    }
+    EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kBillboardPictureSize << ", " << worstAt / 4 / kBillboardPictureSize
+                         << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+}
+void billboardKeepPicture(const std::vector<u8>& picture, const std::string& name) {
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kBillboardPictureSize, kBillboardPictureSize, picture})) << written;
 }
 
 class BillboardPictureTest : public PrimitivePictureFixture {
@@ -68,7 +88,8 @@ protected:
         common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
         entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
         nEffectFixture::Block type(624);
-        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize);  // alpha blending
+        // Alpha blending, a white colour pair.
+        entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize).u32(72, 0xFFFFFFFFu).u32(76, 0xFFFFFFFFu);
         nEffectFixture::Block aux(48);
         entry.auxBlock = aux.u16(0, 4).u16(4, 4).u16(8, 20);
         nEffectFixture::Block motion = nEffectFixture::motionBlock();
@@ -85,14 +106,18 @@ protected:
     }
     // The picture after `updates`: white at the fade's alpha blended over
     // the background inside the square, whose centre moved along +x, drawn
-    // between the last two positions at the sub-frame fraction.
-    static std::vector<u8> expectedPicture(u32 updates, f32 subFrame) {
-        const f32 fade = billboardFadeAfter(updates);
-        const u32 alpha = (255u * u32(fade * 256.0f)) >> 8;
+    // between the last two updates at the sub-frame fraction (the alpha in
+    // 1/256 steps from the previous update's to the current one's). The
+    // square spans the default 64-texel rectangle, 8 corner units of 4
+    // texels: 8 x 4 x size / 64 world units either side.
+    static std::vector<u8> expectedPicture(u32 updates, f32 subFrame, u32 subFrame256) {
+        const auto alphaAfter = [](u32 u) { return s32((255u * u32(billboardFadeAfter(u) * 256.0f)) >> 8); };
+        const s32 previous = alphaAfter(updates - 1), current = alphaAfter(updates);
+        const u32 alpha = u32(previous + (((current - previous) * s32(subFrame256)) >> 8));
         const f32 a = f32(alpha) / 255.0f;
         const u8 inside = u8(std::lround(f32(kBillboardBackground) * (1.0f - a) + 255.0f * a));
         const f32 cx = 32.0f + 16.0f * kBillboardSpeed * (f32(updates - 1) + subFrame);
-        const f32 half = 16.0f * (std::trunc(kBillboardSize) / 2.0f);
+        const f32 half = 16.0f * (8.0f * 4.0f * kBillboardSize / 64.0f);
         std::vector<u8> picture(size_t(kSize) * kSize * 4);
         for (u32 y = 0; y < kSize; ++y) {
             for (u32 x = 0; x < kSize; ++x) {
@@ -105,23 +130,10 @@ protected:
         }
         return picture;
     }
-    // The colour channels within 2 of the expected picture; the target's
-    // alpha holds the blend's own alpha.
     static void expectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
-        u32 worst = 0, worstAt = 0;
-        for (size_t i = 0; i < picture.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-            if (difference > worst) worst = difference, worstAt = u32(i);
-        }
-        EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize
-                             << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+        billboardExpectPictureNear(picture, expected, frame);
     }
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
-    }
+    static void keep(const std::vector<u8>& picture, const std::string& name) { billboardKeepPicture(picture, name); }
 
     sEffect* mpSystem = nullptr;
     std::vector<uint8_t> mBytes;
@@ -141,14 +153,14 @@ TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_frame_" + std::to_string(frame) + ".png");
-        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame), frame);
+        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame, mpGenerator->mSubFrame256), frame);
     }
 }
 
 // A still billboard without fade that grows by 0.5 a frame from 2.5 and
 // draws the colour it picked, one blend between red and blue: its pictures
-// after updates 1 and 3 are squares of half width trunc(size) / 2 world
-// units in the colour the pick's draw gives.
+// after updates 1 and 3 are squares of half width size / 2 world units
+// (the size blended between the last two updates) in the picked colour.
 constexpr f32 kGrowingBase = 2.5f;
 constexpr f32 kGrowingRate = 0.5f;
 constexpr u32 kGrowingRed = 0xFF0000FFu;
@@ -161,24 +173,18 @@ protected:
         e.aux = 0;
         nEffectFixture::Block type(624);
         // Alpha blending; growth base, growth rate, the rate's decay 1.
-        e.typeBlock = type.u8(3, 1).f32(40, kGrowingBase).f32(48, kGrowingRate).f32(28, 1.0f);
+        e.typeBlock = type.u8(3, 1).f32(40, kGrowingBase).f32(48, kGrowingRate).f32(28, 1.0f).u32(72, kGrowingRed);
         e.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
         return e;
     }
-    // The pick is the birth's last draw: its t comes from the entry the
-    // second counter stopped on.
-    static u32 pickedColour(u32 counter) {
-        const s32 t = s32(effectRandomTables.mFloat[counter & cEffectRandomTables::MASK] * 256.0f);
-        u32 out = 0;
-        for (u32 c = 0; c < 4; ++c) {
-            const s32 a = s32(kGrowingRed >> (8 * c) & 0xFFu), b = s32(kGrowingBlue >> (8 * c) & 0xFFu);
-            out |= (u32(a + ((b - a) * t >> 8)) & 0xFFu) << (8 * c);
-        }
-        return out;
+    // The colour the particle picked at birth.
+    u32 pickedColour() const {
+        return static_cast<const cBillboardRecord*>(mpGenerator->getLiveHead())->mBaseColor;
     }
-    static std::vector<u8> growingPicture(u32 updates, u32 colour) {
-        const f32 size = kGrowingBase + kGrowingRate * f32(updates);
-        const f32 half = 16.0f * f32(s32(std::trunc(size)) >> 1);
+    static std::vector<u8> growingPicture(u32 updates, u32 colour, f32 subFrame) {
+        const f32 previous = kGrowingBase + kGrowingRate * f32(updates - 1);
+        const f32 size = previous + kGrowingRate * subFrame;
+        const f32 half = 16.0f * size / 2.0f;
         std::vector<u8> picture(size_t(kSize) * kSize * 4);
         for (u32 y = 0; y < kSize; ++y) {
             for (u32 x = 0; x < kSize; ++x) {
@@ -202,16 +208,141 @@ TEST_F(BillboardGrowthPictureTest, CapturedFramesShowThePickedColourAndTheGrowin
     for (const u32 frame : {1u, 3u}) {
         while (updates < frame) {
             mpEffect->update();
-            if (updates == 0) colour = pickedColour(mpGenerator->mRandomCounter2);
+            if (updates == 0) colour = pickedColour();
             ++updates;
         }
         ASSERT_EQ(mpGenerator->getLiveCount(), 1u) << frame;
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "billboard_growth_" + std::to_string(frame) + ".png");
-        expectPictureNear(picture, growingPicture(frame, colour), frame);
+        expectPictureNear(picture, growingPicture(frame, colour, mpGenerator->mSubFrame), frame);
     }
     EXPECT_NE(colour & 0xFFu, 0xFFu) << "the draw blends away from the first colour";
+    EXPECT_EQ(colour & 0xFF00u, 0u) << "a blend of red and blue";
+}
+
+}  // namespace
+
+namespace {
+
+// Four billboards and a size billboard placed by hand in the generators of
+// a two-entry list, drawn by the effect on the orthographic camera (16
+// pixels a world unit, world (x, y) on pixel (32 + 16 x, 32 - 16 y)). A
+// billboard without a pattern image spans the 64-texel default rectangle,
+// 8 corner units: 8 x 4 x size / 64 world units either side; a size
+// billboard's corners are trunc(raw size) >> 1 size units, one world unit
+// each.
+struct FamilyPictureSquare {
+    f32 x, y, halfX, halfY;
+    u32 colour;
+};
+
+class BillboardFamilyPictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
+        mpSystem = kxNew<sEffect>();
+        nEffectFixture::List fixture;
+        for (const u8 type : {u8(0), u8(20)}) {
+            nEffectFixture::Entry entry;
+            entry.type = type;
+            entry.motion = 1;
+            nEffectFixture::Block common = nEffectFixture::commonBlock(8, 0);
+            entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2);
+            entry.typeBlock = type == 0 ? nEffectFixture::billboardKindBlock({})
+                                        : nEffectFixture::sizeBillboardKindBlock({});
+            entry.auxBlock = nEffectFixture::Block(48);
+            entry.motionBlock = nEffectFixture::motionBlock();
+            fixture.entries.push_back(entry);
+        }
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        mpList = kxNew<rEffectList>();
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        for (u32 i = 0; i < 2; ++i) {
+            const_cast<rEffectList::EntryState*>(mpList->getEntryState(i))->mBindFlags &=
+                ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        }
+        mpEffect = addUnit<uEffect>();
+        mpEffect->startWithList(mpList, -1, -1);
+        ASSERT_EQ(mpEffect->getGeneratorNum(), 2u);
+        for (cParticleManager* g = mpEffect->getGeneratorList(); g != nullptr; g = g->mpNext) {
+            auto* generator = static_cast<cParticleGenerator*>(g);
+            generator->mUnitDrawMode = 0xFF;
+            generator->mSubFrame = 1.0f;
+            generator->mSubFrame256 = 256;
+        }
+    }
+    void TearDown() override {
+        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        mUnits.clear();
+        mpEffect = nullptr;
+        if (mpList != nullptr) kxDelete(mpList);
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    template <class R>
+    static R& place(cParticleManager* g, f32 x, f32 y, u32 colour) {
+        auto& p = *static_cast<R*>(static_cast<cParticleGenerator*>(g)->takeFreeNode());
+        p.mFlags = cParticleNodeBase::FLAG_IN_USE | cParticleNodeBase::FLAG_CURRENT_SLOT;
+        p.mPos[0] = p.mPos[1] = {x, y, 0.0f, 0.0f};
+        p.mColor[0] = p.mColor[1] = colour;
+        p.mFactor88[0] = p.mFactor88[1] = 256;
+        billboardDrawFlags(p) = 1u << 5;  // alpha blending
+        return p;
+    }
+    static std::vector<u8> picture(const std::vector<FamilyPictureSquare>& squares) {
+        std::vector<u8> out(size_t(kSize) * kSize * 4);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                u8* p = &out[(size_t(y) * kSize + x) * 4];
+                p[0] = p[1] = p[2] = u8(kBillboardBackground), p[3] = 255;
+                const f32 wx = (f32(x) + 0.5f - 32.0f) / 16.0f, wy = (32.0f - f32(y) - 0.5f) / 16.0f;
+                for (const FamilyPictureSquare& s : squares) {
+                    if (std::fabs(wx - s.x) < s.halfX && std::fabs(wy - s.y) < s.halfY) {
+                        for (u32 c = 0; c < 3; ++c) p[c] = u8(s.colour >> (8 * c));
+                    }
+                }
+            }
+        }
+        return out;
+    }
+
+    sEffect* mpSystem = nullptr;
+    std::vector<uint8_t> mBytes;
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+};
+
+TEST_F(BillboardFamilyPictureTest, FourBillboardsAndASizeBillboardShowWhereTheirValuesPutThem) {
+    cParticleManager* billboards = mpEffect->getGeneratorList();
+    cParticleManager* sizes = billboards->mpNext;
+    const FamilyPictureSquare expected[] = {
+        {-1.0f, 1.0f, 0.5f, 0.5f, 0xFF0000FFu},   {1.0f, 1.0f, 0.25f, 0.25f, 0xFF00FF00u},
+        {-1.0f, -1.0f, 0.75f, 0.75f, 0xFFFF0000u}, {1.25f, -1.25f, 0.5f, 0.5f, 0xFFFFFFFFu},
+        {0.0f, 0.0f, 1.0f, 1.0f, 0xFF00FFFFu},
+    };
+    for (u32 i = 0; i < 4; ++i) {
+        const FamilyPictureSquare& s = expected[i];
+        auto& p = place<cBillboardRecord>(billboards, s.x, s.y, s.colour);
+        const f32 shape[4] = {s.halfX * 2.0f, 0.0f, 1.0f, 0.0f};  // size, angle, vertex value, frame
+        std::memcpy(p.mShape[0], shape, sizeof(shape));
+        std::memcpy(p.mShape[1], shape, sizeof(shape));
+    }
+    auto& size = place<cSizeBillboardRecord>(sizes, 0.0f, 0.0f, expected[4].colour);
+    size.mGrowth[0] = size.mGrowth[1] = 1.0f;
+    const f32 raw[4] = {2.0f, 2.0f, 2.0f, 2.0f};
+    std::memcpy(size.mSize[0], raw, sizeof(raw));
+    std::memcpy(size.mSize[1], raw, sizeof(raw));
+    const std::vector<u8> frame = drawFrame();
+    ASSERT_EQ(frame.size(), size_t(kSize) * kSize * 4);
+    billboardKeepPicture(frame, "billboard_family.png");
+    // The size billboard's generator draws after the billboards': it lies on top.
+    billboardExpectPictureNear(frame, picture({expected[0], expected[1], expected[2], expected[3], expected[4]}), 0);
 }
 
 }  // namespace

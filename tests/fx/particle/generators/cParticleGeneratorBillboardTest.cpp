@@ -1,49 +1,605 @@
+// The billboard family bound to generated kind blocks: draw types, the
+// vertex bytes of given particles against the layouts' tables, what the
+// builders leave out, and the strip sprites' entries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "render/device/cDraw.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
+#include "render/support/HeadlessRender.h"
 
 namespace {
 
-struct QuadVertex {
-    f32 pos[3];
-    u32 colour;
-    u16 u, v, value, factor;
-    s16 angle, cornerX, cornerY, byte;
+struct FamilyDeleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
 };
-static_assert(sizeof(QuadVertex) == 32);
+template <class T>
+using FamilyOwned = std::unique_ptr<T, FamilyDeleter>;
 
-TEST(cParticleGeneratorBillboard, AQuadCarriesTheCentreAndWholeUnitCornersInVertexOrder) {
-    u8 bytes[128];
-    particleWorldBillboardQuad(bytes, {1.0f, 2.0f, 3.0f, 0.0f}, 0x80FF0000u, 10.9f, 3.0f, 512);
-    QuadVertex v[4];
-    std::memcpy(v, bytes, sizeof(v));
-    // Top left, top right, bottom left, bottom right.
-    const s16 corners[4][2] = {{-5, 1}, {5, 1}, {-5, -1}, {5, -1}};
-    for (u32 i = 0; i < 4; ++i) {
-        EXPECT_EQ(v[i].pos[0], 1.0f) << i;
-        EXPECT_EQ(v[i].pos[2], 3.0f) << i;
-        EXPECT_EQ(v[i].colour, 0x80FF0000u) << i;
-        EXPECT_EQ(v[i].factor, 512u) << i;
-        EXPECT_EQ(v[i].cornerX, corners[i][0]) << i;
-        EXPECT_EQ(v[i].cornerY, corners[i][1]) << i;
+struct FamilyBufferFree {
+    void operator()(u8* p) const { ::operator delete(p, std::align_val_t(16)); }
+};
+
+constexpr u32 kFamilyPriority = 500;
+
+class BillboardFamilyTest : public HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        render().applyDisplayChanges();
+        render().beginFrame();
+        mpPrim = mPrimitives.getContext(0);
+        ASSERT_NE(mpPrim, nullptr);
+        mPrimitives.beginFrame();
+        ASSERT_EQ(mPrimitives.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        // Identity view and projection: a point's depth is its z.
+        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, 64, 64}, 1.0f);
+    }
+    void TearDown() override {
+        mpGenerator.reset();
+        if (mpList != nullptr) state().mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+        mpEffect->setEffectList(nullptr);
+        if (render().isFrameBegun()) render().endFrame();
+        HeadlessRender::TearDown();
+    }
+    // A generator of class G bound to one entry of type `type` with the kind
+    // block `kind` (fixed sort key 500), its buffer given and started.
+    template <class G>
+    G& bind(u8 type, nEffectFixture::Block kind, bool withAnim = true) {
+        nEffectFixture::List fixture;
+        nEffectFixture::Entry entry;
+        entry.type = type;
+        entry.motion = 1;
+        entry.common = nEffectFixture::commonBlock(8, 1);
+        entry.typeBlock = kind.u32(4, 2u).u16(20, u16(kFamilyPriority));
+        entry.auxBlock = nEffectFixture::Block(48);
+        entry.motionBlock = nEffectFixture::motionBlock();
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        mpList.reset(kxNew<rEffectList>());
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        EXPECT_TRUE(mpList->load(stream));
+        mpEffect->setEffectList(mpList.get());
+        state().mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        if (withAnim) {
+            mAnimBytes = nEffectFixture::gridAnim2x2();
+            KxMemoryStream anim;
+            anim.attach(mAnimBytes.data(), u32(mAnimBytes.size()), KxMemoryStream::READABLE);
+            EXPECT_TRUE(mpAnim->load(anim));
+            state().mpResource[rEffectList::SLOT_ANIMATION] = mpAnim.get();
+        }
+        G* g = kxNew<G>();
+        mpGenerator.reset(g);
+        mBound = g->bindListEntry(mpEffect.get(), 0, 0);
+        EXPECT_TRUE(mBound || !mExpectBound);
+        if (!mBound) return *g;
+        mpBuffer.reset(static_cast<u8*>(::operator new(g->mBufferSize, std::align_val_t(16))));
+        std::memset(mpBuffer.get(), 0, g->mBufferSize);
+        g->setParticleBuffer(mpBuffer.get());
+        g->start();
+        g->mSubFrame = 0.5f;
+        g->mSubFrame256 = 128;
+        return *g;
+    }
+    // A live particle whose current slot is 1 and previous slot 0.
+    template <class R>
+    R& add(cParticleGenerator& g) {
+        cParticleNodeBase* node = g.takeFreeNode();
+        EXPECT_NE(node, nullptr);
+        node->mFlags = cParticleNodeBase::FLAG_IN_USE | cParticleNodeBase::FLAG_CURRENT_SLOT;
+        return *static_cast<R*>(node);
+    }
+    rEffectList::EntryState& state() { return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0)); }
+    u32 tags() const { return mpPrim->currentCount(); }
+    const nPrim::TagEntry& tag(u32 i) const { return *mpPrim->currentItems()[i].mpEntry; }
+    template <class V>
+    V vertex(u32 t, u32 i) const {
+        V v;
+        std::memcpy(&v, static_cast<const u8*>(tag(t).mpVertices) + 32 * i, 32);
+        return v;
+    }
+
+    FamilyOwned<sEffect> mpSystem{kxNew<sEffect>()};
+    FamilyOwned<uEffect> mpEffect{kxNew<uEffect>()};
+    FamilyOwned<rEffectList> mpList;
+    FamilyOwned<rEffectAnim> mpAnim{kxNew<rEffectAnim>()};
+    FamilyOwned<cParticleGenerator> mpGenerator;
+    std::unique_ptr<u8, FamilyBufferFree> mpBuffer;
+    std::vector<uint8_t> mBytes, mAnimBytes;
+    sPrimitive mPrimitives;
+    cDraw mDraw;
+    cPrim* mpPrim = nullptr;
+    bool mBound = false;
+    bool mExpectBound = true;
+};
+
+TEST_F(BillboardFamilyTest, ACurveOrSubBlockOutsideTheListIsRefused) {
+    struct Case {
+        const char* what;
+        u8 type;
+        nEffectFixture::Block kind;
+        bool bound;
+    };
+    // Offsets are measured against the list's body, which the kind block
+    // lies in: one past it names nothing the kind may read.
+    nEffectFixture::Block farLight = nEffectFixture::billboardKindBlock({});
+    farLight.u32(668, 0x7FFFFF00u);
+    nEffectFixture::Block farCurve = nEffectFixture::billboardKindBlock({});
+    farCurve.u32(664, 0x00FFFF00u);
+    nEffectFixture::Block farFade = nEffectFixture::billboardKindBlock({});
+    farFade.u16(62, 0xFFF0);
+    nEffectFixture::Block farWidth = nEffectFixture::sizeBillboardKindBlock({});
+    farWidth.u32(696, 0x00FFFF00u);
+    nEffectFixture::Block farColorB = nEffectFixture::stripBillboardKindBlock({});
+    farColorB.u32(676, 0x00FFFF00u);
+    const Case cases[] = {
+        {"whole", 0, nEffectFixture::billboardKindBlock({}), true},
+        {"a light sub-block past the list", 0, farLight, false},
+        {"a rotation curve past the list", 0, farCurve, false},
+        {"a fade block past the list", 0, farFade, false},
+        {"a whole size billboard", 20, nEffectFixture::sizeBillboardKindBlock({}), true},
+        {"a width curve past the list", 20, farWidth, false},
+        {"a whole strip", 19, nEffectFixture::stripBillboardKindBlock({}), true},
+        {"a second colour curve past the list", 19, farColorB, false},
+    };
+    mExpectBound = false;
+    for (const Case& c : cases) {
+        if (c.type == 20) bind<cParticleGeneratorSizeBillboard>(c.type, c.kind, false);
+        else if (c.type == 19) bind<cParticleGeneratorBillboardStrip>(c.type, c.kind, false);
+        else bind<cParticleGeneratorBillboard>(c.type, c.kind, false);
+        EXPECT_EQ(mBound, c.bound) << c.what;
     }
 }
 
-TEST(cParticleGeneratorBillboard, TheFadeScalesAlphaOrColourAndTheViewScalesAlpha) {
+TEST_F(BillboardFamilyTest, StartPicksTheDrawTypeFromTheFadeSwitchAndTheGpuMode) {
     struct Case {
-        u32 mode;
-        f32 fade;
-        u32 drawAlpha, expected;
+        u8 type;
+        u32 flags, modeWord;
+        u32 expected;
+    };
+    const Case billboards[] = {{0, 0, 0x10, 23}, {0, 1, 0x10, 47}, {0, 1, 0, 25}, {0, 0, 0, 0}};
+    for (const Case& c : billboards) {
+        nEffectFixture::BillboardKind kind;
+        kind.flags = c.flags, kind.modeWord = c.modeWord;
+        EXPECT_EQ(bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind)).mDrawType, c.expected)
+            << c.flags << " " << c.modeWord;
+    }
+    for (const u32 fade : {0u, 1u}) {
+        nEffectFixture::SizeBillboardKind size;
+        size.common.flags = fade;
+        EXPECT_EQ(bind<cParticleGeneratorSizeBillboard>(20, nEffectFixture::sizeBillboardKindBlock(size)).mDrawType,
+                  fade != 0 ? 34u : 10u);
+        nEffectFixture::BillboardKind lite;
+        lite.flags = fade;
+        EXPECT_EQ(bind<cParticleGeneratorLiteBillboard>(0, nEffectFixture::billboardKindBlock(lite)).mDrawType,
+                  fade != 0 ? 34u : 10u);
+        nEffectFixture::StripBillboardKind strip;
+        strip.common.flags = fade;
+        EXPECT_EQ(bind<cParticleGeneratorBillboardStrip>(19, nEffectFixture::stripBillboardKindBlock(strip)).mDrawType,
+                  fade != 0 ? 33u : 9u);
+    }
+}
+
+TEST_F(BillboardFamilyTest, ALightTypeWithoutALightBlockLeavesTheLightOff) {
+    nEffectFixture::BillboardKind kind;
+    kind.modeWord = 1u << 8;
+    auto& unlit = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_TRUE(unlit.setupKindData());
+    EXPECT_EQ(unlit.getLight(), nullptr);
+    EXPECT_EQ(unlit.mFrameFlags & 1u << 23, 0u);
+    kind.light = nEffectFixture::billboardLightBlock({1.0f, 2.0f, 3.0f}, 0xFF8040C0u, 0.5f, 7);
+    auto& lit = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_TRUE(lit.setupKindData());
+    ASSERT_NE(lit.getLight(), nullptr);
+    EXPECT_NE(lit.mFrameFlags & 1u << 23, 0u);
+    EXPECT_EQ(lit.getLight()->mOffset[2], 3.0f);
+    EXPECT_EQ(lit.getLight()->mColor, 0xFF8040C0u);
+    EXPECT_EQ(lit.getLight()->mValueA, 0.5f);
+    EXPECT_EQ(lit.getLight()->mValueB, 7u);
+}
+
+// Pattern 2 of the grid is cell (32, 0, 32, 32); the particle blends half
+// way from slot 0 to slot 1.
+TEST_F(BillboardFamilyTest, ABillboardQuadHoldsTheBytesOfTheVertexTable) {
+    nEffectFixture::BillboardKind kind;
+    kind.kindValue = -5;
+    auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    auto& p = add<cBillboardRecord>(g);
+    p.mFlags |= 7u << 16;  // pattern number 7
+    billboardDrawFlags(p) = 1u << 5;
+    billboardGeneratorFlags(p) = 0;
+    p.mPattern.mPattern = 2;
+    p.mPattern.mFrameCount = 1;
+    p.mPos[0] = {0.0f, 0.0f, 0.2f, 0.0f};
+    p.mPos[1] = {2.0f, 4.0f, 0.6f, 0.0f};
+    p.mColor[0] = 0x80102030u;
+    p.mColor[1] = 0xFF304050u;
+    const f32 slot0[4] = {1.0f, 0.0f, 2.0f, 0.0f}, slot1[4] = {2.0f, 2.0f, 4.0f, 0.0f};
+    std::memcpy(p.mShape[0], slot0, sizeof(slot0));
+    std::memcpy(p.mShape[1], slot1, sizeof(slot1));
+    p.mFactor88[0] = 256, p.mFactor88[1] = 512;
+    g.drawQuads(mDraw, 256);
+    ASSERT_EQ(tags(), 1u);
+    const nPrim::TagEntry& t = tag(0);
+    EXPECT_EQ(t.mStateWord & 0x1F, 4u);
+    EXPECT_NE(t.mStateWord & 1ull << 54, 0u) << "bit 22 of the second word: the billboard layout";
+    EXPECT_EQ(t.mStateWord >> 5 & 0xFF, 1u) << "the draw flag byte";
+    EXPECT_EQ(t.mSortKey >> 12 & 0x7FFF, kFamilyPriority);
+    EXPECT_EQ(t.mVertexCount, 4u);
+    EXPECT_EQ(t.mIndexCount, 6u);
+    // Colour bytes p + ((c - p) x 128) >> 8: 0x40, 0x30, 0x20, alpha 191.
+    const u16 u[4] = {32, 64, 32, 64}, v[4] = {0, 0, 32, 32};
+    const s8 x[4] = {-4, 4, -4, 4}, y[4] = {4, 4, -4, -4};
+    for (u32 i = 0; i < 4; ++i) {
+        cBillboardVertex expected{};
+        expected.mPosition[0] = 1.0f, expected.mPosition[1] = 2.0f, expected.mPosition[2] = 0.2f + (0.6f - 0.2f) * 0.5f;
+        expected.mColor = 0xBF203040u;
+        expected.mU = u[i], expected.mV = v[i];
+        expected.mKindValue = 32763;
+        expected.mFactor = 384;
+        expected.mSize = 384;      // 1.5 in 8.8
+        expected.mRotation = 651;  // 1 radian
+        expected.mCornerX = x[i], expected.mCornerY = y[i];
+        expected.mVertexValue = 48;  // 3 in 4.4
+        expected.mPattern = -121;
+        const cBillboardVertex got = vertex<cBillboardVertex>(0, i);
+        EXPECT_EQ(std::memcmp(&got, &expected, 32), 0) << "vertex " << i;
+    }
+}
+
+TEST_F(BillboardFamilyTest, ParticlesThatWouldNotShowMakeNoEntry) {
+    struct Case {
+        const char* what;
+        u32 alpha;       // of both colour slots
+        u32 viewFactor;  // the owner's strength
+        f32 z;
+        u16 pattern;  // pattern table index
+        u32 expected;
     };
     const Case cases[] = {
-        {1, 0.5f, 256, 0x7F204080u},  {2, 0.5f, 256, 0xFF102040u}, {0, 0.5f, 256, 0xFF204080u},
-        {1, 1.0f, 128, 0x7F204080u},  {1, 0.0f, 256, 0x00204080u}, {7, 0.25f, 256, 0x3F204080u},
+        {"visible", 255, 256, 0.5f, 1, 1},
+        {"alpha 1 at half strength", 1, 128, 0.5f, 1, 0},
+        {"alpha 255 at half strength", 255, 128, 0.5f, 1, 1},
+        {"on the near plane", 255, 256, 0.0f, 1, 1},
+        {"on the far plane", 255, 256, 1.0f, 1, 1},
+        {"behind the camera", 255, 256, -0.01f, 1, 0},
+        {"past the far plane", 255, 256, 1.01f, 1, 0},
+        {"a pattern outside the image", 255, 256, 0.5f, 9, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(particleFadedColour(0xFF204080u, c.mode, c.fade, c.drawAlpha), c.expected) << c.mode << " " << c.fade;
+        auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock({}));
+        auto& p = add<cBillboardRecord>(g);
+        p.mPattern.mPattern = c.pattern;
+        p.mPos[0] = p.mPos[1] = {0.0f, 0.0f, c.z, 0.0f};
+        p.mColor[0] = p.mColor[1] = c.alpha << 24 | 0xFFFFFFu;
+        const u32 before = tags();
+        g.drawQuads(mDraw, s32(c.viewFactor));
+        EXPECT_EQ(tags() - before, c.expected) << c.what;
     }
+}
+
+TEST_F(BillboardFamilyTest, AGeneratorPastItsFarEndDistanceDrawsNothing) {
+    nEffectFixture::BillboardKind kind;
+    kind.flags = 1;
+    // The distance window: full from 1 to 5, gone at 10 and beyond.
+    kind.fade = nEffectFixture::billboardFadeBlock(1u << 29 | 1u << 31 | 1u << 30, {0.0f, 1.0f, 5.0f, 10.0f},
+                                                    {0.0f, 0.0f}, 0.0f);
+    for (const f32 eye : {3.0f, 50.0f}) {
+        auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+        ASSERT_EQ(g.mDrawType, 25u);
+        mDraw.setCameraPosition({0.0f, 0.0f, eye, 0.0f});
+        auto& p = add<cBillboardRecord>(g);
+        p.mPattern.mPattern = 1;
+        p.mPos[0] = p.mPos[1] = {0.0f, 0.0f, 0.5f, 0.0f};
+        p.mColor[0] = p.mColor[1] = 0xFFFFFFFFu;
+        const u32 before = tags();
+        g.drawQuadsFaded(mDraw, 256);
+        EXPECT_EQ(tags() - before, eye < 10.0f ? 1u : 0u) << eye;
+    }
+}
+
+TEST_F(BillboardFamilyTest, SizeBillboardCornersComeFromTheBlendedSize) {
+    struct Case {
+        bool pivot;
+        f32 scaled[2], raw[2];
+        s16 left, right, top, bottom;
+    };
+    const Case cases[] = {
+        {false, {31.0f, 9.0f}, {31.0f, 9.0f}, -15, 15, 4, -4},
+        {true, {10.0f, 3.0f}, {31.0f, 9.0f}, -10, 21, 3, -6},
+    };
+    for (const Case& c : cases) {
+        auto& g = bind<cParticleGeneratorSizeBillboard>(20, nEffectFixture::sizeBillboardKindBlock({}));
+        if (c.pivot) g.mDrawFlags |= 1u << 16;
+        auto& p = add<cSizeBillboardRecord>(g);
+        p.mPattern.mPattern = 1;
+        p.mGrowth[0] = p.mGrowth[1] = 1.0f;
+        for (u32 s = 0; s < 2; ++s) {
+            const f32 size[4] = {c.scaled[0], c.scaled[1], c.raw[0], c.raw[1]};
+            std::memcpy(p.mSize[s], size, sizeof(size));
+        }
+        p.mRotation[0] = 0.0f, p.mRotation[1] = -3.14159265f;
+        p.mPos[0] = p.mPos[1] = {0.0f, 0.0f, 0.5f, 0.0f};
+        p.mColor[0] = p.mColor[1] = 0xFFFFFFFFu;
+        const u32 before = tags();
+        g.drawQuads(mDraw, 256);
+        ASSERT_EQ(tags() - before, 1u);
+        EXPECT_EQ(tag(before).mStateWord & 1ull << 54, 0u) << "bit 22 clear: the size billboard layout";
+        const s16 x[4] = {c.left, c.right, c.left, c.right}, y[4] = {c.top, c.top, c.bottom, c.bottom};
+        for (u32 i = 0; i < 4; ++i) {
+            const cSizeBillboardVertex v = vertex<cSizeBillboardVertex>(before, i);
+            EXPECT_EQ(v.mCornerX, x[i]) << c.pivot << " vertex " << i;
+            EXPECT_EQ(v.mCornerY, y[i]) << c.pivot << " vertex " << i;
+            EXPECT_EQ(v.mRotation, -1024) << "a rotation of -pi/2 in 16 bits";
+        }
+    }
+}
+
+TEST_F(BillboardFamilyTest, AMirroredOwnerNegatesTheRotationAndItsSpeed) {
+    nEffectFixture::BillboardKind kind;
+    kind.rotation = {0.5f, 0.0f, 0.1f, 0.0f};
+    auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    for (const bool mirrored : {false, true}) {
+        cBillboardRecord p{};
+        p.mMode = mirrored ? cParticleGenerator::NODE_MIRRORED : 0;
+        f32 rotation = 0.0f, speed = 0.0f;
+        billboardInitRotation(g, &p, 624, 664, false, rotation, speed);
+        EXPECT_FLOAT_EQ(rotation, mirrored ? -0.5f : 0.5f);
+        EXPECT_FLOAT_EQ(speed, mirrored ? -0.1f : 0.1f);
+        EXPECT_NE(p.mMode & BILLBOARD_MODE_SPIN, 0u) << "a speed other than 0 spins";
+    }
+}
+
+TEST_F(BillboardFamilyTest, InterpolateSizeBlendsGrowthTimesSize) {
+    cSizeBillboardRecord p{};
+    p.mFlags = cParticleNodeBase::FLAG_CURRENT_SLOT;
+    p.mGrowth[0] = 1.0f, p.mGrowth[1] = 3.0f;
+    const f32 s0[4] = {2.0f, 4.0f, 6.0f, 8.0f}, s1[4] = {2.0f, 2.0f, 2.0f, 2.0f};
+    std::memcpy(p.mSize[0], s0, sizeof(s0));
+    std::memcpy(p.mSize[1], s1, sizeof(s1));
+    const KxVector4 v = cParticleGeneratorSizeBillboard::interpolateSize(p, 0.25f);
+    EXPECT_FLOAT_EQ(v.x, 2.0f + 0.25f * (6.0f - 2.0f));
+    EXPECT_FLOAT_EQ(v.y, 4.0f + 0.25f * (6.0f - 4.0f));
+    EXPECT_FLOAT_EQ(v.z, 6.0f);
+    EXPECT_FLOAT_EQ(v.w, 8.0f + 0.25f * (6.0f - 8.0f));
+}
+
+TEST_F(BillboardFamilyTest, StripSpritesAreOneEntryEachWithTheGradientsAlphas) {
+    auto& g = bind<cParticleGeneratorBillboardStrip>(19, nEffectFixture::stripBillboardKindBlock({}));
+    (void)g;
+    mPrimitives.beginPrimitive(mDraw, 17, nullptr);
+    cBillboardStripRecord p{};
+    p.mStripInfo = 1u << 24;  // gradient mode 1
+    const KxVector4 points[5] = {{0, 0, 0.5f, 0}, {1, 0, 0.5f, 0}, {2, 0, 0.5f, 0}, {3, 0, 0.5f, 0}, {4, 0, 0.5f, 0}};
+    cStripSpriteParams params{};
+    params.mColorA = 0x00FFFFFFu;
+    params.mColorB = 0xFFFFFFFFu;
+    params.mPriority = 300;
+    u64 rect = 0;
+    const u16 r[4] = {0, 0, 32, 32};
+    std::memcpy(&rect, r, sizeof(rect));
+    particleBuildStripSprites(p, *mpPrim, points, 5, rect, params);
+    ASSERT_EQ(tags(), 4u) << "the first sprite has alpha 0";
+    const u32 alphas[4] = {63, 127, 191, 255};
+    for (u32 i = 0; i < 4; ++i) {
+        const cBillboardVertex v = vertex<cBillboardVertex>(i, 0);
+        EXPECT_EQ(v.mColor >> 24, alphas[i]) << i;
+        EXPECT_EQ(v.mPosition[0], f32(i + 1)) << i;
+        EXPECT_EQ(tag(i).mSortKey >> 12 & 0x7FFF, 300u);
+    }
+    // Three sub-sprites in the one gap of two points, at 1/4, 1/2 and 3/4.
+    p.mStripInfo = 0;
+    p.mStripSubSprites = 3;
+    params.mColorA = 0xFFFFFFFFu;
+    particleBuildStripSprites(p, *mpPrim, points, 2, rect, params);
+    ASSERT_EQ(tags(), 9u);
+    const f32 xs[5] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    for (u32 i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(vertex<cBillboardVertex>(4 + i, 0).mPosition[0], xs[i]) << i;
+}
+
+TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
+    FamilyOwned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    nEffectFixture::BillboardKind kind;
+    kind.modeWord = 0x10;
+    auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    ASSERT_TRUE(g.setupKindData());
+    ASSERT_NE(g.mpGpuContext, nullptr);
+    const cGpuParticleContext::Slot& slot = g.mpGpuContext->getSlot(cGpuParticleContext::slotOf(mDraw));
+    g.drawGpu(mDraw, 256);
+    EXPECT_FALSE(slot.mBegun) << "no visible particle: nothing begun or submitted";
+    for (u32 i = 0; i < 2; ++i) {
+        auto& p = add<cBillboardRecord>(g);
+        p.mPos[0] = p.mPos[1] = {f32(i), 0.0f, 0.5f, 0.0f};
+        p.mColor[0] = p.mColor[1] = i == 0 ? 0xFF00FF00u : 0x00FFFFFFu;
+        const f32 shape[4] = {1.5f, 0.0f, 1.0f, 0.0f};
+        std::memcpy(p.mShape[0], shape, sizeof(shape));
+        std::memcpy(p.mShape[1], shape, sizeof(shape));
+    }
+    g.drawGpu(mDraw, 256);
+    ASSERT_EQ(slot.mRecordNum, 1u) << "the particle of alpha 0 is left out";
+    cGpuBillboardRecord record;
+    std::memcpy(&record, slot.mpRecords, sizeof(record));
+    EXPECT_EQ(record.mColor, 0xFF00FF00u);
+    EXPECT_EQ(record.mSize, 384u);
+    EXPECT_EQ(record.mMarker, cGpuBillboardRecord::MARKER);
+    EXPECT_EQ(slot.mLastDraw.mCount, 1u);
+    EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u);
+    g.drawGpu(mDraw, 256);
+    EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u) << "a second draw in the same frame draws nothing";
+    EXPECT_EQ(tags(), 0u) << "no quads on the processor";
+}
+
+}  // namespace
+
+namespace {
+
+// A loaded list of one billboard entry of `kind` emitting `perFrame`
+// particles a frame (every group and material, fade mode 1 over 40 frames),
+// its entry counted as bound.
+struct FamilyPlayedList {
+    std::vector<uint8_t> mBytes;
+    FamilyOwned<rEffectList> mpList{kxNew<rEffectList>()};
+};
+std::unique_ptr<FamilyPlayedList> familyPlayedList(const nEffectFixture::BillboardKind& kind, u16 capacity,
+                                                   u16 perFrame, f32 speed) {
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;
+    nEffectFixture::Entry entry;
+    entry.type = 0;
+    entry.aux = 0x10;
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(capacity, perFrame);
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f);
+    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
+    entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
+    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, speed);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    auto played = std::make_unique<FamilyPlayedList>();
+    played->mBytes = nEffectFixture::writeList(fixture);
+    KxMemoryStream stream;
+    stream.attach(played->mBytes.data(), u32(played->mBytes.size()), KxMemoryStream::READABLE);
+    EXPECT_TRUE(played->mpList->load(stream));
+    const_cast<rEffectList::EntryState*>(played->mpList->getEntryState(0))->mBindFlags = 0;
+    return played;
+}
+
+// Two effects playing one billboard entry with random rotations, vertex
+// values and colour blends write the same quads, update after update.
+TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::BillboardKind kind;
+    kind.colorA = 0xFF0000FFu, kind.colorB = 0xFFFF0000u, kind.colorMode = 1;
+    kind.rotation = {0.0f, 3.0f, 0.01f, 0.2f};
+    kind.value = {1.0f, 4.0f, 0.1f, 0.5f};
+    const auto played = familyPlayedList(kind, 32, 4, 0.05f);
+    rEffectList* list = played->mpList.get();
+    FamilyOwned<uEffect> effects[2] = {FamilyOwned<uEffect>{kxNew<uEffect>()}, FamilyOwned<uEffect>{kxNew<uEffect>()}};
+    for (auto& e : effects) {
+        e->setBeFlag(cUnit::BE_ALIVE);
+        e->startWithList(list, -1, -1);
+        ASSERT_NE(e->getGeneratorList(), nullptr);
+    }
+    const auto quadsOf = [](uEffect& e) {
+        auto* g = static_cast<cParticleGeneratorBillboard*>(e.getGeneratorList());
+        std::vector<u8> out;
+        for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+            u8 quad[128];
+            if (g->writeParticleQuad(quad, *n, 256)) out.insert(out.end(), quad, quad + sizeof(quad));
+        }
+        return out;
+    };
+    for (u32 update = 0; update < 5; ++update) {
+        effects[0]->update();
+        effects[1]->update();
+        const std::vector<u8> first = quadsOf(*effects[0]);
+        EXPECT_GE(first.size(), 4u * 128u) << update;
+        EXPECT_EQ(first, quadsOf(*effects[1])) << update;
+    }
+    // The draws vary from particle to particle.
+    const std::vector<u8> last = quadsOf(*effects[0]);
+    ASSERT_GE(last.size(), 2u * 128u);
+    EXPECT_TRUE(std::memcmp(last.data() + 12, last.data() + 128 + 12, 4) != 0 ||
+                std::memcmp(last.data() + 24, last.data() + 128 + 24, 4) != 0)
+        << "colour or size and angle differ";
+    for (auto& e : effects) e->setEffectList(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample data's list of the kinds (written by kx_data into the data
+// folder the tests run in) plays 30 fixed steps: one generator of each
+// class, each with particles alive.
+TEST(BillboardSampleListTest, TheSampleListPlaysOneGeneratorOfEachKind) {
+    const char* path = "nativeDX11x64/effect/sample/particle_kinds.efl";
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) GTEST_SKIP() << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    FamilyOwned<rEffectList> list{kxNew<rEffectList>()};
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    ASSERT_EQ(list->getListNum(), 4u);
+    // The entries name their texture and pattern image, which no resource
+    // manager loads here: they count as bound.
+    for (u32 i = 0; i < 4; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    FamilyOwned<uEffect> effect{kxNew<uEffect>()};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list.get(), -1, -1);
+    ASSERT_NE(effect->getGeneratorList(), nullptr) << std::hex << effect->mMode;
+    for (u32 step = 0; step < 30; ++step) effect->update();
+    const KxDTI* classes[4] = {&cParticleGeneratorBillboard::DTI, &cParticleGeneratorLiteBillboard::DTI,
+                               &cParticleGeneratorBillboardStrip::DTI, &cParticleGeneratorSizeBillboard::DTI};
+    u32 n = 0;
+    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr; g = g->mpNext, ++n) {
+        ASSERT_LT(n, 4u);
+        EXPECT_STREQ(g->getDTI()->getName(), classes[n]->getName()) << n;
+        EXPECT_GT(g->getLiveCount(), 0u) << classes[n]->getName();
+    }
+    EXPECT_EQ(n, 4u);
+    effect->setEffectList(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// One billboard entry emitting one particle a frame whose vertex value
+// starts at `value` and changes by `rate` each update, played `updates`
+// updates; the live particles' current vertex values.
+std::vector<f32> billboardValuesAfter(f32 value, f32 rate, u32 updates) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::BillboardKind kind;
+    kind.value = {value, 0.0f, rate, 0.0f};
+    const auto played = familyPlayedList(kind, 8, 1, 0.0f);
+    FamilyOwned<uEffect> effect{kxNew<uEffect>()};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(played->mpList.get(), -1, -1);
+    std::vector<f32> values;
+    auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
+    EXPECT_NE(g, nullptr);
+    if (g == nullptr) return values;
+    for (u32 i = 0; i < updates; ++i) effect->update();
+    for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+        const auto& p = *static_cast<const cBillboardRecord*>(n);
+        values.push_back(p.mShape[billboardCurrentSlot(p)][cBillboardRecord::SHAPE_VALUE]);
+    }
+    effect->setEffectList(nullptr);
+    return values;
+}
+
+TEST(BillboardLifeTest, TheVertexValueIsHeldBelowSixteenAndANegativeOneEndsTheParticle) {
+    const std::vector<f32> held = billboardValuesAfter(15.5f, 1.0f, 3);
+    ASSERT_FALSE(held.empty());
+    for (const f32 v : held) EXPECT_EQ(v, 15.9375f);
+    // 0.2 - 0.5 is below 0 at the first update each particle meets.
+    const std::vector<f32> ended = billboardValuesAfter(0.2f, -0.5f, 3);
+    EXPECT_LE(ended.size(), 1u);
+    for (const f32 v : ended) EXPECT_EQ(v, 0.2f) << "only a particle not yet updated lives";
+    EXPECT_EQ(billboardValuesAfter(0.2f, 0.0f, 3).size(), 3u) << "without a rate every particle stays";
 }
 
 }  // namespace

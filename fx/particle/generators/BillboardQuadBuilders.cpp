@@ -1,0 +1,373 @@
+// The billboard quad builders: every drawn particle becomes one quad of
+// four 32-byte vertices and one depth-sorted primitive entry; the GPU
+// builders hand one record per particle to the generator's GPU context.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "fx/effect/EffectHelpers.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/particle/generators/BillboardDraw.h"
+#include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "render/device/cDraw.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
+#include "render/texture/rTexture.h"
+
+namespace {
+
+constexpr u32 kQuadBuilderKindValue = 12;
+constexpr u32 kQuadBuilderPivotX = 96;
+constexpr u32 kQuadBuilderPivotY = 100;
+constexpr u32 kQuadBuilderDrawByte = 3;
+constexpr u32 kQuadBuilderPatternFlags = 80;
+constexpr u32 kQuadBuilderPatternBase = 82;
+constexpr u32 kQuadBuilderPivotMode = 1u << 16;
+constexpr u16 kQuadBuilderDefaultEdge = 64;
+constexpr f32 kQuadBuilderNormalizeMin = 1.1920929e-7f;
+
+KxVector3 quadBuilderBlend(const KxVector3& p, const KxVector3& c, f32 f) { return p + (c - p) * f; }
+
+}  // namespace
+
+// ---- Shared draw steps ----
+
+const rEffectAnim* billboardPatternImage(const cParticleGenerator& g) {
+    return static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION));
+}
+
+bool billboardPatternRect(const cParticleGenerator& g, u32 pattern, u32 frame, u16 (&out)[4]) {
+    const rEffectAnim* anim = billboardPatternImage(g);
+    if (anim == nullptr) {
+        // No pattern image: the whole first texture.
+        const auto* texture = static_cast<const rTexture*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_TEXTURE0));
+        const bool sized = texture != nullptr && texture->isKindOf(&rTexture::DTI);
+        out[0] = out[1] = 0;
+        out[2] = sized ? u16(texture->getWidth()) : kQuadBuilderDefaultEdge;
+        out[3] = sized ? u16(texture->getHeight()) : kQuadBuilderDefaultEdge;
+        return true;
+    }
+    rEffectAnim::Frame f;
+    if (!anim->getFrame(pattern, frame, f)) return false;
+    out[0] = f.mX, out[1] = f.mY, out[2] = f.mW, out[3] = f.mH;
+    return true;
+}
+
+s32 billboardViewFactor(const cParticleGenerator& g) {
+    return g.mpEffect != nullptr ? s32(g.mpEffect->getDrawAlpha()) : 256;
+}
+
+bool billboardBeginFade(const cParticleGenerator& g, cBillboardFade& fade) {
+    u8 bytes[48];
+    if (!g.getFadeParams(bytes, nullptr)) return false;
+    fade.mParams = cParticleFadeParams::read(bytes);
+    fade.mOn = true;
+    return true;
+}
+
+namespace {
+
+s32 quadBuilderFadeAt(const cBillboardFade& fade, const KxVector3& from, const KxVector4& direction, s32 viewFactor) {
+    KxVector3 v = fade.mView - from;
+    const f32 distance = v.length();
+    if (distance >= kQuadBuilderNormalizeMin) v = v * (1.0f / distance);
+    return particleFadeFactor(fade.mParams, distance, v, KxVector3{direction.x, direction.y, direction.z, 0.0f},
+                              viewFactor);
+}
+
+}  // namespace
+
+void billboardFadeAfterSetup(const cParticleGenerator& g, const cDraw& draw, s32 viewFactor, cBillboardFade& fade) {
+    copyViewPosition(fade.mView, draw);
+    fade.mPerParticle = (fade.mParams.mFlags & cParticleFadeParams::PER_PARTICLE) != 0;
+    fade.mRecord = (fade.mParams.mFlags & cParticleFadeParams::NEEDS_FADE_SWITCH) != 0;
+    if (fade.mPerParticle) return;
+    const KxVector3 at{g.mMatrix.m[3][0], g.mMatrix.m[3][1], g.mMatrix.m[3][2], 0.0f};
+    fade.mGenerator = quadBuilderFadeAt(fade, at, g.getFadeDirection(g.mSubFrame), viewFactor);
+}
+
+s32 billboardParticleFade(const cParticleGenerator& g, const cBillboardFade& fade, const cParticleNodeBase& node,
+                          const KxVector3& position, s32 viewFactor) {
+    if (!fade.mPerParticle) return fade.mGenerator;
+    KxVector4 direction{0.0f, 0.0f, 1.0f, 0.0f};
+    if (g.mExtra48Bytes != 0 && g.mpBuffer != nullptr) {
+        cParticleFadeDirection block;
+        std::memcpy(&block,
+                    static_cast<const u8*>(g.mpBuffer) + g.mExtra48Offset + u32(node.mIndex) * g.mExtra48Bytes,
+                    sizeof(block));
+        direction = particleBlendFadeDirection(block, billboardCurrentSlot(node), g.mSubFrame);
+    }
+    return quadBuilderFadeAt(fade, position, direction, viewFactor);
+}
+
+void billboardFadeRecord(cPrim& prim, const cBillboardFade& fade, const KxVector3& position) {
+    cDraw* draw = prim.currentDraw();
+    auto* record = draw != nullptr ? static_cast<f32*>(draw->allocCommand(16)) : nullptr;
+    if (record == nullptr) return;
+    record[0] = position.x, record[1] = position.y, record[2] = position.z, record[3] = fade.mParams.mRecordValue;
+    prim.mpParams[1] = record;
+    prim.markParamsChanged();
+}
+
+u8* billboardReserveQuad(cPrim& prim, s32 key, const KxVector3& position, s32& depth) {
+    if (cParticleGenerator::projectDepth(prim, position)) return nullptr;
+    depth = key == 32767 ? primitiveDepthKey(prim, position) : key;
+    if (depth < 0) return nullptr;
+    depth = std::min(depth, 32766);
+    return primitiveBufferAlloc(*prim.mpBuffer, 128);
+}
+
+void billboardCommitQuad(cPrim& prim, const u8* quad, u64 stateWord, s32 depth) {
+    prim.mpBuffer->commit();
+    primitiveAddTag(prim, stateWord, primitiveSortKey(prim, depth), quad, 4, 6);
+}
+
+bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key, const KxVector3& position) {
+    s32 depth = 0;
+    u8* out = billboardReserveQuad(prim, key, position, depth);
+    if (out == nullptr) return false;
+    std::memcpy(out, vertices, 128);
+    billboardCommitQuad(prim, out, stateWord, depth);
+    return true;
+}
+
+cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& level) {
+    sPrimitive* primitives = sPrimitive::getInstance();
+    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
+    if (prim == nullptr) return nullptr;
+    key = g.setupDrawState(draw, *prim);
+    level = g.getLodLevel(draw);
+    g.setupDrawMaterial(*prim);
+    return prim;
+}
+
+cPrim* billboardBeginWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, cBillboardFade& fade,
+                          s32& key, u32& level) {
+    if (faded && !billboardBeginFade(g, fade)) return nullptr;
+    cPrim* prim = billboardBeginBatch(g, draw, key, level);
+    if (prim == nullptr || !faded) return prim;
+    billboardFadeAfterSetup(g, draw, viewFactor, fade);
+    // A generator faded out entirely draws nothing, its batch set up.
+    return fade.mPerParticle || fade.mGenerator != 0 ? prim : nullptr;
+}
+
+// ---- Billboard and LiteBillboard quads ----
+
+KxVector3 billboardDrawPosition(const cParticleGenerator& g, const cParticleNodeBase& node) {
+    return quadBuilderBlend(node.mPos[billboardPreviousSlot(node)], node.mPos[billboardCurrentSlot(node)], g.mSubFrame);
+}
+
+namespace {
+
+// What a quad walk looks up once per call: the pattern image, the pivot,
+// the kind value and the last frame's rectangle.
+struct cBillboardQuadCall {
+    const cParticleGenerator* mpGenerator;
+    bool mPivot;
+    s32 mPivotX, mPivotY;
+    s32 mKindValue;
+    u32 mLastPattern = ~0u, mLastFrame = ~0u;
+    u16 mLastRect[4] = {};
+    bool mLastFound = false;
+
+    explicit cBillboardQuadCall(const cParticleGenerator& g)
+        : mpGenerator(&g),
+          mPivot((g.mDrawFlags & kQuadBuilderPivotMode) != 0),
+          mPivotX(g.mDrawParam.s32At(kQuadBuilderPivotX)),
+          mPivotY(g.mDrawParam.s32At(kQuadBuilderPivotY)),
+          mKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue)) {}
+
+    bool rect(u32 pattern, u32 frame, u16 (&out)[4]) {
+        if (pattern != mLastPattern || frame != mLastFrame) {
+            mLastFound = billboardPatternRect(*mpGenerator, pattern, frame, mLastRect);
+            mLastPattern = pattern, mLastFrame = frame;
+        }
+        std::memcpy(out, mLastRect, sizeof(out));
+        return mLastFound;
+    }
+};
+
+// The blended input of a particle's quad; false when its alpha is 0 or
+// its frame lies outside the pattern image.
+bool quadBuilderInput(cBillboardQuadCall& call, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale,
+                      cBillboardQuadInput& in) {
+    const cParticleGenerator& g = *call.mpGenerator;
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
+    in.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+    if ((in.mColor >> 24) == 0) return false;
+    const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
+                                                  p.mShape[c][cBillboardRecord::SHAPE_FRAME], f);
+    if (!call.rect(p.mPattern.mPattern, frame, in.mRect)) return false;
+    in.mPosition = position;
+    in.mSize = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
+    in.mRotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+    in.mVertexValue = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
+    in.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
+    in.mKindValue = call.mKindValue;
+    in.mPattern = billboardPatternNumber(p);
+    in.mDrawFlags = billboardDrawFlags(p);
+    return true;
+}
+
+}  // namespace
+
+void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded) {
+    cBillboardFade fade;
+    s32 key = 0;
+    u32 level = 0;
+    cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
+    if (prim == nullptr) return;
+    cBillboardQuadCall call(g);
+    for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
+        if (!billboardSlotDrawn(node->mIndex, level)) continue;
+        const auto& p = *static_cast<const cBillboardRecord*>(node);
+        const KxVector3 position = billboardDrawPosition(g, p);
+        const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
+        cBillboardQuadInput in;
+        if (alphaScale == 0 || !quadBuilderInput(call, p, position, alphaScale, in)) continue;
+        if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
+        s32 depth = 0;
+        u8* out = billboardReserveQuad(*prim, key, position, depth);
+        if (out == nullptr) continue;
+        // The vertex space holds whole vertices at 16-byte steps.
+        billboardBuildQuad(*reinterpret_cast<cBillboardVertex(*)[4]>(out), in, call.mPivot, call.mPivotX, call.mPivotY);
+        billboardCommitQuad(*prim, out, billboardQuadStateWord(in.mDrawFlags, billboardGeneratorFlags(p), prim->mRecordIndex, true),
+                            depth);
+    }
+}
+
+bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
+    cBillboardQuadCall call(*this);
+    const auto& p = static_cast<const cBillboardRecord&>(node);
+    cBillboardQuadInput in;
+    if (!quadBuilderInput(call, p, billboardDrawPosition(*this, p), viewFactor, in)) return false;
+    cBillboardVertex quad[4];
+    billboardBuildQuad(quad, in, call.mPivot, call.mPivotX, call.mPivotY);
+    std::memcpy(out, quad, sizeof(quad));
+    return true;
+}
+
+// ---- GPU lists ----
+
+void cParticleGeneratorBillboard::drawGpuList(cDraw& draw, s32 viewFactor, bool faded) {
+    if (mpGpuContext == nullptr) return;
+    cBillboardFade fade;
+    if (faded && !billboardBeginFade(*this, fade)) return;
+    const u32 level = getLodLevel(draw);
+    if (faded) billboardFadeAfterSetup(*this, draw, viewFactor, fade);
+    const f32 f = mSubFrame;
+    const s32 k = s32(mSubFrame256);
+    u32 count = 0;
+    bool begun = false;
+    for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        if (!billboardSlotDrawn(node->mIndex, level)) continue;
+        const auto& p = *static_cast<const cBillboardRecord*>(node);
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const KxVector3 position = quadBuilderBlend(p.mPos[q], p.mPos[c], f);
+        s32 alphaScale = viewFactor;
+        if (faded) {
+            alphaScale = billboardParticleFade(*this, fade, p, position, viewFactor);
+            if (alphaScale == 0) continue;
+        }
+        const u32 color = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+        if ((color >> 24) == 0) continue;
+        if (!begun) {
+            if (mpGpuContext->begin(draw) != 0) return;
+            begun = true;
+        }
+        cGpuBillboardRecord record{};
+        record.mPosition[0] = position.x, record.mPosition[1] = position.y, record.mPosition[2] = position.z;
+        record.mColor = color;
+        const f32 size = p.mShape[q][cBillboardRecord::SHAPE_SIZE] +
+                         (p.mShape[c][cBillboardRecord::SHAPE_SIZE] - p.mShape[q][cBillboardRecord::SHAPE_SIZE]) * f;
+        const f32 rotation =
+            p.mShape[q][cBillboardRecord::SHAPE_ROTATION] +
+            (p.mShape[c][cBillboardRecord::SHAPE_ROTATION] - p.mShape[q][cBillboardRecord::SHAPE_ROTATION]) * f;
+        record.mSize = billboardPackSize(size);
+        record.mFrame = u16(particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
+                                                        p.mShape[c][cBillboardRecord::SHAPE_FRAME], f));
+        record.mFactor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
+        record.mRotation = billboardPackRotation16(rotation);
+        mpGpuContext->push(draw, &record);
+        ++count;
+    }
+    if (count == 0) return;
+    rEffectAnim::Pattern pattern{};
+    const rEffectAnim* anim = billboardPatternImage(*this);
+    if (anim != nullptr) anim->getPattern(mDrawParam.u8At(kQuadBuilderPatternBase), pattern);
+    mpGpuContext->setDrawParams(draw, particleEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0), pattern.mGridX,
+                                pattern.mGridY, pattern.mCellEdge, pattern.mColumns, pattern.mCells);
+    const u32 first = billboardDrawFlags(mDrawParam.u8At(kQuadBuilderDrawByte), mDrawParam.u16At(kQuadBuilderPatternFlags));
+    mpGpuContext->draw(draw, mPrimitiveKind, count, u64(first) | u64(mFrameFlags) << 32, calcDrawDepth(draw));
+}
+
+// ---- SizeBillboard quads ----
+
+KxVector4 cParticleGeneratorSizeBillboard::interpolateSize(const cSizeBillboardRecord& p, f32 f) {
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    f32 out[4];
+    for (u32 i = 0; i < 4; ++i) {
+        const f32 from = p.mGrowth[q] * p.mSize[q][i];
+        out[i] = from + f * (p.mGrowth[c] * p.mSize[c][i] - from);
+    }
+    return {out[0], out[1], out[2], out[3]};
+}
+
+namespace {
+
+void sizeBillboardDrawQuads(cParticleGeneratorSizeBillboard& g, cDraw& draw, s32 viewFactor, bool faded) {
+    cBillboardFade fade;
+    s32 key = 0;
+    u32 level = 0;
+    cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
+    if (prim == nullptr) return;
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
+    const s32 kindValue = g.mDrawParam.s32At(kQuadBuilderKindValue);
+    const bool pivot = (g.mDrawFlags & kQuadBuilderPivotMode) != 0;
+    for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
+        if (!billboardSlotDrawn(node->mIndex, level)) continue;
+        const auto& p = *static_cast<const cSizeBillboardRecord*>(node);
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const KxVector3 position = quadBuilderBlend(p.mPos[q], p.mPos[c], f);
+        s32 alphaScale = viewFactor;
+        if (faded) {
+            alphaScale = billboardParticleFade(g, fade, p, position, viewFactor);
+            if (alphaScale == 0) continue;
+        }
+        cBillboardQuadInput in;
+        in.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+        if ((in.mColor >> 24) == 0) continue;
+        if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
+        in.mPosition = position;
+        in.mSize = 0.0f;
+        in.mRotation = p.mRotation[q] + (p.mRotation[c] - p.mRotation[q]) * f;
+        in.mVertexValue = 0.0f;
+        in.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
+        in.mKindValue = kindValue;
+        in.mPattern = billboardPatternNumber(p);
+        in.mDrawFlags = billboardDrawFlags(p);
+        const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mFrame[q], p.mFrame[c], f);
+        if (!billboardPatternRect(g, p.mPattern.mPattern, frame, in.mRect)) continue;
+        const KxVector4 size = cParticleGeneratorSizeBillboard::interpolateSize(p, f) * g.mUniformScale;
+        cSizeBillboardVertex quad[4];
+        sizeBillboardBuildQuad(quad, in, size.x, size.y, size.z, size.w, pivot);
+        const u64 state = billboardQuadStateWord(in.mDrawFlags, billboardGeneratorFlags(p), prim->mRecordIndex, false);
+        billboardAddQuad(*prim, quad, state, key, position);
+    }
+}
+
+}  // namespace
+
+void cParticleGeneratorSizeBillboard::drawQuads(cDraw& draw, s32 viewFactor) {
+    sizeBillboardDrawQuads(*this, draw, viewFactor, false);
+}
+
+void cParticleGeneratorSizeBillboard::drawQuadsFaded(cDraw& draw, s32 viewFactor) {
+    sizeBillboardDrawQuads(*this, draw, viewFactor, true);
+}

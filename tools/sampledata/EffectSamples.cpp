@@ -1,0 +1,54 @@
+#include "sampledata/EffectSamples.h"
+
+#include "effect_fixture/EffectFixture.h"
+
+namespace nSampleData {
+
+namespace {
+
+// An entry of every group and material, emitting endlessly, fade mode 1.
+nEffectFixture::Entry particleKindEntry(uint8_t type, uint8_t variant, nEffectFixture::Block kind, float speed) {
+    nEffectFixture::Entry entry;
+    entry.type = type;
+    entry.aux = 0x12;
+    entry.motion = uint8_t(1 | variant);
+    entry.common = nEffectFixture::commonBlock(32, 1);
+    entry.common->u32(0, 0xFFFFFFFF).u32(4, 0xFFFFFFFF).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    entry.typeBlock = std::move(kind);
+    entry.auxBlock = nEffectFixture::Block(32).u16(0, 4).u16(4, 20).u16(8, 8);
+    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, speed);
+    return entry;
+}
+
+nEffectFixture::BillboardKind particleKind(uint32_t colorA, uint32_t colorB, float size) {
+    nEffectFixture::BillboardKind kind;
+    kind.colorA = colorA, kind.colorB = colorB, kind.colorMode = 1, kind.growth = size;
+    kind.rotation = {0.0f, 6.2831853f, 0.0f, 0.05f};
+    kind.texture = kParticleKindsList;
+    kind.animation = kParticleKindsList;
+    return kind;
+}
+
+}  // namespace
+
+std::vector<uint8_t> particleKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    list.entries.push_back(
+        particleKindEntry(0, 0, nEffectFixture::billboardKindBlock(particleKind(0xFF2020FFu, 0xFF20FFFFu, 0.5f)), 0.08f));
+    list.entries.push_back(
+        particleKindEntry(0, 0x10, nEffectFixture::billboardKindBlock(particleKind(0xFF20FF20u, 0xFF80FF80u, 0.3f)), 0.03f));
+    nEffectFixture::StripBillboardKind strip;
+    strip.common = particleKind(0xFFFF4020u, 0xFFFF4020u, 0.25f);
+    strip.points = 8, strip.gradientMode = 1, strip.colorA2 = strip.colorB2 = 0xFFFFFFFFu, strip.subSprites = 1;
+    list.entries.push_back(particleKindEntry(19, 0, nEffectFixture::stripBillboardKindBlock(strip), 0.05f));
+    nEffectFixture::SizeBillboardKind wide;
+    wide.common = particleKind(0xFFFFFF20u, 0xFFFFC020u, 1.0f);
+    wide.width = {2.0f, 0.5f, 0.0f, 0.0f};
+    wide.height = {0.5f, 0.0f, 0.0f, 0.0f};
+    list.entries.push_back(particleKindEntry(20, 0, nEffectFixture::sizeBillboardKindBlock(wide), 0.02f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
+}  // namespace nSampleData

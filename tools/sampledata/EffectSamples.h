@@ -1,0 +1,18 @@
+#pragma once
+// The sample effect lists: one entry of every particle generator kind built
+// so far, each in a colour of its own so that a person sees which is which.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nSampleData {
+
+// "effect\sample\particle_kinds": an upward fountain of red-to-yellow
+// billboards (type 0), a ring of light-weight green ones (type 0, variant
+// 16), a blue trail of strip sprites fading from blue to white (type 19)
+// and wide flat cyan size billboards (type 20), textured by the 2 x 2
+// pattern grid.
+inline constexpr const char* kParticleKindsList = "effect\\sample\\particle_kinds";
+std::vector<uint8_t> particleKindsList();
+
+}  // namespace nSampleData

@@ -109,6 +109,29 @@ TEST_F(ShaderProgramsTest, EveryListedRequestResolvesFromTheRootPackageOverFrame
     }
 }
 
+// An HDR scene (HDR mode 1) writes its main target in output encoding 1,
+// its reduction targets in 2: what its branch and the GUIs of draw pass 3
+// draw there has a program, or nothing of the main target reaches the frame.
+TEST_F(ShaderProgramsTest, TheEncodedTargetsOfAnHdrSceneHaveTheirClearCopyAndGuiPrograms) {
+    const char* const kEncodedDraws[] = {
+        "program 2925 2 layouts=0x7FA75002 encoding=1,13 vertex=a pixel=b",           // the main target's clear
+        "program 2925 0,6 layouts=0xABEE5001 encoding=1 vertex=a pixel=b",            // transparency and depth quads
+        "program 2925 3,23,24 layouts=0xABEE5001 encoding=2 vertex=a pixel=b",        // the HDR reductions
+        "program 2978 0,3 layouts=0xFC6E2054 encoding=1 bind=2484:2485,2487:2488 "   // untextured GUI parts
+        "either=-|2490:2491 either=-|2497:2498 vertex=a pixel=b",
+        "program 2978 1,2 layouts=0xFC6E2054 encoding=1 bind=2484:2485,2487:2488 "   // textured parts and texts
+        "either=2490:2491|2490:2492 vertex=a pixel=b",
+    };
+    for (const char* line : kEncodedDraws) {
+        std::vector<ProgramRequestLine> requests;
+        std::string error;
+        ASSERT_TRUE(nShaderPackage::parseProgramList(line, requests, error)) << error;
+        for (const ProgramRequestLine& request : requests) {
+            EXPECT_NE(resolve(request), nullptr) << line << ": pass " << request.pass << ", encoding " << request.encoding;
+        }
+    }
+}
+
 TEST_F(ShaderProgramsTest, DynamicModeBuildsTheSameProgramsFromTheirCacheFiles) {
     mShader->setPackageSlot(0, nullptr);
     mShader->setDynamicShaderLoading(true);

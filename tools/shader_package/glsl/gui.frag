@@ -9,6 +9,9 @@
 // luminance by the saturation block (2500); MASK scales the alpha by the
 // mask texture's alpha at the same target pixel (2503), MASK_OUT by its
 // complement (2504). The mask texture covers the target as the target does.
+// ENCODE_SCALE writes the colour in the scene's main target's encoding
+// (output encoding 1): scaled by the tone-map block's word 0, as the
+// scene's clear is, so that the copy into the post target reads it back.
 //! if TEXTURE resource TexGui1004 texture 0
 //! if TEXTURE resource SamplerGuiMain sampler 0
 //! if TEXTURE pair 0 0 0
@@ -20,6 +23,7 @@
 //! if COLOUR resource CB761 cbuffer 0
 //! if SATURATION resource CB762 cbuffer 1
 //! if SAMPLE_RECT resource CB763 cbuffer 2
+//! if ENCODE_SCALE resource CB385 cbuffer 4
 //! output SV_Target 0
 #ifdef TEXTURE
 layout(binding = 16) uniform sampler2D uMain;
@@ -43,6 +47,9 @@ layout(std140, binding = 16) uniform TextureBlock { vec4 uRect; vec4 uInverseSiz
 // A line's filter values: the map, and the line values of a blend by line
 // height (written only then).
 layout(std140, binding = 17) uniform FilterBlock { vec4 uFilterMap; vec4 uFilterLine; };
+#endif
+#ifdef ENCODE_SCALE
+layout(std140, binding = 18) uniform ToneMapBlock { vec4 uToneMap; };
 #endif
 layout(location = 0) in vec4 vColour;
 layout(location = 1) in vec2 vCoord;
@@ -125,6 +132,9 @@ void main() {
     mask = 1.0 - mask;
 #endif
     colour.a *= mask;
+#endif
+#ifdef ENCODE_SCALE
+    colour.rgb *= uToneMap.x;
 #endif
     oColour = colour;
 }

@@ -97,6 +97,32 @@ protected:
     }
 
     static constexpr u32 kFxaaTechnique = 2927;
+    // 8-bit bilinear weights and the target's rounding: two steps at most.
+    static constexpr int kFxaaTolerance = 2;
+    // FXAA's sub-pixel offset for a centre a of the range from its 3 x 3 mean.
+    static double fxaaSubpixel(double a) {
+        const double s = a * a * (3.0 - 2.0 * a);
+        return 0.75 * s * s;
+    }
+    // The FXAA pass over a black picture, white where `white` says.
+    template <class White>
+    std::vector<u8> fxaaOf(White white) {
+        std::vector<u8> source(size_t(kSize) * kSize * 4, 255);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                u8* texel = &source[(size_t(y) * kSize + x) * 4];
+                texel[0] = texel[1] = texel[2] = white(x, y) ? 255 : 0;
+            }
+        }
+        nDraw::Texture* picture = nDraw::allocate<nDraw::Texture>(
+            kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u, static_cast<nDraw::Texture*>(nullptr),
+            static_cast<const void*>(source.data()));
+        EXPECT_NE(picture, nullptr);
+        if (picture == nullptr) return {};
+        std::vector<u8> out = blitFrame(kFxaaTechnique, 0, picture);
+        picture->release();
+        return out;
+    }
     // One screen quad of a package technique's pass over the fixture's
     // target, the source on texture slot 849; the target's RGBA rows.
     std::vector<u8> blitFrame(u32 technique, u32 pass, nDraw::Texture* source) {
@@ -208,30 +234,32 @@ TEST_F(ScreenSpacePictureTest, SizeNoneRendersIntoTheCallingScenesPostTarget) {
 // one texel each way, so the only offset is the sub-pixel one:
 // 0.75 (a^2 (3 - 2a))^2 with a = 5/12, about 0.106 of the other side.
 TEST_F(ScreenSpacePictureTest, FxaaSoftensADiagonalEdgeAndKeepsFlatAreas) {
-    std::vector<u8> source(size_t(kSize) * kSize * 4, 255);
-    for (u32 y = 0; y < kSize; ++y) {
-        for (u32 x = 0; x < kSize; ++x) {
-            u8* texel = &source[(size_t(y) * kSize + x) * 4];
-            texel[0] = texel[1] = texel[2] = x > y ? 255 : 0;
-        }
-    }
-    nDraw::Texture* picture = nDraw::allocate<nDraw::Texture>(
-        kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u, static_cast<nDraw::Texture*>(nullptr),
-        static_cast<const void*>(source.data()));
-    ASSERT_NE(picture, nullptr);
-    const std::vector<u8> out = blitFrame(kFxaaTechnique, 0, picture);
-    picture->release();
+    const std::vector<u8> out = fxaaOf([](u32 x, u32 y) { return x > y; });
     writePicture(out, kSize, "screen_space_fxaa.png");
-    const double a = 5.0 / 12.0, s = a * a * (3.0 - 2.0 * a), blend = 0.75 * s * s;
-    // 8-bit bilinear weights and the target's rounding: two steps at most.
-    const int tolerance = 2;
-    const int dark = int(blend * 255.0 + 0.5), light = 255 - dark;
+    const int dark = int(fxaaSubpixel(5.0 / 12.0) * 255.0 + 0.5), light = 255 - dark;
     for (u32 i = 4; i < kSize - 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(int(pixel(out, kSize, i, i) & 0xFF), dark, tolerance) << "the dark step takes the light side";
-        EXPECT_NEAR(int(pixel(out, kSize, i, i - 1) & 0xFF), light, tolerance) << "and the light step the dark";
+        EXPECT_NEAR(int(pixel(out, kSize, i, i) & 0xFF), dark, kFxaaTolerance) << "the dark step takes the light side";
+        EXPECT_NEAR(int(pixel(out, kSize, i, i - 1) & 0xFF), light, kFxaaTolerance) << "and the light step the dark";
         EXPECT_EQ(pixel(out, kSize, i, i + 2), 0xFF000000u) << "flat dark area unchanged";
         EXPECT_EQ(pixel(out, kSize, i + 1, i - 1), 0xFFFFFFFFu) << "flat light area unchanged";
+    }
+}
+
+// A shallow staircase, white above row 16 + x / 4: every 4-pixel step's
+// dark pixels under the edge search its half-texel line both ways. The
+// second pixel finds the left end nearer (2 against 3), which runs the
+// centre's way, so only the sub-pixel offset (a = 1/3) applies; the third
+// finds the right end nearer (2 against 3), which runs the other way, and
+// moves 0.5 - 2 / 5 = 0.1 towards the light side.
+TEST_F(ScreenSpacePictureTest, FxaaEdgeSearchPullsPixelsNearAStepsEndAcross) {
+    const std::vector<u8> out = fxaaOf([](u32 x, u32 y) { return y < 16 + x / 4; });
+    const int subpixel = int(fxaaSubpixel(1.0 / 3.0) * 255.0 + 0.5), endPulled = int(0.1 * 255.0 + 0.5);
+    for (u32 step = 2; step < 14; ++step) {
+        SCOPED_TRACE(step);
+        const u32 row = 16 + step;
+        EXPECT_NEAR(int(pixel(out, kSize, 4 * step + 1, row) & 0xFF), subpixel, kFxaaTolerance);
+        EXPECT_NEAR(int(pixel(out, kSize, 4 * step + 2, row) & 0xFF), endPulled, kFxaaTolerance);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "render/device/sRender.h"
 #include "render/objects/DrawResource.h"
 #include "render/objects/DrawScene.h"
+#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/PrimRecords.h"
@@ -52,6 +53,17 @@ constexpr f32 kScreenSpaceStripVertices[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 
 // Corner defaults: position, texture coordinate.
 constexpr f32 kScreenSpaceCorners[4][5] = {
     {50, 50, 0, 0, 0}, {50, 250, 0, 0, 1}, {250, 50, 0, 1, 0}, {250, 250, 0, 1, 1}};
+
+// The FXAA pass's blend, depth-stencil and raster objects made the current
+// states: whatever the units drew with last must not blend or depth-test it.
+void screenSpaceSelectStates(cDraw& draw) {
+    if (const void* blend = draw.getDefault(kScreenSpaceBlend))
+        draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(blend)));
+    if (const void* depth = draw.getDefault(kScreenSpaceDepthState))
+        draw.setDepthStencilState(static_cast<nDraw::DepthStencilState*>(const_cast<void*>(depth)));
+    if (const void* raster = draw.getDefault(kScreenSpaceRaster))
+        draw.setRasterizerState(static_cast<nDraw::RasterizerState*>(const_cast<void*>(raster)));
+}
 
 nDraw::Texture* screenSpaceTexture(u32 w, u32 h, u32 format, u32 usage, u32 flags) {
     if (w == 0 || h == 0) return nullptr;
@@ -335,9 +347,7 @@ void uScreenSpace::postProcess(cDraw& draw, nDraw::Texture* colour, nDraw::Textu
     const u32 w = colour->getWidth(), h = colour->getHeight();
     if (mFXAA && mpTempColorTarget != nullptr) {
         draw.copyTarget(mpTempColorTarget, 0, 0);
-        draw.setShaderObject(kScreenSpaceBlend, kScreenSpaceBlend);
-        draw.setShaderObject(kScreenSpaceDepthState, kScreenSpaceDepthState);
-        draw.setShaderObject(kScreenSpaceRaster, kScreenSpaceRaster);
+        screenSpaceSelectStates(draw);
         draw.setTechnique(draw.identityOf(kScreenSpaceFxaaTechnique), 0);
         draw.setTexture(kScreenSpaceSourceSlot, mpTempColorTarget);
         if (sRender* render = sRender::getInstance()) {

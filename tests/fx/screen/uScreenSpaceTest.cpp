@@ -96,6 +96,55 @@ protected:
         EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{side, side, rgba})) << path;
     }
 
+    static constexpr u32 kFxaaTechnique = 2927;
+    // 8-bit bilinear weights and the target's rounding: two steps at most.
+    static constexpr int kFxaaTolerance = 2;
+    // FXAA's sub-pixel offset for a centre a of the range from its 3 x 3 mean.
+    static double fxaaSubpixel(double a) {
+        const double s = a * a * (3.0 - 2.0 * a);
+        return 0.75 * s * s;
+    }
+    // The FXAA pass over a black picture, white where `white` says.
+    template <class White>
+    std::vector<u8> fxaaOf(White white) {
+        std::vector<u8> source(size_t(kSize) * kSize * 4, 255);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                u8* texel = &source[(size_t(y) * kSize + x) * 4];
+                texel[0] = texel[1] = texel[2] = white(x, y) ? 255 : 0;
+            }
+        }
+        nDraw::Texture* picture = nDraw::allocate<nDraw::Texture>(
+            kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u, static_cast<nDraw::Texture*>(nullptr),
+            static_cast<const void*>(source.data()));
+        EXPECT_NE(picture, nullptr);
+        if (picture == nullptr) return {};
+        std::vector<u8> out = blitFrame(kFxaaTechnique, 0, picture);
+        picture->release();
+        return out;
+    }
+    // One screen quad of a package technique's pass over the fixture's
+    // target, the source on texture slot 849; the target's RGBA rows.
+    std::vector<u8> blitFrame(u32 technique, u32 pass, nDraw::Texture* source) {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), kItems);
+        mDraw.setViewportNumber(0);
+        const cDraw::Rect rect{0, 0, s32(kSize), s32(kSize)};
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), nullptr, 0);
+        mDraw.setTechnique(mDraw.identityOf(technique), pass);
+        mDraw.setTexture(849, source);
+        const s32 size[2] = {s32(kSize), s32(kSize)};
+        render().blit(mDraw, rect, rect, size, false);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the pass finds its program";
+        const u32 top = mDraw.sortItems();
+        render().setFrameItems(render().getParity(), mDraw.getItems(), top);
+        render().endFrame();
+        return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
+    }
+
     struct UnitsDelete {
         void operator()(sUnit* units) const { kxDelete(units); }
     };
@@ -177,6 +226,70 @@ TEST_F(ScreenSpacePictureTest, SizeNoneRendersIntoTheCallingScenesPostTarget) {
     EXPECT_STREQ(draw.getBranch(0)->mpName, "Screen Space");
     scene.mColorTargets[uScreenSpace::SCENE_TARGET_POST][0] = nullptr;
     scene.mDepthTargets[uScreenSpace::SCENE_TARGET_POST] = nullptr;
+}
+
+// The blend-mode technique's pass 0 (FXAA) over a 64 x 64 picture, white
+// where x > y: a 45-degree staircase. Each step's two pixels see luma 0 and
+// 1 with the local mean 5/12 away from the centre, and the edge search ends
+// one texel each way, so the only offset is the sub-pixel one:
+// 0.75 (a^2 (3 - 2a))^2 with a = 5/12, about 0.106 of the other side.
+TEST_F(ScreenSpacePictureTest, FxaaSoftensADiagonalEdgeAndKeepsFlatAreas) {
+    const std::vector<u8> out = fxaaOf([](u32 x, u32 y) { return x > y; });
+    writePicture(out, kSize, "screen_space_fxaa.png");
+    const int dark = int(fxaaSubpixel(5.0 / 12.0) * 255.0 + 0.5), light = 255 - dark;
+    for (u32 i = 4; i < kSize - 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(int(pixel(out, kSize, i, i) & 0xFF), dark, kFxaaTolerance) << "the dark step takes the light side";
+        EXPECT_NEAR(int(pixel(out, kSize, i, i - 1) & 0xFF), light, kFxaaTolerance) << "and the light step the dark";
+        EXPECT_EQ(pixel(out, kSize, i, i + 2), 0xFF000000u) << "flat dark area unchanged";
+        EXPECT_EQ(pixel(out, kSize, i + 1, i - 1), 0xFFFFFFFFu) << "flat light area unchanged";
+    }
+}
+
+// A shallow staircase, white above row 16 + x / 4: every 4-pixel step's
+// dark pixels under the edge search its half-texel line both ways. The
+// second pixel finds the left end nearer (2 against 3), which runs the
+// centre's way, so only the sub-pixel offset (a = 1/3) applies; the third
+// finds the right end nearer (2 against 3), which runs the other way, and
+// moves 0.5 - 2 / 5 = 0.1 towards the light side.
+TEST_F(ScreenSpacePictureTest, FxaaEdgeSearchPullsPixelsNearAStepsEndAcross) {
+    const std::vector<u8> out = fxaaOf([](u32 x, u32 y) { return y < 16 + x / 4; });
+    const int subpixel = int(fxaaSubpixel(1.0 / 3.0) * 255.0 + 0.5), endPulled = int(0.1 * 255.0 + 0.5);
+    for (u32 step = 2; step < 14; ++step) {
+        SCOPED_TRACE(step);
+        const u32 row = 16 + step;
+        EXPECT_NEAR(int(pixel(out, kSize, 4 * step + 1, row) & 0xFF), subpixel, kFxaaTolerance);
+        EXPECT_NEAR(int(pixel(out, kSize, 4 * step + 2, row) & 0xFF), endPulled, kFxaaTolerance);
+    }
+}
+
+// Depth into alpha, before FXAA (pass 0x12) and after it (0x13): the quad's
+// plane lies 100 in front of the camera, so with near 50 and far 150 the
+// stored depth is f (1 - n / 100) / (f - n) = 0.75; the cleared depth 1
+// elsewhere. The colour stays as drawn.
+TEST_F(ScreenSpacePictureTest, DepthToAlphaWritesTheStoredDepthAndKeepsTheColour) {
+    const f32 n = 50.0f, f = 150.0f;
+    const int quadAlpha = int(f * (1.0f - n / 100.0f) / (f - n) * 255.0f + 0.5f);
+    for (const bool fxaa : {false, true}) {
+        SCOPED_TRACE(fxaa);
+        mUnits.clear();
+        uScreenSpace* unit = addUnit<uScreenSpace>();
+        unit->createTargets(0);  // 128 x 128
+        unit->mClearColor = 0x00FF0000;  // blue, alpha 0: alpha comes from depth alone
+        unit->mNearPlane = n;
+        unit->mFarPlane = f;
+        unit->mDepthToAlpha = true;
+        unit->mFXAA = fxaa;
+        unit->mDraw2D = false;
+        drawFrame();
+        ASSERT_NE(unit->mpColorTarget, nullptr);
+        const std::vector<u8> own = readBack(unit->mpColorTarget->getHandle(), 0, 128 * 4, 128);
+        const u32 centre = pixel(own, 128, 64, 64), outside = pixel(own, 128, 4, 64);
+        EXPECT_TRUE(isRed(centre)) << std::hex << centre;
+        EXPECT_NEAR(int(centre >> 24), quadAlpha, 1);
+        EXPECT_TRUE(isBlue(outside)) << std::hex << outside;
+        EXPECT_EQ(outside >> 24, 255u);
+    }
 }
 
 TEST_F(ScreenSpacePictureTest, DistortionSourcesStayWithTheirDrawContexts) {

@@ -110,11 +110,11 @@ bool uSimpleEffect::shownAt(const Particle& p, const KxVector3& base, const KxVe
 namespace {
 
 // The sort key, the parameter copy and the tag of one committed quad.
-void simpleAddQuad(cPrim& prim, u32 format, u32 blend, u32 drawFlags, u32 particleState, s32 depth, const u8* quad,
+void simpleAddQuad(cPrim& prim, const cPrimKeys& keys, u32 format, u32 blend, u32 drawFlags, u32 particleState, s32 depth, const u8* quad,
                    u32 indices) {
     u64 state = primitiveStateWord(prim, format, blend, drawFlags & kSimpleDrawFlagParams);
     state = (state & ~u64(7u << 26)) | (particleState & (7u << 26));
-    primitiveAddTag(prim, state, primitiveSortKey(prim, std::min(depth, 0x7FFE)), quad, 4, indices);
+    primitiveAddTag(prim, state, keys.sortKey(std::min(depth, 0x7FFE)), quad, 4, indices);
 }
 
 }  // namespace
@@ -143,6 +143,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     // particles share but for a change of the effect's flags.
     u32 stateFlags = ~0u;
     u64 stateWord = 0;
+    const cPrimKeys keys(prim);
     SimpleDrawMemo<std::array<u32, 5>, cBillboardCornerTexels> texelMemo;
     SimpleDrawMemo<std::array<f32, 4>, cBillboardCornerOffsets> sizeMemo;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
@@ -156,7 +157,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
                           (at.x * m[3] + at.y * m[7] + at.z * m[11] + m[15] + 5e-7f);
             if (!(z >= 0.0f && z <= 1.0f)) continue;
         }
-        const s32 depth = primitiveDepthKey(prim, at);
+        const s32 depth = keys.depthKey(at);
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
@@ -209,7 +210,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             stateWord = primitiveStateWord(prim, format, blend, flags & kSimpleDrawFlagParams);
         }
         const u64 word = (stateWord & ~u64(7u << 26)) | (p->mPrimitiveState[0] & (7u << 26));
-        primitiveAddTag(prim, word, primitiveSortKey(prim, std::min(depth, 0x7FFE)), out, 4, 6);
+        primitiveAddTag(prim, word, keys.sortKey(std::min(depth, 0x7FFE)), out, 4, 6);
     }
 }
 
@@ -232,6 +233,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
     }
     const bool high = (mDrawFlags & (1u << 11)) != 0 && (mDrawFlags & kSimpleDrawFlagHighFormat) != 0;
     const u32 format = high ? 19 : 3;
+    const cPrimKeys keys(prim);
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
@@ -252,7 +254,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
         f32 right = hasFrame ? frame.mRight : 1.0f, bottom = hasFrame ? frame.mBottom : 1.0f;
         if ((p->mPatternMode & PATTERN_FLIP_U) != 0) std::swap(left, right);
         if ((p->mPatternMode & PATTERN_FLIP_V) != 0) std::swap(top, bottom);
-        const s32 depth = primitiveDepthKey(prim, corners[0]);
+        const s32 depth = keys.depthKey(corners[0]);
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
@@ -269,7 +271,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
             std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
         }
         prim.mpBuffer->commit();
-        simpleAddQuad(prim, format, mType.u8At(3), p->mPrimitiveState[1], p->mPrimitiveState[0], depth, out,
+        simpleAddQuad(prim, keys, format, mType.u8At(3), p->mPrimitiveState[1], p->mPrimitiveState[0], depth, out,
                       format == 19 ? 6 : 4);
     }
 }

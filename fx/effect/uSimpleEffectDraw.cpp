@@ -110,8 +110,8 @@ bool uSimpleEffect::shownAt(const Particle& p, const KxVector3& base, const KxVe
 namespace {
 
 // The sort key, the parameter copy and the tag of one committed quad.
-void simpleAddQuad(cPrim& prim, const cPrimKeys& keys, u32 format, u32 blend, u32 drawFlags, u32 particleState, s32 depth, const u8* quad,
-                   u32 indices) {
+void simpleAddQuad(cPrim& prim, const cPrimKeys& keys, u32 format, u32 blend, u32 drawFlags, u32 particleState,
+                   s32 depth, const u8* quad, u32 indices) {
     u64 state = primitiveStateWord(prim, format, blend, drawFlags & kSimpleDrawFlagParams);
     state = (state & ~u64(7u << 26)) | (particleState & (7u << 26));
     primitiveAddTag(prim, state, keys.sortKey(std::min(depth, 0x7FFE)), quad, 4, indices);
@@ -144,8 +144,9 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     u32 stateFlags = ~0u;
     u64 stateWord = 0;
     const cPrimKeys keys(prim);
-    SimpleDrawMemo<std::array<u32, 5>, cBillboardCornerTexels> texelMemo;
-    SimpleDrawMemo<std::array<f32, 4>, cBillboardCornerOffsets> sizeMemo;
+    // Memos of the vertices' texel words and (by size) corner words.
+    SimpleDrawMemo<std::array<u32, 5>, std::array<u64, 4>> texelMemo;
+    SimpleDrawMemo<std::array<f32, 4>, std::array<u64, 4>> sizeMemo;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
@@ -161,9 +162,13 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
-        const cBillboardCornerTexels& texels =
+        const std::array<u64, 4>& texelWords =
             texelMemo.get({frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]}, [&] {
-                return billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+                const cBillboardCornerTexels texels =
+                    billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+                std::array<u64, 4> words;
+                for (int i = 0; i < 4; ++i) words[i] = u64(texels.mU[i]) | u64(texels.mV[i]) << 16;
+                return words;
             });
         // Each vertex goes out as four 64-bit words: a vertex built field by
         // field in memory and copied whole stalls on every copy.
@@ -186,16 +191,21 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             // The pivot in world units from the shape's x and y.
             const std::array<f32, 4> size{p->mShape[SHAPE_X], p->mShape[SHAPE_Y], p->mShape[SHAPE_WIDTH],
                                           p->mShape[SHAPE_HEIGHT]};
-            const cBillboardCornerOffsets& corners = sizeMemo.get(
-                size, [&] { return sizeBillboardCornerOffsets(size[0], size[1], size[2], size[3], Pivot); });
+            const std::array<u64, 4>& cornerWords = sizeMemo.get(size, [&] {
+                const cBillboardCornerOffsets corners =
+                    sizeBillboardCornerOffsets(size[0], size[1], size[2], size[3], Pivot);
+                std::array<u64, 4> words;
+                for (int i = 0; i < 4; ++i) {
+                    words[i] = u64(u16(simpleCornerX(corners, i))) << 16 | u64(u16(simpleCornerY(corners, i))) << 32;
+                }
+                return words;
+            });
             const u64 common = u64(u16(billboardPackRotation16(p->mShape[SHAPE_ANGLE]))) |
                                u64(u16(s16(s32(p->mVbValue) - 128))) << 48;
-            for (int i = 0; i < 4; ++i) {
-                tail[i] = common | u64(u16(simpleCornerX(corners, i))) << 16 | u64(u16(simpleCornerY(corners, i))) << 32;
-            }
+            for (int i = 0; i < 4; ++i) tail[i] = common | cornerWords[i];
         }
         for (int i = 0; i < 4; ++i) {
-            const u64 uvWord = valueFactor | u64(texels.mU[i]) | u64(texels.mV[i]) << 16;
+            const u64 uvWord = valueFactor | texelWords[i];
             u8* vertex = out + i * 32;
             std::memcpy(vertex, &position, 8);
             std::memcpy(vertex + 8, &depthColour, 8);

@@ -221,7 +221,7 @@ inline u32 primitiveAddTag(cPrim& prim, u64 stateWord, u32 sortKey, const void* 
     if (prim.mSlotsChanged || (wantsParams && prim.mParamsChanged)) {
         return primitiveAddTagFolding(prim, stateWord, sortKey, vertices, vertexCount, indexCount);
     }
-    const nPrim::TagEntry entry{stateWord, sortKey,  0,           prim.mpBuffer, wantsParams ? prim.mpParamCopy : nullptr,
-                                vertices,  nullptr, vertexCount, indexCount};
+    const void* const* params = wantsParams ? prim.mpParamCopy : nullptr;
+    const nPrim::TagEntry entry{stateWord, sortKey, 0, prim.mpBuffer, params, vertices, nullptr, vertexCount, indexCount};
     return primitiveTagListAdd(*prim.mpTagList, entry);
 }

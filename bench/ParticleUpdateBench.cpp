@@ -3,15 +3,18 @@
 // the 10,000 of the last frame move once more and are freed by the fade
 // pass), then writes the quad of each of the 10,000 live particles with
 // the billboard's own vertex writer: BM_ParticleEffectFrame.
+// BM_ParticleSteadyFrame is the same frame in the steady state of a longer
+// life: the generator holds 10,000 live particles that age over 101 frames,
+// emitting 100 a frame and freeing the 100 whose fade ends.
 // BM_ParticleRecordsLoopBaseline runs the plain loop (add velocity, fall,
 // age, write one 128-byte quad) over the same 10,000 particle records: the
 // generator's live nodes and motion records, where the frame keeps them.
 // BM_ParticlePlainLoopBaseline runs it over 10,000 compact records of the
 // same fields in one array.
-// Counters of BM_ParticleEffectFrame: frame_us, baseline_us (the quickest
-// of five rounds of five loops over the generator's records),
-// compact_baseline_us (the same for the compact array), ratio = frame_us /
-// baseline_us. Figure to reach: ratio <= 4.
+// Counters of both frames: frame_us, baseline_us (the quickest of five
+// rounds of five loops over that generator's records), compact_baseline_us
+// (the same for the compact array), ratio = frame_us / baseline_us, drawn
+// and births in the last frame. Figure to reach: ratio <= 4.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +35,8 @@ namespace {
 
 constexpr u16 kParticleBenchPerFrame = 10000;
 constexpr u32 kParticleBenchQuadBytes = 128;
+constexpr u16 kParticleSteadyPerFrame = 100;
+constexpr u16 kParticleSteadyLife = 101;
 
 struct ParticleBench {
     std::vector<uint8_t> mBytes;
@@ -41,51 +46,66 @@ struct ParticleBench {
     std::vector<u8> mQuads;
 };
 
+// An effect of one least billboard entry emitting `perFrame` particles a
+// frame that fade over `lifeFrames`, run until its pool is in its steady
+// state of perFrame x (lifeFrames - 1) particles drawn a frame.
+ParticleBench makeParticleBench(u16 perFrame, u16 lifeFrames) {
+    ParticleBench made;
+    const u16 capacity = u16(perFrame * lifeFrames);
+    nEffectFixture::List fixture;
+    fixture.baseFps = 60.0f;
+    nEffectFixture::Entry entry;
+    entry.type = 0;
+    entry.aux = 0x10;
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(capacity, perFrame);
+    // Full rate and capacity; endless cycles of a long window.
+    common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 60000).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    entry.common = common;
+    nEffectFixture::Block type(624);
+    entry.typeBlock = type.f32(40, 1.0f);
+    nEffectFixture::Block aux(48);
+    entry.auxBlock = aux.u16(8, lifeFrames);
+    nEffectFixture::Block motion = nEffectFixture::motionBlock();
+    entry.motionBlock = motion.u32(0, 1u << 24).f32(40, 1.0f).f32(48, 0.01f);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    made.mBytes = nEffectFixture::writeList(fixture);
+    made.mpList = kxNew<rEffectList>();
+    KxMemoryStream stream;
+    stream.attach(made.mBytes.data(), u32(made.mBytes.size()), KxMemoryStream::READABLE);
+    if (!made.mpList->load(stream)) abort();
+    const_cast<rEffectList::EntryState*>(made.mpList->getEntryState(0))->mBindFlags &=
+        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    made.mpEffect = kxNew<uEffect>();
+    made.mpEffect->setBeFlag(cUnit::BE_ALIVE);
+    made.mpEffect->startWithList(made.mpList, -1, -1);
+    made.mpGenerator = static_cast<cParticleGeneratorBillboard*>(made.mpEffect->getGeneratorList());
+    if (made.mpGenerator == nullptr || made.mpGenerator->getMotionKind() != 9) abort();
+    made.mQuads.assign(size_t(capacity) * kParticleBenchQuadBytes, 0);
+    for (u32 frame = 0; frame < lifeFrames; ++frame) made.mpEffect->update();
+    return made;
+}
+
 ParticleBench& particleBench() {
     static ParticleBench state = [] {
         kxBenchSetUpHeaps();
         kxNew<sEffect>();
-        ParticleBench made;
-        nEffectFixture::List fixture;
-        fixture.baseFps = 60.0f;
-        nEffectFixture::Entry entry;
-        entry.type = 0;
-        entry.aux = 0x10;
-        entry.motion = 1;
-        nEffectFixture::Block common = nEffectFixture::commonBlock(2 * kParticleBenchPerFrame, kParticleBenchPerFrame);
-        // Full rate and capacity; endless cycles of a long window.
-        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 60000).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
-        entry.common = common;
-        nEffectFixture::Block type(624);
-        entry.typeBlock = type.f32(40, 1.0f);
-        nEffectFixture::Block aux(48);
-        entry.auxBlock = aux.u16(8, 2);
-        nEffectFixture::Block motion = nEffectFixture::motionBlock();
-        entry.motionBlock = motion.u32(0, 1u << 24).f32(40, 1.0f).f32(48, 0.01f);
-        fixture.entries.push_back(entry);
-        fixture.joints.push_back(nEffectFixture::jointBlock());
-        made.mBytes = nEffectFixture::writeList(fixture);
-        made.mpList = kxNew<rEffectList>();
-        KxMemoryStream stream;
-        stream.attach(made.mBytes.data(), u32(made.mBytes.size()), KxMemoryStream::READABLE);
-        if (!made.mpList->load(stream)) abort();
-        const_cast<rEffectList::EntryState*>(made.mpList->getEntryState(0))->mBindFlags &=
-            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
-        made.mpEffect = kxNew<uEffect>();
-        made.mpEffect->setBeFlag(cUnit::BE_ALIVE);
-        made.mpEffect->startWithList(made.mpList, -1, -1);
-        made.mpGenerator = static_cast<cParticleGeneratorBillboard*>(made.mpEffect->getGeneratorList());
-        if (made.mpGenerator == nullptr || made.mpGenerator->getMotionKind() != 9) abort();
-        made.mQuads.assign(size_t(2) * kParticleBenchPerFrame * kParticleBenchQuadBytes, 0);
-        // Two frames fill the pool to its steady state.
-        made.mpEffect->update();
-        made.mpEffect->update();
-        return made;
+        return makeParticleBench(kParticleBenchPerFrame, 2);
     }();
     return state;
 }
 
-u32 particleEffectFrameOnce(ParticleBench& state) {
+ParticleBench& particleSteadyBench() {
+    static ParticleBench state = [] {
+        particleBench();
+        return makeParticleBench(kParticleSteadyPerFrame, kParticleSteadyLife);
+    }();
+    return state;
+}
+
+// Out of line so that an instruction profile counts the frame by its calls.
+[[gnu::noinline]] u32 particleEffectFrameOnce(ParticleBench& state) {
     state.mpEffect->update();
     u8* out = state.mQuads.data();
     u32 drawn = 0;
@@ -174,17 +194,22 @@ double particleQuickestOf(const Loop& loop) {
     return quickest;
 }
 
-void BM_ParticleEffectFrame(benchmark::State& run) {
-    ParticleBench& state = particleBench();
-    std::vector<PlainParticle> particles(kParticleBenchPerFrame, PlainParticle{{}, 0, {1, 0, 0}, 0, 0.01f, ~0u});
+// The frame of `state` against the plain loops over its own records and a
+// compact array of as many.
+void particleFrameAgainstLoops(benchmark::State& run, ParticleBench& state) {
+    const u32 live = state.mpGenerator->getLiveCount();
+    std::vector<PlainParticle> particles(live, PlainParticle{{}, 0, {1, 0, 0}, 0, 0.01f, ~0u});
     const double compact = particleQuickestOf([&] { particlePlainLoopOnce(particles, state.mQuads); });
     const double baseline = particleQuickestOf([&] { particleRecordsLoopOnce(state); });
     double total = 0;
     u32 drawn = 0;
+    u32 births = 0;
     for (auto _ : run) {
+        const u32 before = state.mpGenerator->mEmitCount;
         const auto begin = std::chrono::steady_clock::now();
         drawn = particleEffectFrameOnce(state);
         total += particleSecondsOf(std::chrono::steady_clock::now() - begin);
+        births = state.mpGenerator->mEmitCount - before;
     }
     const double frame = total / double(run.iterations());
     run.counters["frame_us"] = frame * 1e6;
@@ -192,11 +217,17 @@ void BM_ParticleEffectFrame(benchmark::State& run) {
     run.counters["compact_baseline_us"] = compact * 1e6;
     run.counters["ratio"] = frame / baseline;
     run.counters["drawn"] = drawn;
-    run.SetItemsProcessed(s64(run.iterations()) * kParticleBenchPerFrame);
+    run.counters["births"] = births;
+    run.SetItemsProcessed(s64(run.iterations()) * drawn);
 }
+
+void BM_ParticleEffectFrame(benchmark::State& run) { particleFrameAgainstLoops(run, particleBench()); }
+
+void BM_ParticleSteadyFrame(benchmark::State& run) { particleFrameAgainstLoops(run, particleSteadyBench()); }
 
 BENCHMARK(BM_ParticlePlainLoopBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleRecordsLoopBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParticleEffectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleSteadyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -110,11 +110,11 @@ bool uSimpleEffect::shownAt(const Particle& p, const KxVector3& base, const KxVe
 namespace {
 
 // The sort key, the parameter copy and the tag of one committed quad.
-void simpleAddQuad(cPrim& prim, u32 format, u32 blend, u32 drawFlags, u32 particleState, s32 depth, const u8* quad,
-                   u32 indices) {
+void simpleAddQuad(cPrim& prim, const cPrimKeys& keys, u32 format, u32 blend, u32 drawFlags, u32 particleState,
+                   s32 depth, const u8* quad, u32 indices) {
     u64 state = primitiveStateWord(prim, format, blend, drawFlags & kSimpleDrawFlagParams);
     state = (state & ~u64(7u << 26)) | (particleState & (7u << 26));
-    primitiveAddTag(prim, state, primitiveSortKey(prim, std::min(depth, 0x7FFE)), quad, 4, indices);
+    primitiveAddTag(prim, state, keys.sortKey(std::min(depth, 0x7FFE)), quad, 4, indices);
 }
 
 }  // namespace
@@ -143,8 +143,10 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     // particles share but for a change of the effect's flags.
     u32 stateFlags = ~0u;
     u64 stateWord = 0;
-    SimpleDrawMemo<std::array<u32, 5>, cBillboardCornerTexels> texelMemo;
-    SimpleDrawMemo<std::array<f32, 4>, cBillboardCornerOffsets> sizeMemo;
+    const cPrimKeys keys(prim);
+    // Memos of the vertices' texel words and (by size) corner words.
+    SimpleDrawMemo<std::array<u32, 5>, std::array<u64, 4>> texelMemo;
+    SimpleDrawMemo<std::array<f32, 4>, std::array<u64, 4>> sizeMemo;
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
@@ -156,13 +158,17 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
                           (at.x * m[3] + at.y * m[7] + at.z * m[11] + m[15] + 5e-7f);
             if (!(z >= 0.0f && z <= 1.0f)) continue;
         }
-        const s32 depth = primitiveDepthKey(prim, at);
+        const s32 depth = keys.depthKey(at);
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
-        const cBillboardCornerTexels& texels =
+        const std::array<u64, 4>& texelWords =
             texelMemo.get({frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]}, [&] {
-                return billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+                const cBillboardCornerTexels texels =
+                    billboardCornerTexels(frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]);
+                std::array<u64, 4> words;
+                for (int i = 0; i < 4; ++i) words[i] = u64(texels.mU[i]) | u64(texels.mV[i]) << 16;
+                return words;
             });
         // Each vertex goes out as four 64-bit words: a vertex built field by
         // field in memory and copied whole stalls on every copy.
@@ -185,16 +191,21 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             // The pivot in world units from the shape's x and y.
             const std::array<f32, 4> size{p->mShape[SHAPE_X], p->mShape[SHAPE_Y], p->mShape[SHAPE_WIDTH],
                                           p->mShape[SHAPE_HEIGHT]};
-            const cBillboardCornerOffsets& corners = sizeMemo.get(
-                size, [&] { return sizeBillboardCornerOffsets(size[0], size[1], size[2], size[3], Pivot); });
+            const std::array<u64, 4>& cornerWords = sizeMemo.get(size, [&] {
+                const cBillboardCornerOffsets corners =
+                    sizeBillboardCornerOffsets(size[0], size[1], size[2], size[3], Pivot);
+                std::array<u64, 4> words;
+                for (int i = 0; i < 4; ++i) {
+                    words[i] = u64(u16(simpleCornerX(corners, i))) << 16 | u64(u16(simpleCornerY(corners, i))) << 32;
+                }
+                return words;
+            });
             const u64 common = u64(u16(billboardPackRotation16(p->mShape[SHAPE_ANGLE]))) |
                                u64(u16(s16(s32(p->mVbValue) - 128))) << 48;
-            for (int i = 0; i < 4; ++i) {
-                tail[i] = common | u64(u16(simpleCornerX(corners, i))) << 16 | u64(u16(simpleCornerY(corners, i))) << 32;
-            }
+            for (int i = 0; i < 4; ++i) tail[i] = common | cornerWords[i];
         }
         for (int i = 0; i < 4; ++i) {
-            const u64 uvWord = valueFactor | u64(texels.mU[i]) | u64(texels.mV[i]) << 16;
+            const u64 uvWord = valueFactor | texelWords[i];
             u8* vertex = out + i * 32;
             std::memcpy(vertex, &position, 8);
             std::memcpy(vertex + 8, &depthColour, 8);
@@ -209,7 +220,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             stateWord = primitiveStateWord(prim, format, blend, flags & kSimpleDrawFlagParams);
         }
         const u64 word = (stateWord & ~u64(7u << 26)) | (p->mPrimitiveState[0] & (7u << 26));
-        primitiveAddTag(prim, word, primitiveSortKey(prim, std::min(depth, 0x7FFE)), out, 4, 6);
+        primitiveAddTag(prim, word, keys.sortKey(std::min(depth, 0x7FFE)), out, 4, 6);
     }
 }
 
@@ -232,6 +243,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
     }
     const bool high = (mDrawFlags & (1u << 11)) != 0 && (mDrawFlags & kSimpleDrawFlagHighFormat) != 0;
     const u32 format = high ? 19 : 3;
+    const cPrimKeys keys(prim);
     for (const Particle* p = mpParticles; p != nullptr; p = p->mpNext) {
         KxVector3 at;
         u32 colour;
@@ -252,7 +264,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
         f32 right = hasFrame ? frame.mRight : 1.0f, bottom = hasFrame ? frame.mBottom : 1.0f;
         if ((p->mPatternMode & PATTERN_FLIP_U) != 0) std::swap(left, right);
         if ((p->mPatternMode & PATTERN_FLIP_V) != 0) std::swap(top, bottom);
-        const s32 depth = primitiveDepthKey(prim, corners[0]);
+        const s32 depth = keys.depthKey(corners[0]);
         if (depth < 0) continue;
         u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
@@ -269,7 +281,7 @@ void uSimpleEffect::drawPolygons(cDraw& draw, cPrim& prim) {
             std::memcpy(out + i * sizeof(vertex), &vertex, sizeof(vertex));
         }
         prim.mpBuffer->commit();
-        simpleAddQuad(prim, format, mType.u8At(3), p->mPrimitiveState[1], p->mPrimitiveState[0], depth, out,
+        simpleAddQuad(prim, keys, format, mType.u8At(3), p->mPrimitiveState[1], p->mPrimitiveState[0], depth, out,
                       format == 19 ? 6 : 4);
     }
 }

@@ -76,24 +76,6 @@ void cPrim::setDrawContext(cDraw& draw) {
 
 void cPrim::sortTags(TagItem* scratch) { primitiveSortItems(currentItems(), currentCount(), scratch); }
 
-// ---- Depth and sort keys ----
-
-s32 primitiveDepthKey(const cPrim& prim, const KxVector3& p) {
-    if (prim.mKind == 17 || prim.mKind == 21) {
-        const f32* m = prim.mView;
-        const f32 z = -(p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
-        return static_cast<s32>(std::clamp(z, 0.0f, 32767.0f));
-    }
-    const f32* plane = prim.mDepthPlane;
-    const f32 d = (p.x * plane[0] + p.y * plane[1] + p.z * plane[2] + plane[3]) * 1.0f;
-    // Clamped before the conversion so that far positions cannot overflow it.
-    return static_cast<s32>(std::clamp(d, -2147483520.0f, 32765.0f));
-}
-
-u32 primitiveSortKey(const cPrim& prim, s32 depth) {
-    return ((prim.mKind & 31) << 15 | (u32(depth) & 0x7FFF)) << 12 | (prim.mOwnerKey & 0xFFF);
-}
-
 // ---- Vertex memory ----
 
 u8* primitiveBufferRefill(cPrimBuffer& buffer, u32 bytes) {
@@ -188,7 +170,8 @@ const void* const* parameterBlock(cPrim& prim, u64 stateWord) {
 
 }  // namespace
 
-u32 primitiveAddTag(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount) {
+u32 primitiveAddTagFolding(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount,
+                           u32 indexCount) {
     const TagEntry entry{stateWord, sortKey,    0,      prim.mpBuffer, parameterBlock(prim, stateWord),
                          vertices,  nullptr,    vertexCount, indexCount};
     return primitiveTagListAdd(*prim.mpTagList, entry);

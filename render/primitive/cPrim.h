@@ -156,9 +156,39 @@ private:
 
 // The depth of a position: screen kinds 17 and 21 from the view's z, 0 to
 // 32767; other kinds from the depth plane, at most 32765 (negative as is).
-s32 primitiveDepthKey(const cPrim& prim, const KxVector3& position);
+// The per-draw part of depth and sort keys, taken once from the batch's kind,
+// owner and view so a loop of quads computes each key from its position alone.
+class cPrimKeys {
+public:
+    explicit cPrimKeys(const cPrim& prim) {
+        const bool screen = prim.mKind == 17 || prim.mKind == 21;
+        for (u32 row = 0; row < 4; ++row) mRow[row] = screen ? prim.mView[row * 4 + 2] : prim.mDepthPlane[row];
+        // Multiplying by -1 or 1 is exact, so both kinds round as their own forms.
+        mSign = screen ? -1.0f : 1.0f;
+        mLow = screen ? 0.0f : -2147483520.0f;
+        mHigh = screen ? 32767.0f : 32765.0f;
+        mKeyBase = (prim.mKind & 31) << 27 | (prim.mOwnerKey & 0xFFF);
+    }
+    s32 depthKey(const KxVector3& p) const {
+        const f32 d = (p.x * mRow[0] + p.y * mRow[1] + p.z * mRow[2] + mRow[3]) * mSign;
+        // Clamped before the conversion so that far positions cannot overflow it.
+        return static_cast<s32>(d < mLow ? mLow : (mHigh < d ? mHigh : d));
+    }
+    // Kind, 15 depth bits, 12 owner bits.
+    u32 sortKey(s32 depth) const { return mKeyBase | (u32(depth) & 0x7FFF) << 12; }
+
+private:
+    f32 mRow[4];
+    f32 mSign;
+    f32 mLow;
+    f32 mHigh;
+    u32 mKeyBase;
+};
+inline s32 primitiveDepthKey(const cPrim& prim, const KxVector3& position) {
+    return cPrimKeys(prim).depthKey(position);
+}
 // The batch's sort key for a depth: kind, 15 depth bits, 12 owner bits.
-u32 primitiveSortKey(const cPrim& prim, s32 depth);
+inline u32 primitiveSortKey(const cPrim& prim, s32 depth) { return cPrimKeys(prim).sortKey(depth); }
 // Refills the handle with a 128 KiB block of the shared buffer and reserves
 // `bytes` of it; null when even the block has less room.
 u8* primitiveBufferRefill(cPrimBuffer& buffer, u32 bytes);
@@ -181,5 +211,17 @@ u64 primitiveStateWord(const cPrim& prim, u32 type, u32 blend, u32 flags);
 // Stores the tag of the committed vertices: 0, or 12 when the list is full.
 // Its parameter block is the copy of P0..P9 in the bound draw context's
 // command memory when the state word asks for one.
-u32 primitiveAddTag(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount,
-                    u32 indexCount = 0);
+u32 primitiveAddTagFolding(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount,
+                           u32 indexCount);
+// Inline: every quad of a frame tags here, and only a change of the
+// parameters or constant slots needs the out-of-line copy.
+inline u32 primitiveAddTag(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount,
+                           u32 indexCount = 0) {
+    const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
+    if (prim.mSlotsChanged || (wantsParams && prim.mParamsChanged)) {
+        return primitiveAddTagFolding(prim, stateWord, sortKey, vertices, vertexCount, indexCount);
+    }
+    const void* const* params = wantsParams ? prim.mpParamCopy : nullptr;
+    const nPrim::TagEntry entry{stateWord, sortKey, 0, prim.mpBuffer, params, vertices, nullptr, vertexCount, indexCount};
+    return primitiveTagListAdd(*prim.mpTagList, entry);
+}

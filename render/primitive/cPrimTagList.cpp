@@ -46,17 +46,6 @@ u32 cPrimTagList::pop() {
     return nPrim::RESULT_OK;
 }
 
-u32 primitiveTagListAdd(cPrimTagList& list, const TagEntry& entry) {
-    if (list.mDepth == 0 || list.mTotal + 1 > list.mTagSize) return nPrim::RESULT_LIST_FULL;
-    TagEntry* stored = list.mpEntryCursor++;
-    *stored = entry;
-    stored->mStateWord &= ~nPrim::STATE_ADD_CLEARED;
-    *list.mpItemCursor++ = TagItem{stored, entry.mSortKey, 0};
-    ++list.mTotal;
-    ++list.mLevels[list.mDepth - 1].mCount;
-    return nPrim::RESULT_OK;
-}
-
 namespace {
 
 // Merges the sorted runs [left, mid) and [mid, end) of `items` through the

@@ -43,7 +43,17 @@ public:
 
 // Adds a copy of `entry` (state-word bits 30 and 31 cleared) with its sort
 // item to the current level: 0, or 12 when the list is full.
-u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry);
+// Inline: it runs once for every quad a frame draws.
+inline u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry) {
+    if (list.mDepth == 0 || list.mTotal + 1 > list.mTagSize) return nPrim::RESULT_LIST_FULL;
+    nPrim::TagEntry* stored = list.mpEntryCursor++;
+    *stored = entry;
+    stored->mStateWord &= ~nPrim::STATE_ADD_CLEARED;
+    *list.mpItemCursor++ = nPrim::TagItem{stored, entry.mSortKey, 0};
+    ++list.mTotal;
+    ++list.mLevels[list.mDepth - 1].mCount;
+    return nPrim::RESULT_OK;
+}
 
 // Sorts `count` items in place by descending key, stably; `scratch` holds
 // as many items.

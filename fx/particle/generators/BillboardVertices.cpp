@@ -2,13 +2,6 @@
 
 #include "fx/particle/ParticleTruncate.h"
 
-namespace {
-
-// Radians to the vertex angle unit (4096 a turn).
-constexpr f32 kBillboardAngleUnit = 651.8986f;
-
-}  // namespace
-
 cBillboardCornerTexels billboardCornerTexels(u16 x0, u16 y0, u16 w, u16 h, u32 drawFlags) {
     u16 left = x0, right = u16(x0 + w), top = y0, bottom = u16(y0 + h);
     if ((drawFlags & kBillboardFlipU) != 0) {
@@ -108,8 +101,6 @@ void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuad
 }
 
 u16 billboardPackSize(f32 size) { return u16(particleTruncate(size * 256.0f)); }
-u16 billboardPackRotation12(f32 radians) { return u16(particleTruncate(radians * kBillboardAngleUnit) & 0xFFF); }
-s16 billboardPackRotation16(f32 radians) { return s16(u16(particleTruncate(radians * kBillboardAngleUnit))); }
 u8 billboardPackVertexValue(f32 value) { return u8(particleTruncate(value * 16.0f)); }
 s8 billboardPackPattern(u32 pattern) { return s8(u8(pattern - 128)); }
 u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 32768u); }

@@ -5,6 +5,7 @@
 // the level-of-detail and draw-type choices. The builders of the family
 // fill their vertices through these, so every kind packs alike.
 #include "core/math/KxVector.h"
+#include "fx/particle/ParticleTruncate.h"
 
 // A billboard vertex (second state word bit 22 set); the four vertices of a
 // quad differ only in U, V and the corner bytes.
@@ -111,8 +112,10 @@ void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuad
 
 // Fixed-point packings of the vertex fields.
 u16 billboardPackSize(f32 size);
-u16 billboardPackRotation12(f32 radians);
-s16 billboardPackRotation16(f32 radians);
+// Radians to the vertex angle unit (4096 a turn). Inline: every quad packs one.
+inline constexpr f32 kBillboardAngleUnit = 651.8986f;
+inline u16 billboardPackRotation12(f32 radians) { return u16(particleTruncate(radians * kBillboardAngleUnit) & 0xFFF); }
+inline s16 billboardPackRotation16(f32 radians) { return s16(u16(particleTruncate(radians * kBillboardAngleUnit))); }
 u8 billboardPackVertexValue(f32 value);
 s8 billboardPackPattern(u32 pattern);
 u16 billboardPackKindValue(s32 kindValue);

@@ -135,12 +135,13 @@ const TrialChapterWords kTrialWordsEnglish = {"That night I was at home.", "I me
 
 // The testimony's statement rows: statement 1 presses to PRESS_1, the
 // right item presented on statement 2 answers RIGHT (its present entry:
-// key 0, item kTrialRightItem of tab 0); a wrong item on either answers
+// key kTrialRightItemKey, item kTrialRightItem of tab 0); any item on
+// statement 1, which files no key, and a wrong one on statement 2 answer
 // WRONG (the fifth argument).
 std::string trialTestimonyRows() {
     return trialTag(240, {}) + trialTag(544, {0, 0, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelWrong, 0, 0, 0}) +
-           trialTag(544, {0, 0, kTrialLabelStatement2, 0, kTrialLabelWrong, 0, kTrialLabelRight, 0}) +
-           trialTag(244, {0, kTrialRightItem, 0}) + trialTag(242, {kTrialLabelLoop});
+           trialTag(544, {0, 0, kTrialLabelStatement2, 0, kTrialLabelWrong, kTrialRightItemKey, kTrialLabelRight, 0}) +
+           trialTag(244, {kTrialRightItemKey, kTrialRightItem, 0}) + trialTag(242, {kTrialLabelLoop});
 }
 
 // Witness slots 0-2 on court cameras 0-2, a press label per witness, the

@@ -115,6 +115,8 @@ inline constexpr int32_t kTrialAnsweringSeat = 2;
 // The item statement 2 wants (court record tab 0), and the speaker of the
 // testimony.
 inline constexpr uint32_t kTrialRightItem = 6;
+// The present key statement 2 files for that item, and its present entry.
+inline constexpr uint32_t kTrialRightItemKey = 2;
 inline constexpr uint32_t kTrialSpeaker = 12;
 // The three witnesses of MULTI per set (witness slots 0-2 on cameras 0-2);
 // the first one speaks the statements.

@@ -237,22 +237,22 @@ protected:
             << "at label " << player.mLabelNo;
     }
 
-    // Another item than the right one, presented on statement 1, reads
-    // WRONG, the label the statement files after a wrong item, whose
-    // penalty then costs a life; the last life lost reads LOST, any other
-    // goes on with the testimony.
+    // Any item presented on statement 1 (another one, or statement 2's
+    // right one) reads WRONG, the label the statement files after a wrong
+    // item, whose penalty then costs a life; the last life lost reads LOST,
+    // any other goes on with the testimony.
     template <class Scenario, class Player>
-    void presentAWrongItem(s32 lifeBefore) {
+    void presentAWrongItem(s32 lifeBefore, bool theOtherStatementsItem = false) {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        constexpr u32 kWrongItem = kTrialRightItem + 3;
+        const u32 kWrongItem = theOtherStatementsItem ? kTrialRightItem : kTrialRightItem + 3;
         Player* player = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
         ASSERT_NE(player, nullptr);
         ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
         ASSERT_TRUE(untilStatementWaits(*player, kTrialLabelStatement1, TrialCtrl::STATE_CROSS_EXAM))
             << "at label " << player->mLabelNo << ", controller in " << mpCtrl->mState;
         nQK::sScenario& s = scenario();
-        s.addEvidence(kWrongItem);
+        if (!theOtherStatementsItem) s.addEvidence(kWrongItem);
         s.mLife = lifeBefore;
         auto* record = static_cast<uCourtRecordGUI*>(gui().peekGUI(34));
         ASSERT_NE(record, nullptr);
@@ -260,8 +260,8 @@ protected:
         ASSERT_TRUE(until(*player, 120, [&] {
             return mpCtrl->mState == TrialCtrl::STATE_CFILE_PRESENT && !mpCtrl->isChangingState() && !record->isBusy();
         })) << "controller in " << mpCtrl->mState;
-        EXPECT_EQ(record->getListCount(), 2u) << "the filed item and the added one";
-        record->setCursor(1);
+        EXPECT_EQ(record->getListCount(), theOtherStatementsItem ? 1u : 2u) << "the filed item and the added one";
+        record->setCursor(theOtherStatementsItem ? 0 : 1);
         ASSERT_EQ(record->getSelectedItem().mId, kWrongItem);
         frame(*player, kTrialNoKey);
         mLabels = {player->mLabelNo};
@@ -392,6 +392,14 @@ TEST_F(TrialChapterSampleTest, AWrongItemInTheQKChapterReadsTheStatementsWrongIt
 
 TEST_F(TrialChapterSampleTest, AWrongItemInTheVXChapterReadsTheStatementsWrongItemLabel) {
     presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(5);
+}
+
+TEST_F(TrialChapterSampleTest, TheSecondStatementsItemOnTheFirstReadsWrongInTheQKChapter) {
+    presentAWrongItem<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(5, true);
+}
+
+TEST_F(TrialChapterSampleTest, TheSecondStatementsItemOnTheFirstReadsWrongInTheVXChapter) {
+    presentAWrongItem<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(5, true);
 }
 
 TEST_F(TrialChapterSampleTest, AWrongItemTakingTheLastQKLifeLosesTheTrial) {

@@ -325,6 +325,39 @@ void statementLabels(Fixture& f) {
 TEST_F(QKTrialCommandTest, TheStatementCommandFilesTheLabelAfterAWrongItem) { statementLabels(*this); }
 TEST_F(VXTrialCommandTest, TheStatementCommandFilesTheLabelAfterAWrongItem) { statementLabels(*this); }
 
+// The contradicting item's key of 544 is the key the present entries (244)
+// answer: each statement takes only its own item, and a statement without
+// one takes none.
+template <class Fixture>
+void presentKeys(Fixture& f) {
+    auto& s = f.scenario();
+    s.clearStatements();
+    f.run("S544", "0 0 40 0 49 1 41 0");
+    f.run("S544", "0 0 42 0 49 2 43 0");
+    f.run("S544", "0 0 44 0 49 0 0 0");
+    f.run("S244", "1 7 0");
+    f.run("S244", "2 8 1");
+    struct Case {
+        u32 statement;
+        s32 id, tab;
+        bool right;
+    } cases[] = {
+        {0, 7, 0, true},  {0, 8, 1, false}, {0, 7, 1, false}, {1, 8, 1, true},
+        {1, 7, 0, false}, {2, 7, 0, false}, {2, 8, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "statement " << c.statement << " item " << c.tab << "/" << c.id);
+        s.gotoFirstStatement();
+        for (u32 n = 0; n < c.statement; ++n) s.gotoNextStatement();
+        s.setPresentedItem(c.id, c.tab);
+        EXPECT_EQ(s.isCorrectPresent(), c.right);
+        EXPECT_EQ(s.hasNoPresentEntry(), c.statement == 2);
+    }
+}
+
+TEST_F(QKTrialCommandTest, EachStatementTakesOnlyItsOwnItem) { presentKeys(*this); }
+TEST_F(VXTrialCommandTest, EachStatementTakesOnlyItsOwnItem) { presentKeys(*this); }
+
 // ---- The gauge, the judge and the statement loop ----
 
 TEST_F(QKTrialCommandTest, TheGaugeStaysHiddenInScenarioEight) {

@@ -41,9 +41,14 @@ void Barrier::wait() {
     const s32 arrived = mArrivals.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (arrived >= mTarget.load(std::memory_order_relaxed)) {
         mArrivals.exchange(0, std::memory_order_acq_rel);
+        // The next cycle's event still carries the set of two cycles ago. It
+        // is cleared before the generation moves on: a thread that saw the
+        // new generation could otherwise sleep on it, find it set and leave
+        // that cycle before the others arrive. Every thread has arrived in
+        // this cycle, so none still waits on it.
         const s16 following = s16(generation ^ 1);
-        mGeneration.store(following, std::memory_order_release);
         mpEvents[following]->reset();
+        mGeneration.store(following, std::memory_order_release);
         event->set();
         return;
     }

@@ -48,6 +48,46 @@ TEST(nPhysicsSystemThreads, StagesMeetAtTheBarrierOnEveryMachine) {
     }
 }
 
+// Two crowds on their own barriers at once, with more threads than the
+// machine has cores: the events of both share one lock, so the thread that
+// completes a cycle is often held half way through it while the others pass
+// on. Each round every thread writes its cell, meets its crowd, reads the
+// crowd's cells, and meets it again before the next write.
+TEST(nPhysicsSystemThreads, NoThreadLeavesTheBarrierBeforeItsCycleCompletes) {
+    constexpr u32 kCrowdNum = 2;
+    constexpr u32 kCrowdThreadNum = 12;
+    constexpr u32 kCrowdRoundNum = 1500;
+    struct Crowd {
+        nPhysics::Barrier mBarrier;
+        std::vector<u32> mCells = std::vector<u32>(kCrowdThreadNum, 0);
+        std::vector<u32> mStale = std::vector<u32>(kCrowdThreadNum, 0);
+    };
+    Crowd crowds[kCrowdNum];
+    for (Crowd& crowd : crowds) {
+        ASSERT_TRUE(crowd.mBarrier.init());
+        crowd.mBarrier.setCount(kCrowdThreadNum);
+    }
+    const auto meet = [](Crowd& crowd, u32 thread) {
+        for (u32 round = 1; round <= kCrowdRoundNum; ++round) {
+            crowd.mCells[thread] = round;
+            crowd.mBarrier.wait();
+            for (u32 cell : crowd.mCells) crowd.mStale[thread] += cell != round ? 1 : 0;
+            crowd.mBarrier.wait();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (Crowd& crowd : crowds) {
+        for (u32 thread = 0; thread < kCrowdThreadNum; ++thread) threads.emplace_back(meet, std::ref(crowd), thread);
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (u32 c = 0; c < kCrowdNum; ++c) {
+        crowds[c].mBarrier.close();
+        for (u32 thread = 0; thread < kCrowdThreadNum; ++thread) {
+            EXPECT_EQ(crowds[c].mStale[thread], 0u) << "crowd " << c << ", thread " << thread;
+        }
+    }
+}
+
 TEST(nPhysicsSystemThreads, TheGameThreadAndThePhysicsThreadTakeTurns) {
     for (const PhysicsMachine& machine : kPhysicsMachines) {
         PhysicsWorld world(machine.mProcessors);

@@ -189,6 +189,7 @@ private:
     friend class Viewport;
     void updateViewport(Viewport& viewport, bool paused);
     void drawViewport(cDraw& context, nDraw::Scene* scene, u32 index);
+    bool drawsOverEarlierViewport(u32 index) const;
     void drawSubScene(cDraw& context, nDraw::Scene* scene, u32 main, u32 sub);
     void openSubSceneBranch(cDraw& context, u32 sub);
     bool isPaused() const;

@@ -111,7 +111,7 @@ void sCamera::drawViewport(cDraw& context, nDraw::Scene* scene, u32 index) {
     context.setRegionKey(regionKey(viewport.mRegion));
     rSceneTexture* texture = viewport.mpSceneTexture;
     nDraw::Scene* target = texture != nullptr ? texture->getScene() : scene;
-    context.beginSceneBranch(target, 1, texture != nullptr ? "" : "Scene");
+    context.beginSceneBranch(target, 1, texture != nullptr ? "" : "Scene", drawsOverEarlierViewport(index));
     sUnit* units = sUnit::getInstance();
     if (units != nullptr) units->draw(context);
     for (const u8 sub : viewport.mSubSceneViewport) {
@@ -119,6 +119,24 @@ void sCamera::drawViewport(cDraw& context, nDraw::Scene* scene, u32 index) {
         drawSubScene(context, scene, index, sub);
     }
     context.endBranch();
+}
+
+// Main viewports of one display and scene clear the same main target and copy
+// it over the final picture, their branches running in priority order: where
+// two overlap, only the first may clear the colour, or the last would wipe
+// what the others drew (the stage under the GUI viewport).
+bool sCamera::drawsOverEarlierViewport(u32 index) const {
+    const Viewport& viewport = mViewport[index];
+    const KxRect& region = viewport.mRegion;
+    for (const Viewport& other : mViewport) {
+        if (&other == &viewport || !other.mVisible || other.mSubScene) continue;
+        if (other.mDisplay != viewport.mDisplay || other.mpSceneTexture != viewport.mpSceneTexture) continue;
+        const KxRect& area = other.mRegion;
+        const bool overlaps = area.left < region.right && region.left < area.right && area.top < region.bottom &&
+                              region.top < area.bottom;
+        if (overlaps && other.mPriority < viewport.mPriority) return true;
+    }
+    return false;
 }
 
 void sCamera::openSubSceneBranch(cDraw& context, u32 sub) {

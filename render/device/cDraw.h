@@ -381,8 +381,10 @@ public:
     // Opens a branch with `scene` current, binds the scene-wide parameters
     // and records the scene's fixed work of the frame (none for the overlay
     // and common viewport numbers); the caller draws its units into the
-    // branch and closes it with endBranch.
-    void beginSceneBranch(nDraw::Scene* scene, u16 passMask, const char* name);
+    // branch and closes it with endBranch. A layered branch draws over what
+    // an earlier branch of the same scene left in the main target: its
+    // main-target clear keeps the colour and clears only depth and stencil.
+    void beginSceneBranch(nDraw::Scene* scene, u16 passMask, const char* name, bool layered = false);
     void setRegionKey(u64 key) { mState.mRegionKey = key; }
     u64 getRegionKey() const { return mState.mRegionKey; }
     // The clears asked for since the frame began (past the range filter),

@@ -145,7 +145,7 @@ struct cDraw::SceneBranchWork {
     void depthPrepass();
     void deferredTargets();
     void lightPassFlags();
-    void mainClear();
+    void mainClear(bool layered);
     void reduction();
     void hdr();
     void antiAlias();
@@ -258,8 +258,10 @@ void cDraw::SceneBranchWork::lightPassFlags() {
 }
 
 // Step 21: the main target in the scene's clear colour.
-void cDraw::SceneBranchWork::mainClear() {
+void cDraw::SceneBranchWork::mainClear(bool layered) {
     select(12);
+    if (layered) mMainClear &= ~CLEAR_COLOUR;
+    if (mMainClear == 0) return;
     const Texture* main = result(12);
     const u32 encodeMode = main != nullptr ? (main->getMiscFlags() >> 20) & 0xF : 0;
     f32 colour[4];
@@ -433,7 +435,7 @@ void cDraw::bindSceneParameters(const Scene& scene) {
     bindDefault(1879, fadeOut ? 1880 : 1879);
 }
 
-void cDraw::beginSceneBranch(Scene* scene, u16 passMask, const char* name) {
+void cDraw::beginSceneBranch(Scene* scene, u16 passMask, const char* name, bool layered) {
     beginBranch(passMask, name);
     if (scene != nullptr) scene->stamp();
     setScene(scene);
@@ -448,7 +450,7 @@ void cDraw::beginSceneBranch(Scene* scene, u16 passMask, const char* name) {
     SceneBranchWork work(*this, *scene, view);
     work.depthPrepass();
     work.deferredTargets();
-    work.mainClear();
+    work.mainClear(layered);
     work.reduction();
     work.hdr();
     work.antiAlias();

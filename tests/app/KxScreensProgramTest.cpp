@@ -15,10 +15,13 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/support/ProgramRun.h"
 #include "platform/ScratchDir.h"
+#include "sampledata/ChapterSamples.h"
+#include "sampledata/EventcutSamples.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialSamples.h"
@@ -1057,6 +1060,71 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     {
         SCOPED_TRACE("the jury and the verdict");
         expectTheJuryAndTheVerdict();
+    }
+}
+
+// The cut chapter's run (tests/app/data/screens_chapter_cut.input): the
+// picture shows from about frame 1080 and pans for kCutChapterPanFrames.
+constexpr u32 kCutFrames = 1200;
+constexpr u32 kCutPictureFrom = 1000;
+// The gradient picture's 1024 x 512 design rectangle under the screen null,
+// scaled onto the 1280 x 720 window.
+constexpr f32 kCutPictureScale = f32(kHeight) / 1080.0f;
+constexpr f32 kCutPictureLeft = (f32(kWidth) - 1024.0f * kCutPictureScale) / 2.0f;
+constexpr f32 kCutPictureTop = (f32(kHeight) - 512.0f * kCutPictureScale) / 2.0f;
+
+// The largest channel difference between a captured frame and the gradient
+// shown over the pan's rectangle after `step` of its frames: from the whole
+// picture to (512, 256, 1024, 512), the end of x 100, y 60, zoom 2 on the
+// 1920 x 1080 viewport. Read on a grid inside the picture's edges.
+int cutPanDifference(const std::vector<unsigned char>& pixels, u32 step) {
+    const f32 t = f32(step) / f32(nSampleData::kCutChapterPanFrames);
+    const f32 left = 512.0f * t, top = 256.0f * t, width = 1024.0f - left, height = 512.0f - top;
+    int worst = 0;
+    for (u32 y = u32(kCutPictureTop) + 4; y + 4 < u32(kCutPictureTop + 512.0f * kCutPictureScale); y += 7) {
+        for (u32 x = u32(kCutPictureLeft) + 4; x + 4 < u32(kCutPictureLeft + 1024.0f * kCutPictureScale); x += 7) {
+            const f32 u = (f32(x) + 0.5f - kCutPictureLeft) / (1024.0f * kCutPictureScale);
+            const f32 v = (f32(y) + 0.5f - kCutPictureTop) / (512.0f * kCutPictureScale);
+            const u32 tx = std::min(u32(left + u * width), 1023u), ty = std::min(u32(top + v * height), 511u);
+            const u32 texel = nSampleData::eventcutGradientTexel(tx, ty, 1024, 512);
+            const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            for (u32 k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(p[k]) - int((texel >> (8 * k)) & 0xFF)));
+        }
+    }
+    return worst;
+}
+
+// The pan step whose rectangle the frame shows best, with its difference.
+std::pair<u32, int> cutPanStep(const std::vector<unsigned char>& pixels) {
+    std::pair<u32, int> best{0, cutPanDifference(pixels, 0)};
+    for (u32 k = 1; k <= nSampleData::kCutChapterPanFrames; ++k) {
+        const int difference = cutPanDifference(pixels, k);
+        if (difference < best.second) best = {k, difference};
+    }
+    return best;
+}
+
+TEST_P(KxScreensProgramTest, TheCutChaptersPictureShowsUnderTheGUIViewportAndPansStepByStep) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_cut.input", kCutFrames));
+    const auto stepOf = [this](u32 frame) {
+        return cutPanStep(nProgramRun::pngPixels(mShots + "/" + frameName(frame)));
+    };
+    const u32 pan = nSampleData::kCutChapterPanFrames;
+    u32 shown = kCutPictureFrom;
+    std::pair<u32, int> first{};
+    for (; shown + pan + 2 <= kCutFrames; ++shown) {
+        first = stepOf(shown);
+        if (first.second <= 2) break;
+    }
+    ASSERT_LE(shown + pan + 2, kCutFrames) << "the picture shows";
+    // It shows with the pan's first steps, each frame then shows the next
+    // step's rectangle, and once over the pan holds its end rectangle.
+    EXPECT_LE(first.first, 2u) << frameName(shown);
+    const u32 start = shown - first.first;
+    for (const u32 frame : {start + pan / 2, start + pan / 2 + 1, start + pan + 2}) {
+        const std::pair<u32, int> step = stepOf(frame);
+        EXPECT_EQ(step.first, std::min(frame - start, pan)) << frameName(frame);
+        EXPECT_LE(step.second, 2) << frameName(frame);
     }
 }
 

@@ -116,12 +116,6 @@ std::vector<uint8_t> eventcutFlatTexture(uint32_t colour, uint32_t width, uint32
     return eventcutTextureOf(width, height, version, [colour](uint32_t, uint32_t) { return colour; });
 }
 
-uint32_t eventcutGradientTexel(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
-    const uint32_t red = width > 1 ? (x * 255 * 2 + (width - 1)) / (2 * (width - 1)) : 0;
-    const uint32_t green = height > 1 ? (y * 255 * 2 + (height - 1)) / (2 * (height - 1)) : 0;
-    return 0xFF000000u | 128u << 16 | green << 8 | red;
-}
-
 std::vector<uint8_t> eventcutPictureTexture(const EventcutPicture& picture, uint32_t scale, uint16_t version) {
     const uint32_t width = picture.width * scale, height = picture.height * scale;
     if (!picture.gradient) return eventcutFlatTexture(picture.colour, width, height, version);

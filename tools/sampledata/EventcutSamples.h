@@ -41,7 +41,12 @@ inline constexpr uint32_t kEventcutGradientRow = 5;
 // The gradient's texel at (x, y) of a picture of the size, bytes R, G, B, A:
 // red round(x * 255 / (width - 1)), green round(y * 255 / (height - 1)),
 // blue 128, alpha 255.
-uint32_t eventcutGradientTexel(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+// Inline, so the whole-program tests read it without the generator's tables.
+inline uint32_t eventcutGradientTexel(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    const uint32_t red = width > 1 ? (x * 255 * 2 + (width - 1)) / (2 * (width - 1)) : 0;
+    const uint32_t green = height > 1 ? (y * 255 * 2 + (height - 1)) / (2 * (height - 1)) : 0;
+    return 0xFF000000u | 128u << 16 | green << 8 | red;
+}
 
 nGuiLayoutFixture::Layout eventcutLayout();
 // EVENTCUT or EVENTCUT_BG rows of set `set` ("QK" or "VX"); empty for

@@ -39,15 +39,23 @@ protected:
     }
     // The clears a viewport's scene branch records for the primary scene's
     // fixed work, measured on a context of its own.
-    u32 sceneBranchClears(const cDraw::Rect& region) {
+    u32 sceneBranchClears(const cDraw::Rect& region) { return u32(sceneBranchClearFlags(region, false).size()); }
+    std::vector<u32> sceneBranchClearFlags(const cDraw::Rect& region, bool layered) {
         std::vector<nDraw::SortItem> items(2 * kItems);
         cDraw scratch;
         scratch.beginFrame(items.data(), u32(items.size()));
         scratch.setViewportNumber(0);
         scratch.setViewport(region);
-        scratch.beginSceneBranch(render().mpPrimaryScene, 1, "Scene");
+        scratch.beginSceneBranch(render().mpPrimaryScene, 1, "Scene", layered);
         scratch.endBranch();
-        return scratch.getClearCount();
+        std::vector<u32> flags;
+        for (u32 i = 0; i < scratch.getClearCount(); ++i) flags.push_back(scratch.getClear(i).mFlags);
+        return flags;
+    }
+    static u32 colourClears(const std::vector<u32>& flags) {
+        u32 count = 0;
+        for (const u32 f : flags) count += (f & 15u) != 0 ? 1u : 0u;
+        return count;
     }
     s32 width() { return render().mScreenSize[0]; }
     s32 height() { return render().mScreenSize[1]; }
@@ -73,6 +81,36 @@ TEST_F(CameraDrawTest, TwoHalfScreenViewportsDrawTwoSceneBranchesAndLeaveNothing
     const u32 fixed = sceneBranchClears(cDraw::Rect{0, 0, width() / 2, height()});
     EXPECT_GT(fixed, 0u);
     EXPECT_EQ(draw.getClearCount(), 2 * fixed + 1);
+}
+
+// Overlapping viewports of one scene: the branch that runs later (higher
+// priority, viewport 0) must keep the main target's colour the earlier one drew.
+TEST_F(CameraDrawTest, OnlyTheFirstOfOverlappingViewportsClearsTheMainTargetColour) {
+    struct Case {
+        u8 mode0, mode1;
+        bool layered;
+    };
+    const Case cases[] = {
+        {sCamera::MODE_FULL, sCamera::MODE_FULL, true},
+        {sCamera::MODE_FULL, sCamera::MODE_LOWER, true},
+        {sCamera::MODE_UPPER, sCamera::MODE_LOWER, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.mode0) << "/" << int(c.mode1));
+        show(0, c.mode0);
+        show(1, c.mode1);
+        mpCameras->updateViewports();
+        render().drawFrame();
+        const cDraw& draw = render().mDraw;
+        const KxRect r0 = viewport(0).mRegion, r1 = viewport(1).mRegion;
+        const std::vector<u32> first = sceneBranchClearFlags({r0.left, r0.top, r0.right, r0.bottom}, c.layered);
+        const std::vector<u32> second = sceneBranchClearFlags({r1.left, r1.top, r1.right, r1.bottom}, false);
+        // Viewport 0 records first and sorts last; then viewport 1, then the display copy.
+        ASSERT_EQ(draw.getClearCount(), first.size() + second.size() + 1);
+        for (u32 i = 0; i < first.size(); ++i) EXPECT_EQ(draw.getClear(i).mFlags, first[i]) << i;
+        for (u32 i = 0; i < second.size(); ++i) EXPECT_EQ(draw.getClear(u32(first.size()) + i).mFlags, second[i]) << i;
+        EXPECT_EQ(colourClears(first) + (c.layered ? 1u : 0u), colourClears(second));
+    }
 }
 
 TEST_F(CameraDrawTest, WhatNoViewportCoversIsClearedAndASubSceneGetsItsBranches) {

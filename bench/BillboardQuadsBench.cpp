@@ -2,9 +2,9 @@
 // iteration into the primitive renderer: BM_BillboardQuads. Its baseline in
 // the same run is a plain copy of the same 1.28 MB of vertices (10,000
 // quads of 128 bytes), BM_BillboardPlainCopy. Counters of
-// BM_BillboardQuads: draw_us per iteration, baseline_us (the quickest of
-// five rounds of five copies), ratio = draw_us / baseline_us, quads =
-// quads the iteration tagged. Figure to reach: ratio <= 8.
+// BM_BillboardQuads: draw_us per steady frame, baseline_us (a copy of the
+// vertices that frame wrote, timed the same way), ratio = draw_us /
+// baseline_us, quads = quads a frame tagged. Figure to reach: ratio <= 8.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
+#include "render/primitive/cPrimObj.h"
 #include "render/primitive/cPrimTagList.h"
 #include "render/primitive/sPrimitive.h"
 
@@ -140,6 +141,26 @@ double billboardSecondsOf(std::chrono::steady_clock::duration span) {
     return std::chrono::duration<double>(span).count();
 }
 
+// The quads a frame's draw tagged.
+u32 billboardBenchDrawFrame(BillboardQuadsBench& state) {
+    cPrim* prim = state.mpPrimitives->getContext(0);
+    const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
+    state.mpGenerator->drawQuads(state.mDraw, 256);
+    return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
+}
+
+// A frame begun untimed, then `work` timed: the draw and its baseline both
+// start from the same frame set-up, so both meet the caches a frame leaves.
+template <class Work>
+double billboardBenchTimedFrame(benchmark::State& run, BillboardQuadsBench& state, Work&& work) {
+    run.PauseTiming();
+    billboardBenchBeginFrame(state);
+    run.ResumeTiming();
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    return billboardSecondsOf(std::chrono::steady_clock::now() - begin);
+}
+
 void BM_BillboardPlainCopy(benchmark::State& run) {
     BillboardQuadsBench& state = billboardBench();
     if (!state.mReady) {
@@ -150,32 +171,38 @@ void BM_BillboardPlainCopy(benchmark::State& run) {
     run.SetBytesProcessed(s64(run.iterations()) * s64(state.mSource.size()));
 }
 
+// Warm-up frames untimed: the renderer's vertex memory and tag store are
+// touched once, then reused frame to frame as in the game. Each iteration
+// is one steady frame's draw and one plain copy of the vertices that draw
+// wrote, each after its own frame set-up.
 void BM_BillboardQuads(benchmark::State& run) {
     BillboardQuadsBench& state = billboardBench();
     if (!state.mReady) {
         run.SkipWithError("the billboard generator could not be set up");
         return;
     }
-    double baseline = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < 5; ++i) billboardPlainCopy(state);
-        baseline = std::min(baseline, billboardSecondsOf(std::chrono::steady_clock::now() - begin) / 5);
+    constexpr int kBillboardBenchWarmUpFrames = 4;
+    for (int i = 0; i < kBillboardBenchWarmUpFrames; ++i) {
+        billboardBenchBeginFrame(state);
+        billboardBenchDrawFrame(state);
     }
-    double total = 0;
+    // The frame's vertex chunks follow one another from the buffer's start.
+    const cPrimBufferManager* written = state.mpPrimitives->getVertexBuffer();
+    if (written == nullptr || written->mpBase == nullptr || written->mUsed < state.mSource.size()) {
+        run.SkipWithError("the draw wrote fewer vertices than the baseline copies");
+        return;
+    }
+    double drawTotal = 0, copyTotal = 0;
     u32 quads = 0;
     for (auto _ : run) {
-        run.PauseTiming();
-        billboardBenchBeginFrame(state);
-        cPrim* prim = state.mpPrimitives->getContext(0);
-        const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
-        run.ResumeTiming();
-        const auto begin = std::chrono::steady_clock::now();
-        state.mpGenerator->drawQuads(state.mDraw, 256);
-        total += billboardSecondsOf(std::chrono::steady_clock::now() - begin);
-        quads = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
+        drawTotal += billboardBenchTimedFrame(run, state, [&] { quads = billboardBenchDrawFrame(state); });
+        copyTotal += billboardBenchTimedFrame(run, state, [&] {
+            std::memcpy(state.mTarget.data(), written->mpBase, state.mSource.size());
+            benchmark::DoNotOptimize(state.mTarget.data());
+            benchmark::ClobberMemory();
+        });
     }
-    const double draw = total / double(run.iterations());
+    const double draw = drawTotal / double(run.iterations()), baseline = copyTotal / double(run.iterations());
     run.counters["draw_us"] = draw * 1e6;
     run.counters["baseline_us"] = baseline * 1e6;
     run.counters["ratio"] = draw / baseline;

@@ -94,6 +94,11 @@ public:
     virtual bool customMoveHook(cParticleGenerator*, cParticleNodeBase*, cParticleMotionRecord*, bool) {
         return true;
     }
+    // The owner's colour hook on a particle's current colours (1, or 2 for
+    // a strip) and factor, in place; generators whose kind flags ask for it
+    // call it at birth and after each update. Every effect class leaves
+    // them as they are.
+    virtual void adjustParticleColors(cParticleGenerator*, u32* /*colors*/, u32 /*count*/, u32* /*factor*/) {}
     virtual void kindBeginHook(cParticleGenerator*) {}
     virtual void kindEndHook(cParticleGenerator*) {}
     // A plain effect for a child effect; null when it cannot be made.

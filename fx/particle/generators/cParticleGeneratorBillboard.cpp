@@ -331,6 +331,20 @@ void billboardFillRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) 
 
 }  // namespace
 
+void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
+    constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
+    if ((g.mKindFlags & kBillboardOwnerColorBits) == 0 || g.mpEffect == nullptr || count == 0 || count > 2) return;
+    const u32 c = billboardCurrentSlot(node);
+    u32 colors[2] = {};
+    std::memcpy(colors, slots[c], count * sizeof(u32));
+    u32 factor = node.mFactor88[c];
+    g.mpEffect->adjustParticleColors(&g, colors, count, &factor);
+    for (u32 s = 0; s < 2; ++s) {
+        std::memcpy(slots[s], colors, count * sizeof(u32));
+        node.mFactor88[s] = factor;
+    }
+}
+
 bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                          const cParticlePatternFields& fields) {
     if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
@@ -349,6 +363,7 @@ bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticl
                                        BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
     billboardFillRecord(*this, p, false);
+    billboardAdjustOwnerColor(*this, *p);
     finishBirth(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
@@ -389,7 +404,10 @@ bool billboardStepRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) 
 bool cParticleGeneratorBillboard::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
     billboardStepLive(*this, [this](cParticleNodeBase* n) {
-        return billboardStepRecord(*this, static_cast<cBillboardRecord*>(n), false);
+        auto* p = static_cast<cBillboardRecord*>(n);
+        if (!billboardStepRecord(*this, p, false)) return false;
+        billboardAdjustOwnerColor(*this, *p);
+        return true;
     });
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
@@ -422,6 +440,7 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
     p->mColorBlend = 0;
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
     billboardFillRecord(*this, p, true);
+    billboardAdjustOwnerColor(*this, *p);
     pickTexturePattern(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
@@ -429,7 +448,10 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
 bool cParticleGeneratorLiteBillboard::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
     billboardStepLive(*this, [this](cParticleNodeBase* n) {
-        return billboardStepRecord(*this, static_cast<cBillboardRecord*>(n), true);
+        auto* p = static_cast<cBillboardRecord*>(n);
+        if (!billboardStepRecord(*this, p, true)) return false;
+        billboardAdjustOwnerColor(*this, *p);
+        return true;
     });
     return true;
 }

@@ -51,7 +51,25 @@ u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* no
 // Each live particle through `step`; one whose step fails is freed.
 template <class Step>
 void billboardStepLive(cParticleGenerator& g, const Step& step) {
-    for (cParticleNodeBase* node = g.mpLiveHead; node != nullptr;) node = step(node) ? node->mpNext : g.freeParticle(node);
+    for (cParticleNodeBase* node = g.mpLiveHead; node != nullptr;) {
+        if (step(node)) {
+            node = node->mpNext;
+            continue;
+        }
+        // A particle the class step ends leaves the live count as one the
+        // fade pass ends does, so the count never holds freed records.
+        node = g.freeParticle(node);
+        if (g.mLiveCount != 0) --g.mLiveCount;
+    }
+}
+// The owner's colour hook on a particle when the kind flags ask for it:
+// its current colours of `slots` (count 1, or 2 for a strip) and factor,
+// the results written into both slots.
+void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count);
+template <class Record>
+void billboardAdjustOwnerColor(cParticleGenerator& g, Record& p) {
+    u32* const slots[2] = {&p.mColor[0], &p.mColor[1]};
+    billboardAdjustOwnerColors(g, p, slots, 1);
 }
 // A birth's first steps: the base, the pattern into `fields`, the state
 // words and the factor; false when the base refuses the particle.

@@ -130,6 +130,16 @@ void cParticleGeneratorBillboardStrip::refreshParticles() {
     reseedStripHistory(stripPathBlock(mDrawParam), true);
 }
 
+namespace {
+
+// Both colours of the strip, A and B, go through the owner's hook.
+void stripAdjustOwnerColors(cParticleGenerator& g, cBillboardStripRecord& p) {
+    u32* const slots[2] = {p.mColorPairSlot[0], p.mColorPairSlot[1]};
+    billboardAdjustOwnerColors(g, p, slots, 2);
+}
+
+}  // namespace
+
 bool cParticleGeneratorBillboardStrip::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
     if (!billboardBeginBirth(*this, node, spawn, kStripPatternFields)) return false;
     auto* p = static_cast<cBillboardStripRecord*>(node);
@@ -168,13 +178,19 @@ bool cParticleGeneratorBillboardStrip::initParticle(cParticleNodeBase* node, cPa
     if (p->mValueRate != 0.0f) node->mMode |= BILLBOARD_MODE_VALUE_RATE;
     p->mShape[0][2] = p->mShape[1][2] = value;
     initParticlePath(p, stripPathBlock(k), spawn);
+    stripAdjustOwnerColors(*this, *p);
     finishBirth(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 
 bool cParticleGeneratorBillboardStrip::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
-    billboardStepLive(*this, [this](cParticleNodeBase* n) { return stripStepRecord(*this, static_cast<cBillboardStripRecord*>(n)); });
+    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+        auto* p = static_cast<cBillboardStripRecord*>(n);
+        if (!stripStepRecord(*this, p)) return false;
+        stripAdjustOwnerColors(*this, *p);
+        return true;
+    });
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }
@@ -240,11 +256,12 @@ void cParticleGeneratorBillboardStrip::drawStripLoop(cDraw& draw, s32 viewFactor
             if (scale == 0) continue;
         }
         if (!interpolateSpriteParams(p, params, f, k, scale)) continue;
+        // The sprites read the points as packed 16-byte vectors.
         u32 count = n;
         if ((mDrawFlags & kStripClipPoints) != 0) {
-            count = interpolateAndClip(node, points, n);
+            count = interpolateAndClip16(node, points, n);
             if (count == 0) continue;
-        } else if (interpolateHistoryPoints(node, points, n) == 0) {
+        } else if (interpolateHistoryPoints16(node, points, n) == 0) {
             continue;
         }
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);

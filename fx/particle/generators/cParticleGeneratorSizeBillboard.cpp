@@ -144,13 +144,19 @@ bool cParticleGeneratorSizeBillboard::initParticle(cParticleNodeBase* node, cPar
     const f32 h = sizeInitSide(*this, node, kSizeHeightSide, p->mHeightRate);
     const f32 slot[4] = {w * mDrawParam.f32At(kSizeKindWidthFactor), h * mDrawParam.f32At(kSizeKindHeightFactor), w, h};
     for (u32 i = 0; i < 4; ++i) p->mSize[0][i] = p->mSize[1][i] = slot[i];
+    billboardAdjustOwnerColor(*this, *p);
     finishBirth(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 
 bool cParticleGeneratorSizeBillboard::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
-    billboardStepLive(*this, [this](cParticleNodeBase* n) { return sizeStepRecord(*this, static_cast<cSizeBillboardRecord*>(n)); });
+    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+        auto* p = static_cast<cSizeBillboardRecord*>(n);
+        if (!sizeStepRecord(*this, p)) return false;
+        billboardAdjustOwnerColor(*this, *p);
+        return true;
+    });
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -245,14 +246,16 @@ protected:
         mOrthographic = true;
         mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
-        for (const u8 type : {u8(0), u8(20)}) {
+        const std::vector<u8> types = entryTypes();
+        for (const u8 type : types) {
             nEffectFixture::Entry entry;
             entry.type = type;
             entry.motion = 1;
             nEffectFixture::Block common = nEffectFixture::commonBlock(8, 0);
             entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2);
-            entry.typeBlock = type == 0 ? nEffectFixture::billboardKindBlock({})
-                                        : nEffectFixture::sizeBillboardKindBlock({});
+            entry.typeBlock = type == 0    ? nEffectFixture::billboardKindBlock({})
+                              : type == 19 ? nEffectFixture::stripBillboardKindBlock({})
+                                           : nEffectFixture::sizeBillboardKindBlock({});
             entry.auxBlock = nEffectFixture::Block(48);
             entry.motionBlock = nEffectFixture::motionBlock();
             fixture.entries.push_back(entry);
@@ -263,13 +266,13 @@ protected:
         KxMemoryStream stream;
         stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
         ASSERT_TRUE(mpList->load(stream));
-        for (u32 i = 0; i < 2; ++i) {
+        for (u32 i = 0; i < types.size(); ++i) {
             const_cast<rEffectList::EntryState*>(mpList->getEntryState(i))->mBindFlags &=
                 ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
         }
         mpEffect = addUnit<uEffect>();
         mpEffect->startWithList(mpList, -1, -1);
-        ASSERT_EQ(mpEffect->getGeneratorNum(), 2u);
+        ASSERT_EQ(mpEffect->getGeneratorNum(), types.size());
         for (cParticleManager* g = mpEffect->getGeneratorList(); g != nullptr; g = g->mpNext) {
             auto* generator = static_cast<cParticleGenerator*>(g);
             generator->mUnitDrawMode = 0xFF;
@@ -285,6 +288,8 @@ protected:
         if (mpSystem != nullptr) kxDelete(mpSystem);
         PrimitivePictureFixture::TearDown();
     }
+    // The list's entry types, one generator each, in draw order.
+    virtual std::vector<u8> entryTypes() const { return {0, 20}; }
     template <class R>
     static R& place(cParticleManager* g, f32 x, f32 y, u32 colour) {
         auto& p = *static_cast<R*>(static_cast<cParticleGenerator*>(g)->takeFreeNode());
@@ -343,6 +348,59 @@ TEST_F(BillboardFamilyPictureTest, FourBillboardsAndASizeBillboardShowWhereTheir
     billboardKeepPicture(frame, "billboard_family.png");
     // The size billboard's generator draws after the billboards': it lies on top.
     billboardExpectPictureNear(frame, picture({expected[0], expected[1], expected[2], expected[3], expected[4]}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One strip of four points (the kind block's default count) a world unit
+// apart along x with one sub-sprite in each gap, its colour running from
+// red (colour A) to blue (colour B) with gradient mode 1: seven sprites of size 0.5 (8 x 4 x 0.5 / 64 = 0.25
+// world units either side) at x = -1.5, -1, ... 1.5, point j of 0..3 at
+// weight j / 3 and each sub-sprite halfway between its neighbours' colours.
+constexpr f32 kStripPictureSize = 0.5f;
+constexpr u32 kStripPictureRed = 0xFF0000FFu;
+constexpr u32 kStripPictureBlue = 0xFFFF0000u;
+
+class BillboardStripPictureTest : public BillboardFamilyPictureTest {
+protected:
+    std::vector<u8> entryTypes() const override { return {19}; }
+    // Red and blue channels at blue weight w; green stays 0.
+    static u32 stripColourAt(f32 w) {
+        return 0xFF000000u | u32(std::lround(255.0f * w)) << 16 | u32(std::lround(255.0f * (1.0f - w)));
+    }
+};
+
+TEST_F(BillboardStripPictureTest, AStripShowsItsPointsAndSubSpritesInTheGradientsColours) {
+    auto& g = *static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
+    auto& p = *static_cast<cBillboardStripRecord*>(g.takeFreeNode());
+    p.mFlags = cParticleNodeBase::FLAG_IN_USE | cParticleNodeBase::FLAG_CURRENT_SLOT;
+    p.mPos[0] = p.mPos[1] = {0.0f, 0.0f, 0.0f, 0.0f};
+    p.mFactor88[0] = p.mFactor88[1] = 256;
+    billboardDrawFlags(p) = 1u << 5;  // alpha blending
+    p.mColorPairSlot[0][0] = p.mColorPairSlot[1][0] = kStripPictureRed;
+    p.mColorPairSlot[0][1] = p.mColorPairSlot[1][1] = kStripPictureBlue;
+    p.mStripInfo = 1u << 24;  // gradient mode 1
+    p.mStripSubSprites = 1;
+    const f32 shape[4] = {kStripPictureSize, 0.0f, 1.0f, 0.0f};  // size, angle, vertex value, frame
+    std::memcpy(p.mShape[0], shape, sizeof(shape));
+    std::memcpy(p.mShape[1], shape, sizeof(shape));
+    // The point history: offsets from the particle's position, both slots alike.
+    auto* history = reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(&p) + g.mNodeBytes);
+    for (u32 slot = 0; slot < 2; ++slot) {
+        for (u32 j = 0; j < 4; ++j) history[slot * 4 + j] = {f32(j) - 1.5f, 0.0f, 0.0f, 0.0f};
+    }
+    const f32 half = 8.0f * 4.0f * kStripPictureSize / 64.0f;
+    std::vector<FamilyPictureSquare> expected;
+    for (u32 j = 0; j < 4; ++j) {
+        expected.push_back({f32(j) - 1.5f, 0.0f, half, half, stripColourAt(f32(j) / 3.0f)});
+        if (j < 3) expected.push_back({f32(j) - 1.0f, 0.0f, half, half, stripColourAt((f32(j) + 0.5f) / 3.0f)});
+    }
+    const std::vector<u8> frame = drawFrame();
+    ASSERT_EQ(frame.size(), size_t(kSize) * kSize * 4);
+    billboardKeepPicture(frame, "billboard_strip.png");
+    billboardExpectPictureNear(frame, picture(expected), 0);
 }
 
 }  // namespace

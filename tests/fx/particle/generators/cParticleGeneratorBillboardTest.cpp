@@ -569,8 +569,9 @@ namespace {
 
 // One billboard entry emitting one particle a frame whose vertex value
 // starts at `value` and changes by `rate` each update, played `updates`
-// updates; the live particles' current vertex values.
-std::vector<f32> billboardValuesAfter(f32 value, f32 rate, u32 updates) {
+// updates; the live particles' current vertex values (and the generator's
+// live count into `liveCount`).
+std::vector<f32> billboardValuesAfter(f32 value, f32 rate, u32 updates, u32* liveCount = nullptr) {
     FamilyOwned<sEffect> system{kxNew<sEffect>()};
     nEffectFixture::BillboardKind kind;
     kind.value = {value, 0.0f, rate, 0.0f};
@@ -587,6 +588,7 @@ std::vector<f32> billboardValuesAfter(f32 value, f32 rate, u32 updates) {
         const auto& p = *static_cast<const cBillboardRecord*>(n);
         values.push_back(p.mShape[billboardCurrentSlot(p)][cBillboardRecord::SHAPE_VALUE]);
     }
+    if (liveCount != nullptr) *liveCount = g->getLiveCount();
     effect->setEffectList(nullptr);
     return values;
 }
@@ -596,10 +598,62 @@ TEST(BillboardLifeTest, TheVertexValueIsHeldBelowSixteenAndANegativeOneEndsThePa
     ASSERT_FALSE(held.empty());
     for (const f32 v : held) EXPECT_EQ(v, 15.9375f);
     // 0.2 - 0.5 is below 0 at the first update each particle meets.
-    const std::vector<f32> ended = billboardValuesAfter(0.2f, -0.5f, 3);
+    u32 liveCount = ~0u;
+    const std::vector<f32> ended = billboardValuesAfter(0.2f, -0.5f, 3, &liveCount);
     EXPECT_LE(ended.size(), 1u);
+    EXPECT_EQ(liveCount, ended.size()) << "the live count leaves out the particles the step ended";
     for (const f32 v : ended) EXPECT_EQ(v, 0.2f) << "only a particle not yet updated lives";
     EXPECT_EQ(billboardValuesAfter(0.2f, 0.0f, 3).size(), 3u) << "without a rate every particle stays";
+}
+
+}  // namespace
+
+// An owner whose colour hook inverts the colours it is given and halves
+// the factor.
+class uBillboardTintEffect : public uEffect {
+    KX_DECLARE_CLASS(uBillboardTintEffect)
+
+public:
+    void adjustParticleColors(cParticleGenerator*, u32* colors, u32 count, u32* factor) override {
+        ++mCalls;
+        for (u32 i = 0; i < count; ++i) colors[i] ^= 0x00FFFFFFu;
+        *factor /= 2;
+    }
+    u32 mCalls = 0;
+};
+KX_DEFINE_CLASS(uBillboardTintEffect, uEffect, 0);
+
+namespace {
+
+TEST(BillboardOwnerColorTest, TheHookRunsOnlyWhenTheKindFlagsAskAndFillsBothSlots) {
+    FamilyOwned<uBillboardTintEffect> owner{kxNew<uBillboardTintEffect>()};
+    FamilyOwned<cParticleGeneratorBillboardStrip> g{kxNew<cParticleGeneratorBillboardStrip>()};
+    ASSERT_TRUE(owner && g);
+    g->mpEffect = owner.get();
+    cBillboardStripRecord p{};
+    p.mFlags = cParticleNodeBase::FLAG_IN_USE | cParticleNodeBase::FLAG_CURRENT_SLOT;
+    const u32 before[2][2] = {{0x11111111u, 0x22222222u}, {0xFF0000FFu, 0x80FF0000u}};
+    std::memcpy(p.mColorPairSlot, before, sizeof(before));
+    p.mFactor88[0] = 100, p.mFactor88[1] = 256;
+    u32* const slots[2] = {p.mColorPairSlot[0], p.mColorPairSlot[1]};
+    g->mKindFlags = 0;
+    billboardAdjustOwnerColors(*g, p, slots, 2);
+    EXPECT_EQ(owner->mCalls, 0u);
+    EXPECT_EQ(p.mColorPairSlot[0][0], before[0][0]);
+    g->mKindFlags = 1u << 24;
+    billboardAdjustOwnerColors(*g, p, slots, 2);
+    EXPECT_EQ(owner->mCalls, 1u);
+    for (u32 s = 0; s < 2; ++s) {
+        EXPECT_EQ(p.mColorPairSlot[s][0], 0xFFFFFF00u) << "the current colour A, adjusted, in slot " << s;
+        EXPECT_EQ(p.mColorPairSlot[s][1], 0x8000FFFFu) << s;
+        EXPECT_EQ(p.mFactor88[s], 128u) << s;
+    }
+    // The plain effect's hook leaves the colours as they are.
+    FamilyOwned<uEffect> plain{kxNew<uEffect>()};
+    g->mpEffect = plain.get();
+    billboardAdjustOwnerColors(*g, p, slots, 2);
+    EXPECT_EQ(p.mColorPairSlot[0][0], 0xFFFFFF00u);
+    g->mpEffect = nullptr;
 }
 
 }  // namespace

@@ -106,11 +106,6 @@ void System::mergePairJob(System& system, u32 worker) { mergePairSlice(stageReco
 
 // ---- Stages ----
 
-u32 System::detectionRecordNum() const {
-    // The second and third pair arrays are carved one after the other.
-    return u32(mpPairs[2] - mpPairs[1]) + u32((mParam.mPairMax + 511) / 512 * 512 + 1);
-}
-
 void System::prepareBoxes() {
     const u32 phantoms = mPhantomList.count() < PHANTOM_MAX ? mPhantomList.count() : PHANTOM_MAX;
     mBoxNum = mActiveBodies;
@@ -238,8 +233,8 @@ void System::phantomPairStage() {
     const StageChunks chunks = stageChunks(mStepPhantomNum, workers, 0, 4);
     u32 area = (2 * mParam.mPairMax + workers - 1) / workers;
     if (area < kStageChunkMinimum) area = kStageChunkMinimum;
-    auto* pairs = reinterpret_cast<PhantomPair*>(mpPairs[1]);
-    const u32 capacity = detectionRecordNum() * u32(sizeof(Pair) / sizeof(PhantomPair));
+    PhantomPair* pairs = mpPhantomPairs;
+    const u32 capacity = mPhantomPairMax;
     PhantomPairJob records[kStageWorkerMax];
     u32 starts[kStageWorkerMax];
     u32 counts[kStageWorkerMax];
@@ -269,7 +264,7 @@ void System::phantomPairStage() {
 }
 
 void System::reportPhantomContacts() {
-    const auto* pairs = reinterpret_cast<const PhantomPair*>(mpPairs[1]);
+    const PhantomPair* pairs = mpPhantomPairs;
     for (u32 i = 0; i < mPhantomPairNum; ++i) {
         Phantom* phantom = boxPhantom(mpBoxes[mBoxNum + pairs[i].mPhantom]);
         if (phantom->mpUserData == nullptr || phantom->mOnContact == nullptr ||

@@ -17,7 +17,6 @@ namespace {
 constexpr u32 kStageWorkerMax = System::JOB_THREAD_MAX;
 constexpr u32 kStageChunkMinimum = 8;
 constexpr u32 kStageProxyBlock = 512;
-constexpr u32 kStageEndKey = 0xFFFFFFFF;
 
 struct StageChunks {
     u32 mSize = 0;
@@ -337,12 +336,12 @@ void System::pairMergeStage() {
     Pair* fresh = mpPairs[1];
     Pair* ended = mpPairs[2];
     if (q == 0) {
-        for (u32 i = 0; i < n; ++i) ended[i] = persistent[i];
-        mEndedPairNum = 0;
-        mFirstTimePairNum = n;
+        const PairMergeResult result = startPairLists(persistent, n, ended);
+        mEndedPairNum = result.mEndedNum;
+        mFirstTimePairNum = result.mFirstTimeNum;
         return;
     }
-    fresh[n].mKey = kStageEndKey;
+    fresh[n].mKey = KEY_SORT_PAD;
     const StageChunks chunks = stageChunks(n, mWorkersInUse, kStageChunkMinimum, 1);
     PairMergeSlice slices[kStageWorkerMax];
     for (u32 k = 0; k < chunks.mNum; ++k) {

@@ -239,6 +239,12 @@ void System::setUpTuning() {
 System::~System() {
     if (mReady) stopThreads();
     if (mpBodies != nullptr) clearWorld();
+    // Phantoms are the game's and may outlive the system: their links go free.
+    for (ThreadLists& lists : mLists) {
+        lists.mPhantomAdd.clear();
+        lists.mPhantomRemove.clear();
+    }
+    mPhantomList.clear();
     destroyBodies();
     mBarrier.close();
     if (mpMaterials != nullptr) {

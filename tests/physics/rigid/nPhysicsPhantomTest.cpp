@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/system/KxErrorReporter.h"
+#include "physics/rigid/PhysicsWorld.h"
 #include "physics/rigid/nPhysicsPhantom.h"
 #include "physics/rigid/nPhysicsRequestList.h"
 
@@ -62,4 +63,19 @@ TEST(nPhysicsPhantomDeathTest, APhantomStillInAListEndsTheProgramWhenDestroyed) 
         list.drain([](nPhysics::LinkNode&) {});
         delete phantom;  // out of the list it goes quietly
     }
+}
+
+TEST(nPhysicsPhantom, APhantomOutlivingItsSystemIsNoLongerListed) {
+    nPhysics::Phantom listed;
+    nPhysics::Phantom waiting;
+    {
+        PhysicsWorld world;
+        ASSERT_TRUE(world.system().addPhantom(listed));
+        world.system().applyRequests();
+        ASSERT_TRUE(world.system().holdsPhantom(listed));
+        ASSERT_TRUE(world.system().removePhantom(listed));
+        ASSERT_TRUE(world.system().addPhantom(waiting));
+    }
+    EXPECT_FALSE(listed.mLink.queued());
+    EXPECT_FALSE(waiting.mLink.queued());
 }

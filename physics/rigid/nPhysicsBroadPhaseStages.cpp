@@ -17,7 +17,6 @@ namespace {
 constexpr u32 kStageWorkerMax = System::JOB_THREAD_MAX;
 constexpr u32 kStageChunkMinimum = 8;
 constexpr u32 kStageProxyBlock = 512;
-constexpr u32 kStageEndKey = 0xFFFFFFFF;
 
 struct StageChunks {
     u32 mSize = 0;
@@ -105,11 +104,6 @@ void System::detectPhantomPairJob(System& system, u32 worker) {
 void System::mergePairJob(System& system, u32 worker) { mergePairSlice(stageRecords<PairMergeSlice>(system)[worker]); }
 
 // ---- Stages ----
-
-u32 System::detectionRecordNum() const {
-    // The second and third pair arrays are carved one after the other.
-    return u32(mpPairs[2] - mpPairs[1]) + u32((mParam.mPairMax + 511) / 512 * 512 + 1);
-}
 
 void System::prepareBoxes() {
     const u32 phantoms = mPhantomList.count() < PHANTOM_MAX ? mPhantomList.count() : PHANTOM_MAX;
@@ -238,8 +232,8 @@ void System::phantomPairStage() {
     const StageChunks chunks = stageChunks(mStepPhantomNum, workers, 0, 4);
     u32 area = (2 * mParam.mPairMax + workers - 1) / workers;
     if (area < kStageChunkMinimum) area = kStageChunkMinimum;
-    auto* pairs = reinterpret_cast<PhantomPair*>(mpPairs[1]);
-    const u32 capacity = detectionRecordNum() * u32(sizeof(Pair) / sizeof(PhantomPair));
+    PhantomPair* pairs = mpPhantomPairs;
+    const u32 capacity = mPhantomPairMax;
     PhantomPairJob records[kStageWorkerMax];
     u32 starts[kStageWorkerMax];
     u32 counts[kStageWorkerMax];
@@ -269,7 +263,7 @@ void System::phantomPairStage() {
 }
 
 void System::reportPhantomContacts() {
-    const auto* pairs = reinterpret_cast<const PhantomPair*>(mpPairs[1]);
+    const PhantomPair* pairs = mpPhantomPairs;
     for (u32 i = 0; i < mPhantomPairNum; ++i) {
         Phantom* phantom = boxPhantom(mpBoxes[mBoxNum + pairs[i].mPhantom]);
         if (phantom->mpUserData == nullptr || phantom->mOnContact == nullptr ||
@@ -342,12 +336,12 @@ void System::pairMergeStage() {
     Pair* fresh = mpPairs[1];
     Pair* ended = mpPairs[2];
     if (q == 0) {
-        for (u32 i = 0; i < n; ++i) ended[i] = persistent[i];
-        mEndedPairNum = 0;
-        mFirstTimePairNum = n;
+        const PairMergeResult result = startPairLists(persistent, n, ended);
+        mEndedPairNum = result.mEndedNum;
+        mFirstTimePairNum = result.mFirstTimeNum;
         return;
     }
-    fresh[n].mKey = kStageEndKey;
+    fresh[n].mKey = KEY_SORT_PAD;
     const StageChunks chunks = stageChunks(n, mWorkersInUse, kStageChunkMinimum, 1);
     PairMergeSlice slices[kStageWorkerMax];
     for (u32 k = 0; k < chunks.mNum; ++k) {

@@ -169,6 +169,11 @@ Joint* BallJoint::createWithAngularBlock(u32 kind) {
     Joint* joint = kxNew<Joint>();
     if (joint == nullptr) return nullptr;
     if (joint->takePointBlock()) joint->mpAngularRows = takeBlock(kind, kJointAngularRows);
+    if (joint->mpAngularRows == nullptr) {
+        // A half-made joint holds no block, so its setters write nowhere.
+        joint->giveBlock(joint->mpRows);
+        joint->mpRows = nullptr;
+    }
     return finishJointCreate(joint, joint->mpAngularRows != nullptr);
 }
 

@@ -12,7 +12,7 @@ constexpr f32 kContactMathShortestSquared = 1e-30f;
 
 f32 contactRsqrtEstimate(f32 x) { return contactCutMantissa(1.0f / std::sqrt(x)); }
 
-f32 contactRecipEstimate(f32 x) { return contactCutMantissa(1.0f / x); }
+f32 contactRecipEstimate(f32 x) { return reciprocalEstimate(x, CONTACT_ESTIMATE_BITS); }
 
 f32 contactRsqrtRefined(f32 x) {
     const f32 r = contactRsqrtEstimate(x);

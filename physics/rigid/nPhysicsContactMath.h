@@ -2,19 +2,14 @@
 // Small vector helpers of the narrow phase. The estimates stand in for the
 // processor's approximate reciprocal instructions: the exact value cut to a
 // 12-bit mantissa, so every machine gets the same bits.
-#include <cstring>
-
 #include "physics/rigid/nPhysicsContact.h"
+#include "physics/rigid/nPhysicsEstimate.h"
 
 namespace nPhysics {
 
-inline f32 contactCutMantissa(f32 value) {
-    u32 bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    bits &= 0xFFFFF800u;
-    std::memcpy(&value, &bits, sizeof(bits));
-    return value;
-}
+inline constexpr u32 CONTACT_ESTIMATE_BITS = 12;
+
+inline f32 contactCutMantissa(f32 value) { return cutMantissa(value, CONTACT_ESTIMATE_BITS); }
 
 // 1 / sqrt(x) to within 2^-12, without refinement.
 f32 contactRsqrtEstimate(f32 x);

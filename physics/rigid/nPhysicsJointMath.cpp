@@ -1,5 +1,7 @@
 #include "physics/rigid/nPhysicsJointMath.h"
 
+#include "physics/rigid/nPhysicsEstimate.h"
+
 #include <bit>
 #include <cmath>
 
@@ -11,10 +13,8 @@ constexpr f32 kJointAngleIdentityW = 0.9999999f;
 constexpr f32 kJointAngleAxisSquaredMin = 1.1920929e-7f;  // 2^-23
 constexpr f32 kBasisAxisZLimit = 0.70710677f;
 
-// About 12 significant bits, as a hardware estimate gives them.
-f32 reciprocalEstimate(f32 x) {
-    return std::bit_cast<f32>(std::bit_cast<u32>(1.0f / x) & 0xFFFFF000u);
-}
+// About 12 significant bits (11 mantissa bits), as a hardware estimate gives them.
+constexpr u32 kJointEstimateBits = 11;
 
 }  // namespace
 
@@ -33,12 +33,12 @@ KxVector4 rotate(const KxVector4& q, const KxVector4& v) {
 KxVector4 positiveW(const KxVector4& q) { return q.w < 0.0f ? KxVector4{-q.x, -q.y, -q.z, -q.w} : q; }
 
 f32 reciprocal(f32 x) {
-    const f32 r = reciprocalEstimate(x);
+    const f32 r = reciprocalEstimate(x, kJointEstimateBits);
     return 2.0f * r - r * x * r;
 }
 
 f32 reciprocalSqrt(f32 x) {
-    const f32 r = reciprocalEstimate(std::sqrt(x));
+    const f32 r = reciprocalEstimate(std::sqrt(x), kJointEstimateBits);
     return 0.5f * r * (3.0f - x * r * r);
 }
 

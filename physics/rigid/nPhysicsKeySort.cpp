@@ -126,7 +126,9 @@ void sortKeyBlocksOver(u32* keys, u32* payloads, u32 count) {
 template <class Lanes>
 void combSortKeysOver(u32* keys, u32* payloads, u32 count) {
     const u32 vectorNum = count / kKeySortLanes;
-    if (vectorNum == 0) return;
+    // One vector would be compared with itself, and its second store would
+    // overwrite the first.
+    if (vectorNum < 2) return;
     for (u32 gap = keySortGap(vectorNum); gap > 1; gap = keySortGap(gap)) {
         for (u32 j = 0; j + gap < vectorNum; ++j) compareExchangeKeyPair<Lanes>(keys, payloads, j, j + gap, false);
         for (u32 i = vectorNum - gap; i < vectorNum; ++i) {

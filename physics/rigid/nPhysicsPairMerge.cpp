@@ -4,8 +4,6 @@ namespace nPhysics {
 
 namespace {
 
-constexpr u32 kPairMergeEndKey = 0xFFFFFFFF;
-
 // A lasting pair carries over report count, manifold index, point count and key.
 void carryPairHistory(Pair& fresh, const Pair& old) {
     fresh.mReportNum = old.mReportNum;
@@ -71,20 +69,22 @@ PairMergeResult joinPairMergeSlices(Pair* persistent, u32 persistentNum, u32 fre
     return result;
 }
 
+PairMergeResult startPairLists(const Pair* persistent, u32 freshNum, Pair* ended) {
+    PairMergeResult result;
+    for (u32 i = 0; i < freshNum; ++i) ended[i] = persistent[i];
+    result.mFirstTimeNum = freshNum;
+    return result;
+}
+
 PairMergeResult mergePairLists(Pair* persistent, u32 persistentNum, Pair* fresh, u32 freshNum, Pair* ended) {
-    if (persistentNum == 0) {
-        PairMergeResult result;
-        for (u32 i = 0; i < freshNum; ++i) ended[i] = persistent[i];
-        result.mFirstTimeNum = freshNum;
-        return result;
-    }
-    fresh[freshNum].mKey = kPairMergeEndKey;
+    if (persistentNum == 0) return startPairLists(persistent, freshNum, ended);
+    fresh[freshNum].mKey = KEY_SORT_PAD;
     PairMergeSlice slice;
     slice.mpPersistent = persistent;
     slice.mPersistentNum = persistentNum;
     slice.mpFresh = fresh;
     slice.mFreshNum = freshNum;
-    slice.mNextKey = kPairMergeEndKey;
+    slice.mNextKey = KEY_SORT_PAD;
     slice.mLast = true;
     slice.mpEnded = ended;
     if (freshNum > 0) mergePairSlice(slice);

@@ -1,6 +1,7 @@
 #pragma once
 // Merging the new sorted pair list with the last step's, so that lasting pairs
 // keep their manifolds and ended pairs hand theirs to the first-time pairs.
+#include "physics/rigid/nPhysicsKeySort.h"
 #include "physics/rigid/nPhysicsSystem.h"
 
 namespace nPhysics {
@@ -30,6 +31,11 @@ void mergePairSlice(PairMergeSlice& slice);
 // slice, then evens the ended list and the persistent list's spares out.
 PairMergeResult joinPairMergeSlices(Pair* persistent, u32 persistentNum, u32 freshNum, const PairMergeSlice* slices,
                                     u32 sliceNum, Pair* ended);
+
+// Without persistent pairs every new pair is first-time: the donors are the
+// spare records of persistent, copied to ended. Fresh lists end with
+// KEY_SORT_PAD, above every pair key.
+PairMergeResult startPairLists(const Pair* persistent, u32 freshNum, Pair* ended);
 
 // persistent holds Q records plus, beyond them, the spare records whose
 // manifold indices are free; fresh holds N records sorted by key and room for

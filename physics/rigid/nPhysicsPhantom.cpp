@@ -1,6 +1,12 @@
 #include "physics/rigid/nPhysicsPhantom.h"
 
+#include "core/system/KxErrorReporter.h"
+
 namespace nPhysics {
+
+Phantom::~Phantom() {
+    if (mLink.queued()) kxFatalError("phantom destroyed while still in the physics system's lists.\n");
+}
 
 void Phantom::setPendingShape(const ShapeSlot& shape) {
     mPendingShape = shape;

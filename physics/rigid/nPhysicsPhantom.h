@@ -29,6 +29,8 @@ struct Phantom {
     static constexpr u32 COUNTDOWN_RUNS = 0x1;
 
     Phantom() = default;
+    // Still in a list, the system would later walk freed memory: a fatal error.
+    ~Phantom();
     Phantom(const Phantom&) = delete;
     Phantom& operator=(const Phantom&) = delete;
 

@@ -26,6 +26,8 @@ public:
 
     KxObject* owner() const { return mpOwner; }
     LinkNode* next(Link link) const { return mpNext[link]; }
+    // In any list, live or request.
+    bool queued() const { return mQueued.load(std::memory_order_acquire) != 0; }
 
 private:
     friend class RequestList;

@@ -45,6 +45,12 @@ u64 carveBytes(u64 count) {
     return roundUpSystem(sizeof(T) * count, kSystemCarveAlignment);
 }
 
+// One spare record each: the merge ends a full fresh list with a key.
+u64 systemPairListRecords(u64 p) { return roundUpSystem(p, 512) + 1; }
+
+// Phantom pairs get as many bytes as the two detection lists.
+u64 systemPhantomPairRecords(u64 p) { return 2 * systemPairListRecords(p) * (sizeof(Pair) / sizeof(PhantomPair)); }
+
 // What construction carves from the arena, record by record.
 u64 carvedBytes(u64 b, u64 p, u64 j, u64 f) {
     const u64 n = b + f;
@@ -52,7 +58,8 @@ u64 carvedBytes(u64 b, u64 p, u64 j, u64 f) {
            carveBytes<PoseState>(n) + 2 * carveBytes<BodyShapeList>(n) + carveBytes<ForceSlots>(n) +
            carveBytes<MotionRecord>(b + 1) + carveBytes<FlagRecord>(n) + carveBytes<CollisionFilter>(b + 1) +
            2 * (carveBytes<NeighbourRecord>(n) + carveBytes<u8>(n)) + carveBytes<u32>(System::BODY_MAX) +
-           carveBytes<u8>(n) + carveBytes<ContactManifold>(p) + 3 * carveBytes<Pair>(roundUpSystem(p, 512) + 1) +
+           carveBytes<u8>(n) + carveBytes<ContactManifold>(p) + carveBytes<Pair>(systemPairListRecords(p)) +
+           carveBytes<Pair>(2 * systemPairListRecords(p)) +
            carveBytes<u32>(32) + carveBytes<u32>(b) + carveBytes<JointEntry>(j) + carveBytes<JointRows>(j) +
            carveBytes<u32>(roundUpSystem(n, 4));
 }
@@ -96,7 +103,9 @@ u32 System::arenaCapacityFor(const InitParam& param) {
     const u64 stages = stageArenaBytesFor(param);
     // Room for a step's velocity changes beside what construction carves.
     const u64 carved = carvedBytes(b, param.mPairMax, param.mJointMax, f) + carveBytes<VelocityDelta>(b + f);
-    const u64 bytes = (stages > carved ? stages : carved) + phantomStageBytes();
+    // The phantom pairs' own area comes on top of both.
+    const u64 phantoms = phantomStageBytes() + carveBytes<PhantomPair>(systemPhantomPairRecords(param.mPairMax));
+    const u64 bytes = (stages > carved ? stages : carved) + phantoms;
     return bytes > 0xFFFFFF00ull ? 0 : u32(bytes);
 }
 
@@ -159,8 +168,12 @@ bool System::carveStorage() {
     mpStaticPairs = carveRecords<u32>(mArena, BODY_MAX);
     mpContactLevels = carveRecords<u8>(mArena, n);
     mpManifolds = carveRecords<ContactManifold>(mArena, p);
-    // One spare record each: the merge ends a full fresh list with a key.
-    for (Pair*& pairs : mpPairs) pairs = carveRecords<Pair>(mArena, u32(roundUpSystem(p, 512) + 1));
+    mPairListRecordNum = u32(systemPairListRecords(p));
+    mpPairs[0] = carveRecords<Pair>(mArena, mPairListRecordNum);
+    mpPairs[1] = carveRecords<Pair>(mArena, 2 * mPairListRecordNum);
+    mpPairs[2] = mpPairs[1] + mPairListRecordNum;
+    mPhantomPairMax = u32(systemPhantomPairRecords(p));
+    mpPhantomPairs = carveRecords<PhantomPair>(mArena, mPhantomPairMax);
     mpGroupBatchCounts = carveRecords<u32>(mArena, 32);
     mpSweepList = carveRecords<u32>(mArena, b);
 
@@ -226,6 +239,12 @@ void System::setUpTuning() {
 System::~System() {
     if (mReady) stopThreads();
     if (mpBodies != nullptr) clearWorld();
+    // Phantoms are the game's and may outlive the system: their links go free.
+    for (ThreadLists& lists : mLists) {
+        lists.mPhantomAdd.clear();
+        lists.mPhantomRemove.clear();
+    }
+    mPhantomList.clear();
     destroyBodies();
     mBarrier.close();
     if (mpMaterials != nullptr) {
@@ -438,6 +457,9 @@ void System::step() {
     if (mActiveBodies == 0) {
         mSolverGroupNum = 0;
         mIslandNum = 0;
+        // Every pair ends, or bodies later in the same slots would inherit it.
+        pairMergeStage();
+        adoptNewPairs();
         return;
     }
     mStepCounter = mStepCounter + 1 == STEP_COUNTER_WRAP ? 0 : mStepCounter + 1;

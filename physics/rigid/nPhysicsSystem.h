@@ -357,7 +357,7 @@ private:
     void reportPhantomContacts();
     void adoptNewPairs();
     // Pair records from the second pair array to the end of the third.
-    u32 detectionRecordNum() const;
+    u32 detectionRecordNum() const { return 2 * mPairListRecordNum; }
     void applyCommand(const CommandHeader& header, const u8* payload);
     void applyShift(const KxVector4& offset);
     void copyRequested(u32 slot, u32 kind);
@@ -384,7 +384,12 @@ private:
     u8* mpNeighbourCounts[2] = {};
     JointEntry* mpJointEntries = nullptr;
     JointRows* mpJointRows = nullptr;
+    // The second and third lists are one array: body pair detection fills
+    // both before the sort.
     Pair* mpPairs[3] = {};
+    u32 mPairListRecordNum = 0;
+    PhantomPair* mpPhantomPairs = nullptr;
+    u32 mPhantomPairMax = 0;
     void* mpJobContext = nullptr;
     ContactManifold* mpManifolds = nullptr;
     u32* mpIslandIndices = nullptr;

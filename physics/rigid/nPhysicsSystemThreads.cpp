@@ -147,7 +147,7 @@ void System::physicsThread() {
 }
 
 void System::workerThread(WorkerInfo& info) {
-    u32 seen = info.mPosted.load(std::memory_order_acquire);
+    u32 seen = 0;  // a new system posts from 0; reading it here would miss a first post
     for (;;) {
         seen = awaitHandover(info.mPosted, seen, info.mWorkerSleeps, *info.mpStart);
         if (mQuit.load(std::memory_order_acquire)) return;

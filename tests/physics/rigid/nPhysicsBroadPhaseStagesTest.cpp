@@ -10,6 +10,7 @@
 #include "core/system/KxErrorReporter.h"
 #include "physics/rigid/PhysicsStageWorld.h"
 #include "physics/rigid/nPhysicsBroadPhase.h"
+#include "physics/rigid/nPhysicsCollide.h"
 #include "physics/rigid/nPhysicsContact.h"
 #include "physics/rigid/nPhysicsPairMerge.h"
 
@@ -136,6 +137,27 @@ TEST(nPhysicsBroadPhaseStages, PairsKeepTheirManifoldsFromStepToStep) {
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 }
 
+TEST(nPhysicsBroadPhaseStages, AStepWithoutBodiesEndsEveryPair) {
+    System::InitParam twoBodies;
+    twoBodies.mBodyMax = 2;  // the new bodies take the old slots
+    PhysicsStageWorld world(2, twoBodies);
+    System& system = world.system();
+    const u32 first[] = {world.addBox(kStageUnitLo, kStageUnitHi), world.addBox(kStageUnitLo, kStageUnitHi)};
+    world.step();
+    ASSERT_EQ(system.persistentPairNum(), 1u);
+    system.persistentPairs()[0].mReportNum = 7;
+    for (const u32 slot : first) ASSERT_TRUE(system.body(slot).requestRemove());
+    world.step();
+    EXPECT_EQ(system.persistentPairNum(), 0u);
+
+    const u32 again[] = {world.addBox(kStageUnitLo, kStageUnitHi), world.addBox(kStageUnitLo, kStageUnitHi)};
+    ASSERT_EQ(std::set<u32>(std::begin(again), std::end(again)), std::set<u32>(std::begin(first), std::end(first)));
+    world.step();
+    ASSERT_EQ(system.persistentPairNum(), 1u);
+    EXPECT_EQ(system.firstTimePairNum(), 1u) << "the new bodies' pair starts afresh";
+    EXPECT_EQ(system.persistentPairs()[0].mReportNum, 0u);
+}
+
 TEST(nPhysicsBroadPhaseStages, AFieldGivesTheSamePairListOnEveryMachineAndRun) {
     System::InitParam param;
     param.mBodyMax = 1000;
@@ -222,10 +244,22 @@ void stagePhantomSetUp(nPhysics::Phantom& phantom, StagePhantomLog& log) {
     phantom.mEnabled = 1;
 }
 
+// Gives the sphere pair back its shipped routine even when a check fails early.
+struct StageSphereRoutineGuard {
+    StageSphereRoutineGuard() {
+        nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE,
+                                      stageOverlappingSpheres);
+    }
+    ~StageSphereRoutineGuard() {
+        nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE,
+                                      nPhysics::collideSphereSphere);
+    }
+};
+
 }  // namespace
 
 TEST(nPhysicsBroadPhaseStages, PhantomsComeThroughRequestsAndReportWhatTheyTouch) {
-    nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, stageOverlappingSpheres);
+    const StageSphereRoutineGuard routines;
     for (const PhysicsMachine& machine : kPhysicsMachines) {
         PhysicsStageWorld world(machine.mProcessors);
         System& system = world.system();
@@ -265,7 +299,6 @@ TEST(nPhysicsBroadPhaseStages, PhantomsComeThroughRequestsAndReportWhatTheyTouch
         EXPECT_FALSE(system.holdsPhantom(phantom));
         EXPECT_EQ(log.mPreSteps, 2u) << "a removed phantom is left out";
     }
-    nPhysics::setShapePairRoutine(nPhysics::nShapeKind::SPHERE, nPhysics::nShapeKind::SPHERE, nullptr);
 }
 
 TEST(nPhysicsBroadPhaseStages, APhantomCountingDownIsDisabledTheStepAfterItReachesZero) {

@@ -64,8 +64,10 @@ TEST(nPhysicsConstraint, AnEmptyPoolGivesKindSevenAndNoBlock) {
     Hinge* half = Hinge::create();
     ASSERT_NE(half, nullptr);
     EXPECT_EQ(half->mJointKind, NO_BLOCK_KIND);
-    EXPECT_NE(half->mpRows, nullptr);
+    EXPECT_EQ(half->mpRows, nullptr);
     EXPECT_EQ(half->mpAngularRows, nullptr);
+    EXPECT_EQ(world.system().jointPool().activeNum(), 0u);
+    EXPECT_FALSE(half->setBodies(body, nullptr));
     kxDelete(half);
     EXPECT_EQ(world.system().jointPool().activeNum(), 0u);
 }

@@ -77,6 +77,17 @@ TEST(nPhysicsKeySort, AscendingInputKeepsItsPayloadOrder) {
     for (u32 i = 0; i < 32; ++i) EXPECT_EQ(run.mPayloads[i], i);
 }
 
+TEST(nPhysicsKeySort, CombSortOfOneVectorLosesNoKey) {
+    const std::vector<u32> input{2, 1, 3, 4};
+    std::vector<u32> keys = input;
+    std::vector<u32> payloads{0, 1, 2, 3};
+    nPhysics::combSortKeys(keys.data(), payloads.data(), 4);
+    std::vector<u32> seen = keys;
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<u32>{1, 2, 3, 4}));
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(keys[i], input[payloads[i]]) << "payload follows its key at " << i;
+}
+
 TEST(nPhysicsKeySort, RefusesCountsOffTheMultiple) {
     std::vector<u32> keys(40, 3);
     std::vector<u32> payloads(40, 4);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "core/system/KxErrorReporter.h"
+#include "physics/rigid/PhysicsWorld.h"
 #include "physics/rigid/nPhysicsPhantom.h"
+#include "physics/rigid/nPhysicsRequestList.h"
 
 TEST(nPhysicsPhantom, ACountdownReachingZeroDisablesOnTheNextStepAfterItsCallback) {
     nPhysics::Phantom phantom;
@@ -45,4 +50,32 @@ TEST(nPhysicsPhantom, APendingShapeIsTakenOnceWithoutItsEdgeFlags) {
     phantom.mShape.mKind = nPhysics::nShapeKind::NONE;
     phantom.applyPendingShape();
     EXPECT_EQ(phantom.mShape.mKind, nPhysics::nShapeKind::NONE) << "taken once";
+}
+
+TEST(nPhysicsPhantomDeathTest, APhantomStillInAListEndsTheProgramWhenDestroyed) {
+    kxSetFatalErrorCallback([](const char* message, void*) { std::fputs(message, stderr); }, nullptr);
+    const nPhysics::LinkNode::Link links[] = {nPhysics::LinkNode::LIVE, nPhysics::LinkNode::REMOVE};
+    for (const nPhysics::LinkNode::Link link : links) {
+        nPhysics::RequestList list{link};
+        auto* phantom = new nPhysics::Phantom;
+        ASSERT_TRUE(list.append(phantom->mLink));
+        EXPECT_DEATH(delete phantom, "phantom destroyed while still in") << link;
+        list.drain([](nPhysics::LinkNode&) {});
+        delete phantom;  // out of the list it goes quietly
+    }
+}
+
+TEST(nPhysicsPhantom, APhantomOutlivingItsSystemIsNoLongerListed) {
+    nPhysics::Phantom listed;
+    nPhysics::Phantom waiting;
+    {
+        PhysicsWorld world;
+        ASSERT_TRUE(world.system().addPhantom(listed));
+        world.system().applyRequests();
+        ASSERT_TRUE(world.system().holdsPhantom(listed));
+        ASSERT_TRUE(world.system().removePhantom(listed));
+        ASSERT_TRUE(world.system().addPhantom(waiting));
+    }
+    EXPECT_FALSE(listed.mLink.queued());
+    EXPECT_FALSE(waiting.mLink.queued());
 }

@@ -5,6 +5,8 @@
 // files; frames run with the programs in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -40,8 +42,7 @@ protected:
         kxSetCurrentDirectory(enginePathOf(std::filesystem::current_path().string()).c_str());
         if (!std::filesystem::exists("nativeDX11x64/sa/DX11_64/root.arc")) FAIL() << "no root archive: build kx_data";
         mpManager = kxNew<sResource>();
-        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
-        mShader.reset(::new (block) sShader2("custom_shaders\\CustomShaderPackage", true));
+        startShaderSession();
         std::string text;
         std::string error;
         ASSERT_TRUE(nShaderPackage::readFile(KX_SHADER_PROGRAMS, text));
@@ -60,10 +61,18 @@ protected:
         return mShader->resolveProgram(mShader->getIdentity(request.technique), request.pass, mSlots.data(), layouts,
                                        request.encoding, 0);
     }
-    // Answers the number of distinct programs.
-    size_t expectEveryRequestResolves() {
+    // A shader system of its own, with an empty program list.
+    void startShaderSession() {
+        mShader.reset();
+        void* block = kxAllocatorOf(&sShader2::DTI)->allocTagged(sizeof(sShader2), 16, sShader2::DTI.getId());
+        mShader.reset(::new (block) sShader2("custom_shaders\\CustomShaderPackage", true));
+    }
+    // Answers the number of distinct programs of requests [begin, end).
+    size_t expectEveryRequestResolves(size_t begin = 0, size_t end = SIZE_MAX) {
         std::set<const KxShaderProgram*> distinct;
-        for (const ProgramRequestLine& request : mRequests) {
+        end = std::min(end, mRequests.size());
+        for (size_t i = begin; i < end; ++i) {
+            const ProgramRequestLine& request = mRequests[i];
             const KxShaderProgram* program = resolve(request);
             distinct.insert(program);
             if (program == nullptr) {
@@ -132,14 +141,20 @@ TEST_F(ShaderProgramsTest, TheEncodedTargetsOfAnHdrSceneHaveTheirClearCopyAndGui
     }
 }
 
+// A session's program list holds PROGRAM_NUM programs, fewer than the package
+// has, so the requests are built from their cache files in four sessions.
 TEST_F(ShaderProgramsTest, DynamicModeBuildsTheSameProgramsFromTheirCacheFiles) {
-    mShader->setPackageSlot(0, nullptr);
-    mShader->setDynamicShaderLoading(true);
-    const size_t programs = expectEveryRequestResolves();
-    EXPECT_EQ(mShader->mShaderNum, programs);
-    // Found again by key: no further programs.
-    expectEveryRequestResolves();
-    EXPECT_EQ(mShader->mShaderNum, programs);
+    const size_t quarter = (mRequests.size() + 3) / 4;
+    for (size_t begin = 0; begin < mRequests.size(); begin += quarter) {
+        if (begin > 0) startShaderSession();
+        mShader->setPackageSlot(0, nullptr);
+        mShader->setDynamicShaderLoading(true);
+        const size_t programs = expectEveryRequestResolves(begin, begin + quarter);
+        EXPECT_EQ(mShader->mShaderNum, programs);
+        // Found again by key: no further programs.
+        expectEveryRequestResolves(begin, begin + quarter);
+        EXPECT_EQ(mShader->mShaderNum, programs);
+    }
 }
 
 TEST(ShaderProgramListTest, EitherFieldsAndEncodingsGiveOneRequestPerCombination) {

@@ -10,12 +10,12 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMoviePlayer.h"
+#include "fx/screen/ScreenTarget.h"
 #include "platform/os/Time.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawResource.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
-#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS(uMovie, cUnit, 0);
 
@@ -27,13 +27,10 @@ u32 (*gMovieClock)() = nullptr;
 constexpr u32 kMoviePlaneFormat = 18;  // one 8-bit channel
 constexpr u32 kMoviePlaneFlags = 0x10;
 constexpr u32 kMovieBlitLayout = 0xABEE5001;
-constexpr u32 kMovieStripTopology = 4;
 constexpr u32 kMovieClearAll = 15;
 constexpr u32 kMoviePollMs = 10;
 constexpr u32 kMovieCloseWaitPolls = 1000;
 constexpr f32 kMovieIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-// x, y, u, v: the whole target, v growing downward.
-constexpr f32 kMovieQuad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 1, -1, 1, 1};
 
 u32 movieSystemClock() { return nOs::millisecondClock(); }
 
@@ -51,19 +48,6 @@ void movieFree(void* block) {
     } else {
         kxGlobalFreeChecked(block);
     }
-}
-
-nDraw::Texture* movieTargetTexture(cResource* target) {
-    if (target == nullptr || !target->isKindOf(&rTexture::DTI)) return nullptr;
-    return static_cast<rTexture*>(target)->getTexture();
-}
-
-void movieHold(cResource*& held, cResource* next) {
-    if (next == held) return;
-    sResource* manager = sResource::getInstance();
-    if (next != nullptr && manager != nullptr) manager->addRef(next);
-    if (held != nullptr && manager != nullptr) manager->release(held);
-    held = next;
 }
 
 // Copies `rows` rows of `width` bytes into a locked plane, row pitch apart.
@@ -142,18 +126,20 @@ void uMovie::setMovie(cResource* movie) {
     if (mStatus != STATUS_NONE && mStatus != STATUS_READY && mStatus != STATUS_STOPPED) return;
     rMovie* next = movie != nullptr && movie->isKindOf(&rMovie::DTI) ? static_cast<rMovie*>(movie) : nullptr;
     cResource* held = mpPendingMovie;
-    movieHold(held, next);
+    nScreenTarget::holdResource(held, next);
     mpPendingMovie = next;
     mStatus = STATUS_SET;
 }
 
-void uMovie::setRenderTarget(cResource* target) { movieHold(mpRenderTarget, target); }
+void uMovie::setRenderTarget(cResource* target) { nScreenTarget::holdResource(mpRenderTarget, target); }
 
 void uMovie::play() {
     if (!hasMovie()) return;
     const u32 t = now();
     if (mStatus == STATUS_PAUSED) {
-        mPendingDelay -= s32(t - mPauseTime);
+        // The pending frame keeps the wait it had left, and so does the player's clock.
+        if (mFetchTime != NONE) mFetchTime += t - mPauseTime;
+        if (mpPlayer != nullptr) mpPlayer->resume();
     } else if (mStatus == STATUS_READY || mStatus == STATUS_STOPPED || mStatus == STATUS_SEEK_READY) {
         mPendingDelay = -1;
         mDrawFrame = 0;
@@ -167,9 +153,15 @@ void uMovie::play() {
 
 void uMovie::pause() {
     if (!hasMovie() || mStatus != STATUS_PLAYING) return;
+    mPauseTime = now();
+    // Before its first frame the player stands prefetched with its clock not
+    // started, which is paused already.
+    if (getPlayerStatus() == Player::STATE_PREFETCHED) {
+        mStatus = STATUS_PAUSED;
+        return;
+    }
     mStatus = STATUS_PAUSING;
     if (mpPlayer != nullptr) mpPlayer->pause();
-    mPauseTime = now();
 }
 
 void uMovie::stop() {
@@ -196,8 +188,9 @@ void uMovie::seek() {
 
 void uMovie::setVolume(u32 volume) {
     mVolume = volume;
-    // The player hands the linear volume (value / 127) to the voice.
-    if (mpPlayer != nullptr) mpPlayer->setVolume(volume);
+    // The player hands the linear volume (value / 127) to the voice. While it
+    // opens, its thread sets the voice up; moveOpening applies mVolume then.
+    if (mpPlayer != nullptr && mStatus >= STATUS_READY) mpPlayer->setVolume(volume);
 }
 
 void uMovie::setCategory(u32 category) {
@@ -210,19 +203,21 @@ u32 uMovie::getPlayerStatus() const { return mpPlayer != nullptr ? mpPlayer->get
 // ---- Move ----
 
 void uMovie::move() {
-    const u32 player = getPlayerStatus();
+    // Without a player (none could be made) the movie counts as closed.
+    const u32 player = mpPlayer != nullptr ? mpPlayer->getState() : u32(Player::STATE_CLOSED);
     switch (mStatus) {
     case STATUS_SET:
         releasePlayer();
         mpMovie = mpPendingMovie;
         mpPendingMovie = nullptr;
         if (mpMovie != nullptr) {
-            startPlayer();
+            // Without a player the movie ends as one that did not open.
+            if (!startPlayer()) return releasePlayer();
             mStatus = STATUS_OPENING;
         }
         return;
     case STATUS_OPENING:
-        return moveOpening();
+        return moveOpening(player);
     case STATUS_PLAYING:
         if (!mDelaySound && mpPlayer != nullptr && gMoviePcmOutput != nullptr && mpPlayer->isAudioPlaying() &&
             !gMoviePcmOutput->isPcmVoicePlaying(mpPlayer))
@@ -231,7 +226,7 @@ void uMovie::move() {
         return updateVideo();
     case STATUS_PAUSING:
         if (player == Player::STATE_CLOSED) return releasePlayer();
-        if (player == Player::STATE_PAUSED) mStatus = STATUS_PAUSED;
+        if (player == Player::STATE_PAUSED || player == Player::STATE_PREFETCHED) mStatus = STATUS_PAUSED;
         return;
     case STATUS_STOPPING:
     case STATUS_SEEKING:
@@ -253,8 +248,7 @@ void uMovie::move() {
     }
 }
 
-void uMovie::moveOpening() {
-    const u32 player = getPlayerStatus();
+void uMovie::moveOpening(u32 player) {
     if (player == Player::STATE_CLOSED) return releasePlayer();
     if (player != Player::STATE_PREFETCHED) return;
     const Player::Info& info = mpPlayer->getInfo();
@@ -271,7 +265,7 @@ void uMovie::moveOpening() {
     mpPlayer->setVolume(mVolume);
 }
 
-void uMovie::startPlayer() {
+bool uMovie::startPlayer() {
     cMoviePcmOutput* output = gMoviePcmOutput;
     Player::Setup setup;
     setup.mpMovie = mpMovie;
@@ -282,10 +276,11 @@ void uMovie::startPlayer() {
     setup.mStartTime = mStartTime;
     setup.mpClock = now;
     void* block = movieAlloc(sizeof(Player));
-    if (block == nullptr) return;
+    if (block == nullptr) return false;
     mpPlayer = ::new (block) Player(setup);
     mpPlayer->setCategory(mCategory);
     mpPlayer->startThread();
+    return true;
 }
 
 void uMovie::releasePlayer() {
@@ -326,6 +321,7 @@ bool uMovie::createTextures() {
                                                             u32(nDraw::kUsageDynamic), kMoviePlaneFlags,
                                                             static_cast<nDraw::Texture*>(nullptr),
                                                             static_cast<const void*>(nullptr));
+            if (triple[plane] == nullptr) return false;
         }
     }
     const u64 sizes[3] = {u64(w) * h, u64(w) * h / 4, u64(w) * h / 4};
@@ -354,8 +350,8 @@ void uMovie::releaseTextures() {
 
 void uMovie::updateVideo() {
     const u32 t = now();
-    // The pending frame is not due yet.
-    if (!(mPendingDelay < s32(t - mFetchTime))) return;
+    // Without a delivered frame nothing waits; else the pending frame may not be due yet.
+    if (mFetchTime != NONE && !(mPendingDelay < s32(t - mFetchTime))) return;
     if (mFetchTime != NONE) uploadFrame(t);
     fetchFrames(t);
     mDelayVideo = mPendingDelay < 0;
@@ -412,7 +408,7 @@ void uMovie::noteEnd(u32 t) {
 // ---- Draw ----
 
 void uMovie::draw(cDraw& draw) {
-    nDraw::Texture* target = movieTargetTexture(mpRenderTarget);
+    nDraw::Texture* target = nScreenTarget::resourceTexture(mpRenderTarget);
     if (target == nullptr) return;
     draw.setSceneTarget(0, true);
     draw.setBasePriority(1);
@@ -445,9 +441,5 @@ void uMovie::drawFrame(cDraw& draw) const {
     draw.setTexture(Y_TEXTURE, triple[0]);
     draw.setTexture(U_TEXTURE, triple[1]);
     draw.setTexture(V_TEXTURE, triple[2]);
-    draw.setStreamLayout(0, kMovieBlitLayout);
-    draw.setTopology(kMovieStripTopology);
-    draw.beginDraw();
-    if (void* vertices = draw.allocVertices(4, 16)) std::memcpy(vertices, kMovieQuad, sizeof(kMovieQuad));
-    draw.endDraw();
+    nScreenTarget::drawBlitStrip(draw, kMovieBlitLayout);
 }

@@ -108,8 +108,9 @@ public:
 private:
     static u32 now();
     bool hasMovie() const { return mpMovie != nullptr; }
-    void moveOpening();
-    void startPlayer();
+    void moveOpening(u32 player);
+    // False when no player could be made.
+    bool startPlayer();
     void releasePlayer();
     void resetMedia();
     bool createTextures();

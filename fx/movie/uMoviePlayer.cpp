@@ -414,6 +414,14 @@ void uMovie::Player::pause() {
     mPauseTime = mpClock();
 }
 
+void uMovie::Player::resume() {
+    const u32 now = mpClock();
+    MoviePlayerGuard guard(mLock);
+    if (mState != STATE_PAUSED) return;
+    mState = STATE_PLAYING;
+    mClockOrigin += now - mPauseTime;
+}
+
 void uMovie::Player::stop() {
     MoviePlayerGuard guard(mLock);
     if (mState != STATE_PLAYING && mState != STATE_PAUSED) return;

@@ -106,6 +106,8 @@ public:
     // Game-thread calls.
     bool fetchFrame(Frame& frame);
     void pause();
+    // Out of a pause: playing again, the clock moved on by the time paused.
+    void resume();
     void stop();
     // Only in states 3, 4, 6 and 8: restarts decoding at `seconds`.
     void seek(f32 seconds);

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "app/resource/sResource.h"
 #include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/screen/ScreenTarget.h"
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
@@ -48,8 +48,6 @@ constexpr u32 kScreenSpaceClearCopyTechnique = 2925;
 constexpr u32 kScreenSpaceDepthAlphaPass = 0x12;
 constexpr u32 kScreenSpaceDepthAlphaFxaaPass = 0x13;
 constexpr u32 kScreenSpaceBlitLayout = 1;
-constexpr u32 kScreenSpaceStrip = 4;
-constexpr f32 kScreenSpaceStripVertices[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 1, -1, 1, 1};
 // Corner defaults: position, texture coordinate.
 constexpr f32 kScreenSpaceCorners[4][5] = {
     {50, 50, 0, 0, 0}, {50, 250, 0, 0, 1}, {250, 50, 0, 1, 0}, {250, 250, 0, 1, 1}};
@@ -76,14 +74,16 @@ void screenSpaceRelease(nDraw::Texture*& texture) {
     texture = nullptr;
 }
 
-nDraw::Texture* screenSpaceResourceTexture(cResource* resource) {
-    if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
-    return static_cast<rTexture*>(resource)->getTexture();
-}
-
 void screenSpaceWords(const KxMatrix44& matrix, f32 (&words)[16]) { std::memcpy(words, matrix.m, sizeof(words)); }
 
-u16 screenSpaceFixed(f32 value) { return u16(s32(value * 4096.0f)); }
+// 4.12 fixed point; NaN gives 0 and what lies outside the range its nearest end.
+u16 screenSpaceFixed(f32 value) {
+    const f32 scaled = value * 4096.0f;
+    if (!(scaled == scaled)) return 0;
+    if (scaled <= -32768.0f) return u16(s16(-32768));
+    if (scaled >= 32767.0f) return u16(32767);
+    return u16(s32(scaled));
+}
 
 } // namespace
 
@@ -112,9 +112,7 @@ uScreenSpace::uScreenSpace() {
 }
 
 uScreenSpace::~uScreenSpace() {
-    cResource* resource = mpRenderTarget;
-    mpRenderTarget = nullptr;
-    if (resource != nullptr && sResource::getInstance() != nullptr) sResource::getInstance()->release(resource);
+    nScreenTarget::holdResource(mpRenderTarget, nullptr);
     releaseTargets();
 }
 
@@ -169,8 +167,13 @@ void uScreenSpace::setTextureSize(u32 index) {
 void uScreenSpace::setDistortionEnabled(bool enabled) {
     if (enabled == mDistortionEnabled) return;
     mDistortionEnabled = enabled;
-    const u32 side = SIZES[mTextureSize];
-    createDistortionTexture(side, side);
+    // A bound target gives the size; the size table is for the own targets.
+    if (mpRenderTarget == nullptr) {
+        const u32 side = SIZES[mTextureSize];
+        return createDistortionTexture(side, side);
+    }
+    const nDraw::Texture* bound = nScreenTarget::resourceTexture(mpRenderTarget);
+    createDistortionTexture(bound != nullptr ? bound->getWidth() : 0, bound != nullptr ? bound->getHeight() : 0);
 }
 
 u32 uScreenSpace::createTargets(u32 index) {
@@ -196,7 +199,7 @@ u32 uScreenSpace::releaseTargets() {
 }
 
 u32 uScreenSpace::createTargetsForTexture(cResource* resource) {
-    nDraw::Texture* texture = screenSpaceResourceTexture(resource);
+    nDraw::Texture* texture = nScreenTarget::resourceTexture(resource);
     screenSpaceRelease(mpDepthTarget);
     screenSpaceRelease(mpTempColorTarget);
     if (texture == nullptr) return 0;
@@ -221,14 +224,10 @@ void uScreenSpace::createDistortionTexture(u32 width, u32 height) {
 }
 
 void uScreenSpace::setRenderTarget(cResource* resource) {
-    sResource* manager = sResource::getInstance();
-    cResource* old = mpRenderTarget;
-    mpRenderTarget = nullptr;
-    if (old != nullptr && manager != nullptr) manager->release(old);
+    const cResource* old = mpRenderTarget;
+    nScreenTarget::holdResource(mpRenderTarget, resource);
     if (resource != nullptr) {
         releaseTargets();
-        mpRenderTarget = resource;
-        if (manager != nullptr) manager->addRef(resource);
         createTargetsForTexture(resource);
     } else if (old != nullptr) {
         createTargets(mTextureSize);
@@ -236,7 +235,7 @@ void uScreenSpace::setRenderTarget(cResource* resource) {
 }
 
 nDraw::Texture* uScreenSpace::getColourTexture() const {
-    return mpRenderTarget != nullptr ? screenSpaceResourceTexture(mpRenderTarget) : mpColorTarget;
+    return mpRenderTarget != nullptr ? nScreenTarget::resourceTexture(mpRenderTarget) : mpColorTarget;
 }
 
 // ---- Draw ----
@@ -361,17 +360,14 @@ void uScreenSpace::postProcess(cDraw& draw, nDraw::Texture* colour, nDraw::Textu
         draw.setTechnique(draw.identityOf(kScreenSpaceClearCopyTechnique),
                           mFXAA ? kScreenSpaceDepthAlphaFxaaPass : kScreenSpaceDepthAlphaPass);
         draw.setTexture(kScreenSpaceDepthSlot, depth);
-        draw.setStreamLayout(0, draw.identityOf(kScreenSpaceBlitLayout));
-        draw.setTopology(kScreenSpaceStrip);
-        draw.beginDraw();
-        if (void* vertices = draw.allocVertices(4, 16))
-            std::memcpy(vertices, kScreenSpaceStripVertices, sizeof(kScreenSpaceStripVertices));
-        draw.endDraw();
+        nScreenTarget::drawBlitStrip(draw, draw.identityOf(kScreenSpaceBlitLayout));
     }
 }
 
 bool uScreenSpace::isDrawnHere(const cUnit* unit) const {
     if (unit == this || unit->getBeFlag() != cUnit::BE_ALIVE) return false;
+    // Two screen-space passes would draw each other without end.
+    if (unit->isKindOf(&uScreenSpace::DTI)) return false;
     const u32 flags = unit->getFlags();
     if ((flags & (kScreenSpaceUnitFlags | kScreenSpaceShownFlag)) != (kScreenSpaceUnitFlags | kScreenSpaceShownFlag))
         return false;

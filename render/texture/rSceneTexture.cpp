@@ -1,5 +1,9 @@
 #include "render/texture/rSceneTexture.h"
 
+#include <cstring>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "core/serial/KxObjectSerializer.h"
@@ -45,16 +49,56 @@ nDraw::Scene::Param rSceneTexture::makeSceneParam() const {
                                0.0f,        mClearColor,  1,    3,          0};
 }
 
+namespace {
+
+// A settings file is a few hundred bytes: one object and its class table.
+constexpr u32 kSceneTextureFileLimit = 64 * 1024;
+constexpr u32 kSceneTextureReadStep = 4096;
+constexpr u32 kSceneTextureObjectCountAt = 8;
+
+// The whole file, or false past the limit.
+bool sceneTextureReadFile(KxStream& stream, std::vector<u8>& bytes) {
+    for (;;) {
+        const size_t have = bytes.size();
+        if (have > kSceneTextureFileLimit) return false;
+        bytes.resize(have + kSceneTextureReadStep);
+        const u32 got = stream.read(bytes.data() + have, kSceneTextureReadStep);
+        bytes.resize(have + got);
+        if (got == 0) return true;
+    }
+}
+
+// The form's header counts the objects a read may make; beyond the one
+// settings object they would be left behind, so such files are refused
+// before anything is made.
+bool sceneTextureHoldsOneObject(const std::vector<u8>& bytes) {
+    if (bytes.size() < kSceneTextureObjectCountAt + 4) return false;
+    u32 count = 0;
+    std::memcpy(&count, bytes.data() + kSceneTextureObjectCountAt, sizeof(count));
+    return count <= 1;
+}
+
+} // namespace
+
 // The settings are read into a scratch object and only the nine values are
 // taken: a file must not reach the manager's fields of a live resource (its
 // key, count and state), and a read that fails half-way changes nothing.
 bool rSceneTexture::loadSettings(KxStream& stream) {
+    std::vector<u8> bytes;
+    if (!sceneTextureReadFile(stream, bytes) || !sceneTextureHoldsOneObject(bytes)) return false;
+    KxMemoryStream file;
+    file.attach(bytes.data(), static_cast<u32>(bytes.size()), KxMemoryStream::READABLE);
     rSceneTexture settings;
     KxObjectSerializer serializer;
     serializer.init(FILE_OBJECTS);
     const KxDTI* const allowed[1] = {&rSceneTexture::DTI};
     serializer.setAllowedClasses(allowed, 1);
-    if (serializer.readBinary(&stream, FILE_TYPE, &settings) == nullptr) return false;
+    const bool read = serializer.readBinary(&file, FILE_TYPE, &settings) != nullptr;
+    // The only object a reference could name is the settings object itself,
+    // which is no device texture to release.
+    const bool referenced = settings.mpTexture != nullptr;
+    settings.mpTexture = nullptr;
+    if (!read || referenced) return false;
     mHDR = settings.mHDR;
     mAntiAlias = settings.mAntiAlias;
     mAltAntiAlias = settings.mAltAntiAlias;

@@ -10,6 +10,7 @@
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/generators/BillboardDraw.h"
 
 KX_DEFINE_CLASS(cParticleGeneratorBillboard, cParticleGenerator, 0);
 KX_DEFINE_CLASS(cParticleGeneratorLiteBillboard, cParticleGenerator, 0);
@@ -285,7 +286,7 @@ void cParticleGeneratorBillboard::updateTransform() {
 }
 
 void cParticleGeneratorBillboard::draw(cDraw& draw) {
-    const s32 viewFactor = mpEffect != nullptr ? s32(mpEffect->getDrawAlpha()) : 256;
+    const s32 viewFactor = billboardViewFactor(*this);
     switch (mDrawType) {
         case BILLBOARD_DRAW_QUADS: drawQuads(draw, viewFactor); break;
         case BILLBOARD_DRAW_QUADS_FADED: drawQuadsFaded(draw, viewFactor); break;
@@ -429,8 +430,9 @@ void cParticleGeneratorLiteBillboard::start() {
     mFlags4 |= kBillboardNoCurveMode;
 }
 
-s32 cParticleGeneratorLiteBillboard::drawViewFactor() const {
-    return mpEffect != nullptr ? s32(mpEffect->getDrawAlpha()) : 256;
+// start picks the faded kind when the kind data carries a fade.
+void cParticleGeneratorLiteBillboard::draw(cDraw& draw) {
+    billboardDrawQuads(*this, draw, billboardViewFactor(*this), mDrawType == BILLBOARD_DRAW_SIZE_QUADS_FADED);
 }
 
 bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {

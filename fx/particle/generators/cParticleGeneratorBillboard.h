@@ -132,10 +132,9 @@ class cParticleGeneratorLiteBillboard : public cParticleGenerator {
 public:
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
     void start() override;
-    void draw(cDraw& draw) override { billboardDrawQuads(*this, draw, drawViewFactor(), false); }
+    void draw(cDraw& draw) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
-    s32 drawViewFactor() const;
 };
 
 class cParticleGeneratorSizeBillboard : public cParticleGeneratorBillboard {

@@ -9,11 +9,13 @@
 #include "MovieWriter.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
 #include "core/system/KxThread.h"
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMoviePlayer.h"
 #include "fx/support/MoviePcmRecorder.h"
 #include "fx/support/MovieUnitDriver.h"
+#include "render/objects/DrawTexture.h"
 
 namespace {
 
@@ -206,6 +208,94 @@ TEST_F(MovieUnitTest, AMovieThatDoesNotOpenEndsAsStatusZero) {
     EXPECT_TRUE(moveUntil(uMovie::STATUS_NONE));
     EXPECT_EQ(mpUnit->getPlayer(), nullptr);
     EXPECT_EQ(mpUnit->getMovie(), nullptr);
+}
+
+TEST_F(MovieUnitTest, WhatCannotBeAllocatedClosesTheMovieAsStatusZero) {
+    constexpr u32 slot = 60;
+    struct Case {
+        KxDTI* record;
+        const char* what;
+    };
+    const Case cases[] = {{&uMovie::DTI, "the player"}, {&nDraw::Texture::DTI, "the plane textures"}};
+    load();
+    for (const Case& c : cases) {
+        mpUnit.reset(kxNew<uMovie>());
+        mpUnit->setMovie(&mMovie);
+        cRecordingAllocator refusing;
+        refusing.mRefuse = true;
+        {
+            cSlotOverride heap(slot, &refusing);
+            cRecordSlotOverride record(*c.record, slot);
+            EXPECT_TRUE(moveUntil(uMovie::STATUS_NONE)) << c.what;
+        }
+        EXPECT_GT(refusing.mAllocs, 0u) << c.what;
+        EXPECT_EQ(mpUnit->getPlayer(), nullptr) << c.what;
+        EXPECT_EQ(mpUnit->getMovie(), nullptr) << c.what;
+        mpUnit->setMovie(&mMovie);
+        EXPECT_EQ(mpUnit->mStatus, uMovie::STATUS_SET) << c.what << ": another movie is taken";
+        EXPECT_TRUE(moveUntil(uMovie::STATUS_READY)) << c.what << ": with memory it opens";
+    }
+}
+
+TEST_F(MovieUnitTest, AVolumeSetWhileOpeningReachesTheVoiceOnceReady) {
+    load();
+    mpUnit->setMovie(&mMovie);
+    step();
+    for (int i = 0; i < 5000 && mpUnit->mStatus == uMovie::STATUS_OPENING; ++i) {
+        mpUnit->setVolume(64);
+        mpUnit->move();
+        KxThread::sleep(1);
+    }
+    ASSERT_EQ(mpUnit->mStatus, uMovie::STATUS_READY);
+    EXPECT_FLOAT_EQ(mPcm.mVolume, 64.0f / 127.0f);
+}
+
+TEST_F(MovieUnitTest, PauseAndPlayKeepTheFrameTiming) {
+    openReady();
+    // Paused before the first move after Play: the player has not started.
+    mpUnit->play();
+    mpUnit->pause();
+    EXPECT_EQ(mpUnit->mStatus, uMovie::STATUS_PAUSED);
+    mpUnit->play();
+    ASSERT_EQ(mpUnit->mStatus, uMovie::STATUS_PLAYING);
+    // Frames of 33 ms: the first is fetched now and shown a millisecond
+    // later, when the second is fetched, due 32 ms on.
+    step();
+    step(1);
+    ASSERT_EQ(mpUnit->mDrawFrame, 1u);
+    mpUnit->pause();
+    ASSERT_TRUE(moveUntil(uMovie::STATUS_PAUSED));
+    step(10000);
+    mpUnit->play();
+    struct Step {
+        u32 ms;
+        u32 frames;  // shown after the step
+    };
+    // The second frame keeps its 32 ms, the third is due 30 ms after it.
+    const Step steps[] = {{0, 1}, {30, 1}, {5, 2}, {28, 2}, {6, 3}};
+    for (const Step& s : steps) {
+        step(s.ms);
+        EXPECT_EQ(mpUnit->mDrawFrame, s.frames) << "after " << s.ms << " ms more";
+    }
+}
+
+TEST_F(MovieUnitTest, AClockPastTwoToTheThirtyFirstStillEndsTheMovie) {
+    const u32 saved = gMovieUnitTestNow.exchange(0x80000000u);
+    openReady();
+    mpUnit->mPresentationMode = 1;
+    mpUnit->play();
+    // A frame a millisecond: the ring runs dry long before the clip's end.
+    for (int i = 0; i < 20000 && mpUnit->mDrawFrame < 60u; ++i) {
+        step(1);
+        KxThread::sleep(1);
+    }
+    EXPECT_EQ(mpUnit->mDrawFrame, 60u);
+    for (int i = 0; i < 5; ++i) step(1);
+    EXPECT_EQ(mpUnit->mStatus, uMovie::STATUS_PLAYING);
+    step(3000);
+    EXPECT_TRUE(moveUntil(uMovie::STATUS_STOPPED));
+    mpUnit.reset();
+    gMovieUnitTestNow = saved;
 }
 
 TEST_F(MovieUnitTest, UnitsStartedAndShutDownInTurnLeaveNothingBehind) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "app/unit/sUnit.h"
 #include "core/property/KxPropertyList.h"
 #include "platform/gpu/SwapChain.h"
@@ -206,6 +207,42 @@ TEST_F(ScreenSpacePictureTest, ABoundTextureReplacesTheOwnColourTarget) {
     ASSERT_NE(unit->mpColorTarget, nullptr);
     EXPECT_EQ(unit->mpColorTarget->getWidth(), 128u) << "unbinding brings the own targets back";
     bound.setTexture(nullptr);
+}
+
+TEST_F(ScreenSpacePictureTest, ABoundTargetSizesTheDistortionCopyAndBindingItAgainKeepsIt) {
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
+    uScreenSpace* unit = addUnit<uScreenSpace>();
+    unit->createTargets(0);
+    rTexture* bound = kxNew<rTexture>();  // made with the caller's reference
+    bound->setTexture(makeTexture(96, 48, 7, nDraw::kUsageRenderTarget));
+    unit->setRenderTarget(bound);
+    manager->release(bound);  // the unit's reference is the only one now
+    ASSERT_EQ(bound->getRefCount(), 1);
+    unit->setRenderTarget(bound);
+    ASSERT_EQ(bound->getRefCount(), 1) << "binding the same resource again neither frees nor counts it";
+    unit->setDistortionEnabled(true);
+    ASSERT_NE(unit->mpDistortionTex, nullptr);
+    EXPECT_EQ(unit->mpDistortionTex->getWidth(), 96u) << "the bound target's size, not the size table's";
+    EXPECT_EQ(unit->mpDistortionTex->getHeight(), 48u);
+    unit->setRenderTarget(nullptr);  // drops the last reference
+}
+
+TEST_F(ScreenSpacePictureTest, TwoPassesThatSeeEachOtherDrawOnlyTheOtherUnits) {
+    uScreenSpace* passes[2] = {kxNew<uScreenSpace>(), kxNew<uScreenSpace>()};
+    for (uScreenSpace* pass : passes) {
+        pass->createTargets(0);
+        pass->setBeFlag(cUnit::BE_ALIVE);
+        pass->setShown(true);
+        pass->setDrawView(128);
+        ASSERT_TRUE(mpUnits->addUnit(0, pass, 0));
+    }
+    std::vector<nDraw::SortItem> items(kItems);
+    cDraw draw;
+    draw.beginFrame(items.data(), kItems);
+    EXPECT_TRUE(passes[0]->renderView(draw, passes[0]->getColourTexture(), passes[0]->mpDepthTarget));
+    ASSERT_NE(draw.getBranch(0), nullptr);
+    EXPECT_EQ(draw.getBranch(1), nullptr) << "the other pass is not drawn inside this one";
 }
 
 TEST_F(ScreenSpacePictureTest, SizeNoneRendersIntoTheCallingScenesPostTarget) {

@@ -99,8 +99,13 @@ TEST_F(SceneTextureTest, RefusedFilesLeaveNoTextureAndNoScene) {
     negativeRate.widthRate = -1.0f;
     std::vector<u8> truncated = writeSceneTextureFile(SceneTextureSettings{});
     truncated.resize(truncated.size() / 2);
-    const std::vector<u8> files[] = {writeSceneTextureFile(zero), writeSceneTextureFile(huge),
-                                     writeSceneTextureFile(negativeRate), truncated, std::vector<u8>(40, 0xA5)};
+    // A header that counts a second object, which a reference could make and the read would leave behind.
+    std::vector<u8> twoObjects = writeSceneTextureFile(SceneTextureSettings{});
+    ASSERT_GT(twoObjects.size(), 12u);
+    twoObjects[8] = 2;
+    const std::vector<u8> files[] = {writeSceneTextureFile(zero),  writeSceneTextureFile(huge),
+                                     writeSceneTextureFile(negativeRate), truncated, std::vector<u8>(40, 0xA5),
+                                     twoObjects};
     for (size_t i = 0; i < std::size(files); ++i) {
         rSceneTexture texture;
         EXPECT_FALSE(load(texture, files[i])) << i;

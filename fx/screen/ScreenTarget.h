@@ -1,0 +1,27 @@
+#pragma once
+// What the units that draw into a texture resource share: holding the bound
+// resource, finding its texture and drawing the whole-target blit strip.
+#include "platform/types.h"
+
+class cDraw;
+class cResource;
+namespace nDraw {
+class Texture;
+}
+
+namespace nScreenTarget {
+
+// x, y, u, v of a four-vertex strip over the whole target, v growing downward.
+inline constexpr u32 kBlitStripVertexCount = 4;
+inline constexpr u32 kBlitStripStride = 16;
+inline constexpr f32 kBlitStripVertices[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 1, 0, 1, -1, 1, 1};
+
+// Makes `held` refer to `next`: the new reference is taken before the old
+// one is dropped, so holding the same resource again never frees it.
+void holdResource(cResource*& held, cResource* next);
+// The texture of a texture resource; null for null or another kind.
+nDraw::Texture* resourceTexture(cResource* resource);
+// Draws the strip with the given stream layout and the bound program.
+void drawBlitStrip(cDraw& draw, u32 layout);
+
+} // namespace nScreenTarget

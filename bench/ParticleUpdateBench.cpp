@@ -29,6 +29,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 
 namespace {
@@ -62,8 +63,8 @@ ParticleBench makeParticleBench(u16 perFrame, u16 lifeFrames) {
     // Full rate and capacity; endless cycles of a long window.
     common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 60000).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
     entry.common = common;
-    nEffectFixture::Block type(624);
-    entry.typeBlock = type.f32(40, 1.0f);
+    // A white billboard of growth 1: every live particle writes its quad.
+    entry.typeBlock = nEffectFixture::billboardKindBlock(nEffectFixture::BillboardKind{});
     nEffectFixture::Block aux(48);
     entry.auxBlock = aux.u16(8, lifeFrames);
     nEffectFixture::Block motion = nEffectFixture::motionBlock();
@@ -156,7 +157,7 @@ void particleRecordsLoopOnce(ParticleBench& state) {
         p.z += r.mVelocity.z;
         r.mFallSpeed += r.mGravity;
         ++n->mAge;
-        const u32 colour = cParticleGeneratorBillboard::pickedColour(*n);
+        const u32 colour = static_cast<const cBillboardRecord&>(*n).mColor[billboardCurrentSlot(*n)];
         for (u32 corner = 0; corner < 4; ++corner) {
             std::memcpy(out, &p.x, 12);
             std::memcpy(out + 12, &colour, 4);

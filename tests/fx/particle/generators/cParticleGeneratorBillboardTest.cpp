@@ -533,9 +533,10 @@ namespace {
 TEST(BillboardSampleListTest, TheSampleListPlaysOneGeneratorOfEachKind) {
     const char* path = "nativeDX11x64/effect/sample/particle_kinds.efl";
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) GTEST_SKIP() << "no sample data: build kx_data";
+    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
     std::vector<uint8_t> bytes(1u << 16);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    ASSERT_LT(bytes.size(), size_t(1u << 16)) << "the whole list read";
     std::fclose(file);
     FamilyOwned<sEffect> system{kxNew<sEffect>()};
     FamilyOwned<rEffectList> list{kxNew<rEffectList>()};

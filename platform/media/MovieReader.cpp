@@ -1,6 +1,8 @@
 #include "platform/media/MovieReader.h"
 
+#include <chrono>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 extern "C" {
@@ -17,6 +19,12 @@ namespace nMedia {
 namespace {
 
 constexpr int kMovieReaderIoBufferSize = 32 * 1024;
+// What the stream-info pass may read and how much of the movie it may look at:
+// an ASF header names every stream's codec and size, so a few frames settle the
+// rest; these are libav's own defaults, fixed here so that a newer libav cannot
+// widen them.
+constexpr int64_t kMovieReaderProbeBytes = 5000000;
+constexpr int64_t kMovieReaderAnalyzeMicroseconds = 5 * 1000000;
 constexpr AVRational kMovieReaderHundredNs = {1, 10000000};
 
 struct MovieReaderOutput {
@@ -30,6 +38,14 @@ struct MovieReaderOutput {
 
 struct MovieReader::State {
     ByteStream* mpSource = nullptr;
+    MovieReaderLimits mLimits;
+    bool mSizeKnown = false;
+    u64 mSourceSize = 0;
+    u64 mSourcePosition = 0;
+    // The running call's allowance; a stop is final.
+    u64 mBytesLeft = 0;
+    std::chrono::steady_clock::time_point mDeadline;
+    MovieReaderStop mStop = MovieReaderStop::None;
     AVIOContext* mpIo = nullptr;
     AVFormatContext* mpFormat = nullptr;
     std::vector<MovieReaderOutput> mOutputs;
@@ -39,10 +55,15 @@ struct MovieReader::State {
     AVFrame* mpFrame = nullptr;
     u64 mRangeStart = 0;
     bool mEndOfFile = false;
-    bool mFailed = false;
 
     ~State() { release(); }
     void release();
+    u32 open(ByteStream* stream, const MovieReaderLimits& limits);
+    void beginCall();
+    bool withinCall();
+    int readSource(u8* buffer, int size);
+    int64_t seekSource(int64_t offset, int whence);
+    bool seekTo(u64 start);
     bool openOutputs();
     bool openOutput(AVStream* stream);
     u32 decodeNext(MediaSample* sample);
@@ -55,27 +76,77 @@ struct MovieReader::State {
 namespace {
 
 int movieReaderRead(void* opaque, uint8_t* buffer, int size) {
-    auto* source = static_cast<ByteStream*>(opaque);
-    u32 got = 0;
-    if (size <= 0 || source->read(buffer, static_cast<u32>(size), &got) != RESULT_OK || got == 0) return AVERROR_EOF;
-    return static_cast<int>(got);
+    return static_cast<MovieReader::State*>(opaque)->readSource(buffer, size);
 }
 
 int64_t movieReaderSeek(void* opaque, int64_t offset, int whence) {
-    auto* source = static_cast<ByteStream*>(opaque);
-    if ((whence & AVSEEK_SIZE) != 0) {
-        StreamStat stat;
-        return source->stat(&stat, STAT_NO_NAME) == RESULT_OK ? static_cast<int64_t>(stat.mSize) : -1;
-    }
-    // Positions are 32-bit: anything else cannot be reached.
-    if (offset < 0 || offset > 0xFFFFFFFFll) return -1;
-    u64 position = 0;
-    const u32 origin = whence == SEEK_CUR ? SEEK_FROM_CURRENT : whence == SEEK_END ? SEEK_FROM_END : SEEK_FROM_START;
-    if (source->seek(offset, origin, &position) != RESULT_OK) return -1;
-    return static_cast<int64_t>(position);
+    return static_cast<MovieReader::State*>(opaque)->seekSource(offset, whence);
 }
 
+// libav's own loops (the stream-info pass) ask this between packets.
+int movieReaderInterrupt(void* opaque) { return static_cast<MovieReader::State*>(opaque)->withinCall() ? 0 : 1; }
+
 } // namespace
+
+void MovieReader::State::beginCall() {
+    const u64 factor = mLimits.mReadFactor;
+    const u64 extra = mLimits.mReadExtra;
+    const u64 most = std::numeric_limits<u64>::max();
+    mBytesLeft = factor != 0 && mSourceSize > (most - extra) / factor ? most : mSourceSize * factor + extra;
+    mDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(mLimits.mCallMilliseconds);
+}
+
+bool MovieReader::State::withinCall() {
+    if (mStop != MovieReaderStop::None) return false;
+    if (std::chrono::steady_clock::now() < mDeadline) return true;
+    mStop = MovieReaderStop::Deadline;
+    return false;
+}
+
+int MovieReader::State::readSource(u8* buffer, int size) {
+    if (size <= 0) return AVERROR_EOF;
+    if (!withinCall()) return AVERROR_EXIT;
+    if (mBytesLeft == 0) {
+        mStop = MovieReaderStop::ReadBudget;
+        return AVERROR_EXIT;
+    }
+    const u32 asked = static_cast<u64>(size) < mBytesLeft ? static_cast<u32>(size) : static_cast<u32>(mBytesLeft);
+    u32 got = 0;
+    if (mpSource->read(buffer, asked, &got) != RESULT_OK || got == 0) return AVERROR_EOF;
+    mBytesLeft -= got;
+    mSourcePosition += got;
+    return static_cast<int>(got);
+}
+
+// The stream takes the low 32 bits of a move as signed, so positions from 2 GiB
+// on are reached from the end; positions past the end land on it, as a read
+// there finds nothing either way.
+int64_t MovieReader::State::seekSource(int64_t offset, int whence) {
+    if ((whence & AVSEEK_SIZE) != 0) return mSizeKnown ? static_cast<int64_t>(mSourceSize) : -1;
+    if (!withinCall()) return AVERROR_EXIT;
+    const int64_t limit = 0xFFFFFFFFll;
+    int64_t base = 0;
+    if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) base = static_cast<int64_t>(mSourcePosition);
+    if ((whence & ~AVSEEK_FORCE) == SEEK_END) {
+        if (!mSizeKnown) return -1;
+        base = static_cast<int64_t>(mSourceSize);
+    }
+    if (offset < -limit || offset > limit) return -1;
+    int64_t target = base + offset;
+    if (target < 0) return -1;
+    if (mSizeKnown && target > static_cast<int64_t>(mSourceSize)) target = static_cast<int64_t>(mSourceSize);
+    if (target > limit) return -1;
+    u64 position = 0;
+    u32 result = RESULT_FAIL;
+    if (target <= std::numeric_limits<s32>::max()) {
+        result = mpSource->seek(target, SEEK_FROM_START, &position);
+    } else if (mSizeKnown && static_cast<int64_t>(mSourceSize) - target <= std::numeric_limits<s32>::max()) {
+        result = mpSource->seek(target - static_cast<int64_t>(mSourceSize), SEEK_FROM_END, &position);
+    }
+    if (result != RESULT_OK || position != static_cast<u64>(target)) return -1;
+    mSourcePosition = position;
+    return target;
+}
 
 void MovieReader::State::release() {
     for (MovieReaderOutput& output : mOutputs) avcodec_free_context(&output.mpCodec);
@@ -151,32 +222,52 @@ MovieReader::~MovieReader() { close(); }
 
 void MovieReader::close() { mpState.reset(); }
 
-u32 MovieReader::open(ByteStream* stream) {
-    close();
-    if (stream == nullptr) return RESULT_POINTER;
-    auto state = std::make_unique<State>();
-    state->mpSource = stream;
+u32 MovieReader::State::open(ByteStream* stream, const MovieReaderLimits& limits) {
+    mpSource = stream;
+    mLimits = limits;
+    StreamStat stat;
+    mSizeKnown = stream->stat(&stat, STAT_NO_NAME) == RESULT_OK;
+    mSourceSize = mSizeKnown ? stat.mSize : 0;
+    beginCall();
     auto* buffer = static_cast<u8*>(av_malloc(kMovieReaderIoBufferSize));
     if (buffer == nullptr) return RESULT_FAIL;
-    state->mpIo = avio_alloc_context(buffer, kMovieReaderIoBufferSize, 0, stream, movieReaderRead, nullptr, movieReaderSeek);
-    if (state->mpIo == nullptr) {
+    mpIo = avio_alloc_context(buffer, kMovieReaderIoBufferSize, 0, this, movieReaderRead, nullptr, movieReaderSeek);
+    if (mpIo == nullptr) {
         av_free(buffer);
         return RESULT_FAIL;
     }
-    state->mpFormat = avformat_alloc_context();
-    if (state->mpFormat == nullptr) return RESULT_FAIL;
-    state->mpFormat->pb = state->mpIo;
-    state->mpFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    mpFormat = avformat_alloc_context();
+    if (mpFormat == nullptr) return RESULT_FAIL;
+    mpFormat->pb = mpIo;
+    mpFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    mpFormat->interrupt_callback = AVIOInterruptCB{movieReaderInterrupt, this};
+    mpFormat->probesize = kMovieReaderProbeBytes;
+    mpFormat->max_analyze_duration = kMovieReaderAnalyzeMicroseconds;
     // Movies are ASF files: no other demuxer is tried on what the stream holds.
     const AVInputFormat* asf = av_find_input_format("asf");
-    if (asf == nullptr || avformat_open_input(&state->mpFormat, nullptr, asf, nullptr) < 0) return RESULT_FAIL;
-    if (avformat_find_stream_info(state->mpFormat, nullptr) < 0) return RESULT_FAIL;
-    if (!state->openOutputs()) return RESULT_FAIL;
-    state->mpPacket = av_packet_alloc();
-    state->mpFrame = av_frame_alloc();
-    if (state->mpPacket == nullptr || state->mpFrame == nullptr) return RESULT_FAIL;
-    mpState = std::move(state);
+    if (asf == nullptr || avformat_open_input(&mpFormat, nullptr, asf, nullptr) < 0) return RESULT_FAIL;
+    if (avformat_find_stream_info(mpFormat, nullptr) < 0 || mStop != MovieReaderStop::None) return RESULT_FAIL;
+    if (!openOutputs()) return RESULT_FAIL;
+    mpPacket = av_packet_alloc();
+    mpFrame = av_frame_alloc();
+    if (mpPacket == nullptr || mpFrame == nullptr) return RESULT_FAIL;
     return RESULT_OK;
+}
+
+u32 MovieReader::open(ByteStream* stream) {
+    close();
+    mLastStop = MovieReaderStop::None;
+    if (stream == nullptr) return RESULT_POINTER;
+    auto state = std::make_unique<State>();
+    const u32 result = state->open(stream, mLimits);
+    mLastStop = state->mStop;
+    if (result == RESULT_OK) mpState = std::move(state);
+    return result;
+}
+
+void MovieReader::setLimits(const MovieReaderLimits& limits) {
+    mLimits = limits;
+    if (mpState) mpState->mLimits = limits;
 }
 
 u32 MovieReader::getOutputCount(u32* pCount) const {
@@ -249,22 +340,29 @@ u32 MovieReader::setRange(u64 start, u64 duration) {
     (void)duration;
     if (!mpState) return RESULT_UNEXPECTED;
     State& state = *mpState;
+    if (state.mStop != MovieReaderStop::None) return RESULT_FAIL;
     u64 length = 0;
     if (getAttribute("Duration", &length) == RESULT_OK && start >= length && start != 0) return RESULT_INVALID_REQUEST;
+    state.beginCall();
+    const bool sought = state.seekTo(start);
+    mLastStop = state.mStop;
+    return sought && state.mStop == MovieReaderStop::None ? RESULT_OK : RESULT_FAIL;
+}
+
+bool MovieReader::State::seekTo(u64 start) {
     const int64_t target = av_rescale_q(static_cast<int64_t>(start), kMovieReaderHundredNs, AV_TIME_BASE_Q);
-    if (avformat_seek_file(state.mpFormat, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(state.mpFormat, -1, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(state.mpFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
-        return RESULT_FAIL;
+    if (avformat_seek_file(mpFormat, -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(mpFormat, -1, 0, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(mpFormat, -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+        return false;
     }
-    for (MovieReaderOutput& output : state.mOutputs) {
+    for (MovieReaderOutput& output : mOutputs) {
         avcodec_flush_buffers(output.mpCodec);
         output.mDrained = false;
     }
-    state.mRangeStart = start;
-    state.mEndOfFile = false;
-    state.mFailed = false;
-    return RESULT_OK;
+    mRangeStart = start;
+    mEndOfFile = false;
+    return true;
 }
 
 u64 MovieReader::State::frameTime(const MovieReaderOutput& output) const {
@@ -361,6 +459,7 @@ bool MovieReader::State::receive(MovieReaderOutput& output, u32 index, MediaSamp
 
 u32 MovieReader::State::decodeNext(MediaSample* sample) {
     for (;;) {
+        if (!withinCall()) return RESULT_FAIL;
         bool anyLeft = false;
         for (u32 i = 0; i < mOutputs.size(); ++i) {
             MovieReaderOutput& output = mOutputs[i];
@@ -376,6 +475,7 @@ u32 MovieReader::State::decodeNext(MediaSample* sample) {
         }
         const int result = av_read_frame(mpFormat, mpPacket);
         if (result < 0) {
+            if (mStop != MovieReaderStop::None) return RESULT_FAIL;
             // End of the file (or an unreadable rest): drain what the decoders hold.
             mEndOfFile = true;
             for (MovieReaderOutput& output : mOutputs) avcodec_send_packet(output.mpCodec, nullptr);
@@ -391,7 +491,12 @@ u32 MovieReader::State::decodeNext(MediaSample* sample) {
 u32 MovieReader::nextSample(MediaSample* pSample) {
     if (pSample == nullptr) return RESULT_POINTER;
     if (!mpState) return RESULT_UNEXPECTED;
-    return mpState->decodeNext(pSample);
+    State& state = *mpState;
+    if (state.mStop != MovieReaderStop::None) return RESULT_FAIL;
+    state.beginCall();
+    const u32 result = state.decodeNext(pSample);
+    mLastStop = state.mStop;
+    return state.mStop == MovieReaderStop::None ? result : RESULT_FAIL;
 }
 
 } // namespace nMedia

@@ -41,6 +41,19 @@ struct OutputFormat {
     u32 mBitsPerSample = 0;
 };
 
+// What one call of the reader (open, setRange, nextSample) may spend before it
+// gives up with RESULT_FAIL: a crafted container can keep libav's parser
+// seeking, re-reading and allocating for minutes, and a bad cut scene must fail
+// at once. The bytes taken from the stream count re-reads after seeks.
+struct MovieReaderLimits {
+    u32 mReadFactor = 4;           // times the stream's size
+    u64 mReadExtra = 16ull << 20;  // plus this many bytes
+    u32 mCallMilliseconds = 3000;  // of a monotonic clock
+};
+
+// Why the last call was cut short.
+enum class MovieReaderStop : u32 { None, ReadBudget, Deadline };
+
 struct MediaSample {
     std::vector<u8> mBytes;
     u64 mTime = 0;      // 100-ns units
@@ -59,6 +72,10 @@ public:
     // Reads the container's header from `stream`, which must outlive the
     // reader's use of it. RESULT_FAIL for anything that is not a playable movie.
     u32 open(ByteStream* stream);
+    // Hold from the next call on. A call cut short leaves the reader failed:
+    // every later setRange or nextSample answers RESULT_FAIL.
+    void setLimits(const MovieReaderLimits& limits);
+    MovieReaderStop getLastStop() const { return mLastStop; }
     void close();
 
     u32 getOutputCount(u32* pCount) const;
@@ -85,6 +102,8 @@ public:
 
 private:
     std::unique_ptr<State> mpState;
+    MovieReaderLimits mLimits;
+    MovieReaderStop mLastStop = MovieReaderStop::None;
 };
 
 } // namespace nMedia

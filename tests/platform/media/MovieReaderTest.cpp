@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "MovieWriter.h"
 
@@ -50,6 +53,26 @@ void decodeAll(nMedia::MovieReader& reader, DecodedMovie& movie, u32 width, u32 
         }
     }
     EXPECT_EQ(result, nMedia::RESULT_NO_MORE_SAMPLES);
+}
+
+// A memory stream that counts what the reader takes from it.
+class CountingByteStream : public nMedia::MemoryByteStream {
+public:
+    explicit CountingByteStream(const std::vector<u8>& bytes)
+        : nMedia::MemoryByteStream(bytes.data(), static_cast<u32>(bytes.size())) {}
+    u32 read(void* buffer, u32 count, u32* pRead) override {
+        u32 got = 0;
+        const u32 result = nMedia::MemoryByteStream::read(buffer, count, &got);
+        mBytesRead += got;
+        if (pRead != nullptr) *pRead = got;
+        return result;
+    }
+    u64 mBytesRead = 0;
+};
+
+std::vector<u8> mediaTestFile(const char* name) {
+    std::ifstream file(std::string(KX_MEDIA_TEST_DATA) + "/" + name, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 std::vector<int> codesFrom(int first, int last) {
@@ -209,6 +232,69 @@ TEST(MovieReader, VideoWithoutSoundHasOneOutput) {
     EXPECT_EQ(movie.mAudioStream, 0u);
     decodeAll(reader, movie, 160, 120);
     EXPECT_EQ(movie.mFrameCodes, codesFrom(0, 9));
+}
+
+TEST(MovieReader, CraftedHeaderFailsAtOnce) {
+    // Its header's objects ask for seeks past 2 GiB; taken as negative moves
+    // by the stream they sent the parser back to the start over and over.
+    const std::vector<u8> bytes = mediaTestFile("crafted_header_loop.wmv");
+    ASSERT_EQ(bytes.size(), 7817u);
+    CountingByteStream stream(bytes);
+    nMedia::MovieReader reader;
+    EXPECT_EQ(reader.open(&stream), nMedia::RESULT_FAIL);
+    EXPECT_LE(stream.mBytesRead, 4 * bytes.size());
+}
+
+TEST(MovieReader, CallsBeyondTheirLimitsFail) {
+    const std::vector<u8>& bytes = sampleMovieBytes();
+    struct LimitCase { const char* name; nMedia::MovieReaderLimits limits; nMedia::MovieReaderStop stop; };
+    const LimitCase cases[] = {
+        {"bytes", {0, 4096, 3000}, nMedia::MovieReaderStop::ReadBudget},
+        {"time", {4, 16u << 20, 0}, nMedia::MovieReaderStop::Deadline},
+    };
+    for (const LimitCase& c : cases) {
+        CountingByteStream stream(bytes);
+        nMedia::MovieReader reader;
+        reader.setLimits(c.limits);
+        EXPECT_EQ(reader.open(&stream), nMedia::RESULT_FAIL) << c.name;
+        EXPECT_EQ(reader.getLastStop(), c.stop) << c.name;
+        EXPECT_LE(stream.mBytesRead, c.limits.mReadExtra + 32 * 1024) << c.name;
+    }
+}
+
+TEST(MovieReader, EachCallHasItsOwnReadBudget) {
+    // Enough for the whole movie once per call: a looping movie rewinds and
+    // reads it again, over and over.
+    nMedia::MemoryByteStream stream(sampleMovieBytes().data(), static_cast<u32>(sampleMovieBytes().size()));
+    nMedia::MovieReader reader;
+    reader.setLimits({1, 64 * 1024, 3000});
+    DecodedMovie movie;
+    openMovie(reader, stream, movie);
+    for (int pass = 0; pass < 3; ++pass) {
+        ASSERT_EQ(reader.setRange(0, 0), nMedia::RESULT_OK) << pass;
+        DecodedMovie part = movie;
+        decodeAll(reader, part, 160, 120);
+        EXPECT_EQ(part.mFrameCodes, codesFrom(0, 59)) << pass;
+    }
+    EXPECT_EQ(reader.getLastStop(), nMedia::MovieReaderStop::None);
+}
+
+TEST(MovieReader, ACallCutShortLeavesTheReaderFailed) {
+    nMedia::MemoryByteStream stream(sampleMovieBytes().data(), static_cast<u32>(sampleMovieBytes().size()));
+    nMedia::MovieReader reader;
+    DecodedMovie movie;
+    openMovie(reader, stream, movie);
+    nMedia::MediaSample sample;
+    ASSERT_EQ(reader.nextSample(&sample), nMedia::RESULT_OK);
+    reader.setLimits({4, 16u << 20, 0});
+    EXPECT_EQ(reader.nextSample(&sample), nMedia::RESULT_FAIL);
+    EXPECT_EQ(reader.getLastStop(), nMedia::MovieReaderStop::Deadline);
+    reader.setLimits(nMedia::MovieReaderLimits{});
+    EXPECT_EQ(reader.setRange(0, 0), nMedia::RESULT_FAIL);
+    EXPECT_EQ(reader.nextSample(&sample), nMedia::RESULT_FAIL);
+    stream.seek(0, nMedia::SEEK_FROM_START, nullptr);
+    EXPECT_EQ(reader.open(&stream), nMedia::RESULT_OK);
+    EXPECT_EQ(reader.getLastStop(), nMedia::MovieReaderStop::None);
 }
 
 } // namespace

@@ -70,6 +70,41 @@ public:
     u64 mBytesRead = 0;
 };
 
+// A stream of `size` bytes: `head`, then zeros. It keeps where each seek
+// landed.
+class SparseByteStream : public nMedia::ByteStream {
+public:
+    SparseByteStream(const std::vector<u8>& head, u64 size) : mHead(head), mSize(size) {}
+    u32 read(void* buffer, u32 count, u32* pRead) override {
+        const u64 taken = std::min<u64>(count, mSize - mPosition);
+        auto* out = static_cast<u8*>(buffer);
+        for (u64 i = 0; i < taken; ++i, ++mPosition) out[i] = mPosition < mHead.size() ? mHead[mPosition] : 0;
+        mBytesRead += taken;
+        *pRead = static_cast<u32>(taken);
+        return taken == 0 ? nMedia::RESULT_FALSE : nMedia::RESULT_OK;
+    }
+    u32 seek(s64 move, u32 origin, u64* pNewPosition) override {
+        const s64 low = static_cast<s32>(static_cast<u32>(move));
+        const s64 base = origin == nMedia::SEEK_FROM_END ? static_cast<s64>(mSize)
+                         : origin == nMedia::SEEK_FROM_CURRENT ? static_cast<s64>(mPosition) : 0;
+        mPosition = static_cast<u64>(std::clamp<s64>(base + low, 0, static_cast<s64>(mSize)));
+        mLandings.push_back(mPosition);
+        if (pNewPosition != nullptr) *pNewPosition = mPosition;
+        return nMedia::RESULT_OK;
+    }
+    u32 stat(nMedia::StreamStat* pStat, u32) override {
+        *pStat = nMedia::StreamStat{nMedia::STAT_TYPE_STREAM, mSize};
+        return nMedia::RESULT_OK;
+    }
+    std::vector<u64> mLandings;
+    u64 mBytesRead = 0;
+
+private:
+    const std::vector<u8>& mHead;
+    u64 mSize;
+    u64 mPosition = 0;
+};
+
 std::vector<u8> mediaTestFile(const char* name) {
     std::ifstream file(std::string(KX_MEDIA_TEST_DATA) + "/" + name, std::ios::binary);
     return std::vector<u8>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -243,6 +278,17 @@ TEST(MovieReader, CraftedHeaderFailsAtOnce) {
     nMedia::MovieReader reader;
     EXPECT_EQ(reader.open(&stream), nMedia::RESULT_FAIL);
     EXPECT_LE(stream.mBytesRead, 4 * bytes.size());
+}
+
+TEST(MovieReader, SeeksPastTwoGibibytesLandThere) {
+    const std::vector<u8> bytes = mediaTestFile("crafted_header_loop.wmv");
+    SparseByteStream stream(bytes, 3ull << 30);
+    nMedia::MovieReader reader;
+    EXPECT_EQ(reader.open(&stream), nMedia::RESULT_FAIL);
+    // The header's object sizes reach past 2 GiB of a 3 GiB stream: the seek
+    // gets there, finds zeros and the open fails.
+    EXPECT_TRUE(std::any_of(stream.mLandings.begin(), stream.mLandings.end(), [](u64 at) { return at > (2ull << 30); }));
+    EXPECT_LE(stream.mBytesRead, 1u << 20);
 }
 
 TEST(MovieReader, CallsBeyondTheirLimitsFail) {

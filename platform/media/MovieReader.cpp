@@ -62,6 +62,7 @@ struct MovieReader::State {
     void beginCall();
     bool withinCall();
     int readSource(u8* buffer, int size);
+    int64_t seekTarget(int64_t offset, int whence) const;
     int64_t seekSource(int64_t offset, int whence);
     bool seekTo(u64 start);
     bool openOutputs();
@@ -118,30 +119,36 @@ int MovieReader::State::readSource(u8* buffer, int size) {
     return static_cast<int>(got);
 }
 
-// The stream takes the low 32 bits of a move as signed, so positions from 2 GiB
-// on are reached from the end; positions past the end land on it, as a read
-// there finds nothing either way.
-int64_t MovieReader::State::seekSource(int64_t offset, int whence) {
-    if ((whence & AVSEEK_SIZE) != 0) return mSizeKnown ? static_cast<int64_t>(mSourceSize) : -1;
-    if (!withinCall()) return AVERROR_EXIT;
-    const int64_t limit = 0xFFFFFFFFll;
+// Where a seek of libav's lands in the stream, or -1 where no position can be:
+// positions past the end land on it, as a read there finds nothing either way.
+int64_t MovieReader::State::seekTarget(int64_t offset, int whence) const {
+    const int64_t farthest = 0xFFFFFFFFll;
     int64_t base = 0;
     if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) base = static_cast<int64_t>(mSourcePosition);
     if ((whence & ~AVSEEK_FORCE) == SEEK_END) {
         if (!mSizeKnown) return -1;
         base = static_cast<int64_t>(mSourceSize);
     }
-    if (offset < -limit || offset > limit) return -1;
+    if (offset < -farthest || offset > farthest) return -1;
     int64_t target = base + offset;
-    if (target < 0) return -1;
     if (mSizeKnown && target > static_cast<int64_t>(mSourceSize)) target = static_cast<int64_t>(mSourceSize);
-    if (target > limit) return -1;
+    return target < 0 || target > farthest ? -1 : target;
+}
+
+// The stream takes the low 32 bits of a move as signed, so positions from 2 GiB
+// on are reached from the end.
+int64_t MovieReader::State::seekSource(int64_t offset, int whence) {
+    if ((whence & AVSEEK_SIZE) != 0) return mSizeKnown ? static_cast<int64_t>(mSourceSize) : -1;
+    if (!withinCall()) return AVERROR_EXIT;
+    const int64_t target = seekTarget(offset, whence);
+    if (target < 0) return -1;
+    const int64_t fromEnd = target - static_cast<int64_t>(mSourceSize);
     u64 position = 0;
     u32 result = RESULT_FAIL;
     if (target <= std::numeric_limits<s32>::max()) {
         result = mpSource->seek(target, SEEK_FROM_START, &position);
-    } else if (mSizeKnown && static_cast<int64_t>(mSourceSize) - target <= std::numeric_limits<s32>::max()) {
-        result = mpSource->seek(target - static_cast<int64_t>(mSourceSize), SEEK_FROM_END, &position);
+    } else if (mSizeKnown && fromEnd >= std::numeric_limits<s32>::min()) {
+        result = mpSource->seek(fromEnd, SEEK_FROM_END, &position);
     }
     if (result != RESULT_OK || position != static_cast<u64>(target)) return -1;
     mSourcePosition = position;

@@ -134,6 +134,14 @@ bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key,
     return true;
 }
 
+void billboardAttachOwnerLight(cParticleGenerator& g, cDraw& draw) {
+    constexpr u32 kQuadBuilderOwnerLightFlag = 1u << 27;
+    if (!g.ownerHasLight() || (g.mFrameFlags & kQuadBuilderOwnerLightFlag) == 0) return;
+    sPrimitive* primitives = sPrimitive::getInstance();
+    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
+    if (prim != nullptr) g.attachOwnerLight(*prim);
+}
+
 cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& level) {
     sPrimitive* primitives = sPrimitive::getInstance();
     cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;

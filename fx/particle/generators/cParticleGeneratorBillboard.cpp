@@ -43,8 +43,6 @@ constexpr u32 kBillboardLightValueCurveRun = 1u << 15;
 
 bool billboardFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kBillboardKindFlags) & 1u) != 0; }
 
-bool billboardOwnerHasLight(const cParticleGenerator& g) { return g.mpEffect != nullptr && g.mLightValue != 0; }
-
 // The colour mode and the first colour pair of the kind block.
 void billboardCopyColorPair(cParticleGenerator& g) {
     g.mFlags4 = (g.mFlags4 & ~0xFFu) | g.mDrawParam.u8At(kBillboardKindColorMode);
@@ -234,7 +232,7 @@ void cParticleGeneratorBillboard::startColorsAndLight(bool ownerLight) {
     mpLight = nullptr;
     mpPointLightBlock = nullptr;
     if ((mDrawParam.u32At(kBillboardKindModeWord) >> 8 & 0xFu) != 0) setupLight();
-    if (ownerLight && billboardOwnerHasLight(*this)) mFrameFlags |= kBillboardOwnerLightFlag;
+    if (ownerLight && ownerHasLight()) mFrameFlags |= kBillboardOwnerLightFlag;
     else mFrameFlags &= ~kBillboardOwnerLightFlag;
     billboardCopyColorPair(*this);
 }
@@ -286,6 +284,7 @@ void cParticleGeneratorBillboard::updateTransform() {
 }
 
 void cParticleGeneratorBillboard::draw(cDraw& draw) {
+    billboardAttachOwnerLight(*this, draw);
     const s32 viewFactor = billboardViewFactor(*this);
     switch (mDrawType) {
         case BILLBOARD_DRAW_QUADS: drawQuads(draw, viewFactor); break;

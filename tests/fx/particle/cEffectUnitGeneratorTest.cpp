@@ -176,7 +176,7 @@ TEST_F(cEffectUnitGeneratorTest, ChildrenFollowTheirParticlesOnTheStripsVertices
 
 // An owner standing on a parent unit places its children on that parent
 // when the unit entry holds a strip in either strip slot; without a strip
-// they stand at the owner's position and take no parent.
+// they take no parent.
 TEST_F(cEffectUnitGeneratorTest, ChildrenStandOnTheOwnersParentThroughEitherStripSlot) {
     rEffectList* list = swarm(1, 1, "parented");
     ASSERT_NE(list, nullptr);
@@ -219,4 +219,5 @@ TEST_F(cEffectUnitGeneratorTest, ChildrenStandOnTheOwnersParentThroughEitherStri
     mpManager->release(list);
     kxDelete(strip);
 }
+
 }  // namespace

@@ -16,6 +16,8 @@ constexpr u32 kSetupTypePriority = 20;
 constexpr u32 kSetupTypeConstantBlock = 60;
 constexpr u32 kSetupKindPrimitiveSorted = 15;
 constexpr f32 kSetupByteToUnit = 0.003921569f;
+constexpr u32 kSetupOwnerLightBytes = 48;
+constexpr u32 kSetupOwnerLightParam = 9;
 
 f32* setupCommandBlock(cDraw* draw, u32 bytes) {
     return draw != nullptr ? static_cast<f32*>(draw->allocCommand(bytes)) : nullptr;
@@ -114,6 +116,18 @@ void cParticleGenerator::setupDrawMaterial(cPrim& prim) const {
     std::memcpy(&light[10], &type, 4);
     prim.mpConstantSlots[cPrim::SLOT_POINT_LIGHT] = light;
     prim.mSlotsChanged = true;
+}
+
+void cParticleGenerator::attachOwnerLight(cPrim& prim) const {
+    f32* block = setupCommandBlock(prim.currentDraw(), kSetupOwnerLightBytes);
+    if (block == nullptr) return;
+    // Generator position (row 3 of the matrix, w = 1), the light word, then
+    // zeros: the layout of the polygon kinds' owner-light block.
+    for (u32 i = 0; i < 3; ++i) block[i] = mMatrix.m[3][i];
+    block[3] = 1.0f;
+    std::memcpy(&block[4], &mLightValue, 4);
+    prim.mpParams[kSetupOwnerLightParam] = block;
+    prim.markParamsChanged();
 }
 
 void cParticleGenerator::setTessellationHeightBlock(cPrim& prim) const {

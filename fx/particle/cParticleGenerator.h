@@ -451,6 +451,11 @@ public:
     // mode), the third texture's parameters and the point light.
     void setupDrawMaterial(cPrim& prim) const;
     u32 selectSingleTexture(cPrim& prim) const;
+    // Whether the owner effect draws lit: it exists and the light word is set.
+    bool ownerHasLight() const { return mpEffect != nullptr && mLightValue != 0; }
+    // The owner's light block as the batch's tenth parameter (the billboard
+    // kinds' owner-light entries carry it); nothing without command memory.
+    void attachOwnerLight(cPrim& prim) const;
     void setTessellationHeightBlock(cPrim& prim) const;
     void setTessellationDisplaceBlock(cPrim& prim) const;
     // The joint position and the owner's divisions, then `tail`, into

@@ -154,25 +154,32 @@ void foldConstantSlots(cPrim& prim) {
 }
 
 // The copy of P0..P9 for a tag that needs one: a new copy after a change,
-// else the last one.
-const void* const* parameterBlock(cPrim& prim, u64 stateWord) {
+// else the last one. Null for a tag that needs none; false when the copy
+// could not be had (no command memory), the flag then staying set.
+bool parameterBlock(cPrim& prim, u64 stateWord, const void* const*& block) {
     foldConstantSlots(prim);
-    if ((u32(stateWord >> 32) & nPrim::PARAM_FLAGS) == 0) return nullptr;
-    if (!prim.mParamsChanged) return prim.mpParamCopy;
+    block = nullptr;
+    if ((u32(stateWord >> 32) & nPrim::PARAM_FLAGS) == 0) return true;
+    block = prim.mpParamCopy;
+    if (!prim.mParamsChanged) return true;
     cDraw* draw = prim.currentDraw();
     void* copy = draw != nullptr ? draw->allocCommand(sizeof(prim.mpParams)) : nullptr;
-    if (copy == nullptr) return nullptr;
+    if (copy == nullptr) return false;
     std::memcpy(copy, prim.mpParams, sizeof(prim.mpParams));
     prim.mpParamCopy = static_cast<const void* const*>(copy);
     prim.mParamsChanged = false;
-    return prim.mpParamCopy;
+    block = prim.mpParamCopy;
+    return true;
 }
 
 }  // namespace
 
 u32 primitiveAddTagFolding(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount,
                            u32 indexCount) {
-    const TagEntry entry{stateWord, sortKey,    0,      prim.mpBuffer, parameterBlock(prim, stateWord),
-                         vertices,  nullptr,    vertexCount, indexCount};
+    // An entry drawn without the parameters it asks for would bind stale or
+    // missing records, so without memory for the copy it is dropped.
+    const void* const* params = nullptr;
+    if (!parameterBlock(prim, stateWord, params)) return nPrim::RESULT_LIST_FULL;
+    const TagEntry entry{stateWord, sortKey, 0, prim.mpBuffer, params, vertices, nullptr, vertexCount, indexCount};
     return primitiveTagListAdd(*prim.mpTagList, entry);
 }

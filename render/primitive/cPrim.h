@@ -208,9 +208,10 @@ u32 primitiveSelectRecord(cPrim& prim, const void* e0, const void* e1 = nullptr,
 // A state word from the default one with a vertex type, blend mode, the
 // context's current record and the high-half feature flags.
 u64 primitiveStateWord(const cPrim& prim, u32 type, u32 blend, u32 flags);
-// Stores the tag of the committed vertices: 0, or 12 when the list is full.
-// Its parameter block is the copy of P0..P9 in the bound draw context's
-// command memory when the state word asks for one.
+// Stores the tag of the committed vertices: 0, or 12 when it is not stored
+// (the list is full, or the copy it needs cannot be had). Its parameter
+// block is the copy of P0..P9 in the bound draw context's command memory
+// when the state word asks for one.
 u32 primitiveAddTagFolding(cPrim& prim, u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount,
                            u32 indexCount);
 // Inline: every quad of a frame tags here, and only a change of the

@@ -32,6 +32,9 @@ s32 billboardParticleFade(const cParticleGenerator& g, const cBillboardFade& fad
 // The 16-byte position record as the batch's second parameter; nothing
 // without command memory.
 void billboardFadeRecord(cPrim& prim, const cBillboardFade& fade, const KxVector3& position);
+// Before the builders: with the owner-light flag (start sets it when the
+// owner draws lit) the batch of the generator's kind takes the owner's light.
+void billboardAttachOwnerLight(cParticleGenerator& g, cDraw& draw);
 // The batch of the generator's kind with its draw state, level and material.
 cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& level);
 // The fade's first steps, the batch and the fade's set-up of a walk; null

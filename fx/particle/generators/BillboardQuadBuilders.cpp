@@ -134,6 +134,14 @@ bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key,
     return true;
 }
 
+void billboardAttachOwnerLight(cParticleGenerator& g, cDraw& draw) {
+    constexpr u32 kQuadBuilderOwnerLightFlag = 1u << 27;
+    if (!g.ownerHasLight() || (g.mFrameFlags & kQuadBuilderOwnerLightFlag) == 0) return;
+    sPrimitive* primitives = sPrimitive::getInstance();
+    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
+    if (prim != nullptr) g.attachOwnerLight(*prim);
+}
+
 cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& level) {
     sPrimitive* primitives = sPrimitive::getInstance();
     cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
@@ -161,6 +169,33 @@ KxVector3 billboardDrawPosition(const cParticleGenerator& g, const cParticleNode
 }
 
 namespace {
+
+// A Billboard-layout record's values blended between its two slots at the
+// generator's sub-frame, as the quads and the GPU records draw them.
+struct cBillboardBlended {
+    u32 mColor;
+    f32 mSize, mRotation, mVertexValue;
+    u32 mFrame;
+    s32 mFactor;
+};
+
+// False (the rest left unset) when the blended colour's alpha is 0.
+inline bool billboardBlendRecord(const cParticleGenerator& g, const cBillboardRecord& p, s32 alphaScale,
+                                 cBillboardBlended& out) {
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
+    out.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+    if ((out.mColor >> 24) == 0) return false;
+    const auto blend = [&](u32 field) { return p.mShape[q][field] + (p.mShape[c][field] - p.mShape[q][field]) * f; };
+    out.mFrame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
+                                             p.mShape[c][cBillboardRecord::SHAPE_FRAME], f);
+    out.mSize = blend(cBillboardRecord::SHAPE_SIZE);
+    out.mRotation = blend(cBillboardRecord::SHAPE_ROTATION);
+    out.mVertexValue = blend(cBillboardRecord::SHAPE_VALUE);
+    out.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
+    return true;
+}
 
 // What a quad walk looks up once per call: the pattern image, the pivot,
 // the kind value and the last frame's rectangle.
@@ -194,20 +229,15 @@ struct cBillboardQuadCall {
 // its frame lies outside the pattern image.
 bool quadBuilderInput(cBillboardQuadCall& call, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale,
                       cBillboardQuadInput& in) {
-    const cParticleGenerator& g = *call.mpGenerator;
-    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-    const f32 f = g.mSubFrame;
-    const s32 k = s32(g.mSubFrame256);
-    in.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
-    if ((in.mColor >> 24) == 0) return false;
-    const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
-                                                  p.mShape[c][cBillboardRecord::SHAPE_FRAME], f);
-    if (!call.rect(p.mPattern.mPattern, frame, in.mRect)) return false;
+    cBillboardBlended blended;
+    if (!billboardBlendRecord(*call.mpGenerator, p, alphaScale, blended)) return false;
+    if (!call.rect(p.mPattern.mPattern, blended.mFrame, in.mRect)) return false;
+    in.mColor = blended.mColor;
     in.mPosition = position;
-    in.mSize = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
-    in.mRotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
-    in.mVertexValue = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
-    in.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
+    in.mSize = blended.mSize;
+    in.mRotation = blended.mRotation;
+    in.mVertexValue = blended.mVertexValue;
+    in.mFactor = blended.mFactor;
     in.mKindValue = call.mKindValue;
     in.mPattern = billboardPatternNumber(p);
     in.mDrawFlags = billboardDrawFlags(p);
@@ -260,39 +290,30 @@ void cParticleGeneratorBillboard::drawGpuList(cDraw& draw, s32 viewFactor, bool 
     if (faded && !billboardBeginFade(*this, fade)) return;
     const u32 level = getLodLevel(draw);
     if (faded) billboardFadeAfterSetup(*this, draw, viewFactor, fade);
-    const f32 f = mSubFrame;
-    const s32 k = s32(mSubFrame256);
     u32 count = 0;
     bool begun = false;
     for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cBillboardRecord*>(node);
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-        const KxVector3 position = quadBuilderBlend(p.mPos[q], p.mPos[c], f);
+        const KxVector3 position = billboardDrawPosition(*this, p);
         s32 alphaScale = viewFactor;
         if (faded) {
             alphaScale = billboardParticleFade(*this, fade, p, position, viewFactor);
             if (alphaScale == 0) continue;
         }
-        const u32 color = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
-        if ((color >> 24) == 0) continue;
+        cBillboardBlended blended;
+        if (!billboardBlendRecord(*this, p, alphaScale, blended)) continue;
         if (!begun) {
             if (mpGpuContext->begin(draw) != 0) return;
             begun = true;
         }
         cGpuBillboardRecord record{};
         record.mPosition[0] = position.x, record.mPosition[1] = position.y, record.mPosition[2] = position.z;
-        record.mColor = color;
-        const f32 size = p.mShape[q][cBillboardRecord::SHAPE_SIZE] +
-                         (p.mShape[c][cBillboardRecord::SHAPE_SIZE] - p.mShape[q][cBillboardRecord::SHAPE_SIZE]) * f;
-        const f32 rotation =
-            p.mShape[q][cBillboardRecord::SHAPE_ROTATION] +
-            (p.mShape[c][cBillboardRecord::SHAPE_ROTATION] - p.mShape[q][cBillboardRecord::SHAPE_ROTATION]) * f;
-        record.mSize = billboardPackSize(size);
-        record.mFrame = u16(particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
-                                                        p.mShape[c][cBillboardRecord::SHAPE_FRAME], f));
-        record.mFactor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
-        record.mRotation = billboardPackRotation16(rotation);
+        record.mColor = blended.mColor;
+        record.mSize = billboardPackSize(blended.mSize);
+        record.mFrame = u16(blended.mFrame);
+        record.mFactor = u16(blended.mFactor);
+        record.mRotation = billboardPackRotation16(blended.mRotation);
         mpGpuContext->push(draw, &record);
         ++count;
     }

@@ -43,8 +43,6 @@ constexpr u32 kBillboardLightValueCurveRun = 1u << 15;
 
 bool billboardFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kBillboardKindFlags) & 1u) != 0; }
 
-bool billboardOwnerHasLight(const cParticleGenerator& g) { return g.mpEffect != nullptr && g.mLightValue != 0; }
-
 // The colour mode and the first colour pair of the kind block.
 void billboardCopyColorPair(cParticleGenerator& g) {
     g.mFlags4 = (g.mFlags4 & ~0xFFu) | g.mDrawParam.u8At(kBillboardKindColorMode);
@@ -234,7 +232,7 @@ void cParticleGeneratorBillboard::startColorsAndLight(bool ownerLight) {
     mpLight = nullptr;
     mpPointLightBlock = nullptr;
     if ((mDrawParam.u32At(kBillboardKindModeWord) >> 8 & 0xFu) != 0) setupLight();
-    if (ownerLight && billboardOwnerHasLight(*this)) mFrameFlags |= kBillboardOwnerLightFlag;
+    if (ownerLight && ownerHasLight()) mFrameFlags |= kBillboardOwnerLightFlag;
     else mFrameFlags &= ~kBillboardOwnerLightFlag;
     billboardCopyColorPair(*this);
 }
@@ -286,6 +284,7 @@ void cParticleGeneratorBillboard::updateTransform() {
 }
 
 void cParticleGeneratorBillboard::draw(cDraw& draw) {
+    billboardAttachOwnerLight(*this, draw);
     const s32 viewFactor = billboardViewFactor(*this);
     switch (mDrawType) {
         case BILLBOARD_DRAW_QUADS: drawQuads(draw, viewFactor); break;
@@ -307,17 +306,16 @@ void cParticleGeneratorBillboard::finishBirth(cParticleNodeBase* node) {
     pickTexturePattern(node);
 }
 
-namespace {
-
-void billboardFillRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) {
-    cParticleNodeBase* node = p;
+void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite) {
     const f32 g0 = g.initParticleGrowth(node, 0.0f);
-    p->mShape[0][cBillboardRecord::SHAPE_SIZE] = p->mShape[1][cBillboardRecord::SHAPE_SIZE] = g0 * g.mUniformScale;
+    (*shape.mpShape)[0][cBillboardRecord::SHAPE_SIZE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_SIZE] =
+        g0 * g.mUniformScale;
     f32 rotation = 0.0f, speed = 0.0f;
     billboardInitRotation(g, node, kBillboardKindRotation, lite ? 0 : kBillboardKindRotationCurve,
                           g.mDrawParam.u8At(kBillboardKindSign) != 0, rotation, speed);
-    p->mShape[0][cBillboardRecord::SHAPE_ROTATION] = p->mShape[1][cBillboardRecord::SHAPE_ROTATION] = rotation;
-    p->mRotationSpeed = speed;
+    (*shape.mpShape)[0][cBillboardRecord::SHAPE_ROTATION] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_ROTATION] =
+        rotation;
+    *shape.mpRotationSpeed = speed;
     f32 value = 1.0f, rate = 0.0f;
     if (!lite) {
         const cEffectBlock& k = g.mDrawParam;
@@ -326,9 +324,32 @@ void billboardFillRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) 
                                  k.f32At(kBillboardKindValueRate + 4));
         if (rate != 0.0f) node->mMode |= BILLBOARD_MODE_VALUE_RATE;
     }
-    p->mShape[0][cBillboardRecord::SHAPE_VALUE] = p->mShape[1][cBillboardRecord::SHAPE_VALUE] = value;
-    p->mValueRate = rate;
+    (*shape.mpShape)[0][cBillboardRecord::SHAPE_VALUE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_VALUE] = value;
+    *shape.mpValueRate = rate;
 }
+
+bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite) {
+    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
+    f32 (&slots)[2][4] = *shape.mpShape;
+    if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
+        !g.updateParticleGrowth(node, 0.0f)) {
+        return false;
+    }
+    slots[c][cBillboardRecord::SHAPE_SIZE] = node->mGrowth[c] * g.mUniformScale;
+    billboardUpdateRotation(g, node, slots[q][cBillboardRecord::SHAPE_ROTATION],
+                            slots[c][cBillboardRecord::SHAPE_ROTATION], *shape.mpRotationSpeed,
+                            lite ? 0 : kBillboardKindRotationCurve, g.mDrawParam.f32At(kBillboardKindDamping));
+    if ((node->mMode & BILLBOARD_MODE_VALUE_RATE) != 0) {
+        const f32 value = slots[q][cBillboardRecord::SHAPE_VALUE] + *shape.mpValueRate;
+        if (value < 0.0f) return false;
+        slots[c][cBillboardRecord::SHAPE_VALUE] = std::min(value, kBillboardValueMax);
+    }
+    return true;
+}
+
+namespace {
+
+cBillboardShapeRefs billboardShapeOf(cBillboardRecord* p) { return {&p->mShape, &p->mRotationSpeed, &p->mValueRate}; }
 
 }  // namespace
 
@@ -363,7 +384,7 @@ bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticl
     p->mBaseColor = billboardInitColor(*this, node, p->mColorBlend, kBillboardKindColorCurve,
                                        BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    billboardFillRecord(*this, p, false);
+    billboardFillShape(*this, p, billboardShapeOf(p), false);
     billboardAdjustOwnerColor(*this, *p);
     finishBirth(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
@@ -374,7 +395,7 @@ namespace {
 // One update step of a Billboard-layout record; false ends the particle.
 bool billboardStepRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) {
     cParticleNodeBase* node = p;
-    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
+    const u32 c = billboardCurrentSlot(*node);
     if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom)) return false;
     p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
     g.updateParticleFactor(node);
@@ -384,20 +405,7 @@ bool billboardStepRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) 
         }
     }
     p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
-    if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
-        !g.updateParticleGrowth(node, 0.0f)) {
-        return false;
-    }
-    p->mShape[c][cBillboardRecord::SHAPE_SIZE] = node->mGrowth[c] * g.mUniformScale;
-    billboardUpdateRotation(g, node, p->mShape[q][cBillboardRecord::SHAPE_ROTATION],
-                            p->mShape[c][cBillboardRecord::SHAPE_ROTATION], p->mRotationSpeed,
-                            lite ? 0 : kBillboardKindRotationCurve, g.mDrawParam.f32At(kBillboardKindDamping));
-    if ((node->mMode & BILLBOARD_MODE_VALUE_RATE) != 0) {
-        const f32 value = p->mShape[q][cBillboardRecord::SHAPE_VALUE] + p->mValueRate;
-        if (value < 0.0f) return false;
-        p->mShape[c][cBillboardRecord::SHAPE_VALUE] = std::min(value, kBillboardValueMax);
-    }
-    return true;
+    return billboardStepShape(g, node, billboardShapeOf(p), lite);
 }
 
 }  // namespace
@@ -441,7 +449,7 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
     pickColor1(p->mBaseColor);
     p->mColorBlend = 0;
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    billboardFillRecord(*this, p, true);
+    billboardFillShape(*this, p, billboardShapeOf(p), true);
     billboardAdjustOwnerColor(*this, *p);
     pickTexturePattern(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;

@@ -75,6 +75,19 @@ void billboardAdjustOwnerColor(cParticleGenerator& g, Record& p) {
 // words and the factor; false when the base refuses the particle.
 bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
                          const cParticlePatternFields& fields);
+// The size, rotation and vertex value slots of a Billboard-layout record
+// (Billboard, LiteBillboard, BillboardStrip: their kind blocks share the
+// offsets of these fields).
+struct cBillboardShapeRefs {
+    f32 (*mpShape)[2][4];
+    f32* mpRotationSpeed;
+    f32* mpValueRate;
+};
+// Birth: growth into the size, the rotation and its speed, the vertex
+// value and its rate (LiteBillboard: no rotation curve, value 1, no rate).
+void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite);
+// One update of the same fields; false ends the particle.
+bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite);
 // Whether every curve and sub-block the kind block names lies inside the
 // list: the curves at the 16-bit offsets `curves16` and 32-bit offsets
 // `curves32` (0 ends a list), the fade block and the light sub-block at

@@ -17,11 +17,6 @@ namespace {
 
 constexpr u32 kStripKindColorCurve = 66;
 constexpr u32 kStripKindKindValue = 12;
-constexpr u32 kStripKindRotation = 624;
-constexpr u32 kStripKindValue = 640;
-constexpr u32 kStripKindValueRate = 648;
-constexpr u32 kStripKindDamping = 656;
-constexpr u32 kStripKindSign = 660;
 constexpr u32 kStripKindRotationCurve = 664;
 constexpr u32 kStripKindType = 672;
 constexpr u32 kStripKindCount = 673;
@@ -35,7 +30,6 @@ constexpr u32 kStripKindStateWord1 = 800;
 constexpr u32 kStripKindLightAt = 668;
 constexpr u32 kStripPointScratchBytes = 64;
 constexpr u32 kStripClipPoints = 1u << 17;
-constexpr f32 kStripValueMax = 15.9375f;
 
 const cParticlePatternFields kStripPatternFields = billboardPatternFields(
     &cBillboardStripRecord::mPattern, [](const cBillboardStripRecord& r) { return &r.mShape[0][3]; }, [](const cBillboardStripRecord& r) { return &r.mShape[1][3]; },
@@ -47,7 +41,7 @@ cEffectBlock stripPathBlock(const cEffectBlock& k) { return k.view(cParticleGene
 
 bool stripStepRecord(cParticleGeneratorBillboardStrip& g, cBillboardStripRecord* p) {
     cParticleNodeBase* node = p;
-    const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
+    const u32 c = billboardCurrentSlot(*node);
     if ((node->mFlags & cParticleNodeBase::FLAG_EMITTED) != 0) {
         if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom)) return false;
         p->mShape[c][3] = p->mPattern.mFrame;
@@ -66,18 +60,7 @@ bool stripStepRecord(cParticleGeneratorBillboardStrip& g, cBillboardStripRecord*
     p->mColorPairSlot[c][1] = stripGradientModeOf(k) != 0 ? billboardFadedColor(g, node, p->mBaseColor[1])
                               : (node->mFlags & 1u << 6) != 0 ? p->mColorPairSlot[c][0]
                                                               : p->mBaseColor[1];
-    if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
-        !g.updateParticleGrowth(node, 0.0f)) {
-        return false;
-    }
-    p->mShape[c][0] = node->mGrowth[c] * g.mUniformScale;
-    billboardUpdateRotation(g, node, p->mShape[q][1], p->mShape[c][1], p->mRotationSpeed, kStripKindRotationCurve,
-                            k.f32At(kStripKindDamping));
-    if ((node->mMode & BILLBOARD_MODE_VALUE_RATE) != 0) {
-        const f32 value = p->mShape[q][2] + p->mValueRate;
-        if (value < 0.0f) return false;
-        p->mShape[c][2] = std::min(value, kStripValueMax);
-    }
+    if (!billboardStepShape(g, node, {&p->mShape, &p->mRotationSpeed, &p->mValueRate}, false)) return false;
     return g.updateParticlePath(p, stripPathBlock(k)) != 0;
 }
 
@@ -166,17 +149,7 @@ bool cParticleGeneratorBillboardStrip::initParticle(cParticleNodeBase* node, cPa
         p->mBaseColor[1] = p->mBaseColor[0];
         p->mColorPairSlot[0][1] = p->mColorPairSlot[1][1] = fadedA;
     }
-    const f32 g0 = initParticleGrowth(node, 0.0f);
-    p->mShape[0][0] = p->mShape[1][0] = g0 * mUniformScale;
-    f32 rotation = 0.0f, speed = 0.0f;
-    billboardInitRotation(*this, node, kStripKindRotation, kStripKindRotationCurve, k.u8At(kStripKindSign) != 0,
-                          rotation, speed);
-    p->mShape[0][1] = p->mShape[1][1] = rotation;
-    p->mRotationSpeed = speed;
-    const f32 value = effectRandomFloat(mRandomCounter2, k.f32At(kStripKindValue), k.f32At(kStripKindValue + 4));
-    p->mValueRate = effectRandomFloat(mRandomCounter2, k.f32At(kStripKindValueRate), k.f32At(kStripKindValueRate + 4));
-    if (p->mValueRate != 0.0f) node->mMode |= BILLBOARD_MODE_VALUE_RATE;
-    p->mShape[0][2] = p->mShape[1][2] = value;
+    billboardFillShape(*this, node, {&p->mShape, &p->mRotationSpeed, &p->mValueRate}, false);
     initParticlePath(p, stripPathBlock(k), spawn);
     stripAdjustOwnerColors(*this, *p);
     finishBirth(node);

@@ -122,6 +122,7 @@ void cParticleGeneratorSizeBillboard::start() {
 }
 
 void cParticleGeneratorSizeBillboard::draw(cDraw& draw) {
+    billboardAttachOwnerLight(*this, draw);
     const s32 viewFactor = billboardViewFactor(*this);
     if (mDrawType == BILLBOARD_DRAW_SIZE_QUADS) drawQuads(draw, viewFactor);
     else if (mDrawType == BILLBOARD_DRAW_SIZE_QUADS_FADED) drawQuadsFaded(draw, viewFactor);

@@ -173,4 +173,51 @@ TEST_F(cEffectUnitGeneratorTest, ChildrenFollowTheirParticlesOnTheStripsVertices
     kxDelete(strip);
 }
 
+
+// An owner standing on a parent unit places its children on that parent
+// when the unit entry holds a strip in either strip slot; without a strip
+// they take no parent.
+TEST_F(cEffectUnitGeneratorTest, ChildrenStandOnTheOwnersParentThroughEitherStripSlot) {
+    rEffectList* list = swarm(1, 1, "parented");
+    ASSERT_NE(list, nullptr);
+    rEffectStrip* strip = kxNew<rEffectStrip>();
+    ASSERT_TRUE(loadLineStrip(*strip));
+    auto& unit = const_cast<rEffectList::EntryState&>(*list->getEntryState(list->getListNum()));
+    // A bare effect as the parent: any live placed unit will do.
+    uEffect* parent = kxNew<uEffect>();
+    ASSERT_NE(parent, nullptr);
+    parent->setBeFlag(cUnit::BE_ALIVE);
+    const u32 kNoSlot = ~0u;
+    struct Case {
+        const char* name;
+        u32 slot;
+        bool onParent;
+    } cases[] = {
+        {"emit strip", rEffectList::SLOT_EMIT_STRIP, true},
+        {"path strip", rEffectList::SLOT_PATH_STRIP, true},
+        {"no strip", kNoSlot, false},
+    };
+    for (const Case& c : cases) {
+        if (c.slot != kNoSlot) unit.mpResource[c.slot] = strip;
+        const std::vector<uEffect*> before = onLine(kSwarmLine + 1);
+        uEffect* owner = play(list);
+        owner->placeOnParent({0.0f, 0.0f, 0.0f, 1.0f}, parent, -1, {}, 0);
+        ASSERT_EQ(owner->getParent(), static_cast<uCoord*>(parent)) << c.name;
+        owner->update();
+        u32 children = 0;
+        for (uEffect* child : onLine(kSwarmLine + 1)) {
+            if (std::find(before.begin(), before.end(), child) != before.end()) continue;
+            ++children;
+            EXPECT_EQ(child->getParent(), c.onParent ? static_cast<uCoord*>(parent) : nullptr) << c.name;
+        }
+        EXPECT_GE(children, 1u) << c.name;
+        if (c.slot != kNoSlot) unit.mpResource[c.slot] = nullptr;
+    }
+    kxDelete(mpUnits);  // the effects before the parent they point at
+    mpUnits = nullptr;
+    kxDelete(parent);
+    mpManager->release(list);
+    kxDelete(strip);
+}
+
 }  // namespace

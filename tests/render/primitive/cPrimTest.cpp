@@ -180,6 +180,28 @@ TEST_F(cPrimTest, ParameterBlocksAreCopiedOncePerChangeAndOnlyWhenAsked) {
     EXPECT_EQ(nPrim::defaultStateWord(), 0x20u);
 }
 
+TEST_F(cPrimTest, ATagWhoseParameterCopyFindsNoCommandMemoryIsDropped) {
+    mSystem.beginPrimitive(mDraw, 3, nullptr);
+    int param;
+    mpPrim->mpParams[0] = &param;
+    mpPrim->markParamsChanged();
+    const u64 plain = primitiveStateWord(*mpPrim, 1, 2, 0x100);
+    const u64 withBlock = primitiveStateWord(*mpPrim, 1, 2, 0x80);
+    // Use up the frame's command memory: large blocks, then the page's rest.
+    for (u32 size : {4096u, 16u}) {
+        while (mDraw.allocCommand(size) != nullptr) {
+        }
+    }
+    const u32 before = mpPrim->mpTagList->getTotal();
+    EXPECT_EQ(emit(KxVector3{0, 0, -1, 0}, withBlock), nPrim::RESULT_LIST_FULL);
+    EXPECT_EQ(mpPrim->mpTagList->getTotal(), before);
+    EXPECT_TRUE(mpPrim->mParamsChanged);  // the next tag tries the copy again
+    // A tag that needs no block is still stored.
+    ASSERT_EQ(emit(KxVector3{0, 0, -2, 0}, plain), 0u);
+    EXPECT_EQ(mpPrim->mpTagList->getTotal(), before + 1);
+    EXPECT_EQ(tag(before).mpParams, nullptr);
+}
+
 TEST_F(cPrimTest, TheNextTagTakesTheTextureParameterAndPointLightSlotsAsP2AndP4) {
     mSystem.beginPrimitive(mDraw, 3, nullptr);
     int textureParams, light, tessellation, earlier;

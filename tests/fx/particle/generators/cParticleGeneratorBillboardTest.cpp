@@ -17,6 +17,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
@@ -262,6 +263,47 @@ TEST_F(BillboardFamilyTest, ABillboardQuadHoldsTheBytesOfTheVertexTable) {
         expected.mPattern = -121;
         const cBillboardVertex got = vertex<cBillboardVertex>(0, i);
         EXPECT_EQ(std::memcmp(&got, &expected, 32), 0) << "vertex " << i;
+    }
+}
+
+// An owner that draws lit (the type block's light word set) gives the
+// batch its light block as the tenth parameter before the quads: the
+// generator position with w = 1, then the light word; its quads are of
+// class 20 and carry the parameters. Unlit, the quads carry none.
+TEST_F(BillboardFamilyTest, ALitOwnersLightIsTheTenthParameterOfItsQuads) {
+    constexpr u32 kFamilyLightWord = 0x00C08040u;
+    struct Case {
+        u32 lightWord;
+        u32 primitiveClass;
+    };
+    for (const Case& c : {Case{0, 4}, Case{kFamilyLightWord, 20}}) {
+        auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock({}).u32(8, c.lightWord));
+        ASSERT_EQ(g.mDrawType, BILLBOARD_DRAW_QUADS);
+        g.mMatrix.m[3][0] = 1.0f, g.mMatrix.m[3][1] = 2.0f, g.mMatrix.m[3][2] = 3.0f;
+        auto& p = add<cBillboardRecord>(g);
+        billboardGeneratorFlags(p) = g.mFrameFlags;  // as a birth sets it
+        p.mPos[0] = p.mPos[1] = {0.0f, 0.0f, 0.5f, 0.0f};
+        p.mColor[0] = p.mColor[1] = 0xFFFFFFFFu;
+        const u32 before = tags();
+        // The draw's first step, then its quads at full strength (the owner
+        // hands its draw alpha on only from its own draw).
+        billboardAttachOwnerLight(g, mDraw);
+        g.drawQuads(mDraw, 256);
+        ASSERT_EQ(tags(), before + 1) << c.lightWord;
+        const nPrim::TagEntry& t = tag(before);
+        EXPECT_EQ(t.mStateWord & 0x1F, c.primitiveClass) << c.lightWord;
+        if (c.lightWord == 0) {
+            EXPECT_EQ(t.mpParams, nullptr);
+            continue;
+        }
+        ASSERT_NE(t.mpParams, nullptr);
+        ASSERT_NE(t.mpParams[9], nullptr);
+        f32 block[12];
+        std::memcpy(block, t.mpParams[9], sizeof(block));
+        EXPECT_EQ(std::vector<f32>(block, block + 4), (std::vector<f32>{1.0f, 2.0f, 3.0f, 1.0f}));
+        u32 word = 0;
+        std::memcpy(&word, &block[4], 4);
+        EXPECT_EQ(word, kFamilyLightWord);
     }
 }
 

@@ -54,6 +54,9 @@ struct ContactRow {
     KxVector4 mAngularB;
 };
 
+struct PoseState;
+struct Contact;
+
 struct ContactManifold {
     static constexpr u32 POINT_MAX = 4;
     static constexpr u32 KERNEL_SHIFT = 24;
@@ -75,6 +78,22 @@ struct ContactManifold {
     u32 kernelIndex() const { return (mState & KERNEL_MASK) >> KERNEL_SHIFT; }
     void setKernelIndex(u32 index) { mState = (mState & ~KERNEL_MASK) | ((index << KERNEL_SHIFT) & KERNEL_MASK); }
     u32 pointNum() const { return mState >> POINT_SHIFT; }
+    void setPointNum(u32 count) { mState = (mState & ~(0xFu << POINT_SHIFT)) | ((count & 0xF) << POINT_SHIFT); }
+    ContactRow& row(u32 point, u32 axis) { return mRows[point * 3 + axis]; }
+    const ContactRow& row(u32 point, u32 axis) const { return mRows[point * 3 + axis]; }
+    f32& depth(u32 point) { return (&mDepth.x)[point]; }
+    f32 depth(u32 point) const { return (&mDepth.x)[point]; }
+    u32 slideMask() const { return std::bit_cast<u32>(mSlideAndMasses.x); }
+
+    // settings: (separation limit, squared drift limit, squared merge
+    // distance, -), already scaled to the step rate.
+    // Re-derives the points from the bodies' poses, dropping those that have
+    // parted or slid too far; the kept ones keep their order.
+    void refresh(const PoseState& a, const PoseState& b, const KxVector4& settings);
+    // Merges a new contact, keeping at most four points that span the most area.
+    void addPoint(const PoseState& a, const PoseState& b, const Contact& point, const KxVector4& settings);
+    // Depth, anchors, offsets and the three row directions with their impulses.
+    void copyPoint(u32 from, u32 to);
 };
 
 struct JointRow {
@@ -158,6 +177,26 @@ struct LevelScaledMass {
     KxVector4 mInvInertiaB[3];
 };
 LevelScaledMass scaleByLevel(const SolverBody& a, const SolverBody& b, f32 levelMassScale);
+
+// What a kernel works with: level-scaled for two movable bodies, the fixed
+// one's mass and inertia zero otherwise.
+template <bool MovableA, bool MovableB>
+LevelScaledMass kernelMass(const SolverBody& a, const SolverBody& b, f32 levelMassScale) {
+    if constexpr (MovableA && MovableB) {
+        return scaleByLevel(a, b, levelMassScale);
+    } else {
+        LevelScaledMass mass;
+        if constexpr (MovableA) {
+            mass.mInvMassA = a.inverseMass();
+            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaA[row] = a.mInvInertia[row];
+        }
+        if constexpr (MovableB) {
+            mass.mInvMassB = b.inverseMass();
+            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaB[row] = b.mInvInertia[row];
+        }
+        return mass;
+    }
+}
 
 // Kernels. A fixed body's slot argument is a scratch slot the dispatcher
 // throws away, so no kernel can move a fixed body.

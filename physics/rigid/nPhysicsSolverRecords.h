@@ -14,6 +14,24 @@ inline constexpr u32 SOLVER_FLAG_FIXED = 0x1;
 inline constexpr u32 SOLVER_FLAG_CURVE_FRICTION = 0x4;
 inline constexpr s32 SOLVER_NO_LEVEL = 127;
 
+struct MotionRecord;
+
+// The velocity changes the solver applies to one body in a step.
+struct VelocityDelta {
+    KxVector4 mLinear;
+    KxVector4 mAngular;
+};
+
+// The integrator's two tuning vectors, per step.
+struct IntegrationParam {
+    // (linear factor, squared linear speed below which it applies, angular
+    // factor, squared angular speed below which it applies)
+    KxVector4 mSlow;
+    // (squared linear speed, squared angular speed, squared drift, absolute
+    // quaternion dot product) limits of the rest watch
+    KxVector4 mRest;
+};
+
 // One row per slot: the physics-side pose, velocities (per step), world
 // inverse inertia and material (1 + restitution, sticking, sliding, 1/mass).
 struct SolverBody {
@@ -30,14 +48,13 @@ struct SolverBody {
     void setSolverFlags(u32 flags) { mAngularVelocity.w = std::bit_cast<f32>(flags); }
     bool isFixed() const { return (solverFlags() & SOLVER_FLAG_FIXED) != 0; }
     f32 inverseMass() const { return mMaterial.w; }
+
+    // Adds the solver's changes, damps, limits, watches for rest and moves
+    // the body one step; bodies asleep, keyframed, static or excluded stay.
+    void integrate(const VelocityDelta& delta, MotionRecord& motion, u32& flags, const IntegrationParam& param);
+    void applyLimitsAndRest(MotionRecord& motion, u32& flags, const IntegrationParam& param);
 };
 static_assert(sizeof(SolverBody) == 128);
-
-// The velocity changes the solver applies to one body in a step.
-struct VelocityDelta {
-    KxVector4 mLinear;
-    KxVector4 mAngular;
-};
 
 // One entry of a solver batch: a manifold or joint row block and its bodies.
 struct BatchEntry {

@@ -157,6 +157,53 @@ TEST(nPhysicsStaticContacts, ASphereOnTheFloorGetsItsDeepestContactStraightBelow
     EXPECT_TRUE(scene.mSets[1].isFree(0));
 }
 
+// The floor's hits handed to the callback with their triangle record
+// replaced: a triangle that gives no direction adds no contact.
+struct PatchedHits {
+    System* mpSystem = nullptr;
+    rCollision::cTriangle mTriangle{};
+    bool mPatch = false;
+    void (*mpChange)(rCollision::cTriangle&) = nullptr;
+
+    static s32 forward(void* owner, const sCollision::SbcInfo& hit, u64 slot, s32 argument) {
+        PatchedHits& self = *static_cast<PatchedHits*>(owner);
+        sCollision::SbcInfo patched(hit);
+        if (self.mpChange != nullptr && hit.mpTriangle != nullptr) {
+            self.mTriangle = *hit.mpTriangle;
+            self.mpChange(self.mTriangle);
+            patched.mpTriangle = &self.mTriangle;
+        }
+        return System::shapeStaticContacts(self.mpSystem, patched, slot, argument);
+    }
+};
+
+TEST(nPhysicsStaticContacts, TrianglesWithoutADirectionAddNothing) {
+    struct Case {
+        const char* mWhat;
+        void (*mChange)(rCollision::cTriangle&);
+        f32 mHeight;
+        bool mContact;
+    };
+    const Case cases[] = {
+        {"a sound triangle", nullptr, 0.5f, true},
+        {"a zero normal", [](rCollision::cTriangle& t) { t.mNormal[0] = t.mNormal[1] = t.mNormal[2] = 0.0f; }, 0.5f,
+         false},
+        {"a normal not finite",
+         [](rCollision::cTriangle& t) { t.mNormal[1] = std::numeric_limits<f32>::quiet_NaN(); }, 0.5f, false},
+        {"two corners on one point", [](rCollision::cTriangle& t) { t.mVertex[1] = t.mVertex[0]; }, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        PhysicsFloorScene scene;
+        PatchedHits hits{&scene.system(), {}, false, c.mChange};
+        const BodyShapeList& list = scene.placeSphere(0, 4.3f, c.mHeight, 4.6f, 1.0f);
+        KxGeomAABB box;
+        box.mAABB = {{list.mBoundsMin.x, list.mBoundsMin.y, list.mBoundsMin.z, 0.0f},
+                     {list.mBoundsMax.x, list.mBoundsMax.y, list.mBoundsMax.z, 0.0f}};
+        scene.mCollision->overlapStatic(box, sCollision::Param(), &hits, PatchedHits::forward, 0);
+        EXPECT_EQ(!scene.mSets[0].isFree(0), c.mContact) << c.mWhat;
+    }
+}
+
 // Bodies above the floor with their flags, and the static pair each gets.
 struct StaticJobBody {
     f32 mHeight;

@@ -204,6 +204,50 @@ TEST(nPhysicsStaticContacts, TrianglesWithoutADirectionAddNothing) {
     }
 }
 
+// The triangle rules: swept contacts on a face need a normal near the
+// triangle's; one-sided triangles keep only shapes in front of the contact.
+TEST(nPhysicsStaticContacts, TriangleRulesChooseWhichContactsCount) {
+    struct Case {
+        const char* mWhat;
+        void (*mChange)(rCollision::cTriangle&);
+        f32 mX, mY, mZ, mRadius;
+        bool mSwept;
+        bool mContact;
+    };
+    const auto tilted = [](rCollision::cTriangle& t) {
+        t.mNormal[0] = 0.8f;
+        t.mNormal[1] = 0.6f;
+        t.mNormal[2] = 0.0f;
+    };
+    const auto oneSided = [](rCollision::cTriangle& t) { t.mFlags |= 0x10000000u; };
+    const Case cases[] = {
+        // A small sphere inside one triangle meets only its face.
+        {"swept onto a face", nullptr, 4.25f, 0.02f, 4.6f, 0.05f, true, true},
+        {"swept onto a face, the triangle's normal 53 degrees off", tilted, 4.25f, 0.02f, 4.6f, 0.05f, true, false},
+        // Beside the floor's outer edge: the edge is met on the triangle's
+        // border, which counts as its face, so the normal decides.
+        {"swept beside the floor's edge, normal within dot 0.8", nullptr, 4.3f, 0.5f, -0.4f, 1.0f, true, true},
+        {"swept beside the floor's edge, normal past dot 0.8", nullptr, 4.3f, 0.5f, -0.7f, 1.0f, true, false},
+        {"resting, the centre below the floor", nullptr, 4.3f, -0.5f, 4.6f, 1.0f, false, true},
+        {"resting, the centre below a one-sided floor", oneSided, 4.3f, -0.5f, 4.6f, 1.0f, false, false},
+        {"resting above a one-sided floor", oneSided, 4.3f, 0.5f, 4.6f, 1.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        PhysicsFloorScene scene;
+        PatchedHits hits{&scene.system(), {}, false, c.mChange};
+        BodyShapeList& list = scene.placeSphere(0, c.mX, c.mY, c.mZ, c.mRadius);
+        if (c.mSwept) {
+            list.mFlags |= nBodyFlag::SWEPT;
+            list.mMotion = {0.0f, -2.0f, 0.0f, 0.0f};
+        }
+        KxGeomAABB box;
+        box.mAABB = {{list.mBoundsMin.x, list.mBoundsMin.y, list.mBoundsMin.z, 0.0f},
+                     {list.mBoundsMax.x, list.mBoundsMax.y + 2.0f, list.mBoundsMax.z, 0.0f}};
+        scene.mCollision->overlapStatic(box, sCollision::Param(), &hits, PatchedHits::forward, 0);
+        EXPECT_EQ(!scene.mSets[0].isFree(0), c.mContact) << c.mWhat;
+    }
+}
+
 // Bodies above the floor with their flags, and the static pair each gets.
 struct StaticJobBody {
     f32 mHeight;

@@ -14,6 +14,7 @@
 #include "geometry/shape/KxGeomSphere.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/rigid/nPhysicsSolverRecords.h"
+#include "physics/static/uScrollCollisionGeometry.h"
 
 namespace nPhysics {
 
@@ -155,6 +156,42 @@ TEST(nPhysicsStaticContacts, ASphereOnTheFloorGetsItsDeepestContactStraightBelow
                  {high.mBoundsMax.x, high.mBoundsMax.y, high.mBoundsMax.z, 0.0f}};
     scene.mCollision->overlapStatic(box, param, &system, System::shapeStaticContacts, 1);
     EXPECT_TRUE(scene.mSets[1].isFree(0));
+}
+
+TEST(nPhysicsStaticContacts, AGeometryElementIsMetWhereItsUnitsMatrixPutsIt) {
+    PhysicsFloorScene scene;
+    SbcOwned<uScrollCollisionGeometry> unit(kxNew<uScrollCollisionGeometry>());
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->setMove(true);
+    KxGeomSphere element;
+    element.mSphere = {{0.0f, 0.0f, 0.0f}, 0.5f};
+    unit->refElement(0)->setFromGeometry(element);
+    unit->updateAABB();
+    unit->registCollision();
+    scene.mCollision->update();
+    KxMatrix44 moved = KxMatrix44::identity();
+    moved.m[3][0] = 20.0f;
+    moved.m[3][1] = 5.0f;
+    moved.m[3][2] = 20.0f;
+    unit->mFlgStopSet = false;
+    unit->setMoveMatrixProperty(moved);
+    unit->collisionStep();
+    scene.mCollision->update();
+
+    const BodyShapeList& list = scene.placeSphere(0, 21.0f, 5.0f, 20.0f, 1.0f);
+    KxGeomAABB box;
+    box.mAABB = {{list.mBoundsMin.x, list.mBoundsMin.y, list.mBoundsMin.z, 0.0f},
+                 {list.mBoundsMax.x, list.mBoundsMax.y, list.mBoundsMax.z, 0.0f}};
+    scene.mCollision->overlapStatic(box, sCollision::Param(), &scene.system(), System::shapeStaticContacts, 0);
+    const Contact& contact = scene.mSets[0].mContacts[0];
+    ASSERT_FALSE(scene.mSets[0].isFree(0));
+    EXPECT_NEAR(contact.separation(), -0.5f, 1e-4f);
+    EXPECT_NEAR(contact.mNormal[0], 1.0f, 1e-4f) << "from the element toward the body";
+    EXPECT_EQ(contact.mAxisCode, 1u);
+    EXPECT_TRUE(scene.mSets[0].isFree(1));
+    scene.mCollision->clearAll();
+    unit->unregistCollision();
+    scene.mCollision->preUpdate();
 }
 
 // The floor's hits handed to the callback with their triangle record

@@ -16,6 +16,7 @@
 #include "model_fixture/SkinCollisionWriter.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/static/sCollisionSbcInfo.h"
+#include "physics/static/uScrollCollisionGeometry.h"
 
 namespace {
 
@@ -110,6 +111,60 @@ TEST(sCollisionOverlapQuery, AMovedBodysTrianglesAreMetInTheWorld) {
         OverlapCalls sphereCalls;
         collision->overlapStatic(sphere, param, &sphereCalls, OverlapCalls::record, 77);
         EXPECT_EQ(sphereCalls.mHits.size(), y == 10.0f ? 2u : 0u) << y;
+    }
+}
+
+// A geometry unit of one element at the origin, moved 10 along x by its
+// matrix: the box query meets the element where the matrix puts it, except
+// for kinds it has no moved test for.
+TEST(sCollisionOverlapQuery, GeometryElementsAreMetWhereTheirUnitsMatrixPutsThem) {
+    KxGeomSphere sphere;
+    sphere.mSphere = {{0.0f, 0.0f, 0.0f}, 0.5f};
+    KxGeomOBB obb;
+    obb.mOBB.coord = KxMatrix44::identity();
+    obb.mOBB.extent = {0.5f, 0.5f, 0.5f, 0.0f};
+    KxGeomAABB aabb = overlapBox(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f);
+    KxGeomTriangle triangle;
+    triangle.mTriangle = {{-0.5f, 0, -0.5f, 0}, {0.5f, 0, -0.5f, 0}, {0, 0, 0.5f, 0}};
+    struct Case {
+        const char* mWhat;
+        const KxGeometry* mElement;
+        bool mMetMoved;
+    };
+    const Case cases[] = {
+        {"sphere", &sphere, true},
+        {"oriented box", &obb, true},
+        {"box", &aabb, true},
+        {"triangle", &triangle, false},
+    };
+    for (const Case& c : cases) {
+        SbcOwned<sCollision> collision(sCollision::create());
+        SbcOwned<uScrollCollisionGeometry> unit(kxNew<uScrollCollisionGeometry>());
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setMove(true);
+        unit->refElement(0)->setFromGeometry(*c.mElement);
+        unit->updateAABB();
+        unit->registCollision();
+        collision->update();
+        KxMatrix44 moved = KxMatrix44::identity();
+        moved.m[3][0] = 10.0f;
+        unit->mFlgStopSet = false;
+        unit->setMoveMatrixProperty(moved);
+        unit->collisionStep();
+        collision->update();
+        ASSERT_TRUE(unit->hasMoveMatrix()) << c.mWhat;
+        const sCollision::Param param;
+        OverlapCalls there, here;
+        collision->overlapStatic(overlapBox(10.2f, -0.1f, -0.1f, 10.4f, 0.1f, 0.1f), param, &there,
+                                 OverlapCalls::record, 77);
+        collision->overlapStatic(overlapBox(-0.1f, -0.1f, -0.1f, 0.1f, 0.1f, 0.1f), param, &here,
+                                 OverlapCalls::record, 77);
+        EXPECT_EQ(there.mHits.size(), c.mMetMoved ? 1u : 0u) << c.mWhat;
+        EXPECT_EQ(here.mHits.size(), 0u) << c.mWhat << " is no longer at the origin";
+        for (const sCollision::SbcInfo& hit : there.mHits) EXPECT_EQ(hit.mpGeometry, unit.get()) << c.mWhat;
+        collision->clearAll();
+        unit->unregistCollision();
+        collision->preUpdate();
     }
 }
 

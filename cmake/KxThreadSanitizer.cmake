@@ -81,7 +81,11 @@ target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               physics/rigid/nPhysicsPairSortThreadsTest.cpp physics/rigid/nPhysicsBroadPhaseStagesThreadsTest.cpp
               physics/rigid/nPhysicsCollideThreadsTest.cpp
+              physics/rigid/nPhysicsStaticContactsThreadsTest.cpp
               app/support/TestedMain.cpp)
+target_sources(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
+               ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)
+target_include_directories(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)
 # The movie player's decoding thread against the game thread's fetches.
 kx_tsan_tests(fx_movie_tsan fx fx/movie/uMoviePlayerTest.cpp fx/movie/uMovieTest.cpp)

@@ -428,6 +428,21 @@ public:
     u32 querySegmentCached(const KxLineSegment& segment, const ScrHitList& list, bool twoSided, TriangleInfo* out,
                            const Param& param);
 
+    // ---- The static-world overlap query (physics/static/sCollisionOverlapQuery.cpp) ----
+    static constexpr u32 THREAD_GEOMETRY_INDICES = SCRATCH_PER_SLOT;
+    // The calling thread's scratch shape of the geometry's kind and scratch
+    // index, set to the geometry's value moved by offset; null for kinds
+    // other than segment, sphere, capsule, box, oriented box and triangle,
+    // and for an index past the thread's six.
+    KxGeometry* getThreadGeometry(const KxGeometry& geometry, u32 index, const KxVector3& offset);
+    // (owner, hit, user value, 0) -> the answer handed back to the walk.
+    using OverlapCallback = s32 (*)(void* owner, const SbcInfo& hit, u64 userValue, s32 argument);
+    // Calls back for every static triangle and geometry element the shape
+    // overlaps; the walk's answer (the callbacks' answers OR-ed). Takes no
+    // lock and uses the calling thread's scratch shapes 1 and 2.
+    u32 overlapStatic(const KxGeometry& shape, const Param& param, void* owner, OverlapCallback callback,
+                      u64 userValue);
+
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces
     // never hit. The contact's normal slot is the segment's direction and its

@@ -73,6 +73,9 @@ struct ForceSlots {
     // Into the first free slot of the group; false when all four are taken.
     bool addForce(const KxVector4& force) { return addTo(mForces, force); }
     bool addTorque(const KxVector4& torque) { return addTo(mTorques, torque); }
+    // This step's share of the group (xyz), the slots advanced by a step.
+    KxVector4 takeForce() { return takeFrom(mForces); }
+    KxVector4 takeTorque() { return takeFrom(mTorques); }
 
 private:
     static bool addTo(KxVector4* slots, const KxVector4& value) {
@@ -84,6 +87,7 @@ private:
         }
         return false;
     }
+    static KxVector4 takeFrom(KxVector4* slots);
 };
 
 // One convex shape; the meaning of the four data vectors depends on the kind
@@ -151,6 +155,11 @@ struct BodyShapeList {
     // The deepest contact of any shape of a with any of b; the separation
     // stays at 10000 when there is none. Swept when either list asks.
     static void deepestContact(const BodyShapeList& a, const BodyShapeList& b, Contact& out);
+
+    // out := this list placed by frame (the header words and the shapes), with
+    // the union of the shapes' world bounds. The first shape is placed even
+    // when the count is 0.
+    BodyShapeList& toWorld(BodyShapeList& out, const KxMatrix44& frame) const;
 };
 
 }  // namespace nPhysics

@@ -13,26 +13,6 @@ namespace {
 
 enum class JointFamilyKind { point, angular };
 
-// The masses a prepare kernel stores: level-scaled for two movable bodies,
-// zero for the fixed one otherwise.
-template <bool MovableA, bool MovableB>
-LevelScaledMass jointKernelMass(const SolverBody& a, const SolverBody& b, const SolverParam& param) {
-    if constexpr (MovableA && MovableB) {
-        return scaleByLevel(a, b, param.mLevelMassScale);
-    } else {
-        LevelScaledMass mass;
-        if constexpr (MovableA) {
-            mass.mInvMassA = a.inverseMass();
-            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaA[row] = a.mInvInertia[row];
-        }
-        if constexpr (MovableB) {
-            mass.mInvMassB = b.inverseMass();
-            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaB[row] = b.mInvInertia[row];
-        }
-        return mass;
-    }
-}
-
 void storeJointMass(JointRows& block, const LevelScaledMass& mass, bool withInverseMass) {
     for (u32 row = 0; row < 3; ++row) {
         block.mInvInertiaA[row] = nJointMath::vec(mass.mInvInertiaA[row].x, mass.mInvInertiaA[row].y,
@@ -103,7 +83,7 @@ void prepareJointRows(JointRows& block, const SolverBody& a, const SolverBody& b
                       VelocityDelta& slotB, const SolverParam& param) {
     using namespace nJointMath;
     constexpr bool point = Family == JointFamilyKind::point;
-    storeJointMass(block, jointKernelMass<MovableA, MovableB>(a, b, param), point);
+    storeJointMass(block, kernelMass<MovableA, MovableB>(a, b, param.mLevelMassScale), point);
     f32 positionError[4] = {};
     f32 velocityError[4] = {};
     const JointRowBuilder builder = jointRowBuilder(block.kind());

@@ -14,6 +14,24 @@ inline constexpr u32 SOLVER_FLAG_FIXED = 0x1;
 inline constexpr u32 SOLVER_FLAG_CURVE_FRICTION = 0x4;
 inline constexpr s32 SOLVER_NO_LEVEL = 127;
 
+struct MotionRecord;
+
+// The velocity changes the solver applies to one body in a step.
+struct VelocityDelta {
+    KxVector4 mLinear;
+    KxVector4 mAngular;
+};
+
+// The integrator's two tuning vectors, per step.
+struct IntegrationParam {
+    // (linear factor, squared linear speed below which it applies, angular
+    // factor, squared angular speed below which it applies)
+    KxVector4 mSlow;
+    // (squared linear speed, squared angular speed, squared drift, absolute
+    // quaternion dot product) limits of the rest watch
+    KxVector4 mRest;
+};
+
 // One row per slot: the physics-side pose, velocities (per step), world
 // inverse inertia and material (1 + restitution, sticking, sliding, 1/mass).
 struct SolverBody {
@@ -30,14 +48,13 @@ struct SolverBody {
     void setSolverFlags(u32 flags) { mAngularVelocity.w = std::bit_cast<f32>(flags); }
     bool isFixed() const { return (solverFlags() & SOLVER_FLAG_FIXED) != 0; }
     f32 inverseMass() const { return mMaterial.w; }
+
+    // Adds the solver's changes, damps, limits, watches for rest and moves
+    // the body one step; bodies asleep, keyframed, static or excluded stay.
+    void integrate(const VelocityDelta& delta, MotionRecord& motion, u32& flags, const IntegrationParam& param);
+    void applyLimitsAndRest(MotionRecord& motion, u32& flags, const IntegrationParam& param);
 };
 static_assert(sizeof(SolverBody) == 128);
-
-// The velocity changes the solver applies to one body in a step.
-struct VelocityDelta {
-    KxVector4 mLinear;
-    KxVector4 mAngular;
-};
 
 // One entry of a solver batch: a manifold or joint row block and its bodies.
 struct BatchEntry {
@@ -53,6 +70,9 @@ struct ContactRow {
     KxVector4 mAngularA;
     KxVector4 mAngularB;
 };
+
+struct PoseState;
+struct Contact;
 
 struct ContactManifold {
     static constexpr u32 POINT_MAX = 4;
@@ -75,6 +95,22 @@ struct ContactManifold {
     u32 kernelIndex() const { return (mState & KERNEL_MASK) >> KERNEL_SHIFT; }
     void setKernelIndex(u32 index) { mState = (mState & ~KERNEL_MASK) | ((index << KERNEL_SHIFT) & KERNEL_MASK); }
     u32 pointNum() const { return mState >> POINT_SHIFT; }
+    void setPointNum(u32 count) { mState = (mState & ~(0xFu << POINT_SHIFT)) | ((count & 0xF) << POINT_SHIFT); }
+    ContactRow& row(u32 point, u32 axis) { return mRows[point * 3 + axis]; }
+    const ContactRow& row(u32 point, u32 axis) const { return mRows[point * 3 + axis]; }
+    f32& depth(u32 point) { return (&mDepth.x)[point]; }
+    f32 depth(u32 point) const { return (&mDepth.x)[point]; }
+    u32 slideMask() const { return std::bit_cast<u32>(mSlideAndMasses.x); }
+
+    // settings: (separation limit, squared drift limit, squared merge
+    // distance, -), already scaled to the step rate.
+    // Re-derives the points from the bodies' poses, dropping those that have
+    // parted or slid too far; the kept ones keep their order.
+    void refresh(const PoseState& a, const PoseState& b, const KxVector4& settings);
+    // Merges a new contact, keeping at most four points that span the most area.
+    void addPoint(const PoseState& a, const PoseState& b, const Contact& point, const KxVector4& settings);
+    // Depth, anchors, offsets and the three row directions with their impulses.
+    void copyPoint(u32 from, u32 to);
 };
 
 struct JointRow {
@@ -158,6 +194,26 @@ struct LevelScaledMass {
     KxVector4 mInvInertiaB[3];
 };
 LevelScaledMass scaleByLevel(const SolverBody& a, const SolverBody& b, f32 levelMassScale);
+
+// What a kernel works with: level-scaled for two movable bodies, the fixed
+// one's mass and inertia zero otherwise.
+template <bool MovableA, bool MovableB>
+LevelScaledMass kernelMass(const SolverBody& a, const SolverBody& b, f32 levelMassScale) {
+    if constexpr (MovableA && MovableB) {
+        return scaleByLevel(a, b, levelMassScale);
+    } else {
+        LevelScaledMass mass;
+        if constexpr (MovableA) {
+            mass.mInvMassA = a.inverseMass();
+            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaA[row] = a.mInvInertia[row];
+        }
+        if constexpr (MovableB) {
+            mass.mInvMassB = b.inverseMass();
+            for (u32 row = 0; row < 3; ++row) mass.mInvInertiaB[row] = b.mInvInertia[row];
+        }
+        return mass;
+    }
+}
 
 // Kernels. A fixed body's slot argument is a scratch slot the dispatcher
 // throws away, so no kernel can move a fixed body.

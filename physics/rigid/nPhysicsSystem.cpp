@@ -8,6 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "physics/collision/sCollision.h"
 #include "physics/rigid/nPhysicsBroadPhase.h"
+#include "physics/rigid/nPhysicsContactKernels.h"
 #include "physics/rigid/nPhysicsJointKernels.h"
 #include "physics/rigid/nPhysicsPairSort.h"
 #include "platform/os/Sync.h"
@@ -137,6 +138,7 @@ void System::construct(const InitParam& param) {
     setUpFixedSlots();
     setUpTuning();
     installJointKernels();
+    installContactKernels();
     mBarrier.reset();
     startThreads();
     mWorkersInUse = mConfiguredWorkers;

@@ -9,6 +9,7 @@
 
 #include "app/unit/cSystem.h"
 #include "core/math/KxHermiteCurve.h"
+#include "physics/collision/sCollision.h"
 #include "physics/rigid/nPhysicsBarrier.h"
 #include "physics/rigid/nPhysicsFrameArena.h"
 #include "physics/rigid/nPhysicsPhantom.h"
@@ -92,6 +93,8 @@ struct PhantomPair {
 
 struct BoxRecord;
 struct Proxy;
+struct StaticContacts;
+struct StaticContactJobRecord;
 
 struct Island {
     u32 mCalmSteps = 0;
@@ -300,6 +303,23 @@ public:
     u32 sweepAxis() const { return mSweepAxis; }
     u32 sweepNum() const { return mSweepNum; }
     const u32* sweepList() const { return mpSweepList; }
+    // ---- Contact generation (nPhysicsStaticContacts.cpp, nPhysicsNarrowPhase.cpp) ----
+    // The step's static contacts, one set per slot, as the static stage set them.
+    void setStaticContacts(StaticContacts* sets) { mpStaticContacts = sets; }
+    StaticContacts* staticContacts() const { return mpStaticContacts; }
+    // The static world's hit callback: the hit made a world shape (owner is
+    // the system, the user value the body's slot) and met by each of the
+    // body's world shapes; the contacts go to the slot's static contacts.
+    static s32 shapeStaticContacts(void* owner, const sCollision::SbcInfo& hit, u64 slot, s32 argument);
+    // Over the StaticContactJobRecord and NarrowPhaseJobRecord arrays in
+    // jobContext(), one record per worker.
+    static void staticContactJob(System& system, u32 worker);
+    static void narrowPhaseJob(System& system, u32 worker);
+    // staticContactJob on `workers` under the collision manager's lock (its
+    // queries share the manager's scratch records); then every body that got
+    // a static pair is marked as touching the static world.
+    void staticContactStage(StaticContactJobRecord* records, u32 workers);
+
     // Test access to the clocks.
     void setClocks(f64 wall, f64 sim, f64 previous);
     void setStepCounter(u32 counter) { mStepCounter = counter; }
@@ -394,6 +414,7 @@ private:
     ContactManifold* mpManifolds = nullptr;
     u32* mpIslandIndices = nullptr;
     u32* mpStaticPairs = nullptr;
+    StaticContacts* mpStaticContacts = nullptr;
     u32* mpGroupBatchCounts = nullptr;
     u8* mpContactLevels = nullptr;
     u32* mpSweepList = nullptr;

@@ -1,0 +1,109 @@
+// The narrow phase: every pair of the merged list refreshes its manifold
+// from the bodies' new poses and adds the step's deepest contact (a body
+// pair) or the body's static contacts (a static pair).
+#include "physics/rigid/nPhysicsBodyRecords.h"
+#include "physics/rigid/nPhysicsSolverRecords.h"
+#include "physics/rigid/nPhysicsStaticContacts.h"
+#include "physics/rigid/nPhysicsSystem.h"
+
+namespace nPhysics {
+
+namespace {
+
+// The state word's low bits count the steps with contact.
+constexpr u32 kNarrowCounterMask = 0xFFFFFF;
+
+void clearNarrowManifold(ContactManifold& manifold) {
+    manifold.mState = 0;
+    manifold.mSlideAndMasses = {};
+}
+
+void countNarrowContactStep(ContactManifold& manifold) {
+    manifold.mState = (manifold.mState & ~kNarrowCounterMask) | ((manifold.mState + 1) & kNarrowCounterMask);
+}
+
+void narrowPairApart(NarrowPhaseJobRecord& record, ContactManifold& manifold) {
+    clearNarrowManifold(manifold);
+    ++record.mApartNum;
+}
+
+void narrowBodyPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactManifold& manifold) {
+    const PoseState& a = record.mpStates[pair.mBodyA];
+    const PoseState& b = record.mpStates[pair.mBodyB];
+    Contact deepest;
+    BodyShapeList::deepestContact(record.mpShapeLists[pair.mBodyA], record.mpShapeLists[pair.mBodyB], deepest);
+    // Touching (separation exactly 0) counts as contact.
+    if (deepest.separation() > 0.0f) {
+        narrowPairApart(record, manifold);
+        return;
+    }
+    manifold.refresh(a, b, record.mSettings);
+    manifold.addPoint(a, b, deepest, record.mSettings);
+    manifold.mShapeIds[0] = deepest.mIdA;
+    manifold.mShapeIds[1] = deepest.mIdB;
+    countNarrowContactStep(manifold);
+}
+
+void narrowStaticPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactManifold& manifold) {
+    const StaticContacts& sets = record.mpStaticContacts[pair.mBodyA];
+    if (sets.isFree(0)) {
+        narrowPairApart(record, manifold);
+        return;
+    }
+    const PoseState& a = record.mpStates[pair.mBodyA];
+    const PoseState& b = record.mpStates[pair.mBodyB];
+    manifold.refresh(a, b, record.mSettings);
+    manifold.mShapeIds[0] = sets.mContacts[0].mIdA;
+    // The static attribute's id names the fixed slot that stands for it.
+    manifold.mShapeIds[1] = s16(u16(u16(sets.mContacts[0].mIdB) + u16(record.mSlotNum)));
+    for (u32 i = 0; i < StaticContacts::SLOT_NUM && !sets.isFree(i); ++i) {
+        manifold.addPoint(a, b, sets.mContacts[i], record.mSettings);
+    }
+    countNarrowContactStep(manifold);
+}
+
+// False when the pair names a body past the records (it is passed through).
+bool narrowPairInRange(const NarrowPhaseJobRecord& record, const Pair& pair) {
+    return pair.mBodyA < record.mSlotNum && pair.mBodyB <= record.mSlotNum;
+}
+
+}  // namespace
+
+void System::narrowPhaseJob(System& system, u32 worker) {
+    NarrowPhaseJobRecord& record = static_cast<NarrowPhaseJobRecord*>(system.jobContext())[worker];
+    record.mApartNum = 0;
+    u32 freed = 0;
+    for (u32 i = 0; i < record.mPairNum; ++i) {
+        Pair pair = record.mpInput[i];
+        if (pair.mManifoldIndex == Pair::NO_MANIFOLD) {
+            if (freed >= record.mFreedManifoldNum) {
+                record.mpOutput[i] = pair;
+                continue;
+            }
+            pair.mManifoldIndex = record.mpFreedManifolds[freed++];
+            pair.mReportNum = 0;
+            pair.mPointNum = 0;
+            clearNarrowManifold(record.mpManifolds[pair.mManifoldIndex]);
+        }
+        const u32 both = pair.mFlagsA & pair.mFlagsB;
+        if ((both & nBodyFlag::ASLEEP) != 0 || !narrowPairInRange(record, pair)) {
+            record.mpOutput[i] = pair;
+            continue;
+        }
+        ContactManifold& manifold = record.mpManifolds[pair.mManifoldIndex];
+        manifold.setPointNum(pair.mPointNum);
+        manifold.mPair[0] = pair.mBodyA;
+        manifold.mPair[1] = pair.mBodyB;
+        if ((both & nBodyFlag::AT_REST) != 0) {
+            manifold.refresh(record.mpStates[pair.mBodyA], record.mpStates[pair.mBodyB], record.mSettings);
+        } else if (pair.mBodyB < record.mSlotNum) {
+            narrowBodyPair(record, pair, manifold);
+        } else {
+            narrowStaticPair(record, pair, manifold);
+        }
+        pair.mPointNum = manifold.pointNum();
+        record.mpOutput[i] = pair;
+    }
+}
+
+}  // namespace nPhysics

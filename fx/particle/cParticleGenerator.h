@@ -428,6 +428,14 @@ public:
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom);
     void initParticleFactor(cParticleNodeBase* node);
     void updateParticleFactor(cParticleNodeBase* node);
+    // The pattern and factor curves of the draw block (null without), and
+    // the two steps with them: a pass over every live particle looks them
+    // up once.
+    const cEffectCurve* particlePatternCurve() const;
+    const cEffectCurve* particleFactorCurve() const;
+    bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
+                               const cEffectCurve* curve);
+    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve);
     void transformParticlePositions();
     bool isTessellated() const;
     // The list's bounds block when the owner's list has one, else the

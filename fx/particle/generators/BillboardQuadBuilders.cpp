@@ -162,57 +162,101 @@ KxVector3 billboardDrawPosition(const cParticleGenerator& g, const cParticleNode
 
 namespace {
 
-// What a quad walk looks up once per call: the pattern image, the pivot,
-// the kind value and the last frame's rectangle.
+// What a quad walk looks up once per call (the pivot, the packed kind
+// value, the sub-frame) and the words of the last frame it drew: particles
+// of one pattern that does not animate share one rectangle, so a walk looks
+// up its frame and packs its texels and corners once.
 struct cBillboardQuadCall {
     const cParticleGenerator* mpGenerator;
     bool mPivot;
     s32 mPivotX, mPivotY;
-    s32 mKindValue;
-    u32 mLastPattern = ~0u, mLastFrame = ~0u;
+    f32 mSubFrame;
+    s32 mSubFrame256;
+    u64 mKindWord;  // the vertices' kind value at bits 32-47 of the texel word
+    u32 mLastPattern = ~0u, mLastFrame = ~0u, mLastFlips = ~0u;
     u16 mLastRect[4] = {};
     bool mLastFound = false;
+    u64 mCornerWords[4] = {};  // corner bytes at bits 32-47 of the last word
+    u64 mTexelWords[4] = {};   // U and V, with the kind value
 
     explicit cBillboardQuadCall(const cParticleGenerator& g)
         : mpGenerator(&g),
           mPivot((g.mDrawFlags & kQuadBuilderPivotMode) != 0),
           mPivotX(g.mDrawParam.s32At(kQuadBuilderPivotX)),
           mPivotY(g.mDrawParam.s32At(kQuadBuilderPivotY)),
-          mKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue)) {}
+          mSubFrame(g.mSubFrame),
+          mSubFrame256(s32(g.mSubFrame256)),
+          mKindWord(u64(billboardPackKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue))) << 32) {}
 
-    bool rect(u32 pattern, u32 frame, u16 (&out)[4]) {
+    // The frame's rectangle; false when the pattern image lacks the frame.
+    bool rect(u32 pattern, u32 frame) {
         if (pattern != mLastPattern || frame != mLastFrame) {
             mLastFound = billboardPatternRect(*mpGenerator, pattern, frame, mLastRect);
-            mLastPattern = pattern, mLastFrame = frame;
+            mLastPattern = pattern, mLastFrame = frame, mLastFlips = ~0u;
+            const cBillboardCornerOffsets c =
+                billboardCornerOffsets(mLastRect[2], mLastRect[3], mPivot, mPivotX, mPivotY);
+            for (u32 i = 0; i < 4; ++i) {
+                const s32 x = (i & 1u) != 0 ? c.mRight : c.mLeft, y = (i & 2u) != 0 ? c.mBottom : c.mTop;
+                mCornerWords[i] = u64(u8(x)) << 32 | u64(u8(y)) << 40;
+            }
         }
-        std::memcpy(out, mLastRect, sizeof(out));
         return mLastFound;
     }
-};
 
-// The blended input of a particle's quad; false when its alpha is 0 or
-// its frame lies outside the pattern image.
-bool quadBuilderInput(cBillboardQuadCall& call, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale,
-                      cBillboardQuadInput& in) {
-    const cParticleGenerator& g = *call.mpGenerator;
-    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-    const f32 f = g.mSubFrame;
-    const s32 k = s32(g.mSubFrame256);
-    in.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
-    if ((in.mColor >> 24) == 0) return false;
-    const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
-                                                  p.mShape[c][cBillboardRecord::SHAPE_FRAME], f);
-    if (!call.rect(p.mPattern.mPattern, frame, in.mRect)) return false;
-    in.mPosition = position;
-    in.mSize = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
-    in.mRotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
-    in.mVertexValue = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
-    in.mFactor = billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k);
-    in.mKindValue = call.mKindValue;
-    in.mPattern = billboardPatternNumber(p);
-    in.mDrawFlags = billboardDrawFlags(p);
-    return true;
-}
+    // The texel words of the last rectangle under the draw flags' flips.
+    void texels(u32 drawFlags) {
+        const u32 flips = drawFlags & (kBillboardFlipU | kBillboardFlipV | kBillboardSwap);
+        if (flips == mLastFlips) return;
+        mLastFlips = flips;
+        const cBillboardCornerTexels t = billboardCornerTexels(mLastRect[0], mLastRect[1], mLastRect[2], mLastRect[3], flips);
+        for (u32 i = 0; i < 4; ++i) mTexelWords[i] = mKindWord | u64(t.mU[i]) | u64(t.mV[i]) << 16;
+    }
+
+    // Whether the particle draws: its blended colour (into mColour) has
+    // alpha and its frame lies inside the pattern image.
+    bool accept(const cBillboardRecord& p, s32 alphaScale) {
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        // At a whole frame the blend is the previous slot's colour as it stands.
+        mColour = mSubFrame256 == 0 && alphaScale == 256
+                      ? p.mColor[q]
+                      : billboardBlendColor(p.mColor[q], p.mColor[c], mSubFrame256, alphaScale);
+        if ((mColour >> 24) == 0) return false;
+        const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
+                                                      p.mShape[c][cBillboardRecord::SHAPE_FRAME], mSubFrame);
+        return rect(p.mPattern.mPattern, frame);
+    }
+
+    // The quad of the particle accept took at `position` into `out`, as
+    // billboardBuildQuad lays it. Each vertex goes out as four 64-bit words.
+    void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const f32 f = mSubFrame;
+        texels(billboardDrawFlags(p));
+        const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
+        const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+        const f32 value = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
+        const u16 factor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), mSubFrame256));
+        u32 x, y, z;
+        std::memcpy(&x, &position.x, 4), std::memcpy(&y, &position.y, 4), std::memcpy(&z, &position.z, 4);
+        const u64 words[2] = {u64(x) | u64(y) << 32, u64(z) | u64(mColour) << 32};
+        const u64 factorWord = u64(factor) << 48;
+        const u64 tail = u64(billboardPackSize(size)) | u64(billboardPackRotation12(rotation)) << 16 |
+                         u64(billboardPackVertexValue(value)) << 48 |
+                         u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56;
+        for (u32 i = 0; i < 4; ++i) {
+            const u64 vertex[4] = {words[0], words[1], mTexelWords[i] | factorWord, tail | mCornerWords[i]};
+            std::memcpy(out + i * sizeof(cBillboardVertex), vertex, sizeof(vertex));
+        }
+    }
+
+    bool write(u8* out, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale) {
+        if (!accept(p, alphaScale)) return false;
+        emit(out, p, position);
+        return true;
+    }
+
+    u32 mColour = 0;
+};
 
 }  // namespace
 
@@ -228,15 +272,13 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
         const auto& p = *static_cast<const cBillboardRecord*>(node);
         const KxVector3 position = billboardDrawPosition(g, p);
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
-        cBillboardQuadInput in;
-        if (alphaScale == 0 || !quadBuilderInput(call, p, position, alphaScale, in)) continue;
+        if (alphaScale == 0 || !call.accept(p, alphaScale)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         s32 depth = 0;
         u8* out = billboardReserveQuad(*prim, key, position, depth);
         if (out == nullptr) continue;
-        // The vertex space holds whole vertices at 16-byte steps.
-        billboardBuildQuad(*reinterpret_cast<cBillboardVertex(*)[4]>(out), in, call.mPivot, call.mPivotX, call.mPivotY);
-        billboardCommitQuad(*prim, out, billboardQuadStateWord(in.mDrawFlags, billboardGeneratorFlags(p), prim->mRecordIndex, true),
+        call.emit(out, p, position);
+        billboardCommitQuad(*prim, out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
                             depth);
     }
 }
@@ -244,12 +286,19 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
 bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
     cBillboardQuadCall call(*this);
     const auto& p = static_cast<const cBillboardRecord&>(node);
-    cBillboardQuadInput in;
-    if (!quadBuilderInput(call, p, billboardDrawPosition(*this, p), viewFactor, in)) return false;
-    cBillboardVertex quad[4];
-    billboardBuildQuad(quad, in, call.mPivot, call.mPivotX, call.mPivotY);
-    std::memcpy(out, quad, sizeof(quad));
-    return true;
+    return call.write(out, p, billboardDrawPosition(*this, p), viewFactor);
+}
+
+u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) const {
+    cBillboardQuadCall call(*this);
+    u32 written = 0;
+    for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        const auto& p = *static_cast<const cBillboardRecord*>(node);
+        if (call.write(out + written * sizeof(cBillboardVertex) * 4, p, billboardDrawPosition(*this, p), viewFactor)) {
+            ++written;
+        }
+    }
+    return written;
 }
 
 // ---- GPU lists ----

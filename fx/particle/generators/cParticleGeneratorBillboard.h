@@ -107,6 +107,10 @@ public:
     // The quad (128 bytes) a particle draws at the view factor into `out`,
     // without the renderer; false for one that draws nothing.
     bool writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const;
+    // The quads of every live particle that draws, back to back from `out`
+    // (room for 128 bytes a live particle), as writeParticleQuad writes
+    // each; the count written.
+    u32 writeParticleQuads(u8* out, s32 viewFactor) const;
 
 protected:
     // The light sub-block of the kind block by type code; invalid without one.

@@ -507,12 +507,21 @@ TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) 
         }
         return out;
     };
+    // The walk over every live particle, which keeps the frame's words
+    // from one particle to the next.
+    const auto walkOf = [](uEffect& e) {
+        auto* g = static_cast<cParticleGeneratorBillboard*>(e.getGeneratorList());
+        std::vector<u8> out(size_t(g->getLiveCount()) * 128u);
+        out.resize(size_t(g->writeParticleQuads(out.data(), 256)) * 128u);
+        return out;
+    };
     for (u32 update = 0; update < 5; ++update) {
         effects[0]->update();
         effects[1]->update();
         const std::vector<u8> first = quadsOf(*effects[0]);
         EXPECT_GE(first.size(), 4u * 128u) << update;
         EXPECT_EQ(first, quadsOf(*effects[1])) << update;
+        EXPECT_EQ(first, walkOf(*effects[0])) << update;
     }
     // The draws vary from particle to particle.
     const std::vector<u8> last = quadsOf(*effects[0]);

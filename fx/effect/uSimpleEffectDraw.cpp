@@ -4,6 +4,7 @@
 // corner offsets the device expands; polygons write their corners here.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -59,9 +60,19 @@ struct SimpleDrawMemo {
     Value mValue{};
     bool mHeld = false;
 
+    // Element by element, bit for bit: a whole-key compare reads back the
+    // key just stored and stalls on it.
+    bool holds(const Key& key) const {
+        if (!mHeld) return false;
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (std::bit_cast<u32>(key[i]) != std::bit_cast<u32>(mKey[i])) return false;
+        }
+        return true;
+    }
+
     template <class Compute>
     const Value& get(const Key& key, const Compute& compute) {
-        if (!mHeld || std::memcmp(&key, &mKey, sizeof(Key)) != 0) {
+        if (!holds(key)) {
             mKey = key;
             mValue = compute();
             mHeld = true;

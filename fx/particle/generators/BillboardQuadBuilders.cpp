@@ -243,9 +243,15 @@ struct cBillboardQuadCall {
         const u64 tail = u64(billboardPackSize(size)) | u64(billboardPackRotation12(rotation)) << 16 |
                          u64(billboardPackVertexValue(value)) << 48 |
                          u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56;
+        // Word by word: a vertex gathered on the stack and copied whole
+        // stalls on every copy.
         for (u32 i = 0; i < 4; ++i) {
-            const u64 vertex[4] = {words[0], words[1], mTexelWords[i] | factorWord, tail | mCornerWords[i]};
-            std::memcpy(out + i * sizeof(cBillboardVertex), vertex, sizeof(vertex));
+            u8* vertex = out + i * sizeof(cBillboardVertex);
+            const u64 texel = mTexelWords[i] | factorWord, last = tail | mCornerWords[i];
+            std::memcpy(vertex, &words[0], 8);
+            std::memcpy(vertex + 8, &words[1], 8);
+            std::memcpy(vertex + 16, &texel, 8);
+            std::memcpy(vertex + 24, &last, 8);
         }
     }
 

@@ -74,22 +74,6 @@ s32 particleFadeFactor(const cParticleFadeParams& p, f32 distance, const KxVecto
     return s32((s64(alpha) * k) >> 8);
 }
 
-u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
-    const u32 mode = getFadeMode();
-    if (mode == 0 || mode > 8) return rgba;
-    const u32 k = u32(particleTruncate(fade * 256.0f));
-    u8 bytes[4];
-    std::memcpy(bytes, &rgba, 4);
-    // Odd modes fade the alpha, even ones the colour channels.
-    if ((mode & 1u) != 0) {
-        bytes[3] = u8(bytes[3] * k >> 8);
-    } else {
-        for (u32 i = 0; i < 3; ++i) bytes[i] = u8(bytes[i] * k >> 8);
-    }
-    std::memcpy(&rgba, bytes, 4);
-    return rgba;
-}
-
 KxVector4 particleBlendFadeDirection(const cParticleFadeDirection& block, u32 current, f32 f) {
     const KxVector4& c = block.mWorld[current & 1u];
     const KxVector4& p = block.mWorld[(current & 1u) ^ 1u];

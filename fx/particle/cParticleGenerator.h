@@ -11,6 +11,7 @@
 
 #include "core/math/KxMatrix44.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/cParticleBirthTable.h"
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/cParticleSpawnInfo.h"
@@ -920,3 +921,20 @@ private:
     // facing step after the base M.
     void orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction, bool stretch) const;
 };
+
+// Inline: every update fades each live particle's colour through it.
+inline u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
+    const u32 mode = getFadeMode();
+    if (mode == 0 || mode > 8) return rgba;
+    const u32 k = u32(particleTruncate(fade * 256.0f));
+    // Odd modes fade the alpha, even ones the colour channels: each byte
+    // (b x k) >> 8, its low 8 bits kept. In the word, not through a byte
+    // array, whose byte stores a word load would wait on.
+    const auto scaled = [k](u32 word, u32 shift) { return ((word >> shift & 0xFFu) * k >> 8 & 0xFFu) << shift; };
+    if ((mode & 1u) != 0) {
+        rgba = (rgba & 0x00FFFFFFu) | scaled(rgba, 24);
+    } else {
+        rgba = (rgba & 0xFF000000u) | scaled(rgba, 0) | scaled(rgba, 8) | scaled(rgba, 16);
+    }
+    return rgba;
+}

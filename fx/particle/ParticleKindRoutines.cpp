@@ -15,7 +15,6 @@ namespace {
 // Fade directions shorter than this are used unnormalised.
 constexpr f32 kKindFadeDirectionShortest = 1.1920929e-7f;
 // Keeps the projected depth's divisor away from 0.
-constexpr f32 kKindDepthBias = 5e-7f;
 constexpr u32 kKindPatternAdvance = 1u << 0;
 constexpr u32 kKindPatternLoop = 1u << 1;
 constexpr u32 kKindPatternBackward = 1u << 2;
@@ -90,11 +89,7 @@ KxVector4 cParticleGenerator::getFadeDirection(f32 factor) const {
 bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {
     const cDraw* draw = prim.currentDraw();
     if (draw == nullptr) return true;
-    const f32* m = draw->getViewProjectionMatrix();
-    const f32 z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
-    const f32 w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15] + kKindDepthBias;
-    const f32 depth = z / w;
-    return !(depth >= 0.0f && depth <= 1.0f);
+    return projectDepthWith(draw->getViewProjectionMatrix(), v);
 }
 
 // ---- Pattern ----

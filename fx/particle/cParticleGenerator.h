@@ -425,6 +425,15 @@ public:
     // True when the point's projected depth in the primitive's current view
     // lies outside 0..1.
     static bool projectDepth(const cPrim& prim, const KxVector3& point);
+    // The same test against a view-projection matrix taken once per walk.
+    static bool projectDepthWith(const f32* viewProjection, const KxVector3& v) {
+        constexpr f32 kProjectDepthBias = 5e-7f;
+        const f32* m = viewProjection;
+        const f32 z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+        const f32 w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15] + kProjectDepthBias;
+        const f32 depth = z / w;
+        return !(depth >= 0.0f && depth <= 1.0f);
+    }
     void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom);
     void initParticleFactor(cParticleNodeBase* node);

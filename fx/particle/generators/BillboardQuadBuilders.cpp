@@ -264,6 +264,37 @@ struct cBillboardQuadCall {
     u32 mColour = 0;
 };
 
+// The batch's side of a quad walk, taken once: the view-projection matrix
+// of the depth test and the depth and sort keys' per-draw part. The same
+// steps as billboardReserveQuad and billboardCommitQuad.
+struct cBillboardQuadTarget {
+    cPrim* mpPrim;
+    const f32* mpViewProjection;  // null without a draw context: nothing is drawn
+    cPrimKeys mKeys;
+    s32 mKey;
+
+    cBillboardQuadTarget(cPrim& prim, s32 key)
+        : mpPrim(&prim),
+          mpViewProjection(prim.currentDraw() != nullptr ? prim.currentDraw()->getViewProjectionMatrix() : nullptr),
+          mKeys(prim),
+          mKey(key) {}
+
+    u8* reserve(const KxVector3& position, s32& depth) const {
+        if (mpViewProjection == nullptr || cParticleGenerator::projectDepthWith(mpViewProjection, position)) {
+            return nullptr;
+        }
+        depth = mKey == 32767 ? mKeys.depthKey(position) : mKey;
+        if (depth < 0) return nullptr;
+        depth = std::min(depth, 32766);
+        return primitiveBufferAlloc(*mpPrim->mpBuffer, 128);
+    }
+
+    void commit(const u8* quad, u64 stateWord, s32 depth) const {
+        mpPrim->mpBuffer->commit();
+        primitiveAddTag(*mpPrim, stateWord, mKeys.sortKey(depth), quad, 4, 6);
+    }
+};
+
 }  // namespace
 
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded) {
@@ -273,6 +304,7 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
     cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
     cBillboardQuadCall call(g);
+    const cBillboardQuadTarget target(*prim, key);
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cBillboardRecord*>(node);
@@ -281,11 +313,11 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
         if (alphaScale == 0 || !call.accept(p, alphaScale)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         s32 depth = 0;
-        u8* out = billboardReserveQuad(*prim, key, position, depth);
+        u8* out = target.reserve(position, depth);
         if (out == nullptr) continue;
         call.emit(out, p, position);
-        billboardCommitQuad(*prim, out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
-                            depth);
+        target.commit(out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
+                      depth);
     }
 }
 

@@ -1,8 +1,8 @@
 // One effect frame of a least billboard generator that emits 10,000
 // particles a frame (simple ballistic kind, fade mode 1 over two frames, so
 // the 10,000 of the last frame move once more and are freed by the fade
-// pass), then writes the quad of each of the 10,000 live particles with
-// the billboard's own vertex writer: BM_ParticleEffectFrame.
+// pass), then writes the quads of the 10,000 live particles with the
+// billboard's own vertex walk: BM_ParticleEffectFrame.
 // BM_ParticleSteadyFrame is the same frame in the steady state of a longer
 // life: the generator holds 10,000 live particles that age over 101 frames,
 // emitting 100 a frame and freeing the 100 whose fade ends.
@@ -108,12 +108,8 @@ ParticleBench& particleSteadyBench() {
 // Out of line so that an instruction profile counts the frame by its calls.
 [[gnu::noinline]] u32 particleEffectFrameOnce(ParticleBench& state) {
     state.mpEffect->update();
-    u8* out = state.mQuads.data();
-    u32 drawn = 0;
-    for (const cParticleNodeBase* n = state.mpGenerator->getLiveHead(); n != nullptr; n = n->mpNext) {
-        if (state.mpGenerator->writeParticleQuad(out + drawn * kParticleBenchQuadBytes, *n, 256)) ++drawn;
-    }
-    benchmark::DoNotOptimize(out);
+    const u32 drawn = state.mpGenerator->writeParticleQuads(state.mQuads.data(), 256);
+    benchmark::DoNotOptimize(state.mQuads.data());
     return drawn;
 }
 

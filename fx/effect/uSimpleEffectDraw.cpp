@@ -4,6 +4,7 @@
 // corner offsets the device expands; polygons write their corners here.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -59,9 +60,19 @@ struct SimpleDrawMemo {
     Value mValue{};
     bool mHeld = false;
 
+    // Element by element, bit for bit: a whole-key compare reads back the
+    // key just stored and stalls on it.
+    bool holds(const Key& key) const {
+        if (!mHeld) return false;
+        for (size_t i = 0; i < key.size(); ++i) {
+            if (std::bit_cast<u32>(key[i]) != std::bit_cast<u32>(mKey[i])) return false;
+        }
+        return true;
+    }
+
     template <class Compute>
     const Value& get(const Key& key, const Compute& compute) {
-        if (!mHeld || std::memcmp(&key, &mKey, sizeof(Key)) != 0) {
+        if (!holds(key)) {
             mKey = key;
             mValue = compute();
             mHeld = true;
@@ -151,8 +162,12 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         KxVector3 at;
         u32 colour;
         if (!shownAt<Fade>(*p, base, eye, cullSq, at, colour)) continue;
-        rEffectAnim::Frame frame = whole;
-        if (anim != nullptr && !anim->getFrame(p->mPattern, u32(p->mShownFrame), frame)) frame = whole;
+        // A reference, not a copy: without a pattern every particle shows
+        // the whole rectangle, and copying it anew each time costs stores
+        // the memo's reads then wait on.
+        rEffectAnim::Frame own;
+        const bool ownFrame = anim != nullptr && anim->getFrame(p->mPattern, u32(p->mShownFrame), own);
+        const rEffectAnim::Frame& frame = ownFrame ? own : whole;
         if (m != nullptr) {
             const f32 z = (at.x * m[2] + at.y * m[6] + at.z * m[10] + m[14]) /
                           (at.x * m[3] + at.y * m[7] + at.z * m[11] + m[15] + 5e-7f);

@@ -126,12 +126,24 @@ void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cParticleP
                                      mDrawParam.u8At(kDrawTypePatternIndex + 1) != 0 ? effectRandomInteger(mRandomCounter2) : 0);
 }
 
+const cEffectCurve* cParticleGenerator::particlePatternCurve() const {
+    return mDrawParam.curve(kDrawTypePatternCurve, cEffectCurve::FLOAT_KEY);
+}
+
+const cEffectCurve* cParticleGenerator::particleFactorCurve() const {
+    return mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
+}
+
 bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r) {
+    return updateParticlePattern(node, state, r, particlePatternCurve());
+}
+
+bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r,
+                                               const cEffectCurve* curve) {
     if ((node->mFlags & kDrawNodeStopPattern) != 0) {
         node->mMode &= ~kDrawModePatternCurve;
         state.mFlags &= ~cParticlePatternState::RUNNING;
     }
-    const cEffectCurve* curve = mDrawParam.curve(kDrawTypePatternCurve, cEffectCurve::FLOAT_KEY);
     if ((node->mMode & kDrawModePatternCurve) != 0 && curve != nullptr) {
         const f32 v = particleEvalCurve(curve, curveTime(curve, node->mAge), r);
         if ((mDrawParam.u32At(kDrawTypePatternWord) & 1u << 8) != 0) {
@@ -170,8 +182,11 @@ void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
 }
 
 void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node) {
+    updateParticleFactor(node, particleFactorCurve());
+}
+
+void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
     f32 value = node->mFactor;
-    const cEffectCurve* curve = mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
     if ((node->mMode & kDrawModeFactorCurve) != 0 && curve != nullptr) {
         value = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), node->mFactorRandom), 127.0f);
         node->mFactor = value;

@@ -1,6 +1,7 @@
 // The generator's start, its emission state machine and the common birth
 // of a particle (position and fade value).
 #include <cmath>
+#include <cstring>
 
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/EffectWorldServices.h"
@@ -409,7 +410,11 @@ bool cParticleGenerator::initParticlePosition(cParticleNodeBase* node, cParticle
         flagOffset = true;
     }
     const KxMatrix44& joint = *t.mpJointWorld;
-    const KxVector3 jointPos{joint.m[3][0], joint.m[3][1], joint.m[3][2], 0.0f};
+    // The row taken whole: one built float by float leaves the vector in
+    // halves that the node's stores then wait on.
+    KxVector3 jointPos;
+    std::memcpy(&jointPos, joint.m[3], sizeof(jointPos));
+    jointPos.w = 0.0f;
     const KxVector3 scale = t.mJointScale;
     if ((mFlags2 & 0xFFu) != 0) {
         const u32 interpolation = mFlags2 & 0xFFu;

@@ -15,7 +15,6 @@ namespace {
 // Fade directions shorter than this are used unnormalised.
 constexpr f32 kKindFadeDirectionShortest = 1.1920929e-7f;
 // Keeps the projected depth's divisor away from 0.
-constexpr f32 kKindDepthBias = 5e-7f;
 constexpr u32 kKindPatternAdvance = 1u << 0;
 constexpr u32 kKindPatternLoop = 1u << 1;
 constexpr u32 kKindPatternBackward = 1u << 2;
@@ -74,22 +73,6 @@ s32 particleFadeFactor(const cParticleFadeParams& p, f32 distance, const KxVecto
     return s32((s64(alpha) * k) >> 8);
 }
 
-u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
-    const u32 mode = getFadeMode();
-    if (mode == 0 || mode > 8) return rgba;
-    const u32 k = u32(particleTruncate(fade * 256.0f));
-    u8 bytes[4];
-    std::memcpy(bytes, &rgba, 4);
-    // Odd modes fade the alpha, even ones the colour channels.
-    if ((mode & 1u) != 0) {
-        bytes[3] = u8(bytes[3] * k >> 8);
-    } else {
-        for (u32 i = 0; i < 3; ++i) bytes[i] = u8(bytes[i] * k >> 8);
-    }
-    std::memcpy(&rgba, bytes, 4);
-    return rgba;
-}
-
 KxVector4 particleBlendFadeDirection(const cParticleFadeDirection& block, u32 current, f32 f) {
     const KxVector4& c = block.mWorld[current & 1u];
     const KxVector4& p = block.mWorld[(current & 1u) ^ 1u];
@@ -106,11 +89,7 @@ KxVector4 cParticleGenerator::getFadeDirection(f32 factor) const {
 bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {
     const cDraw* draw = prim.currentDraw();
     if (draw == nullptr) return true;
-    const f32* m = draw->getViewProjectionMatrix();
-    const f32 z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
-    const f32 w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15] + kKindDepthBias;
-    const f32 depth = z / w;
-    return !(depth >= 0.0f && depth <= 1.0f);
+    return projectDepthWith(draw->getViewProjectionMatrix(), v);
 }
 
 // ---- Pattern ----

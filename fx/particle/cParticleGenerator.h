@@ -11,6 +11,7 @@
 
 #include "core/math/KxMatrix44.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/cParticleBirthTable.h"
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/cParticleSpawnInfo.h"
@@ -424,10 +425,27 @@ public:
     // True when the point's projected depth in the primitive's current view
     // lies outside 0..1.
     static bool projectDepth(const cPrim& prim, const KxVector3& point);
+    // The same test against a view-projection matrix taken once per walk.
+    static bool projectDepthWith(const f32* viewProjection, const KxVector3& v) {
+        constexpr f32 kProjectDepthBias = 5e-7f;
+        const f32* m = viewProjection;
+        const f32 z = v.x * m[2] + v.y * m[6] + v.z * m[10] + m[14];
+        const f32 w = v.x * m[3] + v.y * m[7] + v.z * m[11] + m[15] + kProjectDepthBias;
+        const f32 depth = z / w;
+        return !(depth >= 0.0f && depth <= 1.0f);
+    }
     void initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out);
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom);
     void initParticleFactor(cParticleNodeBase* node);
     void updateParticleFactor(cParticleNodeBase* node);
+    // The pattern and factor curves of the draw block (null without), and
+    // the two steps with them: a pass over every live particle looks them
+    // up once.
+    const cEffectCurve* particlePatternCurve() const;
+    const cEffectCurve* particleFactorCurve() const;
+    bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
+                               const cEffectCurve* curve);
+    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve);
     void transformParticlePositions();
     bool isTessellated() const;
     // The list's bounds block when the owner's list has one, else the
@@ -917,3 +935,20 @@ private:
     // facing step after the base M.
     void orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction, bool stretch) const;
 };
+
+// Inline: every update fades each live particle's colour through it.
+inline u32 cParticleGenerator::applyFadeToColor(u32& rgba, f32 fade) const {
+    const u32 mode = getFadeMode();
+    if (mode == 0 || mode > 8) return rgba;
+    const u32 k = u32(particleTruncate(fade * 256.0f));
+    // Odd modes fade the alpha, even ones the colour channels: each byte
+    // (b x k) >> 8, its low 8 bits kept. In the word, not through a byte
+    // array, whose byte stores a word load would wait on.
+    const auto scaled = [k](u32 word, u32 shift) { return ((word >> shift & 0xFFu) * k >> 8 & 0xFFu) << shift; };
+    if ((mode & 1u) != 0) {
+        rgba = (rgba & 0x00FFFFFFu) | scaled(rgba, 24);
+    } else {
+        rgba = (rgba & 0xFF000000u) | scaled(rgba, 0) | scaled(rgba, 8) | scaled(rgba, 16);
+    }
+    return rgba;
+}

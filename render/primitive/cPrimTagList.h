@@ -47,9 +47,21 @@ public:
 inline u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry) {
     if (list.mDepth == 0 || list.mTotal + 1 > list.mTagSize) return nPrim::RESULT_LIST_FULL;
     nPrim::TagEntry* stored = list.mpEntryCursor++;
-    *stored = entry;
-    stored->mStateWord &= ~nPrim::STATE_ADD_CLEARED;
-    *list.mpItemCursor++ = nPrim::TagItem{stored, entry.mSortKey, 0};
+    // Field by field, so that an entry built in registers goes out from
+    // them: a copy of the whole entry made on the stack stalls each store.
+    stored->mStateWord = entry.mStateWord & ~nPrim::STATE_ADD_CLEARED;
+    stored->mSortKey = entry.mSortKey;
+    stored->mSpareWord = entry.mSpareWord;
+    stored->mpBuffer = entry.mpBuffer;
+    stored->mpParams = entry.mpParams;
+    stored->mpVertices = entry.mpVertices;
+    stored->mpSpare = entry.mpSpare;
+    stored->mVertexCount = entry.mVertexCount;
+    stored->mIndexCount = entry.mIndexCount;
+    nPrim::TagItem* item = list.mpItemCursor++;
+    item->mpEntry = stored;
+    item->mKey = entry.mSortKey;
+    item->mSpare = 0;
     ++list.mTotal;
     ++list.mLevels[list.mDepth - 1].mCount;
     return nPrim::RESULT_OK;

@@ -197,52 +197,138 @@ inline bool billboardBlendRecord(const cParticleGenerator& g, const cBillboardRe
     return true;
 }
 
-// What a quad walk looks up once per call: the pattern image, the pivot,
-// the kind value and the last frame's rectangle.
+// What a quad walk looks up once per call (the pivot, the packed kind
+// value, the sub-frame) and the words of the last frame it drew: particles
+// of one pattern that does not animate share one rectangle, so a walk looks
+// up its frame and packs its texels and corners once.
 struct cBillboardQuadCall {
     const cParticleGenerator* mpGenerator;
     bool mPivot;
     s32 mPivotX, mPivotY;
-    s32 mKindValue;
-    u32 mLastPattern = ~0u, mLastFrame = ~0u;
+    f32 mSubFrame;
+    s32 mSubFrame256;
+    u64 mKindWord;  // the vertices' kind value at bits 32-47 of the texel word
+    u32 mLastPattern = ~0u, mLastFrame = ~0u, mLastFlips = ~0u;
     u16 mLastRect[4] = {};
     bool mLastFound = false;
+    u64 mCornerWords[4] = {};  // corner bytes at bits 32-47 of the last word
+    u64 mTexelWords[4] = {};   // U and V, with the kind value
 
     explicit cBillboardQuadCall(const cParticleGenerator& g)
         : mpGenerator(&g),
           mPivot((g.mDrawFlags & kQuadBuilderPivotMode) != 0),
           mPivotX(g.mDrawParam.s32At(kQuadBuilderPivotX)),
           mPivotY(g.mDrawParam.s32At(kQuadBuilderPivotY)),
-          mKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue)) {}
+          mSubFrame(g.mSubFrame),
+          mSubFrame256(s32(g.mSubFrame256)),
+          mKindWord(u64(billboardPackKindValue(g.mDrawParam.s32At(kQuadBuilderKindValue))) << 32) {}
 
-    bool rect(u32 pattern, u32 frame, u16 (&out)[4]) {
+    // The frame's rectangle; false when the pattern image lacks the frame.
+    bool rect(u32 pattern, u32 frame) {
         if (pattern != mLastPattern || frame != mLastFrame) {
             mLastFound = billboardPatternRect(*mpGenerator, pattern, frame, mLastRect);
-            mLastPattern = pattern, mLastFrame = frame;
+            mLastPattern = pattern, mLastFrame = frame, mLastFlips = ~0u;
+            const cBillboardCornerOffsets c =
+                billboardCornerOffsets(mLastRect[2], mLastRect[3], mPivot, mPivotX, mPivotY);
+            for (u32 i = 0; i < 4; ++i) {
+                const s32 x = (i & 1u) != 0 ? c.mRight : c.mLeft, y = (i & 2u) != 0 ? c.mBottom : c.mTop;
+                mCornerWords[i] = u64(u8(x)) << 32 | u64(u8(y)) << 40;
+            }
         }
-        std::memcpy(out, mLastRect, sizeof(out));
         return mLastFound;
     }
+
+    // The texel words of the last rectangle under the draw flags' flips.
+    void texels(u32 drawFlags) {
+        const u32 flips = drawFlags & (kBillboardFlipU | kBillboardFlipV | kBillboardSwap);
+        if (flips == mLastFlips) return;
+        mLastFlips = flips;
+        const cBillboardCornerTexels t = billboardCornerTexels(mLastRect[0], mLastRect[1], mLastRect[2], mLastRect[3], flips);
+        for (u32 i = 0; i < 4; ++i) mTexelWords[i] = mKindWord | u64(t.mU[i]) | u64(t.mV[i]) << 16;
+    }
+
+    // Whether the particle draws: its blended colour (into mColour) has
+    // alpha and its frame lies inside the pattern image.
+    bool accept(const cBillboardRecord& p, s32 alphaScale) {
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        // At a whole frame the blend is the previous slot's colour as it stands.
+        mColour = mSubFrame256 == 0 && alphaScale == 256
+                      ? p.mColor[q]
+                      : billboardBlendColor(p.mColor[q], p.mColor[c], mSubFrame256, alphaScale);
+        if ((mColour >> 24) == 0) return false;
+        const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mShape[q][cBillboardRecord::SHAPE_FRAME],
+                                                      p.mShape[c][cBillboardRecord::SHAPE_FRAME], mSubFrame);
+        return rect(p.mPattern.mPattern, frame);
+    }
+
+    // The quad of the particle accept took at `position` into `out`, as
+    // billboardBuildQuad lays it. Each vertex goes out as four 64-bit words.
+    void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const f32 f = mSubFrame;
+        texels(billboardDrawFlags(p));
+        const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
+        const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+        const f32 value = p.mShape[q][2] + (p.mShape[c][2] - p.mShape[q][2]) * f;
+        const u16 factor = u16(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), mSubFrame256));
+        u32 x, y, z;
+        std::memcpy(&x, &position.x, 4), std::memcpy(&y, &position.y, 4), std::memcpy(&z, &position.z, 4);
+        const u64 words[2] = {u64(x) | u64(y) << 32, u64(z) | u64(mColour) << 32};
+        const u64 factorWord = u64(factor) << 48;
+        const u64 tail = u64(billboardPackSize(size)) | u64(billboardPackRotation12(rotation)) << 16 |
+                         u64(billboardPackVertexValue(value)) << 48 |
+                         u64(u8(billboardPackPattern(billboardPatternNumber(p)))) << 56;
+        // Word by word: a vertex gathered on the stack and copied whole
+        // stalls on every copy.
+        for (u32 i = 0; i < 4; ++i) {
+            u8* vertex = out + i * sizeof(cBillboardVertex);
+            const u64 texel = mTexelWords[i] | factorWord, last = tail | mCornerWords[i];
+            std::memcpy(vertex, &words[0], 8);
+            std::memcpy(vertex + 8, &words[1], 8);
+            std::memcpy(vertex + 16, &texel, 8);
+            std::memcpy(vertex + 24, &last, 8);
+        }
+    }
+
+    bool write(u8* out, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale) {
+        if (!accept(p, alphaScale)) return false;
+        emit(out, p, position);
+        return true;
+    }
+
+    u32 mColour = 0;
 };
 
-// The blended input of a particle's quad; false when its alpha is 0 or
-// its frame lies outside the pattern image.
-bool quadBuilderInput(cBillboardQuadCall& call, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale,
-                      cBillboardQuadInput& in) {
-    cBillboardBlended blended;
-    if (!billboardBlendRecord(*call.mpGenerator, p, alphaScale, blended)) return false;
-    if (!call.rect(p.mPattern.mPattern, blended.mFrame, in.mRect)) return false;
-    in.mColor = blended.mColor;
-    in.mPosition = position;
-    in.mSize = blended.mSize;
-    in.mRotation = blended.mRotation;
-    in.mVertexValue = blended.mVertexValue;
-    in.mFactor = blended.mFactor;
-    in.mKindValue = call.mKindValue;
-    in.mPattern = billboardPatternNumber(p);
-    in.mDrawFlags = billboardDrawFlags(p);
-    return true;
-}
+// The batch's side of a quad walk, taken once: the view-projection matrix
+// of the depth test and the depth and sort keys' per-draw part. The same
+// steps as billboardReserveQuad and billboardCommitQuad.
+struct cBillboardQuadTarget {
+    cPrim* mpPrim;
+    const f32* mpViewProjection;  // null without a draw context: nothing is drawn
+    cPrimKeys mKeys;
+    s32 mKey;
+
+    cBillboardQuadTarget(cPrim& prim, s32 key)
+        : mpPrim(&prim),
+          mpViewProjection(prim.currentDraw() != nullptr ? prim.currentDraw()->getViewProjectionMatrix() : nullptr),
+          mKeys(prim),
+          mKey(key) {}
+
+    u8* reserve(const KxVector3& position, s32& depth) const {
+        if (mpViewProjection == nullptr || cParticleGenerator::projectDepthWith(mpViewProjection, position)) {
+            return nullptr;
+        }
+        depth = mKey == 32767 ? mKeys.depthKey(position) : mKey;
+        if (depth < 0) return nullptr;
+        depth = std::min(depth, 32766);
+        return primitiveBufferAlloc(*mpPrim->mpBuffer, 128);
+    }
+
+    void commit(const u8* quad, u64 stateWord, s32 depth) const {
+        mpPrim->mpBuffer->commit();
+        primitiveAddTag(*mpPrim, stateWord, mKeys.sortKey(depth), quad, 4, 6);
+    }
+};
 
 }  // namespace
 
@@ -253,33 +339,39 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
     cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
     cBillboardQuadCall call(g);
+    const cBillboardQuadTarget target(*prim, key);
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cBillboardRecord*>(node);
         const KxVector3 position = billboardDrawPosition(g, p);
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
-        cBillboardQuadInput in;
-        if (alphaScale == 0 || !quadBuilderInput(call, p, position, alphaScale, in)) continue;
+        if (alphaScale == 0 || !call.accept(p, alphaScale)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         s32 depth = 0;
-        u8* out = billboardReserveQuad(*prim, key, position, depth);
+        u8* out = target.reserve(position, depth);
         if (out == nullptr) continue;
-        // The vertex space holds whole vertices at 16-byte steps.
-        billboardBuildQuad(*reinterpret_cast<cBillboardVertex(*)[4]>(out), in, call.mPivot, call.mPivotX, call.mPivotY);
-        billboardCommitQuad(*prim, out, billboardQuadStateWord(in.mDrawFlags, billboardGeneratorFlags(p), prim->mRecordIndex, true),
-                            depth);
+        call.emit(out, p, position);
+        target.commit(out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
+                      depth);
     }
 }
 
 bool cParticleGeneratorBillboard::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
     cBillboardQuadCall call(*this);
     const auto& p = static_cast<const cBillboardRecord&>(node);
-    cBillboardQuadInput in;
-    if (!quadBuilderInput(call, p, billboardDrawPosition(*this, p), viewFactor, in)) return false;
-    cBillboardVertex quad[4];
-    billboardBuildQuad(quad, in, call.mPivot, call.mPivotX, call.mPivotY);
-    std::memcpy(out, quad, sizeof(quad));
-    return true;
+    return call.write(out, p, billboardDrawPosition(*this, p), viewFactor);
+}
+
+u32 cParticleGeneratorBillboard::writeParticleQuads(u8* out, s32 viewFactor) const {
+    cBillboardQuadCall call(*this);
+    u32 written = 0;
+    for (const cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        const auto& p = *static_cast<const cBillboardRecord*>(node);
+        if (call.write(out + written * sizeof(cBillboardVertex) * 4, p, billboardDrawPosition(*this, p), viewFactor)) {
+            ++written;
+        }
+    }
+    return written;
 }
 
 // ---- GPU lists ----

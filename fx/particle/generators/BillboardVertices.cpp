@@ -100,22 +100,6 @@ void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuad
     billboardFillQuad(out, common, billboardInputTexels(in), sizeBillboardCornerOffsets(sw, sh, rw, rh, pivot));
 }
 
-u16 billboardPackSize(f32 size) { return u16(particleTruncate(size * 256.0f)); }
-u8 billboardPackVertexValue(f32 value) { return u8(particleTruncate(value * 16.0f)); }
-s8 billboardPackPattern(u32 pattern) { return s8(u8(pattern - 128)); }
-u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 32768u); }
-
-s32 billboardBlendFixed(s32 p, s32 c, s32 k) { return s32(s64(p) + ((s64(c) - p) * k >> 8)); }
-
-u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
-    u32 out = 0;
-    for (u32 shift = 0; shift < 32; shift += 8) {
-        const u32 byte = u32(billboardBlendFixed(s32(p >> shift & 0xFF), s32(c >> shift & 0xFF), k)) & 0xFFu;
-        out |= byte << shift;
-    }
-    const u32 alpha = u32(s64(out >> 24) * alphaScale >> 8) & 0xFFu;
-    return (out & 0xFFFFFFu) | alpha << 24;
-}
 
 u32 billboardDrawFlags(u32 kindByte3, u32 patternFlags) {
     return (kindByte3 & 0xFFu) << 5 | (patternFlags >> 8 & 1u) << 26 | (patternFlags >> 9 & 1u) << 27 |

@@ -110,21 +110,30 @@ void billboardBuildQuad(cBillboardVertex (&out)[4], const cBillboardQuadInput& i
 void sizeBillboardBuildQuad(cSizeBillboardVertex (&out)[4], const cBillboardQuadInput& in, f32 sw, f32 sh, f32 rw,
                             f32 rh, bool pivot);
 
-// Fixed-point packings of the vertex fields.
-u16 billboardPackSize(f32 size);
+// Fixed-point packings of the vertex fields. Inline: every quad packs each.
+inline u16 billboardPackSize(f32 size) { return u16(particleTruncate(size * 256.0f)); }
 // Radians to the vertex angle unit (4096 a turn). Inline: every quad packs one.
 inline constexpr f32 kBillboardAngleUnit = 651.8986f;
 inline u16 billboardPackRotation12(f32 radians) { return u16(particleTruncate(radians * kBillboardAngleUnit) & 0xFFF); }
 inline s16 billboardPackRotation16(f32 radians) { return s16(u16(particleTruncate(radians * kBillboardAngleUnit))); }
-u8 billboardPackVertexValue(f32 value);
-s8 billboardPackPattern(u32 pattern);
-u16 billboardPackKindValue(s32 kindValue);
+inline u8 billboardPackVertexValue(f32 value) { return u8(particleTruncate(value * 16.0f)); }
+inline s8 billboardPackPattern(u32 pattern) { return s8(u8(pattern - 128)); }
+inline u16 billboardPackKindValue(s32 kindValue) { return u16(u32(kindValue) + 32768u); }
 
+// An 8.8 value blended by k/256. Inline, as the colour blend: every drawn
+// quad blends five of them.
+inline s32 billboardBlendFixed(s32 p, s32 c, s32 k) { return s32(s64(p) + ((s64(c) - p) * k >> 8)); }
 // The colour blended from the previous slot p to the current c by k/256,
 // byte by byte, its alpha then scaled by `alphaScale`/256 (low 8 bits kept).
-u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale);
-// An 8.8 value blended by k/256.
-s32 billboardBlendFixed(s32 p, s32 c, s32 k);
+inline u32 billboardBlendColor(u32 p, u32 c, s32 k, s32 alphaScale) {
+    u32 out = 0;
+    for (u32 shift = 0; shift < 32; shift += 8) {
+        const u32 byte = u32(billboardBlendFixed(s32(p >> shift & 0xFF), s32(c >> shift & 0xFF), k)) & 0xFFu;
+        out |= byte << shift;
+    }
+    const u32 alpha = u32(s64(out >> 24) * alphaScale >> 8) & 0xFFu;
+    return (out & 0xFFFFFFu) | alpha << 24;
+}
 // True when the slot is drawn at the level of detail (0 all, 1 even slots,
 // 2 slots with bit 1 clear, 3 every fourth).
 inline bool billboardSlotDrawn(u32 slot, u32 level) { return (slot & level & 3u) == 0; }

@@ -328,7 +328,10 @@ void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
     *shape.mpValueRate = rate;
 }
 
-bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite) {
+f32 billboardRotationDamping(const cParticleGenerator& g) { return g.mDrawParam.f32At(kBillboardKindDamping); }
+
+bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
+                        f32 damping) {
     const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
     f32 (&slots)[2][4] = *shape.mpShape;
     if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
@@ -338,7 +341,7 @@ bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
     slots[c][cBillboardRecord::SHAPE_SIZE] = node->mGrowth[c] * g.mUniformScale;
     billboardUpdateRotation(g, node, slots[q][cBillboardRecord::SHAPE_ROTATION],
                             slots[c][cBillboardRecord::SHAPE_ROTATION], *shape.mpRotationSpeed,
-                            lite ? 0 : kBillboardKindRotationCurve, g.mDrawParam.f32At(kBillboardKindDamping));
+                            lite ? 0 : kBillboardKindRotationCurve, damping);
     if ((node->mMode & BILLBOARD_MODE_VALUE_RATE) != 0) {
         const f32 value = slots[q][cBillboardRecord::SHAPE_VALUE] + *shape.mpValueRate;
         if (value < 0.0f) return false;
@@ -392,29 +395,48 @@ bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticl
 
 namespace {
 
+// What an update pass over Billboard-layout records looks up once: the
+// kind block's curves and damping.
+struct cBillboardStepCall {
+    const cEffectCurve* mpPatternCurve;
+    const cEffectCurve* mpFactorCurve;
+    const cEffectCurve* mpColorCurve;
+    f32 mDamping;
+    bool mLite;
+
+    cBillboardStepCall(const cParticleGenerator& g, bool lite)
+        : mpPatternCurve(g.particlePatternCurve()),
+          mpFactorCurve(g.particleFactorCurve()),
+          mpColorCurve(lite ? nullptr : g.mDrawParam.curve(kBillboardKindColorCurve, cEffectCurve::COLOR_KEY)),
+          mDamping(billboardRotationDamping(g)),
+          mLite(lite) {}
+};
+
 // One update step of a Billboard-layout record; false ends the particle.
-bool billboardStepRecord(cParticleGenerator& g, cBillboardRecord* p, bool lite) {
+bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, cBillboardRecord* p) {
     cParticleNodeBase* node = p;
+    const bool lite = call.mLite;
     const u32 c = billboardCurrentSlot(*node);
-    if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom)) return false;
+    if (!g.updateParticlePattern(node, p->mPattern, p->mPatternRandom, call.mpPatternCurve)) return false;
     p->mShape[c][cBillboardRecord::SHAPE_FRAME] = p->mPattern.mFrame;
-    g.updateParticleFactor(node);
+    g.updateParticleFactor(node, call.mpFactorCurve);
     if (!lite && (node->mMode & BILLBOARD_MODE_COLOR_CURVE) != 0) {
-        if (const cEffectCurve* curve = g.mDrawParam.curve(kBillboardKindColorCurve, cEffectCurve::COLOR_KEY)) {
+        if (const cEffectCurve* curve = call.mpColorCurve) {
             p->mBaseColor = billboardCurveColor(curve, g.curveTime(curve, node->mAge), p->mColorBlend);
         }
     }
     p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
-    return billboardStepShape(g, node, billboardShapeOf(p), lite);
+    return billboardStepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 
 }  // namespace
 
 bool cParticleGeneratorBillboard::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
-    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+    const cBillboardStepCall call(*this, false);
+    billboardStepLive(*this, [this, &call](cParticleNodeBase* n) {
         auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(*this, p, false)) return false;
+        if (!billboardStepRecord(*this, call, p)) return false;
         billboardAdjustOwnerColor(*this, *p);
         return true;
     });
@@ -457,9 +479,10 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
 
 bool cParticleGeneratorLiteBillboard::updateParticles() {
     if (!cParticleGenerator::updateParticles()) return false;
-    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+    const cBillboardStepCall call(*this, true);
+    billboardStepLive(*this, [this, &call](cParticleNodeBase* n) {
         auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(*this, p, true)) return false;
+        if (!billboardStepRecord(*this, call, p)) return false;
         billboardAdjustOwnerColor(*this, *p);
         return true;
     });

@@ -87,7 +87,10 @@ struct cBillboardShapeRefs {
 // value and its rate (LiteBillboard: no rotation curve, value 1, no rate).
 void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite);
 // One update of the same fields; false ends the particle.
-bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite);
+bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
+                        f32 damping);
+// The kind block's rotation damping, which a pass looks up once.
+f32 billboardRotationDamping(const cParticleGenerator& g);
 // Whether every curve and sub-block the kind block names lies inside the
 // list: the curves at the 16-bit offsets `curves16` and 32-bit offsets
 // `curves32` (0 ends a list), the fade block and the light sub-block at
@@ -120,6 +123,10 @@ public:
     // The quad (128 bytes) a particle draws at the view factor into `out`,
     // without the renderer; false for one that draws nothing.
     bool writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const;
+    // The quads of every live particle that draws, back to back from `out`
+    // (room for 128 bytes a live particle), as writeParticleQuad writes
+    // each; the count written.
+    u32 writeParticleQuads(u8* out, s32 viewFactor) const;
 
 protected:
     // The light sub-block of the kind block by type code; invalid without one.

@@ -60,7 +60,8 @@ bool stripStepRecord(cParticleGeneratorBillboardStrip& g, cBillboardStripRecord*
     p->mColorPairSlot[c][1] = stripGradientModeOf(k) != 0 ? billboardFadedColor(g, node, p->mBaseColor[1])
                               : (node->mFlags & 1u << 6) != 0 ? p->mColorPairSlot[c][0]
                                                               : p->mBaseColor[1];
-    if (!billboardStepShape(g, node, {&p->mShape, &p->mRotationSpeed, &p->mValueRate}, false)) return false;
+    if (!billboardStepShape(g, node, {&p->mShape, &p->mRotationSpeed, &p->mValueRate}, false,
+                            billboardRotationDamping(g))) return false;
     return g.updateParticlePath(p, stripPathBlock(k)) != 0;
 }
 

@@ -307,6 +307,34 @@ TEST_F(BillboardFamilyTest, ALitOwnersLightIsTheTenthParameterOfItsQuads) {
     }
 }
 
+// At a whole frame (sub-frame 0) a quad shows the previous slot's colour,
+// its alpha scaled by the view factor, however the current slot differs.
+TEST_F(BillboardFamilyTest, AtAWholeFrameAQuadShowsThePreviousSlotsColour) {
+    const struct {
+        s32 viewFactor;
+        u32 alpha;
+    } cases[] = {{256, 0x80}, {128, 0x40}, {512, 0x00}};
+    for (const auto& c : cases) {
+        auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock({}));
+        g.mSubFrame = 0.0f;
+        g.mSubFrame256 = 0;
+        auto& p = add<cBillboardRecord>(g);
+        p.mPattern.mPattern = 1;
+        p.mPos[0] = p.mPos[1] = {0.0f, 0.0f, 0.5f, 0.0f};
+        const u32 previous = billboardPreviousSlot(p);
+        p.mColor[previous] = 0x80102030u;
+        p.mColor[previous ^ 1u] = 0xFF405060u;
+        const u32 before = tags();
+        g.drawQuads(mDraw, c.viewFactor);
+        if (c.alpha == 0) {
+            EXPECT_EQ(tags(), before) << "alpha 0x80 x 2 keeps its low 8 bits: 0";
+            continue;
+        }
+        ASSERT_EQ(tags(), before + 1) << c.viewFactor;
+        EXPECT_EQ(vertex<cBillboardVertex>(before, 0).mColor, c.alpha << 24 | 0x102030u) << c.viewFactor;
+    }
+}
+
 TEST_F(BillboardFamilyTest, ParticlesThatWouldNotShowMakeNoEntry) {
     struct Case {
         const char* what;
@@ -549,12 +577,21 @@ TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) 
         }
         return out;
     };
+    // The walk over every live particle, which keeps the frame's words
+    // from one particle to the next.
+    const auto walkOf = [](uEffect& e) {
+        auto* g = static_cast<cParticleGeneratorBillboard*>(e.getGeneratorList());
+        std::vector<u8> out(size_t(g->getLiveCount()) * 128u);
+        out.resize(size_t(g->writeParticleQuads(out.data(), 256)) * 128u);
+        return out;
+    };
     for (u32 update = 0; update < 5; ++update) {
         effects[0]->update();
         effects[1]->update();
         const std::vector<u8> first = quadsOf(*effects[0]);
         EXPECT_GE(first.size(), 4u * 128u) << update;
         EXPECT_EQ(first, quadsOf(*effects[1])) << update;
+        EXPECT_EQ(first, walkOf(*effects[0])) << update;
     }
     // The draws vary from particle to particle.
     const std::vector<u8> last = quadsOf(*effects[0]);

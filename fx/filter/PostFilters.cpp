@@ -8,30 +8,9 @@
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 
-KX_DEFINE_CLASS(uDOFFilter, uFilter, 0);
-KX_DEFINE_CLASS(uBokehFilter, uDOFFilter, 0);
 KX_DEFINE_CLASS(uRadialBlurFilter, uFilter, 0);
 KX_DEFINE_CLASS(uTVNoiseFilter, uFilter, 0);
 KX_DEFINE_CLASS(uBloomFilter, uFilter, 0);
-
-// ---- Bokeh ----
-
-void uBokehFilter::setNear(f32 value) {
-    const sCamera* cameras = sCamera::getInstance();
-    const uCamera* camera = cameras != nullptr ? cameras->getViewportCamera(0) : nullptr;
-    const f32 nearPlane = camera != nullptr ? camera->mNearPlane : 0.0f;
-    mNear = std::max(std::min(std::max(value, nearPlane), mFocal), 0.0f);
-}
-
-void uBokehFilter::buildPropertyList(KxPropertyList& list) {
-    uDOFFilter::buildPropertyList(list);
-    using T = uBokehFilter;
-    list.add(KxProperty::field(this, "mNearBlurLimit", KX_PROP_TYPE_F32, &mNearBlurLimit));
-    list.add(KxProperty::field(this, "mFarBlurLimit", KX_PROP_TYPE_F32, &mFarBlurLimit));
-    list.add(KxProperty::field(this, "mAlphaScale", KX_PROP_TYPE_F32, &mAlphaScale));
-    list.add(KxProperty::accessor<&T::getFocal, &T::setFocal>(this, "mFocal", KX_PROP_TYPE_F32));
-    list.add(KxProperty::accessor<&T::getNear, &T::setNear>(this, "mNear", KX_PROP_TYPE_F32));
-}
 
 // ---- Radial blur ----
 

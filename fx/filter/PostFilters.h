@@ -1,42 +1,18 @@
 #pragma once
 // Least forms of the post-process filters the game drives: each holds its
 // settings as properties; drawing them comes with the filter chain. The
-// image plane, cross fade and colour correction have files of their own.
-//   uDOFFilter, uBokehFilter: depth of field and its bokeh form.
+// image plane, cross fade, colour correction, blur, depth of field and
+// bokeh have files of their own.
 //   uRadialBlurFilter: a blur out from a screen centre (speed lines).
 //   uTVNoiseFilter: the TV-noise filter, the base of the game's own.
 //   uBloomFilter: the glow of bright parts, which the place layouts own.
 #include "core/math/KxVector.h"
+#include "fx/filter/uBokehFilter.h"
 #include "fx/filter/uColorCorrectFilter.h"
 #include "fx/filter/uFilter.h"
 #include "fx/filter/uImagePlaneFilter.h"
 
 class cResource;
-
-class uDOFFilter : public uFilter {
-    KX_DECLARE_CLASS(uDOFFilter)
-};
-
-class uBokehFilter : public uDOFFilter {
-    KX_DECLARE_CLASS(uBokehFilter)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-
-    f32 getFocal() const { return mFocal; }
-    void setFocal(f32 focal) { mFocal = focal; }
-    f32 getNear() const { return mNear; }
-    // Kept within [the current camera's near plane, mFocal] and at least 0.
-    void setNear(f32 value);
-
-    f32 mNearBlurLimit = 0.0f;
-    f32 mFarBlurLimit = 0.0f;
-    f32 mAlphaScale = 1.0f;
-
-private:
-    f32 mFocal = 0.0f;
-    f32 mNear = 0.0f;
-};
 
 class uRadialBlurFilter : public uFilter {
     KX_DECLARE_CLASS(uRadialBlurFilter)

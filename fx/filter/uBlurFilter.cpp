@@ -88,9 +88,9 @@ u32 uBlurFilter::packColor() const {
            blurColorByte(mColor.w) << 24;
 }
 
-void uBlurFilter::fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size) const {
+void uBlurFilter::fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size, f32 spacing) {
     f32 offsets[TAP_NUM], weights[TAP_NUM];
-    calcGaussianWeights(TAP_NUM, offsets, weights, size, mBlurParam, 1.0f);
+    calcGaussianWeights(TAP_NUM, offsets, weights, size, spacing, 1.0f);
     std::memcpy(block, clamp, sizeof(clamp));
     for (u32 i = 0; i < TAP_NUM; ++i) {
         block[BLOCK_OFFSET_WORD + 4 * i] = offsets[i];
@@ -172,7 +172,7 @@ void uBlurFilter::draw(cDraw& draw) {
             draw.setTexture(SOURCE_TEXTURE, direction == 0 ? half : other);
             draw.setShaderObject(PIXEL_WORK, direction == 0 ? WORK_HORIZONTAL : WORK_VERTICAL);
             if (f32* block = draw.setConstantBuffer(SLOT_BLUR_BLOCK, false, kBlurBlockWords)) {
-                fillBlurBlock(block, clamp, direction == 0 ? halfSize.mWidth : halfSize.mHeight);
+                fillBlurBlock(block, clamp, direction == 0 ? halfSize.mWidth : halfSize.mHeight, mBlurParam);
             }
             draw.setViewport(halfRect);
             draw.drawScreenQuad(halfRect, halfSize);

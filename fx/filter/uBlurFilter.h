@@ -52,8 +52,9 @@ public:
     // mColor as bytes R, G, B, A (255 above 1, else truncated).
     u32 packColor() const;
     // The clamp rectangle, tap offsets and weights of one blur direction
-    // over a texture `size` texels across, as the blur block holds them.
-    void fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size) const;
+    // over a texture `size` texels across, as the blur block holds them
+    // (the depth-of-field blur fills it the same way).
+    static void fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size, f32 spacing);
 
     nDraw::Texture* getTempTexture(u32 index) const { return index < 2 ? mpTempTexture[index] : nullptr; }
 

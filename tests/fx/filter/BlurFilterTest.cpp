@@ -15,11 +15,9 @@
 namespace {
 
 TEST(BlurFilterTest, TapBlockHoldsFiveNormalisedTapsAtTheirRows) {
-    uBlurFilter filter;
-    filter.mBlurParam = 1.0f;
     std::vector<f32> block(64 + 4, -1.0f);
     const f32 clamp[4] = {0.1f, 0.2f, 0.9f, 0.8f};
-    filter.fillBlurBlock(block.data(), clamp, 100);
+    uBlurFilter::fillBlurBlock(block.data(), clamp, 100, 1.0f);
     const f32 weights[5] = {0.0545f, 0.2442f, 0.4026f, 0.2442f, 0.0545f};
     for (u32 i = 0; i < 4; ++i) EXPECT_EQ(block[i], clamp[i]);
     for (u32 i = 0; i < 5; ++i) {

@@ -10,7 +10,6 @@
 
 KX_DEFINE_CLASS(uRadialBlurFilter, uFilter, 0);
 KX_DEFINE_CLASS(uTVNoiseFilter, uFilter, 0);
-KX_DEFINE_CLASS(uBloomFilter, uFilter, 0);
 
 // ---- Radial blur ----
 

@@ -1,12 +1,12 @@
 #pragma once
 // Least forms of the post-process filters the game drives: each holds its
 // settings as properties; drawing them comes with the filter chain. The
-// image plane, cross fade, colour correction, blur, depth of field and
-// bokeh have files of their own.
+// image plane, cross fade, colour correction, blur, depth of field, bokeh
+// and bloom have files of their own.
 //   uRadialBlurFilter: a blur out from a screen centre (speed lines).
 //   uTVNoiseFilter: the TV-noise filter, the base of the game's own.
-//   uBloomFilter: the glow of bright parts, which the place layouts own.
 #include "core/math/KxVector.h"
+#include "fx/filter/uBloomFilter.h"
 #include "fx/filter/uBokehFilter.h"
 #include "fx/filter/uColorCorrectFilter.h"
 #include "fx/filter/uFilter.h"
@@ -67,14 +67,4 @@ public:
 private:
     cResource* mpTVNoiseTexture = nullptr;
     cResource* mpTVMaskTexture = nullptr;
-};
-
-// Made and owned by the place layouts; its settings and drawing come with
-// the filter chain.
-class uBloomFilter : public uFilter {
-    KX_DECLARE_CLASS(uBloomFilter)
-
-public:
-    void move() override {}
-    void draw(cDraw&) override {}
 };

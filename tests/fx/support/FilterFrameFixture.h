@@ -44,8 +44,18 @@ protected:
         render().mSRGBEnable = false;
         mSavedScreen[0] = render().mScreenSize[0];
         mSavedScreen[1] = render().mScreenSize[1];
-        render().mScreenSize[0] = render().mScreenSize[1] = s32(kSide);
-        mpDepth = makeTarget(kSide, kSide);
+        mSide = frameSide();
+        render().mScreenSize[0] = render().mScreenSize[1] = s32(mSide);
+        if (mSide != kFilterSide) {
+            // A larger frame and copy than the scene fixture's.
+            mpColour->release();
+            mpCopy->release();
+            mpColour = makeTarget(mSide, mSide);
+            mpCopy = makeTarget(mSide, mSide);
+            mScene.mColorTargets[22][0] = mScene.mpMainTarget = mpColour;
+            mScene.mResultTextures[22] = mpCopy;
+        }
+        mpDepth = makeTarget(mSide, mSide);
         mScene.mpReadDepth = mpDepth;
         mScene.mResultTextures[nFilterSlots::QUAD_SIZE_INDEX] = mpCopy;
     }
@@ -61,20 +71,27 @@ protected:
         FilterSceneTest::TearDown();
     }
 
+    // The side of the square frame (and of the screen).
+    virtual u32 frameSide() const { return kSide; }
+
     // One frame: the target made `picture`, then `filter` drawn in a camera
     // branch; the frame's RGBA rows (empty when it could not be drawn).
     std::vector<u8> drawFrame(const Picture& picture, uFilter& filter) {
-        std::vector<u32> texels(size_t(kSide) * kSide);
-        for (u32 y = 0; y < kSide; ++y) {
-            for (u32 x = 0; x < kSide; ++x) texels[size_t(y) * kSide + x] = picture(x, y);
+        std::vector<u32> texels(size_t(mSide) * mSide);
+        for (u32 y = 0; y < mSide; ++y) {
+            for (u32 x = 0; x < mSide; ++x) texels[size_t(y) * mSide + x] = picture(x, y);
         }
-        nDraw::Texture* image = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+        nDraw::Texture* image = nDraw::allocate<nDraw::Texture>(mSide, mSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
                                                                 nPictureTest::kPlainTextureFlags,
                                                                 static_cast<nDraw::Texture*>(nullptr),
                                                                 static_cast<const void*>(texels.data()));
         if (image == nullptr) return {};
         beginRenderFrame();
         beginContext();
+        if (mSide != kFilterSide) {
+            const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, s32(mSide), s32(mSide)}, 1.0f);
+        }
         drawImage(image);
         mDraw.setScene(&mScene);
         filter.draw(mDraw);
@@ -83,17 +100,18 @@ protected:
         render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
         render().endFrame();
         image->release();
-        return readBack(mpColour->getHandle(), 0, kSide * 4, kSide);
+        return readBack(mpColour->getHandle(), 0, mSide * 4, mSide);
     }
-    static f32 at(const std::vector<u8>& rgba, u32 x, u32 y, u32 k) {
-        return f32(rgba[(size_t(y) * kSide + x) * 4 + k]) / 255.0f;
+    f32 at(const std::vector<u8>& rgba, u32 x, u32 y, u32 k) const {
+        return f32(rgba[(size_t(y) * mSide + x) * 4 + k]) / 255.0f;
     }
-    static void writePicture(const std::vector<u8>& rgba, const char* name) {
+    void writePicture(const std::vector<u8>& rgba, const char* name) const {
         const char* folder = std::getenv("KX_TEST_TMP");
         const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSide, kSide, rgba})) << path;
+        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{mSide, mSide, rgba})) << path;
     }
     nDraw::Texture* mpDepth = nullptr;
+    u32 mSide = kSide;
 
 private:
     // The picture copied over the frame with the plain offset quad work.
@@ -103,7 +121,7 @@ private:
         uFilter::setScreenPassStates(mDraw, BLEND_DEFAULT, 0xFFFFFFFFu);
         mDraw.setTexture(SOURCE_TEXTURE, image);
         mDraw.setTechnique(mDraw.identityOf(FILTER_SHADER), 0);
-        mDraw.setViewport(cDraw::Rect{0, 0, s32(kSide), s32(kSide)});
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(mSide), s32(mSide)});
         mDraw.drawOffsetScreenQuad(0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f, 1.0f, 1.0f);
         mDraw.popState(false);
     }

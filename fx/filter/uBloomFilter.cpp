@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/math/KxColor.h"
-#include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/FilterAttenuation.h"
@@ -31,11 +30,6 @@ constexpr s32 kBloomFloatColourMode = 2;
 constexpr u32 kBloomClearAll = 15;
 constexpr u32 kBloomTargetCopyBit = 0x80000000u;
 constexpr u32 kBloomOffsetRows = 7;
-
-template <class State>
-State* bloomSlotState(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getSlot(slot).mpValue));
-}
 
 u32 bloomTextureFormat(const sRender& render) {
     const nDraw::Scene* primary = render.mpPrimaryScene;
@@ -178,9 +172,7 @@ uBloomFilter::uBloomFilter() {
 uBloomFilter::~uBloomFilter() { mParam.releaseTextures(); }
 
 void* uBloomFilter::allocate(size_t size, size_t alignment) {
-    KxAllocator* allocator = kxAllocatorOf(&DTI);
-    if (allocator == nullptr) return nullptr;
-    return allocator->allocTagged(size, u32(alignment), DTI.getId());
+    return allocateOf(DTI, size, alignment);
 }
 
 void uBloomFilter::buildPropertyList(KxPropertyList& list) {
@@ -249,7 +241,7 @@ void uBloomFilter::drawBloom(cDraw& draw, const uFilter& owner, const cBloomPara
     }
     setScreenPassStates(draw, copyMode ? BLEND_DEFAULT : BLEND_ADD, kxDefaultBlendFactor.toWord());
     if (block.mStencilID >= 0) {
-        draw.setDepthStencilState(bloomSlotState<nDraw::DepthStencilState>(draw, SLOT_STENCIL_STATE));
+        draw.setDepthStencilState(currentState<nDraw::DepthStencilState>(draw, SLOT_STENCIL_STATE));
         draw.setStencilReference(u8(block.mStencilID & 0xFF));
     }
     draw.setTechnique(draw.identityOf(SHADER), VARIANT_COMPOSITE);
@@ -317,7 +309,7 @@ void uBloomFilter::drawLevels(cDraw& draw, const uFilter&, const cBloomParam& bl
     draw.setTexture(SECOND_TEXTURE, block.mpBloomTemp[2]);
     draw.setTexture(uBloomFilter::SLOT_LEVEL3_TEXTURE, block.mpBloomTemp[3]);
     draw.setTexture(uBloomFilter::SLOT_LEVEL0_TEXTURE, block.mLegacy ? nullptr : block.mpBloomTemp[0]);
-    draw.setBlendState(bloomSlotState<nDraw::BlendState>(draw, block.mLegacy ? uBloomFilter::BLEND_ADD : BLEND_DEFAULT));
+    draw.setBlendState(currentState<nDraw::BlendState>(draw, block.mLegacy ? uBloomFilter::BLEND_ADD : BLEND_DEFAULT));
     draw.setViewport(vp);
     draw.drawScreenQuad(vp, bloomSizeOf(*quarter));
 }

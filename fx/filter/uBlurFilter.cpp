@@ -34,11 +34,6 @@ u32 blurColorByte(f32 value) {
     return u32(value * 255.0f);
 }
 
-template <class State>
-State* blurSlotState(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getSlot(slot).mpValue));
-}
-
 }  // namespace
 
 uBlurFilter::uBlurFilter() {
@@ -183,14 +178,14 @@ void uBlurFilter::draw(cDraw& draw) {
     draw.setRenderTarget(source->getRenderTargetView(0),
                          depthTarget != nullptr ? depthTarget->getDepthStencilView(0) : nullptr, 0);
     if (const u32 blend = blendStateOf(mBlendStateType); blend != 0) {
-        draw.setBlendState(blurSlotState<nDraw::BlendState>(draw, blend));
+        draw.setBlendState(currentState<nDraw::BlendState>(draw, blend));
     }
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     draw.setTexture(SOURCE_TEXTURE, half);
     draw.setTexture(SECOND_TEXTURE, mUseAlphaMask ? source : nullptr);
     draw.setShaderObject(PIXEL_WORK, WORK_COMPOSITE);
     if (mStencilID >= 0) {
-        draw.setDepthStencilState(blurSlotState<nDraw::DepthStencilState>(draw, SLOT_STENCIL_STATE));
+        draw.setDepthStencilState(currentState<nDraw::DepthStencilState>(draw, SLOT_STENCIL_STATE));
         draw.setStencilReference(u8(mStencilID));
     }
     draw.drawScreenQuadUV2(viewport, viewport, size, packColor(), 0.0f, 0.0f, 1.0f, 1.0f);

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/math/KxColor.h"
-#include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/FilterSlots.h"
@@ -56,11 +55,6 @@ cDraw::Rect bokehLevelViewport(u32 width, u32 height, const f32 (&fractions)[4])
                        s32(std::ceil(f32(width) * fractions[2])), s32(std::ceil(f32(height) * fractions[3]))};
 }
 
-template <class State>
-State* bokehSlotState(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getSlot(slot).mpValue));
-}
-
 }  // namespace
 
 struct uBokehFilter::Layers {
@@ -85,9 +79,7 @@ uBokehFilter::~uBokehFilter() {
 }
 
 void* uBokehFilter::allocate(size_t size, size_t alignment) {
-    KxAllocator* allocator = kxAllocatorOf(&DTI);
-    if (allocator == nullptr) return nullptr;
-    return allocator->allocTagged(size, u32(alignment), DTI.getId());
+    return allocateOf(DTI, size, alignment);
 }
 
 void uBokehFilter::buildPropertyList(KxPropertyList& list) {
@@ -202,7 +194,7 @@ void uBokehFilter::drawPrefilter(cDraw& draw, const Layers& layers) {
     draw.setTexture(DEPTH_TEXTURE, layers.mpDepth);
     draw.setShaderObject(PIXEL_WORK, WORK_PREFILTER);
     draw.setShaderObject(SLOT_PREFILTER_OPTION, SLOT_PREFILTER_OPTION);
-    draw.setBlendState(bokehSlotState<nDraw::BlendState>(draw, BLEND_DEFAULT));
+    draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_DEFAULT));
     const u32 levels = std::min(std::max(layers.mpPrefilter->getLevelCount(), 1u), PREFILTER_LEVELS);
     for (u32 level = 0; level < levels; ++level) drawLayerPass(draw, layers.mpPrefilter, level, layers, 0.0f);
     if (mUseFarReduction && !mDisableFar && mpFarTexture != nullptr) {
@@ -237,7 +229,7 @@ void uBokehFilter::drawComposites(cDraw& draw, const Layers& layers, bool nearRa
     const bool farOn = !mDisableFar && mpFarTexture != nullptr;
     if (!farOn && !nearRan) return;
     draw.setRenderTarget(layers.mpResult->getRenderTargetView(0), nullptr, 0);
-    draw.setBlendState(bokehSlotState<nDraw::BlendState>(draw, BLEND_LAYER));
+    draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_LAYER));
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     const cDraw::QuadSize resultSize{layers.mpResult->getWidth(), layers.mpResult->getHeight()};
     const cDraw::Rect snapped = snappedSource(layers.mFractions, resultSize, layers.mTargetSize);

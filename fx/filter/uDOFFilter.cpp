@@ -47,11 +47,6 @@ void dofTransform(const f32* m, const f32 (&in)[4], f32 (&out)[4]) {
     for (u32 j = 0; j < 4; ++j) out[j] = in[0] * m[j] + in[1] * m[4 + j] + in[2] * m[8 + j] + in[3] * m[12 + j];
 }
 
-template <class State>
-State* dofSlotState(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getSlot(slot).mpValue));
-}
-
 }  // namespace
 
 uDOFFilter::uDOFFilter() {
@@ -275,7 +270,7 @@ void uDOFFilter::drawGaussian(cDraw& draw) {
     draw.setTexture(SOURCE_TEXTURE, half);
     draw.setTexture(DEPTH_TEXTURE, depth);
     draw.setTexture(SLOT_BLURRED_TEXTURE, amount);
-    draw.setBlendState(dofSlotState<nDraw::BlendState>(draw, BLEND_COMPOSITE));
+    draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_COMPOSITE));
     draw.setBlendFactor(white);
     draw.drawScreenQuadUV2(viewport, viewport, size, white, 0.0f, 0.0f, 1.0f, 1.0f);
     draw.setShaderObject(VERTEX_WORK, VERTEX_WORK);

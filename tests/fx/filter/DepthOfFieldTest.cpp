@@ -117,6 +117,47 @@ TEST_F(DepthOfFieldSceneTest, LensConstantsOfARightHandedCamera) {
     render().endFrame();
 }
 
+TEST_F(DepthOfFieldSceneTest, GaussianMethodBlursByTheNearAmountWithACamera) {
+    // Depth 0 everywhere, the focus at depth 0.5 and the near end at 0 (the
+    // identity camera maps distance d to depth -d): the near amount is 1, so
+    // the composite lays the blurred half-size colour over the whole frame.
+    // Without a camera in the viewport the frame is left alone.
+    const u32 colour = 0xFF3050A0u;  // (160, 80, 48)
+    const u32 quadrants[4] = {colour, colour, colour, colour};
+    const u32 black[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    nDraw::Texture* half = nPictureTest::makeQuadrantTexture(kSide / 2, quadrants);
+    nDraw::Texture* depth = nPictureTest::makeQuadrantTexture(kSide, black);
+    ASSERT_NE(half, nullptr);
+    ASSERT_NE(depth, nullptr);
+    mScene.mpHDRTarget = half;
+    mScene.mpReadDepth = depth;
+    sCamera* cameras = kxNew<sCamera>();
+    uFreeCamera* eye = kxNew<uFreeCamera>();
+    for (bool withCamera : {false, true}) {
+        cameras->setViewportCamera(0, withCamera ? eye : nullptr);
+        uDOFFilter filter;
+        filter.setFocal(-2.0f);
+        filter.setFar(-1.0f);
+        filter.setFocal(-0.5f);
+        filter.postMove();
+        ASSERT_NE(filter.getTempTexture(1), nullptr);
+        const std::vector<u8> picture = drawFrame([](u32, u32) { return 0xFF808080u; }, filter);
+        ASSERT_FALSE(picture.empty());
+        if (withCamera) writePicture(picture, "filter_dof_near.png");
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 expected = withCamera ? f32(colour >> (8 * k) & 0xFF) / 255.0f : 128.0f / 255.0f;
+            EXPECT_NEAR(at(picture, 7, 7, k), expected, 2.0f / 255.0f) << (withCamera ? "camera" : "none") << " " << k;
+        }
+    }
+    cameras->setViewportCamera(0, nullptr);
+    kxDelete(eye);
+    kxDelete(cameras);
+    mScene.mpHDRTarget = nullptr;
+    mScene.mpReadDepth = mpDepth;
+    half->release();
+    depth->release();
+}
+
 TEST(BokehFilterTest, TapPatternsOfThePresetsAndThePatternBits) {
     struct Case {
         const char* what;

@@ -246,6 +246,33 @@ TEST_F(BokehSceneTest, TargetsFollowTheLayerSwitches) {
     EXPECT_EQ(filter.mTapCount, 21u);
 }
 
+TEST_F(BokehSceneTest, TapBlockStaysWithinItsTwentyFiveRows) {
+    uBokehFilter filter;
+    filter.mMipBias = 0.5f;
+    filter.mAlphaScale = 2.0f;
+    f32 rows[uBokehFilter::TAP_MAX][4];
+    for (u32 i = 0; i < uBokehFilter::TAP_MAX; ++i) {
+        for (u32 k = 0; k < 4; ++k) rows[i][k] = f32(i);
+    }
+    struct Case {
+        u32 count, written;
+    };
+    const Case cases[] = {{21, 21}, {200, 25}};
+    for (const Case& c : cases) {
+        filter.mTapCount = c.count;
+        beginRenderFrame();
+        beginContext();
+        filter.setTapConstants(mDraw, 0.75f, rows);
+        const f32* tapBlock = block(uBokehFilter::SLOT_TAP_BLOCK);
+        ASSERT_NE(tapBlock, nullptr);
+        const f32 header[5] = {0.5f, 0.75f, 2.0f, 0.25f, 0.0f};
+        for (u32 k = 0; k < 5; ++k) EXPECT_EQ(tapBlock[k], header[k]) << k;
+        EXPECT_EQ(tapBlock[5], f32(c.written)) << "the gathers' tap count";
+        EXPECT_EQ(tapBlock[8 + 4 * (c.written - 1)], f32(c.written - 1)) << "the last row at byte 32 + 16 i";
+        render().endFrame();
+    }
+}
+
 TEST_F(BokehSceneTest, DepthRampBlursTheFarSideByItsAmount) {
     // Depth rises left to right as the pixel's centre, (x + 0.5) / 16. The
     // identity camera maps distance d to depth -d: focus at depth 0 and far

@@ -1,42 +1,16 @@
 #pragma once
 // Least forms of the post-process filters the game drives: each holds its
 // settings as properties; drawing them comes with the filter chain. The
-// image plane, cross fade and colour correction have files of their own.
-//   uDOFFilter, uBokehFilter: depth of field and its bokeh form.
+// image plane, cross fade, colour correction, blur, depth of field, bokeh,
+// bloom and TV noise have files of their own.
 //   uRadialBlurFilter: a blur out from a screen centre (speed lines).
-//   uTVNoiseFilter: the TV-noise filter, the base of the game's own.
-//   uBloomFilter: the glow of bright parts, which the place layouts own.
 #include "core/math/KxVector.h"
+#include "fx/filter/uBloomFilter.h"
+#include "fx/filter/uBokehFilter.h"
 #include "fx/filter/uColorCorrectFilter.h"
 #include "fx/filter/uFilter.h"
 #include "fx/filter/uImagePlaneFilter.h"
-
-class cResource;
-
-class uDOFFilter : public uFilter {
-    KX_DECLARE_CLASS(uDOFFilter)
-};
-
-class uBokehFilter : public uDOFFilter {
-    KX_DECLARE_CLASS(uBokehFilter)
-
-public:
-    void buildPropertyList(KxPropertyList& list) override;
-
-    f32 getFocal() const { return mFocal; }
-    void setFocal(f32 focal) { mFocal = focal; }
-    f32 getNear() const { return mNear; }
-    // Kept within [the current camera's near plane, mFocal] and at least 0.
-    void setNear(f32 value);
-
-    f32 mNearBlurLimit = 0.0f;
-    f32 mFarBlurLimit = 0.0f;
-    f32 mAlphaScale = 1.0f;
-
-private:
-    f32 mFocal = 0.0f;
-    f32 mNear = 0.0f;
-};
+#include "fx/filter/uTVNoiseFilter.h"
 
 class uRadialBlurFilter : public uFilter {
     KX_DECLARE_CLASS(uRadialBlurFilter)
@@ -49,56 +23,4 @@ public:
     u8 mSamples = 0;
     // A vector3 and the f32 behind it.
     KxVector4 mWPos{};
-};
-
-// Its settings as properties; its move and draw have no effect yet.
-class uTVNoiseFilter : public uFilter {
-    KX_DECLARE_CLASS(uTVNoiseFilter)
-
-public:
-    // Releases the two textures it holds.
-    ~uTVNoiseFilter() override;
-    void buildPropertyList(KxPropertyList& list) override;
-    void move() override {}
-    void draw(cDraw&) override {}
-
-    cResource* getNoiseTexture() const { return mpTVNoiseTexture; }
-    cResource* getMaskTexture() const { return mpTVMaskTexture; }
-    // Each holds a reference of its own and releases the one it held.
-    void setNoiseTexture(cResource* texture);
-    void setMaskTexture(cResource* texture);
-
-    KxVector3 mNoisyUVOffset{};
-    bool mRandomUVOffset = true;
-    f32 mNoisePower = 0.15f;
-    f32 mNoisePowerCroma = 0.25f;
-    f32 mScaleY = 1.0f;
-    f32 mScaleCrCb = 0.25f;
-    u32 mScanlineSize = 1;
-    f32 mScanlineAlpha = 0.5f;
-    bool mEnableBlankScan = true;
-    f32 mBlankSpeed = 144.0f;
-    u8 mBlankAlpha = 32;
-    f32 mBlankSize = 360.0f;
-    f32 mShockNoiseFreq = 0.0f;
-    f32 mHSyncNoiseAmplitude = 0.0f;
-    f32 mVSyncNoiseAmplitude = 0.0f;
-    f32 mShockDetailReduction = 1.0f;
-    f32 mHSyncBlankWidth = 0.2f;
-    f32 mVSyncBlankWidth = 0.2f;
-    KxVector4 mVSyncBlankColor{};
-
-private:
-    cResource* mpTVNoiseTexture = nullptr;
-    cResource* mpTVMaskTexture = nullptr;
-};
-
-// Made and owned by the place layouts; its settings and drawing come with
-// the filter chain.
-class uBloomFilter : public uFilter {
-    KX_DECLARE_CLASS(uBloomFilter)
-
-public:
-    void move() override {}
-    void draw(cDraw&) override {}
 };

@@ -7,6 +7,7 @@
 #include "core/math/KxColor.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/filter/FilterAttenuation.h"
 #include "fx/filter/FilterSlots.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
@@ -49,35 +50,6 @@ bool isIdentityToneCurve(const KxHermiteCurve& curve) {
 }
 
 void* slotValueOf(const cDraw& draw, u32 slot) { return const_cast<void*>(draw.getSlot(slot).mpValue); }
-
-// The strength after the distance, angle and screen-edge fades; `blend`
-// is set when any of them applies.
-f32 attenuatedStrength(const cDraw& draw, const cColorCorrectParam& block, f32 strength, bool& blend) {
-    blend = strength < 1.0f;
-    if (block.mAttenuationEnable != 0) {
-        const KxVector4 camera = draw.getCameraPosition();
-        const f32 dx = camera.x - block.mPos.x, dy = camera.y - block.mPos.y, dz = camera.z - block.mPos.z;
-        const f32 d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        if (d > block.mEndZ) {
-            strength = 0.0f;
-        } else if (d > block.mStartZ) {
-            strength = block.mEndZ > block.mStartZ ? strength * (block.mEndZ - d) / (block.mEndZ - block.mStartZ) : 0.0f;
-        }
-        blend = true;
-    }
-    if (block.mAngleAttenuationEnable) {
-        const f32* world = draw.getInverseViewMatrix();
-        const KxVector3 dir{world[12] - block.mPos.x, world[13] - block.mPos.y, world[14] - block.mPos.z, 0.0f};
-        strength *= uFilter::calcAngleAttenuation(block.mAngleFloor, block.mAngleStart, block.mAngleEnd,
-                                                  block.mAngleBothSides, block.mAngleUseMin, block.mLightDir, dir);
-        blend = true;
-    }
-    if (block.mEdgeAttenuationEnable) {
-        strength *= draw.calcScreenEdgeAttenuation(block.mEdgeFloor, block.mEdgeFadeWidth, block.mPos);
-        blend = true;
-    }
-    return strength;
-}
 
 // Bakes the three curves into the tone table, one channel a line.
 void drawToneTable(cDraw& draw, cColorCorrectParam& block) {
@@ -279,7 +251,7 @@ void uColorCorrectFilter::drawCorrection(cDraw& draw, const uFilter& owner, cCol
     using namespace nFilterSlots;
     if (!uFilter::canDrawScreenPass(draw, true)) return;
     bool blend = false;
-    strength = attenuatedStrength(draw, block, strength, blend);
+    strength = filterAttenuatedStrength(draw, block, strength, blend);
     const f32 gamma[3] = {1.0f + (block.mGamma.x - 1.0f) * strength, 1.0f + (block.mGamma.y - 1.0f) * strength,
                           1.0f + (block.mGamma.z - 1.0f) * strength};
     const bool gammaChanged = gamma[0] != 1.0f || gamma[1] != 1.0f || gamma[2] != 1.0f;

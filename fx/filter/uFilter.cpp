@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/math/KxColor.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/FilterSlots.h"
@@ -99,4 +100,10 @@ void uFilter::setScreenPassStates(cDraw& draw, u32 blendSlot, u32 blendFactor) {
     draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(draw.getSlot(blendSlot).mpValue)));
     draw.setBlendFactor(blendFactor);
     draw.setScreenPassRaster();
+}
+
+void* uFilter::allocateOf(const KxDTI& record, size_t size, size_t alignment) {
+    KxAllocator* allocator = kxAllocatorOf(&record);
+    if (allocator == nullptr) return nullptr;
+    return allocator->allocTagged(size, u32(alignment), record.getId());
 }

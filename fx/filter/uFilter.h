@@ -5,6 +5,7 @@
 // the pass table, its order within the stage from its priority.
 #include "app/unit/cUnit.h"
 #include "core/math/KxVector.h"
+#include "render/device/cDraw.h"
 
 class uFilter : public cUnit {
     KX_DECLARE_CLASS(uFilter)
@@ -42,6 +43,14 @@ public:
     // The depth-stencil state, rasterizer state and alpha fields of a
     // screen pass, with blend state `blendSlot` and `blendFactor`.
     static void setScreenPassStates(cDraw& draw, u32 blendSlot, u32 blendFactor);
+    // The state object the context currently holds for package object `slot`.
+    template <class State>
+    static State* currentState(const cDraw& draw, u32 slot) {
+        return static_cast<State*>(const_cast<void*>(draw.getSlot(slot).mpValue));
+    }
+    // Storage from the allocator of class `record`, tagged with its class
+    // (the out-of-line allocators of the filters the game makes).
+    static void* allocateOf(const KxDTI& record, size_t size, size_t alignment);
 
     u16 mPass = DEFAULT_PASS;
     u32 mPriority = 0;

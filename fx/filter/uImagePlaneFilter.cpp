@@ -42,9 +42,7 @@ uImagePlaneFilter::uImagePlaneFilter() { mPriority = DEFAULT_PRIORITY; }
 uImagePlaneFilter::~uImagePlaneFilter() { setTexture(nullptr); }
 
 void* uImagePlaneFilter::allocate(size_t size, size_t alignment) {
-    KxAllocator* allocator = kxAllocatorOf(&DTI);
-    if (allocator == nullptr) return nullptr;
-    return allocator->allocTagged(size, u32(alignment), DTI.getId());
+    return allocateOf(DTI, size, alignment);
 }
 
 void uImagePlaneFilter::setTexture(cResource* texture) {

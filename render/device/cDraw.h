@@ -343,6 +343,12 @@ public:
     void drawOffsetScreenQuad(f32 dx, f32 dy, u32 colour, f32 uA, f32 vA, f32 uB, f32 vB);
     // The viewport becomes `destination`, then the screen quad of `source`.
     void drawQuadToRect(const Rect& destination, const Rect& source, QuadSize size);
+    // The viewport becomes `destination`; one strip in the 28-byte quad
+    // format samples `source` of a texture of `size` texels (no half-texel
+    // shift) with the second coordinates spanning (a, b)-(c, d) and one
+    // vertex colour. Callers without a second set pass (0, 0, 1, 1).
+    void drawScreenQuadUV2(const Rect& destination, const Rect& source, QuadSize size, u32 colour, f32 a, f32 b,
+                           f32 c, f32 d);
     // The sample-count parameter's value for the next draws: n for 0 to 32,
     // the value of 32 above.
     static constexpr u32 SLOT_STATE_PRESET = 1189;

@@ -62,6 +62,27 @@ void cDraw::drawQuadToRect(const Rect& destination, const Rect& source, QuadSize
     drawScreenQuad(source, size);
 }
 
+void cDraw::drawScreenQuadUV2(const Rect& destination, const Rect& source, QuadSize size, u32 colour, f32 a, f32 b,
+                              f32 c, f32 d) {
+    setViewport(destination);
+    if (size.mWidth == 0 || size.mHeight == 0) return;
+    setStreamLayout(0, identityOf(SLOT_OFFSET_QUAD_LAYOUT));
+    setTopology(kScreenQuadStrip);
+    const f32 width = f32(size.mWidth), height = f32(size.mHeight);
+    const f32 s0 = f32(source.mLeft) / width, s1 = f32(source.mRight) / width;
+    const f32 t0 = f32(source.mTop) / height, t1 = f32(source.mBottom) / height;
+    const OffsetQuadVertex strip[4] = {
+        {{-1, 1}, {s0, t0}, {a, b}, colour},
+        {{-1, -1}, {s0, t1}, {a, d}, colour},
+        {{1, 1}, {s1, t0}, {c, b}, colour},
+        {{1, -1}, {s1, t1}, {c, d}, colour},
+    };
+    refreshTargetRecord();
+    beginDraw();
+    if (void* vertices = allocVertices(4, kOffsetQuadStride)) std::memcpy(vertices, strip, sizeof(strip));
+    endDraw();
+}
+
 void cDraw::drawTexturedRect(const Rect& destination, const Rect& source, const u32 (&sourceSize)[2], u32,
                              const f32 (&)[4]) {
     if (sourceSize[0] == 0 || sourceSize[1] == 0) return;

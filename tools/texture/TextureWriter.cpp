@@ -102,6 +102,14 @@ Tex greyCube(uint32_t size, uint16_t version) {
 
 uint8_t white(uint64_t) { return 0xFF; }
 uint8_t checker(uint64_t i) { return ((i / 4) ^ (i / 16)) & 1 ? 0xFF : 0x00; }
+uint8_t noiseByte(uint64_t i) {
+    uint32_t x = uint32_t(i) * 0x9E3779B9u + 0x7F4A7C15u;
+    x ^= x >> 15;
+    x *= 0x2C1B3C6Du;
+    x ^= x >> 12;
+    return uint8_t(x >> 8);
+}
+uint8_t scanLineByte(uint64_t i) { return (i / (4 * kFilterTextureSide)) % 2 == 0 ? 0xFF : 0xD0; }
 
 }  // namespace
 
@@ -112,6 +120,13 @@ std::vector<NamedFile> systemTextures(uint16_t version) {
     files.push_back({"compare_NUKI_NOMIP.tex", writeTex(plainTex(4, version, checker))});
     files.push_back({"detail_sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
     files.push_back({"NullWhite.tex", writeTex(plainTex(4, version, white))});
+    return files;
+}
+
+std::vector<NamedFile> systemFilterTextures(uint16_t version) {
+    std::vector<NamedFile> files;
+    files.push_back({"TVNoise_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, noiseByte))});
+    files.push_back({"TVMask_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, scanLineByte))});
     return files;
 }
 

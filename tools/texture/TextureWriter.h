@@ -63,5 +63,10 @@ struct NamedFile {
     std::vector<uint8_t> bytes;
 };
 std::vector<NamedFile> systemTextures(uint16_t version);
+// The screen filters' textures, for the folder beside the system textures'
+// ("filter"): the TV noise's 64 x 64 noise (every byte from a hash of its
+// index) and its 64 x 64 scan-line mask (even rows white, odd rows at 208).
+inline constexpr uint32_t kFilterTextureSide = 64;
+std::vector<NamedFile> systemFilterTextures(uint16_t version);
 
 }  // namespace nTextureFixture

@@ -1,9 +1,12 @@
 // kx_texture_fixture system FOLDER [srgb]: writes the program's system
-// textures into FOLDER, with the version word of the sRGB switch off unless
-// "srgb" is given.
+// textures into FOLDER and the screen filters' into the folder "filter"
+// beside it, with the version word of the sRGB switch off unless "srgb" is
+// given.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TextureWriter.h"
 
@@ -13,9 +16,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool srgb = argc > 3 && std::strcmp(argv[3], "srgb") == 0;
-    for (const auto& file : nTextureFixture::systemTextures(srgb ? nTextureFixture::kVersionSrgb
-                                                                 : nTextureFixture::kVersionLinear)) {
-        const std::string path = std::string(argv[2]) + "/" + file.name;
+    const uint16_t version = srgb ? nTextureFixture::kVersionSrgb : nTextureFixture::kVersionLinear;
+    const std::filesystem::path folder(argv[2]);
+    const std::filesystem::path filterFolder = folder.parent_path() / "filter";
+    std::error_code made;
+    std::filesystem::create_directories(filterFolder, made);
+    std::vector<std::pair<std::filesystem::path, nTextureFixture::NamedFile>> files;
+    for (auto& file : nTextureFixture::systemTextures(version)) files.emplace_back(folder, std::move(file));
+    for (auto& file : nTextureFixture::systemFilterTextures(version)) files.emplace_back(filterFolder, std::move(file));
+    for (const auto& [where, file] : files) {
+        const std::string path = (where / file.name).string();
         FILE* out = std::fopen(path.c_str(), "wb");
         const bool written = out != nullptr && std::fwrite(file.bytes.data(), 1, file.bytes.size(), out) == file.bytes.size();
         if (out == nullptr || std::fclose(out) != 0 || !written) {

@@ -1,7 +1,7 @@
 #pragma once
 // uAppTVNoiseFilter: the game's TV-noise screen filter, a uTVNoiseFilter
-// with the game's own settings and no draw step of its own. The filter
-// system creates it and switches it on and off (sAppFilter::setNoise).
+// with the game's own settings; it moves and draws as its base does. The
+// filter system creates it and switches it on and off (sAppFilter::setNoise).
 #include "fx/filter/PostFilters.h"
 
 class uAppTVNoiseFilter : public uTVNoiseFilter {
@@ -9,5 +9,5 @@ class uAppTVNoiseFilter : public uTVNoiseFilter {
 
 public:
     uAppTVNoiseFilter();
-    void draw(cDraw&) override {}
+    ~uAppTVNoiseFilter() override { destroy(); }
 };

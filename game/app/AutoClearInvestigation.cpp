@@ -308,7 +308,7 @@ void sAutoPlay::stepTalkItem() {
     const bool qkSet = asSet<nQK::sAppTable>(tables) != nullptr;
     if (menuItemEnabled(ITEM_TALK) && mode() == 2 && !talkLeftToPlayer(*manager, qkSet)) {
         if (uSubPanelTopicGUI* topics = topicPanel()) {
-            topics->refreshTopics();
+            topics->buildList();
             if (topics->allTopicsHeard() && mWait < 0.0f) {
                 pressButton(BUTTON_CANCEL, true);
                 consumeTalkTurn();
@@ -443,7 +443,12 @@ void sAutoPlay::stepTopicList() {
         pressButton(BUTTON_DECIDE, true);
         return;
     }
-    u32(target) < cursor ? topics->cursorUp() : topics->cursorDown();
+    // The panel's cursor wraps, so a topic past the list is never reached.
+    if (u32(target) >= topics->getTopicCount()) {
+        giveUp();
+        return;
+    }
+    u32(target) < cursor ? topics->cursorPrev() : topics->cursorNext();
     mWait = mStepWait;
     if (topics->getCursor() == cursor) giveUp();
 }

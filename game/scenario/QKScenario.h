@@ -177,6 +177,12 @@ public:
     bool isTopicHeard(s32 topic) const;
     void setTopicHeard(s32 topic, bool heard);
     const cPlaceTopics& getCurrentTopics() const { return mCurrentTopics; }
+    // The topic list of the scene's place (created when it does not exist
+    // yet) and that place, which is the list's id.
+    cPlaceTopics& getSceneTopicList() { return findPlaceEntry(getScenePlace()); }
+    u8 getSceneTopicListId() const { return getScenePlace(); }
+    // Clears the new marks of the scene's list.
+    void clearSceneTopicMarks() { clearTopicChain(getScenePlace()); }
     const cPlaceTopics& getPlaceEntry(u32 n) const { return mPlaceTopics[n < PLACE_TOPIC_COUNT ? n : 0]; }
 
     // ---- Statements (for the script commands that fill the links) ----

@@ -13,7 +13,10 @@
 // 20 frames of the four run, the hit polled each frame: cursor slots stay
 // below the icon count, the mark inside -1..5, the tutorial mode inside 0-2,
 // the hit panel in its modes and routines, and the three press panels stay
-// undrawn.
+// undrawn. Then the topic panel's 212-byte record and the scene's topic list
+// (four 16-byte rows) are taken and 40 frames of it run: at most four rows,
+// the cursor inside them, next indexes -1..3, the list id inside the set's
+// lists, and a closed panel comes to rest.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +37,7 @@
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/subpanel/uSubPanelPageClearGUI.h"
+#include "game/gui/subpanel/uSubPanelTopicGUI.h"
 #include "game/resource/sAppResource.h"
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
@@ -106,6 +110,8 @@ struct Systems {
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MIMAWASU_CANCEL].set(mpCancel);
         mpHit = panelOf<uSubPanelBattleHitGUI>(mpCtrl);
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_BATTLE_HIT].set(mpHit);
+        mpTopics = panelOf<uSubPanelTopicGUI>(mpCtrl);
+        mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(mpTopics);
         for (u32 i = 0; i < 3; ++i) mpScenario->setStand(i, s32(i), s32(i) + 5);
     }
     std::unique_ptr<nWin::System> mWindows;
@@ -125,6 +131,7 @@ struct Systems {
     uSubPanelPursueGUI* mpPursue;
     uSubPanelMimawasuCancelGUI* mpCancel;
     uSubPanelBattleHitGUI* mpHit;
+    uSubPanelTopicGUI* mpTopics;
     uPointOutCtrl mPointOut;
     uMsgInput mMsgInput;
 };
@@ -177,8 +184,9 @@ void checkTrialPanels(const Systems& s) {
 }
 
 // The three records from `data` at `next` (zero past the end), then frames
-// with pad buttons and talkers the following bytes choose.
-void runTrialPanels(Systems& s, const uint8_t* data, size_t size, size_t next) {
+// with pad buttons and talkers the following bytes choose; answers where
+// the bytes it used end.
+size_t runTrialPanels(Systems& s, const uint8_t* data, size_t size, size_t next) {
     const auto byteAt = [&](size_t& at) { return at < size ? data[at++] : uint8_t(0); };
     u8 multi[uSubPanelExamMultiGUI::RECORD_BYTES];
     u8 pursue[uSubPanelPursueGUI::RECORD_BYTES];
@@ -208,6 +216,53 @@ void runTrialPanels(Systems& s, const uint8_t* data, size_t size, size_t next) {
     }
     u8 out[uSubPanelExamMultiGUI::RECORD_BYTES];
     s.mpMulti->storeState(out);
+    return next;
+}
+
+void checkTopics(const uSubPanelTopicGUI& topics) {
+    check(topics.mState >= 0 && topics.mState < uSubPanelTopicGUI::STATE_NUM);
+    check(topics.getTopicCount() <= uSubPanelTopicGUI::TOPIC_MAX);
+    check(topics.getCursor() == 0 || topics.getCursor() < topics.getTopicCount());
+    check(topics.mTopicListVX >= 0 && topics.mTopicListVX <= uSubPanelTopicGUI::NO_LIST_VX);
+    check(topics.mTopicListQK >= 0 && topics.mTopicListQK <= uSubPanelTopicGUI::NO_LIST_QK);
+    for (const uSubPanelTopicGUI::TopicRow& row : topics.mTopicVX) check(row.mNext >= -1 && row.mNext <= 3);
+    for (const uSubPanelTopicGUI::TopicRow& row : topics.mTopicQK) check(row.mNext >= -1 && row.mNext <= 3);
+    check(topics.mRoutineNo >= 0 && topics.mRoutineNo <= 2);
+    for (const cSubPanelChoiceButton& button : topics.mTopicButton)
+        check(button.mRno >= 0 && button.mRno < cSubPanelButtonAnime::RNO_NUM);
+}
+
+// The topic record and the scene's list from `data` at `next`, then frames
+// with the keys the following bytes press.
+void runTopicPanel(Systems& s, const uint8_t* data, size_t size, size_t next) {
+    const auto byteAt = [&](size_t& at) { return at < size ? data[at++] : uint8_t(0); };
+    u8 record[uSubPanelTopicGUI::RECORD_BYTES];
+    for (u8& byte : record) byte = byteAt(next);
+    nQK::cPlaceTopics& list = s.mpScenario->getSceneTopicList();
+    u8 rows[sizeof(list.mSlots)];
+    for (u8& byte : rows) byte = byteAt(next);
+    std::memcpy(list.mSlots, rows, sizeof(rows));
+    s.mpScenario->mStatus |= 1u << 9;
+    uSubPanelTopicGUI& topics = *s.mpTopics;
+    topics.restoreState(record);
+    checkTopics(topics);
+    for (int frame = 0; frame < 40; ++frame) {
+        s.mpPad->update();
+        const uint8_t key = byteAt(next);
+        s.mpPad->mReaders[0].mTrigger[key % sAppPad::BUTTON_NUM] = true;
+        if ((key & 0xC0) == 0xC0) topics.setMode(key % 10);
+        if ((key & 0xC0) == 0x80) topics.onNotice(s32(key % 16), 4, 0);
+        step(topics);
+        (void)topics.isDecided();
+        (void)topics.getTopicId();
+        (void)topics.allTopicsHeard();
+        checkTopics(topics);
+    }
+    u8 out[uSubPanelTopicGUI::RECORD_BYTES];
+    topics.storeState(out);
+    topics.setMode(uSubPanelTopicGUI::STATE_DISAPPEAR_AT_ONCE);
+    for (int frame = 0; frame < 60 && topics.mState != uSubPanelTopicGUI::STATE_HIDDEN; ++frame) step(topics);
+    check(!topics.isBusy());
 }
 
 }  // namespace
@@ -281,6 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int frame = 0; frame < 60 && s.mpChoices->getMode() != uSubPanelChoiceGUI::MODE_OFF; ++frame)
         step(*s.mpChoices);
     check(!s.mpChoices->isBusy());
-    runTrialPanels(s, data, size, next);
+    next = runTrialPanels(s, data, size, next);
+    runTopicPanel(s, data, size, next);
     return 0;
 }

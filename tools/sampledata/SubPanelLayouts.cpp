@@ -97,7 +97,10 @@ Layout subPanelChoiceLayout() {
     layout.instances = {
         Instance{2, "Null", "cGUIInstNull", 2, 1, {}, {}},
         Instance{3, "i_choice", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
-        Instance{8, "i_frame", "cGUIInstNull", NONE, NONE, {}, {}},
+        // The topic panel's column: its buttons are clones of instance 8
+        // under instance 5; the choice column hides instance 8.
+        Instance{5, "Null_topic", "cGUIInstNull", NONE, 3, {}, {}},
+        Instance{8, "i_topic", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
     };
     return layout;
 }
@@ -193,6 +196,17 @@ std::vector<std::pair<uint32_t, std::string>> choiceMessages(const std::string& 
             {2, japanese ? "いいえ" : "No"},
             {3, japanese ? "わからない" : "Not sure"},
             {4, japanese ? "もういちど" : "Once more"}};
+}
+
+std::vector<std::pair<uint32_t, std::string>> topicMessages(const std::string& language) {
+    const bool japanese = language == "jpn";
+    return {{0, japanese ? "はなす" : "Talk"},
+            {1, japanese ? "じけんのこと" : "The incident"},
+            {2, japanese ? "ひがいしゃ" : "The victim"},
+            {3, japanese ? "あのよる" : "That night"},
+            {4, japanese ? "アリバイ" : "Alibi"},
+            {5, japanese ? "もくげきしゃ" : "The witness"},
+            {6, japanese ? "あのよる・つづき" : "That night, more"}};
 }
 
 }  // namespace nSampleData

@@ -75,5 +75,8 @@ nGuiLayoutFixture::Layout pageClearLayout(uint32_t kind);
 
 // The choice captions "msg\choice_jpn" or "_eng" (UTF-8) by number.
 std::vector<std::pair<uint32_t, std::string>> choiceMessages(const std::string& language);
+// The topic captions "msg\topic_jpn" or "_eng" (UTF-8) by topic id; topic 6
+// follows up topic 3.
+std::vector<std::pair<uint32_t, std::string>> topicMessages(const std::string& language);
 
 }  // namespace nSampleData

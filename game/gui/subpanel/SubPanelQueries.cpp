@@ -45,6 +45,12 @@ bool statusBit(u32 bit) {
     return scenario != nullptr && bit < 32 && (scenario->mStatus >> bit & 1u) != 0;
 }
 
+void setStatusBit(u32 bit, bool on) {
+    sScenario* scenario = sScenario::getCurrent();
+    if (scenario == nullptr || bit >= 32) return;
+    scenario->mStatus = on ? scenario->mStatus | 1u << bit : scenario->mStatus & ~(1u << bit);
+}
+
 bool statusExBit(u32 bit) {
     const sScenario* scenario = sScenario::getCurrent();
     return scenario != nullptr && bit < 32 && (scenario->mStatusEx >> bit & 1u) != 0;

@@ -21,6 +21,8 @@ namespace nSubPanel {
 s32 episodeSet();
 // Bit `bit` of the scenario's status word A (false without a scenario).
 bool statusBit(u32 bit);
+// Sets or clears bit `bit` of the scenario's status word A (nothing without one).
+void setStatusBit(u32 bit, bool on);
 // The scenario's panel commands may be used now (false without a scenario).
 bool panelCommandAvailable();
 // Bit `bit` of the scenario's status word B (false without a scenario).

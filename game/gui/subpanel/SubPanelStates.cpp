@@ -6,6 +6,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/SubPanelCourtStates.h"
+#include "game/gui/subpanel/SubPanelInvestigationStates.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/SubPanelSystemStates.h"
 #include "game/gui/subpanel/SubPanelTrialStates.h"
@@ -233,6 +234,9 @@ constexpr Row kSaveAlt = {S::saveRun, saveEnter<1>, defaultLeave, nullptr, nullp
 constexpr Row kSaveAndQuit = {S::saveRun, saveEnter<2>, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kScenarioSelect = {S::scenarioSelectRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 
+namespace I = nSubPanelInvestigationStates;
+constexpr Row kTalk = {I::talkRun, defaultEnter, defaultLeave, I::talkRunStart, nullptr, nullptr};
+
 namespace R = nSubPanelCourtStates;
 constexpr Row kCFilePresent = {R::cfilePresentRun, defaultEnter, R::cfilePresentLeave, nullptr, nullptr, nullptr};
 constexpr Row kCFile = {R::cfileRun, R::cfileEnter, R::cfileLeave, nullptr, nullptr, nullptr};
@@ -247,11 +251,11 @@ constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButton
 
 // Rows whose own routines belong to the investigation, point-out,
 // 3D-evidence, dial-lock and pair-reasoning states run the default enter and
-// leave until those routines come: 19, 20, 22-24, 39-43.
+// leave until those routines come: 19, 22-24, 39-43.
 constexpr Row kRoutines[C::STATE_NUM] = {
     kEmpty,       kMessage,  kMessage,  kMessage, kCrossExam, kCFilePresent, kEmpty, kMessage, kMessage, kBattleExam,
     kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDefault,
-    kDefault,     kTalkPresent, kDefault, kDefault, kDefault, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
+    kTalk,        kTalkPresent, kDefault, kDefault, kDefault, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
     kUpdateItem,  kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
     kDefault,     kDefault,  kDefault,  kDefault, kCFileLocked, kDetailButton, kHold,
 };

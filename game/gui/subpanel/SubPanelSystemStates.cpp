@@ -76,11 +76,7 @@ uTitleScenarioGUI* systemEpisodes() { return systemGuiOf<uTitleScenarioGUI>(kSys
 uSysMsgGUI* systemDialog() { return systemGuiOf<uSysMsgGUI>(kSystemDialogGUI, true); }
 
 // Status bits of the scenario manager of either set.
-void setSystemStatus(u32 bit, bool on) {
-    sScenario* scenario = sScenario::getCurrent();
-    if (scenario == nullptr) return;
-    scenario->mStatus = on ? scenario->mStatus | 1u << bit : scenario->mStatus & ~(1u << bit);
-}
+void setSystemStatus(u32 bit, bool on) { nSubPanel::setStatusBit(bit, on); }
 
 uMasterFader* systemMaster() {
     sAppFade* fade = sAppFade::getInstance();

@@ -18,8 +18,10 @@ public:
         STATE_DECIDED = 5,
         STATE_APPEAR = 6,
         STATE_LEAVE = 7,
+        STATE_FOLLOW_UP = 8,
         STATE_APPEAR_AT_ONCE = 9,
         STATE_CLOSE = 10,
+        STATE_NEW_TOPIC = 11,
     };
     // The vertical move: ease 0 linear, 1 cubic in, 2 cubic out, 3 cubic
     // in-out (others linear); a duration of 0 is at rest.

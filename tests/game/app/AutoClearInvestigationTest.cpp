@@ -336,7 +336,7 @@ public:
         mpTopics = kxNew<uTestTopicPanel>();
         EXPECT_TRUE(mSystems.mpUnit->addUnit(15, mpTopics, nullptr));
         panel().mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(mpTopics);
-        mpTopics->mTopicCount = 3;
+        listTopics(3);
         autoPlay().mMenuItem = 1;
     }
     ~TopicListTest() override {
@@ -350,12 +350,32 @@ public:
         row.topicNo = topic;
         row.isNeeded = 1;
     }
+    // The scene's topic list holds `count` chained topics, which the panel
+    // copies; row i holds topic kFirstTopic + i.
+    static constexpr s32 kFirstTopic = 101;
+    void listTopics(u32 count) {
+        manager().clearPlaceTopics();
+        nQK::cPlaceTopics& list = manager().getSceneTopicList();
+        for (u32 i = 0; i < nQK::cPlaceTopics::SLOT_COUNT; ++i) {
+            const s16 next = i + 1 < count ? s16(i + 1) : nQK::cTopicSlot::NEXT_END;
+            list.mSlots[i] = i < count ? nQK::cTopicSlot{kFirstTopic + s32(i), 0, 0, 0, next, 0, 0} : nQK::cTopicSlot{};
+        }
+        mpTopics->buildList();
+        settleTopics();
+    }
+    // The buttons end the selection looks a cursor move gave them, as the
+    // panel's frames between two auto-play steps do.
+    void settleTopics() {
+        for (int f = 0; f < 10 && mpTopics->isAnimating(); ++f)
+            for (cSubPanelChoiceButton& button : mpTopics->mTopicButton) button.stepAnimation();
+    }
+    void hear(u32 row) { manager().setTopicHeard(kFirstTopic + s32(row), true); }
     uSubPanelTopicGUI* mpTopics = nullptr;
 };
 
 TEST_F(TopicListTest, WithEveryTopicHeardTheTalkIsCancelled) {
     talkRow(0, 1);
-    for (bool& heard : mpTopics->mHeard) heard = true;
+    for (u32 row = 0; row < 3; ++row) hear(row);
     autoPlay().mTalkNeed = 21;
     autoPlay().stepTopicList();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
@@ -363,12 +383,14 @@ TEST_F(TopicListTest, WithEveryTopicHeardTheTalkIsCancelled) {
     EXPECT_EQ(autoPlay().mTalkNeed, 2);
 
     // From the menu the same: the talk item cancels instead of opening.
+    // The menu rebuilds the list from the scenario before it asks.
     clearPresses();
     needRow(0, kPlace, {0, 5, 0, 0});
+    mpTopics->mTopicNum = 0;
     autoPlay().mWait = -1.0f;
     autoPlay().stepDetectiveMenu();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
-    EXPECT_EQ(mpTopics->mRefreshes, 1u);
+    EXPECT_EQ(mpTopics->getTopicCount(), 3u);
 }
 
 TEST_F(TopicListTest, TheCursorGoesToTheTopicStillToBeHeardAndPicksIt) {
@@ -377,9 +399,11 @@ TEST_F(TopicListTest, TheCursorGoesToTheTopicStillToBeHeardAndPicksIt) {
     EXPECT_EQ(mpTopics->getCursor(), 1u);
     EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
     autoPlay().mWait = -1.0f;
+    settleTopics();
     autoPlay().stepTopicList();
     EXPECT_EQ(mpTopics->getCursor(), 2u);
     autoPlay().mWait = -1.0f;
+    settleTopics();
     autoPlay().stepTopicList();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_DECIDE));
 }
@@ -433,9 +457,9 @@ TEST_F(TopicListTest, TheQKTalkRowsWithRulesOfTheirOwn) {
         talk.list[50].topicNo = 0;
         manager().mScenarioNo = c.scenario;
         talk.list[c.row].scenarioNo = c.scenario;
-        mpTopics->mTopicCount = c.topicCount;
+        listTopics(c.topicCount);
         mpTopics->mCursor = 1;
-        mpTopics->mHeard[1] = true;
+        hear(1);
         autoPlay().mTalkNeed = 21;
         autoPlay().mMenuItem = 0;
         talk.list[c.row].isInvest = 1;

@@ -60,9 +60,7 @@ public:
         s.mTopicLabels[0] = kFirstLabel;
         s.mTopicLabels[1] = kSecondLabel;
         s.mTopicEnd[0] = kEndLabel;
-        mTopics->mTopicCount = 1;
-        mTopics->mTopicIds[0] = kTopic;
-        mTopics->mTopicMessages[0] = kTopicMessage;
+        mTopics->buildList();
     }
     ~TopicFixture() override {
         this->scenario().setScene(nullptr);
@@ -292,7 +290,8 @@ void subPanelEvents(Fixture& f) {
         p.mRoutineNo = 2;
         f.mPanel->mStateNext = 8;
         f.mPanel->mResultLabel = kMenuLabel;
-        f.mTopics->mAnswer = c.answer;
+        // The second label answers a topic already heard.
+        f.scenario().setTopicHeard(kTopic, c.answer != 0);
         f.endMasterFade();
         f.setEvents(c.events);
         f.step();

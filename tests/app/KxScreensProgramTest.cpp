@@ -21,6 +21,7 @@
 #include "app/support/ProgramRun.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/ChapterStage.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/SampleData.h"
@@ -550,6 +551,8 @@ protected:
         EXPECT_EQ(differing, 0u) << reference << " against frame " << frame;
     }
 
+    void expectTheStageBackdrop(const std::vector<unsigned char>& shot, u32 from) const;
+
     // The reference picture of the run's language: "NAME_ja.png" or "NAME_en.png".
     std::string inLanguage(const char* name) const { return std::string(name) + "_" + GetParam()[0] + GetParam()[1] + ".png"; }
 
@@ -985,6 +988,34 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
         EXPECT_TRUE(silent(framePeak(sound, frame))) << "on black at " << frameName(frame) << ": " << framePeak(sound, frame);
 }
 
+// The frame's pixels of the chapter stage's backdrop from row `from` down,
+// where the speaker's silhouette leaves it uncovered, against the generated
+// picture's texels within 2 per channel.
+void KxScreensProgramTest::expectTheStageBackdrop(const std::vector<unsigned char>& shot, u32 from) const {
+    using namespace nSampleData;
+    const Picture picture = chapterStageBackdrop(std::string(GetParam()).rfind("ja", 0) == 0 ? "jpn" : "eng");
+    ASSERT_EQ(picture.texels.size(), size_t(picture.width) * picture.height * 4);
+    u32 read = 0, differing = 0;
+    int worst = 0;
+    for (u32 y = std::max(from, kChapterStageY); y < kChapterStageY + picture.height && y < kHeight; ++y) {
+        for (u32 x = kChapterStageX; x < kChapterStageX + picture.width && x < kWidth; ++x) {
+            const bool speaker = x >= kChapterSpeakerX && x < kChapterSpeakerX + kChapterSpeakerWidth &&
+                                 y >= kChapterSpeakerY && y < kChapterSpeakerY + kChapterSpeakerHeight;
+            if (speaker) continue;
+            const unsigned char* texel =
+                &picture.texels[(size_t(y - kChapterStageY) * picture.width + (x - kChapterStageX)) * 4];
+            const unsigned char* shown = &shot[(size_t(y) * kWidth + x) * 4];
+            int difference = 0;
+            for (u32 k = 0; k < 3; ++k) difference = std::max(difference, std::abs(int(shown[k]) - int(texel[k])));
+            worst = std::max(worst, difference);
+            differing += difference > 2;
+            ++read;
+        }
+    }
+    EXPECT_GT(read, picture.width * 100) << "the backdrop's uncovered part";
+    EXPECT_EQ(differing, 0u) << "of " << read << " pixels; the largest difference " << worst;
+}
+
 TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial.input", kTrialFrames));
     // The chapter's naming page, then the trial: the caption band comes up
@@ -1028,9 +1059,9 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     EXPECT_NE(at(multiWaits).mText, statement2) << "another page than statement 2";
     EXPECT_EQ(at(multiWaits - kAnswerFrames).mText, at(multiWaits).mText) << "the statement waits";
 
-    // Statement 1 waiting for its press: the band's part beside and above
-    // the stage's picture is the layout's face within 2 per channel, with
-    // nothing of it past its edges.
+    // Statement 1 waiting for its press: the whole band is the layout's
+    // face within 2 per channel, over the stage, with nothing of it past its
+    // edges; the stage shows the place's backdrop below it.
     const u32 waiting = kPressStatement1 - 5;
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(waiting));
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
@@ -1040,22 +1071,21 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     };
     const Region& band = kCaptionBand;
     const u32 right = std::min(band.mX + band.mWidth, kWidth);
-    // The rows above the stage's picture across the whole band, and the
-    // band's left part down to its bottom edge.
-    constexpr u32 kStageTop = 60, kStageLeft = 360;
     u32 differing = 0;
     for (u32 y = band.mY; y < band.mY + band.mHeight; ++y) {
-        for (u32 x = band.mX; x < (y < kStageTop ? right : kStageLeft); ++x) differing += !near(pixel(x, y), kCaptionFaceRgb);
+        for (u32 x = band.mX; x < right; ++x) differing += !near(pixel(x, y), kCaptionFaceRgb);
     }
     EXPECT_EQ(differing, 0u) << "the caption band at " << frameName(waiting);
     for (u32 x = band.mX; x < right; x += 8) {
         EXPECT_FALSE(near(pixel(x, band.mY - 1), kCaptionFaceRgb)) << "above the band at x " << x;
+        EXPECT_FALSE(near(pixel(x, band.mY + band.mHeight), kCaptionFaceRgb)) << "below the band at x " << x;
     }
     for (u32 y = band.mY; y < band.mY + band.mHeight; y += 8) {
         EXPECT_FALSE(near(pixel(band.mX - 1, y), kCaptionFaceRgb)) << "left of the band at y " << y;
     }
-    for (u32 x = band.mX; x < kStageLeft; x += 8) {
-        EXPECT_FALSE(near(pixel(x, band.mY + band.mHeight), kCaptionFaceRgb)) << "below the band at x " << x;
+    {
+        SCOPED_TRACE("the stage under the caption band");
+        expectTheStageBackdrop(shot, band.mY + band.mHeight);
     }
     {
         SCOPED_TRACE("the jury and the verdict");

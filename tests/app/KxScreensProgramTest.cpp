@@ -21,9 +21,11 @@
 #include "app/support/ProgramRun.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
+#include "sampledata/ChapterStage.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/SampleData.h"
+#include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 
 namespace {
@@ -94,7 +96,8 @@ constexpr u32 kReadTrialPage = 1130;
 constexpr u32 kPressStatement1 = 1250;
 constexpr u32 kOpenCourtRecord = 1450;
 constexpr u32 kPresentOnStatement2 = 1520;
-constexpr u32 kReadMultiStatement1 = 1660;
+constexpr u32 kMoveTheWitnessCursor = 1660;
+constexpr u32 kReadPastTheMultiStatements = 1760;
 constexpr u32 kHitTheJury = 1900;
 constexpr u32 kMoveTheJuryCursor = 2000;
 constexpr u32 kThrustAtTheJuror = 2100;
@@ -550,6 +553,9 @@ protected:
         EXPECT_EQ(differing, 0u) << reference << " against frame " << frame;
     }
 
+    void expectTheStageBackdrop(const std::vector<unsigned char>& shot, u32 from) const;
+    void expectTheMultiWitnessBar(u32 frame, u32 cursorSlot) const;
+
     // The reference picture of the run's language: "NAME_ja.png" or "NAME_en.png".
     std::string inLanguage(const char* name) const { return std::string(name) + "_" + GetParam()[0] + GetParam()[1] + ".png"; }
 
@@ -761,7 +767,7 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
             if (near(centre(frame, square), colour)) return frame;
         return 0u;
     };
-    for (u32 frame = kReadMultiStatement1; frame <= kHitTheJury; ++frame)
+    for (u32 frame = kMoveTheWitnessCursor; frame <= kHitTheJury; ++frame)
         EXPECT_TRUE(black(centre(frame, kJurors[0]))) << "no panel before the hit, " << frameName(frame);
     const u32 panel = firstShowing(kJurors[0], selected, kHitTheJury);
     ASSERT_GT(panel, kHitTheJury) << "the hit opens the jury panel";
@@ -985,6 +991,88 @@ TEST_P(KxScreensProgramTest, AnEpisodeAndChapterChoiceStartsTheChapterWhenQuesti
         EXPECT_TRUE(silent(framePeak(sound, frame))) << "on black at " << frameName(frame) << ": " << framePeak(sound, frame);
 }
 
+// The multi-witness bar "exam_sub00" as its layout places its faces on the
+// design under the screen null: the three witnesses' icons and state icons,
+// the bar of three, the talk marker on the speaker (slot 0) and the cursor
+// on `cursorSlot`, each in its face colour within 2 per channel (the
+// pixels whose centres its square covers, less a pixel at each edge). The
+// talk marker's lower part lies under the name tag, the bar's top under the
+// message window's frame: rows from `mBottom` and above `mTop` are left out.
+struct BarFace {
+    const char* mName;
+    f32 mX, mY;
+    u32 mPart, mSequence;
+    u32 mTop = 0, mBottom = kHeight;
+};
+
+void KxScreensProgramTest::expectTheMultiWitnessBar(u32 frame, u32 cursorSlot) const {
+    using namespace nSampleData;
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+    const auto iconX = [](u32 slot) { return kExamIconX + kExamIconStep * f32(slot); };
+    constexpr u32 kNameTagTop = 526, kWindowFrameBottom = 571;
+    std::vector<BarFace> faces = {
+        {"cursor", iconX(cursorSlot), kExamIconY - kExamCursorRise, 13, 1},
+        {"talk marker", iconX(0), kExamIconY + kExamTalkDrop, 14, 1, 0, kNameTagTop},
+        {"bar", kExamIconX + kExamFaceSize, kExamIconY + kExamBarDrop, 23, 1, kWindowFrameBottom}};
+    for (u32 slot = 0; slot < 3; ++slot) {
+        faces.push_back({"icon", iconX(slot), kExamIconY, 0, 1});
+        faces.push_back({"state icon", iconX(slot), kExamIconY - kExamJudgeRise, 6, 1});
+    }
+    for (const BarFace& face : faces) {
+        const u32 colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, face.mPart, face.mSequence);
+        const Rgb rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+        u32 read = 0, differing = 0;
+        for (u32 y = std::max(windowPixelFrom(face.mY) + 1, face.mTop);
+             y + 1 < windowPixelFrom(face.mY + kExamFaceSize) && y < face.mBottom; ++y) {
+            for (u32 x = windowPixelFrom(face.mX) + 1; x + 1 < windowPixelFrom(face.mX + kExamFaceSize); ++x) {
+                const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
+                differing += !near(Rgb{p[0], p[1], p[2]}, rgb);
+                ++read;
+            }
+        }
+        EXPECT_GT(read, 100u) << face.mName;
+        EXPECT_EQ(differing, 0u) << face.mName << " at x " << face.mX << " of " << frameName(frame);
+    }
+    // Nothing of the cursor over the other witnesses.
+    for (u32 slot = 0; slot < 3; ++slot) {
+        if (slot == cursorSlot) continue;
+        const u32 x = windowPixelFrom(iconX(slot) + kExamFaceSize / 2), y = windowPixelFrom(kExamIconY - kExamCursorRise + kExamFaceSize / 2);
+        const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
+        const u32 colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, 13, 1);
+        EXPECT_FALSE(near(Rgb{p[0], p[1], p[2]}, Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}))
+            << "the cursor over slot " << slot << " of " << frameName(frame);
+    }
+}
+
+// The frame's pixels of the chapter stage's backdrop from row `from` down,
+// where the speaker's silhouette leaves it uncovered, against the generated
+// picture's texels within 2 per channel.
+void KxScreensProgramTest::expectTheStageBackdrop(const std::vector<unsigned char>& shot, u32 from) const {
+    using namespace nSampleData;
+    const Picture picture = chapterStageBackdrop(std::string(GetParam()).rfind("ja", 0) == 0 ? "jpn" : "eng");
+    ASSERT_EQ(picture.texels.size(), size_t(picture.width) * picture.height * 4);
+    u32 read = 0, differing = 0;
+    int worst = 0;
+    for (u32 y = std::max(from, kChapterStageY); y < kChapterStageY + picture.height && y < kHeight; ++y) {
+        for (u32 x = kChapterStageX; x < kChapterStageX + picture.width && x < kWidth; ++x) {
+            const bool speaker = x >= kChapterSpeakerX && x < kChapterSpeakerX + kChapterSpeakerWidth &&
+                                 y >= kChapterSpeakerY && y < kChapterSpeakerY + kChapterSpeakerHeight;
+            if (speaker) continue;
+            const unsigned char* texel =
+                &picture.texels[(size_t(y - kChapterStageY) * picture.width + (x - kChapterStageX)) * 4];
+            const unsigned char* shown = &shot[(size_t(y) * kWidth + x) * 4];
+            int difference = 0;
+            for (u32 k = 0; k < 3; ++k) difference = std::max(difference, std::abs(int(shown[k]) - int(texel[k])));
+            worst = std::max(worst, difference);
+            differing += difference > 2;
+            ++read;
+        }
+    }
+    EXPECT_GT(read, picture.width * 100) << "the backdrop's uncovered part";
+    EXPECT_EQ(differing, 0u) << "of " << read << " pixels; the largest difference " << worst;
+}
+
 TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial.input", kTrialFrames));
     // The chapter's naming page, then the trial: the caption band comes up
@@ -1023,14 +1111,21 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     ASSERT_GT(on, off) << "MULTI shows it again";
     EXPECT_LE(on, off + 3 * kAnswerFrames);
     const u32 statement2 = at(kPresentOnStatement2 - 1).mText;
-    const u32 multiWaits = kReadMultiStatement1 - 1;
+    const u32 multiWaits = kMoveTheWitnessCursor - 1;
     EXPECT_GT(at(multiWaits).mText, 0u) << "the multi-witness statement typed";
     EXPECT_NE(at(multiWaits).mText, statement2) << "another page than statement 2";
     EXPECT_EQ(at(multiWaits - kAnswerFrames).mText, at(multiWaits).mText) << "the statement waits";
+    {
+        // The bar over the statement with its cursor on the speaker, then
+        // on the second witness after button 59.
+        SCOPED_TRACE("the multi-witness bar");
+        expectTheMultiWitnessBar(multiWaits, 0);
+        expectTheMultiWitnessBar(kReadPastTheMultiStatements - 1, 1);
+    }
 
-    // Statement 1 waiting for its press: the band's part beside and above
-    // the stage's picture is the layout's face within 2 per channel, with
-    // nothing of it past its edges.
+    // Statement 1 waiting for its press: the whole band is the layout's
+    // face within 2 per channel, over the stage, with nothing of it past its
+    // edges; the stage shows the place's backdrop below it.
     const u32 waiting = kPressStatement1 - 5;
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(waiting));
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
@@ -1040,22 +1135,21 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     };
     const Region& band = kCaptionBand;
     const u32 right = std::min(band.mX + band.mWidth, kWidth);
-    // The rows above the stage's picture across the whole band, and the
-    // band's left part down to its bottom edge.
-    constexpr u32 kStageTop = 60, kStageLeft = 360;
     u32 differing = 0;
     for (u32 y = band.mY; y < band.mY + band.mHeight; ++y) {
-        for (u32 x = band.mX; x < (y < kStageTop ? right : kStageLeft); ++x) differing += !near(pixel(x, y), kCaptionFaceRgb);
+        for (u32 x = band.mX; x < right; ++x) differing += !near(pixel(x, y), kCaptionFaceRgb);
     }
     EXPECT_EQ(differing, 0u) << "the caption band at " << frameName(waiting);
     for (u32 x = band.mX; x < right; x += 8) {
         EXPECT_FALSE(near(pixel(x, band.mY - 1), kCaptionFaceRgb)) << "above the band at x " << x;
+        EXPECT_FALSE(near(pixel(x, band.mY + band.mHeight), kCaptionFaceRgb)) << "below the band at x " << x;
     }
     for (u32 y = band.mY; y < band.mY + band.mHeight; y += 8) {
         EXPECT_FALSE(near(pixel(band.mX - 1, y), kCaptionFaceRgb)) << "left of the band at y " << y;
     }
-    for (u32 x = band.mX; x < kStageLeft; x += 8) {
-        EXPECT_FALSE(near(pixel(x, band.mY + band.mHeight), kCaptionFaceRgb)) << "below the band at x " << x;
+    {
+        SCOPED_TRACE("the stage under the caption band");
+        expectTheStageBackdrop(shot, band.mY + band.mHeight);
     }
     {
         SCOPED_TRACE("the jury and the verdict");

@@ -1,5 +1,6 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/ChapterStage.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EffectSamples.h"
 #include "sampledata/EventcutSamples.h"
@@ -1427,15 +1428,18 @@ struct StagePicture {
     float x, y;
     uint32_t width, height;
 };
-const StagePicture kStageBackdrop = {20, "t_backdrop", 360, 60, 860, 480};
-const StagePicture kStageSpeaker = {21, "t_speaker", 700, 170, 220, 300};
+const StagePicture kStageBackdrop = {20, "t_backdrop", float(kChapterStageX), float(kChapterStageY),
+                                     kChapterStageWidth, kChapterStageHeight};
+const StagePicture kStageSpeaker = {21, "t_speaker", float(kChapterSpeakerX), float(kChapterSpeakerY),
+                                    kChapterSpeakerWidth, kChapterSpeakerHeight};
 const StagePicture kStageWindow = {22, "t_window", -8, 566, 1296, 146};
 const StagePicture kStageNameTag = {23, "t_nametag", 24, 526, 240, 36};
 const StagePicture kStageNextIcon = {24, "t_next", 1180, 676, 24, 24};
 const StagePicture* const kStagePictures[] = {&kStageBackdrop, &kStageSpeaker, &kStageWindow, &kStageNameTag,
                                               &kStageNextIcon};
 constexpr uint32_t kStageSpeakerColour = 0xFF4080F0u;  // VX speaker 1's
-constexpr uint32_t kStagePlaceColour = 0xFFA06020u;
+// The scene's main target, under the GUIs' pass (2).
+constexpr uint32_t kStageDrawPass = 3;
 
 std::string stagePicturePath(const StagePicture& picture, const std::string& language) {
     return std::string("UI\\0_system\\01_window\\tex\\stage_") + (picture.name + 2) + "_" + language;
@@ -1443,8 +1447,7 @@ std::string stagePicturePath(const StagePicture& picture, const std::string& lan
 
 Picture stagePicture(const StagePicture& picture, const std::string& language) {
     const std::string speaker = speakerName(false, language, 1);
-    if (&picture == &kStageBackdrop)
-        return namedBackdrop(picture.width, picture.height, kStagePlaceColour, {language == "jpn" ? "VX \xE5\xA0\xB4\xE6\x89\x80 2" : "VX place 2"});
+    if (&picture == &kStageBackdrop) return chapterStageBackdrop(language);
     if (&picture == &kStageSpeaker) return namedSilhouette(picture.width, picture.height, kStageSpeakerColour, speaker);
     if (&picture == &kStageWindow) return panelPicture(picture.width, picture.height, {0, 0, 0xFFF0D0A0u, 18, 4});
     if (&picture == &kStageNameTag)
@@ -1540,12 +1543,20 @@ Archive scriptPlayerArchive(const std::string& language) {
     for (const StagePicture* picture : kStagePictures)
         layout.textures.push_back(Texture{picture->texture, 0, float(picture->width), float(picture->height),
                                           stagePicturePath(*picture, language), {}});
+    // The stage stands in for the game's own, which draws under every GUI:
+    // its null draws into the scene's main target (draw pass 3), which the
+    // GUIs' pass draws over whatever their priorities.
+    const uint32_t stageNullId = layout.nextInstanceId++;
     const uint32_t stageId = layout.nextInstanceId++;
     layout.instances.back().next = uint32_t(layout.instances.size());
+    layout.instances.push_back(Instance{stageNullId, "Null_stage", "cGUIInstNull", NONE,
+                                        uint32_t(layout.instances.size() + 1), {uintParam("DrawPass", kStageDrawPass)}, {}});
     layout.instances.push_back(Instance{stageId, "stage", "cGUIInstAnimation", NONE, NONE,
                                         {uintParam("AnimationId", stageAnimationId), uintParam("SequenceId", 1)}, {}});
-    execute.instanceId = stageId;
-    layout.executeTracks.push_back(execute);
+    for (const uint32_t id : {stageNullId, stageId}) {
+        execute.instanceId = id;
+        layout.executeTracks.push_back(execute);
+    }
     nLayoutParts::hangUnderScreenScale(layout);
     execute.instanceId = layout.instances.front().id;
     layout.executeTracks.push_back(execute);

@@ -50,15 +50,6 @@ Layout trialPanelLayoutBase() {
 
 }  // namespace
 
-uint32_t trialPanelFaceColour(TrialPanel panel, uint32_t part, uint32_t sequence) {
-    if (sequence == 10012) return 0;
-    const uint32_t index = sequence >= 1000000 ? 8 + (sequence - 1000000) % 16 : sequence >= 10000 ? 6 + sequence % 2 : sequence;
-    const uint32_t red = 0x40 + uint32_t(panel) * 0x40;
-    const uint32_t green = 0x20 + (part % 8) * 0x1C;
-    const uint32_t blue = 0x10 + (index % 24) * 0x09;
-    return 0xFF000000u | blue << 16 | green << 8 | red;
-}
-
 Layout pursueLayout() {
     const std::vector<uint32_t> sequences(std::begin(kPursueSequences), std::end(kPursueSequences));
     Layout layout = trialPanelLayoutBase();

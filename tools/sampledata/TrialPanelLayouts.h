@@ -55,7 +55,14 @@ nGuiLayoutFixture::Layout examMultiLayout();
 
 // The colour of `part`'s face in `sequence` (bytes R, G, B, A as the GUI
 // vertex holds them); 0 for 10012.
-uint32_t trialPanelFaceColour(TrialPanel panel, uint32_t part, uint32_t sequence);
+inline constexpr uint32_t trialPanelFaceColour(TrialPanel panel, uint32_t part, uint32_t sequence) {
+    if (sequence == 10012) return 0;
+    const uint32_t index = sequence >= 1000000 ? 8 + (sequence - 1000000) % 16 : sequence >= 10000 ? 6 + sequence % 2 : sequence;
+    const uint32_t red = 0x40 + uint32_t(panel) * 0x40;
+    const uint32_t green = 0x20 + (part % 8) * 0x1C;
+    const uint32_t blue = 0x10 + (index % 24) * 0x09;
+    return 0xFF000000u | blue << 16 | green << 8 | red;
+}
 
 // Every layout of this file by path.
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> trialPanelLayouts();

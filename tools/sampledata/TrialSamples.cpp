@@ -206,7 +206,11 @@ std::vector<std::pair<const char*, std::string>> trialChapterLabels(bool qk, con
     const std::string witnessSpeaker = trialTag(41, {witnesses[0], witnesses[0]});
     // The multi-witness state (7) for the statement's page end: 651 0 sets
     // it with the cursor held, 651 1 frees the cursor.
-    const std::string multiWitnessPanel = trialTag(651, {0}) + trialTag(651, {1});
+    // The camera looks away from the witnesses while the panel comes up, as
+    // the entry from a single cross-examination waits for a view without a
+    // witness, then turns to the speaker (130, immediate).
+    const std::string multiWitnessPanel = trialTag(130, {kTrialNoWitnessCamera, 1}) + trialTag(651, {0}) +
+                                          trialTag(651, {1}) + trialTag(130, {0, 1});
     // Set QK opens the third witness's balloon on the right.
     const std::string thirdBalloon = trialTag(qk ? 569 : 575, {witnesses[2]});
     std::vector<std::pair<const char*, std::string>> labels = {

@@ -122,6 +122,9 @@ inline constexpr uint32_t kTrialSpeaker = 12;
 // the first one speaks the statements.
 inline constexpr int32_t kTrialWitnessesQK[] = {1, 2, 3};
 inline constexpr int32_t kTrialWitnessesVX[] = {70, 71, 72};
+// A court camera without a witness, where MULTI_1 looks while the
+// multi-witness panel comes up before it turns to the speaker's camera 0.
+inline constexpr int32_t kTrialNoWitnessCamera = 3;
 // Where the walkthrough rows of the chapter are filed.
 inline constexpr uint32_t kTrialScenarioNo = 0, kTrialChapterNo = 1, kTrialSceneNo = 0;
 

@@ -41,6 +41,10 @@ Object sampleLayoutParameter() {
 Object vxSampleCameraPosition() {
     Object court = sampleCameraPosition();
     court.className = "nVX::rCameraPosition";
+    // The third witness's camera, and one that shows no witness (the trial
+    // chapter looks there while the multi-witness panel comes up).
+    court.embedded.push_back({"mData", 2, {{"mCut", "1"}}});
+    court.embedded.push_back({"mData", 3, {{"mCut", "0"}}});
     return court;
 }
 

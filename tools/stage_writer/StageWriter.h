@@ -106,7 +106,8 @@ inline constexpr int32_t kPointOutRightFlag = 30;
 inline constexpr uint32_t kPointOutFlagType = 3;
 Object pointOutHit2D(bool vx, uint32_t row);
 
-// The VX set's court table and place layout parameters: the same court,
+// The VX set's court table and place layout parameters: the same court with
+// camera positions 2 and 3 besides (cuts 1 and 0),
 // and one ornament entry hidden in cut 2 besides the QK rules.
 Object vxSampleCameraPosition();
 Object vxSampleLayoutParameter();

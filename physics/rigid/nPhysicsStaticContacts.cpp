@@ -131,20 +131,11 @@ bool staticHitTriangle(const sCollision::SbcInfo& hit, StaticTriangle& out) {
     KxVector3 v[3];
     if (hit.isHeightFieldHit()) {
         if (!hit.getHeightFieldTriangle(v)) return false;
-        hit.getNormal(out.mNormal);
-    } else {
-        if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || !hit.getSbcTriangle(v)) return false;
-        const f32* stored = hit.mpTriangle->mNormal;
-        out.mNormal = {stored[0], stored[1], stored[2], 0.0f};
-        if (hit.mpMatrix != nullptr && hit.mFlgMatrix == 1) {
-            const KxMatrix44& m = *hit.mpMatrix;
-            const KxVector3 n = out.mNormal;
-            out.mNormal = {n.x * m.m[0][0] + n.y * m.m[1][0] + n.z * m.m[2][0],
-                           n.x * m.m[0][1] + n.y * m.m[1][1] + n.z * m.m[2][1],
-                           n.x * m.m[0][2] + n.y * m.m[1][2] + n.z * m.m[2][2], 0.0f};
-        }
+    } else if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || !hit.getSbcTriangle(v)) {
+        return false;
     }
     out.mFlags = hit.mpTriangle != nullptr ? hit.mpTriangle->mFlags : 0u;
+    hit.getWorldNormal(out.mNormal);
     out.mCorners = {v[0], v[1], v[2]};
     const KxVector3& n = out.mNormal;
     if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z) || n.dot(n) == 0.0f) return false;

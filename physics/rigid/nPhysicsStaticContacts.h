@@ -46,7 +46,6 @@ struct StaticContactJobRecord {
     Pair* mpPairs = nullptr;  // out
     u32 mPairNum = 0;         // out
     u32 mSlotNum = 0;
-    StaticContacts* mpStaticContacts = nullptr;  // per slot
     u32* mpTouchedBodies = nullptr;              // out: one per pair
 };
 

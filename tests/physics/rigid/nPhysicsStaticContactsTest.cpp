@@ -321,10 +321,10 @@ std::vector<std::pair<u32, u32>> runStaticJobs(PhysicsFloorScene& scene, u32 wor
         record.mBoxNum = std::min(per, u32(boxes.size()) - first);
         record.mpPairs = pairs.data() + first;
         record.mSlotNum = system.bodyMax();
-        record.mpStaticContacts = scene.mSets.data();
         record.mpTouchedBodies = touched.data() + first;
     }
-    system.staticContactStage(records.data(), workers);
+    system.staticContactStage(scene.mSets.data(), records.data(), workers);
+    EXPECT_EQ(system.staticContacts(), nullptr) << "the sets are the stage's only";
     std::vector<std::pair<u32, u32>> found;
     for (const StaticContactJobRecord& record : records) {
         for (u32 i = 0; i < record.mPairNum; ++i) {
@@ -353,6 +353,41 @@ TEST(nPhysicsStaticContactJob, BodiesTouchingTheStaticWorldGetOneStaticPairWithO
         EXPECT_TRUE(scene.mSets[2].isFree(0)) << "an asleep body is not queried";
         EXPECT_TRUE(scene.mSets[5].isFree(0)) << "a body out of the world is not queried";
     }
+}
+
+TEST(nPhysicsStaticContacts, HitsForASlotPastTheBodySetsAreDropped) {
+    PhysicsFloorScene scene;
+    System& system = scene.system();
+    // One set per body slot, as the stage is given them: the fixed slots
+    // have none, so a hit for one must not write past the sets.
+    std::vector<StaticContacts> sets(system.bodyMax());
+    for (StaticContacts& set : sets) set.clear();
+    system.setStaticContacts(sets.data());
+    const u32 fixed = system.bodyMax();
+    const BodyShapeList& list = scene.placeSphere(fixed, 4.3f, 0.5f, 4.6f, 1.0f);
+    KxGeomAABB box;
+    box.mAABB = {{list.mBoundsMin.x, list.mBoundsMin.y, list.mBoundsMin.z, 0.0f},
+                 {list.mBoundsMax.x, list.mBoundsMax.y, list.mBoundsMax.z, 0.0f}};
+    scene.mCollision->overlapStatic(box, sCollision::Param(), &system, System::shapeStaticContacts, fixed);
+    for (const StaticContacts& set : sets) EXPECT_TRUE(set.isFree(0));
+    system.setStaticContacts(nullptr);
+}
+
+TEST(nPhysicsStaticContactJob, BothHalvesOfAStaticPairsKeyAreSaturated) {
+    PhysicsFloorScene scene;
+    System& system = scene.system();
+    scene.placeSphere(2, 4.0f, 0.5f, 4.0f, 1.0f);
+    const BoxRecord box = scene.boxOf(2, nBodyFlag::ASLEEP | nBodyFlag::TOUCHED_STATIC);
+    Pair pair;
+    StaticContactJobRecord record;
+    record.mpBoxes = &box;
+    record.mBoxNum = 1;
+    record.mpPairs = &pair;
+    // A slot count past 16 bits must not spill into body A's half.
+    record.mSlotNum = 0x11170;
+    system.staticContactStage(scene.mSets.data(), &record, 1);
+    ASSERT_EQ(record.mPairNum, 1u);
+    EXPECT_EQ(pair.mKey, (2u << 16) | 0xFFFFu);
 }
 
 // ---- The narrow phase ----

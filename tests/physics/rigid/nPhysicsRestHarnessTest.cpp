@@ -98,6 +98,7 @@ struct RestHarness {
             const u32 freed = 0;
             NarrowPhaseJobRecord narrow;
             narrow.mpManifolds = mManifolds.data();
+            narrow.mManifoldNum = u32(mManifolds.size());
             narrow.mPairNum = 1;
             narrow.mpInput = &emitted;
             narrow.mpOutput = &mPair;

@@ -53,12 +53,12 @@ f32 contactCurveMultiplier(const ContactManifold& manifold, const SolverBody& a,
     KxVector4 u;
     if constexpr (MovableA && MovableB) {
         u = nJointMath::sub3(nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA),
-                 nJointMath::pointVelocity(b.mLinearVelocity, b.mAngularVelocity, meanB));
+                             nJointMath::pointVelocity(b.mLinearVelocity, b.mAngularVelocity, meanB));
     } else {
         // With a fixed partner the second body's rotation enters with the
         // opposite sign.
-        u = nJointMath::add3(nJointMath::sub3(nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA), b.mLinearVelocity),
-                 nJointMath::cross3(b.mAngularVelocity, meanB));
+        const KxVector4 atA = nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA);
+        u = nJointMath::add3(nJointMath::sub3(atA, b.mLinearVelocity), nJointMath::cross3(b.mAngularVelocity, meanB));
     }
     const KxVector4 slide = nJointMath::tangentialPart(u, normal);
     const f32 slideSquared = nJointMath::dot3(slide, slide);
@@ -104,7 +104,7 @@ void prepareContactRows(ContactManifold& manifold, const SolverBody& a, const So
         const KxVector4& rB = manifold.mOffsetB[i];
         // A fixed body may move: its own velocities still enter.
         const KxVector4 u = nJointMath::sub3(nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, rA),
-                                 nJointMath::pointVelocity(b.mLinearVelocity, b.mAngularVelocity, rB));
+                                             nJointMath::pointVelocity(b.mLinearVelocity, b.mAngularVelocity, rB));
         const f32 bias = std::max(0.0f, param.mBiasOffset - kContactBiasFactor * manifold.depth(i));
         for (u32 axis = 0; axis < 3; ++axis) {
             ContactRow& row = manifold.row(i, axis);
@@ -141,7 +141,9 @@ f32 contactSlotVelocity(const ContactManifold& manifold, u32 point, const KxVect
                         const VelocityDelta& slotB) {
     KxVector4 v = nJointMath::vec(0.0f, 0.0f, 0.0f);
     if constexpr (ReadA) v = nJointMath::pointVelocity(slotA.mLinear, slotA.mAngular, manifold.mOffsetA[point]);
-    if constexpr (ReadB) v = nJointMath::sub3(v, nJointMath::pointVelocity(slotB.mLinear, slotB.mAngular, manifold.mOffsetB[point]));
+    if constexpr (ReadB) {
+        v = nJointMath::sub3(v, nJointMath::pointVelocity(slotB.mLinear, slotB.mAngular, manifold.mOffsetB[point]));
+    }
     return nJointMath::dot3(v, d);
 }
 

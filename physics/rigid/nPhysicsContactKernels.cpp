@@ -34,14 +34,6 @@ f32 contactEffectiveMass(ContactFamily family, f32 k) {
     return std::isfinite(m) ? m : 0.0f;
 }
 
-KxVector4 contactPointVelocity(const KxVector4& linear, const KxVector4& angular, const KxVector4& offset) {
-    return nJointMath::add3(linear, nJointMath::cross3(angular, offset));
-}
-
-KxVector4 contactTangential(const KxVector4& v, const KxVector4& normal) {
-    return nJointMath::sub3(v, nJointMath::scale3(normal, nJointMath::dot3(v, normal)));
-}
-
 // The curve family's friction multiplier from how much the pair slides at
 // the mean contact point against how fast the bodies move apart sideways.
 template <bool MovableA, bool MovableB>
@@ -60,18 +52,18 @@ f32 contactCurveMultiplier(const ContactManifold& manifold, const SolverBody& a,
     meanB = nJointMath::scale3(meanB, 1.0f / f32(count));
     KxVector4 u;
     if constexpr (MovableA && MovableB) {
-        u = nJointMath::sub3(contactPointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA),
-                 contactPointVelocity(b.mLinearVelocity, b.mAngularVelocity, meanB));
+        u = nJointMath::sub3(nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA),
+                             nJointMath::pointVelocity(b.mLinearVelocity, b.mAngularVelocity, meanB));
     } else {
         // With a fixed partner the second body's rotation enters with the
         // opposite sign.
-        u = nJointMath::add3(nJointMath::sub3(contactPointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA), b.mLinearVelocity),
-                 nJointMath::cross3(b.mAngularVelocity, meanB));
+        const KxVector4 atA = nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, meanA);
+        u = nJointMath::add3(nJointMath::sub3(atA, b.mLinearVelocity), nJointMath::cross3(b.mAngularVelocity, meanB));
     }
-    const KxVector4 slide = contactTangential(u, normal);
+    const KxVector4 slide = nJointMath::tangentialPart(u, normal);
     const f32 slideSquared = nJointMath::dot3(slide, slide);
     if (!(slideSquared > kContactCurveSlideSquaredMin)) return 1.0f;
-    const KxVector4 apart = contactTangential(nJointMath::sub3(a.mLinearVelocity, b.mLinearVelocity), normal);
+    const KxVector4 apart = nJointMath::tangentialPart(nJointMath::sub3(a.mLinearVelocity, b.mLinearVelocity), normal);
     const f32 apartSquared = nJointMath::dot3(apart, apart);
     f32 ratio;
     if constexpr (MovableA && MovableB) {
@@ -111,8 +103,8 @@ void prepareContactRows(ContactManifold& manifold, const SolverBody& a, const So
         const KxVector4& rA = manifold.mOffsetA[i];
         const KxVector4& rB = manifold.mOffsetB[i];
         // A fixed body may move: its own velocities still enter.
-        const KxVector4 u = nJointMath::sub3(contactPointVelocity(a.mLinearVelocity, a.mAngularVelocity, rA),
-                                 contactPointVelocity(b.mLinearVelocity, b.mAngularVelocity, rB));
+        const KxVector4 u = nJointMath::sub3(nJointMath::pointVelocity(a.mLinearVelocity, a.mAngularVelocity, rA),
+                                             nJointMath::pointVelocity(b.mLinearVelocity, b.mAngularVelocity, rB));
         const f32 bias = std::max(0.0f, param.mBiasOffset - kContactBiasFactor * manifold.depth(i));
         for (u32 axis = 0; axis < 3; ++axis) {
             ContactRow& row = manifold.row(i, axis);
@@ -148,8 +140,10 @@ template <bool ReadA, bool ReadB>
 f32 contactSlotVelocity(const ContactManifold& manifold, u32 point, const KxVector4& d, const VelocityDelta& slotA,
                         const VelocityDelta& slotB) {
     KxVector4 v = nJointMath::vec(0.0f, 0.0f, 0.0f);
-    if constexpr (ReadA) v = contactPointVelocity(slotA.mLinear, slotA.mAngular, manifold.mOffsetA[point]);
-    if constexpr (ReadB) v = nJointMath::sub3(v, contactPointVelocity(slotB.mLinear, slotB.mAngular, manifold.mOffsetB[point]));
+    if constexpr (ReadA) v = nJointMath::pointVelocity(slotA.mLinear, slotA.mAngular, manifold.mOffsetA[point]);
+    if constexpr (ReadB) {
+        v = nJointMath::sub3(v, nJointMath::pointVelocity(slotB.mLinear, slotB.mAngular, manifold.mOffsetB[point]));
+    }
     return nJointMath::dot3(v, d);
 }
 

@@ -24,10 +24,6 @@ struct ManifoldPoint {
     f32 mDepth = 0.0f;
 };
 
-KxVector4 manifoldPointVelocity(const PoseState& body, const KxVector4& offset) {
-    return nJointMath::add3(body.mLinearVelocity, nJointMath::cross3(body.mAngularVelocity, offset));
-}
-
 ManifoldPoint makeManifoldPoint(const PoseState& a, const PoseState& b, const Contact& contact) {
     using namespace nJointMath;
     ManifoldPoint point;
@@ -39,8 +35,9 @@ ManifoldPoint makeManifoldPoint(const PoseState& a, const PoseState& b, const Co
     point.mLocalB = rotate(conj(b.mOrientation), point.mOffsetB);
     point.mDepth = contact.separation();
     // The first friction row opposes the pair's sliding at the point.
-    const KxVector4 u = sub3(manifoldPointVelocity(a, point.mOffsetA), manifoldPointVelocity(b, point.mOffsetB));
-    const KxVector4 slide = sub3(u, scale3(point.mNormal, dot3(u, point.mNormal)));
+    const KxVector4 u = sub3(pointVelocity(a.mLinearVelocity, a.mAngularVelocity, point.mOffsetA),
+                             pointVelocity(b.mLinearVelocity, b.mAngularVelocity, point.mOffsetB));
+    const KxVector4 slide = tangentialPart(u, point.mNormal);
     const f32 slideSquared = dot3(slide, slide);
     if (slideSquared > kManifoldSlideSquaredMin) {
         point.mTangent1 = scale3(slide, reciprocalSqrt(slideSquared));

@@ -17,6 +17,14 @@ inline KxVector4 scale3(const KxVector4& a, f32 s) { return vec(a.x * s, a.y * s
 inline KxVector4 cross3(const KxVector4& a, const KxVector4& b) {
     return vec(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
+// The velocity of a point at `offset` from a body's centre.
+inline KxVector4 pointVelocity(const KxVector4& linear, const KxVector4& angular, const KxVector4& offset) {
+    return add3(linear, cross3(angular, offset));
+}
+// v without its part along the unit `normal`.
+inline KxVector4 tangentialPart(const KxVector4& v, const KxVector4& normal) {
+    return sub3(v, scale3(normal, dot3(v, normal)));
+}
 // The symmetric 3 x 3 matrix of three rows times v.
 inline KxVector4 mulRows(const KxVector4 rows[3], const KxVector4& v) {
     return vec(dot3(rows[0], v), dot3(rows[1], v), dot3(rows[2], v));

@@ -1,6 +1,8 @@
 // The narrow phase: every pair of the merged list refreshes its manifold
 // from the bodies' new poses and adds the step's deepest contact (a body
 // pair) or the body's static contacts (a static pair).
+#include <cstddef>
+
 #include "physics/rigid/nPhysicsBodyRecords.h"
 #include "physics/rigid/nPhysicsSolverRecords.h"
 #include "physics/rigid/nPhysicsStaticContacts.h"
@@ -22,14 +24,18 @@ void countNarrowContactStep(ContactManifold& manifold) {
     manifold.mState = (manifold.mState & ~kNarrowCounterMask) | ((manifold.mState + 1) & kNarrowCounterMask);
 }
 
+const PoseState& narrowPose(const NarrowPhaseJobRecord& record, u32 slot) {
+    return record.mpStates[size_t(slot) * record.mStateStride];
+}
+
 void narrowPairApart(NarrowPhaseJobRecord& record, ContactManifold& manifold) {
     clearNarrowManifold(manifold);
     ++record.mApartNum;
 }
 
 void narrowBodyPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactManifold& manifold) {
-    const PoseState& a = record.mpStates[pair.mBodyA];
-    const PoseState& b = record.mpStates[pair.mBodyB];
+    const PoseState& a = narrowPose(record, pair.mBodyA);
+    const PoseState& b = narrowPose(record, pair.mBodyB);
     Contact deepest;
     BodyShapeList::deepestContact(record.mpShapeLists[pair.mBodyA], record.mpShapeLists[pair.mBodyB], deepest);
     // Touching (separation exactly 0) counts as contact.
@@ -50,8 +56,8 @@ void narrowStaticPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactMan
         narrowPairApart(record, manifold);
         return;
     }
-    const PoseState& a = record.mpStates[pair.mBodyA];
-    const PoseState& b = record.mpStates[pair.mBodyB];
+    const PoseState& a = narrowPose(record, pair.mBodyA);
+    const PoseState& b = narrowPose(record, pair.mBodyB);
     manifold.refresh(a, b, record.mSettings);
     manifold.mShapeIds[0] = sets.mContacts[0].mIdA;
     // The static attribute's id names the fixed slot that stands for it.
@@ -63,6 +69,7 @@ void narrowStaticPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactMan
 }
 
 // False when the pair names a body past the records (it is passed through).
+// The fixed slot at mSlotNum has a pose but no shapes or static contacts.
 bool narrowPairInRange(const NarrowPhaseJobRecord& record, const Pair& pair) {
     return pair.mBodyA < record.mSlotNum && pair.mBodyB <= record.mSlotNum;
 }
@@ -76,17 +83,19 @@ void System::narrowPhaseJob(System& system, u32 worker) {
     for (u32 i = 0; i < record.mPairNum; ++i) {
         Pair pair = record.mpInput[i];
         if (pair.mManifoldIndex == Pair::NO_MANIFOLD) {
-            if (freed >= record.mFreedManifoldNum) {
+            const u32 index = freed < record.mFreedManifoldNum ? record.mpFreedManifolds[freed++] : Pair::NO_MANIFOLD;
+            if (index >= record.mManifoldNum) {
                 record.mpOutput[i] = pair;
                 continue;
             }
-            pair.mManifoldIndex = record.mpFreedManifolds[freed++];
+            pair.mManifoldIndex = index;
             pair.mReportNum = 0;
             pair.mPointNum = 0;
             clearNarrowManifold(record.mpManifolds[pair.mManifoldIndex]);
         }
         const u32 both = pair.mFlagsA & pair.mFlagsB;
-        if ((both & nBodyFlag::ASLEEP) != 0 || !narrowPairInRange(record, pair)) {
+        if ((both & nBodyFlag::ASLEEP) != 0 || !narrowPairInRange(record, pair) ||
+            pair.mManifoldIndex >= record.mManifoldNum) {
             record.mpOutput[i] = pair;
             continue;
         }
@@ -95,7 +104,7 @@ void System::narrowPhaseJob(System& system, u32 worker) {
         manifold.mPair[0] = pair.mBodyA;
         manifold.mPair[1] = pair.mBodyB;
         if ((both & nBodyFlag::AT_REST) != 0) {
-            manifold.refresh(record.mpStates[pair.mBodyA], record.mpStates[pair.mBodyB], record.mSettings);
+            manifold.refresh(narrowPose(record, pair.mBodyA), narrowPose(record, pair.mBodyB), record.mSettings);
         } else if (pair.mBodyB < record.mSlotNum) {
             narrowBodyPair(record, pair, manifold);
         } else {

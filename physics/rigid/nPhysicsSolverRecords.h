@@ -113,6 +113,42 @@ struct ContactManifold {
     void copyPoint(u32 from, u32 to);
 };
 
+struct Pair;
+class RigidBody;
+
+// What a pair callback is handed for a begun or lasting contact: the pair,
+// its manifold and the two bodies (body B null for a static pair), filled by
+// the caller, then the bodies' poses and velocities as the solver left them.
+struct ContactReport {
+    const Pair* mpPair = nullptr;
+    const ContactManifold* mpManifold = nullptr;
+    RigidBody* mpBodyA = nullptr;
+    RigidBody* mpBodyB = nullptr;
+    KxVector4 mPositionA;
+    KxVector4 mPositionB;
+    KxVector4 mOrientationA;
+    KxVector4 mOrientationB;
+    KxVector4 mLinearVelocityA;
+    KxVector4 mLinearVelocityB;
+    KxVector4 mAngularVelocityA;
+    KxVector4 mAngularVelocityB;
+
+    // The solver keeps the contact level and flags in the velocities' w
+    // lanes; the report's 3-vectors carry zero there.
+    ContactReport(const SolverBody& a, const SolverBody& b)
+        : mPositionA(zeroW(a.mPosition)),
+          mPositionB(zeroW(b.mPosition)),
+          mOrientationA(a.mOrientation),
+          mOrientationB(b.mOrientation),
+          mLinearVelocityA(zeroW(a.mLinearVelocity)),
+          mLinearVelocityB(zeroW(b.mLinearVelocity)),
+          mAngularVelocityA(zeroW(a.mAngularVelocity)),
+          mAngularVelocityB(zeroW(b.mAngularVelocity)) {}
+
+private:
+    static KxVector4 zeroW(const KxVector4& v) { return {v.x, v.y, v.z, 0.0f}; }
+};
+
 struct JointRow {
     KxVector4 mDirection;  // w: the accumulated impulse
     f32 mTarget = 0.0f;

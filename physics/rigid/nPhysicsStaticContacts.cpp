@@ -3,6 +3,7 @@
 // body's world shapes are tested against; a body keeps its four deepest.
 #include "physics/rigid/nPhysicsStaticContacts.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -131,19 +132,10 @@ bool staticHitTriangle(const sCollision::SbcInfo& hit, StaticTriangle& out) {
     KxVector3 v[3];
     if (hit.isHeightFieldHit()) {
         if (!hit.getHeightFieldTriangle(v)) return false;
-        hit.getNormal(out.mNormal);
-    } else {
-        if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || !hit.getSbcTriangle(v)) return false;
-        const f32* stored = hit.mpTriangle->mNormal;
-        out.mNormal = {stored[0], stored[1], stored[2], 0.0f};
-        if (hit.mpMatrix != nullptr && hit.mFlgMatrix == 1) {
-            const KxMatrix44& m = *hit.mpMatrix;
-            const KxVector3 n = out.mNormal;
-            out.mNormal = {n.x * m.m[0][0] + n.y * m.m[1][0] + n.z * m.m[2][0],
-                           n.x * m.m[0][1] + n.y * m.m[1][1] + n.z * m.m[2][1],
-                           n.x * m.m[0][2] + n.y * m.m[1][2] + n.z * m.m[2][2], 0.0f};
-        }
+    } else if (hit.mpPartsData == nullptr || hit.mpTriangle == nullptr || !hit.getSbcTriangle(v)) {
+        return false;
     }
+    hit.getWorldNormal(out.mNormal);
     out.mFlags = hit.mpTriangle != nullptr ? hit.mpTriangle->mFlags : 0u;
     out.mCorners = {v[0], v[1], v[2]};
     const KxVector3& n = out.mNormal;
@@ -183,7 +175,8 @@ void emitStaticPair(StaticContactJobRecord& record, u32 slot, u32 flags, u32 fla
     pair.mBodyB = record.mSlotNum;
     pair.mFlagsA = flags;
     pair.mFlagsB = flagsB;
-    pair.mKey = (slot << 16) | record.mSlotNum;
+    // Each half saturated to 16 bits, as the body pairs' keys are.
+    pair.mKey = (std::min(slot, 0xFFFFu) << 16) | std::min(record.mSlotNum, 0xFFFFu);
     if (record.mpTouchedBodies != nullptr) record.mpTouchedBodies[record.mPairNum] = slot;
     ++record.mPairNum;
 }
@@ -260,7 +253,7 @@ void StaticContacts::insert(const Contact& c, s16 idA, s16 idB) {
 s32 System::shapeStaticContacts(void* owner, const sCollision::SbcInfo& hit, u64 slot, s32) {
     System& system = *static_cast<System*>(owner);
     StaticContacts* sets = system.staticContacts();
-    if (sets == nullptr || slot >= system.slotNum()) return 0;
+    if (sets == nullptr || slot >= system.bodyMax()) return 0;
     const BodyShapeList& list = system.worldShapes(u32(slot));
     if (hit.mpGeometry != nullptr) {
         const KxGeometry* element = hit.mpGeometry->refElementGeometry(hit.mGeometryElement);
@@ -279,12 +272,13 @@ void System::staticContactJob(System& system, u32 worker) {
     StaticContactJobRecord& record = static_cast<StaticContactJobRecord*>(system.jobContext())[worker];
     record.mPairNum = 0;
     sCollision* collision = sCollision::getInstance();
+    StaticContacts* const allSets = system.staticContacts();
     for (u32 i = 0; i < record.mBoxNum; ++i) {
         const BoxRecord& box = record.mpBoxes[i];
         const u32 slot = std::bit_cast<u32>(box.mMax.w);
         const u32 flags = std::bit_cast<u32>(box.mMin.w);
-        if (slot >= record.mSlotNum) continue;
-        StaticContacts& sets = record.mpStaticContacts[slot];
+        if (slot >= record.mSlotNum || allSets == nullptr || slot >= system.bodyMax()) continue;
+        StaticContacts& sets = allSets[slot];
         sets.clear();
         if ((flags & kStaticExcludedFlags) != 0) continue;
         const bool touched = (flags & nBodyFlag::TOUCHED_STATIC) != 0;
@@ -307,18 +301,20 @@ void System::staticContactJob(System& system, u32 worker) {
     }
 }
 
-void System::staticContactStage(StaticContactJobRecord* records, u32 workers) {
+void System::staticContactStage(StaticContacts* sets, StaticContactJobRecord* records, u32 workers) {
     if (workers == 0) return;
     sCollision* collision = sCollision::getInstance();
     if (collision != nullptr) collision->lock();
     void* previous = jobContext();
     setJobContext(records);
-    setStaticContacts(records[0].mpStaticContacts);
+    setStaticContacts(sets);
     const u32 parallel = workers < workersInUse() ? workers : workersInUse();
     runParallel(staticContactJob, parallel);
     // Records past the workers in use run on this thread.
     for (u32 w = parallel; w < workers; ++w) staticContactJob(*this, w);
     setJobContext(previous);
+    // The sets live in the frame arena, which frees them after the step.
+    setStaticContacts(nullptr);
     if (collision != nullptr) collision->unlock();
     for (u32 w = 0; w < workers; ++w) {
         const StaticContactJobRecord& record = records[w];

@@ -46,13 +46,14 @@ struct StaticContactJobRecord {
     Pair* mpPairs = nullptr;  // out
     u32 mPairNum = 0;         // out
     u32 mSlotNum = 0;
-    StaticContacts* mpStaticContacts = nullptr;  // per slot
     u32* mpTouchedBodies = nullptr;              // out: one per pair
 };
 
 // One worker's slice of the narrow phase.
 struct NarrowPhaseJobRecord {
     ContactManifold* mpManifolds = nullptr;
+    // Pairs naming a manifold at or past this count are passed through.
+    u32 mManifoldNum = 0;
     u32 mPairNum = 0;
     const Pair* mpInput = nullptr;
     Pair* mpOutput = nullptr;  // the same positions
@@ -61,7 +62,12 @@ struct NarrowPhaseJobRecord {
     u32 mFreedManifoldNum = 0;
     const StaticContacts* mpStaticContacts = nullptr;
     const BodyShapeList* mpShapeLists = nullptr;
+    // One end-of-step pose per slot, slot s at mpStates[s * mStateStride]:
+    // the body slots and the fixed slot at mSlotNum that stands for the
+    // static world. The system's pose history keeps a start and an end pose
+    // per slot: hand it as &poseEnd(0) with a stride of 2.
     const PoseState* mpStates = nullptr;
+    u32 mStateStride = 1;
     u32 mSlotNum = 0;
     u32 mApartNum = 0;  // out
     // (separation limit, squared drift limit, squared merge distance, -).

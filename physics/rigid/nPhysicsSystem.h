@@ -304,7 +304,8 @@ public:
     u32 sweepNum() const { return mSweepNum; }
     const u32* sweepList() const { return mpSweepList; }
     // ---- Contact generation (nPhysicsStaticContacts.cpp, nPhysicsNarrowPhase.cpp) ----
-    // The step's static contacts, one set per slot, as the static stage set them.
+    // The static stage's contacts, one set per body slot (bodyMax()); null
+    // outside the stage.
     void setStaticContacts(StaticContacts* sets) { mpStaticContacts = sets; }
     StaticContacts* staticContacts() const { return mpStaticContacts; }
     // The static world's hit callback: the hit made a world shape (owner is
@@ -316,9 +317,11 @@ public:
     static void staticContactJob(System& system, u32 worker);
     static void narrowPhaseJob(System& system, u32 worker);
     // staticContactJob on `workers` under the collision manager's lock (its
-    // queries share the manager's scratch records); then every body that got
-    // a static pair is marked as touching the static world.
-    void staticContactStage(StaticContactJobRecord* records, u32 workers);
+    // queries share the manager's scratch records), filling `sets` (one per
+    // body slot, reached through staticContacts() during the stage only);
+    // then every body that got a static pair is marked as touching the
+    // static world.
+    void staticContactStage(StaticContacts* sets, StaticContactJobRecord* records, u32 workers);
 
     // Test access to the clocks.
     void setClocks(f64 wall, f64 sim, f64 previous);

@@ -26,11 +26,6 @@
 namespace {
 
 constexpr f32 kOverlapBoundsGrowth = 1.0f;
-// What a skin-mesh triangle must have to be tested: edges, an angle between
-// its first two edges and an area.
-constexpr f32 kOverlapSkinEdgeSquaredMin = 1.1920929e-7f;  // 2^-23
-constexpr f32 kOverlapSkinCosineMax = 0.9999999f;
-constexpr f32 kOverlapSkinAreaSquaredMin = 0.0001f;
 
 using OverlapRecord = sCollision::ScrCollisionInfoOriginal;
 
@@ -38,20 +33,6 @@ OverlapRecord& overlapRecordOf(sCollision::ScrCollisionInfoBase* result) { retur
 
 KxVector3 overlapMoved(const KxVector3& p, const KxVector3& offset) {
     return {p.x + offset.x, p.y + offset.y, p.z + offset.z, p.w};
-}
-
-// A skin mesh's thin triangles give no useful overlap; static-body and
-// height-field triangles are tested as they are.
-bool overlapThinSkinTriangle(const KxVector3 (&v)[3]) {
-    const KxVector3 e0 = v[1] - v[0];
-    const KxVector3 e1 = v[2] - v[0];
-    const KxVector3 e2 = v[2] - v[1];
-    const f32 l0 = e0.dot(e0), l1 = e1.dot(e1);
-    if (l0 < kOverlapSkinEdgeSquaredMin || l1 < kOverlapSkinEdgeSquaredMin || e2.dot(e2) < kOverlapSkinEdgeSquaredMin)
-        return true;
-    if (std::fabs(e0.dot(e1)) >= kOverlapSkinCosineMax * std::sqrt(l0 * l1)) return true;
-    const KxVector3 area = e0.cross(e1);
-    return area.dot(area) < kOverlapSkinAreaSquaredMin;
 }
 
 // The hit's triangle: in world space for the box form, in the hit's own
@@ -66,9 +47,10 @@ bool overlapHitTriangle(const sCollision::SbcInfo& hit, bool world, KxTriangle& 
         found = world ? hit.getSbcTriangle(v) : hit.getTriangle(v);
     } else {
         skin = true;
-        found = hit.getSkinMeshTriangle(v);
+        found = hit.isSkinMeshHit() && hit.getSkinMeshTriangle(v);
     }
-    if (!found || (skin && overlapThinSkinTriangle(v))) return false;
+    // A skin mesh's thin triangles give no useful overlap.
+    if (!found || (skin && sCollision::SbcInfo::isThinSkinTriangle(v))) return false;
     out = {v[0], v[1], v[2]};
     return true;
 }

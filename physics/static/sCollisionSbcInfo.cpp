@@ -1,5 +1,6 @@
 #include "physics/static/sCollisionSbcInfo.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -18,6 +19,12 @@ KX_DEFINE_CLASS(sCollision::TriangleInfo, sCollision::SbcInfo, 0);
 KX_DEFINE_CLASS(sCollision::SbcLockInfo, sCollision::SbcInfo, 0);
 
 namespace {
+
+// Skin-mesh triangles thinner than these are refused: 2^-23 on a squared
+// edge, the cosine of the angle at corner 1, and the squared area vector.
+constexpr f32 kSbcInfoSkinEdgeSq = 1.1920929e-7f;
+constexpr f32 kSbcInfoSkinCollinear = 0.9999999f;
+constexpr f32 kSbcInfoSkinAreaSq = 1e-4f;
 
 const rCollisionHeightField* sbcInfoHeightFieldOf(const sCollision::SbcInfoBase& hit) {
     const sCollision* collision = sCollision::getInstance();
@@ -255,6 +262,18 @@ bool sCollision::SbcInfo::getSbcTriangle(KxVector3 out[3]) const {
 
 bool sCollision::SbcInfo::isSkinMeshHit() const {
     return mFlgSkinMesh != 0 && mpSkinMesh != nullptr && mpSkinMesh->isAlive();
+}
+
+bool sCollision::SbcInfo::isThinSkinTriangle(const KxVector3 v[3]) {
+    const KxVector3 e0 = v[1] - v[0];
+    const KxVector3 e1 = v[2] - v[1];
+    const KxVector3 e2 = v[0] - v[2];
+    const f32 l0 = e0.dot(e0);
+    const f32 l1 = e1.dot(e1);
+    if (l0 < kSbcInfoSkinEdgeSq || l1 < kSbcInfoSkinEdgeSq || e2.dot(e2) < kSbcInfoSkinEdgeSq) return true;
+    if (std::fabs(e0.dot(e1)) >= kSbcInfoSkinCollinear * std::sqrt(l0 * l1)) return true;
+    const KxVector3 area = e0.cross(v[2] - v[0]);
+    return area.dot(area) < kSbcInfoSkinAreaSq;
 }
 
 bool sCollision::SbcInfo::getSkinMeshTriangle(KxVector3 out[3]) const {

@@ -110,6 +110,10 @@ public:
     bool getSkinMeshTriangle(KxVector3 out[3]) const;
     // A skin-mesh hit whose owner unit is alive.
     bool isSkinMeshHit() const;
+    // A skin-mesh triangle the queries refuse: an edge, the angle between
+    // its first two edges (at corner 1) or its area too small to give a
+    // direction. Static-body and height-field triangles are not held to it.
+    static bool isThinSkinTriangle(const KxVector3 v[3]);
     u32 getGeometryAttribute() const;
     // The geometry unit's element the hit names (a template only because
     // the unit's header comes later in the include order).

@@ -40,10 +40,6 @@ constexpr f32 kSegmentCbBoxGrowth = 1.0f;
 constexpr f32 kSegmentCbPieceLength = 4.0f;
 constexpr u32 kSegmentCbPieceMax = 64;
 constexpr f32 kSegmentCbConvexMargin = 0.04f;
-// Skin-mesh triangles thinner than these are refused.
-constexpr f32 kSegmentCbSkinEdgeSq = 1.1920929e-7f;
-constexpr f32 kSegmentCbSkinCollinear = 0.9999999f;
-constexpr f32 kSegmentCbSkinAreaSq = 1e-4f;
 constexpr u32 kSegmentCbElementCode = 0x20;
 constexpr u8 kSegmentCbCornerMax = 5;
 constexpr u8 kSegmentCbSecondCornerMax = 2;
@@ -142,19 +138,6 @@ SegmentQueryRecord& segmentCbRecord(sCollision::ScrCollisionInfoBase* result) {
     return *static_cast<SegmentQueryRecord*>(result);
 }
 
-bool segmentCbThinSkinTriangle(const sCollision::SbcInfo& hit, const KxVector3 (&v)[3]) {
-    if (!hit.isSkinMeshHit()) return false;
-    const KxVector3 e0 = v[1] - v[0];
-    const KxVector3 e1 = v[2] - v[1];
-    const KxVector3 e2 = v[0] - v[2];
-    const f32 l0 = e0.dot(e0);
-    const f32 l1 = e1.dot(e1);
-    if (l0 < kSegmentCbSkinEdgeSq || l1 < kSegmentCbSkinEdgeSq || e2.dot(e2) < kSegmentCbSkinEdgeSq) return true;
-    if (std::fabs(e0.dot(e1)) >= kSegmentCbSkinCollinear * std::sqrt(l0 * l1)) return true;
-    const KxVector3 area = e0.cross(v[2] - v[0]);
-    return area.dot(area) < kSegmentCbSkinAreaSq;
-}
-
 bool segmentCbInside(const KxVector3 (&v)[3], const KxVector3& p, const KxVector3& n) {
     for (u32 i = 0; i < 3; ++i) {
         const KxVector3& a = v[i];
@@ -184,7 +167,7 @@ u32 segmentCbTriangle(const sCollision::SbcInfo& hit, sCollision::ScrCollisionIn
                       bool edges) {
     SegmentQueryRecord& record = segmentCbRecord(result);
     KxVector3 v[3];
-    if (!hit.getTriangle(v) || segmentCbThinSkinTriangle(hit, v)) return 0;
+    if (!hit.getTriangle(v) || (hit.isSkinMeshHit() && sCollision::SbcInfo::isThinSkinTriangle(v))) return 0;
     KxVector3 n;
     hit.getNormal(n);
     const KxVector3 s = record.mpActiveSegment->p0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/math/KxRandom.h"
@@ -210,6 +211,38 @@ TEST(nPhysicsContactManifold, TangentsFollowTheSlidingOrTheBasisAtRest) {
     const KxVector4& s2 = sliding.mManifold.row(0, 2).mDirection;
     EXPECT_NEAR(s1.z, 1.0f, 1e-4f);
     EXPECT_NEAR(s2.x, -1.0f, 1e-4f) << "t2 = t1 x n";
+}
+
+TEST(nPhysicsContactReport, CopiesBothBodiesPosesWithTheSolverWordsOutOfTheSpareLanes) {
+    SolverBody a;
+    SolverBody b;
+    a.mPosition = {1.0f, 2.0f, 3.0f, 9.0f};
+    b.mPosition = {4.0f, 5.0f, 6.0f, 9.0f};
+    a.mOrientation = {0.0f, 0.6f, 0.0f, 0.8f};
+    b.mOrientation = {0.8f, 0.0f, 0.0f, 0.6f};
+    a.mLinearVelocity = {7.0f, 8.0f, 9.0f, 0.0f};
+    b.mLinearVelocity = {-7.0f, -8.0f, -9.0f, 0.0f};
+    a.mAngularVelocity = {0.1f, 0.2f, 0.3f, 0.0f};
+    b.mAngularVelocity = {-0.1f, -0.2f, -0.3f, 0.0f};
+    a.setLevel(3);
+    b.setLevel(5);
+    a.setSolverFlags(SOLVER_FLAG_CURVE_FRICTION);
+    b.setSolverFlags(SOLVER_FLAG_FIXED);
+    const ContactReport report(a, b);
+    EXPECT_EQ(report.mpPair, nullptr) << "the caller fills the references";
+    EXPECT_EQ(report.mpBodyB, nullptr);
+    const auto lanes = [](const KxVector4& v) { return std::array<f32, 4>{v.x, v.y, v.z, v.w}; };
+    const std::pair<KxVector4, std::array<f32, 4>> cases[] = {
+        {report.mPositionA, {1.0f, 2.0f, 3.0f, 0.0f}},
+        {report.mPositionB, {4.0f, 5.0f, 6.0f, 0.0f}},
+        {report.mOrientationA, {0.0f, 0.6f, 0.0f, 0.8f}},
+        {report.mOrientationB, {0.8f, 0.0f, 0.0f, 0.6f}},
+        {report.mLinearVelocityA, {7.0f, 8.0f, 9.0f, 0.0f}},
+        {report.mLinearVelocityB, {-7.0f, -8.0f, -9.0f, 0.0f}},
+        {report.mAngularVelocityA, {0.1f, 0.2f, 0.3f, 0.0f}},
+        {report.mAngularVelocityB, {-0.1f, -0.2f, -0.3f, 0.0f}},
+    };
+    for (u32 i = 0; i < std::size(cases); ++i) EXPECT_EQ(lanes(cases[i].first), cases[i].second) << "vector " << i;
 }
 
 }  // namespace

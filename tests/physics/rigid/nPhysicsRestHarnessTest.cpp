@@ -87,9 +87,8 @@ struct RestHarness {
         staticRecord.mBoxNum = 1;
         staticRecord.mpPairs = &emitted;
         staticRecord.mSlotNum = mWorldSlot;
-        staticRecord.mpStaticContacts = mScene.mSets.data();
         staticRecord.mpTouchedBodies = &touched;
-        system.staticContactStage(&staticRecord, 1);
+        system.staticContactStage(mScene.mSets.data(), &staticRecord, 1);
 
         VelocityDelta deltas[2];
         if (staticRecord.mPairNum == 1) {
@@ -99,6 +98,7 @@ struct RestHarness {
             const u32 freed = 0;
             NarrowPhaseJobRecord narrow;
             narrow.mpManifolds = mManifolds.data();
+            narrow.mManifoldNum = u32(mManifolds.size());
             narrow.mPairNum = 1;
             narrow.mpInput = &emitted;
             narrow.mpOutput = &mPair;

@@ -321,10 +321,10 @@ std::vector<std::pair<u32, u32>> runStaticJobs(PhysicsFloorScene& scene, u32 wor
         record.mBoxNum = std::min(per, u32(boxes.size()) - first);
         record.mpPairs = pairs.data() + first;
         record.mSlotNum = system.bodyMax();
-        record.mpStaticContacts = scene.mSets.data();
         record.mpTouchedBodies = touched.data() + first;
     }
-    system.staticContactStage(records.data(), workers);
+    system.staticContactStage(scene.mSets.data(), records.data(), workers);
+    EXPECT_EQ(system.staticContacts(), nullptr) << "the sets are the stage's only";
     std::vector<std::pair<u32, u32>> found;
     for (const StaticContactJobRecord& record : records) {
         for (u32 i = 0; i < record.mPairNum; ++i) {
@@ -355,6 +355,41 @@ TEST(nPhysicsStaticContactJob, BodiesTouchingTheStaticWorldGetOneStaticPairWithO
     }
 }
 
+TEST(nPhysicsStaticContacts, HitsForASlotPastTheBodySetsAreDropped) {
+    PhysicsFloorScene scene;
+    System& system = scene.system();
+    // One set per body slot, as the stage is given them: the fixed slots
+    // have none, so a hit for one must not write past the sets.
+    std::vector<StaticContacts> sets(system.bodyMax());
+    for (StaticContacts& set : sets) set.clear();
+    system.setStaticContacts(sets.data());
+    const u32 fixed = system.bodyMax();
+    const BodyShapeList& list = scene.placeSphere(fixed, 4.3f, 0.5f, 4.6f, 1.0f);
+    KxGeomAABB box;
+    box.mAABB = {{list.mBoundsMin.x, list.mBoundsMin.y, list.mBoundsMin.z, 0.0f},
+                 {list.mBoundsMax.x, list.mBoundsMax.y, list.mBoundsMax.z, 0.0f}};
+    scene.mCollision->overlapStatic(box, sCollision::Param(), &system, System::shapeStaticContacts, fixed);
+    for (const StaticContacts& set : sets) EXPECT_TRUE(set.isFree(0));
+    system.setStaticContacts(nullptr);
+}
+
+TEST(nPhysicsStaticContactJob, BothHalvesOfAStaticPairsKeyAreSaturated) {
+    PhysicsFloorScene scene;
+    System& system = scene.system();
+    scene.placeSphere(2, 4.0f, 0.5f, 4.0f, 1.0f);
+    const BoxRecord box = scene.boxOf(2, nBodyFlag::ASLEEP | nBodyFlag::TOUCHED_STATIC);
+    Pair pair;
+    StaticContactJobRecord record;
+    record.mpBoxes = &box;
+    record.mBoxNum = 1;
+    record.mpPairs = &pair;
+    // A slot count past 16 bits must not spill into body A's half.
+    record.mSlotNum = 0x11170;
+    system.staticContactStage(scene.mSets.data(), &record, 1);
+    ASSERT_EQ(record.mPairNum, 1u);
+    EXPECT_EQ(pair.mKey, (2u << 16) | 0xFFFFu);
+}
+
 // ---- The narrow phase ----
 
 struct NarrowScene {
@@ -373,8 +408,16 @@ struct NarrowScene {
         list.mShapes[0].mWord = slot + 10;
         mStates[slot].mPosition = {x, y, z, 0.0f};
     }
-    std::vector<Pair> run(const std::vector<Pair>& input, const std::vector<u32>& freed, u32 workers, u32& apart) {
+    // stride 2 hands the poses laid out as the system's pose history: a
+    // start pose (here a wrong one) before each end pose.
+    std::vector<Pair> run(const std::vector<Pair>& input, const std::vector<u32>& freed, u32 workers, u32& apart,
+                          u32 stride = 1) {
         System& system = mWorld.system();
+        std::vector<PoseState> history(2 * mStates.size());
+        for (size_t s = 0; s < mStates.size(); ++s) {
+            history[2 * s].mPosition = {100.0f, 100.0f, 100.0f, 0.0f};
+            history[2 * s + 1] = mStates[s];
+        }
         system.setWorkersInUse(workers);
         std::vector<Pair> output(input.size());
         std::vector<NarrowPhaseJobRecord> records(workers);
@@ -384,6 +427,7 @@ struct NarrowScene {
             const u32 first = std::min(w * per, u32(input.size()));
             NarrowPhaseJobRecord& record = records[w];
             record.mpManifolds = mManifolds.data();
+            record.mManifoldNum = u32(mManifolds.size());
             record.mPairNum = std::min(per, u32(input.size()) - first);
             record.mpInput = input.data() + first;
             record.mpOutput = output.data() + first;
@@ -394,7 +438,8 @@ struct NarrowScene {
             freedAt += fresh;
             record.mpStaticContacts = mSets.data();
             record.mpShapeLists = mShapes.data();
-            record.mpStates = mStates.data();
+            record.mpStates = stride == 2 ? history.data() + 1 : mStates.data();
+            record.mStateStride = stride;
             record.mSlotNum = system.bodyMax();
             record.mSettings = {0.1f, 2.0f, 3.0f, 0.0f};
         }
@@ -476,6 +521,52 @@ TEST(nPhysicsNarrowPhaseJob, PairsRefreshTheirManifoldsAndTakeTheStepsContacts) 
         EXPECT_EQ(output[4].mManifoldIndex, 4u);
         EXPECT_EQ(output[4].mPointNum, 0u);
     }
+}
+
+TEST(nPhysicsNarrowPhaseJob, PosesLaidOutAsThePoseHistoryGiveTheSameManifolds) {
+    std::vector<ContactManifold> manifolds[2];
+    std::vector<Pair> outputs[2];
+    for (const u32 stride : {1u, 2u}) {
+        NarrowScene scene;
+        const u32 world = scene.mWorld.system().bodyMax();
+        scene.sphere(0, 0.0f, 0.0f, 0.0f, 1.0f);
+        scene.sphere(1, 1.5f, 0.0f, 0.0f, 1.0f);
+        scene.sphere(2, 5.0f, 0.0f, 0.0f, 1.0f);
+        Contact contact = staticTestContact(-0.1f);
+        contact.mPointA.x = contact.mPointB[0] = 5.0f;
+        scene.mSets[2].insert(contact, 12, 0);
+        u32 apart = 0;
+        outputs[stride - 1] = scene.run({narrowPair(0, 1), narrowPair(2, world)}, {0, 1}, 1, apart, stride);
+        manifolds[stride - 1] = scene.mManifolds;
+    }
+    ASSERT_EQ(outputs[0][0].mPointNum, 1u);
+    ASSERT_EQ(outputs[0][1].mPointNum, 1u);
+    for (u32 m = 0; m < 2; ++m) {
+        EXPECT_EQ(outputs[1][m].mPointNum, outputs[0][m].mPointNum) << m;
+        for (u32 lane = 0; lane < 4; ++lane) {
+            EXPECT_EQ((&manifolds[1][m].mOffsetA[0].x)[lane], (&manifolds[0][m].mOffsetA[0].x)[lane]) << m;
+            EXPECT_EQ((&manifolds[1][m].mLocalB[0].x)[lane], (&manifolds[0][m].mLocalB[0].x)[lane]) << m;
+        }
+    }
+}
+
+TEST(nPhysicsNarrowPhaseJob, PairsNamingAManifoldPastTheArrayArePassedThrough) {
+    NarrowScene scene;
+    scene.sphere(0, 0.0f, 0.0f, 0.0f, 1.0f);
+    scene.sphere(1, 1.5f, 0.0f, 0.0f, 1.0f);
+    const u32 past = u32(scene.mManifolds.size());
+    // A kept pair's index and a freed one, both one past the manifolds.
+    const std::vector<Pair> input{narrowPair(0, 1, past), narrowPair(0, 1), narrowPair(0, 1)};
+    u32 apart = 0;
+    const std::vector<Pair> output = scene.run(input, {past, 5}, 1, apart);
+    EXPECT_EQ(apart, 0u);
+    for (u32 i = 0; i < 2; ++i) {
+        EXPECT_EQ(output[i].mManifoldIndex, input[i].mManifoldIndex) << i;
+        EXPECT_EQ(output[i].mPointNum, 0u) << i;
+        EXPECT_EQ(output[i].mReportNum, input[i].mReportNum) << i;
+    }
+    EXPECT_EQ(output[2].mManifoldIndex, 5u) << "the next freed manifold still goes to the next new pair";
+    EXPECT_EQ(output[2].mPointNum, 1u);
 }
 
 }  // namespace

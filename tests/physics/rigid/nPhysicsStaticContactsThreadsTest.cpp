@@ -45,9 +45,8 @@ TEST(nPhysicsStaticContactsThreads, TheStaticStageRunsWhileMovesAreFiled) {
             record.mBoxNum = 4;
             record.mpPairs = pairs.data() + w * 4;
             record.mSlotNum = system.bodyMax();
-            record.mpStaticContacts = scene.mSets.data();
         }
-        system.staticContactStage(records.data(), 4);
+        system.staticContactStage(scene.mSets.data(), records.data(), 4);
         u32 found = 0;
         for (const nPhysics::StaticContactJobRecord& record : records) found += record.mPairNum;
         EXPECT_EQ(found, kBodies / 2) << "round " << round;

@@ -51,6 +51,9 @@ nModelFixture::SbcMesh overlapOneTriangle(const std::array<float, 9>& corners) {
 const std::array<float, 9> kOverlapSound{-1, 0, -1, -1, 0, 1, 1, 0, 0};
 const std::array<float, 9> kOverlapThin{0, 0, 0, 0, 0, 0.005f, 1, 0, 0};
 const std::array<float, 9> kOverlapCoincident{0, 0, 0, 0, 0, 0, 1, 0, 1};
+// A sliver 100 long and 0.01 wide at its far end: a tiny angle at corner 0
+// but a right angle at corner 1 and area enough, so it is tested.
+const std::array<float, 9> kOverlapSliver{-50, 0, 0, 50, 0, 0, 50, 0, 0.01f};
 
 TEST(sCollisionOverlapQuery, OnlyWhatTheBoxTouchesIsReportedAndTheAnswerIsPassedOn) {
     // The resource outlives the manager that holds it.
@@ -183,6 +186,7 @@ TEST_F(sCollisionOverlapSkin, ThinSkinTrianglesAreRefusedWhereStaticBodyOnesAreT
         {"skin mesh, sound", true, kOverlapSound, true},
         {"skin mesh, thin", true, kOverlapThin, false},
         {"skin mesh, two corners on one point", true, kOverlapCoincident, false},
+        {"skin mesh, sliver with a right angle at corner 1", true, kOverlapSliver, true},
     };
     placeJoint(0, 0, 0, 0);
     placeJoint(1, 0, 0, 0);

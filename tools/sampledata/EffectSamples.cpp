@@ -6,6 +6,8 @@ namespace nSampleData {
 
 namespace {
 
+constexpr uint32_t kParticleKindsScenePass = 0x1;
+
 // An entry of every group and material, emitting endlessly, fade mode 1.
 nEffectFixture::Entry particleKindEntry(uint8_t type, uint8_t variant, nEffectFixture::Block kind, float speed) {
     nEffectFixture::Entry entry;
@@ -22,8 +24,13 @@ nEffectFixture::Entry particleKindEntry(uint8_t type, uint8_t variant, nEffectFi
 
 nEffectFixture::BillboardKind particleKind(uint32_t colorA, uint32_t colorB, float size) {
     nEffectFixture::BillboardKind kind;
-    kind.colorA = colorA, kind.colorB = colorB, kind.colorMode = 1, kind.growth = size;
-    kind.rotation = {0.0f, 6.2831853f, 0.0f, 0.05f};
+    // No random colour pick or angle: the program check computes the
+    // picture from the data alone.
+    kind.colorA = colorA, kind.colorB = colorB, kind.colorMode = 0, kind.growth = size;
+    // Byte 0 is both the kind's flags (bit 0: the fade) and the draw-mode
+    // byte the effect takes on: bit 0 draws in the scene's colour pass.
+    kind.flags = kParticleKindsScenePass;
+    kind.rotation = {0.4f, 0.0f, 0.05f, 0.0f};
     kind.texture = kParticleKindsList;
     kind.animation = kParticleKindsList;
     return kind;
@@ -44,8 +51,11 @@ std::vector<uint8_t> particleKindsList() {
     list.entries.push_back(particleKindEntry(19, 0, nEffectFixture::stripBillboardKindBlock(strip), 0.05f));
     nEffectFixture::SizeBillboardKind wide;
     wide.common = particleKind(0xFFFFFF20u, 0xFFFFC020u, 1.0f);
+    // The world-billboard vertex stage does not turn its corners.
+    wide.common.rotation = {};
     wide.width = {2.0f, 0.5f, 0.0f, 0.0f};
-    wide.height = {0.5f, 0.0f, 0.0f, 0.0f};
+    // Size billboard corners are whole world units: at least 2 units high.
+    wide.height = {2.0f, 0.0f, 0.0f, 0.0f};
     list.entries.push_back(particleKindEntry(20, 0, nEffectFixture::sizeBillboardKindBlock(wide), 0.02f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);

@@ -1,0 +1,324 @@
+// The program's systems started in the viewer area with an effect playing
+// the sample list of the particle kinds for 30 fixed steps (kx_effect_check,
+// run headless as a child process): the held frame is compared with the
+// picture computed from the same list played here. Each billboard, light-
+// weight billboard and size billboard is a quad about its blended position:
+// a billboard of size s without a texture is s world units wide (a 64-texel
+// rectangle, 4 c s / 64 units a corner of c units), turned by its angle in
+// the camera's plane; a size billboard spans the whole world units of its
+// raw width and height. Each quad's colour, lit by the viewer's lights as the
+// viewer quad is, is blended by its alpha (the fade of its age) over what
+// the quads before it left. Compared are the pixels of the background and of
+// the size billboards on top; pixels on a quad's edge, pixels the strip may
+// show in and pixels a billboard of type 0 shows on top are not (the picture
+// fixture's tests check those quads).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/support/ProgramRun.h"
+#include "fx/effect/sEffect.h"
+#include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/generators/BillboardRecords.h"
+#include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "game/program/aViewer.h"
+#include "platform/gpu/SwapChain.h"
+#include "programs/EffectCheckScene.h"
+#include "render/camera/uFreeCamera.h"
+#include "render/support/LightHarmonics.h"
+
+namespace {
+
+constexpr const char* kEffectProgram = "kx_effect_check";
+constexpr u32 kEffectWidth = 1280;
+constexpr u32 kEffectHeight = 720;
+constexpr u32 kEffectRunFrames = 40;
+// Pixels closer than this to a quad's edge may or may not be covered.
+constexpr f32 kEffectEdgeMargin = 1.0f;
+
+std::string effectFramePath(const std::string& shots, u32 frame) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame_%05u.png", frame);
+    return shots + name;
+}
+
+// A quad on the screen: corners in pixels (top left, top right, bottom
+// right, bottom left order around it) and its lit colour.
+struct EffectQuad {
+    std::array<f32, 8> mCorners;
+    std::array<f32, 3> mColour;
+    f32 mAlpha;
+};
+
+// The signed distance in pixels of (x, y) inside the convex quad (negative
+// outside).
+f32 effectQuadInside(const EffectQuad& q, f32 x, f32 y) {
+    f32 inside = 1e30f, area = 0.0f;
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 j = (i + 1) % 4;
+        area += q.mCorners[2 * i] * q.mCorners[2 * j + 1] - q.mCorners[2 * j] * q.mCorners[2 * i + 1];
+    }
+    const f32 sign = area < 0.0f ? -1.0f : 1.0f;
+    for (u32 i = 0; i < 4; ++i) {
+        const u32 j = (i + 1) % 4;
+        const f32 ex = q.mCorners[2 * j] - q.mCorners[2 * i], ey = q.mCorners[2 * j + 1] - q.mCorners[2 * i + 1];
+        const f32 length = std::sqrt(ex * ex + ey * ey);
+        if (length == 0.0f) return -1e30f;
+        const f32 d = sign * (ex * (y - q.mCorners[2 * i + 1]) - ey * (x - q.mCorners[2 * i])) / length;
+        inside = std::min(inside, d);
+    }
+    return inside;
+}
+
+// The viewer's camera and lights as the program sets them up.
+class EffectPictureModel {
+public:
+    EffectPictureModel() {
+        mCamera.mAspect = f32(kEffectWidth) / f32(kEffectHeight);
+        mViewProjection = mCamera.getViewMatrix() * mCamera.getProjectionMatrix();
+        KxVector3 direction = mCamera.mTargetPos - mCamera.mCameraPos;
+        mNormal = direction * (-1.0f / std::sqrt(direction.dot(direction)));
+        KxVector3 sun{aViewer::LIGHT_DIR[0], aViewer::LIGHT_DIR[1], aViewer::LIGHT_DIR[2]};
+        sun = sun * (1.0f / std::sqrt(sun.dot(sun)));
+        const f32 white[3] = {1.0f, 1.0f, 1.0f};
+        mLights.addDirectional(white, sun);
+        mLights.addHemisphere(white);
+        for (u32 c = 0; c < 2; ++c) {
+            mAxis[c] = std::sqrt(mViewProjection.m[0][c] * mViewProjection.m[0][c] +
+                                 mViewProjection.m[1][c] * mViewProjection.m[1][c] +
+                                 mViewProjection.m[2][c] * mViewProjection.m[2][c]);
+        }
+    }
+    // The quad about `centre` of corner offsets (world units along the
+    // camera's right and up axes) in the order top left, top right, bottom
+    // right, bottom left.
+    EffectQuad quad(const KxVector3& centre, const std::array<f32, 8>& offsets, u32 colour) const {
+        f32 clip[4];
+        for (u32 c = 0; c < 4; ++c) {
+            clip[c] = centre.x * mViewProjection.m[0][c] + centre.y * mViewProjection.m[1][c] +
+                      centre.z * mViewProjection.m[2][c] + mViewProjection.m[3][c];
+        }
+        EffectQuad q;
+        for (u32 i = 0; i < 4; ++i) {
+            const f32 x = (clip[0] + offsets[2 * i] * mAxis[0]) / clip[3];
+            const f32 y = (clip[1] + offsets[2 * i + 1] * mAxis[1]) / clip[3];
+            q.mCorners[2 * i] = (x + 1.0f) * 0.5f * f32(kEffectWidth);
+            q.mCorners[2 * i + 1] = (1.0f - y) * 0.5f * f32(kEffectHeight);
+        }
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 vertex = f32(colour >> (8 * k) & 0xFF) / 255.0f;
+            q.mColour[k] = std::clamp(vertex * mLights.evaluate(k, mNormal), 0.0f, 1.0f) * 255.0f;
+        }
+        q.mAlpha = f32(colour >> 24) / 255.0f;
+        return q;
+    }
+    // The screen point of a world point.
+    std::array<f32, 2> point(const KxVector3& p) const {
+        const EffectQuad q = quad(p, {}, 0);
+        return {q.mCorners[0], q.mCorners[1]};
+    }
+
+private:
+    uFreeCamera mCamera;
+    KxMatrix44 mViewProjection;
+    KxVector3 mNormal;
+    LightHarmonics mLights;
+    f32 mAxis[2] = {};
+};
+
+u32 effectBlendColour(u32 p, u32 c, s32 k) {
+    u32 out = 0;
+    for (u32 shift = 0; shift < 32; shift += 8) {
+        const s32 a = s32(p >> shift & 0xFF), b = s32(c >> shift & 0xFF);
+        out |= u32(a + (b - a) * k / 256) << shift;
+    }
+    return out;
+}
+
+KxVector3 effectBlendPosition(const cParticleNodeBase& n, f32 f) {
+    const KxVector3& p = n.mPos[billboardPreviousSlot(n)];
+    return p + (n.mPos[billboardCurrentSlot(n)] - p) * f;
+}
+
+// The quads of the sample list after its steps, in draw order, and the
+// screen box (x0, y0, x1, y1) the strip's sprites may reach.
+struct EffectPicture {
+    std::vector<EffectQuad> mQuads;
+    size_t mSizeFirst = 0;  // the size billboards' first quad
+    std::array<f32, 4> mStripBox{1e30f, 1e30f, -1e30f, -1e30f};
+};
+
+void effectAddBillboards(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
+    const f32 f = g.mSubFrame;
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        const auto& p = *static_cast<const cBillboardRecord*>(n);
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
+        const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+        // The vertex keeps the size in 8.8 and the angle in 4096ths of a turn.
+        const f32 half = std::trunc(size * 256.0f) / 256.0f * 0.5f;
+        const f32 angle = f32(s32(std::trunc(rotation * 651.8986f)) & 0xFFF) * (6.28318530718f / 4096.0f);
+        const f32 cs = std::cos(angle), sn = std::sin(angle);
+        std::array<f32, 8> offsets;
+        const f32 corners[4][2] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        for (u32 i = 0; i < 4; ++i) {
+            offsets[2 * i] = corners[i][0] * cs - corners[i][1] * sn;
+            offsets[2 * i + 1] = corners[i][0] * sn + corners[i][1] * cs;
+        }
+        out.mQuads.push_back(model.quad(effectBlendPosition(p, f), offsets, effectBlendColour(p.mColor[q], p.mColor[c], s32(g.mSubFrame256))));
+    }
+}
+
+void effectAddSizeBillboards(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
+    const f32 f = g.mSubFrame;
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        const auto& p = *static_cast<const cSizeBillboardRecord*>(n);
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const f32 rw = (p.mSize[q][2] + (p.mSize[c][2] - p.mSize[q][2]) * f) * g.mUniformScale;
+        const f32 rh = (p.mSize[q][3] + (p.mSize[c][3] - p.mSize[q][3]) * f) * g.mUniformScale;
+        const f32 x = f32(s32(std::trunc(rw)) >> 1), y = f32(s32(std::trunc(rh)) >> 1);
+        out.mQuads.push_back(model.quad(effectBlendPosition(p, f), {-x, y, x, y, x, -y, -x, -y},
+                                        effectBlendColour(p.mColor[q], p.mColor[c], s32(g.mSubFrame256))));
+    }
+}
+
+// The strip's sprites lie along its particles' points, at most half a
+// world unit from them here.
+void effectAddStripBox(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        for (const KxVector3& at : n->mPos) {
+            for (f32 dx : {-0.5f, 0.5f}) {
+                for (f32 dy : {-0.5f, 0.5f}) {
+                    const std::array<f32, 2> s = model.point(at + KxVector3{dx, dy, 0.0f, 0.0f});
+                    out.mStripBox = {std::min(out.mStripBox[0], s[0]), std::min(out.mStripBox[1], s[1]),
+                                     std::max(out.mStripBox[2], s[0]), std::max(out.mStripBox[3], s[1])};
+                }
+            }
+        }
+    }
+}
+
+// Plays the sample list here as the program does and builds its picture.
+EffectPicture effectSamplePicture() {
+    EffectPicture picture;
+    sEffect* system = kxNew<sEffect>();
+    std::vector<u8> bytes = nEffectCheckScene::readList();
+    rEffectList* list = kxNew<rEffectList>();
+    uEffect* effect = kxNew<uEffect>();
+    EXPECT_TRUE(nEffectCheckScene::loadList(*list, bytes)) << nEffectCheckScene::LIST_PATH;
+    nEffectCheckScene::startEffect(*effect, *list);
+    nEffectCheckScene::playSteps(*effect);
+    const EffectPictureModel model;
+    u32 n = 0;
+    for (cParticleManager* m = effect->getGeneratorList(); m != nullptr; m = m->mpNext, ++n) {
+        const auto& g = *static_cast<const cParticleGenerator*>(m);
+        if (n == 2) {
+            effectAddStripBox(picture, model, g);
+        } else if (n == 3) {
+            picture.mSizeFirst = picture.mQuads.size();
+            effectAddSizeBillboards(picture, model, g);
+        } else {
+            effectAddBillboards(picture, model, g);
+        }
+    }
+    EXPECT_EQ(n, 4u) << "one generator of each kind";
+    effect->setEffectList(nullptr);
+    kxDelete(effect);
+    kxDelete(list);
+    kxDelete(system);
+    return picture;
+}
+
+class EffectProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(nProgramRun::programPath(kEffectProgram).c_str(), X_OK) != 0) FAIL() << kEffectProgram << " is not built";
+        const std::string program = nProgramRun::programPath(kEffectProgram);
+        const std::string data = program.substr(0, program.rfind('/') + 1) + "data/nativeDX11x64";
+        const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
+        ASSERT_FALSE(error) << data << ": " << error.message();
+    }
+    // The last presented frame of a headless run.
+    std::string run() {
+        const std::string shots = mDir.host("shots");
+        std::filesystem::create_directories(shots);
+        const std::vector<std::string> arguments = {"--headless", "--frames", std::to_string(kEffectRunFrames),
+                                                    "--capture", shots};
+        ChildProcess child = nProgramRun::startProgram(kEffectProgram, mDir, arguments, mDir.host("errors.txt"), false);
+        EXPECT_TRUE(child.started());
+        EXPECT_EQ(child.waitFor(120000), 0);
+        u32 last = 0;
+        while (std::filesystem::exists(effectFramePath(shots, last + 1))) ++last;
+        EXPECT_GE(last, kEffectRunFrames) << "every frame of the run is presented";
+        return effectFramePath(shots, last);
+    }
+    ScratchDir mDir;
+};
+
+TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromItsParticles) {
+    const std::string path = run();
+    u32 width = 0, height = 0;
+    const std::vector<unsigned char> frame = nProgramRun::pngPixels(path, &width, &height);
+    ASSERT_EQ(width, kEffectWidth);
+    ASSERT_EQ(height, kEffectHeight);
+    // A person can look at it in the test folder.
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written =
+        std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/effect_sample_list.png";
+    std::filesystem::copy_file(path, written, std::filesystem::copy_options::overwrite_existing);
+
+    // The picture from the particles the data gives after the steps; the
+    // quads sit in the working directory's data folder the program read.
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(mDir.host(""));
+    const EffectPicture picture = effectSamplePicture();
+    std::filesystem::current_path(here);
+    ASSERT_GT(picture.mQuads.size(), 30u);
+
+    size_t compared = 0, covered = 0, differing = 0;
+    // The computed picture beside it, the pixels not compared in black.
+    std::vector<u8> computed(size_t(kEffectWidth) * kEffectHeight * 4, 0);
+    for (u32 y = 0; y < kEffectHeight; ++y) {
+        for (u32 x = 0; x < kEffectWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            size_t top = picture.mQuads.size();
+            std::array<f32, 3> colour;
+            for (u32 k = 0; k < 3; ++k) colour[k] = f32(aViewer::CLEAR_COLOR >> (8 * k) & 0xFF);
+            bool edge = false;
+            for (size_t i = 0; i < picture.mQuads.size(); ++i) {
+                const f32 d = effectQuadInside(picture.mQuads[i], px, py);
+                edge = edge || std::abs(d) < kEffectEdgeMargin;
+                if (d < kEffectEdgeMargin) continue;
+                top = i;
+                const EffectQuad& q = picture.mQuads[i];
+                for (u32 k = 0; k < 3; ++k) colour[k] = q.mColour[k] * q.mAlpha + colour[k] * (1.0f - q.mAlpha);
+            }
+            const bool none = top == picture.mQuads.size();
+            const auto& box = picture.mStripBox;
+            const bool strip = px >= box[0] && px <= box[2] && py >= box[1] && py <= box[3];
+            if (edge || strip || (!none && top < picture.mSizeFirst)) continue;
+            ++compared;
+            computed[(size_t(y) * kEffectWidth + x) * 4 + 3] = 255;
+            covered += !none;
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 expected = colour[k];
+                const f32 got = f32(frame[(size_t(y) * kEffectWidth + x) * 4 + k]);
+                differing += std::abs(got - expected) > 2.0f;
+                computed[(size_t(y) * kEffectWidth + x) * 4 + k] = u8(std::lround(expected));
+            }
+        }
+    }
+    const std::string computedPath = written.substr(0, written.rfind('/')) + "/effect_sample_list_computed.png";
+    EXPECT_TRUE(nGpu::writePng(computedPath, nGpu::Image{kEffectWidth, kEffectHeight, computed})) << computedPath;
+    EXPECT_GT(covered, 1000u) << "particle pixels compared";
+    EXPECT_GT(compared, size_t(kEffectWidth) * kEffectHeight * 9 / 10);
+    EXPECT_EQ(differing, 0u) << "channels off the computed picture, of " << compared << " pixels";
+}
+
+}  // namespace

@@ -50,16 +50,19 @@ function(kx_module name)
   set_property(GLOBAL PROPERTY KX_MODULE_DIR_${name} ${arg_DIR})
 endfunction()
 
-# With KX_UNITY_BUILD a library's sources compile in batches of
-# KX_UNITY_BATCH_SIZE files, each batch one translation unit: the headers and
-# the precompiled header are read once a batch instead of once a file. Names
-# at file scope in a folder's .cpp files are therefore kept distinct.
-option(KX_UNITY_BUILD "Compile each library's sources in batches (unity build)" OFF)
+# With KX_UNITY_BUILD (root CMakeLists.txt) a library's sources compile in
+# batches of KX_UNITY_BATCH_SIZE files, each batch one translation unit: the
+# headers are read and the precompiled header loaded once a batch instead of
+# once a file. Names at file scope in a library's .cpp files are therefore
+# kept distinct; KX_UNITY_LIBRARIES names the libraries where they are so far.
 set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(KX_UNITY_LIBRARIES platform registry app world net model physics fx program)
 
-# kx_unity(TARGET): TARGET builds in unity batches when KX_UNITY_BUILD is on.
+# kx_unity(TARGET): TARGET builds in unity batches when KX_UNITY_BUILD is on
+# and its library is one of KX_UNITY_LIBRARIES.
 function(kx_unity target)
-  if(KX_UNITY_BUILD)
+  string(REGEX REPLACE "^kx_" "" library ${target})
+  if(KX_UNITY_BUILD AND library IN_LIST KX_UNITY_LIBRARIES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH_SIZE})
   endif()
 endfunction()

@@ -56,7 +56,7 @@ endfunction()
 # once a file. Names at file scope in a library's .cpp files are therefore
 # kept distinct; KX_UNITY_LIBRARIES names the libraries where they are so far.
 set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
-set(KX_UNITY_LIBRARIES platform registry app world net model physics fx program)
+set(KX_UNITY_LIBRARIES platform core registry app world net sound model physics fx program)
 
 # kx_unity(TARGET): TARGET builds in unity batches when KX_UNITY_BUILD is on
 # and its library is one of KX_UNITY_LIBRARIES.

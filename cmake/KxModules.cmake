@@ -41,12 +41,30 @@ function(kx_module name)
       target_precompile_headers(kx_${name} REUSE_FROM kx_library_headers)
     endif()
     target_link_libraries(kx_${name} PUBLIC ${deps})
+    kx_unity(kx_${name})
   else()
     add_library(kx_${name} INTERFACE)
     target_include_directories(kx_${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(kx_${name} INTERFACE ${deps})
   endif()
   set_property(GLOBAL PROPERTY KX_MODULE_DIR_${name} ${arg_DIR})
+endfunction()
+
+# With KX_UNITY_BUILD (root CMakeLists.txt) a library's sources compile in
+# batches of KX_UNITY_BATCH_SIZE files, each batch one translation unit: the
+# headers are read and the precompiled header loaded once a batch instead of
+# once a file. Names at file scope in a library's .cpp files are therefore
+# kept distinct; KX_UNITY_LIBRARIES names the libraries where they are so far.
+set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(KX_UNITY_LIBRARIES platform core registry app world net sound model physics fx program)
+
+# kx_unity(TARGET): TARGET builds in unity batches when KX_UNITY_BUILD is on
+# and its library is one of KX_UNITY_LIBRARIES.
+function(kx_unity target)
+  string(REGEX REPLACE "^kx_" "" library ${target})
+  if(KX_UNITY_BUILD AND library IN_LIST KX_UNITY_LIBRARIES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH_SIZE})
+  endif()
 endfunction()
 
 # kx_leave_out_modules(LIST ROOT DIR): drops from LIST the files under
@@ -123,6 +141,9 @@ function(kx_test_executable target module)
   if(shards GREATER 8)
     set(shards 8)
   endif()
+  if(DEFINED KX_TEST_SHARDS_${target})
+    set(shards ${KX_TEST_SHARDS_${target}})
+  endif()
   math(EXPR last "${shards} - 1")
   # Every sound system a test starts plays on SDL's dummy audio driver. Death
   # tests start their child afresh instead of forking the test process: a
@@ -135,6 +156,38 @@ function(kx_test_executable target module)
       "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_DEATH_TEST_STYLE=threadsafe;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     if(KX_TEST_ENVIRONMENT)
       set_property(TEST ${target}.${shard} APPEND PROPERTY ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+    endif()
+  endforeach()
+endfunction()
+
+# kx_test_group(TARGET GROUP FILTER SHARDS [COST cost] [PROCESSORS n]): the
+# tests of TARGET that match the GoogleTest FILTER run as SHARDS entries of
+# their own, TARGET.GROUP.N, and leave the plain shards TARGET.N; call it once
+# a target, after the executable is made. The whole-program runs take minutes
+# where the rest of their executable takes seconds: a high COST starts them
+# first, so the short entries fill the cores at the end of the run.
+function(kx_test_group target group filter shards)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "COST;PROCESSORS" "")
+  get_property(registered DIRECTORY PROPERTY TESTS)
+  foreach(test ${registered})
+    if(test MATCHES "^${target}\\.[0-9]+$")
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${filter}")
+    endif()
+  endforeach()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    set(name ${target}.${group}.${shard})
+    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${KX_DATA_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_DEATH_TEST_STYLE=threadsafe;GTEST_FILTER=${filter};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+    if(KX_TEST_ENVIRONMENT)
+      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+    endif()
+    if(arg_COST)
+      set_tests_properties(${name} PROPERTIES COST ${arg_COST})
+    endif()
+    if(arg_PROCESSORS)
+      set_tests_properties(${name} PROPERTIES PROCESSORS ${arg_PROCESSORS})
     endif()
   endforeach()
 endfunction()

@@ -7,7 +7,7 @@ KX_DEFINE_CLASS_NAMED_NO_CREATE(sResource::DecompressStream, "sResource::Decompr
 
 namespace {
 
-z_stream* inflateOf(void* state) { return static_cast<z_stream*>(state); }
+z_stream* resourceInflateOf(void* state) { return static_cast<z_stream*>(state); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ sResource::DecompressStream::DecompressStream(sResource* owner, StreamEntry* ent
 }
 
 sResource::DecompressStream::~DecompressStream() {
-    z_stream* state = inflateOf(mpInflate);
+    z_stream* state = resourceInflateOf(mpInflate);
     if (mInflateReady) inflateEnd(state);
     if (mChunkLength != 0) {
         std::lock_guard<std::mutex> guard(mpOwner->mStreamLock);
@@ -31,7 +31,7 @@ sResource::DecompressStream::~DecompressStream() {
 // Accounts for the chunk just used and waits until the next one has been
 // read into the ring. False when it never will be.
 sResource::DecompressStream::Chunk sResource::DecompressStream::nextChunk() {
-    z_stream* state = inflateOf(mpInflate);
+    z_stream* state = resourceInflateOf(mpInflate);
     std::unique_lock<std::mutex> guard(mpOwner->mStreamLock);
     mpEntry->mConsumed += mChunkLength;
     mChunkLength = 0;
@@ -58,7 +58,7 @@ sResource::DecompressStream::Chunk sResource::DecompressStream::nextChunk() {
 u32 sResource::DecompressStream::read(void* pBuffer, u32 size) {
     if (!mInflateReady || mEnded || size == 0 || mDelivered >= mSize) return 0;
     if (size > mSize - mDelivered) size = mSize - mDelivered;
-    z_stream* state = inflateOf(mpInflate);
+    z_stream* state = resourceInflateOf(mpInflate);
     state->next_out = static_cast<Bytef*>(pBuffer);
     state->avail_out = size;
     const InflateResult result = kxInflateInto(*state, [this] {

@@ -37,11 +37,11 @@ bool readAll(KxStream& stream, u8* out, u32 size) {
 }
 
 // Frees the temporary buffer on every path out of the loader.
-struct TemporaryBlock {
-    explicit TemporaryBlock(u32 size) : mpBytes(static_cast<u8*>(kxTemporaryAlloc(size, 16))) {}
-    ~TemporaryBlock() { kxTemporaryFree(mpBytes); }
-    TemporaryBlock(const TemporaryBlock&) = delete;
-    TemporaryBlock& operator=(const TemporaryBlock&) = delete;
+struct VibrationTemporaryBlock {
+    explicit VibrationTemporaryBlock(u32 size) : mpBytes(static_cast<u8*>(kxTemporaryAlloc(size, 16))) {}
+    ~VibrationTemporaryBlock() { kxTemporaryFree(mpBytes); }
+    VibrationTemporaryBlock(const VibrationTemporaryBlock&) = delete;
+    VibrationTemporaryBlock& operator=(const VibrationTemporaryBlock&) = delete;
     u8* mpBytes;
 };
 
@@ -75,7 +75,7 @@ bool rVibration::blocksFit(const u8* data, u32 size, u32 count) {
 bool rVibration::load(KxStream& stream) {
     const u32 size = stream.getSize();
     if (size == 0) return false;
-    TemporaryBlock file(size);
+    VibrationTemporaryBlock file(size);
     if (file.mpBytes == nullptr || !readAll(stream, file.mpBytes, size)) return false;
     if (size < HEADER_SIZE) return false;
     const u8* bytes = file.mpBytes;
@@ -100,7 +100,7 @@ bool rVibration::load(KxStream& stream) {
 bool rVibration::save(KxStream& stream) {
     if (mpData == nullptr) return false;
     const u32 total = HEADER_SIZE + mDataSize;
-    TemporaryBlock file(total);
+    VibrationTemporaryBlock file(total);
     if (file.mpBytes == nullptr) return false;
     const u32 words[3] = {MAGIC, VERSION, mDataSize};
     const u16 halves[2] = {static_cast<u16>(mBaseFps), static_cast<u16>(mListNum)};

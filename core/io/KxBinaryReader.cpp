@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr u32 kBufferAlignment = 128;
+constexpr u32 kBinaryReaderBufferAlignment = 128;
 
 } // namespace
 
 KxBinaryReader::KxBinaryReader(KxStream* pStream, u32 bufferSize)
     : mpStream(pStream),
-      mpBuffer(static_cast<u8*>(kxTemporaryAlloc(bufferSize, kBufferAlignment))),
+      mpBuffer(static_cast<u8*>(kxTemporaryAlloc(bufferSize, kBinaryReaderBufferAlignment))),
       mPosition(0),
       mLimit(0),
       mCapacity(mpBuffer != nullptr ? bufferSize : 0)

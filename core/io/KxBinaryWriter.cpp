@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr u32 kBufferAlignment = 16;
+constexpr u32 kBinaryWriterBufferAlignment = 16;
 constexpr u32 kMaxBitFields = 32;
 
 void putOrdered(u8* p, u64 value, u32 width, bool bigEndian)
@@ -36,7 +36,7 @@ bool isDigit(char c)
 
 KxBinaryWriter::KxBinaryWriter(KxStream* pStream, u32 bufferSize, u32 referenceCapacity)
     : mpStream(pStream),
-      mpBuffer(static_cast<u8*>(kxTemporaryAlloc(bufferSize, kBufferAlignment))),
+      mpBuffer(static_cast<u8*>(kxTemporaryAlloc(bufferSize, kBinaryWriterBufferAlignment))),
       mLength(0),
       mLimit(bufferSize),
       mCapacity(bufferSize),
@@ -44,7 +44,7 @@ KxBinaryWriter::KxBinaryWriter(KxStream* pStream, u32 bufferSize, u32 referenceC
       mpScope(&mScopes[0]),
       mDepth(0),
       mpReferences(static_cast<Reference*>(
-          kxTemporaryAlloc(u64(referenceCapacity) * sizeof(Reference), kBufferAlignment))),
+          kxTemporaryAlloc(u64(referenceCapacity) * sizeof(Reference), kBinaryWriterBufferAlignment))),
       mReferenceCapacity(referenceCapacity),
       mFailed(false)
 {

@@ -8,7 +8,7 @@ KX_DEFINE_CLASS(KxCipherStream, KxStream, 0);
 
 namespace {
 
-constexpr u32 kBufferAlignment = 16;
+constexpr u32 kCipherBufferAlignment = 16;
 
 u32 wholeUnits(u32 size)
 {
@@ -72,7 +72,7 @@ u32 KxCipherStream::tell() const
 
 bool KxCipherStream::takeBlockBuffer()
 {
-    mpBlock = static_cast<u8*>(kxTemporaryAlloc(mBlockSize, kBufferAlignment));
+    mpBlock = static_cast<u8*>(kxTemporaryAlloc(mBlockSize, kCipherBufferAlignment));
     mBlockValid = 0;
     return mpBlock != nullptr;
 }

@@ -9,7 +9,7 @@ KX_DEFINE_CLASS(KxClipboardStream, KxStream, 0);
 
 namespace {
 
-constexpr u32 kBufferAlignment = 16;
+constexpr u32 kClipboardBufferAlignment = 16;
 
 nWin::Clipboard& clipboard()
 {
@@ -53,7 +53,7 @@ bool KxClipboardStream::openForWriting(u32 format, u32 capacity)
     // A capacity of 0 could never double into room.
     if (capacity == 0)
         capacity = DEFAULT_CAPACITY;
-    u8* pBuffer = static_cast<u8*>(kxTemporaryAlloc(capacity, kBufferAlignment));
+    u8* pBuffer = static_cast<u8*>(kxTemporaryAlloc(capacity, kClipboardBufferAlignment));
     if (pBuffer == nullptr)
         return false;
     if (!clipboard().open()) {
@@ -117,7 +117,7 @@ u32 KxClipboardStream::read(void* pBuffer, u32 size)
 
 bool KxClipboardStream::replaceBuffer(u32 capacity)
 {
-    u8* pNew = static_cast<u8*>(kxTemporaryAlloc(capacity, kBufferAlignment));
+    u8* pNew = static_cast<u8*>(kxTemporaryAlloc(capacity, kClipboardBufferAlignment));
     if (pNew == nullptr)
         return false;
     std::memcpy(pNew, mpBuffer, mPosition);

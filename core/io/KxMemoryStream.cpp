@@ -8,7 +8,7 @@ KX_DEFINE_CLASS(KxMemoryStream, KxStream, 0);
 
 namespace {
 
-constexpr u32 kBufferAlignment = 16;
+constexpr u32 kMemoryStreamBufferAlignment = 16;
 
 KxAllocator* temporaryAllocator()
 {
@@ -42,7 +42,7 @@ KxMemoryStream::~KxMemoryStream()
 void KxMemoryStream::takeBuffer(u32 capacity)
 {
     if (mpAllocator != nullptr)
-        mpBuffer = static_cast<u8*>(mpAllocator->alloc(capacity, kBufferAlignment));
+        mpBuffer = static_cast<u8*>(mpAllocator->alloc(capacity, kMemoryStreamBufferAlignment));
     // Bytes never written read as zeros, not as an earlier owner's data.
     if (mpBuffer != nullptr)
         std::memset(mpBuffer, 0, capacity);
@@ -111,7 +111,7 @@ u32 KxMemoryStream::readAsync(void* pBuffer, u32 size)
 
 bool KxMemoryStream::replaceBuffer(u32 size)
 {
-    u8* pNew = static_cast<u8*>(mpAllocator->alloc(size, kBufferAlignment));
+    u8* pNew = static_cast<u8*>(mpAllocator->alloc(size, kMemoryStreamBufferAlignment));
     if (pNew == nullptr)
         return false;
     std::memcpy(pNew, mpBuffer, mSize);

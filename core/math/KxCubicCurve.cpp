@@ -22,7 +22,7 @@ KxVector4 vectorCoefficientThrough(int k, const KxVector4 (&p)[4]) {
             coefficientThrough(k, p[0].w, p[1].w, p[2].w, p[3].w)};
 }
 
-KxVector4 withZeroW(const KxVector3& v) {
+KxVector4 curveWithZeroW(const KxVector3& v) {
     return {v.x, v.y, v.z, 0.0f};
 }
 
@@ -30,7 +30,7 @@ KxVector4 withZeroW(const KxVector3& v) {
 
 void KxCubicCurve::setThroughPoints3(const KxVector3& p0, const KxVector3& p1, const KxVector3& p2,
                                      const KxVector3& p3) {
-    setThroughPoints4(withZeroW(p0), withZeroW(p1), withZeroW(p2), withZeroW(p3));
+    setThroughPoints4(curveWithZeroW(p0), curveWithZeroW(p1), curveWithZeroW(p2), curveWithZeroW(p3));
 }
 
 void KxCubicCurve::setThroughPoints4(const KxVector4& p0, const KxVector4& p1, const KxVector4& p2,

@@ -14,7 +14,7 @@ KX_STARTUP_ALLOCATOR KxDefaultAllocator kxStaticDefaultAllocator;
 namespace {
 
 // Before every block: the address malloc returned, then the size asked for.
-struct BlockHeader {
+struct DefaultBlockHeader {
     void* mpRaw;
     u64 mSize;
 };
@@ -22,9 +22,9 @@ struct BlockHeader {
 // Header room and rounding slack beyond the alignment itself.
 constexpr u64 kOverhead = 20;
 
-BlockHeader* headerOf(const void* block) {
-    return reinterpret_cast<BlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) -
-                                          sizeof(BlockHeader));
+DefaultBlockHeader* headerOf(const void* block) {
+    return reinterpret_cast<DefaultBlockHeader*>(const_cast<char*>(static_cast<const char*>(block)) -
+                                          sizeof(DefaultBlockHeader));
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void* KxDefaultAllocator::allocEx(u64 size, u32 alignment, u32, u32) {
         return nullptr;
     }
     // At least the header's own alignment, so it is stored in place.
-    const u64 align = alignment < alignof(BlockHeader) ? alignof(BlockHeader) : alignment;
+    const u64 align = alignment < alignof(DefaultBlockHeader) ? alignof(DefaultBlockHeader) : alignment;
     if (size > UINT64_MAX - align - kOverhead) {
         return nullptr;
     }
@@ -53,9 +53,9 @@ void* KxDefaultAllocator::allocEx(u64 size, u32 alignment, u32, u32) {
     }
     // The first multiple of the alignment at or below raw + align + 16: at
     // least 16 bytes past raw, and size bytes still end inside the block.
-    const uintptr_t address = (reinterpret_cast<uintptr_t>(raw) + align + sizeof(BlockHeader)) & ~(align - 1);
+    const uintptr_t address = (reinterpret_cast<uintptr_t>(raw) + align + sizeof(DefaultBlockHeader)) & ~(align - 1);
     void* block = reinterpret_cast<void*>(address);
-    *headerOf(block) = BlockHeader{raw, size};
+    *headerOf(block) = DefaultBlockHeader{raw, size};
     mUsedSize += size;
     mTotalSize += size;
     return block;
@@ -65,7 +65,7 @@ void KxDefaultAllocator::free(void* block) {
     if (block == nullptr) {
         return;
     }
-    const BlockHeader header = *headerOf(block);
+    const DefaultBlockHeader header = *headerOf(block);
     ScopedLock lock(*this);
     mUsedSize -= header.mSize;
     mTotalSize -= header.mSize;

@@ -15,10 +15,10 @@ KX_DEFINE_CLASS(KxScalableAllocator, KxAllocator, 0);
 
 namespace {
 
-using BlockHeader = KxScalableAllocator::BlockHeader;
+using ScalableBlockHeader = KxScalableAllocator::BlockHeader;
 
-constexpr u64 kUnit = KxScalableAllocator::UNIT_BYTES;
-constexpr u64 kHeaderUnits = KxScalableAllocator::HEADER_UNITS;
+constexpr u64 kScalableUnit = KxScalableAllocator::UNIT_BYTES;
+constexpr u64 kScalableHeaderUnits = KxScalableAllocator::HEADER_UNITS;
 
 // Page granularity in units, by size class.
 constexpr u64 kPageGranularity[KxScalableAllocator::SIZE_CLASS_COUNT] = {
@@ -70,18 +70,18 @@ u32 takeThreadSlot() {
     return gSlotsPastTable.fetch_add(1, std::memory_order_relaxed);
 }
 
-char* bytesOf(BlockHeader* header) { return reinterpret_cast<char*>(header); }
+char* scalableBytesOf(ScalableBlockHeader* header) { return reinterpret_cast<char*>(header); }
 
-BlockHeader* headerAt(char* address) { return reinterpret_cast<BlockHeader*>(address); }
+ScalableBlockHeader* scalableHeaderAt(char* address) { return reinterpret_cast<ScalableBlockHeader*>(address); }
 
-void setUnits(BlockHeader* header, u64 units, bool handedOut) {
+void setUnits(ScalableBlockHeader* header, u64 units, bool handedOut) {
     header->mSizeWord = static_cast<u32>(units << 1) | (handedOut ? 1u : 0u);
 }
 
-void setKind(BlockHeader* header, u32 kind) { header->mFlagWord = (header->mFlagWord & ~3u) | kind; }
+void setKind(ScalableBlockHeader* header, u32 kind) { header->mFlagWord = (header->mFlagWord & ~3u) | kind; }
 
 // `into` takes over `next`, its neighbour above at the same level.
-void absorb(BlockHeader* into, BlockHeader* next) {
+void absorb(ScalableBlockHeader* into, ScalableBlockHeader* next) {
     setUnits(into, into->units() + next->units(), into->isHandedOut());
     into->mpNext = next->mpNext;
     if (into->mpNext != nullptr) {
@@ -89,7 +89,7 @@ void absorb(BlockHeader* into, BlockHeader* next) {
     }
 }
 
-bool isFreeChunk(const BlockHeader* header) {
+bool isFreeChunk(const ScalableBlockHeader* header) {
     return header != nullptr && !header->isHandedOut() && header->kind() == KxScalableAllocator::KIND_BLOCK &&
            header->managerNumber() == 0;
 }
@@ -115,12 +115,12 @@ private:
 };
 
 // Holds the chunk lock or the statistics lock.
-class Hold {
+class ScalableHold {
 public:
-    explicit Hold(nOs::Lock& lock) : mLock(lock) { mLock.enter(); }
-    ~Hold() { mLock.leave(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
+    explicit ScalableHold(nOs::Lock& lock) : mLock(lock) { mLock.enter(); }
+    ~ScalableHold() { mLock.leave(); }
+    ScalableHold(const ScalableHold&) = delete;
+    ScalableHold& operator=(const ScalableHold&) = delete;
 
 private:
     nOs::Lock& mLock;
@@ -130,7 +130,7 @@ private:
 
 // --- BlockList ---------------------------------------------------------------
 
-void KxScalableAllocator::BlockList::pushFront(BlockHeader* header) {
+void KxScalableAllocator::BlockList::pushFront(ScalableBlockHeader* header) {
     header->mpListFront = nullptr;
     header->mpListBack = mpFront;
     if (mpFront != nullptr) {
@@ -143,7 +143,7 @@ void KxScalableAllocator::BlockList::pushFront(BlockHeader* header) {
     mUnits += header->units();
 }
 
-void KxScalableAllocator::BlockList::pushBack(BlockHeader* header) {
+void KxScalableAllocator::BlockList::pushBack(ScalableBlockHeader* header) {
     header->mpListBack = nullptr;
     header->mpListFront = mpBack;
     if (mpBack != nullptr) {
@@ -156,7 +156,7 @@ void KxScalableAllocator::BlockList::pushBack(BlockHeader* header) {
     mUnits += header->units();
 }
 
-void KxScalableAllocator::BlockList::insertBefore(BlockHeader* member, BlockHeader* header) {
+void KxScalableAllocator::BlockList::insertBefore(ScalableBlockHeader* member, ScalableBlockHeader* header) {
     if (member == mpFront) {
         pushFront(header);
         return;
@@ -169,7 +169,7 @@ void KxScalableAllocator::BlockList::insertBefore(BlockHeader* member, BlockHead
     mUnits += header->units();
 }
 
-void KxScalableAllocator::BlockList::remove(BlockHeader* header) {
+void KxScalableAllocator::BlockList::remove(ScalableBlockHeader* header) {
     if (header->mpListFront != nullptr) {
         header->mpListFront->mpListBack = header->mpListBack;
     } else {
@@ -196,7 +196,7 @@ u64 KxScalableAllocator::pageGranularityOf(u32 sizeClass) {
 
 const KxScalableAllocator::BlockHeader* KxScalableAllocator::headerOf(const void* block) {
     const char* at = static_cast<const char*>(block);
-    return reinterpret_cast<const BlockHeader*>(at - reinterpret_cast<const u64*>(block)[-1]);
+    return reinterpret_cast<const ScalableBlockHeader*>(at - reinterpret_cast<const u64*>(block)[-1]);
 }
 
 void KxScalableAllocator::init(const char* name, u16 type, u64 size, u16 attributes) {
@@ -209,21 +209,21 @@ void KxScalableAllocator::initWithBuffer(const char* name, void* buffer, u64 siz
     mOwnsMemory = false;
     char* region = static_cast<char*>(buffer);
     u64 bytes = size;
-    kxTrimBuffer(region, bytes, kUnit);
+    kxTrimBuffer(region, bytes, kScalableUnit);
     attachRegion(regionFits(bytes) ? region : nullptr, bytes);
 }
 
 void KxScalableAllocator::initManaged(const char* name, u16 type, u64 size, u16 attributes, u32 sizeClass,
                                       u32 managerCount) {
     setUp(name, type, size, attributes, sizeClass, managerCount);
-    const u64 bytes = size > MAX_REGION_UNITS * kUnit ? 0 : kxAlignUp(size, kUnit);
+    const u64 bytes = size > MAX_REGION_UNITS * kScalableUnit ? 0 : kxAlignUp(size, kScalableUnit);
     char* region = regionFits(bytes) ? static_cast<char*>(kxSystemMemoryAlloc(mType, bytes)) : nullptr;
     mOwnsRegion = region != nullptr;
     attachRegion(region, bytes);
 }
 
 bool KxScalableAllocator::regionFits(u64 bytes) {
-    return bytes >= HEADER_BYTES && bytes / kUnit <= MAX_REGION_UNITS;
+    return bytes >= HEADER_BYTES && bytes / kScalableUnit <= MAX_REGION_UNITS;
 }
 
 void KxScalableAllocator::setUp(const char* name, u16 type, u64 size, u16 attributes, u32 sizeClass,
@@ -241,7 +241,7 @@ void KxScalableAllocator::attachRegion(char* region, u64 bytes) {
     if (region != nullptr) {
         mTotalSize = bytes;
         mpRegionEnd = region + bytes;
-        mRegionUnits = bytes / kUnit;
+        mRegionUnits = bytes / kScalableUnit;
         mChunkList.pushBack(writeHeader(region, mRegionUnits, KIND_BLOCK, 0));
     }
     mSlack = (mAttr & KX_ALLOC_WIDE_SLACK) != 0 ? 8 : 4;
@@ -269,15 +269,15 @@ void KxScalableAllocator::releaseRegion() {
         manager.mFree = BlockList{};
         manager.mBytesInUse = 0;
         manager.mBytesCounted = 0;
-        for (BlockHeader*& page : manager.mpKeptPages) {
+        for (ScalableBlockHeader*& page : manager.mpKeptPages) {
             page = nullptr;  // goes with the region
         }
     }
 }
 
-BlockHeader* KxScalableAllocator::writeHeader(char* at, u64 units, u32 kind, u32 managerNumber) {
-    BlockHeader* header = headerAt(at);
-    *header = BlockHeader{};
+ScalableBlockHeader* KxScalableAllocator::writeHeader(char* at, u64 units, u32 kind, u32 managerNumber) {
+    ScalableBlockHeader* header = scalableHeaderAt(at);
+    *header = ScalableBlockHeader{};
     setUnits(header, units, false);
     header->mFlagWord = kind | managerNumber << 2 | (getRegistryIndex() & 0x3F) << 26;
     return header;
@@ -316,12 +316,12 @@ u32 KxScalableAllocator::firstManager() const {
 }
 
 u64 KxScalableAllocator::requestUnits(u64 size, u32 alignment) const {
-    if (!kxIsAlignment(alignment) || size > mRegionUnits * kUnit) {
+    if (!kxIsAlignment(alignment) || size > mRegionUnits * kScalableUnit) {
         return 0;
     }
-    const u64 align = alignment < kUnit ? kUnit : alignment;
+    const u64 align = alignment < kScalableUnit ? kScalableUnit : alignment;
     const u64 requestBytes = kxAlignUp(size + mSlack + align, align);
-    return requestBytes / kUnit + kHeaderUnits;
+    return requestBytes / kScalableUnit + kScalableHeaderUnits;
 }
 
 void* KxScalableAllocator::allocTrying(u32 first, u64 size, u32 alignment) {
@@ -360,49 +360,49 @@ void* KxScalableAllocator::allocTakingBack(Manager& manager, u64 size, u32 align
 }
 
 void* KxScalableAllocator::allocFromManager(Manager& manager, u64 size, u32 alignment, u64 units) {
-    const u64 align = alignment < kUnit ? kUnit : alignment;
+    const u64 align = alignment < kScalableUnit ? kScalableUnit : alignment;
     ManagerHold hold(manager.mLock, locksManagers());
-    BlockHeader* header = takeBlock(manager, units);
+    ScalableBlockHeader* header = takeBlock(manager, units);
     if (header == nullptr) {
         return nullptr;
     }
     header->mRequestedSize = size;
-    char* block = kxAlignUp(bytesOf(header) + HEADER_BYTES, align);
-    reinterpret_cast<u64*>(block)[-1] = static_cast<u64>(block - bytesOf(header));
+    char* block = kxAlignUp(scalableBytesOf(header) + HEADER_BYTES, align);
+    reinterpret_cast<u64*>(block)[-1] = static_cast<u64>(block - scalableBytesOf(header));
     return block;
 }
 
-BlockHeader* KxScalableAllocator::takeBlock(Manager& manager, u64 units) {
-    if (BlockHeader* member = takeFreeMember(manager, units)) {
+ScalableBlockHeader* KxScalableAllocator::takeBlock(Manager& manager, u64 units) {
+    if (ScalableBlockHeader* member = takeFreeMember(manager, units)) {
         return handOut(manager, member);
     }
     // The current page's tail is too small: it becomes an ordinary free block
     // (or its page goes back), and the new page's tail takes its place.
-    BlockHeader* back = manager.mFree.mpBack;
+    ScalableBlockHeader* back = manager.mFree.mpBack;
     if (back != nullptr && back->kind() == KIND_PAGE_TAIL) {
         manager.mFree.remove(back);
         releaseBlock(manager, back);
     }
-    BlockHeader* block = startPage(manager, units);
+    ScalableBlockHeader* block = startPage(manager, units);
     return block != nullptr ? handOut(manager, block) : nullptr;
 }
 
 // The first free member of `units` or more, off the free list and cut to size.
-BlockHeader* KxScalableAllocator::takeFreeMember(Manager& manager, u64 units) {
-    BlockHeader* member = manager.mFree.mpFront;
+ScalableBlockHeader* KxScalableAllocator::takeFreeMember(Manager& manager, u64 units) {
+    ScalableBlockHeader* member = manager.mFree.mpFront;
     while (member != nullptr && member->units() < units) {
         member = member->mpListBack;
     }
     if (member == nullptr) {
         return nullptr;
     }
-    if (member->units() <= units + kHeaderUnits) {
+    if (member->units() <= units + kScalableHeaderUnits) {
         manager.mFree.remove(member);
         return member;
     }
     // The copy is taken before the list links change (they are set anew when
     // the rest is filed), so that it reads no header word just written.
-    BlockHeader* rest = headerAt(bytesOf(member) + units * kUnit);
+    ScalableBlockHeader* rest = scalableHeaderAt(scalableBytesOf(member) + units * kScalableUnit);
     *rest = *member;
     manager.mFree.remove(member);
     setUnits(rest, member->units() - units, false);
@@ -422,18 +422,18 @@ BlockHeader* KxScalableAllocator::takeFreeMember(Manager& manager, u64 units) {
 
 // A new page with its first block of `units` (or the whole page when the rest
 // could hold no block); the rest becomes the page tail.
-BlockHeader* KxScalableAllocator::startPage(Manager& manager, u64 units) {
-    const u64 minimum = units + kHeaderUnits;
-    BlockHeader* page = takePage(manager, minimum, kxAlignUp(minimum, mPageGranularity));
+ScalableBlockHeader* KxScalableAllocator::startPage(Manager& manager, u64 units) {
+    const u64 minimum = units + kScalableHeaderUnits;
+    ScalableBlockHeader* page = takePage(manager, minimum, kxAlignUp(minimum, mPageGranularity));
     if (page == nullptr) {
         return nullptr;
     }
-    const u64 room = page->units() - kHeaderUnits;
-    const bool whole = room - units <= kHeaderUnits;
-    BlockHeader* block = writeHeader(bytesOf(page) + HEADER_BYTES, whole ? room : units, KIND_BLOCK, manager.mNumber);
+    const u64 room = page->units() - kScalableHeaderUnits;
+    const bool whole = room - units <= kScalableHeaderUnits;
+    ScalableBlockHeader* block = writeHeader(scalableBytesOf(page) + HEADER_BYTES, whole ? room : units, KIND_BLOCK, manager.mNumber);
     block->mpPage = page;
     if (!whole) {
-        BlockHeader* tail = writeHeader(bytesOf(block) + units * kUnit, room - units, KIND_PAGE_TAIL, manager.mNumber);
+        ScalableBlockHeader* tail = writeHeader(scalableBytesOf(block) + units * kScalableUnit, room - units, KIND_PAGE_TAIL, manager.mNumber);
         tail->mpPage = page;
         tail->mpPrev = block;
         block->mpNext = tail;
@@ -442,12 +442,12 @@ BlockHeader* KxScalableAllocator::startPage(Manager& manager, u64 units) {
     return block;
 }
 
-BlockHeader* KxScalableAllocator::handOut(Manager& manager, BlockHeader* block) {
+ScalableBlockHeader* KxScalableAllocator::handOut(Manager& manager, ScalableBlockHeader* block) {
     block->mFlagWord = KIND_BLOCK | manager.mNumber << 2 | (block->mFlagWord & 0xFC000000u);
     setUnits(block, block->units(), true);
     manager.mLive.pushBack(block);
     ++block->mpPage->mLiveBlocks;
-    countIn(manager, block->units() * kUnit);
+    countIn(manager, block->units() * kScalableUnit);
     return block;
 }
 
@@ -473,7 +473,7 @@ void KxScalableAllocator::countOut(Manager& manager, u64 bytes) {
 // what is still missing raises the mark, which then equals the managers'
 // bytes in use added up, this block included.
 void KxScalableAllocator::growCount(Manager& manager, u64 bytesInUse) {
-    Hold hold(mStatisticsLock);
+    ScalableHold hold(mStatisticsLock);
     u64 room = mMaxUsedSize - mCountedBytes;
     if (room < bytesInUse - manager.mBytesCounted) {
         cutCountsBack(manager);
@@ -511,7 +511,7 @@ void KxScalableAllocator::cutCountsBack(Manager& holder) {
 }
 
 u64 KxScalableAllocator::handedOutSize() const {
-    Hold hold(mStatisticsLock);
+    ScalableHold hold(mStatisticsLock);
     u64 used = 0;
     for (const Manager& manager : mManagers) {
         used += peek(manager.mBytesInUse);
@@ -526,7 +526,7 @@ u64 KxScalableAllocator::sizeOf(const void* block) {
 }
 
 u64 KxScalableAllocator::usedSizeOf(const void* block) {
-    return block != nullptr ? u64{headerOf(block)->units()} * kUnit : 0;
+    return block != nullptr ? u64{headerOf(block)->units()} * kScalableUnit : 0;
 }
 
 void KxScalableAllocator::free(void* block) {
@@ -535,7 +535,7 @@ void KxScalableAllocator::free(void* block) {
         at >= reinterpret_cast<uintptr_t>(mpRegionEnd)) {
         return;
     }
-    BlockHeader* header = headerAt(static_cast<char*>(block) - reinterpret_cast<u64*>(block)[-1]);
+    ScalableBlockHeader* header = scalableHeaderAt(static_cast<char*>(block) - reinterpret_cast<u64*>(block)[-1]);
     const u32 number = header->managerNumber();
     if (number == 0 || number > MAX_MANAGERS) {
         return;
@@ -548,27 +548,27 @@ void KxScalableAllocator::free(void* block) {
     manager.mLive.remove(header);
     setUnits(header, header->units(), false);
     --header->mpPage->mLiveBlocks;
-    countOut(manager, header->units() * kUnit);
+    countOut(manager, header->units() * kScalableUnit);
     releaseBlock(manager, header);
 }
 
 // Merges a block that is on no list with its free neighbours in the page, and
 // files the result, or gives the page back when nothing in it is handed out.
-void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
+void KxScalableAllocator::releaseBlock(Manager& manager, ScalableBlockHeader* block) {
     bool isTail = false;
-    BlockHeader* next = block->mpNext;
+    ScalableBlockHeader* next = block->mpNext;
     if (next != nullptr && !next->isHandedOut()) {
         manager.mFree.remove(next);
         isTail = next->kind() == KIND_PAGE_TAIL;
         absorb(block, next);
     }
-    BlockHeader* previous = block->mpPrev;
+    ScalableBlockHeader* previous = block->mpPrev;
     const bool previousFree =
         previous != nullptr && !previous->isHandedOut() && previous->kind() == KIND_BLOCK;
     if (previousFree) {
         manager.mFree.remove(previous);
     }
-    BlockHeader* page = block->mpPage;
+    ScalableBlockHeader* page = block->mpPage;
     if (page->mLiveBlocks == 0) {
         retirePage(manager, page);
         return;
@@ -593,13 +593,13 @@ void KxScalableAllocator::releaseBlock(Manager& manager, BlockHeader* block) {
 // `wantedUnits`, the largest chunk whole when it has `minimumUnits`. The page
 // is fully marked here, under the chunk lock, since neighbouring pages read
 // its header.
-BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
-    if (BlockHeader* kept = takeKeptPage(manager, minimumUnits, wantedUnits)) {
+ScalableBlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
+    if (ScalableBlockHeader* kept = takeKeptPage(manager, minimumUnits, wantedUnits)) {
         return kept;
     }
-    Hold hold(mChunkLock);
+    ScalableHold hold(mChunkLock);
     giveBackKeptPages(manager);
-    BlockHeader* chunk = bestFitChunk(wantedUnits);
+    ScalableBlockHeader* chunk = bestFitChunk(wantedUnits);
     if (chunk != nullptr) {
         mChunkList.remove(chunk);
         splitChunk(chunk, wantedUnits);
@@ -618,10 +618,10 @@ BlockHeader* KxScalableAllocator::takePage(Manager& manager, u64 minimumUnits, u
 }
 
 // A kept page stays marked as the manager's page, so it is handed on as it is.
-BlockHeader* KxScalableAllocator::takeKeptPage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
-    for (BlockHeader*& kept : manager.mpKeptPages) {
+ScalableBlockHeader* KxScalableAllocator::takeKeptPage(Manager& manager, u64 minimumUnits, u64 wantedUnits) {
+    for (ScalableBlockHeader*& kept : manager.mpKeptPages) {
         if (kept != nullptr && servesWhole(kept, minimumUnits, wantedUnits)) {
-            BlockHeader* page = kept;
+            ScalableBlockHeader* page = kept;
             kept = nullptr;
             return page;
         }
@@ -631,19 +631,19 @@ BlockHeader* KxScalableAllocator::takeKeptPage(Manager& manager, u64 minimumUnit
 
 // What takePage would hand out whole had the page been a chunk: no smaller
 // than the minimum and short of what it would split.
-bool KxScalableAllocator::servesWhole(const BlockHeader* page, u64 minimumUnits, u64 wantedUnits) const {
-    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+bool KxScalableAllocator::servesWhole(const ScalableBlockHeader* page, u64 minimumUnits, u64 wantedUnits) const {
+    const u64 threshold = mPageGranularity == 1 ? kScalableHeaderUnits : mPageGranularity;
     return page->units() >= minimumUnits && page->units() < wantedUnits + threshold;
 }
 
-void KxScalableAllocator::retirePage(Manager& manager, BlockHeader* page) {
+void KxScalableAllocator::retirePage(Manager& manager, ScalableBlockHeader* page) {
     if (!keepPage(manager, page)) {
         returnPage(page);
     }
 }
 
-bool KxScalableAllocator::keepPage(Manager& manager, BlockHeader* page) {
-    for (BlockHeader*& kept : manager.mpKeptPages) {
+bool KxScalableAllocator::keepPage(Manager& manager, ScalableBlockHeader* page) {
+    for (ScalableBlockHeader*& kept : manager.mpKeptPages) {
         if (kept == nullptr) {
             kept = page;
             return true;
@@ -652,8 +652,8 @@ bool KxScalableAllocator::keepPage(Manager& manager, BlockHeader* page) {
     return false;
 }
 
-BlockHeader* KxScalableAllocator::bestFitChunk(u64 wantedUnits) {
-    BlockHeader* chunk = mChunkList.mpFront;
+ScalableBlockHeader* KxScalableAllocator::bestFitChunk(u64 wantedUnits) {
+    ScalableBlockHeader* chunk = mChunkList.mpFront;
     while (chunk != nullptr && chunk->units() < wantedUnits) {
         chunk = chunk->mpListBack;
     }
@@ -662,12 +662,12 @@ BlockHeader* KxScalableAllocator::bestFitChunk(u64 wantedUnits) {
 
 // Cuts a chunk that is off the list to `units` when the rest reaches the
 // split threshold; the rest goes back on the list.
-void KxScalableAllocator::splitChunk(BlockHeader* chunk, u64 units) {
-    const u64 threshold = mPageGranularity == 1 ? kHeaderUnits : mPageGranularity;
+void KxScalableAllocator::splitChunk(ScalableBlockHeader* chunk, u64 units) {
+    const u64 threshold = mPageGranularity == 1 ? kScalableHeaderUnits : mPageGranularity;
     if (chunk->units() - units < threshold) {
         return;
     }
-    BlockHeader* rest = writeHeader(bytesOf(chunk) + units * kUnit, chunk->units() - units, KIND_BLOCK, 0);
+    ScalableBlockHeader* rest = writeHeader(scalableBytesOf(chunk) + units * kScalableUnit, chunk->units() - units, KIND_BLOCK, 0);
     rest->mpPrev = chunk;
     rest->mpNext = chunk->mpNext;
     if (rest->mpNext != nullptr) {
@@ -680,7 +680,7 @@ void KxScalableAllocator::splitChunk(BlockHeader* chunk, u64 units) {
 
 bool KxScalableAllocator::giveBackKeptPages(Manager& manager) {
     bool gaveBack = false;
-    for (BlockHeader*& kept : manager.mpKeptPages) {
+    for (ScalableBlockHeader*& kept : manager.mpKeptPages) {
         if (kept != nullptr) {
             mergeIntoRegion(kept);
             kept = nullptr;
@@ -698,7 +698,7 @@ bool KxScalableAllocator::takeBackKeptPages() {
         Manager& manager = mManagers[index];
         ManagerHold hold(manager.mLock, locksManagers());
         if (keptPageCount(manager) > 0) {
-            Hold chunks(mChunkLock);
+            ScalableHold chunks(mChunkLock);
             tookBack = giveBackKeptPages(manager) || tookBack;
         }
     }
@@ -707,7 +707,7 @@ bool KxScalableAllocator::takeBackKeptPages() {
 
 u32 KxScalableAllocator::keptPageCount(const Manager& manager) {
     u32 count = 0;
-    for (const BlockHeader* kept : manager.mpKeptPages) {
+    for (const ScalableBlockHeader* kept : manager.mpKeptPages) {
         count += kept != nullptr ? 1 : 0;
     }
     return count;
@@ -718,19 +718,19 @@ u64 KxScalableAllocator::getKeptPageUnits() const {
     u64 units = 0;
     for (const Manager& manager : mManagers) {
         ManagerHold hold(manager.mLock, locksManagers());
-        for (const BlockHeader* kept : manager.mpKeptPages) {
+        for (const ScalableBlockHeader* kept : manager.mpKeptPages) {
             units += kept != nullptr ? kept->units() : 0;
         }
     }
     return units;
 }
 
-void KxScalableAllocator::returnPage(BlockHeader* page) {
-    Hold hold(mChunkLock);
+void KxScalableAllocator::returnPage(ScalableBlockHeader* page) {
+    ScalableHold hold(mChunkLock);
     mergeIntoRegion(page);
 }
 
-void KxScalableAllocator::mergeIntoRegion(BlockHeader* page) {
+void KxScalableAllocator::mergeIntoRegion(ScalableBlockHeader* page) {
     page->mFlagWord = KIND_BLOCK | (getRegistryIndex() & 0x3F) << 26;
     setUnits(page, page->units(), false);
     if (isFreeChunk(page->mpNext)) {
@@ -738,7 +738,7 @@ void KxScalableAllocator::mergeIntoRegion(BlockHeader* page) {
         absorb(page, page->mpNext);
     }
     if (isFreeChunk(page->mpPrev)) {
-        BlockHeader* previous = page->mpPrev;
+        ScalableBlockHeader* previous = page->mpPrev;
         mChunkList.remove(previous);
         absorb(previous, page);
         page = previous;
@@ -746,7 +746,7 @@ void KxScalableAllocator::mergeIntoRegion(BlockHeader* page) {
     insertChunk(page);
 }
 
-void KxScalableAllocator::insertChunk(BlockHeader* chunk) {
+void KxScalableAllocator::insertChunk(ScalableBlockHeader* chunk) {
     BlockList& list = mChunkList;
     if (list.mpBack == nullptr || chunk->units() >= list.mpBack->units()) {
         list.pushBack(chunk);
@@ -756,7 +756,7 @@ void KxScalableAllocator::insertChunk(BlockHeader* chunk) {
         list.pushFront(chunk);
         return;
     }
-    BlockHeader* member = list.mpFront;
+    ScalableBlockHeader* member = list.mpFront;
     while (member->units() < chunk->units()) {
         member = member->mpListBack;
     }

@@ -13,19 +13,19 @@ KX_DEFINE_CLASS(KxVirtualAllocator, KxAllocator, 0);
 
 namespace {
 
-using BlockHeader = KxVirtualAllocator::BlockHeader;
+using VirtualBlockHeader = KxVirtualAllocator::BlockHeader;
 
-constexpr u64 kUnit = 16;
-constexpr u64 kHeaderUnits = KxVirtualAllocator::HEADER_BYTES / kUnit;
+constexpr u64 kVirtualUnit = 16;
+constexpr u64 kHeaderUnits = KxVirtualAllocator::HEADER_BYTES / kVirtualUnit;
 constexpr u64 kGranule = KxVirtualAllocator::GRANULE_BYTES;
 constexpr u32 kLastBucket = KxVirtualAllocator::BUCKET_COUNT - 1;
 constexpr u32 kChainEnd = KxVirtualAllocator::SENTINEL_COUNT - 1;
 // A rest of fewer units than this stays with the block it was cut from.
 constexpr u64 kSmallestFreeUnits = kHeaderUnits + 1;
 
-char* bytesOf(BlockHeader* header) { return reinterpret_cast<char*>(header); }
+char* virtualBytesOf(VirtualBlockHeader* header) { return reinterpret_cast<char*>(header); }
 
-BlockHeader* headerAt(char* address) { return reinterpret_cast<BlockHeader*>(address); }
+VirtualBlockHeader* headerAt(char* address) { return reinterpret_cast<VirtualBlockHeader*>(address); }
 
 // The smallest k with 2^k >= units, at most the last bucket.
 u32 bucketFor(u64 units) {
@@ -33,7 +33,7 @@ u32 bucketFor(u64 units) {
     return std::min(k, kLastBucket);
 }
 
-BlockHeader* endOf(BlockHeader* header) { return headerAt(bytesOf(header) + header->mUnits * kUnit); }
+VirtualBlockHeader* endOf(VirtualBlockHeader* header) { return headerAt(virtualBytesOf(header) + header->mUnits * kVirtualUnit); }
 
 }  // namespace
 
@@ -87,9 +87,9 @@ void KxVirtualAllocator::setUp(const char* name, u16 type, u64 commitLimit, u64 
         release();
         return;
     }
-    BlockHeader* first = headerAt(base);
-    *first = BlockHeader{};
-    first->mUnits = reserve / kUnit;
+    VirtualBlockHeader* first = headerAt(base);
+    *first = VirtualBlockHeader{};
+    first->mUnits = reserve / kVirtualUnit;
     first->mFreeUnits = first->mUnits - kHeaderUnits;
     putInBucket(first);
     mUsedSize = HEADER_BYTES;
@@ -166,8 +166,8 @@ void KxVirtualAllocator::decommitInside(const char* start, const char* end) {
 
 // --- Buckets -----------------------------------------------------------------
 
-void KxVirtualAllocator::putInBucket(BlockHeader* block) {
-    BlockHeader* sentinel = &mSentinels[bucketFor(block->mFreeUnits)];
+void KxVirtualAllocator::putInBucket(VirtualBlockHeader* block) {
+    VirtualBlockHeader* sentinel = &mSentinels[bucketFor(block->mFreeUnits)];
     block->mpLinkA = sentinel;
     block->mpLinkB = sentinel->mpLinkB;
     sentinel->mpLinkB->mpLinkA = block;
@@ -175,7 +175,7 @@ void KxVirtualAllocator::putInBucket(BlockHeader* block) {
     mUsedSize += HEADER_BYTES;
 }
 
-void KxVirtualAllocator::takeFromBucket(BlockHeader* block) {
+void KxVirtualAllocator::takeFromBucket(VirtualBlockHeader* block) {
     block->mpLinkA->mpLinkB = block->mpLinkB;
     block->mpLinkB->mpLinkA = block->mpLinkA;
     block->mpLinkA = nullptr;
@@ -185,14 +185,14 @@ void KxVirtualAllocator::takeFromBucket(BlockHeader* block) {
 
 // --- Allocation --------------------------------------------------------------
 
-BlockHeader* KxVirtualAllocator::findFit(u64 units, u64 alignment, u64& gap) {
-    for (BlockHeader* node = mSentinels[bucketFor(units)].mpLinkB; node != &mSentinels[kChainEnd];
+VirtualBlockHeader* KxVirtualAllocator::findFit(u64 units, u64 alignment, u64& gap) {
+    for (VirtualBlockHeader* node = mSentinels[bucketFor(units)].mpLinkB; node != &mSentinels[kChainEnd];
          node = node->mpLinkB) {
         if (node->mUnits == 0) {
             continue;  // a sentinel
         }
-        gap = kxAlignGap(bytesOf(node) + HEADER_BYTES, alignment);
-        if (node->mFreeUnits >= units + gap / kUnit) {
+        gap = kxAlignGap(virtualBytesOf(node) + HEADER_BYTES, alignment);
+        if (node->mFreeUnits >= units + gap / kVirtualUnit) {
             return node;
         }
     }
@@ -207,21 +207,21 @@ void* KxVirtualAllocator::allocEx(u64 size, u32 alignment, u32, u32) {
     char* data = nullptr;
     {
         ScopedLock lock(*this);
-        const u64 units = (kxAlignUp(bytes, alignment) + kUnit - 1) / kUnit;
+        const u64 units = (kxAlignUp(bytes, alignment) + kVirtualUnit - 1) / kVirtualUnit;
         u64 gap = 0;
-        BlockHeader* block = findFit(units, alignment, gap);
+        VirtualBlockHeader* block = findFit(units, alignment, gap);
         if (block == nullptr) {
             return nullptr;
         }
-        data = bytesOf(block) + HEADER_BYTES + gap;
-        const u64 taken = static_cast<u64>(data + units * kUnit - bytesOf(block));
-        const bool roomForRest = block->mUnits * kUnit - taken >= kSmallestFreeUnits * kUnit;
-        if (!commit(bytesOf(block), roomForRest ? taken + HEADER_BYTES : taken)) {
+        data = virtualBytesOf(block) + HEADER_BYTES + gap;
+        const u64 taken = static_cast<u64>(data + units * kVirtualUnit - virtualBytesOf(block));
+        const bool roomForRest = block->mUnits * kVirtualUnit - taken >= kSmallestFreeUnits * kVirtualUnit;
+        if (!commit(virtualBytesOf(block), roomForRest ? taken + HEADER_BYTES : taken)) {
             return nullptr;
         }
         makeLive(block, taken);
         // The header is found through the u64 just before the data.
-        reinterpret_cast<BlockHeader**>(data)[-1] = block;
+        reinterpret_cast<VirtualBlockHeader**>(data)[-1] = block;
     }
     if ((mAttr & KX_ALLOC_ZERO_FILL) != 0) {
         std::memset(data, 0, bytes);
@@ -231,7 +231,7 @@ void* KxVirtualAllocator::allocEx(u64 size, u32 alignment, u32, u32) {
 
 // Turns the free `block` into a live one of `bytes`, leaving the rest as a
 // free block of its own when it can hold one.
-void KxVirtualAllocator::makeLive(BlockHeader* block, u64 bytes) {
+void KxVirtualAllocator::makeLive(VirtualBlockHeader* block, u64 bytes) {
     block->mpSelf = block;
     if (mpLowestLive == nullptr || std::less<>()(block, mpLowestLive)) {
         mpLowestLive = block;
@@ -245,11 +245,11 @@ void KxVirtualAllocator::makeLive(BlockHeader* block, u64 bytes) {
         block->mpLiveNext->mpLinkA = nullptr;
     }
     takeFromBucket(block);
-    const u64 rest = block->mUnits - bytes / kUnit;
-    block->mUnits = bytes / kUnit;
+    const u64 rest = block->mUnits - bytes / kVirtualUnit;
+    block->mUnits = bytes / kVirtualUnit;
     if (rest >= kSmallestFreeUnits) {
-        BlockHeader* after = headerAt(bytesOf(block) + bytes);
-        *after = BlockHeader{};
+        VirtualBlockHeader* after = headerAt(virtualBytesOf(block) + bytes);
+        *after = VirtualBlockHeader{};
         after->mpLivePrev = block;
         after->mpLiveNext = block->mpLiveNext;
         after->mUnits = rest;
@@ -260,11 +260,11 @@ void KxVirtualAllocator::makeLive(BlockHeader* block, u64 bytes) {
             block->mpLiveNext->mpLinkA = after;
         }
         block->mFreeUnits = 0;
-        mUsedSize += block->mUnits * kUnit;
+        mUsedSize += block->mUnits * kVirtualUnit;
     } else {
         block->mFreeUnits = rest;
         block->mpLinkB = nullptr;
-        mUsedSize += (block->mUnits + rest) * kUnit;
+        mUsedSize += (block->mUnits + rest) * kVirtualUnit;
     }
 }
 
@@ -281,7 +281,7 @@ void KxVirtualAllocator::free(void* block) {
         return;
     }
     ScopedLock lock(*this);
-    BlockHeader* header = reinterpret_cast<BlockHeader**>(block)[-1];
+    VirtualBlockHeader* header = reinterpret_cast<VirtualBlockHeader**>(block)[-1];
     if (!holds(header + 1) || header->mpSelf != header) {
         return;
     }
@@ -295,14 +295,14 @@ void KxVirtualAllocator::free(void* block) {
     if (mpLowestLive == header) {
         mpLowestLive = header->mpLiveNext;
     }
-    BlockHeader* start = header;
-    BlockHeader* end = headerAt(bytesOf(header) + (header->mUnits + header->mFreeUnits) * kUnit);
-    mUsedSize -= (header->mUnits + header->mFreeUnits) * kUnit;
-    if (BlockHeader* after = header->mpLinkB) {
+    VirtualBlockHeader* start = header;
+    VirtualBlockHeader* end = headerAt(virtualBytesOf(header) + (header->mUnits + header->mFreeUnits) * kVirtualUnit);
+    mUsedSize -= (header->mUnits + header->mFreeUnits) * kVirtualUnit;
+    if (VirtualBlockHeader* after = header->mpLinkB) {
         takeFromBucket(after);
         end = endOf(after);
     }
-    if (BlockHeader* before = header->mpLinkA) {
+    if (VirtualBlockHeader* before = header->mpLinkA) {
         takeFromBucket(before);
         before->mpLiveNext = header->mpLiveNext;
         start = before;
@@ -313,9 +313,9 @@ void KxVirtualAllocator::free(void* block) {
     if (start->mpLiveNext != nullptr) {
         start->mpLiveNext->mpLinkA = start;
     }
-    start->mUnits = static_cast<u64>(bytesOf(end) - bytesOf(start)) / kUnit;
+    start->mUnits = static_cast<u64>(virtualBytesOf(end) - virtualBytesOf(start)) / kVirtualUnit;
     start->mFreeUnits = start->mUnits - kHeaderUnits;
-    decommitInside(bytesOf(start), bytesOf(end));
+    decommitInside(virtualBytesOf(start), virtualBytesOf(end));
     putInBucket(start);
 }
 
@@ -324,6 +324,6 @@ u64 KxVirtualAllocator::sizeOf(const void* block) {
         return 0;
     }
     ScopedLock lock(*this);
-    BlockHeader* header = reinterpret_cast<BlockHeader* const*>(block)[-1];
-    return static_cast<u64>(bytesOf(endOf(header)) - static_cast<const char*>(block));
+    VirtualBlockHeader* header = reinterpret_cast<VirtualBlockHeader* const*>(block)[-1];
+    return static_cast<u64>(virtualBytesOf(endOf(header)) - static_cast<const char*>(block));
 }

@@ -32,10 +32,10 @@ namespace {
 
 constexpr u32 kReaderBufferSize = 4096;
 constexpr u32 kTextCapacity = 512;  // 511 characters kept
-constexpr u32 kBlockAlignment = 16;
+constexpr u32 kReaderBlockAlignment = 16;
 constexpr u32 kMaxClassTableSize = 16 * 1024 * 1024;
 constexpr u32 kFirstTableStep = 4096;
-constexpr u32 kLargestFixedValue = 160;
+constexpr u32 kReaderLargestFixedValue = 160;
 constexpr u32 kBulkBytes = 1024;  // holds at least one element of every fixed form
 
 u32 load32(const u8* p) {
@@ -118,7 +118,7 @@ bool KxObjectSerializer::readClassTable(KxBoundedReader& in, u32 classCount, u32
     while (read && have < tableSize) {
         const u32 step = have < kFirstTableStep ? kFirstTableStep : have;
         const u32 want = tableSize - have < step ? tableSize : have + step;
-        u8* larger = static_cast<u8*>(kxTemporaryAlloc(want, kBlockAlignment));
+        u8* larger = static_cast<u8*>(kxTemporaryAlloc(want, kReaderBlockAlignment));
         read = larger != nullptr;
         if (read) {
             if (have != 0) {
@@ -166,7 +166,7 @@ bool KxObjectSerializer::parseClassTable(const u8* table, u32 classCount, u32 ta
     }
     const u64 bytes = u64{classCount} * (sizeof(ClassEntry*) + sizeof(ClassEntry)) +
                       propertyTotal * sizeof(ClassProperty) + tableSize;
-    u8* block = static_cast<u8*>(kxTemporaryAlloc(bytes != 0 ? bytes : 1, kBlockAlignment));
+    u8* block = static_cast<u8*>(kxTemporaryAlloc(bytes != 0 ? bytes : 1, kReaderBlockAlignment));
     if (block == nullptr) {
         return false;
     }
@@ -292,7 +292,7 @@ const s32* KxObjectSerializer::liveMatches(ClassEntry& entry, const KxPropertyLi
     }
     const u64 bytes = sizeof(LiveLayout) + u64{liveCount} * sizeof(const char*) +
                       u64{entry.mPropertyCount} * sizeof(s32) + u64{liveCount} * sizeof(u16);
-    auto* block = static_cast<u8*>(kxTemporaryAlloc(bytes, kBlockAlignment));
+    auto* block = static_cast<u8*>(kxTemporaryAlloc(bytes, kReaderBlockAlignment));
     if (block == nullptr) {
         return nullptr;
     }
@@ -461,7 +461,7 @@ void KxObjectSerializer::readElement(KxBoundedReader& in, KxProperty& descriptor
             break;
         case Shape::RAW: {
             // Types without a form of their own: field bytes as stored; accessors have no setter for them.
-            alignas(16) u8 value[kLargestFixedValue];
+            alignas(16) u8 value[kReaderLargestFixedValue];
             KxProperty::Layout layout;
             const u32 size = typeWordSize(stored.mTypeWord);
             if (descriptor.isAccessor() || !rawLayoutOf(size, layout)) {
@@ -504,7 +504,7 @@ void KxObjectSerializer::readElement(KxBoundedReader& in, KxProperty& descriptor
 
 void KxObjectSerializer::readFixedElement(KxBoundedReader& in, KxProperty& descriptor) {
     const Form form = formOf(descriptor.getType());
-    alignas(16) u8 value[kLargestFixedValue];
+    alignas(16) u8 value[kReaderLargestFixedValue];
     if (!in.read(value, form.mSize)) {
         return;
     }

@@ -23,7 +23,7 @@ constexpr u32 kWriterReferences = 4096;
 constexpr u32 kMaxWrittenClasses = 4096;
 constexpr u64 kNamePoolSize = 1048576;
 constexpr u64 kFirstPoolSize = 4096;
-constexpr u32 kBlockAlignment = 16;
+constexpr u32 kWriterBlockAlignment = 16;
 constexpr u32 kLargestFixedValue = 160;
 
 u32 typeWordOf(const KxProperty& descriptor) {
@@ -105,7 +105,7 @@ bool KxObjectSerializer::writeForm(KxBinaryWriter& writer, u16 type, KxObject* r
 bool KxObjectSerializer::beginClassTable() {
     endClassTable();
     const u64 pointerBytes = u64{kMaxWrittenClasses} * sizeof(ClassEntry*);
-    mpClasses = static_cast<ClassEntry**>(kxTemporaryAlloc(pointerBytes, kBlockAlignment));
+    mpClasses = static_cast<ClassEntry**>(kxTemporaryAlloc(pointerBytes, kWriterBlockAlignment));
     return mpClasses != nullptr;
 }
 
@@ -189,7 +189,7 @@ bool KxObjectSerializer::addClassEntry(u32 id, const KxPropertyList& list) {
         return false;
     }
     const u64 bytes = sizeof(ClassEntry) + u64{count} * sizeof(ClassProperty);
-    ClassEntry* entry = static_cast<ClassEntry*>(kxTemporaryAlloc(bytes, kBlockAlignment));
+    ClassEntry* entry = static_cast<ClassEntry*>(kxTemporaryAlloc(bytes, kWriterBlockAlignment));
     if (entry == nullptr) {
         return false;
     }
@@ -238,7 +238,7 @@ bool KxObjectSerializer::reservePool(u64 needed) {
     while (capacity < needed) {
         capacity *= 2;
     }
-    char* pool = static_cast<char*>(kxTemporaryAlloc(capacity, kBlockAlignment));
+    char* pool = static_cast<char*>(kxTemporaryAlloc(capacity, kWriterBlockAlignment));
     if (pool == nullptr) {
         return false;
     }

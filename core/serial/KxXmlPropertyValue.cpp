@@ -35,16 +35,16 @@ bool isObjectOrDescriptor(u16 type) {
 
 bool isText(u16 type) { return type == KX_PROP_TYPE_STRING || type == KX_PROP_TYPE_CSTRING; }
 
-const char* attribute(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
+const char* propertyAttribute(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
     return KxXmlHandler::findAttribute(pName, pAttributes, count);
 }
 
 bool readFlag(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
-    return std::strcmp(attribute(pName, pAttributes, count), "true") == 0;
+    return std::strcmp(propertyAttribute(pName, pAttributes, count), "true") == 0;
 }
 
 f32 readReal(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
-    return f32(kxParseReal(attribute(pName, pAttributes, count)));
+    return f32(kxParseReal(propertyAttribute(pName, pAttributes, count)));
 }
 
 void addFlag(KxXmlWriter& writer, const char* pName, bool value) {
@@ -76,18 +76,18 @@ void writeCustom(KxXmlWriter& writer, const KxProperty& descriptor) {
 // handler takes the two texts it writes.
 void readCustom(KxProperty& descriptor, const KxXmlAttribute* pAttributes, u32 count) {
     KxPropertyTypeHandler* handler = kxCustomPropertyType(descriptor.getType());
-    if (handler == nullptr || std::strcmp(handler->getName(), attribute("ctype", pAttributes, count)) != 0) {
+    if (handler == nullptr || std::strcmp(handler->getName(), propertyAttribute("ctype", pAttributes, count)) != 0) {
         return;
     }
-    const KxPropertyTextPair pairs[2] = {{"rtype", attribute("rtype", pAttributes, count)},
-                                         {"path", attribute("path", pAttributes, count)}};
+    const KxPropertyTextPair pairs[2] = {{"rtype", propertyAttribute("rtype", pAttributes, count)},
+                                         {"path", propertyAttribute("path", pAttributes, count)}};
     handler->fromText(descriptor, pairs, 2);
 }
 
 void readTime(KxProperty& descriptor, const KxXmlAttribute* pAttributes, u32 count) {
     s32 fields[6];
     for (u32 i = 0; i < 6; ++i) {
-        fields[i] = s32(kxParseInteger(attribute(kDateNames[i], pAttributes, count)));
+        fields[i] = s32(kxParseInteger(propertyAttribute(kDateNames[i], pAttributes, count)));
     }
     descriptor.setTime(kxTimeFromDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]));
 }
@@ -130,9 +130,9 @@ void kxXmlReadPropertyValue(KxProperty& descriptor, const KxXmlAttribute* pAttri
     if (type >= KX_PROP_TYPE_CUSTOM) {
         readCustom(descriptor, pAttributes, count);
     } else if (type == KX_PROP_TYPE_STRING) {
-        descriptor.setString(KxString(attribute("value", pAttributes, count)));
+        descriptor.setString(KxString(propertyAttribute("value", pAttributes, count)));
     } else if (type == KX_PROP_TYPE_CSTRING) {
-        descriptor.setCString(KxString(attribute("value", pAttributes, count)));
+        descriptor.setCString(KxString(propertyAttribute("value", pAttributes, count)));
     } else if (type == KX_PROP_TYPE_TIME) {
         readTime(descriptor, pAttributes, count);
     } else if (type == KX_PROP_TYPE_OSCILLATOR) {
@@ -156,7 +156,7 @@ void kxXmlWriteOscillator(KxXmlWriter& writer, const KxOscillator& oscillator) {
 }
 
 KxOscillator kxXmlReadOscillator(const KxXmlAttribute* pAttributes, u32 count) {
-    const s64 kind = kxParseInteger(attribute("type", pAttributes, count));
+    const s64 kind = kxParseInteger(propertyAttribute("type", pAttributes, count));
     KxOscillator oscillator;
     oscillator.mKind = KxOscillator::KIND_NONE;
     oscillator.mDefaultValue = readReal("default_value", pAttributes, count);

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kParseError = "Unknown error.";
 constexpr u32 kInitialTextCapacity = 4096;
 
-bool isSpace(u8 byte) { return byte <= 0x20; }
+bool isXmlSpace(u8 byte) { return byte <= 0x20; }
 
 s32 hexDigitValue(u8 byte) {
     if (byte >= '0' && byte <= '9') return byte - '0';
@@ -221,7 +221,7 @@ bool KxXmlParser::stepTag(u8 byte) {
         }
         [[fallthrough]];
     case State::TagOpenSpace:
-        if (isSpace(byte)) {
+        if (isXmlSpace(byte)) {
             mState = State::TagOpenSpace;
             return true;
         }
@@ -229,7 +229,7 @@ bool KxXmlParser::stepTag(u8 byte) {
         mState = State::ElementName;
         return stepTag(byte);
     case State::ElementName:
-        if (isSpace(byte) || byte == '/' || byte == '>') {
+        if (isXmlSpace(byte) || byte == '/' || byte == '>') {
             mText.terminate();
             mState = State::BetweenAttributes;
             return stepAttribute(byte);
@@ -249,7 +249,7 @@ bool KxXmlParser::stepTag(u8 byte) {
             mText.terminate();
             mpHandler->endElement(mText.at(mNameOffset));
             mState = State::Outside;
-        } else if (!isSpace(byte)) {
+        } else if (!isXmlSpace(byte)) {
             mText.append(byte);
         }
         return true;
@@ -269,7 +269,7 @@ bool KxXmlParser::stepAttribute(u8 byte) {
             mText.clear();
             mTextAfterSpace = false;
             mState = State::Text;
-        } else if (isSpace(byte)) {
+        } else if (isXmlSpace(byte)) {
             mState = State::BetweenAttributes;
         } else if (mState == State::BetweenAttributes) {
             return beginAttribute(byte);
@@ -277,7 +277,7 @@ bool KxXmlParser::stepAttribute(u8 byte) {
         // Anything else after a closing quote is junk up to the next separator.
         return true;
     case State::AttributeName:
-        if (byte == '=' || isSpace(byte)) {
+        if (byte == '=' || isXmlSpace(byte)) {
             mText.terminate();
             mState = State::SeekValueQuote;
         } else {
@@ -426,7 +426,7 @@ bool KxXmlParser::stepOther(u8 byte) {
             }
             mpHandler->processingInstruction(mText.at(mTargetOffset), mText.at(mDataOffset));
             mState = State::SkipToTagEnd;
-        } else if (mState == State::ProcessingTarget && isSpace(byte)) {
+        } else if (mState == State::ProcessingTarget && isXmlSpace(byte)) {
             mText.terminate();
             mDataOffset = mText.fill();
             mState = State::ProcessingData;
@@ -529,7 +529,7 @@ void KxXmlParser::releaseAttributes() {
 // Runs of white space become one space; a long text goes out in pieces cut
 // at their last space.
 void KxXmlParser::appendText(u8 byte) {
-    if (isSpace(byte)) {
+    if (isXmlSpace(byte)) {
         if (mTextAfterSpace) {
             return;
         }

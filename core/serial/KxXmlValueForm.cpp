@@ -63,7 +63,7 @@ constexpr const char* kRect3dNames[] = {"normalx", "normaly", "normalz", "center
 constexpr const char* kRect3dXZNames[] = {"centerx", "centery", "sizex", "sizey", "height"};
 constexpr const char* kRayYNames[] = {"x", "y", "z", "diry"};
 constexpr const char* kColorNames[] = {"r", "g", "b", "a"};
-constexpr const char* kDateNames[] = {"year", "month", "day", "hour", "minute", "second"};
+constexpr const char* kValueFormDateNames[] = {"year", "month", "day", "hour", "minute", "second"};
 
 constexpr Tuple kTuples[] = {
     {KX_PROP_TYPE_POINT, Number::Int32, 2, kXyzw, kSequence},
@@ -119,27 +119,27 @@ bool isScalar(u16 type) {
 }
 
 template <typename T>
-T load(const void* pValue, u32 offset = 0) {
+T valueFormLoad(const void* pValue, u32 offset = 0) {
     T value;
     std::memcpy(&value, static_cast<const char*>(pValue) + offset, sizeof(T));
     return value;
 }
 
 template <typename T>
-void store(void* pValue, T value, u32 offset = 0) {
+void valueFormStore(void* pValue, T value, u32 offset = 0) {
     std::memcpy(static_cast<char*>(pValue) + offset, &value, sizeof(T));
 }
 
-const char* attribute(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
+const char* valueFormAttribute(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
     return KxXmlHandler::findAttribute(pName, pAttributes, count);
 }
 
 s64 readInt(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
-    return kxParseInteger(attribute(pName, pAttributes, count));
+    return kxParseInteger(valueFormAttribute(pName, pAttributes, count));
 }
 
-f64 readReal(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
-    return kxParseReal(attribute(pName, pAttributes, count));
+f64 valueFormReadReal(const char* pName, const KxXmlAttribute* pAttributes, u32 count) {
+    return kxParseReal(valueFormAttribute(pName, pAttributes, count));
 }
 
 void addSigned(KxXmlWriter& writer, const char* pName, s64 value) {
@@ -154,9 +154,9 @@ void writeTuple(KxXmlWriter& writer, const Tuple& tuple, const void* pValue) {
     for (u32 i = 0; i < tuple.mCount; ++i) {
         const u32 offset = tuple.mpWords[i] * 4u;
         if (tuple.mNumber == Number::Int32) {
-            addSigned(writer, tuple.mpNames[i], load<s32>(pValue, offset));
+            addSigned(writer, tuple.mpNames[i], valueFormLoad<s32>(pValue, offset));
         } else {
-            addFixed(writer, tuple.mpNames[i], load<f32>(pValue, offset), tuple.mNumber == Number::Fixed6 ? 6 : 20);
+            addFixed(writer, tuple.mpNames[i], valueFormLoad<f32>(pValue, offset), tuple.mNumber == Number::Fixed6 ? 6 : 20);
         }
     }
 }
@@ -166,9 +166,9 @@ void readTuple(const Tuple& tuple, u32 first, u32 count, const KxXmlAttribute* p
     for (u32 i = first; i < first + count; ++i) {
         const u32 offset = tuple.mpWords[i] * 4u;
         if (tuple.mNumber == Number::Int32) {
-            store(pValue, s32(readInt(tuple.mpNames[i], pAttributes, attributeCount)), offset);
+            valueFormStore(pValue, s32(readInt(tuple.mpNames[i], pAttributes, attributeCount)), offset);
         } else {
-            store(pValue, f32(readReal(tuple.mpNames[i], pAttributes, attributeCount)), offset);
+            valueFormStore(pValue, f32(valueFormReadReal(tuple.mpNames[i], pAttributes, attributeCount)), offset);
         }
     }
 }
@@ -183,97 +183,97 @@ u32 readDigitsModulo(const char* pText) {
 }
 
 void writeVariable(KxXmlWriter& writer, const void* pValue) {
-    const s32 type = load<s32>(pValue);
+    const s32 type = valueFormLoad<s32>(pValue);
     addSigned(writer, "type", type);
     if (type == 0) {
-        writer.addAttribute("value", kxFormatUnsigned(load<u32>(pValue, 4)).c_str());
+        writer.addAttribute("value", kxFormatUnsigned(valueFormLoad<u32>(pValue, 4)).c_str());
     } else if (type == 1) {
-        addSigned(writer, "value", load<s32>(pValue, 4));
+        addSigned(writer, "value", valueFormLoad<s32>(pValue, 4));
     } else if (type == 2) {
-        addFixed(writer, "value", load<f32>(pValue, 4), 20);
+        addFixed(writer, "value", valueFormLoad<f32>(pValue, 4), 20);
     }
 }
 
 void readVariable(const KxXmlAttribute* pAttributes, u32 count, void* pValue) {
     const s32 type = s32(readInt("type", pAttributes, count));
-    store(pValue, type);
-    const char* value = attribute("value", pAttributes, count);
+    valueFormStore(pValue, type);
+    const char* value = valueFormAttribute("value", pAttributes, count);
     if (type == 0) {
-        store(pValue, u32(kxParseUnsigned64(value)), 4);
+        valueFormStore(pValue, u32(kxParseUnsigned64(value)), 4);
     } else if (type == 1) {
-        store(pValue, s32(kxParseInteger(value)), 4);
+        valueFormStore(pValue, s32(kxParseInteger(value)), 4);
     } else if (type == 2) {
-        store(pValue, f32(kxParseReal(value)), 4);
+        valueFormStore(pValue, f32(kxParseReal(value)), 4);
     }
 }
 
 void writeScalar(KxXmlWriter& writer, u16 type, const void* pValue) {
     switch (type) {
-    case KX_PROP_TYPE_BOOL: writer.addAttribute("value", load<u8>(pValue) != 0 ? "true" : "false"); break;
-    case KX_PROP_TYPE_U8: addSigned(writer, "value", load<u8>(pValue)); break;
-    case KX_PROP_TYPE_U16: addSigned(writer, "value", load<u16>(pValue)); break;
-    case KX_PROP_TYPE_U32: writer.addAttribute("value", kxFormatUnsigned(load<u32>(pValue)).c_str()); break;
-    case KX_PROP_TYPE_U64: writer.addAttribute("value", kxFormatUnsigned(load<u64>(pValue)).c_str()); break;
-    case KX_PROP_TYPE_S8: addSigned(writer, "value", load<s8>(pValue)); break;
-    case KX_PROP_TYPE_S16: addSigned(writer, "value", load<s16>(pValue)); break;
-    case KX_PROP_TYPE_S32: addSigned(writer, "value", load<s32>(pValue)); break;
-    case KX_PROP_TYPE_S64: addSigned(writer, "value", load<s64>(pValue)); break;
-    case KX_PROP_TYPE_F32: addFixed(writer, "value", load<f32>(pValue), 6); break;
-    case KX_PROP_TYPE_F64: addFixed(writer, "value", load<f64>(pValue), 6); break;
+    case KX_PROP_TYPE_BOOL: writer.addAttribute("value", valueFormLoad<u8>(pValue) != 0 ? "true" : "false"); break;
+    case KX_PROP_TYPE_U8: addSigned(writer, "value", valueFormLoad<u8>(pValue)); break;
+    case KX_PROP_TYPE_U16: addSigned(writer, "value", valueFormLoad<u16>(pValue)); break;
+    case KX_PROP_TYPE_U32: writer.addAttribute("value", kxFormatUnsigned(valueFormLoad<u32>(pValue)).c_str()); break;
+    case KX_PROP_TYPE_U64: writer.addAttribute("value", kxFormatUnsigned(valueFormLoad<u64>(pValue)).c_str()); break;
+    case KX_PROP_TYPE_S8: addSigned(writer, "value", valueFormLoad<s8>(pValue)); break;
+    case KX_PROP_TYPE_S16: addSigned(writer, "value", valueFormLoad<s16>(pValue)); break;
+    case KX_PROP_TYPE_S32: addSigned(writer, "value", valueFormLoad<s32>(pValue)); break;
+    case KX_PROP_TYPE_S64: addSigned(writer, "value", valueFormLoad<s64>(pValue)); break;
+    case KX_PROP_TYPE_F32: addFixed(writer, "value", valueFormLoad<f32>(pValue), 6); break;
+    case KX_PROP_TYPE_F64: addFixed(writer, "value", valueFormLoad<f64>(pValue), 6); break;
     case KX_PROP_TYPE_COLOR:
         for (u32 i = 0; i < 4; ++i) {
-            addSigned(writer, kColorNames[i], load<u8>(pValue, i));
+            addSigned(writer, kColorNames[i], valueFormLoad<u8>(pValue, i));
         }
         break;
     case KX_PROP_TYPE_RANGEU16:
-        addSigned(writer, "s", load<u16>(pValue));
-        addSigned(writer, "r", load<u16>(pValue, 2));
+        addSigned(writer, "s", valueFormLoad<u16>(pValue));
+        addSigned(writer, "r", valueFormLoad<u16>(pValue, 2));
         break;
     case KX_PROP_TYPE_VARIABLE: writeVariable(writer, pValue); break;
-    case KX_PROP_TYPE_PLANE_XZ: addFixed(writer, "dist", -load<f32>(pValue), 20); break;
+    case KX_PROP_TYPE_PLANE_XZ: addFixed(writer, "dist", -valueFormLoad<f32>(pValue), 20); break;
     default: break;
     }
 }
 
 void readScalar(u16 type, const KxXmlAttribute* pAttributes, u32 count, void* pValue) {
-    const char* value = attribute("value", pAttributes, count);
+    const char* value = valueFormAttribute("value", pAttributes, count);
     switch (type) {
-    case KX_PROP_TYPE_BOOL: store(pValue, u8(std::strcmp(value, "true") == 0 ? 1 : 0)); break;
+    case KX_PROP_TYPE_BOOL: valueFormStore(pValue, u8(std::strcmp(value, "true") == 0 ? 1 : 0)); break;
     case KX_PROP_TYPE_U8:
-    case KX_PROP_TYPE_S8: store(pValue, u8(kxParseInteger(value))); break;
+    case KX_PROP_TYPE_S8: valueFormStore(pValue, u8(kxParseInteger(value))); break;
     case KX_PROP_TYPE_U16:
-    case KX_PROP_TYPE_S16: store(pValue, u16(kxParseInteger(value))); break;
-    case KX_PROP_TYPE_U32: store(pValue, readDigitsModulo(value)); break;
-    case KX_PROP_TYPE_U64: store(pValue, kxParseUnsigned64(value)); break;
-    case KX_PROP_TYPE_S32: store(pValue, u32(kxParseInteger(value))); break;
-    case KX_PROP_TYPE_S64: store(pValue, kxParseInteger(value)); break;
-    case KX_PROP_TYPE_F32: store(pValue, f32(kxParseReal(value))); break;
-    case KX_PROP_TYPE_F64: store(pValue, kxParseReal(value)); break;
+    case KX_PROP_TYPE_S16: valueFormStore(pValue, u16(kxParseInteger(value))); break;
+    case KX_PROP_TYPE_U32: valueFormStore(pValue, readDigitsModulo(value)); break;
+    case KX_PROP_TYPE_U64: valueFormStore(pValue, kxParseUnsigned64(value)); break;
+    case KX_PROP_TYPE_S32: valueFormStore(pValue, u32(kxParseInteger(value))); break;
+    case KX_PROP_TYPE_S64: valueFormStore(pValue, kxParseInteger(value)); break;
+    case KX_PROP_TYPE_F32: valueFormStore(pValue, f32(kxParseReal(value))); break;
+    case KX_PROP_TYPE_F64: valueFormStore(pValue, kxParseReal(value)); break;
     case KX_PROP_TYPE_COLOR:
         for (u32 i = 0; i < 4; ++i) {
-            store(pValue, u8(readInt(kColorNames[i], pAttributes, count)), i);
+            valueFormStore(pValue, u8(readInt(kColorNames[i], pAttributes, count)), i);
         }
         break;
     case KX_PROP_TYPE_RANGEU16:
-        store(pValue, u16(readInt("s", pAttributes, count)));
-        store(pValue, u16(readInt("r", pAttributes, count)), 2);
+        valueFormStore(pValue, u16(readInt("s", pAttributes, count)));
+        valueFormStore(pValue, u16(readInt("r", pAttributes, count)), 2);
         break;
     case KX_PROP_TYPE_VARIABLE: readVariable(pAttributes, count, pValue); break;
-    case KX_PROP_TYPE_PLANE_XZ: store(pValue, f32(-readReal("dist", pAttributes, count))); break;
+    case KX_PROP_TYPE_PLANE_XZ: valueFormStore(pValue, f32(-valueFormReadReal("dist", pAttributes, count))); break;
     default: break;
     }
 }
 
 void writeTime(KxXmlWriter& writer, const void* pValue) {
-    const KxLocalDate date = kxLocalDateOf(KxTime{load<s64>(pValue)});
+    const KxLocalDate date = kxLocalDateOf(KxTime{valueFormLoad<s64>(pValue)});
     const s32 fields[] = {date.mYear, date.mMonth, date.mDay, date.mHour, date.mMinute, date.mSecond};
     for (u32 i = 0; i < 6; ++i) {
-        addSigned(writer, kDateNames[i], fields[i]);
+        addSigned(writer, kValueFormDateNames[i], fields[i]);
     }
 }
 
 void writeRect3dXZ(KxXmlWriter& writer, const void* pValue) {
-    const KxRect3dXZ rect = load<KxRect3dXZ>(pValue);
+    const KxRect3dXZ rect = valueFormLoad<KxRect3dXZ>(pValue);
     const KxVector2 center = rect.getCenter();
     const KxVector2 size = rect.getSize();
     const f32 fields[] = {center.x, center.y, size.x, size.y, rect.mHeight};
@@ -286,7 +286,7 @@ void writeRect3dXZ(KxXmlWriter& writer, const void* pValue) {
 void readRect3dXZ(const KxXmlAttribute* pAttributes, u32 count, void* pValue) {
     f32 fields[5];
     for (u32 i = 0; i < 5; ++i) {
-        fields[i] = f32(readReal(kRect3dXZNames[i], pAttributes, count));
+        fields[i] = f32(valueFormReadReal(kRect3dXZNames[i], pAttributes, count));
     }
     const f32 halfX = fields[2] / 2.0f;
     const f32 halfZ = fields[3] / 2.0f;
@@ -300,7 +300,7 @@ void readRect3dXZ(const KxXmlAttribute* pAttributes, u32 count, void* pValue) {
 }
 
 void writeRect3dCollision(KxXmlWriter& writer, const void* pValue) {
-    const KxRect3dCollision rect = load<KxRect3dCollision>(pValue);
+    const KxRect3dCollision rect = valueFormLoad<KxRect3dCollision>(pValue);
     const KxVector3 center = rect.getCenter();
     const KxVector2 size = rect.getSize();
     const f32 fields[] = {rect.mPlane.x, rect.mPlane.y, rect.mPlane.z, center.x, center.y, center.z, size.x, size.y};
@@ -312,7 +312,7 @@ void writeRect3dCollision(KxXmlWriter& writer, const void* pValue) {
 void readRect3dCollision(const KxXmlAttribute* pAttributes, u32 count, void* pValue) {
     f32 fields[8];
     for (u32 i = 0; i < 8; ++i) {
-        fields[i] = f32(readReal(kRect3dNames[i], pAttributes, count));
+        fields[i] = f32(valueFormReadReal(kRect3dNames[i], pAttributes, count));
     }
     KxRect3dCollision rect;
     rect.set({fields[0], fields[1], fields[2], 0.0f}, {fields[3], fields[4], fields[5], 0.0f}, {fields[6], fields[7]});
@@ -325,17 +325,17 @@ void readMatrix33(const Tuple& tuple, const KxXmlAttribute* pAttributes, u32 cou
     for (u32 i : kRead) {
         readTuple(tuple, i, 1, pAttributes, count, pValue);
     }
-    store(pValue, 0.0f, 2 * 4);
-    store(pValue, 0.0f, 6 * 4);
-    store(pValue, 1.0f, 10 * 4);
+    valueFormStore(pValue, 0.0f, 2 * 4);
+    valueFormStore(pValue, 0.0f, 6 * 4);
+    valueFormStore(pValue, 1.0f, 10 * 4);
 }
 
 void normalizeLineDirection(void* pValue) {
-    KxVector3 direction{load<f32>(pValue, 16), load<f32>(pValue, 20), load<f32>(pValue, 24), 0.0f};
+    KxVector3 direction{valueFormLoad<f32>(pValue, 16), valueFormLoad<f32>(pValue, 20), valueFormLoad<f32>(pValue, 24), 0.0f};
     direction = direction.normalized();
-    store(pValue, direction.x, 16);
-    store(pValue, direction.y, 20);
-    store(pValue, direction.z, 24);
+    valueFormStore(pValue, direction.x, 16);
+    valueFormStore(pValue, direction.y, 20);
+    valueFormStore(pValue, direction.z, 24);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ static_assert(std::atomic<s32>::is_always_lock_free, "buffers are shared without
 
 namespace {
 
-constexpr u32 kBufferAlignment = 16;
+constexpr u32 kStringBufferAlignment = 16;
 
 // Stands in for the string heap once the heaps are gone. Buffers it is asked
 // to free belong to a deleted heap, so it leaves them alone; strings made
@@ -191,7 +191,7 @@ KxString& KxString::format(const char* format, ...) {
 
 KxString& KxString::formatV(const char* format, va_list arguments) {
     KxAllocator* temporary = kxAllocatorSlots[KX_SLOT_TEMPORARY];
-    char* block = temporary != nullptr ? static_cast<char*>(temporary->alloc(FORMAT_CAPACITY, kBufferAlignment))
+    char* block = temporary != nullptr ? static_cast<char*>(temporary->alloc(FORMAT_CAPACITY, kStringBufferAlignment))
                                        : nullptr;
     if (block == nullptr) {
         release();

@@ -18,7 +18,7 @@ KX_DEFINE_CLASS_NO_CREATE(uBaseEffect, uCoord, KxDTI::ABSTRACT);
 
 namespace {
 
-constexpr f32 HALF_TURN_W = -4.371139e-8f;
+constexpr f32 BASE_EFFECT_HALF_TURN_W = -4.371139e-8f;
 constexpr u32 EXTRA_APPLY_VIEWS = 1u << 0;
 constexpr u32 EXTRA_APPLY_BOUNDARY = 1u << 1;
 constexpr u32 EXTRA_SIZE_BY_SCALE = 1u << 5;
@@ -371,7 +371,7 @@ void uBaseEffect::setDir(const KxVector3& direction) {
     const bool y = std::fabs(a.y) >= 0.01f;
     const KxVector3 p = x && y ? KxVector3{0, 0, 1, 0} : (x ? KxVector3{0, 1, 0, 0} : KxVector3{1, 0, 0, 0});
     const KxVector3 axis = a.cross(p).normalized();
-    mQuat = {axis.x, axis.y, axis.z, HALF_TURN_W};
+    mQuat = {axis.x, axis.y, axis.z, BASE_EFFECT_HALF_TURN_W};
 }
 
 // ---- Boundary ----

@@ -12,7 +12,7 @@ KX_DEFINE_CLASS(uSpotLight, uLight, 0);
 
 namespace {
 
-constexpr f32 kDegreesToRadians = 0.017453292f;
+constexpr f32 kLocalLightDegreesToRadians = 0.017453292f;
 constexpr f32 kHalfDegreesToRadians = 3.14159265f / 360.0f;
 constexpr f32 kProjectionNear = 10.0f;
 
@@ -165,7 +165,7 @@ void uSpotLight::writeProjection(KxVector4* block) const {
     KxMatrix44 view;
     view.setLookAtRH(mWorldPos, mWorldPos + mWorldDir, {0.0f, 1.0f, 0.0f, 0.0f});
     KxMatrix44 projection;
-    projection.setPerspectiveFovRH(kProjectionNear, mEnd, mCone * kDegreesToRadians, 1.0f);
+    projection.setPerspectiveFovRH(kProjectionNear, mEnd, mCone * kLocalLightDegreesToRadians, 1.0f);
     writeMatrixRows(block + 8, view * projection * textureBias(mProjectionWrap));
 }
 

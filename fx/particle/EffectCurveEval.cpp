@@ -16,7 +16,7 @@ T readAt(const u8* bytes, u64 offset) {
     return value;
 }
 
-u32 timeOf(const u8* keys, u32 index, u32 keySize) { return readAt<u32>(keys, u64(index) * keySize); }
+u32 curveKeyTime(const u8* keys, u32 index, u32 keySize) { return readAt<u32>(keys, u64(index) * keySize); }
 
 // The search of both factor forms: the key index and state, and for state 0
 // the time within the segment and the segment's length.
@@ -30,8 +30,8 @@ struct Found {
 Found findKey(const u8* keys, u32 count, u32 keySize, bool loop, u32 time) {
     Found found;
     if (count < 2) return found;
-    const u32 first = timeOf(keys, 0, keySize);
-    const u32 last = timeOf(keys, count - 1, keySize);
+    const u32 first = curveKeyTime(keys, 0, keySize);
+    const u32 last = curveKeyTime(keys, count - 1, keySize);
     if (loop) {
         // Equal first and last times leave no period to wrap by.
         if (time == first || time == last || first == last) return found;
@@ -48,7 +48,7 @@ Found findKey(const u8* keys, u32 count, u32 keySize, bool loop, u32 time) {
     }
     u32 i = 1;
     for (; i < count; ++i) {
-        const u32 at = timeOf(keys, i, keySize);
+        const u32 at = curveKeyTime(keys, i, keySize);
         if (at == time) {
             found.index = i;
             found.state = EFFECT_KEY_ON;
@@ -64,19 +64,19 @@ Found findKey(const u8* keys, u32 count, u32 keySize, bool loop, u32 time) {
     }
     found.index = i - 1;
     found.state = EFFECT_KEY_BETWEEN;
-    const u32 start = timeOf(keys, i - 1, keySize);
+    const u32 start = curveKeyTime(keys, i - 1, keySize);
     found.into = time - start;
-    found.length = timeOf(keys, i, keySize) - start;
+    found.length = curveKeyTime(keys, i, keySize) - start;
     return found;
 }
 
 f32 lerp(f32 a, f32 b, f32 f) { return a * (1.0f - f) + b * f; }
 KxVector4 lerp(const KxVector4& a, const KxVector4& b, f32 f) { return a * (1.0f - f) + b * f; }
-KxVector4 hermite(const KxVector4& a, const KxVector4& b, const KxVector4& ma, const KxVector4& mb, f32 t) {
+KxVector4 curveHermite(const KxVector4& a, const KxVector4& b, const KxVector4& ma, const KxVector4& mb, f32 t) {
     return {effectHermite(a.x, b.x, ma.x, mb.x, t), effectHermite(a.y, b.y, ma.y, mb.y, t),
             effectHermite(a.z, b.z, ma.z, mb.z, t), effectHermite(a.w, b.w, ma.w, mb.w, t)};
 }
-f32 hermite(f32 a, f32 b, f32 ma, f32 mb, f32 t) { return effectHermite(a, b, ma, mb, t); }
+f32 curveHermite(f32 a, f32 b, f32 ma, f32 mb, f32 t) { return effectHermite(a, b, ma, mb, t); }
 
 f32 cubicThrough(const f32 (&p)[4], f32 t) {
     KxCubicCurve curve;
@@ -138,7 +138,7 @@ V interpolate(u32 index, u32 state, f32 f, u32 n, bool loop, u32 interpolation, 
         const u32 third = !loop ? index + 2 : (second < n - 2 ? second + 1 : 0);
         if (loop || third < n) {
             const V a = value(index), b = value(second), c = value(third);
-            return hermite(a, b, b - a, c - b, f);
+            return curveHermite(a, b, b - a, c - b, f);
         }
     }
     // The cubic needs four keys, or three on a loop; fewer fall back to linear.
@@ -171,7 +171,7 @@ KxVector4 evalVector(u32 count, const u8* keys, u32 keySize, bool loop, u32 inte
 
 f32 floatKeyValue(const u8* key, f32 x) { return readAt<f32>(key, 4) + x * readAt<f32>(key, 8); }
 
-s32 blendByte(s32 c0, s32 c1, u32 k) { return c0 + ((s32(k) * (c1 - c0)) >> 8); }
+s32 curveBlendByte(s32 c0, s32 c1, u32 k) { return c0 + ((s32(k) * (c1 - c0)) >> 8); }
 
 void evalColor(u8* out, u32 count, const u8* keys, bool loop, u32 interpolation, u32 time, u32 w, bool single) {
     const cEffectKeyPos256 pos = effectCurveFindKey256(keys, count, cEffectCurve::COLOR_KEY, loop, time);
@@ -193,7 +193,7 @@ void evalColor(u8* out, u32 count, const u8* keys, bool loop, u32 interpolation,
         u8 a[4], b[4];
         keyBytes(pos.mIndex, a);
         keyBytes(loop && pos.mIndex == count - 2 ? 0 : pos.mIndex + 1, b);
-        for (u32 c = 0; c < 4; ++c) out[c] = u8(blendByte(a[c], b[c], pos.mFactor));
+        for (u32 c = 0; c < 4; ++c) out[c] = u8(curveBlendByte(a[c], b[c], pos.mFactor));
         return;
     }
     auto value = [&](u32 i) {
@@ -277,7 +277,7 @@ void effectColorFromFloat4(u8* out, const f32* rgba) {
 }
 
 void effectColorKeyBlend(u8* out, const u8* key, u32 w) {
-    for (u32 c = 0; c < 4; ++c) out[c] = u8(blendByte(key[4 + c], key[8 + c], w));
+    for (u32 c = 0; c < 4; ++c) out[c] = u8(curveBlendByte(key[4 + c], key[8 + c], w));
 }
 
 void effectColorKeyBlend(f32* out, const u8* key, u32 w) {

@@ -44,7 +44,7 @@ u32 currentDepthKey(const cDraw& draw) {
 bool comparesLessEqual(const cDraw& draw) { return (currentDepthKey(draw) >> 2 & 0xF) == 2; }
 
 // The view-space depth of the world matrix's translation, 0 to 0x7FFF.
-u32 viewDepth(const cDraw& draw, const f32* world) {
+u32 primModelViewDepth(const cDraw& draw, const f32* world) {
     const f32* v = draw.getViewMatrix();
     const f32 z = world[12] * v[2] + world[13] * v[6] + world[14] * v[10] + v[14];
     return u32(std::clamp(-z, 0.0f, 32767.0f));
@@ -120,7 +120,7 @@ void setFullSortAndDepth(cDraw& draw, const rModel::Primitive& primitive, const 
         }
         return;
     }
-    const s64 depth = viewDepth(draw, args.mpWorld);
+    const s64 depth = primModelViewDepth(draw, args.mpWorld);
     const s64 priority = std::clamp<s64>(0x7FFF000 - depth * 4096 + depthBias, 0, 0x7FFF000);
     draw.setBasePriority((owner & 0xFFF) | u32(priority));
     draw.bindDefault(2096, a ? 2097 : b ? 2098 : c ? 2099 : g ? 2100 : 2096);
@@ -149,7 +149,7 @@ void setCameraSortAndDepth(cDraw& draw, const rModel::Primitive& primitive, cons
     const u32 layerBits = layered ? ~std::min(layer, 0x7FFFu) << 17 : 0;
     // The depth form keeps all 15 depth bits in its 16-bit field, nearer
     // drawn later, as the full variant sorts.
-    const auto depthForm = [&] { return (0x7FFF - viewDepth(draw, args.mpWorld) + 0x110000) << 5; };
+    const auto depthForm = [&] { return (0x7FFF - primModelViewDepth(draw, args.mpWorld) + 0x110000) << 5; };
     u32 word = 0;
     u32 depthSlot = 454;
     if (translucent) {

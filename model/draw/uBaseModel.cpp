@@ -27,7 +27,7 @@ void dropResource(cResource* resource) {
 }
 
 template <class T>
-void releaseAndClear(T*& resource) {
+void releaseBaseModelResourceAndClear(T*& resource) {
     if (resource != nullptr) resource->release();
     resource = nullptr;
 }
@@ -159,7 +159,7 @@ nDraw::Material* uBaseModel::getMaterial(u32 index) const {
 
 void uBaseModel::setMaterial(nDraw::Material* material, u32 index) {
     if (mpMaterials == nullptr || index >= mMaterialNum || mpMaterials[index] == material) return;
-    releaseAndClear(mpMaterials[index]);
+    releaseBaseModelResourceAndClear(mpMaterials[index]);
     mpMaterials[index] = material;
     if (material != nullptr) material->addRef();
     clearDrawCache();
@@ -172,7 +172,7 @@ void uBaseModel::resetAllMaterials() {
 
 void uBaseModel::bindMaterial(u32 index) {
     nDraw::Material*& slot = mpMaterials[index];
-    releaseAndClear(slot);
+    releaseBaseModelResourceAndClear(slot);
     nDraw::Material* source = nullptr;
     if (mpMaterialData != nullptr) {
         const char* name = mpModel->getMaterialName(index);
@@ -192,7 +192,7 @@ void uBaseModel::bindMaterial(u32 index) {
 }
 
 void uBaseModel::releaseMaterials() {
-    for (u32 i = 0; i < mMaterialNum; ++i) releaseAndClear(mpMaterials[i]);
+    for (u32 i = 0; i < mMaterialNum; ++i) releaseBaseModelResourceAndClear(mpMaterials[i]);
     if (mpMaterials != nullptr && mpMaterials != mMaterialStorage) kxAllocatorOf(&DTI)->free(mpMaterials);
     mpMaterials = nullptr;
     mMaterialNum = 0;

@@ -32,7 +32,7 @@ void* allocBlock(u64 size) {
     return heap != nullptr ? heap->alloc(size, 16) : nullptr;
 }
 
-void freeBlock(void* block) {
+void freeFacialAnimationBlock(void* block) {
     if (KxAllocator* heap = resourceHeap(); heap != nullptr && block != nullptr) heap->free(block);
 }
 
@@ -59,8 +59,8 @@ void rFacialAnimation::buildPropertyList(KxPropertyList& list) {
 
 void rFacialAnimation::freeTracks() {
     if (mpTracks == nullptr) return;
-    for (u64 i = mTableNum; i > 0; --i) freeBlock(mpTracks[i - 1].mpKeys);
-    freeBlock(mpTracks);
+    for (u64 i = mTableNum; i > 0; --i) freeFacialAnimationBlock(mpTracks[i - 1].mpKeys);
+    freeFacialAnimationBlock(mpTracks);
     mpTracks = nullptr;
     mTableNum = 0;
 }

@@ -22,12 +22,12 @@ namespace {
 KxDTI* gMaterialClass = nullptr;
 rModel::FindMaterial gFindMaterial = nullptr;
 
-KxAllocator* classAllocator() { return kxAllocatorOf(&rModel::DTI); }
+KxAllocator* modelResourceAllocator() { return kxAllocatorOf(&rModel::DTI); }
 
 // Staging memory of the load: the temporary heap when it is set up.
 KxAllocator* stagingAllocator() {
     KxAllocator* temporary = kxAllocatorSlots[KX_SLOT_TEMPORARY];
-    return temporary != nullptr ? temporary : classAllocator();
+    return temporary != nullptr ? temporary : modelResourceAllocator();
 }
 
 // A GPU buffer with its contents; null when the object or its device buffer
@@ -43,7 +43,7 @@ Buffer* makeBuffer(u32 size, const void* data) {
 }
 
 template <class T>
-void releaseAndClear(T*& resource) {
+void releaseModelResourceAndClear(T*& resource) {
     if (resource != nullptr) resource->release();
     resource = nullptr;
 }
@@ -107,7 +107,7 @@ bool rModel::build(const u8* file, const Layout& layout) {
                       u64(header.mPrimitiveNum) * sizeof(Primitive);
     u8* block = nullptr;
     if (bytes != 0) {
-        block = static_cast<u8*>(classAllocator()->allocTagged(bytes, 16, DTI.getId()));
+        block = static_cast<u8*>(modelResourceAllocator()->allocTagged(bytes, 16, DTI.getId()));
         if (block == nullptr) return false;
     }
     mpDataBlock = block;
@@ -205,7 +205,7 @@ void rModel::createBuffers(const u8* file, const Layout& layout) {
     mUpdateWidth = layout.mUpdateWidth;
     mUpdateHeight = layout.mUpdateHeight;
     if (mPrimitiveNum != 0) {
-        mpExtraOffsets = static_cast<u32*>(classAllocator()->allocTagged(u64(mPrimitiveNum) * 4, 16, DTI.getId()));
+        mpExtraOffsets = static_cast<u32*>(modelResourceAllocator()->allocTagged(u64(mPrimitiveNum) * 4, 16, DTI.getId()));
         if (mpExtraOffsets != nullptr) std::memcpy(mpExtraOffsets, file + layout.mExtraOffsets, u64(mPrimitiveNum) * 4);
     }
     if (layout.mExtraASize != 0) mpExtraVertexBuffer[0] = makeBuffer<nDraw::VertexBuffer>(layout.mExtraASize, file + layout.mExtraA);
@@ -221,7 +221,7 @@ bool rModel::postLoad() {
         mpMaterials = mMaterialStorage;
     } else {
         mpMaterials = static_cast<nDraw::Material**>(
-            classAllocator()->allocTagged(u64(mMaterialNum) * sizeof(nDraw::Material*), 16, DTI.getId()));
+            modelResourceAllocator()->allocTagged(u64(mMaterialNum) * sizeof(nDraw::Material*), 16, DTI.getId()));
         if (mpMaterials == nullptr) return false;
     }
     const sShader2* shader = sShader2::getInstance();
@@ -238,9 +238,9 @@ bool rModel::postLoad() {
 void rModel::releaseMaterials(bool releaseEach) {
     if (mpMaterials == nullptr) return;
     for (u32 i = 0; i < mMaterialNum; ++i) {
-        if (releaseEach) releaseAndClear(mpMaterials[i]);
+        if (releaseEach) releaseModelResourceAndClear(mpMaterials[i]);
     }
-    if (mpMaterials != mMaterialStorage) classAllocator()->free(mpMaterials);
+    if (mpMaterials != mMaterialStorage) modelResourceAllocator()->free(mpMaterials);
     mpMaterials = nullptr;
 }
 
@@ -250,17 +250,17 @@ void rModel::unload() {
     const bool device = sRender::getInstance() != nullptr;
     releaseMaterials(device);
     if (device) {
-        releaseAndClear(mpVertexBuffer);
-        releaseAndClear(mpIndexBuffer);
-        releaseAndClear(mpExtraVertexBuffer[0]);
-        releaseAndClear(mpExtraVertexBuffer[1]);
+        releaseModelResourceAndClear(mpVertexBuffer);
+        releaseModelResourceAndClear(mpIndexBuffer);
+        releaseModelResourceAndClear(mpExtraVertexBuffer[0]);
+        releaseModelResourceAndClear(mpExtraVertexBuffer[1]);
     }
     if (mpMaterialData != nullptr) {
         if (sResource* manager = sResource::getInstance()) manager->release(mpMaterialData);
         mpMaterialData = nullptr;
     }
-    classAllocator()->free(mpDataBlock);
-    classAllocator()->free(mpExtraOffsets);
+    modelResourceAllocator()->free(mpDataBlock);
+    modelResourceAllocator()->free(mpExtraOffsets);
     mpDataBlock = nullptr;
     mpExtraOffsets = nullptr;
     mpJointInfo = nullptr;

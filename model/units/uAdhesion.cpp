@@ -18,17 +18,17 @@ KX_DEFINE_CLASS(uAdhesion, cUnit, 0);
 
 namespace {
 
-KxAllocator* classAllocator() { return kxAllocatorOf(&uAdhesion::DTI); }
+KxAllocator* adhesionAllocator() { return kxAllocatorOf(&uAdhesion::DTI); }
 
 template <class T>
 T* allocArray(u32 count) {
-    KxAllocator* allocator = classAllocator();
+    KxAllocator* allocator = adhesionAllocator();
     return allocator != nullptr ? static_cast<T*>(allocator->alloc(u64(count) * sizeof(T), 16)) : nullptr;
 }
 
 template <class T>
 void freeArray(T*& block) {
-    if (KxAllocator* allocator = classAllocator(); allocator != nullptr && block != nullptr) allocator->free(block);
+    if (KxAllocator* allocator = adhesionAllocator(); allocator != nullptr && block != nullptr) allocator->free(block);
     block = nullptr;
 }
 

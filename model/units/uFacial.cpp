@@ -15,17 +15,17 @@ KX_DEFINE_CLASS(uFacial, cUnit, 0);
 
 namespace {
 
-KxAllocator* classAllocator() { return kxAllocatorOf(&uFacial::DTI); }
+KxAllocator* facialAllocator() { return kxAllocatorOf(&uFacial::DTI); }
 
 template <class T>
-T* allocArray(u32 count) {
-    KxAllocator* allocator = classAllocator();
+T* facialAllocArray(u32 count) {
+    KxAllocator* allocator = facialAllocator();
     return count != 0 && allocator != nullptr ? static_cast<T*>(allocator->alloc(u64(count) * sizeof(T), 16)) : nullptr;
 }
 
 template <class T>
-void freeArray(T*& block) {
-    if (KxAllocator* allocator = classAllocator(); allocator != nullptr && block != nullptr) allocator->free(block);
+void facialFreeArray(T*& block) {
+    if (KxAllocator* allocator = facialAllocator(); allocator != nullptr && block != nullptr) allocator->free(block);
     block = nullptr;
 }
 
@@ -108,8 +108,8 @@ s32 uFacial::getEyeJointNumRight() const { return mpAnimation != nullptr ? mpAni
 s32 uFacial::getEyeJointNumLeft() const { return mpAnimation != nullptr ? mpAnimation->getEyeJointNumLeft() : 0; }
 
 void uFacial::freeBuffers() {
-    freeArray(mpBasePose);
-    freeArray(mpKeyCursors);
+    facialFreeArray(mpBasePose);
+    facialFreeArray(mpKeyCursors);
     mBasePoseNum = 0;
     mKeyCursorNum = 0;
 }
@@ -121,14 +121,14 @@ void uFacial::rebuild() {
     }
     const u32 records = mpPatternSource->getPatternRecordNum();
     if (records != mBasePoseNum || mpBasePose == nullptr) {
-        freeArray(mpBasePose);
-        mpBasePose = allocArray<BasePose>(records);
+        facialFreeArray(mpBasePose);
+        mpBasePose = facialAllocArray<BasePose>(records);
         mBasePoseNum = mpBasePose != nullptr ? records : 0;
         for (u32 j = 0; j < mBasePoseNum; ++j) mpBasePose[j] = BasePose{};
     }
-    freeArray(mpKeyCursors);
+    facialFreeArray(mpKeyCursors);
     const u32 tracks = mpAnimation->getTrackNum();
-    mpKeyCursors = allocArray<s32>(tracks);
+    mpKeyCursors = facialAllocArray<s32>(tracks);
     mKeyCursorNum = mpKeyCursors != nullptr ? tracks : 0;
     setFrame(mFrame);
 }

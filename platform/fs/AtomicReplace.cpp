@@ -22,7 +22,7 @@ bool writeAll(int fd, const u8* data, std::size_t size) {
     return true;
 }
 
-std::string folderOf(const char* path) {
+std::string replacedFolderOf(const char* path) {
     const std::string text(path);
     const std::size_t slash = text.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -51,7 +51,7 @@ bool replaceFileAtomically(const char* hostPath, const char* scratchPath, const 
         return false;
     }
     tell(options, ReplaceStep::Renamed);
-    const int folder = open(folderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = open(replacedFolderOf(hostPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         fsync(folder);
         close(folder);

@@ -25,7 +25,7 @@ bool entryExists(const std::string& hostPath) {
 
 // Windows refuses these in names; '\\', '/' and ':' would also change what
 // the engine makes of a path. Search patterns may hold the wildcards.
-bool isValidName(std::string_view utf8Name, bool allowWildcards = false) {
+bool isValidHostName(std::string_view utf8Name, bool allowWildcards = false) {
     for (unsigned char c : utf8Name) {
         bool wildcard = c == '*' || c == '?';
         if (c < 0x20 || (wildcard && !allowWildcards) || std::strchr("\\/:\"<>|", c) != nullptr) return false;
@@ -35,7 +35,7 @@ bool isValidName(std::string_view utf8Name, bool allowWildcards = false) {
 
 bool allValidNames(const std::vector<std::string_view>& names) {
     for (std::string_view name : names) {
-        if (!isValidName(name)) return false;
+        if (!isValidHostName(name)) return false;
     }
     return true;
 }
@@ -96,7 +96,7 @@ DirectoryNameCache& nameCache() {
     return cache;
 }
 
-bool fail(u32 error) {
+bool hostPathFail(u32 error) {
     nOs::setLastError(error);
     return false;
 }
@@ -131,11 +131,11 @@ std::vector<std::string_view> splitComponents(std::string_view path, std::string
 // without its drive, split into components that are not yet validated.
 bool parseEnginePath(const char* enginePath, std::string& utf8, bool& absolute,
                      std::vector<std::string_view>& components) {
-    if (enginePath == nullptr || enginePath[0] == '\0') return fail(nOs::kErrorPathNotFound);
-    if (std::strlen(enginePath) > kMaxEnginePath) return fail(nOs::kErrorFilenameTooLong);
-    if (!nOs::shiftJisToUtf8(enginePath, utf8)) return fail(nOs::kErrorInvalidName);
+    if (enginePath == nullptr || enginePath[0] == '\0') return hostPathFail(nOs::kErrorPathNotFound);
+    if (std::strlen(enginePath) > kMaxEnginePath) return hostPathFail(nOs::kErrorFilenameTooLong);
+    if (!nOs::shiftJisToUtf8(enginePath, utf8)) return hostPathFail(nOs::kErrorInvalidName);
     std::string_view rest = utf8;
-    if (!takeRoot(rest, absolute)) return fail(nOs::kErrorPathNotFound);
+    if (!takeRoot(rest, absolute)) return hostPathFail(nOs::kErrorPathNotFound);
     components = splitComponents(rest, "\\/");
     return true;
 }
@@ -177,7 +177,7 @@ bool toHostPath(const char* enginePath, std::string& hostPath) {
     bool absolute = false;
     std::vector<std::string_view> components;
     if (!parseEnginePath(enginePath, utf8, absolute, components)) return false;
-    if (!allValidNames(components)) return fail(nOs::kErrorInvalidName);
+    if (!allValidNames(components)) return hostPathFail(nOs::kErrorInvalidName);
     hostPath = resolveComponents(absolute, components);
     return true;
 }
@@ -189,10 +189,10 @@ bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::st
     bool absolute = false;
     std::vector<std::string_view> components;
     if (!parseEnginePath(enginePattern, utf8, absolute, components)) return false;
-    if (components.empty() || isSeparator(utf8.back())) return fail(nOs::kErrorFileNotFound);
+    if (components.empty() || isSeparator(utf8.back())) return hostPathFail(nOs::kErrorFileNotFound);
     std::string_view name = components.back();
     components.pop_back();
-    if (!allValidNames(components) || !isValidName(name, true)) return fail(nOs::kErrorInvalidName);
+    if (!allValidNames(components) || !isValidHostName(name, true)) return hostPathFail(nOs::kErrorInvalidName);
     hostDirectory = resolveComponents(absolute, components);
     namePattern = name;
     return true;
@@ -201,24 +201,24 @@ bool toHostSearch(const char* enginePattern, std::string& hostDirectory, std::st
 bool toEnginePath(std::string_view hostPath, std::string& enginePath) {
     enginePath.clear();
     std::vector<std::string_view> components = splitComponents(hostPath, "/");
-    if (!allValidNames(components)) return fail(nOs::kErrorInvalidName);
+    if (!allValidNames(components)) return hostPathFail(nOs::kErrorInvalidName);
     std::string utf8 = !hostPath.empty() && hostPath[0] == '/' ? "Z:\\" : "";
     for (size_t i = 0; i < components.size(); ++i) {
         if (i > 0) utf8 += '\\';
         utf8 += components[i];
     }
-    if (!nOs::utf8ToShiftJis(utf8, enginePath)) return fail(nOs::kErrorInvalidName);
+    if (!nOs::utf8ToShiftJis(utf8, enginePath)) return hostPathFail(nOs::kErrorInvalidName);
     if (enginePath.size() > kMaxEnginePath) {
         enginePath.clear();
-        return fail(nOs::kErrorFilenameTooLong);
+        return hostPathFail(nOs::kErrorFilenameTooLong);
     }
     return true;
 }
 
 bool toEngineName(std::string_view hostName, std::string& engineName) {
     engineName.clear();
-    if (!isValidName(hostName)) return fail(nOs::kErrorInvalidName);
-    if (!nOs::utf8ToShiftJis(hostName, engineName)) return fail(nOs::kErrorInvalidName);
+    if (!isValidHostName(hostName)) return hostPathFail(nOs::kErrorInvalidName);
+    if (!nOs::utf8ToShiftJis(hostName, engineName)) return hostPathFail(nOs::kErrorInvalidName);
     return true;
 }
 

@@ -17,7 +17,7 @@ constexpr u32 kParameterRecord = 8;
 constexpr u32 kPairRecord = 4;
 
 u16 read16(const u8* at) { return u16(at[0] | (at[1] << 8)); }
-u32 read32(const u8* at) { return u32(at[0]) | (u32(at[1]) << 8) | (u32(at[2]) << 16) | (u32(at[3]) << 24); }
+u32 shaderRead32(const u8* at) { return u32(at[0]) | (u32(at[1]) << 8) | (u32(at[2]) << 16) | (u32(at[3]) << 24); }
 
 // A bounded reader: every failure names what was wrong.
 class BlobReader {
@@ -68,7 +68,7 @@ const char* readParameters(const BlobReader& reader, size_t at, u32 count, std::
     for (u32 i = 0; i < count; ++i, at += kParameterRecord) {
         const u8* record = reader.mpData + at;
         SignatureParameterDesc parameter;
-        if (!reader.name(read32(record), &parameter.mSemanticName)) return "semantic name";
+        if (!reader.name(shaderRead32(record), &parameter.mSemanticName)) return "semantic name";
         parameter.mSemanticIndex = record[4];
         parameter.mComponentType = record[5];
         parameter.mMask = record[6];
@@ -93,10 +93,10 @@ const char* readBlob(const u8* data, size_t size, ShaderReflection* reflection) 
     const u32 inputs = read16(data + 10);
     const u32 outputs = read16(data + 12);
     const u32 pairs = read16(data + 14);
-    const u32 stringOffset = read32(data + 16);
-    const u32 stringSize = read32(data + 20);
-    const u32 sourceOffset = read32(data + 24);
-    const u32 sourceSize = read32(data + 28);
+    const u32 stringOffset = shaderRead32(data + 16);
+    const u32 stringSize = shaderRead32(data + 20);
+    const u32 sourceOffset = shaderRead32(data + 24);
+    const u32 sourceSize = shaderRead32(data + 28);
     const u64 records = u64(resources) * kResourceRecord + u64(inputs + outputs) * kParameterRecord + u64(pairs) * kPairRecord;
     if (!reader.fits(kHeaderSize, records)) return "records outside the blob";
     if (!reader.fits(stringOffset, stringSize)) return "string table outside the blob";
@@ -111,12 +111,12 @@ const char* readBlob(const u8* data, size_t size, ShaderReflection* reflection) 
     for (u32 i = 0; i < resources; ++i, at += kResourceRecord) {
         const u8* record = data + at;
         ShaderInputBindDesc resource;
-        if (!reader.name(read32(record), &resource.mName)) return "resource name";
+        if (!reader.name(shaderRead32(record), &resource.mName)) return "resource name";
         resource.mType = record[4];
         resource.mBindPoint = record[5];
         resource.mBindCount = record[6];
         resource.mDimension = record[7];
-        resource.mSize = read32(record + 8);
+        resource.mSize = shaderRead32(record + 8);
         if (const char* why = checkRegisters(resource)) return why;
         if (resource.mType == kInputConstantBuffer && resource.mSize > 65536) return "block size";
         reflection->mResources.push_back(std::move(resource));

@@ -38,7 +38,7 @@ struct State {
     std::deque<Notification> mQueue;
 };
 
-State& state() {
+State& onlineState() {
     static State instance;
     return instance;
 }
@@ -51,7 +51,7 @@ const char* languageFromLocale() {
 }  // namespace
 
 bool init() {
-    State& s = state();
+    State& s = onlineState();
     bool running;
     {
         std::lock_guard<std::mutex> guard(s.mLock);
@@ -64,20 +64,20 @@ bool init() {
 }
 
 void shutdown() {
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     s.mRunning = false;
     s.mQueue.clear();
 }
 
 bool isRunning() {
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     return s.mRunning;
 }
 
 void runCallbacks() {
-    State& s = state();
+    State& s = onlineState();
     std::unique_lock<std::mutex> guard(s.mLock);
     while (s.mRunning && !s.mQueue.empty()) {
         Notification next = std::move(s.mQueue.front());
@@ -97,7 +97,7 @@ void runCallbacks() {
 
 void registerCallback(u32 id, Callback callback, void* userValue) {
     if (callback == nullptr) return;
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     for (const Registration& r : s.mCallbacks) {
         if (r.mId == id && r.mCallback == callback) return;
@@ -106,33 +106,33 @@ void registerCallback(u32 id, Callback callback, void* userValue) {
 }
 
 void unregisterCallback(u32 id, Callback callback) {
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     std::erase_if(s.mCallbacks, [&](const Registration& r) { return r.mId == id && r.mCallback == callback; });
 }
 
 const char* uiLanguage() {
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     if (!s.mRunning) return nullptr;
     return s.mLanguageSet ? s.mLanguage.c_str() : languageFromLocale();
 }
 
 void setInitFails(bool fails) {
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     s.mInitFails = fails;
 }
 
 void setUiLanguage(const char* name) {
-    State& s = state();
+    State& s = onlineState();
     std::lock_guard<std::mutex> guard(s.mLock);
     s.mLanguageSet = name != nullptr;
     s.mLanguage = name != nullptr ? name : "";
 }
 
 void queueNotification(u32 id, const void* data, u32 size) {
-    State& s = state();
+    State& s = onlineState();
     const u32 kept = std::min(size, kMaxNotificationBytes);
     Notification n{id, {}};
     if (data != nullptr) n.mData.assign(static_cast<const u8*>(data), static_cast<const u8*>(data) + kept);

@@ -60,7 +60,7 @@ RegionTable& regions() {
 
 u64 roundUp(u64 value, u64 multiple) { return (value + multiple - 1) / multiple * multiple; }
 
-u32 errorFromErrno(int code) {
+u32 memoryErrorFromErrno(int code) {
     return code == ENOMEM ? kErrorNotEnoughMemory : code == EINVAL ? kErrorInvalidParameter : kErrorAccessDenied;
 }
 
@@ -76,7 +76,7 @@ void* mapRegion(u64 bytes, int protection, int extraFlags) {
     const u64 mapped = size + kGranularity;
     void* raw = mmap(nullptr, mapped, protection, MAP_PRIVATE | MAP_ANONYMOUS | extraFlags, -1, 0);
     if (raw == MAP_FAILED) {
-        setLastError(errorFromErrno(errno));
+        setLastError(memoryErrorFromErrno(errno));
         return nullptr;
     }
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
@@ -126,7 +126,7 @@ bool commitMemory(void* address, u64 bytes) {
         return false;
     }
     if (mprotect(range.begin, range.bytes, PROT_READ | PROT_WRITE) != 0) {
-        setLastError(errorFromErrno(errno));
+        setLastError(memoryErrorFromErrno(errno));
         return false;
     }
     return true;
@@ -140,7 +140,7 @@ bool decommitMemory(void* address, u64 bytes) {
     // Dropping the pages first is what makes them read zero when committed again.
     if (madvise(range.begin, range.bytes, MADV_DONTNEED) != 0 ||
         mprotect(range.begin, range.bytes, PROT_NONE) != 0) {
-        setLastError(errorFromErrno(errno));
+        setLastError(memoryErrorFromErrno(errno));
         return false;
     }
     return true;

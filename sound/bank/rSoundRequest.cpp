@@ -10,7 +10,7 @@ KX_DEFINE_CLASS(rSoundRequest, cResource, 0);
 
 namespace {
 
-constexpr u64 NONE = ~0ull;
+constexpr u64 REQUEST_NONE = ~0ull;
 
 } // namespace
 
@@ -117,7 +117,7 @@ bool rSoundRequest::save(KxStream& stream) {
     size_t recordFields[SoundRequestRecords::KINDS];
     for (size_t& field : recordFields) {
         field = out.size();
-        out.put<u64>(NONE);
+        out.put<u64>(REQUEST_NONE);
     }
     for (u32 i = 0; i < mEntryCount; ++i) {
         Entry entry = entries()[i];

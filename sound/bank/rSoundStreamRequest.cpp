@@ -11,7 +11,7 @@ KX_DEFINE_CLASS(rSoundStreamRequest, cResource, 0);
 
 namespace {
 
-constexpr u64 NONE = ~0ull;
+constexpr u64 STREAM_REQUEST_NONE = ~0ull;
 
 } // namespace
 
@@ -183,7 +183,7 @@ bool rSoundStreamRequest::save(KxStream& stream) {
     size_t recordFields[SoundRequestRecords::KINDS];
     for (size_t& field : recordFields) {
         field = out.size();
-        out.put<u64>(NONE);
+        out.put<u64>(STREAM_REQUEST_NONE);
     }
     std::vector<size_t> pathFields;
     for (const Source& source : mSources) {

@@ -10,7 +10,7 @@ KX_DEFINE_CLASS(rSoundDirectionalSet, cResource, 0);
 
 namespace {
 
-constexpr u64 NONE = ~0ull;
+constexpr u64 DIRECTIONAL_NONE = ~0ull;
 
 } // namespace
 
@@ -35,10 +35,10 @@ bool rSoundDirectionalSet::relocate() {
     std::vector<u64> offsets;
     for (u32 i = 0; i < mIndexCount; ++i) {
         const u64 offset = index()[i].mCurveRef;
-        if (offset == NONE) continue;
+        if (offset == DIRECTIONAL_NONE) continue;
         if (offset < indexEnd || !kxSoundFits(size, offset, 1, sizeof(cSoundDirectionalCurveData), 8)) return false;
         const auto* curve = reinterpret_cast<const cSoundDirectionalCurveData*>(base + offset);
-        if (curve->mPointsRef == NONE ? curve->mPointNum != 0
+        if (curve->mPointsRef == DIRECTIONAL_NONE ? curve->mPointNum != 0
                                       : !kxSoundFits(size, curve->mPointsRef, curve->mPointNum, 8, 4)) {
             return false;
         }
@@ -53,12 +53,12 @@ bool rSoundDirectionalSet::relocate() {
     for (u64 offset : distinct) {
         auto* curve = reinterpret_cast<cSoundDirectionalCurveData*>(base + offset);
         const u64 points = curve->mPointsRef;
-        curve->mpPoints = points == NONE ? nullptr : reinterpret_cast<const cSoundCurvePoint*>(base + points);
+        curve->mpPoints = points == DIRECTIONAL_NONE ? nullptr : reinterpret_cast<const cSoundCurvePoint*>(base + points);
     }
     for (u32 i = 0; i < mIndexCount; ++i) {
         Index& record = index()[i];
         const u64 offset = record.mCurveRef;
-        record.mpCurve = offset == NONE ? nullptr : reinterpret_cast<const cSoundDirectionalCurveData*>(base + offset);
+        record.mpCurve = offset == DIRECTIONAL_NONE ? nullptr : reinterpret_cast<const cSoundDirectionalCurveData*>(base + offset);
         mNumbers.push_back(record.mNo);
     }
     kxSoundBuildNumberTable(mNumbers, mTable);
@@ -97,14 +97,14 @@ bool rSoundDirectionalSet::save(KxStream& stream) {
     for (u32 i = 0; i < mIndexCount; ++i) {
         out.put<u32>(index()[i].mNo);
         out.put<u32>(index()[i].mReserved);
-        out.put<u64>(curveOf[i] == SIZE_MAX ? NONE : curveBase + sizeof(cSoundDirectionalCurveData) * curveOf[i]);
+        out.put<u64>(curveOf[i] == SIZE_MAX ? DIRECTIONAL_NONE : curveBase + sizeof(cSoundDirectionalCurveData) * curveOf[i]);
     }
     for (const cSoundDirectionalCurveData* curve : curves) {
         out.put<u32>(curve->mPointNum);
         out.put<f32>(curve->mZeroValue);
         out.put<f32>(curve->mPiValue);
         out.put<u32>(curve->mReserved);
-        out.put<u64>(curve->mpPoints == nullptr ? NONE : pointsAt);
+        out.put<u64>(curve->mpPoints == nullptr ? DIRECTIONAL_NONE : pointsAt);
         if (curve->mpPoints != nullptr) pointsAt += sizeof(cSoundCurvePoint) * curve->mPointNum;
     }
     for (const cSoundDirectionalCurveData* curve : curves) {

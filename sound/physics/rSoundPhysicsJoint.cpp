@@ -10,7 +10,7 @@ namespace {
 
 using J = rSoundPhysicsJoint;
 
-cSoundPhysicsKey keyOf(const KxObject* o) {
+cSoundPhysicsKey jointKeyOf(const KxObject* o) {
     if (o == nullptr || !o->isKindOf(&J::cSoundJointRequestData::DTI)) return {};
     const auto& e = *static_cast<const J::cSoundJointRequestData*>(o);
     return {e.mJointNo < 0x80000000u ? static_cast<s32>(e.mJointNo) : -1, e.mSpeed, true};
@@ -46,8 +46,8 @@ void J::buildPropertyList(KxPropertyList& list) {
 bool J::load(KxStream& stream) {
     resetContents();
     if (!kxSoundPhysicsLoad(*this, stream)) return false;
-    kxSoundPhysicsSort(mEntries, &keyOf, true);
-    kxSoundPhysicsFirstIndexes(mEntries, &keyOf, mStart, JOINTS);
+    kxSoundPhysicsSort(mEntries, &jointKeyOf, true);
+    kxSoundPhysicsFirstIndexes(mEntries, &jointKeyOf, mStart, JOINTS);
     return true;
 }
 
@@ -55,5 +55,5 @@ bool J::save(KxStream& stream) { return kxSoundPhysicsSave(*this, stream); }
 
 const J::cSoundJointRequestData* J::choose(u32 joint, f32 speed) const {
     return kxSoundPhysicsEntry<cSoundJointRequestData>(mEntries,
-                                                       kxSoundPhysicsChoose(mEntries, &keyOf, firstIndexOf(joint), speed));
+                                                       kxSoundPhysicsChoose(mEntries, &jointKeyOf, firstIndexOf(joint), speed));
 }

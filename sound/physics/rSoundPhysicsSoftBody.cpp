@@ -10,7 +10,7 @@ namespace {
 
 using S = rSoundPhysicsSoftBody;
 
-cSoundPhysicsKey keyOf(const KxObject* o) {
+cSoundPhysicsKey softBodyKeyOf(const KxObject* o) {
     if (o == nullptr || !o->isKindOf(&S::cSoundPhysicsRequestData::DTI)) return {};
     const auto& e = *static_cast<const S::cSoundPhysicsRequestData*>(o);
     // Ids beyond the table sort and match like any other but get no entry.
@@ -48,11 +48,11 @@ bool S::load(KxStream& stream) {
     resetContents();
     if (!kxSoundPhysicsLoad(*this, stream)) return false;
     if (mEntries.getLength() == 0) return true;
-    kxSoundPhysicsSort(mEntries, &keyOf, false, true);
-    const cSoundPhysicsKey nearest = keyOf(mEntries.get(0));
+    kxSoundPhysicsSort(mEntries, &softBodyKeyOf, false, true);
+    const cSoundPhysicsKey nearest = softBodyKeyOf(mEntries.get(0));
     if (nearest.mValid) mMinDistance = nearest.mValue;
-    kxSoundPhysicsSort(mEntries, &keyOf, true);
-    kxSoundPhysicsFirstIndexes(mEntries, &keyOf, mStart, IDS);
+    kxSoundPhysicsSort(mEntries, &softBodyKeyOf, true);
+    kxSoundPhysicsFirstIndexes(mEntries, &softBodyKeyOf, mStart, IDS);
     return true;
 }
 
@@ -65,5 +65,5 @@ s32 S::firstIndexOf(u32 id) const { return id < IDS ? mStart[id] : -1; }
 const S::cSoundPhysicsRequestData* S::choose(u32 id, f32 distance) const {
     const s32 converted = convertId(id);
     if (converted < 0) return nullptr;
-    return getEntry(kxSoundPhysicsChoose(mEntries, &keyOf, firstIndexOf(static_cast<u32>(converted)), distance));
+    return getEntry(kxSoundPhysicsChoose(mEntries, &softBodyKeyOf, firstIndexOf(static_cast<u32>(converted)), distance));
 }

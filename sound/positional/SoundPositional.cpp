@@ -17,7 +17,7 @@ namespace {
 
 using Voice = sSound::Voice;
 
-constexpr f32 kPi = 3.14159265f;
+constexpr f32 kPositionalPi = 3.14159265f;
 constexpr f32 kCentsPerLn = 1731.234f; // 1200 / ln 2
 constexpr f32 kDegrees = 0.017453292f;
 constexpr u32 LFE = 3;
@@ -72,9 +72,9 @@ f32 frameRate() {
 // turned by the pan offset, within -pi..pi.
 f32 panCodeAngle(s32 pan, s8 offset) {
     const s8 moved = static_cast<s8>(static_cast<u8>((pan - 64) & 0xFF));
-    f32 a = -static_cast<f32>(moved) * kPi / 128.0f - static_cast<f32>(offset) * kPi / 128.0f;
-    if (a > kPi) a -= 2 * kPi;
-    if (a < -kPi) a += 2 * kPi;
+    f32 a = -static_cast<f32>(moved) * kPositionalPi / 128.0f - static_cast<f32>(offset) * kPositionalPi / 128.0f;
+    if (a > kPositionalPi) a -= 2 * kPositionalPi;
+    if (a < -kPositionalPi) a += 2 * kPositionalPi;
     return a;
 }
 
@@ -97,9 +97,9 @@ struct Mix {
     f32 lfeAt(f32 d) const { return curve(v.mLfeCurve, &rSoundCurveSet::evaluateLfe, d); }
     f32 directionAt(f32 angle) const {
         if (v.mDirectionalCurve < 0 || directional == nullptr) return 1.0f;
-        return directional->evaluate(static_cast<u32>(v.mDirectionalCurve), std::fabs(angle) / kPi);
+        return directional->evaluate(static_cast<u32>(v.mDirectionalCurve), std::fabs(angle) / kPositionalPi);
     }
-    f32 panOffsetAngle() const { return static_cast<f32>(v.mPanOffset) * -kPi / 128.0f; }
+    f32 panOffsetAngle() const { return static_cast<f32>(v.mPanOffset) * -kPositionalPi / 128.0f; }
 
     // Inner-radius blend toward the flat gains, then the centre split and,
     // with constant-power panning, the square roots of the power gains.

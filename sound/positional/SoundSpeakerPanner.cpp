@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr f32 kPi = 3.14159265f;
+constexpr f32 kPannerPi = 3.14159265f;
 constexpr f32 kDefaultAngles[7] = {0.5235988f, -0.5235988f, 0.0f, 1.9198623f, -1.9198623f, 2.6179938f, -2.6179938f};
 constexpr f32 kNormaliseEpsilon = 1.1920929e-7f;
 
@@ -154,8 +154,8 @@ void sSound::SpeakerPanner::panPair(const KxVector3& u, u32 first, u32 second, u
 }
 
 void sSound::SpeakerPanner::pan2(KxVector3 u, f32 theta, f32* gains) const {
-    if (std::fabs(theta) > kPi / 2) { // behind: mirrored to the front
-        theta = (theta > 0.0f ? kPi : -kPi) - theta;
+    if (std::fabs(theta) > kPannerPi / 2) { // behind: mirrored to the front
+        theta = (theta > 0.0f ? kPannerPi : -kPannerPi) - theta;
         u.z = -u.z;
     }
     if (theta > mAngle[FRONT_LEFT]) {

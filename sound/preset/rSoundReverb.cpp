@@ -9,15 +9,15 @@
 KX_DEFINE_CLASS(rSoundReverb, cResource, 0);
 KX_DEFINE_CLASS_NAMED(rSoundReverb::cSoundReverbData, "rSoundReverb::cSoundReverbData", KxObject, 0);
 
-using Data = rSoundReverb::cSoundReverbData;
+using ReverbData = rSoundReverb::cSoundReverbData;
 
-Data::cSoundReverbData()
+ReverbData::cSoundReverbData()
     : mId(0xFFFFFFFFu), mOutputLevel(kxSoundFullLevelDb), mRoom(-10000), mRoomHF(0), mDecayTime(1.0f),
       mDecayHFRatio(0.5f), mReflections(-10000), mReflectionsDelay(0.02f), mReverb(-10000), mReverbDelay(0.04f),
       mDiffusion(100.0f), mDensity(100.0f), mHFReference(5000.0f), mEarlyReflectionScaler(100.0f),
       mLFreference(20000.0f), mRoomLF(-400.0f) {}
 
-void Data::buildPropertyList(KxPropertyList& list) {
+void ReverbData::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mId", KX_PROP_TYPE_U32, &mId));
     list.add(KxProperty::field(this, "mOutputLevel", KX_PROP_TYPE_F32, &mOutputLevel));
     list.add(KxProperty::field(this, "mRoom", KX_PROP_TYPE_S32, &mRoom));
@@ -36,7 +36,7 @@ void Data::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mRoomLF", KX_PROP_TYPE_F32, &mRoomLF, KX_PROP_READONLY));
 }
 
-void Data::set(const u8* record, u32 id, f32 outputLevel, const char*) {
+void ReverbData::set(const u8* record, u32 id, f32 outputLevel, const char*) {
     if (record == nullptr) return;
     mId = id;
     mOutputLevel = outputLevel;
@@ -71,7 +71,7 @@ bool rSoundReverb::load(KxStream& stream) {
     if (!file.read(stream, MAGIC, VERSION, RECORD_SIZE)) return false;
     std::copy(file.header, file.header + 8, mHeader);
     mHeaderWord = file.word;
-    const bool made = mPresets.fill(file, RECORD_SIZE, [](Data& preset, const u8* record) {
+    const bool made = mPresets.fill(file, RECORD_SIZE, [](ReverbData& preset, const u8* record) {
         preset.set(record + 8, kxSoundPresetValue<u32>(record), kxSoundPresetValue<f32>(record + 4));
     });
     if (!made) return false;
@@ -84,4 +84,4 @@ bool rSoundReverb::load(KxStream& stream) {
 
 void rSoundReverb::unload() { mPresets.clear(); }
 
-Data* rSoundReverb::findData(u32 id) const { return mPresets.find(id); }
+ReverbData* rSoundReverb::findData(u32 id) const { return mPresets.find(id); }

@@ -9,7 +9,7 @@
 
 namespace {
 
-u32 soundClock() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getSoundClock() : 0; }
+u32 seVoiceSoundClock() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getSoundClock() : 0; }
 
 // Milliseconds from `from` to `to` of the sound clock, 0 before it.
 f32 since(u32 to, u32 from) { return static_cast<f32>(static_cast<s32>(to - from) > 0 ? to - from : 0); }
@@ -164,7 +164,7 @@ void sSound::SeVoice::startAudibly(u32 now) {
 }
 
 void sSound::SeVoice::update() {
-    const u32 now = soundClock();
+    const u32 now = seVoiceSoundClock();
     if (mState == PLAYING && (mFlags & (VOLUME_CHANGES | PITCH_ENVELOPE)) != 0) {
         if (!stepEnvelopes(now)) return;
         mPrevEntryVolume = mEntryVolume;

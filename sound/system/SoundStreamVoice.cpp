@@ -9,9 +9,9 @@
 
 namespace {
 
-u32 soundClock() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getSoundClock() : 0; }
+u32 streamVoiceSoundClock() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getSoundClock() : 0; }
 
-u32 systemTime() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getMilliseconds() : 0; }
+u32 streamVoiceSystemTime() { return sSound::getInstance() != nullptr ? sSound::getInstance()->getMilliseconds() : 0; }
 
 } // namespace
 
@@ -59,7 +59,7 @@ void sSound::StreamVoice::prepare() {
     if (mState != IDLE) return;
     mLock.enter();
     mState = PREPARING;
-    mStartTime = mFadeClock = soundClock();
+    mStartTime = mFadeClock = streamVoiceSoundClock();
     bindAndApply();
     mLock.leave();
 }
@@ -102,7 +102,7 @@ void sSound::StreamVoice::finishRelease() {
 
 void sSound::StreamVoice::update() {
     mLock.enter();
-    const u32 now = soundClock();
+    const u32 now = streamVoiceSoundClock();
     NativeStreamVoice* native = getNativeStreamVoice();
     if (mState == STOPPING && native == nullptr) {
         mReleaseStep = RELEASE_CLOSED; // never bound: nothing for the load thread to do
@@ -110,7 +110,7 @@ void sSound::StreamVoice::update() {
         if (mState == STOPPING && mNativeStopped != 0 && mReleaseStep == RELEASE_NONE) mReleaseStep = RELEASE_CLOSE;
         if (mState == PREPARING && native != nullptr && native->isReady()) {
             mState = PAUSED;
-            mPauseTime = systemTime();
+            mPauseTime = streamVoiceSystemTime();
             // A resume that came while it was loading is not lost.
             if (mPauseReason == 0) resume();
         }

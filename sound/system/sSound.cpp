@@ -25,15 +25,15 @@ bool sSound::mManualMode = false;
 
 namespace {
 
-constexpr f32 kMinus3Db = 0.70794578f;
+constexpr f32 kSoundMinus3Db = 0.70794578f;
 constexpr u32 kSeEntries = 128;
 constexpr u32 kStreamEntries = 32;
 
 } // namespace
 
 sSound::sSound(const Layout* layout)
-    : mCenterGain(kMinus3Db), mLfeGain(kMinus3Db), mSurroundLeftGain(kMinus3Db), mSurroundRightGain(kMinus3Db),
-      mEnhanceLeftGain(kMinus3Db), mEnhanceRightGain(kMinus3Db) {
+    : mCenterGain(kSoundMinus3Db), mLfeGain(kSoundMinus3Db), mSurroundLeftGain(kSoundMinus3Db), mSurroundRightGain(kSoundMinus3Db),
+      mEnhanceLeftGain(kSoundMinus3Db), mEnhanceRightGain(kSoundMinus3Db) {
     construct(layout);
 }
 

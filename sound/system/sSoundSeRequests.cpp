@@ -17,7 +17,7 @@ namespace {
 
 constexpr u64 ANY_OWNER = ~0ull;
 
-f32 asFloat(u32 bits) {
+f32 seRequestAsFloat(u32 bits) {
     f32 value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
@@ -212,8 +212,8 @@ void sSound::runSeCommand(SeVoice& v, const Request& r) {
         if (v.mState != Voice::IDLE) v.applyParam(static_cast<u32>(r.mMode), r.mParams);
         break;
     case 7:
-        v.setGainFade(static_cast<u32>(r.mMode), time, asFloat(r.mParams.mY), asFloat(r.mParams.mZ),
-                      asFloat(r.mParams.mW));
+        v.setGainFade(static_cast<u32>(r.mMode), time, seRequestAsFloat(r.mParams.mY), seRequestAsFloat(r.mParams.mZ),
+                      seRequestAsFloat(r.mParams.mW));
         break;
     default: break;
     }
@@ -383,8 +383,8 @@ void sSound::setPositionalMode(Voice& v, const Request& r) {
         v.mJoint = r.mParams.mJoint;
         [[fallthrough]];
     case 1:
-        v.mPosition[0] = asFloat(r.mParams.mX), v.mPosition[1] = asFloat(r.mParams.mY);
-        v.mPosition[2] = asFloat(r.mParams.mZ);
+        v.mPosition[0] = seRequestAsFloat(r.mParams.mX), v.mPosition[1] = seRequestAsFloat(r.mParams.mY);
+        v.mPosition[2] = seRequestAsFloat(r.mParams.mZ);
         v.mPositionalMode = static_cast<u32>(r.mMode);
         break;
     default: v.mPositionalMode = 1; break;

@@ -17,7 +17,7 @@
 
 namespace {
 
-f32 asFloat(u32 bits) {
+f32 streamRequestAsFloat(u32 bits) {
     f32 value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
@@ -95,7 +95,7 @@ void sSound::runStreamCommand(StreamVoice& v, const Request& r) {
         break;
     case 7:
         if (const u32 mode = gainFadeOfMode(r.mMode)) {
-            v.setGainFade(mode, time, asFloat(r.mParams.mY), asFloat(r.mParams.mZ), asFloat(r.mParams.mW));
+            v.setGainFade(mode, time, streamRequestAsFloat(r.mParams.mY), streamRequestAsFloat(r.mParams.mZ), streamRequestAsFloat(r.mParams.mW));
         }
         break;
     default: break;

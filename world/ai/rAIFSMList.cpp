@@ -15,7 +15,7 @@ namespace {
 
 // What an fsl file may create: the list, its entries, their machines and
 // the AI data classes.
-const KxDTI* const kFileClasses[] = {&rAIFSMList::DTI, &rAIFSMList::Info::DTI, &rAIFSM::DTI, &cAIResource::DTI};
+const KxDTI* const kFsmListFileClasses[] = {&rAIFSMList::DTI, &rAIFSMList::Info::DTI, &rAIFSM::DTI, &cAIResource::DTI};
 
 }  // namespace
 
@@ -73,7 +73,7 @@ void rAIFSMList::unload() { mInfos.clear(); }
 bool rAIFSMList::load(KxStream& stream) {
     unload();
     std::vector<KxObject*> made;
-    KxObject* root = nAIFile::readFile(stream, TYPE, &rAIFSMList::DTI, kFileClasses, 4, made);
+    KxObject* root = nAIFile::readFile(stream, TYPE, &rAIFSMList::DTI, kFsmListFileClasses, 4, made);
     // Read into a list of its own, so the manager's fields of this resource
     // are never written from the file.
     const bool loaded = adopt(static_cast<rAIFSMList*>(root), made);

@@ -180,6 +180,26 @@ TEST_F(TopViewIconGUITest, TheRecordRoundTripsAndBoundsItsCount) {
     }
 }
 
+// A load that reopens the GUI hands it the record before its set-up; the
+// set-up's hidden display bit must not undo the record.
+TEST_F(TopViewIconGUITest, ARecordLoadedBeforeTheSetUpHoldsAfterIt) {
+    std::array<u8, G::RECORD_BYTES> record{};
+    record[0] = 1;
+    record[2] = 1;
+    record[4] = 1;
+    record[8] = 100;
+    record[40] = 1;
+    kxDelete(mpIcons);
+    mpIcons = kxNew<G>();
+    mpIcons->loadFromSave(record.data());
+    mpIcons->init();
+    EXPECT_EQ(mpIcons->getIconCount(), 1);
+    EXPECT_TRUE(mpIcons->isShown());
+    EXPECT_FLOAT_EQ(instance(0).getPosX(), 100.0f);
+    EXPECT_TRUE(instance(0).getVisible());
+    EXPECT_TRUE(sameRect(rect(0), mpIcons->getIcon(0).mLookB));
+}
+
 // Closing the icons tells the scenario that its map is no longer active.
 TEST_F(TopViewIconGUITest, DeletionClosesTheScenariosIconMode) {
     auto* scenario = kxNew<nQK::sScenario>();

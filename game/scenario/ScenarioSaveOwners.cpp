@@ -190,7 +190,7 @@ void storeControllers(u8* body, bool vx) {
 
 void storeTopViewIcon(u8* body, const OwnerPlaces& places) {
     body[places.mTopViewIcon] = body[places.mTopViewIcon + 1] = 0xFF;
-    storeOf<uTopViewIconGUI>(TOP_VIEW_ICON_GUI, body + places.mTopViewIcon);
+    if (const auto* icons = openGUI<uTopViewIconGUI>(TOP_VIEW_ICON_GUI)) icons->storeToSave(body + places.mTopViewIcon);
 }
 
 namespace {
@@ -205,7 +205,8 @@ void reopenTopViewIcon(const u8* body, const OwnerPlaces& places) {
 }
 
 void restoreTopViewIcon(const u8* body, const OwnerPlaces& places) {
-    if (topViewIconSaved(body, places)) restoreOf<uTopViewIconGUI>(TOP_VIEW_ICON_GUI, body + places.mTopViewIcon);
+    if (!topViewIconSaved(body, places)) return;
+    if (auto* icons = openGUI<uTopViewIconGUI>(TOP_VIEW_ICON_GUI)) icons->loadFromSave(body + places.mTopViewIcon);
 }
 
 void storeFlagStack(u8* body, u32 offset) {

@@ -14,7 +14,10 @@
 // what they show. The 32 bytes after those, when present, are the
 // spotlight's record: restored over the generated light and run, the light
 // keeps a state of 0-5 and finite values, and its record stores back the
-// same after a second restore.
+// same after a second restore. The 44 bytes after those, when present, are
+// the top-view icons' record: restored over the sample icon layout, the
+// count stays 0-4, icons are added and shown, and the record stores back
+// the same after a second load.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,9 @@
 #include "game/table/sAppTable.h"
 #include "render/texture/rTexture.h"
 #include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewIconGUI.h"
+#include "sampledata/TopViewSamples.h"
+#include "render/camera/sCamera.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "sampledata/JurySamples.h"
@@ -188,6 +194,37 @@ void runSpotLightRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
     spot->restore(hidden);
 }
 
+void checkTopViewIcons(const uTopViewIconGUI& icons) {
+    if (icons.getIconCount() < 0 || icons.getIconCount() > uTopViewIconGUI::ICON_NUM) std::abort();
+}
+
+void runTopViewIconRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
+    static std::vector<uint8_t> image = nGuiLayoutFixture::build(nSampleData::topViewIconLayout()).bytes;
+    static uTopViewIconGUI* icons = [&systems] {
+        auto* entry = static_cast<rGUI*>(systems.mpResource->createEntry(&rGUI::DTI, uTopViewIconGUI::LAYOUT, 0, 0));
+        if (entry == nullptr || !entry->loadImage(image.data(), u32(image.size()))) std::abort();
+        entry->addState(cResource::STATE_LOADED);
+        if (sCamera::getInstance() == nullptr) kxNew<sCamera>()->getViewport(0).mRegion = KxRect{0, 0, 1280, 720};
+        auto* gui = kxNew<uTopViewIconGUI>();
+        gui->init();
+        return gui;
+    }();
+    if (icons->getIcon(3).mpObj == nullptr) std::abort();
+    icons->loadFromSave(record);
+    checkTopViewIcons(*icons);
+    uint8_t stored[uTopViewIconGUI::RECORD_BYTES] = {};
+    icons->storeToSave(stored);
+    icons->loadFromSave(stored);
+    uint8_t again[uTopViewIconGUI::RECORD_BYTES] = {};
+    icons->storeToSave(again);
+    if (std::memcmp(stored, again, sizeof stored) != 0) std::abort();
+    for (s32 i = 0; i < 6; ++i) icons->addIcon(s32(record[8 + i]) * 7, s32(record[16 + i]) * 5, s32(record[4 + i % 4]));
+    icons->showIcons();
+    checkTopViewIcons(*icons);
+    icons->resetIcons();
+    icons->hideIcons();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -219,5 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= balloonsAt + uExamBalloonGUI::RECORD_BYTES) checkBalloons(systems, data + balloonsAt);
     const size_t spotLightAt = balloonsAt + uExamBalloonGUI::RECORD_BYTES;
     if (size >= spotLightAt + uSpotLightGUI::RECORD_BYTES) runSpotLightRecord(systems, data + spotLightAt);
+    const size_t topViewIconAt = spotLightAt + uSpotLightGUI::RECORD_BYTES;
+    if (size >= topViewIconAt + uTopViewIconGUI::RECORD_BYTES) runTopViewIconRecord(systems, data + topViewIconAt);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/TextcutSamples.h"
+#include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
@@ -1340,6 +1341,7 @@ Archive overlayArchive(const std::string&) {
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(eventcutLayout())).bytes)));
     archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
+    archive.entries.push_back(entryOf(kTopViewIconLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(topViewIconLayout()).bytes)));
     for (const auto& [path, layout] : trialLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : juryLayouts())

@@ -4,7 +4,6 @@
 #include "render/device/sRender.h"
 
 KX_DEFINE_CLASS(uTogetherBalloonGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uTopViewIconGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uTogetherCaptionGUI, uAppGUI, 0);
 
 // ---- The pair-reasoning balloons ----

@@ -1,12 +1,12 @@
 #pragma once
 // Least forms of the story GUIs that the saved game only carries: the
-// pair-reasoning caption (GUI 42) and balloon (GUI 47) and the overhead
-// view's icon (GUI 77), with the spotlight (GUI 40), the testimony caption
+// pair-reasoning caption (GUI 42) and balloon (GUI 47), with the spotlight (GUI 40), the testimony caption
 // (GUI 3) and the cross-examination balloon (GUI 48) of their own files. Each keeps
 // its record in the game block whole; what they show comes later.
 #include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/gui/pairreasoning/uSpotLightGUI.h"
+#include "game/gui/story/uTopViewIconGUI.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 
@@ -21,43 +21,6 @@
         void restoreState(const u8* record) { mRecord.restore(record); }      \
         cStateRecord<RECORD_BYTES> mRecord;                                   \
     };
-
-// The overhead view's icons (GUI 77). Its record starts with an s16 that
-// is 0 or more while it is open.
-class uTopViewIconGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uTopViewIconGUI)
-
-public:
-    static constexpr u32 RECORD_BYTES = 48;
-    void storeState(u8* record) const { mRecord.store(record); }
-    void restoreState(const u8* record) { mRecord.restore(record); }
-    cStateRecord<RECORD_BYTES> mRecord;
-
-    // ---- What the script commands ask of it ----
-    void reset() {
-        ++mResets;
-        mIconsShown = false;
-        mIconCount = 0;
-    }
-    void show() { mIconsShown = true; }
-    void hide() { mIconsShown = false; }
-    bool mIconsShown = false;
-    // A marker at the point-out's decided point (screen pixels) in `look`,
-    // while fewer than four are placed; the last one placed is kept.
-    static constexpr s32 ICON_NUM = 4;
-    void addIcon(s32 x, s32 y, s32 look) {
-        if (mIconCount >= ICON_NUM) return;
-        mPointOutX = x;
-        mPointOutY = y;
-        mLook = look;
-        ++mIconCount;
-    }
-    s32 mPointOutX = 0;
-    s32 mPointOutY = 0;
-    s32 mLook = 0;
-    s32 mIconCount = 0;
-    u32 mResets = 0;
-};
 
 // The pair-reasoning caption keeps one record per episode set.
 class uTogetherCaptionGUI : public uAppGUI {

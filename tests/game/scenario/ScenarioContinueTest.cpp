@@ -281,8 +281,8 @@ protected:
         gui<uMentalGaugeGUI>(16)->mGaugeState = 3;
         gui<uMentalGaugeGUI>(16)->mDamage = s32(seed);
         mSystems.mpGUI->open(77);
-        fill(gui<uTopViewIconGUI>(77)->mRecord, seed + 15);
-        gui<uTopViewIconGUI>(77)->mRecord.mBytes[1] = 0;  // its first value is 0 or more while open
+        for (s32 i = 0; i < s32(seed % 4) + 1; ++i) gui<uTopViewIconGUI>(77)->addIcon(i, i, 1);
+        gui<uTopViewIconGUI>(77)->showIcons();
         uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
         ASSERT_NE(pair, nullptr);
         fill(pair->mRecord, seed + 16);
@@ -363,7 +363,8 @@ protected:
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mGaugeState, 3);
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mDamage, s32(seed));
         ASSERT_NE(gui<uTopViewIconGUI>(77), nullptr) << "opened again";
-        EXPECT_EQ(gui<uTopViewIconGUI>(77)->mRecord.mBytes[47], u8(seed + 15 + 47 * 7));
+        EXPECT_EQ(gui<uTopViewIconGUI>(77)->getIconCount(), s32(seed % 4) + 1);
+        EXPECT_TRUE(gui<uTopViewIconGUI>(77)->isShown());
         ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "made again for its saved step";
         EXPECT_EQ(uPairReasoningCtrl::getInstance()->getCurrentStep(), 3);
         EXPECT_EQ(uPairReasoningCtrl::getInstance()->mRecord.mBytes[5711], u8(seed + 16 + 5711 * 7));

@@ -219,10 +219,11 @@ TEST_F(ScenarioSaveTest, AClosedTopViewIconIsNeitherOpenedNorRestored) {
         mSystems.mpGUI->open(77);
         auto* gui = static_cast<uTopViewIconGUI*>(mSystems.mpGUI->peekGUI(77));
         ASSERT_NE(gui, nullptr);
-        gui->mRecord.mBytes[0] = 3;
-        gui->mRecord.mBytes[47] = 0x5A;
+        gui->addIcon(3, 4, 1);
+        gui->showIcons();
         s.storeToSave(block.data());
-        EXPECT_EQ(block[icon + 47], 0x5A) << qkSet;
+        EXPECT_EQ(block[icon], 1) << qkSet;
+        EXPECT_EQ(block[icon + 2], 1) << qkSet;
         mSystems.mpGUI->close(77);
         mSystems.step();
         s.loadFromSave(block.data());

@@ -9,6 +9,10 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/gui/story/StoryRecordGUIs.h"
+#include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "render/camera/sCamera.h"
+#include "sampledata/TopViewSamples.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "platform/win/WindowSystem.h"
 #include "game/gui/framework/uPointOutCtrl.h"
@@ -223,26 +227,34 @@ TEST_F(PointOutDecideTest, TheOverheadViewsIconsTakeTheDecidedPointWhileItsMapIs
     mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
     ctrl.setPointOutId(3);
     auto* scenario = kxNew<nQK::sScenario>();
+    rGUI* layout = nSubPanelTest::holdLayout(*mpResource, uTopViewIconGUI::LAYOUT, nSampleData::topViewIconLayout());
+    ASSERT_NE(layout, nullptr);
+    auto* cameras = kxNew<sCamera>();
+    cameras->getViewport(0).mRegion = KxRect{0, 0, 1920, 1080};
     auto* icons = kxNew<uTopViewIconGUI>();
+    icons->init();
     sAppGUI& gui = *static_cast<sAppGUI*>(mpGUI);
     EXPECT_FALSE(scenario->isTopViewMapActive()) << "the icons start closed";
     decideAt(ctrl, 10.0f, -20.0f, 1);
     gui.setGUI(77, icons);
     decideAt(ctrl, 10.0f, -20.0f, 1);
-    EXPECT_EQ(icons->mIconCount, 0) << "the map is not active";
+    EXPECT_EQ(icons->getIconCount(), 0) << "the map is not active";
     scenario->setIconMode(1);
     EXPECT_TRUE(scenario->isTopViewMapActive());
     EXPECT_EQ(decideAt(ctrl, 10.0f, -20.0f, 1), std::make_pair(false, true)) << "the flag is set as ever";
-    EXPECT_EQ(icons->mIconCount, 1);
-    EXPECT_EQ(icons->mPointOutX, 970);
-    EXPECT_EQ(icons->mPointOutY, 520);
-    EXPECT_EQ(icons->mLook, 1);
+    EXPECT_EQ(icons->getIconCount(), 1);
+    ASSERT_NE(icons->getIcon(0).mpInst, nullptr);
+    EXPECT_FLOAT_EQ(icons->getIcon(0).mpInst->getPosX(), 970.0f);
+    EXPECT_FLOAT_EQ(icons->getIcon(0).mpInst->getPosY(), 520.0f);
+    EXPECT_EQ(icons->getIcon(0).mLook, 1);
     scenario->setIconMode(nQK::sScenario::ICON_MODE_CLOSED);
     decideAt(ctrl, 0.0f, 0.0f, 0);
-    EXPECT_EQ(icons->mIconCount, 1);
+    EXPECT_EQ(icons->getIconCount(), 1);
     gui.setGUI(77, nullptr);
     kxDelete(icons);
     kxDelete(scenario);
+    kxDelete(cameras);
+    mpResource->release(layout);
 }
 
 TEST_F(PointOutDecideTest, TheRecordKeepsTheIdAndFollowUpAndResetReleases) {

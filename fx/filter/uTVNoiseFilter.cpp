@@ -132,11 +132,15 @@ void uTVNoiseFilter::maskTiling(u32 width, u32 height, f32& across, f32& down) c
 }
 
 void uTVNoiseFilter::noiseWords(f32 (&words)[NOISE_BLOCK_WORDS]) const {
+    // A texture that could not be made reads as black: the shader leaves
+    // its term out rather than darken or shift the picture.
+    const f32 hasNoise = tvNoiseDrawTexture(mpTVNoiseTexture) != nullptr ? 1.0f : 0.0f;
+    const f32 hasMask = tvNoiseDrawTexture(mpTVMaskTexture) != nullptr ? 1.0f : 0.0f;
     const f32 values[NOISE_BLOCK_WORDS] = {
         mNoisePower, mNoisePower * mNoisePowerCroma, mScaleY, mScaleCrCb,
         mNoisyUVOffset.x, mNoisyUVOffset.y, f32(mScanlineSize), mScanlineAlpha,
         mHSyncNoise, mVSyncNoise, mDetail, mShockPhase,
-        mHSyncBlankWidth + 1.0f, mVSyncBlankWidth + 1.0f, 0.0f, 0.0f,
+        mHSyncBlankWidth + 1.0f, mVSyncBlankWidth + 1.0f, hasNoise, hasMask,
         mVSyncBlankColor.x, mVSyncBlankColor.y, mVSyncBlankColor.z, mVSyncBlankColor.w,
     };
     std::memcpy(words, values, sizeof(values));

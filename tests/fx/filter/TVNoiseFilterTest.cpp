@@ -181,4 +181,38 @@ TEST_F(TVNoiseSceneTest, QuietNoiseShowsTheMaskAndTheBand) {
     }
 }
 
+TEST_F(TVNoiseSceneTest, AMissingTextureLeavesItsTermOut) {
+    struct Case {
+        const char* what;
+        bool noise, mask;
+        f32 power;
+    };
+    // The generated noise is not flat, so noise power is only set where the
+    // noise texture is missing: there it must add nothing.
+    const Case cases[] = {
+        {"no noise texture", false, true, 0.5f},
+        {"no mask texture", true, false, 0.0f},
+        {"neither texture", false, false, 0.5f},
+    };
+    const f32 colour[3] = {200.0f / 255.0f, 100.0f / 255.0f, 50.0f / 255.0f};
+    for (const Case& c : cases) {
+        uTVNoiseFilter filter;
+        filter.setNoiseTexture(c.noise ? &mTextures[0] : nullptr);
+        filter.setMaskTexture(c.mask ? &mTextures[1] : nullptr);
+        filter.mNoisePower = c.power;
+        filter.mScaleCrCb = 1.0f;
+        filter.mScanlineAlpha = 0.0f;
+        filter.mRandomUVOffset = false;
+        filter.mEnableBlankScan = false;
+        const std::vector<u8> picture = drawFrame([](u32, u32) { return 0xFF3264C8u; }, filter);
+        ASSERT_FALSE(picture.empty()) << c.what;
+        for (u32 y = 0; y < kSide; ++y) {
+            const f32 mask = c.mask && y % 2 == 1 ? 208.0f / 255.0f : 1.0f;
+            for (u32 k = 0; k < 3; ++k) {
+                EXPECT_NEAR(at(picture, 5, y, k), colour[k] * mask, 2.0f / 255.0f) << c.what << " row " << y << " channel " << k;
+            }
+        }
+    }
+}
+
 }  // namespace

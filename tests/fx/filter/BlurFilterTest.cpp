@@ -248,4 +248,24 @@ TEST_F(BlurFilterSceneTest, AlphaMaskKeepsTheBlurOffClearPixels) {
     EXPECT_NEAR(opaqueNeighbour[1], opaqueNeighbour[0], 1.5f / 255.0f) << "opaque pixels blur alike";
 }
 
+TEST_F(BlurFilterSceneTest, AdditiveBlendFollowsTheSourceAlpha) {
+    // Blend type 4 is the additive object the GUI's blend index 3 shares: a
+    // fade to alpha 0 must add nothing, full alpha the whole blur.
+    constexpr u32 line = 6;
+    for (const f32 alpha : {0.0f, 1.0f}) {
+        uBlurFilter filter;
+        filter.mBlurParam = 1.0f;
+        filter.mBlendStateType = 4;
+        filter.mColor = {1.0f, 1.0f, 1.0f, alpha};
+        const std::vector<u8> picture = drawFrame([](u32 x, u32) { return x == line ? 0xFFFFFFFFu : 0xFF000000u; }, filter);
+        ASSERT_FALSE(picture.empty()) << alpha;
+        const std::vector<f32> profile = blurredLineProfile(line, 1, 1.0f);
+        for (u32 x = 0; x < kSide; ++x) {
+            const f32 frame = x == line ? 1.0f : 0.0f;
+            EXPECT_NEAR(at(picture, x, 8, 0), std::fmin(frame + alpha * profile[x], 1.0f), 2.0f / 255.0f)
+                << "alpha " << alpha << " at " << x;
+        }
+    }
+}
+
 }  // namespace

@@ -93,8 +93,11 @@ void uTVNoiseFilter::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mHSyncBlankWidth", KX_PROP_TYPE_F32, &mHSyncBlankWidth));
     list.add(KxProperty::field(this, "mVSyncBlankWidth", KX_PROP_TYPE_F32, &mVSyncBlankWidth));
     list.add(KxProperty::field(this, "mVSyncBlankColor", KX_PROP_TYPE_VECTOR4, &mVSyncBlankColor));
+    // Unnamed separators, not saved, on both sides of the temporary texture.
+    list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT, KX_PROP_TRANSIENT));
     list.add(KxProperty::field(this, "mpTempTexture", KX_PROP_TYPE_CLASSREF, &mpTempTexture,
                                KX_PROP_TRANSIENT | KX_PROP_READONLY));
+    list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT, KX_PROP_TRANSIENT));
 }
 
 void uTVNoiseFilter::move() {

@@ -13,6 +13,7 @@
 #include "core/io/KxFileSystem.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/support/FileTestSupport.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/filter/uTVNoiseFilter.h"
 #include "platform/ScratchDir.h"
 #include "render/support/HeadlessRender.h"
@@ -68,6 +69,28 @@ TEST(TVNoiseFilterTest, NoiseWordsAndOffsets) {
     filter.mBlankSpeed = 0.0f;
     filter.move();
     EXPECT_EQ(filter.getBlankPosition(), position) << "speed 0 keeps the band";
+}
+
+TEST(TVNoiseFilterTest, PropertyListEndsWithTheTemporaryTextureBetweenSeparators) {
+    uTVNoiseFilter filter;
+    KxPropertyList list;
+    filter.buildPropertyList(list);
+    ASSERT_GE(list.count(), 3u);
+    struct Entry {
+        const char* name;
+        u16 type;
+        u32 flags;
+    };
+    const Entry tail[3] = {{"", KX_PROP_TYPE_BUILTIN_COUNT, 0x20000},
+                           {"mpTempTexture", KX_PROP_TYPE_CLASSREF, 0x30000},
+                           {"", KX_PROP_TYPE_BUILTIN_COUNT, 0x20000}};
+    for (u32 i = 0; i < 3; ++i) {
+        const KxProperty* entry = list.get(s32(list.count() - 3 + i));
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_STREQ(entry->mName, tail[i].name) << i;
+        EXPECT_EQ(entry->getType(), tail[i].type) << i;
+        EXPECT_EQ(entry->mAttr & 0xFFFF0000u, tail[i].flags) << i;
+    }
 }
 
 // The system folder's textures as loaded by a resource manager over a

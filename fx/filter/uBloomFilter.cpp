@@ -222,8 +222,10 @@ void uBloomFilter::drawBloom(cDraw& draw, const uFilter& owner, const cBloomPara
     }
     draw.setScreenPassRaster();
     if (f32* words = draw.setConstantBuffer(SLOT_TINT_BLOCK, false, 4)) std::memcpy(words, tint, sizeof(tint));
-    drawLevels(draw, owner, block);
+    const bool gathered = drawLevels(draw, owner, block);
     draw.popState(false);
+    // Without a fresh gather the target would show an earlier frame's glow.
+    if (!gathered) return;
 
     if (!draw.pushState(false)) return;
     owner.applyPass(draw);
@@ -253,14 +255,14 @@ void uBloomFilter::drawBloom(cDraw& draw, const uFilter& owner, const cBloomPara
     draw.popState(false);
 }
 
-void uBloomFilter::drawLevels(cDraw& draw, const uFilter&, const cBloomParam& block) {
+bool uBloomFilter::drawLevels(cDraw& draw, const uFilter&, const cBloomParam& block) {
     using namespace nFilterSlots;
     const nDraw::Scene* scene = draw.getScene();
     nDraw::Texture* quarter = scene->getQuarterReduction();
     nDraw::Texture* source = quarter;
     if (block.mStencilID >= 0) {
         nDraw::Texture* copy = scene->getSceneCopy(draw.getSceneTargetIndex());
-        if (copy == nullptr) return;
+        if (copy == nullptr) return false;
         draw.copyTarget(copy, 0, 0);
         source = copy;
     }
@@ -312,4 +314,5 @@ void uBloomFilter::drawLevels(cDraw& draw, const uFilter&, const cBloomParam& bl
     draw.setBlendState(currentState<nDraw::BlendState>(draw, block.mLegacy ? uBloomFilter::BLEND_ADD : BLEND_DEFAULT));
     draw.setViewport(vp);
     draw.drawScreenQuad(vp, bloomSizeOf(*quarter));
+    return true;
 }

@@ -95,8 +95,9 @@ public:
 
     // The whole effect of `block` for `owner` at `strength`.
     static void drawBloom(cDraw& draw, const uFilter& owner, const cBloomParam& block, f32 strength);
-    // The bright pass, reductions, blurs and gather.
-    static void drawLevels(cDraw& draw, const uFilter& owner, const cBloomParam& block);
+    // The bright pass, reductions, blurs and gather; false when the stencil
+    // copy it starts from is missing and nothing was gathered.
+    static bool drawLevels(cDraw& draw, const uFilter& owner, const cBloomParam& block);
     // The tint block's four words for `strength`.
     static void tintWords(const cDraw& draw, const cBloomParam& block, f32 strength, f32 (&words)[4]);
 

@@ -22,8 +22,6 @@ constexpr u32 kBlurFormatRGBA8 = 7;
 constexpr u32 kBlurFormatSRGB = 9;
 constexpr u32 kBlurRenderTarget = 2;
 constexpr f32 kBlurRadiusEpsilon = 1.1920929e-7f;
-// The blur block's words: clamp rectangle, offsets and weights rows.
-constexpr u32 kBlurBlockWords = uBlurFilter::BLOCK_WEIGHT_WORD + 4 * uBlurFilter::TAP_NUM;
 // The sphere block: eight rows, then the near and attenuation words.
 constexpr u32 kBlurSphereNearWord = 32;
 constexpr u32 kBlurSphereBlockWords = 36;
@@ -93,6 +91,26 @@ void uBlurFilter::fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size, f32
     }
 }
 
+void uBlurFilter::drawBlurPasses(cDraw& draw, nDraw::Texture* image, nDraw::Texture* other, const cDraw::Rect& rect,
+                                 const f32 (&clamp)[4], u32 count, f32 spacing) {
+    if (image == nullptr || other == nullptr) return;
+    draw.setStatePreset(TAP_NUM);
+    const cDraw::QuadSize size{image->getWidth(), image->getHeight()};
+    for (u32 pass = 0; pass < count; ++pass) {
+        for (u32 direction = 0; direction < 2; ++direction) {
+            const bool horizontal = direction == 0;
+            draw.setRenderTarget((horizontal ? other : image)->getRenderTargetView(0), nullptr, 0);
+            draw.setTexture(nFilterSlots::SOURCE_TEXTURE, horizontal ? image : other);
+            draw.setShaderObject(nFilterSlots::PIXEL_WORK, horizontal ? WORK_HORIZONTAL : WORK_VERTICAL);
+            if (f32* block = draw.setConstantBuffer(SLOT_BLUR_BLOCK, false, BLOCK_WORDS)) {
+                fillBlurBlock(block, clamp, horizontal ? size.mWidth : size.mHeight, spacing);
+            }
+            draw.setViewport(rect);
+            draw.drawScreenQuad(rect, size);
+        }
+    }
+}
+
 void uBlurFilter::setupSphereMask(cDraw& draw) const {
     u32 rows = 0;
     if (f32* block = draw.setConstantBuffer(SLOT_SPHERE_BLOCK, false, kBlurSphereBlockWords)) {
@@ -132,6 +150,10 @@ void uBlurFilter::draw(cDraw& draw) {
         draw.popState(false);
         return;
     }
+    // The composite draws into the target itself, which it cannot read at
+    // the same time: the alpha mask is taken from the stage's copy of it.
+    nDraw::Texture* alphaMask = mUseAlphaMask ? scene->getSceneCopy(index) : nullptr;
+    if (alphaMask != nullptr) draw.copyTarget(alphaMask, 0, 0);
     draw.setShaderObject(SOURCE_SAMPLER, SOURCE_SAMPLER);
     setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
     const cDraw::Rect viewport = draw.getViewport();
@@ -158,21 +180,7 @@ void uBlurFilter::draw(cDraw& draw) {
                            clamp[3]);
 
     draw.setShaderObject(SOURCE_SAMPLER, SAMPLER_BLUR);
-    draw.setStatePreset(TAP_NUM);
-    const cDraw::QuadSize halfSize{half->getWidth(), half->getHeight()};
-    for (u32 pass = 0; pass < mBlurCount; ++pass) {
-        for (u32 direction = 0; direction < 2; ++direction) {
-            nDraw::Texture* target = direction == 0 ? other : half;
-            draw.setRenderTarget(target->getRenderTargetView(0), nullptr, 0);
-            draw.setTexture(SOURCE_TEXTURE, direction == 0 ? half : other);
-            draw.setShaderObject(PIXEL_WORK, direction == 0 ? WORK_HORIZONTAL : WORK_VERTICAL);
-            if (f32* block = draw.setConstantBuffer(SLOT_BLUR_BLOCK, false, kBlurBlockWords)) {
-                fillBlurBlock(block, clamp, direction == 0 ? halfSize.mWidth : halfSize.mHeight, mBlurParam);
-            }
-            draw.setViewport(halfRect);
-            draw.drawScreenQuad(halfRect, halfSize);
-        }
-    }
+    drawBlurPasses(draw, half, other, halfRect, clamp, mBlurCount, mBlurParam);
 
     // The composite over the stage's target.
     draw.setRenderTarget(source->getRenderTargetView(0),
@@ -182,13 +190,17 @@ void uBlurFilter::draw(cDraw& draw) {
     }
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     draw.setTexture(SOURCE_TEXTURE, half);
-    draw.setTexture(SECOND_TEXTURE, mUseAlphaMask ? source : nullptr);
+    draw.setTexture(SECOND_TEXTURE, alphaMask);
     draw.setShaderObject(PIXEL_WORK, WORK_COMPOSITE);
+    // The composite reads the mask whenever it is bound; only the masked
+    // down-sample also needs a stencil reference above 0.
+    draw.setShaderObject(SLOT_ALPHA_MASK_OPTION, alphaMask != nullptr ? ALPHA_MASK_OPTION_ON : SLOT_ALPHA_MASK_OPTION);
     if (mStencilID >= 0) {
         draw.setDepthStencilState(currentState<nDraw::DepthStencilState>(draw, SLOT_STENCIL_STATE));
         draw.setStencilReference(u8(mStencilID));
     }
     draw.drawScreenQuadUV2(viewport, viewport, size, packColor(), 0.0f, 0.0f, 1.0f, 1.0f);
     draw.setShaderObject(VERTEX_WORK, VERTEX_WORK);
+    draw.setShaderObject(SLOT_ALPHA_MASK_OPTION, SLOT_ALPHA_MASK_OPTION);
     draw.popState(false);
 }

@@ -37,6 +37,8 @@ public:
     // Word offsets in the blur block of the offsets' and weights' rows.
     static constexpr u32 BLOCK_OFFSET_WORD = 4;
     static constexpr u32 BLOCK_WEIGHT_WORD = 48;
+    // The blur block's size in words: clamp rectangle, offsets and weights.
+    static constexpr u32 BLOCK_WORDS = BLOCK_WEIGHT_WORD + 4 * TAP_NUM;
 
     // Both temporary textures at half the screen size.
     uBlurFilter();
@@ -55,6 +57,11 @@ public:
     // over a texture `size` texels across, as the blur block holds them
     // (the depth-of-field blur fills it the same way).
     static void fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size, f32 spacing);
+    // `count` horizontal-then-vertical passes ping-ponging between `image`
+    // and `other` (the result ends in `image`), both sized alike, drawn
+    // into `rect`; the caller has set the technique and sampler.
+    static void drawBlurPasses(cDraw& draw, nDraw::Texture* image, nDraw::Texture* other, const cDraw::Rect& rect,
+                               const f32 (&clamp)[4], u32 count, f32 spacing);
 
     nDraw::Texture* getTempTexture(u32 index) const { return index < 2 ? mpTempTexture[index] : nullptr; }
 

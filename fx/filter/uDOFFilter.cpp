@@ -249,20 +249,7 @@ void uDOFFilter::drawGaussian(cDraw& draw) {
 
     if (mBlurType == 0 || mBlurType == 2) draw.setShaderObject(SOURCE_SAMPLER, SAMPLER_POINT);
     if (mBlurType == 1) draw.setShaderObject(SOURCE_SAMPLER, SAMPLER_LINEAR);
-    draw.setStatePreset(uBlurFilter::TAP_NUM);
-    const cDraw::QuadSize halfSize{amount->getWidth(), amount->getHeight()};
-    for (u32 pass = 0; other != nullptr && pass < mBlurCount; ++pass) {
-        for (u32 direction = 0; direction < 2; ++direction) {
-            draw.setRenderTarget((direction == 0 ? other : amount)->getRenderTargetView(0), nullptr, 0);
-            draw.setTexture(SOURCE_TEXTURE, direction == 0 ? amount : other);
-            draw.setShaderObject(PIXEL_WORK, direction == 0 ? uBlurFilter::WORK_HORIZONTAL : uBlurFilter::WORK_VERTICAL);
-            if (f32* block = draw.setConstantBuffer(uBlurFilter::SLOT_BLUR_BLOCK, false, uBlurFilter::BLOCK_WEIGHT_WORD + 20)) {
-                uBlurFilter::fillBlurBlock(block, clamp, direction == 0 ? halfSize.mWidth : halfSize.mHeight, mBlurSize);
-            }
-            draw.setViewport(halfRect);
-            draw.drawScreenQuad(halfRect, halfSize);
-        }
-    }
+    uBlurFilter::drawBlurPasses(draw, amount, other, halfRect, clamp, mBlurCount, mBlurSize);
 
     // The composite over the frame.
     if (mType < COMPOSITE_TYPE_NUM) draw.setShaderObject(PIXEL_WORK, WORK_COMPOSITE_FIRST + mType);

@@ -93,8 +93,11 @@ void uTVNoiseFilter::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mHSyncBlankWidth", KX_PROP_TYPE_F32, &mHSyncBlankWidth));
     list.add(KxProperty::field(this, "mVSyncBlankWidth", KX_PROP_TYPE_F32, &mVSyncBlankWidth));
     list.add(KxProperty::field(this, "mVSyncBlankColor", KX_PROP_TYPE_VECTOR4, &mVSyncBlankColor));
+    // Unnamed separators, not saved, on both sides of the temporary texture.
+    list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT, KX_PROP_TRANSIENT));
     list.add(KxProperty::field(this, "mpTempTexture", KX_PROP_TYPE_CLASSREF, &mpTempTexture,
                                KX_PROP_TRANSIENT | KX_PROP_READONLY));
+    list.add(KxProperty::marker(this, "", KX_PROP_TYPE_BUILTIN_COUNT, KX_PROP_TRANSIENT));
 }
 
 void uTVNoiseFilter::move() {
@@ -132,11 +135,15 @@ void uTVNoiseFilter::maskTiling(u32 width, u32 height, f32& across, f32& down) c
 }
 
 void uTVNoiseFilter::noiseWords(f32 (&words)[NOISE_BLOCK_WORDS]) const {
+    // A texture that could not be made reads as black: the shader leaves
+    // its term out rather than darken or shift the picture.
+    const f32 hasNoise = tvNoiseDrawTexture(mpTVNoiseTexture) != nullptr ? 1.0f : 0.0f;
+    const f32 hasMask = tvNoiseDrawTexture(mpTVMaskTexture) != nullptr ? 1.0f : 0.0f;
     const f32 values[NOISE_BLOCK_WORDS] = {
         mNoisePower, mNoisePower * mNoisePowerCroma, mScaleY, mScaleCrCb,
         mNoisyUVOffset.x, mNoisyUVOffset.y, f32(mScanlineSize), mScanlineAlpha,
         mHSyncNoise, mVSyncNoise, mDetail, mShockPhase,
-        mHSyncBlankWidth + 1.0f, mVSyncBlankWidth + 1.0f, 0.0f, 0.0f,
+        mHSyncBlankWidth + 1.0f, mVSyncBlankWidth + 1.0f, hasNoise, hasMask,
         mVSyncBlankColor.x, mVSyncBlankColor.y, mVSyncBlankColor.z, mVSyncBlankColor.w,
     };
     std::memcpy(words, values, sizeof(values));

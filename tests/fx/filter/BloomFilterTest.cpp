@@ -135,6 +135,23 @@ TEST_F(BloomSceneTest, ChainStageAndAMissingLevel) {
     render().endFrame();
 }
 
+TEST_F(BloomSceneTest, StencilledWithoutTheStageCopyDrawsNoStaleGlow) {
+    uBloomFilter filter;
+    filter.mParam.mStencilID = 3;
+    nDraw::Texture* copy = mScene.mResultTextures[22];
+    mScene.mResultTextures[22] = nullptr;
+    beginRenderFrame();
+    beginContext();
+    mDraw.setScene(&mScene);
+    const u32 before = mDraw.getItemCount();
+    filter.draw(mDraw);
+    // The gather was not redrawn: compositing it would show an old glow.
+    EXPECT_EQ(mDraw.getItemCount(), before);
+    EXPECT_EQ(mDraw.getStackDepth(), 0u);
+    render().endFrame();
+    mScene.mResultTextures[22] = copy;
+}
+
 // A square grid of values read as the chain's textures are.
 struct BloomGrid {
     u32 side;

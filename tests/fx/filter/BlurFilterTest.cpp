@@ -221,4 +221,51 @@ TEST_F(BlurFilterSceneTest, SphereModeWithAStencilBlursInsideTheSphere) {
     for (u32 x = 0; x < kSide; ++x) EXPECT_NEAR(at(picture, x, 7, 1), profile[x], 6.0f / 255.0f) << x;
 }
 
+TEST_F(BlurFilterSceneTest, AlphaMaskKeepsTheBlurOffClearPixels) {
+    // A grey line whose pixels are clear (alpha 0) on an opaque black frame,
+    // blurred and added by alpha: the blurred alpha spreads over the line,
+    // so only the frame's own alpha keeps the line unchanged.
+    constexpr u32 line = 6;
+    const u32 grey = 0x00808080u;
+    f32 opaqueNeighbour[2] = {};
+    for (const bool masked : {false, true}) {
+        uBlurFilter filter;
+        filter.mBlurParam = 1.0f;
+        filter.mBlendStateType = 7;
+        filter.mUseAlphaMask = masked;
+        const std::vector<u8> picture = drawFrame([&](u32 x, u32) { return x == line ? grey : 0xFF000000u; }, filter);
+        ASSERT_FALSE(picture.empty()) << masked;
+        if (masked) writePicture(picture, "filter_blur_alpha_mask.png");
+        const f32 onLine = at(picture, line, 8, 1);
+        if (masked) {
+            EXPECT_NEAR(onLine, 128.0f / 255.0f, 1.5f / 255.0f) << "the clear line is left as it was";
+        } else {
+            EXPECT_GT(onLine, 132.0f / 255.0f) << "without the mask the blur adds over the line";
+        }
+        opaqueNeighbour[masked ? 1 : 0] = at(picture, line + 2, 8, 1);
+    }
+    EXPECT_GT(opaqueNeighbour[0], 2.0f / 255.0f) << "the glow reaches the opaque pixels";
+    EXPECT_NEAR(opaqueNeighbour[1], opaqueNeighbour[0], 1.5f / 255.0f) << "opaque pixels blur alike";
+}
+
+TEST_F(BlurFilterSceneTest, AdditiveBlendFollowsTheSourceAlpha) {
+    // Blend type 4 is the additive object the GUI's blend index 3 shares: a
+    // fade to alpha 0 must add nothing, full alpha the whole blur.
+    constexpr u32 line = 6;
+    for (const f32 alpha : {0.0f, 1.0f}) {
+        uBlurFilter filter;
+        filter.mBlurParam = 1.0f;
+        filter.mBlendStateType = 4;
+        filter.mColor = {1.0f, 1.0f, 1.0f, alpha};
+        const std::vector<u8> picture = drawFrame([](u32 x, u32) { return x == line ? 0xFFFFFFFFu : 0xFF000000u; }, filter);
+        ASSERT_FALSE(picture.empty()) << alpha;
+        const std::vector<f32> profile = blurredLineProfile(line, 1, 1.0f);
+        for (u32 x = 0; x < kSide; ++x) {
+            const f32 frame = x == line ? 1.0f : 0.0f;
+            EXPECT_NEAR(at(picture, x, 8, 0), std::fmin(frame + alpha * profile[x], 1.0f), 2.0f / 255.0f)
+                << "alpha " << alpha << " at " << x;
+        }
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/io/KxFileSystem.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/support/FileTestSupport.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/filter/uTVNoiseFilter.h"
 #include "platform/ScratchDir.h"
 #include "render/support/HeadlessRender.h"
@@ -68,6 +69,28 @@ TEST(TVNoiseFilterTest, NoiseWordsAndOffsets) {
     filter.mBlankSpeed = 0.0f;
     filter.move();
     EXPECT_EQ(filter.getBlankPosition(), position) << "speed 0 keeps the band";
+}
+
+TEST(TVNoiseFilterTest, PropertyListEndsWithTheTemporaryTextureBetweenSeparators) {
+    uTVNoiseFilter filter;
+    KxPropertyList list;
+    filter.buildPropertyList(list);
+    ASSERT_GE(list.count(), 3u);
+    struct Entry {
+        const char* name;
+        u16 type;
+        u32 flags;
+    };
+    const Entry tail[3] = {{"", KX_PROP_TYPE_BUILTIN_COUNT, 0x20000},
+                           {"mpTempTexture", KX_PROP_TYPE_CLASSREF, 0x30000},
+                           {"", KX_PROP_TYPE_BUILTIN_COUNT, 0x20000}};
+    for (u32 i = 0; i < 3; ++i) {
+        const KxProperty* entry = list.get(s32(list.count() - 3 + i));
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_STREQ(entry->mName, tail[i].name) << i;
+        EXPECT_EQ(entry->getType(), tail[i].type) << i;
+        EXPECT_EQ(entry->mAttr & 0xFFFF0000u, tail[i].flags) << i;
+    }
 }
 
 // The system folder's textures as loaded by a resource manager over a
@@ -176,6 +199,40 @@ TEST_F(TVNoiseSceneTest, QuietNoiseShowsTheMaskAndTheBand) {
             const f32 band = c.band && y >= 8 && y < 12 ? 1.0f - 128.0f / 255.0f : 1.0f;
             for (u32 k = 0; k < 3; ++k) {
                 EXPECT_NEAR(at(picture, 5, y, k), colour[k] * mask * band, 2.0f / 255.0f) << c.what << " row " << y << " channel " << k;
+            }
+        }
+    }
+}
+
+TEST_F(TVNoiseSceneTest, AMissingTextureLeavesItsTermOut) {
+    struct Case {
+        const char* what;
+        bool noise, mask;
+        f32 power;
+    };
+    // The generated noise is not flat, so noise power is only set where the
+    // noise texture is missing: there it must add nothing.
+    const Case cases[] = {
+        {"no noise texture", false, true, 0.5f},
+        {"no mask texture", true, false, 0.0f},
+        {"neither texture", false, false, 0.5f},
+    };
+    const f32 colour[3] = {200.0f / 255.0f, 100.0f / 255.0f, 50.0f / 255.0f};
+    for (const Case& c : cases) {
+        uTVNoiseFilter filter;
+        filter.setNoiseTexture(c.noise ? &mTextures[0] : nullptr);
+        filter.setMaskTexture(c.mask ? &mTextures[1] : nullptr);
+        filter.mNoisePower = c.power;
+        filter.mScaleCrCb = 1.0f;
+        filter.mScanlineAlpha = 0.0f;
+        filter.mRandomUVOffset = false;
+        filter.mEnableBlankScan = false;
+        const std::vector<u8> picture = drawFrame([](u32, u32) { return 0xFF3264C8u; }, filter);
+        ASSERT_FALSE(picture.empty()) << c.what;
+        for (u32 y = 0; y < kSide; ++y) {
+            const f32 mask = c.mask && y % 2 == 1 ? 208.0f / 255.0f : 1.0f;
+            for (u32 k = 0; k < 3; ++k) {
+                EXPECT_NEAR(at(picture, 5, y, k), colour[k] * mask, 2.0f / 255.0f) << c.what << " row " << y << " channel " << k;
             }
         }
     }

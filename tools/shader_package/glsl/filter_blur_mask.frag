@@ -6,7 +6,8 @@
 // each sphere row of block 744 (centre, 1 / radius; a zero row is unused)
 // gives 1 - distance / radius, clamped to 0-1, and the largest counts.
 // The mask fades in over the near distance from the camera (row 8 x: its
-// inverse) and is raised to the attenuation (row 8 y).
+// inverse) and is raised to the attenuation (row 8 y). With the alpha
+// mask (ALPHA_MASK) the source's own alpha scales it as well.
 //! resource CB377 cbuffer 0
 //! resource CB744 cbuffer 1
 //! resource Param849 texture 0
@@ -49,5 +50,8 @@ void main() {
     const float near = clamp(length(p - uPosition.xyz) * uNearAttenuation.x, 0.0, 1.0);
     mask = pow(mask * near, max(uNearAttenuation.y, 1.1920929e-7));
     const vec4 colour = texture(uSource, vSecond) * vColour;
+#ifdef ALPHA_MASK
+    mask *= colour.a;
+#endif
     oColour = vec4(colour.rgb, mask);
 }

@@ -5,7 +5,9 @@
 // chroma noise power, luminance scale, chroma scale; row 1 the noise
 // offset (x, y), scan-line size and opacity; row 2 this frame's horizontal
 // and vertical jitter, detail and shock phase; row 3 the blanking widths
-// plus 1; row 4 the blanking colour.
+// plus 1 and whether the noise and the mask textures exist (a missing one
+// is bound empty and reads black, so its term is left out); row 4 the
+// blanking colour.
 // The frame copy (849) is read at the viewport point moved by the vertical
 // jitter and by the horizontal jitter times sin(2 pi (4 v + phase)); its
 // luminance Y = (0.299, 0.587, 0.114) . c and chroma (c.b - Y, c.r - Y) are
@@ -50,7 +52,7 @@ void main() {
         return;
     }
     const vec3 c = texture(uFrame, clamp(at, uRect.xy, uRect.zw)).rgb;
-    const vec3 n = texture(uNoise, vCoord + uOffsetScan.xy).rgb - 0.5;
+    const vec3 n = uBlankWidth.z > 0.5 ? texture(uNoise, vCoord + uOffsetScan.xy).rgb - 0.5 : vec3(0.0);
     float y = dot(c, vec3(0.299, 0.587, 0.114));
     vec2 chroma = vec2(c.b - y, c.r - y) * uPower.w;
     y = y * uPower.z + n.r * uPower.x;
@@ -60,6 +62,6 @@ void main() {
     if (uShock.z > 0.0) rgb = mix(vec3(y), rgb, clamp(1.0 / uShock.z, 0.0, 1.0));
     const float size = max(uOffsetScan.z, 1.0);
     if (mod(floor(gl_FragCoord.y / size), 2.0) == 1.0) rgb *= 1.0 - uOffsetScan.w;
-    rgb *= texture(uMask, vSecond).rgb;
+    if (uBlankWidth.w > 0.5) rgb *= texture(uMask, vSecond).rgb;
     oColour = vec4(clamp(rgb, 0.0, 1.0), 1.0) * vColour;
 }

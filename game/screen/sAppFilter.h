@@ -55,10 +55,9 @@ public:
     void setNoise(bool on);
     // The noise filter exists and is switched on.
     bool isTVNoiseOn() const;
-    // The second screen filter is drawn or not.
-    void setSecondFilter(bool on) { mSecondFilter = on; }
-    bool isSecondFilterOn() const { return mSecondFilter; }
-    bool mSecondFilter = false;
+    // The second screen filter, the noise filter, is drawn or not.
+    void setSecondFilter(bool on) { setNoise(on); }
+    bool isSecondFilterOn() const { return isTVNoiseOn(); }
     // Slots 0 and 1 of the display filter back to mode 0; noise off.
     void reset();
     void storeState(u8* record) const;

@@ -91,6 +91,12 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     std::string text = fadeIn + setName(qk) +
                        (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"
                                  : ": scenario 0, chapter " + chapter + ", scene " + scene + ".");
+    // The filter chapter's page, typed out, fades the bokeh in and out, each
+    // waited for, then turns the TV noise on.
+    if (qk && index == kFilterChapterQK) {
+        const std::string fade = std::to_string(kFilterChapterBokehFade);
+        return text + "<S630 " + fade + " 10><S632><S631 " + fade + "><S632><S617 1>";
+    }
     // The trial chapter's page, once read, goes on to the trial.
     if (index == kTrialChapter) return text + "<S196><PAGE><S4 " + std::to_string(kTrialLabelTrial) + ">";
     if (!qk || index != kChapterOfThreePagesQK) return text;

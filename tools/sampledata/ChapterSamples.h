@@ -38,6 +38,12 @@ inline constexpr uint32_t kCutChapterPanFrames = 60;
 // its table row names "trial_qk" / "trial_vx", whose message 0 is the
 // chapter's naming page; read, it jumps to the chapter's first label.
 inline constexpr uint32_t kTrialChapter = 2;
+// The QK chapter index whose page, once typed out, fades the bokeh fader
+// in to level 1 and out again over fade-time index
+// kFilterChapterBokehFade, each waited for, then turns the TV-noise filter
+// (the second screen filter) on.
+inline constexpr uint32_t kFilterChapterQK = 3;
+inline constexpr uint32_t kFilterChapterBokehFade = 2;
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).

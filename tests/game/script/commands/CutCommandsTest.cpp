@@ -21,6 +21,7 @@
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFilter.h"
+#include "game/setqk/unit/uAppTVNoiseFilter.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
 #include "game/gui/story/EventcutRows.h"
@@ -477,11 +478,23 @@ TEST_F(VXGuiTest, LineFilterIsKeptInThePlayersReference) { runLineFilter(*this, 
 
 namespace {
 
+// The unit flag word's Move bit (bit 10), set before the unit is alive.
+constexpr u32 kCutTestMoveFlag = 0x400;
+
 TEST_F(QKGuiTest, SecondFilterAndWhiteFlash) {
+    // The second filter is the noise filter: the command switches its
+    // drawing and moving, not only a record of the switch.
+    mSystems.mpFilter->setup();
+    const uAppTVNoiseFilter* noise = mSystems.mpFilter->getNoiseFilter();
+    ASSERT_NE(noise, nullptr);
     run("S617", "1");
     EXPECT_TRUE(mSystems.mpFilter->isSecondFilterOn());
+    EXPECT_TRUE(noise->getDraw());
+    EXPECT_NE(noise->getFlags() & kCutTestMoveFlag, 0u);
     run("S617", "0");
     EXPECT_FALSE(mSystems.mpFilter->isSecondFilterOn());
+    EXPECT_FALSE(noise->getDraw());
+    EXPECT_EQ(noise->getFlags() & kCutTestMoveFlag, 0u);
     uFlashEffect* flash = mSystems.mpEffect->getFlashEffect(0);
     flash->mColor = KxColor{0, 0, 0, 255};
     run("S354");

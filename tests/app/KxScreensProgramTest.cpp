@@ -1421,10 +1421,22 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
     const u32 question = firstFull(kDialog, kDecideOnTheList);
     ASSERT_GT(question, kDecideOnTheList) << "the retry question";
     EXPECT_LE(question, gone + kAnswerFrames);
-    // The question's window covers the first entry's place.
-    const std::vector<unsigned char> after = shotAt(question);
-    for (u32 n = 1; n < kGameOverEntries; ++n)
-        EXPECT_EQ(countAgainstFace(after, texts[n], Rgb{}, nullptr).mDiffering, 0u) << "entry " << n << "'s text has gone";
+    // The left half of the text boxes, where the short texts stood, shows
+    // again what was there before the list came (the question's window
+    // covers the first entry's place; a grey quad that comes up right of
+    // the list's middle with the list is no part of it).
+    const std::vector<unsigned char> before = shotAt(appeared[0] - 1), after = shotAt(question);
+    for (u32 n = 1; n < kGameOverEntries; ++n) {
+        u32 differing = 0;
+        const Region& box = texts[n];
+        for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {
+            for (u32 x = box.mX; x < box.mX + box.mWidth / 2; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                differing += near(Rgb{before[i], before[i + 1], before[i + 2]}, Rgb{after[i], after[i + 1], after[i + 2]}) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "entry " << n << "'s text has gone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

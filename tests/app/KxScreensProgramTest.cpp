@@ -27,6 +27,7 @@
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
+#include "sampledata/VerdictSamples.h"
 
 namespace {
 
@@ -660,6 +661,7 @@ protected:
     void expectFirstStart();
     void expectTheJuryAndTheVerdict();
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
+    void expectJuryWindowTexts(u32 first, u32 second);
 
     ScratchDir mDir;
     std::string mShots;
@@ -752,6 +754,36 @@ void KxScreensProgramTest::expectJurors(u32 frame, const std::array<Rgb, 4>& loo
     }
 }
 
+// The statement window's text box (20 units in from the window's corner,
+// 1100 x 120) at two frames: glyphs drawn over the window's face in each,
+// and other glyphs once the cursor points at another juror.
+void KxScreensProgramTest::expectJuryWindowTexts(u32 first, u32 second) {
+    const Region box{windowPixelFrom(nSampleData::kBattleWindowX + 20.0f), windowPixelFrom(nSampleData::kBattleWindowY + 20.0f),
+                     windowPixelFrom(nSampleData::kBattleWindowX + 1120.0f) - windowPixelFrom(nSampleData::kBattleWindowX + 20.0f),
+                     windowPixelFrom(nSampleData::kBattleWindowY + 140.0f) - windowPixelFrom(nSampleData::kBattleWindowY + 20.0f)};
+    // The window's face, read left of the text box.
+    const u32 faceX = windowPixelFrom(nSampleData::kBattleWindowX + 8.0f), faceY = box.mY + box.mHeight / 2;
+    std::vector<bool> lit[2];
+    u32 frames[2] = {first, second};
+    for (u32 k = 0; k < 2; ++k) {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frames[k]));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+        const size_t at = (size_t(faceY) * kWidth + faceX) * 4;
+        const Rgb face{shot[at], shot[at + 1], shot[at + 2]};
+        u32 count = 0;
+        for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {
+            for (u32 x = box.mX; x < box.mX + box.mWidth; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                const bool on = !near(Rgb{shot[i], shot[i + 1], shot[i + 2]}, face);
+                lit[k].push_back(on);
+                count += on ? 1 : 0;
+            }
+        }
+        EXPECT_GT(count, 20u) << "glyphs at " << frameName(frames[k]) << " over the face " << text(face);
+    }
+    EXPECT_NE(lit[0], lit[1]) << "the pointed juror's statement";
+}
+
 // The jury: the hit opens the panel with the speaking juror selected and
 // the cursor on the next; the cursor moves on to the third juror; the
 // thrust closes the panel, and the not-guilty verdict fades the screen to
@@ -779,6 +811,10 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
     ASSERT_GT(moved, kMoveTheJuryCursor) << "the cursor moves on";
     EXPECT_LE(moved, kMoveTheJuryCursor + kAnswerFrames);
     expectJurors(kThrustAtTheJuror - 1, {selected, waiting, pointed, Rgb{}});
+    {
+        SCOPED_TRACE("the statement window's text");
+        expectJuryWindowTexts(kMoveTheJuryCursor - 1, kThrustAtTheJuror - 1);
+    }
 
     // The thrust: the panel leaves, then the verdict's fade to white.
     u32 gone = 0;
@@ -1340,6 +1376,163 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
 }
 
 // The stand-in names its language from LANG: "japanese" for ja, else "english".
+// The lost trial's run (tests/app/data/screens_trial_lost.input): the trial
+// chapter as above, then five wrong presents on statement 1; the fifth takes
+// the last life, the game-over demo plays and fades, and the game-over list
+// comes in; its first entry is decided and the retry question asked.
+constexpr u32 kLostTrialFrames = 2400;
+constexpr u32 kFirstWrongPresent = 1320;
+constexpr u32 kLastWrongPresent = 2120;
+constexpr u32 kDecideOnTheList = 2300;
+// Frames from the last present to the list: the shout, the demo, its fades.
+constexpr u32 kLastPresentToListFrames = 180;
+// The trial-start title of the court (start index 2 at place 7) and its
+// quad of the design under the screen scale.
+constexpr u32 kTrialStartSequence = 1000003;
+constexpr Region kTrialStartQuad{windowPixelFrom(nSampleData::kStartX), windowPixelFrom(nSampleData::kStartY),
+                                 windowPixelFrom(nSampleData::kStartX + nSampleData::kStartWidth) -
+                                     windowPixelFrom(nSampleData::kStartX),
+                                 windowPixelFrom(nSampleData::kStartY + nSampleData::kStartHeight) -
+                                     windowPixelFrom(nSampleData::kStartY)};
+// The game-over list: three entries about the design's centre, 100 units
+// apart; each entry's text box, 20 units in from its face's sides and 40
+// high about its middle.
+constexpr u32 kGameOverEntries = 3;
+constexpr float kGameOverCentreX = 960.0f, kGameOverCentreY = 540.0f, kGameOverEntryStep = 100.0f;
+constexpr float kGameOverTextInset = 20.0f, kGameOverTextHeight = 40.0f;
+constexpr Region gameOverRegion(u32 entry, float insetX, float height) {
+    const float y = kGameOverCentreY + kGameOverEntryStep * (float(entry) - 1.0f);
+    const float left = kGameOverCentreX - nSampleData::kEntryWidth / 2 + insetX;
+    const float right = kGameOverCentreX + nSampleData::kEntryWidth / 2 - insetX;
+    return {windowPixelFrom(left), windowPixelFrom(y - height / 2), windowPixelFrom(right) - windowPixelFrom(left),
+            windowPixelFrom(y + height / 2) - windowPixelFrom(y - height / 2)};
+}
+Rgb verdictFace(nSampleData::VerdictLayout layout, u32 sequence) {
+    const u32 colour = nSampleData::verdictFaceColour(layout, sequence);
+    return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+}
+
+struct PixelCount {
+    u32 mDiffering = 0;  // pixels not within 2 of the face
+    u32 mLit = 0;        // pixels of the text box that are not the face
+};
+// The region of a captured frame against a flat face; pixels inside
+// `text` may be the text's glyphs instead.
+PixelCount countAgainstFace(const std::vector<unsigned char>& shot, const Region& region, const Rgb& face, const Region* text) {
+    PixelCount count;
+    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y) {
+        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            const bool onFace = near(Rgb{shot[i], shot[i + 1], shot[i + 2]}, face);
+            const bool inText = text != nullptr && x >= text->mX && x < text->mX + text->mWidth && y >= text->mY &&
+                                y < text->mY + text->mHeight;
+            if (inText) {
+                count.mLit += onFace ? 0 : 1;
+            } else {
+                count.mDiffering += onFace ? 0 : 1;
+            }
+        }
+    }
+    return count;
+}
+
+TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameOverList) {
+    using nSampleData::VerdictLayout;
+    ASSERT_NO_FATAL_FAILURE(run("screens_trial_lost.input", kLostTrialFrames));
+    const auto shotAt = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    const auto centreOf = [](const Region& region) {
+        return Square{"", region.mX + region.mWidth / 2, region.mY + region.mHeight / 2, 1, {}};
+    };
+    const auto pixelAt = [](const std::vector<unsigned char>& shot, const Square& at) {
+        const size_t i = (size_t(at.mY) * kWidth + at.mX) * 4;
+        return Rgb{shot[i], shot[i + 1], shot[i + 2]};
+    };
+
+    // The trial-start title: once the naming page is read it covers its
+    // quad in its face while its sequence plays (the sequence ends within
+    // its frames), then goes for good.
+    const Rgb title = verdictFace(VerdictLayout::StartProduction, kTrialStartSequence);
+    const Square titleCentre = centreOf(kTrialStartQuad);
+    std::vector<u32> titled;
+    for (u32 frame = kReadTrialPage; frame < kFirstWrongPresent; ++frame)
+        if (near(pixelAt(shotAt(frame), titleCentre), title)) titled.push_back(frame);
+    ASSERT_FALSE(titled.empty()) << "the trial-start title shows";
+    EXPECT_LE(titled.size(), size_t(nSampleData::kVerdictSequenceFrames));
+    EXPECT_EQ(titled.back() - titled.front() + 1, titled.size()) << "in one run of frames";
+    for (u32 frame : titled) {
+        EXPECT_EQ(countAgainstFace(shotAt(frame), kTrialStartQuad, title, nullptr).mDiffering, 0u)
+            << "the title's quad at " << frameName(frame);
+    }
+
+    // The list comes in only after the last present, its entries 2 frames
+    // apart in index order.
+    Region faces[kGameOverEntries], texts[kGameOverEntries];
+    for (u32 n = 0; n < kGameOverEntries; ++n) {
+        faces[n] = gameOverRegion(n, 0.0f, nSampleData::kEntryHeight);
+        texts[n] = gameOverRegion(n, kGameOverTextInset, kGameOverTextHeight);
+    }
+    // A point of each face right of its text box.
+    Square probes[kGameOverEntries];
+    for (u32 n = 0; n < kGameOverEntries; ++n)
+        probes[n] = {"", texts[n].mX + texts[n].mWidth + 3, faces[n].mY + 2, 1, {}};
+    const Rgb appearing = verdictFace(VerdictLayout::GameOver, 2);
+    u32 appeared[kGameOverEntries] = {};
+    for (u32 frame = kFirstWrongPresent; frame < kDecideOnTheList; ++frame) {
+        const std::vector<unsigned char> shot = shotAt(frame);
+        for (u32 n = 0; n < kGameOverEntries; ++n)
+            if (appeared[n] == 0 && near(pixelAt(shot, probes[n]), appearing)) appeared[n] = frame;
+    }
+    ASSERT_GT(appeared[0], kLastWrongPresent) << "the list comes in";
+    EXPECT_LE(appeared[0], kLastWrongPresent + kLastPresentToListFrames);
+    EXPECT_EQ(appeared[1], appeared[0] + 2);
+    EXPECT_EQ(appeared[2], appeared[1] + 2);
+
+    // At rest, the cursor's entry selected and the others plain: each face
+    // as the layout gives it within 2 per channel, its text drawn inside
+    // its text box, nothing of it outside.
+    {
+        const u32 rest = kDecideOnTheList - 1;
+        const std::vector<unsigned char> shot = shotAt(rest);
+        for (u32 n = 0; n < kGameOverEntries; ++n) {
+            const Rgb face = verdictFace(VerdictLayout::GameOver, n == 0 ? 5u : 1u);
+            const PixelCount count = countAgainstFace(shot, faces[n], face, &texts[n]);
+            EXPECT_EQ(count.mDiffering, 0u) << "entry " << n << " at " << frameName(rest);
+            EXPECT_GT(count.mLit, 20u) << "entry " << n << "'s text";
+            const Square above{"", faces[n].mX + 4, faces[n].mY - 1, 1, {}};
+            const Square below{"", faces[n].mX + 4, faces[n].mY + faces[n].mHeight, 1, {}};
+            EXPECT_FALSE(near(pixelAt(shot, above), face)) << "above entry " << n;
+            EXPECT_FALSE(near(pixelAt(shot, below), face)) << "below entry " << n;
+        }
+    }
+
+    // The decision: the entries leave, faces and texts, and the retry
+    // question opens.
+    u32 gone = 0;
+    for (u32 frame = kDecideOnTheList; frame <= mFrames && gone == 0; ++frame)
+        if (black(pixelAt(shotAt(frame), probes[0]))) gone = frame;
+    ASSERT_GT(gone, kDecideOnTheList) << "the list leaves";
+    EXPECT_LE(gone, kDecideOnTheList + 2 * kAnswerFrames);
+    const u32 question = firstFull(kDialog, kDecideOnTheList);
+    ASSERT_GT(question, kDecideOnTheList) << "the retry question";
+    EXPECT_LE(question, gone + kAnswerFrames);
+    // The left half of the text boxes, where the short texts stood, shows
+    // again what was there before the list came (the question's window
+    // covers the first entry's place; a grey quad that comes up right of
+    // the list's middle with the list is no part of it).
+    const std::vector<unsigned char> before = shotAt(appeared[0] - 1), after = shotAt(question);
+    for (u32 n = 1; n < kGameOverEntries; ++n) {
+        u32 differing = 0;
+        const Region& box = texts[n];
+        for (u32 y = box.mY; y < box.mY + box.mHeight; ++y) {
+            for (u32 x = box.mX; x < box.mX + box.mWidth / 2; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                differing += near(Rgb{before[i], before[i + 1], before[i + 2]}, Rgb{after[i], after[i + 1], after[i + 2]}) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(differing, 0u) << "entry " << n << "'s text has gone";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).rfind("ja", 0) == 0 ? "Japanese" : "English";

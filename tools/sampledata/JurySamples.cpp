@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
@@ -119,6 +120,8 @@ Layout battleWindowLayout() {
     window.objects.push_back(nLayoutParts::objectOf(42, "Null_window_eng", "cGUIObjNull", sets));
     window.objects.push_back(nLayoutParts::messageOf(43, "m_window_eng", 20.0f, 20.0f, 1100.0f, 120.0f, 20.0f, sets));
     nLayoutParts::linkUnderRoot(window.objects);
+    // Without the layout's font 0 the texts would draw no glyph.
+    layout.fonts = {{0, kMsgWndFont}};
     return layout;
 }
 

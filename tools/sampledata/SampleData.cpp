@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <utility>
 
 #include "app/resource/sResource.h"
@@ -1307,12 +1308,12 @@ std::function<Archive(const std::string&)> checkMessageArchive(const std::string
     };
 }
 
-// The sub-panel's layouts: the button panel, the choice column, the back
-// log's scroll bar and the back log.
+// The sub-panel's layouts: the button panel, the back log's scroll bar and
+// the back log. The choice column reads the game-over list's file, which
+// the overlay archive writes.
 Archive subPanelArchive(const std::string&) {
     Archive archive;
     for (const auto& [path, layout] : {std::pair{kSubPanelButtonLayout, subPanelButtonLayout()},
-                                       std::pair{kSubPanelChoiceLayout, subPanelChoiceLayout()},
                                        std::pair{kBacklogScrollLayout, backlogScrollLayout()},
                                        std::pair{kBackLogLayout, backLogLayout()}})
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
@@ -1346,8 +1347,13 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : juryLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
-    for (const auto& [path, layout] : verdictLayouts())
-        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    // The trial-start title and the game-over list are laid out on the
+    // design screen as well.
+    for (const auto& [path, layout] : verdictLayouts()) {
+        const bool design = std::string(path) != kParallaxLayout;
+        const auto& written = design ? nLayoutParts::underScreenScale(layout) : layout;
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(written).bytes)));
+    }
     return archive;
 }
 
@@ -1655,7 +1661,21 @@ Archive logoArchive() {
     return archive;
 }
 
+// The first entry of an archive that repeats an earlier one's path and
+// class; null when each is there once. The loader takes the first of such
+// entries, so a second one would never be read.
+const Entry* repeatedArchiveEntry(const Archive& archive) {
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const Entry& entry : archive.entries)
+        if (!seen.insert({entry.path, entry.className}).second) return &entry;
+    return nullptr;
+}
+
 bool writeArchive(const std::string& dataDir, const std::string& path, const Archive& archive, std::string& error) {
+    if (const Entry* repeated = repeatedArchiveEntry(archive)) {
+        error = path + " holds \"" + repeated->path + "\" (" + repeated->className + ") twice";
+        return false;
+    }
     const std::string host = nativeFile(dataDir, path, ".arc");
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(host).parent_path(), ignored);

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
@@ -15,7 +16,11 @@ constexpr uint32_t kVerdictHiddenSequence = 10012;
 
 const std::vector<uint32_t>& verdictSequencesOf(VerdictLayout layout) {
     static const std::vector<uint32_t> start(std::begin(kStartProductionSequences), std::end(kStartProductionSequences));
-    static const std::vector<uint32_t> gameOver(std::begin(kGameOverSequences), std::end(kGameOverSequences));
+    static const std::vector<uint32_t> gameOver = [] {
+        std::vector<uint32_t> sequences(std::begin(kGameOverSequences), std::end(kGameOverSequences));
+        sequences.insert(sequences.end(), std::begin(kTopicChoiceSequences), std::end(kTopicChoiceSequences));
+        return sequences;
+    }();
     static const std::vector<uint32_t> parallax(std::begin(kParallaxSequences), std::end(kParallaxSequences));
     if (layout == VerdictLayout::StartProduction) return start;
     return layout == VerdictLayout::GameOver ? gameOver : parallax;
@@ -48,17 +53,6 @@ Layout verdictDesignLayout() {
 
 }  // namespace
 
-uint32_t verdictFaceColour(VerdictLayout layout, uint32_t sequence) {
-    const std::vector<uint32_t>& sequences = verdictSequencesOf(layout);
-    uint32_t index = 0;
-    while (index < sequences.size() && sequences[index] != sequence) ++index;
-    if (sequence == kVerdictHiddenSequence || index == sequences.size()) return 0;
-    const uint32_t red = 0x30 + uint32_t(layout) * 0x50;
-    const uint32_t green = 0xE0 - index * 0x1C;
-    const uint32_t blue = 0x28 + index * 0x18;
-    return 0xFF000000u | blue << 16 | green << 8 | red;
-}
-
 uint32_t faceTextureColour(uint32_t index) { return 0xFF000000u | (0x20 + index * 0x24) << 16 | 0x80 << 8 | (0xE0 - index * 0x20); }
 
 Layout startProductionLayout() {
@@ -77,11 +71,22 @@ Layout startProductionLayout() {
 
 Layout gameOverLayout() {
     Layout layout = verdictDesignLayout();
-    const size_t sets = std::size(kGameOverSequences);
-    layout.animations = {verdictFaceAnimation(
-        VerdictLayout::GameOver, 1, "topic", kEntryWidth, kEntryHeight, -kEntryWidth / 2, -kEntryHeight / 2,
-        {messageOf(4, "m_topic", -kEntryWidth / 2 + 20.0f, -20.0f, kEntryWidth - 40.0f, 40.0f, 32.0f, sets)})};
+    const size_t sets = verdictSequencesOf(VerdictLayout::GameOver).size();
+    // The sub-panel's choice column reads the same file: its end icon and
+    // its touch polygon, which is only hit, never seen.
+    Object icon = objectOf(5, "pg_icon_end", "cGUIObjTexture", sets);
+    icon.statics = {vectorParam("Size", {16, 16, 0, 0})};
+    Object touch = polygonOf(6, "pg_touch", kEntryWidth, kEntryHeight, -kEntryWidth / 2, -kEntryHeight / 2, sets);
+    touch.statics.push_back(colourParam(0));
+    // An entry that is off shows its text no more than its face.
+    Object text = messageOf(4, "m_topic", -kEntryWidth / 2 + 20.0f, -20.0f, kEntryWidth - 40.0f, 40.0f, 32.0f, sets);
+    const std::vector<uint32_t>& sequences = verdictSequencesOf(VerdictLayout::GameOver);
+    for (size_t i = 0; i < sets; ++i) text.sets[i].statics = {visibleParam(sequences[i] != kVerdictHiddenSequence)};
+    layout.animations = {verdictFaceAnimation(VerdictLayout::GameOver, 1, "topic", kEntryWidth, kEntryHeight,
+                                              -kEntryWidth / 2, -kEntryHeight / 2, {text, icon, touch})};
     layout.nextInstanceId = 100;
+    // The entries' texts are written in the main font.
+    layout.fonts = {{0, kMsgWndFont}};
     // The root null holds the entry; the frame null stands beside it.
     layout.instances = {Instance{5, "Null", "cGUIInstNull", 2, 1, {}, {}},
                         Instance{3, "i_topic", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},

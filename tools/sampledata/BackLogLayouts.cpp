@@ -1,7 +1,6 @@
 #include "sampledata/BackLogLayouts.h"
 
 #include "sampledata/LayoutParts.h"
-#include "sampledata/SubPanelLayouts.h"
 
 namespace nSampleData {
 
@@ -110,8 +109,7 @@ std::vector<BackLogNameFile> backLogNameFiles(const std::string& set, const std:
         return messages;
     };
     std::vector<BackLogNameFile> files = {
-        // The topic names are the topic panel's captions: one file serves both.
-        {set + "\\msg\\topic_" + language, "TOPIC", topicMessages(language)},
+        {set + "\\msg\\topic_" + language, "TOPIC", numbered(japanese ? "Wadai " : "Topic ", 8)},
         {set + "\\msg\\evidence_name_" + language, "EVIDENCE", numbered(japanese ? "Shouko " : "Evidence ", 8)},
         {set + "\\msg\\cast_name_" + language, "CAST", numbered(japanese ? "Jinbutsu " : "Person ", 8)},
     };

@@ -1378,15 +1378,17 @@ std::function<Archive(const std::string&)> subtitleMessageArchive(const std::str
     };
 }
 
-// A set's choice captions "msg\choice_<language>" and the back log's name
-// files in its set folder, the topic captions "msg\topic_<language>" among
-// them.
+// A set's choice and topic captions "msg\choice_<language>" and
+// "msg\topic_<language>", and the back log's name files in its set folder.
 std::function<Archive(const std::string&)> choiceMessageArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
         archive.entries.push_back(messageFileEntry(set + "\\msg\\choice_" + language, "CHOICE", choiceMessages(language)));
+        archive.entries.push_back(messageFileEntry(set + "\\msg\\topic_" + language, "TOPIC", topicMessages(language)));
+        // The back log names its topics from the topic panel's captions, so
+        // its own numbered topic file (its tests' stand-in) is not written.
         for (const BackLogNameFile& file : backLogNameFiles(set, language))
-            archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
+            if (file.label != std::string("TOPIC")) archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
         return archive;
     };
 }

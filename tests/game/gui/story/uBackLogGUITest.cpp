@@ -328,7 +328,7 @@ TEST_F(BackLogGUITest, EachKindBuildsItsTextFromTheCachedFileAndTheNameFiles) {
         {4, 9, 1, 0, "Text 9 Jinbutsu 1"},  // cast name 1 is cut at its tag
         {3, 8, 1, 7, "Text 8 "},            // beyond the name file
         {13, 26, 1, 0, "Text 26 \xE3\x81\xAF\xE3\x81\x84"},
-        {14, 27, 2, 0, "Text 27 \xE3\x81\xB2\xE3\x81\x8C\xE3\x81\x84\xE3\x81\x97\xE3\x82\x83"},  // topic 2
+        {14, 27, 2, 0, "Text 27 Wadai 2"},
         {15, 28, 3, 0, "Text 28 Basho 3"},
         {15, 28, 900, 0, "Text 28 "},
         {9, 12, 1, 2, " and "},  // no character table: empty names

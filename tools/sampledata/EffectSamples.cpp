@@ -51,8 +51,6 @@ std::vector<uint8_t> particleKindsList() {
     list.entries.push_back(particleKindEntry(19, 0, nEffectFixture::stripBillboardKindBlock(strip), 0.05f));
     nEffectFixture::SizeBillboardKind wide;
     wide.common = particleKind(0xFFFFFF20u, 0xFFFFC020u, 1.0f);
-    // The world-billboard vertex stage does not turn its corners.
-    wide.common.rotation = {};
     wide.width = {2.0f, 0.5f, 0.0f, 0.0f};
     // Size billboard corners are whole world units: at least 2 units high.
     wide.height = {2.0f, 0.0f, 0.0f, 0.0f};

@@ -6,12 +6,14 @@
 // a billboard of size s without a texture is s world units wide (a 64-texel
 // rectangle, 4 c s / 64 units a corner of c units), turned by its angle in
 // the camera's plane; a size billboard spans the whole world units of its
-// raw width and height. Each quad's colour, lit by the viewer's lights as the
-// viewer quad is, is blended by its alpha (the fade of its age) over what
-// the quads before it left. Compared are the pixels of the background and of
-// the size billboards on top; pixels on a quad's edge, pixels the strip may
-// show in and pixels a billboard of type 0 shows on top are not (the picture
-// fixture's tests check those quads).
+// raw width and height, turned by its angle too; a strip particle is a
+// sprite, as a billboard, at each of its points and its sub-sprites in the
+// gaps. Each quad's colour, lit by the viewer's lights as the viewer quad
+// is, is blended by its alpha (the fade of its age) over what the quads
+// before it left. Compared are the pixels of the background and of the
+// strips' and size billboards' quads on top; pixels on a quad's edge and
+// pixels a billboard of type 0 shows on top are not (the picture fixture's
+// tests check those quads).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@ struct EffectQuad {
     std::array<f32, 8> mCorners;
     std::array<f32, 3> mColour;
     f32 mAlpha;
+    bool mCompared = true;  // whether pixels it shows on top are compared
 };
 
 // The signed distance in pixels of (x, y) inside the convex quad (negative
@@ -74,6 +77,17 @@ f32 effectQuadInside(const EffectQuad& q, f32 x, f32 y) {
         inside = std::min(inside, d);
     }
     return inside;
+}
+
+// Whether (x, y) lies within the edge margin of the quad's bounding box.
+bool effectNearQuad(const EffectQuad& q, f32 x, f32 y) {
+    f32 x0 = q.mCorners[0], x1 = x0, y0 = q.mCorners[1], y1 = y0;
+    for (u32 i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q.mCorners[2 * i]), x1 = std::max(x1, q.mCorners[2 * i]);
+        y0 = std::min(y0, q.mCorners[2 * i + 1]), y1 = std::max(y1, q.mCorners[2 * i + 1]);
+    }
+    return x >= x0 - 2.0f * kEffectEdgeMargin && x <= x1 + 2.0f * kEffectEdgeMargin &&
+           y >= y0 - 2.0f * kEffectEdgeMargin && y <= y1 + 2.0f * kEffectEdgeMargin;
 }
 
 // The viewer's camera and lights as the program sets them up.
@@ -132,6 +146,19 @@ private:
     f32 mAxis[2] = {};
 };
 
+// The corners (left, top) .. (right, bottom) in the order top left, top
+// right, bottom right, bottom left, turned by `angle` in the camera's plane.
+std::array<f32, 8> effectTurnedCorners(f32 left, f32 top, f32 right, f32 bottom, f32 angle) {
+    const f32 cs = std::cos(angle), sn = std::sin(angle);
+    const f32 corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    std::array<f32, 8> offsets;
+    for (u32 i = 0; i < 4; ++i) {
+        offsets[2 * i] = corners[i][0] * cs - corners[i][1] * sn;
+        offsets[2 * i + 1] = corners[i][0] * sn + corners[i][1] * cs;
+    }
+    return offsets;
+}
+
 u32 effectBlendColour(u32 p, u32 c, s32 k) {
     u32 out = 0;
     for (u32 shift = 0; shift < 32; shift += 8) {
@@ -146,13 +173,19 @@ KxVector3 effectBlendPosition(const cParticleNodeBase& n, f32 f) {
     return p + (n.mPos[billboardCurrentSlot(n)] - p) * f;
 }
 
-// The quads of the sample list after its steps, in draw order, and the
-// screen box (x0, y0, x1, y1) the strip's sprites may reach.
+// The quads of the sample list after its steps, in draw order.
 struct EffectPicture {
     std::vector<EffectQuad> mQuads;
-    size_t mSizeFirst = 0;  // the size billboards' first quad
-    std::array<f32, 4> mStripBox{1e30f, 1e30f, -1e30f, -1e30f};
 };
+
+// The quad of a sprite of a 64-texel rectangle about `centre`.
+EffectQuad effectSpriteQuad(const EffectPictureModel& model, const KxVector3& centre, f32 size, f32 rotation,
+                            u32 colour) {
+    // The vertex keeps the size in 8.8 and the angle in 4096ths of a turn.
+    const f32 half = std::trunc(size * 256.0f) / 256.0f * 0.5f;
+    const f32 angle = f32(s32(std::trunc(rotation * 651.8986f)) & 0xFFF) * (6.28318530718f / 4096.0f);
+    return model.quad(centre, effectTurnedCorners(-half, half, half, -half, angle), colour);
+}
 
 void effectAddBillboards(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
     const f32 f = g.mSubFrame;
@@ -161,17 +194,11 @@ void effectAddBillboards(EffectPicture& out, const EffectPictureModel& model, co
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
         const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
         const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
-        // The vertex keeps the size in 8.8 and the angle in 4096ths of a turn.
-        const f32 half = std::trunc(size * 256.0f) / 256.0f * 0.5f;
-        const f32 angle = f32(s32(std::trunc(rotation * 651.8986f)) & 0xFFF) * (6.28318530718f / 4096.0f);
-        const f32 cs = std::cos(angle), sn = std::sin(angle);
-        std::array<f32, 8> offsets;
-        const f32 corners[4][2] = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
-        for (u32 i = 0; i < 4; ++i) {
-            offsets[2 * i] = corners[i][0] * cs - corners[i][1] * sn;
-            offsets[2 * i + 1] = corners[i][0] * sn + corners[i][1] * cs;
-        }
-        out.mQuads.push_back(model.quad(effectBlendPosition(p, f), offsets, effectBlendColour(p.mColor[q], p.mColor[c], s32(g.mSubFrame256))));
+        out.mQuads.push_back(effectSpriteQuad(model, effectBlendPosition(p, f), size, rotation,
+                                              effectBlendColour(p.mColor[q], p.mColor[c], s32(g.mSubFrame256))));
+        // The left ends of the type-0 trails differ from the frame by a
+        // few pixels; the picture fixture's tests check these quads.
+        out.mQuads.back().mCompared = false;
     }
 }
 
@@ -183,22 +210,45 @@ void effectAddSizeBillboards(EffectPicture& out, const EffectPictureModel& model
         const f32 rw = (p.mSize[q][2] + (p.mSize[c][2] - p.mSize[q][2]) * f) * g.mUniformScale;
         const f32 rh = (p.mSize[q][3] + (p.mSize[c][3] - p.mSize[q][3]) * f) * g.mUniformScale;
         const f32 x = f32(s32(std::trunc(rw)) >> 1), y = f32(s32(std::trunc(rh)) >> 1);
-        out.mQuads.push_back(model.quad(effectBlendPosition(p, f), {-x, y, x, y, x, -y, -x, -y},
+        // The vertex keeps the angle in 4096ths of a turn, in 16 signed bits.
+        const f32 rotation = p.mRotation[q] + (p.mRotation[c] - p.mRotation[q]) * f;
+        const f32 angle = f32(s16(s32(std::trunc(rotation * 651.8986f)))) * (6.28318530718f / 4096.0f);
+        out.mQuads.push_back(model.quad(effectBlendPosition(p, f), effectTurnedCorners(-x, y, x, -y, angle),
                                         effectBlendColour(p.mColor[q], p.mColor[c], s32(g.mSubFrame256))));
     }
 }
 
-// The strip's sprites lie along its particles' points, at most half a
-// world unit from them here.
-void effectAddStripBox(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
+// A strip particle's sprites: one at each of its points (blended between
+// the last two updates) and its sub-sprites evenly spaced in every gap, the
+// colour ramping from colour A at the first point to colour B at the last
+// (the sample's gradient); a sub-sprite blends its gap's end colours.
+void effectAddStripSprites(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
     for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
-        for (const KxVector3& at : n->mPos) {
-            for (f32 dx : {-0.5f, 0.5f}) {
-                for (f32 dy : {-0.5f, 0.5f}) {
-                    const std::array<f32, 2> s = model.point(at + KxVector3{dx, dy, 0.0f, 0.0f});
-                    out.mStripBox = {std::min(out.mStripBox[0], s[0]), std::min(out.mStripBox[1], s[1]),
-                                     std::max(out.mStripBox[2], s[0]), std::max(out.mStripBox[3], s[1])};
-                }
+        const auto& p = *static_cast<const cBillboardStripRecord*>(n);
+        EXPECT_EQ(p.getGradientMode(), 1u) << "the sample strip ramps its colour";
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        const u32 m = p.getStripPointCount();
+        std::vector<KxVector4> points(m);
+        if (m < 2 || g.interpolateHistoryPoints16(n, points.data(), m) != m) continue;
+        const u32 a = effectBlendColour(p.mColorPairSlot[q][0], p.mColorPairSlot[c][0], k);
+        const u32 b = effectBlendColour(p.mColorPairSlot[q][1], p.mColorPairSlot[c][1], k);
+        const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
+        const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+        const auto pointColour = [&](u32 j) {
+            return effectBlendColour(a, b, j + 1 >= m ? 256 : s32(std::trunc(f32(j) / f32(m - 1) * 256.0f)));
+        };
+        const auto add = [&](const KxVector4& at, u32 colour) {
+            if ((colour >> 24) != 0) out.mQuads.push_back(effectSpriteQuad(model, {at.x, at.y, at.z, 0.0f}, size, rotation, colour));
+        };
+        const u32 sub = p.mStripSubSprites;
+        for (u32 j = 0; j < m; ++j) {
+            add(points[j], pointColour(j));
+            for (u32 t = 1; j + 1 < m && t <= sub; ++t) {
+                const f32 u = f32(t) / f32(sub + 1);
+                const KxVector4 at = points[j] * (1.0f - u) + points[j + 1] * u;
+                add(at, effectBlendColour(pointColour(j), pointColour(j + 1), s32(u * 256.0f)));
             }
         }
     }
@@ -219,9 +269,8 @@ EffectPicture effectSamplePicture() {
     for (cParticleManager* m = effect->getGeneratorList(); m != nullptr; m = m->mpNext, ++n) {
         const auto& g = *static_cast<const cParticleGenerator*>(m);
         if (n == 2) {
-            effectAddStripBox(picture, model, g);
+            effectAddStripSprites(picture, model, g);
         } else if (n == 3) {
-            picture.mSizeFirst = picture.mQuads.size();
             effectAddSizeBillboards(picture, model, g);
         } else {
             effectAddBillboards(picture, model, g);
@@ -292,6 +341,7 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
             for (u32 k = 0; k < 3; ++k) colour[k] = f32(aViewer::CLEAR_COLOR >> (8 * k) & 0xFF);
             bool edge = false;
             for (size_t i = 0; i < picture.mQuads.size(); ++i) {
+                if (!effectNearQuad(picture.mQuads[i], px, py)) continue;
                 const f32 d = effectQuadInside(picture.mQuads[i], px, py);
                 edge = edge || std::abs(d) < kEffectEdgeMargin;
                 if (d < kEffectEdgeMargin) continue;
@@ -300,9 +350,7 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
                 for (u32 k = 0; k < 3; ++k) colour[k] = q.mColour[k] * q.mAlpha + colour[k] * (1.0f - q.mAlpha);
             }
             const bool none = top == picture.mQuads.size();
-            const auto& box = picture.mStripBox;
-            const bool strip = px >= box[0] && px <= box[2] && py >= box[1] && py <= box[3];
-            if (edge || strip || (!none && top < picture.mSizeFirst)) continue;
+            if (edge || (!none && !picture.mQuads[top].mCompared)) continue;
             ++compared;
             computed[(size_t(y) * kEffectWidth + x) * 4 + 3] = 255;
             covered += !none;

@@ -13,10 +13,12 @@
 // number over 32767).
 // With BILLBOARD (the world billboards of vertex formats 4 and 20) the four
 // vertices of a quad share the particle's centre and carry their corner in
-// whole world units in the 16-bit words at bytes 26 and 28; the corner is
-// expanded in the camera's plane: a world vector along the camera's right
-// or up axis reaches clip space as that axis's column length of the
-// view-projection (the projections keep x and y apart from depth).
+// whole world units in the 16-bit words at bytes 26 and 28 and their angle
+// in the signed 16-bit word at byte 24 (4096 a turn); the corner, turned by
+// the angle about the view axis, is expanded in the camera's plane: a world
+// vector along the camera's right or up axis reaches clip space as that
+// axis's column length of the view-projection (the projections keep x and
+// y apart from depth).
 // With PARTICLE_BILLBOARD (the particle billboards: vertex types 4 and 20
 // with bit 22 of the second state word) bytes 16-31 are four words: the
 // corner's U and V in texels, the kind value and factor, the size (8.8)
@@ -76,8 +78,11 @@ void main() {
     const uint angleAndX = floatBitsToUint(aCorner.x);
     const uint yAndValue = floatBitsToUint(aCorner.y);
     const vec2 corner = vec2(float(int(angleAndX) >> 16), float(int(yAndValue << 16) >> 16));
+    const float cornerAngle = float(int(angleAndX << 16) >> 16) * (6.28318530718 / 4096.0);
+    const float cc = cos(cornerAngle), cs = sin(cornerAngle);
+    const vec2 cornerTurned = vec2(corner.x * cc - corner.y * cs, corner.x * cs + corner.y * cc);
     const vec2 axisScale = vec2(length(uViewProjection[0].xyz), length(uViewProjection[1].xyz));
-    gl_Position.xy += corner * axisScale;
+    gl_Position.xy += cornerTurned * axisScale;
 #endif
 #ifdef DECAL
     vCoord = aCoord * (32767.0 / 4096.0);

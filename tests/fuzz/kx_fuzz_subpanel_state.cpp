@@ -228,8 +228,10 @@ void checkTopics(const uSubPanelTopicGUI& topics) {
     for (const uSubPanelTopicGUI::TopicRow& row : topics.mTopicVX) check(row.mNext >= -1 && row.mNext <= 3);
     for (const uSubPanelTopicGUI::TopicRow& row : topics.mTopicQK) check(row.mNext >= -1 && row.mNext <= 3);
     check(topics.mRoutineNo >= 0 && topics.mRoutineNo <= 2);
-    for (const cSubPanelChoiceButton& button : topics.mTopicButton)
+    for (const cSubPanelChoiceButton& button : topics.mTopicButton) {
         check(button.mRno >= 0 && button.mRno < cSubPanelButtonAnime::RNO_NUM);
+        check(button.getState() >= 0 && u32(button.getState()) < cSubPanelButtonAnime::STATE_NUM);
+    }
 }
 
 // The topic record and the scene's list from `data` at `next`, then frames

@@ -102,6 +102,8 @@ Layout subPanelChoiceLayout() {
         Instance{5, "Null_topic", "cGUIInstNull", NONE, 3, {}, {}},
         Instance{8, "i_topic", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
     };
+    // The game-over list plays its entries only once the layout shows.
+    addShowFlow(layout);
     return layout;
 }
 

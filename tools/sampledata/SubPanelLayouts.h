@@ -45,7 +45,8 @@ nGuiLayoutFixture::Layout subPanelButtonLayout();
 // The choice column: instance 2 "Null" over the template choice (instance
 // 3: caption message object 4, texture "pg_icon_end", polygon "pg_touch"
 // of kChoiceWidth x kChoiceHeight centred on the choice's place) and
-// instance 8.
+// instance 8. The topic column (root null 5 over clones of 8) and the
+// game-over list (clones of 3 under 5) read the same layout.
 inline constexpr float kChoiceWidth = 600.0f, kChoiceHeight = 80.0f;
 nGuiLayoutFixture::Layout subPanelChoiceLayout();
 

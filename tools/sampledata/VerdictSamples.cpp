@@ -113,7 +113,6 @@ Layout parallaxLayout() {
 std::vector<std::pair<const char*, Layout>> verdictLayouts() {
     return {{kStartProductionLayoutJpn, startProductionLayout()},
             {kStartProductionLayoutEng, startProductionLayout()},
-            {kGameOverLayout, gameOverLayout()},
             {kParallaxLayout, parallaxLayout()}};
 }
 

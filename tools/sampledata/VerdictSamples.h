@@ -77,7 +77,11 @@ uint32_t faceTextureColour(uint32_t index);
 nGuiLayoutFixture::Layout startProductionLayout();
 nGuiLayoutFixture::Layout gameOverLayout();
 nGuiLayoutFixture::Layout parallaxLayout();
-// Every layout above by path (the production in both languages).
+// Every layout above by path (the production in both languages), but the
+// game-over list: its path is the sub-panel's choice layout, which holds
+// its instances (null 5, the entry animation 3 with message 4, and 8), so
+// the data set writes that one layout there; gameOverLayout() serves the
+// list's own tests.
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> verdictLayouts();
 // The face textures by path with their colours.
 std::vector<std::pair<const char*, uint32_t>> faceTextures();

@@ -7,6 +7,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "gui/instance/cGUIInstNull.h"
 
@@ -33,6 +34,12 @@ constexpr s32 kTopicNoticeFollowUp = 4;
 
 bool topicSetVX() { return nSubPanel::episodeSet() == 1; }
 
+// A copied row's next index outside the held rows ends the list.
+void topicRowKeepNextInside(uSubPanelTopicGUI::TopicRow& row) {
+    if (row.mNext < uSubPanelTopicGUI::TopicRow::NEXT_END || row.mNext >= s16(uSubPanelTopicGUI::TOPIC_MAX))
+        row.mNext = uSubPanelTopicGUI::TopicRow::NEXT_END;
+}
+
 }  // namespace
 
 uSubPanelTopicGUI::uSubPanelTopicGUI(uSubPanelCtrlGUI* owner) : uSubPanelBaseGUI(owner, LAYOUT) {}
@@ -51,6 +58,7 @@ f32 uSubPanelTopicGUI::rowOffset(s32 count, s32 index) {
 const uSubPanelTopicGUI::TopicRow* uSubPanelTopicGUI::rows() const { return topicSetVX() ? mTopicVX : mTopicQK; }
 uSubPanelTopicGUI::TopicRow* uSubPanelTopicGUI::rows() { return topicSetVX() ? mTopicVX : mTopicQK; }
 s32& uSubPanelTopicGUI::listId() { return topicSetVX() ? mTopicListVX : mTopicListQK; }
+s32 uSubPanelTopicGUI::noListId() { return topicSetVX() ? NO_LIST_VX : NO_LIST_QK; }
 
 // ---- Set-up ----
 
@@ -168,12 +176,13 @@ void uSubPanelTopicGUI::buildList() {
     for (u32 i = 0; i < TOPIC_MAX; ++i) held[i] = TopicRow{};
     nQK::sScenario* scenario = nSubPanel::setScenario();
     if (scenario == nullptr) return;
-    listId() = scenario->getSceneTopicListId();
+    const s32 place = scenario->getSceneTopicListId();
+    listId() = place < noListId() ? place : noListId();
     const nQK::cPlaceTopics& list = scenario->getSceneTopicList();
     s32 index = 0;
     for (u32 steps = 0; steps < nQK::cPlaceTopics::SLOT_COUNT && mTopicNum < s32(TOPIC_MAX); ++steps) {
         const TopicRow& row = list.mSlots[index];
-        if (row.mTopic != 0) held[mTopicNum++] = row;
+        if (row.mTopic != 0) topicRowKeepNextInside(held[mTopicNum++] = row);
         if (row.mNext < 0 || u32(row.mNext) >= nQK::cPlaceTopics::SLOT_COUNT) break;
         index = row.mNext;
     }
@@ -306,6 +315,7 @@ bool uSubPanelTopicGUI::selectByPointer() {
 }
 
 void uSubPanelTopicGUI::selectByKeys() {
+    if (!uSubPanelCtrlGUI::isInputAllowed()) return;
     if (nSubPanel::heldAndRepeating(kTopicKeyUp)) {
         nSubPanel::playSe(kTopicSeMove, this);
         mCursor = mCursor > 0 ? mCursor - 1 : mTopicNum - 1;
@@ -488,13 +498,29 @@ void uSubPanelTopicGUI::onNotice(s32 instanceId, s32 kind, s32 value) {
         const cGUIInstance* instance = mTopicButton[i].mpInst;
         if (instance == nullptr || s32(instance->mId) != instanceId) continue;
         TopicRow& row = rows()[i];
-        row = scenario->advanceTopic(u8(scenario->getSceneTopicListId()), row.mTopic);
+        // Without a follow-up the scenario would clear the topic; a returned
+        // row that is not the follow-up belongs to another list.
+        const s32 followUp = row.mFollowUp;
+        if (followUp == 0) return;
+        const TopicRow& advanced = scenario->advanceTopic(u8(scenario->getSceneTopicListId()), row.mTopic);
+        if (advanced.mTopic != followUp) return;
+        topicRowKeepNextInside(row = advanced);
         mTopicButton[i].setCaption(row.mTopic);
         return;
     }
 }
 
 // ---- The record ----
+
+// The button refuses a state outside its table and would keep its old one;
+// such a record restores the button hidden.
+void uSubPanelTopicGUI::restoreButton(u32 index, const u8* buttonRecord) {
+    cSubPanelChoiceButton& button = mTopicButton[index];
+    button.restoreState(buttonRecord);
+    s32 state = 0;
+    nSubPanel::readWord(buttonRecord, 4, &state);
+    if (state < 0 || u32(state) >= cSubPanelButtonAnime::STATE_NUM) button.setState(TopicButton::STATE_HIDDEN, false);
+}
 
 void uSubPanelTopicGUI::storeState(u8* record) const {
     const bool vx = topicSetVX();
@@ -514,7 +540,7 @@ void uSubPanelTopicGUI::storeState(u8* record) const {
 // list id outside the set's lists reads as none.
 void uSubPanelTopicGUI::restoreState(const u8* record) {
     const bool vx = topicSetVX();
-    s32 state = 0, count = 0, cursor = 0, list = 0, routine = 0;
+    s32 state = 0, count = 0, cursor = 0, list = 0;
     nSubPanel::readWord(record, 0, &state);
     nSubPanel::readWord(record, 4, &count);
     nSubPanel::readWord(record, 8, &cursor);
@@ -526,12 +552,9 @@ void uSubPanelTopicGUI::restoreState(const u8* record) {
     (vx ? mTopicListVX : mTopicListQK) = list >= 0 && list < none ? list : none;
     TopicRow* held = vx ? mTopicVX : mTopicQK;
     std::memcpy(held, record + ROWS_OFFSET, sizeof(mTopicVX));
-    for (u32 i = 0; i < TOPIC_MAX; ++i) {
-        if (held[i].mNext < TopicRow::NEXT_END || held[i].mNext >= s16(TOPIC_MAX)) held[i].mNext = TopicRow::NEXT_END;
-    }
-    for (u32 i = 0; i < TOPIC_MAX; ++i)
-        mTopicButton[i].restoreState(record + BUTTONS_OFFSET + i * cSubPanelButtonAnime::RECORD_BYTES);
-    nSubPanel::readWord(record, ROUTINE_OFFSET, &routine);
-    if (routine == mRoutineNo || (routine >= 0 && routine <= 1)) mRoutineNo = routine;
+    for (u32 i = 0; i < TOPIC_MAX; ++i) topicRowKeepNextInside(held[i]);
+    for (u32 i = 0; i < TOPIC_MAX; ++i) restoreButton(i, record + BUTTONS_OFFSET + i * cSubPanelButtonAnime::RECORD_BYTES);
+    // The routine follows from the state: a stored one that disagrees (state
+    // 6 with routine 1 would read as idle while confirming) is not taken.
     if (mState == STATE_SELECT) fileGuide();
 }

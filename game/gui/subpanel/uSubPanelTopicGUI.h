@@ -77,6 +77,8 @@ public:
     const TopicRow* rows() const;
     TopicRow* rows();
     s32& listId();
+    // The set's "no list" id.
+    static s32 noListId();
     u32 getSubStep() const { return mRno & 0xFFu; }
     cSubPanelChoiceButton& getButton(u32 index) { return mTopicButton[index < TOPIC_MAX ? index : 0]; }
 
@@ -116,6 +118,7 @@ private:
     void placeButton(u32 index, s32 shown, s32 order);
     void moveCursorTo(s32 index);
     void updateHeardMarks();
+    void restoreButton(u32 index, const u8* buttonRecord);
     s32 readCursor() const;
     void writeCursor() const;
     bool anyButtonAnimating() const;

@@ -17,10 +17,14 @@
 #include "game/gui/front/TitleGUIParts.h"
 #include "game/gui/front/uTitleLauncherGUI.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
+#include "game/gui/subpanel/uSubPanelTopicGUI.h"
+#include "game/gui/trial/uGameOverGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/table/sAppTable.h"
 #include "core/property/KxPropertyList.h"
 #include "gui/font/rGUIFont.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstNull.h"
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 #include "game/screen/Sprites.h"
@@ -339,6 +343,34 @@ TEST_F(AppDataSetGUITest, TheDesignLayoutsHangUnderTheScreenScale) {
         EXPECT_EQ(scales, 2u);
         mpResource->release(found);
     }
+}
+
+// The topic column and the game-over list share one layout path: the one
+// layout there holds the instances of both.
+TEST_F(AppDataSetGUITest, TheTopicLayoutHoldsTheTopicPanelsAndTheGameOverListsInstances) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadStartPhases());
+    ASSERT_STREQ(uSubPanelTopicGUI::LAYOUT, uGameOverGUI::LAYOUT);
+    cResource* found = mpResource->getResource(&rGUI::DTI, uSubPanelTopicGUI::LAYOUT, sResource::OPTION_SYNC);
+    ASSERT_NE(found, nullptr);
+    const nGUI::Header& header = *static_cast<rGUI*>(found)->getHeader();
+    const auto classOf = [&header](u32 id) -> const KxDTI* {
+        for (u32 i = 0; i < header.mInstanceCount; ++i)
+            if (header.mpInstances[i].mId == id) return header.mpInstances[i].mpClass;
+        return nullptr;
+    };
+    const struct {
+        const char* user;
+        u32 id;
+        const KxDTI* kind;
+    } wanted[] = {{"topic root", uSubPanelTopicGUI::ROOT_INSTANCE, &cGUIInstNull::DTI},
+                  {"topic button", uSubPanelTopicGUI::TEMPLATE_INSTANCE, &cGUIInstAnimation::DTI},
+                  {"game-over root", uGameOverGUI::ROOT_INSTANCE, &cGUIInstNull::DTI},
+                  {"game-over entry", uGameOverGUI::ENTRY_INSTANCE, &cGUIInstAnimation::DTI}};
+    for (const auto& w : wanted) EXPECT_EQ(classOf(w.id), w.kind) << w.user;
+    EXPECT_NE(classOf(uSubPanelTopicGUI::HIDDEN_INSTANCE), nullptr);
+    EXPECT_NE(classOf(uGameOverGUI::HIDDEN_INSTANCE), nullptr);
+    mpResource->release(found);
 }
 
 TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {

@@ -34,6 +34,7 @@
 #include "game/script/ScriptSampleSubPanelFixture.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
+#include "sampledata/SubPanelLayouts.h"
 #include "sampledata/VerdictSamples.h"
 
 namespace {
@@ -79,6 +80,8 @@ protected:
     bool prepareSample() override {
         for (const auto& [path, layout] : nSampleData::trialLayouts()) addLayout(path, layout);
         for (const auto& [path, layout] : nSampleData::verdictLayouts()) addLayout(path, layout);
+        // The game-over list reads the choice column's layout, as in the data set.
+        addLayout(nSampleData::kSubPanelChoiceLayout, nSampleData::subPanelChoiceLayout());
         for (u32 id : {2u, 3u, 16u, 34u, 48u}) gui().open(id);
         mpUnits->update();
         mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui());

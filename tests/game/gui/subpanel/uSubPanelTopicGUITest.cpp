@@ -11,6 +11,7 @@
 
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/scenario/VXScenario.h"
+#include "game/setqk/stage/uScene.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace nSubPanelTest;
 using C = cSubPanelChoiceButton;
 using G = uSubPanelTopicGUI;
 
-struct TopicRowSpec {
+struct TopicRowDef {
     s32 topic;
     bool isNew = false;
     s32 followUp = 0;
@@ -34,12 +35,12 @@ protected:
     void allowSelection() { mpScenario->mStatus |= 1u << 9; }
     // The scene's list holds `rows` chained in order; message values are
     // the topic id + 1000.
-    void listTopics(std::initializer_list<TopicRowSpec> rows) {
+    void listTopics(std::initializer_list<TopicRowDef> rows) {
         mpScenario->clearPlaceTopics();
         nQK::cPlaceTopics& list = mpScenario->getSceneTopicList();
         u32 i = 0;
         for (nQK::cTopicSlot& slot : list.mSlots) slot = nQK::cTopicSlot{};
-        for (const TopicRowSpec& row : rows) {
+        for (const TopicRowDef& row : rows) {
             const s16 next = i + 1 < rows.size() ? s16(i + 1) : nQK::cTopicSlot::NEXT_END;
             list.mSlots[i++] = {row.topic, row.followUp, u16(row.topic + 1000), u16(row.followUp + 1000), next,
                                 u8(row.isNew ? 1 : 0), 0};
@@ -57,7 +58,7 @@ protected:
         for (u32 f = 0; f < 60 && mpPanel->mState != G::STATE_SELECT; ++f) frame();
         ASSERT_EQ(mpPanel->mState, G::STATE_SELECT);
     }
-    void showTopics(std::initializer_list<TopicRowSpec> rows) {
+    void showTopics(std::initializer_list<TopicRowDef> rows) {
         listTopics(rows);
         mpPanel->setMode(G::STATE_APPEAR_AT_ONCE);
         runUntilSelecting();
@@ -107,6 +108,28 @@ TEST_F(SubPanelTopicGUITest, TheListFollowsTheChainAndKeepsAtMostFourRows) {
     list.mSlots[2].mNext = 0;
     mpPanel->buildList();
     EXPECT_LE(mpPanel->getTopicCount(), 4u);
+    // The copies keep next indexes inside the held rows.
+    list.mSlots[0].mNext = 0x7FFF;
+    mpPanel->buildList();
+    ASSERT_EQ(mpPanel->getTopicCount(), 1u);
+    EXPECT_EQ(mpPanel->rows()[0].mNext, nQK::cTopicSlot::NEXT_END);
+}
+
+TEST_F(SubPanelTopicGUITest, ASceneBeyondTheSetsListsKeepsNoList) {
+    auto* scene = kxNew<nQK::uScene>();
+    mpScenario->setScene(scene);
+    struct Case {
+        u8 place;
+        s32 listId;
+    };
+    for (Case c : {Case{7, 7}, Case{60, 60}, Case{61, G::NO_LIST_QK}, Case{200, G::NO_LIST_QK}}) {
+        scene->enterPlace(c.place);
+        listTopics({{11}});
+        mpPanel->buildList();
+        EXPECT_EQ(mpPanel->mTopicListQK, c.listId) << int(c.place);
+    }
+    mpScenario->setScene(nullptr);
+    kxDelete(scene);
 }
 
 TEST_F(SubPanelTopicGUITest, WithEveryTopicNewNothingShowsUntilTheNewTopicsAppear) {
@@ -171,6 +194,18 @@ TEST_F(SubPanelTopicGUITest, TheKeysWrapTheCursorBothWaysAndTheCursorIsWrittenBa
     EXPECT_TRUE(mpPanel->isDecided()) << "button 0 decides";
     EXPECT_EQ(mpPanel->getTopicId(), 11);
     EXPECT_EQ(mpPanel->getTopicMessage(), 1011);
+}
+
+TEST_F(SubPanelTopicGUITest, TheKeysMoveNothingWhileInputIsNotAllowed) {
+    showTopics({{11}, {12}, {13}});
+    mpScenario->mState = 0;
+    for (u32 held : {10u, 12u}) {
+        frame(noPointer(), sAppPad::BUTTON_NUM, held);
+        EXPECT_EQ(mpPanel->getCursor(), 0u) << held;
+    }
+    mpScenario->setRunning();
+    frame(noPointer(), sAppPad::BUTTON_NUM, 12);
+    EXPECT_EQ(mpPanel->getCursor(), 1u);
 }
 
 TEST_F(SubPanelTopicGUITest, ThePointerMovesTheCursorToAnotherTopicAndLeavesItOnItsOwn) {
@@ -247,50 +282,96 @@ TEST_F(SubPanelTopicGUITest, AFollowUpNoticeReplacesTheButtonsTopic) {
     EXPECT_EQ(mpPanel->rows()[1].mValue, 1022);
     EXPECT_EQ(mpPanel->getButton(1).mCaptionNo, 22);
     EXPECT_EQ(mpScenario->getSceneTopicList().mSlots[1].mTopic, 22) << "the scenario's row too";
+
+    // A topic without a follow-up keeps its row in the panel and the list.
+    const s32 first = s32(mpPanel->getButton(0).mpInst->mId);
+    mpPanel->onNotice(first, 4, 0);
+    EXPECT_EQ(mpPanel->rows()[0].mTopic, 11);
+    EXPECT_EQ(mpScenario->getSceneTopicList().mSlots[0].mTopic, 11);
+    // A row the scene's list no longer holds takes no other list's row.
+    mpPanel->rows()[0].mFollowUp = 31;
+    mpScenario->getSceneTopicList().mSlots[0].mTopic = 15;
+    mpPanel->onNotice(first, 4, 0);
+    EXPECT_EQ(mpPanel->rows()[0].mTopic, 11);
+    EXPECT_EQ(mpPanel->getButton(0).mCaptionNo, 11);
 }
 
 TEST_F(SubPanelTopicGUITest, TheRecordTravelsAndBadValuesRestoreInsideTheirRanges) {
-    showTopics({{11}, {12}, {13}});
-    frame(noPointer(), sAppPad::BUTTON_NUM, 12);
+    // Each set keeps its own rows and list id; VX has list 32 as none.
+    struct Set {
+        s32 set;
+        s32 noList;
+    };
+    for (Set set : {Set{sLauncher::EPISODE_QK, G::NO_LIST_QK}, Set{sLauncher::EPISODE_VX, G::NO_LIST_VX}}) {
+        SCOPED_TRACE(set.set);
+        useScenarioOf(set.set);
+        allowSelection();
+        mpPanel->setMode(G::STATE_HIDDEN);
+        showTopics({{11}, {12}, {13}});
+        frame(noPointer(), sAppPad::BUTTON_NUM, 12);
+        u8 record[G::RECORD_BYTES] = {};
+        mpPanel->storeState(record);
+        uSubPanelTopicGUI* other = makePanel<uSubPanelTopicGUI>();
+        other->restoreState(record);
+        const bool vx = set.set == sLauncher::EPISODE_VX;
+        const s32& list = vx ? other->mTopicListVX : other->mTopicListQK;
+        const G::TopicRow* rows = vx ? other->mTopicVX : other->mTopicQK;
+        EXPECT_EQ(other->mState, G::STATE_SELECT);
+        EXPECT_EQ(other->getTopicCount(), 3u);
+        EXPECT_EQ(other->getCursor(), 1u);
+        EXPECT_EQ(other->getTopicId(), 12);
+        EXPECT_EQ(rows[2].mTopic, 13);
+        EXPECT_EQ(list, vx ? mpPanel->mTopicListVX : mpPanel->mTopicListQK);
+        EXPECT_FLOAT_EQ(other->getButton(2).getPosY(), 640.0f);
+
+        struct Bad {
+            u32 offset;
+            s32 value;
+        };
+        // State, count, cursor, list id, a row's next index (bytes 12-13 of
+        // a row), a button's state and the routine.
+        const u32 button1State = G::BUTTONS_OFFSET + cSubPanelButtonAnime::RECORD_BYTES + 4;
+        for (Bad bad : {Bad{0, 10}, Bad{0, -1}, Bad{4, 5}, Bad{4, -2}, Bad{8, 3}, Bad{8, -1}, Bad{12, set.noList},
+                        Bad{12, 61}, Bad{12, -5}, Bad{G::ROWS_OFFSET + 12, 0x7FFF}, Bad{G::ROWS_OFFSET + 28, -7},
+                        Bad{button1State, 12}, Bad{button1State, -1}, Bad{G::ROUTINE_OFFSET, 9}}) {
+            SCOPED_TRACE(testing::Message() << bad.offset << " " << bad.value);
+            u8 broken[G::RECORD_BYTES];
+            std::memcpy(broken, record, sizeof(broken));
+            std::memcpy(broken + bad.offset, &bad.value, 4);
+            other->getButton(1).setState(C::STATE_SELECTED, false);
+            other->restoreState(broken);
+            EXPECT_GE(other->mState, 0);
+            EXPECT_LT(other->mState, G::STATE_NUM);
+            EXPECT_LE(other->getTopicCount(), 4u);
+            EXPECT_TRUE(other->getCursor() == 0 || other->getCursor() < other->getTopicCount());
+            EXPECT_TRUE(list >= 0 && list <= set.noList);
+            if (bad.offset == 12) EXPECT_EQ(list, set.noList);
+            for (u32 i = 0; i < G::TOPIC_MAX; ++i) EXPECT_TRUE(rows[i].mNext >= -1 && rows[i].mNext <= 3);
+            EXPECT_EQ(other->mRoutineNo, other->mState == G::STATE_HIDDEN ? 0 : 1) << "the state's routine";
+            if (bad.offset == button1State) EXPECT_EQ(other->getButton(1).getState(), C::STATE_HIDDEN);
+            other->setMode(G::STATE_DISAPPEAR_AT_ONCE);
+            for (u32 f = 0; f < 30 && other->mState != G::STATE_HIDDEN; ++f) {
+                other->move();
+                other->update();
+                other->postMove();
+            }
+            EXPECT_FALSE(other->isBusy()) << "hides";
+        }
+    }
+}
+
+TEST_F(SubPanelTopicGUITest, ARestoredConfirmingPanelStaysBusy) {
+    showTopics({{11}, {12}});
+    mpPanel->setMode(G::STATE_DECIDE);
     u8 record[G::RECORD_BYTES] = {};
     mpPanel->storeState(record);
+    const s32 idle = 1;
+    std::memcpy(record + G::ROUTINE_OFFSET, &idle, 4);
     uSubPanelTopicGUI* other = makePanel<uSubPanelTopicGUI>();
     other->restoreState(record);
-    EXPECT_EQ(other->mState, G::STATE_SELECT);
-    EXPECT_EQ(other->getTopicCount(), 3u);
-    EXPECT_EQ(other->getCursor(), 1u);
-    EXPECT_EQ(other->getTopicId(), 12);
-    EXPECT_EQ(other->mTopicListQK, mpPanel->mTopicListQK);
-    EXPECT_FLOAT_EQ(other->getButton(2).getPosY(), 640.0f);
-
-    struct Bad {
-        u32 offset;
-        s32 value;
-    };
-    // State, count, cursor, list id, a row's next index (bytes 12-13 of a
-    // row) and the routine.
-    for (Bad bad : {Bad{0, 10}, Bad{0, -1}, Bad{4, 5}, Bad{4, -2}, Bad{8, 3}, Bad{8, -1}, Bad{12, 61}, Bad{12, -5},
-                    Bad{G::ROWS_OFFSET + 12, 0x7FFF}, Bad{G::ROWS_OFFSET + 28, -7}, Bad{G::ROUTINE_OFFSET, 9}}) {
-        SCOPED_TRACE(testing::Message() << bad.offset << " " << bad.value);
-        u8 broken[G::RECORD_BYTES];
-        std::memcpy(broken, record, sizeof(broken));
-        std::memcpy(broken + bad.offset, &bad.value, 4);
-        other->restoreState(broken);
-        EXPECT_GE(other->mState, 0);
-        EXPECT_LT(other->mState, G::STATE_NUM);
-        EXPECT_LE(other->getTopicCount(), 4u);
-        EXPECT_TRUE(other->getCursor() == 0 || other->getCursor() < other->getTopicCount());
-        EXPECT_TRUE(other->mTopicListQK >= 0 && other->mTopicListQK <= G::NO_LIST_QK);
-        for (const G::TopicRow& row : other->mTopicQK) EXPECT_TRUE(row.mNext >= -1 && row.mNext <= 3);
-        EXPECT_LE(other->mRoutineNo, 2);
-        other->setMode(G::STATE_DISAPPEAR_AT_ONCE);
-        for (u32 f = 0; f < 30 && other->mState != G::STATE_HIDDEN; ++f) {
-            other->move();
-            other->update();
-            other->postMove();
-        }
-        EXPECT_FALSE(other->isBusy()) << "hides";
-    }
+    EXPECT_EQ(other->mState, G::STATE_DECIDE);
+    EXPECT_EQ(other->mRoutineNo, 2);
+    EXPECT_TRUE(other->isBusy());
 }
 
 }  // namespace

@@ -87,10 +87,12 @@ Layout gameOverLayout() {
     layout.nextInstanceId = 100;
     // The entries' texts are written in the main font.
     layout.fonts = {{0, kMsgWndFont}};
-    // The root null holds the entry; the frame null stands beside it.
+    // The root null holds the entry; the frame stands beside it.
     layout.instances = {Instance{5, "Null", "cGUIInstNull", 2, 1, {}, {}},
                         Instance{3, "i_topic", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
-                        Instance{8, "i_frame", "cGUIInstNull", NONE, NONE, {}, {}}};
+                        // The topic column clones 8 as its buttons (and hides 3); the list
+                        // hides 8.
+                        Instance{8, "i_frame", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}};
     addShowFlow(layout);
     return layout;
 }
@@ -113,6 +115,7 @@ Layout parallaxLayout() {
 std::vector<std::pair<const char*, Layout>> verdictLayouts() {
     return {{kStartProductionLayoutJpn, startProductionLayout()},
             {kStartProductionLayoutEng, startProductionLayout()},
+            {kGameOverLayout, gameOverLayout()},
             {kParallaxLayout, parallaxLayout()}};
 }
 

@@ -3,7 +3,8 @@
 // production "UI\1_ig\11_crt\start_production_<language>" (the animation
 // instance "i_start" over the whole design, texture entry 2 for the face),
 // the game-over list "UI\0_system\02_common\topic" (root null instance 5 over
-// the entry animation 3 with its message object 4, and the frame null 8;
+// the entry animation 3 with its message object 4, and the frame 8, an
+// animation of the same entry that the list hides and the topic column clones;
 // the sub-panel's choice column reads the same file in the data set),
 // and the parallax test "UI\test\ui_parallax" (null 3 between the side
 // animations 2 and 4). Every sequence but 10012 shows one flat "pg_face"

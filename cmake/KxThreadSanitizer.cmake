@@ -49,6 +49,7 @@ endfunction()
 
 kx_tsan_tests(platform_tsan platform platform/*.cpp)
 target_link_libraries(platform_tsan PRIVATE kx_movie_writer)
+target_compile_definitions(platform_tsan PRIVATE KX_MEDIA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/platform/media/data")
 kx_tsan_tests(core_tsan core core/system/*.cpp core/memory/*.cpp core/text/*.cpp core/support/*.cpp)
 kx_tsan_tests(app_tsan app app/main/*.cpp app/resource/*.cpp app/support/*.cpp app/KxProgramTest.cpp)
 target_link_libraries(app_tsan PRIVATE kx_archive_fixture)

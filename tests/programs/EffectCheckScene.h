@@ -1,8 +1,9 @@
 #pragma once
 // The scene kx_effect_check adds to the viewer area, shared with the test
 // that checks its presented frame: the sample data's list of the particle
-// kinds, loaded from the data folder without its pictures (the entries
-// count as bound, so they draw untextured in their vertex colours), played
+// kinds, loaded from the data folder (the entries count as bound; the
+// resource manager binds the white texture and the pattern image they
+// name, whose frames set the sprites' rectangles), played
 // by one effect SCENE_DISTANCE in front of the viewer's free camera for
 // SCENE_STEPS fixed updates and then held.
 #include <cstdio>

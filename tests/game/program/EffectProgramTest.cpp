@@ -1,19 +1,22 @@
 // The program's systems started in the viewer area with an effect playing
 // the sample list of the particle kinds for 30 fixed steps (kx_effect_check,
 // run headless as a child process): the held frame is compared with the
-// picture computed from the same list played here. Each billboard, light-
-// weight billboard and size billboard is a quad about its blended position:
-// a billboard of size s without a texture is s world units wide (a 64-texel
-// rectangle, 4 c s / 64 units a corner of c units), turned by its angle in
-// the camera's plane; a size billboard spans the whole world units of its
-// raw width and height, turned by its angle too; a strip particle is a
-// sprite, as a billboard, at each of its points and its sub-sprites in the
-// gaps. Each quad's colour, lit by the viewer's lights as the viewer quad
-// is, is blended by its alpha (the fade of its age) over what the quads
-// before it left. Compared are the pixels of the background and of the
-// strips' and size billboards' quads on top; pixels on a quad's edge and
-// pixels a billboard of type 0 shows on top are not (the picture fixture's
-// tests check those quads).
+// picture computed from the same list played here, with a resource manager
+// over the same data folder, so that the entries bind the pattern image
+// they name as the program's do (its frames take part in the random draws
+// and give the sprites' texel rectangles). Each billboard, light-weight
+// billboard and size billboard is a quad about its blended position: a
+// billboard of size s spans 4 c s / 64 world units a corner of c units (a
+// rectangle of t texels: t / 8 units either side), the rectangle its
+// pattern frame's, turned by its angle in the camera's plane; a size
+// billboard spans the whole world units of its raw width and height, turned
+// by its angle too; a strip particle is a sprite, as a billboard, at each
+// of its points and its sub-sprites in the gaps. Each quad's colour, lit by
+// the viewer's lights as the viewer quad is, is blended by its alpha (the
+// fade of its age) over what the quads before it left, rounded to the
+// target's 8 bits (the sample's texture is white). Compared are the pixels
+// of the background and of the quads on top; pixels on a quad's edge are
+// not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "app/support/ProgramRun.h"
+#include "fx/effect/rEffectAnim.h"
 #include "fx/effect/sEffect.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
@@ -178,13 +184,26 @@ struct EffectPicture {
     std::vector<EffectQuad> mQuads;
 };
 
-// The quad of a sprite of a 64-texel rectangle about `centre`.
-EffectQuad effectSpriteQuad(const EffectPictureModel& model, const KxVector3& centre, f32 size, f32 rotation,
-                            u32 colour) {
+// The texel width and height of a sprite's pattern frame blended between
+// its last two updates; the 64-texel default without a pattern image.
+std::array<f32, 2> effectSpriteRect(const cParticleGenerator& g, const cParticlePatternState& pattern, f32 previous,
+                                    f32 current) {
+    const auto* anim = static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION));
+    if (anim == nullptr) return {64.0f, 64.0f};
+    rEffectAnim::Frame frame{};
+    EXPECT_TRUE(anim->getFrame(pattern.mPattern, particlePatternFrameForDraw(pattern, previous, current, g.mSubFrame), frame));
+    return {f32(frame.mW), f32(frame.mH)};
+}
+
+// The quad of a sprite of a `rect` texel rectangle about `centre`: corners
+// of rect / 8 units of 4 texels, 4 x units x size / 64 world units out.
+EffectQuad effectSpriteQuad(const EffectPictureModel& model, const KxVector3& centre, const std::array<f32, 2>& rect,
+                            f32 size, f32 rotation, u32 colour) {
     // The vertex keeps the size in 8.8 and the angle in 4096ths of a turn.
-    const f32 half = std::trunc(size * 256.0f) / 256.0f * 0.5f;
+    const f32 world = std::trunc(size * 256.0f) / 256.0f * 4.0f / 64.0f;
+    const f32 halfX = f32(s32(rect[0]) >> 3) * world, halfY = f32(s32(rect[1]) >> 3) * world;
     const f32 angle = f32(s32(std::trunc(rotation * 651.8986f)) & 0xFFF) * (6.28318530718f / 4096.0f);
-    return model.quad(centre, effectTurnedCorners(-half, half, half, -half, angle), colour);
+    return model.quad(centre, effectTurnedCorners(-halfX, halfY, halfX, -halfY, angle), colour);
 }
 
 void effectAddBillboards(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
@@ -194,11 +213,9 @@ void effectAddBillboards(EffectPicture& out, const EffectPictureModel& model, co
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
         const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
         const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
-        out.mQuads.push_back(effectSpriteQuad(model, effectBlendPosition(p, f), size, rotation,
+        const std::array<f32, 2> rect = effectSpriteRect(g, p.mPattern, p.mShape[q][3], p.mShape[c][3]);
+        out.mQuads.push_back(effectSpriteQuad(model, effectBlendPosition(p, f), rect, size, rotation,
                                               effectBlendColour(p.mColor[q], p.mColor[c], s32(g.mSubFrame256))));
-        // The left ends of the type-0 trails differ from the frame by a
-        // few pixels; the picture fixture's tests check these quads.
-        out.mQuads.back().mCompared = false;
     }
 }
 
@@ -236,11 +253,12 @@ void effectAddStripSprites(EffectPicture& out, const EffectPictureModel& model, 
         const u32 b = effectBlendColour(p.mColorPairSlot[q][1], p.mColorPairSlot[c][1], k);
         const f32 size = p.mShape[q][0] + (p.mShape[c][0] - p.mShape[q][0]) * f;
         const f32 rotation = p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * f;
+        const std::array<f32, 2> rect = effectSpriteRect(g, p.mPattern, p.mShape[q][3], p.mShape[c][3]);
         const auto pointColour = [&](u32 j) {
             return effectBlendColour(a, b, j + 1 >= m ? 256 : s32(std::trunc(f32(j) / f32(m - 1) * 256.0f)));
         };
         const auto add = [&](const KxVector4& at, u32 colour) {
-            if ((colour >> 24) != 0) out.mQuads.push_back(effectSpriteQuad(model, {at.x, at.y, at.z, 0.0f}, size, rotation, colour));
+            if ((colour >> 24) != 0) out.mQuads.push_back(effectSpriteQuad(model, {at.x, at.y, at.z, 0.0f}, rect, size, rotation, colour));
         };
         const u32 sub = p.mStripSubSprites;
         for (u32 j = 0; j < m; ++j) {
@@ -254,14 +272,19 @@ void effectAddStripSprites(EffectPicture& out, const EffectPictureModel& model, 
     }
 }
 
-// Plays the sample list here as the program does and builds its picture.
+// Plays the sample list here as the program does, its resources bound by a
+// manager over the working directory's data folder, and builds its picture.
 EffectPicture effectSamplePicture() {
     EffectPicture picture;
     sEffect* system = kxNew<sEffect>();
+    sResource* resources = kxNew<sResource>();
     std::vector<u8> bytes = nEffectCheckScene::readList();
     rEffectList* list = kxNew<rEffectList>();
     uEffect* effect = kxNew<uEffect>();
     EXPECT_TRUE(nEffectCheckScene::loadList(*list, bytes)) << nEffectCheckScene::LIST_PATH;
+    for (u32 i = 0; i < list->getListNum(); ++i) {
+        EXPECT_NE(list->getEntryState(i)->mpResource[rEffectList::SLOT_ANIMATION], nullptr) << "entry " << i << "'s pattern image";
+    }
     nEffectCheckScene::startEffect(*effect, *list);
     nEffectCheckScene::playSteps(*effect);
     const EffectPictureModel model;
@@ -280,6 +303,7 @@ EffectPicture effectSamplePicture() {
     effect->setEffectList(nullptr);
     kxDelete(effect);
     kxDelete(list);
+    kxDelete(resources);
     kxDelete(system);
     return picture;
 }
@@ -347,7 +371,8 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
                 if (d < kEffectEdgeMargin) continue;
                 top = i;
                 const EffectQuad& q = picture.mQuads[i];
-                for (u32 k = 0; k < 3; ++k) colour[k] = q.mColour[k] * q.mAlpha + colour[k] * (1.0f - q.mAlpha);
+                // The target keeps 8 bits a channel: each blend's result is stored rounded.
+                for (u32 k = 0; k < 3; ++k) colour[k] = std::round(q.mColour[k] * q.mAlpha + colour[k] * (1.0f - q.mAlpha));
             }
             const bool none = top == picture.mQuads.size();
             if (edge || (!none && !picture.mQuads[top].mCompared)) continue;

@@ -2,21 +2,24 @@
 // billboard routine (4) into the primitive renderer: BM_SimpleEffectDraw.
 // BM_SimpleEffectPlainQuads writes the same 10,000 quads of 128 bytes (the
 // centre, colour and corner words) in a plain loop into a plain buffer.
-// Counters of BM_SimpleEffectDraw: draw_us per frame, baseline_us (the
-// quickest of five rounds of five plain loops, each run in a frame of its
-// own as the draw is, so both start from the caches a frame's end leaves),
-// warm_baseline_us (the same loops back to back), ratio = draw_us /
-// baseline_us, quads = quads the frame tagged. Figure to reach: ratio <= 2.
+// BM_SimpleEffectDraw measures both sides alike: after untimed warm-up
+// frames, each iteration times one frame's draw and then the plain loop
+// writing the same quads over the renderer's vertex memory the draw wrote,
+// each after its own frame set-up, in the thread's processor time (time
+// other processes take from the thread does not count). Counters: draw_us
+// and baseline_us, the medians of the two sides; ratio, the median of the
+// iterations' own ratios (a pair measured back to back meets one machine
+// load); quads = quads the frame tagged. Figure to reach: ratio <= 2.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "BenchRender.h"
+#include "KxBenchPairs.h"
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
@@ -102,8 +105,8 @@ void simpleBenchBeginFrame(SimpleEffectBench& state) {
 }
 
 // The plain form: the same vertex words per particle, no renderer.
-void simplePlainQuads(SimpleEffectBench& state) {
-    u8* out = state.mPlain.data();
+void simplePlainQuads(SimpleEffectBench& state, u8* out) {
+    u8* const first = out;
     for (const uSimpleEffect::Particle* p = state.mpEffect->getParticles(); p != nullptr; p = p->mpNext) {
         for (u32 v = 0; v < 4; ++v) {
             u8* at = out + v * 32;
@@ -115,10 +118,35 @@ void simplePlainQuads(SimpleEffectBench& state) {
         }
         out += kSimpleBenchQuadBytes;
     }
-    benchmark::DoNotOptimize(state.mPlain.data());
+    benchmark::DoNotOptimize(first);
+    benchmark::ClobberMemory();
 }
 
-double simpleSecondsOf(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
+// The quads a frame's draw tagged.
+u32 simpleBenchDrawFrame(SimpleEffectBench& state) {
+    cPrim* prim = state.mpPrimitives->getContext(0);
+    const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
+    state.mpEffect->draw(state.mDraw);
+    return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
+}
+
+// A frame begun untimed, then `work` timed in the thread's processor time.
+template <class Work>
+f64 simpleBenchTimedFrame(benchmark::State& run, SimpleEffectBench& state, Work&& work) {
+    run.PauseTiming();
+    simpleBenchBeginFrame(state);
+    run.ResumeTiming();
+    const f64 begin = KxBenchPairs::threadNanoseconds();
+    work();
+    return KxBenchPairs::threadNanoseconds() - begin;
+}
+
+f64 simpleBenchMedian(std::vector<f64> values) {
+    if (values.empty()) return 0.0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + s64(middle), values.end());
+    return values[middle];
+}
 
 void BM_SimpleEffectPlainQuads(benchmark::State& run) {
     SimpleEffectBench& state = simpleBench();
@@ -126,49 +154,41 @@ void BM_SimpleEffectPlainQuads(benchmark::State& run) {
         run.SkipWithError("no data folder with the root shader archive: build kx_data");
         return;
     }
-    for (auto _ : run) simplePlainQuads(state);
+    for (auto _ : run) simplePlainQuads(state, state.mPlain.data());
     run.SetBytesProcessed(s64(run.iterations()) * s64(state.mPlain.size()));
 }
 
+// Warm-up frames untimed: the renderer's vertex memory and tag store are
+// touched once, then reused frame to frame as in the game.
 void BM_SimpleEffectDraw(benchmark::State& run) {
     SimpleEffectBench& state = simpleBench();
     if (!state.mReady) {
         run.SkipWithError("no data folder with the root shader archive: build kx_data");
         return;
     }
-    double warm = 1e30;
-    double baseline = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto begin = std::chrono::steady_clock::now();
-        for (int i = 0; i < 5; ++i) simplePlainQuads(state);
-        warm = std::min(warm, simpleSecondsOf(std::chrono::steady_clock::now() - begin) / 5);
-        double framed = 0;
-        for (int i = 0; i < 5; ++i) {
-            simpleBenchBeginFrame(state);
-            const auto start = std::chrono::steady_clock::now();
-            simplePlainQuads(state);
-            framed += simpleSecondsOf(std::chrono::steady_clock::now() - start);
-        }
-        baseline = std::min(baseline, framed / 5);
+    constexpr int kSimpleBenchWarmUpFrames = 4;
+    for (int i = 0; i < kSimpleBenchWarmUpFrames; ++i) {
+        simpleBenchBeginFrame(state);
+        simpleBenchDrawFrame(state);
     }
-    double total = 0;
+    // The frame's vertex chunks follow one another from the buffer's start.
+    const cPrimBufferManager* written = state.mpPrimitives->getVertexBuffer();
+    if (written == nullptr || written->mpBase == nullptr || written->mUsed < state.mPlain.size()) {
+        run.SkipWithError("the draw wrote fewer vertices than the plain loop writes");
+        return;
+    }
+    std::vector<f64> draws, plains, ratios;
     u32 quads = 0;
     for (auto _ : run) {
-        run.PauseTiming();
-        simpleBenchBeginFrame(state);
-        cPrim* prim = state.mpPrimitives->getContext(0);
-        const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
-        run.ResumeTiming();
-        const auto begin = std::chrono::steady_clock::now();
-        state.mpEffect->draw(state.mDraw);
-        total += simpleSecondsOf(std::chrono::steady_clock::now() - begin);
-        quads = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
+        const f64 draw = simpleBenchTimedFrame(run, state, [&] { quads = simpleBenchDrawFrame(state); });
+        const f64 plain = simpleBenchTimedFrame(run, state, [&] { simplePlainQuads(state, written->mpBase); });
+        draws.push_back(draw);
+        plains.push_back(plain);
+        ratios.push_back(plain > 0.0 ? draw / plain : 0.0);
     }
-    const double draw = total / double(run.iterations());
-    run.counters["draw_us"] = draw * 1e6;
-    run.counters["baseline_us"] = baseline * 1e6;
-    run.counters["warm_baseline_us"] = warm * 1e6;
-    run.counters["ratio"] = draw / baseline;
+    run.counters["draw_us"] = simpleBenchMedian(draws) * 1e-3;
+    run.counters["baseline_us"] = simpleBenchMedian(plains) * 1e-3;
+    run.counters["ratio"] = simpleBenchMedian(ratios);
     run.counters["quads"] = quads;
 }
 

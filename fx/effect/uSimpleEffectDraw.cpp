@@ -155,6 +155,8 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
     u32 stateFlags = ~0u;
     u64 stateWord = 0;
     const cPrimKeys keys(prim);
+    cPrimTagRun tags(prim);
+    cPrimBufferRun vertices(*prim.mpBuffer);
     // Memos of the vertices' texel words and (by size) corner words.
     SimpleDrawMemo<std::array<u32, 5>, std::array<u64, 4>> texelMemo;
     SimpleDrawMemo<std::array<f32, 4>, std::array<u64, 4>> sizeMemo;
@@ -175,7 +177,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
         }
         const s32 depth = keys.depthKey(at);
         if (depth < 0) continue;
-        u8* out = primitiveBufferAlloc(*prim.mpBuffer, kSimpleDrawQuadBytes);
+        u8* out = vertices.alloc(kSimpleDrawQuadBytes);
         if (out == nullptr) continue;
         const std::array<u64, 4>& texelWords =
             texelMemo.get({frame.mX, frame.mY, frame.mW, frame.mH, p->mPrimitiveState[0]}, [&] {
@@ -227,7 +229,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             std::memcpy(vertex + 16, &uvWord, 8);
             std::memcpy(vertex + 24, &tail[i], 8);
         }
-        prim.mpBuffer->commit();
+        vertices.commit(kSimpleDrawQuadBytes);
         const u32 flags = Shape == 0 ? p->mPrimitiveState[1] | kSimpleDrawTexelFlag
                                      : p->mPrimitiveState[1] & ~kSimpleDrawTexelFlag;
         if (flags != stateFlags) {
@@ -235,7 +237,7 @@ void uSimpleEffect::drawBillboards(cDraw& draw, cPrim& prim) {
             stateWord = primitiveStateWord(prim, format, blend, flags & kSimpleDrawFlagParams);
         }
         const u64 word = (stateWord & ~u64(7u << 26)) | (p->mPrimitiveState[0] & (7u << 26));
-        primitiveAddTag(prim, word, keys.sortKey(std::min(depth, 0x7FFE)), out, 4, 6);
+        tags.add(word, keys.sortKey(std::min(depth, 0x7FFE)), out, 4, 6);
     }
 }
 

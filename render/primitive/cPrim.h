@@ -226,3 +226,113 @@ inline u32 primitiveAddTag(cPrim& prim, u64 stateWord, u32 sortKey, const void* 
     const nPrim::TagEntry entry{stateWord, sortKey, 0, prim.mpBuffer, params, vertices, nullptr, vertexCount, indexCount};
     return primitiveTagListAdd(*prim.mpTagList, entry);
 }
+
+// primitiveBufferAlloc and commit for a walk that writes many quads in a
+// row: the write cursor and committed count are held here and stored back
+// when the run ends or the chunk is refilled, for the same reason as
+// cPrimTagRun's. Nothing else may write the context's vertices while a run
+// is open.
+class cPrimBufferRun {
+public:
+    explicit cPrimBufferRun(cPrimBuffer& buffer) : mBuffer(buffer) { load(); }
+    cPrimBufferRun(const cPrimBufferRun&) = delete;
+    cPrimBufferRun& operator=(const cPrimBufferRun&) = delete;
+    ~cPrimBufferRun() { store(); }
+
+    // A write pointer with room for `bytes`, or null; commit(bytes) keeps them.
+    u8* alloc(u32 bytes) {
+        if (u64(mCommitted) + bytes <= mCapacity) return mpWrite;
+        store();
+        u8* out = primitiveBufferRefill(mBuffer, bytes);
+        mBuffer.mReserved = 0;
+        load();
+        return out;
+    }
+    void commit(u32 bytes) {
+        mpWrite += bytes;
+        mCommitted += bytes;
+    }
+
+private:
+    void load() {
+        mpWrite = mBuffer.mpWrite;
+        mCommitted = mBuffer.mCommitted;
+        mCapacity = mBuffer.mCapacity;
+    }
+    void store() const {
+        mBuffer.mpWrite = mpWrite;
+        mBuffer.mCommitted = mCommitted;
+    }
+
+    cPrimBuffer& mBuffer;
+    u8* mpWrite = nullptr;
+    u32 mCommitted = 0;
+    u32 mCapacity = 0;
+};
+
+// primitiveAddTag for a walk that tags many quads in a row: the tag list's
+// cursors and counts are held here and stored back when the run ends (or
+// around an out-of-line parameter copy), so the vertex words the walk
+// writes between tags do not make each tag reload and store them again.
+// Nothing else may add tags to the context while a run is open.
+class cPrimTagRun {
+public:
+    explicit cPrimTagRun(cPrim& prim) : mPrim(prim) { load(); }
+    cPrimTagRun(const cPrimTagRun&) = delete;
+    cPrimTagRun& operator=(const cPrimTagRun&) = delete;
+    ~cPrimTagRun() { store(); }
+
+    u32 add(u64 stateWord, u32 sortKey, const void* vertices, u32 vertexCount, u32 indexCount = 0) {
+        const bool wantsParams = (u32(stateWord >> 32) & nPrim::PARAM_FLAGS) != 0;
+        if (mPrim.mSlotsChanged || (wantsParams && mPrim.mParamsChanged)) {
+            store();
+            const u32 result = primitiveAddTagFolding(mPrim, stateWord, sortKey, vertices, vertexCount, indexCount);
+            load();
+            return result;
+        }
+        if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;
+        nPrim::TagEntry* stored = mpEntry++;
+        stored->mStateWord = stateWord & ~nPrim::STATE_ADD_CLEARED;
+        stored->mSortKey = sortKey;
+        stored->mSpareWord = 0;
+        stored->mpBuffer = mPrim.mpBuffer;
+        stored->mpParams = wantsParams ? mPrim.mpParamCopy : nullptr;
+        stored->mpVertices = vertices;
+        stored->mpSpare = nullptr;
+        stored->mVertexCount = vertexCount;
+        stored->mIndexCount = indexCount;
+        nPrim::TagItem* item = mpItem++;
+        item->mpEntry = stored;
+        item->mKey = sortKey;
+        item->mSpare = 0;
+        ++mTotal;
+        ++mLevelCount;
+        return nPrim::RESULT_OK;
+    }
+
+private:
+    void load() {
+        cPrimTagList& list = *mPrim.mpTagList;
+        mpLevel = list.mDepth > 0 ? &list.mLevels[list.mDepth - 1] : nullptr;
+        mpEntry = list.mpEntryCursor;
+        mpItem = list.mpItemCursor;
+        mTotal = list.mTotal;
+        mTagSize = list.mTagSize;
+        mLevelCount = mpLevel != nullptr ? mpLevel->mCount : 0;
+    }
+    void store() const {
+        cPrimTagList& list = *mPrim.mpTagList;
+        list.mpEntryCursor = mpEntry;
+        list.mpItemCursor = mpItem;
+        list.mTotal = mTotal;
+        if (mpLevel != nullptr) mpLevel->mCount = mLevelCount;
+    }
+
+    cPrim& mPrim;
+    cPrimTagList::Level* mpLevel = nullptr;
+    nPrim::TagEntry* mpEntry = nullptr;
+    nPrim::TagItem* mpItem = nullptr;
+    u32 mTotal = 0;
+    u32 mTagSize = 0;
+    u32 mLevelCount = 0;
+};

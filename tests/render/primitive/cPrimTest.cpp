@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -155,6 +156,67 @@ TEST_F(cPrimTest, VertexReservationsTakeChunksAndFailAboveOne) {
     EXPECT_EQ(buffer.mCommitted, 0u);
     EXPECT_EQ(primitiveBufferAlloc(buffer, nPrim::VERTEX_CHUNK + 32), nullptr);
     EXPECT_EQ(buffer.mReserved, 0u);
+}
+
+// A walk's runs leave the context as the one-quad calls do: the same tags
+// (a parameter copy in the middle, which leaves the run for the out-of-line
+// path), the same vertex addresses across a chunk refill, the same cursors.
+TEST_F(cPrimTest, TagAndBufferRunsLeaveWhatTheOneQuadCallsLeave) {
+    constexpr u32 kQuads = nPrim::VERTEX_CHUNK / 128 + 8;  // past one chunk
+    struct Tagged {
+        u64 mStateWord;
+        u32 mKey;
+        const void* mpVertices;
+        bool mParams;
+        bool operator==(const Tagged&) const = default;
+    };
+    struct Result {
+        std::vector<Tagged> mTags;
+        u32 mCommitted, mTotal;
+        const u8* mpWrite;
+    };
+    const auto play = [&](bool runs) {
+        mSystem.beginFrame();
+        EXPECT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        mSystem.beginPrimitive(mDraw, 3, nullptr);
+        int param;
+        mpPrim->mpParams[0] = &param;
+        const u64 plain = primitiveStateWord(*mpPrim, 1, 2, 0x100);
+        const u64 withBlock = primitiveStateWord(*mpPrim, 1, 2, 0x80);
+        {
+            // A run open over the one-quad calls would store its cursors over theirs.
+            std::optional<cPrimTagRun> tags;
+            std::optional<cPrimBufferRun> vertices;
+            if (runs) tags.emplace(*mpPrim), vertices.emplace(*mpPrim->mpBuffer);
+            for (u32 i = 0; i < kQuads; ++i) {
+                if (i == 5) mpPrim->markParamsChanged();
+                const u64 word = i % 3 == 0 ? withBlock : plain;
+                u8* out = runs ? vertices->alloc(128) : primitiveBufferAlloc(*mpPrim->mpBuffer, 128);
+                if (out == nullptr) {
+                    ADD_FAILURE() << "no room for quad " << i;
+                    break;
+                }
+                out[0] = u8(i);
+                if (runs) vertices->commit(128);
+                else mpPrim->mpBuffer->commit();
+                EXPECT_EQ(runs ? tags->add(word, i, out, 4, 6) : primitiveAddTag(*mpPrim, word, i, out, 4, 6), 0u) << i;
+            }
+        }
+        Result r{{}, mpPrim->mpBuffer->mCommitted, mpPrim->mpTagList->getTotal(), mpPrim->mpBuffer->mpWrite};
+        for (u32 i = 0; i < mpPrim->currentCount(); ++i) {
+            const TagEntry& t = tag(i);
+            r.mTags.push_back({t.mStateWord, t.mSortKey, t.mpVertices, t.mpParams != nullptr});
+            EXPECT_EQ(mpPrim->currentItems()[i].mKey, t.mSortKey);
+        }
+        return r;
+    };
+    const Result single = play(false), run = play(true);
+    ASSERT_EQ(single.mTags.size(), kQuads);
+    EXPECT_TRUE(single.mTags == run.mTags);
+    EXPECT_TRUE(single.mTags[6].mParams) << "the copy taken after the change";
+    EXPECT_EQ(run.mCommitted, single.mCommitted);
+    EXPECT_EQ(run.mTotal, single.mTotal);
+    EXPECT_EQ(run.mpWrite, single.mpWrite);
 }
 
 TEST_F(cPrimTest, ParameterBlocksAreCopiedOncePerChangeAndOnlyWhenAsked) {

@@ -17,6 +17,8 @@
 #include "fx/effect/uEffect.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/particle/cParticleSpawnInfo.h"
+#include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "render/device/cDraw.h"
@@ -436,6 +438,44 @@ TEST_F(BillboardFamilyTest, AMirroredOwnerNegatesTheRotationAndItsSpeed) {
         EXPECT_FLOAT_EQ(speed, mirrored ? -0.1f : 0.1f);
         EXPECT_NE(p.mMode & BILLBOARD_MODE_SPIN, 0u) << "a speed other than 0 spins";
     }
+}
+
+// A birth's draws come from the particle counter in a fixed order: the
+// base's and the pattern's (with a pattern image bound, one more for the
+// start frame), then the class steps' rotation, speed, speed sign, vertex
+// value and rate, the last draws of the birth. So a list played with its
+// pattern image bound and one played without draw apart from the first
+// particle on.
+TEST_F(BillboardFamilyTest, ABirthTakesItsDrawsFromTheParticleCounterInOrder) {
+    nEffectFixture::BillboardKind kind;
+    kind.rotation = {0.5f, 2.0f, 0.1f, 0.3f};
+    kind.value = {1.0f, 4.0f, 0.1f, 0.5f};
+    const auto real = [](u32 k) { return effectRandomTables.mFloat[k & cEffectRandomTables::MASK]; };
+    const auto integer = [](u32 k) { return effectRandomTables.mInteger[k & cEffectRandomTables::MASK]; };
+    constexpr u32 kStart = 1000;
+    u32 rotationDraw[2] = {};
+    for (const bool withAnim : {false, true}) {
+        auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind).u8(660, 1), withAnim);
+        ASSERT_TRUE(mBound);
+        g.mRandomCounter2 = kStart;
+        cParticleNodeBase* node = g.takeFreeNode();
+        ASSERT_NE(node, nullptr);
+        cParticleSpawnInfo spawn;
+        ASSERT_TRUE(g.initParticle(node, &spawn)) << withAnim;
+        const auto& p = *static_cast<const cBillboardRecord*>(node);
+        // The rotation's draw: the fifth from the birth's end.
+        const u32 k = g.mRandomCounter2 - 4;
+        rotationDraw[withAnim] = k;
+        EXPECT_FLOAT_EQ(p.mShape[0][cBillboardRecord::SHAPE_ROTATION], 0.5f + 2.0f * real(k)) << withAnim;
+        const f32 speed = 0.1f + 0.3f * real(k + 1);
+        EXPECT_FLOAT_EQ(p.mRotationSpeed, (integer(k + 2) & 1u) != 0 ? -speed : speed) << withAnim;
+        EXPECT_FLOAT_EQ(p.mShape[0][cBillboardRecord::SHAPE_VALUE], 1.0f + 4.0f * real(k + 3)) << withAnim;
+        EXPECT_FLOAT_EQ(p.mValueRate, 0.1f + 0.5f * real(k + 4)) << withAnim;
+        mpGenerator.reset();
+        state().mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+    }
+    EXPECT_EQ(rotationDraw[1], rotationDraw[0] + 1) << "the start frame's draw";
+    EXPECT_GT(rotationDraw[0], kStart) << "the base's growth and factor draw first";
 }
 
 TEST_F(BillboardFamilyTest, InterpolateSizeBlendsGrowthTimesSize) {

@@ -300,33 +300,38 @@ struct cBillboardQuadCall {
 };
 
 // The batch's side of a quad walk, taken once: the view-projection matrix
-// of the depth test and the depth and sort keys' per-draw part. The same
-// steps as billboardReserveQuad and billboardCommitQuad.
+// of the depth test, the depth and sort keys' per-draw part and the runs
+// of the walk's vertices and tags. The same steps as billboardReserveQuad
+// and billboardCommitQuad.
 struct cBillboardQuadTarget {
     cPrim* mpPrim;
     const f32* mpViewProjection;  // null without a draw context: nothing is drawn
     cPrimKeys mKeys;
     s32 mKey;
+    cPrimBufferRun mVertices;
+    cPrimTagRun mTags;
 
     cBillboardQuadTarget(cPrim& prim, s32 key)
         : mpPrim(&prim),
           mpViewProjection(prim.currentDraw() != nullptr ? prim.currentDraw()->getViewProjectionMatrix() : nullptr),
           mKeys(prim),
-          mKey(key) {}
+          mKey(key),
+          mVertices(*prim.mpBuffer),
+          mTags(prim) {}
 
-    u8* reserve(const KxVector3& position, s32& depth) const {
+    u8* reserve(const KxVector3& position, s32& depth) {
         if (mpViewProjection == nullptr || cParticleGenerator::projectDepthWith(mpViewProjection, position)) {
             return nullptr;
         }
         depth = mKey == 32767 ? mKeys.depthKey(position) : mKey;
         if (depth < 0) return nullptr;
         depth = std::min(depth, 32766);
-        return primitiveBufferAlloc(*mpPrim->mpBuffer, 128);
+        return mVertices.alloc(128);
     }
 
-    void commit(const u8* quad, u64 stateWord, s32 depth) const {
-        mpPrim->mpBuffer->commit();
-        primitiveAddTag(*mpPrim, stateWord, mKeys.sortKey(depth), quad, 4, 6);
+    void commit(const u8* quad, u64 stateWord, s32 depth) {
+        mVertices.commit(128);
+        mTags.add(stateWord, mKeys.sortKey(depth), quad, 4, 6);
     }
 };
 
@@ -339,7 +344,7 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
     cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
     cBillboardQuadCall call(g);
-    const cBillboardQuadTarget target(*prim, key);
+    cBillboardQuadTarget target(*prim, key);
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cBillboardRecord*>(node);

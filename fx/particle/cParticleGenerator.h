@@ -305,6 +305,20 @@ public:
     // The move loop of the update kind, then the fade pass; false when no
     // particle is left.
     virtual bool updateParticles();
+    // What a kind steps on each particle after its move and fade; false ends
+    // the particle. A step that reads and writes its own particle alone (no
+    // owner hook) may run inside the move loop, each particle in its turn.
+    struct cKindStep {
+        bool mOwnParticleOnly = false;
+        virtual bool step(cParticleNodeBase* node) const = 0;
+
+    protected:
+        ~cKindStep() = default;
+    };
+    // updateParticles, then `kindStep` on every particle it keeps (the ones
+    // the step ends freed and uncounted); false, with no step taken, when
+    // none is left after the move and fade.
+    bool updateParticlesThen(const cKindStep* kindStep);
     // One move step of one node without freeing it; false: it ended.
     bool stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record);
     // Places one live node again for this frame without advancing it.
@@ -787,10 +801,10 @@ private:
     void leaveFadeHold(cParticleFadeFrames& item);
     // The fade-out factor of the curve and envelope items; `ended` once over.
     f32 fadeOutFactor(const cParticleNodeBase* node, u8& phase, u16& counter, u16 fadeOut, bool& ended) const;
-    // One fade step per live particle; `wrote` tells whether the step
-    // wrote a fresh value, which alone is squared (generator start bit 30).
-    template <class Item, class Step, class Wrote>
-    void runFadePass(const Step& step, const Wrote& wrote);
+    // One fade step of a live particle by the fade mode, a freshly written
+    // value squared when the generator asks (start bit 30); false: the fade
+    // is over.
+    bool stepFade(cParticleNodeBase* node);
     template <u32 Kind>
     u32 moveOfKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     template <class Run>
@@ -801,8 +815,13 @@ private:
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
     void beginNodeStep(cParticleNodeBase* node);
-    template <u32 Kind>
-    void runMoveLoop();
+    // The move loop; with `Fade` each survivor takes its fade step at once
+    // and then `kindStep` when given, for the kinds whose step reads and
+    // writes its own particle alone. True when one outlived move and fade.
+    template <u32 Kind, bool Fade>
+    bool runMoveLoop(const cKindStep* kindStep);
+    // `kindStep` on every live particle in a pass of its own.
+    void runKindStepPass(const cKindStep& kindStep);
     u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
     // The free-flight steps: ballistic, or damped when `damped`.
     u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);

@@ -356,9 +356,13 @@ cBillboardShapeRefs billboardShapeOf(cBillboardRecord* p) { return {&p->mShape, 
 
 }  // namespace
 
-void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
+bool billboardOwnerColorHooked(const cParticleGenerator& g) {
     constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
-    if ((g.mKindFlags & kBillboardOwnerColorBits) == 0 || g.mpEffect == nullptr || count == 0 || count > 2) return;
+    return (g.mKindFlags & kBillboardOwnerColorBits) != 0 && g.mpEffect != nullptr;
+}
+
+void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
+    if (!billboardOwnerColorHooked(g) || count == 0 || count > 2) return;
     const u32 c = billboardCurrentSlot(node);
     u32 colors[2] = {};
     std::memcpy(colors, slots[c], count * sizeof(u32));
@@ -429,17 +433,30 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
     return billboardStepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 
+// The step of a Billboard-layout record as the update's kind step; it
+// runs inside the move loop unless the owner's colour hook sees the
+// particles.
+struct cBillboardKindStep final : cParticleGenerator::cKindStep {
+    cParticleGenerator* mpGenerator;
+    cBillboardStepCall mCall;
+
+    cBillboardKindStep(cParticleGenerator& g, bool lite) : mpGenerator(&g), mCall(g, lite) {
+        mOwnParticleOnly = !billboardOwnerColorHooked(g);
+    }
+
+    bool step(cParticleNodeBase* node) const override {
+        auto* p = static_cast<cBillboardRecord*>(node);
+        if (!billboardStepRecord(*mpGenerator, mCall, p)) return false;
+        billboardAdjustOwnerColor(*mpGenerator, *p);
+        return true;
+    }
+};
+
 }  // namespace
 
 bool cParticleGeneratorBillboard::updateParticles() {
-    if (!cParticleGenerator::updateParticles()) return false;
-    const cBillboardStepCall call(*this, false);
-    billboardStepLive(*this, [this, &call](cParticleNodeBase* n) {
-        auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(*this, call, p)) return false;
-        billboardAdjustOwnerColor(*this, *p);
-        return true;
-    });
+    const cBillboardKindStep step(*this, false);
+    if (!updateParticlesThen(&step)) return false;
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }
@@ -478,13 +495,6 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
 }
 
 bool cParticleGeneratorLiteBillboard::updateParticles() {
-    if (!cParticleGenerator::updateParticles()) return false;
-    const cBillboardStepCall call(*this, true);
-    billboardStepLive(*this, [this, &call](cParticleNodeBase* n) {
-        auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(*this, call, p)) return false;
-        billboardAdjustOwnerColor(*this, *p);
-        return true;
-    });
-    return true;
+    const cBillboardKindStep step(*this, true);
+    return updateParticlesThen(&step);
 }

@@ -62,6 +62,8 @@ void billboardStepLive(cParticleGenerator& g, const Step& step) {
         if (g.mLiveCount != 0) --g.mLiveCount;
     }
 }
+// Whether the owner's colour hook runs on the particles (kind flags 24-27).
+bool billboardOwnerColorHooked(const cParticleGenerator& g);
 // The owner's colour hook on a particle when the kind flags ask for it:
 // its current colours of `slots` (count 1, or 2 for a strip) and factor,
 // the results written into both slots.

@@ -3,6 +3,7 @@
 // builders leave out, and the strip sprites' entries.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -599,6 +600,55 @@ TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) 
     EXPECT_TRUE(std::memcmp(last.data() + 12, last.data() + 128 + 12, 4) != 0 ||
                 std::memcmp(last.data() + 24, last.data() + 128 + 24, 4) != 0)
         << "colour or size and angle differ";
+    for (auto& e : effects) e->setEffectList(nullptr);
+}
+
+// The billboard step taken inside the move loop and in a pass of its own
+// after the fade (as when the owner's colour hook asks for the particles;
+// the plain effect's hook changes nothing, but copies the current slot
+// into the previous one) leave the same particles: the same live count
+// and current slots, through births, fades that end and values that end.
+TEST(BillboardFamilyDeterminismTest, TheStepInTheMoveLoopEqualsItsOwnPass) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::BillboardKind kind;
+    kind.colorA = 0xFF0000FFu, kind.colorB = 0xFFFF0000u, kind.colorMode = 1;
+    kind.rotation = {0.0f, 3.0f, 0.01f, 0.2f};
+    kind.value = {1.0f, 4.0f, -0.3f, 0.5f};
+    const auto played = familyPlayedList(kind, 48, 3, 0.05f);
+    FamilyOwned<uEffect> effects[2] = {FamilyOwned<uEffect>{kxNew<uEffect>()}, FamilyOwned<uEffect>{kxNew<uEffect>()}};
+    cParticleGenerator* g[2] = {};
+    for (u32 i = 0; i < 2; ++i) {
+        effects[i]->setBeFlag(cUnit::BE_ALIVE);
+        effects[i]->startWithList(played->mpList.get(), -1, -1);
+        g[i] = static_cast<cParticleGenerator*>(effects[i]->getGeneratorList());
+        ASSERT_NE(g[i], nullptr);
+    }
+    ASSERT_EQ(g[0]->getMotionKind(), 9u);
+    g[1]->mKindFlags |= 1u << 24;
+    const auto stateOf = [](const cParticleGenerator& gen) {
+        std::vector<u32> out;
+        for (const cParticleNodeBase* n = gen.getLiveHead(); n != nullptr; n = n->mpNext) {
+            const auto& p = *static_cast<const cBillboardRecord*>(n);
+            const u32 c = billboardCurrentSlot(p);
+            const KxVector3& pos = p.mPos[c];
+            const f32 floats[] = {pos.x, pos.y, pos.z, p.mShape[c][0], p.mShape[c][1], p.mShape[c][2], p.mShape[c][3],
+                                  gen.getFadeValue(n)};
+            for (const f32 f : floats) out.push_back(std::bit_cast<u32>(f));
+            out.insert(out.end(), {u32(p.mIndex), p.mColor[c], u32(p.mAge), p.mFlags & 0xFFFFu});
+        }
+        return out;
+    };
+    bool ended = false;
+    for (u32 update = 0; update < 50; ++update) {
+        const u32 before = g[0]->getLiveCount();
+        effects[0]->update();
+        effects[1]->update();
+        ASSERT_EQ(g[0]->getLiveCount(), g[1]->getLiveCount()) << update;
+        ASSERT_EQ(stateOf(*g[0]), stateOf(*g[1])) << update;
+        ended = ended || g[0]->getLiveCount() < before + 3;
+    }
+    EXPECT_TRUE(ended) << "particles ended on the way";
+    EXPECT_GT(g[0]->getLiveCount(), 0u);
     for (auto& e : effects) e->setEffectList(nullptr);
 }
 

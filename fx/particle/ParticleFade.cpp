@@ -302,14 +302,14 @@ bool cParticleGenerator::stepFade(cParticleNodeBase* node) {
     bool alive;
     switch (getFadeMode()) {
         case 1:
-        case 2: alive = updateFadeFrames(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
+        case 2:
+        case 5:
+        case 6: return stepFadeFrames(node);
         case 3:
         case 4:
             alive = updateFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(item));
             wrote = (node->mMode & kFadeModeReevaluate) != 0;
             break;
-        case 5:
-        case 6: alive = updateFadeDelayed(node, *reinterpret_cast<cParticleFadeFrames*>(item)); break;
         case 7:
         case 8: alive = updateFadeEnvelope(node, *reinterpret_cast<cParticleFadeEnvelope*>(item)); break;
         default: return true;

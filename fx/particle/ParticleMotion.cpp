@@ -156,7 +156,7 @@ void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
     node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
 }
 
-template <u32 Kind, bool Fade>
+template <u32 Kind, cParticleGenerator::MoveLoopFade Fade>
 bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
     bool kept = false;
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
@@ -168,7 +168,10 @@ bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
         } else {
             // The emit step's bit while the node is at hand: one pass less.
             stampNodeFlag13(node);
-            if (Fade && !stepFade(node)) {
+            bool faded = true;
+            if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
+            else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
+            if (!faded) {
                 freeParticle(node);
             } else {
                 kept = true;
@@ -207,16 +210,20 @@ bool cParticleGenerator::updateParticlesThen(const cKindStep* kindStep) {
     // The simple free-flight kinds touch nothing but their own particle, so
     // each takes its fade and kind steps in the move loop: walks of the pool
     // fewer, the same result.
-    const bool fades = getFadeMode() >= 1 && getFadeMode() <= 8;
+    const u32 fadeMode = getFadeMode();
+    const bool fades = fadeMode >= 1 && fadeMode <= 8;
+    const bool framesFade = fadeMode == 1 || fadeMode == 2 || fadeMode == 5 || fadeMode == 6;
     const bool inLoop = kind == 9 || kind == 10;
     const cKindStep* loopStep = inLoop && kindStep != nullptr && kindStep->mOwnParticleOnly ? kindStep : nullptr;
     bool kept = false;
     withUpdateKind(kind, [&](auto k) {
         constexpr u32 K = decltype(k)::value;
         if constexpr (K == 9 || K == 10) {
-            kept = fades ? runMoveLoop<K, true>(loopStep) : runMoveLoop<K, false>(loopStep);
+            if (framesFade) kept = runMoveLoop<K, MOVE_FADE_FRAMES>(loopStep);
+            else if (fades) kept = runMoveLoop<K, MOVE_FADE_BY_MODE>(loopStep);
+            else kept = runMoveLoop<K, MOVE_FADE_NONE>(loopStep);
         } else {
-            kept = runMoveLoop<K, false>(nullptr);
+            kept = runMoveLoop<K, MOVE_FADE_NONE>(nullptr);
         }
     });
     // A kind step in the loop may end the last particle the move and fade kept.

@@ -177,6 +177,14 @@ struct cParticlePatternState {
 static_assert(sizeof(cParticlePatternState) == 16);
 // One frame step; false ends the particle.
 bool particlePatternStep(cParticlePatternState& state);
+// A factor in 8.8 fixed point; a value from the list beyond the 32 bits is
+// held at the nearest end, one that is not a number reads 0.
+inline u32 particleFactorFixed(f32 value) {
+    const f32 scaled = value * 256.0f;
+    if (scaled != scaled) return 0;
+    if (!(scaled > -2147483648.0f)) return 0x80000000u;
+    return scaled < 2147483647.0f ? u32(s32(scaled)) : 0x7FFFFFFFu;
+}
 
 // The fade items by fade mode: frames (1, 2, 5, 6), curve (3, 4) and
 // envelope (7, 8). The value comes first in every item.
@@ -266,6 +274,7 @@ public:
     static constexpr u32 NODE_SPIN = 1u << 10;
     static constexpr u32 NODE_SCROLL_U = 1u << 11;
     static constexpr u32 NODE_SCROLL_V = 1u << 12;
+    static constexpr u32 NODE_FACTOR_CURVE = 1u << 16;
     static constexpr u32 NODE_GROWTH_CURVE = 1u << 20;
     static constexpr u32 NODE_ROTATION_CURVE = 1u << 21;
     static constexpr u32 NODE_VECTOR_CURVE = 1u << 23;
@@ -459,7 +468,14 @@ public:
     const cEffectCurve* particleFactorCurve() const;
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
                                const cEffectCurve* curve);
-    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve);
+    // Inline: every update of every particle takes it.
+    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
+        if ((node->mMode & NODE_FACTOR_CURVE) != 0 && curve != nullptr) followFactorCurve(node, *curve);
+        node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] =
+            particleFactorFixed(node->mFactor);
+    }
+    // The factor from the curve of a particle that follows it.
+    void followFactorCurve(cParticleNodeBase* node, const cEffectCurve& curve);
     void transformParticlePositions();
     bool isTessellated() const;
     // The list's bounds block when the owner's list has one, else the
@@ -805,6 +821,14 @@ private:
     // value squared when the generator asks (start bit 30); false: the fade
     // is over.
     bool stepFade(cParticleNodeBase* node);
+    // stepFade of the frames modes (1, 2, 5, 6), whose step writes its value
+    // every time; inline for the move loop that takes it.
+    bool stepFadeFrames(cParticleNodeBase* node) {
+        auto& item = *reinterpret_cast<cParticleFadeFrames*>(getFadeItem(node->mIndex));
+        if (!updateFadeFrames(node, item)) return false;
+        if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
+        return true;
+    }
     template <u32 Kind>
     u32 moveOfKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     template <class Run>
@@ -815,10 +839,13 @@ private:
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
     void beginNodeStep(cParticleNodeBase* node);
-    // The move loop; with `Fade` each survivor takes its fade step at once
+    // How the move loop takes the fade step: not at all, as a frames item,
+    // or by the fade mode.
+    enum MoveLoopFade : u32 { MOVE_FADE_NONE, MOVE_FADE_FRAMES, MOVE_FADE_BY_MODE };
+    // The move loop; with a fade each survivor takes its fade step at once
     // and then `kindStep` when given, for the kinds whose step reads and
     // writes its own particle alone. True when one outlived move and fade.
-    template <u32 Kind, bool Fade>
+    template <u32 Kind, MoveLoopFade Fade>
     bool runMoveLoop(const cKindStep* kindStep);
     // `kindStep` on every live particle in a pass of its own.
     void runKindStepPass(const cKindStep& kindStep);

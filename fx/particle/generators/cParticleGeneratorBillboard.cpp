@@ -433,30 +433,21 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
     return billboardStepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 
-// The step of a Billboard-layout record as the update's kind step; it
-// runs inside the move loop unless the owner's colour hook sees the
-// particles.
-struct cBillboardKindStep final : cParticleGenerator::cKindStep {
-    cParticleGenerator* mpGenerator;
-    cBillboardStepCall mCall;
-
-    cBillboardKindStep(cParticleGenerator& g, bool lite) : mpGenerator(&g), mCall(g, lite) {
-        mOwnParticleOnly = !billboardOwnerColorHooked(g);
-    }
-
-    bool step(cParticleNodeBase* node) const override {
-        auto* p = static_cast<cBillboardRecord*>(node);
-        if (!billboardStepRecord(*mpGenerator, mCall, p)) return false;
-        billboardAdjustOwnerColor(*mpGenerator, *p);
+// The update of a Billboard-layout generator through the step of its records.
+bool billboardUpdateRecords(cParticleGenerator& g, bool lite) {
+    const cBillboardStepCall call(g, lite);
+    return billboardUpdateWith(g, true, [&g, &call](cParticleNodeBase* n) {
+        auto* p = static_cast<cBillboardRecord*>(n);
+        if (!billboardStepRecord(g, call, p)) return false;
+        billboardAdjustOwnerColor(g, *p);
         return true;
-    }
-};
+    });
+}
 
 }  // namespace
 
 bool cParticleGeneratorBillboard::updateParticles() {
-    const cBillboardKindStep step(*this, false);
-    if (!updateParticlesThen(&step)) return false;
+    if (!billboardUpdateRecords(*this, false)) return false;
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }
@@ -494,7 +485,4 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 
-bool cParticleGeneratorLiteBillboard::updateParticles() {
-    const cBillboardKindStep step(*this, true);
-    return updateParticlesThen(&step);
-}
+bool cParticleGeneratorLiteBillboard::updateParticles() { return billboardUpdateRecords(*this, true); }

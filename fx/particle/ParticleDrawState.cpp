@@ -34,8 +34,8 @@ constexpr u32 kDrawExtraFlags = 4;
 constexpr u32 kDrawExtraBounds = 8;
 // Node bits.
 constexpr u32 kDrawModeFactorCurve = cParticleGenerator::NODE_FACTOR_CURVE;
-constexpr u32 kDrawModePatternCurve = 1u << 19;
-constexpr u32 kDrawNodeStopPattern = 1u << 2;
+constexpr u32 kDrawModePatternCurve = cParticleGenerator::NODE_PATTERN_CURVE;
+constexpr u32 kDrawNodeStopPattern = cParticleGenerator::NODE_STOPS_PATTERN;
 constexpr u32 kDrawFlags4Ranges = 1u << 27;
 constexpr u32 kDrawKindPrimitiveSorted = 15;
 constexpr f32 kDrawLastFrameFraction = 0.99999f;
@@ -129,8 +129,8 @@ bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticl
     return updateParticlePattern(node, state, r, particlePatternCurve());
 }
 
-bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r,
-                                               const cEffectCurve* curve) {
+bool cParticleGenerator::stepParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r,
+                                             const cEffectCurve* curve) {
     if ((node->mFlags & kDrawNodeStopPattern) != 0) {
         node->mMode &= ~kDrawModePatternCurve;
         state.mFlags &= ~cParticlePatternState::RUNNING;

@@ -275,12 +275,15 @@ public:
     static constexpr u32 NODE_SCROLL_U = 1u << 11;
     static constexpr u32 NODE_SCROLL_V = 1u << 12;
     static constexpr u32 NODE_FACTOR_CURVE = 1u << 16;
+    static constexpr u32 NODE_PATTERN_CURVE = 1u << 19;
     static constexpr u32 NODE_GROWTH_CURVE = 1u << 20;
     static constexpr u32 NODE_ROTATION_CURVE = 1u << 21;
     static constexpr u32 NODE_VECTOR_CURVE = 1u << 23;
     static constexpr u32 NODE_SCROLL_U_CURVE = 1u << 29;
     static constexpr u32 NODE_SCROLL_V_CURVE = 1u << 30;
     static constexpr u32 NODE_MIRRORED = 0x4000;
+    // Node frame flag (mFlags) that stops the pattern.
+    static constexpr u32 NODE_STOPS_PATTERN = 1u << 2;
     // Node mFlags2 bit the emit step sets from mNodeFlag13 every frame.
     static constexpr u32 NODE_FLAG2_13 = 1u << 13;
 
@@ -466,8 +469,19 @@ public:
     // up once.
     const cEffectCurve* particlePatternCurve() const;
     const cEffectCurve* particleFactorCurve() const;
+    // Inline: every update of every particle takes it; a pattern that does
+    // not run, on a particle that neither stops it nor follows the curve,
+    // stays as it is.
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
-                               const cEffectCurve* curve);
+                               const cEffectCurve* curve) {
+        if ((state.mFlags & cParticlePatternState::RUNNING) == 0 && (node->mFlags & NODE_STOPS_PATTERN) == 0 &&
+            ((node->mMode & NODE_PATTERN_CURVE) == 0 || curve == nullptr)) {
+            return true;
+        }
+        return stepParticlePattern(node, state, curveRandom, curve);
+    }
+    bool stepParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
+                             const cEffectCurve* curve);
     // Inline: every update of every particle takes it.
     void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
         if ((node->mMode & NODE_FACTOR_CURVE) != 0 && curve != nullptr) followFactorCurve(node, *curve);

@@ -166,6 +166,7 @@ struct cParticlePatternState {
     static constexpr u16 LOOP = 1u << 1;
     static constexpr u16 BACKWARDS = 1u << 2;
     static constexpr u16 END_AT_END = 1u << 3;
+    static constexpr u16 NO_BLEND = 1u << 13;
     static constexpr u16 CURVE_FRAME = 1u << 15;
     u16 mFlags = 0;
     u16 mPattern = 0;
@@ -177,6 +178,16 @@ struct cParticlePatternState {
 static_assert(sizeof(cParticlePatternState) == 16);
 // One frame step; false ends the particle.
 bool particlePatternStep(cParticlePatternState& state);
+// The frame to draw at `factor` between the frames `start` and `end` of
+// two updates. Inline: the quad walks take it for every particle, and a
+// pattern that does not run or blend draws its start frame.
+u32 particleBlendPatternFrame(const cParticlePatternState& state, f32 start, f32 end, f32 factor);
+inline u32 particlePatternFrameForDraw(const cParticlePatternState& state, f32 start, f32 end, f32 factor) {
+    if ((state.mFlags & cParticlePatternState::RUNNING) == 0 || (state.mFlags & cParticlePatternState::NO_BLEND) != 0) {
+        return u32(particleTruncate(start));
+    }
+    return particleBlendPatternFrame(state, start, end, factor);
+}
 // A factor in 8.8 fixed point; a value from the list beyond the 32 bits is
 // held at the nearest end, one that is not a number reads 0.
 inline u32 particleFactorFixed(f32 value) {

@@ -13,15 +13,6 @@
 
 namespace {
 
-// A factor in 8.8 fixed point; a value from the list beyond the 32 bits is
-// held at the nearest end, one that is not a number reads 0.
-u32 drawFactorFixed(f32 value) {
-    const f32 scaled = value * 256.0f;
-    if (scaled != scaled) return 0;
-    if (!(scaled > -2147483648.0f)) return 0x80000000u;
-    return scaled < 2147483647.0f ? u32(s32(scaled)) : 0x7FFFFFFFu;
-}
-
 // Type block fields.
 constexpr u32 kDrawTypeFactorCurve = 56;
 constexpr u32 kDrawTypePatternWord = 64;
@@ -42,9 +33,9 @@ constexpr u32 kDrawConstantCurve = 28;
 constexpr u32 kDrawExtraFlags = 4;
 constexpr u32 kDrawExtraBounds = 8;
 // Node bits.
-constexpr u32 kDrawModeFactorCurve = 1u << 16;
-constexpr u32 kDrawModePatternCurve = 1u << 19;
-constexpr u32 kDrawNodeStopPattern = 1u << 2;
+constexpr u32 kDrawModeFactorCurve = cParticleGenerator::NODE_FACTOR_CURVE;
+constexpr u32 kDrawModePatternCurve = cParticleGenerator::NODE_PATTERN_CURVE;
+constexpr u32 kDrawNodeStopPattern = cParticleGenerator::NODE_STOPS_PATTERN;
 constexpr u32 kDrawFlags4Ranges = 1u << 27;
 constexpr u32 kDrawKindPrimitiveSorted = 15;
 constexpr f32 kDrawLastFrameFraction = 0.99999f;
@@ -138,8 +129,8 @@ bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticl
     return updateParticlePattern(node, state, r, particlePatternCurve());
 }
 
-bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r,
-                                               const cEffectCurve* curve) {
+bool cParticleGenerator::stepParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r,
+                                             const cEffectCurve* curve) {
     if ((node->mFlags & kDrawNodeStopPattern) != 0) {
         node->mMode &= ~kDrawModePatternCurve;
         state.mFlags &= ~cParticlePatternState::RUNNING;
@@ -177,7 +168,7 @@ void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
     } else {
         v = effectRandomFloat(mRandomCounter2, mTypePair[0], mTypePair[1]);
     }
-    node->mFactor88[0] = node->mFactor88[1] = drawFactorFixed(v);
+    node->mFactor88[0] = node->mFactor88[1] = particleFactorFixed(v);
     node->mFactor = v;
 }
 
@@ -185,13 +176,8 @@ void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node) {
     updateParticleFactor(node, particleFactorCurve());
 }
 
-void cParticleGenerator::updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
-    f32 value = node->mFactor;
-    if ((node->mMode & kDrawModeFactorCurve) != 0 && curve != nullptr) {
-        value = drawClampFrame(particleEvalCurve(curve, curveTime(curve, node->mAge), node->mFactorRandom), 127.0f);
-        node->mFactor = value;
-    }
-    node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] = drawFactorFixed(value);
+void cParticleGenerator::followFactorCurve(cParticleNodeBase* node, const cEffectCurve& curve) {
+    node->mFactor = drawClampFrame(particleEvalCurve(&curve, curveTime(&curve, node->mAge), node->mFactorRandom), 127.0f);
 }
 
 void cParticleGenerator::transformParticlePositions() {

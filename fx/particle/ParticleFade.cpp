@@ -293,45 +293,42 @@ void cParticleGenerator::initFadeValue(cParticleNodeBase* node, cParticleSpawnIn
     spawn->mFadeValue = startFadeItem(node);
 }
 
-template <class Item, class Step, class Wrote>
-void cParticleGenerator::runFadePass(const Step& step, const Wrote& wrote) {
-    const bool square = (mKindFlags & KIND_SQUARE_FADE) != 0;
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
-        auto& item = *reinterpret_cast<Item*>(getFadeItem(node->mIndex));
-        if (!step(node, item)) {
-            node = freeParticle(node);
-            if (mLiveCount != 0) --mLiveCount;
-            continue;
-        }
-        if (square && wrote(node)) item.mValue *= item.mValue;
-        node = node->mpNext;
-    }
-}
-
-void cParticleGenerator::updateFadePass() {
+bool cParticleGenerator::stepFade(cParticleNodeBase* node) {
+    u8* item = getFadeItem(node->mIndex);
     // The frames and envelope steps write their value every step (a frames
     // hold keeps 1, a delay keeps 0: squares of themselves); a curve
     // evaluated once at birth keeps the value squared then.
-    const auto fadeAlwaysWrites = [](const cParticleNodeBase*) { return true; };
-    const auto fadeCurveWrites = [](const cParticleNodeBase* n) { return (n->mMode & kFadeModeReevaluate) != 0; };
+    bool wrote = true;
+    bool alive;
     switch (getFadeMode()) {
         case 1:
         case 2:
-            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeFrames(n, i); }, fadeAlwaysWrites);
-            break;
+        case 5:
+        case 6: return stepFadeFrames(node);
         case 3:
         case 4:
-            runFadePass<cParticleFadeCurve>([this](cParticleNodeBase* n, cParticleFadeCurve& i) { return updateFadeCurve(n, i); }, fadeCurveWrites);
-            break;
-        case 5:
-        case 6:
-            runFadePass<cParticleFadeFrames>([this](cParticleNodeBase* n, cParticleFadeFrames& i) { return updateFadeDelayed(n, i); }, fadeAlwaysWrites);
+            alive = updateFadeCurve(node, *reinterpret_cast<cParticleFadeCurve*>(item));
+            wrote = (node->mMode & kFadeModeReevaluate) != 0;
             break;
         case 7:
-        case 8:
-            runFadePass<cParticleFadeEnvelope>([this](cParticleNodeBase* n, cParticleFadeEnvelope& i) { return updateFadeEnvelope(n, i); }, fadeAlwaysWrites);
-            break;
-        default: break;
+        case 8: alive = updateFadeEnvelope(node, *reinterpret_cast<cParticleFadeEnvelope*>(item)); break;
+        default: return true;
+    }
+    if (alive && wrote && (mKindFlags & KIND_SQUARE_FADE) != 0) {
+        auto* value = reinterpret_cast<f32*>(item);
+        *value *= *value;
+    }
+    return alive;
+}
+
+void cParticleGenerator::updateFadePass() {
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
+        if (stepFade(node)) {
+            node = node->mpNext;
+            continue;
+        }
+        node = freeParticle(node);
+        if (mLiveCount != 0) --mLiveCount;
     }
 }
 

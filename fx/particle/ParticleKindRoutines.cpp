@@ -94,7 +94,7 @@ bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {
 
 // ---- Pattern ----
 
-u32 particlePatternFrameForDraw(const cParticlePatternState& s, f32 a, f32 b, f32 f) {
+u32 particleBlendPatternFrame(const cParticlePatternState& s, f32 a, f32 b, f32 f) {
     const u32 flags = s.mFlags;
     if ((flags & kKindPatternAdvance) == 0 || (flags & kKindPatternNoBlend) != 0) return u32(particleTruncate(a));
     const bool forward = (flags & kKindPatternBackward) == 0 ? a < b : a > b;

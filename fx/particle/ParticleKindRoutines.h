@@ -1,7 +1,7 @@
 #pragma once
 // The small routines the generator base and the generator kinds share: the
 // distance-and-angle fade of an alpha, the colour fade by fade mode, the
-// pattern frame drawn between two updates, the store of a new particle's
+// blended pattern frame drawn between two updates, the store of a new particle's
 // pattern into a kind's record, the care of a particle's unit, strip point
 // sets (moves; the layout is the strip trackers'), trail spans and the block copy of the chain kernel.
 #include <cstring>
@@ -70,10 +70,6 @@ KxVector4 particleBlendFadeDirection(const cParticleFadeDirection& block, u32 cu
 // the view; `fadeDirection` may have any length.
 s32 particleFadeFactor(const cParticleFadeParams& params, f32 distance, const KxVector3& towardView,
                        const KxVector3& fadeDirection, s32 alpha);
-
-// The frame to draw at `factor` between the frames `start` and `end` of
-// two updates.
-u32 particlePatternFrameForDraw(const cParticlePatternState& state, f32 start, f32 end, f32 factor);
 
 // Where a kind's record keeps the pattern fields, by byte offset from the
 // node; a negative offset means the kind has no such field.

@@ -156,8 +156,9 @@ void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
     node->mFlags = (node->mFlags & ~0xFFFFu) | mNodeFlagTemplate;
 }
 
-template <u32 Kind>
-void cParticleGenerator::runMoveLoop() {
+template <u32 Kind, cParticleGenerator::MoveLoopFade Fade>
+bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
+    bool kept = false;
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
         cParticleMotionRecord* record = getMotionRecord(node->mIndex);
@@ -167,27 +168,75 @@ void cParticleGenerator::runMoveLoop() {
         } else {
             // The emit step's bit while the node is at hand: one pass less.
             stampNodeFlag13(node);
-            ++mLiveCount;
+            bool faded = true;
+            if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
+            else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
+            if (!faded) {
+                freeParticle(node);
+            } else {
+                kept = true;
+                if (kindStep == nullptr || kindStep->step(node)) ++mLiveCount;
+                else freeParticle(node);
+            }
         }
         node = next;
     }
     mNodeFlag13Stamped = true;
+    return kept;
 }
 
-bool cParticleGenerator::updateParticles() {
+void cParticleGenerator::runKindStepPass(const cKindStep& kindStep) {
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
+        if (kindStep.step(node)) {
+            node = node->mpNext;
+            continue;
+        }
+        // A particle the kind step ends leaves the live count as one the
+        // fade pass ends does, so the count never holds freed records.
+        node = freeParticle(node);
+        if (mLiveCount != 0) --mLiveCount;
+    }
+}
+
+bool cParticleGenerator::updateParticles() { return updateParticlesThen(nullptr); }
+
+bool cParticleGenerator::updateParticlesThen(const cKindStep* kindStep) {
     mLiveCount = 0;
     if ((mState & STATE_UPDATING) == 0 || mpLiveHead == nullptr) return false;
     // A buffer laid out for a smaller record than the update kind reads is
     // never moved (the layout sizes records by the declared kind).
     const u32 kind = getMotionKind();
     if (kind < 12 && mMotionBytes < kMoveRecordBytes[kind]) return false;
-    withUpdateKind(kind, [this](auto k) { runMoveLoop<decltype(k)::value>(); });
-    if (mpLiveHead == nullptr) return false;
+    // The simple free-flight kinds touch nothing but their own particle, so
+    // each takes its fade and kind steps in the move loop: walks of the pool
+    // fewer, the same result.
+    const u32 fadeMode = getFadeMode();
+    const bool fades = fadeMode >= 1 && fadeMode <= 8;
+    const bool framesFade = fadeMode == 1 || fadeMode == 2 || fadeMode == 5 || fadeMode == 6;
+    const bool inLoop = kind == 9 || kind == 10;
+    const cKindStep* loopStep = inLoop && kindStep != nullptr && kindStep->mOwnParticleOnly ? kindStep : nullptr;
+    bool kept = false;
+    withUpdateKind(kind, [&](auto k) {
+        constexpr u32 K = decltype(k)::value;
+        if constexpr (K == 9 || K == 10) {
+            if (framesFade) kept = runMoveLoop<K, MOVE_FADE_FRAMES>(loopStep);
+            else if (fades) kept = runMoveLoop<K, MOVE_FADE_BY_MODE>(loopStep);
+            else kept = runMoveLoop<K, MOVE_FADE_NONE>(loopStep);
+        } else {
+            kept = runMoveLoop<K, MOVE_FADE_NONE>(nullptr);
+        }
+    });
+    // A kind step in the loop may end the last particle the move and fade kept.
+    if (loopStep != nullptr ? !kept : mpLiveHead == nullptr) return false;
     // The end test of the emit step reads the count: it holds the survivors
     // of the move and the fade pass (which takes off what it frees) until
     // the kinds count them again in their own passes.
-    if (getFadeMode() >= 1 && getFadeMode() <= 8) updateFadePass();
-    return mpLiveHead != nullptr;
+    if (fades && !inLoop) {
+        updateFadePass();
+        if (mpLiveHead == nullptr) return false;
+    }
+    if (kindStep != nullptr && loopStep == nullptr) runKindStepPass(*kindStep);
+    return true;
 }
 
 bool cParticleGenerator::stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record) {

@@ -166,6 +166,7 @@ struct cParticlePatternState {
     static constexpr u16 LOOP = 1u << 1;
     static constexpr u16 BACKWARDS = 1u << 2;
     static constexpr u16 END_AT_END = 1u << 3;
+    static constexpr u16 NO_BLEND = 1u << 13;
     static constexpr u16 CURVE_FRAME = 1u << 15;
     u16 mFlags = 0;
     u16 mPattern = 0;
@@ -177,6 +178,24 @@ struct cParticlePatternState {
 static_assert(sizeof(cParticlePatternState) == 16);
 // One frame step; false ends the particle.
 bool particlePatternStep(cParticlePatternState& state);
+// The frame to draw at `factor` between the frames `start` and `end` of
+// two updates. Inline: the quad walks take it for every particle, and a
+// pattern that does not run or blend draws its start frame.
+u32 particleBlendPatternFrame(const cParticlePatternState& state, f32 start, f32 end, f32 factor);
+inline u32 particlePatternFrameForDraw(const cParticlePatternState& state, f32 start, f32 end, f32 factor) {
+    if ((state.mFlags & cParticlePatternState::RUNNING) == 0 || (state.mFlags & cParticlePatternState::NO_BLEND) != 0) {
+        return u32(particleTruncate(start));
+    }
+    return particleBlendPatternFrame(state, start, end, factor);
+}
+// A factor in 8.8 fixed point; a value from the list beyond the 32 bits is
+// held at the nearest end, one that is not a number reads 0.
+inline u32 particleFactorFixed(f32 value) {
+    const f32 scaled = value * 256.0f;
+    if (scaled != scaled) return 0;
+    if (!(scaled > -2147483648.0f)) return 0x80000000u;
+    return scaled < 2147483647.0f ? u32(s32(scaled)) : 0x7FFFFFFFu;
+}
 
 // The fade items by fade mode: frames (1, 2, 5, 6), curve (3, 4) and
 // envelope (7, 8). The value comes first in every item.
@@ -266,12 +285,16 @@ public:
     static constexpr u32 NODE_SPIN = 1u << 10;
     static constexpr u32 NODE_SCROLL_U = 1u << 11;
     static constexpr u32 NODE_SCROLL_V = 1u << 12;
+    static constexpr u32 NODE_FACTOR_CURVE = 1u << 16;
+    static constexpr u32 NODE_PATTERN_CURVE = 1u << 19;
     static constexpr u32 NODE_GROWTH_CURVE = 1u << 20;
     static constexpr u32 NODE_ROTATION_CURVE = 1u << 21;
     static constexpr u32 NODE_VECTOR_CURVE = 1u << 23;
     static constexpr u32 NODE_SCROLL_U_CURVE = 1u << 29;
     static constexpr u32 NODE_SCROLL_V_CURVE = 1u << 30;
     static constexpr u32 NODE_MIRRORED = 0x4000;
+    // Node frame flag (mFlags) that stops the pattern.
+    static constexpr u32 NODE_STOPS_PATTERN = 1u << 2;
     // Node mFlags2 bit the emit step sets from mNodeFlag13 every frame.
     static constexpr u32 NODE_FLAG2_13 = 1u << 13;
 
@@ -305,6 +328,20 @@ public:
     // The move loop of the update kind, then the fade pass; false when no
     // particle is left.
     virtual bool updateParticles();
+    // What a kind steps on each particle after its move and fade; false ends
+    // the particle. A step that reads and writes its own particle alone (no
+    // owner hook) may run inside the move loop, each particle in its turn.
+    struct cKindStep {
+        bool mOwnParticleOnly = false;
+        virtual bool step(cParticleNodeBase* node) const = 0;
+
+    protected:
+        ~cKindStep() = default;
+    };
+    // updateParticles, then `kindStep` on every particle it keeps (the ones
+    // the step ends freed and uncounted); false, with no step taken, when
+    // none is left after the move and fade.
+    bool updateParticlesThen(const cKindStep* kindStep);
     // One move step of one node without freeing it; false: it ended.
     bool stepParticle(cParticleNodeBase* node, cParticleMotionRecord* record);
     // Places one live node again for this frame without advancing it.
@@ -443,9 +480,27 @@ public:
     // up once.
     const cEffectCurve* particlePatternCurve() const;
     const cEffectCurve* particleFactorCurve() const;
+    // Inline: every update of every particle takes it; a pattern that does
+    // not run, on a particle that neither stops it nor follows the curve,
+    // stays as it is.
     bool updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
-                               const cEffectCurve* curve);
-    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve);
+                               const cEffectCurve* curve) {
+        if ((state.mFlags & cParticlePatternState::RUNNING) == 0 && (node->mFlags & NODE_STOPS_PATTERN) == 0 &&
+            ((node->mMode & NODE_PATTERN_CURVE) == 0 || curve == nullptr)) {
+            return true;
+        }
+        return stepParticlePattern(node, state, curveRandom, curve);
+    }
+    bool stepParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 curveRandom,
+                             const cEffectCurve* curve);
+    // Inline: every update of every particle takes it.
+    void updateParticleFactor(cParticleNodeBase* node, const cEffectCurve* curve) {
+        if ((node->mMode & NODE_FACTOR_CURVE) != 0 && curve != nullptr) followFactorCurve(node, *curve);
+        node->mFactor88[(node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0] =
+            particleFactorFixed(node->mFactor);
+    }
+    // The factor from the curve of a particle that follows it.
+    void followFactorCurve(cParticleNodeBase* node, const cEffectCurve& curve);
     void transformParticlePositions();
     bool isTessellated() const;
     // The list's bounds block when the owner's list has one, else the
@@ -787,10 +842,18 @@ private:
     void leaveFadeHold(cParticleFadeFrames& item);
     // The fade-out factor of the curve and envelope items; `ended` once over.
     f32 fadeOutFactor(const cParticleNodeBase* node, u8& phase, u16& counter, u16 fadeOut, bool& ended) const;
-    // One fade step per live particle; `wrote` tells whether the step
-    // wrote a fresh value, which alone is squared (generator start bit 30).
-    template <class Item, class Step, class Wrote>
-    void runFadePass(const Step& step, const Wrote& wrote);
+    // One fade step of a live particle by the fade mode, a freshly written
+    // value squared when the generator asks (start bit 30); false: the fade
+    // is over.
+    bool stepFade(cParticleNodeBase* node);
+    // stepFade of the frames modes (1, 2, 5, 6), whose step writes its value
+    // every time; inline for the move loop that takes it.
+    bool stepFadeFrames(cParticleNodeBase* node) {
+        auto& item = *reinterpret_cast<cParticleFadeFrames*>(getFadeItem(node->mIndex));
+        if (!updateFadeFrames(node, item)) return false;
+        if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
+        return true;
+    }
     template <u32 Kind>
     u32 moveOfKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     template <class Run>
@@ -801,8 +864,16 @@ private:
     }
     // The loop's first steps: slots swapped, aged, frame flags reset.
     void beginNodeStep(cParticleNodeBase* node);
-    template <u32 Kind>
-    void runMoveLoop();
+    // How the move loop takes the fade step: not at all, as a frames item,
+    // or by the fade mode.
+    enum MoveLoopFade : u32 { MOVE_FADE_NONE, MOVE_FADE_FRAMES, MOVE_FADE_BY_MODE };
+    // The move loop; with a fade each survivor takes its fade step at once
+    // and then `kindStep` when given, for the kinds whose step reads and
+    // writes its own particle alone. True when one outlived move and fade.
+    template <u32 Kind, MoveLoopFade Fade>
+    bool runMoveLoop(const cKindStep* kindStep);
+    // `kindStep` on every live particle in a pass of its own.
+    void runKindStepPass(const cKindStep& kindStep);
     u32 moveCustom(cParticleNodeBase* node, cParticleMotionRecord* record, bool refresh);
     // The free-flight steps: ballistic, or damped when `damped`.
     u32 moveFree(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped, bool collide);

@@ -356,9 +356,13 @@ cBillboardShapeRefs billboardShapeOf(cBillboardRecord* p) { return {&p->mShape, 
 
 }  // namespace
 
-void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
+bool billboardOwnerColorHooked(const cParticleGenerator& g) {
     constexpr u32 kBillboardOwnerColorBits = 0xFu << 24;
-    if ((g.mKindFlags & kBillboardOwnerColorBits) == 0 || g.mpEffect == nullptr || count == 0 || count > 2) return;
+    return (g.mKindFlags & kBillboardOwnerColorBits) != 0 && g.mpEffect != nullptr;
+}
+
+void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, u32* const (&slots)[2], u32 count) {
+    if (!billboardOwnerColorHooked(g) || count == 0 || count > 2) return;
     const u32 c = billboardCurrentSlot(node);
     u32 colors[2] = {};
     std::memcpy(colors, slots[c], count * sizeof(u32));
@@ -429,17 +433,21 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
     return billboardStepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 
+// The update of a Billboard-layout generator through the step of its records.
+bool billboardUpdateRecords(cParticleGenerator& g, bool lite) {
+    const cBillboardStepCall call(g, lite);
+    return billboardUpdateWith(g, true, [&g, &call](cParticleNodeBase* n) {
+        auto* p = static_cast<cBillboardRecord*>(n);
+        if (!billboardStepRecord(g, call, p)) return false;
+        billboardAdjustOwnerColor(g, *p);
+        return true;
+    });
+}
+
 }  // namespace
 
 bool cParticleGeneratorBillboard::updateParticles() {
-    if (!cParticleGenerator::updateParticles()) return false;
-    const cBillboardStepCall call(*this, false);
-    billboardStepLive(*this, [this, &call](cParticleNodeBase* n) {
-        auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(*this, call, p)) return false;
-        billboardAdjustOwnerColor(*this, *p);
-        return true;
-    });
+    if (!billboardUpdateRecords(*this, false)) return false;
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }
@@ -477,14 +485,4 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 
-bool cParticleGeneratorLiteBillboard::updateParticles() {
-    if (!cParticleGenerator::updateParticles()) return false;
-    const cBillboardStepCall call(*this, true);
-    billboardStepLive(*this, [this, &call](cParticleNodeBase* n) {
-        auto* p = static_cast<cBillboardRecord*>(n);
-        if (!billboardStepRecord(*this, call, p)) return false;
-        billboardAdjustOwnerColor(*this, *p);
-        return true;
-    });
-    return true;
-}
+bool cParticleGeneratorLiteBillboard::updateParticles() { return billboardUpdateRecords(*this, true); }

@@ -48,19 +48,22 @@ void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* nod
                              f32& speed, u32 curveAt, f32 damping);
 // The current colour slot from the base colour and the particle's fade.
 u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base);
-// Each live particle through `step`; one whose step fails is freed.
+// Whether the owner's colour hook runs on the particles (kind flags 24-27).
+bool billboardOwnerColorHooked(const cParticleGenerator& g);
+// The update of a billboard kind: the move and fade, then `step` (called
+// with the node, false ends the particle) on every particle they keep.
+// `ownParticleOnly`: the step reads and writes its own particle alone, so
+// unless the owner's colour hook sees the particles it may run inside the
+// move loop.
 template <class Step>
-void billboardStepLive(cParticleGenerator& g, const Step& step) {
-    for (cParticleNodeBase* node = g.mpLiveHead; node != nullptr;) {
-        if (step(node)) {
-            node = node->mpNext;
-            continue;
-        }
-        // A particle the class step ends leaves the live count as one the
-        // fade pass ends does, so the count never holds freed records.
-        node = g.freeParticle(node);
-        if (g.mLiveCount != 0) --g.mLiveCount;
-    }
+bool billboardUpdateWith(cParticleGenerator& g, bool ownParticleOnly, const Step& step) {
+    struct cStep final : cParticleGenerator::cKindStep {
+        const Step* mpStep;
+        bool step(cParticleNodeBase* node) const override { return (*mpStep)(node); }
+    } kindStep;
+    kindStep.mpStep = &step;
+    kindStep.mOwnParticleOnly = ownParticleOnly && !billboardOwnerColorHooked(g);
+    return g.updateParticlesThen(&kindStep);
 }
 // The owner's colour hook on a particle when the kind flags ask for it:
 // its current colours of `slots` (count 1, or 2 for a strip) and factor,

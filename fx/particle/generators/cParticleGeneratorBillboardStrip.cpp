@@ -158,13 +158,15 @@ bool cParticleGeneratorBillboardStrip::initParticle(cParticleNodeBase* node, cPa
 }
 
 bool cParticleGeneratorBillboardStrip::updateParticles() {
-    if (!cParticleGenerator::updateParticles()) return false;
-    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+    // The path step may reach the owner's hook or the other links of a
+    // chain: its own pass, after every particle moved and faded.
+    const bool kept = billboardUpdateWith(*this, false, [this](cParticleNodeBase* n) {
         auto* p = static_cast<cBillboardStripRecord*>(n);
         if (!stripStepRecord(*this, p)) return false;
         stripAdjustOwnerColors(*this, *p);
         return true;
     });
+    if (!kept) return false;
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }

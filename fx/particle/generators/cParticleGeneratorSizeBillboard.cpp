@@ -151,13 +151,13 @@ bool cParticleGeneratorSizeBillboard::initParticle(cParticleNodeBase* node, cPar
 }
 
 bool cParticleGeneratorSizeBillboard::updateParticles() {
-    if (!cParticleGenerator::updateParticles()) return false;
-    billboardStepLive(*this, [this](cParticleNodeBase* n) {
+    const bool kept = billboardUpdateWith(*this, true, [this](cParticleNodeBase* n) {
         auto* p = static_cast<cSizeBillboardRecord*>(n);
         if (!sizeStepRecord(*this, p)) return false;
         billboardAdjustOwnerColor(*this, *p);
         return true;
     });
+    if (!kept) return false;
     if (mpLiveHead != nullptr) transformParticlePositions();
     return true;
 }

@@ -3,6 +3,7 @@
 // builders leave out, and the strip sprites' entries.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -568,17 +569,17 @@ struct FamilyPlayedList {
     std::vector<uint8_t> mBytes;
     FamilyOwned<rEffectList> mpList{kxNew<rEffectList>()};
 };
-std::unique_ptr<FamilyPlayedList> familyPlayedList(const nEffectFixture::BillboardKind& kind, u16 capacity,
+std::unique_ptr<FamilyPlayedList> familyPlayedList(u8 type, const nEffectFixture::Block& kindBlock, u16 capacity,
                                                    u16 perFrame, f32 speed) {
     nEffectFixture::List fixture;
     fixture.baseFps = 60.0f;
     nEffectFixture::Entry entry;
-    entry.type = 0;
+    entry.type = type;
     entry.aux = 0x10;
     entry.motion = 1;
     nEffectFixture::Block common = nEffectFixture::commonBlock(capacity, perFrame);
     entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 600).f32(136, 1.0f).f32(144, 1.0f);
-    entry.typeBlock = nEffectFixture::billboardKindBlock(kind);
+    entry.typeBlock = kindBlock;
     entry.auxBlock = nEffectFixture::Block(48).u16(8, 40);
     entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, speed);
     fixture.entries.push_back(entry);
@@ -590,6 +591,10 @@ std::unique_ptr<FamilyPlayedList> familyPlayedList(const nEffectFixture::Billboa
     EXPECT_TRUE(played->mpList->load(stream));
     const_cast<rEffectList::EntryState*>(played->mpList->getEntryState(0))->mBindFlags = 0;
     return played;
+}
+std::unique_ptr<FamilyPlayedList> familyPlayedList(const nEffectFixture::BillboardKind& kind, u16 capacity,
+                                                   u16 perFrame, f32 speed) {
+    return familyPlayedList(0, nEffectFixture::billboardKindBlock(kind), capacity, perFrame, speed);
 }
 
 // Two effects playing one billboard entry with random rotations, vertex
@@ -640,6 +645,86 @@ TEST(BillboardFamilyDeterminismTest, EqualEntriesAndSeedsGiveIdenticalVertices) 
                 std::memcmp(last.data() + 24, last.data() + 128 + 24, 4) != 0)
         << "colour or size and angle differ";
     for (auto& e : effects) e->setEffectList(nullptr);
+}
+
+// A particle's state as the current slots hold it: position, colour, age,
+// frame flags, fade value and its kind's current size, rotation and frame
+// (`sized`: a size billboard's record).
+std::vector<u32> familyCurrentState(const cParticleGenerator& g, const cParticleNodeBase& n, bool sized) {
+    const u32 c = billboardCurrentSlot(n);
+    std::vector<f32> floats = {n.mPos[c].x, n.mPos[c].y, n.mPos[c].z, g.getFadeValue(&n)};
+    u32 colour;
+    if (sized) {
+        const auto& p = static_cast<const cSizeBillboardRecord&>(n);
+        floats.insert(floats.end(), {p.mSize[c][0], p.mSize[c][1], p.mSize[c][2], p.mSize[c][3], p.mRotation[c], p.mFrame[c]});
+        colour = p.mColor[c];
+    } else {
+        const auto& p = static_cast<const cBillboardRecord&>(n);
+        floats.insert(floats.end(), {p.mShape[c][0], p.mShape[c][1], p.mShape[c][2], p.mShape[c][3]});
+        colour = p.mColor[c];
+    }
+    std::vector<u32> out = {u32(n.mIndex), colour, u32(n.mAge), n.mFlags & 0xFFFFu, n.mFactor88[c]};
+    for (const f32 f : floats) out.push_back(std::bit_cast<u32>(f));
+    return out;
+}
+
+// The kind step taken inside the move loop and in a pass of its own after
+// the fade (as when the owner's colour hook asks for the particles; the
+// plain effect's hook changes nothing, but copies the current slots into
+// the previous ones) leave the same particles: the same live count and
+// current slots, through births, fades that end and steps that end.
+TEST(BillboardFamilyDeterminismTest, TheStepInTheMoveLoopEqualsItsOwnPass) {
+    FamilyOwned<sEffect> system{kxNew<sEffect>()};
+    nEffectFixture::BillboardKind kind;
+    kind.colorA = 0xFF0000FFu, kind.colorB = 0xFFFF0000u, kind.colorMode = 1;
+    kind.rotation = {0.0f, 3.0f, 0.01f, 0.2f};
+    kind.value = {1.0f, 4.0f, -0.3f, 0.5f};
+    nEffectFixture::SizeBillboardKind size;
+    size.common = kind;
+    size.width = {2.0f, 1.0f, -0.1f, 0.08f};
+    struct Case {
+        const char* name;
+        u8 type;
+        nEffectFixture::Block kindBlock;
+    };
+    const Case cases[] = {
+        {"billboard", 0, nEffectFixture::billboardKindBlock(kind)},
+        {"size billboard", 20, nEffectFixture::sizeBillboardKindBlock(size)},
+    };
+    for (const Case& c : cases) {
+        const auto played = familyPlayedList(c.type, c.kindBlock, 48, 3, 0.05f);
+        FamilyOwned<uEffect> effects[2] = {FamilyOwned<uEffect>{kxNew<uEffect>()},
+                                           FamilyOwned<uEffect>{kxNew<uEffect>()}};
+        cParticleGenerator* g[2] = {};
+        for (u32 i = 0; i < 2; ++i) {
+            effects[i]->setBeFlag(cUnit::BE_ALIVE);
+            effects[i]->startWithList(played->mpList.get(), -1, -1);
+            g[i] = static_cast<cParticleGenerator*>(effects[i]->getGeneratorList());
+            ASSERT_NE(g[i], nullptr) << c.name;
+        }
+        ASSERT_EQ(g[0]->getMotionKind(), 9u) << c.name;
+        g[1]->mKindFlags |= 1u << 24;
+        const auto stateOf = [&c](const cParticleGenerator& gen) {
+            std::vector<u32> out;
+            for (const cParticleNodeBase* n = gen.getLiveHead(); n != nullptr; n = n->mpNext) {
+                const std::vector<u32> one = familyCurrentState(gen, *n, c.type == 20);
+                out.insert(out.end(), one.begin(), one.end());
+            }
+            return out;
+        };
+        bool ended = false;
+        for (u32 update = 0; update < 50; ++update) {
+            const u32 before = g[0]->getLiveCount();
+            effects[0]->update();
+            effects[1]->update();
+            ASSERT_EQ(g[0]->getLiveCount(), g[1]->getLiveCount()) << c.name << " update " << update;
+            ASSERT_EQ(stateOf(*g[0]), stateOf(*g[1])) << c.name << " update " << update;
+            ended = ended || g[0]->getLiveCount() < before + 3;
+        }
+        EXPECT_TRUE(ended) << c.name << ": particles ended on the way";
+        EXPECT_GT(g[0]->getLiveCount(), 0u) << c.name;
+        for (auto& e : effects) e->setEffectList(nullptr);
+    }
 }
 
 }  // namespace

@@ -533,15 +533,21 @@ protected:
         }
     }
 
-    // The captured frame against the reference picture, within 2 per channel.
-    void expectReference(u32 frame, const std::string& reference) {
-        // A person can look at it in the test folder, a missing reference too.
+    // The captured frame in the test folder as "LL_NAME" (LL the run's
+    // language), where a person can look at it.
+    void keepFrame(u32 frame, const std::string& name) const {
         const char* folder = std::getenv("KX_TEST_TMP");
         const std::string copy = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" +
-                                 GetParam()[0] + GetParam()[1] + "_" + reference;
+                                 GetParam()[0] + GetParam()[1] + "_" + name;
         std::error_code ignored;
         std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
                                    std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The captured frame against the reference picture, within 2 per channel.
+    void expectReference(u32 frame, const std::string& reference) {
+        // Kept for a person, a missing reference too.
+        keepFrame(frame, reference);
         u32 width = 0, height = 0;
         const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
         const std::vector<unsigned char> expected =
@@ -1256,6 +1262,129 @@ TEST_P(KxScreensProgramTest, TheCutChaptersPictureShowsUnderTheGUIViewportAndPan
         EXPECT_EQ(step.first, std::min(frame - start, pan)) << frameName(frame);
         EXPECT_LE(step.second, 2) << frameName(frame);
     }
+}
+
+// The filter chapter's run (tests/app/data/screens_chapter_filters.input):
+// QK chapter index 3 changes to the sample place 2, whose stage camera shows
+// viewport 2, and puts the gradient picture up at once; once its page is
+// typed (about frame 1150) the bokeh fades in and out, then the TV noise
+// comes on and stays. The players' sample stage covers the picture from
+// kChapterStageX on, so the checks read the strip of it left of the stage.
+constexpr u32 kFilterFrames = 1300;
+constexpr u32 kFilterPictureFrom = 1000;
+constexpr u32 kStripLeft = u32(kCutPictureLeft) + 2, kStripRight = nSampleData::kChapterStageX - 2;
+constexpr u32 kStripTop = u32(kCutPictureTop) + 4, kStripBottom = u32(kCutPictureTop + 512.0f * kCutPictureScale) - 4;
+// Rows across the picture's left edge (its blue 128 against the black
+// window), clear of the chapter's marker.
+constexpr u32 kEdgeRows[] = {220, 260, 300, 420, 460, 500};
+constexpr u32 kEdgeX = u32(kCutPictureLeft);
+constexpr int kGradientBlue = 128;
+// The bokeh fader's far gather reads taps up to mScale (0.01) of the target
+// height from a pixel on either side, so at its full level a sharp edge
+// spreads over twice that.
+constexpr f32 kBokehEdgeSpread = 2.0f * 0.01f * f32(kHeight);
+// The TV noise darkens every second row by its scan-line opacity (0.5) and
+// its mask (tools/texture) alternates rows of 0xFF and 0xD0.
+constexpr double kScanLineRatio = 0.5 * 208.0 / 255.0;
+
+bool inStrip(u32 x, u32 y) { return !inside(kChapter, x, y); }
+
+// The largest channel difference between the strip and the whole gradient
+// picture, on a grid.
+int stripDifference(const std::vector<unsigned char>& pixels) {
+    int worst = 0;
+    for (u32 y = kStripTop; y < kStripBottom; y += 3) {
+        for (u32 x = kStripLeft; x < kStripRight; x += 3) {
+            if (!inStrip(x, y)) continue;
+            const u32 tx = std::min(u32((f32(x) + 0.5f - kCutPictureLeft) / kCutPictureScale), 1023u);
+            const u32 ty = std::min(u32((f32(y) + 0.5f - kCutPictureTop) / kCutPictureScale), 511u);
+            const u32 texel = nSampleData::eventcutGradientTexel(tx, ty, 1024, 512);
+            const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            for (u32 k = 0; k < 3; ++k) worst = std::max(worst, std::abs(int(p[k]) - int((texel >> (8 * k)) & 0xFF)));
+        }
+    }
+    return worst;
+}
+
+// The pixels across the picture's left edge whose blue lies strictly between
+// 10 and 90 per cent of the picture's, the most of the rows read.
+u32 edgeSpread(const std::vector<unsigned char>& pixels) {
+    u32 widest = 0;
+    for (const u32 y : kEdgeRows) {
+        u32 spread = 0;
+        for (u32 x = kEdgeX - 30; x < kEdgeX + 30; ++x) {
+            const int blue = pixels[(size_t(y) * kWidth + x) * 4 + 2];
+            spread += 10 * blue > kGradientBlue && 10 * blue < 9 * kGradientBlue;
+        }
+        widest = std::max(widest, spread);
+    }
+    return widest;
+}
+
+// The strip's odd rows against its even rows, all channels summed.
+double rowRatio(const std::vector<unsigned char>& pixels) {
+    double sums[2] = {};
+    for (u32 y = kStripTop; y < kStripBottom; ++y) {
+        for (u32 x = kStripLeft; x < kStripRight; ++x) {
+            if (!inStrip(x, y)) continue;
+            const unsigned char* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            sums[y % 2] += double(p[0]) + p[1] + p[2];
+        }
+    }
+    return sums[0] > 0.0 ? sums[1] / sums[0] : 0.0;
+}
+
+TEST_P(KxScreensProgramTest, TheFilterChaptersBokehFadeSpreadsThePicturesEdgeAndItsTVNoiseDarkensEverySecondRow) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_filters.input", kFilterFrames));
+    const auto shotAt = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    u32 shown = kFilterPictureFrom;
+    while (shown <= kFilterFrames && stripDifference(shotAt(shown)) > 2) ++shown;
+    ASSERT_LE(shown, kFilterFrames) << "the picture shows";
+    std::vector<u32> spread(kFilterFrames + 1);
+    std::vector<double> ratio(kFilterFrames + 1);
+    for (u32 frame = shown; frame <= kFilterFrames; ++frame) {
+        const std::vector<unsigned char> pixels = shotAt(frame);
+        spread[frame] = edgeSpread(pixels);
+        ratio[frame] = rowRatio(pixels);
+    }
+    EXPECT_LE(spread[shown], 2u) << "the edge is sharp at " << frameName(shown);
+
+    // The bokeh: the edge spreads step by step to twice the gather's reach
+    // and comes back sharp, while the picture inside keeps its colours (the
+    // layers are laid over the screen in its own scale, not the main
+    // target's).
+    u32 blurred = shown;
+    while (blurred <= kFilterFrames && spread[blurred] <= 2) ++blurred;
+    ASSERT_LE(blurred, kFilterFrames) << "the bokeh spreads the edge";
+    u32 peak = blurred, sharp = blurred;
+    for (; sharp <= kFilterFrames && spread[sharp] > 2; ++sharp) {
+        if (spread[sharp] > spread[peak]) peak = sharp;
+    }
+    ASSERT_LE(sharp, kFilterFrames) << "the bokeh fades out";
+    EXPECT_GE(peak - blurred, 3u) << "the fade in takes frames";
+    for (u32 frame = blurred; frame < sharp; ++frame) {
+        if (frame < peak) EXPECT_LE(spread[frame], spread[frame + 1]) << frameName(frame);
+        if (frame > peak) EXPECT_LE(spread[frame + 1], spread[frame]) << frameName(frame);
+    }
+    EXPECT_NEAR(f32(spread[peak]), kBokehEdgeSpread, 2.0f) << frameName(peak);
+    const std::vector<unsigned char> before = shotAt(shown), atPeak = shotAt(peak);
+    for (const u32 y : kEdgeRows) {
+        const size_t i = (size_t(y) * kWidth + kEdgeX + 32) * 4;
+        EXPECT_TRUE(near(Rgb{atPeak[i], atPeak[i + 1], atPeak[i + 2]}, Rgb{before[i], before[i + 1], before[i + 2]}))
+            << "row " << y << " inside the picture at " << frameName(peak);
+    }
+
+    // The TV noise: from its first frame to the run's end every second row
+    // is darkened by the scan lines and the mask; no frame before is lined.
+    u32 noisy = sharp;
+    while (noisy <= kFilterFrames && ratio[noisy] > 0.7) ++noisy;
+    ASSERT_LE(noisy + 1, kFilterFrames) << "the TV noise shows";
+    for (u32 frame = shown; frame < noisy; ++frame) EXPECT_NEAR(ratio[frame], 1.0, 0.02) << frameName(frame);
+    for (u32 frame = noisy; frame <= kFilterFrames; ++frame) EXPECT_NEAR(ratio[frame], kScanLineRatio, 0.02) << frameName(frame);
+
+    keepFrame(shown, "filters_picture.png");
+    keepFrame(peak, "filters_bokeh.png");
+    keepFrame(kFilterFrames, "filters_tv_noise.png");
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

@@ -84,6 +84,12 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
         fadeIn.insert(fadeIn.find("<S041"), place + "<S300 " + std::to_string(kEventcutGradientRow) + " 0><S440 100 60 " +
                                                 zoom + " " + std::to_string(kCutChapterPanFrames) + " 0><S441>");
     }
+    // The filter chapter stands in the sample place 2, whose stage camera
+    // shows viewports 0-3, and puts the gradient picture up at once: the
+    // scene the bokeh and the TV noise act on, under the players' window.
+    if (qk && index == kFilterChapterQK)
+        fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kFilterChapterPlace) + "><S300 " +
+                                                std::to_string(kEventcutGradientRow) + " 0>");
     // The trial chapter's VX page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter && !qk) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");

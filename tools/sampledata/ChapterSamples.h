@@ -44,6 +44,10 @@ inline constexpr uint32_t kTrialChapter = 2;
 // (the second screen filter) on.
 inline constexpr uint32_t kFilterChapterQK = 3;
 inline constexpr uint32_t kFilterChapterBokehFade = 2;
+// The place it stands in: the set's sample place 2, whose layout sets the
+// stage camera, so the gradient picture (viewport 2) is the scene under
+// the filters.
+inline constexpr uint32_t kFilterChapterPlace = 2;
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).

@@ -1898,11 +1898,12 @@ bool writeVXCourt(const std::string& dataDir, std::string& error) {
     return true;
 }
 
-// The QK court place 7, with its jury box lamps' material file loose beside
-// their model, since it loads only with the shader package.
+// The QK sample place 2 and the court place 7, with its jury box lamps'
+// material file loose beside their model, since it loads only with the
+// shader package.
 bool writeQKCourt(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
-    if (!writeCourtPlaceSample(dataDir, error)) return false;
+    if (!writePlaceSample(qkPlace(), dataDir, error) || !writeCourtPlaceSample(dataDir, error)) return false;
     MaterialIdentities ids;
     if (!shaderPackageIdentities(ids)) return true;
     const CharacterFile lamps = juryLampMaterialFile(ids, kCourtJuryLampModelPath);
@@ -2004,9 +2005,13 @@ std::vector<nTableWriter::Row> identifierRows(const std::string& tableClass, uin
     // The sample chapter's speakers type with SE type 0.
     if (tableClass == "nQK::APP_TABLE_ID_NAMETAG" || tableClass == "nVX::APP_TABLE_ID_NAMETAG")
         return nTableWriter::withRows(std::move(rows), {{1, {{"seType", "0"}}}, {2, {{"seType", "0"}}}});
-    // The QK court place 7 with the jury's scales.
+    // The QK sample place 2 (the filter chapter's) and the court place 7
+    // with the jury's scales.
     if (tableClass == "nQK::APP_TABLE_ID_PLACE")
-        return nTableWriter::withRows(std::move(rows), {{nStageWriter::kCourtPlace,
+        return nTableWriter::withRows(std::move(rows), {{kFilterChapterPlace,
+                                                         {{"path", nStageWriter::kPlacePath},
+                                                          {"archive", nStageWriter::kPlacePath}}},
+                                                        {nStageWriter::kCourtPlace,
                                                          {{"path", nStageWriter::kCourtPlacePath},
                                                           {"archive", nStageWriter::kCourtPlacePath}}}});
     const bool vx = tableClass == "nVX::APP_TABLE_ID_CHARACTER";

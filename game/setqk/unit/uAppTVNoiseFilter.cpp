@@ -12,4 +12,10 @@ uAppTVNoiseFilter::uAppTVNoiseFilter() {
     mBlankSpeed = 47.776f;
     mBlankAlpha = 20;
     mBlankSize = 36.0f;
+    // Viewport 2 shares the scene's main and post targets with viewport 0,
+    // whose branch comes last and copies the main target over the post
+    // target: the noise is laid into the main target, after the scene's
+    // own draws of that stage, so that the copy carries it to the screen.
+    mPass = MAIN_TARGET_PASS;
+    mPriority = MAIN_TARGET_PRIORITY;
 }

@@ -273,13 +273,28 @@ TEST_F(BokehSceneTest, TapBlockStaysWithinItsTwentyFiveRows) {
     }
 }
 
+// The bokeh drawn under a viewport's tone-map block (slot 385: encode
+// scale, decode scale), set in the context first as the camera system does.
+class cToneMappedBokeh : public uBokehFilter {
+public:
+    f32 mToneMap[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    void draw(cDraw& draw) override {
+        draw.setConstants(kToneMapSlot, mToneMap, 4);
+        uBokehFilter::draw(draw);
+    }
+    static constexpr u32 kToneMapSlot = 385;
+};
+
 TEST_F(BokehSceneTest, DepthRampBlursTheFarSideByItsAmount) {
     // Depth rises left to right as the pixel's centre, (x + 0.5) / 16. The
     // identity camera maps distance d to depth -d: focus at depth 0 and far
     // at 1 make the far amount the depth itself. The taps are a hundredth
     // of the texture apart and the amount is linear, so every gather and
     // bilinear read gives back the amount at the pixel: the frame shows
-    // the half-size colour over the frame by that amount.
+    // the half-size colour over the frame by that amount. The half-size
+    // frame is reduced from the main target, in its encoding: under a tone
+    // map that writes the main target at half scale it holds half the
+    // colour, which the layers read back at the decode scale.
     std::vector<u32> ramp(size_t(kSide) * kSide);
     for (u32 y = 0; y < kSide; ++y) {
         for (u32 x = 0; x < kSide; ++x) ramp[size_t(y) * kSide + x] = 0xFF000000u | u32(std::lround((x + 0.5f) / kSide * 255.0f));
@@ -290,27 +305,46 @@ TEST_F(BokehSceneTest, DepthRampBlursTheFarSideByItsAmount) {
                                                             static_cast<const void*>(ramp.data()));
     ASSERT_NE(depth, nullptr);
     mScene.mpReadDepth = depth;
-    uBokehFilter filter;
-    filter.setFocal(-2.0f);
-    filter.setFar(-1.0f);
-    filter.setFocal(0.0f);
-    filter.mAlphaScale = 1.0f;
-    filter.mFarBlurLimit = 1.0f;
-    filter.update();
-    filter.postMove();
-    const u32 frameColour = 0xFF404040u;
-    const std::vector<u8> picture = drawFrame([&](u32, u32) { return frameColour; }, filter);
-    mScene.mpReadDepth = mpDepth;
-    depth->release();
-    ASSERT_FALSE(picture.empty());
-    writePicture(picture, "filter_bokeh_depth_ramp.png");
-    for (u32 x = 2; x + 2 < kSide; ++x) {
-        const f32 a = (x + 0.5f) / kSide;
-        for (u32 k = 0; k < 3; ++k) {
-            const f32 half = f32(kHalfColour >> (8 * k) & 0xFF) / 255.0f, frame = 64.0f / 255.0f;
-            EXPECT_NEAR(at(picture, x, 8, k), half * a + frame * (1.0f - a), 4.0f / 255.0f) << x << " channel " << k;
+    struct Case {
+        const char* what;
+        f32 encode, decode;
+        u32 half;
+        const char* picture;
+    };
+    const Case cases[] = {{"no tone map", 1.0f, 1.0f, kHalfColour, "filter_bokeh_depth_ramp.png"},
+                          {"main target at half scale", 0.5f, 2.0f, 0xFF104070u, "filter_bokeh_tone_mapped.png"}};
+    for (const Case& c : cases) {
+        const u32 colour[4] = {c.half, c.half, c.half, c.half};
+        nDraw::Texture* half = nPictureTest::makeQuadrantTexture(kSide / 2, colour);
+        ASSERT_NE(half, nullptr);
+        mScene.mpHDRTarget = half;
+        cToneMappedBokeh filter;
+        filter.mToneMap[0] = c.encode;
+        filter.mToneMap[1] = c.decode;
+        filter.setFocal(-2.0f);
+        filter.setFar(-1.0f);
+        filter.setFocal(0.0f);
+        filter.mAlphaScale = 1.0f;
+        filter.mFarBlurLimit = 1.0f;
+        filter.update();
+        filter.postMove();
+        const u32 frameColour = 0xFF404040u;
+        const std::vector<u8> picture = drawFrame([&](u32, u32) { return frameColour; }, filter);
+        mScene.mpHDRTarget = mpHalf;
+        half->release();
+        ASSERT_FALSE(picture.empty()) << c.what;
+        writePicture(picture, c.picture);
+        for (u32 x = 2; x + 2 < kSide; ++x) {
+            const f32 a = (x + 0.5f) / kSide;
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 shown = f32(kHalfColour >> (8 * k) & 0xFF) / 255.0f, frame = 64.0f / 255.0f;
+                EXPECT_NEAR(at(picture, x, 8, k), shown * a + frame * (1.0f - a), 4.0f / 255.0f)
+                    << c.what << ": " << x << " channel " << k;
+            }
         }
     }
+    mScene.mpReadDepth = mpDepth;
+    depth->release();
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 // (texture units) a row.
 //   PREFILTER: the half-size frame (849) with the far amount
 //     clamp((z - zF) / (zR - zF)) x far limit of the depth (851) in alpha.
+//     The half-size frame is reduced from the scene's main target, which
+//     holds colours times the tone-map block's encode scale (slot 385,
+//     word 0), while the layers are laid over the post target: the colour
+//     is read back with the block's decode scale (word 1), as the main
+//     target's own copy into the post target does.
 //   FAR_GATHER, NEAR_GATHER: each tap reads the prefiltered mip chain (849)
 //     at level bias + scale x 2 x the centre's amount; colours are averaged
 //     by the taps' amounts (far) or evenly (near); alpha is the mean tap
@@ -22,6 +27,7 @@
 //! resource Param849 texture 0
 //! resource SamplerGui392 sampler 0
 //! pair 0 0 0
+//! if PREFILTER resource CB385 cbuffer 2
 //! if PREFILTER resource Param851 texture 1
 //! if PREFILTER pair 1 0 1
 //! if NEAR_GATHER resource Param851 texture 1
@@ -40,6 +46,11 @@ layout(std140, binding = 15) uniform TapBlock {
     vec4 uCount;
     vec4 uTapRows[25];
 };
+#if defined(PREFILTER)
+layout(std140, binding = 16) uniform ToneMapBlock {
+    vec4 uToneMap;  // encode scale, decode scale
+};
+#endif
 layout(binding = 16) uniform sampler2D uSource;
 layout(binding = 17) uniform sampler2D uDepth;
 layout(location = 0) in vec2 vCoord;
@@ -48,7 +59,7 @@ void main() {
 #if defined(PREFILTER)
     const float z = texture(uDepth, vCoord).r;
     const float amount = clamp((z - uGradateFocus.w) * uFarRange.x, 0.0, 1.0) * uRangeLimits.w;
-    oColour = vec4(texture(uSource, vCoord).rgb, amount);
+    oColour = vec4(texture(uSource, vCoord).rgb * uToneMap.y, amount);
 #elif defined(FAR_GATHER) || defined(NEAR_GATHER)
     const int count = clamp(int(uCount.y), 0, 25);
     const float lod = clamp(uMip.x + uMip.y * 2.0 * textureLod(uSource, vCoord, 0.0).a, 0.0, 2.0);

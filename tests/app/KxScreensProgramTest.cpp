@@ -1070,14 +1070,20 @@ void KxScreensProgramTest::expectTheMultiWitnessBar(u32 frame, u32 cursorSlot) c
         EXPECT_GT(read, 100u) << face.mName;
         EXPECT_EQ(differing, 0u) << face.mName << " at x " << face.mX << " of " << frameName(frame);
     }
-    // Nothing of the cursor over the other witnesses.
+    // Nothing of the cursor over the other witnesses, nor of the icons and
+    // state icons past the three (the count's sequence leaves them out).
+    const auto shows = [&](f32 x, f32 y, u32 part) {
+        const unsigned char* p = &shot[(size_t(windowPixelFrom(y + kExamFaceSize / 2)) * kWidth + windowPixelFrom(x + kExamFaceSize / 2)) * 4];
+        const u32 colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, part, 1);
+        return near(Rgb{p[0], p[1], p[2]}, Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)});
+    };
     for (u32 slot = 0; slot < 3; ++slot) {
         if (slot == cursorSlot) continue;
-        const u32 x = windowPixelFrom(iconX(slot) + kExamFaceSize / 2), y = windowPixelFrom(kExamIconY - kExamCursorRise + kExamFaceSize / 2);
-        const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
-        const u32 colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, 13, 1);
-        EXPECT_FALSE(near(Rgb{p[0], p[1], p[2]}, Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}))
-            << "the cursor over slot " << slot << " of " << frameName(frame);
+        EXPECT_FALSE(shows(iconX(slot), kExamIconY - kExamCursorRise, 13)) << "the cursor over slot " << slot << " of " << frameName(frame);
+    }
+    for (u32 slot = 3; slot < 6; ++slot) {
+        EXPECT_FALSE(shows(iconX(slot), kExamIconY, 0)) << "icon " << slot << " of " << frameName(frame);
+        EXPECT_FALSE(shows(iconX(slot), kExamIconY - kExamJudgeRise, 6)) << "state icon " << slot << " of " << frameName(frame);
     }
 }
 

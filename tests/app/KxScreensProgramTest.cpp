@@ -1177,9 +1177,10 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     const u32 opinion = at(kHitTheJury - 1).mText;
     EXPECT_GT(opinion, 0u) << "the jury's first opinion typed";
     EXPECT_NE(opinion, at(multiWaits).mText);
-    // One page typed after the press: once lit, the line only grows.
+    // One page typed after the press, past its first frames (where the bar
+    // leaves over the line): once lit, the line only grows.
     u32 typed = 0;
-    for (u32 frame = closed; frame < kHitTheJury && closed > 0; ++frame) {
+    for (u32 frame = closed + 2 * kAnswerFrames; frame < kHitTheJury && closed > 0; ++frame) {
         if (typed > 0) EXPECT_GE(at(frame).mText, typed) << "one page after the press, " << frameName(frame);
         typed = std::max(typed, at(frame).mText);
     }

@@ -87,8 +87,9 @@ constexpr u32 kLeaveExtras = 1080;
 // VX chapter index 2 plays its naming page from about frame 1070; its
 // reading starts the trial, whose statement 1 waits for the press, the
 // court record opens over statement 2, and the present of the filed item
-// leads to the multi-witness statements. Reading on past them leads to the
-// jury: the hit on the speaking juror opens the jury panel, the cursor moves
+// leads to the multi-witness statements. The bar's cursor moved on to the
+// second witness offers the pursue, and its press (the cut-in) reads
+// PRESS_W2, which leads on to the jury: the hit on the speaking juror opens the jury panel, the cursor moves
 // on to the third juror, the second hit thrusts at him, and the not-guilty
 // verdict fades the screen to white.
 constexpr u32 kTrialFrames = 2320;
@@ -98,7 +99,7 @@ constexpr u32 kPressStatement1 = 1250;
 constexpr u32 kOpenCourtRecord = 1450;
 constexpr u32 kPresentOnStatement2 = 1520;
 constexpr u32 kMoveTheWitnessCursor = 1660;
-constexpr u32 kReadPastTheMultiStatements = 1760;
+constexpr u32 kPressTheSecondWitness = 1760;
 constexpr u32 kHitTheJury = 1900;
 constexpr u32 kMoveTheJuryCursor = 2000;
 constexpr u32 kThrustAtTheJuror = 2100;
@@ -1076,14 +1077,20 @@ void KxScreensProgramTest::expectTheMultiWitnessBar(u32 frame, u32 cursorSlot) c
         EXPECT_GT(read, 100u) << face.mName;
         EXPECT_EQ(differing, 0u) << face.mName << " at x " << face.mX << " of " << frameName(frame);
     }
-    // Nothing of the cursor over the other witnesses.
+    // Nothing of the cursor over the other witnesses, nor of the icons and
+    // state icons past the three (the count's sequence leaves them out).
+    const auto shows = [&](f32 x, f32 y, u32 part) {
+        const unsigned char* p = &shot[(size_t(windowPixelFrom(y + kExamFaceSize / 2)) * kWidth + windowPixelFrom(x + kExamFaceSize / 2)) * 4];
+        const u32 colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, part, 1);
+        return near(Rgb{p[0], p[1], p[2]}, Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)});
+    };
     for (u32 slot = 0; slot < 3; ++slot) {
         if (slot == cursorSlot) continue;
-        const u32 x = windowPixelFrom(iconX(slot) + kExamFaceSize / 2), y = windowPixelFrom(kExamIconY - kExamCursorRise + kExamFaceSize / 2);
-        const unsigned char* p = &shot[(size_t(y) * kWidth + x) * 4];
-        const u32 colour = trialPanelFaceColour(TrialPanel::EXAM_MULTI, 13, 1);
-        EXPECT_FALSE(near(Rgb{p[0], p[1], p[2]}, Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}))
-            << "the cursor over slot " << slot << " of " << frameName(frame);
+        EXPECT_FALSE(shows(iconX(slot), kExamIconY - kExamCursorRise, 13)) << "the cursor over slot " << slot << " of " << frameName(frame);
+    }
+    for (u32 slot = 3; slot < 6; ++slot) {
+        EXPECT_FALSE(shows(iconX(slot), kExamIconY, 0)) << "icon " << slot << " of " << frameName(frame);
+        EXPECT_FALSE(shows(iconX(slot), kExamIconY - kExamJudgeRise, 6)) << "state icon " << slot << " of " << frameName(frame);
     }
 }
 
@@ -1162,7 +1169,26 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
         // on the second witness after button 59.
         SCOPED_TRACE("the multi-witness bar");
         expectTheMultiWitnessBar(multiWaits, 0);
-        expectTheMultiWitnessBar(kReadPastTheMultiStatements - 1, 1);
+        expectTheMultiWitnessBar(kPressTheSecondWitness - 1, 1);
+    }
+    // The statement stays while the pursue is offered (the cursor's key is
+    // the statement's next key too); the press closes the window for its
+    // cut-in and PRESS_W2 reads on to the jury's first opinion, a page of
+    // its own: MULTI_2 and its closing entry are never read.
+    EXPECT_EQ(at(kPressTheSecondWitness - 1).mText, at(multiWaits).mText) << "still the first multi-witness statement";
+    u32 closed = 0;
+    for (u32 frame = kPressTheSecondWitness; frame <= kPressTheSecondWitness + kAnswerFrames && closed == 0; ++frame)
+        if (at(frame).mText == 0) closed = frame;
+    EXPECT_GT(closed, 0u) << "the press closes the window";
+    const u32 opinion = at(kHitTheJury - 1).mText;
+    EXPECT_GT(opinion, 0u) << "the jury's first opinion typed";
+    EXPECT_NE(opinion, at(multiWaits).mText);
+    // One page typed after the press, past its first frames (where the bar
+    // leaves over the line): once lit, the line only grows.
+    u32 typed = 0;
+    for (u32 frame = closed + 2 * kAnswerFrames; frame < kHitTheJury && closed > 0; ++frame) {
+        if (typed > 0) EXPECT_GE(at(frame).mText, typed) << "one page after the press, " << frameName(frame);
+        typed = std::max(typed, at(frame).mText);
     }
 
     // Statement 1 waiting for its press: the whole band is the layout's
@@ -1508,11 +1534,13 @@ TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPau
 // The lost trial's run (tests/app/data/screens_trial_lost.input): the trial
 // chapter as above, then five wrong presents on statement 1; the fifth takes
 // the last life, the game-over demo plays and fades, and the game-over list
-// comes in; its first entry is decided and the retry question asked.
-constexpr u32 kLostTrialFrames = 2400;
+// comes in; its first entry is decided and the retry question asked, whose
+// yes restarts the trial chapter from its checkpoint (from about 2460).
+constexpr u32 kLostTrialFrames = 2600;
 constexpr u32 kFirstWrongPresent = 1320;
 constexpr u32 kLastWrongPresent = 2120;
 constexpr u32 kDecideOnTheList = 2300;
+constexpr u32 kAnswerTheRetry = 2420;
 // Frames from the last present to the list: the shout, the demo, its fades.
 constexpr u32 kLastPresentToListFrames = 180;
 // The trial-start title of the court (start index 2 at place 7) and its
@@ -1644,6 +1672,21 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
     const u32 question = firstFull(kDialog, kDecideOnTheList);
     ASSERT_GT(question, kDecideOnTheList) << "the retry question";
     EXPECT_LE(question, gone + kAnswerFrames);
+    {
+        // Its yes, the cursor's first answer: the question closes, the
+        // screen fades out and the trial chapter starts again, its naming
+        // page as at its first start.
+        SCOPED_TRACE("the retry");
+        const u32 answered = firstDimmed(kDialog, question);
+        EXPECT_GT(answered, kAnswerTheRetry);
+        EXPECT_LE(answered, kAnswerTheRetry + kAnswerFrames) << "the question takes the answer";
+        const u32 first = firstFull(kChapter, kAnswerYes);
+        const u32 again = firstFull(kChapter, answered);
+        ASSERT_GT(again, answered) << "the chapter starts again";
+        ASSERT_LE(again + kChapterTyped, mFrames);
+        EXPECT_GT(at(again + kChapterTyped).mText, 0u);
+        EXPECT_EQ(at(again + kChapterTyped).mText, at(first + kChapterTyped).mText) << "its naming page again";
+    }
     // The left half of the text boxes, where the short texts stood, shows
     // again what was there before the list came (the question's window
     // covers the first entry's place; a grey quad that comes up right of

@@ -90,9 +90,9 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (qk && index == kFilterChapterQK)
         fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kFilterChapterPlace) + "><S300 " +
                                                 std::to_string(kEventcutGradientRow) + " 0>");
-    // The trial chapter's VX page stands in the court, place 7, where the
+    // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
-    if (index == kTrialChapter && !qk) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");
+    if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");
     const bool japanese = language == "jpn";
     std::string text = fadeIn + setName(qk) +
                        (japanese ? "の第0話、第" + chapter + "章、場面" + scene + "。"

@@ -1,5 +1,8 @@
 #include "sampledata/TrialPanelLayouts.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "sampledata/LayoutParts.h"
 #include "sampledata/ScriptSample.h"
 
@@ -13,6 +16,7 @@ using nGuiLayoutFixture::floatParam;
 using nGuiLayoutFixture::Flow;
 using nGuiLayoutFixture::Instance;
 using nGuiLayoutFixture::intParam;
+using nGuiLayoutFixture::Key;
 using nGuiLayoutFixture::Layout;
 using nGuiLayoutFixture::NONE;
 using nGuiLayoutFixture::Object;
@@ -82,10 +86,34 @@ Animation examPartAnimation(uint32_t id, uint32_t part, const std::vector<uint32
     return trialPanelAnimation(id, TrialPanel::EXAM_MULTI, part, sequences, kExamFaceSize, kExamFaceSize, dx, dy, touch);
 }
 
+// The icons' and state icons' instance ids: the first, then one a slot.
+constexpr uint32_t kExamIconFirstId = 30, kExamJudgeFirstId = 40;
+
 constexpr uint32_t kExamIconAnimation = 1, kExamJudgeAnimation = 2, kExamMarkAnimation = 3, kExamCursorAnimation = 4,
                    kExamTalkAnimation = 5, kExamBarAnimation = 6;
 
 std::vector<uint32_t> examSequences(const uint32_t* first, size_t count) { return {first, first + count}; }
+
+// The Execute tracks are read at the entered flow's id: each icon and state
+// icon is active from the start, and in a count's sequence only below the
+// count (flow 3, the panel's first, is the count of 2).
+void hideIconsPastTheCount(Layout& layout) {
+    for (Param& track : layout.executeTracks) {
+        const uint32_t id = track.instanceId;
+        const bool icon = id >= kExamIconFirstId && id < kExamIconFirstId + 6;
+        if (!icon && !(id >= kExamJudgeFirstId && id < kExamJudgeFirstId + 6)) continue;
+        const uint32_t slot = id - (icon ? kExamIconFirstId : kExamJudgeFirstId);
+        std::vector<std::pair<uint32_t, bool>> keys;
+        for (uint32_t count = 2; count <= 6; ++count) keys.push_back({kExamCountSequences[count - 2], slot < count});
+        std::sort(keys.begin(), keys.end());
+        track.keys = {Key{0, 0, {}}};
+        track.bools = {1};
+        for (const auto& [flow, active] : keys) {
+            track.keys.push_back(Key{flow, 0, {}});
+            track.bools.push_back(active ? 1 : 0);
+        }
+    }
+}
 
 }  // namespace
 
@@ -120,9 +148,9 @@ Layout examMultiLayout() {
              floatParam("PosY", kExamIconY)});
     for (uint32_t i = 0; i < 6; ++i) {
         const float x = kExamIconX + kExamIconStep * float(i);
-        add(30 + i, "i_icon0" + std::to_string(i), "cGUIInstAnimation",
+        add(kExamIconFirstId + i, "i_icon0" + std::to_string(i), "cGUIInstAnimation",
             {intParam("AnimationId", int32_t(kExamIconAnimation)), floatParam("PosX", x), floatParam("PosY", kExamIconY)});
-        add(40 + i, "i_judge0" + std::to_string(i), "cGUIInstAnimation",
+        add(kExamJudgeFirstId + i, "i_judge0" + std::to_string(i), "cGUIInstAnimation",
             {intParam("AnimationId", int32_t(kExamJudgeAnimation)), floatParam("PosX", x), floatParam("PosY", kExamIconY)});
     }
     add(50, "i_cursor", "cGUIInstAnimation",
@@ -134,6 +162,7 @@ Layout examMultiLayout() {
     addShowFlow(layout);
     // GUI sequences 3-7 (the icon counts' looks) are states of the flow.
     for (uint32_t flow = 4; flow <= 7; ++flow) layout.flows.push_back(Flow{flow, 2, "count" + std::to_string(flow), 0});
+    hideIconsPastTheCount(layout);
     return layout;
 }
 

@@ -42,8 +42,12 @@ nGuiLayoutFixture::Layout lookAroundLayout();
 // above their icons) each with an "a_exclamation_mark" child (part 12), the
 // cursor "i_cursor" (part 13, its face kExamCursorRise above its place), the
 // talk marker "i_talk" (part 14, its face kExamTalkDrop below its place) and
-// "Null_sub00". GUI sequences 3-7 are states of the layout's flow.
+// "Null_sub00". GUI sequences 3-7 are states of the layout's flow, one an
+// icon count (kExamCountSequences): the icons and state icons past the
+// count are not active there, so they do not draw.
 inline constexpr const char* kExamMultiLayout = "UI\\3_mg\\31_exam\\exam_sub00";
+// The GUI sequence that shows 2, 3, 4, 5 and 6 icons.
+inline constexpr uint32_t kExamCountSequences[] = {3, 4, 6, 5, 7};
 inline constexpr float kExamIconX = 360.0f, kExamIconStep = 200.0f, kExamIconY = 700.0f;
 inline constexpr float kExamJudgeRise = 120.0f, kExamCursorRise = 60.0f, kExamTalkDrop = 60.0f, kExamBarDrop = 140.0f;
 inline constexpr float kExamFaceSize = 50.0f;

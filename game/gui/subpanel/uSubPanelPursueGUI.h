@@ -42,11 +42,6 @@ public:
     // A press under way keeps its state and completes.
     void hide();
     bool isPursuing() const { return mState >= STATE_CUT_IN && mState <= STATE_HAND_OVER; }
-    // The hand-over waits for the controller to settle, so it does not hold
-    // the controller's state change up (that would wait forever).
-    bool isBusy() const override {
-        return uSubPanelBaseGUI::isBusy() || mState == STATE_CUT_IN || mState == STATE_WAIT_CUT_IN;
-    }
     bool isTouched() const { return mTouch.isHeld() || mTouch.isPressedNow(); }
     // Byte 0 the display bit, bytes 4-7 the state.
     void storeState(u8* record) const;

@@ -178,6 +178,8 @@ TEST_F(ExamMultiTest, TheDragNeverDividesByAZeroScale) {
 
 TEST_F(ExamMultiTest, MarksRiseOnlyOverAWitnessAndCloseMarkWithoutOneAnswersMinusOne) {
     useWitnesses(sLauncher::EPISODE_QK);
+    // Three icons: the state icons past the count stand still, their marks too.
+    multi().setIconCount(3);
     enterMultiExam();
     EXPECT_EQ(multi().closeMark(), -1);
     multi().raiseMarkQK(99);

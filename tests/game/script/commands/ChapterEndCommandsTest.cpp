@@ -8,6 +8,7 @@
 
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppFlag.h"
+#include "game/app/sAppPad.h"
 #include "game/gui/framework/uInterMissionGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
@@ -20,6 +21,7 @@
 #include "game/gui/story/uGuilty2DemoGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/commands/CommandTestSupport.h"
+#include "game/support/MenuTestSupport.h"
 
 namespace {
 
@@ -167,6 +169,38 @@ TEST_F(QKCommandTest, TheGameOverRetryRestartsTheSceneAtCheckpointZero) {
     EXPECT_EQ(mSystems.mpSave->mRetryMark, 1);
     EXPECT_FALSE(mSystems.mpGUI->mGameOver);
 }
+
+// The retry and quit questions on the real dialog: the decide button
+// answers the cursor's first answer, yes, which the steps take (a
+// single-answer dialog would close on 2, which they wait past for ever).
+template <class Fixture>
+void expectTheGameOverQuestionsTakeTheDecideButton(Fixture& f) {
+    auto* dialog = openGui<uSysMsgGUI>(f.mSystems, 20);
+    ASSERT_NE(dialog, nullptr);
+    nMenuTest::ScriptedWindows windows;
+    nAreaTest::Owned<sAppPad> pads{kxNew<sAppPad>()};
+    pads->setup();
+    for (const s32 option : {2, 0}) {
+        SCOPED_TRACE(option == 0 ? "retry" : "quit");
+        ASSERT_NE(chooseOnGameOver(f, option), nullptr);
+        ASSERT_EQ(f.player().mRoutineNo, option == 0 ? 5u : 13u);
+        step(f, 2);
+        ASSERT_TRUE(dialog->isBusy()) << "the question is open";
+        pads->mReaders[0].pressButton(0, 1.0f);
+        pads->update();
+        step(f, 2);
+        pads->mReaders[0].clearForced();
+        pads->update();
+        EXPECT_FALSE(dialog->isBusy());
+        EXPECT_EQ(dialog->getResult(), 0) << "yes";
+        step(f, 60);
+        EXPECT_TRUE(f.player().testBit(option == 0 ? nScriptBits::REQ_RESTART_SCENE : nScriptBits::REQ_LEAVE));
+        f.player().endExtendRoutine();
+    }
+}
+
+TEST_F(QKCommandTest, TheGameOverQuestionsTakeTheDecideButton) { expectTheGameOverQuestionsTakeTheDecideButton(*this); }
+TEST_F(VXCommandTest, TheGameOverQuestionsTakeTheDecideButton) { expectTheGameOverQuestionsTakeTheDecideButton(*this); }
 
 // Choice 0 restores checkpoint 1 and jumps to (arg[2], arg[3]); choice 1
 // checkpoint 0 and (arg[0], arg[1]).

@@ -423,6 +423,29 @@ void statementLoop(Fixture& f) {
 TEST_F(QKTrialCommandTest, TheStatementLoopJumpsStatementByStatement) { statementLoop(*this); }
 TEST_F(VXTrialCommandTest, TheStatementLoopJumpsStatementByStatement) { statementLoop(*this); }
 
+// A press label that ends the testimony from inside the loop (the pursue's
+// jump leaves the loop's state set): the end takes the cross-examination's
+// state with it, so the page ends leave its mode.
+template <class Fixture>
+void endInsideTheLoop(Fixture& f) {
+    auto& s = f.scenario();
+    s.clearStatements();
+    f.run("S544", "0 0 30 0 0 1 60 0");
+    f.run("S544", "0 0 31 0 0 1 60 0");
+    s.gotoFirstStatement();
+    ASSERT_TRUE(f.run("S529"));
+    f.step();
+    ASSERT_TRUE(s.isStatementRun());
+    ASSERT_TRUE(f.run("S530"));
+    f.step(2);
+    EXPECT_FALSE(s.isStatementRun());
+    EXPECT_FALSE(s.isStatusA22());
+    EXPECT_EQ(f.mPanel->mStateNext, 1);
+}
+
+TEST_F(QKTrialCommandTest, TheTestimonysEndInsideItsLoopEndsTheCrossExamination) { endInsideTheLoop(*this); }
+TEST_F(VXTrialCommandTest, TheTestimonysEndInsideItsLoopEndsTheCrossExamination) { endInsideTheLoop(*this); }
+
 // ---- The present command ----
 
 template <class Fixture>

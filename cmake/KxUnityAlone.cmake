@@ -97,8 +97,10 @@ set(KX_UNITY_ALONE
   tests/core/memory/KxScalableHeapsTest.cpp
   tests/core/memory/KxScalableKeptPagesTest.cpp
   tests/core/memory/KxScalableStatisticsTest.cpp
+  tests/core/memory/KxVirtualAllocatorTest.cpp
   tests/core/object/KxDTITest.cpp
   tests/core/property/KxPropertyCopyTest.cpp
+  tests/core/text/KxStringBufferCacheTest.cpp
   tests/fx/effect/rEffectListTest.cpp
   tests/fx/effect/sEffectTest.cpp
   tests/fx/effect/uBaseEffectTest.cpp

@@ -53,16 +53,17 @@ endfunction()
 # With KX_UNITY_BUILD (root CMakeLists.txt) a library's sources compile in
 # batches of KX_UNITY_BATCH_SIZE files, each batch one translation unit: the
 # headers are read and the precompiled header loaded once a batch instead of
-# once a file. Names at file scope in a library's .cpp files are therefore
-# kept distinct; KX_UNITY_LIBRARIES names the libraries where they are so far.
+# once a file. The test executables build the same way. Names at file scope
+# in a target's .cpp files are therefore kept distinct.
 set(KX_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
-set(KX_UNITY_LIBRARIES platform core registry app world net sound model physics fx program)
+include(${CMAKE_CURRENT_LIST_DIR}/KxUnityAlone.cmake)
+list(TRANSFORM KX_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
+set_source_files_properties(${KX_UNITY_ALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
-# kx_unity(TARGET): TARGET builds in unity batches when KX_UNITY_BUILD is on
-# and its library is one of KX_UNITY_LIBRARIES.
+# kx_unity(TARGET): TARGET builds in unity batches when KX_UNITY_BUILD is on.
+# The sources of KX_UNITY_ALONE (cmake/KxUnityAlone.cmake) compile alone.
 function(kx_unity target)
-  string(REGEX REPLACE "^kx_" "" library ${target})
-  if(KX_UNITY_BUILD AND library IN_LIST KX_UNITY_LIBRARIES)
+  if(KX_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KX_UNITY_BATCH_SIZE})
   endif()
 endfunction()
@@ -136,6 +137,7 @@ function(kx_test_executable target module)
   target_compile_options(${target} PRIVATE -O0)
   target_precompile_headers(${target} REUSE_FROM kx_test_headers)
   kx_optimise_heavy_tests(${sources})
+  kx_unity(${target})
   list(LENGTH sources count)
   math(EXPR shards "(${count} + 5) / 6")
   if(shards GREATER 8)

@@ -38,12 +38,25 @@ CommaLocale::CommaLocale() {
     }
     // localedef may report warnings through its status and still build the locale.
     if (access(probe.c_str(), R_OK) == 0) {
+        if (const char* old = std::getenv("LOCPATH")) {
+            mHadLocPath = true;
+            mOldLocPath = old;
+        }
+        mSetLocPath = true;
         setenv("LOCPATH", directory.c_str(), 1);
         tryLocale("de_DE.UTF-8");
     }
 }
 
-CommaLocale::~CommaLocale() { std::setlocale(LC_NUMERIC, mOld.c_str()); }
+CommaLocale::~CommaLocale() {
+    std::setlocale(LC_NUMERIC, mOld.c_str());
+    if (!mSetLocPath) return;
+    if (mHadLocPath) {
+        setenv("LOCPATH", mOldLocPath.c_str(), 1);
+    } else {
+        unsetenv("LOCPATH");
+    }
+}
 
 bool CommaLocale::tryLocale(const char* name) {
     if (std::setlocale(LC_NUMERIC, name) == nullptr) {

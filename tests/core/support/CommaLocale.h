@@ -17,4 +17,9 @@ private:
     bool tryLocale(const char* name);
     std::string mOld;
     bool mActive = false;
+    // LOCPATH as it was before the built locale's folder was set: the
+    // processes later tests start (death tests among them) inherit it.
+    bool mSetLocPath = false;
+    bool mHadLocPath = false;
+    std::string mOldLocPath;
 };

@@ -450,7 +450,9 @@ protected:
         for (u32 frame = 1; frame <= mFrames; ++frame) {
             bool allBlack = true;
             for (const Square* square : kSquares) allBlack = allBlack && black(centre(frame, *square));
-            if (allBlack) EXPECT_EQ(at(frame).mStray, 0u) << frameName(frame);
+            if (allBlack) {
+                EXPECT_EQ(at(frame).mStray, 0u) << frameName(frame);
+            }
         }
     }
 
@@ -1187,7 +1189,9 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     // leaves over the line): once lit, the line only grows.
     u32 typed = 0;
     for (u32 frame = closed + 2 * kAnswerFrames; frame < kHitTheJury && closed > 0; ++frame) {
-        if (typed > 0) EXPECT_GE(at(frame).mText, typed) << "one page after the press, " << frameName(frame);
+        if (typed > 0) {
+            EXPECT_GE(at(frame).mText, typed) << "one page after the press, " << frameName(frame);
+        }
         typed = std::max(typed, at(frame).mText);
     }
 
@@ -1389,8 +1393,12 @@ TEST_P(KxScreensProgramTest, TheFilterChaptersBokehFadeSpreadsThePicturesEdgeAnd
     ASSERT_LE(sharp, kFilterFrames) << "the bokeh fades out";
     EXPECT_GE(peak - blurred, 3u) << "the fade in takes frames";
     for (u32 frame = blurred; frame < sharp; ++frame) {
-        if (frame < peak) EXPECT_LE(spread[frame], spread[frame + 1]) << frameName(frame);
-        if (frame > peak) EXPECT_LE(spread[frame + 1], spread[frame]) << frameName(frame);
+        if (frame < peak) {
+            EXPECT_LE(spread[frame], spread[frame + 1]) << frameName(frame);
+        }
+        if (frame > peak) {
+            EXPECT_LE(spread[frame + 1], spread[frame]) << frameName(frame);
+        }
     }
     EXPECT_NEAR(f32(spread[peak]), kBokehEdgeSpread, 2.0f) << frameName(peak);
     const std::vector<unsigned char> before = shotAt(shown), atPeak = shotAt(peak);

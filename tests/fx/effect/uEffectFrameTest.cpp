@@ -361,7 +361,9 @@ TEST_F(uEffectFrameTest, TheDrawTakesTheViewsFactorAndSkipsWhatCannotShow) {
         mpEffect->draw(draw);
         mpEffect->mMode = kept;
         EXPECT_EQ(g.mDraws, c.alpha != 0 ? 1u : 0u) << c.what;
-        if (c.alpha != 0) EXPECT_EQ(g.mAlpha, c.alpha) << c.what;
+        if (c.alpha != 0) {
+            EXPECT_EQ(g.mAlpha, c.alpha) << c.what;
+        }
     }
 }
 

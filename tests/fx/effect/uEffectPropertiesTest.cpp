@@ -73,7 +73,9 @@ TEST_F(uEffectPropertiesTest, TheEntriesFollowTheUnitsOwnInOrderWithTheirWords) 
         p = p->mNext;
         ASSERT_NE(p, nullptr) << d.name;
         EXPECT_EQ(std::string(p->mName), d.name);
-        if (d.word != 0) EXPECT_EQ(p->mAttr, d.word) << d.name;
+        if (d.word != 0) {
+            EXPECT_EQ(p->mAttr, d.word) << d.name;
+        }
     }
     EXPECT_EQ(p->mNext, nullptr);
     EXPECT_GE(mList.findByName("mpEffectList")->mAttr & KX_PROP_TYPE_MASK, u32(KX_PROP_TYPE_CUSTOM));

@@ -139,7 +139,9 @@ TEST_F(uEffectWorldTest, TheLoopKindDecidesTheOwedStopAndTheEndCallback) {
         EXPECT_EQ(gWorldCalls.number, 7) << c.kind;
         EXPECT_EQ(mpGenerator->mSeStopRequest, 0u) << c.kind;
         EXPECT_EQ(mpGenerator->mSeState, c.kind == 1 ? 9u : c.needsStop) << c.kind;
-        if (c.requests[0] != '\0') EXPECT_EQ(gWorldCalls.callback, c.callback) << c.kind;
+        if (c.requests[0] != '\0') {
+            EXPECT_EQ(gWorldCalls.callback, c.callback) << c.kind;
+        }
     }
     // Following the effect, the sound asks the matrix of its generator.
     EXPECT_EQ(gWorldCalls.joint, 1);

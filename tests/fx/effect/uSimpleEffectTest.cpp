@@ -139,7 +139,9 @@ TEST_F(uSimpleEffectTest, EntriesBindByTypeAndPickTheirRoutine) {
         bindList({simpleEntry(c.type, c.typeBlock)});
         EXPECT_EQ(mpEffect->isSetUp(), c.bound) << int(c.type);
         EXPECT_EQ((mpEffect->mMode & uBaseEffect::MODE_NO_RESOURCE) != 0, !c.bound) << int(c.type);
-        if (c.bound) EXPECT_EQ(mpEffect->getDrawRoutine(), c.routine) << int(c.type);
+        if (c.bound) {
+            EXPECT_EQ(mpEffect->getDrawRoutine(), c.routine) << int(c.type);
+        }
     }
     EXPECT_EQ(mpEffect->getEntryType(), uSimpleEffect::ENTRY_NONE);
     // A bound entry's random start comes from the common block.

@@ -140,7 +140,9 @@ TEST_F(LightPassTest, LightsFadeOverTheLastFifthOfTheFadeOutDistance) {
         light->setAttr(c.attribute ? uLight::ATTR_FADE_OUT : 0);
         f32 fade = -1.0f;
         EXPECT_EQ(cShapedLightDrawHandler::fadeOfDepth(*light, c.depth, fade), c.drawn) << c.depth;
-        if (c.drawn) EXPECT_FLOAT_EQ(fade, c.fade) << c.depth;
+        if (c.drawn) {
+            EXPECT_FLOAT_EQ(fade, c.fade) << c.depth;
+        }
     }
     // Through the cull: the range constant holds the fade and the depths
     // the sphere spans.

@@ -144,7 +144,9 @@ TEST_F(MovieUnitTest, PlaysToTheEndStopsByItselfAndWroteThePcm) {
     for (int i = 0; i < 20000 && mpUnit->mStatus != uMovie::STATUS_STOPPED; ++i) {
         step(kFrameStepMs);
         sawStopping |= mpUnit->mStatus == uMovie::STATUS_STOPPING;
-        if (mpUnit->mStatus == uMovie::STATUS_STOPPING) EXPECT_NEAR(mpUnit->mCurrentTime, 2.0f, 1.0f / 30.0f);
+        if (mpUnit->mStatus == uMovie::STATUS_STOPPING) {
+            EXPECT_NEAR(mpUnit->mCurrentTime, 2.0f, 1.0f / 30.0f);
+        }
         KxThread::sleep(1);
     }
     ASSERT_EQ(mpUnit->mStatus, uMovie::STATUS_STOPPED);

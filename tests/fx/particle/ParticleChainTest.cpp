@@ -122,7 +122,9 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
         EXPECT_EQ(chain.mLastAnchor.z, anchor.z) << c.what;
         for (u32 i = 0; i < kChainPoints; ++i) {
             // The force along +Y pulls the settled points' velocities along the chain.
-            if (c.settlingSteps == 0 || i == 0) EXPECT_EQ(chain.velocities()[i].y, 0.0f) << c.what;
+            if (c.settlingSteps == 0 || i == 0) {
+                EXPECT_EQ(chain.velocities()[i].y, 0.0f) << c.what;
+            }
             else EXPECT_GT(chain.velocities()[i].y, 0.0f) << c.what;
             const KxVector3& p = chain.points(0)[i];
             if (!c.twoDirections) {
@@ -130,7 +132,9 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
                 EXPECT_NEAR(p.x, 0.0f, 1e-6f) << c.what << " point " << i;
                 EXPECT_NEAR(p.y, c.segment * f32(i), 1e-5f) << c.what << " point " << i;
             }
-            if (c.mode == cParticleChain::MODE_JOINT) EXPECT_EQ(chain.points(1)[i].y, p.y) << c.what;
+            if (c.mode == cParticleChain::MODE_JOINT) {
+                EXPECT_EQ(chain.points(1)[i].y, p.y) << c.what;
+            }
         }
         if (c.twoDirections) {
             // Segment i runs along (1 - i/4) u + (i/4) w at bend 0.5: the
@@ -236,7 +240,9 @@ TEST(particleChainStep, PullsEveryPointBackToTheSegmentLengthAndSumsTheCurrentLe
             EXPECT_NEAR((p[j] - p[j - 1]).length(), c.segment, 1e-5f) << c.what << " segment " << j;
             EXPECT_EQ(p[j].w, 0.0f) << c.what;
         }
-        if (c.n > 1 && c.force1.y < 0.0f) EXPECT_LT(p[1].y, 0.0f) << "the force moved the points: " << c.what;
+        if (c.n > 1 && c.force1.y < 0.0f) {
+            EXPECT_LT(p[1].y, 0.0f) << "the force moved the points: " << c.what;
+        }
     }
 }
 

@@ -324,7 +324,9 @@ TEST_F(ParticleCollisionTest, TheGroundPlaneFacesTheSideTheParticleCameFromAndRi
         KxVector3 next = d;
         const u32 flags = g.collideGroundPlane(&r, g.mMotionParam.sub(6), from, d, to, next);
         EXPECT_EQ(flags != 0, c.hit) << c.what;
-        if (c.hit) EXPECT_NEAR(to.y, c.frameY + c.height + 0.1f * c.normalY, 1e-5f) << c.what;
+        if (c.hit) {
+            EXPECT_NEAR(to.y, c.frameY + c.height + 0.1f * c.normalY, 1e-5f) << c.what;
+        }
     }
 }
 

@@ -194,7 +194,9 @@ TEST_F(ParticleMotionTest, AStillOrParkedParticleKeepsItsPlaceAndDirection) {
         expectNear(node->mPos[1], at, c.what);
         expectNear(r.mDirection, {0.0f, 0.0f, 5.0f, 0.0f}, c.what);
         EXPECT_EQ(node->mAge, 1u) << c.what;
-        if (c.life == 0) EXPECT_EQ(std::memcmp(before.data(), &r, g.mMotionBytes), 0) << c.what;
+        if (c.life == 0) {
+            EXPECT_EQ(std::memcmp(before.data(), &r, g.mMotionBytes), 0) << c.what;
+        }
     }
 }
 
@@ -405,8 +407,12 @@ TEST_F(ParticleMotionTest, SynchroBoundsComeFromTheListsBlockOrElseTheGenerators
         EXPECT_EQ(out.mHasSphere != 0, c.sphere) << c.what;
         EXPECT_EQ(out.mHasBox != 0, c.box) << c.what;
         EXPECT_FLOAT_EQ(out.mRadius, c.radius) << c.what;
-        if (c.box) EXPECT_FLOAT_EQ(out.mBoxMin.y, c.listValues ? -2.0f : -3.0f) << c.what;
-        if (c.listValues && c.sphere) EXPECT_FLOAT_EQ(out.mCentre.x, 10.0f) << c.what;
+        if (c.box) {
+            EXPECT_FLOAT_EQ(out.mBoxMin.y, c.listValues ? -2.0f : -3.0f) << c.what;
+        }
+        if (c.listValues && c.sphere) {
+            EXPECT_FLOAT_EQ(out.mCentre.x, 10.0f) << c.what;
+        }
     }
     cMotionTestKind& g = play(simpleBallistic());
     g.mBoundsFlags &= 0xF0u;

@@ -193,7 +193,9 @@ TEST_F(ParticleRotationTest, TextureScrollWrapsBothSlotsOnlyPastTheSameBound) {
         EXPECT_FLOAT_EQ(area[2], c.current) << c.what;
         EXPECT_FLOAT_EQ(area[0], c.previousAfter) << c.what;
         EXPECT_FLOAT_EQ(area[3], 0.25f) << "v has no mode: " << c.what;
-        if (c.mode == speed) EXPECT_FLOAT_EQ(area[4], c.speed * 0.5f) << "the speed decays: " << c.what;
+        if (c.mode == speed) {
+            EXPECT_FLOAT_EQ(area[4], c.speed * 0.5f) << "the speed decays: " << c.what;
+        }
         g.freeParticle(&n);
     }
     // An area past the node's stride is never written.

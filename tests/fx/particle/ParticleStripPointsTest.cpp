@@ -104,7 +104,9 @@ TEST_F(ParticleStripPointsTest, CutsSmoothStripsAndTessellationFollowTheValidPoi
         EXPECT_EQ(mpGenerator->interpolateAndClip(mpNode, out.data(), n), c.clipped) << c.what;
         std::vector<KxVector4> smooth(4 * 64, KxVector4{});
         EXPECT_EQ(mpGenerator->buildSmoothStrip(mpNode, smooth.data(), smooth.size() * 16, n, 1), c.smooth) << c.what;
-        if (c.smooth != 0) EXPECT_NEAR(smooth[4 * 2].y, c.smooth1, 1e-5f) << c.what;
+        if (c.smooth != 0) {
+            EXPECT_NEAR(smooth[4 * 2].y, c.smooth1, 1e-5f) << c.what;
+        }
     }
     // A run from point 0 stays in place; four or more points are tessellated.
     history({0, 1, 2, 3}, {0, 1, 2, 3});
@@ -137,7 +139,9 @@ TEST_F(ParticleStripPointsTest, TessellationRefusesWhatPassesTheCallersBuffer) {
         std::vector<KxVector4> out(kStripExactBytes / 16 + 1, KxVector4{7, 7, 7, 7});
         EXPECT_EQ(mpGenerator->interpolateAndTessellate(mpNode, out.data(), c.bytes, 4, c.r), c.tessellated) << c.what;
         EXPECT_EQ(mpGenerator->buildSmoothStrip(mpNode, out.data(), c.bytes, 4, c.r), c.tessellated) << c.what;
-        if (c.tessellated == 0) EXPECT_EQ(out[0].x, 7.0f) << c.what << ": nothing written";
+        if (c.tessellated == 0) {
+            EXPECT_EQ(out[0].x, 7.0f) << c.what << ": nothing written";
+        }
     }
     // Fewer than four points are written in place and must fit as well.
     std::vector<KxVector4> few(12, KxVector4{7, 7, 7, 7});
@@ -186,7 +190,9 @@ TEST(particleStripTracker, SizesItsPointsByTypeAndLaysThemFromTheHeadToTheAnchor
         for (u32 i = 0; i < c.count; ++i) {
             EXPECT_FLOAT_EQ(storage[i].x, c.xs[i]) << c.type << " point " << i;
             EXPECT_FLOAT_EQ(storage[i].y, 1.0f) << c.type;
-            if (c.secondVectorsZeroed) EXPECT_EQ(storage[c.count + i].x, 0.0f) << c.type << " second vector " << i;
+            if (c.secondVectorsZeroed) {
+                EXPECT_EQ(storage[c.count + i].x, 0.0f) << c.type << " second vector " << i;
+            }
         }
         EXPECT_EQ(storage[c.bytes / 16].x, 9.0f) << "nothing past the tracker's bytes: " << c.type;
         // Every step follows the head; the anchor end stays put.

@@ -256,7 +256,9 @@ TEST_F(cParticleNodeTest, AOneCycleNodeShowsEachParticleWithinItsLifeAndThenFini
             const f32 d = tableR(s + n) + node.mPhase;
             visible += d >= 0.0f && d < 1.0f ? 1 : 0;
         }
-        if (node.getLiveCount() != 0) EXPECT_EQ(slot().mRecordNum, visible) << "frame " << frames;
+        if (node.getLiveCount() != 0) {
+            EXPECT_EQ(slot().mRecordNum, visible) << "frame " << frames;
+        }
         shown += slot().mRecordNum;
         ++frames;
     }

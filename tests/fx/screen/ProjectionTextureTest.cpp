@@ -138,7 +138,9 @@ TEST(ProjectionTexture, DrawsItsStepsInOrderOnlyWithTheSceneDepthAndItsTexture) 
         projector.draw(draw);
         EXPECT_EQ(projector.mSteps, c.steps) << c.scene << c.depth << c.texture;
         EXPECT_EQ(draw.getStackDepth(), 0u);
-        if (c.texture && c.depth && c.scene) EXPECT_EQ(draw.getSceneTargetIndex(), 0u) << "the state is popped";
+        if (c.texture && c.depth && c.scene) {
+            EXPECT_EQ(draw.getSceneTargetIndex(), 0u) << "the state is popped";
+        }
         projector.mpTexture = nullptr;
     }
     scene.mpDepthStencilRO = nullptr;

@@ -247,7 +247,9 @@ TEST_F(LightShaftPictureTest, ThePixelsGainTheLightOfTheShaftFormula) {
         }
         // Pixels whose samples lie near a cookie quadrant's edge are left out.
         EXPECT_GT(compared, kShaftPictureSize * kShaftPictureSize * 2 / 3);
-        if (drawn) EXPECT_GT(lit, 200u) << "the shaft covers part of the picture";
+        if (drawn) {
+            EXPECT_GT(lit, 200u) << "the shaft covers part of the picture";
+        }
     }
 }
 

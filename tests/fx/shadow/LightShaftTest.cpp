@@ -113,7 +113,9 @@ TEST_F(LightShaftTest, TheVolumeIsClippedInFrontOfTheCameraAndItsIndicesMatchThe
         EXPECT_EQ(v.mVisible, c.visible) << c.what;
         EXPECT_EQ(v.mClipCount, c.clipCount) << c.what;
         EXPECT_EQ(v.mIndexCount, c.indices) << c.what;
-        if (v.mVisible) EXPECT_EQ(v.mIndexCount, uLightShaft::countIndices(v.mBehind, v.mClipCount)) << c.what;
+        if (v.mVisible) {
+            EXPECT_EQ(v.mIndexCount, uLightShaft::countIndices(v.mBehind, v.mClipCount)) << c.what;
+        }
         for (u32 i = 0; i < v.mIndexCount; ++i) EXPECT_LT(v.mIndices[i], 8 + v.mClipCount) << c.what;
         for (u32 i = 0; i < v.mClipCount; ++i) {
             EXPECT_NEAR(c.direction.dot(v.mVertices[8 + i] - c.camera), c.nearClip + 1.0f, 1e-3f) << c.what;
@@ -140,7 +142,9 @@ TEST_F(LightShaftTest, CrossingsOutsideThreeToSixDrawTheWholeFrustum) {
         EXPECT_LE(clip.mClipCount, 6u);
         const bool whole = c.crossings > 6;
         EXPECT_EQ(v.mClipCount, whole ? 0u : c.crossings) << c.behindMask;
-        if (whole) EXPECT_EQ(v.mIndexCount, 36u) << c.behindMask;
+        if (whole) {
+            EXPECT_EQ(v.mIndexCount, 36u) << c.behindMask;
+        }
     }
 }
 

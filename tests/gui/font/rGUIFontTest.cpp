@@ -85,7 +85,9 @@ TEST(rGUIFontTest, GlyphIndexAnswersAsTheSearch) {
         for (u32 code : probes) {
             const rGUIFont::Glyph* found = font->findGlyph(code);
             ASSERT_EQ(found, font->searchGlyph(code)) << c.what << " " << code;
-            if (found != nullptr) ASSERT_EQ(found->Code, code) << c.what;
+            if (found != nullptr) {
+                ASSERT_EQ(found->Code, code) << c.what;
+            }
         }
     }
     // The index goes with the glyphs.

@@ -130,7 +130,9 @@ TEST(BVHCollision, OnlineBuildsPairInOrder) {
             EXPECT_EQ(nodes[3].mpChild[0], &nodes[1]);
             EXPECT_EQ(nodes[3].mpChild[1], &nodes[2]);
         }
-        if (c.primitives == 0) EXPECT_EQ(nodes[0].mBox.minpos.x, 3.4028235e38f);
+        if (c.primitives == 0) {
+            EXPECT_EQ(nodes[0].mBox.minpos.x, 3.4028235e38f);
+        }
     }
 }
 

@@ -278,7 +278,9 @@ TEST(sCollisionReserve, RandomRequestsFromFourThreadsMatchTheModel) {
                 const ReserveModelBody& b = model[r.body];
                 if (r.op == ReserveOp::MovePart || r.op == ReserveOp::MoveBody)
                     EXPECT_TRUE(b.resource && b.enabled) << "frame " << frame;
-                if (r.op == ReserveOp::ResetPart) EXPECT_TRUE(b.parts[r.part].set) << "frame " << frame;
+                if (r.op == ReserveOp::ResetPart) {
+                    EXPECT_TRUE(b.parts[r.part].set) << "frame " << frame;
+                }
             }
         }
         for (const Plan& plan : plans) {

@@ -30,7 +30,9 @@ TEST(sCollisionSweepSphere, TheSphereStopsARadiusShortOfTheHitOrMovesOnUntouched
         KxVector3 end = c.end;
         EXPECT_EQ(collision.sweepSphere(end, c.start, 1.0f, hit, kxCollisionDefaultParam), c.result) << c.what;
         EXPECT_FLOAT_EQ(end.y, c.endY) << c.what;
-        if (c.result != 0) EXPECT_FLOAT_EQ(hit.mNormal.y, 1.0f) << c.what;
+        if (c.result != 0) {
+            EXPECT_FLOAT_EQ(hit.mNormal.y, 1.0f) << c.what;
+        }
     }
 }
 

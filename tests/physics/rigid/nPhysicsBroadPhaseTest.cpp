@@ -135,7 +135,9 @@ TEST(nPhysicsBroadPhase, QuantisingSeparatesBodiesOutOfTheWorldBox) {
         EXPECT_EQ(job.mOutOfBoxNum, c.mInBox ? 0u : 1u) << c.mName;
         const u32 flags = std::bit_cast<u32>(boxes[0].mMin.w);
         EXPECT_EQ(flags, c.mInBox ? 0x4u : 0x24u) << c.mName;
-        if (!c.mInBox) EXPECT_EQ(out[0], 7u) << c.mName;
+        if (!c.mInBox) {
+            EXPECT_EQ(out[0], 7u) << c.mName;
+        }
     }
 }
 
@@ -248,7 +250,9 @@ TEST(nPhysicsBroadPhase, SortRecordsOrdersByTheLastWordAndPads) {
     EXPECT_EQ(arena.used(), 0u);
     std::vector<u32> seen;
     for (u32 i = 0; i < kSortTestCount; ++i) {
-        if (i > 0) EXPECT_LE(pairs[i - 1].mKey, pairs[i].mKey) << i;
+        if (i > 0) {
+            EXPECT_LE(pairs[i - 1].mKey, pairs[i].mKey) << i;
+        }
         seen.push_back(pairs[i].mBodyA);
     }
     for (u32 i = kSortTestCount; i < 96; ++i) EXPECT_EQ(pairs[i].mKey, nPhysics::KEY_SORT_PAD);

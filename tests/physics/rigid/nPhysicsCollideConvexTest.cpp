@@ -175,7 +175,9 @@ TEST(nPhysicsCollideConvex, AgreesWithGeometryOnRandomPairs) {
         ASSERT_TRUE(ref.mKnown);
         nPhysics::Contact out;
         const bool hit = nPhysics::collideConvex(a.mSlot, b.mSlot, out);
-        if (hit) EXPECT_TRUE(nct::allFinite(out)) << i;
+        if (hit) {
+            EXPECT_TRUE(nct::allFinite(out)) << i;
+        }
         if (ref.mSeparation > 0.01f) {
             ++checked;
             if (hit) ++failures;

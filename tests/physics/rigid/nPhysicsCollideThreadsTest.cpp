@@ -100,8 +100,12 @@ TEST(nPhysicsCollideThreads, FourThreadsGiveOneThreadsBits) {
     u32 hits = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         hits += alone[i].mHit ? 1 : 0;
-        if (alone[i].mHit) EXPECT_TRUE(nct::allFinite(alone[i].mContact)) << "pair " << i;
-        if (alone[i].mSweptHit) EXPECT_TRUE(nct::allFinite(alone[i].mSwept)) << "swept pair " << i;
+        if (alone[i].mHit) {
+            EXPECT_TRUE(nct::allFinite(alone[i].mContact)) << "pair " << i;
+        }
+        if (alone[i].mSweptHit) {
+            EXPECT_TRUE(nct::allFinite(alone[i].mSwept)) << "swept pair " << i;
+        }
         for (const auto& r : results) ASSERT_TRUE(collideThreadsSame(r[i], alone[i])) << "pair " << i;
     }
     EXPECT_GT(hits, 300u);

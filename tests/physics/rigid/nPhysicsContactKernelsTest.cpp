@@ -83,7 +83,9 @@ TEST(nPhysicsContactKernels, RestitutionSetsTheNormalFactorAndTheOutgoingSpeed) 
             EXPECT_NEAR(-2.0f + slotA.mLinear.y - slotB.mLinear.y, -2.0f + (c.mNormalSpeed + 2.0f), 2e-3f)
                 << c.mFactor << " fixed B " << fixedB;
             EXPECT_NEAR(slotA.mLinear.y, moved * (c.mNormalSpeed + 2.0f), 2e-3f) << c.mFactor;
-            if (fixedB) EXPECT_EQ(slotB.mLinear.y, 0.0f);
+            if (fixedB) {
+                EXPECT_EQ(slotB.mLinear.y, 0.0f);
+            }
         }
     }
 }

@@ -315,9 +315,13 @@ TEST(nPhysicsJointKernels, TheClampTakesTheUpperBoundFirst) {
         VelocityDelta slotA, slotB;
         for (u32 iteration = 0; iteration < 3; ++iteration) {
             solveJointAngular(block, slotA, slotB, SolverParam{});
-            if (c.mLower >= c.mUpper) EXPECT_EQ(block.mRows[0].mDirection.w, c.mImpulse) << "pinned";
+            if (c.mLower >= c.mUpper) {
+                EXPECT_EQ(block.mRows[0].mDirection.w, c.mImpulse) << "pinned";
+            }
         }
-        if (c.mLower < c.mUpper && c.mUpper < 1.0f) EXPECT_EQ(block.mRows[0].mDirection.w, c.mImpulse);
+        if (c.mLower < c.mUpper && c.mUpper < 1.0f) {
+            EXPECT_EQ(block.mRows[0].mDirection.w, c.mImpulse);
+        }
         EXPECT_NEAR(slotA.mAngular.x - slotB.mAngular.x, 2.0f * block.mRows[0].mDirection.w, 1e-6f);
     }
     JointRows free = kernelRowBlock(-10.0f, 10.0f);

@@ -151,7 +151,9 @@ TEST(CollisionMeshLoader, VersionsOfOneDayLoadAndTheMagicsFourthByteIsFree) {
         rCollision mesh;
         EXPECT_EQ(readSbc(mesh, nModelFixture::sbcFile(floor)), c.loads) << c.version;
         EXPECT_EQ(mesh.isLoaded(), c.loads) << c.version;
-        if (c.loads) EXPECT_EQ(mesh.getVersion(), c.version);
+        if (c.loads) {
+            EXPECT_EQ(mesh.getVersion(), c.version);
+        }
     }
 }
 

@@ -264,7 +264,9 @@ TEST(SbcInfo, AGeometryHitReadsTheElementItNames) {
         hit.mTriangleIndex = c.triangle;
         const auto* element = hit.getGeometryElement();
         EXPECT_EQ(element != nullptr, c.named) << c.triangle;
-        if (element != nullptr) EXPECT_EQ(hit.getGeometryAttribute(), c.attribute) << c.triangle;
+        if (element != nullptr) {
+            EXPECT_EQ(hit.getGeometryAttribute(), c.attribute) << c.triangle;
+        }
     }
 }
 

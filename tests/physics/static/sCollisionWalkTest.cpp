@@ -308,7 +308,9 @@ TEST(sCollisionWalk, TheCachedSegmentQueryMeetsOnlyItsCandidatesUnlessForced) {
         const sCollision::ScrHitList list{&lower, nullptr, c.count, c.force};
         sCollision::TriangleInfo hit;
         EXPECT_EQ(world.collision->querySegmentCached(down, list, false, &hit, world.param), c.code) << c.name;
-        if (c.code != 0) EXPECT_NEAR(hit.mHitRate, c.rate, 1e-5f) << c.name;
+        if (c.code != 0) {
+            EXPECT_NEAR(hit.mHitRate, c.rate, 1e-5f) << c.name;
+        }
     }
 }
 
@@ -439,12 +441,20 @@ TEST(sCollisionWalk, QuadAndRectangleTestsRefuseSegmentsWithoutADirection) {
         f32 distance = -1.0f;
         KxContact contact;
         EXPECT_EQ(sCollision::intersectSegmentQuad(c.segment, quad, distance, contact, true), c.quadHit) << c.name;
-        if (c.quadHit) EXPECT_NEAR(distance, c.distance, 1e-5f) << c.name;
-        if (!c.quadHit) EXPECT_EQ(distance, -1.0f) << c.name << ": distance untouched";
+        if (c.quadHit) {
+            EXPECT_NEAR(distance, c.distance, 1e-5f) << c.name;
+        }
+        if (!c.quadHit) {
+            EXPECT_EQ(distance, -1.0f) << c.name << ": distance untouched";
+        }
         distance = -1.0f;
         EXPECT_EQ(sCollision::intersectSegmentRectXZ(c.segment, rect, distance, contact, true), c.rectHit) << c.name;
-        if (c.rectHit) EXPECT_NEAR(distance, c.distance, 1e-5f) << c.name;
-        if (!c.rectHit) EXPECT_FALSE(std::isnan(distance)) << c.name;
+        if (c.rectHit) {
+            EXPECT_NEAR(distance, c.distance, 1e-5f) << c.name;
+        }
+        if (!c.rectHit) {
+            EXPECT_FALSE(std::isnan(distance)) << c.name;
+        }
     }
     f32 distance = 0.0f;
     KxContact contact;

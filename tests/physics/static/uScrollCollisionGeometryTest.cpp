@@ -115,7 +115,9 @@ TEST(uScrollCollisionGeometry, SetTypeRemakesTheShapeFromItsBoundingSphere) {
         element.setType(test.kind);
         ASSERT_NE(element.getGeometry(), nullptr);
         test.check(*element.getGeometry());
-        if (test.kind == KX_GEOM_SPHERE) EXPECT_EQ(element.getGeometry(), before) << "the same kind does nothing";
+        if (test.kind == KX_GEOM_SPHERE) {
+            EXPECT_EQ(element.getGeometry(), before) << "the same kind does nothing";
+        }
         unit->updateAABB();
         EXPECT_LE(unit->getAABB().minpos.x, unit->getAABB().maxpos.x) << "the box always finds a shape";
     }

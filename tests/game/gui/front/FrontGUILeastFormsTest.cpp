@@ -132,7 +132,9 @@ TEST_F(FrontGUILeastFormsTest, TheStartupTitleEndsOnAButtonAtOnceOrFadesAfterTwo
         }
         EXPECT_EQ(title->getRoutine(), uTitleStartupGUI::FINISHED);
         EXPECT_LE(frames, c.finishedBy);
-        if (c.pressAt != 0) EXPECT_EQ(frames, c.pressAt) << "no fade";
+        if (c.pressAt != 0) {
+            EXPECT_EQ(frames, c.pressAt) << "no fade";
+        }
         else EXPECT_GE(frames, 121u);
         EXPECT_FALSE(title->isShown());
         step();  // the fader's last step

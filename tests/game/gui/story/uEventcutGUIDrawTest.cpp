@@ -217,7 +217,9 @@ TEST_F(EventcutPanZoomTest, ASaveDuringAPanZoomRestoresItsEnd) {
         std::memcpy(record + 48, &row.duration, 4);
         mpEventcut->loadFromSave(record);
         EXPECT_EQ(mpEventcut->getPictureId(0), row.shown);
-        if (row.shown >= 0 && !std::isfinite(row.depth)) EXPECT_FLOAT_EQ(mpMain->getDepth(), 10.0f);
+        if (row.shown >= 0 && !std::isfinite(row.depth)) {
+            EXPECT_FLOAT_EQ(mpMain->getDepth(), 10.0f);
+        }
         EXPECT_FALSE(mpEventcut->isPanZooming());
         EXPECT_TRUE(std::isfinite(mpEventcut->mPanZoom.mTime) && std::isfinite(mpEventcut->mPanZoom.mDuration));
         mpEventcut->hidePicture(0);

@@ -218,7 +218,9 @@ TEST_F(PageClearTest, TheTestimonyPageEndPressesTheBackOrForwardPanel) {
         mpPanel->step();
         EXPECT_EQ(mpPanel->mState, c.state) << c.statement << " " << c.input;
         EXPECT_EQ(looks(), c.looks) << c.statement << " " << c.input;
-        if (c.state == 23) EXPECT_EQ(mpPanel->mRoutineNo, 2);
+        if (c.state == 23) {
+            EXPECT_EQ(mpPanel->mRoutineNo, 2);
+        }
     }
     setInput(0);
     steps(nSampleData::kPageClearSequenceFrames + 2);

@@ -345,10 +345,14 @@ TEST_F(SubPanelTopicGUITest, TheRecordTravelsAndBadValuesRestoreInsideTheirRange
             EXPECT_LE(other->getTopicCount(), 4u);
             EXPECT_TRUE(other->getCursor() == 0 || other->getCursor() < other->getTopicCount());
             EXPECT_TRUE(list >= 0 && list <= set.noList);
-            if (bad.offset == 12) EXPECT_EQ(list, set.noList);
+            if (bad.offset == 12) {
+                EXPECT_EQ(list, set.noList);
+            }
             for (u32 i = 0; i < G::TOPIC_MAX; ++i) EXPECT_TRUE(rows[i].mNext >= -1 && rows[i].mNext <= 3);
             EXPECT_EQ(other->mRoutineNo, other->mState == G::STATE_HIDDEN ? 0 : 1) << "the state's routine";
-            if (bad.offset == button1State) EXPECT_EQ(other->getButton(1).getState(), C::STATE_HIDDEN);
+            if (bad.offset == button1State) {
+                EXPECT_EQ(other->getButton(1).getState(), C::STATE_HIDDEN);
+            }
             other->setMode(G::STATE_DISAPPEAR_AT_ONCE);
             for (u32 f = 0; f < 30 && other->mState != G::STATE_HIDDEN; ++f) {
                 other->move();

@@ -223,7 +223,9 @@ TEST_F(BattleHitGUITest, TheHitPollsItsConditions) {
         EXPECT_EQ(mpHit->pollHit(), c.hit) << c.what;
         EXPECT_EQ(camera->getPointerMode(), c.hit ? 1u : 0u) << c.what;
         EXPECT_EQ(*sAppFlag::getInstance()->getEpisodeFlagWord(sLauncher::EPISODE_QK), c.hit ? 0u : 0x100u) << c.what;
-        if (c.rest != 0) EXPECT_EQ(sequence(), c.rest) << c.what;
+        if (c.rest != 0) {
+            EXPECT_EQ(sequence(), c.rest) << c.what;
+        }
     }
     s.setScriptPlayer(0, nullptr);
     s.setScene(nullptr);

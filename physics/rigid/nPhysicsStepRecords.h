@@ -100,4 +100,8 @@ struct StepTask {
     void (*mFunction)(void* argument) = nullptr;
 };
 
+// The game-side orientation between the last two steps: the shorter arc
+// from `previous` to `current` at `fraction` (not renormalised).
+KxVector4 blendOrientation(const KxVector4& previous, const KxVector4& current, f32 fraction);
+
 }  // namespace nPhysics

@@ -121,6 +121,8 @@ TEST(nPhysicsSystemThreads, AnOverflowingPushWaitsForTheRunningSteps) {
         system.waitThread();
     }
     EXPECT_EQ(system.droppedCommandNum(), 0u);
+    // Steps take the forces: the pushes still in the ring arrive now.
+    system.applyRequests();
     EXPECT_EQ(body.mpForceSlots->mForces[0].x, 1.0f);
 }
 

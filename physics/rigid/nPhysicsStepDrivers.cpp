@@ -82,7 +82,10 @@ void System::findStaticContacts() {
         record.mpTouchedBodies = mpStaticPairs + chunks.start(k);
     }
     recordStage(Stage::staticContacts, lengths, chunks.mNum);
-    staticContactStage(mpStaticContacts, records, chunks.mNum);
+    // The stage lets go of the sets; the narrow phase still reads them.
+    StaticContacts* sets = mpStaticContacts;
+    staticContactStage(sets, records, chunks.mNum);
+    mpStaticContacts = sets;
     u32 total = pairNum;
     mStaticPairNum = 0;
     for (u32 k = 0; k < chunks.mNum; ++k) {

@@ -82,17 +82,22 @@ private:
     std::vector<nPhysics::RigidBody*> mBodies;
 };
 
-// A floor of n x n quads of `size` units in y = 0, centred on the origin.
-inline nModelFixture::SbcMesh physicsFloorMesh(u32 quads, f32 size) {
-    nModelFixture::SbcMesh mesh = nModelFixture::sbcFloorGrid(quads);
-    const f32 centre = 0.5f * f32(quads);
+// The mesh's corners scaled: x and z about (cx, cz) by `across`, y by `up`.
+inline nModelFixture::SbcMesh scaledPhysicsMesh(nModelFixture::SbcMesh mesh, f32 cx, f32 cz, f32 across, f32 up) {
     for (nModelFixture::SbcPartIn& part : mesh.parts) {
         for (nModelFixture::SbcTriangleIn& triangle : part.triangles) {
             for (u32 corner = 0; corner < 3; ++corner) {
-                triangle.corners[corner * 3 + 0] = (triangle.corners[corner * 3 + 0] - centre) * size;
-                triangle.corners[corner * 3 + 2] = (triangle.corners[corner * 3 + 2] - centre) * size;
+                triangle.corners[corner * 3 + 0] = (triangle.corners[corner * 3 + 0] - cx) * across;
+                triangle.corners[corner * 3 + 1] *= up;
+                triangle.corners[corner * 3 + 2] = (triangle.corners[corner * 3 + 2] - cz) * across;
             }
         }
     }
     return mesh;
+}
+
+// A floor of n x n quads of `size` units in y = 0, centred on the origin.
+inline nModelFixture::SbcMesh physicsFloorMesh(u32 quads, f32 size) {
+    const f32 centre = 0.5f * f32(quads);
+    return scaledPhysicsMesh(nModelFixture::sbcFloorGrid(quads), centre, centre, size, 1.0f);
 }

@@ -3,6 +3,7 @@
 // batches, sleep and wake, contact notifications and step tasks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -366,5 +367,118 @@ TEST(nPhysicsStep, BatchesShareNoMovableBodyAndStayWithinTheirTarget) {
         // Every pair with points and an awake body is solved exactly once.
         EXPECT_EQ(solvedContacts, u32(pairs.size()) - 2) << c.mWorkers;
         EXPECT_EQ(jointAt, u32(joints.size()));
+    }
+}
+
+// ---- Sleep, wake, notifications and tasks ----
+
+namespace {
+
+struct CountingListener : nPhysics::RigidBody::ContactListener, nPhysics::RigidBody::StateListener {
+    std::atomic<u32> mBegun{0};
+    std::atomic<u32> mLasting{0};
+    std::atomic<u32> mEnded{0};
+    std::atomic<u32> mStaticBegun{0};
+    std::atomic<u32> mWakes{0};
+    void onContactBegin(nPhysics::ContactReport& report) override {
+        ++mBegun;
+        if (report.mpBodyB == nullptr) ++mStaticBegun;
+    }
+    void onContactPersist(nPhysics::ContactReport&) override { ++mLasting; }
+    void onContactEnd(nPhysics::RigidBody::ContactEnd&) override { ++mEnded; }
+    void onSleep(nPhysics::RigidBody&) override {}
+    void onWake(nPhysics::RigidBody&) override { ++mWakes; }
+};
+
+void countCallback(void* user, void*) { ++*static_cast<std::atomic<u32>*>(user); }
+
+}  // namespace
+
+TEST(nPhysicsStep, APairOfOneStepBeginsAndEndsOnceAndAStaticPairHasNoBodyB) {
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        const nModelFixture::SbcMesh floor = physicsFloorMesh(8, 100.0f);
+        PhysicsSceneRunner scene(machine.mProcessors, {}, &floor);
+        nPhysics::RigidBody& a = scene.addSphere({0.0f, 500.0f, 0.0f, 0.0f}, 20.0f, 5.0f);
+        nPhysics::RigidBody& b = scene.addSphere({30.0f, 500.0f, 0.0f, 0.0f}, 20.0f, 5.0f);
+        nPhysics::RigidBody& resting = scene.addSphere({-200.0f, 19.9f, 0.0f, 0.0f}, 20.0f, 5.0f);
+        CountingListener listenerA, listenerB, listenerRest;
+        std::atomic<u32> callbacks{0};
+        a.mpContactListener = &listenerA;
+        b.mpContactListener = &listenerB;
+        resting.mpContactListener = &listenerRest;
+        a.mContactUserData = &callbacks;
+        a.mOnContactBegin = a.mOnContactEnd = countCallback;
+        for (nPhysics::RigidBody* body : {&a, &b}) body->mpFlags->mFlags |= nPhysics::nBodyFlag::NO_GRAVITY;
+        scene.frame();
+        b.setRequestedPosition({3000.0f, 500.0f, 0.0f, 0.0f});
+        scene.frames(5);
+        for (CountingListener* listener : {&listenerA, &listenerB}) {
+            EXPECT_EQ(listener->mBegun.load(), 1u) << machine.mThreads;
+            EXPECT_EQ(listener->mLasting.load(), 0u) << machine.mThreads;
+            EXPECT_EQ(listener->mEnded.load(), 1u) << machine.mThreads;
+        }
+        EXPECT_EQ(callbacks.load(), 2u);
+        EXPECT_EQ(listenerRest.mStaticBegun.load(), 1u) << machine.mThreads;
+        EXPECT_GE(listenerRest.mLasting.load(), 4u) << machine.mThreads;
+    }
+}
+
+TEST(nPhysicsStep, CalmBodiesSleepAndAWakeRequestWakesTheirIsland) {
+    const nModelFixture::SbcMesh floor = physicsFloorMesh(8, 100.0f);
+    PhysicsSceneRunner scene(2, {}, &floor);
+    System& system = scene.system();
+    nPhysics::RigidBody& lone = scene.addBox({-250.0f, 49.9f, 0.0f, 0.0f}, 50.0f, 10.0f);
+    nPhysics::RigidBody& bottom = scene.addBox({150.0f, 49.9f, 0.0f, 0.0f}, 50.0f, 10.0f);
+    nPhysics::RigidBody& top = scene.addBox({150.0f, 149.8f, 0.0f, 0.0f}, 50.0f, 10.0f);
+    CountingListener listenerBottom, listenerTop;
+    bottom.setStateListener(&listenerBottom);
+    top.setStateListener(&listenerTop);
+    bool loneSlept = false, stackSlept = false;
+    for (u32 frame = 0; frame < 600 && !(loneSlept && stackSlept); ++frame) {
+        scene.frame();
+        if (!loneSlept && (lone.mpFlags->mFlags & nPhysics::nBodyFlag::ASLEEP) != 0) {
+            loneSlept = true;
+            // A body in no island sleeps on the step its rest count reaches 120.
+            EXPECT_EQ(system.islandIndex(lone.mHandle), System::NO_ISLAND);
+            EXPECT_EQ(lone.mpMotion->restCount(), 120u);
+        }
+        if (!stackSlept && (top.mpFlags->mFlags & nPhysics::nBodyFlag::ASLEEP) != 0) {
+            stackSlept = true;
+            const nPhysics::Island& island = system.island(system.islandIndex(top.mHandle));
+            EXPECT_NE(system.islandIndex(top.mHandle), System::NO_ISLAND);
+            EXPECT_EQ(system.islandIndex(top.mHandle), system.islandIndex(bottom.mHandle));
+            EXPECT_EQ(island.mCalmSteps, 120u);
+            EXPECT_NE(island.mFlags & 0x2, 0u);
+            EXPECT_NE(bottom.mpFlags->mFlags & nPhysics::nBodyFlag::ASLEEP, 0u) << "the island sleeps as one";
+        }
+    }
+    ASSERT_TRUE(loneSlept && stackSlept);
+    const u32 wakesBefore = listenerTop.mWakes.load();
+    top.setPendingFlags(0, nPhysics::nBodyFlag::ASLEEP);
+    system.applyRequests();
+    EXPECT_EQ(top.mpFlags->mFlags & nPhysics::nBodyFlag::ASLEEP, 0u);
+    EXPECT_EQ(bottom.mpFlags->mFlags & nPhysics::nBodyFlag::ASLEEP, 0u);
+    EXPECT_EQ(listenerBottom.mWakes.load(), 1u);
+    EXPECT_EQ(listenerTop.mWakes.load(), wakesBefore) << "the requester changed its own flags";
+    EXPECT_NE(lone.mpFlags->mFlags & nPhysics::nBodyFlag::ASLEEP, 0u);
+    EXPECT_EQ(system.island(system.islandIndex(top.mHandle)).mCalmSteps, 0u);
+    system.wakeThread();
+    system.waitThread();
+}
+
+TEST(nPhysicsStep, StepTasksRunOnceAfterEveryStep) {
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsWorld world(machine.mProcessors);
+        System& system = world.system();
+        world.activeBody();
+        std::atomic<u32> runs[3] = {};
+        for (std::atomic<u32>& counter : runs) {
+            ASSERT_TRUE(system.addStepTask([](void* counter) { ++*static_cast<std::atomic<u32>*>(counter); }, &counter));
+        }
+        for (u32 i = 0; i < 5; ++i) world.frame();
+        for (std::atomic<u32>& counter : runs) EXPECT_EQ(counter.load(), 5u) << machine.mThreads;
+        system.clearStepTasks();
+        world.frame();
+        for (std::atomic<u32>& counter : runs) EXPECT_EQ(counter.load(), 5u);
     }
 }

@@ -41,9 +41,9 @@ std::unique_ptr<PhysicsSceneRunner> makeBoxPile(u32 bodies, u32 processors, cons
     while (side * side < columns) ++side;
     for (u32 i = 0; i < bodies; ++i) {
         const u32 column = i / kPileColumnHeight, level = i % kPileColumnHeight;
-        const KxVector4 at{(f32(column % side) - 0.5f * f32(side)) * 2.5f * kPileHalf,
+        const KxVector4 at{(f32(column % side) - 0.5f * f32(side)) * 3.5f * kPileHalf,
                            kPileHalf - 0.05f + f32(level) * (2.0f * kPileHalf - 0.05f),
-                           (f32(column / side) - 0.5f * f32(side)) * 2.5f * kPileHalf, 0.0f};
+                           (f32(column / side) - 0.5f * f32(side)) * 3.5f * kPileHalf, 0.0f};
         nPhysics::RigidBody& box = scene->addBox(at, kPileHalf, 2.0f);
         box.mpFlags->mFlags |= nPhysics::nBodyFlag::NO_DAMPING;
     }

@@ -9,7 +9,7 @@
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, the physics thread and its workers taking turns with the game
-# thread, the GPU particle contexts' per-draw-context slots, the movie
+# thread and stepping whole scenes, the GPU particle contexts' per-draw-context slots, the movie
 # player's decoding thread, and the program itself started and shut down
 # after a few frames.
 #
@@ -82,7 +82,8 @@ target_include_directories(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               physics/rigid/nPhysicsPairSortThreadsTest.cpp physics/rigid/nPhysicsBroadPhaseStagesThreadsTest.cpp
               physics/rigid/nPhysicsCollideThreadsTest.cpp
-              physics/rigid/nPhysicsStaticContactsThreadsTest.cpp
+              physics/rigid/nPhysicsStaticContactsThreadsTest.cpp physics/rigid/nPhysicsStepTest.cpp
+              physics/rigid/nPhysicsScenesTest.cpp physics/rigid/nPhysicsStepAllocationTest.cpp
               app/support/TestedMain.cpp)
 target_sources(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)

@@ -1,7 +1,7 @@
 # Shared set-up of scripts/run and scripts/test: installs the Debian packages
 # the build needs when they are missing. Sourced, not run.
 
-kx_packages="cmake ninja-build g++ clang lld python3 libgtest-dev libbenchmark-dev zlib1g-dev libogg-dev libvorbis-dev libfaudio-dev ccache libsdl2-dev libegl1 libgl1-mesa-dri libegl-mesa0 libepoxy-dev libpng-dev pkg-config xvfb xauth glslang-tools unifont libavformat-dev libavcodec-dev libswscale-dev libswresample-dev"
+kx_packages="cmake ninja-build g++ clang lld python3 libgtest-dev libbenchmark-dev zlib1g-dev libogg-dev libvorbis-dev libfaudio-dev ccache libsdl2-dev libegl1 libgl1-mesa-dri libegl-mesa0 libepoxy-dev libpng-dev pkg-config xvfb xauth glslang-tools unifont libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libbullet-dev"
 
 kx_install_missing() {
   local missing=""

@@ -8,6 +8,7 @@
 #include "physics/rigid/nPhysicsContact.h"
 #include "physics/rigid/nPhysicsPairMerge.h"
 #include "physics/rigid/nPhysicsPairSort.h"
+#include "physics/rigid/nPhysicsStageSlices.h"
 #include "physics/rigid/nPhysicsSystem.h"
 
 namespace nPhysics {
@@ -17,25 +18,6 @@ namespace {
 constexpr u32 kStageWorkerMax = System::JOB_THREAD_MAX;
 constexpr u32 kStageChunkMinimum = 8;
 constexpr u32 kStageProxyBlock = 512;
-
-struct StageChunks {
-    u32 mSize = 0;
-    u32 mNum = 0;
-    u32 start(u32 k) const { return k * mSize; }
-    u32 length(u32 k, u32 items) const { return items - start(k) < mSize ? items - start(k) : mSize; }
-};
-
-// max(ceil(items / workers), minimum), rounded up to `multiple`; the chunks
-// stop at the first empty one.
-StageChunks stageChunks(u32 items, u32 workers, u32 minimum, u32 multiple) {
-    StageChunks chunks;
-    u32 size = (items + workers - 1) / workers;
-    if (size < minimum) size = minimum;
-    size = (size + multiple - 1) / multiple * multiple;
-    chunks.mSize = size == 0 ? 1 : size;
-    chunks.mNum = (items + chunks.mSize - 1) / chunks.mSize;
-    return chunks;
-}
 
 u32 stageBlocks(u32 count) { return (count + kStageProxyBlock - 1) / kStageProxyBlock * kStageProxyBlock; }
 
@@ -321,12 +303,16 @@ void System::broadPhase() {
     mSweepNum = 0;
     if (mActiveBodies == 0) return;
     prepareBoxes();
+    pairStages();
+    mArena.pop();
+    mpBoxes = nullptr;
+}
+
+void System::pairStages() {
     sweepAxisStage();
     proxyStage();
     phantomPairStage();
     bodyPairStage();
-    mArena.pop();
-    mpBoxes = nullptr;
 }
 
 void System::pairMergeStage() {

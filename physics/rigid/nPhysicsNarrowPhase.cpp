@@ -83,7 +83,7 @@ void System::narrowPhaseJob(System& system, u32 worker) {
     for (u32 i = 0; i < record.mPairNum; ++i) {
         Pair pair = record.mpInput[i];
         if (pair.mManifoldIndex == Pair::NO_MANIFOLD) {
-            const u32 index = freed < record.mFreedManifoldNum ? record.mpFreedManifolds[freed++] : Pair::NO_MANIFOLD;
+            const u32 index = freed < record.mFreedManifoldNum ? record.mpFreedManifolds[size_t(freed++) * record.mFreedStride] : Pair::NO_MANIFOLD;
             if (index >= record.mManifoldNum) {
                 record.mpOutput[i] = pair;
                 continue;

@@ -62,6 +62,20 @@ public:
         virtual void onWake(RigidBody& body) = 0;
     };
 
+    // Who the pair ended with: body B null for the static world.
+    struct ContactEnd {
+        RigidBody* mpBodyA = nullptr;
+        RigidBody* mpBodyB = nullptr;
+    };
+    // Told of contacts begun, lasting and ended, from any physics worker.
+    class ContactListener {
+    public:
+        virtual ~ContactListener() = default;
+        virtual void onContactBegin(ContactReport& report) = 0;
+        virtual void onContactPersist(ContactReport& report) = 0;
+        virtual void onContactEnd(ContactEnd& end) = 0;
+    };
+
     RigidBody();
     RigidBody(const RigidBody&) = delete;
     RigidBody& operator=(const RigidBody&) = delete;
@@ -125,7 +139,7 @@ public:
     FlagRecord* mpFlags = nullptr;
     CollisionFilter* mpFilter = nullptr;
     StateListener* mpStateListener = nullptr;
-    KxObject* mpContactListener = nullptr;
+    ContactListener* mpContactListener = nullptr;
     void* mContactUserData = nullptr;
     ContactCallback mOnContactBegin = nullptr;
     ContactCallback mOnContactPersist = nullptr;

@@ -15,6 +15,7 @@ inline constexpr u32 SOLVER_FLAG_CURVE_FRICTION = 0x4;
 inline constexpr s32 SOLVER_NO_LEVEL = 127;
 
 struct MotionRecord;
+struct FlagRecord;
 
 // The velocity changes the solver applies to one body in a step.
 struct VelocityDelta {
@@ -212,9 +213,15 @@ struct SolverJob {
     ContactManifold* mpManifolds = nullptr;
     JointRows* mpJointRows = nullptr;
     SolverParam mParam;
-    // The solver job's own (its batch lists and passes).
-    const BatchEntry* const* mppBatches = nullptr;
-    const u32* mpBatchSizes = nullptr;
+    // The solve job's own: the batch lists in batch order, the entries of
+    // each batch, the batches of each group.
+    const BatchEntry* mpContactEntries = nullptr;
+    const BatchEntry* mpJointEntries = nullptr;
+    const u32* mpContactCounts = nullptr;
+    const u32* mpJointCounts = nullptr;
+    const u32* mpGroupBatchCounts = nullptr;
+    const s8* mpLevels = nullptr;
+    const FlagRecord* mpFlags = nullptr;
     u32 mGroupNum = 0;
     u32 mWorkerIndex = 0;
     u32 mWorkerNum = 0;

@@ -169,6 +169,9 @@ void staticTriangleContacts(const BodyShapeList& list, const StaticTriangle& tri
 }
 
 void emitStaticPair(StaticContactJobRecord& record, u32 slot, u32 flags, u32 flagsB) {
+    if (record.mpTouchedBodies != nullptr) record.mpTouchedBodies[record.mTouchedNum] = slot;
+    ++record.mTouchedNum;
+    if (record.mPairNum >= record.mPairMax) return;
     Pair& pair = record.mpPairs[record.mPairNum];
     pair = Pair{};
     pair.mBodyA = slot;
@@ -177,7 +180,6 @@ void emitStaticPair(StaticContactJobRecord& record, u32 slot, u32 flags, u32 fla
     pair.mFlagsB = flagsB;
     // Each half saturated to 16 bits, as the body pairs' keys are.
     pair.mKey = (std::min(slot, 0xFFFFu) << 16) | std::min(record.mSlotNum, 0xFFFFu);
-    if (record.mpTouchedBodies != nullptr) record.mpTouchedBodies[record.mPairNum] = slot;
     ++record.mPairNum;
 }
 
@@ -271,6 +273,7 @@ s32 System::shapeStaticContacts(void* owner, const sCollision::SbcInfo& hit, u64
 void System::staticContactJob(System& system, u32 worker) {
     StaticContactJobRecord& record = static_cast<StaticContactJobRecord*>(system.jobContext())[worker];
     record.mPairNum = 0;
+    record.mTouchedNum = 0;
     sCollision* collision = sCollision::getInstance();
     StaticContacts* const allSets = system.staticContacts();
     for (u32 i = 0; i < record.mBoxNum; ++i) {
@@ -319,7 +322,7 @@ void System::staticContactStage(StaticContacts* sets, StaticContactJobRecord* re
     for (u32 w = 0; w < workers; ++w) {
         const StaticContactJobRecord& record = records[w];
         if (record.mpTouchedBodies == nullptr) continue;
-        for (u32 i = 0; i < record.mPairNum; ++i) flags(record.mpTouchedBodies[i]).mFlags |= nBodyFlag::TOUCHED_STATIC;
+        for (u32 i = 0; i < record.mTouchedNum; ++i) flags(record.mpTouchedBodies[i]).mFlags |= nBodyFlag::TOUCHED_STATIC;
     }
 }
 

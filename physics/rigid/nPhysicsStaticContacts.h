@@ -45,8 +45,11 @@ struct StaticContactJobRecord {
     u32 mBoxNum = 0;
     Pair* mpPairs = nullptr;  // out
     u32 mPairNum = 0;         // out
+    // Pairs past the area are dropped; their bodies are still listed below.
+    u32 mPairMax = 0xFFFFFFFF;
     u32 mSlotNum = 0;
-    u32* mpTouchedBodies = nullptr;              // out: one per pair
+    u32* mpTouchedBodies = nullptr;  // out: every body that got a static pair
+    u32 mTouchedNum = 0;             // out
 };
 
 // One worker's slice of the narrow phase.
@@ -61,6 +64,9 @@ struct NarrowPhaseJobRecord {
     const u32* mpFreedManifolds = nullptr;
     u32 mFreedManifoldNum = 0;
     const StaticContacts* mpStaticContacts = nullptr;
+    // Entry i at mpFreedManifolds[i * mFreedStride]: the ended pairs' own
+    // manifold words serve with the stride of a pair record.
+    u32 mFreedStride = 1;
     const BodyShapeList* mpShapeLists = nullptr;
     // One end-of-step pose per slot, slot s at mpStates[s * mStateStride]:
     // the body slots and the fixed slot at mSlotNum that stands for the

@@ -344,6 +344,7 @@ void System::applyRequests() {
     for (u32 ring = 0; ring < JOB_THREAD_MAX; ++ring) applyCommands(ring);
     mWorkersInUse = mConfiguredWorkers;
     mBarrier.setCount(mWorkersInUse);
+    interpolateBodies();
     const sMain* main = sMain::getInstance();
     mRunThisFrame = main == nullptr || !main->isPausedThisFrame();
     mFrameSeconds = main != nullptr && main->mFps > 0.0f ? main->mDeltaTime / main->mFps : mTuning.mDt;
@@ -435,6 +436,10 @@ void System::advance(f32 seconds) {
     mWallClock += elapsed;
     while (mWallClock > mSimClock) {
         step();
+        if (mPersistentPairNum != 0 || mActiveBodies != 0 || mPhantomPairNum != 0) {
+            runParallel(contactEventJob, mWorkersInUse);
+        }
+        runStepTasks();
         mPrevClock = mSimClock;
         mSimClock = mPrevClock + mTuning.mDt;
         ++mStepsRun;
@@ -459,20 +464,29 @@ void System::step() {
     if (mActiveBodies == 0) {
         mSolverGroupNum = 0;
         mIslandNum = 0;
+        mStaticPairNum = 0;
         // Every pair ends, or bodies later in the same slots would inherit it.
         pairMergeStage();
         adoptNewPairs();
         return;
     }
     mStepCounter = mStepCounter + 1 == STEP_COUNTER_WRAP ? 0 : mStepCounter + 1;
-    // Not yet in: body preparation (prepareBoxes stands in for its boxes)
-    // and the static contacts.
-    broadPhase();
+    const u32 depth = mArena.depth();
+    mLostPairNum = 0;
+    prepareBodies();
+    pairStages();
+    findStaticContacts();
+    mArena.pop();  // the box records
+    mpBoxes = nullptr;
     sortRecords(*this, mpPairs[1], mPairNum, "New Pair");
     pairMergeStage();
-    // Not yet in: the narrow phase; its pair list without contacts.
-    adoptNewPairs();
+    updateContacts();
+    mArena.pop();  // the static contact sets
+    mpStaticContacts = nullptr;
     applyJointEnabling();
+    setupBatchBuild();
+    setupIslandBuild();
+    buildIslandsAndBatches();
     Island& none = mIslands[NO_ISLAND];
     none = Island{0, 1, 0, 0};
     none.mAge += 1;
@@ -484,12 +498,24 @@ void System::step() {
         if (slot < mParam.mBodyMax) mpBodies[slot].wake();
         island.mCalmSteps = 0;
     }
-    const u32 depth = mArena.depth();
-    auto* deltas = static_cast<VelocityDelta*>(mArena.push(u32(sizeof(VelocityDelta) * slotNum()), 16));
-    for (u32 i = 0; i < slotNum(); ++i) deltas[i] = VelocityDelta{};
-    // Not yet in: the solver, integration and sleep management; the deltas
-    // are only carved and zeroed for them.
+    mIslandNum = mIslandBuild.mIslandNum;
+    mpDeltas = static_cast<VelocityDelta*>(mArena.push(u32(sizeof(VelocityDelta) * slotNum()), 16));
+    for (u32 i = 0; i < slotNum(); ++i) mpDeltas[i] = VelocityDelta{};
+    solveConstraints();
+    integrateBodies();
+    mpDeltas = nullptr;
     while (mArena.depth() > depth) mArena.pop();
+}
+
+void System::stepPairs() {
+    mPairNum = mPhantomPairNum = 0;
+    if (mActiveBodies != 0) {
+        mStepCounter = mStepCounter + 1 == STEP_COUNTER_WRAP ? 0 : mStepCounter + 1;
+        broadPhase();
+        sortRecords(*this, mpPairs[1], mPairNum, "New Pair");
+    }
+    pairMergeStage();
+    adoptNewPairs();
 }
 
 void System::applyJointEnabling() {

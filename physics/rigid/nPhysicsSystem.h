@@ -15,6 +15,8 @@
 #include "physics/rigid/nPhysicsPhantom.h"
 #include "physics/rigid/nPhysicsRigidBody.h"
 #include "physics/rigid/nPhysicsSlotPool.h"
+#include "physics/rigid/nPhysicsStepRecords.h"
+#include "platform/os/CriticalSection.h"
 
 namespace nOs {
 class Event;
@@ -119,6 +121,12 @@ public:
     static constexpr u32 JOINT_OFF_BIT = 0x4;
     // Phantoms a step takes at most; the arena has room for their records.
     static constexpr u32 PHANTOM_MAX = 512;
+    static constexpr u32 STEP_TASK_MAX = 64;
+    static constexpr u32 BATCH_COUNT_MAX = 4096;
+    static constexpr u32 GROUP_MAX = 32;
+
+    // The stages whose slicing a step records.
+    enum class Stage : u32 { prepare, staticContacts, narrowPhase, solve, integrate, interpolate, count };
 
     struct InitParam {
         KxVector3 mOrigin{0.0f, 0.0f, 0.0f, 0.0f};
@@ -209,6 +217,47 @@ public:
     void pairMergeStage();
     // The box records through the body pairs; the boxes given back after.
     void broadPhase();
+    // The pair path of a step alone, for bodies whose boxes are placed by
+    // hand: broad phase, sort and merge, the list taken without contacts.
+    void stepPairs();
+
+    // The step's stage drivers, in the order step runs them; the last runs
+    // in applyRequests on the game thread.
+    void prepareBodies();
+    void findStaticContacts();
+    void updateContacts();
+    void setupBatchBuild();
+    void setupIslandBuild();
+    void buildIslandsAndBatches();
+    void solveConstraints();
+    void integrateBodies();
+    void interpolateBodies();
+
+    // Their jobs.
+    static void prepareBodyJob(System& system, u32 worker);
+    static void integrateJob(System& system, u32 worker);
+    static void buildIslandsJob(System& system, u32 worker);
+    static void buildBatchesJob(System& system, u32 worker);
+    static void solveJob(System& system, u32 worker);
+    static void interpolateJob(System& system, u32 worker);
+    static void contactEventJob(System& system, u32 worker);
+    static void stepTaskJob(System& system, u32 worker);
+
+    // The builders' records as the set-ups fill them (tests fill their own).
+    BatchBuildRecord& batchBuild() { return mBatchBuild; }
+    IslandBuildRecord& islandBuild() { return mIslandBuild; }
+    PrepareBodyJobRecord& prepareRecord(u32 worker) { return mPrepareJobs[worker]; }
+    InterpolateJobRecord& interpolateRecord(u32 worker) { return mInterpolateJobs[worker]; }
+    SolveJobRecord& solveRecord(u32 worker) { return mSolveJobs[worker]; }
+    IntegrateJobRecord& integrateRecord(u32 worker) { return mIntegrateJobs[worker]; }
+    // The jobs and slice lengths of a stage's last run.
+    u32 stageJobNum(Stage stage) const { return mStageJobs[u32(stage)]; }
+    u32 stageSliceLength(Stage stage, u32 job) const { return mStageSlices[u32(stage)][job]; }
+
+    // A task run after every step until cleared; false when the list is full.
+    bool addStepTask(void (*function)(void* argument), void* argument);
+    void clearStepTasks();
+    u32 stepTaskNum() const { return mStepTaskNum; }
 
     // The worker jobs of those stages, over the job records in jobContext().
     static void sumCentresJob(System& system, u32 worker);
@@ -277,6 +326,18 @@ public:
     const FrameArena& arena() const { return mArena; }
     FrameArena& arena() { return mArena; }
     const RequestList& bodyList() const { return mBodyList; }
+    // The pose the game reads: the last two steps blended by the frame's
+    // fraction of a step.
+    const PoseState& gamePose(u32 slot) const { return mpRequested[slot]; }
+    u32 islandIndex(u32 slot) const { return mpIslandIndices[slot]; }
+    s8 contactLevel(u32 slot) const { return s8(mpContactLevels[slot]); }
+    u32 staticPairNum() const { return mStaticPairNum; }
+    const u32* staticPairs() const { return mpStaticPairs; }
+    u8 neighbourCount(u32 slot) const { return mpNeighbourCounts[0][slot]; }
+    u32 groupBatchCount(u32 group) const { return mpGroupBatchCounts[group]; }
+    u32 solverBatchNum() const { return mSolverBatchNum; }
+    // Bodies found with non-finite state, excluded from then on.
+    u32 excludedBodyNum() const { return mExcludedBodyNum.load(std::memory_order_relaxed); }
 
     // Clocks and counts.
     f64 wallClock() const { return mWallClock; }
@@ -373,6 +434,10 @@ private:
     void applyActivateRequests();
     void applyRemoveRequests();
     void applyJointEnabling();
+    void pairStages();
+    void recordStage(Stage stage, const u32* lengths, u32 jobNum);
+    void wakeMarkedIslands(const u8* marks);
+    void runStepTasks();
     void applyPhantomRequests();
     u32 collectPhantoms();
     void stopOutOfBoxBodies(const u32* outOfBox, u32 count);
@@ -478,6 +543,22 @@ private:
     u32 mIslandNum = 0;
     u32 mSolverGroupNum = 0;
     u32 mMinimumBatchSize = 8;
+    u32 mStaticPairNum = 0;
+    u32 mSolverBatchNum = 0;
+    std::atomic<u32> mExcludedBodyNum{0};
+    VelocityDelta* mpDeltas = nullptr;
+    s8* levels() { return reinterpret_cast<s8*>(mpContactLevels); }
+    PrepareBodyJobRecord mPrepareJobs[JOB_THREAD_MAX];
+    IntegrateJobRecord mIntegrateJobs[JOB_THREAD_MAX];
+    InterpolateJobRecord mInterpolateJobs[JOB_THREAD_MAX];
+    SolveJobRecord mSolveJobs[JOB_THREAD_MAX];
+    BatchBuildRecord mBatchBuild;
+    IslandBuildRecord mIslandBuild;
+    u32 mStageJobs[u32(Stage::count)] = {};
+    u32 mStageSlices[u32(Stage::count)][JOB_THREAD_MAX] = {};
+    StepTask mStepTasks[STEP_TASK_MAX];
+    u32 mStepTaskNum = 0;
+    nOs::CriticalSection mStepTaskLock;
     bool mRunThisFrame = false;
     // Written by applyRequests on the game thread, read by the physics thread
     // after the wake.

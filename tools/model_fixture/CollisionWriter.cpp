@@ -463,9 +463,9 @@ void sbcPutQuad(SbcPartIn& part, float x0, float z0, float x1, float z1, const f
     part.triangles.push_back({{x0, heights[0], z0, x1, heights[3], z1, x1, heights[1], z0}, 0});
 }
 
-float sbcTerrainHeight(float x, float z) { return 3.0f * std::sin(x * 0.15f) * std::cos(z * 0.11f) + 0.37f * std::sin(x * z * 0.01f); }
-
 }  // namespace
+
+float sbcTerrainHeight(float x, float z) { return 3.0f * std::sin(x * 0.15f) * std::cos(z * 0.11f) + 0.37f * std::sin(x * z * 0.01f); }
 
 SbcMesh sbcFloorGrid(uint32_t quads) {
     SbcMesh mesh;

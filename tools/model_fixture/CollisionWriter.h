@@ -109,6 +109,8 @@ std::vector<uint8_t> sbcFile(const SbcMesh& mesh, SbcLayout* layout = nullptr);
 SbcMesh sbcFloorGrid(uint32_t quads);
 SbcMesh sbcBoxRoom();
 SbcMesh sbcTerrain();
+// The terrain's height at a corner (x, z) of its quads.
+float sbcTerrainHeight(float x, float z);
 // One unit floor quad per identifier, part k at x = k (binary trees, so that
 // parts of any count load).
 SbcMesh sbcPartsWithIds(const std::vector<int32_t>& ids);

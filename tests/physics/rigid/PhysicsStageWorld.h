@@ -37,7 +37,7 @@ public:
     // Requests applied, then one step on the calling thread.
     void step() {
         system().applyRequests();
-        system().step();
+        system().stepPairs();
     }
     // The keys of the pairs of all `bodyNum` first slots whose boxes overlap
     // once quantised, found by testing every pair; all must be in the world box.

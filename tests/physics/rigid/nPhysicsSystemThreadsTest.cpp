@@ -98,7 +98,8 @@ TEST(nPhysicsSystemThreads, TheGameThreadAndThePhysicsThreadTakeTurns) {
         ASSERT_NE(joint, nullptr);
         for (int frame = 0; frame < 100; ++frame) {
             body.setRequestedPosition({f32(frame), 0.0f, 0.0f, 0.0f});
-            body.mpFlags->mFlags = (frame & 1) != 0 ? 0x20u : 0u;
+            // Excluded on odd frames (body preparation clears 0x20 itself).
+            body.mpFlags->mFlags = (frame & 1) != 0 ? 0x800000u : 0u;
             system.applyRequests();
             system.wakeThread();
             system.waitThread();
@@ -120,6 +121,8 @@ TEST(nPhysicsSystemThreads, AnOverflowingPushWaitsForTheRunningSteps) {
         system.waitThread();
     }
     EXPECT_EQ(system.droppedCommandNum(), 0u);
+    // Steps take the forces: the pushes still in the ring arrive now.
+    system.applyRequests();
     EXPECT_EQ(body.mpForceSlots->mForces[0].x, 1.0f);
 }
 

@@ -1,0 +1,175 @@
+// Generated scenes stepped headless with 1, 2 and 4 workers: a box stack,
+// bodies falling onto a terrain mesh, free spheres meeting head on, and the
+// runs' determinism.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PhysicsSceneRunner.h"
+#include "physics/rigid/nPhysicsSystem.h"
+
+using nPhysics::System;
+
+namespace {
+
+constexpr f32 kBoxHalf = 50.0f;
+// Resting boxes start pressed together by this much.
+constexpr f32 kBoxPress = 0.1f;
+constexpr u32 kStackHeight = 6;
+
+// The deepest penetration of any manifold point of the last step.
+f32 deepestPenetration(System& system) {
+    f32 deepest = 0.0f;
+    for (u32 i = 0; i < system.persistentPairNum(); ++i) {
+        const nPhysics::Pair& pair = system.persistentPairs()[i];
+        if (pair.mManifoldIndex >= system.initParam().mPairMax) continue;
+        const nPhysics::ContactManifold& manifold = system.manifolds()[pair.mManifoldIndex];
+        for (u32 p = 0; p < manifold.pointNum(); ++p) deepest = std::fmin(deepest, manifold.depth(p));
+    }
+    return -deepest;
+}
+
+void addBoxStack(PhysicsSceneRunner& scene, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+        const f32 y = kBoxHalf - kBoxPress + f32(i) * (2.0f * kBoxHalf - kBoxPress);
+        scene.addBox({0.0f, y, 0.0f, 0.0f}, kBoxHalf, 10.0f);
+    }
+}
+
+// Every body's position and orientation, as bytes.
+std::vector<u8> poseBytes(const PhysicsSceneRunner& scene) {
+    std::vector<u8> bytes;
+    for (u32 i = 0; i < scene.bodies().size(); ++i) {
+        const nPhysics::SolverBody& body = scene.state(i);
+        const u8* at = reinterpret_cast<const u8*>(&body.mPosition);
+        bytes.insert(bytes.end(), at, at + 2 * sizeof(KxVector4));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(nPhysicsScenes, ABoxStackStandsAndFallsAsleep) {
+    const nModelFixture::SbcMesh floor = physicsFloorMesh(8, 100.0f);
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsSceneRunner scene(machine.mProcessors, {}, &floor);
+        addBoxStack(scene, kStackHeight);
+        f32 deepest = 0.0f;
+        for (u32 frame = 0; frame < 600; ++frame) {
+            scene.frame();
+            // The first steps press the stack together under its own weight.
+            if (frame >= 30) deepest = std::fmax(deepest, deepestPenetration(scene.system()));
+        }
+        const nPhysics::SolverBody& top = scene.state(kStackHeight - 1);
+        EXPECT_LT(deepest, 1.0f) << machine.mThreads;
+        EXPECT_LT(std::hypot(top.mPosition.x, top.mPosition.z), 1.0f) << machine.mThreads;
+        for (u32 i = 0; i < kStackHeight; ++i) EXPECT_TRUE(scene.asleep(i)) << "box " << i << ", " << machine.mThreads;
+    }
+}
+
+TEST(nPhysicsScenes, BodiesDroppedOnATerrainStayAboveItAndInTheWorld) {
+    constexpr f32 kAcross = 20.0f;
+    const nModelFixture::SbcMesh terrain =
+        scaledPhysicsMesh(nModelFixture::sbcTerrain(), 125.0f, 100.0f, kAcross, kAcross);
+    System::InitParam param;
+    param.mBodyMax = 256;
+    param.mPairMax = 4000;
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsSceneRunner scene(machine.mProcessors, param, &terrain);
+        for (u32 i = 0; i < 200; ++i) {
+            const KxVector4 at{(f32(i % 20) - 9.5f) * 200.0f, 300.0f + f32(i / 20) * 60.0f,
+                               (f32(i / 20) - 4.5f) * 300.0f, 0.0f};
+            if (i % 2 == 0) {
+                scene.addSphere(at, 25.0f, 5.0f);
+            } else {
+                scene.addBox(at, 20.0f, 5.0f);
+            }
+        }
+        scene.frames(600);
+        const KxVector3& size = scene.system().initParam().mWorldSize;
+        for (u32 i = 0; i < 200; ++i) {
+            const KxVector4& p = scene.state(i).mPosition;
+            const f32 u = p.x / kAcross + 125.0f, v = p.z / kAcross + 100.0f;
+            // The highest corner of the quad under the body bounds the surface.
+            f32 surface = -1e9f;
+            for (f32 du : {0.0f, 1.0f}) {
+                for (f32 dv : {0.0f, 1.0f}) {
+                    surface = std::fmax(surface,
+                                        kAcross * nModelFixture::sbcTerrainHeight(std::floor(u) + du, std::floor(v) + dv));
+                }
+            }
+            EXPECT_GT(p.y, surface - 1.0f) << "body " << i << ", " << machine.mThreads;
+            EXPECT_LT(std::fabs(p.x), size.x);
+            EXPECT_LT(std::fabs(p.y), size.y);
+            EXPECT_LT(std::fabs(p.z), size.z);
+        }
+    }
+}
+
+TEST(nPhysicsScenes, FreeSpheresMeetingHeadOnKeepTheirMomentum) {
+    for (const f32 restitution : {0.0f, 1.0f}) {
+        for (const PhysicsMachine& machine : kPhysicsMachines) {
+            PhysicsSceneRunner scene(machine.mProcessors);
+            nPhysics::RigidBody& a = scene.addSphere({-100.0f, 0.0f, 0.0f, 0.0f}, 20.0f, 10.0f);
+            nPhysics::RigidBody& b = scene.addSphere({100.0f, 0.0f, 0.0f, 0.0f}, 20.0f, 10.0f);
+            for (nPhysics::RigidBody* body : {&a, &b}) {
+                body->mpFlags->mFlags |= nPhysics::nBodyFlag::NO_GRAVITY | nPhysics::nBodyFlag::NO_DAMPING;
+                body->setMaterial(restitution, 0.0f, 0.0f);
+            }
+            scene.frame();
+            a.setRequestedLinearVelocity({1.5f, 0.0f, 0.0f, 0.0f});
+            b.setRequestedLinearVelocity({-1.0f, 0.0f, 0.0f, 0.0f});
+            scene.frames(160);
+            const f32 va = a.mpSolverBody->mLinearVelocity.x, vb = b.mpSolverBody->mLinearVelocity.x;
+            EXPECT_NEAR(10.0f * (va + vb), 5.0f, 5e-3f) << restitution << ", " << machine.mThreads;
+            if (restitution == 1.0f) {
+                EXPECT_NEAR(vb - va, 2.5f, 0.025f) << machine.mThreads;
+            } else {
+                EXPECT_LE(vb - va, 0.025f) << machine.mThreads;
+            }
+        }
+    }
+}
+
+TEST(nPhysicsScenes, RunsRepeatBitForBitAndAgreeOnPairsAcrossWorkerCounts) {
+    const nModelFixture::SbcMesh floor = physicsFloorMesh(8, 100.0f);
+    struct Run {
+        std::vector<std::vector<u8>> mPoses;
+        std::vector<u32> mFirstPairs;
+        f32 mFirstDepth = 0.0f;
+    };
+    // One system at a time: the physics system is the program's singleton.
+    auto run = [&floor](u32 processors) {
+        Run out;
+        PhysicsSceneRunner scene(processors, {}, &floor);
+        addBoxStack(scene, 4);
+        for (u32 i = 0; i < 12; ++i) {
+            scene.addSphere({-300.0f + f32(i % 4) * 60.0f, 60.0f + f32(i / 4) * 45.0f, 250.0f, 0.0f}, 20.0f, 4.0f);
+        }
+        for (u32 frame = 0; frame < 200; ++frame) {
+            scene.frame();
+            out.mPoses.push_back(poseBytes(scene));
+            if (frame != 1) continue;
+            for (u32 i = 0; i < scene.system().persistentPairNum(); ++i) {
+                out.mFirstPairs.push_back(scene.system().persistentPairs()[i].mKey);
+            }
+            out.mFirstDepth = deepestPenetration(scene.system());
+        }
+        return out;
+    };
+    std::vector<Run> runs;
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        const Run first = run(machine.mProcessors);
+        const Run second = run(machine.mProcessors);
+        for (u32 frame = 0; frame < first.mPoses.size(); ++frame) {
+            ASSERT_EQ(first.mPoses[frame], second.mPoses[frame]) << "frame " << frame << ", " << machine.mThreads;
+        }
+        runs.push_back(first);
+    }
+    for (u32 k = 1; k < runs.size(); ++k) {
+        EXPECT_FALSE(runs[k].mFirstPairs.empty());
+        EXPECT_EQ(runs[k].mFirstPairs, runs[0].mFirstPairs);
+        EXPECT_EQ(runs[k].mFirstDepth, runs[0].mFirstDepth);
+    }
+}

@@ -78,6 +78,8 @@ protected:
         ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_GUI, mpGUI6, &none));
         mpAppGUI->setGUI(6, mpGUI6);
         for (u32 index = 1; index <= 3; ++index) mpCameras->setViewportVisible(index, true);
+        // The system dialog lives from start-up, as in the game.
+        ASSERT_NE(mpAppGUI->getGUI(20), nullptr);
         frame();
     }
     void TearDown() override {
@@ -148,7 +150,7 @@ protected:
     u32 movieStatus() const { return mpGUI6->getMovie() != nullptr ? mpGUI6->getMovie()->mStatus : 0; }
     bool movieCutFlag() const { return (mpScenario->mStatus >> 15 & 1u) != 0; }
     bool movieSeen(s32 movie) const {
-        return (qk() ? mpFlag->mMovieFlagQK : mpFlag->mMovieFlagVX).test(movie);
+        return qk() ? mpFlag->mMovieFlagQK.test(movie) : mpFlag->mMovieFlagVX.test(movie);
     }
     bool viewportShown(u32 index) const { return mpCameras->getViewport(index).mVisible; }
     bool playing() { return frameUntil([&] { return mpGUI6->isPlaying() && mpGUI6->step() == uMoviecutGUI::STEP_PLAYING; }); }
@@ -195,7 +197,7 @@ TEST_P(MovieCutTest, AMoviePlaysItsTracksAndSubtitlesAndASkipEndsItLikeItsEnd) {
 
     press(uMoviecutGUI::SKIP_BUTTON);
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_TRUE(dialog()->isBusy());
+    ASSERT_TRUE(frameUntil([&] { return dialog()->isBusy(); }));
     EXPECT_EQ(dialog()->getDrawView(), 0x100u);
     ASSERT_TRUE(frameUntil([&] { return movieStatus() == uMovie::STATUS_PAUSED; }));
     frame(2);
@@ -236,10 +238,10 @@ TEST_P(MovieCutTest, WithoutTracksNothingWaitsAndTheSuspendQuestionPausesTheMovi
     ASSERT_TRUE(playing());
     uMoviecutGUI::onSuspend(mpGUI6);
     ASSERT_NE(dialog(), nullptr);
-    EXPECT_TRUE(dialog()->isBusy());
+    ASSERT_TRUE(frameUntil([&] { return dialog()->isBusy(); }));
     ASSERT_TRUE(frameUntil([&] { return movieStatus() == uMovie::STATUS_PAUSED; }));
     answer(1);
-    EXPECT_FALSE(dialog()->isBusy());
+    ASSERT_TRUE(frameUntil([&] { return !dialog()->isBusy(); }));
     ASSERT_TRUE(frameUntil([&] { return movieStatus() == uMovie::STATUS_PLAYING; }));
     EXPECT_FALSE(movieSeen(2));
     ASSERT_TRUE(frameUntil([&] { return mpGUI6->routine() == uMoviecutGUI::ROUTINE_IDLE; }));

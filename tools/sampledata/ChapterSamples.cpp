@@ -84,6 +84,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
         fadeIn.insert(fadeIn.find("<S041"), place + "<S300 " + std::to_string(kEventcutGradientRow) + " 0><S440 100 60 " +
                                                 zoom + " " + std::to_string(kCutChapterPanFrames) + " 0><S441>");
     }
+    if (index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
     // The trial chapter's VX page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter && !qk) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");

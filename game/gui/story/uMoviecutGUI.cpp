@@ -181,7 +181,6 @@ struct uMoviecutGUI::PlayRow {
 uMoviecutGUI::uMoviecutGUI() {
     if (uMovie* movie = kxNew<uMovie>()) {
         movie->setDrawView(0);
-        movie->setDraw(false);
         movie->setPropertyU32("mDrawPass", MOVIE_DRAW_PASS, 0);
         movie->setPropertyU32("mDrawPriority", MOVIE_DRAW_PRIORITY, 0);
         mMovie.set(movie);
@@ -629,9 +628,12 @@ void uMoviecutGUI::finish() {
 // ---- Draw and deletion ----
 
 void uMoviecutGUI::draw(cDraw& draw) {
-    // A movie without a view of its own is drawn here; with one (set QK's),
-    // the unit system draws it.
-    if (uMovie* movie = getMovie(); movie != nullptr && movie->getDraw() && movie->getDrawView() == 0) movie->draw(draw);
+    // The movie and its screen quad have no draw mode of their own: the unit
+    // system never draws them, the GUI does, the movie into its target first.
+    if (uMovie* movie = getMovie(); movie != nullptr && movie->getDraw()) {
+        movie->draw(draw);
+        if (uMovieTextureDraw* quad = getTextureDraw()) quad->draw(draw);
+    }
     uAppGUI::draw(draw);
 }
 

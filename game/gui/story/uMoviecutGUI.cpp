@@ -47,6 +47,8 @@ constexpr u32 MOVIE_CUT_STATUS_BIT = 15;
 constexpr u32 SYSTEM_FLAG_MOVIE = 2;
 constexpr u32 MOVIE_DRAW_PASS = 23;
 constexpr u32 MOVIE_DRAW_PRIORITY = 10000;
+// One screen layer's span of base priorities, as GUIs sort their layers.
+constexpr u32 SCREEN_LAYER_SPAN = 1u << 20;
 constexpr u32 QK_MOVIE_DRAW_VIEW = 4;
 constexpr u32 SUBTITLE_DRAW_VIEW = 0x100;
 constexpr s32 QK_MOVIE_DEMO = 28;
@@ -630,9 +632,15 @@ void uMoviecutGUI::finish() {
 void uMoviecutGUI::draw(cDraw& draw) {
     // The movie and its screen quad have no draw mode of their own: the unit
     // system never draws them, the GUI does, the movie into its target first.
+    // The movie leaves the lowest priority behind; the quad sorts at the
+    // movie's pass (a screen layer) and priority, over the page and stage,
+    // under the subtitles and faders.
     if (uMovie* movie = getMovie(); movie != nullptr && movie->getDraw()) {
         movie->draw(draw);
-        if (uMovieTextureDraw* quad = getTextureDraw()) quad->draw(draw);
+        if (uMovieTextureDraw* quad = getTextureDraw()) {
+            draw.setBasePriority(movie->mDrawPass * SCREEN_LAYER_SPAN + movie->mDrawPriority);
+            quad->draw(draw);
+        }
     }
     uAppGUI::draw(draw);
 }

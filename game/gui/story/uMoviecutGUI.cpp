@@ -1,5 +1,6 @@
 #include "game/gui/story/uMoviecutGUI.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,26 @@ void localise(char (&out)[uAppGUI::PATH_SIZE], const char* path) {
         std::snprintf(out, sizeof out, "%s", path);
 }
 
+// A fixed-step run keeps the movies on the program's time, one nominal
+// frame a step, so their pictures follow the stepped frames however slowly
+// the machine runs them. The decoder's thread reads it too.
+std::atomic<u32> gSteppedMs{0};
+f64 gSteppedFrames = 0.0;
+
+u32 steppedMovieClock() { return gSteppedMs.load(std::memory_order_acquire); }
+
+bool isFixedStep() {
+    const sMain* main = sMain::getInstance();
+    return main != nullptr && main->isFixedStep();
+}
+
+void advanceSteppedClock() {
+    const sMain* main = sMain::getInstance();
+    if (main == nullptr || !main->isFixedStep() || main->mFps <= 0.0f) return;
+    gSteppedFrames += f64(main->mDeltaTime);
+    gSteppedMs.store(u32(gSteppedFrames * 1000.0 / f64(main->mFps)), std::memory_order_release);
+}
+
 void setAntiAlias(u32 mode) {
     if (sRender* render = sRender::getInstance()) render->setAntiAliasMode(mode);
 }
@@ -181,6 +202,7 @@ struct uMoviecutGUI::PlayRow {
 };
 
 uMoviecutGUI::uMoviecutGUI() {
+    if (isFixedStep()) uMovie::setClock(&steppedMovieClock);
     if (uMovie* movie = kxNew<uMovie>()) {
         movie->setDrawView(0);
         movie->setPropertyU32("mDrawPass", MOVIE_DRAW_PASS, 0);
@@ -198,6 +220,9 @@ uMoviecutGUI::uMoviecutGUI() {
 uMoviecutGUI::~uMoviecutGUI() {
     sResume::removeCallback(this, sResume::KIND_SUSPEND);
     finish();
+    // Without the GUI the stepped clock stands still: movies go back to the
+    // system's.
+    if (isFixedStep()) uMovie::setClock(nullptr);
     // Units never filed belong to the GUI alone.
     for (cUnitRef* ref : {&mMovie, &mSubtitles}) {
         cUnit* unit = ref->get();
@@ -384,6 +409,7 @@ void uMoviecutGUI::stopTracks(s32 ms) {
 
 void uMoviecutGUI::move() {
     uAppGUI::move();
+    advanceSteppedClock();
     switch (routine()) {
     case ROUTINE_PLAY: return stepPlay();
     case ROUTINE_END_FADE: return stepEndFade();

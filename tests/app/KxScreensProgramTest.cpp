@@ -1289,7 +1289,8 @@ int movieCode(const std::vector<unsigned char>& pixels) {
 
 // The largest channel difference between the frame and movie frame `code`
 // on the code row's blocks, the card right of the label and both ends of the
-// bottom bar, away from the edges the codec blurs.
+// bottom bar, away from the edges the codec blurs and from the started
+// chapter's marker, which stays over the movie.
 int movieDifference(const std::vector<unsigned char>& pixels, int code) {
     struct Point {
         u32 x, y;

@@ -88,6 +88,8 @@ void uMovie::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mLoop", KX_PROP_TYPE_BOOL, &mLoop));
     list.add(KxProperty::field(this, "mAudioEnable", KX_PROP_TYPE_BOOL, &mAudioEnable));
     list.add(KxProperty::field(this, "mClear", KX_PROP_TYPE_BOOL, &mClear));
+    list.add(KxProperty::field(this, "mDrawPass", KX_PROP_TYPE_U32, &mDrawPass));
+    list.add(KxProperty::field(this, "mDrawPriority", KX_PROP_TYPE_U32, &mDrawPriority));
     KxProperty movie;
     list.add(KxProperty::initCustom<&T::getMovie, &T::setMovie>(movie, this, "Movie", "resource", 0));
     KxProperty target;

@@ -90,6 +90,9 @@ public:
     bool mLoop = false;
     bool mAudioEnable = true;
     bool mClear = true;
+    // Where the owner files the movie's draw; kept for it.
+    u32 mDrawPass = 0;
+    u32 mDrawPriority = 0;
     u32 mDrawFrame = NONE;
     u32 mStatus = STATUS_NONE;
     u32 mPresentationMode = 0;

@@ -148,6 +148,15 @@ void sAppSound::resumeAnimeBgm() {
     }
 }
 
+s32 sAppSound::getAnimeState(u32 place) {
+    constexpr s32 READY = 2;
+    rSoundStreamRequest* bank = nullptr;
+    s32 request = -1;
+    const s32 number = getAnimeNumber(place);
+    if (number == -1 || !animeTarget(number, bank, request)) return READY;
+    return static_cast<s32>(getStreamState(bank, request, ~0ull));
+}
+
 void sAppSound::clearAnimeBgm(u32 place) {
     if (place < ANIME_NUM) mAnimeNumbers[place] = -1;
 }

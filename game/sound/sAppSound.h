@@ -335,6 +335,10 @@ public:
     void resumeAnimeBgm();
     void clearAnimeBgm(u32 place);
     s32 getAnimeNumber(u32 place) const { return place < ANIME_NUM ? mAnimeNumbers[place] : -1; }
+    // The stream state of the place's BGM (1 playing, 2 paused or ready); a
+    // place without a number, or with one the front cannot map to a loaded
+    // bank, reads 2 so that nobody waits on a stream that never comes.
+    s32 getAnimeState(u32 place);
     // The voice stream (place 7) of the set's VOICE rows.
     void playVoice(s32 n);
     bool isVoicePlaying();

@@ -46,11 +46,16 @@ uSubPanelCtrlGUI* subPanel() {
     return unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI) ? static_cast<uSubPanelCtrlGUI*>(unit) : nullptr;
 }
 
-bool askSkip(sScenario& scenario, bool pauseBgm, bool raiseSe) {
+bool openQuestion() {
     uSysMsgGUI* question = dialog(true);
     if (question == nullptr) return false;
     question->open(SKIP_MESSAGE, ANSWER_MODE, 1, true, true);
     question->setDrawView(DIALOG_DRAW_VIEW);
+    return true;
+}
+
+bool askSkip(sScenario& scenario, bool pauseBgm, bool raiseSe) {
+    if (!openQuestion()) return false;
     if (raiseSe && bgmSetting() == 0) setSeMaster(1.0f);
     scenario.setPause(true);
     if (sAppSound* sound = sAppSound::getInstance(); sound != nullptr && pauseBgm) sound->pauseBgm();

@@ -19,6 +19,9 @@ void setSeMaster(f32 level);
 // The sub-panel GUI when it is open.
 uSubPanelCtrlGUI* subPanel();
 
+// Opens the question alone (drawn in the overlay view); false when there is
+// no dialog to ask with.
+bool openQuestion();
 // Opens the question and pauses the scenario (and with `pauseBgm` the
 // BGM); with `raiseSe` the SE master goes to full first while the BGM
 // setting is 0. False when there is no dialog to ask with.

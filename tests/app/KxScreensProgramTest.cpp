@@ -1419,6 +1419,79 @@ TEST_P(KxScreensProgramTest, TheFilterChaptersBokehFadeSpreadsThePicturesEdgeAnd
     keepFrame(shown, "filters_picture.png");
     keepFrame(peak, "filters_bokeh.png");
     keepFrame(kFilterFrames, "filters_tv_noise.png");
+// The detective chapter's run (tests/app/data/screens_chapter_detective.input):
+// after the page's fade-in, movie row 1 plays full screen from about frame
+// 1080, one movie frame a stepped frame, and ends before kDetectiveFrames.
+constexpr u32 kDetectiveFrames = 1140;
+constexpr u32 kDetectiveMovieFrom = 1060;
+// The sample movie's 160 x 120 picture over the 1280 x 720 window.
+constexpr u32 kMovieWidth = 160, kMovieHeight = 120;
+// The writer's lumas (card 90, code bits 235 and 16, bar 200) in full range.
+constexpr int kMovieCard = 86, kMovieBitOn = 255, kMovieBitOff = 0, kMovieBar = 214;
+constexpr u32 kMovieCodeBlock = 16, kMovieCodeBits = 8, kMovieBarTop = 112;
+
+// The colour of the window pixel over the centre of movie pixel (x, y).
+int moviePixel(const std::vector<unsigned char>& pixels, u32 x, u32 y, u32 channel) {
+    const u32 sx = x * (kWidth / kMovieWidth) + kWidth / kMovieWidth / 2;
+    const u32 sy = y * (kHeight / kMovieHeight) + kHeight / kMovieHeight / 2;
+    return pixels[(size_t(sy) * kWidth + sx) * 4 + channel];
+}
+
+// The frame code the code row shows, or -1 without one (no movie, a fade).
+int movieCode(const std::vector<unsigned char>& pixels) {
+    int code = 0;
+    for (u32 bit = 0; bit < kMovieCodeBits; ++bit) {
+        const int value = moviePixel(pixels, bit * kMovieCodeBlock + kMovieCodeBlock / 2, kMovieCodeBlock / 2, 0);
+        if (std::abs(value - kMovieBitOn) > 2 && std::abs(value - kMovieBitOff) > 2) return -1;
+        code = code << 1 | (value > 128 ? 1 : 0);
+    }
+    return code;
+}
+
+// The largest channel difference between the frame and movie frame `code`
+// on the code row's blocks, the card right of the label and both ends of the
+// bottom bar, away from the edges the codec blurs and from the started
+// chapter's marker, which stays over the movie.
+int movieDifference(const std::vector<unsigned char>& pixels, int code) {
+    struct Point {
+        u32 x, y;
+        int value;
+    };
+    std::vector<Point> points;
+    for (u32 bit = 0; bit < kMovieCodeBits; ++bit) {
+        const bool on = ((code >> (kMovieCodeBits - 1 - bit)) & 1) != 0;
+        points.push_back({bit * kMovieCodeBlock + kMovieCodeBlock / 2, kMovieCodeBlock / 2, on ? kMovieBitOn : kMovieBitOff});
+    }
+    points.push_back({kMovieCodeBits * kMovieCodeBlock + kMovieCodeBlock, kMovieCodeBlock / 2, kMovieCard});
+    for (u32 y = 30; y <= 100; y += 10)
+        for (u32 x = 60; x <= 150; x += 15) points.push_back({x, y, kMovieCard});
+    const u32 barEnd = u32(code % 64 + 1) * kMovieWidth / 64;
+    points.push_back({2, kMovieBarTop + 4, kMovieBar});
+    if (barEnd + 4 < kMovieWidth) points.push_back({kMovieWidth - 3, kMovieBarTop + 4, kMovieCard});
+    int worst = 0;
+    for (const Point& point : points)
+        for (u32 k = 0; k < 3; ++k) worst = std::max(worst, std::abs(moviePixel(pixels, point.x, point.y, k) - point.value));
+    return worst;
+}
+
+TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsFullScreenOneFrameAStep) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_detective.input", kDetectiveFrames));
+    const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
+    // The first frame past the movie's fade-in shows the picture of its code.
+    u32 shown = kDetectiveMovieFrom;
+    int code = -1;
+    for (; shown < kDetectiveFrames; ++shown) {
+        const std::vector<unsigned char> pixels = shot(shown);
+        code = movieCode(pixels);
+        if (code >= 0 && movieDifference(pixels, code) <= 2) break;
+    }
+    ASSERT_LT(shown + 4, kDetectiveFrames) << "the movie shows";
+    // Each following frame shows the next movie frame.
+    for (u32 k = 1; k <= 4; ++k) {
+        const std::vector<unsigned char> pixels = shot(shown + k);
+        EXPECT_EQ(movieCode(pixels), code + int(k)) << frameName(shown + k);
+        EXPECT_LE(movieDifference(pixels, code + int(k)), 2) << frameName(shown + k);
+    }
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {

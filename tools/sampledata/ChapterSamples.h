@@ -48,6 +48,11 @@ inline constexpr uint32_t kFilterChapterBokehFade = 2;
 // stage camera, so the gradient picture (viewport 2) is the scene under
 // the filters.
 inline constexpr uint32_t kFilterChapterPlace = 2;
+// The chapter index of each set whose page, after its fade-in, plays movie
+// row kMovieChapterRow with the row's three tracks (command 445) under the
+// page; the movie takes the screen until its end fade is over.
+inline constexpr uint32_t kMovieChapter = 5;
+inline constexpr uint32_t kMovieChapterRow = 1;
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).

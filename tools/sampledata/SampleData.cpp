@@ -8,6 +8,7 @@
 #include "sampledata/TextcutSamples.h"
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/MovieSamples.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/SampleGlyphs.h"
@@ -1821,7 +1822,7 @@ bool writeCharacters(const std::string& dataDir, std::string& error) {
 // ---- The stages' demo material ----
 // QK ID_DEMO rows 3 and 4 name the sample timelines, VX ID_DEMO row 3 its
 // scene controller's and row 9 place 7's demo; ID_OPDEMO rows 0 and 1 of both sets the opening demos
-// with their archives; VX ID_MOVIE row 0 its fade-in.
+// with their archives; ID_MOVIE the movie cut's rows.
 std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     using namespace nStageWriter;
     if (tableClass == "nQK::APP_TABLE_ID_DEMO")
@@ -1838,9 +1839,34 @@ std::vector<nTableWriter::Row> qkDemoRows(const std::string& tableClass) {
     if (tableClass == "nVX::APP_TABLE_ID_DEMO")
         return {{uint32_t(kQKSceneDemoRow), {{"path", vxDemoPath(kQKSceneDemoRow)}}},
                 {uint32_t(kVXPlaceDemoRow), {{"path", vxDemoPath(kVXPlaceDemoRow)}}}};
-    if (tableClass == "nVX::APP_TABLE_ID_MOVIE")
-        return {{0, {{"fadeInFrame", std::to_string(int(kVXMovieFadeInFrames))}}}};
-    return {};
+    return movieRows(tableClass);
+}
+
+// The movie cut's clips and subtitles lie loose under each set's movie
+// folder, its render target in the common system folder.
+bool writeMovieCutSamples(const std::string& dataDir, std::string& error) {
+    const std::vector<uint8_t> clip = nMovieWriter::writeMovie(movieCutSpec());
+    if (clip.empty()) {
+        error = "cannot encode the movie cut's sample movie";
+        return false;
+    }
+    const std::vector<uint8_t> subtitles = movieSubtitleSchedule();
+    for (const bool qk : {false, true}) {
+        const std::string folder = qk ? "movie\\QK\\" : "movie\\VX\\";
+        for (uint32_t row = 0; row < kMovieRowCount; ++row) {
+            if (!writeLooseFile(nativeFile(dataDir, folder + moviePath(qk, row), ".wmv"), clip, error)) return false;
+            if (row == kMovieWithoutSubtitles) continue;
+            for (const char* language : kLanguages)
+                if (!writeLooseFile(nativeFile(dataDir, folder + moviePath(qk, row) + "_" + language, ".sdl"),
+                                    subtitles, error))
+                    return false;
+        }
+    }
+    nTextureFixture::Rtex target;
+    target.width = 4096;
+    target.height = 4096;
+    target.screenRelative = true;
+    return writeLooseFile(nativeFile(dataDir, kMovieRenderTarget, ".rtex"), nTextureFixture::writeRtex(target), error);
 }
 
 // The verdict and jury-hit scene demos of a set lie loose under its folder,
@@ -2213,6 +2239,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     }
     if (!writeLooseFile(nativeFile(dataDir, "movie\\sample", ".wmv"), movieBytes, error)) return false;
+    if (!writeMovieCutSamples(dataDir, error)) return false;
     // The collection level has no table archive: its tables lie loose.
     if (!nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error))
         return false;

@@ -92,7 +92,7 @@ TEST_F(SubPanelButtonGuidesTest, TheIdleGuideGivesWayToTheMovieTheGameOverAndThe
         uAppGUI* unit;
         u32 rno;
     };
-    const Case cases[] = {{"movie playing", 6, movie, 1},
+    const Case cases[] = {{"movie playing", 6, movie, 1u | uMoviecutGUI::STEP_PLAYING << 8},
                           {"game over taking input", 39, gameOver, uGameOverGUI::TAKING_INPUT},
                           {"options opening", 71, options, 1},
                           {"options open", 71, options, 3}};

@@ -323,9 +323,11 @@ struct MovieTables {
         mpSet->mID_MOVIE->list[2].bgmNo = 999;
         mpSet->mID_MOVIE->list[2].seNo = 4;
         nScriptPlayerServices::useTables(mpSet);
+        uMoviecutGUI::useTables(mpSet);
     }
     ~MovieTables() {
         nScriptPlayerServices::useTables(nullptr);
+        uMoviecutGUI::useTables(nullptr);
         kxDelete(mpSet);
     }
     Tables* mpSet = static_cast<Tables*>(Tables::DTI.newInstance());
@@ -337,10 +339,10 @@ void runMovies(Fixture& f, bool qk) {
     EXPECT_EQ(f.runToEnd("S445", "2 0"), 1u);
     uMoviecutGUI* movie = f.template gui<uMoviecutGUI>(6);
     ASSERT_NE(movie, nullptr);
-    EXPECT_EQ(movie->mRow, 2);
-    EXPECT_TRUE(movie->mStoredFlag);
-    EXPECT_EQ(movie->mValues[0], -1) << "999 stands for -1";
-    EXPECT_EQ(movie->mValues[1], 4);
+    // The row names no movie file: the tracks are taken, the movie stays idle.
+    EXPECT_EQ(movie->getTrackId(0), -1) << "999 stands for -1";
+    EXPECT_EQ(movie->getTrackId(1), 4);
+    EXPECT_EQ(movie->getMovieId(qk ? 2 : 1), uMoviecutGUI::NO_MOVIE);
     if (qk) {
         EXPECT_EQ(f.mpPanel->mStateNext, 0);
     }
@@ -350,10 +352,13 @@ void runMovies(Fixture& f, bool qk) {
     EXPECT_FALSE(movie->isPlaying());
     EXPECT_EQ(f.mpCameras->mMovieByte, qk ? 0 : 1);
     EXPECT_EQ(f.runToEnd("S489", "8"), 1u);
-    EXPECT_EQ(movie->mValues[0], -1);
-    EXPECT_FALSE(movie->mStoredFlag);
+    EXPECT_EQ(movie->getTrackId(1), -1) << "489 plays without tracks";
+    if (qk)
+        movie->playMovieQK(0, 1, 2, 3);
+    else
+        movie->playMovieVX(0, 1, 2, 3);
     EXPECT_EQ(f.runToEnd("S513", "9"), 1u);
-    EXPECT_EQ(movie->mRow, 8) << "row 9 is past the table";
+    EXPECT_EQ(movie->getTrackId(1), 2) << "row 9 is past the table";
 }
 TEST_F(QKGuiTest, MoviesPlayTheirRows) { runMovies<nQK::sAppTable>(*this, true); }
 TEST_F(VXGuiTest, MoviesPlayTheirRows) { runMovies<nVX::sAppTable>(*this, false); }

@@ -1419,6 +1419,8 @@ TEST_P(KxScreensProgramTest, TheFilterChaptersBokehFadeSpreadsThePicturesEdgeAnd
     keepFrame(shown, "filters_picture.png");
     keepFrame(peak, "filters_bokeh.png");
     keepFrame(kFilterFrames, "filters_tv_noise.png");
+}
+
 // The detective chapter's run (tests/app/data/screens_chapter_detective.input):
 // after the page's fade-in, movie row 1 plays full screen from about frame
 // 1080, one movie frame a stepped frame, and ends before kDetectiveFrames.

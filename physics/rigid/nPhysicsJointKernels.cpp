@@ -13,6 +13,11 @@ namespace {
 
 enum class JointFamilyKind { point, angular };
 
+// Joint rows push both bodies by their true masses. Scaled by level, a row's
+// impulse is no longer equal and opposite, and a chain hung from the world
+// gains energy every step until it flies apart.
+constexpr f32 kJointLevelMassScale = 1.0f;
+
 void storeJointMass(JointRows& block, const LevelScaledMass& mass, bool withInverseMass) {
     for (u32 row = 0; row < 3; ++row) {
         block.mInvInertiaA[row] = nJointMath::vec(mass.mInvInertiaA[row].x, mass.mInvInertiaA[row].y,
@@ -80,10 +85,10 @@ f32 jointEffectiveMass(f32 k) {
 
 template <JointFamilyKind Family, bool MovableA, bool MovableB>
 void prepareJointRows(JointRows& block, const SolverBody& a, const SolverBody& b, VelocityDelta& slotA,
-                      VelocityDelta& slotB, const SolverParam& param) {
+                      VelocityDelta& slotB, const SolverParam&) {
     using namespace nJointMath;
     constexpr bool point = Family == JointFamilyKind::point;
-    storeJointMass(block, kernelMass<MovableA, MovableB>(a, b, param.mLevelMassScale), point);
+    storeJointMass(block, kernelMass<MovableA, MovableB>(a, b, kJointLevelMassScale), point);
     f32 positionError[4] = {};
     f32 velocityError[4] = {};
     const JointRowBuilder builder = jointRowBuilder(block.kind());

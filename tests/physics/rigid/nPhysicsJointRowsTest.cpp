@@ -452,8 +452,9 @@ TEST(nPhysicsJointKernels, ConeTwistPastItsConeOnlyStopsOpening) {
     }
 }
 
-// Levels 3 and 5: the level-3 body weighs less; a fixed partner is never scaled.
-TEST(nPhysicsJointKernels, TwoMovableBodiesAreScaledByLevel) {
+// Levels 3 and 5 leave a joint's masses as they are (contacts alone scale
+// by level); a fixed partner's mass is zero.
+TEST(nPhysicsJointKernels, JointRowsKeepTrueMassesAcrossLevels) {
     SolverBody low = rowsBody();
     SolverBody high = rowsBody();
     low.setLevel(3);
@@ -463,8 +464,8 @@ TEST(nPhysicsJointKernels, TwoMovableBodiesAreScaledByLevel) {
     JointRows block = rowsBlock(0);
     VelocityDelta slotA, slotB;
     prepareJointLinear(block, low, high, slotA, slotB, param);
-    EXPECT_EQ(block.mInvInertiaA[0].w, 0.5f);
-    EXPECT_EQ(block.mInvInertiaA[1].y, 0.5f);
+    EXPECT_EQ(block.mInvInertiaA[0].w, 1.0f);
+    EXPECT_EQ(block.mInvInertiaA[1].y, 1.0f);
     EXPECT_EQ(block.mInvInertiaB[0].w, 1.0f);
     prepareJointLinearFixedB(block, low, high, slotA, slotB, param);
     EXPECT_EQ(block.mInvInertiaA[0].w, 1.0f);

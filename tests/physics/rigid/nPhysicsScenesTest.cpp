@@ -1,5 +1,5 @@
-// Generated scenes stepped headless with 1, 2 and 4 workers: a box stack,
-// bodies falling onto a terrain mesh, free spheres meeting head on, and the
+// Generated scenes stepped headless with 1, 2 and 4 workers: a box stack, a
+// ragdoll chain, bodies falling onto a terrain mesh, free spheres meeting head on, and the
 // runs' determinism.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "PhysicsSceneRunner.h"
+#include "physics/rigid/nPhysicsConstraint.h"
+#include "physics/rigid/nPhysicsJointMath.h"
 #include "physics/rigid/nPhysicsSystem.h"
 
 using nPhysics::System;
@@ -48,6 +50,75 @@ std::vector<u8> poseBytes(const PhysicsSceneRunner& scene) {
     return bytes;
 }
 
+// A chain of capsules along +x from the origin, each end jointed to the
+// next and the first to the static world at the origin.
+struct RagdollChain {
+    static constexpr f32 kHalf = 20.0f;
+    static constexpr f32 kRadius = 8.0f;
+    static constexpr f32 kReach = kHalf + kRadius;
+    static constexpr f32 kMass = 5.0f;
+    static constexpr u32 kOwner = 7;
+
+    RagdollChain(PhysicsSceneRunner& scene, u32 links) : mScene(scene) {
+        for (u32 i = 0; i < links; ++i) {
+            nPhysics::RigidBody& body = scene.addCapsule({kReach * f32(2 * i + 1), 0.0f, 0.0f, 0.0f}, kHalf, kRadius, kMass);
+            body.setMaterial(0.0f, 0.5f, 0.0f);
+            // One owner with no self group: a ragdoll's links never collide.
+            nPhysics::CollisionFilter filter = *body.mpFilter;
+            filter.mGroups[0] = kOwner;
+            filter.mGroups[1] = filter.mMasks[1] = 0;
+            body.setFilter(filter);
+            nPhysics::Constraint::BallJoint* joint = nPhysics::Constraint::BallJoint::create();
+            joint->setBodies(body, i == 0 ? nullptr : scene.bodies()[i - 1]);
+            joint->setAnchors({-kReach, 0.0f, 0.0f, 0.0f}, {i == 0 ? 0.0f : kReach, 0.0f, 0.0f, 0.0f});
+            joint->setFlags(1);
+            mJoints.push_back(joint);
+        }
+    }
+    ~RagdollChain() {
+        for (nPhysics::Constraint::BallJoint* joint : mJoints) kxDelete(joint);
+    }
+
+    // The widest gap between the two anchors of any joint.
+    f32 widestGap() const {
+        using namespace nPhysics::nJointMath;
+        f32 widest = 0.0f;
+        for (u32 i = 0; i < mJoints.size(); ++i) {
+            const nPhysics::SolverBody& a = mScene.state(i);
+            KxVector4 at = add3(a.mPosition, rotate(a.mOrientation, vec(-kReach, 0.0f, 0.0f)));
+            if (i > 0) {
+                const nPhysics::SolverBody& b = mScene.state(i - 1);
+                at = sub3(at, add3(b.mPosition, rotate(b.mOrientation, vec(kReach, 0.0f, 0.0f))));
+            }
+            widest = std::fmax(widest, std::sqrt(dot3(at, at)));
+        }
+        return widest;
+    }
+
+    // Kinetic plus potential energy, the potential taken from the chain
+    // hanging straight down, in the step's units.
+    f32 energy() const {
+        using namespace nPhysics::nJointMath;
+        const f32 g = -mScene.system().tuning().mGravityPerStep.y;
+        const f32 length = 2.0f * kReach;
+        const f32 across = kMass * (length * length + 3.0f * kRadius * kRadius) / 12.0f;
+        const KxVector4 inertia = vec(0.4f * kMass * kRadius * kRadius, across, across);
+        f32 total = 0.0f;
+        for (u32 i = 0; i < mJoints.size(); ++i) {
+            const nPhysics::SolverBody& body = mScene.state(i);
+            const KxVector4 w = rotate(conj(body.mOrientation), body.mAngularVelocity);
+            const f32 hanging = -kReach * f32(2 * i + 1);
+            total += 0.5f * kMass * dot3(body.mLinearVelocity, body.mLinearVelocity) +
+                     0.5f * (inertia.x * w.x * w.x + inertia.y * w.y * w.y + inertia.z * w.z * w.z) +
+                     kMass * g * (body.mPosition.y - hanging);
+        }
+        return total;
+    }
+
+    PhysicsSceneRunner& mScene;
+    std::vector<nPhysics::Constraint::BallJoint*> mJoints;
+};
+
 }  // namespace
 
 TEST(nPhysicsScenes, ABoxStackStandsAndFallsAsleep) {
@@ -65,6 +136,30 @@ TEST(nPhysicsScenes, ABoxStackStandsAndFallsAsleep) {
         EXPECT_LT(deepest, 1.0f) << machine.mThreads;
         EXPECT_LT(std::hypot(top.mPosition.x, top.mPosition.z), 1.0f) << machine.mThreads;
         for (u32 i = 0; i < kStackHeight; ++i) EXPECT_TRUE(scene.asleep(i)) << "box " << i << ", " << machine.mThreads;
+    }
+}
+
+// Released horizontally, the chain whips: at speed its joints open a few
+// units before the position rows close them, so the anchors are held to a
+// bound well short of a torn chain. Restitution 0 and damping only take
+// energy away, and the chain ends hanging below its pivot.
+TEST(nPhysicsScenes, ARagdollChainHoldsItsJointsLosesEnergyAndEndsHanging) {
+    constexpr u32 kLinks = 10;
+    for (const PhysicsMachine& machine : kPhysicsMachines) {
+        PhysicsSceneRunner scene(machine.mProcessors);
+        RagdollChain chain(scene, kLinks);
+        scene.frame();
+        const f32 start = chain.energy();
+        f32 widest = 0.0f, highest = start;
+        for (u32 frame = 1; frame < 600; ++frame) {
+            scene.frame();
+            if (frame >= 60) widest = std::fmax(widest, chain.widestGap());
+            highest = std::fmax(highest, chain.energy());
+        }
+        EXPECT_LT(widest, 12.0f) << machine.mThreads;
+        EXPECT_LE(highest, 1.02f * start) << machine.mThreads;
+        EXPECT_LT(chain.energy(), 0.5f * start) << machine.mThreads;
+        for (u32 i = 0; i < kLinks; ++i) EXPECT_LT(scene.state(i).mPosition.y, 0.0f) << i << ", " << machine.mThreads;
     }
 }
 

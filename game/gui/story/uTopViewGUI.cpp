@@ -43,6 +43,12 @@ void writeTopViewFloat(u8* record, u32 at, f32 value) {
 }
 
 f32 finiteOrZero(f32 value) { return std::isfinite(value) ? value : 0.0f; }
+// Pan places from a record stay far inside the float range, so the pan's
+// differences stay finite.
+constexpr f32 kTopViewPanLimit = 1.0e6f;
+f32 panPlaceOf(const u8* record, u32 at) {
+    return std::clamp(finiteOrZero(readTopViewFloat(record, at)), -kTopViewPanLimit, kTopViewPanLimit);
+}
 s32 easeOrLinear(u32 word) { return word <= 3 ? s32(word) : 0; }
 
 // An interpolator's time is stored equal to its duration, so a load stands
@@ -193,6 +199,7 @@ void uTopViewGUI::fadeIn(f32 duration) {
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, uTopViewGUIImpl::SHOWN_FLAG);
 }
 
+// A fade-out of no duration clears panel 0 at once.
 void uTopViewGUI::fadeOut(f32 duration) {
     mFade.mType = 0;
     mFade.mStart = 1.0f;
@@ -201,6 +208,8 @@ void uTopViewGUI::fadeOut(f32 duration) {
         mFade.mDuration = duration;
         mFade.mTime = 0.0f;
     }
+    uTopViewGUIImpl* panel = getPanel(0);
+    if (panel != nullptr && duration == 0.0f) panel->mAlpha = 0.0f;
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, uTopViewGUIImpl::SHOWN_FLAG);
 }
 
@@ -317,8 +326,8 @@ void uTopViewGUI::loadFromSave(const u8* record) {
         }
     }
     mPan.mType = easeOrLinear(nSaveBlock::readU32(record, kTopViewPanAt));
-    mPan.mStart = KxVector2{finiteOrZero(readTopViewFloat(record, 16)), finiteOrZero(readTopViewFloat(record, 20))};
-    mPan.mEnd = KxVector2{finiteOrZero(readTopViewFloat(record, 24)), finiteOrZero(readTopViewFloat(record, 28))};
+    mPan.mStart = KxVector2{panPlaceOf(record, 16), panPlaceOf(record, 20)};
+    mPan.mEnd = KxVector2{panPlaceOf(record, 24), panPlaceOf(record, 28)};
     mPan.mTime = mPan.mDuration = readTopViewDuration(record, 32);
     mFade.mType = easeOrLinear(nSaveBlock::readU32(record, kTopViewFadeAt));
     mFade.mStart = std::clamp(finiteOrZero(readTopViewFloat(record, 64)), 0.0f, 1.0f);

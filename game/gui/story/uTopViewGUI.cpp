@@ -182,35 +182,34 @@ void uTopViewGUI::showScroll(s32 row) {
 void uTopViewGUI::play(s32 sequence, s32 n, s32 playType) {
     uTopViewGUIImpl* panel = getPanel(n);
     if (panel == nullptr || playType < 0 || playType > 3) return;
-    panel->play(sequence, uTopViewGUIImpl::isSetQK() ? u8(playType) : uTopViewGUIImpl::PLAY_FORWARD);
+    panel->play(sequence, uTopViewGUIImpl::isSetQK() ? u8(playType) : u8(uTopViewGUIImpl::PLAY_FORWARD));
 }
 
 // ---- Fade and pan ----
 
-void uTopViewGUI::fadeIn(f32 duration) {
+// A linear fade of panel 0 from `from` to `to`; a negative duration keeps
+// the running one and its time. The hide rows' flag drops.
+void uTopViewGUI::startFade(f32 from, f32 to, f32 duration) {
     mFade.mType = 0;
-    mFade.mStart = 0.0f;
-    mFade.mEnd = 1.0f;
+    mFade.mStart = from;
+    mFade.mEnd = to;
     if (duration >= 0.0f && std::isfinite(duration)) {
         mFade.mDuration = duration;
         mFade.mTime = 0.0f;
     }
-    if (uTopViewGUIImpl* panel = getPanel(0)) panel->mAlpha = 0.0f;
     if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, uTopViewGUIImpl::SHOWN_FLAG);
+}
+
+void uTopViewGUI::fadeIn(f32 duration) {
+    startFade(0.0f, 1.0f, duration);
+    if (uTopViewGUIImpl* panel = getPanel(0)) panel->mAlpha = 0.0f;
 }
 
 // A fade-out of no duration clears panel 0 at once.
 void uTopViewGUI::fadeOut(f32 duration) {
-    mFade.mType = 0;
-    mFade.mStart = 1.0f;
-    mFade.mEnd = 0.0f;
-    if (duration >= 0.0f && std::isfinite(duration)) {
-        mFade.mDuration = duration;
-        mFade.mTime = 0.0f;
-    }
+    startFade(1.0f, 0.0f, duration);
     uTopViewGUIImpl* panel = getPanel(0);
     if (panel != nullptr && duration == 0.0f) panel->mAlpha = 0.0f;
-    if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(0, uTopViewGUIImpl::SHOWN_FLAG);
 }
 
 void uTopViewGUI::pan(const KxVector2& target, f32 duration, s32 ease, bool atOnce) {
@@ -274,7 +273,7 @@ void uTopViewGUI::setColor(const KxVector4& colour, s32 n) {
 
 s32 uTopViewGUI::getFirstEntryState() const {
     const uTopViewGUIImpl* panel = getPanel(0);
-    return panel != nullptr ? panel->mMode : uTopViewGUIImpl::MODE_NONE;
+    return panel != nullptr ? s32(panel->mMode) : s32(uTopViewGUIImpl::MODE_NONE);
 }
 
 // ---- Save record ----
@@ -312,7 +311,7 @@ void uTopViewGUI::loadFromSave(const u8* record) {
         const s8 row = s8(record[kTopViewModeAt + 1]);
         const s8 sequence = s8(record[kTopViewModeAt + 2]);
         const u8 playType = record[kTopViewModeAt + 3];
-        panel->mMode = mode >= uTopViewGUIImpl::MODE_NONE && mode <= uTopViewGUIImpl::MODE_BIG ? mode : uTopViewGUIImpl::MODE_NONE;
+        panel->mMode = mode >= uTopViewGUIImpl::MODE_NONE && mode <= uTopViewGUIImpl::MODE_BIG ? mode : s8(uTopViewGUIImpl::MODE_NONE);
         if (panel->mMode == uTopViewGUIImpl::MODE_DEMO && row >= 0 && playType <= uTopViewGUIImpl::STILL_LAST &&
             sequence >= 0 && panel->showDemo(row, sequence, playType) && panel->mpInstDemo != nullptr) {
             const bool atStart = playType == uTopViewGUIImpl::PLAY_BACKWARD || playType == uTopViewGUIImpl::STILL_FIRST;

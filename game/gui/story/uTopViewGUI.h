@@ -69,6 +69,7 @@ public:
 
 private:
     void createPanels();
+    void startFade(f32 from, f32 to, f32 duration);
     void deletePanels();
     // Pan and fade stopped, panel `n` at full alpha (panel 0 also back at
     // its place); the panel, or null.

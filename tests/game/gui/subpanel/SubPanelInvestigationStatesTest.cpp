@@ -188,7 +188,9 @@ TEST_F(SubPanelTalkStateTest, LeavingTheInvestigationForTheIndexRestoresTheSaved
         frame();
         const bool toIndex = next == C::STATE_DETECTIVE_TOP;
         EXPECT_EQ(master().isMoving(), toIndex);
-        if (toIndex) EXPECT_FLOAT_EQ(master().mFrameMax, cScriptPlayerCore::getFadeFrames(2));
+        if (toIndex) {
+            EXPECT_FLOAT_EQ(master().mFrameMax, cScriptPlayerCore::getFadeFrames(2));
+        }
         leave(C::STATE_INVESTIGATE);
         EXPECT_EQ(mpCtrl->mSavedChrCount, toIndex ? 0 : 1);
         EXPECT_EQ(investigation->mCameraState, toIndex ? 5 : 0);

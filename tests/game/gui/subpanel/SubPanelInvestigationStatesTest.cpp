@@ -200,6 +200,38 @@ TEST_F(SubPanelTalkStateTest, LeavingTheInvestigationForTheIndexRestoresTheSaved
     }
 }
 
+// The cursor over a spot with an event offers the check as kind 25; a
+// decided spot ends the check and reports it every frame once idle.
+TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsIdle) {
+    enter(C::STATE_INVESTIGATE);
+    uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
+    ASSERT_NE(investigation, nullptr);
+    EXPECT_TRUE((mpScenario->mStatus >> 12 & 1u) != 0) << "the investigation runs";
+    investigation->mCursorOnSpot = true;
+    investigation->mSpotHasEvent = true;
+    frame();
+    frame();
+    const cSubPanelButton* check = mpCtrl->getButtonGUI()->getButton(5);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->getKind(), 25);
+    EXPECT_NE(check->mProc, cSubPanelButton::PROC_HIDDEN) << "offered";
+    investigation->mChecking = true;
+    investigation->mSpotDecided = true;
+    mpCtrl->mEventFlagQK[0] = 0;
+    frame();
+    EXPECT_FALSE((mpScenario->mStatus >> 12 & 1u) != 0);
+    investigation->mBusy = true;
+    for (int f = 0; f < 3; ++f) frame();
+    EXPECT_EQ(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u) << "not while busy";
+    investigation->mBusy = false;
+    for (int f = 0; f < 3; ++f) frame();
+    EXPECT_FALSE(investigation->mChecking) << "the check ended";
+    EXPECT_NE(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u);
+    mpCtrl->mEventFlagQK[0] = 0;
+    frame();
+    EXPECT_NE(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u) << "every frame";
+}
+
 // A pending travel waits for the move screen's wait; the decision then
 // restarts it.
 TEST_F(SubPanelTalkStateTest, ATravelWaitsForTheMoveWait) {

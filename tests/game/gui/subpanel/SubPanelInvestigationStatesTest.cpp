@@ -10,15 +10,22 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+#include "game/gui/subpanel/SubPanelInvestigationCast.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/ScriptPlayerCore.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/character/uCharacter.h"
+#include "game/setvx/stage/uScene.h"
 
 namespace {
 
@@ -168,6 +175,42 @@ TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnE
         mpCtrl->setState(C::STATE_NONE);
         settleController();
     }
+}
+
+// The characters flagged to cancel the camera leave the stage; set 1
+// remembers the first, set 2 the first two, with their actions.
+template <class Scene, class Character>
+void takeOffFlaggedCharacters(uSubPanelCtrlGUI& ctrl, sScenario& scenario, s32 remembered) {
+    auto* scene = kxNew<Scene>();
+    scenario.setScene(scene);
+    std::vector<Character*> cast;
+    for (s32 id : {2, 3, 7, 9}) {
+        auto* character = kxNew<Character>();
+        character->setBeFlag(cUnit::BE_ALIVE);
+        character->setCancelCamera(id != 2);
+        scene->setCharacter(u32(id), character);
+        cast.push_back(character);
+    }
+    ctrl.clearSavedChr();
+    nSubPanelInvestigationCast::takeOff(ctrl, true, 10.0f);
+    EXPECT_EQ(ctrl.mSavedChrCount, remembered);
+    EXPECT_EQ(ctrl.mSavedChr[0], 3);
+    EXPECT_EQ(ctrl.mSavedChr[1], remembered == 2 ? 7 : -1);
+    EXPECT_EQ(ctrl.mSavedChrAction[0], cast[1]->getAction());
+    ctrl.clearSavedChr();
+    nSubPanelInvestigationCast::takeOff(ctrl, false, 10.0f);
+    EXPECT_EQ(ctrl.mSavedChrCount, 0) << "only an entry from the index remembers";
+    for (s32 id : {2, 3, 7, 9}) scene->setCharacter(u32(id), nullptr);
+    for (Character* character : cast) kxDelete(character);
+    scenario.setScene(nullptr);
+    kxDelete(scene);
+}
+
+TEST_F(SubPanelTalkStateTest, AnInvestigationTakesTheFlaggedCharactersOff) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+    takeOffFlaggedCharacters<nVX::uScene, nVX::uCharacter>(*mpCtrl, *mpScenario, 1);
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    takeOffFlaggedCharacters<nQK::uScene, nQK::uCharacter>(*mpCtrl, *mpScenario, 2);
 }
 
 // Leaving for the index menu with characters saved covers the screen over

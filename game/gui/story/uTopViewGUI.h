@@ -5,9 +5,8 @@
 // holds panel 0's picture with the pan and fade at their ends.
 #include "app/unit/cUnitRef.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/gui/story/uTopViewGUIImpl.h"
 #include "game/util/cInterpolator.h"
-
-class uTopViewGUIImpl;
 
 class uTopViewGUI : public uAppGUI {
     KX_DECLARE_CLASS(uTopViewGUI)
@@ -19,7 +18,7 @@ public:
     // layout in its own units.
     static constexpr f32 PAN_SCALE = 4.0f;
     static constexpr f32 PAN_X_LAYOUT_SCALE = 4.8f;
-    static constexpr s32 PICTURE_ROWS = 16;
+    static constexpr s32 PICTURE_ROWS = uTopViewGUIImpl::PICTURE_ROWS;
 
     uTopViewGUI();
     ~uTopViewGUI() override;

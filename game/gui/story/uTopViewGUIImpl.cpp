@@ -203,24 +203,25 @@ void uTopViewGUIImpl::putPicture(u32 entry, const char* path) {
     if (previous != nullptr && manager != nullptr) manager->release(previous);
 }
 
-bool uTopViewGUIImpl::showScroll(s32 row) {
+// A scroll or big picture: its layout with the row's picture in `entry`.
+bool uTopViewGUIImpl::showPictureIn(s32 row, const char* layout, u32 entry, const char* path, s8 mode) {
     if (row < 0 || row >= PICTURE_ROWS) return false;
-    bindLayout(SCROLL_LAYOUT);
+    bindLayout(layout);
     if (!hasLayout()) return false;
-    putPicture(SCROLL_TEXTURE_ENTRY, topViewScrollPath(row));
-    mMode = MODE_SCROLL;
+    putPicture(entry, path);
+    mMode = mode;
     mRow = s8(row);
+    return true;
+}
+
+bool uTopViewGUIImpl::showScroll(s32 row) {
+    if (!showPictureIn(row, SCROLL_LAYOUT, SCROLL_TEXTURE_ENTRY, topViewScrollPath(row), MODE_SCROLL)) return false;
     if (isSetQK()) mDemoPos = KxVector3{0.0f, 0.0f, 0.0f, 0.0f};
     return true;
 }
 
 bool uTopViewGUIImpl::showBig(s32 row) {
-    if (row < 0 || row >= PICTURE_ROWS) return false;
-    bindLayout(BIG_LAYOUT);
-    if (!hasLayout()) return false;
-    putPicture(BIG_TEXTURE_ENTRY, topViewBigPath(row));
-    mMode = MODE_BIG;
-    mRow = s8(row);
+    if (!showPictureIn(row, BIG_LAYOUT, BIG_TEXTURE_ENTRY, topViewBigPath(row), MODE_BIG)) return false;
     mDemoPos = KxVector3{0.0f, 0.0f, 0.0f, 0.0f};
     return true;
 }

@@ -75,6 +75,7 @@ private:
     void bindLayout(const char* path);
     void finishHide();
     void putPicture(u32 entry, const char* path);
+    bool showPictureIn(s32 row, const char* layout, u32 entry, const char* path, s8 mode);
     void hideFramesOfLanguage();
     void setShownFlag(bool on);
     f32 lastFrame() const;

@@ -212,6 +212,13 @@ public:
     // (body offset), and their size.
     static constexpr u32 STATE_VALUES = 40576;
     static constexpr u32 STATE_VALUES_BYTES = 28;
+    // The scenario event an index-menu entry leads to instead of its
+    // activity; -1 (and for entries outside 0-3) none.
+    s32 getIndexEvent(u32 entry) const { return entry < 4 ? mIndexEvents[entry] : -1; }
+    void setIndexEvent(u32 entry, s32 event) {
+        if (entry < 4) mIndexEvents[entry] = event;
+    }
+    s32 mIndexEvents[4] = {-1, -1, -1, -1};
     s32 getInvestigationResult() const { return mDetectiveWord; }
     void setInvestigationResult(s32 value) { mDetectiveWord = value; }
     u8 getPlaceNone() const { return mPlaceNone; }

@@ -132,7 +132,7 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
     if (const uEventcutGUI* cut = openGUI<uEventcutGUI>(4)) cut->storeToSave(body + EVENTCUT);
     if (const uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->storeToSave(body + TEXTCUT);
     openTopView();
-    storeOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
+    if (const auto* view = openGUI<uTopViewGUI>(TOP_VIEW_GUI)) view->storeToSave(body + TOP_VIEW);
     if (const auto* spot = openGUI<uSpotLightGUI>(40)) spot->store(body + SPOTLIGHT);
     storeOf<uTalkCharGUI>(46, body + TALK_CHAR);
     storeOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
@@ -155,7 +155,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
     restoreOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);
     if (uTextcutGUI* pages = openGUI<uTextcutGUI>(5)) pages->loadFromSave(body + TEXTCUT);
     openTopView();
-    restoreOf<uTopViewGUI>(TOP_VIEW_GUI, body + TOP_VIEW);
+    if (auto* view = openGUI<uTopViewGUI>(TOP_VIEW_GUI)) view->loadFromSave(body + TOP_VIEW);
     if (auto* spot = openGUI<uSpotLightGUI>(40)) spot->restore(body + SPOTLIGHT);
     restoreOf<uTalkCharGUI>(46, body + TALK_CHAR);
     restoreOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);

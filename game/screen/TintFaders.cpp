@@ -156,7 +156,7 @@ void uBgFader::tintPictures() {
         if (uEventcutGUI* eventcut = pictureGUI<uEventcutGUI>(gui->getEventcutGUI())) eventcut->setPictureColor(mCurrent, 0);
     }
     if (gui->isOpen(18)) {
-        if (uTopViewGUI* topView = pictureGUI<uTopViewGUI>(gui->peekTopViewGUI())) topView->setPictureColor(mCurrent, 0);
+        if (uTopViewGUI* topView = pictureGUI<uTopViewGUI>(gui->peekTopViewGUI())) topView->setColor(mCurrent, 0);
     }
     if (gui->isOpen(5)) {
         if (uTextcutGUI* textcut = pictureGUI<uTextcutGUI>(gui->getTextcutGUI())) textcut->setPageColor(mCurrent, 0);

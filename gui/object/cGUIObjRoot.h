@@ -49,6 +49,9 @@ public:
     // The current sequence's id, -1 when there is none.
     u32 getCurrentSequenceId() const { return mpCurrentSequence != nullptr ? mpCurrentSequence->mId : NONE; }
     u32 getCurrentFrameCount() const { return mpCurrentSequence != nullptr ? mpCurrentSequence->mFrameCount : 0; }
+    u32 getSequenceCount() const { return mpSequences != nullptr ? mSequenceCount : 0; }
+    // Entry `index` of the sequence table, null past its end.
+    const nGUI::Sequence* getSequenceAt(u32 index) const { return index < getSequenceCount() ? &mpSequences[index] : nullptr; }
     u32 getObjectCount() const { return mObjectCount; }
     cGUIObject* getObject(u32 index) const { return index < mObjectCount ? mppObjects[index] : nullptr; }
     s32 getOwnerInstanceId() const { return mOwnerInstanceId; }

@@ -17,7 +17,11 @@
 // same after a second restore. The 44 bytes after those, when present, are
 // the top-view icons' record: restored over the sample icon layout, the
 // count stays 0-4, icons are added and shown, and the record stores back
-// the same after a second load.
+// the same after a second load. The 80 bytes after those, when present, are
+// the top view's record: loaded over the sample demo layouts and rows and
+// run for some frames, panel 0 keeps its mode, row, sequence and play type
+// in range and its pan and fade finite and in order, and the record stores
+// back the same after a second load.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,8 @@
 #include "game/table/sAppTable.h"
 #include "render/texture/rTexture.h"
 #include "game/gui/story/uTextcutGUI.h"
+#include "game/gui/story/uTopViewGUI.h"
+#include "game/gui/story/uTopViewGUIImpl.h"
 #include "game/gui/story/uTopViewIconGUI.h"
 #include "sampledata/TopViewSamples.h"
 #include "render/camera/sCamera.h"
@@ -225,6 +231,80 @@ void runTopViewIconRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
     icons->hideIcons();
 }
 
+// The sample DEMO rows, scroll rows and (set QK) big rows.
+template <class Tables>
+Tables* storyFuzzTopViewTables() {
+    auto* tables = static_cast<Tables*>(Tables::DTI.newInstance());
+    tables->mDEMO = kxNew<std::remove_pointer_t<decltype(tables->mDEMO)>>();
+    for (const nSampleData::TopViewDemoRow& row : nSampleData::topViewDemoRows()) {
+        tables->mDEMO->list[row.row].resPath = KxString(row.path);
+        tables->mDEMO->list[row.row].hide = row.hide ? 1 : 0;
+    }
+    tables->mSCROLL = kxNew<std::remove_pointer_t<decltype(tables->mSCROLL)>>();
+    tables->mSCROLL->list[0].path = KxString(nSampleData::topViewScrollPictures()[0].path);
+    if constexpr (std::is_same_v<Tables, nQK::sAppTable>) {
+        tables->mBIG = kxNew<std::remove_pointer_t<decltype(tables->mBIG)>>();
+        tables->mBIG->list[0].path = KxString(nSampleData::topViewBigPictures()[0].path);
+    }
+    return tables;
+}
+
+template <class T>
+void checkInterpolator(const cInterpolator<T>& value) {
+    if (!std::isfinite(value.mTime) || !std::isfinite(value.mDuration) || value.mTime < 0.0f || value.mTime > value.mDuration)
+        std::abort();
+    if (value.mType < 0 || value.mType > 3) std::abort();
+}
+
+void checkTopView(const uTopViewGUI& view) {
+    const uTopViewGUIImpl* panel = view.getPanel(0);
+    if (panel == nullptr) std::abort();
+    if (panel->mMode < uTopViewGUIImpl::MODE_NONE || panel->mMode > uTopViewGUIImpl::MODE_BIG) std::abort();
+    if (panel->mRow < -1 || panel->mPlayType > uTopViewGUIImpl::STILL_LAST || panel->mSeq < -1) std::abort();
+    if (!std::isfinite(panel->mAlpha)) std::abort();
+    checkInterpolator(view.mFade);
+    checkInterpolator(view.mPan);
+    const KxVector2 pan = view.getPanValue();
+    if (!std::isfinite(pan.x) || !std::isfinite(pan.y)) std::abort();
+}
+
+void runTopViewRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
+    static nQK::sAppTable* qk = storyFuzzTopViewTables<nQK::sAppTable>();
+    static nVX::sAppTable* vx = storyFuzzTopViewTables<nVX::sAppTable>();
+    static bool held = [&systems] {
+        for (const auto& [path, layout] : nSampleData::topViewLayouts()) {
+            const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(layout).bytes;
+            auto* entry = static_cast<rGUI*>(systems.mpResource->createEntry(&rGUI::DTI, path.c_str(), 0, 0));
+            if (entry == nullptr || !entry->loadImage(bytes.data(), u32(bytes.size()))) std::abort();
+            entry->addState(cResource::STATE_LOADED);
+        }
+        return true;
+    }();
+    (void)held;
+    static uTopViewGUI* view = kxNew<uTopViewGUI>();
+    const bool isVX = systems.mpLauncher->getEpisodeSet() == sLauncher::EPISODE_VX;
+    nScriptPlayerServices::useTables(isVX ? static_cast<::sAppTable*>(vx) : static_cast<::sAppTable*>(qk));
+    view->loadFromSave(record);
+    checkTopView(*view);
+    for (int frame = 0; frame < 4; ++frame) {
+        view->move();
+        for (s32 n = 0; n < uTopViewGUI::PANEL_NUM; ++n) {
+            view->getPanel(n)->move();
+            view->getPanel(n)->update();
+        }
+        checkTopView(*view);
+    }
+    uint8_t stored[uTopViewGUI::RECORD_BYTES] = {};
+    view->storeToSave(stored);
+    view->loadFromSave(stored);
+    uint8_t again[uTopViewGUI::RECORD_BYTES] = {};
+    view->storeToSave(again);
+    if (std::memcmp(stored, again, sizeof stored) != 0) std::abort();
+    view->hide(0);
+    view->move();
+    nScriptPlayerServices::useTables(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -258,5 +338,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= spotLightAt + uSpotLightGUI::RECORD_BYTES) runSpotLightRecord(systems, data + spotLightAt);
     const size_t topViewIconAt = spotLightAt + uSpotLightGUI::RECORD_BYTES;
     if (size >= topViewIconAt + uTopViewIconGUI::RECORD_BYTES) runTopViewIconRecord(systems, data + topViewIconAt);
+    const size_t topViewAt = topViewIconAt + uTopViewIconGUI::RECORD_BYTES;
+    if (size >= topViewAt + uTopViewGUI::RECORD_BYTES) runTopViewRecord(systems, data + topViewAt);
     return 0;
 }

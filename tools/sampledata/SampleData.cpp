@@ -1150,6 +1150,8 @@ std::vector<nTableWriter::Row> soundRows(const std::string& tableClass, const st
         rows = eventcutRows(name, folder);
     } else if (name == "APP_TABLE_TEXTCUT") {
         rows = textcutRows(name);
+    } else if (name == "APP_TABLE_DEMO" || name == "APP_TABLE_SCROLL" || name == "APP_TABLE_BIG") {
+        rows = topViewRows(name, folder);
     } else if (name == "APP_TABLE_BATTLE_THRUST") {
         rows = battleThrustRows();
     } else {
@@ -1344,6 +1346,8 @@ Archive overlayArchive(const std::string&) {
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(eventcutLayout())).bytes)));
     archive.entries.push_back(entryOf(kTextcutLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(textcutLayout()).bytes)));
     archive.entries.push_back(entryOf(kTopViewIconLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(topViewIconLayout()).bytes)));
+    for (const auto& [path, layout] : topViewLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : trialLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : juryLayouts())
@@ -1765,6 +1769,18 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
                 !writeLooseFile(nativeFile(dataDir, eventcutBigPath(set, picture.row), ".tex"),
                                 eventcutPictureTexture(picture, 2, version), error))
                 return false;
+        }
+    }
+    return true;
+}
+
+// The top view's scroll and big pictures.
+bool writeTopViewPictures(const std::string& dataDir, std::string& error) {
+    const uint16_t version = rTexture::expectedVersion();
+    for (const auto* pictures : {&topViewScrollPictures(), &topViewBigPictures()}) {
+        for (const TopViewPicture& picture : *pictures) {
+            const std::vector<uint8_t> bytes = eventcutFlatTexture(picture.colour, picture.width, picture.height, version);
+            if (!writeLooseFile(nativeFile(dataDir, picture.path, ".tex"), bytes, error)) return false;
         }
     }
     return true;
@@ -2198,7 +2214,8 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, "archive\\snd_cmn", commonSoundArchive(), error)) return false;
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
-    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error))
+    if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error) ||
+        !writeTopViewPictures(dataDir, error))
         return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;

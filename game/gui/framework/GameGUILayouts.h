@@ -9,7 +9,6 @@ constexpr const char* OBJECTION = "UI\\1_ig\\12_cutin\\bigfont_2d_jpn";
 constexpr const char* SUB_PANEL_CTRL = "UI\\1_common\\sub_panel";
 constexpr const char* EVENTCUT = "UI\\2_story\\eventcut";
 constexpr const char* TEXTCUT = "UI\\2_story\\textcut";
-constexpr const char* TOP_VIEW = "UI\\2_story\\top_view";
 constexpr const char* VASK_OPTION = "UI\\4_menu\\41_option\\option";
 constexpr const char* BACK_BUTTON = "UI\\4_menu\\40_title\\title_panel";
 constexpr const char* BUTTON_GUIDE = "UI\\1_common\\button_guide";

@@ -140,6 +140,33 @@ public:
     s32 mConfirmedEntry = NONE;
     bool mRoutineWaiting = false;
 
+    // ---- What the controller's investigation states ask (least form) ----
+    // Started and shown; a spot decided by the pointer; the QK fixed-check
+    // mode; the cursor over a spot (and whether that spot has an event),
+    // its part busy or drawing; the check; the camera state the controller
+    // saves and restores; mode 1 with a target; the unit drawing.
+    bool isStarted() const { return mStarted; }
+    void start() { mStarted = true; }
+    void hideCursor() { mCursorHidden = true; }
+    void startCheck() { mChecking = true; }
+    void endCheck() {
+        mChecking = false;
+        mSpotDecided = false;
+    }
+    void restoreCamera(u8 state) { mCameraState = state; }
+    bool hasModeTarget() const { return mMode == 1 && mTargetIndex != NONE; }
+    bool mStarted = false;
+    bool mSpotDecided = false;
+    bool mFixedCheck = false;
+    bool mCursorOnSpot = false;
+    bool mSpotHasEvent = false;
+    bool mCursorBusy = false;
+    bool mCursorHidden = false;
+    bool mChecking = false;
+    bool mUnitDrawing = true;
+    s32 mTargetIndex = NONE;
+    u8 mCameraState = 0;
+
     // ---- Its second (zoom) pointer, a pointer GUI of its own (least form:
     // the one it is given) ----
     void setZoomPointer(uInvestigationPointGUI* pointer);

@@ -12,3 +12,24 @@ bool uMoveCtrl::isSelectedMovable() const {
     const u32 entry = u32(mSelectedEntry);
     return !scenario->isCurrentPlaceMove(entry) && scenario->isMoveMarked(entry);
 }
+
+void uMoveCtrl::open(bool resume) {
+    mOpen = true;
+    mInputEnabled = false;
+    if (!resume) mPendingSelection = false;
+}
+
+void uMoveCtrl::close() {
+    mOpen = false;
+    mInputEnabled = false;
+}
+
+void uMoveCtrl::commitChoice() {
+    mSelection = mSelectedEntry;
+    mPendingSelection = false;
+}
+
+void uMoveCtrl::move() {
+    uAppUnit::move();
+    if (mWait > 0) --mWait;
+}

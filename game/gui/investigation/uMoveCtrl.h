@@ -20,4 +20,20 @@ public:
 
     bool mBusy = false;
     s32 mSelectedEntry = 0;
+
+    // ---- What the controller's move state asks (least form) ----
+    // Opened (where it was left with `resume`) and closed; input taken once
+    // enabled; a decision commits the entry under the cursor as the
+    // destination, after which the wait counts down one a frame.
+    void open(bool resume);
+    void close();
+    void enableInput() { mInputEnabled = true; }
+    bool isTravelAllowed() const { return isSelectedMovable(); }
+    bool hasPendingSelection() const { return mPendingSelection; }
+    void commitChoice();
+    void move() override;
+    bool mOpen = false;
+    bool mInputEnabled = false;
+    bool mPendingSelection = false;
+    s32 mWait = 0;
 };

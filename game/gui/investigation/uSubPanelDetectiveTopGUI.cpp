@@ -3,6 +3,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 
 KX_DEFINE_CLASS(uSubPanelDetectiveTopGUI, uAppGUI, 0);
 
@@ -31,4 +32,23 @@ void uSubPanelDetectiveTopGUI::move() {
     if (autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode != 1) {
         autoPlay->stepDetectiveMenu();
     }
+}
+
+void uSubPanelDetectiveTopGUI::show() {
+    setShown(true);
+    mTakingInput = true;
+    mChosenEntry = PANEL_NUM;
+    mPointerDecided = false;
+}
+
+void uSubPanelDetectiveTopGUI::close(bool) {
+    setShown(false);
+    mTakingInput = false;
+    mPointerDecided = false;
+}
+
+void uSubPanelDetectiveTopGUI::selectEntry(u32 entry, bool withSe) {
+    if (entry >= PANEL_NUM) return;
+    if (withSe && entry != mCursor) nSubPanel::playSe(17, this);
+    mCursor = entry;
 }

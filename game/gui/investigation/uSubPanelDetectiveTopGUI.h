@@ -33,6 +33,16 @@ public:
     u32 mChosenEntry = PANEL_NUM;
     bool mItemEnabled[PANEL_NUM] = {true, true, true, true};
 
+    // ---- What the controller's index state asks (least form) ----
+    // Shown with the scenario's four entries; closed at once or with the
+    // leave sequences; an entry selected (with or without SE 17) and the
+    // current one decided; the pointer's decision flag.
+    void show();
+    void close(bool withSequences);
+    void selectEntry(u32 entry, bool withSe);
+    void decideEntry() { mChosenEntry = mCursor; }
+    bool mPointerDecided = false;
+
     // ---- Input (least form) ----
     // While the menu takes input, auto clear (any auto mode but 1) steers
     // it in place of the player.

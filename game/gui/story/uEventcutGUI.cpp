@@ -199,10 +199,10 @@ bool uEventcutGUI::showPictureOf(s32 id, u32 n, s32 panel, bool vx) {
         uTopViewGUI* view = eventcutTopView(true);
         if (view == nullptr) return false;
         if (vx)
-            view->showDemoPlain(row->topview, row->sequence, panel, demo->resPath.text());
+            view->showDemoPlain(row->topview, row->sequence, panel);
         else
-            view->showDemo(row->topview, row->sequence, panel, 0, demo->resPath.text());
-        view->setFrame(0, panel);
+            view->showDemo(row->topview, row->sequence, panel, 0);
+        view->setFrame(0.0f, panel);
         view->setSpeed(0.0f, panel);
     }
     if (n == SLOT_COURT_RECORD) {
@@ -473,7 +473,7 @@ void uEventcutGUI::setPictureColor(const KxVector4& colour, u32 n) {
     if (slot == nullptr) return;
     if (slot->isShown()) return slot->setColor(colour);
     uTopViewGUI* view = eventcutTopView(false);
-    if (view != nullptr && view->isShown()) view->setPictureColor(colour, 0);
+    if (view != nullptr) view->setColor(colour, 0);
 }
 
 void uEventcutGUI::setPicturePosX(s32 x, u32 n) {

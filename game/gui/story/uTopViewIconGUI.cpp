@@ -1,5 +1,6 @@
 #include "game/gui/story/uTopViewIconGUI.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -33,6 +34,15 @@ bool topViewIconViewportScale(f32& scaleX, f32& scaleY) {
     scaleX = width / uTopViewIconGUI::LAYOUT_WIDTH;
     scaleY = height / uTopViewIconGUI::LAYOUT_HEIGHT;
     return true;
+}
+
+// A place in whole layout units for the record: truncated, saturated at the
+// s32 range (a loaded 2^31 comes back as a float just past it), 0 when not
+// finite.
+s32 topViewIconWholeUnits(f32 value) {
+    if (!std::isfinite(value)) return 0;
+    constexpr f32 kLow = -2147483648.0f, kHigh = 2147483520.0f;
+    return s32(value < kLow ? kLow : value > kHigh ? kHigh : value);
 }
 
 }  // namespace
@@ -132,8 +142,8 @@ void uTopViewIconGUI::storeToSave(u8* record) const {
         const cIcon& icon = mIcon[i];
         record[kTopViewIconLooksAt + i] = u8(icon.mLook);
         const u32 place = kTopViewIconPlacesAt + 8 * u32(i);
-        nSaveBlock::writeU32(record, place, u32(icon.mpInst != nullptr ? s32(icon.mpInst->getPosX()) : 0));
-        nSaveBlock::writeU32(record, place + 4, u32(icon.mpInst != nullptr ? s32(icon.mpInst->getPosY()) : 0));
+        nSaveBlock::writeU32(record, place, u32(icon.mpInst != nullptr ? topViewIconWholeUnits(icon.mpInst->getPosX()) : 0));
+        nSaveBlock::writeU32(record, place + 4, u32(icon.mpInst != nullptr ? topViewIconWholeUnits(icon.mpInst->getPosY()) : 0));
         record[kTopViewIconVisibleAt + i] = icon.isVisible() ? 1 : 0;
     }
 }

@@ -236,6 +236,10 @@ constexpr Row kScenarioSelect = {S::scenarioSelectRun, defaultEnter, defaultLeav
 
 namespace I = nSubPanelInvestigationStates;
 constexpr Row kTalk = {I::talkRun, defaultEnter, defaultLeave, I::talkRunStart, nullptr, nullptr};
+constexpr Row kDetectiveTop = {I::indexRun, I::indexEnter, I::indexLeave, I::indexRunStart, nullptr, nullptr};
+constexpr Row kInvestigate = {I::investigateRun, I::investigateEnter, I::investigateLeave, nullptr, nullptr,
+                              I::investigateLeaveStart};
+constexpr Row kMove = {I::moveRun, I::moveEnter, I::moveLeave, nullptr, nullptr, nullptr};
 
 namespace R = nSubPanelCourtStates;
 constexpr Row kCFilePresent = {R::cfilePresentRun, defaultEnter, R::cfilePresentLeave, nullptr, nullptr, nullptr};
@@ -249,13 +253,13 @@ constexpr Row kTalkPresent = {R::talkPresentRun, defaultEnter, R::presentEndLeav
 constexpr Row kCFileLocked = {R::lockedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButtonLeave, nullptr, nullptr, nullptr};
 
-// Rows whose own routines belong to the investigation, point-out,
-// 3D-evidence, dial-lock and pair-reasoning states run the default enter and
-// leave until those routines come: 19, 22-24, 39-43.
+// Rows whose own routines belong to the point-out, 3D-evidence, dial-lock
+// and pair-reasoning states run the default enter and leave until those
+// routines come: 39-43.
 constexpr Row kRoutines[C::STATE_NUM] = {
     kEmpty,       kMessage,  kMessage,  kMessage, kCrossExam, kCFilePresent, kEmpty, kMessage, kMessage, kBattleExam,
-    kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDefault,
-    kTalk,        kTalkPresent, kDefault, kDefault, kDefault, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
+    kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDetectiveTop,
+    kTalk,        kTalkPresent, kInvestigate, kInvestigate, kMove, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
     kUpdateItem,  kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
     kDefault,     kDefault,  kDefault,  kDefault, kCFileLocked, kDetailButton, kHold,
 };

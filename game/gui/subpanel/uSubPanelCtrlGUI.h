@@ -237,7 +237,10 @@ public:
     s32 mSavedChr[SAVED_CHR_NUM] = {-1, -1};
     s32 mSavedChrAction[SAVED_CHR_NUM] = {};
     s32 mSavedChrPoint[SAVED_CHR_NUM] = {};
-    bool mSavedCameraState = false;
+    // The investigation camera state saved with the characters.
+    u8 mSavedCameraState = 0;
+    // The move screen opens where it was left.
+    u8 mMoveResume = 0;
     s32 mButtonDecType = NO_BUTTON;
     u8 mDecided = 0;
     u8 mMenuTrigger = 0;

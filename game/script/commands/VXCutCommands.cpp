@@ -5,6 +5,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/story/BgFaderWhite.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"

@@ -12,6 +12,7 @@
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/uPairReasoningCtrl.h"
 #include "game/gui/story/uTopViewGUI.h"
+#include "game/gui/story/uTopViewGUIImpl.h"
 #include "render/camera/sCamera.h"
 
 // The evidence model: a placed unit whose angles are turned.
@@ -276,8 +277,9 @@ TEST_F(ViewportTargetTest, TheVXPointOutOfRow10AnswersFromRow11WhileTheOverheadV
     autoPlay().mpTables = vx.get();
     auto* topView = static_cast<uTopViewGUI*>(gui().getGUI(18));
     ASSERT_NE(topView, nullptr);
-    for (s32 entry : {0, 1, 2}) {
-        topView->mFirstEntryState = entry;
+    ASSERT_NE(topView->getPanel(0), nullptr);
+    for (s8 entry : {0, 1, 2}) {
+        topView->getPanel(0)->mMode = entry;
         f32 x = 0.0f, y = 0.0f;
         autoPlay().getPointOutTarget(x, y);
         EXPECT_FLOAT_EQ(x, entry == 1 ? 550.0f : 500.0f) << entry;

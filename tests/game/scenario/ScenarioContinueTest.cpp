@@ -272,7 +272,7 @@ protected:
         useTextPageTable(vx);
         ASSERT_TRUE(vx ? gui<uTextcutGUI>(5)->showTextPageVX(textPageOf(seed), 0)
                        : gui<uTextcutGUI>(5)->showTextPageQK(textPageOf(seed), 0));
-        fill(gui<uTopViewGUI>(18)->mRecord, seed + 9);
+        gui<uTopViewGUI>(18)->pan(KxVector2{f32(seed), 1.0f}, f32(seed + 9), 2, false);
         gui<uSpotLightGUI>(40)->restore(spotlightRecord(seed + 10).data());
         fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
         fill(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12);
@@ -321,7 +321,7 @@ protected:
         wipe(gui<uThumbnailGUI>(7)->mRecord);
         wipeEventcut(*gui<uEventcutGUI>(4));
         gui<uTextcutGUI>(5)->hideTextPage(0);
-        wipe(gui<uTopViewGUI>(18)->mRecord);
+        gui<uTopViewGUI>(18)->mPan = cInterpolator<KxVector2>{};
         gui<uSpotLightGUI>(40)->restore(std::array<u8, uSpotLightGUI::RECORD_BYTES>{}.data());
         wipe(gui<uTalkCharGUI>(46)->mRecord);
         wipe(gui<uTogetherBalloonGUI>(47)->mRecord);
@@ -351,7 +351,14 @@ protected:
         EXPECT_TRUE(eventcutFilledWith(*gui<uEventcutGUI>(4), seed + 7)) << "restored after the scene";
         EXPECT_EQ(gui<uTextcutGUI>(5)->getCurrentPage(), textPageOf(seed));
         EXPECT_TRUE(gui<uTextcutGUI>(5)->mPages[0].mShown);
-        EXPECT_TRUE(filledWith(gui<uTopViewGUI>(18)->mRecord, seed + 9));
+        {
+            // The pan loads at its end.
+            const cInterpolator<KxVector2>& pan = gui<uTopViewGUI>(18)->mPan;
+            EXPECT_FLOAT_EQ(pan.mEnd.x, f32(seed) * uTopViewGUI::PAN_SCALE);
+            EXPECT_FLOAT_EQ(pan.mDuration, f32(seed + 9));
+            EXPECT_FLOAT_EQ(pan.mTime, pan.mDuration);
+            EXPECT_EQ(pan.mType, 2);
+        }
         std::array<u8, uSpotLightGUI::RECORD_BYTES> spot{};
         gui<uSpotLightGUI>(40)->store(spot.data());
         EXPECT_EQ(spot, spotlightRecord(seed + 10));

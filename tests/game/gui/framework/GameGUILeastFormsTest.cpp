@@ -244,11 +244,11 @@ TEST_F(GameGUILeastFormsTest, TheGUIsOfTheirIdsOpenWithTheirOwnState) {
     EXPECT_EQ(eventcut->getMoveLine(), 16u);
     eventcut->setPictureColor(red, 0);
     textcut->setPageColor(red, 1);
-    topView->setPictureColor(red, 9);
+    topView->setColor(red, 9);
     EXPECT_FLOAT_EQ(eventcut->getPictureColor(0).y, 0.0f);
     EXPECT_FLOAT_EQ(eventcut->getPictureColor(1).y, 1.0f);
     EXPECT_FLOAT_EQ(textcut->getPageColor(1).y, 0.0f);
-    EXPECT_FLOAT_EQ(topView->getPictureColor(9).y, 1.0f) << "no slot 9";
+    EXPECT_EQ(topView->getPanel(9), nullptr) << "no panel 9";
 
     // They set up without their layouts (none is written here).
     step();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "game/app/sAppGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -137,6 +139,23 @@ TEST_F(TopViewIconGUITest, ShowingHidingAndResetting) {
 
 // The record keeps places to whole layout units, looks, visibility and the
 // display bit; a count outside 0-4 loads as none placed.
+// Places past the s32 range store saturated.
+TEST_F(TopViewIconGUITest, PlacesPastTheRecordsRangeStoreSaturated) {
+    auto* inst = const_cast<cGUIInstNull*>(&instance(0));
+    const struct {
+        f32 x;
+        s32 stored;
+    } cases[] = {{3.0e9f, 2147483520}, {-3.0e9f, INT32_MIN}, {12.9f, 12}};
+    for (const auto& c : cases) {
+        inst->setPosX(c.x);
+        std::array<u8, G::RECORD_BYTES> record{};
+        mpIcons->storeToSave(record.data());
+        s32 stored = 0;
+        std::memcpy(&stored, record.data() + 8, 4);
+        EXPECT_EQ(stored, c.stored) << c.x;
+    }
+}
+
 TEST_F(TopViewIconGUITest, TheRecordRoundTripsAndBoundsItsCount) {
     viewport(1280, 720);
     mpIcons->showIcons();

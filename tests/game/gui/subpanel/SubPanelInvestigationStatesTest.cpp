@@ -1,16 +1,31 @@
-// The sub-panel's talk state: a topic chosen hands over with its event once
-// the topic panel has hidden; the buttons lead to the talk's present, the
-// court record or the index menu; back from a talk entered on its own fades
-// (or not) and then reports its event every frame.
+// The sub-panel's investigation states. The talk: a topic chosen hands over
+// with its event once the topic panel has hidden; the buttons lead to the
+// talk's present, the court record or the index menu; back from a talk
+// entered on its own fades (or not) and then reports its event every frame.
+// The index menu's entries lead to their activities unless the scenario
+// has an event for them; leaving the investigation for the index brings the
+// saved characters and camera back behind a fade; the move refuses a travel
+// while its wait runs.
 #include "game/gui/subpanel/SubPanelInvestigationStates.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "game/gui/investigation/uInvestigationGUIs.h"
+#include "game/gui/investigation/uMoveCtrl.h"
+#include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+#include "game/gui/subpanel/SubPanelInvestigationCast.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 #include "game/script/ScriptPlayerCore.h"
+#include "game/setqk/character/uCharacter.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/character/uCharacter.h"
+#include "game/setvx/stage/uScene.h"
 
 namespace {
 
@@ -34,12 +49,17 @@ protected:
         kxDelete(mpFade);
     }
     void frame(u32 key = sAppPad::BUTTON_NUM) { playFrame(key); }
-    void enterTalk() {
-        mpCtrl->setState(C::STATE_TALK);
-        for (int f = 0; f < 60 && (mpCtrl->mState != C::STATE_TALK || mpCtrl->mStateProc != C::PROC_RUN); ++f) frame();
-        ASSERT_EQ(mpCtrl->mState, C::STATE_TALK);
+    void enterTalk() { enter(C::STATE_TALK); }
+    void enter(s32 state) {
+        mpCtrl->setState(state);
+        for (int f = 0; f < 60 && (mpCtrl->mState != state || mpCtrl->mStateProc != C::PROC_RUN); ++f) frame();
+        ASSERT_EQ(mpCtrl->mState, state);
         ASSERT_EQ(mpCtrl->mStateProc, C::PROC_RUN);
         frame();
+    }
+    // Frames until the controller runs a state other than `state`.
+    void leave(s32 state) {
+        for (int f = 0; f < 120 && mpCtrl->mState == state; ++f) frame();
     }
     u32 events() const { return mpCtrl->mEventFlagQK[0]; }
     // The button of `kind` has been decided in step 1.
@@ -125,6 +145,159 @@ TEST_F(SubPanelTalkStateTest, WithoutTheFadeBackFromATalkOfItsOwnReportsInTheSam
     EXPECT_NE(events() & I::EVENT_OWN_TALK_LEFT, 0u) << "in the frame of the decision";
     frame();
     EXPECT_NE(events() & I::EVENT_OWN_TALK_LEFT, 0u) << "and every frame after";
+}
+
+// Entries 0-3 open the investigation, the talk, the move and the present;
+// an entry with a scenario event opens nothing: state 0 and its event bit.
+TEST_F(SubPanelTalkStateTest, IndexEntriesLeadToTheirActivitiesUnlessTheyHaveAnEvent) {
+    struct Case {
+        u32 entry;
+        s32 event, state;
+    };
+    for (Case c : {Case{0, -1, C::STATE_INVESTIGATE}, Case{1, -1, C::STATE_TALK}, Case{2, -1, C::STATE_MOVE},
+                   Case{3, -1, C::STATE_TALK_PRESENT}, Case{2, 7, C::STATE_NONE}}) {
+        SCOPED_TRACE(c.entry);
+        mpScenario->setIndexEvent(c.entry, c.event);
+        enter(C::STATE_DETECTIVE_TOP);
+        EXPECT_TRUE((mpScenario->mStatus >> 8 & 1u) != 0) << "the index runs";
+        uSubPanelDetectiveTopGUI* menu = mpCtrl->getDetectiveTopGUI();
+        ASSERT_NE(menu, nullptr);
+        menu->selectEntry(c.entry, false);
+        menu->mPointerDecided = true;
+        mpCtrl->mEventFlagQK[0] = 0;
+        frame();
+        frame();
+        EXPECT_EQ(mpCtrl->mStateNext, c.state);
+        EXPECT_FALSE((mpScenario->mStatus >> 8 & 1u) != 0);
+        leave(C::STATE_DETECTIVE_TOP);
+        EXPECT_EQ(mpCtrl->mEventFlagQK[0] & I::EVENT_INDEX_EVENT, c.event >= 0 ? I::EVENT_INDEX_EVENT : 0u);
+        mpScenario->setIndexEvent(c.entry, -1);
+        mpCtrl->setState(C::STATE_NONE);
+        settleController();
+    }
+}
+
+// The characters flagged to cancel the camera leave the stage; set 1
+// remembers the first, set 2 the first two, with their actions.
+template <class Scene, class Character>
+void takeOffFlaggedCharacters(uSubPanelCtrlGUI& ctrl, sScenario& scenario, s32 remembered) {
+    auto* scene = kxNew<Scene>();
+    scenario.setScene(scene);
+    std::vector<Character*> cast;
+    for (s32 id : {2, 3, 7, 9}) {
+        auto* character = kxNew<Character>();
+        character->setBeFlag(cUnit::BE_ALIVE);
+        character->setCancelCamera(id != 2);
+        scene->setCharacter(u32(id), character);
+        cast.push_back(character);
+    }
+    ctrl.clearSavedChr();
+    nSubPanelInvestigationCast::takeOff(ctrl, true, 10.0f);
+    EXPECT_EQ(ctrl.mSavedChrCount, remembered);
+    EXPECT_EQ(ctrl.mSavedChr[0], 3);
+    EXPECT_EQ(ctrl.mSavedChr[1], remembered == 2 ? 7 : -1);
+    EXPECT_EQ(ctrl.mSavedChrAction[0], cast[1]->getAction());
+    ctrl.clearSavedChr();
+    nSubPanelInvestigationCast::takeOff(ctrl, false, 10.0f);
+    EXPECT_EQ(ctrl.mSavedChrCount, 0) << "only an entry from the index remembers";
+    for (s32 id : {2, 3, 7, 9}) scene->setCharacter(u32(id), nullptr);
+    for (Character* character : cast) kxDelete(character);
+    scenario.setScene(nullptr);
+    kxDelete(scene);
+}
+
+TEST_F(SubPanelTalkStateTest, AnInvestigationTakesTheFlaggedCharactersOff) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_VX);
+    takeOffFlaggedCharacters<nVX::uScene, nVX::uCharacter>(*mpCtrl, *mpScenario, 1);
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    takeOffFlaggedCharacters<nQK::uScene, nQK::uCharacter>(*mpCtrl, *mpScenario, 2);
+}
+
+// Leaving for the index menu with characters saved covers the screen over
+// wait code 2, then restores the camera and forgets them; leaving for
+// another state keeps them.
+TEST_F(SubPanelTalkStateTest, LeavingTheInvestigationForTheIndexRestoresTheSavedCamera) {
+    uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
+    ASSERT_NE(investigation, nullptr);
+    for (s32 next : {C::STATE_CFILE, C::STATE_DETECTIVE_TOP}) {
+        SCOPED_TRACE(next);
+        enter(C::STATE_INVESTIGATE);
+        EXPECT_TRUE(investigation->isStarted());
+        mpCtrl->mSavedChrCount = 1;
+        mpCtrl->mSavedChr[0] = 3;
+        mpCtrl->mSavedCameraState = 5;
+        investigation->mCameraState = 0;
+        mpCtrl->setState(next);
+        frame();
+        const bool toIndex = next == C::STATE_DETECTIVE_TOP;
+        EXPECT_EQ(master().isMoving(), toIndex);
+        if (toIndex) {
+            EXPECT_FLOAT_EQ(master().mFrameMax, cScriptPlayerCore::getFadeFrames(2));
+        }
+        leave(C::STATE_INVESTIGATE);
+        EXPECT_EQ(mpCtrl->mSavedChrCount, toIndex ? 0 : 1);
+        EXPECT_EQ(investigation->mCameraState, toIndex ? 5 : 0);
+        EXPECT_EQ(mpCtrl->mSavedCameraState, toIndex ? 0 : 5);
+        mpCtrl->setState(C::STATE_NONE);
+        settleController();
+    }
+}
+
+// The cursor over a spot with an event offers the check as kind 25; a
+// decided spot ends the check and reports it every frame once idle.
+TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsIdle) {
+    enter(C::STATE_INVESTIGATE);
+    uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
+    ASSERT_NE(investigation, nullptr);
+    EXPECT_TRUE((mpScenario->mStatus >> 12 & 1u) != 0) << "the investigation runs";
+    investigation->mCursorOnSpot = true;
+    investigation->mSpotHasEvent = true;
+    frame();
+    frame();
+    const cSubPanelButton* check = mpCtrl->getButtonGUI()->getButton(5);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->getKind(), 25);
+    EXPECT_NE(check->mProc, cSubPanelButton::PROC_HIDDEN) << "offered";
+    investigation->mChecking = true;
+    investigation->mSpotDecided = true;
+    mpCtrl->mEventFlagQK[0] = 0;
+    frame();
+    EXPECT_FALSE((mpScenario->mStatus >> 12 & 1u) != 0);
+    investigation->mBusy = true;
+    for (int f = 0; f < 3; ++f) frame();
+    EXPECT_EQ(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u) << "not while busy";
+    investigation->mBusy = false;
+    for (int f = 0; f < 3; ++f) frame();
+    EXPECT_FALSE(investigation->mChecking) << "the check ended";
+    EXPECT_NE(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u);
+    mpCtrl->mEventFlagQK[0] = 0;
+    frame();
+    EXPECT_NE(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u) << "every frame";
+}
+
+// A pending travel waits for the move screen's wait; the decision then
+// restarts it.
+TEST_F(SubPanelTalkStateTest, ATravelWaitsForTheMoveWait) {
+    // Scenario 1 keeps place 9 at move entry 4.
+    mpScenario->mScenarioNo = 1;
+    mpScenario->addMove(9, 0, 0, 0);
+    const s32 entry = s32(mpScenario->getLastMove());
+    ASSERT_TRUE(mpScenario->isMoveMarked(u32(entry)));
+    enter(C::STATE_MOVE);
+    uMoveCtrl* move = mpCtrl->getMoveCtrl();
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->mOpen && move->mInputEnabled);
+    mpCtrl->getButtonGUI()->setKindOf(20);
+    move->mSelectedEntry = entry;
+    move->mPendingSelection = true;
+    move->mWait = 3;
+    frame();
+    EXPECT_EQ(move->mSelection, 0) << "refused while the wait runs";
+    EXPECT_EQ(mpCtrl->mLocalRno, 0u);
+    for (int f = 0; f < 8 && mpCtrl->mLocalRno == 0; ++f) frame();
+    EXPECT_EQ(move->mSelection, entry);
+    EXPECT_EQ(mpCtrl->mButtonDecType, 20);
+    EXPECT_GE(move->mWait, I::MOVE_DECISION_WAIT - 1);
 }
 
 }  // namespace

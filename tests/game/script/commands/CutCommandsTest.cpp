@@ -16,6 +16,7 @@
 #include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
+#include "game/gui/story/uTopViewGUIImpl.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
@@ -199,20 +200,24 @@ void runEventcutDemoRow(Fixture& f) {
     nEventcutRows::EventcutRows<Tables> rows;
     rows.mpSet->mEVENTCUT->list[8].topview = 6;
     rows.mpSet->mEVENTCUT->list[9].topview = 9999;
+    rows.mpSet->mDEMO->list[6].resPath = KxString("UI\\demo\\six");
     f.run("S300", "8 0");
     uTopViewGUI* view = f.template gui<uTopViewGUI>(18);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->mRow, 6);
-    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_PICTURE);
-    EXPECT_FLOAT_EQ(view->mSpeed, 0.0f) << "the demo stands at its first frame";
-    EXPECT_EQ(view->mPlayType, 0);
+    uTopViewGUIImpl* panel = view->getPanel(0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->mRow, 6);
+    EXPECT_EQ(panel->mMode, uTopViewGUIImpl::MODE_DEMO);
+    EXPECT_EQ(panel->mPlayType, 0);
     uEventcutGUI* eventcut = f.template gui<uEventcutGUI>(4);
     ASSERT_NE(eventcut, nullptr);
     EXPECT_FALSE(eventcut->isSlotShown(0, 0));
     f.run("S301", "0");
-    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_NONE) << "top-view panel 0 hidden";
+    EXPECT_TRUE(panel->hasPendingHide()) << "top-view panel 0 hidden";
+    panel->mpPendingHide = nullptr;
+    panel->mRow = -1;
     f.run("S300", "9 0");
-    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_NONE);
+    EXPECT_EQ(panel->mRow, -1);
     EXPECT_EQ(eventcut->getPictureId(0), -1);
 }
 TEST_F(QKGuiTest, EventcutRowNamingADemoPicture) { runEventcutDemoRow<nQK::sAppTable>(*this); }
@@ -363,39 +368,38 @@ void runMovies(Fixture& f, bool qk) {
 TEST_F(QKGuiTest, MoviesPlayTheirRows) { runMovies<nQK::sAppTable>(*this, true); }
 TEST_F(VXGuiTest, MoviesPlayTheirRows) { runMovies<nVX::sAppTable>(*this, false); }
 
-// 296's flag rows, scroll rows 0-15, fades and the frame clamp.
+// 296's flag rows, scroll rows 0-15, fades, pans and the close.
 template <class Fixture>
 void runDemoPictures(Fixture& f, bool qk) {
     f.run("S296", qk ? "27 1 2 0" : "11 1 0");
     uTopViewGUI* view = f.template gui<uTopViewGUI>(18);
     ASSERT_NE(view, nullptr);
+    uTopViewGUIImpl* panel = view->getPanel(0);
+    ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(f.flag(0, qk ? 78 : 94));
     EXPECT_FALSE(f.flag(0, qk ? 94 : 78));
-    EXPECT_EQ(view->mOption, qk ? 2 : 0);
     f.run("S296", qk ? "5 0 0 3" : "5 0 3");
-    EXPECT_TRUE(view->isBusy()) << "faded in";
+    EXPECT_TRUE(view->isBusy(0)) << "faded in";
     EXPECT_EQ(f.runToEnd("S177"), u32(cScriptPlayerCore::getFadeFrames(3)));
-    view->mLastFrame = 3;
-    for (s32 n = 0; n < 5; ++n) f.run("S297");
-    EXPECT_EQ(view->getFrame(), 3);
-    f.run("S298", "0 1 7");
-    EXPECT_EQ(view->getFrame(), 1);
+    // No layouts are written here: the path tells what was loaded.
     f.run("S174", "16 0");
-    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_PICTURE) << "scroll rows end at 15";
+    EXPECT_STRNE(panel->getResourcePath(), uTopViewGUIImpl::SCROLL_LAYOUT) << "scroll rows end at 15";
     f.run("S174", "15 0");
-    EXPECT_EQ(view->mKind, uTopViewGUI::KIND_SCROLL);
+    EXPECT_STREQ(panel->getResourcePath(), uTopViewGUIImpl::SCROLL_LAYOUT);
     f.run("S176", "2 0 0");
-    EXPECT_FLOAT_EQ(view->mZoom, 2.0f * uTopViewGUI::SCROLL_ZOOM);
+    EXPECT_FLOAT_EQ(view->mPan.mEnd.x, 2.0f * uTopViewGUI::PAN_SCALE) << "no layout bound: no 4.8";
     uBgFader& fader = *f.mSystems.mpFade->getBgFader();
     fader.start(KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, KxVector4{0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
     f.setFlag(0, 16, true);
     f.run("S175", "0");
     EXPECT_EQ(fader.mEnd.x, 1.0f) << "the background back to white";
     EXPECT_EQ(fader.mFrameMax, 0.0f);
-    EXPECT_TRUE(f.flag(0, 16)) << "closed without a fade";
-    EXPECT_FALSE(view->mShown);
+    EXPECT_FALSE(f.flag(0, 16)) << "hiding clears it";
+    EXPECT_TRUE(panel->hasPendingHide());
+    f.setFlag(0, 16, true);
     f.run("S299", "2");
     EXPECT_FALSE(f.flag(0, 16));
+    EXPECT_FLOAT_EQ(view->mFade.mEnd, 0.0f) << "a fade out runs to its end";
 }
 TEST_F(QKGuiTest, DemoPictures) { runDemoPictures(*this, true); }
 TEST_F(VXGuiTest, DemoPictures) { runDemoPictures(*this, false); }

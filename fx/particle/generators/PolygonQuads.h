@@ -101,6 +101,13 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit);
 
+// The state word (first word low) of a polygon quad: the draw flags with
+// the primitive class (19 when generator flags bits 11 and 27 are both set,
+// the owner light, else 3) and the batch's record index in bits 16-25.
+u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex);
+// Class 19 quads are drawn from 6 indices, class 3 quads from 4.
+inline u32 polygonQuadIndexCount(u64 stateWord) { return (stateWord & 0x1Fu) == 19u ? 6u : 4u; }
+
 // ---- Packing ----
 
 // A texture coordinate in 4.12, truncated toward zero; low 16 bits kept.

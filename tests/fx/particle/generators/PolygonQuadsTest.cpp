@@ -189,3 +189,19 @@ TEST(PolygonQuads, VertexBytesFollowTheLayout) {
     EXPECT_EQ(bytes[31], 0);
     EXPECT_EQ(bytes[20] | bytes[21] << 8, 0);
 }
+
+TEST(PolygonQuads, OwnerLightQuadsAreClass19WithSixIndices) {
+    struct Case {
+        u32 generatorFlags;
+        u32 primitiveClass, indices;
+    };
+    const Case cases[] = {{0, 3, 4}, {1u << 27, 3, 4}, {1u << 11, 3, 4}, {1u << 11 | 1u << 27, 19, 6}};
+    for (const Case& c : cases) {
+        const u64 word = polygonQuadStateWord(0xFFFFFFFFu, c.generatorFlags, 0x7ABCu);
+        EXPECT_EQ(word & 0x1Fu, c.primitiveClass) << c.generatorFlags;
+        EXPECT_EQ(polygonQuadIndexCount(word), c.indices) << c.generatorFlags;
+        EXPECT_EQ(word >> 16 & 0x3FFu, 0x2BCu);
+        EXPECT_EQ(word >> 26 & 0x3Fu, 0x3Fu);  // the draw flags above the index stay
+        EXPECT_EQ(u32(word >> 32), c.generatorFlags);
+    }
+}

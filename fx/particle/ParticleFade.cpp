@@ -7,7 +7,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "app/unit/cUnit.h"
 #include "fx/effect/rEffectAnim.h"
-#include "fx/particle/ParticleServices.h"
 #include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "render/device/cDraw.h"

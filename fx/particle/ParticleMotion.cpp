@@ -10,7 +10,8 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/ParticleOrbit.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 
@@ -444,9 +445,9 @@ u32 cParticleGenerator::moveOrbit(cParticleNodeBase* node, cParticleMotionRecord
     const KxVector3 scale{mAxisScale.x, mAxisScale.y, mAxisScale.z, 0.0f};
     const u32 order = mFlags3 & 0xFu;
     if ((mMotionParam.u8At(kMoveOrbitAlign) & 8u) != 0) {
-        particleOrbitOffsetAligned(*record, next, scale, order, mFlags3 >> 4 & 0xFu);
+        particleOrbitPositionAligned(next, *record, scale, order, mFlags3 >> 4 & 0xFu);
     } else {
-        particleOrbitOffset(*record, next, scale, order);
+        particleOrbitPosition(next, *record, scale, order);
     }
     if (collide && life == kMoveLifeColliding) {
         const KxVector3 from = node->previous();

@@ -14,7 +14,7 @@
 #include "geometry/shape/KxMatrixOps.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleRotations.h"
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 

@@ -1,6 +1,6 @@
 #include "fx/particle/ParticleStripTrackers.h"
 
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // of 32 and 64 bytes keep the caller's attributes past x, y and z.
 #include <cstring>
 
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
 
 namespace {

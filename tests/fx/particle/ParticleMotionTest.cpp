@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
+#include "core/math/KxSinTable.h"
 #include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
 #include "app/unit/uCoord.h"
@@ -18,7 +19,8 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/ParticleOrbit.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/support/LineStripFixture.h"
@@ -666,13 +668,63 @@ TEST_F(ParticleMotionTest, OrbitAxisTypesPastSixLeaveThePlaneUnaligned) {
     r.mDirection = {1.0f, 0.0f, 0.0f, 0.0f};
     const KxVector3 scale{1.0f, 1.0f, 1.0f, 0.0f};
     KxVector3 plain, aligned, unaligned;
-    particleOrbitOffset(r, plain, scale, 0);
-    particleOrbitOffsetAligned(r, unaligned, scale, 0, 7);
-    particleOrbitOffsetAligned(r, aligned, scale, 0, 2);
-    expectNear(unaligned, plain, "axis type 7");
+    particleOrbitPosition(plain, r, scale, 0);
+    particleOrbitPositionAligned(unaligned, r, scale, 0, 9);
+    particleOrbitPositionAligned(aligned, r, scale, 0, 2);
+    expectNear(unaligned, plain, "axis type 9");
     // The circle lies in the xz plane: turning +Y onto +X moves it off.
     EXPECT_GT(std::fabs(aligned.x - plain.x) + std::fabs(aligned.y - plain.y), 0.1f);
     EXPECT_NEAR(std::hypot(plain.x - 1.0f, plain.z - 1.0f), 2.0f, 1e-3f);
+}
+
+TEST_F(ParticleMotionTest, OrbitPositionsFollowTheEllipseAndTheAlignedAxis) {
+    constexpr f32 kHalfPi = 1.5707963f;
+    struct Case {
+        f32 theta;
+        KxVector3 scale, direction;
+        int axisType;  // -1: unaligned
+        KxVector3 expected;
+    };
+    const KxVector3 one{1.0f, 1.0f, 1.0f, 0.0f};
+    const Case cases[] = {
+        {0.0f, one, {}, -1, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {kHalfPi, one, {}, -1, {1.0f, 0.0f, 0.0f, 0.0f}},
+        {-kHalfPi, one, {}, -1, {-1.0f, 0.0f, 0.0f, 0.0f}},
+        {kHalfPi, {2.0f, 5.0f, 1.0f, 0.0f}, {}, -1, {2.0f, 0.0f, 0.0f, 0.0f}},
+        {0.0f, one, {0.0f, 0.0f, 3.0f, 0.0f}, 4, {0.0f, 0.0f, 1.0f, 0.0f}},
+        {kHalfPi, one, {0.0f, 0.0f, -1.0f, 0.0f}, 4, {-1.0f, 0.0f, 0.0f, 0.0f}},
+        {0.0f, one, {0.0f, 0.0f, -1.0f, 0.0f}, 4, {0.0f, 0.0f, -1.0f, 0.0f}},
+        {kHalfPi, one, {1.0f, 0.0f, 0.0f, 0.0f}, 2, {0.0f, -1.0f, 0.0f, 0.0f}},
+        {kHalfPi, one, {0.0f, 0.0f, 0.0f, 0.0f}, 4, {1.0f, 0.0f, 0.0f, 0.0f}},
+        {kHalfPi, one, {0.0f, 1.0f, 0.0f, 0.0f}, 9, {1.0f, 0.0f, 0.0f, 0.0f}},
+    };
+    const KxVector3 centre{3.0f, -2.0f, 5.0f, 0.0f};
+    for (const Case& c : cases) {
+        cParticleMotionRecord r{};
+        r.mOrbitRadius = 1.0f;
+        r.mOrbitAngle = c.theta;
+        r.mFourth = centre;
+        r.mDirection = c.direction;
+        KxVector3 out;
+        if (c.axisType < 0) particleOrbitPosition(out, r, c.scale, 0);
+        else particleOrbitPositionAligned(out, r, c.scale, 0, u32(c.axisType));
+        expectNear(out, centre + c.expected, "orbit case");
+        EXPECT_EQ(out.w, 0.0f);
+    }
+}
+
+TEST_F(ParticleMotionTest, OrbitAngleRoundsToTheNearestTableStep) {
+    // A quarter turn is step 1024, whose cosine is table entry 2048.
+    cParticleMotionRecord r{};
+    r.mOrbitRadius = 1.0f;
+    r.mOrbitAngle = 1.5707963f;
+    KxVector3 out;
+    particleOrbitPosition(out, r, {1.0f, 1.0f, 1.0f, 0.0f}, 0);
+    EXPECT_EQ(out.x, kxSinTable[1024]);
+    EXPECT_EQ(out.z, kxSinTable[2048]);
+    r.mOrbitAngle = -1.5707963f;
+    particleOrbitPosition(out, r, {1.0f, 1.0f, 1.0f, 0.0f}, 0);
+    EXPECT_EQ(out.x, kxSinTable[3072]);
 }
 
 TEST_F(ParticleMotionTest, FrameServicesPickPatternsLightTypesAndSortKeys) {

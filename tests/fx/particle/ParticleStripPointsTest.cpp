@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/object/KxDefineClass.h"
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/ParticleStripTrackers.h"
 #include "fx/particle/cParticleGenerator.h"
 

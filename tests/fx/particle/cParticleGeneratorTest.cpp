@@ -9,7 +9,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/particle/ParticleServices.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "render/device/cDraw.h"

@@ -1,0 +1,123 @@
+#pragma once
+// The quads of the polygon family: the corner record a particle's matrix
+// turns into, the 32-byte vertex the primitive renderer draws as classes 3
+// and 19, and the packing of its fixed-point fields. The polygon, cloth and
+// adhesion builders fill their vertices through these, so every kind packs
+// alike.
+#include "core/math/KxMatrix44.h"
+#include "core/math/KxVector.h"
+#include "fx/particle/ParticleTruncate.h"
+#include "fx/particle/generators/BillboardVertices.h"
+
+// One polygon vertex; the four of a quad share the corner-0 normal, tangent
+// and handedness.
+struct cPolygonVertex {
+    f32 mPosition[3];
+    u32 mColor;        // RGBA8, red in the first byte
+    s16 mU;            // 4.12
+    s16 mV;            // 4.12
+    u16 mKindValue;    // the entry's kind value + 32768
+    u16 mFactor;       // 8.8
+    s8 mNormal[3];     // lit generators only
+    u8 mHandedness;    // lit generators only
+    s8 mTangent[3];    // lit generators only
+    s8 mPattern;       // pattern number - 128
+};
+static_assert(sizeof(cPolygonVertex) == 32);
+
+// One frame of a texture pattern as the pattern table stores it; width and
+// height are signed in the data.
+struct cParticlePatternFrameRecord {
+    u16 mLeft;
+    u16 mTop;
+    s16 mWidth;
+    s16 mHeight;
+    f32 mLeftU;
+    f32 mTopV;
+    f32 mRightU;
+    f32 mBottomV;
+};
+static_assert(sizeof(cParticlePatternFrameRecord) == 24);
+
+struct cParticleQuadCorner {
+    KxVector3 mPosition;
+    u32 mColor;
+    u16 mFactor;      // 8.8
+    u8 mHandedness;
+    f32 mU;
+    f32 mV;
+    KxVector3 mNormal;   // w 0
+    KxVector3 mTangent;  // w 0
+};
+
+// Corners 0-3: top-left, top-right, bottom-left, bottom-right of the quad
+// before a quarter turn. Only corner 0 carries normal, tangent and
+// handedness.
+struct cParticleQuadCorners {
+    cParticleQuadCorner mCorner[4];
+};
+
+// Built once per draw from the kind block; the colour is set per particle.
+struct cParticleQuadParams {
+    f32 mCornerScale[4];
+    s32 mPivotOffset[2];  // texels from the frame's left and top edges
+    u32 mMode;            // bits 0-3 view axis, 4-7 pivot type, 8-11 subdivision, 16 frame order, 17 orientation
+    u32 mSubdivDistance;  // 0: always subdivided
+    u32 mColor;
+
+    u32 pivotType() const { return mMode >> 4 & 0xFu; }
+    u32 viewAxisType() const { return mMode & 0xFu; }
+    u32 subdivisionCount() const { return mMode >> 8 & 0xFu; }
+};
+
+// Packs the kind block's polygon mode word into the params' mode bits.
+inline u32 particleQuadMode(u32 polygonMode) {
+    return (polygonMode >> 20 & 0xFu) | (polygonMode >> 16 & 0xFu) << 4 | (polygonMode >> 24 & 0xFu) << 8 |
+           (polygonMode >> 28 & 3u) << 16;
+}
+
+// The particle's values at the draw instant that its corners depend on.
+struct cParticleQuadInput {
+    f32 mWidth = 0.0f;   // half extents for pivot type 0
+    f32 mHeight = 0.0f;
+    u32 mFactor = 0;     // 8.8, low 16 bits kept
+    u32 mPlaneAxis = 4;  // bits 20-23 of the generator's draw state
+    u32 mPatternFlags = 0;
+    f32 mFlipSign = 1.0f;
+    u8 mFlipV = 0;
+    bool mLit = false;
+    const cParticlePatternFrameRecord* mpFrame = nullptr;  // null: no pattern resource
+    const f32* mpScroll = nullptr;  // UV-scroll offset (two floats) at the draw instant, null: none
+};
+
+// Fills the four corners of a particle: positions from the pivot type,
+// plane axis and corner scales placed by `matrix`, texture coordinates
+// from the frame record, the scroll offset or the unit square.
+void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInput& in, const KxMatrix44& matrix,
+                              const cParticleQuadParams& params);
+
+// Writes the quad's four vertices in corner order. Bytes 24-30 are written
+// only when `lit`; otherwise they keep what the memory held.
+void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
+                               u32 patternNumber, bool lit);
+
+// The state word (first word low) of a polygon quad: the draw flags with
+// the primitive class (19 when generator flags bits 11 and 27 are both set,
+// the owner light, else 3) and the batch's record index in bits 16-25.
+u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex);
+// Class 19 quads are drawn from 6 indices, class 3 quads from 4.
+inline u32 polygonQuadIndexCount(u64 stateWord) { return (stateWord & 0x1Fu) == 19u ? 6u : 4u; }
+
+// ---- Packing ----
+
+// A texture coordinate in 4.12, truncated toward zero; low 16 bits kept.
+inline s16 polygonPackTexCoord(f32 v) { return s16(u16(u32(particleTruncate(v * 4096.0f)))); }
+// A unit-vector component in a signed byte.
+inline s8 polygonPackUnit(f32 v) { return s8(u8(u32(particleTruncate(v * 127.5f)))); }
+
+// A scroll offset brought into -1 .. 1; values in that range stay.
+inline f32 particleWrapScroll(f32 x) {
+    if (x > 1.0f) return x - (f32(particleTruncate(x)) + 1.0f);
+    if (x < -1.0f) return x + 1.0f - f32(particleTruncate(x));
+    return x;
+}

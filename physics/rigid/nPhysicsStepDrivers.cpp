@@ -46,7 +46,7 @@ void System::prepareBodies() {
     for (u32 i = 0; i < boxNum; ++i) mpBoxes[i] = BoxRecord{};
     mBoxNum = mActiveBodies;
     const StageChunks chunks = stageChunks(mBoxNum, mWorkersInUse, kDriverSliceMinimum, 32);
-    u32 lengths[JOB_THREAD_MAX];
+    u32 lengths[JOB_THREAD_MAX] = {};
     for (u32 k = 0; k < chunks.mNum; ++k) {
         PrepareBodyJobRecord& record = mPrepareJobs[k];
         record.mpBodies = mBodyPool.activeSlots() + chunks.start(k);
@@ -67,7 +67,7 @@ void System::findStaticContacts() {
     const u32 capacity = detectionRecordNum();
     StaticContactJobRecord records[JOB_THREAD_MAX];
     u32 starts[JOB_THREAD_MAX];
-    u32 lengths[JOB_THREAD_MAX];
+    u32 lengths[JOB_THREAD_MAX] = {};
     for (u32 k = 0; k < chunks.mNum; ++k) {
         StaticContactJobRecord& record = records[k];
         record.mpBoxes = mpBoxes + chunks.start(k);
@@ -106,7 +106,7 @@ void System::updateContacts() {
     const u32 n = mPairNum;
     const StageChunks chunks = stageChunks(n, mWorkersInUse, kDriverSliceMinimum, 1);
     NarrowPhaseJobRecord records[JOB_THREAD_MAX];
-    u32 lengths[JOB_THREAD_MAX];
+    u32 lengths[JOB_THREAD_MAX] = {};
     u32 donors = 0;
     for (u32 k = 0; k < chunks.mNum; ++k) {
         NarrowPhaseJobRecord& record = records[k];
@@ -205,7 +205,7 @@ void System::solveConstraints() {
         row.setSolverFlags(SOLVER_FLAG_FIXED);
     }
     const StageChunks chunks = stageChunks(mSweepNum, w, kDriverSliceMinimum, 4);
-    u32 lengths[JOB_THREAD_MAX];
+    u32 lengths[JOB_THREAD_MAX] = {};
     const f32 scale = 60.0f / mTuning.mStepsPerSecond;
     for (u32 k = 0; k < w; ++k) {
         SolveJobRecord& record = mSolveJobs[k];
@@ -237,7 +237,7 @@ void System::solveConstraints() {
 
 void System::integrateBodies() {
     const StageChunks chunks = stageChunks(mSweepNum, mWorkersInUse, kDriverSliceMinimum, 4);
-    u32 lengths[JOB_THREAD_MAX];
+    u32 lengths[JOB_THREAD_MAX] = {};
     for (u32 k = 0; k < chunks.mNum; ++k) {
         IntegrateJobRecord& record = mIntegrateJobs[k];
         record.mpBodies = mpSweepList + chunks.start(k);
@@ -281,7 +281,7 @@ void System::interpolateBodies() {
     if (active == 0) return;
     u8* flags = driverPush<u8>(mArena, JOB_THREAD_MAX * InterpolateJobRecord::FLAG_NUM);
     const StageChunks chunks = stageChunks(active, mWorkersInUse, kDriverSliceMinimum, 4);
-    u32 lengths[JOB_THREAD_MAX];
+    u32 lengths[JOB_THREAD_MAX] = {};
     for (u32 k = 0; k < chunks.mNum; ++k) {
         InterpolateJobRecord& record = mInterpolateJobs[k];
         record.mpBodies = mBodyPool.activeSlots() + chunks.start(k);

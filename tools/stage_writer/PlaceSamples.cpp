@@ -174,9 +174,11 @@ std::string placeArchive(std::string& error) { return placeArchive(qkPlace(), er
 
 std::string placeArchive(const PlaceSet& set, std::string& error) {
     const bool vx = &set == &vxPlace();
+    // Both QK places name the same court table, which loads once: each
+    // holds the witness cameras.
     std::string lpm, court;
     if (!stageFileText(parameterOf(set), set.parameterType, lpm, error) ||
-        !stageFileText(vx ? vxSampleCameraPosition() : sampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
+        !stageFileText(vx ? vxSampleCameraPosition() : courtSampleCameraPosition(), TYPE_CAMERA_POSITION, court, error)) {
         return {};
     }
     nArchiveFixture::Archive archive;

@@ -38,13 +38,18 @@ Object sampleLayoutParameter() {
     return place;
 }
 
-Object vxSampleCameraPosition() {
+Object courtSampleCameraPosition() {
     Object court = sampleCameraPosition();
-    court.className = "nVX::rCameraPosition";
     // The third witness's camera, and one that shows no witness (the trial
     // chapter looks there while the multi-witness panel comes up).
     court.embedded.push_back({"mData", 2, {{"mCut", "1"}}});
     court.embedded.push_back({"mData", 3, {{"mCut", "0"}}});
+    return court;
+}
+
+Object vxSampleCameraPosition() {
+    Object court = courtSampleCameraPosition();
+    court.className = "nVX::rCameraPosition";
     return court;
 }
 

@@ -106,9 +106,11 @@ inline constexpr int32_t kPointOutRightFlag = 30;
 inline constexpr uint32_t kPointOutFlagType = 3;
 Object pointOutHit2D(bool vx, uint32_t row);
 
-// The VX set's court table and place layout parameters: the same court with
-// camera positions 2 and 3 besides (cuts 1 and 0),
-// and one ornament entry hidden in cut 2 besides the QK rules.
+// The courts' table: the QK court with camera positions 2 and 3 besides
+// (cuts 1 and 0), the trial's third witness and a view without a witness.
+Object courtSampleCameraPosition();
+// The VX set's court table and place layout parameters: the same court
+// table, and one ornament entry hidden in cut 2 besides the QK rules.
 Object vxSampleCameraPosition();
 Object vxSampleLayoutParameter();
 

@@ -106,7 +106,7 @@ void uAppLayout::setCameraCut(s32 cut) {
     camera->mSpeed = 0.0f;
     camera->mCut = u32(cut);
     camera->mFrame = 0.0f;
-    const sScenario* scenario = sScenario::getCurrent();
+    const ::sScenario* scenario = ::sScenario::getCurrent();
     cUnit* scene = scenario != nullptr ? scenario->getScene() : nullptr;
     if (scene != nullptr && scene->isKindOf(&uScene::DTI)) static_cast<uScene*>(scene)->applyCutPlacements();
 }

@@ -27,6 +27,9 @@ inline constexpr u32 FILTER_SHADER = 2928;
 // screen quads' texture size.
 inline constexpr u32 SCENE_COPY_INDEX = 22;
 inline constexpr u32 QUAD_SIZE_INDEX = 12;
+// The viewport's tone-map block: the main target's encode scale and the
+// decode scale that reads it back.
+inline constexpr u32 TONE_MAP_BLOCK = 385;
 // The camera rotation block of the cube backdrop.
 inline constexpr u32 CUBE_ROTATION_BLOCK = 381;
 

@@ -265,6 +265,11 @@ bool uBloomFilter::drawLevels(cDraw& draw, const uFilter&, const cBloomParam& bl
         if (copy == nullptr) return false;
         draw.copyTarget(copy, 0, 0);
         source = copy;
+        // The stage's own copy is in the encoding the glow lands in: the
+        // bright pass reads it as it stands rather than at the decode scale
+        // the main target's reduction needs (the chain's state level puts
+        // the tone map back).
+        if (f32* toneMap = draw.writeConstants(TONE_MAP_BLOCK, 4)) toneMap[1] = 1.0f;
     }
     const cDraw::Rect whole = draw.getViewport();
     const cDraw::Rect vp{whole.mLeft / 4, whole.mTop / 4, whole.mRight / 4, whole.mBottom / 4};

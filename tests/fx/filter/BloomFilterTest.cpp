@@ -68,14 +68,7 @@ protected:
     void SetUp() override {
         FilterFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        std::vector<u32> texels(size_t(kQuarter) * kQuarter);
-        for (u32 y = 0; y < kQuarter; ++y) {
-            for (u32 x = 0; x < kQuarter; ++x) texels[size_t(y) * kQuarter + x] = inSquare(x, y) ? 0xFFFFFFFFu : 0xFF000000u;
-        }
-        mpQuarter = nDraw::allocate<nDraw::Texture>(kQuarter, kQuarter, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
-                                                    nPictureTest::kPlainTextureFlags,
-                                                    static_cast<nDraw::Texture*>(nullptr),
-                                                    static_cast<const void*>(texels.data()));
+        mpQuarter = makeQuarter(0xFFFFFFFFu);
         mScene.mpHDRTargetQuarter = mpQuarter;
         mScene.mColorTargets[uBloomFilter::CHAIN_SCENE_INDEX][0] = mpColour;
     }
@@ -87,10 +80,21 @@ protected:
         }
         FilterFrameTest::TearDown();
     }
+    // The quarter-size reduction: the square in `bright` on black.
+    static nDraw::Texture* makeQuarter(u32 bright) {
+        std::vector<u32> texels(size_t(kQuarter) * kQuarter);
+        for (u32 y = 0; y < kQuarter; ++y) {
+            for (u32 x = 0; x < kQuarter; ++x) texels[size_t(y) * kQuarter + x] = inSquare(x, y) ? bright : 0xFF000000u;
+        }
+        return nDraw::allocate<nDraw::Texture>(kQuarter, kQuarter, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                               nPictureTest::kPlainTextureFlags, static_cast<nDraw::Texture*>(nullptr),
+                                               static_cast<const void*>(texels.data()));
+    }
     static constexpr u32 kBloomSide = 64;
     static constexpr u32 kQuarter = kBloomSide / 4;
     // The bright square: quarter-size texels 6-9 (frame pixels 24-39).
     static bool inSquare(u32 x, u32 y) { return x >= 6 && x < 10 && y >= 6 && y < 10; }
+    void expectComputedGlow(const std::vector<u8>& picture, const cBloomParam& param, const char* what);
     nDraw::Texture* mpQuarter = nullptr;
 };
 
@@ -174,13 +178,40 @@ struct BloomGrid {
 };
 
 TEST_F(BloomSceneTest, BrightSquareGlowsAsTheChainComputes) {
-    uBloomFilter filter;
-    filter.mParam.mBloomThrethold = 0.5f;
-    filter.mParam.mConeFilter = false;
-    const std::vector<u8> picture =
-        drawFrame([](u32 x, u32 y) { return inSquare(x / 4, y / 4) ? 0xFFFFFFFFu : 0xFF000000u; }, filter);
-    ASSERT_EQ(picture.size(), size_t(kBloomSide) * kBloomSide * 4);
-    writePicture(picture, "filter_bloom_square.png");
+    // The quarter-size frame is reduced from the main target, in its
+    // encoding: under a tone map that writes the main target at half scale
+    // it holds the square at half, which the bright pass reads back at the
+    // decode scale, so the glow over the post target is the same.
+    struct Case {
+        const char* what;
+        f32 encode, decode;
+        u32 bright;
+        const char* picture;
+    };
+    const Case cases[] = {{"no tone map", 1.0f, 1.0f, 0xFFFFFFFFu, "filter_bloom_square.png"},
+                          {"main target at half scale", 0.5f, 2.0f, 0xFF808080u, "filter_bloom_tone_mapped.png"}};
+    for (const Case& c : cases) {
+        nDraw::Texture* quarter = makeQuarter(c.bright);
+        ASSERT_NE(quarter, nullptr);
+        mScene.mpHDRTargetQuarter = quarter;
+        cToneMapped<uBloomFilter> filter;
+        filter.mToneMap[0] = c.encode;
+        filter.mToneMap[1] = c.decode;
+        filter.mParam.mBloomThrethold = 0.5f;
+        filter.mParam.mConeFilter = false;
+        const std::vector<u8> picture =
+            drawFrame([](u32 x, u32 y) { return inSquare(x / 4, y / 4) ? 0xFFFFFFFFu : 0xFF000000u; }, filter);
+        mScene.mpHDRTargetQuarter = mpQuarter;
+        quarter->release();
+        ASSERT_EQ(picture.size(), size_t(kBloomSide) * kBloomSide * 4) << c.what;
+        writePicture(picture, c.picture);
+        expectComputedGlow(picture, filter.mParam, c.what);
+    }
+}
+
+// The frame against the bright pass (the square at 1 less the threshold
+// 0.5), reductions, blurs, gather and composite computed here.
+void BloomSceneTest::expectComputedGlow(const std::vector<u8>& picture, const cBloomParam& param, const char* what) {
 
     // Bright pass, reductions, blurs, gather and composite.
     std::vector<BloomGrid> levels;
@@ -198,7 +229,7 @@ TEST_F(BloomSceneTest, BrightSquareGlowsAsTheChainComputes) {
     }
     for (u32 j = 0; j < cBloomParam::LEVEL_NUM; ++j) {
         f32 w[cBloomParam::BLUR_TAPS];
-        filter.mParam.calcLevelWeights(j, w);
+        param.calcLevelWeights(j, w);
         for (u32 direction = 0; direction < 2; ++direction) {
             BloomGrid out(levels[j].side);
             for (u32 y = 0; y < out.side; ++y) {
@@ -229,10 +260,12 @@ TEST_F(BloomSceneTest, BrightSquareGlowsAsTheChainComputes) {
             const f32 frame = inSquare(x / 4, y / 4) ? 1.0f : 0.0f;
             const f32 expected = std::fmin(frame + gather.sample((x + 0.5f) / kBloomSide, (y + 0.5f) / kBloomSide), 1.0f);
             if (frame == 0.0f && expected > 0.05f) ++glowing;
-            for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, x, y, k), expected, 3.0f / 255.0f) << x << ", " << y << " channel " << k;
+            for (u32 k = 0; k < 3; ++k) {
+                EXPECT_NEAR(at(picture, x, y, k), expected, 3.0f / 255.0f) << what << ": " << x << ", " << y << " channel " << k;
+            }
         }
     }
-    EXPECT_GT(glowing, 20u) << "the glow reaches beyond the square";
+    EXPECT_GT(glowing, 20u) << what << ": the glow reaches beyond the square";
 }
 
 }  // namespace

@@ -160,20 +160,27 @@ std::vector<f32> blurredLineProfile(u32 line, u32 passes, f32 spacing) {
 }
 
 TEST_F(BlurFilterSceneTest, LineThroughTheBlurMatchesTheComputedConvolution) {
+    // The blur reads its stage's target and composites back into it, in the
+    // same encoding: a tone map that writes the main target at half scale
+    // changes nothing.
     struct Case {
         const char* what;
         bool vertical;
         u32 passes;
         const char* picture;
+        f32 encode = 1.0f, decode = 1.0f;
     };
     const Case cases[] = {
         {"vertical line, one pass", true, 1, "filter_blur_vertical_line.png"},
         {"horizontal line, one pass", false, 1, nullptr},
         {"no passes: the half-size picture enlarged", true, 0, "filter_blur_count0.png"},
+        {"main target at half scale", true, 1, nullptr, 0.5f, 2.0f},
     };
     constexpr u32 line = 6;
     for (const Case& c : cases) {
-        uBlurFilter filter;
+        cToneMapped<uBlurFilter> filter;
+        filter.mToneMap[0] = c.encode;
+        filter.mToneMap[1] = c.decode;
         ASSERT_NE(filter.getTempTexture(0), nullptr);
         EXPECT_EQ(filter.getTempTexture(0)->getWidth(), kSide / 2);
         filter.mBlurCount = c.passes;

@@ -121,40 +121,54 @@ TEST_F(DepthOfFieldSceneTest, GaussianMethodBlursByTheNearAmountWithACamera) {
     // Depth 0 everywhere, the focus at depth 0.5 and the near end at 0 (the
     // identity camera maps distance d to depth -d): the near amount is 1, so
     // the composite lays the blurred half-size colour over the whole frame.
-    // Without a camera in the viewport the frame is left alone.
+    // Without a camera in the viewport the frame is left alone. The
+    // half-size frame is reduced from the main target, in its encoding:
+    // under a tone map that writes the main target at half scale it holds
+    // half the colour, which the composite shows at the decode scale.
     const u32 colour = 0xFF3050A0u;  // (160, 80, 48)
-    const u32 quadrants[4] = {colour, colour, colour, colour};
     const u32 black[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
-    nDraw::Texture* half = nPictureTest::makeQuadrantTexture(kSide / 2, quadrants);
     nDraw::Texture* depth = nPictureTest::makeQuadrantTexture(kSide, black);
-    ASSERT_NE(half, nullptr);
     ASSERT_NE(depth, nullptr);
-    mScene.mpHDRTarget = half;
     mScene.mpReadDepth = depth;
     sCamera* cameras = kxNew<sCamera>();
     uFreeCamera* eye = kxNew<uFreeCamera>();
-    for (bool withCamera : {false, true}) {
-        cameras->setViewportCamera(0, withCamera ? eye : nullptr);
-        uDOFFilter filter;
+    struct Case {
+        const char* what;
+        bool camera;
+        f32 encode, decode;
+        u32 half;
+    };
+    const Case cases[] = {{"no camera", false, 1.0f, 1.0f, colour},
+                          {"camera", true, 1.0f, 1.0f, colour},
+                          {"main target at half scale", true, 0.5f, 2.0f, 0xFF182850u}};
+    for (const Case& c : cases) {
+        const u32 quadrants[4] = {c.half, c.half, c.half, c.half};
+        nDraw::Texture* half = nPictureTest::makeQuadrantTexture(kSide / 2, quadrants);
+        ASSERT_NE(half, nullptr);
+        mScene.mpHDRTarget = half;
+        cameras->setViewportCamera(0, c.camera ? eye : nullptr);
+        cToneMapped<uDOFFilter> filter;
+        filter.mToneMap[0] = c.encode;
+        filter.mToneMap[1] = c.decode;
         filter.setFocal(-2.0f);
         filter.setFar(-1.0f);
         filter.setFocal(-0.5f);
         filter.postMove();
         ASSERT_NE(filter.getTempTexture(1), nullptr);
         const std::vector<u8> picture = drawFrame([](u32, u32) { return 0xFF808080u; }, filter);
-        ASSERT_FALSE(picture.empty());
-        if (withCamera) writePicture(picture, "filter_dof_near.png");
+        mScene.mpHDRTarget = nullptr;
+        half->release();
+        ASSERT_FALSE(picture.empty()) << c.what;
+        if (c.camera && c.encode == 1.0f) writePicture(picture, "filter_dof_near.png");
         for (u32 k = 0; k < 3; ++k) {
-            const f32 expected = withCamera ? f32(colour >> (8 * k) & 0xFF) / 255.0f : 128.0f / 255.0f;
-            EXPECT_NEAR(at(picture, 7, 7, k), expected, 2.0f / 255.0f) << (withCamera ? "camera" : "none") << " " << k;
+            const f32 expected = c.camera ? f32(colour >> (8 * k) & 0xFF) / 255.0f : 128.0f / 255.0f;
+            EXPECT_NEAR(at(picture, 7, 7, k), expected, 2.0f / 255.0f) << c.what << " " << k;
         }
     }
     cameras->setViewportCamera(0, nullptr);
     kxDelete(eye);
     kxDelete(cameras);
-    mScene.mpHDRTarget = nullptr;
     mScene.mpReadDepth = mpDepth;
-    half->release();
     depth->release();
 }
 
@@ -273,18 +287,6 @@ TEST_F(BokehSceneTest, TapBlockStaysWithinItsTwentyFiveRows) {
     }
 }
 
-// The bokeh drawn under a viewport's tone-map block (slot 385: encode
-// scale, decode scale), set in the context first as the camera system does.
-class cToneMappedBokeh : public uBokehFilter {
-public:
-    f32 mToneMap[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    void draw(cDraw& draw) override {
-        draw.setConstants(kToneMapSlot, mToneMap, 4);
-        uBokehFilter::draw(draw);
-    }
-    static constexpr u32 kToneMapSlot = 385;
-};
-
 TEST_F(BokehSceneTest, DepthRampBlursTheFarSideByItsAmount) {
     // Depth rises left to right as the pixel's centre, (x + 0.5) / 16. The
     // identity camera maps distance d to depth -d: focus at depth 0 and far
@@ -318,7 +320,7 @@ TEST_F(BokehSceneTest, DepthRampBlursTheFarSideByItsAmount) {
         nDraw::Texture* half = nPictureTest::makeQuadrantTexture(kSide / 2, colour);
         ASSERT_NE(half, nullptr);
         mScene.mpHDRTarget = half;
-        cToneMappedBokeh filter;
+        cToneMapped<uBokehFilter> filter;
         filter.mToneMap[0] = c.encode;
         filter.mToneMap[1] = c.decode;
         filter.setFocal(-2.0f);

@@ -19,6 +19,18 @@
 #include "platform/gpu/SwapChain.h"
 #include "render/support/QuadrantTexture.h"
 
+// A filter drawn under a viewport's tone-map block (slot 385: encode scale,
+// decode scale), set in the context first as the camera system does.
+template <class Filter>
+class cToneMapped : public Filter {
+public:
+    f32 mToneMap[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    void draw(cDraw& draw) override {
+        draw.setConstants(nFilterSlots::TONE_MAP_BLOCK, mToneMap, 4);
+        Filter::draw(draw);
+    }
+};
+
 class FilterFrameTest : public FilterSceneTest {
 public:
     static constexpr u32 kSide = kFilterSide;

@@ -4,7 +4,11 @@
 //   BRIGHT (1): the quarter-size frame (849) less the threshold (block 722
 //     word 3), at least 0, times the tint (words 0-2); BRIGHT_CTR (6) keeps
 //     the colour's hue, scaled by how far its luminance (0.299, 0.587,
-//     0.114) passes the threshold.
+//     0.114) passes the threshold. The quarter-size frame is reduced from
+//     the main target, which holds colours times the tone-map block's
+//     encode scale (slot 385, word 0), while the glow lands on the post
+//     target: both read the frame back with the block's decode scale
+//     (word 1), so the threshold meets the scene's own colours.
 //   REDUCE (2): one read between four texels of the level above (their mean).
 //   BLUR (3): weight 0 at the centre plus, for k = 1-7, weight k at the
 //     centre plus and minus offset k (block 723: offsets in rows 0-6, the
@@ -18,6 +22,8 @@
 //! pair 0 0 0
 //! if BRIGHT resource CB722 cbuffer 0
 //! if BRIGHT_CTR resource CB722 cbuffer 0
+//! if BRIGHT resource CB385 cbuffer 1
+//! if BRIGHT_CTR resource CB385 cbuffer 1
 //! if BLUR resource CB723 cbuffer 0
 //! if CONE resource CB723 cbuffer 0
 //! if GATHER resource Param854 texture 1
@@ -37,6 +43,11 @@ layout(std140, binding = 14) uniform BloomBlock {
     vec4 uTint;
 #endif
 };
+#if defined(BRIGHT) || defined(BRIGHT_CTR)
+layout(std140, binding = 15) uniform ToneMapBlock {
+    vec4 uToneMap;  // encode scale, decode scale
+};
+#endif
 layout(binding = 16) uniform sampler2D uSource;
 layout(binding = 17) uniform sampler2D uSecond;
 layout(binding = 18) uniform sampler2D uThird;
@@ -48,10 +59,10 @@ float bloomWeight(int k) { return k < 4 ? uWeights[0][k] : uWeights[1][k - 4]; }
 #endif
 void main() {
 #if defined(BRIGHT)
-    const vec3 c = texture(uSource, vCoord).rgb;
+    const vec3 c = texture(uSource, vCoord).rgb * uToneMap.y;
     oColour = vec4(max(c - uTint.w, 0.0) * uTint.rgb, 1.0);
 #elif defined(BRIGHT_CTR)
-    const vec3 c = texture(uSource, vCoord).rgb;
+    const vec3 c = texture(uSource, vCoord).rgb * uToneMap.y;
     const float l = dot(c, vec3(0.299, 0.587, 0.114));
     oColour = vec4(c * (max(l - uTint.w, 0.0) / max(l, 1e-5)) * uTint.rgb, 1.0);
 #elif defined(REDUCE)

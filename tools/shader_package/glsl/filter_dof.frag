@@ -6,7 +6,10 @@
 // depth z is the larger of clamp((zF - z) / (zF - zN)) x near limit and
 // clamp((z - zF) / (zR - zF)) x far limit.
 //   AMOUNT: the half-size frame (slot 849) with the amount of the depth
-//     (slot 851) in alpha.
+//     (slot 851) in alpha. The half-size frame is reduced from the main
+//     target, in its encoding (colours times the tone-map block's encode
+//     scale, slot 385 word 0), while the composite lands on the post target:
+//     the colour is read back with the block's decode scale (word 1).
 //   COMPOSITE: the blurred picture (slot 982) tinted towards the gradate
 //     colour by its amount, laid over the frame by alpha: TYPE0 with the
 //     lens amount |z x bias + scale| x low scale (clamped) of the pixel's
@@ -16,6 +19,7 @@
 //! resource Param851 texture 1
 //! resource SamplerGui392 sampler 0
 //! if AMOUNT resource Param849 texture 0
+//! if AMOUNT resource CB385 cbuffer 1
 //! if COMPOSITE resource Param982 texture 0
 //! pair 0 0 0
 //! pair 1 0 1
@@ -28,6 +32,11 @@ layout(std140, binding = 14) uniform FocusBlock {
     vec4 uLens;
     vec4 uFarRange;
 };
+#if defined(AMOUNT)
+layout(std140, binding = 15) uniform ToneMapBlock {
+    vec4 uToneMap;  // encode scale, decode scale
+};
+#endif
 layout(binding = 16) uniform sampler2D uSource;
 layout(binding = 17) uniform sampler2D uDepth;
 layout(location = 0) in vec2 vCoord;
@@ -43,7 +52,7 @@ float rangeAmount(float z) {
 void main() {
     const float z = texture(uDepth, vCoord).r;
 #if defined(AMOUNT)
-    oColour = vec4(texture(uSource, vCoord).rgb, rangeAmount(z)) * vColour;
+    oColour = vec4(texture(uSource, vCoord).rgb * uToneMap.y, rangeAmount(z)) * vColour;
 #else
     const vec4 blurred = texture(uSource, vCoord);
 #if defined(TYPE0)

@@ -308,20 +308,35 @@ void uMoviecutGUI::setRoutine(u32 routine, u32 step) { mRno = (routine & 0xFFu) 
 
 void uMoviecutGUI::useTables(const sAppTable* tables) { gTables = tables; }
 
-void uMoviecutGUI::playMovieVX(s32 movie, s32 music, s32 effects, s32 voice) {
-    const nVX::sAppTable* tables = liveTables<nVX::sAppTable>();
+namespace {
+
+// What a start takes from the set's movie row; found is false when the
+// tables or the row are missing.
+struct MovieRowValues {
+    bool found;
+    const char* path;
+    f32 fadeIn;
+    f32 fadeInSub;
+};
+
+template <class Tables>
+MovieRowValues movieRowValues(s32 movie) {
+    const Tables* tables = liveTables<Tables>();
     const auto* row = tables != nullptr && movie >= 0 ? kxTableRow(tables->mID_MOVIE, u32(movie)) : nullptr;
-    if (row == nullptr) return;
-    const s32 tracks[TRACK_NUM] = {music, effects, voice};
-    playMovie(SET_VX, movie, {row->path.text(), row->fadeInFrame, row->fadeInFrameSub}, tracks);
+    if (row == nullptr) return {false, nullptr, 0.0f, 0.0f};
+    return {true, row->path.text(), row->fadeInFrame, row->fadeInFrameSub};
+}
+
+}  // namespace
+
+void uMoviecutGUI::playMovieVX(s32 movie, s32 music, s32 effects, s32 voice) {
+    const MovieRowValues row = movieRowValues<nVX::sAppTable>(movie);
+    if (row.found) playMovie(SET_VX, movie, {row.path, row.fadeIn, row.fadeInSub}, {music, effects, voice});
 }
 
 void uMoviecutGUI::playMovieQK(s32 movie, s32 music, s32 effects, s32 voice) {
-    const nQK::sAppTable* tables = liveTables<nQK::sAppTable>();
-    const auto* row = tables != nullptr && movie >= 0 ? kxTableRow(tables->mID_MOVIE, u32(movie)) : nullptr;
-    if (row == nullptr) return;
-    const s32 tracks[TRACK_NUM] = {music, effects, voice};
-    playMovie(SET_QK, movie, {row->path.text(), row->fadeInFrame, row->fadeInFrameSub}, tracks);
+    const MovieRowValues row = movieRowValues<nQK::sAppTable>(movie);
+    if (row.found) playMovie(SET_QK, movie, {row.path, row.fadeIn, row.fadeInSub}, {music, effects, voice});
 }
 
 void uMoviecutGUI::playMovie(s32 set, s32 movie, const PlayRow& row, const s32 (&tracks)[TRACK_NUM]) {

@@ -222,22 +222,16 @@ struct SceneTarget {
 
 ::sAppTable* gpTables = nullptr;
 
-template <class Tables>
-Tables* tablesOf() {
-    ::sAppTable* tables = liveTables();
-    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<Tables*>(tables) : nullptr;
-}
-
 bool findSceneTarget(u32 row, bool qk, SceneTarget& target) {
     if (row > static_cast<u32>(INT32_MAX)) return false;
     if (qk) {
-        nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        nQK::sAppTable* tables = liveTablesOf<nQK::sAppTable>();
         const auto* record = tables != nullptr ? tables->mIdScenario.set(static_cast<s32>(row)) : nullptr;
         if (record == nullptr) return false;
         target = {record->mTableIndex, record->mChapter, record->mScene};
         return true;
     }
-    nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    nVX::sAppTable* tables = liveTablesOf<nVX::sAppTable>();
     const auto* record = tables != nullptr ? tables->mIdScenario.set(static_cast<s32>(row)) : nullptr;
     if (record == nullptr || record->mScenario < 0) return false;
     target = {static_cast<u32>(record->mScenario), record->mChapter, record->mScene};
@@ -293,13 +287,18 @@ void useTables(::sAppTable* tables) { gpTables = tables; }
     return main != nullptr ? main->getAppTable() : nullptr;
 }
 
+::sAppTable* liveTablesOfClass(const KxDTI* dti) {
+    ::sAppTable* tables = liveTables();
+    return tables != nullptr && tables->isKindOf(dti) ? tables : nullptr;
+}
+
 s32 closedBackgroundLabel(u32 row, bool qk) {
     if (qk) {
-        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const nQK::sAppTable* tables = liveTablesOf<nQK::sAppTable>();
         const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
         return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
     }
-    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const nVX::sAppTable* tables = liveTablesOf<nVX::sAppTable>();
     const auto* entry = tables != nullptr ? kxTableRow(tables->mID_BG_CLOSED_SCRIPT, row) : nullptr;
     return entry != nullptr ? static_cast<s32>(entry->labelNo) : 0;
 }
@@ -309,11 +308,11 @@ s32 nameTagSeType(s32 nameId, bool qk) {
     if (nameId < 0) return kSilent;
     const u32 row = static_cast<u32>(nameId);
     if (qk) {
-        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const nQK::sAppTable* tables = liveTablesOf<nQK::sAppTable>();
         const auto* entry = tables != nullptr ? kxTableRow(tables->mID_NAMETAG, row) : nullptr;
         return entry != nullptr ? entry->seType : kSilent;
     }
-    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const nVX::sAppTable* tables = liveTablesOf<nVX::sAppTable>();
     const auto* entry = tables != nullptr ? kxTableRow(tables->mID_NAMETAG, row) : nullptr;
     return entry != nullptr ? entry->seType : kSilent;
 }
@@ -322,11 +321,11 @@ s32 talkCharacterId(s32 characterId, bool qk) {
     if (characterId < 0) return -1;
     const u32 row = static_cast<u32>(characterId);
     if (qk) {
-        const nQK::sAppTable* tables = tablesOf<nQK::sAppTable>();
+        const nQK::sAppTable* tables = liveTablesOf<nQK::sAppTable>();
         const auto* entry = tables != nullptr ? kxTableRow(tables->mID_CHARACTER, row) : nullptr;
         return entry != nullptr ? static_cast<s32>(entry->id) : -1;
     }
-    const nVX::sAppTable* tables = tablesOf<nVX::sAppTable>();
+    const nVX::sAppTable* tables = liveTablesOf<nVX::sAppTable>();
     const auto* entry = tables != nullptr ? kxTableRow(tables->mID_CHARACTER, row) : nullptr;
     return entry != nullptr ? static_cast<s32>(entry->id) : -1;
 }

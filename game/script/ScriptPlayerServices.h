@@ -6,6 +6,7 @@
 // lines) stay with the players.
 #include "platform/types.h"
 
+class KxDTI;
 class KxObject;
 class KxPropertyList;
 class cGUIInstance;
@@ -102,6 +103,13 @@ void changeArea(const char* className);
 void useTables(::sAppTable* tables);
 // The table set the players read now (see useTables), or null.
 ::sAppTable* liveTables();
+// That set when it is of class `dti` (or derived), else null.
+::sAppTable* liveTablesOfClass(const KxDTI* dti);
+// The live table set as one episode set's tables, or null.
+template <class Tables>
+Tables* liveTablesOf() {
+    return static_cast<Tables*>(liveTablesOfClass(&Tables::DTI));
+}
 // The label of row `row` of the set's closed-background script table; 0
 // without the table or the row.
 s32 closedBackgroundLabel(u32 row, bool qk);

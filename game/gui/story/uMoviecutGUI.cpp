@@ -15,6 +15,7 @@
 #include "fx/movie/rMovie.h"
 #include "fx/movie/uMovie.h"
 #include "game/app/cAppMainLink.h"
+#include "game/script/ScriptPlayerServices.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -72,15 +73,6 @@ constexpr EndingPosition ENDING_VX{4, 310, 1};
 constexpr EndingPosition ENDING_QK{4, 600, 10};
 
 s32 trackOf(s32 value) { return value == uMoviecutGUI::NO_TRACK ? -1 : value; }
-
-const ::sAppTable* gTables = nullptr;
-
-template <class Tables>
-const Tables* liveTables() {
-    const cAppMainLink* main = cAppMainLink::getInstance();
-    const ::sAppTable* tables = gTables != nullptr ? gTables : main != nullptr ? main->getAppTable() : nullptr;
-    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<const Tables*>(tables) : nullptr;
-}
 
 template <class Resource>
 Resource* loadResource(const char* path) {
@@ -306,7 +298,6 @@ void uMoviecutGUI::setRoutine(u32 routine, u32 step) { mRno = (routine & 0xFFu) 
 
 // ---- Starts ----
 
-void uMoviecutGUI::useTables(const sAppTable* tables) { gTables = tables; }
 
 namespace {
 
@@ -321,7 +312,7 @@ struct MovieRowValues {
 
 template <class Tables>
 MovieRowValues movieRowValues(s32 movie) {
-    const Tables* tables = liveTables<Tables>();
+    const Tables* tables = nScriptPlayerServices::liveTablesOf<Tables>();
     const auto* row = tables != nullptr && movie >= 0 ? kxTableRow(tables->mID_MOVIE, u32(movie)) : nullptr;
     if (row == nullptr) return {false, nullptr, 0.0f, 0.0f};
     return {true, row->path.text(), row->fadeInFrame, row->fadeInFrameSub};

@@ -10,7 +10,6 @@
 #include "game/gui/framework/uAppGUI.h"
 
 class rRenderTargetTexture;
-class sAppTable;
 class rTexture;
 class uMovie;
 class uMovieTextureDraw;
@@ -55,8 +54,6 @@ public:
     // (999 or -1: none).
     void playMovieVX(s32 movie, s32 music, s32 effects, s32 voice);
     void playMovieQK(s32 movie, s32 music, s32 effects, s32 voice);
-    // The tables the movie rows come from; null: the main system's.
-    static void useTables(const sAppTable* tables);
     // frames > 0: the end fade over them; otherwise the movie ends at once.
     void stopMovie(f32 frames);
     bool isPlaying() const;

@@ -27,12 +27,6 @@ constexpr u32 kTopViewTutorialSequence = 1000008;
 constexpr s32 kTopViewSetQK = 2;
 constexpr u32 kTopViewPanelPriority[2] = {0, 300};
 
-template <class Tables>
-const Tables* topViewTables() {
-    ::sAppTable* tables = nScriptPlayerServices::liveTables();
-    return tables != nullptr && tables->isKindOf(&Tables::DTI) ? static_cast<const Tables*>(tables) : nullptr;
-}
-
 // DEMO row `row` of the live set's table: its path (null without the row)
 // and its hide byte.
 const char* topViewDemoRow(s32 row, bool* hides) {
@@ -44,18 +38,18 @@ const char* topViewDemoRow(s32 row, bool* hides) {
         if (hides != nullptr) *hides = entry->hide != 0;
         return path;
     };
-    if (const auto* qk = topViewTables<nQK::sAppTable>()) return take(kxTableRow(qk->mDEMO, u32(row)));
-    if (const auto* vx = topViewTables<nVX::sAppTable>()) return take(kxTableRow(vx->mDEMO, u32(row)));
+    if (const auto* qk = nScriptPlayerServices::liveTablesOf<nQK::sAppTable>()) return take(kxTableRow(qk->mDEMO, u32(row)));
+    if (const auto* vx = nScriptPlayerServices::liveTablesOf<nVX::sAppTable>()) return take(kxTableRow(vx->mDEMO, u32(row)));
     return nullptr;
 }
 
 const char* topViewScrollPath(s32 row) {
     if (row < 0) return nullptr;
-    if (const auto* qk = topViewTables<nQK::sAppTable>()) {
+    if (const auto* qk = nScriptPlayerServices::liveTablesOf<nQK::sAppTable>()) {
         const auto* found = kxTableRow(qk->mSCROLL, u32(row));
         return found != nullptr ? found->path.text() : nullptr;
     }
-    if (const auto* vx = topViewTables<nVX::sAppTable>()) {
+    if (const auto* vx = nScriptPlayerServices::liveTablesOf<nVX::sAppTable>()) {
         const auto* found = kxTableRow(vx->mSCROLL, u32(row));
         return found != nullptr ? found->path.text() : nullptr;
     }
@@ -63,7 +57,7 @@ const char* topViewScrollPath(s32 row) {
 }
 
 const char* topViewBigPath(s32 row) {
-    const auto* qk = row >= 0 ? topViewTables<nQK::sAppTable>() : nullptr;
+    const auto* qk = row >= 0 ? nScriptPlayerServices::liveTablesOf<nQK::sAppTable>() : nullptr;
     const auto* found = qk != nullptr ? kxTableRow(qk->mBIG, u32(row)) : nullptr;
     return found != nullptr ? found->path.text() : nullptr;
 }

@@ -6,6 +6,7 @@
 // without waiting for sound, and a track the sound front cannot map counts
 // as absent.
 #include "game/gui/story/uMoviecutGUI.h"
+#include "game/script/ScriptPlayerServices.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
         mpPad->setup();
         enterSet(GetParam());
         if (HasFatalFailure()) return;
-        uMoviecutGUI::useTables(mpTables);
+        nScriptPlayerServices::useTables(mpTables);
         mpGUI6 = kxNew<uMoviecutGUI>();
         ASSERT_NE(mpGUI6, nullptr);
         const u64 none = 0;
@@ -87,7 +88,7 @@ protected:
             mpAppGUI->setGUI(6, nullptr);
             mpGUI6->requestDelete();
         }
-        uMoviecutGUI::useTables(nullptr);
+        nScriptPlayerServices::useTables(nullptr);
         for (int i = 0; i < 3 && mpUnits != nullptr; ++i) frame();
         drop(mpPad);
         drop(mpScenario);

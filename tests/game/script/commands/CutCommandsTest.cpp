@@ -328,11 +328,9 @@ struct MovieTables {
         mpSet->mID_MOVIE->list[2].bgmNo = 999;
         mpSet->mID_MOVIE->list[2].seNo = 4;
         nScriptPlayerServices::useTables(mpSet);
-        uMoviecutGUI::useTables(mpSet);
     }
     ~MovieTables() {
         nScriptPlayerServices::useTables(nullptr);
-        uMoviecutGUI::useTables(nullptr);
         kxDelete(mpSet);
     }
     Tables* mpSet = static_cast<Tables*>(Tables::DTI.newInstance());

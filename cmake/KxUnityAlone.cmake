@@ -4,7 +4,6 @@
 # would clash, so these compile alone. Giving such a name its file's own
 # prefix, or moving a shared helper to a header, takes a file off the list.
 set(KX_UNITY_ALONE
-  /usr/include/gtest/gtest.h
   game/app/AutoClearTrial.cpp
   game/app/area/aScrnLauncher.cpp
   game/app/area/aScrnLoading.cpp

@@ -26,7 +26,7 @@ T* batchPush(FrameArena& arena, u32 count) {
 class BatchBuilder {
 public:
     BatchBuilder(BatchBuildRecord& record, FrameArena& arena, u32 slotNum)
-        : mRecord(record), mArena(arena), mSlotNum(slotNum) {
+        : mRecord(record), mArena(arena), mArenaDepth(arena.depth()), mSlotNum(slotNum) {
         mpQueue[0] = batchPush<u32>(arena, slotNum);
         mpQueue[1] = batchPush<u32>(arena, slotNum);
         mpStamps = batchPush<u8>(arena, slotNum);
@@ -39,7 +39,7 @@ public:
         for (u32 i = 0; i < (record.mJointNum + 31) / 32; ++i) mpDoneJoints[i] = 0;
     }
     ~BatchBuilder() {
-        for (u32 i = 0; i < 8; ++i) mArena.pop();
+        while (mArena.depth() > mArenaDepth) mArena.pop();
     }
 
     void buildLevels();
@@ -99,6 +99,7 @@ private:
 
     BatchBuildRecord& mRecord;
     FrameArena& mArena;
+    const u32 mArenaDepth;
     u32 mSlotNum = 0;
     u32* mpQueue[2] = {};
     u8* mpStamps = nullptr;

@@ -179,6 +179,7 @@ void System::setupIslandBuild() {
 
 void System::buildIslandsAndBatches() {
     IslandBuildRecord& record = mIslandBuild;
+    const u32 depth = mArena.depth();
     record.mpPrevious = driverPush<Island>(mArena, ISLAND_MAX, 16);
     record.mpMatch = driverPush<u32>(mArena, ISLAND_MAX, 16);
     record.mpLeaderMap = driverPush<u32>(mArena, ISLAND_MAX, 16);
@@ -186,11 +187,10 @@ void System::buildIslandsAndBatches() {
     for (u32 i = 0; i < ISLAND_MAX; ++i) record.mpPrevious[i] = mIslands[i];
     const Job jobs[2] = {buildBatchesJob, buildIslandsJob};
     runParallelList(jobs, 2);
-    for (u32 i = 0; i < 4; ++i) mArena.pop();
+    while (mArena.depth() > depth) mArena.pop();
     record.mpPrevious = nullptr;
     record.mpMatch = record.mpLeaderMap = record.mpHashes = nullptr;
     mSolverGroupNum = mBatchBuild.mGroupNum;
-    mSolverBatchNum = mBatchBuild.mBatchNum;
 }
 
 void System::solveConstraints() {

@@ -191,6 +191,8 @@ void notifyBoth(RigidBody* a, RigidBody* b, Listen listen, Call call) {
 }
 
 void reportContact(System& system, Pair& pair) {
+    // A pair the narrow phase found no free manifold for keeps none.
+    if (pair.mManifoldIndex >= system.initParam().mPairMax) return;
     const ContactManifold& manifold = system.manifolds()[pair.mManifoldIndex];
     if (manifold.pointNum() == 0) return;
     RigidBody* a = &system.body(pair.mBodyA);

@@ -246,10 +246,6 @@ public:
     // The builders' records as the set-ups fill them (tests fill their own).
     BatchBuildRecord& batchBuild() { return mBatchBuild; }
     IslandBuildRecord& islandBuild() { return mIslandBuild; }
-    PrepareBodyJobRecord& prepareRecord(u32 worker) { return mPrepareJobs[worker]; }
-    InterpolateJobRecord& interpolateRecord(u32 worker) { return mInterpolateJobs[worker]; }
-    SolveJobRecord& solveRecord(u32 worker) { return mSolveJobs[worker]; }
-    IntegrateJobRecord& integrateRecord(u32 worker) { return mIntegrateJobs[worker]; }
     // The jobs and slice lengths of a stage's last run.
     u32 stageJobNum(Stage stage) const { return mStageJobs[u32(stage)]; }
     u32 stageSliceLength(Stage stage, u32 job) const { return mStageSlices[u32(stage)][job]; }
@@ -330,12 +326,8 @@ public:
     // fraction of a step.
     const PoseState& gamePose(u32 slot) const { return mpRequested[slot]; }
     u32 islandIndex(u32 slot) const { return mpIslandIndices[slot]; }
-    s8 contactLevel(u32 slot) const { return s8(mpContactLevels[slot]); }
     u32 staticPairNum() const { return mStaticPairNum; }
     const u32* staticPairs() const { return mpStaticPairs; }
-    u8 neighbourCount(u32 slot) const { return mpNeighbourCounts[0][slot]; }
-    u32 groupBatchCount(u32 group) const { return mpGroupBatchCounts[group]; }
-    u32 solverBatchNum() const { return mSolverBatchNum; }
     // Bodies found with non-finite state, excluded from then on.
     u32 excludedBodyNum() const { return mExcludedBodyNum.load(std::memory_order_relaxed); }
 
@@ -544,7 +536,6 @@ private:
     u32 mSolverGroupNum = 0;
     u32 mMinimumBatchSize = 8;
     u32 mStaticPairNum = 0;
-    u32 mSolverBatchNum = 0;
     std::atomic<u32> mExcludedBodyNum{0};
     VelocityDelta* mpDeltas = nullptr;
     s8* levels() { return reinterpret_cast<s8*>(mpContactLevels); }

@@ -14,10 +14,8 @@ namespace {
 // Fade directions shorter than this are used unnormalised.
 constexpr f32 kKindFadeDirectionShortest = 1.1920929e-7f;
 // Keeps the projected depth's divisor away from 0.
-constexpr u32 kKindPatternAdvance = 1u << 0;
 constexpr u32 kKindPatternLoop = 1u << 1;
 constexpr u32 kKindPatternBackward = 1u << 2;
-constexpr u32 kKindPatternNoBlend = 1u << 13;
 constexpr u32 kKindPatternAlwaysBlend = 1u << 15;
 
 // The ramp weight of `value` going from 1 at `full` to 0 at `zero`.
@@ -95,7 +93,6 @@ bool cParticleGenerator::projectDepth(const cPrim& prim, const KxVector3& v) {
 
 u32 particleBlendPatternFrame(const cParticlePatternState& s, f32 a, f32 b, f32 f) {
     const u32 flags = s.mFlags;
-    if ((flags & kKindPatternAdvance) == 0 || (flags & kKindPatternNoBlend) != 0) return u32(particleTruncate(a));
     const bool forward = (flags & kKindPatternBackward) == 0 ? a < b : a > b;
     f32 d;
     if ((flags & kKindPatternAlwaysBlend) != 0 || forward) {

@@ -291,20 +291,9 @@ public:
             return result;
         }
         if (mpLevel == nullptr || mTotal + 1 > mTagSize) return nPrim::RESULT_LIST_FULL;
-        nPrim::TagEntry* stored = mpEntry++;
-        stored->mStateWord = stateWord & ~nPrim::STATE_ADD_CLEARED;
-        stored->mSortKey = sortKey;
-        stored->mSpareWord = 0;
-        stored->mpBuffer = mPrim.mpBuffer;
-        stored->mpParams = wantsParams ? mPrim.mpParamCopy : nullptr;
-        stored->mpVertices = vertices;
-        stored->mpSpare = nullptr;
-        stored->mVertexCount = vertexCount;
-        stored->mIndexCount = indexCount;
-        nPrim::TagItem* item = mpItem++;
-        item->mpEntry = stored;
-        item->mKey = sortKey;
-        item->mSpare = 0;
+        const nPrim::TagEntry entry{stateWord, sortKey, 0, mPrim.mpBuffer, wantsParams ? mPrim.mpParamCopy : nullptr,
+                                    vertices, nullptr, vertexCount, indexCount};
+        primitiveTagStore(mpEntry, mpItem, entry);
         ++mTotal;
         ++mLevelCount;
         return nPrim::RESULT_OK;

@@ -44,9 +44,10 @@ public:
 // Adds a copy of `entry` (state-word bits 30 and 31 cleared) with its sort
 // item to the current level: 0, or 12 when the list is full.
 // Inline: it runs once for every quad a frame draws.
-inline u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry) {
-    if (list.mDepth == 0 || list.mTotal + 1 > list.mTagSize) return nPrim::RESULT_LIST_FULL;
-    nPrim::TagEntry* stored = list.mpEntryCursor++;
+// Stores `entry` and its sort item at the two cursors and moves them on;
+// the caller checks the room and counts.
+inline void primitiveTagStore(nPrim::TagEntry*& entryCursor, nPrim::TagItem*& itemCursor, const nPrim::TagEntry& entry) {
+    nPrim::TagEntry* stored = entryCursor++;
     // Field by field, so that an entry built in registers goes out from
     // them: a copy of the whole entry made on the stack stalls each store.
     stored->mStateWord = entry.mStateWord & ~nPrim::STATE_ADD_CLEARED;
@@ -58,10 +59,15 @@ inline u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry)
     stored->mpSpare = entry.mpSpare;
     stored->mVertexCount = entry.mVertexCount;
     stored->mIndexCount = entry.mIndexCount;
-    nPrim::TagItem* item = list.mpItemCursor++;
+    nPrim::TagItem* item = itemCursor++;
     item->mpEntry = stored;
     item->mKey = entry.mSortKey;
     item->mSpare = 0;
+}
+
+inline u32 primitiveTagListAdd(cPrimTagList& list, const nPrim::TagEntry& entry) {
+    if (list.mDepth == 0 || list.mTotal + 1 > list.mTagSize) return nPrim::RESULT_LIST_FULL;
+    primitiveTagStore(list.mpEntryCursor, list.mpItemCursor, entry);
     ++list.mTotal;
     ++list.mLevels[list.mDepth - 1].mCount;
     return nPrim::RESULT_OK;

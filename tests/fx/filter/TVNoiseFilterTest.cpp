@@ -81,9 +81,9 @@ TEST(TVNoiseFilterTest, PropertyListEndsWithTheTemporaryTextureBetweenSeparators
         u16 type;
         u32 flags;
     };
-    const Entry tail[3] = {{"", KX_PROP_TYPE_BUILTIN_COUNT, 0x20000},
-                           {"mpTempTexture", KX_PROP_TYPE_CLASSREF, 0x30000},
-                           {"", KX_PROP_TYPE_BUILTIN_COUNT, 0x20000}};
+    const Entry tail[3] = {{"", KX_PROP_TYPE_BUILTIN_COUNT, KX_PROP_TRANSIENT},
+                           {"mpTempTexture", KX_PROP_TYPE_CLASSREF, KX_PROP_TRANSIENT | KX_PROP_READONLY},
+                           {"", KX_PROP_TYPE_BUILTIN_COUNT, KX_PROP_TRANSIENT}};
     for (u32 i = 0; i < 3; ++i) {
         const KxProperty* entry = list.get(s32(list.count() - 3 + i));
         ASSERT_NE(entry, nullptr) << i;

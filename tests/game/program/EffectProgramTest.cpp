@@ -62,7 +62,6 @@ struct EffectQuad {
     std::array<f32, 8> mCorners;
     std::array<f32, 3> mColour;
     f32 mAlpha;
-    bool mCompared = true;  // whether pixels it shows on top are compared
 };
 
 // The signed distance in pixels of (x, y) inside the convex quad (negative
@@ -374,8 +373,8 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
                 // The target keeps 8 bits a channel: each blend's result is stored rounded.
                 for (u32 k = 0; k < 3; ++k) colour[k] = std::round(q.mColour[k] * q.mAlpha + colour[k] * (1.0f - q.mAlpha));
             }
+            if (edge) continue;
             const bool none = top == picture.mQuads.size();
-            if (edge || (!none && !picture.mQuads[top].mCompared)) continue;
             ++compared;
             computed[(size_t(y) * kEffectWidth + x) * 4 + 3] = 255;
             covered += !none;

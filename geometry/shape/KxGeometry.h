@@ -37,8 +37,10 @@ class KxGeometry : public KxObject {
 
 public:
     // A new shape of the code with its default value, or null for codes
-    // without a class here (0, 10, 12-16, and 20 and 21, which are created
-    // only through their records) and every code above 21.
+    // without a class (0, 12-16, and 20 and 21, which are created only
+    // through their records) and every code above 21. The convex hull (10)
+    // comes through its record "cGeomConvexHull", empty, and is null where
+    // the physics library is not linked in.
     static KxGeometry* createByType(u32 type);
 
     void buildPropertyList(KxPropertyList& list) override;

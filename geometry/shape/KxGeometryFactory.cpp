@@ -28,6 +28,18 @@ KxGeometry* make(Fill fill) {
     return shape;
 }
 
+// A shape of a class above the geometry library, found by its record's name;
+// null when that library is not linked in.
+KxGeometry* createByRecord(const char* name) {
+    const KxDTI* record = kxClassRoot.findByName(name);
+    KxObject* made = record != nullptr ? record->newInstance() : nullptr;
+    if (made != nullptr && !made->isKindOf(&KxGeometry::DTI)) {
+        kxDelete(made);
+        return nullptr;
+    }
+    return static_cast<KxGeometry*>(made);
+}
+
 }  // namespace
 
 KxGeometry* KxGeometry::createByType(u32 type) {
@@ -58,7 +70,9 @@ KxGeometry* KxGeometry::createByType(u32 type) {
             return make<KxGeomAABB4>([](KxGeomAABB4&) {});
         case KX_GEOM_LINE_SWEPT_SPHERE:
             return make<KxGeomLineSweptSphere>([](KxGeomLineSweptSphere& s) { s.mCapsule = {ORIGIN, ORIGIN, 100.0f}; });
-        default:  // 0, the convex hull (10), 12-16, the planes and rays made only by record (20, 21), above 21
+        case KX_GEOM_CONVEX_HULL:
+            return createByRecord("cGeomConvexHull");
+        default:  // 0, 12-16, the planes and rays made only by record (20, 21), above 21
             return nullptr;
     }
 }

@@ -12,7 +12,6 @@
 #include "geometry/shape/KxGeomSphere.h"
 #include "geometry/shape/KxGeomTriangle.h"
 #include "physics/collision/nCollisionImage.h"
-#include "physics/rigid/cGeomConvexHull.h"
 
 KX_DEFINE_CLASS(nCollision::cObjectBase, KxObject, 0);
 KX_DEFINE_CLASS(nCollision::cGeometry, nCollision::cObjectBase, 0);
@@ -78,7 +77,7 @@ KxGeometry* createSized(u32 type, const KxFloat3& c, f32 r) {
             }
             return nullptr;
         case KX_GEOM_CONVEX_HULL:
-            return kxNew<cGeomConvexHull>();
+            return KxGeometry::createByType(type);
         case KX_GEOM_TRIANGLE:
             if (auto* s = makeShape<KxGeomTriangle>(type)) {
                 s->mTriangle = {point(c, r, 0, 0), point(c, 0, r, 0), point(c, 0, 0, r)};

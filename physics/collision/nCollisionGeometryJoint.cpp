@@ -10,20 +10,12 @@
 #include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "physics/collision/nCollisionImage.h"
-#include "physics/rigid/cGeomConvexHull.h"
 
 KX_DEFINE_CLASS(nCollision::cGeometryJoint, nCollision::cGeometry, 0);
 
 namespace nCollision {
 
 namespace {
-
-// A new shape of the kind with its class's defaults; the convex hull comes
-// only through its own record.
-KxGeometry* createJointShape(u32 type) {
-    if (type == KX_GEOM_CONVEX_HULL) return kxNew<cGeomConvexHull>();
-    return KxGeometry::createByType(type);
-}
 
 KxVector3 jointMinCorner(const KxVector3& a, const KxVector3& b) {
     return {a.x < b.x ? a.x : b.x, a.y < b.y ? a.y : b.y, a.z < b.z ? a.z : b.z, 0.0f};
@@ -101,7 +93,7 @@ void cGeometryJoint::onGeometryChanged() {
 void cGeometryJoint::setType(u32 type) {
     if (mLocalAllocate && mpGeometry != nullptr && mpGeometry->mType == type) return;
     releaseGeometry();
-    mpGeometry = createJointShape(type);
+    mpGeometry = KxGeometry::createByType(type);
     mLocalAllocate = true;
     onGeometryChanged();
 }

@@ -1,7 +1,7 @@
 // Two shapes of any type code, their values as raw bytes (so NaN,
 // infinities, huge and degenerate values all come through) and two motions
 // go through the five pair dispatchers in both orders. Byte 0 and 1 pick the
-// type codes of A and B (code 10 is a convex hull over a sphere value); then
+// type codes of A and B (codes without a shape class here are skipped); then
 // 24 floats for A's value, 24 for B's and 8 for the motions. Traps when a
 // dispatcher answers true with a record field that is not finite.
 #include <algorithm>
@@ -15,7 +15,6 @@
 #include "core/support/TestStreams.h"
 #include "geometry/shape/KxCollision.h"
 #include "geometry/shape/KxGeometry.h"
-#include "geometry/support/HullStandIn.h"
 
 namespace {
 
@@ -26,20 +25,13 @@ struct ShapeDeleter {
 };
 using ShapePtr = std::unique_ptr<KxGeometry, ShapeDeleter>;
 
-// One side of the pair: a created shape, or the hull stand-in for code 10.
+// One side of the pair: a created shape (none for the convex hull, whose
+// class lives above the geometry library; kx_fuzz_convex_hull pairs hulls).
 struct Side {
     ShapePtr created;
-    HullStandIn<KxSphere> hull{{}, {}};
 
     const KxGeometry* make(u8 code, const std::string& bytes) {
         const u32 type = code % 24;
-        if (type == KX_GEOM_CONVEX_HULL) {
-            f32 v[4] = {};
-            std::memcpy(v, bytes.data(), std::min(bytes.size(), sizeof v));
-            hull.mShape = {{v[0], v[1], v[2]}, v[3]};
-            hull.mCentre = {v[0], v[1], v[2], 0.0f};
-            return &hull;
-        }
         created.reset(KxGeometry::createByType(type));
         if (created) {
             TestSourceStream source(bytes);

@@ -17,7 +17,6 @@
 #include "geometry/shape/KxGeomTriangle.h"
 #include "geometry/shape/KxRayYPlane.h"
 #include "geometry/support/GeometryTestSupport.h"
-#include "geometry/support/HullStandIn.h"
 
 namespace {
 
@@ -159,35 +158,6 @@ TEST(KxCollisionDispatch, MotionsWhoseLengthOverflowsMeetNothing) {
     EXPECT_FALSE(sweep(box(vec(-1, -1, -1), vec(1, 1, 1)), floor, vec(0, -1e20f, 0), &out));
     EXPECT_FALSE(sweep(sphere(0, 0, 0, 1), floor, vec(0, -1e20f, 0), &out));
     EXPECT_FALSE(out.hit);
-}
-
-TEST(KxCollisionDispatch, ConvexHullAsBTakesTheSolver) {
-    const auto hull = hullSphere(2.5f, 0, 0, 1);
-    const KxGeomSphere ball = sphere(0, 0, 0, 1);
-    EXPECT_FALSE(isHit(ball, hull));
-    EXPECT_TRUE(isHit(sphere(1, 0, 0, 1), hull));
-    KxContact a = sentinel(), b = sentinel();
-    ASSERT_TRUE(sweepMoving(ball, hull, vec(1, 0, 0), vec(0, 0, 0), &a, &b));
-    EXPECT_GT(a.travel, 0.3f);
-    EXPECT_LT(a.travel, 0.55f);
-    ASSERT_TRUE(sweep(ball, hull, vec(2, 0, 0), &a));
-
-    KxGeomRay ray;
-    ray.mRay = {vec(-3, 0, 0), vec(1, 0, 0)};
-    KxGeomLine line;
-    line.mLine = {vec(-3, 0, 0), vec(1, 0, 0)};
-    KxGeomPlane plane;
-    plane.mPlane = {{1, 0, 0}, -2.5f};
-    KxGeomCylinder cylinder;
-    cylinder.mCylinder = {vec(2.5f, -1, 0), vec(2.5f, 1, 0), 1.0f};
-    const KxGeometry* others[] = {&ray, &line, &plane, &cylinder};
-    for (const KxGeometry* other : others) {
-        KxContact out = sentinel();
-        EXPECT_FALSE(isHit(*other, hull));
-        EXPECT_FALSE(getContact(*other, hull, &out));
-        EXPECT_FALSE(sweep(*other, hull, vec(1, 0, 0), &out));
-        EXPECT_TRUE(isSentinel(out));
-    }
 }
 
 TEST(KxCollisionDispatch, VerticalRayAgainstPlanesAndBoxes) {

@@ -7,7 +7,7 @@
 #include "core/support/RecordingAllocator.h"
 #include "geometry/convex/KxCollisionGjk.h"
 #include "geometry/support/GeometryTestSupport.h"
-#include "geometry/support/HullStandIn.h"
+#include "geometry/support/SupportShape.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ KxContact sentinel() {
 
 TEST(KxConvexFrontEnd, OverlapAndClosestPointsOfSeparatedShapes) {
     KxCollisionGjk gjk;
-    const auto a = hullSphere(0, 0, 0, 1);
+    const auto a = supportSphere(0, 0, 0, 1);
     // The difference is widened by 0.08: a bare gap of 0.1 overlaps, 0.2 does not.
-    EXPECT_TRUE(gjk.getContact(a, hullSphere(2.1f, 0, 0, 1), nullptr, nullptr));
-    EXPECT_FALSE(gjk.getContact(a, hullSphere(2.2f, 0, 0, 1), nullptr, nullptr));
+    EXPECT_TRUE(gjk.getContact(a, supportSphere(2.1f, 0, 0, 1), nullptr, nullptr));
+    EXPECT_FALSE(gjk.getContact(a, supportSphere(2.2f, 0, 0, 1), nullptr, nullptr));
 
     KxContact ca = sentinel(), cb = sentinel();
-    EXPECT_FALSE(gjk.getContact(a, hullSphere(3, 0, 0, 1), &ca, &cb));
+    EXPECT_FALSE(gjk.getContact(a, supportSphere(3, 0, 0, 1), &ca, &cb));
     EXPECT_VEC_NEAR(vec(1, 0, 0), ca.point, 1e-4f);
     EXPECT_VEC_NEAR(vec(1, 0, 0), ca.normal, 1e-4f);
     EXPECT_NEAR(1.0f, ca.separation, 1e-4f);
@@ -33,8 +33,8 @@ TEST(KxConvexFrontEnd, OverlapAndClosestPointsOfSeparatedShapes) {
     EXPECT_VEC_NEAR(vec(-1, 0, 0), cb.normal, 1e-4f);
     EXPECT_NEAR(1.0f, cb.separation, 1e-4f);
 
-    const auto capsule = hullCapsule(vec(0, 0, 0), vec(0, 2, 0), 0.5f);
-    EXPECT_FALSE(gjk.getContact(capsule, hullSphere(2, 1, 0, 1), &ca, nullptr));
+    const auto capsule = supportCapsule(vec(0, 0, 0), vec(0, 2, 0), 0.5f);
+    EXPECT_FALSE(gjk.getContact(capsule, supportSphere(2, 1, 0, 1), &ca, nullptr));
     EXPECT_NEAR(0.5f, ca.separation, 0.002f);
     EXPECT_VEC_NEAR(vec(1, 0, 0), ca.normal, 1e-3f);
 }
@@ -43,8 +43,8 @@ TEST(KxConvexFrontEnd, PenetrationAndItsBlocks) {
     cRecordingAllocator recording;
     cSlotOverride slot(KX_SLOT_COLLISION, &recording);
     KxCollisionGjk gjk;
-    const auto a = hullSphere(0, 0, 0, 1);
-    const auto b = hullSphere(1.5f, 0, 0, 1);
+    const auto a = supportSphere(0, 0, 0, 1);
+    const auto b = supportSphere(1.5f, 0, 0, 1);
     EXPECT_TRUE(gjk.getContact(a, b, nullptr, nullptr));
     EXPECT_EQ(0u, recording.mAllocs);  // no records: no polytope
 
@@ -71,14 +71,14 @@ TEST(KxConvexFrontEnd, FlatFinalSimplexMakesTheExpansionFail) {
     KxCollisionGjk gjk;
     KxContact ca = sentinel(), cb = sentinel();
     // Coincident centres: the first support makes no progress, one point stays.
-    const auto a = hullSphere(0, 0, 0, 1);
-    EXPECT_TRUE(gjk.getContact(a, hullSphere(0, 0, 0, 0.5f), nullptr, nullptr));
-    EXPECT_FALSE(gjk.getContact(a, hullSphere(0, 0, 0, 0.5f), &ca, &cb));
+    const auto a = supportSphere(0, 0, 0, 1);
+    EXPECT_TRUE(gjk.getContact(a, supportSphere(0, 0, 0, 0.5f), nullptr, nullptr));
+    EXPECT_FALSE(gjk.getContact(a, supportSphere(0, 0, 0, 0.5f), &ca, &cb));
     EXPECT_EQ(1u, gjk.mSimplex.mCount);
     EXPECT_EQ(FLT_MAX, ca.separation);
     // Capsule axis and sphere centre in the plane z = 0: the last triangle holds the origin in its plane.
-    const auto capsule = hullCapsule(vec(0, 0, 0), vec(0, 2, 0), 0.5f);
-    const auto sphere = hullSphere(1, 1.5f, 0, 1);
+    const auto capsule = supportCapsule(vec(0, 0, 0), vec(0, 2, 0), 0.5f);
+    const auto sphere = supportSphere(1, 1.5f, 0, 1);
     EXPECT_TRUE(gjk.getContact(capsule, sphere, nullptr, nullptr));
     EXPECT_FALSE(gjk.getContact(capsule, sphere, &ca, &cb));
     EXPECT_FALSE(ca.hit);
@@ -86,8 +86,8 @@ TEST(KxConvexFrontEnd, FlatFinalSimplexMakesTheExpansionFail) {
 
 TEST(KxConvexFrontEnd, Sweeps) {
     KxCollisionGjk gjk;
-    const auto a = hullSphere(0, 0, 0, 1);
-    const auto b = hullSphere(4, 0, 0, 1);
+    const auto a = supportSphere(0, 0, 0, 1);
+    const auto b = supportSphere(4, 0, 0, 1);
     KxContact ca = sentinel(), cb = sentinel();
     ASSERT_TRUE(gjk.sweep(a, b, vec(3, 0, 0), &ca, &cb, true));
     EXPECT_NEAR(0.64f, ca.travel, 1e-3f);
@@ -116,7 +116,7 @@ TEST(KxConvexFrontEnd, Sweeps) {
     }
 
     // Touching at the start: t 0, the static contact records with the flag.
-    const auto near = hullSphere(1.5f, 0, 0.1f, 1);
+    const auto near = supportSphere(1.5f, 0, 0.1f, 1);
     ASSERT_TRUE(gjk.sweep(a, near, vec(3, 0, 0), &ca, &cb, true));
     EXPECT_EQ(0.0f, ca.travel);
     EXPECT_NEAR(-0.5f, ca.separation, 0.02f);
@@ -132,9 +132,9 @@ TEST(KxConvexFrontEnd, NonFiniteShapesAnswerFalse) {
     KxCollisionGjk gjk;
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
     KxContact ca = sentinel(), cb = sentinel();
-    EXPECT_FALSE(gjk.getContact(hullSphere(nan, 0, 0, 1), hullSphere(0.5f, 0, 0, 1), &ca, &cb));
+    EXPECT_FALSE(gjk.getContact(supportSphere(nan, 0, 0, 1), supportSphere(0.5f, 0, 0, 1), &ca, &cb));
     EXPECT_EQ(7.0f, ca.separation);  // untouched
-    EXPECT_FALSE(gjk.sweep(hullSphere(0, 0, 0, 1), hullSphere(4, 0, 0, 1), vec(nan, 0, 0), &ca, &cb, true));
+    EXPECT_FALSE(gjk.sweep(supportSphere(0, 0, 0, 1), supportSphere(4, 0, 0, 1), vec(nan, 0, 0), &ca, &cb, true));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(KxGeometryClasses, CreateByTypeGivesEachCodeItsClassAndDefault) {
             EXPECT_EQ(0.04f, static_cast<KxGeomConvex*>(shape.get())->getMargin());
         }
     }
-    for (u32 type : {0u, 10u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 1000u, 0xFFFFFFFFu}) {
+    for (u32 type : {0u, 12u, 13u, 14u, 15u, 16u, 20u, 21u, 22u, 1000u, 0xFFFFFFFFu}) {
         EXPECT_EQ(nullptr, KxGeometry::createByType(type)) << type;
     }
 }

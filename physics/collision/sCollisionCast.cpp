@@ -2,6 +2,7 @@
 // from a start point toward a target through the static world; and the tie
 // rule the cast callbacks choose between hits with.
 #include <cfloat>
+#include <type_traits>
 
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
@@ -12,7 +13,7 @@
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionQueryInfo.h"
 #include "physics/rigid/nPhysicsCastCallbacks.h"
-#include "physics/static/sCollisionTraverse.h"
+#include "physics/static/sCollisionWalk.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ struct CastRequest {
     KxVector3 mStart;
     sCollision::TriangleInfo* mpResult;
     const sCollision::Param* mpParam;
-    const sCollision::TraverseContext::CallbackSet* mpCallbacks;
-    u64 mUserValue;
-    bool mSecondForm;
+    const sCollision::CastCallbackSet* mpCallbacks;
 };
 
 void castWriteResult(const sCollision::ScrCollisionInfoCastConvex& record, const KxVector3& normal,
@@ -52,27 +51,27 @@ void castWriteResult(const sCollision::ScrCollisionInfoCastConvex& record, const
 
 namespace nCollisionCast {
 
-// The cast core: traverse, then resolve the target from the nearest hit.
+// The cast core: walk the static world over the cast's swept box with the
+// shape's callbacks, then resolve the target from the best hit.
 u32 run(sCollision& collision, sCollision::ScrCollisionInfoCastConvex& record, const CastRequest& request) {
-    sCollision::TraverseContext context;
-    context.mpRecord = &record;
-    context.mpParam = request.mpParam;
-    context.mUserValue = request.mUserValue;
-    context.mpSets = request.mpCallbacks;
-    context.mSetCount = 1;
     record.mpParam = request.mpParam;
     record.resetResult();
     record.mWork[0] = record.mStartPos + record.mMoveVec;
+    record.mLocalStartPos = record.mStartPos;
+    record.mLocalMoveVec = record.mMoveVec;
+    record.mpCurrentGeometry = record.mpGeometry;
+    KxGeomAABB* bounds = sCollision::getCastSweptBounds(collision, record, kCastQueryScratch);
+    if (bounds == nullptr) return 0;
     // Widened for the box solver's 0.08 margin, which meets triangles that
     // far beyond the box.
-    const KxAABB& bounds = collision.prepareQueryBounds(record, kCastQueryScratch);
     const KxVector3 margin{0.1f, 0.1f, 0.1f, 0.0f};
-    const KxAABB box{bounds.minpos - margin, bounds.maxpos + margin};
-    if (request.mSecondForm) {
-        collision.traverseCast(box, context, jobThreadSlotOf());
-    } else {
-        collision.traverseCast(box, context);
-    }
+    bounds->mAABB = {bounds->mAABB.minpos - margin, bounds->mAABB.maxpos + margin};
+    sCollision::ScrTraverseInfo walk;
+    walk.mpReceiver = &collision;
+    walk.fillSet() = *request.mpCallbacks;
+    walk.mpResult = &record;
+    walk.mpParam = request.mpParam;
+    collision.traverseStatic(bounds, walk);
     if (record.mIsHit == 0) return 0;
 
     request.mpParam->notify(record, record.mHit);
@@ -110,47 +109,63 @@ u32 sCollision::castBox(KxVector3& target, const KxVector3& start, const KxVecto
     oriented.mOBB.coord.m[3][2] = centre.z;
     oriented.mOBB.extent = (box.mAABB.maxpos - box.mAABB.minpos) * 0.5f;
     ScrCollisionInfoCastConvex record(start, target - start, &box, &oriented, result, kCastSkin);
-    return nCollisionCast::run(*this, record, {&target, start, result, &param, &nPhysics::boxCastCallbacks, 0, false});
+    return nCollisionCast::run(*this, record, {&target, start, result, &param, &nPhysics::boxCastCallbacks});
 }
 
 namespace nCollisionCast {
 
+// The shape's world form and its work copy for bodies with a matrix, in two
+// of the calling thread's scratch entries.
+constexpr u32 kCastScratchLocal = 2;
+
+// The shape in the calling thread's world and work entries of its kind.
+template <class Shape, class Value>
+u32 castValue(sCollision& collision, Shape* scratch, Value Shape::* value, const Value& given, KxVector3& target,
+              const KxVector3& start, sCollision::TriangleInfo* result, const sCollision::Param& param,
+              const sCollision::CastCallbackSet& callbacks) {
+    const u32 index = castScratchIndex();
+    Shape& shape = scratch[index];
+    Shape& local = scratch[index + kCastScratchLocal];
+    shape.*value = given;
+    local.*value = given;
+    sCollision::ScrCollisionInfoCastConvex record(start, target - start, &shape, &local, result, kCastSkin);
+    if constexpr (std::is_same_v<Value, KxSphere>) nPhysics::setSphereCastBounds(record, given);
+    return run(collision, record, {&target, start, result, &param, &callbacks});
+}
+
 u32 capsule(sCollision& collision, KxVector3& target, const KxVector3& start, const KxCapsule& value,
-            sCollision::TriangleInfo* result, const sCollision::Param& param, u64 userValue, bool secondForm) {
-    KxGeomCapsule& shape = collision.mScratchCapsule[castScratchIndex()];
-    shape.mCapsule = value;
-    sCollision::ScrCollisionInfoCastConvex record(start, target - start, &shape, &shape, result, kCastSkin);
-    return run(collision, record,
-               {&target, start, result, &param, &nPhysics::capsuleCastCallbacks, userValue, secondForm});
+            sCollision::TriangleInfo* result, const sCollision::Param& param) {
+    return castValue(collision, collision.mScratchCapsule, &KxGeomCapsule::mCapsule, value, target, start, result, param,
+                     nPhysics::capsuleCastCallbacks);
 }
 
 u32 sphere(sCollision& collision, KxVector3& target, const KxVector3& start, const KxSphere& value,
-           sCollision::TriangleInfo* result, const sCollision::Param& param, u64 userValue, bool secondForm) {
-    sCollision::ScrCollisionInfoCastConvex record(start, target - start, nullptr, nullptr, result, kCastSkin);
-    nPhysics::prepareSphereCast(collision, value, record);
-    return run(collision, record, {&target, start, result, &param, &nPhysics::sphereCastCallbacks, userValue, secondForm});
+           sCollision::TriangleInfo* result, const sCollision::Param& param) {
+    return castValue(collision, collision.mScratchSphere, &KxGeomSphere::mSphere, value, target, start, result, param,
+                     nPhysics::sphereCastCallbacks);
 }
 
 }  // namespace nCollisionCast
 
 u32 sCollision::castCapsule(KxVector3& target, const KxVector3& start, const KxCapsule& capsule, TriangleInfo* result,
                             const Param& param) {
-    return nCollisionCast::capsule(*this, target, start, capsule, result, param, 0, false);
+    return nCollisionCast::capsule(*this, target, start, capsule, result, param);
 }
 
 u32 sCollision::castSphere(KxVector3& target, const KxVector3& start, const KxSphere& sphere, TriangleInfo* result,
                            const Param& param) {
-    return nCollisionCast::sphere(*this, target, start, sphere, result, param, 0, false);
+    return nCollisionCast::sphere(*this, target, start, sphere, result, param);
 }
 
+// The casts' callbacks take no user value: the user forms are the plain casts.
 u32 sCollision::castCapsuleUser(KxVector3& target, const KxVector3& start, const KxCapsule& capsule,
-                                TriangleInfo* result, const Param& param, u64 userValue) {
-    return nCollisionCast::capsule(*this, target, start, capsule, result, param, userValue, true);
+                                TriangleInfo* result, const Param& param, u64) {
+    return nCollisionCast::capsule(*this, target, start, capsule, result, param);
 }
 
 u32 sCollision::castSphereUser(KxVector3& target, const KxVector3& start, const KxSphere& sphere, TriangleInfo* result,
-                               const Param& param, u64 userValue) {
-    return nCollisionCast::sphere(*this, target, start, sphere, result, param, userValue, true);
+                               const Param& param, u64) {
+    return nCollisionCast::sphere(*this, target, start, sphere, result, param);
 }
 
 u32 sCollision::castShape(KxVector3& target, const KxVector3& start, const KxGeometry& shape, TriangleInfo* result,

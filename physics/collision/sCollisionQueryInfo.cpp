@@ -62,6 +62,9 @@ void sCollision::ScrCollisionInfoCastConvex::resetResult() {
     mIsHit = 0;
     mContactFlag = 0;
     mOverlapFlag = 0;
+    mHitEdge = 0;
+    mHitBehind = 0;
+    mGeometryHit = 0;
 }
 
 sCollision::ScrCollisionInfoGetAreaPoly::ScrCollisionInfoGetAreaPoly(

@@ -88,14 +88,30 @@ public:
     // Back to no hit; the separation, contact point and normal stay.
     void resetResult();
 
+    // The best hit's contact: point, normal (from the shape toward the
+    // surface), separation and travel along the active motion.
     KxVector3 mContactPos;
     KxVector3 mContactNormal;
     f32 mSeparation = FLT_MAX;
     f32 mHitDistance = FLT_MAX;
     u8 mIsHit = 0;
+    // The casts' tolerance of the better-hit test.
     f32 mSkin = 0.0f;
     u8 mContactFlag = 0;
     u8 mOverlapFlag = 0;
+    // The best hit is an edge or vertex contact.
+    u8 mHitEdge = 0;
+    // The recorded penetrating sphere hit had the centre not in front of its face.
+    u8 mHitBehind = 0;
+    // The best hit is a geometry unit's element.
+    u8 mGeometryHit = 0;
+    // Penetrating hits count only with the shape on or in front of the face.
+    u8 mFrontSideOnly = 0;
+    // The sphere casts' bounds (setSphereCastBounds): grown by 0.01, and the
+    // radius in three lanes.
+    KxVector3 mSphereBoundsMin;
+    KxVector3 mSphereBoundsMax;
+    KxVector3 mSphereRadius;
 };
 
 class sCollision::ScrCollisionInfoAdjustPosition : public sCollision::ScrCollisionInfoCastConvex {
@@ -135,8 +151,8 @@ public:
     void finalizeContacts();
 
     // The traversal's callback sets of a capsule and a sphere adjustment:
-    // the physics' cast callbacks first, then this record's own tests (only
-    // when the record is an adjustment), the physics' set last.
+    // a shape cast's callbacks first, then this record's own tests (only
+    // when the record is an adjustment), the shape cast's set last.
     static const TraverseContext::CallbackSet CAPSULE_CALLBACKS[2];
     static const TraverseContext::CallbackSet SPHERE_CALLBACKS[2];
 

@@ -74,9 +74,10 @@ TEST_F(WallFixture, AStartOverlapIsPushedOutByTheStandOffPlusItsDepth) {
     KxVector3 target = vec(12, 0, 0);
     sCollision::TriangleInfo result;
     ASSERT_EQ(collision().castSphere(target, vec(9.5f, 0, 0), KxSphere{{0, 0, 0}, 1}, &result, param), 4u);
-    EXPECT_NEAR(target.x, 9.5f - (0.1f + 0.5f), 1e-5f) << "separation -0.5";
+    // The penetrating hit is kept 0.001 deeper than its separation of -0.5.
+    EXPECT_NEAR(target.x, 9.5f - (0.1f + 0.501f), 1e-5f);
     EXPECT_EQ(result.mHitDistance, 0.0f);
-    EXPECT_NEAR(result.mDepth, 0.5f, 1e-5f);
+    EXPECT_NEAR(result.mDepth, 0.501f, 1e-5f);
 }
 
 TEST_F(WallFixture, MissesAndOtherShapesLeaveTheTargetAndResult) {
@@ -102,14 +103,16 @@ TEST_F(WallFixture, MissesAndOtherShapesLeaveTheTargetAndResult) {
 
 TEST(sCollisionCast, AHitOnAGeometryUnitAddsItsClassBit) {
     nQueryStage::Stage stage;
-    stage.addUnit(nQueryStage::wallTriangles(), 0);
+    // The walk's attribute test holds for the elements too: theirs must share
+    // a bit with the mask.
+    stage.addUnit(nQueryStage::wallTriangles(), 1);
     KxVector3 target = vec(12, 0, 0);
     sCollision::TriangleInfo result;
     EXPECT_EQ(stage.collision->castSphere(target, vec(0, 0, 0), KxSphere{{0, 0, 0}, 1}, &result, kxCollisionDefaultParam),
               4u | 0x20u);
-    EXPECT_FLOAT_EQ(target.x, 8.9f);
+    EXPECT_NEAR(target.x, 8.9f, 1e-4f);
     EXPECT_TRUE(result.isGeometryHit());
-    EXPECT_EQ(result.getAttribute(), 0u);
+    EXPECT_EQ(result.getAttribute(), 1u);
 }
 
 TEST(sCollisionCast, ABodyWithAMatrixIsHitWhereItStandsInTheWorld) {

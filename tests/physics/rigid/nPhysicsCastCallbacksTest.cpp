@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
@@ -13,8 +14,10 @@
 #include "geometry/shape/KxGeomSphere.h"
 #include "model_fixture/CollisionWriter.h"
 #include "physics/collision/GroundMeshSupport.h"
+#include "physics/collision/QueryStageSupport.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/collision/sCollisionQueryInfo.h"
+#include "physics/static/SkinMeshTestSupport.h"
 
 namespace {
 
@@ -171,4 +174,75 @@ TEST(nPhysicsCastCallbacks, ACapsuleDroppedOntoTheFloorMesh) {
     ASSERT_NE(castWalk(floor.world.collision(), record, nPhysics::capsuleCastCallbacks), 0u);
     EXPECT_NEAR(record.mHitTime, 0.5f, 0.002f);
     EXPECT_NEAR(record.mHitNormal.y, 1.0f, 1e-3f);
+}
+
+TEST(nPhysicsCastCallbacks, OfTwoHeightFieldCellsTheOneMetFirstWins) {
+    // Cell 0 (x 0-1) flat at y = 0, cell 1 (x 1-2) rising to y = 1: a sphere
+    // of radius 0.5 falling at x = 1.2 meets the slope at time 0.523 and the
+    // flat cell's edge only at 0.635.
+    nQueryStage::Stage stage;
+    stage.addHeightField(nQueryStage::makeHeightField(2, 1, 1, 0, 0, {0, 0, 1, 0, 0, 1}, 0x3fffffff, 1));
+    sCollision& collision = *stage.collision;
+    SphereCast cast(0.5f, v3(1.2f, 3, 0.5f), v3(0, -4, 0));
+    Record& record = cast.record;
+    record.resetResult();
+    record.mpCurrentGeometry = record.mpGeometry;
+    sCollision::ScrTraverseInfo walk;
+    sCollision::SbcInfo hit;
+    walk.mpHit = &hit;
+    const auto cell = [&](u32 column) {
+        hit.setHeightFieldHit(0, -1, column, 0);
+        return nPhysics::castSphereCellQuad(&collision, walk, &record);
+    };
+    EXPECT_EQ(cell(0), 1u);
+    EXPECT_NEAR(record.mHitTime, (3.0f - std::sqrt(0.25f - 0.04f)) / 4.0f, 1e-3f);
+    EXPECT_EQ(record.mHitEdge, 1u);
+    EXPECT_EQ(cell(1), 1u);
+    const f32 slope = (3.0f - (0.2f + 0.5f * std::sqrt(2.0f))) / 4.0f;
+    EXPECT_NEAR(record.mHitTime, slope, 1e-3f);
+    EXPECT_EQ(record.mHitEdge, 0u);
+    EXPECT_NEAR(record.mHitPlane.x, -std::sqrt(0.5f), 1e-4f);
+    EXPECT_EQ(record.mHit.mCellX, 1u);
+    // Met later: refused, the slope's hit stays.
+    EXPECT_EQ(cell(0), 0u);
+    EXPECT_NEAR(record.mHitTime, slope, 1e-3f);
+    EXPECT_EQ(record.mHit.mCellX, 1u);
+
+    // The walk itself keeps the slope's hit.
+    SphereCast walked(0.5f, v3(1.2f, 3, 0.5f), v3(0, -4, 0));
+    ASSERT_NE(castWalk(collision, walked.record, nPhysics::sphereCastCallbacks), 0u);
+    EXPECT_NEAR(walked.record.mHitTime, slope, 1e-3f);
+}
+
+class nPhysicsCastCallbacksSkin : public SkinMeshTest {};
+
+TEST_F(nPhysicsCastCallbacksSkin, ASkinTriangleWithTwoCoincidentCornersIsNeverHit) {
+    struct Case {
+        const char* name;
+        bool collapse;
+        bool hit;
+    };
+    const Case cases[] = {{"intact", false, true}, {"coincident corners", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SbcOwned<sCollision> collision(sCollision::create());
+        placeJoint(0, 0, 3, 0);
+        placeJoint(1, 0, 3, 0);
+        nModelFixture::DscMesh mesh = nModelFixture::dscStrip(2);
+        for (nModelFixture::DscTriangle& t : mesh.triangles) {
+            if (c.collapse) t.vertices[1] = t.vertices[0];
+        }
+        uDynamicSbc* unit = skinOf(meshOf(mesh));
+        collision->update();
+        // Radius 0.25 from y = 5 down by 4 onto the strip at y = 3.
+        SphereCast cast(0.25f, v3(0.5f, 5, 0.5f), v3(0, -4, 0));
+        const u32 answer = castWalk(*collision, cast.record, nPhysics::sphereCastCallbacks);
+        EXPECT_EQ(answer != 0, c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(cast.record.mHitTime, 1.75f / 4.0f, 1e-3f);
+            EXPECT_EQ(cast.record.mHit.mpSkinMesh, unit);
+        }
+        unit->unregistCollision();
+        collision->update();
+    }
 }

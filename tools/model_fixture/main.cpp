@@ -4,7 +4,8 @@
 // "NN.cnode", every grid block as "NN.grco", every height field as
 // "NN.sbch", every hierarchy block as "NN.bvhc", every collision-object
 // file as "NN.obc", every collision mesh as "NN.sbc" and every skinned
-// collision mesh as "NN.dsc" (the fuzz corpus).
+// collision mesh as "NN.dsc" and every implicit surface as "NN.is" (the
+// fuzz corpus).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "model_fixture/CollisionBlockWriter.h"
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/FacialWriter.h"
+#include "model_fixture/ImplicitSurfaceWriter.h"
 #include "model_fixture/MotionWriter.h"
 #include "model_fixture/SkinCollisionWriter.h"
 
@@ -59,7 +61,8 @@ int main(int argc, char** argv) {
         writeAll(argv[2], both(nModelFixture::validBvhBlocks(), nModelFixture::brokenBvhBlocks()), "bvhc") &&
         writeAll(argv[2], both(nModelFixture::validCollisionObjs(), nModelFixture::brokenCollisionObjs()), "obc") &&
         writeAll(argv[2], both(nModelFixture::validSbcFiles(), nModelFixture::brokenSbcFiles()), "sbc") &&
-        writeAll(argv[2], both(nModelFixture::validDscFiles(), nModelFixture::brokenDscFiles()), "dsc");
+        writeAll(argv[2], both(nModelFixture::validDscFiles(), nModelFixture::brokenDscFiles()), "dsc") &&
+        writeAll(argv[2], both(nModelFixture::validImplicitSurfaces(), nModelFixture::brokenImplicitSurfaces()), "is");
     return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0

@@ -161,7 +161,8 @@ TEST_F(SceneLookupTest, TheToneMapControlOrTheNeutralToneMap) {
     mDraw.setPassMask(1);
     uToneMapControl* control = add<uToneMapControl>();
     control->setDrawMode(1);
-    control->mKey = 0.25f;
+    control->mToneMapType = 0;
+    control->mCompressRange = 4.0f;
     mpScene->update();
     mpScene->applyToneMap(mDraw);
     EXPECT_FLOAT_EQ(block(385, 1)[0], 0.25f);

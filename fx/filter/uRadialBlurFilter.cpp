@@ -357,7 +357,12 @@ void uRadialBlurFilter::drawPass(cDraw& draw, const uFilter& owner, const cRadia
     bool factor = false;
     if ((occlusionWidth || occlusionAlpha) && block.mpOcclusionFactor != nullptr) {
         factor = radialOcclusionPass(draw, block, scene->getReadableDepth());
-        if (factor) draw.setTexture(SLOT_OCCLUSION_TEXTURE, block.mpOcclusionFactor);
+        if (factor) {
+            draw.setTexture(SLOT_OCCLUSION_TEXTURE, block.mpOcclusionFactor);
+            // Back on the stage's own targets after the 1 x 1 pass.
+            draw.setSceneTarget(index, true);
+            draw.setViewport(viewport);
+        }
     }
     draw.setShaderObject(OPTION_FACTOR, factor ? OPTION_FACTOR + 1 : OPTION_FACTOR);
     draw.setShaderObject(OPTION_OCCLUSION_ALPHA, occlusionAlpha ? OPTION_OCCLUSION_ALPHA + 1 : OPTION_OCCLUSION_ALPHA);

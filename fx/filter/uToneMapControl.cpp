@@ -226,8 +226,8 @@ void uToneMapControl::drawLuminance(cDraw& draw) {
     const cDraw::Rect centre{vp8.mLeft + mx, vp8.mTop + my, vp8.mRight - mx, vp8.mBottom - my};
     const cDraw::Rect all64{0, 0, 64, 64}, all16{0, 0, 16, 16};
     for (u32 pass = 0; pass < 2; ++pass) {
-        draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
-        draw.setShaderObject(PIXEL_WORK, PIXEL_WORK);
+        // The plain copy into the 64 x 64 start of the chain.
+        draw.setTechnique(cDraw::SCREEN_QUAD_TECHNIQUE, 0);
         reduce(draw, mpLogScene64, mpLogScene, pass == 0 ? vp8 : centre);
         draw.setTechnique(shader, VARIANT_REDUCE);
         reduce(draw, mpLogScene16, mpLogScene64, all64);

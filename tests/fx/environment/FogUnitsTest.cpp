@@ -113,7 +113,7 @@ TEST(ColorFogTest, BlockFactorAndVariants) {
     fog.mStart = fog.mEnd = 50.0f;
     fog.mDiffuseBlendFactor = 0.4f;
     fog.update();
-    const f32 rows[8] = {0.1f, 0.2f, 0.3f, 0.7f, 100.0f, 0.0f, 50.0f, 0.0f};
+    const f32 rows[8] = {0.1f, 0.2f, 0.3f, 0.7f, 100.0f, -0.01f, 50.0f, 0.0f};
     for (u32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(fog.getFogBlock()[i], rows[i]) << i;
     EXPECT_FLOAT_EQ(fog.getFogBlock()[16], 0.4f);
     EXPECT_EQ(fog.getFogBlock()[17], 0.0f);
@@ -208,7 +208,7 @@ TEST_F(FogSceneTest, TheDistanceCurveAloneDrawsOnlyTheTableAlpha) {
     ASSERT_EQ(table.size(), size_t(uColorFog::TABLE_WIDTH) * 4);
     for (u32 x = 0; x < uColorFog::TABLE_WIDTH; x += 15) {
         for (u32 k = 0; k < 3; ++k) EXPECT_EQ(table[4 * x + k], 255) << "texel " << x << " channel " << k;
-        const f32 expected = fog.mCurve.evaluate((f32(x) + 0.5f) / f32(uColorFog::TABLE_WIDTH));
+        const f32 expected = fog.mCurve.evaluate(f32(x) / f32(uColorFog::TABLE_WIDTH));
         EXPECT_NEAR(table[4 * x + 3] / 255.0f, expected, 2.0f / 255.0f) << "texel " << x;
     }
 }

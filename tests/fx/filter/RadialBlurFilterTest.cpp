@@ -93,7 +93,8 @@ protected:
 TEST_F(RadialBlurSceneTest, PlacementByModeAndFades) {
     beginRenderFrame();
     beginContext();
-    // The camera stands at the origin looking down +z; clip space is world space.
+    // The camera stands at the origin looking down -z; clip space is world
+    // space. World points fade from the camera out to 10000.
     struct Case {
         const char* what;
         u8 mode;
@@ -103,15 +104,17 @@ TEST_F(RadialBlurSceneTest, PlacementByModeAndFades) {
     };
     const f32 k = 1.0f / std::sqrt(3.0f);
     const f32 leaning = -0.1f * (k * 0.5f + 0.5f);
+    const f32 near = 1.0f - std::sqrt(0.75f) / 10000.0f, far = 1.0f - std::sqrt(201.0f) / 10000.0f;
     const Case cases[] = {
         {"mode 0 within the start", 0, {0.75f, 0.5f, 0, 0}, {}, 0.75f, 0.5f, 1.0f, -0.1f},
         {"mode 0 in the horizontal fade", 0, {1.1f, 0.5f, 0, 0}, {}, 1.1f, 0.5f, 0.8f, -0.1f},
         {"mode 0 beyond the end", 0, {1.6f, 0.5f, 0, 0}, {}, 1.6f, 0.5f, 0.0f, -0.1f},
         {"mode 3 in the vertical fade", 3, {0.5f, -0.2f, 0, 0}, {}, 0.5f, -0.2f, 0.6f, -0.1f},
-        {"mode 1 in front", 1, {}, {0.5f, 0.5f, 0.5f, 0}, 0.75f, 0.25f, 1.0f, leaning},
-        {"mode 1 behind: mirrored", 1, {}, {0.5f, 0.5f, -0.5f, 0}, 0.25f, 0.75f, 1.0f, leaning},
-        {"mode 1 past the end distance", 1, {}, {0, 0, 20000.0f, 0}, 0.5f, 0.5f, 0.0f, -0.1f},
-        {"mode 2 far off screen: clamped", 2, {}, {10.0f, -10.0f, 1.0f, 0}, 2.0f, 2.0f, 1.0f, -0.1f * (0.5f + 0.5f / std::sqrt(201.0f))},
+        {"mode 1 in front", 1, {}, {0.5f, 0.5f, -0.5f, 0}, 0.75f, 0.25f, near, leaning},
+        {"mode 1 behind: mirrored", 1, {}, {0.5f, 0.5f, 0.5f, 0}, 0.25f, 0.75f, near, leaning},
+        {"mode 1 past the end distance", 1, {}, {0, 0, -20000.0f, 0}, 0.5f, 0.5f, 0.0f, -0.1f},
+        {"mode 2 far off screen: clamped", 2, {}, {10.0f, -10.0f, -1.0f, 0}, 2.0f, 2.0f, far,
+         -0.1f * (0.5f + 0.5f / std::sqrt(201.0f))},
         {"mode 4 at the camera: along the view", 4, {}, {0, 0, 0, 0}, 0.5f, 0.5f, 1.0f, -0.1f},
         {"mode 9: as set", 9, {0.3f, 0.4f, 0, 0}, {5, 5, 5, 0}, 0.3f, 0.4f, 1.0f, -0.1f},
     };

@@ -24,21 +24,12 @@ constexpr u32 kColorFogTableProperty = 0x30000;
 constexpr u32 kColorFogDistanceVariants[7] = {1315, 1316, 1317, 1318, 1321, 1319, 1320};
 constexpr s32 kColorFogLawNum = 7;
 
-KxHermiteCurve colorFogIdentityCurve() {
-    KxHermiteCurve curve;
-    for (u32 i = 0; i < u32(KxHermiteCurve::KEY_COUNT); ++i) {
-        curve.key[i] = i == 0 ? 0.0f : 1.0f;
-        curve.value[i] = i == 0 ? 0.0f : 1.0f;
-    }
-    return curve;
-}
-
 bool colorFogLinearLaw(s32 type) { return type == 0 || type == 1 || type == 4 || type < 0 || type >= kColorFogLawNum; }
 
 }  // namespace
 
 uColorFog::uColorFog() {
-    mCurve = mRCurve = mGCurve = mBCurve = colorFogIdentityCurve();
+    mCurve = mRCurve = mGCurve = mBCurve = nFilterCurveTable::identityCurve();
     mpFogTable = nDraw::Texture::construct1D(TABLE_WIDTH, 1, 1, kColorFogTableFormat, kColorFogTableUsage, 0, nullptr,
                                              nullptr);
 }

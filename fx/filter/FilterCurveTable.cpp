@@ -24,7 +24,21 @@ struct LineVertex {
 };
 static_assert(sizeof(LineVertex) == 20);
 
+KxHermiteCurve makeIdentityCurve() {
+    KxHermiteCurve curve;
+    for (u32 i = 0; i < u32(KxHermiteCurve::KEY_COUNT); ++i) {
+        curve.key[i] = i == 0 ? 0.0f : 1.0f;
+        curve.value[i] = i == 0 ? 0.0f : 1.0f;
+    }
+    return curve;
+}
+
 }  // namespace
+
+const KxHermiteCurve& identityCurve() {
+    static const KxHermiteCurve kIdentity = makeIdentityCurve();
+    return kIdentity;
+}
 
 void draw(cDraw& draw, nDraw::Texture* table, const KxHermiteCurve* const (&curves)[CHANNEL_NUM], u32 work) {
     if (table == nullptr || !draw.pushState(false)) return;

@@ -18,6 +18,9 @@ inline constexpr u32 SLOT_CURVE = 509;
 inline constexpr u32 LINE_LAYOUT = 5;
 inline constexpr u32 BLEND_RED_ONLY = 419;
 
+// The curve that keeps its input: keys and values (0, 1, 1, 1, 1, 1, 1, 1).
+const KxHermiteCurve& identityCurve();
+
 // Between a push and a pop of the context's state: the table cleared to
 // white, then channel i drawn from curves[i] (skipped when null) by the
 // filter shader's work `work`. Nothing without a table.

@@ -28,16 +28,6 @@ constexpr u32 kToneTableRenderTarget = 2;
 constexpr u32 kTenBitSupportBit = 0x4;
 constexpr s32 kFloatColourMode = 2;
 
-
-KxHermiteCurve makeIdentityToneCurve() {
-    KxHermiteCurve curve;
-    for (u32 i = 0; i < u32(KxHermiteCurve::KEY_COUNT); ++i) {
-        curve.key[i] = i == 0 ? 0.0f : 1.0f;
-        curve.value[i] = i == 0 ? 0.0f : 1.0f;
-    }
-    return curve;
-}
-
 bool isIdentityToneCurve(const KxHermiteCurve& curve) {
     return std::memcmp(&curve, &cColorCorrectParam::identityCurve(), sizeof(KxHermiteCurve)) == 0;
 }
@@ -57,10 +47,7 @@ void drawToneTable(cDraw& draw, cColorCorrectParam& block) {
 
 // ---- cColorCorrectParam ----
 
-const KxHermiteCurve& cColorCorrectParam::identityCurve() {
-    static const KxHermiteCurve kIdentity = makeIdentityToneCurve();
-    return kIdentity;
-}
+const KxHermiteCurve& cColorCorrectParam::identityCurve() { return nFilterCurveTable::identityCurve(); }
 
 cColorCorrectParam::cColorCorrectParam() = default;
 

@@ -7,6 +7,7 @@
 #include "core/math/KxColor.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/filter/FilterCurveTable.h"
 #include "fx/filter/FilterSlots.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
@@ -59,10 +60,7 @@ uToneMapControl::uToneMapControl() {
     std::fill(std::begin(mCurLuminance), std::end(mCurLuminance), 1.0f / 0.18f);
     std::fill(std::begin(mToneMapFactor), std::end(mToneMapFactor), 1.0f);
     for (auto& scales : mLuminanceScale) std::fill(std::begin(scales), std::end(scales), 1.0f);
-    for (u32 i = 0; i < u32(KxHermiteCurve::KEY_COUNT); ++i) {
-        mAdjustCurve.key[i] = i == 0 ? 0.0f : 1.0f;
-        mAdjustCurve.value[i] = i == 0 ? 0.0f : 1.0f;
-    }
+    mAdjustCurve = nFilterCurveTable::identityCurve();
     createTextures();
     if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
 }

@@ -107,6 +107,7 @@ set(KX_UNITY_ALONE
   tests/fx/effect/uEffectGeneratorTest.cpp
   tests/fx/effect/uEffectLinkTest.cpp
   tests/fx/effect/uEffectWorldTest.cpp
+  tests/fx/particle/cEffectJointTest.cpp
   tests/fx/particle/cParticleGeneratorTest.cpp
   tests/fx/particle/cParticleManagerTest.cpp
   tests/game/app/area/MenuAreasTest.cpp

@@ -8,6 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/FilterAttenuation.h"
+#include "fx/filter/FilterCurveTable.h"
 #include "fx/filter/FilterSlots.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
@@ -24,77 +25,29 @@ constexpr u32 kToneTableFormatRGBA8 = 7;
 constexpr u32 kToneTableFormatSRGB = 9;
 constexpr u32 kToneTableFormat10Bit = 6;
 constexpr u32 kToneTableRenderTarget = 2;
-constexpr u32 kToneTableLineList = 1;
-constexpr u32 kToneTableClearAll = 15;
 constexpr u32 kTenBitSupportBit = 0x4;
 constexpr s32 kFloatColourMode = 2;
-
-struct ToneLineVertex {
-    f32 mPosition[2];
-    f32 mCoord[2];
-    u32 mColour;
-};
-static_assert(sizeof(ToneLineVertex) == 20);
-
-KxHermiteCurve makeIdentityToneCurve() {
-    KxHermiteCurve curve;
-    for (u32 i = 0; i < u32(KxHermiteCurve::KEY_COUNT); ++i) {
-        curve.key[i] = i == 0 ? 0.0f : 1.0f;
-        curve.value[i] = i == 0 ? 0.0f : 1.0f;
-    }
-    return curve;
-}
 
 bool isIdentityToneCurve(const KxHermiteCurve& curve) {
     return std::memcmp(&curve, &cColorCorrectParam::identityCurve(), sizeof(KxHermiteCurve)) == 0;
 }
 
-void* slotValueOf(const cDraw& draw, u32 slot) { return const_cast<void*>(draw.getSlot(slot).mpValue); }
-
 // Bakes the three curves into the tone table, one channel a line.
 void drawToneTable(cDraw& draw, cColorCorrectParam& block) {
-    nDraw::Texture* table = block.mpToneMap;
-    if (table == nullptr) return;
     using T = uColorCorrectFilter;
+    if (block.mpToneMap == nullptr) return;
     draw.setSceneTarget(0, false);
     draw.setBasePriority(T::TONE_TABLE_PRIORITY);
-    if (!draw.pushState(false)) return;
-    draw.setScreenPassRaster();
-    draw.setRenderTarget(table->getRenderTargetView(0), nullptr, 0);
-    draw.setViewport(cDraw::Rect{0, 0, s32(table->getWidth()), 1});
-    const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    draw.clear(kToneTableClearAll, white, 1.0f, 0);
-    draw.setStreamLayout(0, draw.identityOf(T::LINE_LAYOUT));
-    draw.setTopology(kToneTableLineList);
-    draw.setTechnique(draw.identityOf(nFilterSlots::FILTER_SHADER), 0);
-    draw.setShaderObject(nFilterSlots::PIXEL_WORK, T::WORK_DRAW_CURVE);
-    const u32 colour = kxDefaultBlendFactor.toWord();
-    const KxHermiteCurve* curves[3] = {&block.mToneCurveR, &block.mToneCurveG, &block.mToneCurveB};
-    for (u32 channel = 0; channel < 3; ++channel) {
-        if (f32* keys = draw.setConstantBuffer(T::SLOT_CURVE, false, 4 * u32(KxHermiteCurve::KEY_COUNT))) {
-            for (u32 k = 0; k < u32(KxHermiteCurve::KEY_COUNT); ++k) {
-                const f32 row[4] = {curves[channel]->key[k], curves[channel]->value[k], 0.0f, 0.0f};
-                std::memcpy(keys + 4 * k, row, sizeof(row));
-            }
-        }
-        draw.setBlendState(static_cast<nDraw::BlendState*>(slotValueOf(draw, T::BLEND_RED_ONLY + channel)));
-        draw.setBlendFactor(colour);
-        const ToneLineVertex line[2] = {{{-1.0f, 0.0f}, {0.0f, 0.0f}, colour}, {{1.0f, 0.0f}, {1.0f, 0.0f}, colour}};
-        draw.beginDraw();
-        if (void* vertices = draw.allocVertices(2, sizeof(ToneLineVertex))) std::memcpy(vertices, line, sizeof(line));
-        draw.endDraw();
-    }
-    draw.popState(false);
+    const KxHermiteCurve* const curves[nFilterCurveTable::CHANNEL_NUM] = {&block.mToneCurveR, &block.mToneCurveG,
+                                                                         &block.mToneCurveB, nullptr};
+    nFilterCurveTable::draw(draw, block.mpToneMap, curves, T::WORK_DRAW_CURVE);
 }
 
 }  // namespace
 
 // ---- cColorCorrectParam ----
 
-const KxHermiteCurve& cColorCorrectParam::identityCurve() {
-    static const KxHermiteCurve kIdentity = makeIdentityToneCurve();
-    return kIdentity;
-}
+const KxHermiteCurve& cColorCorrectParam::identityCurve() { return nFilterCurveTable::identityCurve(); }
 
 cColorCorrectParam::cColorCorrectParam() = default;
 

@@ -256,9 +256,9 @@ void uLineFilter::init() {
     if (uRadialBlurFilter* filter = getFilter()) {
         mBlendRate = BLEND_START;
         // Positions of -200 to 200 across and -120 to 120 down, as 0 to 1.
-        filter->mCenter = {(mFirst + 200.0f) * 0.0025f, (mSecond + 120.0f) / 240.0f, 0.0f, 0.0f};
-        filter->mSamples = 2;
-        filter->mWPos = {0.09f, 0.09f, 0.0f, 0.0f};
+        filter->mParam.mCenter = {(mFirst + 200.0f) * 0.0025f, (mSecond + 120.0f) / 240.0f, 0.0f, 0.0f};
+        filter->mParam.mSamples = 2;
+        filter->mParam.mWPos = {0.09f, 0.09f, 0.0f, 0.0f};
     }
     setFinished(false);
 }

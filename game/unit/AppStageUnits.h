@@ -7,7 +7,7 @@
 // game/setvx/stage/uScene.h.
 #include "app/unit/cUnitRef.h"
 #include "app/unit/uScheduler.h"
-#include "fx/environment/uFog.h"
+#include "fx/environment/uColorFog.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/camera/uCameraModel.h"
 #include "game/setqk/model/uAppCameraModel.h"

@@ -62,7 +62,8 @@ void sScene::applyFog(cDraw& context, u32 mask) {
     // what frame memory held before.
     f32 block[20] = {};
     nSceneSlots::copyDefaults(context, kSlotFogBlock, block, 20);
-    for (u32 i : {0u, 1u, 2u, 17u, 18u, 19u}) block[i] = 0.0f;
+    // No colour, density, start or distance factor.
+    for (u32 i : {0u, 1u, 2u, 3u, 6u, 7u}) block[i] = 0.0f;
     context.setConstants(kSlotFogBlock, block, 20, true);
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/object/KxDefineClass.h"
-#include "fx/environment/uFog.h"
+#include "fx/environment/uColorFog.h"
 #include "fx/filter/uToneMapControl.h"
 #include "fx/grass/uGrassWind.h"
 #include "fx/light/uGlobalLights.h"
@@ -142,12 +142,13 @@ TEST_F(SceneLookupTest, TheLaterFogWinsAndMaskZeroWritesTheNeutralFog) {
     uColorFog* later = fogs[0] < fogs[1] ? fogs[1] : fogs[0];
     fogs[0]->mColor = {0.1f, 0.1f, 0.1f, 1};
     fogs[1]->mColor = {0.9f, 0.9f, 0.9f, 1};
+    for (uColorFog* fog : fogs) fog->update();
     mpScene->update();
     mpScene->applyFog(mDraw, 1);
     EXPECT_FLOAT_EQ(block(553, 1)[0], later->mColor.x);
     mpScene->applyFog(mDraw, 0);
     const std::vector<f32> neutral = block(553, 20);
-    for (u32 i : {0u, 1u, 2u, 17u, 18u, 19u}) EXPECT_EQ(neutral[i], 0.0f) << i;
+    for (u32 i : {0u, 1u, 2u, 3u, 6u, 7u}) EXPECT_EQ(neutral[i], 0.0f) << i;
     EXPECT_TRUE(holdsDefault(1323));
     EXPECT_TRUE(holdsDefault(1303));
 }
@@ -160,7 +161,8 @@ TEST_F(SceneLookupTest, TheToneMapControlOrTheNeutralToneMap) {
     mDraw.setPassMask(1);
     uToneMapControl* control = add<uToneMapControl>();
     control->setDrawMode(1);
-    control->mKey = 0.25f;
+    control->mToneMapType = 0;
+    control->mCompressRange = 4.0f;
     mpScene->update();
     mpScene->applyToneMap(mDraw);
     EXPECT_FLOAT_EQ(block(385, 1)[0], 0.25f);

@@ -4,8 +4,8 @@
 // "NN.cnode", every grid block as "NN.grco", every height field as
 // "NN.sbch", every hierarchy block as "NN.bvhc", every collision-object
 // file as "NN.obc", every collision mesh as "NN.sbc", every skinned
-// collision mesh as "NN.dsc" and every convex hull as "NN.hul" (the fuzz
-// corpus).
+// collision mesh as "NN.dsc", every convex hull as "NN.hul" and every
+// implicit surface as "NN.is" (the fuzz corpus).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,6 +15,7 @@
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/FacialWriter.h"
 #include "model_fixture/HullWriter.h"
+#include "model_fixture/ImplicitSurfaceWriter.h"
 #include "model_fixture/MotionWriter.h"
 #include "model_fixture/SkinCollisionWriter.h"
 
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
         writeAll(argv[2], both(nModelFixture::validCollisionObjs(), nModelFixture::brokenCollisionObjs()), "obc") &&
         writeAll(argv[2], both(nModelFixture::validSbcFiles(), nModelFixture::brokenSbcFiles()), "sbc") &&
         writeAll(argv[2], both(nModelFixture::validDscFiles(), nModelFixture::brokenDscFiles()), "dsc") &&
-        writeAll(argv[2], both(nModelFixture::validHulFiles(), nModelFixture::brokenHulFiles()), "hul");
+        writeAll(argv[2], both(nModelFixture::validHulFiles(), nModelFixture::brokenHulFiles()), "hul") &&
+        writeAll(argv[2], both(nModelFixture::validImplicitSurfaces(), nModelFixture::brokenImplicitSurfaces()), "is");
     return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0

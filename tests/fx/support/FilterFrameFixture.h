@@ -86,9 +86,10 @@ protected:
     // The side of the square frame (and of the screen).
     virtual u32 frameSide() const { return kSide; }
 
-    // One frame: the target made `picture`, then `filter` drawn in a camera
+    // One frame: the target made `picture`, then `filter` (a filter or any
+    // unit that draws in the scene branch) drawn in a camera
     // branch; the frame's RGBA rows (empty when it could not be drawn).
-    std::vector<u8> drawFrame(const Picture& picture, uFilter& filter) {
+    std::vector<u8> drawFrame(const Picture& picture, cUnit& filter) {
         std::vector<u32> texels(size_t(mSide) * mSide);
         for (u32 y = 0; y < mSide; ++y) {
             for (u32 x = 0; x < mSide; ++x) texels[size_t(y) * mSide + x] = picture(x, y);

@@ -252,10 +252,10 @@ TEST(LineFilterTest, TheLinesLastThreeStepsThenDeleteThemselvesAndTheirFilter) {
     ASSERT_TRUE(systems.mpUnit->addUnit(sAppUnit::LINE_FILTER, lines, &none));
     lines->setParams(-200.0f, 120.0f, 3.0f);
     systems.step();  // the set-up and the first step
-    EXPECT_FLOAT_EQ(filter->mCenter.x, 0.0f);
-    EXPECT_FLOAT_EQ(filter->mCenter.y, 1.0f);
-    EXPECT_EQ(filter->mSamples, 2);
-    EXPECT_FLOAT_EQ(filter->mWPos.x, 0.09f);
+    EXPECT_FLOAT_EQ(filter->mParam.mCenter.x, 0.0f);
+    EXPECT_FLOAT_EQ(filter->mParam.mCenter.y, 1.0f);
+    EXPECT_EQ(filter->mParam.mSamples, 2);
+    EXPECT_FLOAT_EQ(filter->mParam.mWPos.x, 0.09f);
     EXPECT_FLOAT_EQ(lines->mBlendRate, 0.6f);
     systems.step();
     EXPECT_FALSE(lines->isFinished());

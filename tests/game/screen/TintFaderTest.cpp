@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/object/KxDefineClass.h"
-#include "fx/environment/uFog.h"
+#include "fx/environment/uColorFog.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/sAppFilter.h"
 #include "game/unit/AppStageUnits.h"

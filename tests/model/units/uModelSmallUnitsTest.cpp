@@ -154,8 +154,8 @@ TEST_F(SmallUnitsTest, SkyAndSymmetryDrawThroughTheirOwnProgramVariants) {
     // half of it.
     constexpr u32 kFogBlock = 553;
     f32 fog[20] = {0.0f, 0.0f, 1.0f};
-    fog[17] = 0.0f;
-    fog[18] = 1.0f;
+    fog[6] = 0.0f;
+    fog[7] = 1.0f;
     sky->mFogMulRate = 0.5f;
     struct Case {
         const char* name;
@@ -170,7 +170,7 @@ TEST_F(SmallUnitsTest, SkyAndSymmetryDrawThroughTheirOwnProgramVariants) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         beginFrame();
-        fog[19] = c.density;
+        fog[3] = c.density;
         mDraw.setConstants(kFogBlock, fog, 20, true);
         c.unit->draw(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the variant's program is found";

@@ -9,11 +9,12 @@
 // strength of the block's word 5. The package's default
 // block evaluates to 1 everywhere, so a model drawn without lights shows
 // its material's colour. With FOG (the sky's fog variant, slot 1303 bound
-// to 1305) the scene's fog block (slot 553: colour in words 0-2, start and
-// end distances and density in words 17-19, as the colour fog writes it;
-// the neutral block's density is 0) is drawn over the colour by the view
-// depth, the fog's amount scaled by the sky's first fog rate and its colour
-// by the second (block 554). With ACCUMULATION (the main pass of a deferred
+// to 1305) the scene's fog block (slot 553: row 0 the colour and density,
+// row 1 z the start distance and w the distance factor, 1 / (end - start),
+// as the colour fog writes it; the neutral block's density is 0) is drawn
+// over the colour by the view depth, amount = clamp((depth - start) x
+// factor, 0, 1) x density, the amount scaled by the sky's first fog rate
+// and the colour by the second (block 554). With ACCUMULATION (the main pass of a deferred
 // frame: slot 1429 bound to 1435, 1436 or 1437 by the light-accumulation
 // count) the light the light pass accumulated under the pixel
 // ("LightAccumulation0", texture parameter 897) adds to the irradiance:
@@ -70,7 +71,7 @@ layout(binding = 17) uniform sampler2D uLightSpecular;
 #endif
 #ifdef FOG
 layout(std140, binding = 16) uniform FogBlock {
-    vec4 uFog[5];  // [0].rgb colour; [4].yzw start, end, density
+    vec4 uFog[5];  // [0] colour, density; [1].zw start, factor
 };
 layout(std140, binding = 17) uniform FogRateBlock {
     vec4 uFogRate;  // strength rate, colour rate
@@ -114,8 +115,7 @@ void main() {
 #ifdef FOG
     // The view depth of a perspective projection is 1 / w.
     const float depth = 1.0 / gl_FragCoord.w;
-    const float range = max(uFog[4].z - uFog[4].y, 1e-6);
-    const float amount = clamp((depth - uFog[4].y) / range, 0.0, 1.0) * uFog[4].w;
+    const float amount = clamp((depth - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;
     colour.rgb = mix(colour.rgb, uFog[0].rgb * uFogRate.y, clamp(amount * uFogRate.x, 0.0, 1.0));
 #endif
     oColour = colour;

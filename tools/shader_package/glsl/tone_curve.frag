@@ -1,8 +1,8 @@
 #version 450
 // One tone curve along the tone table's line: texel x holds the curve of
 // block 509 (eight rows: key position, key value) at x / width, in every
-// channel times the line's colour; the blend state keeps the one channel
-// the line is for. The evaluation is the engine's eight-key curve: cubic
+// channel (alpha too: the fog table's distance curve) times the line's
+// colour; the blend state keeps the one channel the line is for. The evaluation is the engine's eight-key curve: cubic
 // Hermite segments whose inner slopes are the mean of the two segments'
 // rises (the neighbour's scaled to this segment's width), the end slopes
 // the segment's own rise, the value clamped to 0-1; at or below the first
@@ -49,5 +49,5 @@ void main() {
     // is (x + 0.5) / width: x / width follows from the centre's position.
     const float centre = gl_FragCoord.x;
     const float x = (centre - 0.5) * vCoord.x / centre;
-    oColour = vec4(vec3(evaluateCurve(x)), 1.0) * vColour;
+    oColour = vec4(evaluateCurve(x)) * vColour;
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/resource/sResource.h"
-#include "fx/environment/uFog.h"
+#include "fx/environment/uColorFog.h"
 #include "fx/filter/PostFilters.h"
 #include "fx/light/uLight.h"
 #include "game/camera/sAppCamera.h"

@@ -41,25 +41,27 @@ struct cPolygonWalk {
     s32 mKindValue;
     bool mLit;
 
-    cPolygonWalk(const cParticleGeneratorPolygon& g, const cDraw& draw, bool lite, bool faded)
+    // Without a draw context (a quad written outside the renderer) no view
+    // frame and no subdivision.
+    cPolygonWalk(const cParticleGeneratorPolygon& g, const cDraw* draw, bool lite, bool faded)
         : mParams(g.quadParams()),
           mpAnim(static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION))),
           mView(KxMatrix44::identity()),
           mKindValue(g.mDrawParam.s32At(kPolygonKindValueAt)),
           mLit((g.mFrameFlags & kPolygonLitFlag) != 0) {
         // The light-weight kind draws one quad in the particle's own matrix.
-        if (lite) mParams.mMode &= 0xF0u;
+        if (lite || draw == nullptr) mParams.mMode &= 0xF0u;
         mViewAxis = mParams.viewAxisType();
         mSubdivisions = mParams.subdivisionCount();
         if (mViewAxis != 0) {
-            copyCameraMatrix(mView, draw);
+            copyCameraMatrix(mView, *draw);
             const KxVector4 up{mView.m[1][0], mView.m[1][1], mView.m[1][2], mView.m[1][3]};
             const f32 length = up.length();
             mUp = {up.x, up.y, up.z, 0.0f};
             if (length >= kPolygonMinLength) mUp = mUp * (1.0f / length);
             particleAlignFrameAxis(mView, mViewAxis);
         }
-        if (mSubdivisions != 0 && !faded) copyCameraPosition(mCamera, draw);
+        if (mSubdivisions != 0 && !faded) copyCameraPosition(mCamera, *draw);
     }
 
     // The final matrix of a particle matrix Mp at P.
@@ -101,6 +103,48 @@ KxMatrix44 polygonParticleMatrix(const cParticleGeneratorPolygon& g, const cPoly
     return m;
 }
 
+// The corners and stamp of a particle at the alpha scale (the view factor,
+// or the fade with it); false for one that draws nothing: alpha 0, or a
+// pattern frame outside the image.
+template <bool Axis>
+bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
+                            s32 alphaScale, cParticleQuadCorners& corners, cPolygonQuadStamp& stamp,
+                            u32 recordIndex) {
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
+    walk.mParams.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+    if ((walk.mParams.mColor >> 24) == 0) return false;
+    cParticleQuadInput in;
+    cParticlePatternFrameRecord frame;
+    bool framed = false;
+    if (!particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q], p.mPatternFrame[c], f, frame,
+                                     framed)) {
+        return false;
+    }
+    const KxMatrix44 m = walk.place(polygonParticleMatrix<Axis>(g, p, q, c, f), blend3(p.mPos[q], p.mPos[c], f));
+    f32 scroll[2];
+    if (const f32* area = p.scrollArea()) {
+        particlePolygonUvScroll(scroll, area, c, f);
+        in.mpScroll = scroll;
+    }
+    in.mpFrame = framed ? &frame : nullptr;
+    in.mWidth = p.mWidth[q] + (p.mWidth[c] - p.mWidth[q]) * f;
+    in.mHeight = p.mHeight[q] + (p.mHeight[c] - p.mHeight[q]) * f;
+    in.mFactor = u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
+    in.mPlaneAxis = g.planeAxis();
+    in.mPatternFlags = p.mPattern.mFlags;
+    in.mFlipSign = p.mFlipSign;
+    in.mFlipV = p.mFlipV;
+    in.mLit = walk.mLit;
+    particleBuildQuadCorners(corners, in, m, walk.mParams);
+    stamp.mStateWord = polygonQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), recordIndex);
+    stamp.mKindValue = walk.mKindValue;
+    stamp.mPatternNumber = billboardPatternNumber(p);
+    stamp.mLit = walk.mLit;
+    return true;
+}
+
 template <bool Axis>
 void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, bool faded, bool lite) {
     cBillboardFade fade;
@@ -108,52 +152,22 @@ void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, 
     u32 level = 0;
     cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
-    cPolygonWalk walk(g, draw, lite, faded);
+    cPolygonWalk walk(g, &draw, lite, faded);
     cParticleQuadTarget target(*prim, key);
     const f32 f = g.mSubFrame;
-    const s32 k = s32(g.mSubFrame256);
     cParticleQuadCorners corners;
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cPolygonRecord*>(node);
-        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-        const KxVector3 position = blend3(p.mPos[q], p.mPos[c], f);
+        const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], f);
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
         if (alphaScale == 0) continue;
-        walk.mParams.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
-        if ((walk.mParams.mColor >> 24) == 0) continue;
-        cParticleQuadInput in;
-        cParticlePatternFrameRecord frame;
-        bool framed = false;
-        if (!particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q], p.mPatternFrame[c], f, frame,
-                                         framed)) {
-            continue;
-        }
-        if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
-        const KxMatrix44 m = walk.place(polygonParticleMatrix<Axis>(g, p, q, c, f), position);
-        f32 scroll[2];
-        if (const f32* area = p.scrollArea()) {
-            particlePolygonUvScroll(scroll, area, c, f);
-            in.mpScroll = scroll;
-        }
-        in.mpFrame = framed ? &frame : nullptr;
-        in.mWidth = p.mWidth[q] + (p.mWidth[c] - p.mWidth[q]) * f;
-        in.mHeight = p.mHeight[q] + (p.mHeight[c] - p.mHeight[q]) * f;
-        in.mFactor = u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
-        in.mPlaneAxis = g.planeAxis();
-        in.mPatternFlags = p.mPattern.mFlags;
-        in.mFlipSign = p.mFlipSign;
-        in.mFlipV = p.mFlipV;
-        in.mLit = walk.mLit;
-        particleBuildQuadCorners(corners, in, m, walk.mParams);
         cPolygonQuadStamp stamp;
-        stamp.mStateWord = polygonQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex);
-        stamp.mKindValue = walk.mKindValue;
-        stamp.mPatternNumber = billboardPatternNumber(p);
-        stamp.mLit = walk.mLit;
-        const KxVector3 at{m.m[3][0], m.m[3][1], m.m[3][2], 0.0f};
+        if (!polygonParticleCorners<Axis>(g, walk, p, alphaScale, corners, stamp, prim->mRecordIndex)) continue;
+        if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
+        // M's position is the particle's in both forms.
         const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
-        const f32 distance = walk.mSubdivisions != 0 ? (from - at).length() : 0.0f;
+        const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
         if (walk.subdivided(distance)) particleWriteSubdividedQuad(target, corners, stamp, walk.mSubdivisions);
         else particleEmitPolygonQuad(target, corners, stamp);
     }
@@ -167,6 +181,19 @@ void polygonAttachOwnerLight(cParticleGenerator& g, cDraw& draw) {
 }
 
 }  // namespace
+
+bool cParticleGeneratorPolygon::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
+    cPolygonWalk walk(*this, nullptr, true, false);
+    cParticleQuadCorners corners;
+    cPolygonQuadStamp stamp;
+    const auto& p = static_cast<const cPolygonRecord&>(node);
+    const bool drawn = isKindOf(&cParticleGeneratorAxisPolygon::DTI)
+                           ? polygonParticleCorners<true>(*this, walk, p, viewFactor, corners, stamp, 0)
+                           : polygonParticleCorners<false>(*this, walk, p, viewFactor, corners, stamp, 0);
+    if (drawn) particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, stamp.mKindValue,
+                                         stamp.mPatternNumber, stamp.mLit);
+    return drawn;
+}
 
 void cParticleGeneratorPolygon::draw(cDraw& draw) {
     polygonAttachOwnerLight(*this, draw);

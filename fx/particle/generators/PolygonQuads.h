@@ -101,9 +101,15 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit);
 
+// Second state word bit 22 on classes 3 and 19: the vertices are
+// cPolygonVertex (4.12 coordinates, byte normal and tangent), which the
+// renderer reads through the decal layout; other producers' quads of those
+// classes keep theirs.
+constexpr u32 kPolygonVertexLayout = 1u << 22;
 // The state word (first word low) of a polygon quad: the draw flags with
 // the primitive class (19 when generator flags bits 11 and 27 are both set,
-// the owner light, else 3) and the batch's record index in bits 16-25.
+// the owner light, else 3) and the batch's record index in bits 16-25; the
+// generator flags with the layout bit.
 u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex);
 // Class 19 quads are drawn from 6 indices, class 3 quads from 4.
 inline u32 polygonQuadIndexCount(u64 stateWord) { return (stateWord & 0x1Fu) == 19u ? 6u : 4u; }

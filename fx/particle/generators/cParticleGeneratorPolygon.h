@@ -59,6 +59,10 @@ public:
     // The quads of the live particles: uniform growth, with the fade or not.
     void buildVertices(cDraw& draw, s32 viewFactor);
     void buildFadeVertices(cDraw& draw, s32 viewFactor);
+    // The quad (128 bytes) a particle draws at the view factor into `out`,
+    // in its own matrix and undivided, without the renderer; false for one
+    // that draws nothing.
+    bool writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const;
     // Both direction slots of every live particle to its normalised velocity.
     void resetParticleDirections();
     // The edge frame of the plane axis: edge start and end offsets, the

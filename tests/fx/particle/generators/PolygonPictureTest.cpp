@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -189,4 +190,34 @@ TEST_F(PolygonPictureTest, AnAxisPolygonWithAPolygonDrawTypeDrawsNothing) {
     if (HasFatalFailure()) return;
     mpGenerator->mDrawType = POLYGON_DRAW_QUADS;
     expectPicture(drawFrame(), rectPicture(0, 0, 0, 0), "axis kind, draw type 2");
+}
+
+TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAndAnAxisPolygon) {
+    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/polygon_kinds.efl", "rb");
+    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    sEffect* system = kxNew<sEffect>();
+    rEffectList* list = kxNew<rEffectList>();
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    ASSERT_EQ(list->getListNum(), 2u);
+    for (u32 i = 0; i < 2; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    uEffect* effect = kxNew<uEffect>();
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list, -1, -1);
+    for (u32 step = 0; step < 30; ++step) effect->update();
+    const KxDTI* classes[2] = {&cParticleGeneratorPolygon::DTI, &cParticleGeneratorAxisPolygon::DTI};
+    u32 n = 0;
+    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr && n < 2; g = g->mpNext, ++n) {
+        EXPECT_EQ(g->getDTI(), classes[n]) << n;
+        EXPECT_GT(g->getLiveCount(), 0u) << n;
+    }
+    EXPECT_EQ(n, 2u);
+    effect->setEffectList(nullptr);
+    kxDelete(effect);
+    kxDelete(list);
+    kxDelete(system);
 }

@@ -41,6 +41,7 @@ struct PolygonQuadsBench {
     std::vector<uint8_t> mListBytes;
     std::vector<u8> mTarget;
     bool mReady = false;
+    const char* mpError = "the render systems could not be opened";
 };
 
 // One polygon entry with 10,000 live particles on a 100 x 100 grid in
@@ -65,12 +66,14 @@ bool polygonBenchOpen(PolygonQuadsBench& state) {
     state.mpList = kxNew<rEffectList>();
     KxMemoryStream stream;
     stream.attach(state.mListBytes.data(), u32(state.mListBytes.size()), KxMemoryStream::READABLE);
+    state.mpError = "the list could not be loaded";
     if (!state.mpList->load(stream)) return false;
     const_cast<rEffectList::EntryState&>(*state.mpList->getEntryState(0)).mBindFlags = 0;
     state.mpEffect = kxNew<uEffect>();
     state.mpEffect->setEffectList(state.mpList);
     state.mpGenerator = kxNew<cParticleGeneratorPolygon>();
     cParticleGeneratorPolygon& g = *state.mpGenerator;
+    state.mpError = "the entry could not be bound";
     if (!g.bindListEntry(state.mpEffect, 0, 0)) return false;
     state.mpBuffer = static_cast<u8*>(::operator new(g.mBufferSize, std::align_val_t(16)));
     std::memset(state.mpBuffer, 0, g.mBufferSize);
@@ -80,6 +83,7 @@ bool polygonBenchOpen(PolygonQuadsBench& state) {
     g.mSubFrame256 = 128;
     for (u32 i = 0; i < kPolygonBenchCount; ++i) {
         auto* p = static_cast<cPolygonRecord*>(g.takeFreeNode());
+        state.mpError = "fewer particles than asked";
         if (p == nullptr) return false;
         p->mFlags = cParticleNodeBase::FLAG_IN_USE | cParticleNodeBase::FLAG_CURRENT_SLOT | (i & 0xFFu) << 16;
         const f32 x = f32(i % 100) * 0.01f - 0.5f, y = f32(i / 100) * 0.01f - 0.5f;
@@ -140,7 +144,7 @@ double polygonBenchTimedFrame(benchmark::State& run, PolygonQuadsBench& state, W
 void BM_PolygonQuads(benchmark::State& run) {
     PolygonQuadsBench& state = polygonBench();
     if (!state.mReady) {
-        run.SkipWithError("the polygon generator could not be set up");
+        run.SkipWithError(state.mpError);
         return;
     }
     for (int i = 0; i < 4; ++i) {

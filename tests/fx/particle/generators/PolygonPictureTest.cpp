@@ -31,6 +31,7 @@ struct PolygonCase {
     u32 mode = 4 | kPolygonNoFacing;
     f32 width = 0.5f, height = 0.25f;
     u32 subdivDistance = 0;
+    u32 badOffsetAt = 0;  // a curve or sub-block offset field pointed past the list
 };
 
 class PolygonPictureTest : public PrimitivePictureFixture {
@@ -53,8 +54,9 @@ protected:
         if (mpList != nullptr) kxDelete(mpList);
         mpList = nullptr;
     }
-    // One still particle of the case's kind, born by the first update.
-    void play(const PolygonCase& c) {
+    // One still particle of the case's kind, born by the first update; with
+    // `bound` false the entry must be refused.
+    void play(const PolygonCase& c, bool bound = true) {
         release();
         nEffectFixture::PolygonKind kind;
         kind.common.colorA = kind.common.colorB = 0xFFFFFFFFu;
@@ -70,6 +72,7 @@ protected:
         common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
         entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
         entry.typeBlock = nEffectFixture::polygonKindBlock(kind);
+        if (c.badOffsetAt != 0) entry.typeBlock->u32(c.badOffsetAt, 0x7FFF0);
         entry.auxBlock = nEffectFixture::Block(48);
         entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
         nEffectFixture::List fixture;
@@ -85,6 +88,10 @@ protected:
             ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
         mpEffect = addUnit<uEffect>();
         mpEffect->startWithList(mpList, -1, -1);
+        if (!bound) {
+            EXPECT_EQ(mpEffect->getGeneratorNum(), 0u) << "offset field " << c.badOffsetAt;
+            return;
+        }
         ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
         mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
         mpGenerator->mUnitDrawMode = 0xFF;
@@ -142,8 +149,8 @@ TEST_F(PolygonPictureTest, QuadsCoverTheirComputedRectangles) {
         {"subdivided", {2, 0, 4 | kPolygonNoFacing | 2u << 24}, 24, 40, 28, 36},
         // Pivot 1: the particle on the top-left corner, x 0..2w, y -2h..0.
         {"top-left pivot", {2, 0, 4 | kPolygonNoFacing | 1u << 16}, 32, 48, 32, 40},
-        // The light-weight kind ignores the subdivision and draws the same.
-        {"lite", {2, 16, 4 | kPolygonNoFacing | 2u << 24}, 24, 40, 28, 36},
+        // The light-weight kind ignores the view frame and the subdivision.
+        {"lite", {2, 16, 4 | kPolygonNoFacing | 2u << 24 | 3u << 20}, 24, 40, 28, 36},
         // The axis kind scales by its axis (1, 1, 1 from the fixture).
         {"axis", {23, 0}, 24, 40, 28, 36},
     };
@@ -180,6 +187,31 @@ TEST_F(PolygonPictureTest, TheFactoryMakesTheClassOfTheTypeAndVariant) {
         // The mode word's plane axis and direction axis reach the draw state.
         EXPECT_EQ(mpGenerator->mFlags2 >> 20 & 0xFu, 4u);
         EXPECT_EQ(mpGenerator->mFlags2 >> 24 & 0xFu, 6u);
+        // The particle's quad in its own matrix: corners (-w, h), (w, h),
+        // (-w, -h), (w, -h) about the origin, white, unit texture square.
+        cPolygonVertex quad[4];
+        ASSERT_TRUE(static_cast<cParticleGeneratorPolygon*>(mpGenerator)
+                        ->writeParticleQuad(reinterpret_cast<u8*>(quad), *mpGenerator->getLiveHead(), 256));
+        for (u32 k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(quad[k].mPosition[0], (k & 1u) != 0 ? 0.5f : -0.5f) << k;
+            EXPECT_FLOAT_EQ(quad[k].mPosition[1], (k & 2u) != 0 ? -0.25f : 0.25f) << k;
+            EXPECT_EQ(quad[k].mColor, 0xFFFFFFFFu);
+            EXPECT_EQ(quad[k].mU, (k & 1u) != 0 ? 4096 : 0);
+            EXPECT_EQ(quad[k].mV, (k & 2u) != 0 ? 4096 : 0);
+            EXPECT_EQ(quad[k].mKindValue, 0x8000u);
+        }
+        // A view factor that takes the alpha to 0 draws nothing.
+        EXPECT_FALSE(static_cast<cParticleGeneratorPolygon*>(mpGenerator)
+                         ->writeParticleQuad(reinterpret_cast<u8*>(quad), *mpGenerator->getLiveHead(), 1));
+    }
+}
+
+TEST_F(PolygonPictureTest, AnOffsetPastTheListRefusesTheEntry) {
+    for (const u32 at : {u32(POLYGON_KIND_UV_SCROLL), u32(POLYGON_KIND_ROTATION_CURVE), u32(POLYGON_KIND_WIDTH_CURVE),
+                         u32(POLYGON_KIND_HEIGHT_CURVE), u32(POLYGON_KIND_AXIS_CURVE)}) {
+        PolygonCase polygon;
+        polygon.badOffsetAt = at;
+        play(polygon, false);
     }
 }
 

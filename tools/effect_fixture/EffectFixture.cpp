@@ -485,6 +485,19 @@ List nodeSeedList() {
 
 namespace {
 
+// A polygon that turns, grows by its rates, scrolls its texture and
+// subdivides: the seeds reach every polygon step.
+PolygonKind turningPolygon() {
+    PolygonKind kind;
+    kind.mode = 4 | 2u << 16 | 3u << 20 | 1u << 24 | 1u << 29;
+    kind.rotationSpeed = {0.1f, 0.0f, 0.0f, 0.0f, 0.2f, 0.1f};
+    kind.widthRate = {0.01f, 0.0f};
+    kind.heightRate = {-0.01f, 0.0f};
+    kind.uvScroll = Block(64).f32(16, 0.3f).f32(24, 0.2f);
+    kind.axisSpeed = {0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    return kind;
+}
+
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
@@ -517,7 +530,10 @@ bool writeSeeds(const std::string& folder) {
     if (!writeFile(base + "particle_kinds_billboard.bin", particleKindsSeed(0, 0, billboardKindBlock(spinning))) ||
         !writeFile(base + "particle_kinds_lite.bin", particleKindsSeed(0, 0x10, billboardKindBlock({}))) ||
         !writeFile(base + "particle_kinds_strip.bin", particleKindsSeed(1, 0, stripBillboardKindBlock({}))) ||
-        !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({})))) {
+        !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_polygon.bin", particleKindsSeed(3, 0, polygonKindBlock(turningPolygon()))) ||
+        !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon())))) {
         return false;
     }
     StripPart part;

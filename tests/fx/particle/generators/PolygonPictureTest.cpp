@@ -18,7 +18,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "platform/gpu/SwapChain.h"
-#include "render/support/PrimitivePictureFixture.h"
+#include "render/support/PrimitivePictureTest.h"
 
 namespace {
 
@@ -49,6 +49,10 @@ protected:
     }
     void release() {
         if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        if (mpList != nullptr) {
+            const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_TEXTURE0] =
+                nullptr;
+        }
         mUnits.clear();
         mpEffect = nullptr;
         if (mpList != nullptr) kxDelete(mpList);
@@ -56,7 +60,7 @@ protected:
     }
     // One still particle of the case's kind, born by the first update; with
     // `bound` false the entry must be refused.
-    void play(const PolygonCase& c, bool bound = true) {
+    void play(const PolygonCase& c, bool bound = true, cResource* texture = nullptr) {
         release();
         nEffectFixture::PolygonKind kind;
         kind.common.colorA = kind.common.colorB = 0xFFFFFFFFu;
@@ -84,8 +88,9 @@ protected:
         KxMemoryStream stream;
         stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
         ASSERT_TRUE(mpList->load(stream));
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
-            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
+        state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        state->mpResource[rEffectList::SLOT_TEXTURE0] = texture;
         mpEffect = addUnit<uEffect>();
         mpEffect->startWithList(mpList, -1, -1);
         if (!bound) {
@@ -161,6 +166,27 @@ TEST_F(PolygonPictureTest, QuadsCoverTheirComputedRectangles) {
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, std::string("polygon_") + c.name + ".png");
         expectPicture(picture, rectPicture(c.x0, c.x1, c.y0, c.y1), c.name);
+    }
+}
+
+TEST_F(PolygonPictureTest, TheTextureSpansTheQuadByItsFixedPointCoordinates) {
+    // Top left, top right, bottom left, bottom right of a 4 x 4 texture.
+    const u32 texels[4] = {0xFF3264C8, 0xFF64C832, 0xFFC83264, 0xFFDCDCDC};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, texels));
+    play({}, true, &texture);
+    if (HasFatalFailure()) return;
+    const std::vector<u8> picture = drawFrame();
+    keep(picture, "polygon_textured.png");
+    release();
+    // U 0..1 across x 24..40, V 0..1 down y 28..36: each quadrant's inner
+    // pixels show its texel (times the white colour).
+    const u32 at[4][2] = {{28, 30}, {36, 30}, {28, 34}, {36, 34}};
+    for (u32 q = 0; q < 4; ++q) {
+        for (u32 k = 0; k < 3; ++k) {
+            const int got = picture[(size_t(at[q][1]) * kSize + at[q][0]) * 4 + k];
+            EXPECT_NEAR(got, int(texels[q] >> (8 * k) & 0xFF), 3) << "quadrant " << q << " channel " << k;
+        }
     }
 }
 

@@ -82,9 +82,7 @@ struct cPolygonWalk {
 
     // One quad unless it is subdivided at this distance.
     bool subdivided(f32 distance) const {
-        if (mSubdivisions == 0) return false;
-        const u32 far = mParams.mSubdivDistance;
-        return far == 0 || u32(distance) < far;
+        return particlePolygonSubdivided(mSubdivisions, mParams.mSubdivDistance, distance);
     }
 };
 

@@ -155,6 +155,13 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCor
 void particleWriteSubdividedQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,
                                  const cPolygonQuadStamp& stamp, u32 n);
 
+// Whether a quad of n subdivisions (0: none) is cut at `distance` from the
+// view: only while its whole units are fewer than `far`, or always when
+// `far` is 0. In double, where every distance and `far` are exact.
+inline bool particlePolygonSubdivided(u32 n, u32 far, f32 distance) {
+    return n != 0 && (far == 0 || double(distance) < double(far));
+}
+
 // ---- The particle at the draw instant ----
 
 // Byte by byte from the previous colour p to the current c by k/256.

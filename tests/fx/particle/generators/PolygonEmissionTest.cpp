@@ -166,6 +166,16 @@ TEST_F(PolygonEmissionTest, SubdivisionCountsGiveTheirCellsAndTransparentQuadsNo
     }
 }
 
+TEST(PolygonDrawInstant, SubdivisionStopsAtItsDistance) {
+    struct Case {
+        u32 n, far;
+        f32 distance;
+        bool cut;
+    };
+    const Case cases[] = {{2, 100, 99.9f, true}, {2, 100, 100.0f, false}, {2, 0, 1.0e6f, true}, {0, 0, 1.0f, false}};
+    for (const Case& c : cases) EXPECT_EQ(particlePolygonSubdivided(c.n, c.far, c.distance), c.cut) << c.distance;
+}
+
 TEST(PolygonDrawInstant, ScrollsAxisSizesAndPatternFramesBlendBetweenSlots) {
     // Slot 0 (0.5, -0.5), slot 1 (1.5, -1.5): slot 1 current, halfway.
     const f32 area[4] = {0.5f, -0.5f, 1.5f, -1.5f};

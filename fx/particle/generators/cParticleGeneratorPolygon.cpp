@@ -368,6 +368,15 @@ cParticleQuadParams cParticleGeneratorPolygon::quadParams() const {
     return params;
 }
 
+void cParticleGeneratorPolygon::initAdhesionState(cPolygonRecord& p) const {
+    constexpr u32 kAdhesionFlagsAt = 753;
+    constexpr u8 kProjectNext = 1, kProjectNextFlagged = 17, kProjectEveryStep = 1u << 4;
+    p.mAdhesionCount = 0;
+    p.mAdhesionState = (mDrawParam.u8At(kAdhesionFlagsAt) & 1u) != 0 ? kProjectNextFlagged : kProjectNext;
+    const bool turning = p.mAngularSpeed[0] != 0.0f || p.mAngularSpeed[1] != 0.0f || p.mAngularSpeed[2] != 0.0f;
+    if ((p.mMode & NODE_SPIN) != 0 && turning) p.mAdhesionState |= kProjectEveryStep;
+}
+
 // ---- LitePolygon ----
 
 bool cParticleGeneratorLitePolygon::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {

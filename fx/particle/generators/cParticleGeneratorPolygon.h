@@ -72,6 +72,10 @@ public:
     cParticleQuadParams quadParams() const;
     u32 planeAxis() const { return mFlags2 >> 20 & 0xFu; }
     bool isFollowing() const;
+    // The adhesion kind's state of a new particle: no projections yet,
+    // project at the next unit step (17 with kind byte 753 bit 0), and at
+    // every step (bit 4) while the particle turns.
+    void initAdhesionState(cPolygonRecord& p) const;
 
 protected:
     bool bindPolygon(uEffect* owner, u32 index, u16 generatorNo, u32 recordBytes, bool scroll);

@@ -232,6 +232,28 @@ TEST_F(PolygonPictureTest, TheFactoryMakesTheClassOfTheTypeAndVariant) {
     }
 }
 
+TEST_F(PolygonPictureTest, TheAdhesionStateAtBirthFollowsTheTurnAndTheFlag) {
+    play({});
+    if (HasFatalFailure()) return;
+    auto& g = *static_cast<cParticleGeneratorPolygon*>(mpGenerator);
+    auto& p = *static_cast<cPolygonRecord*>(const_cast<cParticleNodeBase*>(mpGenerator->getLiveHead()));
+    struct Case {
+        bool spin;
+        f32 speed;
+        u8 state;
+    };
+    // A speed of (0, 0, 0) with the spin flag set does not project every step.
+    const Case cases[] = {{false, 0.0f, 1}, {true, 0.0f, 1}, {true, 0.5f, 17}, {false, 0.5f, 1}};
+    for (const Case& c : cases) {
+        p.mMode = c.spin ? p.mMode | cParticleGenerator::NODE_SPIN : p.mMode & ~cParticleGenerator::NODE_SPIN;
+        p.mAngularSpeed[1] = c.speed;
+        p.mAdhesionCount = 7;
+        g.initAdhesionState(p);
+        EXPECT_EQ(p.mAdhesionState, c.state) << c.spin << " " << c.speed;
+        EXPECT_EQ(p.mAdhesionCount, 0u);
+    }
+}
+
 TEST_F(PolygonPictureTest, AnOffsetPastTheListRefusesTheEntry) {
     for (const u32 at : {u32(POLYGON_KIND_UV_SCROLL), u32(POLYGON_KIND_ROTATION_CURVE), u32(POLYGON_KIND_WIDTH_CURVE),
                          u32(POLYGON_KIND_HEIGHT_CURVE), u32(POLYGON_KIND_AXIS_CURVE)}) {

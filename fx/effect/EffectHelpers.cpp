@@ -11,6 +11,8 @@
 namespace {
 
 constexpr u32 ORDER_NUM = 6;
+// The axes of each rotation order, first turn first.
+constexpr u8 kEffectAxisSequence[ORDER_NUM][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 constexpr u32 FLIP_X_BIT = 1u << 8;
 constexpr u32 FLIP_Y_BIT = 1u << 9;
 constexpr u32 TURN_BIT = 1u << 12;
@@ -84,8 +86,22 @@ KxVector3 effectRotateAxisStep(const KxVector3& v, u8 axis, f32 angle) {
 }  // namespace
 
 void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
-    // The orders are the units' own; any other is no rotation.
-    out = order < ORDER_NUM ? uCoord::rotationOfAngles(angles, u16(order)) : KxMatrix44::identity();
+    // The orders are the units' own (uCoord::rotationOfAngles, the product
+    // taken left to right); any other is no rotation. A zero angle's turn is
+    // the identity, and a product with it changes nothing: every drawn
+    // polygon particle builds its matrix here, most turning about one axis.
+    out = KxMatrix44::identity();
+    if (order >= ORDER_NUM) return;
+    const f32 angle[3] = {angles.x, angles.y, angles.z};
+    bool turned = false;
+    for (u8 axis : kEffectAxisSequence[order]) {
+        if (angle[axis] == 0.0f) continue;
+        const KxMatrix44 turn = axis == 0   ? KxMatrix44::rotationX(angle[0])
+                                : axis == 1 ? KxMatrix44::rotationY(angle[1])
+                                            : KxMatrix44::rotationZ(angle[2]);
+        out = turned ? out * turn : turn;
+        turned = true;
+    }
 }
 
 KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {
@@ -98,14 +114,12 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
     // The axis turned by the elementary rotations one after the other, as
     // the row vector times the order's product, without building matrices:
     // every particle birth turns its direction so.
-    static constexpr u8 kRotateAxisSequence[ORDER_NUM][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2},
-                                                             {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     KxVector3 v;
     effectAxisVector(v, axisType);
     if (order < ORDER_NUM) {
         const f32 angle[3] = {angles.x, angles.y, angles.z};
         // A zero angle turns nothing: its step would give the same vector.
-        for (u8 axis : kRotateAxisSequence[order]) {
+        for (u8 axis : kEffectAxisSequence[order]) {
             if (angle[axis] != 0.0f) v = effectRotateAxisStep(v, axis, angle[axis]);
         }
     }

@@ -18,6 +18,7 @@ constexpr u32 kSetupKindPrimitiveSorted = 15;
 constexpr f32 kSetupByteToUnit = 0.003921569f;
 constexpr u32 kSetupOwnerLightBytes = 48;
 constexpr u32 kSetupOwnerLightParam = 9;
+constexpr u32 kSetupOwnerLightPolygonParam = 8;
 
 f32* setupCommandBlock(cDraw* draw, u32 bytes) {
     return draw != nullptr ? static_cast<f32*>(draw->allocCommand(bytes)) : nullptr;
@@ -118,7 +119,13 @@ void cParticleGenerator::setupDrawMaterial(cPrim& prim) const {
     prim.mSlotsChanged = true;
 }
 
-void cParticleGenerator::attachOwnerLight(cPrim& prim) const {
+void cParticleGenerator::attachOwnerLight(cPrim& prim) const { attachOwnerLightAt(prim, kSetupOwnerLightParam); }
+
+void cParticleGenerator::attachOwnerLightPolygon(cPrim& prim) const {
+    attachOwnerLightAt(prim, kSetupOwnerLightPolygonParam);
+}
+
+void cParticleGenerator::attachOwnerLightAt(cPrim& prim, u32 slot) const {
     f32* block = setupCommandBlock(prim.currentDraw(), kSetupOwnerLightBytes);
     if (block == nullptr) return;
     // Generator position (row 3 of the matrix, w = 1), the light word, then
@@ -126,7 +133,7 @@ void cParticleGenerator::attachOwnerLight(cPrim& prim) const {
     for (u32 i = 0; i < 3; ++i) block[i] = mMatrix.m[3][i];
     block[3] = 1.0f;
     std::memcpy(&block[4], &mLightValue, 4);
-    prim.mpParams[kSetupOwnerLightParam] = block;
+    prim.mpParams[slot] = block;
     prim.markParamsChanged();
 }
 

@@ -529,6 +529,10 @@ public:
     // The owner's light block as the batch's tenth parameter (the billboard
     // kinds' owner-light entries carry it); nothing without command memory.
     void attachOwnerLight(cPrim& prim) const;
+    // The same block as the ninth parameter, where the polygon kinds' lit
+    // quads find it.
+    void attachOwnerLightPolygon(cPrim& prim) const;
+    void attachOwnerLightAt(cPrim& prim, u32 slot) const;
     void setTessellationHeightBlock(cPrim& prim) const;
     void setTessellationDisplaceBlock(cPrim& prim) const;
     // The joint position and the owner's divisions, then `tail`, into

@@ -5,7 +5,8 @@
 // frame's rectangle turned into a billboard's corner texels and offsets, as
 // the billboard builders do per particle; then the kind block bound in a
 // valid list with the image as its pattern resource, set up, eight emit
-// steps, and one draw of every live particle's quad and of the GPU list.
+// steps, and one draw of every live particle's quad and of the GPU list
+// (polygons: each particle's quad in its own matrix, and the draw).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardVertices.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "fx/particle/generators/cParticleGeneratorPolygon.h"
 
 namespace {
 
@@ -39,13 +41,13 @@ struct ParticleKindsFuzzHead {
     f32 mEnd;
     f32 mBlend;
     s32 mPivot[2];
-    u8 mType;       // the kind: billboard, strip, size billboard
-    u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard)
+    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon
+    u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard or polygon)
     u16 mKindBytes; // the kind block's length, taken after the head
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -87,6 +89,15 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         cDraw draw;
         gpu->beginFrame();
         for (cParticleManager* m = effect->getGeneratorList(); m != nullptr; m = m->mpNext) {
+            if (m->isKindOf(&cParticleGeneratorPolygon::DTI)) {
+                auto* g = static_cast<cParticleGeneratorPolygon*>(m);
+                u8 quad[128];
+                for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+                    if (g->writeParticleQuad(quad, *n, 256)) gParticleKindsSink = quad[31];
+                }
+                g->draw(draw);
+                continue;
+            }
             if (!m->isKindOf(&cParticleGeneratorBillboard::DTI)) continue;
             auto* g = static_cast<cParticleGeneratorBillboard*>(m);
             u8 quad[128];

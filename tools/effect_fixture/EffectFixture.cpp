@@ -337,6 +337,29 @@ Block stripBillboardKindBlock(const StripBillboardKind& kind) {
     return block;
 }
 
+Block polygonKindBlock(const PolygonKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    block.u32(804, 0);  // the axis kind's fields end at 800
+    for (size_t i = 0; i < 6; ++i) {
+        block.f32(624 + 4 * i, kind.rotation[i]).f32(648 + 4 * i, kind.rotationSpeed[i]);
+        block.f32(752 + 4 * i, kind.axis[i]).f32(776 + 4 * i, kind.axisSpeed[i]);
+    }
+    block.u32(672, kind.mode).f32(676, kind.damping).u32(696, kind.subdivDistance);
+    for (size_t i = 0; i < 2; ++i) {
+        block.f32(704 + 4 * i, kind.width[i]).f32(712 + 4 * i, kind.height[i]);
+        block.f32(720 + 4 * i, kind.widthRate[i]).f32(728 + 4 * i, kind.heightRate[i]);
+    }
+    for (size_t i = 0; i < 4; ++i) block.f32(736 + 4 * i, kind.cornerScale[i]);
+    if (kind.uvScroll) block.link32(680, *kind.uvScroll);
+    if (kind.rotationCurve) block.link32(684, *kind.rotationCurve);
+    if (kind.widthCurve) block.link32(688, *kind.widthCurve);
+    if (kind.heightCurve) block.link32(692, *kind.heightCurve);
+    if (kind.axisCurve) block.link32(700, *kind.axisCurve);
+    return block;
+}
+
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB) {
     Block block(32);
     block.f32(0, offset[0]).f32(4, offset[1]).f32(8, offset[2]).u32(12, color).f32(16, valueA).u32(20, valueB);
@@ -462,6 +485,19 @@ List nodeSeedList() {
 
 namespace {
 
+// A polygon that turns, grows by its rates, scrolls its texture and
+// subdivides: the seeds reach every polygon step.
+PolygonKind turningPolygon() {
+    PolygonKind kind;
+    kind.mode = 4 | 2u << 16 | 3u << 20 | 1u << 24 | 1u << 29;
+    kind.rotationSpeed = {0.1f, 0.0f, 0.0f, 0.0f, 0.2f, 0.1f};
+    kind.widthRate = {0.01f, 0.0f};
+    kind.heightRate = {-0.01f, 0.0f};
+    kind.uvScroll = Block(64).f32(16, 0.3f).f32(24, 0.2f);
+    kind.axisSpeed = {0.1f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    return kind;
+}
+
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
@@ -494,7 +530,10 @@ bool writeSeeds(const std::string& folder) {
     if (!writeFile(base + "particle_kinds_billboard.bin", particleKindsSeed(0, 0, billboardKindBlock(spinning))) ||
         !writeFile(base + "particle_kinds_lite.bin", particleKindsSeed(0, 0x10, billboardKindBlock({}))) ||
         !writeFile(base + "particle_kinds_strip.bin", particleKindsSeed(1, 0, stripBillboardKindBlock({}))) ||
-        !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({})))) {
+        !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_polygon.bin", particleKindsSeed(3, 0, polygonKindBlock(turningPolygon()))) ||
+        !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon())))) {
         return false;
     }
     StripPart part;

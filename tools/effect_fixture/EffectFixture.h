@@ -172,6 +172,25 @@ struct StripBillboardKind {
     uint8_t subSprites = 0;
 };
 Block stripBillboardKindBlock(const StripBillboardKind& kind);
+// Types 2 (Polygon, or LitePolygon with the variant byte 16 and up) and 23
+// (AxisPolygon): the polygon fields from offset 624; the mode word packs the
+// plane axis (bits 0-3), rotation order (4-7), direction axis (8-11),
+// pivot type (16-19), view axis (20-23), subdivisions (24-27), frame order
+// (28) and per-particle orientation (29).
+struct PolygonKind {
+    BillboardKind common;  // rotation, value and light unused
+    std::array<float, 6> rotation{}, rotationSpeed{};  // {base, range} for x, y, z
+    uint32_t mode = 4;
+    float damping = 1.0f;
+    std::optional<Block> uvScroll;  // 64 bytes: offsets, speeds, the float at 32, curves at 48/52
+    std::optional<Block> rotationCurve, widthCurve, heightCurve, axisCurve;
+    uint32_t subdivDistance = 0;
+    std::array<float, 2> width{1.0f, 0.0f}, height{1.0f, 0.0f};
+    std::array<float, 2> widthRate{}, heightRate{};
+    std::array<float, 4> cornerScale{1.0f, 1.0f, 1.0f, 1.0f};
+    std::array<float, 6> axis{1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, axisSpeed{};
+};
+Block polygonKindBlock(const PolygonKind& kind);
 // The light sub-block: constant offset, colour and values A and B.
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB);
 // The 48-byte fade block: flags, the near and far distances, the angles and floor.

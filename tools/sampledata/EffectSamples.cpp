@@ -59,4 +59,26 @@ std::vector<uint8_t> particleKindsList() {
     return nEffectFixture::writeList(list);
 }
 
+std::vector<uint8_t> polygonKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    // Plane axis 2 (the quad's normal +Y), no alignment to the motion.
+    nEffectFixture::PolygonKind ring;
+    ring.common = particleKind(0xFF2080FFu, 0xFF40C0FFu, 1.0f);
+    ring.mode = 2 | 6u << 8;
+    ring.rotationSpeed = {0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f};
+    ring.width = {1.0f, 0.5f};
+    ring.height = {1.0f, 0.5f};
+    list.entries.push_back(particleKindEntry(2, 0, nEffectFixture::polygonKindBlock(ring), 0.02f));
+    nEffectFixture::PolygonKind panel;
+    panel.common = particleKind(0xFFFF20FFu, 0xFFFF80FFu, 1.0f);
+    panel.mode = 4 | 6u << 8;
+    panel.width = {0.5f, 0.0f};
+    panel.height = {0.5f, 0.0f};
+    panel.axis = {2.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+    list.entries.push_back(particleKindEntry(23, 0, nEffectFixture::polygonKindBlock(panel), 0.05f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
 }  // namespace nSampleData

@@ -14,5 +14,10 @@ namespace nSampleData {
 // pattern grid.
 inline constexpr const char* kParticleKindsList = "effect\\sample\\particle_kinds";
 std::vector<uint8_t> particleKindsList();
+// "effect\sample\polygon_kinds": flat orange rings turning on the floor
+// (type 2, plane axis 2) and magenta panels stretched along x by their
+// axis (type 23), drawing the particle kinds' texture and pattern grid.
+inline constexpr const char* kPolygonKindsList = "effect\\sample\\polygon_kinds";
+std::vector<uint8_t> polygonKindsList();
 
 }  // namespace nSampleData

@@ -11,6 +11,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/particle/generators/BillboardDraw.h"
+#include "fx/particle/generators/ParticleQuadTarget.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
@@ -299,42 +300,6 @@ struct cBillboardQuadCall {
     u32 mColour = 0;
 };
 
-// The batch's side of a quad walk, taken once: the view-projection matrix
-// of the depth test, the depth and sort keys' per-draw part and the runs
-// of the walk's vertices and tags. The same steps as billboardReserveQuad
-// and billboardCommitQuad.
-struct cBillboardQuadTarget {
-    cPrim* mpPrim;
-    const f32* mpViewProjection;  // null without a draw context: nothing is drawn
-    cPrimKeys mKeys;
-    s32 mKey;
-    cPrimBufferRun mVertices;
-    cPrimTagRun mTags;
-
-    cBillboardQuadTarget(cPrim& prim, s32 key)
-        : mpPrim(&prim),
-          mpViewProjection(prim.currentDraw() != nullptr ? prim.currentDraw()->getViewProjectionMatrix() : nullptr),
-          mKeys(prim),
-          mKey(key),
-          mVertices(*prim.mpBuffer),
-          mTags(prim) {}
-
-    u8* reserve(const KxVector3& position, s32& depth) {
-        if (mpViewProjection == nullptr || cParticleGenerator::projectDepthWith(mpViewProjection, position)) {
-            return nullptr;
-        }
-        depth = mKey == 32767 ? mKeys.depthKey(position) : mKey;
-        if (depth < 0) return nullptr;
-        depth = std::min(depth, 32766);
-        return mVertices.alloc(128);
-    }
-
-    void commit(const u8* quad, u64 stateWord, s32 depth) {
-        mVertices.commit(128);
-        mTags.add(stateWord, mKeys.sortKey(depth), quad, 4, 6);
-    }
-};
-
 }  // namespace
 
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded) {
@@ -344,7 +309,7 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
     cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
     if (prim == nullptr) return;
     cBillboardQuadCall call(g);
-    cBillboardQuadTarget target(*prim, key);
+    cParticleQuadTarget target(*prim, key);
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cBillboardRecord*>(node);
@@ -357,7 +322,7 @@ void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool
         if (out == nullptr) continue;
         call.emit(out, p, position);
         target.commit(out, billboardQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), prim->mRecordIndex, true),
-                      depth);
+                      depth, 6);
     }
 }
 

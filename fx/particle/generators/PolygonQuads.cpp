@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/particle/generators/ParticleQuadTarget.h"
 #include "fx/particle/ParticleRotations.h"
 
 namespace {
@@ -98,5 +100,109 @@ u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex) {
     constexpr u32 kOwnerLightBits = 1u << 11 | 1u << 27;
     const u32 primitiveClass = (generatorFlags & kOwnerLightBits) == kOwnerLightBits ? 19u : 3u;
     const u32 low = (drawFlags & ~0x03FF001Fu) | (recordIndex & 0x3FFu) << 16 | primitiveClass;
-    return u64(low) | u64(generatorFlags) << 32;
+    return u64(low) | u64(generatorFlags | kPolygonVertexLayout) << 32;
+}
+
+// ---- Emission ----
+
+bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,
+                             const cPolygonQuadStamp& stamp) {
+    s32 depth = 0;
+    u8* out = target.reserveKeyed(corners.mCorner[0].mPosition, depth);
+    if (out == nullptr) return false;
+    particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, stamp.mKindValue, stamp.mPatternNumber,
+                              stamp.mLit);
+    target.commit(out, stamp.mStateWord, depth, polygonQuadIndexCount(stamp.mStateWord));
+    return true;
+}
+
+namespace {
+
+// Step point i of n + 1 along a -> b: a running sum, the last exactly b.
+struct cEdgeWalk {
+    KxVector3 mAt, mStep, mEnd;
+    f32 mU, mUStep, mUEnd;
+    u32 mLeft;
+
+    cEdgeWalk(const KxVector3& a, const KxVector3& b, f32 ua, f32 ub, f32 s, u32 steps)
+        : mAt(a), mStep((b - a) * s), mEnd(b), mU(ua), mUStep((ub - ua) * s), mUEnd(ub), mLeft(steps) {}
+    void next() {
+        if (--mLeft == 0) {
+            mAt = mEnd;
+            mU = mUEnd;
+            return;
+        }
+        mAt = mAt + mStep;
+        mU += mUStep;
+    }
+};
+
+// Row boundary r of n + 1 on the line top -> bottom, by multiplication.
+KxVector3 rowPoint(const KxVector3& top, const KxVector3& bottom, u32 r, u32 rows, f32 s) {
+    if (r == rows) return bottom;
+    return top + (bottom - top) * (f32(r) * s);
+}
+
+}  // namespace
+
+void particleWriteSubdividedQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,
+                                 const cPolygonQuadStamp& stamp, u32 n) {
+    const cParticleQuadCorner& c0 = corners.mCorner[0];
+    if ((c0.mColor >> 24) == 0) return;
+    const cParticleQuadCorner& c1 = corners.mCorner[1];
+    const cParticleQuadCorner& c2 = corners.mCorner[2];
+    const cParticleQuadCorner& c3 = corners.mCorner[3];
+    const u32 cells = n + 1;
+    const f32 s = 1.0f / f32(cells);
+    cEdgeWalk top(c0.mPosition, c1.mPosition, c0.mU, c1.mU, s, cells);
+    cEdgeWalk bottom(c2.mPosition, c3.mPosition, c0.mU, c1.mU, s, cells);
+    cParticleQuadCorners cell = corners;
+    const f32 vStep = (c2.mV - c0.mV) * s;
+    for (u32 column = 0; column < cells; ++column) {
+        const KxVector3 leftTop = top.mAt, leftBottom = bottom.mAt;
+        const f32 uLeft = top.mU;
+        top.next();
+        bottom.next();
+        const KxVector3 rightTop = top.mAt, rightBottom = bottom.mAt;
+        const f32 uRight = top.mU;
+        f32 v = c0.mV;
+        for (u32 row = 0; row < cells; ++row) {
+            const f32 vNext = row + 1 == cells ? c2.mV : v + vStep;
+            cell.mCorner[0].mPosition = rowPoint(leftTop, leftBottom, row, cells, s);
+            cell.mCorner[1].mPosition = rowPoint(rightTop, rightBottom, row, cells, s);
+            cell.mCorner[2].mPosition = rowPoint(leftTop, leftBottom, row + 1, cells, s);
+            cell.mCorner[3].mPosition = rowPoint(rightTop, rightBottom, row + 1, cells, s);
+            for (u32 k = 0; k < 4; ++k) {
+                cParticleQuadCorner& c = cell.mCorner[k];
+                c.mColor = c0.mColor;
+                c.mFactor = c0.mFactor;
+                c.mU = (k & 1u) != 0 ? uRight : uLeft;
+                c.mV = (k & 2u) != 0 ? vNext : v;
+            }
+            particleEmitPolygonQuad(target, cell, stamp);
+            v = vNext;
+        }
+    }
+}
+
+// ---- The particle at the draw instant ----
+
+void particlePolygonUvScroll(f32 (&out)[2], const f32* area, u32 currentSlot, f32 f) {
+    const f32* current = area + 2 * (currentSlot & 1u);
+    const f32* previous = area + 2 * (~currentSlot & 1u);
+    for (u32 i = 0; i < 2; ++i) out[i] = particleWrapScroll(previous[i] + (current[i] - previous[i]) * f);
+}
+
+bool particlePatternEntryForDraw(const rEffectAnim* anim, const cParticlePatternState& state, f32 previousFrame,
+                                 f32 currentFrame, f32 f, cParticlePatternFrameRecord& out, bool& found) {
+    found = false;
+    if (anim == nullptr) return true;
+    rEffectAnim::Frame frame;
+    if (!anim->getFrame(state.mPattern, particlePatternFrameForDraw(state, previousFrame, currentFrame, f), frame)) {
+        return false;
+    }
+    // Width and height are signed in the data.
+    out = {frame.mX, frame.mY, s16(frame.mW), s16(frame.mH), frame.mLeft, frame.mTop, frame.mRight, frame.mBottom};
+    found = true;
+    return true;
 }

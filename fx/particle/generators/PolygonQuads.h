@@ -101,9 +101,15 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit);
 
+// Second state word bit 22 on classes 3 and 19: the vertices are
+// cPolygonVertex (4.12 coordinates, byte normal and tangent), which the
+// renderer reads through the decal layout; other producers' quads of those
+// classes keep theirs.
+constexpr u32 kPolygonVertexLayout = 1u << 22;
 // The state word (first word low) of a polygon quad: the draw flags with
 // the primitive class (19 when generator flags bits 11 and 27 are both set,
-// the owner light, else 3) and the batch's record index in bits 16-25.
+// the owner light, else 3) and the batch's record index in bits 16-25; the
+// generator flags with the layout bit.
 u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex);
 // Class 19 quads are drawn from 6 indices, class 3 quads from 4.
 inline u32 polygonQuadIndexCount(u64 stateWord) { return (stateWord & 0x1Fu) == 19u ? 6u : 4u; }
@@ -121,3 +127,60 @@ inline f32 particleWrapScroll(f32 x) {
     if (x < -1.0f) return x + 1.0f - f32(particleTruncate(x));
     return x;
 }
+
+// ---- Emission ----
+
+struct cParticleQuadTarget;
+struct cParticlePatternState;
+class rEffectAnim;
+
+// What every quad of one particle carries besides its corners.
+struct cPolygonQuadStamp {
+    u64 mStateWord = 0;  // polygonQuadStateWord
+    s32 mKindValue = 0;
+    u32 mPatternNumber = 0;
+    bool mLit = false;
+};
+
+// One quad: the depth key of corner 0, 128 bytes of vertex memory, the
+// vertices in corner order and the tag (4 indices for class 3, 6 for 19).
+// False when the quad was dropped: a negative key or no vertex memory.
+bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,
+                             const cPolygonQuadStamp& stamp);
+
+// The quad cut into (n + 1) x (n + 1) cells, emitted column by column from
+// corner 0's side, each column from the top. Shared edges are computed
+// alike on both sides and the last step lands exactly on the far corner,
+// so the cells meet without cracks. Nothing when corner 0's alpha is 0.
+void particleWriteSubdividedQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,
+                                 const cPolygonQuadStamp& stamp, u32 n);
+
+// Whether a quad of n subdivisions (0: none) is cut at `distance` from the
+// view: only while its whole units are fewer than `far`, or always when
+// `far` is 0. In double, where every distance and `far` are exact.
+inline bool particlePolygonSubdivided(u32 n, u32 far, f32 distance) {
+    return n != 0 && (far == 0 || double(distance) < double(far));
+}
+
+// ---- The particle at the draw instant ----
+
+// Byte by byte from the previous colour p to the current c by k/256.
+inline u32 particleInterpolateColor(u32 p, u32 c, s32 k) { return billboardBlendColor(p, c, k, 256); }
+
+// g0 a0 + (g1 a1 - g0 a0) f in x, y and z; w 0.
+inline KxVector3 particleInterpolateAxisSize(f32 g0, const KxVector3& a0, f32 g1, const KxVector3& a1, f32 f) {
+    const KxVector3 from = a0 * g0;
+    KxVector3 out = from + (a1 * g1 - from) * f;
+    out.w = 0.0f;
+    return out;
+}
+
+// The UV-scroll offset of the state `area` (slot 0 at floats 0-1, slot 1
+// at 2-3) blended from the previous to the current slot and wrapped.
+void particlePolygonUvScroll(f32 (&out)[2], const f32* area, u32 currentSlot, f32 f);
+
+// The frame record a pattern draws at the blend: none without a pattern
+// image (true, `found` false); false when the image lacks the frame, which
+// skips the particle.
+bool particlePatternEntryForDraw(const rEffectAnim* anim, const cParticlePatternState& state, f32 previousFrame,
+                                 f32 currentFrame, f32 f, cParticlePatternFrameRecord& out, bool& found);

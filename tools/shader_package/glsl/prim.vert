@@ -8,9 +8,11 @@
 // 0-3: 1/(R-L), -1/(B-T), -1/(R-L), 1/(B-T)), and the texture coordinates
 // are the texel column and row packed in the fifth word, scaled by the
 // texture's inverse size (slot 689).
-// With DECAL (the decal vertex format of batch kind 15) the texture
-// coordinates are signed 16-bit numbers, 4096 to 1, read normalised (the
-// number over 32767).
+// With DECAL (the decal vertex format of batch kind 15, and the particle
+// polygons' vertices of classes 3 and 19 with second state word bit 22:
+// world positions, 4.12 coordinates, signed-byte normal and tangent) the
+// texture coordinates are signed 16-bit numbers, 4096 to 1, read
+// normalised (the number over 32767).
 // With BILLBOARD (the world billboards of vertex formats 4 and 20) the four
 // vertices of a quad share the particle's centre and carry their corner in
 // whole world units in the 16-bit words at bytes 26 and 28 and their angle

@@ -202,6 +202,6 @@ TEST(PolygonQuads, OwnerLightQuadsAreClass19WithSixIndices) {
         EXPECT_EQ(polygonQuadIndexCount(word), c.indices) << c.generatorFlags;
         EXPECT_EQ(word >> 16 & 0x3FFu, 0x2BCu);
         EXPECT_EQ(word >> 26 & 0x3Fu, 0x3Fu);  // the draw flags above the index stay
-        EXPECT_EQ(u32(word >> 32), c.generatorFlags);
+        EXPECT_EQ(u32(word >> 32), c.generatorFlags | kPolygonVertexLayout);
     }
 }

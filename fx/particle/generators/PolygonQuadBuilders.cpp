@@ -1,0 +1,234 @@
+// The polygon quad builders: every drawn particle becomes one quad in a
+// plane of its own matrix (placed in the camera's frame when the mode word
+// asks), or a grid of quads while it is nearer than the subdivision
+// distance, written as primitive entries of classes 3 or 19.
+#include <cmath>
+
+#include "fx/effect/EffectHelpers.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/particle/ParticleOrientation.h"
+#include "fx/particle/generators/BillboardDraw.h"
+#include "fx/particle/generators/ParticleQuadTarget.h"
+#include "fx/particle/generators/cParticleGeneratorPolygon.h"
+#include "render/primitive/sPrimitive.h"
+
+namespace {
+
+constexpr u32 kPolygonKindValueAt = 12;
+constexpr u32 kPolygonLitFlag = 1u << 7;
+constexpr u32 kPolygonOwnerLightFlag = 1u << 27;
+constexpr u32 kPolygonFrameOrder = 1u << 16;
+constexpr u32 kPolygonPerParticleFrame = 1u << 17;
+constexpr f32 kPolygonMinLength = 1.1920929e-7f;
+
+KxVector3 blend3(const KxVector3& p, const KxVector3& c, f32 f) {
+    KxVector3 out = p + (c - p) * f;
+    out.w = 0.0f;
+    return out;
+}
+
+// What a walk looks up once per draw: the quad params, the view frame, the
+// camera position and the stamp's per-draw part.
+struct cPolygonWalk {
+    cParticleQuadParams mParams;
+    const rEffectAnim* mpAnim;
+    KxMatrix44 mView;
+    KxVector3 mUp{};
+    KxVector4 mCamera{};
+    u32 mViewAxis = 0;
+    u32 mSubdivisions = 0;
+    s32 mKindValue;
+    bool mLit;
+
+    // Without a draw context (a quad written outside the renderer) no view
+    // frame and no subdivision.
+    cPolygonWalk(const cParticleGeneratorPolygon& g, const cDraw* draw, bool lite, bool faded)
+        : mParams(g.quadParams()),
+          mpAnim(static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION))),
+          mView(KxMatrix44::identity()),
+          mKindValue(g.mDrawParam.s32At(kPolygonKindValueAt)),
+          mLit((g.mFrameFlags & kPolygonLitFlag) != 0) {
+        // The light-weight kind draws one quad in the particle's own matrix.
+        if (lite || draw == nullptr) mParams.mMode &= 0xF0u;
+        mViewAxis = mParams.viewAxisType();
+        mSubdivisions = mParams.subdivisionCount();
+        if (mViewAxis != 0) {
+            copyCameraMatrix(mView, *draw);
+            const KxVector4 up{mView.m[1][0], mView.m[1][1], mView.m[1][2], mView.m[1][3]};
+            const f32 length = up.length();
+            mUp = {up.x, up.y, up.z, 0.0f};
+            if (length >= kPolygonMinLength) mUp = mUp * (1.0f / length);
+            particleAlignFrameAxis(mView, mViewAxis);
+        }
+        if (mSubdivisions != 0 && !faded) copyCameraPosition(mCamera, *draw);
+    }
+
+    // The final matrix of a particle matrix Mp at P.
+    KxMatrix44 place(KxMatrix44 m, const KxVector3& position) {
+        if (mViewAxis != 0) {
+            if ((mParams.mMode & kPolygonPerParticleFrame) != 0) {
+                particleOrientFrame(mView, position, mUp, mViewAxis);
+                m = m * mView;
+            } else if ((mParams.mMode & kPolygonFrameOrder) != 0) {
+                m = mView * m;
+            } else {
+                m = m * mView;
+            }
+        }
+        m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z, m.m[3][3] = 1.0f;
+        return m;
+    }
+
+    // One quad unless it is subdivided at this distance.
+    bool subdivided(f32 distance) const {
+        return particlePolygonSubdivided(mSubdivisions, mParams.mSubdivDistance, distance);
+    }
+};
+
+template <bool Axis>
+KxMatrix44 polygonParticleMatrix(const cParticleGeneratorPolygon& g, const cPolygonRecord& p, u32 q, u32 c, f32 f) {
+    KxMatrix44 m;
+    const KxVector3 rotation = blend3(p.mRotation[q], p.mRotation[c], f);
+    const KxVector3 direction = blend3(p.direction(q), p.direction(c), f);
+    if constexpr (Axis) {
+        const auto& a = static_cast<const cAxisPolygonRecord&>(p);
+        const KxVector3 size = particleInterpolateAxisSize(p.mGrowth[q], a.mAxis[q], p.mGrowth[c], a.mAxis[c], f);
+        g.buildParticleMatrixScaled(m, p.mFlags & 0xFFFFu, rotation, direction, size);
+    } else {
+        g.buildParticleMatrix(m, p.mFlags & 0xFFFFu, rotation, direction, p.mGrowth[q] + (p.mGrowth[c] - p.mGrowth[q]) * f);
+    }
+    return m;
+}
+
+// The corners and stamp of a particle at the alpha scale (the view factor,
+// or the fade with it); false for one that draws nothing: alpha 0, or a
+// pattern frame outside the image.
+template <bool Axis>
+bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
+                            s32 alphaScale, cParticleQuadCorners& corners, cPolygonQuadStamp& stamp,
+                            u32 recordIndex) {
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+    const f32 f = g.mSubFrame;
+    const s32 k = s32(g.mSubFrame256);
+    walk.mParams.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
+    if ((walk.mParams.mColor >> 24) == 0) return false;
+    cParticleQuadInput in;
+    cParticlePatternFrameRecord frame;
+    bool framed = false;
+    if (!particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q], p.mPatternFrame[c], f, frame,
+                                     framed)) {
+        return false;
+    }
+    const KxMatrix44 m = walk.place(polygonParticleMatrix<Axis>(g, p, q, c, f), blend3(p.mPos[q], p.mPos[c], f));
+    f32 scroll[2];
+    if (const f32* area = p.scrollArea()) {
+        particlePolygonUvScroll(scroll, area, c, f);
+        in.mpScroll = scroll;
+    }
+    in.mpFrame = framed ? &frame : nullptr;
+    in.mWidth = p.mWidth[q] + (p.mWidth[c] - p.mWidth[q]) * f;
+    in.mHeight = p.mHeight[q] + (p.mHeight[c] - p.mHeight[q]) * f;
+    in.mFactor = u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
+    in.mPlaneAxis = g.planeAxis();
+    in.mPatternFlags = p.mPattern.mFlags;
+    in.mFlipSign = p.mFlipSign;
+    in.mFlipV = p.mFlipV;
+    in.mLit = walk.mLit;
+    particleBuildQuadCorners(corners, in, m, walk.mParams);
+    stamp.mStateWord = polygonQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), recordIndex);
+    stamp.mKindValue = walk.mKindValue;
+    stamp.mPatternNumber = billboardPatternNumber(p);
+    stamp.mLit = walk.mLit;
+    return true;
+}
+
+template <bool Axis>
+void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, bool faded, bool lite) {
+    cBillboardFade fade;
+    s32 key = 0;
+    u32 level = 0;
+    cPrim* prim = billboardBeginWalk(g, draw, viewFactor, faded, fade, key, level);
+    if (prim == nullptr) return;
+    cPolygonWalk walk(g, &draw, lite, faded);
+    cParticleQuadTarget target(*prim, key);
+    const f32 f = g.mSubFrame;
+    cParticleQuadCorners corners;
+    for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
+        if (!billboardSlotDrawn(node->mIndex, level)) continue;
+        const auto& p = *static_cast<const cPolygonRecord*>(node);
+        const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], f);
+        const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
+        if (alphaScale == 0) continue;
+        cPolygonQuadStamp stamp;
+        if (!polygonParticleCorners<Axis>(g, walk, p, alphaScale, corners, stamp, prim->mRecordIndex)) continue;
+        if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
+        // M's position is the particle's in both forms.
+        const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
+        const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
+        if (walk.subdivided(distance)) particleWriteSubdividedQuad(target, corners, stamp, walk.mSubdivisions);
+        else particleEmitPolygonQuad(target, corners, stamp);
+    }
+}
+
+void polygonAttachOwnerLight(cParticleGenerator& g, cDraw& draw) {
+    if (!g.ownerHasLight() || (g.mFrameFlags & kPolygonOwnerLightFlag) == 0) return;
+    sPrimitive* primitives = sPrimitive::getInstance();
+    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
+    if (prim != nullptr) g.attachOwnerLightPolygon(*prim);
+}
+
+}  // namespace
+
+bool cParticleGeneratorPolygon::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
+    cPolygonWalk walk(*this, nullptr, true, false);
+    cParticleQuadCorners corners;
+    cPolygonQuadStamp stamp;
+    const auto& p = static_cast<const cPolygonRecord&>(node);
+    const bool drawn = isKindOf(&cParticleGeneratorAxisPolygon::DTI)
+                           ? polygonParticleCorners<true>(*this, walk, p, viewFactor, corners, stamp, 0)
+                           : polygonParticleCorners<false>(*this, walk, p, viewFactor, corners, stamp, 0);
+    if (drawn) particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, stamp.mKindValue,
+                                         stamp.mPatternNumber, stamp.mLit);
+    return drawn;
+}
+
+void cParticleGeneratorPolygon::draw(cDraw& draw) {
+    polygonAttachOwnerLight(*this, draw);
+    const s32 viewFactor = billboardViewFactor(*this);
+    switch (mDrawType) {
+        case POLYGON_DRAW_QUADS: buildVertices(draw, viewFactor); break;
+        case POLYGON_DRAW_QUADS_FADED: buildFadeVertices(draw, viewFactor); break;
+        default: break;
+    }
+}
+
+void cParticleGeneratorPolygon::buildVertices(cDraw& draw, s32 viewFactor) {
+    polygonDrawWalk<false>(*this, draw, viewFactor, false, false);
+}
+
+void cParticleGeneratorPolygon::buildFadeVertices(cDraw& draw, s32 viewFactor) {
+    polygonDrawWalk<false>(*this, draw, viewFactor, true, false);
+}
+
+void cParticleGeneratorLitePolygon::draw(cDraw& draw) {
+    polygonDrawWalk<false>(*this, draw, billboardViewFactor(*this), false, true);
+}
+
+void cParticleGeneratorAxisPolygon::draw(cDraw& draw) {
+    polygonAttachOwnerLight(*this, draw);
+    const s32 viewFactor = billboardViewFactor(*this);
+    switch (mDrawType) {
+        case POLYGON_DRAW_AXIS_QUADS: buildVertices(draw, viewFactor); break;
+        case POLYGON_DRAW_AXIS_QUADS_FADED: buildFadeVertices(draw, viewFactor); break;
+        default: break;
+    }
+}
+
+void cParticleGeneratorAxisPolygon::buildVertices(cDraw& draw, s32 viewFactor) {
+    polygonDrawWalk<true>(*this, draw, viewFactor, false, false);
+}
+
+void cParticleGeneratorAxisPolygon::buildFadeVertices(cDraw& draw, s32 viewFactor) {
+    polygonDrawWalk<true>(*this, draw, viewFactor, true, false);
+}

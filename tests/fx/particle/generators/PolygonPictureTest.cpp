@@ -1,0 +1,303 @@
+// Generated lists of one polygon entry (a still particle, white, no fade)
+// drawn on the headless device: the captured frames are compared with
+// pictures computed from the quad's corners, world (x, y, 0) on pixel
+// (32 + 16 x, 32 - 16 y). The same lists tell which class the factory
+// makes, which builder each draw type reaches and what the batch receives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/generators/cParticleGeneratorPolygon.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/support/PrimitivePictureTest.h"
+
+namespace {
+
+constexpr u32 kPolygonBackground = 64;
+constexpr u32 kPolygonNoFacing = 6u << 8;  // direction axis 6: no alignment
+
+struct PolygonCase {
+    u32 type = 2;
+    u8 variant = 0;
+    u32 mode = 4 | kPolygonNoFacing;
+    f32 width = 0.5f, height = 0.25f;
+    u32 subdivDistance = 0;
+    u32 badOffsetAt = 0;  // a curve or sub-block offset field pointed past the list
+};
+
+class PolygonPictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
+        mpSystem = kxNew<sEffect>();
+    }
+    void TearDown() override {
+        release();
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    void release() {
+        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        if (mpList != nullptr) {
+            const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_TEXTURE0] =
+                nullptr;
+        }
+        mUnits.clear();
+        mpEffect = nullptr;
+        if (mpList != nullptr) kxDelete(mpList);
+        mpList = nullptr;
+    }
+    // One still particle of the case's kind, born by the first update; with
+    // `bound` false the entry must be refused.
+    void play(const PolygonCase& c, bool bound = true, cResource* texture = nullptr) {
+        release();
+        nEffectFixture::PolygonKind kind;
+        kind.common.colorA = kind.common.colorB = 0xFFFFFFFFu;
+        kind.mode = c.mode;
+        kind.width = {c.width, 0.0f};
+        kind.height = {c.height, 0.0f};
+        kind.subdivDistance = c.subdivDistance;
+        nEffectFixture::Entry entry;
+        entry.type = u8(c.type);
+        entry.aux = 0;
+        entry.motion = u8(1 | c.variant);
+        nEffectFixture::Block common = nEffectFixture::commonBlock(4, 1);
+        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
+        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.typeBlock = nEffectFixture::polygonKindBlock(kind);
+        if (c.badOffsetAt != 0) entry.typeBlock->u32(c.badOffsetAt, 0x7FFF0);
+        entry.auxBlock = nEffectFixture::Block(48);
+        entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
+        nEffectFixture::List fixture;
+        fixture.baseFps = 60.0f;
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        mpList = kxNew<rEffectList>();
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
+        state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        state->mpResource[rEffectList::SLOT_TEXTURE0] = texture;
+        mpEffect = addUnit<uEffect>();
+        mpEffect->startWithList(mpList, -1, -1);
+        if (!bound) {
+            EXPECT_EQ(mpEffect->getGeneratorNum(), 0u) << "offset field " << c.badOffsetAt;
+            return;
+        }
+        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
+        mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
+        mpGenerator->mUnitDrawMode = 0xFF;
+        mpEffect->update();
+        ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+    }
+    // White inside the pixel rectangle [x0, x1) x [y0, y1) of pixel centres.
+    static std::vector<u8> rectPicture(f32 x0, f32 x1, f32 y0, f32 y1) {
+        std::vector<u8> picture(size_t(kSize) * kSize * 4);
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+                const bool covered = px >= x0 && px < x1 && py >= y0 && py < y1;
+                u8* p = &picture[(size_t(y) * kSize + x) * 4];
+                p[0] = p[1] = p[2] = covered ? 255 : u8(kPolygonBackground);
+                p[3] = 255;
+            }
+        }
+        return picture;
+    }
+    static void expectPicture(const std::vector<u8>& picture, const std::vector<u8>& expected, const char* what) {
+        u32 worst = 0, worstAt = 0;
+        for (size_t i = 0; i < picture.size(); ++i) {
+            if (i % 4 == 3) continue;
+            const u32 d = u32(std::abs(int(picture[i]) - int(expected[i])));
+            if (d > worst) worst = d, worstAt = u32(i);
+        }
+        EXPECT_LE(worst, 2u) << what << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize;
+    }
+    static void keep(const std::vector<u8>& picture, const std::string& name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
+    }
+
+    sEffect* mpSystem = nullptr;
+    std::vector<uint8_t> mBytes;
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+    cParticleGenerator* mpGenerator = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PolygonPictureTest, QuadsCoverTheirComputedRectangles) {
+    struct Case {
+        const char* name;
+        PolygonCase polygon;
+        f32 x0, x1, y0, y1;
+    };
+    const Case cases[] = {
+        // Pivot 0, plane axis 4: x -w..w, y -h..h about the particle.
+        {"centred", {}, 24, 40, 28, 36},
+        // Subdivided into 3 x 3 cells: the same picture.
+        {"subdivided", {2, 0, 4 | kPolygonNoFacing | 2u << 24}, 24, 40, 28, 36},
+        // Pivot 1: the particle on the top-left corner, x 0..2w, y -2h..0.
+        {"top-left pivot", {2, 0, 4 | kPolygonNoFacing | 1u << 16}, 32, 48, 32, 40},
+        // The light-weight kind ignores the view frame and the subdivision.
+        {"lite", {2, 16, 4 | kPolygonNoFacing | 2u << 24 | 3u << 20}, 24, 40, 28, 36},
+        // The axis kind scales by its axis (1, 1, 1 from the fixture).
+        {"axis", {23, 0}, 24, 40, 28, 36},
+    };
+    for (const Case& c : cases) {
+        play(c.polygon);
+        if (HasFatalFailure()) return;
+        const std::vector<u8> picture = drawFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        keep(picture, std::string("polygon_") + c.name + ".png");
+        expectPicture(picture, rectPicture(c.x0, c.x1, c.y0, c.y1), c.name);
+    }
+}
+
+TEST_F(PolygonPictureTest, TheTextureSpansTheQuadByItsFixedPointCoordinates) {
+    // Top left, top right, bottom left, bottom right of a 4 x 4 texture.
+    const u32 texels[4] = {0xFF3264C8, 0xFF64C832, 0xFFC83264, 0xFFDCDCDC};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, texels));
+    play({}, true, &texture);
+    if (HasFatalFailure()) return;
+    const std::vector<u8> picture = drawFrame();
+    keep(picture, "polygon_textured.png");
+    release();
+    // U 0..1 across x 24..40, V 0..1 down y 28..36: each quadrant's inner
+    // pixels show its texel (times the white colour).
+    const u32 at[4][2] = {{28, 30}, {36, 30}, {28, 34}, {36, 34}};
+    for (u32 q = 0; q < 4; ++q) {
+        for (u32 k = 0; k < 3; ++k) {
+            const int got = picture[(size_t(at[q][1]) * kSize + at[q][0]) * 4 + k];
+            EXPECT_NEAR(got, int(texels[q] >> (8 * k) & 0xFF), 3) << "quadrant " << q << " channel " << k;
+        }
+    }
+}
+
+TEST_F(PolygonPictureTest, TheFactoryMakesTheClassOfTheTypeAndVariant) {
+    struct Case {
+        u32 type;
+        u8 variant;
+        const KxDTI* dti;
+        u32 drawType;
+    };
+    const Case cases[] = {
+        {2, 0, &cParticleGeneratorPolygon::DTI, POLYGON_DRAW_QUADS},
+        {2, 16, &cParticleGeneratorLitePolygon::DTI, POLYGON_DRAW_QUADS},
+        {23, 0, &cParticleGeneratorAxisPolygon::DTI, POLYGON_DRAW_AXIS_QUADS},
+    };
+    for (const Case& c : cases) {
+        PolygonCase polygon;
+        polygon.type = c.type;
+        polygon.variant = c.variant;
+        play(polygon);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(mpGenerator->getDTI(), c.dti) << c.type << " " << int(c.variant);
+        EXPECT_EQ(mpGenerator->mDrawType, c.drawType);
+        // The mode word's plane axis and direction axis reach the draw state.
+        EXPECT_EQ(mpGenerator->mFlags2 >> 20 & 0xFu, 4u);
+        EXPECT_EQ(mpGenerator->mFlags2 >> 24 & 0xFu, 6u);
+        // The particle's quad in its own matrix: corners (-w, h), (w, h),
+        // (-w, -h), (w, -h) about the origin, white, unit texture square.
+        cPolygonVertex quad[4];
+        ASSERT_TRUE(static_cast<cParticleGeneratorPolygon*>(mpGenerator)
+                        ->writeParticleQuad(reinterpret_cast<u8*>(quad), *mpGenerator->getLiveHead(), 256));
+        for (u32 k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(quad[k].mPosition[0], (k & 1u) != 0 ? 0.5f : -0.5f) << k;
+            EXPECT_FLOAT_EQ(quad[k].mPosition[1], (k & 2u) != 0 ? -0.25f : 0.25f) << k;
+            EXPECT_EQ(quad[k].mColor, 0xFFFFFFFFu);
+            EXPECT_EQ(quad[k].mU, (k & 1u) != 0 ? 4096 : 0);
+            EXPECT_EQ(quad[k].mV, (k & 2u) != 0 ? 4096 : 0);
+            EXPECT_EQ(quad[k].mKindValue, 0x8000u);
+        }
+        // A view factor that takes the alpha to 0 draws nothing.
+        EXPECT_FALSE(static_cast<cParticleGeneratorPolygon*>(mpGenerator)
+                         ->writeParticleQuad(reinterpret_cast<u8*>(quad), *mpGenerator->getLiveHead(), 1));
+    }
+}
+
+TEST_F(PolygonPictureTest, TheAdhesionStateAtBirthFollowsTheTurnAndTheFlag) {
+    play({});
+    if (HasFatalFailure()) return;
+    auto& g = *static_cast<cParticleGeneratorPolygon*>(mpGenerator);
+    auto& p = *static_cast<cPolygonRecord*>(const_cast<cParticleNodeBase*>(mpGenerator->getLiveHead()));
+    struct Case {
+        bool spin;
+        f32 speed;
+        u8 state;
+    };
+    // A speed of (0, 0, 0) with the spin flag set does not project every step.
+    const Case cases[] = {{false, 0.0f, 1}, {true, 0.0f, 1}, {true, 0.5f, 17}, {false, 0.5f, 1}};
+    for (const Case& c : cases) {
+        p.mMode = c.spin ? p.mMode | cParticleGenerator::NODE_SPIN : p.mMode & ~cParticleGenerator::NODE_SPIN;
+        p.mAngularSpeed[1] = c.speed;
+        p.mAdhesionCount = 7;
+        g.initAdhesionState(p);
+        EXPECT_EQ(p.mAdhesionState, c.state) << c.spin << " " << c.speed;
+        EXPECT_EQ(p.mAdhesionCount, 0u);
+    }
+}
+
+TEST_F(PolygonPictureTest, AnOffsetPastTheListRefusesTheEntry) {
+    for (const u32 at : {u32(POLYGON_KIND_UV_SCROLL), u32(POLYGON_KIND_ROTATION_CURVE), u32(POLYGON_KIND_WIDTH_CURVE),
+                         u32(POLYGON_KIND_HEIGHT_CURVE), u32(POLYGON_KIND_AXIS_CURVE)}) {
+        PolygonCase polygon;
+        polygon.badOffsetAt = at;
+        play(polygon, false);
+    }
+}
+
+TEST_F(PolygonPictureTest, AnAxisPolygonWithAPolygonDrawTypeDrawsNothing) {
+    PolygonCase polygon;
+    polygon.type = 23;
+    play(polygon);
+    if (HasFatalFailure()) return;
+    mpGenerator->mDrawType = POLYGON_DRAW_QUADS;
+    expectPicture(drawFrame(), rectPicture(0, 0, 0, 0), "axis kind, draw type 2");
+}
+
+TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAndAnAxisPolygon) {
+    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/polygon_kinds.efl", "rb");
+    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    sEffect* system = kxNew<sEffect>();
+    rEffectList* list = kxNew<rEffectList>();
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(list->load(stream));
+    ASSERT_EQ(list->getListNum(), 2u);
+    for (u32 i = 0; i < 2; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    uEffect* effect = kxNew<uEffect>();
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(list, -1, -1);
+    for (u32 step = 0; step < 30; ++step) effect->update();
+    const KxDTI* classes[2] = {&cParticleGeneratorPolygon::DTI, &cParticleGeneratorAxisPolygon::DTI};
+    u32 n = 0;
+    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr && n < 2; g = g->mpNext, ++n) {
+        EXPECT_EQ(g->getDTI(), classes[n]) << n;
+        EXPECT_GT(g->getLiveCount(), 0u) << n;
+    }
+    EXPECT_EQ(n, 2u);
+    effect->setEffectList(nullptr);
+    kxDelete(effect);
+    kxDelete(list);
+    kxDelete(system);
+}

@@ -173,6 +173,7 @@ void cParticleGenerator::buildBirthTable() {
     birthReadPair(t.mGrowth, mDrawParam, kBirthTypeGrowth);
     birthReadPair(t.mGrowthRate, mDrawParam, kBirthTypeGrowthRate);
     t.mpGrowthCurve = mDrawParam.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
+    buildDrawBirthFields(t);
     effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();

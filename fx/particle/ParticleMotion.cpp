@@ -159,13 +159,26 @@ void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
 
 template <u32 Kind, cParticleGenerator::MoveLoopFade Fade>
 bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
+    // The simple kinds read no other particle, so the ones that end stay
+    // linked until a survivor (or the list's end) closes their run, which
+    // then goes to the free list at once; the other kinds free each at once.
+    constexpr bool kRuns = Kind == 9 || Kind == 10;
+    cParticleNodeBase* run = nullptr;
     bool kept = false;
+    const auto end = [&](cParticleNodeBase* node) {
+        if constexpr (kRuns) {
+            particleReleaseSynchroUnit(node);
+            if (run == nullptr) run = node;
+        } else {
+            freeParticle(node);
+        }
+    };
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
         cParticleMotionRecord* record = getMotionRecord(node->mIndex);
         beginNodeStep(node);
         if ((moveOfKind<Kind>(node, record) & 0xFFu) == 0) {
-            freeParticle(node);
+            end(node);
         } else {
             // The emit step's bit while the node is at hand: one pass less.
             stampNodeFlag13(node);
@@ -173,15 +186,23 @@ bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
             if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
             else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
             if (!faded) {
-                freeParticle(node);
+                end(node);
             } else {
                 kept = true;
-                if (kindStep == nullptr || kindStep->step(node)) ++mLiveCount;
-                else freeParticle(node);
+                if (kindStep == nullptr || kindStep->step(node)) {
+                    ++mLiveCount;
+                    if (kRuns && run != nullptr) {
+                        freeParticleRun(run, node->mpPrev);
+                        run = nullptr;
+                    }
+                } else {
+                    end(node);
+                }
             }
         }
         node = next;
     }
+    if (run != nullptr) freeParticleRun(run, mpLiveTail);
     mNodeFlag13Stamped = true;
     return kept;
 }

@@ -115,7 +115,7 @@ KxVector3 cParticleGenerator::frameDisplacement() const {
 // The step of update kind `Kind`; the loop and the
 // single step share it, so the kinds move alike in both.
 template <u32 Kind>
-u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
     if constexpr (Kind == 0) return moveLocal(n, r, false);
     else if constexpr (Kind == 1) return moveBallistic(n, r, false);
     else if constexpr (Kind == 2) return moveDamped(n, r, true);
@@ -125,8 +125,8 @@ u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* 
     else if constexpr (Kind == 6) return moveAxis(n, r, false);
     else if constexpr (Kind == 7) return moveCustom(n, r, false);
     else if constexpr (Kind == 8) return moveOrbitKind(n, r);
-    else if constexpr (Kind == 9) return moveBallisticSimple(n, r, false);
-    else if constexpr (Kind == 10) return moveDampedSimple(n, r, false);
+    else if constexpr (Kind == 9) return moveSimple(n, r, false);
+    else if constexpr (Kind == 10) return moveSimple(n, r, true);
     else return moveSimpleOrbitKind(n, r);
 }
 
@@ -411,7 +411,9 @@ u32 cParticleGenerator::moveDamped(cParticleNodeBase* node, cParticleMotionRecor
     return moveFree(node, record, true, collide);
 }
 
-u32 cParticleGenerator::moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped) {
+// Inlined into the move loops of the simple kinds, which take it for every particle.
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveSimple(cParticleNodeBase* node,
+                                                                 cParticleMotionRecord* record, bool damped) {
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return 1;
     if (life == kMoveLifeEnded) return 0;

@@ -173,6 +173,7 @@ void cParticleGenerator::buildBirthTable() {
     birthReadPair(t.mGrowth, mDrawParam, kBirthTypeGrowth);
     birthReadPair(t.mGrowthRate, mDrawParam, kBirthTypeGrowthRate);
     t.mpGrowthCurve = mDrawParam.curve(kBirthTypeGrowthCurve, cEffectCurve::FLOAT_KEY);
+    buildDrawBirthFields(t);
     effectAxisVector(t.mAxis, mFlags3 >> 4 & 0xFu);
     t.mpJointWorld = &jointWorld();
     t.mJointScale = jointScaleVector();
@@ -263,7 +264,9 @@ void cParticleGenerator::randomizeKindData() {
 
 // ---- Birth by motion kind ----
 
-void cParticleGenerator::initCommonMotion(cParticleMotionRecord* record, cParticleDrawSource& draw) {
+// Inlined into the motion birth, which every birth takes.
+[[gnu::always_inline]] inline void cParticleGenerator::initCommonMotion(cParticleMotionRecord* record,
+                                                                      cParticleDrawSource& draw) {
     const cParticleBirthTable& t = birthTable();
     record->mLife &= 0x0F;
     if (t.mCollision) {
@@ -398,8 +401,10 @@ void cParticleGenerator::initBallisticMotion(cParticleNodeBase* node, cParticleM
     if (kind == 8) initOrbitMotion(node, record, draw);
 }
 
-void cParticleGenerator::initSimpleMotion(cParticleNodeBase* node, cParticleMotionRecord* record,
-                                          cParticleDrawSource& draw, u32 kind) {
+// Inlined into the motion birth, which every birth takes.
+[[gnu::always_inline]] inline void cParticleGenerator::initSimpleMotion(cParticleNodeBase* node,
+                                                                      cParticleMotionRecord* record,
+                                                                      cParticleDrawSource& draw, u32 kind) {
     const cParticleBirthTable& t = birthTable();
     record->mMotionFlags = t.mJointPerFrame || (mKindFlags & kBirthKindRefresh) != 0 ? 0x100 : 0;
     const KxVector3 angles = birthDrawRanges(draw, t.mAngles);

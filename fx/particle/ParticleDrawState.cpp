@@ -75,14 +75,21 @@ bool particlePatternStep(cParticlePatternState& s) {
 
 // ---- Pattern and factor ----
 
+void cParticleGenerator::buildDrawBirthFields(cParticleBirthTable& t) const {
+    t.mPatternFlags = mDrawParam.u16At(kDrawTypePatternFlags);
+    t.mpFactorCurve = particleFactorCurve();
+    t.mpAnimation = particleEntryResource(mpEntry, rEffectList::SLOT_ANIMATION);
+}
+
 void cParticleGenerator::initParticlePattern(cParticleNodeBase* node, cParticlePatternRequest& out) {
-    u32 flags = mDrawParam.u16At(kDrawTypePatternFlags);
+    const cParticleBirthTable& t = birthTable();
+    u32 flags = t.mPatternFlags;
     if ((flags & 1u << 11) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 9;
     if ((flags & 1u << 4) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 2;
     if ((flags & 1u << 10) != 0 && (effectRandomInteger(mRandomCounter2) & 1u) != 0) flags |= 1u << 8;
     if ((node->mMode & NODE_MIRRORED) != 0) flags ^= 1u << 8;
     out = {};
-    if (particleEntryResource(mpEntry, rEffectList::SLOT_ANIMATION) == nullptr) {
+    if (t.mpAnimation == nullptr) {
         out.mFlags = u16(flags);
         return;
     }
@@ -158,7 +165,7 @@ bool cParticleGenerator::stepParticlePattern(cParticleNodeBase* node, cParticleP
 }
 
 void cParticleGenerator::initParticleFactor(cParticleNodeBase* node) {
-    const cEffectCurve* curve = mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
+    const cEffectCurve* curve = birthTable().mpFactorCurve;
     f32 v;
     if (curve != nullptr && (mFlags4 & kDrawFlags4Ranges) == 0) {
         const f32 r = effectRandomFloat(mRandomCounter2);

@@ -187,6 +187,7 @@ void cParticleGenerator::emitParticles(u32 count) {
     const f32 step = 1.0f / f32(count);
     buildBirthTable();
     mBirthTableHeld = true;
+    prepareBirths();
     for (u32 i = 0; i < count; ++i) {
         const u32 serial = (mFlags4 & FLAGS4_SERIAL_BY_STEP) != 0 ? mEmitStepCount : mEmitCount;
         // A full pool emits nothing for this slot and changes no counter;

@@ -48,7 +48,9 @@ u16 cParticleGenerator::drawFadeCount(u32 at) {
 
 // ---- Frames items (modes 1, 2, 5, 6) ----
 
-void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
+// Inlined into the frames items' births.
+[[gnu::always_inline]] inline void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node,
+                                                                    cParticleFadeFrames& item) {
     (void)node;
     const cParticleBirthTable& t = birthTable();
     const u16 fadeIn = u16(effectDrawInteger(t.mFadeIn[0], t.mFadeIn[1], effectRandomInteger(mRandomCounter)));
@@ -68,7 +70,7 @@ void cParticleGenerator::drawFadeFrames(cParticleNodeBase* node, cParticleFadeFr
     item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
 }
 
-void cParticleGenerator::enterFadeFrames(cParticleFadeFrames& item) {
+[[gnu::always_inline]] inline void cParticleGenerator::enterFadeFrames(cParticleFadeFrames& item) {
     if (item.mFadeIn != 0) {
         item.mPhase = FADE_IN;
         item.mCounter = 0;

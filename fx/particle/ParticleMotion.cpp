@@ -115,7 +115,7 @@ KxVector3 cParticleGenerator::frameDisplacement() const {
 // The step of update kind `Kind`; the loop and the
 // single step share it, so the kinds move alike in both.
 template <u32 Kind>
-u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* r) {
     if constexpr (Kind == 0) return moveLocal(n, r, false);
     else if constexpr (Kind == 1) return moveBallistic(n, r, false);
     else if constexpr (Kind == 2) return moveDamped(n, r, true);
@@ -125,8 +125,8 @@ u32 cParticleGenerator::moveOfKind(cParticleNodeBase* n, cParticleMotionRecord* 
     else if constexpr (Kind == 6) return moveAxis(n, r, false);
     else if constexpr (Kind == 7) return moveCustom(n, r, false);
     else if constexpr (Kind == 8) return moveOrbitKind(n, r);
-    else if constexpr (Kind == 9) return moveBallisticSimple(n, r, false);
-    else if constexpr (Kind == 10) return moveDampedSimple(n, r, false);
+    else if constexpr (Kind == 9) return moveSimple(n, r, false);
+    else if constexpr (Kind == 10) return moveSimple(n, r, true);
     else return moveSimpleOrbitKind(n, r);
 }
 
@@ -159,13 +159,26 @@ void cParticleGenerator::beginNodeStep(cParticleNodeBase* node) {
 
 template <u32 Kind, cParticleGenerator::MoveLoopFade Fade>
 bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
+    // The simple kinds read no other particle, so the ones that end stay
+    // linked until a survivor (or the list's end) closes their run, which
+    // then goes to the free list at once; the other kinds free each at once.
+    constexpr bool kRuns = Kind == 9 || Kind == 10;
+    cParticleNodeBase* run = nullptr;
     bool kept = false;
+    const auto end = [&](cParticleNodeBase* node) {
+        if constexpr (kRuns) {
+            particleReleaseSynchroUnit(node);
+            if (run == nullptr) run = node;
+        } else {
+            freeParticle(node);
+        }
+    };
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr;) {
         cParticleNodeBase* next = node->mpNext;
         cParticleMotionRecord* record = getMotionRecord(node->mIndex);
         beginNodeStep(node);
         if ((moveOfKind<Kind>(node, record) & 0xFFu) == 0) {
-            freeParticle(node);
+            end(node);
         } else {
             // The emit step's bit while the node is at hand: one pass less.
             stampNodeFlag13(node);
@@ -173,15 +186,23 @@ bool cParticleGenerator::runMoveLoop(const cKindStep* kindStep) {
             if constexpr (Fade == MOVE_FADE_FRAMES) faded = stepFadeFrames(node);
             else if constexpr (Fade == MOVE_FADE_BY_MODE) faded = stepFade(node);
             if (!faded) {
-                freeParticle(node);
+                end(node);
             } else {
                 kept = true;
-                if (kindStep == nullptr || kindStep->step(node)) ++mLiveCount;
-                else freeParticle(node);
+                if (kindStep == nullptr || kindStep->step(node)) {
+                    ++mLiveCount;
+                    if (kRuns && run != nullptr) {
+                        freeParticleRun(run, node->mpPrev);
+                        run = nullptr;
+                    }
+                } else {
+                    end(node);
+                }
             }
         }
         node = next;
     }
+    if (run != nullptr) freeParticleRun(run, mpLiveTail);
     mNodeFlag13Stamped = true;
     return kept;
 }
@@ -390,7 +411,9 @@ u32 cParticleGenerator::moveDamped(cParticleNodeBase* node, cParticleMotionRecor
     return moveFree(node, record, true, collide);
 }
 
-u32 cParticleGenerator::moveSimple(cParticleNodeBase* node, cParticleMotionRecord* record, bool damped) {
+// Inlined into the move loops of the simple kinds, which take it for every particle.
+[[gnu::always_inline]] inline u32 cParticleGenerator::moveSimple(cParticleNodeBase* node,
+                                                                 cParticleMotionRecord* record, bool damped) {
     const u8 life = record->mLife & kMoveLifeMask;
     if (life == kMoveLifeParked) return 1;
     if (life == kMoveLifeEnded) return 0;

@@ -9,6 +9,7 @@
 #include "platform/types.h"
 
 class cEffectCurve;
+class cResource;
 
 struct cParticleBirthTable {
     // Motion block.
@@ -45,6 +46,10 @@ struct cParticleBirthTable {
     f32 mGrowth[2] = {};
     f32 mGrowthRate[2] = {};
     const cEffectCurve* mpGrowthCurve = nullptr;
+    // Type block: pattern flags and factor curve; the entry's animation.
+    u16 mPatternFlags = 0;
+    const cEffectCurve* mpFactorCurve = nullptr;
+    cResource* mpAnimation = nullptr;
     // The direction axis of the axis type (`mFlags3` bits 4-7).
     KxVector3 mAxis{};
     // Joint and owner.

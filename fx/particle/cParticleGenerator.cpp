@@ -194,16 +194,23 @@ cParticleNodeBase* cParticleGenerator::takeFreeNode() {
 cParticleNodeBase* cParticleGenerator::freeParticle(cParticleNodeBase* node) {
     particleReleaseSynchroUnit(node);
     cParticleNodeBase* next = node->mpNext;
-    if (node->mpPrev != nullptr) node->mpPrev->mpNext = next;
-    else mpLiveHead = next;
-    if (next != nullptr) next->mpPrev = node->mpPrev;
-    else mpLiveTail = node->mpPrev;
-    node->mpPrev = mpFreeTail;
-    if (mpFreeTail != nullptr) mpFreeTail->mpNext = node;
-    else mpFreeHead = node;
-    mpFreeTail = node;
-    node->mpNext = nullptr;
+    freeParticleRun(node, node);
     return next;
+}
+
+void cParticleGenerator::freeParticleRun(cParticleNodeBase* first, cParticleNodeBase* last) {
+    cParticleNodeBase* before = first->mpPrev;
+    cParticleNodeBase* after = last->mpNext;
+    if (before != nullptr) before->mpNext = after;
+    else mpLiveHead = after;
+    if (after != nullptr) after->mpPrev = before;
+    else mpLiveTail = before;
+    // The run keeps its inner links: they are the ones the free list gives it.
+    first->mpPrev = mpFreeTail;
+    if (mpFreeTail != nullptr) mpFreeTail->mpNext = first;
+    else mpFreeHead = first;
+    mpFreeTail = last;
+    last->mpNext = nullptr;
 }
 
 void cParticleGenerator::freeAllParticles() {

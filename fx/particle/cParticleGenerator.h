@@ -701,6 +701,10 @@ public:
     NodeForm getNodeForm() const { return mNodeForm; }
     // Frees a live node; answers the node that followed it.
     cParticleNodeBase* freeParticle(cParticleNodeBase* node);
+    // Moves the live nodes `first` .. `last` (linked in that order, their
+    // synchro units released) onto the free list's tail at once, in their
+    // order: what freeing them one by one does.
+    void freeParticleRun(cParticleNodeBase* first, cParticleNodeBase* last);
     void freeAllParticles();
     cParticleNodeBase* getNode(u32 index) const {
         return reinterpret_cast<cParticleNodeBase*>(static_cast<u8*>(mpBuffer) + index * mNodeStride);
@@ -804,8 +808,14 @@ public:
     cParticleBirthTable mBirthTable;
     bool mBirthTableHeld = false;
 
+    // What a kind looks up once for the births of an emission step, after
+    // the birth table is built.
+    virtual void prepareBirths() {}
+
 private:
     void buildBirthTable();
+    // The type block's fields of the table, beside their other readers.
+    void buildDrawBirthFields(cParticleBirthTable& t) const;
     const cParticleBirthTable& birthTable() {
         if (!mBirthTableHeld) buildBirthTable();
         return mBirthTable;

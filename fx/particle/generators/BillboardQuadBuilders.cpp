@@ -250,7 +250,7 @@ struct cBillboardQuadCall {
 
     // Whether the particle draws: its blended colour (into mColour) has
     // alpha and its frame lies inside the pattern image.
-    bool accept(const cBillboardRecord& p, s32 alphaScale) {
+    [[gnu::always_inline]] bool accept(const cBillboardRecord& p, s32 alphaScale) {
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
         // At a whole frame the blend is the previous slot's colour as it stands.
         mColour = mSubFrame256 == 0 && alphaScale == 256
@@ -264,7 +264,7 @@ struct cBillboardQuadCall {
 
     // The quad of the particle accept took at `position` into `out`, as
     // billboardBuildQuad lays it. Each vertex goes out as four 64-bit words.
-    void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
+    [[gnu::always_inline]] void emit(u8* out, const cBillboardRecord& p, const KxVector3& position) {
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
         const f32 f = mSubFrame;
         texels(billboardDrawFlags(p));
@@ -291,7 +291,7 @@ struct cBillboardQuadCall {
         }
     }
 
-    bool write(u8* out, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale) {
+    [[gnu::always_inline]] bool write(u8* out, const cBillboardRecord& p, const KxVector3& position, s32 alphaScale) {
         if (!accept(p, alphaScale)) return false;
         emit(out, p, position);
         return true;

@@ -76,10 +76,15 @@ u32 billboardCurveColor(const cEffectCurve* curve, u32 time, u32 blend) {
     return color;
 }
 
-u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
-                       bool second) {
-    const cEffectCurve* curve =
-        (g.mFlags4 & kBillboardNoCurveMode) == 0 ? g.mDrawParam.curve(curveAt, cEffectCurve::COLOR_KEY) : nullptr;
+namespace {
+
+const cEffectCurve* billboardColorCurve(const cParticleGenerator& g, u32 curveAt) {
+    return (g.mFlags4 & kBillboardNoCurveMode) == 0 ? g.mDrawParam.curve(curveAt, cEffectCurve::COLOR_KEY) : nullptr;
+}
+
+// The colour from the curve already looked up (null: the colour pair).
+u32 billboardInitColorBy(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, const cEffectCurve* curve,
+                         u32 modeFlag, bool second) {
     u32 color = 0;
     if (curve != nullptr) {
         blend = billboardCurveBlend(effectRandomInteger(g.mRandomCounter2));
@@ -93,15 +98,37 @@ u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blen
     return color;
 }
 
+}  // namespace
+
+u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
+                       bool second) {
+    return billboardInitColorBy(g, node, blend, billboardColorCurve(g, curveAt), modeFlag, second);
+}
+
 u32 billboardEmitFade(const cParticleGenerator& g, u32 color, f32 fade) {
     g.applyFadeToColor(color, fade);
     return color;
 }
 
+namespace {
+
+void billboardReadRanges(f32 (&out)[4], const cEffectBlock& k, u32 at) {
+    for (u32 i = 0; i < 4; ++i) out[i] = k.f32At(at + 4 * i);
+}
+
+}  // namespace
+
 void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 rangesAt, u32 curveAt, bool randomSign,
                            f32& rotation, f32& speed) {
     const cEffectBlock& k = g.mDrawParam;
-    const cEffectCurve* curve = curveAt != 0 ? k.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
+    f32 ranges[4];
+    billboardReadRanges(ranges, k, rangesAt);
+    billboardInitRotation(g, node, ranges, curveAt != 0 ? k.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr,
+                          randomSign, rotation, speed);
+}
+
+void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
+                           const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed) {
     bool speedDrawn = true;
     if (curve != nullptr) {
         const f32 r = effectRandomFloat(g.mRandomCounter2);
@@ -111,11 +138,11 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 r
             speed = r;
             speedDrawn = false;
         } else {
-            speed = effectRandomFloat(g.mRandomCounter2, k.f32At(rangesAt + 8), k.f32At(rangesAt + 12));
+            speed = effectRandomFloat(g.mRandomCounter2, ranges[2], ranges[3]);
         }
     } else {
-        rotation = effectRandomFloat(g.mRandomCounter2, k.f32At(rangesAt), k.f32At(rangesAt + 4));
-        speed = effectRandomFloat(g.mRandomCounter2, k.f32At(rangesAt + 8), k.f32At(rangesAt + 12));
+        rotation = effectRandomFloat(g.mRandomCounter2, ranges[0], ranges[1]);
+        speed = effectRandomFloat(g.mRandomCounter2, ranges[2], ranges[3]);
     }
     if (speedDrawn && speed != 0.0f) {
         node->mMode |= BILLBOARD_MODE_SPIN;
@@ -295,33 +322,51 @@ void cParticleGeneratorBillboard::draw(cDraw& draw) {
     }
 }
 
-void cParticleGeneratorBillboard::finishBirth(cParticleNodeBase* node) {
+const u8* cParticleGeneratorBillboard::birthFadeParams() const {
     const cEffectBlock fadeBlock = mDrawParam.sub(kBillboardKindFadeBlock);
-    if (mExtra48Bytes != 0 && mpBuffer != nullptr && fadeBlock.holds(0, sizeof(cParticleFadeParams))) {
+    if (mExtra48Bytes == 0 || mpBuffer == nullptr || !fadeBlock.holds(0, sizeof(cParticleFadeParams))) return nullptr;
+    return fadeBlock.data();
+}
+
+void cParticleGeneratorBillboard::finishBirth(cParticleNodeBase* node, const u8* fadeParams) {
+    if (fadeParams != nullptr) {
         KxVector4 directions[3];
-        particleFadeDirection(directions, fadeBlock.data(), mMatrix);
+        particleFadeDirection(directions, fadeParams, mMatrix);
         std::memcpy(static_cast<u8*>(mpBuffer) + mExtra48Offset + u32(node->mIndex) * mExtra48Bytes, directions,
                     sizeof(directions));
     }
     pickTexturePattern(node);
 }
 
-void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite) {
+cBillboardShapeBirth billboardShapeBirth(const cParticleGenerator& g, bool lite) {
+    const cEffectBlock& k = g.mDrawParam;
+    cBillboardShapeBirth birth;
+    birth.mpRotationCurve = lite ? nullptr : k.curve32(kBillboardKindRotationCurve, cEffectCurve::FLOAT_KEY);
+    billboardReadRanges(birth.mRotation, k, kBillboardKindRotation);
+    for (u32 i = 0; i < 2; ++i) {
+        birth.mValue[i] = k.f32At(kBillboardKindValue + 4 * i);
+        birth.mValue[2 + i] = k.f32At(kBillboardKindValueRate + 4 * i);
+    }
+    birth.mRandomSign = k.u8At(kBillboardKindSign) != 0;
+    birth.mLite = lite;
+    return birth;
+}
+
+void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape,
+                        const cBillboardShapeBirth& birth) {
+    const bool lite = birth.mLite;
     const f32 g0 = g.initParticleGrowth(node, 0.0f);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_SIZE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_SIZE] =
         g0 * g.mUniformScale;
     f32 rotation = 0.0f, speed = 0.0f;
-    billboardInitRotation(g, node, kBillboardKindRotation, lite ? 0 : kBillboardKindRotationCurve,
-                          g.mDrawParam.u8At(kBillboardKindSign) != 0, rotation, speed);
+    billboardInitRotation(g, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_ROTATION] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_ROTATION] =
         rotation;
     *shape.mpRotationSpeed = speed;
     f32 value = 1.0f, rate = 0.0f;
     if (!lite) {
-        const cEffectBlock& k = g.mDrawParam;
-        value = effectRandomFloat(g.mRandomCounter2, k.f32At(kBillboardKindValue), k.f32At(kBillboardKindValue + 4));
-        rate = effectRandomFloat(g.mRandomCounter2, k.f32At(kBillboardKindValueRate),
-                                 k.f32At(kBillboardKindValueRate + 4));
+        value = effectRandomFloat(g.mRandomCounter2, birth.mValue[0], birth.mValue[1]);
+        rate = effectRandomFloat(g.mRandomCounter2, birth.mValue[2], birth.mValue[3]);
         if (rate != 0.0f) node->mMode |= BILLBOARD_MODE_VALUE_RATE;
     }
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_VALUE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_VALUE] = value;
@@ -379,21 +424,38 @@ bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cPartic
     if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
     cParticlePatternRequest pattern;
     g.initParticlePattern(node, pattern);
-    particleStorePattern(node, static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION)), pattern, fields);
+    const cResource* anim = g.mBirthTableHeld ? g.mBirthTable.mpAnimation
+                                              : particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION);
+    particleStorePattern(node, static_cast<const rEffectAnim*>(anim), pattern, fields);
     billboardInitStateWords(g, node, pattern);
     g.initParticleFactor(node);
     return true;
 }
 
+cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() const {
+    cBirth b;
+    b.mShape = billboardShapeBirth(*this, false);
+    b.mpColorCurve = billboardColorCurve(*this, kBillboardKindColorCurve);
+    b.mpFadeParams = birthFadeParams();
+    return b;
+}
+
+void cParticleGeneratorBillboard::prepareBirths() { mBirth = makeBirth(); }
+
+const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() {
+    if (!mBirthTableHeld) mBirth = makeBirth();
+    return mBirth;
+}
+
 bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
     if (!billboardBeginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
+    const cBirth& b = birth();
     auto* p = static_cast<cBillboardRecord*>(node);
-    p->mBaseColor = billboardInitColor(*this, node, p->mColorBlend, kBillboardKindColorCurve,
-                                       BILLBOARD_MODE_COLOR_CURVE, false);
+    p->mBaseColor = billboardInitColorBy(*this, node, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    billboardFillShape(*this, p, billboardShapeOf(p), false);
+    billboardFillShape(*this, p, billboardShapeOf(p), b.mShape);
     billboardAdjustOwnerColor(*this, *p);
-    finishBirth(node);
+    finishBirth(node, b.mpFadeParams);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 
@@ -479,10 +541,13 @@ bool cParticleGeneratorLiteBillboard::initParticle(cParticleNodeBase* node, cPar
     pickColor1(p->mBaseColor);
     p->mColorBlend = 0;
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    billboardFillShape(*this, p, billboardShapeOf(p), true);
+    if (!mBirthTableHeld) mShapeBirth = billboardShapeBirth(*this, true);
+    billboardFillShape(*this, p, billboardShapeOf(p), mShapeBirth);
     billboardAdjustOwnerColor(*this, *p);
     pickTexturePattern(node);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
+
+void cParticleGeneratorLiteBillboard::prepareBirths() { mShapeBirth = billboardShapeBirth(*this, true); }
 
 bool cParticleGeneratorLiteBillboard::updateParticles() { return billboardUpdateRecords(*this, true); }

@@ -42,6 +42,9 @@ u32 billboardEmitFade(const cParticleGenerator& g, u32 color, f32 fade);
 // `rangesAt` (rotation base, range, speed base, range).
 void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 rangesAt, u32 curveAt, bool randomSign,
                            f32& rotation, f32& speed);
+// The same from ranges and curve already read (null: none).
+void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
+                           const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed);
 // The current rotation from the previous one by the curve or the speed,
 // which then decays by `damping`.
 void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
@@ -86,9 +89,20 @@ struct cBillboardShapeRefs {
     f32* mpRotationSpeed;
     f32* mpValueRate;
 };
+// The kind block's fields the shape of a Billboard-layout birth reads,
+// looked up once for the births of an emission step.
+struct cBillboardShapeBirth {
+    const cEffectCurve* mpRotationCurve = nullptr;
+    f32 mRotation[4] = {};  // rotation base, range, speed base, range
+    f32 mValue[4] = {};     // value base, range, rate base, range
+    bool mRandomSign = false;
+    bool mLite = false;
+};
+cBillboardShapeBirth billboardShapeBirth(const cParticleGenerator& g, bool lite);
 // Birth: growth into the size, the rotation and its speed, the vertex
 // value and its rate (LiteBillboard: no rotation curve, value 1, no rate).
-void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite);
+void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape,
+                        const cBillboardShapeBirth& birth);
 // One update of the same fields; false ends the particle.
 bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
                         f32 damping);
@@ -107,6 +121,14 @@ class cParticleGeneratorBillboard : public cParticleGenerator {
     KX_DECLARE_CLASS(cParticleGeneratorBillboard)
 
 public:
+    // The kind block's fields a birth reads.
+    struct cBirth {
+        cBillboardShapeBirth mShape;
+        const cEffectCurve* mpColorCurve = nullptr;
+        // The fade parameters whose directions a birth stores; null when none.
+        const u8* mpFadeParams = nullptr;
+    };
+
     bool bindListEntry(uEffect* owner, u32 index, u16 generatorNo) override;
     void start() override;
     bool setupKindData() override;
@@ -114,6 +136,7 @@ public:
     void draw(cDraw& draw) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
+    void prepareBirths() override;
 
     // The light sub-block's flags (and, with a light block, its values).
     void setupLight();
@@ -139,8 +162,15 @@ protected:
     void startColorsAndLight(bool ownerLight);
     // The kind data with the light block when the light is on.
     bool prepareLightData();
-    // The owner colour hook and the fade direction of a new particle.
-    void finishBirth(cParticleNodeBase* node);
+    // The fade direction (from `fadeParams`, null: none) and the texture
+    // pattern of a new particle.
+    void finishBirth(cParticleNodeBase* node, const u8* fadeParams);
+    const u8* birthFadeParams() const;
+    cBirth makeBirth() const;
+    // The fields of this emission step's births; a birth outside one reads them anew.
+    const cBirth& birth();
+
+    cBirth mBirth;
     void updateLight();
 
     cParticleLightBlock* mpLight = nullptr;
@@ -158,6 +188,11 @@ public:
     void draw(cDraw& draw) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
+    void prepareBirths() override;
+
+private:
+    // The shape fields of this emission step's births.
+    cBillboardShapeBirth mShapeBirth;
 };
 
 class cParticleGeneratorSizeBillboard : public cParticleGeneratorBillboard {

@@ -150,10 +150,11 @@ bool cParticleGeneratorBillboardStrip::initParticle(cParticleNodeBase* node, cPa
         p->mBaseColor[1] = p->mBaseColor[0];
         p->mColorPairSlot[0][1] = p->mColorPairSlot[1][1] = fadedA;
     }
-    billboardFillShape(*this, node, {&p->mShape, &p->mRotationSpeed, &p->mValueRate}, false);
+    const cBirth& b = birth();
+    billboardFillShape(*this, node, {&p->mShape, &p->mRotationSpeed, &p->mValueRate}, b.mShape);
     initParticlePath(p, stripPathBlock(k), spawn);
     stripAdjustOwnerColors(*this, *p);
-    finishBirth(node);
+    finishBirth(node, b.mpFadeParams);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 

@@ -146,7 +146,7 @@ bool cParticleGeneratorSizeBillboard::initParticle(cParticleNodeBase* node, cPar
     const f32 slot[4] = {w * mDrawParam.f32At(kSizeKindWidthFactor), h * mDrawParam.f32At(kSizeKindHeightFactor), w, h};
     for (u32 i = 0; i < 4; ++i) p->mSize[0][i] = p->mSize[1][i] = slot[i];
     billboardAdjustOwnerColor(*this, *p);
-    finishBirth(node);
+    finishBirth(node, birth().mpFadeParams);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 

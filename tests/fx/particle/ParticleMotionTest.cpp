@@ -225,6 +225,35 @@ TEST_F(ParticleMotionTest, EndedParticlesAndEmptyListsLeaveTheMoveAtOnce) {
     EXPECT_FALSE(small.stepParticle(small.getLiveHead(), small.getMotionRecord(small.getLiveHead()->mIndex)));
 }
 
+// The indices of a list from `head`, failing where a back link or the tail
+// disagrees with the walk.
+std::vector<u16> motionListIndices(cParticleNodeBase* head, cParticleNodeBase* tail) {
+    std::vector<u16> indices;
+    cParticleNodeBase* prev = nullptr;
+    for (cParticleNodeBase* n = head; n != nullptr; prev = n, n = n->mpNext) {
+        EXPECT_EQ(n->mpPrev, prev) << "back link of node " << n->mIndex;
+        indices.push_back(n->mIndex);
+    }
+    EXPECT_EQ(tail, prev);
+    return indices;
+}
+
+TEST_F(ParticleMotionTest, ParticlesEndingTogetherReachTheFreeListInTheirOrder) {
+    // Ended runs at the head, in the middle and at the tail of the live list.
+    cMotionTestKind& g = play(simpleBallistic());
+    for (const u8 life : {3, 3, 2, 3, 3, 2, 3}) spawn(g, {}, life, {1.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(g.updateParticles());
+    EXPECT_EQ(motionListIndices(g.getLiveHead(), g.getLiveTail()), (std::vector<u16>{2, 5}));
+    EXPECT_EQ(motionListIndices(g.getFreeHead(), g.getFreeTail()), (std::vector<u16>{7, 0, 1, 3, 4, 6}));
+    EXPECT_EQ(g.mLiveCount, 2u);
+    for (const u16 i : {0, 1, 3, 4, 6}) EXPECT_EQ(g.getNode(i)->mFlags & cParticleNodeBase::FLAG_IN_USE, 0u) << i;
+    // The last survivors ending empty the live list.
+    for (cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) g.getMotionRecord(n->mIndex)->mLife = 3;
+    EXPECT_FALSE(g.updateParticles());
+    EXPECT_EQ(motionListIndices(g.getLiveHead(), g.getLiveTail()), std::vector<u16>{});
+    EXPECT_EQ(motionListIndices(g.getFreeHead(), g.getFreeTail()), (std::vector<u16>{7, 0, 1, 3, 4, 6, 2, 5}));
+}
+
 MotionEntry fadeFrames(u16 fadeIn, u16 hold, u16 fadeOut) {
     MotionEntry e = simpleBallistic();
     e.aux = 0x10;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
@@ -26,6 +27,16 @@
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
 #include "render/support/HeadlessRender.h"
+
+// A billboard whose births look every kind block field up for themselves,
+// as a birth outside the emission step does.
+class cBillboardLookUpBirths : public cParticleGeneratorBillboard {
+    KX_DECLARE_CLASS(cBillboardLookUpBirths)
+
+public:
+    void prepareBirths() override { mBirthTableHeld = false; }
+};
+KX_DEFINE_CLASS(cBillboardLookUpBirths, cParticleGeneratorBillboard, 0);
 
 namespace {
 
@@ -477,6 +488,39 @@ TEST_F(BillboardFamilyTest, ABirthTakesItsDrawsFromTheParticleCounterInOrder) {
     }
     EXPECT_EQ(rotationDraw[1], rotationDraw[0] + 1) << "the start frame's draw";
     EXPECT_GT(rotationDraw[0], kStart) << "the base's growth and factor draw first";
+}
+
+// The births of the emission step read the fields it looked up once; a
+// birth that looks them up itself makes the same particle, every byte of
+// node, motion record and fade item, from the same draws.
+TEST_F(BillboardFamilyTest, EmissionBirthsEqualBirthsThatLookTheirFieldsUp) {
+    nEffectFixture::BillboardKind kind;
+    kind.colorA = 0xFF0000FFu, kind.colorB = 0xFFFF0000u, kind.colorMode = 1;
+    kind.rotation = {0.5f, 2.0f, 0.1f, 0.3f};
+    kind.value = {1.0f, 4.0f, 0.1f, 0.5f};
+    for (const bool withAnim : {false, true}) {
+        std::vector<u8> bytes[2];
+        u32 counters[2][2] = {};
+        for (u32 i = 0; i < 2; ++i) {
+            const nEffectFixture::Block block = nEffectFixture::billboardKindBlock(kind).u8(660, 1);
+            cParticleGenerator& g = i == 0 ? static_cast<cParticleGenerator&>(bind<cParticleGeneratorBillboard>(0, block, withAnim))
+                                           : bind<cBillboardLookUpBirths>(0, block, withAnim);
+            ASSERT_TRUE(mBound);
+            g.resetRandom();
+            for (u32 frame = 0; frame < 5; ++frame) g.emitStep();
+            ASSERT_GT(g.getLiveCount(), 1u) << withAnim;
+            bytes[i].assign(mpBuffer.get(), mpBuffer.get() + g.mBufferSize);
+            // The list links are addresses in each buffer: compared as indices below.
+            for (u32 n = 0; n < g.getCapacity(); ++n) std::memset(&bytes[i][n * g.mNodeStride], 0, 16);
+            for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+                bytes[i].push_back(u8(n->mIndex));
+            }
+            counters[i][0] = g.mRandomCounter, counters[i][1] = g.mRandomCounter2;
+        }
+        EXPECT_EQ(bytes[0], bytes[1]) << withAnim;
+        EXPECT_EQ(counters[0][0], counters[1][0]) << withAnim;
+        EXPECT_EQ(counters[0][1], counters[1][1]) << withAnim;
+    }
 }
 
 TEST_F(BillboardFamilyTest, InterpolateSizeBlendsGrowthTimesSize) {

@@ -1,5 +1,6 @@
 #include "physics/static/nGeometryResourceGraph.h"
 
+#include "core/container/KxArray.h"
 #include "core/io/KxStream.h"
 #include "core/object/KxObject.h"
 #include "core/property/KxPropertyList.h"
@@ -54,6 +55,12 @@ void cMadeObjects::discard(bool refused, void (*forget)(KxObject& object)) {
     mObjects.clear();
     mMade.clear();
     mReached.clear();
+}
+
+void forgetElements(KxArray& array) {
+    array.setAutoDelete(false);
+    array.resize(0);
+    array.setAutoDelete(true);
 }
 
 bool readHeader(KxStream& stream, u32 magic, u32 version) {

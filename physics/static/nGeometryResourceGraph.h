@@ -15,6 +15,7 @@
 
 #include "platform/types.h"
 
+class KxArray;
 class KxDTI;
 class KxObject;
 class KxStream;
@@ -39,6 +40,9 @@ private:
     std::unordered_set<const KxObject*> mMade;
     std::unordered_set<const KxObject*> mReached;
 };
+
+// Empties an owning array without deleting its elements; it stays owning.
+void forgetElements(KxArray& array);
 
 // Reads the 8-byte header; false unless both words match.
 bool readHeader(KxStream& stream, u32 magic, u32 version);

@@ -217,9 +217,7 @@ void rGeometry2::cGeometryArray::setAddonObject(KxObject* addon) {
 }
 
 void rGeometry2::cGeometryArray::forgetOwned() {
-    mGeometryArray.setAutoDelete(false);
-    mGeometryArray.resize(0);
-    mGeometryArray.setAutoDelete(true);
+    nGeometryResource::forgetElements(mGeometryArray);
     mpAddonObject = nullptr;
 }
 
@@ -355,9 +353,7 @@ void rGeometry2::setGeometryArray(cGeometryArray* node) {
 
 u32 rGeometry2::getGeometryCount() const { return mpGeometry != nullptr ? mpGeometry->getGeometryNum() : 0; }
 
-namespace {
-
-void forgetGeo2Owned(KxObject& object) {
+void rGeometry2::forgetGraphObject(KxObject& object) {
     if (object.isKindOf(&rGeometry2::DTI)) {
         static_cast<rGeometry2&>(object).mpGeometry = nullptr;
     } else if (object.isKindOf(&rGeometry2::cGeometryArray::DTI)) {
@@ -367,7 +363,16 @@ void forgetGeo2Owned(KxObject& object) {
     }
 }
 
-}  // namespace
+bool rGeometry2::reachGraph(nGeometryResource::cMadeObjects& made) const { return reachNode(mpGeometry, made); }
+
+void rGeometry2::finishGraph() {
+    if (mpGeometry == nullptr) return;
+    // The file's array flag is not trusted: the node owns its entries.
+    mpGeometry->mGeometryArray.setAutoDelete(true);
+    for (u32 i = 0; i < mpGeometry->getGeometryNum(); ++i) {
+        if (cGeometry* entry = mpGeometry->getEntry(i)) entry->rebuildAttachGeometry();
+    }
+}
 
 bool rGeometry2::load(KxStream& stream) {
     unload();
@@ -377,19 +382,11 @@ bool rGeometry2::load(KxStream& stream) {
     mMagic = MAGIC;
     mVersion = VERSION;
     nGeometryResource::cMadeObjects made;
-    const bool read = nGeometryResource::readGraph(stream, *this, made);
-    const bool kept = read && reachNode(mpGeometry, made);
-    if (!kept) forgetGeo2Owned(*this);
-    made.discard(!kept, forgetGeo2Owned);
-    if (!kept) return false;
-    if (mpGeometry != nullptr) {
-        // The file's array flag is not trusted: the node owns its entries.
-        mpGeometry->mGeometryArray.setAutoDelete(true);
-        for (u32 i = 0; i < mpGeometry->getGeometryNum(); ++i) {
-            if (cGeometry* entry = mpGeometry->getEntry(i)) entry->rebuildAttachGeometry();
-        }
-    }
-    return true;
+    const bool kept = nGeometryResource::readGraph(stream, *this, made) && reachGraph(made);
+    if (!kept) forgetGraphObject(*this);
+    made.discard(!kept, forgetGraphObject);
+    if (kept) finishGraph();
+    return kept;
 }
 
 bool rGeometry2::save(KxStream& stream) {

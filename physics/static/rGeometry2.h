@@ -16,6 +16,10 @@
 
 class uModel;
 
+namespace nGeometryResource {
+class cMadeObjects;
+}
+
 class rGeometry2 : public cResource {
     KX_DECLARE_CLASS(rGeometry2)
 
@@ -49,6 +53,14 @@ public:
     void setParentResource(cResource* group) { mpParentResource = group; }
     // Takes `node` as its node (owned), deleting the old one.
     void setGeometryArray(cGeometryArray* node);
+
+    // The graph reader's steps, shared with the group resource: reach every
+    // object this resource owns once; afterwards the node owns its entries
+    // and every entry has its world copy.
+    bool reachGraph(nGeometryResource::cMadeObjects& made) const;
+    void finishGraph();
+    // Lets a geo2 object of a refused graph forget what it owns.
+    static void forgetGraphObject(KxObject& object);
 
     u32 mMagic = 0;
     u32 mVersion = 0;

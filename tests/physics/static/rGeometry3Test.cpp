@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/io/KxMemoryStream.h"
 #include "physics/collision/CollisionTestSupport.h"
 #include "physics/collision/nCollisionGeometryJointGroup.h"

@@ -18,6 +18,7 @@
 class KxArray;
 class KxDTI;
 class KxObject;
+class KxPropertyList;
 class KxStream;
 
 namespace nGeometryResource {
@@ -31,9 +32,10 @@ public:
     bool reachLeaf(KxObject* object);
     void add(KxObject* object);
     const std::vector<KxObject*>& objects() const { return mObjects; }
-    // Deletes every made object not reached; for a `refused` graph, first
-    // lets every made object forget what it owns, then deletes them all.
-    void discard(bool refused, void (*forget)(KxObject& object));
+    // Deletes every made object not reached, each after it forgot what it
+    // holds; for a `refused` graph the root forgets what it holds and every
+    // made object goes.
+    void discard(bool refused, KxObject& root);
 
 private:
     std::vector<KxObject*> mObjects;
@@ -46,6 +48,18 @@ void forgetElements(KxArray& array);
 
 // Reads the 8-byte header; false unless both words match.
 bool readHeader(KxStream& stream, u32 magic, u32 version);
+
+// The header words a resource keeps ("mMagic", "mVersion"): cleared, then
+// set once the file's header matched.
+struct cHeaderFields {
+    u32& mMagic;
+    u32& mVersion;
+
+    bool read(KxStream& stream, u32 magic, u32 version);
+    // Sets them, then writes the file.
+    bool write(KxStream& stream, u32 magic, u32 version, KxObject& root);
+    void addProperties(KxPropertyList& list, KxObject* owner);
+};
 // Reads the graph into `root`, recording what it made; false when the
 // serialiser produced nothing.
 bool readGraph(KxStream& stream, KxObject& root, cMadeObjects& made);

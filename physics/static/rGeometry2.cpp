@@ -65,12 +65,6 @@ void rGeometry2::cGeometry::setAddonObject(KxObject* addon) {
     mpAddonObject = addon;
 }
 
-void rGeometry2::cGeometry::forgetOwned() {
-    mpGeometry = nullptr;
-    mLocalAllocate = false;
-    mpAddonObject = nullptr;
-}
-
 void rGeometry2::cGeometry::rebuildAttachGeometry() { nCollision::rebuildWorldShape(mpAttachGeometry, mpGeometry); }
 
 void rGeometry2::cGeometry::setType(u32 type) {
@@ -216,11 +210,6 @@ void rGeometry2::cGeometryArray::setAddonObject(KxObject* addon) {
     mpAddonObject = addon;
 }
 
-void rGeometry2::cGeometryArray::forgetOwned() {
-    nGeometryResource::forgetElements(mGeometryArray);
-    mpAddonObject = nullptr;
-}
-
 rGeometry2::cGeometry* rGeometry2::cGeometryArray::getEntry(u32 index) const {
     nCollision::cGeometry* entry = getGeometryEntry(index);
     return entry != nullptr && entry->isKindOf(&rGeometry2::cGeometry::DTI) ? static_cast<rGeometry2::cGeometry*>(entry)
@@ -353,16 +342,6 @@ void rGeometry2::setGeometryArray(cGeometryArray* node) {
 
 u32 rGeometry2::getGeometryCount() const { return mpGeometry != nullptr ? mpGeometry->getGeometryNum() : 0; }
 
-void rGeometry2::forgetGraphObject(KxObject& object) {
-    if (object.isKindOf(&rGeometry2::DTI)) {
-        static_cast<rGeometry2&>(object).mpGeometry = nullptr;
-    } else if (object.isKindOf(&rGeometry2::cGeometryArray::DTI)) {
-        static_cast<rGeometry2::cGeometryArray&>(object).forgetOwned();
-    } else if (object.isKindOf(&rGeometry2::cGeometry::DTI)) {
-        static_cast<rGeometry2::cGeometry&>(object).forgetOwned();
-    }
-}
-
 bool rGeometry2::reachGraph(nGeometryResource::cMadeObjects& made) const { return reachNode(mpGeometry, made); }
 
 void rGeometry2::finishGraph() {
@@ -376,30 +355,22 @@ void rGeometry2::finishGraph() {
 
 bool rGeometry2::load(KxStream& stream) {
     unload();
-    mMagic = 0;
-    mVersion = 0;
-    if (!nGeometryResource::readHeader(stream, MAGIC, VERSION)) return false;
-    mMagic = MAGIC;
-    mVersion = VERSION;
+    if (!nGeometryResource::cHeaderFields{mMagic, mVersion}.read(stream, MAGIC, VERSION)) return false;
     nGeometryResource::cMadeObjects made;
     const bool kept = nGeometryResource::readGraph(stream, *this, made) && reachGraph(made);
-    if (!kept) forgetGraphObject(*this);
-    made.discard(!kept, forgetGraphObject);
+    made.discard(!kept, *this);
     if (kept) finishGraph();
     return kept;
 }
 
 bool rGeometry2::save(KxStream& stream) {
     if (mpGeometry == nullptr) return false;
-    mMagic = MAGIC;
-    mVersion = VERSION;
-    return nGeometryResource::writeFile(stream, MAGIC, VERSION, *this);
+    return nGeometryResource::cHeaderFields{mMagic, mVersion}.write(stream, MAGIC, VERSION, *this);
 }
 
 void rGeometry2::buildPropertyList(KxPropertyList& list) {
     cResource::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mMagic", KX_PROP_TYPE_U32, &mMagic, KX_PROP_READONLY));
-    list.add(KxProperty::field(this, "mVersion", KX_PROP_TYPE_U32, &mVersion, KX_PROP_READONLY));
+    nGeometryResource::cHeaderFields{mMagic, mVersion}.addProperties(list, this);
     list.add(KxProperty::field(this, "mpGeometry", KX_PROP_TYPE_CLASSREF, &mpGeometry, KX_PROP_READONLY));
     list.add(KxProperty::field(this, "mpParentResource", KX_PROP_TYPE_CLASSREF, &mpParentResource,
                                KX_PROP_READONLY | KX_PROP_TRANSIENT | KX_PROP_REFERENCE));

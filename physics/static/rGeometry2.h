@@ -59,8 +59,6 @@ public:
     // and every entry has its world copy.
     bool reachGraph(nGeometryResource::cMadeObjects& made) const;
     void finishGraph();
-    // Lets a geo2 object of a refused graph forget what it owns.
-    static void forgetGraphObject(KxObject& object);
 
     u32 mMagic = 0;
     u32 mVersion = 0;
@@ -120,8 +118,6 @@ public:
     KxObject* getAddonObject() const { return mpAddonObject; }
     // Takes `addon` (owned), deleting the old one.
     void setAddonObject(KxObject* addon);
-    // Forgets the held shape and the add-on without deleting them.
-    void forgetOwned();
 
     // The "WorldGeometry[...]" accessors.
     KxSphere getWorldSweptSphereAsSphere() const;
@@ -177,8 +173,6 @@ public:
     KxObject* getAddonObject(u32 index) const;
     KxObject* getAddonObject() const { return mpAddonObject; }
     void setAddonObject(KxObject* addon);
-    // Forgets the entries and the add-on without deleting them.
-    void forgetOwned();
 
     KxObject* mpAddonObject = nullptr;
     uModel* mpAttachModel = nullptr;

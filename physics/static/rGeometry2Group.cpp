@@ -9,16 +9,6 @@ KX_DEFINE_CLASS(rGeometry2Group, cResource, 0);
 
 namespace {
 
-void forgetGeogOwned(KxObject& object) {
-    if (object.isKindOf(&rGeometry2Group::DTI)) {
-        nGeometryResource::forgetElements(static_cast<rGeometry2Group&>(object).mGeometryResourceArray);
-    } else if (object.isKindOf(&KxArray::DTI)) {
-        nGeometryResource::forgetElements(static_cast<KxArray&>(object));
-    } else {
-        rGeometry2::forgetGraphObject(object);
-    }
-}
-
 bool reachResources(const KxArray& resources, nGeometryResource::cMadeObjects& made) {
     for (u32 i = 0; i < resources.getLength(); ++i) {
         KxObject* element = resources.get(i);
@@ -51,16 +41,11 @@ bool rGeometry2Group::addGeometry(rGeometry2* resource) {
 
 bool rGeometry2Group::load(KxStream& stream) {
     unload();
-    mMagic = 0;
-    mVersion = 0;
-    if (!nGeometryResource::readHeader(stream, MAGIC, VERSION)) return false;
-    mMagic = MAGIC;
-    mVersion = VERSION;
+    if (!nGeometryResource::cHeaderFields{mMagic, mVersion}.read(stream, MAGIC, VERSION)) return false;
     nGeometryResource::cMadeObjects made;
     const bool kept =
         nGeometryResource::readGraph(stream, *this, made) && reachResources(mGeometryResourceArray, made);
-    if (!kept) forgetGeogOwned(*this);
-    made.discard(!kept, forgetGeogOwned);
+    made.discard(!kept, *this);
     if (!kept) return false;
     mGeometryResourceArray.setAutoDelete(true);
     for (u32 i = 0; i < getGeometryCount(); ++i) {
@@ -73,15 +58,12 @@ bool rGeometry2Group::load(KxStream& stream) {
 }
 
 bool rGeometry2Group::save(KxStream& stream) {
-    mMagic = MAGIC;
-    mVersion = VERSION;
-    return nGeometryResource::writeFile(stream, MAGIC, VERSION, *this);
+    return nGeometryResource::cHeaderFields{mMagic, mVersion}.write(stream, MAGIC, VERSION, *this);
 }
 
 void rGeometry2Group::buildPropertyList(KxPropertyList& list) {
     cResource::buildPropertyList(list);
-    list.add(KxProperty::field(this, "mMagic", KX_PROP_TYPE_U32, &mMagic, KX_PROP_READONLY));
-    list.add(KxProperty::field(this, "mVersion", KX_PROP_TYPE_U32, &mVersion, KX_PROP_READONLY));
+    nGeometryResource::cHeaderFields{mMagic, mVersion}.addProperties(list, this);
     list.add(KxProperty::field(this, "mGeometryResourceArray", KX_PROP_TYPE_CLASS, &mGeometryResourceArray,
                                KX_PROP_READONLY));
 }

@@ -16,24 +16,6 @@ namespace {
 using nCollision::cGeometryJoint;
 using nCollision::cGeometryJointGroup;
 
-void forgetGeo3Owned(KxObject& object) {
-    if (object.isKindOf(&rGeometry3::DTI)) {
-        nGeometryResource::forgetElements(static_cast<rGeometry3&>(object).mGroupArray);
-    } else if (object.isKindOf(&cGeometryJointGroup::DTI)) {
-        auto& group = static_cast<cGeometryJointGroup&>(object);
-        nGeometryResource::forgetElements(group.mGeometryArray);
-        group.mpFreeObject = nullptr;
-        group.mpMotionSequenceSupport = nullptr;
-    } else if (object.isKindOf(&cGeometryJoint::DTI)) {
-        auto& entry = static_cast<cGeometryJoint&>(object);
-        entry.mpGeometry = nullptr;
-        entry.mLocalAllocate = false;
-        entry.mpFreeObject = nullptr;
-    } else if (object.isKindOf(&KxArray::DTI)) {
-        nGeometryResource::forgetElements(static_cast<KxArray&>(object));
-    }
-}
-
 bool reachGroup(const cGeometryJointGroup& group, nGeometryResource::cMadeObjects& made) {
     if (!made.reachLeaf(group.mpFreeObject) ||
         !made.reach(group.mpMotionSequenceSupport, nCollision::cMotionSequenceSupport::DTI)) {
@@ -125,8 +107,7 @@ bool rGeometry3::load(KxStream& stream) {
     if (!nGeometryResource::readHeader(stream, MAGIC, VERSION)) return false;
     nGeometryResource::cMadeObjects made;
     const bool kept = nGeometryResource::readGraph(stream, *this, made) && reachGroups(mGroupArray, made);
-    if (!kept) forgetGeo3Owned(*this);
-    made.discard(!kept, forgetGeo3Owned);
+    made.discard(!kept, *this);
     if (kept) finishGroups(mGroupArray);
     return kept;
 }

@@ -135,6 +135,13 @@ public:
     // Created objects must derive from one of these records (kept by
     // pointer, not copied); a count of 0 lifts the restriction.
     void setAllowedClasses(const KxDTI* const* bases, u32 count);
+    // Reading calls `hook` with `context` for every object it creates, so a
+    // caller can account for objects the graph did not leave in its place.
+    using MadeHook = void (*)(void* context, KxObject* made);
+    void setMadeHook(MadeHook hook, void* context) {
+        mpMadeHook = hook;
+        mpMadeContext = context;
+    }
     // Whether reading may create an instance of `record` where an object of
     // kind `expected` (null: any kind) is wanted.
     bool mayCreate(const KxDTI* record, const KxDTI* expected) const;
@@ -300,6 +307,8 @@ private:
     char mValueBuffers[TEXT_PAIR_COUNT][VALUE_BUFFER_SIZE] = {};
 
     const KxDTI* const* mpAllowedClasses = nullptr;
+    MadeHook mpMadeHook = nullptr;
+    void* mpMadeContext = nullptr;
     u32 mAllowedClassCount = 0;
 };
 

@@ -234,6 +234,7 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
         return fits ? existing : nullptr;
     } else if (entry.mCreatable && fitsPolicy(record, expected)) {
         object = record->newInstance();
+        if (object != nullptr && mpMadeHook != nullptr) mpMadeHook(mpMadeContext, object);
     }
     if (object != nullptr) {
         setObjectAt(static_cast<s32>(index), object);

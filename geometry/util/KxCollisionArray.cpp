@@ -26,6 +26,7 @@ void KxDtiObject::buildPropertyList(KxPropertyList& list) {
 }
 
 void KxArrayEx::setLength(u32 length) {
+    if (length > MAX_LENGTH) return;
     if (mAutoDelete && length < mLength) {
         for (u32 index = mLength; index-- > length;) {
             KxObject* element = mpArray[index];

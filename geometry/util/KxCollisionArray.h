@@ -42,13 +42,18 @@ class KxArrayEx : public KxArray {
     KX_DECLARE_CLASS(KxCollisionUtil::KxArrayEx)
 
 public:
+    // The longest array setLength makes: a length read from a file is not
+    // bounded by the file's size, and no collision array comes near it.
+    static constexpr u32 MAX_LENGTH = 1u << 20;
+
     KxArrayEx() = default;
 
     void buildPropertyList(KxPropertyList& list) override;
 
     // Shrinking an owning array deletes the surplus elements from the last
     // one down; growing one that creates on growth appends new instances of
-    // the element class; then the length is set.
+    // the element class; then the length is set. A length past MAX_LENGTH
+    // changes nothing.
     void setLength(u32 length);
     // The class name of the first element, the empty text when there is none.
     const char* getArrayDTIName() const;

@@ -10,6 +10,7 @@
 // Other kinds keep a world shape equal to the local one.
 #include "geometry/shape/KxShapeValues.h"
 #include "physics/collision/nCollisionGeometry.h"
+#include "physics/collision/nCollisionJointAttach.h"
 
 class uModel;
 
@@ -20,8 +21,8 @@ class cGeometryJoint : public cGeometry {
 
 public:
     // mJointNo values that name the model itself rather than a joint.
-    static constexpr u32 JOINT_MODEL = 0xFFFFFFFE;
-    static constexpr u32 JOINT_NONE = 0xFFFFFFFF;
+    static constexpr u32 JOINT_MODEL = cJointAttach::JOINT_MODEL;
+    static constexpr u32 JOINT_NONE = cJointAttach::JOINT_NONE;
     // Attach modes.
     enum AttachMode : u8 {
         ATTACH_TRANSFORM = 0,    // the local shape through the joint matrices
@@ -94,51 +95,28 @@ public:
     u32 mID = 0xFFFFFFFF;
 
 private:
-    // Held shape of kind `type` (and its class), or null.
-    KxGeometry* heldOfKind(u32 type) const;
-    bool holdsKind(u32 type) const { return heldOfKind(type) != nullptr; }
-    // The setters' start: nothing for another kind (null); without a model
-    // the local value becomes the world value (null); else the local value.
-    template <class Shape, class Value>
-    Value* localToSet(KxGeometry* held, Value Shape::*field, const Value& world) {
-        if (held == nullptr) return nullptr;
-        Value& local = static_cast<Shape*>(held)->*field;
-        if (mpModel != nullptr) return &local;
-        local = world;
-        return nullptr;
-    }
-    bool scalesByModel() const { return mScaleByModel && mpModel != nullptr; }
-    f32 radiusScale() const;
-    KxVector3 extentScale() const;
-    f32 worldRadius(f32 local) const;
-    f32 localRadius(f32 world) const;
-    KxVector3 worldExtent(const KxVector3& local) const;
-    KxVector3 localExtent(const KxVector3& world) const;
-    KxCapsule capsuleBetweenJoints(f32 radius) const;
-    // A point placed by a joint matrix as the mode says (its translation
-    // added, the translation alone, or the whole matrix), and back.
-    KxVector3 placeByMode(const KxVector3& local, const KxMatrix44& joint) const;
-    KxVector3 unplaceByMode(const KxVector3& world, const KxMatrix44& joint) const;
-    // The world value of the held kind: from the world shape when there is one.
-    bool worldBox(KxAABB& box) const;
+    // The attach rules over this entry's fields; `keep` writes back what a
+    // rule changed besides the shapes.
+    cJointAttach attach() const;
+    void keep(const cJointAttach& rules) { mBeforeAttachPos0 = rules.mBeforeAttachPos0; }
     void deleteWorldShape();
     void deleteFreeObject();
-    void copyFreeObjectByPosition(KxObject& source);
-    void copyWorldShape(const cGeometryJoint& source);
 
     // Property accessors.
     u32 getTypeValue() const { return getType(); }
     void setTypeValue(u32 type) { setType(type); }
     u8 getAttachMode() const { return mAttachMode; }
     void setAttachMode(u8 mode) { mAttachMode = mode; }
+    void setWorldCenterValue(KxVector3 centre) { setWorldCenter(centre); }
+
+public:
+    // The "WorldGeometry[...]" accessors.
     KxSphere getWorldSweptSphereAsSphere() const;
     void setWorldSweptSphereFromSphere(const KxSphere& world);
     void setWorldSphereValue(KxSphere world) { setWorldSphere(world); }
     void setWorldCapsuleValue(KxCapsule world) { setWorldCapsule(world); }
     void setWorldOBBValue(KxOBB world) { setWorldOBB(world); }
     void setWorldCylinderValue(KxCylinder world) { setWorldCylinder(world); }
-    void setWorldCenterValue(KxVector3 centre) { setWorldCenter(centre); }
-    void addWorldGeometryProperty(KxPropertyList& list);
 };
 
 // Appends the held object's properties, left out of images and never

@@ -7,6 +7,7 @@
 #include "core/io/KxBinaryWriter.h"
 #include "core/io/KxStream.h"
 #include "core/object/KxObject.h"
+#include "core/property/KxPropertyList.h"
 #include "core/serial/KxObjectSerializer.h"
 #include "geometry/tree/cDynamicBVHCollision.h"
 
@@ -65,16 +66,20 @@ void widenBox(KxAABB& box, const KxAABB& other) { box = cDynamicBVHCollision::un
 
 bool boxesTouch(const KxAABB& a, const KxAABB& b) { return cDynamicBVHCollision::overlaps(a, b); }
 
-bool saveUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object) {
+namespace {
+
+u16 userFormType(KxObject&) { return kUserObjectFormType; }
+
+bool saveObjectForm(KxBinaryWriter& writer, KxStream& stream, KxObject* object, u16 (*typeOf)(KxObject&), s32 mode) {
     writer.writeU32(storedClassId(object));
     if (object == nullptr) return true;
     if (!writer.flush()) return false;
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    return serializer.writeBinary(&stream, kUserObjectFormType, object, 0, nullptr);
+    return serializer.writeBinary(&stream, typeOf(*object), object, mode, nullptr);
 }
 
-bool loadUserObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object) {
+bool loadObjectForm(KxBinaryReader& reader, KxStream& stream, KxObject*& object, u16 (*typeOf)(KxObject&)) {
     const u32 id = reader.readU32();
     if (id == 0) return true;
     KxDTI* record = findCreatableRecord(id, KxObject::DTI);
@@ -85,7 +90,38 @@ bool loadUserObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object)
     reader.seek(0, 1);
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
-    return serializer.readBinary(&stream, kUserObjectFormType, object) != nullptr;
+    return serializer.readBinary(&stream, typeOf(*object), object) != nullptr;
+}
+
+}  // namespace
+
+bool saveUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object) {
+    return saveObjectForm(writer, stream, object, userFormType, KxObjectSerializer::MODE_NORMAL);
+}
+
+bool loadUserObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object) {
+    return loadObjectForm(reader, stream, object, userFormType);
+}
+
+u16 addonVersionOf(KxObject& object) {
+    KxPropertyList list;
+    object.buildPropertyList(list);
+    const KxProperty* first = list.first();
+    if (first == nullptr || first->getType() != KX_PROP_TYPE_U16 || first->mName == nullptr ||
+        std::strcmp(first->mName, "ver") != 0) {
+        return 0;
+    }
+    return first->getU16();
+}
+
+bool saveAddonObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object) {
+    return saveObjectForm(writer, stream, object, addonVersionOf, KxObjectSerializer::MODE_ALL);
+}
+
+bool loadAddonObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object) {
+    if (loadObjectForm(reader, stream, object, addonVersionOf)) return true;
+    dropUserObject(object, true);
+    return false;
 }
 
 void dropUserObject(KxObject*& object, bool owned) {

@@ -44,6 +44,13 @@ bool saveUserObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object);
 // held in `object` (which must be null) from then on. True for id 0 or an
 // object read; false for a class that is unknown or creates nothing.
 bool loadUserObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object);
+// An add-on object: as the user object, but its form's type is the add-on's
+// version (addonVersionOf) and every property is stored.
+bool saveAddonObject(KxBinaryWriter& writer, KxStream& stream, KxObject* object);
+// As loadUserObject; an object whose form fails to read is deleted again.
+bool loadAddonObject(KxBinaryReader& reader, KxStream& stream, KxObject*& object);
+// The value of the object's first property when that is a u16 named "ver", else 0.
+u16 addonVersionOf(KxObject& object);
 // Deletes `object` when `owned`, and forgets it.
 void dropUserObject(KxObject*& object, bool owned);
 

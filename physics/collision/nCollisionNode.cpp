@@ -214,8 +214,9 @@ bool cCollisionNode::load(KxBinaryReader& reader, KxStream& stream) {
         cGeometry* entry = createEntry();
         if (entry == nullptr) return false;
         mGeometryArray.push(entry);
-        // A broken entry keeps what it read; the node goes on with the next.
-        if (reader.readU8() != 0) entry->load(reader, stream);
+        // A broken entry keeps what it read; the node goes on with the next
+        // unless its kind of node refuses the whole record.
+        if (reader.readU8() != 0 && !entry->load(reader, stream) && failsOnBrokenEntry()) return false;
     }
     readBox(reader, mBoundingAABB);
     return true;

@@ -88,6 +88,8 @@ public:
 protected:
     // A new entry of the entry class, or null.
     cGeometry* createEntry() const;
+    // Whether load fails at the first entry that fails to read.
+    virtual bool failsOnBrokenEntry() const { return false; }
 
 private:
     const char* getEditDTIName() const;

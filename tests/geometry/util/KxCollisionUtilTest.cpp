@@ -55,6 +55,9 @@ TEST(KxCollisionUtilArray, ShrinkingDeletesFromTheLastDownAndGrowingCreates) {
     array.setLength(2);
     EXPECT_EQ(log, (std::vector<int>{4, 3, 2}));
     EXPECT_EQ(2u, array.getLength());
+    // A length no array of the collision data reaches (a file's word) is refused.
+    array.setLength(KxArrayEx::MAX_LENGTH + 1);
+    EXPECT_EQ(2u, array.getLength());
 
     // Without an element class only the length changes.
     array.setCreateOnGrow(true);

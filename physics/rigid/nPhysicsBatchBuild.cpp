@@ -54,6 +54,7 @@ private:
         for (u32 i = 0; i < mSlotNum; ++i) mRecord.mpNeighbourCounts[i] = 0;
     }
     u32 startFrontier();
+    void enqueueOnce(u32 body, u32& num);
     void lowerLevels(u32 frontierNum, int first);
 
     // ---- Done bits ----
@@ -63,6 +64,15 @@ private:
     void placeContact(u32 k) {
         if (k < mRecord.mManifoldNum) mpDoneContacts[k / 32] |= 1u << (k % 32);
         ++mPlacedContacts;
+    }
+    // A manifold left out of the batches counts as placed once, as a
+    // placed one already did.
+    void setContactAside(u32 k) {
+        if (!contactDone(k)) {
+            placeContact(k);
+        } else {
+            ++mPlacedContacts;
+        }
     }
     bool jointDone(u32 j) const { return (mpDoneJoints[j / 32] & (1u << (j % 32))) != 0; }
     void placeJoint(u32 j) {
@@ -135,13 +145,15 @@ void BatchBuilder::addNeighbour(u32 body, u32 other, u32 constraint, bool unique
 u32 BatchBuilder::startFrontier() {
     for (u32 i = 0; i < mSlotNum; ++i) mpStamps[i] = 0;
     u32 num = 0;
-    for (u32 i = 0; i < mRecord.mStaticPairNum; ++i) {
-        const u32 body = mRecord.mpStaticPairs[i];
-        if (body >= mSlotNum || mpStamps[body] != 0) continue;
-        mpStamps[body] = 1;
-        mpQueue[0][num++] = body;
-    }
+    for (u32 i = 0; i < mRecord.mStaticPairNum; ++i) enqueueOnce(mRecord.mpStaticPairs[i], num);
     return num;
+}
+
+// Into the first queue unless stamped already or past the slots.
+void BatchBuilder::enqueueOnce(u32 body, u32& num) {
+    if (body >= mSlotNum || mpStamps[body] != 0 || num >= mSlotNum) return;
+    mpStamps[body] = 1;
+    mpQueue[0][num++] = body;
 }
 
 // Waves from the frontier: a neighbour above the wave's level takes it and
@@ -189,10 +201,7 @@ void BatchBuilder::buildLevels() {
         if ((joint.mFlags & kJointUsableBits) != kJointUsable) placeJoint(j);
         addNeighbour(a, b, j, true);
         if (b >= mRecord.mBodyNum) {
-            if (mpStamps[a] == 0 && frontierNum < mSlotNum) {
-                mpStamps[a] = 1;
-                mpQueue[0][frontierNum++] = a;
-            }
+            enqueueOnce(a, frontierNum);
         } else {
             addNeighbour(b, a, j, true);
         }
@@ -205,14 +214,10 @@ void BatchBuilder::buildLevels() {
         const Pair& pair = mRecord.mpPairs[i];
         const u32 k = pair.mManifoldIndex;
         if (pair.mPointNum == 0 || pair.mBodyA >= mSlotNum || pair.mBodyB >= mSlotNum) {
-            if (!contactDone(k)) placeContact(k);
-            else ++mPlacedContacts;
+            setContactAside(k);
             continue;
         }
-        if ((pair.mFlagsA & kBatchStillMask) != 0 && (pair.mFlagsB & kBatchStillMask) != 0) {
-            if (!contactDone(k)) placeContact(k);
-            else ++mPlacedContacts;
-        }
+        if ((pair.mFlagsA & kBatchStillMask) != 0 && (pair.mFlagsB & kBatchStillMask) != 0) setContactAside(k);
         addNeighbour(pair.mBodyA, pair.mBodyB, k, false);
         if (isMovable(pair.mBodyB)) addNeighbour(pair.mBodyB, pair.mBodyA, k, false);
     }

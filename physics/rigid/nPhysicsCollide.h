@@ -39,6 +39,13 @@ int pointTriangleContact(const KxTriangle& triangle, const KxVector3& normal, co
 bool segmentTriangleContact(const KxTriangle& triangle, const KxVector3& normal, u32 flags,
                             const KxLineSegment& segment, Contact& out);
 
+// A box against a triangle: up to four points where a face of one meets the
+// other, else the single portal contact; returns the count.
+u32 collideBoxTriangle(const ShapeSlot& box, const ShapeSlot& triangle, Contact (&out)[4]);
+// Two boxes whose portal contact is `portal`: up to four points where a face
+// of one meets the other, else the portal contact alone.
+u32 collideBoxBox(const ShapeSlot& a, const ShapeSlot& b, const Contact& portal, Contact (&out)[4]);
+
 // The shapes at their start positions, moved by their step motions; the
 // contact is carried to the end of the step.
 bool collideSwept(const ShapeSlot& a, const KxVector4& motionA, const ShapeSlot& b, const KxVector4& motionB,

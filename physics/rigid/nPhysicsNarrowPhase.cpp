@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "physics/rigid/nPhysicsBodyRecords.h"
+#include "physics/rigid/nPhysicsCollide.h"
 #include "physics/rigid/nPhysicsSolverRecords.h"
 #include "physics/rigid/nPhysicsStaticContacts.h"
 #include "physics/rigid/nPhysicsSystem.h"
@@ -33,6 +34,27 @@ void narrowPairApart(NarrowPhaseJobRecord& record, ContactManifold& manifold) {
     ++record.mApartNum;
 }
 
+const ShapeSlot* narrowShapeOf(const BodyShapeList& list, s16 id) {
+    for (u32 i = 0; i < list.mShapeNum && i < BodyShapeList::SHAPE_MAX; ++i) {
+        if (s16(list.mShapes[i].mWord & 0xFFFF) == id) return &list.mShapes[i];
+    }
+    return nullptr;
+}
+
+// Two boxes at rest on each other need their whole face of points each
+// step; other pairs (and swept ones) add the deepest contact alone.
+u32 narrowBoxPoints(const BodyShapeList& a, const BodyShapeList& b, const Contact& deepest, Contact (&out)[4]) {
+    const ShapeSlot* shapeA = narrowShapeOf(a, deepest.mIdA);
+    const ShapeSlot* shapeB = narrowShapeOf(b, deepest.mIdB);
+    const bool boxes = shapeA != nullptr && shapeB != nullptr && shapeA->mKind == nShapeKind::BOX &&
+                       shapeB->mKind == nShapeKind::BOX && ((a.mFlags | b.mFlags) & nBodyFlag::SWEPT) == 0;
+    if (!boxes) {
+        out[0] = deepest;
+        return 1;
+    }
+    return collideBoxBox(*shapeA, *shapeB, deepest, out);
+}
+
 void narrowBodyPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactManifold& manifold) {
     const PoseState& a = narrowPose(record, pair.mBodyA);
     const PoseState& b = narrowPose(record, pair.mBodyB);
@@ -44,7 +66,10 @@ void narrowBodyPair(NarrowPhaseJobRecord& record, const Pair& pair, ContactManif
         return;
     }
     manifold.refresh(a, b, record.mSettings);
-    manifold.addPoint(a, b, deepest, record.mSettings);
+    Contact points[4];
+    const u32 count = narrowBoxPoints(record.mpShapeLists[pair.mBodyA], record.mpShapeLists[pair.mBodyB], deepest,
+                                      points);
+    for (u32 i = 0; i < count; ++i) manifold.addPoint(a, b, points[i], record.mSettings);
     manifold.mShapeIds[0] = deepest.mIdA;
     manifold.mShapeIds[1] = deepest.mIdB;
     countNarrowContactStep(manifold);

@@ -144,6 +144,24 @@ bool staticHitTriangle(const sCollision::SbcInfo& hit, StaticTriangle& out) {
     return std::isfinite(area.dot(area)) && 0.5f * std::sqrt(area.dot(area)) >= kStaticTriangleAreaMin;
 }
 
+void staticKeepTriangleContact(const ShapeSlot& shape, u32 flags, const Contact& contact, StaticContacts& sets) {
+    if (staticPassesOneSided(flags, shape, contact)) sets.insert(contact, staticShapeId(shape), 0);
+}
+
+// A box keeps every point of its face-clipped manifold that a single
+// contact would keep.
+void staticBoxTriangleContacts(const ShapeSlot& box, const ShapeSlot& slot, const StaticTriangle& triangle,
+                               StaticContacts& sets) {
+    Contact contacts[4];
+    const u32 count = collideBoxTriangle(box, slot, contacts);
+    for (u32 i = 0; i < count; ++i) {
+        if (staticContactNormal(contacts[i]).dot(triangle.mNormal) < 0.0f) continue;
+        if (staticPassesOneSided(triangle.mFlags, box, contacts[i])) {
+            sets.insertSpread(contacts[i], staticShapeId(box), 0);
+        }
+    }
+}
+
 void staticTriangleContacts(const BodyShapeList& list, const StaticTriangle& triangle, StaticContacts& sets) {
     ShapeSlot slot;
     slot.setTriangle(triangle.mCorners, triangle.mNormal, triangle.mFlags & kStaticRegionFlags);
@@ -160,11 +178,15 @@ void staticTriangleContacts(const BodyShapeList& list, const StaticTriangle& tri
                                       : (triangle.mFlags & region) != 0;
             if (!accepted) continue;
         } else {
-            if (!preTestTriangle(shape, slot) || !collide(shape, slot, contact)) continue;
+            if (!preTestTriangle(shape, slot)) continue;
+            if (shape.mKind == nShapeKind::BOX) {
+                staticBoxTriangleContacts(shape, slot, triangle, sets);
+                continue;
+            }
+            if (!collide(shape, slot, contact)) continue;
             if (staticContactNormal(contact).dot(triangle.mNormal) < 0.0f) continue;
         }
-        if (!staticPassesOneSided(triangle.mFlags, shape, contact)) continue;
-        sets.insert(contact, staticShapeId(shape), 0);
+        staticKeepTriangleContact(shape, triangle.mFlags, contact, sets);
     }
 }
 
@@ -232,6 +254,55 @@ u32 contactAxisCode(const f32 normal[3]) {
     return normal[2] < 0.0f ? 6u : 5u;
 }
 
+namespace {
+
+// Points within this of the shallowest stored depth count as alike.
+constexpr f32 kStaticSpreadDepthSlack = 0.1f;
+
+KxVector3 staticPointOf(const Contact& c) { return {c.mPointA.x, c.mPointA.y, c.mPointA.z, 0.0f}; }
+
+// Twice the area the four points span seen along n: the widest of their
+// three quadrilaterals and four triangles (one point may lie inside).
+f32 staticSpanArea(const KxVector3 (&p)[4], const KxVector3& n) {
+    auto quad = [&](u32 a, u32 b, u32 c, u32 d) { return std::fabs((p[c] - p[a]).cross(p[d] - p[b]).dot(n)); };
+    auto triangle = [&](u32 a, u32 b, u32 c) { return std::fabs((p[b] - p[a]).cross(p[c] - p[a]).dot(n)); };
+    return std::max({quad(0, 1, 2, 3), quad(0, 2, 1, 3), quad(0, 1, 3, 2), triangle(0, 1, 2), triangle(0, 1, 3),
+                     triangle(0, 2, 3), triangle(1, 2, 3)});
+}
+
+void storeStaticContact(Contact& stored, const Contact& c, s16 idA, s16 idB) {
+    stored = c;
+    stored.mIdA = idA;
+    stored.mIdB = idB;
+    stored.mAxisCode = contactAxisCode(c.mNormal);
+}
+
+}  // namespace
+
+void StaticContacts::insertSpread(const Contact& c, s16 idA, s16 idB) {
+    u32 shallowest = 0;
+    for (u32 i = 0; i < SLOT_NUM; ++i) {
+        if (isFree(i)) return insert(c, idA, idB);
+        if (mContacts[i].separation() > mContacts[shallowest].separation()) shallowest = i;
+    }
+    if (c.separation() < mContacts[shallowest].separation() - kStaticSpreadDepthSlack) return insert(c, idA, idB);
+    if (c.separation() > mContacts[shallowest].separation() + kStaticSpreadDepthSlack) return;
+    // The one of the five whose loss leaves the widest span goes; the new
+    // point only when it adds nothing.
+    const KxVector3 n = staticContactNormal(c);
+    KxVector3 points[SLOT_NUM];
+    for (u32 i = 0; i < SLOT_NUM; ++i) points[i] = staticPointOf(mContacts[i]);
+    f32 widest = staticSpanArea(points, n);
+    u32 slot = SLOT_NUM;
+    for (u32 i = 0; i < SLOT_NUM; ++i) {
+        KxVector3 trial[SLOT_NUM];
+        for (u32 j = 0; j < SLOT_NUM; ++j) trial[j] = j == i ? staticPointOf(c) : points[j];
+        const f32 area = staticSpanArea(trial, n);
+        if (area > widest) widest = area, slot = i;
+    }
+    if (slot < SLOT_NUM) storeStaticContact(mContacts[slot], c, idA, idB);
+}
+
 void StaticContacts::insert(const Contact& c, s16 idA, s16 idB) {
     u32 slot = SLOT_NUM;
     for (u32 i = 0; i < SLOT_NUM && slot == SLOT_NUM; ++i) {
@@ -245,11 +316,7 @@ void StaticContacts::insert(const Contact& c, s16 idA, s16 idB) {
         if (!(mContacts[shallowest].separation() > c.separation())) return;
         slot = shallowest;
     }
-    Contact& stored = mContacts[slot];
-    stored = c;
-    stored.mIdA = idA;
-    stored.mIdB = idB;
-    stored.mAxisCode = contactAxisCode(c.mNormal);
+    storeStaticContact(mContacts[slot], c, idA, idB);
 }
 
 s32 System::shapeStaticContacts(void* owner, const sCollision::SbcInfo& hit, u64 slot, s32) {

@@ -24,6 +24,12 @@ struct StaticContacts {
     // Into the first free slot; with all four taken it replaces the
     // shallowest (the first of equals) when that one is shallower than c.
     void insert(const Contact& c, s16 idA, s16 idB);
+    // For the points of a face-clipped manifold, which come many to a face
+    // and alike in depth: a point about as deep as the shallowest stored one
+    // replaces the stored point whose loss keeps the widest area, so the four
+    // spread over the face; a clearly deeper one replaces the shallowest as
+    // in `insert`, a clearly shallower one is dropped.
+    void insertSpread(const Contact& c, s16 idA, s16 idB);
 };
 static_assert(sizeof(StaticContacts) == 192);
 

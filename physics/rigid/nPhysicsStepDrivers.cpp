@@ -43,8 +43,10 @@ void System::prepareBodies() {
     const u32 phantoms = mPhantomList.count() < PHANTOM_MAX ? mPhantomList.count() : PHANTOM_MAX;
     const u32 boxNum = (mParam.mBodyMax + phantoms + 4) / 4 * 4;
     mpBoxes = driverPush<BoxRecord>(mArena, boxNum);
-    for (u32 i = 0; i < boxNum; ++i) mpBoxes[i] = BoxRecord{};
     mBoxNum = mActiveBodies;
+    // The preparation writes each active body's box whole; only the rest
+    // (phantom boxes and the padding) starts cleared here.
+    for (u32 i = mBoxNum; i < boxNum; ++i) mpBoxes[i] = BoxRecord{};
     const StageChunks chunks = stageChunks(mBoxNum, mWorkersInUse, kDriverSliceMinimum, 32);
     u32 lengths[JOB_THREAD_MAX] = {};
     for (u32 k = 0; k < chunks.mNum; ++k) {

@@ -149,6 +149,7 @@ void prepareBody(System& system, u32 slot, PrepareBodyJobRecord& record, BoxReco
     world.mBoundsMin.w = std::bit_cast<f32>(flags);
     box.mMax = world.mBoundsMax;
     box.mMin = world.mBoundsMin;
+    box.mExtra = {};
 }
 
 // Runs one pass over the groups: batch k of a group on worker k mod w, the

@@ -122,3 +122,50 @@ TEST(nPhysicsCollideTriangle, PointRegions) {
         nct::expectVector(out.mNormal, c.mNormal, kTriangleTestTolerance, "point normal");
     }
 }
+
+// Boxes clip their facing face to the triangle (or the triangle to a box face)
+// and keep the points under it; the points may come in any order.
+TEST(nPhysicsCollideTriangle, BoxesGetAFaceClippedManifold) {
+    const f32 tilt = 0.2f, tiltDrop = std::cos(tilt) + std::sin(tilt);
+    struct BoxCase {
+        const char* mName;
+        ShapeSlot mBox;
+        ShapeSlot mTriangle;
+        u32 mCount;
+        f32 mSeparation;
+        KxVector3 mNormal;
+        KxVector3 mPointsB[4];
+    };
+    const BoxCase cases[] = {
+        {"flat inside the face: the four bottom corners", nct::axisBox({0, 0.9f, 0}, {1, 1, 1}), triangleTestFloor(),
+         4, -0.1f, {0, 1, 0}, {{1, 0, 1}, {1, 0, -1}, {-1, 0, -1}, {-1, 0, 1}}},
+        {"wider than the triangle: its corners", nct::axisBox({0, 0.9f, 0}, {3, 1, 3}), triangleTestRight(0), 3, -0.1f,
+         {0, 1, 0}, {{0, 0, -2}, {0, 0, 2}, {2, 0, 0}}},
+        {"over the triangle's edge: cut at the edge", nct::axisBox({0, 0.9f, 0}, {1, 1, 1}), triangleTestRight(0), 4,
+         -0.1f, {0, 1, 0}, {{0, 0, 1}, {0, 0, -1}, {1, 0, 1}, {1, 0, -1}}},
+        {"tilted onto one edge: its two ends",
+         nct::box(nct::orientedBox({0, tiltDrop - 0.05f, 0}, {1, 1, 1}, {0, 0, 1}, tilt)), triangleTestFloor(), 2,
+         -0.05f, {0, 1, 0}, {{std::sin(tilt) - std::cos(tilt), 0, 1}, {std::sin(tilt) - std::cos(tilt), 0, -1}}},
+        {"a triangle's corner into a box side: the side is the face",
+         nct::axisBox({-0.9f, 0, 0}, {1, 1, 1}), nct::triangle({0, 0, -0.2f}, {0, 0, 0.2f}, {0.4f, 0, 0}, 0), 2, -0.1f,
+         {-1, 0, 0}, {{0, 0, -0.2f}, {0, 0, 0.2f}}},
+        {"above the face: nothing", nct::axisBox({0, 1.1f, 0}, {1, 1, 1}), triangleTestFloor(), 0, 0, {}, {}},
+    };
+    for (const BoxCase& c : cases) {
+        nPhysics::Contact out[4];
+        ASSERT_EQ(nPhysics::collideBoxTriangle(c.mBox, c.mTriangle, out), c.mCount) << c.mName;
+        for (u32 i = 0; i < c.mCount; ++i) {
+            EXPECT_NEAR(out[i].separation(), c.mSeparation, kTriangleTestTolerance) << c.mName;
+            nct::expectVector(out[i].mNormal, c.mNormal, kTriangleTestTolerance, c.mName);
+            // Point A lies the separation away from point B along the normal.
+            const KxVector3 pointB = nPhysics::contactPointB(out[i]);
+            nct::expectVector(out[i].mPointA, pointB + c.mNormal * c.mSeparation, kTriangleTestTolerance, c.mName);
+            bool expected = false;
+            for (u32 k = 0; k < c.mCount; ++k) {
+                const KxVector3 d = pointB - c.mPointsB[k];
+                expected = expected || d.dot(d) < 1e-6f;
+            }
+            EXPECT_TRUE(expected) << c.mName << ": point B " << pointB.x << ", " << pointB.y << ", " << pointB.z;
+        }
+    }
+}

@@ -18,7 +18,6 @@ namespace {
 constexpr f32 kBoxHalf = 50.0f;
 // Resting boxes start pressed together by this much.
 constexpr f32 kBoxPress = 0.1f;
-constexpr u32 kStackHeight = 6;
 
 // The deepest penetration of any manifold point of the last step.
 f32 deepestPenetration(System& system) {
@@ -121,21 +120,34 @@ struct RagdollChain {
 
 }  // namespace
 
+// Each box rests on a face-clipped manifold, so stacks settle square and
+// sleep; the top of the taller stack still leans a few units in the first
+// steps, before warm starts build up, so its drift is not held to the bound.
 TEST(nPhysicsScenes, ABoxStackStandsAndFallsAsleep) {
     const nModelFixture::SbcMesh floor = physicsFloorMesh(8, 100.0f);
-    for (const PhysicsMachine& machine : kPhysicsMachines) {
-        PhysicsSceneRunner scene(machine.mProcessors, {}, &floor);
-        addBoxStack(scene, kStackHeight);
-        f32 deepest = 0.0f;
-        for (u32 frame = 0; frame < 600; ++frame) {
-            scene.frame();
-            // The first steps press the stack together under its own weight.
-            if (frame >= 30) deepest = std::fmax(deepest, deepestPenetration(scene.system()));
+    struct Stack {
+        u32 mHeight;
+        bool mHeldSquare;
+    };
+    for (const Stack stack : {Stack{6, true}, Stack{10, false}}) {
+        for (const PhysicsMachine& machine : kPhysicsMachines) {
+            PhysicsSceneRunner scene(machine.mProcessors, {}, &floor);
+            addBoxStack(scene, stack.mHeight);
+            f32 deepest = 0.0f;
+            for (u32 frame = 0; frame < 600; ++frame) {
+                scene.frame();
+                // The first steps press the stack together under its own weight.
+                if (frame >= 30) deepest = std::fmax(deepest, deepestPenetration(scene.system()));
+            }
+            const nPhysics::SolverBody& top = scene.state(stack.mHeight - 1);
+            EXPECT_LT(deepest, 1.0f) << stack.mHeight << ", " << machine.mThreads;
+            if (stack.mHeldSquare) {
+                EXPECT_LT(std::hypot(top.mPosition.x, top.mPosition.z), 1.0f) << machine.mThreads;
+            }
+            for (u32 i = 0; i < stack.mHeight; ++i) {
+                EXPECT_TRUE(scene.asleep(i)) << "box " << i << " of " << stack.mHeight << ", " << machine.mThreads;
+            }
         }
-        const nPhysics::SolverBody& top = scene.state(kStackHeight - 1);
-        EXPECT_LT(deepest, 1.0f) << machine.mThreads;
-        EXPECT_LT(std::hypot(top.mPosition.x, top.mPosition.z), 1.0f) << machine.mThreads;
-        for (u32 i = 0; i < kStackHeight; ++i) EXPECT_TRUE(scene.asleep(i)) << "box " << i << ", " << machine.mThreads;
     }
 }
 

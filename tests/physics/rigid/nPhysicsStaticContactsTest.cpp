@@ -62,6 +62,41 @@ TEST(nPhysicsStaticContacts, TheFourDeepestAreKept) {
     EXPECT_EQ(set.mContacts[0].mIdB, 4);
 }
 
+// A box's clipped points arrive many to a face: alike in depth, the four
+// kept spread over it; a clearly deeper point still takes the shallowest
+// slot and a clearly shallower one is dropped.
+TEST(nPhysicsStaticContacts, FaceClippedPointsSpreadOverTheFace) {
+    auto at = [](f32 x, f32 z, f32 separation) {
+        Contact contact = staticTestContact(separation);
+        contact.mPointA = {x, 0.0f, z, separation};
+        return contact;
+    };
+    struct Case {
+        const char* mWhat;
+        Contact mFifth;
+        u32 mSlot;  // the slot it takes, 4 for none
+    };
+    const Case cases[] = {
+        {"the missing corner replaces the centre", at(-50, 50, -0.3f), 1},
+        {"a point inside the corners adds nothing", at(10, 10, -0.3f), 4},
+        {"clearly deeper: the shallowest goes", at(10, 10, -0.6f), 3},
+        {"clearly shallower: dropped", at(-50, 50, -0.1f), 4},
+    };
+    for (const Case& c : cases) {
+        StaticContacts set;
+        set.clear();
+        const Contact stored[4] = {at(-50, -50, -0.3f), at(0, 0, -0.3f), at(50, 50, -0.3f), at(50, -50, -0.29f)};
+        for (const Contact& contact : stored) set.insertSpread(contact, 1, 0);
+        set.insertSpread(c.mFifth, 9, 0);
+        for (u32 i = 0; i < 4; ++i) {
+            const Contact& want = i == c.mSlot ? c.mFifth : stored[i];
+            EXPECT_EQ(set.mContacts[i].mPointA.x, want.mPointA.x) << c.mWhat << ", slot " << i;
+            EXPECT_EQ(set.mContacts[i].mPointA.z, want.mPointA.z) << c.mWhat << ", slot " << i;
+            EXPECT_EQ(set.mContacts[i].mIdA, i == c.mSlot ? 9 : 1) << c.mWhat << ", slot " << i;
+        }
+    }
+}
+
 TEST(nPhysicsStaticContacts, TheAxisCodeNamesTheLargestComponent) {
     const std::tuple<f32, f32, f32, u32> cases[] = {
         {1.0f, 0.0f, 0.0f, 1},  {-1.0f, 0.2f, 0.0f, 2}, {0.0f, 1.0f, 0.0f, 3}, {0.1f, -1.0f, 0.0f, 4},

@@ -114,6 +114,7 @@ public:
     // Draws a volume model's primitives (the shader and world block bound).
     using VolumeModelHook = void (*)(cDraw& draw, cResource* model);
     static void setVolumeModelHook(VolumeModelHook hook) { sVolumeModelHook = hook; }
+    static VolumeModelHook getVolumeModelHook() { return sVolumeModelHook; }
 
 protected:
     // The textures and interface objects every lent fog binds.

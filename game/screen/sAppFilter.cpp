@@ -5,6 +5,8 @@
 #include "app/main/KxCallTrace.h"
 #include "core/object/KxDefineClass.h"
 #include "game/unit/sAppUnit.h"
+#include "fx/environment/uFog.h"
+#include "model/resource/rModel.h"
 
 KX_DEFINE_CLASS(uDispFilter, uColorCorrectFilter, 0);
 KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
@@ -83,13 +85,42 @@ void uDispFilter::storeModes(s32 (&modes)[SLOT_NUM]) const { std::memcpy(modes, 
 
 sAppFilter* sAppFilter::mpInstance = nullptr;
 
-sAppFilter::sAppFilter() { mpInstance = this; }
+namespace {
+
+// A fog volume given as a model: its enabled primitives' positions (the
+// leading float3 of the model's vertices) under the volume's depth shader.
+void drawFogVolumeModel(cDraw& draw, cResource* resource) {
+    if (resource == nullptr || !resource->isKindOf(&rModel::DTI)) return;
+    rModel* model = static_cast<rModel*>(resource);
+    if (model->mpVertexBuffer == nullptr || model->mpIndexBuffer == nullptr) return;
+    draw.setStreamLayout(0, draw.identityOf(uFog::SURFACE_LAYOUT));
+    draw.setIndexBuffer(model->mpIndexBuffer);
+    for (u32 i = 0; i < model->mPrimitiveNum; ++i) {
+        const rModel::Primitive& prim = model->mpPrimitive[i];
+        if (!prim.isEnabled() || prim.mIndexNum == 0) continue;
+        draw.setTopology(prim.getTopologyCode());
+        draw.setVertexBuffer(model->mpVertexBuffer, prim.mStride, prim.mVertexOffset);
+        draw.beginDraw();
+        draw.drawIndices(prim.mIndexNum, prim.mFirstIndex, s32(prim.mBaseVertex));
+        draw.endDraw();
+    }
+}
+
+}  // namespace
+
+// The fog units sit below the models: a model volume draws through the hook
+// set here.
+sAppFilter::sAppFilter() {
+    mpInstance = this;
+    uFog::setVolumeModelHook(&drawFogVolumeModel);
+}
 
 sAppFilter::~sAppFilter() {
     if (cUnit* filter = mpDispFilter.get()) filter->requestDelete();
     mpDispFilter.set(nullptr);
     mpNoiseFilter.set(nullptr);
     if (mpInstance == this) mpInstance = nullptr;
+    if (uFog::getVolumeModelHook() == &drawFogVolumeModel) uFog::setVolumeModelHook(nullptr);
 }
 
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }

@@ -151,6 +151,13 @@ TEST_F(SceneLookupTest, TheLaterFogWinsAndMaskZeroWritesTheNeutralFog) {
     for (u32 i : {0u, 1u, 2u, 3u, 6u, 7u}) EXPECT_EQ(neutral[i], 0.0f) << i;
     EXPECT_TRUE(holdsDefault(1323));
     EXPECT_TRUE(holdsDefault(1303));
+    // A fog destroyed before the next sort is never visited: the other one lends.
+    const uColorFog* earlier = later == fogs[0] ? fogs[1] : fogs[0];
+    for (auto& unit : mUnits) {
+        if (unit.get() == later) unit.reset();
+    }
+    mpScene->applyFog(mDraw, 1);
+    EXPECT_FLOAT_EQ(block(553, 1)[0], earlier->mColor.x);
 }
 
 TEST_F(SceneLookupTest, TheToneMapControlOrTheNeutralToneMap) {

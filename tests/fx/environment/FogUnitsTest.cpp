@@ -248,4 +248,45 @@ TEST_F(FogSceneTest, FullScreenPassMixesTheFrameByTheLinearLaw) {
     }
 }
 
+TEST_F(FogSceneTest, ScatteringPassDimsAndLightsTheFrameCopy) {
+    std::vector<u32> depth(size_t(kSide) * kSide);
+    for (u32 y = 0; y < kSide; ++y) {
+        for (u32 x = 0; x < kSide; ++x) depth[size_t(y) * kSide + x] = 0xFF000000u | (x * 16u);
+    }
+    mpFogDepth = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                                 nPictureTest::kPlainTextureFlags, static_cast<nDraw::Texture*>(nullptr),
+                                                 static_cast<const void*>(depth.data()));
+    ASSERT_NE(mpFogDepth, nullptr);
+    mScene.mpReadDepth = mpFogDepth;
+    mScene.mColorTargets[16][0] = mpColour;
+    mScene.mpTempDistortionTex = mpCopy;
+    uLightScatteringFog fog;
+    fog.mRenderType = 1;
+    // Rayleigh terms of 1 make the extinction exp(-z) and the in-scatter
+    // 15 x 3 / (16 pi) x (1 + cos^2) x (1 - exp(-z)); the Mie term is small.
+    fog.mRaylieghScattering = {1.0f, 1.0f, 1.0f, 0};
+    fog.mMeiScattering = {1e9f, 1e9f, 1e9f, 0};
+    fog.mSunColor = {0.5f, 0.25f, 0.1f, 0};
+    fog.update();
+    const std::vector<u8> picture = drawFrame([](u32, u32) { return 0xFF2080E0u; }, fog);
+    ASSERT_FALSE(picture.empty());
+    writePicture(picture, "fog_scattering_pass.png");
+    const f32 frame[3] = {224.0f / 255.0f, 128.0f / 255.0f, 32.0f / 255.0f};
+    const f32 sun[3] = {0.5f, 0.25f, 0.1f};
+    const u32 row = 5;
+    for (u32 x = 0; x < kSide; ++x) {
+        // The pixel's point through the identity camera, seen from the origin.
+        const f32 px = (f32(x) + 0.5f) / f32(kSide) * 2.0f - 1.0f, py = 1.0f - (f32(row) + 0.5f) / f32(kSide) * 2.0f;
+        const f32 pz = f32(x * 16u) / 255.0f;
+        const f32 z = std::sqrt(px * px + py * py + pz * pz);
+        const f32 c = py / z;
+        const f32 f = std::exp(-z);
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 in = sun[k] * 0.059683103f * (1.0f + c * c) * (1.0f - f);
+            EXPECT_NEAR(at(picture, x, row, k), std::fmin(frame[k] * f + in, 1.0f), 3.0f / 255.0f)
+                << "x " << x << " channel " << k;
+        }
+    }
+}
+
 }  // namespace

@@ -234,4 +234,41 @@ TEST_F(RadialBlurSceneTest, BlendedAndOccludedPassesFindTheirPrograms) {
     }
 }
 
+TEST_F(RadialBlurSceneTest, TheOcclusionFactorFollowsTheDepth) {
+    // A small sphere half a unit deep in front of the identity camera's
+    // clip space: a depth of 0 hides it, 1 leaves it seen; with the
+    // occlusion alpha the blur shows only where it is seen.
+    struct Case {
+        const char* what;
+        u8 depth;
+        bool blurred;
+    };
+    const Case cases[] = {{"hidden", 0, false}, {"seen", 255, true}};
+    for (const Case& c : cases) {
+        const std::vector<u32> texels(size_t(kSide) * kSide, 0xFF000000u | c.depth);
+        nDraw::Texture* depth = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                                                nPictureTest::kPlainTextureFlags,
+                                                                static_cast<nDraw::Texture*>(nullptr),
+                                                                static_cast<const void*>(texels.data()));
+        ASSERT_NE(depth, nullptr);
+        mScene.mpReadDepth = depth;
+        uRadialBlurFilter filter;
+        filter.mParam.mWPos = {0.0f, 0.0f, 0.5f, 0.0f};
+        filter.mParam.mOcclusionSphereRadius = 0.1f;
+        filter.setUseOcclusionAlpha(true);
+        filter.mParam.mBlurWidth = -0.3f;
+        const std::vector<u8> picture = drawFrame(checker, filter);
+        mScene.mpReadDepth = mpDepth;
+        depth->release();
+        ASSERT_FALSE(picture.empty()) << c.what;
+        for (u32 x = 0; x < kSide; ++x) {
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 expected = c.blurred ? radialSum(x, 8, k, 0.5f, 0.5f, 1.0f, -0.3f, 15, s32(kSide))
+                                               : checkerChannel(s32(x), 8, k, s32(kSide));
+                EXPECT_NEAR(at(picture, x, 8, k), expected, 2.0f / 255.0f) << c.what << " at x " << x << " channel " << k;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The tone-map control: adaptation, the curve step and its clamp, the
 // query count's scale, the served slots, the exposure block and operator,
 // and the measurement on the headless device over bright and dark frames,
-// handed back by queries and by the ring texture.
+// handed back by queries and by the ring texture (each frame written as a
+// picture, with its exposed half).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -120,12 +121,13 @@ TEST_F(ToneMapSceneTest, BrightAndDarkFramesDriveTheFactorOverFrames) {
         bool queries;
         u8 level;
         bool brighter;
+        const char* picture;
     };
     const Case cases[] = {
-        {"queries, bright", true, 255, true},
-        {"queries, dark", true, 13, false},
-        {"ring texture, bright", false, 255, true},
-        {"ring texture, dark", false, 13, false},
+        {"queries, bright", true, 255, true, "tone_map_bright_queries.png"},
+        {"queries, dark", true, 13, false, "tone_map_dark_queries.png"},
+        {"ring texture, bright", false, 255, true, "tone_map_bright_ring.png"},
+        {"ring texture, dark", false, 13, false, "tone_map_dark_ring.png"},
     };
     for (const Case& c : cases) {
         uToneMapControl control;
@@ -136,6 +138,15 @@ TEST_F(ToneMapSceneTest, BrightAndDarkFramesDriveTheFactorOverFrames) {
         const f32 before = control.mToneMapFactor[0];
         setFrame(c.level);
         for (u32 frame = 0; frame < 8; ++frame) runFrame(control);
+        // The measured frame as the device holds it (left) and exposed by the
+        // adapted factor (right), for a person to compare.
+        std::vector<u8> picture = readBack(mpQuarter->getHandle(), 0, kSide * 4, kSide);
+        ASSERT_EQ(picture.size(), size_t(kSide) * kSide * 4);
+        for (size_t p = 0; p < picture.size(); p += 4) {
+            if ((p / 4) % kSide < kSide / 2) continue;
+            for (u32 k = 0; k < 3; ++k) picture[p + k] = u8(std::fmin(picture[p + k] * control.mToneMapFactor[0], 255.0f));
+        }
+        writePicture(picture, c.picture);
         const f32 y = f32(c.level) / 255.0f;
         EXPECT_NEAR(control.mAvgLuminance[0], y, 0.02f + 0.02f * y) << c.what << ": the measured luminance";
         if (c.brighter) {

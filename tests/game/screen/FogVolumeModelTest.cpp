@@ -1,0 +1,122 @@
+// The fog units over generated models: a fog volume given as a model (the
+// filter system sets the hook through which the fog's depth pass draws the
+// model's primitives; the cube leaves its depth in the fog's front target),
+// and a model drawn through the model program's fog variant under the block
+// the colour fog lends (as the scene's lookup hands it on), against the
+// documented fog law. The fogged frame is written as "fogged_model.png"
+// into KX_TEST_TMP (or /tmp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "fx/environment/uColorFog.h"
+#include "fx/environment/uFog.h"
+#include "game/screen/sAppFilter.h"
+#include "model/support/ModelDrawFixture.h"
+#include "model/units/uModelSky.h"
+#include "platform/gpu/SwapChain.h"
+
+namespace {
+
+class FogVolumeModelTest : public ModelDrawFixture {
+protected:
+    void TearDown() override {
+        if (mpFront != nullptr) mpFront->release();
+        if (mpFog != nullptr) kxDelete(mpFog);
+        ModelDrawFixture::TearDown();
+    }
+    // The front target's red channel after the fog's depth pass over the cube.
+    std::vector<u8> drawVolume(uFog& fog) {
+        mpFront = makeTarget(kSize, kSize);
+        fog.setTarget(uFog::TARGET_FRONT, mpFront);
+        beginFrame();
+        fog.drawVolumeDepth(mDraw);
+        endFrame();
+        fog.setTarget(uFog::TARGET_FRONT, nullptr);
+        return readBack(mpFront->getHandle(), 0, kSize * 4, kSize);
+    }
+    nDraw::Texture* mpFront = nullptr;
+    uColorFog* mpFog = nullptr;
+};
+
+TEST_F(FogVolumeModelTest, TheFilterSystemsHookDrawsTheModelsDepth) {
+    rModel* cube = loadModel("model\\fog_volume", nModelFixture::cube());
+    ASSERT_NE(cube, nullptr);
+    uFog fog;
+    mpManager->addRef(cube);
+    fog.mpModel = cube;
+    ASSERT_EQ(uFog::getVolumeModelHook(), nullptr);
+    const std::vector<u8> without = drawVolume(fog);
+    ASSERT_FALSE(without.empty());
+    EXPECT_EQ(pixel(without, kSize / 2, kSize / 2, 0), 255u) << "no hook: the clear depth stays";
+    mpFront->release();
+    mpFront = nullptr;
+
+    sAppFilter* filters = kxNew<sAppFilter>();
+    ASSERT_NE(uFog::getVolumeModelHook(), nullptr);
+    const std::vector<u8> drawn = drawVolume(fog);
+    kxDelete(filters);
+    EXPECT_EQ(uFog::getVolumeModelHook(), nullptr) << "the system takes its hook away";
+    ASSERT_FALSE(drawn.empty());
+    // The camera at z = 5 sees the cube's faces at distances 4 and 6 under
+    // the fixture's projection (near 0.1, far 100, depth 0 to 1); the
+    // centre holds the depth of one of them.
+    const auto depthAt = [](f32 distance) { return 100.0f / 99.9f * (1.0f - 0.1f / distance); };
+    const f32 centre = pixel(drawn, kSize / 2, kSize / 2, 0) / 255.0f;
+    EXPECT_GE(centre, depthAt(4.0f) - 2.0f / 255.0f);
+    EXPECT_LE(centre, depthAt(6.0f) + 2.0f / 255.0f);
+    EXPECT_EQ(pixel(drawn, 0, 0, 0), 255u) << "outside the cube the clear depth stays";
+}
+
+TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
+    rModel* cube = loadModel("model\\fogged", nModelFixture::cube());
+    ASSERT_NE(cube, nullptr);
+    // The sky unit draws the model program's fog variant with rates of 1.
+    uModelSky* sky = kxNew<uModelSky>();
+    mUnits.push_back(sky);
+    sky->setBeFlag(cUnit::BE_ALIVE);
+    sky->setModel(cube);
+    sky->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
+    sky->setCacheMode(0);
+    sky->move();
+    // The fog the colour fog lends to every fogged draw (what the scene's
+    // lookup hands on), or none.
+    const auto frame = [&] {
+        beginFrame();
+        if (mpFog != nullptr) mpFog->apply(mDraw);
+        sky->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
+        return endFrame();
+    };
+    const std::vector<u8> plain = frame();
+    ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
+    ASSERT_GT(pixel(plain, kSize / 2, kSize / 2, 0), 64u) << "the grey model shows";
+
+    mpFog = kxNew<uColorFog>();
+    mpFog->mStart = 2.0f;
+    mpFog->mEnd = 10.0f;
+    mpFog->mDensity = 0.8f;
+    mpFog->mColor = {0.0f, 0.0f, 1.0f, 0.0f};
+    mpFog->update();
+    const std::vector<u8> fogged = frame();
+    ASSERT_EQ(fogged.size(), plain.size());
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/fogged_model.png";
+    EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSize, kSize, fogged})) << path;
+
+    // The generated cube's winding shows its far face (6 deep; the near one
+    // lies 4 deep, which the range tells apart): amount = clamp((6 - start)
+    // / (end - start), 0, 1) x density, over the unfogged colour.
+    const f32 amount = std::clamp((6.0f - 2.0f) / (10.0f - 2.0f), 0.0f, 1.0f) * 0.8f;
+    const f32 fogColour[3] = {0.0f, 0.0f, 1.0f};
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
+        EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, base + (fogColour[k] - base) * amount, 2.0f / 255.0f)
+            << "channel " << k;
+        EXPECT_EQ(pixel(fogged, 0, 0, k), pixel(plain, 0, 0, k)) << "the clear colour is no draw of the fog";
+    }
+}
+
+}  // namespace

@@ -17,10 +17,8 @@ namespace {
 
 constexpr u32 kPolygonKindValueAt = 12;
 constexpr u32 kPolygonLitFlag = 1u << 7;
-constexpr u32 kPolygonOwnerLightFlag = 1u << 27;
 constexpr u32 kPolygonFrameOrder = 1u << 16;
 constexpr u32 kPolygonPerParticleFrame = 1u << 17;
-constexpr f32 kPolygonMinLength = 1.1920929e-7f;
 
 KxVector3 blend3(const KxVector3& p, const KxVector3& c, f32 f) {
     KxVector3 out = p + (c - p) * f;

@@ -12,15 +12,6 @@ namespace {
 
 constexpr u32 kFlipU = 1u << 8;
 constexpr u32 kFlipV = 1u << 9;
-constexpr f32 kMinUnitLength = 1.1920929e-7f;
-
-// Too short a vector is kept as it is: plane axes past 6 and degenerate
-// corners give zero normals and tangents, packed unnormalised.
-KxVector3 unitOrAsIs(KxVector3 v) {
-    v.w = 0.0f;
-    const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length < kMinUnitLength ? v : v * (1.0f / length);
-}
 
 struct TexRect {
     f32 left, top, right, bottom;
@@ -42,6 +33,12 @@ void packVector(s8 (&out)[3], const KxVector3& v) {
 }
 
 }  // namespace
+
+KxVector3 polygonUnitOrAsIs(KxVector3 v) {
+    v.w = 0.0f;
+    const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length < kPolygonMinLength ? v : v * (1.0f / length);
+}
 
 void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInput& in, const KxMatrix44& matrix,
                               const cParticleQuadParams& params) {
@@ -67,8 +64,8 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
     cParticleQuadCorner& c0 = out.mCorner[0];
     KxVector3 axis;
     effectAxisVector(axis, in.mPlaneAxis);
-    c0.mNormal = unitOrAsIs(particleRowsRotate(axis, matrix));
-    c0.mTangent = unitOrAsIs(out.mCorner[1].mPosition - c0.mPosition) * in.mFlipSign;
+    c0.mNormal = polygonUnitOrAsIs(particleRowsRotate(axis, matrix));
+    c0.mTangent = polygonUnitOrAsIs(out.mCorner[1].mPosition - c0.mPosition) * in.mFlipSign;
     c0.mTangent.w = 0.0f;
     c0.mHandedness = in.mFlipV;
 }

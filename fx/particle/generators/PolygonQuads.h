@@ -9,6 +9,15 @@
 #include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/generators/BillboardVertices.h"
 
+// Vectors shorter than this are kept as they are rather than normalised.
+constexpr f32 kPolygonMinLength = 1.1920929e-7f;
+// The generator frame flag set while the owner's light feeds lit quads.
+constexpr u32 kPolygonOwnerLightFlag = 1u << 27;
+
+// The unit vector of v (w cleared), or v itself when too short: plane axes
+// past 6 and degenerate corners give zero normals and tangents.
+KxVector3 polygonUnitOrAsIs(KxVector3 v);
+
 // One polygon vertex; the four of a quad share the corner-0 normal, tangent
 // and handedness.
 struct cPolygonVertex {

@@ -25,12 +25,10 @@ constexpr u32 kPolygonKindColorCurve = 66;
 constexpr u32 kPolygonKindColorMode = 64;
 constexpr u32 kPolygonKindColorPair = 72;
 constexpr u32 kPolygonKindFadeBlock = 62;
-constexpr u32 kPolygonOwnerLightFlag = 1u << 27;
 constexpr u32 kPolygonOwnerLightAsked = 1u << 11;
 constexpr u32 kPolygonNoCurveMode = 1u << 27;
 constexpr u32 kPolygonChanged = 1u << 12;
 constexpr u32 kPolygonFadeOn = 1u << 6;
-constexpr f32 kPolygonMinLength = 1.1920929e-7f;
 
 const cParticlePatternFields kPolygonPatternFields = [] {
     cParticlePatternFields f = billboardPatternFields(
@@ -46,12 +44,6 @@ const rEffectAnim* polygonPatternImage(const cParticleGenerator& g) {
 
 u32 slotOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }
 u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
-
-KxVector3 unitOrAsIs(KxVector3 v) {
-    v.w = 0.0f;
-    const f32 length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length >= kPolygonMinLength ? v * (1.0f / length) : v;
-}
 
 // Six floats ({base, range} for x, y, z) of the kind block; zero past it.
 struct cRanges {
@@ -198,7 +190,7 @@ bool polygonStepExtent(const cParticleGenerator& g, cPolygonRecord& p, const cEf
 }
 
 KxVector3 polygonVelocityDirection(const cParticleGenerator& g, const cParticleNodeBase& n) {
-    return unitOrAsIs(g.getMotionRecord(n.mIndex)->mDirection);
+    return polygonUnitOrAsIs(g.getMotionRecord(n.mIndex)->mDirection);
 }
 
 }  // namespace

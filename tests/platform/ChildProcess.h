@@ -51,13 +51,8 @@ public:
     void signal(int number) { ::kill(mPid, number); }
 
     // As wait, or -2 while the child still runs after timeoutMs.
-    // The look-ups start a millisecond apart and space out to 20: a child
-    // that runs for minutes (a whole program) costs its parent no more than
-    // fifty wake-ups a second, a quick one is still seen at once.
     int waitFor(int timeoutMs) {
-        constexpr int kLongestStepMs = 20;
-        int stepMs = 1;
-        for (int waited = 0;; waited += stepMs, stepMs = stepMs * 2 > kLongestStepMs ? kLongestStepMs : stepMs * 2) {
+        for (int waited = 0;; ++waited) {
             int status = 0;
             const pid_t done = waitpid(mPid, &status, WNOHANG);
             if (done == mPid) {
@@ -66,7 +61,7 @@ public:
             }
             if (done < 0 && errno != EINTR) return -1;
             if (waited >= timeoutMs) return -2;
-            usleep(useconds_t(stepMs) * 1000);
+            usleep(1000);
         }
     }
 

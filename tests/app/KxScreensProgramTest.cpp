@@ -103,6 +103,9 @@ constexpr u32 kPressTheSecondWitness = 1760;
 constexpr u32 kHitTheJury = 1900;
 constexpr u32 kMoveTheJuryCursor = 2000;
 constexpr u32 kThrustAtTheJuror = 2100;
+// The QK set's trial script (screens_chapter_trial_qk.input) turns to the
+// QK set first and plays every press that many frames later.
+constexpr u32 kQKTrialShift = 40;
 // Frames from the thrust to the verdict's fade: the hit demo, the answer's page.
 constexpr u32 kThrustToVerdictFrames = 120;
 // The not-guilty verdict's fade to white.
@@ -669,14 +672,21 @@ protected:
 
     void expectFirstStart();
     void expectTheJuryAndTheVerdict();
+    void expectTheTrialChapter(const char* script, u32 shift);
+    // A frame of the VX trial script as the running set's script has it.
+    u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
     void expectJuryWindowTexts(u32 first, u32 second);
 
     ScratchDir mDir;
     std::string mShots;
     u32 mFrames = 0;
+    u32 mTrialShift = 0;
     std::vector<FrameFacts> mFacts;
 };
+
+// The runs whose checks read no text of the language.
+class KxScreensProgramOneLanguageTest : public KxScreensProgramTest {};
 
 // The first start, from the check area to the launcher's host: every run
 // begins with it; the menus' run checks it.
@@ -808,32 +818,32 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
             if (near(centre(frame, square), colour)) return frame;
         return 0u;
     };
-    for (u32 frame = kMoveTheWitnessCursor; frame <= kHitTheJury; ++frame)
+    for (u32 frame = trial(kMoveTheWitnessCursor); frame <= trial(kHitTheJury); ++frame)
         EXPECT_TRUE(black(centre(frame, kJurors[0]))) << "no panel before the hit, " << frameName(frame);
-    const u32 panel = firstShowing(kJurors[0], selected, kHitTheJury);
-    ASSERT_GT(panel, kHitTheJury) << "the hit opens the jury panel";
-    ASSERT_LE(panel, kHitTheJury + 10 * kAnswerFrames);
-    expectJurors(kMoveTheJuryCursor - 1, {selected, pointed, waiting, Rgb{}});
-    EXPECT_TRUE(near(centre(kMoveTheJuryCursor - 1, kJuryBar), juryFace(JuryLayout::BATTLE_BAR, nSampleData::kBattleBarSequences, kJuryBarRest)))
-        << text(centre(kMoveTheJuryCursor - 1, kJuryBar));
-    const u32 moved = firstShowing(kJurors[2], pointed, kMoveTheJuryCursor);
-    ASSERT_GT(moved, kMoveTheJuryCursor) << "the cursor moves on";
-    EXPECT_LE(moved, kMoveTheJuryCursor + kAnswerFrames);
-    expectJurors(kThrustAtTheJuror - 1, {selected, waiting, pointed, Rgb{}});
+    const u32 panel = firstShowing(kJurors[0], selected, trial(kHitTheJury));
+    ASSERT_GT(panel, trial(kHitTheJury)) << "the hit opens the jury panel";
+    ASSERT_LE(panel, trial(kHitTheJury) + 10 * kAnswerFrames);
+    expectJurors(trial(kMoveTheJuryCursor) - 1, {selected, pointed, waiting, Rgb{}});
+    EXPECT_TRUE(near(centre(trial(kMoveTheJuryCursor) - 1, kJuryBar), juryFace(JuryLayout::BATTLE_BAR, nSampleData::kBattleBarSequences, kJuryBarRest)))
+        << text(centre(trial(kMoveTheJuryCursor) - 1, kJuryBar));
+    const u32 moved = firstShowing(kJurors[2], pointed, trial(kMoveTheJuryCursor));
+    ASSERT_GT(moved, trial(kMoveTheJuryCursor)) << "the cursor moves on";
+    EXPECT_LE(moved, trial(kMoveTheJuryCursor) + kAnswerFrames);
+    expectJurors(trial(kThrustAtTheJuror) - 1, {selected, waiting, pointed, Rgb{}});
     {
         SCOPED_TRACE("the statement window's text");
-        expectJuryWindowTexts(kMoveTheJuryCursor - 1, kThrustAtTheJuror - 1);
+        expectJuryWindowTexts(trial(kMoveTheJuryCursor) - 1, trial(kThrustAtTheJuror) - 1);
     }
 
     // The thrust: the panel leaves, then the verdict's fade to white.
     u32 gone = 0;
-    for (u32 frame = kThrustAtTheJuror; frame <= mFrames && gone == 0; ++frame)
+    for (u32 frame = trial(kThrustAtTheJuror); frame <= mFrames && gone == 0; ++frame)
         if (black(centre(frame, kJurors[0]))) gone = frame;
-    ASSERT_GT(gone, kThrustAtTheJuror) << "the panel leaves";
-    EXPECT_LE(gone, kThrustAtTheJuror + 4 * kAnswerFrames);
+    ASSERT_GT(gone, trial(kThrustAtTheJuror)) << "the panel leaves";
+    EXPECT_LE(gone, trial(kThrustAtTheJuror) + 4 * kAnswerFrames);
     const u32 fade = firstShown(kVerdictCorner, gone);
     ASSERT_GT(fade, gone) << "the verdict fades";
-    EXPECT_LE(fade, kThrustAtTheJuror + kThrustToVerdictFrames);
+    EXPECT_LE(fade, trial(kThrustAtTheJuror) + kThrustToVerdictFrames);
     for (u32 frame = gone; frame < fade; ++frame)
         EXPECT_TRUE(black(centre(frame, kVerdictCorner))) << frameName(frame);
     ASSERT_LE(fade + kVerdictFadeFrames, mFrames);
@@ -1124,32 +1134,35 @@ void KxScreensProgramTest::expectTheStageBackdrop(const std::vector<unsigned cha
     EXPECT_EQ(differing, 0u) << "of " << read << " pixels; the largest difference " << worst;
 }
 
-TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial.input", kTrialFrames));
+// The trial chapter of one set from its keyboard script, which plays it
+// `shift` frames after the VX set's script (the QK set is chosen first).
+void KxScreensProgramTest::expectTheTrialChapter(const char* script, u32 shift) {
+    mTrialShift = shift;
+    ASSERT_NO_FATAL_FAILURE(run(script, kTrialFrames + shift));
     // The chapter's naming page, then the trial: the caption band comes up
     // with the testimony once the page is read, never before.
-    const u32 chapter = firstFull(kChapter, kAnswerYes);
-    ASSERT_GT(chapter, kAnswerYes) << "the trial chapter starts";
-    ASSERT_LT(chapter, kReadTrialPage);
-    EXPECT_EQ(at(chapter + kChapterTyped).mText, at(kReadTrialPage - 1).mText) << "the naming page waits";
-    for (u32 frame = kMoveToTrialChapter; frame <= kReadTrialPage; ++frame)
+    const u32 chapter = firstFull(kChapter, trial(kAnswerYes));
+    ASSERT_GT(chapter, trial(kAnswerYes)) << "the trial chapter starts";
+    ASSERT_LT(chapter, trial(kReadTrialPage));
+    EXPECT_EQ(at(chapter + kChapterTyped).mText, at(trial(kReadTrialPage) - 1).mText) << "the naming page waits";
+    for (u32 frame = trial(kMoveToTrialChapter); frame <= trial(kReadTrialPage); ++frame)
         EXPECT_TRUE(black(centre(frame, kCaption))) << frameName(frame);
-    const u32 caption = firstFull(kCaption, kReadTrialPage);
-    ASSERT_GT(caption, kReadTrialPage);
+    const u32 caption = firstFull(kCaption, trial(kReadTrialPage));
+    ASSERT_GT(caption, trial(kReadTrialPage));
     // The trial-start title plays its short sequences first.
-    ASSERT_LE(caption, kReadTrialPage + 3 * kAnswerFrames);
+    ASSERT_LE(caption, trial(kReadTrialPage) + 3 * kAnswerFrames);
     // It stays over statement 1, over the press and over statement 2 until
     // the court record opens, which hides it; the present brings it back.
-    for (u32 frame = caption; frame <= kOpenCourtRecord; ++frame)
+    for (u32 frame = caption; frame <= trial(kOpenCourtRecord); ++frame)
         EXPECT_EQ(centre(frame, kCaption), kCaption.mColour) << frameName(frame);
-    const u32 hidden = firstDimmed(kCaption, kOpenCourtRecord);
-    ASSERT_GT(hidden, kOpenCourtRecord);
-    EXPECT_LE(hidden, kOpenCourtRecord + kCourtRecordOpenFrames);
+    const u32 hidden = firstDimmed(kCaption, trial(kOpenCourtRecord));
+    ASSERT_GT(hidden, trial(kOpenCourtRecord));
+    EXPECT_LE(hidden, trial(kOpenCourtRecord) + kCourtRecordOpenFrames);
     EXPECT_TRUE(black(centre(hidden, kCaption))) << "hidden at once, " << frameName(hidden);
     const u32 back = firstFull(kCaption, hidden);
-    EXPECT_GT(back, kPresentOnStatement2);
-    EXPECT_LE(back, kPresentOnStatement2 + kAnswerFrames);
-    EXPECT_TRUE(black(centre(kPresentOnStatement2 - 1, kCaption))) << "hidden until the present";
+    EXPECT_GT(back, trial(kPresentOnStatement2));
+    EXPECT_LE(back, trial(kPresentOnStatement2) + kAnswerFrames);
+    EXPECT_TRUE(black(centre(trial(kPresentOnStatement2) - 1, kCaption))) << "hidden until the present";
     // The trial filed the item the present shows, the right one: RIGHT ends
     // the cross-examination and takes the caption off after its shout, and
     // MULTI puts it on again over the first multi-witness statement, whose
@@ -1161,8 +1174,8 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     const u32 on = firstFull(kCaption, off);
     ASSERT_GT(on, off) << "MULTI shows it again";
     EXPECT_LE(on, off + 3 * kAnswerFrames);
-    const u32 statement2 = at(kPresentOnStatement2 - 1).mText;
-    const u32 multiWaits = kMoveTheWitnessCursor - 1;
+    const u32 statement2 = at(trial(kPresentOnStatement2) - 1).mText;
+    const u32 multiWaits = trial(kMoveTheWitnessCursor) - 1;
     EXPECT_GT(at(multiWaits).mText, 0u) << "the multi-witness statement typed";
     EXPECT_NE(at(multiWaits).mText, statement2) << "another page than statement 2";
     EXPECT_EQ(at(multiWaits - kAnswerFrames).mText, at(multiWaits).mText) << "the statement waits";
@@ -1171,24 +1184,24 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
         // on the second witness after button 59.
         SCOPED_TRACE("the multi-witness bar");
         expectTheMultiWitnessBar(multiWaits, 0);
-        expectTheMultiWitnessBar(kPressTheSecondWitness - 1, 1);
+        expectTheMultiWitnessBar(trial(kPressTheSecondWitness) - 1, 1);
     }
     // The statement stays while the pursue is offered (the cursor's key is
     // the statement's next key too); the press closes the window for its
     // cut-in and PRESS_W2 reads on to the jury's first opinion, a page of
     // its own: MULTI_2 and its closing entry are never read.
-    EXPECT_EQ(at(kPressTheSecondWitness - 1).mText, at(multiWaits).mText) << "still the first multi-witness statement";
+    EXPECT_EQ(at(trial(kPressTheSecondWitness) - 1).mText, at(multiWaits).mText) << "still the first multi-witness statement";
     u32 closed = 0;
-    for (u32 frame = kPressTheSecondWitness; frame <= kPressTheSecondWitness + kAnswerFrames && closed == 0; ++frame)
+    for (u32 frame = trial(kPressTheSecondWitness); frame <= trial(kPressTheSecondWitness) + kAnswerFrames && closed == 0; ++frame)
         if (at(frame).mText == 0) closed = frame;
     EXPECT_GT(closed, 0u) << "the press closes the window";
-    const u32 opinion = at(kHitTheJury - 1).mText;
+    const u32 opinion = at(trial(kHitTheJury) - 1).mText;
     EXPECT_GT(opinion, 0u) << "the jury's first opinion typed";
     EXPECT_NE(opinion, at(multiWaits).mText);
     // One page typed after the press, past its first frames (where the bar
     // leaves over the line): once lit, the line only grows.
     u32 typed = 0;
-    for (u32 frame = closed + 2 * kAnswerFrames; frame < kHitTheJury && closed > 0; ++frame) {
+    for (u32 frame = closed + 2 * kAnswerFrames; frame < trial(kHitTheJury) && closed > 0; ++frame) {
         if (typed > 0) {
             EXPECT_GE(at(frame).mText, typed) << "one page after the press, " << frameName(frame);
         }
@@ -1198,7 +1211,7 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
     // Statement 1 waiting for its press: the whole band is the layout's
     // face within 2 per channel, over the stage, with nothing of it past its
     // edges; the stage shows the place's backdrop below it.
-    const u32 waiting = kPressStatement1 - 5;
+    const u32 waiting = trial(kPressStatement1) - 5;
     const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(waiting));
     ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
     auto pixel = [&](u32 x, u32 y) {
@@ -1227,6 +1240,16 @@ TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBand
         SCOPED_TRACE("the jury and the verdict");
         expectTheJuryAndTheVerdict();
     }
+}
+
+TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {
+    expectTheTrialChapter("screens_chapter_trial.input", 0);
+}
+
+// The QK set's trial makes the VX run's checks, none of which reads a text
+// of the language: one language runs it.
+TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialChapterPlaysAsTheVXOne) {
+    expectTheTrialChapter("screens_chapter_trial_qk.input", kQKTrialShift);
 }
 
 // The cut chapter's run (tests/app/data/screens_chapter_cut.input): the
@@ -1792,5 +1815,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param).rfind("ja", 0) == 0 ? "Japanese" : "English";
                          });
+INSTANTIATE_TEST_SUITE_P(Language, KxScreensProgramOneLanguageTest, ::testing::Values("ja_JP.UTF-8"),
+                         [](const ::testing::TestParamInfo<const char*>&) { return std::string("Japanese"); });
 
 }  // namespace

@@ -286,19 +286,27 @@ std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClas
     const bool vx = tableClass.rfind("nVX::", 0) == 0;
     const std::string table = tableClass.substr(tableClass.find("::") + 2);
     const char* press = vx ? "isPressNeeded" : "isYusaNeeded";
+    // Statement 2 has a row of its own (3): auto clear reads a statement's
+    // present row at the index of its EXAM_AND_JUROR row.
     if (table == "APP_TABLE_EXAM_AND_JUROR")
         return {{0, trialRowWith(kTrialLabelStatement1, {{press, "1"}})},
                 {1, trialRowWith(kTrialLabelMultiStatement1, {{press, "1"}, {"cursorPos", "1"}})},
-                {2, trialRowWith(kTrialLabelJuryStatement, {})}};
+                {2, trialRowWith(kTrialLabelJuryStatement, {})},
+                {3, trialStoryKey(kTrialLabelStatement2)}};
     // Parallel to EXAM_AND_JUROR: the first jury opinion is pitted against
     // the answering seat.
     if (table == "APP_TABLE_JUROR_PIT")
         return {{0, trialStoryKey(kTrialLabelStatement1)},
                 {1, trialStoryKey(kTrialLabelMultiStatement1)},
                 {2, trialRowWith(kTrialLabelJuryStatement, {{vx ? "isPitNeeded" : "isButsuNeeded", "1"},
-                                                           {"jurorPos", std::to_string(kTrialAnsweringSeat)}})}};
+                                                           {"jurorPos", std::to_string(kTrialAnsweringSeat)}})},
+                {3, trialStoryKey(kTrialLabelStatement2)}};
+    // Parallel to EXAM_AND_JUROR as well.
     if (table == "APP_TABLE_EXAM_AND_JUROR_PRESENT")
-        return {{0, trialRowWith(kTrialLabelStatement2, {{vx ? "isPresentNeeded" : "isTukiNeeded", "1"},
+        return {{0, trialStoryKey(kTrialLabelStatement1)},
+                {1, trialStoryKey(kTrialLabelMultiStatement1)},
+                {2, trialStoryKey(kTrialLabelJuryStatement)},
+                {3, trialRowWith(kTrialLabelStatement2, {{vx ? "isPresentNeeded" : "isTukiNeeded", "1"},
                                                          {"evidenceType", "0"},
                                                          {"evidenceId", std::to_string(kTrialRightItem)}})}};
     if (table == "APP_TABLE_POSITION") {

@@ -360,6 +360,7 @@ bool uSubPanelExamMultiGUI::isPointerOver() {
 void uSubPanelExamMultiGUI::move() {
     uSubPanelBaseGUI::move();
     if (mBarAnimating) stepBarAnimation();
+    tellAutoPlayTheWitness();
     refresh();
     stepMarks();
     mCursorTouch.updateHit(false);
@@ -369,6 +370,16 @@ void uSubPanelExamMultiGUI::move() {
 }
 
 void uSubPanelExamMultiGUI::update() { uSubPanelBaseGUI::update(); }
+
+// Auto clear decides on the witness the cursor of the shown panel rests
+// on; a glide or the pursue it leads to leaves the last one.
+void uSubPanelExamMultiGUI::tellAutoPlayTheWitness() const {
+    sAutoPlay* autoPlay = sAutoPlay::getInstance();
+    if (autoPlay == nullptr || mIsCursorMoving || !isShown()) return;
+    const uSubPanelCtrlGUI* ctrl = uSubPanelCtrlGUI::ownerOf(this);
+    if (ctrl != nullptr && ctrl->mState == uSubPanelCtrlGUI::STATE_MULTI_PURSUE) return;
+    autoPlay->mChoiceTarget = u8(mCursorPos);
+}
 
 f32 uSubPanelExamMultiGUI::iconX(s32 slot) const {
     const s32 clamped = slot < 0 ? 0 : slot >= s32(SLOT_NUM) ? s32(SLOT_NUM) - 1 : slot;

@@ -140,6 +140,8 @@ private:
     void showMarkAt(u32 slot, u32 sequence);
     void hideMark(u32 slot);
     void refresh();
+    // The cursor's witness, as auto clear's choice target.
+    void tellAutoPlayTheWitness() const;
     void applyRefresh(s32 slot, bool noWitnessView);
     void refreshJudges(bool disabled);
     void placeOnIcon(cGUIInstAnimation* part, s32 slot);

@@ -126,7 +126,10 @@ void uScriptPlayer::cmdSetCameraPosition() {
     scene->setCameraPosition(mParam.arg[0], immediate, mParam.farg[2], mParam.arg[3]);
     if (uAppMotionCamera* camera = nCameraCommands::getStageCamera()) {
         camera->mRepeat = camera->mCutRepeat = false;
-        camera->moveCameraUp(KxVector3{0.0f, 1.0f, 0.0f, 0.0f}, UP_RESET_FRAMES, 0, false);
+        // At once: the layout's stage camera has its Move bit off, so a move
+        // left running would never end and the layout would never settle
+        // its camera-position change.
+        camera->moveCameraUp(KxVector3{0.0f, 1.0f, 0.0f, 0.0f}, UP_RESET_FRAMES, 0, true);
     }
 }
 

@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/app/sAutoPlay.h"
+#include "game/app/sOption.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
@@ -32,6 +34,7 @@
 #include "game/script/SampleCutIn.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/support/ScreenTestSupport.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -39,6 +42,7 @@
 
 namespace {
 
+using nScreenTest::Owned;
 using TrialCtrl = uSubPanelCtrlGUI;
 using TrialMulti = uSubPanelExamMultiGUI;
 
@@ -374,6 +378,64 @@ protected:
         ASSERT_TRUE(until(player, 120, [&] { return player.mRoutineNo == 5; })) << "at step " << player.mRoutineNo;
     }
 
+    // Auto clear from TRIAL on over the chapter's walkthrough rows as the
+    // generator lays them out (a present row at the index of its
+    // statement's row): it presses statement 1, presents the right item on
+    // statement 2 and reads on to the first multi-witness statement, the
+    // labels the keyboard runs read.
+    template <class Scenario, class Player, class Tables>
+    void autoClearToTheMultiWitnessStatement() {
+        using namespace nSampleData;
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        Player* found = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
+        ASSERT_NE(found, nullptr);
+        Player& player = *found;
+        Owned<Tables> tables{kxNew<Tables>()};
+        using Exam = std::remove_pointer_t<decltype(tables->mEXAM_AND_JUROR)>;
+        using Present = std::remove_pointer_t<decltype(tables->mEXAM_AND_JUROR_PRESENT)>;
+        tables->mEXAM_AND_JUROR = kxNew<Exam>();
+        tables->mEXAM_AND_JUROR_PRESENT = kxNew<Present>();
+        auto& exam = tables->mEXAM_AND_JUROR->list;
+        auto& present = tables->mEXAM_AND_JUROR_PRESENT->list;
+        const u32 labels[] = {kTrialLabelStatement1, kTrialLabelMultiStatement1, kTrialLabelJuryStatement, kTrialLabelStatement2};
+        for (u32 i = 0; i < 4; ++i) {
+            exam[i].scenarioNo = present[i].scenarioNo = kTrialScenarioNo;
+            exam[i].chapterNo = present[i].chapterNo = kTrialChapterNo;
+            exam[i].sceneNo = present[i].sceneNo = kTrialSceneNo;
+            exam[i].labelNo = present[i].labelNo = u8(labels[i]);
+        }
+        if constexpr (qk) {
+            exam[0].isYusaNeeded = 1;
+            present[3].isTukiNeeded = 1;
+        } else {
+            exam[0].isPressNeeded = 1;
+            present[3].isPresentNeeded = 1;
+        }
+        present[3].evidenceId = u8(kTrialRightItem);
+        Owned<sOption> option{kxNew<sOption>()};
+        option->mAutoMode = 2;
+        Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+        autoPlay->mpTables = tables.get();
+        autoPlay->mActive = true;
+        nQK::sScenario& s = scenario();
+        s.mScenarioNo = kTrialScenarioNo;
+        s.mChapterNo = kTrialChapterNo;
+        s.mSceneNo = kTrialSceneNo;
+        ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
+        mLabels = {player.mLabelNo};
+        const bool waits = until(player, 6000, [&] {
+            autoPlay->update();
+            if (mLabels.back() != player.mLabelNo) mLabels.push_back(player.mLabelNo);
+            return player.mLabelNo == kTrialLabelMultiStatement1 && player.mPageClearType == kTrialStatementPageEnd &&
+                   mpCtrl->mState == TrialCtrl::STATE_MULTI_EXAM;
+        });
+        autoPlay->mpTables = nullptr;
+        EXPECT_TRUE(waits) << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
+                                             kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1}));
+        EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
+    }
+
     nQK::uScene* mpScene = nullptr;
     std::unique_ptr<nScriptTest::SampleCutIn> mpCutIn;
     std::vector<u32> mLabels;
@@ -419,6 +481,14 @@ TEST_F(TrialChapterSampleTest, TheQKJuryIsThrustAtAndTheVerdictEndsTheChapter) {
 
 TEST_F(TrialChapterSampleTest, TheVXJuryIsThrustAtAndTheVerdictEndsTheChapter) {
     playTheJuryBattle<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialJurorsVX);
+}
+
+TEST_F(TrialChapterSampleTest, AutoClearPressesAndPresentsThroughTheQKTestimonyToTheMultiWitnessStatement) {
+    autoClearToTheMultiWitnessStatement<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable>();
+}
+
+TEST_F(TrialChapterSampleTest, AutoClearPressesAndPresentsThroughTheVXTestimonyToTheMultiWitnessStatement) {
+    autoClearToTheMultiWitnessStatement<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable>();
 }
 
 TEST_F(TrialChapterSampleTest, ALostQKTrialOffersTheGameOverListAndItsRetry) {

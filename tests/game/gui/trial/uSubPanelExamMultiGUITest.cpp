@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/app/sAutoPlay.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/setqk/stage/uScene.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -111,6 +112,26 @@ TEST_F(ExamMultiTest, OneSlotRightGlidesSixFramesAsksForPursueAndButtonOneComesB
         mpCtrl->setState(C::STATE_MESSAGE);
         untilSettled();
     }
+}
+
+// Auto clear's choice target is the witness the cursor rests on; a glide
+// leaves the last one.
+TEST_F(ExamMultiTest, TheRestingCursorIsAutoClearsChoiceTarget) {
+    sAutoPlay* autoPlay = kxNew<sAutoPlay>();
+    useWitnesses(sLauncher::EPISODE_QK);
+    multi().setIconCount(3);
+    enterMultiExam();
+    autoPlay->mChoiceTarget = 5;
+    playFrame();
+    EXPECT_EQ(autoPlay->mChoiceTarget, 0) << "the speaker";
+    playFrame(59);
+    autoPlay->mChoiceTarget = 5;
+    playFrame();
+    EXPECT_TRUE(multi().mIsCursorMoving);
+    EXPECT_EQ(autoPlay->mChoiceTarget, 5) << "not while the cursor moves";
+    kxDelete(autoPlay);
+    mpCtrl->setState(C::STATE_MESSAGE);
+    untilSettled();
 }
 
 TEST_F(ExamMultiTest, TheWheelAndPadStopAtTheEndsAndNothingMovesAwayFromANonSpeaker) {

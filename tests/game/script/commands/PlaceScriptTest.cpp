@@ -267,6 +267,18 @@ TEST_F(PlaceScriptTest, LayoutMotionsLogTheirRewindSetTheirFlagsAndRepeat) {
     EXPECT_FLOAT_EQ(mpCamera->mUpMove.mDuration, 0.01f);
 }
 
+// The layout makes its stage camera with the Move bit off: an immediate
+// position change settles on the next frame, the up vector's reset with it.
+TEST_F(PlaceScriptTest, AnImmediatePositionChangeSettlesOnTheLayoutsUnmovedCamera) {
+    mpCamera->setMove(false);
+    say("<S130 1 1>");
+    step(2);
+    EXPECT_EQ(mpScene->getCameraPosition(), 1);
+    EXPECT_FALSE(mpCamera->isMoving());
+    EXPECT_FALSE(mpScene->isLayoutCameraPlaying()) << "the change settled";
+    EXPECT_EQ(mpCamera->mUpMove.mEnd.y, 1.0f);
+}
+
 // Mode 2 changes the camera position at once while the master fader
 // covers the screen, and through the transition cut otherwise.
 TEST_F(PlaceScriptTest, ModeTwoIsImmediateUnderTheMasterFade) {

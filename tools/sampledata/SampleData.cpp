@@ -683,6 +683,9 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
+    // The talk's topic captions.
+    for (const auto& [number, caption] : topicMessages(language))
+        for (uint32_t code : codesOf(caption)) codes.push_back(code);
     for (const std::string& page : trialChapterTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
     return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);

@@ -80,14 +80,6 @@ Layout subPanelButtonLayout() {
     return layout;
 }
 
-uint32_t topicFaceColour(uint32_t sequence) {
-    switch (sequence) {
-    case 10012: return 0;
-    case 5: return kTopicFaceSelected;
-    default: return kTopicFaceNormal;
-    }
-}
-
 Layout subPanelChoiceLayout() {
     const std::vector<uint32_t> sequences(std::begin(kButtonSequences), std::end(kButtonSequences));
     Animation animation = animationOf(1, "choice", sequences);
@@ -97,19 +89,9 @@ Layout subPanelChoiceLayout() {
     animation.objects = {objectOf(1, "root", "cGUIObjRoot", sets), objectOf(4, "m_choice", "cGUIObjMessage", sets), icon,
                          polygonOf(6, "pg_touch", kChoiceWidth, kChoiceHeight, -kChoiceWidth / 2, -kChoiceHeight / 2, sets)};
     linkUnderRoot(animation.objects);
-    // The topic button: the choice's objects over a face in its look.
-    Animation topic = animationOf(2, "topic", sequences);
-    topic.objects = animation.objects;
-    Object face = polygonOf(30, "pg_face", kChoiceWidth, kChoiceHeight, -kChoiceWidth / 2, -kChoiceHeight / 2, sets);
-    for (size_t i = 0; i < sets; ++i) {
-        const uint32_t colour = topicFaceColour(sequences[i]);
-        face.sets[i].statics = {colourParam(colour), visibleParam(colour != 0)};
-    }
-    topic.objects.insert(topic.objects.begin() + 1, face);
-    linkUnderRoot(topic.objects);
 
     Layout layout;
-    layout.animations = {animation, topic};
+    layout.animations = {animation};
     layout.rootFirstChild = 0;
     layout.nextInstanceId = 100;
     layout.instances = {
@@ -118,7 +100,7 @@ Layout subPanelChoiceLayout() {
         // The topic panel's column: its buttons are clones of instance 8
         // under instance 5; the choice column hides instance 8.
         Instance{5, "Null_topic", "cGUIInstNull", NONE, 3, {}, {}},
-        Instance{8, "i_topic", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 2)}, {}},
+        Instance{8, "i_topic", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}},
     };
     // The game-over list plays its entries only once the layout shows.
     addShowFlow(layout);

@@ -48,13 +48,6 @@ nGuiLayoutFixture::Layout subPanelButtonLayout();
 // instance 8. The topic column (root null 5 over clones of 8) and the
 // game-over list (clones of 3 under 5) read the same layout.
 inline constexpr float kChoiceWidth = 600.0f, kChoiceHeight = 80.0f;
-// Instance 8 plays its own animation: the choice's objects over a face
-// "pg_face" of the touch polygon's rectangle, drawn first, in
-// topicFaceColour of the sequence (the selected look 5 apart from the rest;
-// none in 10012).
-inline constexpr uint32_t kTopicFaceNormal = 0xFF604020;
-inline constexpr uint32_t kTopicFaceSelected = 0xFF20A0E0;
-uint32_t topicFaceColour(uint32_t sequence);
 nGuiLayoutFixture::Layout subPanelChoiceLayout();
 
 // The back-log scroll bar: instance 2 "Null" and instance 3 "i_scroll"

@@ -1387,12 +1387,14 @@ std::function<Archive(const std::string&)> subtitleMessageArchive(const std::str
 }
 
 // A set's choice and topic captions "msg\choice_<language>" and
-// "msg\topic_<language>", and the back log's name files in its set folder.
+// "msg\topic_<language>" and the back log's name files in its set folder;
+// the topic captions once more outside it, where the topic panel reads them.
 std::function<Archive(const std::string&)> choiceMessageArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
         archive.entries.push_back(messageFileEntry(set + "\\msg\\choice_" + language, "CHOICE", choiceMessages(language)));
         archive.entries.push_back(messageFileEntry(set + "\\msg\\topic_" + language, "TOPIC", topicMessages(language)));
+        archive.entries.push_back(messageFileEntry("msg\\topic_" + language, "TOPIC", topicMessages(language)));
         // The back log names its topics from the topic panel's captions, so
         // its own numbered topic file (its tests' stand-in) is not written.
         for (const BackLogNameFile& file : backLogNameFiles(set, language))

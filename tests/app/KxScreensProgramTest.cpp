@@ -1446,8 +1446,8 @@ TEST_P(KxScreensProgramTest, TheFilterChaptersBokehFadeSpreadsThePicturesEdgeAnd
 
 // The detective chapter's run (tests/app/data/screens_chapter_detective.input):
 // after the page's fade-in, movie row 1 plays full screen from about frame
-// 1080, one movie frame a stepped frame, and ends before kDetectiveFrames.
-constexpr u32 kDetectiveFrames = 1140;
+// 1080, one movie frame a stepped frame, and ends before the talk starts.
+constexpr u32 kDetectiveFrames = 1520;
 constexpr u32 kDetectiveMovieFrom = 1060;
 // The sample movie's 160 x 120 picture over the 1280 x 720 window.
 constexpr u32 kMovieWidth = 160, kMovieHeight = 120;
@@ -1499,7 +1499,54 @@ int movieDifference(const std::vector<unsigned char>& pixels, int code) {
     return worst;
 }
 
-TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsFullScreenOneFrameAStep) {
+struct PixelCount {
+    u32 mDiffering = 0;  // pixels not within 2 of the face
+    u32 mLit = 0;        // pixels of the text box that are not the face
+};
+// The region of a captured frame against a flat face; pixels inside
+// `text` may be the text's glyphs instead.
+PixelCount countAgainstFace(const std::vector<unsigned char>& shot, const Region& region, const Rgb& face, const Region* text) {
+    PixelCount count;
+    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y) {
+        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x) {
+            const size_t i = (size_t(y) * kWidth + x) * 4;
+            const bool onFace = near(Rgb{shot[i], shot[i + 1], shot[i + 2]}, face);
+            const bool inText = text != nullptr && x >= text->mX && x < text->mX + text->mWidth && y >= text->mY &&
+                                y < text->mY + text->mHeight;
+            if (inText) {
+                count.mLit += onFace ? 0 : 1;
+            } else {
+                count.mDiffering += onFace ? 0 : 1;
+            }
+        }
+    }
+    return count;
+}
+
+// After the movie the chapter talks (nSampleData::kTalkPlace): the last
+// page, read at kTalkBack, brings the talk back over four topics (a
+// follow-up and a new one among them), the cursor on row 2. The topic panel
+// reads the game-over list's layout: each row a face of an entry's size
+// about x 960 and y 540 - 150, -50, +50 or +150 of the design, in the look
+// of its sequence (5 selected, 1 the others); its caption goes in the
+// entry's text box.
+constexpr u32 kTalkBack = 1410;
+constexpr u32 kTalkRows = 4, kTalkCursor = 2;
+constexpr float kTalkRowY[kTalkRows] = {540.0f - 150.0f, 540.0f - 50.0f, 540.0f + 50.0f, 540.0f + 150.0f};
+constexpr Region designRegion(float left, float top, float width, float height) {
+    return {windowPixelFrom(left), windowPixelFrom(top), windowPixelFrom(left + width) - windowPixelFrom(left),
+            windowPixelFrom(top + height) - windowPixelFrom(top)};
+}
+constexpr Region talkRegion(u32 row, float insetX, float height) {
+    return designRegion(960.0f - nSampleData::kEntryWidth / 2 + insetX, kTalkRowY[row] - height / 2,
+                        nSampleData::kEntryWidth - 2 * insetX, height);
+}
+Rgb talkFace(u32 row) {
+    const u32 colour = nSampleData::verdictFaceColour(nSampleData::VerdictLayout::GameOver, row == kTalkCursor ? 5u : 1u);
+    return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+}
+
+TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsTalkComesBackOverFourTopics) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_detective.input", kDetectiveFrames));
     const auto shot = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
     // The first frame past the movie's fade-in shows the picture of its code.
@@ -1517,6 +1564,32 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsFullScreenOneFrameASt
         EXPECT_EQ(movieCode(pixels), code + int(k)) << frameName(shown + k);
         EXPECT_LE(movieDifference(pixels, code + int(k)), 2) << frameName(shown + k);
     }
+
+    // The talk back over four topics: once its rows are in, each face is
+    // its look's colour within 2 per channel (its text box aside), and
+    // nothing of a face shows just above or below it.
+    constexpr float kTextInset = 20.0f, kTextHeight = 40.0f;
+    const auto differingAt = [&](const std::vector<unsigned char>& pixels) {
+        u32 differing = 0;
+        for (u32 row = 0; row < kTalkRows; ++row) {
+            const Region text = talkRegion(row, kTextInset, kTextHeight);
+            differing += countAgainstFace(pixels, talkRegion(row, 0.0f, nSampleData::kEntryHeight), talkFace(row), &text).mDiffering;
+        }
+        return differing;
+    };
+    u32 listed = kTalkBack;
+    while (listed <= kDetectiveFrames && differingAt(shot(listed)) != 0) ++listed;
+    ASSERT_LE(listed + 2, kDetectiveFrames) << "the talk comes back over four topics";
+    const std::vector<unsigned char> pixels = shot(listed + 2);
+    EXPECT_EQ(differingAt(pixels), 0u) << "at rest at " << frameName(listed + 2);
+    for (u32 row = 0; row < kTalkRows; ++row) {
+        const Region face = talkRegion(row, 0.0f, nSampleData::kEntryHeight);
+        for (const u32 y : {face.mY - 1, face.mY + face.mHeight}) {
+            const size_t i = (size_t(y) * kWidth + face.mX + 4) * 4;
+            EXPECT_FALSE(near(Rgb{pixels[i], pixels[i + 1], pixels[i + 2]}, talkFace(row))) << "row " << row << " at y " << y;
+        }
+    }
+    keepFrame(listed, "detective_talk.png");
 }
 
 TEST_P(KxScreensProgramTest, TheExtrasLeadThroughMedalsChangingRoomAndCreditsPauseBackToTheLauncher) {
@@ -1673,30 +1746,6 @@ constexpr Region gameOverRegion(u32 entry, float insetX, float height) {
 Rgb verdictFace(nSampleData::VerdictLayout layout, u32 sequence) {
     const u32 colour = nSampleData::verdictFaceColour(layout, sequence);
     return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
-}
-
-struct PixelCount {
-    u32 mDiffering = 0;  // pixels not within 2 of the face
-    u32 mLit = 0;        // pixels of the text box that are not the face
-};
-// The region of a captured frame against a flat face; pixels inside
-// `text` may be the text's glyphs instead.
-PixelCount countAgainstFace(const std::vector<unsigned char>& shot, const Region& region, const Rgb& face, const Region* text) {
-    PixelCount count;
-    for (u32 y = region.mY; y < region.mY + region.mHeight; ++y) {
-        for (u32 x = region.mX; x < region.mX + region.mWidth; ++x) {
-            const size_t i = (size_t(y) * kWidth + x) * 4;
-            const bool onFace = near(Rgb{shot[i], shot[i + 1], shot[i + 2]}, face);
-            const bool inText = text != nullptr && x >= text->mX && x < text->mX + text->mWidth && y >= text->mY &&
-                                y < text->mY + text->mHeight;
-            if (inText) {
-                count.mLit += onFace ? 0 : 1;
-            } else {
-                count.mDiffering += onFace ? 0 : 1;
-            }
-        }
-    }
-    return count;
 }
 
 TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameOverList) {

@@ -1,6 +1,7 @@
 #include "sampledata/ChapterSamples.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "game/app/area/aScrnTitleSelect.h"
 #include "sampledata/BackLogLayouts.h"
@@ -21,12 +22,15 @@ std::string scriptPath(bool qk, uint32_t index, const std::string& language) {
     return std::string(setName(qk)) + "\\script\\output\\_" + chapterScriptName(qk, index) + "_" + language;
 }
 
-// A chapter script: its page at message 0 and the back log's system texts.
-nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& text, const std::string& language) {
+// A chapter script: its page at message 0, the back log's system texts and
+// `labels` from message 30 on.
+nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& text, const std::string& language,
+                                    const std::vector<std::string>& labels) {
     nGuiTextFixture::MessageSet messages;
     messages.name = path.substr(path.rfind('\\') + 1);
     messages.messages = {text};
     addBackLogSystemTexts(messages.messages, language);
+    messages.messages.insert(messages.messages.end(), labels.begin(), labels.end());
     const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(messages);
     nArchiveFixture::Entry entry;
     entry.path = path;
@@ -48,7 +52,40 @@ nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
     return entry;
 }
 
+std::string command(uint32_t code, std::initializer_list<uint32_t> words) {
+    std::string text = "<S" + std::to_string(code);
+    for (const uint32_t word : words) text += " " + std::to_string(word);
+    return text + ">";
+}
+
+// Sets the talk's result value and opens it (376, 371).
+const char* const kOpenTalk = "<S376><S371>";
+
+// The movie chapter's second page: the detective tables cleared and the
+// part started (369, 370) at the talk's place (123), its three topics
+// (377), answer and end labels (383, 380), then the talk.
+std::string talkStart() {
+    std::string text = "<S196><PAGE>" + command(123, {kTalkPlace}) + "<S369><S370>";
+    for (const uint32_t topic : kTalkTopics) text += command(377, {kTalkPlace, topic, kTalkLabelFirst + topic - 1});
+    return text + command(383, {kTalkLabelEnd, kTalkLabelEnd}) + command(380, {kTalkLabelEnd}) + kOpenTalk;
+}
+
 }  // namespace
+
+std::vector<std::string> talkLabelTexts(const std::string& language) {
+    const bool japanese = language == "jpn";
+    const auto page = [](const std::string& text) { return "<S041 1 1>" + text + "<S196><PAGE>" + kOpenTalk; };
+    std::vector<std::string> labels = {page(japanese ? "じけんのはなし。" : "About the incident."),
+                                       page(japanese ? "ひがいしゃのはなし。" : "About the victim."),
+                                       // Topic 3 gains its follow-up (378) and a new topic joins (377).
+                                       command(378, {kTalkPlace, kTalkFollowedTopic, kTalkFollowUpTopic, kTalkLabelFollowUp}) +
+                                           command(377, {kTalkPlace, kTalkNewTopic, kTalkLabelNew}) +
+                                           page(japanese ? "あのよるのはなし。" : "About that night."),
+                                       page(japanese ? "あのよるのつづき。" : "More of that night."),
+                                       page(japanese ? "アリバイのはなし。" : "About the alibi."),
+                                       page(japanese ? "はなしはおわり。" : "The talk is over.")};
+    return labels;
+}
 
 std::vector<ChapterStartRow> episodeZeroStarts(bool qk) {
     std::vector<ChapterStartRow> starts;
@@ -106,6 +143,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     }
     // The trial chapter's page, once read, goes on to the trial.
     if (index == kTrialChapter) return text + "<S196><PAGE><S4 " + std::to_string(kTrialLabelTrial) + ">";
+    if (index == kMovieChapter) return text + talkStart();
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.
@@ -123,6 +161,7 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
         for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
             texts.push_back(chapterScriptText(qk, index, language));
     }
+    for (const std::string& label : talkLabelTexts(language)) texts.push_back(label);
     return texts;
 }
 
@@ -149,7 +188,10 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     nArchiveFixture::Archive archive;
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
-        if (index != kTrialChapter) archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language));
+        if (index != kTrialChapter) {
+            const std::vector<std::string> labels = index == kMovieChapter ? talkLabelTexts(language) : std::vector<std::string>{};
+            archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language, labels));
+        }
     archive.entries.push_back(trialChapterEntry(qk, language));
     return archive;
 }

@@ -53,8 +53,28 @@ inline constexpr uint32_t kFilterChapterPlace = 2;
 // page; the movie takes the screen until its end fade is over.
 inline constexpr uint32_t kMovieChapter = 5;
 inline constexpr uint32_t kMovieChapterRow = 1;
+// Once the movie is over and the page read, the chapter talks at place
+// kTalkPlace: topics 1-3 (the incident, the victim, that night) lead to
+// labels kTalkLabelFirst + topic - 1; each label's page, read, opens the
+// talk again. Topic 3's label gives it the follow-up topic 6 (label
+// kTalkLabelFollowUp) and adds the new topic 4 (label kTalkLabelNew), so
+// the talk comes back over four topics: 1, 2, 6 and 4.
+inline constexpr uint32_t kTalkPlace = 2;
+inline constexpr uint32_t kTalkTopics[] = {1, 2, 3};
+inline constexpr uint32_t kTalkFollowedTopic = 3, kTalkFollowUpTopic = 6, kTalkNewTopic = 4;
+// The labels lie past the back log's system texts (messages 7-29).
+enum TalkLabel : uint32_t {
+    kTalkLabelFirst = 30,
+    kTalkLabelFollowUp = kTalkLabelFirst + 3,
+    kTalkLabelNew,
+    // Where a talk's present or end would go: back to the talk.
+    kTalkLabelEnd,
+    kTalkLabelCount = kTalkLabelEnd + 1 - kTalkLabelFirst,
+};
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
+// The talk's label pages of the movie chapter, from kTalkLabelFirst on.
+std::vector<std::string> talkLabelTexts(const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).
 std::vector<std::string> chapterScriptTexts(const std::string& language);
 

@@ -683,6 +683,9 @@ nGuiTextFixture::GeneratedFont mainFont(const std::string& language) {
     for (uint32_t code : codesOf(language == "jpn" ? "\xE7\xAC\xAC\xE8\xA9\xB1\xE7\xAB\xA0" : "")) codes.push_back(code);
     for (const std::string& page : chapterScriptTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
+    // The talk's topic captions.
+    for (const auto& [number, caption] : topicMessages(language))
+        for (uint32_t code : codesOf(caption)) codes.push_back(code);
     for (const std::string& page : trialChapterTexts(language))
         for (uint32_t code : codesOf(page)) codes.push_back(code);
     return sampleFont("UI\\0_system\\00_font\\tex\\font00_" + language, codes, 20, 256, 0x90A3);
@@ -1384,12 +1387,14 @@ std::function<Archive(const std::string&)> subtitleMessageArchive(const std::str
 }
 
 // A set's choice and topic captions "msg\choice_<language>" and
-// "msg\topic_<language>", and the back log's name files in its set folder.
+// "msg\topic_<language>" and the back log's name files in its set folder;
+// the topic captions once more outside it, where the topic panel reads them.
 std::function<Archive(const std::string&)> choiceMessageArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
         archive.entries.push_back(messageFileEntry(set + "\\msg\\choice_" + language, "CHOICE", choiceMessages(language)));
         archive.entries.push_back(messageFileEntry(set + "\\msg\\topic_" + language, "TOPIC", topicMessages(language)));
+        archive.entries.push_back(messageFileEntry("msg\\topic_" + language, "TOPIC", topicMessages(language)));
         // The back log names its topics from the topic panel's captions, so
         // its own numbered topic file (its tests' stand-in) is not written.
         for (const BackLogNameFile& file : backLogNameFiles(set, language))

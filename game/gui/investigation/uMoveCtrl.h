@@ -36,4 +36,28 @@ public:
     bool mInputEnabled = false;
     bool mPendingSelection = false;
     s32 mWait = 0;
+
+    // ---- The pointer (least form) ----
+    // Nine place slots show the move entries from the list's scroll on; the
+    // current place is one of slots 2-6. What the pointer is over is set by
+    // the screen (its GUIs come later): a slot, an arrow or nothing.
+    static constexpr s32 PLACE_SLOT_NUM = 9;
+    static constexpr s32 FIRST_CHOOSABLE_SLOT = 2, LAST_CHOOSABLE_SLOT = 6;
+    static constexpr s32 TOUCH_NONE = -1, TOUCH_LEFT_ARROW = -2, TOUCH_RIGHT_ARROW = -3;
+    bool isLeftArrowTouched() const { return mTouchedPart == TOUCH_LEFT_ARROW; }
+    bool isRightArrowTouched() const { return mTouchedPart == TOUCH_RIGHT_ARROW; }
+    bool isSlotTouched(s32 slot) const { return slot >= 0 && mTouchedPart == slot; }
+    // A slot past the list or over an entry that is not open.
+    bool isSlotLocked(s32 slot) const;
+    s32 getCurrentSlot() const { return mCurrentSlot; }
+    // The slot (2-6) becomes the current place; its entry the selected one.
+    void selectSlot(s32 slot);
+    void scrollLeft();
+    void scrollRight();
+    s32 mTouchedPart = TOUCH_NONE;
+    s32 mCurrentSlot = FIRST_CHOOSABLE_SLOT;
+    s32 mScroll = 0;
+
+private:
+    s32 entryOfSlot(s32 slot) const { return mScroll + slot - FIRST_CHOOSABLE_SLOT; }
 };

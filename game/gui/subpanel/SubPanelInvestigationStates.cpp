@@ -120,7 +120,7 @@ constexpr u32 kInvestigationStatusBit = 12;
 constexpr u32 kInvestigationEndStatusBit = 13;
 constexpr u32 kCourtRecordWithheldBit = 17;
 constexpr s32 kPadDecide = 0, kPadCourtRecord = 7, kPadCourtRecordAlt = 58, kPadMenu = 9;
-constexpr s32 kSeIndexDecide = 18;
+constexpr s32 kSeIndexDecide = 18, kSeMovePlace = 17;
 constexpr s32 kKindCheck = 12, kKindCheckEvent = 25, kKindBackLog = 6, kKindMenu = 7, kKindTravel = 20;
 constexpr u32 kCheckEntry = 5;
 constexpr s32 kCheckFadeFrames60 = 10;
@@ -462,8 +462,46 @@ void moveDecide(C& ctrl, uMoveCtrl& m, bool commit) {
     ctrl.mLocalRno = 1;
 }
 
+// The pointer over the move screen: true when it took the frame (an arrow
+// scrolled, or a release on the current place decided the travel).
+bool movePointer(C& ctrl, uMoveCtrl& m) {
+    cTouchCtrl& touch = ctrl.mTouch;
+    if (touch.updateHeld()) {
+        if (m.isLeftArrowTouched() || m.isRightArrowTouched()) {
+            if (m.isLeftArrowTouched()) m.scrollLeft();
+            else m.scrollRight();
+            touch.clear();
+            return true;
+        }
+        for (s32 slot = 0; slot < uMoveCtrl::PLACE_SLOT_NUM; ++slot) {
+            if (!m.isSlotTouched(slot) || m.isSlotLocked(slot)) {
+                touch.clearBit(u32(slot));
+            } else if (slot == m.getCurrentSlot()) {
+                touch.setBit(u32(slot));
+            } else if (slot >= uMoveCtrl::FIRST_CHOOSABLE_SLOT && slot <= uMoveCtrl::LAST_CHOOSABLE_SLOT) {
+                m.selectSlot(slot);
+                nSubPanel::playSe(kSeMovePlace, &ctrl);
+                touch.clear();
+                break;
+            }
+        }
+        return false;
+    }
+    const u32 current = u32(m.getCurrentSlot());
+    if (!touch.isClicked(current)) return false;
+    if (!m.isTravelAllowed()) {
+        touch.clearBit(current);
+        return false;
+    }
+    nSubPanel::playSe(kSeIndexDecide, &ctrl);
+    ctrl.mButtonDecType = kKindTravel;
+    moveDecide(ctrl, m, true);
+    touch.clear();
+    return true;
+}
+
 void moveWatch(C& ctrl, uMoveCtrl& m) {
-    if (m.isBusy()) return;
+    if (m.isBusy() || movePointer(ctrl, m)) return;
     if (ctrl.pollButtonDecision()) {
         if (ctrl.mButtonDecType == kTalkKindBack) {
             nSubPanel::playSe(kTalkSeBack, &ctrl);

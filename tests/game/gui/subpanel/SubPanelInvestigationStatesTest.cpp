@@ -300,4 +300,117 @@ TEST_F(SubPanelTalkStateTest, ATravelWaitsForTheMoveWait) {
     EXPECT_GE(move->mWait, I::MOVE_DECISION_WAIT - 1);
 }
 
+// The pointer on the move screen: a slot 2-6 under it becomes the current
+// place, a locked one (no open entry) or one outside 2-6 does not; an arrow
+// scrolls the list under the current place; released on the current place
+// it decides the travel at once.
+TEST_F(SubPanelTalkStateTest, ThePointerPicksAPlaceAndTravelsWhenReleasedOnIt) {
+    // Scenario 1 keeps place 9 at move entry 4; the entries beside it stay closed.
+    mpScenario->mScenarioNo = 1;
+    mpScenario->addMove(9, 0, 0, 0);
+    const s32 open = s32(mpScenario->getLastMove());
+    enter(C::STATE_MOVE);
+    uMoveCtrl* move = mpCtrl->getMoveCtrl();
+    ASSERT_NE(move, nullptr);
+    mpCtrl->getButtonGUI()->setKindOf(20);
+    // Slot 3 over the open entry, the current place on slot 2 before it.
+    move->mScroll = open - 1;
+    move->mSelectedEntry = open - 1;
+    // The pointer pressed over the part and held, then released, away from
+    // every button of the panel.
+    const auto hold = [&](s32 part) {
+        move->mTouchedPart = part;
+        playFrame(sAppPad::BUTTON_NUM, pointer(10.0f, 10.0f, true, true));
+    };
+    const auto release = [&] { playFrame(sAppPad::BUTTON_NUM, pointer(10.0f, 10.0f, false)); };
+    struct Case {
+        s32 part, slot, entry;
+    };
+    for (const Case c : {Case{4, 2, open - 1}, Case{7, 2, open - 1}, Case{3, 3, open},
+                         Case{uMoveCtrl::TOUCH_LEFT_ARROW, 3, open - 1}, Case{uMoveCtrl::TOUCH_RIGHT_ARROW, 3, open},
+                         Case{2, 3, open}}) {
+        SCOPED_TRACE(c.part);
+        hold(c.part);
+        EXPECT_EQ(move->getCurrentSlot(), c.slot);
+        EXPECT_EQ(move->getSelectedEntry(), c.entry);
+        release();
+        EXPECT_EQ(mpCtrl->mLocalRno, 0u) << "no travel";
+    }
+    // Held on the current place, then released on it: the travel.
+    move->mWait = 0;
+    hold(3);
+    EXPECT_EQ(move->mSelection, 0) << "not while held";
+    release();
+    EXPECT_EQ(move->mSelection, open);
+    EXPECT_EQ(mpCtrl->mButtonDecType, 20);
+    EXPECT_EQ(mpCtrl->mLocalRno, 1u);
+    EXPECT_GE(move->mWait, I::MOVE_DECISION_WAIT - 1);
+}
+
+// Both sets, one walk from the index menu: a talk whose chosen topic is
+// reported, the present to the partner, an investigation whose checked spot
+// is reported and a move whose travel is reported, each entered from the
+// menu's entry and left back to it.
+TEST_F(SubPanelTalkStateTest, BothSetsWalkFromTheIndexThroughTalkPresentInvestigationAndMove) {
+    for (const s32 set : {sLauncher::EPISODE_VX, sLauncher::EPISODE_QK}) {
+        SCOPED_TRACE(set);
+        useScenarioOf(set);
+        const bool qk = set == sLauncher::EPISODE_QK;
+        mpScenario->mScenarioNo = 1;
+        mpScenario->clearPlaceTopics();
+        nQK::cPlaceTopics& list = mpScenario->getSceneTopicList();
+        list.mSlots[0] = {12, 0, 40, 0, nQK::cTopicSlot::NEXT_END, 0, 0};
+        mpScenario->addMove(9, 0, 0, 0);
+        const auto fromIndex = [&](u32 entry, s32 state) {
+            enter(C::STATE_DETECTIVE_TOP);
+            uSubPanelDetectiveTopGUI* menu = mpCtrl->getDetectiveTopGUI();
+            ASSERT_NE(menu, nullptr);
+            menu->selectEntry(entry, false);
+            menu->mPointerDecided = true;
+            mpCtrl->mEventFlagQK[0] = mpCtrl->mEventFlagVX[0] = 0;
+            frame();
+            for (int f = 0; f < 120 && (mpCtrl->mState != state || mpCtrl->mStateProc != C::PROC_RUN); ++f) frame();
+            ASSERT_EQ(mpCtrl->mState, state) << "entry " << entry;
+            ASSERT_EQ(mpCtrl->mStateProc, C::PROC_RUN);
+        };
+        const auto reported = [&](u32 event) {
+            for (int f = 0; f < 60; ++f) {
+                if ((mpCtrl->getEpisodeEvent(qk) & event) != 0) return true;
+                frame();
+            }
+            return false;
+        };
+        // The talk: its one topic decided by button 0.
+        ASSERT_NO_FATAL_FAILURE(fromIndex(1, C::STATE_TALK));
+        uSubPanelTopicGUI* topics = mpCtrl->getTopicGUI();
+        ASSERT_NE(topics, nullptr);
+        topics->buildList();
+        topics->setMode(uSubPanelTopicGUI::STATE_SELECT);
+        frame(0);
+        EXPECT_TRUE(reported(I::EVENT_TOPIC_CHOSEN));
+        EXPECT_EQ(topics->getTopicId(), 12);
+        // The present to the partner.
+        ASSERT_NO_FATAL_FAILURE(fromIndex(3, C::STATE_TALK_PRESENT));
+        // The investigation: a checked spot.
+        ASSERT_NO_FATAL_FAILURE(fromIndex(0, C::STATE_INVESTIGATE));
+        uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
+        ASSERT_NE(investigation, nullptr);
+        investigation->mChecking = true;
+        investigation->mSpotDecided = true;
+        EXPECT_TRUE(reported(I::EVENT_SPOT_CHECKED));
+        investigation->mChecking = investigation->mSpotDecided = false;
+        // The move: the open entry decided, the travel reported.
+        ASSERT_NO_FATAL_FAILURE(fromIndex(2, C::STATE_MOVE));
+        uMoveCtrl* move = mpCtrl->getMoveCtrl();
+        ASSERT_NE(move, nullptr);
+        mpCtrl->getButtonGUI()->setKindOf(20);
+        move->mSelectedEntry = s32(mpScenario->getLastMove());
+        move->mPendingSelection = true;
+        move->mWait = 0;
+        EXPECT_TRUE(reported(I::EVENT_TRAVEL));
+        mpCtrl->setState(C::STATE_NONE);
+        settleController();
+    }
+}
+
 }  // namespace

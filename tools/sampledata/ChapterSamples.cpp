@@ -54,7 +54,10 @@ nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
 
 std::string command(uint32_t code, std::initializer_list<uint32_t> words) {
     std::string text = "<S" + std::to_string(code);
-    for (const uint32_t word : words) text += " " + std::to_string(word);
+    for (const uint32_t word : words) {
+        text += ' ';
+        text += std::to_string(word);
+    }
     return text + ">";
 }
 

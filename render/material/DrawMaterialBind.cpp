@@ -62,6 +62,20 @@ u32 packColour(const KxVector4& colour) {
 
 bool isColourTarget(u32 target) { return target == 12 || target == 13; }
 
+constexpr u32 SLOT_FOG_VARIANT = 0x517;
+constexpr u32 OBJECT_OWN_FOG = 0x519;
+
+// The scene's fog lent to the draw. A unit drawing with a fog variant of its
+// own (the sky's, fed by its own rates) keeps it: the lent fog then supplies
+// only its block, which that variant reads.
+void lendSceneFog(sScene& scenes, cDraw& draw, u32 mask) {
+    const cDraw::Slot variant = draw.getSlot(SLOT_FOG_VARIANT);
+    scenes.applyFog(draw, mask);
+    if (variant.mpValue != nullptr && variant.mpValue == draw.getDefault(OBJECT_OWN_FOG)) {
+        draw.setSlot(SLOT_FOG_VARIANT, variant.mpValue, variant.mWord);
+    }
+}
+
 }  // namespace
 
 // ---- Context helpers ----
@@ -187,7 +201,7 @@ u32 Material::begin(cDraw* draw, u32 requested) {
     // The colour binding: the scene's fog (render-flag bit 31 is the fog
     // mask), then the material's own states.
     sScene* scenes = sScene::getInstance();
-    if (scenes != nullptr) scenes->applyFog(*draw, mRenderFlags >> 31);
+    if (scenes != nullptr) lendSceneFog(*scenes, *draw, mRenderFlags >> 31);
     applyState(draw, 0);
     if (scenes != nullptr && scenes->mUseBruteForceLighting && slotHolds(*draw, SLOT_LIGHTING, LIGHTING_DEFAULT)) {
         const u32 identity = scenes->getBruteForceIdentity();

@@ -2,7 +2,7 @@
 // filter system sets the hook through which the fog's depth pass draws the
 // model's primitives; the cube leaves its depth in the fog's front target),
 // and a model drawn through the model program's fog variant under the block
-// the colour fog lends (as the scene's lookup hands it on), against the
+// the colour fog lends through the scene's lookup, against the
 // documented fog law. The fogged frame is written as "fogged_model.png"
 // into KX_TEST_TMP (or /tmp).
 #include <gtest/gtest.h>
@@ -13,18 +13,32 @@
 
 #include "fx/environment/uColorFog.h"
 #include "fx/environment/uFog.h"
+#include "fx/light/uGlobalLights.h"
 #include "game/screen/sAppFilter.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model/units/uModelSky.h"
 #include "platform/gpu/SwapChain.h"
+#include "render/scene/sScene.h"
 
 namespace {
+
+// Units made alive, drawn and shown in viewport 0, as the scene's look-ups ask.
+template <class T>
+T* place(T* unit) {
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->setDraw(true);
+    unit->setShown(true);
+    unit->setDrawView(1);
+    return unit;
+}
 
 class FogVolumeModelTest : public ModelDrawFixture {
 protected:
     void TearDown() override {
         if (mpFront != nullptr) mpFront->release();
         if (mpFog != nullptr) kxDelete(mpFog);
+        if (mpAmbient != nullptr) kxDelete(mpAmbient);
+        if (mpScene != nullptr) kxDelete(mpScene);
         ModelDrawFixture::TearDown();
     }
     // The front target's red channel after the fog's depth pass over the cube.
@@ -38,6 +52,8 @@ protected:
         return readBack(mpFront->getHandle(), 0, kSize * 4, kSize);
     }
     nDraw::Texture* mpFront = nullptr;
+    sScene* mpScene = nullptr;
+    uAmbientLight* mpAmbient = nullptr;
     uColorFog* mpFog = nullptr;
 };
 
@@ -81,11 +97,16 @@ TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
     sky->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
     sky->setCacheMode(0);
     sky->move();
-    // The fog the colour fog lends to every fogged draw (what the scene's
-    // lookup hands on), or none.
+    // The scene lends its fog to every fogged draw through the material's
+    // look-up; the sky keeps its own variant and reads the lent block. A
+    // scene without lights lights nothing, so an ambient light shows the grey.
+    mpScene = kxNew<sScene>();
+    mpAmbient = place(kxNew<uAmbientLight>());
+    mpAmbient->mColor = {4.0f, 4.0f, 4.0f, 1.0f};
     const auto frame = [&] {
+        mpScene->update();
         beginFrame();
-        if (mpFog != nullptr) mpFog->apply(mDraw);
+        mDraw.setViewportNumber(0);
         sky->draw(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
         return endFrame();
@@ -94,7 +115,8 @@ TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
     ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
     ASSERT_GT(pixel(plain, kSize / 2, kSize / 2, 0), 64u) << "the grey model shows";
 
-    mpFog = kxNew<uColorFog>();
+    mpFog = place(kxNew<uColorFog>());
+    mpFog->setDrawMode(1);
     mpFog->mStart = 2.0f;
     mpFog->mEnd = 10.0f;
     mpFog->mDensity = 0.8f;

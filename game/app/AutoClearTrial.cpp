@@ -366,6 +366,24 @@ T* panelAs(u32 ref) {
 
 }  // namespace
 
+// The cursor goes to the row's witness one slot a step; at rest there, the
+// pursue panel it brings in takes the press.
+void sAutoPlay::pursueWitness(const uSubPanelExamMultiGUI& multi, u32 witness) {
+    if (multi.isCursorMoving()) return;
+    const u32 cursor = u32(multi.getCursorPos());
+    if (cursor != witness) {
+        pressButton(cursor < witness ? uSubPanelExamMultiGUI::BUTTON_RIGHT : uSubPanelExamMultiGUI::BUTTON_LEFT, false);
+        mPageTimer = mStepWait;
+        return;
+    }
+    const uSubPanelCtrlGUI* panel = subPanel();
+    const uSubPanelPursueGUI* pursue = panel != nullptr ? panel->getPursueGUI() : nullptr;
+    if (pursue != nullptr && pursue->mState == uSubPanelPursueGUI::STATE_OFFERED) {
+        pressButton(uSubPanelPursueGUI::PRESS_BUTTON, false);
+        mPageTimer = mStepWait;
+    }
+}
+
 bool sAutoPlay::stepExamChoice() {
     if (!mActive) return true;
     if (mPageTimer >= 0.0f) return false;
@@ -447,6 +465,11 @@ void sAutoPlay::stepJurorPick() {
 
 namespace {
 
+const uSubPanelExamMultiGUI* shownMultiWitnessPanel() {
+    const auto* multi = panelAs<uSubPanelExamMultiGUI>(uSubPanelCtrlGUI::UNIT_EXAM_MULTI);
+    return multi != nullptr && multi->isShown() ? multi : nullptr;
+}
+
 template <class Rows>
 void testimonyRows(sAutoPlay& ap, const typename Rows::Set& set, const sScenario& manager, bool vx) {
     const cStoryScene scene = currentScene(manager);
@@ -463,6 +486,12 @@ void testimonyRows(sAutoPlay& ap, const typename Rows::Set& set, const sScenario
         const bool ready = ap.mPageTimer < 0.0f;
         if (vx && use == 158) {
             if ((kxRowConditionHoldsOrUntyped(flags, *row) || !flagIs(5, 9)) && ready) pressHeld(sAutoPlay::BUTTON_PRESS, kTestimonyHold);
+            continue;
+        }
+        // A multi-witness statement's row names the witness to press.
+        const uSubPanelExamMultiGUI* multi = shownMultiWitnessPanel();
+        if (Rows::pressNeeded(*row) && kxRowConditionHoldsOrUntyped(flags, *row) && row->cursorPos != 0 && multi != nullptr) {
+            if (ready) ap.pursueWitness(*multi, row->cursorPos);
             continue;
         }
         if (Rows::pressNeeded(*row) && kxRowConditionHoldsOrUntyped(flags, *row) && ready) {

@@ -10,6 +10,7 @@
 
 class sAppTable;
 class uCoord;
+class uSubPanelExamMultiGUI;
 
 class sAutoPlay : public cSystem {
     KX_DECLARE_CLASS(sAutoPlay)
@@ -119,6 +120,8 @@ public:
     void stepChoice();
     // The multi-witness panel at a statement's end; true lets the page go on.
     bool stepExamChoice();
+    // Brings the multi-witness cursor to `witness` and presses there.
+    void pursueWitness(const uSubPanelExamMultiGUI& multi, u32 witness);
     void stepJurorPick();
     void stepTestimony();
     void stepJuryTestimony();

@@ -45,8 +45,6 @@ constexpr s32 kMultiRaisedCharacterQK = 121;
 constexpr u32 kMultiButtonBack = 1;
 constexpr u32 kMultiButtonStickRight = 22;
 constexpr u32 kMultiButtonStickLeft = 24;
-constexpr u32 kMultiButtonRight = 59;
-constexpr u32 kMultiButtonLeft = 60;
 constexpr s32 kMultiSeBack = 19;
 constexpr u32 kMultiEventPictureGUI = 4;
 constexpr f32 kMultiStickDead = 0.3f;
@@ -554,9 +552,9 @@ void uSubPanelExamMultiGUI::stepRest(s32 speakerSlot) {
     const bool wheelIgnored = autoPlay != nullptr && autoPlay->mActive && (option == nullptr || option->mAssist == 0);
     const bool wheelDown = !wheelIgnored && input != nullptr && input->isWheelDown();
     const bool wheelUp = !wheelIgnored && input != nullptr && input->isWheelUp();
-    if (nSubPanel::trigger(kMultiButtonRight) || wheelDown) {
+    if (nSubPanel::trigger(BUTTON_RIGHT) || wheelDown) {
         if (canMoveRight()) return startMove(STAT_GLIDE, mCursorPos + 1);
-    } else if (nSubPanel::trigger(kMultiButtonLeft) || wheelUp) {
+    } else if (nSubPanel::trigger(BUTTON_LEFT) || wheelUp) {
         if (canMoveLeft()) return startMove(STAT_GLIDE, mCursorPos - 1);
     }
     const sAppPad::cPad* reader = sAppPad::getReader();

@@ -23,6 +23,9 @@ public:
     static constexpr u32 DRAW_PRIORITY = 200;
     static constexpr f32 GLIDE_STEP = 1.0f / 6.0f;
     static constexpr s32 DRAG_START_PIXELS = 5;
+    // The pad buttons that glide the cursor one witness on.
+    static constexpr u32 BUTTON_RIGHT = 59;
+    static constexpr u32 BUTTON_LEFT = 60;
     enum Stat : u32 {
         STAT_HIDDEN = 0,
         STAT_APPEARING,

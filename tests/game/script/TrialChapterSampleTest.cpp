@@ -381,10 +381,11 @@ protected:
     // Auto clear from TRIAL on over the chapter's walkthrough rows as the
     // generator lays them out (a present row at the index of its
     // statement's row): it presses statement 1, presents the right item on
-    // statement 2 and reads on to the first multi-witness statement, the
-    // labels the keyboard runs read.
+    // statement 2, presses the second witness the multi-witness row names
+    // and thrusts at the jury's answering seat to the verdict, the labels
+    // the keyboard runs read.
     template <class Scenario, class Player, class Tables>
-    void autoClearToTheMultiWitnessStatement() {
+    void autoClearTheChapter() {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         Player* found = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
@@ -393,25 +394,32 @@ protected:
         Owned<Tables> tables{kxNew<Tables>()};
         using Exam = std::remove_pointer_t<decltype(tables->mEXAM_AND_JUROR)>;
         using Present = std::remove_pointer_t<decltype(tables->mEXAM_AND_JUROR_PRESENT)>;
+        using Pit = std::remove_pointer_t<decltype(tables->mJUROR_PIT)>;
         tables->mEXAM_AND_JUROR = kxNew<Exam>();
         tables->mEXAM_AND_JUROR_PRESENT = kxNew<Present>();
+        tables->mJUROR_PIT = kxNew<Pit>();
         auto& exam = tables->mEXAM_AND_JUROR->list;
         auto& present = tables->mEXAM_AND_JUROR_PRESENT->list;
+        auto& pit = tables->mJUROR_PIT->list;
         const u32 labels[] = {kTrialLabelStatement1, kTrialLabelMultiStatement1, kTrialLabelJuryStatement, kTrialLabelStatement2};
         for (u32 i = 0; i < 4; ++i) {
-            exam[i].scenarioNo = present[i].scenarioNo = kTrialScenarioNo;
-            exam[i].chapterNo = present[i].chapterNo = kTrialChapterNo;
-            exam[i].sceneNo = present[i].sceneNo = kTrialSceneNo;
-            exam[i].labelNo = present[i].labelNo = u8(labels[i]);
+            exam[i].scenarioNo = present[i].scenarioNo = pit[i].scenarioNo = kTrialScenarioNo;
+            exam[i].chapterNo = present[i].chapterNo = pit[i].chapterNo = kTrialChapterNo;
+            exam[i].sceneNo = present[i].sceneNo = pit[i].sceneNo = kTrialSceneNo;
+            exam[i].labelNo = present[i].labelNo = pit[i].labelNo = u8(labels[i]);
         }
         if constexpr (qk) {
-            exam[0].isYusaNeeded = 1;
+            exam[0].isYusaNeeded = exam[1].isYusaNeeded = 1;
             present[3].isTukiNeeded = 1;
+            pit[2].isButsuNeeded = 1;
         } else {
-            exam[0].isPressNeeded = 1;
+            exam[0].isPressNeeded = exam[1].isPressNeeded = 1;
             present[3].isPresentNeeded = 1;
+            pit[2].isPitNeeded = 1;
         }
+        exam[1].cursorPos = 1;
         present[3].evidenceId = u8(kTrialRightItem);
+        pit[2].jurorPos = u8(kTrialAnsweringSeat);
         Owned<sOption> option{kxNew<sOption>()};
         option->mAutoMode = 2;
         Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
@@ -423,16 +431,22 @@ protected:
         s.mSceneNo = kTrialSceneNo;
         ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
         mLabels = {player.mLabelNo};
-        const bool waits = until(player, 6000, [&] {
+        const bool ends = until(player, 20000, [&] {
+            // As in the jury run, the stage camera (camera 0) shows seat 0 from the jury on.
+            if (player.mLabelNo == kTrialLabelJury && mpScene == nullptr) {
+                mpScene = kxNew<nQK::uScene>();
+                s.setScene(mpScene);
+            }
             autoPlay->update();
             if (mLabels.back() != player.mLabelNo) mLabels.push_back(player.mLabelNo);
-            return player.mLabelNo == kTrialLabelMultiStatement1 && player.mPageClearType == kTrialStatementPageEnd &&
-                   mpCtrl->mState == TrialCtrl::STATE_MULTI_EXAM;
+            return player.mLabelNo == kTrialLabelVerdictEnd;
         });
         autoPlay->mpTables = nullptr;
-        EXPECT_TRUE(waits) << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        EXPECT_TRUE(ends) << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
         EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
-                                             kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1}));
+                                             kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1, kTrialLabelPressW2,
+                                             kTrialLabelJury, kTrialLabelJuryStatement, kTrialLabelJuryAnswer,
+                                             kTrialLabelVerdictEnd}));
         EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
     }
 
@@ -483,12 +497,12 @@ TEST_F(TrialChapterSampleTest, TheVXJuryIsThrustAtAndTheVerdictEndsTheChapter) {
     playTheJuryBattle<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialJurorsVX);
 }
 
-TEST_F(TrialChapterSampleTest, AutoClearPressesAndPresentsThroughTheQKTestimonyToTheMultiWitnessStatement) {
-    autoClearToTheMultiWitnessStatement<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable>();
+TEST_F(TrialChapterSampleTest, AutoClearPressesPresentsPursuesAndThrustsThroughTheQKChapter) {
+    autoClearTheChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable>();
 }
 
-TEST_F(TrialChapterSampleTest, AutoClearPressesAndPresentsThroughTheVXTestimonyToTheMultiWitnessStatement) {
-    autoClearToTheMultiWitnessStatement<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable>();
+TEST_F(TrialChapterSampleTest, AutoClearPressesPresentsPursuesAndThrustsThroughTheVXChapter) {
+    autoClearTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable>();
 }
 
 TEST_F(TrialChapterSampleTest, ALostQKTrialOffersTheGameOverListAndItsRetry) {

@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "BenchRender.h"
+#include "QuadDrawAgainstCopy.h"
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectAnim.h"
@@ -137,28 +137,12 @@ void billboardPlainCopy(BillboardQuadsBench& state) {
     benchmark::ClobberMemory();
 }
 
-double billboardSecondsOf(std::chrono::steady_clock::duration span) {
-    return std::chrono::duration<double>(span).count();
-}
-
 // The quads a frame's draw tagged.
 u32 billboardBenchDrawFrame(BillboardQuadsBench& state) {
     cPrim* prim = state.mpPrimitives->getContext(0);
     const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
     state.mpGenerator->drawQuads(state.mDraw, 256);
     return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
-}
-
-// A frame begun untimed, then `work` timed: the draw and its baseline both
-// start from the same frame set-up, so both meet the caches a frame leaves.
-template <class Work>
-double billboardBenchTimedFrame(benchmark::State& run, BillboardQuadsBench& state, Work&& work) {
-    run.PauseTiming();
-    billboardBenchBeginFrame(state);
-    run.ResumeTiming();
-    const auto begin = std::chrono::steady_clock::now();
-    work();
-    return billboardSecondsOf(std::chrono::steady_clock::now() - begin);
 }
 
 void BM_BillboardPlainCopy(benchmark::State& run) {
@@ -171,42 +155,15 @@ void BM_BillboardPlainCopy(benchmark::State& run) {
     run.SetBytesProcessed(s64(run.iterations()) * s64(state.mSource.size()));
 }
 
-// Warm-up frames untimed: the renderer's vertex memory and tag store are
-// touched once, then reused frame to frame as in the game. Each iteration
-// is one steady frame's draw and one plain copy of the vertices that draw
-// wrote, each after its own frame set-up.
 void BM_BillboardQuads(benchmark::State& run) {
     BillboardQuadsBench& state = billboardBench();
     if (!state.mReady) {
         run.SkipWithError("the billboard generator could not be set up");
         return;
     }
-    constexpr int kBillboardBenchWarmUpFrames = 4;
-    for (int i = 0; i < kBillboardBenchWarmUpFrames; ++i) {
-        billboardBenchBeginFrame(state);
-        billboardBenchDrawFrame(state);
-    }
-    // The frame's vertex chunks follow one another from the buffer's start.
-    const cPrimBufferManager* written = state.mpPrimitives->getVertexBuffer();
-    if (written == nullptr || written->mpBase == nullptr || written->mUsed < state.mSource.size()) {
-        run.SkipWithError("the draw wrote fewer vertices than the baseline copies");
-        return;
-    }
-    double drawTotal = 0, copyTotal = 0;
-    u32 quads = 0;
-    for (auto _ : run) {
-        drawTotal += billboardBenchTimedFrame(run, state, [&] { quads = billboardBenchDrawFrame(state); });
-        copyTotal += billboardBenchTimedFrame(run, state, [&] {
-            std::memcpy(state.mTarget.data(), written->mpBase, state.mSource.size());
-            benchmark::DoNotOptimize(state.mTarget.data());
-            benchmark::ClobberMemory();
-        });
-    }
-    const double draw = drawTotal / double(run.iterations()), baseline = copyTotal / double(run.iterations());
-    run.counters["draw_us"] = draw * 1e6;
-    run.counters["baseline_us"] = baseline * 1e6;
-    run.counters["ratio"] = draw / baseline;
-    run.counters["quads"] = quads;
+    measureQuadDrawAgainstCopy(
+        run, *state.mpPrimitives, state.mTarget, state.mSource.size(), [&] { billboardBenchBeginFrame(state); },
+        [&] { return billboardBenchDrawFrame(state); });
 }
 
 BENCHMARK(BM_BillboardPlainCopy)->Unit(benchmark::kMicrosecond);

@@ -6,13 +6,13 @@
 // frame tagged. Figure to reach: ratio <= 8.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "BenchRender.h"
+#include "QuadDrawAgainstCopy.h"
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
@@ -129,48 +129,15 @@ u32 polygonBenchDrawFrame(PolygonQuadsBench& state) {
     return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
 }
 
-// A frame begun untimed, then `work` timed, so the draw and its baseline
-// meet the same caches.
-template <class Work>
-double polygonBenchTimedFrame(benchmark::State& run, PolygonQuadsBench& state, Work&& work) {
-    run.PauseTiming();
-    polygonBenchBeginFrame(state);
-    run.ResumeTiming();
-    const auto begin = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-}
-
 void BM_PolygonQuads(benchmark::State& run) {
     PolygonQuadsBench& state = polygonBench();
     if (!state.mReady) {
         run.SkipWithError(state.mpError);
         return;
     }
-    for (int i = 0; i < 4; ++i) {
-        polygonBenchBeginFrame(state);
-        polygonBenchDrawFrame(state);
-    }
-    const cPrimBufferManager* written = state.mpPrimitives->getVertexBuffer();
-    if (written == nullptr || written->mpBase == nullptr || written->mUsed < state.mTarget.size()) {
-        run.SkipWithError("the draw wrote fewer vertices than the baseline copies");
-        return;
-    }
-    double drawTotal = 0, copyTotal = 0;
-    u32 quads = 0;
-    for (auto _ : run) {
-        drawTotal += polygonBenchTimedFrame(run, state, [&] { quads = polygonBenchDrawFrame(state); });
-        copyTotal += polygonBenchTimedFrame(run, state, [&] {
-            std::memcpy(state.mTarget.data(), written->mpBase, state.mTarget.size());
-            benchmark::DoNotOptimize(state.mTarget.data());
-            benchmark::ClobberMemory();
-        });
-    }
-    const double draw = drawTotal / double(run.iterations()), baseline = copyTotal / double(run.iterations());
-    run.counters["draw_us"] = draw * 1e6;
-    run.counters["baseline_us"] = baseline * 1e6;
-    run.counters["ratio"] = draw / baseline;
-    run.counters["quads"] = quads;
+    measureQuadDrawAgainstCopy(
+        run, *state.mpPrimitives, state.mTarget, state.mTarget.size(), [&] { polygonBenchBeginFrame(state); },
+        [&] { return polygonBenchDrawFrame(state); });
 }
 
 BENCHMARK(BM_PolygonQuads)->Unit(benchmark::kMicrosecond);

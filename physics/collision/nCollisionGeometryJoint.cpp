@@ -18,10 +18,29 @@ namespace nCollision {
 
 // ---- Held objects shared with the joint group ----
 
+namespace {
+
+// The held objects whose lists are being built on this thread. A file being
+// read can make a held object hold its holder, or itself: each object lists
+// once on a chain, and chains stop at a depth no valid file reaches.
+constexpr u32 kHeldListDepth = 8;
+thread_local KxObject* tHeldListing[kHeldListDepth];
+thread_local u32 tHeldListingDepth = 0;
+
+bool isBeingListed(const KxObject* held) {
+    for (u32 i = 0; i < tHeldListingDepth; ++i)
+        if (tHeldListing[i] == held) return true;
+    return false;
+}
+
+}  // namespace
+
 void appendHeldObjectProperties(KxPropertyList& list, KxObject* held) {
-    if (held == nullptr) return;
+    if (held == nullptr || tHeldListingDepth == kHeldListDepth || isBeingListed(held)) return;
     KxPropertyList own;
+    tHeldListing[tHeldListingDepth++] = held;
     held->buildPropertyList(own);
+    --tHeldListingDepth;
     for (KxProperty* entry = own.first(); entry != nullptr; entry = entry->mNext) {
         if (KxProperty* added = list.add(*entry)) added->mAttr |= KX_PROP_TRANSIENT | KX_PROP_NOWRITE;
     }

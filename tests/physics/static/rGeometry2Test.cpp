@@ -7,6 +7,7 @@
 #include "core/io/KxBinaryReader.h"
 #include "core/io/KxBinaryWriter.h"
 #include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxGeomCylinder.h"
 #include "physics/collision/JointGeometryTestSupport.h"
 #include "physics/collision/nCollisionImage.h"
@@ -326,4 +327,30 @@ TEST_F(Geometry2SequenceTest, TheSequenceBitSwitchesTheNodeAndBadIndicesSkipIt) 
         mpNode->update();
         EXPECT_TRUE(mpNode->isActive()) << int(g.motionList) << " " << int(g.sequence);
     }
+}
+
+// A file being read can make an entry's add-on hold the entry itself, or an
+// entry that holds it back: its property list is built once a chain, never
+// for ever.
+TEST(rGeometry2, AnAddOnThatHoldsItsHolderListsOnce) {
+    Entry* plain = kxNew<Entry>();
+    KxPropertyList alone;
+    plain->buildPropertyList(alone);
+    Entry* first = kxNew<Entry>();
+    Entry* second = kxNew<Entry>();
+    first->mpAddonObject = first;
+    KxPropertyList self;
+    first->buildPropertyList(self);
+    EXPECT_GE(self.count(), alone.count());
+    EXPECT_LE(self.count(), 2 * alone.count());
+    first->mpAddonObject = second;
+    second->mpAddonObject = first;
+    KxPropertyList cycle;
+    first->buildPropertyList(cycle);
+    EXPECT_LE(cycle.count(), 3 * alone.count());
+    first->mpAddonObject = nullptr;
+    second->mpAddonObject = nullptr;
+    kxDelete(plain);
+    kxDelete(first);
+    kxDelete(second);
 }

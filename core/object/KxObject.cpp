@@ -3,6 +3,7 @@
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
+#include "core/object/KxDeleteWatch.h"
 #include "core/property/KxPropertyList.h"
 
 namespace {
@@ -76,6 +77,9 @@ void KxObject::operator delete(KxObject* object, std::destroying_delete_t) {
 
 void kxDelete(KxObject* object, u32 flags) {
     if (object == nullptr) {
+        return;
+    }
+    if (KxDeleteWatch::takesOver(object)) {
         return;
     }
     KxDTI* record = object->getDTI();

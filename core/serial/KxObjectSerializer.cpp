@@ -180,6 +180,10 @@ KxObject* KxObjectSerializer::objectAt(s32 index) const {
     return index >= 0 && index < mAllocated ? mpObjects[index].mpObject : nullptr;
 }
 
+bool KxObjectSerializer::wasDeleted(s32 index) const {
+    return index >= 0 && index < mObjectCount && (mpObjects[index].mWord & ENTRY_MARK) != 0;
+}
+
 bool KxObjectSerializer::setObjectAt(s32 index, KxObject* object) {
     if (index < 0 || !reserveEntries(index + 1)) {
         return false;
@@ -190,6 +194,28 @@ bool KxObjectSerializer::setObjectAt(s32 index, KxObject* object) {
     }
     mObjectIndexValid = false;
     return true;
+}
+
+void KxObjectSerializer::forgetObject(const KxObject* object) {
+    for (s32 i = 0; i < mObjectCount; ++i) {
+        if (mpObjects[i].mpObject == object) {
+            mpObjects[i] = {nullptr, ENTRY_MARK};
+            mObjectIndexValid = false;
+        }
+    }
+}
+
+bool KxObjectSerializer::onDelete(void* context, KxObject* object) {
+    auto* serializer = static_cast<KxObjectSerializer*>(context);
+    if (serializer->mpTakeOverHook != nullptr && serializer->mpTakeOverHook(serializer->mpMadeContext, object)) {
+        return true;
+    }
+    const ObjectEntry* entry = serializer->entryAt(serializer->findObjectIndex(object));
+    if (entry != nullptr && (entry->mWord & ENTRY_GIVEN) != 0) {
+        return true;
+    }
+    serializer->forgetObject(object);
+    return false;
 }
 
 KxObjectSerializer::ObjectEntry* KxObjectSerializer::entryAt(s32 index) {

@@ -42,10 +42,13 @@ public:
     static constexpr s32 DEFAULT_CAPACITY = 65536;
 
     // Bits of an object entry's word. The mark is "body written" while the
-    // binary form is written and "expanded" while the XML form counts; the
-    // counter is the XML form's reference count.
+    // binary form is written, "expanded" while the XML form counts and
+    // "deleted by a setter" while a file is read; the counter is the XML
+    // form's reference count. Reading marks the objects it was given (the
+    // root, embedded objects) rather than made.
     static constexpr u32 ENTRY_MARK = 0x80000000;
     static constexpr u32 ENTRY_COUNTER_MASK = 0x7FFFFFFF;
+    static constexpr u32 ENTRY_GIVEN = 0x40000000;
 
     // Property selection modes.
     static constexpr s32 MODE_NORMAL = 0;
@@ -90,9 +93,15 @@ public:
     s32 findObjectIndex(const KxObject* object) const;
     // The object of an entry, or null outside the table.
     KxObject* objectAt(s32 index) const;
+    // True for an entry whose object a setter deleted during the read.
+    bool wasDeleted(s32 index) const;
     // Stores an object at an index below the capacity, extending the count to
     // cover it; false (nothing stored) outside.
     bool setObjectAt(s32 index, KxObject* object);
+    // Clears and marks every entry of an object deleted during a read (a
+    // setter may drop what the read made), so that a later reference to it
+    // reads as none rather than as a new object.
+    void forgetObject(const KxObject* object);
     // The entry, or null outside the entries in use.
     ObjectEntry* entryAt(s32 index);
     s32 getObjectCount() const { return mObjectCount; }
@@ -142,6 +151,15 @@ public:
         mpMadeHook = hook;
         mpMadeContext = context;
     }
+    // A setter may delete, halfway through the read, an object the read made
+    // (an owning container a file shrinks). Reading offers it first to
+    // `hook` with the made hook's context: true means the caller takes it
+    // over and it lives on; otherwise it is destroyed and its entries are
+    // forgotten, so that a later reference to it reads as none. An object
+    // the read was given (the root, an embedded one) is never destroyed so:
+    // it is not the setter's.
+    using TakeOverHook = bool (*)(void* context, KxObject* deleted);
+    void setTakeOverHook(TakeOverHook hook) { mpTakeOverHook = hook; }
     // Whether reading may create an instance of `record` where an object of
     // kind `expected` (null: any kind) is wanted.
     bool mayCreate(const KxDTI* record, const KxDTI* expected) const;
@@ -309,6 +327,9 @@ private:
     const KxDTI* const* mpAllowedClasses = nullptr;
     MadeHook mpMadeHook = nullptr;
     void* mpMadeContext = nullptr;
+    TakeOverHook mpTakeOverHook = nullptr;
+    // The delete-watch hook of a read: the take-over hook, else forgetObject.
+    static bool onDelete(void* serializer, KxObject* object);
     u32 mAllowedClassCount = 0;
 };
 

@@ -16,6 +16,7 @@
 #include "core/io/KxBinaryReader.h"
 #include "core/io/KxBoundedReader.h"
 #include "core/object/KxDTI.h"
+#include "core/object/KxDeleteWatch.h"
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxObject.h"
 #include "core/serial/KxObjectBinaryForm.h"
@@ -95,6 +96,7 @@ KxObject* KxObjectSerializer::readForm(KxBoundedReader& in, u16 type, KxObject* 
     }
     mCapacity = static_cast<s32>(objectCount);
     KxObject* result = nullptr;
+    const KxDeleteWatch watch(onDelete, this);
     if (beginObjectTable()) {
         resetTextPairs();
         result = readObject(in, root, expected, 0);
@@ -222,6 +224,9 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
     if (index >= static_cast<u32>(mCapacity) || tagClass(tag) >= mClassCount) {
         return nullptr;
     }
+    if (wasDeleted(static_cast<s32>(index))) {
+        return nullptr;
+    }
     const ClassEntry& entry = *mpClasses[tagClass(tag)];
     KxDTI* record = entry.mpRecord;
     KxObject* existing = objectAt(static_cast<s32>(index));
@@ -236,8 +241,8 @@ KxObject* KxObjectSerializer::takeObject(u32 tag, KxObject* given, const KxDTI* 
         object = record->newInstance();
         if (object != nullptr && mpMadeHook != nullptr) mpMadeHook(mpMadeContext, object);
     }
-    if (object != nullptr) {
-        setObjectAt(static_cast<s32>(index), object);
+    if (object != nullptr && setObjectAt(static_cast<s32>(index), object) && object == given) {
+        mpObjects[index].mWord |= ENTRY_GIVEN;
     }
     return object;
 }

@@ -2,6 +2,7 @@
 // element per property, objects referenced more than once named by their
 // object-table index ("id") and expanded at their first occurrence only.
 #include "core/text/KxNumberText.h"
+#include "core/object/KxDeleteWatch.h"
 #include "core/object/KxObject.h"
 #include "core/serial/KxObjectSerializer.h"
 #include "core/property/KxProperty.h"
@@ -153,6 +154,7 @@ KxObject* KxObjectSerializer::readXml(KxStream* stream, const char* /*documentNa
     if (stream == nullptr || !stream->canRead() || !beginObjectTable()) {
         return nullptr;
     }
+    const KxDeleteWatch watch(onDelete, this);
     KxXmlReader reader(stream, raw ? KxXmlReader::KX_XML_READ_BYTES : KxXmlReader::KX_XML_READ_SJIS);
     KxXmlObjectHandler handler(*this, root, mode, expected);
     if (stream->canSeek() && stream->getSize() > stream->tell()) {

@@ -62,6 +62,10 @@ void forgetHeld(KxObject& object, u32 depth) {
 
 void recordMade(void* context, KxObject* made) { static_cast<cMadeObjects*>(context)->add(made); }
 
+bool takeOverDeleted(void* context, KxObject* deleted) {
+    return static_cast<cMadeObjects*>(context)->takeOver(deleted);
+}
+
 }  // namespace
 
 void cMadeObjects::add(KxObject* object) {
@@ -131,6 +135,7 @@ bool readGraph(KxStream& stream, KxObject& root, cMadeObjects& made) {
     KxObjectSerializer serializer;
     serializer.init(KxObjectSerializer::DEFAULT_CAPACITY);
     serializer.setMadeHook(recordMade, &made);
+    serializer.setTakeOverHook(takeOverDeleted);
     return serializer.readBinary(&stream, 0, &root) != nullptr;
 }
 

@@ -31,6 +31,11 @@ public:
     // object pointers (add-ons, whose ownership of such objects is unknown).
     bool reachLeaf(KxObject* object);
     void add(KxObject* object);
+    // True for an object the read made: a setter that deletes it during the
+    // read (an owning array the file shrinks) leaves it here instead, to be
+    // kept if still reached or deleted by discard. Deleting it there and
+    // then would run destructors over a graph not yet checked.
+    bool takeOver(const KxObject* object) const { return mMade.count(object) != 0; }
     const std::vector<KxObject*>& objects() const { return mObjects; }
     // Deletes every made object not reached, each after it forgot what it
     // holds; for a `refused` graph the root forgets what it holds and every

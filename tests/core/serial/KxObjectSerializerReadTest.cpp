@@ -82,6 +82,32 @@ TEST_F(ObjectSerializerRead, ReferencesMakeOrShareTheirObject) {
     EXPECT_EQ(9u, read->mpNext->mValue);
 }
 
+// A setter that deletes an object the read made leaves no reference to it:
+// a later field naming that object reads none. One that deletes the root
+// it was given deletes nothing.
+TEST_F(ObjectSerializerRead, AnObjectASetterDeletedIsReferencedAsNone) {
+    cSerDropping root;
+    cSerLeaf child;
+    root.mpChild = &child;
+    root.mpAgain = &child;
+    const SerWritten file = serWrite(&root);
+    ASSERT_TRUE(file.ok);
+    cSerDropping* read = as<cSerDropping>(serRead(file.bytes));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(nullptr, read->mpChild);
+    EXPECT_EQ(nullptr, read->mpAgain);
+    EXPECT_EQ(1u, trackedObjectCount());
+
+    // The root the read was given is not the setter's to delete: it
+    // outlives the read.
+    root.mpChild = &root;
+    root.mpAgain = nullptr;
+    cSerDropping given;
+    ASSERT_EQ(&given, serRead(serWrite(&root).bytes, &given));
+    EXPECT_EQ(nullptr, given.mpChild);
+    EXPECT_EQ(1u, trackedObjectCount());
+}
+
 TEST_F(ObjectSerializerRead, BadHeadersGiveNullAndCreateNothing) {
     cSerNode root;
     const std::string good = serWrite(&root).bytes;

@@ -17,6 +17,7 @@ SER_DEFINE_CLASS(cSerVersioned, KxObject, 0);
 SER_DEFINE_CLASS(cSerAccessors, KxObject, 0);
 SER_DEFINE_CLASS(cSerFields, KxObject, 0);
 SER_DEFINE_CLASS(cSerCustom, KxObject, 0);
+SER_DEFINE_CLASS(cSerDropping, KxObject, 0);
 
 u32 trackedObjectCount() { return static_cast<u32>(trackedObjects().size()); }
 
@@ -93,6 +94,19 @@ void cSerAccessors::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&C::getOsc, &C::setOsc>(this, "Osc", KX_PROP_TYPE_OSCILLATOR));
     list.add(KxProperty::accessor<&C::getLabel, &C::setLabel>(this, "Label", KX_PROP_TYPE_STRING));
     list.add(KxProperty::accessor<&C::getChild, &C::setChild>(this, "Child", KX_PROP_TYPE_CLASSREF));
+}
+
+void cSerDropping::setDrop(u32 drop) {
+    if (drop == 0) return;
+    kxDelete(mpChild);
+    mpChild = nullptr;
+}
+
+void cSerDropping::buildPropertyList(KxPropertyList& list) {
+    using C = cSerDropping;
+    list.add(KxProperty::field(this, "child", KX_PROP_TYPE_CLASSREF, &mpChild));
+    list.add(KxProperty::accessor<&C::getDrop, &C::setDrop>(this, "drop", KX_PROP_TYPE_U32));
+    list.add(KxProperty::field(this, "again", KX_PROP_TYPE_CLASSREF, &mpAgain));
 }
 
 void cSerFields::buildPropertyList(KxPropertyList& list) {

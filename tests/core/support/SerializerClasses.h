@@ -149,6 +149,18 @@ public:
     KxObject* mpChild = nullptr;
 };
 
+// Its "drop" setter deletes the child the read has just made, as an owning
+// container that a file shrinks; "again" then names the deleted child.
+class cSerDropping : public cSerTracked {
+    KX_DECLARE_CLASS(cSerDropping)
+public:
+    void buildPropertyList(KxPropertyList& list) override;
+    u32 getDrop() const { return 1; }
+    void setDrop(u32 drop);
+    KxObject* mpChild = nullptr;  // "child", classref
+    KxObject* mpAgain = nullptr;  // "again", classref
+};
+
 // Fields of the fixed-size types and of the odd ones.
 class cSerFields : public cSerTracked {
     KX_DECLARE_CLASS(cSerFields)

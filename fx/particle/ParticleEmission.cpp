@@ -160,6 +160,11 @@ void cParticleGenerator::startTypeBlock() {
     mFlags2 = (mFlags2 & ~0x0FFF0000u) | 4u << 16 | 6u << 20 | 6u << 24;
 }
 
+void cParticleGenerator::applyAxisWord(u32 word) {
+    mFlags2 = (mFlags2 & ~0x0FFF0000u) | (word >> 4 & 0xFu) << 16 | (word & 0xFu) << 20 | (word >> 8 & 0xFu) << 24;
+    if ((word >> 8 & 0xFu) != 6) mNodeFlagTemplate |= NODE_DIRECTION_AXIS;
+}
+
 // ---- Emission ----
 
 bool cParticleGenerator::emitStep() {

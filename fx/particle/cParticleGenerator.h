@@ -293,6 +293,9 @@ public:
     static constexpr u32 NODE_SCROLL_U_CURVE = 1u << 29;
     static constexpr u32 NODE_SCROLL_V_CURVE = 1u << 30;
     static constexpr u32 NODE_MIRRORED = 0x4000;
+    // Node flag from the template: the direction axis type is not the
+    // default (6), so particle directions follow that axis.
+    static constexpr u16 NODE_DIRECTION_AXIS = 1u << 14;
     // Node frame flag (mFlags) that stops the pattern.
     static constexpr u32 NODE_STOPS_PATTERN = 1u << 2;
     // Node mFlags2 bit the emit step sets from mNodeFlag13 every frame.
@@ -605,6 +608,11 @@ public:
     // root. Answers the point count (the strand count of multi-strand chains).
     u32 updateParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
                             const KxVector3& direction, u32 nodeFlags, u32 recordBytes);
+
+    // The draw state's plane axis (bits 0-3), rotation order (4-7) and
+    // direction axis type (8-11) from a kind word; an axis type other than
+    // 6 sets NODE_DIRECTION_AXIS in the node flag template.
+    void applyAxisWord(u32 word);
 
     // ---- Spline tessellation and trail cut ----
     // r points into every segment of the n points (16 bytes apart) by the

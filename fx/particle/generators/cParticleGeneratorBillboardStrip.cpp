@@ -85,10 +85,7 @@ void cParticleGeneratorBillboardStrip::start() {
     cParticleGenerator::start();
     const u32 type = mDrawParam.u8At(kStripKindType);
     const u32 at = type == 1 ? kStripKindStateWord1 : type == 4 || type == 6 ? kStripKindStateWord46 : 0;
-    if (at != 0) {
-        const u32 w = mDrawParam.u32At(at);
-        mFlags2 = (mFlags2 & ~0x0FFF0000u) | (w >> 4 & 0xFu) << 16 | (w & 0xFu) << 20 | (w >> 8 & 0xFu) << 24;
-    }
+    if (at != 0) applyAxisWord(mDrawParam.u32At(at));
     const bool fade = (mDrawParam.u32At(0) & 1u) != 0;
     mDrawType = u8(fade ? BILLBOARD_DRAW_STRIPS_FADED : BILLBOARD_DRAW_STRIPS);
     startColorsAndLight(false);

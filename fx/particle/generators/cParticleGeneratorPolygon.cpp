@@ -98,8 +98,7 @@ bool cParticleGeneratorPolygon::bindListEntry(uEffect* owner, u32 index, u16 gen
 }
 
 void cParticleGeneratorPolygon::startPolygon() {
-    const u32 mode = mDrawParam.u32At(POLYGON_KIND_MODE);
-    mFlags2 = (mFlags2 & ~0x0FFF0000u) | (mode >> 4 & 0xFu) << 16 | (mode & 0xFu) << 20 | (mode >> 8 & 0xFu) << 24;
+    applyAxisWord(mDrawParam.u32At(POLYGON_KIND_MODE));
     mFlags4 = (mFlags4 & ~0xFFu) | mDrawParam.u8At(kPolygonKindColorMode);
     mColorA1 = mDrawParam.u32At(kPolygonKindColorPair);
     mColorB1 = mDrawParam.u32At(kPolygonKindColorPair + 4);

@@ -232,6 +232,23 @@ TEST_F(PolygonPictureTest, TheFactoryMakesTheClassOfTheTypeAndVariant) {
     }
 }
 
+// A mode word whose direction axis type is 6 leaves the node flag of the
+// direction axis alone; any other type sets it, and every live particle
+// takes it with its update.
+TEST_F(PolygonPictureTest, ADirectionAxisOtherThanSixMarksEveryParticle) {
+    for (const u32 axis : {6u, 0u, 2u, 9u}) {
+        PolygonCase polygon;
+        polygon.mode = 4 | axis << 8;
+        play(polygon);
+        if (HasFatalFailure()) return;
+        const bool marked = axis != 6;
+        EXPECT_EQ((mpGenerator->mNodeFlagTemplate & cParticleGenerator::NODE_DIRECTION_AXIS) != 0, marked) << axis;
+        EXPECT_EQ(mpGenerator->mFlags2 >> 24 & 0xFu, axis);
+        mpEffect->update();
+        EXPECT_EQ((mpGenerator->getLiveHead()->mFlags & cParticleGenerator::NODE_DIRECTION_AXIS) != 0, marked) << axis;
+    }
+}
+
 TEST_F(PolygonPictureTest, TheAdhesionStateAtBirthFollowsTheTurnAndTheFlag) {
     play({});
     if (HasFatalFailure()) return;

@@ -59,6 +59,7 @@ TEST(uGeometry2ColliderThreads, ContactsLandInTheArraysOfTheirThreadSlots) {
     SbcOwned<sCollision> collision(sCollision::create());
     ColliderRig rig(geo2({{vec(0, 0, 0), 1.0f}}));
     rig.collider->mFlgForceRegistActive = true;
+    rig.collider->mDefaultType = 1;
     collision->preUpdate();
     rig.collider->move();
     ContactRun run;

@@ -202,3 +202,49 @@ TEST(uGeometry2Collider, TheContactAndEditorViewsOfItsRecords) {
     list["pos(Y)       "].setF32(2.5f);
     EXPECT_EQ(contact->mPos.y, 2.5f);
 }
+
+namespace {
+
+struct OwnerLog : public KxObject {
+    u32 calls = 0;
+    u32 kind = 0;
+    u32 first = 0;
+};
+
+void ownerHeard(KxObject* owner, sCollision::Node*, u32 kind, nCollision::cCollisionNodeObject*, KxContact*, u32 first,
+                u32) {
+    auto& log = *static_cast<OwnerLog*>(owner);
+    ++log.calls;
+    log.kind = kind;
+    log.first = first;
+}
+
+}  // namespace
+
+TEST(uGeometry2Collider, TheEndOfAPassGoesToTheOwnerAndOtherKindsAreIgnored) {
+    SbcOwned<sCollision> collision(sCollision::create());
+    ColliderRig rig(geo2({{vec(0, 0, 0), 1.0f}}));
+    rig.collider->mFlgForceRegistActive = true;
+    rig.collider->mDefaultType = 1;
+    collision->preUpdate();
+    rig.collider->move();
+    OwnerLog log;
+    uGeometry2Collider& collider = *rig.collider;
+    for (u32 kind : {3u, 2u, 4u, 1u}) {
+        uGeometry2Collider::contactCallback(&collider, kind, &rig.node(), nullptr, nullptr, 0, 0, 7, 8, false);
+    }
+    EXPECT_EQ(log.calls, 0u) << "no owner, no callback";
+    collider.mpOwner = &log;
+    collider.setOwnerCallback(&ownerHeard);
+    for (u32 kind : {3u, 2u, 4u, 1u}) {
+        uGeometry2Collider::contactCallback(&collider, kind, &rig.node(), nullptr, nullptr, 0, 0, 7, 8, false);
+    }
+    EXPECT_EQ(log.calls, 1u);
+    EXPECT_EQ(log.kind, 3u);
+    EXPECT_EQ(log.first, 7u);
+    for (u32 slot = 0; slot < uGeometry2Collider::THREAD_SLOTS; ++slot) {
+        EXPECT_EQ(collider.getHits(0, slot)->getLength(), 0u) << "only kind 0 records contacts";
+    }
+    collider.mpOwner = nullptr;
+    collision->update();
+}

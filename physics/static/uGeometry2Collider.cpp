@@ -11,7 +11,8 @@
 
 KX_DEFINE_CLASS(uGeometry2Collider, uGeometry2Base, 0);
 KX_DEFINE_CLASS(uGeometry2Collider::cContactInfo, KxObject, 0);
-KX_DEFINE_CLASS(uGeometry2Collider::cNodeGeometryInfo, cUnit, 0);
+// Built on the unit base, recorded under KxObject as the class tree has it.
+KX_DEFINE_CLASS(uGeometry2Collider::cNodeGeometryInfo, KxObject, 0);
 KX_DEFINE_CLASS(uGeometry2Collider::cHitTable, KxObject, 0);
 
 namespace {

@@ -5,7 +5,9 @@
 # loader with its decompression threads, the sound system, the save layer, the
 # collider's filing and pairing on job threads, collision meshes queried on
 # several slots, skinned collision units skinning and refitting on the
-# workers, scroll-collision units moved on parallel workers, the collision manager's
+# workers, scroll-collision units moved on parallel workers, geometry colliders
+# hearing contacts on every thread slot and geometry groups moving their units
+# on the delay threads, the collision manager's
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, the physics thread and its workers taking turns with the game
@@ -73,6 +75,7 @@ kx_tsan_tests(collision_tsan physics physics/collision/sCollisionColliderThreads
               physics/collision/sCollisionQueryThreadsTest.cpp physics/static/rCollisionThreadsTest.cpp
               physics/static/uDynamicSbcThreadsTest.cpp physics/static/uScrollCollisionSbcWorkersTest.cpp
               physics/static/sCollisionSegmentQueryThreadsTest.cpp
+              physics/static/uGeometry2ColliderThreadsTest.cpp physics/static/uGeometry2GroupThreadsTest.cpp
               app/support/TestedMain.cpp)
 # The tools stop early in this build, so the block and mesh writers come as sources.
 target_sources(collision_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp

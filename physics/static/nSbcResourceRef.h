@@ -1,12 +1,12 @@
 #pragma once
-// The references static bodies and register requests hold on collision
-// resources, taken and given back through the resource manager (nothing
-// happens while there is none).
-class rCollision;
+// The references that static bodies, register requests and geometry units
+// hold on their resources, taken and given back through the resource
+// manager (nothing happens while there is none).
+class cResource;
 
 namespace nSbcResource {
 
-void hold(rCollision* resource);
-void drop(rCollision* resource);
+void hold(cResource* resource);
+void drop(cResource* resource);
 
 }  // namespace nSbcResource

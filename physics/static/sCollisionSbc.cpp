@@ -17,12 +17,12 @@ KX_DEFINE_CLASS(sCollision::Sbc::Parts, KxObject, 0);
 
 namespace nSbcResource {
 
-void hold(rCollision* resource) {
+void hold(cResource* resource) {
     sResource* manager = sResource::getInstance();
     if (resource != nullptr && manager != nullptr) manager->addRef(resource);
 }
 
-void drop(rCollision* resource) {
+void drop(cResource* resource) {
     sResource* manager = sResource::getInstance();
     if (resource != nullptr && manager != nullptr) manager->release(resource);
 }

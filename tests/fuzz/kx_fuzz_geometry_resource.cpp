@@ -2,7 +2,8 @@
 // "geo3", "geog"; any other magic must be refused by all three). A resource
 // that loads has one node updated on a two-joint model (every entry's world
 // copy of its own shape's class), is saved, and loads again with the same
-// counts. With KX_FUZZ_WRITE_SEEDS set the target writes its seeds, made by
+// counts. A geo2 or geog that loads also drives the geometry units and their
+// colliders, which read the parameters among its add-ons. With KX_FUZZ_WRITE_SEEDS set the target writes its seeds, made by
 // the resources' own save, and exits.
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,10 @@
 #include "physics/static/rGeometry2.h"
 #include "physics/static/rGeometry2Group.h"
 #include "physics/static/rGeometry3.h"
+#include "physics/static/cColliderParam.h"
+#include "physics/static/nScrGeometryParam.h"
+#include "physics/static/uGeometry2Collider.h"
+#include "physics/static/uGeometry2Group.h"
 
 namespace {
 
@@ -71,6 +76,43 @@ void driveNode(rGeometry2::cGeometryArray* node) {
     node->setAttachModel(nullptr);
 }
 
+// A geometry unit on the model over the resource, with a collider on it:
+// every node entry points at the unit's world copy.
+void driveUnits(rGeometry2* resource) {
+    uGeometry2* unit = uGeometry2::construct(uGeometry2::allocate());
+    uGeometry2Collider* collider = kxNew<uGeometry2Collider>();
+    if (unit == nullptr || collider == nullptr) abort();
+    unit->setOwner(gUnit);
+    unit->setResource(resource);
+    collider->setAttachGeometry(unit);
+    unit->move();
+    collider->move();
+    sCollision::Node& node = collider->getColliderNode();
+    if (node.getGeometryNum() != unit->getGeometryCount()) abort();
+    for (u32 i = 0; i < node.getGeometryNum(); ++i) {
+        if (node.getGeometry(i) != unit->getWorldGeometry(i)) abort();
+    }
+    collider->isRegistActive();
+    unit->addPosition({1.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f});
+    kxDelete(collider);
+    kxDelete(unit);
+}
+
+void driveGroup(rGeometry2Group* resource) {
+    uGeometry2Group* group = uGeometry2Group::construct(uGeometry2Group::allocate());
+    uGeometry2GroupCollider* colliders = kxNew<uGeometry2GroupCollider>();
+    if (group == nullptr || colliders == nullptr) abort();
+    group->setOwner(gUnit);
+    group->setResource(resource);
+    if (group->getUnitCount() != resource->getGeometryCount()) abort();
+    colliders->setGeometryGroupUnit(group);
+    group->move();
+    colliders->move();
+    if (colliders->getColliderCount() != group->getUnitCount()) abort();
+    kxDelete(colliders);
+    kxDelete(group);
+}
+
 template <class R>
 R* reloaded(R& resource) {
     const std::vector<uint8_t> bytes = saveOf(resource);
@@ -83,6 +125,7 @@ void fuzzGeo2(const uint8_t* data, size_t size) {
     rGeometry2* resource = kxNew<rGeometry2>();
     if (loadOf(*resource, data, size) && resource->getGeometryArray() != nullptr) {
         driveNode(resource->getGeometryArray());
+        driveUnits(resource);
         rGeometry2* again = reloaded(*resource);
         if (again->getGeometryCount() != resource->getGeometryCount()) abort();
         kxDelete(again);
@@ -114,6 +157,7 @@ void fuzzGeog(const uint8_t* data, size_t size) {
             if (member != nullptr && !member->hasParentResource()) abort();
         }
         if (rGeometry2* first = resource->getGeometry(0)) driveNode(first->getGeometryArray());
+        driveGroup(resource);
         rGeometry2Group* again = reloaded(*resource);
         if (again->getGeometryCount() != resource->getGeometryCount()) abort();
         kxDelete(again);
@@ -144,6 +188,12 @@ rGeometry2* seedGeo2(u32 shapes) {
         entry->mJointNo1 = 1;
     }
     node->getEntry(0)->setAddonObject(kxNew<nCollision::cMotionSequenceSupport>());
+    if (shapes > 1) node->getEntry(1)->setAddonObject(kxNew<cColliderGeometryParam>());
+    if (shapes > 2) node->getEntry(2)->setAddonObject(kxNew<nCollision::cScrGeometryParam>());
+    auto* param = kxNew<cColliderNodeParam>();
+    param->mFlgUsePush = true;
+    param->mGroup = 5;
+    node->setAddonObject(param);
     node->mFlgEnableSequence = true;
     node->mTargetSequenceBitIndex = 2;
     return resource;

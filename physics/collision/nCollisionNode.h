@@ -11,6 +11,8 @@
 // share a bit), the step's motion and a user value or object; its entries
 // are cGeometryExpansion. Its pair test is in nCollisionNodeCheck.cpp.
 // cCollisionNodeGroup lists nearby nodes (not owned) with the area they cover.
+#include <atomic>
+
 #include "geometry/util/KxCollisionArray.h"
 #include "physics/collision/nCollisionGeometry.h"
 
@@ -176,7 +178,13 @@ public:
     KxObject* mpUserDataPtr = nullptr;
     bool mAutoDelete = false;
 
+    // True for the first caller with this preparation stamp: a node filed
+    // in several groups' lists is set up and boxed once a batch, by one
+    // worker, while the lists are prepared in parallel.
+    bool claimPreparation(u32 stamp) { return mPreparedStamp.exchange(stamp, std::memory_order_relaxed) != stamp; }
+
 private:
+    std::atomic<u32> mPreparedStamp{0};
     bool ownsUserDataPtr() const { return mAutoDelete || mLoadedUserDataPtr; }
     void deleteOwnedUserDataPtr();
     void setUserFields(u32 index, u32 attribute, u32 userId, KxObject* userPtr, bool autoDelete);

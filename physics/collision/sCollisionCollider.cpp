@@ -124,6 +124,7 @@ sCollision::ActiveNodeInfo* sCollision::NodeList::takeActive(u32 slot) {
 void sCollision::NodeList::updatePassiveSlot(u32 slot) {
     for (u32 i = 0; i < mPassive[slot].getLength(); ++i) {
         cCollisionNodeObject* node = nodeAt(mPassive[slot], i);
+        if (!node->claimPreparation(mPassiveStamp)) continue;
         node->setup();
         node->calcBoundingAABB();
     }
@@ -132,6 +133,7 @@ void sCollision::NodeList::updatePassiveSlot(u32 slot) {
 void sCollision::NodeList::updateActiveSlot(u32 slot) {
     for (u32 i = 0; i < mActive[slot].getLength(); ++i) {
         cCollisionNodeObject* node = infoAt(mActive[slot], i)->mpNode;
+        if (!node->claimPreparation(mActiveStamp)) continue;
         const bool fresh = node->checkSetup(false);  // true while not yet set up
         node->setup();
         if (fresh) node->calcBoundingAABB();
@@ -418,12 +420,26 @@ void activeSlotJob(void* list, u32 slot, u32) { static_cast<sCollision::NodeList
 
 }  // namespace
 
+u32 sCollision::Collider::nextPrepareStamp() {
+    if (++mPrepareStamp == 0) ++mPrepareStamp;  // 0 is a node's "never"
+    return mPrepareStamp;
+}
+
 void sCollision::Collider::prepare() {
     sMain* main = mParallelPrepare ? sMain::getInstance() : nullptr;
     auto enabled = [this](u32 g) -> NodeList* {
         NodeList* list = getNodeList(g, mPass);
         return list != nullptr && list->mEnable ? list : nullptr;
     };
+    // A node in several groups' lists is prepared once a batch.
+    const u32 passiveStamp = nextPrepareStamp();
+    const u32 activeStamp = nextPrepareStamp();
+    for (u32 g = 0; g < getGroupNum(); ++g) {
+        if (NodeList* list = enabled(g)) {
+            list->mPassiveStamp = passiveStamp;
+            list->mActiveStamp = activeStamp;
+        }
+    }
     if (main == nullptr) {
         for (u32 g = 0; g < getGroupNum(); ++g) {
             NodeList* list = enabled(g);
@@ -435,9 +451,9 @@ void sCollision::Collider::prepare() {
         }
         return;
     }
-    // Batches that never touch one node twice at once: the passive nodes'
-    // set-up and boxes, then the active ones', then the clusters, which
-    // read the boxes, on this thread.
+    // Two batches, each node claimed by one worker: the passive nodes' set-up
+    // and boxes, then the active ones', then the clusters, which read the
+    // boxes, on this thread.
     for (auto job : {passiveSlotJob, activeSlotJob}) {
         for (u32 g = 0; g < getGroupNum(); ++g) {
             if (NodeList* list = enabled(g)) {

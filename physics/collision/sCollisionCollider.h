@@ -98,6 +98,9 @@ public:
     u32 getCellNum() const { return mCells.getLength(); }
 
     bool mEnable = true;
+    // The preparation stamps of this frame's two batches (passive, active).
+    u32 mPassiveStamp = 0;
+    u32 mActiveStamp = 0;
     u32 mIndex = 0;
     bool mUseTree = false;
     bool mBuildTree = false;
@@ -170,9 +173,11 @@ private:
     void forAllLists(u32 groupMask, Fn fn) const;
     NodeList* listForFiling(u32 group);
     void prepare();
+    u32 nextPrepareStamp();
 
     KxArray mNodeListArrays;
     u32 mPass = 0;
+    u32 mPrepareStamp = 0;
     u32 mNodeListNum = 2;
     u32 mPassiveCapacity = 0;
     u32 mActiveCapacity = 0;

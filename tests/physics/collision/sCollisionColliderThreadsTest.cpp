@@ -1,14 +1,18 @@
 // Filing from several threads at once, each into its own thread slot, then
-// one pairing on this thread: the same pairs as filing from one thread.
-// Runs in the ThreadSanitizer build too.
+// one pairing on this thread: the same pairs as filing from one thread; and
+// nodes filed in two groups prepared by the main system's workers. Runs in
+// the ThreadSanitizer build too.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 #include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/support/FakeMachine.h"
+#include "app/support/TestedMain.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "geometry/tree/cDynamicBVHCollision.h"
 #include "physics/collision/nCollisionThreadSlot.h"
@@ -33,6 +37,12 @@ struct Spheres {
         for (KxGeomSphere* shape : shapes) delete shape;
     }
 };
+
+struct SetupCounter : KxObject {
+    std::atomic<u32> mCalls{0};
+};
+
+void countSetup(KxObject* owner) { ++static_cast<SetupCounter*>(owner)->mCalls; }
 
 }  // namespace
 
@@ -80,4 +90,39 @@ TEST(sCollisionColliderThreads, FilingFromManyThreadsPairsAsFromOne) {
     collider.update();
     EXPECT_EQ(collider.getNodeList(0, 0)->getPassiveNum(), THREADS * PER_THREAD);
     EXPECT_EQ(together, alone);
+}
+
+// Every node filed active and passive in both groups: the parallel
+// preparation sets each up once a frame, on one worker.
+TEST(sCollisionColliderThreads, ANodeInTwoGroupsIsPreparedOnceAFrame) {
+    constexpr u32 NODES = 48;
+    constexpr u32 FRAMES = 3;
+    FakeMachine machine(8);
+    TestedMainPtr main = makeTestedMain();
+    main->setJobThreadNum(4);
+    main->update();
+    Spheres scene;
+    SetupCounter counters[NODES];
+    for (u32 i = 0; i < NODES; ++i) {
+        scene.shapes.push_back(kxNew<KxGeomSphere>());
+        scene.shapes.back()->mSphere = {{f32(i % 8) * 1.5f, f32(i / 8) * 1.5f, 0.0f}, 1.0f};
+        scene.nodes.push_back(sCollision::Node::create(scene.shapes.back()));
+        scene.nodes.back()->mpOwner = &counters[i];
+        scene.nodes.back()->mpSetupFunc = countSetup;
+    }
+    cDynamicBVHCollision::createTraverseWork();
+    sCollision::Collider collider;
+    collider.init(2);
+    collider.setParallel(true, false);
+    Pairs pairs;
+    for (u32 frame = 0; frame < FRAMES; ++frame) {
+        collider.beginFrame();
+        for (sCollision::Node* node : scene.nodes) {
+            collider.registActiveNode(node, 3, &pairs, collectPair, 0, 1);
+            collider.registPassiveNode(node, 3);
+        }
+        collider.update();
+    }
+    EXPECT_FALSE(pairs.empty());
+    for (u32 i = 0; i < NODES; ++i) EXPECT_EQ(counters[i].mCalls.load(), FRAMES) << "node " << i;
 }

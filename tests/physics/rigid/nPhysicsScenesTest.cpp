@@ -151,10 +151,9 @@ TEST(nPhysicsScenes, ABoxStackStandsAndFallsAsleep) {
     }
 }
 
-// Released horizontally, the chain whips: at speed its joints open a few
-// units before the position rows close them, so the anchors are held to a
-// bound well short of a torn chain. Restitution 0 and damping only take
-// energy away, and the chain ends hanging below its pivot.
+// Released horizontally, the chain whips; the position pass after each step
+// closes what the step's turns open at its joints. Restitution 0 and damping
+// only take energy away, and the chain ends hanging below its pivot.
 TEST(nPhysicsScenes, ARagdollChainHoldsItsJointsLosesEnergyAndEndsHanging) {
     constexpr u32 kLinks = 10;
     for (const PhysicsMachine& machine : kPhysicsMachines) {
@@ -168,7 +167,7 @@ TEST(nPhysicsScenes, ARagdollChainHoldsItsJointsLosesEnergyAndEndsHanging) {
             if (frame >= 60) widest = std::fmax(widest, chain.widestGap());
             highest = std::fmax(highest, chain.energy());
         }
-        EXPECT_LT(widest, 12.0f) << machine.mThreads;
+        EXPECT_LT(widest, 0.5f) << machine.mThreads;
         EXPECT_LE(highest, 1.02f * start) << machine.mThreads;
         EXPECT_LT(chain.energy(), 0.5f * start) << machine.mThreads;
         for (u32 i = 0; i < kLinks; ++i) EXPECT_LT(scene.state(i).mPosition.y, 0.0f) << i << ", " << machine.mThreads;

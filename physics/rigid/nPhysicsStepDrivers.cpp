@@ -240,13 +240,14 @@ void System::solveConstraints() {
     runParallel(solveJob, w);
 }
 
-// The joints the solver took this step, in order of their bodies' levels,
-// nearest the static world first. Where a joint's levels differ, only the
-// body farther from the world moves, as the solver weights the nearer body
-// by level: one sweep then carries a chain's correction from its anchored
-// end to its free end, where splitting it by mass needs a sweep per link.
-// Serial on the physics thread: a few joints' worth of work, and the same
-// for every worker count.
+// The joints the solver took this step, nearest the static world first by
+// their bodies' levels. Where a joint's levels differ, only the body farther
+// from the world moves, as the solver weights the nearer body by level: one
+// sweep then carries a chain's correction from its anchored end to its free
+// end, where splitting it by mass needs a sweep per link. The solver is done
+// with the joint entry list, so it is put in that order in place (ties by
+// block, so the order is the same for every worker count). Serial on the
+// physics thread: a few joints' worth of work.
 void System::correctJointPositions() {
     if (mTuning.mJointPositionPasses == 0 || mTuning.mSolverIterations == 0) return;
     u32 batches = 0;
@@ -254,21 +255,22 @@ void System::correctJointPositions() {
     u32 count = 0;
     for (u32 batch = 0; batch < batches; ++batch) count += mBatchBuild.mpJointCounts[batch];
     if (count == 0) return;
-    const BatchEntry* entries = mBatchBuild.mpJointEntries;
     const s8* levels = this->levels();
-    u32* order = driverPush<u32>(mArena, count, 16);
-    for (u32 i = 0; i < count; ++i) {
-        const BatchEntry& entry = entries[i];
-        s32 level = levels[entry.mBodyA];
-        if (entry.mBodyB < mParam.mBodyMax) level = std::min(level, s32(levels[entry.mBodyB]));
-        order[i] = (u32(level + 128) << 24) | i;
-    }
-    std::sort(order, order + count);
+    const u32 world = mParam.mBodyMax;
+    auto nearest = [levels, world](const BatchEntry& entry) {
+        const s32 level = levels[entry.mBodyA];
+        return entry.mBodyB < world ? std::min(level, s32(levels[entry.mBodyB])) : level;
+    };
+    BatchEntry* entries = mBatchBuild.mpJointEntries;
+    std::sort(entries, entries + count, [&nearest](const BatchEntry& x, const BatchEntry& y) {
+        const s32 levelX = nearest(x), levelY = nearest(y);
+        return levelX != levelY ? levelX < levelY : x.mRowBlock < y.mRowBlock;
+    });
     for (u32 pass = 0; pass < mTuning.mJointPositionPasses; ++pass) {
         for (u32 k = 0; k < count; ++k) {
-            const BatchEntry& entry = entries[order[k] & 0xFFFFFF];
+            const BatchEntry& entry = entries[k];
             u32 held = 0;
-            if (entry.mBodyB < mParam.mBodyMax) {
+            if (entry.mBodyB < world) {
                 const s8 levelA = levels[entry.mBodyA], levelB = levels[entry.mBodyB];
                 held = levelA < levelB ? 2 : levelB < levelA ? 1 : 0;
             }
@@ -276,7 +278,6 @@ void System::correctJointPositions() {
                                  mpSolverBodies[entry.mBodyB], held);
         }
     }
-    mArena.pop();
 }
 
 void System::integrateBodies() {

@@ -141,6 +141,47 @@ void solveJointRows(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB
     }
 }
 
+// The separation change of the anchors per unit impulse x: each moving side
+// pushed by its mass and turned by its inertia.
+KxVector4 anchorResponse(const JointRows& block, bool movesA, bool movesB, const KxVector4& x) {
+    using namespace nJointMath;
+    KxVector4 response = vec(0.0f, 0.0f, 0.0f);
+    if (movesA) {
+        const KxVector4 turn = cross3(mulRows(block.mInvInertiaA, cross3(block.mOffsetA, x)), block.mOffsetA);
+        response = add3(scale3(x, block.mInvInertiaA[0].w), turn);
+    }
+    if (movesB) {
+        const KxVector4 turn = cross3(mulRows(block.mInvInertiaB, cross3(block.mOffsetB, x)), block.mOffsetB);
+        response = add3(response, add3(scale3(x, block.mInvInertiaB[0].w), turn));
+    }
+    return response;
+}
+
+// Solves K p = c by the 3 x 3 inverse; a singular K gives false.
+bool solveAnchorImpulse(const JointRows& block, bool movesA, bool movesB, const KxVector4& c, KxVector4& p) {
+    using namespace nJointMath;
+    const KxVector4 k0 = anchorResponse(block, movesA, movesB, vec(1.0f, 0.0f, 0.0f));
+    const KxVector4 k1 = anchorResponse(block, movesA, movesB, vec(0.0f, 1.0f, 0.0f));
+    const KxVector4 k2 = anchorResponse(block, movesA, movesB, vec(0.0f, 0.0f, 1.0f));
+    const KxVector4 c12 = cross3(k1, k2), c20 = cross3(k2, k0), c01 = cross3(k0, k1);
+    const f32 det = dot3(k0, c12);
+    if (!(std::fabs(det) > 1.0e-30f) || !std::isfinite(det)) return false;
+    // With K's columns k0-k2, the rows of its inverse are their cross products.
+    p = scale3(vec(dot3(c12, c), dot3(c20, c), dot3(c01, c)), 1.0f / det);
+    return finite3(p);
+}
+
+// Moves and turns a body by a position impulse, as integration would by a velocity.
+void shiftJointBody(SolverBody& body, const KxVector4& linear, const KxVector4& angular) {
+    using namespace nJointMath;
+    const KxVector4 at = add3(body.mPosition, linear);
+    body.mPosition = {at.x, at.y, at.z, body.mPosition.w};
+    const KxVector4 half = scale3(angular, 0.5f);
+    const KxVector4 q = quatMul({half.x, half.y, half.z, 1.0f}, body.mOrientation);
+    const f32 r = reciprocalSqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    body.mOrientation = {q.x * r, q.y * r, q.z * r, q.w * r};
+}
+
 constexpr JointFamilyKind kJointPointFamily = JointFamilyKind::point;
 constexpr JointFamilyKind kJointAngularFamily = JointFamilyKind::angular;
 
@@ -207,6 +248,25 @@ void solveJointAngularFixedB(JointRows& block, VelocityDelta& slotA, VelocityDel
 }
 void solveJointAngularFixedA(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param) {
     solveJointRows<kJointAngularFamily, false, true>(block, slotA, slotB, param);
+}
+
+void correctJointPosition(JointRows& block, SolverBody& a, SolverBody& b, u32 held) {
+    using namespace nJointMath;
+    if (block.kind() != 0 || block.rowCount() == 0) return;
+    const u32 still = (block.kernelIndex() | held) & 3;
+    const bool movesA = (still & 2) == 0, movesB = (still & 1) == 0;
+    if (!movesA && !movesB) return;
+    const KxVector4 rA = rotate(a.mOrientation, block.mJointParam0);
+    const KxVector4 rB = rotate(b.mOrientation, block.mJointParam1);
+    const KxVector4 gap = sub3(add3(a.mPosition, rA), add3(b.mPosition, rB));
+    block.mOffsetA = rA;
+    block.mOffsetB = rB;
+    KxVector4 p;
+    if (!finite3(gap) || !solveAnchorImpulse(block, movesA, movesB, scale3(gap, -1.0f), p)) return;
+    if (movesA) shiftJointBody(a, scale3(p, block.mInvInertiaA[0].w), mulRows(block.mInvInertiaA, cross3(rA, p)));
+    if (movesB) {
+        shiftJointBody(b, scale3(p, -block.mInvInertiaB[0].w), scale3(mulRows(block.mInvInertiaB, cross3(rB, p)), -1.0f));
+    }
 }
 
 void installJointKernels() {

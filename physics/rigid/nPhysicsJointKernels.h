@@ -34,6 +34,15 @@ void solveJointAngular(JointRows& block, VelocityDelta& slotA, VelocityDelta& sl
 void solveJointAngularFixedB(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param);
 void solveJointAngularFixedA(JointRows& block, VelocityDelta& slotA, VelocityDelta& slotB, const SolverParam& param);
 
+// After integration: moves and turns the bodies of a ball-joint block (kind
+// 0, also the point block of the cone-twist and hinge joints) so that its
+// anchors meet, by the masses and inertia its prepare stored. The velocity
+// rows cannot close a gap that the step's rotation opens, and pushing it
+// shut by velocity feeds a chain energy. `held` (bit 1 A, bit 0 B, as the
+// kernel index's fixed bits) keeps a movable side where it is too. Other
+// kinds, blocks without rows and pairs that cannot move are left alone.
+void correctJointPosition(JointRows& block, SolverBody& a, SolverBody& b, u32 held = 0);
+
 // Enters the twelve kernels in the dispatch tables (start-up, before a step).
 void installJointKernels();
 

@@ -2,7 +2,10 @@
 // the interpolation and wake stage of the game thread's frame. Each cuts its
 // items into slices, fills the workers' records, runs its job and joins the
 // results; every temporary comes from the frame arena.
+#include <algorithm>
+
 #include "physics/rigid/nPhysicsBroadPhase.h"
+#include "physics/rigid/nPhysicsJointKernels.h"
 #include "physics/rigid/nPhysicsPairSort.h"
 #include "physics/rigid/nPhysicsStageSlices.h"
 #include "physics/rigid/nPhysicsStaticContacts.h"
@@ -237,6 +240,46 @@ void System::solveConstraints() {
     runParallel(solveJob, w);
 }
 
+// The joints the solver took this step, nearest the static world first by
+// their bodies' levels. Where a joint's levels differ, only the body farther
+// from the world moves, as the solver weights the nearer body by level: one
+// sweep then carries a chain's correction from its anchored end to its free
+// end, where splitting it by mass needs a sweep per link. The solver is done
+// with the joint entry list, so it is put in that order in place (ties by
+// block, so the order is the same for every worker count). Serial on the
+// physics thread: a few joints' worth of work.
+void System::correctJointPositions() {
+    if (mTuning.mJointPositionPasses == 0 || mTuning.mSolverIterations == 0) return;
+    u32 batches = 0;
+    for (u32 group = 0; group < mSolverGroupNum; ++group) batches += mpGroupBatchCounts[group];
+    u32 count = 0;
+    for (u32 batch = 0; batch < batches; ++batch) count += mBatchBuild.mpJointCounts[batch];
+    if (count == 0) return;
+    const s8* levels = this->levels();
+    const u32 world = mParam.mBodyMax;
+    auto nearest = [levels, world](const BatchEntry& entry) {
+        const s32 level = levels[entry.mBodyA];
+        return entry.mBodyB < world ? std::min(level, s32(levels[entry.mBodyB])) : level;
+    };
+    BatchEntry* entries = mBatchBuild.mpJointEntries;
+    std::sort(entries, entries + count, [&nearest](const BatchEntry& x, const BatchEntry& y) {
+        const s32 levelX = nearest(x), levelY = nearest(y);
+        return levelX != levelY ? levelX < levelY : x.mRowBlock < y.mRowBlock;
+    });
+    for (u32 pass = 0; pass < mTuning.mJointPositionPasses; ++pass) {
+        for (u32 k = 0; k < count; ++k) {
+            const BatchEntry& entry = entries[k];
+            u32 held = 0;
+            if (entry.mBodyB < world) {
+                const s8 levelA = levels[entry.mBodyA], levelB = levels[entry.mBodyB];
+                held = levelA < levelB ? 2 : levelB < levelA ? 1 : 0;
+            }
+            correctJointPosition(mpJointRows[entry.mRowBlock], mpSolverBodies[entry.mBodyA],
+                                 mpSolverBodies[entry.mBodyB], held);
+        }
+    }
+}
+
 void System::integrateBodies() {
     const StageChunks chunks = stageChunks(mSweepNum, mWorkersInUse, kDriverSliceMinimum, 4);
     u32 lengths[JOB_THREAD_MAX] = {};
@@ -252,6 +295,7 @@ void System::integrateBodies() {
     }
     recordStage(Stage::integrate, lengths, chunks.mNum);
     runParallel(integrateJob, chunks.mNum);
+    correctJointPositions();
     u32* activity = mIntegrateJobs[0].mActivity;
     if (chunks.mNum == 0) {
         for (u32 j = 0; j < IntegrateJobRecord::ACTIVITY_NUM; ++j) activity[j] = 0;

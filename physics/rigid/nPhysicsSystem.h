@@ -149,6 +149,8 @@ public:
         f32 mMergeDistanceSquared = 3.0f;
         f32 mAllowedPenetration = 0.5f;
         u32 mSolverIterations = 7;
+        // Sweeps of the joint position pass after integration (0: none).
+        u32 mJointPositionPasses = 2;
         f32 mDt = 1.0f / 60.0f;
         f32 mStepsPerSecond = 60.0f;
         f32 mSlowLinearDamping = 1.0f;
@@ -231,6 +233,7 @@ public:
     void buildIslandsAndBatches();
     void solveConstraints();
     void integrateBodies();
+    void correctJointPositions();
     void interpolateBodies();
 
     // Their jobs.

@@ -515,4 +515,46 @@ TEST(nPhysicsJointKernels, KindsWithoutRowsAreDispatchedToNothing) {
     EXPECT_LT(deltas[0].mLinear.x, 0.0f) << "a ball joint reaches its kernels";
 }
 
+// The position pass closes a ball joint's gap by moving and turning the
+// bodies the kernel index and the held bits leave free; a body kept still
+// keeps its pose exactly, and two free unit bodies keep their mean position.
+TEST(nPhysicsJointKernels, ThePositionPassClosesABallJointsGap) {
+    const struct {
+        u32 mKind, mRows, mKernelIndex, mHeld;
+        bool mStillA, mStillB;
+    } cases[] = {
+        {0, 3, 0, 0, false, false}, {0, 3, 1, 0, false, true}, {0, 3, 2, 0, true, false},
+        {0, 3, 0, 1, false, true},  {0, 3, 0, 2, true, false}, {0, 3, 3, 0, true, true},
+        {0, 0, 0, 0, true, true},   {3, 3, 12, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        JointRows block = rowsBlock(c.mKind, c.mRows);
+        block.setKernelIndex(c.mKernelIndex);
+        block.mJointParam0 = {-1.0f, 0.0f, 0.0f, 0.0f};
+        block.mJointParam1 = {1.0f, 0.0f, 0.0f, 0.0f};
+        for (u32 row = 0; row < 3; ++row) block.mInvInertiaA[row] = block.mInvInertiaB[row] = rowsBody().mInvInertia[row];
+        block.mInvInertiaA[0].w = block.mInvInertiaB[0].w = 1.0f;
+        SolverBody a = rowsBody({3.0f, 0.5f, 0.0f, 0.0f});
+        SolverBody b = rowsBody({0.0f, 0.0f, 0.2f, 0.0f}, rowsTurn(kRowsZ, 0.3f));
+        const SolverBody startA = a, startB = b;
+        // The turn is taken to first order: a second sweep closes what it leaves.
+        for (u32 sweep = 0; sweep < 2; ++sweep) correctJointPosition(block, a, b, c.mHeld);
+        const auto moved = [](const SolverBody& now, const SolverBody& start) {
+            return now.mPosition.x != start.mPosition.x || now.mPosition.y != start.mPosition.y ||
+                   now.mPosition.z != start.mPosition.z || now.mOrientation.z != start.mOrientation.z;
+        };
+        const u32 at = u32(&c - cases);
+        EXPECT_EQ(moved(a, startA), !c.mStillA) << at;
+        EXPECT_EQ(moved(b, startB), !c.mStillB) << at;
+        if (c.mStillA && c.mStillB) continue;
+        using namespace nJointMath;
+        const KxVector4 gap = sub3(add3(a.mPosition, rotate(a.mOrientation, block.mJointParam0)),
+                                   add3(b.mPosition, rotate(b.mOrientation, block.mJointParam1)));
+        EXPECT_LT(std::sqrt(dot3(gap, gap)), 1e-3f) << at;
+        if (!c.mStillA && !c.mStillB) {
+            expectNear3(add3(a.mPosition, b.mPosition), add3(startA.mPosition, startB.mPosition), 1e-5f, "mean");
+        }
+    }
+}
+
 }  // namespace nPhysics

@@ -151,27 +151,38 @@ TEST(nPhysicsScenes, ABoxStackStandsAndFallsAsleep) {
     }
 }
 
-// Released horizontally, the chain whips: at speed its joints open a few
-// units before the position rows close them, so the anchors are held to a
-// bound well short of a torn chain. Restitution 0 and damping only take
-// energy away, and the chain ends hanging below its pivot.
+// Released horizontally, the chain whips; the position pass after each step
+// closes what the step's turns open at its joints. Restitution 0 and damping
+// only take energy away, and the chain ends hanging below its pivot. A second
+// run with the same workers repeats the first bit for bit.
 TEST(nPhysicsScenes, ARagdollChainHoldsItsJointsLosesEnergyAndEndsHanging) {
     constexpr u32 kLinks = 10;
     for (const PhysicsMachine& machine : kPhysicsMachines) {
-        PhysicsSceneRunner scene(machine.mProcessors);
-        RagdollChain chain(scene, kLinks);
-        scene.frame();
-        const f32 start = chain.energy();
-        f32 widest = 0.0f, highest = start;
-        for (u32 frame = 1; frame < 600; ++frame) {
+        std::vector<std::vector<u8>> firstRun;
+        for (u32 run = 0; run < 2; ++run) {
+            PhysicsSceneRunner scene(machine.mProcessors);
+            RagdollChain chain(scene, kLinks);
             scene.frame();
-            if (frame >= 60) widest = std::fmax(widest, chain.widestGap());
-            highest = std::fmax(highest, chain.energy());
+            const f32 start = chain.energy();
+            f32 widest = 0.0f, highest = start;
+            for (u32 frame = 1; frame < 600; ++frame) {
+                scene.frame();
+                if (run == 1) {
+                    ASSERT_EQ(poseBytes(scene), firstRun[frame - 1]) << "frame " << frame << ", " << machine.mThreads;
+                    continue;
+                }
+                firstRun.push_back(poseBytes(scene));
+                if (frame >= 60) widest = std::fmax(widest, chain.widestGap());
+                highest = std::fmax(highest, chain.energy());
+            }
+            if (run == 1) continue;
+            EXPECT_LT(widest, 0.5f) << machine.mThreads;
+            EXPECT_LE(highest, 1.02f * start) << machine.mThreads;
+            EXPECT_LT(chain.energy(), 0.5f * start) << machine.mThreads;
+            for (u32 i = 0; i < kLinks; ++i) {
+                EXPECT_LT(scene.state(i).mPosition.y, 0.0f) << i << ", " << machine.mThreads;
+            }
         }
-        EXPECT_LT(widest, 12.0f) << machine.mThreads;
-        EXPECT_LE(highest, 1.02f * start) << machine.mThreads;
-        EXPECT_LT(chain.energy(), 0.5f * start) << machine.mThreads;
-        for (u32 i = 0; i < kLinks; ++i) EXPECT_LT(scene.state(i).mPosition.y, 0.0f) << i << ", " << machine.mThreads;
     }
 }
 

@@ -66,7 +66,8 @@ State* currentState(const cDraw& draw, u32 slot) {
 
 bool isMirrored(const cDraw& draw) { return (draw.getState().mFixed.mRasterWord & cDraw::RASTER_MIRRORED) != 0; }
 
-// The last element named "Normal" of the shader system's vertex formats.
+// The last element named "Normal" of the shader system's vertex formats
+// that fits the surface vertex's four bytes.
 nDraw::VertexElement findNormalElement() {
     nDraw::VertexElement found{};
     found.mPacked = nDraw::VertexElement::pack(kSignedBytesType, 4, 0);
@@ -79,7 +80,11 @@ nDraw::VertexElement findNormalElement() {
         const nShader::Element* elements = layout->getElements();
         for (u32 i = 0; i < layout->mElementNum; ++i) {
             if (elements[i].mpName == nullptr || std::strcmp(elements[i].mpName, "Normal") != 0) continue;
-            found.mPacked = elements[i].mWord & ~kElementPlaceBits;
+            nDraw::VertexElement candidate{};
+            candidate.mPacked = elements[i].mWord & ~kElementPlaceBits;
+            // The surface vertex keeps four bytes for it.
+            const u32 bytes = nDraw::InputLayout::elementSize(candidate);
+            if (bytes != 0 && bytes <= 4) found = candidate;
         }
     }
     return found;

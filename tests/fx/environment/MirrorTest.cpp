@@ -19,6 +19,7 @@
 #include "app/unit/uCoord.h"
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxDefineClass.h"
+#include "core/property/KxPropertyList.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/LitQuadUnit.h"
@@ -74,6 +75,30 @@ TEST(MirrorTest, DefaultsFarClampAndCullingShapes) {
     EXPECT_EQ(box[17], 50.0f);
     EXPECT_EQ(box[18], 0.0f);
     EXPECT_EQ(box[15], 1.0f) << "the world matrix comes first";
+}
+
+TEST(MirrorTest, PropertiesInOrderWithTheirFlags) {
+    uMirror mirror;
+    KxPropertyList list;
+    mirror.buildPropertyList(list);
+    struct Row {
+        const char* name;
+        u32 flags;
+    };
+    const Row rows[] = {{"mPos", 0x4000000},     {"mAngle", 0x820000},     {"mQuat", 0x4000000},
+                        {"mpParent", 0x100000},  {"mParentNo", 0},         {"mReflection", 0x10000},
+                        {"mWmat", 0x10000},      {"mDrawDist", 0x800000},  {"mClearColor", 0x800000},
+                        {"mRectSize", 0x800000}, {"mFar", 0x800000},       {"mpRTTex", 0x800000},
+                        {"mBlur", 0},            {"mDisp", 0},             {"mMSAA", 0}};
+    const KxProperty* first = list.findByName("mPos");
+    ASSERT_NE(first, nullptr);
+    for (const Row& row : rows) {
+        const KxProperty* property = list.findByName(row.name);
+        ASSERT_NE(property, nullptr) << row.name;
+        EXPECT_EQ(property->mAttr & row.flags, row.flags) << row.name;
+    }
+    list.findByName("mFar")->setF32(0.25f);
+    EXPECT_EQ(mirror.getFar(), 1.0f) << "the property goes through the setter";
 }
 
 TEST(MirrorTest, OnlyRenderTargetTexturesAreTaken) {
@@ -263,6 +288,10 @@ protected:
 TEST_F(MirrorPictureTest, ARedQuadInFrontAppearsMirroredOnTheSurface) {
     ASSERT_NE(mpMirror->getDepthStencil(), nullptr);
     ASSERT_NE(mpMirror->getBlurTemp(), nullptr);
+    // The package's last "Normal" element, written at the start of its field.
+    const nDraw::VertexElement& normal = mpMirror->getNormalElement();
+    EXPECT_EQ(nDraw::InputLayout::elementSize(normal), 4u);
+    EXPECT_EQ(normal.getOffset(), 0u);
     const std::vector<u8> frame = drawMirrorFrame({0.0f, 0.0f, 2.0f});
     writePicture(frame, "mirror_scene.png");
     ASSERT_GE(branchCount(), 1u);
@@ -285,9 +314,18 @@ TEST_F(MirrorPictureTest, ARedQuadInFrontAppearsMirroredOnTheSurface) {
 }
 
 TEST_F(MirrorPictureTest, BehindThePlaneOrWithoutTargetsNothingIsDrawn) {
-    const std::vector<u8> behind = drawMirrorFrame({0.0f, 0.0f, -2.0f});
-    EXPECT_EQ(branchCount(), 0u);
-    EXPECT_TRUE(isBackground(pixel(behind, 32, 32)));
+    struct Case {
+        f32 z;
+        u32 branches;
+    };
+    for (const Case& c : {Case{10.0f, 1}, Case{-10.0f, 0}, Case{-2.0f, 0}}) {
+        const std::vector<u8> frame = drawMirrorFrame({0.0f, 0.0f, c.z});
+        EXPECT_EQ(branchCount(), c.branches) << c.z;
+        EXPECT_EQ(isBackground(pixel(frame, 32, 32)), c.branches == 0) << c.z;
+    }
+    rTexture plain;
+    mpMirror->setRTTex(&plain);
+    EXPECT_EQ(mpMirror->getRTTex(), mpTarget2) << "a plain texture leaves the old target in place";
     // A rectangle outside the view is not drawn either.
     mpMirror->mPos = {0.0f, 50.0f, 0.0f, 0.0f};
     mpMirror->move();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/math/KxRandom.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/environment/uShallowWind.h"
 
 namespace {
@@ -326,6 +327,33 @@ TEST(ShallowWindTest, AdvectionAtTheLastColumnAndRowStaysInsideTheGrid) {
     narrow.stepField();
     for (u32 i = 0; i < narrow.getCellNum(); ++i) ASSERT_EQ(narrow.getHeightGrid()[i], 50.0f);
     EXPECT_TRUE(isZero(narrow.getWind({0.0f, 0.0f, 0.0f, 0.0f})));
+}
+
+TEST(WindFieldTest, PropertiesReachTheSettersAndTheGenerators) {
+    uWind wind;
+    wind.init();
+    KxPropertyList list;
+    wind.buildPropertyList(list);
+    for (const char* name : {"mRecoveriable", "mGridPitch", "mIteratorX", "mIteratorZ", "mBasePos", "mBaseScale",
+                             "mDeltaTime", "mDumpingCoef", "mUpdateInterval", "mWindGenerator"}) {
+        EXPECT_NE(list.findByName(name), nullptr) << name;
+    }
+    list.findByName("mIteratorX")->setU32(12);
+    EXPECT_EQ(wind.getCellNum(), 12u * 40u) << "the count's setter builds the grid again";
+    list.findByName("mIteratorX")->setU32(0);
+    EXPECT_EQ(wind.getIteratorX(), 12u) << "and a refused count keeps it";
+    list.findByName("mGridPitch")->setF32(2.0f);
+    EXPECT_FLOAT_EQ(wind.getBoxMax().x, 12.0f);
+    EXPECT_EQ(list.findByName("mWindGenerator")->mCount, 4u);
+    KxPropertyList generator;
+    wind.mWindGenerator[1].buildPropertyList(generator);
+    for (const char* name : {"mBeFlag", "mGeneratorType", "mMaxForce", "mForceRandomRatio", "mForceBiasRatio",
+                             "mLogisticCoef", "mLogisticTime", "mLogisticVal", "mLocalPlane.normal",
+                             "mLocalPlane.dist", "mLocalSphere.pos", "mLocalSphere.r"}) {
+        EXPECT_NE(generator.findByName(name), nullptr) << name;
+    }
+    generator.findByName("mLocalPlane.dist")->setF32(-7.0f);
+    EXPECT_FLOAT_EQ(wind.mWindGenerator[1].getWorldPlane().w, -7.0f) << "the world plane follows its setter";
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ public:
     static constexpr u32 SLOT_TRANSFORM_EXTRA = 1628;
     static constexpr u32 SURFACE_SHADER = 2950;
     static constexpr u32 MODEL_SHADER = 2954;
-    static constexpr u32 SURFACE_LAYOUT = 54;
+    static constexpr u32 SURFACE_LAYOUT = 55;
     // The own pass's scene-target indexes of render types 1 and 2.
     static constexpr u32 RENDER_TYPE1_INDEX = 16;
     static constexpr u32 RENDER_TYPE2_INDEX = 21;

@@ -85,9 +85,9 @@ void uBlurFilter::fillBlurBlock(f32* block, const f32 (&clamp)[4], u32 size, f32
     f32 offsets[TAP_NUM], weights[TAP_NUM];
     calcGaussianWeights(TAP_NUM, offsets, weights, size, spacing, 1.0f);
     std::memcpy(block, clamp, sizeof(clamp));
-    for (u32 i = 0; i < TAP_NUM; ++i) {
-        block[BLOCK_OFFSET_WORD + 4 * i] = offsets[i];
-        block[BLOCK_WEIGHT_WORD + 4 * i] = weights[i];
+    for (u32 i = 0; i < SHADER_TAP_NUM; ++i) {
+        block[BLOCK_OFFSET_WORD + 4 * i] = i < TAP_NUM ? offsets[i] : 0.0f;
+        block[BLOCK_WEIGHT_WORD + 4 * i] = i < TAP_NUM ? weights[i] : 0.0f;
     }
 }
 

@@ -37,8 +37,10 @@ public:
     // Word offsets in the blur block of the offsets' and weights' rows.
     static constexpr u32 BLOCK_OFFSET_WORD = 4;
     static constexpr u32 BLOCK_WEIGHT_WORD = 48;
+    // The taps the shared blur work reads; those past TAP_NUM weigh 0.
+    static constexpr u32 SHADER_TAP_NUM = 9;
     // The blur block's size in words: clamp rectangle, offsets and weights.
-    static constexpr u32 BLOCK_WORDS = BLOCK_WEIGHT_WORD + 4 * TAP_NUM;
+    static constexpr u32 BLOCK_WORDS = BLOCK_WEIGHT_WORD + 4 * SHADER_TAP_NUM;
 
     // Both temporary textures at half the screen size.
     uBlurFilter();

@@ -259,6 +259,12 @@ public:
     void setDepthStencilState(nDraw::DepthStencilState* state);
     void setRasterizerState(nDraw::RasterizerState* state);
     void setStencilReference(u8 reference);
+    // Swaps front and back faces: the rasterizer variant of bit 8 of the
+    // stencil word, for passes that draw a mirrored view. Twice restores it.
+    void invertWinding() {
+        mState.mFixed.mRasterWord ^= RASTER_MIRRORED;
+        markFixedChanged();
+    }
     // The blend factor as four bytes, red in the low byte.
     void setBlendFactor(u32 packed) {
         u8* factor = mState.mFixed.mBlendFactor;

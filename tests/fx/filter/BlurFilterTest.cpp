@@ -15,7 +15,7 @@
 namespace {
 
 TEST(BlurFilterTest, TapBlockHoldsFiveNormalisedTapsAtTheirRows) {
-    std::vector<f32> block(64 + 4, -1.0f);
+    std::vector<f32> block(uBlurFilter::BLOCK_WORDS, -1.0f);
     const f32 clamp[4] = {0.1f, 0.2f, 0.9f, 0.8f};
     uBlurFilter::fillBlurBlock(block.data(), clamp, 100, 1.0f);
     const f32 weights[5] = {0.0545f, 0.2442f, 0.4026f, 0.2442f, 0.0545f};
@@ -25,6 +25,8 @@ TEST(BlurFilterTest, TapBlockHoldsFiveNormalisedTapsAtTheirRows) {
         EXPECT_NEAR(block[(192 + 16 * i) / 4], weights[i], 1e-4f) << "weight " << i;
         EXPECT_EQ(block[(16 + 16 * i) / 4 + 1], -1.0f) << "only the first word of a row is written";
     }
+    // The shared work reads nine taps; the four past the filter's weigh 0.
+    for (u32 i = 5; i < uBlurFilter::SHADER_TAP_NUM; ++i) EXPECT_EQ(block[(192 + 16 * i) / 4], 0.0f) << i;
 }
 
 TEST(BlurFilterTest, ColourBytesAndBlendTypes) {

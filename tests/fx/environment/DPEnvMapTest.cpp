@@ -1,0 +1,214 @@
+// The dual-paraboloid environment map: depth terms, targets and their mip
+// chains, the centre's placement, the scene switch, the recorded passes,
+// and on the headless device a room of six coloured walls rendered into
+// both halves and converted into the cube, whose face centres show their
+// walls.
+#include "fx/environment/uDPEnvMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/unit/sUnit.h"
+#include "app/unit/uCoord.h"
+#include "fx/support/environment/RoomWalls.h"
+#include "platform/gpu/SwapChain.h"
+#include "core/property/KxPropertyList.h"
+#include "render/camera/uFreeCamera.h"
+#include "render/objects/DrawTexture.h"
+#include "render/support/PrimitivePictureFixture.h"
+#include "render/texture/rRenderTargetTexture.h"
+
+KX_DEFINE_CLASS(uTestRoomWalls, cUnit, 0);
+
+namespace {
+
+TEST(DPEnvMapTest, DepthTermsOfNearAndFar) {
+    f32 terms[2];
+    uDPEnvMap::depthTerms(1.0f, 500000.0f, terms);
+    EXPECT_NEAR(terms[0], 1.000002f, 1e-6f);
+    EXPECT_NEAR(terms[1], -1.000002f, 1e-6f);
+}
+
+TEST(DPEnvMapTest, CentreFollowsParentCameraAndOffsets) {
+    uDPEnvMap map;
+    map.mCenterPos = {1.0f, 2.0f, 3.0f, 0.0f};
+    map.move();
+    EXPECT_EQ(map.getWorldCenter().y, 2.0f);
+
+    uFreeCamera camera;
+    camera.setBeFlag(cUnit::BE_ALIVE);
+    camera.mTargetPos = {5.0f, 6.0f, 7.0f, 0.0f};
+    map.mpCamera.set(&camera);
+    map.move();
+    EXPECT_EQ(map.getWorldCenter().x, 5.0f) << "the camera's target point";
+
+    uCoord parent;
+    parent.setBeFlag(cUnit::BE_ALIVE);
+    parent.mPos = {10.0f, 0.0f, 0.0f, 0.0f};
+    parent.move();
+    map.mpParent.set(&parent);
+    map.move();
+    EXPECT_EQ(map.getWorldCenter().x, 11.0f) << "the parent wins over the camera";
+    map.addPosition({1.0f, 1.0f, 1.0f, 0.0f}, {});
+    EXPECT_EQ(map.getWorldCenter().x, 12.0f);
+    EXPECT_EQ(map.mCenterPos.x, 1.0f) << "with a parent the local centre stays";
+
+    parent.setBeFlag(cUnit::BE_DELETING);
+    map.move();
+    EXPECT_EQ(map.mpParent.get(), nullptr) << "a dead parent is dropped";
+    EXPECT_EQ(map.getWorldCenter().x, 1.0f) << "the local centre, not the camera's target, that frame";
+    map.addPosition({1.0f, 0.0f, 0.0f, 0.0f}, {});
+    EXPECT_EQ(map.mCenterPos.x, 2.0f);
+    map.mpCamera.set(nullptr);
+}
+
+class DPEnvMapPictureTest : public PrimitivePictureFixture {
+protected:
+    static constexpr u32 kCubeSide = 32;
+    static constexpr u32 kCubeLevels = 6;
+
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        mpUnits.reset(kxNew<sUnit>());
+        mpUnits->getMoveLine(0).setDraw(true);
+        mpWalls = kxNew<uTestRoomWalls>();
+        for (cUnit* unit : {static_cast<cUnit*>(mpWalls)}) {
+            unit->setBeFlag(cUnit::BE_ALIVE);
+            unit->setDraw(true);
+            unit->setShown(true);
+        }
+        ASSERT_TRUE(mpUnits->addUnit(0, mpWalls, 0));
+        mpCube.reset(kxNew<rRenderTargetTexture>());
+        ASSERT_TRUE(mpCube->createTexture(rRenderTargetTexture::KIND_CUBE, kCubeSide, kCubeSide, kCubeLevels, 7, false));
+    }
+    void TearDown() override {
+        mpCube.reset();
+        mpUnits.reset();
+        render().mSRGBEnable = true;
+        PrimitivePictureFixture::TearDown();
+    }
+    // One frame in which `draw` records into the fixture's context.
+    template <class Draw>
+    void recordFrame(Draw draw) {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mPrimitive->beginFrame();
+        mItems.assign(8 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 8 * kItems);
+        mDraw.setViewportNumber(0);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 1.0f);
+        // Both paths' walls face the centre; culling would depend on how
+        // each projection turns the winding.
+        mDraw.bindDefault(464, 479);
+        draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "every pass finds its program";
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+    }
+    std::vector<u8> readFace(u32 face, u32 level) {
+        const u32 side = kCubeSide >> level;
+        return readBack(mpCube->getTexture()->getHandle(), face * kCubeLevels + level, side * 4, side);
+    }
+    static void writePicture(const std::vector<u8>& rgba, u32 side, const std::string& name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{side, side, rgba})) << path;
+    }
+    // The texel at (x, y) within 2/255 of the colour word (bytes R, G, B).
+    static void expectColour(const std::vector<u8>& rgba, u32 side, u32 x, u32 y, u32 colour, const char* what) {
+        const size_t i = (size_t(y) * side + x) * 4;
+        ASSERT_LT(i + 3, rgba.size()) << what;
+        for (u32 c = 0; c < 3; ++c) {
+            EXPECT_NEAR(int(rgba[i + c]), int(colour >> (8 * c) & 0xFF), 2) << what << " channel " << c;
+        }
+    }
+
+    struct UnitsDelete {
+        void operator()(sUnit* units) const { kxDelete(units); }
+    };
+    std::unique_ptr<sUnit, UnitsDelete> mpUnits;
+    Owned<rRenderTargetTexture> mpCube;
+    uTestRoomWalls* mpWalls = nullptr;
+};
+
+TEST_F(DPEnvMapPictureTest, TargetsChainsAndSceneSwitch) {
+    uDPEnvMap map;
+    map.init();
+    ASSERT_NE(map.getParaboloidMap(0), nullptr);
+    EXPECT_EQ(map.getParaboloidMap(0)->getWidth(), 256u);
+    EXPECT_EQ(map.getParaboloidMap(0)->getLevelCount(), 9u) << "256 down to 1";
+    EXPECT_EQ(map.getDepthStencil()->getFormat(), 15u);
+    EXPECT_TRUE(map.getTempMap()->isShared());
+    nDraw::Texture* before = map.getParaboloidMap(1);
+    map.setParaboloidMapSize(256);
+    EXPECT_EQ(map.getParaboloidMap(1), before) << "the same size rebuilds nothing";
+    map.setSceneEnable(true);
+    map.setParaboloidMapSize(64);
+    EXPECT_EQ(map.getParaboloidMap(1)->getWidth(), 64u);
+    EXPECT_EQ(map.getParaboloidMap(1)->getLevelCount(), 7u);
+    EXPECT_NE(map.getScene(), nullptr) << "the scene target set at the new size";
+    KxPropertyList options;
+    render().buildPropertyList(options);
+    KxProperty* option = options.findByName("SceneAttribute");
+    ASSERT_NE(option, nullptr);
+    const u32 attribute = render().getSceneAttributeBits();
+    option->setU32(attribute & ~0x4000u);
+    map.postMove();
+    EXPECT_FALSE(map.getSceneEnable()) << "the attribute bit holds at the next third pass";
+    EXPECT_EQ(map.getScene(), nullptr);
+    option->setU32(attribute | 0x4000u);
+    map.postMove();
+    EXPECT_TRUE(map.getSceneEnable());
+    EXPECT_NE(map.getScene(), nullptr);
+    option->setU32(attribute);
+}
+
+TEST_F(DPEnvMapPictureTest, NoCubeOrAMissingTargetRecordsNothing) {
+    uDPEnvMap map;
+    map.setParaboloidMapSize(32);
+    recordFrame([&](cDraw& draw) {
+        const u32 items = draw.getItemCount();
+        map.draw(draw);
+        EXPECT_EQ(draw.getItemCount(), items) << "no cube map: no branch";
+        map.setCubeMap(mpCube.get());
+        map.setParaboloidMapSize(0);
+        map.draw(draw);
+        EXPECT_EQ(draw.getItemCount(), items) << "missing targets: the draw is skipped";
+    });
+    map.setCubeMap(nullptr);
+}
+
+TEST_F(DPEnvMapPictureTest, SixWallsReachTheCubeFacesThroughBothHalves) {
+    uDPEnvMap map;
+    map.setParaboloidMapSize(128);
+    map.setCubeMap(mpCube.get());
+    map.setBeFlag(cUnit::BE_ALIVE);
+    map.move();
+    recordFrame([&](cDraw& draw) {
+        map.draw(draw);
+        u32 branches = 0;
+        while (draw.getBranch(branches) != nullptr) ++branches;
+        ASSERT_EQ(branches, 3u) << "two halves and the conversion";
+        EXPECT_EQ(draw.getBranch(2)->mItemCount, 6u * kCubeLevels) << "one quad a face and level";
+    });
+    for (u32 face = 0; face < 6; ++face) {
+        const std::vector<u8> texels = readFace(face, 0);
+        writePicture(texels, kCubeSide, "dp_env_face" + std::to_string(face) + ".png");
+        const u32 c = kCubeSide / 2;
+        expectColour(texels, kCubeSide, c, c, uTestRoomWalls::kColours[face], "face centre");
+        const std::vector<u8> level = readFace(face, 3);
+        expectColour(level, kCubeSide >> 3, 2, 2, uTestRoomWalls::kColours[face], "level 3 centre");
+    }
+    map.setCubeMap(nullptr);
+}
+
+}  // namespace

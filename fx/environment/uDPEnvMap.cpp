@@ -225,7 +225,7 @@ void uDPEnvMap::renderParaboloid(cDraw& draw, nDraw::Texture* target, const KxVe
     }
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     if (sRender* render = sRender::getInstance()) {
-        render->generateMipmaps(draw, target, mpTempMap, nEnvMap::MIP_LEVEL_SOURCE, false);
+        render->generateMipmaps(draw, target, mpTempMap, draw.identityOf(nEnvMap::MIP_LEVEL_SOURCE), false);
     }
     if (scenePath) draw.endBranch();
     draw.endBranch();

@@ -95,6 +95,7 @@ bool placeByParent(cUnitRef& parent, u32 joint, const KxVector3& point, KxVector
 void drawFaceQuad(cDraw& draw, u32 face) {
     draw.setStreamLayout(0, draw.identityOf(FACE_VERTEX_FORMAT));
     draw.setTopology(STRIP);
+    draw.writeTargetRecord();
     draw.beginDraw();
     if (void* vertices = draw.allocVertices(4, FACE_VERTEX_BYTES)) {
         std::memcpy(vertices, FACE_QUAD[face % FACE_NUM], sizeof(FACE_QUAD[0]));

@@ -49,7 +49,8 @@ TEST(DPEnvMapTest, CentreFollowsParentCameraAndOffsets) {
     uCoord parent;
     parent.setBeFlag(cUnit::BE_ALIVE);
     parent.mPos = {10.0f, 0.0f, 0.0f, 0.0f};
-    parent.move();
+    parent.updateLocalMatrix();
+    parent.updateWorldMatrix();
     map.mpParent.set(&parent);
     map.move();
     EXPECT_EQ(map.getWorldCenter().x, 11.0f) << "the parent wins over the camera";
@@ -70,6 +71,9 @@ class DPEnvMapPictureTest : public PrimitivePictureFixture {
 protected:
     static constexpr u32 kCubeSide = 32;
     static constexpr u32 kCubeLevels = 6;
+
+    // The walls' strips, both halves and every face quad in one frame.
+    u32 vertexRingBytes() const override { return 4u << 20; }
 
     void SetUp() override {
         PrimitivePictureFixture::SetUp();
@@ -200,6 +204,11 @@ TEST_F(DPEnvMapPictureTest, SixWallsReachTheCubeFacesThroughBothHalves) {
         ASSERT_EQ(branches, 3u) << "two halves and the conversion";
         EXPECT_EQ(draw.getBranch(2)->mItemCount, 6u * kCubeLevels) << "one quad a face and level";
     });
+    for (u32 half = 0; half < 2; ++half) {
+        const std::vector<u8> texels = readBack(map.getParaboloidMap(half)->getHandle(), 0, 128 * 4, 128);
+        writePicture(texels, 128, "dp_env_half" + std::to_string(half) + ".png");
+        expectColour(texels, 128, 64, 64, uTestRoomWalls::kColours[2 + half], "the wall straight ahead");
+    }
     for (u32 face = 0; face < 6; ++face) {
         const std::vector<u8> texels = readFace(face, 0);
         writePicture(texels, kCubeSide, "dp_env_face" + std::to_string(face) + ".png");

@@ -1,7 +1,7 @@
 #version 450
 // A cube direction looked up in the dual-paraboloid pair. The upper half's
-// view (block 377 words 28-43, written transposed, so a row vector times
-// it as stored) takes the direction to view space u; the upper half (slot
+// view (block 377 words 28-43, as the unit writes it) takes the direction,
+// a row vector, to view space u; the upper half (slot
 // 951) holds u.z >= 0 at (u.x, u.y) / (1 + u.z), the lower half (slot 952,
 // looking down -Y with the same up) the rest at (-u.x, u.y) / (1 - u.z).
 // Clip y = +1 is texture row 0. Both halves are read at the level of block
@@ -31,8 +31,7 @@ vec4 paraboloidSample(sampler2D map, vec2 p) {
 }
 
 void main() {
-    // The stored matrix is the view transposed: M v is the direction's view.
-    const vec3 u = normalize((uUpperView * vec4(normalize(vDirection), 0.0)).xyz);
+    const vec3 u = normalize((vec4(normalize(vDirection), 0.0) * uUpperView).xyz);
     if (u.z >= 0.0) {
         oColour = paraboloidSample(uUpper, u.xy / (1.0 + u.z));
     } else {

@@ -17,7 +17,7 @@ class uTestRoomWalls : public cUnit {
     KX_DECLARE_CLASS(uTestRoomWalls)
 
 public:
-    static constexpr u32 kGrid = 8;
+    static constexpr u32 kGrid = 4;
     // Bytes R, G, B, A of the walls +X, -X, +Y, -Y, +Z, -Z.
     static constexpr u32 kColours[6] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF, 0xFFFF00FF, 0xFFFFFF00};
 

@@ -175,6 +175,26 @@ TEST_F(EnvMapPictureTest, NoCubeDrawsNothingAndANullCubeKeepsTheTargets) {
     });
 }
 
+TEST_F(EnvMapPictureTest, BothMapsStartWithTheSystemCube) {
+    uEnvMap cube;
+    uDPEnvMap paraboloid;
+    cube.init();
+    paraboloid.init();
+    for (cResource* resource : {cube.getCubeMap(), paraboloid.getCubeMap()}) {
+        ASSERT_NE(resource, nullptr) << "system\\texture\\KfEnvCube";
+        ASSERT_TRUE(resource->isKindOf(&rRenderTargetTexture::DTI));
+        const nDraw::Texture* texture = static_cast<rRenderTargetTexture*>(resource)->getTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getKind(), u32(nDraw::Texture::kKindCube));
+        EXPECT_EQ(texture->getArrayCount(), 6u);
+        EXPECT_GT(texture->getLevelCount(), 1u);
+    }
+    EXPECT_EQ(cube.getCubeMap(), paraboloid.getCubeMap()) << "one resource, two holders";
+    ASSERT_NE(cube.getFaceTarget(), nullptr) << "the cube sized the targets";
+    cube.setCubeMap(nullptr);
+    paraboloid.setCubeMap(nullptr);
+}
+
 TEST_F(EnvMapPictureTest, SixWallsReachTheCubeFacesAndAgreeWithTheParaboloidPath) {
     uEnvMap map;
     map.mCameraTarget = false;

@@ -14,6 +14,7 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/support/environment/EnvMapPictureFixture.h"
 #include "render/camera/uFreeCamera.h"
+#include "render/device/DrawCommand.h"
 
 // The room unit's class record (the cube map's tests share the unit).
 KX_DEFINE_CLASS(uTestRoomWalls, cUnit, 0);
@@ -121,7 +122,15 @@ TEST_F(DPEnvMapPictureTest, SixWallsReachTheCubeFacesThroughBothHalves) {
         u32 branches = 0;
         while (draw.getBranch(branches) != nullptr) ++branches;
         ASSERT_EQ(branches, 3u) << "two halves and the conversion";
-        EXPECT_EQ(draw.getBranch(2)->mItemCount, 6u * kCubeLevels) << "one quad a face and level";
+        const nDraw::BranchCommand& convert = *draw.getBranch(2);
+        ASSERT_EQ(convert.mItemCount, 6u * kCubeLevels) << "one quad a face and level";
+        nDraw::Texture* cube = mpCube->getTexture();
+        for (u32 k = 0; k < convert.mItemCount; ++k) {
+            const u32 level = k / 6, face = k % 6;
+            const auto& quad = *static_cast<const nDraw::DrawCommand*>(convert.mpItems[k].mpCommand);
+            EXPECT_EQ(quad.mpTargets->mViewports[0][2], s32(kCubeSide >> level)) << k;
+            EXPECT_EQ(quad.mpTargets->mpColour[0], cube->getRenderTargetView(face * kCubeLevels + level)) << k;
+        }
     });
     for (u32 half = 0; half < 2; ++half) {
         const std::vector<u8> texels = readBack(map.getParaboloidMap(half)->getHandle(), 0, 128 * 4, 128);

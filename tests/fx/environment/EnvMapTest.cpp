@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/unit/uCoord.h"
+#include "core/property/KxPropertyList.h"
 #include "fx/environment/uDPEnvMap.h"
 #include "fx/support/environment/EnvMapPictureFixture.h"
 
@@ -23,6 +25,34 @@ TEST(EnvMapTest, BlurRadiusFollowsThePowerAndRaisesItToOne) {
     EXPECT_EQ(uEnvMap::blurRadius(0.25f), uEnvMap::blurRadius(1.0f)) << "a power below 1 is 1";
     EXPECT_EQ(uEnvMap::blurRadius(-3.0f), uEnvMap::blurRadius(1.0f));
     EXPECT_NEAR(uEnvMap::blurRadius(1.0f), std::sqrt(7.0f) / 4.0f, 1e-6f);
+}
+
+// The flag bits both maps' property tables carry beside the type code.
+TEST(EnvMapTest, PropertiesCarryTheirTypeWords) {
+    struct Row {
+        const char* name;
+        u32 word;
+    };
+    const Row cube[] = {{"mpParent", 0x100002},        {"mTimeSharedRendering", 0x800003},
+                        {"mUpdateInterval", 0x800006}, {"mpCubeMapFace", 0x20002},
+                        {"mpScene", 0x20002},          {"mpCubeMapSource", 0x220002},
+                        {"mSceneEnable", 0x830003},    {"mCubicBlurPow", 0xC}};
+    const Row paraboloid[] = {{"mpCamera", 0x100002},          {"mpParent", 0x100002},
+                              {"mpParaboloidMap", 0x230002},   {"mParaboloidMapSize", 0x800006},
+                              {"mSceneEnable", 0x830003},      {"mpScene", 0x20002}};
+    const auto check = [](KxObject& unit, const Row* rows, size_t count) {
+        KxPropertyList list;
+        unit.buildPropertyList(list);
+        for (size_t i = 0; i < count; ++i) {
+            const KxProperty* property = list.findByName(rows[i].name);
+            ASSERT_NE(property, nullptr) << rows[i].name;
+            EXPECT_EQ(property->mAttr, rows[i].word) << rows[i].name;
+        }
+    };
+    uEnvMap cubeMap;
+    uDPEnvMap paraboloidMap;
+    check(cubeMap, cube, std::size(cube));
+    check(paraboloidMap, paraboloid, std::size(paraboloid));
 }
 
 TEST(EnvMapTest, IntervalSetsTheCycleAndZeroIsOne) {
@@ -193,6 +223,27 @@ TEST_F(EnvMapPictureTest, BothMapsStartWithTheSystemCube) {
     ASSERT_NE(cube.getFaceTarget(), nullptr) << "the cube sized the targets";
     cube.setCubeMap(nullptr);
     paraboloid.setCubeMap(nullptr);
+}
+
+TEST_F(EnvMapPictureTest, TheSceneSetFollowsTheSwitchOnlyWithACube) {
+    uEnvMap map;
+    map.setSceneEnable(!map.getSceneEnable());
+    map.setSceneEnable(true);
+    EXPECT_EQ(map.getScene(), nullptr) << "no cube, no scene target set";
+    map.setCubeMap(mpCube.get());
+    ASSERT_NE(map.getScene(), nullptr);
+    EXPECT_EQ(map.getScene()->mpMainTarget->getWidth(), kCubeSide);
+    KxPropertyList options;
+    render().buildPropertyList(options);
+    KxProperty* option = options.findByName("SceneAttribute");
+    ASSERT_NE(option, nullptr);
+    const u32 attribute = render().getSceneAttributeBits();
+    option->setU32(attribute & ~0x4000u);
+    map.postMove();
+    EXPECT_FALSE(map.getSceneEnable());
+    EXPECT_EQ(map.getScene(), nullptr);
+    option->setU32(attribute);
+    map.setCubeMap(nullptr);
 }
 
 TEST_F(EnvMapPictureTest, SixWallsReachTheCubeFacesAndAgreeWithTheParaboloidPath) {

@@ -6,7 +6,9 @@
 // frame), each frame recorded, executed and finished on the device.
 // Counters: single_ms, the best whole-refresh frame; shared_max_ms, the
 // best over iterations of the longest of the four time-shared frames;
-// ratio = shared_max_ms / single_ms. Figure to reach: ratio <= 0.5.
+// ratio = shared_max_ms / single_ms; fade_ms, the best frame of interval 4
+// without time sharing, which only cross-fades (the floor of every shared
+// frame). Figure to reach: ratio <= 0.5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -40,6 +42,7 @@ struct EnvMapRefreshBench {
     rRenderTargetTexture* mpCube = nullptr;
     uEnvMap* mpWhole = nullptr;
     uEnvMap* mpShared = nullptr;
+    uEnvMap* mpFadeOnly = nullptr;
     nGpu::Query* mpDone = nullptr;
     cDraw mDraw;
 
@@ -61,6 +64,7 @@ struct EnvMapRefreshBench {
         }
         mpWhole = makeMap(1, false);
         mpShared = makeMap(kEnvBenchShared, true);
+        mpFadeOnly = makeMap(kEnvBenchShared, false);
         nGpu::QueryDesc event;
         event.mQuery = nGpu::kQueryEvent;
         mSystems.mpRender->getDevice()->createQuery(&event, &mpDone);
@@ -77,7 +81,7 @@ struct EnvMapRefreshBench {
     void close() {
         if (mSystems.mpRender == nullptr) return;
         if (mpDone != nullptr) mpDone->release();
-        for (uEnvMap* map : {mpWhole, mpShared}) {
+        for (uEnvMap* map : {mpWhole, mpShared, mpFadeOnly}) {
             if (map == nullptr) continue;
             map->setCubeMap(nullptr);
             kxDelete(map);
@@ -111,16 +115,19 @@ void BM_EnvMapRefresh(benchmark::State& state) {
     for (u32 k = 0; k < 2 * kEnvBenchShared; ++k) {
         bench.frame(*bench.mpWhole);
         bench.frame(*bench.mpShared);
+        bench.frame(*bench.mpFadeOnly);
     }
-    f64 single = std::numeric_limits<f64>::max(), sharedMax = std::numeric_limits<f64>::max();
+    f64 single = std::numeric_limits<f64>::max(), sharedMax = single, fade = single;
     for (auto _ : state) {
         single = std::min(single, bench.frame(*bench.mpWhole));
         f64 longest = 0.0;
         for (u32 k = 0; k < kEnvBenchShared; ++k) longest = std::max(longest, bench.frame(*bench.mpShared));
         sharedMax = std::min(sharedMax, longest);
+        for (u32 k = 0; k < kEnvBenchShared; ++k) fade = std::min(fade, bench.frame(*bench.mpFadeOnly));
     }
     state.counters["single_ms"] = single;
     state.counters["shared_max_ms"] = sharedMax;
+    state.counters["fade_ms"] = fade;
     state.counters["ratio"] = single > 0.0 ? sharedMax / single : 0.0;
     bench.close();
 }

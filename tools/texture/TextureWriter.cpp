@@ -113,6 +113,21 @@ uint8_t scanLineByte(uint64_t i) { return (i / (4 * kFilterTextureSide)) % 2 == 
 
 }  // namespace
 
+namespace {
+
+// The environment maps' default target: a render-target cube of 8-bit
+// RGBA with its whole chain.
+Rtex envCube() {
+    Rtex rtex;
+    rtex.kind = 6;
+    rtex.width = rtex.height = kEnvCubeSide;
+    rtex.levels = kEnvCubeLevels;
+    rtex.format = 7;
+    return rtex;
+}
+
+}  // namespace
+
 std::vector<NamedFile> systemTextures(uint16_t version) {
     std::vector<NamedFile> files;
     files.push_back({"sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
@@ -120,6 +135,7 @@ std::vector<NamedFile> systemTextures(uint16_t version) {
     files.push_back({"compare_NUKI_NOMIP.tex", writeTex(plainTex(4, version, checker))});
     files.push_back({"detail_sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
     files.push_back({"NullWhite.tex", writeTex(plainTex(4, version, white))});
+    files.push_back({"KfEnvCube.rtex", writeRtex(envCube())});
     return files;
 }
 

@@ -56,12 +56,15 @@ std::vector<uint8_t> makeLevel(uint32_t width, uint32_t height, uint32_t depth, 
 
 // The program's system textures as {file name with extension, bytes}: a
 // white font, a grey cube with its chain, a checked comparison texture, a
-// white detailed font and the small white picture of the image planes
-// ("NullWhite").
+// white detailed font, the small white picture of the image planes
+// ("NullWhite") and the environment maps' render-target cube ("KfEnvCube":
+// kEnvCubeSide texels, kEnvCubeLevels levels, 8-bit RGBA).
 struct NamedFile {
     const char* name;
     std::vector<uint8_t> bytes;
 };
+inline constexpr uint32_t kEnvCubeSide = 128;
+inline constexpr uint32_t kEnvCubeLevels = 8;
 std::vector<NamedFile> systemTextures(uint16_t version);
 // The screen filters' textures, for the folder beside the system textures'
 // ("filter"): the TV noise's 64 x 64 noise (every byte from a hash of its

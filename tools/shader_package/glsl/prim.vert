@@ -29,7 +29,14 @@
 // size s lies 4 c s / 64 world units from the centre along the camera's
 // right and up axes, turned by the angle about the view axis; the texels
 // go to the pixel stage, which divides them by the texture's size.
+// With PARABOLOID (the environment maps' paraboloid halves: slot 1064 at
+// 1869) the view (block 377 words 28-43) takes the vertex to view space v,
+// and it lands at (v.x, v.y) / (|v| + v.z) of the half in front of the
+// camera, with depth a + b / |v| from the terms (a, b) of block 657: the
+// perspective law along every ray. Vertices far behind the half are
+// clipped; walls crossing its rim still cover it.
 //! resource CB377 cbuffer 0
+//! if PARABOLOID resource CB657 cbuffer 1
 //! if SCREEN resource CB688 cbuffer 1
 //! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
@@ -41,7 +48,14 @@ layout(std140, row_major, binding = 0) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;   // xyz: camera position, w: near clip
     vec4 uDirection;  // xyz: camera direction, w: target distance
+#ifdef PARABOLOID
+    vec4 uLogDepth;
+    mat4 uView;
+#endif
 };
+#ifdef PARABOLOID
+layout(std140, binding = 1) uniform DepthTermsBlock { vec4 uDepthTerms; };
+#endif
 #ifdef SCREEN
 layout(std140, binding = 1) uniform ScreenBlock {
     vec4 uViewportScale;
@@ -73,6 +87,14 @@ void main() {
     const uint texel = floatBitsToUint(aCoord.x);
     vCoord = vec2(float(texel & 0xFFFFu), float(texel >> 16)) * uInverseSize.xy;
     vNormal = vec3(0.0, 0.0, 1.0);
+#elif defined(PARABOLOID)
+    const vec3 v = (vec4(aPosition, 1.0) * uView).xyz;
+    const float l = max(length(v), 1e-6);
+    // Multiplied through by w = |v|, so the division gives the mapping.
+    gl_Position = vec4(v.xy * (l / (l + v.z)), l * uDepthTerms.x + uDepthTerms.y, l);
+    if (v.z < -0.5 * l) gl_Position.z = -2.0 * l;
+    vCoord = aCoord;
+    vNormal = -uDirection.xyz;
 #else
     gl_Position = vec4(aPosition, 1.0) * uViewProjection;
 #ifdef BILLBOARD

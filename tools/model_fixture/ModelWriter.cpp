@@ -210,6 +210,25 @@ Model cube(const std::string& material) {
     return model;
 }
 
+Model room(float half, const std::string& material) {
+    Model model = cube(material);
+    model.vertices.clear();
+    for (int i = 0; i < 8; ++i) {
+        appendRigidVertex(model.vertices, i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half,
+                          float(i & 1), float(i >> 1 & 1));
+    }
+    const float radius = 1.7320508f * half;
+    model.sphere = {0, 0, 0, radius};
+    model.boxMin = {-half, -half, -half};
+    model.boxMax = {half, half, half};
+    Bound& bound = model.bounds[0];
+    bound.sphere = {0, 0, 0, radius};
+    bound.min = model.boxMin;
+    bound.max = model.boxMax;
+    bound.half = {half, half, half};
+    return model;
+}
+
 Model figure() {
     Model model = cube("figure");
     struct Placement {

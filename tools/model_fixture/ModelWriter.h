@@ -135,6 +135,9 @@ void appendRigidVertex(std::vector<uint8_t>& out, float x, float y, float z, flo
 // A cube of side 2 round the origin: 8 rigid vertices, 36 indices, one
 // material named `material`, one primitive with one bounding record.
 Model cube(const std::string& material = "cube");
+// The cube grown to side 2 x `half` (bounds and sphere with it): a room
+// round whatever camera stands near the origin.
+Model room(float half, const std::string& material = "room");
 // A three-joint arm (numbers 10, 20, 30 at indices 0-2, so the map has gaps)
 // with a one-weight and a two-weight primitive.
 Model arm();

@@ -1226,9 +1226,19 @@ uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 :
 
 // The VX sample place 2 as an archive under the native root.
 bool writeVXCourt(const std::string& dataDir, std::string& error);
+bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error);
 
+// The place's background material lies loose beside its model, since it
+// loads only with the shader package.
 bool writeVXStage(const std::string& dataDir, std::string& error) {
-    return nStageWriter::writePlaceSample(nStageWriter::vxPlace(), dataDir, error) && writeVXCourt(dataDir, error);
+    using namespace nStageWriter;
+    if (!writePlaceSample(vxPlace(), dataDir, error)) return false;
+    MaterialIdentities ids;
+    if (shaderPackageIdentities(ids)) {
+        const CharacterFile room = placeRoomMaterialFile(ids);
+        if (!writeLooseFile(nativeFile(dataDir, room.path, ".mrl"), room.bytes, error)) return false;
+    }
+    return writeVXCourt(dataDir, error);
 }
 
 // The VX court place 7 and its witnesses in the VX tables: ID_PLACE row 7

@@ -357,8 +357,10 @@ bool requestSlots(const sShader2& shader, const ProgramRequestLine& request, std
     for (auto [slot, function] : request.binds) {
         const nShader::Object* a = shader.getObject(slot);
         const nShader::Object* b = shader.getObject(function);
-        if (a == nullptr || b == nullptr || a->getKind() != nShader::KIND_FUNCTION || b->getKind() != nShader::KIND_FUNCTION) {
-            error = lineError(request.line, "bind needs two function slots");
+        // A function slot takes the default of any object, as a draw
+        // context binds it (the lent fog's colour slot takes a blend's).
+        if (a == nullptr || b == nullptr || a->getKind() != nShader::KIND_FUNCTION) {
+            error = lineError(request.line, "bind needs a function slot");
             return false;
         }
         slots[slot] = sShader2::Slot{defaults[function].mpValue,

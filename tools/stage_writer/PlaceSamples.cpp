@@ -10,6 +10,7 @@
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/ModelWriter.h"
 #include "physics/collision/rCollision.h"
+#include "shader_package/MaterialFileWriter.h"
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr uint8_t kKindNamed = 1;
 constexpr uint8_t kKindUnit = 2;
 constexpr uint8_t kKindObject = 5;
+constexpr uint8_t kKindVector = 8;
+constexpr uint8_t kKindFloat = 9;
+constexpr uint8_t kKindBool = 11;
+constexpr uint8_t kKindInt = 6;
 constexpr uint8_t kKindResource = 13;
 constexpr uint8_t kTypeClassRef = 2;
 constexpr uint64_t kKeepGroup = 0x10000;
@@ -46,6 +51,37 @@ kxfixture::LcmCut cut(std::array<float, 3> eyeFrom, std::array<float, 3> eyeTo, 
     c.fov.kind = 3;
     c.fov.keys = kxfixture::floatKeys({{40, 0}});
     return c;
+}
+
+// A value track below track `parent` with one key at frame 0.
+template <class T>
+ScheduleTrack valueTrack(uint8_t kind, uint32_t parent, const char* name, T value) {
+    ScheduleTrack track;
+    track.mKind = kind;
+    track.mLineOrParent = parent;
+    track.mName = name;
+    track.mKeys = {ScheduleKey{0, 0, keyValue(value)}};
+    return track;
+}
+
+// The layout's colour fog (an object track below the layout, track 1)
+// turned on and set at frame 0.
+void addColourFog(ScheduleFile& file) {
+    ScheduleTrack fog;
+    fog.mKind = kKindObject;
+    fog.mPropertyType = kTypeClassRef;
+    fog.mLineOrParent = 1;
+    fog.mName = "mpColorFog";
+    const uint32_t parent = uint32_t(file.mTracks.size());
+    file.mTracks.push_back(fog);
+    const std::array<float, 4> colour{kVXPlaceFogColor[0], kVXPlaceFogColor[1], kVXPlaceFogColor[2], 0.0f};
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Move", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Draw", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindInt, parent, "mDrawView", int32_t(kVXPlaceFogView)));
+    file.mTracks.push_back(valueTrack(kKindFloat, parent, "mStart", kVXPlaceFogStart));
+    file.mTracks.push_back(valueTrack(kKindFloat, parent, "mEnd", kVXPlaceFogEnd));
+    file.mTracks.push_back(valueTrack(kKindFloat, parent, "mDensity", kVXPlaceFogDensity));
+    file.mTracks.push_back(valueTrack(kKindVector, parent, "mColor", colour));
 }
 
 std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -78,7 +114,7 @@ const PlaceSet& qkPlace() {
     static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr, nullptr, kPlaceCollisionPath};
+                              nullptr, nullptr, kPlaceCollisionPath, false};
     return set;
 }
 
@@ -86,7 +122,7 @@ const PlaceSet& vxPlace() {
     static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
                               kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
                               "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
-                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath, kVXPlaceCollisionPath};
+                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath, kVXPlaceCollisionPath, true};
     return set;
 }
 
@@ -94,7 +130,7 @@ const PlaceSet& courtPlace() {
     static const PlaceSet set{kCourtPlacePath,    kCourtParameterPath,      kCourtCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr, kCourtBoardModelPath, nullptr};
+                              nullptr, kCourtBoardModelPath, nullptr, false};
     return set;
 }
 
@@ -161,6 +197,7 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
     giveModel("mpBg", set.bgModelPath);
     // An object track on the ornament table binds its first entry.
     giveModel("mpOrnament", set.ornamentModelPath);
+    if (set.colourFog) addColourFog(file);
     return file.build();
 }
 
@@ -196,8 +233,10 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     if (set.collisionPath != nullptr) {
         add(set.collisionPath, "rCollision", toText(nModelFixture::sbcFile(nModelFixture::sbcBoxRoom())));
     }
-    for (const char* modelPath : {set.bgModelPath, set.ornamentModelPath})
-        if (modelPath != nullptr) add(modelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
+    if (set.bgModelPath != nullptr)
+        add(set.bgModelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::room(kVXPlaceRoomHalf))));
+    if (set.ornamentModelPath != nullptr)
+        add(set.ornamentModelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::cube())));
     if (&set == &courtPlace()) {
         add(kCourtScalesModelPath, "rModel", toText(scalesModel()));
         add(kCourtJuryLampModelPath, "rModel", toText(juryLampModel()));
@@ -226,6 +265,20 @@ bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::stri
     if (nArchiveFixture::writeFile(host, archive)) return true;
     error = "cannot write " + host;
     return false;
+}
+
+CharacterFile placeRoomMaterialFile(const MaterialIdentities& ids) {
+    nShaderPackage::MaterialRecordSpec room;
+    room.classId = ids.materialClass;
+    room.name = "room";
+    room.blend = ids.blend;
+    room.depthStencil = ids.depthStencil;
+    room.rasterizer = ids.rasterizer;
+    room.word28 = 1u << 29;
+    nShaderPackage::MaterialFile file;
+    file.packageId = ids.package;
+    file.materials.push_back(room);
+    return {kVXPlaceBgModelPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(file)};
 }
 
 std::string courtPlaceArchive(std::string& error) { return placeArchive(courtPlace(), error); }

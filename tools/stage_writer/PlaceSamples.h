@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "stage_writer/CharacterSamples.h"
+#include "stage_writer/QKDemoSamples.h"
+
 namespace nStageWriter {
 
 inline constexpr const char* kPlacePath = "QK\\scene\\place02\\place02";
@@ -41,6 +44,18 @@ inline constexpr uint32_t kVXLayoutParameterClassId = 0x7D502432;
 // The background model the VX schedule gives the layout's background (the
 // model writer's cube), held in the place's archive.
 inline constexpr const char* kVXPlaceBgModelPath = "VX\\scene\\place02\\place02_bg";
+// That model: a room (nModelFixture::room) of this half side round the
+// place's cameras, whose inner faces fill what the cameras see.
+inline constexpr float kVXPlaceRoomHalf = 2000.0f;
+// The colour fog the VX schedule turns on in the layout (its Move and Draw
+// set, shown where the background is, on viewport 1): the plain law (no
+// height fog) from kVXPlaceFogStart to kVXPlaceFogEnd, of this density and
+// colour, over the background's draws.
+inline constexpr float kVXPlaceFogStart = 1000.0f;
+inline constexpr float kVXPlaceFogEnd = 5000.0f;
+inline constexpr float kVXPlaceFogDensity = 0.8f;
+inline constexpr std::array<float, 3> kVXPlaceFogColor{0.25f, 0.5f, 1.0f};
+inline constexpr uint32_t kVXPlaceFogView = 2;
 // The model it gives ornament entry 0 (the first of the layout's ornament
 // table), the same cube.
 inline constexpr const char* kVXPlaceOrnamentModelPath = "VX\\scene\\place02\\place02_om00";
@@ -99,6 +114,8 @@ struct PlaceSet {
     const char* ornamentModelPath;
     // The room the schedule gives the layout's collision; none in the court.
     const char* collisionPath;
+    // Whether the schedule turns the layout's colour fog on.
+    bool colourFog;
 };
 const PlaceSet& qkPlace();
 const PlaceSet& vxPlace();
@@ -116,6 +133,11 @@ std::string placeArchive(const PlaceSet& set, std::string& error);
 // The archive under the native root of `dataDir`, at the place's path.
 bool writePlaceSample(const std::string& dataDir, std::string& error);
 bool writePlaceSample(const PlaceSet& set, const std::string& dataDir, std::string& error);
+
+// The material file beside the VX background's model: its one material
+// "room", a lit surface with the fog on (the record word's bit 29), so
+// that the scene lends the layout's colour fog to it.
+CharacterFile placeRoomMaterialFile(const MaterialIdentities& ids);
 
 // The court place 7: its set, the scales model (a cube with the beam and
 // plate joints), its archive and the archive under the native root of

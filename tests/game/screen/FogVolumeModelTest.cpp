@@ -3,7 +3,8 @@
 // model's primitives; the cube leaves its depth in the fog's front target),
 // and a model drawn through the model program's fog variant under the block
 // the colour fog lends through the scene's lookup, against the
-// documented fog law. The fogged frame is written as "fogged_model.png"
+// documented fog law, through the sky's own variant and through the plain
+// model's variant under the plain law. The fogged frame is written as "fogged_model.png"
 // into KX_TEST_TMP (or /tmp).
 #include <gtest/gtest.h>
 
@@ -84,6 +85,53 @@ TEST_F(FogVolumeModelTest, TheFilterSystemsHookDrawsTheModelsDepth) {
     EXPECT_GE(centre, depthAt(4.0f) - 2.0f / 255.0f);
     EXPECT_LE(centre, depthAt(6.0f) + 2.0f / 255.0f);
     EXPECT_EQ(pixel(drawn, 0, 0, 0), 255u) << "outside the cube the clear depth stays";
+}
+
+// A plain model whose material asks for fog: under the lent plain law (the
+// fog-colour slot bound to the plain colour) its pixel work fogs by the
+// block; under the neutral fog it shows as drawn without a fog.
+TEST_F(FogVolumeModelTest, AFoggedMaterialUnderThePlainLawFollowsTheFogLawAndTheNeutralFogLeavesIt) {
+    rModel* cube = loadModel("model\\lent_fog", nModelFixture::cube());
+    ASSERT_NE(cube, nullptr);
+    uBaseModel* unit = makeUnit(cube, {makeMaterial(0.5f, 0.5f, 0.5f)});
+    unit->setCacheMode(0);
+    mpScene = kxNew<sScene>();
+    mpAmbient = place(kxNew<uAmbientLight>());
+    mpAmbient->mColor = {4.0f, 4.0f, 4.0f, 1.0f};
+    const auto frame = [&] {
+        mpScene->update();
+        beginFrame();
+        mDraw.setViewportNumber(0);
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
+        return endFrame();
+    };
+    const std::vector<u8> plain = frame();
+    ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
+    ASSERT_GT(pixel(plain, kSize / 2, kSize / 2, 0), 64u) << "the grey model shows under the neutral fog";
+
+    mpFog = place(kxNew<uColorFog>());
+    mpFog->mStart = 1.0f;
+    mpFog->mEnd = 9.0f;
+    mpFog->mDensity = 0.5f;
+    mpFog->mColor = {1.0f, 0.0f, 0.0f, 0.0f};
+    mpFog->update();
+    ASSERT_EQ(mpFog->getColourVariant(), uColorFog::PLAIN_COLOUR);
+    const std::vector<u8> fogged = frame();
+    ASSERT_EQ(fogged.size(), plain.size());
+    // The generated cube shows its far face, 6 deep (as in the sky's case).
+    const f32 amount = (6.0f - 1.0f) / (9.0f - 1.0f) * 0.5f;
+    const f32 fogColour[3] = {1.0f, 0.0f, 0.0f};
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
+        EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, base + (fogColour[k] - base) * amount, 2.0f / 255.0f)
+            << "channel " << k;
+    }
+    // Hidden from the draw's viewport, the fog is not lent.
+    mpFog->setDrawView(2);
+    const std::vector<u8> hidden = frame();
+    ASSERT_EQ(hidden.size(), plain.size());
+    for (u32 k = 0; k < 3; ++k) EXPECT_EQ(pixel(hidden, kSize / 2, kSize / 2, k), pixel(plain, kSize / 2, kSize / 2, k));
 }
 
 TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {

@@ -14,7 +14,11 @@
 // as the colour fog writes it; the neutral block's density is 0) is drawn
 // over the colour by the view depth, amount = clamp((depth - start) x
 // factor, 0, 1) x density, the amount scaled by the sky's first fog rate
-// and the colour by the second (block 554). With ACCUMULATION (the main pass of a deferred
+// and the colour by the second (block 554). With LENT_FOG (slot 1303 at its
+// default, the scene's fog-colour slot 1323 bound to the plain law's colour
+// 555) the same block fogs the pixel by the same law with both rates 1:
+//   colour = mix(colour, fog colour, amount)
+// With ACCUMULATION (the main pass of a deferred
 // frame: slot 1429 bound to 1435, 1436 or 1437 by the light-accumulation
 // count) the light the light pass accumulated under the pixel
 // ("LightAccumulation0", texture parameter 897) adds to the irradiance:
@@ -44,6 +48,7 @@
 //! if ACCUMULATION2,!TEXTURE pair 1 0 1
 //! if FOG resource CB553 cbuffer 2
 //! if FOG resource CB554 cbuffer 3
+//! if LENT_FOG resource CB553 cbuffer 2
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -69,13 +74,17 @@ layout(binding = 18) uniform sampler2D uLightSpecular;
 #elif defined(ACCUMULATION2)
 layout(binding = 17) uniform sampler2D uLightSpecular;
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(LENT_FOG)
 layout(std140, binding = 16) uniform FogBlock {
     vec4 uFog[5];  // [0] colour, density; [1].zw start, factor
 };
+#endif
+#ifdef FOG
 layout(std140, binding = 17) uniform FogRateBlock {
     vec4 uFogRate;  // strength rate, colour rate
 };
+#else
+const vec4 uFogRate = vec4(1.0);
 #endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
@@ -112,7 +121,7 @@ void main() {
 #else
     colour.rgb *= irradiance(n);
 #endif
-#ifdef FOG
+#if defined(FOG) || defined(LENT_FOG)
     // The view depth of a perspective projection is 1 / w.
     const float depth = 1.0 / gl_FragCoord.w;
     const float amount = clamp((depth - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;

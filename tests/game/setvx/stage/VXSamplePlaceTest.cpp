@@ -1,11 +1,12 @@
 // The VX set's sample place 2 loaded headless from its archive through the
 // VX layout-scheduler factory: the layout its schedule makes, the stage
-// camera while the sub-panel controller is open, the ornament limits of the
+// camera while the sub-panel controller is open, the colour fog it turns on, the ornament limits of the
 // place's cuts and a camera-position change through its transition cut.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fx/environment/uColorFog.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
@@ -93,6 +94,26 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraS
     EXPECT_STREQ(mpLayout->getOrnament(0)->getModel()->getPath(), nStageWriter::kVXPlaceOrnamentModelPath);
     EXPECT_EQ(mpLayout->getOrnament(1)->getModel(), nullptr);
     nStageTest::expectRoomCollision(mpLayout->getCollisionResource(), nStageWriter::kVXPlaceCollisionPath);
+    {
+        SCOPED_TRACE("the layout's colour fog, which the schedule turns on over the background's viewport");
+        uColorFog* fog = mpLayout->getColorFog();
+        ASSERT_NE(fog, nullptr);
+        EXPECT_TRUE(fog->getDraw());
+        EXPECT_EQ(fog->getDrawView(), nStageWriter::kVXPlaceFogView);
+        EXPECT_EQ(fog->mStart, nStageWriter::kVXPlaceFogStart);
+        EXPECT_EQ(fog->mEnd, nStageWriter::kVXPlaceFogEnd);
+        EXPECT_EQ(mpLayout->getFogDensity(), nStageWriter::kVXPlaceFogDensity);
+        for (u32 k = 0; k < 3; ++k) EXPECT_EQ((&fog->mColor.x)[k], nStageWriter::kVXPlaceFogColor[k]) << k;
+        step(2);
+        // Alive, the update pass of its move line builds the plain law's block.
+        EXPECT_TRUE(fog->getMove());
+        mpUnits->updateAll();
+        EXPECT_EQ(fog->getColourVariant(), uColorFog::PLAIN_COLOUR);
+        const f32* block = fog->getFogBlock();
+        EXPECT_EQ(block[3], nStageWriter::kVXPlaceFogDensity);
+        EXPECT_EQ(block[6], nStageWriter::kVXPlaceFogStart);
+        EXPECT_FLOAT_EQ(block[7], 1.0f / (nStageWriter::kVXPlaceFogEnd - nStageWriter::kVXPlaceFogStart));
+    }
 
     // Deleting the scheduler deletes the units its schedule made.
     mpScheduler->requestDelete();

@@ -13,7 +13,6 @@ KX_DEFINE_CLASS(uGeometry2Collider, uGeometry2Base, 0);
 KX_DEFINE_CLASS(uGeometry2Collider::cContactInfo, KxObject, 0);
 // Built on the unit base, recorded under KxObject as the class tree has it.
 KX_DEFINE_CLASS(uGeometry2Collider::cNodeGeometryInfo, KxObject, 0);
-KX_DEFINE_CLASS(uGeometry2Collider::cHitTable, KxObject, 0);
 
 namespace {
 
@@ -30,18 +29,29 @@ u32 uGeometry2Collider::takeOwnGroup() {
 
 // ---- Hit tables ----
 
-uGeometry2Collider::cHitTable::cHitTable() {
-    for (KxArray& slot : mSlots) slot.setAutoDelete(true);
+namespace {
+
+KxArray* newOwningArray() {
+    KxArray* array = kxNew<KxArray>();
+    if (array != nullptr) array->setAutoDelete(true);
+    return array;
 }
 
-void uGeometry2Collider::cHitTable::clear() {
-    for (KxArray& slot : mSlots) slot.resize(0);
+// A step table: THREAD_SLOTS owning arrays of contacts.
+KxArray* newHitTable(u32 slots) {
+    KxArray* table = newOwningArray();
+    for (u32 slot = 0; table != nullptr && slot < slots; ++slot) {
+        KxArray* hits = newOwningArray();
+        if (hits == nullptr || !table->push(hits)) {
+            kxDelete(hits);
+            kxDelete(table);
+            table = nullptr;
+        }
+    }
+    return table;
 }
 
-void uGeometry2Collider::cHitTable::buildPropertyList(KxPropertyList& list) {
-    KxObject::buildPropertyList(list);
-    list.add(KxProperty::fieldArray(this, "mSlots", KX_PROP_TYPE_CLASS, mSlots, THREAD_SLOTS));
-}
+}  // namespace
 
 uGeometry2Collider::uGeometry2Collider() : mOwnGroup(takeOwnGroup()) {
     mHitNodeArrayArray.setAutoDelete(true);
@@ -50,18 +60,18 @@ uGeometry2Collider::uGeometry2Collider() : mOwnGroup(takeOwnGroup()) {
 
 uGeometry2Collider::~uGeometry2Collider() { mColliderNode.clearGeometry(); }
 
-uGeometry2Collider::cHitTable* uGeometry2Collider::getHitTable(u32 step) const {
-    return step < mHitNodeArrayArray.getLength() ? static_cast<cHitTable*>(mHitNodeArrayArray.get(step)) : nullptr;
+KxArray* uGeometry2Collider::getHitTable(u32 step) const {
+    return step < mHitNodeArrayArray.getLength() ? static_cast<KxArray*>(mHitNodeArrayArray.get(step)) : nullptr;
 }
 
 const KxArray* uGeometry2Collider::getHits(u32 step, u32 slot) const {
-    const cHitTable* table = getHitTable(step);
-    return table != nullptr && slot < THREAD_SLOTS ? &table->mSlots[slot] : nullptr;
+    const KxArray* table = getHitTable(step);
+    return table != nullptr && slot < THREAD_SLOTS ? static_cast<const KxArray*>(table->get(slot)) : nullptr;
 }
 
-uGeometry2Collider::cHitTable* uGeometry2Collider::ensureHitTable(u32 step) {
+KxArray* uGeometry2Collider::ensureHitTable(u32 step) {
     while (mHitNodeArrayArray.getLength() <= step) {
-        cHitTable* table = kxNew<cHitTable>();
+        KxArray* table = newHitTable(THREAD_SLOTS);
         if (table == nullptr) return nullptr;
         if (!mHitNodeArrayArray.push(table)) {
             kxDelete(table);
@@ -72,11 +82,14 @@ uGeometry2Collider::cHitTable* uGeometry2Collider::ensureHitTable(u32 step) {
 }
 
 void uGeometry2Collider::clearHits() {
-    for (u32 i = 0; i < mHitNodeArrayArray.getLength(); ++i) getHitTable(i)->clear();
+    for (u32 i = 0; i < mHitNodeArrayArray.getLength(); ++i) {
+        const KxArray& table = *getHitTable(i);
+        for (u32 slot = 0; slot < table.getLength(); ++slot) static_cast<KxArray*>(table.get(slot))->resize(0);
+    }
 }
 
 void uGeometry2Collider::addContact(u32 step, cContactInfo* contact) {
-    cHitTable* table = getHitTable(step);
+    KxArray* table = getHitTable(step);
     const u32 slot = jobThreadSlotOf();
     if (table == nullptr || slot >= THREAD_SLOTS) {
         kxDelete(contact);
@@ -85,7 +98,7 @@ void uGeometry2Collider::addContact(u32 step, cContactInfo* contact) {
     // Slot 40 is every unregistered thread's; the others have one writer.
     const bool shared = slot == SHARED_SLOT;
     if (shared) mSharedSlotLock.enter();
-    if (!table->mSlots[slot].push(contact)) kxDelete(contact);
+    if (!static_cast<KxArray*>(table->get(slot))->push(contact)) kxDelete(contact);
     if (shared) mSharedSlotLock.leave();
 }
 

@@ -20,7 +20,6 @@ class uGeometry2Collider : public uGeometry2Base {
 public:
     class cContactInfo;
     class cNodeGeometryInfo;
-    class cHitTable;
 
     static constexpr u32 THREAD_SLOTS = 41;
     static constexpr u32 SHARED_SLOT = 40;
@@ -47,8 +46,9 @@ public:
     bool isRegistActive() const;
     void setOwnerCallback(OwnerCallback callback) { mpOwnerCallback = callback; }
 
-    // The step table of a collider step, or null before it exists.
-    cHitTable* getHitTable(u32 step) const;
+    // The step table of a collider step (an owning array of THREAD_SLOTS
+    // owning arrays of contacts), or null before it exists.
+    KxArray* getHitTable(u32 step) const;
     u32 getHitTableCount() const { return mHitNodeArrayArray.getLength(); }
     // Every contact of a step reported from a thread slot.
     const KxArray* getHits(u32 step, u32 slot) const;
@@ -85,7 +85,7 @@ public:
 
 private:
     // The table of `step`, made (41 empty arrays) with those before it.
-    cHitTable* ensureHitTable(u32 step);
+    KxArray* ensureHitTable(u32 step);
     void clearHits();
     void addContact(u32 step, cContactInfo* contact);
     // Whether the node still points at the geometry unit's world shapes.
@@ -130,14 +130,3 @@ public:
     cColliderGeometryParam* mpRegistGeometryParam = nullptr;
 };
 
-// The contacts of one collider step: an owning array per thread slot.
-class uGeometry2Collider::cHitTable : public KxObject {
-    KX_DECLARE_CLASS(uGeometry2Collider::cHitTable)
-
-public:
-    cHitTable();
-    void buildPropertyList(KxPropertyList& list) override;
-    void clear();
-
-    KxArray mSlots[THREAD_SLOTS];
-};

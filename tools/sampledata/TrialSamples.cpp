@@ -286,10 +286,23 @@ std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClas
     const bool vx = tableClass.rfind("nVX::", 0) == 0;
     const std::string table = tableClass.substr(tableClass.find("::") + 2);
     const char* press = vx ? "isPressNeeded" : "isYusaNeeded";
+    const char* present = vx ? "isPresentNeeded" : "isTukiNeeded";
+    // Statement 1's rows: the press while the lose flag is clear, the wrong
+    // present while it is set.
+    const auto loseFlagReads = [](const char* check) {
+        return TrialRowValues{{"flagType", std::to_string(kTrialLoseFlagType)},
+                              {"flagNo", std::to_string(kTrialLoseFlagNo)},
+                              {"flagCheck", check}};
+    };
+    TrialRowValues pressStatement1 = loseFlagReads("0");
+    pressStatement1.push_back({press, "1"});
+    TrialRowValues loseOnStatement1 = loseFlagReads("1");
+    loseOnStatement1.insert(loseOnStatement1.end(),
+                            {{present, "1"}, {"evidenceType", "0"}, {"evidenceId", std::to_string(kTrialRightItem)}});
     // Statement 2 has a row of its own (3): auto clear reads a statement's
     // present row at the index of its EXAM_AND_JUROR row.
     if (table == "APP_TABLE_EXAM_AND_JUROR")
-        return {{0, trialRowWith(kTrialLabelStatement1, {{press, "1"}})},
+        return {{0, trialRowWith(kTrialLabelStatement1, pressStatement1)},
                 {1, trialRowWith(kTrialLabelMultiStatement1, {{press, "1"}, {"cursorPos", "1"}})},
                 {2, trialRowWith(kTrialLabelJuryStatement, {})},
                 {3, trialStoryKey(kTrialLabelStatement2)}};
@@ -303,10 +316,10 @@ std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClas
                 {3, trialStoryKey(kTrialLabelStatement2)}};
     // Parallel to EXAM_AND_JUROR as well.
     if (table == "APP_TABLE_EXAM_AND_JUROR_PRESENT")
-        return {{0, trialStoryKey(kTrialLabelStatement1)},
+        return {{0, trialRowWith(kTrialLabelStatement1, loseOnStatement1)},
                 {1, trialStoryKey(kTrialLabelMultiStatement1)},
                 {2, trialStoryKey(kTrialLabelJuryStatement)},
-                {3, trialRowWith(kTrialLabelStatement2, {{vx ? "isPresentNeeded" : "isTukiNeeded", "1"},
+                {3, trialRowWith(kTrialLabelStatement2, {{present, "1"},
                                                          {"evidenceType", "0"},
                                                          {"evidenceId", std::to_string(kTrialRightItem)}})}};
     if (table == "APP_TABLE_POSITION") {

@@ -180,8 +180,8 @@ std::string trialJuryRows(bool qk) {
     return rows + trialTag(242, {kTrialLabelJury}) + trialTag(539, {});
 }
 
-// The jury battle, the verdict and the lost trial, after the
-// cross-examination's labels.
+// The jury battle, the lost trial and the verdict, after the
+// cross-examination's labels, in the order of their numbers.
 std::vector<std::pair<const char*, std::string>> trialJuryLabels(bool qk, const TrialChapterWords& words) {
     const int32_t* jurors = trialJurorsOf(qk);
     const auto opinion = [&](uint32_t seat) {
@@ -192,9 +192,9 @@ std::vector<std::pair<const char*, std::string>> trialJuryLabels(bool qk, const 
         {"JURY_1", opinion(0)},
         {"JURY_2", opinion(1)},
         {"JURY_3", opinion(2)},
+        {"LOST", std::string(words.lost) + trialTag(361, {})},
         {"JURY_ANSWER", std::string(words.juryAnswer) + trialTag(201, {0}) + trialTag(4, {kTrialLabelVerdictEnd})},
         {"VERDICT_END", std::string(words.verdictEnd)},
-        {"LOST", std::string(words.lost) + trialTag(361, {})},
     };
 }
 

@@ -86,14 +86,15 @@ enum TrialChapterLabel : uint32_t {
     kTrialLabelPressW2,
     kTrialLabelPressW3,
     kTrialLabelLoop,
-    // The jury battle, the verdict and the lost trial (below).
+    // The jury battle, the lost trial and the verdict (below). VERDICT_END
+    // is the last message: read, it ends the script instead of reading on.
     kTrialLabelJury,
     kTrialLabelJuryStatement,
     kTrialLabelJuryStatement2,
     kTrialLabelJuryStatement3,
+    kTrialLabelLost,
     kTrialLabelJuryAnswer,
     kTrialLabelVerdictEnd,
-    kTrialLabelLost,
     kTrialLabelEnd
 };
 // The second witness's press (PRESS_W2) ends the multi-witness

@@ -472,19 +472,27 @@ protected:
     // Auto clear presses statement 1, presents the right item on statement
     // 2, presses the second witness the multi-witness row names and thrusts
     // at the jury's answering seat to the verdict, the labels the keyboard
-    // runs read.
+    // runs read, and reads the verdict's last page.
     template <class Scenario, class Player, class Tables>
     void autoClearTheChapter() {
         using namespace nSampleData;
-        const Player* player = autoClearUntil<Scenario, Player, Tables>(false, [](const Player& p) {
+        Player* player = autoClearUntil<Scenario, Player, Tables>(false, [](const Player& p) {
             return p.mLabelNo == kTrialLabelVerdictEnd;
         });
         EXPECT_NE(player, nullptr) << "at label " << mLabels.back() << ", controller in " << mpCtrl->mState;
+        EXPECT_EQ(scenario().getPresentedId(), s32(kTrialRightItem));
+        // Its page read, the chapter's last page ends the script: no other
+        // label, no game-over list.
+        if (player != nullptr) {
+            EXPECT_TRUE(autoClearFrames(*player, 600, [&] { return !player->testBit(nScriptBits::RUNNING); }))
+                << "at label " << player->mLabelNo;
+            const auto* list = static_cast<const uGameOverGUI*>(gui().peekGUI(kTrialGameOverGUI));
+            EXPECT_TRUE(list == nullptr || !list->isShown()) << "the game-over list after the verdict";
+        }
         EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
                                              kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1, kTrialLabelPressW2,
                                              kTrialLabelJury, kTrialLabelJuryStatement, kTrialLabelJuryAnswer,
                                              kTrialLabelVerdictEnd}));
-        EXPECT_EQ(scenario().getPresentedId(), s32(kTrialRightItem));
     }
 
     // With the lose flag set auto clear presents statement 2's item on

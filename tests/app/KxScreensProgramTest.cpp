@@ -672,7 +672,8 @@ protected:
 
     void expectFirstStart();
     void expectTheJuryAndTheVerdict();
-    void expectTheTrialChapter(const char* script, u32 shift);
+    void expectTheTrialChapter(u32 shift, u32 restart = 0);
+    void expectTheLostTrial(u32 shift);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -682,6 +683,8 @@ protected:
     std::string mShots;
     u32 mFrames = 0;
     u32 mTrialShift = 0;
+    // The frame the lost trial's retry question took its answer.
+    u32 mRetried = 0;
     std::vector<FrameFacts> mFacts;
 };
 
@@ -1134,18 +1137,21 @@ void KxScreensProgramTest::expectTheStageBackdrop(const std::vector<unsigned cha
     EXPECT_EQ(differing, 0u) << "of " << read << " pixels; the largest difference " << worst;
 }
 
-// The trial chapter of one set from its keyboard script, which plays it
-// `shift` frames after the VX set's script (the QK set is chosen first).
-void KxScreensProgramTest::expectTheTrialChapter(const char* script, u32 shift) {
+// The won trial chapter of one set in the run, which plays it `shift`
+// frames after the VX set's script (the QK set is chosen first); a
+// `restart` frame (the retry's answer) starts the chapter again from there.
+void KxScreensProgramTest::expectTheTrialChapter(u32 shift, u32 restart) {
     mTrialShift = shift;
-    ASSERT_NO_FATAL_FAILURE(run(script, kTrialFrames + shift));
     // The chapter's naming page, then the trial: the caption band comes up
     // with the testimony once the page is read, never before.
-    const u32 chapter = firstFull(kChapter, trial(kAnswerYes));
-    ASSERT_GT(chapter, trial(kAnswerYes)) << "the trial chapter starts";
+    const u32 from = restart != 0 ? restart : trial(kAnswerYes);
+    const u32 chapter = firstFull(kChapter, from);
+    ASSERT_GT(chapter, from) << "the trial chapter starts";
     ASSERT_LT(chapter, trial(kReadTrialPage));
     EXPECT_EQ(at(chapter + kChapterTyped).mText, at(trial(kReadTrialPage) - 1).mText) << "the naming page waits";
-    for (u32 frame = trial(kMoveToTrialChapter); frame <= trial(kReadTrialPage); ++frame)
+    // A retried chapter from its first frame: the lost trial's caption stays
+    // over the game-over list and the retry's fade.
+    for (u32 frame = restart != 0 ? chapter : trial(kMoveToTrialChapter); frame <= trial(kReadTrialPage); ++frame)
         EXPECT_TRUE(black(centre(frame, kCaption))) << frameName(frame);
     const u32 caption = firstFull(kCaption, trial(kReadTrialPage));
     ASSERT_GT(caption, trial(kReadTrialPage));
@@ -1243,13 +1249,8 @@ void KxScreensProgramTest::expectTheTrialChapter(const char* script, u32 shift) 
 }
 
 TEST_P(KxScreensProgramTest, TheTrialChapterFilesItsTestimonyUnderTheCaptionBandAndEndsInTheJuryAndTheVerdict) {
-    expectTheTrialChapter("screens_chapter_trial.input", 0);
-}
-
-// The QK set's trial makes the VX run's checks, none of which reads a text
-// of the language: one language runs it.
-TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialChapterPlaysAsTheVXOne) {
-    expectTheTrialChapter("screens_chapter_trial_qk.input", kQKTrialShift);
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial.input", kTrialFrames));
+    expectTheTrialChapter(0);
 }
 
 // The cut chapter's run (tests/app/data/screens_chapter_cut.input): the
@@ -1720,6 +1721,10 @@ constexpr u32 kFirstWrongPresent = 1320;
 constexpr u32 kLastWrongPresent = 2120;
 constexpr u32 kDecideOnTheList = 2300;
 constexpr u32 kAnswerTheRetry = 2420;
+// The QK set's run plays the won trial after the retry that many frames
+// after the VX trial script, to the end of its verdict.
+constexpr u32 kQKRetriedTrialShift = 1460;
+constexpr u32 kQKRetriedTrialFrames = kTrialFrames + kQKRetriedTrialShift;
 // Frames from the last present to the list: the shout, the demo, its fades.
 constexpr u32 kLastPresentToListFrames = 180;
 // The trial-start title of the court (start index 2 at place 7) and its
@@ -1748,9 +1753,11 @@ Rgb verdictFace(nSampleData::VerdictLayout layout, u32 sequence) {
     return {int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
 }
 
-TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameOverList) {
+// The lost trial of one set in the run, `shift` frames after the VX set's
+// script.
+void KxScreensProgramTest::expectTheLostTrial(u32 shift) {
     using nSampleData::VerdictLayout;
-    ASSERT_NO_FATAL_FAILURE(run("screens_trial_lost.input", kLostTrialFrames));
+    mTrialShift = shift;
     const auto shotAt = [this](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
     const auto centreOf = [](const Region& region) {
         return Square{"", region.mX + region.mWidth / 2, region.mY + region.mHeight / 2, 1, {}};
@@ -1766,7 +1773,7 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
     const Rgb title = verdictFace(VerdictLayout::StartProduction, kTrialStartSequence);
     const Square titleCentre = centreOf(kTrialStartQuad);
     std::vector<u32> titled;
-    for (u32 frame = kReadTrialPage; frame < kFirstWrongPresent; ++frame)
+    for (u32 frame = trial(kReadTrialPage); frame < trial(kFirstWrongPresent); ++frame)
         if (near(pixelAt(shotAt(frame), titleCentre), title)) titled.push_back(frame);
     ASSERT_FALSE(titled.empty()) << "the trial-start title shows";
     EXPECT_LE(titled.size(), size_t(nSampleData::kVerdictSequenceFrames));
@@ -1789,13 +1796,13 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
         probes[n] = {"", texts[n].mX + texts[n].mWidth + 3, faces[n].mY + 2, 1, {}};
     const Rgb appearing = verdictFace(VerdictLayout::GameOver, 2);
     u32 appeared[kGameOverEntries] = {};
-    for (u32 frame = kFirstWrongPresent; frame < kDecideOnTheList; ++frame) {
+    for (u32 frame = trial(kFirstWrongPresent); frame < trial(kDecideOnTheList); ++frame) {
         const std::vector<unsigned char> shot = shotAt(frame);
         for (u32 n = 0; n < kGameOverEntries; ++n)
             if (appeared[n] == 0 && near(pixelAt(shot, probes[n]), appearing)) appeared[n] = frame;
     }
-    ASSERT_GT(appeared[0], kLastWrongPresent) << "the list comes in";
-    EXPECT_LE(appeared[0], kLastWrongPresent + kLastPresentToListFrames);
+    ASSERT_GT(appeared[0], trial(kLastWrongPresent)) << "the list comes in";
+    EXPECT_LE(appeared[0], trial(kLastWrongPresent) + kLastPresentToListFrames);
     EXPECT_EQ(appeared[1], appeared[0] + 2);
     EXPECT_EQ(appeared[2], appeared[1] + 2);
 
@@ -1803,7 +1810,7 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
     // as the layout gives it within 2 per channel, its text drawn inside
     // its text box, nothing of it outside.
     {
-        const u32 rest = kDecideOnTheList - 1;
+        const u32 rest = trial(kDecideOnTheList) - 1;
         const std::vector<unsigned char> shot = shotAt(rest);
         for (u32 n = 0; n < kGameOverEntries; ++n) {
             const Rgb face = verdictFace(VerdictLayout::GameOver, n == 0 ? 5u : 1u);
@@ -1820,12 +1827,12 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
     // The decision: the entries leave, faces and texts, and the retry
     // question opens.
     u32 gone = 0;
-    for (u32 frame = kDecideOnTheList; frame <= mFrames && gone == 0; ++frame)
+    for (u32 frame = trial(kDecideOnTheList); frame <= mFrames && gone == 0; ++frame)
         if (black(pixelAt(shotAt(frame), probes[0]))) gone = frame;
-    ASSERT_GT(gone, kDecideOnTheList) << "the list leaves";
-    EXPECT_LE(gone, kDecideOnTheList + 2 * kAnswerFrames);
-    const u32 question = firstFull(kDialog, kDecideOnTheList);
-    ASSERT_GT(question, kDecideOnTheList) << "the retry question";
+    ASSERT_GT(gone, trial(kDecideOnTheList)) << "the list leaves";
+    EXPECT_LE(gone, trial(kDecideOnTheList) + 2 * kAnswerFrames);
+    const u32 question = firstFull(kDialog, trial(kDecideOnTheList));
+    ASSERT_GT(question, trial(kDecideOnTheList)) << "the retry question";
     EXPECT_LE(question, gone + kAnswerFrames);
     {
         // Its yes, the cursor's first answer: the question closes, the
@@ -1833,14 +1840,15 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
         // page as at its first start.
         SCOPED_TRACE("the retry");
         const u32 answered = firstDimmed(kDialog, question);
-        EXPECT_GT(answered, kAnswerTheRetry);
-        EXPECT_LE(answered, kAnswerTheRetry + kAnswerFrames) << "the question takes the answer";
-        const u32 first = firstFull(kChapter, kAnswerYes);
+        EXPECT_GT(answered, trial(kAnswerTheRetry));
+        EXPECT_LE(answered, trial(kAnswerTheRetry) + kAnswerFrames) << "the question takes the answer";
+        const u32 first = firstFull(kChapter, trial(kAnswerYes));
         const u32 again = firstFull(kChapter, answered);
         ASSERT_GT(again, answered) << "the chapter starts again";
         ASSERT_LE(again + kChapterTyped, mFrames);
         EXPECT_GT(at(again + kChapterTyped).mText, 0u);
         EXPECT_EQ(at(again + kChapterTyped).mText, at(first + kChapterTyped).mText) << "its naming page again";
+        mRetried = answered;
     }
     // The left half of the text boxes, where the short texts stood, shows
     // again what was there before the list came (the question's window
@@ -1858,6 +1866,26 @@ TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameO
         }
         EXPECT_EQ(differing, 0u) << "entry " << n << "'s text has gone";
     }
+}
+
+TEST_P(KxScreensProgramTest, ALostTrialShowsTheTrialStartTitleAndComesToTheGameOverList) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_trial_lost.input", kLostTrialFrames));
+    expectTheLostTrial(0);
+}
+
+// The QK set's run loses its trial as the VX lost run does, takes the retry
+// and then plays the trial chapter again to its verdict as the VX trial run
+// does (screens_chapter_trial_qk.input); none of the checks reads a text of
+// the language: one language runs it.
+TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_trial_qk.input", kQKRetriedTrialFrames));
+    {
+        SCOPED_TRACE("the lost trial");
+        ASSERT_NO_FATAL_FAILURE(expectTheLostTrial(kQKTrialShift));
+    }
+    ASSERT_GT(mRetried, 0u) << "the retry";
+    SCOPED_TRACE("the retried trial");
+    expectTheTrialChapter(kQKRetriedTrialShift, mRetried);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

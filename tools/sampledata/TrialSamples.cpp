@@ -180,8 +180,8 @@ std::string trialJuryRows(bool qk) {
     return rows + trialTag(242, {kTrialLabelJury}) + trialTag(539, {});
 }
 
-// The jury battle, the verdict and the lost trial, after the
-// cross-examination's labels.
+// The jury battle, the lost trial and the verdict, after the
+// cross-examination's labels, in the order of their numbers.
 std::vector<std::pair<const char*, std::string>> trialJuryLabels(bool qk, const TrialChapterWords& words) {
     const int32_t* jurors = trialJurorsOf(qk);
     const auto opinion = [&](uint32_t seat) {
@@ -192,9 +192,9 @@ std::vector<std::pair<const char*, std::string>> trialJuryLabels(bool qk, const 
         {"JURY_1", opinion(0)},
         {"JURY_2", opinion(1)},
         {"JURY_3", opinion(2)},
+        {"LOST", std::string(words.lost) + trialTag(361, {})},
         {"JURY_ANSWER", std::string(words.juryAnswer) + trialTag(201, {0}) + trialTag(4, {kTrialLabelVerdictEnd})},
         {"VERDICT_END", std::string(words.verdictEnd)},
-        {"LOST", std::string(words.lost) + trialTag(361, {})},
     };
 }
 
@@ -286,10 +286,23 @@ std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClas
     const bool vx = tableClass.rfind("nVX::", 0) == 0;
     const std::string table = tableClass.substr(tableClass.find("::") + 2);
     const char* press = vx ? "isPressNeeded" : "isYusaNeeded";
+    const char* present = vx ? "isPresentNeeded" : "isTukiNeeded";
+    // Statement 1's rows: the press while the lose flag is clear, the wrong
+    // present while it is set.
+    const auto loseFlagReads = [](const char* check) {
+        return TrialRowValues{{"flagType", std::to_string(kTrialLoseFlagType)},
+                              {"flagNo", std::to_string(kTrialLoseFlagNo)},
+                              {"flagCheck", check}};
+    };
+    TrialRowValues pressStatement1 = loseFlagReads("0");
+    pressStatement1.push_back({press, "1"});
+    TrialRowValues loseOnStatement1 = loseFlagReads("1");
+    loseOnStatement1.insert(loseOnStatement1.end(),
+                            {{present, "1"}, {"evidenceType", "0"}, {"evidenceId", std::to_string(kTrialRightItem)}});
     // Statement 2 has a row of its own (3): auto clear reads a statement's
     // present row at the index of its EXAM_AND_JUROR row.
     if (table == "APP_TABLE_EXAM_AND_JUROR")
-        return {{0, trialRowWith(kTrialLabelStatement1, {{press, "1"}})},
+        return {{0, trialRowWith(kTrialLabelStatement1, pressStatement1)},
                 {1, trialRowWith(kTrialLabelMultiStatement1, {{press, "1"}, {"cursorPos", "1"}})},
                 {2, trialRowWith(kTrialLabelJuryStatement, {})},
                 {3, trialStoryKey(kTrialLabelStatement2)}};
@@ -303,10 +316,10 @@ std::vector<nTableWriter::Row> trialWalkthroughRows(const std::string& tableClas
                 {3, trialStoryKey(kTrialLabelStatement2)}};
     // Parallel to EXAM_AND_JUROR as well.
     if (table == "APP_TABLE_EXAM_AND_JUROR_PRESENT")
-        return {{0, trialStoryKey(kTrialLabelStatement1)},
+        return {{0, trialRowWith(kTrialLabelStatement1, loseOnStatement1)},
                 {1, trialStoryKey(kTrialLabelMultiStatement1)},
                 {2, trialStoryKey(kTrialLabelJuryStatement)},
-                {3, trialRowWith(kTrialLabelStatement2, {{vx ? "isPresentNeeded" : "isTukiNeeded", "1"},
+                {3, trialRowWith(kTrialLabelStatement2, {{present, "1"},
                                                          {"evidenceType", "0"},
                                                          {"evidenceId", std::to_string(kTrialRightItem)}})}};
     if (table == "APP_TABLE_POSITION") {

@@ -86,14 +86,15 @@ enum TrialChapterLabel : uint32_t {
     kTrialLabelPressW2,
     kTrialLabelPressW3,
     kTrialLabelLoop,
-    // The jury battle, the verdict and the lost trial (below).
+    // The jury battle, the lost trial and the verdict (below). VERDICT_END
+    // is the last message: read, it ends the script instead of reading on.
     kTrialLabelJury,
     kTrialLabelJuryStatement,
     kTrialLabelJuryStatement2,
     kTrialLabelJuryStatement3,
+    kTrialLabelLost,
     kTrialLabelJuryAnswer,
     kTrialLabelVerdictEnd,
-    kTrialLabelLost,
     kTrialLabelEnd
 };
 // The second witness's press (PRESS_W2) ends the multi-witness
@@ -127,6 +128,10 @@ inline constexpr int32_t kTrialWitnessesVX[] = {70, 71, 72};
 inline constexpr int32_t kTrialNoWitnessCamera = 3;
 // Where the walkthrough rows of the chapter are filed.
 inline constexpr uint32_t kTrialScenarioNo = 0, kTrialChapterNo = 1, kTrialSceneNo = 0;
+// While this game flag is set the walkthrough loses the trial: statement 1
+// is not pressed but presented at with statement 2's item, each time round
+// until the lives are gone.
+inline constexpr uint32_t kTrialLoseFlagType = 1, kTrialLoseFlagNo = 60;
 
 // The chapter's message set in `language` ("jpn" or "eng"): its labels, and
 // the back log's system texts at 7-29.
@@ -135,9 +140,11 @@ nGuiTextFixture::MessageSet trialChapterMessages(bool qk, const std::string& lan
 std::string trialChapterScriptPath(bool qk, const std::string& language);
 // Every text of the chapter in `language` (for the font).
 std::vector<std::string> trialChapterTexts(const std::string& language);
-// The walkthrough rows (EXAM_AND_JUROR: press statement 1 and, on witness
-// slot 1, multi-witness statement 1; EXAM_AND_JUROR_PRESENT: the right item
-// on statement 2; JUROR_PIT: JURY_1 against the answering seat) and the
+// The walkthrough rows (EXAM_AND_JUROR: press statement 1 while the lose
+// flag is clear and, on witness slot 1, multi-witness statement 1;
+// EXAM_AND_JUROR_PRESENT: statement 2's item on statement 1 while the lose
+// flag is set, the right item on statement 2; JUROR_PIT: JURY_1 against
+// the answering seat) and the
 // witness slots' POSITION rows, laid over `rows`;
 // other tables' rows come back unchanged.
 std::vector<nTableWriter::Row> withTrialChapterRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);

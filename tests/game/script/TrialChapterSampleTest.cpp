@@ -70,6 +70,10 @@ constexpr u32 kTrialGameOverGUI = 39;
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
     void TearDown() override {
+        if (mpAutoPlay != nullptr) mpAutoPlay->mpTables = nullptr;
+        mpAutoPlay.reset();
+        mpOption.reset();
+        mpTables.reset();
         mpCutIn.reset();
         if (mpScene != nullptr) scenario().setScene(nullptr);
         kxDelete(mpScene);
@@ -378,19 +382,14 @@ protected:
         ASSERT_TRUE(until(player, 120, [&] { return player.mRoutineNo == 5; })) << "at step " << player.mRoutineNo;
     }
 
-    // Auto clear from TRIAL on over the chapter's walkthrough rows as the
-    // generator lays them out (a present row at the index of its
-    // statement's row): it presses statement 1, presents the right item on
-    // statement 2, presses the second witness the multi-witness row names
-    // and thrusts at the jury's answering seat to the verdict, the labels
-    // the keyboard runs read.
-    template <class Scenario, class Player, class Tables>
-    void autoClearTheChapter() {
+    // The chapter's walkthrough rows as the generator lays them out (a
+    // present row at the index of its statement's row): statement 1 pressed
+    // while the lose flag is clear and presented at with statement 2's item
+    // while it is set, the right item on statement 2, the second witness
+    // pressed on the multi-witness statement, the answering seat thrust at.
+    template <class Tables, bool qk>
+    Owned<Tables> walkthroughTables() {
         using namespace nSampleData;
-        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        Player* found = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
-        ASSERT_NE(found, nullptr);
-        Player& player = *found;
         Owned<Tables> tables{kxNew<Tables>()};
         using Exam = std::remove_pointer_t<decltype(tables->mEXAM_AND_JUROR)>;
         using Present = std::remove_pointer_t<decltype(tables->mEXAM_AND_JUROR_PRESENT)>;
@@ -410,46 +409,130 @@ protected:
         }
         if constexpr (qk) {
             exam[0].isYusaNeeded = exam[1].isYusaNeeded = 1;
-            present[3].isTukiNeeded = 1;
+            present[0].isTukiNeeded = present[3].isTukiNeeded = 1;
             pit[2].isButsuNeeded = 1;
         } else {
             exam[0].isPressNeeded = exam[1].isPressNeeded = 1;
-            present[3].isPresentNeeded = 1;
+            present[0].isPresentNeeded = present[3].isPresentNeeded = 1;
             pit[2].isPitNeeded = 1;
         }
+        exam[0].flagType = present[0].flagType = u8(kTrialLoseFlagType);
+        exam[0].flagNo = present[0].flagNo = kTrialLoseFlagNo;
+        present[0].flagCheck = 1;
         exam[1].cursorPos = 1;
-        present[3].evidenceId = u8(kTrialRightItem);
+        present[0].evidenceId = present[3].evidenceId = u8(kTrialRightItem);
         pit[2].jurorPos = u8(kTrialAnsweringSeat);
-        Owned<sOption> option{kxNew<sOption>()};
-        option->mAutoMode = 2;
-        Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
-        autoPlay->mpTables = tables.get();
-        autoPlay->mActive = true;
+        return tables;
+    }
+
+    // Auto clear from TRIAL on over the walkthrough rows until `done`,
+    // noting the labels read; null at the frame limit. Auto clear stays on
+    // to the test's end.
+    template <class Scenario, class Player, class Tables, class Done>
+    Player* autoClearUntil(bool lose, Done done) {
+        using namespace nSampleData;
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        Player* player = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
+        if (player == nullptr) return nullptr;
+        mpTables = walkthroughTables<Tables, qk>();
+        mpFlag->setFlag(kTrialLoseFlagType, s32(kTrialLoseFlagNo), lose);
+        mpOption.reset(kxNew<sOption>());
+        mpOption->mAutoMode = 2;
+        mpAutoPlay.reset(kxNew<sAutoPlay>());
+        mpAutoPlay->mpTables = mpTables.get();
+        mpAutoPlay->mActive = true;
         nQK::sScenario& s = scenario();
         s.mScenarioNo = kTrialScenarioNo;
         s.mChapterNo = kTrialChapterNo;
         s.mSceneNo = kTrialSceneNo;
-        ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
-        mLabels = {player.mLabelNo};
-        const bool ends = until(player, 20000, [&] {
+        if (!player->loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false)) return nullptr;
+        mLabels = {player->mLabelNo};
+        const bool ends = autoClearFrames(*player, 20000, [&] {
             // As in the jury run, the stage camera (camera 0) shows seat 0 from the jury on.
-            if (player.mLabelNo == kTrialLabelJury && mpScene == nullptr) {
+            if (player->mLabelNo == kTrialLabelJury && mpScene == nullptr) {
                 mpScene = kxNew<nQK::uScene>();
                 s.setScene(mpScene);
             }
-            autoPlay->update();
-            if (mLabels.back() != player.mLabelNo) mLabels.push_back(player.mLabelNo);
-            return player.mLabelNo == kTrialLabelVerdictEnd;
+            return done(*player);
         });
-        autoPlay->mpTables = nullptr;
-        EXPECT_TRUE(ends) << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        return ends ? player : nullptr;
+    }
+    // Frames with auto clear's step, `key` pressed in each, until `done`.
+    template <class Player, class Done>
+    bool autoClearFrames(Player& player, u32 limit, Done done, u32 key = kTrialNoKey) {
+        for (u32 f = 0; f < limit; ++f) {
+            frame(player, key);
+            mpAutoPlay->update();
+            if (mLabels.back() != player.mLabelNo) mLabels.push_back(player.mLabelNo);
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // Auto clear presses statement 1, presents the right item on statement
+    // 2, presses the second witness the multi-witness row names and thrusts
+    // at the jury's answering seat to the verdict, the labels the keyboard
+    // runs read, and reads the verdict's last page.
+    template <class Scenario, class Player, class Tables>
+    void autoClearTheChapter() {
+        using namespace nSampleData;
+        Player* player = autoClearUntil<Scenario, Player, Tables>(false, [](const Player& p) {
+            return p.mLabelNo == kTrialLabelVerdictEnd;
+        });
+        EXPECT_NE(player, nullptr) << "at label " << mLabels.back() << ", controller in " << mpCtrl->mState;
+        EXPECT_EQ(scenario().getPresentedId(), s32(kTrialRightItem));
+        // Its page read, the chapter's last page ends the script: no other
+        // label, no game-over list.
+        if (player != nullptr) {
+            EXPECT_TRUE(autoClearFrames(*player, 600, [&] { return !player->testBit(nScriptBits::RUNNING); }))
+                << "at label " << player->mLabelNo;
+            const auto* list = static_cast<const uGameOverGUI*>(gui().peekGUI(kTrialGameOverGUI));
+            EXPECT_TRUE(list == nullptr || !list->isShown()) << "the game-over list after the verdict";
+        }
         EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
                                              kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1, kTrialLabelPressW2,
                                              kTrialLabelJury, kTrialLabelJuryStatement, kTrialLabelJuryAnswer,
                                              kTrialLabelVerdictEnd}));
-        EXPECT_EQ(s.getPresentedId(), s32(kTrialRightItem));
     }
 
+    // With the lose flag set auto clear presents statement 2's item on
+    // statement 1 each time round, WRONG taking a life each time, until the
+    // last reads LOST, as the keyboard's lost runs do. The game-over list is
+    // the player's: auto clear decides nothing there, and the player's
+    // decision on the first entry asks whether to retry.
+    template <class Scenario, class Player, class Tables>
+    void autoClearLosesTheChapter() {
+        using namespace nSampleData;
+        uGameOverGUI* list = nullptr;
+        s32 lives = 0;
+        Player* player = autoClearUntil<Scenario, Player, Tables>(true, [&](const Player& p) {
+            if (p.mLabelNo == kTrialLabelTrial) lives = scenario().getLife();
+            list = static_cast<uGameOverGUI*>(gui().peekGUI(kTrialGameOverGUI));
+            return list != nullptr && list->isShown() && !list->isBusy() && p.mRoutineNo == 3;
+        });
+        ASSERT_NE(player, nullptr) << "at label " << mLabels.back() << ", controller in " << mpCtrl->mState;
+        ASSERT_GT(lives, 0);
+        std::vector<u32> expected{kTrialLabelTrial};
+        for (s32 life = 0; life < lives; ++life) {
+            expected.push_back(kTrialLabelStatement1);
+            expected.push_back(kTrialLabelWrong);
+        }
+        expected.push_back(kTrialLabelLost);
+        EXPECT_EQ(mLabels, expected);
+        EXPECT_EQ(scenario().getLife(), 0) << "the gauge emptied";
+        EXPECT_EQ(scenario().getPresentedId(), s32(kTrialRightItem));
+        EXPECT_EQ(list->mCursor, 0);
+
+        EXPECT_FALSE(autoClearFrames(*player, 150, [&] { return list->mDecided; })) << "auto clear decided on the list";
+        ASSERT_TRUE(autoClearFrames(*player, 60, [&] { return list->mDecided; }, kTrialKeyDecide)) << "the player's decision";
+        EXPECT_EQ(list->mCursor, 0) << "retry";
+        ASSERT_TRUE(autoClearFrames(*player, 120, [&] { return player->mRoutineNo == 5; })) << "at step " << player->mRoutineNo;
+        EXPECT_TRUE(mpAutoPlay->mActive) << "auto clear runs on into the retry";
+    }
+
+    Owned<sAppTable> mpTables;
+    Owned<sOption> mpOption;
+    Owned<sAutoPlay> mpAutoPlay;
     nQK::uScene* mpScene = nullptr;
     std::unique_ptr<nScriptTest::SampleCutIn> mpCutIn;
     std::vector<u32> mLabels;
@@ -503,6 +586,14 @@ TEST_F(TrialChapterSampleTest, AutoClearPressesPresentsPursuesAndThrustsThroughT
 
 TEST_F(TrialChapterSampleTest, AutoClearPressesPresentsPursuesAndThrustsThroughTheVXChapter) {
     autoClearTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable>();
+}
+
+TEST_F(TrialChapterSampleTest, AutoClearLosesTheQKChapterOnPurposeAndLeavesTheGameOverListToThePlayer) {
+    autoClearLosesTheChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable>();
+}
+
+TEST_F(TrialChapterSampleTest, AutoClearLosesTheVXChapterOnPurposeAndLeavesTheGameOverListToThePlayer) {
+    autoClearLosesTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable>();
 }
 
 TEST_F(TrialChapterSampleTest, ALostQKTrialOffersTheGameOverListAndItsRetry) {

@@ -159,7 +159,7 @@ void uPairReasoningCtrl::setupCollision() {
         kxDelete(collision);
         return;
     }
-    mpCollision.set(collision);
+    adoptCollision(collision);
     bindCollision();
     if (mPointMode != 2) return;
     if (cUnit* partner = nPairReasoningRows::partnerCharacter(row.mChrId)) {
@@ -168,6 +168,11 @@ void uPairReasoningCtrl::setupCollision() {
         collision->requestDelete();
         mpCollision.set(nullptr);
     }
+}
+
+void uPairReasoningCtrl::adoptCollision(uScrollCollisionSbc* collision) {
+    if (cUnit* old = mpCollision.get(); old != nullptr && old != collision) old->requestDelete();
+    mpCollision.set(collision);
 }
 
 // The row's resource in its static-body entry, the entry on, and each
@@ -553,8 +558,10 @@ s32 uPairReasoningCtrl::castSpot(f32 px, f32 py, bool& facing) {
     const KxVector3 end{start.x + world.x * camera->mFarPlane, start.y + world.y * camera->mFarPlane,
                         start.z + world.z * camera->mFarPlane, 0.0f};
     sCollision::TriangleInfo hit;
-    sCollision::Param param;
-    if (manager->querySegment({start, end}, true, &hit, param) == 0 || hit.mpPartsData == nullptr) return -1;
+    // Kind 1 over every group.
+    const sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 10, ~0u);
+    const u32 answer = manager->querySegment({start, end}, true, &hit, param);
+    if (answer == 0 || hit.mpPartsData == nullptr) return -1;
     facing = hit.mPlane.x * world.x + hit.mPlane.y * world.y + hit.mPlane.z * world.z < 0.0f;
     const uScrollCollisionSbc* collision = getCollision();
     if (collision == nullptr || hit.mBodyHandle != collision->getSbcHandle()) return -1;
@@ -563,8 +570,12 @@ s32 uPairReasoningCtrl::castSpot(f32 px, f32 py, bool& facing) {
 
 s32 uPairReasoningCtrl::hitTest() {
     const uPairReasoningCursorGUI* cursor = getCursorGUI();
-    if (getCamera() == nullptr || getCollision() == nullptr || cursor == nullptr || rnoByte(1) == POINTER_GLIDE) return -1;
-    const f32 px = f32(s32(cursor->getScreenX())), py = f32(s32(cursor->getScreenY()));
+    if (cursor == nullptr || rnoByte(1) == POINTER_GLIDE) return -1;
+    return hitTestAt(f32(s32(cursor->getScreenX())), f32(s32(cursor->getScreenY())));
+}
+
+s32 uPairReasoningCtrl::hitTestAt(f32 px, f32 py) {
+    if (getCamera() == nullptr || getCollision() == nullptr) return -1;
     bool facing = false;
     s32 attribute = castSpot(px, py, facing);
     // A ray that first meets a back face is cast once more a pixel right

@@ -172,9 +172,14 @@ public:
     // ---- Pointing (PairReasoningPointing.cpp) ----
     void setupCamera();
     void setupCollision();
+    // Takes `collision` as the spots' unit in place of the present one
+    // (deleted), as setupCollision does with the one it makes.
+    void adoptCollision(uScrollCollisionSbc* collision);
     void bindCollision();
     void updateInput();
     s32 hitTest();
+    // The spot under screen pixel (px, py), -1 for none.
+    s32 hitTestAt(f32 px, f32 py);
 
     // Class-wide: judge at once, without the judging wait (command 509).
     static u8 mDirectAnswer;

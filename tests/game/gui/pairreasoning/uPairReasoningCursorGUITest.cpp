@@ -1,0 +1,110 @@
+// The pair-reasoning pointer over the generated "together_cursor": its
+// set-up, the clamped placement (a fraction inside the area kept, a
+// clamped place on a whole pixel), the show that centres only a hidden
+// pointer, the highlights and the decide sequence.
+#include <gtest/gtest.h>
+
+#include "app/resource/sResource.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
+#include "game/support/AreaTestSupport.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/object/cGUIObjPolygon.h"
+#include "sampledata/PairReasoningSamples.h"
+
+namespace {
+
+class PairReasoningCursorGUITest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [path, layout] : nSampleData::pairReasoningLayouts())
+            ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1920, 1080};
+        mpCursor.reset(kxNew<uPairReasoningCursorGUI>());
+        mpCursor->init();
+        ASSERT_NE(mpCursor->mpNull, nullptr);
+        ASSERT_NE(mpCursor->mpCursor, nullptr);
+        ASSERT_NE(mpCursor->mpArea, nullptr);
+        mpCursor->fitViewToRect(KxRect{0, 0, 1920, 1080});
+    }
+    void TearDown() override {
+        mpCursor.reset();
+        mResources.releaseAll(*mpManager);
+    }
+
+    nAreaTest::Owned<sResource> mpManager{kxNew<sResource>()};
+    nAreaTest::AreaSystems mSystems;
+    nAreaTest::Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
+    InMemoryResources mResources;
+    nAreaTest::Owned<uPairReasoningCursorGUI> mpCursor;
+};
+
+TEST_F(PairReasoningCursorGUITest, SetUpHidesThePointerAndTheAreaKeepsItInside) {
+    EXPECT_FALSE(mpCursor->isShown());
+    EXPECT_EQ(mpCursor->getDrawView(), 1u);
+    const s32 area[4] = {100, 50, 1000, 700};
+    mpCursor->setMoveArea(area);
+    // pg_area's whole width through Null's scale.
+    const s32 size = s32(f32(s32(mpCursor->mpArea->getSize().x)) * mpCursor->mpNull->getSclX());
+    ASSERT_GT(size, 0);
+    const struct {
+        f32 x, expected;
+    } cases[] = {{500.25f, 500.25f}, {99.5f, 100.0f}, {20.0f, 100.0f}, {1000.0f, f32(1000 - size)}, {5000.0f, f32(1000 - size)}};
+    for (const auto& c : cases) {
+        mpCursor->setScreenX(c.x);
+        EXPECT_FLOAT_EQ(mpCursor->getScreenX(), c.expected) << c.x;
+    }
+    mpCursor->setScreenY(699.0f);
+    EXPECT_FLOAT_EQ(mpCursor->getScreenY(), f32(700 - size));
+    mpCursor->setScreenY(300.75f);
+    EXPECT_FLOAT_EQ(mpCursor->getScreenY(), 300.75f);
+}
+
+TEST_F(PairReasoningCursorGUITest, ShowingCentresOnlyAHiddenPointer) {
+    const s32 area[4] = {0, 0, 1920, 1080};
+    mpCursor->setMoveArea(area);
+    mpCursor->show(true);
+    EXPECT_TRUE(mpCursor->isShown());
+    EXPECT_FLOAT_EQ(mpCursor->getScreenX(), 960.0f);
+    EXPECT_FLOAT_EQ(mpCursor->getScreenY(), 540.0f);
+    EXPECT_EQ(mpCursor->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_CENTRED);
+    mpCursor->setScreenX(300.0f);
+    mpCursor->show(true);
+    EXPECT_FLOAT_EQ(mpCursor->getScreenX(), 300.0f) << "a shown pointer is not centred again";
+    mpCursor->hide();
+    EXPECT_FALSE(mpCursor->isShown());
+    mpCursor->show(false);
+    EXPECT_EQ(mpCursor->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_NORMAL);
+    EXPECT_FLOAT_EQ(mpCursor->getScreenX(), 300.0f);
+}
+
+TEST_F(PairReasoningCursorGUITest, HighlightsAndTheDecideSequence) {
+    mpCursor->setHighlight(true);
+    EXPECT_EQ(mpCursor->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_OVER);
+    mpCursor->setHighlight(false);
+    EXPECT_EQ(mpCursor->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_NORMAL);
+    mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
+    const struct {
+        bool over;
+        s32 point;
+        bool flag;
+        u32 sequence;
+    } cases[] = {{true, 1, false, 1000000}, {true, 2, true, 1000001}, {true, 5, true, 1},
+                 {true, 0, true, 1},        {false, 3, true, 1}};
+    for (const auto& c : cases) {
+        mSystems.mpFlag->setFlag(3, c.point == 2 ? 204 : 205, c.flag);
+        mpCursor->setPointHighlight(c.over, c.point);
+        EXPECT_EQ(mpCursor->getCursorSequence(), c.sequence) << c.point;
+    }
+    mpCursor->show(false);
+    mpCursor->playDecide();
+    EXPECT_TRUE(mpCursor->isPlayingDecide());
+    for (u32 f = 0; f < 2 * nSampleData::kPairReasoningSequenceFrames + 2; ++f) mpCursor->update();
+    EXPECT_FALSE(mpCursor->isPlayingDecide()) << "the decide ends";
+    mpCursor->show(false);
+    EXPECT_EQ(mpCursor->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_NORMAL) << "a later show ends it";
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/resource/sResource.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
@@ -105,6 +106,76 @@ TEST_F(PairReasoningCursorGUITest, HighlightsAndTheDecideSequence) {
     EXPECT_FALSE(mpCursor->isPlayingDecide()) << "the decide ends";
     mpCursor->show(false);
     EXPECT_EQ(mpCursor->getCursorSequence(), uPairReasoningCursorGUI::SEQUENCE_NORMAL) << "a later show ends it";
+}
+
+}  // namespace
+
+namespace {
+
+// The controller's cursor step over the generated pointer: the
+// message-window zone and its ring, and the hold before the window returns.
+class PairReasoningZoneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [path, layout] : nSampleData::pairReasoningLayouts())
+            ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
+        mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1920, 1080};
+        mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
+        ASSERT_TRUE(uPairReasoningCtrl::createInstance());
+        mpCtrl = uPairReasoningCtrl::getInstance();
+        mSystems.step();
+        mpPointer = mpCtrl->getCursorGUI();
+        ASSERT_NE(mpPointer, nullptr);
+        ASSERT_NE(mpPointer->mpNull, nullptr) << "set up by its first frame";
+        const s32 area[4] = {0, 0, 1920, 1080};
+        mpPointer->setMoveArea(area);
+        mpPointer->fitViewToRect(KxRect{0, 0, 1920, 1080});
+        mpPointer->show(false);
+        mpPointer->setScreenX(960.0f);
+        mpPointer->setScreenY(300.0f);
+        mpCtrl->mMsgWndShown = true;
+    }
+    void TearDown() override {
+        mpCtrl->requestDelete();
+        mSystems.step(2);
+        mResources.releaseAll(*mpManager);
+    }
+    void moveBy(f32 dx, f32 dy) {
+        uPairReasoningCtrl::cMoveInput input;
+        input.mCursorX = dx;
+        input.mCursorY = dy;
+        mpCtrl->applyPointing(input);
+    }
+
+    nAreaTest::Owned<sResource> mpManager{kxNew<sResource>()};
+    nAreaTest::AreaSystems mSystems;
+    nAreaTest::Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
+    InMemoryResources mResources;
+    uPairReasoningCtrl* mpCtrl = nullptr;
+    uPairReasoningCursorGUI* mpPointer = nullptr;
+};
+
+TEST_F(PairReasoningZoneTest, TheWindowZoneHoldsTheWindowBackUntilHalfASecondAfterTheRing) {
+    moveBy(0.0f, 500.0f);
+    EXPECT_FLOAT_EQ(mpPointer->getScreenY(), 800.0f);
+    EXPECT_TRUE(mpCtrl->mInWindowZone) << "below 0.6 of the height, between 0.2 and 0.8 of the width";
+    EXPECT_EQ(mpCtrl->mWindowTimer, 0.0f);
+    // The ring around the zone changes nothing.
+    moveBy(-600.0f, -100.0f);
+    EXPECT_TRUE(mpCtrl->mInWindowZone) << "in the ring at (360, 700)";
+    moveBy(600.0f, -400.0f);
+    EXPECT_FALSE(mpCtrl->mInWindowZone);
+    u32 frames = 1;
+    while (mpCtrl->mWindowTimer < mpCtrl->mWindowDelay && frames < 40) {
+        moveBy(0.0f, 0.0f);
+        ++frames;
+    }
+    EXPECT_GE(frames, 15u) << "0.5 s at 30 frames a second";
+    EXPECT_LE(frames, 16u);
+    // Fractional moves round away from zero to whole pixels.
+    moveBy(0.2f, -0.2f);
+    EXPECT_FLOAT_EQ(mpPointer->getScreenX(), 961.0f);
+    EXPECT_FLOAT_EQ(mpPointer->getScreenY(), 299.0f);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/resource/sResource.h"
+#include "game/app/sAppPad.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
+#include "game/support/MenuTestSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
 #include "gui/object/cGUIObjPolygon.h"
@@ -147,9 +149,11 @@ protected:
         mpCtrl->applyPointing(input);
     }
 
+    nMenuTest::ScriptedWindows mWindows;
     nAreaTest::Owned<sResource> mpManager{kxNew<sResource>()};
     nAreaTest::AreaSystems mSystems;
     nAreaTest::Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
+    nAreaTest::Owned<sAppPad> mpPads{kxNew<sAppPad>()};
     InMemoryResources mResources;
     uPairReasoningCtrl* mpCtrl = nullptr;
     uPairReasoningCursorGUI* mpPointer = nullptr;
@@ -176,6 +180,28 @@ TEST_F(PairReasoningZoneTest, TheWindowZoneHoldsTheWindowBackUntilHalfASecondAft
     moveBy(0.2f, -0.2f);
     EXPECT_FLOAT_EQ(mpPointer->getScreenX(), 961.0f);
     EXPECT_FLOAT_EQ(mpPointer->getScreenY(), 299.0f);
+}
+
+// The cursor stick's dead zone is on the squared magnitude: below 0.2 of
+// full deflection nothing moves; above it the cursor moves 13.5 a frame at
+// full deflection over a 1080 high view, rounded away from zero.
+TEST_F(PairReasoningZoneTest, TheCursorSticksDeadZoneIsOnItsSquaredMagnitude) {
+    mpCtrl->getSubGUI()->setMode(1);
+    mpPads->mReaders[0].mForcedOn[25] = true;
+    const struct {
+        s32 x, y;
+        f32 dx, dy;
+    } cases[] = {{14000, 3000, 0, 0}, {-3000, -14000, 0, 0}, {15000, 0, 17, 0}, {32767, 0, 37, 0}, {0, -32767, 0, 37}};
+    for (const auto& c : cases) {
+        mpPointer->setScreenX(960.0f);
+        mpPointer->setScreenY(300.0f);
+        mpPads->mPad[0].Lx = c.x;
+        mpPads->mPad[0].Ly = c.y;
+        mpCtrl->updateInput();
+        EXPECT_FLOAT_EQ(mpPointer->getScreenX(), 960.0f + c.dx) << c.x << " " << c.y;
+        EXPECT_FLOAT_EQ(mpPointer->getScreenY(), 300.0f + c.dy) << c.x << " " << c.y;
+    }
+    mpPads->mReaders[0].mForcedOn[25] = false;
 }
 
 }  // namespace

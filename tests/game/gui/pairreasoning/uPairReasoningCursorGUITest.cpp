@@ -6,6 +6,8 @@
 
 #include "app/resource/sResource.h"
 #include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
+#include "game/gui/front/cTouchBuffer.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
@@ -154,6 +156,7 @@ protected:
     nAreaTest::AreaSystems mSystems;
     nAreaTest::Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
     nAreaTest::Owned<sAppPad> mpPads{kxNew<sAppPad>()};
+    nAreaTest::Owned<sInputAction> mpActions{kxNew<sInputAction>()};
     InMemoryResources mResources;
     uPairReasoningCtrl* mpCtrl = nullptr;
     uPairReasoningCursorGUI* mpPointer = nullptr;
@@ -202,6 +205,36 @@ TEST_F(PairReasoningZoneTest, TheCursorSticksDeadZoneIsOnItsSquaredMagnitude) {
         EXPECT_FLOAT_EQ(mpPointer->getScreenY(), 300.0f + c.dy) << c.x << " " << c.y;
     }
     mpPads->mReaders[0].mForcedOn[25] = false;
+}
+
+// A release reported as a tap (not a flick) within 2.5 % of the view's
+// height of the cursor is a tap; farther the cursor glides there, halving
+// the distance every frame until it is within that step.
+TEST_F(PairReasoningZoneTest, AShortTapIsTappedAndAFarOneGlidesHalvingTheDistance) {
+    mpCtrl->getSubGUI()->setMode(1);
+    ASSERT_NE(mpActions->mpTouchNow, nullptr);
+    mpActions->mpTouchNow->mState.mTap = 1;
+    mpCtrl->setRno(1, uPairReasoningCtrl::POINTER_DRAG);
+    mpCtrl->mLastPointerX = 970;
+    mpCtrl->mLastPointerY = 310;
+    mpCtrl->updateInput();
+    EXPECT_TRUE(mpCtrl->mTapped);
+    EXPECT_EQ(mpCtrl->rnoByte(1), uPairReasoningCtrl::POINTER_IDLE);
+    EXPECT_FLOAT_EQ(mpCtrl->mGlideStep, 27.0f);
+
+    mpCtrl->mTapped = false;
+    mpCtrl->setRno(1, uPairReasoningCtrl::POINTER_DRAG);
+    mpCtrl->mLastPointerX = 1160;
+    mpCtrl->updateInput();
+    EXPECT_FALSE(mpCtrl->mTapped);
+    EXPECT_EQ(mpCtrl->rnoByte(1), uPairReasoningCtrl::POINTER_GLIDE);
+    EXPECT_TRUE(mpCtrl->isPointerDragging());
+    mpActions->mpTouchNow->mState.mTap = 0;
+    for (f32 x : {1060.0f, 1110.0f, 1135.0f, 1160.0f}) {
+        mpCtrl->updateInput();
+        EXPECT_FLOAT_EQ(mpPointer->getScreenX(), x);
+    }
+    EXPECT_EQ(mpCtrl->rnoByte(1), uPairReasoningCtrl::POINTER_IDLE) << "within the step it lands";
 }
 
 }  // namespace

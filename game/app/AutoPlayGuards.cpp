@@ -12,7 +12,7 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
 
 namespace {
@@ -94,8 +94,8 @@ void readScenario(Situation& s) {
 void readPair(Situation& s) {
     const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
     if (pair == nullptr) return;
-    s.mPairPanelBusy = pair->isPanelBusy();
-    s.mPairPanelUp = pair->isPanelShown() || pair->isEvaluating() || pair->isShowingCorrect();
+    s.mPairPanelBusy = pair->isTopicBusy();
+    s.mPairPanelUp = pair->isTopicShown() || pair->isEvaluating() || pair->isShowingCorrect();
 }
 
 Situation observe() {

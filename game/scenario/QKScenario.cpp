@@ -14,7 +14,7 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
@@ -419,7 +419,7 @@ bool sScenario::loadAddOnNames() {
 
 bool sScenario::isPairReasoningDone() const {
     const uPairReasoningCtrl* control = uPairReasoningCtrl::getInstance();
-    return control != nullptr && control->isCurrentEntryDone();
+    return control != nullptr && control->isCharacterShown();
 }
 
 bool sScenario::isMovieShown() const {

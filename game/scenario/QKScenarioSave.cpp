@@ -7,7 +7,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/QKScenarioTables.h"
 #include "game/scenario/ScenarioFlagCopy.h"

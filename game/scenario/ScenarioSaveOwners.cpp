@@ -15,7 +15,7 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
 #include "game/scenario/sScenario.h"
@@ -176,7 +176,7 @@ void restoreLate(const u8* body) {
 void storeControllers(u8* body, bool vx) {
     writePairDefaults(body + PAIR_REASONING);
     if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) {
-        pair->storeState(body + PAIR_REASONING);
+        pair->store(body + PAIR_REASONING);
         // The stage adds its snapshot to the controller's record.
         if (const auto* stage = vx ? sceneOf<nVX::uScene>() : nullptr) stage->getSnapshot(body + PAIR_SNAPSHOT_VX);
     }
@@ -239,10 +239,12 @@ void restoreFlagStack(const u8* body, u32 offset) {
 s8 savedPairStep(const u8* body) { return s8(body[PAIR_REASONING]); }
 
 void restorePairReasoning(const u8* body) {
+    // A number beyond the set's table counts as none.
     const s8 step = savedPairStep(body);
-    if (step < 0) return;
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
-    if (pair != nullptr && pair->getCurrentStep() != step) pair->restoreState(body + PAIR_REASONING);
+    if (step < 0 || u32(step) >= uPairReasoningCtrl::getRowCount()) return;
+    if (!uPairReasoningCtrl::createInstance()) return;
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
+    if (pair->getNumber() != step) pair->restore(body + PAIR_REASONING);
 }
 
 void restoreBalanceDemo(const u8* body, bool vx) {

@@ -15,7 +15,7 @@
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
-#include "game/gui/story/cGUIObjPairReasoning.h"
+#include "game/gui/pairreasoning/cGUIObjPairReasoning.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"

@@ -20,7 +20,7 @@
 #include "game/gui/trial/uStartProductionGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/screen/sAppFade.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/cGUIObjScript.h"

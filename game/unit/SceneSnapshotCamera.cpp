@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/unit/SceneBlockBytes.h"
 
 namespace nSnapshotCamera {

@@ -350,6 +350,15 @@ void uGUI::update() {
 
 // ---- Layout mapping ----
 
+void uGUI::fitViewToRect(const KxRect& rect) {
+    const s32 width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return;
+    const s32 w = mpLayout != nullptr ? s32(mpLayout->getWidth()) : width;
+    const s32 h = mpLayout != nullptr ? s32(mpLayout->getHeight()) : height;
+    setResolutionAdjustFactors(w, h, width, height);
+    markTransformDirty();
+}
+
 void uGUI::setResolutionAdjustFactors(s32 layoutWidth, s32 layoutHeight, s32 screenWidth, s32 screenHeight) {
     const f32 sx = layoutWidth != 0 ? f32(screenWidth) / f32(layoutWidth) : 1.0f;
     const f32 sy = layoutHeight != 0 ? f32(screenHeight) / f32(layoutHeight) : 1.0f;

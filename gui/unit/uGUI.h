@@ -10,6 +10,7 @@
 
 #include "app/unit/uCoord.h"
 #include "core/container/KxArray.h"
+#include "core/math/KxRect.h"
 #include "gui/draw/GUIDraw.h"
 #include "gui/layout/GUILayoutFormat.h"
 #include "gui/param/GUIParam.h"
@@ -140,6 +141,9 @@ public:
     KxVector2 getResolutionAdjustFactor(u32 mode) const { return mFactors[mode < FACTOR_NUM ? mode : 0]; }
     KxVector2 getAlignmentAnchor(u32 index) const { return mAnchors[index < ANCHOR_NUM ? index : 0]; }
     void setResolutionAdjustFactors(s32 layoutWidth, s32 layoutHeight, s32 screenWidth, s32 screenHeight);
+    // The aspect scale pairs for a screen rectangle of that size (the
+    // layout's size onto it); an empty rectangle changes nothing.
+    void fitViewToRect(const KxRect& rect);
 
     // ---- Properties ----
     bool getVirtualScreen() const { return hasFlag(FLAG_VIRTUAL_SCREEN); }

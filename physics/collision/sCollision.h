@@ -212,6 +212,14 @@ public:
     // Queries skip bodies whose owner is their parameters' ignored owner.
     void setSbcOwner(KxObject* owner, s32 handle);
     void setSbcPartsActive(s32 handle, u32 part, bool active);
+    // Per-triangle enables of a body (triangle index over all its parts):
+    // a disabled triangle is passed through by the walks. The count is the
+    // body resource's triangle count (0 without a body); the attribute is
+    // the word of the triangle's attribute record (0 when it has none).
+    u32 getSbcTriangleNum(s32 handle) const;
+    void setSbcTriangleEnable(s32 handle, u32 triangle, bool on);
+    bool isSbcTriangleEnabled(s32 handle, u32 triangle) const;
+    u32 getSbcTriangleAttribute(s32 handle, u32 triangle) const;
     // The current matrix of the first part carrying the identifier; false
     // without one, without `out` or without a resource.
     bool getSbcPartsMatrixById(s32 handle, s32 id, KxMatrix44* out) const;

@@ -129,6 +129,8 @@ void sCollision::Sbc::setResource(rCollision* resource) {
     mpResource = resource;
     nSbcResource::hold(resource);
     nSbcResource::drop(old);
+    mTriangleEnable.clear();
+    mDisabledTriangleNum = 0;
     if (resource != nullptr) {
         setPartsNum(resource->getPartNum());
         return;
@@ -136,6 +138,27 @@ void sCollision::Sbc::setResource(rCollision* resource) {
     destroyParts();
     if (mpArray != nullptr) mpArray->removeSbcLeaf(*this);
     mMoveMatrix.update(nullptr, false, false);
+}
+
+void sCollision::Sbc::setTriangleEnable(u32 triangle, bool on) {
+    if (mpResource == nullptr || triangle >= mpResource->getTriangleNum()) return;
+    if (mTriangleEnable.empty()) {
+        if (on) return;
+        mTriangleEnable.assign(mpResource->getTriangleNum(), 1);
+    }
+    u8& value = mTriangleEnable[triangle];
+    if ((value != 0) == on) return;
+    value = on ? 1 : 0;
+    if (on) {
+        --mDisabledTriangleNum;
+    } else {
+        ++mDisabledTriangleNum;
+    }
+}
+
+bool sCollision::Sbc::isTriangleEnabled(u32 triangle) const {
+    if (mpResource == nullptr || triangle >= mpResource->getTriangleNum()) return false;
+    return mTriangleEnable.empty() || mTriangleEnable[triangle] != 0;
 }
 
 void sCollision::Sbc::destroyParts() {

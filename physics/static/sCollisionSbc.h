@@ -10,6 +10,7 @@
 // its group, a part's by mLeafKind and the body's group. Everything here
 // changes only on the thread of the manager's step; queries only read.
 #include <atomic>
+#include <vector>
 
 #include "geometry/tree/cDynamicBVHCollision.h"
 #include "physics/collision/nCollisionMoveMatrix.h"
@@ -101,6 +102,14 @@ public:
     bool isActive() const { return std::atomic_ref<u8>(const_cast<u8&>(mFlgActive)).load(std::memory_order_acquire) != 0; }
     void setActive(bool active) { std::atomic_ref<u8>(mFlgActive).store(active ? 1 : 0, std::memory_order_release); }
 
+    // One enable value per triangle of the resource (its index over all
+    // parts), all on at every setResource; a disabled triangle is passed
+    // through by the walks. Indexes past the resource's triangles change
+    // nothing and read as off.
+    void setTriangleEnable(u32 triangle, bool on);
+    bool isTriangleEnabled(u32 triangle) const;
+    bool hasDisabledTriangles() const { return mDisabledTriangleNum != 0; }
+
     u8 mFlgActive = 1;
     u32 mHandle = 0;
     nCollision::cScrCommonFilter mFilter;
@@ -119,4 +128,8 @@ public:
 
 private:
     void destroyParts();
+
+    // Empty while every triangle is enabled.
+    std::vector<u8> mTriangleEnable;
+    u32 mDisabledTriangleNum = 0;
 };

@@ -74,6 +74,27 @@ void sCollision::setSbcPartsActive(s32 handle, u32 part, bool active) {
     if (parts != nullptr) parts->mFlgActive = active ? 1 : 0;
 }
 
+u32 sCollision::getSbcTriangleNum(s32 handle) const {
+    const rCollision* resource = getSbcResource(handle);
+    return resource != nullptr ? resource->getTriangleNum() : 0;
+}
+
+void sCollision::setSbcTriangleEnable(s32 handle, u32 triangle, bool on) {
+    if (Sbc* body = mpSbcArray->getBody(handle)) body->setTriangleEnable(triangle, on);
+}
+
+bool sCollision::isSbcTriangleEnabled(s32 handle, u32 triangle) const {
+    const Sbc* body = mpSbcArray->getBody(handle);
+    return body != nullptr && body->isTriangleEnabled(triangle);
+}
+
+u32 sCollision::getSbcTriangleAttribute(s32 handle, u32 triangle) const {
+    const rCollision* resource = getSbcResource(handle);
+    const rCollision::cTriangle* record = resource != nullptr ? resource->getTriangle(triangle) : nullptr;
+    const rCollision::cAttribute* attribute = record != nullptr ? resource->getAttribute(record->mAttribute) : nullptr;
+    return attribute != nullptr ? attribute->mAttribute : 0;
+}
+
 bool sCollision::getSbcPartsMatrixById(s32 handle, s32 id, KxMatrix44* out) const {
     const Sbc* body = mpSbcArray->getBody(handle);
     if (out == nullptr || body == nullptr || !body->hasResource()) return false;

@@ -77,22 +77,33 @@ bool walkStageName(const rCollision& resource, const rCollision::cPart& part, co
     return hit.mpTriangle != nullptr;
 }
 
+bool walkStageEnabled(const sCollision::Sbc& body, const rCollision::cPart& part, const rCollision::cLeaf& leaf,
+                      u32 which) {
+    return !body.hasDisabledTriangles() || body.isTriangleEnabled(part.mFirstTriangle + leaf.mTriangle[which]);
+}
+
 // Dispatch of one leaf: testTriangle for one triangle; testQuad for two
 // unless the filter refuses one of them.
 u32 walkStageDispatch(nSbcWalk::WalkCall& call, const rCollision& resource, const rCollision::cPart& part,
                       const rCollision::cLeaf& leaf, sCollision::SbcInfo& hit) {
     const sCollision::ScrTraverseInfo& context = *call.mpContext;
     const sCollision::Param& param = *context.mpParam;
+    const sCollision::Sbc& body = *context.mpBody;
     if (leaf.mTriangle[1] == rCollision::NO_TRIANGLE) {
-        if (!walkStageName(resource, part, leaf, 0, hit) || !nSbcWalk::filterAccepts(param, hit)) return 0;
+        if (!walkStageEnabled(body, part, leaf, 0) || !walkStageName(resource, part, leaf, 0, hit) ||
+            !nSbcWalk::filterAccepts(param, hit)) {
+            return 0;
+        }
         return walkStageTriangle(call, hit);
     }
     const bool quad = context.useSet().mpTestQuad != nullptr;
-    const bool filtered = param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr;
+    const bool filtered =
+        (param.mpFilterObject != nullptr && param.mpFilterFunc != nullptr) || body.hasDisabledTriangles();
     if (!filtered && quad) return walkStageName(resource, part, leaf, 0, hit) ? walkStageQuad(call, hit) : 0;
     bool accepted[2];
     for (u32 w = 0; w < 2; ++w) {
-        accepted[w] = walkStageName(resource, part, leaf, w, hit) && nSbcWalk::filterAccepts(param, hit);
+        accepted[w] = walkStageEnabled(body, part, leaf, w) && walkStageName(resource, part, leaf, w, hit) &&
+                      nSbcWalk::filterAccepts(param, hit);
     }
     if (accepted[0] && accepted[1] && quad) {
         walkStageName(resource, part, leaf, 0, hit);

@@ -19,7 +19,7 @@
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppSaveData.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
@@ -124,8 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     harness.mpSave->setExtraCharacters(extraIds, u32(idBytes / 4));
     auto* scene = fileOnLayoutLine<nQK::uScene>(harness);
     if (scene == nullptr) return 0;
-    uPairReasoningCtrl* pair = rest > 0 ? uPairReasoningCtrl::createInstance() : nullptr;
-    if (pair != nullptr) pair->setCurrentStep(0);
+    uPairReasoningCtrl* pair = rest > 0 && uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
+    if (pair != nullptr) pair->mNoQK = pair->mNoVX = 0;
     auto* layout = fileOnLayoutLine<nQK::uAppLayout>(harness);
     harness.step();
     scene->requestCharacterLoad(1, 0);

@@ -68,7 +68,7 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/framework/uPointOutCtrl.h"

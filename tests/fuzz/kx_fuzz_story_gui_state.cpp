@@ -21,7 +21,11 @@
 // the top view's record: loaded over the sample demo layouts and rows and
 // run for some frames, panel 0 keeps its mode, row, sequence and play type
 // in range and its pan and fade finite and in order, and the record stores
-// back the same after a second load.
+// back the same after a second load. The 80 bytes after those, when
+// present, are the pair-reasoning controller's record: restored into a new
+// controller and run for some frames; a number beyond the set's table
+// starts nothing, and a started one stores back its number, direct-answer
+// byte and spot mask.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "BackLogFuzzSupport.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uSpotLightGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/script/ScriptPlayerServices.h"
@@ -305,6 +310,31 @@ void runTopViewRecord(BackLogFuzzSystems& systems, const uint8_t* record) {
     nScriptPlayerServices::useTables(nullptr);
 }
 
+constexpr size_t kPairRecordBytes = 80;
+
+void runPairReasoningRecord(BackLogFuzzSystems& systems, const uint8_t* bytes) {
+    std::vector<u8> record(uPairReasoningCtrl::RECORD_BYTES, 0);
+    std::memcpy(record.data(), bytes, kPairRecordBytes);
+    if (!uPairReasoningCtrl::createInstance()) std::abort();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
+    pair->restore(record.data());
+    const s8 number = s8(bytes[0]);
+    const bool started = number >= 0 && u32(number) < uPairReasoningCtrl::getRowCount();
+    if (pair->getNumber() != (started ? number : -1)) std::abort();
+    for (int frame = 0; frame < 4; ++frame) systems.mpUnit->update();
+    if (pair->getNumber() >= s32(uPairReasoningCtrl::getRowCount())) std::abort();
+    std::vector<u8> stored(uPairReasoningCtrl::RECORD_BYTES, 0);
+    pair->store(stored.data());
+    if (started) {
+        u32 mask = 0;
+        std::memcpy(&mask, bytes + uPairReasoningCtrl::RECORD_HIT_MASK, 4);
+        if (stored[0] != bytes[0] || stored[2] != (bytes[2] != 0 ? 1 : 0) || pair->getHitMask() != mask) std::abort();
+    }
+    pair->requestDelete();
+    for (int frame = 0; frame < 2; ++frame) systems.mpUnit->update();
+    if (uPairReasoningCtrl::getInstance() != nullptr) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -340,5 +370,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= topViewIconAt + uTopViewIconGUI::RECORD_BYTES) runTopViewIconRecord(systems, data + topViewIconAt);
     const size_t topViewAt = topViewIconAt + uTopViewIconGUI::RECORD_BYTES;
     if (size >= topViewAt + uTopViewGUI::RECORD_BYTES) runTopViewRecord(systems, data + topViewAt);
+    const size_t pairAt = topViewAt + uTopViewGUI::RECORD_BYTES;
+    if (size >= pairAt + kPairRecordBytes) runPairReasoningRecord(systems, data + pairAt);
     return 0;
 }

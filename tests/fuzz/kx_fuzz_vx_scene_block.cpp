@@ -13,7 +13,7 @@
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sLauncher.h"
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t idBytes = rest > snapshotBytes ? rest - snapshotBytes : 0;
     std::memcpy(extraIds, extra + snapshotBytes, idBytes < sizeof extraIds ? idBytes : sizeof extraIds);
     harness.mpSave->setExtraCharacters(extraIds, u32(idBytes / 4));
-    uPairReasoningCtrl* pair = rest > 0 ? uPairReasoningCtrl::createInstance() : nullptr;
-    if (pair != nullptr) pair->setCurrentStep(0);
+    uPairReasoningCtrl* pair = rest > 0 && uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
+    if (pair != nullptr) pair->mNoQK = pair->mNoVX = 0;
     auto* scene = kxNew<nVX::uScene>();
     scene->restorePlaceFromSave(block);
     // The scene's own steps run each frame, as on its line: the place change

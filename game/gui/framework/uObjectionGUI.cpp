@@ -11,7 +11,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
 #include "game/screen/sAppFilter.h"
 #include "game/sound/sAppSound.h"

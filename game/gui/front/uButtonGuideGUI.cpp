@@ -17,7 +17,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -469,8 +469,10 @@ void uButtonGuideGUI::updateAutoHide() {
     KxVector2 points[6];
     u32 count = 0;
     if (const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance(); pair != nullptr && ctrl->mState != STATE_PAIR_VIEW) {
-        if (pair->isPointing())
-            points[count++] = KxVector2{pair->getPointerX(), pair->getPointerY()};
+        if (pair->isPointing()) {
+            const KxVector3 cursor = pair->getCursorPos();
+            points[count++] = KxVector2{cursor.x, cursor.y};
+        }
         else if (!mShown && mHiddenByCursor != 0)
             showBar();
     }

@@ -10,7 +10,7 @@
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
@@ -546,7 +546,7 @@ u8 decisionVoice(s32 kind, u8 current) {
     }
     case 2: {
         const uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance();
-        const s32 number = pair != nullptr ? pair->mCurrentEntry : -1;
+        const s32 number = pair != nullptr ? pair->getNumber() : -1;
         return kind == KIND_PRESENT && number >= 15 && number <= 19 ? 0 : 1;
     }
     default: return current;

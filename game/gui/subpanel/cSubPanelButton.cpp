@@ -15,7 +15,7 @@
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uMoveCtrl.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
 #include "gui/instance/cGUIInstance.h"
 #include "gui/object/cGUIObject.h"

@@ -7,7 +7,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/ScriptPlayerServices.h"

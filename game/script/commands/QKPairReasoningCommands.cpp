@@ -11,7 +11,7 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"

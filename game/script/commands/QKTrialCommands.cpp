@@ -18,7 +18,7 @@
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/gui/story/uVerdictDemoGUIs.h"
 #include "game/scenario/QKScenario.h"

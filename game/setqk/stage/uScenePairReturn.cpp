@@ -11,7 +11,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/setqk/stage/SceneServices.h"

@@ -16,7 +16,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/setvx/character/uCharacter.h"

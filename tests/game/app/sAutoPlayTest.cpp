@@ -22,7 +22,8 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/trial/uGameOverGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/PairReasoningGUIs.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/script/uScriptPlayer.h"
@@ -212,18 +213,21 @@ TEST_F(AutoPlayTest, EveryGuardRowRefusesExactlyItsGuards) {
 }
 
 TEST_F(AutoPlayTest, ThePairReasoningControllerRefusesWhileItsPanelIsBusyOrUp) {
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_EQ(uPairReasoningCtrl::getInstance(), pair);
     EXPECT_EQ(guards(), (std::array<bool, 4>{true, true, true, true})) << "an idle controller refuses nothing";
-    pair->mPanelBusy = true;
+    uPairReasoningTopicGUI* topic = pair->getTopicGUI();
+    ASSERT_NE(topic, nullptr);
+    topic->start(0, 1);
     EXPECT_EQ(guards(), (std::array<bool, 4>{false, false, false, false}));
-    pair->mPanelBusy = false;
-    for (u32 routine : {uPairReasoningCtrl::ROUTINE_EVALUATING, uPairReasoningCtrl::ROUTINE_SHOWING_CORRECT}) {
+    topic->move();
+    topic->mActive = false;
+    for (u32 routine : {uPairReasoningCtrl::ROUTINE_JUDGING, uPairReasoningCtrl::ROUTINE_RESULT}) {
         pair->mRno = routine;
         EXPECT_EQ(guards(), (std::array<bool, 4>{true, false, false, false})) << routine;
     }
     pair->mRno = 0;
-    pair->mPanelShown = true;
+    topic->mActive = true;
     EXPECT_EQ(guards(), (std::array<bool, 4>{true, false, false, false}));
     pair->requestDelete();  // the unit line it is filed on frees it
 }

@@ -1,10 +1,13 @@
-// The pair-reasoning controller's check of its current entry: that entry's
-// row of the QK set's PAIR_REASONING table, its showCharacter.
+// The pair-reasoning controller's check of its current number: that number's
+// row of the running set's PAIR_REASONING table, its showCharacter.
 #include <gtest/gtest.h>
 
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/sScenario.h"
+#include "game/app/sLauncher.h"
+#include "game/support/TestTableLink.h"
 #include "game/table/TableSetFixture.h"
+#include "model/support/ModelTestSupport.h"
 
 namespace {
 
@@ -28,27 +31,29 @@ protected:
     nQK::sAppTable* mpSet = nullptr;
 };
 
-TEST_F(PairReasoningRowTest, TheCurrentEntrysRowSaysWhetherCharactersShow) {
+TEST_F(PairReasoningRowTest, TheCurrentNumbersRowSaysWhetherCharactersShow) {
     ASSERT_EQ(uPairReasoningCtrl::getInstance(), nullptr);
+    Owned<sLauncher> launcher{kxNew<sLauncher>()};
+    launcher->changeEpisodeSet(sLauncher::EPISODE_QK);
+    TestTableLink link(mpSet);
 
-    uPairReasoningCtrl* controller = uPairReasoningCtrl::createInstance();
+    ASSERT_TRUE(uPairReasoningCtrl::createInstance());
+    uPairReasoningCtrl* controller = uPairReasoningCtrl::getInstance();
     ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(uPairReasoningCtrl::createInstance()) << "at most one";
     EXPECT_EQ(uPairReasoningCtrl::getInstance(), controller);
-    EXPECT_EQ(uPairReasoningCtrl::createInstance(), controller) << "at most one";
-    EXPECT_FALSE(controller->isCurrentEntryDone(mpSet)) << "before a set-up";
+    EXPECT_FALSE(controller->isCharacterShown()) << "before a start";
     const struct {
-        s32 sequence;
+        s32 number;
         bool shows;
     } cases[] = {{3, true}, {4, false}, {31, true}, {0, false}, {32, false}, {-1, false}, {-7, false}};
     for (const auto& c : cases) {
-        controller->setupQK(c.sequence);
-        EXPECT_EQ(controller->isCurrentEntryDone(mpSet), c.shows) << c.sequence;
+        controller->mNoQK = c.number;
+        EXPECT_EQ(controller->isCharacterShown(), c.shows) << c.number;
     }
-    controller->setupQK(3);
-    EXPECT_FALSE(controller->isCurrentEntryDone(nullptr)) << "no table set";
-    ::sAppTable* vx = static_cast<::sAppTable*>(nVX::sAppTable::DTI.newInstance());
-    EXPECT_FALSE(controller->isCurrentEntryDone(vx)) << "the VX set";
-    kxDelete(vx);
+    controller->mNoQK = 3;
+    launcher->changeEpisodeSet(sLauncher::EPISODE_VX);
+    EXPECT_FALSE(controller->isCharacterShown()) << "the other set's tables";
 
     kxDelete(controller);
     EXPECT_EQ(uPairReasoningCtrl::getInstance(), nullptr);

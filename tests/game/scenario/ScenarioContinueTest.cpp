@@ -28,7 +28,7 @@
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/story/uTopViewGUI.h"
 #include "game/scenario/ScenarioSaveOwners.h"
@@ -283,10 +283,10 @@ protected:
         mSystems.mpGUI->open(77);
         for (s32 i = 0; i < s32(seed % 4) + 1; ++i) gui<uTopViewIconGUI>(77)->addIcon(i, i, 1);
         gui<uTopViewIconGUI>(77)->showIcons();
-        uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+        uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
         ASSERT_NE(pair, nullptr);
-        fill(pair->mRecord, seed + 16);
-        pair->setCurrentStep(3);
+        pair->mHitMask = 0x5A5A0000u + seed;
+        pair->mNoQK = pair->mNoVX = 3;
         const std::array<u8, 14> record = scalesRecord(seed);
         if (vx) {
             nVX::uBalanceDemoCtrl::createInstance();
@@ -373,8 +373,8 @@ protected:
         EXPECT_EQ(gui<uTopViewIconGUI>(77)->getIconCount(), s32(seed % 4) + 1);
         EXPECT_TRUE(gui<uTopViewIconGUI>(77)->isShown());
         ASSERT_NE(uPairReasoningCtrl::getInstance(), nullptr) << "made again for its saved step";
-        EXPECT_EQ(uPairReasoningCtrl::getInstance()->getCurrentStep(), 3);
-        EXPECT_EQ(uPairReasoningCtrl::getInstance()->mRecord.mBytes[5711], u8(seed + 16 + 5711 * 7));
+        EXPECT_EQ(uPairReasoningCtrl::getInstance()->getNumber(), 3);
+        EXPECT_EQ(uPairReasoningCtrl::getInstance()->getHitMask(), 0x5A5A0000u + seed);
         std::array<u8, 14> scales{};
         if (vx) {
             ASSERT_NE(nVX::uBalanceDemoCtrl::getInstance(), nullptr) << "made again for its marked record";

@@ -10,7 +10,7 @@
 #include "game/app/sAppGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/VXScenario.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/support/AreaTestSupport.h"
@@ -262,7 +262,7 @@ TEST_F(ScenarioSaveTest, TheQKStageAddsItsSnapshotToThePairReasoningRecord) {
     std::vector<u8> block(nSaveBlock::GAME_BYTES, 0xCC);
     s.storeToSave(block.data());
     EXPECT_EQ(block[34848 + 16], 0xCC) << "no controller, no snapshot";
-    ASSERT_NE(uPairReasoningCtrl::createInstance(), nullptr);
+    ASSERT_TRUE(uPairReasoningCtrl::createInstance());
     s.storeToSave(block.data());
     EXPECT_EQ(readU32(block.data(), 34848 + 16), 7u);
     EXPECT_EQ(readU16(block.data(), 34848 + 2320), 5u);
@@ -297,9 +297,9 @@ TEST_F(ScenarioSaveTest, AQKGameSavedInPairReasoningComesBackThroughItsSnapshot)
             mSystems.step();
         }
     }
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_NE(pair, nullptr);
-    pair->setCurrentStep(4);
+    pair->mNoQK = pair->mNoVX = 4;
     std::vector<u8> block = body();
     s.storeToSave(block.data());
     EXPECT_EQ(readU16(block.data(), 34848 + 2320), 1u) << "the snapshot's cast in the pair-reasoning record";

@@ -15,7 +15,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "game/script/uScriptPlayer.h"
 #include "game/support/AppResourceFixture.h"
@@ -129,16 +129,16 @@ TEST_F(PairReasoningScriptTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABall
     runUntil(100, [&] { return mpPlayer->mExtendRoutine == 510; });
     ASSERT_EQ(mpPlayer->mExtendRoutine, 510u) << "the script points";
     ASSERT_NE(ctrl(), nullptr);
-    EXPECT_EQ(ctrl()->getTopic(), 3);
-    EXPECT_TRUE(ctrl()->isHitEnabled(3));
+    EXPECT_EQ(ctrl()->getNumber(), 3);
+    EXPECT_NE(ctrl()->getHitMask() & (1u << 3), 0u);
     runUntil(10, [&] { return mpPanel->mState == 40; });
     EXPECT_EQ(mpPanel->mState, 40) << "the sub-panel points without a camera cut";
 
     // The controller points; the player hits point 3 and decides.
-    ctrl()->setRoutine(uPairReasoningCtrl::ROUTINE_POINTER);
+    ctrl()->setPointing(true);
     runUntil(3, [] { return false; });
     EXPECT_EQ(mpPlayer->mExtendRoutine, 510u) << "until a choice is made";
-    ctrl()->mHitIndex = 3;
+    ctrl()->mHitNo = 3;
     mpPanel->mChoiceStatus = 1;
     mpFlag->setFlag(0, 18, true);
 

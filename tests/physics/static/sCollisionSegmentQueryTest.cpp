@@ -272,3 +272,45 @@ TEST(sCollisionSegmentQuery, ALongSlantingSegmentFindsTheNearestHitPastItsFirstS
 }
 
 }  // namespace
+
+TEST(sCollisionSegmentQuery, DisabledTrianglesArePassedThroughOneByOne) {
+    SegmentTestWorld world({segmentTestFloor(), segmentTestFloor(-2.0f)});
+    sCollision& collision = *world.collision;
+    const s32 top = world.handles[0];
+    ASSERT_EQ(collision.getSbcTriangleNum(top), 32u);
+    // Two points of one quad on either side of its diagonal: the pair leaf's
+    // two triangles.
+    const f32 points[2][2] = {{0.2f, 0.6f}, {0.8f, 0.4f}};
+    u32 triangles[2];
+    for (u32 i = 0; i < 2; ++i) {
+        sCollision::TriangleInfo hit;
+        ASSERT_NE(world.query(segmentTestVec(points[i][0], 10, points[i][1]),
+                              segmentTestVec(points[i][0], -10, points[i][1]), false, &hit),
+                  0u);
+        ASSERT_EQ(hit.mBodyHandle, u32(top));
+        triangles[i] = hit.mpPartsData->mFirstTriangle + hit.mTriangleIndex;
+    }
+    ASSERT_NE(triangles[0], triangles[1]);
+
+    collision.setSbcTriangleEnable(top, triangles[0], false);
+    EXPECT_FALSE(collision.isSbcTriangleEnabled(top, triangles[0]));
+    sCollision::TriangleInfo hit;
+    ASSERT_NE(world.query(segmentTestVec(0.2f, 10, 0.6f), segmentTestVec(0.2f, -10, 0.6f), false, &hit), 0u);
+    EXPECT_EQ(hit.mBodyHandle, u32(world.handles[1])) << "the ray passes the disabled triangle";
+    EXPECT_NEAR(hit.mHitPos.y, -2.0f, 1e-5f);
+    ASSERT_NE(world.query(segmentTestVec(0.8f, 10, 0.4f), segmentTestVec(0.8f, -10, 0.4f), false, &hit), 0u);
+    EXPECT_EQ(hit.mBodyHandle, u32(top)) << "its leaf partner still answers";
+    EXPECT_EQ(hit.mpPartsData->mFirstTriangle + hit.mTriangleIndex, triangles[1]);
+
+    collision.setSbcTriangleEnable(top, triangles[0], true);
+    ASSERT_NE(world.query(segmentTestVec(0.2f, 10, 0.6f), segmentTestVec(0.2f, -10, 0.6f), false, &hit), 0u);
+    EXPECT_EQ(hit.mBodyHandle, u32(top));
+
+    // Outside the resource: nothing changes and the value reads as off.
+    collision.setSbcTriangleEnable(top, 32, false);
+    EXPECT_FALSE(collision.isSbcTriangleEnabled(top, 32));
+    EXPECT_FALSE(collision.isSbcTriangleEnabled(-1, 0));
+    EXPECT_EQ(collision.getSbcTriangleNum(-1), 0u);
+    EXPECT_EQ(collision.getSbcTriangleAttribute(top, triangles[0]), 1u);
+    EXPECT_EQ(collision.getSbcTriangleAttribute(top, 99), 0u);
+}

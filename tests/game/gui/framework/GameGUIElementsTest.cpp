@@ -12,7 +12,7 @@
 #include "game/gui/framework/cGUIObjOpeningDemoMessage.h"
 #include "game/gui/framework/cGUIObjPairReasoningTopicText.h"
 #include "game/gui/framework/cGUIObjScript.h"
-#include "game/gui/story/cGUIObjPairReasoning.h"
+#include "game/gui/pairreasoning/cGUIObjPairReasoning.h"
 #include "game/scenario/QKScenario.h"
 #include "game/script/ScriptPlayerCore.h"
 #include "game/script/VXScriptPlayer.h"

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/script/commands/CameraCommandSupport.h"
 #include "game/table/TableSetFixture.h"
 #include "game/unit/AppStageUnits.h"
@@ -101,17 +102,17 @@ TEST_F(QKCommandTest, EyeMovesFollowTheirEasingFrameByFrame) {
 }
 
 TEST_F(QKCommandTest, TheCommandCameraIsViewportOnesWhileThePairReasoningSubGUIShows) {
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_NE(pair, nullptr);
     uAppMotionCamera* motion = mpCameras->getMotionCamera();
     ASSERT_NE(motion, nullptr);
-    pair->mSubGUIShown = true;
+    pair->getSubGUI()->showPlate(true, false);
     ASSERT_EQ(mpCameras->getViewportCamera(1), motion);
     const KxVector3 before = eye();
     run("S462", "5 5 5 0 0");
     expectPoint(motion->mCameraPos, 5, 5, 5, "the motion camera of viewport 1");
     expectPoint(eye(), before.x, before.y, before.z, "the stage camera is left alone");
-    pair->mSubGUIShown = false;
+    pair->getSubGUI()->hidePlate();
     run("S462", "7 7 7 0 0");
     expectPoint(eye(), 7, 7, 7, "the stage camera again");
     // 204 always takes the motion camera; 483 always the stage camera.

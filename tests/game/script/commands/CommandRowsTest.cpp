@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/commands/CommandTestSupport.h"
 

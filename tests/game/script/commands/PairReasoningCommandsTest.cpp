@@ -17,7 +17,8 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/PairReasoningGUIs.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/ScriptBits.h"
@@ -41,6 +42,7 @@ protected:
         mSystems.step(2);
     }
     static uPairReasoningCtrl* ctrl() { return uPairReasoningCtrl::getInstance(); }
+    static bool spotOn(u32 spot) { return (ctrl()->getHitMask() >> spot & 1u) != 0; }
     template <class Gui>
     Gui* gui(u32 id) {
         return static_cast<Gui*>(mSystems.mpGUI->getGUI(id));
@@ -69,29 +71,28 @@ protected:
 };
 
 TEST_F(PairReasoningCommandTest, AHitLineOnlyForThePointHit) {
-    EXPECT_EQ(ctrl()->getTopic(), 3);
+    EXPECT_EQ(ctrl()->getNumber(), 3);
     for (s32 hit : {-1, 4}) {
-        ctrl()->mHitIndex = hit;
+        ctrl()->mHitNo = hit;
         EXPECT_FALSE(run("S588", "0 2 7")) << hit;
-        EXPECT_EQ(ctrl()->mHitLine, -1) << "no line for hit " << hit;
+        EXPECT_FALSE(ctrl()->isLineShowing()) << "no line for hit " << hit;
         EXPECT_FALSE(run("S589", "0 2 40")) << hit;
     }
-    ctrl()->setHitEnabled(2, true);
-    ctrl()->mHitIndex = 2;
+    ctrl()->setHitSpot(2, true);
+    ctrl()->mHitNo = 2;
     EXPECT_FALSE(run("S600", "0 2 7 0 50 1")) << "flag (0, 50) is clear";
     EXPECT_TRUE(run("S600", "0 2 7 0 50 0")) << "clear and wanted clear: as 588";
-    EXPECT_EQ(ctrl()->mHitLine, 7);
     runToEnd();
-    EXPECT_FALSE(ctrl()->isHitEnabled(2));
-    EXPECT_TRUE(ctrl()->isHitEnabled(7));
+    EXPECT_FALSE(spotOn(2));
+    EXPECT_TRUE(spotOn(7));
 }
 
 TEST_F(PairReasoningCommandTest, PanelStepSixBecomesSevenUnderTheVariantFlag) {
     run("S585", "1 6");
-    EXPECT_EQ(ctrl()->mPanelStep, 6);
+    EXPECT_EQ(ctrl()->getTopicGUI()->mTopicKind, 6);
     mSystems.mpFlag->setFlag(0, 36, true);
     run("S585", "1 6");
-    EXPECT_EQ(ctrl()->mPanelStep, 7);
+    EXPECT_EQ(ctrl()->getTopicGUI()->mTopicKind, 7);
     EXPECT_TRUE(run("S586"));
     EXPECT_LE(runToEnd(), 2u);
 }
@@ -103,7 +104,7 @@ TEST_F(PairReasoningCommandTest, TheCameraTopicsKeepTheSpeaker) {
     ASSERT_NE(window->getCaption(), nullptr);
     for (s32 topic : {21, 5}) {
         window->setCaptionText(9);
-        ctrl()->setupQK(topic);
+        ctrl()->mNoQK = topic;
         EXPECT_TRUE(run("S510", "4 10 11"));
         frames(1);
         EXPECT_EQ(window->getCaptionId(), topic == 21 ? 9 : 4) << topic;
@@ -111,7 +112,7 @@ TEST_F(PairReasoningCommandTest, TheCameraTopicsKeepTheSpeaker) {
     }
     // Ending a camera topic gives the stage back the motion camera and its
     // view switch.
-    ctrl()->setupQK(22);
+    ctrl()->mNoQK = 22;
     mpCameras->releaseMotionCamera();
     mpCameras->setViewSwitch(false);
     EXPECT_FALSE(run("S511"));
@@ -147,7 +148,7 @@ TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesN
     EXPECT_EQ(screen->mStart.x, 0.5f) << "the screen fader goes from 0.5";
     mSystems.step();
     EXPECT_FALSE(screen->isCovering()) << "to 0 at once";
-    EXPECT_FALSE(ctrl()->mCorrect);
+    EXPECT_FALSE(ctrl()->mPresentCorrect);
     frames(1);
     EXPECT_TRUE(waits()) << "until the result button is decided";
     EXPECT_EQ(result->mProc, 7);
@@ -160,7 +161,7 @@ TEST_F(PairReasoningCommandTest, AWrongItemHidesTheGaugeWaitsForThePanelAndDoesN
     scenario().setPresentedItem(6, 0);
     EXPECT_TRUE(run("S579", "0 6 30 1"));
     runWithPanels();
-    EXPECT_TRUE(ctrl()->mCorrect);
+    EXPECT_TRUE(ctrl()->mPresentCorrect);
     EXPECT_EQ(player().mReqLabelNo, 30u);
 }
 
@@ -170,15 +171,15 @@ TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABal
     mSystems.step();  // its set-up and the way into the message state
     endSubPanelChange();
     run("S578", "0 3 1");
-    EXPECT_TRUE(ctrl()->isHitEnabled(3));
+    EXPECT_TRUE(spotOn(3));
     EXPECT_TRUE(run("S510", "4 10 11"));
     frames(1);
     EXPECT_EQ(panel->mStateNext, 40) << "pointing without a camera cut";
-    ctrl()->setRoutine(uPairReasoningCtrl::ROUTINE_POINTER);
+    ctrl()->setPointing(true);
     mSystems.step();
     frames(1);
     // The player points at point 3 and decides.
-    ctrl()->mHitIndex = 3;
+    ctrl()->mHitNo = 3;
     panel->mChoiceStatus = 1;
     mSystems.mpFlag->setFlag(0, 18, true);
     frames(1);
@@ -209,9 +210,9 @@ TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABal
     EXPECT_EQ(ctrl(), nullptr) << "the reasoning ended";
 }
 
-// 570 puts the pointer where the text types, in 1920 by 1080 units half a
+// 570 puts the line GUI where the text types, in 1920 by 1080 units half a
 // line lower; a screen of no size keeps the text's own units.
-TEST_F(PairReasoningCommandTest, ThePointerGoesWhereTheTextTypes) {
+TEST_F(PairReasoningCommandTest, TheLineGoesWhereTheTextTypes) {
     mpText->setPosX(100.0f);
     mpText->setPosY(200.0f);
     mpText->setFontSize(KxSize{20, 40});
@@ -227,27 +228,27 @@ TEST_F(PairReasoningCommandTest, ThePointerGoesWhereTheTextTypes) {
     for (const Case& c : cases) {
         cameras->mScreenRect = c.screen;
         EXPECT_FALSE(run("S570"));
-        EXPECT_FLOAT_EQ(ctrl()->getPointerX(), (100.0f + cx) * c.sx) << c.screen.right;
-        EXPECT_FLOAT_EQ(ctrl()->getPointerY(), (200.0f + cy + 20.0f) * c.sy) << c.screen.right;
+        EXPECT_FLOAT_EQ(ctrl()->getMessageGUI()->getBasePos().x, (100.0f + cx) * c.sx) << c.screen.right;
+        EXPECT_FLOAT_EQ(ctrl()->getMessageGUI()->getBasePos().y, (200.0f + cy + 20.0f) * c.sy) << c.screen.right;
     }
     cameras->mScreenRect = saved;
 }
 
 // The end of a page shown in the together text (590) winds the reasoning
-// up and clears its input bytes.
+// up and asks for its still picture again.
 TEST_F(PairReasoningCommandTest, ThePartnersPageEndAsksTheReasoningToFinish) {
     uSubPanelCtrlGUI* panel = gui<uSubPanelCtrlGUI>(33);
     ASSERT_NE(panel, nullptr);
     mSystems.step();
     ASSERT_NE(panel->getButtonGUI(), nullptr);
     nScreenTest::Owned<uMsgInput> input{kxNew<uMsgInput>()};
-    ctrl()->mInputBytes[0] = ctrl()->mInputBytes[1] = 1;
+    ctrl()->mStillRequest = ctrl()->mStillDone = true;
     player().mPageClearType = 590;
     player().mRoutineNo = 0;
     player().updatePageEnd();
     EXPECT_TRUE(ctrl()->isFinishRequested());
-    EXPECT_EQ(ctrl()->mInputBytes[0], 0);
-    EXPECT_EQ(ctrl()->mInputBytes[1], 0);
+    EXPECT_FALSE(ctrl()->mStillRequest);
+    EXPECT_FALSE(ctrl()->mStillDone);
 }
 
 // Set nVX frames balloons 1 and 3 with the spotlight's mode 11, whose

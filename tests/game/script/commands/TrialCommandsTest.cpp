@@ -34,7 +34,7 @@
 #include "gui/instance/cGUIInstAnimation.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/ScreenTestSupport.h"
@@ -748,8 +748,7 @@ TEST_F(VXTrialCommandTest, TheInvestigationWaitsWithoutItsGUI) { investigationWi
 
 // ---- The present command inside pair reasoning ----
 
-// The chosen item becomes the controller's message: set nQK shows a
-// profile with its character's icon, set nVX always the evidence row.
+// The chosen item becomes the controller's answer, judged as presented.
 template <class Fixture>
 void presentInReasoning(Fixture& f, bool qk) {
     Owned<uPairReasoningCtrl> ctrl{kxNew<uPairReasoningCtrl>()};
@@ -765,7 +764,7 @@ void presentInReasoning(Fixture& f, bool qk) {
     for (const Case& c : cases) {
         caption->mHoldByte = 1;
         caption->mCaptionShown = true;
-        ctrl->mMessageShown = 0;
+        ctrl->setRno(0, uPairReasoningCtrl::ROUTINE_IDLE);
         f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0;
         f.mAutoPlay->mPresentAnswers = 0;
         ASSERT_TRUE(f.run("S493", "12 1")) << int(c.tab);
@@ -775,16 +774,15 @@ void presentInReasoning(Fixture& f, bool qk) {
         EXPECT_EQ(f.mPanel->mCourtOpenList, 1);
         EXPECT_EQ(f.mAutoPlay->mPresentAnswers, qk ? 0u : 1u);
         EXPECT_TRUE(f.step(5)) << "waits for the present";
-        EXPECT_EQ(ctrl->mMessageShown, 0);
+        EXPECT_FALSE(ctrl->isEvaluating());
         f.mRecord->mTab = c.tab;
         f.mRecord->mCursor = 0;
         f.mRecord->mListIds[0] = 9;
         f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = uSubPanelCtrlGUI::EVENT_SELECTED;
         EXPECT_FALSE(f.step()) << int(c.tab);
         EXPECT_FALSE(caption->mCaptionShown);
-        EXPECT_EQ(ctrl->mMessageShown, 1);
-        EXPECT_EQ(ctrl->mMessageIcon, qk ? c.iconQK : 5) << int(c.tab);
-        EXPECT_EQ(ctrl->mMessageCharacter, qk ? c.characterQK : -1) << int(c.tab);
+        EXPECT_TRUE(ctrl->isEvaluating()) << "the presented item is judged";
+        EXPECT_TRUE(ctrl->mJudgeByPresent);
         EXPECT_EQ(s.getPresentedKind(), c.tab);
         EXPECT_EQ(s.getPresentedId(), 9);
         const auto* cutIn = f.template open<uObjectionGUI>(1);

@@ -8,7 +8,8 @@
 #include "fx/light/uGlobalLights.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/setqk/model/uBg.h"
 #include "game/setqk/model/uCameraFollowModel.h"
 #include "game/setqk/model/uOrnament.h"
@@ -320,9 +321,9 @@ TEST_F(AppLayoutTest, CharacterViewMasksByPositionRulesAndCameraPositions) {
     mpCameras->mStageOnTop = true;
     EXPECT_EQ(mpLayout->getCharacterViewMask(6), ~0x3u);
 
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_NE(pair, nullptr);
-    pair->mSubGUIShown = true;
+    pair->getSubGUI()->showPlate(true, false);
     EXPECT_EQ(mpLayout->getCharacterViewMask(1), 0xFFFFFFFFu);
     EXPECT_EQ(mpLayout->getCharacterViewMask(5), ~0x2u) << "the general rule still hides viewport 1";
     pair->requestDelete();  // the unit line it is filed on frees it

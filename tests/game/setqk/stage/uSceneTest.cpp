@@ -24,7 +24,7 @@
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/screen/TintFaders.h"
@@ -892,9 +892,9 @@ TEST_F(SceneSnapshotTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStill
 
     mpFlag->setFlag(0, 23, true);
     mpFlag->setFlag(0, 3, true);
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_NE(pair, nullptr);
-    pair->setCurrentStep(3);
+    pair->mNoQK = pair->mNoVX = 3;
     ASSERT_TRUE(pair->isRunning());
     nQK::uScene& scene = *makeScene();
     auto* layout = kxNew<nQK::uAppLayout>();
@@ -959,8 +959,8 @@ TEST_F(SceneSnapshotTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStill
     // With the sub-panel reading (state 2) the view flag stays down.
     auto* panel = static_cast<uSubPanelCtrlGUI*>(sAppGUI::getInstance()->getGUI(33));
     ASSERT_NE(panel, nullptr);
-    pair->restoreState(record);
-    pair->setCurrentStep(3);
+    pair->clearStillRequest();
+    pair->mNoQK = pair->mNoVX = 3;
     ASSERT_TRUE(pair->isRunning());
     mpFlag->setFlag(0, 23, false);
     nQK::uScene& reading = *makeScene();

@@ -8,7 +8,8 @@
 #include "fx/light/uLight.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/setvx/model/uBg.h"
 #include "game/setvx/model/uCameraFollowModel.h"
 #include "game/setvx/model/uOrnament.h"
@@ -303,9 +304,9 @@ TEST_F(VXAppLayoutTest, DrawViewMasksByPositionRulesAndCameraPositions) {
     EXPECT_EQ(mpLayout->getDrawViewMask(6), ~0x3u);
     mpCameras->mStageOnTop = false;
 
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_NE(pair, nullptr);
-    pair->mSubGUIShown = true;
+    pair->getSubGUI()->showPlate(true, false);
     EXPECT_EQ(mpLayout->getDrawViewMask(1), 0xFFFFFFFFu);
     EXPECT_EQ(mpLayout->getDrawViewMask(5), ~0x2u) << "the motion camera's rule still hides viewport 1";
     pair->requestDelete();

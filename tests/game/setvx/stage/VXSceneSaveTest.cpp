@@ -15,7 +15,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/ScenarioSaveOwners.h"
 #include "game/support/AreaTestSupport.h"
@@ -322,9 +322,9 @@ TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIs
     std::vector<u8> block(kBlockBytes, 0);
     mpFirst->storeToSave(block.data());
 
-    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance();
+    uPairReasoningCtrl* pair = uPairReasoningCtrl::createInstance() ? uPairReasoningCtrl::getInstance() : nullptr;
     ASSERT_NE(pair, nullptr);
-    pair->setCurrentStep(3);
+    pair->mNoQK = pair->mNoVX = 3;
     ASSERT_TRUE(pair->isRunning());
     mpSecond->restorePlaceFromSave(block.data());
     bool sawSnapshot = false, sawFinish = false;
@@ -374,8 +374,8 @@ TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIs
         panel->mState = state;
         mSystems.mpFlag->clearFlag(0, 23);
         for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);
-        pair->restoreState(save->getGame() + nSaveBlock::game::BODY + nScenarioSave::PAIR_REASONING);
-        pair->setCurrentStep(3);
+        pair->clearStillRequest();
+        pair->mNoQK = pair->mNoVX = 3;
         EXPECT_GT(restoreAll(*mpSecond, block), 0u) << state;
         EXPECT_EQ(mSystems.mpFlag->getFlag(0, 23), state == 5) << state;
     }
@@ -383,8 +383,7 @@ TEST_F(VXSceneSaveTest, ARestoreIntoPairReasoningShowsItsSnapshotUntilTheStillIs
 
     // Without a running sequence the restore goes from step 3 to step 4.
     for (u32 id = 0; id < nVX::uScene::CHARACTER_SLOTS; ++id) mpSecond->setCharacter(id, nullptr);
-    pair->setCurrentStep(-1);
-    pair->mCurrentEntry = -1;
+    pair->mNoQK = pair->mNoVX = -1;
     ASSERT_FALSE(pair->isRunning());
     std::vector<u32> counts;
     EXPECT_GT(restoreAll(*mpSecond, block, &counts), 0u);

@@ -1,4 +1,4 @@
-#include "game/gui/story/cGUIObjPairReasoning.h"
+#include "game/gui/pairreasoning/cGUIObjPairReasoning.h"
 
 #include "core/object/KxDefineClass.h"
 #include "game/gui/framework/AppTextStyle.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
-#include "game/gui/story/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/PairReasoningRows.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AppResourceFixture.h"
@@ -52,7 +53,7 @@ protected:
         for (u32 id : evidence) mpScenario->addEvidence(id);
         for (u32 id : cast) mpScenario->addCast(id);
         mpCtrl = kxNew<uPairReasoningCtrl>();
-        qk ? mpCtrl->setupQK(3) : mpCtrl->setupVX(3);
+        nPairReasoningRows::loadNames(mpCtrl->mpEvidenceNameMsg, mpCtrl->mpCastNameMsg, qk);
     }
     static std::string name(bool cast, u32 id) { return nSampleData::pairReasoningName(cast, "jpn", id); }
 
@@ -94,7 +95,7 @@ TEST_F(PairReasoningItemNamesTest, WithoutTheNameFilesEveryNameIsEmpty) {
     mpScenario = kxNew<nQK::sScenario>();
     mpScenario->addEvidence(6);
     mpCtrl = kxNew<uPairReasoningCtrl>();
-    mpCtrl->setupQK(0);
+    nPairReasoningRows::loadNames(mpCtrl->mpEvidenceNameMsg, mpCtrl->mpCastNameMsg, true);
     EXPECT_EQ(mpCtrl->getItemName(0, 0), std::string());
     EXPECT_EQ(mpCtrl->mpEvidenceNameMsg, nullptr);
 }

@@ -52,6 +52,32 @@ protected:
         fog.setTarget(uFog::TARGET_FRONT, nullptr);
         return readBack(mpFront->getHandle(), 0, kSize * 4, kSize);
     }
+    // A scene with an ambient light of 4 (a scene without lights lights
+    // nothing), whose fog look-up lends its fog to every fogged draw.
+    void litScene() {
+        mpScene = kxNew<sScene>();
+        mpAmbient = place(kxNew<uAmbientLight>());
+        mpAmbient->mColor = {4.0f, 4.0f, 4.0f, 1.0f};
+    }
+    // One frame of `unit` in viewport 0 after the scene's update.
+    std::vector<u8> sceneFrame(uBaseModel& unit) {
+        mpScene->update();
+        beginFrame();
+        mDraw.setViewportNumber(0);
+        unit.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
+        return endFrame();
+    }
+    // The centre pixel of `fogged` is `plain`'s moved by `amount` towards `colour`.
+    void expectFogLaw(const std::vector<u8>& plain, const std::vector<u8>& fogged, f32 amount,
+                      const f32 (&colour)[3]) {
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
+            EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, base + (colour[k] - base) * amount,
+                        2.0f / 255.0f)
+                << "channel " << k;
+        }
+    }
     nDraw::Texture* mpFront = nullptr;
     sScene* mpScene = nullptr;
     uAmbientLight* mpAmbient = nullptr;
@@ -95,17 +121,8 @@ TEST_F(FogVolumeModelTest, AFoggedMaterialUnderThePlainLawFollowsTheFogLawAndThe
     ASSERT_NE(cube, nullptr);
     uBaseModel* unit = makeUnit(cube, {makeMaterial(0.5f, 0.5f, 0.5f)});
     unit->setCacheMode(0);
-    mpScene = kxNew<sScene>();
-    mpAmbient = place(kxNew<uAmbientLight>());
-    mpAmbient->mColor = {4.0f, 4.0f, 4.0f, 1.0f};
-    const auto frame = [&] {
-        mpScene->update();
-        beginFrame();
-        mDraw.setViewportNumber(0);
-        unit->draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
-        return endFrame();
-    };
+    litScene();
+    const auto frame = [&] { return sceneFrame(*unit); };
     const std::vector<u8> plain = frame();
     ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
     ASSERT_GT(pixel(plain, kSize / 2, kSize / 2, 0), 64u) << "the grey model shows under the neutral fog";
@@ -120,13 +137,7 @@ TEST_F(FogVolumeModelTest, AFoggedMaterialUnderThePlainLawFollowsTheFogLawAndThe
     const std::vector<u8> fogged = frame();
     ASSERT_EQ(fogged.size(), plain.size());
     // The generated cube shows its far face, 6 deep (as in the sky's case).
-    const f32 amount = (6.0f - 1.0f) / (9.0f - 1.0f) * 0.5f;
-    const f32 fogColour[3] = {1.0f, 0.0f, 0.0f};
-    for (u32 k = 0; k < 3; ++k) {
-        const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
-        EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, base + (fogColour[k] - base) * amount, 2.0f / 255.0f)
-            << "channel " << k;
-    }
+    expectFogLaw(plain, fogged, (6.0f - 1.0f) / (9.0f - 1.0f) * 0.5f, {1.0f, 0.0f, 0.0f});
     // Hidden from the draw's viewport, the fog is not lent.
     mpFog->setDrawView(2);
     const std::vector<u8> hidden = frame();
@@ -145,20 +156,9 @@ TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
     sky->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
     sky->setCacheMode(0);
     sky->move();
-    // The scene lends its fog to every fogged draw through the material's
-    // look-up; the sky keeps its own variant and reads the lent block. A
-    // scene without lights lights nothing, so an ambient light shows the grey.
-    mpScene = kxNew<sScene>();
-    mpAmbient = place(kxNew<uAmbientLight>());
-    mpAmbient->mColor = {4.0f, 4.0f, 4.0f, 1.0f};
-    const auto frame = [&] {
-        mpScene->update();
-        beginFrame();
-        mDraw.setViewportNumber(0);
-        sky->draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
-        return endFrame();
-    };
+    // The sky keeps its own variant and reads the lent block.
+    litScene();
+    const auto frame = [&] { return sceneFrame(*sky); };
     const std::vector<u8> plain = frame();
     ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
     ASSERT_GT(pixel(plain, kSize / 2, kSize / 2, 0), 64u) << "the grey model shows";
@@ -179,12 +179,8 @@ TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
     // The generated cube's winding shows its far face (6 deep; the near one
     // lies 4 deep, which the range tells apart): amount = clamp((6 - start)
     // / (end - start), 0, 1) x density, over the unfogged colour.
-    const f32 amount = std::clamp((6.0f - 2.0f) / (10.0f - 2.0f), 0.0f, 1.0f) * 0.8f;
-    const f32 fogColour[3] = {0.0f, 0.0f, 1.0f};
+    expectFogLaw(plain, fogged, std::clamp((6.0f - 2.0f) / (10.0f - 2.0f), 0.0f, 1.0f) * 0.8f, {0.0f, 0.0f, 1.0f});
     for (u32 k = 0; k < 3; ++k) {
-        const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
-        EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, base + (fogColour[k] - base) * amount, 2.0f / 255.0f)
-            << "channel " << k;
         EXPECT_EQ(pixel(fogged, 0, 0, k), pixel(plain, 0, 0, k)) << "the clear colour is no draw of the fog";
     }
 }

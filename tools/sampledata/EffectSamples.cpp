@@ -36,6 +36,26 @@ nEffectFixture::BillboardKind particleKind(uint32_t colorA, uint32_t colorB, flo
     return kind;
 }
 
+// Violet flat quads facing the camera in orbit (motion kind 8) about the
+// emitter: radius ORBIT_RADIUS in the plane tilted ORBIT_TILT radians about
+// x, ORBIT_STEP radians a frame, undamped, so that a second's particles lie
+// on an ellipse seen from the front.
+nEffectFixture::Entry orbitingPolygonEntry() {
+    nEffectFixture::PolygonKind quad;
+    quad.common = particleKind(0xFFFF40C0u, 0xFFFF40C0u, 1.0f);
+    // Plane axis 5: the quad faces -z, towards the viewer looking down +z.
+    quad.mode = 5 | 6u << 8;
+    quad.width = {0.5f, 0.0f};
+    quad.height = {0.5f, 0.0f};
+    nEffectFixture::Entry entry = particleKindEntry(2, 0, nEffectFixture::polygonKindBlock(quad), 0.0f);
+    entry.motion = 8;
+    entry.motionBlock->f32(80, kParticleKindsOrbitTilt).f32(144, kParticleKindsOrbitRadius);
+    entry.motionBlock->f32(176, kParticleKindsOrbitStep);
+    // Spin, radius and angle dampings of 1: nothing slows.
+    entry.motionBlock->f32(128, 1.0f).f32(132, 1.0f).f32(136, 1.0f).f32(160, 1.0f).f32(184, 1.0f);
+    return entry;
+}
+
 }  // namespace
 
 std::vector<uint8_t> particleKindsList() {
@@ -55,6 +75,7 @@ std::vector<uint8_t> particleKindsList() {
     // Size billboard corners are whole world units: at least 2 units high.
     wide.height = {2.0f, 0.0f, 0.0f, 0.0f};
     list.entries.push_back(particleKindEntry(20, 0, nEffectFixture::sizeBillboardKindBlock(wide), 0.02f));
+    list.entries.push_back(orbitingPolygonEntry());
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
 }

@@ -11,8 +11,12 @@ namespace nSampleData {
 // billboards (type 0), a ring of light-weight green ones (type 0, variant
 // 16), a blue trail of strip sprites fading from blue to white (type 19)
 // and wide flat cyan size billboards (type 20), textured by the 2 x 2
-// pattern grid.
+// pattern grid, with violet flat quads (type 2) orbiting the emitter on a
+// circle tilted towards the viewer.
 inline constexpr const char* kParticleKindsList = "effect\\sample\\particle_kinds";
+inline constexpr float kParticleKindsOrbitRadius = 6.0f;
+inline constexpr float kParticleKindsOrbitTilt = 1.0f;
+inline constexpr float kParticleKindsOrbitStep = 0.2f;
 std::vector<uint8_t> particleKindsList();
 // "effect\sample\polygon_kinds": flat orange rings turning on the floor
 // (type 2, plane axis 2) and magenta panels stretched along x by their

@@ -11,7 +11,9 @@
 // pattern frame's, turned by its angle in the camera's plane; a size
 // billboard spans the whole world units of its raw width and height, turned
 // by its angle too; a strip particle is a sprite, as a billboard, at each
-// of its points and its sub-sprites in the gaps. Each quad's colour, lit by
+// of its points and its sub-sprites in the gaps; a polygon particle is the
+// quad its generator writes, its world corners projected. The polygons
+// orbit the emitter: each lies on the list's tilted circle. Each quad's colour, lit by
 // the viewer's lights as the viewer quad is, is blended by its alpha (the
 // fade of its age) over what the quads before it left, rounded to the
 // target's 8 bits (the sample's texture is white). Compared are the pixels
@@ -35,11 +37,13 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "game/program/aViewer.h"
 #include "platform/gpu/SwapChain.h"
 #include "programs/EffectCheckScene.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/support/LightHarmonics.h"
+#include "sampledata/EffectSamples.h"
 
 namespace {
 
@@ -118,32 +122,52 @@ public:
     // camera's right and up axes) in the order top left, top right, bottom
     // right, bottom left.
     EffectQuad quad(const KxVector3& centre, const std::array<f32, 8>& offsets, u32 colour) const {
+        EffectQuad q;
+        q.mCorners = screenCorners(centre, offsets);
+        lightQuad(q, colour);
+        return q;
+    }
+    // The quad of four world corners in the same order.
+    EffectQuad quad(const std::array<KxVector3, 4>& corners, u32 colour) const {
+        EffectQuad q;
+        for (u32 i = 0; i < 4; ++i) {
+            const std::array<f32, 8> at = screenCorners(corners[i], {});
+            q.mCorners[2 * i] = at[0];
+            q.mCorners[2 * i + 1] = at[1];
+        }
+        lightQuad(q, colour);
+        return q;
+    }
+    // The screen point of a world point.
+    std::array<f32, 2> point(const KxVector3& p) const {
+        const std::array<f32, 8> at = screenCorners(p, {});
+        return {at[0], at[1]};
+    }
+
+private:
+    std::array<f32, 8> screenCorners(const KxVector3& centre, const std::array<f32, 8>& offsets) const {
         f32 clip[4];
         for (u32 c = 0; c < 4; ++c) {
             clip[c] = centre.x * mViewProjection.m[0][c] + centre.y * mViewProjection.m[1][c] +
                       centre.z * mViewProjection.m[2][c] + mViewProjection.m[3][c];
         }
-        EffectQuad q;
+        std::array<f32, 8> corners;
         for (u32 i = 0; i < 4; ++i) {
             const f32 x = (clip[0] + offsets[2 * i] * mAxis[0]) / clip[3];
             const f32 y = (clip[1] + offsets[2 * i + 1] * mAxis[1]) / clip[3];
-            q.mCorners[2 * i] = (x + 1.0f) * 0.5f * f32(kEffectWidth);
-            q.mCorners[2 * i + 1] = (1.0f - y) * 0.5f * f32(kEffectHeight);
+            corners[2 * i] = (x + 1.0f) * 0.5f * f32(kEffectWidth);
+            corners[2 * i + 1] = (1.0f - y) * 0.5f * f32(kEffectHeight);
         }
+        return corners;
+    }
+    void lightQuad(EffectQuad& q, u32 colour) const {
         for (u32 k = 0; k < 3; ++k) {
             const f32 vertex = f32(colour >> (8 * k) & 0xFF) / 255.0f;
             q.mColour[k] = std::clamp(vertex * mLights.evaluate(k, mNormal), 0.0f, 1.0f) * 255.0f;
         }
         q.mAlpha = f32(colour >> 24) / 255.0f;
-        return q;
-    }
-    // The screen point of a world point.
-    std::array<f32, 2> point(const KxVector3& p) const {
-        const EffectQuad q = quad(p, {}, 0);
-        return {q.mCorners[0], q.mCorners[1]};
     }
 
-private:
     uFreeCamera mCamera;
     KxMatrix44 mViewProjection;
     KxVector3 mNormal;
@@ -271,6 +295,37 @@ void effectAddStripSprites(EffectPicture& out, const EffectPictureModel& model, 
     }
 }
 
+// The polygons' quads as their generator writes them for the draw (world
+// corners in the order (-w, h), (w, h), (-w, -h), (w, -h)); every particle
+// lies on the list's orbit: the circle of its radius about the emitter in
+// the plane tilted about x.
+void effectAddOrbitingPolygons(EffectPicture& out, const EffectPictureModel& model, const cParticleGenerator& g) {
+    const auto& polygons = static_cast<const cParticleGeneratorPolygon&>(g);
+    const KxVector3 emitter{nEffectCheckScene::SCENE_POSITION[0], nEffectCheckScene::SCENE_POSITION[1],
+                            nEffectCheckScene::SCENE_POSITION[2], 0.0f};
+    const f32 tilt = nSampleData::kParticleKindsOrbitTilt;
+    const KxVector3 normal{0.0f, std::cos(tilt), std::sin(tilt), 0.0f};
+    u32 count = 0;
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext, ++count) {
+        // The orbit's centre is the particle's base: born at the emitter, unmoved.
+        const KxVector3 centre = g.getMotionRecord(n->mIndex)->mFourth;
+        EXPECT_NEAR((centre - emitter).length(), 0.0f, 1e-3f) << "polygon " << count;
+        const KxVector3 offset = n->mPos[billboardCurrentSlot(*n)] - centre;
+        EXPECT_NEAR(offset.length(), nSampleData::kParticleKindsOrbitRadius, 1e-3f) << "polygon " << count;
+        EXPECT_NEAR(std::abs(offset.dot(normal)), 0.0f, 1e-3f) << "polygon " << count << " off the orbit's plane";
+        cPolygonVertex vertices[4];
+        if (!polygons.writeParticleQuad(reinterpret_cast<u8*>(vertices), *n, 256)) continue;
+        std::array<KxVector3, 4> corners;
+        const u32 order[4] = {0, 1, 3, 2};
+        for (u32 i = 0; i < 4; ++i) {
+            const f32* p = vertices[order[i]].mPosition;
+            corners[i] = {p[0], p[1], p[2], 0.0f};
+        }
+        out.mQuads.push_back(model.quad(corners, vertices[0].mColor));
+    }
+    EXPECT_GT(count, 20u) << "orbiting polygons";
+}
+
 // Plays the sample list here as the program does, its resources bound by a
 // manager over the working directory's data folder, and builds its picture.
 EffectPicture effectSamplePicture() {
@@ -294,11 +349,13 @@ EffectPicture effectSamplePicture() {
             effectAddStripSprites(picture, model, g);
         } else if (n == 3) {
             effectAddSizeBillboards(picture, model, g);
+        } else if (n == 4) {
+            effectAddOrbitingPolygons(picture, model, g);
         } else {
             effectAddBillboards(picture, model, g);
         }
     }
-    EXPECT_EQ(n, 4u) << "one generator of each kind";
+    EXPECT_EQ(n, 5u) << "one generator of each kind";
     effect->setEffectList(nullptr);
     kxDelete(effect);
     kxDelete(list);

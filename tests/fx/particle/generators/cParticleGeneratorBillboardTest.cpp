@@ -3,6 +3,8 @@
 // builders leave out, and the strip sprites' entries.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
@@ -791,24 +794,26 @@ TEST(BillboardSampleListTest, TheSampleListPlaysOneGeneratorOfEachKind) {
     KxMemoryStream stream;
     stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
     ASSERT_TRUE(list->load(stream));
-    ASSERT_EQ(list->getListNum(), 4u);
+    const KxDTI* classes[] = {&cParticleGeneratorBillboard::DTI, &cParticleGeneratorLiteBillboard::DTI,
+                              &cParticleGeneratorBillboardStrip::DTI, &cParticleGeneratorSizeBillboard::DTI,
+                              &cParticleGeneratorPolygon::DTI};
+    constexpr u32 kKinds = u32(std::size(classes));
+    ASSERT_EQ(list->getListNum(), kKinds);
     // The entries name their texture and pattern image, which no resource
     // manager loads here: they count as bound.
-    for (u32 i = 0; i < 4; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    for (u32 i = 0; i < kKinds; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
     FamilyOwned<uEffect> effect{kxNew<uEffect>()};
     effect->setBeFlag(cUnit::BE_ALIVE);
     effect->startWithList(list.get(), -1, -1);
     ASSERT_NE(effect->getGeneratorList(), nullptr) << std::hex << effect->mMode;
     for (u32 step = 0; step < 30; ++step) effect->update();
-    const KxDTI* classes[4] = {&cParticleGeneratorBillboard::DTI, &cParticleGeneratorLiteBillboard::DTI,
-                               &cParticleGeneratorBillboardStrip::DTI, &cParticleGeneratorSizeBillboard::DTI};
     u32 n = 0;
     for (cParticleManager* g = effect->getGeneratorList(); g != nullptr; g = g->mpNext, ++n) {
-        ASSERT_LT(n, 4u);
+        ASSERT_LT(n, kKinds);
         EXPECT_STREQ(g->getDTI()->getName(), classes[n]->getName()) << n;
         EXPECT_GT(g->getLiveCount(), 0u) << classes[n]->getName();
     }
-    EXPECT_EQ(n, 4u);
+    EXPECT_EQ(n, kKinds);
     effect->setEffectList(nullptr);
 }
 

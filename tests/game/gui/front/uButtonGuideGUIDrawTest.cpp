@@ -14,6 +14,7 @@
 
 #include "game/app/AppKeyIcons.h"
 #include "game/app/sAppGUI.h"
+#include "game/gui/support/GUIDrawPicture.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
 #include "game/gui/front/uButtonGuideGUI.h"
@@ -30,7 +31,6 @@
 #include "render/camera/uFreeCamera.h"
 #include "render/device/cDraw.h"
 #include "render/scene/sScene.h"
-#include "render/support/RootPackageRender.h"
 #include "render/texture/rTexture.h"
 #include "sampledata/OverlayLayouts.h"
 #include "texture/TextureWriter.h"
@@ -43,10 +43,10 @@ constexpr u32 kWidth = 1920, kHeight = 1080;
 constexpr u32 kItems = 1024;
 constexpr u32 kPadGrid = 18;
 
-class ButtonGuideDrawTest : public RootPackageRender {
+class ButtonGuideDrawTest : public GUIDrawPicture {
 protected:
     void SetUp() override {
-        RootPackageRender::SetUp();
+        GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
         if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
@@ -91,7 +91,7 @@ protected:
                                  static_cast<KxObject*>(mpOption), static_cast<KxObject*>(mpInput),
                                  static_cast<KxObject*>(mpGUI), static_cast<KxObject*>(mpScene)})
             if (object != nullptr) kxDelete(object);
-        RootPackageRender::TearDown();
+        GUIDrawPicture::TearDown();
     }
     // An icon grid: each 64-pixel cell in its own flat colour.
     cResource* loadIconGrid(u32 texture) {
@@ -115,32 +115,8 @@ protected:
         mpBar->update();
         mpBar->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
     }
-    std::vector<u8> draw(uAppGUI& gui) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mItems.assign(2 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kItems);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        mpGUI->prepareFrame();
-        gui.draw(mDraw);
-        mpGUI->finishFrame();
-        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
-        if (!programs) picture.clear();
-        return picture;
-    }
-    static std::string scratchPath(const std::string& name) {
-        const char* dir = std::getenv("KX_TEST_TMP");
-        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/button-guide-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        return folder + "/" + name;
-    }
+    std::vector<u8> draw(uAppGUI& gui) { return drawFrame(*mpGUI, gui, kWidth, kHeight, 2 * kItems, true); }
+    static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("button-guide", name); }
 
     sScene* mpScene = nullptr;
     sAppGUI* mpGUI = nullptr;
@@ -151,12 +127,8 @@ protected:
     uButtonGuideGUI* mpBar = nullptr;
     uSubPanelChoiceGUI* mpColumn = nullptr;
     uAppGUI* mpOwner = nullptr;
-    nDraw::Texture* mpTarget = nullptr;
-    nDraw::Texture* mpDepth = nullptr;
     InMemoryResources mResources;
     std::vector<nGuiTextFixture::GeneratedFont> mFonts;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
+#include "game/gui/support/GUIDrawPicture.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -31,7 +32,6 @@
 #include "platform/gpu/SwapChain.h"
 #include "render/device/cDraw.h"
 #include "render/scene/sScene.h"
-#include "render/support/RootPackageRender.h"
 #include "app/support/ProgramRun.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
@@ -66,10 +66,10 @@ KX_DEFINE_CLASS(sBackLogDrawScenarioQK, nQK::sScenario, 0);
 
 namespace {
 
-class BackLogGUIDrawTest : public RootPackageRender {
+class BackLogGUIDrawTest : public GUIDrawPicture {
 protected:
     void SetUp() override {
-        RootPackageRender::SetUp();
+        GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
         if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
@@ -102,7 +102,7 @@ protected:
             if (texture != nullptr) texture->release();
         for (KxObject* object : std::vector<KxObject*>{mpScenario, mpFlag, mpLauncher, mpGUI, mpScene})
             if (object != nullptr) kxDelete(object);
-        RootPackageRender::TearDown();
+        GUIDrawPicture::TearDown();
     }
     void hold(const std::string& path, const std::vector<std::pair<u32, std::string>>& messages) {
         nGuiTextFixture::MessageSet set;
@@ -113,40 +113,8 @@ protected:
         }
         ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set)), nullptr) << path;
     }
-    std::vector<u8> draw(uAppGUI& gui) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mItems.assign(kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), kItems);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
-        mpGUI->prepareFrame();
-        gui.draw(mDraw);
-        mpGUI->finishFrame();
-        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kWidth * 4, kHeight);
-        if (!programs) picture.clear();
-        return picture;
-    }
-    static std::string scratchPath(const std::string& name) {
-        const char* dir = std::getenv("KX_TEST_TMP");
-        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/backlog-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        return folder + "/" + name;
-    }
-    // A line's face from (x, y) in `colour`; its edge pixels may take either side.
-    static void paintFace(nTextPicture::Picture& picture, s32 x0, s32 y0, s32 width, s32 height, u32 colour) {
-        for (s32 y = y0 - 1; y <= y0 + height; ++y) {
-            for (s32 x = x0 - 1; x <= x0 + width; ++x) {
-                if (x < 0 || y < 0 || x >= s32(picture.width) || y >= s32(picture.height)) continue;
-                const bool edge = x <= x0 || y <= y0 || x >= x0 + width - 1 || y >= y0 + height - 1;
-                picture.pixels[size_t(y) * picture.width + size_t(x)] = edge ? nTextPicture::kAny : colour & 0xFFFFFFu;
-            }
-        }
-    }
+    std::vector<u8> draw(uAppGUI& gui) { return drawFrame(*mpGUI, gui, kWidth, kHeight, kItems, false); }
+    static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("backlog", name); }
 
     sScene* mpScene = nullptr;
     sAppGUI* mpGUI = nullptr;
@@ -190,10 +158,6 @@ protected:
     rGUI* mpLayout = nullptr;
     uBackLogGUI* mpLog = nullptr;
     InMemoryResources mResources;
-    nDraw::Texture* mpTarget = nullptr;
-    nDraw::Texture* mpDepth = nullptr;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 }  // namespace

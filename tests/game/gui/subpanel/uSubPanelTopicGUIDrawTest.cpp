@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/app/sAppGUI.h"
+#include "game/gui/support/GUIDrawPicture.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
@@ -28,7 +29,6 @@
 #include "platform/gpu/SwapChain.h"
 #include "render/device/cDraw.h"
 #include "render/scene/sScene.h"
-#include "render/support/RootPackageRender.h"
 #include "sampledata/SubPanelLayouts.h"
 #include "sampledata/VerdictSamples.h"
 
@@ -44,10 +44,10 @@ constexpr s32 kTopicDrawCursor = 2;
 constexpr f32 kTopicDrawTextX = -sample::kEntryWidth / 2 + 20.0f, kTopicDrawTextY = -20.0f;
 constexpr f32 kTopicDrawTextWidth = sample::kEntryWidth - 40.0f, kTopicDrawTextHeight = 40.0f;
 
-class SubPanelTopicGUIDrawTest : public RootPackageRender, public ::testing::WithParamInterface<s32> {
+class SubPanelTopicGUIDrawTest : public GUIDrawPicture, public ::testing::WithParamInterface<s32> {
 protected:
     void SetUp() override {
-        RootPackageRender::SetUp();
+        GUIDrawPicture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         render().mSRGBEnable = false;
         if (sScene::getInstance() == nullptr) mpScene = kxNew<sScene>();
@@ -85,7 +85,7 @@ protected:
             if (texture != nullptr) texture->release();
         for (KxObject* object : std::vector<KxObject*>{mpScenario, mpLauncher, mpGUI, mpScene})
             if (object != nullptr) kxDelete(object);
-        RootPackageRender::TearDown();
+        GUIDrawPicture::TearDown();
     }
     // The scene's list over kTopicDrawTopics, none of them new.
     void listTopics() {
@@ -106,41 +106,9 @@ protected:
         mpPanel->updateLayout(uGUI::LayoutRect{0, 0, s32(kTopicDrawWidth), s32(kTopicDrawHeight)});
     }
     std::vector<u8> draw(uAppGUI& gui) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mItems.assign(kTopicDrawItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), kTopicDrawItems);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        mDraw.setViewport(cDraw::Rect{0, 0, s32(kTopicDrawWidth), s32(kTopicDrawHeight)});
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-        mDraw.clear(0x31, black, 1.0f, 0);
-        mpGUI->prepareFrame();
-        gui.draw(mDraw);
-        mpGUI->finishFrame();
-        const bool programs = (mDraw.getContextFlags() & cDraw::CTX_NO_SHADER) == 0;
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        std::vector<u8> picture = readBack(mpTarget->getHandle(), 0, kTopicDrawWidth * 4, kTopicDrawHeight);
-        if (!programs) picture.clear();
-        return picture;
+        return drawFrame(*mpGUI, gui, kTopicDrawWidth, kTopicDrawHeight, kTopicDrawItems, true);
     }
-    static std::string scratchPath(const std::string& name) {
-        const char* dir = std::getenv("KX_TEST_TMP");
-        const std::string folder = std::string(dir != nullptr ? dir : "/tmp") + "/topic-" + std::to_string(getpid());
-        std::filesystem::create_directories(folder);
-        return folder + "/" + name;
-    }
-    // A face from (x, y) in `colour`; its edge pixels may take either side.
-    static void paintFace(nTextPicture::Picture& picture, s32 x0, s32 y0, s32 width, s32 height, u32 colour) {
-        for (s32 y = y0 - 1; y <= y0 + height; ++y) {
-            for (s32 x = x0 - 1; x <= x0 + width; ++x) {
-                if (x < 0 || y < 0 || x >= s32(picture.width) || y >= s32(picture.height)) continue;
-                const bool edge = x <= x0 || y <= y0 || x >= x0 + width - 1 || y >= y0 + height - 1;
-                picture.pixels[size_t(y) * picture.width + size_t(x)] = edge ? nTextPicture::kAny : colour & 0xFFFFFFu;
-            }
-        }
-    }
+    static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("topic", name); }
 
     sScene* mpScene = nullptr;
     sAppGUI* mpGUI = nullptr;
@@ -150,10 +118,6 @@ protected:
     rGUI* mpLayout = nullptr;
     uSubPanelTopicGUI* mpPanel = nullptr;
     InMemoryResources mResources;
-    nDraw::Texture* mpTarget = nullptr;
-    nDraw::Texture* mpDepth = nullptr;
-    std::vector<nDraw::SortItem> mItems;
-    cDraw mDraw;
 };
 
 }  // namespace

@@ -120,29 +120,10 @@ BillboardQuadsBench& billboardBench() {
     return state;
 }
 
-void billboardBenchBeginFrame(BillboardQuadsBench& state) {
-    sRender& render = *state.mSystems.mpRender;
-    if (render.isFrameBegun()) render.endFrame();
-    render.beginFrame();
-    state.mpPrimitives->beginFrame();
-    if (state.mpPrimitives->beginContexts(state.mDraw, nullptr, 0, 1) != 0) abort();
-    // Identity view and projection: every particle lies inside the depth range.
-    const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    state.mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, 64, 64}, 1.0f);
-}
-
 void billboardPlainCopy(BillboardQuadsBench& state) {
     std::memcpy(state.mTarget.data(), state.mSource.data(), state.mSource.size());
     benchmark::DoNotOptimize(state.mTarget.data());
     benchmark::ClobberMemory();
-}
-
-// The quads a frame's draw tagged.
-u32 billboardBenchDrawFrame(BillboardQuadsBench& state) {
-    cPrim* prim = state.mpPrimitives->getContext(0);
-    const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
-    state.mpGenerator->drawQuads(state.mDraw, 256);
-    return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
 }
 
 void BM_BillboardPlainCopy(benchmark::State& run) {
@@ -161,9 +142,10 @@ void BM_BillboardQuads(benchmark::State& run) {
         run.SkipWithError("the billboard generator could not be set up");
         return;
     }
-    measureQuadDrawAgainstCopy(
-        run, *state.mpPrimitives, state.mTarget, state.mSource.size(), [&] { billboardBenchBeginFrame(state); },
-        [&] { return billboardBenchDrawFrame(state); });
+    const auto beginFrame = [&] { beginQuadFrame(*state.mSystems.mpRender, *state.mpPrimitives, state.mDraw); };
+    const auto drawQuads = [&] { state.mpGenerator->drawQuads(state.mDraw, 256); };
+    measureQuadDrawAgainstCopy(run, *state.mpPrimitives, state.mTarget, state.mSource.size(), beginFrame,
+                               [&] { return countTaggedQuads(*state.mpPrimitives, drawQuads); });
 }
 
 BENCHMARK(BM_BillboardPlainCopy)->Unit(benchmark::kMicrosecond);

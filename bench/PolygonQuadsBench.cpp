@@ -112,32 +112,16 @@ PolygonQuadsBench& polygonBench() {
     return state;
 }
 
-void polygonBenchBeginFrame(PolygonQuadsBench& state) {
-    sRender& render = *state.mSystems.mpRender;
-    if (render.isFrameBegun()) render.endFrame();
-    render.beginFrame();
-    state.mpPrimitives->beginFrame();
-    if (state.mpPrimitives->beginContexts(state.mDraw, nullptr, 0, 1) != 0) abort();
-    const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    state.mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, 64, 64}, 1.0f);
-}
-
-u32 polygonBenchDrawFrame(PolygonQuadsBench& state) {
-    cPrim* prim = state.mpPrimitives->getContext(0);
-    const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
-    state.mpGenerator->buildVertices(state.mDraw, 256);
-    return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
-}
-
 void BM_PolygonQuads(benchmark::State& run) {
     PolygonQuadsBench& state = polygonBench();
     if (!state.mReady) {
         run.SkipWithError(state.mpError);
         return;
     }
-    measureQuadDrawAgainstCopy(
-        run, *state.mpPrimitives, state.mTarget, state.mTarget.size(), [&] { polygonBenchBeginFrame(state); },
-        [&] { return polygonBenchDrawFrame(state); });
+    const auto beginFrame = [&] { beginQuadFrame(*state.mSystems.mpRender, *state.mpPrimitives, state.mDraw); };
+    const auto drawQuads = [&] { state.mpGenerator->buildVertices(state.mDraw, 256); };
+    measureQuadDrawAgainstCopy(run, *state.mpPrimitives, state.mTarget, state.mTarget.size(), beginFrame,
+                               [&] { return countTaggedQuads(*state.mpPrimitives, drawQuads); });
 }
 
 BENCHMARK(BM_PolygonQuads)->Unit(benchmark::kMicrosecond);

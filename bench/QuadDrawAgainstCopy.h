@@ -9,11 +9,37 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "render/device/cDraw.h"
+#include "render/device/sRender.h"
+#include "render/primitive/cPrim.h"
 #include "render/primitive/cPrimObj.h"
+#include "render/primitive/cPrimTagList.h"
 #include "render/primitive/sPrimitive.h"
+
+// A frame of the render system and the primitive renderer on one context,
+// with an identity view and projection: every particle lies inside the
+// depth range.
+inline void beginQuadFrame(sRender& render, sPrimitive& primitives, cDraw& draw) {
+    if (render.isFrameBegun()) render.endFrame();
+    render.beginFrame();
+    primitives.beginFrame();
+    if (primitives.beginContexts(draw, nullptr, 0, 1) != 0) abort();
+    const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    draw.setCamera(identity, identity, cDraw::Rect{0, 0, 64, 64}, 1.0f);
+}
+
+// The quads `drawQuads` tagged on the renderer's first context.
+template <class DrawQuads>
+u32 countTaggedQuads(sPrimitive& primitives, DrawQuads&& drawQuads) {
+    cPrim* prim = primitives.getContext(0);
+    const u32 before = prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() : 0;
+    drawQuads();
+    return prim != nullptr && prim->mpTagList != nullptr ? prim->mpTagList->getTotal() - before : 0;
+}
 
 template <class BeginFrame, class DrawFrame>
 void measureQuadDrawAgainstCopy(benchmark::State& run, sPrimitive& primitives, std::vector<u8>& target, size_t bytes,

@@ -196,13 +196,18 @@ bool KxObjectSerializer::setObjectAt(s32 index, KxObject* object) {
     return true;
 }
 
-void KxObjectSerializer::forgetObject(const KxObject* object) {
+bool KxObjectSerializer::forgetObject(const KxObject* object) {
+    // One pass: a given object is kept whole; a made one loses every entry.
+    for (s32 i = 0; i < mObjectCount; ++i) {
+        if (mpObjects[i].mpObject == object && (mpObjects[i].mWord & ENTRY_GIVEN) != 0) return false;
+    }
     for (s32 i = 0; i < mObjectCount; ++i) {
         if (mpObjects[i].mpObject == object) {
             mpObjects[i] = {nullptr, ENTRY_MARK};
             mObjectIndexValid = false;
         }
     }
+    return true;
 }
 
 bool KxObjectSerializer::onDelete(void* context, KxObject* object) {
@@ -210,12 +215,7 @@ bool KxObjectSerializer::onDelete(void* context, KxObject* object) {
     if (serializer->mpTakeOverHook != nullptr && serializer->mpTakeOverHook(serializer->mpMadeContext, object)) {
         return true;
     }
-    const ObjectEntry* entry = serializer->entryAt(serializer->findObjectIndex(object));
-    if (entry != nullptr && (entry->mWord & ENTRY_GIVEN) != 0) {
-        return true;
-    }
-    serializer->forgetObject(object);
-    return false;
+    return !serializer->forgetObject(object);
 }
 
 KxObjectSerializer::ObjectEntry* KxObjectSerializer::entryAt(s32 index) {
@@ -270,6 +270,9 @@ bool KxObjectSerializer::fitsPolicy(const KxDTI* record, const KxDTI* expected) 
 }
 
 KxObject* KxObjectSerializer::objectForIndex(const char* className, s32 index, const KxDTI* expected) {
+    if (wasDeleted(index)) {
+        return nullptr;
+    }
     if (KxObject* stored = objectAt(index)) {
         return expected == nullptr || stored->isKindOf(expected) ? stored : nullptr;
     }

@@ -100,8 +100,9 @@ public:
     bool setObjectAt(s32 index, KxObject* object);
     // Clears and marks every entry of an object deleted during a read (a
     // setter may drop what the read made), so that a later reference to it
-    // reads as none rather than as a new object.
-    void forgetObject(const KxObject* object);
+    // reads as none rather than as a new object; false, changing nothing,
+    // for an object the read was given.
+    bool forgetObject(const KxObject* object);
     // The entry, or null outside the entries in use.
     ObjectEntry* entryAt(s32 index);
     s32 getObjectCount() const { return mObjectCount; }

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include "physics/collision/sCollisionCollider.h"
 
 #include <cstdint>
@@ -421,8 +423,12 @@ void activeSlotJob(void* list, u32 slot, u32) { static_cast<sCollision::NodeList
 }  // namespace
 
 u32 sCollision::Collider::nextPrepareStamp() {
-    if (++mPrepareStamp == 0) ++mPrepareStamp;  // 0 is a node's "never"
-    return mPrepareStamp;
+    // One count for every collider: a node filed in two colliders never
+    // sees the other's stamp as its own. 0 is a node's "never".
+    static std::atomic<u32> stamps{0};
+    u32 stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (stamp == 0) stamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    return stamp;
 }
 
 void sCollision::Collider::prepare() {

@@ -173,11 +173,10 @@ private:
     void forAllLists(u32 groupMask, Fn fn) const;
     NodeList* listForFiling(u32 group);
     void prepare();
-    u32 nextPrepareStamp();
+    static u32 nextPrepareStamp();
 
     KxArray mNodeListArrays;
     u32 mPass = 0;
-    u32 mPrepareStamp = 0;
     u32 mNodeListNum = 2;
     u32 mPassiveCapacity = 0;
     u32 mActiveCapacity = 0;

@@ -81,6 +81,11 @@ bool rConvexHull::read(KxBoundedReader& reader) {
     f32 tail[kHullTailFloats] = {};
     const u64 tailBytes = reader.remaining() < sizeof(tail) ? reader.remaining() : sizeof(tail);
     if (!reader.read(tail, u32(tailBytes))) return false;
+    // The box and sphere reach the broad phase as they are.
+    for (const f32 value : tail) {
+        if (!std::isfinite(value)) return false;
+    }
+    if (tail[9] < 0.0f) return false;
     adopt(arrays);
     mBoundingBox.maxpos = {tail[0], tail[1], tail[2], 0.0f};
     mBoundingBox.minpos = {tail[3], tail[4], tail[5], 0.0f};

@@ -75,6 +75,8 @@ std::vector<Named> brokenHulFiles() {
     });
     variant("neighbor_index", [](HulShape& s) { s.neighbors[5][1] = 8; });
     variant("non_finite", [](HulShape& s) { s.vertices[3][1] = std::numeric_limits<float>::quiet_NaN(); });
+    variant("non_finite_box", [](HulShape& s) { s.boxMax[1] = std::numeric_limits<float>::infinity(); });
+    variant("negative_radius", [](HulShape& s) { s.sphere[3] = -1.0f; });
     variant("vertex_count", [](HulShape&) {});
     files.back().bytes[10] = 0x40;  // vertices past the data
     variant("neighbor_total", [](HulShape&) {});

@@ -43,10 +43,11 @@ uModel* uGeometry2::ownerModel() const {
 }
 
 bool uGeometry2::setResource(rGeometry2* resource) {
+    // The new one is held before the old is let go: they may be the same.
+    if (holdsReference(resource)) nSbcResource::hold(resource);
     if (holdsReference(mpRGeometry2)) nSbcResource::drop(mpRGeometry2);
     mpRGeometry2 = resource;
     rebuildFromResource();
-    if (holdsReference(resource)) nSbcResource::hold(resource);
     return true;
 }
 

@@ -129,6 +129,10 @@ void uGeometry2Collider::rebuildColliderNode() {
         mColliderNode.mGroup = group != 0xFFFFFFFF ? group : mOwnGroup;
         mColliderNode.mAttribute = param != nullptr ? param->mAttribute : 0xFFFFFFFF;
         mpRegistNodeParam = param;
+    } else {
+        // A unit without an add-on holds no parameter: none of a unit
+        // attached before may stay.
+        mpRegistNodeParam = nullptr;
     }
     mColliderNode.setOwner(this, &uGeometry2Collider::stepHook);
     const u32 count = geometry->getGeometryCount();

@@ -54,6 +54,8 @@ uGeometry2* uGeometry2Group::getUnit(u32 index) const {
 }
 
 bool uGeometry2Group::setResource(rGeometry2Group* resource) {
+    // The new one is held before the old is let go: they may be the same.
+    nSbcResource::hold(resource);
     nSbcResource::drop(mpResource);
     mpResource = resource;
     reload();
@@ -63,7 +65,6 @@ bool uGeometry2Group::setResource(rGeometry2Group* resource) {
         return true;
     }
     mJobTickets.assign(resource->getGeometryCount(), 0);
-    nSbcResource::hold(resource);
     return true;
 }
 

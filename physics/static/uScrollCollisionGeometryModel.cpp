@@ -57,9 +57,13 @@ uScrollCollisionGeometry* uScrollCollisionGeometryModel::getScrollUnit() const {
 }
 
 bool uScrollCollisionGeometryModel::setResource(rGeometry2* resource) {
-    if (!mFlgGroupMode) nSbcResource::drop(mpResource);
+    // A group member's resource is its group's; a unit of its own holds the
+    // new one before it lets the old go (they may be the same).
+    if (!mFlgGroupMode) {
+        nSbcResource::hold(resource);
+        nSbcResource::drop(mpResource);
+    }
     mpResource = resource;
-    nSbcResource::hold(resource);
     rebuild();
     return true;
 }
@@ -252,9 +256,9 @@ uScrollCollisionGeometryModel* uScrollCollisionGeometryGroupModel::getMember(u32
 }
 
 bool uScrollCollisionGeometryGroupModel::setResource(rGeometry2Group* resource) {
+    nSbcResource::hold(resource);
     nSbcResource::drop(mpResource);
     mpResource = resource;
-    nSbcResource::hold(resource);
     rebuild();
     return true;
 }

@@ -60,16 +60,23 @@ bool rImplicitSurface::parse(const u8* bytes, u32 size, Layout& layout) {
     const u64 indexAt = vertexAt + vertexSize + 4;
     if (indexAt + indexSize > size) return false;
     const u64 indexNum = indexSize / INDEX_BYTES;
+    u64 drawnStride = 0;
     for (u64 n = 0; n < count; ++n) {
         const u64 record = HEADER_BYTES + n * RECORD_BYTES;
         const u64 start = readAt<u32>(bytes, record + 24), number = readAt<u32>(bytes, record + 28);
         const u64 base = readAt<u32>(bytes, record + 32), stride = readAt<u32>(bytes, record + 36);
         if (start + number > indexNum) return false;
         if (number == 0) continue;
-        if (stride == 0) return false;
+        // The draw binds the vertices once, at the first drawn record's
+        // stride, and takes the base vertex as signed.
+        if (stride == 0 || (drawnStride != 0 && stride != drawnStride) || base > 0x7FFFFFFF) return false;
+        drawnStride = stride;
         u64 highest = 0;
         for (u64 i = start; i < start + number; ++i) highest = std::max<u64>(highest, readAt<u16>(bytes, indexAt + 2 * i));
-        if ((base + highest + 1) * stride > vertexSize) return false;
+        // Vertices base .. base + highest must lie in the block; by division,
+        // which cannot wrap.
+        const u64 vertices = vertexSize / stride;
+        if (base >= vertices || highest >= vertices - base) return false;
     }
     layout = Layout{u32(count), u32(vertexAt), u32(vertexSize), u32(indexAt), u32(indexSize)};
     return true;
@@ -97,9 +104,10 @@ bool rImplicitSurface::load(KxStream& stream) {
     release();
     const u8* bytes = file.bytes();
     if (layout.mCount != 0) {
-        mpPrimitiveInfo = reinterpret_cast<PrimitiveInfo*>(
-            nEffectFile::allocBody(&DTI, u32(std::min<u64>(u64(layout.mCount) * sizeof(PrimitiveInfo), 0xFFFFFFFFu))));
-        if (mpPrimitiveInfo == nullptr || u64(layout.mCount) * sizeof(PrimitiveInfo) > 0xFFFFFFFFu) {
+        const u64 bytesNeeded = u64(layout.mCount) * sizeof(PrimitiveInfo);
+        if (bytesNeeded > 0xFFFFFFFFu) return false;
+        mpPrimitiveInfo = reinterpret_cast<PrimitiveInfo*>(nEffectFile::allocBody(&DTI, u32(bytesNeeded)));
+        if (mpPrimitiveInfo == nullptr) {
             release();
             return false;
         }

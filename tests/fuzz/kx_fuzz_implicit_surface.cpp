@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (u32 i = 0; i < info.mIndexCount; ++i) {
             const u64 at = layout.mIndexAt + 2 * (u64(info.mStartIndex) + i);
             const u64 vertex = info.mBaseVertex + u64(data[at] | data[at + 1] << 8);
-            if ((vertex + 1) * info.mStride > layout.mVertexSize) abort();
+            if (info.mStride == 0 || vertex >= layout.mVertexSize / info.mStride) abort();
             gSink = data[layout.mVertexAt + vertex * info.mStride];
         }
     }

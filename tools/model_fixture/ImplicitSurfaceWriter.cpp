@@ -92,6 +92,11 @@ std::vector<Named> brokenImplicitSurfaces() {
     ImplicitSurface wide = box;
     wide.primitives[0].stride = 16;
     files.push_back({"stride_past_end", implicitSurfaceFile(wide)});
+    // A base and stride whose product with the highest index wraps 64 bits.
+    ImplicitSurface wraps = box;
+    wraps.primitives[0].baseVertex = 0xFFFFFFFFu;
+    wraps.primitives[0].stride = 0xFFFF0002u;
+    files.push_back({"stride_wraps", implicitSurfaceFile(wraps)});
     return files;
 }
 

@@ -9,6 +9,7 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/FilterSlots.h"
+#include "fx/filter/uFilter.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
@@ -57,11 +58,6 @@ void planeThrough(const KxVector3& a, const KxVector3& b, const KxVector3& c, co
     plane[1] = n.y;
     plane[2] = n.z;
     plane[3] = -n.dot(a);
-}
-
-template <class State>
-State* currentState(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getSlot(slot).mpValue));
 }
 
 bool isMirrored(const cDraw& draw) { return (draw.getState().mFixed.mRasterWord & cDraw::RASTER_MIRRORED) != 0; }
@@ -341,10 +337,10 @@ void uMirror::blur(cDraw& draw) {
     draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
     draw.setShaderObject(VERTEX_WORK, VERTEX_WORK);
     draw.setStatePreset(BLUR_PRESET);
-    draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_DEFAULT));
+    draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, BLEND_DEFAULT));
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
-    draw.setRasterizerState(currentState<nDraw::RasterizerState>(draw, RASTER_STATE));
-    draw.setDepthStencilState(currentState<nDraw::DepthStencilState>(draw, DEPTH_STATE));
+    draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, RASTER_STATE));
+    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, DEPTH_STATE));
     draw.setStencilReference(0);
     const cDraw::Rect viewport = draw.getViewport();
     const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -433,10 +429,10 @@ void uMirror::drawSurface(cDraw& draw, const MirrorCamera& camera) {
     draw.setSceneTarget(SURFACE_INDEX, false);
     draw.setBasePriority(kMirrorLastPriority);
     draw.setTechnique(draw.identityOf(SURFACE_SHADER), 0);
-    draw.setBlendState(currentState<nDraw::BlendState>(draw, nFilterSlots::BLEND_DEFAULT));
+    draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, nFilterSlots::BLEND_DEFAULT));
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
-    draw.setRasterizerState(currentState<nDraw::RasterizerState>(draw, SURFACE_RASTER));
-    draw.setDepthStencilState(currentState<nDraw::DepthStencilState>(draw, SURFACE_DEPTH));
+    draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, SURFACE_RASTER));
+    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, SURFACE_DEPTH));
     draw.setStencilReference(0);
     draw.setStreamLayout(0, draw.identityOf(SURFACE_LAYOUT));
     draw.setTexture(nFilterSlots::SOURCE_TEXTURE, reflectionTexture());

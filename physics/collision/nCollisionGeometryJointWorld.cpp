@@ -67,7 +67,7 @@ KxVector3 cGeometryJoint::getWorldCenter() const {
     if (mpAttachGeometry == nullptr) return {};
     KxSphere bounds;
     mpAttachGeometry->getBoundingSphere(bounds);
-    return jointPointOf(bounds.pos);
+    return kxToVector3(bounds.pos);
 }
 
 void cGeometryJoint::setWorldCenter(const KxVector3& centre) {
@@ -77,7 +77,7 @@ void cGeometryJoint::setWorldCenter(const KxVector3& centre) {
         case KX_GEOM_SPHERE: {
             if (!mpAttachGeometry->isKindOf(&KxGeomSphere::DTI)) return;
             KxSphere world = static_cast<KxGeomSphere*>(mpAttachGeometry)->mSphere;
-            world.pos = jointFloat3Of(jointPointOf(world.pos) + move);
+            world.pos = kxToFloat3(kxToVector3(world.pos) + move);
             setWorldSphere(world);
             return;
         }

@@ -140,8 +140,8 @@ KxSphere cJointAttach::getWorldSphere() const {
     }
     const KxSphere& local = held->mSphere;
     if (mpModel == nullptr) return local;
-    const KxVector3 world = placeByMode(jointPointOf(local.pos), getJointMatrix(mJointNo[0]));
-    return {jointFloat3Of(world), worldRadius(local.r)};
+    const KxVector3 world = placeByMode(kxToVector3(local.pos), getJointMatrix(mJointNo[0]));
+    return {kxToFloat3(world), worldRadius(local.r)};
 }
 
 KxCapsule cJointAttach::capsuleBetweenJoints(f32 radius) const {
@@ -217,8 +217,8 @@ KxOBB cJointAttach::getWorldOBB() const {
 void cJointAttach::setWorldSphere(const KxSphere& world) {
     KxSphere* local = localToSet(heldOfKind(KX_GEOM_SPHERE), &KxGeomSphere::mSphere, world);
     if (local == nullptr) return;
-    const KxVector3 centre = unplaceByMode(jointPointOf(world.pos), getJointMatrix(mJointNo[0]));
-    *local = {jointFloat3Of(centre), localRadius(world.r)};
+    const KxVector3 centre = unplaceByMode(kxToVector3(world.pos), getJointMatrix(mJointNo[0]));
+    *local = {kxToFloat3(centre), localRadius(world.r)};
 }
 
 void cJointAttach::setWorldCapsule(const KxCapsule& world) {

@@ -99,8 +99,6 @@ inline void jointSetTranslation(KxMatrix44& matrix, const KxVector3& t) {
     matrix.m[3][2] = t.z;
     matrix.m[3][3] = 1.0f;
 }
-inline KxVector3 jointPointOf(const KxFloat3& p) { return {p.x, p.y, p.z, 0.0f}; }
-inline KxFloat3 jointFloat3Of(const KxVector3& p) { return {p.x, p.y, p.z}; }
 
 // The world copy for a new local shape: a fresh object of its class and value.
 void rebuildWorldShape(KxGeometry*& world, const KxGeometry* held);

@@ -259,6 +259,7 @@ void uModel::releaseJoints() {
     mPaletteHandle = -1;
     freeJointWork();
     if (mJoint != nullptr) {
+        ++mJointGeneration;
         // Last record first, then the array's memory.
         for (u32 i = mJointNum; i > 0; --i) mJoint[i - 1].~Joint();
         kxAllocatorOf(&Joint::DTI)->free(mJoint);
@@ -301,6 +302,8 @@ void uModel::dropModel() {
 }
 
 void uModel::fillBindPose(const rModel* model) {
+    // The hooks are cleared below: constraints on the old records must see it.
+    ++mJointGeneration;
     for (u32 i = 0; i < mJointNum; ++i) {
         const rModel::JointInfo& info = model->mpJointInfo[i];
         Joint& joint = mJoint[i];

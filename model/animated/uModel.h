@@ -233,6 +233,9 @@ public:
     const JointBlendSource* getJointBlendSources() const { return mpJointBlendSources; }
     s32 getPaletteHandle() const { return mPaletteHandle; }
     bool isJointDependencyRequested() const { return mJointDependencyRequest; }
+    // Changes whenever the joint records are freed or refilled, so that
+    // constraints can tell a hook on the old records from one on the new.
+    u32 getJointGeneration() const { return mJointGeneration; }
     nDraw::Texture* getSkinTexture(SkinTexture which) const { return mpSkinTextures[which]; }
 
     // ---- Skinned drawing (uModelSkinDraw.cpp, uModelSkinUpdate.cpp) ----
@@ -358,6 +361,7 @@ private:
     rMotionList* mpMotionList[MOTION_LIST_NUM] = {};
     u32 mKeyFrameNum = KEY_FRAME_CHANNELS;
     bool mJointDependencyRequest = false;
+    u32 mJointGeneration = 0;
     nDraw::Texture* mpJointAttrTextures[2] = {};
     nDraw::Texture* mpSkinTextures[SKIN_TEXTURE_NUM] = {};
 };

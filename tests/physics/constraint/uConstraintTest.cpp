@@ -1,55 +1,333 @@
-// The constraint chain a joint holds: applied unit by unit in order, its
-// dependencies those of the chain's head.
+// The constraint unit base: defaults and blend easing, the joint chain in
+// priority order, hooking failures, the model's joint loop and dependency
+// order, axis frames, and hooks that outlive their model's joints.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "physics/constraint/uConstraint.h"
+#include "physics/constraint/ConstraintTestSupport.h"
+#include "core/property/KxPropertyList.h"
 
 namespace {
 
-// A constraint unit of the test; it keeps uConstraint's class record.
-class uTestConstraint : public uConstraint {
-public:
-    void applyToJoint(uModel::Joint* joint, uModel*) override { mpLog->push_back({this, joint}); }
-    u32 getDependencyNum() override { return mpDependency != nullptr ? 1 : 0; }
-    uModel::Joint* getDependency(u32 index) override { return index == 0 ? mpDependency : nullptr; }
+using Log = std::vector<std::pair<uConstraint*, uModel::Joint*>>;
 
-    std::vector<std::pair<uConstraint*, uModel::Joint*>>* mpLog = nullptr;
-    uModel::Joint* mpDependency = nullptr;
-};
+// The chain on a joint, head first, through the links the joint holds.
+std::vector<uConstraint*> chainOf(const uModel::Joint& joint) {
+    std::vector<uConstraint*> members;
+    auto* link = static_cast<uConstraint::cConstraint*>(joint.mpConstraint);
+    for (; link != nullptr; link = link->getNext()) members.push_back(link->getOwner());
+    return members;
+}
 
 }  // namespace
 
-TEST(uConstraintTest, TheChainIsAppliedInOrderAndItsHeadGivesTheDependencies) {
-    std::vector<std::pair<uConstraint*, uModel::Joint*>> log;
-    uTestConstraint first, second;
-    first.mpLog = second.mpLog = &log;
-    first.mpNextConstraint = &second;
-    uModel::Joint joint, read;
-    first.mpDependency = &read;
-    second.mpDependency = &joint;
+TEST(uConstraintTest, ANewConstraintHasTheDefaultsAndEasesItsWeightToTheTargetWithoutPassingIt) {
+    uLogConstraint unit;
+    EXPECT_EQ(unit.getPriority(), 1000u);
+    EXPECT_EQ(unit.mID, 0u);
+    EXPECT_TRUE(unit.mEnable);
+    EXPECT_EQ(unit.mBlend, 1.0f);
+    EXPECT_EQ(unit.mBlendSpeed, 0.02f);
+    EXPECT_EQ(unit.mBlendWeight, 1.0f);
+    EXPECT_FALSE(unit.isHooked());
+    EXPECT_EQ(unit.getChainIndex(), -1);
+    EXPECT_EQ(unit.getLink()->getOwner(), &unit);
 
-    uConstraint::cConstraint chain;
-    EXPECT_EQ(chain.getDependencyNum(), 0u);
-    EXPECT_EQ(chain.getDependency(0), nullptr);
-    chain.apply(&joint, nullptr);
-    EXPECT_TRUE(log.empty());
+    unit.mBlend = 0.0f;
+    unit.move();
+    EXPECT_EQ(unit.mBlendWeight, 0.98f);
+    for (int i = 1; i < 50; ++i) unit.move();
+    EXPECT_GT(unit.mBlendWeight, 0.0f);  // 50 single-precision steps leave a residue
+    unit.move();
+    EXPECT_EQ(unit.mBlendWeight, 0.0f);
+    unit.move();
+    EXPECT_EQ(unit.mBlendWeight, 0.0f);
+    // Upward the same way, clamped at the target.
+    unit.mBlend = 0.05f;
+    unit.move();
+    unit.move();
+    unit.move();
+    EXPECT_EQ(unit.mBlendWeight, 0.05f);
+}
 
-    chain.setHead(&first);
-    chain.apply(&joint, nullptr);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0].first, &first);
-    EXPECT_EQ(log[1].first, &second);
-    EXPECT_EQ(log[1].second, &joint);
-    EXPECT_EQ(chain.getDependencyNum(), 1u);
-    EXPECT_EQ(chain.getDependency(0), &read);
-    // The whole chain's dependencies, the head's first, for the joint order.
-    EXPECT_TRUE(chain.isChain());
-    EXPECT_EQ(chain.getChainDependencyNum(), 2u);
-    EXPECT_EQ(chain.getChainDependency(0), &read);
-    EXPECT_EQ(chain.getChainDependency(1), &joint);
-    EXPECT_EQ(chain.getChainDependency(2), nullptr);
-    EXPECT_TRUE(chain.isKindOf(&uModel::Constraint::DTI));
+TEST(uConstraintTest, AnOwnerlessLinkDoesNothing) {
+    uConstraint::cConstraint link;
+    uModel::Joint joint;
+    link.apply(&joint, nullptr);
+    EXPECT_EQ(link.getDependencyNum(), 0u);
+    EXPECT_EQ(link.getDependency(0), nullptr);
+    EXPECT_EQ(link.getNext(), nullptr);
     EXPECT_EQ(uConstraint::cConstraint::DTI.getSize(), 16u);
+    EXPECT_TRUE(link.isKindOf(&uModel::Constraint::DTI));
+}
+
+TEST_F(ConstraintTest, TheChainIsSortedByPriorityAndTheJointHoldsTheHeadsLink) {
+    uModel* model = makeUnit(mpTree);
+    uLogConstraint a, b, c, d;
+    ASSERT_TRUE(a.attachJointNo(model, 3));
+    ASSERT_TRUE(b.attachJointNo(model, 3));
+    c.setPriority(500);
+    ASSERT_TRUE(c.attachJointNo(model, 3));
+    uModel::Joint& joint = *model->findJoint(3);
+    EXPECT_EQ(chainOf(joint), (std::vector<uConstraint*>{&c, &b, &a}));
+    EXPECT_EQ(c.getChainIndex(), 0);
+    EXPECT_EQ(b.getChainIndex(), 1);
+    EXPECT_EQ(a.getChainIndex(), 2);
+    EXPECT_EQ(joint.mpConstraint, c.getLink());
+    EXPECT_EQ(b.getLink()->getPrev(), c.getLink());
+
+    // Unhooking the head makes the second member the head.
+    EXPECT_TRUE(c.detachJoint());
+    EXPECT_FALSE(c.detachJoint());
+    EXPECT_EQ(joint.mpConstraint, b.getLink());
+    EXPECT_EQ(b.getPrevConstraint(), nullptr);
+    EXPECT_EQ(chainOf(joint), (std::vector<uConstraint*>{&b, &a}));
+    // A priority change re-sorts; alone on its joint it only stores.
+    b.setPriority(2000);
+    EXPECT_EQ(chainOf(joint), (std::vector<uConstraint*>{&a, &b}));
+    d.setPriority(7);
+    ASSERT_TRUE(d.attachJointNo(model, 4));
+    d.setPriority(9);
+    EXPECT_EQ(d.getPriority(), 9u);
+    EXPECT_EQ(chainOf(*model->findJoint(4)), (std::vector<uConstraint*>{&d}));
+}
+
+TEST_F(ConstraintTest, EqualPrioritiesKeepTheirOrderAndTheModelRunsTheChainLowestFirst) {
+    uModel* model = makeUnit(mpTree);
+    Log log;
+    uLogConstraint a, b, c, low;
+    for (uLogConstraint* unit : {&a, &b, &c, &low}) unit->mpLog = &log;
+    for (uLogConstraint* unit : {&a, &b, &c}) ASSERT_TRUE(unit->attachJointNo(model, 5));
+    EXPECT_EQ(chainOf(*model->findJoint(5)), (std::vector<uConstraint*>{&a, &b, &c}));
+    low.setPriority(1);
+    ASSERT_TRUE(low.attachJointNo(model, 5));
+    EXPECT_TRUE(model->mMotionCalcFlag & uModel::CALC_CONSTRAINTS);
+    model->updateWorldMatrix();
+    ASSERT_EQ(log.size(), 4u);
+    // The exchange that brings the new head forward moves A behind its equals.
+    EXPECT_EQ(log[0].first, &low);
+    EXPECT_EQ(log[1].first, &b);
+    EXPECT_EQ(log[2].first, &c);
+    EXPECT_EQ(log[3].first, &a);
+    EXPECT_EQ(log[3].second, model->findJoint(5));
+    // No constraints with the flag that turns them off.
+    log.clear();
+    model->updateWorldMatrixWithFlags(uModel::UPDATE_NO_CONSTRAINTS);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(ConstraintTest, AFailedHookLeavesTheConstraintUnhookedEvenIfItWasHooked) {
+    uModel* model = makeUnit(mpTree);
+    uLogConstraint unit, other;
+    struct Case {
+        uModel* model;
+        u32 jointNo;
+    };
+    for (const Case& failing : {Case{model, 256}, Case{model, 16}, Case{model, 200}, Case{nullptr, 3}}) {
+        ASSERT_TRUE(unit.attachJointNo(model, 2));
+        EXPECT_FALSE(unit.attachJointNo(failing.model, failing.jointNo)) << failing.jointNo;
+        EXPECT_FALSE(unit.isHooked());
+        EXPECT_EQ(unit.getChainIndex(), -1);
+        EXPECT_EQ(model->findJoint(2)->mpConstraint, nullptr);
+    }
+    EXPECT_FALSE(unit.attachJoint(nullptr));
+    EXPECT_TRUE(uConstraint::isValidJointNo(nullptr, 255));
+    EXPECT_FALSE(uConstraint::isValidJointNo(nullptr, 256));
+    EXPECT_TRUE(uConstraint::isValidJointNo(model, 15));
+    EXPECT_FALSE(uConstraint::isValidJointNo(model, 16));
+    // A hook of another kind is replaced.
+    uConstraint::cConstraint ownerless;
+    model->findJoint(6)->mpConstraint = &ownerless;
+    ASSERT_TRUE(other.attachJointNo(model, 6));
+    EXPECT_EQ(model->findJoint(6)->mpConstraint, other.getLink());
+}
+
+TEST_F(ConstraintTest, TheThirtyThirdConstraintOnAJointIsRefused) {
+    uModel* model = makeUnit(mpTree);
+    std::vector<uLogConstraint> units(33);
+    for (u32 i = 0; i < 32; ++i) {
+        units[i].setPriority(100 - i);
+        ASSERT_TRUE(units[i].attachJointNo(model, 1)) << i;
+    }
+    EXPECT_FALSE(units[32].attachJointNo(model, 1));
+    EXPECT_FALSE(units[32].isHooked());
+    const std::vector<uConstraint*> chain = chainOf(*model->findJoint(1));
+    ASSERT_EQ(chain.size(), 32u);
+    for (u32 i = 0; i < 32; ++i) {
+        EXPECT_EQ(chain[i], &units[31 - i]);
+        EXPECT_EQ(chain[i]->getChainIndex(), s32(i));
+    }
+}
+
+TEST_F(ConstraintTest, ADependencyOfTheSameModelDeepensTheJointOthersDoNot) {
+    rModel* tree64 = loadTree("model\\tree64", 64);
+    ASSERT_NE(tree64, nullptr);
+    uModel* model = makeUnit(tree64);
+    uModel* other = makeUnit(tree64);
+    uLogConstraint reader, foreign, onRoot;
+    // Joint i hangs under (i - 1) / 2: joint 40 has depth 5.
+    ASSERT_EQ(model->findJoint(40)->mDepth, 5u);
+    reader.mpRead = model->findJoint(40);
+    ASSERT_TRUE(reader.attachJointNo(model, 2));
+    foreign.mpRead = other->findJoint(62);
+    ASSERT_TRUE(foreign.attachJointNo(model, 4));
+    onRoot.mpRead = model->findJoint(50);
+    ASSERT_TRUE(onRoot.attachJointNo(model, 0));
+    // Hooking alone does not change the order.
+    EXPECT_EQ(model->findJoint(2)->mDepth, 1u);
+    model->requestJointDependencyUpdate();
+    model->updateWorldMatrix();
+    EXPECT_GE(model->findJoint(2)->mDepth, 6u);
+    EXPECT_GT(model->findJoint(5)->mDepth, model->findJoint(2)->mDepth);  // a child of joint 2
+    EXPECT_EQ(model->findJoint(4)->mDepth, 2u);
+    EXPECT_EQ(model->findJoint(0)->mDepth, 0u);
+    // The reader runs after the joint it reads.
+    const u8* order = model->getCalcOrder();
+    u32 at2 = 0, at40 = 0;
+    for (u32 i = 0; i < model->getJointNum(); ++i) {
+        if (order[i] == 2) at2 = i;
+        if (order[i] == 40) at40 = i;
+    }
+    EXPECT_GT(at2, at40);
+    // A second member's dependency counts as well as the head's.
+    uLogConstraint second;
+    second.setPriority(5000);
+    second.mpRead = model->findJoint(31);  // depth 5, off joint 4's own subtree
+    ASSERT_TRUE(second.attachJointNo(model, 4));
+    model->requestJointDependencyUpdate();
+    model->updateWorldMatrix();
+    EXPECT_GE(model->findJoint(4)->mDepth, 6u);
+}
+
+TEST(uConstraintTest, AxisFramesFollowTheirCodes) {
+    const KxVector3 a{2.0f, 0.0f, 0.0f, 0.0f};
+    const KxVector3 b{1.0f, 1.0f, 0.0f, 0.0f};
+    const KxVector4 position{5.0f, 6.0f, 7.0f, 1.0f};
+    KxMatrix44 marked;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) marked.m[r][c] = 9.0f;
+    }
+    for (auto [codeA, codeB] : {std::pair{1u, 1u}, {0u, 2u}, {3u, 3u}, {5u, 1u}, {2u, 0u}}) {
+        KxMatrix44 out = marked;
+        uConstraint::makeAxisMatrix(&out, codeA, codeB, a, b, position);
+        EXPECT_TRUE(sameRows(out, marked, 0.0f)) << codeA << "," << codeB;
+    }
+    KxMatrix44 expected = KxMatrix44::identity();
+    expected.m[3][0] = 5.0f;
+    expected.m[3][1] = 6.0f;
+    expected.m[3][2] = 7.0f;
+    KxMatrix44 out = marked;
+    uConstraint::makeAxisMatrix(&out, 1, 2, a, b, position);
+    EXPECT_TRUE(sameRows(out, expected));
+    // -X along a: X (-1, 0, 0), Y (0, 1, 0), Z = a x b normalised (0, 0, -1).
+    uConstraint::makeAxisMatrix(&out, 5, 2, a, b, position);
+    expected.m[0][0] = -1.0f;
+    expected.m[2][2] = -1.0f;
+    EXPECT_TRUE(sameRows(out, expected));
+    // Every builder gives a right-handed frame with its primary axis along a.
+    const KxVector3 tilted{0.3f, -1.2f, 0.5f, 0.0f};
+    const KxVector3 hint{1.0f, 0.4f, -0.7f, 0.0f};
+    for (auto [codeA, codeB] : {std::pair{1u, 2u}, {1u, 3u}, {2u, 1u}, {2u, 3u}, {3u, 1u}, {3u, 2u}}) {
+        uConstraint::makeAxisMatrix(&out, codeA, codeB, tilted, hint, position);
+        const KxVector3 x{out.m[0][0], out.m[0][1], out.m[0][2], 0.0f};
+        const KxVector3 y{out.m[1][0], out.m[1][1], out.m[1][2], 0.0f};
+        const KxVector3 z{out.m[2][0], out.m[2][1], out.m[2][2], 0.0f};
+        const KxVector3 primary = codeA == 1 ? x : codeA == 2 ? y : z;
+        const KxVector3 second = codeB == 1 ? x : codeB == 2 ? y : z;
+        EXPECT_NEAR(primary.dot(tilted.normalized()), 1.0f, 1e-5f) << codeA << codeB;
+        EXPECT_NEAR(second.dot(hint), std::sqrt(hint.dot(hint) - std::pow(hint.dot(tilted.normalized()), 2.0f)),
+                    1e-4f)
+            << codeA << codeB;  // the hint lies in the plane, on the second axis' positive side
+        EXPECT_NEAR(x.cross(y).dot(z), 1.0f, 1e-5f) << codeA << codeB;
+    }
+    // Parallel vectors: only the position row.
+    KxMatrix44 parallel = marked;
+    uConstraint::makeAxisMatrix(&parallel, 1, 2, a, KxVector3{-4.0f, 0.0f, 0.0f, 0.0f}, position);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(parallel.m[r][0], 9.0f);
+    EXPECT_EQ(parallel.m[3][0], 5.0f);
+    EXPECT_EQ(parallel.m[3][3], 1.0f);
+}
+
+TEST_F(ConstraintTest, RestMatricesComeFromTheModelResourceAndTheParentsCurrentMatrix) {
+    uModel* model = makeUnit(mpTree);
+    model->updateWorldMatrix();
+    uLogConstraint unit;
+    KxMatrix44 out;
+    EXPECT_TRUE(sameRows(*uConstraint::getRestLocalMatrix(&out, nullptr, 3), KxMatrix44::identity()));
+    EXPECT_TRUE(sameRows(*uConstraint::getRestLocalMatrix(&out, model, 3), mpTree->mpLocalMatrix[3]));
+    // Without its own model the rest world matrix is the identity.
+    EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 3), KxMatrix44::identity()));
+    unit.setModel(model);
+    model->findJoint(1)->mWorldMatrix.m[3][0] = 10.0f;
+    const KxMatrix44 expected = mpTree->mpLocalMatrix[3] * model->findJoint(1)->mWorldMatrix;
+    EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 3), expected));
+    EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 0), mpTree->mpLocalMatrix[0] * *model->getJointMatrix(-1)));
+    EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 40), KxMatrix44::identity()));
+}
+
+TEST_F(ConstraintTest, AModelThatRebuildsOrFreesItsJointsLeavesNoHookBehind) {
+    rModel* larger = loadTree("model\\tree20", 20);
+    ASSERT_NE(larger, nullptr);
+    uModel* model = makeUnit(mpTree);
+    uLogConstraint a, b;
+    b.setPriority(10);
+    ASSERT_TRUE(a.attachJointNo(model, 3));
+    ASSERT_TRUE(b.attachJointNo(model, 3));
+    // Another joint count frees the joints: the links go without being followed.
+    model->setModel(larger);
+    EXPECT_FALSE(a.isHooked());
+    EXPECT_FALSE(b.detachJoint());
+    EXPECT_EQ(a.getNextConstraint(), nullptr);
+    EXPECT_EQ(model->findJoint(3)->mpConstraint, nullptr);
+    // The next hook starts a fresh chain.
+    ASSERT_TRUE(a.attachJointNo(model, 3));
+    EXPECT_EQ(chainOf(*model->findJoint(3)), (std::vector<uConstraint*>{&a}));
+    // Deleting the model does the same.
+    deleteUnit(model);
+    EXPECT_FALSE(a.isHooked());
+    EXPECT_EQ(a.getParentJoint(), nullptr);
+}
+
+TEST_F(ConstraintTest, TheModelPropertyTakesOnlyModelsAndADeadModelIsDroppedAtTheNextMove) {
+    uModel* model = makeUnit(mpTree);
+    uLogConstraint unit;
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    KxProperty* property = list.find(KX_PROP_TYPE_CLASSREF, "mpModel");
+    ASSERT_NE(property, nullptr);
+    property->setU64(reinterpret_cast<u64>(static_cast<KxObject*>(model)));
+    EXPECT_EQ(unit.getModel(), model);
+    uLogConstraint notAModel;
+    property->setU64(reinterpret_cast<u64>(static_cast<KxObject*>(&notAModel)));
+    EXPECT_EQ(unit.getModel(), nullptr);
+    EXPECT_EQ(unit.mUnlinks, 1u);  // the old model is unlinked first
+
+    unit.attachModel(model);
+    ASSERT_TRUE(unit.attachJointNo(model, 2));
+    model->requestDelete();
+    unit.move();
+    EXPECT_EQ(unit.getModel(), nullptr);
+    EXPECT_FALSE(unit.isHooked());
+}
+
+TEST_F(ConstraintTest, RequestDeleteUnlinksUnlessFixedAndTheDestructorUnhooks) {
+    uModel* model = makeUnit(mpTree);
+    uLogConstraint fixed, plain;
+    fixed.setFix(true);
+    ASSERT_TRUE(fixed.attachJointNo(model, 7));
+    fixed.requestDelete();
+    EXPECT_TRUE(fixed.isHooked());
+    EXPECT_EQ(fixed.getBeFlag(), u32(cUnit::BE_NEW));
+    ASSERT_TRUE(plain.attachJointNo(model, 7));
+    plain.requestDelete();
+    EXPECT_FALSE(plain.isHooked());
+    EXPECT_EQ(plain.getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
+    {
+        uLogConstraint scoped;
+        scoped.setPriority(1);
+        ASSERT_TRUE(scoped.attachJointNo(model, 7));
+        EXPECT_EQ(model->findJoint(7)->mpConstraint, scoped.getLink());
+    }
+    EXPECT_EQ(model->findJoint(7)->mpConstraint, fixed.getLink());
 }

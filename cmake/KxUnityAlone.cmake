@@ -163,6 +163,8 @@ set(KX_UNITY_ALONE
   tests/gui/unit/uGUIObjectDrawTest.cpp
   tests/gui/unit/uGUITest.cpp
   tests/model/units/uAdhesionTest.cpp
+  tests/physics/constraint/rConstraintTest.cpp
+  tests/physics/constraint/uCnsScaleNormalizeTest.cpp
   tests/platform/fs/FinderTest.cpp
   tests/platform/fs/ProfileFileTest.cpp
   tests/platform/gpu/PipelineTest.cpp

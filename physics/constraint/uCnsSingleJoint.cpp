@@ -1,0 +1,95 @@
+#include "physics/constraint/uCnsSingleJoint.h"
+
+#include "app/unit/uCoord.h"
+#include "core/property/KxPropertyList.h"
+#include "model/units/HeldResource.h"
+
+uCnsSingleJoint::~uCnsSingleJoint() { exchangeHeldResource(mpResource, nullptr); }
+
+void uCnsSingleJoint::setResourceParams(cResource* resource) {
+    if (resource != nullptr && !resource->isKindOf(&getResourceClass())) return;
+    if (resource == mpResource) return;
+    exchangeHeldResource(mpResource, resource);
+    if (resource == nullptr) return;
+    uConstraint::setResourceParams(resource);
+    applyResource(resource);
+}
+
+void uCnsSingleJoint::relink() {
+    if (isValidJointNo(getModel(), mJointNo)) attachJointNo(getModel(), mJointNo);
+}
+
+void uCnsSingleJoint::setJoints(uModel::Joint* joints, u32 count) {
+    if (joints != nullptr && count != 0) setJointNo(joints[0].mNo);
+}
+
+bool uCnsSingleJoint::setJointNoCheckFirst(u32 jointNo) {
+    if (!isValidJointNo(getModel(), jointNo)) return false;
+    mJointNo = jointNo;
+    if (getModel() != nullptr) attachJointNo(getModel(), jointNo);
+    return true;
+}
+
+bool uCnsSingleJoint::setJointNoStoreFirst(u32 jointNo, bool hook) {
+    mJointNo = jointNo;
+    if (!hook && getModel() == nullptr) return true;
+    return attachJointNo(getModel(), jointNo);
+}
+
+void uCnsSingleJoint::addResourceProperty(KxPropertyList& list, const char* name) {
+    KxProperty custom;
+    using T = uCnsSingleJoint;
+    list.add(KxProperty::initCustom<&T::getResourceValue, &T::setResourceValue>(custom, this, name, "resource", 0));
+}
+
+void uCnsSingleJoint::addJointProperty(KxPropertyList& list, bool checkFirst) {
+    using T = uCnsSingleJoint;
+    if (checkFirst) {
+        list.add(KxProperty::accessor<&T::getJointNoValue, &T::setJointNoValue>(this, "Joint", KX_PROP_TYPE_U32));
+    } else {
+        list.add(KxProperty::accessor<&T::getJointNoSigned, &T::setJointNoSigned>(this, "Joint", KX_PROP_TYPE_S32));
+    }
+}
+
+KxMatrix44 uCnsSingleJoint::rotationOfOrder(const KxVector3& angles, u32 order) {
+    return uCoord::rotationOfAngles(angles, u16(order <= uCoord::ORDER_ZYX ? order : uCoord::ORDER_XYZ));
+}
+
+KxVector3 uCnsSingleJoint::anglesOfOrder(const KxMatrix44& matrix, u32 order) {
+    switch (order) {
+        case uCoord::ORDER_XZY: return matrix.toEulerXZY();
+        case uCoord::ORDER_YXZ: return matrix.toEulerYXZ();
+        case uCoord::ORDER_YZX: return matrix.toEulerYZX();
+        case uCoord::ORDER_ZXY: return matrix.toEulerZXY();
+        case uCoord::ORDER_ZYX: return matrix.toEulerZYX();
+        default: return matrix.toEulerXYZ();
+    }
+}
+
+bool uCnsSingleJoint::applyBlend(KxMatrix44& world, const KxMatrix44& constrained, f32 weight, BlendUse use) {
+    switch (use) {
+        case BlendUse::NONE:
+            world = constrained;
+            return true;
+        case BlendUse::ALWAYS:
+            world.blend(constrained, world, weight);
+            return true;
+        case BlendUse::ZERO_SKIPS:
+            if (weight == 0.0f) return false;
+            [[fallthrough]];
+        case BlendUse::EXACT_ONE_COPIES:
+            if (weight == 1.0f) {
+                world = constrained;
+            } else {
+                world.blend(constrained, world, weight);
+            }
+            return true;
+    }
+    return false;
+}
+
+const KxMatrix44* uCnsSingleJoint::parentMatrixOf(uModel* model, const uModel::Joint* joint) {
+    const uModel::Joint* parent = joint != nullptr ? joint->getParent() : nullptr;
+    if (parent != nullptr) return &parent->mWorldMatrix;
+    return model != nullptr ? model->getJointMatrix(-1) : nullptr;
+}

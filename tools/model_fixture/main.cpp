@@ -5,12 +5,17 @@
 // "NN.sbch", every hierarchy block as "NN.bvhc", every collision-object
 // file as "NN.obc", every collision mesh as "NN.sbc", every skinned
 // collision mesh as "NN.dsc", every convex hull as "NN.hul" and every
-// implicit surface as "NN.is" (the fuzz corpus).
+// implicit surface as "NN.is" (the fuzz corpus). Constraint resources go
+// in as fuzz inputs: a kind-selector byte, then the file; "NN.cnst" for
+// the tagged kinds, "NN.cnss" for the serialised ones.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "model_fixture/ModelWriter.h"
+#include "model_fixture/ConstraintSerialWriter.h"
+#include "model_fixture/ConstraintWriter.h"
+#include "physics/constraint/uCnsScaleNormalize.h"
 #include "model_fixture/CollisionBlockWriter.h"
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/FacialWriter.h"
@@ -35,6 +40,44 @@ bool writeAll(const std::string& folder, const std::vector<nModelFixture::Named>
         }
     }
     return true;
+}
+
+// The tagged files with their kind's selector byte in front.
+std::vector<nModelFixture::Named> taggedConstraintSeeds() {
+    std::vector<nModelFixture::Named> seeds = nModelFixture::validTaggedConstraints();
+    for (nModelFixture::Named& broken : nModelFixture::brokenTaggedConstraints()) seeds.push_back(std::move(broken));
+    const std::vector<std::string>& kinds = nModelFixture::taggedConstraintKinds();
+    for (nModelFixture::Named& seed : seeds) {
+        uint8_t selector = 0;
+        for (size_t i = 0; i < kinds.size(); ++i) selector = kinds[i] == seed.name ? uint8_t(i) : selector;
+        seed.bytes.insert(seed.bytes.begin(), selector);
+    }
+    return seeds;
+}
+
+// Serialised images of filled resources, one valid and one cut short per kind.
+std::vector<nModelFixture::Named> serializedConstraintSeeds() {
+    std::vector<nModelFixture::Named> seeds;
+    const auto& kinds = nModelFixture::serializedConstraintKinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        KxDTI* record = cResource::DTI.findByName(kinds[i].className);
+        KxObject* object = record != nullptr ? record->newInstance() : nullptr;
+        if (object == nullptr) continue;
+        if (object->isKindOf(&rCnsScaleNormalize::DTI)) {
+            auto* scale = static_cast<rCnsScaleNormalize*>(object);
+            scale->mID = 7;
+            scale->mPri = 20;
+            scale->mJointNo = 3;
+        }
+        std::vector<uint8_t> image = nModelFixture::writeSerializedConstraint(object, kinds[i].type, record);
+        kxDelete(object);
+        if (image.empty()) continue;
+        image.insert(image.begin(), uint8_t(i));
+        seeds.push_back({kinds[i].className, image});
+        image.resize(image.size() / 2);
+        seeds.push_back({kinds[i].className, image});
+    }
+    return seeds;
 }
 
 }  // namespace
@@ -64,7 +107,8 @@ int main(int argc, char** argv) {
         writeAll(argv[2], both(nModelFixture::validSbcFiles(), nModelFixture::brokenSbcFiles()), "sbc") &&
         writeAll(argv[2], both(nModelFixture::validDscFiles(), nModelFixture::brokenDscFiles()), "dsc") &&
         writeAll(argv[2], both(nModelFixture::validHulFiles(), nModelFixture::brokenHulFiles()), "hul") &&
-        writeAll(argv[2], both(nModelFixture::validImplicitSurfaces(), nModelFixture::brokenImplicitSurfaces()), "is");
+        writeAll(argv[2], both(nModelFixture::validImplicitSurfaces(), nModelFixture::brokenImplicitSurfaces()), "is") &&
+        writeAll(argv[2], taggedConstraintSeeds(), "cnst") && writeAll(argv[2], serializedConstraintSeeds(), "cnss");
     return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0

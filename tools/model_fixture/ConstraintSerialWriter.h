@@ -1,0 +1,30 @@
+#pragma once
+// Serialised constraint resource files ("ik", "tik", "mtx", "jof" and the
+// like), written through the core's object writer from a resource object
+// that the caller fills, and the kinds the serialised fuzz target knows: an
+// input's first byte picks one, the rest is the file.
+#include <cstdint>
+#include <vector>
+
+class KxDTI;
+class KxObject;
+
+namespace nModelFixture {
+
+struct SerializedConstraintKind {
+    const char* className;
+    uint16_t type;
+};
+
+// Later kinds append theirs; the scale-normalise resource stands in for the
+// serialised form until a serialised kind exists.
+inline const std::vector<SerializedConstraintKind>& serializedConstraintKinds() {
+    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}};
+    return kinds;
+}
+
+// The object serialiser's binary form of `root` with the type value and
+// root class; empty when the writer fails.
+std::vector<uint8_t> writeSerializedConstraint(KxObject* root, uint16_t type, const KxDTI* rootClass);
+
+}  // namespace nModelFixture

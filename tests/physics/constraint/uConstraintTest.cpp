@@ -3,12 +3,50 @@
 // order, axis frames, and hooks that outlive their model's joints.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
-#include "physics/constraint/ConstraintTestSupport.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/property/KxPropertyList.h"
+#include "physics/constraint/ConstraintTestSupport.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_CONSTRAINT_MALLOC_HOOK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_CONSTRAINT_MALLOC_HOOK 1
+#endif
 
 namespace {
+
+std::atomic<bool> gConstraintCountMallocs{false};
+std::atomic<u64> gConstraintMallocs{0};
+
+}  // namespace
+
+#ifdef KX_CONSTRAINT_MALLOC_HOOK
+// The sanitizer owns malloc and reports every allocation to its hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+namespace {
+const int gConstraintMallocHook = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t) {
+        if (gConstraintCountMallocs.load(std::memory_order_relaxed)) gConstraintMallocs.fetch_add(1);
+    },
+    [](const volatile void*) {});
+}  // namespace
+#endif
+
+namespace {
+
+// The bytes in use in every engine allocator.
+u64 engineBytesInUse() {
+    u64 total = 0;
+    for (KxAllocator* allocator : kxAllocatorSlots) total += allocator != nullptr ? allocator->getUsedSize() : 0;
+    return total;
+}
 
 using Log = std::vector<std::pair<uConstraint*, uModel::Joint*>>;
 
@@ -208,7 +246,9 @@ TEST(uConstraintTest, AxisFramesFollowTheirCodes) {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) marked.m[r][c] = 9.0f;
     }
-    for (auto [codeA, codeB] : {std::pair{1u, 1u}, {0u, 2u}, {3u, 3u}, {5u, 1u}, {2u, 0u}}) {
+    using Codes = std::pair<u32, u32>;
+    const Codes untouched[] = {{1, 1}, {0, 2}, {3, 3}, {5, 1}, {2, 0}};
+    for (auto [codeA, codeB] : untouched) {
         KxMatrix44 out = marked;
         uConstraint::makeAxisMatrix(&out, codeA, codeB, a, b, position);
         EXPECT_TRUE(sameRows(out, marked, 0.0f)) << codeA << "," << codeB;
@@ -228,7 +268,8 @@ TEST(uConstraintTest, AxisFramesFollowTheirCodes) {
     // Every builder gives a right-handed frame with its primary axis along a.
     const KxVector3 tilted{0.3f, -1.2f, 0.5f, 0.0f};
     const KxVector3 hint{1.0f, 0.4f, -0.7f, 0.0f};
-    for (auto [codeA, codeB] : {std::pair{1u, 2u}, {1u, 3u}, {2u, 1u}, {2u, 3u}, {3u, 1u}, {3u, 2u}}) {
+    const Codes builders[] = {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}};
+    for (auto [codeA, codeB] : builders) {
         uConstraint::makeAxisMatrix(&out, codeA, codeB, tilted, hint, position);
         const KxVector3 x{out.m[0][0], out.m[0][1], out.m[0][2], 0.0f};
         const KxVector3 y{out.m[1][0], out.m[1][1], out.m[1][2], 0.0f};
@@ -330,4 +371,25 @@ TEST_F(ConstraintTest, RequestDeleteUnlinksUnlessFixedAndTheDestructorUnhooks) {
         EXPECT_EQ(model->findJoint(7)->mpConstraint, scoped.getLink());
     }
     EXPECT_EQ(model->findJoint(7)->mpConstraint, fixed.getLink());
+}
+
+TEST_F(ConstraintTest, HookingUnhookingAndReSortingAllocateNothing) {
+    uModel* model = makeUnit(mpTree);
+    std::vector<uLogConstraint> units(32);
+    units[0].attachJointNo(model, 1);
+    units[0].detachJoint();
+    const u64 before = engineBytesInUse();
+    gConstraintMallocs = 0;
+    gConstraintCountMallocs = true;
+    for (u32 round = 0; round < 20; ++round) {
+        for (u32 i = 0; i < 32; ++i) {
+            units[i].setPriority((i * 7919u + round) % 97);
+            if (!units[i].attachJointNo(model, 1 + round % 8)) ADD_FAILURE() << i;
+        }
+        for (u32 i = 0; i < 32; i += 3) units[i].setPriority(round * 5 + i);
+        for (uLogConstraint& unit : units) unit.detachJoint();
+    }
+    gConstraintCountMallocs = false;
+    EXPECT_EQ(gConstraintMallocs.load(), 0u);
+    EXPECT_EQ(engineBytesInUse(), before);
 }

@@ -184,3 +184,76 @@ TEST_F(ScaleNormalizeTest, AZeroRowStaysZero) {
     EXPECT_NEAR(rowLength(world, 2), 1.0f, 1e-5f);
     for (int c = 0; c < 4; ++c) EXPECT_FALSE(std::isnan(world.m[1][c]));
 }
+
+namespace {
+
+// A store-first member of the family, as the matrix and joint-offset kinds are.
+class uStoreFirstConstraint : public uCnsSingleJoint {
+public:
+    void updateJoint(uModel::Joint*, uModel*) override {}
+    bool setJointNo(u32 jointNo) override { return setJointNoStoreFirst(jointNo, false); }
+
+protected:
+    const KxDTI& getResourceClass() const override { return rCnsScaleNormalize::DTI; }
+};
+
+}  // namespace
+
+TEST_F(ScaleNormalizeTest, AStoreFirstSetterKeepsARefusedNumberAndEndsUnhooked) {
+    uStoreFirstConstraint unit;
+    EXPECT_TRUE(unit.setJointNo(300));  // no model: stored, nothing to hook
+    EXPECT_EQ(unit.getJointNo(), 300u);
+    unit.attachModel(mpModelUnit);
+    EXPECT_FALSE(unit.isHooked());
+    EXPECT_TRUE(unit.setJointNo(4));
+    EXPECT_EQ(mpModelUnit->findJoint(4)->mpConstraint, unit.getLink());
+    for (u32 refused : {300u, 40u}) {
+        EXPECT_FALSE(unit.setJointNo(refused));
+        EXPECT_EQ(unit.getJointNo(), refused);
+        EXPECT_FALSE(unit.isHooked());
+        EXPECT_EQ(mpModelUnit->findJoint(4)->mpConstraint, nullptr);
+    }
+}
+
+TEST(uCnsSingleJointTest, RotationOrdersGiveTheirAnglesBack) {
+    const KxVector3 angles{0.3f, -0.6f, 1.1f, 0.0f};
+    const KxMatrix44 rx = KxMatrix44::rotationX(angles.x);
+    const KxMatrix44 ry = KxMatrix44::rotationY(angles.y);
+    const KxMatrix44 rz = KxMatrix44::rotationZ(angles.z);
+    // The first axis of the order acts first on a row vector.
+    const KxMatrix44 products[6] = {rx * ry * rz, rx * rz * ry, ry * rx * rz, ry * rz * rx, rz * rx * ry, rz * ry * rx};
+    for (u32 order = 0; order < 6; ++order) {
+        const KxMatrix44 m = uCnsSingleJoint::rotationOfOrder(angles, order);
+        EXPECT_TRUE(sameRows(m, products[order])) << order;
+        const KxVector3 back = uCnsSingleJoint::anglesOfOrder(m, order);
+        EXPECT_NEAR(back.x, angles.x, 1e-5f) << order;
+        EXPECT_NEAR(back.y, angles.y, 1e-5f) << order;
+        EXPECT_NEAR(back.z, angles.z, 1e-5f) << order;
+    }
+    EXPECT_TRUE(sameRows(uCnsSingleJoint::rotationOfOrder(angles, 9), products[0]));
+}
+
+TEST(uCnsSingleJointTest, EachBlendUseWritesTheJointAsItsKindSays) {
+    KxMatrix44 constrained = KxMatrix44::identity();
+    constrained.m[3][0] = 4.0f;
+    const KxMatrix44 old = KxMatrix44::identity();
+    using Use = uCnsSingleJoint::BlendUse;
+    struct Case {
+        Use use;
+        f32 weight;
+        bool written;
+        f32 x;  // the translation's x afterwards
+    };
+    const Case cases[] = {
+        {Use::NONE, 0.0f, true, 4.0f},          {Use::NONE, 0.5f, true, 4.0f},
+        {Use::ALWAYS, 1.0f, true, 4.0f},        {Use::ALWAYS, 0.25f, true, 1.0f},
+        {Use::EXACT_ONE_COPIES, 1.0f, true, 4.0f}, {Use::EXACT_ONE_COPIES, 0.0f, true, 0.0f},
+        {Use::EXACT_ONE_COPIES, 0.5f, true, 2.0f}, {Use::ZERO_SKIPS, 0.0f, false, 0.0f},
+        {Use::ZERO_SKIPS, 1.0f, true, 4.0f},    {Use::ZERO_SKIPS, 0.75f, true, 3.0f},
+    };
+    for (const Case& c : cases) {
+        KxMatrix44 world = old;
+        EXPECT_EQ(uCnsSingleJoint::applyBlend(world, constrained, c.weight, c.use), c.written) << c.weight;
+        EXPECT_NEAR(world.m[3][0], c.x, 1e-6f) << int(c.use) << " " << c.weight;
+    }
+}

@@ -3,6 +3,7 @@
 // order, axis frames, and hooks that outlive their model's joints.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -324,6 +325,17 @@ TEST_F(ConstraintTest, AModelThatRebuildsOrFreesItsJointsLeavesNoHookBehind) {
     // The next hook starts a fresh chain.
     ASSERT_TRUE(a.attachJointNo(model, 3));
     EXPECT_EQ(chainOf(*model->findJoint(3)), (std::vector<uConstraint*>{&a}));
+    // The same joint count with other records refills the joints: the same.
+    std::vector<std::array<float, 3>> offsets(19, {0.0f, 0.5f, 0.0f});
+    writeNative("model\\limb20", "mod", nModelFixture::writeModel(nModelFixture::limbChain(offsets)));
+    rModel* limb = request("model\\limb20");
+    ASSERT_NE(limb, nullptr);
+    mModels.push_back(limb);
+    ASSERT_EQ(limb->mJointNum, 20u);
+    model->setModel(limb);
+    EXPECT_FALSE(a.isHooked());
+    EXPECT_EQ(model->findJoint(3)->mpConstraint, nullptr);
+    ASSERT_TRUE(a.attachJointNo(model, 3));
     // Deleting the model does the same.
     deleteUnit(model);
     EXPECT_FALSE(a.isHooked());

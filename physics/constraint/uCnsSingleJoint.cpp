@@ -52,7 +52,7 @@ void uCnsSingleJoint::addJointProperty(KxPropertyList& list, bool checkFirst) {
 }
 
 KxMatrix44 uCnsSingleJoint::rotationOfOrder(const KxVector3& angles, u32 order) {
-    return uCoord::rotationOfAngles(angles, u16(order <= uCoord::ORDER_ZYX ? order : uCoord::ORDER_XYZ));
+    return uCoord::rotationOfAngles(angles, order <= uCoord::ORDER_ZYX ? u16(order) : u16(uCoord::ORDER_XYZ));
 }
 
 KxVector3 uCnsSingleJoint::anglesOfOrder(const KxMatrix44& matrix, u32 order) {

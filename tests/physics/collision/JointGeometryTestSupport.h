@@ -6,6 +6,7 @@
 
 #include "CollisionTestSupport.h"
 #include "model/animated/FigureTestSupport.h"
+#include "physics/MatrixCompare.h"
 #include "physics/collision/nCollisionGeometryJoint.h"
 
 // The collision tests' shape makers; their owning pointer under its own name,
@@ -57,14 +58,3 @@ inline KxMatrix44 quarterAboutZ() {
 
 inline KxVector3 centreOf(const KxSphere& s) { return {s.pos.x, s.pos.y, s.pos.z, 0.0f}; }
 
-inline ::testing::AssertionResult sameMatrix(const KxMatrix44& a, const KxMatrix44& b, f32 tolerance = 1e-4f) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (std::fabs(a.m[r][c] - b.m[r][c]) > tolerance) {
-                return ::testing::AssertionFailure() << "element " << r << "," << c << ": " << a.m[r][c] << " vs "
-                                                     << b.m[r][c];
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}

@@ -12,6 +12,7 @@
 #include "model/animated/uModel.h"
 #include "model/resource/rModel.h"
 #include "model_fixture/ModelWriter.h"
+#include "physics/MatrixCompare.h"
 #include "physics/constraint/uConstraint.h"
 #include "model/support/ModelTestSupport.h"
 
@@ -70,13 +71,5 @@ protected:
 };
 
 inline ::testing::AssertionResult sameRows(const KxMatrix44& a, const KxMatrix44& b, f32 tolerance = 1e-5f) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (std::fabs(a.m[r][c] - b.m[r][c]) > tolerance) {
-                return ::testing::AssertionFailure() << "element " << r << "," << c << ": " << a.m[r][c] << " vs "
-                                                     << b.m[r][c];
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
+    return sameMatrix(a, b, tolerance);
 }

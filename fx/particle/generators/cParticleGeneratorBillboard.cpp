@@ -154,21 +154,12 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const
     }
 }
 
-void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
-                             f32& speed, u32 curveAt, f32 damping) {
-    if ((node->mFlags & 1u << 3) != 0) {
-        node->mMode &= ~(BILLBOARD_MODE_SPIN | BILLBOARD_MODE_ROTATION_CURVE);
-        current = previous;
-    }
-    if ((node->mMode & BILLBOARD_MODE_ROTATION_CURVE) != 0) {
-        const cEffectCurve* curve = curveAt != 0 ? g.mDrawParam.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
-        if (curve == nullptr) return;
-        const f32 v = particleEvalCurve(curve, g.curveTime(curve, node->mAge), speed);
-        current = (node->mMode & cParticleGenerator::NODE_MIRRORED) != 0 ? -v : v;
-    } else if ((node->mMode & BILLBOARD_MODE_SPIN) != 0) {
-        current = previous + speed;
-        speed *= damping;
-    }
+void billboardRotationOfCurve(const cParticleGenerator& g, const cParticleNodeBase* node, f32& current, f32 speed,
+                              u32 curveAt) {
+    const cEffectCurve* curve = curveAt != 0 ? g.mDrawParam.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
+    if (curve == nullptr) return;
+    const f32 v = particleEvalCurve(curve, g.curveTime(curve, node->mAge), speed);
+    current = (node->mMode & cParticleGenerator::NODE_MIRRORED) != 0 ? -v : v;
 }
 
 u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base) {
@@ -375,8 +366,12 @@ void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
 
 f32 billboardRotationDamping(const cParticleGenerator& g) { return g.mDrawParam.f32At(kBillboardKindDamping); }
 
-bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
-                        f32 damping) {
+namespace {
+
+// The shape step, inlined into the billboard record step that every live
+// billboard particle takes a frame.
+[[gnu::always_inline]] inline bool stepShape(cParticleGenerator& g, cParticleNodeBase* node,
+                                             const cBillboardShapeRefs& shape, bool lite, f32 damping) {
     const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
     f32 (&slots)[2][4] = *shape.mpShape;
     if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
@@ -393,6 +388,13 @@ bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
         slots[c][cBillboardRecord::SHAPE_VALUE] = std::min(value, kBillboardValueMax);
     }
     return true;
+}
+
+}  // namespace
+
+bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
+                        f32 damping) {
+    return stepShape(g, node, shape, lite, damping);
 }
 
 namespace {
@@ -492,7 +494,7 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
         }
     }
     p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
-    return billboardStepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
+    return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 
 // The update of a Billboard-layout generator through the step of its records.

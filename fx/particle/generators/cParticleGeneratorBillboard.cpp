@@ -127,8 +127,12 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 r
                           randomSign, rotation, speed);
 }
 
-void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
-                           const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed) {
+namespace {
+
+// The rotation birth, inlined into the shape birth.
+[[gnu::always_inline]] inline void initRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
+                                                const cEffectCurve* curve, bool randomSign, f32& rotation,
+                                                f32& speed) {
     bool speedDrawn = true;
     if (curve != nullptr) {
         const f32 r = effectRandomFloat(g.mRandomCounter2);
@@ -152,6 +156,13 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const
         rotation = -rotation;
         if ((node->mMode & BILLBOARD_MODE_SPIN) != 0) speed = -speed;
     }
+}
+
+}  // namespace
+
+void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
+                           const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed) {
+    initRotation(g, node, ranges, curve, randomSign, rotation, speed);
 }
 
 void billboardRotationOfCurve(const cParticleGenerator& g, const cParticleNodeBase* node, f32& current, f32 speed,
@@ -343,14 +354,17 @@ cBillboardShapeBirth billboardShapeBirth(const cParticleGenerator& g, bool lite)
     return birth;
 }
 
-void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape,
-                        const cBillboardShapeBirth& birth) {
+namespace {
+
+// The shape birth, inlined into the billboard birth.
+[[gnu::always_inline]] inline void fillShape(cParticleGenerator& g, cParticleNodeBase* node,
+                                             const cBillboardShapeRefs& shape, const cBillboardShapeBirth& birth) {
     const bool lite = birth.mLite;
     const f32 g0 = g.initParticleGrowth(node, 0.0f);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_SIZE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_SIZE] =
         g0 * g.mUniformScale;
     f32 rotation = 0.0f, speed = 0.0f;
-    billboardInitRotation(g, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
+    initRotation(g, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_ROTATION] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_ROTATION] =
         rotation;
     *shape.mpRotationSpeed = speed;
@@ -362,6 +376,13 @@ void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
     }
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_VALUE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_VALUE] = value;
     *shape.mpValueRate = rate;
+}
+
+}  // namespace
+
+void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape,
+                        const cBillboardShapeBirth& birth) {
+    fillShape(g, node, shape, birth);
 }
 
 f32 billboardRotationDamping(const cParticleGenerator& g) { return g.mDrawParam.f32At(kBillboardKindDamping); }
@@ -421,8 +442,11 @@ void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, 
     }
 }
 
-bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
-                         const cParticlePatternFields& fields) {
+namespace {
+
+// The birth's first steps, inlined into the billboard birth.
+[[gnu::always_inline]] inline bool beginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
+                                              const cParticlePatternFields& fields) {
     if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
     cParticlePatternRequest pattern;
     g.initParticlePattern(node, pattern);
@@ -432,6 +456,13 @@ bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cPartic
     billboardInitStateWords(g, node, pattern);
     g.initParticleFactor(node);
     return true;
+}
+
+}  // namespace
+
+bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
+                         const cParticlePatternFields& fields) {
+    return beginBirth(g, node, spawn, fields);
 }
 
 cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() const {
@@ -450,12 +481,12 @@ const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() 
 }
 
 bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    if (!billboardBeginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
+    if (!beginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
     const cBirth& b = birth();
     auto* p = static_cast<cBillboardRecord*>(node);
     p->mBaseColor = billboardInitColorBy(*this, node, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    billboardFillShape(*this, p, billboardShapeOf(p), b.mShape);
+    fillShape(*this, p, billboardShapeOf(p), b.mShape);
     billboardAdjustOwnerColor(*this, *p);
     finishBirth(node, b.mpFadeParams);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;

@@ -39,9 +39,10 @@ TEST(effectEulerToMatrix, OrdersApplyTheFirstLetterFirstAndUnknownOrdersGiveTheI
 // turning axes in all six orders.
 TEST(effectEulerToMatrix, EqualsTheProductOfTheElementaryRotationsBitForBit) {
     constexpr u8 kSequence[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    const KxVector3 cases[] = {{0.0f, 0.0f, 0.0f, 0.0f},      {-0.0f, 0.0f, 1.3f, 0.0f},  {0.0f, -2.1f, 0.0f, 0.0f},
-                               {0.7f, -0.0f, -0.0f, 0.0f},    {0.3f, -0.7f, 0.0f, 0.0f},  {0.0f, 2.5f, -3.9f, 0.0f},
-                               {0.3f, -0.7f, 1.1f, 0.0f},     {-6.1f, 12.0f, 0.01f, 0.0f}, {3.1415927f, 1.5707964f, -1e-7f, 0.0f}};
+    const KxVector3 cases[] = {{0.0f, 0.0f, 0.0f, 0.0f},   {-0.0f, 0.0f, 1.3f, 0.0f},    {0.0f, -2.1f, 0.0f, 0.0f},
+                               {0.7f, -0.0f, -0.0f, 0.0f}, {0.3f, -0.7f, 0.0f, 0.0f},    {0.0f, 2.5f, -3.9f, 0.0f},
+                               {0.3f, -0.7f, 1.1f, 0.0f},  {-6.1f, 12.0f, 0.01f, 0.0f},
+                               {3.1415927f, 1.5707964f, -1e-7f, 0.0f}};
     for (u32 order = 0; order < 6; ++order) {
         for (const KxVector3& a : cases) {
             const f32 angle[3] = {a.x, a.y, a.z};

@@ -83,6 +83,45 @@ KxVector3 effectRotateAxisStep(const KxVector3& v, u8 axis, f32 angle) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z, 0.0f};
 }
 
+KxMatrix44 identityMatrix() {
+    KxMatrix44 m;
+    m.m[0][0] = m.m[1][1] = m.m[2][2] = m.m[3][3] = 1.0f;
+    return m;
+}
+
+// KxMatrix44::rotationX, Y or Z (axis 0, 1, 2), each element at a fixed
+// place so that the matrix stays in registers.
+KxMatrix44 elementaryRotation(u8 axis, f32 angle) {
+    const f32 s = std::sin(angle), c = std::cos(angle);
+    KxMatrix44 m = identityMatrix();
+    switch (axis) {
+        case 0: m.m[1][1] = c, m.m[1][2] = s, m.m[2][1] = -s, m.m[2][2] = c; break;
+        case 1: m.m[0][0] = c, m.m[0][2] = -s, m.m[2][0] = s, m.m[2][2] = c; break;
+        default: m.m[0][0] = c, m.m[0][1] = s, m.m[1][0] = -s, m.m[1][1] = c; break;
+    }
+    return m;
+}
+
+// a × b as KxMatrix44's product sums it.
+KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
+    KxMatrix44 out;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            out.m[r][c] =
+                a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+        }
+    }
+    return out;
+}
+
+// kxTransformPoint's sums, built here so that the point is stored whole
+// rather than in halves its next whole read would stall on.
+KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
+}
+
 }  // namespace
 
 void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
@@ -90,18 +129,21 @@ void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
     // taken left to right); any other is no rotation. A zero angle's turn is
     // the identity, and a product with it changes nothing: every drawn
     // polygon particle builds its matrix here, most turning about one axis.
-    out = KxMatrix44::identity();
-    if (order >= ORDER_NUM) return;
-    const f32 angle[3] = {angles.x, angles.y, angles.z};
-    bool turned = false;
-    for (u8 axis : kEffectAxisSequence[order]) {
-        if (angle[axis] == 0.0f) continue;
-        const KxMatrix44 turn = axis == 0   ? KxMatrix44::rotationX(angle[0])
-                                : axis == 1 ? KxMatrix44::rotationY(angle[1])
-                                            : KxMatrix44::rotationZ(angle[2]);
-        out = turned ? out * turn : turn;
-        turned = true;
+    // The turns and their product are built in locals, element by element as
+    // KxMatrix44's rotations and product give them: a matrix handed back
+    // through memory and copied whole stalls on its element stores.
+    KxMatrix44 r = identityMatrix();
+    if (order < ORDER_NUM) {
+        const f32 angle[3] = {angles.x, angles.y, angles.z};
+        bool turned = false;
+        for (u8 axis : kEffectAxisSequence[order]) {
+            if (angle[axis] == 0.0f) continue;
+            const KxMatrix44 turn = elementaryRotation(axis, angle[axis]);
+            r = turned ? matrixProduct(r, turn) : turn;
+            turned = true;
+        }
     }
+    out = r;
 }
 
 KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {
@@ -149,7 +191,7 @@ void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVe
     static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
     static constexpr u32 TURNED[4] = {1, 3, 0, 2};
     const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = kxTransformPoint(local[i] * cornerScale[i], matrix);
+    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], matrix);
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

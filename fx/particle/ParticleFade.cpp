@@ -7,6 +7,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
 
@@ -22,11 +23,7 @@ constexpr u32 kFadeAuxEnvelopeFadeOut = 36;
 // Type block: the offset of the 48-byte fade parameter block.
 constexpr u32 kFadeTypeParams = 62;
 // Node bits.
-constexpr u32 kFadeNodeMotionEnded = 1u << 1;
-constexpr u32 kFadeNodeChanged = 1u << 6;
 constexpr u32 kFadeModeReevaluate = 1u << 28;
-
-enum FadePhase : u8 { FADE_DELAY = 0, FADE_IN = 1, FADE_HOLD = 2, FADE_OUT = 3, FADE_ENDED = 4 };
 
 // Frame counts at the owner's life-frame volume: 2 keeps them, 1 halves
 // them, 0 quarters them; a non-zero count stays at least 1.
@@ -70,22 +67,6 @@ u16 cParticleGenerator::drawFadeCount(u32 at) {
     item.mFlags = (mKindFlags & KIND_HOLD) != 0 ? 1 : 0;
 }
 
-[[gnu::always_inline]] inline void cParticleGenerator::enterFadeFrames(cParticleFadeFrames& item) {
-    if (item.mFadeIn != 0) {
-        item.mPhase = FADE_IN;
-        item.mCounter = 0;
-        item.mValue = 1.0f / f32(item.mFadeIn + 1);
-    } else if (item.mHold == 0) {
-        item.mPhase = FADE_OUT;
-        item.mCounter = item.mFadeOut != 0 ? item.mFadeOut : 1;
-        item.mValue = 1.0f;
-    } else {
-        item.mPhase = FADE_HOLD;
-        item.mCounter = item.mHold;
-        item.mValue = 1.0f;
-    }
-}
-
 void cParticleGenerator::initFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
     drawFadeFrames(node, item);
     enterFadeFrames(item);
@@ -97,68 +78,6 @@ void cParticleGenerator::initFadeDelayed(cParticleNodeBase* node, cParticleFadeF
     item.mPhase = FADE_DELAY;
     item.mCounter = delay != 0 ? delay : 1;
     item.mValue = 0.0f;
-}
-
-void cParticleGenerator::leaveFadeHold(cParticleFadeFrames& item) {
-    if (item.mFadeOut != 0) {
-        item.mPhase = FADE_OUT;
-        item.mCounter = item.mFadeOut;
-    } else {
-        item.mPhase = FADE_ENDED;
-    }
-}
-
-bool cParticleGenerator::updateFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item) {
-    const bool hold = (mKindFlags & KIND_HOLD) != 0;
-    if ((node->mFlags & kFadeNodeMotionEnded) != 0) item.mFlags &= ~1u;
-    const bool holding = hold && (item.mFlags & 1u) != 0;
-    const bool outNow = (mState & STATE_FADE_OUT_NOW) != 0;
-    switch (item.mPhase) {
-        case FADE_DELAY:
-            if (item.mCounter-- == 1) enterFadeFrames(item);
-            node->mFlags |= kFadeNodeChanged;
-            return true;
-        case FADE_IN:
-            ++item.mCounter;
-            if (item.mCounter < item.mFadeIn) {
-                item.mValue = f32(item.mCounter + 1) / f32(item.mFadeIn + 1);
-            } else {
-                item.mValue = 1.0f;
-                if (item.mHold != 0) {
-                    item.mPhase = FADE_HOLD;
-                    item.mCounter = item.mHold;
-                } else if (holding) {
-                    item.mPhase = FADE_HOLD;
-                    item.mCounter = 1;
-                } else {
-                    leaveFadeHold(item);
-                }
-                if (outNow) leaveFadeHold(item);
-            }
-            node->mFlags |= kFadeNodeChanged;
-            return true;
-        case FADE_HOLD:
-            if (holding) {
-                // Repeats already at 0 hold until the motion or the generator ends.
-                if (item.mRepeats != 0 && --item.mRepeats == 0) item.mCounter = 0;
-            } else if (item.mCounter != 0) {
-                --item.mCounter;
-            }
-            if (item.mCounter == 0 || outNow) leaveFadeHold(item);
-            return true;
-        case FADE_OUT:
-            if (item.mCounter != 0) --item.mCounter;
-            if (item.mCounter == 0) {
-                item.mPhase = FADE_ENDED;
-                item.mValue = 0.0f;
-                return false;
-            }
-            item.mValue = f32(item.mCounter) / f32(item.mFadeOut);
-            node->mFlags |= kFadeNodeChanged;
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool cParticleGenerator::updateFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item) {

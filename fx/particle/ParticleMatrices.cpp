@@ -1,5 +1,6 @@
 // The particle matrices and directions of the generator base.
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "fx/effect/EffectHelpers.h"
@@ -20,15 +21,21 @@ constexpr u32 kMatrixMirroredJoint = 1u << 14;
 constexpr u32 kMatrixNoFacing = 6;
 // The common block's direction blend base and range.
 
-// Rows 0-2 of a × b as 3 × 3 matrices; column 3 and row 3 zero.
-KxMatrix44 matrixProduct3(const KxMatrix44& a, const KxMatrix44& b) {
-    KxMatrix44 out{};
+// m := rows 0-2 of m × b as 3 × 3 matrices; column 3 and row 3 zero. The
+// rows are summed four lanes at once and stored whole: the quad corners
+// read the rows in pairs, and a read across single-element stores waits
+// for them.
+void matrixProduct3(KxMatrix44& m, const KxMatrix44& b) {
+    const KxVector4 b0{b.m[0][0], b.m[0][1], b.m[0][2], b.m[0][3]};
+    const KxVector4 b1{b.m[1][0], b.m[1][1], b.m[1][2], b.m[1][3]};
+    const KxVector4 b2{b.m[2][0], b.m[2][1], b.m[2][2], b.m[2][3]};
+    KxVector4 rows[4] = {};
     for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            out.m[i][k] = a.m[i][0] * b.m[0][k] + a.m[i][1] * b.m[1][k] + a.m[i][2] * b.m[2][k];
-        }
+        const f32* a = m.m[i];
+        rows[i] = b0 * a[0] + b1 * a[1] + b2 * a[2];
+        rows[i].w = 0.0f;
     }
-    return out;
+    std::memcpy(m.m, rows, sizeof rows);
 }
 
 void matrixScaleRow(KxMatrix44& m, int row, f32 s) {
@@ -93,11 +100,11 @@ void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const Kx
             const int axis = facing <= 1 ? 0 : (facing <= 3 ? 1 : 2);
             matrixScaleRow(m, axis, moved.length() * mStretchRate);
         }
-        m = matrixProduct3(m, effectQuaternionRows(effectShortestArc(matrixAxis(facing), moved.normalized())));
+        matrixProduct3(m, effectQuaternionRows(effectShortestArc(matrixAxis(facing), moved.normalized())));
         return;
     }
     if ((mFlags3 & FLAGS3_WORLD_BASIS) != 0 || facing == kMatrixNoFacing || (flags & kMatrixHasDirection) == 0) {
-        m = matrixProduct3(m, mMatrix);
+        matrixProduct3(m, mMatrix);
         return;
     }
     const KxVector3 d = (flags & kMatrixWorldDirection) != 0 ? direction : particleRowsRotate(direction, joint);
@@ -105,7 +112,7 @@ void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const Kx
     matrixScaleRow(turn, 0, mAxisScale.x);
     matrixScaleRow(turn, 1, mAxisScale.y);
     matrixScaleRow(turn, 2, mAxisScale.z);
-    m = matrixProduct3(m, turn);
+    matrixProduct3(m, turn);
 }
 
 KxVector3& cParticleGenerator::calcParticleDirection(KxVector3& out, const KxVector3& angles,

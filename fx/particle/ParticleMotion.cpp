@@ -10,6 +10,7 @@
 #include "fx/effect/rEffectStrip.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
+#include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/ParticleOrbit.h"
 #include "fx/particle/cEffectJoint.h"

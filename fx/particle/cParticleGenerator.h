@@ -430,12 +430,15 @@ public:
     KxVector4* pathModelPoints() const;
 
     // ---- Fade ----
+    // The phase of a frames item, and of the curve and envelope items' end.
+    enum FadePhase : u8 { FADE_DELAY = 0, FADE_IN = 1, FADE_HOLD = 2, FADE_OUT = 3, FADE_ENDED = 4 };
     u16 scaleFadeFrames(u32 count) const;
     void initFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
     void initFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item);
     void initFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item);
     void initFadeEnvelope(cParticleNodeBase* node, cParticleFadeEnvelope& item);
-    bool updateFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
+    // Inline in ParticleFadeFrames.h.
+    inline bool updateFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
     bool updateFadeDelayed(cParticleNodeBase* node, cParticleFadeFrames& item);
     bool updateFadeCurve(cParticleNodeBase* node, cParticleFadeCurve& item);
     bool updateFadeEnvelope(cParticleNodeBase* node, cParticleFadeEnvelope& item);
@@ -860,8 +863,9 @@ private:
     void initFadeValue(cParticleNodeBase* node, cParticleSpawnInfo* spawn);
     u16 drawFadeCount(u32 at);
     void drawFadeFrames(cParticleNodeBase* node, cParticleFadeFrames& item);
-    void enterFadeFrames(cParticleFadeFrames& item);
-    void leaveFadeHold(cParticleFadeFrames& item);
+    // Inline in ParticleFadeFrames.h.
+    inline void enterFadeFrames(cParticleFadeFrames& item);
+    inline void leaveFadeHold(cParticleFadeFrames& item);
     // The fade-out factor of the curve and envelope items; `ended` once over.
     f32 fadeOutFactor(const cParticleNodeBase* node, u8& phase, u16& counter, u16 fadeOut, bool& ended) const;
     // One fade step of a live particle by the fade mode, a freshly written
@@ -869,13 +873,8 @@ private:
     // is over.
     bool stepFade(cParticleNodeBase* node);
     // stepFade of the frames modes (1, 2, 5, 6), whose step writes its value
-    // every time; inline for the move loop that takes it.
-    bool stepFadeFrames(cParticleNodeBase* node) {
-        auto& item = *reinterpret_cast<cParticleFadeFrames*>(getFadeItem(node->mIndex));
-        if (!updateFadeFrames(node, item)) return false;
-        if ((mKindFlags & KIND_SQUARE_FADE) != 0) item.mValue *= item.mValue;
-        return true;
-    }
+    // every time; inline (ParticleFadeFrames.h) for the move loop that takes it.
+    inline bool stepFadeFrames(cParticleNodeBase* node);
     template <u32 Kind>
     u32 moveOfKind(cParticleNodeBase* node, cParticleMotionRecord* record);
     template <class Run>

@@ -15,6 +15,7 @@
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cEffectJoint.h"
+#include "fx/particle/ParticleFadeFrames.h"
 #include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardVertices.h"

@@ -62,8 +62,9 @@ struct cPolygonWalk {
         if (mSubdivisions != 0 && !faded) copyCameraPosition(mCamera, *draw);
     }
 
-    // The final matrix of a particle matrix Mp at P.
-    KxMatrix44 place(KxMatrix44 m, const KxVector3& position) {
+    // The particle matrix Mp made the final matrix at P, in place: a copy
+    // read whole right after its element stores would stall on them.
+    void place(KxMatrix44& m, const KxVector3& position) {
         if (mViewAxis != 0) {
             if ((mParams.mMode & kPolygonPerParticleFrame) != 0) {
                 particleOrientFrame(mView, position, mUp, mViewAxis);
@@ -75,7 +76,6 @@ struct cPolygonWalk {
             }
         }
         m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z, m.m[3][3] = 1.0f;
-        return m;
     }
 
     // One quad unless it is subdivided at this distance.
@@ -114,11 +114,13 @@ bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& wa
     cParticleQuadInput in;
     cParticlePatternFrameRecord frame;
     bool framed = false;
-    if (!particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q], p.mPatternFrame[c], f, frame,
-                                     framed)) {
+    // No pattern image (most polygons) looks nothing up.
+    if (walk.mpAnim != nullptr && !particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q],
+                                                               p.mPatternFrame[c], f, frame, framed)) {
         return false;
     }
-    const KxMatrix44 m = walk.place(polygonParticleMatrix<Axis>(g, p, q, c, f), blend3(p.mPos[q], p.mPos[c], f));
+    KxMatrix44 m = polygonParticleMatrix<Axis>(g, p, q, c, f);
+    walk.place(m, blend3(p.mPos[q], p.mPos[c], f));
     f32 scroll[2];
     if (const f32* area = p.scrollArea()) {
         particlePolygonUvScroll(scroll, area, c, f);

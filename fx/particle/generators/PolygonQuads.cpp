@@ -93,13 +93,6 @@ void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& 
     }
 }
 
-u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex) {
-    constexpr u32 kOwnerLightBits = 1u << 11 | 1u << 27;
-    const u32 primitiveClass = (generatorFlags & kOwnerLightBits) == kOwnerLightBits ? 19u : 3u;
-    const u32 low = (drawFlags & ~0x03FF001Fu) | (recordIndex & 0x3FFu) << 16 | primitiveClass;
-    return u64(low) | u64(generatorFlags | kPolygonVertexLayout) << 32;
-}
-
 // ---- Emission ----
 
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,

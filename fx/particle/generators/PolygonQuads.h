@@ -118,8 +118,13 @@ constexpr u32 kPolygonVertexLayout = 1u << 22;
 // The state word (first word low) of a polygon quad: the draw flags with
 // the primitive class (19 when generator flags bits 11 and 27 are both set,
 // the owner light, else 3) and the batch's record index in bits 16-25; the
-// generator flags with the layout bit.
-u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex);
+// generator flags with the layout bit. Inline: every drawn quad takes one.
+inline u64 polygonQuadStateWord(u32 drawFlags, u32 generatorFlags, u32 recordIndex) {
+    constexpr u32 kOwnerLightBits = 1u << 11 | 1u << 27;
+    const u32 primitiveClass = (generatorFlags & kOwnerLightBits) == kOwnerLightBits ? 19u : 3u;
+    const u32 low = (drawFlags & ~0x03FF001Fu) | (recordIndex & 0x3FFu) << 16 | primitiveClass;
+    return u64(low) | u64(generatorFlags | kPolygonVertexLayout) << 32;
+}
 // Class 19 quads are drawn from 6 indices, class 3 quads from 4.
 inline u32 polygonQuadIndexCount(u64 stateWord) { return (stateWord & 0x1Fu) == 19u ? 6u : 4u; }
 

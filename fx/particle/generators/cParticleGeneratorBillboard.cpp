@@ -127,8 +127,12 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 r
                           randomSign, rotation, speed);
 }
 
-void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
-                           const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed) {
+namespace {
+
+// The rotation birth, inlined into the shape birth.
+[[gnu::always_inline]] inline void initRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
+                                                const cEffectCurve* curve, bool randomSign, f32& rotation,
+                                                f32& speed) {
     bool speedDrawn = true;
     if (curve != nullptr) {
         const f32 r = effectRandomFloat(g.mRandomCounter2);
@@ -154,21 +158,19 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const
     }
 }
 
-void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
-                             f32& speed, u32 curveAt, f32 damping) {
-    if ((node->mFlags & 1u << 3) != 0) {
-        node->mMode &= ~(BILLBOARD_MODE_SPIN | BILLBOARD_MODE_ROTATION_CURVE);
-        current = previous;
-    }
-    if ((node->mMode & BILLBOARD_MODE_ROTATION_CURVE) != 0) {
-        const cEffectCurve* curve = curveAt != 0 ? g.mDrawParam.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
-        if (curve == nullptr) return;
-        const f32 v = particleEvalCurve(curve, g.curveTime(curve, node->mAge), speed);
-        current = (node->mMode & cParticleGenerator::NODE_MIRRORED) != 0 ? -v : v;
-    } else if ((node->mMode & BILLBOARD_MODE_SPIN) != 0) {
-        current = previous + speed;
-        speed *= damping;
-    }
+}  // namespace
+
+void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
+                           const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed) {
+    initRotation(g, node, ranges, curve, randomSign, rotation, speed);
+}
+
+void billboardRotationOfCurve(const cParticleGenerator& g, const cParticleNodeBase* node, f32& current, f32 speed,
+                              u32 curveAt) {
+    const cEffectCurve* curve = curveAt != 0 ? g.mDrawParam.curve32(curveAt, cEffectCurve::FLOAT_KEY) : nullptr;
+    if (curve == nullptr) return;
+    const f32 v = particleEvalCurve(curve, g.curveTime(curve, node->mAge), speed);
+    current = (node->mMode & cParticleGenerator::NODE_MIRRORED) != 0 ? -v : v;
 }
 
 u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base) {
@@ -352,14 +354,17 @@ cBillboardShapeBirth billboardShapeBirth(const cParticleGenerator& g, bool lite)
     return birth;
 }
 
-void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape,
-                        const cBillboardShapeBirth& birth) {
+namespace {
+
+// The shape birth, inlined into the billboard birth.
+[[gnu::always_inline]] inline void fillShape(cParticleGenerator& g, cParticleNodeBase* node,
+                                             const cBillboardShapeRefs& shape, const cBillboardShapeBirth& birth) {
     const bool lite = birth.mLite;
     const f32 g0 = g.initParticleGrowth(node, 0.0f);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_SIZE] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_SIZE] =
         g0 * g.mUniformScale;
     f32 rotation = 0.0f, speed = 0.0f;
-    billboardInitRotation(g, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
+    initRotation(g, node, birth.mRotation, birth.mpRotationCurve, birth.mRandomSign, rotation, speed);
     (*shape.mpShape)[0][cBillboardRecord::SHAPE_ROTATION] = (*shape.mpShape)[1][cBillboardRecord::SHAPE_ROTATION] =
         rotation;
     *shape.mpRotationSpeed = speed;
@@ -373,10 +378,21 @@ void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
     *shape.mpValueRate = rate;
 }
 
+}  // namespace
+
+void billboardFillShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape,
+                        const cBillboardShapeBirth& birth) {
+    fillShape(g, node, shape, birth);
+}
+
 f32 billboardRotationDamping(const cParticleGenerator& g) { return g.mDrawParam.f32At(kBillboardKindDamping); }
 
-bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
-                        f32 damping) {
+namespace {
+
+// The shape step, inlined into the billboard record step that every live
+// billboard particle takes a frame.
+[[gnu::always_inline]] inline bool stepShape(cParticleGenerator& g, cParticleNodeBase* node,
+                                             const cBillboardShapeRefs& shape, bool lite, f32 damping) {
     const u32 c = billboardCurrentSlot(*node), q = billboardPreviousSlot(*node);
     f32 (&slots)[2][4] = *shape.mpShape;
     if ((node->mMode & (cParticleGenerator::NODE_GROWTH_RATE | cParticleGenerator::NODE_GROWTH_CURVE)) != 0 &&
@@ -393,6 +409,13 @@ bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cB
         slots[c][cBillboardRecord::SHAPE_VALUE] = std::min(value, kBillboardValueMax);
     }
     return true;
+}
+
+}  // namespace
+
+bool billboardStepShape(cParticleGenerator& g, cParticleNodeBase* node, const cBillboardShapeRefs& shape, bool lite,
+                        f32 damping) {
+    return stepShape(g, node, shape, lite, damping);
 }
 
 namespace {
@@ -419,8 +442,11 @@ void billboardAdjustOwnerColors(cParticleGenerator& g, cParticleNodeBase& node, 
     }
 }
 
-bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
-                         const cParticlePatternFields& fields) {
+namespace {
+
+// The birth's first steps, inlined into the billboard birth.
+[[gnu::always_inline]] inline bool beginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
+                                              const cParticlePatternFields& fields) {
     if (!g.cParticleGenerator::initParticle(node, spawn)) return false;
     cParticlePatternRequest pattern;
     g.initParticlePattern(node, pattern);
@@ -430,6 +456,13 @@ bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cPartic
     billboardInitStateWords(g, node, pattern);
     g.initParticleFactor(node);
     return true;
+}
+
+}  // namespace
+
+bool billboardBeginBirth(cParticleGenerator& g, cParticleNodeBase* node, cParticleSpawnInfo* spawn,
+                         const cParticlePatternFields& fields) {
+    return beginBirth(g, node, spawn, fields);
 }
 
 cParticleGeneratorBillboard::cBirth cParticleGeneratorBillboard::makeBirth() const {
@@ -448,12 +481,12 @@ const cParticleGeneratorBillboard::cBirth& cParticleGeneratorBillboard::birth() 
 }
 
 bool cParticleGeneratorBillboard::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
-    if (!billboardBeginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
+    if (!beginBirth(*this, node, spawn, kBillboardPatternFields)) return false;
     const cBirth& b = birth();
     auto* p = static_cast<cBillboardRecord*>(node);
     p->mBaseColor = billboardInitColorBy(*this, node, p->mColorBlend, b.mpColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
     p->mColor[0] = p->mColor[1] = billboardEmitFade(*this, p->mBaseColor, spawn->mFadeValue);
-    billboardFillShape(*this, p, billboardShapeOf(p), b.mShape);
+    fillShape(*this, p, billboardShapeOf(p), b.mShape);
     billboardAdjustOwnerColor(*this, *p);
     finishBirth(node, b.mpFadeParams);
     return (node->mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
@@ -492,7 +525,7 @@ bool billboardStepRecord(cParticleGenerator& g, const cBillboardStepCall& call, 
         }
     }
     p->mColor[c] = billboardFadedColor(g, node, p->mBaseColor);
-    return billboardStepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
+    return stepShape(g, node, billboardShapeOf(p), lite, call.mDamping);
 }
 
 // The update of a Billboard-layout generator through the step of its records.

@@ -45,10 +45,26 @@ void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, u32 r
 // The same from ranges and curve already read (null: none).
 void billboardInitRotation(cParticleGenerator& g, cParticleNodeBase* node, const f32 (&ranges)[4],
                            const cEffectCurve* curve, bool randomSign, f32& rotation, f32& speed);
+// The current rotation of the curve at `curveAt` (none: kept), `speed`
+// its random input.
+void billboardRotationOfCurve(const cParticleGenerator& g, const cParticleNodeBase* node, f32& current, f32 speed,
+                              u32 curveAt);
 // The current rotation from the previous one by the curve or the speed,
-// which then decays by `damping`.
-void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
-                             f32& speed, u32 curveAt, f32 damping);
+// which then decays by `damping`. Inline: every live particle of the
+// billboard kinds takes it each frame.
+inline void billboardUpdateRotation(const cParticleGenerator& g, cParticleNodeBase* node, f32 previous, f32& current,
+                                    f32& speed, u32 curveAt, f32 damping) {
+    if ((node->mFlags & 1u << 3) != 0) {
+        node->mMode &= ~(BILLBOARD_MODE_SPIN | BILLBOARD_MODE_ROTATION_CURVE);
+        current = previous;
+    }
+    if ((node->mMode & BILLBOARD_MODE_ROTATION_CURVE) != 0) {
+        billboardRotationOfCurve(g, node, current, speed, curveAt);
+    } else if ((node->mMode & BILLBOARD_MODE_SPIN) != 0) {
+        current = previous + speed;
+        speed *= damping;
+    }
+}
 // The current colour slot from the base colour and the particle's fade.
 u32 billboardFadedColor(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base);
 // Whether the owner's colour hook runs on the particles (kind flags 24-27).

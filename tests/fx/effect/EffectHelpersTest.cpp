@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fx/effect/EffectHelpers.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "fx/particle/effectRandomTables.h"
 
 namespace {
@@ -30,6 +31,37 @@ TEST(effectEulerToMatrix, OrdersApplyTheFirstLetterFirstAndUnknownOrdersGiveTheI
         effectEulerToMatrix(m, angles, order);
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c) EXPECT_EQ(m.m[r][c], r == c ? 1.0f : 0.0f);
+    }
+}
+
+// Every bit as the product of KxMatrix44's rotations in the order's axis
+// sequence, a zero angle's turn left out: signed zeros, one, two and three
+// turning axes in all six orders.
+TEST(effectEulerToMatrix, EqualsTheProductOfTheElementaryRotationsBitForBit) {
+    constexpr u8 kSequence[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    const KxVector3 cases[] = {{0.0f, 0.0f, 0.0f, 0.0f},   {-0.0f, 0.0f, 1.3f, 0.0f},    {0.0f, -2.1f, 0.0f, 0.0f},
+                               {0.7f, -0.0f, -0.0f, 0.0f}, {0.3f, -0.7f, 0.0f, 0.0f},    {0.0f, 2.5f, -3.9f, 0.0f},
+                               {0.3f, -0.7f, 1.1f, 0.0f},  {-6.1f, 12.0f, 0.01f, 0.0f},
+                               {3.1415927f, 1.5707964f, -1e-7f, 0.0f}};
+    for (u32 order = 0; order < 6; ++order) {
+        for (const KxVector3& a : cases) {
+            const f32 angle[3] = {a.x, a.y, a.z};
+            KxMatrix44 expected = KxMatrix44::identity();
+            bool turned = false;
+            for (u8 axis : kSequence[order]) {
+                if (angle[axis] == 0.0f) continue;
+                const KxMatrix44 turn = axis == 0   ? KxMatrix44::rotationX(angle[0])
+                                        : axis == 1 ? KxMatrix44::rotationY(angle[1])
+                                                    : KxMatrix44::rotationZ(angle[2]);
+                expected = turned ? expected * turn : turn;
+                turned = true;
+            }
+            KxMatrix44 m;
+            std::memset(&m, 0x7F, sizeof m);
+            effectEulerToMatrix(m, a, order);
+            SCOPED_TRACE(testing::Message() << "order " << order << " angles " << a.x << " " << a.y << " " << a.z);
+            EXPECT_EQ(std::memcmp(&m, &expected, sizeof m), 0);
+        }
     }
 }
 
@@ -94,6 +126,28 @@ TEST(effectQuadCorners, ShapesPlanesScalesAndTheQuarterTurn) {
     expectPoint(c[3], 10, 4, -4);
     effectQuadCorners(c, 10, 4, {}, ones, moved, 1, 1, nullptr, 0);
     expectPoint(c[0], 10, 0, 0);
+}
+
+// The corners are the scaled local points placed by kxTransformPoint, bit
+// for bit, in every plane, for a matrix of signed zeros and mixed signs.
+TEST(effectQuadCorners, CornersAreTheScaledLocalPointsTransformedBitForBit) {
+    KxMatrix44 m;
+    const f32 values[16] = {0.8f, -0.0f, 0.6f, 0.0f, -0.36f, 0.8f, 0.48f, 0.0f,
+                            -0.48f, -0.6f, 0.64f, 0.0f, 3.25f, -0.0f, 1e-3f, 1.0f};
+    std::memcpy(m.m, values, sizeof values);
+    const f32 scales[4] = {1.0f, 0.5f, -2.0f, 3.0f};
+    for (u32 plane = 0; plane < 8; ++plane) {
+        KxVector3 c[4], unit[4];
+        effectQuadCorners(c, 0, plane, {}, scales, m, 0.75f, 0.25f, nullptr, 0);
+        // The local points: the corners under the identity with unit scales.
+        const f32 ones[4] = {1, 1, 1, 1};
+        effectQuadCorners(unit, 0, plane, {}, ones, KxMatrix44::identity(), 0.75f, 0.25f, nullptr, 0);
+        for (u32 k = 0; k < 4; ++k) {
+            const KxVector3 expected = kxTransformPoint(unit[k] * scales[k], m);
+            SCOPED_TRACE(testing::Message() << "plane " << plane << " corner " << k);
+            EXPECT_EQ(std::memcmp(&c[k], &expected, sizeof expected), 0);
+        }
+    }
 }
 
 TEST(effectPickColor, ModesDrawAsManyEntriesAsTheyUse) {

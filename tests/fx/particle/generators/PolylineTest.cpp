@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorPolyline.h"
 #include "render/device/cDraw.h"
+#include "platform/gpu/SwapChain.h"
 #include "render/support/PrimitivePictureTest.h"
 
 namespace {
@@ -552,6 +555,91 @@ TEST_F(PolylineTest, AGpuDrawWhoseAppendsAllFailStillSubmits) {
     mpGenerator->drawGpuRibbons(draw, 256, scratch.data(), scratch.size());
     EXPECT_EQ(context->getFillRecord(1).mIndicesUsed, 2u * 4u + 1u);
     EXPECT_EQ(context->getLastSubmit(1).mRibbonCount, 1u);
+}
+
+// ---- Pictures ----
+
+constexpr u32 kPolylinePictureSize = 64;  // the fixture's target
+
+// Grey background, white where a pixel centre lies inside [x0, x1) x [y0, y1).
+std::vector<u8> bandPicture(f32 x0, f32 x1, f32 y0, f32 y1) {
+    const u32 size = kPolylinePictureSize;
+    std::vector<u8> picture(size_t(size) * size * 4);
+    for (u32 y = 0; y < size; ++y) {
+        for (u32 x = 0; x < size; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            const bool covered = px >= x0 && px < x1 && py >= y0 && py < y1;
+            u8* p = &picture[(size_t(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = covered ? 255 : 64;
+            p[3] = 255;
+        }
+    }
+    return picture;
+}
+
+void keepPicture(const std::vector<u8>& picture, const std::string& name) {
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+    const u32 size = kPolylinePictureSize;
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{size, size, picture})) << written;
+}
+
+void expectBand(const std::vector<u8>& picture, const std::vector<u8>& expected, const char* what) {
+    u32 worst = 0, worstAt = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const u32 d = u32(std::abs(int(picture[i]) - int(expected[i])));
+        if (d > worst) worst = d, worstAt = u32(i);
+    }
+    const u32 size = kPolylinePictureSize;
+    EXPECT_LE(worst, 2u) << what << " at pixel " << worstAt / 4 % size << ", " << worstAt / 4 / size;
+}
+
+// World (x, y, 0) lands on pixel (32 + 16 x, 32 - 16 y); a ribbon of width
+// w along x spans w on either side of its points across the view.
+TEST_F(PolylineTest, AStraightTrailAndAStraightChainDrawTheirComputedBands) {
+    // A trail of 4 history points from x = -1 to 1 at y = 0, width 0.25.
+    PolylineCase trail;
+    trail.kind = whiteKind();
+    trail.kind.points = 4;
+    trail.kind.width = {0.25f, 0.0f};
+    play(trail);
+    if (HasFatalFailure()) return;
+    {
+        cPolylineRecord& p = record();
+        p.mPos[0] = p.mPos[1] = {0, 0, 0, 0};
+        p.mWidth[0] = p.mWidth[1] = 0.25f;
+        auto* history = reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+        for (u32 s = 0; s < 2; ++s) {
+            for (u32 k = 0; k < 4; ++k) history[s * 4 + k] = {-1.0f + f32(k) * (2.0f / 3.0f), 0, 0, 0};
+        }
+    }
+    const std::vector<u8> trailPicture = drawFrame();
+    keepPicture(trailPicture, "polyline_trail.png");
+    expectBand(trailPicture, bandPicture(16, 48, 28, 36), "trail");
+
+    // A straight chain (mode 3) of 5 points from the particle at x = -1.5
+    // to its anchor at x = 0.5, width 0.125, 0.5 above the axis.
+    PolylineCase chain;
+    chain.type = 12;
+    chain.kind = whiteKind();
+    chain.kind.pathType = 5;
+    chain.kind.points = 5;
+    chain.kind.modes = 3u << 8;
+    play(chain);
+    if (HasFatalFailure()) return;
+    {
+        cPolylineRecord& p = record();
+        p.mPos[0] = p.mPos[1] = {-1.5f, 0.5f, 0, 0};
+        p.mWidth[0] = p.mWidth[1] = 0.125f;
+        auto* data = reinterpret_cast<cParticleChainData*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+        const KxMatrix44& m = mpGenerator->mMatrix;
+        data->mChainAnchor = {0.5f - m.m[3][0], 0.5f - m.m[3][1], -m.m[3][2], 0};
+        mpGenerator->postUpdate();
+    }
+    const std::vector<u8> chainPicture = drawFrame();
+    keepPicture(chainPicture, "polyline_chain.png");
+    expectBand(chainPicture, bandPicture(8, 40, 22, 26), "chain");
 }
 
 }  // namespace

@@ -103,12 +103,13 @@ bool polylineBenchOpen(PolylineRibbonsBench& state) {
         p->mTexLength = 1.0f;
         p->mFactor88[0] = p->mFactor88[1] = 256;
         billboardDrawFlags(*p) = 1u << 5;
-        // Both slots' history offsets from the particle: an arc down and back.
+        // Both slots' history offsets from the particle: an arc down and
+        // back, its steps long enough for the clipping source to keep all.
         auto* history = reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(p) + g.mNodeBytes);
         for (u32 s = 0; s < 2; ++s) {
             for (u32 k = 0; k < kPolylineBenchPoints; ++k) {
-                const f32 t = f32(k) * 0.02f;
-                history[s * kPolylineBenchPoints + k] = {-t, -0.3f * t * t + f32(s) * 0.001f, 0.0f, 0.0f};
+                const f32 t = f32(k) * 0.4f;
+                history[s * kPolylineBenchPoints + k] = {-t, -0.02f * t * t + f32(s) * 0.001f, 0.0f, 0.0f};
             }
         }
     }

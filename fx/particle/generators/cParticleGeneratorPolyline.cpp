@@ -371,7 +371,7 @@ bool cParticleGeneratorPolyline::stepPolyline(cPolylineRecord& p, bool lite) {
     if ((p.mMode & (NODE_GROWTH_RATE | NODE_GROWTH_CURVE)) != 0 && !updateParticleGrowth(&p, 0.0f)) return false;
     const f32 d = p.mGrowth[c] * mUniformScale;
     const cEffectCurve* widthCurve = lite ? nullptr : k.curve(POLYLINE_KIND_WIDTH_CURVE, cEffectCurve::FLOAT_KEY);
-    if (!polylineStepWidth(*this, p, widthCurve, lite ? 0 : POLYLINE_MODE_WIDTH_CURVE, POLYLINE_MODE_WIDTH_RATE,
+    if (!polylineStepWidth(*this, p, widthCurve, lite ? 0u : u32(POLYLINE_MODE_WIDTH_CURVE), POLYLINE_MODE_WIDTH_RATE,
                            p.mWidthValue, p.mWidthRate, d, p.mWidth)) {
         return false;
     }

@@ -91,15 +91,29 @@ f32 polylineGradientWeight(u32 mode, u32 i, u32 last, u32 mid) {
     }
 }
 
-void polylineWriteCellRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32 n, u64 cell, u32 drawFlags,
-                             s32 kindValue, u32 pattern) {
-    cCellSteps s = cellSteps(cell, n, drawFlags);
+namespace {
+
+// Both vertices of every point with their shared fields, then
+// `coordinates(pair, i)` for the texture coordinates.
+template <class Coordinates>
+void ribbonWritePairs(cRibbonVertex* out, const cRibbonPoint* points, u32 n, s32 kindValue, u32 pattern,
+                      const Coordinates& coordinates) {
     const auto* bytes = reinterpret_cast<const u8*>(points);
     for (u32 i = 0; i < n; ++i) {
         s8 direction[3];
         polylineRibbonDirection(bytes, sizeof(cRibbonPoint), i, n, direction);
         cRibbonVertex* pair = out + 2 * i;
         ribbonVertexPair(pair, points[i], direction, kindValue, pattern);
+        coordinates(pair, i);
+    }
+}
+
+}  // namespace
+
+void polylineWriteCellRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32 n, u64 cell, u32 drawFlags,
+                             s32 kindValue, u32 pattern) {
+    cCellSteps s = cellSteps(cell, n, drawFlags);
+    ribbonWritePairs(out, points, n, kindValue, pattern, [&s](cRibbonVertex* pair, u32) {
         pair[0].mU = ribbonTexel(s.mU0);
         pair[1].mU = ribbonTexel(s.mU1);
         pair[0].mV = ribbonTexel(s.mV0);
@@ -108,19 +122,15 @@ void polylineWriteCellRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32
         s.mU1 += s.mStepU1;
         s.mV0 += s.mStepV;
         s.mV1 += s.mStepV;
-    }
+    });
 }
 
 void polylineWriteRunRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32 n, u32 drawFlags, s32 kindValue,
                             u32 pattern) {
-    const auto* bytes = reinterpret_cast<const u8*>(points);
-    for (u32 i = 0; i < n; ++i) {
-        s8 direction[3];
-        polylineRibbonDirection(bytes, sizeof(cRibbonPoint), i, n, direction);
-        cRibbonVertex* pair = out + 2 * i;
-        ribbonVertexPair(pair, points[i], direction, kindValue, pattern);
+    const u16 zero = polylineRunEncode(0.0f);
+    ribbonWritePairs(out, points, n, kindValue, pattern, [&](cRibbonVertex* pair, u32 i) {
         const u16 u = polylineRunEncode((drawFlags & kRibbonMirrorAlong) != 0 ? points[n - 1 - i].mU : points[i].mU);
-        const u16 v = polylineRunEncode(points[i].mV), zero = polylineRunEncode(0.0f);
+        const u16 v = polylineRunEncode(points[i].mV);
         u16 v0 = v, v1 = zero;
         if ((drawFlags & kRibbonMirrorAcross) != 0) v0 = zero, v1 = v;
         if ((drawFlags & kRibbonAxesExchanged) != 0) {
@@ -130,7 +140,7 @@ void polylineWriteRunRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32 
             pair[0].mU = pair[1].mU = s16(u);
             pair[0].mV = s16(v0), pair[1].mV = s16(v1);
         }
-    }
+    });
 }
 
 u32 appendGpuRibbon(cGpuStripContext& context, const cDraw& draw, const cGpuRibbonPoint* points, u32 n, u64 cell) {

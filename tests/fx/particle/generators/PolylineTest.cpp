@@ -46,6 +46,17 @@ nEffectFixture::PolylineKind whiteKind() {
     return kind;
 }
 
+// A list-type-12 entry of n points on a straight chain (mode 3).
+PolylineCase straightChain(u8 points) {
+    PolylineCase chain;
+    chain.type = 12;
+    chain.kind = whiteKind();
+    chain.kind.pathType = 5;
+    chain.kind.points = points;
+    chain.kind.modes = 3u << 8;
+    return chain;
+}
+
 class PolylineTest : public PrimitivePictureFixture {
 protected:
     void SetUp() override {
@@ -264,13 +275,7 @@ TEST_F(PolylineTest, AWidthRateEndsTheParticleAndAWidthCurveNeverDoes) {
 }
 
 TEST_F(PolylineTest, TheChainStepRebuildsEverySetFromTheParticleToItsAnchor) {
-    PolylineCase chain;
-    chain.type = 12;
-    chain.kind = whiteKind();
-    chain.kind.pathType = 5;
-    chain.kind.points = 5;
-    chain.kind.modes = 3u << 8;
-    play(chain);
+    play(straightChain(5));
     if (HasFatalFailure()) return;
     cPolylineRecord& p = record();
     EXPECT_EQ(p.getChainMode(), 3u);
@@ -620,13 +625,7 @@ TEST_F(PolylineTest, AStraightTrailAndAStraightChainDrawTheirComputedBands) {
 
     // A straight chain (mode 3) of 5 points from the particle at x = -1.5
     // to its anchor at x = 0.5, width 0.125, 0.5 above the axis.
-    PolylineCase chain;
-    chain.type = 12;
-    chain.kind = whiteKind();
-    chain.kind.pathType = 5;
-    chain.kind.points = 5;
-    chain.kind.modes = 3u << 8;
-    play(chain);
+    play(straightChain(5));
     if (HasFatalFailure()) return;
     {
         cPolylineRecord& p = record();

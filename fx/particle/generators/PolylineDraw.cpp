@@ -115,13 +115,14 @@ bool cParticleGeneratorPolyline::prepareRibbon(const cPolylineRecord& p, u8* poi
     return true;
 }
 
-u64 cParticleGeneratorPolyline::ribbonCell(const cPolylineRecord& p) const {
+bool cParticleGeneratorPolyline::ribbonCell(const cPolylineRecord& p, u64& cell) const {
     const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mPatternFrame[previousOf(p)],
                                                   p.mPatternFrame[currentOf(p)], mSubFrame);
     u16 rect[4];
-    // A frame outside the pattern table draws nothing: an empty cell.
-    if (!billboardPatternRect(*this, p.mPattern.mPattern, frame, rect)) return 0;
-    return polylinePackCell(rect[0], rect[1], rect[2], rect[3]);
+    // A frame outside the pattern table skips the ribbon.
+    if (!billboardPatternRect(*this, p.mPattern.mPattern, frame, rect)) return false;
+    cell = polylinePackCell(rect[0], rect[1], rect[2], rect[3]);
+    return true;
 }
 
 void cParticleGeneratorPolyline::prepareRunCoordinates(const cPolylineRecord& p, u8* points, u32 n) const {
@@ -157,29 +158,25 @@ bool cParticleGeneratorPolyline::prepareRunRibbon(const cPolylineRecord& p, u8* 
 bool cParticleGeneratorPolyline::prepareCellRibbon(const cPolylineRecord& p, u8* points, u64& cell, s32 alpha,
                                                    u32 n) const {
     if (!prepareRibbon(p, points, sizeof(cRibbonPoint), alpha, n, false)) return false;
-    cell = ribbonCell(p);
-    return true;
+    return ribbonCell(p, cell);
 }
 
 bool cParticleGeneratorPolyline::prepareCellRibbonAllPoints(const cPolylineRecord& p, u8* points, u64& cell,
                                                             s32 alpha) const {
     if (!prepareRibbon(p, points, sizeof(cRibbonPoint), alpha, p.mPointCount, true)) return false;
-    cell = ribbonCell(p);
-    return true;
+    return ribbonCell(p, cell);
 }
 
 bool cParticleGeneratorPolyline::prepareGpuRibbon(const cPolylineRecord& p, u8* points, u64& cell, s32 alpha,
                                                   u32 n) const {
     if (!prepareRibbon(p, points, sizeof(cGpuRibbonPoint), alpha, n, false)) return false;
-    cell = ribbonCell(p);
-    return true;
+    return ribbonCell(p, cell);
 }
 
 bool cParticleGeneratorPolyline::prepareGpuRibbonAllPoints(const cPolylineRecord& p, u8* points, u64& cell,
                                                            s32 alpha) const {
     if (!prepareRibbon(p, points, sizeof(cGpuRibbonPoint), alpha, p.mPointCount, true)) return false;
-    cell = ribbonCell(p);
-    return true;
+    return ribbonCell(p, cell);
 }
 
 // ---- Point sources ----

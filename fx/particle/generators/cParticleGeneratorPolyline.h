@@ -115,7 +115,8 @@ public:
     void drawGpuRibbonsFaded(cDraw& draw, s32 alpha, u8* scratch, u64 scratchBytes);
 
     // Colour, width and factor (and U and V for runs) of n ribbon points of
-    // 64 bytes (32 for the GPU forms); false when the ribbon is transparent.
+    // 64 bytes (32 for the GPU forms); false when the ribbon is transparent
+    // (or, for cells, its frame lies outside the pattern table).
     // The AllPoints forms take n = the particle's point count and its
     // gradient middles as stored.
     bool prepareRunRibbon(const cPolylineRecord& p, u8* points, s32 alpha, u32 n) const;
@@ -149,7 +150,8 @@ private:
                      u32 stride, bool& allPoints) const;
     bool prepareRibbon(const cPolylineRecord& p, u8* points, u32 stride, s32 alpha, u32 n, bool allPoints) const;
     void prepareRunCoordinates(const cPolylineRecord& p, u8* points, u32 n) const;
-    u64 ribbonCell(const cPolylineRecord& p) const;
+    // The particle's pattern cell; false when its frame lies outside the table.
+    bool ribbonCell(const cPolylineRecord& p, u64& cell) const;
 };
 
 class cParticleGeneratorLitePolyline : public cParticleGeneratorPolyline {

@@ -560,6 +560,15 @@ TEST_F(PolylineTest, AGpuDrawWhoseAppendsAllFailStillSubmits) {
     mpGenerator->drawGpuRibbons(draw, 256, scratch.data(), scratch.size());
     EXPECT_EQ(context->getFillRecord(1).mIndicesUsed, 2u * 4u + 1u);
     EXPECT_EQ(context->getLastSubmit(1).mRibbonCount, 1u);
+    // The cell of a frame inside the pattern grid (32 x 32 cells of 64 x 64
+    // texels); a pattern past the table skips the ribbon.
+    cPolylineRecord& p = record();
+    u64 cell = 0;
+    ASSERT_TRUE(mpGenerator->prepareGpuRibbon(p, scratch.data(), cell, 256, 4));
+    EXPECT_EQ(u16(cell >> 32), 32u);
+    EXPECT_EQ(u16(cell >> 48), 32u);
+    p.mPattern.mPattern = 999;
+    EXPECT_FALSE(mpGenerator->prepareGpuRibbon(p, scratch.data(), cell, 256, 4));
 }
 
 // ---- Pictures ----

@@ -29,7 +29,7 @@ constexpr u32 kRibbonClipPoints = 1u << 17;
 constexpr u32 kRibbonLayoutBit = 1u << 22;
 constexpr u32 kRibbonClass = 2;
 constexpr u32 kRibbonVertexBytes = 32;
-// CPU ribbons reserve their vertices in one piece of a 128 KiB block.
+// CPU ribbons reserve all their vertices inside one 128 KiB block.
 constexpr u32 kRibbonPointsMax = 2048;
 
 u32 currentOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }

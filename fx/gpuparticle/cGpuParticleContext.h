@@ -67,7 +67,7 @@ public:
     u32 push(cDraw& draw, const void* record);
     virtual void draw(cDraw& draw, u32 drawState, u32 count, u64 desc, u32 sortKey);
     // Opens a new frame: every slot may begin again and forgets its records.
-    void beginFrame();
+    virtual void beginFrame();
 
     // The slot of the thread that draws with `draw`.
     static u32 slotOf(const cDraw& draw);

@@ -8,6 +8,7 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/cGpuStripContext.h"
 
 KX_DEFINE_CLASS(sGpuParticle, cSystem, 0);
 
@@ -48,6 +49,8 @@ cGpuParticleContext* sGpuParticle::createContext(u32 capacity) {
 cGpuParticleSimContext* sGpuParticle::createSimContext(u32 capacity) {
     return linkContext<cGpuParticleSimContext>(std::min(capacity, cGpuParticleSimContext::CAPACITY_MAX));
 }
+
+cGpuStripContext* sGpuParticle::createStripContext(u32 points) { return linkContext<cGpuStripContext>(points); }
 
 bool sGpuParticle::holds(const cGpuParticleContext* context) const {
     for (const cGpuParticleContext* c = mpContexts; c != nullptr; c = c->mpNext) {

@@ -6,6 +6,7 @@
 
 class cGpuParticleContext;
 class cGpuParticleSimContext;
+class cGpuStripContext;
 
 class sGpuParticle : public cSystem {
     KX_DECLARE_CLASS(sGpuParticle)
@@ -26,6 +27,10 @@ public:
     // The same for a device-simulated context; the capacity is clamped to
     // 65535.
     cGpuParticleSimContext* createSimContext(u32 capacity);
+    // A ribbon context for `points` ribbon points per draw context, linked
+    // at the head of the list (under the lock: the system runs threaded);
+    // null when it cannot be allocated.
+    cGpuStripContext* createStripContext(u32 points);
     // Unlinks and deletes a context of this system under the lock; nothing
     // for null, for a context not in the list, or when the count is 0.
     void destroyContext(cGpuParticleContext* context);

@@ -3,7 +3,7 @@
 // distance-and-angle fade of an alpha, the colour fade by fade mode, the
 // blended pattern frame drawn between two updates, the store of a new particle's
 // pattern into a kind's record, the care of a particle's unit, strip point
-// sets (moves; the layout is the strip trackers'), trail spans and the block copy of the chain kernel.
+// sets (moves; the layout is the chain kernels'), trail spans and the block copy of the chain kernel.
 #include <cstring>
 
 #include "core/math/KxVector.h"
@@ -13,15 +13,17 @@ struct cParticleNodeBase;
 struct cParticlePatternRequest;
 struct cParticlePatternState;
 
-// A point set (a strip tracker's points): type, count, the points; laid
-// out by particleInitStripTracker.
+// A strip point set (a chain's points): type (the chain mode), count, the
+// points; the 24-byte header that particleStripSetInit fills.
 struct cParticlePointSet {
     u8 mType = 0;
     u8 mCount = 0;
     u16 mPad = 0;
     u32 mPad2 = 0;
     KxVector4* mpPoints = nullptr;
+    u64 mReserved = 0;
 };
+static_assert(sizeof(cParticlePointSet) == 24);
 
 // The 48-byte fade block of a list entry, as stored (little-endian).
 struct cParticleFadeParams {

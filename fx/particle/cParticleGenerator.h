@@ -24,6 +24,7 @@ class cPrim;
 struct cEffectHitRecord;
 struct cParticlePointSet;
 struct cParticleChain;
+struct cParticleChainData;
 
 // The members every kind's node begins with, in this order.
 struct alignas(16) cParticleNodeBase {
@@ -680,6 +681,21 @@ public:
     // fewer than four history points are only cut. The buffer as above.
     u32 buildSmoothStrip32(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n, u32 r) const;
     u32 buildSmoothStrip(const cParticleNodeBase* node, void* out, u64 outBytes, u32 n, u32 r) const;
+    // One strip point set per particle slot at the end of the own buffer:
+    // `bytes` (0: none, the sets pointer null) hold mCapacity 24-byte
+    // headers, then from the next 16-byte boundary one array of
+    // particleStripPointBytes(chainMode, n) bytes per slot. False, with no
+    // sets, when they do not fit those bytes or the own buffer.
+    bool setupStripPointSets(u32 chainMode, u32 n, u32 bytes);
+    // The bytes setupStripPointSets needs.
+    u32 stripPointSetBytes(u32 chainMode, u32 n) const;
+    // The chain drivers: the kernel of the chain mode on every live
+    // particle's set, from its blended position to its anchor placed
+    // through the generator frame. `path` is the kind's path block.
+    void stepDynamicChains(const cEffectBlock& path);
+    void shapeBentChains(const cEffectBlock& path);
+    void shapeNoisyChains(const cEffectBlock& path);
+    void shapeStraightChains();
     // The attached strip tracker's points (at most its own count).
     void gatherStripPoints(const cParticleNodeBase* node, void* out, u32 n) const;
     u32 tessellateAttachedPoints(const cParticleNodeBase* node, void* out, u32 n, u32 r) const;
@@ -979,6 +995,12 @@ private:
     u32 buildSmoothStripStride(const cParticleNodeBase* node, void* out, u64 outBytes, u32 stride, u32 n,
                                u32 r) const;
     const cParticlePointSet* stripTracker(const cParticleNodeBase* node) const;
+    // The set and the chain parameters of a live particle of chain mode
+    // `chainMode`; false when either is missing or does not fit.
+    bool chainOf(cParticleNodeBase* node, u32 chainMode, cParticlePointSet*& set, cParticleChainData*& chain) const;
+    KxVector3 chainAnchor(const cParticleChainData& chain) const;
+    template <class Kernel>
+    void forEachChain(u32 chainMode, const Kernel& kernel);
     // The response to a contact and its child effect; `world` is null for the plane.
     u32 respondToHit(cParticleMotionRecord* record, const cEffectBlock& block, const KxVector3& point,
                      const KxVector3& normal, const KxVector3& displacement, bool swept, KxVector3& to,

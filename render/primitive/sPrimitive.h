@@ -47,6 +47,11 @@ public:
     // texels, size, angle and corner bytes that the package's vertex stage
     // spreads.
     static constexpr u32 PARTICLE_BILLBOARD_FORMAT = 0xB111B04F;
+    // The particle ribbons' vertices (type 2): the cell form (high bit 22,
+    // texel coordinates) and the run form (encoded coordinates); the
+    // package's vertex stage widens them across the view.
+    static constexpr u32 RIBBON_CELL_FORMAT = 0x81BB0050;
+    static constexpr u32 RIBBON_RUN_FORMAT = 0x81BC0051;
 
     // A slice of a group's merged tags that one draw takes.
     struct Share {

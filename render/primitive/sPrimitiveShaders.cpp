@@ -61,7 +61,7 @@ u32 sPrimitive::setupShaders(cDraw& draw, u64 stateWord, ParamCache& cache, cons
             break;
         case 2:
             draw.bindDefault(2340, b22 ? 2342 : 2341), draw.bindDefault(2344, 2347), draw.bindDefault(2090, 2090);
-            format = 0x55CE204C;
+            format = b22 ? RIBBON_CELL_FORMAT : RIBBON_RUN_FORMAT;
             break;
         case 4: case 20:
             draw.bindDefault(2340, 2342), draw.bindDefault(2344, b22 ? 2345 : 2346), draw.bindDefault(2090, 2091);

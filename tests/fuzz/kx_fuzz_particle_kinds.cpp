@@ -6,7 +6,9 @@
 // the billboard builders do per particle; then the kind block bound in a
 // valid list with the image as its pattern resource, set up, eight emit
 // steps, and one draw of every live particle's quad and of the GPU list
-// (polygons: each particle's quad in its own matrix, and the draw).
+// (polygons: each particle's quad in its own matrix, and the draw;
+// polylines: the chain step runs with the updates, then every draw type's
+// routine on the live ribbons).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +28,8 @@
 #include "fx/particle/generators/BillboardVertices.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
+#include "fx/particle/generators/PolylineRibbons.h"
+#include "fx/particle/generators/cParticleGeneratorPolyline.h"
 
 namespace {
 
@@ -41,13 +45,13 @@ struct ParticleKindsFuzzHead {
     f32 mEnd;
     f32 mBlend;
     s32 mPivot[2];
-    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon
+    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12)
     u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard or polygon)
     u16 mKindBytes; // the kind block's length, taken after the head
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -96,6 +100,35 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                     if (g->writeParticleQuad(quad, *n, 256)) gParticleKindsSink = quad[31];
                 }
                 g->draw(draw);
+                continue;
+            }
+            if (m->isKindOf(&cParticleGeneratorPolyline::DTI)) {
+                auto* g = static_cast<cParticleGeneratorPolyline*>(m);
+                std::vector<u8> scratch(g->scratchBytes() + 16);
+                g->draw(draw);
+                g->drawCellRibbons(draw, 256, scratch.data(), g->scratchBytes());
+                g->drawRunRibbonsFaded(draw, 200, scratch.data(), g->scratchBytes());
+                g->drawChainCellRibbons(draw, 256, scratch.data(), g->scratchBytes());
+                g->drawChainRunRibbonsFaded(draw, 256, scratch.data(), g->scratchBytes());
+                g->drawGpuRibbons(draw, 256, scratch.data(), g->scratchBytes());
+                // Without a renderer the batches are not begun: the
+                // preparation and the vertices of every live ribbon here.
+                const u32 n = g->drawnPointCount();
+                std::vector<cRibbonPoint> points(n + 1);
+                std::vector<cRibbonVertex> vertices(2 * n + 2);
+                for (const cParticleNodeBase* node = g->getLiveHead(); node != nullptr; node = node->mpNext) {
+                    const auto& p = *static_cast<const cPolylineRecord*>(node);
+                    u64 cell = 0;
+                    auto* bytes = reinterpret_cast<u8*>(points.data());
+                    if (g->prepareCellRibbon(p, bytes, cell, 256, n)) {
+                        polylineWriteCellRibbon(vertices.data(), points.data(), n, cell, head.mDrawFlagsHigh, 0, 0);
+                    }
+                    if (g->prepareRunRibbon(p, bytes, 128, n)) {
+                        polylineWriteRunRibbon(vertices.data(), points.data(), n, head.mDrawFlagsHigh, 0, 0);
+                    }
+                    if (g->prepareCellRibbonAllPoints(p, bytes, cell, 256)) gParticleKindsSink = points[0].mColor;
+                    gParticleKindsSink = u32(vertices[0].mU);
+                }
                 continue;
             }
             if (!m->isKindOf(&cParticleGeneratorBillboard::DTI)) continue;

@@ -360,6 +360,28 @@ Block polygonKindBlock(const PolygonKind& kind) {
     return block;
 }
 
+Block polylineKindBlock(const PolylineKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    block.u32(876, 0);  // the path block of the longest chain state ends at 880
+    for (size_t i = 624; i < 704; i += 4) block.u32(i, 0);  // no billboard fields below the path block
+    block.u8(624, kind.pathType).u8(625, kind.points).u8(626, kind.colorMid).u8(627, kind.widthMid);
+    block.u32(628, kind.modes).u32(632, kind.colorA2).u32(636, kind.colorB2);
+    for (size_t i = 0; i < 2; ++i) {
+        block.f32(640 + 4 * i, kind.width[i]).f32(648 + 4 * i, kind.widthRate[i]);
+        block.f32(656 + 4 * i, kind.width2[i]).f32(664 + 4 * i, kind.width2Rate[i]);
+        block.f32(672 + 4 * i, kind.texLength[i]);
+    }
+    block.u32(688, kind.pathFlags).u32(692, kind.chainAxes).u32(768, kind.bendFlags);
+    block.f32(784, kind.envelope[0]).f32(788, kind.envelope[1]);
+    if (kind.color2Curve) block.link(680, *kind.color2Curve);
+    if (kind.widthCurve) block.link(682, *kind.widthCurve);
+    if (kind.width2Curve) block.link(684, *kind.width2Curve);
+    if (kind.uvScroll) block.link(686, *kind.uvScroll);
+    return block;
+}
+
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB) {
     Block block(32);
     block.f32(0, offset[0]).f32(4, offset[1]).f32(8, offset[2]).u32(12, color).f32(16, valueA).u32(20, valueB);

@@ -191,6 +191,26 @@ struct PolygonKind {
     std::array<float, 6> axis{1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, axisSpeed{};
 };
 Block polygonKindBlock(const PolygonKind& kind);
+// Types 1 and 12 (Polyline, or LitePolyline for type 1 with the variant byte
+// 16 and up): the polyline fields from offset 624 and the path block at 688.
+// The modes word packs the colour gradient (bits 0-3), width gradient
+// (4-7), chain mode (8-11) and subdivisions (12-15).
+struct PolylineKind {
+    BillboardKind common;  // rotation, value and light unused
+    uint8_t pathType = 0;
+    uint8_t points = 4;
+    uint8_t colorMid = 0, widthMid = 0;
+    uint32_t modes = 4u << 8;
+    uint32_t colorA2 = 0xFFFFFFFF, colorB2 = 0xFFFFFFFF;
+    std::array<float, 2> width{1.0f, 0.0f}, widthRate{}, width2{1.0f, 0.0f}, width2Rate{};
+    std::array<float, 2> texLength{1.0f, 0.0f};
+    std::optional<Block> color2Curve, widthCurve, width2Curve, uvScroll;
+    // Path block words: wind on the simulated chain (688 bit 4), its axes
+    // (692), the bend flags (768) and the ease envelope (784, 788).
+    uint32_t pathFlags = 0, chainAxes = 0, bendFlags = 0;
+    std::array<float, 2> envelope{1.0f / 3.0f, 2.0f / 3.0f};
+};
+Block polylineKindBlock(const PolylineKind& kind);
 // The light sub-block: constant offset, colour and values A and B.
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB);
 // The 48-byte fade block: flags, the near and far distances, the angles and floor.

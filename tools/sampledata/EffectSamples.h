@@ -23,5 +23,11 @@ std::vector<uint8_t> particleKindsList();
 // axis (type 23), drawing the particle kinds' texture and pattern grid.
 inline constexpr const char* kPolygonKindsList = "effect\\sample\\polygon_kinds";
 std::vector<uint8_t> polygonKindsList();
+// "effect\sample\polyline_kinds": white trails behind rising particles
+// (type 1, path type 0) and yellow ropes stretched from each particle
+// straight back to the emitter (type 12, chain mode 3), drawing the
+// particle kinds' texture and pattern grid.
+inline constexpr const char* kPolylineKindsList = "effect\\sample\\polyline_kinds";
+std::vector<uint8_t> polylineKindsList();
 
 }  // namespace nSampleData

@@ -1976,7 +1976,8 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".tex"), nStageWriter::effectPictureTexture(), error) &&
            writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".ean"), nEffectFixture::gridAnim2x2(), error) &&
            writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".efl"), particleKindsList(), error) &&
-           writeLooseFile(nativeFile(dataDir, kPolygonKindsList, ".efl"), polygonKindsList(), error);
+           writeLooseFile(nativeFile(dataDir, kPolygonKindsList, ".efl"), polygonKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kPolylineKindsList, ".efl"), polylineKindsList(), error);
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose

@@ -8,8 +8,10 @@
 #include "core/object/KxDefineClass.h"
 #include "core/support/RecordingAllocator.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/cGpuStripContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cParticleManager.h"
+#include "fx/particle/generators/PolylineRibbons.h"
 #include "render/device/cDraw.h"
 
 // A manager kind that holds a GPU context and nothing else.
@@ -130,6 +132,38 @@ TEST(sGpuParticleContextThreadTest, DrawingThreadsKeepToTheirSlots) {
         EXPECT_EQ(slot.mRecordNum, 64u);
         EXPECT_EQ(slot.mpRecords[63 * cGpuParticleContext::RECORD_BYTES], u8(t + 1));
         EXPECT_EQ(slot.mLastDraw.mCount, 64u);
+    }
+    EXPECT_EQ(gpu->getContextNum(), 1u);
+}
+
+// Drawing threads fill their own records of one strip context, each with
+// the space it mapped, while others create and destroy strip contexts.
+TEST(sGpuParticleContextThreadTest, RibbonFillsKeepToTheirDrawContextsRecords) {
+    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    cGpuStripContext* shared = gpu->createStripContext(40);
+    ASSERT_NE(shared, nullptr);
+    constexpr u32 kThreads = 3;
+    std::vector<std::thread> threads;
+    for (u32 t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            cDraw draw;
+            draw.mThreadIndex = t;
+            cGpuRibbonPoint points[4]{};
+            for (u32 i = 0; i < 4; ++i) points[i].mPosition[0] = f32(i), points[i].mColor = t + 1;
+            EXPECT_EQ(shared->beginFill(draw), 0u);
+            for (u32 r = 0; r < 10; ++r) EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 0u);
+            EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 4u);  // 80 vertices used
+            const u32 states[2] = {t, 0};
+            EXPECT_EQ(shared->submit(draw, 2, 10, states, 32767), 0u);
+            for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createStripContext(8));
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (u32 t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(shared->getFillRecord(t).mVerticesUsed, 80u);
+        EXPECT_EQ(shared->getFillRecord(t).mIndicesUsed, 90u);
+        EXPECT_EQ(reinterpret_cast<const cGpuRibbonVertex*>(shared->getVertices(t))[79].mColor, t + 1);
+        EXPECT_EQ(shared->getLastSubmit(t).mRibbonCount, 10u);
     }
     EXPECT_EQ(gpu->getContextNum(), 1u);
 }

@@ -5,7 +5,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "fx/particle/ParticleKindRoutines.h"
-#include "fx/particle/ParticleStripTrackers.h"
+#include "fx/particle/ParticleChainKernels.h"
 #include "fx/particle/cParticleGenerator.h"
 
 // A generator kind that draws nothing, for the strip point routines.
@@ -165,42 +165,35 @@ TEST_F(ParticleStripPointsTest, AttachedPointsComeFromTheNodesTrackerUpToItsCoun
     mpGenerator->mpStripTrackers = nullptr;
 }
 
-TEST(particleStripTracker, SizesItsPointsByTypeAndLaysThemFromTheHeadToTheAnchor) {
+TEST(particleStripSet, SizesItsPointsByChainModeAndTheLineRunsFromTheHeadToTheAnchor) {
     struct Case {
         u32 type, count;
         u32 bytes;
-        std::vector<f32> xs;  // the points after the set-up and after a step
-        bool secondVectorsZeroed;
+        std::vector<f32> xs;  // the points of the straight line
     };
-    // Head at x = 0 at the set-up and x = 4 at the step; anchor at x = 8.
+    // Head at x = 0, anchor at x = 8.
     const Case cases[] = {
-        {0, 3, 96, {0, 4, 8}, true},
-        {2, 2, 64, {0, 8}, true},
-        {1, 5, 80, {0, 2, 4, 6, 8}, false},
-        {3, 1, 16, {0}, false},
+        {0, 3, 96, {0, 4, 8}},
+        {2, 2, 64, {0, 8}},
+        {1, 5, 80, {0, 2, 4, 6, 8}},
+        {3, 1, 16, {8}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(particleStripPointBytes(c.type, c.count), c.bytes) << c.type;
         std::vector<KxVector4> storage(c.bytes / 16 + 1, KxVector4{9, 9, 9, 9});
-        cParticlePointSet tracker;
-        particleInitStripTracker(&tracker, storage.data(), c.type, c.count);
-        EXPECT_EQ(tracker.mCount, c.count);
+        cParticlePointSet set;
+        particleStripSetInit(&set, storage.data(), c.type, c.count);
+        EXPECT_EQ(set.mCount, c.count);
+        EXPECT_EQ(set.mType, c.type);
         const KxVector3 anchor{8, 1, 0, 0};
-        particleStripTrackerSetup(&tracker, nullptr, {0, 1, 0, 0}, anchor, 1.0f, 0, 1.0f);
+        particleChainLine(&set, {0, 1, 0, 0}, anchor);
         for (u32 i = 0; i < c.count; ++i) {
             EXPECT_FLOAT_EQ(storage[i].x, c.xs[i]) << c.type << " point " << i;
             EXPECT_FLOAT_EQ(storage[i].y, 1.0f) << c.type;
-            if (c.secondVectorsZeroed) {
-                EXPECT_EQ(storage[c.count + i].x, 0.0f) << c.type << " second vector " << i;
-            }
+            EXPECT_EQ(storage[i].w, 0.0f) << c.type;
         }
-        EXPECT_EQ(storage[c.bytes / 16].x, 9.0f) << "nothing past the tracker's bytes: " << c.type;
-        // Every step follows the head; the anchor end stays put.
-        particleStripTrackerStep(&tracker, nullptr, {4, 1, 0, 0}, anchor, 1.0f, 1, 0.5f, 1.0f);
-        EXPECT_FLOAT_EQ(storage[0].x, 4.0f) << c.type;
-        EXPECT_FLOAT_EQ(storage[c.count - 1].x, c.count > 1 ? 8.0f : 4.0f) << c.type;
-        particleStripTrackerStepB(&tracker, {0, 1, 0, 0}, anchor);
-        EXPECT_FLOAT_EQ(storage[0].x, 0.0f) << c.type;
+        EXPECT_EQ(storage[c.count].x, 9.0f) << "the line leaves the second vectors alone: " << c.type;
+        EXPECT_EQ(storage[c.bytes / 16].x, 9.0f) << "nothing past the set's bytes: " << c.type;
     }
 }
 

@@ -29,6 +29,18 @@
 // size s lies 4 c s / 64 world units from the centre along the camera's
 // right and up axes, turned by the angle about the view axis; the texels
 // go to the pixel stage, which divides them by the texture's size.
+// With RIBBON (the particle ribbons: vertex type 2) bytes 16-31 are four
+// words: U and V (signed 16-bit), the kind value and factor, the side
+// offset (signed 16-bit, 1/16 world units: 16 x the ribbon's half width,
+// negative on vertex 0) and the direction bytes (127.5 x the unit ribbon
+// direction) with the pattern. A vertex lies at its point plus side / 16
+// world units along S = normalize(cross(direction, camera direction)): seen
+// by a camera looking down -Z at a ribbon running along +X, S is +Y, so
+// vertex 1 lies above the point and vertex 0 below it. A direction parallel
+// to the view (or a one-point ribbon's zero direction) leaves the vertex on
+// its point. With RIBBON_CELL (second state word bit 22) U and V are texels
+// for the pixel stage; without, they are the run encoding
+// 0x8001 + 256 t, taken back to t = (value + 32767) / 256 texture units.
 // With PARABOLOID (the environment maps' paraboloid halves: slot 1064 at
 // 1869) the view (block 377 words 28-43) takes the vertex to view space v,
 // and it lands at (v.x, v.y) / (|v| + v.z) of the half in front of the
@@ -41,9 +53,10 @@
 //! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
 //! input 1 0xF
-//! if !BILLBOARD,!PARTICLE_BILLBOARD input 2 0x3
+//! if !BILLBOARD,!PARTICLE_BILLBOARD,!RIBBON input 2 0x3
 //! if BILLBOARD input 2 0xF
 //! if PARTICLE_BILLBOARD input 2 0xF
+//! if RIBBON input 2 0xF
 layout(std140, row_major, binding = 0) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;   // xyz: camera position, w: near clip
@@ -66,7 +79,7 @@ layout(std140, binding = 2) uniform TexelBlock {
 #endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
-#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD)
+#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD) || defined(RIBBON)
 // The layout joins bytes 16-31 into one element of four words.
 layout(location = 2) in vec4 aCoordAndCorner;
 #define aCoord aCoordAndCorner.xy
@@ -127,6 +140,24 @@ void main() {
     const vec2 axes = vec2(length(uViewProjection[0].xyz), length(uViewProjection[1].xyz));
     gl_Position.xy += turned * axes;
     vCoord = vec2(float(texels & 0xFFFFu), float(texels >> 16));
+#endif
+#ifdef RIBBON
+    const uint coords = floatBitsToUint(aCoord.x);
+    const uint sideWord = floatBitsToUint(aCorner.x);
+    const uint directionWord = floatBitsToUint(aCorner.y);
+    const float side = float(int(sideWord << 16) >> 16) / 16.0;
+    const vec3 direction = vec3(float(int(directionWord << 24) >> 24), float(int(directionWord << 16) >> 24),
+                                float(int(directionWord << 8) >> 24)) / 127.5;
+    vec3 across = cross(direction, uDirection.xyz);
+    const float acrossLength = length(across);
+    across = acrossLength > 1e-6 ? across / acrossLength : vec3(0.0);
+    gl_Position = vec4(aPosition + across * side, 1.0) * uViewProjection;
+    const vec2 uv = vec2(float(int(coords << 16) >> 16), float(int(coords) >> 16));
+#ifdef RIBBON_CELL
+    vCoord = uv;
+#else
+    vCoord = (uv + 32767.0) / 256.0;
+#endif
 #endif
 #endif
     vColour = aColour;

@@ -1,0 +1,653 @@
+// Generated lists of one polyline entry played by an effect unit: the class
+// the factory makes, the draw type start picks, the kind data and scratch
+// prepareKindData reserves, the widths' end rules and the chain step; then
+// the ribbon preparation and the vertex bytes of given ribbons against the
+// layouts, and the GPU strip context's vertices and indices.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/gpuparticle/cGpuStripContext.h"
+#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/particle/ParticleChainKernels.h"
+#include "fx/particle/ParticleKindRoutines.h"
+#include "fx/particle/cParticleChainData.h"
+#include "fx/particle/generators/PolylineRibbons.h"
+#include "fx/particle/generators/cParticleGeneratorPolyline.h"
+#include "render/device/cDraw.h"
+#include "platform/gpu/SwapChain.h"
+#include "render/support/PrimitivePictureTest.h"
+
+namespace {
+
+struct PolylineCase {
+    u32 type = 1;
+    u8 variant = 0;
+    nEffectFixture::PolylineKind kind;
+    bool fade = false, gpu = false, pattern = false;
+    bool bound = true;
+};
+
+nEffectFixture::PolylineKind whiteKind() {
+    nEffectFixture::PolylineKind kind;
+    kind.common.colorA = kind.common.colorB = 0xFFFFFFFFu;
+    kind.width = {0.5f, 0.0f};
+    return kind;
+}
+
+// A list-type-12 entry of n points on a straight chain (mode 3).
+PolylineCase straightChain(u8 points) {
+    PolylineCase chain;
+    chain.type = 12;
+    chain.kind = whiteKind();
+    chain.kind.pathType = 5;
+    chain.kind.points = points;
+    chain.kind.modes = 3u << 8;
+    return chain;
+}
+
+class PolylineTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
+        mpSystem = kxNew<sEffect>();
+        mpGpu = kxNew<sGpuParticle>();
+    }
+    void TearDown() override {
+        release();
+        if (mpGpu != nullptr) kxDelete(mpGpu);
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    void release() {
+        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        if (mpList != nullptr) {
+            auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
+            state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+        }
+        mUnits.clear();
+        mpEffect = nullptr;
+        mpGenerator = nullptr;
+        if (mpList != nullptr) kxDelete(mpList);
+        mpList = nullptr;
+    }
+    // One particle of the case's kind, born by the first update (none when
+    // `births` is false: the generator is only set up).
+    void play(const PolylineCase& c, bool births = true) {
+        release();
+        nEffectFixture::PolylineKind kind = c.kind;
+        kind.common.flags = c.fade ? 1u : 0u;
+        if (c.fade) kind.common.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
+        kind.common.modeWord = c.gpu ? 1u << 4 : 0u;
+        nEffectFixture::Entry entry;
+        entry.type = u8(c.type);
+        entry.motion = u8(1 | c.variant);
+        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
+        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
+        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.typeBlock = nEffectFixture::polylineKindBlock(kind);
+        entry.auxBlock = nEffectFixture::Block(48);
+        entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
+        nEffectFixture::List fixture;
+        fixture.baseFps = 60.0f;
+        fixture.entries.push_back(entry);
+        fixture.joints.push_back(nEffectFixture::jointBlock());
+        mBytes = nEffectFixture::writeList(fixture);
+        mpList = kxNew<rEffectList>();
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
+        state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        if (c.pattern) {
+            mAnimBytes = nEffectFixture::gridAnim2x2();
+            KxMemoryStream anim;
+            anim.attach(mAnimBytes.data(), u32(mAnimBytes.size()), KxMemoryStream::READABLE);
+            ASSERT_TRUE(mpAnim->load(anim));
+            state->mpResource[rEffectList::SLOT_ANIMATION] = mpAnim.get();
+        }
+        mpEffect = addUnit<uEffect>();
+        mpEffect->startWithList(mpList, -1, -1);
+        if (!c.bound) {
+            EXPECT_EQ(mpEffect->getGeneratorNum(), 0u);
+            return;
+        }
+        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
+        mpGenerator = static_cast<cParticleGeneratorPolyline*>(mpEffect->getGeneratorList());
+        mpGenerator->mUnitDrawMode = 0xFF;
+        if (!births) return;
+        mpEffect->update();
+        ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+    }
+    cPolylineRecord& record() { return *static_cast<cPolylineRecord*>(mpGenerator->getLiveHead()); }
+
+    struct Deleter {
+        void operator()(KxObject* object) const { kxDelete(object); }
+    };
+    sEffect* mpSystem = nullptr;
+    sGpuParticle* mpGpu = nullptr;
+    std::vector<uint8_t> mBytes, mAnimBytes;
+    std::unique_ptr<rEffectAnim, Deleter> mpAnim{kxNew<rEffectAnim>()};
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+    cParticleGeneratorPolyline* mpGenerator = nullptr;
+};
+
+TEST_F(PolylineTest, TheFactoryAndStartPickTheClassAndTheDrawType) {
+    struct Case {
+        u32 type;
+        u8 variant;
+        bool pattern, fade, gpu;
+        const KxDTI* dti;
+        u32 drawType;
+    };
+    const KxDTI* full = &cParticleGeneratorPolyline::DTI;
+    const KxDTI* lite = &cParticleGeneratorLitePolyline::DTI;
+    const Case cases[] = {
+        {1, 0, true, false, false, full, POLYLINE_DRAW_CELL},
+        {1, 0, true, false, true, full, POLYLINE_DRAW_GPU},
+        {1, 0, true, true, false, full, POLYLINE_DRAW_CELL_FADED},
+        {1, 0, true, true, true, full, POLYLINE_DRAW_GPU_FADED},
+        // Without a pattern table the GPU bit is ignored.
+        {1, 0, false, false, true, full, POLYLINE_DRAW_RUN},
+        {1, 0, false, true, true, full, POLYLINE_DRAW_RUN_FADED},
+        {12, 0, true, false, false, full, POLYLINE_DRAW_CHAIN_CELL},
+        {12, 0, true, true, true, full, POLYLINE_DRAW_CHAIN_CELL_FADED},
+        {12, 0, false, false, false, full, POLYLINE_DRAW_CHAIN_RUN},
+        {12, 0, false, true, false, full, POLYLINE_DRAW_CHAIN_RUN_FADED},
+        {1, 16, true, true, true, lite, POLYLINE_DRAW_CELL},
+        {1, 32, false, false, false, lite, POLYLINE_DRAW_RUN},
+    };
+    for (const Case& c : cases) {
+        PolylineCase polyline;
+        polyline.type = c.type;
+        polyline.variant = c.variant;
+        polyline.pattern = c.pattern;
+        polyline.fade = c.fade;
+        polyline.gpu = c.gpu;
+        polyline.kind = whiteKind();
+        if (c.type == 12) polyline.kind.pathType = 5, polyline.kind.modes = 3u << 8;
+        play(polyline, false);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(mpGenerator->getDTI(), c.dti) << c.type << " " << int(c.variant);
+        EXPECT_EQ(u32(mpGenerator->mDrawType), c.drawType) << c.type << " pattern " << c.pattern << " fade " << c.fade
+                                                           << " gpu " << c.gpu;
+        // GPU mode owns a strip context whatever the draw type.
+        const bool context = c.gpu && c.dti == full;
+        EXPECT_EQ(mpGenerator->getStripContext() != nullptr, context) << c.type;
+    }
+}
+
+TEST_F(PolylineTest, KindDataHoldsAStripSetPerSlotAndTheScratchWhatTheBuildersWrite) {
+    struct Case {
+        u32 type;
+        u8 variant;
+        u8 points, subdivisions, chain;
+        bool gpu;
+        u32 temp;    // the owner's temporary buffer
+        u32 strips;  // strip point bytes, 0: no sets
+    };
+    const Case cases[] = {
+        {1, 0, 5, 3, 4, false, 17 * 64 + 5 * 16, 0},
+        {1, 0, 5, 3, 4, true, 17 * 32 + 5 * 16, 0},
+        // The light-weight class reserves what its shared builders write.
+        {1, 16, 5, 3, 4, false, 1168, 0},
+        {12, 0, 10, 0, 0, false, 640, (10 * 32 + 24) * 8},
+        {12, 0, 3, 0, 3, false, 192, (3 * 16 + 24) * 8},
+        {12, 0, 0, 0, 0, false, 0, 0},
+        {12, 0, 10, 0, 4, false, 640, 0},
+    };
+    for (const Case& c : cases) {
+        PolylineCase polyline;
+        polyline.type = c.type;
+        polyline.variant = c.variant;
+        polyline.pattern = c.gpu;
+        polyline.gpu = c.gpu;
+        polyline.kind = whiteKind();
+        polyline.kind.points = c.points;
+        polyline.kind.pathType = c.type == 12 ? 5 : 0;
+        polyline.kind.modes = u32(c.chain) << 8 | u32(c.subdivisions) << 12;
+        play(polyline, false);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(mpEffect->getRequiredTempBuffer(), c.temp) << int(c.points) << " " << int(c.subdivisions);
+        EXPECT_EQ(mpGenerator->scratchBytes(), c.temp);
+        EXPECT_EQ(mpGenerator->getCapacity(), 8u);
+        EXPECT_EQ(mpGenerator->mpStripTrackers != nullptr, c.strips != 0) << int(c.points) << " chain " << int(c.chain);
+        if (c.strips == 0) continue;
+        EXPECT_EQ(mpGenerator->stripPointSetBytes(c.chain, c.points), c.strips);
+        const u8* own = mpGenerator->mpOwnBuffer;
+        const u8* end = own + mpGenerator->mOwnBufferSize;
+        for (u32 i = 0; i < 8; ++i) {
+            const cParticlePointSet& set = mpGenerator->mpStripTrackers[i];
+            EXPECT_EQ(set.mType, c.chain);
+            EXPECT_EQ(set.mCount, c.points);
+            const auto* first = reinterpret_cast<const u8*>(set.mpPoints);
+            EXPECT_TRUE(first >= own && first + particleStripPointBytes(c.chain, c.points) <= end) << i;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
+        }
+    }
+}
+
+TEST_F(PolylineTest, AWidthRateEndsTheParticleAndAWidthCurveNeverDoes) {
+    PolylineCase rate;
+    rate.kind = whiteKind();
+    rate.kind.width = {2.5f, 0.0f};
+    rate.kind.widthRate = {-1.0f, 0.0f};
+    play(rate);
+    if (HasFatalFailure()) return;
+    // Born at 2.5; each update takes one off, the third ends it.
+    std::vector<f32> widths;
+    for (u32 update = 0; update < 4 && mpGenerator->getLiveHead() != nullptr; ++update) {
+        widths.push_back(record().mWidthValue);
+        mpEffect->update();
+    }
+    ASSERT_GE(widths.size(), 2u);
+    const f32 born = widths[0] == 2.5f ? 0.0f : 1.0f;  // the birth update may already have stepped
+    EXPECT_FLOAT_EQ(widths[0], 2.5f - born);
+    EXPECT_FLOAT_EQ(widths.back(), 0.5f);
+    EXPECT_EQ(mpGenerator->getLiveHead(), nullptr);
+    EXPECT_EQ(widths.size(), born == 0.0f ? 3u : 2u);
+
+    // A per-update curve falling to 0 keeps the particle at width 0.
+    PolylineCase curve;
+    curve.kind = whiteKind();
+    curve.kind.widthCurve = nEffectFixture::curveBlock(
+        0, {nEffectFixture::floatKey(0, 1.0f, 0.0f), nEffectFixture::floatKey(2, 0.0f, 0.0f)});
+    play(curve);
+    if (HasFatalFailure()) return;
+    for (u32 update = 0; update < 6; ++update) mpEffect->update();
+    ASSERT_NE(mpGenerator->getLiveHead(), nullptr);
+    EXPECT_EQ(record().mWidthValue, 0.0f);
+    EXPECT_NE(record().mMode & POLYLINE_MODE_WIDTH_CURVE, 0u);
+}
+
+TEST_F(PolylineTest, TheChainStepRebuildsEverySetFromTheParticleToItsAnchor) {
+    play(straightChain(5));
+    if (HasFatalFailure()) return;
+    cPolylineRecord& p = record();
+    EXPECT_EQ(p.getChainMode(), 3u);
+    auto* data = reinterpret_cast<cParticleChainData*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+    data->mChainAnchor = {4, 0, 0, 0};
+    p.mPos[0] = p.mPos[1] = {0, 2, 0, 0};
+    mpGenerator->postUpdate();
+    const cParticlePointSet& set = mpGenerator->mpStripTrackers[p.mIndex];
+    const KxVector3 origin{mpGenerator->mMatrix.m[3][0], mpGenerator->mMatrix.m[3][1], mpGenerator->mMatrix.m[3][2], 0};
+    for (u32 i = 0; i < 5; ++i) {
+        const f32 f = f32(i) / 4.0f;
+        EXPECT_NEAR(set.mpPoints[i].x, (origin.x + 4.0f) * f, 1e-5f) << i;
+        EXPECT_NEAR(set.mpPoints[i].y, 2.0f + (origin.y - 2.0f) * f, 1e-5f) << i;
+    }
+    // A list-type-1 generator has no chain step.
+    PolylineCase trail;
+    trail.kind = whiteKind();
+    trail.kind.modes = 3u << 8;
+    play(trail);
+    if (HasFatalFailure()) return;
+    mpGenerator->postUpdate();
+    EXPECT_EQ(mpGenerator->mpStripTrackers != nullptr, true) << "its sets are laid out, but never stepped";
+}
+
+// ---- Ribbon preparation and vertex bytes ----
+
+TEST_F(PolylineTest, RunCoordinatesStartAtTheWrappedScrollAndHoldAt255) {
+    PolylineCase run;
+    run.kind = whiteKind();
+    run.kind.points = 4;
+    run.kind.texLength = {1.0f, 0.0f};
+    run.kind.uvScroll = nEffectFixture::Block(64);
+    play(run);
+    if (HasFatalFailure()) return;
+    cPolylineRecord& p = record();
+    ASSERT_NE(p.mUvScrollOffset, 0u);
+    p.mWidth[0] = p.mWidth[1] = 0.5f;
+    p.mTexLength = 1.0f;
+    p.mDrawColor[0][0] = p.mDrawColor[1][0] = 0xFF0000FFu;
+    struct Case {
+        f32 u, v;
+        bool scroll;
+        f32 u0, v0;
+    };
+    const Case cases[] = {{-1.5f, 0.0f, true, 0.5f, 1.0f},
+                          {1.5f, 0.25f, true, 0.5f, 1.25f},
+                          {-0.25f, -0.5f, true, 0.75f, 1.5f},
+                          {0.0f, 0.0f, false, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        const u16 offset = p.mUvScrollOffset;
+        const f32 state[4] = {c.u, c.v, c.u, c.v};
+        std::memcpy(reinterpret_cast<u8*>(&p) + offset, state, sizeof(state));
+        if (!c.scroll) p.mUvScrollOffset = 0;
+        cRibbonPoint points[4]{};
+        for (u32 i = 0; i < 4; ++i) points[i].mPosition[0] = 100.0f * f32(i);
+        ASSERT_TRUE(mpGenerator->prepareRunRibbon(p, reinterpret_cast<u8*>(points), 256, 4));
+        p.mUvScrollOffset = offset;
+        EXPECT_FLOAT_EQ(points[0].mU, c.u0) << c.u;
+        EXPECT_FLOAT_EQ(points[0].mV, c.v0) << c.u;
+        // 100 units at width 0.5: 200 a segment, held at 255 from the
+        // first point that would pass it.
+        EXPECT_FLOAT_EQ(points[1].mU, c.u0 + 200.0f);
+        EXPECT_EQ(points[2].mU, 255.0f);
+        EXPECT_EQ(points[3].mU, 255.0f);
+        EXPECT_EQ(points[3].mColor, 0xFF0000FFu);
+        EXPECT_EQ(points[3].mWidth, 0.5f);
+    }
+}
+
+TEST_F(PolylineTest, GradientsSpreadTheSecondColourAndWidthByTheScaledMiddle) {
+    PolylineCase gradient;
+    gradient.kind = whiteKind();
+    gradient.kind.points = 10;
+    gradient.kind.colorMid = 5;
+    gradient.kind.modes = 2u | 1u << 4 | 4u << 8;
+    play(gradient);
+    if (HasFatalFailure()) return;
+    cPolylineRecord& p = record();
+    for (u32 s = 0; s < 2; ++s) {
+        p.mDrawColor[s][0] = 0xFF000000u;
+        p.mDrawColor[s][1] = 0xFF0000FFu;
+        p.mWidth[s] = 1.0f;
+        p.mWidth2[s] = 3.0f;
+    }
+    // Mode 2 with N = 10, middle 5 and 28 drawn points: the peak at 15.
+    std::vector<cRibbonPoint> points(28);
+    u64 cell = 0;
+    ASSERT_TRUE(mpGenerator->prepareCellRibbon(p, reinterpret_cast<u8*>(points.data()), cell, 256, 28));
+    EXPECT_EQ(points[15].mColor & 0xFFu, 255u);
+    EXPECT_EQ(points[0].mColor & 0xFFu, 0u);
+    EXPECT_EQ(points[27].mColor & 0xFFu, 0u) << "the last point has weight 0";
+    EXPECT_EQ(points[14].mColor & 0xFFu, u32(s32(256.0f * 14.0f / 15.0f) * 255 >> 8));
+    // Width mode 1 rises to the second width at the last point.
+    EXPECT_FLOAT_EQ(points[0].mWidth, 1.0f);
+    EXPECT_FLOAT_EQ(points[27].mWidth, 3.0f);
+    // The all-points form takes the middle as stored.
+    std::vector<cRibbonPoint> all(10);
+    ASSERT_TRUE(mpGenerator->prepareCellRibbonAllPoints(p, reinterpret_cast<u8*>(all.data()), cell, 256));
+    EXPECT_EQ(all[5].mColor & 0xFFu, 255u);
+    // Transparent first colour: skipped only with both alphas 0 under a gradient.
+    p.mDrawColor[0][0] = p.mDrawColor[1][0] = 0x00FFFFFFu;
+    EXPECT_TRUE(mpGenerator->prepareCellRibbon(p, reinterpret_cast<u8*>(points.data()), cell, 256, 28));
+    p.mGradientChain &= 0xF0;
+    EXPECT_FALSE(mpGenerator->prepareCellRibbon(p, reinterpret_cast<u8*>(points.data()), cell, 256, 28));
+    // A gradient with fewer than two points per particle takes the first
+    // colour and width.
+    p.mDrawColor[0][0] = p.mDrawColor[1][0] = 0xFF000000u;
+    p.mGradientChain |= 2u;
+    p.mPointCount = 1;
+    ASSERT_TRUE(mpGenerator->prepareCellRibbon(p, reinterpret_cast<u8*>(points.data()), cell, 256, 3));
+    EXPECT_EQ(points[2].mColor, 0xFF000000u);
+    EXPECT_FLOAT_EQ(points[2].mWidth, 1.0f);
+}
+
+TEST(PolylineRibbons, CellVertexBytesFollowTheLayout) {
+    cRibbonPoint points[3]{};
+    const f32 xs[3][3] = {{0, 0, 0}, {3, 4, 0}, {6, 4, 0}};
+    for (u32 i = 0; i < 3; ++i) {
+        std::memcpy(points[i].mPosition, xs[i], sizeof(xs[i]));
+        points[i].mColor = 0x80402010u + i;
+        points[i].mWidth = 0.75f;
+        points[i].mFactor = u16(0x100 + i);
+    }
+    cRibbonVertex v[6];
+    std::memset(v, 0xCD, sizeof(v));
+    polylineWriteCellRibbon(v, points, 3, polylinePackCell(16, 0, 32, 64), 0, -5, 3);
+    for (u32 i = 0; i < 3; ++i) {
+        for (u32 k = 0; k < 2; ++k) {
+            const cRibbonVertex& x = v[2 * i + k];
+            EXPECT_EQ(std::memcmp(x.mPosition, xs[i], 12), 0);
+            EXPECT_EQ(x.mColor, 0x80402010u + i);
+            EXPECT_EQ(x.mU, k == 0 ? 16 : 48);
+            EXPECT_EQ(x.mV, s16(32 * i));
+            EXPECT_EQ(x.mKindValue, u16(32763));
+            EXPECT_EQ(x.mFactor, 0x100 + i);
+            EXPECT_EQ(x.mSide, k == 0 ? -12 : 12);
+            EXPECT_EQ(x.mReserved, 0u);
+            EXPECT_EQ(x.mPattern, -125);
+        }
+    }
+    // Directions: (3, 4) / 5 at the first point, the sum of both segments
+    // (6, 4) normalised in the middle, (1, 0) at the last.
+    const s8 first[3] = {s8(0.6f * 127.5f), s8(0.8f * 127.5f), 0};
+    const f32 m = std::sqrt(52.0f);
+    const s8 middle[3] = {s8(6.0f / m * 127.5f), s8(4.0f / m * 127.5f), 0};
+    const s8 last[3] = {127, 0, 0};
+    EXPECT_EQ(std::memcmp(v[0].mDirection, first, 3), 0);
+    EXPECT_EQ(std::memcmp(v[3].mDirection, middle, 3), 0);
+    EXPECT_EQ(std::memcmp(v[5].mDirection, last, 3), 0);
+    // Mirrored across the ribbon (bit 26): 47 and 15.
+    polylineWriteCellRibbon(v, points, 3, polylinePackCell(16, 0, 32, 64), 1u << 26, 0, 0);
+    EXPECT_EQ(v[0].mU, 47);
+    EXPECT_EQ(v[1].mU, 15);
+    // Axes exchanged on two points of cell (16, 0, 32, 64): vertex 0 runs U
+    // 47 to 16 at V 0, vertex 1 U 48 to 17 at V 64.
+    polylineWriteCellRibbon(v, points, 2, polylinePackCell(16, 0, 32, 64), 1u << 28, 0, 0);
+    EXPECT_EQ(v[0].mU, 47);
+    EXPECT_EQ(v[2].mU, 16);
+    EXPECT_EQ(v[0].mV, 0);
+    EXPECT_EQ(v[2].mV, 0);
+    EXPECT_EQ(v[1].mU, 48);
+    EXPECT_EQ(v[3].mU, 17);
+    EXPECT_EQ(v[1].mV, 64);
+    // One point: two vertices with no direction.
+    polylineWriteCellRibbon(v, points, 1, polylinePackCell(16, 0, 32, 64), 0, 0, 0);
+    const s8 none[3] = {0, 0, 0};
+    EXPECT_EQ(std::memcmp(v[0].mDirection, none, 3), 0);
+    EXPECT_EQ(std::memcmp(v[1].mDirection, none, 3), 0);
+    EXPECT_EQ(v[0].mSide, -12);
+}
+
+TEST(PolylineRibbons, RunVertexBytesEncodeTheCoordinatesAndTheirMirrors) {
+    cRibbonPoint points[2]{};
+    points[1].mPosition[0] = 1.0f;
+    points[0].mU = 0.5f, points[1].mU = 2.0f;
+    points[0].mV = points[1].mV = 1.25f;
+    points[0].mWidth = points[1].mWidth = 1.0f;
+    EXPECT_EQ(s16(polylineRunEncode(0.0f)), -32767);
+    EXPECT_EQ(polylineRunEncode(255.0f), u16(0x8001 + 255 * 256));
+    struct Case {
+        u32 flags;
+        u16 u0[2], v0[2], u1[2], v1[2];  // vertex 0 and 1 of points 0 and 1
+    };
+    const u16 e05 = polylineRunEncode(0.5f), e2 = polylineRunEncode(2.0f), ev = polylineRunEncode(1.25f),
+              e0 = polylineRunEncode(0.0f);
+    const Case cases[] = {
+        {0, {e05, e2}, {ev, ev}, {e05, e2}, {e0, e0}},
+        {1u << 27, {e2, e05}, {ev, ev}, {e2, e05}, {e0, e0}},
+        {1u << 26, {e05, e2}, {e0, e0}, {e05, e2}, {ev, ev}},
+        {1u << 28, {e0, e0}, {e05, e2}, {ev, ev}, {e05, e2}},
+    };
+    for (const Case& c : cases) {
+        cRibbonVertex v[4];
+        polylineWriteRunRibbon(v, points, 2, c.flags, 0, 128);
+        for (u32 i = 0; i < 2; ++i) {
+            EXPECT_EQ(u16(v[2 * i].mU), c.u0[i]) << c.flags << " " << i;
+            EXPECT_EQ(u16(v[2 * i].mV), c.v0[i]) << c.flags << " " << i;
+            EXPECT_EQ(u16(v[2 * i + 1].mU), c.u1[i]) << c.flags << " " << i;
+            EXPECT_EQ(u16(v[2 * i + 1].mV), c.v1[i]) << c.flags << " " << i;
+        }
+        EXPECT_EQ(v[0].mPattern, 0);
+        EXPECT_EQ(v[0].mSide, -16);
+        EXPECT_EQ(v[1].mSide, 16);
+    }
+}
+
+TEST(PolylineRibbons, TheGpuStripContextKeepsTheComputedVerticesAndIndices) {
+    sGpuParticle gpu;
+    cGpuStripContext* context = gpu.createStripContext(5);
+    ASSERT_NE(context, nullptr);
+    cDraw draw;
+    draw.mThreadIndex = 2;
+    EXPECT_EQ(context->submit(draw, 3, 0, nullptr, 0), 1u) << "nothing begun";
+    ASSERT_EQ(context->beginFill(draw), 0u);
+    EXPECT_NE(context->beginFill(draw), 0u) << "once a frame";
+    const cRibbonFillRecord& r = context->getFillRecord(2);
+    EXPECT_EQ(r.mVertexCapacity, 10u);
+    EXPECT_EQ(r.mIndexCapacity, 522u);
+    cGpuRibbonPoint points[3]{};
+    for (u32 i = 0; i < 3; ++i) {
+        points[i].mPosition[0] = f32(i);
+        points[i].mColor = 0xFF00FF00u;
+        points[i].mFactor = 0x1234;
+        points[i].mWidth = 2.75f;
+    }
+    const u64 cell = polylinePackCell(16, 8, 32, 64);
+    EXPECT_EQ(appendGpuRibbon(*context, draw, points, 3, cell), u32(RIBBON_APPENDED));
+    EXPECT_EQ(appendGpuRibbon(*context, draw, points, 2, cell), u32(RIBBON_APPENDED));
+    EXPECT_EQ(appendGpuRibbon(*context, draw, points, 1, cell), u32(RIBBON_NO_VERTEX_SPACE));
+    EXPECT_EQ(r.mVerticesUsed, 10u);
+    EXPECT_EQ(r.mIndicesUsed, 7u + 5u);
+    const u16 indices[12] = {0, 1, 2, 3, 4, 5, 0xFFFF, 6, 7, 8, 9, 0xFFFF};
+    EXPECT_EQ(std::memcmp(context->getIndices(2), indices, sizeof(indices)), 0);
+    const auto* v = reinterpret_cast<const cGpuRibbonVertex*>(context->getVertices(2));
+    for (u32 i = 0; i < 3; ++i) {
+        for (u32 k = 0; k < 2; ++k) {
+            const cGpuRibbonVertex& x = v[2 * i + k];
+            EXPECT_EQ(x.mPosition[0], f32(i));
+            EXPECT_EQ(x.mColor, 0xFF00FF00u);
+            EXPECT_EQ(x.mFactor, 0x1234);
+            EXPECT_EQ(x.mWidth, 2);
+            EXPECT_EQ(x.mU, k == 0 ? 16 : 48);
+            EXPECT_EQ(x.mV, 8 + 32 * i);
+            EXPECT_EQ(x.mDirection[0], 127);
+            EXPECT_EQ(x.mSide, k == 0 ? -16.0f : 16.0f);
+        }
+    }
+    const u32 states[2] = {5, 6};
+    EXPECT_EQ(context->submit(draw, 3, 99, states, 32767), 0u);
+    EXPECT_EQ(context->getLastSubmit(2).mRibbonCount, 2u);
+    EXPECT_EQ(context->getLastSubmit(2).mStateWords[1], 6u);
+    // The index space runs out before the vertex space of a larger context.
+    context->beginFrame();
+    ASSERT_EQ(context->beginFill(draw), 0u);
+    gpu.destroyContext(context);
+}
+
+TEST_F(PolylineTest, AGpuDrawWhoseAppendsAllFailStillSubmits) {
+    PolylineCase gpu;
+    gpu.kind = whiteKind();
+    gpu.kind.points = 4;
+    gpu.pattern = gpu.gpu = true;
+    play(gpu);
+    if (HasFatalFailure()) return;
+    cGpuStripContext* context = mpGenerator->getStripContext();
+    ASSERT_NE(context, nullptr);
+    cDraw draw;
+    draw.mThreadIndex = 1;
+    std::vector<u8> scratch(mpGenerator->scratchBytes());
+    // A context with room for one point: the four-point ribbon does not fit.
+    cGpuParticleContext* own = mpGenerator->mpGpuContext;
+    cGpuStripContext* small = mpGpu->createStripContext(1);
+    ASSERT_NE(small, nullptr);
+    mpGenerator->mpGpuContext = small;
+    mpGenerator->drawGpuRibbons(draw, 256, scratch.data(), scratch.size());
+    EXPECT_EQ(small->getLastSubmit(1).mSubmitNum, 1u);
+    EXPECT_EQ(small->getLastSubmit(1).mRibbonCount, 0u);
+    EXPECT_EQ(small->getFillRecord(1).mIndicesUsed, 0u);
+    mpGenerator->mpGpuContext = own;
+    mpGpu->destroyContext(small);
+    // A draw that fits appends 2n + 1 indices for the ribbon.
+    mpGenerator->drawGpuRibbons(draw, 256, scratch.data(), scratch.size());
+    EXPECT_EQ(context->getFillRecord(1).mIndicesUsed, 2u * 4u + 1u);
+    EXPECT_EQ(context->getLastSubmit(1).mRibbonCount, 1u);
+    // The cell of a frame inside the pattern grid (32 x 32 cells of 64 x 64
+    // texels); a pattern past the table skips the ribbon.
+    cPolylineRecord& p = record();
+    u64 cell = 0;
+    ASSERT_TRUE(mpGenerator->prepareGpuRibbon(p, scratch.data(), cell, 256, 4));
+    EXPECT_EQ(u16(cell >> 32), 32u);
+    EXPECT_EQ(u16(cell >> 48), 32u);
+    p.mPattern.mPattern = 999;
+    EXPECT_FALSE(mpGenerator->prepareGpuRibbon(p, scratch.data(), cell, 256, 4));
+}
+
+// ---- Pictures ----
+
+constexpr u32 kPolylinePictureSize = 64;  // the fixture's target
+
+// Grey background, white where a pixel centre lies inside [x0, x1) x [y0, y1).
+std::vector<u8> bandPicture(f32 x0, f32 x1, f32 y0, f32 y1) {
+    const u32 size = kPolylinePictureSize;
+    std::vector<u8> picture(size_t(size) * size * 4);
+    for (u32 y = 0; y < size; ++y) {
+        for (u32 x = 0; x < size; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            const bool covered = px >= x0 && px < x1 && py >= y0 && py < y1;
+            u8* p = &picture[(size_t(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = covered ? 255 : 64;
+            p[3] = 255;
+        }
+    }
+    return picture;
+}
+
+void keepPicture(const std::vector<u8>& picture, const std::string& name) {
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+    const u32 size = kPolylinePictureSize;
+    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{size, size, picture})) << written;
+}
+
+void expectBand(const std::vector<u8>& picture, const std::vector<u8>& expected, const char* what) {
+    u32 worst = 0, worstAt = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (i % 4 == 3) continue;
+        const u32 d = u32(std::abs(int(picture[i]) - int(expected[i])));
+        if (d > worst) worst = d, worstAt = u32(i);
+    }
+    const u32 size = kPolylinePictureSize;
+    EXPECT_LE(worst, 2u) << what << " at pixel " << worstAt / 4 % size << ", " << worstAt / 4 / size;
+}
+
+// World (x, y, 0) lands on pixel (32 + 16 x, 32 - 16 y); a ribbon of width
+// w along x spans w on either side of its points across the view.
+TEST_F(PolylineTest, AStraightTrailAndAStraightChainDrawTheirComputedBands) {
+    // A trail of 4 history points from x = -1 to 1 at y = 0, width 0.25.
+    PolylineCase trail;
+    trail.kind = whiteKind();
+    trail.kind.points = 4;
+    trail.kind.width = {0.25f, 0.0f};
+    play(trail);
+    if (HasFatalFailure()) return;
+    {
+        cPolylineRecord& p = record();
+        p.mPos[0] = p.mPos[1] = {0, 0, 0, 0};
+        p.mWidth[0] = p.mWidth[1] = 0.25f;
+        auto* history = reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+        for (u32 s = 0; s < 2; ++s) {
+            for (u32 k = 0; k < 4; ++k) history[s * 4 + k] = {-1.0f + f32(k) * (2.0f / 3.0f), 0, 0, 0};
+        }
+    }
+    const std::vector<u8> trailPicture = drawFrame();
+    keepPicture(trailPicture, "polyline_trail.png");
+    expectBand(trailPicture, bandPicture(16, 48, 28, 36), "trail");
+
+    // A straight chain (mode 3) of 5 points from the particle at x = -1.5
+    // to its anchor at x = 0.5, width 0.125, 0.5 above the axis.
+    play(straightChain(5));
+    if (HasFatalFailure()) return;
+    {
+        cPolylineRecord& p = record();
+        p.mPos[0] = p.mPos[1] = {-1.5f, 0.5f, 0, 0};
+        p.mWidth[0] = p.mWidth[1] = 0.125f;
+        auto* data = reinterpret_cast<cParticleChainData*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+        const KxMatrix44& m = mpGenerator->mMatrix;
+        data->mChainAnchor = {0.5f - m.m[3][0], 0.5f - m.m[3][1], -m.m[3][2], 0};
+        mpGenerator->postUpdate();
+    }
+    const std::vector<u8> chainPicture = drawFrame();
+    keepPicture(chainPicture, "polyline_chain.png");
+    expectBand(chainPicture, bandPicture(8, 40, 22, 26), "chain");
+}
+
+}  // namespace

@@ -349,6 +349,9 @@ TEST_F(ConstraintTest, RestMatricesComeFromTheModelResourceAndTheParentsCurrentM
     EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 3), expected));
     EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 0), mpTree->mpLocalMatrix[0] * *model->getJointMatrix(-1)));
     EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 40), KxMatrix44::identity()));
+    // The parent matrix the kinds take a joint's local matrix against.
+    EXPECT_EQ(&model->getParentMatrix(*model->findJoint(3)), &model->findJoint(1)->mWorldMatrix);
+    EXPECT_EQ(&model->getParentMatrix(*model->findJoint(0)), model->getJointMatrix(-1));
 }
 
 TEST_F(ConstraintTest, AModelThatRebuildsOrFreesItsJointsLeavesNoHookBehind) {

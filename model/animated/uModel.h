@@ -97,6 +97,9 @@ public:
     // negative number or one that names no joint.
     const KxMatrix44* getJointMatrix(s32 jointNo);
     const KxMatrix44* getWorldMatrix(s32 jointNo) override { return getJointMatrix(jointNo); }
+    // What a joint's local transform is taken against: its parent's world
+    // matrix, or the model's own for a root.
+    const KxMatrix44& getParentMatrix(const Joint& joint) const;
     // Moves the unit and every joint's world position.
     void addPosition(const KxVector3& offset, const KxVector3& second) override;
     // Builds (or keeps) the joints for another model resource; null releases them.
@@ -465,6 +468,11 @@ private:
     u32 getChildNumValue() const { return mChildNum; }
 };
 static_assert(sizeof(uModel::Joint) == 192);
+
+inline const KxMatrix44& uModel::getParentMatrix(const Joint& joint) const {
+    const Joint* parent = joint.getParent();
+    return parent != nullptr ? parent->mWorldMatrix : worldMatrix();
+}
 
 // A registered record of the joint dependencies; the model keeps them in its
 // joints and never makes one.

@@ -51,14 +51,9 @@ f32 rowLength(const KxMatrix44& m, int row) {
 // A length usable as a divisor: a vanishing one counts as 1.
 f32 divisorOf(f32 length) { return length > MIN_ROW_LENGTH ? length : 1.0f; }
 
-const KxMatrix44& parentMatrixOf(uModel* model, const uModel::Joint* joint) {
-    const uModel::Joint* parent = joint->getParent();
-    return parent != nullptr ? parent->mWorldMatrix : model->worldMatrix();
-}
-
 void evaluatePlain(uModel* model, uModel::Joint* joint, const f32 scale[3]) {
     const f32 trans[3] = {joint->mTrans.x, joint->mTrans.y, joint->mTrans.z};
-    joint->mWorldMatrix = localMatrix(joint->mQuat, scale, trans) * parentMatrixOf(model, joint);
+    joint->mWorldMatrix = localMatrix(joint->mQuat, scale, trans) * model->getParentMatrix(*joint);
 }
 
 // Modes C and D: the parent's axes normalised, the translation following the
@@ -308,7 +303,7 @@ void uModel::updateLocalFromWorld() {
 }
 
 void uModel::Joint::decomposeWorld(uModel* model, bool withScale) {
-    const KxMatrix44& p = parentMatrixOf(model, this);
+    const KxMatrix44& p = model->getParentMatrix(*this);
     const KxMatrix44& w = mWorldMatrix;
     f32 parentAxes[3][3], ownAxes[3][3], parentLength[3], ownLength[3];
     for (int r = 0; r < 3; ++r) {

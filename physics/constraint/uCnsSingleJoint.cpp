@@ -87,9 +87,3 @@ bool uCnsSingleJoint::applyBlend(KxMatrix44& world, const KxMatrix44& constraine
     }
     return false;
 }
-
-const KxMatrix44* uCnsSingleJoint::parentMatrixOf(uModel* model, const uModel::Joint* joint) {
-    const uModel::Joint* parent = joint != nullptr ? joint->getParent() : nullptr;
-    if (parent != nullptr) return &parent->mWorldMatrix;
-    return model != nullptr ? model->getJointMatrix(-1) : nullptr;
-}

@@ -50,8 +50,6 @@ public:
     // Writes `constrained` into `world` as the kind's blend use says, with
     // the given weight; false when the joint was left alone.
     static bool applyBlend(KxMatrix44& world, const KxMatrix44& constrained, f32 weight, BlendUse use);
-    // The world matrix of the joint's parent, or the model's own for a root.
-    static const KxMatrix44* parentMatrixOf(uModel* model, const uModel::Joint* joint);
 
 protected:
     uCnsSingleJoint() = default;

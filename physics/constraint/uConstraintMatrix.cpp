@@ -13,11 +13,6 @@ void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
     out->m[row][3] = 0.0f;
 }
 
-KxVector3 normalised(const KxVector3& v) {
-    const f32 length = v.length();
-    return length > 0.0f ? v * (1.0f / length) : v;
-}
-
 // Row `primary` = a, row `second` = c (a x b, or b x a with `bFirst`), the
 // remaining row the right-handed cross product of the other two; nothing
 // but the position when c is degenerate.
@@ -25,8 +20,8 @@ void buildAxes(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const KxVe
                const KxVector4& position) {
     const KxVector3 c = bFirst ? b.cross(a) : a.cross(b);
     if (c.dot(c) >= uConstraint::DEGENERATE) {
-        writeRow(out, primary, normalised(a));
-        writeRow(out, second, normalised(c));
+        writeRow(out, primary, a.normalized());
+        writeRow(out, second, c.normalized());
         const u32 third = 3 - primary - second;
         writeRow(out, third, rowOf(*out, (third + 1) % 3).cross(rowOf(*out, (third + 2) % 3)));
     }

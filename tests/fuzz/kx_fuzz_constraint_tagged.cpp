@@ -1,7 +1,7 @@
 // Loads fuzzer bytes as a tagged constraint resource: the first byte picks
 // the kind (in the fixture's order), the rest is the file. A resource that
-// loads is bound to a unit of its kind on a model without joints, so its
-// body goes through the unit's checks.
+// loads is bound to a unit of its kind (without a model), so its body goes
+// through the unit's joint-number check.
 #include <cstdint>
 #include <string>
 

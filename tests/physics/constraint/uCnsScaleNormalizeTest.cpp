@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/property/KxPropertyList.h"
+#include "core/property/KxPropertyTypeHandler.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
@@ -104,6 +105,12 @@ TEST_F(ScaleNormalizeTest, AJointNumberTheModelLacksIsNeitherStoredNorHooked) {
     KxProperty* joint = list.find(KX_PROP_TYPE_U32, "Joint");
     ASSERT_NE(joint, nullptr);
     EXPECT_EQ(joint->mAttr, 0x800006u);
+    // The resource property stands between the base properties and "Joint".
+    ASSERT_EQ(list.last(), joint);
+    const KxProperty* resourceProperty = list.get(s32(list.count()) - 2);
+    EXPECT_STREQ(resourceProperty->mName, "mpResource");
+    EXPECT_EQ(resourceProperty->getType(), kxCustomPropertyTypeCode("resource"));
+    EXPECT_STREQ(list.get(s32(list.count()) - 3)->mName, "mpModel");
     joint->setU32(5);
     EXPECT_EQ(unit->getJointNo(), 5u);
     EXPECT_EQ(mpModelUnit->findJoint(5)->mpConstraint, unit->getLink());
@@ -192,6 +199,11 @@ class uStoreFirstConstraint : public uCnsSingleJoint {
 public:
     void updateJoint(uModel::Joint*, uModel*) override {}
     bool setJointNo(u32 jointNo) override { return setJointNoStoreFirst(jointNo, false); }
+    void buildPropertyList(KxPropertyList& list) override {
+        uConstraint::buildPropertyList(list);
+        addResourceProperty(list, "mpCnsMatrixRes");
+        addJointProperty(list, false);
+    }
 
 protected:
     const KxDTI& getResourceClass() const override { return rCnsScaleNormalize::DTI; }
@@ -207,6 +219,13 @@ TEST_F(ScaleNormalizeTest, AStoreFirstSetterKeepsARefusedNumberAndEndsUnhooked) 
     EXPECT_FALSE(unit.isHooked());
     EXPECT_TRUE(unit.setJointNo(4));
     EXPECT_EQ(mpModelUnit->findJoint(4)->mpConstraint, unit.getLink());
+    // The store-first "Joint" is an s32.
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    KxProperty* joint = list.find(KX_PROP_TYPE_S32, "Joint");
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->mAttr, 0x80000Au);
+    EXPECT_EQ(joint->getU32(), 4u);
     for (u32 refused : {300u, 40u}) {
         EXPECT_FALSE(unit.setJointNo(refused));
         EXPECT_EQ(unit.getJointNo(), refused);

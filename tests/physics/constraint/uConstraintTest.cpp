@@ -90,6 +90,46 @@ TEST(uConstraintTest, ANewConstraintHasTheDefaultsAndEasesItsWeightToTheTargetWi
     EXPECT_EQ(unit.mBlendWeight, 0.05f);
 }
 
+TEST(uConstraintTest, ThePropertiesFollowTheUnitsInOrderWithTheirFlags) {
+    uLogConstraint unit;
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    struct Expected {
+        const char* name;
+        u32 attr;  // flags and type code
+    };
+    const Expected expected[] = {
+        {"Pri", 0x800000u | KX_PROP_TYPE_U32},          {"mID", KX_PROP_TYPE_U32},
+        {"mpPrevCns", 0x130000u | KX_PROP_TYPE_CLASSREF}, {"mpNextCns", 0x130000u | KX_PROP_TYPE_CLASSREF},
+        {"mpParentJnt", 0x130000u | KX_PROP_TYPE_CLASSREF}, {"update", 0xA0000u | KX_PROP_TYPE_EVENT},
+        {"remove", 0xA0000u | KX_PROP_TYPE_EVENT},      {"mEnable", KX_PROP_TYPE_BOOL},
+        {"mBlend", KX_PROP_TYPE_F32},                   {"mBlendSpeed", KX_PROP_TYPE_F32},
+        {"mBlendWeight", 0x10000u | KX_PROP_TYPE_F32},  {"mpModel", 0x900000u | KX_PROP_TYPE_CLASSREF},
+    };
+    constexpr u32 count = std::size(expected);
+    ASSERT_GE(list.count(), count);
+    const u32 first = list.count() - count;
+    for (u32 i = 0; i < count; ++i) {
+        const KxProperty* property = list.get(s32(first + i));
+        EXPECT_STREQ(property->mName, expected[i].name) << i;
+        EXPECT_EQ(property->mAttr, expected[i].attr) << expected[i].name;
+    }
+    // "remove" is the unlink action.
+    uModel::Joint joint;
+    ASSERT_TRUE(unit.attachJoint(&joint));
+    const KxProperty* remove = list.findByName("remove");
+    remove->mEvent(remove->mOwner, remove->mCount);
+    EXPECT_EQ(unit.mUnlinks, 1u);
+    EXPECT_FALSE(unit.isHooked());
+
+    uConstraint::cConstraint link(&unit);
+    KxPropertyList linkList;
+    link.buildPropertyList(linkList);
+    const KxProperty* parent = linkList.last();
+    EXPECT_STREQ(parent->mName, "mpParent");
+    EXPECT_EQ(parent->mAttr, 0x20000u | KX_PROP_TYPE_CLASSREF);
+}
+
 TEST(uConstraintTest, AnOwnerlessLinkDoesNothing) {
     uConstraint::cConstraint link;
     uModel::Joint joint;
@@ -286,9 +326,12 @@ TEST(uConstraintTest, AxisFramesFollowTheirCodes) {
     // Parallel vectors: only the position row.
     KxMatrix44 parallel = marked;
     uConstraint::makeAxisMatrix(&parallel, 1, 2, a, KxVector3{-4.0f, 0.0f, 0.0f, 0.0f}, position);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(parallel.m[r][0], 9.0f);
-    EXPECT_EQ(parallel.m[3][0], 5.0f);
-    EXPECT_EQ(parallel.m[3][3], 1.0f);
+    KxMatrix44 positioned = marked;
+    positioned.m[3][0] = 5.0f;
+    positioned.m[3][1] = 6.0f;
+    positioned.m[3][2] = 7.0f;
+    positioned.m[3][3] = 1.0f;
+    EXPECT_TRUE(sameRows(parallel, positioned, 0.0f));
 }
 
 TEST_F(ConstraintTest, RestMatricesComeFromTheModelResourceAndTheParentsCurrentMatrix) {
@@ -306,6 +349,9 @@ TEST_F(ConstraintTest, RestMatricesComeFromTheModelResourceAndTheParentsCurrentM
     EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 3), expected));
     EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 0), mpTree->mpLocalMatrix[0] * *model->getJointMatrix(-1)));
     EXPECT_TRUE(sameRows(*unit.getRestWorldMatrix(&out, model, 40), KxMatrix44::identity()));
+    // The parent matrix the kinds take a joint's local matrix against.
+    EXPECT_EQ(&model->getParentMatrix(*model->findJoint(3)), &model->findJoint(1)->mWorldMatrix);
+    EXPECT_EQ(&model->getParentMatrix(*model->findJoint(0)), model->getJointMatrix(-1));
 }
 
 TEST_F(ConstraintTest, AModelThatRebuildsOrFreesItsJointsLeavesNoHookBehind) {
@@ -358,6 +404,11 @@ TEST_F(ConstraintTest, TheModelPropertyTakesOnlyModelsAndADeadModelIsDroppedAtTh
 
     unit.attachModel(model);
     ASSERT_TRUE(unit.attachJointNo(model, 2));
+    // With a model the weight eases by the model's delta time.
+    model->mDeltaTime = 2.0f;
+    unit.mBlend = 0.0f;
+    unit.move();
+    EXPECT_EQ(unit.mBlendWeight, 1.0f - 2.0f * 0.02f);
     model->requestDelete();
     unit.move();
     EXPECT_EQ(unit.getModel(), nullptr);

@@ -299,7 +299,16 @@ void uAmbientOcclusionFilter::draw(cDraw& draw) {
         draw.popState(false);
     }
     if (mIndirectBounce) drawBounce(draw);
+    resetOptions(draw);
     draw.popState(false);
+}
+
+void uAmbientOcclusionFilter::resetOptions(cDraw& draw) {
+    using namespace nFilterSlots;
+    for (u32 slot : {u32(VERTEX_WORK), u32(PIXEL_WORK), cDraw::SLOT_STATE_PRESET, SLOT_OCCLUSION_SOURCE,
+                     SLOT_BLUR_WEIGHTING, u32(SOURCE_SAMPLER)}) {
+        draw.setShaderObject(slot, slot);
+    }
 }
 
 void uAmbientOcclusionFilter::drawIntensityTable(cDraw& draw) {
@@ -313,6 +322,8 @@ void uAmbientOcclusionFilter::drawIntensityTable(cDraw& draw) {
     const cDraw::Rect table{0, 0, s32(INTENSITY_TABLE_WIDTH), 1};
     draw.setViewport(table);
     draw.drawScreenQuad(table, {INTENSITY_TABLE_WIDTH, 1});
+    // A pop keeps the parameter slots: the copy work goes back to its own.
+    draw.setShaderObject(SLOT_COPY_WORK, SLOT_COPY_WORK);
     draw.popState(false);
 }
 

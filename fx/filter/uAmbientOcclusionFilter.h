@@ -181,6 +181,9 @@ private:
         nDraw::Texture* mpResult;
     };
     Chain chainOf(bool global) const;
+    // A pop keeps the parameter slots: the options the passes set go back
+    // to their defaults, so later draws find their programs.
+    static void resetOptions(cDraw& draw);
     void drawChainBounce(cDraw& draw, bool global);
     Size screenSize() const;
 };

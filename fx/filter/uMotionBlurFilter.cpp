@@ -236,6 +236,9 @@ cDraw::Slot uMotionBlurFilter::overrideCamera(cDraw& draw) const {
 }
 
 void uMotionBlurFilter::restoreCamera(cDraw& draw, const cDraw::Slot& saved) {
+    // A pop keeps the parameter slots: the options go back to their defaults.
+    using namespace nFilterSlots;
+    for (u32 slot : {u32(VERTEX_WORK), u32(PIXEL_WORK), SLOT_BLUR_SAMPLER}) draw.setShaderObject(slot, slot);
     if (saved.mpValue == nullptr) {
         draw.setShaderObject(SLOT_PREVIOUS_CAMERA, SLOT_PREVIOUS_CAMERA);
     } else if (draw.getSlot(SLOT_PREVIOUS_CAMERA).mpValue != saved.mpValue) {

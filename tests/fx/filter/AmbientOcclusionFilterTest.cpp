@@ -250,14 +250,26 @@ TEST_F(AmbientOcclusionSceneTest, TheMaskIsDarkerInTheCornerThanOnTheOpenFloorAn
     writePicture(mask, "ambient_occlusion_mask.png");
 }
 
-TEST_F(AmbientOcclusionSceneTest, TheLinearDepthAndNormalsInsideASmallerViewport) {
+TEST_F(AmbientOcclusionSceneTest, TheMapsHoldTheirBorderValuesOutsideASmallerViewport) {
     Filter filter;
     filter.setResolution(0);
     filter.setUseBackFace(false);
     drawFilter(filter, cDraw::Rect{8, 8, 56, 56});
     const std::vector<u8> depth = readMap(filter.mpLocalLinearDepthMap, 4);
     const std::vector<u8> normals = readMap(filter.mpLocalNormalMap, 4);
+    const std::vector<u8> occlusion = readMap(filter.mpLocalSpaceMap, 4);
     ASSERT_EQ(depth.size(), size_t(kAOSide) * kAOSide * 4);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{63u, 20u}, std::pair{30u, 60u}, std::pair{2u, 40u}}) {
+        const size_t at = (size_t(y) * kAOSide + x) * 4;
+        f32 linear;
+        std::memcpy(&linear, &depth[at], 4);
+        EXPECT_EQ(linear, Filter::NO_DEPTH) << x << "," << y;
+        EXPECT_EQ(normals[at], 128u) << x << "," << y;
+        EXPECT_EQ(normals[at + 1], 128u) << x << "," << y;
+        EXPECT_EQ(normals[at + 2], 255u) << x << "," << y;
+        EXPECT_EQ(normals[at + 3], 255u) << x << "," << y;
+        EXPECT_EQ(occlusion[at], 0u) << x << "," << y;
+    }
     // The floor's linear depth is its view distance, its normal (0, 1, 0)
     // and the sky has no surface.
     for (const auto& [x, y] : {std::pair{32u, 50u}, std::pair{12u, 54u}, std::pair{50u, 45u}}) {

@@ -65,6 +65,21 @@ void aoMultiply(const f32* a, const f32* b, f32* out) {
 
 f32 aoRatio(f32 a, f32 b) { return b != 0.0f ? a / b : 0.0f; }
 
+// A map pass's start: the map as the only target, the screen-pass states,
+// and the map outside the viewport set to `border` (none for null).
+void aoBeginMap(cDraw& draw, nDraw::Texture* target, const f32 (*border)[4]) {
+    draw.setRenderTarget(target->getRenderTargetView(0), nullptr, 0);
+    uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
+    if (border != nullptr) draw.clearOutsideViewport(kAOClearAll, *border, 1.0f, 0);
+}
+
+// One screen quad over the viewport, sampling the viewport of a texture of `size`.
+void aoDrawOverViewport(cDraw& draw, cDraw::QuadSize size) {
+    const cDraw::Rect viewport = draw.getViewport();
+    draw.setViewport(viewport);
+    draw.drawScreenQuad(viewport, size);
+}
+
 }  // namespace
 
 uAmbientOcclusionFilter::uAmbientOcclusionFilter() {
@@ -288,14 +303,7 @@ void uAmbientOcclusionFilter::draw(cDraw& draw) {
             block[1] = mBounceIntensity;
         }
         draw.setShaderObject(PIXEL_WORK, WORK_COMPOSITE);
-        nDraw::Texture* linear = mpGlobalLinearDepthMap != nullptr ? mpGlobalLinearDepthMap : mpLocalLinearDepthMap;
-        const nDraw::Texture* sizeCopy = scene->getSceneCopy(QUAD_SIZE_INDEX);
-        const f32 k = linear != nullptr && sizeCopy != nullptr && sizeCopy->getWidth() != 0
-                          ? f32(linear->getWidth()) / f32(sizeCopy->getWidth())
-                          : 1.0f;
-        const cDraw::Rect viewport = draw.getViewport();
-        draw.setViewport(viewport);
-        draw.drawScreenQuad(scaleRect(viewport, k), sizeOf(linear));
+        drawComposite(draw);
         draw.popState(false);
     }
     if (mIndirectBounce) drawBounce(draw);
@@ -309,6 +317,17 @@ void uAmbientOcclusionFilter::resetOptions(cDraw& draw) {
                      SLOT_BLUR_WEIGHTING, u32(SOURCE_SAMPLER)}) {
         draw.setShaderObject(slot, slot);
     }
+}
+
+void uAmbientOcclusionFilter::drawComposite(cDraw& draw) const {
+    nDraw::Texture* linear = mpGlobalLinearDepthMap != nullptr ? mpGlobalLinearDepthMap : mpLocalLinearDepthMap;
+    const nDraw::Texture* sizeCopy = draw.getScene()->getSceneCopy(nFilterSlots::QUAD_SIZE_INDEX);
+    const f32 k = linear != nullptr && sizeCopy != nullptr && sizeCopy->getWidth() != 0
+                      ? f32(linear->getWidth()) / f32(sizeCopy->getWidth())
+                      : 1.0f;
+    const cDraw::Rect viewport = draw.getViewport();
+    draw.setViewport(viewport);
+    draw.drawScreenQuad(scaleRect(viewport, k), sizeOf(linear));
 }
 
 void uAmbientOcclusionFilter::drawIntensityTable(cDraw& draw) {
@@ -397,23 +416,18 @@ void uAmbientOcclusionFilter::drawGlobal(cDraw& draw) {
 void uAmbientOcclusionFilter::linearizeDepth(cDraw& draw, nDraw::Texture* target, nDraw::Texture* source) {
     using namespace nFilterSlots;
     if (target == nullptr || source == nullptr) return;
-    draw.setRenderTarget(target->getRenderTargetView(0), nullptr, 0);
-    setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
-    draw.clearOutsideViewport(kAOClearAll, kAODepthBorder, 1.0f, 0);
+    aoBeginMap(draw, target, &kAODepthBorder);
     draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
     draw.setShaderObject(VERTEX_WORK, VERTEX_WORK);
     draw.setShaderObject(PIXEL_WORK, WORK_LINEARIZE);
     draw.setTexture(DEPTH_TEXTURE, source);
-    const cDraw::Rect viewport = draw.getViewport();
-    draw.setViewport(viewport);
-    draw.drawScreenQuad(viewport, sizeOf(source));
+    aoDrawOverViewport(draw, sizeOf(source));
 }
 
 void uAmbientOcclusionFilter::downsampleDepth(cDraw& draw, nDraw::Texture* target, nDraw::Texture* source) {
     using namespace nFilterSlots;
     if (target == nullptr || source == nullptr) return;
-    draw.setRenderTarget(target->getRenderTargetView(0), nullptr, 0);
-    setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
+    aoBeginMap(draw, target, nullptr);
     draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
     draw.setShaderObject(VERTEX_WORK, VERTEX_WORK);
     draw.setShaderObject(PIXEL_WORK,
@@ -429,14 +443,10 @@ void uAmbientOcclusionFilter::downsampleDepth(cDraw& draw, nDraw::Texture* targe
 void uAmbientOcclusionFilter::buildNormalMap(cDraw& draw, nDraw::Texture* target, nDraw::Texture* linearDepth) {
     using namespace nFilterSlots;
     if (target == nullptr || linearDepth == nullptr) return;
-    draw.setRenderTarget(target->getRenderTargetView(0), nullptr, 0);
-    setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
-    draw.clearOutsideViewport(kAOClearAll, kAONormalBorder, 1.0f, 0);
+    aoBeginMap(draw, target, &kAONormalBorder);
     draw.setTechnique(draw.identityOf(OCCLUSION_SHADER), PASS_NORMALS);
     draw.setTexture(DEPTH_TEXTURE, linearDepth);
-    const cDraw::Rect viewport = draw.getViewport();
-    draw.setViewport(viewport);
-    draw.drawScreenQuad(viewport, sizeOf(target));
+    aoDrawOverViewport(draw, sizeOf(target));
 }
 
 void uAmbientOcclusionFilter::buildBounceNormalMap(cDraw& draw, nDraw::Texture* target, nDraw::Texture* normals) {
@@ -502,18 +512,14 @@ void uAmbientOcclusionFilter::drawOcclusion(cDraw& draw, nDraw::Texture* occlusi
                                             nDraw::Texture* backFace, nDraw::Texture* normals) {
     using namespace nFilterSlots;
     if (occlusion == nullptr || linearDepth == nullptr) return;
-    draw.setRenderTarget(occlusion->getRenderTargetView(0), nullptr, 0);
-    setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
-    draw.clearOutsideViewport(kAOClearAll, kAOZero, 1.0f, 0);
+    aoBeginMap(draw, occlusion, &kAOZero);
     const bool useBackFace = mUseBackFace && draw.getScene()->getBackFaceDepth() != nullptr;
     draw.setTechnique(draw.identityOf(OCCLUSION_SHADER), useBackFace ? PASS_OCCLUSION_BACK_FACE : PASS_OCCLUSION);
     draw.setTexture(DEPTH_TEXTURE, linearDepth);
     draw.setTexture(TEXTURE_BACK_FACE, backFace);
     draw.setTexture(TEXTURE_NORMALS, normals);
     draw.setShaderObject(SLOT_OCCLUSION_SOURCE, OCCLUSION_SOURCE_DEPTH);
-    const cDraw::Rect viewport = draw.getViewport();
-    draw.setViewport(viewport);
-    draw.drawScreenQuad(viewport, sizeOf(linearDepth));
+    aoDrawOverViewport(draw, sizeOf(linearDepth));
 }
 
 void uAmbientOcclusionFilter::blurOcclusion(cDraw& draw, nDraw::Texture* occlusion, nDraw::Texture* temp) {
@@ -564,7 +570,6 @@ void uAmbientOcclusionFilter::drawBounce(cDraw& draw) {
     draw.setSceneTarget(BOUNCE_COMPOSITE_INDEX, false);
     draw.setBasePriority(mPriority);
     if (!draw.pushState(false)) return;
-    const nDraw::Scene* scene = draw.getScene();
     draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
     draw.setShaderObject(VERTEX_WORK, VERTEX_WORK);
     draw.setShaderObject(PIXEL_WORK, WORK_BOUNCE_COMPOSITE);
@@ -572,13 +577,7 @@ void uAmbientOcclusionFilter::drawBounce(cDraw& draw) {
     draw.setTexture(TEXTURE_GLOBAL, mpGlobalSpaceMap);
     draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_BOUNCE));
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
-    nDraw::Texture* linear = mpGlobalLinearDepthMap != nullptr ? mpGlobalLinearDepthMap : mpLocalLinearDepthMap;
-    const nDraw::Texture* sizeCopy = scene->getSceneCopy(QUAD_SIZE_INDEX);
-    const f32 k = sizeCopy != nullptr && sizeCopy->getWidth() != 0 ? f32(linear->getWidth()) / f32(sizeCopy->getWidth())
-                                                                    : 1.0f;
-    const cDraw::Rect viewport = draw.getViewport();
-    draw.setViewport(viewport);
-    draw.drawScreenQuad(scaleRect(viewport, k), sizeOf(linear));
+    drawComposite(draw);
     draw.popState(false);
 }
 

@@ -184,6 +184,9 @@ private:
     // A pop keeps the parameter slots: the options the passes set go back
     // to their defaults, so later draws find their programs.
     static void resetOptions(cDraw& draw);
+    // The composites' quad: the viewport over the maps, at the scale of the
+    // linear depth the occlusion was drawn from.
+    void drawComposite(cDraw& draw) const;
     void drawChainBounce(cDraw& draw, bool global);
     Size screenSize() const;
 };

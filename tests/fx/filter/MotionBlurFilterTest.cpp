@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/uMotionBlurFilter.h"
@@ -219,6 +221,144 @@ TEST_F(MotionBlurSceneTest, MissingTexturesOrInputsRecordNothing) {
         EXPECT_EQ(mDraw.mBranchNum, 0u) << c.what;
         render().endFrame();
         mScene.mResultTextures[6] = mpCopy;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A vertical white bar on black at view distance 4 (one device depth
+// everywhere), seen by a perspective camera that moved along x since the
+// previous frame.
+class MotionBlurPanTest : public MotionBlurSceneTest {
+protected:
+    static constexpr u32 kPanSide = 64;
+    static constexpr f32 kNear = 0.5f, kFar = 50.0f, kDistance = 4.0f, kPan = 0.32f;
+    static constexpr u32 kBarFirst = 30, kBarEnd = 34;
+    u32 frameSide() const override { return kPanSide; }
+
+    void SetUp() override {
+        MotionBlurSceneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const f32 r = kFar / (kNear - kFar);
+        const f32 projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, r, -1, 0, 0, kNear * r, 0};
+        std::memcpy(mProjection, projection, sizeof(projection));
+        // The previous frame's camera stood kPan to the left: its view moves points right.
+        std::memcpy(mPrevious, projection, sizeof(projection));
+        for (u32 c = 0; c < 4; ++c) mPrevious[12 + c] += kPan * projection[c];
+        const f32 z = -kDistance;
+        const f32 device = (z * r + kNear * r) / -z;
+        std::vector<f32> depths(size_t(kPanSide) * kPanSide, device);
+        mpSceneDepth = nDraw::allocate<nDraw::Texture>(kPanSide, kPanSide, 1u, 1u, 14u, 0u, 0u,
+                                                       static_cast<nDraw::Texture*>(nullptr),
+                                                       static_cast<const void*>(depths.data()));
+        ASSERT_NE(mpSceneDepth, nullptr);
+        mScene.mpReadDepth = mpSceneDepth;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            mScene.mpReadDepth = mpDepth;
+            if (mpSceneDepth != nullptr) mpSceneDepth->release();
+        }
+        MotionBlurSceneTest::TearDown();
+    }
+    static u32 bar(u32 x, u32) { return x >= kBarFirst && x < kBarEnd ? 0xFFFFFFFFu : 0xFF000000u; }
+
+    // The frame after `filter`, drawn over the bar picture.
+    std::vector<u8> drawPan(Filter& filter) {
+        using namespace nFilterSlots;
+        std::vector<u32> texels(size_t(kPanSide) * kPanSide);
+        for (u32 y = 0; y < kPanSide; ++y) {
+            for (u32 x = 0; x < kPanSide; ++x) texels[size_t(y) * kPanSide + x] = bar(x, y);
+        }
+        nDraw::Texture* image = nDraw::allocate<nDraw::Texture>(kPanSide, kPanSide, 1u, 1u, nPictureTest::kFormatRGBA8,
+                                                                0u, nPictureTest::kPlainTextureFlags,
+                                                                static_cast<nDraw::Texture*>(nullptr),
+                                                                static_cast<const void*>(texels.data()));
+        if (image == nullptr) return {};
+        beginRenderFrame();
+        beginContext();
+        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const cDraw::Rect full{0, 0, s32(kPanSide), s32(kPanSide)};
+        mDraw.setCamera(identity, mProjection, full, 1.0f);
+        mDraw.pushState(false);
+        uFilter::setScreenPassStates(mDraw, BLEND_DEFAULT, 0xFFFFFFFFu);
+        mDraw.setTexture(SOURCE_TEXTURE, image);
+        mDraw.setTechnique(mDraw.identityOf(FILTER_SHADER), 0);
+        mDraw.setViewport(full);
+        mDraw.drawOffsetScreenQuad(0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f, 1.0f, 1.0f);
+        mDraw.popState(false);
+        f32 previous[48] = {};
+        std::memcpy(previous, mPrevious, sizeof(mPrevious));
+        mDraw.setConstants(Filter::SLOT_PREVIOUS_CAMERA, previous, 48);
+        mDraw.setScene(&mScene);
+        filter.draw(mDraw);
+        EXPECT_EQ(mDraw.getStackDepth(), 0u);
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        image->release();
+        return readBack(mpColour->getHandle(), 0, kPanSide * 4, kPanSide);
+    }
+    // The horizontal velocity (texture coordinates a frame) the two cameras
+    // predict for a pixel centre: where the current clip point was before.
+    f32 predictedVelocity(u32 x) const {
+        const f32 ndc = (f32(x) + 0.5f) / f32(kPanSide) * 2.0f - 1.0f;
+        // The view point behind the pixel, then through the previous view-projection.
+        const f32 view[4] = {ndc * kDistance, 0.0f, -kDistance, 1.0f};
+        f32 clip[4];
+        for (u32 c = 0; c < 4; ++c) {
+            clip[c] = view[0] * mPrevious[c] + view[1] * mPrevious[4 + c] + view[2] * mPrevious[8 + c] + mPrevious[12 + c];
+        }
+        return (ndc - clip[0] / clip[3]) * 0.5f;
+    }
+
+    f32 mProjection[16] = {};
+    f32 mPrevious[16] = {};
+    nDraw::Texture* mpSceneDepth = nullptr;
+};
+
+TEST_F(MotionBlurPanTest, APanSpreadsTheBarOverThePredictedPixelsAndCameraBlurKeepsTheFrame) {
+    Filter filter;
+    filter.updateTargets();
+    const std::vector<u8> blurred = drawPan(filter);
+    ASSERT_EQ(blurred.size(), size_t(kPanSide) * kPanSide * 4);
+    const f32 velocity = predictedVelocity(kPanSide / 2);
+    ASSERT_GT(std::fabs(velocity * kPanSide), 2.0f) << "a pan of a few pixels";
+    // The 15-tap gather along the predicted velocity, over the bar.
+    const u32 row = kPanSide / 2;
+    u32 spread = 0;
+    for (u32 x = 0; x < kPanSide; ++x) {
+        f32 sum = 0.0f;
+        for (u32 i = 0; i < 15; ++i) {
+            const f32 at = (f32(x) + 0.5f) / f32(kPanSide) + velocity * (f32(i) / 14.0f - 0.5f);
+            const s32 texel = std::clamp(s32(std::floor(at * f32(kPanSide))), 0, s32(kPanSide) - 1);
+            sum += texel >= s32(kBarFirst) && texel < s32(kBarEnd) ? 1.0f : 0.0f;
+        }
+        const f32 expected = sum / 15.0f;
+        const f32 got = f32(blurred[(size_t(row) * kPanSide + x) * 4]) / 255.0f;
+        EXPECT_NEAR(got, expected, 1.5f / 15.0f) << "x " << x;
+        if (blurred[(size_t(row) * kPanSide + x) * 4] > 8) ++spread;
+    }
+    const u32 predicted = kBarEnd - kBarFirst + u32(std::lround(std::fabs(velocity) * kPanSide));
+    EXPECT_NEAR(f32(spread), f32(predicted), 1.0f) << "lit columns";
+    writePicture(blurred, "motion_blur_pan.png");
+
+    // The camera's own movement leaves no motion with mCameraBlur.
+    Filter still;
+    still.mCameraBlur = true;
+    still.updateTargets();
+    const std::vector<u8> kept = drawPan(still);
+    ASSERT_EQ(kept.size(), blurred.size());
+    for (u32 x = 0; x < kPanSide; ++x) {
+        EXPECT_EQ(kept[(size_t(row) * kPanSide + x) * 4], x >= kBarFirst && x < kBarEnd ? 255u : 0u) << x;
+    }
+    const std::vector<u8> map = readBack(still.getVelocityMap()->getHandle(), 0, kPanSide * 4, kPanSide);
+    for (u32 x = 0; x < kPanSide; x += 7) {
+        u32 word;
+        std::memcpy(&word, &map[(size_t(row) * kPanSide + x) * 4], 4);
+        EXPECT_NEAR(f32(word & 0x3FF), 511.5f, 1.0f) << "no motion in red at " << x;
+        EXPECT_NEAR(f32((word >> 10) & 0x3FF), 511.5f, 1.0f) << "no motion in green at " << x;
     }
 }
 

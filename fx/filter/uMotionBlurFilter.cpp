@@ -434,6 +434,8 @@ void uMotionBlurFilter::drawReconstruction(cDraw& draw) {
     if (draw.pushState(false)) {
         // Tile maximum: one group per 20 x 20 tile.
         draw.setRenderTarget(nullptr, nullptr, 0);
+        // A compute program reads no vertex stream.
+        draw.setStreamLayout(0, 0);
         draw.setTechnique(draw.identityOf(TILE_SHADER), 0);
         draw.setTexture(SECOND_TEXTURE, mpVelocityMap);
         draw.setUnorderedAccess(SLOT_TILE_MAX_VIEW, mpTileMax);

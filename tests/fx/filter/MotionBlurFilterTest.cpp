@@ -294,6 +294,7 @@ protected:
         mDraw.setConstants(Filter::SLOT_PREVIOUS_CAMERA, previous, 48);
         mDraw.setScene(&mScene);
         filter.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the filter's programs are found";
         EXPECT_EQ(mDraw.getStackDepth(), 0u);
         render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
         render().endFrame();
@@ -343,6 +344,16 @@ TEST_F(MotionBlurPanTest, APanSpreadsTheBarOverThePredictedPixelsAndCameraBlurKe
     const u32 predicted = kBarEnd - kBarFirst + u32(std::lround(std::fabs(velocity) * kPanSide));
     EXPECT_NEAR(f32(spread), f32(predicted), 1.0f) << "lit columns";
     writePicture(blurred, "motion_blur_pan.png");
+    // The compute pass wrote each 20 x 20 tile's velocity (half floats).
+    const nDraw::Texture* tiles = filter.getTileMax();
+    ASSERT_EQ(tiles->getWidth(), 4u);
+    const std::vector<u8> tileBytes = readBack(tiles->getHandle(), 0, tiles->getWidth() * 4, tiles->getHeight());
+    for (u32 t = 0; t < tiles->getWidth() * tiles->getHeight(); ++t) {
+        u16 bits;
+        std::memcpy(&bits, &tileBytes[t * 4], 2);
+        const f32 half = std::ldexp(f32((bits & 0x3FF) | 0x400), s32((bits >> 10) & 0x1F) - 25) * ((bits & 0x8000) ? -1.0f : 1.0f);
+        EXPECT_NEAR(std::fabs(half), std::fabs(velocity), 2e-3f) << "tile " << t;
+    }
 
     // The camera's own movement leaves no motion with mCameraBlur.
     Filter still;

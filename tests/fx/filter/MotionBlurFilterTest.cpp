@@ -373,4 +373,29 @@ TEST_F(MotionBlurPanTest, APanSpreadsTheBarOverThePredictedPixelsAndCameraBlurKe
     }
 }
 
+TEST_F(MotionBlurPanTest, TheFeedbackMethodSpreadsTheBarByItsOwnScaleAndLimit) {
+    struct Case {
+        s32 resolution;
+        u32 feedback;
+    };
+    for (const Case& c : {Case{0, 0}, Case{3, 1}}) {
+        Filter filter;
+        filter.setReconstructBlur(false);
+        filter.mStretchBlur = false;
+        filter.mResolution = c.resolution;
+        filter.mFeedbackNum = c.feedback;
+        filter.updateTargets();
+        const std::vector<u8> blurred = drawPan(filter);
+        ASSERT_EQ(blurred.size(), size_t(kPanSide) * kPanSide * 4);
+        // The camera pass scales by 4 mFBScale and keeps the length to mFBLimit.
+        const f32 reach = std::fmin(4.0f * filter.mFBScale * std::fabs(predictedVelocity(kPanSide / 2)), filter.mFBLimit);
+        const u32 row = kPanSide / 2;
+        u32 lit = 0;
+        for (u32 x = 0; x < kPanSide; ++x) lit += blurred[(size_t(row) * kPanSide + x) * 4] > 8 ? 1 : 0;
+        const f32 predicted = f32(kBarEnd - kBarFirst) + reach * f32(kPanSide);
+        EXPECT_NEAR(f32(lit), predicted, c.resolution == 0 ? 1.0f : 3.0f) << "resolution " << c.resolution;
+        EXPECT_GT(lit, kBarEnd - kBarFirst) << "resolution " << c.resolution;
+    }
+}
+
 }  // namespace

@@ -35,7 +35,9 @@ TEST(AmbientOcclusionFilterTest, KernelEntriesAndTheirBound) {
         filter.setOccluderNum(c.count);
         EXPECT_EQ(filter.getOccluderNum(), c.stored) << c.count;
         for (u32 k = 0; k < 4; ++k) EXPECT_NEAR(filter.getKernel(c.entry)[k], c.expected[k], 1e-5f) << c.count;
-        if (c.stored < Filter::KERNEL_NUM) EXPECT_EQ(filter.getKernel(c.stored)[3], 0.0f) << "unused entries are zero";
+        if (c.stored < Filter::KERNEL_NUM) {
+            EXPECT_EQ(filter.getKernel(c.stored)[3], 0.0f) << "unused entries are zero";
+        }
     }
     // Every entry is a unit vector above the x-z plane.
     for (u32 i = 0; i < 32; ++i) {
@@ -102,7 +104,9 @@ TEST_F(AmbientOcclusionTargetTest, MapSizesFollowTheResolutionMode) {
         EXPECT_EQ(heightOf(filter.mpGlobalSpaceMap), c.global[1]) << c.mode;
         EXPECT_EQ(filter.mpGlobalLinearDepthMap != nullptr, c.separate) << c.mode;
         EXPECT_EQ(filter.mpGlobalBackFaceDepthMap != nullptr, c.separate) << c.mode;
-        if (c.separate) EXPECT_EQ(widthOf(filter.mpGlobalNormalMap), c.global[0]) << c.mode;
+        if (c.separate) {
+            EXPECT_EQ(widthOf(filter.mpGlobalNormalMap), c.global[0]) << c.mode;
+        }
         // The temporary depth of the two halvings only in mode 4.
         EXPECT_EQ(widthOf(filter.mpTempDepthMap), c.mode == 4 ? 640u : 0u) << c.mode;
         // Private local maps in modes 0 and 1, shared surfaces otherwise.

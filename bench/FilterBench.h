@@ -25,7 +25,7 @@ inline constexpr u32 kFilterBenchWidth = 1280;
 constexpr u32 kFilterBenchHeight = 720;
 
 // A 1280 x 720 frame target set (colour, copies, half- and quarter-size
-// colour, readable depth) with one filter, drawn in a camera branch.
+// colour, readable depth, ambient mask) with one filter, drawn in a camera branch.
 class FilterBench {
 public:
     // The filter comes from `make` (by kxNew, once the render system is
@@ -52,6 +52,10 @@ public:
         mScene.mpHDRTarget = mpHalf;
         mScene.mpHDRTargetQuarter = mpQuarter;
         mScene.mColorTargets[20][0] = mpColour;
+        // The ambient mask, and the copy the motion blur checks for.
+        mpMask = makeTarget(kFilterBenchWidth, kFilterBenchHeight);
+        mScene.mColorTargets[10][0] = mpMask;
+        mScene.mResultTextures[6] = mpCopy;
         nGpu::QueryDesc event;
         event.mQuery = nGpu::kQueryEvent;
         mSystems.mpRender->getDevice()->createQuery(&event, &mpDone);
@@ -63,7 +67,7 @@ public:
         if (mpDone != nullptr) mpDone->release();
         if (mpFilter != nullptr) kxDelete(mpFilter);
         mScene = nDraw::Scene{};
-        for (nDraw::Texture* texture : {mpColour, mpCopy, mpDepth, mpHalf, mpQuarter}) {
+        for (nDraw::Texture* texture : {mpColour, mpCopy, mpDepth, mpHalf, mpQuarter, mpMask}) {
             if (texture != nullptr) texture->release();
         }
         mSystems.close();
@@ -110,6 +114,7 @@ private:
     nDraw::Texture* mpDepth = nullptr;
     nDraw::Texture* mpHalf = nullptr;
     nDraw::Texture* mpQuarter = nullptr;
+    nDraw::Texture* mpMask = nullptr;
     nDraw::Scene mScene;
     uFilter* mpFilter = nullptr;
     nGpu::Query* mpDone = nullptr;

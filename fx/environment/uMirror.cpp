@@ -322,9 +322,9 @@ void uMirror::blurWeights(f32 blur, f32 (&weights)[BLUR_TAPS]) {
 void uMirror::writeBlurConstants(f32* block, const f32 (&weights)[BLUR_TAPS], f32 size) {
     const f32 rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     std::memcpy(block, rect, sizeof(rect));
-    for (u32 i = 0; i < BLUR_TAPS; ++i) {
-        block[4 + 4 * i] = (f32(i) - 4.0f) / size;
-        block[48 + 4 * i] = weights[i];
+    for (u32 i = 0; i < BLUR_BLOCK_ROWS; ++i) {
+        block[4 + 4 * i] = i < BLUR_TAPS ? (f32(i) - 4.0f) / size : 0.0f;
+        block[48 + 4 * i] = i < BLUR_TAPS ? weights[i] : 0.0f;
     }
 }
 

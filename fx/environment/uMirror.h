@@ -44,7 +44,9 @@ public:
     static constexpr u32 SURFACE_VERTEX_BYTES = 20;
     // The blur's block and sampler value.
     static constexpr u32 BLUR_BLOCK = 506;
-    static constexpr u32 BLUR_BLOCK_WORDS = 48 + 4 * BLUR_TAPS;
+    // The shared blur work reads eleven rows; those past the nine taps weigh 0.
+    static constexpr u32 BLUR_BLOCK_ROWS = 11;
+    static constexpr u32 BLUR_BLOCK_WORDS = 48 + 4 * BLUR_BLOCK_ROWS;
     static constexpr u32 BLUR_SAMPLER_VALUE = 388;
     static constexpr u32 BLUR_HORIZONTAL = 2027;
     static constexpr u32 BLUR_VERTICAL = 2028;

@@ -37,8 +37,9 @@ public:
     // Word offsets in the blur block of the offsets' and weights' rows.
     static constexpr u32 BLOCK_OFFSET_WORD = 4;
     static constexpr u32 BLOCK_WEIGHT_WORD = 48;
-    // The taps the shared blur work reads; those past TAP_NUM weigh 0.
-    static constexpr u32 SHADER_TAP_NUM = 9;
+    // The taps the shared blur work reads (the occlusion blur's eleven);
+    // those past TAP_NUM weigh 0.
+    static constexpr u32 SHADER_TAP_NUM = 11;
     // The blur block's size in words: clamp rectangle, offsets and weights.
     static constexpr u32 BLOCK_WORDS = BLOCK_WEIGHT_WORD + 4 * SHADER_TAP_NUM;
 

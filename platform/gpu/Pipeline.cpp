@@ -522,7 +522,9 @@ void Pipeline::applyStage(Stage stage) {
     bindings.mDirty = false;
     if (bindings.mpShader == nullptr) return;
     const ShaderReflection& reflection = bindings.mpShader->reflection();
-    const u32 stageIndex = u32(stage);
+    // Sixteen units a graphics stage; the compute stage, which never runs
+    // with them, takes the vertex stage's (units past 79 do not exist).
+    const u32 stageIndex = stage == Stage::Compute ? 0 : u32(stage);
     for (const SamplerPair& pair : reflection.mPairs) {
         const u32 unit = kTextureSlots * stageIndex + pair.mUnit;
         const View* view = bindings.mViews[pair.mTexture];
@@ -650,6 +652,8 @@ void Pipeline::dispatch(u32 x, u32 y, u32 z) {
     mBoundProgramPipeline = found->second;
     mProgramDirty = true;  // the next draw binds its graphics pipeline again
     if (compute.mDirty) applyStage(Stage::Compute);
+    // The vertex stage binds its units again before the next draw.
+    mStages[u32(Stage::Vertex)].mDirty = true;
     if (mUavsDirty) {
         for (u32 unit = 0; unit < kUavSlots; ++unit) {
             const View* view = mUavs[unit];

@@ -289,6 +289,10 @@ public:
     // False when nothing was recorded (no program, no buffer, no memory).
     bool drawVertices(u32 count, u32 first);
     bool drawIndices(u32 count, u32 first, s32 baseVertex);
+    // A compute dispatch of x by y by z thread groups at the current sort
+    // key, recorded as draws are (between beginDraw and endDraw, with the
+    // program the technique resolved); false when nothing was recorded.
+    bool dispatch(u32 x, u32 y, u32 z);
     void endDraw();
     void beginMaterial(nDraw::Material* material);
     void endMaterial();
@@ -373,6 +377,9 @@ public:
     // own number: its default).
     f32* setConstantBuffer(u32 slot, bool copyDefaults, u32 words);
     void setTexture(u32 slot, nDraw::Texture* texture);
+    // A texture bound to an unordered-access object: compute programs
+    // write it through its unordered-access view.
+    void setUnorderedAccess(u32 slot, nDraw::Texture* texture);
     void setShaderObject(u32 slot, u32 value) { bindDefault(slot, value); }
 
     // The 33-value sample-count option: value n is slot SLOT_SAMPLE_COUNT + n,
@@ -455,6 +462,9 @@ public:
     // pass with the first, without in one with the second.
     static constexpr u32 PASS_LIGHT_SHADOWED = 0x10000;
     static constexpr u32 PASS_LIGHT = 0x100000;
+    // The velocity pass feeds the tile-reconstruction blur: materials draw
+    // their motion in their reconstruction variant.
+    static constexpr u32 PASS_VELOCITY_RECONSTRUCT = 0x200000;
     u32 getPassFlags() const { return mState.mPassFlags; }
     void setPassFlags(u32 flags) { mState.mPassFlags = flags; }
     // One shader option (both are option handles, the low 12 bits a slot):

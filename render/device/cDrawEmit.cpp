@@ -379,6 +379,17 @@ bool cDraw::drawIndices(u32 count, u32 first, s32 baseVertex) {
     return addItem(getCurrentKey(), command);
 }
 
+bool cDraw::dispatch(u32 x, u32 y, u32 z) {
+    if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || x == 0 || y == 0 || z == 0) return false;
+    DrawCommand* command = writeDraw(kCommandDispatch, u32(sizeof(DrawCommand)));
+    if (command == nullptr) return false;
+    command->mpVertices = nullptr;
+    command->mArgs[0] = x;
+    command->mArgs[1] = y;
+    command->mArgs[2] = z;
+    return addItem(getCurrentKey(), command);
+}
+
 void cDraw::endDraw() {
     if ((mRecordFlags & REC_SUPPRESSED) != 0) return;
     if ((mRecordFlags & REC_NO_SHADER) != 0) {

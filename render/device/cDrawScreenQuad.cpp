@@ -120,3 +120,5 @@ f32* cDraw::setConstantBuffer(u32 slot, bool copyDefaults, u32 words) {
 }
 
 void cDraw::setTexture(u32 slot, nDraw::Texture* texture) { bindObject(slot, texture); }
+
+void cDraw::setUnorderedAccess(u32 slot, nDraw::Texture* texture) { bindObject(slot, texture); }

@@ -104,6 +104,30 @@ TEST_F(DrawContextTest, ADrawWithoutAProgramRecordsNothing) {
     EXPECT_TRUE(drawQuad(mDraw, -1, 1, 1, -1, kRed));
 }
 
+TEST_F(DrawContextTest, ADispatchIsRecordedAtTheSortKeyUnderTheDrawCondition) {
+    prepareDraws(mDraw);
+    mDraw.setBasePriority(7);
+    const u32 key = mDraw.getCurrentKey();
+    mDraw.beginDraw();
+    ASSERT_TRUE(mDraw.dispatch(64, 36, 1));
+    EXPECT_FALSE(mDraw.dispatch(0, 36, 1)) << "an empty grid records nothing";
+    mDraw.endDraw();
+    ASSERT_EQ(mDraw.getItemCount(), 1u);
+    const DrawCommand* command = commandOf(0);
+    EXPECT_EQ(commandKindOf(command->mWord), nDraw::kCommandDispatch);
+    EXPECT_EQ(command->mArgs[0], 64u);
+    EXPECT_EQ(command->mArgs[1], 36u);
+    EXPECT_EQ(command->mArgs[2], 1u);
+    EXPECT_EQ(command->mpVertices, nullptr);
+    EXPECT_EQ(mDraw.getItem(0)->mKey, key);
+    // Without a program it records nothing, as a draw would.
+    mDraw.setStreamLayout(0, 0);
+    mDraw.beginDraw();
+    EXPECT_FALSE(mDraw.dispatch(1, 1, 1));
+    mDraw.endDraw();
+    EXPECT_EQ(mDraw.getItemCount(), 1u);
+}
+
 TEST_F(DrawContextTest, ExhaustedFrameMemoryLeavesTheOperationUnrecordedUntilItReturns) {
     const s32 used = render().mDrawBufferPt;
     render().mDrawBufferPt = s32(render().mDrawBufferSize);

@@ -79,11 +79,17 @@ protected:
                 ADD_FAILURE() << "line " << request.line << " pass " << request.pass;
                 continue;
             }
+            EXPECT_TRUE(program->isValid());
+            // A compute request has its compute stage alone.
+            if (!request.sources[5].empty()) {
+                EXPECT_NE(program->mpComputeShader, nullptr) << "line " << request.line;
+                EXPECT_EQ(program->mpVertexShader, nullptr) << "line " << request.line;
+                continue;
+            }
             EXPECT_NE(program->mpVertexShader, nullptr) << "line " << request.line;
             EXPECT_NE(program->mpPixelShader, nullptr) << "line " << request.line;
             EXPECT_NE(program->mpInputLayout, nullptr) << "line " << request.line;
             EXPECT_NE(program->mFlags & 1, 0u) << "line " << request.line;
-            EXPECT_TRUE(program->isValid());
         }
         return distinct.size();
     }

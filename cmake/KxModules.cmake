@@ -194,6 +194,16 @@ function(kx_test_group target group filter shards)
   endforeach()
 endfunction()
 
+# kx_test_processors(TEST N): the entry TEST takes N processors, and the
+# software rasteriser it draws on starts as many threads. Unpinned, llvmpipe
+# starts one thread a core, so on a many-core machine every drawing entry
+# running side by side starts that many, and their hand-offs and waits cost
+# a screen run about a tenth more CPU and wall time.
+function(kx_test_processors test count)
+  set_tests_properties(${test} PROPERTIES PROCESSORS ${count})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LP_NUM_THREADS=${count}")
+endfunction()
+
 # The standard headers the sources include most: nine tenths of what a
 # library source compiles are these, so they are compiled once.
 set(KX_STANDARD_HEADERS <algorithm> <array> <atomic> <bit> <cfloat> <chrono> <cmath> <condition_variable>

@@ -162,36 +162,70 @@ function(kx_test_executable target module)
   endforeach()
 endfunction()
 
-# kx_test_group(TARGET GROUP FILTER SHARDS [COST cost] [PROCESSORS n]): the
-# tests of TARGET that match the GoogleTest FILTER run as SHARDS entries of
-# their own, TARGET.GROUP.N, and leave the plain shards TARGET.N; call it once
-# a target, after the executable is made. The whole-program runs take minutes
-# where the rest of their executable takes seconds: a high COST starts them
-# first, so the short entries fill the cores at the end of the run.
+# kx_test_group(TARGET GROUP FILTER SHARDS [COST cost] [PROCESSORS n]
+# [ALONE filter...]): the tests of TARGET that match the GoogleTest FILTER run
+# as entries of their own, TARGET.GROUP.N, and leave the plain shards
+# TARGET.N; call it once a target, after the executable is made. The
+# whole-program runs take minutes where the rest of their executable takes
+# seconds: a high COST starts them first, so the short entries fill the cores
+# at the end of the run. Each ALONE filter (the longest runs) is an entry of
+# its own, started before the rest; the rest run in SHARDS entries, shared
+# out in GoogleTest's order. A test an ALONE filter no longer names runs in
+# those shards, so none is left out.
 function(kx_test_group target group filter shards)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "COST;PROCESSORS" "")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "COST;PROCESSORS" "ALONE")
   get_property(registered DIRECTORY PROPERTY TESTS)
   foreach(test ${registered})
     if(test MATCHES "^${target}\\.[0-9]+$")
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${filter}")
     endif()
   endforeach()
+  set(rest ${filter})
+  if(arg_ALONE)
+    list(JOIN arg_ALONE ":" alone)
+    set(rest "${filter}-${alone}")
+  endif()
+  set(entry 0)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    set(name ${target}.${group}.${shard})
-    add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${KX_DATA_DIR})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_DEATH_TEST_STYLE=threadsafe;GTEST_FILTER=${filter};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
-    if(KX_TEST_ENVIRONMENT)
-      set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${KX_TEST_ENVIRONMENT})
-    endif()
-    if(arg_COST)
-      set_tests_properties(${name} PROPERTIES COST ${arg_COST})
-    endif()
-    if(arg_PROCESSORS)
-      set_tests_properties(${name} PROPERTIES PROCESSORS ${arg_PROCESSORS})
-    endif()
+    kx_test_group_entry(${target}.${group}.${entry} ${target} "${rest}" ${shards} ${shard})
+    math(EXPR entry "${entry} + 1")
   endforeach()
+  foreach(alone ${arg_ALONE})
+    kx_test_group_entry(${target}.${group}.${entry} ${target} "${alone}" 1 0)
+    if(arg_COST)
+      math(EXPR first "${arg_COST} * 2")
+      set_tests_properties(${target}.${group}.${entry} PROPERTIES COST ${first})
+    endif()
+    math(EXPR entry "${entry} + 1")
+  endforeach()
+endfunction()
+
+# kx_test_group_entry(NAME TARGET FILTER SHARDS SHARD): one entry of a group,
+# with the COST and PROCESSORS of the kx_test_group call that makes it.
+function(kx_test_group_entry name target filter shards shard)
+  add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${KX_DATA_DIR})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "KX_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;SDL_AUDIODRIVER=dummy;GTEST_DEATH_TEST_STYLE=threadsafe;GTEST_FILTER=${filter};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  if(KX_TEST_ENVIRONMENT)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${KX_TEST_ENVIRONMENT})
+  endif()
+  if(arg_COST)
+    set_tests_properties(${name} PROPERTIES COST ${arg_COST})
+  endif()
+  if(arg_PROCESSORS)
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${arg_PROCESSORS})
+  endif()
+endfunction()
+
+# kx_test_processors(TEST N): the entry TEST takes N processors, and the
+# software rasteriser it draws on starts as many threads. Unpinned, llvmpipe
+# starts one thread a core, so on a many-core machine every drawing entry
+# running side by side starts that many, and their hand-offs and waits cost
+# a screen run about a tenth more CPU and wall time.
+function(kx_test_processors test count)
+  set_tests_properties(${test} PROPERTIES PROCESSORS ${count})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LP_NUM_THREADS=${count}")
 endfunction()
 
 # The standard headers the sources include most: nine tenths of what a

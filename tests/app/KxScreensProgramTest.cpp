@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -302,10 +303,11 @@ const std::vector<Cover>& coverMap() {
     return map;
 }
 
-FrameFacts readFrame(const std::string& path) {
+// `pixels` is the storage the file is read into, reused from frame to frame.
+FrameFacts readFrame(const std::string& path, std::vector<unsigned char>& pixels) {
     FrameFacts facts;
     u32 width = 0, height = 0;
-    const std::vector<unsigned char> pixels = nProgramRun::pngPixels(path, &width, &height);
+    nProgramRun::readPngPixels(path, pixels, &width, &height);
     if (width != kWidth || height != kHeight || pixels.size() != size_t(kWidth) * kHeight * 4) return facts;
     facts.mRead = true;
     for (size_t i = 0; i < facts.mCentres.size(); ++i) {
@@ -428,7 +430,10 @@ protected:
     }
 
     // The whole run in the language the online stand-in names; every frame
-    // captured and read.
+    // captured and read. The frames are read while the program runs, on the
+    // time its threads leave: its capture writes them in order, so a frame is
+    // whole once the next one is on disk. The run may take 600,000 waits of a
+    // millisecond between reads, as ChildProcess::waitFor counts them.
     void run(const char* scriptName, u32 frames) {
         mFrames = frames;
         const std::string script = std::string(KX_APP_TEST_DATA) + "/" + scriptName;
@@ -437,10 +442,22 @@ protected:
             {"--headless", "--fixed-step", "--frames", std::to_string(mFrames), "--input", script, "--capture", mShots},
             mDir.host("errors.txt"), false, {{"LANG", GetParam()}});
         ASSERT_TRUE(child.started());
-        ASSERT_EQ(child.waitFor(600000), 0);
         mFacts.assign(mFrames + 1, FrameFacts{});
+        std::vector<unsigned char> pixels;
+        u32 read = 0;
+        int exitCode = -2;
+        for (int waits = 0; waits < 600000; ++waits) {
+            exitCode = child.waitFor(0);
+            if (exitCode != -2) break;
+            while (read < mFrames && access((mShots + "/" + frameName(read + 2)).c_str(), F_OK) == 0) {
+                ++read;
+                mFacts[read] = readFrame(mShots + "/" + frameName(read), pixels);
+            }
+            usleep(1000);
+        }
+        ASSERT_EQ(exitCode, 0);
         for (u32 frame = 1; frame <= mFrames; ++frame) {
-            mFacts[frame] = readFrame(mShots + "/" + frameName(frame));
+            if (!mFacts[frame].mRead) mFacts[frame] = readFrame(mShots + "/" + frameName(frame), pixels);
             ASSERT_TRUE(mFacts[frame].mRead) << frameName(frame);
         }
     }

@@ -80,17 +80,27 @@ inline std::error_code copyDataFolder(const std::filesystem::path& from, const s
     return error == std::errc::no_such_file_or_directory ? std::error_code{} : error;
 }
 
-// The RGBA pixels of a PNG file with its size; empty when it cannot be read.
-inline std::vector<unsigned char> pngPixels(const std::string& path, u32* width = nullptr, u32* height = nullptr) {
+// Reads a PNG file's RGBA pixels into `pixels`, whose storage is reused, and
+// its size; false (and no pixels) when it cannot be read.
+inline bool readPngPixels(const std::string& path, std::vector<unsigned char>& pixels, u32* width = nullptr,
+                          u32* height = nullptr) {
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    std::vector<unsigned char> pixels;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return pixels;
+    pixels.clear();
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return false;
     png.format = PNG_FORMAT_RGBA;
     if (width != nullptr) *width = png.width;
     if (height != nullptr) *height = png.height;
     pixels.resize(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) pixels.clear();
+    if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) != 0) return true;
+    pixels.clear();
+    return false;
+}
+
+// The RGBA pixels of a PNG file with its size; empty when it cannot be read.
+inline std::vector<unsigned char> pngPixels(const std::string& path, u32* width = nullptr, u32* height = nullptr) {
+    std::vector<unsigned char> pixels;
+    readPngPixels(path, pixels, width, height);
     return pixels;
 }
 

@@ -36,10 +36,12 @@
 #include "game/setqk/CharacterCommands.h"
 #include "game/sound/cMovieSoundOutput.h"
 #include "game/table/sAppTable.h"
+#include "model/resource/rModel.h"
 #include "net/sNetwork.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/rigid/nPhysicsSystem.h"
 #include "render/device/sAppRender.h"
+#include "render/material/rMaterial.h"
 #include "render/primitive/sPrimitive.h"
 #include "render/scene/sScene.h"
 #include "render/shader/sShader2.h"
@@ -177,6 +179,9 @@ void sSkeletonMain::createSystems() {
     // Movies reach the PCM voice through this hook (fx lies below sound).
     static cMovieSoundOutput movieSound;
     uMovie::setPcmOutput(&movieSound);
+    // Models bind their materials from the material files (the model
+    // resource lies above the material resource).
+    rModel::setMaterialSource(&rMaterial::DTI, &rMaterial::findIn);
     mpAppFade = require(makeSystem<sAppFade>("sAppFade"), "mpAppFade");
     mpAppFilter = require(makeSystem<sAppFilter>("sAppFilter"), "mpAppFilter");
     mpAppFlag = require(makeSystem<sAppFlag>("sAppFlag"), "mpAppFlag");
@@ -476,6 +481,7 @@ sSkeletonMain::~sSkeletonMain() {
     deleteSystem(mpPrimitive, "sPrimitive");
     if (mpResource != nullptr) mpResource->releaseAll();
     deleteSystems();
+    rModel::setMaterialSource(nullptr, nullptr);
     if (mpInstance == this) {
         mpInstance = nullptr;
         cAppMainLink::withdraw(&gGameLink);

@@ -509,6 +509,11 @@ nDraw::Material* rMaterial::findMaterial(const char* name) const {
     return shader != nullptr ? static_cast<nDraw::Material*>(shader->getDefaultMaterial()) : nullptr;
 }
 
+nDraw::Material* rMaterial::findIn(cResource* materials, const char* name) {
+    return materials != nullptr && materials->isKindOf(&DTI) ? static_cast<rMaterial*>(materials)->findMaterial(name)
+                                                             : nullptr;
+}
+
 cResource* rMaterial::findTextureResource(const nDraw::Texture* texture) const {
     for (u32 i = 0; mpImage != nullptr && i < getTextureCount(); ++i) {
         auto* resource = reinterpret_cast<cResource*>(static_cast<uintptr_t>(nDraw::readAt<u64>(textureEntry(i) + 8)));

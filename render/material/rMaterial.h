@@ -59,6 +59,9 @@ public:
     virtual nDraw::Material* getMaterial(u32 index) const;
     // The material of the name, else the shader system's fallback material.
     virtual nDraw::Material* findMaterial(const char* name) const;
+    // findMaterial of `materials` when it is a material resource, else null:
+    // the model resource's material look-up.
+    static nDraw::Material* findIn(cResource* materials, const char* name);
     virtual u32 getMaterialCount() const;
     virtual u32 getTextureCount() const;
     // The resource of the texture table whose texture is `texture`, or null.

@@ -39,7 +39,7 @@
 #include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
 #include "render/material/DrawMaterial.h"
-#include "render/material/DrawMaterialStd.h"
+#include "render/material/DrawMaterialKinds.h"
 #include "render/texture/rTexture.h"
 #include "shader_package/Manifest.h"
 #include "shader_package/PackageWriter.h"
@@ -2180,8 +2180,9 @@ std::vector<std::string> archivePaths() {
 }
 
 bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {
-    // The material file names the package's default states of the standard
-    // material: blend 399, depth-stencil 451 and rasterizer 464.
+    // The material files' rigid materials (the non-skinned class, whose
+    // technique the package's model work draws) with a material's default
+    // states: blend 399, depth-stencil 451 and rasterizer 464.
     constexpr uint32_t kBlendSlot = 399, kDepthSlot = 451, kRasterizerSlot = 464;
     const std::string folder = KX_SHADER_PACKAGE_SOURCE;
     std::string manifestText, namesText, error;
@@ -2196,7 +2197,7 @@ bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {
         return name != names.end() ? nShaderPackage::identityOf(name->second, slot) : 0u;
     };
     ids.package = manifest.id;
-    ids.materialClass = nDraw::MaterialStd::DTI.getId();
+    ids.materialClass = nDraw::MaterialNonSkin::DTI.getId();
     ids.blend = identity(kBlendSlot);
     ids.depthStencil = identity(kDepthSlot);
     ids.rasterizer = identity(kRasterizerSlot);

@@ -26,7 +26,10 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/table/sAppTable.h"
+#include "model/resource/rModel.h"
 #include "render/device/sAppRender.h"
+#include "render/material/DrawMaterial.h"
+#include "render/material/rMaterial.h"
 #include "render/scene/sScene.h"
 #include "world/zone/sZone.h"
 #include "platform/win/WindowSystem.h"
@@ -283,6 +286,24 @@ TEST(sSkeletonMainLink, TheGameAsksTheMainSystemThroughItsLinkWhileItExists) {
     EXPECT_FLOAT_EQ(link->getFastForwardSpeed(), main->getFastForwardSpeed());
     kxDelete(main);
     EXPECT_EQ(cAppMainLink::getInstance(), nullptr);
+}
+
+// Models take their materials from the material file beside them only
+// while the program runs: the hook is set with the systems and taken away
+// with them.
+TEST(sSkeletonMainLink, ModelsBindTheMaterialFilesMaterialsWhileTheMainSystemExists) {
+    DataFolderScope data;
+    FakeMachine machine(4);
+    ScriptedWindowSystem windows;
+    ASSERT_EQ(rModel::getMaterialClass(), nullptr);
+    sSkeletonMain* main = kxNew<sTracedSkeleton>();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(rModel::getMaterialClass(), &rMaterial::DTI);
+    rMaterial empty;
+    EXPECT_EQ(rModel::findMaterial(&empty, "room"), static_cast<nDraw::Material*>(main->mpShader2->getDefaultMaterial()))
+        << "a name the file does not hold binds the fallback material";
+    kxDelete(main);
+    EXPECT_EQ(rModel::getMaterialClass(), nullptr);
 }
 
 TEST(sSkeletonMainTrace, DestructionFollowsTheDeletionOrderDownToTheCoresTeardown) {

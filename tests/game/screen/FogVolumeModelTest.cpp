@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "core/support/FileTestSupport.h"
 #include "fx/environment/uColorFog.h"
 #include "fx/environment/uFog.h"
 #include "fx/light/uGlobalLights.h"
@@ -19,7 +21,11 @@
 #include "model/support/ModelDrawFixture.h"
 #include "model/units/uModelSky.h"
 #include "platform/gpu/SwapChain.h"
+#include "render/material/DrawMaterialKinds.h"
+#include "render/material/rMaterial.h"
 #include "render/scene/sScene.h"
+#include "sampledata/SampleData.h"
+#include "stage_writer/PlaceSamples.h"
 
 namespace {
 
@@ -183,6 +189,48 @@ TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
     for (u32 k = 0; k < 3; ++k) {
         EXPECT_EQ(pixel(fogged, 0, 0, k), pixel(plain, 0, 0, k)) << "the clear colour is no draw of the fog";
     }
+}
+
+// The sample place's background material, as its file gives it, drawn
+// through the model's material source: the rigid material's technique
+// finds the model work's programs (the standard material's slot is the
+// fog volume's, which has none for models), and with the fog on it takes
+// the schedule's colour fog the scene lends.
+TEST_F(FogVolumeModelTest, TheSamplePlacesFileMaterialDrawsAndTakesTheLentFog) {
+    nStageWriter::MaterialIdentities ids;
+    ASSERT_TRUE(nSampleData::shaderPackageIdentities(ids));
+    const nStageWriter::CharacterFile file = nStageWriter::placeRoomMaterialFile(ids);
+    std::filesystem::create_directories(std::filesystem::path(mModelRoot) / "place");
+    writeHostFile((std::filesystem::path(mModelRoot) / "place" / "room.mrl").string(),
+                  std::string(file.bytes.begin(), file.bytes.end()));
+    rModel::setMaterialSource(&rMaterial::DTI, &rMaterial::findIn);
+    rModel* room = loadModel("place\\room", nModelFixture::cube("room"));
+    rModel::setMaterialSource(nullptr, nullptr);
+    ASSERT_NE(room, nullptr);
+    ASSERT_NE(room->getMaterialData(), nullptr) << "the material file beside the model is read";
+    ASSERT_EQ(room->mMaterialNum, 1u);
+    ASSERT_TRUE(room->getMaterial(0)->isKindOf(&nDraw::MaterialNonSkin::DTI));
+
+    uBaseModel* unit = makeUnit(room, {});
+    unit->setCacheMode(0);
+    litScene();
+    const std::vector<u8> plain = sceneFrame(*unit);
+    ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
+    bool drawn = false;
+    for (u32 k = 0; k < 3; ++k) drawn = drawn || pixel(plain, kSize / 2, kSize / 2, k) != pixel(plain, 0, 0, k);
+    ASSERT_TRUE(drawn) << "the room covers the clear colour at the centre";
+
+    mpFog = place(kxNew<uColorFog>());
+    mpFog->mStart = 1.0f;
+    mpFog->mEnd = 9.0f;
+    mpFog->mDensity = nStageWriter::kVXPlaceFogDensity;
+    const auto& colour = nStageWriter::kVXPlaceFogColor;
+    mpFog->mColor = {colour[0], colour[1], colour[2], 0.0f};
+    mpFog->update();
+    const std::vector<u8> fogged = sceneFrame(*unit);
+    ASSERT_EQ(fogged.size(), plain.size());
+    expectFogLaw(plain, fogged, (6.0f - 1.0f) / (9.0f - 1.0f) * nStageWriter::kVXPlaceFogDensity,
+                 {colour[0], colour[1], colour[2]});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/support/ModelTestSupport.h"
-#include "render/material/DrawMaterialStd.h"
+#include "render/material/DrawMaterialKinds.h"
 #include "render/material/rMaterial.h"
 #include "render/shader/sShader2.h"
 #include "render/support/QuadrantTexture.h"
@@ -33,16 +33,12 @@ namespace {
 
 constexpr const char* kWhite = "system\\texture\\NullWhite";
 
-nDraw::Material* findFileMaterial(cResource* materials, const char* name) {
-    return materials->isKindOf(&rMaterial::DTI) ? static_cast<rMaterial*>(materials)->findMaterial(name) : nullptr;
-}
-
 class ClashGlassMaterialTest : public ModelTest {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(mDir.host("resource"));
         ModelTest::SetUp();
-        rModel::setMaterialSource(&rMaterial::DTI, findFileMaterial);
+        rModel::setMaterialSource(&rMaterial::DTI, &rMaterial::findIn);
         mpLauncher = kxNew<sLauncher>();
         mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
         mpFlag = kxNew<sAppFlag>();
@@ -94,7 +90,7 @@ protected:
     nStageWriter::MaterialIdentities identities() const {
         nStageWriter::MaterialIdentities ids;
         ids.package = mpShader->getPackageId();
-        ids.materialClass = nDraw::MaterialStd::DTI.getId();
+        ids.materialClass = nDraw::MaterialNonSkin::DTI.getId();
         ids.blend = mpShader->getIdentity(399);
         ids.depthStencil = mpShader->getIdentity(451);
         ids.rasterizer = mpShader->getIdentity(464);

@@ -18,9 +18,6 @@ constexpr u32 kPathWindFlags = 0;
 constexpr u32 kPathWindOn = 1u << 4;
 constexpr u32 kPathBendFlags = 80;
 constexpr u32 kPathEnvelope = 96;
-// Node flag bit 13: the chain is laid out anew at its next step (the path
-// code sets it at birth and when the owner asks for a reset).
-constexpr u32 kChainResetRequest = 1u << 13;
 
 u32 stripHeaderBytes(u32 capacity) { return (24u * capacity + 15u) & ~15u; }
 
@@ -97,10 +94,10 @@ void cParticleGenerator::stepDynamicChains(const cEffectBlock& path) {
     const f32 s = mUniformScale, b = mSubFrame;
     forEachChain(0, [&](cParticleNodeBase* node, cParticlePointSet* set, const cParticleChainData& chain,
                         const KxVector3& head, const KxVector3& anchor, u32 slot) {
-        if ((node->mFlags & kChainResetRequest) != 0) {
+        if ((node->mMode & NODE_CHAIN_RESET) != 0) {
             if (windOn) particleChainResetSettleWind(set, chain, head, anchor, s, slot, b, wind);
             else particleChainResetSettle(set, chain, head, anchor, s, slot, b);
-            node->mFlags &= ~kChainResetRequest;
+            node->mMode &= ~NODE_CHAIN_RESET;
         }
         if (windOn) particleChainStepWind(set, chain, head, anchor, s, slot, b, rate, wind);
         else particleChainStep(set, chain, head, anchor, s, slot, b, rate);

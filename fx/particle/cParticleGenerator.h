@@ -286,6 +286,9 @@ public:
     static constexpr u32 NODE_SPIN = 1u << 10;
     static constexpr u32 NODE_SCROLL_U = 1u << 11;
     static constexpr u32 NODE_SCROLL_V = 1u << 12;
+    // Set by the path code of path type 5 at birth and on the owner's chain
+    // reset; the chain step lays the chain out anew and clears it.
+    static constexpr u32 NODE_CHAIN_RESET = 1u << 13;
     static constexpr u32 NODE_FACTOR_CURVE = 1u << 16;
     static constexpr u32 NODE_PATTERN_CURVE = 1u << 19;
     static constexpr u32 NODE_GROWTH_CURVE = 1u << 20;

@@ -21,8 +21,6 @@ constexpr u32 kOrientedStrand = 0;
 constexpr u32 kOrientedFrame = 1;
 constexpr u32 kOrientedDrift = 2;
 constexpr u32 kOrientedShape = 3;
-// Node flag bit 13: the strip tracker is set up again on its next update.
-constexpr u32 kOrientedTrackerReset = 1u << 13;
 // The type block's rotation flag byte: spin, with a random sign.
 constexpr u8 kOrientedSpin = 1u << 7;
 constexpr u8 kOrientedSignedSpin = 1u << 0;
@@ -114,7 +112,7 @@ KxVector3 cParticleGenerator::orientedShapePoint(cParticlePathNode* node, const 
 }
 
 void cParticleGenerator::initPathOriented(cParticlePathNode* node, const cEffectBlock& path) {
-    node->mFlags |= kOrientedTrackerReset;
+    node->mMode |= NODE_CHAIN_RESET;
     const u32 sub = node->mPath >> 28;
     if (sub == kOrientedStrand) {
         initPathStrand(node, path);
@@ -130,7 +128,7 @@ void cParticleGenerator::initPathOriented(cParticlePathNode* node, const cEffect
 
 void cParticleGenerator::updatePathOriented(cParticlePathNode* node, const cEffectBlock& path) {
     if (mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_CHAIN_RESET) != 0) {
-        node->mFlags |= kOrientedTrackerReset;
+        node->mMode |= NODE_CHAIN_RESET;
     }
     const u32 sub = node->mPath >> 28;
     if (sub == kOrientedStrand) updatePathStrand(node, path);

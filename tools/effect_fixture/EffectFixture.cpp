@@ -360,6 +360,35 @@ Block polygonKindBlock(const PolygonKind& kind) {
     return block;
 }
 
+namespace {
+
+// The chain parameters where the path code of path type 5 reads them: the
+// strand fields for mode 0, the frame (and drift) fields for modes 1 and 2.
+void polylineChainFields(Block& block, const PolylineKind& kind) {
+    constexpr size_t path = 688;
+    const PolylineKind::Chain& c = kind.chain;
+    const uint32_t mode = kind.modes >> 8 & 0xFu;
+    if (mode == 0) {
+        block.u16(path + 2, c.settleSteps).f32(path + 8, c.length);
+        block.f32(path + 32, c.forceScale).f32(path + 40, c.velocityKeep).f32(path + 48, c.correction);
+        const float segments = kind.points > 1 ? float(kind.points - 1) : 0.0f;
+        block.f32(path + 104, c.windScale).f32(path + 112, c.windFalloff * segments);
+        // A count of 0 lets go of one end at birth: bit 16 the far end's hold, bit 17 the head's only.
+        const uint32_t letGo = c.held == 1 ? 1u << 17 : c.held == 2 ? 1u << 16 : 0u;
+        block.u32(path + 188, letGo);
+    } else if (mode == 1 || mode == 2) {
+        block.u32(768, kind.bendFlags | uint32_t(c.bendShape & 0xFu) << 12).f32(path + 88, c.bendAmount);
+        if (mode == 2) {
+            block.u16(path + 136, c.noiseCountdown);
+            for (size_t i = 0; i < 3; ++i) {
+                block.f32(path + 112 + 8 * i, c.noiseScale[i]).f32(path + 144 + 8 * i, c.noiseAmp[i]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
 Block polylineKindBlock(const PolylineKind& kind) {
     BillboardKind common = kind.common;
     common.light.reset();
@@ -375,6 +404,7 @@ Block polylineKindBlock(const PolylineKind& kind) {
     }
     block.u32(688, kind.pathFlags).u32(692, kind.chainAxes).u32(768, kind.bendFlags);
     block.f32(784, kind.envelope[0]).f32(788, kind.envelope[1]);
+    if (kind.pathType == 5) polylineChainFields(block, kind);
     if (kind.color2Curve) block.link(680, *kind.color2Curve);
     if (kind.widthCurve) block.link(682, *kind.widthCurve);
     if (kind.width2Curve) block.link(684, *kind.width2Curve);

@@ -209,6 +209,24 @@ struct PolylineKind {
     // (692), the bend flags (768) and the ease envelope (784, 788).
     uint32_t pathFlags = 0, chainAxes = 0, bendFlags = 0;
     std::array<float, 2> envelope{1.0f / 3.0f, 2.0f / 3.0f};
+    // Chain parameters in the path block of path type 5 (no random range),
+    // written by the chain mode of `modes`. Mode 0: the length, the settle
+    // steps, force scale, velocity keep and correction, the wind scale and
+    // falloff per point (used with pathFlags bit 4) and the held ends (0
+    // both, 1 the head alone, 2 the far end alone). Modes 1 and 2: the bend
+    // shape and amount; mode 2 the noise amplitude and per-axis scale and
+    // the frames between redraws of the offsets.
+    struct Chain {
+        float length = 0.0f;
+        uint16_t settleSteps = 0;
+        float forceScale = 0.0f, velocityKeep = 0.0f, correction = 0.0f;
+        float windScale = 0.0f, windFalloff = 0.0f;
+        uint8_t held = 0;
+        uint8_t bendShape = 0;
+        float bendAmount = 0.0f;
+        std::array<float, 3> noiseAmp{}, noiseScale{};
+        uint16_t noiseCountdown = 0;
+    } chain;
 };
 Block polylineKindBlock(const PolylineKind& kind);
 // The light sub-block: constant offset, colour and values A and B.

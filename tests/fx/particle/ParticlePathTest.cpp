@@ -298,11 +298,14 @@ TEST_F(ParticlePathTest, AnOrientedPointAsksForItsTrackerAtBirthAndOnAChainReset
     for (const Case& c : cases) {
         cParticlePathNode& n = orientedNode(c.sub, 2, {0, 0, 0, 0});
         mpGenerator->initParticlePath(&n, block(), nullptr);
-        EXPECT_NE(n.mFlags & 1u << 13, 0u) << c.sub;
-        n.mFlags &= ~(1u << 13);
+        // The request lies in the mode word; bit 13 of the flags belongs to the rotation kinds.
+        EXPECT_NE(n.mMode & cParticleGenerator::NODE_CHAIN_RESET, 0u) << c.sub;
+        EXPECT_EQ(n.mFlags & 1u << 13, 0u) << c.sub;
+        n.mMode &= ~cParticleGenerator::NODE_CHAIN_RESET;
         if (c.reset) mpEffect->mMode |= uBaseEffect::MODE_CHAIN_RESET;
         EXPECT_EQ(mpGenerator->updateParticlePath(&n, block()), 1u);
-        EXPECT_EQ((n.mFlags & 1u << 13) != 0, c.flagAfterUpdate) << c.sub << " reset " << c.reset;
+        EXPECT_EQ((n.mMode & cParticleGenerator::NODE_CHAIN_RESET) != 0, c.flagAfterUpdate)
+            << c.sub << " reset " << c.reset;
         mpEffect->mMode &= ~uBaseEffect::MODE_CHAIN_RESET;
         mpGenerator->freeParticle(&n);
     }

@@ -5,6 +5,7 @@
 // layouts, and the GPU strip context's vertices and indices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -298,6 +299,106 @@ TEST_F(PolylineTest, TheChainStepRebuildsEverySetFromTheParticleToItsAnchor) {
     if (HasFatalFailure()) return;
     mpGenerator->postUpdate();
     EXPECT_EQ(mpGenerator->mpStripTrackers != nullptr, true) << "its sets are laid out, but never stepped";
+}
+
+f32 distance3(const KxVector4& a, const KxVector4& b) {
+    const f32 x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+// The path code of path type 5 writes the chain parameters of the list at
+// birth and every update; the chain step must read them where it wrote them.
+TEST_F(PolylineTest, ASimulatedChainStepsWithTheParametersOfTheList) {
+    struct Case {
+        u8 held;         // fixture: 0 both ends, 1 the head alone, 2 the far end alone
+        u8 holdFlags;    // chain flags bits 7 and 6 after birth
+        bool headFixed, farFixed;
+    };
+    const Case cases[] = {{0, 0xC0, true, true}, {1, 0x40, true, false}, {2, 0x80, false, true}};
+    for (const Case& c : cases) {
+        PolylineCase rope = straightChain(5);
+        rope.kind.modes = 0;
+        rope.kind.pathFlags = 1u << 4;  // the wind acts on the chain
+        nEffectFixture::PolylineKind::Chain& chain = rope.kind.chain;
+        chain.length = 2.0f, chain.settleSteps = 3, chain.forceScale = 0.25f, chain.velocityKeep = 0.5f;
+        chain.correction = 0.75f, chain.windScale = 0.3f, chain.windFalloff = 0.2f, chain.held = c.held;
+        play(rope);
+        if (HasFatalFailure()) return;
+        cPolylineRecord& p = record();
+        const auto& data = *reinterpret_cast<const cParticleChainData*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+        const cParticleChainDynamic& d = data.mDynamic;
+        for (u32 slot = 0; slot < 2; ++slot) EXPECT_FLOAT_EQ(d.mChainLength[slot], 2.0f) << slot;
+        EXPECT_EQ(d.mSettleSteps, 3u);
+        EXPECT_FLOAT_EQ(d.mForceScale, 0.25f);
+        EXPECT_FLOAT_EQ(d.mVelocityKeep, 0.5f);
+        EXPECT_FLOAT_EQ(d.mCorrection, 0.75f);
+        EXPECT_FLOAT_EQ(d.mWindScale, 0.3f);
+        EXPECT_FLOAT_EQ(d.mWindFalloff, 0.2f);
+        EXPECT_EQ(d.mChainFlags & 0xC0u, c.holdFlags) << int(c.held);
+        // The birth's reset request sits in the mode word and the first step took it.
+        EXPECT_EQ(p.mMode & cParticleGenerator::NODE_CHAIN_RESET, 0u) << int(c.held);
+        EXPECT_EQ(p.mFlags & 1u << 13, 0u) << int(c.held);
+
+        // A requested reset and a step from a moved head: held ends exact,
+        // every segment at the rest distance.
+        p.mPos[0] = p.mPos[1] = {0, 2, 0, 0};
+        p.mMode |= cParticleGenerator::NODE_CHAIN_RESET;
+        mpGenerator->postUpdate();
+        EXPECT_EQ(p.mMode & cParticleGenerator::NODE_CHAIN_RESET, 0u) << "the step clears the request";
+        const cParticlePointSet& set = mpGenerator->mpStripTrackers[p.mIndex];
+        const KxMatrix44& m = mpGenerator->mMatrix;
+        const KxVector4 anchor{m.m[3][0], m.m[3][1], m.m[3][2], 0};
+        const KxVector4 head{0, 2, 0, 0};
+        if (c.headFixed) EXPECT_EQ(distance3(set.mpPoints[0], head), 0.0f) << int(c.held);
+        if (c.farFixed) EXPECT_EQ(distance3(set.mpPoints[4], anchor), 0.0f) << int(c.held);
+        const f32 rest = 2.0f * mpGenerator->mUniformScale / 4.0f;
+        // With both ends held the last segment takes what the sweeps leave.
+        const u32 checked = c.headFixed && c.farFixed ? 3 : 4;
+        for (u32 i = 0; i < checked; ++i) {
+            const u32 a = c.farFixed && !c.headFixed ? 3 - i : i;
+            const f32 length = distance3(set.mpPoints[a + 1], set.mpPoints[a]);
+            EXPECT_LT(std::abs(length - rest) / rest, 1e-5f) << int(c.held) << " segment " << a;
+        }
+    }
+}
+
+TEST_F(PolylineTest, ANoisyChainTakesItsBendAndNoiseFromTheList) {
+    PolylineCase noisy = straightChain(5);
+    noisy.kind.modes = 2u << 8;
+    nEffectFixture::PolylineKind::Chain& chain = noisy.kind.chain;
+    chain.bendShape = 1, chain.bendAmount = 0.5f, chain.noiseCountdown = 5;
+    chain.noiseAmp = {0.1f, 0.2f, 0.3f};
+    chain.noiseScale = {2.0f, 3.0f, 4.0f};
+    play(noisy);
+    if (HasFatalFailure()) return;
+    cPolylineRecord& p = record();
+    auto& data = *reinterpret_cast<cParticleChainData*>(reinterpret_cast<u8*>(&p) + mpGenerator->mNodeBytes);
+    cParticleChainBent& b = data.mBent;
+    EXPECT_EQ(b.mBendShape, 1u);
+    EXPECT_FLOAT_EQ(b.mBendAmount, 0.5f);
+    for (u32 axis = 0; axis < 3; ++axis) {
+        for (u32 slot = 0; slot < 2; ++slot) EXPECT_FLOAT_EQ((&b.mNoiseAmp[slot].x)[axis], chain.noiseAmp[axis]) << axis;
+        EXPECT_FLOAT_EQ(b.mNoiseScale[axis], chain.noiseScale[axis]) << axis;
+    }
+    EXPECT_EQ(b.mNoiseFlags & cParticleChainBent::NOISE_REGENERATE, 0u) << "the birth's redraw was taken";
+
+    // A redraw takes three draws per inner point through the chain's own
+    // counter and keeps each offset within half the amplitude.
+    b.mNoiseFlags |= cParticleChainBent::NOISE_REGENERATE;
+    const u32 counter = b.mNoiseCounter;
+    mpGenerator->postUpdate();
+    EXPECT_EQ(b.mNoiseCounter, counter + 9u);
+    EXPECT_EQ(b.mNoiseFlags & cParticleChainBent::NOISE_REGENERATE, 0u);
+    const f32 s = mpGenerator->mUniformScale;
+    const KxVector3 amplitude{0.2f * s, 0.6f * s, 1.2f * s, 0};
+    const cParticlePointSet& set = mpGenerator->mpStripTrackers[p.mIndex];
+    f32 largest = 0.0f;
+    for (u32 i = 1; i < 4; ++i) {
+        const f32 length = distance3(set.mpPoints[5 + i], {});
+        EXPECT_LE(length, 0.5f * amplitude.length() + 1e-5f) << i;
+        largest = std::max(largest, length);
+    }
+    EXPECT_GT(largest, 0.0f);
 }
 
 // ---- Ribbon preparation and vertex bytes ----

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/SampleData.h"
 #include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
@@ -103,7 +104,106 @@ Layout pairSubLayout() {
                   {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", -69.0f)}, {}}});
 }
 
+// A triangle of the spot plane around (x, y) facing the camera (corners
+// clockwise as the camera sees them).
+nModelFixture::SbcTriangleIn spotTriangle(float x, float y, uint16_t attribute) {
+    nModelFixture::SbcTriangleIn triangle;
+    triangle.corners = {x - 25, y - 13, kPairSpotDepth, x, y + 27, kPairSpotDepth, x + 25, y - 13, kPairSpotDepth};
+    triangle.attribute = attribute;
+    return triangle;
+}
+
+// The back face before the wrong spot: its edge passes just left (in x) of the ray
+// through the spot's centre, so the ray one pixel right and down misses it.
+nModelFixture::SbcTriangleIn backFaceBefore(const PairSpotPlace& spot, uint16_t attribute) {
+    const float scale = kPairBackFaceDepth / kPairSpotDepth;
+    const float x = spot.x * scale, y = spot.y * scale, z = kPairBackFaceDepth;
+    nModelFixture::SbcTriangleIn triangle;
+    triangle.corners = {x - 1.0e-4f, y - 5, z, x + 10, y, z, x - 1.0e-4f, y + 5, z};
+    triangle.attribute = attribute;
+    return triangle;
+}
+
+const char* setOf(const std::string& tableClass) { return tableClass.rfind("nVX::", 0) == 0 ? "VX" : "QK"; }
+
 }  // namespace
+
+std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode) {
+    const uint32_t base = mode == 1 ? 64 : 0;
+    return {{base + kPairWrongSpot, -35, -7}, {base + kPairRightSpot, 35, -7}, {kPairHighAttribute, 0, 37},
+            {kPairPlainAttribute, 0, -53}};
+}
+
+nModelFixture::SbcMesh pairSpotMesh(uint32_t mode) {
+    nModelFixture::SbcMesh mesh;
+    // Trees over the part and its leaves (the static-body queries walk them).
+    mesh.attributes.clear();
+    mesh.parts.resize(1);
+    const std::vector<PairSpotPlace> places = pairSpotPlaces(mode);
+    for (const PairSpotPlace& place : places) {
+        const uint16_t record = uint16_t(mesh.attributes.size());
+        mesh.attributes.push_back(place.attribute);
+        mesh.parts[0].triangles.push_back(spotTriangle(place.x, place.y, record));
+    }
+    // The back face carries the right spot's attribute: a hit on it would
+    // name the other spot.
+    mesh.parts[0].triangles.push_back(backFaceBefore(places[0], 1));
+    return mesh;
+}
+
+std::string pairSpotCollisionPath(const std::string& set, uint32_t number) {
+    return set + "\\pair_reasoning\\pr00" + std::to_string(number) + "_sbc";
+}
+
+std::string pairHitMessagePath(const std::string& set, uint32_t number) {
+    return set + "\\msg\\pr_hit00" + std::to_string(number);
+}
+
+std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& language) {
+    const bool japanese = language == "jpn";
+    const std::string where = number == kPairSceneNumber ? (japanese ? "Koko " : "Scene spot ") : (japanese ? "Kare " : "Partner spot ");
+    return where + std::to_string(spot);
+}
+
+nGuiTextFixture::MessageSet pairHitLines(const std::string& set, uint32_t number, const std::string& language) {
+    nGuiTextFixture::MessageSet messages;
+    const std::string path = pairHitMessagePath(set, number) + "_" + language;
+    messages.name = path.substr(path.rfind('\\') + 1);
+    for (uint32_t spot = 0; spot < kPairSpotLineCount; ++spot)
+        messages.messages.push_back(spot == kPairWrongSpot || spot == kPairRightSpot ? pairHitLine(number, spot, language) : "");
+    return messages;
+}
+
+std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    const std::string set = setOf(tableClass);
+    const std::string table = tableClass.substr(tableClass.find("::") + 2);
+    std::vector<nTableWriter::Row> pair;
+    if (table == "APP_TABLE_PAIR_REASONING") {
+        for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
+            const bool scene = number == kPairSceneNumber;
+            pair.push_back({number,
+                            {{"collision", pairSpotCollisionPath(set, number)},
+                             {"cameraList", kCommonCameraList},
+                             {"cut", "0"},
+                             {"mode", scene ? "1" : "2"},
+                             {"chrId", scene ? "-1" : "1"},
+                             {"start", "0"},
+                             {"msg", pairHitMessagePath(set, number)},
+                             {"rotVUpper", scene ? "0" : "30"},
+                             {"rotVLower", scene ? "0" : "-10"}}});
+        }
+    } else if (table == "APP_TABLE_PR_HIT_000" || table == "APP_TABLE_PR_HIT_001") {
+        // Rows of spots without a line name message -1.
+        for (uint32_t spot = 0; spot < kPairHitRowCount; ++spot) {
+            const bool line = spot == kPairWrongSpot || spot == kPairRightSpot;
+            pair.push_back({spot,
+                            {{"messageID", line ? std::to_string(spot) : "-1"},
+                             {"messagePath", ""},
+                             {"answer", spot == kPairRightSpot ? "1" : "0"}}});
+        }
+    }
+    return pair.empty() ? rows : nTableWriter::withRows(std::move(rows), pair);
+}
 
 uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence) {
     if (sequence == 10012) return 0;

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "model_fixture/CollisionWriter.h"
+#include "table_writer/TableWriter.h"
 
 namespace nSampleData {
 
@@ -33,6 +36,45 @@ inline constexpr float kPairSubPlateX = -560.0f, kPairSubPlateY = 300.0f;
 inline constexpr float kPairSubPlateWidth = 600.0f, kPairSubPlateHeight = 160.0f;
 inline constexpr float kPairSubNameX = 0.0f;
 inline constexpr float kPairSubNameWidth = 480.0f, kPairSubNameHeight = 60.0f;
+
+// ---- The pair-reasoning rows of both sets ----
+// PAIR_REASONING row 0 points in the scene (mode 1, hit table 000), row 1
+// on the partner (mode 2, hit table 001), each through the common camera
+// list's cut 0. Spot 1 is a wrong answer, spot 2 the right one; spots 0-2
+// have a line in the row's hit-line messages
+// ("<set>\\msg\\pr_hit00n_<language>"). (Spot 0 is not used: in mode 2 its
+// attribute word 0 passes no collision filter.)
+inline constexpr uint32_t kPairSceneNumber = 0, kPairPartnerNumber = 1;
+inline constexpr uint32_t kPairWrongSpot = 1, kPairRightSpot = 2;
+inline constexpr uint32_t kPairSpotLineCount = 3;
+// Rows 0-7 of the hit tables (the nVX tables' size) are written, those
+// without a line naming message -1; the nQK rows past them name message 0,
+// which is empty.
+inline constexpr uint32_t kPairHitRowCount = 8;
+// Attribute 79 (spot 15 of mode 1, which has no row; nothing in mode 2)
+// and attribute 5 (nothing in mode 1; spot 5 of mode 2, without a row).
+inline constexpr uint32_t kPairHighAttribute = 79, kPairPlainAttribute = 5;
+// The spots lie in the plane z = kPairSpotDepth before a camera at the
+// origin looking along +z (y up); a back-facing triangle stands at
+// kPairBackFaceDepth before the wrong spot's centre, so that the ray through it
+// first meets a back face.
+inline constexpr float kPairSpotDepth = 50.0f, kPairBackFaceDepth = 20.0f;
+struct PairSpotPlace {
+    uint32_t attribute;
+    float x, y;  // the triangle's centroid in the spot plane
+};
+// The attribute words of `mode`'s wrong and right spots, 79 and 5, at
+// their centres.
+std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode);
+std::string pairSpotCollisionPath(const std::string& set, uint32_t number);
+std::string pairHitMessagePath(const std::string& set, uint32_t number);
+std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& language);
+nModelFixture::SbcMesh pairSpotMesh(uint32_t mode);
+// The row's hit lines as a message file of `language`.
+nGuiTextFixture::MessageSet pairHitLines(const std::string& set, uint32_t number, const std::string& language);
+// The set's (nQK:: or nVX:: table class) PAIR_REASONING and PR_HIT_000/001
+// rows laid over `rows`.
+std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
 
 uint32_t pairReasoningFaceColour(uint32_t sequence);
 // The sub panel's faces: part 0 the plate, 1 the name label.

@@ -1269,7 +1269,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
             tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder))
-                        : withTrialChapterRows(tableClass, soundRows(tableClass, folder)),
+                        : withTrialChapterRows(tableClass, withPairReasoningRows(tableClass, soundRows(tableClass, folder))),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -1281,6 +1281,12 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
         }
         const std::string path = folder + "\\table\\" + tableClass.substr(tableClass.find("::") + 2);
         archive.entries.push_back(entryOf(path, "rPropParam", std::move(bytes)));
+    }
+    // The pair-reasoning rows' spot collisions travel with the tables.
+    for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
+        const uint32_t mode = number == kPairSceneNumber ? 1 : 2;
+        archive.entries.push_back(entryOf(pairSpotCollisionPath(folder, number), "rCollision",
+                                          bytesOf(nModelFixture::sbcFile(pairSpotMesh(mode)))));
     }
     return true;
 }
@@ -1416,8 +1422,8 @@ std::function<Archive(const std::string&)> choiceMessageArchive(const std::strin
     };
 }
 
-// A set's pair-reasoning name messages in its set folder; set nVX names no
-// characters.
+// A set's pair-reasoning name messages and its rows' hit lines in its set
+// folder; set nVX names no characters.
 std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
@@ -1425,6 +1431,10 @@ std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::s
             if (cast && set == "VX") continue;
             const std::string path = set + "\\" + (cast ? kCastNames : kEvidenceNames) + language;
             archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(pairReasoningNames(cast, language)))));
+        }
+        for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
+            archive.entries.push_back(entryOf(pairHitMessagePath(set, number) + "_" + language, "rGUIMessage",
+                                              bytesOf(nGuiTextFixture::writeGmd(pairHitLines(set, number, language)))));
         }
         return archive;
     };

@@ -124,8 +124,6 @@ nModelFixture::SbcTriangleIn backFaceBefore(const PairSpotPlace& spot, uint16_t 
     return triangle;
 }
 
-const char* setOf(const std::string& tableClass) { return tableClass.rfind("nVX::", 0) == 0 ? "VX" : "QK"; }
-
 }  // namespace
 
 std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode) {
@@ -151,13 +149,9 @@ nModelFixture::SbcMesh pairSpotMesh(uint32_t mode) {
     return mesh;
 }
 
-std::string pairSpotCollisionPath(const std::string& set, uint32_t number) {
-    return set + "\\pair_reasoning\\pr00" + std::to_string(number) + "_sbc";
-}
+std::string pairSpotCollisionPath(uint32_t number) { return "pair_reasoning\\pr00" + std::to_string(number) + "_sbc"; }
 
-std::string pairHitMessagePath(const std::string& set, uint32_t number) {
-    return set + "\\msg\\pr_hit00" + std::to_string(number);
-}
+std::string pairHitMessagePath(uint32_t number) { return "msg\\pr_hit00" + std::to_string(number); }
 
 std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& language) {
     const bool japanese = language == "jpn";
@@ -165,9 +159,9 @@ std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& langu
     return where + std::to_string(spot);
 }
 
-nGuiTextFixture::MessageSet pairHitLines(const std::string& set, uint32_t number, const std::string& language) {
+nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& language) {
     nGuiTextFixture::MessageSet messages;
-    const std::string path = pairHitMessagePath(set, number) + "_" + language;
+    const std::string path = pairHitMessagePath(number) + "_" + language;
     messages.name = path.substr(path.rfind('\\') + 1);
     for (uint32_t spot = 0; spot < kPairSpotLineCount; ++spot)
         messages.messages.push_back(spot == kPairWrongSpot || spot == kPairRightSpot ? pairHitLine(number, spot, language) : "");
@@ -175,20 +169,19 @@ nGuiTextFixture::MessageSet pairHitLines(const std::string& set, uint32_t number
 }
 
 std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
-    const std::string set = setOf(tableClass);
     const std::string table = tableClass.substr(tableClass.find("::") + 2);
     std::vector<nTableWriter::Row> pair;
     if (table == "APP_TABLE_PAIR_REASONING") {
         for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
             const bool scene = number == kPairSceneNumber;
             pair.push_back({number,
-                            {{"collision", pairSpotCollisionPath(set, number)},
+                            {{"collision", pairSpotCollisionPath(number)},
                              {"cameraList", kCommonCameraList},
                              {"cut", "0"},
                              {"mode", scene ? "1" : "2"},
                              {"chrId", scene ? "-1" : "1"},
                              {"start", "0"},
-                             {"msg", pairHitMessagePath(set, number)},
+                             {"msg", pairHitMessagePath(number)},
                              {"rotVUpper", scene ? "0" : "30"},
                              {"rotVLower", scene ? "0" : "-10"}}});
         }

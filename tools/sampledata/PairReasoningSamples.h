@@ -42,7 +42,7 @@ inline constexpr float kPairSubNameWidth = 480.0f, kPairSubNameHeight = 60.0f;
 // on the partner (mode 2, hit table 001), each through the common camera
 // list's cut 0. Spot 1 is a wrong answer, spot 2 the right one; spots 0-2
 // have a line in the row's hit-line messages
-// ("<set>\\msg\\pr_hit00n_<language>"). (Spot 0 is not used: in mode 2 its
+// ("msg\\pr_hit00n_<language>"). (Spot 0 is not used: in mode 2 its
 // attribute word 0 passes no collision filter.)
 inline constexpr uint32_t kPairSceneNumber = 0, kPairPartnerNumber = 1;
 inline constexpr uint32_t kPairWrongSpot = 1, kPairRightSpot = 2;
@@ -66,14 +66,16 @@ struct PairSpotPlace {
 // The attribute words of `mode`'s wrong and right spots, 79 and 5, at
 // their centres.
 std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode);
-std::string pairSpotCollisionPath(const std::string& set, uint32_t number);
-std::string pairHitMessagePath(const std::string& set, uint32_t number);
+// The row's paths as the game asks for them (the data set keeps them in
+// the set's folder).
+std::string pairSpotCollisionPath(uint32_t number);
+std::string pairHitMessagePath(uint32_t number);
 std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& language);
 nModelFixture::SbcMesh pairSpotMesh(uint32_t mode);
 // The row's hit lines as a message file of `language`.
-nGuiTextFixture::MessageSet pairHitLines(const std::string& set, uint32_t number, const std::string& language);
-// The set's (nQK:: or nVX:: table class) PAIR_REASONING and PR_HIT_000/001
-// rows laid over `rows`.
+nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& language);
+// The PAIR_REASONING and PR_HIT_000/001 rows (either set's table class)
+// laid over `rows`; both sets have the same rows.
 std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
 
 uint32_t pairReasoningFaceColour(uint32_t sequence);

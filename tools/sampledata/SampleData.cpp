@@ -1285,7 +1285,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
     // The pair-reasoning rows' spot collisions travel with the tables.
     for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
         const uint32_t mode = number == kPairSceneNumber ? 1 : 2;
-        archive.entries.push_back(entryOf(pairSpotCollisionPath(folder, number), "rCollision",
+        archive.entries.push_back(entryOf(folder + "\\" + pairSpotCollisionPath(number), "rCollision",
                                           bytesOf(nModelFixture::sbcFile(pairSpotMesh(mode)))));
     }
     return true;
@@ -1433,8 +1433,8 @@ std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::s
             archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(pairReasoningNames(cast, language)))));
         }
         for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
-            archive.entries.push_back(entryOf(pairHitMessagePath(set, number) + "_" + language, "rGUIMessage",
-                                              bytesOf(nGuiTextFixture::writeGmd(pairHitLines(set, number, language)))));
+            archive.entries.push_back(entryOf(set + "\\" + pairHitMessagePath(number) + "_" + language, "rGUIMessage",
+                                              bytesOf(nGuiTextFixture::writeGmd(pairHitLines(number, language)))));
         }
         return archive;
     };

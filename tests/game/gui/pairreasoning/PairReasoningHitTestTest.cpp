@@ -198,13 +198,13 @@ TEST_F(PairReasoningHitTestTest, TheGeneratedSpotsOfBothSetsNameTheirLinesAndJud
             ASSERT_TRUE(row.mValid) << folder << " " << number;
             const s32 mode = row.mMode;
             EXPECT_EQ(mode, number == nSampleData::kPairSceneNumber ? 1 : 2);
-            EXPECT_EQ(std::string(row.mpCollision), nSampleData::pairSpotCollisionPath(folder, number));
+            EXPECT_EQ(std::string(row.mpCollision), nSampleData::pairSpotCollisionPath(number));
             mpCtrl->mPointMode = mode;
             (set == sLauncher::EPISODE_QK ? mpCtrl->mNoQK : mpCtrl->mNoVX) = s32(number);
             bind(nSampleData::pairSpotMesh(u32(mode)));
 
             nScreenTest::Owned<rGUIMessage> lines{kxNew<rGUIMessage>()};
-            std::vector<u8> bytes = nGuiTextFixture::writeGmd(nSampleData::pairHitLines(folder, number, "jpn"));
+            std::vector<u8> bytes = nGuiTextFixture::writeGmd(nSampleData::pairHitLines(number, "jpn"));
             KxMemoryStream stream;
             stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
             ASSERT_TRUE(lines->load(stream));

@@ -2010,15 +2010,18 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
     // The glass's model and motion list lie in an archive at their path, so
     // that the data folder holds no loose "resource" folder; its material
     // file lies loose beside it, since it loads only with the shader package.
-    Archive glass;
-    for (const CharacterFile& file : clashGlassFiles())
-        glass.entries.push_back(entryOf(file.path, file.className.c_str(), bytesOf(file.bytes)));
-    MaterialIdentities ids;
-    if (shaderPackageIdentities(ids)) {
-        const CharacterFile materials = clashGlassMaterialFile(ids);
-        if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
+    // Both sets have the glass.
+    for (const char* set : {"QK", "VX"}) {
+        Archive glass;
+        for (const CharacterFile& file : clashGlassFiles(set))
+            glass.entries.push_back(entryOf(file.path, file.className.c_str(), bytesOf(file.bytes)));
+        MaterialIdentities ids;
+        if (shaderPackageIdentities(ids)) {
+            const CharacterFile materials = clashGlassMaterialFile(ids, set);
+            if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
+        }
+        if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(set), glass, error)) return false;
     }
-    if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(), glass, error)) return false;
     for (int32_t row : {0, 1}) {
         Archive archive;
         const std::vector<uint8_t> timeline = qkOpeningDemoTimeline();
@@ -2178,7 +2181,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back(nStageWriter::kCourtPlacePath);
     for (int32_t row : {0, 1})
         for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
-    paths.push_back(nStageWriter::clashGlassArchivePath());
+    for (const char* set : {"QK", "VX"}) paths.push_back(nStageWriter::clashGlassArchivePath(set));
     for (const bool qk : {true, false})
         for (const std::string& path : episodeZeroArchives(qk))
             for (const char* language : kLanguages) {

@@ -4,7 +4,8 @@
 // state machines of the VX command classes they name, and the court place 7
 // with the balance demo's models, effect lists, material groups and
 // witnesses, loaded from the generated set through the VX set's folder
-// mapping; the pair-reasoning rows with their spot collisions and lines.
+// mapping; the pair-reasoning rows with their spot collisions and lines,
+// and the set's copy of the clash glass.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -90,6 +91,10 @@ TEST_F(AppDataSetVXStageTest, ThePairReasoningRowsNameTheirSpotCollisionsAndLine
         mpResource->release(lines);
     }
 }
+
+// The glass's model and motion list in the set's own archive, its material
+// file loose beside it.
+TEST_F(AppDataSetVXStageTest, TheClashGlassHasTheVXCopyOfItsModelMotionsAndMaterial) { expectClashGlass("VX"); }
 
 // Characters 1 and 2 name machines of one state whose processes carry the
 // VX command classes.

@@ -1,8 +1,10 @@
 #include "sampledata/PairReasoningSamples.h"
 
 #include <iterator>
+#include <utility>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/SampleData.h"
 #include "sampledata/ScriptSample.h"
 
 namespace nSampleData {
@@ -15,6 +17,19 @@ using nGuiLayoutFixture::intParam;
 using nGuiLayoutFixture::Layout;
 using nGuiLayoutFixture::NONE;
 
+// A 1920 x 1080 layout of these parts, every instance shown from the start.
+Layout pairLayoutOf(std::vector<nGuiLayoutFixture::Animation> animations, std::vector<Instance> instances) {
+    Layout layout;
+    layout.width = 1920;
+    layout.height = 1080;
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    layout.animations = std::move(animations);
+    layout.instances = std::move(instances);
+    addShowFlow(layout);
+    return layout;
+}
+
 Layout pairCursorLayout() {
     const std::vector<uint32_t> sequences(std::begin(kPairCursorSequences), std::end(kPairCursorSequences));
     nGuiLayoutFixture::Animation pointer =
@@ -26,19 +41,174 @@ Layout pairCursorLayout() {
     area.statics.push_back(nLayoutParts::colourParam(0));
     pointer.objects.push_back(area);
     nLayoutParts::linkUnderRoot(pointer.objects);
-    Layout layout;
-    layout.width = 1920;
-    layout.height = 1080;
-    layout.rootFirstChild = 0;
-    layout.nextInstanceId = 100;
-    layout.animations = {pointer};
-    layout.instances = {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
-                        Instance{11, "i_cursor", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}};
-    addShowFlow(layout);
-    return layout;
+    return pairLayoutOf({pointer}, {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                                    Instance{11, "i_cursor", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+}
+
+// A null object of a part's animation (a child the sub panel only reads or
+// switches frames of).
+nGuiLayoutFixture::Object nullObjectOf(uint32_t id, const char* name, size_t sets) {
+    return nLayoutParts::objectOf(id, name, "cGUIObjNull", sets);
+}
+
+nGuiLayoutFixture::Object textObjectOf(uint32_t id, const char* name, const char* className, float width, size_t sets) {
+    nGuiLayoutFixture::Object text = nLayoutParts::messageOf(id, name, -width / 2.0f, -20.0f, width, 40.0f, 24.0f, sets);
+    text.className = className;
+    return text;
+}
+
+// The plate: its face, the hit polygon over it, the two text objects and
+// the window and plate nulls.
+nGuiLayoutFixture::Animation pairSubPlate() {
+    const std::vector<uint32_t> sequences(std::begin(kPairSubPlateSequences), std::end(kPairSubPlateSequences));
+    nGuiLayoutFixture::Animation plate =
+        nLayoutParts::faceAnimation(1, "i_plate", sequences, kPairReasoningSequenceFrames, kPairSubPlateWidth,
+                                    kPairSubPlateHeight, 0, 0, false, [](uint32_t s) { return pairSubFaceColour(0, s); });
+    const size_t sets = sequences.size();
+    nGuiLayoutFixture::Object hit = nLayoutParts::polygonOf(3, "pg_hit", kPairSubPlateWidth, kPairSubPlateHeight, 0, 0, sets);
+    hit.statics.push_back(nLayoutParts::colourParam(0));
+    plate.objects.push_back(hit);
+    plate.objects.push_back(textObjectOf(4, "m_text_jpn", "cGUIObjText", kPairSubPlateWidth - 40.0f, sets));
+    plate.objects.push_back(textObjectOf(5, "m_text_eng", "cGUIObjText", kPairSubPlateWidth - 40.0f, sets));
+    plate.objects.push_back(nullObjectOf(6, "Null_window", sets));
+    plate.objects.push_back(nullObjectOf(7, "Null_plate", sets));
+    nLayoutParts::linkUnderRoot(plate.objects);
+    return plate;
+}
+
+// The name label: its face, the name text and its null; the text switch
+// keys event 14 on the root.
+nGuiLayoutFixture::Animation pairSubName() {
+    const std::vector<uint32_t> sequences(std::begin(kPairSubNameSequences), std::end(kPairSubNameSequences));
+    nGuiLayoutFixture::Animation name =
+        nLayoutParts::faceAnimation(2, "i_name", sequences, kPairReasoningSequenceFrames, kPairSubNameWidth,
+                                    kPairSubNameHeight, 0, 0, false, [](uint32_t s) { return pairSubFaceColour(1, s); });
+    const size_t sets = sequences.size();
+    name.objects.push_back(textObjectOf(3, "m_name", "cGUIObjMessage", kPairSubNameWidth - 40.0f, sets));
+    name.objects.push_back(nullObjectOf(4, "Null", sets));
+    nLayoutParts::linkUnderRoot(name.objects);
+    size_t switchSet = 0;
+    while (switchSet < sets && sequences[switchSet] != 1000018) ++switchSet;
+    nGuiLayoutFixture::Param event = nGuiLayoutFixture::typedParam("Event14", 15);
+    event.keys = {nGuiLayoutFixture::Key{kPairSubNameEventFrame, 2, {}}};
+    name.objects[0].sets[switchSet].keyed = {event};
+    return name;
+}
+
+Layout pairSubLayout() {
+    return pairLayoutOf(
+        {pairSubPlate(), pairSubName()},
+        {Instance{10, "i_plate", "cGUIInstAnimation", 1, NONE,
+                  {intParam("AnimationId", 1), floatParam("PosX", kPairSubPlateX), floatParam("PosY", kPairSubPlateY)}, {}},
+         Instance{11, "i_name", "cGUIInstAnimation", NONE, NONE,
+                  {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", -69.0f)}, {}}});
+}
+
+// A triangle of the spot plane around (x, y) facing the camera (corners
+// clockwise as the camera sees them).
+nModelFixture::SbcTriangleIn spotTriangle(float x, float y, uint16_t attribute) {
+    nModelFixture::SbcTriangleIn triangle;
+    triangle.corners = {x - 25, y - 13, kPairSpotDepth, x, y + 27, kPairSpotDepth, x + 25, y - 13, kPairSpotDepth};
+    triangle.attribute = attribute;
+    return triangle;
+}
+
+// The back face before the wrong spot: its edge passes just left (in x) of the ray
+// through the spot's centre, so the ray one pixel right and down misses it.
+nModelFixture::SbcTriangleIn backFaceBefore(const PairSpotPlace& spot, uint16_t attribute) {
+    const float scale = kPairBackFaceDepth / kPairSpotDepth;
+    const float x = spot.x * scale, y = spot.y * scale, z = kPairBackFaceDepth;
+    nModelFixture::SbcTriangleIn triangle;
+    triangle.corners = {x - 1.0e-4f, y - 5, z, x + 10, y, z, x - 1.0e-4f, y + 5, z};
+    triangle.attribute = attribute;
+    return triangle;
 }
 
 }  // namespace
+
+std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode) {
+    const uint32_t base = mode == 1 ? 64 : 0;
+    return {{base + kPairWrongSpot, -35, -7}, {base + kPairRightSpot, 35, -7}, {kPairHighAttribute, 0, 37},
+            {kPairPlainAttribute, 0, -53}};
+}
+
+nModelFixture::SbcMesh pairSpotMesh(uint32_t mode) {
+    nModelFixture::SbcMesh mesh;
+    // Trees over the part and its leaves (the static-body queries walk them).
+    mesh.attributes.clear();
+    mesh.parts.resize(1);
+    const std::vector<PairSpotPlace> places = pairSpotPlaces(mode);
+    for (const PairSpotPlace& place : places) {
+        const uint16_t record = uint16_t(mesh.attributes.size());
+        mesh.attributes.push_back(place.attribute);
+        mesh.parts[0].triangles.push_back(spotTriangle(place.x, place.y, record));
+    }
+    // The back face carries the right spot's attribute: a hit on it would
+    // name the other spot.
+    mesh.parts[0].triangles.push_back(backFaceBefore(places[0], 1));
+    return mesh;
+}
+
+std::string pairSpotCollisionPath(uint32_t number) { return "pair_reasoning\\pr00" + std::to_string(number) + "_sbc"; }
+
+std::string pairHitMessagePath(uint32_t number) { return "msg\\pr_hit00" + std::to_string(number); }
+
+std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& language) {
+    const bool japanese = language == "jpn";
+    const std::string where = number == kPairSceneNumber ? (japanese ? "Koko " : "Scene spot ") : (japanese ? "Kare " : "Partner spot ");
+    return where + std::to_string(spot);
+}
+
+nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& language) {
+    nGuiTextFixture::MessageSet messages;
+    const std::string path = pairHitMessagePath(number) + "_" + language;
+    messages.name = path.substr(path.rfind('\\') + 1);
+    for (uint32_t spot = 0; spot < kPairSpotLineCount; ++spot)
+        messages.messages.push_back(spot == kPairWrongSpot || spot == kPairRightSpot ? pairHitLine(number, spot, language) : "");
+    return messages;
+}
+
+std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
+    const std::string table = tableClass.substr(tableClass.find("::") + 2);
+    std::vector<nTableWriter::Row> pair;
+    if (table == "APP_TABLE_PAIR_REASONING") {
+        for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
+            const bool scene = number == kPairSceneNumber;
+            pair.push_back({number,
+                            {{"collision", pairSpotCollisionPath(number)},
+                             {"cameraList", kCommonCameraList},
+                             {"cut", "0"},
+                             {"mode", scene ? "1" : "2"},
+                             {"chrId", scene ? "-1" : "1"},
+                             {"start", "0"},
+                             {"msg", pairHitMessagePath(number)},
+                             {"rotVUpper", scene ? "0" : "30"},
+                             {"rotVLower", scene ? "0" : "-10"}}});
+        }
+    } else if (table == "APP_TABLE_PR_HIT_000" || table == "APP_TABLE_PR_HIT_001") {
+        // Rows of spots without a line name message -1.
+        for (uint32_t spot = 0; spot < kPairHitRowCount; ++spot) {
+            const bool line = spot == kPairWrongSpot || spot == kPairRightSpot;
+            pair.push_back({spot,
+                            {{"messageID", line ? std::to_string(spot) : "-1"},
+                             {"messagePath", ""},
+                             {"answer", spot == kPairRightSpot ? "1" : "0"}}});
+        }
+    }
+    return pair.empty() ? rows : nTableWriter::withRows(std::move(rows), pair);
+}
+
+uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence) {
+    if (sequence == 10012) return 0;
+    const uint32_t* first = part == 0 ? std::begin(kPairSubPlateSequences) : std::begin(kPairSubNameSequences);
+    const uint32_t* last = part == 0 ? std::end(kPairSubPlateSequences) : std::end(kPairSubNameSequences);
+    uint32_t index = 0;
+    while (first + index != last && first[index] != sequence) ++index;
+    if (first + index == last) return 0;
+    // Opaque; the plate's greens and the label's reds step apart per sequence.
+    return part == 0 ? 0xFF000000u | 0x20u << 16 | (0x40u + 0x10u * index) << 8 | 0x80u
+                     : 0xFF000000u | (0x50u + 0x14u * index) << 16 | 0x30u << 8 | 0x40u;
+}
 
 uint32_t pairReasoningFaceColour(uint32_t sequence) {
     uint32_t index = 0;
@@ -48,6 +218,8 @@ uint32_t pairReasoningFaceColour(uint32_t sequence) {
     return 0xFF000000u | (0x30u + 0x28u * index) << 16 | 0x60u << 8 | (0xC0u - 0x20u * index);
 }
 
-std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() { return {{kPairCursorLayout, pairCursorLayout()}}; }
+std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
+    return {{kPairCursorLayout, pairCursorLayout()}, {kPairSubLayout, pairSubLayout()}};
+}
 
 }  // namespace nSampleData

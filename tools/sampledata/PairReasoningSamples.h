@@ -1,14 +1,21 @@
 #pragma once
 // The pair-reasoning layouts of the sample data: the pointer
 // ("together_cursor": the root null "Null" over the pointer part "i_cursor",
-// whose "pg_area" polygon gives its size). Each sequence shows one flat
-// colour (pairReasoningFaceColour); transitions last
+// whose "pg_area" polygon gives its size) and the evidence sub panel
+// ("invest_evidence_sub": the plate "i_plate" with its hit polygon, text
+// objects and window nulls, and the name label "i_name" with "m_name" and
+// "Null"; the label's text switch 1000018 sends event 14 at frame
+// kPairSubNameEventFrame). Each sequence shows one flat colour
+// (pairReasoningFaceColour, pairSubFaceColour); transitions last
 // kPairReasoningSequenceFrames frames.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "gui_layout/GuiLayoutFixture.h"
+#include "gui_text/GuiTextFixture.h"
+#include "model_fixture/CollisionWriter.h"
+#include "table_writer/TableWriter.h"
 
 namespace nSampleData {
 
@@ -18,7 +25,62 @@ inline constexpr uint32_t kPairCursorSequences[] = {1, 2, 10009, 1000000, 100000
 // The pointer's face and its "pg_area" (design units, centred on Null).
 inline constexpr float kPairCursorSize = 48.0f;
 
+inline constexpr const char* kPairSubLayout = "UI\\0_system\\02_common\\invest_evidence_sub";
+inline constexpr uint32_t kPairSubPlateSequences[] = {1,       2,       3,       10006,   10012,   1000022,
+                                                      1000032, 1000033, 1000034, 1000035, 1000036, 1000037};
+inline constexpr uint32_t kPairSubNameSequences[] = {1, 2, 3, 7, 10012, 1000018, 1000023, 1000024, 1000025};
+inline constexpr uint32_t kPairSubNameEventFrame = 2;
+inline constexpr uint32_t kPairSubNameEvent = 14;
+// Instance places and face sizes (design units, from the layout's centre).
+inline constexpr float kPairSubPlateX = -560.0f, kPairSubPlateY = 300.0f;
+inline constexpr float kPairSubPlateWidth = 600.0f, kPairSubPlateHeight = 160.0f;
+inline constexpr float kPairSubNameX = 0.0f;
+inline constexpr float kPairSubNameWidth = 480.0f, kPairSubNameHeight = 60.0f;
+
+// ---- The pair-reasoning rows of both sets ----
+// PAIR_REASONING row 0 points in the scene (mode 1, hit table 000), row 1
+// on the partner (mode 2, hit table 001), each through the common camera
+// list's cut 0. Spot 1 is a wrong answer, spot 2 the right one; spots 0-2
+// have a line in the row's hit-line messages
+// ("msg\\pr_hit00n_<language>"). (Spot 0 is not used: in mode 2 its
+// attribute word 0 passes no collision filter.)
+inline constexpr uint32_t kPairSceneNumber = 0, kPairPartnerNumber = 1;
+inline constexpr uint32_t kPairWrongSpot = 1, kPairRightSpot = 2;
+inline constexpr uint32_t kPairSpotLineCount = 3;
+// Rows 0-7 of the hit tables (the nVX tables' size) are written, those
+// without a line naming message -1; the nQK rows past them name message 0,
+// which is empty.
+inline constexpr uint32_t kPairHitRowCount = 8;
+// Attribute 79 (spot 15 of mode 1, which has no row; nothing in mode 2)
+// and attribute 5 (nothing in mode 1; spot 5 of mode 2, without a row).
+inline constexpr uint32_t kPairHighAttribute = 79, kPairPlainAttribute = 5;
+// The spots lie in the plane z = kPairSpotDepth before a camera at the
+// origin looking along +z (y up); a back-facing triangle stands at
+// kPairBackFaceDepth before the wrong spot's centre, so that the ray through it
+// first meets a back face.
+inline constexpr float kPairSpotDepth = 50.0f, kPairBackFaceDepth = 20.0f;
+struct PairSpotPlace {
+    uint32_t attribute;
+    float x, y;  // the triangle's centroid in the spot plane
+};
+// The attribute words of `mode`'s wrong and right spots, 79 and 5, at
+// their centres.
+std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode);
+// The row's paths as the game asks for them (the data set keeps them in
+// the set's folder).
+std::string pairSpotCollisionPath(uint32_t number);
+std::string pairHitMessagePath(uint32_t number);
+std::string pairHitLine(uint32_t number, uint32_t spot, const std::string& language);
+nModelFixture::SbcMesh pairSpotMesh(uint32_t mode);
+// The row's hit lines as a message file of `language`.
+nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& language);
+// The PAIR_REASONING and PR_HIT_000/001 rows (either set's table class)
+// laid over `rows`; both sets have the same rows.
+std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
+
 uint32_t pairReasoningFaceColour(uint32_t sequence);
+// The sub panel's faces: part 0 the plate, 1 the name label.
+uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence);
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> pairReasoningLayouts();
 
 }  // namespace nSampleData

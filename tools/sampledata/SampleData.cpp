@@ -1269,7 +1269,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
             tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder))
-                        : withTrialChapterRows(tableClass, soundRows(tableClass, folder)),
+                        : withTrialChapterRows(tableClass, withPairReasoningRows(tableClass, soundRows(tableClass, folder))),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -1281,6 +1281,12 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
         }
         const std::string path = folder + "\\table\\" + tableClass.substr(tableClass.find("::") + 2);
         archive.entries.push_back(entryOf(path, "rPropParam", std::move(bytes)));
+    }
+    // The pair-reasoning rows' spot collisions travel with the tables.
+    for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
+        const uint32_t mode = number == kPairSceneNumber ? 1 : 2;
+        archive.entries.push_back(entryOf(folder + "\\" + pairSpotCollisionPath(number), "rCollision",
+                                          bytesOf(nModelFixture::sbcFile(pairSpotMesh(mode)))));
     }
     return true;
 }
@@ -1416,8 +1422,8 @@ std::function<Archive(const std::string&)> choiceMessageArchive(const std::strin
     };
 }
 
-// A set's pair-reasoning name messages in its set folder; set nVX names no
-// characters.
+// A set's pair-reasoning name messages and its rows' hit lines in its set
+// folder; set nVX names no characters.
 std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::string& set) {
     return [set](const std::string& language) {
         Archive archive;
@@ -1425,6 +1431,10 @@ std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::s
             if (cast && set == "VX") continue;
             const std::string path = set + "\\" + (cast ? kCastNames : kEvidenceNames) + language;
             archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(pairReasoningNames(cast, language)))));
+        }
+        for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
+            archive.entries.push_back(entryOf(set + "\\" + pairHitMessagePath(number) + "_" + language, "rGUIMessage",
+                                              bytesOf(nGuiTextFixture::writeGmd(pairHitLines(number, language)))));
         }
         return archive;
     };
@@ -2001,15 +2011,18 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
     // The glass's model and motion list lie in an archive at their path, so
     // that the data folder holds no loose "resource" folder; its material
     // file lies loose beside it, since it loads only with the shader package.
-    Archive glass;
-    for (const CharacterFile& file : clashGlassFiles())
-        glass.entries.push_back(entryOf(file.path, file.className.c_str(), bytesOf(file.bytes)));
-    MaterialIdentities ids;
-    if (shaderPackageIdentities(ids)) {
-        const CharacterFile materials = clashGlassMaterialFile(ids);
-        if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
+    // Both sets have the glass.
+    for (const char* set : {"QK", "VX"}) {
+        Archive glass;
+        for (const CharacterFile& file : clashGlassFiles(set))
+            glass.entries.push_back(entryOf(file.path, file.className.c_str(), bytesOf(file.bytes)));
+        MaterialIdentities ids;
+        if (shaderPackageIdentities(ids)) {
+            const CharacterFile materials = clashGlassMaterialFile(ids, set);
+            if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
+        }
+        if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(set), glass, error)) return false;
     }
-    if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(), glass, error)) return false;
     for (int32_t row : {0, 1}) {
         Archive archive;
         const std::vector<uint8_t> timeline = qkOpeningDemoTimeline();
@@ -2169,7 +2182,7 @@ std::vector<std::string> archivePaths() {
     paths.push_back(nStageWriter::kCourtPlacePath);
     for (int32_t row : {0, 1})
         for (const char* language : kLanguages) paths.push_back(inLanguage(nStageWriter::qkOpeningDemoArchive(row), language));
-    paths.push_back(nStageWriter::clashGlassArchivePath());
+    for (const char* set : {"QK", "VX"}) paths.push_back(nStageWriter::clashGlassArchivePath(set));
     for (const bool qk : {true, false})
         for (const std::string& path : episodeZeroArchives(qk))
             for (const char* language : kLanguages) {

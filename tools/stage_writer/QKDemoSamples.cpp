@@ -160,22 +160,22 @@ std::vector<uint8_t> effectPictureTexture() {
 
 std::vector<uint8_t> effectPictureAnim() { return nEffectFixture::wholeTextureAnim(); }
 
-std::string clashGlassArchivePath() { return std::string("QK\\") + kClashGlassPath; }
+std::string clashGlassArchivePath(const std::string& set) { return set + "\\" + kClashGlassPath; }
 
-std::vector<CharacterFile> clashGlassFiles() {
+std::vector<CharacterFile> clashGlassFiles(const std::string& set) {
     nModelFixture::MotionSpec breaking;
     breaking.frames = kClashGlassFrames;
     breaking.tracks.push_back(nModelFixture::encodedTrack(3, 2, 0, {{{1, 1, 1, 0}, 0}}));
     nModelFixture::MotionListSpec motions;
     motions.motions = {breaking};
-    const std::string path = std::string("QK\\") + kClashGlassPath;
+    const std::string path = clashGlassArchivePath(set);
     return {
         {path, "rModel", "mod", nModelFixture::writeModel(nModelFixture::cube("glass"))},
         {path, "rMotionList", "lmt", nModelFixture::writeMotionList(motions), "resource"},
     };
 }
 
-CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids) {
+CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids, const std::string& set) {
     nShaderPackage::MaterialRecordSpec glass;
     glass.classId = ids.materialClass;
     glass.name = "glass";
@@ -186,7 +186,7 @@ CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids) {
     nShaderPackage::MaterialFile file;
     file.packageId = ids.package;
     file.materials = {glass};
-    return {std::string("QK\\") + kClashGlassPath, "rMaterial", "mrl", nShaderPackage::writeMaterialFile(file)};
+    return {clashGlassArchivePath(set), "rMaterial", "mrl", nShaderPackage::writeMaterialFile(file)};
 }
 
 }  // namespace nStageWriter

@@ -82,12 +82,13 @@ std::string vxOpeningDemoPath(int32_t row);
 std::string vxOpeningDemoArchive(int32_t row);
 
 // "scene\pair_reasoning\ClashGlass": the model and the motion list (motion 0,
-// kClashGlassFrames frames), under the set folder.
+// kClashGlassFrames frames), under the set folder ("QK" or "VX": both sets
+// have the same glass).
 inline constexpr const char* kClashGlassPath = "scene\\pair_reasoning\\ClashGlass";
 inline constexpr uint32_t kClashGlassFrames = 30;
-std::vector<CharacterFile> clashGlassFiles();
-// The archive that holds them in the data set: "QK\scene\pair_reasoning\ClashGlass".
-std::string clashGlassArchivePath();
+std::vector<CharacterFile> clashGlassFiles(const std::string& set = "QK");
+// The archive that holds them in the data set: "<set>\scene\pair_reasoning\ClashGlass".
+std::string clashGlassArchivePath(const std::string& set = "QK");
 
 // What a material file names of the shader package it is read with: the
 // package, the material class, the default blend, depth-stencil and
@@ -103,6 +104,6 @@ struct MaterialIdentities {
 };
 // The glass's material file ("mrl", at kClashGlassPath): its one material
 // "glass" with the base texture parameter on the package's default texture.
-CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids);
+CharacterFile clashGlassMaterialFile(const MaterialIdentities& ids, const std::string& set = "QK");
 
 }  // namespace nStageWriter

@@ -4,6 +4,8 @@
 // message and the bar's own bytes), values the bar takes unchanged and the
 // bar's drawing priority while the request is shown. A plain value, copied
 // whole.
+#include <cstring>
+
 #include "platform/types.h"
 
 struct cButtonGuideRequest {
@@ -22,6 +24,18 @@ struct cButtonGuideRequest {
     u64 mWideValues[2] = {};
     s32 mPriority = PRIORITY_OF_OWNER;
 
+    // Appends an item for `action` (nothing past ITEM_NUM): its caption, the
+    // bar's style word (3 pad, 4 pointer and keyboard) and first flag byte.
+    void addItem(s32 action, s32 caption, s32 style, u8 firstFlag = 0) {
+        const u32 index = itemCount();
+        if (index >= ITEM_NUM) return;
+        Item& item = mItems[index];
+        item.mAction = action;
+        item.mCaption = caption;
+        std::memcpy(item.mBar, &style, sizeof(style));
+        item.mBar[sizeof(style)] = firstFlag;
+        mCount = index + 1;
+    }
     u32 itemCount() const { return mCount < ITEM_NUM ? u32(mCount) : ITEM_NUM; }
     // Whether a used item stands for `action`.
     bool hasAction(s32 action) const {

@@ -55,15 +55,7 @@ s32 guideCaptionOf(u32 request, u32 item) {
 }
 
 void addGuideItem(cButtonGuideRequest& request, s32 button, s32 caption, u8 firstFlag) {
-    const u32 index = request.itemCount();
-    if (index >= cButtonGuideRequest::ITEM_NUM) return;
-    cButtonGuideRequest::Item& item = request.mItems[index];
-    item.mAction = button;
-    item.mCaption = caption;
-    const s32 style = nSubPanel::guideStyle();
-    std::memcpy(item.mBar, &style, sizeof(style));
-    item.mBar[sizeof(style)] = firstFlag;
-    request.mCount = index + 1;
+    request.addItem(button, caption, nSubPanel::guideStyle(), firstFlag);
 }
 
 // ---- The scenario's bits and the screens that decide ----

@@ -170,24 +170,7 @@ TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
         EXPECT_NE(list->getEntryState(0)->mpResource[rEffectList::SLOT_ANIMATION], nullptr);
         mpResource->release(list);
     }
-    ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, nStageWriter::clashGlassArchivePath().c_str(), false));
-    ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
-    rModel* model = load<rModel>(nStageWriter::kClashGlassPath);
-    EXPECT_NE(model, nullptr);
-    if (model != nullptr) mpResource->release(model);
-    rMotionList* motions = load<rMotionList>(nStageWriter::kClashGlassPath);
-    ASSERT_NE(motions, nullptr);
-    ASSERT_GE(motions->getMotionNum(), 1u);
-    ASSERT_NE(motions->getMotion(0), nullptr);
-    EXPECT_EQ(motions->getMotion(0)->mFrameNum, nStageWriter::kClashGlassFrames);
-    mpResource->release(motions);
-    // The glass's material file lies loose beside its archive, as the stage
-    // writer makes it for the build's shader package.
-    nStageWriter::MaterialIdentities ids;
-    ASSERT_TRUE(nSampleData::shaderPackageIdentities(ids));
-    const std::vector<uint8_t> expected = nStageWriter::clashGlassMaterialFile(ids).bytes;
-    std::ifstream file(mDir.host("nativeDX11x64/QK/scene/pair_reasoning/ClashGlass.mrl"), std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), expected);
+    expectClashGlass("QK");
 }
 
 // System message 0, the skip question the stage asks before a skip, read

@@ -4,7 +4,8 @@
 // state machines of the VX command classes they name, and the court place 7
 // with the balance demo's models, effect lists, material groups and
 // witnesses, loaded from the generated set through the VX set's folder
-// mapping.
+// mapping; the pair-reasoning rows with their spot collisions and lines,
+// and the set's copy of the clash glass.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "app/unit/rScheduler.h"
 #include "fx/effect/rEffectList.h"
+#include "game/gui/pairreasoning/PairReasoningRows.h"
 #include "game/setvx/stage/uBalanceDemoCtrl.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
@@ -24,6 +26,9 @@
 #include "game/setvx/stage/uSceneCtrl.h"
 #include "game/support/StageFixture.h"
 #include "game/table/sAppTable.h"
+#include "gui/message/rGUIMessage.h"
+#include "physics/collision/rCollision.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/QKDemoSamples.h"
@@ -63,6 +68,33 @@ TEST_F(AppDataSetVXStageTest, TheDemoOpeningDemoAndMovieRowsNameTheirMaterial) {
     }
     EXPECT_EQ(mpTables->mID_MOVIE->list[0].fadeInFrame, nStageWriter::kVXMovieFadeInFrames);
 }
+
+// Both pair-reasoning rows name a spot collision and hit lines that load
+// from the set's folder.
+TEST_F(AppDataSetVXStageTest, ThePairReasoningRowsNameTheirSpotCollisionsAndLines) {
+    loadPlaceArchive("archive\\VX\\msg_title_jpn");
+    for (const u32 number : {nSampleData::kPairSceneNumber, nSampleData::kPairPartnerNumber}) {
+        SCOPED_TRACE(number);
+        const auto& row = mpTables->mPAIR_REASONING->list[number];
+        EXPECT_EQ(u32(row.mode), number == nSampleData::kPairSceneNumber ? 1u : 2u);
+        rCollision* spots = load<rCollision>(row.collision.text());
+        ASSERT_NE(spots, nullptr) << row.collision.text();
+        mpResource->release(spots);
+        // The controller's path: the row's file in the text language.
+        const std::string language = nPairReasoningRows::languageCode();
+        const std::string linesPath = std::string(row.msg.text()) + "_" + language;
+        rGUIMessage* lines = load<rGUIMessage>(linesPath.c_str());
+        ASSERT_NE(lines, nullptr) << linesPath;
+        ASSERT_GT(lines->getMessageCount(), nSampleData::kPairRightSpot);
+        EXPECT_STREQ(lines->getMessage(nSampleData::kPairRightSpot),
+                     nSampleData::pairHitLine(number, nSampleData::kPairRightSpot, language).c_str());
+        mpResource->release(lines);
+    }
+}
+
+// The glass's model and motion list in the set's own archive, its material
+// file loose beside it.
+TEST_F(AppDataSetVXStageTest, TheClashGlassHasTheVXCopyOfItsModelMotionsAndMaterial) { expectClashGlass("VX"); }
 
 // Characters 1 and 2 name machines of one state whose processes carry the
 // VX command classes.

@@ -32,7 +32,10 @@
 #include "physics/collision/rCollision.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
 #include "sampledata/SampleData.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/PlaceSamples.h"
 
@@ -223,6 +226,28 @@ protected:
             return nullptr;
         }
         return static_cast<T*>(found);
+    }
+
+    // The set's clash glass: its model and motion list from the set's own
+    // archive, its material file loose beside it as the stage writer makes
+    // it for the build's shader package.
+    void expectClashGlass(const char* set) {
+        ASSERT_TRUE(mpResource->requestArchive(sAppResource::LIST_AREA, nStageWriter::clashGlassArchivePath(set).c_str(), false));
+        ASSERT_TRUE(finish([this] { return mpResource->isAllLoaded(); }));
+        rModel* model = load<rModel>(nStageWriter::kClashGlassPath);
+        EXPECT_NE(model, nullptr);
+        if (model != nullptr) mpResource->release(model);
+        rMotionList* motions = load<rMotionList>(nStageWriter::kClashGlassPath);
+        ASSERT_NE(motions, nullptr);
+        ASSERT_GE(motions->getMotionNum(), 1u);
+        ASSERT_NE(motions->getMotion(0), nullptr);
+        EXPECT_EQ(motions->getMotion(0)->mFrameNum, nStageWriter::kClashGlassFrames);
+        mpResource->release(motions);
+        nStageWriter::MaterialIdentities ids;
+        ASSERT_TRUE(nSampleData::shaderPackageIdentities(ids));
+        const std::vector<uint8_t> expected = nStageWriter::clashGlassMaterialFile(ids, set).bytes;
+        std::ifstream file(mDir.host(std::string("nativeDX11x64/") + set + "/scene/pair_reasoning/ClashGlass.mrl"), std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), expected);
     }
 
     // The systems with the `parts` (SystemParts) named.

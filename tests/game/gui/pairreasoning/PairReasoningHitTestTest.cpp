@@ -1,12 +1,16 @@
 // The pair-reasoning hit test through a registered "sbc" collision: a spot
 // facing the camera, a back face in front of it (cast again one pixel right
-// and down), attributes outside a mode's spots, the spot mask, and the
-// special numbers of both sets.
+// and down), attributes outside a mode's spots, the spot mask, the special
+// numbers of both sets, and the generated rows, spots and lines of both
+// sets.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/io/KxMemoryStream.h"
+#include "game/gui/pairreasoning/PairReasoningRows.h"
+#include "gui/message/rGUIMessage.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
@@ -163,6 +167,76 @@ TEST_F(PairReasoningHitTestTest, TheSpecialNumbersOfBothSetsRefuseTheirAttribute
     EXPECT_EQ(centre(), -1) << "nVX 4: attribute 79";
     mpCtrl->mNoVX = 5;
     EXPECT_EQ(centre(), 15);
+}
+
+template <class Table>
+void putSampleRows(Table*& slot) {
+    std::string error;
+    KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), nSampleData::withPairReasoningRows(Table::DTI.getName(), {}), error);
+    ASSERT_NE(table, nullptr) << error;
+    ::sAppTable::destroy(slot);
+    slot = static_cast<Table*>(table);
+}
+
+template <class Set>
+void putSampleTables(Set& set) {
+    putSampleRows(set.mPAIR_REASONING);
+    putSampleRows(set.mPR_HIT_000);
+    putSampleRows(set.mPR_HIT_001);
+}
+
+TEST_F(PairReasoningHitTestTest, TheGeneratedSpotsOfBothSetsNameTheirLinesAndJudge) {
+    putSampleTables(*mpQK);
+    putSampleTables(*mpVX);
+    uAppMotionCamera* camera = mpCtrl->getCamera();
+    for (const s32 set : {sLauncher::EPISODE_QK, sLauncher::EPISODE_VX}) {
+        const std::string folder = set == sLauncher::EPISODE_QK ? "QK" : "VX";
+        mSystems.setEpisodeSet(set);
+        mpLink = std::make_unique<TestTableLink>(set == sLauncher::EPISODE_QK ? static_cast<::sAppTable*>(mpQK) : static_cast<::sAppTable*>(mpVX));
+        for (const u32 number : {nSampleData::kPairSceneNumber, nSampleData::kPairPartnerNumber}) {
+            const nPairReasoningRows::cRow row = nPairReasoningRows::rowOf(number);
+            ASSERT_TRUE(row.mValid) << folder << " " << number;
+            const s32 mode = row.mMode;
+            EXPECT_EQ(mode, number == nSampleData::kPairSceneNumber ? 1 : 2);
+            EXPECT_EQ(std::string(row.mpCollision), nSampleData::pairSpotCollisionPath(number));
+            mpCtrl->mPointMode = mode;
+            (set == sLauncher::EPISODE_QK ? mpCtrl->mNoQK : mpCtrl->mNoVX) = s32(number);
+            bind(nSampleData::pairSpotMesh(u32(mode)));
+
+            nScreenTest::Owned<rGUIMessage> lines{kxNew<rGUIMessage>()};
+            std::vector<u8> bytes = nGuiTextFixture::writeGmd(nSampleData::pairHitLines(number, "jpn"));
+            KxMemoryStream stream;
+            stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+            ASSERT_TRUE(lines->load(stream));
+
+            // A spot's line as the controller reads it: "" without one.
+            const auto lineOf = [&](u32 n, s32 spot) {
+                const char* path = nullptr;
+                s32 id = -1;
+                if (!uPairReasoningCtrl::getHitLine(s32(n), spot, path, id) || id < 0 || u32(id) >= lines->getMessageCount())
+                    return std::string();
+                return std::string(lines->getMessage(u32(id)));
+            };
+            for (const nSampleData::PairSpotPlace& place : nSampleData::pairSpotPlaces(u32(mode))) {
+                camera->mTargetPos = {2.0f * place.x, 2.0f * place.y, 100.0f, 0.0f};
+                const s32 spot = centre();
+                const std::string where = folder + " " + std::to_string(number) + " attribute " + std::to_string(place.attribute);
+                // 79 is mode 1's spot 15, 5 mode 2's spot 5: neither has a line.
+                const bool high = place.attribute == nSampleData::kPairHighAttribute;
+                if (high || place.attribute == nSampleData::kPairPlainAttribute) {
+                    const s32 expected = high ? (mode == 1 ? 15 : -1) : (mode == 2 ? 5 : -1);
+                    EXPECT_EQ(spot, expected) << where;
+                    if (spot >= 0) EXPECT_EQ(lineOf(number, spot), "") << where;
+                    continue;
+                }
+                // The wrong spot lies behind the back face: found by the retry.
+                ASSERT_EQ(spot, place.x < 0 ? s32(nSampleData::kPairWrongSpot) : s32(nSampleData::kPairRightSpot)) << where;
+                EXPECT_EQ(lineOf(number, spot), nSampleData::pairHitLine(number, u32(spot), "jpn")) << where;
+                EXPECT_EQ(nPairReasoningRows::isAnswer(u32(mode), number, u32(spot)), spot == s32(nSampleData::kPairRightSpot))
+                    << where;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 #include "fx/effect/rVertices.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uSimpleEffect.h"
-#include "fx/support/ParticlePictureSupport.h"
-#include "render/support/PrimitivePictureFixture.h"
+#include "fx/support/ParticleEntryFixture.h"
 
 namespace {
 
@@ -26,13 +25,11 @@ constexpr u32 kSimplePictureBackground = 64;
 const std::array<std::array<float, 4>, 2> kSimplePictureVertices = {{{-0.75f, 0.75f, 0.0f, 1.0f},
                                                                       {0.75f, -0.75f, 0.0f, 1.0f}}};
 
-class SimpleEffectPictureTest : public PrimitivePictureFixture {
+class SimpleEffectPictureTest : public EffectPictureFixture {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        EffectPictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
         nEffectFixture::Entry entry;
         entry.type = 20;
@@ -62,8 +59,7 @@ protected:
         mUnits.clear();
         if (mpVertices != nullptr) kxDelete(mpVertices);
         if (mpList != nullptr) kxDelete(mpList);
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
+        EffectPictureFixture::TearDown();
     }
     // Squares of half width trunc(size) / 2 world units around each vertex.
     static std::vector<u8> expectedPicture() {
@@ -87,7 +83,6 @@ protected:
         return picture;
     }
 
-    sEffect* mpSystem = nullptr;
     std::vector<uint8_t> mListBytes, mVertexBytes;
     rEffectList* mpList = nullptr;
     rVertices* mpVertices = nullptr;

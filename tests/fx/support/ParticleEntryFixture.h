@@ -1,6 +1,6 @@
 #pragma once
 // A picture fixture that plays a generated one-entry list on an effect
-// unit: the effect system lives for the test, each play drops the last
+// unit: the effect system lives for the test, each load drops the last
 // unit and list first (emptying the resource slots the test filled, which
 // the list does not own).
 #include <string>
@@ -12,8 +12,8 @@
 #include "fx/support/ParticlePictureSupport.h"
 #include "render/support/PrimitivePictureFixture.h"
 
-template <class Generator>
-class ParticleEntryFixture : public PrimitivePictureFixture {
+// An orthographic picture fixture with the effect system for the test.
+class EffectPictureFixture : public PrimitivePictureFixture {
 protected:
     void SetUp() override {
         PrimitivePictureFixture::SetUp();
@@ -22,10 +22,20 @@ protected:
         mpSystem = kxNew<sEffect>();
     }
     void TearDown() override {
-        release();
         if (mpSystem != nullptr) kxDelete(mpSystem);
         mpSystem = nullptr;
         PrimitivePictureFixture::TearDown();
+    }
+
+    sEffect* mpSystem = nullptr;
+};
+
+template <class Generator>
+class ParticleEntryFixture : public EffectPictureFixture {
+protected:
+    void TearDown() override {
+        release();
+        EffectPictureFixture::TearDown();
     }
     void release() {
         if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
@@ -70,7 +80,6 @@ protected:
         ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
     }
 
-    sEffect* mpSystem = nullptr;
     std::vector<uint8_t> mBytes;
     rEffectList* mpList = nullptr;
     uEffect* mpEffect = nullptr;

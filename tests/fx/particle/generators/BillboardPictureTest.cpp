@@ -175,13 +175,11 @@ struct FamilyPictureSquare {
     u32 colour;
 };
 
-class BillboardFamilyPictureTest : public PrimitivePictureFixture {
+class BillboardFamilyPictureTest : public ParticleEntryFixture<cParticleGenerator> {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ParticleEntryFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
         const std::vector<u8> types = entryTypes();
         for (const u8 type : types) {
@@ -215,14 +213,6 @@ protected:
             generator->mSubFrame256 = 256;
         }
     }
-    void TearDown() override {
-        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
-        mUnits.clear();
-        mpEffect = nullptr;
-        if (mpList != nullptr) kxDelete(mpList);
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
-    }
     // The list's entry types, one generator each, in draw order.
     virtual std::vector<u8> entryTypes() const { return {0, 20}; }
     template <class R>
@@ -251,11 +241,6 @@ protected:
         }
         return out;
     }
-
-    sEffect* mpSystem = nullptr;
-    std::vector<uint8_t> mBytes;
-    rEffectList* mpList = nullptr;
-    uEffect* mpEffect = nullptr;
 };
 
 TEST_F(BillboardFamilyPictureTest, FourBillboardsAndASizeBillboardShowWhereTheirValuesPutThem) {

@@ -44,6 +44,19 @@ nEffectFixture::PolylineKind whiteKind() {
     return kind;
 }
 
+// A white entry of the list type and class variant, with or without a
+// pattern table, fade and GPU mode.
+PolylineCase whiteCase(u32 type, u8 variant, bool pattern, bool fade, bool gpu) {
+    PolylineCase c;
+    c.type = type;
+    c.variant = variant;
+    c.pattern = pattern;
+    c.fade = fade;
+    c.gpu = gpu;
+    c.kind = whiteKind();
+    return c;
+}
+
 // A list-type-12 entry of n points on a straight chain (mode 3).
 PolylineCase straightChain(u8 points) {
     PolylineCase chain;
@@ -128,13 +141,7 @@ TEST_F(PolylineTest, TheFactoryAndStartPickTheClassAndTheDrawType) {
         {1, 32, false, false, false, lite, POLYLINE_DRAW_RUN},
     };
     for (const Case& c : cases) {
-        PolylineCase polyline;
-        polyline.type = c.type;
-        polyline.variant = c.variant;
-        polyline.pattern = c.pattern;
-        polyline.fade = c.fade;
-        polyline.gpu = c.gpu;
-        polyline.kind = whiteKind();
+        PolylineCase polyline = whiteCase(c.type, c.variant, c.pattern, c.fade, c.gpu);
         if (c.type == 12) polyline.kind.pathType = 5, polyline.kind.modes = 3u << 8;
         play(polyline, false);
         if (HasFatalFailure()) return;
@@ -167,12 +174,7 @@ TEST_F(PolylineTest, KindDataHoldsAStripSetPerSlotAndTheScratchWhatTheBuildersWr
         {12, 0, 10, 0, 4, false, 640, 0},
     };
     for (const Case& c : cases) {
-        PolylineCase polyline;
-        polyline.type = c.type;
-        polyline.variant = c.variant;
-        polyline.pattern = c.gpu;
-        polyline.gpu = c.gpu;
-        polyline.kind = whiteKind();
+        PolylineCase polyline = whiteCase(c.type, c.variant, c.gpu, false, c.gpu);
         polyline.kind.points = c.points;
         polyline.kind.pathType = c.type == 12 ? 5 : 0;
         polyline.kind.modes = u32(c.chain) << 8 | u32(c.subdivisions) << 12;

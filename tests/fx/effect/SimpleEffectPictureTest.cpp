@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/rVertices.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uSimpleEffect.h"
-#include "platform/gpu/SwapChain.h"
-#include "render/support/PrimitivePictureFixture.h"
+#include "fx/support/ParticleEntryFixture.h"
 
 namespace {
 
@@ -27,20 +25,11 @@ constexpr u32 kSimplePictureBackground = 64;
 const std::array<std::array<float, 4>, 2> kSimplePictureVertices = {{{-0.75f, 0.75f, 0.0f, 1.0f},
                                                                       {0.75f, -0.75f, 0.0f, 1.0f}}};
 
-template <class T>
-bool simplePictureLoad(T& resource, std::vector<uint8_t>& bytes) {
-    KxMemoryStream stream;
-    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-    return resource.load(stream);
-}
-
-class SimpleEffectPictureTest : public PrimitivePictureFixture {
+class SimpleEffectPictureTest : public EffectPictureFixture {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        EffectPictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
         nEffectFixture::Entry entry;
         entry.type = 20;
@@ -54,11 +43,11 @@ protected:
         fixture.joints.push_back(nEffectFixture::jointBlock());
         mListBytes = nEffectFixture::writeList(fixture);
         mpList = kxNew<rEffectList>();
-        ASSERT_TRUE(simplePictureLoad(*mpList, mListBytes));
+        ASSERT_TRUE(nParticleTest::loadBytes(*mpList, mListBytes));
         const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags = 0;
         mVertexBytes = nEffectFixture::writeVertices({kSimplePictureVertices.begin(), kSimplePictureVertices.end()});
         mpVertices = kxNew<rVertices>();
-        ASSERT_TRUE(simplePictureLoad(*mpVertices, mVertexBytes));
+        ASSERT_TRUE(nParticleTest::loadBytes(*mpVertices, mVertexBytes));
         mpEffect = addUnit<uSimpleEffect>();
         mpEffect->setCullingGroup(8);
         mpEffect->setEffectList(mpList);
@@ -70,8 +59,7 @@ protected:
         mUnits.clear();
         if (mpVertices != nullptr) kxDelete(mpVertices);
         if (mpList != nullptr) kxDelete(mpList);
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
+        EffectPictureFixture::TearDown();
     }
     // Squares of half width trunc(size) / 2 world units around each vertex.
     static std::vector<u8> expectedPicture() {
@@ -95,7 +83,6 @@ protected:
         return picture;
     }
 
-    sEffect* mpSystem = nullptr;
     std::vector<uint8_t> mListBytes, mVertexBytes;
     rEffectList* mpList = nullptr;
     rVertices* mpVertices = nullptr;
@@ -105,19 +92,8 @@ protected:
 TEST_F(SimpleEffectPictureTest, TheCapturedFrameShowsASquareAtEachVertex) {
     const std::vector<u8> picture = drawFrame();
     ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string written =
-        std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/simple_effect_frame.png";
-    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
-    const std::vector<u8> expected = expectedPicture();
-    u32 worst = 0, worstAt = 0;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        if (i % 4 == 3) continue;
-        const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-        if (difference > worst) worst = difference, worstAt = u32(i);
-    }
-    EXPECT_LE(worst, 2u) << "at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize << ": "
-                         << int(picture[worstAt]) << " against " << int(expected[worstAt]);
+    nParticleTest::keepPicture(picture, "simple_effect_frame.png");
+    nParticleTest::expectPictureNear(picture, expectedPicture(), "the squares");
 }
 
 }  // namespace

@@ -105,29 +105,39 @@ TEST(sGpuParticleContextTest, SeedFieldsOutsideTheirRangeArePackedWithoutOverflo
 
 namespace {
 
+constexpr u32 kGpuDrawThreads = 3;
+
+// `work` on kGpuDrawThreads threads at once, each with a draw context of its
+// own thread index.
+template <class Work>
+void runGpuDrawThreads(Work&& work) {
+    std::vector<std::thread> threads;
+    for (u32 t = 0; t < kGpuDrawThreads; ++t) {
+        threads.emplace_back([&work, t] {
+            cDraw draw;
+            draw.mThreadIndex = t;
+            work(draw, t);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
 // Drawing threads push into their own slots of one stream context while
 // others create and destroy contexts of the same system.
 TEST(sGpuParticleContextThreadTest, DrawingThreadsKeepToTheirSlots) {
     Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
     cGpuParticleContext* shared = gpu->createContext(64);
     ASSERT_NE(shared, nullptr);
-    constexpr u32 kThreads = 3;
-    std::vector<std::thread> threads;
-    for (u32 t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            cDraw draw;
-            draw.mThreadIndex = t;
-            u8 record[cGpuParticleContext::RECORD_BYTES] = {};
-            record[0] = u8(t + 1);
-            EXPECT_EQ(shared->begin(draw), 0u);
-            for (u32 i = 0; i < 64; ++i) EXPECT_EQ(shared->push(draw, record), 0u);
-            EXPECT_EQ(shared->push(draw, record), 1u);  // full
-            shared->draw(draw, 17, 64, 0, 0);
-            for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createContext(8));
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (u32 t = 0; t < kThreads; ++t) {
+    runGpuDrawThreads([&](cDraw& draw, u32 t) {
+        u8 record[cGpuParticleContext::RECORD_BYTES] = {};
+        record[0] = u8(t + 1);
+        EXPECT_EQ(shared->begin(draw), 0u);
+        for (u32 i = 0; i < 64; ++i) EXPECT_EQ(shared->push(draw, record), 0u);
+        EXPECT_EQ(shared->push(draw, record), 1u);  // full
+        shared->draw(draw, 17, 64, 0, 0);
+        for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createContext(8));
+    });
+    for (u32 t = 0; t < kGpuDrawThreads; ++t) {
         const cGpuParticleContext::Slot& slot = shared->getSlot(t);
         EXPECT_EQ(slot.mRecordNum, 64u);
         EXPECT_EQ(slot.mpRecords[63 * cGpuParticleContext::RECORD_BYTES], u8(t + 1));
@@ -142,24 +152,17 @@ TEST(sGpuParticleContextThreadTest, RibbonFillsKeepToTheirDrawContextsRecords) {
     Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
     cGpuStripContext* shared = gpu->createStripContext(40);
     ASSERT_NE(shared, nullptr);
-    constexpr u32 kThreads = 3;
-    std::vector<std::thread> threads;
-    for (u32 t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            cDraw draw;
-            draw.mThreadIndex = t;
-            cGpuRibbonPoint points[4]{};
-            for (u32 i = 0; i < 4; ++i) points[i].mPosition[0] = f32(i), points[i].mColor = t + 1;
-            EXPECT_EQ(shared->beginFill(draw), 0u);
-            for (u32 r = 0; r < 10; ++r) EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 0u);
-            EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 4u);  // 80 vertices used
-            const u32 states[2] = {t, 0};
-            EXPECT_EQ(shared->submit(draw, 2, 10, states, 32767), 0u);
-            for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createStripContext(8));
-        });
-    }
-    for (std::thread& thread : threads) thread.join();
-    for (u32 t = 0; t < kThreads; ++t) {
+    runGpuDrawThreads([&](cDraw& draw, u32 t) {
+        cGpuRibbonPoint points[4]{};
+        for (u32 i = 0; i < 4; ++i) points[i].mPosition[0] = f32(i), points[i].mColor = t + 1;
+        EXPECT_EQ(shared->beginFill(draw), 0u);
+        for (u32 r = 0; r < 10; ++r) EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 0u);
+        EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 4u);  // 80 vertices used
+        const u32 states[2] = {t, 0};
+        EXPECT_EQ(shared->submit(draw, 2, 10, states, 32767), 0u);
+        for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createStripContext(8));
+    });
+    for (u32 t = 0; t < kGpuDrawThreads; ++t) {
         EXPECT_EQ(shared->getFillRecord(t).mVerticesUsed, 80u);
         EXPECT_EQ(shared->getFillRecord(t).mIndicesUsed, 90u);
         EXPECT_EQ(reinterpret_cast<const cGpuRibbonVertex*>(shared->getVertices(t))[79].mColor, t + 1);

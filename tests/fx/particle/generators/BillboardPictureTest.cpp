@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
@@ -19,6 +18,7 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "platform/gpu/SwapChain.h"
+#include "fx/support/ParticleEntryFixture.h"
 #include "render/support/PrimitivePictureFixture.h"
 
 namespace {
@@ -35,49 +35,14 @@ f32 billboardFadeAfter(u32 updates) {
     return f32(28 - updates) / 20.0f;
 }
 
-constexpr u32 kBillboardPictureSize = 64;
-
-// The colour channels within 2 of the expected picture; the target's
-// alpha holds the blend's own alpha.
-void billboardExpectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
-    u32 worst = 0, worstAt = 0;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        if (i % 4 == 3) continue;
-        const u32 difference = u32(std::abs(int(picture[i]) - int(expected[i])));
-        if (difference > worst) worst = difference, worstAt = u32(i);
-    }
-    EXPECT_LE(worst, 2u) << "frame " << frame << " at pixel " << worstAt / 4 % kBillboardPictureSize << ", " << worstAt / 4 / kBillboardPictureSize
-                         << ": " << int(picture[worstAt]) << " against " << int(expected[worstAt]);
-}
-void billboardKeepPicture(const std::vector<u8>& picture, const std::string& name) {
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kBillboardPictureSize, kBillboardPictureSize, picture})) << written;
-}
-
-class BillboardPictureTest : public PrimitivePictureFixture {
+class BillboardPictureTest : public ParticleEntryFixture<cParticleGenerator> {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ParticleEntryFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
-        nEffectFixture::List fixture;
-        fixture.baseFps = 60.0f;  // one effect frame per update
-        fixture.entries.push_back(entry());
-        fixture.joints.push_back(nEffectFixture::jointBlock());
-        mBytes = nEffectFixture::writeList(fixture);
-        mpList = kxNew<rEffectList>();
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
-            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
-        mpEffect = addUnit<uEffect>();
-        mpEffect->startWithList(mpList, -1, -1);
-        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
-        mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
-        mpGenerator->mUnitDrawMode = 0xFF;
+        loadEntry(entry());  // one effect frame per update
+        if (HasFatalFailure()) return;
+        startUnit(true);
     }
     // One billboard entry: simple ballistic along +x, fade mode 1.
     virtual nEffectFixture::Entry entry() const {
@@ -85,9 +50,7 @@ protected:
         entry.type = 0;
         entry.aux = 0x10;
         entry.motion = 1;
-        nEffectFixture::Block common = nEffectFixture::commonBlock(4, 1);
-        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
-        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.common = nParticleTest::stillCommonBlock(4);
         nEffectFixture::Block type(624);
         // Alpha blending, a white colour pair.
         entry.typeBlock = type.u8(3, 1).f32(40, kBillboardSize).u32(72, 0xFFFFFFFFu).u32(76, 0xFFFFFFFFu);
@@ -96,14 +59,6 @@ protected:
         nEffectFixture::Block motion = nEffectFixture::motionBlock();
         entry.motionBlock = motion.u32(0, 1u << 24).f32(40, kBillboardSpeed);
         return entry;
-    }
-    void TearDown() override {
-        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
-        mUnits.clear();
-        mpEffect = nullptr;
-        if (mpList != nullptr) kxDelete(mpList);
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
     }
     // The picture after `updates`: white at the fade's alpha blended over
     // the background inside the square, whose centre moved along +x, drawn
@@ -119,28 +74,8 @@ protected:
         const u8 inside = u8(std::lround(f32(kBillboardBackground) * (1.0f - a) + 255.0f * a));
         const f32 cx = 32.0f + 16.0f * kBillboardSpeed * (f32(updates - 1) + subFrame);
         const f32 half = 16.0f * (8.0f * 4.0f * kBillboardSize / 64.0f);
-        std::vector<u8> picture(size_t(kSize) * kSize * 4);
-        for (u32 y = 0; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
-                const bool covered = px >= cx - half && px < cx + half && py >= 32.0f - half && py < 32.0f + half;
-                u8* p = &picture[(size_t(y) * kSize + x) * 4];
-                p[0] = p[1] = p[2] = covered ? inside : u8(kBillboardBackground);
-                p[3] = 255;
-            }
-        }
-        return picture;
+        return nParticleTest::rectPicture(cx - half, cx + half, 32.0f - half, 32.0f + half, inside);
     }
-    static void expectPictureNear(const std::vector<u8>& picture, const std::vector<u8>& expected, u32 frame) {
-        billboardExpectPictureNear(picture, expected, frame);
-    }
-    static void keep(const std::vector<u8>& picture, const std::string& name) { billboardKeepPicture(picture, name); }
-
-    sEffect* mpSystem = nullptr;
-    std::vector<uint8_t> mBytes;
-    rEffectList* mpList = nullptr;
-    uEffect* mpEffect = nullptr;
-    cParticleGenerator* mpGenerator = nullptr;
 };
 
 TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
@@ -153,8 +88,9 @@ TEST_F(BillboardPictureTest, CapturedFramesShowTheMovingFadingBillboard) {
         ASSERT_EQ(mpGenerator->getLiveCount(), 1u) << frame;
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-        keep(picture, "billboard_frame_" + std::to_string(frame) + ".png");
-        expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame, mpGenerator->mSubFrame256), frame);
+        nParticleTest::keepPicture(picture, "billboard_frame_" + std::to_string(frame) + ".png");
+        nParticleTest::expectPictureNear(picture, expectedPicture(frame, mpGenerator->mSubFrame, mpGenerator->mSubFrame256),
+                                         "frame " + std::to_string(frame));
     }
 }
 
@@ -215,8 +151,9 @@ TEST_F(BillboardGrowthPictureTest, CapturedFramesShowThePickedColourAndTheGrowin
         ASSERT_EQ(mpGenerator->getLiveCount(), 1u) << frame;
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-        keep(picture, "billboard_growth_" + std::to_string(frame) + ".png");
-        expectPictureNear(picture, growingPicture(frame, colour, mpGenerator->mSubFrame), frame);
+        nParticleTest::keepPicture(picture, "billboard_growth_" + std::to_string(frame) + ".png");
+        nParticleTest::expectPictureNear(picture, growingPicture(frame, colour, mpGenerator->mSubFrame),
+                                         "frame " + std::to_string(frame));
     }
     EXPECT_NE(colour & 0xFFu, 0xFFu) << "the draw blends away from the first colour";
     EXPECT_EQ(colour & 0xFF00u, 0u) << "a blend of red and blue";
@@ -238,13 +175,11 @@ struct FamilyPictureSquare {
     u32 colour;
 };
 
-class BillboardFamilyPictureTest : public PrimitivePictureFixture {
+class BillboardFamilyPictureTest : public ParticleEntryFixture<cParticleGenerator> {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ParticleEntryFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
         nEffectFixture::List fixture;
         const std::vector<u8> types = entryTypes();
         for (const u8 type : types) {
@@ -263,9 +198,7 @@ protected:
         fixture.joints.push_back(nEffectFixture::jointBlock());
         mBytes = nEffectFixture::writeList(fixture);
         mpList = kxNew<rEffectList>();
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
+        ASSERT_TRUE(nParticleTest::loadBytes(*mpList, mBytes));
         for (u32 i = 0; i < types.size(); ++i) {
             const_cast<rEffectList::EntryState*>(mpList->getEntryState(i))->mBindFlags &=
                 ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
@@ -279,14 +212,6 @@ protected:
             generator->mSubFrame = 1.0f;
             generator->mSubFrame256 = 256;
         }
-    }
-    void TearDown() override {
-        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
-        mUnits.clear();
-        mpEffect = nullptr;
-        if (mpList != nullptr) kxDelete(mpList);
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
     }
     // The list's entry types, one generator each, in draw order.
     virtual std::vector<u8> entryTypes() const { return {0, 20}; }
@@ -316,11 +241,6 @@ protected:
         }
         return out;
     }
-
-    sEffect* mpSystem = nullptr;
-    std::vector<uint8_t> mBytes;
-    rEffectList* mpList = nullptr;
-    uEffect* mpEffect = nullptr;
 };
 
 TEST_F(BillboardFamilyPictureTest, FourBillboardsAndASizeBillboardShowWhereTheirValuesPutThem) {
@@ -345,9 +265,10 @@ TEST_F(BillboardFamilyPictureTest, FourBillboardsAndASizeBillboardShowWhereTheir
     std::memcpy(size.mSize[1], raw, sizeof(raw));
     const std::vector<u8> frame = drawFrame();
     ASSERT_EQ(frame.size(), size_t(kSize) * kSize * 4);
-    billboardKeepPicture(frame, "billboard_family.png");
+    nParticleTest::keepPicture(frame, "billboard_family.png");
     // The size billboard's generator draws after the billboards': it lies on top.
-    billboardExpectPictureNear(frame, picture({expected[0], expected[1], expected[2], expected[3], expected[4]}), 0);
+    nParticleTest::expectPictureNear(frame, picture({expected[0], expected[1], expected[2], expected[3], expected[4]}),
+                                     "frame 0");
 }
 
 }  // namespace
@@ -399,8 +320,8 @@ TEST_F(BillboardStripPictureTest, AStripShowsItsPointsAndSubSpritesInTheGradient
     }
     const std::vector<u8> frame = drawFrame();
     ASSERT_EQ(frame.size(), size_t(kSize) * kSize * 4);
-    billboardKeepPicture(frame, "billboard_strip.png");
-    billboardExpectPictureNear(frame, picture(expected), 0);
+    nParticleTest::keepPicture(frame, "billboard_strip.png");
+    nParticleTest::expectPictureNear(frame, picture(expected), "frame 0");
 }
 
 }  // namespace

@@ -11,18 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "platform/gpu/SwapChain.h"
+#include "fx/support/ParticleEntryFixture.h"
 #include "render/support/PrimitivePictureTest.h"
 
 namespace {
 
-constexpr u32 kPolygonBackground = 64;
 constexpr u32 kPolygonNoFacing = 6u << 8;  // direction axis 6: no alignment
 
 struct PolygonCase {
@@ -34,34 +33,11 @@ struct PolygonCase {
     u32 badOffsetAt = 0;  // a curve or sub-block offset field pointed past the list
 };
 
-class PolygonPictureTest : public PrimitivePictureFixture {
+class PolygonPictureTest : public ParticleEntryFixture<cParticleGenerator> {
 protected:
-    void SetUp() override {
-        PrimitivePictureFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
-    }
-    void TearDown() override {
-        release();
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
-    }
-    void release() {
-        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
-        if (mpList != nullptr) {
-            const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mpResource[rEffectList::SLOT_TEXTURE0] =
-                nullptr;
-        }
-        mUnits.clear();
-        mpEffect = nullptr;
-        if (mpList != nullptr) kxDelete(mpList);
-        mpList = nullptr;
-    }
     // One still particle of the case's kind, born by the first update; with
     // `bound` false the entry must be refused.
     void play(const PolygonCase& c, bool bound = true, cResource* texture = nullptr) {
-        release();
         nEffectFixture::PolygonKind kind;
         kind.common.colorA = kind.common.colorB = 0xFFFFFFFFu;
         kind.mode = c.mode;
@@ -72,71 +48,18 @@ protected:
         entry.type = u8(c.type);
         entry.aux = 0;
         entry.motion = u8(1 | c.variant);
-        nEffectFixture::Block common = nEffectFixture::commonBlock(4, 1);
-        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
-        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.common = nParticleTest::stillCommonBlock(4);
         entry.typeBlock = nEffectFixture::polygonKindBlock(kind);
         if (c.badOffsetAt != 0) entry.typeBlock->u32(c.badOffsetAt, 0x7FFF0);
         entry.auxBlock = nEffectFixture::Block(48);
         entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
-        nEffectFixture::List fixture;
-        fixture.baseFps = 60.0f;
-        fixture.entries.push_back(entry);
-        fixture.joints.push_back(nEffectFixture::jointBlock());
-        mBytes = nEffectFixture::writeList(fixture);
-        mpList = kxNew<rEffectList>();
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
-        auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
-        state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
-        state->mpResource[rEffectList::SLOT_TEXTURE0] = texture;
-        mpEffect = addUnit<uEffect>();
-        mpEffect->startWithList(mpList, -1, -1);
-        if (!bound) {
-            EXPECT_EQ(mpEffect->getGeneratorNum(), 0u) << "offset field " << c.badOffsetAt;
-            return;
-        }
-        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
-        mpGenerator = static_cast<cParticleGenerator*>(mpEffect->getGeneratorList());
-        mpGenerator->mUnitDrawMode = 0xFF;
-        mpEffect->update();
-        ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+        loadEntry(entry);
+        if (HasFatalFailure()) return;
+        entryState().mpResource[rEffectList::SLOT_TEXTURE0] = texture;
+        startUnit(bound, "offset field " + std::to_string(c.badOffsetAt));
+        if (!bound || HasFatalFailure()) return;
+        bearOne();
     }
-    // White inside the pixel rectangle [x0, x1) x [y0, y1) of pixel centres.
-    static std::vector<u8> rectPicture(f32 x0, f32 x1, f32 y0, f32 y1) {
-        std::vector<u8> picture(size_t(kSize) * kSize * 4);
-        for (u32 y = 0; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
-                const bool covered = px >= x0 && px < x1 && py >= y0 && py < y1;
-                u8* p = &picture[(size_t(y) * kSize + x) * 4];
-                p[0] = p[1] = p[2] = covered ? 255 : u8(kPolygonBackground);
-                p[3] = 255;
-            }
-        }
-        return picture;
-    }
-    static void expectPicture(const std::vector<u8>& picture, const std::vector<u8>& expected, const char* what) {
-        u32 worst = 0, worstAt = 0;
-        for (size_t i = 0; i < picture.size(); ++i) {
-            if (i % 4 == 3) continue;
-            const u32 d = u32(std::abs(int(picture[i]) - int(expected[i])));
-            if (d > worst) worst = d, worstAt = u32(i);
-        }
-        EXPECT_LE(worst, 2u) << what << " at pixel " << worstAt / 4 % kSize << ", " << worstAt / 4 / kSize;
-    }
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
-    }
-
-    sEffect* mpSystem = nullptr;
-    std::vector<uint8_t> mBytes;
-    rEffectList* mpList = nullptr;
-    uEffect* mpEffect = nullptr;
-    cParticleGenerator* mpGenerator = nullptr;
 };
 
 }  // namespace
@@ -164,8 +87,8 @@ TEST_F(PolygonPictureTest, QuadsCoverTheirComputedRectangles) {
         if (HasFatalFailure()) return;
         const std::vector<u8> picture = drawFrame();
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-        keep(picture, std::string("polygon_") + c.name + ".png");
-        expectPicture(picture, rectPicture(c.x0, c.x1, c.y0, c.y1), c.name);
+        nParticleTest::keepPicture(picture, std::string("polygon_") + c.name + ".png");
+        nParticleTest::expectPictureNear(picture, nParticleTest::rectPicture(c.x0, c.x1, c.y0, c.y1), c.name);
     }
 }
 
@@ -177,7 +100,7 @@ TEST_F(PolygonPictureTest, TheTextureSpansTheQuadByItsFixedPointCoordinates) {
     play({}, true, &texture);
     if (HasFatalFailure()) return;
     const std::vector<u8> picture = drawFrame();
-    keep(picture, "polygon_textured.png");
+    nParticleTest::keepPicture(picture, "polygon_textured.png");
     release();
     // U 0..1 across x 24..40, V 0..1 down y 28..36: each quadrant's inner
     // pixels show its texel (times the white colour).
@@ -286,7 +209,7 @@ TEST_F(PolygonPictureTest, AnAxisPolygonWithAPolygonDrawTypeDrawsNothing) {
     play(polygon);
     if (HasFatalFailure()) return;
     mpGenerator->mDrawType = POLYGON_DRAW_QUADS;
-    expectPicture(drawFrame(), rectPicture(0, 0, 0, 0), "axis kind, draw type 2");
+    nParticleTest::expectPictureNear(drawFrame(), nParticleTest::rectPicture(0, 0, 0, 0), "axis kind, draw type 2");
 }
 
 TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAndAnAxisPolygon) {
@@ -297,9 +220,7 @@ TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAndAnAxisPolygon) {
     std::fclose(file);
     sEffect* system = kxNew<sEffect>();
     rEffectList* list = kxNew<rEffectList>();
-    KxMemoryStream stream;
-    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
-    ASSERT_TRUE(list->load(stream));
+    ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));
     ASSERT_EQ(list->getListNum(), 2u);
     for (u32 i = 0; i < 2; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
     uEffect* effect = kxNew<uEffect>();

@@ -13,7 +13,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
@@ -26,9 +25,8 @@
 #include "fx/particle/cParticleChainData.h"
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorPolyline.h"
+#include "fx/support/ParticleEntryFixture.h"
 #include "render/device/cDraw.h"
-#include "platform/gpu/SwapChain.h"
-#include "render/support/PrimitivePictureTest.h"
 
 namespace {
 
@@ -47,6 +45,19 @@ nEffectFixture::PolylineKind whiteKind() {
     return kind;
 }
 
+// A white entry of the list type and class variant, with or without a
+// pattern table, fade and GPU mode.
+PolylineCase whiteCase(u32 type, u8 variant, bool pattern, bool fade, bool gpu) {
+    PolylineCase c;
+    c.type = type;
+    c.variant = variant;
+    c.pattern = pattern;
+    c.fade = fade;
+    c.gpu = gpu;
+    c.kind = whiteKind();
+    return c;
+}
+
 // A list-type-12 entry of n points on a straight chain (mode 3).
 PolylineCase straightChain(u8 points) {
     PolylineCase chain;
@@ -58,37 +69,21 @@ PolylineCase straightChain(u8 points) {
     return chain;
 }
 
-class PolylineTest : public PrimitivePictureFixture {
+class PolylineTest : public ParticleEntryFixture<cParticleGeneratorPolyline> {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ParticleEntryFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mOrthographic = true;
-        mpSystem = kxNew<sEffect>();
         mpGpu = kxNew<sGpuParticle>();
     }
     void TearDown() override {
         release();
         if (mpGpu != nullptr) kxDelete(mpGpu);
-        if (mpSystem != nullptr) kxDelete(mpSystem);
-        PrimitivePictureFixture::TearDown();
-    }
-    void release() {
-        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
-        if (mpList != nullptr) {
-            auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
-            state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
-        }
-        mUnits.clear();
-        mpEffect = nullptr;
-        mpGenerator = nullptr;
-        if (mpList != nullptr) kxDelete(mpList);
-        mpList = nullptr;
+        ParticleEntryFixture::TearDown();
     }
     // One particle of the case's kind, born by the first update (none when
     // `births` is false: the generator is only set up).
     void play(const PolylineCase& c, bool births = true) {
-        release();
         nEffectFixture::PolylineKind kind = c.kind;
         kind.common.flags = c.fade ? 1u : 0u;
         if (c.fade) kind.common.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
@@ -96,55 +91,29 @@ protected:
         nEffectFixture::Entry entry;
         entry.type = u8(c.type);
         entry.motion = u8(1 | c.variant);
-        nEffectFixture::Block common = nEffectFixture::commonBlock(8, 1);
-        common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
-        entry.common = common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+        entry.common = nParticleTest::stillCommonBlock(8);
         entry.typeBlock = nEffectFixture::polylineKindBlock(kind);
         entry.auxBlock = nEffectFixture::Block(48);
         entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
-        nEffectFixture::List fixture;
-        fixture.baseFps = 60.0f;
-        fixture.entries.push_back(entry);
-        fixture.joints.push_back(nEffectFixture::jointBlock());
-        mBytes = nEffectFixture::writeList(fixture);
-        mpList = kxNew<rEffectList>();
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
-        auto* state = const_cast<rEffectList::EntryState*>(mpList->getEntryState(0));
-        state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        loadEntry(entry);
+        if (HasFatalFailure()) return;
         if (c.pattern) {
             mAnimBytes = nEffectFixture::gridAnim2x2();
-            KxMemoryStream anim;
-            anim.attach(mAnimBytes.data(), u32(mAnimBytes.size()), KxMemoryStream::READABLE);
-            ASSERT_TRUE(mpAnim->load(anim));
-            state->mpResource[rEffectList::SLOT_ANIMATION] = mpAnim.get();
+            ASSERT_TRUE(nParticleTest::loadBytes(*mpAnim, mAnimBytes));
+            entryState().mpResource[rEffectList::SLOT_ANIMATION] = mpAnim.get();
         }
-        mpEffect = addUnit<uEffect>();
-        mpEffect->startWithList(mpList, -1, -1);
-        if (!c.bound) {
-            EXPECT_EQ(mpEffect->getGeneratorNum(), 0u);
-            return;
-        }
-        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
-        mpGenerator = static_cast<cParticleGeneratorPolyline*>(mpEffect->getGeneratorList());
-        mpGenerator->mUnitDrawMode = 0xFF;
-        if (!births) return;
-        mpEffect->update();
-        ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+        startUnit(c.bound);
+        if (!c.bound || !births || HasFatalFailure()) return;
+        bearOne();
     }
     cPolylineRecord& record() { return *static_cast<cPolylineRecord*>(mpGenerator->getLiveHead()); }
 
     struct Deleter {
         void operator()(KxObject* object) const { kxDelete(object); }
     };
-    sEffect* mpSystem = nullptr;
     sGpuParticle* mpGpu = nullptr;
-    std::vector<uint8_t> mBytes, mAnimBytes;
+    std::vector<uint8_t> mAnimBytes;
     std::unique_ptr<rEffectAnim, Deleter> mpAnim{kxNew<rEffectAnim>()};
-    rEffectList* mpList = nullptr;
-    uEffect* mpEffect = nullptr;
-    cParticleGeneratorPolyline* mpGenerator = nullptr;
 };
 
 TEST_F(PolylineTest, TheFactoryAndStartPickTheClassAndTheDrawType) {
@@ -173,13 +142,7 @@ TEST_F(PolylineTest, TheFactoryAndStartPickTheClassAndTheDrawType) {
         {1, 32, false, false, false, lite, POLYLINE_DRAW_RUN},
     };
     for (const Case& c : cases) {
-        PolylineCase polyline;
-        polyline.type = c.type;
-        polyline.variant = c.variant;
-        polyline.pattern = c.pattern;
-        polyline.fade = c.fade;
-        polyline.gpu = c.gpu;
-        polyline.kind = whiteKind();
+        PolylineCase polyline = whiteCase(c.type, c.variant, c.pattern, c.fade, c.gpu);
         if (c.type == 12) polyline.kind.pathType = 5, polyline.kind.modes = 3u << 8;
         play(polyline, false);
         if (HasFatalFailure()) return;
@@ -212,12 +175,7 @@ TEST_F(PolylineTest, KindDataHoldsAStripSetPerSlotAndTheScratchWhatTheBuildersWr
         {12, 0, 10, 0, 4, false, 640, 0},
     };
     for (const Case& c : cases) {
-        PolylineCase polyline;
-        polyline.type = c.type;
-        polyline.variant = c.variant;
-        polyline.pattern = c.gpu;
-        polyline.gpu = c.gpu;
-        polyline.kind = whiteKind();
+        PolylineCase polyline = whiteCase(c.type, c.variant, c.gpu, false, c.gpu);
         polyline.kind.points = c.points;
         polyline.kind.pathType = c.type == 12 ? 5 : 0;
         polyline.kind.modes = u32(c.chain) << 8 | u32(c.subdivisions) << 12;
@@ -674,42 +632,6 @@ TEST_F(PolylineTest, AGpuDrawWhoseAppendsAllFailStillSubmits) {
 
 // ---- Pictures ----
 
-constexpr u32 kPolylinePictureSize = 64;  // the fixture's target
-
-// Grey background, white where a pixel centre lies inside [x0, x1) x [y0, y1).
-std::vector<u8> bandPicture(f32 x0, f32 x1, f32 y0, f32 y1) {
-    const u32 size = kPolylinePictureSize;
-    std::vector<u8> picture(size_t(size) * size * 4);
-    for (u32 y = 0; y < size; ++y) {
-        for (u32 x = 0; x < size; ++x) {
-            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
-            const bool covered = px >= x0 && px < x1 && py >= y0 && py < y1;
-            u8* p = &picture[(size_t(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = covered ? 255 : 64;
-            p[3] = 255;
-        }
-    }
-    return picture;
-}
-
-void keepPicture(const std::vector<u8>& picture, const std::string& name) {
-    const char* folder = std::getenv("KX_TEST_TMP");
-    const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-    const u32 size = kPolylinePictureSize;
-    EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{size, size, picture})) << written;
-}
-
-void expectBand(const std::vector<u8>& picture, const std::vector<u8>& expected, const char* what) {
-    u32 worst = 0, worstAt = 0;
-    for (size_t i = 0; i < picture.size(); ++i) {
-        if (i % 4 == 3) continue;
-        const u32 d = u32(std::abs(int(picture[i]) - int(expected[i])));
-        if (d > worst) worst = d, worstAt = u32(i);
-    }
-    const u32 size = kPolylinePictureSize;
-    EXPECT_LE(worst, 2u) << what << " at pixel " << worstAt / 4 % size << ", " << worstAt / 4 / size;
-}
-
 // World (x, y, 0) lands on pixel (32 + 16 x, 32 - 16 y); a ribbon of width
 // w along x spans w on either side of its points across the view.
 TEST_F(PolylineTest, AStraightTrailAndAStraightChainDrawTheirComputedBands) {
@@ -730,8 +652,8 @@ TEST_F(PolylineTest, AStraightTrailAndAStraightChainDrawTheirComputedBands) {
         }
     }
     const std::vector<u8> trailPicture = drawFrame();
-    keepPicture(trailPicture, "polyline_trail.png");
-    expectBand(trailPicture, bandPicture(16, 48, 28, 36), "trail");
+    nParticleTest::keepPicture(trailPicture, "polyline_trail.png");
+    nParticleTest::expectPictureNear(trailPicture, nParticleTest::rectPicture(16, 48, 28, 36), "trail");
 
     // A straight chain (mode 3) of 5 points from the particle at x = -1.5
     // to its anchor at x = 0.5, width 0.125, 0.5 above the axis.
@@ -747,8 +669,8 @@ TEST_F(PolylineTest, AStraightTrailAndAStraightChainDrawTheirComputedBands) {
         mpGenerator->postUpdate();
     }
     const std::vector<u8> chainPicture = drawFrame();
-    keepPicture(chainPicture, "polyline_chain.png");
-    expectBand(chainPicture, bandPicture(8, 40, 22, 26), "chain");
+    nParticleTest::keepPicture(chainPicture, "polyline_chain.png");
+    nParticleTest::expectPictureNear(chainPicture, nParticleTest::rectPicture(8, 40, 22, 26), "chain");
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// A picture fixture that plays a generated one-entry list on an effect
+// unit: the effect system lives for the test, each load drops the last
+// unit and list first (emptying the resource slots the test filled, which
+// the list does not own).
+#include <string>
+#include <vector>
+
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/support/ParticlePictureSupport.h"
+#include "render/support/PrimitivePictureFixture.h"
+
+// An orthographic picture fixture with the effect system for the test.
+class EffectPictureFixture : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
+        mpSystem = kxNew<sEffect>();
+    }
+    void TearDown() override {
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        mpSystem = nullptr;
+        PrimitivePictureFixture::TearDown();
+    }
+
+    sEffect* mpSystem = nullptr;
+};
+
+template <class Generator>
+class ParticleEntryFixture : public EffectPictureFixture {
+protected:
+    void TearDown() override {
+        release();
+        EffectPictureFixture::TearDown();
+    }
+    void release() {
+        if (mpEffect != nullptr) mpEffect->setEffectList(nullptr);
+        if (mpList != nullptr) {
+            rEffectList::EntryState& state = entryState();
+            state.mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+            state.mpResource[rEffectList::SLOT_TEXTURE0] = nullptr;
+        }
+        mUnits.clear();
+        mpEffect = nullptr;
+        mpGenerator = nullptr;
+        if (mpList != nullptr) kxDelete(mpList);
+        mpList = nullptr;
+    }
+    rEffectList::EntryState& entryState() {
+        return const_cast<rEffectList::EntryState&>(*mpList->getEntryState(0));
+    }
+    // The list of `entry` loaded, its missing animation and texture let go.
+    void loadEntry(const nEffectFixture::Entry& entry) {
+        release();
+        mBytes = nParticleTest::oneEntryList(entry);
+        mpList = kxNew<rEffectList>();
+        ASSERT_TRUE(nParticleTest::loadBytes(*mpList, mBytes));
+        entryState().mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    }
+    // A unit started on the loaded list; with `bound` false the entry must
+    // be refused (`note` says which).
+    void startUnit(bool bound, const std::string& note = {}) {
+        mpEffect = addUnit<uEffect>();
+        mpEffect->startWithList(mpList, -1, -1);
+        if (!bound) {
+            EXPECT_EQ(mpEffect->getGeneratorNum(), 0u) << note;
+            return;
+        }
+        ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
+        mpGenerator = static_cast<Generator*>(mpEffect->getGeneratorList());
+        mpGenerator->mUnitDrawMode = 0xFF;
+    }
+    // The first update, which bears the one particle.
+    void bearOne() {
+        mpEffect->update();
+        ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+    }
+
+    std::vector<uint8_t> mBytes;
+    rEffectList* mpList = nullptr;
+    uEffect* mpEffect = nullptr;
+    Generator* mpGenerator = nullptr;
+};

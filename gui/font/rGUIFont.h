@@ -139,11 +139,12 @@ public:
     // for a static font or an index out of range.
     bool requestUpload(u32 index);
     // Marks every resident glyph of a dynamic font for copying from its
-    // cache entry's source page, once a load: the file names glyphs resident
-    // that the fresh cache textures do not hold yet. The glyphs stay usable
-    // (an image arrives in a later frame) and the run copies them all in
-    // one step; the caller queues the font with the GUI system. False when
-    // nothing was marked.
+    // cache entry's source page, once a load and again once its cache
+    // textures were made anew: the file names glyphs resident that the fresh
+    // cache textures do not hold yet. The glyphs stay usable (an image
+    // arrives in a later frame) and the run copies them all in one step; the
+    // caller queues the font with the GUI system. False when nothing was
+    // marked.
     bool requestCacheFill();
 
     // The page name of page `index` from the base name and the suffix
@@ -231,6 +232,7 @@ private:
     // page outside the font or a glyph already pending.
     bool linkPending(u32 index);
     void startUploadRun();
+    bool takeCacheLoss();
     void finishUpload();
     void copyPendingEntries();
 

@@ -68,8 +68,24 @@ bool rGUIFont::requestUpload(u32 index) {
     return true;
 }
 
+// A cache texture made anew (a display change rebuilds the device objects)
+// holds none of its glyphs any more. Taken only between upload runs, so that
+// a run going on finishes first and the fill after it copies everything.
+bool rGUIFont::takeCacheLoss() {
+    if (mpCacheTextures == nullptr || isUploadPending()) return false;
+    bool lost = false;
+    for (u32 i = 0; i < getDynamicTextureNum(); ++i) {
+        nDraw::Texture* texture = mpCacheTextures[i];
+        if (texture == nullptr || !texture->mRecreated) continue;
+        texture->mRecreated = false;
+        lost = true;
+    }
+    return lost;
+}
+
 bool rGUIFont::requestCacheFill() {
-    if (!getIsDynamic() || mCacheFillRequested || mpCacheEntries == nullptr || mpPendingHeads == nullptr) return false;
+    if (!getIsDynamic() || mpCacheEntries == nullptr || mpPendingHeads == nullptr) return false;
+    if (mCacheFillRequested && !takeCacheLoss()) return false;
     mCacheFillRequested = true;
     bool marked = false;
     for (u32 index = 0; index < mGlyphCount; ++index) {

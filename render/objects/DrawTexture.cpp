@@ -535,7 +535,8 @@ void Texture::releaseDeviceObjects() {
 }
 
 void Texture::restoreDeviceObjects() {
-    if (UsageType == kUsageRenderTarget || UsageType == kUsageDepthStencil) mRecreated = true;
+    // Made again without data: whatever was written into it is gone.
+    if (UsageType == kUsageRenderTarget || UsageType == kUsageDepthStencil || UsageType == kUsageDynamic) mRecreated = true;
     if (mpAliasSource != nullptr) {
         Texture& source = *mpAliasSource;
         if (source.mReleased != 0) {

@@ -124,7 +124,8 @@ public:
     KxRect mLockRect;
     nGpu::UnorderedAccessView* mpUAView = nullptr;
     // Set when a render target or depth-stencil texture gets new device
-    // objects (creation, restore); cleared by whoever caches its contents.
+    // objects (creation, restore), or a dynamic one is restored; cleared by
+    // whoever caches its contents.
     bool mRecreated = false;
 
     // No description and no device objects yet (the other kinds' factories

@@ -1600,6 +1600,21 @@ TEST_P(KxScreensProgramTest, TheDetectiveChaptersMovieShowsOneFrameAStepThenItsT
     ASSERT_LE(listed + 2, kDetectiveFrames) << "the talk comes back over four topics";
     const std::vector<unsigned char> pixels = shot(listed + 2);
     EXPECT_EQ(differingAt(pixels), 0u) << "at rest at " << frameName(listed + 2);
+    // Each caption's glyphs in the font's white inside its text box (the
+    // movie before the talk rebuilds the display's device objects); the
+    // scaled-down strokes are counted where they lighten every channel
+    // past any face's.
+    for (u32 row = 0; row < kTalkRows; ++row) {
+        const Region text = talkRegion(row, kTextInset, kTextHeight);
+        u32 white = 0;
+        for (u32 y = text.mY; y < text.mY + text.mHeight; ++y) {
+            for (u32 x = text.mX; x < text.mX + text.mWidth; ++x) {
+                const size_t i = (size_t(y) * kWidth + x) * 4;
+                white += pixels[i] >= 200 && pixels[i + 1] >= 200 && pixels[i + 2] >= 200 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(white, 20u) << "row " << row << "'s caption glyphs at " << frameName(listed + 2);
+    }
     for (u32 row = 0; row < kTalkRows; ++row) {
         const Region face = talkRegion(row, 0.0f, nSampleData::kEntryHeight);
         for (const u32 y : {face.mY - 1, face.mY + face.mHeight}) {

@@ -280,6 +280,39 @@ TEST(rGUIFontTest, ResidentGlyphsOfAFontInASlotAreFilledInOnceALoad) {
     gui->setFontSlot(nullptr, 0);
 }
 
+// A display change rebuilds the cache textures empty: the fill comes again
+// for the glyphs resident by then, though only once the running upload is
+// over, and once a rebuild.
+TEST(rGUIFontTest, ACacheTextureMadeAnewIsFilledAgain) {
+    Font file = dynamicFont(7, 13);
+    file.glyphs[0].flags = kGlyphResident;
+    LoadedFont font(writeGfd(file));
+    ASSERT_TRUE(font.ok);
+    nDraw::Texture* cache = font->getTexture(0);
+    ASSERT_NE(cache, nullptr);
+    rGUIFont::Glyph& glyph = font->getGlyphs()[0];
+    // A finished fill: the glyph's image is in the cache.
+    const auto finishRun = [&] {
+        while (!font->updateDynamicTexture()) {
+        }
+        glyph.Flags = (glyph.Flags & ~rGUIFont::GLYPH_UPLOAD_PENDING) | rGUIFont::GLYPH_RESIDENT;
+    };
+    ASSERT_TRUE(font->requestCacheFill());
+    finishRun();
+    EXPECT_FALSE(font->requestCacheFill()) << "nothing lost";
+
+    ASSERT_TRUE(font->requestUpload(1));
+    cache->mRecreated = true;
+    EXPECT_FALSE(font->requestCacheFill()) << "during a run";
+    EXPECT_TRUE(cache->mRecreated) << "kept for after the run";
+    finishRun();
+    EXPECT_TRUE(font->requestCacheFill()) << "after the run";
+    EXPECT_FALSE(cache->mRecreated);
+    EXPECT_NE(glyph.Flags & rGUIFont::GLYPH_UPLOAD_PENDING, 0u);
+    finishRun();
+    EXPECT_FALSE(font->requestCacheFill()) << "once a rebuild";
+}
+
 TEST(rGUIFontTest, PropertiesReadTheFontWords) {
     LoadedFont font(writeGfd(dynamicFont(7, 13)));
     ASSERT_TRUE(font.ok);

@@ -22,7 +22,8 @@
 
 namespace {
 
-std::atomic<bool> gConstraintCountMallocs{false};
+// Only the test's own thread counts: other systems' threads may allocate meanwhile.
+thread_local bool gConstraintCountMallocs = false;
 std::atomic<u64> gConstraintMallocs{0};
 
 }  // namespace
@@ -34,7 +35,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const 
 namespace {
 const int gConstraintMallocHook = __sanitizer_install_malloc_and_free_hooks(
     [](const volatile void*, std::size_t) {
-        if (gConstraintCountMallocs.load(std::memory_order_relaxed)) gConstraintMallocs.fetch_add(1);
+        if (gConstraintCountMallocs) gConstraintMallocs.fetch_add(1);
     },
     [](const volatile void*) {});
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/uAmbientOcclusionFilter.h"
 #include "fx/support/FilterFrameFixture.h"
+#include "fx/support/FilterTargetFixture.h"
 #include "render/objects/DrawTexture.h"
 
 namespace {
@@ -69,18 +70,7 @@ TEST(AmbientOcclusionFilterTest, DefaultsBoundsAndProperties) {
     }
 }
 
-class AmbientOcclusionTargetTest : public RootPackageRender {
-protected:
-    void SetUp() override {
-        RootPackageRender::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        render().mScreenSize[0] = 1280;
-        render().mScreenSize[1] = 720;
-    }
-};
-
-u32 widthOf(const nDraw::Texture* t) { return t != nullptr ? t->getWidth() : 0; }
-u32 heightOf(const nDraw::Texture* t) { return t != nullptr ? t->getHeight() : 0; }
+class AmbientOcclusionTargetTest : public FilterTargetTest {};
 
 TEST_F(AmbientOcclusionTargetTest, MapSizesFollowTheResolutionMode) {
     struct Case {

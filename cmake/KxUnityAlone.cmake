@@ -78,6 +78,10 @@ set(KX_UNITY_ALONE
   gui/instance/cGUIInstRoot.cpp
   gui/object/cGUIObject.cpp
   gui/variable/cGUIVariable.cpp
+  physics/constraint/uCnsIK.cpp
+  physics/constraint/uCnsIKJoint.cpp
+  physics/constraint/uCnsIKLimits.cpp
+  physics/constraint/uCnsIKSolve.cpp
   render/camera/sOccluder.cpp
   render/device/cDraw.cpp
   render/device/cDrawSceneBranch.cpp
@@ -165,6 +169,9 @@ set(KX_UNITY_ALONE
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
+  tests/physics/constraint/rCnsIKTest.cpp
+  tests/physics/constraint/uCnsIKTest.cpp
+  tests/physics/constraint/uCnsIKSolveTest.cpp
   tests/platform/fs/FinderTest.cpp
   tests/platform/fs/ProfileFileTest.cpp
   tests/platform/gpu/PipelineTest.cpp

@@ -62,9 +62,23 @@ bool rConstraint::loadTagged(KxStream& stream, u32 tag, u32 version, void* body,
 
 bool rConstraint::loadSerialized(KxStream& stream, u16 type, const KxDTI* kind) {
     if (kind == nullptr || !isKindOf(kind)) return false;
+    // The file carries the resource base's properties too (manager key,
+    // reference count, size, attributes, state): they are the manager's
+    // bookkeeping, never the file's to set.
+    const u64 key = cResource::mID;
+    const s32 references = getRefCount();
+    const u32 attributes = mAttr;
+    const u32 size = mSize;
+    const u32 stateWord = mStateWord.load();
     KxObjectSerializer serializer;
     serializer.init(SERIALIZER_CAPACITY);
-    return serializer.readBinary(&stream, type, this, kind) != nullptr;
+    const bool read = serializer.readBinary(&stream, type, this, kind) != nullptr;
+    cResource::mID = key;
+    std::atomic_ref(mRefCount).store(references);
+    mAttr = attributes;
+    mSize = size;
+    mStateWord.store(stateWord);
+    return read;
 }
 
 bool rConstraint::saveSerialized(KxStream& stream, u16 type, const KxDTI* kind) {

@@ -16,4 +16,8 @@ std::vector<uint8_t> writeSerializedConstraint(KxObject* root, uint16_t type, co
     return bytes;
 }
 
+std::vector<uint8_t> ikFile(KxObject* resource, uint16_t type) {
+    return writeSerializedConstraint(resource, type, resource->getDTI());
+}
+
 }  // namespace nModelFixture

@@ -16,15 +16,18 @@ struct SerializedConstraintKind {
     uint16_t type;
 };
 
-// Later kinds append theirs; the scale-normalise resource stands in for the
-// serialised form until a serialised kind exists.
+// Later kinds append theirs; the scale-normalise resource stands in for a
+// second serialised kind.
 inline const std::vector<SerializedConstraintKind>& serializedConstraintKinds() {
-    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}};
+    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}, {"rCnsIK", 4}};
     return kinds;
 }
 
 // The object serialiser's binary form of `root` with the type value and
 // root class; empty when the writer fails.
 std::vector<uint8_t> writeSerializedConstraint(KxObject* root, uint16_t type, const KxDTI* rootClass);
+// An "ik" file of a filled IK resource: its own class as the root, type 4
+// (another type value makes a file the loader refuses).
+std::vector<uint8_t> ikFile(KxObject* resource, uint16_t type = 4);
 
 }  // namespace nModelFixture

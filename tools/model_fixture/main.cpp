@@ -15,6 +15,7 @@
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/ConstraintSerialWriter.h"
 #include "model_fixture/ConstraintWriter.h"
+#include "physics/constraint/rCnsIK.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 #include "model_fixture/CollisionBlockWriter.h"
 #include "model_fixture/CollisionWriter.h"
@@ -68,6 +69,21 @@ std::vector<nModelFixture::Named> serializedConstraintSeeds() {
             scale->mID = 7;
             scale->mPri = 20;
             scale->mJointNo = 3;
+        }
+        if (object->isKindOf(&rCnsIK::DTI)) {
+            // A four-joint leg with limits and the ground check on.
+            auto* ik = static_cast<rCnsIK*>(object);
+            ik->mPri = 30;
+            ik->mJointNum = 4;
+            for (int j = 0; j < 4; ++j) {
+                ik->mJoint[j].mJntNo = j + 1;
+                ik->mJoint[j].mRotMin = -60.0f;
+                ik->mJoint[j].mRotMax = 60.0f;
+            }
+            ik->mJoint[2].mReverse = true;
+            ik->mJointLimitEnable = true;
+            ik->mCollisionEnable = true;
+            ik->mHeelHeight = 5.0f;
         }
         std::vector<uint8_t> image = nModelFixture::writeSerializedConstraint(object, kinds[i].type, record);
         kxDelete(object);

@@ -1,0 +1,188 @@
+// The IK child constraint: writes the solved matrix of its record into its
+// model joint, blended by the unit's weight, with the bone length kept, the
+// effector's rotation set or fitted to the ground, and the scale restored.
+#include "physics/constraint/uCnsIK.h"
+#include "physics/constraint/uCnsIKMath.h"
+
+using namespace nCnsIK;
+
+namespace {
+
+// The parent's world matrix, or the model's own for a root joint.
+KxMatrix44 parentWorld(const uModel::Joint* joint, uModel* model) {
+    const uModel::Joint* parent = joint->getParent();
+    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
+}
+
+KxMatrix44 withTranslation(KxMatrix44 m, const KxVector3& t) {
+    setRow(m, 3, t, 1.0f);
+    return m;
+}
+
+// Spherical interpolation from a to b by w, not normalised.
+KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 w) {
+    f32 d = dot(a, b);
+    const f32 sign = d < 0.0f ? -1.0f : 1.0f;
+    d = std::fabs(d);
+    f32 wa = 1.0f - w;
+    f32 wb = w;
+    if (d < 0.99999988f) {
+        const f32 theta = std::acos(d);
+        const f32 s = std::sin(theta);
+        wa = std::sin((1.0f - w) * theta) / s;
+        wb = std::sin(w * theta) / s;
+    }
+    return combine(a, sign * wa, b, wb);
+}
+
+// The fast interpolation polynomial from a to b by w, not normalised.
+KxQuaternion fastSlerp(const KxQuaternion& a, const KxQuaternion& b, f32 w) {
+    const f32 d = dot(a, b);
+    const f32 signedW = d < 0.0f ? -w : w;
+    const f32 x = std::fabs(d);
+    const f32 f = 1.0f / (x + 1.0f);
+    const f32 A = ((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f;
+    const f32 B = ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f;
+    const f32 C = ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f;
+    const f32 D = ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f;
+    const f32 u = 1.0f - w;
+    const f32 u2 = u * u;
+    const f32 w2 = w * w;
+    const f32 wa = ((((u2 * A + D) * u2 + C) * u2) + B) * u * f;
+    const f32 wb = ((((w2 * A + D) * w2 + C) * w2) + B) * signedW * f;
+    return combine(a, wa, b, wb);
+}
+
+KxQuaternion normalized(const KxQuaternion& q) {
+    const f32 length = std::sqrt(dot(q, q));
+    if (length < EPSILON) return q;
+    return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
+// The ground frame builder for an (axis, axis) pair of rows 0-2; null when both name one row.
+using FrameBuilder = void (*)(KxMatrix44*, const KxVector3&, const KxVector3&, const KxVector4&);
+FrameBuilder groundFrameBuilder(u32 first, u32 second) {
+    static constexpr FrameBuilder builders[3][3] = {
+        {nullptr, &uConstraint::makeAxisMatrixXY, &uConstraint::makeAxisMatrixXZ},
+        {&uConstraint::makeAxisMatrixYX, nullptr, &uConstraint::makeAxisMatrixYZ},
+        {&uConstraint::makeAxisMatrixZX, &uConstraint::makeAxisMatrixZY, nullptr},
+    };
+    return builders[first][second];
+}
+
+}  // namespace
+
+void uCnsIK::uCnsJoint::keepBoneLength(KxVector3& t) const {
+    if (t.dot(t) <= EPSILON || mpJointInfo->mIndex <= 0) return;
+    const f32 length = mpIK->mJointInfo[mpJointInfo->mIndex - 1].mLen;
+    t = t.normalized() * length;
+}
+
+void uCnsIK::uCnsJoint::updateJoint(uModel::Joint* joint, uModel* model) {
+    uCnsIK* unit = mpIK;
+    if (unit == nullptr || mpJointInfo == nullptr || joint == nullptr || model == nullptr) return;
+    if (unit->mJointNum != 3 && unit->mJointNum != 4) return;
+    if (unit->mBlendWeight <= EPSILON || !unit->mEnable || !mEnable) return;
+    // A chain the unit did not solve this frame keeps its animated pose.
+    if (!unit->mSolved || !unit->hasDistinctJoints()) return;
+    if (!mIsEffector) {
+        updateNonEffector(joint, model);
+        applyScale(joint);
+        return;
+    }
+    updateEffector(joint, model);
+    restoreEffectorScale(joint, model);
+}
+
+void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
+    const f32 w = mpIK->mBlendWeight;
+    if (w == 1.0f) {
+        joint->mWorldMatrix = mpJointInfo->mWorld;
+        return;
+    }
+    KxMatrix44 parent = parentWorld(joint, model);
+    KxMatrix44 world = joint->mWorldMatrix;
+    if (mpIK->mUseScale) {
+        normalizeRows(parent);
+        normalizeRows(world);
+    }
+    const KxMatrix44 parentInverse = rigidInverse(parent);
+    const KxMatrix44 current = world * parentInverse;
+    KxVector3 t = row(current, 3);
+    keepBoneLength(t);
+    const KxMatrix44 target = mpJointInfo->mWorld * parentInverse;
+    const KxQuaternion q =
+        slerp(uModel::Joint::quaternionOf(current), uModel::Joint::quaternionOf(target), w);
+    KxMatrix44 local = KxMatrix44::identity();
+    writeRotation(local, q);
+    joint->mWorldMatrix = withTranslation(local, t) * parent;
+}
+
+void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
+    if (!mpIK->mUseScale) return;
+    f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
+    // A Dir outside 0-5 names no row for the extra scale.
+    if (isAxisCode(mpIK->mDir)) factors[mpIK->mDir % 3] *= mpJointInfo->mScaleOffset;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) joint->mWorldMatrix.m[r][c] *= factors[r];
+    }
+}
+
+void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
+    uCnsIK& unit = *mpIK;
+    KxMatrix44& world = joint->mWorldMatrix;
+    const bool setRotation = unit.mManipulateEffectorRot || unit.mEffectorBehavior == 1;
+    if (!unit.mFit || (unit.mStatus & STATUS_NEAR_GROUND) == 0) {
+        if (!setRotation) return;
+        const KxQuaternion q = fastSlerp(uModel::Joint::quaternionOf(world),
+                                         uModel::Joint::quaternionOf(unit.mEffectorRot), unit.mBlendWeight);
+        f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
+        writeRotation(world, q);
+        if (unit.mUseScale) {
+            for (int r = 0; r < 3; ++r) {
+                for (int c = 0; c < 4; ++c) world.m[r][c] *= lengths[r];
+            }
+        }
+        return;
+    }
+    KxMatrix44 base = world;
+    if (unit.mUseScale) normalizeRows(base);
+    const KxQuaternion qb = uModel::Joint::quaternionOf(setRotation ? unit.mEffectorRot : base);
+    // A pair that names one row twice (or a code outside 0-5) builds no frame: the base rotation stays.
+    KxQuaternion q = qb;
+    if (isAxisCode(unit.mFitDir) && isAxisCode(unit.mFitUp)) {
+        if (const FrameBuilder build = groundFrameBuilder(u32(unit.mFitDir % 3), u32(unit.mFitUp % 3))) {
+            const KxVector3 normal = unit.mFitDir >= 3 ? -unit.mGroundNormal : unit.mGroundNormal;
+            KxMatrix44 frame = base;
+            build(&frame, normal, axisOf(world, unit.mFitUp), position(row(world, 3)));
+            KxQuaternion qf = uModel::Joint::quaternionOf(frame);
+            const f32 h = unit.mHeelHeight * unit.mJointInfo[0].mDirLength;
+            if (h > 0.1f) {
+                const f32 t = (h - std::fmin(unit.mGroundDistance, h)) / h;
+                if (dot(qf, qb) < 0.0f) qf = combine(qf, -1.0f, qf, 0.0f);
+                q = normalized(combine(qb, 1.0f - t, qf, t));
+                unit.mStatus |= STATUS_HEEL_BLENDED;
+            } else if ((unit.mStatus & STATUS_ON_GROUND) != 0) {
+                q = qf;
+            }
+        }
+    }
+    writeRotation(world, q);
+}
+
+void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model) {
+    if (!mpIK->mUseScale) return;
+    KxMatrix44 parent = parentWorld(joint, model);
+    normalizeRows(parent);
+    KxMatrix44 world = joint->mWorldMatrix;
+    normalizeRows(world);
+    KxMatrix44 local = world * rigidInverse(parent);
+    KxVector3 t = row(local, 3);
+    keepBoneLength(t);
+    setRow(local, 3, t, 1.0f);
+    const f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) local.m[r][c] *= factors[r];
+    }
+    joint->mWorldMatrix = local * parent;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The row-vector helpers the IK unit's solve, limits and joint children
+// share: axis codes, rigid inverses, guarded row normalisation and the
+// rotation of an unnormalised quaternion.
+#include <cmath>
+
+#include "core/math/KxMatrix44.h"
+#include "model/animated/uModel.h"
+
+namespace nCnsIK {
+
+inline constexpr f32 EPSILON = 1.1920929e-7f;
+inline constexpr f32 DEG_TO_RAD = 0.017453292f;
+
+inline KxVector3 row(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
+inline KxVector4 row4(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
+inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
+    m.m[r][0] = v.x;
+    m.m[r][1] = v.y;
+    m.m[r][2] = v.z;
+    m.m[r][3] = w;
+}
+inline KxVector4 position(const KxVector3& v) { return {v.x, v.y, v.z, 1.0f}; }
+inline KxVector3 vec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
+
+inline bool isAxisCode(s32 code) { return code >= 0 && code < 6; }
+// The row an axis code names (negated for codes 3-5); zero for other codes.
+inline KxVector3 axisOf(const KxMatrix44& m, s32 code) {
+    if (!isAxisCode(code)) return {};
+    const KxVector3 r = row(m, u32(code % 3));
+    return code >= 3 ? -r : r;
+}
+
+inline f32 rowLength4(const KxMatrix44& m, u32 r) { return row4(m, r).length(); }
+// Rows 0-2 divided by their four-component lengths where those are at least EPSILON.
+inline void normalizeRows(KxMatrix44& m) {
+    for (u32 r = 0; r < 3; ++r) {
+        const f32 length = rowLength4(m, r);
+        if (length < EPSILON) continue;
+        for (int c = 0; c < 4; ++c) m.m[r][c] /= length;
+    }
+}
+// Transposed 3x3 block, translation -T . rows.
+inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
+    KxMatrix44 out = KxMatrix44::identity();
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) out.m[r][c] = m.m[c][r];
+    }
+    const KxVector3 t = row(m, 3);
+    for (int c = 0; c < 3; ++c) out.m[3][c] = -t.dot(row(m, u32(c)));
+    return out;
+}
+// Rows 0-2 of the rotation of q (fourth values 0), as the joint's local matrix builds them.
+inline void writeRotation(KxMatrix44& m, const KxQuaternion& q) {
+    const f32 x = q.x, y = q.y, z = q.z, w = q.w;
+    setRow(m, 0, vec(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + w * z), 2.0f * (x * z - w * y)));
+    setRow(m, 1, vec(2.0f * (x * y - w * z), 1.0f - 2.0f * (x * x + z * z), 2.0f * (y * z + w * x)));
+    setRow(m, 2, vec(2.0f * (x * z + w * y), 2.0f * (y * z - w * x), 1.0f - 2.0f * (x * x + y * y)));
+}
+inline f32 dot(const KxQuaternion& a, const KxQuaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline KxQuaternion combine(const KxQuaternion& a, f32 wa, const KxQuaternion& b, f32 wb) {
+    return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+}
+// A square root that takes 0 for values rounding made negative.
+inline f32 safeSqrt(f32 v) { return v > 0.0f ? std::sqrt(v) : 0.0f; }
+// Clamped to [-1, 1]; a quotient that is not a number becomes 1.
+inline f32 clampCosine(f32 v) {
+    if (std::isnan(v)) return 1.0f;
+    return std::fmax(std::fmin(v, 1.0f), -1.0f);
+}
+inline bool isFinite(const KxMatrix44& m) {
+    for (const auto& r : m.m) {
+        for (f32 v : r) {
+            if (!std::isfinite(v)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace nCnsIK

@@ -1,0 +1,409 @@
+// The IK unit's joint update: the chain frames, the effector target, the
+// two- and three-bone solvers and the new joint matrices.
+#include <cmath>
+
+#include "physics/constraint/uCnsIK.h"
+#include "physics/constraint/uCnsIKMath.h"
+
+using namespace nCnsIK;
+
+namespace {
+
+constexpr f32 PARALLEL_REAIM = 0.9999999f;
+
+// A rotation about Z by the angle of cosine c and sine s, then a move of x along X.
+KxMatrix44 bend(f32 c, f32 s, f32 x) {
+    KxMatrix44 m = KxMatrix44::identity();
+    m.m[0][0] = c;
+    m.m[0][1] = s;
+    m.m[1][0] = -s;
+    m.m[1][1] = c;
+    m.m[3][0] = x;
+    return m;
+}
+
+KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
+    const uModel::Joint* parent = joint->getParent();
+    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
+}
+
+f32 rotationOf(f32 c, f32 s) { return std::atan2(s, c); }
+
+// The range of a middle or lower joint of the three-bone solve: its own
+// limits when joint limits are on, and the half its bending side allows.
+void sideRange(bool limits, bool reverse, f32 ownMin, f32 ownMax, f32& min, f32& max) {
+    min = limits ? ownMin : -180.0f;
+    max = limits ? ownMax : 180.0f;
+    if (!reverse) {
+        max = std::fmin(max, 0.0f);
+        min = std::fmax(min, -180.0f);
+    } else {
+        min = std::fmax(min, 0.0f);
+        max = std::fmin(max, 180.0f);
+    }
+}
+
+}  // namespace
+
+// ---- The chain ----
+
+void uCnsIK::refreshWorld(uModel* model, JointInfo& info) const {
+    uModel::Joint& joint = *info.mpJoint;
+    const bool underRoot = joint.getParent() == nullptr;
+    KxMatrix44 parent = parentWorldOf(&joint, model);
+    KxMatrix44 local;
+    joint.getLocalMatrix(&local);
+    if (!mUseScale) {
+        joint.mWorldMatrix = local * parent;
+        return;
+    }
+    f32 s[3] = {1.0f, 1.0f, 1.0f};
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 length = rowLength4(parent, k);
+        if (!underRoot) s[k] = length;
+        if (length >= EPSILON) {
+            for (int c = 0; c < 4; ++c) parent.m[k][c] /= length;
+        }
+    }
+    const f32 own[3] = {joint.mScale.x, joint.mScale.y, joint.mScale.z};
+    for (u32 k = 0; k < 3; ++k) {
+        for (int c = 0; c < 3; ++c) local.m[k][c] *= own[k] * s[k];
+    }
+    local.m[3][0] *= s[0];
+    local.m[3][1] *= s[1];
+    local.m[3][2] *= s[2];
+    joint.mWorldMatrix = local * parent;
+}
+
+bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode, s32 upCode) {
+    if (model == nullptr || !isAxisCode(dirCode) || !isAxisCode(upCode)) return false;
+    KxVector3 points[JOINT_RECORDS];
+    for (s32 i = 0; i < count && i < s32(JOINT_RECORDS); ++i) {
+        JointInfo& info = infos[i];
+        info.mpJoint = model->findJoint(u32(info.mJntNo) & 0xFF);
+        if (info.mpJoint == nullptr) return false;
+        info.mCnsJoint.mIsEffector = i == count - 1;
+        if (i > 0) refreshWorld(model, info);
+        KxMatrix44 world = info.mpJoint->mWorldMatrix;
+        const KxVector3 dir = axisOf(world, dirCode);
+        const KxVector3 up = axisOf(world, upCode);
+        if (!mUseScale) {
+            info.mScale = vec(1.0f, 1.0f, 1.0f);
+            info.mDirLength = 1.0f;
+        } else {
+            info.mDirLength = dir.length();
+            info.mScale = vec(rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2));
+            normalizeRows(world);
+        }
+        KxVector3 p = row(world, 3);
+        if (i > 0) {
+            const KxMatrix44& previous = infos[i - 1].mFrame;
+            const KxVector3 q = row(previous, 3);
+            const KxVector3 x = row(previous, 0);
+            p = q + x * (p - q).dot(x);
+        }
+        points[i] = p;
+        uConstraint::makeAxisMatrixXY(&info.mFrame, dir, up, position(p));
+        info.mFrameOffset = world * rigidInverse(info.mFrame);
+    }
+    for (s32 i = 0; i + 1 < count; ++i) {
+        JointInfo& info = infos[i];
+        info.mLen = ((points[i + 1] - points[i]).length() + info.mOffset) * info.mScaleOffset;
+        if (!(info.mLen > EPSILON)) return false;
+    }
+    infos[count - 1].mLen = 0.0f;
+    return true;
+}
+
+void uCnsIK::writeJointMatrices(uModel* model, JointInfo* infos, s32 count) {
+    KxMatrix44 parent = parentWorldOf(infos[0].mpJoint, model);
+    for (s32 i = 0; i < count; ++i) {
+        JointInfo& info = infos[i];
+        info.mWorld = info.mFrameOffset * info.mSolvedFrame;
+        f32 lengths[3] = {1.0f, 1.0f, 1.0f};
+        if (mUseScale) {
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 length = rowLength4(parent, k);
+                if (length < EPSILON) continue;
+                lengths[k] = length;
+                for (int c = 0; c < 4; ++c) parent.m[k][c] /= length;
+            }
+        }
+        info.mLocal = info.mWorld * rigidInverse(parent);
+        for (int c = 0; c < 3; ++c) info.mLocal.m[3][c] /= lengths[c];
+        info.mLocal.m[3][3] = 1.0f;
+        parent = info.mWorld;
+    }
+}
+
+// ---- The effector target ----
+
+KxMatrix44 uCnsIK::animatedWorldOf(uModel* model, const uModel::Joint* joint) const {
+    KxMatrix44 world;
+    joint->getLocalMatrix(&world);
+    u32 steps = 0;
+    for (const uModel::Joint* at = joint->getParent(); at != nullptr && steps++ < model->getJointNum();
+         at = at->getParent()) {
+        KxMatrix44 local;
+        at->getLocalMatrix(&local);
+        world = world * local;
+    }
+    return world * *model->getJointMatrix(-1);
+}
+
+KxVector3 uCnsIK::centerReference(uModel* model) const {
+    const KxMatrix44& own = *model->getJointMatrix(-1);
+    KxVector3 c = row(own, 0) * mCenterPosOffset.x + row(own, 1) * mCenterPosOffset.y +
+                  row(own, 2) * mCenterPosOffset.z;
+    // The effector position is a world position: the reference joint's world position serves.
+    const uModel::Joint* reference = mCenterRefJntNo >= 0 ? model->findJoint(u32(mCenterRefJntNo) & 0xFF) : nullptr;
+    return c + (reference != nullptr ? row(reference->mWorldMatrix, 3) : model->mPos);
+}
+
+void uCnsIK::applyEffectorControl(uModel* model) {
+    JointInfo& effector = mJointInfo[mEffNo];
+    const KxMatrix44 m =
+        (mEffectorControl & CONTROL_ANIMATED) != 0 ? animatedWorldOf(model, effector.mpJoint) : effector.mFrame;
+    mEffectorPos = row(m, 3);
+    if ((mEffectorControl & CONTROL_CENTER) != 0) {
+        const KxMatrix44& own = *model->getJointMatrix(-1);
+        const KxVector3 c = centerReference(model);
+        const KxVector3 d = mEffectorPos - c;
+        const KxVector3 scaled = row(own, 0) * (row(own, 0).dot(d) * mTransScale.x) +
+                                 row(own, 1) * (row(own, 1).dot(d) * mTransScale.y) +
+                                 row(own, 2) * (row(own, 2).dot(d) * mTransScale.z);
+        mEffectorPos = c + scaled;
+    }
+    if ((mEffectorControl & CONTROL_OFFSET) != 0) {
+        const KxVector3 delta = mEffectorPos - model->mPos;
+        mEffectorPos.y += delta.x * mOffsetMat.m[0][1] + delta.z * mOffsetMat.m[2][1];
+        mEffectorPos = mEffectorPos + row(mOffsetMat, 3);
+    }
+    if ((mEffectorControl & CONTROL_WRITE_EFFECTOR) == 0) {
+        mEffectorRot = m;
+    } else {
+        effector.mpJoint->mWorldMatrix = m * mOffsetMat;
+    }
+}
+
+void uCnsIK::formEffectorTarget(uModel* model, const KxVector3& effector, bool sharedTarget) {
+    const KxVector3 saved = mEffectorPos;
+    if (!mManipulateEffectorPos && !mEffectorTargetModelEnable) mEffectorPos = effector;
+    if (mEffectorControl != 0) applyEffectorControl(model);
+    if (mEffectorTargetModelEnable && !sharedTarget) {
+        if (const uModel::Joint* target = effectorTargetJoint()) mEffectorPos = row(target->mWorldMatrix, 3);
+    }
+    if (mManipulateEffectorPos) mEffectorPos = saved;
+    mEffectorPos.w = 0.0f;
+}
+
+void uCnsIK::formLimitFrame(uModel* model, const KxMatrix44& base, KxMatrix44& limit) {
+    if (mLimitCoord != 1) {
+        limit = base;
+        return;
+    }
+    KxMatrix44 r;
+    r.setRotationEulerXYZ(mLimitCoordOffset, KxVector3{});
+    KxMatrix44 p;
+    getRestWorldMatrix(&p, model, u32(mJointInfo[0].mJntNo) & 0xFF);
+    KxMatrix44 q = r * p;
+    setRow(q, 3, row(p, 3), 1.0f);
+    limit = q;
+    uConstraint::makeAxisMatrixXY(&limit, axisOf(q, mDir), axisOf(q, mUp), position(row(p, 3)));
+}
+
+bool uCnsIK::formSolveFrame(KxMatrix44& solve, KxVector3& toTarget, const KxMatrix44& base, const KxMatrix44& limit,
+                            const KxVector3& root) {
+    toTarget = mEffectorPos - root;
+    mEffectorLimited = false;
+    solve = KxMatrix44::identity();
+    const KxVector3 up = row(base, 2);
+    KxVector3 target = mEffectorPos;
+    if (mEffectorLimitEnable) {
+        const f32 s = mJointInfo[0].mDirLength;
+        mEffectorLimited = limitEffector(solve, toTarget, target, up, mEffLimitMode == 0 ? &mEffLimitState : nullptr,
+                                         limit, mEffPitchMin, mEffPitchMax, mEffRotMin, mEffRotMax, mEffDistMin * s,
+                                         mEffDistMax * s);
+    } else {
+        uConstraint::makeAxisMatrixXZ(&solve, toTarget, up, position(root));
+    }
+    if (!mManipulateEffectorPos) mEffectorPos = vec(target.x, target.y, target.z);
+    // A target at the root, or one along the bend axis, gives the chain no plane to bend in.
+    return toTarget.dot(toTarget) >= EPSILON && up.cross(toTarget).dot(up.cross(toTarget)) >= EPSILON;
+}
+
+// ---- The joint update ----
+
+void uCnsIK::updateJoint(uModel::Joint* joint, uModel* model) {
+    mSolved = false;
+    if (!mEnable || !(mBlendWeight > EPSILON) || model == nullptr) return;
+    if ((mJointNum != 3 && mJointNum != 4) || !hasDistinctJoints()) return;
+    mStatus = 0;
+    if (!buildChain(model, mJointInfo, mJointNum, mDir, mUp)) return;
+    JointInfo& root = mJointInfo[0];
+    JointInfo& effector = mJointInfo[mEffNo];
+    const KxVector3 r = row(root.mFrame, 3);
+    const KxVector3 e = row(effector.mFrame, 3);
+    const KxVector3 z0 = row(root.mFrame, 2);
+    KxMatrix44 base = root.mFrame;
+    uConstraint::makeAxisMatrixXZ(&base, e - r, z0, position(r));
+    const bool sharedTarget = mEffectorTargetModelEnable && mUpVectorTargetModelEnable &&
+                              mEffectorTargetJointNo == mUpVectorTargetJointNo;
+    formEffectorTarget(model, e, sharedTarget);
+
+    if (!mManipulateUpVector && !mUpVectorTargetModelEnable) {
+        const KxVector3 side = z0.cross(mEffectorPos - r);
+        // Without a side direction the previous up vector stays.
+        if (side.dot(side) >= EPSILON) mUpVectorPos = (r + mEffectorPos) * 0.5f + side.normalized() * 100.0f;
+    } else if (mUpVectorTargetModelEnable && !sharedTarget) {
+        if (const uModel::Joint* target = upVectorTargetJoint()) mUpVectorPos = row(target->mWorldMatrix, 3);
+        uConstraint::makeAxisMatrixXY(&base, mEffectorPos - r, mUpVectorPos - r, position(r));
+    } else if (mManipulateUpVector) {
+        uConstraint::makeAxisMatrixXY(&base, mEffectorPos - r, mUpVectorPos - r, position(r));
+    }
+    mUpVectorPos.w = 0.0f;
+
+    KxMatrix44 limit;
+    formLimitFrame(model, base, limit);
+    if (!mManipulateEffectorRot) mEffectorRot = effector.mpJoint->mWorldMatrix;
+    effector.mSolvedFrame = effector.mFrame;
+    if (mCollisionEnable && mCollisionMode == 0) {
+        const s32 ground = checkGround(mEffectorPos, mGroundHit);
+        if (ground == 1) mStatus |= STATUS_ON_GROUND | STATUS_NEAR_GROUND;
+        if (ground == 2) mStatus |= STATUS_NEAR_GROUND;
+    }
+    KxMatrix44 solve;
+    KxVector3 toTarget;
+    if (!formSolveFrame(solve, toTarget, base, limit, r)) return;
+    if (mJointNum == 3) {
+        solveTwoBone(mJointInfo[0], mJointInfo[1], mJointInfo[2], toTarget, solve, limit);
+    } else {
+        solveThreeBone(mJointInfo[0], mJointInfo[1], mJointInfo[2], mJointInfo[3], toTarget, solve, limit);
+    }
+    writeJointMatrices(model, mJointInfo, mJointNum);
+    for (s32 i = 0; i < mJointNum; ++i) {
+        if (!isFinite(mJointInfo[i].mWorld)) return;
+    }
+    mSolved = true;
+    root.mCnsJoint.updateJoint(joint, model);
+}
+
+// ---- The solvers ----
+
+void uCnsIK::solveTwoBone(JointInfo& j0, JointInfo& j1, JointInfo&, const KxVector3& t, const KxMatrix44& s,
+                          const KxMatrix44& limit) {
+    const f32 l0 = j0.mLen, l1 = j1.mLen, d = t.length();
+    if (l0 + l1 <= d) mStatus |= STATUS_OUT_OF_REACH;
+    const f32 c0 = clampCosine((l0 * l0 + d * d - l1 * l1) / (2.0f * d * l0));
+    const f32 c1 = clampCosine((l1 * l1 + l0 * l0 - d * d) / (2.0f * l1 * l0));
+    f32 s0 = safeSqrt(1.0f - c0 * c0);
+    f32 s1 = safeSqrt(1.0f - c1 * c1);
+    if (j1.mReverse) {
+        s0 = -s0;
+    } else {
+        s1 = -s1;
+    }
+    j0.mBend = bend(c0, s0, 0.0f);
+    j1.mBend = bend(-c1, s1, l0);
+    j0.mSolvedFrame = j0.mBend * s;
+    j0.mLimited = false;
+    j1.mLimited = false;
+    if (!mJointLimitEnable) {
+        j1.mSolvedFrame = j1.mBend * j0.mSolvedFrame;
+        return;
+    }
+    KxVector3* state0 = mJointLimitMode == 0 ? &j0.mLimitState : nullptr;
+    j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax, state0);
+    j1.mSolvedFrame = j1.mBend * j0.mSolvedFrame;
+    f32 min1 = j1.mRotMin, max1 = j1.mRotMax;
+    if (!j1.mReverse) {
+        max1 = std::fmin(max1, 0.0f);
+    } else {
+        min1 = std::fmax(min1, 0.0f);
+    }
+    if (j0.mLimited || mEffectorLimited) {
+        // The lower bone aimed again from the middle joint at the target.
+        const KxVector3 toward = t + row(j0.mSolvedFrame, 3) - row(j1.mSolvedFrame, 3);
+        if (toward.length() < EPSILON) return;
+        const KxVector3 v = toward.normalized();
+        const KxVector3 u = row(j0.mSolvedFrame, 2);
+        if (std::fabs(u.dot(v)) >= PARALLEL_REAIM) return;
+        uConstraint::makeAxisMatrixZX(&j1.mSolvedFrame, u, v, row4(j1.mSolvedFrame, 3));
+    }
+    j1.mLimited = limitAngle(j1.mSolvedFrame, j0.mSolvedFrame, min1, max1,
+                             mJointLimitMode == 0 ? &j1.mLimitState : nullptr);
+}
+
+void uCnsIK::solveThreeBone(JointInfo& j0, JointInfo& j1, JointInfo& j2, JointInfo& j3, const KxVector3& t,
+                            const KxMatrix44& s, const KxMatrix44& limit) {
+    const f32 l0 = j0.mLen, l1 = j1.mLen, l2 = j2.mLen, d = t.length();
+    if (l0 + l1 + l2 <= d) mStatus |= STATUS_OUT_OF_REACH;
+    const KxVector3 target = t + row(s, 3);
+    const KxVector3 effector = row(j3.mFrame, 3);
+    const f32 e = (effector - target).length();
+
+    const f32 cA = clampCosine((l0 * l0 + d * d - (l1 + l2) * (l1 + l2)) / (2.0f * d * l0));
+    const f32 cB = clampCosine(((l0 + l1) * (l0 + l1) + d * d - l2 * l2) / (2.0f * d * (l0 + l1)));
+    f32 aA = rotationOf(cA, safeSqrt(1.0f - cA * cA));
+    f32 aB = rotationOf(cB, safeSqrt(1.0f - cB * cB));
+    if (j1.mReverse) aA = -aA;
+    if (j2.mReverse) aB = -aB;
+
+    const f32 span = mSplitDistMax - mSplitDistMin;
+    const f32 clampedD = std::fmin(std::fmax(d, mSplitDistMin), mSplitDistMax);
+    const f32 f = span != 0.0f ? (clampedD - mSplitDistMin) / span : 0.0f;
+    const f32 wD = (1.0f - f) * mSplitRatioA + f * mSplitRatioB;
+
+    KxMatrix44 current = s;
+    uConstraint::makeAxisMatrixZX(&current, row(s, 2), effector - row(j0.mFrame, 3), KxVector4{0, 0, 0, 1});
+    const KxVector3 x0 = row(j0.mFrame, 0);
+    const f32 a0 = std::atan2(x0.dot(row(current, 1)), x0.dot(row(current, 0)));
+    f32 fP = 1.0f;
+    if (aB - aA != 0.0f) {
+        fP = (a0 - aA) / (aB - aA);
+        fP = fP < 0.0f ? 0.0f : std::fmin(fP, 1.0f);
+    }
+    mHalfChainLength = (l0 + l1 + l2 + j3.mLen) * 0.5f;
+    const f32 g = std::fmin(std::fmax(e / mHalfChainLength, 0.0f), 1.0f);
+    const f32 w = mFixedSplit ? wD : (1.0f - g) * fP + g * wD;
+    const f32 a = (1.0f - w) * aA + w * aB;
+
+    j0.mBend = bend(std::cos(a), std::sin(a), 0.0f);
+    j0.mSolvedFrame = j0.mBend * s;
+    j0.mLimited = false;
+    if (mJointLimitEnable) {
+        j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax,
+                                 mJointLimitMode == 0 ? &j0.mLimitState : nullptr);
+    }
+    const KxVector3 p1 = row(j0.mSolvedFrame, 3) + row(j0.mSolvedFrame, 0) * l0;
+    const KxVector3 v = target - p1;
+    KxMatrix44 m = s;
+    uConstraint::makeAxisMatrixZX(&m, row(s, 2), v, position(p1));
+
+    const f32 d1Squared = v.dot(v);
+    const f32 d1 = std::sqrt(d1Squared);
+    const f32 c1 = clampCosine((d1Squared + l1 * l1 - l2 * l2) / (2.0f * d1 * l1));
+    const f32 c2 = clampCosine((l2 * l2 + l1 * l1 - d1Squared) / (2.0f * l2 * l1));
+    f32 s1 = safeSqrt(1.0f - c1 * c1);
+    f32 s2 = safeSqrt(1.0f - c2 * c2);
+    if (!j2.mReverse) {
+        s2 = -s2;
+    } else {
+        s1 = -s1;
+    }
+    j1.mBend = bend(c1, s1, 0.0f);
+    j2.mBend = bend(-c2, s2, l1);
+    j1.mSolvedFrame = j1.mBend * m;
+    j2.mSolvedFrame = j2.mBend * j1.mSolvedFrame;
+
+    f32 min = 0.0f, max = 0.0f;
+    sideRange(mJointLimitEnable, j1.mReverse, j1.mRotMin, j1.mRotMax, min, max);
+    j1.mLimited = limitAngle(j1.mSolvedFrame, j0.mSolvedFrame, min, max, nullptr);
+    j2.mSolvedFrame = j2.mBend * j1.mSolvedFrame;
+    if (j1.mLimited) {
+        uConstraint::makeAxisMatrixZX(&j2.mSolvedFrame, row(j1.mSolvedFrame, 2), target - row(j2.mSolvedFrame, 3),
+                                      row4(j2.mSolvedFrame, 3));
+    }
+    sideRange(mJointLimitEnable, j2.mReverse, j2.mRotMin, j2.mRotMax, min, max);
+    j2.mLimited = limitAngle(j2.mSolvedFrame, j1.mSolvedFrame, min, max, nullptr);
+}

@@ -169,6 +169,7 @@ set(KX_UNITY_ALONE
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
+  tests/physics/constraint/IKLegsPictureTest.cpp
   tests/physics/constraint/rCnsIKTest.cpp
   tests/physics/constraint/uCnsIKTest.cpp
   tests/physics/constraint/uCnsIKSolveTest.cpp

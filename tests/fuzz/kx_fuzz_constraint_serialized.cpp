@@ -7,6 +7,7 @@
 
 #include "core/io/KxMemoryStream.h"
 #include "model_fixture/ConstraintSerialWriter.h"
+#include "physics/constraint/rCnsIK.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -294,6 +294,16 @@ TEST_F(IKTest, TheChildBlendsTowardTheSolveAndTheGroundedEffectorTurnsTowardTheG
     unit->getJointInfo(0).mLen = 10.0f;
     record.mCnsJoint.updateJoint(&knee, leg);
     EXPECT_TRUE(sameRows(knee.mWorldMatrix, record.mWorld));
+    // With the scale kept, the Dir row (code 4: row 1) takes the extra scale too.
+    unit->mUseScale = true;
+    record.mScale = ikVec(1.0f, 1.5f, 0.5f);
+    record.mScaleOffset = 2.0f;
+    record.mCnsJoint.updateJoint(&knee, leg);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_FLOAT_EQ(knee.mWorldMatrix.m[1][c], record.mWorld.m[1][c] * 3.0f) << c;
+        EXPECT_FLOAT_EQ(knee.mWorldMatrix.m[2][c], record.mWorld.m[2][c] * 0.5f) << c;
+    }
+    unit->mUseScale = false;
     // Below 1 the knee keeps its direction from the hip at the bone's length.
     update(leg);
     unit->mBlendWeight = 0.5f;

@@ -8,12 +8,6 @@ using namespace nCnsIK;
 
 namespace {
 
-// The parent's world matrix, or the model's own for a root joint.
-KxMatrix44 parentWorld(const uModel::Joint* joint, uModel* model) {
-    const uModel::Joint* parent = joint->getParent();
-    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
-}
-
 KxMatrix44 withTranslation(KxMatrix44 m, const KxVector3& t) {
     setRow(m, 3, t, 1.0f);
     return m;
@@ -100,7 +94,7 @@ void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
         joint->mWorldMatrix = mpJointInfo->mWorld;
         return;
     }
-    KxMatrix44 parent = parentWorld(joint, model);
+    KxMatrix44 parent = parentWorldOf(joint, model);
     KxMatrix44 world = joint->mWorldMatrix;
     if (mpIK->mUseScale) {
         normalizeRows(parent);
@@ -172,7 +166,7 @@ void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
 
 void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model) {
     if (!mpIK->mUseScale) return;
-    KxMatrix44 parent = parentWorld(joint, model);
+    KxMatrix44 parent = parentWorldOf(joint, model);
     normalizeRows(parent);
     KxMatrix44 world = joint->mWorldMatrix;
     normalizeRows(world);

@@ -68,6 +68,11 @@ inline f32 clampCosine(f32 v) {
     if (std::isnan(v)) return 1.0f;
     return std::fmax(std::fmin(v, 1.0f), -1.0f);
 }
+// The parent joint's world matrix, or the model's own for a joint under the model root.
+inline KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
+    const uModel::Joint* parent = joint->getParent();
+    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
+}
 inline bool isFinite(const KxMatrix44& m) {
     for (const auto& r : m.m) {
         for (f32 v : r) {

@@ -22,11 +22,6 @@ KxMatrix44 bend(f32 c, f32 s, f32 x) {
     return m;
 }
 
-KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
-    const uModel::Joint* parent = joint->getParent();
-    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
-}
-
 f32 rotationOf(f32 c, f32 s) { return std::atan2(s, c); }
 
 // The range of a middle or lower joint of the three-bone solve: its own

@@ -40,7 +40,9 @@ TEST_F(IKTest, TheTwoBoneChainBendsOntoReachableTargetsAndStretchesTowardOthers)
         unit->setEffectorPos(c.target);
         update(leg);
         EXPECT_EQ(unit->getStatus(), c.status) << c.name;
-        if (c.knee.x != 0 || c.knee.y != 0 || c.knee.z != 0) EXPECT_TRUE(near3(worldPosition(leg, 1), c.knee)) << c.name;
+        if (c.knee.x != 0 || c.knee.y != 0 || c.knee.z != 0) {
+            EXPECT_TRUE(near3(worldPosition(leg, 1), c.knee)) << c.name;
+        }
         EXPECT_TRUE(near3(worldPosition(leg, 2), c.foot)) << c.name;
         // The bones keep their lengths.
         EXPECT_NEAR((worldPosition(leg, 1) - worldPosition(leg, 0)).length(), 10.0f, 1e-4f) << c.name;
@@ -91,7 +93,9 @@ TEST_F(IKTest, TheGroundCheckMovesTheTargetOntoARegisteredTriangle) {
         EXPECT_NEAR(unit->mGroundDistance, c.distance, c.distance * 1e-6f) << c.name;
         EXPECT_EQ(target.y, c.y) << c.name;
         EXPECT_EQ(target.x, c.target.x) << c.name;
-        if (c.result != 0) EXPECT_TRUE(near3(unit->mGroundNormal, ikVec(0, 1, 0))) << c.name;
+        if (c.result != 0) {
+            EXPECT_TRUE(near3(unit->mGroundNormal, ikVec(0, 1, 0))) << c.name;
+        }
     }
     // In the solve a grounded target sets bits 0 and 2.
     uModel* leg = makeLeg();
@@ -155,6 +159,9 @@ TEST_F(IKTest, TheAngleLimitHoldsTheXAxisInsideItsRange) {
 TEST_F(IKTest, WithoutTargetsTheUpVectorStandsBesideTheChain) {
     uModel* leg = makeLeg();
     uCnsIK* unit = makeChain(leg, 3);
+    // Nothing set: the target is the effector itself, (0, -20, 0).
+    update(leg);
+    EXPECT_TRUE(near3(unit->mUpVectorPos, ikVec(0, -10, 100), 1e-3f));
     const KxVector3 target = ikVec(0, -10, 5);
     unit->setEffectorPos(target);
     update(leg);
@@ -227,4 +234,59 @@ TEST_F(IKTest, TheCentreReferenceJointGivesItsWorldPosition) {
     unit->mCenterRefJntNo = -1;
     update(leg);
     EXPECT_TRUE(near3(unit->mEffectorPos, ikVec(5, 0, 2)));
+}
+
+TEST_F(IKTest, TheEffectorTargetComesFromTheTargetJointUnlessTheUserSetOneOrBothTargetsShareIt) {
+    uModel* other = makeLeg();
+    other->mPos = ikVec(0, 0, 3);
+    update(other);
+    struct Case {
+        const char* name;
+        bool userTarget;
+        bool shared;
+        KxVector3 foot;
+    };
+    const Case cases[] = {
+        {"target joint", false, false, ikVec(0, -10, 3)},
+        {"the user's value wins over control and target", true, false, ikVec(0, -12, 2)},
+        {"a shared target joint is not read", false, true, ikVec(0, -15, 1)},
+    };
+    for (const Case& c : cases) {
+        uModel* leg = makeLeg();
+        uCnsIK* unit = makeChain(leg, 3);
+        unit->setEffectorTargetModel(other);
+        unit->mEffectorTargetModelEnable = true;
+        unit->mEffectorTargetJointNo = 1;
+        unit->mEffectorPos = ikVec(0, -15, 1);
+        if (c.userTarget) {
+            unit->setEffectorPos(ikVec(0, -12, 2));
+            unit->mEffectorControl = uCnsIK::CONTROL_OFFSET;
+        }
+        if (c.shared) {
+            unit->setUpVectorTargetModel(other);
+            unit->mUpVectorTargetModelEnable = true;
+            unit->mUpVectorTargetJointNo = 1;
+        }
+        EXPECT_EQ(unit->getDependJointNum(), c.shared ? 2u : 1u) << c.name;
+        update(leg);
+        EXPECT_TRUE(near3(unit->mEffectorPos, c.foot)) << c.name;
+        EXPECT_TRUE(near3(worldPosition(leg, 2), c.foot)) << c.name;
+    }
+}
+
+TEST_F(IKTest, FarFromItsTargetTheThreeBoneRootTakesTheDistanceRatio) {
+    rModel* limb = loadLimb("model\\limb3", {{0, -10, 0}, {0, -10, 0}, {0, -10, 0}});
+    ASSERT_NE(limb, nullptr);
+    uModel* model = makeUnit(limb);
+    uCnsIK* unit = makeChain(model, 4);
+    unit->setEffectorPos(ikVec(0, -10, 10));
+    update(model);
+    // d = 10 sqrt 2, the effector 22.4 from the target (more than half the chain):
+    // the root turns half-way between the two extreme solutions.
+    const f32 d = std::sqrt(200.0f);
+    const f32 aA = std::acos((100.0f + 200.0f - 400.0f) / (2.0f * d * 10.0f));
+    const f32 aB = std::acos((400.0f + 200.0f - 100.0f) / (2.0f * d * 20.0f));
+    const KxMatrix44& bend = unit->getJointInfo(0).mBend;
+    EXPECT_NEAR(std::atan2(bend.m[0][1], bend.m[0][0]), 0.5f * (aA + aB), 1e-4f);
+    EXPECT_TRUE(allFinite(model));
 }

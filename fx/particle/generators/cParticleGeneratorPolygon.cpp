@@ -124,11 +124,6 @@ void cParticleGeneratorPolygon::start() {
     polygonStartOwnerLight(*this);
 }
 
-bool cParticleGeneratorPolygon::isFollowing() const {
-    return (mKindFlags & KIND_REFRESH_ALWAYS) != 0 ||
-           (mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0);
-}
-
 KxMatrix44 cParticleGeneratorPolygon::currentMatrix(const cPolygonRecord& p) const {
     KxMatrix44 m;
     const u32 c = slotOf(p);
@@ -312,20 +307,7 @@ bool cParticleGeneratorPolygon::updateParticles() {
     return true;
 }
 
-void cParticleGeneratorPolygon::resetParticleDirections() {
-    if ((mState & STATE_UPDATING) == 0) return;
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        auto& p = *static_cast<cPolygonRecord*>(node);
-        const KxVector3 d = polygonVelocityDirection(*this, p);
-        p.setDirection(0, d);
-        p.setDirection(1, d);
-    }
-}
-
-void cParticleGeneratorPolygon::refreshParticles() {
-    cParticleGenerator::refreshParticles();
-    resetParticleDirections();
-}
+void cParticleGeneratorPolygon::refreshParticles() { refreshDirections(); }
 
 void cParticleGeneratorPolygon::calcEdgeFrame(KxMatrix44& out, const KxMatrix44& frame, f32 w, f32 d) const {
     const auto row = [&](u32 r, f32 s) {

@@ -582,6 +582,27 @@ PolygonKind turningPolygon() {
     return kind;
 }
 
+std::vector<PrimModelKind> primModelSeeds() {
+    PrimModelKind ring;
+    ring.flags = 2u << 4 | 6u << 12 | 1u << 16 | 0xFu << 28;
+    ring.bands = 3, ring.lastBand = 2, ring.orient = 1;
+    ring.shape = {{{0.5f, 0.1f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.0f}}};
+    ring.shapeSpeed = {{{0.01f, 0.0f}, {0.02f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}};
+    ring.angleFade = {0.3f, 1.2f};
+    PrimModelKind disc = ring;
+    disc.flags = 2u << 4 | 6u << 12;
+    disc.shapeCurves[1] = curveBlock(0, {floatKey(0, 0.5f, 0.0f), floatKey(30, 2.0f, 0.0f)});
+    PrimModelKind sheet;
+    sheet.flags = 4 | 1u << 4 | 6u << 12 | 2u << 16;
+    sheet.segments = 5, sheet.lastSegment = 4, sheet.bands = 4, sheet.lastBand = 3, sheet.orient = 2;
+    sheet.shape = {{{1.0f, 0.0f}, {2.0f, 0.0f}, {-0.5f, 0.0f}, {0.5f, 0.0f}}};
+    PrimModelKind textured = sheet;
+    textured.flags = 5 | 1u << 4 | 6u << 12;
+    textured.segmentRepeat = 1, textured.bandRepeat = 2;
+    textured.uvScroll = Block(64).f32(16, 0.3f).f32(24, 0.2f);
+    return {ring, disc, sheet, textured};
+}
+
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
@@ -619,6 +640,17 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
         !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon())))) {
         return false;
+    }
+    // Primitive models (selector 7): a view-faded ramped ring with soft
+    // edges, a growing disc, a sheet and a textured sheet with repeats.
+    const std::vector<PrimModelKind> prims = primModelSeeds();
+    for (size_t n = 0; n < prims.size(); ++n) {
+        Block block = primModelKindBlock(prims[n]);
+        block.u32(4, 1u << 19);
+        if (!writeFile(base + "particle_kinds_prim_model_" + std::to_string(n) + ".bin",
+                       particleKindsSeed(7, 0, block))) {
+            return false;
+        }
     }
     StripPart part;
     part.vertices.resize(3);

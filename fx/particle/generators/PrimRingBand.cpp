@@ -48,7 +48,10 @@ s32 ringViewFactor(const cEffectBlock& k, u32 flags, const KxVector3& view, cons
         f = curve.evaluate((end - a) / (end - start));
     }
     if ((flags & kRingInvertFade) != 0) f = 1.0f - f;
-    return s32(f * 256.0f);
+    // The ease curve is not clamped: a factor outside 0..1 (or not a
+    // number) from the list's control values is held to the alpha's range.
+    if (!(f > 0.0f)) return 0;
+    return f < 1.0f ? s32(f * 256.0f) : 256;
 }
 
 // The surface normal in ring coordinates (radial, axial).

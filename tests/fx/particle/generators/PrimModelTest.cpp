@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "fx/support/ParticleEntryFixture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/support/PrimitivePictureTest.h"
+#include "sampledata/EffectSamples.h"
 
 namespace {
 
@@ -623,4 +625,66 @@ TEST_F(PrimModelTest, ATexturedSheetShowsTheQuadrantTexture) {
             EXPECT_NEAR(got, int(texels[q] >> (8 * k) & 0xFF), 3) << "quadrant " << q << " channel " << k;
         }
     }
+}
+
+namespace {
+
+class PrimModelSampleTest : public EffectPictureFixture {};
+
+// The farthest lit pixel right of the centre on the middle row: the ring's
+// outer edge in pixels from x 32.
+u32 outerRadius(const std::vector<u8>& picture) {
+    u32 radius = 0;
+    for (u32 x = 32; x < 64; ++x) {
+        const u8* p = &picture[(size_t(31) * 64 + x) * 4];
+        if (p[0] > 100 || p[2] > 100) radius = x - 32 + 1;
+    }
+    return radius;
+}
+
+}  // namespace
+
+TEST_F(PrimModelSampleTest, TheSampleRingGrowsInTheCapturedFrames) {
+    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/prim_model_kinds.efl", "rb");
+    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    rEffectList* list = kxNew<rEffectList>();
+    ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));
+    ASSERT_EQ(list->getListNum(), 3u);
+    for (u32 i = 0; i < 3; ++i) {
+        const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+        // The ring alone (the disc and the sheet out of every group): the
+        // picture fixture's primitive store holds a few hundred quads.
+        if (i != 0) std::memset(const_cast<u8*>(list->getCommonBlock(i).data()), 0, 4);
+    }
+    uEffect* effect = addUnit<uEffect>();
+    effect->startWithList(list, -1, -1);
+    ASSERT_EQ(effect->getGeneratorNum(), 1u);
+    auto* g = static_cast<cParticleGeneratorPrimModel*>(effect->getGeneratorList());
+    EXPECT_EQ(g->getDTI(), &cParticleGeneratorPrimModel::DTI);
+    // Drawn in every pass of the picture.
+    g->mUnitDrawMode = 0xFF;
+    u32 updates = 0, radius[2] = {};
+    const u32 at[2] = {4, 12};
+    for (u32 k = 0; k < 2; ++k) {
+        while (updates < at[k]) effect->update(), ++updates;
+        const std::vector<u8> picture = drawFrame();
+        nParticleTest::keepPicture(picture, "primmodel_sample_" + std::to_string(at[k]) + ".png");
+        radius[k] = outerRadius(picture);
+        // The oldest ring's outer radius at the draw instant.
+        f32 outer = 0.0f;
+        for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+            const auto& p = *static_cast<const cPrimModelRecord*>(n);
+            const u32 q = billboardPreviousSlot(p), c = billboardCurrentSlot(p);
+            outer = std::max(outer, p.mShape[q][1] + (p.mShape[c][1] - p.mShape[q][1]) * g->mSubFrame);
+        }
+        EXPECT_NEAR(f32(radius[k]), 16.0f * outer, 1.5f) << "after " << at[k] << " updates";
+    }
+    // Eight updates later the oldest ring has grown by about 8 x 16 x the
+    // growth pixels (3.8), less a pixel of rounding at each end.
+    EXPECT_GE(radius[1], radius[0] + 2);
+    effect->setEffectList(nullptr);
+    kxDelete(list);
 }

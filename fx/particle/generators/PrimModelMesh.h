@@ -40,6 +40,32 @@ inline KxVector3 primLerpPoint(const KxVector3& p, const KxVector3& q, f32 e) {
     return {p.x + e * (q.x - p.x), p.y + e * (q.y - p.y), p.z + e * (q.z - p.z), 0.0f};
 }
 
+// The colour of band edge x: colour A without a gradient, else the ramp.
+inline u32 primEdgeColor(const PrimDrawState& state, u32 mode, s32 x, s32 bands, s32 band) {
+    return mode == 0 ? state.mColorA
+                     : primGradientColor(state.mColorA, state.mColorB, primGradientWeight(mode, x, bands, band));
+}
+
+// The corners of one quad between band edges j and j + 1 of the edge points
+// p0, p1 (the first edge) and q0, q1 (the second) at the edge fractions.
+inline void primBandCorners(cPrimCorner (&c)[4], const KxVector3& p0, const KxVector3& p1, const KxVector3& q0,
+                            const KxVector3& q1, f32 e0, f32 e1, u32 colorStart, u32 colorEnd) {
+    c[0] = {primLerpPoint(p0, q0, e0), colorStart};
+    c[1] = {primLerpPoint(p1, q1, e0), colorStart};
+    c[2] = {primLerpPoint(p0, q0, e1), colorEnd};
+    c[3] = {primLerpPoint(p1, q1, e1), colorEnd};
+}
+
+// Soft borders: alpha 0 on the quad's start side (c0, c2) or else its end
+// side (c1, c3), then on its first band edge (c0, c1) or else its last (c2, c3).
+inline void primSoftenCorners(cPrimCorner (&c)[4], bool startSide, bool endSide, bool firstEdge, bool lastEdge) {
+    const auto clear = [&c](u32 a, u32 b) { c[a].mColor &= 0xFFFFFFu, c[b].mColor &= 0xFFFFFFu; };
+    if (startSide) clear(0, 2);
+    else if (endSide) clear(1, 3);
+    if (firstEdge) clear(0, 1);
+    else if (lastEdge) clear(2, 3);
+}
+
 // x row0 + y row1 + z row2 + row3.
 inline KxVector3 primTransform(const KxMatrix44& m, f32 x, f32 y, f32 z) {
     return {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],

@@ -106,19 +106,13 @@ void writeRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& ta
     const bool open = !(s0 == 0 && s1 >= S - 1);
     const bool soft = (g.mDrawFlags & kRingSoftEdges) != 0;
     const cPrimQuadStamp stamp = primQuadStamp(g, p, state, false, 0);
-    const auto edgeColor = [&](s32 x) {
-        return mode == 0 ? state.mColorA : primGradientColor(state.mColorA, state.mColorB, primGradientWeight(mode, x, nb, g0));
-    };
     for (s32 i = s0; i <= s1; ++i) {
         const s32 at = i - s0;
         for (s32 j = r.mFirstBand; j <= r.mLastBand; ++j) {
             const f32 e0 = f32(j) * inv, e1 = f32(j + 1) * inv;
-            const u32 colorStart = edgeColor(j), colorEnd = edgeColor(j + 1);
             cPrimCorner c[4];
-            c[0] = {primLerpPoint(first[at], second[at], e0), colorStart};
-            c[1] = {primLerpPoint(first[at + 1], second[at + 1], e0), colorStart};
-            c[2] = {primLerpPoint(first[at], second[at], e1), colorEnd};
-            c[3] = {primLerpPoint(first[at + 1], second[at + 1], e1), colorEnd};
+            primBandCorners(c, first[at], first[at + 1], second[at], second[at + 1], e0, e1,
+                            primEdgeColor(state, mode, j, nb, g0), primEdgeColor(state, mode, j + 1, nb, g0));
             if (view != nullptr) {
                 const s32 q0 = s32(e0 * 256.0f), q1 = s32(e1 * 256.0f);
                 const s32 fades[4] = {factors1[at] + (((factors2[at] - factors1[at]) * q0) >> 8),
@@ -130,13 +124,7 @@ void writeRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& ta
                     c[v].mColor = (c[v].mColor & 0xFFFFFFu) | alpha << 24;
                 }
             }
-            if (soft) {
-                const auto clear = [&c](u32 a, u32 b) { c[a].mColor &= 0xFFFFFFu, c[b].mColor &= 0xFFFFFFu; };
-                if (open && i == s0) clear(0, 2);
-                else if (open && i == s1) clear(1, 3);
-                if (j == r.mFirstBand) clear(0, 1);
-                else if (j == r.mLastBand) clear(2, 3);
-            }
+            if (soft) primSoftenCorners(c, open && i == s0, open && i == s1, j == r.mFirstBand, j == r.mLastBand);
             const bool corner = (i == s0 && j == r.mFirstBand) || (i == s1 && j == r.mLastBand);
             primEmitQuad(target, c, soft && corner, stamp);
         }

@@ -51,27 +51,15 @@ void primSheetQuads(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& t
     const s32 d = r.mBands, m = p.mGradientBand;
     const f32 bw = 1.0f / f32(d);
     const bool soft = (g.mDrawFlags & kSheetSoftEdges) != 0;
-    const auto edgeColor = [&](s32 x) {
-        return mode == 0 ? state.mColorA : primGradientColor(state.mColorA, state.mColorB, primGradientWeight(mode, x, d, m));
-    };
     for (s32 l = r.mFirst; l <= r.mLast; ++l) {
         const s32 k = l - r.mFirst;
         for (s32 j = r.mFirstBand; j <= r.mLastBand; ++j) {
             const f32 o = f32(j) * bw, e = f32(j + 1) * bw;
-            const u32 colorStart = edgeColor(j), colorEnd = edgeColor(j + 1);
             cPrimCorner c[4];
-            c[0] = {primLerpPoint(edge1[k], edge2[k], o), colorStart};
-            c[1] = {primLerpPoint(edge1[k + 1], edge2[k + 1], o), colorStart};
-            c[2] = {primLerpPoint(edge1[k], edge2[k], e), colorEnd};
-            c[3] = {primLerpPoint(edge1[k + 1], edge2[k + 1], e), colorEnd};
+            primBandCorners(c, edge1[k], edge1[k + 1], edge2[k], edge2[k + 1], o, e, primEdgeColor(state, mode, j, d, m),
+                            primEdgeColor(state, mode, j + 1, d, m));
             if (texture != nullptr) texture->place(c, l, j);
-            if (soft) {
-                const auto clear = [&c](u32 a, u32 b) { c[a].mColor &= 0xFFFFFFu, c[b].mColor &= 0xFFFFFFu; };
-                if (l == r.mFirst) clear(0, 2);
-                else if (l == r.mLast) clear(1, 3);
-                if (j == r.mFirstBand) clear(0, 1);
-                else if (j == r.mLastBand) clear(2, 3);
-            }
+            if (soft) primSoftenCorners(c, l == r.mFirst, l == r.mLast, j == r.mFirstBand, j == r.mLastBand);
             const bool corner = (l == r.mFirst && j == r.mFirstBand) || (l == r.mLast && j == r.mLastBand);
             primEmitQuad(target, c, soft && corner, stamp);
         }

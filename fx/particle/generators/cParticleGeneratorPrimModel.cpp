@@ -39,17 +39,6 @@ const cParticlePatternFields kPrimPatternFields = [] {
 u32 slotOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }
 u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
 
-struct cRanges {
-    f32 v[6];
-    cRanges(const cEffectBlock& k, u32 at) {
-        for (u32 i = 0; i < 6; ++i) v[i] = k.f32At(at + 4 * i);
-    }
-};
-
-bool curveSound(const cEffectBlock& k, u32 offset, u32 keySize) {
-    return offset == 0 || k.curveAt(offset, keySize) != nullptr;
-}
-
 const cEffectCurve* shapeCurve(const cEffectBlock& k, u32 n) {
     return k.curve(PRIM_KIND_SHAPE_CURVES + 2 * n, cEffectCurve::FLOAT_KEY);
 }
@@ -82,13 +71,13 @@ bool cParticleGeneratorPrimModel::bindListEntry(uEffect* owner, u32 index, u16 g
     const cEffectBlock& k = mDrawParam;
     // Every curve and sub-block the block names must lie inside the list.
     if (!billboardKindBlockSound(k, kCurves16, kNone, 0)) return false;
-    if (!curveSound(k, k.u32At(PRIM_KIND_COLOR_CURVE_B), cEffectCurve::COLOR_KEY) ||
-        !curveSound(k, k.u32At(PRIM_KIND_ROTATION_CURVE), cEffectCurve::VECTOR_KEY) ||
-        !curveSound(k, k.u32At(PRIM_KIND_SCALE_CURVE), cEffectCurve::VECTOR_KEY)) {
+    if (!kindCurveSound(k, k.u32At(PRIM_KIND_COLOR_CURVE_B), cEffectCurve::COLOR_KEY) ||
+        !kindCurveSound(k, k.u32At(PRIM_KIND_ROTATION_CURVE), cEffectCurve::VECTOR_KEY) ||
+        !kindCurveSound(k, k.u32At(PRIM_KIND_SCALE_CURVE), cEffectCurve::VECTOR_KEY)) {
         return false;
     }
     for (u32 n = 0; n < 4; ++n) {
-        if (!curveSound(k, k.u16At(PRIM_KIND_SHAPE_CURVES + 2 * n), cEffectCurve::FLOAT_KEY)) return false;
+        if (!kindCurveSound(k, k.u16At(PRIM_KIND_SHAPE_CURVES + 2 * n), cEffectCurve::FLOAT_KEY)) return false;
     }
     const u32 scrollAt = k.u32At(PRIM_KIND_UV_SCROLL);
     if (scrollAt != 0 && !k.holds(scrollAt, 64)) return false;
@@ -210,7 +199,7 @@ bool cParticleGeneratorPrimModel::initParticle(cParticleNodeBase* node, cParticl
     }
     for (u32 s = 0; s < 2; ++s) p.mColors[s][0] = a, p.mColors[s][1] = b;
     initParticleGrowth(&p, 0.0f);
-    const cRanges scale(k, PRIM_KIND_SCALE), scaleSpeed(k, PRIM_KIND_SCALE_SPEED);
+    const cKindRanges scale(k, PRIM_KIND_SCALE), scaleSpeed(k, PRIM_KIND_SCALE_SPEED);
     KxVector3 value{}, speed{};
     // Sets the vector curve's mode bit (23) when the curve runs over the life.
     initVectorPair(&p, value, speed, scale.v, scaleSpeed.v, k.u32At(PRIM_KIND_SCALE_CURVE));
@@ -221,7 +210,7 @@ bool cParticleGeneratorPrimModel::initParticle(cParticleNodeBase* node, cParticl
     }
     p.mScale[0] = p.mScale[1] = value;
     p.mScaleSpeed = speed;
-    const cRanges rotation(k, PRIM_KIND_ROTATION), rotationSpeed(k, PRIM_KIND_ROTATION_SPEED);
+    const cKindRanges rotation(k, PRIM_KIND_ROTATION), rotationSpeed(k, PRIM_KIND_ROTATION_SPEED);
     initParticleRotation(&p, rotation.v, rotationSpeed.v, k.u32At(PRIM_KIND_ROTATION_CURVE));
     initShapeValues(p);
     const KxVector3 direction = motionDirection(*this, p);

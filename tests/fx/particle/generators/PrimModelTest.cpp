@@ -514,6 +514,12 @@ TEST_F(PrimModelTest, SheetsSpanTheirColumnsAboutTheCentre) {
         EXPECT_NEAR(lo, c.x0, 1e-6f) << c.segments;
         EXPECT_NEAR(hi, c.x1, 1e-6f) << c.segments;
     }
+    // A primitive kind past 5 draws nothing.
+    PrimModelKind kind = ring(0.5f, 1.0f, 8, 0, 7);
+    kind.flags = (kind.flags & ~0xFu) | 7u;
+    play(kind);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(capture().empty());
 }
 
 TEST_F(PrimModelTest, TexturedSheetsRepeatTheRectangleFromTheAbsoluteColumn) {

@@ -231,6 +231,25 @@ void cParticleGenerator::translate(const KxVector3& v) {
     }
 }
 
+bool cParticleGenerator::isFollowing() const {
+    return (mKindFlags & KIND_REFRESH_ALWAYS) != 0 ||
+           (mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0);
+}
+
+void cParticleGenerator::refreshDirections() {
+    cParticleGenerator::refreshParticles();
+    if ((mState & STATE_UPDATING) == 0 || mNodeForm != NODE_FORM_ROTATION) return;
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        KxVector3 d = getMotionRecord(node->mIndex)->mDirection;
+        d.w = 0.0f;
+        const f32 length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (length >= 1.1920929e-7f) d = d * (1.0f / length);
+        auto* words = reinterpret_cast<u8*>(static_cast<cParticleRotationNode*>(node)->mKind4);
+        std::memcpy(words, &d, sizeof(d));
+        std::memcpy(words + sizeof(d), &d, sizeof(d));
+    }
+}
+
 void cParticleGenerator::translateParticles(const KxVector3& v) {
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         generatorAddTo(node->mPos[0], v);

@@ -620,6 +620,17 @@ public:
     // direction axis type (8-11) from a kind word; an axis type other than
     // 6 sets NODE_DIRECTION_AXIS in the node flag template.
     void applyAxisWord(u32 word);
+    // The base translate, which also moves the positions the generator
+    // keeps attached to its frame (chain anchor, orbit centres).
+    void translateAttached(const KxVector3& v) { cParticleGenerator::translate(v); }
+    // The base refresh, then, while the generator updates, both direction
+    // slots of every live rotation node (its first kind words) reset to its
+    // normalised motion direction.
+    void refreshDirections();
+    // Whether the particles follow the frame every step (the kind flags ask
+    // to refresh always, or the joint moves every frame): their previous
+    // direction slot then takes the current direction too.
+    bool isFollowing() const;
 
     // ---- Spline tessellation and trail cut ----
     // r points into every segment of the n points (16 bytes apart) by the

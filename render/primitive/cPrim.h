@@ -171,6 +171,8 @@ public:
     }
     s32 depthKey(const KxVector3& p) const {
         const f32 d = (p.x * mRow[0] + p.y * mRow[1] + p.z * mRow[2] + mRow[3]) * mSign;
+        // A point that is not a number has no depth: culled.
+        if (d != d) return -1;
         // Clamped before the conversion so that far positions cannot overflow it.
         return static_cast<s32>(d < mLow ? mLow : (mHigh < d ? mHigh : d));
     }

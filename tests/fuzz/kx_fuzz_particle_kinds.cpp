@@ -8,11 +8,13 @@
 // steps, and one draw of every live particle's quad and of the GPU list
 // (polygons: each particle's quad in its own matrix, and the draw;
 // polylines: the chain step runs with the updates, then every draw type's
-// routine on the live ribbons).
+// routine on the live ribbons; primitive models: both builders of the kind
+// into a primitive context of their own, whatever the kind block's counts).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
@@ -30,6 +32,8 @@
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorPolyline.h"
+#include "fx/particle/generators/cParticleGeneratorPrimModel.h"
+#include "render/primitive/sPrimitive.h"
 
 namespace {
 
@@ -45,13 +49,13 @@ struct ParticleKindsFuzzHead {
     f32 mEnd;
     f32 mBlend;
     s32 mPivot[2];
-    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12)
+    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12), primitive model
     u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard or polygon)
     u16 mKindBytes; // the kind block's length, taken after the head
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -63,6 +67,9 @@ struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
 void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kindBytes, rEffectAnim* anim) {
     static sEffect* effects = kxNew<sEffect>();
     static sGpuParticle* gpu = kxNew<sGpuParticle>();
+    static std::optional<sPrimitive> primitiveStore;
+    if (!primitiveStore) primitiveStore.emplace(1u << 20, 1u << 18);
+    sPrimitive* primitives = &*primitiveStore;
     nEffectFixture::List fixture;
     fixture.baseFps = 60.0f;
     nEffectFixture::Entry entry;
@@ -100,6 +107,23 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                     if (g->writeParticleQuad(quad, *n, 256)) gParticleKindsSink = quad[31];
                 }
                 g->draw(draw);
+                continue;
+            }
+            if (m->isKindOf(&cParticleGeneratorPrimModel::DTI)) {
+                auto* g = static_cast<cParticleGeneratorPrimModel*>(m);
+                std::vector<u8> scratch(g->scratchBytes() + 16);
+                primitives->beginFrame();
+                static cDraw::ViewConstants view{};
+                for (u32 i = 0; i < 4; ++i) view.mView[i * 5] = 1.0f;
+                view.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &view, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    for (const u8 type : {u8(PRIM_DRAW_UNFADED), u8(PRIM_DRAW_FADED)}) {
+                        g->mDrawType = type;
+                        g->drawWith(draw, 256, scratch.data());
+                    }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
                 continue;
             }
             if (m->isKindOf(&cParticleGeneratorPolyline::DTI)) {

@@ -360,6 +360,38 @@ Block polygonKindBlock(const PolygonKind& kind) {
     return block;
 }
 
+Block primModelKindBlock(const PrimModelKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    block.u8(2, uint8_t((common.flags >> 16 & 0xFEu) | (kind.fade ? 1u : 0u)));
+    block.u32(624, kind.flags).u32(628, kind.orient).u8(631, kind.projection);
+    block.u32(632, kind.colorA2).u32(636, kind.colorB2);
+    const uint16_t counts[8] = {kind.segments, kind.segmentRepeat, kind.firstSegment, kind.lastSegment,
+                                kind.bands,    kind.bandRepeat,    kind.firstBand,    kind.lastBand};
+    for (size_t i = 0; i < 8; ++i) block.u16(640 + 2 * i, counts[i]);
+    for (size_t i = 0; i < 6; ++i) {
+        block.f32(656 + 4 * i, kind.scale[i]).f32(680 + 4 * i, kind.scaleSpeed[i]);
+        block.f32(704 + 4 * i, kind.rotation[i]).f32(728 + 4 * i, kind.rotationSpeed[i]);
+    }
+    // Shape values 0 and 1, then their speeds, then 2 and 3 and theirs.
+    constexpr size_t starts[4] = {752, 760, 784, 792}, speeds[4] = {768, 776, 800, 808};
+    for (size_t n = 0; n < 4; ++n) {
+        block.f32(starts[n], kind.shape[n][0]).f32(starts[n] + 4, kind.shape[n][1]);
+        block.f32(speeds[n], kind.shapeSpeed[n][0]).f32(speeds[n] + 4, kind.shapeSpeed[n][1]);
+        if (kind.shapeCurves[n]) block.link(848 + 2 * n, *kind.shapeCurves[n]);
+    }
+    block.f32(816, kind.angleFade[0]).f32(820, kind.angleFade[1]);
+    block.f32(824, kind.angleCurve[0]).f32(828, kind.angleCurve[1]);
+    block.u32(832, 0).u32(836, 0).u32(840, 0).u32(844, 0);
+    if (kind.uvScroll) block.link32(832, *kind.uvScroll);
+    if (kind.colorCurveB) block.link32(836, *kind.colorCurveB);
+    if (kind.rotationCurve) block.link32(840, *kind.rotationCurve);
+    if (kind.scaleCurve) block.link32(844, *kind.scaleCurve);
+    block.f32(856, kind.damping).f32(860, kind.stretch);
+    return block;
+}
+
 namespace {
 
 // The chain parameters where the path code of path type 5 reads them: the
@@ -550,6 +582,27 @@ PolygonKind turningPolygon() {
     return kind;
 }
 
+std::vector<PrimModelKind> primModelSeeds() {
+    PrimModelKind ring;
+    ring.flags = 2u << 4 | 6u << 12 | 1u << 16 | 0xFu << 28;
+    ring.bands = 3, ring.lastBand = 2, ring.orient = 1;
+    ring.shape = {{{0.5f, 0.1f}, {1.0f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.0f}}};
+    ring.shapeSpeed = {{{0.01f, 0.0f}, {0.02f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}}};
+    ring.angleFade = {0.3f, 1.2f};
+    PrimModelKind disc = ring;
+    disc.flags = 2u << 4 | 6u << 12;
+    disc.shapeCurves[1] = curveBlock(0, {floatKey(0, 0.5f, 0.0f), floatKey(30, 2.0f, 0.0f)});
+    PrimModelKind sheet;
+    sheet.flags = 4 | 1u << 4 | 6u << 12 | 2u << 16;
+    sheet.segments = 5, sheet.lastSegment = 4, sheet.bands = 4, sheet.lastBand = 3, sheet.orient = 2;
+    sheet.shape = {{{1.0f, 0.0f}, {2.0f, 0.0f}, {-0.5f, 0.0f}, {0.5f, 0.0f}}};
+    PrimModelKind textured = sheet;
+    textured.flags = 5 | 1u << 4 | 6u << 12;
+    textured.segmentRepeat = 1, textured.bandRepeat = 2;
+    textured.uvScroll = Block(64).f32(16, 0.3f).f32(24, 0.2f);
+    return {ring, disc, sheet, textured};
+}
+
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
@@ -587,6 +640,17 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
         !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon())))) {
         return false;
+    }
+    // Primitive models (selector 7): a view-faded ramped ring with soft
+    // edges, a growing disc, a sheet and a textured sheet with repeats.
+    const std::vector<PrimModelKind> prims = primModelSeeds();
+    for (size_t n = 0; n < prims.size(); ++n) {
+        Block block = primModelKindBlock(prims[n]);
+        block.u32(4, 1u << 19);
+        if (!writeFile(base + "particle_kinds_prim_model_" + std::to_string(n) + ".bin",
+                       particleKindsSeed(7, 0, block))) {
+            return false;
+        }
     }
     StripPart part;
     part.vertices.resize(3);

@@ -229,6 +229,32 @@ struct PolylineKind {
     } chain;
 };
 Block polylineKindBlock(const PolylineKind& kind);
+// Type 6 (PrimModel): the primitive-model fields from offset 624. The flags
+// word packs the primitive kind (bits 0-3), the mesh axis (4-7), the
+// rotation order (8-11), the direction axis (12-15), the gradient mode
+// (16-19), the orientation axis type (24-27) and the view-angle fade
+// (28-31); the orientation word the gradient band (bits 0-15) and the frame
+// product (20, 21). The fade flag is bit 0 of the byte at 2.
+struct PrimModelKind {
+    BillboardKind common;  // rotation, value and light unused
+    bool fade = false;
+    uint32_t flags = 6u << 12;
+    uint32_t orient = 0;
+    uint8_t projection = 0;
+    uint32_t colorA2 = 0xFFFFFFFF, colorB2 = 0xFFFFFFFF;
+    uint16_t segments = 16, segmentRepeat = 0, firstSegment = 0, lastSegment = 15;
+    uint16_t bands = 1, bandRepeat = 0, firstBand = 0, lastBand = 0;
+    std::array<float, 6> scale{1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, scaleSpeed{};
+    std::array<float, 6> rotation{}, rotationSpeed{};
+    // {base, range} of the four shape values' start and speed.
+    std::array<std::array<float, 2>, 4> shape{}, shapeSpeed{};
+    std::array<float, 2> angleFade{0.0f, 0.0f};
+    std::array<float, 2> angleCurve{1.0f / 3.0f, 2.0f / 3.0f};
+    std::optional<Block> uvScroll, colorCurveB, rotationCurve, scaleCurve;
+    std::array<std::optional<Block>, 4> shapeCurves;
+    float damping = 1.0f, stretch = 0.0f;
+};
+Block primModelKindBlock(const PrimModelKind& kind);
 // The light sub-block: constant offset, colour and values A and B.
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB);
 // The 48-byte fade block: flags, the near and far distances, the angles and floor.

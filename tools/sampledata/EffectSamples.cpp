@@ -7,6 +7,7 @@ namespace nSampleData {
 namespace {
 
 constexpr uint32_t kParticleKindsScenePass = 0x1;
+constexpr uint32_t kPrimSheetKind = 4;
 
 // An entry of every group and material, emitting endlessly, fade mode 1.
 nEffectFixture::Entry particleKindEntry(uint8_t type, uint8_t variant, nEffectFixture::Block kind, float speed) {
@@ -121,6 +122,49 @@ std::vector<uint8_t> polylineKindsList() {
     rope.modes = 3u << 8;
     rope.width = {0.15f, 0.0f};
     list.entries.push_back(particleKindEntry(12, 0, nEffectFixture::polylineKindBlock(rope), 0.05f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
+namespace {
+
+// The untextured meshes name no texture or pattern image.
+nEffectFixture::BillboardKind primModelKind(uint32_t color) {
+    nEffectFixture::BillboardKind kind = particleKind(color, color, 1.0f);
+    kind.texture.clear();
+    kind.animation.clear();
+    return kind;
+}
+
+}  // namespace
+
+std::vector<uint8_t> primModelKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    // Mesh axis Z, no alignment to the motion: every mesh faces the viewer.
+    constexpr uint32_t kFacing = 2u << 4 | 6u << 12;
+    nEffectFixture::PrimModelKind ring;
+    ring.common = primModelKind(0xFFFFC080u);
+    ring.flags = kFacing;
+    ring.segments = 32, ring.lastSegment = 31;
+    ring.shape[0] = {kPrimModelRingRadius, 0.0f};
+    ring.shape[1] = {kPrimModelRingRadius + kPrimModelRingWidth, 0.0f};
+    ring.shapeSpeed[0] = ring.shapeSpeed[1] = {kPrimModelRingGrowth, 0.0f};
+    list.entries.push_back(particleKindEntry(6, 0, nEffectFixture::primModelKindBlock(ring), 0.0f));
+    nEffectFixture::PrimModelKind disc;
+    disc.common = primModelKind(0xFF2080FFu);
+    disc.flags = kFacing;
+    disc.segments = 24, disc.lastSegment = 23;
+    disc.shape[1] = {0.2f, 0.0f};
+    list.entries.push_back(particleKindEntry(6, 0, nEffectFixture::primModelKindBlock(disc), 0.0f));
+    // Axis mode 1: across x, between y -1.9 and -1.5.
+    nEffectFixture::PrimModelKind sheet;
+    sheet.common = primModelKind(0xFF40FF40u);
+    sheet.flags = kPrimSheetKind | 1u << 4 | 6u << 12;
+    sheet.segments = 4, sheet.lastSegment = 3, sheet.bands = 2, sheet.lastBand = 1;
+    sheet.shape[0] = sheet.shape[1] = {3.0f, 0.0f};
+    sheet.shape[2] = {-1.9f, 0.0f}, sheet.shape[3] = {-1.5f, 0.0f};
+    list.entries.push_back(particleKindEntry(6, 0, nEffectFixture::primModelKindBlock(sheet), 0.0f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
 }

@@ -29,5 +29,14 @@ std::vector<uint8_t> polygonKindsList();
 // particle kinds' texture and pattern grid.
 inline constexpr const char* kPolylineKindsList = "effect\\sample\\polyline_kinds";
 std::vector<uint8_t> polylineKindsList();
+// "effect\sample\prim_model_kinds": light blue shock rings facing the
+// viewer and growing from the emitter (type 6, kind 0: radii from
+// kPrimModelRingRadius by kPrimModelRingGrowth a frame), a small orange
+// disc on it and a green banner sheet below it (kind 4).
+inline constexpr const char* kPrimModelKindsList = "effect\\sample\\prim_model_kinds";
+inline constexpr float kPrimModelRingRadius = 0.4f;
+inline constexpr float kPrimModelRingWidth = 0.1f;
+inline constexpr float kPrimModelRingGrowth = 0.03f;
+std::vector<uint8_t> primModelKindsList();
 
 }  // namespace nSampleData

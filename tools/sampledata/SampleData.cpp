@@ -1987,7 +1987,8 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".ean"), nEffectFixture::gridAnim2x2(), error) &&
            writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".efl"), particleKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPolygonKindsList, ".efl"), polygonKindsList(), error) &&
-           writeLooseFile(nativeFile(dataDir, kPolylineKindsList, ".efl"), polylineKindsList(), error);
+           writeLooseFile(nativeFile(dataDir, kPolylineKindsList, ".efl"), polylineKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kPrimModelKindsList, ".efl"), primModelKindsList(), error);
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose

@@ -130,6 +130,17 @@ f32 billboardRotationDamping(const cParticleGenerator& g);
 // `lightAt` (0: none). The kind's own fields are read through the block's
 // bounded view: a field past the list reads as 0, as an absent one.
 bool billboardKindBlockSound(const cEffectBlock& kind, const u32* curves16, const u32* curves32, u32 lightAt);
+// Whether the curve a kind block names at `offset` (0: none) lies inside the list.
+inline bool kindCurveSound(const cEffectBlock& kind, u32 offset, u32 keySize) {
+    return offset == 0 || kind.curveAt(offset, keySize) != nullptr;
+}
+// Six floats ({base, range} for x, y, z) of a kind block from `at`; zero past it.
+struct cKindRanges {
+    f32 v[6];
+    cKindRanges(const cEffectBlock& kind, u32 at) {
+        for (u32 i = 0; i < 6; ++i) v[i] = kind.f32At(at + 4 * i);
+    }
+};
 // The quad walk of Billboard and LiteBillboard.
 void billboardDrawQuads(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded);
 

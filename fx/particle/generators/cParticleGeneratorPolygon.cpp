@@ -45,19 +45,8 @@ const rEffectAnim* polygonPatternImage(const cParticleGenerator& g) {
 u32 slotOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }
 u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
 
-// Six floats ({base, range} for x, y, z) of the kind block; zero past it.
-struct cRanges {
-    f32 v[6];
-    cRanges(const cEffectBlock& k, u32 at) {
-        for (u32 i = 0; i < 6; ++i) v[i] = k.f32At(at + 4 * i);
-    }
-};
-
 // The offset a curve field names, when that curve lies inside the list.
-bool polygonCurveSound(const cEffectBlock& k, u32 at, u32 keySize) {
-    const u32 offset = k.u32At(at);
-    return offset == 0 || k.curveAt(offset, keySize) != nullptr;
-}
+bool polygonCurveSound(const cEffectBlock& k, u32 at, u32 keySize) { return kindCurveSound(k, k.u32At(at), keySize); }
 
 }  // namespace
 
@@ -122,11 +111,6 @@ void cParticleGeneratorPolygon::start() {
     startPolygon();
     mDrawType = u8(polygonFadeOn(*this) ? POLYGON_DRAW_QUADS_FADED : POLYGON_DRAW_QUADS);
     polygonStartOwnerLight(*this);
-}
-
-bool cParticleGeneratorPolygon::isFollowing() const {
-    return (mKindFlags & KIND_REFRESH_ALWAYS) != 0 ||
-           (mpJoint != nullptr && (mpJoint->mFlags & cEffectJoint::FLAG_PER_FRAME) != 0);
 }
 
 KxMatrix44 cParticleGeneratorPolygon::currentMatrix(const cPolygonRecord& p) const {
@@ -217,7 +201,7 @@ bool cParticleGeneratorPolygon::initPolygon(cPolygonRecord& p, cParticleSpawnInf
     }
     p.mColor[0] = p.mColor[1] = billboardEmitFade(*this, p.mBaseColor, spawn->mFadeValue);
     initParticleGrowth(&p, 0.0f);
-    const cRanges rotation(k, POLYGON_KIND_ROTATION), speed(k, POLYGON_KIND_ROTATION_SPEED);
+    const cKindRanges rotation(k, POLYGON_KIND_ROTATION), speed(k, POLYGON_KIND_ROTATION_SPEED);
     initParticleRotation(&p, rotation.v, speed.v, k.u32At(POLYGON_KIND_ROTATION_CURVE));
     if (lite) {
         p.mWidth[0] = p.mWidth[1] =
@@ -312,20 +296,7 @@ bool cParticleGeneratorPolygon::updateParticles() {
     return true;
 }
 
-void cParticleGeneratorPolygon::resetParticleDirections() {
-    if ((mState & STATE_UPDATING) == 0) return;
-    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
-        auto& p = *static_cast<cPolygonRecord*>(node);
-        const KxVector3 d = polygonVelocityDirection(*this, p);
-        p.setDirection(0, d);
-        p.setDirection(1, d);
-    }
-}
-
-void cParticleGeneratorPolygon::refreshParticles() {
-    cParticleGenerator::refreshParticles();
-    resetParticleDirections();
-}
+void cParticleGeneratorPolygon::refreshParticles() { refreshDirections(); }
 
 void cParticleGeneratorPolygon::calcEdgeFrame(KxMatrix44& out, const KxMatrix44& frame, f32 w, f32 d) const {
     const auto row = [&](u32 r, f32 s) {
@@ -410,7 +381,7 @@ void cParticleGeneratorAxisPolygon::start() {
 bool cParticleGeneratorAxisPolygon::initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) {
     auto& p = *static_cast<cAxisPolygonRecord*>(node);
     if (!initPolygon(p, spawn, false)) return false;
-    const cRanges axis(mDrawParam, POLYGON_KIND_AXIS), speed(mDrawParam, POLYGON_KIND_AXIS_SPEED);
+    const cKindRanges axis(mDrawParam, POLYGON_KIND_AXIS), speed(mDrawParam, POLYGON_KIND_AXIS_SPEED);
     const u32 curveAt = mDrawParam.u32At(POLYGON_KIND_AXIS_CURVE);
     KxVector3 a{}, v{};
     // Sets the axis curve's motion flag (23) when the curve runs over the life.

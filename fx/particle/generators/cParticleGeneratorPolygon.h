@@ -63,15 +63,12 @@ public:
     // in its own matrix and undivided, without the renderer; false for one
     // that draws nothing.
     bool writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const;
-    // Both direction slots of every live particle to its normalised velocity.
-    void resetParticleDirections();
     // The edge frame of the plane axis: edge start and end offsets, the
     // signed plane axis and that axis times `distance`.
     void calcEdgeFrame(KxMatrix44& out, const KxMatrix44& frame, f32 halfLength, f32 distance) const;
     // The mode word's packed quad params and the kind block's corner scales.
     cParticleQuadParams quadParams() const;
     u32 planeAxis() const { return mFlags2 >> 20 & 0xFu; }
-    bool isFollowing() const;
     // The adhesion kind's state of a new particle: no projections yet,
     // project at the next unit step (17 with kind byte 753 bit 0), and at
     // every step (bit 4) while the particle turns.

@@ -1,0 +1,157 @@
+#pragma once
+// What the primitive-model mesh writers share: the common builder steps
+// (fade, batch, level of detail, the particle's draw matrix and state), the
+// corner record of one quad and its emission as a primitive entry.
+#include "fx/effect/EffectHelpers.h"
+#include "fx/particle/ParticleOrientation.h"
+#include "fx/particle/generators/BillboardDraw.h"
+#include "fx/particle/generators/BillboardRecords.h"
+#include "fx/particle/generators/ParticleQuadTarget.h"
+#include "fx/particle/generators/cParticleGeneratorPrimModel.h"
+#include "render/primitive/sPrimitive.h"
+
+// One corner of a quad.
+struct cPrimCorner {
+    KxVector3 mPosition;
+    u32 mColor;
+    f32 mU = 0.0f;
+    f32 mV = 0.0f;
+};
+
+// What every quad of one particle carries besides its corners.
+struct cPrimQuadStamp {
+    u64 mStateWord = 0;
+    u32 mIndexCount = 6;
+    s32 mVertexParam = 0;
+    s32 mFactor = 0;
+    u32 mPattern = 0;
+    bool mTextured = false;
+    bool mLit = false;          // bytes 24-30 written
+    s8 mLight[7] = {};          // three values, a byte, three values
+};
+
+// Corners c0 (start, start), c1 (end, start), c2 (start, end), c3 (end,
+// end), written c0 c1 c2 c3, or c1 c3 c0 c2 when `turned`. Dropped (false)
+// on a negative depth key or without vertex memory.
+bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp);
+
+// The corner's point between the edge points p and q at fraction e.
+inline KxVector3 primLerpPoint(const KxVector3& p, const KxVector3& q, f32 e) {
+    return {p.x + e * (q.x - p.x), p.y + e * (q.y - p.y), p.z + e * (q.z - p.z), 0.0f};
+}
+
+// The colour of band edge x: colour A without a gradient, else the ramp.
+inline u32 primEdgeColor(const PrimDrawState& state, u32 mode, s32 x, s32 bands, s32 band) {
+    return mode == 0 ? state.mColorA
+                     : primGradientColor(state.mColorA, state.mColorB, primGradientWeight(mode, x, bands, band));
+}
+
+// The corners of one quad between band edges j and j + 1 of the edge points
+// p0, p1 (the first edge) and q0, q1 (the second) at the edge fractions.
+inline void primBandCorners(cPrimCorner (&c)[4], const KxVector3& p0, const KxVector3& p1, const KxVector3& q0,
+                            const KxVector3& q1, f32 e0, f32 e1, u32 colorStart, u32 colorEnd) {
+    c[0] = {primLerpPoint(p0, q0, e0), colorStart};
+    c[1] = {primLerpPoint(p1, q1, e0), colorStart};
+    c[2] = {primLerpPoint(p0, q0, e1), colorEnd};
+    c[3] = {primLerpPoint(p1, q1, e1), colorEnd};
+}
+
+// Soft borders: alpha 0 on the quad's start side (c0, c2) or else its end
+// side (c1, c3), then on its first band edge (c0, c1) or else its last (c2, c3).
+inline void primSoftenCorners(cPrimCorner (&c)[4], bool startSide, bool endSide, bool firstEdge, bool lastEdge) {
+    const auto clear = [&c](u32 a, u32 b) { c[a].mColor &= 0xFFFFFFu, c[b].mColor &= 0xFFFFFFu; };
+    if (startSide) clear(0, 2);
+    else if (endSide) clear(1, 3);
+    if (firstEdge) clear(0, 1);
+    else if (lastEdge) clear(2, 3);
+}
+
+// x row0 + y row1 + z row2 + row3.
+inline KxVector3 primTransform(const KxMatrix44& m, f32 x, f32 y, f32 z) {
+    return {x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0],
+            x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1],
+            x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2], 0.0f};
+}
+
+// The stamp of a particle's quads: an untextured kind draws class 3 from
+// 6 indices without a record; a textured one class 19 (6 indices) when
+// render flags bits 11 and 27 are both set, else 3 (4 indices).
+cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimModelRecord& p,
+                             const PrimDrawState& state, bool textured, u32 recordIndex);
+
+// How a builder runs.
+struct cPrimBuild {
+    bool mFaded = false;
+    bool mTextured = false;      // the batch's material set up
+    bool mFixedOrient = false;   // bit 21 of the orientation word not tested
+    bool mViewPosition = false;  // the writer takes the view position
+};
+
+// The common builder steps; `write` (target, particle, scratch, M, state,
+// view) draws each particle that reaches the last step.
+template <class Write>
+void primBuildParticles(cParticleGeneratorPrimModel& g, cDraw& draw, s32 alpha, u8* scratch, const cPrimBuild& how,
+                        const Write& write) {
+    if (scratch == nullptr) return;
+    cBillboardFade fade;
+    if (how.mFaded && !billboardBeginFade(g, fade)) return;
+    sPrimitive* primitives = sPrimitive::getInstance();
+    cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
+    if (prim == nullptr) return;
+    PrimDrawState state{};
+    state.mSortKey = g.setupDrawState(draw, *prim);
+    const u32 level = g.getLodLevel(draw);
+    if (how.mTextured) g.setupDrawMaterial(*prim);
+    const u32 axisType = g.mDrawParam.u8At(PRIM_KIND_ORIENT_AXIS) & 0xFu;
+    state.mVertexParam = g.mDrawParam.s32At(12);
+    KxVector3 view{};
+    if (how.mFaded) {
+        billboardFadeAfterSetup(g, draw, alpha, fade);
+        if (!fade.mPerParticle && fade.mGenerator == 0) return;
+        view = fade.mView;
+    } else if (how.mViewPosition) {
+        copyViewPosition(view, draw);
+    }
+    KxMatrix44 frame = KxMatrix44::identity();
+    KxVector3 up{};
+    u32 orient = 0;
+    if (axisType != 0) {
+        copyCameraMatrix(frame, draw);
+        const KxVector4 row{frame.m[1][0], frame.m[1][1], frame.m[1][2], frame.m[1][3]};
+        const f32 length = row.length();
+        up = {row.x, row.y, row.z, 0.0f};
+        if (length >= kPolygonMinLength) up = up * (1.0f / length);
+        particleAlignFrameAxis(frame, axisType);
+        orient = g.mDrawParam.u32At(PRIM_KIND_ORIENT);
+    }
+    cParticleQuadTarget target(*prim, state.mSortKey);
+    const f32 x = g.mSubFrame;
+    const s32 ix = s32(g.mSubFrame256);
+    for (cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
+        if (!billboardSlotDrawn(node->mIndex, level)) continue;
+        const auto& p = *static_cast<const cPrimModelRecord*>(node);
+        const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
+        KxVector3 pos = p.mPos[q] + (p.mPos[c] - p.mPos[q]) * x;
+        pos.w = 0.0f;
+        const s32 a = how.mFaded ? billboardParticleFade(g, fade, p, pos, alpha) : alpha;
+        if (a == 0 || !g.lerpParticleState(p, state, x, ix, a)) continue;
+        if (how.mFaded && fade.mRecord) billboardFadeRecord(*prim, fade, pos);
+        KxVector3 rotation = p.mRotation[q] + (p.mRotation[c] - p.mRotation[q]) * x;
+        KxVector3 direction = p.direction(q) + (p.direction(c) - p.direction(q)) * x;
+        rotation.w = direction.w = 0.0f;
+        KxMatrix44 m;
+        g.buildModelParticleMatrix(m, p.mFlags & 0xFFFFu, rotation, direction, g.lerpParticleScale(p, x));
+        if (axisType != 0) {
+            if (!how.mFixedOrient && (orient & 1u << 21) != 0) {
+                particleOrientFrame(frame, pos, up, axisType);
+                m = m * frame;
+            } else if ((orient & 1u << 20) != 0) {
+                m = frame * m;
+            } else {
+                m = m * frame;
+            }
+        }
+        m.m[3][0] = pos.x, m.m[3][1] = pos.y, m.m[3][2] = pos.z, m.m[3][3] = 1.0f;
+        write(target, p, scratch, m, state, view);
+    }
+}

@@ -164,6 +164,8 @@ set(KX_UNITY_ALONE
   tests/gui/unit/uGUITest.cpp
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
+  tests/physics/chain/rJointChainTest.cpp
+  tests/physics/chain/uCnsChainTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
   tests/platform/fs/FinderTest.cpp
   tests/platform/fs/ProfileFileTest.cpp

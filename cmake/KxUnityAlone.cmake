@@ -165,6 +165,7 @@ set(KX_UNITY_ALONE
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
   tests/physics/chain/rJointChainTest.cpp
+  tests/physics/chain/uCnsChainCollisionTest.cpp
   tests/physics/chain/uCnsChainTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
   tests/platform/fs/FinderTest.cpp

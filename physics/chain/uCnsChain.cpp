@@ -124,12 +124,6 @@ nCollision::cCollisionNodeObject* uCnsChain::getColliderNode() const { return mp
 
 // ---- Memory ----
 
-template <class T>
-T* uCnsChain::checked(T* block) {
-    if (block == nullptr) mForcedInvalid = true;
-    return block;
-}
-
 void* uCnsChain::allocUnit(u64 size) {
     KxAllocator* allocator = kxAllocatorOf(&DTI);
     return checked(allocator != nullptr ? allocator->alloc(size, 16) : nullptr);

@@ -205,7 +205,10 @@ public:
 private:
     // Sets "mForcedInvalid" when `block` is null; the block.
     template <class T>
-    T* checked(T* block);
+    T* checked(T* block) {
+        if (block == nullptr) mForcedInvalid = true;
+        return block;
+    }
     void* allocUnit(u64 size);
     void freeUnit(void* block);
     void releaseNodeWork();

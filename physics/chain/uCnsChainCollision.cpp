@@ -160,6 +160,9 @@ void uCnsChain::setupCollisionShapes() {
             shape.mpGeometry = box;
         }
     }
+    // Attached shapes start on their joints, not swept in from the origin
+    // on the first step.
+    updateShapeTransforms();
     settleShapes();
 }
 

@@ -275,3 +275,69 @@ TEST_F(ChainUnitTest, UnsafeInputsAreRefused) {
     EXPECT_NEAR(jointPosition(other, 1).x, 3.0f, 1e-4f);
     EXPECT_NEAR(jointPosition(other, 1).y, 0.0f, 1e-4f);
 }
+
+TEST_F(ChainUnitTest, TheChainFollowsAMovingModelAsItsSettingsSay) {
+    struct Case {
+        bool transApplyWorld;
+        bool carried;
+    };
+    for (const Case test : {Case{false, true}, Case{true, false}}) {
+        uModel* model = nullptr;
+        uCnsChain* unit = hangingPair(model);
+        ASSERT_NE(unit, nullptr);
+        unit->mCP.mTransApplyWorld = test.transApplyWorld;
+        unit->stabilize(64);
+        frame(unit, model);
+        const KxVector3 before = jointPosition(model, 1);
+        model->mPos.x += 5.0f;
+        model->updateLocalMatrix();
+        frame(unit, model);
+        const f32 moved = jointPosition(model, 1).x - before.x;
+        if (test.carried) {
+            EXPECT_NEAR(moved, 5.0f, 1e-3f);
+        } else {
+            EXPECT_LT(moved, 4.0f);  // it lags and swings
+            EXPECT_NEAR(jointPosition(model, 0).x, 5.0f, 1e-5f);
+        }
+    }
+    // addPosition moves model and chain rigidly: nothing swings.
+    uModel* model = nullptr;
+    uCnsChain* unit = hangingPair(model);
+    unit->stabilize(64);
+    frame(unit, model);
+    const KxVector3 before = jointPosition(model, 1);
+    const KxVector3 shift{3.0f, 1.0f, -2.0f, 0.0f};
+    model->addPosition(shift, shift);
+    model->updateLocalMatrix();
+    unit->addPosition(shift, shift);
+    for (int i = 0; i < 3; ++i) frame(unit, model);
+    const KxVector3 after = jointPosition(model, 1);
+    EXPECT_NEAR(after.x - before.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(after.y - before.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(after.z - before.z, -2.0f, 1e-3f);
+    EXPECT_LT(unit->getNodeWork(0)[1].mVelocity.length(), 1e-3f);
+}
+
+TEST_F(ChainUnitTest, AnotherModelRestartsTheChainOnItAtTheNextMove) {
+    uModel* first = nullptr;
+    uCnsChain* unit = hangingPair(first);
+    ASSERT_NE(unit, nullptr);
+    uModel* second = makeLimb({{0.0f, -4.0f, 0.0f}});
+    unit->attachModel(second);
+    // Unhooked from the old model at once.
+    for (u32 i = 0; i < 2; ++i) EXPECT_EQ(first->getJoint(i)->mpConstraint, nullptr) << i;
+    unit->move();
+    for (u32 i = 0; i < 2; ++i) EXPECT_EQ(second->getJoint(i)->mpConstraint, unit->getChild(i)->getLink()) << i;
+    EXPECT_NEAR(unit->getNodeWork(0)[1].mLinkLength[0], 4.0f, 1e-5f);
+    unit->stabilize(64);
+    second->updateWorldMatrix();
+    EXPECT_NEAR(jointPosition(second, 1).y, -5.0f, 1e-3f);
+    // A node mass of 0 integrates as mass 1: the same rest.
+    ChainSpec massless = nModelFixture::limbChainSpec(2);
+    massless.nodes[1].mass = 0.0f;
+    uModel* third = nullptr;
+    uCnsChain* other = hangingPair(third, {0.0f, HANG, 0.0f}, massless);
+    other->stabilize(64);
+    third->updateWorldMatrix();
+    EXPECT_NEAR(jointPosition(third, 1).y, -11.0f, 1e-3f);
+}

@@ -166,6 +166,7 @@ set(KX_UNITY_ALONE
   tests/physics/constraint/rConstraintTest.cpp
   tests/physics/chain/rJointChainTest.cpp
   tests/physics/chain/uCnsChainCollisionTest.cpp
+  tests/physics/chain/uCnsChainPictureTest.cpp
   tests/physics/chain/uCnsChainTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
   tests/platform/fs/FinderTest.cpp

@@ -21,9 +21,13 @@ bool isPositionOnly(const rJointChain::Node& record) {
     return (record.mFlags & rJointChain::NODE_POSITION_ONLY) != 0;
 }
 
-// The rotation rows of m turned by q, with `at` as translation.
+// The rotation rows of m turned by q, with `at` as translation. The 3x3
+// product is written out: the write-back runs it for every node each step.
 KxMatrix44 turned(const KxMatrix44& m, const KxQuaternion& q, const KxVector3& at) {
-    KxMatrix44 out = rotationPart(m) * uCoord::rotationOf(q);
+    const KxMatrix44 r = uCoord::rotationOf(q);
+    KxMatrix44 out = KxMatrix44::identity();
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) out.m[i][k] = m.m[i][0] * r.m[0][k] + m.m[i][1] * r.m[1][k] + m.m[i][2] * r.m[2][k];
     setPosition(out, at);
     return out;
 }
@@ -187,6 +191,13 @@ void uCnsChain::solveChain(u32 c) {
     resetShapeInterpolation();
     const u32 solve = mCP.mSolve;
     const f32 h = n != 0 && solve != 0 ? dtc / f32(n * solve) : 0.0f;
+    // The passes run n x sub-steps times: what they share is found once.
+    f32 accel[JOINT_MAP_SIZE];
+    bool anyLimit = false;
+    for (u32 i = 0; i < n; ++i) {
+        accel[i] = records[i].mMass > 0.0f ? h / records[i].mMass : h;
+        anyLimit = anyLimit || records[i].mLimitAngle != 0;
+    }
     for (u32 s = 0; s < solve; ++s) {
         interpolateShapes();
         for (u32 pass = 0; pass < n; ++pass) {
@@ -195,12 +206,12 @@ void uCnsChain::solveChain(u32 c) {
             if (mColliderCollision) collideColliders(c);
             if (mStaticColEnable) collideShapes(c);
             if (mScrCollision) collideStatic(c);
-            limitAngles(chain, work);
+            if (anyLimit) limitAngles(chain, work);
             for (u32 i = 0; i < n; ++i) {
                 if (isFixed(records[i])) continue;
-                const f32 a = records[i].mMass > 0.0f ? h / records[i].mMass : h;
-                work[i].mVelocity = work[i].mVelocity + work[i].mForce * a;
-                work[i].mPosition = work[i].mPosition + work[i].mVelocity * h;
+                NodeWork& node = work[i];
+                node.mVelocity = node.mVelocity + node.mForce * accel[i];
+                node.mPosition = node.mPosition + node.mVelocity * h;
             }
         }
     }
@@ -208,6 +219,8 @@ void uCnsChain::solveChain(u32 c) {
     for (u32 i = 0; i < n; ++i) {
         NodeWork& node = work[i];
         node.mVelocity = node.mVelocity * (1.0f - dtc * records[i].mDamping);
+        // Without global damping the jitter changes nothing: no draw.
+        if (k == 0.0f) continue;
         const f32 jitter = mCP.mRandomDumpingFlag ? randomUnit() : 1.0f;
         node.mVelocity = node.mVelocity * (1.0f - jitter * k * dtc);
     }
@@ -216,35 +229,54 @@ void uCnsChain::solveChain(u32 c) {
 
 void uCnsChain::applyLinkForces(const rJointChain::Chain& chain, NodeWork* work) {
     const rJointChain::Node* records = chain.nodes();
+    const f32 gravity = mCP.mGravity * chain.mGravity;
+    const bool loose = mCP.mLooseRange > EPSILON;
     for (u32 i = 0; i < chain.mNodeNum; ++i) {
         const rJointChain::Node& record = records[i];
         if (isFixed(record)) continue;
         NodeWork& node = work[i];
-        const f32 m = massOf(record);
-        KxVector3 force{0.0f, -m * mCP.mGravity * chain.mGravity, 0.0f, 0.0f};
+        const f32 bend = mCP.mBendRegistRatio * record.mBend;
+        f32 fx = 0.0f, fy = -massOf(record) * gravity, fz = 0.0f;
         for (u32 j = 0; j < record.mLinkNum; ++j) {
             const NodeWork& linked = work[node.mLinkNode[j]];
-            const KxVector3 d = linked.mPosition - node.mPosition;
+            const f32 dx = linked.mPosition.x - node.mPosition.x;
+            const f32 dy = linked.mPosition.y - node.mPosition.y;
+            const f32 dz = linked.mPosition.z - node.mPosition.z;
+            const f32 d2 = dx * dx + dy * dy + dz * dz;
             f32 stretch = 0.0f;
-            KxVector3 dir = node.mLinkDir[j];
-            if (d.dot(d) > EPSILON) {
-                const f32 dist = d.length();
-                dir = d * (1.0f / dist);
+            f32 ux = node.mLinkDir[j].x, uy = node.mLinkDir[j].y, uz = node.mLinkDir[j].z;
+            if (d2 > EPSILON) {
+                const f32 dist = std::sqrt(d2);
+                const f32 inv = 1.0f / dist;
+                ux = dx * inv;
+                uy = dy * inv;
+                uz = dz * inv;
                 stretch = dist - node.mLinkLength[j];
             }
-            if (node.mLinkKind[j] == LINK_SAME_DEPTH && mCP.mLooseRange > EPSILON) {
+            if (loose && node.mLinkKind[j] == LINK_SAME_DEPTH) {
                 const f32 tolerance = mCP.mLooseRange * node.mLinkLength[j];
                 stretch = std::fabs(stretch) < tolerance ? 0.0f : stretch - std::copysign(tolerance, stretch);
             }
-            force = force + dir * (stretch * record.mSpring);
-            if (node.mLinkKind[j] == LINK_SHALLOWER) {
+            const f32 spring = stretch * record.mSpring;
+            fx += ux * spring;
+            fy += uy * spring;
+            fz += uz * spring;
+            // The bend and relative-damping terms are skipped when their
+            // factors make them zero: the pass runs n x sub-steps times a step.
+            if (node.mLinkKind[j] == LINK_SHALLOWER && bend != 0.0f) {
                 const KxVector3 target =
                     linked.mPosition - rotate(node.mLinkDir[j], linked.mMatrix) * node.mLinkUnscaledLength[j];
-                force = force + (target - node.mPosition) * (mCP.mBendRegistRatio * record.mBend);
+                fx += (target.x - node.mPosition.x) * bend;
+                fy += (target.y - node.mPosition.y) * bend;
+                fz += (target.z - node.mPosition.z) * bend;
             }
-            force = force - (node.mVelocity - linked.mVelocity) * record.mLinkDamping;
+            if (record.mLinkDamping != 0.0f) {
+                fx -= (node.mVelocity.x - linked.mVelocity.x) * record.mLinkDamping;
+                fy -= (node.mVelocity.y - linked.mVelocity.y) * record.mLinkDamping;
+                fz -= (node.mVelocity.z - linked.mVelocity.z) * record.mLinkDamping;
+            }
         }
-        node.mForce = force + node.mExforce;
+        node.mForce = {fx + node.mExforce.x, fy + node.mExforce.y, fz + node.mExforce.z, 0.0f};
     }
 }
 

@@ -60,4 +60,10 @@ bool cImage::load(KxStream& stream, u32 magic, u32 version) {
     return true;
 }
 
+bool cImage::loadValid(KxStream& stream, u32 magic, u32 version, bool (*valid)(const cImage& image)) {
+    if (load(stream, magic, version) && valid(*this)) return true;
+    release();
+    return false;
+}
+
 }  // namespace nChain

@@ -24,6 +24,8 @@ public:
     // size limit, or when the header is short or carries another magic or
     // version.
     bool load(KxStream& stream, u32 magic, u32 version);
+    // load, then `valid` on the image; false (nothing held) when either fails.
+    bool loadValid(KxStream& stream, u32 magic, u32 version, bool (*valid)(const cImage& image));
     void release();
 
     const u8* data() const { return mpData; }

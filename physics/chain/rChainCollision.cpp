@@ -8,10 +8,10 @@ KX_DEFINE_CLASS(rChainCollision, cResource, 0);
 
 rChainCollision::rChainCollision() { mAttr = ATTR_NATIVE; }
 
-bool rChainCollision::validate() const {
-    const u32 count = mImage.count();
-    if (!mImage.holds(nChain::cImage::HEADER_SIZE, u64{count} * sizeof(Shape))) return false;
-    const auto* shapes = reinterpret_cast<const Shape*>(mImage.data() + nChain::cImage::HEADER_SIZE);
+bool rChainCollision::validate(const nChain::cImage& image) {
+    const u32 count = image.count();
+    if (!image.holds(nChain::cImage::HEADER_SIZE, u64{count} * sizeof(Shape))) return false;
+    const auto* shapes = reinterpret_cast<const Shape*>(image.data() + nChain::cImage::HEADER_SIZE);
     for (u32 i = 0; i < count; ++i) {
         const Shape& shape = shapes[i];
         if (shape.mKind > KIND_ROTATED_BOX || shape.mJointNo > MAX_JOINT_NO) return false;
@@ -23,10 +23,7 @@ bool rChainCollision::validate() const {
 
 bool rChainCollision::load(KxStream& stream) {
     unload();
-    if (!mImage.load(stream, MAGIC, VERSION) || !validate()) {
-        mImage.release();
-        return false;
-    }
+    if (!mImage.loadValid(stream, MAGIC, VERSION, &validate)) return false;
     mShapeNum = mImage.count();
     mpShapes = reinterpret_cast<const Shape*>(mImage.data() + nChain::cImage::HEADER_SIZE);
     mChangeStamp = nChain::nextChangeStamp();

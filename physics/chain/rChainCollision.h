@@ -46,7 +46,7 @@ public:
     u32 getChangeStamp() const { return mChangeStamp; }
 
 private:
-    bool validate() const;
+    static bool validate(const nChain::cImage& image);
 
     nChain::cImage mImage{&DTI};
     u32 mShapeNum = 0;

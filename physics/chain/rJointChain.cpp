@@ -21,15 +21,15 @@ bool rJointChain::validateChain(const Chain& chain) {
     return true;
 }
 
-bool rJointChain::validate() const {
-    const u32 count = mImage.count();
-    if (count > 255 || !mImage.holds(nChain::cImage::HEADER_SIZE, u64{count} * sizeof(Chain))) return false;
-    const auto* chains = reinterpret_cast<const Chain*>(mImage.data() + nChain::cImage::HEADER_SIZE);
+bool rJointChain::validate(const nChain::cImage& image) {
+    const u32 count = image.count();
+    if (count > 255 || !image.holds(nChain::cImage::HEADER_SIZE, u64{count} * sizeof(Chain))) return false;
+    const auto* chains = reinterpret_cast<const Chain*>(image.data() + nChain::cImage::HEADER_SIZE);
     for (u32 c = 0; c < count; ++c) {
         const Chain& chain = chains[c];
         const u64 start = nChain::cImage::HEADER_SIZE + u64{c} * sizeof(Chain) + chain.mNodeOffset;
         // Node records are read in place, so they must be word-aligned too.
-        if (chain.mNodeOffset % 4 != 0 || !mImage.holds(start, u64{chain.mNodeNum} * sizeof(Node))) return false;
+        if (chain.mNodeOffset % 4 != 0 || !image.holds(start, u64{chain.mNodeNum} * sizeof(Node))) return false;
         if (!validateChain(chain)) return false;
     }
     return true;
@@ -37,10 +37,7 @@ bool rJointChain::validate() const {
 
 bool rJointChain::load(KxStream& stream) {
     unload();
-    if (!mImage.load(stream, MAGIC, VERSION) || !validate()) {
-        mImage.release();
-        return false;
-    }
+    if (!mImage.loadValid(stream, MAGIC, VERSION, &validate)) return false;
     mChainNum = u8(mImage.count());
     mpChains = reinterpret_cast<const Chain*>(mImage.data() + nChain::cImage::HEADER_SIZE);
     mChangeStamp = nChain::nextChangeStamp();

@@ -78,7 +78,7 @@ public:
     u32 getNodeTotal() const;
 
 private:
-    bool validate() const;
+    static bool validate(const nChain::cImage& image);
     static bool validateChain(const Chain& chain);
 
     nChain::cImage mImage{&DTI};

@@ -234,6 +234,8 @@ private:
                         f32 depth);
     bool contactNode(const KxGeometry& obstacle, const KxVector3& a, const KxVector3* b, f32 radius,
                      KxContact& contact) const;
+    // The node's sphere, or its capsule to `linked`, against one obstacle.
+    void pushNodeOut(NodeWork& node, const rJointChain::Node& record, NodeWork* linked, const KxGeometry& obstacle);
     // The obstacles of shape s in world space; false for none.
     bool worldShape(u32 index, KxGeometry*& out, void* storage) const;
     template <class Fn>

@@ -353,6 +353,14 @@ void uCnsChain::forNodeShapes(u32 c, Fn fn) {
     }
 }
 
+void uCnsChain::pushNodeOut(NodeWork& node, const rJointChain::Node& record, NodeWork* linked,
+                            const KxGeometry& obstacle) {
+    const KxVector3 end = linked != nullptr ? linked->mPosition : KxVector3{};
+    KxContact contact;
+    if (contactNode(obstacle, node.mPosition, linked != nullptr ? &end : nullptr, record.mRadius, contact))
+        respondContact(node, record, linked, contact.normal, contact.separation);
+}
+
 void uCnsChain::collideShapes(u32 c) {
     if (mpColShape == nullptr) return;
     forNodeShapes(c, [&](NodeWork& node, const rJointChain::Node& record, NodeWork* linked) {
@@ -360,26 +368,16 @@ void uCnsChain::collideShapes(u32 c) {
             ObstacleStorage storage;
             KxGeometry* obstacle = nullptr;
             if (!worldShape(s, obstacle, &storage)) continue;
-            const KxVector3 end = linked != nullptr ? linked->mPosition : KxVector3{};
-            KxContact contact;
-            const bool hit = contactNode(*obstacle, node.mPosition, linked != nullptr ? &end : nullptr,
-                                         record.mRadius, contact);
+            pushNodeOut(node, record, linked, *obstacle);
             obstacle->~KxGeometry();
-            if (hit) respondContact(node, record, linked, contact.normal, contact.separation);
         }
     });
 }
 
 void uCnsChain::collideColliders(u32 c) {
     forNodeShapes(c, [&](NodeWork& node, const rJointChain::Node& record, NodeWork* linked) {
-        for (u32 h = 0; h < mColliderHitNum; ++h) {
-            const KxGeometry* obstacle = mColliderHit[h];
-            if (obstacle == nullptr) continue;
-            const KxVector3 end = linked != nullptr ? linked->mPosition : KxVector3{};
-            KxContact contact;
-            if (contactNode(*obstacle, node.mPosition, linked != nullptr ? &end : nullptr, record.mRadius, contact))
-                respondContact(node, record, linked, contact.normal, contact.separation);
-        }
+        for (u32 h = 0; h < mColliderHitNum; ++h)
+            if (mColliderHit[h] != nullptr) pushNodeOut(node, record, linked, *mColliderHit[h]);
     });
 }
 

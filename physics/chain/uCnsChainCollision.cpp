@@ -384,7 +384,7 @@ void uCnsChain::collideColliders(u32 c) {
 void uCnsChain::collideStatic(u32 c) {
     sCollision* collision = sCollision::getInstance();
     if (collision == nullptr) return;
-    const sCollision::Param param;
+    const sCollision::Param& param = kxCollisionDefaultParam;
     forNodeShapes(c, [&](NodeWork& node, const rJointChain::Node& record, NodeWork* linked) {
         KxVector3 corrected = node.mPosition;
         const KxVector3 start = node.mPosition - node.mVelocity;

@@ -5,6 +5,7 @@
 
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomSphere.h"
+#include "physics/collision/QueryStageSupport.h"
 #include "physics/collision/nCollisionNode.h"
 #include "physics/chain/ChainTestSupport.h"
 
@@ -181,4 +182,32 @@ TEST_F(ChainCollisionTest, AFrameKeepsEightColliderHitsAndTheNinthReplacesTheEig
     EXPECT_EQ(unit->getColliderNode()->getGeometry(0), &unit->getChainBounds());
     unit->setColliderCollision(false);
     EXPECT_EQ(unit->getColliderNode(), nullptr);
+}
+
+TEST_F(ChainCollisionTest, StaticCollisionHoldsAHangingNodeAboveAFloor) {
+    // The floor y = -10.5 (normal +y) under a pair that would hang to -11.
+    nQueryStage::Stage stage;
+    const KxVector3 a = nQueryStage::vec(-20, -10.5f, -20), b = nQueryStage::vec(20, -10.5f, -20),
+                    c = nQueryStage::vec(20, -10.5f, 20), d = nQueryStage::vec(-20, -10.5f, 20);
+    ASSERT_GE(stage.addTriangles({KxTriangle{a, c, b}, KxTriangle{a, d, c}}, sCollision::ATTRIBUTE_BITS), 0);
+    for (bool on : {false, true}) {
+        uModel* model = makeLimb({{0.0f, -10.0f, 0.0f}});
+        ChainSpec spec = nModelFixture::limbChainSpec(2);
+        spec.nodes[1].radius = 0.2f;
+        rJointChain* chain = requestChain({spec});
+        auto* unit = static_cast<uCnsChain*>(uCnsChain::DTI.newInstance());
+        mChains.push_back(unit);
+        unit->mScrCollision = on;
+        unit->attachModel(model);
+        unit->setChain(chain);
+        for (int i = 0; i < 120; ++i) frame(unit, model);
+        const f32 y = unit->getNodeWork(0)[1].mPosition.y;
+        if (on) {
+            EXPECT_GT(unit->getStaticHits().getCount(), 0u);
+            EXPECT_GT(y, -10.5f);
+            EXPECT_LT(y, -10.0f);
+        } else {
+            EXPECT_NEAR(y, -11.0f, 1e-2f);
+        }
+    }
 }

@@ -7,6 +7,8 @@
 #include "geometry/shape/KxGeomSphere.h"
 #include "physics/collision/QueryStageSupport.h"
 #include "physics/collision/nCollisionNode.h"
+#include "physics/collision/sCollisionCollider.h"
+#include "physics/collision/sCollisionNode.h"
 #include "physics/chain/ChainTestSupport.h"
 
 namespace {
@@ -208,6 +210,40 @@ TEST_F(ChainCollisionTest, StaticCollisionHoldsAHangingNodeAboveAFloor) {
             EXPECT_LT(y, -10.0f);
         } else {
             EXPECT_NEAR(y, -11.0f, 1e-2f);
+        }
+    }
+}
+
+TEST_F(ChainCollisionTest, AColliderSphereTheCollisionSystemReportsPushesTheNodeOut) {
+    nQueryStage::Stage stage;
+    sCollision::Collider& collider = stage.collision->getCollider();
+    collider.init(8);
+    collider.setParallel(false, false);
+    cDynamicBVHCollision::createTraverseWork();
+    KxGeomSphere obstacle;
+    obstacle.mSphere = {{0.2f, -11.0f, 0.0f}, 1.0f};
+    sCollision::Node passive(&obstacle);
+    for (bool on : {false, true}) {
+        uModel* model = makeLimb({{0.0f, -10.0f, 0.0f}});
+        ChainSpec spec = nModelFixture::limbChainSpec(2);
+        spec.nodes[1].radius = 0.5f;
+        uCnsChain* unit = makeChain(model, requestChain({spec}));
+        unit->setColliderCollision(on);
+        for (int i = 0; i < 120; ++i) {
+            collider.beginFrame();
+            collider.registPassiveNode(&passive, 1);
+            unit->move();
+            collider.update();
+            model->updateWorldMatrix();
+        }
+        const KxVector3 node = unit->getNodeWork(0)[1].mPosition;
+        const f32 distance = (node - KxVector3{0.2f, -11.0f, 0.0f, 0.0f}).length();
+        if (on) {
+            EXPECT_EQ(unit->getColliderHitNum(), 1u);
+            EXPECT_EQ(unit->getColliderHit(0), &obstacle);
+            EXPECT_GE(distance, 1.5f - 2.45f / 16.0f);
+        } else {
+            EXPECT_LT(distance, 0.3f);
         }
     }
 }

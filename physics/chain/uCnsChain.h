@@ -104,6 +104,8 @@ public:
         f32 mSubStepFraction;
         KxVector3 mStep;
         KxGeometry* mpGeometry;
+        // The shape in world space for the current sub-step.
+        KxGeometry* mpWorld;
     };
 
     uCnsChain();
@@ -236,8 +238,8 @@ private:
                      KxContact& contact) const;
     // The node's sphere, or its capsule to `linked`, against one obstacle.
     void pushNodeOut(NodeWork& node, const rJointChain::Node& record, NodeWork* linked, const KxGeometry& obstacle);
-    // The obstacles of shape s in world space; false for none.
-    bool worldShape(u32 index, KxGeometry*& out, void* storage) const;
+    // The shape's world-space geometry from its current matrix and scale.
+    static void placeWorldShape(ColShape& shape);
     template <class Fn>
     void forNodeShapes(u32 chain, Fn fn);
     KxMatrix44 jointWorld(u32 jointIndex, bool positionOnly, const KxMatrix44& simulated) const;

@@ -3,7 +3,7 @@
 // across the sub-steps), the geometries of colliders touching the chain's
 // bounds, and the static-body triangles near the chain.
 #include <cstring>
-#include <new>
+#include <functional>
 
 #include "app/resource/sResource.h"
 #include "app/unit/uCoord.h"
@@ -43,23 +43,14 @@ KxMatrix44 boxRotation(const f32 angles[3]) {
     return KxMatrix44::rotationX(angles[0]) * KxMatrix44::rotationY(angles[1]) * KxMatrix44::rotationZ(angles[2]);
 }
 
-// Obstacles built in place for one test.
-union ObstacleStorage {
-    ObstacleStorage() {}
-    ~ObstacleStorage() {}
-    KxGeomSphere sphere;
-    KxGeomCapsule capsule;
-    KxGeomAABB box;
-    KxGeomOBB obb;
-};
-
 }  // namespace
 
 // ---- The shape resource ----
 
 void uCnsChain::releaseColShapes() {
     for (u32 s = 0; s < mColShapeNum; ++s)
-        if (mpColShape[s].mpGeometry != nullptr) kxDelete(mpColShape[s].mpGeometry);
+        for (KxGeometry* geometry : {mpColShape[s].mpGeometry, mpColShape[s].mpWorld})
+            if (geometry != nullptr) kxDelete(geometry);
     kxGlobalFree(mpColShape);
     mpColShape = nullptr;
     mColShapeNum = 0;
@@ -116,8 +107,15 @@ void uCnsChain::setupCollisionShapes() {
         shape.mT = 0.0f;
         shape.mSubStepFraction = 1.0f;
         shape.mStep = {};
-        if (shape.mpGeometry != nullptr) kxDelete(shape.mpGeometry);
-        shape.mpGeometry = nullptr;
+        for (KxGeometry*& geometry : {std::ref(shape.mpGeometry), std::ref(shape.mpWorld)}) {
+            if (geometry != nullptr) kxDelete(geometry);
+            geometry = nullptr;
+        }
+        shape.mpWorld = checked(record.mKind == rChainCollision::KIND_SPHERE    ? kxNew<KxGeomSphere>()
+                                : record.mKind == rChainCollision::KIND_CAPSULE ? kxNew<KxGeomCapsule>()
+                                : record.mKind == rChainCollision::KIND_BOX     ? kxNew<KxGeomAABB>()
+                                                                                : static_cast<KxGeometry*>(kxNew<KxGeomOBB>()));
+        if (shape.mpWorld == nullptr) return;
         const KxMatrix44 j = joint != nullptr ? joint->mWorldMatrix : KxMatrix44::identity();
         const f32 lengths[3] = {rowLength4(j, 0), rowLength4(j, 1), rowLength4(j, 2)};
         const f32 radiusScale = attached ? lengths[1] : 1.0f;
@@ -164,6 +162,8 @@ void uCnsChain::setupCollisionShapes() {
     // on the first step.
     updateShapeTransforms();
     settleShapes();
+    for (u32 s = 0; s < mColShapeNum; ++s)
+        if (mpColShape[s].mpWorld != nullptr && mpColShape[s].mpGeometry != nullptr) placeWorldShape(mpColShape[s]);
 }
 
 // ---- Shape transforms across the step ----
@@ -214,6 +214,7 @@ void uCnsChain::interpolateShapes() {
                                                     : KxQuaternion{0.0f, 0.0f, 0.0f, 1.0f};
         shape.mMatrix = uCoord::rotationOf(unit);
         setPosition(shape.mMatrix, shape.mInterpPos);
+        placeWorldShape(shape);
     }
 }
 
@@ -224,44 +225,37 @@ void uCnsChain::settleShapes() {
         shape.mSavedRot = shape.mStartRot = shape.mRot;
         shape.mSavedPos = shape.mInterpPos = shape.mPos;
         shape.mMatrix = shape.mAttachMatrix;
+        placeWorldShape(shape);
     }
 }
 
 // ---- Obstacles and node shapes ----
 
-bool uCnsChain::worldShape(u32 index, KxGeometry*& out, void* storage) const {
-    const ColShape& shape = mpColShape[index];
-    if (shape.mpGeometry == nullptr) return false;
-    auto& obstacle = *static_cast<ObstacleStorage*>(storage);
+void uCnsChain::placeWorldShape(ColShape& shape) {
+    if (shape.mpGeometry == nullptr || shape.mpWorld == nullptr) return;
     const KxMatrix44& m = shape.mMatrix;
     const KxVector3& s = shape.mScale;
     switch (shape.mKind) {
         case rChainCollision::KIND_SPHERE: {
             const KxSphere& local = static_cast<const KxGeomSphere*>(shape.mpGeometry)->mSphere;
-            auto* sphere = ::new (&obstacle.sphere) KxGeomSphere();
             const KxVector3 centre = projectPoint({local.pos.x, local.pos.y, local.pos.z, 0.0f}, m);
-            sphere->mSphere = {{centre.x, centre.y, centre.z}, local.r * s.y};
-            out = sphere;
-            return true;
+            static_cast<KxGeomSphere*>(shape.mpWorld)->mSphere = {{centre.x, centre.y, centre.z}, local.r * s.y};
+            return;
         }
         case rChainCollision::KIND_CAPSULE: {
             const KxCapsule& local = static_cast<const KxGeomCapsule*>(shape.mpGeometry)->mCapsule;
-            auto* capsule = ::new (&obstacle.capsule) KxGeomCapsule();
-            capsule->mCapsule = {projectPoint(local.p0, m), projectPoint(local.p1, m), local.r * s.y};
-            out = capsule;
-            return true;
+            static_cast<KxGeomCapsule*>(shape.mpWorld)->mCapsule = {projectPoint(local.p0, m), projectPoint(local.p1, m),
+                                                                     local.r * s.y};
+            return;
         }
         case rChainCollision::KIND_BOX: {
             const KxAABB& local = static_cast<const KxGeomAABB*>(shape.mpGeometry)->mAABB;
-            auto* box = ::new (&obstacle.box) KxGeomAABB();
             const KxVector3 t = position(m);
-            box->mAABB = {scaled(t + local.minpos, s), scaled(t + local.maxpos, s)};
-            out = box;
-            return true;
+            static_cast<KxGeomAABB*>(shape.mpWorld)->mAABB = {scaled(t + local.minpos, s), scaled(t + local.maxpos, s)};
+            return;
         }
         default: {
             const KxAABB& local = static_cast<const KxGeomAABB*>(shape.mpGeometry)->mAABB;
-            auto* obb = ::new (&obstacle.obb) KxGeomOBB();
             const KxVector3 mid = (local.minpos + local.maxpos) * 0.5f;
             KxMatrix44 axes = rotationPart(m);
             for (int r = 0; r < 3; ++r) {
@@ -270,9 +264,8 @@ bool uCnsChain::worldShape(u32 index, KxGeometry*& out, void* storage) const {
                 for (int c = 0; c < 4; ++c) axes.m[r][c] = m.m[r][c] / length;
             }
             setPosition(axes, transformPoint(scaled(mid, s), m));
-            obb->mOBB = {axes, scaled(local.maxpos - mid, s)};
-            out = obb;
-            return true;
+            static_cast<KxGeomOBB*>(shape.mpWorld)->mOBB = {axes, scaled(local.maxpos - mid, s)};
+            return;
         }
     }
 }
@@ -364,13 +357,8 @@ void uCnsChain::pushNodeOut(NodeWork& node, const rJointChain::Node& record, Nod
 void uCnsChain::collideShapes(u32 c) {
     if (mpColShape == nullptr) return;
     forNodeShapes(c, [&](NodeWork& node, const rJointChain::Node& record, NodeWork* linked) {
-        for (u32 s = 0; s < mColShapeNum; ++s) {
-            ObstacleStorage storage;
-            KxGeometry* obstacle = nullptr;
-            if (!worldShape(s, obstacle, &storage)) continue;
-            pushNodeOut(node, record, linked, *obstacle);
-            obstacle->~KxGeometry();
-        }
+        for (u32 s = 0; s < mColShapeNum; ++s)
+            if (mpColShape[s].mpWorld != nullptr) pushNodeOut(node, record, linked, *mpColShape[s].mpWorld);
     });
 }
 

@@ -104,8 +104,10 @@ public:
         f32 mSubStepFraction;
         KxVector3 mStep;
         KxGeometry* mpGeometry;
-        // The shape in world space for the current sub-step.
+        // The shape in world space for the current sub-step, and a sphere
+        // around it (centre, radius) that rejects nodes far from it.
         KxGeometry* mpWorld;
+        KxVector4 mBound;
     };
 
     uCnsChain();
@@ -238,6 +240,9 @@ private:
                      KxContact& contact) const;
     // The node's sphere, or its capsule to `linked`, against one obstacle.
     void pushNodeOut(NodeWork& node, const rJointChain::Node& record, NodeWork* linked, const KxGeometry& obstacle);
+    // False when the node's sphere or capsule cannot reach the bound.
+    static bool mayTouch(const NodeWork& node, const rJointChain::Node& record, const NodeWork* linked,
+                         const KxVector4& bound);
     // The shape's world-space geometry from its current matrix and scale.
     static void placeWorldShape(ColShape& shape);
     template <class Fn>

@@ -240,18 +240,24 @@ void uCnsChain::placeWorldShape(ColShape& shape) {
             const KxSphere& local = static_cast<const KxGeomSphere*>(shape.mpGeometry)->mSphere;
             const KxVector3 centre = projectPoint({local.pos.x, local.pos.y, local.pos.z, 0.0f}, m);
             static_cast<KxGeomSphere*>(shape.mpWorld)->mSphere = {{centre.x, centre.y, centre.z}, local.r * s.y};
+            shape.mBound = {centre.x, centre.y, centre.z, local.r * s.y};
             return;
         }
         case rChainCollision::KIND_CAPSULE: {
             const KxCapsule& local = static_cast<const KxGeomCapsule*>(shape.mpGeometry)->mCapsule;
-            static_cast<KxGeomCapsule*>(shape.mpWorld)->mCapsule = {projectPoint(local.p0, m), projectPoint(local.p1, m),
-                                                                     local.r * s.y};
+            const KxCapsule world{projectPoint(local.p0, m), projectPoint(local.p1, m), local.r * s.y};
+            static_cast<KxGeomCapsule*>(shape.mpWorld)->mCapsule = world;
+            const KxVector3 mid = (world.p0 + world.p1) * 0.5f;
+            shape.mBound = {mid.x, mid.y, mid.z, (world.p1 - world.p0).length() * 0.5f + world.r};
             return;
         }
         case rChainCollision::KIND_BOX: {
             const KxAABB& local = static_cast<const KxGeomAABB*>(shape.mpGeometry)->mAABB;
             const KxVector3 t = position(m);
-            static_cast<KxGeomAABB*>(shape.mpWorld)->mAABB = {scaled(t + local.minpos, s), scaled(t + local.maxpos, s)};
+            const KxAABB world{scaled(t + local.minpos, s), scaled(t + local.maxpos, s)};
+            static_cast<KxGeomAABB*>(shape.mpWorld)->mAABB = world;
+            const KxVector3 mid = (world.minpos + world.maxpos) * 0.5f;
+            shape.mBound = {mid.x, mid.y, mid.z, (world.maxpos - world.minpos).length() * 0.5f};
             return;
         }
         default: {
@@ -264,7 +270,9 @@ void uCnsChain::placeWorldShape(ColShape& shape) {
                 for (int c = 0; c < 4; ++c) axes.m[r][c] = m.m[r][c] / length;
             }
             setPosition(axes, transformPoint(scaled(mid, s), m));
-            static_cast<KxGeomOBB*>(shape.mpWorld)->mOBB = {axes, scaled(local.maxpos - mid, s)};
+            const KxVector3 extent = scaled(local.maxpos - mid, s);
+            static_cast<KxGeomOBB*>(shape.mpWorld)->mOBB = {axes, extent};
+            shape.mBound = {axes.m[3][0], axes.m[3][1], axes.m[3][2], extent.length()};
             return;
         }
     }
@@ -346,6 +354,19 @@ void uCnsChain::forNodeShapes(u32 c, Fn fn) {
     }
 }
 
+bool uCnsChain::mayTouch(const NodeWork& node, const rJointChain::Node& record, const NodeWork* linked,
+                         const KxVector4& bound) {
+    KxVector3 centre = node.mPosition;
+    f32 reach = record.mRadius + bound.w;
+    if (linked != nullptr) {
+        centre = (node.mPosition + linked->mPosition) * 0.5f;
+        reach += (linked->mPosition - node.mPosition).length() * 0.5f;
+    }
+    const KxVector3 d{centre.x - bound.x, centre.y - bound.y, centre.z - bound.z, 0.0f};
+    // A little slack keeps touching contacts, which the routines report.
+    return d.dot(d) <= reach * reach * 1.0001f + EPSILON;
+}
+
 void uCnsChain::pushNodeOut(NodeWork& node, const rJointChain::Node& record, NodeWork* linked,
                             const KxGeometry& obstacle) {
     const KxVector3 end = linked != nullptr ? linked->mPosition : KxVector3{};
@@ -357,8 +378,11 @@ void uCnsChain::pushNodeOut(NodeWork& node, const rJointChain::Node& record, Nod
 void uCnsChain::collideShapes(u32 c) {
     if (mpColShape == nullptr) return;
     forNodeShapes(c, [&](NodeWork& node, const rJointChain::Node& record, NodeWork* linked) {
-        for (u32 s = 0; s < mColShapeNum; ++s)
-            if (mpColShape[s].mpWorld != nullptr) pushNodeOut(node, record, linked, *mpColShape[s].mpWorld);
+        for (u32 s = 0; s < mColShapeNum; ++s) {
+            const ColShape& shape = mpColShape[s];
+            if (shape.mpWorld != nullptr && mayTouch(node, record, linked, shape.mBound))
+                pushNodeOut(node, record, linked, *shape.mpWorld);
+        }
     });
 }
 

@@ -168,6 +168,10 @@ set(KX_UNITY_ALONE
   tests/gui/unit/uGUITest.cpp
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
+  tests/physics/chain/rJointChainTest.cpp
+  tests/physics/chain/uCnsChainCollisionTest.cpp
+  tests/physics/chain/uCnsChainPictureTest.cpp
+  tests/physics/chain/uCnsChainTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
   tests/physics/constraint/IKLegsPictureTest.cpp
   tests/physics/constraint/rCnsIKTest.cpp

@@ -7,7 +7,8 @@
 // collision mesh as "NN.dsc", every convex hull as "NN.hul" and every
 // implicit surface as "NN.is" (the fuzz corpus). Constraint resources go
 // in as fuzz inputs: a kind-selector byte, then the file; "NN.cnst" for
-// the tagged kinds, "NN.cnss" for the serialised ones.
+// the tagged kinds, "NN.cnss" for the serialised ones, "NN.chain" for the
+// chain ("jch") and chain-collision ("chc") files.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "physics/constraint/rCnsIK.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 #include "model_fixture/CollisionBlockWriter.h"
+#include "model_fixture/ChainWriter.h"
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/FacialWriter.h"
 #include "model_fixture/HullWriter.h"
@@ -53,6 +55,14 @@ std::vector<nModelFixture::Named> taggedConstraintSeeds() {
         for (size_t i = 0; i < kinds.size(); ++i) selector = kinds[i] == seed.name ? uint8_t(i) : selector;
         seed.bytes.insert(seed.bytes.begin(), selector);
     }
+    return seeds;
+}
+
+// Chain and chain-collision files behind a selector byte: 0 "jch", 1 "chc".
+std::vector<nModelFixture::Named> chainSeeds() {
+    std::vector<nModelFixture::Named> seeds = nModelFixture::validChainFiles();
+    for (nModelFixture::Named& broken : nModelFixture::brokenChainFiles()) seeds.push_back(std::move(broken));
+    for (nModelFixture::Named& seed : seeds) seed.bytes.insert(seed.bytes.begin(), seed.name == "jch" ? 0 : 1);
     return seeds;
 }
 
@@ -124,7 +134,8 @@ int main(int argc, char** argv) {
         writeAll(argv[2], both(nModelFixture::validDscFiles(), nModelFixture::brokenDscFiles()), "dsc") &&
         writeAll(argv[2], both(nModelFixture::validHulFiles(), nModelFixture::brokenHulFiles()), "hul") &&
         writeAll(argv[2], both(nModelFixture::validImplicitSurfaces(), nModelFixture::brokenImplicitSurfaces()), "is") &&
-        writeAll(argv[2], taggedConstraintSeeds(), "cnst") && writeAll(argv[2], serializedConstraintSeeds(), "cnss");
+        writeAll(argv[2], taggedConstraintSeeds(), "cnst") && writeAll(argv[2], serializedConstraintSeeds(), "cnss") &&
+        writeAll(argv[2], chainSeeds(), "chain");
     return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0

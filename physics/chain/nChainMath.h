@@ -1,0 +1,52 @@
+#pragma once
+// Small matrix and rotation helpers of the chain step: row vectors, A x B
+// applies A first, rows 0-2 the axes and row 3 the translation.
+#include <cmath>
+
+#include "core/math/KxMatrix44.h"
+#include "core/math/KxVector.h"
+
+namespace nChain {
+
+inline constexpr f32 EPSILON = 1.1920929e-7f;
+inline constexpr f32 PI = 3.1415927f;
+inline constexpr f32 HALF_PI = 1.5707964f;
+
+inline KxVector3 row(const KxMatrix44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
+inline KxVector3 position(const KxMatrix44& m) { return row(m, 3); }
+inline f32 rowLength4(const KxMatrix44& m, int r) {
+    return std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2] + m.m[r][3] * m.m[r][3]);
+}
+inline void setPosition(KxMatrix44& m, const KxVector3& p) {
+    m.m[3][0] = p.x;
+    m.m[3][1] = p.y;
+    m.m[3][2] = p.z;
+    m.m[3][3] = 1.0f;
+}
+// A direction in the frame of m's rotation rows, in world space.
+inline KxVector3 rotate(const KxVector3& v, const KxMatrix44& m) {
+    return row(m, 0) * v.x + row(m, 1) * v.y + row(m, 2) * v.z;
+}
+// A point through the whole matrix (w taken as 1).
+inline KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) { return rotate(p, m) + position(m); }
+// The matrix with its rotation rows only (translation zero, last element 1).
+inline KxMatrix44 rotationPart(const KxMatrix44& m) {
+    KxMatrix44 r = m;
+    r.m[0][3] = r.m[1][3] = r.m[2][3] = 0.0f;
+    r.m[3][0] = r.m[3][1] = r.m[3][2] = 0.0f;
+    r.m[3][3] = 1.0f;
+    return r;
+}
+inline KxVector3 lerp(const KxVector3& a, const KxVector3& b, f32 t) { return a + (b - a) * t; }
+
+// The general inverse; the identity when the determinant is 0.
+KxMatrix44 inverse(const KxMatrix44& m);
+// The shortest-arc rotation from unit a to unit b; near-opposite vectors
+// turn half a revolution about an axis across a.
+KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b);
+// From a toward b by t; b's sign follows a, linear weights when nearly equal.
+KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
+// The quaternion of m's rotation rows, each divided by its length.
+KxQuaternion rotationOfRows(const KxMatrix44& m);
+
+}  // namespace nChain

@@ -72,6 +72,9 @@ TEST(AmbientOcclusionFilterTest, DefaultsBoundsAndProperties) {
 
 class AmbientOcclusionTargetTest : public FilterTargetTest {};
 
+// Screen-relative, in the normal coding.
+constexpr u32 kNormalFlags = 0xB0F002;
+
 TEST_F(AmbientOcclusionTargetTest, MapSizesFollowTheResolutionMode) {
     struct Case {
         u32 mode;
@@ -96,12 +99,15 @@ TEST_F(AmbientOcclusionTargetTest, MapSizesFollowTheResolutionMode) {
         EXPECT_EQ(filter.mpGlobalBackFaceDepthMap != nullptr, c.separate) << c.mode;
         if (c.separate) {
             EXPECT_EQ(widthOf(filter.mpGlobalNormalMap), c.global[0]) << c.mode;
+            EXPECT_EQ(filter.mpGlobalNormalMap->getMiscFlags(), kNormalFlags) << c.mode;
         }
         // The temporary depth of the two halvings only in mode 4.
         EXPECT_EQ(widthOf(filter.mpTempDepthMap), c.mode == 4 ? 640u : 0u) << c.mode;
         // Private local maps in modes 0 and 1, shared surfaces otherwise.
         ASSERT_NE(filter.mpLocalNormalMap, nullptr);
         EXPECT_EQ(filter.mpLocalNormalMap->isShared(), c.mode >= 2) << c.mode;
+        EXPECT_EQ(filter.mpLocalNormalMap->getMiscFlags(), kNormalFlags) << c.mode;
+        EXPECT_EQ(filter.mpLocalSpaceMap->getMiscFlags() & kNormalFlags, 0u) << "only the normal maps code normals";
         EXPECT_EQ(widthOf(filter.mpIntensityTable), 256u);
         EXPECT_TRUE(filter.hasTargets()) << c.mode;
     }
@@ -119,6 +125,8 @@ TEST_F(AmbientOcclusionTargetTest, OnlyAChangedSettingRebuildsTheMaps) {
     filter.setIndirectBounce(true);
     EXPECT_EQ(widthOf(filter.mpLocalBounceMap), 320u) << "half the local size";
     EXPECT_EQ(widthOf(filter.mpGlobalBounceMap), 160u);
+    EXPECT_EQ(filter.mpLocalBounceMap->getMiscFlags(), kNormalFlags);
+    EXPECT_EQ(filter.mpGlobalBounceMap->getMiscFlags(), kNormalFlags);
     EXPECT_FALSE(filter.mpLocalNormalMap->isShared()) << "the bounce keeps the local maps private";
     filter.setResolution(2);
     EXPECT_EQ(filter.mpGlobalBounceMap, nullptr);

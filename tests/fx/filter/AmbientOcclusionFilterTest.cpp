@@ -287,6 +287,54 @@ TEST_F(AmbientOcclusionSceneTest, TheMapsHoldTheirBorderValuesOutsideASmallerVie
     EXPECT_EQ(sky, Filter::NO_DEPTH);
 }
 
+TEST_F(AmbientOcclusionSceneTest, AHalfSizeMapFromADepthStencilCopyTakesTheNearestLinearDepth) {
+    // The readable depth as the frame keeps it: 24-bit depth with 8-bit
+    // stencil, which the half-size pass linearises itself.
+    std::vector<u32> packed(size_t(kAOSide) * kAOSide);
+    for (u32 y = 0; y < kAOSide; ++y) {
+        for (u32 x = 0; x < kAOSide; ++x) {
+            const u32 depth24 = u32(std::lround(f64(deviceDepth(x, y)) * f64(0xFFFFFF)));
+            packed[size_t(y) * kAOSide + x] = depth24 << 8 | 0x5A;
+        }
+    }
+    nDraw::Texture* stencilled = nDraw::allocate<nDraw::Texture>(kAOSide, kAOSide, 1u, 1u, 15u, 0u, 0u,
+                                                                 static_cast<nDraw::Texture*>(nullptr),
+                                                                 static_cast<const void*>(packed.data()));
+    ASSERT_NE(stencilled, nullptr);
+    mScene.mpReadDepth = stencilled;
+    Filter filter;
+    filter.setResolution(2);
+    filter.setUseBackFace(false);
+    drawFilter(filter, cDraw::Rect{0, 0, s32(kAOSide), s32(kAOSide)});
+    mScene.mpReadDepth = mpSceneDepth;
+    const u32 half = kAOSide / 2;
+    ASSERT_EQ(widthOf(filter.mpLocalLinearDepthMap), half);
+    const std::vector<u8> depth = readMap(filter.mpLocalLinearDepthMap, 4);
+    ASSERT_EQ(depth.size(), size_t(half) * half * 4);
+    u32 surfaces = 0, empty = 0;
+    for (u32 y = 0; y < half; ++y) {
+        for (u32 x = 0; x < half; ++x) {
+            f32 nearest = 0.0f;
+            for (u32 k = 0; k < 4; ++k) {
+                const f32 t = hitDistance(2 * x + (k & 1), 2 * y + (k >> 1));
+                if (t > 0.0f && (nearest == 0.0f || t < nearest)) nearest = t;
+            }
+            f32 linear;
+            std::memcpy(&linear, &depth[(size_t(y) * half + x) * 4], 4);
+            if (nearest == 0.0f) {
+                EXPECT_EQ(linear, Filter::NO_DEPTH) << x << "," << y;
+                ++empty;
+            } else {
+                EXPECT_NEAR(linear, nearest, 2e-3f * nearest) << x << "," << y;
+                ++surfaces;
+            }
+        }
+    }
+    EXPECT_GT(surfaces, 100u);
+    EXPECT_GT(empty, 100u);
+    stencilled->release();
+}
+
 TEST_F(AmbientOcclusionSceneTest, SettingsThatCannotDrawRecordNothing) {
     struct Case {
         const char* what;

@@ -578,6 +578,12 @@ void uAmbientOcclusionFilter::drawBounce(cDraw& draw) {
     draw.setShaderObject(PIXEL_WORK, WORK_BOUNCE_COMPOSITE);
     draw.setTexture(TEXTURE_LOCAL, mpLocalSpaceMap);
     draw.setTexture(TEXTURE_GLOBAL, mpGlobalSpaceMap);
+    // The strengths again: the mask composite, which wrote them, is skipped
+    // for a mask group past 3.
+    if (f32* block = draw.setConstantBuffer(SLOT_COMPOSITE_BLOCK, true, 2)) {
+        block[0] = mIntensity;
+        block[1] = mBounceIntensity;
+    }
     draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_BOUNCE));
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     drawComposite(draw);

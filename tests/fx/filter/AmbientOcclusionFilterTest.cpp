@@ -139,6 +139,7 @@ class AmbientOcclusionSceneTest : public FilterFrameTest {
 protected:
     static constexpr u32 kAOSide = 64;
     static constexpr f32 kNear = 0.5f, kFar = 50.0f, kFocal = 1.0f;
+    static constexpr f32 kFrameGrey = 64.0f / 255.0f;
     u32 frameSide() const override { return kAOSide; }
 
     void SetUp() override {
@@ -172,7 +173,7 @@ protected:
     }
 
     // The view distance along -z of what pixel (x, y) sees; 0 for nothing.
-    static f32 hitDistance(u32 x, u32 y) {
+    static f32 hitDistance(u32 x, u32 y, bool* box = nullptr) {
         const f32 nx = (f32(x) + 0.5f) / f32(kAOSide) * 2.0f - 1.0f;
         const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kAOSide) * 2.0f;
         const f32 d[3] = {nx / kFocal, ny / kFocal, -1.0f};
@@ -186,7 +187,9 @@ protected:
             enter = std::fmax(enter, std::fmin(a, b));
             leave = std::fmin(leave, std::fmax(a, b));
         }
-        if (enter <= leave && enter < best) best = enter;
+        const bool onBox = enter <= leave && enter < best;
+        if (onBox) best = enter;
+        if (box != nullptr) *box = onBox;
         return best < kFar ? best : 0.0f;
     }
     f32 deviceDepth(u32 x, u32 y) const {
@@ -204,6 +207,10 @@ protected:
         mDraw.setRenderTarget(mpMask->getRenderTargetView(0), nullptr, 0);
         mDraw.setViewport(cDraw::Rect{0, 0, s32(kAOSide), s32(kAOSide)});
         mDraw.clear(1, clearMask, 1.0f, 0);
+        // The frame, which the bounce adds to.
+        const f32 grey[4] = {kFrameGrey, kFrameGrey, kFrameGrey, 1.0f};
+        mDraw.setRenderTarget(mpColour->getRenderTargetView(0), nullptr, 0);
+        mDraw.clear(1, grey, 1.0f, 0);
         const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         mDraw.setCamera(identity, mProjection, viewport, 1.0f);
         mDraw.setScene(&mScene);
@@ -250,6 +257,57 @@ TEST_F(AmbientOcclusionSceneTest, TheMaskIsDarkerInTheCornerThanOnTheOpenFloorAn
         EXPECT_EQ(mask[x * 4 + 1], 255u) << x;
     }
     writePicture(mask, "ambient_occlusion_mask.png");
+}
+
+TEST_F(AmbientOcclusionSceneTest, TheBounceAddsTheLitBoxsColourToTheFloorBesideItAndNothingToTheSky) {
+    // The lit frame: the box red, the floor white, the sky black.
+    std::vector<u32> texels(size_t(kAOSide) * kAOSide);
+    for (u32 y = 0; y < kAOSide; ++y) {
+        for (u32 x = 0; x < kAOSide; ++x) {
+            bool box = false;
+            const f32 t = hitDistance(x, y, &box);
+            texels[size_t(y) * kAOSide + x] = t == 0.0f ? 0xFF000000u : box ? 0xFF0000FFu : 0xFFFFFFFFu;
+        }
+    }
+    nDraw::Texture* lit = nDraw::allocate<nDraw::Texture>(kAOSide, kAOSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                                          nPictureTest::kPlainTextureFlags,
+                                                          static_cast<nDraw::Texture*>(nullptr),
+                                                          static_cast<const void*>(texels.data()));
+    ASSERT_NE(lit, nullptr);
+    mScene.mResultTextures[Filter::BOUNCE_SOURCE_INDEX] = lit;
+    u32 cornerY = 0;
+    for (u32 y = kAOSide / 2; y < kAOSide; ++y) {
+        if (std::fabs(hitDistance(kAOSide / 2, y) - 3.0f) < 1e-4f) cornerY = y;
+    }
+    ASSERT_GT(cornerY, kAOSide / 2);
+    const u32 floorY = cornerY + 1;
+    // A strong bounce: eight samples in a small radius gather little.
+    for (const f32 strength : {4.0f, 0.0f}) {
+        SCOPED_TRACE(strength);
+        Filter filter;
+        filter.setResolution(0);
+        filter.setUseBackFace(false);
+        filter.setIndirectBounce(true);
+        filter.mBounceIntensity = strength;
+        drawFilter(filter, cDraw::Rect{0, 0, s32(kAOSide), s32(kAOSide)});
+        const std::vector<u8> frame = readBack(mpColour->getHandle(), 0, kAOSide * 4, kAOSide);
+        ASSERT_EQ(frame.size(), size_t(kAOSide) * kAOSide * 4);
+        auto gain = [&](u32 x, u32 y, u32 k) { return s32(frame[(size_t(y) * kAOSide + x) * 4 + k]) - 64; };
+        for (u32 x = 0; x < kAOSide; x += 9) {
+            for (u32 k = 0; k < 3; ++k) EXPECT_EQ(gain(x, 0, k), 0) << "the sky gathers nothing, x " << x;
+        }
+        if (strength == 0.0f) {
+            for (u32 k = 0; k < 3; ++k) EXPECT_EQ(gain(kAOSide / 2, floorY, k), 0) << "strength 0 adds nothing";
+            continue;
+        }
+        // The floor before the box's red face is lit red, more than the open floor.
+        const s32 red = gain(kAOSide / 2, floorY, 0), green = gain(kAOSide / 2, floorY, 1);
+        EXPECT_GT(red, green + 12) << "red " << red << " green " << green;
+        EXPECT_GT(red, 2 * std::max(gain(3, floorY, 0), 0) + 4) << "the open floor " << gain(3, floorY, 0);
+        writePicture(frame, "ambient_occlusion_bounce.png");
+    }
+    mScene.mResultTextures[Filter::BOUNCE_SOURCE_INDEX] = nullptr;
+    lit->release();
 }
 
 TEST_F(AmbientOcclusionSceneTest, TheMapsHoldTheirBorderValuesOutsideASmallerViewport) {

@@ -230,7 +230,7 @@ void uBaseModel::keepPreviousWorld(const KxMatrix44& before) {
 }
 
 bool uBaseModel::hasMovedSinceLastFrame() const {
-    return std::memcmp(&mPreviousWorld, &worldMatrix(), sizeof(KxMatrix44)) != 0;
+    return std::memcmp(mPreviousWorld.m, worldMatrix().m, sizeof(mPreviousWorld.m)) != 0;
 }
 
 void uBaseModel::updateViewDraw() {

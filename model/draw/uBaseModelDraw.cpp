@@ -131,10 +131,10 @@ void uBaseModel::drawMotion(cDraw& ctx, rModel* model, nDraw::Material** materia
     // The world point q of a vertex was at q W^-1 W' a frame ago (W' the
     // previous world matrix): the previous view-projection after that.
     KxMatrix44 viewProjection;
-    std::memcpy(&viewProjection, previous, sizeof(viewProjection));
+    std::memcpy(viewProjection.m, previous, sizeof(viewProjection.m));
     const KxMatrix44 placed = kxInverseOrIdentity(worldMatrix()) * mPreviousWorld * viewProjection;
     std::memcpy(block, previous, PREVIOUS_CAMERA_WORDS * sizeof(f32));
-    std::memcpy(block, &placed, sizeof(placed));
+    std::memcpy(block, placed.m, sizeof(placed.m));
     PrimitiveLoop loop;
     loop.mLocalLights = false;
     drawPrimitiveLoop(ctx, model, materials, position, cullMask, loop);

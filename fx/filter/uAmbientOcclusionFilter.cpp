@@ -22,6 +22,8 @@ constexpr u32 kAOFormatRGBA8 = 7;
 constexpr u32 kAOFormatR32F = 14;
 constexpr u32 kAOFormatDepthStencil = 15;
 constexpr u32 kAORenderTarget = 2;
+// The normal maps: screen-relative, in the normal coding (encode 11, decode 15).
+constexpr u32 kAONormalFlags = 0xB0F002;
 // Clears outside the viewport: colour target 0 only (the maps are drawn
 // without a depth target, and a clear asking for depth then records nothing).
 constexpr u32 kAOClearAll = 0x1;
@@ -32,15 +34,16 @@ constexpr f32 kAOZero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 // The depth nudge of the occlusion test: clip z lowered by 2^-16 w.
 constexpr f32 kAODepthNudge = -1.0f / 65536.0f;
 
-nDraw::Texture* aoTexture(u32 width, u32 height, u32 format) {
-    return nDraw::allocate<nDraw::Texture>(width, height, 1u, 1u, format, kAORenderTarget, 0u,
+nDraw::Texture* aoTexture(u32 width, u32 height, u32 format, u32 flags = 0) {
+    return nDraw::allocate<nDraw::Texture>(width, height, 1u, 1u, format, kAORenderTarget, flags,
                                            static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
 }
 
 // A map of its own, or a shared surface of `group` named `name`.
-nDraw::Texture* aoMap(bool own, const char* group, const char* name, uAmbientOcclusionFilter::Size size, u32 format) {
-    if (own) return aoTexture(size.mWidth, size.mHeight, format);
-    return nDraw::Texture::constructShared(group, name, size.mWidth, size.mHeight, 1, 1, format, kAORenderTarget, 0);
+nDraw::Texture* aoMap(bool own, const char* group, const char* name, uAmbientOcclusionFilter::Size size, u32 format,
+                      u32 flags = 0) {
+    if (own) return aoTexture(size.mWidth, size.mHeight, format, flags);
+    return nDraw::Texture::constructShared(group, name, size.mWidth, size.mHeight, 1, 1, format, kAORenderTarget, flags);
 }
 
 void aoRelease(nDraw::Texture*& texture) {
@@ -216,17 +219,17 @@ void uAmbientOcclusionFilter::setupTargets() {
 
     mpLocalSpaceMap = aoTexture(local.mWidth, local.mHeight, kAOFormatRGBA8);
     mpLocalLinearDepthMap = aoMap(ownLocal, kLocal, "LocalLinearDepthMap", local, kAOFormatR32F);
-    mpLocalNormalMap = aoMap(ownLocal, kLocal, "LocalNormalMap", local, kAOFormatRGBA8);
+    mpLocalNormalMap = aoMap(ownLocal, kLocal, "LocalNormalMap", local, kAOFormatRGBA8, kAONormalFlags);
     mpLocalTempMap = aoMap(ownLocal, kLocal, "LocalTempMap", local, kAOFormatRGBA8);
     if (mIndirectBounce) {
-        mpLocalBounceMap = aoTexture(local.mWidth / 2, local.mHeight / 2, kAOFormatRGBA8);
-        if (separate) mpGlobalBounceMap = aoTexture(global.mWidth / 2, global.mHeight / 2, kAOFormatRGBA8);
+        mpLocalBounceMap = aoTexture(local.mWidth / 2, local.mHeight / 2, kAOFormatRGBA8, kAONormalFlags);
+        if (separate) mpGlobalBounceMap = aoTexture(global.mWidth / 2, global.mHeight / 2, kAOFormatRGBA8, kAONormalFlags);
     }
     if (mode == 4) mpTempDepthMap = aoMap(false, kLocal, "TempDepthMap", aoScaled(screen, 0.5f), kAOFormatR32F);
     mpGlobalSpaceMap = aoTexture(global.mWidth, global.mHeight, kAOFormatRGBA8);
     if (separate) {
         mpGlobalLinearDepthMap = aoMap(false, kGlobal, "GlobalLinearDepthMap", global, kAOFormatR32F);
-        mpGlobalNormalMap = aoMap(false, kGlobal, "GlobalNormalMap", global, kAOFormatRGBA8);
+        mpGlobalNormalMap = aoMap(false, kGlobal, "GlobalNormalMap", global, kAOFormatRGBA8, kAONormalFlags);
     }
     if (separate || mIndirectBounce) mpGlobalTempMap = aoMap(false, kGlobal, "GlobalTempMap", global, kAOFormatRGBA8);
     mpIntensityTable = nDraw::Texture::construct1D(INTENSITY_TABLE_WIDTH, 1, 1, kAOFormatRGBA8, kAORenderTarget, 0,
@@ -575,6 +578,12 @@ void uAmbientOcclusionFilter::drawBounce(cDraw& draw) {
     draw.setShaderObject(PIXEL_WORK, WORK_BOUNCE_COMPOSITE);
     draw.setTexture(TEXTURE_LOCAL, mpLocalSpaceMap);
     draw.setTexture(TEXTURE_GLOBAL, mpGlobalSpaceMap);
+    // The strengths again: the mask composite, which wrote them, is skipped
+    // for a mask group past 3.
+    if (f32* block = draw.setConstantBuffer(SLOT_COMPOSITE_BLOCK, true, 2)) {
+        block[0] = mIntensity;
+        block[1] = mBounceIntensity;
+    }
     draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_BOUNCE));
     draw.setBlendFactor(kxDefaultBlendFactor.toWord());
     drawComposite(draw);

@@ -428,8 +428,11 @@ void uMotionBlurFilter::drawReconstruction(cDraw& draw) {
     if (!takeInputs(draw, inputs)) return;
     const cDraw::Slot savedCamera = overrideCamera(draw);
     applyPass(draw);
-    draw.copyTarget(inputs.mpCopy, 0, 0);
+    // The velocity branch does not touch the frame, so the copy may follow
+    // it with the same result; so ordered, the software device runs the
+    // filter in about half the time (BM_FilterMotionBlur).
     drawVelocity(draw, inputs, true);
+    draw.copyTarget(inputs.mpCopy, 0, 0);
 
     if (draw.pushState(false)) {
         // Tile maximum: one group per 20 x 20 tile.

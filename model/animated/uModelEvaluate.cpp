@@ -84,11 +84,13 @@ void evaluateAgainstNormalisedParent(uModel* model, uModel::Joint* joint, AxisSc
 // ---- The frame ----
 
 void uModel::move() {
+    const KxMatrix44 before = worldMatrix();
     updateViewDraw();
     updateJointAttributeTexture();
     updateMotion();
     updateLocalMatrix();
     updateWorldMatrix();
+    keepPreviousWorld(before);
 }
 
 void uModel::updateLocalMatrix() {

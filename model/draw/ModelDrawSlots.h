@@ -56,6 +56,10 @@ inline constexpr u32 FORMAT_VARIANT_B = 0x4325a03e;
 inline constexpr u32 OBJECT_FIXED_TRANSFORM = 0x543;
 inline constexpr u32 OBJECT_WORLD_TRANSFORM = 0x544;
 inline constexpr u32 BLOCK_WORLD = 0x17d;
+// The previous camera (previous view-projection, view and projection): the
+// velocity pass of a moved unit draws with its own copy.
+inline constexpr u32 BLOCK_PREVIOUS_CAMERA = 0x17b;
+inline constexpr u32 PREVIOUS_CAMERA_WORDS = 48;
 inline constexpr u32 SLOT_SETUP_A = 0x65c;
 inline constexpr u32 SLOT_SCENE_TEXTURE_A = 0x390;
 inline constexpr u32 SLOT_SCENE_TEXTURE_B = 0x353;

@@ -217,9 +217,20 @@ void uBaseModel::setPriorityBias(s32 value) {
 // ---- Move, bounds and names ----
 
 void uBaseModel::move() {
+    const KxMatrix44 before = worldMatrix();
     updateViewDraw();
     updateLocalMatrix();
     updateWorldMatrix();
+    keepPreviousWorld(before);
+}
+
+void uBaseModel::keepPreviousWorld(const KxMatrix44& before) {
+    mPreviousWorld = mWorldKnown ? before : worldMatrix();
+    mWorldKnown = true;
+}
+
+bool uBaseModel::hasMovedSinceLastFrame() const {
+    return std::memcmp(mPreviousWorld.m, worldMatrix().m, sizeof(mPreviousWorld.m)) != 0;
 }
 
 void uBaseModel::updateViewDraw() {

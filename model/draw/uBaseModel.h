@@ -234,6 +234,10 @@ public:
     u32 getDrawnMask() const { return mDrawnMask.load(std::memory_order_relaxed); }
     u32 getFlagA() const { return mFlagA; }
     u32 getFlagB() const { return mFlagB; }
+    // The world matrix of the move before the last one (the last frame's).
+    const KxMatrix44& getPreviousWorld() const { return mPreviousWorld; }
+    // Whether the last move changed the world matrix.
+    bool hasMovedSinceLastFrame() const;
     // Bit 6 of flag word B: the joints' bounds account for rotation or scale.
     void markBoundsScaled() { mFlagB |= FLAG_B_SCALED; }
 
@@ -267,6 +271,12 @@ protected:
         // Stream 1 of every draw (stride 4, at the primitive's extra offset); null: none.
         nDraw::VertexBuffer* mpSecondStream = nullptr;
     };
+    // After a move: `before` (the world matrix the move started from) becomes
+    // the previous world; on the first move the new matrix does.
+    void keepPreviousWorld(const KxMatrix44& before);
+    // The velocity pass: a moved unit's primitives with block 379 placing
+    // them where they were a frame ago; nothing for a still unit.
+    void drawMotion(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position, s32 cullMask);
     // drawPrimitives' loop under `loop`'s rules (the velocity-pass test is the caller's).
     void drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
                            s32 cullMask, const PrimitiveLoop& loop);
@@ -282,6 +292,8 @@ protected:
     void writeObjectSpace(cDraw& ctx, const KxMatrix44& matrix);
 
 private:
+    KxMatrix44 mPreviousWorld = KxMatrix44::identity();
+    bool mWorldKnown = false;
     static void setField(u32& word, u32 shift, u32 bits, u32 value) {
         const u32 mask = ((1u << bits) - 1) << shift;
         word = (word & ~mask) | (value << shift & mask);

@@ -111,8 +111,34 @@ f32* uBaseModel::takeBlock(cDraw& ctx, u32 slot, u32 words) {
 
 void uBaseModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
                                 s32 cullMask, s32) {
-    if ((ctx.getPassMask() & PASS_VELOCITY) != 0) return;
+    if ((ctx.getPassMask() & PASS_VELOCITY) != 0) {
+        drawMotion(ctx, model, materials, position, cullMask);
+        return;
+    }
     drawPrimitiveLoop(ctx, model, materials, position, cullMask, PrimitiveLoop{});
+}
+
+void uBaseModel::drawMotion(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                            s32 cullMask) {
+    // A still unit moves on the screen only with the camera, whose motion
+    // the velocity pass already reconstructs from the depth.
+    if (!hasMovedSinceLastFrame() || getFixPosition()) return;
+    const cDraw::Slot saved = ctx.getSlot(BLOCK_PREVIOUS_CAMERA);
+    const auto* previous = static_cast<const f32*>(saved.mpValue);
+    if (previous == nullptr) return;
+    f32* block = takeBlock(ctx, BLOCK_PREVIOUS_CAMERA, PREVIOUS_CAMERA_WORDS);
+    if (block == nullptr) return;
+    // The world point q of a vertex was at q W^-1 W' a frame ago (W' the
+    // previous world matrix): the previous view-projection after that.
+    KxMatrix44 viewProjection;
+    std::memcpy(viewProjection.m, previous, sizeof(viewProjection.m));
+    const KxMatrix44 placed = kxInverseOrIdentity(worldMatrix()) * mPreviousWorld * viewProjection;
+    std::memcpy(block, previous, PREVIOUS_CAMERA_WORDS * sizeof(f32));
+    std::memcpy(block, placed.m, sizeof(placed.m));
+    PrimitiveLoop loop;
+    loop.mLocalLights = false;
+    drawPrimitiveLoop(ctx, model, materials, position, cullMask, loop);
+    ctx.setSlot(BLOCK_PREVIOUS_CAMERA, saved.mpValue, saved.mWord);
 }
 
 void uBaseModel::drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,

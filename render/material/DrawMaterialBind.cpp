@@ -253,8 +253,10 @@ u32 Material::adjustColourTarget(cDraw* draw, u32 target) {
 bool Material::bindFixedTechnique(cDraw* draw, u32 target) {
     if (!isColourTarget(target)) return false;
     stamp();
-    const u32 pass = (draw->getContextFlags() & 0x400) == 0 ? 1 : 0;
-    setContextTechnique(draw, TECH_FIXED, pass, SUBSTITUTE_FALLBACK);
+    // The velocity pass: variant 0 feeds the tile reconstruction, 1 the feedback blur.
+    const bool reconstruct = (draw->getContextFlags() & 0x400) != 0 ||
+                             (draw->getPassFlags() & cDraw::PASS_VELOCITY_RECONSTRUCT) != 0;
+    setContextTechnique(draw, TECH_FIXED, reconstruct ? 0 : 1, SUBSTITUTE_FALLBACK);
     setContextBlend(draw, slotObject<BlendState>(*draw, 0x18F), WHITE);
     setContextDepth(draw, slotObject<DepthStencilState>(*draw, 0x1C3), 0);
     draw->setRasterizerState(mpRasterizer);

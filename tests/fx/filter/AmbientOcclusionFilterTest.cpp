@@ -72,6 +72,9 @@ TEST(AmbientOcclusionFilterTest, DefaultsBoundsAndProperties) {
 
 class AmbientOcclusionTargetTest : public FilterTargetTest {};
 
+// Screen-relative, in the normal coding.
+constexpr u32 kNormalFlags = 0xB0F002;
+
 TEST_F(AmbientOcclusionTargetTest, MapSizesFollowTheResolutionMode) {
     struct Case {
         u32 mode;
@@ -96,12 +99,15 @@ TEST_F(AmbientOcclusionTargetTest, MapSizesFollowTheResolutionMode) {
         EXPECT_EQ(filter.mpGlobalBackFaceDepthMap != nullptr, c.separate) << c.mode;
         if (c.separate) {
             EXPECT_EQ(widthOf(filter.mpGlobalNormalMap), c.global[0]) << c.mode;
+            EXPECT_EQ(filter.mpGlobalNormalMap->getMiscFlags(), kNormalFlags) << c.mode;
         }
         // The temporary depth of the two halvings only in mode 4.
         EXPECT_EQ(widthOf(filter.mpTempDepthMap), c.mode == 4 ? 640u : 0u) << c.mode;
         // Private local maps in modes 0 and 1, shared surfaces otherwise.
         ASSERT_NE(filter.mpLocalNormalMap, nullptr);
         EXPECT_EQ(filter.mpLocalNormalMap->isShared(), c.mode >= 2) << c.mode;
+        EXPECT_EQ(filter.mpLocalNormalMap->getMiscFlags(), kNormalFlags) << c.mode;
+        EXPECT_EQ(filter.mpLocalSpaceMap->getMiscFlags() & kNormalFlags, 0u) << "only the normal maps code normals";
         EXPECT_EQ(widthOf(filter.mpIntensityTable), 256u);
         EXPECT_TRUE(filter.hasTargets()) << c.mode;
     }
@@ -119,6 +125,8 @@ TEST_F(AmbientOcclusionTargetTest, OnlyAChangedSettingRebuildsTheMaps) {
     filter.setIndirectBounce(true);
     EXPECT_EQ(widthOf(filter.mpLocalBounceMap), 320u) << "half the local size";
     EXPECT_EQ(widthOf(filter.mpGlobalBounceMap), 160u);
+    EXPECT_EQ(filter.mpLocalBounceMap->getMiscFlags(), kNormalFlags);
+    EXPECT_EQ(filter.mpGlobalBounceMap->getMiscFlags(), kNormalFlags);
     EXPECT_FALSE(filter.mpLocalNormalMap->isShared()) << "the bounce keeps the local maps private";
     filter.setResolution(2);
     EXPECT_EQ(filter.mpGlobalBounceMap, nullptr);
@@ -131,6 +139,7 @@ class AmbientOcclusionSceneTest : public FilterFrameTest {
 protected:
     static constexpr u32 kAOSide = 64;
     static constexpr f32 kNear = 0.5f, kFar = 50.0f, kFocal = 1.0f;
+    static constexpr f32 kFrameGrey = 64.0f / 255.0f;
     u32 frameSide() const override { return kAOSide; }
 
     void SetUp() override {
@@ -164,7 +173,7 @@ protected:
     }
 
     // The view distance along -z of what pixel (x, y) sees; 0 for nothing.
-    static f32 hitDistance(u32 x, u32 y) {
+    static f32 hitDistance(u32 x, u32 y, bool* box = nullptr) {
         const f32 nx = (f32(x) + 0.5f) / f32(kAOSide) * 2.0f - 1.0f;
         const f32 ny = 1.0f - (f32(y) + 0.5f) / f32(kAOSide) * 2.0f;
         const f32 d[3] = {nx / kFocal, ny / kFocal, -1.0f};
@@ -178,7 +187,9 @@ protected:
             enter = std::fmax(enter, std::fmin(a, b));
             leave = std::fmin(leave, std::fmax(a, b));
         }
-        if (enter <= leave && enter < best) best = enter;
+        const bool onBox = enter <= leave && enter < best;
+        if (onBox) best = enter;
+        if (box != nullptr) *box = onBox;
         return best < kFar ? best : 0.0f;
     }
     f32 deviceDepth(u32 x, u32 y) const {
@@ -196,6 +207,10 @@ protected:
         mDraw.setRenderTarget(mpMask->getRenderTargetView(0), nullptr, 0);
         mDraw.setViewport(cDraw::Rect{0, 0, s32(kAOSide), s32(kAOSide)});
         mDraw.clear(1, clearMask, 1.0f, 0);
+        // The frame, which the bounce adds to.
+        const f32 grey[4] = {kFrameGrey, kFrameGrey, kFrameGrey, 1.0f};
+        mDraw.setRenderTarget(mpColour->getRenderTargetView(0), nullptr, 0);
+        mDraw.clear(1, grey, 1.0f, 0);
         const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         mDraw.setCamera(identity, mProjection, viewport, 1.0f);
         mDraw.setScene(&mScene);
@@ -244,6 +259,57 @@ TEST_F(AmbientOcclusionSceneTest, TheMaskIsDarkerInTheCornerThanOnTheOpenFloorAn
     writePicture(mask, "ambient_occlusion_mask.png");
 }
 
+TEST_F(AmbientOcclusionSceneTest, TheBounceAddsTheLitBoxsColourToTheFloorBesideItAndNothingToTheSky) {
+    // The lit frame: the box red, the floor white, the sky black.
+    std::vector<u32> texels(size_t(kAOSide) * kAOSide);
+    for (u32 y = 0; y < kAOSide; ++y) {
+        for (u32 x = 0; x < kAOSide; ++x) {
+            bool box = false;
+            const f32 t = hitDistance(x, y, &box);
+            texels[size_t(y) * kAOSide + x] = t == 0.0f ? 0xFF000000u : box ? 0xFF0000FFu : 0xFFFFFFFFu;
+        }
+    }
+    nDraw::Texture* lit = nDraw::allocate<nDraw::Texture>(kAOSide, kAOSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                                          nPictureTest::kPlainTextureFlags,
+                                                          static_cast<nDraw::Texture*>(nullptr),
+                                                          static_cast<const void*>(texels.data()));
+    ASSERT_NE(lit, nullptr);
+    mScene.mResultTextures[Filter::BOUNCE_SOURCE_INDEX] = lit;
+    u32 cornerY = 0;
+    for (u32 y = kAOSide / 2; y < kAOSide; ++y) {
+        if (std::fabs(hitDistance(kAOSide / 2, y) - 3.0f) < 1e-4f) cornerY = y;
+    }
+    ASSERT_GT(cornerY, kAOSide / 2);
+    const u32 floorY = cornerY + 1;
+    // A strong bounce: eight samples in a small radius gather little.
+    for (const f32 strength : {4.0f, 0.0f}) {
+        SCOPED_TRACE(strength);
+        Filter filter;
+        filter.setResolution(0);
+        filter.setUseBackFace(false);
+        filter.setIndirectBounce(true);
+        filter.mBounceIntensity = strength;
+        drawFilter(filter, cDraw::Rect{0, 0, s32(kAOSide), s32(kAOSide)});
+        const std::vector<u8> frame = readBack(mpColour->getHandle(), 0, kAOSide * 4, kAOSide);
+        ASSERT_EQ(frame.size(), size_t(kAOSide) * kAOSide * 4);
+        auto gain = [&](u32 x, u32 y, u32 k) { return s32(frame[(size_t(y) * kAOSide + x) * 4 + k]) - 64; };
+        for (u32 x = 0; x < kAOSide; x += 9) {
+            for (u32 k = 0; k < 3; ++k) EXPECT_EQ(gain(x, 0, k), 0) << "the sky gathers nothing, x " << x;
+        }
+        if (strength == 0.0f) {
+            for (u32 k = 0; k < 3; ++k) EXPECT_EQ(gain(kAOSide / 2, floorY, k), 0) << "strength 0 adds nothing";
+            continue;
+        }
+        // The floor before the box's red face is lit red, more than the open floor.
+        const s32 red = gain(kAOSide / 2, floorY, 0), green = gain(kAOSide / 2, floorY, 1);
+        EXPECT_GT(red, green + 12) << "red " << red << " green " << green;
+        EXPECT_GT(red, 2 * std::max(gain(3, floorY, 0), 0) + 4) << "the open floor " << gain(3, floorY, 0);
+        writePicture(frame, "ambient_occlusion_bounce.png");
+    }
+    mScene.mResultTextures[Filter::BOUNCE_SOURCE_INDEX] = nullptr;
+    lit->release();
+}
+
 TEST_F(AmbientOcclusionSceneTest, TheMapsHoldTheirBorderValuesOutsideASmallerViewport) {
     Filter filter;
     filter.setResolution(0);
@@ -277,6 +343,54 @@ TEST_F(AmbientOcclusionSceneTest, TheMapsHoldTheirBorderValuesOutsideASmallerVie
     f32 sky;
     std::memcpy(&sky, &depth[(size_t(10) * kAOSide + 30) * 4], 4);
     EXPECT_EQ(sky, Filter::NO_DEPTH);
+}
+
+TEST_F(AmbientOcclusionSceneTest, AHalfSizeMapFromADepthStencilCopyTakesTheNearestLinearDepth) {
+    // The readable depth as the frame keeps it: 24-bit depth with 8-bit
+    // stencil, which the half-size pass linearises itself.
+    std::vector<u32> packed(size_t(kAOSide) * kAOSide);
+    for (u32 y = 0; y < kAOSide; ++y) {
+        for (u32 x = 0; x < kAOSide; ++x) {
+            const u32 depth24 = u32(std::lround(f64(deviceDepth(x, y)) * f64(0xFFFFFF)));
+            packed[size_t(y) * kAOSide + x] = depth24 << 8 | 0x5A;
+        }
+    }
+    nDraw::Texture* stencilled = nDraw::allocate<nDraw::Texture>(kAOSide, kAOSide, 1u, 1u, 15u, 0u, 0u,
+                                                                 static_cast<nDraw::Texture*>(nullptr),
+                                                                 static_cast<const void*>(packed.data()));
+    ASSERT_NE(stencilled, nullptr);
+    mScene.mpReadDepth = stencilled;
+    Filter filter;
+    filter.setResolution(2);
+    filter.setUseBackFace(false);
+    drawFilter(filter, cDraw::Rect{0, 0, s32(kAOSide), s32(kAOSide)});
+    mScene.mpReadDepth = mpSceneDepth;
+    const u32 half = kAOSide / 2;
+    ASSERT_EQ(widthOf(filter.mpLocalLinearDepthMap), half);
+    const std::vector<u8> depth = readMap(filter.mpLocalLinearDepthMap, 4);
+    ASSERT_EQ(depth.size(), size_t(half) * half * 4);
+    u32 surfaces = 0, empty = 0;
+    for (u32 y = 0; y < half; ++y) {
+        for (u32 x = 0; x < half; ++x) {
+            f32 nearest = 0.0f;
+            for (u32 k = 0; k < 4; ++k) {
+                const f32 t = hitDistance(2 * x + (k & 1), 2 * y + (k >> 1));
+                if (t > 0.0f && (nearest == 0.0f || t < nearest)) nearest = t;
+            }
+            f32 linear;
+            std::memcpy(&linear, &depth[(size_t(y) * half + x) * 4], 4);
+            if (nearest == 0.0f) {
+                EXPECT_EQ(linear, Filter::NO_DEPTH) << x << "," << y;
+                ++empty;
+            } else {
+                EXPECT_NEAR(linear, nearest, 2e-3f * nearest) << x << "," << y;
+                ++surfaces;
+            }
+        }
+    }
+    EXPECT_GT(surfaces, 100u);
+    EXPECT_GT(empty, 100u);
+    stencilled->release();
 }
 
 TEST_F(AmbientOcclusionSceneTest, SettingsThatCannotDrawRecordNothing) {

@@ -12,6 +12,7 @@
 #include "fx/filter/uMotionBlurFilter.h"
 #include "fx/support/FilterFrameFixture.h"
 #include "fx/support/FilterTargetFixture.h"
+#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 
 namespace {
@@ -190,6 +191,21 @@ TEST_F(MotionBlurSceneTest, BlocksOfThePreviousCameraAndTheFrustumAreBoundAgain)
             render().endFrame();
         }
     }
+}
+
+TEST_F(MotionBlurSceneTest, TheBlurSamplerIsPointAtFullSizeAndLinearAtReducedSize) {
+    beginRenderFrame();
+    beginContext();
+    const auto* full = static_cast<const nDraw::Resource*>(mDraw.getDefault(Filter::SLOT_BLUR_SAMPLER));
+    const auto* reduced = static_cast<const nDraw::Resource*>(mDraw.getDefault(Filter::BLUR_SAMPLER_REDUCED));
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(reduced, nullptr);
+    ASSERT_EQ(full->getDTI(), &nDraw::SamplerState::DTI);
+    ASSERT_EQ(reduced->getDTI(), &nDraw::SamplerState::DTI);
+    // Filter byte 0: point; 7: linear in all three.
+    EXPECT_EQ(static_cast<const nDraw::SamplerState*>(full)->mKey.mFlags & 0xFF, 0u);
+    EXPECT_EQ(static_cast<const nDraw::SamplerState*>(reduced)->mKey.mFlags & 0xFF, 7u);
+    render().endFrame();
 }
 
 TEST_F(MotionBlurSceneTest, MissingTexturesOrInputsRecordNothing) {
@@ -385,6 +401,43 @@ TEST_F(MotionBlurPanTest, TheFeedbackMethodSpreadsTheBarByItsOwnScaleAndLimit) {
         const f32 predicted = f32(kBarEnd - kBarFirst) + reach * f32(kPanSide);
         EXPECT_NEAR(f32(lit), predicted, c.resolution == 0 ? 1.0f : 3.0f) << "resolution " << c.resolution;
         EXPECT_GT(lit, kBarEnd - kBarFirst) << "resolution " << c.resolution;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MotionBlurPanTest, TheMedianBlursKeepTheBarsEdgesWhereTheMeanSmearsThem) {
+    // Nine taps over about three pixels: at an edge fewer than half the taps
+    // reach into the bar (its pixels keep their value under the median), but
+    // the mean lights the pixels beside it.
+    const u32 row = kPanSide / 2;
+    for (const s32 level : {1, 2}) {
+        std::vector<u8> frames[2];
+        for (const bool median : {false, true}) {
+            Filter filter;
+            filter.setReconstructBlur(false);
+            filter.mStretchBlur = false;
+            filter.mSampleLevel = level;
+            filter.mMedianBlur = median;
+            filter.updateTargets();
+            frames[median] = drawPan(filter);
+            ASSERT_EQ(frames[median].size(), size_t(kPanSide) * kPanSide * 4) << level;
+        }
+        u32 litMean = 0, litMedian = 0, softMean = 0;
+        for (u32 x = 0; x < kPanSide; ++x) {
+            const u32 mean = frames[0][(size_t(row) * kPanSide + x) * 4];
+            const u32 median = frames[1][(size_t(row) * kPanSide + x) * 4];
+            EXPECT_TRUE(median < 8 || median > 247) << "level " << level << " x " << x << ": " << median;
+            EXPECT_EQ(median > 128, x >= kBarFirst && x < kBarEnd) << "level " << level << " x " << x;
+            litMean += mean > 8 ? 1 : 0;
+            litMedian += median > 8 ? 1 : 0;
+            softMean += mean > 8 && mean < 247 ? 1 : 0;
+        }
+        EXPECT_EQ(litMedian, kBarEnd - kBarFirst) << level;
+        EXPECT_GT(litMean, litMedian) << level;
+        EXPECT_GE(softMean, 2u) << "the mean shades both edges, level " << level;
     }
 }
 

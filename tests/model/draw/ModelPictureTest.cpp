@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/draw/ModelDrawSlots.h"
 #include "model/support/ModelDrawFixture.h"
 #include "render/device/DrawCommandCache.h"
+#include "render/objects/DrawTexture.h"
 #include "render/scene/sScene.h"
 
 namespace {
@@ -131,4 +133,81 @@ TEST_F(ModelPictureTest, BruteForceLightingFindsTheModelProgramInBothForms) {
         EXPECT_TRUE(drawOnce(unit) == plain) << "the picture is the one without brute-force lighting";
     }
     kxDelete(scenes);
+}
+
+// The velocity pass into a 10-bit velocity map under a still camera: the
+// cube's front face moved 0.4 to the right since the last frame, so (4
+// from the camera, a quarter turn of view) moved 0.1 in clip space, 0.05
+// in texture coordinates; the map holds that where the cube is drawn now
+// and no motion elsewhere. Once the cube stands still it draws nothing.
+TEST_F(ModelPictureTest, AMovedCubeDrawsItsMotionIntoTheVelocityMap) {
+    // The cube's front face (indices 6-11) alone, wound to face the camera,
+    // in the scene and velocity passes.
+    Model moving = cube();
+    moving.primitives[0].firstIndex = 6;
+    std::swap(moving.indices[7], moving.indices[8]);
+    std::swap(moving.indices[10], moving.indices[11]);
+    moving.primitives[0].indexCount = 6;
+    moving.primitives[0].passMask = nModelDraw::PASS_SCENE | nModelDraw::PASS_VELOCITY;
+    rModel* model = loadModel("model\\moving", moving);
+    ASSERT_NE(model, nullptr);
+    uBaseModel* unit = makeUnit(model, {makeMaterial(1.0f, 1.0f, 1.0f)});
+    unit->setCacheMode(0);
+    nDraw::Texture* map = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 6u, 2u, 0u,
+                                                          static_cast<nDraw::Texture*>(nullptr),
+                                                          static_cast<const void*>(nullptr));
+    ASSERT_NE(map, nullptr);
+    auto velocityPass = [&](bool reconstruct) {
+        beginFrame(0, nModelDraw::PASS_VELOCITY);
+        const u32 flags = mDraw.getPassFlags();
+        if (reconstruct) mDraw.setPassFlags(flags | cDraw::PASS_VELOCITY_RECONSTRUCT);
+        f32 previous[48];
+        std::memcpy(previous, mDraw.getViewProjectionMatrix(), 16 * sizeof(f32));
+        std::memcpy(previous + 16, mDraw.getViewMatrix(), 16 * sizeof(f32));
+        std::memcpy(previous + 32, mDraw.getProjectionMatrix(), 16 * sizeof(f32));
+        mDraw.setConstants(nModelDraw::BLOCK_PREVIOUS_CAMERA, previous, 48);
+        const void* camera = mDraw.getSlot(nModelDraw::BLOCK_PREVIOUS_CAMERA).mpValue;
+        const f32 terms[20] = {0.0f, 0.0f, 0.0f, 1.0f};  // no limit, scale 1
+        mDraw.setConstants(648, terms, 20);
+        mDraw.setRenderTarget(map->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        const f32 still[4] = {0.5f, 0.5f, 0.0f, 1.0f};
+        mDraw.clear(0x31, still, 1.0f, 0);
+        const u32 before = mDraw.getItemCount();
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the velocity program is found";
+        EXPECT_EQ(mDraw.getSlot(nModelDraw::BLOCK_PREVIOUS_CAMERA).mpValue, camera) << "the camera's block is bound again";
+        const u32 drawn = mDraw.getItemCount() - before;
+        mDraw.setPassFlags(flags);
+        endFrame();
+        return drawn;
+    };
+    auto velocityAt = [&](const std::vector<u8>& texels, u32 x, u32 y, u32 channel) {
+        u32 word;
+        std::memcpy(&word, &texels[(size_t(y) * kSize + x) * 4], 4);
+        const f32 code = f32(word >> (10 * channel) & 0x3FF) / 1023.0f;
+        return (code * 2.0f - 1.0f) * 0.25f;
+    };
+    unit->mPos = KxVector3{0.4f, 0.0f, 0.0f, 0.0f};
+    unit->move();
+    EXPECT_TRUE(unit->hasMovedSinceLastFrame());
+    // Both variants: for the feedback blur and for the tile reconstruction.
+    for (const bool reconstruct : {false, true}) {
+        SCOPED_TRACE(reconstruct ? "reconstruction" : "feedback");
+        EXPECT_EQ(velocityPass(reconstruct), 1u);
+        const std::vector<u8> moved = readBack(map->getHandle(), 0, kSize * 4, kSize);
+        ASSERT_EQ(moved.size(), size_t(kSize) * kSize * 4);
+        // The face now covers x 27.2 to 43.2: its left edge moved 3.2 pixels.
+        for (const u32 x : {29u, 32u, 41u}) {
+            EXPECT_NEAR(velocityAt(moved, x, kSize / 2, 0), 0.05f, 1e-3f) << x;
+            EXPECT_NEAR(velocityAt(moved, x, kSize / 2, 1), 0.0f, 1e-3f) << x;
+        }
+        for (const auto& [x, y] : {std::pair{25u, 32u}, std::pair{2u, 2u}, std::pair{32u, 60u}}) {
+            EXPECT_NEAR(velocityAt(moved, x, y, 0), 0.0f, 1e-3f) << x << "," << y;
+            EXPECT_NEAR(velocityAt(moved, x, y, 1), 0.0f, 1e-3f) << x << "," << y;
+        }
+    }
+    unit->move();
+    EXPECT_FALSE(unit->hasMovedSinceLastFrame());
+    EXPECT_EQ(velocityPass(false), 0u) << "a still unit leaves its motion to the camera's pass";
+    map->release();
 }

@@ -208,6 +208,14 @@ TEST_F(MaterialBindTest, SubstitutedPassKindsBindTheirTechniques) {
         EXPECT_EQ(state().mFallback, Material::SUBSTITUTE_FALLBACK);
         EXPECT_EQ(mDraw.getSceneTargetIndex(), (c.passMask & 0x104) != 0 ? 6u : c.target);
     }
+    // The motion blur's reconstruction marks its velocity pass in the pass flags.
+    mDraw.setPassMask(0x20);
+    mDraw.setContextFlags(mDraw.getContextFlags() & ~0x400u);
+    mDraw.setPassFlags(mDraw.getPassFlags() | cDraw::PASS_VELOCITY_RECONSTRUCT);
+    ASSERT_EQ(mMaterial->begin(&mDraw, 12), 1u);
+    EXPECT_EQ(state().mTechnique, 0x76B01B80u);
+    EXPECT_EQ(passIndex(), 0u);
+    mDraw.setPassFlags(mDraw.getPassFlags() & ~cDraw::PASS_VELOCITY_RECONSTRUCT);
 }
 
 TEST_F(MaterialBindTest, TheModePassChoosesItsBlendByModeAndTarget) {

@@ -104,6 +104,42 @@ Layout pairSubLayout() {
                   {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", -69.0f)}, {}}});
 }
 
+// One topic row: its plate, title, base text and answer.
+nGuiLayoutFixture::Animation pairTopicRow(uint32_t id, const char* name) {
+    nGuiLayoutFixture::Animation row = nLayoutParts::animationOf(id, name, {1}, kPairReasoningSequenceFrames);
+    row.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 1), nLayoutParts::objectOf(2, "pg_number", "cGUIObjTexture", 1),
+                   textObjectOf(3, "m_title", "cGUIObjText", 600.0f, 1), textObjectOf(4, "m_base", "cGUIObjText", 900.0f, 1),
+                   textObjectOf(5, "m_answer", "cGUIObjText", 900.0f, 1)};
+    nLayoutParts::linkUnderRoot(row.objects);
+    return row;
+}
+
+Layout pairTopicLayout() {
+    const std::vector<uint32_t> lines(std::begin(kPairTopicLineSequences), std::end(kPairTopicLineSequences));
+    nGuiLayoutFixture::Animation line = nLayoutParts::animationOf(3, "i_line", lines, kPairReasoningSequenceFrames);
+    line.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", lines.size())};
+    Layout layout = pairLayoutOf(
+        {pairTopicRow(1, "i_topic01"), pairTopicRow(2, "i_topic02"), line},
+        {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+         Instance{11, "i_topic01", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1), floatParam("PosY", -200.0f)}, {}},
+         Instance{12, "i_topic02", "cGUIInstAnimation", 3, NONE, {intParam("AnimationId", 2), floatParam("PosY", 0.0f)}, {}},
+         Instance{13, "i_line", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 3)}, {}}});
+    // Idle at the start; each topic sequence a state of its own.
+    layout.flows = {nGuiLayoutFixture::Flow{1, 0, "start", 1}, nGuiLayoutFixture::Flow{2, 2, "idle", 0}};
+    nGuiLayoutFixture::State idle;
+    idle.transitionKind = 2;
+    layout.states = {idle};
+    for (const uint32_t sequence : kPairTopicSequences) {
+        nGuiLayoutFixture::State state;
+        state.endTime = kPairTopicStateFrames;
+        state.transitionKind = 2;
+        layout.flows.push_back(nGuiLayoutFixture::Flow{sequence, 2, "topic" + std::to_string(sequence), uint32_t(layout.states.size())});
+        layout.states.push_back(state);
+    }
+    for (const uint32_t slot : kPairTopicTextureSlots) layout.textures.push_back(nGuiLayoutFixture::Texture{slot, 0, 512.0f, 256.0f, {}, {}});
+    return layout;
+}
+
 // A triangle of the spot plane around (x, y) facing the camera (corners
 // clockwise as the camera sees them).
 nModelFixture::SbcTriangleIn spotTriangle(float x, float y, uint16_t attribute) {
@@ -168,6 +204,18 @@ nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& lan
     return messages;
 }
 
+nGuiTextFixture::MessageSet pairTopicMessages(bool titles, const std::string& language) {
+    const bool japanese = language == "jpn";
+    nGuiTextFixture::MessageSet messages;
+    const std::string path = std::string(titles ? kPairTopicTitles : kPairTopicTexts) + language;
+    messages.name = path.substr(path.rfind('\\') + 1);
+    if (titles) messages.messages = {"", japanese ? "Dai ichi" : "First topic", japanese ? "Dai ni" : "Second topic"};
+    // Texts 1 and 2 have 8 and 12 characters in either language.
+    else messages.messages = {"", japanese ? "Nazo wa1" : "Riddle 1", japanese ? "Nazo wa koko" : "Where was it",
+                              japanese ? "Kotae" : "Answer"};
+    return messages;
+}
+
 std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
     const std::string table = tableClass.substr(tableClass.find("::") + 2);
     std::vector<nTableWriter::Row> pair;
@@ -185,6 +233,11 @@ std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableCla
                              {"rotVUpper", scene ? "0" : "30"},
                              {"rotVLower", scene ? "0" : "-10"}}});
         }
+    } else if (table == "APP_TABLE_PR_TOPIC_MSG") {
+        pair.push_back({0, {{"label", "0"}, {"title", "1"}, {"message", "1"}, {"answer", "3"}}});
+        pair.push_back({1, {{"label", "1"}, {"title", "2"}, {"message", "2"}, {"answer", "3"}}});
+    } else if (table == "APP_TABLE_PR_TOPIC_TEX") {
+        for (uint32_t row = 0; row < 2; ++row) pair.push_back({row, {{"path", kPairTopicPictures[row]}}});
     } else if (table == "APP_TABLE_PR_HIT_000" || table == "APP_TABLE_PR_HIT_001") {
         // Rows of spots without a line name message -1.
         for (uint32_t spot = 0; spot < kPairHitRowCount; ++spot) {
@@ -219,7 +272,10 @@ uint32_t pairReasoningFaceColour(uint32_t sequence) {
 }
 
 std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
-    return {{kPairCursorLayout, pairCursorLayout()}, {kPairSubLayout, pairSubLayout()}};
+    return {{kPairCursorLayout, pairCursorLayout()},
+            {kPairSubLayout, pairSubLayout()},
+            {kPairTopicLayout, pairTopicLayout()},
+            {kPairTopicLayoutEng, pairTopicLayout()}};
 }
 
 }  // namespace nSampleData

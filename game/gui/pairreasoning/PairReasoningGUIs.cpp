@@ -3,7 +3,6 @@
 #include "core/object/KxDefineClass.h"
 
 KX_DEFINE_CLASS(uPairReasoningMessageGUI, uAppGUI, 0);
-KX_DEFINE_CLASS(uPairReasoningTopicGUI, uAppGUI, 0);
 
 uPairReasoningMessageGUI::uPairReasoningMessageGUI() { setShown(false); }
 
@@ -28,24 +27,4 @@ void uPairReasoningMessageGUI::close(bool quick, bool flash) {
     ++mCloseCount;
     mLastCloseQuick = quick;
     mLastCloseFlash = flash;
-}
-
-uPairReasoningTopicGUI::uPairReasoningTopicGUI() { setShown(false); }
-
-void uPairReasoningTopicGUI::move() {
-    if (mBusyLeft > 0) --mBusyLeft;
-    uAppGUI::move();
-}
-
-void uPairReasoningTopicGUI::start(s32 row, s32 kind) {
-    mTopicType = row;
-    mTopicKind = kind;
-    mActive = true;
-    mBusyLeft = mBusyFrames;
-}
-
-void uPairReasoningTopicGUI::setTopic(s32 row, s32 messageRow, s32 pictureRow) {
-    mTopic[0] = row;
-    mTopic[1] = messageRow;
-    mTopic[2] = pictureRow;
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The pair-reasoning line GUI and topic panel in their least forms: the
-// state the controller asks of them and reads back, without layouts. A
-// shown line stays showing for mShowFrames frames; a started topic routine
-// is busy for mBusyFrames frames.
+// The pair-reasoning line GUI in its least form: the state the controller
+// asks of it and reads back, without layout. A shown line stays showing
+// for mShowFrames frames.
 #include <string>
 
 #include "core/math/KxVector.h"
@@ -44,26 +43,4 @@ private:
     KxVector2 mBasePos{};
 };
 
-class uPairReasoningTopicGUI : public uAppGUI {
-    KX_DECLARE_CLASS(uPairReasoningTopicGUI)
-
-public:
-    uPairReasoningTopicGUI();
-    void move() override;
-
-    void start(s32 row, s32 kind);
-    void setTopic(s32 row, s32 messageRow, s32 pictureRow);
-    void setTitleTexture(u32 variant) { mTitleVariant = variant; }
-    bool isBusy() const { return mBusyLeft > 0; }
-    bool isActive() const { return mActive; }
-
-    s32 mTopicType = -1;
-    s32 mTopicKind = -1;
-    s32 mTopic[3] = {-1, -1, -1};
-    u32 mTitleVariant = 0;
-    u32 mBusyFrames = 1;
-    bool mActive = false;
-
-private:
-    u32 mBusyLeft = 0;
-};
+#include "game/gui/pairreasoning/uPairReasoningTopicGUI.h"

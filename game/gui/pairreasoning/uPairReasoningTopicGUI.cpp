@@ -166,10 +166,10 @@ void uPairReasoningTopicGUI::init() {
     setTitleTexture(mTitleVariant);
 }
 
-void uPairReasoningTopicGUI::update() {
+void uPairReasoningTopicGUI::move() {
     mEventPassed = false;
     if (mRoutine != nullptr) (this->*mRoutine)();
-    uAppGUI::update();
+    uAppGUI::move();
 }
 
 // ---- What the controller asks ----

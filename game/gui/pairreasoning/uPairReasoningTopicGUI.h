@@ -36,7 +36,7 @@ public:
     void buildPropertyList(KxPropertyList& list) override;
     void init() override;
     // Clears the event pass, runs the presentation's step, then the layout.
-    void update() override;
+    void move() override;
     void onObjectEvent(u32 ownerInstanceId, u32 animationId, u32 event) override;
     void onObjectTextTyped(KxObject* text, u32 count) override;
 

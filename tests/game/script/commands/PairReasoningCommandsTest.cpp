@@ -94,7 +94,9 @@ TEST_F(PairReasoningCommandTest, PanelStepSixBecomesSevenUnderTheVariantFlag) {
     run("S585", "1 6");
     EXPECT_EQ(ctrl()->getTopicGUI()->mTopicKind, 7);
     EXPECT_TRUE(run("S586"));
-    EXPECT_LE(runToEnd(), 2u);
+    // The wait lasts until kind 7 closes the banner.
+    EXPECT_LT(runToEnd(1000), 1000u);
+    EXPECT_FALSE(ctrl()->getTopicGUI()->isShown());
 }
 
 // The speaker sets the window's caption.

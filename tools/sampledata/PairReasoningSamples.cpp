@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/ScriptSample.h"
 
@@ -136,7 +137,16 @@ Layout pairTopicLayout() {
         layout.flows.push_back(nGuiLayoutFixture::Flow{sequence, 2, "topic" + std::to_string(sequence), uint32_t(layout.states.size())});
         layout.states.push_back(state);
     }
+    layout.fonts = {{0, kMsgWndFont}};
     for (const uint32_t slot : kPairTopicTextureSlots) layout.textures.push_back(nGuiLayoutFixture::Texture{slot, 0, 512.0f, 256.0f, {}, {}});
+    return layout;
+}
+
+Layout pairTitleLayout() {
+    nGuiLayoutFixture::Animation title = nLayoutParts::animationOf(1, "i_title", {1}, kPairReasoningSequenceFrames);
+    title.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 1)};
+    Layout layout = pairLayoutOf({title}, {Instance{10, "i_title", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+    layout.variables = {nGuiLayoutFixture::Variable{1, "V_switch", "cGUIVarInt", 0, 0, 100}};
     return layout;
 }
 
@@ -161,6 +171,37 @@ nModelFixture::SbcTriangleIn backFaceBefore(const PairSpotPlace& spot, uint16_t 
 }
 
 }  // namespace
+
+Layout pairLineLayout(bool withEventState) {
+    const std::vector<uint32_t> sequences(std::begin(kPairLineSequences), std::end(kPairLineSequences));
+    nGuiLayoutFixture::Animation font = nLayoutParts::animationOf(1, "i_font", sequences, kPairReasoningSequenceFrames);
+    font.sequences[0].frames = kPairLineAppearFrames;
+    const size_t sets = sequences.size();
+    nGuiLayoutFixture::Object fontRoot = nLayoutParts::objectOf(105, "font_root", "cGUIObjChildAnimationRoot", sets);
+    fontRoot.extra = nGuiLayoutFixture::childRootExtra(-1, 3);
+    font.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", sets), nullObjectOf(2, "Null", sets), fontRoot,
+                    textObjectOf(3, "m_font", "cGUIObjMessage", 900.0f, sets),
+                    textObjectOf(4, "m_BigFont", "cGUIObjDemoMessage", 900.0f, sets)};
+    nLayoutParts::linkUnderRoot(font.objects);
+    nGuiLayoutFixture::Param event = nGuiLayoutFixture::typedParam("Event00", 15);
+    event.keys = {nGuiLayoutFixture::Key{kPairLineEventFrame, 2, {}}};
+    font.objects[0].sets[0].keyed = {event};
+    nGuiLayoutFixture::Animation flash = nLayoutParts::animationOf(2, "i_flash", {1, 10012}, kPairReasoningSequenceFrames);
+    flash.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 2)};
+    const std::vector<uint32_t> fontSequences(std::begin(kPairLineFontSequences), std::end(kPairLineFontSequences));
+    nGuiLayoutFixture::Animation letters = nLayoutParts::animationOf(3, "font", fontSequences, kPairReasoningSequenceFrames);
+    letters.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", fontSequences.size())};
+    Layout layout = pairLayoutOf({font, flash, letters},
+                                 {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                                  Instance{11, "i_font", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1)}, {}},
+                                  Instance{12, "i_flash", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 2)}, {}}});
+    layout.fonts = {{0, kMsgWndFont}};
+    if (withEventState) {
+        layout.flows[1].name = "Event00";
+        layout.states[0].endTime = kPairLineEventEnd;
+    }
+    return layout;
+}
 
 std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode) {
     const uint32_t base = mode == 1 ? 64 : 0;
@@ -275,7 +316,9 @@ std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
     return {{kPairCursorLayout, pairCursorLayout()},
             {kPairSubLayout, pairSubLayout()},
             {kPairTopicLayout, pairTopicLayout()},
-            {kPairTopicLayoutEng, pairTopicLayout()}};
+            {kPairTopicLayoutEng, pairTopicLayout()},
+            {kPairLineLayout, pairLineLayout(true)},
+            {kPairTitleLayout, pairTitleLayout()}};
 }
 
 }  // namespace nSampleData

@@ -48,6 +48,21 @@ inline constexpr uint32_t kPairTopicSequences[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 
 inline constexpr uint32_t kPairTopicLineSequences[] = {1, 10012, 1000007, 1000008, 1000009};
 inline constexpr uint32_t kPairTopicTextureSlots[] = {3, 7, 12, 13};
 
+// The line ("together_change"): the root null "Null" over "i_font" (the
+// anchor "Null", object 105 playing the font animation, "m_font" and
+// "m_BigFont") and "i_flash". i_font's appearing sequence 1 lasts
+// kPairLineAppearFrames and sends its event at kPairLineEventFrame; the
+// flow state "Event00" ends at kPairLineEventEnd; the leaving sequences
+// last kPairReasoningSequenceFrames. The title ("together_title"): "i_title"
+// and the integer variable "V_switch".
+inline constexpr const char* kPairLineLayout = "UI\\3_mg\\30_together\\together_change";
+inline constexpr const char* kPairTitleLayout = "UI\\3_mg\\30_together\\together_title";
+inline constexpr uint32_t kPairLineAppearFrames = 24, kPairLineEventFrame = 16, kPairLineEventEnd = 20;
+inline constexpr uint32_t kPairLineSequences[] = {1, 10012, 1000015, 1000016, 1000017};
+inline constexpr uint32_t kPairLineFontSequences[] = {1, 10012, 1000018, 1000019};
+// The line without its "Event00" state (the default length applies).
+nGuiLayoutFixture::Layout pairLineLayout(bool withEventState);
+
 // ---- The pair-reasoning rows of both sets ----
 // PAIR_REASONING row 0 points in the scene (mode 1, hit table 000), row 1
 // on the partner (mode 2, hit table 001), each through the common camera

@@ -12,6 +12,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/AppMessageFile.h"
+#include "game/gui/pairreasoning/PairReasoningGUIHelpers.h"
 #include "game/gui/pairreasoning/PairReasoningRows.h"
 #include "game/scenario/QKScenario.h"
 #include "game/screen/sAppFade.h"
@@ -40,14 +41,18 @@ const uPairReasoningTopicGUI::Routine uPairReasoningTopicGUI::KIND_ROUTINES[KIND
 namespace {
 
 using T = uPairReasoningTopicGUI;
+using nPairReasoningGUI::kindOf;
+using nPairReasoningGUI::requestSe;
+using nPairReasoningGUI::setQK;
+using nPairReasoningGUI::setVX;
+using nPairReasoningGUI::stopSe;
 
-constexpr s32 kSeType = 8;
 enum : s32 {
     SE_CLOSE_LINE = 1, SE_TITLE_IN = 3, SE_OUT = 4, SE_SWITCH = 5, SE_ANSWER_IN = 7, SE_TYPE_TITLE = 10,
     SE_TYPE_BASE = 11, SE_LINE = 12, SE_LINE_END = 13, SE_TEXT_END = 14, SE_TYPE_TITLE_ENG = 18
 };
 // Flag type 0 number 24: the banner is up; number 36 swaps kind 6 for 7.
-constexpr u32 kFlagType = 0;
+constexpr u32 kTopicFlagType = 0;
 constexpr s32 kBannerFlag = 24;
 // Bit 4 of the nQK manager's second status word: the banner closed.
 constexpr u32 kClosedStatusBit = 4;
@@ -61,12 +66,6 @@ struct LabelRect {
 };
 constexpr LabelRect kLabelRects[3] = {{0, 128, 96, 224}, {96, 128, 192, 224}, {192, 128, 288, 224}};
 
-s32 episodeSet() {
-    const sLauncher* launcher = sLauncher::getInstance();
-    return launcher != nullptr ? launcher->getEpisodeSet() : 0;
-}
-bool setQK() { return episodeSet() == sLauncher::EPISODE_QK; }
-bool setVX() { return episodeSet() == sLauncher::EPISODE_VX; }
 
 bool japanese() {
     const sGUI* gui = sGUI::getInstance();
@@ -75,22 +74,8 @@ bool japanese() {
 
 f32 typingSpeed(f32 japaneseSpeed, f32 otherSpeed) { return japanese() ? japaneseSpeed : otherSpeed; }
 
-void requestSe(s32 number) {
-    sAppSound* sound = sAppSound::getInstance();
-    if (sound == nullptr) return;
-    if (setQK()) sound->requestSeQK(kSeType, number, nullptr, false);
-    else sound->requestSeVX(kSeType, number, nullptr, false);
-}
-
-void stopSe(s32 number) {
-    sAppSound* sound = sAppSound::getInstance();
-    if (sound == nullptr) return;
-    if (setQK()) sound->stopSeQK(kSeType, number);
-    else sound->stopSeVX(kSeType, number);
-}
-
 void setBannerFlag(bool on) {
-    if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(kFlagType, kBannerFlag, on);
+    if (sAppFlag* flags = sAppFlag::getInstance()) flags->setFlag(kTopicFlagType, kBannerFlag, on);
 }
 
 uMasterFader* masterFader() {
@@ -102,11 +87,6 @@ void startMaster(f32 from, f32 to, f32 frames, bool white) {
     uMasterFader* fader = masterFader();
     if (fader == nullptr) return;
     fader->start(from, to, frames, white ? KxColor{255, 255, 255, 255} : fader->mColor);
-}
-
-template <class K, class From>
-K* kindOf(From* object) {
-    return object != nullptr && object->isKindOf(&K::DTI) ? static_cast<K*>(object) : nullptr;
 }
 
 void putText(cGUIObjText* text, const char* value) {
@@ -145,7 +125,7 @@ void uPairReasoningTopicGUI::buildPropertyList(KxPropertyList& list) {
 }
 
 void uPairReasoningTopicGUI::init() {
-    reload(false);
+    reload(true);
     setManual3DPriority(true);
     setPriority(PRIORITY);
     setDrawView(1);
@@ -163,6 +143,7 @@ void uPairReasoningTopicGUI::init() {
         mpAnswer[r] = kindOf<cGUIObjText>(findChild(topic, "m_answer"));
         mpLine[r] = lineAnimation;
     }
+    setPlay(false);
     setTitleTexture(mTitleVariant);
 }
 

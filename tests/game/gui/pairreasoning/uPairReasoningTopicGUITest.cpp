@@ -19,6 +19,7 @@
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui_text/GuiTextFixture.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "gui/support/TextTestSupport.h"
 
@@ -38,6 +39,12 @@ void putSampleRows(Table*& slot) {
 class PairReasoningTopicGUITest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Room for the tags of the texts laid out here.
+        mSystems.mpGUI.reset();
+        void* block = kxAllocatorOf(&sAppGUI::DTI)->allocTagged(sizeof(sAppGUI), 16, sAppGUI::DTI.getId());
+        mSystems.mpGUI.reset(::new (block) sAppGUI(sGUI::Settings{1024, 1024, 1024, 0}));
+        // The layouts bind their font when they load.
+        ASSERT_NE(mResources.load(*mpManager, &rGUIFont::DTI, nSampleData::kMsgWndFont, fontBytes()), nullptr);
         for (const auto& [path, layout] : nSampleData::pairReasoningLayouts())
             ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1920, 1080};
@@ -47,22 +54,19 @@ protected:
         putSampleRows(mpQK->mPR_TOPIC_MSG);
         putSampleRows(mpQK->mPR_TOPIC_TEX);
         mpLink = std::make_unique<TestTableLink>(mpQK);
-        ASSERT_TRUE(mFont.ok);
-        mSystems.mpGUI->setFontSlot(mFont.resource, 0);
     }
     void TearDown() override {
         mpTopic.reset();
         mResources.releaseAll(*mpManager);
         mpLink.reset();
         kxDelete(mpQK);
-        mSystems.mpGUI->setFontSlot(nullptr, 0);
     }
-    // Every character of the texts typed here.
-    static std::vector<uint32_t> typedCodes() {
+    // A font with every character of the texts typed here.
+    static std::vector<uint8_t> fontBytes() {
         std::vector<uint32_t> codes;
         for (uint32_t c = ' '; c <= 'z'; ++c) codes.push_back(c);
         for (uint32_t c = 0x3041; c <= 0x3057; ++c) codes.push_back(c);
-        return codes;
+        return nGuiTextFixture::writeGfd(layoutFont(codes));
     }
     // The banner with `texts` as its message file (message n of row n).
     void make(const std::vector<std::string>& texts) {
@@ -99,7 +103,6 @@ protected:
     nAreaTest::AreaSystems mSystems;
     nAreaTest::Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
     InMemoryResources mResources;
-    LoadedResource<rGUIFont> mFont{nGuiTextFixture::writeGfd(layoutFont(typedCodes()))};
     nQK::sAppTable* mpQK = nullptr;
     std::unique_ptr<TestTableLink> mpLink;
     nAreaTest::Owned<Topic> mpTopic;

@@ -150,6 +150,35 @@ Layout pairTitleLayout() {
     return layout;
 }
 
+// A layout of one part whose face shows each of `sequences`.
+nGuiLayoutFixture::Animation pairPart(uint32_t id, const char* name, const uint32_t* first, const uint32_t* last) {
+    const std::vector<uint32_t> sequences(first, last);
+    nGuiLayoutFixture::Animation part =
+        nLayoutParts::faceAnimation(id, name, sequences, kPairReasoningSequenceFrames, 400.0f, 120.0f, 0, 0, false,
+                                    [](uint32_t s) { return s == 10012 ? 0u : pairReasoningFaceColour(1) ^ (s & 0xFFu); });
+    return part;
+}
+
+Layout pairBalloonLayout() {
+    return pairLayoutOf({pairPart(1, "i_balloon", std::begin(kPairBalloonSequences), std::end(kPairBalloonSequences))},
+                        {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                         Instance{11, "i_balloon", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+}
+
+Layout pairCaptionLayout() {
+    return pairLayoutOf({pairPart(1, "i_caption", std::begin(kPairCaptionSequences), std::end(kPairCaptionSequences))},
+                        {Instance{10, "i_caption", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1), floatParam("PosY", 400.0f)}, {}}});
+}
+
+Layout pairEvidenceLayout() {
+    nGuiLayoutFixture::Animation cursor = nLayoutParts::animationOf(1, "i_cursor", {1, 10012}, kPairReasoningSequenceFrames);
+    cursor.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 2), textObjectOf(2, "m_find_jpn", "cGUIObjMessage", 300.0f, 2)};
+    nLayoutParts::linkUnderRoot(cursor.objects);
+    return pairLayoutOf({cursor}, {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                                   Instance{11, "Null_Pos", "cGUIInstNull", NONE, 2, {}, {}},
+                                   Instance{12, "i_cursor", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+}
+
 // A triangle of the spot plane around (x, y) facing the camera (corners
 // clockwise as the camera sees them).
 nModelFixture::SbcTriangleIn spotTriangle(float x, float y, uint16_t attribute) {
@@ -318,7 +347,10 @@ std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
             {kPairTopicLayout, pairTopicLayout()},
             {kPairTopicLayoutEng, pairTopicLayout()},
             {kPairLineLayout, pairLineLayout(true)},
-            {kPairTitleLayout, pairTitleLayout()}};
+            {kPairTitleLayout, pairTitleLayout()},
+            {kPairBalloonLayout, pairBalloonLayout()},
+            {kPairCaptionLayout, pairCaptionLayout()},
+            {kPairEvidenceLayout, pairEvidenceLayout()}};
 }
 
 }  // namespace nSampleData

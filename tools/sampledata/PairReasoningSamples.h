@@ -63,6 +63,18 @@ inline constexpr uint32_t kPairLineFontSequences[] = {1, 10012, 1000018, 1000019
 // The line without its "Event00" state (the default length applies).
 nGuiLayoutFixture::Layout pairLineLayout(bool withEventState);
 
+// The balloon ("together_balloon": "Null" over "i_balloon" with the four
+// kinds' sequences), the caption ("together_caption": "i_caption" with its
+// three forms) and the evidence GUI ("together_evidence": "Null" over
+// "Null_Pos" over "i_cursor" with "m_find_jpn"); transitions last
+// kPairReasoningSequenceFrames.
+inline constexpr const char* kPairBalloonLayout = "UI\\3_mg\\30_together\\together_balloon";
+inline constexpr const char* kPairCaptionLayout = "UI\\3_mg\\30_together\\together_caption";
+inline constexpr const char* kPairEvidenceLayout = "UI\\3_mg\\30_together\\together_evidence";
+inline constexpr uint32_t kPairBalloonSequences[] = {10012,   1000001, 1000002, 1000003, 1000004, 1000005, 1000006,
+                                                     1000064, 1000065, 1000066, 1000067, 1000068, 1000069};
+inline constexpr uint32_t kPairCaptionSequences[] = {10012, 1000000, 1000001, 1000002};
+
 // ---- The pair-reasoning rows of both sets ----
 // PAIR_REASONING row 0 points in the scene (mode 1, hit table 000), row 1
 // on the partner (mode 2, hit table 001), each through the common camera

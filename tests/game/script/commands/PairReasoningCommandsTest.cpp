@@ -194,18 +194,18 @@ TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABal
 
     uTogetherBalloonGUI* balloon = gui<uTogetherBalloonGUI>(47);
     ASSERT_NE(balloon, nullptr);
-    balloon->mWorkFrames = 3;
     EXPECT_TRUE(run("S580", "2 0 100 120 1"));
     const u32 opened = runToEnd();
-    EXPECT_EQ(balloon->mSequence, 1000065) << "slot 2 opens with its sequence";
+    EXPECT_EQ(balloon->mBalloonKind, 2) << "kind 2 opens";
+    EXPECT_TRUE(balloon->isShown());
+    EXPECT_FLOAT_EQ(balloon->mBalloonPos[2], 120.0f) << "z as given";
     EXPECT_GE(opened, 5u) << "after five frames";
     EXPECT_TRUE(run("S581", "0"));
     runToEnd();
-    EXPECT_EQ(balloon->mSequence, 1000003);
-    for (const char* slot : {"-1", "4", "2147483647"}) {
-        EXPECT_TRUE(run("S580", slot));
+    for (const char* kind : {"-1", "4", "2147483647"}) {
+        EXPECT_TRUE(run("S580", kind));
         frames(1);
-        EXPECT_FALSE(waits()) << "balloon slot " << slot << " opens nothing";
+        EXPECT_FALSE(waits()) << "balloon kind " << kind << " opens nothing";
     }
     EXPECT_FALSE(run("S511"));
     mSystems.step(2);
@@ -270,7 +270,7 @@ TEST_F(VXCommandTest, TheVXSpotlightFramesItsBalloonsWithMode11) {
     EXPECT_EQ(spotlight->mSclMove.mDuration, 70.0f);
     const auto* balloon = static_cast<const uTogetherBalloonGUI*>(mSystems.mpGUI->peekGUI(47));
     ASSERT_NE(balloon, nullptr);
-    EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::OPEN_SEQUENCES[3]);
+    EXPECT_EQ(balloon->mBalloonKind, 3);
     uPairReasoningCtrl::getInstance()->requestDelete();
     mSystems.step(2);
 }

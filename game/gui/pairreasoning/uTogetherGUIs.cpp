@@ -1,5 +1,6 @@
 #include "game/gui/pairreasoning/uTogetherGUIs.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
@@ -147,7 +148,10 @@ void uTogetherBalloonGUI::restore(const u8* record) {
         setInstanceSequence(mpBalloon, SEQUENCE_OFF);
         setShown(false);
     }
-    for (u32 i = 0; i < 3; ++i) mBalloonPos[i] = readFloat(record, 16 + 4 * i);
+    for (u32 i = 0; i < 3; ++i) {
+        const f32 v = readFloat(record, 16 + 4 * i);
+        mBalloonPos[i] = std::isfinite(v) ? v : 0.0f;
+    }
     mBalloonPos[3] = 0.0f;
     place();
 }
@@ -229,10 +233,13 @@ void uTogetherCaptionGUI::storeQK(u8* record) const {
     record[8] = isShown() ? 1 : 0;
 }
 
+// A speed that is not finite would stop the caption's clock for good: the
+// current one stays.
 void uTogetherCaptionGUI::restoreQK(const u8* record) {
     if (record[8] > 1) return;
     play(u32(readInt(record, 0)));
-    setSpeed(readFloat(record, 4));
+    const f32 speed = readFloat(record, 4);
+    if (std::isfinite(speed)) setSpeed(speed);
     setShown(record[8] != 0);
 }
 

@@ -37,7 +37,8 @@ public:
     void close();
     bool isBusy() const;
     void store(u8* record) const;
-    // A kind outside -1..3 leaves the sequence and the display bit alone.
+    // A kind outside -1..3 leaves the balloon as it was; a place that is
+    // not finite comes back as 0.
     void restore(const u8* record);
     void waitSequence();
 
@@ -77,7 +78,8 @@ public:
     void playThirdForm();
     void hide();
     // Sequence, `Speed` and the shown byte (9 bytes); a shown byte other
-    // than 0 or 1 leaves the caption as it was.
+    // than 0 or 1 leaves the caption as it was, a speed that is not finite
+    // the speed.
     void storeQK(u8* record) const;
     void restoreQK(const u8* record);
     // Sequence and the shown byte (5 bytes); the restore keeps `Speed`.

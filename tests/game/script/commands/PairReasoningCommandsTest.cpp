@@ -316,4 +316,30 @@ void expectFadeTransitionIn(Fixture& f) {
 TEST_F(QKCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
 TEST_F(VXCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
 
+// 608's forms 2 and 3 without flag 36: set nQK shows the first form (still
+// for 3), set nVX leaves the caption alone; with the flag both switch forms
+// of a shown caption; 1 hides.
+template <class Fixture>
+void expectCaptionForms(Fixture& f, bool qk) {
+    f.mSystems.mpGUI->open(42);
+    auto* caption = static_cast<uTogetherCaptionGUI*>(f.mSystems.mpGUI->peekGUI(42));
+    ASSERT_NE(caption, nullptr);
+    for (const char* form : {"2", "3"}) {
+        caption->hide();
+        EXPECT_FALSE(f.run("S608", form));
+        EXPECT_EQ(caption->isShown(), qk) << form;
+    }
+    f.mSystems.mpFlag->setFlag(0, 36, true);
+    caption->hide();
+    EXPECT_FALSE(f.run("S608", "0"));
+    EXPECT_TRUE(caption->isShown());
+    EXPECT_FALSE(f.run("S608", "3"));
+    EXPECT_TRUE(caption->isShown());
+    EXPECT_FALSE(f.run("S608", "1"));
+    EXPECT_FALSE(caption->isShown());
+}
+
+TEST_F(QKCommandTest, TheCaptionsFormsFollowFlag36) { expectCaptionForms(*this, true); }
+TEST_F(VXCommandTest, TheCaptionsFormsFollowFlag36) { expectCaptionForms(*this, false); }
+
 }  // namespace

@@ -267,6 +267,8 @@ public:
     // Set by a script's chapter end while its first step runs, cleared as
     // it ends.
     u8 mChapterEnd = 0;
+    // Set when a topic presentation switches the banner.
+    u8 mTopicPlayed = 0;
     u8 mTargetReady = 0;
     u8 mPresentReady = 0;
     // Counts the VX set's presents inside pair reasoning.

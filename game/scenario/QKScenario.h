@@ -251,6 +251,7 @@ public:
     bool isSkipAllowed() const { return isStatusB(11); }
     void setSkipAllowed(bool on) { setStatusB(11, on); }
     void setStatusBBit(u32 bit, bool on) { setStatusB(bit, on); }
+    bool isStatusBBit(u32 bit) const { return isStatusB(bit); }
     void setSavePointRequest(s32 request) { mSavePointRequest = request; }
     s32 getSavePointRequest() const { return mSavePointRequest; }
     bool isLoadingSave() const { return isLoadedFromSave(); }

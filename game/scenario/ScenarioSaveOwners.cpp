@@ -135,9 +135,9 @@ void storeGUIs(u8* body, const OwnerPlaces& places) {
     if (const auto* view = openGUI<uTopViewGUI>(TOP_VIEW_GUI)) view->storeToSave(body + TOP_VIEW);
     if (const auto* spot = openGUI<uSpotLightGUI>(40)) spot->store(body + SPOTLIGHT);
     storeOf<uTalkCharGUI>(46, body + TALK_CHAR);
-    storeOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
+    if (const auto* balloon = openGUI<uTogetherBalloonGUI>(47)) balloon->store(body + PAIR_BALLOON);
     if (const auto* caption = openGUI<uTogetherCaptionGUI>(42))
-        places.mVX ? caption->storeStateVX(body + places.mPairCaption) : caption->storeState(body + places.mPairCaption);
+        places.mVX ? caption->storeVX(body + places.mPairCaption) : caption->storeQK(body + places.mPairCaption);
     storeOf<uExamBalloonGUI>(48, body + places.mExamBalloon);
     sAppSaveData* save = sAppSaveData::getInstance();
     if (save == nullptr) return;
@@ -158,9 +158,9 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
     if (auto* view = openGUI<uTopViewGUI>(TOP_VIEW_GUI)) view->loadFromSave(body + TOP_VIEW);
     if (auto* spot = openGUI<uSpotLightGUI>(40)) spot->restore(body + SPOTLIGHT);
     restoreOf<uTalkCharGUI>(46, body + TALK_CHAR);
-    restoreOf<uTogetherBalloonGUI>(47, body + PAIR_BALLOON);
+    if (auto* balloon = openGUI<uTogetherBalloonGUI>(47)) balloon->restore(body + PAIR_BALLOON);
     if (auto* caption = openGUI<uTogetherCaptionGUI>(42))
-        places.mVX ? caption->restoreStateVX(body + places.mPairCaption) : caption->restoreState(body + places.mPairCaption);
+        places.mVX ? caption->restoreVX(body + places.mPairCaption) : caption->restoreQK(body + places.mPairCaption);
     restoreOf<uExamBalloonGUI>(48, body + places.mExamBalloon);
     sAppSaveData* save = sAppSaveData::getInstance();
     if (save == nullptr) return;

@@ -25,7 +25,11 @@
 // present, are the pair-reasoning controller's record: restored into a new
 // controller and run for some frames; a number beyond the set's table
 // starts nothing, and a started one stores back its number, direct-answer
-// byte and spot mask.
+// byte and spot mask. The 32 bytes after those, when present, are the
+// together balloon's record and the 12 after them the together caption's
+// (its first 9 in set QK, 5 in set VX): restored over the generated layouts
+// and run, the balloon keeps a kind of -1..3 and both store back the same
+// after a second restore.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +39,10 @@
 
 #include "BackLogFuzzSupport.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/PairReasoningGUIHelpers.h"
 #include "game/gui/pairreasoning/uSpotLightGUI.h"
+#include "game/gui/pairreasoning/uTogetherGUIs.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/script/ScriptPlayerServices.h"
 #include "game/table/sAppTable.h"
@@ -335,6 +342,59 @@ void runPairReasoningRecord(BackLogFuzzSystems& systems, const uint8_t* bytes) {
     if (uPairReasoningCtrl::getInstance() != nullptr) std::abort();
 }
 
+void loadPairLayouts(BackLogFuzzSystems& systems) {
+    static std::vector<std::vector<uint8_t>> images;
+    if (!images.empty()) return;
+    for (const auto& [path, layout] : nSampleData::pairReasoningLayouts()) {
+        images.push_back(nGuiLayoutFixture::build(layout).bytes);
+        auto* entry = static_cast<rGUI*>(systems.mpResource->createEntry(&rGUI::DTI, path, 0, 0));
+        if (entry == nullptr || !entry->loadImage(images.back().data(), u32(images.back().size()))) std::abort();
+        entry->addState(cResource::STATE_LOADED);
+    }
+}
+
+template <class Gui>
+Gui* setUpOnce() {
+    static Gui* gui = [] {
+        auto* made = kxNew<Gui>();
+        made->init();
+        return made;
+    }();
+    return gui;
+}
+
+void runTogetherRecords(BackLogFuzzSystems& systems, const uint8_t* bytes) {
+    loadPairLayouts(systems);
+    uTogetherBalloonGUI* balloon = setUpOnce<uTogetherBalloonGUI>();
+    uTogetherCaptionGUI* caption = setUpOnce<uTogetherCaptionGUI>();
+    if (balloon->mpBalloon == nullptr || caption->mpCaption == nullptr) std::abort();
+    const bool qk = nPairReasoningGUI::setQK();
+    const uint8_t* captionBytes = bytes + uTogetherBalloonGUI::RECORD_BYTES;
+    balloon->restore(bytes);
+    qk ? caption->restoreQK(captionBytes) : caption->restoreVX(captionBytes);
+    for (int frame = 0; frame < 4; ++frame) {
+        for (uAppGUI* gui : {static_cast<uAppGUI*>(balloon), static_cast<uAppGUI*>(caption)}) {
+            gui->move();
+            gui->update();
+        }
+    }
+    if (balloon->mBalloonKind < -1 || balloon->mBalloonKind >= uTogetherBalloonGUI::KIND_NUM) std::abort();
+    uint8_t stored[uTogetherBalloonGUI::RECORD_BYTES] = {}, again[uTogetherBalloonGUI::RECORD_BYTES] = {};
+    balloon->store(stored);
+    balloon->restore(stored);
+    balloon->store(again);
+    if (std::memcmp(stored, again, sizeof stored) != 0) std::abort();
+    uint8_t captionStored[uTogetherCaptionGUI::RECORD_BYTES] = {}, captionAgain[uTogetherCaptionGUI::RECORD_BYTES] = {};
+    qk ? caption->storeQK(captionStored) : caption->storeVX(captionStored);
+    if (captionStored[qk ? 8 : 4] > 1) std::abort();
+    qk ? caption->restoreQK(captionStored) : caption->restoreVX(captionStored);
+    qk ? caption->storeQK(captionAgain) : caption->storeVX(captionAgain);
+    if (std::memcmp(captionStored, captionAgain, qk ? 9 : 5) != 0) std::abort();
+    const uint8_t hidden[uTogetherBalloonGUI::RECORD_BYTES] = {0xFF, 0xFF, 0xFF, 0xFF};
+    balloon->restore(hidden);
+    caption->hide();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -372,5 +432,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= topViewAt + uTopViewGUI::RECORD_BYTES) runTopViewRecord(systems, data + topViewAt);
     const size_t pairAt = topViewAt + uTopViewGUI::RECORD_BYTES;
     if (size >= pairAt + kPairRecordBytes) runPairReasoningRecord(systems, data + pairAt);
+    const size_t togetherAt = pairAt + kPairRecordBytes;
+    if (size >= togetherAt + uTogetherBalloonGUI::RECORD_BYTES + uTogetherCaptionGUI::RECORD_BYTES)
+        runTogetherRecords(systems, data + togetherAt);
     return 0;
 }

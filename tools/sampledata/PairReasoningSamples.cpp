@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "sampledata/LayoutParts.h"
+#include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/ScriptSample.h"
 
@@ -104,6 +105,80 @@ Layout pairSubLayout() {
                   {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", -69.0f)}, {}}});
 }
 
+// One topic row: its plate, title, base text and answer.
+nGuiLayoutFixture::Animation pairTopicRow(uint32_t id, const char* name) {
+    nGuiLayoutFixture::Animation row = nLayoutParts::animationOf(id, name, {1}, kPairReasoningSequenceFrames);
+    row.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 1), nLayoutParts::objectOf(2, "pg_number", "cGUIObjTexture", 1),
+                   textObjectOf(3, "m_title", "cGUIObjText", 600.0f, 1), textObjectOf(4, "m_base", "cGUIObjText", 900.0f, 1),
+                   textObjectOf(5, "m_answer", "cGUIObjText", 900.0f, 1)};
+    nLayoutParts::linkUnderRoot(row.objects);
+    return row;
+}
+
+Layout pairTopicLayout() {
+    const std::vector<uint32_t> lines(std::begin(kPairTopicLineSequences), std::end(kPairTopicLineSequences));
+    nGuiLayoutFixture::Animation line = nLayoutParts::animationOf(3, "i_line", lines, kPairReasoningSequenceFrames);
+    line.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", lines.size())};
+    Layout layout = pairLayoutOf(
+        {pairTopicRow(1, "i_topic01"), pairTopicRow(2, "i_topic02"), line},
+        {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+         Instance{11, "i_topic01", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1), floatParam("PosY", -200.0f)}, {}},
+         Instance{12, "i_topic02", "cGUIInstAnimation", 3, NONE, {intParam("AnimationId", 2), floatParam("PosY", 0.0f)}, {}},
+         Instance{13, "i_line", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 3)}, {}}});
+    // Idle at the start; each topic sequence a state of its own.
+    layout.flows = {nGuiLayoutFixture::Flow{1, 0, "start", 1}, nGuiLayoutFixture::Flow{2, 2, "idle", 0}};
+    nGuiLayoutFixture::State idle;
+    idle.transitionKind = 2;
+    layout.states = {idle};
+    for (const uint32_t sequence : kPairTopicSequences) {
+        nGuiLayoutFixture::State state;
+        state.endTime = kPairTopicStateFrames;
+        state.transitionKind = 2;
+        layout.flows.push_back(nGuiLayoutFixture::Flow{sequence, 2, "topic" + std::to_string(sequence), uint32_t(layout.states.size())});
+        layout.states.push_back(state);
+    }
+    layout.fonts = {{0, kMsgWndFont}};
+    for (const uint32_t slot : kPairTopicTextureSlots) layout.textures.push_back(nGuiLayoutFixture::Texture{slot, 0, 512.0f, 256.0f, {}, {}});
+    return layout;
+}
+
+Layout pairTitleLayout() {
+    nGuiLayoutFixture::Animation title = nLayoutParts::animationOf(1, "i_title", {1}, kPairReasoningSequenceFrames);
+    title.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 1)};
+    Layout layout = pairLayoutOf({title}, {Instance{10, "i_title", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+    layout.variables = {nGuiLayoutFixture::Variable{1, "V_switch", "cGUIVarInt", 0, 0, 100}};
+    return layout;
+}
+
+// A layout of one part whose face shows each of `sequences`.
+nGuiLayoutFixture::Animation pairPart(uint32_t id, const char* name, const uint32_t* first, const uint32_t* last) {
+    const std::vector<uint32_t> sequences(first, last);
+    nGuiLayoutFixture::Animation part =
+        nLayoutParts::faceAnimation(id, name, sequences, kPairReasoningSequenceFrames, 400.0f, 120.0f, 0, 0, false,
+                                    [](uint32_t s) { return s == 10012 ? 0u : pairReasoningFaceColour(1) ^ (s & 0xFFu); });
+    return part;
+}
+
+Layout pairBalloonLayout() {
+    return pairLayoutOf({pairPart(1, "i_balloon", std::begin(kPairBalloonSequences), std::end(kPairBalloonSequences))},
+                        {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                         Instance{11, "i_balloon", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+}
+
+Layout pairCaptionLayout() {
+    return pairLayoutOf({pairPart(1, "i_caption", std::begin(kPairCaptionSequences), std::end(kPairCaptionSequences))},
+                        {Instance{10, "i_caption", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1), floatParam("PosY", 400.0f)}, {}}});
+}
+
+Layout pairEvidenceLayout() {
+    nGuiLayoutFixture::Animation cursor = nLayoutParts::animationOf(1, "i_cursor", {1, 10012}, kPairReasoningSequenceFrames);
+    cursor.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 2), textObjectOf(2, "m_find_jpn", "cGUIObjMessage", 300.0f, 2)};
+    nLayoutParts::linkUnderRoot(cursor.objects);
+    return pairLayoutOf({cursor}, {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                                   Instance{11, "Null_Pos", "cGUIInstNull", NONE, 2, {}, {}},
+                                   Instance{12, "i_cursor", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 1)}, {}}});
+}
+
 // A triangle of the spot plane around (x, y) facing the camera (corners
 // clockwise as the camera sees them).
 nModelFixture::SbcTriangleIn spotTriangle(float x, float y, uint16_t attribute) {
@@ -125,6 +200,37 @@ nModelFixture::SbcTriangleIn backFaceBefore(const PairSpotPlace& spot, uint16_t 
 }
 
 }  // namespace
+
+Layout pairLineLayout(bool withEventState) {
+    const std::vector<uint32_t> sequences(std::begin(kPairLineSequences), std::end(kPairLineSequences));
+    nGuiLayoutFixture::Animation font = nLayoutParts::animationOf(1, "i_font", sequences, kPairReasoningSequenceFrames);
+    font.sequences[0].frames = kPairLineAppearFrames;
+    const size_t sets = sequences.size();
+    nGuiLayoutFixture::Object fontRoot = nLayoutParts::objectOf(105, "font_root", "cGUIObjChildAnimationRoot", sets);
+    fontRoot.extra = nGuiLayoutFixture::childRootExtra(-1, 3);
+    font.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", sets), nullObjectOf(2, "Null", sets), fontRoot,
+                    textObjectOf(3, "m_font", "cGUIObjMessage", 900.0f, sets),
+                    textObjectOf(4, "m_BigFont", "cGUIObjDemoMessage", 900.0f, sets)};
+    nLayoutParts::linkUnderRoot(font.objects);
+    nGuiLayoutFixture::Param event = nGuiLayoutFixture::typedParam("Event00", 15);
+    event.keys = {nGuiLayoutFixture::Key{kPairLineEventFrame, 2, {}}};
+    font.objects[0].sets[0].keyed = {event};
+    nGuiLayoutFixture::Animation flash = nLayoutParts::animationOf(2, "i_flash", {1, 10012}, kPairReasoningSequenceFrames);
+    flash.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 2)};
+    const std::vector<uint32_t> fontSequences(std::begin(kPairLineFontSequences), std::end(kPairLineFontSequences));
+    nGuiLayoutFixture::Animation letters = nLayoutParts::animationOf(3, "font", fontSequences, kPairReasoningSequenceFrames);
+    letters.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", fontSequences.size())};
+    Layout layout = pairLayoutOf({font, flash, letters},
+                                 {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                                  Instance{11, "i_font", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1)}, {}},
+                                  Instance{12, "i_flash", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 2)}, {}}});
+    layout.fonts = {{0, kMsgWndFont}};
+    if (withEventState) {
+        layout.flows[1].name = "Event00";
+        layout.states[0].endTime = kPairLineEventEnd;
+    }
+    return layout;
+}
 
 std::vector<PairSpotPlace> pairSpotPlaces(uint32_t mode) {
     const uint32_t base = mode == 1 ? 64 : 0;
@@ -168,6 +274,18 @@ nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& lan
     return messages;
 }
 
+nGuiTextFixture::MessageSet pairTopicMessages(bool titles, const std::string& language) {
+    const bool japanese = language == "jpn";
+    nGuiTextFixture::MessageSet messages;
+    const std::string path = std::string(titles ? kPairTopicTitles : kPairTopicTexts) + language;
+    messages.name = path.substr(path.rfind('\\') + 1);
+    if (titles) messages.messages = {"", japanese ? "Dai ichi" : "First topic", japanese ? "Dai ni" : "Second topic"};
+    // Texts 1 and 2 have 8 and 12 characters in either language.
+    else messages.messages = {"", japanese ? "Nazo wa1" : "Riddle 1", japanese ? "Nazo wa koko" : "Where was it",
+                              japanese ? "Kotae" : "Answer"};
+    return messages;
+}
+
 std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows) {
     const std::string table = tableClass.substr(tableClass.find("::") + 2);
     std::vector<nTableWriter::Row> pair;
@@ -185,6 +303,11 @@ std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableCla
                              {"rotVUpper", scene ? "0" : "30"},
                              {"rotVLower", scene ? "0" : "-10"}}});
         }
+    } else if (table == "APP_TABLE_PR_TOPIC_MSG") {
+        pair.push_back({0, {{"label", "0"}, {"title", "1"}, {"message", "1"}, {"answer", "3"}}});
+        pair.push_back({1, {{"label", "1"}, {"title", "2"}, {"message", "2"}, {"answer", "3"}}});
+    } else if (table == "APP_TABLE_PR_TOPIC_TEX") {
+        for (uint32_t row = 0; row < 2; ++row) pair.push_back({row, {{"path", kPairTopicPictures[row]}}});
     } else if (table == "APP_TABLE_PR_HIT_000" || table == "APP_TABLE_PR_HIT_001") {
         // Rows of spots without a line name message -1.
         for (uint32_t spot = 0; spot < kPairHitRowCount; ++spot) {
@@ -219,7 +342,15 @@ uint32_t pairReasoningFaceColour(uint32_t sequence) {
 }
 
 std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
-    return {{kPairCursorLayout, pairCursorLayout()}, {kPairSubLayout, pairSubLayout()}};
+    return {{kPairCursorLayout, pairCursorLayout()},
+            {kPairSubLayout, pairSubLayout()},
+            {kPairTopicLayout, pairTopicLayout()},
+            {kPairTopicLayoutEng, pairTopicLayout()},
+            {kPairLineLayout, pairLineLayout(true)},
+            {kPairTitleLayout, pairTitleLayout()},
+            {kPairBalloonLayout, pairBalloonLayout()},
+            {kPairCaptionLayout, pairCaptionLayout()},
+            {kPairEvidenceLayout, pairEvidenceLayout()}};
 }
 
 }  // namespace nSampleData

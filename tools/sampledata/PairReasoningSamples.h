@@ -37,6 +37,44 @@ inline constexpr float kPairSubPlateWidth = 600.0f, kPairSubPlateHeight = 160.0f
 inline constexpr float kPairSubNameX = 0.0f;
 inline constexpr float kPairSubNameWidth = 480.0f, kPairSubNameHeight = 60.0f;
 
+// The topic banner ("together_topic_<language>"): the root null "Null" over
+// the rows "i_topic01" and "i_topic02" (each with "pg_number", "m_title",
+// "m_base" and "m_answer") and the line "i_line"; a flow state for each
+// topic sequence, kPairTopicStateFrames long; texture slots 3, 7, 12 and 13.
+inline constexpr const char* kPairTopicLayout = "UI\\3_mg\\30_together\\together_topic_jpn";
+inline constexpr const char* kPairTopicLayoutEng = "UI\\3_mg\\30_together\\together_topic_eng";
+inline constexpr uint32_t kPairTopicStateFrames = 6;
+inline constexpr uint32_t kPairTopicSequences[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 24};
+inline constexpr uint32_t kPairTopicLineSequences[] = {1, 10012, 1000007, 1000008, 1000009};
+inline constexpr uint32_t kPairTopicTextureSlots[] = {3, 7, 12, 13};
+
+// The line ("together_change"): the root null "Null" over "i_font" (the
+// anchor "Null", object 105 playing the font animation, "m_font" and
+// "m_BigFont") and "i_flash". i_font's appearing sequence 1 lasts
+// kPairLineAppearFrames and sends its event at kPairLineEventFrame; the
+// flow state "Event00" ends at kPairLineEventEnd; the leaving sequences
+// last kPairReasoningSequenceFrames. The title ("together_title"): "i_title"
+// and the integer variable "V_switch".
+inline constexpr const char* kPairLineLayout = "UI\\3_mg\\30_together\\together_change";
+inline constexpr const char* kPairTitleLayout = "UI\\3_mg\\30_together\\together_title";
+inline constexpr uint32_t kPairLineAppearFrames = 24, kPairLineEventFrame = 16, kPairLineEventEnd = 20;
+inline constexpr uint32_t kPairLineSequences[] = {1, 10012, 1000015, 1000016, 1000017};
+inline constexpr uint32_t kPairLineFontSequences[] = {1, 10012, 1000018, 1000019};
+// The line without its "Event00" state (the default length applies).
+nGuiLayoutFixture::Layout pairLineLayout(bool withEventState);
+
+// The balloon ("together_balloon": "Null" over "i_balloon" with the four
+// kinds' sequences), the caption ("together_caption": "i_caption" with its
+// three forms) and the evidence GUI ("together_evidence": "Null" over
+// "Null_Pos" over "i_cursor" with "m_find_jpn"); transitions last
+// kPairReasoningSequenceFrames.
+inline constexpr const char* kPairBalloonLayout = "UI\\3_mg\\30_together\\together_balloon";
+inline constexpr const char* kPairCaptionLayout = "UI\\3_mg\\30_together\\together_caption";
+inline constexpr const char* kPairEvidenceLayout = "UI\\3_mg\\30_together\\together_evidence";
+inline constexpr uint32_t kPairBalloonSequences[] = {10012,   1000001, 1000002, 1000003, 1000004, 1000005, 1000006,
+                                                     1000064, 1000065, 1000066, 1000067, 1000068, 1000069};
+inline constexpr uint32_t kPairCaptionSequences[] = {10012, 1000000, 1000001, 1000002};
+
 // ---- The pair-reasoning rows of both sets ----
 // PAIR_REASONING row 0 points in the scene (mode 1, hit table 000), row 1
 // on the partner (mode 2, hit table 001), each through the common camera
@@ -77,6 +115,17 @@ nGuiTextFixture::MessageSet pairHitLines(uint32_t number, const std::string& lan
 // The PAIR_REASONING and PR_HIT_000/001 rows (either set's table class)
 // laid over `rows`; both sets have the same rows.
 std::vector<nTableWriter::Row> withPairReasoningRows(const std::string& tableClass, std::vector<nTableWriter::Row> rows);
+
+// The topic banner's texts ("msg\\pair_reasoning_topic_title_<language>",
+// "msg\\pair_reasoning_topic_message_<language>"): PR_TOPIC_MSG row 0 names
+// title 1 and the 8-character text 1, row 1 title 2 and the 12-character
+// text 2; both answer with text 3. PR_TOPIC_TEX rows 0 and 1 name the two
+// pictures kPairTopicPictures.
+inline constexpr const char* kPairTopicTitles = "msg\\pair_reasoning_topic_title_";
+inline constexpr const char* kPairTopicTexts = "msg\\pair_reasoning_topic_message_";
+inline constexpr const char* kPairTopicPictures[] = {"UI\\3_mg\\30_together\\tex\\topic_picture00",
+                                                     "UI\\3_mg\\30_together\\tex\\topic_picture01"};
+nGuiTextFixture::MessageSet pairTopicMessages(bool titles, const std::string& language);
 
 uint32_t pairReasoningFaceColour(uint32_t sequence);
 // The sub panel's faces: part 0 the plate, 1 the name label.

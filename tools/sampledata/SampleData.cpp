@@ -1432,6 +1432,10 @@ std::function<Archive(const std::string&)> pairReasoningNameArchive(const std::s
             const std::string path = set + "\\" + (cast ? kCastNames : kEvidenceNames) + language;
             archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(pairReasoningNames(cast, language)))));
         }
+        for (const bool titles : {true, false}) {
+            const std::string path = set + "\\" + (titles ? kPairTopicTitles : kPairTopicTexts) + language;
+            archive.entries.push_back(entryOf(path, "rGUIMessage", bytesOf(nGuiTextFixture::writeGmd(pairTopicMessages(titles, language)))));
+        }
         for (const uint32_t number : {kPairSceneNumber, kPairPartnerNumber}) {
             archive.entries.push_back(entryOf(set + "\\" + pairHitMessagePath(number) + "_" + language, "rGUIMessage",
                                               bytesOf(nGuiTextFixture::writeGmd(pairHitLines(number, language)))));

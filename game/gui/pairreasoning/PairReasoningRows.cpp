@@ -110,6 +110,26 @@ cRow rowOf(u32 number) {
     return out;
 }
 
+cTopicRow topicRowOf(s32 row) {
+    cTopicRow out;
+    if (row < 0) return out;
+    visitSet([&](const auto& set) {
+        const auto* entry = kxTableRow(set.mPR_TOPIC_MSG, u32(row));
+        if (entry == nullptr) return;
+        out = {true, entry->label, entry->title, entry->message, entry->answer};
+    });
+    return out;
+}
+
+const char* topicTexturePath(s32 row) {
+    const char* path = "";
+    if (row < 0) return path;
+    visitSet([&](const auto& set) {
+        if (const auto* entry = kxTableRow(set.mPR_TOPIC_TEX, u32(row))) path = entry->path.text();
+    });
+    return path;
+}
+
 bool hitLine(u32 number, u32 spot, const char*& messagePath, s32& messageId) {
     bool found = false;
     visitSet([&](const auto& set) {
@@ -238,6 +258,10 @@ bool isAnySubPanelButtonTouched() {
 
 void preparePointingAutoPlay() {
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->loadPairStep(sAutoPlay::getCurrentCaption());
+}
+
+void setScenarioStatus(u32 bit) {
+    if (const nQK::sScenario* scenario = rowsScenario()) const_cast<nQK::sScenario*>(scenario)->setStatusBBit(bit, true);
 }
 
 void scenarioNumbers(u32& scenario, u32& chapter, u32& scene) {

@@ -30,6 +30,18 @@ struct cRow {
 };
 cRow rowOf(u32 number);
 
+// A PR_TOPIC_MSG row of the running set; mValid false beyond the table.
+struct cTopicRow {
+    bool mValid = false;
+    u32 mLabel = 0;
+    u32 mTitle = 0;
+    u32 mMessage = 0;
+    u32 mAnswer = 0;
+};
+cTopicRow topicRowOf(s32 row);
+// A PR_TOPIC_TEX row's path; empty beyond the table.
+const char* topicTexturePath(s32 row);
+
 bool hitLine(u32 number, u32 spot, const char*& messagePath, s32& messageId);
 bool isAnswer(u32 mode, u32 number, u32 spot);
 bool isAutoZoom(u32 spot);
@@ -59,6 +71,8 @@ bool isDialLockSolved();
 s32 subPanelDecisionType();
 bool isAnySubPanelButtonTouched();
 void preparePointingAutoPlay();
+// Sets `bit` of the running manager's second status word.
+void setScenarioStatus(u32 bit);
 // The running scenario's numbers (all 0 without one).
 void scenarioNumbers(u32& scenario, u32& chapter, u32& scene);
 

@@ -19,7 +19,7 @@ Gui* peekGui(u32 id) {
 
 // The caption, when open, holds through the transition.
 inline void holdCaption() {
-    if (uTogetherCaptionGUI* caption = peekGui<uTogetherCaptionGUI>(CAPTION_GUI)) caption->mHoldByte = 1;
+    if (uTogetherCaptionGUI* caption = peekGui<uTogetherCaptionGUI>(CAPTION_GUI)) caption->mHideWithText = 1;
 }
 
 // Event picture slot 0 goes behind the stage: depth 10 on layer 3.

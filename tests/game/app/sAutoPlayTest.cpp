@@ -220,14 +220,18 @@ TEST_F(AutoPlayTest, ThePairReasoningControllerRefusesWhileItsPanelIsBusyOrUp) {
     ASSERT_NE(topic, nullptr);
     topic->start(0, 1);
     EXPECT_EQ(guards(), (std::array<bool, 4>{false, false, false, false}));
-    topic->move();
-    topic->mActive = false;
+    topic->hide();
+    topic->mRoutine = nullptr;
     for (u32 routine : {uPairReasoningCtrl::ROUTINE_JUDGING, uPairReasoningCtrl::ROUTINE_RESULT}) {
         pair->mRno = routine;
         EXPECT_EQ(guards(), (std::array<bool, 4>{true, false, false, false})) << routine;
     }
     pair->mRno = 0;
-    topic->mActive = true;
+    // Shown after kind 2 with its title in: up, though the script goes on.
+    topic->setShown(true);
+    topic->mTopicKind = 2;
+    topic->mTopicType = 1;
+    ASSERT_FALSE(topic->isBusy());
     EXPECT_EQ(guards(), (std::array<bool, 4>{true, false, false, false}));
     pair->requestDelete();  // the unit line it is filed on frees it
 }

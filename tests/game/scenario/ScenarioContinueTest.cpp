@@ -275,8 +275,9 @@ protected:
         gui<uTopViewGUI>(18)->pan(KxVector2{f32(seed), 1.0f}, f32(seed + 9), 2, false);
         gui<uSpotLightGUI>(40)->restore(spotlightRecord(seed + 10).data());
         fill(gui<uTalkCharGUI>(46)->mRecord, seed + 11);
-        fill(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12);
-        vx ? fill(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13) : fill(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13);
+        gui<uTogetherBalloonGUI>(47)->restore(balloonRecord(seed + 12).data());
+        vx ? gui<uTogetherCaptionGUI>(42)->restoreVX(captionRecord(seed + 13, true).data())
+           : gui<uTogetherCaptionGUI>(42)->restoreQK(captionRecord(seed + 13, false).data());
         fillBalloons(*gui<uExamBalloonGUI>(48), seed + 14);
         gui<uMentalGaugeGUI>(16)->mGaugeState = 3;
         gui<uMentalGaugeGUI>(16)->mDamage = s32(seed);
@@ -308,6 +309,25 @@ protected:
         std::memcpy(record.data() + sizeof values, &state, sizeof state);
         return record;
     }
+    // A balloon of kind 0-3 at a place of the seed (the reserved bytes 0).
+    static std::array<u8, uTogetherBalloonGUI::RECORD_BYTES> balloonRecord(u32 seed) {
+        std::array<u8, uTogetherBalloonGUI::RECORD_BYTES> record{};
+        const s32 kind = s32(seed % 4);
+        const f32 place[3] = {f32(seed), -f32(seed), 0.5f};
+        std::memcpy(record.data(), &kind, sizeof kind);
+        std::memcpy(record.data() + 16, place, sizeof place);
+        return record;
+    }
+    // A caption without its layout: no sequence, full speed, shown by the seed.
+    static std::array<u8, uTogetherCaptionGUI::RECORD_BYTES> captionRecord(u32 seed, bool vx) {
+        std::array<u8, uTogetherCaptionGUI::RECORD_BYTES> record{};
+        const s32 sequence = s32(uTogetherCaptionGUI::SEQUENCE_OFF);
+        const f32 speed = 1.0f;
+        std::memcpy(record.data(), &sequence, sizeof sequence);
+        if (!vx) std::memcpy(record.data() + 4, &speed, sizeof speed);
+        record[vx ? 4 : 8] = u8(seed % 2);
+        return record;
+    }
     static std::array<u8, 14> scalesRecord(u32 seed) {
         const u8 v = u8(seed % 2);
         return {1, u8(s8(seed % 13) - 6), v, u8(1 - v), 0, 1, 2, 0, 1, 1, 1, 1, 0, 1};
@@ -324,8 +344,8 @@ protected:
         gui<uTopViewGUI>(18)->mPan = cInterpolator<KxVector2>{};
         gui<uSpotLightGUI>(40)->restore(std::array<u8, uSpotLightGUI::RECORD_BYTES>{}.data());
         wipe(gui<uTalkCharGUI>(46)->mRecord);
-        wipe(gui<uTogetherBalloonGUI>(47)->mRecord);
-        vx ? wipe(gui<uTogetherCaptionGUI>(42)->mRecordVX) : wipe(gui<uTogetherCaptionGUI>(42)->mRecord);
+        gui<uTogetherBalloonGUI>(47)->restore(balloonRecord(3).data());
+        gui<uTogetherCaptionGUI>(42)->hide();
         const std::array<u8, uExamBalloonGUI::RECORD_BYTES> idle{};
         gui<uExamBalloonGUI>(48)->restoreState(idle.data());
         gui<uMentalGaugeGUI>(16)->mGaugeState = 0;
@@ -363,9 +383,10 @@ protected:
         gui<uSpotLightGUI>(40)->store(spot.data());
         EXPECT_EQ(spot, spotlightRecord(seed + 10));
         EXPECT_TRUE(filledWith(gui<uTalkCharGUI>(46)->mRecord, seed + 11));
-        EXPECT_TRUE(filledWith(gui<uTogetherBalloonGUI>(47)->mRecord, seed + 12));
-        EXPECT_TRUE(vx ? filledWith(gui<uTogetherCaptionGUI>(42)->mRecordVX, seed + 13)
-                       : filledWith(gui<uTogetherCaptionGUI>(42)->mRecord, seed + 13));
+        std::array<u8, uTogetherBalloonGUI::RECORD_BYTES> balloon{};
+        gui<uTogetherBalloonGUI>(47)->store(balloon.data());
+        EXPECT_EQ(balloon, balloonRecord(seed + 12));
+        EXPECT_EQ(gui<uTogetherCaptionGUI>(42)->isShown(), (seed + 13) % 2 == 1);
         expectBalloons(*gui<uExamBalloonGUI>(48), seed + 14);
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mGaugeState, 3);
         EXPECT_EQ(gui<uMentalGaugeGUI>(16)->mDamage, s32(seed));

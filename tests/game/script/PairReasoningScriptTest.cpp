@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/instance/cGUIInstAnimation.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/framework/cGUIObjScript.h"
@@ -147,18 +148,19 @@ TEST_F(PairReasoningScriptTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABall
     runUntil(200, [&] { return mpPlayer->mLabelNo == kBalloonLabel; });
     ASSERT_EQ(mpPlayer->mLabelNo, kBalloonLabel) << "the script jumped on the hit";
     auto balloonGui = [&] { return static_cast<uTogetherBalloonGUI*>(app().peekGUI(47)); };
-    const u32 opening = runUntil(30, [&] { return balloonGui() != nullptr && balloonGui()->mSequence >= 0; });
+    const u32 opening = runUntil(30, [&] { return balloonGui() != nullptr && balloonGui()->mBalloonKind >= 0; });
     EXPECT_GE(opening, 10u) << "after ten frames";
     uTogetherBalloonGUI* balloon = balloonGui();
     ASSERT_NE(balloon, nullptr);
-    EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::OPEN_SEQUENCES[1]);
+    EXPECT_EQ(balloon->mBalloonKind, 1);
     const auto* spotlight = static_cast<const uSpotLightGUI*>(app().peekGUI(40));
     ASSERT_NE(spotlight, nullptr);
     EXPECT_EQ(spotlight->mSclMove.mDuration, 70.0f) << "the spotlight's mode 15 behind balloon 1 shrinks it";
 
     // Balloon 0 closes; the script ends the reasoning and types to its end.
     runUntil(200, [&] { return ctrl() == nullptr; });
-    EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::CLOSE_SEQUENCES[0]);
+    // Without its layout the balloon has no closing sequence to play: it keeps its kind.
+    EXPECT_EQ(balloon->mBalloonKind, 1);
     EXPECT_EQ(ctrl(), nullptr) << "511 ended the reasoning";
     runUntil(50, [&] { return text().getShownChars() >= 3; });
     EXPECT_EQ(text().getShownChars(), 3u) << "the balloon label typed on to its end";

@@ -9,7 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/resource/sResource.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "game/support/AreaTestSupport.h"
+#include "game/support/InMemoryResources.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "game/gui/pairreasoning/PairReasoningGUIs.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
@@ -39,6 +44,9 @@ void putTable(Table*& slot, const std::vector<nTableWriter::Row>& rows) {
 class PairReasoningCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The line's layout times how long a line shows.
+        for (const auto& [path, layout] : nSampleData::pairReasoningLayouts())
+            ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
         mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
         mpQK = static_cast<nQK::sAppTable*>(nQK::sAppTable::DTI.newInstance());
         ASSERT_NE(mpQK, nullptr);
@@ -61,6 +69,21 @@ protected:
         withdrawScene();
         mpLink.reset();
         kxDelete(mpQK);
+        mResources.releaseAll(*mpManager);
+    }
+    // Frames of the move and the update pass (the GUIs' layouts play in the latter).
+    void frames(u32 count) {
+        for (u32 i = 0; i < count; ++i) {
+            mSystems.step();
+            mSystems.mpUnit->updateAll();
+        }
+    }
+    // The line's leaving sequence, 0 before any.
+    static u32 lineLeaving(const uPairReasoningMessageGUI* message) {
+        const u32 sequence = message->mpFont != nullptr ? message->mpFont->getSequenceId() : 0;
+        return sequence >= uPairReasoningMessageGUI::SEQUENCE_LEAVE_FLASH && sequence <= uPairReasoningMessageGUI::SEQUENCE_LEAVE_QUICK
+                   ? sequence
+                   : 0;
     }
     // A stage with a layout, so that a start goes on.
     void putScene() {
@@ -88,13 +111,15 @@ protected:
     u32 runUntilRoutine(u8 routine, u32 limit = 60) {
         u32 frames = 0;
         while (mpCtrl->routine() != routine && frames < limit) {
-            mSystems.step();
+            this->frames(1);
             ++frames;
         }
         return frames;
     }
 
-    nScreenTest::ScreenSystems mSystems;
+    nScreenTest::Owned<sResource> mpManager{kxNew<sResource>()};
+    InMemoryResources mResources;
+    nAreaTest::AreaSystems mSystems;
     nQK::sAppTable* mpQK = nullptr;
     std::unique_ptr<TestTableLink> mpLink;
     nQK::uScene* mpScene = nullptr;
@@ -163,8 +188,9 @@ TEST_F(PairReasoningCtrlTest, ADirectRightAnswerReachesTheResultWithoutClosingTh
     mpCtrl->showMessage("right");
     EXPECT_TRUE(mpCtrl->isEvaluating());
     EXPECT_TRUE(message->isShowing());
-    EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_RESULT), 3u);
-    EXPECT_EQ(message->mCloseCount, 0u) << "the line stays";
+    // Once the line has moved into place (the layout's "Event00" end).
+    EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_RESULT), nSampleData::kPairLineEventEnd + 3);
+    EXPECT_EQ(lineLeaving(message), 0u) << "the line stays";
     EXPECT_EQ(mpCtrl->mJudgeBgmDone, false) << "no judging BGM step";
     EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_IDLE), 4u) << "2.0 of result wait, then the glass";
     EXPECT_EQ(mpCtrl->mGlassStarts, 1u);
@@ -182,9 +208,11 @@ TEST_F(PairReasoningCtrlTest, AWrongAnswerGoesThroughTenAndElevenBackToIdleEvenW
         const u32 toWrong = runUntilRoutine(uPairReasoningCtrl::ROUTINE_WRONG_TYPING);
         EXPECT_LT(toWrong, 60u) << text;
         EXPECT_FALSE(mpCtrl->isCorrect());
-        EXPECT_FALSE(message->mLastCloseQuick) << "the timed path closes slowly";
-        EXPECT_EQ(runUntilRoutine(uPairReasoningCtrl::ROUTINE_WRONG_ENDING), 1u);
-        EXPECT_EQ(runUntilRoutine(uPairReasoningCtrl::ROUTINE_IDLE), 1u) << "'" << text << "' ends too";
+        EXPECT_NE(lineLeaving(message), u32(uPairReasoningMessageGUI::SEQUENCE_LEAVE_QUICK)) << "the timed path closes slowly";
+        // The line's leaving sequence plays out first.
+        EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_WRONG_ENDING), nSampleData::kPairReasoningSequenceFrames + 1);
+        EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_IDLE), nSampleData::kPairReasoningSequenceFrames + 1)
+            << "'" << text << "' ends too";
         EXPECT_FALSE(mpCtrl->isBusy());
     }
 }
@@ -192,28 +220,27 @@ TEST_F(PairReasoningCtrlTest, AWrongAnswerGoesThroughTenAndElevenBackToIdleEvenW
 TEST_F(PairReasoningCtrlTest, TimedJudgingWaitsForTheLineAndTheDialLockJudgesNumber19Directly) {
     startIdle();
     uPairReasoningMessageGUI* message = mpCtrl->getMessageGUI();
-    message->mShowFrames = 20;
+    ASSERT_NE(message->mpFont, nullptr);
     uPairReasoningCtrl::mDirectAnswer = 0;
     mpCtrl->setJudgeBgm(4, 2);
     mpCtrl->mHitNo = 2;
     mpCtrl->showMessage("right");
-    mSystems.step(10);
+    frames(10);
     EXPECT_TRUE(mpCtrl->isEvaluating()) << "while the line shows";
-    mSystems.step(10);
+    EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_RESULT), nSampleData::kPairLineEventEnd);
     EXPECT_TRUE(mpCtrl->mJudgeBgmDone) << "the wait of 15 ran out";
-    EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_RESULT), 2u);
-    EXPECT_TRUE(message->mLastCloseQuick) << "a right answer closes the line quickly";
+    EXPECT_EQ(lineLeaving(message), u32(uPairReasoningMessageGUI::SEQUENCE_LEAVE_QUICK)) << "a right answer closes the line quickly";
 
     // Number 19: the dial lock answers, on the direct path.
     startIdle(19);
-    message->mShowFrames = 1;
     nScreenTest::Owned<uDialUnlockCtrl> dial{kxNew<uDialUnlockCtrl>()};
     dial->mAnswer = 9;
     mpCtrl->mHitNo = 2;
     mpCtrl->showMessage("");
     EXPECT_FALSE(mpCtrl->isCorrect()) << "the lock is not solved";
-    EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_WRONG_TYPING), 2u);
-    EXPECT_TRUE(message->mLastCloseFlash) << "the direct path closes with the flash";
+    // The first answer's line still leaves meanwhile.
+    EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_WRONG_TYPING), nSampleData::kPairReasoningSequenceFrames + 2);
+    EXPECT_EQ(lineLeaving(message), u32(uPairReasoningMessageGUI::SEQUENCE_LEAVE_FLASH)) << "the direct path closes with the flash";
 }
 
 TEST_F(PairReasoningCtrlTest, OpeningTheBackLogWhilePointingStopsItAndClosingResumes) {

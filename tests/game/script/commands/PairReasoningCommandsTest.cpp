@@ -94,7 +94,9 @@ TEST_F(PairReasoningCommandTest, PanelStepSixBecomesSevenUnderTheVariantFlag) {
     run("S585", "1 6");
     EXPECT_EQ(ctrl()->getTopicGUI()->mTopicKind, 7);
     EXPECT_TRUE(run("S586"));
-    EXPECT_LE(runToEnd(), 2u);
+    // The wait lasts until kind 7 closes the banner.
+    EXPECT_LT(runToEnd(1000), 1000u);
+    EXPECT_FALSE(ctrl()->getTopicGUI()->isShown());
 }
 
 // The speaker sets the window's caption.
@@ -192,18 +194,18 @@ TEST_F(PairReasoningCommandTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABal
 
     uTogetherBalloonGUI* balloon = gui<uTogetherBalloonGUI>(47);
     ASSERT_NE(balloon, nullptr);
-    balloon->mWorkFrames = 3;
     EXPECT_TRUE(run("S580", "2 0 100 120 1"));
     const u32 opened = runToEnd();
-    EXPECT_EQ(balloon->mSequence, 1000065) << "slot 2 opens with its sequence";
+    EXPECT_EQ(balloon->mBalloonKind, 2) << "kind 2 opens";
+    EXPECT_TRUE(balloon->isShown());
+    EXPECT_FLOAT_EQ(balloon->mBalloonPos[2], 120.0f) << "z as given";
     EXPECT_GE(opened, 5u) << "after five frames";
     EXPECT_TRUE(run("S581", "0"));
     runToEnd();
-    EXPECT_EQ(balloon->mSequence, 1000003);
-    for (const char* slot : {"-1", "4", "2147483647"}) {
-        EXPECT_TRUE(run("S580", slot));
+    for (const char* kind : {"-1", "4", "2147483647"}) {
+        EXPECT_TRUE(run("S580", kind));
         frames(1);
-        EXPECT_FALSE(waits()) << "balloon slot " << slot << " opens nothing";
+        EXPECT_FALSE(waits()) << "balloon kind " << kind << " opens nothing";
     }
     EXPECT_FALSE(run("S511"));
     mSystems.step(2);
@@ -268,7 +270,7 @@ TEST_F(VXCommandTest, TheVXSpotlightFramesItsBalloonsWithMode11) {
     EXPECT_EQ(spotlight->mSclMove.mDuration, 70.0f);
     const auto* balloon = static_cast<const uTogetherBalloonGUI*>(mSystems.mpGUI->peekGUI(47));
     ASSERT_NE(balloon, nullptr);
-    EXPECT_EQ(balloon->mSequence, uTogetherBalloonGUI::OPEN_SEQUENCES[3]);
+    EXPECT_EQ(balloon->mBalloonKind, 3);
     uPairReasoningCtrl::getInstance()->requestDelete();
     mSystems.step(2);
 }
@@ -313,5 +315,31 @@ void expectFadeTransitionIn(Fixture& f) {
 
 TEST_F(QKCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
 TEST_F(VXCommandTest, FadeTransitionInIsTheTransitionWithItsWordsFixed) { expectFadeTransitionIn(*this); }
+
+// 608's forms 2 and 3 without flag 36: set nQK shows the first form (still
+// for 3), set nVX leaves the caption alone; with the flag both switch forms
+// of a shown caption; 1 hides.
+template <class Fixture>
+void expectCaptionForms(Fixture& f, bool qk) {
+    f.mSystems.mpGUI->open(42);
+    auto* caption = static_cast<uTogetherCaptionGUI*>(f.mSystems.mpGUI->peekGUI(42));
+    ASSERT_NE(caption, nullptr);
+    for (const char* form : {"2", "3"}) {
+        caption->hide();
+        EXPECT_FALSE(f.run("S608", form));
+        EXPECT_EQ(caption->isShown(), qk) << form;
+    }
+    f.mSystems.mpFlag->setFlag(0, 36, true);
+    caption->hide();
+    EXPECT_FALSE(f.run("S608", "0"));
+    EXPECT_TRUE(caption->isShown());
+    EXPECT_FALSE(f.run("S608", "3"));
+    EXPECT_TRUE(caption->isShown());
+    EXPECT_FALSE(f.run("S608", "1"));
+    EXPECT_FALSE(caption->isShown());
+}
+
+TEST_F(QKCommandTest, TheCaptionsFormsFollowFlag36) { expectCaptionForms(*this, true); }
+TEST_F(VXCommandTest, TheCaptionsFormsFollowFlag36) { expectCaptionForms(*this, false); }
 
 }  // namespace

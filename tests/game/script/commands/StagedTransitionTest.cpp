@@ -38,7 +38,7 @@ TEST_F(QKCommandTest, TheCaptionRowHoldsOrRunsItsTransition) {
     ASSERT_NE(caption, nullptr);
     ASSERT_NE(eventcut, nullptr);
     EXPECT_FALSE(run("S551", "18 1")) << "(18, 1) does not wait";
-    EXPECT_EQ(caption->mHoldByte, 1);
+    EXPECT_EQ(caption->mHideWithText, 1);
     for (const char* words : {"17 0", "18 2", "-1 0"}) EXPECT_FALSE(run("S551", words)) << words;
     eventcut->setMainFrontMode(1);
     EXPECT_TRUE(run("S551", "18 0"));

@@ -762,13 +762,13 @@ void presentInReasoning(Fixture& f, bool qk) {
         s32 iconQK, characterQK;
     } cases[] = {{0, 5, -1}, {1, 7, 7}, {2, 0, -1}};
     for (const Case& c : cases) {
-        caption->mHoldByte = 1;
-        caption->mCaptionShown = true;
+        caption->mHideWithText = 1;
+        caption->showFirstForm();
         ctrl->setRno(0, uPairReasoningCtrl::ROUTINE_IDLE);
         f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0;
         f.mAutoPlay->mPresentAnswers = 0;
         ASSERT_TRUE(f.run("S493", "12 1")) << int(c.tab);
-        EXPECT_EQ(caption->mHoldByte, 0) << int(c.tab);
+        EXPECT_EQ(caption->mHideWithText, 0) << int(c.tab);
         f.step(2);
         EXPECT_EQ(f.mPanel->mStateNext, 17);
         EXPECT_EQ(f.mPanel->mCourtOpenList, 1);
@@ -780,7 +780,7 @@ void presentInReasoning(Fixture& f, bool qk) {
         f.mRecord->mListIds[0] = 9;
         f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = uSubPanelCtrlGUI::EVENT_SELECTED;
         EXPECT_FALSE(f.step()) << int(c.tab);
-        EXPECT_FALSE(caption->mCaptionShown);
+        EXPECT_FALSE(caption->isShown());
         EXPECT_TRUE(ctrl->isEvaluating()) << "the presented item is judged";
         EXPECT_TRUE(ctrl->mJudgeByPresent);
         EXPECT_EQ(s.getPresentedKind(), c.tab);

@@ -291,13 +291,18 @@ bool uInvestigationGUI::isShown() const {
 bool uInvestigationGUI::isPointerActive() const { return unitLive(getPointGUI()); }
 bool uInvestigationGUI::isZoomPointerActive() const { return unitLive(getSubPointGUI()); }
 
-bool uInvestigationGUI::isBusy() const {
+bool uInvestigationGUI::isOwnWorkBusy() const {
     const uInvestigationFrontGUI* front = getFrontGUI();
     if (front != nullptr && front->isBusy()) return true;
     if (isViewChanging()) return true;
     for (const uInvestigationPointGUI* pointer : {getPointGUI(), getSubPointGUI()}) {
         if (pointer != nullptr && pointer->isBusy()) return true;
     }
+    return false;
+}
+
+bool uInvestigationGUI::isBusy() const {
+    if (isOwnWorkBusy()) return true;
     if (const auto* window = nInvestigation::kindOf<uMsgWndGUI>(guiOf(kGuiMsgWnd, false)); window != nullptr && window->isBusy()) return true;
     const auto* sub = own<uPairReasoningSubGUI>(mpEvidenceSubGUI);
     return sub != nullptr && sub->isShown() && sub->mPlateBusy;

@@ -131,6 +131,9 @@ public:
     bool isPointerActive() const;
     bool isZoomPointerActive() const;
     bool isBusy() const;
+    // Busy with its own units alone (front GUI, view change, pointers), as
+    // the sub-panel counts it beside the message window it watches itself.
+    bool isOwnWorkBusy() const;
     bool isIdle() const { return mRoutine == &uInvestigationGUI::routineIdle; }
     bool isViewChanging() const { return mRoutine == &uInvestigationGUI::routineViewChange; }
     bool isHitReady() const;

@@ -107,7 +107,7 @@ void uInvestigationGUI::setCollisionResource(cResource* resource) {
     if (surface != nullptr && resource != surface->getResource()) {
         auto* collision = nInvestigation::kindOf<rCollision>(resource);
         if (collision != nullptr) {
-            surface->setResource(collision);
+            if (surface->setResource(collision)) surface->setSbcActive(true);
             if (mRestoring != 0) {
                 if (isStacked() && mSubViewTop < s32(STACK_NUM)) {
                     applyView(mSubViewStack[mSubViewTop].mCut);

@@ -2,8 +2,6 @@
 // visibility and enable marks, the ray pick through the pointer's pixel,
 // the depth probe that animates the pointer, the hover look and the result
 // label.
-#include <cmath>
-
 #include "game/app/sAppFlag.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/uInvestigationGUI.h"
@@ -11,7 +9,7 @@
 #include "game/scenario/sScenario.h"
 #include "game/setqk/stage/rLayoutParameter.h"
 #include "game/setvx/stage/rLayoutParameter.h"
-#include "geometry/shape/KxMatrixOps.h"
+#include "game/camera/PixelRay.h"
 #include "physics/collision/rCollision.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
@@ -21,7 +19,6 @@
 namespace {
 
 constexpr f32 kRayLength = 400000.0f;
-constexpr f32 kDirectionEpsilon = 1.1920929e-07f;
 constexpr u32 kProbeSpots = 32;
 constexpr u32 kLayoutSpots = 64;
 constexpr f32 kDepthOfClass[uInvestigationGUI::DEPTH_CLASS_NUM] = {1.0f, 12.0f, 29.0f, 50.0f, 80.0f};
@@ -129,25 +126,15 @@ s32 uInvestigationGUI::castAttribute(f32 x, f32 y, bool& facing) {
     uCamera* camera = stageCamera();
     sCollision* collision = sCollision::getInstance();
     const s32 body = bodyOf(getPickSurface());
-    const KxRect view = nInvestigation::viewport();
-    const f32 w = f32(view.right - view.left), h = f32(view.bottom - view.top);
-    if (camera == nullptr || collision == nullptr || body < 0 || w == 0.0f || h == 0.0f) return -1;
-    const f32 clip[4] = {(x - f32(view.left)) * 2.0f / w - 1.0f, 1.0f - (y - f32(view.top)) * 2.0f / h, 0.0f, 1.0f};
-    const KxMatrix44 inverseProjection = kxInverseOrIdentity(camera->getProjectionMatrix());
-    f32 q[4] = {};
-    for (int c = 0; c < 4; ++c) {
-        for (int r = 0; r < 4; ++r) q[c] += clip[r] * inverseProjection.m[r][c];
+    KxLineSegment segment;
+    KxVector3 world;
+    if (camera == nullptr || collision == nullptr || body < 0 ||
+        !nPixelRay::segmentThrough(*camera, nInvestigation::viewport(), x, y, kRayLength, segment, world)) {
+        return -1;
     }
-    KxVector3 dir = q[3] != 0.0f ? KxVector3{q[0] / q[3], q[1] / q[3], q[2] / q[3], 0.0f} : KxVector3{};
-    const f32 length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-    if (length >= kDirectionEpsilon) dir = {dir.x / length, dir.y / length, dir.z / length, 0.0f};
-    const KxMatrix44 inverseView = kxInverseOrIdentity(camera->getViewMatrix());
-    const KxVector3 start{inverseView.m[3][0], inverseView.m[3][1], inverseView.m[3][2], 0.0f};
-    const KxVector3 world = kxTransformDirection(dir, inverseView);
-    const KxVector3 end{start.x + world.x * kRayLength, start.y + world.y * kRayLength, start.z + world.z * kRayLength, 0.0f};
     sCollision::TriangleInfo hit;
     const sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 10, ~0u);
-    if (collision->querySegment({start, end}, true, &hit, param) == 0 || hit.mpPartsData == nullptr) return -1;
+    if (collision->querySegment(segment, true, &hit, param) == 0 || hit.mpPartsData == nullptr) return -1;
     if (s32(hit.mBodyHandle) != body) return -1;
     facing = hit.mPlane.x * world.x + hit.mPlane.y * world.y + hit.mPlane.z * world.z < 0.0f;
     return s32(collision->getSbcTriangleAttribute(body, hit.mpPartsData->mFirstTriangle + hit.mTriangleIndex));

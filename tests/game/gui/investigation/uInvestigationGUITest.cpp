@@ -331,3 +331,42 @@ TEST_F(InvestigationTest, OneViewAndNoMotionCameraGuidesWithTheFirstRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tap within 2.5 % of a 720-pixel screen's height (18 pixels) of the
+// pointer decides; a farther one pulls the pointer there, halving the
+// distance each frame until it is within 4 pixels.
+TEST_F(InvestigationTest, ATapNearThePointerDecidesAndAFarOnePullsItInHalvingSteps) {
+    mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1280, 720};
+    Owned<sInputAction> actions{kxNew<sInputAction>()};
+    ASSERT_NE(actions->mpTouchNow, nullptr);
+    mpInv->begin(9);
+    uInvestigationFrontGUI* front = mpInv->getFrontGUI();
+    ASSERT_NE(front, nullptr);
+    const auto tapAt = [&](f32 x) {
+        actions->mpTouchNow->mState.mTap = 1;
+        actions->mpTouchNow->mState.mNow = {640.0f + x, 360.0f};
+        front->mRoutine = &uInvestigationFrontGUI::routineDrag;
+        front->routineDrag();
+        actions->mpTouchNow->mState.mTap = 0;
+    };
+    tapAt(17.0f);
+    EXPECT_FLOAT_EQ(front->mTapRadius, 18.0f);
+    EXPECT_EQ(mpInv->mDecided, 1) << "17 pixels away";
+    EXPECT_TRUE(front->isIdle());
+
+    mpInv->mDecided = 0;
+    mPointer->setPosX(0.0f);
+    tapAt(100.0f);
+    EXPECT_EQ(mpInv->mDecided, 0);
+    EXPECT_FLOAT_EQ(mPointer->getPixelX(), 50.0f);
+    for (f32 x : {75.0f, 87.5f, 93.75f, 96.875f, 100.0f}) {
+        front->routineDrag();
+        EXPECT_FLOAT_EQ(mPointer->getPixelX(), x);
+    }
+    front->routineDrag();
+    EXPECT_TRUE(front->isDragEnding()) << "settled and released";
+}
+
+}  // namespace

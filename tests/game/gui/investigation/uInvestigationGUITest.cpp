@@ -370,3 +370,52 @@ TEST_F(InvestigationTest, ATapNearThePointerDecidesAndAFarOnePullsItInHalvingSte
 }
 
 }  // namespace
+
+#include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
+#include "gui/object/cGUIObjMessage.h"
+
+namespace {
+
+// A text object that records what it was given.
+class RecordingMessage : public cGUIObjMessage {
+public:
+    void setMessage(const char* text, u32 length, s32 page) override {
+        mText.assign(text, length);
+        mPage = page;
+    }
+    void clearMessage() override { ++mClears; }
+    std::string mText;
+    s32 mPage = -1;
+    u32 mClears = 0;
+};
+
+// The event plate: opened at once or animated, closed to hidden with its
+// shown bit cleared; a null text clears the plate's text object.
+TEST(InvestigationPlateTest, ThePlateOpensClosesAndANullTextClearsIt) {
+    uInvestigationPointOutPanelGUI plate;
+    RecordingMessage text;
+    plate.mpText = &text;
+    plate.setPageText("Look here", 2);
+    EXPECT_EQ(text.mText, "Look here");
+    EXPECT_EQ(text.mPage, 2);
+    plate.setPageText(nullptr, 0);
+    EXPECT_EQ(plate.getText(), "");
+    EXPECT_EQ(text.mClears, 1u) << "cleared";
+
+    plate.open(false);
+    EXPECT_TRUE(plate.isShown());
+    EXPECT_TRUE(plate.isAnimating());
+    for (s32 f = 0; f < plate.mSequenceFrames; ++f) plate.move();
+    EXPECT_EQ(plate.getSequence(), uInvestigationPointOutPanelGUI::SEQ_SHOWN);
+    plate.close(false);
+    for (s32 f = 0; f < plate.mSequenceFrames; ++f) plate.move();
+    EXPECT_EQ(plate.getSequence(), uInvestigationPointOutPanelGUI::SEQ_HIDDEN);
+    EXPECT_FALSE(plate.isShown());
+    plate.open(true);
+    EXPECT_FALSE(plate.isAnimating()) << "at once";
+    plate.close(true);
+    EXPECT_FALSE(plate.isShown());
+    plate.mpText = nullptr;
+}
+
+}  // namespace

@@ -57,6 +57,7 @@ public:
     // The request last handed to the guide bar, or -1.
     s32 getShownRequest() const { return mShownRequest; }
     u32 arrowSequence(const cGUIInstAnimation* arrow) const;
+    void play(cGUIInstAnimation* arrow, u32 sequence);
 
     void routineEmpty() {}
     void routineOpening();
@@ -96,7 +97,6 @@ public:
 private:
     void buildRequests();
     void showRequest(u32 n);
-    void play(cGUIInstAnimation* arrow, u32 sequence);
     bool finished(const cGUIInstAnimation* arrow) const;
     bool allArrowsFinished() const;
     bool vertical() const;

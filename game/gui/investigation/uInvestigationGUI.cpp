@@ -202,7 +202,10 @@ void uInvestigationGUI::enter() {
                 if (uInvestigationPointGUI* pointer = getPointGUI()) pointer->show();
                 pickSpotAtPointer();
             }
+            // Back to taking input: opened for the player once the sub-panel
+            // is in its examination state.
             front->resetInput();
+            front->openIfSubPanelReady();
             if (uAppMotionCamera* camera = stageMotionCamera()) camera->stopMoves(false);
         }
         mPickedSpot = NONE;

@@ -538,18 +538,18 @@ void sAutoPlay::stepPresentItem() {
 // ---- The investigation screen ----
 
 bool sAutoPlay::moveInvestigationCursor() {
-    uInvestigationPointGUI* pointer = uInvestigationPointGUI::getInstance();
+    uInvestigationPointGUI* pointer = uInvestigationGUI::activePointer();
     if (pointer == nullptr) return false;
     auto step = [&](f32 at, f32 target) {
         if (at < target - mPointTolerance) return at + mPointerStepUp;
         if (at > target + mPointTolerance) return at - mPointerStepDown;
         return at;
     };
-    const f32 x = step(pointer->getPointerX(), mTargetX);
-    const f32 y = step(pointer->getPointerY(), mTargetY);
-    const bool moved = x != pointer->getPointerX() || y != pointer->getPointerY();
-    pointer->setPointerX(x);
-    pointer->setPointerY(y);
+    const f32 x = step(pointer->getPixelX(), mTargetX);
+    const f32 y = step(pointer->getPixelY(), mTargetY);
+    const bool moved = x != pointer->getPixelX() || y != pointer->getPixelY();
+    pointer->setPosX(x);
+    pointer->setPosY(y);
     return moved;
 }
 
@@ -597,24 +597,28 @@ void sAutoPlay::stepInvestigation() {
     }
     const uInvestigationGUI* screen = uInvestigationGUI::getInstance();
     if (screen == nullptr) return;
-    bool inView = screen->getCurrentView() == cut;
-    if (screen->getViewCount() > 2) {
-        if (cut != screen->getCurrentView()) {
-            if (mWait < 0.0f) pressButton(cut < screen->getCurrentView() ? BUTTON_LIST_BACK : BUTTON_LIST_FORWARD, true);
+    const u32 shown = u32(screen->getCurrentCut());
+    // With two views a turn either way shows the other one.
+    const bool toView0 = shown != 0 && screen->canTurnBack();
+    const bool toView1 = shown != 1 && screen->canTurnForward();
+    bool inView = shown == cut;
+    if (screen->mViewCount > 2) {
+        if (cut != shown) {
+            if (mWait < 0.0f) pressButton(cut < shown ? BUTTON_LIST_BACK : BUTTON_LIST_FORWARD, true);
             return;
         }
     } else {
         const bool narrowLeft = qk && (place == 34 || place == 35 || place == 40 || place == 43);
         const bool narrowRight = qk && (place == 34 || place == 35 || place == 43);
-        if (cut == 0 && screen->canTurnToView0()) {
+        if (cut == 0 && toView0) {
             if (mWait < 0.0f) pressButton(narrowLeft ? BUTTON_DOWN : BUTTON_LIST_BACK, true);
             return;
         }
-        if (cut == 1 && screen->canTurnToView1()) {
+        if (cut == 1 && toView1) {
             if (mWait < 0.0f) pressButton(narrowRight ? BUTTON_UP : BUTTON_LIST_FORWARD, true);
             return;
         }
-        inView = (cut == 0 && !screen->canTurnToView0()) || (cut == 1 && !screen->canTurnToView1()) || inView;
+        inView = (cut == 0 && !toView0) || (cut == 1 && !toView1) || inView;
     }
     if (mTargetReady == 0 || !inView) return;
     if (moveInvestigationCursor() || (mTargetX == 0.0f && mTargetY == 0.0f)) return;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxProperty.h"
 #include "core/property/KxPropertyList.h"
@@ -9,6 +10,12 @@
 KX_DEFINE_CLASS(uEffect2D, uCoord, 0);
 
 uEffect2D::uEffect2D() = default;
+
+uEffect2D::~uEffect2D() { setEffect(nullptr); }
+
+void uEffect2D::setEffect(cResource* effect) {
+    if (sResource* manager = sResource::getInstance()) manager->hold(mpEffect, effect);
+}
 
 uEffect2D* uEffect2D::create(const char* path) {
     uEffect2D* effect = kxNew<uEffect2D>();

@@ -6,6 +6,8 @@
 #include "app/unit/uCoord.h"
 #include "core/math/KxVector.h"
 
+class cResource;
+
 class uEffect2D : public uCoord {
     KX_DECLARE_CLASS(uEffect2D)
 
@@ -13,6 +15,7 @@ public:
     static constexpr u32 PATH_SIZE = 128;
 
     uEffect2D();
+    ~uEffect2D() override;
     // A new effect of `path` (cut to PATH_SIZE - 1 characters); null
     // without memory.
     static uEffect2D* create(const char* path);
@@ -23,6 +26,9 @@ public:
     void setPosition(f32 x, f32 y) { mPos = KxVector3{x, y, 0.0f, 0.0f}; }
     const KxVector3& getPosition() const { return mPos; }
     bool isFinished() const { return mFrame >= mLength; }
+    // The effect's resource, held with a reference of its own (null: none).
+    void setEffect(cResource* effect);
+    cResource* getEffect() const { return mpEffect; }
 
     // Frames the effect plays; one unless its data says otherwise.
     f32 mLength = 1.0f;
@@ -33,4 +39,5 @@ public:
 
 private:
     char mPath[PATH_SIZE] = {};
+    cResource* mpEffect = nullptr;
 };

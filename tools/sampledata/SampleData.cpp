@@ -17,6 +17,7 @@
 #include "sampledata/SubPanelLayouts.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/InvestigationSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
@@ -1373,6 +1374,8 @@ Archive overlayArchive(const std::string&) {
     for (const auto& [path, layout] : juryLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : pairReasoningLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    for (const auto& [path, layout] : investigationLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.

@@ -160,7 +160,7 @@ void uPointOutCtrl::show(bool keepCursor) {
         mPointerX = cursor->getScreenX();
         mPointerY = cursor->getScreenY();
     }
-    panel->show(sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK ? 0 : 1);
+    panel->open(sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK);
     mStep = 2;
 }
 
@@ -174,7 +174,7 @@ void uPointOutCtrl::hide(bool immediate) {
         cursor->hide();
     }
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
-    panel->hide(immediate);
+    panel->close(immediate);
     mStep = immediate ? 0 : 3;
 }
 

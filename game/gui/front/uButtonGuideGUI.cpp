@@ -482,8 +482,8 @@ void uButtonGuideGUI::updateAutoHide() {
     }
     if (const u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance(); thrust != nullptr && thrust->isPointerShown())
         points[count++] = KxVector2{centre.x + thrust->getPointerX(), centre.y + thrust->getPointerY()};
-    if (const uInvestigationPointGUI* point = uInvestigationPointGUI::getInstance(); point != nullptr && point->isShown())
-        points[count++] = KxVector2{centre.x + point->getPointerX(), centre.y + point->getPointerY()};
+    if (const uInvestigationPointGUI* point = uInvestigationGUI::activePointer(); point != nullptr && point->isShown())
+        points[count++] = KxVector2{centre.x + point->getPixelX(), centre.y + point->getPixelY()};
     // The investigation's second pointer stands in screen pixels already.
     if (const uInvestigationGUI* investigation = uInvestigationGUI::getInstance();
         investigation != nullptr && investigation->isZoomPointerActive()) {

@@ -3,35 +3,99 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "game/gui/investigation/InvestigationSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/object/cGUIObjMessage.h"
+#include "gui/object/cGUIObjPolygon.h"
 
 KX_DEFINE_CLASS(uInvestigationPointOutPanelGUI, uAppGUI, 0);
+
+uInvestigationPointOutPanelGUI::uInvestigationPointOutPanelGUI() : uAppGUI(LAYOUT) {}
+
+void uInvestigationPointOutPanelGUI::init() {
+    reload(false);
+    setShown(false);
+    setPriority(PRIORITY);
+    mpPlate = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_plate"));
+    if (mpPlate == nullptr) return;
+    // The text keeps its Japanese name in every language.
+    mpText = nInvestigation::kindOf<cGUIObjMessage>(findChild(mpPlate, "m_text_jpn"));
+    if (mpText == nullptr) return;
+    mpHitWindow = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPlate, "pg_hit_window"));
+}
 
 void uInvestigationPointOutPanelGUI::play(u32 sequence) {
     mSequence = sequence;
     mSequenceLeft = mSequenceFrames;
-    mSequenceDone = sequence == SEQ_SHOWN || sequence == 0;
+    mSequenceDone = sequence == SEQ_SHOWN || sequence == SEQ_HIDDEN || sequence == 0;
+    if (mpPlate != nullptr && sequence != 0) setInstanceSequence(mpPlate, sequence);
+    if (mpText != nullptr) mpText->setVisible(mTextVisible != 0);
 }
 
-void uInvestigationPointOutPanelGUI::show(u32 mode) {
-    play(mode == 0 ? SEQ_SHOWN : SEQ_APPEAR);
+void uInvestigationPointOutPanelGUI::open(bool instant) {
+    setPlay(true);
     setShown(true);
+    play(instant ? SEQ_SHOWN : SEQ_APPEAR);
 }
 
-void uInvestigationPointOutPanelGUI::hide(bool immediate) {
-    if (immediate) {
-        play(0);
+void uInvestigationPointOutPanelGUI::close(bool instant) {
+    if (instant) {
+        setPlay(false);
         setShown(false);
+        play(0);
         return;
     }
     play(SEQ_HIDE);
 }
 
+void uInvestigationPointOutPanelGUI::openWithSubMode(s32 mode) {
+    setPlay(true);
+    setShown(true);
+    mSubMode = mode;
+}
+
+bool uInvestigationPointOutPanelGUI::isAnimating() const {
+    if (mSequence != SEQ_APPEAR && mSequence != SEQ_HIDE) return false;
+    if (mpPlate != nullptr) return !mpPlate->isFinished();
+    return !mSequenceDone;
+}
+
+void uInvestigationPointOutPanelGUI::showText(s32 page) {
+    if (mpText == nullptr) return;
+    if (mText.empty()) {
+        mpText->clearMessage();
+        return;
+    }
+    mpText->setMessage(mText.c_str(), u32(mText.size()), page);
+}
+
 void uInvestigationPointOutPanelGUI::setText(const char* text, u32 length) {
-    if (text == nullptr) return mText.clear();
-    mText.assign(text, strnlen(text, length));
+    if (text == nullptr) {
+        mText.clear();
+    } else {
+        mText.assign(text, strnlen(text, length));
+    }
+    showText(0);
+}
+
+void uInvestigationPointOutPanelGUI::setPageText(const char* text, s32 page) {
+    if (text == nullptr) {
+        mText.clear();
+    } else {
+        mText.assign(text);
+    }
+    showText(page);
 }
 
 void uInvestigationPointOutPanelGUI::move() {
     uAppGUI::move();
-    if (!mSequenceDone && --mSequenceLeft <= 0) mSequenceDone = true;
+    if (!mSequenceDone && --mSequenceLeft <= 0 && mpPlate == nullptr) mSequenceDone = true;
+    const bool finished = mpPlate != nullptr ? mpPlate->isFinished() : mSequenceDone;
+    if (mSequence == SEQ_APPEAR && finished) {
+        play(SEQ_SHOWN);
+    } else if (mSequence == SEQ_HIDE && finished) {
+        setPlay(false);
+        setShown(false);
+        play(SEQ_HIDDEN);
+    }
 }

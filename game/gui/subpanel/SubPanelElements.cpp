@@ -580,7 +580,7 @@ void uSubPanelCtrlGUI::markDecidedButton() {
 
 void uSubPanelCtrlGUI::resetDecisionButtons() {
     const uInvestigationGUI* investigation = getInvestigationGUI();
-    if (investigation != nullptr && investigation->isBusy()) return;
+    if (investigation != nullptr && investigation->isOwnWorkBusy()) return;
     mLocalRno = 0;
     uSubPanelButtonGUI* buttons = getButtonGUI();
     if (buttons == nullptr) return;
@@ -629,7 +629,7 @@ bool uSubPanelCtrlGUI::isAnyPanelBusy() const {
         panelBusy(getBattleWindowGUI()) || panelBusy(getBattleLightGUI()) || panelBusy(getBacklogBarGUI()))
         return true;
     const uInvestigationGUI* investigation = getInvestigationGUI();
-    return investigation != nullptr && investigation->isBusy();
+    return investigation != nullptr && investigation->isOwnWorkBusy();
 }
 
 bool uSubPanelCtrlGUI::isControllerBusy() const {

@@ -263,7 +263,7 @@ void showButton(cSubPanelButton* button, bool show) {
 
 void investigateWatch(C& ctrl, uInvestigationGUI& p) {
     const bool spotEvent = p.mSpotHasEvent;
-    if (p.mSpotDecided) {
+    if ((p.mDecided != 0)) {
         ctrl.mLocalRno = 5;
         nSubPanel::setStatusBit(kInvestigationStatusBit, false);
         if (spotEvent) refreshCheckButton(ctrl, kKindCheckEvent);
@@ -271,11 +271,11 @@ void investigateWatch(C& ctrl, uInvestigationGUI& p) {
     } else if (ctrl.pollButtonDecision() && !(ctrl.getButtonGUI() != nullptr && ctrl.getButtonGUI()->isBusy())) {
         if (cSubPanelButton* decided = kindButton(ctrl, ctrl.mButtonDecType)) decided->mProc = cSubPanelButton::PROC_DECIDE;
         ctrl.mLocalRno = 4;
-        if (!p.hasModeTarget()) p.hideCursor();
+        if (!p.hasModeTarget()) p.hidePointer();
         if (ctrl.mButtonDecType == kTalkKindBack) nSubPanel::playSe(kTalkSeBack, &ctrl);
-        else if (ctrl.mButtonDecType == kKindCheck || ctrl.mButtonDecType == kKindCheckEvent) p.startCheck();
+        else if (ctrl.mButtonDecType == kKindCheck || ctrl.mButtonDecType == kKindCheckEvent) p.decide();
         else nSubPanel::playSe(kTalkSeDecide, &ctrl);
-    } else if (p.mCursorOnSpot) {
+    } else if ((p.mOnSpot != 0)) {
         cSubPanelButton* check = entryButton(ctrl, kCheckEntry);
         if (check != nullptr) {
             check->setKind(spotEvent ? kKindCheckEvent : kKindCheck);
@@ -285,7 +285,7 @@ void investigateWatch(C& ctrl, uInvestigationGUI& p) {
         check->mProc = cSubPanelButton::PROC_LEAVE;
     }
     const bool withheld = nSubPanel::statusBit(kCourtRecordWithheldBit);
-    const bool busy = p.mCursorBusy;
+    const bool busy = p.isBusy();
     showButton(kindButton(ctrl, kTalkKindCourtRecordAlt), !busy && !withheld);
     showButton(kindButton(ctrl, kTalkKindBack), !busy && !fixedCheck(p));
     showButton(kindButton(ctrl, kKindMenu), !busy);
@@ -296,7 +296,7 @@ void investigateDecided(C& ctrl, uInvestigationGUI& p) {
     switch (ctrl.mButtonDecType) {
     case kTalkKindCourtRecord:
     case kTalkKindCourtRecordAlt:
-        p.endCheck();
+        p.leave();
         ctrl.mLocalRno = 10;
         break;
     case kTalkKindBack:
@@ -309,12 +309,12 @@ void investigateDecided(C& ctrl, uInvestigationGUI& p) {
         }
         break;
     case kKindBackLog:
-        p.endCheck();
+        p.leave();
         ctrl.mLocalRno = 11;
         break;
     case kKindCheck:
     case kKindCheckEvent:
-        if (p.mSpotDecided) ctrl.mLocalRno = 5;
+        if ((p.mDecided != 0)) ctrl.mLocalRno = 5;
         break;
     default: break;
     }
@@ -373,14 +373,14 @@ void investigateRun(C& ctrl) {
     case 5:
         if (p->isBusy()) break;
         ctrl.mLocalRno = 7;
-        p->endCheck();
+        p->leave();
         break;
     case 7:
         if (!p->isBusy()) ctrl.raiseEvent(EVENT_SPOT_CHECKED);
         break;
     case 8:
         if (p->isRoutineWaiting()) break;
-        p->endCheck();
+        p->leave();
         ctrl.mLocalRno = 14;
         ctrl.raiseEvent(EVENT_INVESTIGATION_BACK);
         break;
@@ -435,7 +435,7 @@ void investigateLeave(C& ctrl) {
         const uMasterFader* master = talkMaster();
         if (master != nullptr && master->isActive()) startMasterFade(1.0f, 0.0f, kClearWaitCode);
         if (ctrl.mStateNext == C::STATE_MESSAGE && p != nullptr && p->isStarted()) {
-            p->endCheck();
+            p->leave();
             if (nSubPanel::statusBit(kInvestigationEndStatusBit)) {
                 nSubPanel::setStatusBit(kInvestigationEndStatusBit, false);
                 nSubPanel::setStatusBit(kInvestigationStatusBit, false);

@@ -41,7 +41,7 @@ bool courtRecordBusy() {
 
 bool investigationBusy() {
     const uInvestigationGUI* investigation = uInvestigationGUI::getInstance();
-    return investigation != nullptr && investigation->isBusy();
+    return investigation != nullptr && investigation->isOwnWorkBusy();
 }
 
 bool dialLockActive() {

@@ -38,7 +38,7 @@ bool japaneseText() {
 
 bool examinationBusy() {
     const uInvestigationGUI* investigation = uInvestigationGUI::getInstance();
-    return investigation != nullptr && investigation->isBusy();
+    return investigation != nullptr && investigation->isOwnWorkBusy();
 }
 
 }  // namespace

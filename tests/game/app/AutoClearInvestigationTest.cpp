@@ -8,6 +8,7 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
+#include "game/support/InvestigationPointerSupport.h"
 
 KX_DEFINE_CLASS(uTestTopicPanel, uSubPanelTopicGUI, 0);
 
@@ -167,25 +168,27 @@ TEST_F(AutoClearInvestigationTest, ADisabledItemIsDoneWithoutAPress) {
 }
 
 TEST_F(AutoClearInvestigationTest, ThePointerMovesTwelveUpAndElevenDownAndStopsWithinSeven) {
-    Owned<uInvestigationPointGUI> pointer{kxNew<uInvestigationPointGUI>()};
-    pointer->setPointerX(100.0f);
-    pointer->setPointerY(100.0f);
+    nInvestigationTest::AnchoredPointer pointer;
+    pointer.driveBy(uInvestigationGUI::getInstance());
+    pointer->setPosX(100.0f);
+    pointer->setPosY(100.0f);
     autoPlay().mTargetX = 130.0f;
     autoPlay().mTargetY = 50.0f;
     EXPECT_TRUE(autoPlay().moveInvestigationCursor());
-    EXPECT_FLOAT_EQ(pointer->getPointerX(), 112.0f);
-    EXPECT_FLOAT_EQ(pointer->getPointerY(), 89.0f);
-    pointer->setPointerX(123.5f);
-    pointer->setPointerY(56.5f);
+    EXPECT_FLOAT_EQ(pointer->getPixelX(), 112.0f);
+    EXPECT_FLOAT_EQ(pointer->getPixelY(), 89.0f);
+    pointer->setPosX(123.5f);
+    pointer->setPosY(56.5f);
     EXPECT_FALSE(autoPlay().moveInvestigationCursor()) << "within 7 of the target";
-    pointer->setPointerX(122.0f);
+    pointer->setPosX(122.0f);
     EXPECT_TRUE(autoPlay().moveInvestigationCursor());
-    EXPECT_FLOAT_EQ(pointer->getPointerX(), 134.0f);
+    EXPECT_FLOAT_EQ(pointer->getPixelX(), 134.0f);
 }
 
 TEST_F(AutoClearInvestigationTest, ASpotIsClickedOnceThePointerIsThereButNeverAtTheOrigin) {
-    Owned<uInvestigationPointGUI> pointer{kxNew<uInvestigationPointGUI>()};
+    nInvestigationTest::AnchoredPointer pointer;
     Owned<uInvestigationGUI> screen{kxNew<uInvestigationGUI>()};
+    pointer.driveBy(uInvestigationGUI::getInstance());
     auto& spot = table(tables().mDETECTIVE_INVEST).list[2];
     keyRow(spot);
     spot.bgId = kPlace;
@@ -202,8 +205,8 @@ TEST_F(AutoClearInvestigationTest, ASpotIsClickedOnceThePointerIsThereButNeverAt
     clearPresses();
 
     spot.cursorPosX = spot.cursorPosY = 0.0f;
-    pointer->setPointerX(0.0f);
-    pointer->setPointerY(0.0f);
+    pointer->setPosX(0.0f);
+    pointer->setPosY(0.0f);
     autoPlay().mWait = -1.0f;
     for (u32 f = 0; f < 5; ++f) autoPlay().stepInvestigation();
     EXPECT_FALSE(pressed(sAutoPlay::BUTTON_DECIDE));
@@ -485,6 +488,7 @@ public:
     static constexpr u32 kDestination = 5;
     static constexpr u32 kSpotFlag = 10;
     InvestigationRunTest() {
+        mpPointer.driveBy(uInvestigationGUI::getInstance());
         auto& needs = table(mpVX->mDETECTIVE_NECESSARY_ACTION).list[0];
         keyRow(needs);
         needs.bgId = kPlace;
@@ -544,7 +548,7 @@ public:
     }
     void examine() {
         const u32 row = autoPlay().mRowIndex;
-        mClicks.push_back({row, mpPointer->getPointerX(), mpPointer->getPointerY()});
+        mClicks.push_back({row, mpPointer->getPixelX(), mpPointer->getPixelY()});
         mSystems.mpFlag->setFlag(2, kSpotFlag + row, true);
     }
 
@@ -554,7 +558,7 @@ public:
     };
     Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
     Owned<uInvestigationGUI> mpInvestigation{kxNew<uInvestigationGUI>()};
-    Owned<uInvestigationPointGUI> mpPointer{kxNew<uInvestigationPointGUI>()};
+    nInvestigationTest::AnchoredPointer mpPointer;
     Owned<uMoveMainGUI> mpMoves{kxNew<uMoveMainGUI>()};
     Screen mScreen = MENU;
     std::vector<Screen> mScreens;

@@ -274,17 +274,21 @@ TEST_F(ButtonGuideBarTest, TheInvestigationsSecondPointerHidesTheBarAtItsOwnPixe
     Owned<uInvestigationPointGUI> pointer{kxNew<uInvestigationPointGUI>()};
     Owned<uInvestigationPointGUI> zoom{kxNew<uInvestigationPointGUI>()};
     ASSERT_EQ(uInvestigationPointGUI::getInstance(), pointer.get());
-    investigation->setZoomPointer(zoom.get());
+    // Its anchor, drawn at one layout unit a pixel.
+    Owned<cGUIInstNull> anchor{kxNew<cGUIInstNull>()};
+    zoom->mpAnchor = anchor.get();
+    zoom->setResolutionAdjustFactors(1920, 1080, 1920, 1080);
+    investigation->mpSubPointGUI.set(zoom.get());
     zoom->setBeFlag(cUnit::BE_ALIVE);
     zoom->setDraw(true);
     zoom->setShown(true);
     // An item's place taken from the centre reads as a point off the bar.
-    zoom->setPointerX(1500.0f - 960.0f);
-    zoom->setPointerY(1000.0f - 540.0f);
+    zoom->setPosX(1500.0f - 960.0f);
+    zoom->setPosY(1000.0f - 540.0f);
     mBar->updateAutoHide();
     EXPECT_TRUE(mBar->isBarShown());
-    zoom->setPointerX(1500.4f);
-    zoom->setPointerY(1000.9f);
+    zoom->setPosX(1500.4f);
+    zoom->setPosY(1000.9f);
     zoom->setShown(false);
     mBar->updateAutoHide();
     EXPECT_TRUE(mBar->isBarShown()) << "a hidden pointer is not read";
@@ -296,7 +300,7 @@ TEST_F(ButtonGuideBarTest, TheInvestigationsSecondPointerHidesTheBarAtItsOwnPixe
     investigation->getZoomPointerPos(x, y);
     EXPECT_EQ(x, 1500);
     EXPECT_EQ(y, 1000) << "truncated to whole pixels";
-    zoom->setPointerX(std::numeric_limits<f32>::quiet_NaN());
+    zoom->setPosX(3.0e9f);
     investigation->getZoomPointerPos(x, y);
     EXPECT_EQ(x, 0) << "a position off every integer reads as none";
     gui.setGUI(33, nullptr);

@@ -11,6 +11,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"

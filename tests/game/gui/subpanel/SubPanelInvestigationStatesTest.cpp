@@ -250,7 +250,12 @@ TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsI
     uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
     ASSERT_NE(investigation, nullptr);
     EXPECT_TRUE((mpScenario->mStatus >> 12 & 1u) != 0) << "the investigation runs";
-    investigation->mCursorOnSpot = true;
+    // A held pointer keeps the hover as it is (no camera picks here).
+    investigation->mMode = 1;
+    uInvestigationPointGUI* pointer = investigation->getPointGUI();
+    ASSERT_NE(pointer, nullptr);
+    pointer->setHold(true);
+    investigation->mOnSpot = 1;
     investigation->mSpotHasEvent = true;
     frame();
     frame();
@@ -258,17 +263,15 @@ TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsI
     ASSERT_NE(check, nullptr);
     EXPECT_EQ(check->getKind(), 25);
     EXPECT_NE(check->mProc, cSubPanelButton::PROC_HIDDEN) << "offered";
-    investigation->mChecking = true;
-    investigation->mSpotDecided = true;
+    investigation->mDecided = 1;
     mpCtrl->mEventFlagQK[0] = 0;
     frame();
     EXPECT_FALSE((mpScenario->mStatus >> 12 & 1u) != 0);
-    investigation->mBusy = true;
     for (int f = 0; f < 3; ++f) frame();
     EXPECT_EQ(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u) << "not while busy";
-    investigation->mBusy = false;
+    pointer->setHold(false);
     for (int f = 0; f < 3; ++f) frame();
-    EXPECT_FALSE(investigation->mChecking) << "the check ended";
+    EXPECT_EQ(investigation->mDecided, 0) << "the check ended";
     EXPECT_NE(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u);
     mpCtrl->mEventFlagQK[0] = 0;
     frame();
@@ -395,10 +398,9 @@ TEST_F(SubPanelTalkStateTest, BothSetsWalkFromTheIndexThroughTalkPresentInvestig
         ASSERT_NO_FATAL_FAILURE(fromIndex(0, C::STATE_INVESTIGATE));
         uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
         ASSERT_NE(investigation, nullptr);
-        investigation->mChecking = true;
-        investigation->mSpotDecided = true;
+        investigation->mDecided = 1;
         EXPECT_TRUE(reported(I::EVENT_SPOT_CHECKED));
-        investigation->mChecking = investigation->mSpotDecided = false;
+        investigation->mDecided = 0;
         // The move: the open entry decided, the travel reported.
         ASSERT_NO_FATAL_FAILURE(fromIndex(2, C::STATE_MOVE));
         uMoveCtrl* move = mpCtrl->getMoveCtrl();

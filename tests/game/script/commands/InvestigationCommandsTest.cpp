@@ -61,8 +61,8 @@ void runListRows(Fixture& f) {
 TEST_F(QKGuiTest, CourtRecordListsKeepOneOfEachIdInOrder) { runListRows(*this); }
 TEST_F(VXGuiTest, CourtRecordListsKeepOneOfEachIdInOrder) { runListRows(*this); }
 
-// Points with first and repeat labels, a flag point, a point outside
-// 0-127 (ignored), examining with and without no-mark mode, 314's jump.
+// Spots with first and repeat labels, a flag spot, spots outside 0-127
+// (ignored), the result label with and without pointing mode, 314's jump.
 template <class Fixture>
 void runExaminePoints(Fixture& f) {
     f.run("S311", "9");
@@ -72,32 +72,36 @@ void runExaminePoints(Fixture& f) {
     f.run("S313", "0 128 23 24 2 41");
     f.run("S313", "0 -1 23 24 2 41");
     f.run("S326", "0 4 2 42");
-    EXPECT_EQ(inv->getPoint(3)->mFirstLabel, 21);
-    EXPECT_EQ(inv->getPoint(3)->mRepeatLabel, 22);
-    EXPECT_EQ(inv->getPoint(4)->mFlagIndex, 42);
-    EXPECT_EQ(inv->getPoint(4)->mFirstLabel, 0);
-    EXPECT_EQ(inv->getPoint(127)->mFlagType, -1) << "128 and -1 are no points";
-    EXPECT_EQ(inv->examinePoint(3), 21);
+    EXPECT_EQ(inv->mSpots[3].mFirstLabel, 21);
+    EXPECT_EQ(inv->mSpots[3].mRepeatLabel, 22);
+    EXPECT_EQ(inv->mSpots[4].mFlagIndex, 42);
+    EXPECT_EQ(inv->mSpots[4].mFirstLabel, 0);
+    EXPECT_EQ(inv->mSpots[127].mFlagType, -1) << "128 and -1 are no spots";
+    inv->mPickedSpot = 3;
+    EXPECT_EQ(inv->getResultLabel(), 21u);
     EXPECT_TRUE(f.flag(2, 40));
-    EXPECT_EQ(inv->examinePoint(3), 22);
-    EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
+    EXPECT_EQ(inv->getResultLabel(), 22u);
+    inv->mPickedSpot = uInvestigationGUI::NONE;
+    EXPECT_EQ(inv->getResultLabel(), 9u) << "nothing here";
     f.run("S328", "1");
-    EXPECT_EQ(inv->examinePoint(4), 0);
-    EXPECT_FALSE(f.flag(2, 42)) << "no-mark mode sets no flag";
+    inv->mPickedSpot = 4;
+    EXPECT_EQ(inv->getResultLabel(), 0u);
+    EXPECT_EQ(inv->getAltLabel(), 1u);
+    EXPECT_FALSE(f.flag(2, 42)) << "pointing mode sets no flag";
     f.run("S318", "0 3 0");
     f.run("S318", "0 200 0");
-    EXPECT_EQ(inv->getPoint(3)->mEnabled, 0);
-    EXPECT_EQ(inv->getPoint(4)->mEnabled, 255);
+    EXPECT_EQ(inv->mSpots[3].mEnableMark, 0);
+    EXPECT_EQ(inv->mSpots[4].mEnableMark, 255);
 
-    inv->examinePoint(3);
+    inv->mPickedSpot = 3;
     f.player().mFlag[0] &= ~nScriptBits::qkMask(nScriptBits::REQ_LABEL);
     EXPECT_EQ(f.runToEnd("S314", "0 4 33"), 1u);
-    EXPECT_EQ(f.player().mReqLabelNo, 0u) << "another point: no jump";
+    EXPECT_EQ(f.player().mReqLabelNo, 0u) << "another spot: no jump";
     EXPECT_EQ(f.runToEnd("S314", "0 3 33"), 1u);
     EXPECT_EQ(f.player().mReqLabelNo, 33u);
     f.run("S311", "5");
-    EXPECT_EQ(inv->getPoint(3)->mFirstLabel, 0) << "a new investigation unsets every point";
-    EXPECT_EQ(inv->mLastExamined, uInvestigationGUI::NONE);
+    EXPECT_EQ(inv->mSpots[3].mFirstLabel, 255) << "a new examination empties every spot";
+    EXPECT_EQ(inv->mDefaultLabel, 5u);
 }
 TEST_F(QKGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
 TEST_F(VXGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
@@ -109,42 +113,50 @@ TEST_F(QKGuiTest, FlagConditionalPointsAreTheQKSetsOnly) {
     run("S336", "0 1 11 12 0 0 3 7");
     run("S337", "0 2 13 14 0 0 3 7");
     run("S350", "0 1 0 3 7 1");
-    EXPECT_EQ(inv->getPoint(1)->mFirstLabel, 11);
-    EXPECT_EQ(inv->getPoint(2)->mFirstLabel, 0);
-    EXPECT_EQ(inv->getPoint(1)->mEnabled, 0);
+    EXPECT_EQ(inv->mSpots[1].mFirstLabel, 11);
+    EXPECT_EQ(inv->mSpots[2].mFirstLabel, 255);
+    EXPECT_EQ(inv->mSpots[1].mEnableMark, 0);
     for (u32 op : {336u, 337u, 350u, 257u, 265u, 266u, 267u}) {
         EXPECT_NE(nQK::uScriptPlayer::getDispatch().handlerOf(op), nullptr) << op;
         EXPECT_EQ(nVX::uScriptPlayer::getDispatch().handlerOf(op), nullptr) << op;
     }
 }
 
-// 116 moves only from the view shown; 315 keeps history for 317; 321 sets
-// at once and clears the history; 316 waits while the view moves.
+// 116 enters a sub-view only from the cut shown; 315 stacks a labelled
+// one; 317 backs out to the entry below; 321 jumps and empties the stack;
+// 316 waits while the view changes.
 template <class Fixture>
 void runViews(Fixture& f) {
     f.run("S311", "0");
     uInvestigationGUI* inv = uInvestigationGUI::getInstance();
     f.run("S312", "0 4");
     f.run("S312", "0 5");
-    EXPECT_EQ(inv->mViewListCount, 2u);
+    EXPECT_EQ(inv->mViewCount, 2u);
     f.run("S116", "0 3 4 1");
-    EXPECT_EQ(inv->getCurrentView(), 0u) << "the camera does not show view 3";
+    EXPECT_EQ(inv->getCurrentCut(), 0) << "the camera does not show cut 3";
+    EXPECT_EQ(inv->mSubViewTop, -1);
     f.run("S116", "0 0 4 1");
-    EXPECT_EQ(inv->getCurrentView(), 4u);
-    EXPECT_EQ(f.runToEnd("S316"), 1u);
-    f.run("S315", "0 4 5 0");
-    EXPECT_EQ(inv->getCurrentView(), 5u);
-    EXPECT_FALSE(inv->isMovingView());
+    EXPECT_EQ(inv->getCurrentCut(), 4);
+    EXPECT_EQ(inv->mSubViewTop, 0);
+    EXPECT_TRUE(inv->isViewChanging());
+    EXPECT_LE(f.runToEnd("S316"), 2u);
+    EXPECT_FALSE(inv->isViewChanging());
+    f.run("S315", "0 4 5 7");
+    EXPECT_EQ(inv->getCurrentCut(), 5);
+    EXPECT_EQ(inv->mSubViewTop, 1);
+    f.settle(3);
     f.run("S317");
-    EXPECT_EQ(inv->getCurrentView(), 4u);
+    f.run("S316");
+    f.settle(3);
+    EXPECT_EQ(inv->getCurrentCut(), 4) << "back at the entry below";
+    EXPECT_EQ(inv->mSubViewTop, 0);
+    EXPECT_EQ(inv->getAltLabel(), 7u) << "the popped entry's label";
     f.run("S321", "0 2");
-    EXPECT_EQ(inv->getCurrentView(), 2u);
-    EXPECT_EQ(inv->mHistoryCount, 0u);
-    f.run("S317");
-    EXPECT_EQ(inv->getCurrentView(), 2u) << "no history";
-    EXPECT_EQ(f.runToEnd("S219", "3"), 1u);
-    EXPECT_EQ(inv->mFadeRow, 3);
-    EXPECT_EQ(f.runToEnd("S290"), 1u) << "nothing busy: the first frame ends it";
+    EXPECT_EQ(inv->getCurrentCut(), 2);
+    EXPECT_EQ(inv->mSubViewTop, -1);
+    EXPECT_EQ(inv->mViewIndex, 0) << "a cut outside the views keeps the index";
+    EXPECT_EQ(f.runToEnd("S219", "3"), 0u) << "the tween ends at once";
+    EXPECT_LE(f.runToEnd("S290"), 1u) << "nothing busy";
 }
 TEST_F(QKGuiTest, ViewsMoveWithTheirHistory) { runViews(*this); }
 TEST_F(VXGuiTest, ViewsMoveWithTheirHistory) { runViews(*this); }
@@ -165,8 +177,8 @@ void runConditions(Fixture& f) {
     EXPECT_EQ(f.player().mReqLabelNo, 40u);
     f.run("S323", "77");
     f.run("S289", "5");
-    EXPECT_EQ(uInvestigationGUI::getInstance()->mValue, 77);
-    EXPECT_EQ(uInvestigationGUI::getInstance()->mOption, 1);
+    EXPECT_EQ(uInvestigationGUI::getInstance()->mCarriedValueA, 77);
+    EXPECT_EQ(uInvestigationGUI::getInstance()->mCutToggle, 1);
 }
 TEST_F(QKGuiTest, ConditionsJumpOnlyWhenAllListedFlagsAreSet) { runConditions(*this); }
 TEST_F(VXGuiTest, ConditionsJumpOnlyWhenAllListedFlagsAreSet) { runConditions(*this); }

@@ -82,12 +82,15 @@ protected:
         EXPECT_GE(typePage(*f, *text, kShowScript), u32(cScriptPlayerCore::getFadeFrames(1)));
         uInvestigationGUI* inv = uInvestigationGUI::getInstance();
         ASSERT_NE(inv, nullptr);
-        EXPECT_EQ(inv->mViewListCount, 2u);
-        EXPECT_EQ(inv->getCurrentView(), 1u);
-        EXPECT_EQ(inv->examinePoint(3), 21) << "first label";
+        EXPECT_EQ(inv->mViewCount, 2u);
+        EXPECT_EQ(inv->mViews[1], 2u);
+        inv->mPickedSpot = 3;
+        EXPECT_EQ(inv->getResultLabel(), 21u) << "first label";
         EXPECT_TRUE(f->mSystems.mpFlag->getFlag(2, 40));
-        EXPECT_EQ(inv->examinePoint(3), 22) << "repeat label";
-        EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
+        inv->mPickedSpot = 3;
+        EXPECT_EQ(inv->getResultLabel(), 22u) << "repeat label";
+        inv->mPickedSpot = uInvestigationGUI::NONE;
+        EXPECT_EQ(inv->getResultLabel(), 9u) << "nothing here";
         EXPECT_TRUE(f->scenario().hasEvidence(17));
         EXPECT_EQ(f->scenario().getEvidenceAt(0), 17u);
         const auto* panel = static_cast<const uSubPanelCtrlGUI*>(gui.peekGUI(33));
@@ -134,7 +137,7 @@ protected:
         EXPECT_FALSE(f->mSystems.mpFlag->getFlag(0, 3)) << "the picture's layer flag";
 
         // The examined point's jump, typed on the next text.
-        inv->examinePoint(4);
+        inv->mPickedSpot = 4;
         text->setText(kJumpScript);
         for (u32 n = 0; n < 4 && !player->testBit(nScriptBits::REQ_LABEL); ++n) {
             text->update(1.0f);

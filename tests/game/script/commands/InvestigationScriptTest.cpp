@@ -58,12 +58,15 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
 
     uInvestigationGUI* inv = uInvestigationGUI::getInstance();
     ASSERT_NE(inv, nullptr);
-    EXPECT_EQ(inv->mViewListCount, 2u);
-    EXPECT_EQ(inv->getCurrentView(), 1u);
-    EXPECT_EQ(inv->examinePoint(3), 21) << "first label";
+    EXPECT_EQ(inv->mViewCount, 2u);
+    EXPECT_EQ(inv->mViews[1], 2u);
+    inv->mPickedSpot = 3;
+        EXPECT_EQ(inv->getResultLabel(), 21u) << "first label";
     EXPECT_TRUE(f.mSystems.mpFlag->getFlag(2, 40));
-    EXPECT_EQ(inv->examinePoint(3), 22) << "repeat label";
-    EXPECT_EQ(inv->examinePoint(-1), 9) << "nothing here";
+    inv->mPickedSpot = 3;
+        EXPECT_EQ(inv->getResultLabel(), 22u) << "repeat label";
+    inv->mPickedSpot = uInvestigationGUI::NONE;
+        EXPECT_EQ(inv->getResultLabel(), 9u) << "nothing here";
     EXPECT_TRUE(f.scenario().hasEvidence(17));
     const uSubPanelCtrlGUI* panel = static_cast<uSubPanelCtrlGUI*>(fresh.peekGUI(33));
     EXPECT_EQ(panel->mGetItemId, 17) << "the item notice names the new evidence";
@@ -93,7 +96,7 @@ void runScript(Fixture& f, Player& p, cGUIObjScript& t, bool qk) {
     EXPECT_EQ(list.mPositions[0].y, std::nearbyint(cy) + 2.0f);
 
     // The examined point's jump, typed on the next text.
-    inv->examinePoint(4);
+    inv->mPickedSpot = 4;
     t.setText("<SPD 0><S314 0 4 33>A");
     for (u32 n = 0; n < 4; ++n) {
         t.update(1.0f);

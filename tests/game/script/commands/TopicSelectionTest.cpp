@@ -177,7 +177,7 @@ void resultZeroJumps(Fixture& f) {
     investigation->mRoutineWaiting = true;
     f.start(0, 22);
     f.step();
-    EXPECT_TRUE(investigation->mInvestigating);
+    EXPECT_TRUE(investigation->mStarted);
     EXPECT_EQ(f.mPanel->mStateNext, 22) << "its routine still waits";
     EXPECT_TRUE(f.scenario().isStatusA13());
     investigation->mRoutineWaiting = false;

@@ -680,7 +680,8 @@ void investigation(Fixture& f, bool qk) {
         f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = 0;
         gui->mSelectedPoint = c.selectedPoint;
         gui->mSelectedLabel = 72;
-        gui->mResultLabel = 71;
+        gui->mDefaultLabel = 71;
+        gui->mPickedSpot = uInvestigationGUI::NONE;
         gui->mMode = c.mode;
         gui->mCurrentEntry = c.currentEntry;
         gui->mConfirmedEntry = kNone;
@@ -718,11 +719,11 @@ void investigation(Fixture& f, bool qk) {
         p.endExtendRoutine();
     }
     // Already in the investigation, the GUI restarts and the panel stays.
-    gui->mInvestigating = false;
+    gui->mStarted = false;
     f.mPanel->mStateNext = 5;
     ASSERT_TRUE(f.run("S324"));
     f.step();
-    EXPECT_TRUE(gui->mInvestigating);
+    EXPECT_TRUE(gui->mStarted);
     EXPECT_EQ(f.mPanel->mStateNext, 5);
     p.endExtendRoutine();
 }

@@ -1,0 +1,45 @@
+#include "fx/effect2d/rEffect2D.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/io/KxStream.h"
+#include "core/object/KxDefineClass.h"
+#include "fx/effect/EffectFileBlock.h"
+
+KX_DEFINE_CLASS(rEffect2D, cResource, 0);
+
+rEffect2D::~rEffect2D() { freeData(); }
+
+bool rEffect2D::load(KxStream& stream) {
+    std::vector<u8> bytes;
+    u8 chunk[CHUNK];
+    for (;;) {
+        const u32 got = stream.read(chunk, CHUNK);
+        if (got == 0) break;
+        if (got > CHUNK || bytes.size() + got > SIZE_LIMIT) return false;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < CHUNK) break;
+    }
+    u8* kept = nullptr;
+    if (!bytes.empty()) {
+        kept = nEffectFile::allocBody(&DTI, u32(bytes.size()));
+        if (kept == nullptr) return false;
+        std::memcpy(kept, bytes.data(), bytes.size());
+    }
+    freeData();
+    mpData = kept;
+    mDataSize = u32(bytes.size());
+    return true;
+}
+
+void rEffect2D::unload() {
+    freeData();
+    cResource::unload();
+}
+
+void rEffect2D::freeData() {
+    if (mpData != nullptr) nEffectFile::freeBody(&DTI, mpData);
+    mpData = nullptr;
+    mDataSize = 0;
+}

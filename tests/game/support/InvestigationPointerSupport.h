@@ -1,0 +1,27 @@
+#pragma once
+// An examination pointer without its layout: an anchor of its own, drawn at
+// one layout unit a pixel, so that its positions can be set and read.
+#include "game/gui/investigation/uInvestigationGUI.h"
+#include "game/gui/investigation/uInvestigationPointGUI.h"
+#include "game/support/ScreenTestSupport.h"
+#include "gui/instance/cGUIInstNull.h"
+
+namespace nInvestigationTest {
+
+struct AnchoredPointer {
+    AnchoredPointer() {
+        mPointer->mpAnchor = mAnchor.get();
+        mPointer->setResolutionAdjustFactors(1920, 1080, 1920, 1080);
+    }
+    // Made the pointer of the live controller, when there is one.
+    void driveBy(uInvestigationGUI* controller) {
+        if (controller != nullptr) controller->mpPointGUI.set(mPointer.get());
+    }
+    uInvestigationPointGUI* operator->() const { return mPointer.get(); }
+    uInvestigationPointGUI* get() const { return mPointer.get(); }
+
+    nScreenTest::Owned<uInvestigationPointGUI> mPointer{kxNew<uInvestigationPointGUI>()};
+    nScreenTest::Owned<cGUIInstNull> mAnchor{kxNew<cGUIInstNull>()};
+};
+
+}  // namespace nInvestigationTest

@@ -389,6 +389,42 @@ void polylineChainFields(Block& block, const PolylineKind& kind) {
 
 }  // namespace
 
+Block strandParamsBlock(const StrandParams& strand) {
+    Block block(144);
+    block.u32(0, strand.flags).u32(4, strand.axes);
+    const std::array<float, 2>* pairs[] = {&strand.length, &strand.lengthRate, &strand.bias, &strand.force,
+                                           &strand.keep, &strand.stiffness};
+    for (size_t p = 0; p < 6; ++p) block.f32(8 + 8 * p, (*pairs[p])[0]).f32(12 + 8 * p, (*pairs[p])[1]);
+    for (size_t i = 0; i < 6; ++i) block.f32(56 + 4 * i, strand.forceA[i]).f32(80 + 4 * i, strand.forceB[i]);
+    block.f32(104, strand.push[0]).f32(108, strand.push[1]);
+    block.f32(112, strand.pushFalloff[0]).f32(116, strand.pushFalloff[1]);
+    return block.f32(120, strand.elasticLimit).f32(124, strand.elasticPull).f32(128, strand.rateDecay);
+}
+
+Block clothKindBlock(const ClothKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    block.u32(892, 0);  // the strand parameter block ends at 896
+    for (size_t i = 0; i < 6; ++i) {
+        block.f32(624 + 4 * i, kind.rotation[i]).f32(648 + 4 * i, kind.rotationSpeed[i]);
+    }
+    block.u32(672, kind.mode).u8(674, kind.strands).u8(675, kind.points).f32(676, kind.bow);
+    block.u8(680, kind.flutter).u8(681, kind.arches).f32(684, kind.damping);
+    for (size_t i = 0; i < 2; ++i) {
+        block.f32(720 + 4 * i, kind.archWidth[i]).f32(736 + 4 * i, kind.size[i]).f32(744 + 4 * i, kind.sizeRate[i]);
+    }
+    if (kind.rotationCurve) block.link32(728, *kind.rotationCurve);
+    if (kind.sizeCurve) block.link32(732, *kind.sizeCurve);
+    const Block strand = strandParamsBlock(kind.strand);
+    for (size_t at = 0; at < 144; at += 4) {
+        uint32_t word;
+        std::memcpy(&word, strand.bytes().data() + at, 4);
+        block.u32(752 + at, word);
+    }
+    return block;
+}
+
 Block polylineKindBlock(const PolylineKind& kind) {
     BillboardKind common = kind.common;
     common.light.reset();

@@ -38,10 +38,6 @@ const cParticlePatternFields kPolygonPatternFields = [] {
     return f;
 }();
 
-const rEffectAnim* polygonPatternImage(const cParticleGenerator& g) {
-    return static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION));
-}
-
 u32 slotOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }
 u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
 
@@ -60,6 +56,10 @@ bool polygonCurveSound(const cEffectBlock& k, u32 at, u32 keySize) {
 }
 
 }  // namespace
+
+const rEffectAnim* polygonPatternImage(const cParticleGenerator& g) {
+    return static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION));
+}
 
 bool particleStorePolygonPattern(cPolygonRecord& p, const rEffectAnim* anim, const cParticlePatternRequest& setup) {
     const bool flipU = (setup.mFlags & 1u << 8) != 0;
@@ -106,16 +106,12 @@ void cParticleGeneratorPolygon::startPolygon() {
         mDrawParam.holds(kPolygonKindColorPair, 8) ? mDrawParam.data() + kPolygonKindColorPair : nullptr;
 }
 
-namespace {
-
 bool polygonFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kPolygonKindFlags) & 1u) != 0; }
 
 void polygonStartOwnerLight(cParticleGenerator& g) {
     if (g.ownerHasLight() && (g.mFrameFlags & kPolygonOwnerLightAsked) != 0) g.mFrameFlags |= kPolygonOwnerLightFlag;
     else g.mFrameFlags &= ~kPolygonOwnerLightFlag;
 }
-
-}  // namespace
 
 void cParticleGeneratorPolygon::start() {
     cParticleGenerator::start();
@@ -144,8 +140,6 @@ void cParticleGeneratorPolygon::storeFadeDirection(const cPolygonRecord& p) {
     std::memcpy(static_cast<u8*>(mpBuffer) + mExtra48Offset + u32(p.mIndex) * mExtra48Bytes, directions,
                 sizeof(directions));
 }
-
-namespace {
 
 // Width or height at birth: from the curve (clamped at 0, a rate drawn
 // when the curve is evaluated once) or the start range and a rate.
@@ -191,8 +185,6 @@ bool polygonStepExtent(const cParticleGenerator& g, cPolygonRecord& p, const cEf
 KxVector3 polygonVelocityDirection(const cParticleGenerator& g, const cParticleNodeBase& n) {
     return polygonUnitOrAsIs(g.getMotionRecord(n.mIndex)->mDirection);
 }
-
-}  // namespace
 
 bool cParticleGeneratorPolygon::initPolygon(cPolygonRecord& p, cParticleSpawnInfo* spawn, bool lite) {
     if (!cParticleGenerator::initParticle(&p, spawn)) return false;

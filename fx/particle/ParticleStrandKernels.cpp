@@ -37,38 +37,59 @@ f32 strandKeep(const cParticleStrandState& state, u32 j, u32 ramp) {
     return t * state.mKeep + (1.0f - t);
 }
 
+// Point j of a strand, its predecessor already final: the forces and kept
+// velocity, the pull toward the rest distance, the move (with the push and
+// the bowed term), the projection onto the rest distance. Answers the new
+// segment length.
+inline f32 strandPointStep(KxVector3* points, KxVector3* velocities, u32 j, const KxVector3& force, f32 keep,
+                           f32 rest, f32 stiffness, const KxVector3& move) {
+    KxVector3 v = force + velocities[j] * keep;
+    KxVector3 d = points[j - 1] - points[j];
+    f32 distance = d.length();
+    if (distance > rest) v = v + d * ((distance - rest) / distance * stiffness);
+    KxVector3 p = points[j] + v + move;
+    d = points[j - 1] - p;
+    distance = d.length();
+    // A projected segment is (1 - s) d long: |1 - s| D, with no third root.
+    f32 length = distance;
+    if (distance > kStrandCoincident) {
+        const f32 s = (distance - rest) / distance;
+        p = p + d * s;
+        v = v + d * (s * stiffness);
+        length = std::fabs(1.0f - s) * distance;
+    }
+    points[j] = p;
+    velocities[j] = v;
+    return length;
+}
+
+// The force on point j of n: A and B blended by the bias, or A alone.
+inline KxVector3 strandForce(const cParticleStrandState& state, u32 j, u32 n, const KxVector3& forceA,
+                             const KxVector3* forceB) {
+    if (forceB == nullptr) return forceA;
+    f32 a, b;
+    particleStrandBlendWeights(j, n, state.mBias, a, b);
+    return forceA * a + *forceB * b;
+}
+
+// The push's share at point j: the push vector weakened toward the anchor.
+inline KxVector3 strandPush(const cParticleStrandState& state, const cStrandKernelExtras& extras, u32 j, u32 n) {
+    return extras.mPushes ? extras.mPush * (1.0f - f32(n - 1 - j) * state.mPushFalloff) : KxVector3{};
+}
+
 void strandKernel(cParticleStrandState& state, KxVector3* points, KxVector3* velocities, const KxVector3& forceA,
                   f32 rest, const cStrandKernelExtras& extras) {
     state.mCurrentLength = 0.0f;
     const u32 n = state.getPointCount();
     if (n < 2) return;
     const u32 ramp = extras.mRampKeep ? state.getKeepRamp() : 0;
+    f32 length = 0.0f;
     for (u32 j = 1; j < n; ++j) {
-        KxVector3 v = velocities[j] * strandKeep(state, j, ramp);
-        if (extras.mpForceB != nullptr) {
-            f32 a, b;
-            particleStrandBlendWeights(j, n, state.mBias, a, b);
-            v = forceA * a + *extras.mpForceB * b + v;
-        } else {
-            v = forceA + v;
-        }
-        KxVector3 d = points[j - 1] - points[j];
-        f32 distance = d.length();
-        if (distance > rest) v = v + d * ((distance - rest) / distance * state.mStiffness);
-        KxVector3 p = points[j] + v;
-        if (extras.mPushes) p = p + extras.mPush * (1.0f - f32(n - 1 - j) * state.mPushFalloff);
-        p = p + extras.mBowed;
-        d = points[j - 1] - p;
-        distance = d.length();
-        if (distance > kStrandCoincident) {
-            const f32 s = (distance - rest) / distance;
-            p = p + d * s;
-            v = v + d * (s * state.mStiffness);
-        }
-        points[j] = p;
-        velocities[j] = v;
-        state.mCurrentLength += (points[j - 1] - points[j]).length();
+        const KxVector3 move = strandPush(state, extras, j, n) + extras.mBowed;
+        length += strandPointStep(points, velocities, j, strandForce(state, j, n, forceA, extras.mpForceB),
+                                  strandKeep(state, j, ramp), rest, state.mStiffness, move);
     }
+    state.mCurrentLength = length;
 }
 
 cStrandKernelExtras strandExtras(const cParticleStrandState& state, const KxVector3* forceB,
@@ -96,6 +117,43 @@ void clothKernel(cParticleStrandState& state, KxVector3* points, KxVector3* velo
     extras.mBowed = clothBowed(state, wind, strand);
     extras.mRampKeep = false;
     strandKernel(state, points, velocities, forceA, rest, extras);
+}
+
+// Every strand of a cloth stepped point row by point row: each strand sees
+// the operations of its own kernel in the same order, so the results are
+// those of the strands stepped one after the other, while the strands'
+// independent chains overlap.
+void clothStepAll(cParticleStrandState& state, const KxVector3& forceA, const KxVector3* forceB, f32 rest,
+                  const KxVector4& wind, bool push) {
+    constexpr u32 kBatch = 16;
+    cParticleStrandTable& table = cParticleStrandTable::of(state);
+    const u32 n = state.getPointCount();
+    const u32 count = table.mStrandCount;
+    state.mCurrentLength = 0.0f;
+    for (u32 first = 0; first < count; first += kBatch) {
+        const u32 batch = count - first < kBatch ? count - first : kBatch;
+        KxVector3* points[kBatch];
+        KxVector3* velocities[kBatch];
+        KxVector3 bowed[kBatch];
+        f32 lengths[kBatch] = {};
+        for (u32 k = 0; k < batch; ++k) {
+            velocities[k] = cParticleStrandTable::strandVelocities(state, first + k);
+            if (velocities[k] == nullptr) return;
+            points[k] = velocities[k] + n;
+            bowed[k] = clothBowed(state, wind, first + k);
+        }
+        if (n < 2) continue;
+        const cStrandKernelExtras extras = strandExtras(state, forceB, push ? &wind : nullptr);
+        for (u32 j = 1; j < n; ++j) {
+            const KxVector3 force = strandForce(state, j, n, forceA, forceB);
+            const KxVector3 pushed = strandPush(state, extras, j, n);
+            for (u32 k = 0; k < batch; ++k) {
+                lengths[k] += strandPointStep(points[k], velocities[k], j, force, state.mKeep, rest, state.mStiffness,
+                                              pushed + bowed[k]);
+            }
+        }
+        state.mCurrentLength = lengths[batch - 1];
+    }
 }
 
 // Points from the origin along the (blended) directions, velocities zero.
@@ -150,11 +208,7 @@ void clothSetup(cParticleStrandState& state, const cParticleStrandParams* params
     const KxVector3 forceB = dirB != nullptr ? *dirB * state.mForce : KxVector3{};
     const bool push = cParticleStrandParams::pushes(params);
     for (u32 step = cParticleStrandParams::warmUpSteps(params); step > 0; --step) {
-        for (u32 s = 0; s < count; ++s) {
-            clothKernel(state, cParticleStrandTable::strandPoints(state, s),
-                        cParticleStrandTable::strandVelocities(state, s), forceA,
-                        dirB != nullptr ? &forceB : nullptr, rest, wind, s, push);
-        }
+        clothStepAll(state, forceA, dirB != nullptr ? &forceB : nullptr, rest, wind, push);
     }
 }
 
@@ -295,4 +349,9 @@ void particleClothShiftAnchors(cParticleStrandState& state, const KxVector3& off
         if (anchor == nullptr) return;
         *anchor = *anchor + KxVector3{offset.x, offset.y, offset.z, 0.0f};
     }
+}
+
+void particleClothStepStrands(cParticleStrandState& state, const KxVector3& forceA, const KxVector3* forceB, f32 rest,
+                              const KxVector4& wind, bool push) {
+    clothStepAll(state, forceA, forceB, rest, wind, push);
 }

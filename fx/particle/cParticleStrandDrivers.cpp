@@ -383,13 +383,11 @@ u32 cParticleGenerator::stepClothStrands(cParticleStrandState& c, const KxVector
     const u32 n = c.getPointCount();
     const u32 count = cParticleStrandTable::of(c).mStrandCount;
     for (u32 s = 0; s < count; ++s) {
-        KxVector3* v = cParticleStrandTable::strandVelocities(c, s);
-        if (v == nullptr) return 0;
+        if (cParticleStrandTable::strandVelocities(c, s) == nullptr) return 0;
+    }
+    particleClothStepStrands(c, force1, force2, segment, mWindVector, wind);
+    for (u32 s = 0; s < count; ++s) {
         KxVector3* p = cParticleStrandTable::strandPoints(c, s);
-        if (force2 != nullptr && wind) particleClothStrandStepBlendPush(c, p, v, force1, *force2, segment, mWindVector, s);
-        else if (force2 != nullptr) particleClothStrandStepBlend(c, p, v, force1, *force2, segment, mWindVector, s);
-        else if (wind) particleClothStrandStepPush(c, p, v, force1, segment, mWindVector, s);
-        else particleClothStrandStep(c, p, v, force1, segment, mWindVector, s);
         const KxVector3 root = n > 0 ? p[0] : KxVector3{};
         for (u32 i = 0; i < n; ++i) p[i] = p[i] - root;
     }

@@ -174,6 +174,12 @@ void particleClothStrandStep(cParticleStrandState& state, KxVector3* points, KxV
 void particleClothStrandStepPush(cParticleStrandState& state, KxVector3* points, KxVector3* velocities,
                                  const KxVector3& forceA, f32 rest, const KxVector4& wind, u32 strand);
 
+// Every strand of a cloth by its kernel (force B null: the one-force
+// kernels; `push`: the push kernels), with the results of the strands
+// stepped one after the other in increasing index.
+void particleClothStepStrands(cParticleStrandState& state, const KxVector3& forceA, const KxVector3* forceB, f32 rest,
+                              const KxVector4& wind, bool push);
+
 // Strand i's anchor: (1 - k) P0 + k P1 + |sin(i mArchStep)| G + position
 // with k = i mInvStrandSpan.
 KxVector3 particleClothAnchor(cParticleStrandState& state, u32 strand, const KxVector3& position,

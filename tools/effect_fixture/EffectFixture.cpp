@@ -586,6 +586,24 @@ PolygonKind turningPolygon() {
     return kind;
 }
 
+// A cloth of 3 x 5 points under two forces, the wind push and the flutter,
+// one arch, warmed up by two steps; `fade` sets the kind's fade switch.
+ClothKind windyCloth(uint32_t fade) {
+    ClothKind kind;
+    kind.common.flags = fade;
+    kind.strands = 3, kind.points = 5, kind.flutter = 1, kind.bow = 0.5f, kind.arches = 1;
+    kind.archWidth = {0.2f, 0.1f};
+    kind.size = {0.5f, 0.2f};
+    kind.rotationSpeed = {0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.0f};
+    kind.strand.flags = 1u << 4 | 2u << 16;
+    kind.strand.bias = {0.3f, 0.2f};
+    kind.strand.keep = {0.9f, 0.0f};
+    kind.strand.push = {0.2f, 0.0f};
+    kind.strand.pushFalloff = {0.5f, 0.0f};
+    kind.strand.forceB = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    return kind;
+}
+
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
@@ -621,7 +639,9 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({}))) ||
         !writeFile(base + "particle_kinds_polygon.bin", particleKindsSeed(3, 0, polygonKindBlock(turningPolygon()))) ||
         !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
-        !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon())))) {
+        !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon()))) ||
+        !writeFile(base + "particle_kinds_cloth.bin", particleKindsSeed(7, 0, clothKindBlock(windyCloth(0)))) ||
+        !writeFile(base + "particle_kinds_cloth_faded.bin", particleKindsSeed(7, 0, clothKindBlock(windyCloth(1))))) {
         return false;
     }
     StripPart part;

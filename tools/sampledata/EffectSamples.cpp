@@ -98,6 +98,17 @@ std::vector<uint8_t> polygonKindsList() {
     panel.height = {0.5f, 0.0f};
     panel.axis = {2.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f};
     list.entries.push_back(particleKindEntry(23, 0, nEffectFixture::polygonKindBlock(panel), 0.05f));
+    // Pale green flags of 4 strands x 6 points hanging from their edge and
+    // blown along x by the push.
+    nEffectFixture::ClothKind flag;
+    flag.common = particleKind(0xFF80FF80u, 0xFF80FF80u, 1.0f);
+    flag.mode = 4 | 6u << 8;
+    flag.strands = 4, flag.points = 6;
+    flag.size = {0.5f, 0.0f};
+    flag.strand.flags = 1u << 4 | 4u << 16;
+    flag.strand.keep = {0.8f, 0.0f};
+    flag.strand.push = {0.3f, 0.0f};
+    list.entries.push_back(particleKindEntry(17, 0, nEffectFixture::clothKindBlock(flag), 0.05f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
 }

@@ -20,7 +20,8 @@ inline constexpr float kParticleKindsOrbitStep = 0.2f;
 std::vector<uint8_t> particleKindsList();
 // "effect\sample\polygon_kinds": flat orange rings turning on the floor
 // (type 2, plane axis 2) and magenta panels stretched along x by their
-// axis (type 23), drawing the particle kinds' texture and pattern grid.
+// axis (type 23) and pale green cloth flags (type 17), drawing the particle
+// kinds' texture and pattern grid.
 inline constexpr const char* kPolygonKindsList = "effect\\sample\\polygon_kinds";
 std::vector<uint8_t> polygonKindsList();
 // "effect\sample\polyline_kinds": white trails behind rising particles

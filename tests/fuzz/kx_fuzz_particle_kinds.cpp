@@ -47,13 +47,13 @@ struct ParticleKindsFuzzHead {
     f32 mEnd;
     f32 mBlend;
     s32 mPivot[2];
-    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12), cloth
+    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12), cloth, adhesion
     u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard or polygon)
     u16 mKindBytes; // the kind block's length, taken after the head
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 17};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 17, 18};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -105,7 +105,9 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                                         identity);
                     KxVector3* normals = scratch.data() + strands * points;
                     particleClothNormals(scratch.data(), normals, normals + strands * points, strands, points);
-                    gParticleKindsSink = u32(normals[0].x * 16.0f);
+                    u32 bits;
+                    std::memcpy(&bits, &normals[0].x, sizeof(bits));
+                    gParticleKindsSink = bits;
                 }
                 g->translate({0.5f, 0.0f, 0.0f, 0.0f});
                 effect->update();

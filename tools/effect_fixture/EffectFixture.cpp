@@ -389,6 +389,13 @@ void polylineChainFields(Block& block, const PolylineKind& kind) {
 
 }  // namespace
 
+Block adhesionKindBlock(const AdhesionKind& kind) {
+    Block block = polygonKindBlock(kind.polygon);
+    for (size_t at = 752; at < 768; at += 4) block.u32(at, 0);
+    block.u8(752, kind.mode).u8(753, kind.flags).u8(754, kind.paramMode).u8(755, kind.paramCount);
+    return block.f32(756, kind.paramValue).f32(760, kind.nearAt).f32(764, kind.depth);
+}
+
 Block strandParamsBlock(const StrandParams& strand) {
     Block block(144);
     block.u32(0, strand.flags).u32(4, strand.axes);
@@ -641,7 +648,8 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
         !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon()))) ||
         !writeFile(base + "particle_kinds_cloth.bin", particleKindsSeed(7, 0, clothKindBlock(windyCloth(0)))) ||
-        !writeFile(base + "particle_kinds_cloth_faded.bin", particleKindsSeed(7, 0, clothKindBlock(windyCloth(1))))) {
+        !writeFile(base + "particle_kinds_cloth_faded.bin", particleKindsSeed(7, 0, clothKindBlock(windyCloth(1)))) ||
+        !writeFile(base + "particle_kinds_adhesion.bin", particleKindsSeed(8, 0, adhesionKindBlock({})))) {
         return false;
     }
     StripPart part;

@@ -257,6 +257,16 @@ struct ClothKind {
     StrandParams strand;
 };
 Block clothKindBlock(const ClothKind& kind);
+// Type 18 (Adhesion): the polygon block, then from 752 the decal mode (0
+// one decal, else one a triangle), the flags (bit 0 project every step),
+// the parameter set's mode, count and value, and the projection volume's
+// near distance and depth.
+struct AdhesionKind {
+    PolygonKind polygon;
+    uint8_t mode = 0, flags = 0, paramMode = 0, paramCount = 0;
+    float paramValue = 0.0f, nearAt = 0.0f, depth = 2.0f;
+};
+Block adhesionKindBlock(const AdhesionKind& kind);
 // The light sub-block: constant offset, colour and values A and B.
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB);
 // The 48-byte fade block: flags, the near and far distances, the angles and floor.

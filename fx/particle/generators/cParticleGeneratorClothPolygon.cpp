@@ -48,7 +48,7 @@ bool clothCurveSound(const cEffectBlock& k, u32 offset, u32 keySize) {
     return offset == 0 || k.curveAt(offset, keySize) != nullptr;
 }
 
-KxVector3 blend3(const KxVector3& p, const KxVector3& c, f32 f) {
+KxVector3 clothBlend(const KxVector3& p, const KxVector3& c, f32 f) {
     KxVector3 out = p + (c - p) * f;
     out.w = 0.0f;
     return out;
@@ -246,14 +246,14 @@ void cParticleGeneratorClothPolygon::buildClothPoints(const cClothRecord& p, u8*
     auto& state = const_cast<cParticleGeneratorClothPolygon*>(this)->strandState(const_cast<cClothRecord&>(p));
     const f32 width = p.mWidth[q] + (p.mWidth[c] - p.mWidth[q]) * t;
     const cParticleClothFrame frame = edgeFrame(matrix, width, cParticleStrandTable::of(state).mArchWidth);
-    const KxVector3 position = blend3(p.mPos[q], p.mPos[c], t);
+    const KxVector3 position = clothBlend(p.mPos[q], p.mPos[c], t);
     auto* out = reinterpret_cast<KxVector3*>(scratch);
     const u32 n = p.clothPoints();
     for (u32 s = 0; s < p.clothStrands(); ++s) {
         const KxVector3 anchor = particleClothAnchor(state, s, position, frame);
         const KxVector3* older = drawBuffer(p, s, q);
         const KxVector3* newer = drawBuffer(p, s, c);
-        for (u32 j = 0; j < n; ++j) out[s * n + j] = anchor + blend3(older[j], newer[j], t);
+        for (u32 j = 0; j < n; ++j) out[s * n + j] = anchor + clothBlend(older[j], newer[j], t);
     }
 }
 
@@ -276,7 +276,7 @@ void cParticleGeneratorClothPolygon::drawMesh(cDraw& draw, s32 viewFactor, u8* s
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cClothRecord*>(node);
         const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-        const KxVector3 position = blend3(p.mPos[q], p.mPos[c], f);
+        const KxVector3 position = clothBlend(p.mPos[q], p.mPos[c], f);
         const s32 alphaScale = faded ? billboardParticleFade(*this, fade, p, position, viewFactor) : viewFactor;
         if (alphaScale == 0) continue;
         params.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], params.mBlendFixed, alphaScale);
@@ -289,8 +289,8 @@ void cParticleGeneratorClothPolygon::drawMesh(cDraw& draw, s32 viewFactor, u8* s
         }
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         KxMatrix44 matrix;
-        buildParticleMatrix(matrix, p.mFlags & 0xFFFFu, blend3(p.mRotation[q], p.mRotation[c], f),
-                            blend3(p.direction(q), p.direction(c), f), p.mGrowth[q] + (p.mGrowth[c] - p.mGrowth[q]) * f);
+        buildParticleMatrix(matrix, p.mFlags & 0xFFFFu, clothBlend(p.mRotation[q], p.mRotation[c], f),
+                            clothBlend(p.direction(q), p.direction(c), f), p.mGrowth[q] + (p.mGrowth[c] - p.mGrowth[q]) * f);
         buildClothPoints(p, scratch, matrix);
         particleClothBuildMesh(p, *prim, scratch, framed ? &frame : nullptr, params);
     }

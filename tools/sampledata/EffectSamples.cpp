@@ -1,6 +1,7 @@
 #include "sampledata/EffectSamples.h"
 
 #include "effect_fixture/EffectFixture.h"
+#include "model_fixture/CollisionWriter.h"
 
 namespace nSampleData {
 
@@ -134,6 +135,29 @@ std::vector<uint8_t> polylineKindsList() {
     list.entries.push_back(particleKindEntry(12, 0, nEffectFixture::polylineKindBlock(rope), 0.05f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> adhesionKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    nEffectFixture::AdhesionKind decal;
+    decal.polygon.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    decal.polygon.mode = 2 | 6u << 8;
+    decal.polygon.width = {0.75f, 0.25f};
+    decal.polygon.height = {0.75f, 0.25f};
+    decal.depth = 4.0f;
+    list.entries.push_back(particleKindEntry(18, 0, nEffectFixture::adhesionKindBlock(decal), 0.0f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> adhesionGroundCollision() {
+    nModelFixture::SbcMesh mesh;
+    mesh.parts.resize(1);
+    // Wound so that (p1 - p0) x (p2 - p0) points up.
+    mesh.parts[0].triangles.push_back({{-8, 0, -8, -8, 0, 8, 8, 0, -8}, 0});
+    mesh.parts[0].triangles.push_back({{8, 0, -8, -8, 0, 8, 8, 0, 8}, 0});
+    return nModelFixture::sbcFile(mesh);
 }
 
 }  // namespace nSampleData

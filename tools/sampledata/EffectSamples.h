@@ -30,5 +30,14 @@ std::vector<uint8_t> polygonKindsList();
 // particle kinds' texture and pattern grid.
 inline constexpr const char* kPolylineKindsList = "effect\\sample\\polyline_kinds";
 std::vector<uint8_t> polylineKindsList();
+// "effect\sample\adhesion_kinds": white decals (type 18) of the particle
+// kinds' texture laid flat (plane axis 2) onto the surface below them, one
+// decal a particle, projected through 4 units; and
+// "effect\sample\adhesion_ground", the 16 x 16 ground quad at y = 0 (a
+// static collision body of two triangles, facing up) to register under them.
+inline constexpr const char* kAdhesionKindsList = "effect\\sample\\adhesion_kinds";
+inline constexpr const char* kAdhesionGround = "effect\\sample\\adhesion_ground";
+std::vector<uint8_t> adhesionKindsList();
+std::vector<uint8_t> adhesionGroundCollision();
 
 }  // namespace nSampleData

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -124,4 +125,56 @@ TEST_F(uSynchroAdhesionTest, ALimitedUnitCountsWhileItLives) {
     mpUnits->removeUnit(owned);
     kxDelete(owned);
     EXPECT_EQ(mpEffects->mAdhesionLimitCount, before);
+}
+
+namespace {
+
+std::vector<u8> sampleBytes(const char* path) {
+    std::vector<u8> bytes;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        bytes.resize(1u << 16);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(uSynchroAdhesionSampleTest, TheSampleDecalsLieOnTheSampleGround) {
+    const std::vector<u8> list = sampleBytes("nativeDX11x64/effect/sample/adhesion_kinds.efl");
+    const std::vector<u8> ground = sampleBytes("nativeDX11x64/effect/sample/adhesion_ground.sbc");
+    ASSERT_FALSE(list.empty()) << "no sample data: build kx_data";
+    ASSERT_FALSE(ground.empty());
+    AdhesionOwned<sCollision> collision(sCollision::create());
+    SbcOwned<rCollision> body = makeSbcMeshResource(ground);
+    ASSERT_TRUE(body);
+    ASSERT_GE(s32(collision->registSbc(body.get(), -1, 0, true, false)), 0);
+    AdhesionOwned<sUnit> units(kxNew<sUnit>());
+    AdhesionOwned<sAppEffect> effects(kxNew<sAppEffect>());
+    AdhesionOwned<rEffectList> effectList(kxNew<rEffectList>());
+    std::vector<u8> bytes = list;
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(effectList->load(stream));
+    const_cast<rEffectList::EntryState*>(effectList->getEntryState(0))->mBindFlags = 0;
+    AdhesionOwned<uEffect> effect(kxNew<uEffect>());
+    effect->mPos = {0.0f, 1.0f, 0.0f, 0.0f};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(effectList.get(), -1, -1);
+    for (u32 step = 0; step < 10; ++step) effect->update();
+    auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
+    ASSERT_NE(g, nullptr);
+    u32 decals = 0;
+    for (const cParticleNodeBase* p = g->getLiveHead(); p != nullptr; p = p->mpNext) {
+        ASSERT_NE(p->mpSynchroUnit, nullptr);
+        const auto* unit = static_cast<const uSynchroAdhesion*>(p->mpSynchroUnit);
+        for (const uAdhesion::Triangle* t = unit->getTriangleList(); t != nullptr; t = t->mpNext) {
+            for (const KxVector3& v : t->mVertex) EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+        }
+        if (unit->getTriangleList() != nullptr) ++decals;
+    }
+    EXPECT_GT(decals, 0u);
+    effect.reset();
+    effectList.reset();
 }

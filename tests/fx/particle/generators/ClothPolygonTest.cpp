@@ -115,6 +115,13 @@ TEST_F(ClothPolygonTest, AClothHangingStraightDownCoversItsAnchorsTimesItsLength
     }
 }
 
+TEST_F(ClothPolygonTest, ADrawTypeOtherThanTheMeshesDrawsNothing) {
+    play({});
+    if (HasFatalFailure()) return;
+    mpGenerator->mDrawType = POLYGON_DRAW_QUADS;
+    nParticleTest::expectPictureNear(drawFrame(), nParticleTest::rectPicture(0, 0, 0, 0), "cloth, draw type 2");
+}
+
 TEST_F(ClothPolygonTest, TheAnchorLineArchesAndATranslateMovesTheClothWithoutSwinging) {
     // Three strands, one arch (C = M - 2) of width 0.25 along +Z: 0 at the
     // edge strands, the full width at the middle one.

@@ -45,11 +45,15 @@ inline f32 strandPointStep(KxVector3* points, KxVector3* velocities, u32 j, cons
                            f32 rest, f32 stiffness, const KxVector3& move) {
     KxVector3 v = force + velocities[j] * keep;
     KxVector3 d = points[j - 1] - points[j];
-    f32 distance = d.length();
-    if (distance > rest) v = v + d * ((distance - rest) / distance * stiffness);
+    // Only a stretched segment (D > rest, rest >= 0) needs its length.
+    const f32 dd = d.dot(d);
+    if (dd > rest * rest) {
+        const f32 stretched = std::sqrt(dd);
+        if (stretched > rest) v = v + d * ((stretched - rest) / stretched * stiffness);
+    }
     KxVector3 p = points[j] + v + move;
     d = points[j - 1] - p;
-    distance = d.length();
+    const f32 distance = d.length();
     // A projected segment is (1 - s) d long: |1 - s| D, with no third root.
     f32 length = distance;
     if (distance > kStrandCoincident) {

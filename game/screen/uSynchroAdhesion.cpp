@@ -10,7 +10,7 @@
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 
-KX_DEFINE_CLASS(uSynchroAdhesion, uAdhesion, 0);
+KX_DEFINE_CLASS(uSynchroAdhesion, uAdhesion, KxDTI::HIDDEN);
 
 uSynchroAdhesion::~uSynchroAdhesion() {
     if (!mLimited) return;

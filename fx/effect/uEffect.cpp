@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/object/KxDefineClass.h"
+#include "fx/effect/EffectAdhesionServices.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
@@ -15,6 +16,7 @@ KX_DEFINE_CLASS(uEffect, uBaseEffect, 0);
 
 uEffect::SymmetricJointHook uEffect::sSymmetricJointHook = nullptr;
 cEffectWorldServices uEffect::sWorldServices;
+cEffectAdhesionServices uEffect::sAdhesionServices;
 
 namespace {
 

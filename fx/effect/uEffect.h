@@ -19,6 +19,7 @@ class cResource;
 class rEffectList;
 struct cEffectHitRecord;
 struct cEffectWorldServices;
+struct cEffectAdhesionServices;
 struct cParticleMotionRecord;
 struct cParticleNodeBase;
 
@@ -43,8 +44,9 @@ public:
     // parent, or null; set at start-up by the layer that knows models.
     using SymmetricJointHook = const KxMatrix44* (*)(uCoord* model, s32 jointNo);
     static SymmetricJointHook sSymmetricJointHook;
-    // The collision and sound services; the game fills them at start-up.
+    // The collision, sound and decal services; the game fills them at start-up.
     static cEffectWorldServices sWorldServices;
+    static cEffectAdhesionServices sAdhesionServices;
 
     uEffect();
     ~uEffect() override;

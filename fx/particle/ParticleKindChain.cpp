@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fx/particle/cEffectCurve.h"
-#include "fx/particle/cParticleChain.h"
+#include "fx/particle/cParticleStrandState.h"
 #include "fx/particle/cParticleGenerator.h"
 
 namespace {
@@ -70,8 +70,8 @@ void cParticleGenerator::setupKindChain() {
     const u32 flags = u32(mMotionParam.u8At(kKindChainRootRamp)) << 24 | n << 16 | kKindChainJointSpace |
                       storeKindChainCurveTimes(chain, kKindChainCurveFlags);
     kindChainStore(chain, kKindChainFlags, &flags, 4);
-    setupParticleChain(reinterpret_cast<cParticleChain*>(chain), mMotionParam.view(kKindChainParams),
-                       kindChainAnchor(), kKindChainDirection, 0, cParticleChain::recordBytes(n, 2));
+    setupStrand(reinterpret_cast<cParticleStrandState*>(chain), mMotionParam.view(kKindChainParams),
+                       kindChainAnchor(), kKindChainDirection, 0, cParticleStrandState::recordBytes(n, 2));
 }
 
 void cParticleGenerator::stepKindChain() {
@@ -80,9 +80,9 @@ void cParticleGenerator::stepKindChain() {
     u32 flags;
     std::memcpy(&flags, chain + kKindChainFlags, 4);
     storeKindChainCurveTimes(chain, flags);
-    updateParticleChain(reinterpret_cast<cParticleChain*>(chain), mMotionParam.view(kKindChainParams),
+    stepStrand(reinterpret_cast<cParticleStrandState*>(chain), mMotionParam.view(kKindChainParams),
                         kindChainAnchor(), kKindChainDirection, 0,
-                        cParticleChain::recordBytes(mMotionParam.u8At(kKindChainPointCount), 2));
+                        cParticleStrandState::recordBytes(mMotionParam.u8At(kKindChainPointCount), 2));
 }
 
 KxVector3 cParticleGenerator::kindChainAnchor() const {

@@ -23,7 +23,7 @@ class cResource;
 class cPrim;
 struct cEffectHitRecord;
 struct cParticlePointSet;
-struct cParticleChain;
+struct cParticleStrandState;
 struct cParticleChainData;
 
 // The members every kind's node begins with, in this order.
@@ -607,13 +607,13 @@ public:
     // caller set the flag word's mode, point count, root ramp and curve
     // bits and the curve times. `recordBytes` is the room the record has:
     // strands past it are neither laid nor stepped.
-    void setupParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
+    void setupStrand(cParticleStrandState* chain, const cEffectBlock& params, const KxVector3& anchor,
                             const KxVector3& direction, u32 nodeFlags, u32 recordBytes);
     // One frame of a chain: set up again first on the owner's chain reset;
     // the root follows the anchor, the length and the directions their
     // rules, the chain solver steps the points and they end relative to the
     // root. Answers the point count (the strand count of multi-strand chains).
-    u32 updateParticleChain(cParticleChain* chain, const cEffectBlock& params, const KxVector3& anchor,
+    u32 stepStrand(cParticleStrandState* chain, const cEffectBlock& params, const KxVector3& anchor,
                             const KxVector3& direction, u32 nodeFlags, u32 recordBytes);
 
     // The draw state's plane axis (bits 0-3), rotation order (4-7) and
@@ -1050,7 +1050,7 @@ private:
     void drawRotation(cParticleNodeBase* node, KxVector3& angles, KxVector3& speeds, const f32* angleRanges,
                       const f32* speedRanges, u32 curveOffset, bool rangesAlways, bool halfTurn);
     u32 kindDataBytes(u32 kind) const;
-    u32 stepChainStrands(cParticleChain& chain, const KxVector3& force1, const KxVector3* force2, f32 segment,
+    u32 stepClothStrands(cParticleStrandState& chain, const KxVector3& force1, const KxVector3* force2, f32 segment,
                          bool wind);
     u64 pathSampleCount(const rEffectStrip* path) const;
     // The joint's world matrix; the identity without a joint.

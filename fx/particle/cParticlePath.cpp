@@ -14,7 +14,7 @@
 #include "fx/effect/uEffect.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
-#include "fx/particle/cParticleChain.h"
+#include "fx/particle/cParticleStrandState.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/effectRandomTables.h"
 #include "geometry/shape/KxMatrixOps.h"
@@ -510,7 +510,7 @@ void cParticleGenerator::updatePathTether(cParticlePathNode* node) {
 }
 
 u32 cParticleGenerator::storePathChainCurveTimes(cParticlePathNode* node, const cEffectBlock& path, u32 mask) {
-    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
+    auto* chain = reinterpret_cast<cParticleStrandState*>(pathList(node, 2));
     struct PathCurve {
         u32 at;
         bool wide;
@@ -519,10 +519,10 @@ u32 cParticleGenerator::storePathChainCurveTimes(cParticlePathNode* node, const 
         u32 keySize;
     };
     const PathCurve curves[] = {
-        {132, false, cParticleChain::LENGTH_CURVE, cParticleChain::TIME_LENGTH, cEffectCurve::FLOAT_KEY},
-        {136, true, cParticleChain::FIRST_CURVE, cParticleChain::TIME_FIRST, cEffectCurve::VECTOR_KEY},
-        {140, true, cParticleChain::SECOND_CURVE, cParticleChain::TIME_SECOND, cEffectCurve::VECTOR_KEY},
-        {134, false, cParticleChain::BEND_CURVE, cParticleChain::TIME_BEND, cEffectCurve::FLOAT_KEY},
+        {132, false, cParticleStrandState::LENGTH_CURVE, cParticleStrandState::TIME_LENGTH, cEffectCurve::FLOAT_KEY},
+        {136, true, cParticleStrandState::FORCE_A_CURVE, cParticleStrandState::TIME_FORCE_A, cEffectCurve::VECTOR_KEY},
+        {140, true, cParticleStrandState::FORCE_B_CURVE, cParticleStrandState::TIME_FORCE_B, cEffectCurve::VECTOR_KEY},
+        {134, false, cParticleStrandState::BIAS_CURVE, cParticleStrandState::TIME_BIAS, cEffectCurve::FLOAT_KEY},
     };
     u32 present = 0;
     for (const PathCurve& c : curves) {
@@ -542,20 +542,20 @@ KxVector3 cParticleGenerator::pathDirection(const cParticlePathNode* node) const
 
 void cParticleGenerator::initPathChain(cParticlePathNode* node, const cEffectBlock& path) {
     const u32 n = node->getPointCount();
-    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
-    chain->mFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
+    auto* chain = reinterpret_cast<cParticleStrandState*>(pathList(node, 2));
+    chain->mStrandFlags = n << 16 | u32(path.u8At(kPathChainRootRamp)) << 24;
     std::memset(chain->mCurveTimes, 0, sizeof(chain->mCurveTimes));
-    chain->mFlags |= storePathChainCurveTimes(node, path, kPathChainCurveFlags);
-    setupParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags, cParticleChain::recordBytes(n, 1));
+    chain->mStrandFlags |= storePathChainCurveTimes(node, path, kPathChainCurveFlags);
+    setupStrand(chain, path, node->current(), pathDirection(node), node->mFlags, cParticleStrandState::recordBytes(n, 1));
     std::memcpy(pathList(node, 0), chain->points(0), 16 * n);
     std::memcpy(pathList(node, 1), chain->points(0), 16 * n);
 }
 
 void cParticleGenerator::updatePathChain(cParticlePathNode* node, const cEffectBlock& path) {
-    auto* chain = reinterpret_cast<cParticleChain*>(pathList(node, 2));
-    storePathChainCurveTimes(node, path, chain->mFlags);
-    updateParticleChain(chain, path, node->current(), pathDirection(node), node->mFlags,
-                        cParticleChain::recordBytes(node->getPointCount(), 1));
+    auto* chain = reinterpret_cast<cParticleStrandState*>(pathList(node, 2));
+    storePathChainCurveTimes(node, path, chain->mStrandFlags);
+    stepStrand(chain, path, node->current(), pathDirection(node), node->mFlags,
+                        cParticleStrandState::recordBytes(node->getPointCount(), 1));
     const u32 slot = (node->mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0 ? 1 : 0;
     std::memcpy(pathList(node, slot), chain->points(0), 16 * node->getPointCount());
 }

@@ -6,7 +6,9 @@
 #include "core/property/KxPropertyList.h"
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/cAppEffectStripModel.h"
+#include "game/screen/uSynchroAdhesion.h"
 #include "game/unit/sAppUnit.h"
+#include "fx/effect/EffectAdhesionServices.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/uEffect.h"
 #include "model/animated/uModel.h"
@@ -121,17 +123,20 @@ cEffectWorldServices appEffectWorldServices() {
 
 // The effects sit below the models, the collision and the sound: they reach
 // a model parent's mirrored joints, the strips on a model parent, the
-// collision queries and the sound requests through the hooks set here.
+// collision queries, the sound requests and the decal units of the adhesion
+// particles through the hooks set here.
 sAppEffect::sAppEffect() {
     mDefaultScreenSize[0] = DEFAULT_SCREEN_WIDTH;
     mDefaultScreenSize[1] = DEFAULT_SCREEN_HEIGHT;
     uEffect::sSymmetricJointHook = &symmetricModelJoint;
     uEffect::sWorldServices = appEffectWorldServices();
+    uEffect::sAdhesionServices = appEffectAdhesionServices();
 }
 
 sAppEffect::~sAppEffect() {
     if (uEffect::sSymmetricJointHook == &symmetricModelJoint) uEffect::sSymmetricJointHook = nullptr;
     if (uEffect::sWorldServices.hitSegment == &appEffectHitSegment) uEffect::sWorldServices = cEffectWorldServices{};
+    uEffect::sAdhesionServices = cEffectAdhesionServices{};
 }
 
 void sAppEffect::buildPropertyList(KxPropertyList& list) {

@@ -324,6 +324,14 @@ public:
     cHitBlockPool& getHitBlockPool() { return mHitBufferPool; }
     // The static-body triangles the shape touches, in the buffer; their count.
     u32 collectHits(const KxGeometry& shape, cCollisionHitBuffer& buffer, const Param& param);
+    // The touched triangles themselves: at most `capacity` of them as three
+    // 16-byte vertices each (body triangles in world space), in collection
+    // order; their count. 0 for shapes the collection does not take.
+    u32 collectTriangles(const KxGeometry& shape, KxVector3 (*out)[3], u32 capacity, const Param& param);
+    // The collection walk of both: the buffer takes the records, `triangles`
+    // (when given) the world triangles of the first `capacity`.
+    u32 collectRecords(const KxGeometry& shape, cCollisionHitBuffer& buffer, const Param& param,
+                       KxVector3 (*triangles)[3], u32 capacity);
     // Each cast moves its shape (relative to start) from start toward target;
     // on a hit the target becomes the resolved position and the surface class
     // is returned (0, target and result untouched, without a hit).

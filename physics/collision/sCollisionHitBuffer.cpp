@@ -24,6 +24,9 @@ struct HitCollection {
     cCollisionHitBuffer* mpBuffer;
     const KxGeometry* mpShape;
     KxAABB mBox;
+    // The world triangles of the first `mCapacity` records, when asked.
+    KxVector3 (*mpTriangles)[3] = nullptr;
+    u32 mCapacity = 0;
 };
 
 HitCollection& hitCollectionOf(sCollision::TraverseContext& context) {
@@ -58,7 +61,12 @@ u32 hitCollectionTriangle(sCollision::TraverseContext& context, sCollision::SbcI
     if (!(hit.mpPartsData != nullptr ? hit.getSbcTriangle(v) : hit.getTriangle(v))) return 0;
     if (!collection.mpShape->isHitTriangle(KxTriangle{v[0], v[1], v[2]})) return 0;
     if (hitCollectionIsLast(*collection.mpBuffer, hit)) return 0;
-    return hitCollectionAppend(collection, hit) ? 1u : 0u;
+    if (!hitCollectionAppend(collection, hit)) return 0;
+    const u32 at = collection.mpBuffer->mCount - 1;
+    if (collection.mpTriangles != nullptr && at < collection.mCapacity) {
+        for (u32 k = 0; k < 3; ++k) collection.mpTriangles[at][k] = v[k];
+    }
+    return 1;
 }
 
 // The query box as a sphere round its centre, the centre taken into the body.
@@ -116,6 +124,18 @@ const KxGeometry* hitCollectionCopy(sCollision& collision, const KxGeometry& sha
 }  // namespace
 
 u32 sCollision::collectHits(const KxGeometry& shape, cCollisionHitBuffer& buffer, const Param& param) {
+    return collectRecords(shape, buffer, param, nullptr, 0);
+}
+
+u32 sCollision::collectTriangles(const KxGeometry& shape, KxVector3 (*out)[3], u32 capacity, const Param& param) {
+    cCollisionHitBuffer buffer;
+    const u32 count = collectRecords(shape, buffer, param, out, capacity);
+    buffer.release();
+    return count < capacity ? count : capacity;
+}
+
+u32 sCollision::collectRecords(const KxGeometry& shape, cCollisionHitBuffer& buffer, const Param& param,
+                               KxVector3 (*triangles)[3], u32 capacity) {
     mHitBufferPool.free(buffer.mpData);
     buffer.mpData = nullptr;
     buffer.mCount = 0;
@@ -125,7 +145,7 @@ u32 sCollision::collectHits(const KxGeometry& shape, cCollisionHitBuffer& buffer
 
     ScrCollisionInfoPreTraverse record;
     record.setGeometries(copy, copy);
-    HitCollection collection{this, &buffer, copy, {}};
+    HitCollection collection{this, &buffer, copy, {}, triangles, capacity};
     copy->getAABB(collection.mBox);
     TraverseContext context;
     context.mpRecord = &record;

@@ -9,7 +9,9 @@
 // (polygons: each particle's quad in its own matrix, and the draw;
 // polylines: the chain step runs with the updates, then every draw type's
 // routine on the live ribbons; primitive models: both builders of the kind
-// into a primitive context of their own, whatever the kind block's counts).
+// into a primitive context of their own, whatever the kind block's counts;
+// cloths: every live cloth's points and normals at the draw blend, a
+// translate, and the draw).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +31,7 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardVertices.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "fx/particle/generators/cParticleGeneratorClothPolygon.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorPolyline.h"
@@ -49,13 +52,13 @@ struct ParticleKindsFuzzHead {
     f32 mEnd;
     f32 mBlend;
     s32 mPivot[2];
-    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12), primitive model
+    u8 mType;       // the kind: billboard, strip, size billboard, polygon, axis polygon, polyline (1, 12), primitive model, cloth, adhesion
     u8 mVariant;    // the class variant byte (16 and up: the light-weight billboard or polygon)
     u16 mKindBytes; // the kind block's length, taken after the head
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -100,6 +103,25 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         cDraw draw;
         gpu->beginFrame();
         for (cParticleManager* m = effect->getGeneratorList(); m != nullptr; m = m->mpNext) {
+            if (m->isKindOf(&cParticleGeneratorClothPolygon::DTI)) {
+                auto* g = static_cast<cParticleGeneratorClothPolygon*>(m);
+                const u32 strands = g->mDrawParam.u8At(CLOTH_KIND_STRANDS), points = g->mDrawParam.u8At(CLOTH_KIND_POINTS);
+                std::vector<KxVector3> scratch(cParticleGeneratorClothPolygon::scratchBytes(strands, points) / 16);
+                const KxMatrix44 identity = KxMatrix44::identity();
+                for (const cParticleNodeBase* n = g->getLiveHead(); n != nullptr; n = n->mpNext) {
+                    g->buildClothPoints(*static_cast<const cClothRecord*>(n), reinterpret_cast<u8*>(scratch.data()),
+                                        identity);
+                    KxVector3* normals = scratch.data() + strands * points;
+                    particleClothNormals(scratch.data(), normals, normals + strands * points, strands, points);
+                    u32 bits;
+                    std::memcpy(&bits, &normals[0].x, sizeof(bits));
+                    gParticleKindsSink = bits;
+                }
+                g->translate({0.5f, 0.0f, 0.0f, 0.0f});
+                effect->update();
+                g->draw(draw);
+                continue;
+            }
             if (m->isKindOf(&cParticleGeneratorPolygon::DTI)) {
                 auto* g = static_cast<cParticleGeneratorPolygon*>(m);
                 u8 quad[128];

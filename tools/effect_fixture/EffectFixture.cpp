@@ -421,6 +421,49 @@ void polylineChainFields(Block& block, const PolylineKind& kind) {
 
 }  // namespace
 
+Block adhesionKindBlock(const AdhesionKind& kind) {
+    Block block = polygonKindBlock(kind.polygon);
+    for (size_t at = 752; at < 768; at += 4) block.u32(at, 0);
+    block.u8(752, kind.mode).u8(753, kind.flags).u8(754, kind.paramMode).u8(755, kind.paramCount);
+    return block.f32(756, kind.paramValue).f32(760, kind.nearAt).f32(764, kind.depth);
+}
+
+Block strandParamsBlock(const StrandParams& strand) {
+    Block block(144);
+    block.u32(0, strand.flags).u32(4, strand.axes);
+    const std::array<float, 2>* pairs[] = {&strand.length, &strand.lengthRate, &strand.bias, &strand.force,
+                                           &strand.keep, &strand.stiffness};
+    for (size_t p = 0; p < 6; ++p) block.f32(8 + 8 * p, (*pairs[p])[0]).f32(12 + 8 * p, (*pairs[p])[1]);
+    for (size_t i = 0; i < 6; ++i) block.f32(56 + 4 * i, strand.forceA[i]).f32(80 + 4 * i, strand.forceB[i]);
+    block.f32(104, strand.push[0]).f32(108, strand.push[1]);
+    block.f32(112, strand.pushFalloff[0]).f32(116, strand.pushFalloff[1]);
+    return block.f32(120, strand.elasticLimit).f32(124, strand.elasticPull).f32(128, strand.rateDecay);
+}
+
+Block clothKindBlock(const ClothKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    block.u32(892, 0);  // the strand parameter block ends at 896
+    for (size_t i = 0; i < 6; ++i) {
+        block.f32(624 + 4 * i, kind.rotation[i]).f32(648 + 4 * i, kind.rotationSpeed[i]);
+    }
+    block.u32(672, kind.mode).u8(674, kind.strands).u8(675, kind.points).f32(676, kind.bow);
+    block.u8(680, kind.flutter).u8(681, kind.arches).f32(684, kind.damping);
+    for (size_t i = 0; i < 2; ++i) {
+        block.f32(720 + 4 * i, kind.archWidth[i]).f32(736 + 4 * i, kind.size[i]).f32(744 + 4 * i, kind.sizeRate[i]);
+    }
+    if (kind.rotationCurve) block.link32(728, *kind.rotationCurve);
+    if (kind.sizeCurve) block.link32(732, *kind.sizeCurve);
+    const Block strand = strandParamsBlock(kind.strand);
+    for (size_t at = 0; at < 144; at += 4) {
+        uint32_t word;
+        std::memcpy(&word, strand.bytes().data() + at, 4);
+        block.u32(752 + at, word);
+    }
+    return block;
+}
+
 Block polylineKindBlock(const PolylineKind& kind) {
     BillboardKind common = kind.common;
     common.light.reset();
@@ -603,6 +646,24 @@ std::vector<PrimModelKind> primModelSeeds() {
     return {ring, disc, sheet, textured};
 }
 
+// A cloth of 3 x 5 points under two forces, the wind push and the flutter,
+// one arch, warmed up by two steps; `fade` sets the kind's fade switch.
+ClothKind windyCloth(uint32_t fade) {
+    ClothKind kind;
+    kind.common.flags = fade;
+    kind.strands = 3, kind.points = 5, kind.flutter = 1, kind.bow = 0.5f, kind.arches = 1;
+    kind.archWidth = {0.2f, 0.1f};
+    kind.size = {0.5f, 0.2f};
+    kind.rotationSpeed = {0.0f, 0.0f, 0.05f, 0.0f, 0.0f, 0.0f};
+    kind.strand.flags = 1u << 4 | 2u << 16;
+    kind.strand.bias = {0.3f, 0.2f};
+    kind.strand.keep = {0.9f, 0.0f};
+    kind.strand.push = {0.2f, 0.0f};
+    kind.strand.pushFalloff = {0.5f, 0.0f};
+    kind.strand.forceB = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    return kind;
+}
+
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
@@ -638,7 +699,10 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_size.bin", particleKindsSeed(2, 0, sizeBillboardKindBlock({}))) ||
         !writeFile(base + "particle_kinds_polygon.bin", particleKindsSeed(3, 0, polygonKindBlock(turningPolygon()))) ||
         !writeFile(base + "particle_kinds_lite_polygon.bin", particleKindsSeed(3, 0x10, polygonKindBlock({}))) ||
-        !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon())))) {
+        !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon()))) ||
+        !writeFile(base + "particle_kinds_cloth.bin", particleKindsSeed(8, 0, clothKindBlock(windyCloth(0)))) ||
+        !writeFile(base + "particle_kinds_cloth_faded.bin", particleKindsSeed(8, 0, clothKindBlock(windyCloth(1)))) ||
+        !writeFile(base + "particle_kinds_adhesion.bin", particleKindsSeed(9, 0, adhesionKindBlock({})))) {
         return false;
     }
     // Primitive models (selector 7): a view-faded ramped ring with soft

@@ -255,6 +255,44 @@ struct PrimModelKind {
     float damping = 1.0f, stretch = 0.0f;
 };
 Block primModelKindBlock(const PrimModelKind& kind);
+// The strand parameter block (144 bytes) of the cloth kind: the flags word
+// (bit 4 wind push, bits 16-31 warm-up steps), the axes word (force A axis
+// type bits 0-3, order 4-7; force B 8-15) and the {base, range} pairs.
+struct StrandParams {
+    uint32_t flags = 0;
+    uint32_t axes = 3;  // force A along -Y
+    std::array<float, 2> length{1.0f, 0.0f}, lengthRate{}, bias{}, force{1.0f, 0.0f};
+    std::array<float, 2> keep{}, stiffness{1.0f, 0.0f}, push{}, pushFalloff{};
+    std::array<float, 6> forceA{}, forceB{};
+    float elasticLimit = 1.0f, elasticPull = 0.0f, rateDecay = 1.0f;
+};
+Block strandParamsBlock(const StrandParams& strand);
+// Type 17 (ClothPolygon): the polygon mode word and rotation ranges, then
+// the cloth's M x N, bow, flutter, arch count, damping, arch width, size
+// and size rate, and the strand parameter block at 752.
+struct ClothKind {
+    BillboardKind common;  // rotation, value and light unused
+    std::array<float, 6> rotation{}, rotationSpeed{};
+    uint32_t mode = 4;
+    uint8_t strands = 2, points = 2;
+    float bow = 0.0f;
+    uint8_t flutter = 0, arches = 0;
+    float damping = 1.0f;
+    std::array<float, 2> archWidth{}, size{1.0f, 0.0f}, sizeRate{};
+    std::optional<Block> rotationCurve, sizeCurve;
+    StrandParams strand;
+};
+Block clothKindBlock(const ClothKind& kind);
+// Type 18 (Adhesion): the polygon block, then from 752 the decal mode (0
+// one decal, else one a triangle), the flags (bit 0 project every step),
+// the parameter set's mode, count and value, and the projection volume's
+// near distance and depth.
+struct AdhesionKind {
+    PolygonKind polygon;
+    uint8_t mode = 0, flags = 0, paramMode = 0, paramCount = 0;
+    float paramValue = 0.0f, nearAt = 0.0f, depth = 2.0f;
+};
+Block adhesionKindBlock(const AdhesionKind& kind);
 // The light sub-block: constant offset, colour and values A and B.
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB);
 // The 48-byte fade block: flags, the near and far distances, the angles and floor.

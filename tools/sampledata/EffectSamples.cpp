@@ -1,6 +1,7 @@
 #include "sampledata/EffectSamples.h"
 
 #include "effect_fixture/EffectFixture.h"
+#include "model_fixture/CollisionWriter.h"
 
 namespace nSampleData {
 
@@ -99,6 +100,17 @@ std::vector<uint8_t> polygonKindsList() {
     panel.height = {0.5f, 0.0f};
     panel.axis = {2.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f};
     list.entries.push_back(particleKindEntry(23, 0, nEffectFixture::polygonKindBlock(panel), 0.05f));
+    // Pale green flags of 4 strands x 6 points hanging from their edge and
+    // blown along x by the push.
+    nEffectFixture::ClothKind flag;
+    flag.common = particleKind(0xFF80FF80u, 0xFF80FF80u, 1.0f);
+    flag.mode = 4 | 6u << 8;
+    flag.strands = 4, flag.points = 6;
+    flag.size = {0.5f, 0.0f};
+    flag.strand.flags = 1u << 4 | 4u << 16;
+    flag.strand.keep = {0.8f, 0.0f};
+    flag.strand.push = {0.3f, 0.0f};
+    list.entries.push_back(particleKindEntry(17, 0, nEffectFixture::clothKindBlock(flag), 0.05f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
 }
@@ -167,6 +179,29 @@ std::vector<uint8_t> primModelKindsList() {
     list.entries.push_back(particleKindEntry(6, 0, nEffectFixture::primModelKindBlock(sheet), 0.0f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> adhesionKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    nEffectFixture::AdhesionKind decal;
+    decal.polygon.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    decal.polygon.mode = 2 | 6u << 8;
+    decal.polygon.width = {0.75f, 0.25f};
+    decal.polygon.height = {0.75f, 0.25f};
+    decal.depth = 4.0f;
+    list.entries.push_back(particleKindEntry(18, 0, nEffectFixture::adhesionKindBlock(decal), 0.0f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> adhesionGroundCollision() {
+    nModelFixture::SbcMesh mesh;
+    mesh.parts.resize(1);
+    // Wound so that (p1 - p0) x (p2 - p0) points up.
+    mesh.parts[0].triangles.push_back({{-8, 0, -8, -8, 0, 8, 8, 0, -8}, 0});
+    mesh.parts[0].triangles.push_back({{8, 0, -8, -8, 0, 8, 8, 0, 8}, 0});
+    return nModelFixture::sbcFile(mesh);
 }
 
 }  // namespace nSampleData

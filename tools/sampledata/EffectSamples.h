@@ -20,7 +20,8 @@ inline constexpr float kParticleKindsOrbitStep = 0.2f;
 std::vector<uint8_t> particleKindsList();
 // "effect\sample\polygon_kinds": flat orange rings turning on the floor
 // (type 2, plane axis 2) and magenta panels stretched along x by their
-// axis (type 23), drawing the particle kinds' texture and pattern grid.
+// axis (type 23) and pale green cloth flags (type 17), drawing the particle
+// kinds' texture and pattern grid.
 inline constexpr const char* kPolygonKindsList = "effect\\sample\\polygon_kinds";
 std::vector<uint8_t> polygonKindsList();
 // "effect\sample\polyline_kinds": white trails behind rising particles
@@ -38,5 +39,14 @@ inline constexpr float kPrimModelRingRadius = 0.4f;
 inline constexpr float kPrimModelRingWidth = 0.1f;
 inline constexpr float kPrimModelRingGrowth = 0.03f;
 std::vector<uint8_t> primModelKindsList();
+// "effect\sample\adhesion_kinds": white decals (type 18) of the particle
+// kinds' texture laid flat (plane axis 2) onto the surface below them, one
+// decal a particle, projected through 4 units; and
+// "effect\sample\adhesion_ground", the 16 x 16 ground quad at y = 0 (a
+// static collision body of two triangles, facing up) to register under them.
+inline constexpr const char* kAdhesionKindsList = "effect\\sample\\adhesion_kinds";
+inline constexpr const char* kAdhesionGround = "effect\\sample\\adhesion_ground";
+std::vector<uint8_t> adhesionKindsList();
+std::vector<uint8_t> adhesionGroundCollision();
 
 }  // namespace nSampleData

@@ -1995,7 +1995,9 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".efl"), particleKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPolygonKindsList, ".efl"), polygonKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPolylineKindsList, ".efl"), polylineKindsList(), error) &&
-           writeLooseFile(nativeFile(dataDir, kPrimModelKindsList, ".efl"), primModelKindsList(), error);
+           writeLooseFile(nativeFile(dataDir, kPrimModelKindsList, ".efl"), primModelKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kAdhesionKindsList, ".efl"), adhesionKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error);
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose

@@ -171,14 +171,14 @@ void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, 
     }
 }
 
+}  // namespace
+
 void polygonAttachOwnerLight(cParticleGenerator& g, cDraw& draw) {
     if (!g.ownerHasLight() || (g.mFrameFlags & kPolygonOwnerLightFlag) == 0) return;
     sPrimitive* primitives = sPrimitive::getInstance();
     cPrim* prim = primitives != nullptr ? primitives->beginPrimitive(draw, g.mPrimitiveKind, g.mpEffect) : nullptr;
     if (prim != nullptr) g.attachOwnerLightPolygon(*prim);
 }
-
-}  // namespace
 
 bool cParticleGeneratorPolygon::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
     cPolygonWalk walk(*this, nullptr, true, false);

@@ -38,10 +38,6 @@ const cParticlePatternFields kPolygonPatternFields = [] {
     return f;
 }();
 
-const rEffectAnim* polygonPatternImage(const cParticleGenerator& g) {
-    return static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION));
-}
-
 u32 slotOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }
 u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
 
@@ -49,6 +45,10 @@ u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
 bool polygonCurveSound(const cEffectBlock& k, u32 at, u32 keySize) { return kindCurveSound(k, k.u32At(at), keySize); }
 
 }  // namespace
+
+const rEffectAnim* polygonPatternImage(const cParticleGenerator& g) {
+    return static_cast<const rEffectAnim*>(particleEntryResource(g.mpEntry, rEffectList::SLOT_ANIMATION));
+}
 
 bool particleStorePolygonPattern(cPolygonRecord& p, const rEffectAnim* anim, const cParticlePatternRequest& setup) {
     const bool flipU = (setup.mFlags & 1u << 8) != 0;
@@ -95,16 +95,12 @@ void cParticleGeneratorPolygon::startPolygon() {
         mDrawParam.holds(kPolygonKindColorPair, 8) ? mDrawParam.data() + kPolygonKindColorPair : nullptr;
 }
 
-namespace {
-
 bool polygonFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kPolygonKindFlags) & 1u) != 0; }
 
 void polygonStartOwnerLight(cParticleGenerator& g) {
     if (g.ownerHasLight() && (g.mFrameFlags & kPolygonOwnerLightAsked) != 0) g.mFrameFlags |= kPolygonOwnerLightFlag;
     else g.mFrameFlags &= ~kPolygonOwnerLightFlag;
 }
-
-}  // namespace
 
 void cParticleGeneratorPolygon::start() {
     cParticleGenerator::start();
@@ -128,8 +124,6 @@ void cParticleGeneratorPolygon::storeFadeDirection(const cPolygonRecord& p) {
     std::memcpy(static_cast<u8*>(mpBuffer) + mExtra48Offset + u32(p.mIndex) * mExtra48Bytes, directions,
                 sizeof(directions));
 }
-
-namespace {
 
 // Width or height at birth: from the curve (clamped at 0, a rate drawn
 // when the curve is evaluated once) or the start range and a rate.
@@ -175,8 +169,6 @@ bool polygonStepExtent(const cParticleGenerator& g, cPolygonRecord& p, const cEf
 KxVector3 polygonVelocityDirection(const cParticleGenerator& g, const cParticleNodeBase& n) {
     return polygonUnitOrAsIs(g.getMotionRecord(n.mIndex)->mDirection);
 }
-
-}  // namespace
 
 bool cParticleGeneratorPolygon::initPolygon(cPolygonRecord& p, cParticleSpawnInfo* spawn, bool lite) {
     if (!cParticleGenerator::initParticle(&p, spawn)) return false;

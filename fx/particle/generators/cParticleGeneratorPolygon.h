@@ -45,6 +45,21 @@ enum : u32 {
 // pattern image (the pattern state cleared), false after a store.
 bool particleStorePolygonPattern(cPolygonRecord& p, const rEffectAnim* anim, const cParticlePatternRequest& setup);
 
+// What the polygon kinds share with the cloth: the pattern image of the
+// entry, the fade switch of the kind block, the owner-light flag at start
+// and on the draw's batch, the normalised velocity direction, and the birth
+// and step of a width or height (curve, or start range and rate).
+const rEffectAnim* polygonPatternImage(const cParticleGenerator& g);
+bool polygonFadeOn(const cParticleGenerator& g);
+void polygonStartOwnerLight(cParticleGenerator& g);
+void polygonAttachOwnerLight(cParticleGenerator& g, cDraw& draw);
+KxVector3 polygonVelocityDirection(const cParticleGenerator& g, const cParticleNodeBase& n);
+void polygonInitExtent(cParticleGenerator& g, cPolygonRecord& p, u32 curveAt, u32 rangeAt, u32 rateAt,
+                       u32 curveFlag, u32 rateFlag, f32 (&slots)[2], f32& rate);
+// False ends the particle.
+bool polygonStepExtent(const cParticleGenerator& g, cPolygonRecord& p, const cEffectCurve* curve, u32 curveFlag,
+                       u32 rateFlag, f32 (&slots)[2], f32 rate);
+
 class cParticleGeneratorPolygon : public cParticleGenerator {
     KX_DECLARE_CLASS(cParticleGeneratorPolygon)
 

@@ -8,7 +8,7 @@
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/uEffect.h"
-#include "fx/particle/cParticleChain.h"
+#include "fx/particle/cParticleStrandState.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/cParticleOrientedPath.h"
 #include "fx/particle/effectRandomTables.h"
@@ -161,10 +161,10 @@ TEST_F(ParticlePathTest, AChainPathLaysItsPointsAtBirthAndStatesThatDoNotFitAreL
     mpGenerator->getMotionRecord(n.mIndex)->mDirection = {0, 0, 2, 0};
     mBlock[16 + 6] = 2;  // root ramp
     mpGenerator->initParticlePath(&n, block(), nullptr);
-    const auto* chain = reinterpret_cast<const cParticleChain*>(mpGenerator->pathList(&n, 2));
+    const auto* chain = reinterpret_cast<const cParticleStrandState*>(mpGenerator->pathList(&n, 2));
     EXPECT_EQ(chain->getPointCount(), 5u);
-    EXPECT_EQ(chain->getRootRamp(), 2u);
-    EXPECT_EQ(chain->getMode(), 0u);
+    EXPECT_EQ(chain->getKeepRamp(), 2u);
+    EXPECT_EQ(chain->getForm(), 0u);
     EXPECT_FLOAT_EQ(chain->mLength, 4.0f);
     // The first direction is +X (axis type 0, angle ranges 0): one unit a point.
     for (u32 list = 0; list < 2; ++list) EXPECT_FLOAT_EQ(mpGenerator->pathList(&n, list)[4].x, 4.0f) << list;
@@ -178,7 +178,7 @@ TEST_F(ParticlePathTest, AChainPathLaysItsPointsAtBirthAndStatesThatDoNotFitAreL
     EXPECT_EQ(currentList(n)[0].y, 0.0f) << "relative to the root";
     const u32 previous = (n.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0 ? 1 : 0;
     EXPECT_FLOAT_EQ(mpGenerator->pathList(&n, previous)[1].x, 1.0f) << "the previous slot keeps its points";
-    EXPECT_FLOAT_EQ(chain->mLastAnchor.y, 1.0f);
+    EXPECT_FLOAT_EQ(chain->mPreviousAnchor.y, 1.0f);
     mpGenerator->freeParticle(&n);
     // Six points of a chain need more than the node holds: nothing is written.
     cParticlePathNode& big = node(3, kPathPointsMax + 1, {0, 0, 0, 0});

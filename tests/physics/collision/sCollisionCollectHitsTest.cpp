@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -347,6 +348,32 @@ TEST(sCollisionCast, ARandomStageCastsToTheNearestSweptHit) {
     EXPECT_GE(agreed * 100, compared * 95) << agreed << " of " << compared << " targets as the brute force's";
     EXPECT_GT(hits, 100u);
     EXPECT_GT(movingHits, 50u) << "hits during the motion, not only start overlaps";
+}
+
+}  // namespace nCollectHitsTest
+
+namespace nCollectHitsTest {
+
+TEST(sCollisionCollectTriangles, WritesTheTouchedTrianglesNeverPastTheCapacity) {
+    nQueryStage::Stage stage;
+    const std::vector<KxTriangle> row = floorRow(40);
+    stage.addTriangles(row, 0x3fffffff);
+    const auto box = nCollisionTest::box(vec(-0.5f, -1, -1), vec(30.5f, 1, 1));
+    for (const u32 capacity : {0u, 5u, 16u, 64u}) {
+        std::vector<std::array<KxVector3, 3>> out(capacity + 1);
+        for (auto& t : out) t[0].x = -99.0f;
+        const u32 n = stage.collision->collectTriangles(*box, reinterpret_cast<KxVector3(*)[3]>(out.data()),
+                                                         capacity, kxCollisionDefaultParam);
+        EXPECT_EQ(n, std::min(capacity, 16u)) << capacity;
+        EXPECT_EQ(out[capacity][0].x, -99.0f) << "nothing past the capacity";
+        for (u32 i = 0; i < n; ++i) {
+            // A floor triangle: its first vertex on an even x, its third one unit along x.
+            EXPECT_EQ(out[i][0].y, 0.0f);
+            EXPECT_EQ(out[i][2].x, out[i][0].x + 1.0f) << i;
+        }
+    }
+    // Every touched triangle's hit block went back to the pool.
+    EXPECT_EQ(stage.collision->getHitBlockPool().getRuns()[0].mLength, 113u);
 }
 
 }  // namespace nCollectHitsTest

@@ -15,6 +15,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/generators/cParticleGeneratorClothPolygon.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "platform/gpu/SwapChain.h"
 #include "fx/support/ParticleEntryFixture.h"
@@ -212,7 +213,7 @@ TEST_F(PolygonPictureTest, AnAxisPolygonWithAPolygonDrawTypeDrawsNothing) {
     nParticleTest::expectPictureNear(drawFrame(), nParticleTest::rectPicture(0, 0, 0, 0), "axis kind, draw type 2");
 }
 
-TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAndAnAxisPolygon) {
+TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAnAxisPolygonAndACloth) {
     std::FILE* file = std::fopen("nativeDX11x64/effect/sample/polygon_kinds.efl", "rb");
     ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
     std::vector<uint8_t> bytes(1u << 16);
@@ -221,19 +222,20 @@ TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAndAnAxisPolygon) {
     sEffect* system = kxNew<sEffect>();
     rEffectList* list = kxNew<rEffectList>();
     ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));
-    ASSERT_EQ(list->getListNum(), 2u);
-    for (u32 i = 0; i < 2; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    ASSERT_EQ(list->getListNum(), 3u);
+    for (u32 i = 0; i < 3; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
     uEffect* effect = kxNew<uEffect>();
     effect->setBeFlag(cUnit::BE_ALIVE);
     effect->startWithList(list, -1, -1);
     for (u32 step = 0; step < 30; ++step) effect->update();
-    const KxDTI* classes[2] = {&cParticleGeneratorPolygon::DTI, &cParticleGeneratorAxisPolygon::DTI};
+    const KxDTI* classes[3] = {&cParticleGeneratorPolygon::DTI, &cParticleGeneratorAxisPolygon::DTI,
+                               &cParticleGeneratorClothPolygon::DTI};
     u32 n = 0;
-    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr && n < 2; g = g->mpNext, ++n) {
+    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr && n < 3; g = g->mpNext, ++n) {
         EXPECT_EQ(g->getDTI(), classes[n]) << n;
         EXPECT_GT(g->getLiveCount(), 0u) << n;
     }
-    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(n, 3u);
     effect->setEffectList(nullptr);
     kxDelete(effect);
     kxDelete(list);

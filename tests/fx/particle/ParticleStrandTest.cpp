@@ -7,7 +7,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/uEffect.h"
-#include "fx/particle/cParticleChain.h"
+#include "fx/particle/cParticleStrandState.h"
 #include "fx/particle/cParticleGenerator.h"
 
 // A generator kind that draws nothing, for the chain setup.
@@ -48,7 +48,7 @@ class ParticleChainTest : public ::testing::Test {
 protected:
     void SetUp() override { mpGenerator.reset(kxNew<cChainTestKind>()); }
     // A parameter block with fixed values (ranges 0) and the chain record.
-    cParticleChain& setup(const ChainCase& c, const KxVector3& anchor) {
+    cParticleStrandState& setup(const ChainCase& c, const KxVector3& anchor) {
         mBody.assign(kChainBlockStart + 144, 0);
         put(0, c.flags | c.settlingSteps << 16);
         put(4, kChainAxesYX);
@@ -60,18 +60,18 @@ protected:
         putF(48, 0.25f);  // stiffness
         // Room for a multi-strand chain of two strands after its table.
         mRecord.assign(cParticleStrandTable::STRANDS_AT / 16 + 2 * (2 * kChainPoints + 1), KxVector4{9, 9, 9, 9});
-        cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
-        chain.mFlags = c.mode << 12 | kChainPoints << 16;
+        cParticleStrandState& chain = *reinterpret_cast<cParticleStrandState*>(mRecord.data());
+        chain.mStrandFlags = c.mode << 12 | kChainPoints << 16;
         std::memset(chain.mCurveTimes, 0, sizeof(chain.mCurveTimes));
         mpGenerator->mRandomCounter = mpGenerator->mRandomCounter2 = 100;
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        mpGenerator->setupParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0, recordBytes());
+        mpGenerator->setupStrand(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0, recordBytes());
         return chain;
     }
     // One chain step on the fixture's block.
-    u32 step(cParticleChain& chain, const KxVector3& anchor) {
+    u32 step(cParticleStrandState& chain, const KxVector3& anchor) {
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        return mpGenerator->updateParticleChain(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0, recordBytes());
+        return mpGenerator->stepStrand(&chain, block, anchor, {0.0f, 0.0f, 1.0f, 0.0f}, 0, recordBytes());
     }
     u32 recordBytes() const { return u32(mRecord.size() * sizeof(KxVector4)); }
     void put(u32 at, u32 v) { std::memcpy(mBody.data() + kChainBlockStart + at, &v, 4); }
@@ -99,27 +99,27 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
     };
     const KxVector3 anchor{1.0f, 2.0f, 3.0f, 0.0f};
     for (const ChainCase& c : cases) {
-        cParticleChain& chain = setup(c, anchor);
-        const u32 counter = c.mode == cParticleChain::MODE_JOINT ? mpGenerator->mRandomCounter
+        cParticleStrandState& chain = setup(c, anchor);
+        const u32 counter = c.mode == cParticleStrandState::FORM_GENERATOR ? mpGenerator->mRandomCounter
                                                                   : mpGenerator->mRandomCounter2;
         EXPECT_EQ(counter, 100 + c.draws) << c.what;
         EXPECT_FLOAT_EQ(chain.mLength, c.length > 0.0f ? c.length : 0.0f) << c.what;
-        EXPECT_FLOAT_EQ(chain.mRestLength, chain.mLength) << c.what;
+        EXPECT_FLOAT_EQ(chain.mInitialLength, chain.mLength) << c.what;
         EXPECT_FLOAT_EQ(chain.mCurrentLength, 4.0f * c.segment) << c.what;
-        EXPECT_FLOAT_EQ(chain.mWeight, 2.0f) << c.what;
+        EXPECT_FLOAT_EQ(chain.mForce, 2.0f) << c.what;
         EXPECT_FLOAT_EQ(chain.mStiffness, 0.25f) << c.what;
         const bool elastic = (c.flags & 1u << 6) != 0;
-        EXPECT_EQ((chain.mFlags & cParticleChain::ELASTIC) != 0, elastic) << c.what;
-        EXPECT_FLOAT_EQ(chain.mLengthVelocity, elastic ? 0.0f : c.velocityBase) << c.what;
-        EXPECT_EQ((chain.mFlags & cParticleChain::LENGTH_GROWS) != 0, !elastic && c.velocityBase != 0.0f) << c.what;
-        EXPECT_EQ((chain.mFlags & cParticleChain::TWO_DIRECTIONS) != 0, c.twoDirections) << c.what;
-        EXPECT_NEAR(chain.mDirection.y, 1.0f, 1e-6f) << "the first direction is +Y: " << c.what;
-        if (c.mode == cParticleChain::MODE_STRANDS) {
-            EXPECT_EQ(chain.mLastAnchor.x, 9.0f) << c.what;
+        EXPECT_EQ((chain.mStrandFlags & cParticleStrandState::ELASTIC) != 0, elastic) << c.what;
+        EXPECT_FLOAT_EQ(chain.mLengthRate, elastic ? 0.0f : c.velocityBase) << c.what;
+        EXPECT_EQ((chain.mStrandFlags & cParticleStrandState::LENGTH_RATE) != 0, !elastic && c.velocityBase != 0.0f) << c.what;
+        EXPECT_EQ((chain.mStrandFlags & cParticleStrandState::TWO_DIRECTIONS) != 0, c.twoDirections) << c.what;
+        EXPECT_NEAR(chain.mForceA.y, 1.0f, 1e-6f) << "the first direction is +Y: " << c.what;
+        if (c.mode == cParticleStrandState::FORM_CLOTH) {
+            EXPECT_EQ(chain.mPreviousAnchor.x, 9.0f) << c.what;
             continue;
         }
-        EXPECT_EQ(chain.mLastAnchor.x, anchor.x) << c.what;
-        EXPECT_EQ(chain.mLastAnchor.z, anchor.z) << c.what;
+        EXPECT_EQ(chain.mPreviousAnchor.x, anchor.x) << c.what;
+        EXPECT_EQ(chain.mPreviousAnchor.z, anchor.z) << c.what;
         for (u32 i = 0; i < kChainPoints; ++i) {
             // The force along +Y pulls the settled points' velocities along the chain.
             if (c.settlingSteps == 0 || i == 0) {
@@ -132,22 +132,24 @@ TEST_F(ParticleChainTest, SetupDrawsTheChainAndLaysItsPointsFromTheAnchor) {
                 EXPECT_NEAR(p.x, 0.0f, 1e-6f) << c.what << " point " << i;
                 EXPECT_NEAR(p.y, c.segment * f32(i), 1e-5f) << c.what << " point " << i;
             }
-            if (c.mode == cParticleChain::MODE_JOINT) {
+            if (c.mode == cParticleStrandState::FORM_GENERATOR) {
                 EXPECT_EQ(chain.points(1)[i].y, p.y) << c.what;
             }
         }
         if (c.twoDirections) {
-            // Segment i runs along (1 - i/4) u + (i/4) w at bend 0.5: the
-            // first a quarter toward +X, the last along +X.
+            // Segment j (point j to j + 1) is (1 - j/4) u + (j/4) w at bias
+            // 0.5, not renormalised: along +Y first, then turning to +X.
             const KxVector3* p = chain.points(0);
-            EXPECT_NEAR(p[1].x - p[0].x, 0.25f / std::sqrt(0.625f), 1e-5f) << c.what;
-            EXPECT_NEAR(p[4].x - p[3].x, 1.0f, 1e-5f) << c.what;
-            EXPECT_NEAR(p[2].x - p[1].x, p[2].y - p[1].y, 1e-5f) << "halfway at bend 0.5: " << c.what;
+            const f32 along[4][2] = {{0.0f, 1.0f}, {0.25f, 0.75f}, {0.5f, 0.5f}, {0.75f, 0.25f}};
+            for (u32 j = 0; j < 4; ++j) {
+                EXPECT_NEAR(p[j + 1].x - p[j].x, along[j][0], 1e-5f) << c.what << " segment " << j;
+                EXPECT_NEAR(p[j + 1].y - p[j].y, along[j][1], 1e-5f) << c.what << " segment " << j;
+            }
         }
     }
 }
 
-TEST(particleChainBlendWeights, RunFromTheFirstForceAtTheRootToTheSecondByTheBend) {
+TEST(particleStrandBlendWeights, RunFromTheFirstForceAtTheRootToTheSecondByTheBend) {
     struct Case {
         u32 j;
         f32 bend;
@@ -159,7 +161,7 @@ TEST(particleChainBlendWeights, RunFromTheFirstForceAtTheRootToTheSecondByTheBen
                           {2, 0.25f, 0.75f, 0.25f}};
     for (const Case& c : cases) {
         f32 a = -1.0f, b = -1.0f;
-        particleChainBlendWeights(c.j, 5, c.bend, a, b);
+        particleStrandBlendWeights(c.j, 5, c.bend, a, b);
         EXPECT_FLOAT_EQ(a, c.first) << c.j << " at bend " << c.bend;
         EXPECT_FLOAT_EQ(b, c.second) << c.j << " at bend " << c.bend;
     }
@@ -168,17 +170,17 @@ TEST(particleChainBlendWeights, RunFromTheFirstForceAtTheRootToTheSecondByTheBen
 // A straight chain along +X, one unit apart, with the given values.
 struct ChainKernelFixture {
     std::vector<KxVector4> record;
-    cParticleChain& chain;
+    cParticleStrandState& chain;
     explicit ChainKernelFixture(u32 n, f32 damping, u32 ramp)
-        : record(cParticleChain::recordBytes(n, 1) / 16, KxVector4{}),
-          chain(*reinterpret_cast<cParticleChain*>(record.data())) {
-        chain.mFlags = ramp << 24 | n << 16;
-        chain.mDamping = damping;
+        : record(cParticleStrandState::recordBytes(n, 1) / 16, KxVector4{}),
+          chain(*reinterpret_cast<cParticleStrandState*>(record.data())) {
+        chain.mStrandFlags = ramp << 24 | n << 16;
+        chain.mKeep = damping;
         for (u32 i = 0; i < n; ++i) chain.points(0)[i] = {f32(i), 0.0f, 0.0f, 0.0f};
     }
 };
 
-TEST(particleChainStep, DampsTheOldVelocityRampedFromTheRootAndPushesWithTheWindTowardTheTip) {
+TEST(particleStrandStep, DampsTheOldVelocityRampedFromTheRootAndPushesWithTheWindTowardTheTip) {
     struct Case {
         const char* what;
         u32 ramp;
@@ -190,19 +192,19 @@ TEST(particleChainStep, DampsTheOldVelocityRampedFromTheRootAndPushesWithTheWind
         {"no ramp", 0, 0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f},
         {"ramp 2: point 1 keeps 1/4 of the damping", 2, 0.0f, 0.0f, 0.875f, 0.5f, 0.0f, 0.0f},
         {"ramp 3", 3, 0.0f, 0.0f, 1.0f / 9.0f * 0.5f + 8.0f / 9.0f, 4.0f / 9.0f * 0.5f + 5.0f / 9.0f, 0.0f, 0.0f},
-        {"wind weakened toward the root", 0, 2.0f, 0.25f, 0.5f, 0.5f, 1.5f, 2.0f},
+        {"the wind pushes the positions, not the velocities", 0, 2.0f, 0.25f, 0.5f, 0.5f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         ChainKernelFixture f(3, 0.5f, c.ramp);
-        f.chain.mWindFactor = c.windFactor;
-        f.chain.mWindFalloff = c.windFalloff;
+        f.chain.mPushStrength = c.windFactor;
+        f.chain.mPushFalloff = c.windFalloff;
         for (u32 i = 0; i < 3; ++i) f.chain.velocities()[i] = {0.0f, 0.0f, 1.0f, 0.0f};
         const KxVector3 none{};
         if (c.windFactor != 0.0f) {
-            particleChainStepOneForceWind(f.chain, f.chain.points(0), f.chain.velocities(), none, 1.0f,
+            particleStrandStepPush(f.chain, f.chain.points(0), f.chain.velocities(), none, 1.0f,
                                           KxVector4{1.0f, 0.0f, 0.0f, 0.0f});
         } else {
-            particleChainStepOneForce(f.chain, f.chain.points(0), f.chain.velocities(), none, 1.0f);
+            particleStrandStep(f.chain, f.chain.points(0), f.chain.velocities(), none, 1.0f);
         }
         const KxVector3* v = f.chain.velocities();
         EXPECT_FLOAT_EQ(v[1].z, c.v1z) << c.what;
@@ -213,7 +215,7 @@ TEST(particleChainStep, DampsTheOldVelocityRampedFromTheRootAndPushesWithTheWind
     }
 }
 
-TEST(particleChainStep, PullsEveryPointBackToTheSegmentLengthAndSumsTheCurrentLength) {
+TEST(particleStrandStepBlend, PullsEveryPointBackToTheSegmentLengthAndSumsTheCurrentLength) {
     struct Case {
         const char* what;
         u32 n;
@@ -230,10 +232,10 @@ TEST(particleChainStep, PullsEveryPointBackToTheSegmentLengthAndSumsTheCurrentLe
     };
     for (const Case& c : cases) {
         ChainKernelFixture f(c.n, 0.0f, 0);
-        f.chain.mBend = c.bend;
+        f.chain.mBias = c.bend;
         f.chain.mCurrentLength = 99.0f;
         KxVector3* p = f.chain.points(0);
-        particleChainStep(f.chain, p, f.chain.velocities(), c.force1, c.force2, c.segment);
+        particleStrandStepBlend(f.chain, p, f.chain.velocities(), c.force1, c.force2, c.segment);
         EXPECT_NEAR(f.chain.mCurrentLength, c.currentLength, 1e-5f) << c.what;
         EXPECT_EQ(p[0].x, 0.0f) << c.what;
         for (u32 j = 1; j < c.n; ++j) {
@@ -266,15 +268,15 @@ TEST_F(ParticleChainTest, TheChainStepFollowsTheAnchorAndKeepsTheLengthByItsRule
     const KxVector3 anchor{1.0f, 2.0f, 3.0f, 0.0f};
     for (const Case& c : cases) {
         ChainCase chainCase{c.what, 4.0f, 0.0f, c.flags, 0, c.velocityBase, 1.0f, false, 9};
-        cParticleChain& chain = setup(chainCase, anchor);
+        cParticleStrandState& chain = setup(chainCase, anchor);
         putF(120, 1.5f);
         putF(124, 0.1f);
         putF(128, 0.5f);
         const KxVector3 moved = anchor + KxVector3{c.moved, 0.0f, 0.0f, 0.0f};
         EXPECT_EQ(step(chain, moved), kChainPoints) << c.what;
         EXPECT_NEAR(chain.mLength, c.length, 1e-5f) << c.what;
-        EXPECT_NEAR(chain.mLengthVelocity, c.velocity, 1e-5f) << c.what;
-        EXPECT_EQ(chain.mLastAnchor.x, moved.x) << c.what;
+        EXPECT_NEAR(chain.mLengthRate, c.velocity, 1e-5f) << c.what;
+        EXPECT_EQ(chain.mPreviousAnchor.x, moved.x) << c.what;
         const KxVector3* p = chain.points(0);
         EXPECT_EQ(p[0].x, 0.0f) << "the points end relative to the root: " << c.what;
         for (u32 j = 1; j < kChainPoints; ++j) {
@@ -289,7 +291,7 @@ TEST_F(ParticleChainTest, TheChainStepFollowsTheAnchorAndKeepsTheLengthByItsRule
 TEST_F(ParticleChainTest, AChainResetSetsTheChainUpAgainBeforeTheStep) {
     const ChainCase c{"reset", 4.0f, 0.0f, 0, 0, 0.5f, 1.0f, false, 9};
     for (bool reset : {false, true}) {
-        cParticleChain& chain = setup(c, {});
+        cParticleStrandState& chain = setup(c, {});
         if (reset) mpEffect->mMode |= uBaseEffect::MODE_CHAIN_RESET;
         else mpEffect->mMode &= ~uBaseEffect::MODE_CHAIN_RESET;
         mpGenerator->mpEffect = mpEffect.get();
@@ -306,15 +308,15 @@ TEST_F(ParticleChainTest, StrandsAreLaidAndSteppedEachWithTheWindBowedAcrossThem
     struct Case {
         const char* what;
         u8 flutter;
-        std::vector<f32> windX;  // velocity x of each strand's point 1 after the step
+        std::vector<f32> windX;  // the bowed wind on each strand's positions
     };
     // Three strands; with the flutter the middle one is bowed out of the wind.
     const Case cases[] = {{"no flutter: no wind", 0, {0.0f, 0.0f, 0.0f}},
                           {"flutter with bow 1", 1, {1.0f, 0.0f, 1.0f}}};
     for (const Case& c : cases) {
         mRecord.assign(cParticleStrandTable::STRANDS_AT / 16 + 3 * (2 * kChainPoints + 1), KxVector4{});
-        cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
-        chain.mFlags = cParticleChain::MODE_STRANDS << 12 | kChainPoints << 16;
+        cParticleStrandState& chain = *reinterpret_cast<cParticleStrandState*>(mRecord.data());
+        chain.mStrandFlags = cParticleStrandState::FORM_CLOTH << 12 | kChainPoints << 16;
         cParticleStrandTable& table = cParticleStrandTable::of(chain);
         table.mStrandCount = 3;
         table.mStrandStride = u16(32 * kChainPoints + 16);
@@ -325,7 +327,7 @@ TEST_F(ParticleChainTest, StrandsAreLaidAndSteppedEachWithTheWindBowedAcrossThem
         put(4, kChainAxesYX);
         putF(8, 4.0f);
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        mpGenerator->setupParticleChain(&chain, block, {}, {}, 0, recordBytes());
+        mpGenerator->setupStrand(&chain, block, {}, {}, 0, recordBytes());
         for (u32 s = 0; s < 3; ++s) {
             const KxVector3* p = cParticleStrandTable::strandPoints(chain, s);
             ASSERT_NE(p, nullptr);
@@ -334,14 +336,15 @@ TEST_F(ParticleChainTest, StrandsAreLaidAndSteppedEachWithTheWindBowedAcrossThem
         mpGenerator->mWindVector = {1.0f, 0.0f, 0.0f, 0.0f};
         EXPECT_EQ(step(chain, {}), 3u) << c.what;
         for (u32 s = 0; s < 3; ++s) {
-            EXPECT_NEAR(cParticleStrandTable::strandVelocities(chain, s)[1].x, c.windX[s], 1e-5f)
+            EXPECT_EQ(cParticleStrandTable::strandPoints(chain, s)[1].x > 1e-6f, c.windX[s] != 0.0f)
                 << "strand " << s << ": " << c.what;
+            EXPECT_EQ(cParticleStrandTable::strandVelocities(chain, s)[1].x, 0.0f) << c.what;
             EXPECT_EQ(cParticleStrandTable::strandPoints(chain, s)[0].y, 0.0f) << c.what;
         }
         mpGenerator->mWindVector = {};
     }
     // A stride too short for the strand's points lays and steps nothing.
-    cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
+    cParticleStrandState& chain = *reinterpret_cast<cParticleStrandState*>(mRecord.data());
     cParticleStrandTable::of(chain).mStrandStride = u16(32 * kChainPoints);
     EXPECT_EQ(cParticleStrandTable::strandVelocities(chain, 0), nullptr);
     EXPECT_EQ(step(chain, {}), 0u);
@@ -351,8 +354,8 @@ TEST_F(ParticleChainTest, StrandsPastTheRecordAreNeitherLaidNorStepped) {
     for (u32 room : {2u, 3u}) {
         // The table names three strands; the record has room for `room`.
         mRecord.assign(cParticleStrandTable::STRANDS_AT / 16 + room * (2 * kChainPoints + 1), KxVector4{});
-        cParticleChain& chain = *reinterpret_cast<cParticleChain*>(mRecord.data());
-        chain.mFlags = cParticleChain::MODE_STRANDS << 12 | kChainPoints << 16;
+        cParticleStrandState& chain = *reinterpret_cast<cParticleStrandState*>(mRecord.data());
+        chain.mStrandFlags = cParticleStrandState::FORM_CLOTH << 12 | kChainPoints << 16;
         cParticleStrandTable& table = cParticleStrandTable::of(chain);
         table.mStrandCount = 3;
         table.mStrandStride = u16(32 * kChainPoints + 16);
@@ -360,7 +363,7 @@ TEST_F(ParticleChainTest, StrandsPastTheRecordAreNeitherLaidNorStepped) {
         put(4, kChainAxesYX);
         putF(8, 4.0f);
         const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
-        mpGenerator->setupParticleChain(&chain, block, {}, {}, 0, recordBytes());
+        mpGenerator->setupStrand(&chain, block, {}, {}, 0, recordBytes());
         const f32 tip = cParticleStrandTable::strandPoints(chain, 0)[kChainPoints - 1].y;
         EXPECT_NEAR(tip, room == 3 ? 4.0f : 0.0f, 1e-5f) << room;
         EXPECT_EQ(step(chain, {}), room == 3 ? 3u : 0u) << room;
@@ -433,6 +436,62 @@ TEST_F(ParticleChainTest, TheTrailCutFindsTheFirstRunOfLongStepsScaledByTheSquar
         EXPECT_EQ(mpGenerator->findTrailCut(points64.data(), m, wide), c.found) << "64-byte points: " << c.what;
         EXPECT_EQ(wide[1], c.last) << c.what;
     }
+}
+
+TEST_F(ParticleChainTest, AWindyClothStaysAtItsRestLengthsFiniteAndRepeatable) {
+    // Three strands under two forces, the wind push and the flutter, their
+    // anchors swinging every step; the driver runs the kernels and takes the
+    // first point off every strand.
+    auto run = [this](std::vector<KxVector4>& record) {
+        record.assign(cParticleStrandTable::clothBytes(3, kChainPoints) / 16, KxVector4{});
+        cParticleStrandState& cloth = *reinterpret_cast<cParticleStrandState*>(record.data());
+        cloth.mStrandFlags = cParticleStrandState::FORM_CLOTH << 12 | kChainPoints << 16;
+        cParticleStrandTable& table = cParticleStrandTable::of(cloth);
+        table.mStrandCount = 3;
+        table.mStrandStride = u16(32 * kChainPoints + 16);
+        table.mInvStrandSpan = 0.5f;
+        table.mBow = 0.5f;
+        table.mFlutter = 1;
+        mBody.assign(kChainBlockStart + 144, 0);
+        put(0, 1u << 4 | 4u << 16);
+        put(4, kChainAxesYX);
+        putF(8, 4.0f);
+        putF(24, 0.3f);   // bias
+        putF(32, 0.2f);   // force
+        putF(40, 0.9f);   // keep
+        putF(48, 0.5f);   // stiffness
+        putF(104, 0.3f);  // push strength
+        putF(112, 0.4f);  // push falloff
+        mpGenerator->mRandomCounter2 = 7;
+        mpGenerator->mWindVector = {0.7f, 0.0f, 0.2f, 0.0f};
+        const cEffectBlock block(mBody.data(), u32(mBody.size()), kChainBlockStart);
+        const u32 bytes = u32(record.size() * sizeof(KxVector4));
+        mpGenerator->setupStrand(&cloth, block, {}, {}, 0, bytes);
+        const f32 rest = 1.0f;
+        for (u32 step = 0; step < 1000; ++step) {
+            const f32 swing = std::sin(f32(step) * 0.05f) * 0.3f;
+            const cParticleClothFrame frame{{-1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0.2f, 0}};
+            particleClothMoveAnchors(cloth, {swing, 0.1f * swing, 0, 0}, frame, false);
+            ASSERT_EQ(mpGenerator->stepStrand(&cloth, block, {}, {}, 0, bytes), 3u);
+            for (u32 s = 0; s < 3; ++s) {
+                const KxVector3* p = cParticleStrandTable::strandPoints(cloth, s);
+                ASSERT_EQ(p[0].x, 0.0f);
+                ASSERT_EQ(p[0].y, 0.0f);
+                ASSERT_EQ(p[0].z, 0.0f);
+                for (u32 j = 1; j < kChainPoints; ++j) {
+                    const f32 d = (p[j] - p[j - 1]).length();
+                    ASSERT_TRUE(std::isfinite(d)) << "step " << step;
+                    if (d > 1e-8f) ASSERT_LT(std::fabs(d - rest) / rest, 1e-5f) << "step " << step << " strand " << s;
+                }
+            }
+        }
+        mpGenerator->mWindVector = {};
+    };
+    std::vector<KxVector4> first, second;
+    run(first);
+    run(second);
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(KxVector4)), 0);
 }
 
 }  // namespace

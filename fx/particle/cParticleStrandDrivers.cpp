@@ -1,9 +1,9 @@
-// The chain setup and step of the generator: the setup draws a chain's
+// The strand drivers of the generator: the set-up draws a strand's
 // length and physical values, works out its one or two driving directions
-// in the chain's frame and lays the first points; the step follows the
-// anchor, the length and the directions and runs the chain solver.
-// Joint-space chains (the kind data of motion kind 4) read the motion
-// block's curves and the first random counter; every other chain the type
+// in the strand's frame and lays the first points; the step follows the
+// anchor, the length and the directions and runs the strand kernels.
+// Generator strands (the kind data of motion kind 4) read the motion
+// block's curves and the first random counter; every other strand the type
 // block's and the second counter.
 #include <cmath>
 #include <cstring>
@@ -13,7 +13,7 @@
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cEffectJoint.h"
-#include "fx/particle/cParticleChain.h"
+#include "fx/particle/cParticleStrandState.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/effectRandomTables.h"
 
@@ -78,7 +78,7 @@ KxVector3 chainRow(const KxMatrix44& m, u32 i, f32 scale) {
 cChainFrame chainFrameFor(cParticleGenerator& g, u32 mode, const KxVector3& jointScale) {
     cChainFrame frame;
     frame.mScale = jointScale;
-    if (mode == cParticleChain::MODE_JOINT) {
+    if (mode == cParticleStrandState::FORM_GENERATOR) {
         const KxMatrix44 world = g.mpJoint != nullptr ? g.mpJoint->mWorld : KxMatrix44::identity();
         frame.mCurveBase = g.mMotionParam;
         for (u32 i = 0; i < 3; ++i) frame.mRows[i] = chainRow(world, i, (&frame.mScale.x)[i]);
@@ -105,13 +105,13 @@ f32 chainNotNegative(f32 v) { return v >= 0.0f ? v : 0.0f; }
 
 // Euler angles from the vector curve at `curveAt` (three draws, the first
 // the z factor) or from the three angle ranges at `rangesAt` (x, y, z).
-KxVector3 chainAngles(const cChainFrame& frame, const cEffectBlock& b, cParticleChain& chain, u32 curveBit,
+KxVector3 chainAngles(const cChainFrame& frame, const cEffectBlock& b, cParticleStrandState& chain, u32 curveBit,
                       u32 curveAt, u32 rangesAt, u16 time, f32* factors) {
-    const cEffectCurve* curve = (chain.mFlags & curveBit) != 0
+    const cEffectCurve* curve = (chain.mStrandFlags & curveBit) != 0
                                     ? frame.mCurveBase.curveAt(b.u32At(curveAt), cEffectCurve::VECTOR_KEY)
                                     : nullptr;
     if (curve == nullptr) {
-        chain.mFlags &= ~curveBit;
+        chain.mStrandFlags &= ~curveBit;
         const f32 x = chainDrawRange(frame, b, rangesAt);
         const f32 y = chainDrawRange(frame, b, rangesAt + 8);
         const f32 z = chainDrawRange(frame, b, rangesAt + 16);
@@ -123,7 +123,7 @@ KxVector3 chainAngles(const cChainFrame& frame, const cEffectBlock& b, cParticle
     const f32 weights[3] = {x, y, z};
     KxVector4 out{};
     particleEvalVectorCurve(&out, curve, time, weights);
-    if (curve->isEvaluatedOnce()) chain.mFlags &= ~curveBit;
+    if (curve->isEvaluatedOnce()) chain.mStrandFlags &= ~curveBit;
     else std::memcpy(factors, weights, sizeof(weights));
     return {out.x, out.y, out.z, 0.0f};
 }
@@ -150,79 +150,79 @@ void chainFollowCurve(const cChainFrame& frame, const cEffectBlock& b, u32 curve
 
 // The length step: from its curve, grown by its velocity, or elastic
 // between the rest length and rest times the maximum stretch.
-void chainStepLength(const cChainFrame& frame, const cEffectBlock& b, cParticleChain& c, f32 moved) {
-    if ((c.mFlags & cParticleChain::LENGTH_CURVE) != 0) {
+void chainStepLength(const cChainFrame& frame, const cEffectBlock& b, cParticleStrandState& c, f32 moved) {
+    if ((c.mStrandFlags & cParticleStrandState::LENGTH_CURVE) != 0) {
         const cEffectCurve* curve = frame.mCurveBase.curveAt(b.u16At(kChainLengthCurve), cEffectCurve::FLOAT_KEY);
         if (curve != nullptr) {
             c.mLength = chainNotNegative(
-                particleEvalCurve(curve, c.mCurveTimes[cParticleChain::TIME_LENGTH], c.mLengthVelocity));
+                particleEvalCurve(curve, c.mCurveTimes[cParticleStrandState::TIME_LENGTH], c.mLengthRate));
         }
-    } else if ((c.mFlags & cParticleChain::LENGTH_GROWS) != 0) {
-        c.mLength = chainNotNegative(c.mLength + c.mLengthVelocity);
-        c.mLengthVelocity *= b.f32At(kChainVelocityDecay);
-    } else if ((c.mFlags & cParticleChain::ELASTIC) != 0) {
-        c.mLengthVelocity = moved + c.mLengthVelocity - c.mRestLength * b.f32At(kChainElasticPull);
-        const f32 next = c.mLength + c.mLengthVelocity;
-        const f32 longest = c.mRestLength * b.f32At(kChainMaxStretch);
-        if (next < c.mRestLength) {
-            c.mLength = c.mRestLength;
-            c.mLengthVelocity = 0.0f;
+    } else if ((c.mStrandFlags & cParticleStrandState::LENGTH_RATE) != 0) {
+        c.mLength = chainNotNegative(c.mLength + c.mLengthRate);
+        c.mLengthRate *= b.f32At(kChainVelocityDecay);
+    } else if ((c.mStrandFlags & cParticleStrandState::ELASTIC) != 0) {
+        c.mLengthRate = moved + c.mLengthRate - c.mInitialLength * b.f32At(kChainElasticPull);
+        const f32 next = c.mLength + c.mLengthRate;
+        const f32 longest = c.mInitialLength * b.f32At(kChainMaxStretch);
+        if (next < c.mInitialLength) {
+            c.mLength = c.mInitialLength;
+            c.mLengthRate = 0.0f;
         } else if (next > longest) {
             c.mLength = longest;
-            c.mLengthVelocity = 0.0f;
+            c.mLengthRate = 0.0f;
         } else {
             c.mLength = next;
         }
     }
 }
 
-void chainDrawLength(const cChainFrame& frame, const cEffectBlock& b, cParticleChain& chain) {
+void chainDrawLength(const cChainFrame& frame, const cEffectBlock& b, cParticleStrandState& chain) {
     const bool elastic = (b.u32At(kChainFlags) & kChainElastic) != 0;
-    const cEffectCurve* curve = (chain.mFlags & cParticleChain::LENGTH_CURVE) != 0
+    const cEffectCurve* curve = (chain.mStrandFlags & cParticleStrandState::LENGTH_CURVE) != 0
                                     ? frame.mCurveBase.curveAt(b.u16At(kChainLengthCurve), cEffectCurve::FLOAT_KEY)
                                     : nullptr;
     bool drawVelocity = true;
     if (curve != nullptr) {
         const f32 r = effectRandomFloat(*frame.mpCounter);
-        chain.mLength = chainNotNegative(particleEvalCurve(curve, chain.mCurveTimes[cParticleChain::TIME_LENGTH], r));
+        chain.mLength = chainNotNegative(particleEvalCurve(curve, chain.mCurveTimes[cParticleStrandState::TIME_LENGTH], r));
         if (!curve->isEvaluatedOnce()) {
-            chain.mLengthVelocity = r;
+            chain.mLengthRate = r;
             return;
         }
-        chain.mFlags &= ~cParticleChain::LENGTH_CURVE;
+        chain.mStrandFlags &= ~cParticleStrandState::LENGTH_CURVE;
     } else {
-        chain.mFlags &= ~cParticleChain::LENGTH_CURVE;
+        chain.mStrandFlags &= ~cParticleStrandState::LENGTH_CURVE;
         chain.mLength = chainNotNegative(chainDrawRange(frame, b, kChainLength));
     }
     if (elastic) {
-        chain.mFlags |= cParticleChain::ELASTIC;
+        chain.mStrandFlags |= cParticleStrandState::ELASTIC;
         drawVelocity = false;
     }
-    chain.mLengthVelocity = drawVelocity ? chainDrawRange(frame, b, kChainLengthVelocity) : 0.0f;
-    if (chain.mLengthVelocity != 0.0f) chain.mFlags |= cParticleChain::LENGTH_GROWS;
+    chain.mLengthRate = drawVelocity ? chainDrawRange(frame, b, kChainLengthVelocity) : 0.0f;
+    if (chain.mLengthRate != 0.0f) chain.mStrandFlags |= cParticleStrandState::LENGTH_RATE;
 }
 
-void chainDrawBend(const cChainFrame& frame, const cEffectBlock& b, cParticleChain& chain) {
-    const cEffectCurve* curve = (chain.mFlags & cParticleChain::BEND_CURVE) != 0
+void chainDrawBend(const cChainFrame& frame, const cEffectBlock& b, cParticleStrandState& chain) {
+    const cEffectCurve* curve = (chain.mStrandFlags & cParticleStrandState::BIAS_CURVE) != 0
                                     ? frame.mCurveBase.curveAt(b.u16At(kChainBendCurve), cEffectCurve::FLOAT_KEY)
                                     : nullptr;
     if (curve == nullptr) {
-        chain.mFlags &= ~cParticleChain::BEND_CURVE;
-        chain.mBend = chainDrawRange(frame, b, kChainBend);
+        chain.mStrandFlags &= ~cParticleStrandState::BIAS_CURVE;
+        chain.mBias = chainDrawRange(frame, b, kChainBend);
         return;
     }
     const f32 r = effectRandomFloat(*frame.mpCounter);
-    chain.mBend = particleEvalCurve(curve, chain.mCurveTimes[cParticleChain::TIME_BEND], r);
-    if (curve->isEvaluatedOnce()) chain.mFlags &= ~cParticleChain::BEND_CURVE;
-    else chain.mBendFactor = r;
+    chain.mBias = particleEvalCurve(curve, chain.mCurveTimes[cParticleStrandState::TIME_BIAS], r);
+    if (curve->isEvaluatedOnce()) chain.mStrandFlags &= ~cParticleStrandState::BIAS_CURVE;
+    else chain.mBiasRandom = r;
 }
 
 }  // namespace
 
-void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffectBlock& b, const KxVector3& anchor,
+void cParticleGenerator::setupStrand(cParticleStrandState* chain, const cEffectBlock& b, const KxVector3& anchor,
                                             const KxVector3& d, u32 nodeFlags, u32 recordBytes) {
-    cParticleChain& c = *chain;
-    const u32 mode = c.getMode();
+    cParticleStrandState& c = *chain;
+    const u32 mode = c.getForm();
     const u32 bFlags = b.u32At(kChainFlags);
     const u32 axes = b.u32At(kChainAxes);
     const cChainFrame frame = chainFrameFor(*this, mode, jointScaleVector());
@@ -231,16 +231,16 @@ void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffect
     // A chain of one point has no segment to size.
     const f32 inverse = n > 1 ? 1.0f / f32(n - 1) : 0.0f;
     const f32 segment = frame.mSegmentScale * (inverse * c.mLength);
-    c.mWeight = chainDrawRange(frame, b, kChainWeight);
-    c.mDamping = chainDrawRange(frame, b, kChainDamping);
+    c.mForce = chainDrawRange(frame, b, kChainWeight);
+    c.mKeep = chainDrawRange(frame, b, kChainDamping);
     c.mStiffness = chainDrawRange(frame, b, kChainStiffness);
     if ((bFlags & kChainWind) != 0) {
-        c.mWindFactor = chainDrawRange(frame, b, kChainWindFactor);
-        c.mWindFalloff = chainDrawRange(frame, b, kChainWindFalloff) * inverse;
+        c.mPushStrength = chainDrawRange(frame, b, kChainWindFactor);
+        c.mPushFalloff = chainDrawRange(frame, b, kChainWindFalloff) * inverse;
     } else {
-        c.mWindFactor = c.mWindFalloff = 0.0f;
+        c.mPushStrength = c.mPushFalloff = 0.0f;
     }
-    c.mRestLength = c.mLength;
+    c.mInitialLength = c.mLength;
     c.mCurrentLength = f32(n > 0 ? n - 1 : 0) * segment;
     chainDrawBend(frame, b, c);
 
@@ -248,55 +248,55 @@ void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffect
     const bool world = (nodeFlags & kChainNodeWorld) != 0;
     KxVector3 u;
     if (!(hasDirection && (bFlags & kChainFirstFromParticle) != 0)) {
-        const KxVector3 angles = chainAngles(frame, b, c, cParticleChain::FIRST_CURVE, kChainFirstCurve,
-                                             kChainFirstAngles, c.mCurveTimes[cParticleChain::TIME_FIRST],
-                                             c.mFirstFactors);
-        effectRotateAxis(c.mFirstStored, angles, axes >> 4 & 0xFu, axes & 0xFu);
-        c.mFirstStored.w = 0.0f;
-        u = frame.place(c.mFirstStored, (bFlags & kChainFirstScaledOnly) != 0);
+        const KxVector3 angles = chainAngles(frame, b, c, cParticleStrandState::FORCE_A_CURVE, kChainFirstCurve,
+                                             kChainFirstAngles, c.mCurveTimes[cParticleStrandState::TIME_FORCE_A],
+                                             c.mForceARandom);
+        effectRotateAxis(c.mForceALocal, angles, axes >> 4 & 0xFu, axes & 0xFu);
+        c.mForceALocal.w = 0.0f;
+        u = frame.place(c.mForceALocal, (bFlags & kChainFirstScaledOnly) != 0);
     } else if (world) {
         u = frame.place(d, true);
     } else {
-        c.mFirstStored = d;
-        c.mFirstStored.w = 0.0f;
+        c.mForceALocal = d;
+        c.mForceALocal.w = 0.0f;
         u = frame.place(d, (bFlags & kChainFirstScaledOnly) != 0);
     }
-    c.mDirection = u;
-    c.mDirection.w = 0.0f;
-    if (mode != cParticleChain::MODE_STRANDS) c.mLastAnchor = {anchor.x, anchor.y, anchor.z, 0.0f};
+    c.mForceA = u;
+    c.mForceA.w = 0.0f;
+    if (mode != cParticleStrandState::FORM_CLOTH) c.mPreviousAnchor = {anchor.x, anchor.y, anchor.z, 0.0f};
 
-    const bool two = c.mBend != 0.0f || (c.mFlags & cParticleChain::BEND_CURVE) != 0;
+    const bool two = c.mBias != 0.0f || (c.mStrandFlags & cParticleStrandState::BIAS_CURVE) != 0;
     KxVector3 w{};
     if (two) {
         if (hasDirection && (bFlags & kChainSecondFromParticle) != 0) {
             if (world) {
                 w = frame.place(d, true);
             } else {
-                c.mSecondStored = d;
-                c.mSecondStored.w = 0.0f;
+                c.mForceB = d;
+                c.mForceB.w = 0.0f;
                 w = frame.place(d, (bFlags & kChainSecondScaledOnly) != 0);
             }
         } else {
-            const KxVector3 angles = chainAngles(frame, b, c, cParticleChain::SECOND_CURVE, kChainSecondCurve,
-                                                 kChainSecondAngles, c.mCurveTimes[cParticleChain::TIME_SECOND],
-                                                 c.mSecondFactors);
-            effectRotateAxis(c.mSecondStored, angles, axes >> 12 & 0xFu, axes >> 8 & 0xFu);
-            c.mSecondStored.w = 0.0f;
-            w = frame.place(c.mSecondStored, (bFlags & kChainSecondScaledOnly) != 0);
+            const KxVector3 angles = chainAngles(frame, b, c, cParticleStrandState::FORCE_B_CURVE, kChainSecondCurve,
+                                                 kChainSecondAngles, c.mCurveTimes[cParticleStrandState::TIME_FORCE_B],
+                                                 c.mForceBRandom);
+            effectRotateAxis(c.mForceB, angles, axes >> 12 & 0xFu, axes >> 8 & 0xFu);
+            c.mForceB.w = 0.0f;
+            w = frame.place(c.mForceB, (bFlags & kChainSecondScaledOnly) != 0);
         }
         if ((bFlags & kChainTurnSecond) != 0) w = chainTurnSecond(axes, u, w);
     }
     // The initialisers read the settling steps from the block's flag word.
-    const u8* params = b.holds(0, 4) ? b.data() : nullptr;
-    if (mode == cParticleChain::MODE_STRANDS) {
+    const auto* params = b.holds(0, 4) ? reinterpret_cast<const cParticleStrandParams*>(b.data()) : nullptr;
+    if (mode == cParticleStrandState::FORM_CLOTH) {
         if (!cParticleStrandTable::fits(c, recordBytes)) return;
-        if (two) particleStrandInit(c, params, segment, u, w, mWindVector);
-        else particleStrandInitOneForce(c, params, segment, u, mWindVector);
+        if (two) particleClothSetupBlend(c, params, segment, u, w, mWindVector);
+        else particleClothSetup(c, params, segment, u, mWindVector);
         return;
     }
-    if (two) particleChainInit(c, params, frame.mBufferFlag, segment, u, w, mWindVector);
-    else particleChainInitOneForce(c, params, frame.mBufferFlag, segment, u, mWindVector);
-    if (mode == cParticleChain::MODE_JOINT) {
+    if (two) particleStrandSetupBlend(c, params, frame.mBufferFlag, segment, u, w, mWindVector);
+    else particleStrandSetup(c, params, frame.mBufferFlag, segment, u, mWindVector);
+    if (mode == cParticleStrandState::FORM_GENERATOR) {
         const u32 from = frame.mBufferFlag;
         KxVector3* source = c.points(from);
         KxVector3* target = c.points(1 - from);
@@ -304,31 +304,31 @@ void cParticleGenerator::setupParticleChain(cParticleChain* chain, const cEffect
     }
 }
 
-u32 cParticleGenerator::updateParticleChain(cParticleChain* chain, const cEffectBlock& b, const KxVector3& anchor,
+u32 cParticleGenerator::stepStrand(cParticleStrandState* chain, const cEffectBlock& b, const KxVector3& anchor,
                                             const KxVector3& d, u32 nodeFlags, u32 recordBytes) {
-    cParticleChain& c = *chain;
+    cParticleStrandState& c = *chain;
     if (mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_CHAIN_RESET) != 0) {
-        setupParticleChain(chain, b, anchor, d, nodeFlags, recordBytes);
+        setupStrand(chain, b, anchor, d, nodeFlags, recordBytes);
     }
-    const u32 mode = c.getMode();
+    const u32 mode = c.getForm();
     const u32 n = c.getPointCount();
     const cChainFrame frame = chainFrameFor(*this, mode, jointScaleVector());
     KxVector3* points = c.points(frame.mBufferFlag);
-    if (mode == cParticleChain::MODE_JOINT) {
+    if (mode == cParticleStrandState::FORM_GENERATOR) {
         const KxVector3* previous = c.points(1 - frame.mBufferFlag);
         for (u32 i = 0; i < n; ++i) points[i] = {previous[i].x, previous[i].y, previous[i].z, 0.0f};
     }
     f32 moved = 0.0f;
-    if (mode != cParticleChain::MODE_STRANDS && n > 0) {
+    if (mode != cParticleStrandState::FORM_CLOTH && n > 0) {
         const KxVector3 at{anchor.x, anchor.y, anchor.z, 0.0f};
-        points[0] = at - c.mLastAnchor;
-        c.mLastAnchor = at;
+        points[0] = at - c.mPreviousAnchor;
+        c.mPreviousAnchor = at;
         moved = points[0].length();
     }
     chainStepLength(frame, b, c, moved);
-    if ((c.mFlags & cParticleChain::BEND_CURVE) != 0) {
+    if ((c.mStrandFlags & cParticleStrandState::BIAS_CURVE) != 0) {
         const cEffectCurve* curve = frame.mCurveBase.curveAt(b.u16At(kChainBendCurve), cEffectCurve::FLOAT_KEY);
-        if (curve != nullptr) c.mBend = particleEvalCurve(curve, c.mCurveTimes[cParticleChain::TIME_BEND], c.mBendFactor);
+        if (curve != nullptr) c.mBias = particleEvalCurve(curve, c.mCurveTimes[cParticleStrandState::TIME_BIAS], c.mBiasRandom);
     }
     const u32 bFlags = b.u32At(kChainFlags);
     const u32 axes = b.u32At(kChainAxes);
@@ -338,59 +338,56 @@ u32 cParticleGenerator::updateParticleChain(cParticleChain* chain, const cEffect
     if (fromParticle && (bFlags & kChainFirstFromParticle) != 0) {
         u = frame.place(d, world || (bFlags & kChainFirstScaledOnly) != 0);
     } else {
-        if ((c.mFlags & cParticleChain::FIRST_CURVE) != 0) {
-            chainFollowCurve(frame, b, kChainFirstCurve, c.mCurveTimes[cParticleChain::TIME_FIRST], c.mFirstFactors,
-                             axes >> 4 & 0xFu, axes & 0xFu, c.mFirstStored);
+        if ((c.mStrandFlags & cParticleStrandState::FORCE_A_CURVE) != 0) {
+            chainFollowCurve(frame, b, kChainFirstCurve, c.mCurveTimes[cParticleStrandState::TIME_FORCE_A], c.mForceARandom,
+                             axes >> 4 & 0xFu, axes & 0xFu, c.mForceALocal);
         }
-        u = frame.place(c.mFirstStored, (bFlags & kChainFirstScaledOnly) != 0);
+        u = frame.place(c.mForceALocal, (bFlags & kChainFirstScaledOnly) != 0);
     }
-    c.mDirection = u;
-    c.mDirection.w = 0.0f;
-    const KxVector3 force1 = u * c.mWeight;
-    const bool two = c.mBend != 0.0f || (c.mFlags & cParticleChain::BEND_CURVE) != 0;
+    c.mForceA = u;
+    c.mForceA.w = 0.0f;
+    const KxVector3 force1 = u * c.mForce;
+    const bool two = c.mBias != 0.0f || (c.mStrandFlags & cParticleStrandState::BIAS_CURVE) != 0;
     KxVector3 force2{};
     if (two) {
         KxVector3 w;
         if (fromParticle && (bFlags & kChainSecondFromParticle) != 0) {
             w = frame.place(d, world || (bFlags & kChainSecondScaledOnly) != 0);
         } else {
-            if ((c.mFlags & cParticleChain::SECOND_CURVE) != 0) {
-                chainFollowCurve(frame, b, kChainSecondCurve, c.mCurveTimes[cParticleChain::TIME_SECOND],
-                                 c.mSecondFactors, axes >> 12 & 0xFu, axes >> 8 & 0xFu, c.mSecondStored);
+            if ((c.mStrandFlags & cParticleStrandState::FORCE_B_CURVE) != 0) {
+                chainFollowCurve(frame, b, kChainSecondCurve, c.mCurveTimes[cParticleStrandState::TIME_FORCE_B],
+                                 c.mForceBRandom, axes >> 12 & 0xFu, axes >> 8 & 0xFu, c.mForceB);
             }
-            w = frame.place(c.mSecondStored, (bFlags & kChainSecondScaledOnly) != 0);
+            w = frame.place(c.mForceB, (bFlags & kChainSecondScaledOnly) != 0);
         }
         if ((bFlags & kChainTurnSecond) != 0) w = chainTurnSecond(axes, u, w);
-        force2 = w * c.mWeight;
+        force2 = w * c.mForce;
     }
     const f32 segment = n > 1 ? frame.mSegmentScale * c.mLength / f32(n - 1) : 0.0f;
     const bool wind = (bFlags & kChainWind) != 0;
-    if (mode == cParticleChain::MODE_STRANDS) {
+    if (mode == cParticleStrandState::FORM_CLOTH) {
         if (!cParticleStrandTable::fits(c, recordBytes)) return 0;
-        return stepChainStrands(c, force1, two ? &force2 : nullptr, segment, wind);
+        return stepClothStrands(c, force1, two ? &force2 : nullptr, segment, wind);
     }
-    if (two && wind) particleChainStepWind(c, points, c.velocities(), force1, force2, segment, mWindVector);
-    else if (two) particleChainStep(c, points, c.velocities(), force1, force2, segment);
-    else if (wind) particleChainStepOneForceWind(c, points, c.velocities(), force1, segment, mWindVector);
-    else particleChainStepOneForce(c, points, c.velocities(), force1, segment);
+    if (two && wind) particleStrandStepBlendPush(c, points, c.velocities(), force1, force2, segment, mWindVector);
+    else if (two) particleStrandStepBlend(c, points, c.velocities(), force1, force2, segment);
+    else if (wind) particleStrandStepPush(c, points, c.velocities(), force1, segment, mWindVector);
+    else particleStrandStep(c, points, c.velocities(), force1, segment);
     const KxVector3 root = n > 0 ? points[0] : KxVector3{};
     for (u32 i = 0; i < n; ++i) points[i] = points[i] - root;
     return n;
 }
 
-u32 cParticleGenerator::stepChainStrands(cParticleChain& c, const KxVector3& force1, const KxVector3* force2,
+u32 cParticleGenerator::stepClothStrands(cParticleStrandState& c, const KxVector3& force1, const KxVector3* force2,
                                          f32 segment, bool wind) {
     const u32 n = c.getPointCount();
     const u32 count = cParticleStrandTable::of(c).mStrandCount;
-    particleStrandPhase(c);
     for (u32 s = 0; s < count; ++s) {
-        KxVector3* v = cParticleStrandTable::strandVelocities(c, s);
-        if (v == nullptr) return 0;
+        if (cParticleStrandTable::strandVelocities(c, s) == nullptr) return 0;
+    }
+    particleClothStepStrands(c, force1, force2, segment, mWindVector, wind);
+    for (u32 s = 0; s < count; ++s) {
         KxVector3* p = cParticleStrandTable::strandPoints(c, s);
-        if (force2 != nullptr && wind) particleStrandStepWind(c, p, v, force1, *force2, segment, mWindVector, s);
-        else if (force2 != nullptr) particleStrandStep(c, p, v, force1, *force2, segment, mWindVector, s);
-        else if (wind) particleStrandStepOneForceWind(c, p, v, force1, segment, mWindVector, s);
-        else particleStrandStepOneForce(c, p, v, force1, segment, mWindVector, s);
         const KxVector3 root = n > 0 ? p[0] : KxVector3{};
         for (u32 i = 0; i < n; ++i) p[i] = p[i] - root;
     }

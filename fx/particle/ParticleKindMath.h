@@ -1,0 +1,78 @@
+#pragma once
+// The per-particle arithmetic of the screen-filter, light and model
+// kinds: the filter particle's range, weight and filter vector by filter
+// type (blur, colour correction, god rays, bloom), the light particle's
+// unit mode, and the texture offsets of a model particle's layers.
+#include "core/math/KxVector.h"
+#include "fx/particle/cParticleGenerator.h"
+
+class cEffectBlock;
+class rEffectAnim;
+
+// The record of a screen-filter particle: three slot pairs and the colour
+// of the kind's colour curve. Motion flags (mMode) bit 0 takes the filter
+// colour from mFilterColor, bit 1 the intensity from mFactor.
+struct alignas(16) cFilterParticle : cParticleNodeBase {
+    struct Range {
+        f32 mStart;
+        f32 mEnd;
+        f32 mExtra;
+        f32 mZero;
+    };
+    Range mFilterRange[2];
+    KxVector4 mFilterVector[2];
+    f32 mFilterWeight[2];
+    u32 mFilterColor;  // RGBA8, red in the low byte
+};
+
+// The light particle's fields its light unit receives.
+struct alignas(16) cLightParticle : cParticleNodeBase {
+    u8 mLightType;  // 1 spot light, others point light
+    u8 mLightUnitSwitch;
+    u32 mLightUnitMode;  // 72 or 66
+    f32 mLightUnitValue;
+};
+
+// What the model kind's layer offsets read of its particle. The UV-scroll
+// records (32 bytes: slot 0 then slot 1 offsets) lie in the record at the
+// given offsets; the extra layers' 32 bytes apart.
+struct alignas(16) cModelParticle : cParticleNodeBase {
+    cParticlePatternState mPattern;
+    f32 mPatternFrame[2];
+    u32 mLayerPatternMask;  // bits 0-3
+    u16 mUvScrollOffset;    // 0: no scrolling
+    u16 mExtraUvScrollOffset;
+    u32 mLayerConfig;  // bits 8-9 extra layer count, 10-11 main layer position
+};
+
+// Up to four (u, v) layer offsets.
+struct cLayerUvList {
+    f32 mUv[4][2];
+    u32 mCount = 0;
+};
+
+// A block colour split into a chroma of at most 1 and an intensity, either
+// part taken from the particle when its motion flags ask.
+KxVector4 particleFilterResolveColor(const cFilterParticle& p, const KxVector4& color);
+KxVector4 particleFilterBlurVector(const cFilterParticle& p, const cEffectBlock& block, f32 t);
+KxVector4 particleFilterColorCorrectionVector(const cFilterParticle& p, const cEffectBlock& block, f32 t);
+KxVector4 particleFilterGodRaysVector(const cFilterParticle& p, const cEffectBlock& block, f32 t);
+KxVector4 particleFilterBloomVector(const cFilterParticle& p, const cEffectBlock& block, f32 t);
+// The growing range (block bit 9) of the current slot, and its weight.
+void particleFilterAdvanceRange(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterInitBlur(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterInitColorCorrection(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterInitGodRays(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterInitBloom(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterUpdateBlur(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterUpdateColorCorrection(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterUpdateGodRays(cFilterParticle& p, const cEffectBlock& block, f32 t);
+void particleFilterUpdateBloom(cFilterParticle& p, const cEffectBlock& block, f32 t);
+
+void particleInitLightUnitMode(cLightParticle& p, const cEffectBlock& block);
+
+// Appends the particle's layer offsets to `list` (the caller empties it):
+// four pattern offsets without scrolling, else the main and extra layers'.
+void particleCollectLayerUvs(const cModelParticle& p, cLayerUvList& list, const rEffectAnim* anim, f32 blend);
+// A scroll record's offset of `slot` plus `base`, wrapped into -1 .. 1.
+void particleLayerUvCurrent(const f32* record, u32 slot, const f32 (&base)[2], f32 (&out)[2]);

@@ -1,0 +1,180 @@
+// The game's decal services under the adhesion particles: a particle one
+// unit above a generated ground square gets a uSynchroAdhesion whose decal
+// triangles are the ground clipped to the particle's square, and a limited
+// unit counts in the effect system's adhesion limit while it lives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/unit/sUnit.h"
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/generators/cParticleGeneratorAdhesion.h"
+#include "game/screen/sAppEffect.h"
+#include "game/screen/uSynchroAdhesion.h"
+#include "physics/collision/GroundMeshSupport.h"
+
+namespace {
+
+struct AdhesionDeleter {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+template <class T>
+using AdhesionOwned = std::unique_ptr<T, AdhesionDeleter>;
+
+// One still adhesion particle of half size 0.5 lying flat (plane axis 2,
+// its normal +Y), projected straight down through 3 units.
+std::vector<uint8_t> adhesionList() {
+    nEffectFixture::List fixture;
+    nEffectFixture::Entry entry;
+    entry.type = 18;
+    entry.aux = 0x10;
+    entry.motion = 1;
+    nEffectFixture::Block common = nEffectFixture::commonBlock(1, 1);
+    entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 60000).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    nEffectFixture::AdhesionKind kind;
+    kind.polygon.common.colorA = kind.polygon.common.colorB = 0xFFFFFFFFu;
+    kind.polygon.mode = 2 | 6u << 8;
+    kind.polygon.width = kind.polygon.height = {0.5f, 0.0f};
+    kind.depth = 3.0f;
+    entry.typeBlock = nEffectFixture::adhesionKindBlock(kind);
+    entry.auxBlock = nEffectFixture::Block(48).u16(8, 2);
+    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
+    fixture.entries.push_back(entry);
+    fixture.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(fixture);
+}
+
+class uSynchroAdhesionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A 20 x 20 square of ground at y = 0, facing up.
+        ASSERT_GE(mGround.addBody({{{-10, 0, -10, 0}, {-10, 0, 10, 0}, {10, 0, -10, 0}},
+                                   {{10, 0, -10, 0}, {-10, 0, 10, 0}, {10, 0, 10, 0}}}),
+                  0);
+        mBytes = adhesionList();
+        mpList.reset(kxNew<rEffectList>());
+        KxMemoryStream stream;
+        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(mpList->load(stream));
+        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
+            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    }
+    void TearDown() override {
+        mpEffect.reset();
+        mpList.reset();
+    }
+    // The particle's unit after the first frame of the effect one unit up.
+    const uSynchroAdhesion* playOneFrame(bool limited) {
+        mpEffect.reset(kxNew<uEffect>());
+        mpEffect->mPos = {0.0f, 1.0f, 0.0f, 0.0f};
+        mpEffect->setBeFlag(cUnit::BE_ALIVE);
+        mpEffect->startWithList(mpList.get(), -1, -1);
+        auto* g = static_cast<cParticleGeneratorAdhesion*>(mpEffect->getGeneratorList());
+        if (g == nullptr) return nullptr;
+        if (limited) g->mFlags4 |= ADHESION_LIMITED;
+        mpEffect->update();
+        const cParticleNodeBase* p = g->getLiveHead();
+        return p != nullptr && p->mpSynchroUnit != nullptr && p->mpSynchroUnit->isKindOf(&uSynchroAdhesion::DTI)
+                   ? static_cast<const uSynchroAdhesion*>(p->mpSynchroUnit)
+                   : nullptr;
+    }
+
+    GroundMeshWorld mGround;
+    AdhesionOwned<sUnit> mpUnits{kxNew<sUnit>()};
+    AdhesionOwned<sAppEffect> mpEffects{kxNew<sAppEffect>()};
+    AdhesionOwned<rEffectList> mpList;
+    AdhesionOwned<uEffect> mpEffect;
+    std::vector<uint8_t> mBytes;
+};
+
+}  // namespace
+
+TEST_F(uSynchroAdhesionTest, TheDecalTrianglesAreTheGroundClippedToTheParticlesSquare) {
+    const uSynchroAdhesion* unit = playOneFrame(false);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->getPolygonNum(), 1u) << "one decal";
+    EXPECT_EQ(unit->getTriangleNum(), 8u) << "four records a collected triangle";
+    f32 area = 0.0f;
+    u32 triangles = 0;
+    for (const uAdhesion::Triangle* t = unit->getTriangleList(); t != nullptr; t = t->mpNext, ++triangles) {
+        for (const KxVector3& v : t->mVertex) {
+            EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+            EXPECT_LE(std::fabs(v.x), 0.5f + 1e-4f);
+            EXPECT_LE(std::fabs(v.z), 0.5f + 1e-4f);
+        }
+        area += 0.5f * (t->mVertex[1] - t->mVertex[0]).cross(t->mVertex[2] - t->mVertex[0]).length();
+    }
+    EXPECT_GT(triangles, 0u);
+    EXPECT_NEAR(area, 1.0f, 1e-3f) << "the particle's 1 x 1 square, whole";
+}
+
+TEST_F(uSynchroAdhesionTest, ALimitedUnitCountsWhileItLives) {
+    const u32 before = mpEffects->mAdhesionLimitCount;
+    const uSynchroAdhesion* unit = playOneFrame(true);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(mpEffects->mAdhesionLimitCount, before + 1);
+    auto* owned = const_cast<uSynchroAdhesion*>(unit);
+    const_cast<cParticleNodeBase*>(static_cast<cParticleGenerator*>(mpEffect->getGeneratorList())->getLiveHead())
+        ->mpSynchroUnit = nullptr;
+    mpUnits->removeUnit(owned);
+    kxDelete(owned);
+    EXPECT_EQ(mpEffects->mAdhesionLimitCount, before);
+}
+
+namespace {
+
+std::vector<u8> sampleBytes(const char* path) {
+    std::vector<u8> bytes;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        bytes.resize(1u << 16);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+TEST(uSynchroAdhesionSampleTest, TheSampleDecalsLieOnTheSampleGround) {
+    const std::vector<u8> list = sampleBytes("nativeDX11x64/effect/sample/adhesion_kinds.efl");
+    const std::vector<u8> ground = sampleBytes("nativeDX11x64/effect/sample/adhesion_ground.sbc");
+    ASSERT_FALSE(list.empty()) << "no sample data: build kx_data";
+    ASSERT_FALSE(ground.empty());
+    AdhesionOwned<sCollision> collision(sCollision::create());
+    SbcOwned<rCollision> body = makeSbcMeshResource(ground);
+    ASSERT_TRUE(body);
+    ASSERT_GE(s32(collision->registSbc(body.get(), -1, 0, true, false)), 0);
+    AdhesionOwned<sUnit> units(kxNew<sUnit>());
+    AdhesionOwned<sAppEffect> effects(kxNew<sAppEffect>());
+    AdhesionOwned<rEffectList> effectList(kxNew<rEffectList>());
+    std::vector<u8> bytes = list;
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(effectList->load(stream));
+    const_cast<rEffectList::EntryState*>(effectList->getEntryState(0))->mBindFlags = 0;
+    AdhesionOwned<uEffect> effect(kxNew<uEffect>());
+    effect->mPos = {0.0f, 1.0f, 0.0f, 0.0f};
+    effect->setBeFlag(cUnit::BE_ALIVE);
+    effect->startWithList(effectList.get(), -1, -1);
+    for (u32 step = 0; step < 10; ++step) effect->update();
+    auto* g = static_cast<cParticleGenerator*>(effect->getGeneratorList());
+    ASSERT_NE(g, nullptr);
+    u32 decals = 0;
+    for (const cParticleNodeBase* p = g->getLiveHead(); p != nullptr; p = p->mpNext) {
+        ASSERT_NE(p->mpSynchroUnit, nullptr);
+        const auto* unit = static_cast<const uSynchroAdhesion*>(p->mpSynchroUnit);
+        for (const uAdhesion::Triangle* t = unit->getTriangleList(); t != nullptr; t = t->mpNext) {
+            for (const KxVector3& v : t->mVertex) EXPECT_NEAR(v.y, 0.0f, 1e-5f);
+        }
+        if (unit->getTriangleList() != nullptr) ++decals;
+    }
+    EXPECT_GT(decals, 0u);
+    effect.reset();
+    effectList.reset();
+}

@@ -4,6 +4,8 @@
 // element loop of a geometry unit.
 #include "physics/static/sCollisionWalk.h"
 
+#include <bit>
+
 #include "geometry/shape/KxGeomLineSegment.h"
 #include "physics/collision/nCollisionThreadSlot.h"
 #include "physics/collision/rCollision.h"
@@ -29,12 +31,14 @@ constexpr u32 kWalkOptionSkinMesh = 9;
 constexpr u32 kWalkExcludeGeometry = 2;
 constexpr u32 kWalkExcludeSkinMesh = 3;
 
-// The trees of one set of one group, in visiting order.
+// The trees of one set of one group, in visiting order. Only the mask's set
+// bits are visited: a query usually names one group of the 32.
 template <class Visit>
 u32 walkGroupTrees(const sCollision::ScrTraverseInfo& context, Visit visit) {
+    static_assert(sCollision::cSbcArrayBP::GROUPS == 32, "the group mask holds one bit per group");
     u32 answer = 0;
-    for (u32 group = 0; group < sCollision::cSbcArrayBP::GROUPS; ++group) {
-        if ((context.mpParam->mGroupMask >> group & 1u) != 0) answer |= visit(group);
+    for (u32 groups = context.mpParam->mGroupMask; groups != 0; groups &= groups - 1) {
+        answer |= visit(u32(std::countr_zero(groups)));
     }
     return answer;
 }

@@ -76,12 +76,13 @@ struct WalkWorld {
         bool unit = true;
         u8 planar = 0;
         u8 flat = 0;
+        u32 floorGroup = 0;
     };
 
     explicit WalkWorld(const Parts& parts) : collision(sCollision::create()) {
         if (parts.floor) {
             resources.push_back(makeSbcMeshResource(nModelFixture::sbcFile(nModelFixture::sbcFloorGrid(4))));
-            handles.push_back(s32(collision->registSbc(resources.back().get(), -1, 0, true, false)));
+            handles.push_back(s32(collision->registSbc(resources.back().get(), -1, parts.floorGroup, true, false)));
         }
         if (parts.heightField) {
             field.reset(nQueryStage::makeHeightField(2, 2, 10.0f, -10.0f, -10.0f, std::vector<f32>(9, 0.0f), 1,
@@ -152,6 +153,35 @@ TEST(sCollisionWalk, TheGroupMaskAndTargetFlagsGateSetsOneToFourButNeverTheHeigh
         EXPECT_EQ(probe.mQuads != 0, c.bodies) << c.name;
         EXPECT_EQ(probe.mNodes, c.units ? 1u : 0u) << c.name;
         EXPECT_EQ(probe.mHeightTriangles, 8u) << c.name << ": two triangles in each of four cells";
+    }
+}
+
+// Every set bit of the mask names one group's trees, up to bit 31; a
+// body is met once however many bits the mask has.
+TEST(sCollisionWalk, TheGroupMaskReachesEachNamedGroupOnce) {
+    struct Case {
+        u32 floorGroup;
+        u32 groupMask;
+        bool met;
+    };
+    const Case cases[] = {
+        {31, 1u << 31, true}, {31, 1, false},          {31, 0x7FFFFFFF, false},
+        {31, 0xFFFFFFFF, true}, {5, (1u << 5) | (1u << 31), true}, {5, (1u << 4) | (1u << 6), false},
+    };
+    WalkProbe alone;
+    {
+        WalkWorld world({.heightField = false, .unit = false});
+        sCollision::Param query;
+        world.walk(kWalkTestEverything, alone, query);
+        ASSERT_NE(alone.mQuads, 0u);
+    }
+    for (const Case& c : cases) {
+        WalkWorld world({.heightField = false, .unit = false, .floorGroup = c.floorGroup});
+        sCollision::Param query;
+        query.mGroupMask = c.groupMask;
+        WalkProbe probe;
+        world.walk(kWalkTestEverything, probe, query);
+        EXPECT_EQ(probe.mQuads, c.met ? alone.mQuads : 0u) << "group " << c.floorGroup << ", mask " << c.groupMask;
     }
 }
 

@@ -36,8 +36,6 @@ const cParticlePatternFields kPrimPatternFields = [] {
     return f;
 }();
 
-u32 slotOf(const cParticleNodeBase& n) { return billboardCurrentSlot(n); }
-u32 previousOf(const cParticleNodeBase& n) { return billboardPreviousSlot(n); }
 
 const cEffectCurve* shapeCurve(const cEffectBlock& k, u32 n) {
     return k.curve(PRIM_KIND_SHAPE_CURVES + 2 * n, cEffectCurve::FLOAT_KEY);
@@ -126,7 +124,7 @@ bool cParticleGeneratorPrimModel::setupKindData() {
 void cParticleGeneratorPrimModel::storeFadeDirection(const cPrimModelRecord& p) {
     const cEffectBlock fade = mDrawParam.sub(kPrimFadeBlock);
     if (mExtra48Bytes == 0 || mpBuffer == nullptr) return;
-    const u32 c = slotOf(p);
+    const u32 c = billboardCurrentSlot(p);
     KxMatrix44 m;
     buildParticleMatrix(m, p.mFlags & 0xFFFFu, p.mRotation[c], p.direction(c), p.mGrowth[c]);
     KxVector4 directions[3];
@@ -224,7 +222,7 @@ bool cParticleGeneratorPrimModel::initParticle(cParticleNodeBase* node, cParticl
 
 bool cParticleGeneratorPrimModel::moveParticle(cPrimModelRecord& p) {
     const cEffectBlock& k = mDrawParam;
-    const u32 c = slotOf(p), q = previousOf(p);
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const u32 entryFlags = p.mFlags;
     if ((p.mFlags & cParticleNodeBase::FLAG_EMITTED) != 0) {
         // The pattern animation runs (state bit 27).
@@ -283,7 +281,7 @@ bool cParticleGeneratorPrimModel::moveParticle(cPrimModelRecord& p) {
 void cParticleGeneratorPrimModel::updateFadeDirections() {
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         const auto& p = *static_cast<const cPrimModelRecord*>(node);
-        const u32 c = slotOf(p);
+        const u32 c = billboardCurrentSlot(p);
         KxMatrix44 m;
         buildParticleMatrixScaled(m, p.mFlags & 0xFFFFu, p.mRotation[c], p.direction(c), p.mScale[c] * p.mGrowth[c]);
         auto* block = reinterpret_cast<cParticleFadeDirection*>(static_cast<u8*>(mpBuffer) + mExtra48Offset +

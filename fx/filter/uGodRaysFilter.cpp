@@ -526,5 +526,11 @@ void uGodRaysFilter::drawGodRays(cDraw& draw, const uFilter& owner, const cGodRa
     if (block.getMode() < kRaysModeNum && block.mpFinal != nullptr) {
         draw.drawScreenQuad(cDraw::Rect{0, 0, s32(bound.mWidth), s32(bound.mHeight)}, bound);
     }
+    // A pop keeps parameter slots: later draws find their programs only
+    // with these back at their defaults.
+    for (u32 slot : {PIXEL_WORK, SOURCE_SAMPLER, SLOT_VISIBILITY_OPTION, SLOT_VISIBILITY_DEPTH_OPTION, SLOT_OCCLUSION_ALPHA,
+                     SLOT_OCCLUSION_WIDTH, SLOT_GRAY, SLOT_CUTOFF}) {
+        draw.setShaderObject(slot, slot);
+    }
     draw.popState(false);
 }

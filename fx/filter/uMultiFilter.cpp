@@ -146,12 +146,23 @@ void uMultiFilter::draw(cDraw& draw) {
 
 // ---- The kinds ----
 
+namespace {
+
+// Bloom and colour-correction blocks name their fades alike: the distance
+// fade applies whatever their enable says.
+template <class Block>
+f32 multiGradeWeight(const cDraw& draw, const Block& b, f32 a) {
+    const uMultiFilter::Fades fades{b.mStartZ,        b.mEndZ,     b.mAngleAttenuationEnable, b.mAngleFloor,
+                                    b.mAngleStart,    b.mAngleEnd, b.mAngleBothSides,         b.mAngleUseMin,
+                                    b.mLightDir,      b.mEdgeAttenuationEnable,               b.mEdgeFloor,
+                                    b.mEdgeFadeWidth};
+    return uMultiFilter::fadedWeight(draw, b.mPos, a, fades);
+}
+
+}  // namespace
+
 f32 uMultiBloomFilter::blockWeight(const cDraw& draw, const cBloomParam& b, f32 a) {
-    const Fades fades{b.mStartZ,        b.mEndZ,     b.mAngleAttenuationEnable, b.mAngleFloor,
-                      b.mAngleStart,    b.mAngleEnd, b.mAngleBothSides,         b.mAngleUseMin,
-                      b.mLightDir,      b.mEdgeAttenuationEnable,               b.mEdgeFloor,
-                      b.mEdgeFadeWidth};
-    return fadedWeight(draw, b.mPos, a, fades);
+    return multiGradeWeight(draw, b, a);
 }
 
 void uMultiBloomFilter::drawBlock(cDraw& draw, const uFilter& owner, cBloomParam& block, f32 strength) {
@@ -159,11 +170,7 @@ void uMultiBloomFilter::drawBlock(cDraw& draw, const uFilter& owner, cBloomParam
 }
 
 f32 uMultiColorCorrectFilter::blockWeight(const cDraw& draw, const cColorCorrectParam& b, f32 a) {
-    const Fades fades{b.mStartZ,        b.mEndZ,     b.mAngleAttenuationEnable, b.mAngleFloor,
-                      b.mAngleStart,    b.mAngleEnd, b.mAngleBothSides,         b.mAngleUseMin,
-                      b.mLightDir,      b.mEdgeAttenuationEnable,               b.mEdgeFloor,
-                      b.mEdgeFadeWidth};
-    return fadedWeight(draw, b.mPos, a, fades);
+    return multiGradeWeight(draw, b, a);
 }
 
 void uMultiColorCorrectFilter::drawBlock(cDraw& draw, const uFilter& owner, cColorCorrectParam& block, f32 strength) {

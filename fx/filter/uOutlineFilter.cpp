@@ -151,9 +151,12 @@ void uOutlineFilter::outlineWords(f32 viewportHeight, f32 projectionYY, f32 (&wo
 }
 
 void uOutlineFilter::switchWords(f32 (&words)[SWITCH_BLOCK_WORDS]) const {
+    // A geometry detector has nothing to find on screen: it switches the
+    // units' pass on, not the detection quad.
     for (u32 i = 0; i < DETECTOR_NUM; ++i) {
-        words[i] = mDetector[i].mType == Detector::KIND_OFF ? 0.0f : 1.0f;
-        words[4 + i] = mDetector[i].mType == Detector::KIND_GEOMETRY ? 1.0f : 0.0f;
+        const s32 kind = mDetector[i].mType;
+        words[i] = kind == Detector::KIND_OFF || kind == Detector::KIND_GEOMETRY ? 0.0f : 1.0f;
+        words[4 + i] = kind == Detector::KIND_GEOMETRY ? 1.0f : 0.0f;
     }
 }
 
@@ -200,6 +203,13 @@ void uOutlineFilter::draw(cDraw& draw) {
     } else if (mOutlineType >= TYPE_SCREEN_FIRST && mOutlineType <= TYPE_SCREEN_LAST) {
         drawScreenOutline(draw);
     }
+    // A pop keeps parameter slots: later draws find their programs only
+    // with these back at their defaults.
+    using namespace nFilterSlots;
+    for (u32 slot : {SOURCE_SAMPLER, PIXEL_WORK, SLOT_FADE, SLOT_COMPOSITE, SLOT_DETECTION, SLOT_FURTHER}) {
+        draw.setShaderObject(slot, slot);
+    }
+    for (u32 i = 0; i < DETECTOR_NUM; ++i) draw.setShaderObject(SLOT_DETECTOR_FIRST + i, SLOT_DETECTOR_FIRST + i);
 }
 
 void uOutlineFilter::drawOutlineUnits(cDraw& draw) {

@@ -5,10 +5,32 @@
 
 #include <vector>
 
+#include "app/unit/sUnit.h"
+#include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/uOutlineFilter.h"
 #include "fx/support/FilterFrameFixture.h"
 #include "render/objects/DrawTexture.h"
+
+// A unit of the outline draw mode that notes how it was asked to draw.
+class uOutlineProbe : public cUnit {
+    KX_DECLARE_CLASS(uOutlineProbe)
+
+public:
+    uOutlineProbe() { setDrawMode(uOutlineFilter::OUTLINE_DRAW_MODE); }
+    void draw(cDraw& draw) override {
+        ++mDraws;
+        mPassMask = draw.getPassMask();
+        mMirrored = (draw.getState().mFixed.mRasterWord & cDraw::RASTER_MIRRORED) != 0;
+        mpTarget = draw.getState().mTargets.mpColour[0];
+    }
+    u32 mDraws = 0;
+    u32 mPassMask = 0;
+    bool mMirrored = false;
+    const void* mpTarget = nullptr;
+};
+
+KX_DEFINE_CLASS(uOutlineProbe, cUnit, 0);
 
 namespace {
 
@@ -52,7 +74,7 @@ TEST(OutlineFilterTest, BlockWordsFollowTheDetectorsAndColours) {
     EXPECT_FLOAT_EQ(words[39], 2.0f * 3.0f / (720.0f * 2.0f));
     f32 switches[uOutlineFilter::SWITCH_BLOCK_WORDS];
     filter.switchWords(switches);
-    const f32 expected[8] = {0, 1, 1, 1, 0, 0, 1, 0};
+    const f32 expected[8] = {0, 1, 0, 1, 0, 0, 1, 0};
     for (u32 i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(switches[i], expected[i]) << i;
     KxPropertyList list;
     filter.buildPropertyList(list);
@@ -207,6 +229,50 @@ TEST_F(OutlineSceneTest, SmoothedDetectionStillMarksTheBorder) {
         for (u32 k = 0; k < 3; ++k) {
             const f32 plain = f32((gradient(0, 0) >> (8 * k)) & 0xFF) / 255.0f;
             EXPECT_NEAR(at(picture, 0, 0, k), plain, 1.0f / 255.0f) << "type " << type;
+        }
+    }
+}
+
+TEST_F(OutlineSceneTest, GeometryOutlinesDrawTheOutlineUnitsInsideOut) {
+    struct UnitsDelete {
+        void operator()(sUnit* units) const { kxDelete(units); }
+    };
+    std::unique_ptr<sUnit, UnitsDelete> units{kxNew<sUnit>()};
+    units->getMoveLine(0).setDraw(true);
+    uOutlineProbe* probe = kxNew<uOutlineProbe>();
+    probe->setBeFlag(cUnit::BE_ALIVE);
+    probe->setDraw(true);
+    probe->setShown(true);
+    ASSERT_TRUE(units->addUnit(0, probe, 0));
+    struct Case {
+        const char* what;
+        s32 type;
+        bool intoEdges;
+    };
+    // Type 1 draws them over the frame; a detector of kind 4 alone draws
+    // them into the cleared edge texture, with no detection quad.
+    const Case cases[] = {{"type 1", 1, false}, {"type 3, a geometry detector", 3, true}};
+    for (const Case& c : cases) {
+        uOutlineFilter filter;
+        filter.setOutlineType(c.type);
+        filter.mDetector[2].mType = Detector::KIND_GEOMETRY;
+        probe->mDraws = 0;
+        const std::vector<u8> picture = drawFrame(gradient, filter);
+        ASSERT_FALSE(picture.empty()) << c.what;
+        EXPECT_EQ(probe->mDraws, 1u) << c.what;
+        EXPECT_EQ(probe->mPassMask, uOutlineFilter::OUTLINE_DRAW_MODE) << c.what;
+        EXPECT_TRUE(probe->mMirrored) << c.what << ": faces swapped";
+        EXPECT_EQ(mDraw.getState().mFixed.mRasterWord & cDraw::RASTER_MIRRORED, 0u) << c.what << ": and back";
+        if (c.intoEdges) {
+            ASSERT_NE(filter.getTemp1(), nullptr);
+            EXPECT_EQ(probe->mpTarget, filter.getTemp1()->getRenderTargetView(0)) << c.what;
+            // The probe draws nothing: the edge texture stays clear and the frame as it was.
+            for (u32 y = 0; y < kSide; ++y) {
+                for (u32 x = 0; x < kSide; ++x) {
+                    const f32 plain = f32(gradient(x, y) & 0xFF) / 255.0f;
+                    EXPECT_NEAR(at(picture, x, y, 0), plain, 1.0f / 255.0f) << c.what << " " << x << ", " << y;
+                }
+            }
         }
     }
 }

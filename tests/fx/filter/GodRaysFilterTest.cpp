@@ -172,7 +172,9 @@ TEST_F(GodRaysSceneTest, WorkingTexturesByModeAndQuality) {
         EXPECT_EQ(p.mpTempTexture->getHeight(), c.temp[1]) << c.what;
         EXPECT_EQ(p.mpFinal->getWidth(), c.final[0]) << c.what;
         EXPECT_EQ(p.mpFinal->getHeight(), c.final[1]) << c.what;
-        if (c.mode == 0) EXPECT_EQ(p.mpBlur[4]->getHeight(), 512u >> 5) << c.what;
+        if (c.mode == 0) {
+            EXPECT_EQ(p.mpBlur[4]->getHeight(), 512u >> 5) << c.what;
+        }
     }
     // The occlusion bits add the 1 x 1 visibility; copies keep their own textures.
     uGodRaysFilter filter;

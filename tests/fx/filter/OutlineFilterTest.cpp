@@ -110,26 +110,40 @@ protected:
                                                     static_cast<const void*>(texels.data()));
         ASSERT_NE(mpStencil, nullptr);
         mScene.mpStencilRO = mpStencil;
+        // A flat depth of 0: view depth 0 through the identity camera.
+        const std::vector<u32> near(size_t(kSide) * kSide, 0xFF000000u);
+        mpFlatDepth = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                                      nPictureTest::kPlainTextureFlags,
+                                                      static_cast<nDraw::Texture*>(nullptr),
+                                                      static_cast<const void*>(near.data()));
+        ASSERT_NE(mpFlatDepth, nullptr);
+        mScene.mpReadDepth = mpFlatDepth;
     }
     void TearDown() override {
         mScene.mpStencilRO = nullptr;
-        if (mpStencil != nullptr) mpStencil->release();
+        mScene.mpReadDepth = mpDepth;
+        for (nDraw::Texture* texture : {mpStencil, mpFlatDepth}) {
+            if (texture != nullptr) texture->release();
+        }
         FilterFrameTest::TearDown();
     }
-    // Border pixels take `line`, every other pixel keeps the gradient.
-    void expectOutline(const std::vector<u8>& picture, const KxVector4& line, const char* what) {
+    // Border pixels take `line` at `alpha` over the gradient, every other
+    // pixel keeps the gradient.
+    void expectOutline(const std::vector<u8>& picture, const KxVector4& line, const char* what, f32 alpha = 1.0f) {
         const f32 colour[3] = {line.x, line.y, line.z};
         for (u32 y = 0; y < kSide; ++y) {
             for (u32 x = 0; x < kSide; ++x) {
                 for (u32 k = 0; k < 3; ++k) {
                     const f32 plain = f32((gradient(x, y) >> (8 * k)) & 0xFF) / 255.0f;
-                    EXPECT_NEAR(at(picture, x, y, k), onBorder(x, y) ? colour[k] : plain, 1.0f / 255.0f)
+                    const f32 mixed = alpha * colour[k] + (1.0f - alpha) * plain;
+                    EXPECT_NEAR(at(picture, x, y, k), onBorder(x, y) ? mixed : plain, 1.5f / 255.0f)
                         << what << " at (" << x << ", " << y << ") channel " << k;
                 }
             }
         }
     }
     nDraw::Texture* mpStencil = nullptr;
+    nDraw::Texture* mpFlatDepth = nullptr;
 };
 
 TEST_F(OutlineSceneTest, WorkingTexturesFollowTheOutlineType) {
@@ -158,6 +172,7 @@ TEST_F(OutlineSceneTest, TheBoxsStencilBorderTakesTheLineColour) {
         const char* what;
         s32 type, kind, filterType, composite;
         const char* png;
+        bool fade = false;
     };
     // Type 2 switches every detector on; detectors of range 0-255 find no
     // border, so only detector 0's range (1-255) outlines the box.
@@ -165,6 +180,9 @@ TEST_F(OutlineSceneTest, TheBoxsStencilBorderTakesTheLineColour) {
         {"stencil pass", 2, 0, 0, 0, "filter_outline_stencil.png"},
         {"detection of kind 1", 3, 1, 0, 0, "filter_outline_detect.png"},
         {"detection of kind 3, gui blend", 3, 3, 0, 2, nullptr},
+        // Fading from -1 to 1 with the limit below: half strength at depth 0.
+        {"faded stencil pass", 2, 0, 0, 0, nullptr, true},
+        {"faded detection", 3, 1, 0, 0, nullptr, true},
     };
     for (const Case& c : cases) {
         uOutlineFilter filter;
@@ -176,10 +194,14 @@ TEST_F(OutlineSceneTest, TheBoxsStencilBorderTakesTheLineColour) {
         filter.mCompositeType = c.composite;
         filter.mColor[0] = {1.0f, 0.0f, 0.0f, 1.0f};
         filter.mColor[1] = {0.0f, 1.0f, 0.0f, 1.0f};
+        filter.mFadeEnable = c.fade;
+        filter.mFadeStart = -1.0f;
+        filter.mFadeEnd = 1.0f;
+        filter.mFadeLimite = 0.25f;
         const std::vector<u8> picture = drawFrame(gradient, filter);
         ASSERT_FALSE(picture.empty()) << c.what;
         if (c.png != nullptr) writePicture(picture, c.png);
-        expectOutline(picture, filter.mColor[0], c.what);
+        expectOutline(picture, filter.mColor[0], c.what, c.fade ? 0.5f : 1.0f);
     }
 }
 
@@ -225,7 +247,9 @@ TEST_F(OutlineSceneTest, SmoothedDetectionStillMarksTheBorder) {
         if (type == 3) writePicture(picture, "filter_outline_smoothed.png");
         // The line has no green: the border loses green, the middle keeps it.
         EXPECT_LT(at(picture, 4, 8, 1), 128.0f / 255.0f - 0.05f) << "type " << type;
-        if (type < 3) EXPECT_NEAR(at(picture, 8, 8, 1), 128.0f / 255.0f, 1.0f / 255.0f) << "type " << type;
+        if (type < 3) {
+            EXPECT_NEAR(at(picture, 8, 8, 1), 128.0f / 255.0f, 1.0f / 255.0f) << "type " << type;
+        }
         for (u32 k = 0; k < 3; ++k) {
             const f32 plain = f32((gradient(0, 0) >> (8 * k)) & 0xFF) / 255.0f;
             EXPECT_NEAR(at(picture, 0, 0, k), plain, 1.0f / 255.0f) << "type " << type;

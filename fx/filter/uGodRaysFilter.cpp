@@ -332,7 +332,11 @@ void raysConstants(cDraw& draw, const cGodRaysParam& block, const T::Light& ligh
                                           block.mShadowThreshold,
                                           block.mOcclusionBlurWidthScale,
                                           block.mOcclusionBlurWidthOffset,
-                                          block.has(cGodRaysParam::FLAG_USE_GRAY) ? 1.0f : 0.0f};
+                                          block.has(cGodRaysParam::FLAG_USE_GRAY) ? 1.0f : 0.0f,
+                                          block.has(cGodRaysParam::FLAG_USE_SHADOW) ? 1.0f : 0.0f,
+                                          0.0f,
+                                          0.0f,
+                                          0.0f};
     draw.setConstants(T::SLOT_CONSTANTS, words, T::CONSTANT_WORDS);
 }
 

@@ -100,7 +100,8 @@ public:
     static constexpr u32 DEFAULT_PRIORITY = 1024;
     // Package objects: the constants, ray samples, works, switches, blends.
     static constexpr u32 SLOT_CONSTANTS = 741;
-    static constexpr u32 CONSTANT_WORDS = 20;
+    // Five rows the passes read, and a sixth for the shadow form.
+    static constexpr u32 CONSTANT_WORDS = 24;
     static constexpr u32 SLOT_SAMPLES = 740;
     static constexpr u32 SAMPLE_WORDS = 32;
     static constexpr u32 SLOT_VISIBILITY_TEXTURE = 904;

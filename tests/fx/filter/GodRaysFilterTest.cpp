@@ -264,4 +264,71 @@ TEST_F(GodRaysSceneTest, BeyondTheEndDistanceTheFrameStaysBitForBit) {
     }
 }
 
+TEST_F(GodRaysSceneTest, EveryVariantFindsItsPrograms) {
+    struct Case {
+        const char* what;
+        u32 mode, quality;
+        u32 flags;
+        bool point;
+        f32 gamma;
+    };
+    using F = cGodRaysParam;
+    const Case cases[] = {
+        {"a direction with the weighted cut-off", 2, 1, F::FLAG_CUTOFF, false, 1.0f},
+        {"a point with the cut-off, grey", 2, 1, F::FLAG_CUTOFF | F::FLAG_USE_GRAY, true, 1.0f},
+        {"the frame copy, gamma 2", 1, 2, F::FLAG_USE_LDR, true, 2.0f},
+        {"the visibility scaling both", 2, 1, F::FLAG_OCCLUSION, true, 1.0f},
+        {"the pyramid at quality 2", 0, 2, 0, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        uGodRaysFilter filter;
+        filter.setMode(c.mode);
+        filter.setQuality(c.quality);
+        filter.mParam.setFlag(~0u & ~(F::MODE_MASK | 0xFFu << F::QUALITY_SHIFT | 0xFFu << F::ITERATIVE_SHIFT), false);
+        filter.mParam.setFlag(c.flags, true);
+        filter.mParam.setFlag(F::FLAG_USE_POINT, c.point);
+        filter.mParam.mPoint = {0.5f, 0.5f, -0.5f, 0.0f};
+        filter.mParam.mGamma = c.gamma;
+        filter.mParam.mStartZ = 100.0f;
+        filter.mParam.mEndZ = 200.0f;
+        filter.update();
+        const std::vector<u8> picture = drawFrame(darkFrame, filter);
+        ASSERT_FALSE(picture.empty()) << c.what;
+        // The bright disc is in the half-size scene only, the visibility
+        // depends on the fixture's depth, and a direction along the up
+        // axis has strength 0 for this camera.
+        if (!c.point || (c.flags & (F::FLAG_USE_LDR | F::FLAG_OCCLUSION)) != 0) continue;
+        EXPECT_GT(brightness(picture, 48, 16), brightness(picture, 8, 56)) << c.what;
+    }
+}
+
+TEST_F(GodRaysSceneTest, TheShadowFormDarkensOnlyUnderItsFactor) {
+    const auto grey = [](u32, u32) { return 0xFF808080u; };
+    struct Case {
+        const char* what;
+        f32 factor;
+    };
+    const Case cases[] = {{"factor 0: the frame as it was", 0.0f}, {"factor 1: darker towards the light", 1.0f}};
+    for (const Case& c : cases) {
+        uGodRaysFilter filter;
+        filter.setUseShadow(true);
+        filter.setCutoff(false);
+        filter.setUsePoint(true);
+        filter.mParam.mPoint = {0.5f, 0.5f, -0.5f, 0.0f};
+        filter.mParam.mStartZ = 100.0f;
+        filter.mParam.mEndZ = 200.0f;
+        filter.mParam.mShadowFactor = c.factor;
+        filter.update();
+        const std::vector<u8> picture = drawFrame(grey, filter);
+        ASSERT_FALSE(picture.empty()) << c.what;
+        if (c.factor == 0.0f) {
+            for (size_t i = 0; i < picture.size(); ++i) ASSERT_EQ(picture[i], (i % 4 == 3) ? 0xFF : 0x80) << c.what << " " << i;
+            continue;
+        }
+        writePicture(picture, "filter_god_rays_shadow.png");
+        EXPECT_LT(brightness(picture, 48, 16), brightness(picture, 8, 56) - 0.1f) << c.what;
+        EXPECT_LE(brightness(picture, 8, 56), 3.0f * 128.0f / 255.0f + 1e-4f) << c.what << ": never brighter";
+    }
+}
+
 }  // namespace

@@ -227,6 +227,18 @@ TEST_F(OutlineSceneTest, DetectorsAllOffClearTheEdgesAndLeaveTheFrame) {
     const std::vector<u8> edges = readBack(filter.getTemp1()->getHandle(), 0, kSide * 4, kSide);
     ASSERT_EQ(edges.size(), size_t(kSide) * kSide * 4);
     for (u8 byte : edges) ASSERT_EQ(byte, 0);
+    // Types outside 1-5 draw nothing after the set-up, a detector on or not.
+    for (s32 type : {0, 6, -2}) {
+        uOutlineFilter other;
+        other.setOutlineType(type);
+        other.mDetector[0].mType = 1;
+        other.mDetector[0].mIDStart = 1;
+        const std::vector<u8> kept = drawFrame(gradient, other);
+        ASSERT_FALSE(kept.empty());
+        for (u32 i = 0; i < kSide * kSide; ++i) {
+            ASSERT_EQ(kept[4 * i], u8(gradient(i % kSide, i / kSide))) << "type " << type << " pixel " << i;
+        }
+    }
 }
 
 TEST_F(OutlineSceneTest, SmoothedDetectionStillMarksTheBorder) {

@@ -4,7 +4,8 @@
 // the light point and the mask radius; row 2 decay, threshold, the ray
 // divisor D (16 N accumulating, 8 iterating) and gamma; row 3 the ray
 // colour times the strength; row 4 shadow threshold, visibility width
-// scale and offset, 1 for the grey mask. Block 740: sample pairs (offset, weight), two a row.
+// scale and offset, 1 for the grey mask; row 5.x 1 for the shadow form.
+// Block 740: sample pairs (offset, weight), two a row.
 //   MASK (work 2310): the source above the threshold (its luminance when
 //     row 4.w is 1, the grey option 2299), times the cut-off: none (2300 at its default);
 //     around a point (CUT_POINT, 2304) (1 - r / radius)^weight for the
@@ -19,7 +20,10 @@
 //   COPY (works 2306, 2308, 2309): the source as it stands (the pyramid's
 //     levels; its back-transform adds them up through the blend).
 //   COMPOSITE (works 2313, 2314 with GAMMA): the rays (to the power of
-//     gamma) times row 3, times v with ALPHA (option 2295) and VISIBILITY.
+//     gamma) times row 3, times v with ALPHA (option 2295) and VISIBILITY,
+//     added over the frame; in the shadow form the frame is multiplied by
+//     1 - clamp(luminance(rays) row 3.w v, 0, 1): where no ray falls, or
+//     with a shadow factor of 0, it stays as it was.
 //! resource CB377 cbuffer 0
 //! resource CB741 cbuffer 1
 //! resource CB740 cbuffer 2
@@ -42,7 +46,7 @@ layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uInverseProjection;
     mat4 uInverseViewProjection;
 };
-layout(std140, binding = 15) uniform RaysBlock { vec4 uRays[5]; };
+layout(std140, binding = 15) uniform RaysBlock { vec4 uRays[6]; };
 layout(std140, binding = 16) uniform SampleBlock { vec4 uSamples[8]; };
 layout(binding = 16) uniform sampler2D uSource;
 layout(binding = 17) uniform sampler2D uDepth;
@@ -107,6 +111,11 @@ void main() {
 #ifdef ALPHA
     v = visibility();
 #endif
+    if (uRays[5].x != 0.0) {
+        const float shade = clamp(dot(rays, vec3(0.299, 0.587, 0.114)) * uRays[3].w * v, 0.0, 1.0);
+        oColour = vec4(vec3(1.0 - shade), 1.0);
+        return;
+    }
     oColour = vec4(rays * uRays[3].rgb * v, 1.0);
 }
 #endif

@@ -269,51 +269,58 @@ bool sEffect::registerFilterUnit(FilterGroup& group, uMultiFilter* unit, u32 slo
         kxDelete(unit);
         return false;
     }
-    unit->setCapacity(group.mCapacity);
-    if (unit->getCapacity() == 0) {
+    unit->setDrawNum(group.mCapacity);
+    if (unit->getDrawNum() == 0) {
         unit->requestDelete();
         return false;
     }
     unit->setDraw(true);
     unit->setDrawView(1u | 1u << slot);
-    const u8 pass = group.mPass;
-    unit->mPass = pass == 1 || pass == 3 || pass == 5 || pass == 6 ? pass : 5;
-    unit->mPriority = s32(group.mDrawPriority);
     unit->setDrawMax(group.mDrawMax);
     group.mpUnits[slot] = unit;
     return true;
 }
 
-void sEffect::updateFilterGroup(FilterGroup& group, const uMultiFilter::Request& request, cResource* extra) {
+uMultiFilter* sEffect::filterUnitFor(FilterGroup& group, u32 slot) {
+    uMultiFilter*& unit = group.mpUnits[slot];
+    if (unit == nullptr) {
+        uMultiFilter* made = newFilterUnit(group.mKind);
+        if (made == nullptr || !registerFilterUnit(group, made, slot)) return nullptr;
+    }
+    const u8 pass = group.mPass;
+    unit->mPass = pass == 1 || pass == 3 || pass == 6 ? pass : 5;
+    unit->mPriority = group.mDrawPriority;
+    return unit;
+}
+
+template <class Kind, class Submit>
+void sEffect::submitFilterEntry(u32 kind, u32 viewMask, Submit submit) {
+    lock();
+    FilterGroup& group = mFilterGroups[kind];
     for (u32 slot = 0; slot < FILTER_SLOT_NUM; ++slot) {
         uMultiFilter*& unit = group.mpUnits[slot];
         if (unit != nullptr && !isLiveUnit(unit)) unit = nullptr;
-        if ((request.mSlotMask >> slot & 1u) == 0) continue;
-        if (unit == nullptr) {
-            uMultiFilter* made = newFilterUnit(group.mKind);
-            if (made == nullptr || !registerFilterUnit(group, made, slot)) continue;
-        }
-        unit->addRequest(request, group.mKind == FILTER_BLUR ? extra : nullptr);
+        if ((viewMask >> slot & 1u) == 0) continue;
+        if (uMultiFilter* target = filterUnitFor(group, slot)) submit(*static_cast<Kind*>(target));
     }
-}
-
-void sEffect::requestFilter(u32 kind, const uMultiFilter::Request& request, cResource* extra) {
-    lock();
-    updateFilterGroup(mFilterGroups[kind], request, extra);
     unlock();
 }
 
-void sEffect::requestMultiBlur(const uMultiFilter::Request& request, cResource* extra) {
-    requestFilter(FILTER_BLUR, request, extra);
+void sEffect::requestMultiBlur(const uMultiBlurFilter::Entry& entry, cResource* texture) {
+    submitFilterEntry<uMultiBlurFilter>(FILTER_BLUR, entry.mHead.mViewMask,
+                                        [&](uMultiBlurFilter& unit) { unit.addEntry(entry, texture); });
 }
-void sEffect::requestMultiColorCorrect(const uMultiFilter::Request& request) {
-    requestFilter(FILTER_COLOR_CORRECT, request, nullptr);
+void sEffect::requestMultiColorCorrect(const uMultiColorCorrectFilter::Entry& entry) {
+    submitFilterEntry<uMultiColorCorrectFilter>(FILTER_COLOR_CORRECT, entry.mHead.mViewMask,
+                                                [&](uMultiColorCorrectFilter& unit) { unit.addEntry(entry); });
 }
-void sEffect::requestMultiGodRays(const uMultiFilter::Request& request) {
-    requestFilter(FILTER_GOD_RAYS, request, nullptr);
+void sEffect::requestMultiGodRays(const uMultiGodRaysFilter::Entry& entry) {
+    submitFilterEntry<uMultiGodRaysFilter>(FILTER_GOD_RAYS, entry.mHead.mViewMask,
+                                           [&](uMultiGodRaysFilter& unit) { unit.addEntry(entry); });
 }
-void sEffect::requestMultiBloom(const uMultiFilter::Request& request) {
-    requestFilter(FILTER_BLOOM, request, nullptr);
+void sEffect::requestMultiBloom(const uMultiBloomFilter::Entry& entry) {
+    submitFilterEntry<uMultiBloomFilter>(FILTER_BLOOM, entry.mHead.mViewMask,
+                                         [&](uMultiBloomFilter& unit) { unit.addEntry(entry); });
 }
 
 // ---- Properties ----

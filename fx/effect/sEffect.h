@@ -152,16 +152,19 @@ public:
 
     // ---- Multi-filter groups ----
     FilterGroup& getFilterGroup(u32 kind) { return mFilterGroups[kind < FILTER_GROUP_NUM ? kind : 0]; }
-    // Per slot of the request's mask: makes and registers the group's unit
-    // when missing and hands it the request.
-    void updateFilterGroup(FilterGroup& group, const uMultiFilter::Request& request, cResource* extra);
+    // The group's unit for camera viewport `slot`, made and registered when
+    // missing, with the group's pass and priority; null when none could be
+    // kept.
+    uMultiFilter* filterUnitFor(FilterGroup& group, u32 slot);
     // Files the unit in the unit manager and in slot i; false (the unit
     // asked to delete itself) when it got no capacity.
     bool registerFilterUnit(FilterGroup& group, uMultiFilter* unit, u32 slot);
-    void requestMultiBlur(const uMultiFilter::Request& request, cResource* extra);
-    void requestMultiColorCorrect(const uMultiFilter::Request& request);
-    void requestMultiGodRays(const uMultiFilter::Request& request);
-    void requestMultiBloom(const uMultiFilter::Request& request);
+    // Submit one entry, under the lock, to the kind's unit of every camera
+    // viewport its mask names (the blur with its mask texture).
+    void requestMultiBlur(const uMultiBlurFilter::Entry& entry, cResource* texture);
+    void requestMultiColorCorrect(const uMultiColorCorrectFilter::Entry& entry);
+    void requestMultiGodRays(const uMultiGodRaysFilter::Entry& entry);
+    void requestMultiBloom(const uMultiBloomFilter::Entry& entry);
 
     // The landed name of the event generator's draw.
     u32 nextEventRandom() { return nextRandom(true); }
@@ -211,7 +214,8 @@ private:
     void registerVolumeOption();
     void resetFilterGroups();
     uMultiFilter* newFilterUnit(u8 kind) const;
-    void requestFilter(u32 kind, const uMultiFilter::Request& request, cResource* extra);
+    template <class Kind, class Submit>
+    void submitFilterEntry(u32 kind, u32 viewMask, Submit submit);
 
     // Property accessors.
     u32 getKillNoMin() { return mKillNoMin; }

@@ -45,3 +45,16 @@ public:
     KxVector3 mFactor{0.5f, 0.5f, 0.5f, 0.0f};
     KxVector3 mFactor2{1.0f, 1.0f, 1.0f, 0.0f};
 };
+
+// The product of the enabled correctors' matrices (of a kind other than
+// none) over an array of correctors, the first applied first.
+template <class Corrector, u32 N>
+KxMatrix44 kxCorrectorProduct(const Corrector (&correctors)[N]) {
+    KxMatrix44 product = KxMatrix44::identity();
+    KxMatrix44 step;
+    for (const cCorrectorParam& corrector : correctors) {
+        if (!corrector.mEnable || corrector.mType == cCorrectorParam::KIND_NONE) continue;
+        product = product * corrector.makeMatrix(step);
+    }
+    return product;
+}

@@ -80,6 +80,8 @@ void cBloomParam::setDefaults() {
     mStencilID = -1;
     mAttenuationEnable = false;
     mAngleAttenuationEnable = false;
+    mAngleBothSides = false;
+    mAngleUseMin = false;
     mEdgeAttenuationEnable = false;
     mConeFilter = true;
     mLegacy = false;

@@ -27,6 +27,12 @@ public:
     // temporary-surface group; a failed one stays null. Returns the gather.
     nDraw::Texture* createTextures(const uFilter& owner);
     void setDefaults();
+    // The distance fade over start..end, on when either is not 0.
+    void setDistanceFade(f32 start, f32 end) {
+        mStartZ = start;
+        mEndZ = end;
+        mAttenuationEnable = start != 0.0f || end != 0.0f;
+    }
     void releaseTextures();
     bool hasAllTextures() const;
     // Every setting of `other`; the textures stay this block's own.

@@ -88,6 +88,8 @@ void cColorCorrectParam::setVolumeTexture(rTexture* texture) {
     mpVolumeColorCorrect = static_cast<rTexture*>(held);
 }
 
+void cColorCorrectParam::updateColorMatrix() { mColorMatrix = kxCorrectorProduct(mCorrectors); }
+
 void cColorCorrectParam::copySettings(const cColorCorrectParam& other) {
     if (&other == this) return;
     for (u32 i = 0; i < CORRECTOR_NUM; ++i) mCorrectors[i] = other.mCorrectors[i];
@@ -185,15 +187,7 @@ void uColorCorrectFilter::setEndZ(f32 value) {
     updateAttenuationEnable();
 }
 
-void uColorCorrectFilter::move() {
-    KxMatrix44 product = KxMatrix44::identity();
-    KxMatrix44 step;
-    for (const Corrector& corrector : mCorrector) {
-        if (!corrector.mEnable || corrector.mType == cCorrectorParam::KIND_NONE) continue;
-        product = product * corrector.makeMatrix(step);
-    }
-    mParam.mColorMatrix = product;
-}
+void uColorCorrectFilter::move() { mParam.mColorMatrix = kxCorrectorProduct(mCorrector); }
 
 void uColorCorrectFilter::draw(cDraw& draw) {
     if (draw.getScene() == nullptr) return;

@@ -45,6 +45,15 @@ public:
     void setVolumeTexture(rTexture* texture);
     rTexture* getVolumeTexture() const { return mpVolumeColorCorrect; }
 
+    // The product of the enabled correctors' matrices, corrector 0 first.
+    void updateColorMatrix();
+    // The distance fade over start..end, on when either is not 0.
+    void setDistanceFade(f32 start, f32 end) {
+        mStartZ = start;
+        mEndZ = end;
+        mAttenuationEnable = start != 0.0f || end != 0.0f ? 1u : 0u;
+    }
+
     bool curvesChanged() const;
     bool matrixChanged() const;
 

@@ -201,8 +201,8 @@ TEST_F(sEffectTest, FilterRequestsMakeUnitsPerSlotWithTheGroupSettings) {
         mpEffect->reset();
         group.mPass = c.mPass;
         group.mDrawMax = c.mDrawMax;
-        uMultiFilter::Request request;
-        request.mSlotMask = 0x5;  // slots 0 and 2
+        uMultiGodRaysFilter::Entry request;
+        request.mHead.mViewMask = 0x5;  // slots 0 and 2
         mpEffect->requestMultiGodRays(request);
         ASSERT_NE(group.mpUnits[0], nullptr);
         EXPECT_EQ(group.mpUnits[1], nullptr);
@@ -212,14 +212,14 @@ TEST_F(sEffectTest, FilterRequestsMakeUnitsPerSlotWithTheGroupSettings) {
         EXPECT_EQ(unit->mPass, c.mUnitPass);
         EXPECT_EQ(unit->getDrawMax(), c.mUnitDrawMax);
         EXPECT_EQ(unit->mPriority, 1024);
-        EXPECT_EQ(unit->getCapacity(), 16u);
+        EXPECT_EQ(unit->getDrawNum(), 16u);
         EXPECT_EQ(unit->getDrawView(), 0x5u);
         EXPECT_EQ(unit->getMoveLine(), sEffect::FILTER_UNIT_MOVE_LINE);
-        EXPECT_EQ(unit->getEntryCount(), 1u);
+        EXPECT_EQ(unit->getEntryNum(), 1u);
         // A second request goes to the same units.
         mpEffect->requestMultiGodRays(request);
         EXPECT_EQ(group.mpUnits[2], unit);
-        EXPECT_EQ(unit->getEntryCount(), 2u);
+        EXPECT_EQ(unit->getEntryNum(), 2u);
         // A unit that is no longer alive is forgotten by the pre-step.
         unit->requestDelete();
         mpEffect->beginFrame();
@@ -230,8 +230,8 @@ TEST_F(sEffectTest, FilterRequestsMakeUnitsPerSlotWithTheGroupSettings) {
     // A group whose capacity is 0 makes no unit.
     mpEffect->reset();
     mpEffect->getFilterGroup(sEffect::FILTER_BLOOM).mCapacity = 0;
-    uMultiFilter::Request request;
-    request.mSlotMask = 1;
+    uMultiBloomFilter::Entry request;
+    request.mHead.mViewMask = 1;
     mpEffect->requestMultiBloom(request);
     EXPECT_EQ(mpEffect->getFilterGroup(sEffect::FILTER_BLOOM).mpUnits[0], nullptr);
 }

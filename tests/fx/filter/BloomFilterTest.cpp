@@ -10,6 +10,7 @@
 
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/uBloomFilter.h"
+#include "fx/filter/uMultiFilter.h"
 #include "fx/support/FilterFrameFixture.h"
 #include "render/device/DrawCommand.h"
 #include "render/objects/DrawTexture.h"
@@ -266,6 +267,32 @@ void BloomSceneTest::expectComputedGlow(const std::vector<u8>& picture, const cB
         }
     }
     EXPECT_GT(glowing, 20u) << what << ": the glow reaches beyond the square";
+}
+
+TEST_F(BloomSceneTest, AMultiRegionEntryOfFullStrengthDrawsAsTheFilter) {
+    const auto picture = [](u32 x, u32 y) { return inSquare(x / 4, y / 4) ? 0xFFFFFFFFu : 0xFF000000u; };
+    uBloomFilter filter;
+    filter.mParam.mBloomThrethold = 0.5f;
+    filter.mParam.mBloomColor = {1.0f, 0.5f, 0.25f, 0.0f};
+    const std::vector<u8> single = drawFrame(picture, filter);
+    ASSERT_FALSE(single.empty());
+    // The effect system's way: a unit for viewport 0 with room for two
+    // entries, one submitted for this frame after the unit's move step.
+    uMultiBloomFilter unit;
+    unit.setDrawView(1);
+    unit.setDrawNum(2);
+    unit.setDrawMax(2);
+    unit.move();
+    uMultiBloomFilter::Entry entry;
+    entry.mHead.mViewMask = 1;
+    entry.mHead.mViewWeight[0] = 1.0f;
+    entry.mBlock.copySettings(filter.mParam);
+    ASSERT_TRUE(unit.addEntry(entry));
+    const std::vector<u8> multi = drawFrame(picture, unit);
+    ASSERT_EQ(multi.size(), single.size());
+    writePicture(multi, "filter_multi_bloom.png");
+    EXPECT_TRUE(multi == single) << "the same pixels as the bloom filter";
+    EXPECT_GT(multi[(size_t(20) * kBloomSide + 20) * 4], 0) << "a glow beside the square";
 }
 
 }  // namespace

@@ -191,26 +191,34 @@ void uCnsChain::solveChain(u32 c) {
     resetShapeInterpolation();
     const u32 solve = mCP.mSolve;
     const f32 h = n != 0 && solve != 0 ? dtc / f32(n * solve) : 0.0f;
-    // The passes run n x sub-steps times: what they share is found once.
-    f32 accel[JOINT_MAP_SIZE];
+    const f32 gravity = mCP.mGravity * chain.mGravity;
+    StepNode free[JOINT_MAP_SIZE];
+    u32 freeNum = 0;
     bool anyLimit = false;
     for (u32 i = 0; i < n; ++i) {
-        accel[i] = records[i].mMass > 0.0f ? h / records[i].mMass : h;
-        anyLimit = anyLimit || records[i].mLimitAngle != 0;
+        const rJointChain::Node& record = records[i];
+        anyLimit = anyLimit || record.mLimitAngle != 0;
+        if (isFixed(record)) continue;
+        free[freeNum++] = {i,
+                           record.mLinkNum,
+                           record.mMass > 0.0f ? h / record.mMass : h,
+                           -massOf(record) * gravity,
+                           record.mSpring,
+                           mCP.mBendRegistRatio * record.mBend,
+                           record.mLinkDamping};
     }
     for (u32 s = 0; s < solve; ++s) {
         interpolateShapes();
         for (u32 pass = 0; pass < n; ++pass) {
-            if (chain.mKind == rJointChain::KIND_LINK) applyLinkForces(chain, work);
+            if (chain.mKind == rJointChain::KIND_LINK) applyLinkForces(work, free, freeNum);
             if (chain.mKind == rJointChain::KIND_SHAPE) applyShapeForces(chain, work);
             if (mColliderCollision) collideColliders(c);
             if (mStaticColEnable) collideShapes(c);
             if (mScrCollision) collideStatic(c);
             if (anyLimit) limitAngles(chain, work);
-            for (u32 i = 0; i < n; ++i) {
-                if (isFixed(records[i])) continue;
-                NodeWork& node = work[i];
-                node.mVelocity = node.mVelocity + node.mForce * accel[i];
+            for (u32 k = 0; k < freeNum; ++k) {
+                NodeWork& node = work[free[k].mIndex];
+                node.mVelocity = node.mVelocity + node.mForce * free[k].mAccel;
                 node.mPosition = node.mPosition + node.mVelocity * h;
             }
         }
@@ -227,17 +235,13 @@ void uCnsChain::solveChain(u32 c) {
     writeBackPoses(c);
 }
 
-void uCnsChain::applyLinkForces(const rJointChain::Chain& chain, NodeWork* work) {
-    const rJointChain::Node* records = chain.nodes();
-    const f32 gravity = mCP.mGravity * chain.mGravity;
+void uCnsChain::applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count) {
     const bool loose = mCP.mLooseRange > EPSILON;
-    for (u32 i = 0; i < chain.mNodeNum; ++i) {
-        const rJointChain::Node& record = records[i];
-        if (isFixed(record)) continue;
-        NodeWork& node = work[i];
-        const f32 bend = mCP.mBendRegistRatio * record.mBend;
-        f32 fx = 0.0f, fy = -massOf(record) * gravity, fz = 0.0f;
-        for (u32 j = 0; j < record.mLinkNum; ++j) {
+    for (u32 k = 0; k < count; ++k) {
+        const StepNode& step = nodes[k];
+        NodeWork& node = work[step.mIndex];
+        f32 fx = 0.0f, fy = step.mWeight, fz = 0.0f;
+        for (u32 j = 0; j < step.mLinkNum; ++j) {
             const NodeWork& linked = work[node.mLinkNode[j]];
             const f32 dx = linked.mPosition.x - node.mPosition.x;
             const f32 dy = linked.mPosition.y - node.mPosition.y;
@@ -257,23 +261,23 @@ void uCnsChain::applyLinkForces(const rJointChain::Chain& chain, NodeWork* work)
                 const f32 tolerance = mCP.mLooseRange * node.mLinkLength[j];
                 stretch = std::fabs(stretch) < tolerance ? 0.0f : stretch - std::copysign(tolerance, stretch);
             }
-            const f32 spring = stretch * record.mSpring;
+            const f32 spring = stretch * step.mSpring;
             fx += ux * spring;
             fy += uy * spring;
             fz += uz * spring;
             // The bend and relative-damping terms are skipped when their
-            // factors make them zero: the pass runs n x sub-steps times a step.
-            if (node.mLinkKind[j] == LINK_SHALLOWER && bend != 0.0f) {
+            // factors make them zero.
+            if (node.mLinkKind[j] == LINK_SHALLOWER && step.mBend != 0.0f) {
                 const KxVector3 target =
                     linked.mPosition - rotate(node.mLinkDir[j], linked.mMatrix) * node.mLinkUnscaledLength[j];
-                fx += (target.x - node.mPosition.x) * bend;
-                fy += (target.y - node.mPosition.y) * bend;
-                fz += (target.z - node.mPosition.z) * bend;
+                fx += (target.x - node.mPosition.x) * step.mBend;
+                fy += (target.y - node.mPosition.y) * step.mBend;
+                fz += (target.z - node.mPosition.z) * step.mBend;
             }
-            if (record.mLinkDamping != 0.0f) {
-                fx -= (node.mVelocity.x - linked.mVelocity.x) * record.mLinkDamping;
-                fy -= (node.mVelocity.y - linked.mVelocity.y) * record.mLinkDamping;
-                fz -= (node.mVelocity.z - linked.mVelocity.z) * record.mLinkDamping;
+            if (step.mLinkDamping != 0.0f) {
+                fx -= (node.mVelocity.x - linked.mVelocity.x) * step.mLinkDamping;
+                fy -= (node.mVelocity.y - linked.mVelocity.y) * step.mLinkDamping;
+                fz -= (node.mVelocity.z - linked.mVelocity.z) * step.mLinkDamping;
             }
         }
         node.mForce = {fx + node.mExforce.x, fy + node.mExforce.y, fz + node.mExforce.z, 0.0f};

@@ -247,24 +247,21 @@ void uCnsChain::applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count
             const f32 dy = linked.mPosition.y - node.mPosition.y;
             const f32 dz = linked.mPosition.z - node.mPosition.z;
             const f32 d2 = dx * dx + dy * dy + dz * dz;
-            f32 stretch = 0.0f;
-            f32 ux = node.mLinkDir[j].x, uy = node.mLinkDir[j].y, uz = node.mLinkDir[j].z;
+            // Within EPSILON the stretch is 0, so the spring term adds
+            // nothing whatever the direction.
             if (d2 > EPSILON) {
                 const f32 dist = std::sqrt(d2);
-                const f32 inv = 1.0f / dist;
-                ux = dx * inv;
-                uy = dy * inv;
-                uz = dz * inv;
-                stretch = dist - node.mLinkLength[j];
+                f32 stretch = dist - node.mLinkLength[j];
+                if (loose && node.mLinkKind[j] == LINK_SAME_DEPTH) {
+                    const f32 tolerance = mCP.mLooseRange * node.mLinkLength[j];
+                    stretch = std::fabs(stretch) < tolerance ? 0.0f : stretch - std::copysign(tolerance, stretch);
+                }
+                // The unit direction times the spring force, one division.
+                const f32 pull = stretch * step.mSpring / dist;
+                fx += dx * pull;
+                fy += dy * pull;
+                fz += dz * pull;
             }
-            if (loose && node.mLinkKind[j] == LINK_SAME_DEPTH) {
-                const f32 tolerance = mCP.mLooseRange * node.mLinkLength[j];
-                stretch = std::fabs(stretch) < tolerance ? 0.0f : stretch - std::copysign(tolerance, stretch);
-            }
-            const f32 spring = stretch * step.mSpring;
-            fx += ux * spring;
-            fy += uy * spring;
-            fz += uz * spring;
             // The bend and relative-damping terms are skipped when their
             // factors make them zero.
             if (node.mLinkKind[j] == LINK_SHALLOWER && step.mBend != 0.0f) {

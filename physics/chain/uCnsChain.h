@@ -241,6 +241,11 @@ private:
     };
     // Force passes and angle limits of one chain.
     void applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count);
+    // One pass of forces and integration together, deepest node first:
+    // only when every link points to an earlier node and nothing runs
+    // between the two, so each node still reads unmoved neighbours.
+    void applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h);
+    void applyLinkForce(NodeWork* work, const StepNode& step) const;
     void applyShapeForces(const rJointChain::Chain& chain, NodeWork* work);
     void limitAngles(const rJointChain::Chain& chain, NodeWork* work);
     void drawExternalForces(const rJointChain::Chain& chain, NodeWork* work, bool redraw);

@@ -245,18 +245,8 @@ void uCnsChain::solveChain(u32 c) {
     writeBackPoses(c);
 }
 
-void uCnsChain::applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count) {
-    for (u32 k = 0; k < count; ++k) applyLinkForce(work, nodes[k]);
-}
-
-void uCnsChain::applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h) {
-    for (u32 k = count; k-- > 0;) {
-        applyLinkForce(work, nodes[k]);
-        integrate(work[nodes[k].mIndex], nodes[k].mAccel, h);
-    }
-}
-
-void uCnsChain::applyLinkForce(NodeWork* work, const StepNode& step) const {
+// Defined before its two sweeps so that both take it in line.
+inline void uCnsChain::applyLinkForce(NodeWork* work, const StepNode& step) const {
     const bool loose = mCP.mLooseRange > EPSILON;
     NodeWork& node = work[step.mIndex];
     f32 fx = 0.0f, fy = step.mWeight, fz = 0.0f;
@@ -297,6 +287,17 @@ void uCnsChain::applyLinkForce(NodeWork* work, const StepNode& step) const {
         }
     }
     node.mForce = {fx + node.mExforce.x, fy + node.mExforce.y, fz + node.mExforce.z, 0.0f};
+}
+
+void uCnsChain::applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count) {
+    for (u32 k = 0; k < count; ++k) applyLinkForce(work, nodes[k]);
+}
+
+void uCnsChain::applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h) {
+    for (u32 k = count; k-- > 0;) {
+        applyLinkForce(work, nodes[k]);
+        integrate(work[nodes[k].mIndex], nodes[k].mAccel, h);
+    }
 }
 
 void uCnsChain::applyShapeForces(const rJointChain::Chain& chain, NodeWork* work) {

@@ -228,8 +228,24 @@ private:
     bool isModelReady(const uModel* model) const;
     const uModel::Joint* modelJoint(u32 jointNo) const;
     const uModel::Joint* colJoint(u32 jointNo) const;
+    // A free node of one step with the terms its passes read, gathered once
+    // per step: the passes run nodes x sub-steps times.
+    struct StepNode {
+        u32 mIndex;
+        u32 mLinkNum;
+        f32 mAccel;  // sub-step time over mass
+        f32 mWeight;  // the gravity force, negative
+        f32 mSpring;
+        f32 mBend;
+        f32 mLinkDamping;
+    };
     // Force passes and angle limits of one chain.
-    void applyLinkForces(const rJointChain::Chain& chain, NodeWork* work);
+    void applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count);
+    // One pass of forces and integration together, deepest node first:
+    // only when every link points to an earlier node and nothing runs
+    // between the two, so each node still reads unmoved neighbours.
+    void applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h);
+    void applyLinkForce(NodeWork* work, const StepNode& step) const;
     void applyShapeForces(const rJointChain::Chain& chain, NodeWork* work);
     void limitAngles(const rJointChain::Chain& chain, NodeWork* work);
     void drawExternalForces(const rJointChain::Chain& chain, NodeWork* work, bool redraw);

@@ -32,6 +32,12 @@ KxMatrix44 turned(const KxMatrix44& m, const KxQuaternion& q, const KxVector3& a
     return out;
 }
 
+// One sub-step pass's move of a free node under its force.
+void integrate(uCnsChain::NodeWork& node, f32 accel, f32 h) {
+    node.mVelocity = node.mVelocity + node.mForce * accel;
+    node.mPosition = node.mPosition + node.mVelocity * h;
+}
+
 }  // namespace
 
 // ---- The joint write ----
@@ -191,28 +197,40 @@ void uCnsChain::solveChain(u32 c) {
     resetShapeInterpolation();
     const u32 solve = mCP.mSolve;
     const f32 h = n != 0 && solve != 0 ? dtc / f32(n * solve) : 0.0f;
-    // The passes run n x sub-steps times: what they share is found once.
-    f32 accel[JOINT_MAP_SIZE];
+    const f32 gravity = mCP.mGravity * chain.mGravity;
+    StepNode free[JOINT_MAP_SIZE];
+    u32 freeNum = 0;
     bool anyLimit = false;
+    bool linksBackward = true;
     for (u32 i = 0; i < n; ++i) {
-        accel[i] = records[i].mMass > 0.0f ? h / records[i].mMass : h;
-        anyLimit = anyLimit || records[i].mLimitAngle != 0;
+        const rJointChain::Node& record = records[i];
+        anyLimit = anyLimit || record.mLimitAngle != 0;
+        if (isFixed(record)) continue;
+        for (u32 j = 0; j < record.mLinkNum; ++j) linksBackward = linksBackward && work[i].mLinkNode[j] < i;
+        free[freeNum++] = {i,
+                           record.mLinkNum,
+                           record.mMass > 0.0f ? h / record.mMass : h,
+                           -massOf(record) * gravity,
+                           record.mSpring,
+                           mCP.mBendRegistRatio * record.mBend,
+                           record.mLinkDamping};
     }
+    const bool fused = chain.mKind == rJointChain::KIND_LINK && linksBackward && !anyLimit && !mColliderCollision &&
+                       !mStaticColEnable && !mScrCollision;
     for (u32 s = 0; s < solve; ++s) {
         interpolateShapes();
         for (u32 pass = 0; pass < n; ++pass) {
-            if (chain.mKind == rJointChain::KIND_LINK) applyLinkForces(chain, work);
+            if (fused) {
+                applyLinkForcesAndMove(work, free, freeNum, h);
+                continue;
+            }
+            if (chain.mKind == rJointChain::KIND_LINK) applyLinkForces(work, free, freeNum);
             if (chain.mKind == rJointChain::KIND_SHAPE) applyShapeForces(chain, work);
             if (mColliderCollision) collideColliders(c);
             if (mStaticColEnable) collideShapes(c);
             if (mScrCollision) collideStatic(c);
             if (anyLimit) limitAngles(chain, work);
-            for (u32 i = 0; i < n; ++i) {
-                if (isFixed(records[i])) continue;
-                NodeWork& node = work[i];
-                node.mVelocity = node.mVelocity + node.mForce * accel[i];
-                node.mPosition = node.mPosition + node.mVelocity * h;
-            }
+            for (u32 k = 0; k < freeNum; ++k) integrate(work[free[k].mIndex], free[k].mAccel, h);
         }
     }
     const f32 k = mCP.mSpeedDump * chain.mDamping;
@@ -227,56 +245,58 @@ void uCnsChain::solveChain(u32 c) {
     writeBackPoses(c);
 }
 
-void uCnsChain::applyLinkForces(const rJointChain::Chain& chain, NodeWork* work) {
-    const rJointChain::Node* records = chain.nodes();
-    const f32 gravity = mCP.mGravity * chain.mGravity;
+// Defined before its two sweeps so that both take it in line.
+inline void uCnsChain::applyLinkForce(NodeWork* work, const StepNode& step) const {
     const bool loose = mCP.mLooseRange > EPSILON;
-    for (u32 i = 0; i < chain.mNodeNum; ++i) {
-        const rJointChain::Node& record = records[i];
-        if (isFixed(record)) continue;
-        NodeWork& node = work[i];
-        const f32 bend = mCP.mBendRegistRatio * record.mBend;
-        f32 fx = 0.0f, fy = -massOf(record) * gravity, fz = 0.0f;
-        for (u32 j = 0; j < record.mLinkNum; ++j) {
-            const NodeWork& linked = work[node.mLinkNode[j]];
-            const f32 dx = linked.mPosition.x - node.mPosition.x;
-            const f32 dy = linked.mPosition.y - node.mPosition.y;
-            const f32 dz = linked.mPosition.z - node.mPosition.z;
-            const f32 d2 = dx * dx + dy * dy + dz * dz;
-            f32 stretch = 0.0f;
-            f32 ux = node.mLinkDir[j].x, uy = node.mLinkDir[j].y, uz = node.mLinkDir[j].z;
-            if (d2 > EPSILON) {
-                const f32 dist = std::sqrt(d2);
-                const f32 inv = 1.0f / dist;
-                ux = dx * inv;
-                uy = dy * inv;
-                uz = dz * inv;
-                stretch = dist - node.mLinkLength[j];
-            }
+    NodeWork& node = work[step.mIndex];
+    f32 fx = 0.0f, fy = step.mWeight, fz = 0.0f;
+    for (u32 j = 0; j < step.mLinkNum; ++j) {
+        const NodeWork& linked = work[node.mLinkNode[j]];
+        const f32 dx = linked.mPosition.x - node.mPosition.x;
+        const f32 dy = linked.mPosition.y - node.mPosition.y;
+        const f32 dz = linked.mPosition.z - node.mPosition.z;
+        const f32 d2 = dx * dx + dy * dy + dz * dz;
+        // Within EPSILON the stretch is 0, so the spring term adds
+        // nothing whatever the direction.
+        if (d2 > EPSILON) {
+            const f32 dist = std::sqrt(d2);
+            f32 stretch = dist - node.mLinkLength[j];
             if (loose && node.mLinkKind[j] == LINK_SAME_DEPTH) {
                 const f32 tolerance = mCP.mLooseRange * node.mLinkLength[j];
                 stretch = std::fabs(stretch) < tolerance ? 0.0f : stretch - std::copysign(tolerance, stretch);
             }
-            const f32 spring = stretch * record.mSpring;
-            fx += ux * spring;
-            fy += uy * spring;
-            fz += uz * spring;
-            // The bend and relative-damping terms are skipped when their
-            // factors make them zero: the pass runs n x sub-steps times a step.
-            if (node.mLinkKind[j] == LINK_SHALLOWER && bend != 0.0f) {
-                const KxVector3 target =
-                    linked.mPosition - rotate(node.mLinkDir[j], linked.mMatrix) * node.mLinkUnscaledLength[j];
-                fx += (target.x - node.mPosition.x) * bend;
-                fy += (target.y - node.mPosition.y) * bend;
-                fz += (target.z - node.mPosition.z) * bend;
-            }
-            if (record.mLinkDamping != 0.0f) {
-                fx -= (node.mVelocity.x - linked.mVelocity.x) * record.mLinkDamping;
-                fy -= (node.mVelocity.y - linked.mVelocity.y) * record.mLinkDamping;
-                fz -= (node.mVelocity.z - linked.mVelocity.z) * record.mLinkDamping;
-            }
+            // The unit direction times the spring force, one division.
+            const f32 pull = stretch * step.mSpring / dist;
+            fx += dx * pull;
+            fy += dy * pull;
+            fz += dz * pull;
         }
-        node.mForce = {fx + node.mExforce.x, fy + node.mExforce.y, fz + node.mExforce.z, 0.0f};
+        // The bend and relative-damping terms are skipped when their
+        // factors make them zero.
+        if (node.mLinkKind[j] == LINK_SHALLOWER && step.mBend != 0.0f) {
+            const KxVector3 target =
+                linked.mPosition - rotate(node.mLinkDir[j], linked.mMatrix) * node.mLinkUnscaledLength[j];
+            fx += (target.x - node.mPosition.x) * step.mBend;
+            fy += (target.y - node.mPosition.y) * step.mBend;
+            fz += (target.z - node.mPosition.z) * step.mBend;
+        }
+        if (step.mLinkDamping != 0.0f) {
+            fx -= (node.mVelocity.x - linked.mVelocity.x) * step.mLinkDamping;
+            fy -= (node.mVelocity.y - linked.mVelocity.y) * step.mLinkDamping;
+            fz -= (node.mVelocity.z - linked.mVelocity.z) * step.mLinkDamping;
+        }
+    }
+    node.mForce = {fx + node.mExforce.x, fy + node.mExforce.y, fz + node.mExforce.z, 0.0f};
+}
+
+void uCnsChain::applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count) {
+    for (u32 k = 0; k < count; ++k) applyLinkForce(work, nodes[k]);
+}
+
+void uCnsChain::applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h) {
+    for (u32 k = count; k-- > 0;) {
+        applyLinkForce(work, nodes[k]);
+        integrate(work[nodes[k].mIndex], nodes[k].mAccel, h);
     }
 }
 

@@ -1,6 +1,7 @@
 // The chain constraint on generated limbs: binding, children and their
 // dependency joints, the settled hanging chain, the stabilise actions, the
 // random force's phase, the write modes, angle limits and the failure paths.
+#include <algorithm>
 #include <cmath>
 
 #include "core/memory/KxAllocator.h"
@@ -181,6 +182,33 @@ TEST_F(ChainUnitTest, TheBlendRatioAndPositionOnlyNodesChooseWhatIsWritten) {
     const uCnsChain::NodeWork& node = positional->getNodeWork(0)[1];
     EXPECT_NEAR(written.m[3][1], node.mPosition.y, 1e-5f);
     EXPECT_LT(written.m[3][1], -0.1f);
+}
+
+TEST_F(ChainUnitTest, TheNodeOrderInTheFileDoesNotChangeTheSwing) {
+    // Listed top first, each node links to an earlier one and the pass moves
+    // the nodes as it goes; listed deepest first, it cannot. A bent limb
+    // swings the same either way, node for node.
+    const std::vector<std::array<float, 3>> offsets{{3.0f, -4.0f, 0.0f}, {0.0f, -5.0f, 2.0f}, {4.0f, -3.0f, 1.0f}};
+    ChainSpec forward = nModelFixture::limbChainSpec(4);
+    for (auto& node : forward.nodes) node.linkDamping = 0.1f;
+    ChainSpec reversed = forward;
+    std::reverse(reversed.nodes.begin(), reversed.nodes.end());
+    uModel* models[2] = {makeLimb(offsets), makeLimb(offsets)};
+    rJointChain* chains[2] = {requestChain({forward}), requestChain({reversed})};
+    ASSERT_TRUE(models[0] && models[1] && chains[0] && chains[1]);
+    uCnsChain* units[2] = {makeChain(models[0], chains[0]), makeChain(models[1], chains[1])};
+    for (int i = 0; i < 20; ++i)
+        for (int k = 0; k < 2; ++k) frame(units[k], models[k]);
+    const uCnsChain::NodeWork* a = units[0]->getNodeWork(0);
+    const uCnsChain::NodeWork* b = units[1]->getNodeWork(0);
+    ASSERT_TRUE(a && b);
+    EXPECT_GT(std::fabs(a[3].mPosition.x - 7.0f), 0.5f) << "the end swung from its bent rest";
+    for (u32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(a[i].mJointNo, b[3 - i].mJointNo);
+        EXPECT_EQ(a[i].mPosition.x, b[3 - i].mPosition.x) << i;
+        EXPECT_EQ(a[i].mPosition.y, b[3 - i].mPosition.y) << i;
+        EXPECT_EQ(a[i].mPosition.z, b[3 - i].mPosition.z) << i;
+    }
 }
 
 TEST_F(ChainUnitTest, ZeroAngleLimitsHoldTheStoredLinkDirection) {

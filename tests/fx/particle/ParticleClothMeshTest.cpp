@@ -11,28 +11,16 @@
 #include "render/primitive/cPrim.h"
 #include "render/primitive/cPrimTagList.h"
 #include "render/primitive/sPrimitive.h"
-#include "render/support/HeadlessRender.h"
+#include "render/support/PrimitiveContextFixture.h"
 
 namespace {
 
-class ParticleClothMeshTest : public HeadlessRender {
+class ParticleClothMeshTest : public PrimitiveContextFixture {
 protected:
     void SetUp() override {
-        HeadlessRender::SetUp();
-        render().applyDisplayChanges();
-        render().beginFrame();
-        for (u32 i = 0; i < 4; ++i) mView.mView[i * 5] = 1.0f;
-        mView.mView[14] = 5.0f;
-        mDraw.setSlot(cDraw::SLOT_VIEW, &mView, 0);
-        mpPrim = mSystem.getContext(0);
-        ASSERT_NE(mpPrim, nullptr);
-        mSystem.beginFrame();
-        ASSERT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        PrimitiveContextFixture::SetUp();
+        if (HasFatalFailure()) return;
         mSystem.beginPrimitive(mDraw, 3, nullptr);
-    }
-    void TearDown() override {
-        if (render().isFrameBegun()) render().endFrame();
-        HeadlessRender::TearDown();
     }
 
     u32 quadCount() const { return mpPrim->mpTagList->currentCount(); }
@@ -62,10 +50,6 @@ protected:
         particleClothBuildMesh(mRecord, *mpPrim, mScratch.data(), frame, params);
     }
 
-    sPrimitive mSystem;
-    cDraw::ViewConstants mView{};
-    cDraw mDraw;
-    cPrim* mpPrim = nullptr;
     cClothRecord mRecord{};
     std::vector<u8> mScratch;
 };

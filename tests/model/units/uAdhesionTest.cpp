@@ -15,7 +15,7 @@
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
-#include "render/support/HeadlessRender.h"
+#include "render/support/PrimitiveContextFixture.h"
 
 namespace {
 
@@ -237,26 +237,17 @@ TEST(AdhesionTest, FoldingMovesAPointOntoTheTargetPlane) {
 // ---- Recording ----
 
 // A primitive context bound to a draw context whose view puts z = -10 at depth 5.
-class AdhesionDrawTest : public HeadlessRender {
+class AdhesionDrawTest : public PrimitiveContextFixture {
 protected:
     void SetUp() override {
-        HeadlessRender::SetUp();
-        render().applyDisplayChanges();
-        render().beginFrame();
-        for (u32 i = 0; i < 4; ++i) mView.mView[i * 5] = 1.0f;
-        mView.mView[14] = 5.0f;
-        mDraw.setSlot(cDraw::SLOT_VIEW, &mView, 0);
-        mpPrim = mSystem.getContext(0);
-        ASSERT_NE(mpPrim, nullptr);
-        mSystem.beginFrame();
-        ASSERT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        PrimitiveContextFixture::SetUp();
+        if (HasFatalFailure()) return;
         mpUnit.reset(kxNew<uAdhesion>());
         ASSERT_TRUE(mpUnit->allocBuffers(4, 16));
     }
     void TearDown() override {
         mpUnit.reset();
-        if (render().isFrameBegun()) render().endFrame();
-        HeadlessRender::TearDown();
+        PrimitiveContextFixture::TearDown();
     }
     // A polygon with one triangle inside the square at z = -10.
     u32 addPolygon(rTexture* t0, rTexture* t1, u32 colour) {
@@ -276,10 +267,6 @@ protected:
         return v;
     }
 
-    sPrimitive mSystem;
-    cDraw::ViewConstants mView{};
-    cDraw mDraw;
-    cPrim* mpPrim = nullptr;
     Owned<uAdhesion> mpUnit;
 };
 

@@ -11,31 +11,19 @@
 #include "fx/particle/generators/PolygonQuads.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/sPrimitive.h"
-#include "render/support/HeadlessRender.h"
+#include "render/support/PrimitiveContextFixture.h"
 
 namespace {
 
 using nPrim::TagEntry;
 
 // A context bound to a draw context whose view puts world z on depth -z - 5.
-class PolygonEmissionTest : public HeadlessRender {
+class PolygonEmissionTest : public PrimitiveContextFixture {
 protected:
     void SetUp() override {
-        HeadlessRender::SetUp();
-        render().applyDisplayChanges();
-        render().beginFrame();
-        for (u32 i = 0; i < 4; ++i) mView.mView[i * 5] = 1.0f;
-        mView.mView[14] = 5.0f;
-        mDraw.setSlot(cDraw::SLOT_VIEW, &mView, 0);
-        mpPrim = mSystem.getContext(0);
-        ASSERT_NE(mpPrim, nullptr);
-        mSystem.beginFrame();
-        ASSERT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        PrimitiveContextFixture::SetUp();
+        if (HasFatalFailure()) return;
         mSystem.beginPrimitive(mDraw, 3, nullptr);
-    }
-    void TearDown() override {
-        if (render().isFrameBegun()) render().endFrame();
-        HeadlessRender::TearDown();
     }
 
     const TagEntry& tag(u32 index) const { return *mpPrim->currentItems()[index].mpEntry; }
@@ -43,10 +31,6 @@ protected:
         return static_cast<const cPolygonVertex*>(tag(index).mpVertices);
     }
 
-    sPrimitive mSystem;
-    cDraw::ViewConstants mView{};
-    cDraw mDraw;
-    cPrim* mpPrim = nullptr;
 };
 
 // The unit square in x, y at height z with texture (0, 0, 1, 1).

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fx/effect/uEffect.h"
 #include "fx/particle/generators/PrimModelTestSupport.h"
+#include "sampledata/EffectSamples.h"
 
 namespace nPrimModelTest {
 
@@ -439,6 +442,47 @@ TEST_F(PrimSphereTest, TexturedAndProjectedSpheresShowTheQuadrantTexture) {
             }
         }
     }
+}
+
+namespace {
+
+class PrimSphereSampleTest : public EffectPictureFixture {};
+
+bool lit(const std::vector<u8>& picture, f32 x, f32 y) {
+    const u8* p = &picture[(size_t(32.0f - 16.0f * y) * 64 + size_t(32.0f + 16.0f * x)) * 4];
+    return p[0] > 100 || p[1] > 100 || p[2] > 100;
+}
+
+}  // namespace
+
+TEST_F(PrimSphereSampleTest, TheSampleSpheresAndRunesShowInTheCapturedFrame) {
+    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/prim_model_spheres.efl", "rb");
+    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    rEffectList* list = kxNew<rEffectList>();
+    ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));
+    ASSERT_EQ(list->getListNum(), 4u);
+    for (u32 i = 0; i < 4; ++i) const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+    uEffect* effect = addUnit<uEffect>();
+    effect->startWithList(list, -1, -1);
+    ASSERT_EQ(effect->getGeneratorNum(), 4u);
+    for (cParticleManager* g = effect->getGeneratorList(); g != nullptr; g = g->mpNext) {
+        static_cast<cParticleGenerator*>(g)->mUnitDrawMode = 0xFF;
+    }
+    for (u32 k = 0; k < 4; ++k) effect->update();
+    const std::vector<u8> picture = drawFrame();
+    nParticleTest::keepPicture(picture, "primmodel_sample_spheres.png");
+    using namespace nSampleData;
+    EXPECT_TRUE(lit(picture, 0.0f, kPrimModelSphereOffset)) << "the planet";
+    EXPECT_TRUE(lit(picture, 0.0f, -kPrimModelSphereOffset)) << "the bubble";
+    EXPECT_TRUE(lit(picture, kPrimModelRuneRadius + 0.1f, 0.0f)) << "the runes";
+    EXPECT_TRUE(lit(picture, 0.0f, 0.0f)) << "the ball";
+    EXPECT_FALSE(lit(picture, 0.47f, 0.0f)) << "between the ball and the runes";
+    EXPECT_FALSE(lit(picture, -1.6f, 1.6f)) << "the corner";
+    effect->setEffectList(nullptr);
+    kxDelete(list);
 }
 
 }  // namespace nPrimModelTest

@@ -235,7 +235,8 @@ bool uCnsTinyChain::updateModelScale() {
 void uCnsTinyChain::move() {
     if ((mAttr & ATTR_OFF) != 0) return;
     uCnsGroup::move();
-    if (mModelCol.get() != nullptr && !mModelCol.get()->isAlive()) setModelCol(nullptr);
+    // A unit that died or was deleted is dropped, with its scale.
+    if (mModelCol.get() == nullptr || !mModelCol.get()->isAlive()) setModelCol(nullptr);
     if (mTransParent.get() != nullptr && !mTransParent.get()->isAlive()) mTransParent.set(nullptr);
     if (mRestartState == RESTART_REQUESTED) {
         setEnable(false);

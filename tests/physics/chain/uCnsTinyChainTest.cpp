@@ -120,8 +120,11 @@ TEST_F(TinyChainTest, CtcFilesLoadTheirRecordsAndBrokenOnesAreRefused) {
         EXPECT_EQ(resource->getGroups(), nullptr);
         EXPECT_EQ(resource->getNodes(), nullptr);
     }
-    for (const nModelFixture::Named& valid : nModelFixture::validTaggedConstraints())
-        if (valid.name == "ctc") EXPECT_TRUE(tinyChainLoads(*resource, valid.bytes));
+    for (const nModelFixture::Named& valid : nModelFixture::validTaggedConstraints()) {
+        if (valid.name == "ctc") {
+            EXPECT_TRUE(tinyChainLoads(*resource, valid.bytes));
+        }
+    }
     // The resource keeps its own priority and id.
     uCnsTinyChain* unit = makeTinyChain();
     resource->mPri = 5;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
 #include "core/serial/KxObjectSerializer.h"
@@ -23,7 +24,12 @@
 #include "fx/filter/uNoiseFogFilter.h"
 #include "fx/filter/uTangentBlurFilter.h"
 #include "fx/support/FilterFrameFixture.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
+#include "render/texture/rTexture.h"
+#include "texture/TextureWriter.h"
 
 namespace {
 
@@ -241,6 +247,92 @@ protected:
         return keys;
     }
 };
+
+// The depth of field drawn after the frame is copied into the scene copy,
+// which the sprites read.
+class cCopiedDof : public uDOFFilter {
+public:
+    void draw(cDraw& draw) override {
+        draw.copyTarget(draw.getScene()->getSceneCopy(nFilterSlots::SCENE_COPY_INDEX), 0, 0);
+        uDOFFilter::draw(draw);
+    }
+    cResource* diaphragm() const { return mpDiaphragm; }
+    void giveDiaphragm(cResource* texture) { sResource::getInstance()->hold(mpDiaphragm, texture); }
+};
+
+TEST_F(PeripheryFrameTest, SpritesSpreadABrightPixelIntoTheDiaphragm) {
+    // Depth 0 everywhere with the focus at depth 0.5 and the near end at 0:
+    // every sprite has the near amount 1 and the side 6 x blur size = 5
+    // half-size pixels. One white 2 x 2 block (half-size cell (4, 4)) on
+    // black.
+    const u32 black[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    nDraw::Texture* depth = nPictureTest::makeQuadrantTexture(kSide, black);
+    ASSERT_NE(depth, nullptr);
+    mScene.mpReadDepth = depth;
+    sScene* scenes = kxNew<sScene>();
+    sCamera* cameras = kxNew<sCamera>();
+    uFreeCamera* eye = kxNew<uFreeCamera>();
+    cameras->setViewportCamera(0, eye);
+    cCopiedDof filter;
+    filter.setGSDOF(true);
+    filter.mBlurSize = 5.0f / 6.0f;
+    filter.setFocal(-2.0f);
+    filter.setFar(-1.0f);
+    filter.setFocal(-0.5f);
+    // The diaphragm of the system textures, in the package's version.
+    rTexture diaphragm;
+    for (auto& file : nTextureFixture::systemTextures(nTextureFixture::kVersionSrgb)) {
+        if (std::strcmp(file.name, "diaphragm_MM.tex") != 0) continue;
+        KxMemoryStream stream;
+        stream.attach(file.bytes.data(), u32(file.bytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(diaphragm.load(stream));
+    }
+    filter.giveDiaphragm(&diaphragm);
+    filter.postMove();
+    ASSERT_NE(filter.diaphragm(), nullptr) << "system\\texture\\diaphragm_MM";
+    const std::vector<u8> picture =
+        drawFrame([](u32 x, u32 y) { return x / 2 == 4 && y / 2 == 4 ? 0xFFFFFFFFu : 0xFF000000u; }, filter);
+    ASSERT_FALSE(picture.empty());
+    writePicture(picture, "filter_dof_sprites.png");
+    // The texel of the diaphragm's top loaded level (the texture detail may
+    // drop levels; each level is its own disc) under each of the five
+    // corner coordinates (k + 0.5) / 5 of a sprite.
+    ASSERT_NE(diaphragm.getTexture(), nullptr);
+    const u32 side = diaphragm.getTexture()->getWidth();
+    const std::vector<uint8_t> disc = nTextureFixture::diaphragmLevel(side);
+    auto shape = [&](s32 dx, s32 dy) {
+        const u32 tx = u32((f32(dx) + 2.5f) * 0.2f * f32(side)), ty = u32((f32(dy) + 2.5f) * 0.2f * f32(side));
+        return disc[(size_t(ty) * side + tx) * 4] / 255.0f;
+    };
+    const s32 grid = s32(kSide / 2);
+    u32 lit = 0;
+    for (u32 y = 0; y < kSide; ++y) {
+        for (u32 x = 0; x < kSide; ++x) {
+            const s32 i = s32(x / 2), j = s32(y / 2);
+            f32 weight = 0.0f, bright = 0.0f;
+            for (s32 r = std::max(j - 2, 0); r <= std::min(j + 2, grid - 1); ++r) {
+                for (s32 c = std::max(i - 2, 0); c <= std::min(i + 2, grid - 1); ++c) {
+                    const f32 s = shape(i - c, j - r);
+                    weight += s;
+                    if (c == 4 && r == 4) bright += s;
+                }
+            }
+            const f32 expected = weight > 0.0f ? bright / weight : 0.0f;
+            lit += expected > 0.0f;
+            for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(picture, x, y, k), expected, 2.0f / 255.0f) << x << "," << y;
+        }
+    }
+    // The disc cuts the corners of the 5 x 5 half-size pixels round the cell.
+    EXPECT_EQ(lit, 21u * 4u);
+    filter.giveDiaphragm(nullptr);
+    diaphragm.setTexture(nullptr);
+    cameras->setViewportCamera(0, nullptr);
+    kxDelete(eye);
+    kxDelete(cameras);
+    kxDelete(scenes);
+    mScene.mpReadDepth = mpDepth;
+    depth->release();
+}
 
 TEST_F(PeripheryFrameTest, TangentBlurAndEdgeAntiAliasingDrawLastInTheirStages) {
     nDraw::Texture* tangents = makeTarget(kSide, kSide);

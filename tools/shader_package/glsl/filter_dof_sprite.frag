@@ -1,7 +1,7 @@
 #version 450
 // The depth of field's sprites and their composite.
-//   Sprites: the diaphragm's red at the corner coordinate (slot 870, level
-//     0) shapes the sprite; it adds (colour x shape x weight, shape x
+//   Sprites: the diaphragm's red at the corner coordinate (slot 870, the
+//     level-0 texel under it) shapes the sprite; it adds (colour x shape x weight, shape x
 //     weight) into the accumulation texture.
 //   COMPOSITE: the accumulated half-size texel under the pixel (slot 871,
 //     texel (x / 2, y / 2) of the frame's pixel) divided by its alpha is
@@ -19,8 +19,7 @@
 //! resource SamplerGui392 sampler 0
 #else
 //! resource Param870 texture 0
-//! pair 0 0 0
-//! resource SamplerGui392 sampler 0
+//! pair 0 255 0
 #endif
 //! output SV_Target 0
 #if defined(COMPOSITE)
@@ -56,7 +55,8 @@ void main() {
     const vec3 colour = sum.a > 0.0 ? sum.rgb / sum.a : texture(uSource, vCoord).rgb;
     oColour = vec4(colour, amount);
 #else
-    const float shape = textureLod(uDiaphragm, gCorner, 0.0).r;
+    const ivec2 size = textureSize(uDiaphragm, 0);
+    const float shape = texelFetch(uDiaphragm, clamp(ivec2(gCorner * vec2(size)), ivec2(0), size - 1), 0).r;
     oColour = vec4(gColour.rgb * shape * gColour.a, shape * gColour.a);
 #endif
 }

@@ -1,6 +1,6 @@
 #version 450
 // Each sprite point becomes a square strip of its side in accumulation
-// viewport 0, with corner coordinates 0 to 1 across the diaphragm.
+// viewport 0 (its clip-space side given),  with corner coordinates 0 to 1 across the diaphragm.
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 layout(location = 0) in vec4 vColour[];

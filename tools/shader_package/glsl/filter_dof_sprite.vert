@@ -44,6 +44,6 @@ void main() {
     const vec2 grid = vec2(frame / 2);
     const vec2 centre = vec2(cell) + 0.5;
     vColour = vec4(colour * mix(vec3(1.0), uGradateFocus.rgb, amount), 1.0 / (side * side));
-    vPlace = vec4(centre.x / grid.x * 2.0 - 1.0, 1.0 - centre.y / grid.y * 2.0, side / grid.x, side / grid.y);
+    vPlace = vec4(centre.x / grid.x * 2.0 - 1.0, 1.0 - centre.y / grid.y * 2.0, 2.0 * side / grid.x, 2.0 * side / grid.y);
     gl_Position = vec4(vPlace.xy, 0.0, 1.0);
 }

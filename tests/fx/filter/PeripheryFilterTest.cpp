@@ -334,6 +334,33 @@ TEST_F(PeripheryFrameTest, SpritesSpreadABrightPixelIntoTheDiaphragm) {
     depth->release();
 }
 
+TEST_F(PeripheryFrameTest, EveryFilterClassIsMadeByNameAndDraws) {
+    const char* const names[] = {
+        "uImagePlaneFilter", "uCrossFadeFilter", "uTVNoiseFilter", "uHazeFilter", "uVolumeNoiseFilter",
+        "uNoiseFogFilter", "uColorFogFilter", "uLightScatteringFilter", "uFishEyeFilter", "uTangentBlurFilter",
+        "uChromaticAberrationFilter", "uEdgeAntiAliasingFilter", "uToneMapControl", "uBloomFilter",
+        "uColorCorrectFilter", "uDOFFilter", "uBokehFilter", "uMotionBlurFilter", "uOutlineFilter",
+        "uAmbientOcclusionFilter", "uBlurFilter", "uRadialBlurFilter", "uGodRaysFilter", "uMultiBloomFilter",
+        "uMultiColorCorrectFilter", "uMultiGodRaysFilter", "uMultiBlurFilter",
+    };
+    sScene* scenes = kxNew<sScene>();
+    for (const char* name : names) {
+        KxDTI* record = cUnit::DTI.findByName(name);
+        ASSERT_NE(record, nullptr) << name;
+        KxObject* object = record->newInstance();
+        ASSERT_NE(object, nullptr) << name;
+        auto* unit = static_cast<cUnit*>(object);
+        EXPECT_EQ(unit->getDrawMode() & 1u, 1u) << name;
+        unit->move();
+        unit->update();
+        unit->postMove();
+        const std::vector<u8> picture = drawFrame([](u32, u32) { return 0xFF406080u; }, *unit);
+        EXPECT_FALSE(picture.empty()) << name;
+        kxDelete(object);
+    }
+    kxDelete(scenes);
+}
+
 TEST_F(PeripheryFrameTest, TangentBlurAndEdgeAntiAliasingDrawLastInTheirStages) {
     nDraw::Texture* tangents = makeTarget(kSide, kSide);
     nDraw::Texture* blurCopy = makeTarget(kSide, kSide);

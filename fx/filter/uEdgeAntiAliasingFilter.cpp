@@ -51,11 +51,13 @@ void uEdgeAntiAliasingFilter::draw(cDraw& draw) {
     if (!canDrawScreenPass(draw, true)) return;
     const nDraw::Scene& scene = *draw.getScene();
     const u32 index = mEnableTransparent ? TRANSPARENT_INDEX : OPAQUE_STAGE;
-    draw.setSceneTarget(mEnableTransparent ? TRANSPARENT_STAGE : OPAQUE_STAGE, true);
-    draw.setBasePriority(mEnableTransparent ? LAST_PRIORITY : (mPriority & LAST_PRIORITY));
     nDraw::Texture* copy = scene.getSceneCopy(index);
     nDraw::Texture* depth = scene.getReadableDepth();
-    if (copy == nullptr || depth == nullptr || !draw.pushState(false)) return;
+    // Without its copy or the depth it would read nothing: the context is left as it was.
+    if (copy == nullptr || depth == nullptr) return;
+    draw.setSceneTarget(mEnableTransparent ? TRANSPARENT_STAGE : OPAQUE_STAGE, true);
+    draw.setBasePriority(mEnableTransparent ? LAST_PRIORITY : (mPriority & LAST_PRIORITY));
+    if (!draw.pushState(false)) return;
     const u32 flags = draw.getContextFlags();
     draw.setContextFlags(flags & ~cDraw::CTX_EXTRA_PASSES);
     setScreenPassStates(draw, BLEND_DEFAULT, kxDefaultBlendFactor.toWord());

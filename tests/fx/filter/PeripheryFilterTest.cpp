@@ -288,6 +288,9 @@ TEST_F(PeripheryFrameTest, SpritesSpreadABrightPixelIntoTheDiaphragm) {
         ASSERT_TRUE(diaphragm.load(stream));
     }
     filter.giveDiaphragm(&diaphragm);
+    uDOFFilter switched;
+    switched.setGSDOF(true);
+    EXPECT_TRUE(keysOf(switched).empty()) << "no accumulation texture before the targets pass";
     filter.postMove();
     ASSERT_NE(filter.diaphragm(), nullptr) << "system\\texture\\diaphragm_MM";
     const std::vector<u8> picture =
@@ -390,6 +393,11 @@ TEST_F(PeripheryFrameTest, TangentBlurAndEdgeAntiAliasingDrawLastInTheirStages) 
     mScene.mpTanBuffer = tangents;
     mScene.mResultTextures[uTangentBlurFilter::BLUR_COPY_INDEX] = nullptr;
     EXPECT_TRUE(keysOf(blur).empty());
+    // Without the depth texture the edge anti-aliasing records nothing.
+    mScene.mpReadDepth = nullptr;
+    uEdgeAntiAliasingFilter edges;
+    EXPECT_TRUE(keysOf(edges).empty());
+    mScene.mpReadDepth = mpDepth;
     mScene.mResultTextures[uEdgeAntiAliasingFilter::TRANSPARENT_INDEX] = nullptr;
     mScene.mColorTargets[uEdgeAntiAliasingFilter::TRANSPARENT_INDEX][0] = nullptr;
     mScene.mpTanBuffer = nullptr;
@@ -424,16 +432,79 @@ TEST_F(PeripheryFrameTest, LensLawsAtZeroStrengthLeaveTheFrame) {
             }
         }
     }
-    // A bent lens does change it: the centre is magnified.
-    fish.mCurvature = 0.5f;
+}
+
+TEST_F(PeripheryFrameTest, HazeFishEyeAndToneCurvesFollowTheirLaws) {
+    const Picture checker = [](u32 x, u32 y) { return ((x / 2 + y / 3) & 1) != 0 ? 0xFF2080E0u : 0xFF10C030u; };
+    auto channel = [&](s32 x, s32 y, u32 k) {
+        x = std::clamp(x, 0, s32(kSide) - 1);
+        y = std::clamp(y, 0, s32(kSide) - 1);
+        return f32((checker(u32(x), u32(y)) >> (8 * k)) & 0xFF) / 255.0f;
+    };
+    // A bilinear read of the checker at texture point (u, v), edges clamped.
+    auto sample = [&](f32 u, f32 v, u32 k) {
+        const f32 x = u * f32(kSide) - 0.5f, y = v * f32(kSide) - 0.5f;
+        const s32 x0 = s32(std::floor(x)), y0 = s32(std::floor(y));
+        const f32 fx = x - f32(x0), fy = y - f32(y0);
+        return (channel(x0, y0, k) * (1 - fx) + channel(x0 + 1, y0, k) * fx) * (1 - fy) +
+               (channel(x0, y0 + 1, k) * (1 - fx) + channel(x0 + 1, y0 + 1, k) * fx) * fy;
+    };
+    // The haze without its noise texture reads n = -0.5 everywhere: with the
+    // source inverted (no source: mask 1) and scale 2 / 16 the frame moves
+    // by one pixel; through the plain source (no source: mask 0) it stays.
+    uHazeFilter haze;
+    haze.mHazeScale = 2.0f / f32(kSide);
+    for (bool invert : {true, false}) {
+        haze.mInvSrc = invert;
+        const std::vector<u8> picture = drawFrame(checker, haze);
+        ASSERT_FALSE(picture.empty());
+        if (invert) writePicture(picture, "filter_haze.png");
+        for (u32 y = 0; y < kSide; ++y) {
+            for (u32 x = 0; x < kSide; ++x) {
+                const s32 shift = invert ? 1 : 0;
+                for (u32 k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(at(picture, x, y, k), channel(s32(x) - shift, s32(y) - shift, k), 1.0f / 255.0f)
+                        << invert << " " << x << "," << y;
+                }
+            }
+        }
+    }
+    // The fish eye at curvature 0.5.
+    uFishEyeFilter fish;
     const std::vector<u8> bent = drawFrame(checker, fish);
     ASSERT_FALSE(bent.empty());
     writePicture(bent, "filter_fish_eye.png");
-    u32 changed = 0;
-    for (u32 i = 0; i < kSide * kSide; ++i) {
-        changed += bent[i * 4] != u8(checker(i % kSide, i / kSide));
+    for (u32 y = 0; y < kSide; ++y) {
+        for (u32 x = 0; x < kSide; ++x) {
+            const f32 rx = (f32(x) + 0.5f) / f32(kSide) - 0.5f, ry = (f32(y) + 0.5f) / f32(kSide) - 0.5f;
+            const f32 bend = 1.0f + 0.5f * (4.0f * (rx * rx + ry * ry) - 1.0f);
+            for (u32 k = 0; k < 3; ++k) {
+                EXPECT_NEAR(at(bent, x, y, k), sample(0.5f + rx * bend, 0.5f + ry * bend, k), 2.0f / 255.0f)
+                    << x << "," << y;
+            }
+        }
     }
-    EXPECT_GT(changed, 0u);
+    // The aberration's red tone curve falling from 1 to 0, the others the
+    // identity, no distortion: red becomes 1 - red.
+    uChromaticAberrationFilter aberration;
+    aberration.mDistortion = 0.0f;
+    aberration.mToneCurve = true;
+    aberration.mToneCurveR.key[0] = 0.0f;
+    aberration.mToneCurveR.value[0] = 1.0f;
+    for (u32 i = 1; i < KxHermiteCurve::KEY_COUNT; ++i) {
+        aberration.mToneCurveR.key[i] = 1.0f;
+        aberration.mToneCurveR.value[i] = 0.0f;
+    }
+    const std::vector<u8> toned = drawFrame(checker, aberration);
+    ASSERT_FALSE(toned.empty());
+    writePicture(toned, "filter_chromatic_toned.png");
+    for (u32 y = 0; y < kSide; ++y) {
+        for (u32 x = 0; x < kSide; ++x) {
+            const f32 expected[3] = {aberration.mToneCurveR.evaluate(channel(s32(x), s32(y), 0)),
+                                     channel(s32(x), s32(y), 1), channel(s32(x), s32(y), 2)};
+            for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(toned, x, y, k), expected[k], 2.0f / 255.0f) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(PeripheryFrameTest, EdgeAntiAliasingSoftensADiagonalEdgeOnly) {

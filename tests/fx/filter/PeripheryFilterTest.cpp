@@ -361,7 +361,32 @@ TEST_F(PeripheryFrameTest, EveryFilterClassIsMadeByNameAndDraws) {
         EXPECT_FALSE(picture.empty()) << name;
         kxDelete(object);
     }
+    // The settings-only filters record nothing.
+    uColorFogFilter fog;
+    uLightScatteringFilter scattering;
+    uNoiseFogFilter noise;
+    for (cUnit* unit : {static_cast<cUnit*>(&fog), static_cast<cUnit*>(&scattering), static_cast<cUnit*>(&noise)}) {
+        EXPECT_TRUE(keysOf(*unit).empty()) << unit->getDTI()->getName();
+    }
     kxDelete(scenes);
+}
+
+TEST_F(PeripheryFrameTest, TheToneMapIsDrawnOnlyWithSamples) {
+    // The tone map draws in stage 20; without samples the split reads no tone map.
+    struct Case {
+        bool curves;
+        u32 samples;
+        bool toneMap;
+    };
+    for (const Case& c : {Case{true, 0, false}, Case{true, 2, true}, Case{false, 2, false}}) {
+        uChromaticAberrationFilter aberration;
+        aberration.mToneCurve = c.curves;
+        aberration.mSampleCount = c.samples;
+        const std::vector<u32> keys = keysOf(aberration);
+        ASSERT_FALSE(keys.empty());
+        const bool toneMap = std::any_of(keys.begin(), keys.end(), [](u32 key) { return key >> 27 == 20; });
+        EXPECT_EQ(toneMap, c.toneMap) << c.curves << " " << c.samples;
+    }
 }
 
 TEST_F(PeripheryFrameTest, TangentBlurAndEdgeAntiAliasingDrawLastInTheirStages) {

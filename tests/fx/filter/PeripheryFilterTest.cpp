@@ -154,8 +154,12 @@ TEST(FogSettingsFilterTest, SettingsRoundTripAndNothingIsDrawn) {
     EXPECT_EQ(fogRead->mType, 3u);
     EXPECT_EQ(fogRead->mColor.w, 0.4f);
     EXPECT_EQ(fogRead->mEaseCurve.b, 0.75f);
+    EXPECT_EQ(fogRead->mColor.x, 0.1f);
+    EXPECT_EQ(fogRead->mEaseCurve.a, 0.25f);
     EXPECT_EQ(fogRead->mDensity, 0.5f);
+    EXPECT_EQ(fogRead->mDepthStart, 1.0f);
     EXPECT_EQ(fogRead->mDepthEnd, 2.0f);
+    EXPECT_EQ(fogRead->mHeightStart, 3.0f);
     EXPECT_EQ(fogRead->mHeightEnd, 4.0f);
     EXPECT_EQ(fogRead->mBlendStateType, 5u);
     kxDelete(fogRead);
@@ -179,12 +183,26 @@ TEST(FogSettingsFilterTest, SettingsRoundTripAndNothingIsDrawn) {
     kxDelete(read);
 
     uNoiseFogFilter noise;
+    noise.mColor = KxVector4{0.5f, 0.25f, 0.125f, 1.0f};
+    noise.mTexScale = 3.0f;
+    noise.mBias = 0.75f;
     noise.mSpeed = 0.5f;
+    noise.mMoveScale = 2.0f;
+    noise.mDepthStart = 10.0f;
+    noise.mDepthEnd = 20.0f;
+    noise.mHeightStart = 30.0f;
     noise.mHeightEnd = -2.0f;
     noise.mScroll.mDirection = KxVector4{1.0f, 0.0f, 0.0f, 0.0f};
     uNoiseFogFilter* noiseRead = roundTrip(noise);
     ASSERT_NE(noiseRead, nullptr);
+    EXPECT_EQ(noiseRead->mColor.y, 0.25f);
+    EXPECT_EQ(noiseRead->mTexScale, 3.0f);
+    EXPECT_EQ(noiseRead->mBias, 0.75f);
     EXPECT_EQ(noiseRead->mSpeed, 0.5f);
+    EXPECT_EQ(noiseRead->mMoveScale, 2.0f);
+    EXPECT_EQ(noiseRead->mDepthStart, 10.0f);
+    EXPECT_EQ(noiseRead->mDepthEnd, 20.0f);
+    EXPECT_EQ(noiseRead->mHeightStart, 30.0f);
     EXPECT_EQ(noiseRead->mHeightEnd, -2.0f);
     EXPECT_EQ(noiseRead->mScroll.mDirection.x, 1.0f);
     kxDelete(noiseRead);
@@ -530,6 +548,55 @@ TEST_F(PeripheryFrameTest, HazeFishEyeAndToneCurvesFollowTheirLaws) {
             for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(at(toned, x, y, k), expected[k], 2.0f / 255.0f) << x << "," << y;
         }
     }
+}
+
+TEST_F(PeripheryFrameTest, TangentBlurAveragesAlongTheTangents) {
+    // Vertical stripes and tangents along +x at velocity scale 2: type 0
+    // averages the 5 pixels from x - 2 to x + 2, type 1 the 9 quarter steps
+    // over the same span (edges clamped).
+    const Picture stripes = [](u32 x, u32) { return (x / 3) % 2 != 0 ? 0xFFE0C0A0u : 0xFF201008u; };
+    auto channel = [&](s32 x, u32 k) {
+        x = std::clamp(x, 0, s32(kSide) - 1);
+        return f32((stripes(u32(x), 0) >> (8 * k)) & 0xFF) / 255.0f;
+    };
+    auto sample = [&](f32 x, u32 k) {
+        const s32 x0 = s32(std::floor(x));
+        const f32 f = x - f32(x0);
+        return channel(x0, k) * (1.0f - f) + channel(x0 + 1, k) * f;
+    };
+    std::vector<u32> tangentTexels(size_t(kSide) * kSide, 0xFF0080FFu);
+    nDraw::Texture* tangents = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
+                                                               nPictureTest::kPlainTextureFlags,
+                                                               static_cast<nDraw::Texture*>(nullptr),
+                                                               static_cast<const void*>(tangentTexels.data()));
+    ASSERT_NE(tangents, nullptr);
+    nDraw::Texture* blurCopy = makeTarget(kSide, kSide);
+    mScene.mpTanBuffer = tangents;
+    mScene.mResultTextures[uTangentBlurFilter::BLUR_COPY_INDEX] = blurCopy;
+    mScene.mColorTargets[uTangentBlurFilter::STAGE][0] = mpColour;
+    uTangentBlurFilter blur;
+    blur.mVelocityScale = 2.0f;
+    for (u32 type : {0u, 1u}) {
+        blur.mBlurType = type;
+        const std::vector<u8> picture = drawFrame(stripes, blur);
+        ASSERT_FALSE(picture.empty());
+        if (type == 1) writePicture(picture, "filter_tangent_blur.png");
+        const s32 taps = type == 0 ? 2 : 4;
+        for (u32 y = 0; y < kSide; ++y) {
+            for (u32 x = 0; x < kSide; ++x) {
+                for (u32 k = 0; k < 3; ++k) {
+                    f32 sum = 0.0f;
+                    for (s32 i = -taps; i <= taps; ++i) sum += sample(f32(x) + 2.0f * f32(i) / f32(taps), k);
+                    EXPECT_NEAR(at(picture, x, y, k), sum / f32(2 * taps + 1), 2.0f / 255.0f) << type << " " << x;
+                }
+            }
+        }
+    }
+    mScene.mColorTargets[uTangentBlurFilter::STAGE][0] = nullptr;
+    mScene.mResultTextures[uTangentBlurFilter::BLUR_COPY_INDEX] = nullptr;
+    mScene.mpTanBuffer = nullptr;
+    blurCopy->release();
+    tangents->release();
 }
 
 TEST_F(PeripheryFrameTest, EdgeAntiAliasingSoftensADiagonalEdgeOnly) {

@@ -289,6 +289,9 @@ public:
     // False when nothing was recorded (no program, no buffer, no memory).
     bool drawVertices(u32 count, u32 first);
     bool drawIndices(u32 count, u32 first, s32 baseVertex);
+    // `instances` copies of `count` vertices from `first` (command kind 2):
+    // the instance number reaches the vertex stage from `firstInstance` on.
+    bool drawInstanced(u32 count, u32 first, u32 instances, u32 firstInstance);
     // A compute dispatch of x by y by z thread groups at the current sort
     // key, recorded as draws are (between beginDraw and endDraw, with the
     // program the technique resolved); false when nothing was recorded.

@@ -43,7 +43,8 @@ void LinkSweep::begin(u32 nodes, u32 links) {
     mLanes = lanesFor(nodes);
     mLinks = links;
     mLoose = mBend = mDamping = false;
-    std::memset(mpData, 0, FLOAT_LANES * mCapacity * sizeof(f32));
+    // The node lanes and the lanes of the slots in use: the rest is not read.
+    std::memset(mpData, 0, (NODE_LANES + links * LINK_LANES) * mCapacity * sizeof(f32));
     for (u32 slot = 0; slot < links; ++slot)
         for (u32 i = 0; i < mLanes; ++i) linkNodes(slot)[i] = i;
     std::memset(mpMoving, 0, mLanes * sizeof(u32));

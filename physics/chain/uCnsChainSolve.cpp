@@ -1,7 +1,10 @@
 // The chain step: the frame step the first child's joint update triggers,
 // one chain's forces, passes, limits, integration and damping, the pose
 // write-back and the per-joint write with its blend toward the animation.
+#include <cstring>
+
 #include "app/unit/uCoord.h"
+#include "app/unit/uCoordRotation.h"
 #include "core/math/KxRandom.h"
 #include "physics/chain/nChainMath.h"
 #include "physics/chain/uCnsChain.h"
@@ -21,13 +24,20 @@ bool isPositionOnly(const rJointChain::Node& record) {
     return (record.mFlags & rJointChain::NODE_POSITION_ONLY) != 0;
 }
 
-// The rotation rows of m turned by q, with `at` as translation. The 3x3
-// product is written out: the write-back runs it for every node each step.
+// The rotation rows of m turned by q, with `at` as translation. Each row is
+// formed whole, as four floats (w = 0), so that it is stored at once: the
+// write-back runs this for every node each step and copies the result.
 KxMatrix44 turned(const KxMatrix44& m, const KxQuaternion& q, const KxVector3& at) {
-    const KxMatrix44 r = uCoord::rotationOf(q);
-    KxMatrix44 out = KxMatrix44::identity();
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) out.m[i][k] = m.m[i][0] * r.m[0][k] + m.m[i][1] * r.m[1][k] + m.m[i][2] * r.m[2][k];
+    f32 r[3][3];
+    kxRotationRows(q, r);
+    const KxVector3 r0{r[0][0], r[0][1], r[0][2], 0.0f};
+    const KxVector3 r1{r[1][0], r[1][1], r[1][2], 0.0f};
+    const KxVector3 r2{r[2][0], r[2][1], r[2][2], 0.0f};
+    KxMatrix44 out;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3 turnedRow = r0 * m.m[i][0] + r1 * m.m[i][1] + r2 * m.m[i][2];
+        std::memcpy(out.m[i], &turnedRow, sizeof(out.m[i]));
+    }
     setPosition(out, at);
     return out;
 }

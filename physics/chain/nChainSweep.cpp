@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "physics/chain/nChainMath.h"
 
@@ -118,10 +119,73 @@ void moveLanes(u32 n, const u32* __restrict moving, const f32* __restrict accel,
     }
 }
 
+// One pass of a chain of one link a node: the spring term, the sum and the
+// move of each lane in one go, from the positions p to q. Every array is a
+// parameter of its own so that the compiler takes them as apart.
+template <bool Loose>
+void oneLinkLanes(u32 n, const u32* __restrict linked, const f32* __restrict px, const f32* __restrict py,
+                  const f32* __restrict pz, f32* __restrict qx, f32* __restrict qy, f32* __restrict qz,
+                  f32* __restrict vx, f32* __restrict vy, f32* __restrict vz, f32* __restrict fx,
+                  f32* __restrict fy, f32* __restrict fz, const f32* __restrict ex, const f32* __restrict ey,
+                  const f32* __restrict ez, const u32* __restrict moving, const f32* __restrict accel,
+                  const f32* __restrict weight, const f32* __restrict spring, const f32* __restrict length,
+                  const f32* __restrict tolerance, f32 h) {
+    for (u32 i = 0; i < n; ++i) {
+        const u32 l = linked[i];
+        const f32 dx = px[l] - px[i];
+        const f32 dy = py[l] - py[i];
+        const f32 dz = pz[l] - pz[i];
+        const f32 d2 = dx * dx + dy * dy + dz * dz;
+        const u32 apart = maskOf(d2 > EPSILON);
+        const f32 dist = std::sqrt(d2);
+        f32 stretch = dist - length[i];
+        if constexpr (Loose) {
+            const f32 t = tolerance[i];
+            stretch = pick(maskOf(std::fabs(stretch) < t), 0.0f, stretch - std::copysign(t, stretch));
+        }
+        const f32 pull = pick(apart, stretch * spring[i] / pick(apart, dist, 1.0f), 0.0f);
+        const f32 gx = (0.0f + dx * pull) + ex[i];
+        const f32 gy = (weight[i] + dy * pull) + ey[i];
+        const f32 gz = (0.0f + dz * pull) + ez[i];
+        const f32 wx = vx[i] + gx * accel[i];
+        const f32 wy = vy[i] + gy * accel[i];
+        const f32 wz = vz[i] + gz * accel[i];
+        const u32 m = moving[i];
+        fx[i] = pick(m, gx, fx[i]);
+        fy[i] = pick(m, gy, fy[i]);
+        fz[i] = pick(m, gz, fz[i]);
+        qx[i] = pick(m, px[i] + wx * h, px[i]);
+        qy[i] = pick(m, py[i] + wy * h, py[i]);
+        qz[i] = pick(m, pz[i] + wz * h, pz[i]);
+        vx[i] = pick(m, wx, vx[i]);
+        vy[i] = pick(m, wy, vy[i]);
+        vz[i] = pick(m, wz, vz[i]);
+    }
+}
+
 }  // namespace
+
+template <bool Loose>
+void LinkSweep::runOneLinkPasses(u32 count, f32 h) {
+    f32* p[3] = {lane(POS_X), lane(POS_Y), lane(POS_Z)};
+    f32* q[3] = {lane(NEXT_X), lane(NEXT_Y), lane(NEXT_Z)};
+    for (u32 pass = 0; pass < count; ++pass) {
+        oneLinkLanes<Loose>(mLanes, linkNodes(0), p[0], p[1], p[2], q[0], q[1], q[2], lane(VEL_X), lane(VEL_Y),
+                            lane(VEL_Z), lane(FORCE_X), lane(FORCE_Y), lane(FORCE_Z), lane(EXFORCE_X),
+                            lane(EXFORCE_Y), lane(EXFORCE_Z), mpMoving, lane(ACCEL), lane(WEIGHT), lane(SPRING),
+                            linkLane(0, LENGTH), linkLane(0, TOLERANCE), h);
+        for (u32 c = 0; c < 3; ++c) std::swap(p[c], q[c]);
+    }
+    // The passes end in the position lanes.
+    if (count % 2 != 0)
+        for (u32 c = 0; c < 3; ++c) std::memcpy(q[c], p[c], mLanes * sizeof(f32));
+}
 
 template <bool Loose, bool Bend, bool Damping>
 void LinkSweep::runPasses(u32 count, f32 h) {
+    if constexpr (!Bend && !Damping) {
+        if (mLinks == 1) return runOneLinkPasses<Loose>(count, h);
+    }
     for (u32 pass = 0; pass < count; ++pass) {
         if (mLinks == 0) {
             std::memset(lane(SUM_X), 0, mLanes * sizeof(f32));

@@ -25,6 +25,7 @@ public:
         WEIGHT,  // the gravity force, negative
         SPRING,
         SUM_X, SUM_Y, SUM_Z,  // the force summed over a pass's links
+        NEXT_X, NEXT_Y, NEXT_Z,  // the positions a one-link pass writes
         NODE_LANES
     };
     // The lanes of one link slot beside its linked nodes: the rest length,
@@ -59,6 +60,10 @@ private:
     void runPasses(u32 count, f32 h);
     template <bool Loose, bool Bend, bool Damping>
     void addLinkForces(u32 slot);
+    // Chains of one link a node without bend or damping: each pass is one
+    // loop that reads one set of position lanes and writes the other.
+    template <bool Loose>
+    void runOneLinkPasses(u32 count, f32 h);
 
     f32* mpData = nullptr;
     u32* mpLinks = nullptr;

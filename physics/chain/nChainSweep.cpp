@@ -67,6 +67,20 @@ void LinkSweep::run(u32 count, f32 h) {
 
 namespace {
 
+// The spring force over the distance for a link of offset d: d times this
+// is the spring term.
+template <bool Loose>
+inline f32 springPull(f32 dx, f32 dy, f32 dz, f32 length, f32 tolerance, f32 spring) {
+    const f32 d2 = dx * dx + dy * dy + dz * dz;
+    // Within EPSILON the stretch is 0: the term adds nothing.
+    const u32 apart = maskOf(d2 > EPSILON);
+    const f32 dist = std::sqrt(d2);
+    f32 stretch = dist - length;
+    if constexpr (Loose)
+        stretch = pick(maskOf(std::fabs(stretch) < tolerance), 0.0f, stretch - std::copysign(tolerance, stretch));
+    return pick(apart, stretch * spring / pick(apart, dist, 1.0f), 0.0f);
+}
+
 // The spring term of one link slot added to the sums; the first slot starts
 // them from 0 and the weight.
 template <bool First, bool Loose>
@@ -79,16 +93,7 @@ void springLanes(u32 n, const u32* __restrict linked, const f32* __restrict px, 
         const f32 dx = px[l] - px[i];
         const f32 dy = py[l] - py[i];
         const f32 dz = pz[l] - pz[i];
-        const f32 d2 = dx * dx + dy * dy + dz * dz;
-        // Within EPSILON the stretch is 0: the term adds nothing.
-        const u32 apart = maskOf(d2 > EPSILON);
-        const f32 dist = std::sqrt(d2);
-        f32 stretch = dist - length[i];
-        if constexpr (Loose) {
-            const f32 t = tolerance[i];
-            stretch = pick(maskOf(std::fabs(stretch) < t), 0.0f, stretch - std::copysign(t, stretch));
-        }
-        const f32 pull = pick(apart, stretch * spring[i] / pick(apart, dist, 1.0f), 0.0f);
+        const f32 pull = springPull<Loose>(dx, dy, dz, length[i], tolerance[i], spring[i]);
         sx[i] = (First ? 0.0f : sx[i]) + dx * pull;
         sy[i] = (First ? weight[i] : sy[i]) + dy * pull;
         sz[i] = (First ? 0.0f : sz[i]) + dz * pull;
@@ -135,15 +140,7 @@ void oneLinkLanes(u32 n, const u32* __restrict linked, const f32* __restrict px,
         const f32 dx = px[l] - px[i];
         const f32 dy = py[l] - py[i];
         const f32 dz = pz[l] - pz[i];
-        const f32 d2 = dx * dx + dy * dy + dz * dz;
-        const u32 apart = maskOf(d2 > EPSILON);
-        const f32 dist = std::sqrt(d2);
-        f32 stretch = dist - length[i];
-        if constexpr (Loose) {
-            const f32 t = tolerance[i];
-            stretch = pick(maskOf(std::fabs(stretch) < t), 0.0f, stretch - std::copysign(t, stretch));
-        }
-        const f32 pull = pick(apart, stretch * spring[i] / pick(apart, dist, 1.0f), 0.0f);
+        const f32 pull = springPull<Loose>(dx, dy, dz, length[i], tolerance[i], spring[i]);
         const f32 gx = (0.0f + dx * pull) + ex[i];
         const f32 gy = (weight[i] + dy * pull) + ey[i];
         const f32 gz = (0.0f + dz * pull) + ez[i];

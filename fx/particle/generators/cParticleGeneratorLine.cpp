@@ -78,7 +78,7 @@ void cParticleGeneratorLine::draw(cDraw& draw) {
         default: return;
     }
     u64 bytes = 0;
-    u8* scratch = drawScratch(draw, bytes);
+    u8* scratch = drawScratch(bytes);
     (this->*builder)(draw, billboardViewFactor(*this), scratch, bytes);
 }
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
-#include "render/device/cDraw.h"
 
 namespace {
 
@@ -121,10 +119,10 @@ void cParticleGeneratorLineBase::postUpdate() {
     }
 }
 
-u8* cParticleGeneratorLineBase::drawScratch(const cDraw& draw, u64& bytes) const {
-    bytes = scratchBytes();
-    const sEffect* effects = sEffect::getInstance();
-    return effects != nullptr && bytes != 0 ? effects->getTempBuffer(draw.mThreadIndex, u32(bytes)) : nullptr;
+u8* cParticleGeneratorLineBase::drawScratch(u64& bytes) const {
+    // The owner's slice of the drawing thread, as large as it required.
+    bytes = mpEffect != nullptr ? mpEffect->getRequiredTempBuffer() : 0;
+    return mpEffect != nullptr ? mpEffect->getDrawTempBuffer() : nullptr;
 }
 
 // ---- Particles ----

@@ -121,7 +121,7 @@ protected:
     // The view fade switch (bit 0 of the fade flags at byte 2).
     bool viewFadeOn() const { return (mDrawParam.u8At(2) & 1u) != 0; }
     // The scratch of the draw slot, and its size.
-    u8* drawScratch(const cDraw& draw, u64& bytes) const;
+    u8* drawScratch(u64& bytes) const;
     // The kind's texture coordinates of `count` prepared points; nothing
     // for the line kind.
     virtual void writeStripTexCoords(const cStripLineRecord& p, u8* points, u32 count) const = 0;

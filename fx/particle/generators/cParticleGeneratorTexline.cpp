@@ -39,7 +39,7 @@ void cParticleGeneratorTexline::draw(cDraw& draw) {
         default: return;
     }
     u64 bytes = 0;
-    u8* scratch = drawScratch(draw, bytes);
+    u8* scratch = drawScratch(bytes);
     (this->*builder)(draw, billboardViewFactor(*this), scratch, bytes);
 }
 

@@ -79,7 +79,7 @@ u32 cParticleGeneratorLineBase::stripPoints(const cParticleNodeBase* node, u8* s
                                             bool& resampled) const {
     const u32 n = getPointCount(), s = getSegments();
     resampled = s > 0;
-    if (n == 0 || scratchBytes() > bytes) return 0;
+    if (n == 0 || stripScratchBytes() > bytes) return 0;
     if (attached) {
         const cParticlePointSet* set =
             mpStripTrackers != nullptr && node->mIndex < mCapacity ? &mpStripTrackers[node->mIndex] : nullptr;

@@ -62,7 +62,7 @@ u32 cParticleGeneratorLineBase::drawnPointCount() const {
     return n != 0 ? n + s * (n - 1) : 0;
 }
 
-u32 cParticleGeneratorLineBase::scratchBytes() const {
+u32 cParticleGeneratorLineBase::stripScratchBytes() const {
     const u32 n = getPointCount();
     return drawnPointCount() * kLinePointBytes + (getSegments() != 0 ? n * kLineStagedPointBytes : 0);
 }

@@ -98,8 +98,10 @@ public:
     bool drawsAttachedStrips() const;
     // The points a strip is drawn through after tessellation: n + s (n - 1).
     u32 drawnPointCount() const;
-    // The scratch a draw of the kind writes.
-    virtual u32 scratchBytes() const;
+    // The scratch a draw of the kind writes, and what the strip builders
+    // write (64-byte points, and the staged points of a tessellation).
+    virtual u32 scratchBytes() const { return stripScratchBytes(); }
+    u32 stripScratchBytes() const;
 
     // Colours, factor (and for the texture line the texture coordinates) of
     // the particle's `count` strip points at the start of `points`; false

@@ -542,3 +542,61 @@ TEST(GpuLineContext, RecordsStopAtTheCapacityAndTheDrawCountsOnlyWhatIsHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixel (x, y) of the orthographic picture in world units: pixel
+// centres on world (x, y, 0) at (32 + 16 x, 32 - 16 y).
+KxVector3 atPixel(f32 x, f32 y) { return {(x - 32.0f) / 16.0f, (32.0f - y) / 16.0f, 0.0f, 0.0f}; }
+
+f32 segmentDistance(f32 px, f32 py, const f32 (&a)[2], const f32 (&b)[2], f32& t) {
+    const f32 dx = b[0] - a[0], dy = b[1] - a[1];
+    t = std::fmin(1.0f, std::fmax(0.0f, ((px - a[0]) * dx + (py - a[1]) * dy) / (dx * dx + dy * dy)));
+    return std::hypot(px - a[0] - dx * t, py - a[1] - dy * t);
+}
+
+}  // namespace
+
+TEST_F(LineGeneratorsTest, StripsThroughKnownPointsDrawTheirComputedPictures) {
+    // A white strip fading to clear along its length (ramp mode 1) through
+    // pixel centres: 16 pixels along a row, then 16 down a diagonal.
+    const f32 corners[3][2] = {{16.5f, 24.5f}, {32.5f, 24.5f}, {48.5f, 40.5f}};
+    // Vertex alphas: 255, 255 + ((0 - 255) x 128 >> 8) = 127, 0.
+    const f32 alphas[3] = {255.0f, 127.0f, 0.0f};
+    for (const u32 type : {3u, 4u}) {
+        StripLineKind kind = whiteLineKind();
+        kind.points = 3, kind.rampMode = 1;
+        kind.colorA2 = kind.colorB2 = 0x00FFFFFFu;
+        play(type, kind);
+        if (HasFatalFailure()) return;
+        std::vector<KxVector3> points;
+        for (const auto& c : corners) points.push_back(atPixel(c[0], c[1]));
+        setHistory(points);
+        const std::vector<u8> picture = drawFrame();
+        const std::string what = "type " + std::to_string(type);
+        nParticleTest::keepPicture(picture, "strip_line_" + std::to_string(type) + ".png");
+        u32 lit = 0;
+        for (u32 y = 0; y < 64; ++y) {
+            for (u32 x = 0; x < 64; ++x) {
+                const f32 cx = f32(x) + 0.5f, cy = f32(y) + 0.5f;
+                f32 best = 1e9f, alpha = 0.0f;
+                for (u32 k = 0; k < 2; ++k) {
+                    f32 t = 0.0f;
+                    const f32 d = segmentDistance(cx, cy, corners[k], corners[k + 1], t);
+                    if (d < best) best = d, alpha = alphas[k] + (alphas[k + 1] - alphas[k]) * t;
+                }
+                bool corner = false;
+                for (const auto& c : corners) corner = corner || (cx == c[0] && cy == c[1]);
+                const int got = picture[(size_t(y) * 64 + x) * 4];
+                if (best < 1e-3f && !corner) {
+                    // On the strip: its colour over the background 64.
+                    EXPECT_NEAR(got, 64.0f + 191.0f * alpha / 255.0f, 3.0f) << what << " at " << x << ", " << y;
+                    ++lit;
+                } else if (best > 1.5f) {
+                    EXPECT_NEAR(got, 64, 1) << what << " off the strip at " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(lit, 30u) << what;
+    }
+}

@@ -6,7 +6,9 @@
 // the GPU line context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -598,5 +600,62 @@ TEST_F(LineGeneratorsTest, StripsThroughKnownPointsDrawTheirComputedPictures) {
             }
         }
         EXPECT_EQ(lit, 30u) << what;
+    }
+}
+
+namespace {
+
+class LineSampleTest : public EffectPictureFixture {};
+
+}  // namespace
+
+TEST_F(LineSampleTest, EverySampleEntryDrawsItsStreaks) {
+    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/line_kinds.efl", "rb");
+    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
+    std::vector<uint8_t> bytes(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    struct Case {
+        const char* name;
+        u32 type;
+        u32 strongest, weakest;  // channels of the entry's colour (0 red, 2 blue)
+    };
+    const Case cases[] = {{"rain", 3, 0, 0}, {"threads", 13, 2, 0}, {"sparks", 4, 0, 2}, {"tethers", 14, 1, 0}};
+    for (u32 e = 0; e < 4; ++e) {
+        const Case& c = cases[e];
+        rEffectList* list = kxNew<rEffectList>();
+        ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));
+        ASSERT_EQ(list->getListNum(), 4u);
+        for (u32 i = 0; i < 4; ++i) {
+            const_cast<rEffectList::EntryState*>(list->getEntryState(i))->mBindFlags = 0;
+            // One entry at a time: the others out of every group.
+            if (i != e) std::memset(const_cast<u8*>(list->getCommonBlock(i).data()), 0, 4);
+        }
+        uEffect* effect = addUnit<uEffect>();
+        effect->startWithList(list, -1, -1);
+        ASSERT_EQ(effect->getGeneratorNum(), 1u) << c.name;
+        auto* g = static_cast<cParticleGeneratorLineBase*>(effect->getGeneratorList());
+        EXPECT_EQ(g->getTypeCode(), c.type) << c.name;
+        g->mUnitDrawMode = 0xFF;
+        // The streaks lengthen as the particles move off and their paths fill.
+        u32 updates = 0, lit[2] = {}, coloured = 0;
+        const u32 at[2] = {3, 12};
+        for (u32 k = 0; k < 2; ++k) {
+            while (updates < at[k]) effect->update(), ++updates;
+            const std::vector<u8> picture = drawFrame();
+            nParticleTest::keepPicture(picture, std::string("line_sample_") + c.name + std::to_string(at[k]) + ".png");
+            for (u32 i = 0; i < 64 * 64; ++i) {
+                const u8* p = &picture[i * 4];
+                if (std::max({p[0], p[1], p[2]}) < 100) continue;
+                ++lit[k];
+                if (k == 1 && p[c.strongest] >= p[c.weakest]) ++coloured;
+            }
+        }
+        EXPECT_GE(lit[1], 3u) << c.name << ": streaks drawn";
+        EXPECT_GT(lit[1], lit[0]) << c.name << ": and lengthening";
+        EXPECT_GE(coloured * 2, lit[1]) << c.name << ": in the entry's colour";
+        effect->setEffectList(nullptr);
+        mUnits.clear();
+        kxDelete(list);
     }
 }

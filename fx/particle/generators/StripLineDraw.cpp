@@ -7,6 +7,7 @@
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/BillboardVertices.h"
 #include "fx/particle/generators/PolygonQuads.h"
+#include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorLineBase.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
@@ -48,10 +49,17 @@ bool cParticleGeneratorLineBase::prepareStrip(const cStripLineRecord& p, u8* poi
     } else {
         const u32 second = billboardBlendColor(p.mColor[q][1], p.mColor[c][1], k, alpha);
         if ((first >> 24) == 0 && (second >> 24) == 0) return false;
+        s32 from[4], span[4];
+        for (u32 b = 0; b < 4; ++b) {
+            from[b] = s32(first >> (8 * b) & 0xFFu);
+            span[b] = s32(second >> (8 * b) & 0xFFu) - from[b];
+        }
         const u32 last = count - 1;
         for (u32 i = 0; i < count; ++i) {
-            const s32 j = particleTruncate(stripRampWeight(mode, i, last, peak) * 256.0f);
-            out[i].mColor = billboardBlendColor(first, second, j, 256);
+            const s32 j = particleTruncate(polylineGradientWeight(mode, i, last, peak) * 256.0f);
+            u32 color = 0;
+            for (u32 b = 0; b < 4; ++b) color |= (u32(from[b] + (span[b] * j >> 8)) & 0xFFu) << (8 * b);
+            out[i].mColor = color;
             out[i].mFactor = factor;
         }
     }
@@ -112,16 +120,18 @@ void cParticleGeneratorLineBase::addStrip(cPrim& prim, const cStripLineRecord& p
     const u16 kindValue = billboardPackKindValue(mDrawParam.s32At(kStripKindValue));
     const s8 pattern = billboardPackPattern(billboardPatternNumber(p));
     const bool textured = mLayout.mTextured;
+    auto* vertices = reinterpret_cast<cStripVertex*>(out);
     for (u32 i = 0; i < count; ++i) {
-        cStripVertex v;
-        std::memset(&v, 0, sizeof(v));
+        cStripVertex& v = vertices[i];
         std::memcpy(v.mPosition, in[i].mPosition, sizeof(v.mPosition));
         v.mColor = in[i].mColor;
-        if (textured) v.mU = polygonPackTexCoord(in[i].mU), v.mV = polygonPackTexCoord(in[i].mV);
+        v.mU = textured ? polygonPackTexCoord(in[i].mU) : 0;
+        v.mV = textured ? polygonPackTexCoord(in[i].mV) : 0;
         v.mKindValue = kindValue;
         v.mFactor = in[i].mFactor;
+        // Bytes the layout leaves unused are zeros, so that frames repeat.
+        std::memset(v.mReserved, 0, sizeof(v.mReserved));
         v.mPattern = pattern;
-        std::memcpy(out + u64(i) * sizeof(v), &v, sizeof(v));
     }
     prim.mpBuffer->commit();
     // The line kind leaves the record index out of its entries.

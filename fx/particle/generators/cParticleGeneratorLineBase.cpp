@@ -35,7 +35,6 @@ void lineAdjustOwnerColors(cParticleGenerator& g, cStripLineRecord& p) {
 
 }  // namespace
 
-f32 stripRampWeight(u32 mode, u32 i, u32 last, u32 peak) { return polylineGradientWeight(mode, i, last, peak); }
 
 // ---- Binding and set-up ----
 

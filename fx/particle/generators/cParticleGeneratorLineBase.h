@@ -73,10 +73,6 @@ enum : u32 {
     STRIP_KIND_NONE = 4,
 };
 
-// The weight of point i of a colour ramp (last = count - 1, peak the
-// turning point).
-f32 stripRampWeight(u32 mode, u32 i, u32 last, u32 peak);
-
 class cParticleGeneratorLineBase : public cParticleGenerator {
 public:
     explicit cParticleGeneratorLineBase(const cStripLineLayout& layout) : mLayout(layout) {}

@@ -150,23 +150,10 @@ void cParticleGeneratorLineBase::drawStrips(cDraw& draw, s32 alpha, u8* scratch,
     // nothing to draw its attached strips through.
     if (attached && mpStripTrackers == nullptr) return;
     cBillboardFade fade;
-    if (faded) {
-        if (!billboardBeginFade(*this, fade)) return;
-        const u32 level = getLodLevel(draw);
-        bool any = false;
-        for (const cParticleNodeBase* n = mpLiveHead; n != nullptr && !any; n = n->mpNext) {
-            any = billboardSlotDrawn(n->mIndex, level);
-        }
-        if (!any) return;
-    }
     s32 key = 0;
     u32 level = 0;
-    cPrim* prim = billboardBeginBatch(*this, draw, key, level);
+    cPrim* prim = billboardBeginStripWalk(*this, draw, alpha, faded, faded, fade, key, level);
     if (prim == nullptr) return;
-    if (faded) {
-        billboardFadeAfterSetup(*this, draw, alpha, fade);
-        if (!fade.mPerParticle && fade.mGenerator == 0) return;
-    }
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cStripLineRecord*>(node);

@@ -90,11 +90,7 @@ void cParticleGeneratorLine::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 by
     if (faded && !billboardBeginFade(*this, fade)) return;
     const u32 level = getLodLevel(draw);
     if (faded) {
-        bool any = false;
-        for (const cParticleNodeBase* node = mpLiveHead; node != nullptr && !any; node = node->mpNext) {
-            any = billboardSlotDrawn(node->mIndex, level);
-        }
-        if (!any) return;
+        if (!billboardAnyDrawn(*this, draw)) return;
         billboardFadeAfterSetup(*this, draw, alpha, fade);
         if (!fade.mPerParticle && fade.mGenerator == 0) return;
     }

@@ -126,6 +126,7 @@ protected:
         for (u32 c = 0; c < mPrimitive->getContextCount(); ++c) {
             const cPrim* prim = mPrimitive->getContext(c);
             if (prim == nullptr) continue;
+            if (prim->currentCount() != 0) mRecordIndex = prim->mRecordIndex;
             for (u32 i = 0; i < prim->currentCount(); ++i) {
                 LineStrip s;
                 s.tag = *prim->currentItems()[i].mpEntry;
@@ -140,6 +141,7 @@ protected:
     }
 
     sGpuParticle* mpGpu = nullptr;
+    u32 mRecordIndex = 0;  // of the context that took the last capture's strips
 };
 
 TEST_F(LineGeneratorsTest, EveryTypeCodeMakesItsClassAndDrawType) {
@@ -200,7 +202,9 @@ TEST_F(LineGeneratorsTest, SetUpReservesTheScratchAndTheStripSetsTheBuildersUse)
         EXPECT_EQ(mpGenerator->mpStripTrackers != nullptr, c.sets) << what;
         const auto* context = static_cast<const cGpuLineContext*>(mpGenerator->mpGpuContext);
         EXPECT_EQ(context != nullptr, c.lineRecords != 0) << what;
-        if (context != nullptr) EXPECT_EQ(context->getCapacity(), mpGenerator->mCapacity * c.lineRecords) << what;
+        if (context != nullptr) {
+            EXPECT_EQ(context->getCapacity(), mpGenerator->mCapacity * c.lineRecords) << what;
+        }
     }
 }
 
@@ -383,7 +387,8 @@ TEST_F(LineGeneratorsTest, AttachedStripsDrawOneEntryThroughTheirPoints) {
         const u32 low = u32(s.tag.mStateWord);
         EXPECT_EQ(low & 0x1Fu, 1u) << what;
         EXPECT_EQ(low >> 5 & 0xFFu, 0xFFu) << what << ": the render-state byte in bits 5-12";
-        if (c.type == 14) EXPECT_EQ(low >> 16 & 0x3FFu, 0u) << what << ": no record index";
+        // The texture line's entries carry the batch's record index, the line's none.
+        EXPECT_EQ(low >> 16 & 0x3FFu, c.type == 13 ? mRecordIndex & 0x3FFu : 0u) << what;
         for (u32 i = 0; i < 4; ++i) {
             cStripVertex expected;
             std::memset(&expected, 0, sizeof(expected));

@@ -107,36 +107,16 @@ protected:
 
     // The strips the generator tags in one draw of the frame.
     std::vector<LineStrip> capture() {
-        render().beginFrame();
-        mPrimitive->beginFrame();
         mpGpu->beginFrame();
-        mItems.assign(2048, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2048);
-        mDraw.setViewportNumber(0);
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, 64, 64}, 2.0f);
-        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        for (auto& unit : mUnits) unit->draw(mDraw);
         std::vector<LineStrip> out;
-        for (u32 c = 0; c < mPrimitive->getContextCount(); ++c) {
-            const cPrim* prim = mPrimitive->getContext(c);
-            if (prim == nullptr) continue;
-            if (prim->currentCount() != 0) mRecordIndex = prim->mRecordIndex;
-            for (u32 i = 0; i < prim->currentCount(); ++i) {
-                LineStrip s;
-                s.tag = *prim->currentItems()[i].mpEntry;
-                s.v.resize(s.tag.mVertexCount);
-                std::memcpy(s.v.data(), s.tag.mpVertices, s.v.size() * sizeof(cStripVertex));
-                out.push_back(s);
-            }
-        }
-        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
-        render().endFrame();
+        captureTags([&](const cPrim& prim, const nPrim::TagEntry& tag) {
+            mRecordIndex = prim.mRecordIndex;
+            LineStrip s;
+            s.tag = tag;
+            s.v.resize(tag.mVertexCount);
+            std::memcpy(s.v.data(), tag.mpVertices, s.v.size() * sizeof(cStripVertex));
+            out.push_back(s);
+        });
         return out;
     }
 

@@ -150,6 +150,17 @@ TEST_F(LineGeneratorsTest, EveryTypeCodeMakesItsClassAndDrawType) {
     }
 }
 
+TEST_F(LineGeneratorsTest, OnlyASimulatedChainMarksTheGeneratorsChainFlag) {
+    for (const u8 strip : {u8(0), u8(1), u8(3)}) {
+        StripLineKind kind = attachedLineKind(4);
+        kind.stripKind = strip;
+        kind.axes = 0x123;
+        play(13, kind, false);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ((mpGenerator->mFlags4 & 1u << 26) != 0, strip == 0) << int(strip);
+    }
+}
+
 TEST_F(LineGeneratorsTest, SetUpReservesTheScratchAndTheStripSetsTheBuildersUse) {
     struct Case {
         u32 type;

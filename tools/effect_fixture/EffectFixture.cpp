@@ -673,7 +673,23 @@ std::vector<PrimModelKind> primModelSeeds() {
     textured.flags = 5 | 1u << 4 | 6u << 12;
     textured.segmentRepeat = 1, textured.bandRepeat = 2;
     textured.uvScroll = Block(64).f32(16, 0.3f).f32(24, 0.2f);
-    return {ring, disc, sheet, textured};
+    PrimModelKind texturedRing = ring;
+    texturedRing.flags = 1 | 2u << 4 | 6u << 12 | 0xFu << 28;
+    texturedRing.segmentRepeat = 3, texturedRing.bandRepeat = 1;
+    // A ramped dome with the view-angle fade, a tiled and a projected sphere.
+    PrimModelKind sphere;
+    sphere.flags = 2 | 1u << 4 | 6u << 12 | 2u << 16 | 0x3u << 28;
+    sphere.segments = 12, sphere.lastSegment = 11, sphere.bands = 6, sphere.lastBand = 3, sphere.orient = 2;
+    sphere.shape = {{{1.0f, 0.2f}, {0.0f, 0.0f}, {0.8f, 0.0f}, {0.1f, 0.0f}}};
+    sphere.angleFade = {0.3f, 1.2f};
+    PrimModelKind tiled = sphere;
+    tiled.flags = 3 | 2u << 4 | 6u << 12;
+    tiled.firstSegment = 2, tiled.lastSegment = 9, tiled.firstBand = 1, tiled.lastBand = 5;
+    tiled.segmentRepeat = 2, tiled.bandRepeat = 1;
+    PrimModelKind projected = tiled;
+    projected.projection = 1;
+    projected.flags |= 0x1u << 28;
+    return {ring, disc, sheet, textured, texturedRing, sphere, tiled, projected};
 }
 
 // A cloth of 3 x 5 points under two forces, the wind push and the flutter,
@@ -736,7 +752,8 @@ bool writeSeeds(const std::string& folder) {
         return false;
     }
     // Primitive models (selector 7): a view-faded ramped ring with soft
-    // edges, a growing disc, a sheet and a textured sheet with repeats.
+    // edges, a growing disc, a sheet, a textured sheet with repeats, a
+    // textured ring, a faded dome, a tiled and a projected sphere.
     const std::vector<PrimModelKind> prims = primModelSeeds();
     for (size_t n = 0; n < prims.size(); ++n) {
         Block block = primModelKindBlock(prims[n]);

@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr u32 kStripKindValue = 12;
-constexpr u32 kStripTrimPoints = 1u << 17;
+constexpr u32 kStripLineKindValue = 12;
+constexpr u32 kStripLineTrimPoints = 1u << 17;
 // Vertex type 1 (line strip); bits 1-4 and the record index bits 16-25
 // are the builder's.
-constexpr u32 kStripVertexType = 1;
-constexpr u32 kStripClearedBits = 0x1Eu | 0x3FFu << 16;
-constexpr s32 kStripOwnDepth = 32767;
-constexpr s32 kStripDepthMax = 32766;
+constexpr u32 kStripLineVertexType = 1;
+constexpr u32 kStripLineClearedBits = 0x1Eu | 0x3FFu << 16;
+constexpr s32 kStripLineOwnDepth = 32767;
+constexpr s32 kStripLineDepthMax = 32766;
 
-KxVector3 blendedPosition(const cParticleNodeBase& p, f32 x) {
+KxVector3 stripLineBlendedPosition(const cParticleNodeBase& p, f32 x) {
     const KxVector3& a = p.mPos[billboardPreviousSlot(p)];
     return a + (p.mPos[billboardCurrentSlot(p)] - a) * x;
 }
@@ -96,7 +96,7 @@ u32 cParticleGeneratorLineBase::stripPoints(const cParticleNodeBase* node, u8* s
         gatherStripPoints(node, scratch, n);
         return n;
     }
-    const bool trim = (mDrawFlags & kStripTrimPoints) != 0;
+    const bool trim = (mDrawFlags & kStripLineTrimPoints) != 0;
     resampled = resampled || trim;
     if (s > 0) {
         return trim ? buildSmoothStrip(node, scratch, bytes, n, s) : interpolateAndTessellate(node, scratch, bytes, n, s);
@@ -110,14 +110,14 @@ void cParticleGeneratorLineBase::addStrip(cPrim& prim, const cStripLineRecord& p
                                           s32 key) {
     const auto* in = reinterpret_cast<const cStripPoint*>(points);
     s32 depth = key;
-    if (key == kStripOwnDepth) {
+    if (key == kStripLineOwnDepth) {
         depth = primitiveDepthKey(prim, {in[0].mPosition[0], in[0].mPosition[1], in[0].mPosition[2], 0.0f});
     }
     if (depth < 0) return;
-    depth = std::min(depth, kStripDepthMax);
+    depth = std::min(depth, kStripLineDepthMax);
     u8* out = primitiveBufferAlloc(*prim.mpBuffer, count * u32(sizeof(cStripVertex)));
     if (out == nullptr) return;
-    const u16 kindValue = billboardPackKindValue(mDrawParam.s32At(kStripKindValue));
+    const u16 kindValue = billboardPackKindValue(mDrawParam.s32At(kStripLineKindValue));
     const s8 pattern = billboardPackPattern(billboardPatternNumber(p));
     const bool textured = mLayout.mTextured;
     auto* vertices = reinterpret_cast<cStripVertex*>(out);
@@ -136,7 +136,7 @@ void cParticleGeneratorLineBase::addStrip(cPrim& prim, const cStripLineRecord& p
     prim.mpBuffer->commit();
     // The line kind leaves the record index out of its entries.
     const u32 record = textured ? (prim.mRecordIndex & 0x3FFu) << 16 : 0;
-    const u32 low = (billboardDrawFlags(p) & ~kStripClearedBits) | kStripVertexType | record;
+    const u32 low = (billboardDrawFlags(p) & ~kStripLineClearedBits) | kStripLineVertexType | record;
     // A full tag list, or no command memory for the parameter copy, drops
     // this strip alone.
     primitiveAddTag(prim, u64(low) | u64(billboardGeneratorFlags(p)) << 32, primitiveSortKey(prim, depth), out, count,
@@ -157,7 +157,7 @@ void cParticleGeneratorLineBase::drawStrips(cDraw& draw, s32 alpha, u8* scratch,
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cStripLineRecord*>(node);
-        const KxVector3 position = blendedPosition(p, mSubFrame);
+        const KxVector3 position = stripLineBlendedPosition(p, mSubFrame);
         s32 a = alpha;
         if (faded) {
             a = billboardParticleFade(*this, fade, p, position, alpha);

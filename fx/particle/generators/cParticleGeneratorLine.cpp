@@ -21,7 +21,7 @@ constexpr u32 kLinePathList = 4;
 // Owner status: no GPU line context for the generator.
 constexpr u32 kLineNoContext = 1u << 27;
 constexpr u32 kLineGpuPointBytes = 32;
-constexpr u32 kLineStagedPointBytes = 16;
+constexpr u32 kLineGpuStagedBytes = 16;
 
 }  // namespace
 
@@ -37,7 +37,7 @@ cGpuLineContext* cParticleGeneratorLine::getLineContext() const { return static_
 u32 cParticleGeneratorLine::scratchBytes() const {
     if (!drawsGpuSegments()) return cParticleGeneratorLineBase::scratchBytes();
     const u32 n = getPointCount();
-    return drawnPointCount() * kLineGpuPointBytes + (getSegments() != 0 ? n * kLineStagedPointBytes : 0);
+    return drawnPointCount() * kLineGpuPointBytes + (getSegments() != 0 ? n * kLineGpuStagedBytes : 0);
 }
 
 bool cParticleGeneratorLine::setupKindData() {
@@ -106,7 +106,7 @@ void cParticleGeneratorLine::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 by
             a = billboardParticleFade(*this, fade, p, from + (p.mPos[c] - from) * mSubFrame, alpha);
             if (a == 0) continue;
         }
-        if (u64(n) * kLineStagedPointBytes > bytes) continue;
+        if (u64(n) * kLineGpuStagedBytes > bytes) continue;
         const u32 points = interpolateHistoryPoints16(node, scratch, n);
         if (points == 0) continue;
         const u32 first = billboardBlendColor(p.mColor[q][0], p.mColor[c][0], k, a);
@@ -119,7 +119,7 @@ void cParticleGeneratorLine::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 by
             for (u32 i = 0; i < 2; ++i) {
                 // A one-point path sends its point twice.
                 const u32 at = i < points ? i : points - 1;
-                std::memcpy(v[i].mPosition, scratch + u64(at) * kLineStagedPointBytes, sizeof(v[i].mPosition));
+                std::memcpy(v[i].mPosition, scratch + u64(at) * kLineGpuStagedBytes, sizeof(v[i].mPosition));
                 v[i].mColor = i == 0 ? first : second;
                 v[i].mOne = 256;
                 v[i].mFactor = factor;

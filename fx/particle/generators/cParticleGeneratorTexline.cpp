@@ -13,9 +13,9 @@ constexpr cStripLineLayout kTexlineLayout{TEXLINE_KIND_PATH_WORD,    TEXLINE_KIN
                                           TEXLINE_KIND_COLOR2_CURVE, TEXLINE_KIND_COLOR2_PAIR,
                                           TEXLINE_KIND_PATH_BLOCK,   true};
 
-constexpr u32 kFlipU = 1u << 26;
-constexpr u32 kFlipV = 1u << 27;
-constexpr u32 kQuarterTurn = 1u << 28;
+constexpr u32 kTexlineFlipU = 1u << 26;
+constexpr u32 kTexlineFlipV = 1u << 27;
+constexpr u32 kTexlineQuarterTurn = 1u << 28;
 
 }  // namespace
 
@@ -77,15 +77,15 @@ void cParticleGeneratorTexline::writeStripTexCoords(const cStripLineRecord& p, u
 void texlineWriteTexCoords(cStripPoint* points, u32 count, const cTexlineCell& cell, u32 stateWord) {
     if (count == 0) return;
     f32 start[2], end[2];
-    if ((stateWord & kQuarterTurn) == 0) {
+    if ((stateWord & kTexlineQuarterTurn) == 0) {
         // Along v at the cell's left edge.
-        const bool flip = (stateWord & kFlipV) != 0;
+        const bool flip = (stateWord & kTexlineFlipV) != 0;
         start[0] = end[0] = cell.mU0;
         start[1] = flip ? cell.mV1 : cell.mV0;
         end[1] = flip ? cell.mV0 : cell.mV1;
     } else {
         // Along u at the cell's bottom edge.
-        const bool flip = (stateWord & kFlipU) != 0;
+        const bool flip = (stateWord & kTexlineFlipU) != 0;
         start[1] = end[1] = cell.mV1;
         start[0] = flip ? cell.mU1 : cell.mU0;
         end[0] = flip ? cell.mU0 : cell.mU1;

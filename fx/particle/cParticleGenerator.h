@@ -623,6 +623,12 @@ public:
     // The base translate, which also moves the positions the generator
     // keeps attached to its frame (chain anchor, orbit centres).
     void translateAttached(const KxVector3& v) { cParticleGenerator::translate(v); }
+    // The base translate, then every live particle's positions and, by the
+    // path type, its point history, path target or strip point set.
+    void translatePaths(const KxVector3& v) {
+        cParticleGenerator::translate(v);
+        translateStripParticles(v);
+    }
     // The base refresh, then, while the generator updates, both direction
     // slots of every live rotation node (its first kind words) reset to its
     // normalised motion direction.

@@ -1996,6 +1996,7 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kPolygonKindsList, ".efl"), polygonKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPolylineKindsList, ".efl"), polylineKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPrimModelKindsList, ".efl"), primModelKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kLineKindsList, ".efl"), lineKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPrimModelSpheresList, ".efl"), primModelSpheresList(), error) &&
            writeLooseFile(nativeFile(dataDir, kAdhesionKindsList, ".efl"), adhesionKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error);

@@ -173,7 +173,9 @@ cClothLanes clothLanesLoad(KxVector3* const* rows, u32 j) {
 
 void clothLanesStore(KxVector3* const* rows, u32 j, const cClothLanes& in) {
     const cClothQuad t = clothLanesTranspose({{in.x, in.y, in.z, EffectLanes{}}});
-    for (u32 k = 0; k < kClothLanes; ++k) std::memcpy(&rows[k][j], &t.r[k], sizeof(EffectLanes));
+    for (u32 k = 0; k < kClothLanes; ++k) {
+        std::memcpy(static_cast<void*>(&rows[k][j]), &t.r[k], sizeof(EffectLanes));
+    }
 }
 
 // Point j of every lane: `previous` holds the lanes' final point j - 1 and
@@ -240,10 +242,9 @@ void clothStepAll(cParticleStrandState& state, const KxVector3& forceA, const Kx
         EffectLanes lengths[kClothGroups] = {};
         for (u32 g = 0; g < kClothGroups; ++g) {
             previous[g] = clothLanesLoad(points + g * kClothLanes, 0);
-            for (u32 k = 0; k < kClothLanes; ++k) {
-                const KxVector3& b = bowed[g * kClothLanes + k];
-                bowedLanes[g].x[k] = b.x, bowedLanes[g].y[k] = b.y, bowedLanes[g].z[k] = b.z;
-            }
+            const KxVector3* b = bowed + g * kClothLanes;
+            bowedLanes[g] = {EffectLanes{b[0].x, b[1].x, b[2].x, b[3].x}, EffectLanes{b[0].y, b[1].y, b[2].y, b[3].y},
+                             EffectLanes{b[0].z, b[1].z, b[2].z, b[3].z}};
         }
         // Both groups in one straight run, so that their chains overlap.
         const auto stepGroup = [&](u32 g, u32 j, const KxVector3& force, const KxVector3& pushed) {

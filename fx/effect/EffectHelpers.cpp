@@ -123,6 +123,20 @@ KxVector3 transformPoint(const KxVector3& p, const EffectLanes (&rows)[4]) {
                             rows[2] * effectLanesSplat(p.z) + rows[3]);
 }
 
+// The product of two or three turns in the order's sequence, out of line:
+// its frame would otherwise be set up for the one-turn path too.
+[[gnu::noinline]] void eulerProduct(KxMatrix44& out, const f32 (&angle)[3], u32 order) {
+    KxMatrix44 r = identityMatrix();
+    bool turned = false;
+    for (u8 axis : kEffectAxisSequence[order]) {
+        if (angle[axis] == 0.0f) continue;
+        const KxMatrix44 turn = elementaryRotation(axis, angle[axis]);
+        r = turned ? matrixProduct(r, turn) : turn;
+        turned = true;
+    }
+    out = r;
+}
+
 }  // namespace
 
 void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
@@ -145,15 +159,7 @@ void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
         out = elementaryRotation(axis, angle[axis]);
         return;
     }
-    KxMatrix44 r = identityMatrix();
-    bool turned = false;
-    for (u8 axis : kEffectAxisSequence[order]) {
-        if (angle[axis] == 0.0f) continue;
-        const KxMatrix44 turn = elementaryRotation(axis, angle[axis]);
-        r = turned ? matrixProduct(r, turn) : turn;
-        turned = true;
-    }
-    out = r;
+    eulerProduct(out, angle, order);
 }
 
 KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {

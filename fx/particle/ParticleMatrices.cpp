@@ -103,6 +103,11 @@ void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const Kx
         matrixProduct3(m, mMatrix);
         return;
     }
+    orientParticleMatrixTurned(m, flags, direction, stretch);
+}
+
+void cParticleGenerator::orientParticleMatrixTurned(KxMatrix44& m, u32 flags, const KxVector3& direction,
+                                                    bool stretch) const {
     const u32 facing = mFlags2 >> 24 & 0xFu;
     const KxMatrix44& joint = jointWorld();
     if ((mTypeExtra & kMatrixFollowJoint) != 0) {

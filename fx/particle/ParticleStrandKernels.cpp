@@ -178,30 +178,47 @@ void clothLanesStore(KxVector3* const* rows, u32 j, const cClothLanes& in) {
     }
 }
 
-// Point j of every lane: `previous` holds the lanes' final point j - 1 and
-// takes their point j. Adds each lane's segment length to `lengths`.
-void clothLanesPointStep(cClothLanes& previous, cClothLanes& p, cClothLanes& v, const KxVector3& force, f32 keepValue,
-                         f32 restValue, f32 stiffnessValue, const cClothLanes& move, EffectLanes& lengths) {
+// Point j of every lane of both groups: `previous` holds the lanes' final
+// point j - 1 and takes their point j; each lane's segment length is added
+// to `lengths`. Every operation is taken for the two groups back to back,
+// so that their chains of square roots and divisions run side by side.
+void clothLanesPointStep(cClothLanes (&previous)[kClothGroups], cClothLanes (&p)[kClothGroups],
+                         cClothLanes (&v)[kClothGroups], const KxVector3& force, f32 keepValue, f32 restValue,
+                         f32 stiffnessValue, const cClothLanes (&move)[kClothGroups],
+                         EffectLanes (&lengths)[kClothGroups]) {
     const EffectLanes keep = effectLanesSplat(keepValue), rest = effectLanesSplat(restValue);
-    const EffectLanes stiffness = effectLanesSplat(stiffnessValue);
-    cClothLanes vn{effectLanesSplat(force.x) + v.x * keep, effectLanesSplat(force.y) + v.y * keep,
-                   effectLanesSplat(force.z) + v.z * keep};
-    cClothLanes d{previous.x - p.x, previous.y - p.y, previous.z - p.z};
-    const EffectLanes dd = d.x * d.x + d.y * d.y + d.z * d.z;
-    const EffectLanes stretched = clothLanesSqrt(dd);
-    const auto pulled = dd > rest * rest && stretched > rest;
-    const EffectLanes pull = (stretched - rest) / stretched * stiffness;
-    vn = {pulled ? vn.x + d.x * pull : vn.x, pulled ? vn.y + d.y * pull : vn.y, pulled ? vn.z + d.z * pull : vn.z};
-    cClothLanes pn{p.x + vn.x + move.x, p.y + vn.y + move.y, p.z + vn.z + move.z};
-    d = {previous.x - pn.x, previous.y - pn.y, previous.z - pn.z};
-    const EffectLanes distance = clothLanesSqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    const auto projected = distance > effectLanesSplat(kStrandCoincident);
-    const EffectLanes s = (distance - rest) / distance;
-    const EffectLanes sv = s * stiffness;
-    pn = {projected ? pn.x + d.x * s : pn.x, projected ? pn.y + d.y * s : pn.y, projected ? pn.z + d.z * s : pn.z};
-    v = {projected ? vn.x + d.x * sv : vn.x, projected ? vn.y + d.y * sv : vn.y, projected ? vn.z + d.z * sv : vn.z};
-    lengths += projected ? clothLanesAbs(effectLanesSplat(1.0f) - s) * distance : distance;
-    previous = p = pn;
+    const EffectLanes stiffness = effectLanesSplat(stiffnessValue), restSquared = rest * rest;
+    const EffectLanes fx = effectLanesSplat(force.x), fy = effectLanesSplat(force.y), fz = effectLanesSplat(force.z);
+    cClothLanes vn[kClothGroups], d[kClothGroups], pn[kClothGroups];
+    EffectLanes dd[kClothGroups], root[kClothGroups], factor[kClothGroups];
+    for (u32 g = 0; g < kClothGroups; ++g) {
+        vn[g] = {fx + v[g].x * keep, fy + v[g].y * keep, fz + v[g].z * keep};
+        d[g] = {previous[g].x - p[g].x, previous[g].y - p[g].y, previous[g].z - p[g].z};
+        dd[g] = d[g].x * d[g].x + d[g].y * d[g].y + d[g].z * d[g].z;
+    }
+    for (u32 g = 0; g < kClothGroups; ++g) root[g] = clothLanesSqrt(dd[g]);
+    for (u32 g = 0; g < kClothGroups; ++g) factor[g] = (root[g] - rest) / root[g] * stiffness;
+    for (u32 g = 0; g < kClothGroups; ++g) {
+        const auto pulled = dd[g] > restSquared && root[g] > rest;
+        const EffectLanes f = factor[g];
+        vn[g] = {pulled ? vn[g].x + d[g].x * f : vn[g].x, pulled ? vn[g].y + d[g].y * f : vn[g].y,
+                 pulled ? vn[g].z + d[g].z * f : vn[g].z};
+        pn[g] = {p[g].x + vn[g].x + move[g].x, p[g].y + vn[g].y + move[g].y, p[g].z + vn[g].z + move[g].z};
+        d[g] = {previous[g].x - pn[g].x, previous[g].y - pn[g].y, previous[g].z - pn[g].z};
+        dd[g] = d[g].x * d[g].x + d[g].y * d[g].y + d[g].z * d[g].z;
+    }
+    for (u32 g = 0; g < kClothGroups; ++g) root[g] = clothLanesSqrt(dd[g]);
+    for (u32 g = 0; g < kClothGroups; ++g) factor[g] = (root[g] - rest) / root[g];
+    for (u32 g = 0; g < kClothGroups; ++g) {
+        const EffectLanes distance = root[g], s = factor[g], sv = s * stiffness;
+        const auto projected = distance > effectLanesSplat(kStrandCoincident);
+        pn[g] = {projected ? pn[g].x + d[g].x * s : pn[g].x, projected ? pn[g].y + d[g].y * s : pn[g].y,
+                 projected ? pn[g].z + d[g].z * s : pn[g].z};
+        v[g] = {projected ? vn[g].x + d[g].x * sv : vn[g].x, projected ? vn[g].y + d[g].y * sv : vn[g].y,
+                projected ? vn[g].z + d[g].z * sv : vn[g].z};
+        lengths[g] += projected ? clothLanesAbs(effectLanesSplat(1.0f) - s) * distance : distance;
+        previous[g] = p[g] = pn[g];
+    }
 }
 
 // Every strand of a cloth stepped point row by point row, eight strands a
@@ -246,24 +263,21 @@ void clothStepAll(cParticleStrandState& state, const KxVector3& forceA, const Kx
             bowedLanes[g] = {EffectLanes{b[0].x, b[1].x, b[2].x, b[3].x}, EffectLanes{b[0].y, b[1].y, b[2].y, b[3].y},
                              EffectLanes{b[0].z, b[1].z, b[2].z, b[3].z}};
         }
-        // Both groups in one straight run, so that their chains overlap.
-        const auto stepGroup = [&](u32 g, u32 j, const KxVector3& force, const KxVector3& pushed) {
-            const u32 from = g * kClothLanes;
-            const cClothLanes move{effectLanesSplat(pushed.x) + bowedLanes[g].x,
-                                   effectLanesSplat(pushed.y) + bowedLanes[g].y,
-                                   effectLanesSplat(pushed.z) + bowedLanes[g].z};
-            cClothLanes p = clothLanesLoad(points + from, j);
-            cClothLanes v = clothLanesLoad(velocities + from, j);
-            clothLanesPointStep(previous[g], p, v, force, keep, rest, stiffness, move, lengths[g]);
-            clothLanesStore(points + from, j, p);
-            clothLanesStore(velocities + from, j, v);
-        };
-        static_assert(kClothGroups == 2);
         for (u32 j = 1; j < n; ++j) {
             const KxVector3 force = strandForce(state, j, n, forceA, forceB);
             const KxVector3 pushed = strandPush(state, extras, j, n);
-            stepGroup(0, j, force, pushed);
-            stepGroup(1, j, force, pushed);
+            cClothLanes move[kClothGroups], p[kClothGroups], v[kClothGroups];
+            for (u32 g = 0; g < kClothGroups; ++g) {
+                move[g] = {effectLanesSplat(pushed.x) + bowedLanes[g].x, effectLanesSplat(pushed.y) + bowedLanes[g].y,
+                           effectLanesSplat(pushed.z) + bowedLanes[g].z};
+                p[g] = clothLanesLoad(points + g * kClothLanes, j);
+                v[g] = clothLanesLoad(velocities + g * kClothLanes, j);
+            }
+            clothLanesPointStep(previous, p, v, force, keep, rest, stiffness, move, lengths);
+            for (u32 g = 0; g < kClothGroups; ++g) {
+                clothLanesStore(points + g * kClothLanes, j, p[g]);
+                clothLanesStore(velocities + g * kClothLanes, j, v[g]);
+            }
         }
         const u32 last = batch - 1;
         state.mCurrentLength = lengths[last / kClothLanes][last % kClothLanes];

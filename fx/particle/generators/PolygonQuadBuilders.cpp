@@ -65,17 +65,19 @@ struct cPolygonWalk {
     // The particle matrix Mp made the final matrix at P, in place: a copy
     // read whole right after its element stores would stall on them.
     void place(KxMatrix44& m, const KxVector3& position) {
-        if (mViewAxis != 0) {
-            if ((mParams.mMode & kPolygonPerParticleFrame) != 0) {
-                particleOrientFrame(mView, position, mUp, mViewAxis);
-                m = m * mView;
-            } else if ((mParams.mMode & kPolygonFrameOrder) != 0) {
-                m = mView * m;
-            } else {
-                m = m * mView;
-            }
-        }
+        if (mViewAxis != 0) alignToView(m, position);
         m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z, m.m[3][3] = 1.0f;
+    }
+    // Out of line: most polygons have no view axis.
+    [[gnu::noinline]] void alignToView(KxMatrix44& m, const KxVector3& position) {
+        if ((mParams.mMode & kPolygonPerParticleFrame) != 0) {
+            particleOrientFrame(mView, position, mUp, mViewAxis);
+            m = m * mView;
+        } else if ((mParams.mMode & kPolygonFrameOrder) != 0) {
+            m = mView * m;
+        } else {
+            m = m * mView;
+        }
     }
 
     // One quad unless it is subdivided at this distance.

@@ -7,10 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "app/unit/sUnit.h"
@@ -23,7 +21,6 @@
 #include "game/screen/sAppEffect.h"
 #include "game/screen/uSynchroAdhesion.h"
 #include "physics/collision/GroundMeshSupport.h"
-#include "platform/gpu/SwapChain.h"
 #include "render/support/PrimitivePictureFixture.h"
 
 namespace {
@@ -57,6 +54,18 @@ std::vector<uint8_t> adhesionList(u32 planeAxis = 2, u32 colour = 0xFFFFFFFFu) {
     return nEffectFixture::writeList(fixture);
 }
 
+// The list of `bytes` in a new resource, its animation and first texture
+// taken as present (the decals draw untextured).
+bool loadAdhesionList(std::vector<uint8_t>& bytes, AdhesionOwned<rEffectList>& list) {
+    list.reset(kxNew<rEffectList>());
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    if (!list->load(stream)) return false;
+    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags &=
+        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    return true;
+}
+
 class uSynchroAdhesionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,12 +74,7 @@ protected:
                                    {{10, 0, -10, 0}, {-10, 0, 10, 0}, {10, 0, 10, 0}}}),
                   0);
         mBytes = adhesionList();
-        mpList.reset(kxNew<rEffectList>());
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
-            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        ASSERT_TRUE(loadAdhesionList(mBytes, mpList));
     }
     void TearDown() override {
         mpEffect.reset();
@@ -214,12 +218,7 @@ protected:
         mUnitManager.reset(kxNew<sUnit>());
         mEffects.reset(kxNew<sAppEffect>());
         mBytes = adhesionList(4, kColour);
-        mpList.reset(kxNew<rEffectList>());
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
-            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        ASSERT_TRUE(loadAdhesionList(mBytes, mpList));
     }
     void TearDown() override {
         mUnits.clear();
@@ -228,16 +227,6 @@ protected:
         mEffects.reset();
         mUnitManager.reset();
         PrimitivePictureFixture::TearDown();
-    }
-    static u32 pixel(const std::vector<u8>& rgba, u32 x, u32 y) {
-        u32 value;
-        std::memcpy(&value, &rgba[(size_t(y) * kSize + x) * 4], 4);
-        return value;
-    }
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
     }
 
     static constexpr u32 kColour = 0xFF3090E0u;  // R 0xE0, G 0x90, B 0x30

@@ -55,8 +55,7 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
     const f32 v[4] = {r.top, r.top, r.bottom, r.bottom};
     for (u32 k = 0; k < 4; ++k) {
         cParticleQuadCorner& c = out.mCorner[k];
-        c.mPosition = positions[k];
-        c.mPosition.w = 0.0f;
+        c.mPosition = positions[k];  // w 0 as effectQuadCorners leaves it
         c.mColor = params.mColor;
         c.mFactor = u16(in.mFactor);
         c.mU = u[k];

@@ -2032,6 +2032,13 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
             if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
         }
         if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(set), glass, error)) return false;
+        const std::string folder = std::string(set) + "\\";
+        const std::string picture = effectPicturePath(kClashGlassEffectPath);
+        if (!writeLooseFile(nativeFile(dataDir, folder + kClashGlassEffectPath, ".efl"), effectListFile(picture), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + picture, ".tex"), effectPictureTexture(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + picture, ".ean"), effectPictureAnim(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + kClashGlassTimelinePath, ".sdl"), clashGlassTimeline(set), error))
+            return false;
     }
     for (int32_t row : {0, 1}) {
         Archive archive;

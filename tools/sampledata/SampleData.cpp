@@ -1774,6 +1774,17 @@ bool writeFaceTextures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The pair-reasoning banner's pictures and titles lie loose, one shade each.
+bool writePairTopicTextures(const std::string& dataDir, std::string& error) {
+    uint32_t shade = 0xFF406080u;
+    for (const std::string& path : pairTopicTextures()) {
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), flatTexture(shade, 16, rTexture::expectedVersion()), error))
+            return false;
+        shade += 0x00100804u;
+    }
+    return true;
+}
+
 // The menus' buttons and bars.
 bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     for (const MenuPicture* picture : kMenuPictures) {
@@ -2270,6 +2281,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
+    if (!writePairTopicTextures(dataDir, error)) return false;
     for (const MenuPlace& place : menuPlaces()) {
         if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
             !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error) ||

@@ -84,6 +84,11 @@ inline KxVector3 primTransform(const KxMatrix44& m, f32 x, f32 y, f32 z) {
 cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimModelRecord& p,
                              const PrimDrawState& state, bool textured, u32 recordIndex);
 
+// The view-angle fade 0..256 of a face seen at `angle` radians from its
+// normal: full up to the kind's fade start, none from its end, the kind's
+// ease curve between; `invert` turns it round.
+s32 primAngleFadeAlpha(const cEffectBlock& k, f32 angle, bool invert);
+
 // How a builder runs.
 struct cPrimBuild {
     bool mFaded = false;

@@ -31,6 +31,26 @@ KxVector3 unitOrAsIs(KxVector3 v) {
     return length >= kRingMinLength ? v * (1.0f / length) : v;
 }
 
+}  // namespace
+
+s32 primAngleFadeAlpha(const cEffectBlock& k, f32 angle, bool invert) {
+    const f32 start = k.f32At(PRIM_KIND_ANGLE_FADE_START), end = k.f32At(PRIM_KIND_ANGLE_FADE_END);
+    f32 f;
+    if (angle <= start) f = 1.0f;
+    else if (angle >= end) f = 0.0f;
+    else {
+        const KxEaseCurve curve{k.f32At(PRIM_KIND_ANGLE_FADE_CURVE), k.f32At(PRIM_KIND_ANGLE_FADE_CURVE + 4)};
+        f = curve.evaluate((end - angle) / (end - start));
+    }
+    if (invert) f = 1.0f - f;
+    // The ease curve is not clamped: a factor outside 0..1 (or not a
+    // number) from the list's control values is held to the alpha's range.
+    if (!(f > 0.0f)) return 0;
+    return f < 1.0f ? s32(f * 256.0f) : 256;
+}
+
+namespace {
+
 // The view-angle factor 0..256 of a point with normal n.
 s32 ringViewFactor(const cEffectBlock& k, u32 flags, const KxVector3& view, const KxVector3& point,
                    const KxVector3& n) {
@@ -38,20 +58,7 @@ s32 ringViewFactor(const cEffectBlock& k, u32 flags, const KxVector3& view, cons
     v.w = 0.0f;
     f32 c = std::clamp(v.x * n.x + v.y * n.y + v.z * n.z, -1.0f, 1.0f);
     if ((flags & kRingSignedCosine) == 0) c = std::fabs(c);
-    const f32 a = std::acos(c);
-    const f32 start = k.f32At(PRIM_KIND_ANGLE_FADE_START), end = k.f32At(PRIM_KIND_ANGLE_FADE_END);
-    f32 f;
-    if (a <= start) f = 1.0f;
-    else if (a >= end) f = 0.0f;
-    else {
-        const KxEaseCurve curve{k.f32At(PRIM_KIND_ANGLE_FADE_CURVE), k.f32At(PRIM_KIND_ANGLE_FADE_CURVE + 4)};
-        f = curve.evaluate((end - a) / (end - start));
-    }
-    if ((flags & kRingInvertFade) != 0) f = 1.0f - f;
-    // The ease curve is not clamped: a factor outside 0..1 (or not a
-    // number) from the list's control values is held to the alpha's range.
-    if (!(f > 0.0f)) return 0;
-    return f < 1.0f ? s32(f * 256.0f) : 256;
+    return primAngleFadeAlpha(k, std::acos(c), (flags & kRingInvertFade) != 0);
 }
 
 // The surface normal in ring coordinates (radial, axial).

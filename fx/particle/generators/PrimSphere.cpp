@@ -50,20 +50,7 @@ s32 viewFactor(const cEffectBlock& k, u32 flags, const KxVector3& view, const Kx
     f32 d = v.x * normal.x + v.y * normal.y + v.z * normal.z;
     d = d >= -1.0f ? std::min(d, 1.0f) : -1.0f;  // a NaN is taken as -1
     if ((flags & kSphereSignedCosine) == 0) d = std::fabs(d);
-    const f32 a = std::acos(d);
-    const f32 start = k.f32At(PRIM_KIND_ANGLE_FADE_START), end = k.f32At(PRIM_KIND_ANGLE_FADE_END);
-    f32 f;
-    if (a <= start) f = 1.0f;
-    else if (a >= end) f = 0.0f;
-    else {
-        const KxEaseCurve curve{k.f32At(PRIM_KIND_ANGLE_FADE_CURVE), k.f32At(PRIM_KIND_ANGLE_FADE_CURVE + 4)};
-        f = curve.evaluate((end - a) / (end - start));
-    }
-    if ((flags & kSphereInvertFade) != 0) f = 1.0f - f;
-    // The ease curve is not clamped: a factor outside 0..1 from the list's
-    // control values is held to the alpha's range.
-    if (!(f > 0.0f)) return 0;
-    return f < 1.0f ? s32(f * 256.0f) : 256;
+    return primAngleFadeAlpha(k, std::acos(d), (flags & kSphereInvertFade) != 0);
 }
 
 // One call's walk over the sphere.

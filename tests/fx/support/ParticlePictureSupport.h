@@ -6,6 +6,7 @@
 // the PNG kept for a look).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +25,19 @@ bool loadBytes(T& resource, std::vector<uint8_t>& bytes) {
     KxMemoryStream stream;
     stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
     return resource.load(stream);
+}
+
+// The bytes of the data set's sample effect list `name`, empty when the
+// data set was not built.
+inline std::vector<uint8_t> sampleListBytes(const char* name) {
+    std::vector<uint8_t> bytes;
+    const std::string path = std::string("nativeDX11x64/effect/sample/") + name + ".efl";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    bytes.resize(1u << 16);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return bytes;
 }
 
 // One particle of unit life and size, born on the first update, of

@@ -214,11 +214,8 @@ TEST_F(PolygonPictureTest, AnAxisPolygonWithAPolygonDrawTypeDrawsNothing) {
 }
 
 TEST(PolygonSampleListTest, TheSampleListPlaysAPolygonAnAxisPolygonAndACloth) {
-    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/polygon_kinds.efl", "rb");
-    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
-    std::vector<uint8_t> bytes(1u << 16);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
+    std::vector<uint8_t> bytes = nParticleTest::sampleListBytes("polygon_kinds");
+    ASSERT_FALSE(bytes.empty()) << "no sample data: build kx_data";
     sEffect* system = kxNew<sEffect>();
     rEffectList* list = kxNew<rEffectList>();
     ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));

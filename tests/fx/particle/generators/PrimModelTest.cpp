@@ -533,11 +533,8 @@ u32 outerRadius(const std::vector<u8>& picture) {
 }  // namespace
 
 TEST_F(PrimModelSampleTest, TheSampleRingGrowsInTheCapturedFrames) {
-    std::FILE* file = std::fopen("nativeDX11x64/effect/sample/prim_model_kinds.efl", "rb");
-    ASSERT_NE(file, nullptr) << "no sample data: build kx_data";
-    std::vector<uint8_t> bytes(1u << 16);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
+    std::vector<uint8_t> bytes = nParticleTest::sampleListBytes("prim_model_kinds");
+    ASSERT_FALSE(bytes.empty()) << "no sample data: build kx_data";
     rEffectList* list = kxNew<rEffectList>();
     ASSERT_TRUE(nParticleTest::loadBytes(*list, bytes));
     ASSERT_EQ(list->getListNum(), 3u);

@@ -647,4 +647,96 @@ TEST_F(EffectProgramTest, TheSampleLinesStreaksShowAlongTheParticlesPathsAndNowh
     for (u32 e = 0; e < 4; ++e) EXPECT_GT(perEntry[e], 10u) << "steps along the streaks of entry " << e;
 }
 
+namespace {
+
+// A screen pixel's channels.
+std::array<int, 3> effectPixel(const std::vector<unsigned char>& frame, f32 x, f32 y) {
+    const size_t i = (size_t(y) * kEffectWidth + size_t(x)) * 4;
+    return {frame[i], frame[i + 1], frame[i + 2]};
+}
+
+// Where the played polyline list's ropes run (each chain's first to last
+// point, on screen) and how far its particles reach from the emitter.
+struct EffectRopes {
+    std::vector<EffectSegment> mRopes;
+    f32 mReach = 0.0f;  // world units, the farthest particle of either entry
+};
+
+EffectRopes effectRopes(const uEffect& effect) {
+    const EffectPictureModel model;
+    const KxVector3 emitter{nEffectCheckScene::SCENE_POSITION[0], nEffectCheckScene::SCENE_POSITION[1],
+                            nEffectCheckScene::SCENE_POSITION[2], 0.0f};
+    EffectRopes out;
+    u32 entry = 0, strip = 0;
+    for (const cParticleManager* m = effect.getGeneratorList(); m != nullptr; m = m->mpNext, ++entry) {
+        const auto& g = *static_cast<const cParticleGenerator*>(m);
+        for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext, ++strip) {
+            for (const KxVector3& p : n->mPos) out.mReach = std::max(out.mReach, (p - emitter).length());
+            if (entry != 1 || g.mpStripTrackers == nullptr || n->mIndex >= g.mCapacity) continue;
+            const cParticlePointSet& set = g.mpStripTrackers[n->mIndex];
+            if (set.mpPoints == nullptr || set.mCount < 2) continue;
+            const KxVector4& a = set.mpPoints[0];
+            const KxVector4& b = set.mpPoints[set.mCount - 1];
+            out.mRopes.push_back({model.point({a.x, a.y, a.z, 0.0f}), model.point({b.x, b.y, b.z, 0.0f}), 0, 0, entry, strip});
+        }
+    }
+    EXPECT_EQ(entry, 2u) << "the trail and the rope entries";
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EffectProgramTest, TheSampleRopesShowFromTheirParticlesToTheEmitter) {
+    const std::string list = "nativeDX11x64/effect/sample/polyline_kinds.efl";
+    const std::vector<unsigned char> frame = heldFrame(run({"--list", list}, "ropes"));
+    ASSERT_FALSE(frame.empty());
+    const EffectRopes ropes = inDataFolder([&] {
+        EffectRopes out;
+        effectPlaySample(list.c_str(), [&](const rEffectList&, uEffect& effect) { out = effectRopes(effect); });
+        return out;
+    });
+    ASSERT_GT(ropes.mRopes.size(), 10u);
+    // The rope is yellow (blue well below red and green); the trails under
+    // it white.
+    const auto yellow = [](const std::array<int, 3>& c) { return c[2] + 40 < c[0] && c[2] + 40 < c[1]; };
+    const EffectPictureModel model;
+    const std::array<f32, 2> centre = scenePoint(model, 0.0f, 0.0f);
+    const f32 unit = std::fabs(scenePoint(model, 1.0f, 0.0f)[0] - centre[0]);
+    // Along every rope, away from its ends, the rope shows.
+    u32 steps = 0, missing = 0;
+    f32 ropeLeft = centre[0], ropeRight = centre[0];
+    for (const EffectSegment& r : ropes.mRopes) {
+        ropeLeft = std::min({ropeLeft, r.mFrom[0], r.mTo[0]}), ropeRight = std::max({ropeRight, r.mFrom[0], r.mTo[0]});
+        const f32 length = std::hypot(r.mTo[0] - r.mFrom[0], r.mTo[1] - r.mFrom[1]);
+        for (f32 d = 3.0f; d + 3.0f < length; d += 1.0f) {
+            const f32 t = d / length;
+            ++steps;
+            missing += !yellow(effectPixel(frame, r.mFrom[0] + (r.mTo[0] - r.mFrom[0]) * t, r.mFrom[1] + (r.mTo[1] - r.mFrom[1]) * t));
+        }
+    }
+    EXPECT_GT(steps, 100u) << "steps along the ropes";
+    EXPECT_EQ(missing, 0u) << "steps along a rope not in its colour, of " << steps;
+    // The rope's colour shows nowhere past the ropes, nor farther across
+    // than a rope's width; nothing is drawn farther than a trail's width
+    // from the particles' line.
+    const f32 ropeAcross = nSampleData::kPolylineRopeWidth * unit + 2.0f;
+    const f32 trailAcross = nSampleData::kPolylineTrailWidth * unit + 2.0f;
+    u32 strayRope = 0, strayDrawn = 0, ropePixels = 0;
+    for (u32 y = 0; y < kEffectHeight; ++y) {
+        for (u32 x = 0; x < kEffectWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            const std::array<int, 3> c = effectPixel(frame, px, py);
+            const bool onRopes = px >= ropeLeft - 3.0f && px <= ropeRight + 3.0f && std::fabs(py - centre[1]) <= ropeAcross;
+            const bool onTrails = std::fabs(px - centre[0]) <= ropes.mReach * unit + trailAcross &&
+                                  std::fabs(py - centre[1]) <= trailAcross;
+            ropePixels += yellow(c);
+            strayRope += yellow(c) && !onRopes;
+            strayDrawn += drawnAt(frame, {px, py}, 2) && !onTrails;
+        }
+    }
+    EXPECT_GT(ropePixels, 100u);
+    EXPECT_EQ(strayRope, 0u) << "rope-coloured pixels away from the ropes";
+    EXPECT_EQ(strayDrawn, 0u) << "pixels drawn away from the particles' ribbons";
+}
+
 }  // namespace

@@ -677,7 +677,8 @@ EffectRopes effectRopes(const uEffect& effect) {
             if (set.mpPoints == nullptr || set.mCount < 2) continue;
             const KxVector4& a = set.mpPoints[0];
             const KxVector4& b = set.mpPoints[set.mCount - 1];
-            out.mRopes.push_back({model.point({a.x, a.y, a.z, 0.0f}), model.point({b.x, b.y, b.z, 0.0f}), 0, 0, entry, strip});
+            out.mRopes.push_back(
+                {model.point({a.x, a.y, a.z, 0.0f}), model.point({b.x, b.y, b.z, 0.0f}), 0, 0, entry, strip});
         }
     }
     EXPECT_EQ(entry, 2u) << "the trail and the rope entries";
@@ -711,7 +712,8 @@ TEST_F(EffectProgramTest, TheSampleRopesShowFromTheirParticlesToTheEmitter) {
         for (f32 d = 3.0f; d + 3.0f < length; d += 1.0f) {
             const f32 t = d / length;
             ++steps;
-            missing += !yellow(effectPixel(frame, r.mFrom[0] + (r.mTo[0] - r.mFrom[0]) * t, r.mFrom[1] + (r.mTo[1] - r.mFrom[1]) * t));
+            const f32 px = r.mFrom[0] + (r.mTo[0] - r.mFrom[0]) * t, py = r.mFrom[1] + (r.mTo[1] - r.mFrom[1]) * t;
+            missing += !yellow(effectPixel(frame, px, py));
         }
     }
     EXPECT_GT(steps, 100u) << "steps along the ropes";
@@ -726,7 +728,8 @@ TEST_F(EffectProgramTest, TheSampleRopesShowFromTheirParticlesToTheEmitter) {
         for (u32 x = 0; x < kEffectWidth; ++x) {
             const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
             const std::array<int, 3> c = effectPixel(frame, px, py);
-            const bool onRopes = px >= ropeLeft - 3.0f && px <= ropeRight + 3.0f && std::fabs(py - centre[1]) <= ropeAcross;
+            const bool onRopes =
+                px >= ropeLeft - 3.0f && px <= ropeRight + 3.0f && std::fabs(py - centre[1]) <= ropeAcross;
             const bool onTrails = std::fabs(px - centre[0]) <= ropes.mReach * unit + trailAcross &&
                                   std::fabs(py - centre[1]) <= trailAcross;
             ropePixels += yellow(c);

@@ -609,11 +609,12 @@ TEST_F(LineGeneratorsTest, StripsThroughKnownPointsDrawTheirComputedPictures) {
 }
 
 TEST_F(LineGeneratorsTest, ATexturedStripShowsItsPatternCellsTexelsAlongItsLength) {
-    // 4 x 4 texels, each row one colour, so that u and its filtering play no
+    // 4 x 8 texels, each row one colour, so that u and its filtering play no
     // part; the first and last rows alike, so that neither does the wrap or
     // clamp at the cell's edge on the texture's.
-    constexpr u32 kRows = 4;
-    const u32 rows[kRows] = {0xFF2040C0u, 0xFF40C020u, 0xFFFFFF80u, 0xFF2040C0u};
+    constexpr u32 kRows = 8;
+    const u32 rows[kRows] = {0xFF2040C0u, 0xFF40C020u, 0xFFC02040u, 0xFF80FFFFu,
+                             0xFFFF80FFu, 0xFFFFFF80u, 0xFF606060u, 0xFF2040C0u};
     u32 texels[kRows * 4];
     for (u32 i = 0; i < kRows * 4; ++i) texels[i] = rows[i / 4];
     rTexture texture;
@@ -648,7 +649,8 @@ TEST_F(LineGeneratorsTest, ATexturedStripShowsItsPatternCellsTexelsAlongItsLengt
         setHistory({atPixel(xs[0], 32.5f), atPixel(xs[1], 32.5f), atPixel(xs[2], 32.5f)});
         const std::vector<u8> picture = drawFrame();
         const std::string what = "cell " + std::to_string(c.cell) + " flags " + std::to_string(c.flags);
-        nParticleTest::keepPicture(picture, "strip_line_cell" + std::to_string(c.cell) + "_" + std::to_string(c.flags >> 27) + ".png");
+        nParticleTest::keepPicture(picture, "strip_line_cell" + std::to_string(c.cell) + "_flip" +
+                                                std::to_string(c.flags >> 27) + ".png");
         for (u32 x = 17; x < 48; ++x) {
             if (x == 32) continue;
             // v along the segment, then the texture's linear filter between rows.
@@ -659,7 +661,8 @@ TEST_F(LineGeneratorsTest, ATexturedStripShowsItsPatternCellsTexelsAlongItsLengt
             const u32 r0 = u32(s32(below) + s32(kRows)) % kRows, r1 = (r0 + 1) % kRows;
             for (u32 ch = 0; ch < 3; ++ch) {
                 const f32 expected = f32(rows[r0] >> (8 * ch) & 0xFF) * (1.0f - f) + f32(rows[r1] >> (8 * ch) & 0xFF) * f;
-                EXPECT_NEAR(picture[(size_t(32) * 64 + x) * 4 + ch], expected, 3.0f) << what << " at x " << x << " channel " << ch;
+                EXPECT_NEAR(picture[(size_t(32) * 64 + x) * 4 + ch], expected, 3.0f)
+                    << what << " at x " << x << " channel " << ch;
             }
         }
         for (u32 x = 0; x < 64; x += 7) EXPECT_NEAR(picture[(size_t(28) * 64 + x) * 4], 64, 1) << what << " off the strip";

@@ -56,8 +56,10 @@ u32 sPrimitive::setupShaders(cDraw& draw, u64 stateWord, ParamCache& cache, cons
     switch (vertexTypeOf(stateWord)) {
         case 1: case 3: case 19:
             draw.bindDefault(2340, 2340), draw.bindDefault(2344, 2344), draw.bindDefault(2090, 2090);
-            // Bit 22 on classes 3 and 19: particle polygon vertices, laid out as the decals'.
-            format = b22 && vertexTypeOf(stateWord) != 1 ? DECAL_FORMAT : 0x814BA04D;
+            // Bit 22: particle polygon vertices (classes 3 and 19) and
+            // texture-line strips (class 1), laid out as the decals' with
+            // 4.12 texture coordinates.
+            format = b22 ? DECAL_FORMAT : 0x814BA04D;
             break;
         case 2:
             draw.bindDefault(2340, b22 ? 2342 : 2341), draw.bindDefault(2344, 2347), draw.bindDefault(2090, 2090);

@@ -126,7 +126,7 @@ std::vector<uint8_t> polylineKindsList() {
     trail.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
     trail.pathType = 0;
     trail.points = 8;
-    trail.width = {0.25f, 0.0f};
+    trail.width = {kPolylineTrailWidth, 0.0f};
     list.entries.push_back(particleKindEntry(1, 0, nEffectFixture::polylineKindBlock(trail), 0.08f));
     // A yellow rope from every particle straight back to the emitter (path
     // type 5, chain mode 3: the anchor is the emitter's own point).
@@ -135,7 +135,7 @@ std::vector<uint8_t> polylineKindsList() {
     rope.pathType = 5;
     rope.points = 6;
     rope.modes = 3u << 8;
-    rope.width = {0.15f, 0.0f};
+    rope.width = {kPolylineRopeWidth, 0.0f};
     list.entries.push_back(particleKindEntry(12, 0, nEffectFixture::polylineKindBlock(rope), 0.05f));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);

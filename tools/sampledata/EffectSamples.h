@@ -29,6 +29,8 @@ std::vector<uint8_t> polygonKindsList();
 // straight back to the emitter (type 12, chain mode 3), drawing the
 // particle kinds' texture and pattern grid.
 inline constexpr const char* kPolylineKindsList = "effect\\sample\\polyline_kinds";
+inline constexpr float kPolylineTrailWidth = 0.25f;
+inline constexpr float kPolylineRopeWidth = 0.15f;
 std::vector<uint8_t> polylineKindsList();
 // "effect\sample\prim_model_kinds": light blue shock rings facing the
 // viewer and growing from the emitter (type 6, kind 0: radii from

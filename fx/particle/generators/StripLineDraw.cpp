@@ -23,6 +23,9 @@ constexpr u32 kStripLineVertexType = 1;
 constexpr u32 kStripLineClearedBits = 0x1Eu | 0x3FFu << 16;
 constexpr s32 kStripLineOwnDepth = 32767;
 constexpr s32 kStripLineDepthMax = 32766;
+// Second state word bit 22: the renderer reads the vertices through the
+// decal layout, whose texture coordinates are 4.12 signed words.
+constexpr u32 kStripLineLayoutBit = 1u << 22;
 
 KxVector3 stripLineBlendedPosition(const cParticleNodeBase& p, f32 x) {
     const KxVector3& a = p.mPos[billboardPreviousSlot(p)];
@@ -104,6 +107,17 @@ u32 cParticleGeneratorLineBase::stripPoints(const cParticleNodeBase* node, u8* s
     return trim ? interpolateAndClip(node, scratch, n) : interpolateHistoryPoints(node, scratch, n);
 }
 
+u32 cParticleGeneratorLineBase::prepareDrawnStrip(const cParticleNodeBase* node, u8* scratch, u64 bytes,
+                                                  bool attached, s32 alpha) const {
+    bool resampled = false;
+    const u32 count = stripPoints(node, scratch, bytes, attached, resampled);
+    if (count == 0) return 0;
+    const auto& p = *static_cast<const cStripLineRecord*>(node);
+    const bool ready =
+        resampled ? writeResampledStripColors(p, scratch, alpha, count) : writeStripColors(p, scratch, alpha);
+    return ready ? count : 0;
+}
+
 // ---- Strips ----
 
 void cParticleGeneratorLineBase::addStrip(cPrim& prim, const cStripLineRecord& p, const u8* points, u32 count,
@@ -139,8 +153,8 @@ void cParticleGeneratorLineBase::addStrip(cPrim& prim, const cStripLineRecord& p
     const u32 low = (billboardDrawFlags(p) & ~kStripLineClearedBits) | kStripLineVertexType | record;
     // A full tag list, or no command memory for the parameter copy, drops
     // this strip alone.
-    primitiveAddTag(prim, u64(low) | u64(billboardGeneratorFlags(p)) << 32, primitiveSortKey(prim, depth), out, count,
-                    count + 2);
+    const u32 high = textured ? billboardGeneratorFlags(p) | kStripLineLayoutBit : billboardGeneratorFlags(p);
+    primitiveAddTag(prim, u64(low) | u64(high) << 32, primitiveSortKey(prim, depth), out, count, count + 2);
 }
 
 void cParticleGeneratorLineBase::drawStrips(cDraw& draw, s32 alpha, u8* scratch, u64 bytes, bool attached,
@@ -163,11 +177,8 @@ void cParticleGeneratorLineBase::drawStrips(cDraw& draw, s32 alpha, u8* scratch,
             a = billboardParticleFade(*this, fade, p, position, alpha);
             if (a == 0) continue;
         }
-        bool resampled = false;
-        const u32 count = stripPoints(node, scratch, bytes, attached, resampled);
+        const u32 count = prepareDrawnStrip(node, scratch, bytes, attached, a);
         if (count == 0) continue;
-        const bool ready = resampled ? writeResampledStripColors(p, scratch, a, count) : writeStripColors(p, scratch, a);
-        if (!ready) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         addStrip(*prim, p, scratch, count, key);
     }

@@ -105,6 +105,10 @@ public:
     // count other than the particle's n: its peak moves with the count.
     bool writeStripColors(const cStripLineRecord& p, u8* points, s32 alpha) const;
     bool writeResampledStripColors(const cStripLineRecord& p, u8* points, s32 alpha, u32 count) const;
+    // The particle's strip as a draw of alpha `alpha` writes it into
+    // `scratch` (`bytes` long): its points with their colours (and texture
+    // coordinates); the point count, 0 when it draws none.
+    u32 prepareDrawnStrip(const cParticleNodeBase* node, u8* scratch, u64 bytes, bool attached, s32 alpha) const;
 
     // The strip builders of both kinds: path or attached strips, with or
     // without the view fade. `scratch` holds `bytes` (null: nothing drawn).

@@ -18,7 +18,8 @@
 // fade of its age) over what the quads before it left, rounded to the
 // target's 8 bits (the sample's texture is white). Compared are the pixels
 // of the background and of the quads on top; pixels on a quad's edge are
-// not.
+// not. The line kinds' list is run too: its streaks are the strips the
+// generators prepare for the draw, their points projected.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +38,7 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
+#include "fx/particle/generators/cParticleGeneratorLineBase.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "game/program/aViewer.h"
 #include "platform/gpu/SwapChain.h"
@@ -326,24 +328,32 @@ void effectAddOrbitingPolygons(EffectPicture& out, const EffectPictureModel& mod
     EXPECT_GT(count, 20u) << "orbiting polygons";
 }
 
-// Plays the sample list here as the program does, its resources bound by a
-// manager over the working directory's data folder, and builds its picture.
-EffectPicture effectSamplePicture() {
-    EffectPicture picture;
+// Plays the sample list at `path` here as the program does, its resources
+// bound by a manager over the working directory's data folder, and hands
+// the list and the played effect to `take`.
+template <class Take>
+void effectPlaySample(const char* path, Take&& take) {
     sEffect* system = kxNew<sEffect>();
     sResource* resources = kxNew<sResource>();
-    std::vector<u8> bytes = nEffectCheckScene::readList();
+    std::vector<u8> bytes = nEffectCheckScene::readList(path);
     rEffectList* list = kxNew<rEffectList>();
     uEffect* effect = kxNew<uEffect>();
-    EXPECT_TRUE(nEffectCheckScene::loadList(*list, bytes)) << nEffectCheckScene::LIST_PATH;
-    for (u32 i = 0; i < list->getListNum(); ++i) {
-        EXPECT_NE(list->getEntryState(i)->mpResource[rEffectList::SLOT_ANIMATION], nullptr) << "entry " << i << "'s pattern image";
-    }
+    EXPECT_TRUE(nEffectCheckScene::loadList(*list, bytes)) << path;
     nEffectCheckScene::startEffect(*effect, *list);
     nEffectCheckScene::playSteps(*effect);
+    take(*list, *effect);
+    effect->setEffectList(nullptr);
+    kxDelete(effect);
+    kxDelete(list);
+    kxDelete(resources);
+    kxDelete(system);
+}
+
+// The quads of the played sample list of the particle kinds.
+void effectAddSampleQuads(EffectPicture& picture, const uEffect& effect) {
     const EffectPictureModel model;
     u32 n = 0;
-    for (cParticleManager* m = effect->getGeneratorList(); m != nullptr; m = m->mpNext, ++n) {
+    for (const cParticleManager* m = effect.getGeneratorList(); m != nullptr; m = m->mpNext, ++n) {
         const auto& g = *static_cast<const cParticleGenerator*>(m);
         if (n == 2) {
             effectAddStripSprites(picture, model, g);
@@ -356,11 +366,18 @@ EffectPicture effectSamplePicture() {
         }
     }
     EXPECT_EQ(n, 5u) << "one generator of each kind";
-    effect->setEffectList(nullptr);
-    kxDelete(effect);
-    kxDelete(list);
-    kxDelete(resources);
-    kxDelete(system);
+}
+
+// The sample list of the particle kinds played here, and its picture.
+EffectPicture effectSamplePicture() {
+    EffectPicture picture;
+    effectPlaySample(nEffectCheckScene::LIST_PATH, [&](const rEffectList& list, uEffect& effect) {
+        for (u32 i = 0; i < list.getListNum(); ++i) {
+            EXPECT_NE(list.getEntryState(i)->mpResource[rEffectList::SLOT_ANIMATION], nullptr)
+                << "entry " << i << "'s pattern image";
+        }
+        effectAddSampleQuads(picture, effect);
+    });
     return picture;
 }
 
@@ -388,6 +405,16 @@ protected:
         EXPECT_GE(last, kEffectRunFrames) << "every frame of the run is presented";
         return effectFramePath(shots, last);
     }
+    // What `make` returns run in the copied data folder, as the program
+    // reads it.
+    template <class Make>
+    auto inDataFolder(Make&& make) {
+        const std::filesystem::path here = std::filesystem::current_path();
+        std::filesystem::current_path(mDir.host(""));
+        auto made = make();
+        std::filesystem::current_path(here);
+        return made;
+    }
     ScratchDir mDir;
 };
 
@@ -405,10 +432,7 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
 
     // The picture from the particles the data gives after the steps; the
     // quads sit in the working directory's data folder the program read.
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(mDir.host(""));
-    const EffectPicture picture = effectSamplePicture();
-    std::filesystem::current_path(here);
+    const EffectPicture picture = inDataFolder(effectSamplePicture);
     ASSERT_GT(picture.mQuads.size(), 30u);
 
     size_t compared = 0, covered = 0, differing = 0;
@@ -454,10 +478,10 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
 namespace {
 
 // Whether the frame's pixel at the screen point differs from the clear colour.
-bool drawnAt(const std::vector<unsigned char>& frame, const std::array<f32, 2>& at) {
+bool drawnAt(const std::vector<unsigned char>& frame, const std::array<f32, 2>& at, int beyond = 8) {
     const size_t i = (size_t(at[1]) * kEffectWidth + size_t(at[0])) * 4;
     for (u32 k = 0; k < 3; ++k) {
-        if (std::abs(int(frame[i + k]) - int(aViewer::CLEAR_COLOR >> (8 * k) & 0xFF)) > 8) return true;
+        if (std::abs(int(frame[i + k]) - int(aViewer::CLEAR_COLOR >> (8 * k) & 0xFF)) > beyond) return true;
     }
     return false;
 }
@@ -512,6 +536,210 @@ TEST_F(EffectProgramTest, TheSampleSpheresAndRunesShowAndTheSampleRingGrows) {
     const f32 grown = ringReach(late, model) - ringReach(early, model);
     EXPECT_NEAR(grown, 8.0f * kPrimModelRingGrowth * unit, 0.25f * 8.0f * kPrimModelRingGrowth * unit + 2.0f)
         << "pixels a world unit: " << unit;
+}
+
+namespace {
+
+// A streak's segment on the screen: its ends in pixels and their colours
+// as the draw writes them, and which strip (entry and particle) it is of.
+struct EffectSegment {
+    std::array<f32, 2> mFrom, mTo;
+    u32 mFromColour, mToColour;
+    u32 mEntry, mStrip;
+};
+
+// The distance in pixels of (x, y) from the segment, and how far along it
+// the nearest point lies (0 to 1).
+f32 effectSegmentDistance(const EffectSegment& s, f32 x, f32 y, f32& along) {
+    const f32 dx = s.mTo[0] - s.mFrom[0], dy = s.mTo[1] - s.mFrom[1];
+    const f32 length2 = dx * dx + dy * dy;
+    along = length2 > 0.0f ? std::clamp(((x - s.mFrom[0]) * dx + (y - s.mFrom[1]) * dy) / length2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(x - s.mFrom[0] - dx * along, y - s.mFrom[1] - dy * along);
+}
+
+// The streaks of the played line list: every live particle's strip as its
+// generator prepares it for the draw, its points projected.
+std::vector<EffectSegment> effectLineSegments(const uEffect& effect) {
+    const EffectPictureModel model;
+    std::vector<EffectSegment> segments;
+    u32 entry = 0, strip = 0;
+    for (const cParticleManager* m = effect.getGeneratorList(); m != nullptr; m = m->mpNext, ++entry) {
+        const auto& g = *static_cast<const cParticleGeneratorLineBase*>(m);
+        std::vector<u8> scratch(g.stripScratchBytes());
+        const bool attached = g.drawsAttachedStrips();
+        for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext, ++strip) {
+            // The effect is drawn fully shown: alpha 256.
+            const u32 count = g.prepareDrawnStrip(n, scratch.data(), scratch.size(), attached, 256);
+            const auto* points = reinterpret_cast<const cStripPoint*>(scratch.data());
+            const auto at = [&](u32 i) {
+                const f32* p = points[i].mPosition;
+                return model.point(KxVector3{p[0], p[1], p[2], 0.0f});
+            };
+            for (u32 i = 0; i + 1 < count; ++i) {
+                segments.push_back({at(i), at(i + 1), points[i].mColor, points[i + 1].mColor, entry, strip});
+            }
+        }
+    }
+    EXPECT_EQ(entry, 4u) << "one generator of each line kind";
+    return segments;
+}
+
+}  // namespace
+
+TEST_F(EffectProgramTest, TheSampleLinesStreaksShowAlongTheParticlesPathsAndNowhereElse) {
+    const std::string list = "nativeDX11x64/effect/sample/line_kinds.efl";
+    const std::vector<unsigned char> frame = heldFrame(run({"--list", list}, "lines"));
+    ASSERT_FALSE(frame.empty());
+    const std::vector<EffectSegment> segments = inDataFolder([&] {
+        std::vector<EffectSegment> out;
+        effectPlaySample(list.c_str(), [&](const rEffectList&, uEffect& effect) { out = effectLineSegments(effect); });
+        return out;
+    });
+    ASSERT_GT(segments.size(), 40u);
+    // Every drawn pixel lies on a streak: within 1.5 pixels of a segment.
+    f32 x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const EffectSegment& s : segments) {
+        for (const auto& p : {s.mFrom, s.mTo}) {
+            x0 = std::min(x0, p[0]), x1 = std::max(x1, p[0]), y0 = std::min(y0, p[1]), y1 = std::max(y1, p[1]);
+        }
+    }
+    u32 offPath = 0, drawnPixels = 0;
+    for (u32 y = 0; y < kEffectHeight; ++y) {
+        for (u32 x = 0; x < kEffectWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            if (!drawnAt(frame, {px, py}, 2)) continue;
+            ++drawnPixels;
+            bool near = false;
+            if (px >= x0 - 2.0f && px <= x1 + 2.0f && py >= y0 - 2.0f && py <= y1 + 2.0f) {
+                for (const EffectSegment& s : segments) {
+                    f32 t = 0.0f;
+                    if (effectSegmentDistance(s, px, py, t) <= 1.5f) {
+                        near = true;
+                        break;
+                    }
+                }
+            }
+            offPath += !near;
+        }
+    }
+    EXPECT_EQ(offPath, 0u) << "pixels drawn away from every particle's path, of " << drawnPixels;
+    // Every stretch of a streak whose colour shows (alpha at least one
+    // half) is drawn: one of the pixels about each half-pixel step along it.
+    u32 steps = 0, missing = 0;
+    std::array<u32, 4> perEntry{};
+    for (const EffectSegment& s : segments) {
+        const f32 length = std::hypot(s.mTo[0] - s.mFrom[0], s.mTo[1] - s.mFrom[1]);
+        for (f32 d = 0.5f; d + 0.5f < length; d += 0.5f) {
+            const f32 t = d / length;
+            if ((effectBlendColour(s.mFromColour, s.mToColour, s32(t * 256.0f)) >> 24) < 128) continue;
+            const f32 px = s.mFrom[0] + (s.mTo[0] - s.mFrom[0]) * t, py = s.mFrom[1] + (s.mTo[1] - s.mFrom[1]) * t;
+            bool shown = false;
+            for (const f32 ox : {-0.5f, 0.5f}) {
+                for (const f32 oy : {-0.5f, 0.5f}) shown = shown || drawnAt(frame, {px + ox, py + oy});
+            }
+            ++steps;
+            ++perEntry[s.mEntry];
+            missing += !shown;
+        }
+    }
+    EXPECT_GT(steps, 200u) << "steps along the streaks";
+    EXPECT_EQ(missing, 0u) << "steps along a streak with nothing drawn, of " << steps;
+    for (u32 e = 0; e < 4; ++e) EXPECT_GT(perEntry[e], 10u) << "steps along the streaks of entry " << e;
+}
+
+namespace {
+
+// A screen pixel's channels.
+std::array<int, 3> effectPixel(const std::vector<unsigned char>& frame, f32 x, f32 y) {
+    const size_t i = (size_t(y) * kEffectWidth + size_t(x)) * 4;
+    return {frame[i], frame[i + 1], frame[i + 2]};
+}
+
+// Where the played polyline list's ropes run (each chain's first to last
+// point, on screen) and how far its particles reach from the emitter.
+struct EffectRopes {
+    std::vector<EffectSegment> mRopes;
+    f32 mReach = 0.0f;  // world units, the farthest particle of either entry
+};
+
+EffectRopes effectRopes(const uEffect& effect) {
+    const EffectPictureModel model;
+    const KxVector3 emitter{nEffectCheckScene::SCENE_POSITION[0], nEffectCheckScene::SCENE_POSITION[1],
+                            nEffectCheckScene::SCENE_POSITION[2], 0.0f};
+    EffectRopes out;
+    u32 entry = 0, strip = 0;
+    for (const cParticleManager* m = effect.getGeneratorList(); m != nullptr; m = m->mpNext, ++entry) {
+        const auto& g = *static_cast<const cParticleGenerator*>(m);
+        for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext, ++strip) {
+            for (const KxVector3& p : n->mPos) out.mReach = std::max(out.mReach, (p - emitter).length());
+            if (entry != 1 || g.mpStripTrackers == nullptr || n->mIndex >= g.mCapacity) continue;
+            const cParticlePointSet& set = g.mpStripTrackers[n->mIndex];
+            if (set.mpPoints == nullptr || set.mCount < 2) continue;
+            const KxVector4& a = set.mpPoints[0];
+            const KxVector4& b = set.mpPoints[set.mCount - 1];
+            out.mRopes.push_back(
+                {model.point({a.x, a.y, a.z, 0.0f}), model.point({b.x, b.y, b.z, 0.0f}), 0, 0, entry, strip});
+        }
+    }
+    EXPECT_EQ(entry, 2u) << "the trail and the rope entries";
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EffectProgramTest, TheSampleRopesShowFromTheirParticlesToTheEmitter) {
+    const std::string list = "nativeDX11x64/effect/sample/polyline_kinds.efl";
+    const std::vector<unsigned char> frame = heldFrame(run({"--list", list}, "ropes"));
+    ASSERT_FALSE(frame.empty());
+    const EffectRopes ropes = inDataFolder([&] {
+        EffectRopes out;
+        effectPlaySample(list.c_str(), [&](const rEffectList&, uEffect& effect) { out = effectRopes(effect); });
+        return out;
+    });
+    ASSERT_GT(ropes.mRopes.size(), 10u);
+    // The rope is yellow (blue well below red and green); the trails under
+    // it white.
+    const auto yellow = [](const std::array<int, 3>& c) { return c[2] + 40 < c[0] && c[2] + 40 < c[1]; };
+    const EffectPictureModel model;
+    const std::array<f32, 2> centre = scenePoint(model, 0.0f, 0.0f);
+    const f32 unit = std::fabs(scenePoint(model, 1.0f, 0.0f)[0] - centre[0]);
+    // Along every rope, away from its ends, the rope shows.
+    u32 steps = 0, missing = 0;
+    f32 ropeLeft = centre[0], ropeRight = centre[0];
+    for (const EffectSegment& r : ropes.mRopes) {
+        ropeLeft = std::min({ropeLeft, r.mFrom[0], r.mTo[0]}), ropeRight = std::max({ropeRight, r.mFrom[0], r.mTo[0]});
+        const f32 length = std::hypot(r.mTo[0] - r.mFrom[0], r.mTo[1] - r.mFrom[1]);
+        for (f32 d = 3.0f; d + 3.0f < length; d += 1.0f) {
+            const f32 t = d / length;
+            ++steps;
+            const f32 px = r.mFrom[0] + (r.mTo[0] - r.mFrom[0]) * t, py = r.mFrom[1] + (r.mTo[1] - r.mFrom[1]) * t;
+            missing += !yellow(effectPixel(frame, px, py));
+        }
+    }
+    EXPECT_GT(steps, 100u) << "steps along the ropes";
+    EXPECT_EQ(missing, 0u) << "steps along a rope not in its colour, of " << steps;
+    // The rope's colour shows nowhere past the ropes, nor farther across
+    // than a rope's width; nothing is drawn farther than a trail's width
+    // from the particles' line.
+    const f32 ropeAcross = nSampleData::kPolylineRopeWidth * unit + 2.0f;
+    const f32 trailAcross = nSampleData::kPolylineTrailWidth * unit + 2.0f;
+    u32 strayRope = 0, strayDrawn = 0, ropePixels = 0;
+    for (u32 y = 0; y < kEffectHeight; ++y) {
+        for (u32 x = 0; x < kEffectWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            const std::array<int, 3> c = effectPixel(frame, px, py);
+            const bool onRopes =
+                px >= ropeLeft - 3.0f && px <= ropeRight + 3.0f && std::fabs(py - centre[1]) <= ropeAcross;
+            const bool onTrails = std::fabs(px - centre[0]) <= ropes.mReach * unit + trailAcross &&
+                                  std::fabs(py - centre[1]) <= trailAcross;
+            ropePixels += yellow(c);
+            strayRope += yellow(c) && !onRopes;
+            strayDrawn += drawnAt(frame, {px, py}, 2) && !onTrails;
+        }
+    }
+    EXPECT_GT(ropePixels, 100u);
+    EXPECT_EQ(strayRope, 0u) << "rope-coloured pixels away from the ropes";
+    EXPECT_EQ(strayDrawn, 0u) << "pixels drawn away from the particles' ribbons";
 }
 
 }  // namespace

@@ -96,10 +96,11 @@ TEST(sPrimitiveDrawTest, RunsTakeTheirTargetPriorityAndShaderKey) {
         {1 | 0u << 5, 3, 10, true, 19, (32766u - 10) << 12 | 2, 0xDEA6DB9F, 2975, 0x814BA04D},
         {1 | 2u << 5, 3, 10, true, 3, (32766u - 10) << 12 | 2, 0xDEA6DB9F, 2975, 0x814BA04D},
         {1 | 0u << 5, 3, 200, true, 3, (32766u - 200) << 12 | 2, 0xDEA6DB9F, 2975, 0x814BA04D},
-        // Particle polygons (second word bit 22) read the decal vertex layout.
+        // Particle polygons and texture-line strips (second word bit 22)
+        // read the decal vertex layout.
         {3 | 1ull << 54, 3, 10, false, 3, (32766u - 10) << 12 | 2, 0xDEA6DB9F, 2975, sPrimitive::DECAL_FORMAT},
         {19 | 1ull << 54, 3, 10, false, 3, (32766u - 10) << 12 | 2, 0xDEA6DB9F, 134047, sPrimitive::DECAL_FORMAT},
-        {1 | 1ull << 54, 3, 10, false, 3, (32766u - 10) << 12 | 2, 0xDEA6DB9F, 2975, 0x814BA04D},
+        {1 | 1ull << 54, 3, 10, false, 3, (32766u - 10) << 12 | 2, 0xDEA6DB9F, 2975, sPrimitive::DECAL_FORMAT},
         {17 | 1ull << 32, 5, 0, false, 21, ((32766u << 12) >> 4 & 0x7FF000) | 2, 0xDEA6DB9F, 68511, 0x64435048},
         {13 | 1ull << 63, 4, 0, false, 4, 32766u << 12 | 2, 0xD2659BA0, 2976, 0xCCC7404A},
         {20, 23, 0, false, 23, (3u << 20) + ((32766u << 12 | 2) >> 7 & 0xFFFE0) + 2, 0xDEA6DB9F, 134047, 0x2818504B},

@@ -45,11 +45,16 @@ public:
         for (u32 y = 0; y < 4; ++y) {
             for (u32 x = 0; x < 4; ++x) texels[y * 4 + x] = quadrants[(y / 2) * 2 + x / 2];
         }
+        return loadTexture(texture, 4, 4, texels);
+    }
+    // A `width` x `height` texture file of the texels (rows top down), loaded.
+    static bool loadTexture(rTexture& texture, u32 width, u32 height, const u32* texels) {
         nTextureFixture::Tex tex;
         tex.version = rTexture::expectedVersion();
-        tex.width = tex.height = 4;
+        tex.width = width, tex.height = height;
         tex.faces.resize(1);
-        tex.faces[0].emplace_back(reinterpret_cast<const u8*>(texels), reinterpret_cast<const u8*>(texels) + sizeof(texels));
+        const auto* bytes = reinterpret_cast<const u8*>(texels);
+        tex.faces[0].emplace_back(bytes, bytes + size_t(width) * height * 4);
         std::vector<uint8_t> image = nTextureFixture::writeTex(tex);
         KxMemoryStream stream;
         stream.attach(image.data(), u32(image.size()), KxMemoryStream::READABLE);

@@ -21,7 +21,9 @@
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/generators/cParticleGeneratorLine.h"
 #include "fx/particle/generators/cParticleGeneratorTexline.h"
+#include "fx/effect/rEffectAnim.h"
 #include "fx/support/ParticleEntryFixture.h"
+#include "render/support/PrimitivePictureTest.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/cPrim.h"
 
@@ -77,6 +79,8 @@ protected:
         entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
         loadEntry(entry);
         if (HasFatalFailure()) return;
+        entryState().mpResource[rEffectList::SLOT_TEXTURE0] = mpTexture;
+        entryState().mpResource[rEffectList::SLOT_ANIMATION] = mpPatternImage;
         startUnit(true);
         if (!births || HasFatalFailure()) return;
         bearOne();
@@ -122,6 +126,9 @@ protected:
 
     sGpuParticle* mpGpu = nullptr;
     u32 mRecordIndex = 0;  // of the context that took the last capture's strips
+    // The texture and pattern image the next play's entry binds, if any.
+    cResource* mpTexture = nullptr;
+    cResource* mpPatternImage = nullptr;
 };
 
 TEST_F(LineGeneratorsTest, EveryTypeCodeMakesItsClassAndDrawType) {
@@ -380,6 +387,8 @@ TEST_F(LineGeneratorsTest, AttachedStripsDrawOneEntryThroughTheirPoints) {
         EXPECT_EQ(low >> 5 & 0xFFu, 0xFFu) << what << ": the render-state byte in bits 5-12";
         // The texture line's entries carry the batch's record index, the line's none.
         EXPECT_EQ(low >> 16 & 0x3FFu, c.type == 13 ? mRecordIndex & 0x3FFu : 0u) << what;
+        // The texture line's vertices are read through the 4.12 coordinate layout.
+        EXPECT_EQ(s.tag.mStateWord >> 54 & 1u, c.type == 13 ? 1u : 0u) << what;
         for (u32 i = 0; i < 4; ++i) {
             cStripVertex expected;
             std::memset(&expected, 0, sizeof(expected));
@@ -597,6 +606,70 @@ TEST_F(LineGeneratorsTest, StripsThroughKnownPointsDrawTheirComputedPictures) {
         }
         EXPECT_EQ(lit, 30u) << what;
     }
+}
+
+TEST_F(LineGeneratorsTest, ATexturedStripShowsItsPatternCellsTexelsAlongItsLength) {
+    // 4 x 8 texels, each row one colour, so that u and its filtering play no
+    // part; the first and last rows alike, so that neither does the wrap or
+    // clamp at the cell's edge on the texture's.
+    constexpr u32 kRows = 8;
+    const u32 rows[kRows] = {0xFF2040C0u, 0xFF40C020u, 0xFFC02040u, 0xFF80FFFFu,
+                             0xFFFF80FFu, 0xFFFFFF80u, 0xFF606060u, 0xFF2040C0u};
+    u32 texels[kRows * 4];
+    for (u32 i = 0; i < kRows * 4; ++i) texels[i] = rows[i / 4];
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, 4, kRows, texels));
+    // The 2 x 2 grid: cell c spans u from c % 2 / 2 and v from c / 2 / 2, half the texture.
+    std::vector<uint8_t> gridBytes = nEffectFixture::gridAnim2x2();
+    rEffectAnim* grid = kxNew<rEffectAnim>();
+    ASSERT_TRUE(nParticleTest::loadBytes(*grid, gridBytes));
+    mpTexture = &texture, mpPatternImage = grid;
+    // A white strip through pixel centres along row 32: x 16.5, 32.5, 48.5.
+    const f32 xs[3] = {16.5f, 32.5f, 48.5f};
+    struct Case {
+        u32 cell, flags;
+        f32 v[3];  // at the three points: V0, V0 + (V1 - V0) / 3, V1, or flipped
+    };
+    const Case cases[] = {
+        {0, 0, {0.0f, 0.5f / 3.0f, 0.5f}},
+        {2, 0, {0.5f, 0.5f + 0.5f / 3.0f, 1.0f}},
+        {2, 1u << 27, {1.0f, 1.0f - 0.5f / 3.0f, 0.5f}},
+    };
+    StripLineKind kind = whiteLineKind();
+    kind.points = 3;
+    for (const Case& c : cases) {
+        play(3, kind);
+        if (HasFatalFailure()) break;
+        cStripLineRecord& p = particle();
+        // The flips of the render-state word, as the pattern's flags set them.
+        billboardDrawFlags(p) |= c.flags;
+        // Held on the case's cell of the whole-grid pattern.
+        p.mPattern.mPattern = 0, p.mPattern.mFlags = 0;
+        p.mPatternFrame[0] = p.mPatternFrame[1] = f32(c.cell);
+        setHistory({atPixel(xs[0], 32.5f), atPixel(xs[1], 32.5f), atPixel(xs[2], 32.5f)});
+        const std::vector<u8> picture = drawFrame();
+        const std::string what = "cell " + std::to_string(c.cell) + " flags " + std::to_string(c.flags);
+        nParticleTest::keepPicture(picture, "strip_line_cell" + std::to_string(c.cell) + "_flip" +
+                                                std::to_string(c.flags >> 27) + ".png");
+        for (u32 x = 17; x < 48; ++x) {
+            if (x == 32) continue;
+            // v along the segment, then the texture's linear filter between rows.
+            const u32 k = x < 32 ? 0 : 1;
+            const f32 t = (f32(x) + 0.5f - xs[k]) / (xs[k + 1] - xs[k]);
+            const f32 row = (c.v[k] + (c.v[k + 1] - c.v[k]) * t) * f32(kRows) - 0.5f;
+            const f32 below = std::floor(row), f = row - below;
+            const u32 r0 = u32(s32(below) + s32(kRows)) % kRows, r1 = (r0 + 1) % kRows;
+            for (u32 ch = 0; ch < 3; ++ch) {
+                const f32 expected = f32(rows[r0] >> (8 * ch) & 0xFF) * (1.0f - f) + f32(rows[r1] >> (8 * ch) & 0xFF) * f;
+                EXPECT_NEAR(picture[(size_t(32) * 64 + x) * 4 + ch], expected, 3.0f)
+                    << what << " at x " << x << " channel " << ch;
+            }
+        }
+        for (u32 x = 0; x < 64; x += 7) EXPECT_NEAR(picture[(size_t(28) * 64 + x) * 4], 64, 1) << what << " off the strip";
+    }
+    release();
+    mpTexture = mpPatternImage = nullptr;
+    kxDelete(grid);
 }
 
 namespace {

@@ -6,9 +6,12 @@
 // the caption comes up (608 0), a balloon opens and closes (580, 581, each
 // waited for with 582) and the caption goes (608 1). Then the script points
 // (510): the sub-panel turns to state 40. A present on the wrong spot shows
-// that spot's line and, judged wrong, JUDGE points again; a present on the
-// right spot jumps to RIGHT, which waits for the judging and ends the
-// reasoning (511).
+// that spot's line and, judged wrong, JUDGE ends its page on the together
+// page end (590), which freezes the scene: the next draw captures it and
+// asks for the still picture (91 in set nVX, 124 in set nQK); then JUDGE
+// points again. A present on the right spot is judged right and jumps to
+// RIGHT, which waits for the result, in which the glass breaks over its
+// timeline, and ends the reasoning (511).
 //
 // The pointing wait of 510 goes on only once the sub-panel's choice-made
 // bit is set; nothing in the sub-panel sets it yet, so the test sets it
@@ -21,12 +24,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/unit/rScheduler.h"
 #include "core/io/KxMemoryStream.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/pairreasoning/uPairReasoningMessageGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningTopicGUI.h"
 #include "game/gui/pairreasoning/uTogetherGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/subpanel/SubPanelPairReasoningStates.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/screen/sAppFade.h"
@@ -35,11 +40,13 @@
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/support/PairCaptureSupport.h"
 #include "game/support/TestTableLink.h"
 #include "game/table/TableSetFixture.h"
 #include "gui/message/rGUIMessage.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
+#include "stage_writer/ScheduleFile.h"
 
 namespace {
 
@@ -48,7 +55,10 @@ namespace PassageStates = nSubPanelPairReasoningStates;
 
 constexpr u32 kPassageKeyPresent = 2;
 constexpr u32 kPassageNoKey = sAppPad::BUTTON_NUM;
-constexpr u32 kPassageBalloonGUI = 47, kPassageCaptionGUI = 42;
+constexpr u32 kPassageKeyDecide = 0;
+constexpr u32 kPassageBalloonGUI = 47, kPassageCaptionGUI = 42, kPassageEventcutGUI = 4;
+constexpr s32 kStillPictureQK = 124, kStillPictureVX = 91;
+constexpr u32 kGlassFrames = 12;
 // The labels lie past the back log's system texts (messages 7-29).
 enum PassageLabel : u32 { kPassageLabel = 30, kJudgeLabel, kRightLabel };
 
@@ -62,8 +72,8 @@ nGuiTextFixture::MessageSet passageMessages() {
     set.messages.push_back("<S508 0><S587 0 0 0><S587 1 1 1><S585 0 0><S586><S585 1 8><S586><S585 0 3><S586>あ"
                            "<S608 0><S580 0 400 240 0><S582><S581 0><S582><S608 1>い"
                            "<S578 0 1 1><S578 0 2 1><S510 4 0 " + judge + ">う");
-    set.messages.push_back("<S589 0 " + std::to_string(kPairRightSpot) + " " + right + "><S612><S510 4 0 " + judge + ">え");
-    set.messages.push_back("<S612><S511>お");
+    set.messages.push_back("<S589 0 " + std::to_string(kPairRightSpot) + " " + right + "><S612>え<S590><PAGE><S510 4 0 " + judge + ">お");
+    set.messages.push_back("<S612><S511>か");
     set.labels = {{"PASSAGE", kPassageLabel}, {"JUDGE", kJudgeLabel}, {"RIGHT", kRightLabel}};
     return set;
 }
@@ -74,7 +84,10 @@ struct PassageLog {
     bool bannerRestedWhole = false;
     bool captionShown = false, balloonOpened = false;
     bool lineShown = false;
+    bool frozen = false;
+    s32 stillPicture = -1;
     bool correctJudged = false;
+    u32 glassFrames = 0;
 };
 
 template <class Table>
@@ -110,33 +123,44 @@ protected:
     void addPanelLayouts() override {
         for (const auto& [path, layout] : nSampleData::pairReasoningLayouts()) addLayout(path, layout);
     }
+    // The draw pass's share: the capture of a freeze.
+    void afterUnits() override { nPairCaptureTest::drawCapture(); }
     bool prepareSample() override {
         activateAll(mpCtrl->getButtonGUI());
+        gui().open(kPassageEventcutGUI);
+        mpUnits->update();
         for (const bool titles : {true, false}) {
             const std::string path = std::string(titles ? nSampleData::kPairTopicTitles : nSampleData::kPairTopicTexts) + "jpn";
             if (!holdMessages(path, nSampleData::pairTopicMessages(titles, "jpn"))) return false;
         }
-        return holdMessages(nSampleData::pairHitMessagePath(nSampleData::kPairSceneNumber) + "_jpn",
+        // The glass's timeline, which the right answer plays out.
+        ScheduleFile timeline;
+        timeline.mFrameNum = kGlassFrames;
+        return holdResource(&rScheduler::DTI, uPairReasoningCtrl::GLASS_TIMELINE_PATH, timeline.build()) &&
+               holdMessages(nSampleData::pairHitMessagePath(nSampleData::kPairSceneNumber) + "_jpn",
                             nSampleData::pairHitLines(nSampleData::kPairSceneNumber, "jpn"));
     }
-    // `set` as the loaded message file at `path`.
-    bool holdMessages(const std::string& path, const nGuiTextFixture::MessageSet& set) {
+    // `bytes` as the loaded resource of class `kind` at `path`.
+    bool holdResource(KxDTI* kind, const std::string& path, std::vector<uint8_t> bytes) {
         char buffer[260];
         KxString mapped;
-        const char* resolved = sAppResource::resolvePath(&rGUIMessage::DTI, path.c_str(), buffer, mapped);
+        const char* resolved = sAppResource::resolvePath(kind, path.c_str(), buffer, mapped);
         if (resolved == nullptr) return false;
-        auto* messages = static_cast<rGUIMessage*>(mpResource->createEntry(&rGUIMessage::DTI, resolved, 0, 0));
-        if (messages == nullptr) return false;
-        mFiles.push_back(nGuiTextFixture::writeGmd(set));
+        cResource* resource = mpResource->createEntry(kind, resolved, 0, 0);
+        if (resource == nullptr) return false;
+        mFiles.push_back(std::move(bytes));
         KxMemoryStream stream;
         stream.attach(mFiles.back().data(), u32(mFiles.back().size()), KxMemoryStream::READABLE);
-        if (!messages->load(stream)) {
-            mpResource->release(messages);
+        if (!resource->load(stream)) {
+            mpResource->release(resource);
             return false;
         }
-        messages->addState(cResource::STATE_LOADED);
-        mHeld.push_back(messages);
+        resource->addState(cResource::STATE_LOADED);
+        mHeld.push_back(resource);
         return true;
+    }
+    bool holdMessages(const std::string& path, const nGuiTextFixture::MessageSet& set) {
+        return holdResource(&rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set));
     }
     // The set's tables with the pair-reasoning rows, and a stage with a
     // layout, so that a start goes on.
@@ -171,6 +195,10 @@ protected:
         if (const uPairReasoningMessageGUI* line = ctrl != nullptr ? ctrl->getMessageGUI() : nullptr)
             mLog.lineShown = mLog.lineShown || (line->isShown() && line->hasText());
         mLog.correctJudged = mLog.correctJudged || (ctrl != nullptr && ctrl->isShowingCorrect() && ctrl->isCorrect());
+        mLog.frozen = mLog.frozen || (ctrl != nullptr && ctrl->mStillRequest);
+        mLog.glassFrames += ctrl != nullptr && ctrl->isGlassPlaying() ? 1 : 0;
+        const auto* eventcut = static_cast<const uEventcutGUI*>(gui().peekGUI(kPassageEventcutGUI));
+        if (eventcut != nullptr && eventcut->getRequest() == uEventcutGUI::REQUEST_SHOW) mLog.stillPicture = eventcut->mRequestedPicture;
         const auto* caption = static_cast<const uTogetherCaptionGUI*>(gui().peekGUI(kPassageCaptionGUI));
         mLog.captionShown = mLog.captionShown || (caption != nullptr && caption->isShown());
         const auto* balloon = static_cast<const uTogetherBalloonGUI*>(gui().peekGUI(kPassageBalloonGUI));
@@ -188,10 +216,17 @@ protected:
     // in state 40.
     template <class Player>
     bool untilPointing(Player& player) {
-        return until(player, 600, [&] {
+        const auto pointing = [&] {
             return player.mExtendRoutine == 510 && player.mRoutineNo == 2 && mpCtrl->mState == PassagePanel::STATE_PAIR_REASONING &&
                    mpCtrl->mStateProc == PassagePanel::PROC_RUN && mpCtrl->mLocalRno == 1 && pair() != nullptr && pair()->isPointing();
-        });
+        };
+        // A page that waits at its end is read on.
+        for (u32 f = 0; f < 900 && !pointing(); ++f) {
+            const bool waits = player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE);
+            frame(player, waits && f % 10 == 0 ? kPassageKeyDecide : kPassageNoKey);
+            note();
+        }
+        return pointing();
     }
     // The pointer held on `spot` until the sub-panel offers the present,
     // which the player then decides.
@@ -245,6 +280,11 @@ protected:
         ASSERT_TRUE(untilPointing(*player)) << "pointing again; sub-panel in " << mpCtrl->mState;
         EXPECT_EQ(player->mLabelNo, kJudgeLabel);
         EXPECT_TRUE(mLog.lineShown) << "the wrong spot's line came up";
+        EXPECT_TRUE(mLog.frozen) << "the together page end froze the scene";
+        EXPECT_TRUE(pair()->isStillTaken()) << "the draw captured it";
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        EXPECT_EQ(mLog.stillPicture, qk ? kStillPictureQK : kStillPictureVX)
+            << "the still picture is shown";
         EXPECT_FALSE(mLog.correctJudged);
         EXPECT_FALSE(pair()->isCorrect());
 
@@ -258,6 +298,7 @@ protected:
             << player->mLabelNo << ", routine " << u32(pair()->routine()) << " busy " << pair()->isBusy() << " line "
             << pair()->getMessageGUI()->getRoutine() << " typing " << player->mpScriptObj->getTypingState();
         EXPECT_TRUE(mLog.correctJudged);
+        EXPECT_EQ(mLog.glassFrames, kGlassFrames - 1) << "the glass broke to its timeline's last frame";
     }
 
     sAppFade* mpFade = nullptr;

@@ -9,7 +9,8 @@
 // that spot's line and, judged wrong, JUDGE ends its page on the together
 // page end (590), which freezes the scene: the next draw captures it and
 // asks for the still picture (91 in set nVX, 124 in set nQK); then JUDGE
-// points again. A present on the right spot is judged right and jumps to
+// fixes the camera on cut 0 (574) and points again, the sub-panel in
+// state 41. A present on the right spot is judged right and jumps to
 // RIGHT, which waits for the result, in which the glass breaks over its
 // timeline, and ends the reasoning (511).
 //
@@ -25,6 +26,10 @@
 #include <vector>
 
 #include "app/unit/rScheduler.h"
+#include "model_fixture/CollisionWriter.h"
+#include "physics/collision/rCollision.h"
+#include "physics/collision/sCollision.h"
+#include "render/camera/rCameraList.h"
 #include "core/io/KxMemoryStream.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
@@ -46,6 +51,7 @@
 #include "gui/message/rGUIMessage.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
+#include "sampledata/SampleData.h"
 #include "stage_writer/ScheduleFile.h"
 
 namespace {
@@ -72,7 +78,7 @@ nGuiTextFixture::MessageSet passageMessages() {
     set.messages.push_back("<S508 0><S587 0 0 0><S587 1 1 1><S585 0 0><S586><S585 1 8><S586><S585 0 3><S586>あ"
                            "<S608 0><S580 0 400 240 0><S582><S581 0><S582><S608 1>い"
                            "<S578 0 1 1><S578 0 2 1><S510 4 0 " + judge + ">う");
-    set.messages.push_back("<S589 0 " + std::to_string(kPairRightSpot) + " " + right + "><S612>え<S590><PAGE><S510 4 0 " + judge + ">お");
+    set.messages.push_back("<S589 0 " + std::to_string(kPairRightSpot) + " " + right + "><S612>え<S590><PAGE><S574 0 0><S510 4 0 " + judge + ">お");
     set.messages.push_back("<S612><S511>か");
     set.labels = {{"PASSAGE", kPassageLabel}, {"JUDGE", kJudgeLabel}, {"RIGHT", kRightLabel}};
     return set;
@@ -104,6 +110,7 @@ protected:
     void SetUp() override {
         mpFade = kxNew<sAppFade>();
         mpCameras = kxNew<sAppCamera>();
+        mpCollisions = sCollision::create();
         SampleSubPanelFixture::SetUp();
         if (HasFatalFailure()) return;
         mpFade->createFaders();
@@ -113,12 +120,15 @@ protected:
         if (uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->requestDelete();
         if (::sScenario* scenario = ::sScenario::getCurrent()) scenario->setScene(nullptr);
         if (mpScene != nullptr) mpScene->requestDelete();
-        mpUnits->update();
+        for (int pass = 0; pass < 3; ++pass) mpUnits->update();
+        // The spots' body lets its resource go while the resources live.
+        mpCollisions->applyReservedRequests();
         SampleSubPanelFixture::TearDown();
         mpLink.reset();
         kxDelete(mpTables);
         kxDelete(mpCameras);
         kxDelete(mpFade);
+        kxDelete(mpCollisions);
     }
     void addPanelLayouts() override {
         for (const auto& [path, layout] : nSampleData::pairReasoningLayouts()) addLayout(path, layout);
@@ -133,10 +143,15 @@ protected:
             const std::string path = std::string(titles ? nSampleData::kPairTopicTitles : nSampleData::kPairTopicTexts) + "jpn";
             if (!holdMessages(path, nSampleData::pairTopicMessages(titles, "jpn"))) return false;
         }
-        // The glass's timeline, which the right answer plays out.
+        // The row's spots and camera list (the pointing's set-up binds the
+        // one and places its camera by the other, whose cut 574 fixes); the
+        // glass's timeline, which the right answer plays out.
         ScheduleFile timeline;
         timeline.mFrameNum = kGlassFrames;
-        return holdResource(&rScheduler::DTI, uPairReasoningCtrl::GLASS_TIMELINE_PATH, timeline.build()) &&
+        return holdResource(&rCollision::DTI, nSampleData::pairSpotCollisionPath(nSampleData::kPairSceneNumber),
+                            nModelFixture::sbcFile(nSampleData::pairSpotMesh(1))) &&
+               holdResource(&rCameraList::DTI, nSampleData::kCommonCameraList, nSampleData::commonCameraList()) &&
+               holdResource(&rScheduler::DTI, uPairReasoningCtrl::GLASS_TIMELINE_PATH, timeline.build()) &&
                holdMessages(nSampleData::pairHitMessagePath(nSampleData::kPairSceneNumber) + "_jpn",
                             nSampleData::pairHitLines(nSampleData::kPairSceneNumber, "jpn"));
     }
@@ -213,11 +228,11 @@ protected:
         return done();
     }
     // The script holds in 510's wait for the decision, the sub-panel points
-    // in state 40.
+    // in `state`.
     template <class Player>
-    bool untilPointing(Player& player) {
+    bool untilPointing(Player& player, s32 state) {
         const auto pointing = [&] {
-            return player.mExtendRoutine == 510 && player.mRoutineNo == 2 && mpCtrl->mState == PassagePanel::STATE_PAIR_REASONING &&
+            return player.mExtendRoutine == 510 && player.mRoutineNo == 2 && mpCtrl->mState == state &&
                    mpCtrl->mStateProc == PassagePanel::PROC_RUN && mpCtrl->mLocalRno == 1 && pair() != nullptr && pair()->isPointing();
         };
         // A page that waits at its end is read on.
@@ -258,7 +273,9 @@ protected:
         ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kPassageLabel, false));
 
         // The banner, the caption and the balloon before the pointing.
-        ASSERT_TRUE(untilPointing(*player)) << "script at " << player->mExtendRoutine << ", sub-panel in " << mpCtrl->mState;
+        ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING))
+            << "script at " << player->mExtendRoutine << ", sub-panel in " << mpCtrl->mState;
+        EXPECT_NE(pair()->getCamera(), nullptr) << "the pointing's set-up made its camera";
         EXPECT_EQ(mLog.topicKinds, (std::set<s32>{0, 8, 3})) << "kinds 0, 8 and 3 presented";
         EXPECT_TRUE(mLog.bannerRestedWhole) << "kind 8 rests on the whole banner";
         const uPairReasoningTopicGUI* topic = pair()->getTopicGUI();
@@ -277,7 +294,9 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kJudgeLabel; })) << "at label " << player->mLabelNo;
         mpCtrl->mChoiceStatus = 0;
-        ASSERT_TRUE(untilPointing(*player)) << "pointing again; sub-panel in " << mpCtrl->mState;
+        ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING_BACK))
+            << "pointing again on the fixed cut; sub-panel in " << mpCtrl->mState;
+        EXPECT_TRUE(pair()->mCameraFixed);
         EXPECT_EQ(player->mLabelNo, kJudgeLabel);
         EXPECT_TRUE(mLog.lineShown) << "the wrong spot's line came up";
         EXPECT_TRUE(mLog.frozen) << "the together page end froze the scene";
@@ -303,6 +322,7 @@ protected:
 
     sAppFade* mpFade = nullptr;
     sAppCamera* mpCameras = nullptr;
+    sCollision* mpCollisions = nullptr;
     ::sAppTable* mpTables = nullptr;
     std::unique_ptr<TestTableLink> mpLink;
     cUnit* mpScene = nullptr;

@@ -13,6 +13,8 @@
 // state 41. A present on the right spot is judged right and jumps to
 // RIGHT, which waits for the result, in which the glass breaks over its
 // timeline, and ends the reasoning (511).
+// Set nQK's check reasoning (number 15) points in state 43 and ends on
+// its right present.
 //
 // The pointing wait of 510 goes on only once the sub-panel's choice-made
 // bit is set; nothing in the sub-panel sets it yet, so the test sets it
@@ -65,6 +67,7 @@ constexpr u32 kPassageKeyDecide = 0;
 constexpr u32 kPassageBalloonGUI = 47, kPassageCaptionGUI = 42, kPassageEventcutGUI = 4;
 constexpr s32 kStillPictureQK = 124, kStillPictureVX = 91;
 constexpr u32 kGlassFrames = 12;
+constexpr u32 kCheckNumberQK = 15;
 // The labels lie past the back log's system texts (messages 7-29).
 enum PassageLabel : u32 { kPassageLabel = 30, kJudgeLabel, kRightLabel };
 
@@ -96,10 +99,18 @@ struct PassageLog {
     u32 glassFrames = 0;
 };
 
-template <class Table>
-void putPassageRows(Table*& slot) {
+// The generated rows of table `Source` (by default the slot's own) in the
+// slot's table; `copyOf` also files row 0 again as that row.
+template <class Table, class Source = Table>
+void putPassageRows(Table*& slot, s32 copyOf = -1) {
+    std::vector<nTableWriter::Row> rows = nSampleData::withPairReasoningRows(Source::DTI.getName(), {});
+    if (copyOf >= 0 && !rows.empty()) {
+        nTableWriter::Row copy = rows.front();
+        copy.index = u32(copyOf);
+        rows.push_back(copy);
+    }
     std::string error;
-    KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), nSampleData::withPairReasoningRows(Table::DTI.getName(), {}), error);
+    KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), rows, error);
     ASSERT_NE(table, nullptr) << error;
     ::sAppTable::destroy(slot);
     slot = static_cast<Table*>(table);
@@ -184,7 +195,13 @@ protected:
         auto* tables = static_cast<Tables*>(Tables::DTI.newInstance());
         ASSERT_NE(tables, nullptr);
         mpTables = tables;
-        putPassageRows(tables->mPAIR_REASONING);
+        // Set nQK's check reasoning, number 15, is row 0 again with its spots.
+        constexpr bool qk = std::is_same_v<Tables, nQK::sAppTable>;
+        putPassageRows(tables->mPAIR_REASONING, qk ? s32(kCheckNumberQK) : -1);
+        if constexpr (qk) {
+            using Hit = std::remove_pointer_t<decltype(tables->mPR_HIT_000)>;
+            putPassageRows<std::remove_pointer_t<decltype(tables->mPR_HIT_015)>, Hit>(tables->mPR_HIT_015);
+        }
         putPassageRows(tables->mPR_HIT_000);
         putPassageRows(tables->mPR_HIT_001);
         putPassageRows(tables->mPR_TOPIC_MSG);
@@ -336,6 +353,28 @@ TEST_F(PairReasoningPassageTest, TheQKPassagePresentsTheTopicsPointsJudgesAndEnd
 
 TEST_F(PairReasoningPassageTest, TheVXPassagePresentsTheTopicsPointsJudgesAndEnds) {
     playThePassage<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>();
+}
+
+// Set nQK's check reasoning (numbers 15-19) points in state 43, which offers
+// the present from its panel; the right spot presented there ends it.
+TEST_F(PairReasoningPassageTest, TheQKCheckReasoningPointsInStateFortyThree) {
+    nGuiTextFixture::MessageSet set = passageMessages();
+    const std::string right = std::to_string(kRightLabel);
+    set.messages[kPassageLabel] = "<S508 " + std::to_string(kCheckNumberQK) + "><S578 0 2 1><S510 4 0 " + std::to_string(kJudgeLabel) + ">あ";
+    set.messages[kJudgeLabel] = "<S589 0 " + std::to_string(nSampleData::kPairRightSpot) + " " + right + ">い";
+    auto* player = startSampleWith<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(set);
+    ASSERT_NE(player, nullptr);
+    stageTheSet<nQK::sAppTable, nQK::uScene, nQK::uAppLayout>();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kPassageLabel, false));
+    ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING_CHECK)) << "sub-panel in " << mpCtrl->mState;
+    EXPECT_TRUE(pair()->isCheckMode());
+    presentOn(*player, s32(nSampleData::kPairRightSpot));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
+    mpCtrl->mChoiceStatus = 0;
+    ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; })) << "511 ends the reasoning";
+    EXPECT_TRUE(mLog.correctJudged);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sampledata/PairReasoningSamples.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -115,25 +116,54 @@ nGuiLayoutFixture::Animation pairTopicRow(uint32_t id, const char* name) {
     return row;
 }
 
+// The banner's event carrier: nothing to see; in the switch sequences of
+// kinds 6 and 7 its root keys the banner's events 0, 1 and 2 at
+// kPairTopicEventFrames.
+nGuiLayoutFixture::Animation pairTopicEvents() {
+    std::vector<uint32_t> sequences = {1};
+    sequences.insert(sequences.end(), std::begin(kPairTopicEventSequences), std::end(kPairTopicEventSequences));
+    nGuiLayoutFixture::Animation carrier = nLayoutParts::animationOf(4, "i_event", sequences, kPairTopicStateFrames);
+    carrier.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", sequences.size())};
+    for (size_t set = 1; set < sequences.size(); ++set) {
+        for (uint32_t event = 0; event < std::size(kPairTopicEventFrames); ++event) {
+            nGuiLayoutFixture::Param key = nGuiLayoutFixture::typedParam("Event0" + std::to_string(event), 15);
+            key.keys = {nGuiLayoutFixture::Key{kPairTopicEventFrames[event], 2, {}}};
+            carrier.objects[0].sets[set].keyed.push_back(key);
+        }
+    }
+    return carrier;
+}
+
 Layout pairTopicLayout() {
     const std::vector<uint32_t> lines(std::begin(kPairTopicLineSequences), std::end(kPairTopicLineSequences));
     nGuiLayoutFixture::Animation line = nLayoutParts::animationOf(3, "i_line", lines, kPairReasoningSequenceFrames);
     line.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", lines.size())};
     Layout layout = pairLayoutOf(
-        {pairTopicRow(1, "i_topic01"), pairTopicRow(2, "i_topic02"), line},
+        {pairTopicRow(1, "i_topic01"), pairTopicRow(2, "i_topic02"), line, pairTopicEvents()},
         {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
          Instance{11, "i_topic01", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1), floatParam("PosY", -200.0f)}, {}},
          Instance{12, "i_topic02", "cGUIInstAnimation", 3, NONE, {intParam("AnimationId", 2), floatParam("PosY", 0.0f)}, {}},
-         Instance{13, "i_line", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 3)}, {}}});
-    // Idle at the start; each topic sequence a state of its own.
+         Instance{13, "i_line", "cGUIInstAnimation", 4, NONE, {intParam("AnimationId", 3)}, {}},
+         Instance{kPairTopicEventInstance, "i_event", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 4)}, {}}});
+    // Idle at the start; each topic sequence a state of its own, which puts
+    // the event carrier into its own sequence (1 where it sends nothing).
+    const auto eventTrack = [](uint32_t sequence) {
+        const bool sends = std::find(std::begin(kPairTopicEventSequences), std::end(kPairTopicEventSequences), sequence) !=
+                           std::end(kPairTopicEventSequences);
+        nGuiLayoutFixture::Param track = nGuiLayoutFixture::keyedInt("SequenceId", {{0, sends ? int32_t(sequence) : 1}}, 0);
+        track.instanceId = kPairTopicEventInstance;
+        return track;
+    };
     layout.flows = {nGuiLayoutFixture::Flow{1, 0, "start", 1}, nGuiLayoutFixture::Flow{2, 2, "idle", 0}};
     nGuiLayoutFixture::State idle;
     idle.transitionKind = 2;
+    idle.tracks = {eventTrack(1)};
     layout.states = {idle};
     for (const uint32_t sequence : kPairTopicSequences) {
         nGuiLayoutFixture::State state;
         state.endTime = kPairTopicStateFrames;
         state.transitionKind = 2;
+        state.tracks = {eventTrack(sequence)};
         layout.flows.push_back(nGuiLayoutFixture::Flow{sequence, 2, "topic" + std::to_string(sequence), uint32_t(layout.states.size())});
         layout.states.push_back(state);
     }
@@ -201,6 +231,8 @@ nModelFixture::SbcTriangleIn backFaceBefore(const PairSpotPlace& spot, uint16_t 
 
 }  // namespace
 
+// i_font starts in its appearing sequence whenever the line plays again
+// (the end of a line leaves it in 10012).
 Layout pairLineLayout(bool withEventState) {
     const std::vector<uint32_t> sequences(std::begin(kPairLineSequences), std::end(kPairLineSequences));
     nGuiLayoutFixture::Animation font = nLayoutParts::animationOf(1, "i_font", sequences, kPairReasoningSequenceFrames);
@@ -222,7 +254,8 @@ Layout pairLineLayout(bool withEventState) {
     letters.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", fontSequences.size())};
     Layout layout = pairLayoutOf({font, flash, letters},
                                  {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
-                                  Instance{11, "i_font", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1)}, {}},
+                                  Instance{11, "i_font", "cGUIInstAnimation", 2, NONE,
+                                           {intParam("AnimationId", 1), intParam("SequenceId", 1)}, {}},
                                   Instance{12, "i_flash", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 2)}, {}}});
     layout.fonts = {{0, kMsgWndFont}};
     if (withEventState) {
@@ -357,6 +390,7 @@ std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
             {kPairTopicLayout, pairTopicLayout()},
             {kPairTopicLayoutEng, pairTopicLayout()},
             {kPairLineLayout, pairLineLayout(true)},
+            {kPairLinePlainLayout, pairLineLayout(false)},
             {kPairTitleLayout, pairTitleLayout()},
             {kPairBalloonLayout, pairBalloonLayout()},
             {kPairCaptionLayout, pairCaptionLayout()},

@@ -39,14 +39,20 @@ inline constexpr float kPairSubNameWidth = 480.0f, kPairSubNameHeight = 60.0f;
 
 // The topic banner ("together_topic_<language>"): the root null "Null" over
 // the rows "i_topic01" and "i_topic02" (each with "pg_number", "m_title",
-// "m_base" and "m_answer") and the line "i_line"; a flow state for each
-// topic sequence, kPairTopicStateFrames long; texture slots 3, 7, 12 and 13.
+// "m_base" and "m_answer"), the line "i_line" and the event carrier
+// "i_event"; a flow state for each topic sequence, kPairTopicStateFrames
+// long; texture slots 3, 7, 12 and 13.
 inline constexpr const char* kPairTopicLayout = "UI\\3_mg\\30_together\\together_topic_jpn";
 inline constexpr const char* kPairTopicLayoutEng = "UI\\3_mg\\30_together\\together_topic_eng";
 inline constexpr uint32_t kPairTopicStateFrames = 6;
 inline constexpr uint32_t kPairTopicSequences[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 24};
 inline constexpr uint32_t kPairTopicLineSequences[] = {1, 10012, 1000007, 1000008, 1000009};
 inline constexpr uint32_t kPairTopicTextureSlots[] = {3, 7, 12, 13};
+// The switch sequences of kinds 6 and 7 (20 and 19) send events 0, 1 and 2
+// at these frames of their state, through the hidden instance "i_event".
+inline constexpr uint32_t kPairTopicEventSequences[] = {20, 19};
+inline constexpr uint32_t kPairTopicEventFrames[] = {1, 2, 3};
+inline constexpr uint32_t kPairTopicEventInstance = 14;
 
 // The line ("together_change"): the root null "Null" over "i_font" (the
 // anchor "Null", object 105 playing the font animation, "m_font" and
@@ -60,8 +66,10 @@ inline constexpr const char* kPairTitleLayout = "UI\\3_mg\\30_together\\together
 inline constexpr uint32_t kPairLineAppearFrames = 24, kPairLineEventFrame = 16, kPairLineEventEnd = 20;
 inline constexpr uint32_t kPairLineSequences[] = {1, 10012, 1000015, 1000016, 1000017};
 inline constexpr uint32_t kPairLineFontSequences[] = {1, 10012, 1000018, 1000019};
-// The line without its "Event00" state (the default length applies).
+// The line without its "Event00" state (the default length applies); the
+// data set holds this copy too, at kPairLinePlainLayout.
 nGuiLayoutFixture::Layout pairLineLayout(bool withEventState);
+inline constexpr const char* kPairLinePlainLayout = "UI\\3_mg\\30_together\\together_change_plain";
 
 // The balloon ("together_balloon": "Null" over "i_balloon" with the four
 // kinds' sequences), the caption ("together_caption": "i_caption" with its

@@ -609,6 +609,24 @@ std::vector<std::pair<uint32_t, std::string>> specialMessages(const std::string&
     };
 }
 
+// The common camera list of both episode sets: cut 0 of 120 frames in which
+// the eye slides sideways in front of a fixed target, and cut 1, a still shot.
+std::vector<uint8_t> commonCameraList() {
+    kxfixture::LcmCut moving;
+    moving.frameCount = 120;
+    moving.eye.kind = 3;
+    moving.eye.keys = kxfixture::vectorKeys({{-100, 150, -600, 119}, {100, 150, -600, 0}});
+    moving.target = kxfixture::constantTrack(0, 120, 0, 0);
+    moving.rotation = kxfixture::constantTrack(0, 0, 0, 1);
+    moving.fov.kind = 3;
+    moving.fov.keys = kxfixture::floatKeys({{40, 0}});
+    moving.rotationLimits = {30, 30, 15, 15};
+    kxfixture::LcmCut still = moving;
+    still.frameCount = 2;
+    still.eye = kxfixture::constantTrack(0, 200, -800, 0);
+    return kxfixture::writeLcm({moving, still});
+}
+
 namespace {
 
 constexpr float kMarkerSize = 32.0f;
@@ -1725,23 +1743,6 @@ bool writeArchive(const std::string& dataDir, const std::string& path, const Arc
     return false;
 }
 
-// The common camera list of both episode sets: cut 0 of 120 frames in which
-// the eye slides sideways in front of a fixed target, and cut 1, a still shot.
-std::vector<uint8_t> commonCameraList() {
-    kxfixture::LcmCut moving;
-    moving.frameCount = 120;
-    moving.eye.kind = 3;
-    moving.eye.keys = kxfixture::vectorKeys({{-100, 150, -600, 119}, {100, 150, -600, 0}});
-    moving.target = kxfixture::constantTrack(0, 120, 0, 0);
-    moving.rotation = kxfixture::constantTrack(0, 0, 0, 1);
-    moving.fov.kind = 3;
-    moving.fov.keys = kxfixture::floatKeys({{40, 0}});
-    moving.rotationLimits = {30, 30, 15, 15};
-    kxfixture::LcmCut still = moving;
-    still.frameCount = 2;
-    still.eye = kxfixture::constantTrack(0, 200, -800, 0);
-    return kxfixture::writeLcm({moving, still});
-}
 
 bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error) {
     std::error_code ignored;

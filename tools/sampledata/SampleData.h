@@ -37,6 +37,9 @@ namespace nSampleData {
 
 // The common camera list, as the game asks for it (before set mapping).
 inline constexpr const char* kCommonCameraList = "place\\common\\COMMON_cam_OBJ";
+// Its file: cut 0 of 120 frames in which the eye slides sideways in front of
+// a fixed target, and cut 1, a still shot.
+std::vector<uint8_t> commonCameraList();
 
 // The dialog's layout, in the system layout archive.
 inline constexpr const char* kDialogLayout = "UI\\4_menu\\40_title\\dialog";

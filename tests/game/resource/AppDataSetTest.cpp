@@ -33,6 +33,7 @@
 #include "sampledata/LayoutParts.h"
 #include "physics/collision/rCollision.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
@@ -371,6 +372,28 @@ TEST_F(AppDataSetGUITest, TheTopicLayoutHoldsTheTopicPanelsAndTheGameOverListsIn
     EXPECT_NE(classOf(uSubPanelTopicGUI::HIDDEN_INSTANCE), nullptr);
     EXPECT_NE(classOf(uGameOverGUI::HIDDEN_INSTANCE), nullptr);
     mpResource->release(found);
+}
+
+// The pair-reasoning line's layout holds its flow state "Event00"; the
+// copy beside it has none, so the line's move takes its default length.
+TEST_F(AppDataSetGUITest, TheLineLayoutComesWithAndWithoutItsEventState) {
+    mpLauncher->changeEpisodeSet(sLauncher::EPISODE_COLLECTION);
+    ASSERT_TRUE(loadStartPhases());
+    for (const char* path : {nSampleData::kPairLineLayout, nSampleData::kPairLinePlainLayout}) {
+        cResource* found = mpResource->getResource(&rGUI::DTI, path, sResource::OPTION_SYNC);
+        ASSERT_NE(found, nullptr) << path;
+        const nGUI::Header& header = *static_cast<rGUI*>(found)->getHeader();
+        bool eventState = false;
+        for (u32 i = 0; i < header.mFlowCount; ++i)
+            eventState = eventState || (header.mpFlows[i].mKind == nGUI::FlowRecord::STATE && header.mpFlows[i].mpName != nullptr &&
+                                        std::strcmp(header.mpFlows[i].mpName, "Event00") == 0);
+        EXPECT_EQ(eventState, std::strcmp(path, nSampleData::kPairLineLayout) == 0) << path;
+        bool font = false;
+        for (u32 i = 0; i < header.mInstanceCount; ++i)
+            font = font || (header.mpInstances[i].mpName != nullptr && std::strcmp(header.mpInstances[i].mpName, "i_font") == 0);
+        EXPECT_TRUE(font) << path;
+        mpResource->release(found);
+    }
 }
 
 TEST_F(AppDataSetGUITest, TheMenusFindTheirTextsInBothLanguages) {

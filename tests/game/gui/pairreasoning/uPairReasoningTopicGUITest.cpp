@@ -191,7 +191,8 @@ TEST_F(PairReasoningTopicGUITest, AnEventDuringKindSixPassesTheScriptInItsFrame)
     make({});
     mpTopic->setTopic(0, 0, 0);
     mpTopic->start(0, 6);
-    frame(2);
+    // Past the layout's own events of the switch sequence.
+    frame(2 + nSampleData::kPairTopicStateFrames);
     ASSERT_NE(mpTopic->mRoutine, nullptr);
     EXPECT_TRUE(mpTopic->isBusy());
     mpTopic->onObjectEvent(0, 0, 2);
@@ -206,6 +207,34 @@ TEST_F(PairReasoningTopicGUITest, AnEventDuringKindSixPassesTheScriptInItsFrame)
     EXPECT_FALSE(mpTopic->isShown());
     const auto* scenario = static_cast<const nQK::sScenario*>(mSystems.mpScenario.get());
     EXPECT_TRUE(scenario->isStatusBBit(4));
+}
+
+// Kinds 6 and 7 over the generated banner: its switch sequences send the
+// events themselves, each of events 0 and 2 passing the script in its
+// frame only, and event 1 raising the banner's flag.
+TEST_F(PairReasoningTopicGUITest, TheSwitchSequencesSendTheEventsThatPassTheScript) {
+    for (const s32 kind : {6, 7}) {
+        make({});
+        mpTopic->setTopic(0, 0, 0);
+        mSystems.mpFlag->setFlag(0, 24, false);
+        mpTopic->start(0, kind);
+        u32 passes = 0, frames = 0;
+        bool passedTwiceRunning = false, flagged = false;
+        for (bool passedBefore = false; mpTopic->mRoutine != nullptr && frames < 1500; ++frames) {
+            frame();
+            const bool passed = mpTopic->mRoutine != nullptr && !mpTopic->isBusy();
+            passes += passed ? 1 : 0;
+            passedTwiceRunning = passedTwiceRunning || (passed && passedBefore);
+            passedBefore = passed;
+            flagged = flagged || mSystems.mpFlag->getFlag(0, 24);
+        }
+        EXPECT_LT(frames, 1500u) << kind;
+        EXPECT_EQ(passes, 2u) << "events 0 and 2, kind " << kind;
+        EXPECT_FALSE(passedTwiceRunning) << "each only in its frame, kind " << kind;
+        EXPECT_TRUE(flagged) << "event 1, kind " << kind;
+        EXPECT_FALSE(mpTopic->isShown()) << kind;
+        EXPECT_FALSE(mSystems.mpFlag->getFlag(0, 24)) << "the close clears it, kind " << kind;
+    }
 }
 
 }  // namespace

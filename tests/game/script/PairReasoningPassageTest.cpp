@@ -1,0 +1,380 @@
+// A pair-reasoning passage read by either set's script player over the real
+// sub-panel and the generated pair-reasoning layouts and rows. PASSAGE
+// starts row 0 (pointing in the scene), fills both topic rows and presents
+// them: kind 0 on row 0, kind 8 on row 1 (which rests on the whole banner)
+// and kind 3 on row 0, which closes the banner, each waited for with 586;
+// the caption comes up (608 0), a balloon opens and closes (580, 581, each
+// waited for with 582) and the caption goes (608 1). Then the script points
+// (510): the sub-panel turns to state 40. A present on the wrong spot shows
+// that spot's line and, judged wrong, JUDGE ends its page on the together
+// page end (590), which freezes the scene: the next draw captures it and
+// asks for the still picture (91 in set nVX, 124 in set nQK); then JUDGE
+// fixes the camera on cut 0 (574) and points again, the sub-panel in
+// state 41. A present on the right spot is judged right and jumps to
+// RIGHT, which waits for the result, in which the glass breaks over its
+// timeline, and ends the reasoning (511).
+// Set nQK's check reasoning (number 15) points in state 43 and ends on
+// its right present.
+//
+// The pointing wait of 510 goes on only once the sub-panel's choice-made
+// bit is set; nothing in the sub-panel sets it yet, so the test sets it
+// after each present, as the decision would.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "app/unit/rScheduler.h"
+#include "model_fixture/CollisionWriter.h"
+#include "physics/collision/rCollision.h"
+#include "physics/collision/sCollision.h"
+#include "render/camera/rCameraList.h"
+#include "core/io/KxMemoryStream.h"
+#include "game/camera/sAppCamera.h"
+#include "game/gui/pairreasoning/uPairReasoningCtrl.h"
+#include "game/gui/pairreasoning/uPairReasoningMessageGUI.h"
+#include "game/gui/pairreasoning/uPairReasoningTopicGUI.h"
+#include "game/gui/pairreasoning/uTogetherGUIs.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/subpanel/SubPanelPairReasoningStates.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/screen/sAppFade.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uAppLayout.h"
+#include "game/setvx/stage/uScene.h"
+#include "game/script/ScriptSampleSubPanelFixture.h"
+#include "game/support/PairCaptureSupport.h"
+#include "game/support/TestTableLink.h"
+#include "game/table/TableSetFixture.h"
+#include "gui/message/rGUIMessage.h"
+#include "sampledata/BackLogLayouts.h"
+#include "sampledata/PairReasoningSamples.h"
+#include "sampledata/SampleData.h"
+#include "stage_writer/ScheduleFile.h"
+
+namespace {
+
+using PassagePanel = uSubPanelCtrlGUI;
+namespace PassageStates = nSubPanelPairReasoningStates;
+
+constexpr u32 kPassageKeyPresent = 2;
+constexpr u32 kPassageNoKey = sAppPad::BUTTON_NUM;
+constexpr u32 kPassageKeyDecide = 0;
+constexpr u32 kPassageBalloonGUI = 47, kPassageCaptionGUI = 42, kPassageEventcutGUI = 4;
+constexpr s32 kStillPictureQK = 124, kStillPictureVX = 91;
+constexpr u32 kGlassFrames = 12;
+constexpr u32 kCheckNumberQK = 15;
+// The labels lie past the back log's system texts (messages 7-29).
+enum PassageLabel : u32 { kPassageLabel = 30, kJudgeLabel, kRightLabel };
+
+nGuiTextFixture::MessageSet passageMessages() {
+    using nSampleData::kPairRightSpot;
+    nGuiTextFixture::MessageSet set;
+    set.name = "pair_passage";
+    set.messages.resize(kPassageLabel);
+    nSampleData::addBackLogSystemTexts(set.messages, "jpn");
+    const std::string judge = std::to_string(kJudgeLabel), right = std::to_string(kRightLabel);
+    set.messages.push_back("<S508 0><S587 0 0 0><S587 1 1 1><S585 0 0><S586><S585 1 8><S586><S585 0 3><S586>あ"
+                           "<S608 0><S580 0 400 240 0><S582><S581 0><S582><S608 1>い"
+                           "<S578 0 1 1><S578 0 2 1><S510 4 0 " + judge + ">う");
+    set.messages.push_back("<S589 0 " + std::to_string(kPairRightSpot) + " " + right + "><S612>え<S590><PAGE><S574 0 0><S510 4 0 " + judge + ">お");
+    set.messages.push_back("<S612><S511>か");
+    set.labels = {{"PASSAGE", kPassageLabel}, {"JUDGE", kJudgeLabel}, {"RIGHT", kRightLabel}};
+    return set;
+}
+
+// What the passage showed on its way, frame by frame.
+struct PassageLog {
+    std::set<s32> topicKinds;
+    bool bannerRestedWhole = false;
+    bool captionShown = false, balloonOpened = false;
+    bool lineShown = false;
+    bool frozen = false;
+    s32 stillPicture = -1;
+    bool correctJudged = false;
+    u32 glassFrames = 0;
+};
+
+// The generated rows of table `Source` (by default the slot's own) in the
+// slot's table; `copyOf` also files row 0 again as that row.
+template <class Table, class Source = Table>
+void putPassageRows(Table*& slot, s32 copyOf = -1) {
+    std::vector<nTableWriter::Row> rows = nSampleData::withPairReasoningRows(Source::DTI.getName(), {});
+    if (copyOf >= 0 && !rows.empty()) {
+        nTableWriter::Row copy = rows.front();
+        copy.index = u32(copyOf);
+        rows.push_back(copy);
+    }
+    std::string error;
+    KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), rows, error);
+    ASSERT_NE(table, nullptr) << error;
+    ::sAppTable::destroy(slot);
+    slot = static_cast<Table*>(table);
+}
+
+class PairReasoningPassageTest : public nScriptTest::SampleSubPanelFixture {
+protected:
+    void SetUp() override {
+        mpFade = kxNew<sAppFade>();
+        mpCameras = kxNew<sAppCamera>();
+        mpCollisions = sCollision::create();
+        SampleSubPanelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        mpFade->createFaders();
+        mpCameras->setupCameras();
+    }
+    void TearDown() override {
+        if (uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->requestDelete();
+        if (::sScenario* scenario = ::sScenario::getCurrent()) scenario->setScene(nullptr);
+        if (mpScene != nullptr) mpScene->requestDelete();
+        for (int pass = 0; pass < 3; ++pass) mpUnits->update();
+        // The spots' body lets its resource go while the resources live.
+        mpCollisions->applyReservedRequests();
+        SampleSubPanelFixture::TearDown();
+        mpLink.reset();
+        kxDelete(mpTables);
+        kxDelete(mpCameras);
+        kxDelete(mpFade);
+        kxDelete(mpCollisions);
+    }
+    void addPanelLayouts() override {
+        for (const auto& [path, layout] : nSampleData::pairReasoningLayouts()) addLayout(path, layout);
+    }
+    // The draw pass's share: the capture of a freeze.
+    void afterUnits() override { nPairCaptureTest::drawCapture(); }
+    bool prepareSample() override {
+        activateAll(mpCtrl->getButtonGUI());
+        gui().open(kPassageEventcutGUI);
+        mpUnits->update();
+        for (const bool titles : {true, false}) {
+            const std::string path = std::string(titles ? nSampleData::kPairTopicTitles : nSampleData::kPairTopicTexts) + "jpn";
+            if (!holdMessages(path, nSampleData::pairTopicMessages(titles, "jpn"))) return false;
+        }
+        // The row's spots and camera list (the pointing's set-up binds the
+        // one and places its camera by the other, whose cut 574 fixes); the
+        // glass's timeline, which the right answer plays out.
+        ScheduleFile timeline;
+        timeline.mFrameNum = kGlassFrames;
+        return holdResource(&rCollision::DTI, nSampleData::pairSpotCollisionPath(nSampleData::kPairSceneNumber),
+                            nModelFixture::sbcFile(nSampleData::pairSpotMesh(1))) &&
+               holdResource(&rCameraList::DTI, nSampleData::kCommonCameraList, nSampleData::commonCameraList()) &&
+               holdResource(&rScheduler::DTI, uPairReasoningCtrl::GLASS_TIMELINE_PATH, timeline.build()) &&
+               holdMessages(nSampleData::pairHitMessagePath(nSampleData::kPairSceneNumber) + "_jpn",
+                            nSampleData::pairHitLines(nSampleData::kPairSceneNumber, "jpn"));
+    }
+    // `bytes` as the loaded resource of class `kind` at `path`.
+    bool holdResource(KxDTI* kind, const std::string& path, std::vector<uint8_t> bytes) {
+        char buffer[260];
+        KxString mapped;
+        const char* resolved = sAppResource::resolvePath(kind, path.c_str(), buffer, mapped);
+        if (resolved == nullptr) return false;
+        cResource* resource = mpResource->createEntry(kind, resolved, 0, 0);
+        if (resource == nullptr) return false;
+        mFiles.push_back(std::move(bytes));
+        KxMemoryStream stream;
+        stream.attach(mFiles.back().data(), u32(mFiles.back().size()), KxMemoryStream::READABLE);
+        if (!resource->load(stream)) {
+            mpResource->release(resource);
+            return false;
+        }
+        resource->addState(cResource::STATE_LOADED);
+        mHeld.push_back(resource);
+        return true;
+    }
+    bool holdMessages(const std::string& path, const nGuiTextFixture::MessageSet& set) {
+        return holdResource(&rGUIMessage::DTI, path, nGuiTextFixture::writeGmd(set));
+    }
+    // The set's tables with the pair-reasoning rows, and a stage with a
+    // layout, so that a start goes on.
+    template <class Tables, class Scene, class Layout>
+    void stageTheSet() {
+        auto* tables = static_cast<Tables*>(Tables::DTI.newInstance());
+        ASSERT_NE(tables, nullptr);
+        mpTables = tables;
+        // Set nQK's check reasoning, number 15, is row 0 again with its spots.
+        constexpr bool qk = std::is_same_v<Tables, nQK::sAppTable>;
+        putPassageRows(tables->mPAIR_REASONING, qk ? s32(kCheckNumberQK) : -1);
+        if constexpr (qk) {
+            using Hit = std::remove_pointer_t<decltype(tables->mPR_HIT_000)>;
+            putPassageRows<std::remove_pointer_t<decltype(tables->mPR_HIT_015)>, Hit>(tables->mPR_HIT_015);
+        }
+        putPassageRows(tables->mPR_HIT_000);
+        putPassageRows(tables->mPR_HIT_001);
+        putPassageRows(tables->mPR_TOPIC_MSG);
+        putPassageRows(tables->mPR_TOPIC_TEX);
+        mpLink = std::make_unique<TestTableLink>(mpTables);
+        auto* scene = kxNew<Scene>();
+        const u64 mask = 0;
+        ASSERT_TRUE(mpUnits->addUnit(sAppUnit::LINE_LAYOUT, scene, &mask));
+        scene->setLayout(kxNew<Layout>());
+        mpScene = scene;
+        ::sScenario::getCurrent()->setScene(scene);
+    }
+
+    static uPairReasoningCtrl* pair() { return uPairReasoningCtrl::getInstance(); }
+    void note() {
+        uPairReasoningCtrl* ctrl = pair();
+        if (const uPairReasoningTopicGUI* topic = ctrl != nullptr ? ctrl->getTopicGUI() : nullptr) {
+            // (A closing kind hides, kind 10, a frame before its routine ends.)
+            if (topic->mRoutine != nullptr && topic->mTopicKind != 10) mLog.topicKinds.insert(topic->mTopicKind);
+            mLog.bannerRestedWhole = mLog.bannerRestedWhole || (topic->mTopicKind == 8 && topic->mRoutine == nullptr &&
+                                                                topic->isShown() && topic->mTopicType == 16);
+        }
+        if (const uPairReasoningMessageGUI* line = ctrl != nullptr ? ctrl->getMessageGUI() : nullptr)
+            mLog.lineShown = mLog.lineShown || (line->isShown() && line->hasText());
+        mLog.correctJudged = mLog.correctJudged || (ctrl != nullptr && ctrl->isShowingCorrect() && ctrl->isCorrect());
+        mLog.frozen = mLog.frozen || (ctrl != nullptr && ctrl->mStillRequest);
+        mLog.glassFrames += ctrl != nullptr && ctrl->isGlassPlaying() ? 1 : 0;
+        const auto* eventcut = static_cast<const uEventcutGUI*>(gui().peekGUI(kPassageEventcutGUI));
+        if (eventcut != nullptr && eventcut->getRequest() == uEventcutGUI::REQUEST_SHOW) mLog.stillPicture = eventcut->mRequestedPicture;
+        const auto* caption = static_cast<const uTogetherCaptionGUI*>(gui().peekGUI(kPassageCaptionGUI));
+        mLog.captionShown = mLog.captionShown || (caption != nullptr && caption->isShown());
+        const auto* balloon = static_cast<const uTogetherBalloonGUI*>(gui().peekGUI(kPassageBalloonGUI));
+        mLog.balloonOpened = mLog.balloonOpened || (balloon != nullptr && balloon->mBalloonKind == 0);
+    }
+    template <class Player, class Done>
+    bool until(Player& player, u32 limit, Done done, u32 key = kPassageNoKey) {
+        for (u32 f = 0; f < limit && !done(); ++f) {
+            frame(player, f == 0 ? key : kPassageNoKey);
+            note();
+        }
+        return done();
+    }
+    // The script holds in 510's wait for the decision, the sub-panel points
+    // in `state`.
+    template <class Player>
+    bool untilPointing(Player& player, s32 state) {
+        const auto pointing = [&] {
+            return player.mExtendRoutine == 510 && player.mRoutineNo == 2 && mpCtrl->mState == state &&
+                   mpCtrl->mStateProc == PassagePanel::PROC_RUN && mpCtrl->mLocalRno == 1 && pair() != nullptr && pair()->isPointing();
+        };
+        // A page that waits at its end is read on.
+        for (u32 f = 0; f < 900 && !pointing(); ++f) {
+            const bool waits = player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE);
+            frame(player, waits && f % 10 == 0 ? kPassageKeyDecide : kPassageNoKey);
+            note();
+        }
+        return pointing();
+    }
+    // The pointer held on `spot` until the sub-panel offers the present,
+    // which the player then decides.
+    template <class Player>
+    void presentOn(Player& player, s32 spot) {
+        uPairReasoningCtrl* ctrl = pair();
+        ctrl->setMove(false);
+        ctrl->mHitNo = spot;
+        const cSubPanelButton* present = nullptr;
+        ASSERT_TRUE(until(player, 60, [&] {
+            present = mpCtrl->getButtonGUI()->getButtonOfKind(PassageStates::KIND_PRESENT);
+            return present != nullptr && present->mProc == cSubPanelButton::PROC_IDLE;
+        })) << "the present is offered on a hit";
+        frame(player, kPassageKeyPresent);
+        note();
+        ctrl->setMove(true);
+        EXPECT_NE(mpCtrl->getEpisodeEvent(std::is_same_v<Player, nQK::uScriptPlayer>) & PassageStates::EVENT_PAIR_REASONING, 0u);
+        mpCtrl->mChoiceStatus = 1;
+    }
+
+    template <class Scenario, class Player, class Tables, class Scene, class Layout>
+    void playThePassage() {
+        using nSampleData::kPairRightSpot;
+        using nSampleData::kPairWrongSpot;
+        Player* player = startSampleWith<Scenario, Player>(passageMessages());
+        ASSERT_NE(player, nullptr);
+        stageTheSet<Tables, Scene, Layout>();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kPassageLabel, false));
+
+        // The banner, the caption and the balloon before the pointing.
+        ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING))
+            << "script at " << player->mExtendRoutine << ", sub-panel in " << mpCtrl->mState;
+        EXPECT_NE(pair()->getCamera(), nullptr) << "the pointing's set-up made its camera";
+        EXPECT_EQ(mLog.topicKinds, (std::set<s32>{0, 8, 3})) << "kinds 0, 8 and 3 presented";
+        EXPECT_TRUE(mLog.bannerRestedWhole) << "kind 8 rests on the whole banner";
+        const uPairReasoningTopicGUI* topic = pair()->getTopicGUI();
+        ASSERT_NE(topic, nullptr);
+        EXPECT_FALSE(topic->isShown()) << "kind 3 closed the banner";
+        EXPECT_TRUE(mLog.captionShown);
+        EXPECT_TRUE(mLog.balloonOpened);
+        const auto* caption = static_cast<const uTogetherCaptionGUI*>(gui().peekGUI(kPassageCaptionGUI));
+        EXPECT_TRUE(caption == nullptr || !caption->isShown()) << "608 1 took the caption away";
+        const auto* balloon = static_cast<const uTogetherBalloonGUI*>(gui().peekGUI(kPassageBalloonGUI));
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_FALSE(balloon->isBusy()) << "the balloon closed";
+
+        // A wrong present: its line, judged wrong, and the script points again.
+        presentOn(*player, s32(kPairWrongSpot));
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kJudgeLabel; })) << "at label " << player->mLabelNo;
+        mpCtrl->mChoiceStatus = 0;
+        ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING_BACK))
+            << "pointing again on the fixed cut; sub-panel in " << mpCtrl->mState;
+        EXPECT_TRUE(pair()->mCameraFixed);
+        EXPECT_EQ(player->mLabelNo, kJudgeLabel);
+        EXPECT_TRUE(mLog.lineShown) << "the wrong spot's line came up";
+        EXPECT_TRUE(mLog.frozen) << "the together page end froze the scene";
+        EXPECT_TRUE(pair()->isStillTaken()) << "the draw captured it";
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        EXPECT_EQ(mLog.stillPicture, qk ? kStillPictureQK : kStillPictureVX)
+            << "the still picture is shown";
+        EXPECT_FALSE(mLog.correctJudged);
+        EXPECT_FALSE(pair()->isCorrect());
+
+        // The right present: judged right, RIGHT ends the reasoning.
+        presentOn(*player, s32(kPairRightSpot));
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
+        mpCtrl->mChoiceStatus = 0;
+        ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; }))
+            << "511 ends the reasoning; script in " << player->mExtendRoutine << " step " << player->mRoutineNo << " label "
+            << player->mLabelNo << ", routine " << u32(pair()->routine()) << " busy " << pair()->isBusy() << " line "
+            << pair()->getMessageGUI()->getRoutine() << " typing " << player->mpScriptObj->getTypingState();
+        EXPECT_TRUE(mLog.correctJudged);
+        EXPECT_EQ(mLog.glassFrames, kGlassFrames - 1) << "the glass broke to its timeline's last frame";
+    }
+
+    sAppFade* mpFade = nullptr;
+    sAppCamera* mpCameras = nullptr;
+    sCollision* mpCollisions = nullptr;
+    ::sAppTable* mpTables = nullptr;
+    std::unique_ptr<TestTableLink> mpLink;
+    cUnit* mpScene = nullptr;
+    std::vector<std::vector<uint8_t>> mFiles;
+    PassageLog mLog;
+};
+
+TEST_F(PairReasoningPassageTest, TheQKPassagePresentsTheTopicsPointsJudgesAndEnds) {
+    playThePassage<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable, nQK::uScene, nQK::uAppLayout>();
+}
+
+TEST_F(PairReasoningPassageTest, TheVXPassagePresentsTheTopicsPointsJudgesAndEnds) {
+    playThePassage<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>();
+}
+
+// Set nQK's check reasoning (numbers 15-19) points in state 43, which offers
+// the present from its panel; the right spot presented there ends it.
+TEST_F(PairReasoningPassageTest, TheQKCheckReasoningPointsInStateFortyThree) {
+    nGuiTextFixture::MessageSet set = passageMessages();
+    const std::string right = std::to_string(kRightLabel);
+    set.messages[kPassageLabel] = "<S508 " + std::to_string(kCheckNumberQK) + "><S578 0 2 1><S510 4 0 " + std::to_string(kJudgeLabel) + ">あ";
+    set.messages[kJudgeLabel] = "<S589 0 " + std::to_string(nSampleData::kPairRightSpot) + " " + right + ">い";
+    auto* player = startSampleWith<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(set);
+    ASSERT_NE(player, nullptr);
+    stageTheSet<nQK::sAppTable, nQK::uScene, nQK::uAppLayout>();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kPassageLabel, false));
+    ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING_CHECK)) << "sub-panel in " << mpCtrl->mState;
+    EXPECT_TRUE(pair()->isCheckMode());
+    presentOn(*player, s32(nSampleData::kPairRightSpot));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
+    mpCtrl->mChoiceStatus = 0;
+    ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; })) << "511 ends the reasoning";
+    EXPECT_TRUE(mLog.correctJudged);
+}
+
+}  // namespace

@@ -89,18 +89,18 @@ std::string examination(bool subView) {
     return text + "<S324>";
 }
 
+// Its label pages, in the glyphs the chapter's other pages already take.
 std::vector<std::string> examineLabelTexts(bool japanese) {
     const auto page = [](const std::string& text, const std::string& next) { return "<S041 1 1>" + text + "<S196><PAGE>" + next; };
-    const char* const spotNames[kExamineSpotNum][2] = {
-        {"ひだりのしるし。", "the left mark"}, {"うえのしるし。", "the upper mark"}, {"みぎのしるし。", "the right mark"}, {"かくれたしるし。", "the hidden mark"}};
-    std::vector<std::string> labels = {page(japanese ? "なにもない。" : "Nothing there.", examination(false))};
+    const char* const spotNames[kExamineSpotNum][2] = {{"いし", "stone"}, {"はし", "bridge"}, {"つき", "moon"}, {"あし", "feet"}};
+    std::vector<std::string> labels = {page(japanese ? "なし。" : "There is nothing.", examination(false))};
     for (uint32_t k = 0; k < kExamineSpotNum; ++k) {
         const std::string name = spotNames[k][japanese ? 0 : 1];
-        labels.push_back(page(japanese ? name : "First look at " + name + ".", examination(k == 1)));
-        labels.push_back(page(japanese ? "また" + name : "Again " + name + ".", examination(false)));
+        labels.push_back(page(japanese ? name + "のはなし。" : "About the " + name + ".", examination(k == 1)));
+        labels.push_back(page(japanese ? name + "のつづき。" : "More of the " + name + ".", examination(false)));
     }
-    labels.push_back(page(japanese ? "しらべおわった。" : "All examined.", kOpenTalk));
-    labels.push_back(page(japanese ? "ちかくでみた。" : "A closer look.", examination(false)));
+    labels.push_back(page(japanese ? "おわり。" : "All is seen.", kOpenTalk));
+    labels.push_back(page(japanese ? "よるのつき。" : "A closer look.", examination(false)));
     return labels;
 }
 

@@ -134,7 +134,9 @@ TEST_F(InvestigationTest, TheResumeRecordWritesItsBytesAndRestoresDamageSafely) 
     mpInv->store(record.data());
     for (u32 i = 0; i < record.size(); ++i) {
         const bool written = i <= 4 || i == 6 || i == 7 || i == 8 || (i >= 20 && i < 28);
-        if (!written) EXPECT_EQ(record[i], 0xAB) << "byte " << i << " keeps the save image's value";
+        if (!written) {
+            EXPECT_EQ(record[i], 0xAB) << "byte " << i << " keeps the save image's value";
+        }
     }
     for (u32 i = 0; i < 4; ++i) EXPECT_EQ(record[i], 0) << i;
 

@@ -56,6 +56,9 @@ public:
         mpMask = makeTarget(kFilterBenchWidth, kFilterBenchHeight);
         mScene.mColorTargets[10][0] = mpMask;
         mScene.mResultTextures[6] = mpCopy;
+        // The copy and target of the edge anti-aliasing after the opaque scene.
+        mScene.mResultTextures[14] = mpCopy;
+        mScene.mColorTargets[14][0] = mpColour;
         nGpu::QueryDesc event;
         event.mQuery = nGpu::kQueryEvent;
         mSystems.mpRender->getDevice()->createQuery(&event, &mpDone);

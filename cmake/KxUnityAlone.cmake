@@ -172,6 +172,8 @@ set(KX_UNITY_ALONE
   tests/physics/chain/uCnsChainCollisionTest.cpp
   tests/physics/chain/uCnsChainPictureTest.cpp
   tests/physics/chain/uCnsChainTest.cpp
+  tests/physics/chain/uCnsTinyChainTest.cpp
+  tests/physics/constraint/uCnsGroupTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
   tests/physics/constraint/IKLegsPictureTest.cpp
   tests/physics/constraint/rCnsIKTest.cpp

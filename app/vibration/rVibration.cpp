@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/io/KxStream.h"
+#include "core/io/KxStreamRead.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/memory/KxTemporaryMemory.h"
@@ -24,17 +24,6 @@ T readAt(const u8* at) {
 
 u32 readU32(const u8* at) { return readAt<u32>(at); }
 u16 readU16(const u8* at) { return readAt<u16>(at); }
-
-// Reads the whole stream; false on a short read.
-bool readAll(KxStream& stream, u8* out, u32 size) {
-    u32 got = 0;
-    while (got < size) {
-        const u32 read = stream.read(out + got, size - got);
-        if (read == 0) return false;
-        got += read;
-    }
-    return true;
-}
 
 // Frees the temporary buffer on every path out of the loader.
 struct VibrationTemporaryBlock {
@@ -76,7 +65,7 @@ bool rVibration::load(KxStream& stream) {
     const u32 size = stream.getSize();
     if (size == 0) return false;
     VibrationTemporaryBlock file(size);
-    if (file.mpBytes == nullptr || !readAll(stream, file.mpBytes, size)) return false;
+    if (file.mpBytes == nullptr || !kxReadExact(stream, file.mpBytes, size)) return false;
     if (size < HEADER_SIZE) return false;
     const u8* bytes = file.mpBytes;
     if (readU32(bytes) != MAGIC || readU32(bytes + 4) != VERSION) return false;

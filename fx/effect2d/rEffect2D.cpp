@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/io/KxStream.h"
+#include "core/io/KxStreamRead.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/EffectFileBlock.h"
 
@@ -13,14 +13,7 @@ rEffect2D::~rEffect2D() { freeData(); }
 
 bool rEffect2D::load(KxStream& stream) {
     std::vector<u8> bytes;
-    u8 chunk[CHUNK];
-    for (;;) {
-        const u32 got = stream.read(chunk, CHUNK);
-        if (got == 0) break;
-        if (got > CHUNK || bytes.size() + got > SIZE_LIMIT) return false;
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (got < CHUNK) break;
-    }
+    if (!kxReadToEnd(stream, SIZE_LIMIT, bytes)) return false;
     u8* kept = nullptr;
     if (!bytes.empty()) {
         kept = nEffectFile::allocBody(&DTI, u32(bytes.size()));

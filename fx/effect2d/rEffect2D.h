@@ -10,7 +10,6 @@ class rEffect2D : public cResource {
 public:
     // Larger files are refused rather than read.
     static constexpr u32 SIZE_LIMIT = 16u << 20;
-    static constexpr u32 CHUNK = 4096;
 
     ~rEffect2D() override;
     const char* getExtension() override { return "e2d"; }

@@ -6,10 +6,29 @@
 #include "fx/filter/FilterSlots.h"
 #include "fx/filter/uFilter.h"
 #include "render/device/cDraw.h"
+#include "render/device/sRender.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 
 namespace nFilterCurveTable {
+
+nDraw::Texture* createToneTable() {
+    constexpr u32 kFormatRGBA8 = 7, kFormatSRGB = 9, kFormat10Bit = 6, kRenderTarget = 2, kTenBitSupport = 0x4;
+    constexpr s32 kFloatColourMode = 2;
+    constexpr u32 kWidth = 256, kWidthSRGB = 1024;
+    const sRender* render = sRender::getInstance();
+    const bool srgb = render != nullptr && render->mSRGBEnable;
+    u32 format = kFormatRGBA8;
+    if (srgb) {
+        const nDraw::Scene* primary = render->mpPrimaryScene;
+        const bool tenBit = primary != nullptr && primary->mHDRMode == kFloatColourMode &&
+                            (render->getAdapterCaps().mFormatSupport & kTenBitSupport) != 0;
+        format = tenBit ? kFormat10Bit : kFormatSRGB;
+    }
+    return nDraw::Texture::construct1D(srgb ? kWidthSRGB : kWidth, 1, 1, format, kRenderTarget, 0, nullptr, nullptr);
+}
+
 
 namespace {
 

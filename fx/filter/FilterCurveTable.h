@@ -18,6 +18,11 @@ inline constexpr u32 SLOT_CURVE = 509;
 inline constexpr u32 LINE_LAYOUT = 5;
 inline constexpr u32 BLEND_RED_ONLY = 419;
 
+// The tone table of the frame's colour format: 256 texels of 8-bit RGBA,
+// or 1,024 when the device writes sRGB (10:10:10:2 for a floating-point
+// main set on a device that can target it); null when it cannot be made.
+nDraw::Texture* createToneTable();
+
 // The curve that keeps its input: keys and values (0, 1, 1, 1, 1, 1, 1, 1).
 const KxHermiteCurve& identityCurve();
 

@@ -21,12 +21,6 @@ KX_DEFINE_CLASS_NAMED(uColorCorrectFilter::Corrector, "uColorCorrectFilter::Corr
 
 namespace {
 
-constexpr u32 kToneTableFormatRGBA8 = 7;
-constexpr u32 kToneTableFormatSRGB = 9;
-constexpr u32 kToneTableFormat10Bit = 6;
-constexpr u32 kToneTableRenderTarget = 2;
-constexpr u32 kTenBitSupportBit = 0x4;
-constexpr s32 kFloatColourMode = 2;
 
 bool isIdentityToneCurve(const KxHermiteCurve& curve) {
     return std::memcmp(&curve, &cColorCorrectParam::identityCurve(), sizeof(KxHermiteCurve)) == 0;
@@ -56,17 +50,7 @@ nDraw::Texture* cColorCorrectParam::createToneMapTexture() {
         mpToneMap->release();
         mpToneMap = nullptr;
     }
-    const sRender* render = sRender::getInstance();
-    const bool srgb = render != nullptr && render->mSRGBEnable;
-    u32 format = kToneTableFormatRGBA8;
-    if (srgb) {
-        const nDraw::Scene* primary = render->mpPrimaryScene;
-        const bool tenBit = primary != nullptr && primary->mHDRMode == kFloatColourMode &&
-                            (render->getAdapterCaps().mFormatSupport & kTenBitSupportBit) != 0;
-        format = tenBit ? kToneTableFormat10Bit : kToneTableFormatSRGB;
-    }
-    mpToneMap = nDraw::Texture::construct1D(srgb ? TONE_TABLE_WIDTH_SRGB : TONE_TABLE_WIDTH, 1, 1, format,
-                                            kToneTableRenderTarget, 0, nullptr, nullptr);
+    mpToneMap = nFilterCurveTable::createToneTable();
     return mpToneMap;
 }
 

@@ -13,9 +13,11 @@
 #include "render/camera/uCamera.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
+#include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
 #include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS(uDOFFilter, uFilter, 0);
@@ -205,8 +207,101 @@ void uDOFFilter::writeLensWords(f32* block, f32 scale, f32 bias, const nDraw::Te
 }
 
 void uDOFFilter::draw(cDraw& draw) {
-    // The sprite method comes with its own passes; until then it draws nothing.
-    if (!mbGSDOF) drawGaussian(draw);
+    if (mbGSDOF) {
+        drawSprites(draw);
+    } else {
+        drawGaussian(draw);
+    }
+}
+
+uDOFFilter::SpriteGrid uDOFFilter::spriteGrid(u32 width, u32 height) {
+    const s32 w = s32(width / 2), h = s32(height / 2), q = s32(width / 4), e = s32(height / 4);
+    SpriteGrid grid;
+    // A row wider than the ramp would fetch past its buffer: frames over
+    // 8,192 pixels lose their right-hand columns instead.
+    grid.mPointsPerRow = std::min(u32(w), sScene::INDEX_RAMP_LENGTH);
+    grid.mRows = u32(h);
+    grid.mViewports[0] = {0, 0, w, h};
+    grid.mViewports[1] = {w, 0, 2 * w, h};
+    grid.mViewports[2] = {0, h + e, q, h + 2 * e};
+    grid.mViewports[3] = {w, h + e, w + q, h + 2 * e};
+    return grid;
+}
+
+void uDOFFilter::writeSpriteWords(f32* block, const Focus& focus) const {
+    block[WORD_GRADATE] = mGradateColor.x;
+    block[WORD_GRADATE + 1] = mGradateColor.y;
+    block[WORD_GRADATE + 2] = mGradateColor.z;
+    block[WORD_FOCUS] = focus.mFocal;
+    block[WORD_FOCUS + 3] = mNearBlurLimit;
+    block[WORD_FOCUS + 4] = mFarBlurLimit;
+    block[WORD_SPRITE_ONE] = 1.0f;
+    block[WORD_SPRITE_SIZE] = mBlurSize * 6.0f;
+    block[WORD_NEAR_RANGE] = -1.0f / std::max(focus.mFocal - focus.mNear, SPRITE_RANGE_MIN);
+    block[WORD_NEAR_RANGE + 1] = 1.0f / std::max(focus.mFar - focus.mFocal, SPRITE_RANGE_MIN);
+    std::fill(block + WORD_SPRITE_CLEAR, block + WORD_SPRITE_CLEAR + 4, 0.0f);
+}
+
+void uDOFFilter::drawSprites(cDraw& draw) {
+    using namespace nFilterSlots;
+    if (!canDrawScreenPass(draw, true) || dofViewportCamera(draw.getViewportNumber()) == nullptr) return;
+    const nDraw::Scene* scene = draw.getScene();
+    nDraw::Texture* colour = scene->getSceneCopy(SCENE_COPY_INDEX);
+    nDraw::Texture* depth = scene->getReadableDepth();
+    nDraw::Texture* result = scene->mColorTargets[SCENE_COPY_INDEX][0];
+    const sScene* scenes = sScene::getInstance();
+    nDraw::VertexBuffer* ramp = scenes != nullptr ? scenes->getIndexRamp() : nullptr;
+    if (colour == nullptr || depth == nullptr || result == nullptr || mpTempAccTexture == nullptr) return;
+    const cDraw::Rect viewport = draw.getViewport();
+    if (!draw.pushState(false)) return;
+    applyPass(draw);
+    const Focus focus = calcFocus(draw);
+    const u32 white = kxDefaultBlendFactor.toWord();
+    const cDraw::QuadSize size{colour->getWidth(), colour->getHeight()};
+
+    // Every half-size pixel as one point, its column the ramp value and its
+    // row the instance number.
+    draw.setRenderTarget(mpTempAccTexture->getRenderTargetView(0), nullptr, 0);
+    const f32 clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    draw.clear(1, clearColour, 0.0f, 0);
+    draw.setTechnique(draw.identityOf(SPRITE_SHADER), 0);
+    draw.setTexture(SOURCE_TEXTURE, colour);
+    draw.setTexture(DEPTH_TEXTURE, depth);
+    const rTexture* diaphragm =
+        mpDiaphragm != nullptr && mpDiaphragm->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(mpDiaphragm) : nullptr;
+    draw.setTexture(SECOND_TEXTURE, diaphragm != nullptr ? diaphragm->getTexture() : nullptr);
+    draw.setBlendState(currentState<nDraw::BlendState>(draw, BLEND_SPRITES));
+    draw.setBlendFactor(white);
+    draw.setDepthStencilState(mpDepthState);
+    draw.setStencilReference(0);
+    draw.setRasterizerState(currentState<nDraw::RasterizerState>(draw, RASTER_STATE));
+    draw.setScreenPassRaster();
+    const SpriteGrid grid = spriteGrid(size.mWidth, size.mHeight);
+    draw.setViewports(4, grid.mViewports);
+    if (f32* block = draw.setConstantBuffer(SLOT_FILTER_BLOCK, false, FILTER_BLOCK_WORDS)) writeSpriteWords(block, focus);
+    if (ramp != nullptr) {
+        draw.setStreamLayout(0, draw.identityOf(SLOT_RAMP_LAYOUT));
+        draw.setVertexStream(0, ramp, 4, 0);
+        draw.setTopology(0);
+        draw.beginDraw();
+        draw.drawInstanced(grid.mPointsPerRow, 0, grid.mRows, 0);
+        draw.endDraw();
+        draw.setVertexStream(0, nullptr, 0, 0);
+    }
+
+    // The sprites laid over the frame.
+    draw.setRenderTarget(result->getRenderTargetView(0), nullptr, 0);
+    draw.setTechnique(draw.identityOf(FILTER_SHADER), 0);
+    draw.setShaderObject(PIXEL_WORK, WORK_SPRITE_COMPOSITE);
+    draw.setBlendState(mpBlendState);
+    draw.setBlendFactor(white);
+    draw.setDepthStencilState(currentState<nDraw::DepthStencilState>(draw, DEPTH_STATE));
+    draw.setTexture(SOURCE_TEXTURE, colour);
+    draw.setTexture(DEPTH_TEXTURE, depth);
+    draw.setTexture(SLOT_ACCUMULATION, mpTempAccTexture);
+    draw.drawScreenQuadUV2(viewport, viewport, size, white, 0.0f, 0.0f, 1.0f, 1.0f);
+    draw.setShaderObject(PIXEL_WORK, PIXEL_WORK);
+    draw.popState(false);
 }
 
 void uDOFFilter::drawGaussian(cDraw& draw) {

@@ -2,8 +2,9 @@
 // uDOFFilter: blurs the frame by distance from a focus distance in front
 // of the camera. The Gaussian method shrinks the frame to half size with a
 // per-pixel blur amount, blurs it by separable passes and lays it back by
-// one of three composites (mType); the sprite method (mbGSDOF) draws
-// nothing yet. The bokeh filter keeps its focus settings, focus depths and
+// one of three composites (mType); the sprite method (mbGSDOF) draws every
+// half-size pixel as a point sprite shaped by the diaphragm texture into an
+// accumulation texture and lays that over the frame. The bokeh filter keeps its focus settings, focus depths and
 // lens constants and replaces the passes.
 #include "core/math/KxVector.h"
 #include "fx/filter/uFilter.h"
@@ -38,6 +39,22 @@ public:
     static constexpr u32 BLEND_COMPOSITE = 432;
     static constexpr u32 SAMPLER_POINT = 388;
     static constexpr u32 SAMPLER_LINEAR = 389;
+    // Package objects and block words of the sprite method.
+    static constexpr u32 SPRITE_SHADER = 2971;
+    static constexpr u32 WORK_SPRITE_COMPOSITE = 2243;
+    static constexpr u32 BLEND_SPRITES = 449;
+    static constexpr u32 SLOT_ACCUMULATION = 871;
+    static constexpr u32 SLOT_RAMP_LAYOUT = 82;
+    static constexpr u32 WORD_SPRITE_ONE = 44;
+    static constexpr u32 WORD_SPRITE_SIZE = 46;
+    static constexpr u32 WORD_SPRITE_CLEAR = 52;
+    static constexpr f32 SPRITE_RANGE_MIN = 0.0001f;
+    // The four viewports of the accumulation texture for a W x H frame.
+    struct SpriteGrid {
+        u32 mPointsPerRow = 0;  // points per instance (at most the ramp's length)
+        u32 mRows = 0;          // instances
+        cDraw::Rect mViewports[4] = {};
+    };
 
     // Device depths of the focus, near and far distances.
     struct Focus {
@@ -78,6 +95,10 @@ public:
     void writeFocusWords(f32* block, const Focus& focus) const;
     // The lens words, the tap rows over `temp` and the frame's reciprocal size.
     void writeLensWords(f32* block, f32 scale, f32 bias, const nDraw::Texture& temp, u32 width, u32 height) const;
+    // The sprite method's grid and viewports for a frame of width x height.
+    static SpriteGrid spriteGrid(u32 width, u32 height);
+    // The filter block's words of the sprite method.
+    void writeSpriteWords(f32* block, const Focus& focus) const;
 
     nDraw::Texture* getTempTexture(u32 index) const { return index < 2 ? mpTempTexture[index] : nullptr; }
     nDraw::BlendState* getOwnBlendState() const { return mpBlendState; }
@@ -101,6 +122,7 @@ protected:
                                             u32 format);
     void releaseTexture(nDraw::Texture*& texture);
     void drawGaussian(cDraw& draw);
+    void drawSprites(cDraw& draw);
 
     u32 mBlurCount = 1;
     bool mbGSDOF = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/resource/sResource.h"
 #include "core/math/KxColor.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
@@ -9,7 +10,10 @@
 #include "fx/filter/FilterSlots.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawState.h"
+#include "render/objects/DrawTexture.h"
+#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS_NO_CREATE(uFilter, cUnit, KxDTI::ABSTRACT);
 
@@ -106,4 +110,28 @@ void* uFilter::allocateOf(const KxDTI& record, size_t size, size_t alignment) {
     KxAllocator* allocator = kxAllocatorOf(&record);
     if (allocator == nullptr) return nullptr;
     return allocator->allocTagged(size, u32(alignment), record.getId());
+}
+
+cResource* uFilter::loadTexture(const char* path) {
+    sResource* manager = sResource::getInstance();
+    return manager != nullptr ? manager->getResource(&rTexture::DTI, path, 1) : nullptr;
+}
+
+nDraw::Texture* uFilter::drawTextureOf(const cResource* resource) {
+    if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
+    return static_cast<const rTexture*>(resource)->getTexture();
+}
+
+void uFilter::releaseResource(cResource*& held) {
+    if (sResource* manager = sResource::getInstance()) {
+        manager->hold(held, nullptr);
+    }
+    held = nullptr;
+}
+
+cDraw::QuadSize uFilter::copySize(const cDraw& draw, u32 index) {
+    const nDraw::Scene* scene = draw.getScene();
+    const nDraw::Texture* copy = scene != nullptr ? scene->getSceneCopy(index) : nullptr;
+    if (copy == nullptr) return {0, 0};
+    return {copy->getWidth(), copy->getHeight()};
 }

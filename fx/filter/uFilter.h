@@ -7,6 +7,11 @@
 #include "core/math/KxVector.h"
 #include "render/device/cDraw.h"
 
+class cResource;
+namespace nDraw {
+class Texture;
+}
+
 class uFilter : public cUnit {
     KX_DECLARE_CLASS(uFilter)
 
@@ -51,6 +56,15 @@ public:
     // Storage from the allocator of class `record`, tagged with its class
     // (the out-of-line allocators of the filters the game makes).
     static void* allocateOf(const KxDTI& record, size_t size, size_t alignment);
+    // A texture resource from the resource manager (null without one), and
+    // the draw texture of a texture resource (null while none is loaded).
+    static cResource* loadTexture(const char* path);
+    static nDraw::Texture* drawTextureOf(const cResource* resource);
+    // Drops the reference `held` holds (a resource-manager release) and clears it.
+    static void releaseResource(cResource*& held);
+    // The frame target set's copy of scene target `index`: the texture the
+    // screen quads take their size from, as a quad size (0 x 0 without one).
+    static cDraw::QuadSize copySize(const cDraw& draw, u32 index);
 
     u16 mPass = DEFAULT_PASS;
     u32 mPriority = 0;

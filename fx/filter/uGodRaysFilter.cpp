@@ -33,8 +33,8 @@ constexpr u32 kRaysVisibilityWork = 2118;
 constexpr u32 kRaysSamplerLinear = 389;
 constexpr f32 kRaysEpsilon = 1.1920929e-7f;
 // The plain copies: the filter shader's default work is the projector's,
-// so they take the pyramid's back-transform, a copy.
-constexpr u32 kRaysCopyWork = uGodRaysFilter::WORK_PYRAMID_BACK;
+// so they take a copy work of their own.
+constexpr u32 kRaysCopyWork = 2307;
 
 void raysRelease(nDraw::Texture*& texture) {
     if (texture != nullptr) texture->release();

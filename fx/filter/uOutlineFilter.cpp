@@ -333,7 +333,11 @@ void uOutlineFilter::drawScreenOutline(cDraw& draw) {
     if (geometry) {
         draw.setSceneTarget(SCENE_INDEX_MAIN, false);
         draw.setRenderTarget(mpTemp1->getRenderTargetView(0), noted, 0);
+        // The units write one channel a detector, alpha included: the
+        // slot's own blend (by alpha) would drop the first three.
+        draw.setShaderObject(SLOT_UNIT_EDGE_BLEND, BLEND_DEFAULT);
         drawOutlineUnits(draw);
+        draw.setShaderObject(SLOT_UNIT_EDGE_BLEND, SLOT_UNIT_EDGE_BLEND);
     }
     draw.setSceneTarget(SCENE_INDEX_SMOOTH, false);
     draw.setConstants(SLOT_SWITCH_BLOCK, switches, SWITCH_BLOCK_WORDS);

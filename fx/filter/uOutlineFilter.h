@@ -48,6 +48,8 @@ public:
     static constexpr u32 SLOT_SWITCH_BLOCK = 653;
     static constexpr u32 SWITCH_BLOCK_WORDS = 8;
     static constexpr u32 SLOT_FURTHER = 1822;
+    // The blend the units' outline pass draws into the edge texture with.
+    static constexpr u32 SLOT_UNIT_EDGE_BLEND = 412;
     static constexpr u32 SLOT_FADE = 1827;
     static constexpr u32 FADE_ON = 1830;
     static constexpr u32 SLOT_DETECTOR_FIRST = 1832;

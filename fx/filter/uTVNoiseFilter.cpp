@@ -31,15 +31,9 @@ static_assert(sizeof(TVNoiseBandVertex) == kTVNoiseBandStride);
 // A fresh draw of the shared generator, from 0 to 1.
 f32 tvNoiseUnit() { return KxRandom::toUnit(kxGlobalRandom.next()); }
 
-nDraw::Texture* tvNoiseDrawTexture(cResource* resource) {
-    if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
-    return static_cast<rTexture*>(resource)->getTexture();
-}
+nDraw::Texture* tvNoiseDrawTexture(cResource* resource) { return uFilter::drawTextureOf(resource); }
 
-cResource* tvNoiseLoad(const char* path) {
-    sResource* manager = sResource::getInstance();
-    return manager != nullptr ? manager->getResource(&rTexture::DTI, path, 1) : nullptr;
-}
+cResource* tvNoiseLoad(const char* path) { return uFilter::loadTexture(path); }
 
 }  // namespace
 

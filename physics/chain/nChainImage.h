@@ -35,12 +35,12 @@ public:
     bool holds(u64 offset, u64 length) const { return offset <= mSize && length <= mSize - offset; }
 
 private:
-    bool grow(u32 capacity);
+    // Copies `bytes` into a block of the owner's allocator; false without memory.
+    bool take(const u8* bytes, u32 size);
 
     const KxDTI* mpOwner;
     u8* mpData = nullptr;
     u32 mSize = 0;
-    u32 mCapacity = 0;
     u32 mCount = 0;
 };
 

@@ -289,6 +289,9 @@ public:
     // False when nothing was recorded (no program, no buffer, no memory).
     bool drawVertices(u32 count, u32 first);
     bool drawIndices(u32 count, u32 first, s32 baseVertex);
+    // `instances` copies of `count` vertices from `first` (command kind 2):
+    // the instance number reaches the vertex stage from `firstInstance` on.
+    bool drawInstanced(u32 count, u32 first, u32 instances, u32 firstInstance);
     // A compute dispatch of x by y by z thread groups at the current sort
     // key, recorded as draws are (between beginDraw and endDraw, with the
     // program the technique resolved); false when nothing was recorded.
@@ -348,6 +351,9 @@ public:
     // One strip over the current viewport sampling `source` of a texture of
     // `size` texels; a zero size draws nothing.
     void drawScreenQuad(const Rect& source, QuadSize size);
+    // One four-vertex strip in the blit layout: (x, y) in clip space and
+    // (u, v) for each vertex, over the current viewport.
+    void drawScreenStrip(const f32 (&strip)[16]);
     // The viewport quad moved by (-dx, +dy) in clip space: first coordinates
     // 0 to 1, second ones the rectangle (uA, vA)-(uB, vB), one vertex colour.
     void drawOffsetScreenQuad(f32 dx, f32 dy, u32 colour, f32 uA, f32 vA, f32 uB, f32 vB);

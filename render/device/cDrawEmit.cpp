@@ -379,6 +379,20 @@ bool cDraw::drawIndices(u32 count, u32 first, s32 baseVertex) {
     return addItem(getCurrentKey(), command);
 }
 
+bool cDraw::drawInstanced(u32 count, u32 first, u32 instances, u32 firstInstance) {
+    if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || count == 0 || instances == 0) return false;
+    const VertexBinding* binding = mState.mpCallerRecord;
+    if (binding == nullptr || binding->mpStreams[0] == nullptr || binding->mStrides[0] == 0) return false;
+    DrawCommand* command = writeDraw(kCommandDrawInstanced, kDrawCommandBytes[kCommandDrawInstanced]);
+    if (command == nullptr) return false;
+    command->mpVertices = binding;
+    command->mArgs[0] = count;
+    command->mArgs[1] = first;
+    command->mArgs[2] = instances;
+    command->mArgs[3] = firstInstance;
+    return addItem(getCurrentKey(), command);
+}
+
 bool cDraw::dispatch(u32 x, u32 y, u32 z) {
     if ((mRecordFlags & (REC_NO_SHADER | REC_SUPPRESSED)) != 0 || x == 0 || y == 0 || z == 0) return false;
     DrawCommand* command = writeDraw(kCommandDispatch, u32(sizeof(DrawCommand)));

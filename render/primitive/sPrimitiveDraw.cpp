@@ -204,12 +204,15 @@ u32 primitiveWriteIndices(u16* out, const TagItem* first, u32 tags) {
     for (u32 t = 0; t < tags; ++t) {
         const TagEntry& entry = *first[t].mpEntry;
         if (patches) {
-            // Quads of four vertices: triangles {0, 1, 2} and {2, 1, 3}.
+            // Quads of four vertices: triangles {0, 1, 2} and {2, 1, 3}; a
+            // lone triangle of three vertices takes only the first.
             static constexpr u16 kCorners[2][3] = {{0, 1, 2}, {2, 1, 3}};
+            u32 base = next;
             for (u32 triangle = 0; triangle < entry.mIndexCount / 3; ++triangle) {
-                for (u16 corner : kCorners[triangle & 1]) *index++ = u16(next + corner);
-                if ((triangle & 1) != 0) next += 4;
+                for (u16 corner : kCorners[triangle & 1]) *index++ = u16(base + corner);
+                if ((triangle & 1) != 0) base += 4;
             }
+            next += entry.mVertexCount;
         } else {
             for (u32 v = 0; v < entry.mVertexCount; ++v) *index++ = u16(next++);
             *index++ = 0xFFFF;

@@ -229,6 +229,9 @@ public:
     void createMeshes();
     void releaseMeshes();
     nDraw::VertexBuffer* getMesh(Mesh which) const { return which < MESH_NUM ? mpMeshes[which] : nullptr; }
+    // The index ramp: 4,096 f32 vertices holding 0, 1, ..., 4095 (stride 4).
+    static constexpr u32 INDEX_RAMP_LENGTH = 4096;
+    nDraw::VertexBuffer* getIndexRamp() const { return mpMeshes[MESH_VERTEX_NUMBERS]; }
     // The vertex size of a mesh: slot 42's stride for the layout meshes,
     // 0 without a layout.
     static u32 meshStride(Mesh which);

@@ -21,7 +21,7 @@ namespace {
 constexpr u32 kSlotLayout = 42;
 constexpr s32 kLockWrite = 3;
 constexpr f32 kShortest = 1.1920929e-7f;
-constexpr u32 kVertexNumbers = 4096;
+constexpr u32 kVertexNumbers = sScene::INDEX_RAMP_LENGTH;
 // Eight sides: their flat faces stay inside a circle 1 / cos 22.5 degrees
 // wide, which the light volumes scale by.
 constexpr u32 kConeSides = 8;

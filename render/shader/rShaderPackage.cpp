@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/container/KxByteRanges.h"
-#include "core/io/KxStream.h"
+#include "core/io/KxStreamRead.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
@@ -29,17 +29,6 @@ u64 readU64(const u8* at) {
     u64 value;
     std::memcpy(&value, at, 8);
     return value;
-}
-
-bool readAll(KxStream& stream, void* buffer, u64 size) {
-    u8* out = static_cast<u8*>(buffer);
-    while (size > 0) {
-        const u32 got = stream.read(out, static_cast<u32>(size));
-        if (got == 0) return false;
-        out += got;
-        size -= got;
-    }
-    return true;
 }
 
 void* createStageObject(sShader2* shader, u32 stage, const nShader::CodeRecord* record) {
@@ -79,7 +68,7 @@ void rShaderPackage::buildPropertyList(KxPropertyList& list) {
 bool rShaderPackage::load(KxStream& stream) {
     freeTable();
     Header header;
-    if (!readAll(stream, &header, HEADER_SIZE)) return false;
+    if (!kxReadExact(stream, &header, HEADER_SIZE)) return false;
     const sShader2* shader = sShader2::getInstance();
     if (header.mMagic != MAGIC || header.mVersion != VERSION) return false;
     if (shader == nullptr || header.mPackageId != shader->getPackageId()) return false;
@@ -96,7 +85,7 @@ bool rShaderPackage::load(KxStream& stream) {
     // The code lives only until the device objects are made from it.
     KxAllocator* temporary = kxAllocatorOf(&DTI);
     u8* body = mHeader.mBodySize != 0 ? static_cast<u8*>(temporary->alloc(mHeader.mBodySize, 16)) : nullptr;
-    bool usable = mHeader.mBodySize == 0 || (body != nullptr && readAll(stream, body, mHeader.mBodySize));
+    bool usable = mHeader.mBodySize == 0 || (body != nullptr && kxReadExact(stream, body, mHeader.mBodySize));
     usable = usable && createDeviceObjects(body);
     if (body != nullptr) temporary->free(body);
     if (!usable) {
@@ -206,7 +195,7 @@ bool rShaderPackage::readTable(KxStream& stream) {
     mpTable = static_cast<u8*>(allocator->alloc(mTableBytes, 16));
     mpUsable = mHeader.mShaderNum != 0 ? static_cast<u8*>(allocator->alloc(mHeader.mShaderNum, 16)) : nullptr;
     if (mpTable == nullptr || (mHeader.mShaderNum != 0 && mpUsable == nullptr)) return false;
-    return readAll(stream, mpTable, mTableBytes);
+    return kxReadExact(stream, mpTable, mTableBytes);
 }
 
 u8* rShaderPackage::blockRange(u64 offset, u64 size) const {

@@ -1,12 +1,14 @@
 // Loads fuzzer bytes as a tagged constraint resource: the first byte picks
 // the kind (in the fixture's order), the rest is the file. A resource that
 // loads is bound to a unit of its kind (without a model), so its body goes
-// through the unit's joint-number check.
+// through the unit's joint-number check (a tiny chain builds its groups and
+// nodes from every record).
 #include <cstdint>
 #include <string>
 
 #include "core/io/KxMemoryStream.h"
 #include "model_fixture/ConstraintWriter.h"
+#include "physics/chain/uCnsTinyChain.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct Kind {
 Kind kindOf(uint8_t selector) {
     const std::string& name = nModelFixture::taggedConstraintKinds()[selector % nModelFixture::taggedConstraintKinds().size()];
     if (name == "scl") return {&rCnsScaleNormalize::DTI, &uCnsScaleNormalize::DTI};
+    if (name == "ctc") return {&rCnsTinyChain::DTI, &uCnsTinyChain::DTI};
     return {nullptr, nullptr};
 }
 

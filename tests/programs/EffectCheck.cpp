@@ -3,11 +3,17 @@
 // unit of this program adds an effect playing the sample list of the
 // particle kinds (EffectCheckScene.h) for a fixed number of steps, then
 // holding its last step, so the frames after it show one picture. It takes
-// the program's options ("--headless", "--frames N", "--capture DIR").
+// the program's options ("--headless", "--frames N", "--capture DIR") and
+// its own: "--list FILE" plays another list of the data folder, "--steps N"
+// another number of steps.
 //
 // Its classes are not in the class tree, which only the program's own
 // classes enter: its start-up checks the tree without them.
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/area/sArea.h"
@@ -22,6 +28,22 @@
 
 namespace {
 
+// The list and the steps the command line asks for.
+std::string gListPath = nEffectCheckScene::LIST_PATH;
+u32 gSteps = nEffectCheckScene::SCENE_STEPS;
+
+void readOwnOptions(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--list") == 0) {
+            gListPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--steps") == 0) {
+            const long steps = std::strtol(argv[++i], nullptr, 10);
+            // A count past a few thousand is no test's: it is held there.
+            gSteps = steps > 0 ? u32(std::min(steps, 5000L)) : 0;
+        }
+    }
+}
+
 // An effect that plays its steps at its first move and then holds: the
 // frame's own time steps nothing.
 class uEffectCheckPlayer : public uEffect {
@@ -31,7 +53,7 @@ public:
     void move() override {
         if (mPlayed) return;
         mPlayed = true;
-        nEffectCheckScene::playSteps(*this);
+        nEffectCheckScene::playSteps(*this, gSteps);
     }
     void update() override {}
 
@@ -75,10 +97,10 @@ void aViewerWithEffect::start() {
     aViewer::start();
     sUnit* units = sUnit::getInstance();
     if (units == nullptr || mpList != nullptr) return;
-    mListBytes = nEffectCheckScene::readList();
+    mListBytes = nEffectCheckScene::readList(gListPath.c_str());
     mpList = kxNew<rEffectList>();
     if (mpList == nullptr || !nEffectCheckScene::loadList(*mpList, mListBytes)) {
-        std::fprintf(stderr, "kx_effect_check: no sample list at %s\n", nEffectCheckScene::LIST_PATH);
+        std::fprintf(stderr, "kx_effect_check: no sample list at %s\n", gListPath.c_str());
         return;
     }
     uEffectCheckPlayer* effect = kxNew<uEffectCheckPlayer>();
@@ -90,6 +112,7 @@ void aViewerWithEffect::start() {
 
 int main(int argc, char** argv) {
     nOs::setCommandLine(argc, argv);
+    readOwnOptions(argc, argv);
     int exitCode = 1;
     {
         sApp app;

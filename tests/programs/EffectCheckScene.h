@@ -25,8 +25,8 @@ inline constexpr f32 SCENE_DISTANCE = 25.0f;
 inline constexpr f32 SCENE_POSITION[3] = {0.0f, 200.0f, -700.0f + SCENE_DISTANCE};
 
 // The list file's bytes; empty when it cannot be read whole.
-inline std::vector<u8> readList() {
-    std::FILE* file = std::fopen(LIST_PATH, "rb");
+inline std::vector<u8> readList(const char* path = LIST_PATH) {
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return {};
     std::vector<u8> bytes(1u << 16);
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
@@ -52,12 +52,12 @@ inline void startEffect(uEffect& effect, rEffectList& list) {
     effect.startAt(&list, ~0u, ~0u, KxQuaternion{0.0f, 0.0f, 0.0f, 1.0f}, at, 0);
 }
 
-// Plays the scene's steps, each one frame of the list's own rate whatever
-// the effect system's rate and the time the program's frame took.
-inline void playSteps(uEffect& effect) {
+// Plays `steps` steps, each one frame of the list's own rate whatever the
+// effect system's rate and the time the program's frame took.
+inline void playSteps(uEffect& effect, u32 steps = SCENE_STEPS) {
     const sEffect* effects = sEffect::getInstance();
     const f32 fps = effects != nullptr ? effects->getEffectFps() : effect.mBaseFps;
-    for (u32 step = 0; step < SCENE_STEPS; ++step) {
+    for (u32 step = 0; step < steps; ++step) {
         effect.mDeltaTime = fps / effect.mBaseFps;
         effect.uEffect::update();
     }

@@ -23,12 +23,117 @@ std::vector<uint8_t> sclFile(uint32_t id, uint32_t priority, uint32_t jointNo) {
     return writeTaggedConstraint(spec);
 }
 
+namespace {
+
+void putCtcGroup(std::vector<uint8_t>& out, const CtcGroup& group) {
+    put32(out, uint32_t(group.nodes.size()));
+    put32(out, group.attr);
+    put32(out, group.colAttribute);
+    put32(out, group.colGroup);
+    put32(out, group.colType);
+    putZeros(out, 12);
+    putFloats(out, group.gravity.data(), 3);
+    putF(out, 0.0f);
+    for (float value : {group.damping, group.transForceCoef, group.springCoef, group.windCoef, group.limitForce,
+                        group.frictionCoef, group.reflectCoef})
+        putF(out, value);
+    putZeros(out, 4);
+}
+
+void putCtcNode(std::vector<uint8_t>& out, const CtcNode& node) {
+    for (uint8_t value : {node.jointNo, node.attr, node.attach, node.rotMode, node.angleMode, node.refJntNo,
+                          node.shapeObject, node.shapeScroll})
+        put8(out, value);
+    putF(out, node.r);
+    putZeros(out, 4);
+    putFloats(out, node.angleAxis.data(), 16);
+    putF(out, node.angleLimit);
+    putF(out, node.mass);
+    putF(out, node.elasticCoef);
+    putZeros(out, 4);
+}
+
+}  // namespace
+
+std::vector<uint8_t> ctcFile(const CtcSpec& spec) {
+    std::vector<CtcNode> nodes;
+    for (const CtcGroup& group : spec.groups) nodes.insert(nodes.end(), group.nodes.begin(), group.nodes.end());
+    TaggedConstraint tagged;
+    tagged.tag[0] = 'C';
+    tagged.tag[1] = 'T';
+    tagged.tag[2] = 'C';
+    tagged.version = spec.version;
+    tagged.id = spec.id;
+    tagged.priority = spec.priority;
+    std::vector<uint8_t>& body = tagged.body;
+    put32(body, uint32_t(spec.groups.size()));
+    put32(body, spec.headerNodeCount.value_or(uint32_t(nodes.size())));
+    put32(body, spec.attr);
+    for (float value : {spec.stepTime, spec.gravityScaling, spec.globalDamping, spec.globalTransForceCoef,
+                        spec.springScaling, spec.windScaling})
+        putF(body, value);
+    for (uint8_t count : spec.solve) put8(body, count);
+    putZeros(body, 2);
+    for (const CtcGroup& group : spec.groups) putCtcGroup(body, group);
+    nodes.resize(spec.writtenNodeCount.value_or(uint32_t(nodes.size())));
+    for (const CtcNode& node : nodes) putCtcNode(body, node);
+    return writeTaggedConstraint(tagged);
+}
+
+CtcGroup ctcChain(uint8_t first, uint32_t nodes) {
+    CtcGroup group;
+    for (uint32_t i = 0; i < nodes; ++i) {
+        CtcNode node;
+        node.jointNo = uint8_t(first + i);
+        node.attach = i == 0 ? 1 : 0;
+        group.nodes.push_back(node);
+    }
+    return group;
+}
+
 std::vector<Named> validTaggedConstraints() {
+    CtcSpec empty;
+    CtcSpec chains;
+    chains.id = 3;
+    chains.priority = 40;
+    chains.groups = {ctcChain(0, 3), ctcChain(1, 2)};
+    chains.groups[1].nodes[1].attach = 3;
+    chains.groups[1].nodes[1].attr = 2;
+    CtcSpec bare;
+    bare.groups = {CtcGroup{}, CtcGroup{}};
     return {
         {"scl", sclFile(7, 20, 3)},
         {"scl", sclFile(0, 1000, 0)},
         {"scl", sclFile(0xFFFFFFFF, 0, 255)},
+        {"ctc", ctcFile(empty)},
+        {"ctc", ctcFile(chains)},
+        {"ctc", ctcFile(bare)},
     };
+}
+
+std::vector<Named> brokenCtcFiles() {
+    std::vector<Named> files;
+    for (uint32_t version : {21u, 23u}) {
+        CtcSpec spec;
+        spec.version = version;
+        files.push_back({"ctc", ctcFile(spec)});
+    }
+    CtcSpec chains;
+    chains.groups = {ctcChain(0, 3)};
+    std::vector<uint8_t> cut = ctcFile(chains);
+    cut.resize(cut.size() - 1);
+    files.push_back({"ctc", cut});
+    std::vector<uint8_t> headerOnly = ctcFile(chains);
+    headerOnly.resize(16 + 44);
+    files.push_back({"ctc", headerOnly});
+    CtcSpec claiming = chains;
+    claiming.headerNodeCount = 2;
+    claiming.writtenNodeCount = 2;
+    files.push_back({"ctc", ctcFile(claiming)});
+    CtcSpec huge = chains;
+    huge.headerNodeCount = 0xFFFFFFFF;
+    files.push_back({"ctc", ctcFile(huge)});
+    return files;
 }
 
 std::vector<Named> brokenTaggedConstraints() {
@@ -51,6 +156,7 @@ std::vector<Named> brokenTaggedConstraints() {
     files.push_back({"scl", writeTaggedConstraint(tag)});
     files.push_back({"scl", sclFile(1, 2, 300)});  // a joint number no model has
     files.push_back({"scl", {}});
+    for (Named& ctc : brokenCtcFiles()) files.push_back(std::move(ctc));
     return files;
 }
 

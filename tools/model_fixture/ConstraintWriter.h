@@ -2,9 +2,11 @@
 // Writer of constraint resource files of the tagged form for tests and fuzz
 // seeds: the 16-byte header (three letters and a zero byte, version, id,
 // priority) followed by any body, and the valid and broken files of every
-// tagged kind ("scl" so far). The serialised kinds are written through the
+// tagged kind ("scl" and the tiny chain's "ctc"). The serialised kinds are written through the
 // core's object writer (ConstraintSerialWriter.h).
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,14 +26,71 @@ std::vector<uint8_t> writeTaggedConstraint(const TaggedConstraint& spec);
 // A scale-normalise file: the header and the 4-byte joint number.
 std::vector<uint8_t> sclFile(uint32_t id, uint32_t priority, uint32_t jointNo);
 
+// A tiny-chain node record (96 bytes); the defaults are the unit's.
+struct CtcNode {
+    uint8_t jointNo = 0;
+    uint8_t attr = 0;
+    uint8_t attach = 0;
+    uint8_t rotMode = 0;
+    uint8_t angleMode = 1;
+    uint8_t refJntNo = 0;
+    uint8_t shapeObject = 1;
+    uint8_t shapeScroll = 1;
+    float r = 5.0f;
+    std::array<float, 16> angleAxis{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float angleLimit = 0.7853982f;
+    float mass = 1.0f;
+    float elasticCoef = 1.0f;
+};
+// A tiny-chain group record (80 bytes) and its nodes.
+struct CtcGroup {
+    uint32_t attr = 0;
+    uint32_t colAttribute = 0xFFFFFFFF;
+    uint32_t colGroup = 1;
+    uint32_t colType = 1;
+    std::array<float, 3> gravity{0.0f, -980.0f, 0.0f};
+    float damping = 0.02f;
+    float transForceCoef = 1.0f;
+    float springCoef = 0.015f;
+    float windCoef = 1.0f;
+    float limitForce = 100.0f;
+    float frictionCoef = 0.0f;
+    float reflectCoef = 0.1f;
+    std::vector<CtcNode> nodes;
+};
+struct CtcSpec {
+    uint32_t version = 22;
+    uint32_t id = 0;
+    uint32_t priority = 1000;
+    uint32_t attr = 0;
+    float stepTime = 0.016666f;
+    float gravityScaling = 1.0f;
+    float globalDamping = 0.0f;
+    float globalTransForceCoef = 1.0f;
+    float springScaling = 1.0f;
+    float windScaling = 1.0f;
+    std::array<uint8_t, 6> solve{1, 1, 1, 1, 1, 1};  // stretch, angle, model, self, scroll, chain
+    std::vector<CtcGroup> groups;
+    // Broken files: the node count the header announces, and the node
+    // records written (default nodes pad a shortfall), in place of the groups' sum.
+    std::optional<uint32_t> headerNodeCount;
+    std::optional<uint32_t> writtenNodeCount;
+};
+// The header, the group records, then every group's node records in order.
+std::vector<uint8_t> ctcFile(const CtcSpec& spec);
+// A group of nodes on joints first, first + 1, ... (node 0 attached).
+CtcGroup ctcChain(uint8_t first, uint32_t nodes);
+
 // The fuzz target's kind selector: the first byte of an input picks the
 // tagged kind, in this order; the rest is the file.
 inline const std::vector<std::string>& taggedConstraintKinds() {
-    static const std::vector<std::string> kinds = {"scl"};
+    static const std::vector<std::string> kinds = {"scl", "ctc"};
     return kinds;
 }
 // Valid and broken files of every tagged kind, each with its extension as name.
 std::vector<Named> validTaggedConstraints();
 std::vector<Named> brokenTaggedConstraints();
+// The "ctc" files the loader refuses (also among brokenTaggedConstraints).
+std::vector<Named> brokenCtcFiles();
 
 }  // namespace nModelFixture

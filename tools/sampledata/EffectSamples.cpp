@@ -8,6 +8,9 @@ namespace nSampleData {
 namespace {
 
 constexpr uint32_t kParticleKindsScenePass = 0x1;
+constexpr uint32_t kPrimTexturedRingKind = 1;
+constexpr uint32_t kPrimSphereKind = 2;
+constexpr uint32_t kPrimTexturedSphereKind = 3;
 constexpr uint32_t kPrimSheetKind = 4;
 
 // An entry of every group and material, emitting endlessly, fade mode 1.
@@ -177,6 +180,84 @@ std::vector<uint8_t> primModelKindsList() {
     sheet.shape[0] = sheet.shape[1] = {3.0f, 0.0f};
     sheet.shape[2] = {-1.9f, 0.0f}, sheet.shape[3] = {-1.5f, 0.0f};
     list.entries.push_back(particleKindEntry(6, 0, nEffectFixture::primModelKindBlock(sheet), 0.0f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> lineKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    // Rain: white texture lines through each rising particle's last 8
+    // positions (type 3), fading to clear along their length (ramp mode 1).
+    nEffectFixture::StripLineKind rain;
+    rain.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    rain.points = 8, rain.rampMode = 1, rain.colorA2 = rain.colorB2 = 0x00FFFFFFu;
+    list.entries.push_back(particleKindEntry(3, 0, nEffectFixture::texlineKindBlock(rain), 0.08f));
+    // Threads: cyan texture lines from each particle straight back to the
+    // emitter (type 13, path type 5, strip kind 3), spline-smoothed.
+    nEffectFixture::StripLineKind thread;
+    thread.common = particleKind(0xFFFFE040u, 0xFFFFE040u, 1.0f);
+    thread.pathType = 5, thread.points = 4, thread.stripKind = 3, thread.segments = 2;
+    list.entries.push_back(particleKindEntry(13, 0, nEffectFixture::texlineKindBlock(thread), 0.05f));
+    // Spark tails: orange lines of the last 6 positions (type 4) turning red
+    // at their middle and back (ramp mode 2, peak 3).
+    nEffectFixture::StripLineKind spark;
+    spark.common = primModelKind(0xFF2080FFu);
+    spark.points = 6, spark.rampMode = 2, spark.peak = 3, spark.colorA2 = spark.colorB2 = 0xFF2020FFu;
+    list.entries.push_back(particleKindEntry(4, 0, nEffectFixture::lineKindBlock(spark), 0.06f));
+    // Tethers: green lines from each particle straight back to the emitter (type 14).
+    nEffectFixture::StripLineKind tether;
+    tether.common = primModelKind(0xFF40FF40u);
+    tether.pathType = 5, tether.points = 5, tether.stripKind = 3;
+    list.entries.push_back(particleKindEntry(14, 0, nEffectFixture::lineKindBlock(tether), 0.03f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> primModelSpheresList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    // One still particle an entry: the meshes stand where the Part's
+    // shapes put them about the emitter.
+    const auto one = [](nEffectFixture::PrimModelKind kind) {
+        nEffectFixture::Entry entry = particleKindEntry(6, 0, nEffectFixture::primModelKindBlock(kind), 0.0f);
+        entry.common->u16(12, 1);
+        return entry;
+    };
+    // A blue planet ramped to white at its south pole, pole axis y, above.
+    nEffectFixture::PrimModelKind planet;
+    planet.common = primModelKind(0xFFFFA040u);
+    planet.colorA2 = planet.colorB2 = 0xFFFFFFFFu;
+    planet.flags = kPrimSphereKind | 1u << 4 | 6u << 12 | 1u << 16;
+    planet.segments = 12, planet.lastSegment = 11, planet.bands = 6, planet.lastBand = 5;
+    planet.shape[0] = planet.shape[2] = {kPrimModelSphereRadius, 0.0f};
+    planet.shape[3] = {kPrimModelSphereOffset, 0.0f};
+    list.entries.push_back(one(planet));
+    // A rune ring facing the viewer: the particle kinds' pattern four times round.
+    nEffectFixture::PrimModelKind runes;
+    runes.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    runes.flags = kPrimTexturedRingKind | 2u << 4 | 6u << 12;
+    runes.segments = 24, runes.lastSegment = 23, runes.segmentRepeat = 5;
+    runes.shape[0] = {kPrimModelRuneRadius, 0.0f};
+    runes.shape[1] = {kPrimModelRuneRadius + 0.2f, 0.0f};
+    list.entries.push_back(one(runes));
+    // An energy ball in the ring's middle: the pattern projected along the view.
+    nEffectFixture::PrimModelKind ball;
+    ball.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    ball.flags = kPrimTexturedSphereKind | 2u << 4 | 6u << 12;
+    ball.projection = 1;
+    ball.segments = 12, ball.lastSegment = 11, ball.bands = 6, ball.lastBand = 5;
+    ball.shape[0] = ball.shape[2] = {0.35f, 0.0f};
+    list.entries.push_back(one(ball));
+    // A tiled bubble below, pole axis y: the pattern twice round and down.
+    nEffectFixture::PrimModelKind bubble;
+    bubble.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    bubble.flags = kPrimTexturedSphereKind | 1u << 4 | 6u << 12;
+    bubble.segments = 12, bubble.lastSegment = 11, bubble.segmentRepeat = 5;
+    bubble.bands = 6, bubble.lastBand = 5, bubble.bandRepeat = 5;
+    bubble.shape[0] = bubble.shape[2] = {kPrimModelSphereRadius, 0.0f};
+    bubble.shape[3] = {-kPrimModelSphereOffset, 0.0f};
+    list.entries.push_back(one(bubble));
     list.joints.push_back(nEffectFixture::jointBlock());
     return nEffectFixture::writeList(list);
 }

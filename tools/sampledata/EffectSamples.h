@@ -39,6 +39,22 @@ inline constexpr float kPrimModelRingRadius = 0.4f;
 inline constexpr float kPrimModelRingWidth = 0.1f;
 inline constexpr float kPrimModelRingGrowth = 0.03f;
 std::vector<uint8_t> primModelKindsList();
+// "effect\sample\line_kinds": white rain streaks fading along their length
+// (type 3, path type 0), cyan threads from every particle straight back to
+// the emitter (type 13, strip kind 3), orange spark tails turning red at
+// their middle (type 4) and green tethers to the emitter (type 14).
+inline constexpr const char* kLineKindsList = "effect\\sample\\line_kinds";
+std::vector<uint8_t> lineKindsList();
+// "effect\sample\prim_model_spheres": a blue planet ramped to white at its
+// south pole (kind 2, pole axis y, kPrimModelSphereOffset above the
+// emitter), a ring of runes facing the viewer (kind 1, the particle kinds'
+// pattern four times round), an energy ball inside it (kind 3 projected)
+// and a tiled bubble below (kind 3); one still particle each.
+inline constexpr const char* kPrimModelSpheresList = "effect\\sample\\prim_model_spheres";
+inline constexpr float kPrimModelSphereRadius = 0.4f;
+inline constexpr float kPrimModelSphereOffset = 1.0f;
+inline constexpr float kPrimModelRuneRadius = 0.55f;
+std::vector<uint8_t> primModelSpheresList();
 // "effect\sample\adhesion_kinds": white decals (type 18) of the particle
 // kinds' texture laid flat (plane axis 2) onto the surface below them, one
 // decal a particle, projected through 4 units; and

@@ -111,6 +111,46 @@ uint8_t noiseByte(uint64_t i) {
 }
 uint8_t scanLineByte(uint64_t i) { return (i / (4 * kFilterTextureSide)) % 2 == 0 ? 0xFF : 0xD0; }
 
+// The volume noise: every texel's four bytes from the same hash, 16^3.
+Tex volumeNoise(uint16_t version) {
+    Tex tex;
+    tex.version = version;
+    tex.kind = 3;
+    tex.width = tex.height = tex.depth = kVolumeNoiseSide;
+    tex.faces.resize(1);
+    tex.faces[0].push_back(makeLevel(kVolumeNoiseSide, kVolumeNoiseSide, kVolumeNoiseSide, 4, noiseByte));
+    return tex;
+}
+
+}  // namespace
+
+std::vector<uint8_t> diaphragmLevel(uint32_t side) {
+    std::vector<uint8_t> level = makeLevel(side, side, 1, 4);
+    const float centre = float(side) * 0.5f, radius = float(side) * 0.5f;
+    for (uint32_t y = 0; y < side; ++y) {
+        for (uint32_t x = 0; x < side; ++x) {
+            const float dx = float(x) + 0.5f - centre, dy = float(y) + 0.5f - centre;
+            const uint8_t value = dx * dx + dy * dy <= radius * radius ? 0xFF : 0x00;
+            std::memset(&level[(size_t(y) * side + x) * 4], value, 4);
+        }
+    }
+    return level;
+}
+
+namespace {
+
+// The depth-of-field sprites' aperture: a white disc on black with its
+// whole chain, each level its own disc.
+Tex diaphragm(uint16_t version) {
+    Tex tex;
+    tex.version = version;
+    tex.kind = 2;
+    tex.width = tex.height = kDiaphragmSide;
+    tex.faces.resize(1);
+    for (uint32_t side = kDiaphragmSide; side != 0; side >>= 1) tex.faces[0].push_back(diaphragmLevel(side));
+    return tex;
+}
+
 }  // namespace
 
 namespace {
@@ -136,6 +176,7 @@ std::vector<NamedFile> systemTextures(uint16_t version) {
     files.push_back({"detail_sysfont_AM_NOMIP.tex", writeTex(plainTex(16, version, white))});
     files.push_back({"NullWhite.tex", writeTex(plainTex(4, version, white))});
     files.push_back({"KfEnvCube.rtex", writeRtex(envCube())});
+    files.push_back({"diaphragm_MM.tex", writeTex(diaphragm(version))});
     return files;
 }
 
@@ -143,6 +184,7 @@ std::vector<NamedFile> systemFilterTextures(uint16_t version) {
     std::vector<NamedFile> files;
     files.push_back({"TVNoise_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, noiseByte))});
     files.push_back({"TVMask_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, scanLineByte))});
+    files.push_back({"VolumeNoise_LIN.tex", writeTex(volumeNoise(version))});
     return files;
 }
 

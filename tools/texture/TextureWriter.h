@@ -70,6 +70,12 @@ std::vector<NamedFile> systemTextures(uint16_t version);
 // ("filter"): the TV noise's 64 x 64 noise (every byte from a hash of its
 // index) and its 64 x 64 scan-line mask (even rows white, odd rows at 208).
 inline constexpr uint32_t kFilterTextureSide = 64;
+// The volume noise's side and the diaphragm's top level.
+inline constexpr uint32_t kVolumeNoiseSide = 16;
+inline constexpr uint32_t kDiaphragmSide = 16;
+// One level of the diaphragm: RGBA bytes, 255 inside the disc of radius
+// side / 2 about the centre (by texel centres), 0 outside.
+std::vector<uint8_t> diaphragmLevel(uint32_t side);
 std::vector<NamedFile> systemFilterTextures(uint16_t version);
 
 }  // namespace nTextureFixture

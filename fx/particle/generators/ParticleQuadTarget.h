@@ -11,6 +11,7 @@
 
 struct cParticleQuadTarget {
     static constexpr u32 QUAD_BYTES = 128;
+    static constexpr u32 VERTEX_BYTES = 32;
 
     cPrim* mpPrim;
     const f32* mpViewProjection;  // null without a draw context: nothing passes the depth test
@@ -36,20 +37,20 @@ struct cParticleQuadTarget {
         return reserveKeyed(position, depth);
     }
 
-    // Room for a quad keyed by `position` (the batch's key unless it asks
-    // for one per quad), or null when the key is negative or no vertex
-    // memory is left. Keys stop at 32766.
-    u8* reserveKeyed(const KxVector3& position, s32& depth) {
+    // Room for a face of `bytes` (a quad unless told) keyed by `position`
+    // (the batch's key unless it asks for one per face), or null when the
+    // key is negative or no vertex memory is left. Keys stop at 32766.
+    u8* reserveKeyed(const KxVector3& position, s32& depth, u32 bytes = QUAD_BYTES) {
         depth = mKey == 32767 ? mKeys.depthKey(position) : mKey;
         if (depth < 0) return nullptr;
         depth = std::min(depth, 32766);
-        return mVertices.alloc(QUAD_BYTES);
+        return mVertices.alloc(bytes);
     }
 
-    // The tag list refuses a quad when full, or when the parameter copy it
-    // needs cannot be had: the quad is then dropped unreported.
-    void commit(const u8* quad, u64 stateWord, s32 depth, u32 indexCount) {
-        mVertices.commit(QUAD_BYTES);
-        mTags.add(stateWord, mKeys.sortKey(depth), quad, 4, indexCount);
+    // The tag list refuses a face when full, or when the parameter copy it
+    // needs cannot be had: the face is then dropped unreported.
+    void commit(const u8* face, u64 stateWord, s32 depth, u32 indexCount, u32 vertexCount = 4) {
+        mVertices.commit(vertexCount * VERTEX_BYTES);
+        mTags.add(stateWord, mKeys.sortKey(depth), face, vertexCount, indexCount);
     }
 };

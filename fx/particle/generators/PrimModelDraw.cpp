@@ -43,16 +43,15 @@ u32 primGradientColor(u32 a, u32 b, s32 t) {
     return out;
 }
 
-bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp) {
-    static constexpr u32 kOrder[2][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}};
-    const u32* order = kOrder[turned ? 1 : 0];
+bool primEmitFace(cParticleQuadTarget& target, const cPrimCorner* const* corners, u32 count, u32 indexCount,
+                  const cPrimQuadStamp& stamp) {
     s32 depth = 0;
-    u8* out = target.reserveKeyed(c[order[0]].mPosition, depth);
+    u8* out = target.reserveKeyed(corners[0]->mPosition, depth, count * cParticleQuadTarget::VERTEX_BYTES);
     if (out == nullptr) return false;
     cPrimModelVertex v[4];
     std::memset(v, 0, sizeof(v));
-    for (u32 k = 0; k < 4; ++k) {
-        const cPrimCorner& corner = c[order[k]];
+    for (u32 k = 0; k < count; ++k) {
+        const cPrimCorner& corner = *corners[k];
         v[k].mPosition[0] = corner.mPosition.x;
         v[k].mPosition[1] = corner.mPosition.y;
         v[k].mPosition[2] = corner.mPosition.z;
@@ -70,9 +69,21 @@ bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool t
         }
         v[k].mPattern = billboardPackPattern(stamp.mPattern);
     }
-    std::memcpy(out, v, sizeof(v));
-    target.commit(out, stamp.mStateWord, depth, stamp.mIndexCount);
+    std::memcpy(out, v, count * sizeof(cPrimModelVertex));
+    target.commit(out, stamp.mStateWord, depth, indexCount, count);
     return true;
+}
+
+bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp) {
+    const cPrimCorner* straight[4] = {&c[0], &c[1], &c[2], &c[3]};
+    const cPrimCorner* swapped[4] = {&c[1], &c[3], &c[0], &c[2]};
+    return primEmitFace(target, turned ? swapped : straight, 4, stamp.mIndexCount, stamp);
+}
+
+bool primEmitTriangle(cParticleQuadTarget& target, const cPrimCorner& a, const cPrimCorner& b, const cPrimCorner& c,
+                      const cPrimQuadStamp& stamp) {
+    const cPrimCorner* corners[3] = {&a, &b, &c};
+    return primEmitFace(target, corners, 3, stamp.mTriangleIndexCount, stamp);
 }
 
 cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimModelRecord& p,
@@ -82,6 +93,7 @@ cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimMo
     const u32 type = textured && (renderFlags & kPrimOwnerLightBits) == kPrimOwnerLightBits ? 19u : 3u;
     stamp.mStateWord = g.primStateWord(p, type, textured ? recordIndex : 0);
     stamp.mIndexCount = !textured || type == 19 ? 6 : 4;
+    stamp.mTriangleIndexCount = !textured ? 6 : type == 19 ? 3 : 4;
     stamp.mVertexParam = state.mVertexParam;
     stamp.mFactor = state.mFactor;
     stamp.mPattern = billboardPatternNumber(p);
@@ -178,6 +190,17 @@ void cParticleGeneratorPrimModel::drawWith(cDraw& draw, s32 alpha, u8* scratch) 
     const bool unfaded = mDrawType == PRIM_DRAW_UNFADED;
     switch (mPrimitiveKindNo) {
         case PRIM_RING: unfaded ? drawRingUnfaded(draw, alpha, scratch) : drawRing(draw, alpha, scratch); break;
+        case PRIM_TEXTURED_RING:
+            unfaded ? drawTexturedRingUnfaded(draw, alpha, scratch) : drawTexturedRing(draw, alpha, scratch);
+            break;
+        case PRIM_SPHERE: unfaded ? drawSpheresUnfaded(draw, alpha, scratch) : drawSpheres(draw, alpha, scratch); break;
+        case PRIM_TEXTURED_SPHERE:
+            if (mProjectionFlag != 0) {
+                unfaded ? drawProjectedSpheresUnfaded(draw, alpha, scratch) : drawProjectedSpheres(draw, alpha, scratch);
+            } else {
+                unfaded ? drawTexturedSpheresUnfaded(draw, alpha, scratch) : drawTexturedSpheres(draw, alpha, scratch);
+            }
+            break;
         case PRIM_SHEET: unfaded ? drawSheetsUnfaded(draw, alpha, scratch) : drawSheets(draw, alpha, scratch); break;
         case PRIM_TEXTURED_SHEET:
             unfaded ? drawTexturedSheetsUnfaded(draw, alpha, scratch) : drawTexturedSheets(draw, alpha, scratch);

@@ -21,7 +21,8 @@ struct cPrimCorner {
 // What every quad of one particle carries besides its corners.
 struct cPrimQuadStamp {
     u64 mStateWord = 0;
-    u32 mIndexCount = 6;
+    u32 mIndexCount = 6;          // of a quad
+    u32 mTriangleIndexCount = 6;  // of a sphere's pole triangle
     s32 mVertexParam = 0;
     s32 mFactor = 0;
     u32 mPattern = 0;
@@ -34,6 +35,9 @@ struct cPrimQuadStamp {
 // end), written c0 c1 c2 c3, or c1 c3 c0 c2 when `turned`. Dropped (false)
 // on a negative depth key or without vertex memory.
 bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp);
+// A triangle written a b c, dropped as a quad is.
+bool primEmitTriangle(cParticleQuadTarget& target, const cPrimCorner& a, const cPrimCorner& b, const cPrimCorner& c,
+                      const cPrimQuadStamp& stamp);
 
 // The corner's point between the edge points p and q at fraction e.
 inline KxVector3 primLerpPoint(const KxVector3& p, const KxVector3& q, f32 e) {
@@ -73,9 +77,10 @@ inline KxVector3 primTransform(const KxMatrix44& m, f32 x, f32 y, f32 z) {
             x * m.m[0][2] + y * m.m[1][2] + z * m.m[2][2] + m.m[3][2], 0.0f};
 }
 
-// The stamp of a particle's quads: an untextured kind draws class 3 from
-// 6 indices without a record; a textured one class 19 (6 indices) when
-// render flags bits 11 and 27 are both set, else 3 (4 indices).
+// The stamp of a particle's faces: an untextured kind draws class 3 from
+// 6 indices without a record; a textured one class 19 (6 indices a quad, 3
+// a triangle) when render flags bits 11 and 27 are both set, else 3 (4
+// indices either way).
 cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimModelRecord& p,
                              const PrimDrawState& state, bool textured, u32 recordIndex);
 
@@ -155,3 +160,25 @@ void primBuildParticles(cParticleGeneratorPrimModel& g, cDraw& draw, s32 alpha, 
         write(target, p, scratch, m, state, view);
     }
 }
+
+// The texture tiling kinds 1 and 3 share: a rectangle (corner pairs c0 to
+// c3) spread whole over each face, or once over every `repeat` + 1
+// segments (the segment coordinate) and bands (the band coordinate),
+// counted from segment and band 0. The segment coordinate is u, or v for a
+// quarter-turned rectangle.
+struct cPrimTiling {
+    f32 mRect[8];
+    bool mQuarterTurn = false;
+    u16 mSegmentRepeat = 0, mBandRepeat = 0;
+    f32 mSegmentStep = 0.0f, mBandStep = 0.0f;  // 1 / (repeat + 1)
+
+    void setRepeats(u16 segmentRepeat, u16 bandRepeat);
+    // Corner pairs c0..c3 of segment `segment` and band `band`.
+    void place(f32 (&u)[4], f32 (&v)[4], s32 segment, s32 band) const;
+};
+
+// The ring band's quads of one particle (kinds 0 and 1): `tiling` null for
+// the untextured band; `view` null without the view-angle fade.
+void primWriteRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& target, const cPrimModelRecord& p,
+                       u8* scratch, const KxMatrix44& m, const PrimDrawState& state, const KxVector3* view,
+                       const cPrimTiling* tiling, const cPrimQuadStamp& stamp);

@@ -69,8 +69,11 @@ void ringNormal(const f32 (&s)[4], f32& nr, f32& na) {
     }
 }
 
-void writeRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& target, const cPrimModelRecord& p,
-                   u8* scratch, const KxMatrix44& m, const PrimDrawState& state, const KxVector3* view) {
+}  // namespace
+
+void primWriteRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& target, const cPrimModelRecord& p,
+                       u8* scratch, const KxMatrix44& m, const PrimDrawState& state, const KxVector3* view,
+                       const cPrimTiling* tiling, const cPrimQuadStamp& stamp) {
     cParticleGeneratorPrimModel::cMeshRange r;
     if (!g.meshRange(r)) return;
     const cEffectBlock& k = g.mDrawParam;
@@ -105,7 +108,6 @@ void writeRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& ta
     const f32 inv = 1.0f / f32(nb);
     const bool open = !(s0 == 0 && s1 >= S - 1);
     const bool soft = (g.mDrawFlags & kRingSoftEdges) != 0;
-    const cPrimQuadStamp stamp = primQuadStamp(g, p, state, false, 0);
     for (s32 i = s0; i <= s1; ++i) {
         const s32 at = i - s0;
         for (s32 j = r.mFirstBand; j <= r.mLastBand; ++j) {
@@ -124,6 +126,11 @@ void writeRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& ta
                     c[v].mColor = (c[v].mColor & 0xFFFFFFu) | alpha << 24;
                 }
             }
+            if (tiling != nullptr) {
+                f32 u[4], v[4];
+                tiling->place(u, v, i, j);
+                for (u32 k = 0; k < 4; ++k) c[k].mU = u[k], c[k].mV = v[k];
+            }
             if (soft) primSoftenCorners(c, open && i == s0, open && i == s1, j == r.mFirstBand, j == r.mLastBand);
             const bool corner = (i == s0 && j == r.mFirstBand) || (i == s1 && j == r.mLastBand);
             primEmitQuad(target, c, soft && corner, stamp);
@@ -131,17 +138,15 @@ void writeRingBand(const cParticleGeneratorPrimModel& g, cParticleQuadTarget& ta
     }
 }
 
-}  // namespace
-
 void cParticleGeneratorPrimModel::writeRing(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch,
                                             const KxMatrix44& m, const PrimDrawState& state) const {
-    writeRingBand(*this, target, p, scratch, m, state, nullptr);
+    primWriteRingBand(*this, target, p, scratch, m, state, nullptr, nullptr, primQuadStamp(*this, p, state, false, 0));
 }
 
 void cParticleGeneratorPrimModel::writeRingViewFaded(cParticleQuadTarget& target, const cPrimModelRecord& p,
                                                      u8* scratch, const KxMatrix44& m, const PrimDrawState& state,
                                                      const KxVector3& view) const {
-    writeRingBand(*this, target, p, scratch, m, state, &view);
+    primWriteRingBand(*this, target, p, scratch, m, state, &view, nullptr, primQuadStamp(*this, p, state, false, 0));
 }
 
 namespace {

@@ -132,9 +132,17 @@ public:
     u32 scratchBytes() const;
     u32 getPrimitiveKind() const { return mPrimitiveKindNo; }
 
-    // The builders, faded and unfaded, of the kinds built so far.
+    // The builders of each kind, faded and unfaded.
     void drawRing(cDraw& draw, s32 alpha, u8* scratch);
     void drawRingUnfaded(cDraw& draw, s32 alpha, u8* scratch);
+    void drawTexturedRing(cDraw& draw, s32 alpha, u8* scratch);
+    void drawTexturedRingUnfaded(cDraw& draw, s32 alpha, u8* scratch);
+    void drawSpheres(cDraw& draw, s32 alpha, u8* scratch);
+    void drawSpheresUnfaded(cDraw& draw, s32 alpha, u8* scratch);
+    void drawTexturedSpheres(cDraw& draw, s32 alpha, u8* scratch);
+    void drawTexturedSpheresUnfaded(cDraw& draw, s32 alpha, u8* scratch);
+    void drawProjectedSpheres(cDraw& draw, s32 alpha, u8* scratch);
+    void drawProjectedSpheresUnfaded(cDraw& draw, s32 alpha, u8* scratch);
     void drawSheets(cDraw& draw, s32 alpha, u8* scratch);
     void drawSheetsUnfaded(cDraw& draw, s32 alpha, u8* scratch);
     void drawTexturedSheets(cDraw& draw, s32 alpha, u8* scratch);
@@ -145,6 +153,22 @@ public:
                    const PrimDrawState& state) const;
     void writeRingViewFaded(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
                             const PrimDrawState& state, const KxVector3& view) const;
+    void writeTexturedRing(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
+                           const PrimDrawState& state) const;
+    void writeTexturedRingViewFaded(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch,
+                                    const KxMatrix44& m, const PrimDrawState& state, const KxVector3& view) const;
+    void drawSphere(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
+                    const PrimDrawState& state) const;
+    void drawSphereAngleFade(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
+                             const PrimDrawState& state, const KxVector3& view) const;
+    void drawTexturedSphere(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
+                            const PrimDrawState& state) const;
+    void drawTexturedSphereAngleFade(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch,
+                                     const KxMatrix44& m, const PrimDrawState& state, const KxVector3& view) const;
+    void drawProjectedSphere(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
+                             const PrimDrawState& state) const;
+    void drawProjectedSphereAngleFade(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch,
+                                      const KxMatrix44& m, const PrimDrawState& state, const KxVector3& view) const;
     void drawSheet(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,
                    const PrimDrawState& state) const;
     void drawTexturedSheet(cParticleQuadTarget& target, const cPrimModelRecord& p, u8* scratch, const KxMatrix44& m,

@@ -240,6 +240,28 @@ TEST_F(GodRaysSceneTest, ABrightPointStreamsTowardsItsScreenPosition) {
     }
 }
 
+// The pyramid blurs along the rays in polar form: with the light at the
+// frame's centre the disc at (48, 16) streams outwards along the ray
+// through (1, -1), not across it.
+TEST_F(GodRaysSceneTest, ThePyramidStreamsLightOutwardsAlongTheRays) {
+    uGodRaysFilter filter;
+    filter.setMode(0);
+    filter.setUsePoint(true);
+    filter.mParam.mPoint = {0.0f, 0.0f, -0.5f, 0.0f};
+    filter.mParam.mStartZ = 100.0f;
+    filter.mParam.mEndZ = 200.0f;
+    filter.update();
+    const std::vector<u8> picture = drawFrame(darkFrame, filter);
+    ASSERT_FALSE(picture.empty());
+    writePicture(picture, "filter_god_rays_pyramid.png");
+    const f32 outwards = brightness(picture, 57, 7);
+    const f32 across = brightness(picture, 57, 25);
+    const f32 farAway = brightness(picture, 8, 56);
+    EXPECT_GT(brightness(picture, 48, 16), outwards);
+    EXPECT_GT(outwards, across + 0.05f);
+    EXPECT_GT(outwards, farAway + 0.05f);
+}
+
 TEST_F(GodRaysSceneTest, BeyondTheEndDistanceTheFrameStaysBitForBit) {
     const u32 modes[] = {0, 1, 2, 3};
     for (u32 mode : modes) {

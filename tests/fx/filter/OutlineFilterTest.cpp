@@ -99,34 +99,58 @@ protected:
     void SetUp() override {
         FilterFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        // The stencil plane's value in green, as the stencil view reads it.
-        std::vector<u32> texels(size_t(kSide) * kSide);
-        for (u32 y = 0; y < kSide; ++y) {
-            for (u32 x = 0; x < kSide; ++x) texels[size_t(y) * kSide + x] = inBox(x, y) ? 0xFF000100u : 0xFF000000u;
-        }
-        mpStencil = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
-                                                    nPictureTest::kPlainTextureFlags,
-                                                    static_cast<nDraw::Texture*>(nullptr),
-                                                    static_cast<const void*>(texels.data()));
-        ASSERT_NE(mpStencil, nullptr);
-        mScene.mpStencilRO = mpStencil;
-        // A flat depth of 0: view depth 0 through the identity camera.
-        const std::vector<u32> near(size_t(kSide) * kSide, 0xFF000000u);
-        mpFlatDepth = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, nPictureTest::kFormatRGBA8, 0u,
-                                                      nPictureTest::kPlainTextureFlags,
-                                                      static_cast<nDraw::Texture*>(nullptr),
-                                                      static_cast<const void*>(near.data()));
+        // A depth-stencil texture read as the frame target set reads its
+        // own: a depth view and a stencil view over the one resource.
+        constexpr u32 kDepthStencilFormat = 15;
+        const u32 usage = u32(nDraw::kUsageDepthStencil);
+        const u32 readable = nDraw::Texture::kFlagDepthShaderView;
+        mpDepthStencil = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, kDepthStencilFormat, usage, readable,
+                                                         static_cast<nDraw::Texture*>(nullptr),
+                                                         static_cast<const void*>(nullptr));
+        ASSERT_NE(mpDepthStencil, nullptr);
+        mpFlatDepth = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, kDepthStencilFormat, usage, readable,
+                                                      mpDepthStencil, static_cast<const void*>(nullptr));
+        mpStencil = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, kDepthStencilFormat, usage,
+                                                    readable | kStencilView, mpDepthStencil,
+                                                    static_cast<const void*>(nullptr));
         ASSERT_NE(mpFlatDepth, nullptr);
+        ASSERT_NE(mpStencil, nullptr);
+        markBox();
+        mScene.mpStencilRO = mpStencil;
         mScene.mpReadDepth = mpFlatDepth;
     }
     void TearDown() override {
         mScene.mpStencilRO = nullptr;
         mScene.mpReadDepth = mpDepth;
-        for (nDraw::Texture* texture : {mpStencil, mpFlatDepth}) {
+        for (nDraw::Texture* texture : {mpStencil, mpFlatDepth, mpDepthStencil}) {
             if (texture != nullptr) texture->release();
         }
         FilterFrameTest::TearDown();
     }
+    // One frame: depth 0 (view depth 0 through the identity camera) and
+    // stencil 0 cleared, then a quad over the box writing stencil 1.
+    void markBox() {
+        using namespace nFilterSlots;
+        beginRenderFrame();
+        beginContext();
+        mDraw.setRenderTarget(mpColour->getRenderTargetView(0), mpDepthStencil->getDepthStencilView(0), 0);
+        const f32 none[4] = {};
+        mDraw.clear(nDraw::ClearCommand::CLEAR_DEPTH | nDraw::ClearCommand::CLEAR_STENCIL, none, 0.0f, 0);
+        mDraw.pushState(false);
+        uFilter::setScreenPassStates(mDraw, BLEND_DEFAULT, 0xFFFFFFFFu);
+        mDraw.setDepthStencilState(static_cast<nDraw::DepthStencilState*>(const_cast<void*>(mDraw.getDefault(kStencilWrite))));
+        mDraw.setStencilReference(1);
+        mDraw.setTexture(SOURCE_TEXTURE, mpCopy);
+        mDraw.setTechnique(mDraw.identityOf(FILTER_SHADER), 0);
+        mDraw.setViewport(cDraw::Rect{s32(kBoxFirst), s32(kBoxFirst), s32(kBoxLast + 1), s32(kBoxLast + 1)});
+        mDraw.drawOffsetScreenQuad(0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f, 1.0f, 1.0f);
+        mDraw.popState(false);
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+    }
+    // The GUI's stencil-writing state: no depth, stencil replaced always.
+    static constexpr u32 kStencilWrite = 775;
+    static constexpr u32 kStencilView = 0x10000;
     // Border pixels take `line` at `alpha` over the gradient, every other
     // pixel keeps the gradient.
     void expectOutline(const std::vector<u8>& picture, const KxVector4& line, const char* what, f32 alpha = 1.0f) {
@@ -142,9 +166,26 @@ protected:
             }
         }
     }
+    nDraw::Texture* mpDepthStencil = nullptr;
     nDraw::Texture* mpStencil = nullptr;
     nDraw::Texture* mpFlatDepth = nullptr;
 };
+
+// The stencil view reads back the stored values: 1 on the box, 0 elsewhere.
+TEST_F(OutlineSceneTest, TheStencilViewHoldsTheMarkedBox) {
+    uOutlineFilter filter;
+    filter.setOutlineType(2);
+    filter.mDetector[0].mType = 1;
+    filter.mDetector[0].mIDStart = filter.mDetector[0].mIDEnd = 1;
+    const std::vector<u8> one = drawFrame(gradient, filter);
+    filter.mDetector[0].mIDStart = filter.mDetector[0].mIDEnd = 2;
+    const std::vector<u8> two = drawFrame(gradient, filter);
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    // Stencil 1 draws the white border; no pixel holds 2, so nothing changes.
+    EXPECT_NEAR(at(one, kBoxFirst, 8, 1), 1.0f, 1.0f / 255.0f);
+    EXPECT_NEAR(at(two, kBoxFirst, 8, 1), f32((gradient(kBoxFirst, 8) >> 8) & 0xFF) / 255.0f, 1.0f / 255.0f);
+}
 
 TEST_F(OutlineSceneTest, WorkingTexturesFollowTheOutlineType) {
     uOutlineFilter filter;

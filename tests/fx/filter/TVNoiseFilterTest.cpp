@@ -14,6 +14,7 @@
 #include "core/io/KxMemoryStream.h"
 #include "core/support/FileTestSupport.h"
 #include "core/property/KxPropertyList.h"
+#include "fx/filter/uNoiseFogFilter.h"
 #include "fx/filter/uTVNoiseFilter.h"
 #include "platform/ScratchDir.h"
 #include "render/support/HeadlessRender.h"
@@ -157,6 +158,17 @@ TEST_F(TVNoiseLoadTest, TexturesLoadAndTheMaskTiles) {
     filter.maskTiling(1280, 720, across, down);
     EXPECT_EQ(across, 2.0f);
     EXPECT_EQ(down, 2.0f);
+}
+
+TEST_F(TVNoiseLoadTest, TheVolumeNoiseLoadsAsAVolumeTexture) {
+    uNoiseFogFilter fog;
+    uVolumeNoiseFilter volume;
+    ASSERT_NE(fog.getVolumeNoiseTexture(), nullptr) << "system\\filter\\VolumeNoise_LIN";
+    EXPECT_EQ(fog.getVolumeNoiseTexture(), volume.getVolumeNoiseTexture()) << "one resource, two holders";
+    const nDraw::Texture* texture = uFilter::drawTextureOf(fog.getVolumeNoiseTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getDepth(), nTextureFixture::kVolumeNoiseSide);
+    EXPECT_EQ(texture->getWidth(), nTextureFixture::kVolumeNoiseSide);
 }
 
 TEST_F(TVNoiseSceneTest, BandRestartsAtTheTopOnTheFourthDraw) {

@@ -373,12 +373,13 @@ protected:
         const std::error_code error = nProgramRun::copyDataFolder(data, mDir.host("nativeDX11x64"));
         ASSERT_FALSE(error) << data << ": " << error.message();
     }
-    // The last presented frame of a headless run.
-    std::string run() {
-        const std::string shots = mDir.host("shots");
+    // The last presented frame of a headless run; `name` keeps runs apart.
+    std::string run(const std::vector<std::string>& own = {}, const std::string& name = "shots") {
+        const std::string shots = mDir.host(name);
         std::filesystem::create_directories(shots);
-        const std::vector<std::string> arguments = {"--headless", "--frames", std::to_string(kEffectRunFrames),
-                                                    "--capture", shots};
+        std::vector<std::string> arguments = {"--headless", "--frames", std::to_string(kEffectRunFrames),
+                                              "--capture", shots};
+        arguments.insert(arguments.end(), own.begin(), own.end());
         ChildProcess child = nProgramRun::startProgram(kEffectProgram, mDir, arguments, mDir.host("errors.txt"), false);
         EXPECT_TRUE(child.started());
         EXPECT_EQ(child.waitFor(120000), 0);
@@ -448,6 +449,69 @@ TEST_F(EffectProgramTest, TheSampleListsHeldFrameMatchesThePictureComputedFromIt
     EXPECT_GT(covered, 1000u) << "particle pixels compared";
     EXPECT_GT(compared, size_t(kEffectWidth) * kEffectHeight * 9 / 10);
     EXPECT_EQ(differing, 0u) << "channels off the computed picture, of " << compared << " pixels";
+}
+
+namespace {
+
+// Whether the frame's pixel at the screen point differs from the clear colour.
+bool drawnAt(const std::vector<unsigned char>& frame, const std::array<f32, 2>& at) {
+    const size_t i = (size_t(at[1]) * kEffectWidth + size_t(at[0])) * 4;
+    for (u32 k = 0; k < 3; ++k) {
+        if (std::abs(int(frame[i + k]) - int(aViewer::CLEAR_COLOR >> (8 * k) & 0xFF)) > 8) return true;
+    }
+    return false;
+}
+
+// The scene's point `x` right of and `y` above the emitter, on screen.
+std::array<f32, 2> scenePoint(const EffectPictureModel& model, f32 x, f32 y) {
+    const f32* at = nEffectCheckScene::SCENE_POSITION;
+    return model.point(KxVector3{at[0] + x, at[1] + y, at[2], 0.0f});
+}
+
+std::vector<unsigned char> heldFrame(const std::string& path) {
+    u32 width = 0, height = 0;
+    std::vector<unsigned char> frame = nProgramRun::pngPixels(path, &width, &height);
+    EXPECT_EQ(width, kEffectWidth);
+    EXPECT_EQ(height, kEffectHeight);
+    if (width != kEffectWidth || height != kEffectHeight) frame.clear();
+    return frame;
+}
+
+// The farthest drawn pixel from the emitter on its row, in pixels.
+f32 ringReach(const std::vector<unsigned char>& frame, const EffectPictureModel& model) {
+    const std::array<f32, 2> centre = scenePoint(model, 0.0f, 0.0f);
+    f32 reach = 0.0f;
+    for (u32 x = 0; x < kEffectWidth; ++x) {
+        if (drawnAt(frame, {f32(x), centre[1]})) reach = std::max(reach, std::fabs(f32(x) - centre[0]));
+    }
+    return reach;
+}
+
+}  // namespace
+
+TEST_F(EffectProgramTest, TheSampleSpheresAndRunesShowAndTheSampleRingGrows) {
+    const EffectPictureModel model;
+    using namespace nSampleData;
+    const std::vector<unsigned char> spheres =
+        heldFrame(run({"--list", "nativeDX11x64/effect/sample/prim_model_spheres.efl"}, "spheres"));
+    ASSERT_FALSE(spheres.empty());
+    EXPECT_TRUE(drawnAt(spheres, scenePoint(model, 0.0f, kPrimModelSphereOffset))) << "the planet";
+    EXPECT_TRUE(drawnAt(spheres, scenePoint(model, 0.0f, -kPrimModelSphereOffset))) << "the bubble";
+    EXPECT_TRUE(drawnAt(spheres, scenePoint(model, kPrimModelRuneRadius + 0.1f, 0.0f))) << "the runes";
+    EXPECT_TRUE(drawnAt(spheres, scenePoint(model, 0.0f, 0.0f))) << "the ball";
+    EXPECT_FALSE(drawnAt(spheres, scenePoint(model, 0.47f, 0.0f))) << "between the ball and the runes";
+    EXPECT_FALSE(drawnAt(spheres, scenePoint(model, 0.0f, 2.0f))) << "above the planet";
+
+    // The shock rings grow by kPrimModelRingGrowth a step.
+    const std::string rings = "nativeDX11x64/effect/sample/prim_model_kinds.efl";
+    const std::vector<unsigned char> early = heldFrame(run({"--list", rings, "--steps", "4"}, "early"));
+    const std::vector<unsigned char> late = heldFrame(run({"--list", rings, "--steps", "12"}, "late"));
+    ASSERT_FALSE(early.empty());
+    ASSERT_FALSE(late.empty());
+    const f32 unit = std::fabs(scenePoint(model, 1.0f, 0.0f)[0] - scenePoint(model, 0.0f, 0.0f)[0]);
+    const f32 grown = ringReach(late, model) - ringReach(early, model);
+    EXPECT_NEAR(grown, 8.0f * kPrimModelRingGrowth * unit, 0.25f * 8.0f * kPrimModelRingGrowth * unit + 2.0f)
+        << "pixels a world unit: " << unit;
 }
 
 }  // namespace

@@ -211,3 +211,115 @@ TEST_F(ModelPictureTest, AMovedCubeDrawsItsMotionIntoTheVelocityMap) {
     EXPECT_EQ(velocityPass(false), 0u) << "a still unit leaves its motion to the camera's pass";
     map->release();
 }
+
+namespace {
+
+// The cube of side 2 with a normal of its own at each face (the outline
+// pass pushes vertices along it), wound so that the faces towards the
+// camera are the front faces.
+Model facetedCube() {
+    Model model = cube();
+    model.vertices.clear();
+    model.indices.clear();
+    auto putWord = [&](u32 word) {
+        for (u32 i = 0; i < 4; ++i) model.vertices.push_back(u8(word >> (8 * i)));
+    };
+    auto putFloat = [&](f32 value) {
+        u32 word;
+        std::memcpy(&word, &value, 4);
+        putWord(word);
+    };
+    for (u32 axis = 0; axis < 3; ++axis) {
+        for (const f32 side : {-1.0f, 1.0f}) {
+            const u32 u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const u16 first = u16(model.vertices.size() / kStrideRigid);
+            const f32 corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& corner : corners) {
+                f32 p[3];
+                p[axis] = side;
+                p[u] = corner[0];
+                p[v] = corner[1];
+                for (const f32 c : p) putFloat(c);
+                putWord(u32(u8(s8(side * 127.0f))) << (8 * axis));
+                putWord(0x0000007F);
+                putFloat(0.0f);
+                putFloat(0.0f);
+            }
+            // (u, v) turns towards +axis: counter-clockwise seen from outside on the + side.
+            const u16 order[6] = {0, 1, 2, 0, 2, 3};
+            const u16 reversed[6] = {0, 2, 1, 0, 3, 2};
+            for (u32 i = 0; i < 6; ++i) model.indices.push_back(u16(first + (side > 0 ? order[i] : reversed[i])));
+        }
+    }
+    model.vertexCount = 24;
+    model.polygonCount = 12;
+    model.primitives[0].indexCount = 36;
+    return model;
+}
+
+}  // namespace
+
+// The outline pass after the scene pass, as the outline filter sets it up
+// (blocks 652 and 653, the outline draw mode, faces swapped, the plain
+// blend for the edge texture): the cube's far faces, pushed 3 pixels
+// outwards, draw a rim round the cube where no nearer face hides them.
+// Over the frame (block 652 word 41 set) the rim takes the detector's line
+// colour; into an edge texture it takes the detector's channel. The cube
+// keeps its colour, the frame beyond the rim stays as it was.
+TEST_F(ModelPictureTest, TheOutlinePassDrawsARimRoundTheCube) {
+    constexpr u32 kOutlineMode = 0x1000;
+    constexpr u32 kPlainBlend = 399;
+    constexpr u32 kEdgeBlendSlot = 412;
+    Model outlined = facetedCube();
+    outlined.primitives[0].passMask = nModelDraw::PASS_SCENE | kOutlineMode;
+    rModel* model = loadModel("model\\outlined", outlined);
+    ASSERT_NE(model, nullptr);
+    uBaseModel* unit = makeUnit(model, {makeMaterial(0.0f, 0.0f, 1.0f)});
+    unit->setCacheMode(0);
+    struct Case {
+        const char* what;
+        s32 overFrame;  // block 652 word 41
+        u32 rim[3];
+    };
+    // Line colour (1, 1, 0); detector channels (1, 0, 0, 0).
+    const Case cases[] = {{"over the frame", 1, {255, 255, 0}}, {"into the edges", 0, {255, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        beginFrame();
+        unit->draw(mDraw);
+        f32 outline[48] = {};
+        outline[1] = 1.0f;                               // detector 0 takes stencil values 0-255
+        outline[20] = outline[21] = outline[23] = 1.0f;  // line colour (1, 1, 0, 1)
+        // 3 pixels: 2 x 3 / (viewport height x P[1][1]).
+        outline[39] = 2.0f * 3.0f / (f32(kSize) * mDraw.getProjectionMatrix()[5]);
+        std::memcpy(&outline[41], &c.overFrame, 4);
+        mDraw.setConstants(652, outline, 48);
+        const f32 switches[8] = {1, 0, 0, 0, 1, 0, 0, 0};  // detector 0 of the geometry kind
+        mDraw.setConstants(653, switches, 8);
+        mDraw.pushState(true);
+        mDraw.setPriorityOffset(1);
+        mDraw.setPassMask(kOutlineMode);
+        mDraw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(mDraw.getDefault(kPlainBlend))));
+        mDraw.setShaderObject(kEdgeBlendSlot, kPlainBlend);
+        mDraw.invertWinding();
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the outline program is found";
+        mDraw.invertWinding();
+        mDraw.popState(true);
+        mDraw.setShaderObject(kEdgeBlendSlot, kEdgeBlendSlot);
+        const std::vector<u8> picture = endFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        // The cube covers pixels 24-39; the rim 21-23 and 40-42.
+        const u32 blue[3] = {0, 0, 255};
+        const u32 clear = u32(kClear * 255.0f + 0.5f);
+        for (u32 k = 0; k < 3; ++k) {
+            EXPECT_NEAR(pixel(picture, 32, 32, k), blue[k], 1) << "inside, channel " << k;
+            for (const auto& [x, y] : {std::pair{22u, 32u}, std::pair{41u, 32u}, std::pair{32u, 22u}, std::pair{32u, 41u}}) {
+                EXPECT_NEAR(pixel(picture, x, y, k), c.rim[k], 1) << "rim (" << x << ", " << y << ") channel " << k;
+            }
+            for (const auto& [x, y] : {std::pair{18u, 32u}, std::pair{45u, 32u}, std::pair{2u, 2u}}) {
+                EXPECT_NEAR(pixel(picture, x, y, k), clear, 1) << "beyond (" << x << ", " << y << ") channel " << k;
+            }
+        }
+    }
+}

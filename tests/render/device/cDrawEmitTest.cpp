@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "render/material/DrawMaterial.h"
+#include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawState.h"
 #include "render/support/DrawContextFixture.h"
 
@@ -126,6 +127,32 @@ TEST_F(DrawContextTest, ADispatchIsRecordedAtTheSortKeyUnderTheDrawCondition) {
     EXPECT_FALSE(mDraw.dispatch(1, 1, 1));
     mDraw.endDraw();
     EXPECT_EQ(mDraw.getItemCount(), 1u);
+}
+
+TEST_F(DrawContextTest, AnInstancedDrawRecordsKindTwoFromTheCallersBuffer) {
+    prepareDraws(mDraw);
+    mDraw.beginDraw();
+    EXPECT_FALSE(mDraw.drawInstanced(4, 0, 3, 0)) << "no buffer bound";
+    mDraw.endDraw();
+    nDraw::VertexBuffer* buffer = nDraw::allocate<nDraw::VertexBuffer>(64u, 0u, nullptr);
+    ASSERT_NE(buffer, nullptr);
+    mDraw.setVertexBuffer(buffer, 4, 0);
+    mDraw.beginDraw();
+    ASSERT_TRUE(mDraw.drawInstanced(16, 2, 540, 1));
+    EXPECT_FALSE(mDraw.drawInstanced(16, 0, 0, 0)) << "no instances";
+    EXPECT_FALSE(mDraw.drawInstanced(0, 0, 5, 0)) << "no vertices";
+    mDraw.endDraw();
+    ASSERT_EQ(mDraw.getItemCount(), 1u);
+    const DrawCommand* command = commandOf(0);
+    EXPECT_EQ(commandKindOf(command->mWord), nDraw::kCommandDrawInstanced);
+    EXPECT_EQ(command->mArgs[0], 16u);
+    EXPECT_EQ(command->mArgs[1], 2u);
+    EXPECT_EQ(command->mArgs[2], 540u);
+    EXPECT_EQ(command->mArgs[3], 1u);
+    ASSERT_NE(command->mpVertices, nullptr);
+    EXPECT_EQ(command->mpVertices->mpStreams[0], buffer);
+    mDraw.setVertexBuffer(nullptr, 0, 0);
+    buffer->release();
 }
 
 TEST_F(DrawContextTest, ExhaustedFrameMemoryLeavesTheOperationUnrecordedUntilItReturns) {

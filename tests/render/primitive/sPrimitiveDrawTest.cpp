@@ -185,6 +185,15 @@ TEST(sPrimitiveDrawTest, PatchesIndexQuadsAndStripsAreCut) {
     ASSERT_EQ(primitiveWriteIndices(indices.data(), share.mpItems, 2), 18u);
     EXPECT_EQ(indices, (std::vector<u16>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11}));
 
+    // A sphere's pole triangle (three vertices, three indices) before a quad.
+    ShareBuilder poles;
+    poles.add(19, 3, 0, 3, 3);
+    poles.add(19, 3, 0, 4, 6);
+    share = poles.share();
+    indices.assign(9, 0);
+    ASSERT_EQ(primitiveWriteIndices(indices.data(), share.mpItems, 2), 9u);
+    EXPECT_EQ(indices, (std::vector<u16>{0, 1, 2, 3, 4, 5, 5, 4, 6}));
+
     ShareBuilder strips;
     strips.add(2, 3, 0, 3);
     strips.add(2, 3, 0, 2);

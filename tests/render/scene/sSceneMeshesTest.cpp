@@ -125,6 +125,9 @@ TEST_F(SceneMeshBuffers, WithoutALayoutInSlot42OnlyTheQuadAndNumbersExist) {
     EXPECT_EQ(scene->getMesh(sScene::MESH_CONE), nullptr);
     ASSERT_NE(scene->getMesh(sScene::MESH_QUAD), nullptr);
     ASSERT_NE(scene->getMesh(sScene::MESH_VERTEX_NUMBERS), nullptr);
+    // The index ramp the point-sprite passes draw from: 16,384 bytes.
+    ASSERT_EQ(scene->getIndexRamp(), scene->getMesh(sScene::MESH_VERTEX_NUMBERS));
+    EXPECT_EQ(scene->getIndexRamp()->mSize, 16384u);
     const nDraw::InputLayout layout = testLayout();
     nDraw::VertexBuffer* sphere = scene->buildGeosphere(3, layout);
     ASSERT_NE(sphere, nullptr);

@@ -17,8 +17,17 @@
 //     weight times the source at uv + (c - uv) offset / D; with WIDTH
 //     (option 2297) and the visibility v read (VISIBILITY, 2120) the
 //     offsets scale by (row 4.z + row 4.y v).
-//   COPY (works 2306, 2308, 2309): the source as it stands (the pyramid's
-//     levels; its back-transform adds them up through the blend).
+//   COPY: the source as it stands (the pyramid's levels added up through
+//     the blend).
+//   The pyramid (mode 0) works in polar form round c: u the angle (a
+//   turn over the width), v the distance from c over the distance R to the
+//   farthest corner, so that every ray is a column.
+//   POLAR (work 2309): the frame in polar form, a fifth of it (the five
+//     levels add up to at most the whole), alpha 1 (they add by alpha).
+//   REDUCE (work 2306): each level half the height of the last: four taps
+//     a level texel apart towards c, weighted decay^k (row 2.x) over their
+//     sum, so that light streams away from c.
+//   UNPOLAR (work 2308): the added levels back in screen form.
 //   COMPOSITE (works 2313, 2314 with GAMMA): the rays (to the power of
 //     gamma) times row 3, times v with ALPHA (option 2295) and VISIBILITY,
 //     added over the frame; in the shadow form the frame is multiplied by
@@ -98,6 +107,43 @@ void main() {
         sum += texture(uSource, vCoord + toward * (pairs.z * reach)) * pairs.w;
     }
     oColour = vec4(sum.rgb, 1.0);
+}
+#elif defined(POLAR) || defined(UNPOLAR)
+const float kTurn = 6.28318530718;
+float farthestCorner(vec2 c) {
+    return max(max(distance(c, vec2(0.0)), distance(c, vec2(1.0, 0.0))),
+               max(distance(c, vec2(0.0, 1.0)), distance(c, vec2(1.0))));
+}
+void main() {
+    const vec2 c = uRays[0].xy;
+    const float reach = max(farthestCorner(c), 1e-6);
+#ifdef POLAR
+    const float angle = vCoord.x * kTurn;
+    const vec2 at = c + vec2(cos(angle), sin(angle)) * (vCoord.y * reach);
+    const bool inside = all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)));
+    // Alpha 1: the levels are added by alpha (blend 406).
+    oColour = vec4(inside ? texture(uSource, at).rgb * 0.2 : vec3(0.0), 1.0);
+#else
+    const vec2 d = vCoord - c;
+    const float turn = fract(atan(d.y, d.x) / kTurn + 1.0);
+    oColour = texture(uSource, vec2(turn, length(d) / reach));
+#endif
+}
+#elif defined(REDUCE)
+void main() {
+    const float step = 1.0 / float(max(textureSize(uSource, 0).y / 2, 1));
+    const float decay = uRays[2].x;
+    vec4 sum = vec4(0.0);
+    float weight = 0.0, w = 1.0;
+    for (int k = 0; k < 4; ++k) {
+        const float v = vCoord.y - float(k) * step;
+        if (v >= 0.0) {
+            sum += texture(uSource, vec2(vCoord.x, v)) * w;
+            weight += w;
+        }
+        w *= decay;
+    }
+    oColour = weight > 0.0 ? sum / weight : vec4(0.0);
 }
 #elif defined(COPY)
 void main() { oColour = texture(uSource, vCoord); }

@@ -6,7 +6,7 @@
 // inverse fade range, fade limit; row 11 the detector kinds (0 off, 1
 // stencil border, 2 depth step, 3 either, 4 geometry). Block 653 row 0:
 // detector i on. A pixel belongs to detector i when its stencil value (the
-// stencil view's .g, the stored byte normalised) lies within the range and
+// stencil view's .g, an unsigned integer, over 255) lies within the range and
 // its view depth (the device depth through the inverse projection) within
 // the depth range.
 //   STENCIL (work 1865): the first switched-on detector whose pixel
@@ -33,7 +33,11 @@
 //! resource Param851 texture 1
 //! resource Param870 texture 2
 //! resource SamplerGui392 sampler 0
-//! pair 0 0 0
+//! if STENCIL resource SamplerGui391 sampler 1
+//! if DETECT resource SamplerGui391 sampler 1
+//! if !STENCIL,!DETECT pair 0 0 0
+//! if STENCIL pair 0 1 0
+//! if DETECT pair 0 1 0
 //! pair 1 0 1
 //! pair 2 0 2
 //! output SV_Target 0
@@ -50,7 +54,14 @@ layout(std140, row_major, binding = 14) uniform ViewBlock {
 };
 layout(std140, binding = 15) uniform OutlineBlock { vec4 uOutline[12]; };
 layout(std140, binding = 16) uniform SwitchBlock { vec4 uSwitch[2]; };
+#if defined(STENCIL) || defined(DETECT)
+// The stencil view holds integers: a float sampler would read nothing
+// defined, and a linear sampler leaves an integer texture incomplete (it
+// reads 0), so it pairs with the point sampler 391.
+layout(binding = 16) uniform usampler2D uSource;
+#else
 layout(binding = 16) uniform sampler2D uSource;
+#endif
 layout(binding = 17) uniform sampler2D uDepth;
 layout(binding = 18) uniform sampler2D uSecond;
 layout(location = 0) in vec2 vCoord;
@@ -78,7 +89,7 @@ float fade(float alpha, ivec2 p) {
 
 #if defined(STENCIL) || defined(DETECT)
 bool inIds(int i, ivec2 p, ivec2 size) {
-    const float id = texelFetch(uSource, clamp(p, ivec2(0), size - 1), 0).g;
+    const float id = float(texelFetch(uSource, clamp(p, ivec2(0), size - 1), 0).g & 0xFFu) / 255.0;
     const float e = 0.5 / 255.0;
     return id >= uOutline[i].x - e && id <= uOutline[i].y + e;
 }

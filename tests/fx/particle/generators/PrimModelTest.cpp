@@ -21,158 +21,10 @@
 #include "fx/support/ParticleEntryFixture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/support/PrimitivePictureTest.h"
+#include "fx/particle/generators/PrimModelTestSupport.h"
 #include "sampledata/EffectSamples.h"
 
-namespace {
-
-using nEffectFixture::PrimModelKind;
-
-constexpr u32 kSoftEdges = 1u << 19;
-constexpr u32 kOwnDepth = 1u << 0;
-constexpr u32 kAxisZ = 2u << 4;
-
-struct Quad {
-    nPrim::TagEntry tag;
-    cPrimModelVertex v[4];
-};
-
-// A ring on axis Z of radii r1, r2 at height 0 over the segment range.
-PrimModelKind ring(f32 r1, f32 r2, u16 segments, u16 first, u16 last) {
-    PrimModelKind kind;
-    kind.flags = kAxisZ | 6u << 12;
-    kind.segments = segments, kind.firstSegment = first, kind.lastSegment = last;
-    kind.shape[0] = {r1, 0.0f}, kind.shape[1] = {r2, 0.0f};
-    return kind;
-}
-
-class PrimModelTest : public ParticleEntryFixture<cParticleGeneratorPrimModel> {
-protected:
-    // One still particle of the kind, born by the first update; the draw
-    // flags word at 4 and the texture as given.
-    void play(const PrimModelKind& kind, u32 drawFlags = 0, bool bound = true, cResource* texture = nullptr,
-              u32 badOffsetAt = 0, u32 nodeInitWord = 0) {
-        nEffectFixture::Entry entry;
-        entry.type = 6;
-        entry.motion = 1;
-        entry.common = nParticleTest::stillCommonBlock(4);
-        nEffectFixture::Block block = nEffectFixture::primModelKindBlock(kind);
-        block.u32(4, drawFlags);
-        if (badOffsetAt != 0) block.u32(badOffsetAt, 0x7FFF0);
-        entry.typeBlock = block;
-        entry.auxBlock = nEffectFixture::Block(48);
-        entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
-        loadEntry(entry);
-        if (HasFatalFailure()) return;
-        entryState().mpResource[rEffectList::SLOT_TEXTURE0] = texture;
-        startUnit(bound, "offset field " + std::to_string(badOffsetAt));
-        if (!bound || HasFatalFailure()) return;
-        mpGenerator->mNodeInitWord |= nodeInitWord;
-        bearOne();
-    }
-
-    // The quads the generator tags in one draw of the frame.
-    std::vector<Quad> capture() {
-        render().beginFrame();
-        mPrimitive->beginFrame();
-        mItems.assign(2048, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2048);
-        mDraw.setViewportNumber(0);
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, 64, 64}, 2.0f);
-        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        for (auto& unit : mUnits) unit->draw(mDraw);
-        std::vector<Quad> out;
-        for (u32 c = 0; c < mPrimitive->getContextCount(); ++c) {
-            const cPrim* prim = mPrimitive->getContext(c);
-            if (prim == nullptr) continue;
-            for (u32 i = 0; i < prim->currentCount(); ++i) {
-                Quad q;
-                q.tag = *prim->currentItems()[i].mpEntry;
-                std::memcpy(q.v, q.tag.mpVertices, sizeof(q.v));
-                out.push_back(q);
-            }
-        }
-        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
-        render().endFrame();
-        return out;
-    }
-
-    cPrimModelRecord& particle() {
-        return *static_cast<cPrimModelRecord*>(const_cast<cParticleNodeBase*>(mpGenerator->getLiveHead()));
-    }
-};
-
-// The ring point of absolute index p (0..S) at radius r, height 0, axis Z.
-KxVector3 ringPoint(s32 k, s32 s0, s32 S, f32 r) {
-    const s32 at = k == S ? 0 : k;
-    const s32 idx = (at - S / 2 + s0) * 4096 / S;
-    return {r * kxSinTable[u32(idx + 1024) & 4095], r * kxSinTable[u32(idx) & 4095], 0.0f, 0.0f};
-}
-
-void expectAt(const cPrimModelVertex& v, const KxVector3& p, const std::string& what) {
-    EXPECT_NEAR(v.mPosition[0], p.x, 1e-6f) << what;
-    EXPECT_NEAR(v.mPosition[1], p.y, 1e-6f) << what;
-    EXPECT_NEAR(v.mPosition[2], p.z, 1e-6f) << what;
-}
-
-u32 alphaOf(const cPrimModelVertex& v) { return v.mColor >> 24; }
-
-// The expected picture of triangles strips (c0 c1 c2, c1 c2 c3) of white
-// vertices with their alphas blended over the background; `unsure` marks
-// pixels whose centre lies within 0.05 pixels of an edge.
-struct Picture {
-    std::vector<f32> value = std::vector<f32>(64 * 64, 64.0f);
-    std::vector<bool> unsure = std::vector<bool>(64 * 64, false);
-
-    void triangle(const KxVector3 (&p)[3], const f32 (&alpha)[3]) {
-        f32 x[3], y[3];
-        for (u32 k = 0; k < 3; ++k) x[k] = 32.0f + 16.0f * p[k].x, y[k] = 32.0f - 16.0f * p[k].y;
-        const f32 area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-        if (std::fabs(area) < 1e-6f) return;
-        for (u32 py = 0; py < 64; ++py) {
-            for (u32 px = 0; px < 64; ++px) {
-                const f32 cx = f32(px) + 0.5f, cy = f32(py) + 0.5f;
-                f32 w[3];
-                bool near = false;
-                for (u32 k = 0; k < 3; ++k) {
-                    const u32 a = (k + 1) % 3, b = (k + 2) % 3;
-                    w[k] = ((x[b] - x[a]) * (cy - y[a]) - (cx - x[a]) * (y[b] - y[a])) / area;
-                    const f32 edge = std::hypot(x[b] - x[a], y[b] - y[a]);
-                    near = near || std::fabs(w[k] * area / edge) < 0.05f;
-                }
-                const bool inside = w[0] >= 0.0f && w[1] >= 0.0f && w[2] >= 0.0f;
-                if (near) unsure[py * 64 + px] = true;
-                if (!inside) continue;
-                const f32 a = (w[0] * alpha[0] + w[1] * alpha[1] + w[2] * alpha[2]) / 255.0f;
-                f32& out = value[py * 64 + px];
-                out = out + (255.0f - out) * a;
-            }
-        }
-    }
-    void quad(const KxVector3 (&c)[4], const f32 (&alpha)[4]) {
-        triangle({c[0], c[1], c[2]}, {alpha[0], alpha[1], alpha[2]});
-        triangle({c[1], c[2], c[3]}, {alpha[1], alpha[2], alpha[3]});
-    }
-    void expectNear(const std::vector<u8>& picture, const std::string& what) const {
-        u32 worst = 0, worstAt = 0, sure = 0;
-        for (u32 i = 0; i < 64 * 64; ++i) {
-            if (unsure[i]) continue;
-            ++sure;
-            const u32 d = u32(std::fabs(f32(picture[i * 4]) - value[i]) + 0.5f);
-            if (d > worst) worst = d, worstAt = i;
-        }
-        EXPECT_GT(sure, 3000u) << what;
-        EXPECT_LE(worst, 3u) << what << " at pixel " << worstAt % 64 << ", " << worstAt / 64 << ": "
-                             << int(picture[worstAt * 4]) << " against " << value[worstAt];
-    }
-};
-
-}  // namespace
+namespace nPrimModelTest {
 
 TEST_F(PrimModelTest, StartPicksTheDrawTypeAxisWordColourPairAndScratch) {
     struct Case {
@@ -571,6 +423,36 @@ TEST_F(PrimModelTest, TexturedSheetsRepeatTheRectangleFromTheAbsoluteColumn) {
     }
 }
 
+TEST_F(PrimModelTest, ALitTexturedSheetCarriesItsPlaneNormalAndWidthAxis) {
+    // Axis mode 1: the sheet spans x by y, its normal z; lit by render-flag bit 7.
+    for (const bool lit : {false, true}) {
+        PrimModelKind kind;
+        kind.flags = PRIM_TEXTURED_SHEET | 1u << 4 | 6u << 12;
+        kind.segments = 2, kind.lastSegment = 1;
+        kind.shape[0] = kind.shape[1] = {1.0f, 0.0f};
+        kind.shape[2] = {-0.5f, 0.0f}, kind.shape[3] = {0.5f, 0.0f};
+        play(kind);
+        if (HasFatalFailure()) return;
+        if (lit) {
+            for (cParticleNodeBase* n = mpGenerator->getLiveHead(); n != nullptr; n = n->mpNext) {
+                billboardGeneratorFlags(*n) |= 1u << 7;
+            }
+        }
+        const std::vector<Quad> quads = capture();
+        ASSERT_EQ(quads.size(), 2u);
+        const s8 normal[3] = {0, 0, s8(lit ? 127 : 0)}, tangent[3] = {s8(lit ? 127 : 0), 0, 0};
+        for (const Quad& q : quads) {
+            for (const cPrimModelVertex& v : q.v) {
+                for (u32 k = 0; k < 3; ++k) {
+                    EXPECT_EQ(v.mNormal[k], normal[k]) << (lit ? "lit" : "unlit") << " normal " << k;
+                    EXPECT_EQ(v.mTangent[k], tangent[k]) << (lit ? "lit" : "unlit") << " tangent " << k;
+                }
+                EXPECT_EQ(v.mHandedness, lit ? 1u : 0u);
+            }
+        }
+    }
+}
+
 TEST_F(PrimModelTest, DiscsArcsAndRampsCoverTheirComputedPictures) {
     constexpr s32 S = 32;
     struct Case {
@@ -694,3 +576,5 @@ TEST_F(PrimModelSampleTest, TheSampleRingGrowsInTheCapturedFrames) {
     effect->setEffectList(nullptr);
     kxDelete(list);
 }
+
+}  // namespace nPrimModelTest

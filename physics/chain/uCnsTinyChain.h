@@ -1,0 +1,284 @@
+#pragma once
+// uCnsTinyChain: chains of model joints simulated as point masses (hair,
+// cloth strips, ornaments). Each chain is a cChainGroup whose nodes
+// (cChainNode) stand for one joint each; the chains, nodes and settings come
+// from an rCnsTinyChain, applied on the move after it is handed in, and can
+// all be edited as properties.
+//
+// The unit follows its model's accumulated scale (a scale of 0 links
+// nothing), publishes the joints its chains read (the top nodes' parents,
+// the reference joints, the collision shapes' joints) to the model's joint
+// order, and answers the Restart, Warp, Reset Param and dependency actions.
+#include "app/unit/cUnitRef.h"
+#include "core/math/KxMatrix44.h"
+#include "geometry/shape/KxGeomCapsule.h"
+#include "geometry/shape/KxGeomSphere.h"
+#include "physics/chain/rChainCollision.h"
+#include "physics/chain/rCnsTinyChain.h"
+#include "physics/collision/sCollisionNode.h"
+#include "physics/collision/sCollisionParam.h"
+#include "physics/constraint/uCnsGroup.h"
+
+class uCoord;
+
+class uCnsTinyChain : public uCnsGroup {
+    KX_DECLARE_CLASS(uCnsTinyChain)
+
+public:
+    class cChainGroup;
+    class cChainNode;
+
+    static constexpr u32 WIND_CAPACITY = 5;
+    static constexpr u32 JOINT_MAP_SIZE = 256;
+    // The default sub-step (the float of bits 0x3C888723, not 1/60).
+    static constexpr f32 DEFAULT_STEP_TIME = 0.016666f;
+    static constexpr f32 ANGLE_LIMIT_MAX = 6.2831855f;
+    // mAttr bits read by the unit itself.
+    static constexpr u32 ATTR_KEEP_NODES_WHILE_DISABLED = 0x100;
+    static constexpr u32 ATTR_UNSCALED_LENGTH = 0x400;
+    static constexpr u32 ATTR_JOINT_DISTANCE = 0x1000;
+    static constexpr u32 ATTR_OFF = 0x800000;
+    static constexpr u32 ATTR_LATE_UPDATE = 0x10000000;
+    // mRestartState.
+    static constexpr u8 RESTART_IDLE = 0;
+    static constexpr u8 RESTART_REQUESTED = 1;
+    static constexpr u8 RESTART_RUNNING = 2;
+
+    uCnsTinyChain();
+    ~uCnsTinyChain() override;
+
+    void buildPropertyList(KxPropertyList& list) override;
+    // Nothing while off (mAttr bit 23); else the group move, dead units
+    // dropped and the restart's two frames.
+    void move() override;
+    // The late pass: with mAttr bit 28 the model's joints are recomputed
+    // with mLateUpdate set.
+    void update() override;
+    // Positions and previous positions move together, so no velocity appears.
+    void addPosition(const KxVector3& offset, const KxVector3& second) override;
+    // Stores the value, then Reset Param.
+    void setEnable(bool enable) override;
+    u32 getDependJointNum() override { return mDependJointNum; }
+    uModel::Joint* getDependJoint(u32 index) override;
+    // An rCnsTinyChain is applied; anything else drops the applied resource.
+    void setResourceParams(cResource* resource) override;
+    cResource* getResource() override { return mpChainResource; }
+    // In the group base's onGroupsLinked and canRelink places.
+    void onGroupsLinked() override { resetDepend(); }
+    bool canRelink() override { return updateModelScale(); }
+    cGroup* createGroup(u32 index) override;
+
+    // Copies the header, resizes groups and nodes and copies their records;
+    // the same resource again changes nothing.
+    void applyResource(rCnsTinyChain* resource);
+    // The model's scale times every parent unit's; false without a model or
+    // for a scale of 0.
+    bool updateModelScale();
+    // The dependency joints, ascending, and the model asked to reorder.
+    void resetDepend();
+    void resetParam();
+    void requestRestart() { mRestartState = RESTART_REQUESTED; }
+    void requestWarp() { mWarpRequest = 1; }
+    // Only a uModel is taken; none means the unit's own model.
+    void setModelCol(KxObject* unit);
+    void setModelColRes(cResource* resource);
+    // Only a uCoord is taken; its world matrix becomes the previous one, so
+    // the next step sees no jump.
+    void setTransParent(KxObject* unit);
+
+    cChainGroup* getChainGroup(u32 index) const;
+    uModel* getModelCol() const;
+    uCoord* getTransParent() const;
+    rChainCollision* getModelColRes() const { return mpModelColRes; }
+    u8 getDependJointIndex(u32 i) const { return mpDependJoints[i]; }
+    const uModel::Joint* findModelJoint(u32 jointNo) const;
+
+    u32 mAttr = 0;
+    f32 mStepTime = DEFAULT_STEP_TIME;
+    f32 mGravityScaling = 1.0f;
+    f32 mGlobalTransForceCoef = 1.0f;
+    f32 mGlobalDamping = 0.0f;
+    f32 mSpringScaling = 1.0f;
+    f32 mWindScaling = 1.0f;
+    f32 mReflectScaling = 1.0f;
+    u8 mSolveStrNum = 1;
+    u8 mSolveAngNum = 1;
+    u8 mSolveMdlColNum = 1;
+    u8 mSolveSelColNum = 1;
+    u8 mSolveScrColNum = 1;
+    u8 mSolveChnColNum = 1;
+    u32 mStabilizeNum = 0;
+    f32 mModelColScale = 1.0f;
+    KxMatrix44 mTransParentMat = KxMatrix44::identity();
+    KxMatrix44 mPrevTransParentMat = KxMatrix44::identity();
+    f32 mTransParentBlend = 1.0f;
+    sCollision::Param mCollisionParam{0x7FFFFFFF, 0x3FFFFFFF, 0, 0, 10, nullptr, true, 1, 0, true};
+    f32 mGroundLevel = 0.0f;
+    KxVector3 mLocalWind{};
+    KxVector3 mWindAmp[WIND_CAPACITY] = {};
+    u32 mWindCycle[WIND_CAPACITY] = {};
+    u32 mWindNum = 0;
+    u32 mSubStepCount = 0;
+    f32 mTimeAccum = 0.0f;
+    f32 mSubStepTime = 0.0f;
+    f32 mPrevSubStepTime = 1.0f;
+    u32 mSolveMaxNum = 0;
+    f32 mSolveInterval[6] = {};
+    f32 mModelScale = 1.0f;
+    KxMatrix44 mModelMat = KxMatrix44::identity();
+    u8 mRestartState = RESTART_IDLE;
+    u8 mLateUpdate = 0;
+    u8 mScaled = 0;
+    u8 mNonUniformScale = 0;
+    u8 mWarpRequest = 0;
+
+private:
+    void applyGroupRecord(cChainGroup& group, const rCnsTinyChain::GroupRecord& record);
+    void applyNodeRecord(cChainNode& node, const rCnsTinyChain::NodeRecord& record);
+    // The joint indices the chains read, marked in `marks`.
+    void markDependencies(u8* marks) const;
+    void markJointNo(u8* marks, u32 jointNo) const;
+    void storeDependencies(const u8* marks);
+    void releaseDependencies();
+    void rebind(cResource*& held, cResource* next);
+
+    // Property access.
+    KxObject* getModelColValue() const;
+    cResource* getModelColResValue() { return mpModelColRes; }
+    KxObject* getTransParentValue() const;
+    void restartEvent() { requestRestart(); }
+    void warpEvent() { requestWarp(); }
+    void resetParamEvent() { resetParam(); }
+    void resetDependEvent() { resetDepend(); }
+
+    rCnsTinyChain* mpChainResource = nullptr;
+    rChainCollision* mpModelColRes = nullptr;
+    cUnitRef mModelCol;
+    cUnitRef mTransParent;
+    u32 mDependJointNum = 0;
+    u8* mpDependJoints = nullptr;
+};
+
+class uCnsTinyChain::cChainNode : public uCnsGroup::cNode {
+    KX_DECLARE_CLASS(cChainNode)
+
+public:
+    // The first node of a group is attached to its joint, the rest are free.
+    explicit cChainNode(u32 index = 0);
+
+    void buildPropertyList(KxPropertyList& list) override;
+
+    // Degrees in and out; stored in radians, at most ANGLE_LIMIT_MAX.
+    void setAngleLimit(f32 degrees);
+    f32 getAngleLimit() const { return mAngleLimit * 57.295776f; }
+    void setAngleLimitRadians(f32 radians);
+    // mAngleCos and mAngleSin of half the limit, from the sine table.
+    void refreshHalfAngle();
+    // Marks the group's shapes for registering again.
+    void setShapeObject(u32 shape);
+
+    u8 mAttr = 0;
+    u8 mAttach = 0;
+    u8 mRotMode = 0;
+    u8 mAngleMode = 1;
+    u8 mRefJntNo = 0;
+    u8 ShapeObject = 1;
+    u8 ShapeScroll = 1;
+    f32 mR = 5.0f;
+    f32 mAngleLimit = 0.7853982f;
+    KxMatrix44 mAngleAxis = KxMatrix44::identity();
+    f32 mMass = 1.0f;
+    f32 mElasticCoef = 1.0f;
+    f32 mWindCoef = 1.0f;
+    cChainGroup* mpGroup = nullptr;
+    KxMatrix44 mMat = KxMatrix44::identity();
+    KxVector3 mPrevPos{};
+    KxVector3 mPush{};
+    KxGeomCapsule mCapsule;
+    KxGeomSphere mSphere;
+    KxVector3 mStartPos{};
+    KxQuaternion mBendQuat{0.0f, 0.0f, 0.0f, 1.0f};
+    KxVector3 mRefPos{};
+    KxVector3 mRestDir{};
+    f32 mRestLength = 0.0f;
+    f32 mLength = 0.0f;
+    f32 mAngleCos = 0.0f;
+    f32 mAngleSin = 0.0f;
+    u32 mFollow = 0;
+    u32 mHitFlags = 0;
+    KxVector3 mJointScale{1.0f, 1.0f, 1.0f, 0.0f};
+
+private:
+    template <u8 cChainNode::*Field>
+    u32 getByte() const {
+        return this->*Field;
+    }
+    template <u8 cChainNode::*Field>
+    void setByte(u32 value) {
+        this->*Field = u8(value);
+    }
+};
+
+class uCnsTinyChain::cChainGroup : public uCnsGroup::cGroup {
+    KX_DECLARE_CLASS(cChainGroup)
+
+public:
+    static constexpr u32 ATTR_COLLISION_MASK = 0xFF;
+    static constexpr u32 ATTR_FORCE_MASK = 0xFFFF00;
+
+    // The class-record path has no owner and number 0.
+    cChainGroup() = default;
+    cChainGroup(uCnsTinyChain* owner, u32 groupNo);
+    void bindUnit(uCnsTinyChain* owner, u32 groupNo) {
+        setOwner(owner, groupNo);
+        mpUnit = owner;
+    }
+
+    void buildPropertyList(KxPropertyList& list) override;
+    // Node 0 alone reports the unit's dependency joints.
+    u32 getDependJointNum(u32 nodeIndex) override;
+    // In the group base's onLinked place: nodes, rest lengths and directions
+    // from the joints' current pose.
+    void onLinked() override { setup(); }
+    void resetDepend() override;
+    cNode* createNode(u32 index) override;
+
+    void setup();
+    // The nodes back on their animated joints with no velocity.
+    void resetParam();
+    // The owner's model has a non-uniform scale and the owner's mAttr bit 10.
+    bool usesUnscaledLength() const;
+
+    cChainNode* getChainNode(u32 index) const { return static_cast<cChainNode*>(getNode(index)); }
+    uCnsTinyChain* getUnit() const { return mpUnit; }
+    u32 getAttrCollision() const { return mGroupAttr & ATTR_COLLISION_MASK; }
+    void setAttrCollision(u32 value) { mGroupAttr = (mGroupAttr & ~ATTR_COLLISION_MASK) | (value & ATTR_COLLISION_MASK); }
+    u32 getAttrForce() const { return mGroupAttr & ATTR_FORCE_MASK; }
+    void setAttrForce(u32 value) { mGroupAttr = (mGroupAttr & ~ATTR_FORCE_MASK) | (value & ATTR_FORCE_MASK); }
+
+    u32 mGroupAttr = 0;
+    u32 mColAttribute = 0xFFFFFFFF;
+    u32 mColGroup = 1;
+    u32 mColType = 1;
+    KxVector3 mGravity{0.0f, -980.0f, 0.0f, 0.0f};
+    f32 mDamping = 0.02f;
+    f32 mTransForceCoef = 1.0f;
+    f32 mSpringCoef = 0.015f;
+    f32 mWindCoef = 1.0f;
+    f32 mFrictionCoef = 0.0f;
+    f32 mReflectCoef = 0.1f;
+    f32 mLimitForce = 100.0f;
+    KxVector4 mBaseOffset{0.0f, 0.0f, 0.0f, 1.0f};
+    KxMatrix44 mBaseMat = KxMatrix44::identity();
+    f32 mTotalLength = 0.0f;
+    // No owner; its user id and value stay unset (-1).
+    sCollision::Node mCollisionNode;
+    u16 mShapeDirty = 1;
+
+private:
+    // The rest length of the segment ending at node i (i > 0).
+    f32 restLengthTo(const uModel::Joint& previous, const uModel::Joint& joint) const;
+    static KxVector3 restDirectionOf(const uModel::Joint* next);
+
+    uCnsTinyChain* mpUnit = nullptr;
+};

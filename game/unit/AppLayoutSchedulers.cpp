@@ -34,9 +34,12 @@ void buildPlace(Scheduler& scheduler, rScheduler* schedule) {
     uInvestigationGUI* investigation = uInvestigationGUI::getInstance();
     if (investigation != nullptr) investigation->mLayoutReady = 1;
     layout->setCameraCut(0);
-    if (investigation != nullptr && investigation->mMode != MODE_KEEP_PARAMETER_A &&
-        investigation->mMode != MODE_KEEP_PARAMETER_B)
+    if (investigation == nullptr) return;
+    if (investigation->mMode != MODE_KEEP_PARAMETER_A && investigation->mMode != MODE_KEEP_PARAMETER_B)
         investigation->setLayoutParameter(layout->getLayoutParameter());
+    // The place's collision is what the examination picks spots from.
+    if (layout->getCollisionResource() != nullptr) investigation->mCarriedValueB = 1;
+    investigation->setCollisionResource(layout->getCollisionResource());
 }
 
 template <class Scheduler>

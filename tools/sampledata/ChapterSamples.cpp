@@ -7,6 +7,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/TrialSamples.h"
+#include "stage_writer/ExaminationSamples.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
 #include "gui_text/GuiTextFixture.h"
 
@@ -73,6 +74,36 @@ std::string talkStart() {
     return text + command(383, {kTalkLabelEnd, kTalkLabelEnd}) + command(380, {kTalkLabelEnd}) + kOpenTalk;
 }
 
+// The examination's set-up, then the examination (324); `subView` starts
+// it in the sub-view of cut 2 from cut 0.
+std::string examination(bool subView) {
+    std::string text = command(311, {kExamineLabelNothing});
+    for (const uint32_t cut : {0u, 1u, 2u}) text += command(312, {0, cut});
+    for (uint32_t k = 0; k < kExamineSpotNum; ++k) {
+        const uint32_t first = kExamineLabelSpots + 2 * k;
+        text += command(313, {0, nStageWriter::kExamineSpots[k].spot, first, first + 1, kExamineFlagType, kExamineFlagIndex + k});
+    }
+    text += command(318, {0, nStageWriter::kExamineSpots[kExamineSpotNum - 1].spot, 1});
+    text += command(322, {kExamineFlagType, kExamineFlagIndex + kExamineSpotNum - 1}) + command(325, {kExamineLabelDone});
+    if (subView) text += command(315, {0, 0, 2, kExamineLabelSubView});
+    return text + "<S324>";
+}
+
+// Its label pages, in the glyphs the chapter's other pages already take.
+std::vector<std::string> examineLabelTexts(bool japanese) {
+    const auto page = [](const std::string& text, const std::string& next) { return "<S041 1 1>" + text + "<S196><PAGE>" + next; };
+    const char* const spotNames[kExamineSpotNum][2] = {{"いし", "stone"}, {"はし", "bridge"}, {"つき", "moon"}, {"あし", "feet"}};
+    std::vector<std::string> labels = {page(japanese ? "なし。" : "There is nothing.", examination(false))};
+    for (uint32_t k = 0; k < kExamineSpotNum; ++k) {
+        const std::string name = spotNames[k][japanese ? 0 : 1];
+        labels.push_back(page(japanese ? name + "のはなし。" : "About the " + name + ".", examination(k == 1)));
+        labels.push_back(page(japanese ? name + "のつづき。" : "More of the " + name + ".", examination(false)));
+    }
+    labels.push_back(page(japanese ? "おわり。" : "All is seen.", kOpenTalk));
+    labels.push_back(page(japanese ? "よるのつき。" : "A closer look.", examination(false)));
+    return labels;
+}
+
 }  // namespace
 
 std::vector<std::string> talkLabelTexts(const std::string& language) {
@@ -85,8 +116,11 @@ std::vector<std::string> talkLabelTexts(const std::string& language) {
                                            command(377, {kTalkPlace, kTalkNewTopic, kTalkLabelNew}) +
                                            page(japanese ? "あのよるのはなし。" : "About that night."),
                                        page(japanese ? "あのよるのつづき。" : "More of that night."),
-                                       page(japanese ? "アリバイのはなし。" : "About the alibi."),
+                                       // Topic 4 goes on to the examination.
+                                       "<S041 1 1>" + std::string(japanese ? "アリバイのはなし。" : "About the alibi.") +
+                                           "<S196><PAGE>" + examination(false),
                                        page(japanese ? "はなしはおわり。" : "The talk is over.")};
+    for (std::string& label : examineLabelTexts(japanese)) labels.push_back(std::move(label));
     return labels;
 }
 

@@ -71,9 +71,30 @@ enum TalkLabel : uint32_t {
     kTalkLabelEnd,
     kTalkLabelCount = kTalkLabelEnd + 1 - kTalkLabelFirst,
 };
+// Topic 4's page, read, starts the chapter's examination at the talk's
+// place (command 324): views of cuts 0, 1 and 2, the default label
+// kExamineLabelNothing, spots 0, 1, 40 and 70 of the place's collision
+// (stage_writer/ExaminationSamples.h; spot 70 enabled by the script) with
+// the first label kExamineLabelSpots + 2 k and the repeat label one past
+// it for the k-th of them, examined by flag (kExamineFlagType,
+// kExamineFlagIndex + k), and one condition: once spot 70 is examined the
+// examination goes to kExamineLabelDone instead, whose page opens the talk
+// again. Every other label's page, read, examines again; spot 1's first
+// label's examination starts in the sub-view of cut 2 from cut 0, whose
+// label is kExamineLabelSubView.
+inline constexpr uint32_t kExamineSpotNum = 4;
+inline constexpr uint32_t kExamineFlagType = 2, kExamineFlagIndex = 200;
+enum ExamineLabel : uint32_t {
+    kExamineLabelNothing = kTalkLabelFirst + kTalkLabelCount,
+    kExamineLabelSpots,
+    kExamineLabelDone = kExamineLabelSpots + 2 * kExamineSpotNum,
+    kExamineLabelSubView,
+    kExamineLabelLast = kExamineLabelSubView,
+};
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
-// The talk's label pages of the movie chapter, from kTalkLabelFirst on.
+// The talk's and the examination's label pages of the movie chapter, from
+// kTalkLabelFirst on.
 std::vector<std::string> talkLabelTexts(const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).
 std::vector<std::string> chapterScriptTexts(const std::string& language);

@@ -17,6 +17,7 @@ using nGuiLayoutFixture::intParam;
 using nGuiLayoutFixture::Layout;
 using nGuiLayoutFixture::NONE;
 
+constexpr uint32_t kCentreAnchor = 5, kFitAdjust = 5;
 constexpr uint32_t kPartCursor = 0, kPartArrow = 1, kPartPlate = 2, kPartBackground = 3;
 
 Layout layoutOf(std::vector<Animation> animations, std::vector<Instance> instances) {
@@ -37,8 +38,18 @@ std::vector<uint32_t> listOf(const uint32_t (&sequences)[N]) {
 }
 
 Animation face(uint32_t id, const char* name, uint32_t part, const std::vector<uint32_t>& sequences, float width, float height) {
-    return nLayoutParts::faceAnimation(id, name, sequences, kInvestigationSequenceFrames, width, height, 0, 0, true,
+    // Centred on its instance's place, as the places are given.
+    return nLayoutParts::faceAnimation(id, name, sequences, kInvestigationSequenceFrames, width, height, -width / 2.0f,
+                                       -height / 2.0f, true,
                                        [part](uint32_t s) { return investigationFaceColour(part, s); });
+}
+
+// The layout's root: its children placed from the screen's centre and
+// scaled as the layout fits the screen, as the pointer's moves and the
+// arrows' places are reckoned.
+Instance centredRoot() {
+    return Instance{10, "Null", "cGUIInstNull", NONE, 1,
+                    {nLayoutParts::wordParam("Alignment", kCentreAnchor), nLayoutParts::wordParam("ResolutionAdjust", kFitAdjust)}, {}};
 }
 
 Instance animated(uint32_t id, const char* name, uint32_t animation, uint32_t next, float x, float y) {
@@ -55,7 +66,7 @@ Layout cursorLayout() {
         pointer.objects.push_back(area);
     }
     nLayoutParts::linkUnderRoot(pointer.objects);
-    return layoutOf({pointer}, {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}}, animated(11, "i_invest_cursor", 1, NONE, 0, 0)});
+    return layoutOf({pointer}, {centredRoot(), animated(11, "i_invest_cursor", 1, NONE, 0, 0)});
 }
 
 Layout arrowLayout() {
@@ -65,7 +76,7 @@ Layout arrowLayout() {
     vertical.objects.push_back(nLayoutParts::objectOf(5, "arrow", "cGUIObjNull", sequences.size()));
     nLayoutParts::linkUnderRoot(vertical.objects);
     return layoutOf({side, vertical},
-                    {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
+                    {centredRoot(),
                      animated(3, "i_arrow_L", 1, 2, -kInvestArrowSideX, 0),
                      animated(6, "i_arrow_R", 1, 3, kInvestArrowSideX, 0),
                      animated(18, "a_arrow_U", 2, 4, 0, -kInvestArrowSideY),
@@ -80,13 +91,13 @@ Layout plateLayout() {
     hit.statics.push_back(nLayoutParts::colourParam(0));
     plate.objects.push_back(hit);
     nLayoutParts::linkUnderRoot(plate.objects);
-    return layoutOf({plate}, {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}}, animated(11, "i_plate", 1, NONE, 0, 300.0f)});
+    return layoutOf({plate}, {centredRoot(), animated(11, "i_plate", 1, NONE, 0, 300.0f)});
 }
 
 Layout backgroundLayout() {
     const std::vector<uint32_t> sequences = {1, 2, 3};
     Animation back = face(1, "i_bg", kPartBackground, sequences, 1920.0f, 1080.0f);
-    return layoutOf({back}, {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}}, animated(3, "i_bg", 1, NONE, 0, 0)});
+    return layoutOf({back}, {centredRoot(), animated(3, "i_bg", 1, NONE, 0, 0)});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // The examination's layouts of the sample data, 1920 x 1080, each sequence
 // a flat quad of its own colour (investigationFaceColour), transitions of
-// kInvestigationSequenceFrames frames:
+// kInvestigationSequenceFrames frames; each root null "Null" places its
+// children from the screen's centre, scaled as the layout fits the screen
+// (alignment 5, resolution adjust 5):
 // - the pointer "invest_cursor": the root null "Null" over "i_invest_cursor",
 //   whose "pg_area" and "pg_evi_area" polygons give its size;
 // - the arrows "arrow_4direction": "Null" over the back and forward arrows

@@ -11,6 +11,7 @@
 #include "model_fixture/ModelWriter.h"
 #include "physics/collision/rCollision.h"
 #include "shader_package/MaterialFileWriter.h"
+#include "stage_writer/ExaminationSamples.h"
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
@@ -231,7 +232,7 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     add(set.courtPath, set.courtClass, std::move(court));
     add(set.cameraListPath, "rCameraList", toText(placeCameraList()));
     if (set.collisionPath != nullptr) {
-        add(set.collisionPath, "rCollision", toText(nModelFixture::sbcFile(nModelFixture::sbcBoxRoom())));
+        add(set.collisionPath, "rCollision", toText(nModelFixture::sbcFile(examinationCollision())));
     }
     if (set.bgModelPath != nullptr)
         add(set.bgModelPath, "rModel", toText(nModelFixture::writeModel(nModelFixture::room(kVXPlaceRoomHalf))));

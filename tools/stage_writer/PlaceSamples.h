@@ -4,8 +4,8 @@
 // sets at frame 0), its layout parameter ("lpm"), the court's camera
 // positions ("QK\scene\court") and a camera list ("lcm") with cuts 0 and 1,
 // the resting cuts of camera positions 0 and 1, and cut 2, the transition
-// between them, and the room the layout takes as the place's collision
-// ("sbc": the model fixtures' box room); all in the place's archive ("arc").
+// between them, and the examination's collision the layout takes as the
+// place's ("sbc", ExaminationSamples.h); all in the place's archive ("arc").
 #include <array>
 #include <cstdint>
 #include <string>
@@ -112,7 +112,7 @@ struct PlaceSet {
     // The background's and ornament 0's models; none in the QK sample.
     const char* bgModelPath;
     const char* ornamentModelPath;
-    // The room the schedule gives the layout's collision; none in the court.
+    // The collision the schedule gives the layout; none in the court.
     const char* collisionPath;
     // Whether the schedule turns the layout's colour fog on.
     bool colourFog;

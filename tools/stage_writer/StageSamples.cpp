@@ -1,6 +1,8 @@
 // The sample stage files of the QK set.
 #include "tools/stage_writer/StageWriter.h"
 
+#include "stage_writer/ExaminationSamples.h"
+
 namespace nStageWriter {
 
 namespace {
@@ -35,6 +37,7 @@ Object sampleLayoutParameter() {
     place.lists.push_back({"mTalkableList",
                            {record("nQK::rLayoutParameter::cTalkableInfo", {{"mId", "1"}}),
                             record("nQK::rLayoutParameter::cTalkableInfo", {{"mId", "2"}})}});
+    place.lists.push_back(examinationHitList(false));
     return place;
 }
 
@@ -60,6 +63,7 @@ Object vxSampleLayoutParameter() {
     place.lists.push_back({"mTalkableList",
                            {record("nVX::rLayoutParameter::cTalkableInfo", {{"mId", "1"}}),
                             record("nVX::rLayoutParameter::cTalkableInfo", {{"mId", "2"}})}});
+    place.lists.push_back(examinationHitList(true));
     return place;
 }
 

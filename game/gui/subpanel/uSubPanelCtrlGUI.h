@@ -309,12 +309,27 @@ public:
     bool mResultFlag = false;
 
     // ---- Its records in the game block, one form per episode set ----
+    // The bytes travel whole; the examination's resume record at its place
+    // in them is written and read by the examination controller.
     static constexpr u32 RECORD_BYTES_QK = 2836;
     static constexpr u32 RECORD_BYTES_VX = 5672;
-    void storeStateQK(u8* record) const { mRecordQK.store(record); }
-    void restoreStateQK(const u8* record) { mRecordQK.restore(record); }
-    void storeStateVX(u8* record) const { mRecordVX.store(record); }
-    void restoreStateVX(const u8* record) { mRecordVX.restore(record); }
+    static constexpr u32 INVESTIGATION_RECORD_AT = 1480;
+    void storeStateQK(u8* record) const { storeRecord(mRecordQK, record); }
+    void restoreStateQK(const u8* record) { restoreRecord(mRecordQK, record); }
+    void storeStateVX(u8* record) const { storeRecord(mRecordVX, record); }
+    void restoreStateVX(const u8* record) { restoreRecord(mRecordVX, record); }
+    template <u32 Bytes>
+    void storeRecord(const cStateRecord<Bytes>& kept, u8* record) const {
+        kept.store(record);
+        storeInvestigation(record + INVESTIGATION_RECORD_AT);
+    }
+    template <u32 Bytes>
+    void restoreRecord(cStateRecord<Bytes>& kept, const u8* record) {
+        kept.restore(record);
+        restoreInvestigation(record + INVESTIGATION_RECORD_AT);
+    }
+    void storeInvestigation(u8* record) const;
+    void restoreInvestigation(const u8* record);
     cStateRecord<RECORD_BYTES_QK> mRecordQK;
     cStateRecord<RECORD_BYTES_VX> mRecordVX;
 

@@ -28,6 +28,7 @@
 #include "game/gui/message/uNextIconGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
+#include "game/gui/investigation/uInvestigationGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -73,6 +74,19 @@ void fill(Record& record, u32 seed) {
 template <class Record>
 bool filledWith(const Record& record, u32 seed) {
     for (u32 i = 0; i < Record::BYTES; ++i) {
+        if (record.mBytes[i] != u8(seed + i * 7)) return false;
+    }
+    return true;
+}
+// The sub-panel's record filled from a seed, but for the examination's
+// resume record inside it while a controller lives: that part is the
+// controller's, written from it and read back by it.
+template <class Record>
+bool subPanelFilledWith(const Record& record, u32 seed) {
+    constexpr u32 from = uSubPanelCtrlGUI::INVESTIGATION_RECORD_AT, to = from + uInvestigationGUI::RESUME_SIZE;
+    const bool controller = uInvestigationGUI::getInstance() != nullptr;
+    for (u32 i = 0; i < Record::BYTES; ++i) {
+        if (controller && i >= from && i < to) continue;
         if (record.mBytes[i] != u8(seed + i * 7)) return false;
     }
     return true;
@@ -372,8 +386,8 @@ protected:
     void expectOwners(u32 seed, bool vx) {
         EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(0), seed + 1));
         EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(37), seed + 2));
-        EXPECT_TRUE(vx ? filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
-                       : filledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
+        EXPECT_TRUE(vx ? subPanelFilledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
+                       : subPanelFilledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
         EXPECT_TRUE(backLogFilledWith(*gui<uBackLogGUI>(2), seed + 4));
         EXPECT_EQ(gui<uTestimonyGUI>(3)->mKind, u8(seed + 5));
         EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";

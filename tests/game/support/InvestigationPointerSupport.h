@@ -1,10 +1,23 @@
 #pragma once
 // An examination pointer without its layout: an anchor of its own, drawn at
-// one layout unit a pixel, so that its positions can be set and read.
+// one layout unit a pixel, so that its positions can be set and read; and a
+// main system at the frame rate the pointer's key steps are scaled by.
+#include "app/main/sMain.h"
 #include "game/gui/investigation/uInvestigationGUI.h"
 #include "game/gui/investigation/uInvestigationPointGUI.h"
 #include "game/support/ScreenTestSupport.h"
 #include "gui/instance/cGUIInstNull.h"
+
+// A main system at 30 frames a second; deleting it leaves the core's memory alone.
+class sInvestigationTestMain : public sMain {
+    KX_DECLARE_CLASS(sInvestigationTestMain)
+
+public:
+    sInvestigationTestMain() {
+        mReleaseCoreOnDestroy = false;
+        mFps = 30.0f;
+    }
+};
 
 namespace nInvestigationTest {
 

@@ -42,6 +42,7 @@
 #include "sampledata/SampleData.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/ExaminationSamples.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace nStageTest {
@@ -64,15 +65,16 @@ struct VX {
     static const nStageWriter::PlaceSet& samplePlace() { return nStageWriter::vxPlace(); }
 };
 
-// A sample place's collision as its layout holds it: the room mesh of the
-// place's archive at `path`, loaded with its six walls.
-inline void expectRoomCollision(const cResource* held, const char* path) {
+// A sample place's collision as its layout holds it: the examination's mesh
+// of the place's archive at `path`, loaded with its squares in one part.
+inline void expectPlaceCollision(const cResource* held, const char* path) {
     ASSERT_NE(held, nullptr);
     ASSERT_TRUE(held->isKindOf(&rCollision::DTI));
     const auto* collision = static_cast<const rCollision*>(held);
     EXPECT_STREQ(collision->getPath(), path);
     EXPECT_TRUE(collision->isLoaded());
-    EXPECT_EQ(collision->getPartNum(), 6u);
+    EXPECT_EQ(collision->getPartNum(), 1u);
+    EXPECT_EQ(collision->getTriangleNum(), 2 * (std::size(nStageWriter::kExamineSpots) + nStageWriter::kDepthBandNum));
 }
 
 // The place, character and position rows a QK test fills (the positions

@@ -1,8 +1,11 @@
 // The examination's GUIs over the generated layouts: the pointer and the
 // front GUI bind their parts; with one view and no motion camera no arrow
 // shows; in set nQK with system flag 20 only the up or the down arrow does;
-// a press started on an arrow and released elsewhere turns nothing.
+// a press started on an arrow and released elsewhere turns nothing; a key
+// step is scaled from the pointer layout's units to the viewport's pixels.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/resource/sResource.h"
 #include "game/app/sAppPad.h"
@@ -15,6 +18,7 @@
 #include "game/gui/investigation/uInvestigationPointGUI.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
+#include "game/support/InvestigationPointerSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "sampledata/InvestigationSamples.h"
 
@@ -26,8 +30,10 @@ using nScreenTest::Owned;
 class InvestigationFrontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& [path, layout] : nSampleData::investigationLayouts())
+        for (auto [path, layout] : nSampleData::investigationLayouts()) {
+            if (mCursorLayoutWidth != 0 && std::string(path) == nSampleData::kInvestCursorLayout) layout.width = mCursorLayoutWidth;
             ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, path, nGuiLayoutFixture::build(layout).bytes), nullptr) << path;
+        }
         mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1920, 1080};
         mpInv.reset(uInvestigationGUI::create());
@@ -60,6 +66,8 @@ protected:
     }
     u32 seq(const cGUIInstAnimation* arrow) const { return mpFront->arrowSequence(arrow); }
 
+    // The pointer layout's width, when not the generated one.
+    uint32_t mCursorLayoutWidth = 0;
     Owned<sResource> mpManager{kxNew<sResource>()};
     nAreaTest::AreaSystems mSystems;
     Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
@@ -120,6 +128,38 @@ TEST_F(InvestigationFrontTest, APressStartedOnAnArrowAndReleasedElsewhereTurnsNo
     EXPECT_FALSE(mpInv->isViewChanging());
     EXPECT_EQ(mpInv->mViewIndex, 0);
     EXPECT_EQ(camera->mCut, 10u);
+}
+
+// The pointer over a 1280-unit layout on a 1280-pixel viewport at 30 frames
+// a second: without a press a key step of 20 moves it 20 x 1 x 60 / 30 = 40
+// pixels, with one the step's whole pixels.
+class InvestigationPointerStepTest : public InvestigationFrontTest {
+protected:
+    InvestigationPointerStepTest() { mCursorLayoutWidth = 1280; }
+};
+
+TEST_F(InvestigationPointerStepTest, AKeyStepOf20Moves40PixelsAt30FramesASecond) {
+    mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1280, 720};
+    uInvestigationPointGUI* pointer = mpInv->getPointGUI();
+    ASSERT_NE(pointer, nullptr);
+    ASSERT_NE(pointer->getLayout(), nullptr);
+    ASSERT_EQ(pointer->getLayout()->getWidth(), 1280u);
+    Owned<sMain> main{kxNew<sInvestigationTestMain>()};
+    Owned<sInputAction> actions{kxNew<sInputAction>()};
+    const struct {
+        bool pressed;
+        f32 step, moved;
+    } cases[] = {{false, 20.0f, 40.0f}, {false, -20.0f, -40.0f}, {true, 20.0f, 20.0f}};
+    for (const auto& c : cases) {
+        actions->mpTouchNow->mState.mOn = c.pressed ? 1 : 0;
+        pointer->setPosX(0.0f);
+        pointer->setPosY(0.0f);
+        pointer->moveBy({c.step, 0.0f});
+        EXPECT_FLOAT_EQ(pointer->getPixelX(), c.moved) << c.step << (c.pressed ? " pressed" : "");
+        pointer->moveBy({0.0f, c.step});
+        EXPECT_FLOAT_EQ(pointer->getPixelY(), c.moved) << c.step << (c.pressed ? " pressed" : "");
+    }
+    actions->mpTouchNow->mState.mOn = 0;
 }
 
 }  // namespace

@@ -27,19 +27,6 @@
 #include "physics/collision/sCollision.h"
 #include "physics/static/uScrollCollisionSbc.h"
 
-// A main system at 30 frames a second; deleting it leaves the core's memory alone.
-class sInvestigationTestMain : public sMain {
-    KX_DECLARE_CLASS(sInvestigationTestMain)
-
-public:
-    sInvestigationTestMain() {
-        mReleaseCoreOnDestroy = false;
-        mFps = 30.0f;
-    }
-};
-
-KX_DEFINE_CLASS(sInvestigationTestMain, sMain, 0);
-
 namespace {
 
 using nModelFixture::SbcMesh;
@@ -147,7 +134,9 @@ TEST_F(InvestigationTest, TheResumeRecordWritesItsBytesAndRestoresDamageSafely) 
     mpInv->store(record.data());
     for (u32 i = 0; i < record.size(); ++i) {
         const bool written = i <= 4 || i == 6 || i == 7 || i == 8 || (i >= 20 && i < 28);
-        if (!written) EXPECT_EQ(record[i], 0xAB) << "byte " << i << " keeps the save image's value";
+        if (!written) {
+            EXPECT_EQ(record[i], 0xAB) << "byte " << i << " keeps the save image's value";
+        }
     }
     for (u32 i = 0; i < 4; ++i) EXPECT_EQ(record[i], 0) << i;
 
@@ -175,6 +164,43 @@ TEST_F(InvestigationTest, TheResumeRecordWritesItsBytesAndRestoresDamageSafely) 
     EXPECT_EQ(other->mSubViewTop, -1);
     EXPECT_EQ(other->mConditionCount, 64);
     other->requestDelete();
+}
+
+// The sub-panel's record of either set carries the controller's resume
+// record at byte 1480: stored from the live controller, given back to it.
+TEST_F(InvestigationTest, TheSubPanelsRecordCarriesTheResumeRecordInBothSets) {
+    Owned<uSubPanelCtrlGUI> panel{kxNew<uSubPanelCtrlGUI>()};
+    ASSERT_EQ(panel->getInvestigationGUI(), mpInv.get());
+    const struct {
+        const char* set;
+        u32 bytes;
+        void (uSubPanelCtrlGUI::*store)(u8*) const;
+        void (uSubPanelCtrlGUI::*restore)(const u8*);
+    } sets[] = {{"nQK", uSubPanelCtrlGUI::RECORD_BYTES_QK, &uSubPanelCtrlGUI::storeStateQK, &uSubPanelCtrlGUI::restoreStateQK},
+                {"nVX", uSubPanelCtrlGUI::RECORD_BYTES_VX, &uSubPanelCtrlGUI::storeStateVX, &uSubPanelCtrlGUI::restoreStateVX}};
+    constexpr u32 at = uSubPanelCtrlGUI::INVESTIGATION_RECORD_AT;
+    for (const auto& set : sets) {
+        SCOPED_TRACE(set.set);
+        mpInv->begin(7);
+        mpInv->addView(3);
+        mpInv->addView(4);
+        mpInv->setHit(40, 21, 22, 2, 40);
+        std::vector<u8> record(set.bytes, 0xAB);
+        (panel.get()->*set.store)(record.data());
+        EXPECT_EQ(record[at + 4] & 0x0F, 1) << "mode 1";
+        EXPECT_EQ(record[at + 28], 3);
+        EXPECT_EQ(record[at + 29], 4);
+        EXPECT_EQ(record[at + 30], 255) << "the byte after the last view";
+        EXPECT_EQ(record[at + 40 + 40 * 8 + 1], 22) << "spot 40's repeat label";
+        EXPECT_EQ(record[at - 1], 0) << "the panel's own bytes before it";
+
+        mpInv->begin(9);
+        (panel.get()->*set.restore)(record.data());
+        EXPECT_EQ(mpInv->mViewCount, 2u);
+        EXPECT_EQ(mpInv->mDefaultLabel, 7u);
+        EXPECT_EQ(mpInv->mSpots[40].mRepeatLabel, 22);
+        EXPECT_EQ(mpInv->mRestoring, 1);
+    }
 }
 
 TEST_F(InvestigationTest, ResultLabelsFollowTheExaminedFlagUnlessPointing) {

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/gui/framework/uPointOutCtrl.h"
@@ -15,6 +16,8 @@
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/script/commands/InvestigationTestSupport.h"
 #include "game/support/MenuTestSupport.h"
+#include "sampledata/ChapterSamples.h"
+#include "stage_writer/ExaminationSamples.h"
 
 namespace {
 
@@ -105,6 +108,55 @@ void runExaminePoints(Fixture& f) {
 }
 TEST_F(QKGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
 TEST_F(VXGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
+
+// The sample chapter's examination, its set-up commands run one after
+// another as the player meets them: three views, the four spots with their
+// labels and flags, spot 70 enabled, and the condition that leaves for the
+// done label once spot 70 is examined. Its last command (324) runs the
+// examination through the sub-panel and is left out.
+template <class Fixture>
+void runSampleExamination(Fixture& f) {
+    using namespace nSampleData;
+    const std::string text = talkLabelTexts("eng").at(kTalkLabelNew - kTalkLabelFirst);
+    std::vector<std::pair<std::string, std::string>> commands;
+    for (size_t at = text.find("<S3"); at != std::string::npos; at = text.find("<S3", at + 1)) {
+        const std::string tag = text.substr(at + 1, text.find('>', at) - at - 1);
+        const size_t blank = tag.find(' ');
+        commands.emplace_back(tag.substr(0, blank), blank == std::string::npos ? "" : tag.substr(blank + 1));
+    }
+    ASSERT_FALSE(commands.empty());
+    ASSERT_EQ(commands.back().first, "S324") << "the set-up ends in the examination";
+    commands.pop_back();
+    for (const auto& [code, words] : commands) {
+        if (code == "S325") {
+            EXPECT_FALSE(f.run(code.c_str(), words.c_str())) << "spot 70 not examined yet: no jump";
+            f.mSystems.mpFlag->setFlag(kExamineFlagType, s32(kExamineFlagIndex + kExamineSpotNum - 1));
+            EXPECT_TRUE(f.run(code.c_str(), words.c_str())) << "examined: the jump waits for its label";
+            f.mSystems.mpFlag->clearFlag(kExamineFlagType, s32(kExamineFlagIndex + kExamineSpotNum - 1));
+            continue;
+        }
+        f.run(code.c_str(), words.c_str());
+    }
+    const uInvestigationGUI* inv = uInvestigationGUI::getInstance();
+    ASSERT_NE(inv, nullptr);
+    EXPECT_EQ(inv->mMode, 1u);
+    EXPECT_EQ(inv->mDefaultLabel, u32(kExamineLabelNothing));
+    ASSERT_EQ(inv->mViewCount, 3u);
+    for (u32 view = 0; view < 3; ++view) EXPECT_EQ(inv->mViews[view], view);
+    for (u32 k = 0; k < kExamineSpotNum; ++k) {
+        const uInvestigationGUI::cHit& hit = inv->mSpots[nStageWriter::kExamineSpots[k].spot];
+        EXPECT_EQ(hit.mFirstLabel, kExamineLabelSpots + 2 * k) << k;
+        EXPECT_EQ(hit.mRepeatLabel, kExamineLabelSpots + 2 * k + 1) << k;
+        EXPECT_EQ(hit.mFlagType, s32(kExamineFlagType)) << k;
+        EXPECT_EQ(hit.mFlagIndex, s32(kExamineFlagIndex + k)) << k;
+        EXPECT_EQ(hit.mEnableMark, k + 1 == kExamineSpotNum ? 1 : 255) << "only spot 70 is enabled by the script";
+    }
+    EXPECT_EQ(inv->mConditionCount, 1);
+    EXPECT_LE(u32(kExamineLabelLast), 255u) << "every label fits a spot's byte";
+}
+
+TEST_F(QKGuiTest, TheSampleChaptersExaminationIsSetUpByItsCommands) { runSampleExamination(*this); }
+TEST_F(VXGuiTest, TheSampleChaptersExaminationIsSetUpByItsCommands) { runSampleExamination(*this); }
 
 TEST_F(QKGuiTest, FlagConditionalPointsAreTheQKSetsOnly) {
     run("S311", "0");

@@ -13,6 +13,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/uInvestigationGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/setqk/stage/rCameraPosition.h"
 #include "game/setqk/stage/rLayoutParameter.h"
@@ -21,7 +22,10 @@
 #include "game/support/EyePathView.h"
 #include "game/unit/AppStageUnits.h"
 #include "game/unit/sAppUnit.h"
+#include "physics/collision/sCollision.h"
+#include "physics/static/uScrollCollisionSbc.h"
 #include "render/camera/rCameraList.h"
+#include "stage_writer/ExaminationSamples.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
@@ -90,7 +94,7 @@ TEST_F(SamplePlaceTest, TheScheduleMakesTheLayoutWithItsParameterAndCourtTable) 
     EXPECT_EQ(court->getCut(1), 1);
     EXPECT_EQ(court->getTransition(0, 1), 2);
     EXPECT_EQ(court->getTransition(1, 0), -2);
-    nStageTest::expectRoomCollision(mpLayout->getCollisionResource(), nStageWriter::kPlaceCollisionPath);
+    nStageTest::expectPlaceCollision(mpLayout->getCollisionResource(), nStageWriter::kPlaceCollisionPath);
     EXPECT_EQ(mpCameras->getStageCamera(), mpLayout->getCamera(0));
     EXPECT_EQ(mpCameras->getCameraMode(), sAppCamera::MODE_MOTION);
     EXPECT_EQ(mpLayout->getCameraCut(), 0);
@@ -143,6 +147,76 @@ TEST_F(SamplePlaceTest, CameraPositionsChangeThroughTheTransitionCutFrameByFrame
     }
 
     mPaths.expectSamePaths("sample_place_eye_path.png");
+}
+
+// The pixel of viewport 0 a camera shows world point (x, y, z) at.
+std::array<s32, 2> pixelOf(uCamera& camera, const KxRect& viewport, f32 x, f32 y, f32 z) {
+    const KxMatrix44 m = camera.getViewMatrix() * camera.getProjectionMatrix();
+    f32 clip[4];
+    for (u32 c = 0; c < 4; ++c) clip[c] = x * m.m[0][c] + y * m.m[1][c] + z * m.m[2][c] + m.m[3][c];
+    const f32 nx = clip[0] / clip[3], ny = clip[1] / clip[3];
+    return {s32(f32(viewport.left) + (nx + 1.0f) * 0.5f * f32(viewport.right - viewport.left)),
+            s32(f32(viewport.top) + (1.0f - ny) * 0.5f * f32(viewport.bottom - viewport.top))};
+}
+
+// The place built while an examination controller lives gives it the
+// place's collision and hit list: in each view a spot is picked through its
+// square exactly when the hit list shows it at that camera position, spot
+// 70 only once a script enables it, and the depth bands answer behind.
+// (The VX place is written from the same mesh and a hit list alike.)
+TEST_F(SamplePlaceTest, TheExaminationPicksThePlacesSpotsAsTheHitListShowsThemPerCut) {
+    using namespace nStageWriter;
+    sCollision* collision = sCollision::create();
+    uInvestigationGUI* inv = uInvestigationGUI::create();
+    loadPlace();
+    step();
+    ASSERT_NE(inv->getPickSurface(), nullptr);
+    ASSERT_EQ(inv->getPickSurface()->getResource(), mpLayout->getCollisionResource());
+    ASSERT_EQ(inv->getLayoutParameter(), mpLayout->getLayoutParameter());
+    EXPECT_EQ(inv->mCarriedValueB, 1);
+    const s32 body = s32(inv->getPickSurface()->getSbcHandle());
+    ASSERT_GE(body, 0);
+    uAppMotionCamera* camera = mpLayout->getCamera(0);
+    const KxRect viewport{0, 0, 1280, 720};
+    mpCameras->getViewport(0).mRegion = viewport;
+    const auto depthBands = [&](bool on) {
+        for (u32 band = 0; band < kDepthBandNum; ++band) inv->setHitEnable(kDepthAttribute + band, on, false);
+    };
+    for (const bool enabled70 : {false, true}) {
+        if (enabled70) inv->setHitEnable(70, true, true);
+        for (u32 cut = 0; cut < 3; ++cut) {
+            camera->mCut = cut;
+            camera->mFrame = 0.0f;
+            camera->mSpeed = 0.0f;
+            step();
+            inv->applyView(s32(cut));
+            depthBands(false);  // as every probe leaves them
+            for (const ExamineSpot& spot : kExamineSpots) {
+                // The ray query's attribute mask shares no bit with spot 0's
+                // attribute word, so no ray ever meets it.
+                if (spot.spot == 0) continue;
+                const bool shown = spot.spot == 70 ? enabled70 : isHitShown(spot.spot, cut);
+                const auto pixel = pixelOf(*camera, viewport, spot.x, spot.y, 0.0f);
+                EXPECT_EQ(inv->pickAttribute(pixel[0], pixel[1]), shown ? s32(spot.spot) : -1)
+                    << "spot " << spot.spot << " in cut " << cut << (enabled70 ? " with 70 enabled" : "");
+            }
+        }
+    }
+    // Cut 0 looks at the middle band's squares, band 2 at depth 250.
+    camera->mCut = 0;
+    step();
+    depthBands(true);
+    const auto centre = pixelOf(*camera, viewport, 0.0f, 100.0f, 0.0f);
+    EXPECT_EQ(inv->pickAttribute(centre[0], centre[1]), s32(kDepthAttribute + 2));
+    depthBands(false);
+    EXPECT_EQ(inv->pickAttribute(centre[0], centre[1]), -1);
+
+    inv->setCollisionResource(nullptr);
+    inv->requestDelete();
+    step(2);
+    kxDelete(inv);
+    collision->applyReservedRequests();
+    kxDelete(collision);
 }
 
 TEST_F(SamplePlaceTest, AChangeOfPlaceUnloadsTheLayoutAndComesBackIdle) {

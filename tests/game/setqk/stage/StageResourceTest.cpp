@@ -240,6 +240,8 @@ TEST(StageLayoutParameterTest, AllOffHidesTheTableButNotPositionsPastIt) {
 
 TEST(StageLayoutParameterTest, ListsLoadAndAnswerTheirLookups) {
     Object place = nStageWriter::sampleLayoutParameter();
+    // The sample's hit list gives way to one of the test's own.
+    std::erase_if(place.lists, [](const nStageWriter::List& list) { return list.property == "mHitList"; });
     place.lists.push_back({"mOrnamentList", {record("nQK::rLayoutParameter::cOrnamentInfo", {{"05", "0"}, {"100", "0"}})}});
     place.lists.push_back({"mHitList", {record("nQK::rLayoutParameter::cHitInfo", {{"03", "0"}})}});
     place.lists.push_back({"mAngleList", {record("nQK::rLayoutParameter::cAngleInfo", {{"mAngle", "-90"}})}});

@@ -27,6 +27,7 @@
 #include "sampledata/SampleData.h"
 #include "model/support/ModelTestSupport.h"
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/ExaminationSamples.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
@@ -93,7 +94,15 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraS
     ASSERT_NE(mpLayout->getOrnament(0)->getModel(), nullptr) << "and ornament 0 its model";
     EXPECT_STREQ(mpLayout->getOrnament(0)->getModel()->getPath(), nStageWriter::kVXPlaceOrnamentModelPath);
     EXPECT_EQ(mpLayout->getOrnament(1)->getModel(), nullptr);
-    nStageTest::expectRoomCollision(mpLayout->getCollisionResource(), nStageWriter::kVXPlaceCollisionPath);
+    nStageTest::expectPlaceCollision(mpLayout->getCollisionResource(), nStageWriter::kVXPlaceCollisionPath);
+    {
+        SCOPED_TRACE("the hit list: each spot up to 40 shown per camera position as the examination's");
+        const auto* parameter = static_cast<const nVX::rLayoutParameter*>(mpLayout->getLayoutParameter());
+        ASSERT_EQ(parameter->getHitNum(), nStageWriter::kHitListNum);
+        for (u32 spot = 0; spot < nStageWriter::kHitListNum; ++spot)
+            for (u32 cut = 0; cut < 3; ++cut)
+                EXPECT_EQ(parameter->getHitInfo(spot)->isOn(s32(cut)), nStageWriter::isHitShown(spot, cut)) << spot << " " << cut;
+    }
     {
         SCOPED_TRACE("the layout's colour fog, which the schedule turns on over the background's viewport");
         uColorFog* fog = mpLayout->getColorFog();

@@ -179,6 +179,9 @@ set(KX_UNITY_ALONE
   tests/physics/constraint/rCnsIKTest.cpp
   tests/physics/constraint/uCnsIKTest.cpp
   tests/physics/constraint/uCnsIKSolveTest.cpp
+  tests/physics/constraint/uCnsTinyIKTest.cpp
+  tests/physics/constraint/uCnsTinyIKSolveTest.cpp
+  tests/physics/static/sCollisionWalkTest.cpp
   tests/platform/fs/FinderTest.cpp
   tests/platform/fs/ProfileFileTest.cpp
   tests/platform/gpu/PipelineTest.cpp

@@ -1,7 +1,5 @@
 #include "physics/constraint/uCnsTinyIK.h"
 
-#include <cmath>
-
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "model/units/HeldResource.h"
@@ -15,11 +13,6 @@ constexpr u32 TINY_IK_COLLISION_FLAG = 0x8000000;
 // mIKDir 6, mIKUp 3, mFitDir 2, mFitUp 7, mBlendMode 1, mJntRotMode 1, mEffRotMode 1, mFitMode 1.
 constexpr u32 TINY_IK_DEFAULT_ATTR = 6u << 12 | 3u << 15 | 2u << 18 | 7u << 21 | 1u << 24 | 1u << 25 | 1u << 26 |
                                      1u << 28;
-
-KxVector3 tinyIKPos(const uModel::Joint* joint) {
-    const f32* row = joint->mWorldMatrix.m[3];
-    return {row[0], row[1], row[2]};
-}
 
 }  // namespace
 
@@ -67,9 +60,9 @@ void uCnsTinyIK::buildPropertyList(KxPropertyList& list) {
                                                                             KX_PROP_TYPE_CLASSREF, KX_PROP_REFERENCE));
     field("mCashTargetJntNo", KX_PROP_TYPE_U32, &mCashTargetJntNo);
     field("mCashRange", KX_PROP_TYPE_F32, &mCashRange);
-    field("col_type", KX_PROP_TYPE_U32, &mColType, TINY_IK_COLLISION_FLAG);
-    field("col_group", KX_PROP_TYPE_U32, &mColGroup, TINY_IK_COLLISION_FLAG);
-    field("col_filter", KX_PROP_TYPE_U32, &mColFilter, TINY_IK_COLLISION_FLAG);
+    field("col_type", KX_PROP_TYPE_U32, &mCollisionParam.mTypeMask, TINY_IK_COLLISION_FLAG);
+    field("col_group", KX_PROP_TYPE_U32, &mCollisionParam.mGroupMask, TINY_IK_COLLISION_FLAG);
+    field("col_filter", KX_PROP_TYPE_U32, &mCollisionParam.mAttributeMask, TINY_IK_COLLISION_FLAG);
 }
 
 u32 uCnsTinyIK::crossAxisCode(u32 dir, u32 up) {
@@ -152,9 +145,9 @@ void uCnsTinyIK::setResource(rCnsTinyIK* resource) {
     mGroundBlendDist = res.mGroundBlendDist;
     mCheckGroundLengthUpper = res.mCheckGroundLengthUpper;
     mCheckGroundLengthLower = res.mCheckGroundLengthLower;
-    mColType = res.mColType;
-    mColGroup = res.mColGroup;
-    mColFilter = res.mColFilter;
+    mCollisionParam.mTypeMask = res.mColType;
+    mCollisionParam.mGroupMask = res.mColGroup;
+    mCollisionParam.mAttributeMask = res.mColFilter;
     mCashTargetJntNo = u32(res.mCashTargetJntNo);
     mCashRange = res.mCashRange;
     updateAxisCodes();
@@ -173,66 +166,9 @@ uCnsTinyIK* uCnsTinyIK::getCacheOwner() {
     return shared != nullptr && shared->getModel() != nullptr ? shared : this;
 }
 
-f32 uCnsTinyIK::modelScale() const {
-    const uModel* model = getModel();
-    return model != nullptr ? model->mScale.x : 1.0f;
-}
-
 void uCnsTinyIK::updateJoint(uModel::Joint*, uModel*) {
     if (!mEnable) return;
-    uModel::Joint* joints[JOINT_COUNT] = {};
-    const u32 count = countChain(joints);
-    if (count == 3) solveTwoBone(joints);
-}
-
-void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& bend, f32 l1,
-                                  f32 l2, bool otherSide, KxVector3* joint1, KxVector3* joint2) {
-    const KxVector3 d = target - root;
-    const f32 dist = d.length();
-    const KxVector3 u = d * (1.0f / dist);
-    if (dist >= l1 + l2) {
-        *joint1 = root + u * l1;
-        *joint2 = root + u * (l1 + l2);
-    } else if (dist < std::fabs(l1 - l2)) {
-        *joint1 = root - u * l1;
-        *joint2 = root - u * (l1 - l2);
-    } else {
-        const f32 x = (l1 * l1 - l2 * l2 + dist * dist) * (0.5f / dist);
-        // Rounding can take the square a hair below zero.
-        const f32 h = std::sqrt(std::fmax(l1 * l1 - x * x, 0.0f));
-        const KxVector3 foot = root + d * (x / dist);
-        *joint1 = otherSide ? foot - bend * h : foot + bend * h;
-        *joint2 = target;
-    }
-}
-
-void uCnsTinyIK::solveTwoBone(uModel::Joint** joints) {
-    const f32 w = mBlendWeight;
-    const f32 s = modelScale();
-    if (!(w != 0.0f) || std::isnan(w) || s == 0.0f) return;
-    if ((getAttr() & ATTR_MEASURE_TRANS) != 0) {
-        for (u32 i = 1; i < 3; ++i) mBoneLength[i - 1] = joints[i]->mTrans.length();
-    }
-    const KxVector3 root = tinyIKPos(joints[0]);
-    mSolvedPos[0] = root;
-    const KxVector3 current = tinyIKPos(joints[2]);
-    KxVector3 target = (getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current;
-    if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
-    const KxVector3 d = target - root;
-    const u32 bendCode = getBendAxisCode();
-    if (d.length() < DEGENERATE || (bendCode & 3) == 0) return;
-    const f32* row = joints[0]->mWorldMatrix.m[(bendCode & 3) - 1];
-    const f32 sign = (bendCode & 4) != 0 ? -1.0f : 1.0f;
-    const KxVector3 axis{row[0] * sign, row[1] * sign, row[2] * sign};
-    const KxVector3 side = d.cross(axis);
-    // A target along the bend axis leaves no bend plane.
-    if (side.length() < DEGENERATE) return;
-    twoBonePositions(root, target, side.normalized(), mBoneLength[0] * s, mBoneLength[1] * s,
-                     (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
-    finishSolve();
-}
-
-void uCnsTinyIK::finishSolve() {
-    ++mSolveCount;
-    if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) mSolveCallback(mSolveCallbackArg, this);
+    const u32 count = countChain(nullptr);
+    if (count == 3) solveTwoBone();
+    if (count == 4) solveThreeBone();
 }

@@ -4,7 +4,10 @@
 // mode lives in one attribute word. The unit hooks itself on the effector,
 // so the model's joint update runs it once the whole chain is computed.
 #include "core/math/KxVector.h"
+#include "physics/collision/cCollisionHitBuffer.h"
+#include "physics/collision/sCollisionParam.h"
 #include "physics/constraint/uConstraint.h"
+#include "physics/static/sCollisionSbcInfo.h"
 
 class rCnsTinyIK;
 
@@ -43,6 +46,21 @@ public:
     // target T with bend direction N.
     static void twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& bend, f32 l1,
                                  f32 l2, bool otherSide, KxVector3* joint1, KxVector3* joint2);
+    // The polynomial slerp from the identity toward q at t (not normalised).
+    static KxQuaternion approxSlerp(const KxQuaternion& q, f32 t);
+
+    // The solves of a chain of 3 and of 4 joints (root first); nothing when
+    // the unit is not on a model with that many joints.
+    void solveTwoBone();
+    void solveThreeBone();
+    // The ground under the target: may lift it; mFitState (0, 1, 2).
+    u32 checkGround(KxVector3& target);
+    // Refills mGroundCache from the static bodies round the cache centre.
+    void buildGroundCache();
+    // Writes mSolvedPos into the chain's world matrices (bend-plane normal P).
+    void applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal);
+    // Blends the chain's local rotations back toward the animation by mBlendWeight.
+    void blendRotations(u32 bones, uModel::Joint** joints);
 
     // The attribute word's fields, each masked to its width.
     u32 getAttr() const { return field(0, 12); }
@@ -86,14 +104,16 @@ public:
     f32 mGroundBlendDist = 10.0f;
     f32 mCheckGroundLengthUpper = 100.0f;
     f32 mCheckGroundLengthLower = 100.0f;
-    u32 mColType = 0x7fffffff;
-    u32 mColGroup = 1;
-    u32 mColFilter = 0x3fffffff;
+    sCollision::Param mCollisionParam{0x7FFFFFFF, 0x3FFFFFFF, 0, 0, 10, nullptr, true, 1, 0, true};
     u32 mCashTargetJntNo = 255;
     f32 mCashRange = 100.0f;
     KxVector3 mEffPos;
     KxVector3 mSolvedPos[JOINT_COUNT];
     KxVector3 mGroundHitNormal{0.0f, 1.0f, 0.0f};
+    cCollisionHitBuffer mGroundCache;
+    sCollision::TriangleInfo mLastGroundHit;
+    // mLastGroundHit holds a hit (the near-last query has something to try first).
+    bool mHasLastGroundHit = false;
     f32 mBoneLength[JOINT_COUNT - 1] = {};
     f32 mGroundHeight = 0.0f;
     u32 mFitState = 0;
@@ -116,9 +136,20 @@ private:
         updateAxisCodes();
     }
     void updateAxisCodes();
-    void solveTwoBone(uModel::Joint** joints);
+    // What both solves share: the target, the reach and the bend plane.
+    struct SolveFrame {
+        KxVector3 root, target, d, bend, normal, plane;
+        f32 dist = 0.0f;
+        f32 scale = 1.0f;
+    };
+    u32 chainFor(u32 joints, uModel::Joint** out) const;
+    bool beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame);
+    void solveThreeBonePositions(uModel::Joint** joints, const SolveFrame& frame);
+    KxVector3 carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const;
+    void finishSolve(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal);
+    bool queryGround(const KxLineSegment& segment, sCollision::TriangleInfo& hit);
+    void fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal, const KxMatrix44& entry);
     f32 modelScale() const;
-    void finishSolve();
 
     // Property access.
     cResource* getResourceValue() { return getResource(); }

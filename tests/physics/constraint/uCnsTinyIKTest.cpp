@@ -4,12 +4,21 @@
 
 #include <cmath>
 
+#include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
+#include "model_fixture/ConstraintSerialWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"
 #include "physics/constraint/rCnsIK.h"
 #include "physics/constraint/rCnsTinyIK.h"
 #include "physics/constraint/uCnsTinyIK.h"
 
 namespace {
+
+bool loadTik(rCnsTinyIK& resource, std::vector<u8> bytes) {
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    return resource.load(stream);
+}
 
 class TinyIKTest : public ConstraintTest {
 protected:
@@ -115,6 +124,46 @@ TEST_F(TinyIKTest, ResourceCopiesSettingsButNotPriorityIdOrKeptFields) {
     mpUnit->setResourceParams(nullptr);
     EXPECT_EQ(mpUnit->getResource(), nullptr);
     EXPECT_FALSE(mpUnit->isHooked());
+}
+
+TEST_F(TinyIKTest, TikFileGivesItsValuesAndEveryOtherDefault) {
+    Owned<rCnsTinyIK> source(kxNew<rCnsTinyIK>());
+    EXPECT_STREQ(source->getExtension(), "tik");
+    EXPECT_EQ(source->getAttr(), 16u);
+    KxPropertyList list;
+    source->buildPropertyList(list);
+    EXPECT_EQ(list.findByName("mPri"), nullptr);
+    // Only the resource's own 64-bit id, not the constraint resources' one.
+    ASSERT_NE(list.findByName("mID"), nullptr);
+    EXPECT_EQ(list.findByName("mID")->getType(), KX_PROP_TYPE_U64);
+    ASSERT_NE(list.findByName("col_filter"), nullptr);
+
+    source->mAttr = 0x4;
+    const u32 joints[] = {10, 11, 300, 255};
+    for (u32 i = 0; i < 4; ++i) source->mJointNo[i] = joints[i];
+    const std::vector<u8> file = nModelFixture::tikFile(source.get());
+    ASSERT_FALSE(file.empty());
+    Owned<rCnsTinyIK> loaded(kxNew<rCnsTinyIK>());
+    ASSERT_TRUE(loadTik(*loaded, file));
+    EXPECT_EQ(loaded->mJointNo[2], 300u);
+    mpUnit->setResourceParams(loaded.get());
+    EXPECT_EQ(mpUnit->getAttr(), 0x4u);
+    const u32 expected[] = {10, 11, 44, 255};
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(mpUnit->getJointNo(i), expected[i]);
+    // Everything else as the unit's own defaults.
+    uCnsTinyIK* plain = static_cast<uCnsTinyIK*>(uCnsTinyIK::DTI.newInstance());
+    EXPECT_EQ(mpUnit->mAttrWord & ~0xFFFu, plain->mAttrWord & ~0xFFFu);
+    EXPECT_EQ(mpUnit->mAxisCodes, plain->mAxisCodes);
+    EXPECT_EQ(mpUnit->mGroundBlendDist, plain->mGroundBlendDist);
+    EXPECT_EQ(mpUnit->mCheckGroundLengthLower, plain->mCheckGroundLengthLower);
+    EXPECT_EQ(mpUnit->mCollisionParam.mAttributeMask, plain->mCollisionParam.mAttributeMask);
+    kxDelete(plain);
+    mpUnit->setResourceParams(nullptr);
+
+    // Another kind's type value, or a stream cut short, is refused.
+    Owned<rCnsTinyIK> refused(kxNew<rCnsTinyIK>());
+    EXPECT_FALSE(loadTik(*refused, nModelFixture::tikFile(source.get(), 4)));
+    EXPECT_FALSE(loadTik(*refused, std::vector<u8>(file.begin(), file.begin() + 12)));
 }
 
 TEST_F(TinyIKTest, CacheShareTakesOnlyATinyIKOnAModel) {

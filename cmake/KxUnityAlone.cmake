@@ -181,6 +181,7 @@ set(KX_UNITY_ALONE
   tests/physics/constraint/uCnsIKSolveTest.cpp
   tests/physics/constraint/uCnsTinyIKTest.cpp
   tests/physics/constraint/uCnsTinyIKSolveTest.cpp
+  tests/physics/constraint/TinyIKLegsPictureTest.cpp
   tests/physics/static/sCollisionWalkTest.cpp
   tests/platform/fs/FinderTest.cpp
   tests/platform/fs/ProfileFileTest.cpp

@@ -168,7 +168,7 @@ uCnsTinyIK* uCnsTinyIK::getCacheOwner() {
 
 void uCnsTinyIK::updateJoint(uModel::Joint*, uModel*) {
     if (!mEnable) return;
-    const u32 count = countChain(nullptr);
-    if (count == 3) solveTwoBone();
-    if (count == 4) solveThreeBone();
+    uModel::Joint* joints[JOINT_COUNT] = {};
+    const u32 count = countChain(joints);
+    if (count == 3 || count == 4) solveBones(count - 1, joints);
 }

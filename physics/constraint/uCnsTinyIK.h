@@ -4,7 +4,7 @@
 // mode lives in one attribute word. The unit hooks itself on the effector,
 // so the model's joint update runs it once the whole chain is computed.
 #include "core/math/KxVector.h"
-#include "physics/collision/cCollisionHitBuffer.h"
+#include "physics/collision/cSegmentTriangleCache.h"
 #include "physics/collision/sCollisionParam.h"
 #include "physics/constraint/uConstraint.h"
 #include "physics/static/sCollisionSbcInfo.h"
@@ -110,7 +110,7 @@ public:
     KxVector3 mEffPos;
     KxVector3 mSolvedPos[JOINT_COUNT];
     KxVector3 mGroundHitNormal{0.0f, 1.0f, 0.0f};
-    cCollisionHitBuffer mGroundCache;
+    cSegmentTriangleCache mGroundCache;
     sCollision::TriangleInfo mLastGroundHit;
     // mLastGroundHit holds a hit (the near-last query has something to try first).
     bool mHasLastGroundHit = false;
@@ -142,7 +142,8 @@ private:
         f32 dist = 0.0f;
         f32 scale = 1.0f;
     };
-    u32 chainFor(u32 joints, uModel::Joint** out) const;
+    // The solve of a counted chain of 2 or 3 bones.
+    void solveBones(u32 bones, uModel::Joint** joints);
     bool beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame);
     void solveThreeBonePositions(uModel::Joint** joints, const SolveFrame& frame);
     KxVector3 carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const;

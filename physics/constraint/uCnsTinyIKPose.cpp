@@ -13,8 +13,6 @@ namespace {
 using nCnsIK::row;
 using nCnsIK::setRow;
 
-KxVector3 worldPos(const uModel::Joint* joint) { return row(joint->mWorldMatrix, 3); }
-
 void scaleRows(KxMatrix44& m, f32 factor) {
     for (u32 r = 0; r < 3; ++r) {
         for (u32 c = 0; c < 3; ++c) m.m[r][c] *= factor;
@@ -49,7 +47,7 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
         KxMatrix44& m = joints[i]->mWorldMatrix;
         if (getJntRotMode() == 1) {
             const KxVector3 to = (mSolvedPos[i + 1] - mSolvedPos[i]).normalized();
-            const KxVector3 from = (worldPos(joints[i + 1]) - worldPos(joints[i])).normalized();
+            const KxVector3 from = (nCnsIK::jointPosition(joints[i + 1]) - nCnsIK::jointPosition(joints[i])).normalized();
             if (scaled) scaleRows(m, 1.0f / s);
             turnRows(m, nChain::shortestArc(from, to));
             setTranslation(m, mSolvedPos[i]);

@@ -7,13 +7,10 @@
 #include "physics/collision/sCollision.h"
 #include "physics/constraint/uCnsIKMath.h"
 #include "physics/constraint/uCnsTinyIK.h"
-#include "physics/static/sCollisionWalk.h"
 
 namespace {
 
 using nCnsIK::safeSqrt;
-
-KxVector3 worldPos(const uModel::Joint* joint) { return nCnsIK::row(joint->mWorldMatrix, 3); }
 
 f32 clamp01(f32 v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
 
@@ -56,10 +53,6 @@ void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target
     }
 }
 
-u32 uCnsTinyIK::chainFor(u32 joints, uModel::Joint** out) const {
-    return countChain(out) == joints ? joints : 0;
-}
-
 f32 uCnsTinyIK::modelScale() const {
     const uModel* model = getModel();
     return model != nullptr ? model->mScale.x : 1.0f;
@@ -73,9 +66,9 @@ bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame
     if ((getAttr() & ATTR_MEASURE_TRANS) != 0) {
         for (u32 i = 1; i <= bones; ++i) mBoneLength[i - 1] = joints[i]->mTrans.length();
     }
-    frame.root = worldPos(joints[0]);
+    frame.root = nCnsIK::jointPosition(joints[0]);
     mSolvedPos[0] = frame.root;
-    const KxVector3 current = worldPos(joints[bones]);
+    const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
     KxVector3 target = (getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current;
     target.w = 0.0f;
     if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target);
@@ -99,34 +92,36 @@ bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame
 
 void uCnsTinyIK::solveTwoBone() {
     uModel::Joint* joints[JOINT_COUNT] = {};
-    SolveFrame frame;
-    if (chainFor(3, joints) == 0 || !beginSolve(2, joints, frame)) return;
-    const f32 s = frame.scale;
-    twoBonePositions(frame.root, frame.target, frame.normal, mBoneLength[0] * s, mBoneLength[1] * s,
-                     (getAttr() & ATTR_BEND_OTHER_SIDE) != 0, &mSolvedPos[1], &mSolvedPos[2]);
-    finishSolve(2, joints, frame.plane);
+    if (countChain(joints) == 3) solveBones(2, joints);
 }
 
 void uCnsTinyIK::solveThreeBone() {
     uModel::Joint* joints[JOINT_COUNT] = {};
+    if (countChain(joints) == 4) solveBones(3, joints);
+}
+
+void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
     SolveFrame frame;
-    if (chainFor(4, joints) == 0 || !beginSolve(3, joints, frame)) return;
+    if (!beginSolve(bones, joints, frame)) return;
     const f32 s = frame.scale;
-    const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s, l3 = mBoneLength[2] * s;
-    if (frame.dist >= l1 + l2 + l3) {
+    const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
+    if (bones == 2) {
+        twoBonePositions(frame.root, frame.target, frame.normal, l1, l2, (getAttr() & ATTR_BEND_OTHER_SIDE) != 0,
+                         &mSolvedPos[1], &mSolvedPos[2]);
+    } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
         const KxVector3 u = frame.d * (1.0f / frame.dist);
         mSolvedPos[1] = frame.root + u * l1;
         mSolvedPos[2] = frame.root + u * (l1 + l2);
-        mSolvedPos[3] = frame.root + u * (l1 + l2 + l3);
+        mSolvedPos[3] = frame.root + u * (l1 + l2 + mBoneLength[2] * s);
     } else {
         solveThreeBonePositions(joints, frame);
     }
-    finishSolve(3, joints, frame.plane);
+    finishSolve(bones, joints, frame.plane);
 }
 
 KxVector3 uCnsTinyIK::carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const {
-    const KxVector3 cur = worldPos(joints[3]) - worldPos(joints[2]);
-    const KxVector3 span = worldPos(joints[3]) - worldPos(joints[0]);
+    const KxVector3 cur = nCnsIK::jointPosition(joints[3]) - nCnsIK::jointPosition(joints[2]);
+    const KxVector3 span = nCnsIK::jointPosition(joints[3]) - nCnsIK::jointPosition(joints[0]);
     const KxVector3 side = span.cross(frame.bend);
     const KxVector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
     KxMatrix44 frameT = KxMatrix44::identity();
@@ -209,13 +204,9 @@ bool uCnsTinyIK::queryGround(const KxLineSegment& segment, sCollision::TriangleI
     }
     if (mCollisionMode == 3) {
         uCnsTinyIK* owner = getCacheOwner();
-        if (collision->querySegmentCached(segment, sCollision::ScrHitList::of(owner->mGroundCache), false, &hit,
-                                          mCollisionParam) != 0) {
-            return true;
-        }
+        if (owner->mGroundCache.hitSegment(*collision, segment, hit, mCollisionParam)) return true;
         owner->buildGroundCache();
-        return collision->querySegmentCached(segment, sCollision::ScrHitList::of(owner->mGroundCache), false, &hit,
-                                             mCollisionParam) != 0;
+        return owner->mGroundCache.hitSegment(*collision, segment, hit, mCollisionParam);
     }
     return collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
 }
@@ -263,5 +254,5 @@ void uCnsTinyIK::buildGroundCache() {
         }
     }
     sphere.mSphere.r = modelScale() * mCashRange;
-    collision->collectHits(sphere, mGroundCache, mCollisionParam);
+    mGroundCache.collect(*collision, sphere, mCollisionParam);
 }

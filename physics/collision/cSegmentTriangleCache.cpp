@@ -10,6 +10,8 @@ u32 cSegmentTriangleCache::collect(sCollision& collision, const KxGeometry& shap
     for (u32 i = 0; i < count && mAllTriangles; ++i) {
         // Geometry-unit elements are kept without a triangle.
         if (mBuffer.get(i)->mpGeometry != nullptr) mAllTriangles = false;
+        const KxVector3* v = mTriangles[i];
+        mNormals[i] = (v[1] - v[0]).cross(v[2] - v[0]).normalized();
     }
     return count;
 }
@@ -26,7 +28,7 @@ bool cSegmentTriangleCache::hitSegment(sCollision& collision, const KxLineSegmen
     bool found = false;
     for (u32 i = 0; i < mBuffer.getCount(); ++i) {
         const KxTriangle triangle{mTriangles[i][0], mTriangles[i][1], mTriangles[i][2]};
-        const KxVector3 normal = (triangle.p1 - triangle.p0).cross(triangle.p2 - triangle.p0).normalized();
+        const KxVector3& normal = mNormals[i];
         // One-sided: a face met from behind is no hit.
         if (!(normal.dot(d) < 0.0f)) continue;
         KxVector3 point;

@@ -29,6 +29,8 @@ public:
 private:
     cCollisionHitBuffer mBuffer;
     KxVector3 mTriangles[CAPACITY][3];
+    // Their unit normals by the winding (p1 - p0) x (p2 - p0).
+    KxVector3 mNormals[CAPACITY];
     // The triangles are the whole collection (otherwise the records are asked).
     bool mAllTriangles = false;
 };

@@ -164,6 +164,9 @@ TEST_F(TinyIKTest, TikFileGivesItsValuesAndEveryOtherDefault) {
     Owned<rCnsTinyIK> refused(kxNew<rCnsTinyIK>());
     EXPECT_FALSE(loadTik(*refused, nModelFixture::tikFile(source.get(), 4)));
     EXPECT_FALSE(loadTik(*refused, std::vector<u8>(file.begin(), file.begin() + 12)));
+    // So is a file of type 1 whose root object is another constraint resource.
+    Owned<rCnsIK> ik(kxNew<rCnsIK>());
+    EXPECT_FALSE(loadTik(*refused, nModelFixture::ikFile(ik.get(), 1)));
 }
 
 TEST_F(TinyIKTest, CacheShareTakesOnlyATinyIKOnAModel) {

@@ -20,6 +20,8 @@ inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
     m.m[r][2] = v.z;
     m.m[r][3] = w;
 }
+// A joint's world translation (w 0).
+inline KxVector3 jointPosition(const uModel::Joint* joint) { return row(joint->mWorldMatrix, 3); }
 inline KxVector4 position(const KxVector3& v) { return {v.x, v.y, v.z, 1.0f}; }
 inline KxVector3 vec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 

@@ -19,7 +19,7 @@ struct SerializedConstraintKind {
 // Later kinds append theirs; the scale-normalise resource stands in for a
 // second serialised kind.
 inline const std::vector<SerializedConstraintKind>& serializedConstraintKinds() {
-    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}, {"rCnsIK", 4}};
+    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}, {"rCnsIK", 4}, {"rCnsTinyIK", 1}};
     return kinds;
 }
 
@@ -29,5 +29,7 @@ std::vector<uint8_t> writeSerializedConstraint(KxObject* root, uint16_t type, co
 // An "ik" file of a filled IK resource: its own class as the root, type 4
 // (another type value makes a file the loader refuses).
 std::vector<uint8_t> ikFile(KxObject* resource, uint16_t type = 4);
+// A "tik" file of a filled tiny IK resource: type 1, its own class as the root.
+inline std::vector<uint8_t> tikFile(KxObject* resource, uint16_t type = 1) { return ikFile(resource, type); }
 
 }  // namespace nModelFixture

@@ -17,6 +17,7 @@
 #include "model_fixture/ConstraintSerialWriter.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/rCnsIK.h"
+#include "physics/constraint/rCnsTinyIK.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 #include "model_fixture/CollisionBlockWriter.h"
 #include "model_fixture/ChainWriter.h"
@@ -94,6 +95,14 @@ std::vector<nModelFixture::Named> serializedConstraintSeeds() {
             ik->mJointLimitEnable = true;
             ik->mCollisionEnable = true;
             ik->mHeelHeight = 5.0f;
+        }
+        if (object->isKindOf(&rCnsTinyIK::DTI)) {
+            // A three-bone leg with the ground check and fit in the cache mode.
+            auto* tiny = static_cast<rCnsTinyIK*>(object);
+            for (uint32_t j = 0; j < rCnsTinyIK::JOINT_COUNT; ++j) tiny->mJointNo[j] = j + 1;
+            tiny->mAttr = 0x301;
+            tiny->mCollisionMode = 3;
+            tiny->mFitMode = 2;
         }
         std::vector<uint8_t> image = nModelFixture::writeSerializedConstraint(object, kinds[i].type, record);
         kxDelete(object);

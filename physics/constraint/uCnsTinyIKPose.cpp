@@ -1,0 +1,134 @@
+// The tiny IK's pose application: the solved positions written into the
+// chain's world matrices, the effector's rotation and ground fit, and the
+// blend of the result back toward the animation.
+#include <cmath>
+
+#include "model/animated/MotionMath.h"
+#include "physics/chain/nChainMath.h"
+#include "physics/constraint/uCnsIKMath.h"
+#include "physics/constraint/uCnsTinyIK.h"
+
+namespace {
+
+using nCnsIK::row;
+using nCnsIK::setRow;
+
+void scaleRows(KxMatrix44& m, f32 factor) {
+    for (u32 r = 0; r < 3; ++r) {
+        for (u32 c = 0; c < 3; ++c) m.m[r][c] *= factor;
+    }
+}
+
+void setTranslation(KxMatrix44& m, const KxVector3& p) { setRow(m, 3, p, 1.0f); }
+
+KxQuaternion rotationOf(const KxMatrix44& m) { return uModel::Joint::quaternionOf(m); }
+
+// Rotation rows of q, leaving the translation row.
+void writeRotation(KxMatrix44& m, const KxQuaternion& q) { nCnsIK::writeRotation(m, q); }
+
+// Rotation rows of a (x) quat(rows): the current rotation turned by a.
+void turnRows(KxMatrix44& m, const KxQuaternion& a) { writeRotation(m, nMotionMath::multiply(a, rotationOf(m))); }
+
+// The signed axis of m for a code 1-7 (zero for 0 and 4).
+KxVector3 signedAxis(const KxMatrix44& m, u32 code) {
+    if ((code & 3) == 0) return {};
+    const KxVector3 axis = row(m, (code & 3) - 1);
+    return (code & 4) != 0 ? -axis : axis;
+}
+
+}  // namespace
+
+void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal) {
+    const f32 s = modelScale();
+    const bool scaled = s != 1.0f;
+    uModel::Joint* effector = joints[bones];
+    const KxMatrix44 entry = effector->mWorldMatrix;
+    for (u32 i = 0; i < bones; ++i) {
+        KxMatrix44& m = joints[i]->mWorldMatrix;
+        if (getJntRotMode() == 1) {
+            const KxVector3 to = (mSolvedPos[i + 1] - mSolvedPos[i]).normalized();
+            const KxVector3 from = (nCnsIK::jointPosition(joints[i + 1]) - nCnsIK::jointPosition(joints[i])).normalized();
+            if (scaled) scaleRows(m, 1.0f / s);
+            turnRows(m, nChain::shortestArc(from, to));
+            setTranslation(m, mSolvedPos[i]);
+        } else {
+            makeAxisMatrix(&m, getIKDir(), getBendAxisCode(), mSolvedPos[i + 1] - mSolvedPos[i], planeNormal,
+                           nCnsIK::position(mSolvedPos[i]));
+        }
+    }
+    KxMatrix44& e = effector->mWorldMatrix;
+    if (getEffRotMode() == 1) {
+        KxMatrix44 local = KxMatrix44::identity();
+        writeRotation(local, effector->mQuat);
+        setTranslation(local, effector->mTrans);
+        e = local * joints[bones - 1]->mWorldMatrix;
+        if (scaled) scaleRows(e, s);
+    }
+    if ((getAttr() & ATTR_FIT_GROUND) != 0 && mFitState != 0 && getFitMode() != 3) {
+        fitEffector(bones, joints, planeNormal, entry);
+        if (scaled) scaleRows(e, s);
+    }
+    // A fit mode that writes nothing still leaves the effector on its solved position.
+    setTranslation(e, mSolvedPos[bones]);
+    if (scaled) {
+        for (u32 i = 0; i < bones; ++i) scaleRows(joints[i]->mWorldMatrix, s);
+    }
+}
+
+void uCnsTinyIK::fitEffector(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal,
+                             const KxMatrix44& entry) {
+    const f32 s = modelScale();
+    const bool scaled = s != 1.0f;
+    if (getFitBlendMode() != 1) {
+        mFitBlendRate = mFitState == 2 || mGroundBlendDist == 0.0f ? 1.0f
+                                                                   : 1.0f - mGroundHeight / (mGroundBlendDist * s);
+    }
+    const f32 r = getBlendMode() == 1 ? mFitBlendRate * mBlendWeight : mFitBlendRate;
+    const KxVector3 ground = mGroundHitNormal.normalized();
+    KxMatrix44& e = joints[bones]->mWorldMatrix;
+    // Every mode reads the effector's rotation without the model scale; the
+    // caller puts the scale back.
+    if (scaled) scaleRows(e, 1.0f / s);
+    const KxVector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    switch (getFitMode()) {
+    case 0: {
+        KxMatrix44 m = KxMatrix44::identity();
+        makeAxisMatrix(&m, getFitDir(), getFitAxisCode(), ground, planeNormal, origin);
+        writeRotation(e, r == 1.0f ? rotationOf(m) : nMotionMath::blendShorter(rotationOf(e), rotationOf(m), r));
+        break;
+    }
+    case 1: {
+        KxQuaternion a = nChain::shortestArc(signedAxis(e, getFitDir()).normalized(), ground);
+        if (r != 1.0f) a = nMotionMath::partOfIdentity(a, r);
+        turnRows(e, a);
+        break;
+    }
+    default: {
+        KxMatrix44 start = entry;
+        if (scaled) scaleRows(start, 1.0f / s);
+        const KxQuaternion tilt = nChain::shortestArc({0.0f, 1.0f, 0.0f, 0.0f}, ground);
+        const KxQuaternion t = nMotionMath::multiply(tilt, rotationOf(start));
+        writeRotation(e, nMotionMath::blendShorter(rotationOf(e), t, r));
+        break;
+    }
+    }
+}
+
+void uCnsTinyIK::blendRotations(u32 bones, uModel::Joint** joints) {
+    uModel* model = getModel();
+    if (model == nullptr) return;
+    const f32 w = mBlendWeight;
+    const bool scaled = modelScale() != 1.0f;
+    const auto invert = [scaled](const KxMatrix44& m) {
+        return scaled ? nChain::inverse(m) : nCnsIK::rigidInverse(m);
+    };
+    const KxMatrix44 parent = nCnsIK::parentWorldOf(joints[0], model);
+    KxMatrix44 local[JOINT_COUNT];
+    for (u32 i = bones; i >= 1; --i) local[i] = joints[i]->mWorldMatrix * invert(joints[i - 1]->mWorldMatrix);
+    local[0] = joints[0]->mWorldMatrix * invert(parent);
+    for (u32 i = 0; i <= bones; ++i) {
+        writeRotation(local[i], nMotionMath::blendShorter(joints[i]->mQuat, rotationOf(local[i]), w));
+    }
+    joints[0]->mWorldMatrix = local[0] * parent;
+    for (u32 i = 1; i <= bones; ++i) joints[i]->mWorldMatrix = local[i] * joints[i - 1]->mWorldMatrix;
+}

@@ -1,0 +1,258 @@
+// The tiny IK's solves: the target, the closed-form positions of two and
+// three bones, the ground check under the target and the ground cache.
+#include <cmath>
+
+#include "geometry/shape/KxGeomSphere.h"
+#include "physics/chain/nChainMath.h"
+#include "physics/collision/sCollision.h"
+#include "physics/constraint/uCnsIKMath.h"
+#include "physics/constraint/uCnsTinyIK.h"
+
+namespace {
+
+using nCnsIK::safeSqrt;
+
+f32 clamp01(f32 v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); }
+
+}  // namespace
+
+KxQuaternion uCnsTinyIK::approxSlerp(const KxQuaternion& q, f32 t) {
+    const f32 b = std::fabs(q.w);
+    const f32 sigma = q.w >= 0.0f ? 1.0f : -1.0f;
+    const f32 a = ((0.0431994945f * b - 0.178365767f) * b + 0.564292967f) * b + 1.57099438f;
+    const f32 e = ((0.00584870623f * b - 0.0156718977f) * b + 0.014189627f) * b - 0.004354103f;
+    const f32 c = ((0.0861032382f - 0.034651231f * b) * b + 0.594565809f) * b - 0.646139622f;
+    const f32 d = ((0.107927963f - 0.0143939778f * b) * b - 0.173043698f) * b + 0.0794982389f;
+    const auto f = [&](f32 r) {
+        const f32 r2 = r * r;
+        return r * (a + r2 * (c + r2 * (d + r2 * e))) / (1.0f + b);
+    };
+    const f32 wi = f(1.0f - t);
+    const f32 wq = sigma * f(t);
+    return {q.x * wq, q.y * wq, q.z * wq, wi + q.w * wq};
+}
+
+void uCnsTinyIK::twoBonePositions(const KxVector3& root, const KxVector3& target, const KxVector3& bend, f32 l1,
+                                  f32 l2, bool otherSide, KxVector3* joint1, KxVector3* joint2) {
+    const KxVector3 d = target - root;
+    const f32 dist = d.length();
+    const KxVector3 u = d * (1.0f / dist);
+    if (dist >= l1 + l2) {
+        *joint1 = root + u * l1;
+        *joint2 = root + u * (l1 + l2);
+    } else if (dist < std::fabs(l1 - l2)) {
+        *joint1 = root - u * l1;
+        *joint2 = root - u * (l1 - l2);
+    } else {
+        const f32 x = (l1 * l1 - l2 * l2 + dist * dist) * (0.5f / dist);
+        // Rounding can take the square a hair below zero.
+        const f32 h = safeSqrt(l1 * l1 - x * x);
+        const KxVector3 foot = root + d * (x / dist);
+        *joint1 = otherSide ? foot - bend * h : foot + bend * h;
+        *joint2 = target;
+    }
+}
+
+f32 uCnsTinyIK::modelScale() const {
+    const uModel* model = getModel();
+    return model != nullptr ? model->mScale.x : 1.0f;
+}
+
+bool uCnsTinyIK::beginSolve(u32 bones, uModel::Joint** joints, SolveFrame& frame) {
+    const f32 w = mBlendWeight;
+    if (!(w != 0.0f) || std::isnan(w)) return false;
+    frame.scale = modelScale();
+    if (!(frame.scale != 0.0f) || std::isnan(frame.scale)) return false;
+    if ((getAttr() & ATTR_MEASURE_TRANS) != 0) {
+        for (u32 i = 1; i <= bones; ++i) mBoneLength[i - 1] = joints[i]->mTrans.length();
+    }
+    frame.root = nCnsIK::jointPosition(joints[0]);
+    mSolvedPos[0] = frame.root;
+    const KxVector3 current = nCnsIK::jointPosition(joints[bones]);
+    KxVector3 target = (getAttr() & ATTR_EFF_POS) != 0 ? mEffPos : current;
+    target.w = 0.0f;
+    if ((getAttr() & ATTR_CHECK_GROUND) != 0) checkGround(target);
+    if (w != 1.0f && getBlendMode() == 1) target = current + (target - current) * w;
+    frame.target = target;
+    frame.d = target - frame.root;
+    frame.dist = frame.d.length();
+    // A target at the root, an axis code naming no axis, or a target along
+    // the bend axis leaves no bend plane: the pose stays as animated.
+    if (frame.dist <= DEGENERATE) return false;
+    const u32 bendCode = getBendAxisCode();
+    if ((bendCode & 3) == 0) return false;
+    const KxVector3 axis = nCnsIK::row(joints[0]->mWorldMatrix, (bendCode & 3) - 1);
+    frame.bend = (bendCode & 4) != 0 ? -axis : axis;
+    const KxVector3 side = frame.d.cross(frame.bend);
+    if (side.length() < DEGENERATE) return false;
+    frame.normal = side.normalized();
+    frame.plane = frame.normal.cross(frame.d);
+    return true;
+}
+
+void uCnsTinyIK::solveTwoBone() {
+    uModel::Joint* joints[JOINT_COUNT] = {};
+    if (countChain(joints) == 3) solveBones(2, joints);
+}
+
+void uCnsTinyIK::solveThreeBone() {
+    uModel::Joint* joints[JOINT_COUNT] = {};
+    if (countChain(joints) == 4) solveBones(3, joints);
+}
+
+void uCnsTinyIK::solveBones(u32 bones, uModel::Joint** joints) {
+    SolveFrame frame;
+    if (!beginSolve(bones, joints, frame)) return;
+    const f32 s = frame.scale;
+    const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s;
+    if (bones == 2) {
+        twoBonePositions(frame.root, frame.target, frame.normal, l1, l2, (getAttr() & ATTR_BEND_OTHER_SIDE) != 0,
+                         &mSolvedPos[1], &mSolvedPos[2]);
+    } else if (frame.dist >= l1 + l2 + mBoneLength[2] * s) {
+        const KxVector3 u = frame.d * (1.0f / frame.dist);
+        mSolvedPos[1] = frame.root + u * l1;
+        mSolvedPos[2] = frame.root + u * (l1 + l2);
+        mSolvedPos[3] = frame.root + u * (l1 + l2 + mBoneLength[2] * s);
+    } else {
+        solveThreeBonePositions(joints, frame);
+    }
+    finishSolve(bones, joints, frame.plane);
+}
+
+KxVector3 uCnsTinyIK::carriedLastBone(uModel::Joint** joints, const SolveFrame& frame) const {
+    const KxVector3 cur = nCnsIK::jointPosition(joints[3]) - nCnsIK::jointPosition(joints[2]);
+    const KxVector3 span = nCnsIK::jointPosition(joints[3]) - nCnsIK::jointPosition(joints[0]);
+    const KxVector3 side = span.cross(frame.bend);
+    const KxVector4 origin{0.0f, 0.0f, 0.0f, 1.0f};
+    KxMatrix44 frameT = KxMatrix44::identity();
+    KxMatrix44 frameC = KxMatrix44::identity();
+    makeAxisMatrix(&frameT, getIKDir(), getBendAxisCode(), frame.d, frame.normal, origin);
+    makeAxisMatrix(&frameC, getIKDir(), getBendAxisCode(), span, side, origin);
+    KxVector3 v = nChain::rotate(nChain::rotate(cur, nChain::inverse(nChain::rotationPart(frameC))), frameT);
+    if ((getAttr() & ATTR_NO_RESIST) != 0) return v;
+    const f32 b = span.length();
+    const f32 k = b - frame.dist;
+    if (!(k != 0.0f)) return v;
+    f32 t;
+    KxVector3 toward;
+    if (k > 0.0f) {
+        // The target is nearer than the effector: the last bone folds toward the bend side.
+        t = clamp01(k / (b * m3BonePushResist));
+        toward = (getAttr() & ATTR_SWAP_FOLD) != 0 ? -frame.normal : frame.normal;
+    } else {
+        const f32 s = frame.scale;
+        const f32 reach = (mBoneLength[0] + mBoneLength[1] + mBoneLength[2]) * s;
+        t = clamp01((frame.dist - b) / ((reach - b) * m3BonePullResist));
+        toward = frame.d * (1.0f / frame.dist);
+    }
+    const KxQuaternion q = approxSlerp(nChain::shortestArc(v.normalized(), toward), t);
+    KxMatrix44 turn = KxMatrix44::identity();
+    nCnsIK::writeRotation(turn, q);
+    return nChain::rotate(v, turn);
+}
+
+void uCnsTinyIK::solveThreeBonePositions(uModel::Joint** joints, const SolveFrame& frame) {
+    const f32 s = frame.scale;
+    const f32 l1 = mBoneLength[0] * s, l2 = mBoneLength[1] * s, l3 = mBoneLength[2] * s;
+    const KxVector3& root = frame.root;
+    const KxVector3 v = carriedLastBone(joints, frame);
+    const KxVector3 joint2 = frame.target - v;
+    const KxVector3 w = joint2 - root;
+    const f32 c = w.length();
+    const bool swap = (getAttr() & ATTR_SWAP_FOLD) != 0;
+    if (c > l1 + l2) {
+        // Joint 2 cannot be where the carried bone wants it: the last bone gives way.
+        const f32 reach = l1 + l2;
+        const f32 x = (0.5f / frame.dist) * (reach * reach - l3 * l3 + frame.dist * frame.dist);
+        const f32 h = safeSqrt(reach * reach - x * x);
+        const KxVector3 foot = root + frame.d * (x / frame.dist);
+        mSolvedPos[2] = swap ? foot + frame.normal * h : foot - frame.normal * h;
+        mSolvedPos[1] = root + (mSolvedPos[2] - root).normalized() * l1;
+        mSolvedPos[3] = frame.target;
+    } else if (c <= std::fabs(l1 - l2)) {
+        const KxVector3 wn = w.normalized();
+        mSolvedPos[1] = root - wn * l1;
+        mSolvedPos[2] = root - wn * (l1 - l2);
+        mSolvedPos[3] = mSolvedPos[2] + v;
+    } else {
+        const KxVector3 k = w.cross(frame.plane).normalized();
+        const f32 x = (l1 * l1 - l2 * l2 + c * c) * (0.5f / c);
+        const f32 h = safeSqrt(l1 * l1 - x * x);
+        const KxVector3 foot = root + w * (x / c);
+        mSolvedPos[1] = (getAttr() & ATTR_BEND_OTHER_SIDE) != 0 ? foot - k * h : foot + k * h;
+        mSolvedPos[2] = joint2;
+        mSolvedPos[3] = frame.target;
+    }
+}
+
+void uCnsTinyIK::finishSolve(u32 bones, uModel::Joint** joints, const KxVector3& planeNormal) {
+    ++mSolveCount;
+    if (mSolveCallback != nullptr && mSolveCallbackArg != nullptr) mSolveCallback(mSolveCallbackArg, this);
+    applyPositions(bones, joints, planeNormal);
+    if (mBlendWeight != 1.0f && getBlendMode() == 0) blendRotations(bones, joints);
+}
+
+bool uCnsTinyIK::queryGround(const KxLineSegment& segment, sCollision::TriangleInfo& hit) {
+    sCollision* collision = sCollision::getInstance();
+    if (collision == nullptr) return false;
+    if (mCollisionMode == 2) {
+        const sCollision::SbcInfoBase* last = mHasLastGroundHit ? &mLastGroundHit : nullptr;
+        if (collision->querySegmentNear(segment, last, false, &hit, mCollisionParam) == 0) return false;
+        mLastGroundHit = hit;
+        mHasLastGroundHit = true;
+        return true;
+    }
+    if (mCollisionMode == 3) {
+        uCnsTinyIK* owner = getCacheOwner();
+        if (owner->mGroundCache.hitSegment(*collision, segment, hit, mCollisionParam)) return true;
+        owner->buildGroundCache();
+        return owner->mGroundCache.hitSegment(*collision, segment, hit, mCollisionParam);
+    }
+    return collision->querySegment(segment, false, &hit, mCollisionParam) != 0;
+}
+
+u32 uCnsTinyIK::checkGround(KxVector3& target) {
+    const f32 s = modelScale();
+    const f32 offset = s * mGroundOffset;
+    const f32 band = s * mGroundBlendDist;
+    const f32 base = target.y - offset;
+    mFitState = 0;
+    f32 groundY = mGroundLevel;
+    if (mCollisionMode == 1) {
+        mGroundHitNormal = {0.0f, 1.0f, 0.0f, 0.0f};
+    } else {
+        const KxLineSegment segment{{target.x, base + mCheckGroundLengthUpper, target.z, 0.0f},
+                                    {target.x, base - mCheckGroundLengthLower, target.z, 0.0f}};
+        sCollision::TriangleInfo hit;
+        if (!queryGround(segment, hit)) return mFitState;
+        groundY = hit.mHitPos.y;
+        mGroundHitNormal = hit.mNormal.normalized();
+    }
+    mGroundHeight = base - groundY;
+    if (mGroundHeight > 0.0f) {
+        // The flat ground counts its band's top as inside, a found ground does not.
+        const bool inside = mCollisionMode == 1 ? mGroundHeight <= band : mGroundHeight < band;
+        mFitState = inside ? 1 : 0;
+    } else {
+        mFitState = 2;
+        mGroundHeight = 0.0f;
+        target.y = groundY + offset;
+    }
+    return mFitState;
+}
+
+void uCnsTinyIK::buildGroundCache() {
+    uModel* model = getModel();
+    sCollision* collision = sCollision::getInstance();
+    if (model == nullptr || collision == nullptr) return;
+    KxGeomSphere sphere;
+    sphere.mSphere.pos = {model->mPos.x, model->mPos.y, model->mPos.z};
+    if (mCashTargetJntNo < NO_JOINT && isValidJointNo(model, mCashTargetJntNo)) {
+        if (const uModel::Joint* joint = model->findJoint(mCashTargetJntNo)) {
+            sphere.mSphere.pos.x = joint->mWorldMatrix.m[3][0];
+            sphere.mSphere.pos.z = joint->mWorldMatrix.m[3][2];
+        }
+    }
+    sphere.mSphere.r = modelScale() * mCashRange;
+    mGroundCache.collect(*collision, sphere, mCollisionParam);
+}

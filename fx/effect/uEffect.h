@@ -20,6 +20,7 @@ class rEffectList;
 struct cEffectHitRecord;
 struct cEffectWorldServices;
 struct cEffectAdhesionServices;
+struct cEffectModelServices;
 struct cParticleMotionRecord;
 struct cParticleNodeBase;
 
@@ -47,6 +48,7 @@ public:
     // The collision, sound and decal services; the game fills them at start-up.
     static cEffectWorldServices sWorldServices;
     static cEffectAdhesionServices sAdhesionServices;
+    static cEffectModelServices sModelServices;
 
     uEffect();
     ~uEffect() override;

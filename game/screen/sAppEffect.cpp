@@ -9,9 +9,12 @@
 #include "game/screen/uSynchroAdhesion.h"
 #include "game/unit/sAppUnit.h"
 #include "fx/effect/EffectAdhesionServices.h"
+#include "fx/effect/EffectModelServices.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/uEffect.h"
 #include "model/animated/uModel.h"
+#include "model/resource/rModel.h"
+#include "render/material/DrawMaterial.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 #include "sound/system/SoundVoice.h"
@@ -119,6 +122,31 @@ cEffectWorldServices appEffectWorldServices() {
     return services;
 }
 
+const rModel* appEffectModel(const cResource* resource) {
+    return resource != nullptr && resource->isKindOf(&rModel::DTI) ? static_cast<const rModel*>(resource) : nullptr;
+}
+
+cEffectModelServices appEffectModelServices() {
+    cEffectModelServices s;
+    s.primitiveCount = [](const cResource* r) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->mPrimitiveNum : 0u;
+    };
+    s.findPrimitiveByParts = [](const cResource* r, u32 partsNo) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->findPrimitiveByParts(partsNo) : 0u;
+    };
+    s.materialCount = [](const cResource* r) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->mMaterialNum : 0u;
+    };
+    s.material = [](cResource* r, u32 slot) -> KxObject* {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr && slot < m->mMaterialNum ? const_cast<rModel*>(m)->getMaterial(slot) : nullptr;
+    };
+    return s;
+}
+
 }  // namespace
 
 // The effects sit below the models, the collision and the sound: they reach
@@ -131,12 +159,14 @@ sAppEffect::sAppEffect() {
     uEffect::sSymmetricJointHook = &symmetricModelJoint;
     uEffect::sWorldServices = appEffectWorldServices();
     uEffect::sAdhesionServices = appEffectAdhesionServices();
+    uEffect::sModelServices = appEffectModelServices();
 }
 
 sAppEffect::~sAppEffect() {
     if (uEffect::sSymmetricJointHook == &symmetricModelJoint) uEffect::sSymmetricJointHook = nullptr;
     if (uEffect::sWorldServices.hitSegment == &appEffectHitSegment) uEffect::sWorldServices = cEffectWorldServices{};
     uEffect::sAdhesionServices = cEffectAdhesionServices{};
+    uEffect::sModelServices = cEffectModelServices{};
 }
 
 void sAppEffect::buildPropertyList(KxPropertyList& list) {

@@ -21,6 +21,7 @@
 
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/EffectModelServices.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
@@ -58,7 +59,7 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 5};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -96,6 +97,11 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         auto* state = const_cast<rEffectList::EntryState*>(list->getEntryState(0));
         state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
         state->mpResource[rEffectList::SLOT_ANIMATION] = anim;
+        // The model kind binds the pattern image as a stand-in model of four parts.
+        state->mBindFlags &= ~(rEffectList::MISSING_MODEL | 1u << rEffectList::SLOT_MODEL);
+        state->mpResource[rEffectList::SLOT_MODEL] = anim;
+        uEffect::sModelServices.primitiveCount = [](const cResource*) { return 4u; };
+        uEffect::sModelServices.findPrimitiveByParts = [](const cResource*, u32 partsNo) { return partsNo & 7u; };
         uEffect* effect = kxNew<uEffect>();
         effect->setBeFlag(cUnit::BE_ALIVE);
         effect->startWithList(list, -1, -1);
@@ -188,6 +194,7 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         effect->setEffectList(nullptr);
         kxDelete(effect);
         state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+        state->mpResource[rEffectList::SLOT_MODEL] = nullptr;
     }
     kxDelete(list);
     (void)effects;

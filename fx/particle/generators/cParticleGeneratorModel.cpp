@@ -426,3 +426,16 @@ bool cParticleGeneratorModel::updateParticles() {
         return true;
     });
 }
+
+void cParticleGeneratorModel::postUpdate() {
+    if (isUnitMode() || mpEffect == nullptr) return;
+    const f32 defaultShading = mDrawParam.f32At(MODEL_KIND_SHADING);
+    const f32 u = mSubFrame;
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        auto& p = *static_cast<cModelRecord*>(node);
+        const KxVector3& a = p.mPos[billboardPreviousSlot(p)];
+        const KxVector3& b = p.mPos[billboardCurrentSlot(p)];
+        const KxVector3 at{a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u, a.z + (b.z - a.z) * u, 0.0f};
+        p.mShading = mpEffect->getParticleShading(this, at, defaultShading);
+    }
+}

@@ -130,6 +130,8 @@ public:
     void draw(cDraw&) override {}
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
+    // Once per frame after the updates: each particle's shading from the owner.
+    void postUpdate() override;
 
     void initModelPart(cModelRecord& p);
     void initTextureLayers(cModelRecord& p);

@@ -31,11 +31,9 @@ const cEffectModelServices kFourParts = [] {
 }();
 
 Block modelBlock(u32 modelFlags, f32 partRate, u32 startPart = 0) {
-    Block block(MODEL_KIND_END);
-    block.text(MODEL_KIND_PATH, "box4.mod");
-    block.f32(MODEL_KIND_SIZE, 1.0f).f32(MODEL_KIND_SIZE + 8, 1.0f).f32(MODEL_KIND_SIZE + 16, 1.0f);
-    block.u32(MODEL_KIND_AXES, (2u << 4) | startPart << 12).f32(MODEL_KIND_PART_CLAMP, 100.0f);
-    return block.f32(MODEL_KIND_PART_RATE, partRate).u32(MODEL_KIND_FLAGS, modelFlags);
+    nEffectFixture::ModelKind kind;
+    kind.modelFlags = modelFlags, kind.partRate = partRate, kind.startPart = startPart;
+    return nEffectFixture::modelKindBlock(kind);
 }
 
 class ModelGeneratorTest : public ParticleEntryFixture<cParticleGeneratorModel> {
@@ -122,19 +120,29 @@ TEST_F(ModelGeneratorTest, PartValueFromTheCurve) {
     };
     for (const Case c : {Case{2.7f, 2}, Case{-1.0f, 0}, Case{3.2f, 3}}) {
         SCOPED_TRACE(c.value);
-        Block block = modelBlock(0, 0.0f);
-        block.link(MODEL_KIND_PART_CURVE, nEffectFixture::curveBlock(0, {nEffectFixture::floatKey(0, c.value, 0.0f)}));
-        play(block);
+        nEffectFixture::ModelKind kind;
+        kind.partCurve = nEffectFixture::curveBlock(0, {nEffectFixture::floatKey(0, c.value, 0.0f)});
+        play(nEffectFixture::modelKindBlock(kind));
         if (HasFatalFailure()) return;
         EXPECT_EQ(particle().partIndex(), c.wantPart);
         EXPECT_EQ(partsOver(2), (std::vector<u32>{c.wantPart, c.wantPart}));
     }
 }
 
+TEST_F(ModelGeneratorTest, ShadingIsTheOwnersAnswerOfTheDefault) {
+    Block block = modelBlock(0, 0.0f);
+    block.f32(MODEL_KIND_SHADING, 0.75f);
+    play(block);
+    if (HasFatalFailure()) return;
+    particle().mShading = 0.0f;
+    mpEffect->update();
+    EXPECT_EQ(particle().mShading, 0.75f);
+}
+
 TEST_F(ModelGeneratorTest, EntriesThatCannotDrawAreRefused) {
-    Block noPath = modelBlock(0, 0.0f);
-    noPath.text(MODEL_KIND_PATH, "");
-    play(noPath, false);
+    nEffectFixture::ModelKind noPath;
+    noPath.model = "";
+    play(nEffectFixture::modelKindBlock(noPath), false);
     play(modelBlock(0, 0.0f), false, nullptr, false);  // the model did not load
     Block emptyPattern = modelBlock(0, 0.0f);
     emptyPattern.link(MODEL_KIND_PATTERN, Block(MODEL_PATTERN_END));
@@ -158,15 +166,10 @@ TEST_F(ModelGeneratorTest, MaterialsOfAnotherClassFailOutsideUnitMode) {
 TEST_F(ModelGeneratorTest, TextureLayersScrollByTheirCount) {
     for (const u32 count : {1u, 4u}) {
         SCOPED_TRACE(count);
-        Block block = modelBlock(0, 0.0f);
-        Block records(48 * count);
-        for (u32 i = 0; i < count; ++i) {
-            // U base 0.25, U speed 0.5 halving each step; V still.
-            records.f32(i * 48, 0.25f).f32(i * 48 + 16, 0.5f).f32(i * 48 + 32, 0.5f);
-        }
-        block.link(MODEL_KIND_UV_SCROLL, Block(64)).link(MODEL_KIND_LAYERS, records);
-        block.u8(MODEL_KIND_LAYER_BYTE, u8(count));
-        play(block);
+        // U base 0.25, U speed 0.5 halving each step; V still.
+        nEffectFixture::ModelKind kind;
+        kind.layers.assign(count, nEffectFixture::ModelLayer{0.25f, 0, 0, 0, 0.5f, 0, 0, 0, 0.5f});
+        play(nEffectFixture::modelKindBlock(kind));
         if (HasFatalFailure()) return;
         cModelTextureLayer* layers = particle().layers();
         ASSERT_NE(layers, nullptr);
@@ -185,11 +188,9 @@ TEST_F(ModelGeneratorTest, PatternRateIsReducedByTheCellCount) {
     std::vector<uint8_t> bytes = nEffectFixture::writeAnim({nEffectFixture::AnimPattern{{{}, {}, {}, {}}}});
     rEffectAnim anim;
     ASSERT_TRUE(nParticleTest::loadBytes(anim, bytes));
-    Block block = modelBlock(0, 0.0f);
-    Block pattern(MODEL_PATTERN_END);
-    pattern.text(0, "cells.ean").u16(MODEL_PATTERN_FLAGS, 3).f32(MODEL_PATTERN_RATE, 5.0f);
-    block.link(MODEL_KIND_PATTERN, pattern).u8(MODEL_KIND_PATTERN_MASK, 1);
-    play(block, true, &anim);
+    nEffectFixture::ModelKind kind;
+    kind.pattern = "cells.ean", kind.patternFlags = 3, kind.patternRate = 5.0f;
+    play(nEffectFixture::modelKindBlock(kind), true, &anim);
     if (HasFatalFailure()) return;
     EXPECT_EQ(particle().mPattern.mFrameCount, 4u);
     EXPECT_EQ(particle().mPattern.mRate, 1.0f);

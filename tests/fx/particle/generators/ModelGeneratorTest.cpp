@@ -203,4 +203,24 @@ TEST_F(ModelGeneratorTest, PatternRateIsReducedByTheCellCount) {
     EXPECT_EQ(frames, (std::vector<f32>{2, 3, 0, 1, 2}));
 }
 
+TEST_F(ModelGeneratorTest, RateCurveOverTheLifeStepsThePatternTwicePerUpdate) {
+    std::vector<uint8_t> bytes = nEffectFixture::writeAnim({nEffectFixture::AnimPattern{{{}, {}, {}, {}, {}, {}, {}, {}}}});
+    rEffectAnim anim;
+    ASSERT_TRUE(nParticleTest::loadBytes(anim, bytes));
+    nEffectFixture::ModelKind kind;
+    kind.pattern = "cells.ean", kind.patternFlags = 3, kind.patternMask = 0x11;
+    kind.partCurve = nEffectFixture::curveBlock(0, {nEffectFixture::floatKey(0, 1.0f, 0.0f)});
+    Block block = nEffectFixture::modelKindBlock(kind);
+    block.u32(MODEL_KIND_RATE_WORD, 1u << 8);
+    play(block, true, &anim);
+    if (HasFatalFailure()) return;
+    const f32 first = particle().mPattern.mFrame;
+    mpEffect->update();
+    EXPECT_EQ(particle().mPattern.mFrame, first + 2.0f);
+    mpEffect->update();
+    EXPECT_EQ(particle().mPattern.mFrame, first + 4.0f);
+    // The part value keeps its start part: the curve drives the pattern.
+    EXPECT_EQ(particle().partIndex(), 0u);
+}
+
 }  // namespace

@@ -106,8 +106,8 @@ void cParticleGeneratorModel::start() {
     cParticleGenerator::start();
     const cEffectBlock& k = mDrawParam;
     const u32 axes = k.u32At(MODEL_KIND_AXES);
-    applyAxisWord((axes & 0xFu) | (axes >> 4 & 0xFu) << 4 | (mFlags2 >> 28 & 0xFu) << 8);
-    if ((axes >> 4 & 0xFu) != 6) mFrameFlags |= 1u << 14;
+    // Rotation order and direction axis type; the plane axis stays.
+    applyAxisWord((mFlags2 >> 20 & 0xFu) | (axes & 0xFu) << 4 | (axes >> 4 & 0xFu) << 8);
     const u32 flags = k.u32At(MODEL_KIND_FLAGS);
     if (isUnitMode()) {
         mDrawType = u8(MODEL_DRAW_UNITS);
@@ -362,6 +362,7 @@ bool cParticleGeneratorModel::initParticle(cParticleNodeBase* node, cParticleSpa
     } else {
         p.mPartWord &= ~0xF00u;
     }
+    billboardAdjustOwnerColor(*this, p);
     pickTexturePattern(&p);
     return (p.mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/unit/uCoordRotation.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 
@@ -21,15 +22,10 @@ uCoord::uCoord() = default;
 
 KxMatrix44 uCoord::rotationOf(const KxQuaternion& q) {
     KxMatrix44 r = KxMatrix44::identity();
-    r.m[0][0] = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    r.m[0][1] = 2.0f * (q.x * q.y + q.w * q.z);
-    r.m[0][2] = 2.0f * (q.x * q.z - q.w * q.y);
-    r.m[1][0] = 2.0f * (q.x * q.y - q.w * q.z);
-    r.m[1][1] = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    r.m[1][2] = 2.0f * (q.y * q.z + q.w * q.x);
-    r.m[2][0] = 2.0f * (q.x * q.z + q.w * q.y);
-    r.m[2][1] = 2.0f * (q.y * q.z - q.w * q.x);
-    r.m[2][2] = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    f32 rows[3][3];
+    kxRotationRows(q, rows);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) r.m[i][k] = rows[i][k];
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/cGpuLineContext.h"
 #include "fx/gpuparticle/cGpuStripContext.h"
 
 KX_DEFINE_CLASS(sGpuParticle, cSystem, 0);
@@ -51,6 +52,8 @@ cGpuParticleSimContext* sGpuParticle::createSimContext(u32 capacity) {
 }
 
 cGpuStripContext* sGpuParticle::createStripContext(u32 points) { return linkContext<cGpuStripContext>(points); }
+
+cGpuLineContext* sGpuParticle::createLineContext(u32 capacity) { return linkContext<cGpuLineContext>(capacity); }
 
 bool sGpuParticle::holds(const cGpuParticleContext* context) const {
     for (const cGpuParticleContext* c = mpContexts; c != nullptr; c = c->mpNext) {

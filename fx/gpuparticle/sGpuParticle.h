@@ -7,6 +7,7 @@
 class cGpuParticleContext;
 class cGpuParticleSimContext;
 class cGpuStripContext;
+class cGpuLineContext;
 
 class sGpuParticle : public cSystem {
     KX_DECLARE_CLASS(sGpuParticle)
@@ -31,6 +32,9 @@ public:
     // at the head of the list (under the lock: the system runs threaded);
     // null when it cannot be allocated.
     cGpuStripContext* createStripContext(u32 points);
+    // A line-segment context of `capacity` 64-byte records per draw
+    // context, linked under the lock; null when it cannot be allocated.
+    cGpuLineContext* createLineContext(u32 capacity);
     // Unlinks and deletes a context of this system under the lock; nothing
     // for null, for a context not in the list, or when the count is 0.
     void destroyContext(cGpuParticleContext* context);

@@ -623,6 +623,12 @@ public:
     // The base translate, which also moves the positions the generator
     // keeps attached to its frame (chain anchor, orbit centres).
     void translateAttached(const KxVector3& v) { cParticleGenerator::translate(v); }
+    // The base translate, then every live particle's positions and, by the
+    // path type, its point history, path target or strip point set.
+    void translatePaths(const KxVector3& v) {
+        cParticleGenerator::translate(v);
+        translateStripParticles(v);
+    }
     // The base refresh, then, while the generator updates, both direction
     // slots of every live rotation node (its first kind words) reset to its
     // normalised motion direction.
@@ -1062,6 +1068,12 @@ private:
     // Rotation rows of particle matrices: the following, world-basis or
     // facing step after the base M.
     void orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction, bool stretch) const;
+    // True when that step is the product with the generator's own matrix.
+    bool orientsByGeneratorBasis(u32 flags) const;
+    // The following and facing steps, out of line: most particles take the
+    // product alone.
+    [[gnu::noinline]] void orientParticleMatrixTurned(KxMatrix44& m, u32 flags, const KxVector3& direction,
+                                                      bool stretch) const;
 };
 
 // Inline: every update fades each live particle's colour through it.

@@ -15,7 +15,9 @@ constexpr f32 kStripTwoThirds = 0.6666667f;
 
 void stripWrite(u8* element, const KxVector3& p, bool withW) {
     const f32 xyzw[4] = {p.x, p.y, p.z, 0.0f};
-    std::memcpy(element, xyzw, withW ? 16 : 12);
+    // Two fixed sizes, so that neither is a library call per point.
+    if (withW) std::memcpy(element, xyzw, 16);
+    else std::memcpy(element, xyzw, 12);
 }
 
 }  // namespace

@@ -140,6 +140,9 @@ void uCnsChain::releaseNodeWork() {
     }
     mppNodeWork = nullptr;
     mNodeWorkNum = 0;
+    if (mpSweepBlock != nullptr) kxGlobalFree(mpSweepBlock);
+    mpSweepBlock = nullptr;
+    mSweep.bind(nullptr, 0);
 }
 
 void uCnsChain::releasePoseArrays() {
@@ -180,13 +183,18 @@ void uCnsChain::setChain(rJointChain* chain) {
         if (mppNodeWork == nullptr) return;
         std::memset(mppNodeWork, 0, sizeof(NodeWork*) * mCP.mChainInfoNum);
         mNodeWorkNum = mCP.mChainInfoNum;
+        u32 longest = 0;
         for (u32 c = 0; c < mNodeWorkNum; ++c) {
             const u32 nodes = chain->getChain(c).mNodeNum;
             if (nodes == 0) continue;
+            longest = nodes > longest ? nodes : longest;
             mppNodeWork[c] = checked(static_cast<NodeWork*>(kxGlobalAlloc(sizeof(NodeWork) * nodes)));
             if (mppNodeWork[c] == nullptr) return;
             std::memset(static_cast<void*>(mppNodeWork[c]), 0, sizeof(NodeWork) * nodes);
         }
+        mpSweepBlock = checked(kxGlobalAlloc(nChain::LinkSweep::bytesFor(longest)));
+        if (mpSweepBlock == nullptr) return;
+        mSweep.bind(mpSweepBlock, longest);
     }
     mChainStamp = chain->getChangeStamp();
     restart();

@@ -13,6 +13,7 @@
 #include "core/math/KxMatrix44.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "physics/collision/cCollisionHitBuffer.h"
+#include "physics/chain/nChainSweep.h"
 #include "physics/chain/rChainCollision.h"
 #include "physics/chain/rJointChain.h"
 #include "physics/constraint/uConstraint.h"
@@ -241,10 +242,12 @@ private:
     };
     // Force passes and angle limits of one chain.
     void applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count);
-    // One pass of forces and integration together, deepest node first:
-    // only when every link points to an earlier node and nothing runs
-    // between the two, so each node still reads unmoved neighbours.
-    void applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h);
+    // The lanes of the link sweep from a chain's nodes, and back: the sweep
+    // runs a chain whose links all point to earlier nodes when nothing runs
+    // between the force pass and the moves, so every node of a pass reads
+    // unmoved neighbours.
+    void loadSweep(u32 nodeNum, const NodeWork* work, const StepNode* nodes, u32 count);
+    void storeSweep(NodeWork* work, const StepNode* nodes, u32 count);
     void applyLinkForce(NodeWork* work, const StepNode& step) const;
     void applyShapeForces(const rJointChain::Chain& chain, NodeWork* work);
     void limitAngles(const rJointChain::Chain& chain, NodeWork* work);
@@ -291,6 +294,9 @@ private:
     u32 mChainStamp = 0;
     NodeWork** mppNodeWork = nullptr;
     u32 mNodeWorkNum = 0;
+    // Lanes for the longest chain, bound to mpSweepBlock.
+    nChain::LinkSweep mSweep;
+    void* mpSweepBlock = nullptr;
     KxVector3 mPrevModelPos;
     KxVector3 mModelMove;
     KxMatrix44 mModelRot = KxMatrix44::identity();

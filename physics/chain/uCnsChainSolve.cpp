@@ -1,7 +1,10 @@
 // The chain step: the frame step the first child's joint update triggers,
 // one chain's forces, passes, limits, integration and damping, the pose
 // write-back and the per-joint write with its blend toward the animation.
+#include <cstring>
+
 #include "app/unit/uCoord.h"
+#include "app/unit/uCoordRotation.h"
 #include "core/math/KxRandom.h"
 #include "physics/chain/nChainMath.h"
 #include "physics/chain/uCnsChain.h"
@@ -21,13 +24,20 @@ bool isPositionOnly(const rJointChain::Node& record) {
     return (record.mFlags & rJointChain::NODE_POSITION_ONLY) != 0;
 }
 
-// The rotation rows of m turned by q, with `at` as translation. The 3x3
-// product is written out: the write-back runs it for every node each step.
+// The rotation rows of m turned by q, with `at` as translation. Each row is
+// formed whole, as four floats (w = 0), so that it is stored at once: the
+// write-back runs this for every node each step and copies the result.
 KxMatrix44 turned(const KxMatrix44& m, const KxQuaternion& q, const KxVector3& at) {
-    const KxMatrix44 r = uCoord::rotationOf(q);
-    KxMatrix44 out = KxMatrix44::identity();
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) out.m[i][k] = m.m[i][0] * r.m[0][k] + m.m[i][1] * r.m[1][k] + m.m[i][2] * r.m[2][k];
+    f32 r[3][3];
+    kxRotationRows(q, r);
+    const KxVector3 r0{r[0][0], r[0][1], r[0][2], 0.0f};
+    const KxVector3 r1{r[1][0], r[1][1], r[1][2], 0.0f};
+    const KxVector3 r2{r[2][0], r[2][1], r[2][2], 0.0f};
+    KxMatrix44 out;
+    for (int i = 0; i < 3; ++i) {
+        const KxVector3 turnedRow = r0 * m.m[i][0] + r1 * m.m[i][1] + r2 * m.m[i][2];
+        std::memcpy(out.m[i], &turnedRow, sizeof(out.m[i]));
+    }
     setPosition(out, at);
     return out;
 }
@@ -216,14 +226,18 @@ void uCnsChain::solveChain(u32 c) {
                            record.mLinkDamping};
     }
     const bool fused = chain.mKind == rJointChain::KIND_LINK && linksBackward && !anyLimit && !mColliderCollision &&
-                       !mStaticColEnable && !mScrCollision;
-    for (u32 s = 0; s < solve; ++s) {
+                       !mStaticColEnable && !mScrCollision && mpSweepBlock != nullptr;
+    if (fused) {
+        loadSweep(n, work, free, freeNum);
+        for (u32 s = 0; s < solve; ++s) {
+            interpolateShapes();
+            mSweep.run(n, h);
+        }
+        if (solve != 0) storeSweep(work, free, freeNum);
+    }
+    for (u32 s = 0; s < solve && !fused; ++s) {
         interpolateShapes();
         for (u32 pass = 0; pass < n; ++pass) {
-            if (fused) {
-                applyLinkForcesAndMove(work, free, freeNum, h);
-                continue;
-            }
             if (chain.mKind == rJointChain::KIND_LINK) applyLinkForces(work, free, freeNum);
             if (chain.mKind == rJointChain::KIND_SHAPE) applyShapeForces(chain, work);
             if (mColliderCollision) collideColliders(c);
@@ -245,8 +259,7 @@ void uCnsChain::solveChain(u32 c) {
     writeBackPoses(c);
 }
 
-// Defined before its two sweeps so that both take it in line.
-inline void uCnsChain::applyLinkForce(NodeWork* work, const StepNode& step) const {
+void uCnsChain::applyLinkForce(NodeWork* work, const StepNode& step) const {
     const bool loose = mCP.mLooseRange > EPSILON;
     NodeWork& node = work[step.mIndex];
     f32 fx = 0.0f, fy = step.mWeight, fz = 0.0f;
@@ -293,10 +306,71 @@ void uCnsChain::applyLinkForces(NodeWork* work, const StepNode* nodes, u32 count
     for (u32 k = 0; k < count; ++k) applyLinkForce(work, nodes[k]);
 }
 
-void uCnsChain::applyLinkForcesAndMove(NodeWork* work, const StepNode* nodes, u32 count, f32 h) {
-    for (u32 k = count; k-- > 0;) {
-        applyLinkForce(work, nodes[k]);
-        integrate(work[nodes[k].mIndex], nodes[k].mAccel, h);
+void uCnsChain::loadSweep(u32 nodeNum, const NodeWork* work, const StepNode* nodes, u32 count) {
+    using nChain::LinkSweep;
+    u32 links = 0;
+    for (u32 k = 0; k < count; ++k) links = nodes[k].mLinkNum > links ? nodes[k].mLinkNum : links;
+    mSweep.begin(nodeNum, links);
+    // Position, velocity, force and external force: three lanes each.
+    const KxVector3 NodeWork::*const fields[4] = {&NodeWork::mPosition, &NodeWork::mVelocity, &NodeWork::mForce,
+                                                  &NodeWork::mExforce};
+    for (u32 f = 0; f < 4; ++f) {
+        f32* x = mSweep.lane(LinkSweep::Lane(LinkSweep::POS_X + 3 * f));
+        f32* y = mSweep.lane(LinkSweep::Lane(LinkSweep::POS_Y + 3 * f));
+        f32* z = mSweep.lane(LinkSweep::Lane(LinkSweep::POS_Z + 3 * f));
+        for (u32 i = 0; i < nodeNum; ++i) {
+            const KxVector3& v = work[i].*fields[f];
+            x[i] = v.x;
+            y[i] = v.y;
+            z[i] = v.z;
+        }
+    }
+    const bool loose = mCP.mLooseRange > EPSILON;
+    for (u32 k = 0; k < count; ++k) {
+        const StepNode& step = nodes[k];
+        const NodeWork& node = work[step.mIndex];
+        const u32 i = step.mIndex;
+        mSweep.setMoving(i);
+        mSweep.lane(LinkSweep::ACCEL)[i] = step.mAccel;
+        mSweep.lane(LinkSweep::WEIGHT)[i] = step.mWeight;
+        mSweep.lane(LinkSweep::SPRING)[i] = step.mSpring;
+        for (u32 j = 0; j < step.mLinkNum; ++j) {
+            mSweep.linkNodes(j)[i] = node.mLinkNode[j];
+            mSweep.linkLane(j, LinkSweep::LENGTH)[i] = node.mLinkLength[j];
+            if (loose && node.mLinkKind[j] == LINK_SAME_DEPTH) {
+                mSweep.linkLane(j, LinkSweep::TOLERANCE)[i] = mCP.mLooseRange * node.mLinkLength[j];
+                mSweep.mLoose = true;
+            }
+            // The bend aims at a fixed offset from the linked node: its
+            // matrix does not change during the sweep.
+            if (node.mLinkKind[j] == LINK_SHALLOWER && step.mBend != 0.0f) {
+                const KxVector3 offset =
+                    rotate(node.mLinkDir[j], work[node.mLinkNode[j]].mMatrix) * node.mLinkUnscaledLength[j];
+                mSweep.linkLane(j, LinkSweep::BEND)[i] = step.mBend;
+                mSweep.linkLane(j, LinkSweep::OFFSET_X)[i] = offset.x;
+                mSweep.linkLane(j, LinkSweep::OFFSET_Y)[i] = offset.y;
+                mSweep.linkLane(j, LinkSweep::OFFSET_Z)[i] = offset.z;
+                mSweep.mBend = true;
+            }
+            if (step.mLinkDamping != 0.0f) {
+                mSweep.linkLane(j, LinkSweep::DAMPING)[i] = step.mLinkDamping;
+                mSweep.mDamping = true;
+            }
+        }
+    }
+}
+
+void uCnsChain::storeSweep(NodeWork* work, const StepNode* nodes, u32 count) {
+    using nChain::LinkSweep;
+    const auto at = [&](LinkSweep::Lane x, u32 i) {
+        return KxVector3{mSweep.lane(x)[i], mSweep.lane(LinkSweep::Lane(x + 1))[i],
+                         mSweep.lane(LinkSweep::Lane(x + 2))[i], 0.0f};
+    };
+    for (u32 k = 0; k < count; ++k) {
+        NodeWork& node = work[nodes[k].mIndex];
+        node.mPosition = at(LinkSweep::POS_X, nodes[k].mIndex);
+        node.mVelocity = at(LinkSweep::VEL_X, nodes[k].mIndex);
+        node.mForce = at(LinkSweep::FORCE_X, nodes[k].mIndex);
     }
 }
 

@@ -11,7 +11,8 @@
 // routine on the live ribbons; primitive models: both builders of the kind
 // into a primitive context of their own, whatever the kind block's counts;
 // cloths: every live cloth's points and normals at the draw blend, a
-// translate, and the draw).
+// translate, and the draw; texture lines and lines: every strip builder
+// and the GPU segments into a primitive context of their own, a translate).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,9 @@
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorPolyline.h"
+#include "fx/particle/generators/cParticleGeneratorLine.h"
 #include "fx/particle/generators/cParticleGeneratorPrimModel.h"
+#include "fx/particle/generators/cParticleGeneratorTexline.h"
 #include "render/primitive/sPrimitive.h"
 
 namespace {
@@ -59,7 +62,7 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 5};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -135,6 +138,30 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                     if (g->writeParticleQuad(quad, *n, 256)) gParticleKindsSink = quad[31];
                 }
                 g->draw(draw);
+                continue;
+            }
+            if (m->isKindOf(&cParticleGeneratorTexline::DTI) || m->isKindOf(&cParticleGeneratorLine::DTI)) {
+                auto* g = static_cast<cParticleGeneratorLineBase*>(m);
+                std::vector<u8> scratch(g->scratchBytes() + 16);
+                primitives->beginFrame();
+                static cDraw::ViewConstants lineView{};
+                for (u32 i = 0; i < 4; ++i) lineView.mView[i * 5] = 1.0f;
+                lineView.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &lineView, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    g->draw(draw);
+                    g->drawPathStrips(draw, 256, scratch.data(), g->scratchBytes());
+                    g->drawPathStripsFaded(draw, 200, scratch.data(), g->scratchBytes());
+                    g->drawAttachedStrips(draw, 256, scratch.data(), g->scratchBytes());
+                    g->drawAttachedStripsFaded(draw, 256, scratch.data(), g->scratchBytes());
+                    if (m->isKindOf(&cParticleGeneratorLine::DTI)) {
+                        auto* line = static_cast<cParticleGeneratorLine*>(m);
+                        line->drawGpuSegments(draw, 256, scratch.data(), g->scratchBytes());
+                        line->drawGpuSegmentsFaded(draw, 128, scratch.data(), g->scratchBytes());
+                    }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
+                g->translate({0.5f, 0.0f, 0.0f, 0.0f});
                 continue;
             }
             if (m->isKindOf(&cParticleGeneratorPrimModel::DTI)) {

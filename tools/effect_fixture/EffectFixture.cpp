@@ -423,22 +423,21 @@ Block primModelKindBlock(const PrimModelKind& kind) {
 
 namespace {
 
-// The chain parameters where the path code of path type 5 reads them: the
-// strand fields for mode 0, the frame (and drift) fields for modes 1 and 2.
-void polylineChainFields(Block& block, const PolylineKind& kind) {
-    constexpr size_t path = 688;
-    const PolylineKind::Chain& c = kind.chain;
-    const uint32_t mode = kind.modes >> 8 & 0xFu;
+// The chain parameters where the path code of path type 5 reads them in
+// the path block at `path`: the strand fields for mode 0, the frame (and
+// drift) fields for modes 1 and 2.
+void pathChainFields(Block& block, size_t path, const PolylineKind::Chain& c, uint32_t mode, uint8_t points,
+                     uint32_t bendFlags) {
     if (mode == 0) {
         block.u16(path + 2, c.settleSteps).f32(path + 8, c.length);
         block.f32(path + 32, c.forceScale).f32(path + 40, c.velocityKeep).f32(path + 48, c.correction);
-        const float segments = kind.points > 1 ? float(kind.points - 1) : 0.0f;
+        const float segments = points > 1 ? float(points - 1) : 0.0f;
         block.f32(path + 104, c.windScale).f32(path + 112, c.windFalloff * segments);
         // A count of 0 lets go of one end at birth: bit 16 the far end's hold, bit 17 the head's only.
         const uint32_t letGo = c.held == 1 ? 1u << 17 : c.held == 2 ? 1u << 16 : 0u;
         block.u32(path + 188, letGo);
     } else if (mode == 1 || mode == 2) {
-        block.u32(768, kind.bendFlags | uint32_t(c.bendShape & 0xFu) << 12).f32(path + 88, c.bendAmount);
+        block.u32(path + 80, bendFlags | uint32_t(c.bendShape & 0xFu) << 12).f32(path + 88, c.bendAmount);
         if (mode == 2) {
             block.u16(path + 136, c.noiseCountdown);
             for (size_t i = 0; i < 3; ++i) {
@@ -446,6 +445,20 @@ void polylineChainFields(Block& block, const PolylineKind& kind) {
             }
         }
     }
+}
+
+// The strip line fields at `fields` (path word, segments, colour-2 curve and
+// pair) and the path block at `path`.
+void stripLineFields(Block& block, const StripLineKind& kind, size_t fields, size_t path) {
+    for (size_t i = fields; i < path + 192; i += 4) block.u32(i, 0);
+    block.u8(2, uint8_t((block.bytes()[2] & 0xFEu) | (kind.fade ? 1u : 0u)));
+    const uint32_t word = uint32_t(kind.pathType) | uint32_t(kind.points) << 8 | uint32_t(kind.peak) << 16 |
+                          uint32_t(kind.rampMode & 0xFu) << 24 | uint32_t(kind.stripKind & 0xFu) << 28;
+    block.u32(fields, word).u16(fields + 4, kind.segments);
+    block.u32(fields + 8, kind.colorA2).u32(fields + 12, kind.colorB2);
+    block.u32(path, kind.pathFlags).u32(path + 4, kind.axes);
+    if (kind.pathType == 5) pathChainFields(block, path, kind.chain, kind.stripKind, kind.points, kind.bendFlags);
+    if (kind.color2Curve) block.link(fields + 6, *kind.color2Curve);
 }
 
 }  // namespace
@@ -508,11 +521,28 @@ Block polylineKindBlock(const PolylineKind& kind) {
     }
     block.u32(688, kind.pathFlags).u32(692, kind.chainAxes).u32(768, kind.bendFlags);
     block.f32(784, kind.envelope[0]).f32(788, kind.envelope[1]);
-    if (kind.pathType == 5) polylineChainFields(block, kind);
+    if (kind.pathType == 5) pathChainFields(block, 688, kind.chain, kind.modes >> 8 & 0xFu, kind.points, kind.bendFlags);
     if (kind.color2Curve) block.link(680, *kind.color2Curve);
     if (kind.widthCurve) block.link(682, *kind.widthCurve);
     if (kind.width2Curve) block.link(684, *kind.width2Curve);
     if (kind.uvScroll) block.link(686, *kind.uvScroll);
+    return block;
+}
+
+Block texlineKindBlock(const StripLineKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    stripLineFields(block, kind, 624, 640);
+    return block;
+}
+
+Block lineKindBlock(const StripLineKind& kind) {
+    BillboardKind common = kind.common;
+    common.texture.clear(), common.animation.clear(), common.light.reset();
+    common.modeWord = (common.modeWord & ~0xF0u) | (kind.gpu ? 1u << 4 : 0u);
+    Block block = billboardKindBlock(common);
+    stripLineFields(block, kind, 80, 96);
     return block;
 }
 
@@ -774,6 +804,26 @@ bool writeSeeds(const std::string& folder) {
                        particleKindsSeed(7, 0, block))) {
             return false;
         }
+    }
+    // Texture lines and lines (selectors 10-13: types 3, 13, 4, 14): a
+    // ramped trail, a tessellated straight strip, a trimmed GPU trail and a
+    // view-faded chain.
+    StripLineKind trail;
+    trail.points = 6, trail.rampMode = 2, trail.peak = 2, trail.colorA2 = trail.colorB2 = 0x80FF0000u;
+    StripLineKind straight;
+    straight.pathType = 5, straight.points = 4, straight.stripKind = 3, straight.segments = 2, straight.rampMode = 1;
+    StripLineKind gpu = trail;
+    gpu.gpu = true, gpu.segments = 1;
+    StripLineKind chain;
+    chain.pathType = 5, chain.points = 5, chain.stripKind = 0, chain.fade = true;
+    chain.chain.length = 1.0f, chain.chain.forceScale = 0.5f, chain.chain.velocityKeep = 0.5f;
+    Block trimmed = lineKindBlock(gpu);
+    trimmed.u32(4, 1u << 17);
+    if (!writeFile(base + "particle_kinds_texline.bin", particleKindsSeed(10, 0, texlineKindBlock(trail))) ||
+        !writeFile(base + "particle_kinds_texline_attached.bin", particleKindsSeed(11, 0, texlineKindBlock(straight))) ||
+        !writeFile(base + "particle_kinds_line_gpu.bin", particleKindsSeed(12, 0, trimmed)) ||
+        !writeFile(base + "particle_kinds_line_chain.bin", particleKindsSeed(13, 0, lineKindBlock(chain)))) {
+        return false;
     }
     StripPart part;
     part.vertices.resize(3);

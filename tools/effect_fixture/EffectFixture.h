@@ -229,6 +229,25 @@ struct PolylineKind {
     } chain;
 };
 Block polylineKindBlock(const PolylineKind& kind);
+// Types 3 and 13 (Texline: the fields from 624, the path block at 640) and
+// 4 and 14 (Line: from 80, the path block at 96, the GPU flag in bits 4-7
+// of byte 24). The path word packs the path type, point count, peak point,
+// colour ramp mode (bits 24-27) and strip kind (28-31); the view fade is
+// bit 0 of the byte at 2; the path block holds the flags and axes words
+// and, for path type 5, the chain fields of the strip kind.
+struct StripLineKind {
+    BillboardKind common;  // rotation, value and light unused
+    bool fade = false;
+    bool gpu = false;
+    uint8_t pathType = 0, points = 4, peak = 0, rampMode = 0, stripKind = 4;
+    uint16_t segments = 0;
+    uint32_t colorA2 = 0xFFFFFFFF, colorB2 = 0xFFFFFFFF;
+    std::optional<Block> color2Curve;
+    uint32_t pathFlags = 0, axes = 0, bendFlags = 0;
+    PolylineKind::Chain chain;
+};
+Block texlineKindBlock(const StripLineKind& kind);
+Block lineKindBlock(const StripLineKind& kind);
 // Type 6 (PrimModel): the primitive-model fields from offset 624. The flags
 // word packs the primitive kind (bits 0-3), the mesh axis (4-7), the
 // rotation order (8-11), the direction axis (12-15), the gradient mode

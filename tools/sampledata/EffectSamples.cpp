@@ -184,6 +184,36 @@ std::vector<uint8_t> primModelKindsList() {
     return nEffectFixture::writeList(list);
 }
 
+std::vector<uint8_t> lineKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    // Rain: white texture lines through each rising particle's last 8
+    // positions (type 3), fading to clear along their length (ramp mode 1).
+    nEffectFixture::StripLineKind rain;
+    rain.common = particleKind(0xFFFFFFFFu, 0xFFFFFFFFu, 1.0f);
+    rain.points = 8, rain.rampMode = 1, rain.colorA2 = rain.colorB2 = 0x00FFFFFFu;
+    list.entries.push_back(particleKindEntry(3, 0, nEffectFixture::texlineKindBlock(rain), 0.08f));
+    // Threads: cyan texture lines from each particle straight back to the
+    // emitter (type 13, path type 5, strip kind 3), spline-smoothed.
+    nEffectFixture::StripLineKind thread;
+    thread.common = particleKind(0xFFFFE040u, 0xFFFFE040u, 1.0f);
+    thread.pathType = 5, thread.points = 4, thread.stripKind = 3, thread.segments = 2;
+    list.entries.push_back(particleKindEntry(13, 0, nEffectFixture::texlineKindBlock(thread), 0.05f));
+    // Spark tails: orange lines of the last 6 positions (type 4) turning red
+    // at their middle and back (ramp mode 2, peak 3).
+    nEffectFixture::StripLineKind spark;
+    spark.common = primModelKind(0xFF2080FFu);
+    spark.points = 6, spark.rampMode = 2, spark.peak = 3, spark.colorA2 = spark.colorB2 = 0xFF2020FFu;
+    list.entries.push_back(particleKindEntry(4, 0, nEffectFixture::lineKindBlock(spark), 0.06f));
+    // Tethers: green lines from each particle straight back to the emitter (type 14).
+    nEffectFixture::StripLineKind tether;
+    tether.common = primModelKind(0xFF40FF40u);
+    tether.pathType = 5, tether.points = 5, tether.stripKind = 3;
+    list.entries.push_back(particleKindEntry(14, 0, nEffectFixture::lineKindBlock(tether), 0.03f));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
 std::vector<uint8_t> primModelSpheresList() {
     nEffectFixture::List list;
     list.baseFps = 30.0f;

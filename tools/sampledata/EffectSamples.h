@@ -39,6 +39,12 @@ inline constexpr float kPrimModelRingRadius = 0.4f;
 inline constexpr float kPrimModelRingWidth = 0.1f;
 inline constexpr float kPrimModelRingGrowth = 0.03f;
 std::vector<uint8_t> primModelKindsList();
+// "effect\sample\line_kinds": white rain streaks fading along their length
+// (type 3, path type 0), cyan threads from every particle straight back to
+// the emitter (type 13, strip kind 3), orange spark tails turning red at
+// their middle (type 4) and green tethers to the emitter (type 14).
+inline constexpr const char* kLineKindsList = "effect\\sample\\line_kinds";
+std::vector<uint8_t> lineKindsList();
 // "effect\sample\prim_model_spheres": a blue planet ramped to white at its
 // south pole (kind 2, pole axis y, kPrimModelSphereOffset above the
 // emitter), a ring of runes facing the viewer (kind 1, the particle kinds'

@@ -42,6 +42,12 @@ cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& le
 // generator faded out entirely).
 cPrim* billboardBeginWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, cBillboardFade& fade,
                           s32& key, u32& level);
+// Whether any live particle passes the level-of-detail test of the draw.
+bool billboardAnyDrawn(const cParticleGenerator& g, const cDraw& draw);
+// billboardBeginWalk for the strip kinds, which with `lodFirst` open no
+// batch when no particle passes the level-of-detail test.
+cPrim* billboardBeginStripWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, bool lodFirst,
+                               cBillboardFade& fade, s32& key, u32& level);
 // The depth test, depth key, vertex space and tag of one 128-byte quad;
 // false when the quad was dropped.
 bool billboardAddQuad(cPrim& prim, const void* vertices, u64 stateWord, s32 key, const KxVector3& position);

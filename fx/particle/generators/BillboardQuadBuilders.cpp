@@ -155,7 +155,21 @@ cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& le
 
 cPrim* billboardBeginWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, cBillboardFade& fade,
                           s32& key, u32& level) {
+    return billboardBeginStripWalk(g, draw, viewFactor, faded, false, fade, key, level);
+}
+
+bool billboardAnyDrawn(const cParticleGenerator& g, const cDraw& draw) {
+    const u32 level = g.getLodLevel(draw);
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        if (billboardSlotDrawn(n->mIndex, level)) return true;
+    }
+    return false;
+}
+
+cPrim* billboardBeginStripWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, bool lodFirst,
+                               cBillboardFade& fade, s32& key, u32& level) {
     if (faded && !billboardBeginFade(g, fade)) return nullptr;
+    if (lodFirst && !billboardAnyDrawn(g, draw)) return nullptr;
     cPrim* prim = billboardBeginBatch(g, draw, key, level);
     if (prim == nullptr || !faded) return prim;
     billboardFadeAfterSetup(g, draw, viewFactor, fade);

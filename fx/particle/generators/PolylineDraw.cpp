@@ -212,24 +212,10 @@ void cParticleGeneratorPolyline::drawCpuRibbons(cDraw& draw, s32 alpha, u8* scra
                                                 bool cell, bool faded) {
     if (scratch == nullptr) return;
     cBillboardFade fade;
-    if (faded && !billboardBeginFade(*this, fade)) return;
-    const u32 early = faded && (cell || chain);
-    if (early) {
-        const u32 level = getLodLevel(draw);
-        bool any = false;
-        for (const cParticleNodeBase* n = mpLiveHead; n != nullptr && !any; n = n->mpNext) {
-            any = billboardSlotDrawn(n->mIndex, level);
-        }
-        if (!any) return;
-    }
     s32 key = 0;
     u32 level = 0;
-    cPrim* prim = billboardBeginBatch(*this, draw, key, level);
+    cPrim* prim = billboardBeginStripWalk(*this, draw, alpha, faded, faded && (cell || chain), fade, key, level);
     if (prim == nullptr) return;
-    if (faded) {
-        billboardFadeAfterSetup(*this, draw, alpha, fade);
-        if (!fade.mPerParticle && fade.mGenerator == 0) return;
-    }
     const s32 kindValue = mDrawParam.s32At(kRibbonKindValue);
     // Run ribbons always take the clipped stretch of their path.
     const bool clip = !cell || (mDrawFlags & kRibbonClipPoints) != 0;

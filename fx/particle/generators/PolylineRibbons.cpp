@@ -76,21 +76,6 @@ void polylineRibbonDirection(const u8* points, u32 stride, u32 i, u32 n, s8 (&ou
     out[2] = s8(particleTruncate(127.5f * d.z));
 }
 
-f32 polylineGradientWeight(u32 mode, u32 i, u32 last, u32 mid) {
-    if (i == 0) return 0.0f;
-    switch (mode) {
-        case 1: return i < last ? f32(i) / f32(last) : 1.0f;
-        case 2:
-            if (i == last) return 0.0f;
-            if (i < mid) return f32(i) / f32(mid);
-            if (i > mid) return f32(last - i) / f32(last - mid);
-            return 1.0f;
-        case 3: return i > mid ? f32(i - mid) / f32(last - mid) : 0.0f;
-        case 4: return i < mid ? f32(i) / f32(mid) : 1.0f;
-        default: return 1.0f;
-    }
-}
-
 namespace {
 
 // Both vertices of every point with their shared fields, then

@@ -76,8 +76,22 @@ inline u64 polylinePackCell(u16 x, u16 y, u16 w, u16 h) {
 void polylineRibbonDirection(const u8* points, u32 stride, u32 i, u32 n, s8 (&out)[3]);
 // The 16-bit run encoding of a texture coordinate 0..255.
 inline u16 polylineRunEncode(f32 t) { return u16(0x8001u + u32(s32(256.0f * t))); }
-// The gradient weight of point i (last = n - 1) by mode and middle.
-f32 polylineGradientWeight(u32 mode, u32 i, u32 last, u32 mid);
+// The gradient weight of point i (last = n - 1) by mode and middle; the
+// strip lines' colour ramp too. Inline: every graded point takes it.
+inline f32 polylineGradientWeight(u32 mode, u32 i, u32 last, u32 mid) {
+    if (i == 0) return 0.0f;
+    switch (mode) {
+        case 1: return i < last ? f32(i) / f32(last) : 1.0f;
+        case 2:
+            if (i == last) return 0.0f;
+            if (i < mid) return f32(i) / f32(mid);
+            if (i > mid) return f32(last - i) / f32(last - mid);
+            return 1.0f;
+        case 3: return i > mid ? f32(i - mid) / f32(last - mid) : 0.0f;
+        case 4: return i < mid ? f32(i) / f32(mid) : 1.0f;
+        default: return 1.0f;
+    }
+}
 
 // The 2n vertices of a prepared ribbon; `drawFlags` bits 26-28 mirror and
 // exchange the texture axes; `kindValue` is the kind block's value.

@@ -236,10 +236,7 @@ void cParticleGeneratorPolyline::start() {
     startPolyline(false);
 }
 
-void cParticleGeneratorPolyline::translate(const KxVector3& v) {
-    cParticleGenerator::translate(v);
-    translateStripParticles(v);
-}
+void cParticleGeneratorPolyline::translate(const KxVector3& v) { translatePaths(v); }
 
 void cParticleGeneratorPolyline::refreshParticles() {
     cParticleGenerator::refreshParticles();

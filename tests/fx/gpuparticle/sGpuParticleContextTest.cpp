@@ -7,6 +7,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/support/RecordingAllocator.h"
+#include "fx/gpuparticle/cGpuLineContext.h"
 #include "fx/gpuparticle/cGpuParticleContext.h"
 #include "fx/gpuparticle/cGpuStripContext.h"
 #include "fx/gpuparticle/sGpuParticle.h"
@@ -167,6 +168,35 @@ TEST(sGpuParticleContextThreadTest, RibbonFillsKeepToTheirDrawContextsRecords) {
         EXPECT_EQ(shared->getFillRecord(t).mIndicesUsed, 90u);
         EXPECT_EQ(reinterpret_cast<const cGpuRibbonVertex*>(shared->getVertices(t))[79].mColor, t + 1);
         EXPECT_EQ(shared->getLastSubmit(t).mRibbonCount, 10u);
+    }
+    EXPECT_EQ(gpu->getContextNum(), 1u);
+}
+
+// Drawing threads reserve and fill their own segment areas of one line
+// context while others create and destroy line contexts.
+TEST(sGpuParticleContextThreadTest, SegmentRecordsKeepToTheirDrawContextsAreas) {
+    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+    cGpuLineContext* shared = gpu->createLineContext(16);
+    ASSERT_NE(shared, nullptr);
+    runGpuDrawThreads([&](cDraw& draw, u32 t) {
+        EXPECT_EQ(shared->reserve(draw), cGpuLineContext::RESERVE_OK);
+        for (u32 i = 0; i < 16; ++i) {
+            u8* record = shared->nextRecord(draw);
+            ASSERT_NE(record, nullptr);
+            record[0] = u8(t + 1), record[1] = u8(i);
+        }
+        EXPECT_EQ(shared->nextRecord(draw), nullptr);  // full
+        const u64 state = t;
+        shared->drawSegments(draw, 17, 20, &state, 0);
+        for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createLineContext(8));
+    });
+    for (u32 t = 0; t < kGpuDrawThreads; ++t) {
+        const cGpuLineContext::SegmentArea& area = shared->getArea(t);
+        EXPECT_EQ(area.mCount, 16u);
+        EXPECT_EQ(area.mpRecords[15 * cGpuLineContext::SEGMENT_BYTES], u8(t + 1));
+        EXPECT_EQ(area.mpRecords[15 * cGpuLineContext::SEGMENT_BYTES + 1], 15u);
+        EXPECT_EQ(area.mLastDraw.mDrawn, 16u);
+        EXPECT_EQ(area.mLastDraw.mStateWord, t);
     }
     EXPECT_EQ(gpu->getContextNum(), 1u);
 }

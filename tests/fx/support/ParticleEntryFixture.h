@@ -3,6 +3,7 @@
 // unit: the effect system lives for the test, each load drops the last
 // unit and list first (emptying the resource slots the test filled, which
 // the list does not own).
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
 #include "fx/support/ParticlePictureSupport.h"
+#include "render/primitive/KxPrimitiveContexts.h"
+#include "render/primitive/cPrim.h"
 #include "render/support/PrimitivePictureFixture.h"
 
 // An orthographic picture fixture with the effect system for the test.
@@ -73,6 +76,34 @@ protected:
         ASSERT_EQ(mpEffect->getGeneratorNum(), 1u);
         mpGenerator = static_cast<Generator*>(mpEffect->getGeneratorList());
         mpGenerator->mUnitDrawMode = 0xFF;
+    }
+    // One frame's draw of the units, looking down -z at the origin from z 2
+    // through a 4 x 4 orthographic view of 64 x 64 pixels; `take` (cPrim,
+    // nPrim::TagEntry) gets every tag the primitive contexts took before the
+    // frame ends.
+    template <class Take>
+    void captureTags(Take&& take) {
+        render().beginFrame();
+        mPrimitive->beginFrame();
+        mItems.assign(2048, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 2048);
+        mDraw.setViewportNumber(0);
+        KxMatrix44 view, projection;
+        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+        projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);
+        f32 viewWords[16], projectionWords[16];
+        std::memcpy(viewWords, view.m, sizeof(viewWords));
+        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
+        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, 64, 64}, 2.0f);
+        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
+        for (auto& unit : mUnits) unit->draw(mDraw);
+        for (u32 c = 0; c < mPrimitive->getContextCount(); ++c) {
+            const cPrim* prim = mPrimitive->getContext(c);
+            if (prim == nullptr) continue;
+            for (u32 i = 0; i < prim->currentCount(); ++i) take(*prim, *prim->currentItems()[i].mpEntry);
+        }
+        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
+        render().endFrame();
     }
     // The first update, which bears the one particle.
     void bearOne() {

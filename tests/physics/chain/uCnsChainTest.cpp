@@ -185,29 +185,61 @@ TEST_F(ChainUnitTest, TheBlendRatioAndPositionOnlyNodesChooseWhatIsWritten) {
 }
 
 TEST_F(ChainUnitTest, TheNodeOrderInTheFileDoesNotChangeTheSwing) {
-    // Listed top first, each node links to an earlier one and the pass moves
-    // the nodes as it goes; listed deepest first, it cannot. A bent limb
-    // swings the same either way, node for node.
+    // Listed top first, each node links to an earlier one and the passes run
+    // over all nodes at once; listed deepest first, or with static collision
+    // on (nothing to hit here), they take the nodes one by one. A bent limb
+    // swings the same every way, node for node, with each of the optional
+    // link terms and with a second link a node. The bend aims along the
+    // frames the write-back leaves, which depend on the order: with bend
+    // only the same order is compared.
+    struct Case {
+        const char* name;
+        float linkDamping;
+        float bend;
+        bool twoLinks;
+    };
     const std::vector<std::array<float, 3>> offsets{{3.0f, -4.0f, 0.0f}, {0.0f, -5.0f, 2.0f}, {4.0f, -3.0f, 1.0f}};
-    ChainSpec forward = nModelFixture::limbChainSpec(4);
-    for (auto& node : forward.nodes) node.linkDamping = 0.1f;
-    ChainSpec reversed = forward;
-    std::reverse(reversed.nodes.begin(), reversed.nodes.end());
-    uModel* models[2] = {makeLimb(offsets), makeLimb(offsets)};
-    rJointChain* chains[2] = {requestChain({forward}), requestChain({reversed})};
-    ASSERT_TRUE(models[0] && models[1] && chains[0] && chains[1]);
-    uCnsChain* units[2] = {makeChain(models[0], chains[0]), makeChain(models[1], chains[1])};
-    for (int i = 0; i < 20; ++i)
-        for (int k = 0; k < 2; ++k) frame(units[k], models[k]);
-    const uCnsChain::NodeWork* a = units[0]->getNodeWork(0);
-    const uCnsChain::NodeWork* b = units[1]->getNodeWork(0);
-    ASSERT_TRUE(a && b);
-    EXPECT_GT(std::fabs(a[3].mPosition.x - 7.0f), 0.5f) << "the end swung from its bent rest";
-    for (u32 i = 0; i < 4; ++i) {
-        EXPECT_EQ(a[i].mJointNo, b[3 - i].mJointNo);
-        EXPECT_EQ(a[i].mPosition.x, b[3 - i].mPosition.x) << i;
-        EXPECT_EQ(a[i].mPosition.y, b[3 - i].mPosition.y) << i;
-        EXPECT_EQ(a[i].mPosition.z, b[3 - i].mPosition.z) << i;
+    for (const Case& test : {Case{"relative damping", 0.1f, 0.0f, false}, Case{"spring only", 0.0f, 0.0f, false},
+                             Case{"two links", 0.0f, 0.0f, true}, Case{"bend", 0.0f, 0.5f, false},
+                             Case{"everything", 0.1f, 0.5f, true}}) {
+        SCOPED_TRACE(test.name);
+        ChainSpec forward = nModelFixture::limbChainSpec(4);
+        for (auto& node : forward.nodes) {
+            node.linkDamping = test.linkDamping;
+            node.bend = test.bend;
+        }
+        if (test.twoLinks)
+            for (u8 i = 2; i < 4; ++i) forward.nodes[i].links.push_back(u8(i - 2));
+        ChainSpec reversed = forward;
+        std::reverse(reversed.nodes.begin(), reversed.nodes.end());
+        uModel* models[3] = {makeLimb(offsets), makeLimb(offsets), makeLimb(offsets)};
+        rJointChain* chains[3] = {requestChain({forward}), requestChain({reversed}), requestChain({forward})};
+        ASSERT_TRUE(models[0] && models[1] && models[2] && chains[0] && chains[1] && chains[2]);
+        uCnsChain* units[3];
+        for (int k = 0; k < 3; ++k) {
+            units[k] = makeChain(models[k], chains[k]);
+            units[k]->mCP.mBendRegistRatio = 1.0f;
+        }
+        units[2]->mScrCollision = true;
+        for (int i = 0; i < 20; ++i)
+            for (int k = 0; k < 3; ++k) frame(units[k], models[k]);
+        const uCnsChain::NodeWork* a = units[0]->getNodeWork(0);
+        ASSERT_TRUE(a && units[1]->getNodeWork(0) && units[2]->getNodeWork(0));
+        EXPECT_GT(std::fabs(a[3].mPosition.x - 7.0f), 0.5f) << "the end swung from its bent rest";
+        const auto expectSame = [&](const uCnsChain::NodeWork* b, bool flipped) {
+            for (u32 i = 0; i < 4; ++i) {
+                const uCnsChain::NodeWork& other = b[flipped ? 3 - i : i];
+                EXPECT_EQ(a[i].mJointNo, other.mJointNo);
+                EXPECT_EQ(a[i].mPosition.x, other.mPosition.x) << i;
+                EXPECT_EQ(a[i].mPosition.y, other.mPosition.y) << i;
+                EXPECT_EQ(a[i].mPosition.z, other.mPosition.z) << i;
+                EXPECT_EQ(a[i].mVelocity.x, other.mVelocity.x) << i;
+                EXPECT_EQ(a[i].mVelocity.y, other.mVelocity.y) << i;
+                EXPECT_EQ(a[i].mVelocity.z, other.mVelocity.z) << i;
+            }
+        };
+        expectSame(units[2]->getNodeWork(0), false);
+        if (test.bend == 0.0f) expectSame(units[1]->getNodeWork(0), true);
     }
 }
 

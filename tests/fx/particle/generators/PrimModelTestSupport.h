@@ -70,33 +70,13 @@ protected:
 
     // The quads the generator tags in one draw of the frame.
     std::vector<Quad> capture() {
-        render().beginFrame();
-        mPrimitive->beginFrame();
-        mItems.assign(2048, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2048);
-        mDraw.setViewportNumber(0);
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, 64, 64}, 2.0f);
-        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        for (auto& unit : mUnits) unit->draw(mDraw);
         std::vector<Quad> out;
-        for (u32 c = 0; c < mPrimitive->getContextCount(); ++c) {
-            const cPrim* prim = mPrimitive->getContext(c);
-            if (prim == nullptr) continue;
-            for (u32 i = 0; i < prim->currentCount(); ++i) {
-                Quad q;
-                q.tag = *prim->currentItems()[i].mpEntry;
-                std::memcpy(q.v, q.tag.mpVertices, std::min<u32>(q.tag.mVertexCount, 4) * sizeof(cPrimModelVertex));
-                out.push_back(q);
-            }
-        }
-        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
-        render().endFrame();
+        captureTags([&](const cPrim&, const nPrim::TagEntry& tag) {
+            Quad q;
+            q.tag = tag;
+            std::memcpy(q.v, tag.mpVertices, std::min<u32>(tag.mVertexCount, 4) * sizeof(cPrimModelVertex));
+            out.push_back(q);
+        });
         return out;
     }
 

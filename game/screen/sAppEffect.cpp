@@ -1,5 +1,8 @@
 #include "game/screen/sAppEffect.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
@@ -12,9 +15,12 @@
 #include "fx/effect/EffectModelServices.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/ParticleKindMath.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "model/animated/uModel.h"
 #include "model/resource/rModel.h"
 #include "render/material/DrawMaterial.h"
+#include "render/primitive/cPrim.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 #include "sound/system/SoundVoice.h"
@@ -126,6 +132,28 @@ const rModel* appEffectModel(const cResource* resource) {
     return resource != nullptr && resource->isKindOf(&rModel::DTI) ? static_cast<const rModel*>(resource) : nullptr;
 }
 
+void appEffectBeginModel(cPrim& prim, cDraw& draw, cResource* resource, const cModelBatchSetup& setup) {
+    rModel* model = const_cast<rModel*>(appEffectModel(resource));
+    KxSphere sphere;
+    sphere.pos = {setup.mLightAt.x, setup.mLightAt.y, setup.mLightAt.z};
+    sphere.r = setup.mLightAt.w;
+    const cPrim::LightOverride range{setup.mRangeMode, {setup.mRange[0], setup.mRange[1]}};
+    prim.setupModel(draw, model, sphere, setup.mLightGroup, setup.mDepthBias, setup.mRangeMode != 0 ? &range : nullptr);
+}
+
+// The renderer's colour block takes three texture layers' offsets.
+void appEffectDrawModelPart(cPrim& prim, cDraw& draw, const cModelPartDraw& part) {
+    cPrim::LightList layers{};
+    const u32 pairs = part.mpUvs != nullptr ? std::min(part.mpUvs->mCount, 3u) : 0;
+    for (u32 i = 0; i < pairs; ++i) std::memcpy(&layers.mValues[2 * i], part.mpUvs->mUv[i], 8);
+    layers.mPairs = pairs;
+    const cPrim::ModelDraw args{part.mPart,     part.mpWorld, part.mColor,  part.mFactor,
+                                part.mStateWord, 0.0f,        part.mShading, pairs != 0 ? &layers : nullptr};
+    prim.drawModelPrimitive(draw, args);
+}
+
+}  // namespace
+
 cEffectModelServices appEffectModelServices() {
     cEffectModelServices s;
     s.primitiveCount = [](const cResource* r) {
@@ -144,10 +172,13 @@ cEffectModelServices appEffectModelServices() {
         const rModel* m = appEffectModel(r);
         return m != nullptr && slot < m->mMaterialNum ? const_cast<rModel*>(m)->getMaterial(slot) : nullptr;
     };
+    s.beginModel = &appEffectBeginModel;
+    s.setModelRange = [](cPrim& prim, cDraw& draw, u32 mode, f32 low, f32 high) {
+        prim.setModelLightOverride(draw, cPrim::LightOverride{mode, {low, high}});
+    };
+    s.drawModelPart = &appEffectDrawModelPart;
     return s;
 }
-
-}  // namespace
 
 // The effects sit below the models, the collision and the sound: they reach
 // a model parent's mirrored joints, the strips on a model parent, the

@@ -237,10 +237,10 @@ void cParticleGeneratorModel::initTextureLayers(cModelRecord& p) {
         const auto ranged = [&](u32 field) { return k.f32At(at + field) + effectRandomFloat(counter) * k.f32At(at + field + 4); };
         layer->mFlags = 0;
         layer->mDecay = k.f32At(at + 32);
-        layer->mU[0] = layer->mU[1] = ranged(0);
+        layer->mUv[0][0] = layer->mUv[1][0] = ranged(0);
         layer->mSpeedU = ranged(16);
         if (layer->mSpeedU != 0.0f) layer->mFlags |= cModelTextureLayer::SCROLL_U;
-        layer->mV[0] = layer->mV[1] = ranged(8);
+        layer->mUv[0][1] = layer->mUv[1][1] = ranged(8);
         layer->mSpeedV = ranged(24);
         if (layer->mSpeedV != 0.0f) layer->mFlags |= cModelTextureLayer::SCROLL_V;
     }
@@ -311,16 +311,18 @@ void cParticleGeneratorModel::updateTextureLayers(cModelRecord& p) {
     cModelTextureLayer* layer = p.layers();
     if (layer == nullptr) return;
     const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
-    const auto scroll = [c, q](f32 (&v)[2], f32& speed, f32 decay) {
-        v[c] = v[q] + speed;
+    const auto scroll = [c, q](f32 (&uv)[2][2], u32 axis, f32& speed, f32 decay) {
+        f32& now = uv[c][axis];
+        f32& before = uv[q][axis];
+        now = before + speed;
         speed *= decay;
         // Offsets wrap by whole texture pairs so they stay small.
-        if (v[0] > 2.0f && v[1] > 2.0f) v[0] -= 2.0f, v[1] -= 2.0f;
-        if (v[0] < -2.0f && v[1] < -2.0f) v[0] += 2.0f, v[1] += 2.0f;
+        if (now > 2.0f && before > 2.0f) now -= 2.0f, before -= 2.0f;
+        if (now < -2.0f && before < -2.0f) now += 2.0f, before += 2.0f;
     };
     for (u32 i = 0, n = p.steppedLayers(); i < n; ++i, ++layer) {
-        if ((layer->mFlags & cModelTextureLayer::SCROLL_U) != 0) scroll(layer->mU, layer->mSpeedU, layer->mDecay);
-        if ((layer->mFlags & cModelTextureLayer::SCROLL_V) != 0) scroll(layer->mV, layer->mSpeedV, layer->mDecay);
+        if ((layer->mFlags & cModelTextureLayer::SCROLL_U) != 0) scroll(layer->mUv, 0, layer->mSpeedU, layer->mDecay);
+        if ((layer->mFlags & cModelTextureLayer::SCROLL_V) != 0) scroll(layer->mUv, 1, layer->mSpeedV, layer->mDecay);
     }
 }
 

@@ -7,6 +7,9 @@
 #include "fx/particle/generators/ModelParticleParts.h"
 
 class rEffectAnim;
+class cPrim;
+struct cModelBatchSetup;
+struct cBillboardFade;
 
 // The kind's fields of the main block.
 enum : u32 {
@@ -24,9 +27,14 @@ enum : u32 {
     MODEL_KIND_PART_CLAMP = 324,
     MODEL_KIND_PART_RATE = 328,
     MODEL_KIND_FLAGS = 332,
+    MODEL_KIND_DEPTH_OFFSET = 336,
     MODEL_KIND_SHADING = 340,
     MODEL_KIND_ANGULAR_DAMPING = 344,
     MODEL_KIND_STRETCH = 348,
+    MODEL_KIND_PRIORITY = 352,
+    MODEL_KIND_LIGHT_RADIUS = 356,
+    MODEL_KIND_RANGE_LOW = 360,
+    MODEL_KIND_RANGE_HIGH = 364,
     MODEL_KIND_ROTATION_CURVE = 368,
     MODEL_KIND_SIZE_CURVE = 370,
     MODEL_KIND_UV_SCROLL = 372,
@@ -59,6 +67,13 @@ enum : u32 {
     MODEL_DRAW_UNITS = 55,
 };
 
+// Model flags (main block u32 332) the draw reads.
+enum : u32 {
+    MODEL_FLAG_DEPTH_OFFSET = 1u << 28,
+    MODEL_FLAG_FRAME_FIRST = 1u << 29,
+    MODEL_FLAG_ORIENT_EACH = 1u << 30,
+};
+
 // Particle mode bits of the kind.
 enum : u32 {
     MODEL_MODE_CHANGED = 3u << 0,
@@ -73,12 +88,12 @@ enum : u32 {
     MODEL_MODE_RANGE_CURVE = 1u << 26,
 };
 
-// A scrolling texture layer: the offsets of both halves, speeds, decay.
+// A scrolling texture layer: the (u, v) offsets of both halves, speeds,
+// decay; laid out as the UV-scroll record so the draw reads both alike.
 struct cModelTextureLayer {
     static constexpr u32 SCROLL_U = 0x800;
     static constexpr u32 SCROLL_V = 0x1000;
-    f32 mU[2];
-    f32 mV[2];
+    f32 mUv[2][2];
     f32 mSpeedU;
     f32 mSpeedV;
     u32 mFlags;
@@ -126,8 +141,20 @@ public:
     bool setupKindData() override;
     void translate(const KxVector3& v) override { translateAttached(v); }
     void refreshParticles() override { refreshDirections(); }
-    // Not drawn by the generator yet: unit mode's units draw themselves.
-    void draw(cDraw&) override {}
+    // Draw types 5 and 30 at the owner's view alpha; unit mode's units draw themselves.
+    void draw(cDraw& draw) override;
+    void drawWith(cDraw& draw, s32 viewAlpha);
+    // Every visible particle as its part of the model: at the view alpha,
+    // or scaled by the entry's distance and view-angle fade.
+    void drawModels(cDraw& draw, s32 viewAlpha);
+    void drawModelsFaded(cDraw& draw, s32 viewAlpha);
+    // Binds the model, its lights, the depth bias and the generator's shader range.
+    void setupModelBatch(cDraw& draw, cPrim& prim);
+    cModelBatchSetup modelBatchSetup() const;
+    u32 lerpParticleColor(const cModelRecord& p) const;
+    KxVector3 lerpParticlePosition(const cModelRecord& p) const;
+    KxVector3 lerpParticleScale(const cModelRecord& p) const;
+    void lerpParticleRange(const cModelRecord& p, f32 (&out)[2]) const;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
     // Once per frame after the updates: each particle's shading from the owner.
@@ -148,6 +175,9 @@ public:
     u32 findPartIndex(u32 partNo) const;
 
 private:
+    template <bool Faded, bool Oriented, bool Uvs>
+    void drawParticles(cDraw& draw, cPrim& prim, s32 viewAlpha, u32 level, const cBillboardFade* fade);
+    void drawModelsWith(cDraw& draw, s32 viewAlpha, bool faded);
     u32 layerAreaBytes() const;
     void setPartIndex(cModelRecord& p, u32 index) { p.mPartWord = u16((p.mPartWord & ~0xFFu) | (index & 0xFFu)); }
 };

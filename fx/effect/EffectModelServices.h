@@ -4,12 +4,15 @@
 // entries read as a model of no primitives and no materials, and a model
 // batch that draws nothing.
 #include "core/math/KxVector.h"
+#include "fx/effect/EffectAdhesionServices.h"
 #include "platform/types.h"
 
 class cDraw;
 class cPrim;
 class cResource;
+class cUnit;
 class KxObject;
+class uEffect;
 struct cLayerUvList;
 
 // A model batch's binding: the lights gathered at the sphere of `mLightAt`
@@ -35,6 +38,25 @@ struct cModelPartDraw {
     const cLayerUvList* mpUvs;  // the texture layers' offsets; count 0: none
 };
 
+// What a model particle's unit shows this frame.
+struct cModelUnitState {
+    KxVector3 mPos;
+    KxVector4 mQuat;  // x, y, z, w
+    KxVector3 mScale;
+    // The primitive shown (the generator's draw would show it): only its
+    // parts number is visible among those below the primitive count, and its
+    // material takes mBaseColor; both rewritten only when mChanged.
+    u32 mPartIndex;
+    bool mChanged;
+    KxVector4 mBaseColor;  // r, g, b scaled by the factor, a the factor
+    f32 mTransparency;
+    u16 mDrawFlags;
+    u16 mDrawView;
+    s32 mPriorityBias;
+    // The per-view alphas (owner's x particle alpha), the cull record and the bounds.
+    cAdhesionUnitState mSynchro;
+};
+
 struct cEffectModelServices {
     u32 (*primitiveCount)(const cResource* model) = nullptr;
     // The first primitive carrying parts number `partsNo`; 0 when none does.
@@ -47,4 +69,7 @@ struct cEffectModelServices {
     // The shader range of the following part draws.
     void (*setModelRange)(cPrim& prim, cDraw& draw, u32 mode, f32 low, f32 high) = nullptr;
     void (*drawModelPart)(cPrim& prim, cDraw& draw, const cModelPartDraw& part) = nullptr;
+    // A model unit of `owner` showing `model`, not yet filed; null without memory.
+    cUnit* (*createUnit)(uEffect* owner, cResource* model, u32 lightGroup, bool mirrored) = nullptr;
+    void (*updateUnit)(cUnit* unit, const cModelUnitState& state) = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/cAppEffectStripModel.h"
 #include "game/screen/uSynchroAdhesion.h"
+#include "game/screen/uSynchroModel.h"
 #include "game/unit/sAppUnit.h"
 #include "fx/effect/EffectAdhesionServices.h"
 #include "fx/effect/EffectModelServices.h"
@@ -21,6 +22,7 @@
 #include "model/resource/rModel.h"
 #include "render/material/DrawMaterial.h"
 #include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 #include "sound/system/SoundVoice.h"
@@ -152,6 +154,20 @@ void appEffectDrawModelPart(cPrim& prim, cDraw& draw, const cModelPartDraw& part
     prim.drawModelPrimitive(draw, args);
 }
 
+cUnit* appEffectCreateModelUnit(uEffect* owner, cResource* resource, u32 lightGroup, bool mirrored) {
+    uSynchroModel* unit = uSynchroModel::create(owner, const_cast<rModel*>(appEffectModel(resource)));
+    if (unit == nullptr) return nullptr;
+    unit->mLightGroup = lightGroup;
+    const sPrimitive* primitives = sPrimitive::getInstance();
+    unit->setMaxLightNum(primitives != nullptr ? primitives->mPrimModelLtNum : 8);
+    unit->mMirrored = mirrored ? 1 : 0;
+    return unit;
+}
+
+void appEffectUpdateModelUnit(cUnit* unit, const cModelUnitState& state) {
+    if (unit != nullptr && unit->isKindOf(&uSynchroModel::DTI)) static_cast<uSynchroModel*>(unit)->applyParticleState(state);
+}
+
 }  // namespace
 
 cEffectModelServices appEffectModelServices() {
@@ -177,6 +193,8 @@ cEffectModelServices appEffectModelServices() {
         prim.setModelLightOverride(draw, cPrim::LightOverride{mode, {low, high}});
     };
     s.drawModelPart = &appEffectDrawModelPart;
+    s.createUnit = &appEffectCreateModelUnit;
+    s.updateUnit = &appEffectUpdateModelUnit;
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "fx/particle/generators/ModelParticleParts.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/ParticleTruncate.h"
@@ -69,4 +70,27 @@ ModelShaderRange makeModelAngleRange(u32 mode, f32 angle0, f32 angle1) {
 
 s32 modelPriorityBias(s32 ownerPriority, s32 offset) {
     return s32(std::clamp(s64(ownerPriority) + s64(offset), -kPriorityLimit, kPriorityLimit));
+}
+
+KxVector4 modelRowsQuaternion(const f32 (&r)[3][3]) {
+    const f32 trace = r[0][0] + r[1][1] + r[2][2];
+    f32 q[4];  // x, y, z, w
+    if (trace > 0.0f) {
+        const f32 s = std::sqrt(trace + 1.0f), f = 0.5f / s;
+        q[3] = s * 0.5f;
+        q[0] = (r[1][2] - r[2][1]) * f;
+        q[1] = (r[2][0] - r[0][2]) * f;
+        q[2] = (r[0][1] - r[1][0]) * f;
+    } else {
+        u32 i = 0;
+        if (r[1][1] > r[0][0]) i = 1;
+        if (r[2][2] > r[i][i]) i = 2;
+        const u32 j = (i + 1) % 3, k = (j + 1) % 3;
+        const f32 s = std::sqrt(r[i][i] - r[j][j] - r[k][k] + 1.0f), f = 0.5f / s;
+        q[i] = s * 0.5f;
+        q[3] = (r[j][k] - r[k][j]) * f;
+        q[j] = (r[i][j] + r[j][i]) * f;
+        q[k] = (r[i][k] + r[k][i]) * f;
+    }
+    return {q[0], q[1], q[2], q[3]};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The part, shader-range and priority arithmetic of the model particles,
 // kept free of the generator so each rule can be checked on its own.
+#include "core/math/KxVector.h"
 #include "platform/types.h"
 
 // Part flags of a model particle (the low half of the kind's model flags).
@@ -38,3 +39,7 @@ ModelShaderRange makeModelAngleRange(u32 mode, f32 angle0, f32 angle1);
 
 // Owner priority plus the kind's offset, held inside the unit system's range.
 s32 modelPriorityBias(s32 ownerPriority, s32 offset);
+
+// The unit quaternion (x, y, z, w) of orthonormal rotation rows `r`: from the
+// trace when it is positive, else from the largest diagonal element.
+KxVector4 modelRowsQuaternion(const f32 (&r)[3][3]);

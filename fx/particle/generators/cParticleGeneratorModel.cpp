@@ -431,7 +431,11 @@ bool cParticleGeneratorModel::updateParticles() {
 }
 
 void cParticleGeneratorModel::postUpdate() {
-    if (isUnitMode() || mpEffect == nullptr) return;
+    if (isUnitMode()) {
+        updateUnits();
+        return;
+    }
+    if (mpEffect == nullptr) return;
     const f32 defaultShading = mDrawParam.f32At(MODEL_KIND_SHADING);
     const f32 u = mSubFrame;
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {

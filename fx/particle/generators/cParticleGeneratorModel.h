@@ -8,6 +8,8 @@
 
 class rEffectAnim;
 class cPrim;
+class cUnit;
+struct cModelUnitState;
 struct cModelBatchSetup;
 struct cBillboardFade;
 
@@ -69,6 +71,10 @@ enum : u32 {
 
 // Model flags (main block u32 332) the draw reads.
 enum : u32 {
+    MODEL_FLAG_UNIT_DRAW_8 = 1u << 20,
+    MODEL_FLAG_UNIT_DRAW_200 = 1u << 21,
+    MODEL_FLAG_UNIT_DRAW_4 = 1u << 24,
+    MODEL_FLAG_UNIT_DRAW_100 = 1u << 25,
     MODEL_FLAG_DEPTH_OFFSET = 1u << 28,
     MODEL_FLAG_FRAME_FIRST = 1u << 29,
     MODEL_FLAG_ORIENT_EACH = 1u << 30,
@@ -157,8 +163,14 @@ public:
     void lerpParticleRange(const cModelRecord& p, f32 (&out)[2]) const;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;
-    // Once per frame after the updates: each particle's shading from the owner.
+    // Once per frame after the updates: each particle's shading from the
+    // owner, or in unit mode each particle's unit placed and shown from it.
     void postUpdate() override;
+    void updateUnits();
+    // The unit a particle drives: its live one, or a new one filed with the
+    // unit system; null when none can be had.
+    cUnit* unitOf(cModelRecord& p);
+    cModelUnitState unitState(const cModelRecord& p) const;
 
     void initModelPart(cModelRecord& p);
     void initTextureLayers(cModelRecord& p);

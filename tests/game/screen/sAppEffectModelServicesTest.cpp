@@ -7,6 +7,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/uEffect.h"
 #include "game/screen/sAppEffect.h"
+#include "game/screen/uSynchroModel.h"
 #include "model/resource/rModel.h"
 
 namespace {
@@ -33,6 +34,54 @@ TEST(sAppEffectModelServicesTest, ServicesReadTheModelWhileTheSystemLives) {
         kxDelete(effects);
     }
     EXPECT_EQ(uEffect::sModelServices.primitiveCount, nullptr);
+    model.mpPrimitive = nullptr;
+    model.mPrimitiveNum = 0;
+}
+
+TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
+    rModel::Primitive primitives[4] = {};
+    for (u32 i = 0; i < 4; ++i) primitives[i].mAttr = 3 - i;
+    rModel model;
+    model.mpPrimitive = primitives;
+    model.mPrimitiveNum = 4;
+    const cEffectModelServices s = appEffectModelServices();
+    cUnit* unit = s.createUnit(nullptr, &model, 5, true);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->isKindOf(&uSynchroModel::DTI));
+    auto* synchro = static_cast<uSynchroModel*>(unit);
+    EXPECT_EQ(synchro->getModel(), &model);
+    EXPECT_EQ(synchro->mLightGroup, 5u);
+    EXPECT_EQ(synchro->mMirrored, 1);
+    // Parts numbers past the primitive count keep their bits.
+    synchro->setPartsDisp(true, 7);
+
+    cModelUnitState state{};
+    state.mPos = {1, 2, 3, 0};
+    state.mQuat = {0, 0, 0, 1};
+    state.mScale = {2, 2, 2, 0};
+    state.mPartIndex = 1;  // parts number 2
+    state.mChanged = true;
+    state.mTransparency = 0.5f;
+    state.mDrawFlags = 0x208;
+    state.mDrawView = 0x7FF;
+    state.mPriorityBias = -40;
+    for (u32 v = 0; v < 8; ++v) state.mSynchro.mViewFactors[v] = 0.125f * f32(v);
+    s.updateUnit(unit, state);
+    for (u32 partsNo = 0; partsNo < 4; ++partsNo) EXPECT_EQ(synchro->getPartsDisp(partsNo), partsNo == 2) << partsNo;
+    EXPECT_TRUE(synchro->getPartsDisp(7));
+    EXPECT_EQ(synchro->mPos.x, 1.0f);
+    EXPECT_EQ(synchro->mScale.z, 2.0f);
+    EXPECT_EQ(synchro->mTransparency, 0.5f);
+    EXPECT_EQ(synchro->getDrawMode(), 0x208u);
+    EXPECT_EQ(synchro->getDrawView(), 0x3FFu);
+    EXPECT_EQ(synchro->getPriorityBias(), -40);
+    EXPECT_EQ(synchro->getViewAlpha(3), 0.375f);
+    EXPECT_EQ(synchro->getViewAlpha(12), 0.0f);  // other views take the first
+    // Unchanged parts are left as they are.
+    state.mPartIndex = 3, state.mChanged = false;
+    s.updateUnit(unit, state);
+    EXPECT_TRUE(synchro->getPartsDisp(2));
+    kxDelete(unit);
     model.mpPrimitive = nullptr;
     model.mPrimitiveNum = 0;
 }

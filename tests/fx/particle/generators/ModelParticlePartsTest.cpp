@@ -73,3 +73,28 @@ TEST(ModelParticleParts, PriorityBiasIsClamped) {
 }
 
 }  // namespace
+
+TEST(ModelParticleParts, RowsQuaternionByTraceOrLargestDiagonal) {
+    struct Case {
+        const char* name;
+        f32 rows[3][3];
+        KxVector4 want;
+    };
+    const f32 h = 0.70710678f;
+    const Case cases[] = {
+        {"identity", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0, 1}},
+        // X row turned to +Y: a quarter about Z (rows are the turned axes).
+        {"quarter about z", {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}, {0, 0, h, h}},
+        {"half about x", {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {1, 0, 0, 0}},
+        {"half about y", {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {0, 1, 0, 0}},
+        {"half about z", {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}, {0, 0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const KxVector4 q = modelRowsQuaternion(c.rows);
+        EXPECT_NEAR(q.x, c.want.x, 1e-6f);
+        EXPECT_NEAR(q.y, c.want.y, 1e-6f);
+        EXPECT_NEAR(q.z, c.want.z, 1e-6f);
+        EXPECT_NEAR(q.w, c.want.w, 1e-6f);
+    }
+}

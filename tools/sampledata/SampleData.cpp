@@ -2010,7 +2010,9 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kLineKindsList, ".efl"), lineKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPrimModelSpheresList, ".efl"), primModelSpheresList(), error) &&
            writeLooseFile(nativeFile(dataDir, kAdhesionKindsList, ".efl"), adhesionKindsList(), error) &&
-           writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error);
+           writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error) &&
+           writeLooseFile(nativeFile(dataDir, kModelKindsList, ".efl"), modelKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mod"), modelKindsModel(), error);
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose

@@ -133,6 +133,7 @@ void BM_ModelParticles(benchmark::State& run) {
         appEffectModelServices().drawModelPart(prim, draw, part);
     };
     uEffect::sModelServices = noting;
+    state.mWorlds.clear();
     modelBenchFrame(state, [&] { state.mpGenerator->drawModels(state.mDraw, 256); });
     uEffect::sModelServices = appEffectModelServices();
     state.mParts = u32(state.mWorlds.size());

@@ -1,6 +1,7 @@
 // The game's effect system hands the model particles a model's primitives
 // and materials: parts numbers 3, 2, 1, 0 on primitives 0-3 of a model built
-// in memory; other resources read as a model of nothing.
+// in memory; other resources read as a model of nothing. A model unit made
+// through them shows the particle's part, transform and draw state.
 #include <gtest/gtest.h>
 
 #include "fx/effect/EffectModelServices.h"
@@ -12,12 +13,24 @@
 
 namespace {
 
-TEST(sAppEffectModelServicesTest, ServicesReadTheModelWhileTheSystemLives) {
+// Four primitives in memory carrying parts numbers 3, 2, 1, 0.
+struct FourPartModel {
+    FourPartModel() {
+        for (u32 i = 0; i < 4; ++i) primitives[i].mAttr = 3 - i;
+        model.mpPrimitive = primitives;
+        model.mPrimitiveNum = 4;
+    }
+    ~FourPartModel() {
+        model.mpPrimitive = nullptr;
+        model.mPrimitiveNum = 0;
+    }
     rModel::Primitive primitives[4] = {};
-    for (u32 i = 0; i < 4; ++i) primitives[i].mAttr = 3 - i;
     rModel model;
-    model.mpPrimitive = primitives;
-    model.mPrimitiveNum = 4;
+};
+
+TEST(sAppEffectModelServicesTest, ServicesReadTheModelWhileTheSystemLives) {
+    FourPartModel four;
+    rModel& model = four.model;
     rEffectAnim other;
     {
         sAppEffect* effects = kxNew<sAppEffect>();
@@ -34,16 +47,11 @@ TEST(sAppEffectModelServicesTest, ServicesReadTheModelWhileTheSystemLives) {
         kxDelete(effects);
     }
     EXPECT_EQ(uEffect::sModelServices.primitiveCount, nullptr);
-    model.mpPrimitive = nullptr;
-    model.mPrimitiveNum = 0;
 }
 
 TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
-    rModel::Primitive primitives[4] = {};
-    for (u32 i = 0; i < 4; ++i) primitives[i].mAttr = 3 - i;
-    rModel model;
-    model.mpPrimitive = primitives;
-    model.mPrimitiveNum = 4;
+    FourPartModel four;
+    rModel& model = four.model;
     const cEffectModelServices s = appEffectModelServices();
     cUnit* unit = s.createUnit(nullptr, &model, 5, true);
     ASSERT_NE(unit, nullptr);
@@ -82,8 +90,6 @@ TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
     s.updateUnit(unit, state);
     EXPECT_TRUE(synchro->getPartsDisp(2));
     kxDelete(unit);
-    model.mpPrimitive = nullptr;
-    model.mPrimitiveNum = 0;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/math/KxMatrix44.h"
 #include "fx/effect/EffectHelpers.h"
 #include "fx/particle/ParticleKindMath.h"
+#include "fx/particle/ParticleKindRoutines.h"
 
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/EffectModelServices.h"
@@ -397,16 +398,22 @@ TEST_F(ModelGeneratorTest, DrawHandsTheTextureLayersOffsets) {
     EXPECT_NE(layer.mUv[0][0], layer.mUv[1][0]);
 }
 
-TEST_F(ModelGeneratorTest, FadedDrawWithoutAFadeBlockDrawsUnfaded) {
+TEST_F(ModelGeneratorTest, FadedDrawWithoutWhatTheFadeNeedsDrawsUnfaded) {
     nEffectFixture::ModelKind kind;
     kind.fade = true;
-    play(nEffectFixture::modelKindBlock(kind));
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(mpGenerator->mDrawType, MODEL_DRAW_FADED);
-    place({}, {1, 1, 1, 0}, 0xFFFFFFFFu);
-    const ModelDrawLog& log = drawOnce(128);
-    ASSERT_EQ(log.parts.size(), 1u);
-    EXPECT_EQ(log.parts[0].color >> 24, 127u);
+    // No fade block; a per-particle fade without the fade-direction blocks.
+    Block perParticle = nEffectFixture::modelKindBlock(kind);
+    perParticle.link(62, Block(48).u32(0, cParticleFadeParams::PER_PARTICLE));
+    for (const Block& block : {nEffectFixture::modelKindBlock(kind), perParticle}) {
+        play(block);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(mpGenerator->mDrawType, MODEL_DRAW_FADED);
+        ASSERT_EQ(mpGenerator->mExtra48Bytes, 0u);
+        place({}, {1, 1, 1, 0}, 0xFFFFFFFFu);
+        const ModelDrawLog& log = drawOnce(128);
+        ASSERT_EQ(log.parts.size(), 1u);
+        EXPECT_EQ(log.parts[0].color >> 24, 127u);
+    }
 }
 
 }  // namespace

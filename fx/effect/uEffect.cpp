@@ -5,6 +5,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/EffectAdhesionServices.h"
+#include "fx/effect/EffectModelServices.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
@@ -17,6 +18,7 @@ KX_DEFINE_CLASS(uEffect, uBaseEffect, 0);
 uEffect::SymmetricJointHook uEffect::sSymmetricJointHook = nullptr;
 cEffectWorldServices uEffect::sWorldServices;
 cEffectAdhesionServices uEffect::sAdhesionServices;
+cEffectModelServices uEffect::sModelServices;
 
 namespace {
 

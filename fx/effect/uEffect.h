@@ -20,6 +20,7 @@ class rEffectList;
 struct cEffectHitRecord;
 struct cEffectWorldServices;
 struct cEffectAdhesionServices;
+struct cEffectModelServices;
 struct cParticleMotionRecord;
 struct cParticleNodeBase;
 
@@ -47,6 +48,7 @@ public:
     // The collision, sound and decal services; the game fills them at start-up.
     static cEffectWorldServices sWorldServices;
     static cEffectAdhesionServices sAdhesionServices;
+    static cEffectModelServices sModelServices;
 
     uEffect();
     ~uEffect() override;
@@ -101,6 +103,11 @@ public:
     // call it at birth and after each update. Every effect class leaves
     // them as they are.
     virtual void adjustParticleColors(cParticleGenerator*, u32* /*colors*/, u32 /*count*/, u32* /*factor*/) {}
+    // The shading of a model particle at `position`; owners that light
+    // their particles answer their own, the plain effect the default.
+    virtual f32 getParticleShading(cParticleGenerator*, const KxVector3& /*position*/, f32 defaultShading) {
+        return defaultShading;
+    }
     virtual void kindBeginHook(cParticleGenerator*) {}
     virtual void kindEndHook(cParticleGenerator*) {}
     // A plain effect for a child effect; null when it cannot be made.

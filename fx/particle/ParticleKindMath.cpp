@@ -207,13 +207,14 @@ void particleLayerUvCurrent(const f32* record, u32 slot, const f32 (&base)[2], f
 namespace {
 
 // The pattern offset d: the drawn frame's texture position less frame 0's.
-bool layerPatternOffset(const cModelParticle& p, const rEffectAnim* anim, f32 blend, f32 (&d)[2]) {
+bool layerPatternOffset(const cLayerUvSource& p, const rEffectAnim* anim, f32 blend, f32 (&d)[2]) {
     d[0] = d[1] = 0.0f;
     if (anim == nullptr || (p.mLayerPatternMask & 0xFu) == 0) return false;
-    const u32 c = currentSlot(p), q = previousSlot(p);
+    const u32 c = currentSlot(*p.mpNode), q = previousSlot(*p.mpNode);
     rEffectAnim::Frame frame, first;
-    const u32 n = particlePatternFrameForDraw(p.mPattern, p.mPatternFrame[q], p.mPatternFrame[c], blend);
-    if (!anim->getFrame(p.mPattern.mPattern, n, frame) || !anim->getFrame(p.mPattern.mPattern, 0, first)) return false;
+    const cParticlePatternState& pattern = *p.mpPattern;
+    const u32 n = particlePatternFrameForDraw(pattern, p.mpPatternFrame[q], p.mpPatternFrame[c], blend);
+    if (!anim->getFrame(pattern.mPattern, n, frame) || !anim->getFrame(pattern.mPattern, 0, first)) return false;
     d[0] = frame.mLeft - first.mLeft;
     d[1] = frame.mTop - first.mTop;
     return true;
@@ -228,7 +229,7 @@ void appendUv(cLayerUvList& list, const f32 (&uv)[2]) {
 
 }  // namespace
 
-void particleCollectLayerUvs(const cModelParticle& p, cLayerUvList& list, const rEffectAnim* anim, f32 blend) {
+void particleCollectLayerUvs(const cLayerUvSource& p, cLayerUvList& list, const rEffectAnim* anim, f32 blend) {
     f32 d[2];
     const bool patterned = layerPatternOffset(p, anim, blend, d);
     f32 base[4][2] = {};
@@ -239,11 +240,11 @@ void particleCollectLayerUvs(const cModelParticle& p, cLayerUvList& list, const 
         for (const auto& b : base) appendUv(list, b);
         return;
     }
-    const auto* bytes = reinterpret_cast<const u8*>(&p);
+    const auto* bytes = reinterpret_cast<const u8*>(p.mpNode);
     const auto* main = reinterpret_cast<const f32*>(bytes + p.mUvScrollOffset);
     const auto extra = [&](u32 i) { return reinterpret_cast<const f32*>(bytes + p.mExtraUvScrollOffset + 32 * i); };
-    const u32 c = currentSlot(p);
-    const bool currentOnly = (p.mMode & 1u << 4) != 0;
+    const u32 c = currentSlot(*p.mpNode);
+    const bool currentOnly = (p.mpNode->mMode & 1u << 4) != 0;
     const auto offset = [&](const f32* record, const f32 (&b)[2]) {
         f32 out[2];
         if (currentOnly) particleLayerUvCurrent(record, c, b, out);

@@ -71,8 +71,25 @@ void particleFilterUpdateBloom(cFilterParticle& p, const cEffectBlock& block, f3
 
 void particleInitLightUnitMode(cLightParticle& p, const cEffectBlock& block);
 
+// The fields the layer offsets read, wherever a record keeps them; the
+// scroll offsets count from the node.
+struct cLayerUvSource {
+    const cParticleNodeBase* mpNode;  // its slots and motion flag bit 4 (current slot only)
+    const cParticlePatternState* mpPattern;
+    const f32* mpPatternFrame;  // one per slot
+    u32 mLayerPatternMask;
+    u16 mUvScrollOffset;
+    u16 mExtraUvScrollOffset;
+    u32 mLayerConfig;
+};
+
 // Appends the particle's layer offsets to `list` (the caller empties it):
 // four pattern offsets without scrolling, else the main and extra layers'.
-void particleCollectLayerUvs(const cModelParticle& p, cLayerUvList& list, const rEffectAnim* anim, f32 blend);
+void particleCollectLayerUvs(const cLayerUvSource& p, cLayerUvList& list, const rEffectAnim* anim, f32 blend);
+inline void particleCollectLayerUvs(const cModelParticle& p, cLayerUvList& list, const rEffectAnim* anim, f32 blend) {
+    particleCollectLayerUvs(cLayerUvSource{&p, &p.mPattern, p.mPatternFrame, p.mLayerPatternMask, p.mUvScrollOffset,
+                                           p.mExtraUvScrollOffset, p.mLayerConfig},
+                            list, anim, blend);
+}
 // A scroll record's offset of `slot` plus `base`, wrapped into -1 .. 1.
 void particleLayerUvCurrent(const f32* record, u32 slot, const f32 (&base)[2], f32 (&out)[2]);

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "app/unit/cUnit.h"
+#include "app/unit/sUnit.h"
+#include "fx/effect/EffectAdhesionServices.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -162,6 +166,41 @@ bool particleCheckSynchroUnit(cParticleNodeBase* node) {
     if (state == cUnit::BE_NEW || state == cUnit::BE_ALIVE) return true;
     node->mpSynchroUnit = nullptr;
     return false;
+}
+
+void particleSynchroUnitState(const cParticleGenerator& g, cAdhesionUnitState& s) {
+    constexpr u32 kCullNone = 8;
+    if (const uEffect* owner = g.mpEffect) {
+        for (u32 v = 0; v < 8; ++v) s.mViewFactors[v] = owner->getTransparency(v);
+        s.mOwnerWords[0] = u16(owner->getDrawView() & 0x3FFu);
+        s.mOwnerWords[1] = u16(owner->getDrawMode() & ~0x10u);
+        const u32 group = owner->getCullingGroup();
+        const sEffect* effects = sEffect::getInstance();
+        if (group != kCullNone) {
+            const f32 d = effects != nullptr ? effects->getCullDist(group) : 0.0f;
+            s.mCullFlag = 1;
+            s.mCullDistSq = d * d;
+            s.mCullCentre = {g.mMatrix.m[3][0], g.mMatrix.m[3][1], g.mMatrix.m[3][2], 0.0f};
+        }
+    }
+    cParticleSynchroBounds bounds{};
+    if (!g.getSynchroBounds(bounds)) return;
+    s.mBoundsFlags = bounds.mBoundaryType;
+    if (bounds.mHasSphere != 0) s.mBoundsCentre = bounds.mCentre, s.mRadius = bounds.mRadius, s.mHasSphere = 1;
+    if (bounds.mHasBox != 0) s.mBoxMin = bounds.mBoxMin, s.mBoxMax = bounds.mBoxMax, s.mHasBox = 1;
+    if (bounds.mHasDistance != 0) s.mBoundsCentre = bounds.mCentre, s.mRadius2 = bounds.mDistanceLimit, s.mHasRadius2 = 1;
+    s.mBoundsCentre.w = s.mBoxMin.w = s.mBoxMax.w = 0.0f;
+}
+
+bool particleFileSynchroUnit(const cParticleGenerator& g, cUnit* unit) {
+    constexpr u32 kMoveLine = 30, kEventMoveLine = 31;
+    const bool event = g.mpEffect != nullptr && (g.mpEffect->mMode & uBaseEffect::MODE_EVENT) != 0;
+    sUnit* units = sUnit::getInstance();
+    if (units == nullptr || !units->addUnitInheritGroup(event ? kEventMoveLine : kMoveLine, unit, g.mpEffect)) {
+        kxDelete(unit);
+        return false;
+    }
+    return true;
 }
 
 // ---- Point sets and trails ----

@@ -9,6 +9,9 @@
 #include "core/math/KxVector.h"
 
 class rEffectAnim;
+class cParticleGenerator;
+class cUnit;
+struct cAdhesionUnitState;
 struct cParticleNodeBase;
 struct cParticlePatternRequest;
 struct cParticlePatternState;
@@ -106,6 +109,15 @@ bool particleStorePattern(cParticleNodeBase* node, const rEffectAnim* anim, cons
 void particleReleaseSynchroUnit(cParticleNodeBase* node);
 // True while the node's unit is alive; a unit no longer alive is dropped.
 bool particleCheckSynchroUnit(cParticleNodeBase* node);
+// What a synchronised unit takes of its generator besides its own
+// fields: the owner's per-view factors, draw view and draw mode (less bit
+// 4), the cull distance and centre of the owner's culling group, and the
+// generator's bounds.
+void particleSynchroUnitState(const cParticleGenerator& g, cAdhesionUnitState& s);
+// `unit` filed with the unit system on the effects' move line (the event
+// line for event effects), inheriting the owner's groups; deleted and false
+// when it cannot be.
+bool particleFileSynchroUnit(const cParticleGenerator& g, cUnit* unit);
 
 // Adds v to x, y and z of every (16-byte) point of the set.
 void particlePointSetMove(cParticlePointSet* set, const KxVector3& v);

@@ -1,5 +1,8 @@
 #include "game/screen/sAppEffect.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
@@ -7,11 +10,19 @@
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/cAppEffectStripModel.h"
 #include "game/screen/uSynchroAdhesion.h"
+#include "game/screen/uSynchroModel.h"
 #include "game/unit/sAppUnit.h"
 #include "fx/effect/EffectAdhesionServices.h"
+#include "fx/effect/EffectModelServices.h"
 #include "fx/effect/EffectWorldServices.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/ParticleKindMath.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "model/animated/uModel.h"
+#include "model/resource/rModel.h"
+#include "render/material/DrawMaterial.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
 #include "sound/system/SoundVoice.h"
@@ -119,7 +130,73 @@ cEffectWorldServices appEffectWorldServices() {
     return services;
 }
 
+const rModel* appEffectModel(const cResource* resource) {
+    return resource != nullptr && resource->isKindOf(&rModel::DTI) ? static_cast<const rModel*>(resource) : nullptr;
+}
+
+void appEffectBeginModel(cPrim& prim, cDraw& draw, cResource* resource, const cModelBatchSetup& setup) {
+    rModel* model = const_cast<rModel*>(appEffectModel(resource));
+    KxSphere sphere;
+    sphere.pos = {setup.mLightAt.x, setup.mLightAt.y, setup.mLightAt.z};
+    sphere.r = setup.mLightAt.w;
+    const cPrim::LightOverride range{setup.mRangeMode, {setup.mRange[0], setup.mRange[1]}};
+    prim.setupModel(draw, model, sphere, setup.mLightGroup, setup.mDepthBias, setup.mRangeMode != 0 ? &range : nullptr);
+}
+
+// The renderer's colour block takes three texture layers' offsets.
+void appEffectDrawModelPart(cPrim& prim, cDraw& draw, const cModelPartDraw& part) {
+    cPrim::LightList layers{};
+    const u32 pairs = part.mpUvs != nullptr ? std::min(part.mpUvs->mCount, 3u) : 0;
+    for (u32 i = 0; i < pairs; ++i) std::memcpy(&layers.mValues[2 * i], part.mpUvs->mUv[i], 8);
+    layers.mPairs = pairs;
+    const cPrim::ModelDraw args{part.mPart,     part.mpWorld, part.mColor,  part.mFactor,
+                                part.mStateWord, 0.0f,        part.mShading, pairs != 0 ? &layers : nullptr};
+    prim.drawModelPrimitive(draw, args);
+}
+
+cUnit* appEffectCreateModelUnit(uEffect* owner, cResource* resource, u32 lightGroup, bool mirrored) {
+    uSynchroModel* unit = uSynchroModel::create(owner, const_cast<rModel*>(appEffectModel(resource)));
+    if (unit == nullptr) return nullptr;
+    unit->mLightGroup = lightGroup;
+    const sPrimitive* primitives = sPrimitive::getInstance();
+    unit->setMaxLightNum(primitives != nullptr ? primitives->mPrimModelLtNum : 8);
+    unit->mMirrored = mirrored ? 1 : 0;
+    return unit;
+}
+
+void appEffectUpdateModelUnit(cUnit* unit, const cModelUnitState& state) {
+    if (unit != nullptr && unit->isKindOf(&uSynchroModel::DTI)) static_cast<uSynchroModel*>(unit)->applyParticleState(state);
+}
+
 }  // namespace
+
+cEffectModelServices appEffectModelServices() {
+    cEffectModelServices s;
+    s.primitiveCount = [](const cResource* r) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->mPrimitiveNum : 0u;
+    };
+    s.findPrimitiveByParts = [](const cResource* r, u32 partsNo) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->findPrimitiveByParts(partsNo) : 0u;
+    };
+    s.materialCount = [](const cResource* r) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->mMaterialNum : 0u;
+    };
+    s.material = [](cResource* r, u32 slot) -> KxObject* {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr && slot < m->mMaterialNum ? const_cast<rModel*>(m)->getMaterial(slot) : nullptr;
+    };
+    s.beginModel = &appEffectBeginModel;
+    s.setModelRange = [](cPrim& prim, cDraw& draw, u32 mode, f32 low, f32 high) {
+        prim.setModelLightOverride(draw, cPrim::LightOverride{mode, {low, high}});
+    };
+    s.drawModelPart = &appEffectDrawModelPart;
+    s.createUnit = &appEffectCreateModelUnit;
+    s.updateUnit = &appEffectUpdateModelUnit;
+    return s;
+}
 
 // The effects sit below the models, the collision and the sound: they reach
 // a model parent's mirrored joints, the strips on a model parent, the
@@ -131,12 +208,14 @@ sAppEffect::sAppEffect() {
     uEffect::sSymmetricJointHook = &symmetricModelJoint;
     uEffect::sWorldServices = appEffectWorldServices();
     uEffect::sAdhesionServices = appEffectAdhesionServices();
+    uEffect::sModelServices = appEffectModelServices();
 }
 
 sAppEffect::~sAppEffect() {
     if (uEffect::sSymmetricJointHook == &symmetricModelJoint) uEffect::sSymmetricJointHook = nullptr;
     if (uEffect::sWorldServices.hitSegment == &appEffectHitSegment) uEffect::sWorldServices = cEffectWorldServices{};
     uEffect::sAdhesionServices = cEffectAdhesionServices{};
+    uEffect::sModelServices = cEffectModelServices{};
 }
 
 void sAppEffect::buildPropertyList(KxPropertyList& list) {

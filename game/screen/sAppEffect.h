@@ -11,6 +11,12 @@
 
 class uFlashEffect;
 class uQuakeEffect;
+struct cEffectModelServices;
+
+// The model services the game gives the effects at start-up: the model
+// resource's parts and materials, and its primitives drawn through the
+// primitive contexts.
+cEffectModelServices appEffectModelServices();
 
 class sAppEffect : public sEffect {
     KX_DECLARE_CLASS(sAppEffect)

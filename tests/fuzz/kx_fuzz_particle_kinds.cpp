@@ -12,7 +12,8 @@
 // into a primitive context of their own, whatever the kind block's counts;
 // cloths: every live cloth's points and normals at the draw blend, a
 // translate, and the draw; texture lines and lines: every strip builder
-// and the GPU segments into a primitive context of their own, a translate).
+// and the GPU segments into a primitive context of their own, a translate;
+// models: both draw types of every live particle's part, layers and range).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,9 @@
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/particle/generators/cParticleGeneratorPolyline.h"
 #include "fx/particle/generators/cParticleGeneratorLine.h"
+#include "fx/particle/generators/cParticleGeneratorModel.h"
+#include "fx/particle/ParticleKindMath.h"
+#include "fx/effect/EffectModelServices.h"
 #include "fx/particle/generators/cParticleGeneratorPrimModel.h"
 #include "fx/particle/generators/cParticleGeneratorTexline.h"
 #include "render/primitive/sPrimitive.h"
@@ -61,7 +65,7 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -99,6 +103,16 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         auto* state = const_cast<rEffectList::EntryState*>(list->getEntryState(0));
         state->mBindFlags &= ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
         state->mpResource[rEffectList::SLOT_ANIMATION] = anim;
+        // The model kind binds the pattern image as a stand-in model of four parts.
+        state->mBindFlags &= ~(rEffectList::MISSING_MODEL | 1u << rEffectList::SLOT_MODEL);
+        state->mpResource[rEffectList::SLOT_MODEL] = anim;
+        uEffect::sModelServices.primitiveCount = [](const cResource*) { return 4u; };
+        uEffect::sModelServices.findPrimitiveByParts = [](const cResource*, u32 partsNo) { return partsNo & 7u; };
+        uEffect::sModelServices.drawModelPart = [](cPrim&, cDraw&, const cModelPartDraw& part) {
+            u32 bits;
+            std::memcpy(&bits, &part.mpWorld[12], sizeof(bits));
+            gParticleKindsSink = bits ^ part.mColor ^ (part.mpUvs->mCount != 0 ? 1u : 0u);
+        };
         uEffect* effect = kxNew<uEffect>();
         effect->setBeFlag(cUnit::BE_ALIVE);
         effect->startWithList(list, -1, -1);
@@ -158,6 +172,22 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                 g->translate({0.5f, 0.0f, 0.0f, 0.0f});
                 continue;
             }
+            if (m->isKindOf(&cParticleGeneratorModel::DTI)) {
+                auto* g = static_cast<cParticleGeneratorModel*>(m);
+                primitives->beginFrame();
+                static cDraw::ViewConstants modelView{};
+                for (u32 i = 0; i < 4; ++i) modelView.mView[i * 5] = 1.0f;
+                modelView.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &modelView, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    for (const u8 type : {u8(MODEL_DRAW_UNFADED), u8(MODEL_DRAW_FADED)}) {
+                        g->mDrawType = type;
+                        g->drawWith(draw, 200);
+                    }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
+                continue;
+            }
             if (m->isKindOf(&cParticleGeneratorPrimModel::DTI)) {
                 auto* g = static_cast<cParticleGeneratorPrimModel*>(m);
                 std::vector<u8> scratch(g->scratchBytes() + 16);
@@ -215,6 +245,7 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         effect->setEffectList(nullptr);
         kxDelete(effect);
         state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
+        state->mpResource[rEffectList::SLOT_MODEL] = nullptr;
     }
     kxDelete(list);
     (void)effects;

@@ -360,6 +360,35 @@ Block polygonKindBlock(const PolygonKind& kind) {
     return block;
 }
 
+Block modelKindBlock(const ModelKind& kind) {
+    Block block(384);
+    block.u16(2, kind.fade ? 1 : 0).u32(24, kind.unitMode ? 1u << 16 : 0u).text(80, kind.model);
+    for (size_t i = 0; i < 6; ++i) {
+        block.f32(208 + 4 * i, kind.size[i]).f32(232 + 4 * i, kind.growth[i]);
+        block.f32(272 + 4 * i, kind.rotation[i]).f32(296 + 4 * i, kind.angularSpeed[i]);
+    }
+    block.u32(320, kind.axes | (kind.startPart & 0x3FFu) << 12 | kind.startPartRange << 22);
+    block.f32(324, kind.partClamp).f32(328, kind.partRate).u32(332, kind.modelFlags);
+    if (kind.partCurve) block.link(68, *kind.partCurve);
+    if (!kind.layers.empty()) {
+        Block records(48 * kind.layers.size());
+        for (size_t i = 0; i < kind.layers.size(); ++i) {
+            const ModelLayer& l = kind.layers[i];
+            const float values[9] = {l.u, l.uRange, l.v, l.vRange, l.uSpeed, l.uSpeedRange, l.vSpeed, l.vSpeedRange,
+                                     l.decay};
+            for (size_t k = 0; k < 9; ++k) records.f32(48 * i + 4 * k, values[k]);
+        }
+        block.link(372, Block(64)).link(374, records);
+        block.u8(379, kind.layerByte != 0 ? kind.layerByte : uint8_t(kind.layers.size()));
+    }
+    if (!kind.pattern.empty()) {
+        Block pattern(144);
+        pattern.text(0, kind.pattern).u16(128, kind.patternFlags).f32(136, kind.patternRate);
+        block.link(376, pattern).u8(378, kind.patternMask);
+    }
+    return block;
+}
+
 Block primModelKindBlock(const PrimModelKind& kind) {
     BillboardKind common = kind.common;
     common.light.reset();
@@ -713,6 +742,18 @@ ClothKind windyCloth(uint32_t fade) {
 // A seed of the particle-kinds target: its 36-byte head (pattern set-up,
 // draw flags, frames, blend, pivot, kind selector, variant, kind block
 // length), the kind block and the 2 x 2 pattern grid.
+// A looping flip-book of four parts with a pattern and two scrolling layers.
+Block modelSeedKind() {
+    ModelKind kind;
+    kind.modelFlags = 0x3;
+    kind.partRate = 0.5f;
+    kind.layers = {ModelLayer{0.25f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.1f, 0.0f, 0.9f}, ModelLayer{}};
+    kind.pattern = "cells.ean";
+    kind.patternFlags = 3;
+    kind.patternRate = 5.0f;
+    return modelKindBlock(kind);
+}
+
 std::vector<uint8_t> particleKindsSeed(uint8_t selector, uint8_t variant, const Block& kind) {
     std::vector<uint8_t> out;
     const uint16_t flags = 0x3;  // advancing, looping
@@ -748,7 +789,8 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_axis_polygon.bin", particleKindsSeed(4, 0, polygonKindBlock(turningPolygon()))) ||
         !writeFile(base + "particle_kinds_cloth.bin", particleKindsSeed(8, 0, clothKindBlock(windyCloth(0)))) ||
         !writeFile(base + "particle_kinds_cloth_faded.bin", particleKindsSeed(8, 0, clothKindBlock(windyCloth(1)))) ||
-        !writeFile(base + "particle_kinds_adhesion.bin", particleKindsSeed(9, 0, adhesionKindBlock({})))) {
+        !writeFile(base + "particle_kinds_adhesion.bin", particleKindsSeed(9, 0, adhesionKindBlock({}))) ||
+        !writeFile(base + "particle_kinds_model.bin", particleKindsSeed(10, 0, modelSeedKind()))) {
         return false;
     }
     // Primitive models (selector 7): a view-faded ramped ring with soft

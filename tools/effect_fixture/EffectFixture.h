@@ -274,6 +274,37 @@ struct PrimModelKind {
     float damping = 1.0f, stretch = 0.0f;
 };
 Block primModelKindBlock(const PrimModelKind& kind);
+// The model kind's main block (384 bytes): the model path at 80, the part
+// animation (model flags at 332, rate at 328, start part number in bits
+// 12-21 of the axes word at 320), unit size, and the optional part curve,
+// UV scroll sub-block, texture-layer records and pattern block.
+struct ModelLayer {
+    float u = 0, uRange = 0, v = 0, vRange = 0;
+    float uSpeed = 0, uSpeedRange = 0, vSpeed = 0, vSpeedRange = 0;
+    float decay = 1.0f;
+};
+struct ModelKind {
+    std::string model = "box4.mod";
+    uint32_t modelFlags = 0;
+    float partRate = 0.0f;
+    uint32_t startPart = 0, startPartRange = 0;
+    uint32_t axes = 2u << 4;  // axis mode 2; rotation order 0
+    float partClamp = 100.0f;
+    bool unitMode = false;
+    bool fade = false;
+    std::array<float, 6> size{1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f}, growth{};
+    std::array<float, 6> rotation{}, angularSpeed{};
+    std::optional<Block> partCurve;
+    // A UV scroll sub-block is written whenever layers are given.
+    std::vector<ModelLayer> layers;
+    uint8_t layerByte = 0;  // 0: the layer count
+    // The pattern block: image path, flags, rate; mask byte at 378.
+    std::string pattern;
+    uint16_t patternFlags = 0;
+    float patternRate = 0.0f;
+    uint8_t patternMask = 1;
+};
+Block modelKindBlock(const ModelKind& kind);
 // The strand parameter block (144 bytes) of the cloth kind: the flags word
 // (bit 4 wind push, bits 16-31 warm-up steps), the axes word (force A axis
 // type bits 0-3, order 4-7; force B 8-15) and the {base, range} pairs.

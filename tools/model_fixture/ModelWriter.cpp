@@ -210,6 +210,36 @@ Model cube(const std::string& material) {
     return model;
 }
 
+Model flipBook() {
+    Model model = cube("part0");
+    model.vertices.clear();
+    model.materials.clear();
+    model.primitives.clear();
+    model.bounds.clear();
+    for (uint32_t k = 0; k < 4; ++k) {
+        const float half = 0.25f * float(k + 1);
+        for (int i = 0; i < 8; ++i) {
+            appendRigidVertex(model.vertices, i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half,
+                              float(i & 1), float(i >> 1 & 1));
+        }
+        model.materials.push_back("part" + std::to_string(k));
+        Primitive p = cubePrimitive();
+        p.parts = k;
+        p.material = k;
+        p.baseVertex = 8 * k;
+        model.primitives.push_back(p);
+        Bound bound;
+        bound.sphere = {0, 0, 0, 1.7320508f * half};
+        bound.min = {-half, -half, -half};
+        bound.max = {half, half, half};
+        bound.half = {half, half, half};
+        model.bounds.push_back(bound);
+    }
+    model.vertexCount = 32;
+    model.polygonCount = 48;
+    return model;
+}
+
 Model room(float half, const std::string& material) {
     Model model = cube(material);
     model.vertices.clear();

@@ -2,6 +2,7 @@
 
 #include "effect_fixture/EffectFixture.h"
 #include "model_fixture/CollisionWriter.h"
+#include "model_fixture/ModelWriter.h"
 
 namespace nSampleData {
 
@@ -284,5 +285,36 @@ std::vector<uint8_t> adhesionGroundCollision() {
     mesh.parts[0].triangles.push_back({{8, 0, -8, -8, 0, 8, 8, 0, 8}, 0});
     return nModelFixture::sbcFile(mesh);
 }
+
+namespace {
+
+// A tumbling flip-book box of colour `color`, in unit mode with `units`.
+nEffectFixture::Block modelKind(uint32_t color, bool units) {
+    nEffectFixture::ModelKind kind;
+    kind.model = kModelKindsList;
+    kind.unitMode = units;
+    kind.modelFlags = 1u << 0 | 1u << 1;  // animated, looping
+    kind.partRate = kModelKindsPartRate;
+    kind.size = {kModelKindsSize, 0.0f, kModelKindsSize, 0.0f, kModelKindsSize, 0.0f};
+    kind.angularSpeed = {0.05f, 0.02f, 0.03f, 0.02f, 0.0f, 0.01f};
+    nEffectFixture::Block block = nEffectFixture::modelKindBlock(kind);
+    // Drawn in the scene's colour pass, of one colour.
+    return block.u8(0, uint8_t(kParticleKindsScenePass)).u32(72, color).u32(76, color);
+}
+
+}  // namespace
+
+std::vector<uint8_t> modelKindsList() {
+    nEffectFixture::List list;
+    list.baseFps = 60.0f;
+    list.joints.push_back(nEffectFixture::jointBlock());
+    list.entries.push_back(particleKindEntry(5, 0, modelKind(0xFF80C0FFu, false), 0.05f));
+    nEffectFixture::Entry units = particleKindEntry(5, 0, modelKind(0xFFFFC080u, true), 0.05f);
+    units.motionBlock->f32(40, -0.05f);
+    list.entries.push_back(units);
+    return nEffectFixture::writeList(list);
+}
+
+std::vector<uint8_t> modelKindsModel() { return nModelFixture::writeModel(nModelFixture::flipBook()); }
 
 }  // namespace nSampleData

@@ -67,4 +67,15 @@ inline constexpr const char* kAdhesionGround = "effect\\sample\\adhesion_ground"
 std::vector<uint8_t> adhesionKindsList();
 std::vector<uint8_t> adhesionGroundCollision();
 
+// "effect\sample\model_kinds": boxes of the flip-book model (the model
+// of the same name: four boxes growing from half side 0.25 to 1, parts 0-3)
+// tumbling up from the emitter and stepping through the four boxes at
+// kModelKindsPartRate a frame (type 5, drawn by the generator), and the same
+// boxes driven as model units (type 5 in unit mode) falling beside them.
+inline constexpr const char* kModelKindsList = "effect\\sample\\model_kinds";
+inline constexpr float kModelKindsPartRate = 0.1f;
+inline constexpr float kModelKindsSize = 0.2f;
+std::vector<uint8_t> modelKindsList();
+std::vector<uint8_t> modelKindsModel();
+
 }  // namespace nSampleData

@@ -1999,6 +1999,18 @@ bool writeQKCourt(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, lamps.path, ".mrl"), lamps.bytes, error);
 }
 
+// The flip-book model's materials "part0" to "part3" (the package's default
+// material), loose beside it since they load only with the shader package.
+bool writeModelKindsMaterials(const std::string& dataDir, std::string& error) {
+    using namespace nStageWriter;
+    MaterialIdentities ids;
+    if (!shaderPackageIdentities(ids)) return true;
+    nShaderPackage::MaterialFile file;
+    file.packageId = ids.package;
+    for (uint32_t k = 0; k < 4; ++k) file.materials.push_back(lampGroupMaterial(ids, "part" + std::to_string(k), 0));
+    return writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mrl"), nShaderPackage::writeMaterialFile(file), error);
+}
+
 // The sample list of the particle generator kinds, its texture and its
 // pattern grid lie loose.
 bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
@@ -2011,7 +2023,10 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kLineKindsList, ".efl"), lineKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPrimModelSpheresList, ".efl"), primModelSpheresList(), error) &&
            writeLooseFile(nativeFile(dataDir, kAdhesionKindsList, ".efl"), adhesionKindsList(), error) &&
-           writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error);
+           writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error) &&
+           writeLooseFile(nativeFile(dataDir, kModelKindsList, ".efl"), modelKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mod"), modelKindsModel(), error) &&
+           writeModelKindsMaterials(dataDir, error);
 }
 
 // The demo timelines of ID_DEMO and the verdict effect lists lie loose

@@ -24,11 +24,8 @@ constexpr u32 kAdhesionKindValue = 12;
 constexpr u32 kAdhesionFogBlock = 60;
 constexpr u32 kAdhesionChanged = 1u << 12;
 constexpr u8 kProjectNext = 1;
-constexpr u32 kCullNone = 8;
 constexpr f32 kTiny = 1.1920929e-7f;  // 2^-23
 constexpr f32 kPerTriangleShrink = 0.70710677f;
-constexpr u32 kEventMoveLine = 31;
-constexpr u32 kMoveLine = 30;
 
 KxVector3 adhesionUnit(const KxVector3& v) {
     const f32 l = v.length();
@@ -136,12 +133,7 @@ cUnit* cParticleGeneratorAdhesion::unitOf(cPolygonRecord& p) {
     if (services.createUnit == nullptr) return nullptr;
     cUnit* unit = services.createUnit(mpEffect, limited);
     if (unit == nullptr) return nullptr;
-    const bool event = mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_EVENT) != 0;
-    sUnit* units = sUnit::getInstance();
-    if (units == nullptr || !units->addUnitInheritGroup(event ? kEventMoveLine : kMoveLine, unit, mpEffect)) {
-        kxDelete(unit);
-        return nullptr;
-    }
+    if (!particleFileSynchroUnit(*this, unit)) return nullptr;
     if (services.setLightGroup != nullptr) services.setLightGroup(unit, mLightValue);
     p.mpSynchroUnit = unit;
     return unit;
@@ -156,29 +148,7 @@ void cParticleGeneratorAdhesion::writeUnitState(cUnit* unit) const {
         s.mFogFlag = 1;
         std::memcpy(s.mFogValues, fog.data() + 4, sizeof(s.mFogValues) - 4);
     }
-    if (mpEffect != nullptr) {
-        for (u32 v = 0; v < 8; ++v) s.mViewFactors[v] = mpEffect->getTransparency(v);
-        s.mOwnerWords[0] = u16(mpEffect->getDrawView() & 0x3FFu);
-        s.mOwnerWords[1] = u16(mpEffect->getDrawMode() & ~0x10u);
-        const u32 group = mpEffect->getCullingGroup();
-        const sEffect* effects = sEffect::getInstance();
-        if (group != kCullNone) {
-            const f32 d = effects != nullptr ? effects->getCullDist(group) : 0.0f;
-            s.mCullFlag = 1;
-            s.mCullDistSq = d * d;
-            s.mCullCentre = adhesionRow(mMatrix, 3);
-        }
-    }
-    cParticleSynchroBounds bounds{};
-    if (getSynchroBounds(bounds)) {
-        s.mBoundsFlags = bounds.mBoundaryType;
-        if (bounds.mHasSphere != 0) s.mBoundsCentre = bounds.mCentre, s.mRadius = bounds.mRadius, s.mHasSphere = 1;
-        if (bounds.mHasBox != 0) s.mBoxMin = bounds.mBoxMin, s.mBoxMax = bounds.mBoxMax, s.mHasBox = 1;
-        if (bounds.mHasDistance != 0) {
-            s.mBoundsCentre = bounds.mCentre, s.mRadius2 = bounds.mDistanceLimit, s.mHasRadius2 = 1;
-        }
-        s.mBoundsCentre.w = s.mBoxMin.w = s.mBoxMax.w = 0.0f;
-    }
+    particleSynchroUnitState(*this, s);
     services.setUnitState(unit, s);
 }
 

@@ -83,6 +83,13 @@ protected:
     // frame ends.
     template <class Take>
     void captureTags(Take&& take) {
+        inFrame([this] {
+            for (auto& unit : mUnits) unit->draw(mDraw);
+        }, take);
+    }
+    // `draw` inside the frame captureTags sets up, the tags then given to `take`.
+    template <class Draw, class Take>
+    void inFrame(Draw&& draw, Take&& take) {
         render().beginFrame();
         mPrimitive->beginFrame();
         mItems.assign(2048, nDraw::SortItem{});
@@ -96,7 +103,7 @@ protected:
         std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
         mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, 64, 64}, 2.0f);
         EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        for (auto& unit : mUnits) unit->draw(mDraw);
+        draw();
         for (u32 c = 0; c < mPrimitive->getContextCount(); ++c) {
             const cPrim* prim = mPrimitive->getContext(c);
             if (prim == nullptr) continue;

@@ -86,6 +86,17 @@ TEST_F(ModelTest, BatchNumbersAndPartLookUps) {
     EXPECT_EQ(parts.findPrimitiveByParts(70), 1u);
     EXPECT_EQ(parts.findPrimitiveByParts(12), 2u);
     EXPECT_EQ(parts.getLargestPartsNo(), 70);
+
+    // The flip-book model: page k is parts number k of material k.
+    rModel book;
+    ASSERT_TRUE(loadBytes(book, writeModel(flipBook())));
+    ASSERT_EQ(book.mPrimitiveNum, 4u);
+    EXPECT_EQ(book.mMaterialNum, 4u);
+    for (u32 k = 0; k < 4; ++k) {
+        EXPECT_EQ(book.findPrimitiveByParts(k), k);
+        EXPECT_EQ(book.mpPrimitive[k].getMaterialNo(), k);
+        EXPECT_FLOAT_EQ(book.mpBoundInfo[k].mSphere.w, 1.7320508f * 0.25f * f32(k + 1));
+    }
 }
 
 TEST_F(ModelTest, BoundaryFilesLoad) {

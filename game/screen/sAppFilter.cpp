@@ -6,6 +6,7 @@
 #include "core/object/KxDefineClass.h"
 #include "game/unit/sAppUnit.h"
 #include "fx/environment/uFog.h"
+#include "fx/environment/uWater.h"
 #include "model/resource/rModel.h"
 
 KX_DEFINE_CLASS(uDispFilter, uColorCorrectFilter, 0);
@@ -106,13 +107,22 @@ void drawFogVolumeModel(cDraw& draw, cResource* resource) {
     }
 }
 
+bool waterModelBounds(cResource* resource, KxVector3& min, KxVector3& max) {
+    if (resource == nullptr || !resource->isKindOf(&rModel::DTI)) return false;
+    const auto* model = static_cast<const rModel*>(resource);
+    min = model->mBoundingBoxMin;
+    max = model->mBoundingBoxMax;
+    return true;
+}
+
 }  // namespace
 
 // The fog units sit below the models: a model volume draws through the hook
-// set here.
+// set here, and the water finds a model's bounds through another.
 sAppFilter::sAppFilter() {
     mpInstance = this;
     uFog::setVolumeModelHook(&drawFogVolumeModel);
+    uWater::setModelBoundsHook(&waterModelBounds);
 }
 
 sAppFilter::~sAppFilter() {
@@ -121,6 +131,7 @@ sAppFilter::~sAppFilter() {
     mpNoiseFilter.set(nullptr);
     if (mpInstance == this) mpInstance = nullptr;
     if (uFog::getVolumeModelHook() == &drawFogVolumeModel) uFog::setVolumeModelHook(nullptr);
+    if (uWater::getModelBoundsHook() == &waterModelBounds) uWater::setModelBoundsHook(nullptr);
 }
 
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }

@@ -10,10 +10,30 @@
 #include <cstring>
 
 #include "core/property/KxPropertyList.h"
+#include "core/object/KxDefineClass.h"
 #include "fx/environment/uScreenMap.h"
+#include "render/camera/sCamera.h"
+#include "render/camera/uCamera.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/PrimitivePictureFixture.h"
 #include "render/texture/rTexture.h"
+
+// A camera whose eye stands at mEye: its view matrix only translates.
+class uWaterTestCamera : public uCamera {
+    KX_DECLARE_CLASS(uWaterTestCamera)
+
+public:
+    KxMatrix44 getViewMatrix() override {
+        KxMatrix44 view = KxMatrix44::identity();
+        view.m[3][0] = -mEye.x;
+        view.m[3][1] = -mEye.y;
+        view.m[3][2] = -mEye.z;
+        return view;
+    }
+    KxMatrix44 getProjectionMatrix() override { return KxMatrix44::identity(); }
+    KxVector3 mEye{};
+};
+KX_DEFINE_CLASS(uWaterTestCamera, uCamera, 0);
 
 namespace {
 
@@ -234,6 +254,60 @@ TEST(WaterTest, AddPositionShiftsLiveRipplesAndWavePhases) {
     EXPECT_NEAR(water.mWavePhase[0], 3.0f, 1e-5f);
     EXPECT_NEAR(water.mWavePhase[1], 2.0f, 1e-5f);
     water.getRipples()[0].animation = nullptr;
+}
+
+TEST(WaterTest, AutoFogTakesTheSideOfTheFirstViewportWithACamera) {
+    sCamera* cameras = kxNew<sCamera>();
+    uWaterTestCamera* camera = kxNew<uWaterTestCamera>();
+    cameras->setViewportCamera(2, camera);
+    uWater water;
+    water.mPos.y = 50.0f;
+    struct Case {
+        u32 views;
+        f32 eyeY;
+        u32 place;
+    };
+    // Viewport 0 has no camera, so a mask without bit 2 keeps the last side.
+    const Case cases[] = {{0x4, 10.0f, 1}, {0x4, 90.0f, 0}, {0x5, 10.0f, 1}, {0x1, 90.0f, 1}, {0x0, 90.0f, 1}};
+    for (const Case& c : cases) {
+        water.setDrawView(c.views);
+        camera->mEye.y = c.eyeY;
+        water.move();
+        EXPECT_EQ(water.mPlace, c.place) << c.views << " at " << c.eyeY;
+    }
+    water.mAutoFog = false;
+    water.setDrawView(0x4);
+    camera->mEye.y = 90.0f;
+    water.move();
+    EXPECT_EQ(water.mPlace, 1u) << "without auto fog the side stays";
+    cameras->setViewportCamera(2, nullptr);
+    kxDelete(camera);
+    kxDelete(cameras);
+}
+
+bool testModelBounds(cResource*, KxVector3& min, KxVector3& max) {
+    min = {-1.0f, -2.0f, -3.0f, 0.0f};
+    max = {3.0f, 2.0f, 1.0f, 0.0f};
+    return true;
+}
+
+TEST(WaterTest, AModelGivesItsBoundsAndReplacesTheGrid) {
+    TestRippleSheet model;
+    uWater water;
+    water.mAutoFog = false;
+    water.init();
+    EXPECT_NE(water.getGridVertexBuffer(), nullptr);
+    uWater::setModelBoundsHook(&testModelBounds);
+    water.setModel(&model);
+    EXPECT_EQ(water.getGridVertexBuffer(), nullptr);
+    water.mPos.x = 100.0f;
+    water.move();
+    EXPECT_FLOAT_EQ(water.mWorldMin.x, 99.0f);
+    EXPECT_FLOAT_EQ(water.mWorldMax.z, 1.0f);
+    EXPECT_FLOAT_EQ(water.mWorldMin.y, -2.0f);
+    uWater::setModelBoundsHook(nullptr);
+    water.setModel(nullptr);
+    EXPECT_NE(water.getGridVertexBuffer(), nullptr) << "without a model the grid comes back";
 }
 
 using WaterTargetTest = PrimitivePictureFixture;

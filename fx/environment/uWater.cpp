@@ -355,22 +355,13 @@ void uWater::reflectionSize(u32 resolution, const s32 (&backBuffer)[2], u32& w, 
     h = backBuffer[1] > 0 ? u32(backBuffer[1]) / divisor : 0;
 }
 
-void uWater::createReflectionMap() {
+void uWater::createPlanarMap(nDraw::Texture*& map) const {
     s32 backBuffer[2];
     waterBackBuffer(backBuffer);
     u32 w, h;
     reflectionSize(mResolution, backBuffer, w, h);
-    waterRelease(mpReflectionMap);
-    mpReflectionMap = waterTexture(w, h, 1, kWaterRgba8, nDraw::kUsageRenderTarget, kWaterRelative);
-}
-
-void uWater::createRefractionMap() {
-    s32 backBuffer[2];
-    waterBackBuffer(backBuffer);
-    u32 w, h;
-    reflectionSize(mResolution, backBuffer, w, h);
-    waterRelease(mpRefractionMap);
-    mpRefractionMap = waterTexture(w, h, 1, kWaterRgba8, nDraw::kUsageRenderTarget, kWaterRelative);
+    waterRelease(map);
+    map = waterTexture(w, h, 1, kWaterRgba8, nDraw::kUsageRenderTarget, kWaterRelative);
 }
 
 void uWater::createSharedSurfaces() {
@@ -392,35 +383,31 @@ void uWater::releaseSharedSurfaces() {
     waterRelease(mpFilterTempMap);
 }
 
-void uWater::setDynamicReflection(bool on) {
-    if (on == mDynamicReflection) return;
-    mDynamicReflection = on;
+void uWater::switchPlanarMap(bool on, bool& flag, nDraw::Texture*& map, bool otherOn) {
+    if (on == flag) return;
+    flag = on;
     if (on) {
-        createReflectionMap();
+        createPlanarMap(map);
         createSharedSurfaces();
         return;
     }
-    waterRelease(mpReflectionMap);
-    if (!mDynamicRefraction) releaseSharedSurfaces();
+    waterRelease(map);
+    if (!otherOn) releaseSharedSurfaces();
+}
+
+void uWater::setDynamicReflection(bool on) {
+    switchPlanarMap(on, mDynamicReflection, mpReflectionMap, mDynamicRefraction);
 }
 
 void uWater::setDynamicRefraction(bool on) {
-    if (on == mDynamicRefraction) return;
-    mDynamicRefraction = on;
-    if (on) {
-        createRefractionMap();
-        createSharedSurfaces();
-        return;
-    }
-    waterRelease(mpRefractionMap);
-    if (!mDynamicReflection) releaseSharedSurfaces();
+    switchPlanarMap(on, mDynamicRefraction, mpRefractionMap, mDynamicReflection);
 }
 
 void uWater::setResolution(u32 resolution) {
     if (resolution == mResolution) return;
     mResolution = resolution;
-    if (mDynamicReflection) createReflectionMap();
-    if (mDynamicRefraction) createRefractionMap();
+    if (mDynamicReflection) createPlanarMap(mpReflectionMap);
+    if (mDynamicRefraction) createPlanarMap(mpRefractionMap);
     releaseSharedSurfaces();
     if (mpReflectionMap != nullptr || mpRefractionMap != nullptr) createSharedSurfaces();
 }

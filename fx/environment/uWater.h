@@ -286,8 +286,11 @@ private:
     void updateWorldBounds();
     void updatePlace();
     void updateWaveSurfaces();
-    void createReflectionMap();
-    void createRefractionMap();
+    // The reflection or refraction colour target at the current resolution.
+    void createPlanarMap(nDraw::Texture*& map) const;
+    // Makes or releases one of the two maps; the shared surfaces go with the
+    // last of them.
+    void switchPlanarMap(bool on, bool& flag, nDraw::Texture*& map, bool otherOn);
     void createSharedSurfaces();
     void releaseSharedSurfaces();
     void createRippleTargets();

@@ -8,15 +8,18 @@
 
 #include <cfloat>
 #include <cstring>
+#include <vector>
 
 #include "core/property/KxPropertyList.h"
 #include "core/object/KxDefineClass.h"
+#include "fx/environment/rRippleAnimation.h"
 #include "fx/environment/uScreenMap.h"
 #include "render/camera/sCamera.h"
 #include "render/camera/uCamera.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/PrimitivePictureFixture.h"
 #include "render/texture/rTexture.h"
+#include "texture/RippleAnimationWriter.h"
 
 // A camera whose eye stands at mEye: its view matrix only translates.
 class uWaterTestCamera : public uCamera {
@@ -308,6 +311,44 @@ TEST(WaterTest, AModelGivesItsBoundsAndReplacesTheGrid) {
     uWater::setModelBoundsHook(nullptr);
     water.setModel(nullptr);
     EXPECT_NE(water.getGridVertexBuffer(), nullptr) << "without a model the grid comes back";
+}
+
+TEST(WaterTest, RippleSheetTablesAreCheckedAndLookupsStayInside) {
+    nTextureFixture::RippleAnimation sheet;
+    sheet.sequences = {{0, 3}, {3, 1}};
+    sheet.frames = {{0, 0, 32, 32}, {32, 0, 32, 32}, {64, 0, 32, 16}, {0, 32, 16, 16}};
+    const std::vector<u8> bytes = nTextureFixture::writeRippleAnimation(sheet);
+    ASSERT_EQ(bytes.size(), 16u + 2 * 8 + 4 * 24);
+    u32 sequences = 0, frames = 0;
+    ASSERT_TRUE(rRippleAnimation::parse(bytes.data(), u32(bytes.size()), sequences, frames));
+    rRippleAnimation animation;
+    animation.assign(bytes.data(), sequences, frames);
+    EXPECT_EQ(animation.getFrameNum(0), 3u);
+    ASSERT_NE(animation.getFrame(0, 2), nullptr);
+    EXPECT_EQ(animation.getFrame(0, 2)->mX, 64);
+    EXPECT_EQ(animation.getFrame(0, 2)->mHeight, 16);
+    EXPECT_EQ(animation.getFrame(1, 0)->mY, 32);
+    EXPECT_EQ(animation.getFrame(0, 3), nullptr) << "past the sequence";
+    EXPECT_EQ(animation.getFrame(2, 0), nullptr) << "past the sequences";
+
+    struct Refusal {
+        const char* what;
+        u32 at, word;
+        u32 size;
+    };
+    const Refusal refusals[] = {
+        {"magic", 0, 0x41414141, 0},           {"version", 4, 2, 0},
+        {"sequence count", 8, 0x10000000, 0},  {"frame count", 12, 5, 0},
+        {"sequence past the frames", 20, 5, 0}, {"first frame wraps", 16, 0xFFFFFFFF, 0},
+        {"cut file", 0, rRippleAnimation::MAGIC, u32(bytes.size() - 1)},
+    };
+    for (const Refusal& r : refusals) {
+        std::vector<u8> bad = bytes;
+        std::memcpy(&bad[r.at], &r.word, 4);
+        const u32 size = r.size != 0 ? r.size : u32(bad.size());
+        EXPECT_FALSE(rRippleAnimation::parse(bad.data(), size, sequences, frames)) << r.what;
+    }
+    EXPECT_FALSE(rRippleAnimation::parse(bytes.data(), 15, sequences, frames)) << "no header";
 }
 
 using WaterTargetTest = PrimitivePictureFixture;

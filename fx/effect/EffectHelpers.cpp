@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/unit/uCoord.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/particle/effectRandomTables.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/device/cDraw.h"
@@ -114,12 +115,26 @@ KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
     return out;
 }
 
-// kxTransformPoint's sums, built here so that the point is stored whole
-// rather than in halves its next whole read would stall on.
-KxVector3 transformPoint(const KxVector3& p, const KxMatrix44& m) {
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
+// kxTransformPoint's sums, each lane summed in its order over whole rows,
+// and the point stored whole rather than in halves its next whole read
+// would stall on.
+KxVector3 transformPoint(const KxVector3& p, const EffectLanes (&rows)[4]) {
+    return effectLanesPoint(rows[0] * effectLanesSplat(p.x) + rows[1] * effectLanesSplat(p.y) +
+                            rows[2] * effectLanesSplat(p.z) + rows[3]);
+}
+
+// The product of two or three turns in the order's sequence, out of line:
+// its frame would otherwise be set up for the one-turn path too.
+[[gnu::noinline]] void eulerProduct(KxMatrix44& out, const f32 (&angle)[3], u32 order) {
+    KxMatrix44 r = identityMatrix();
+    bool turned = false;
+    for (u8 axis : kEffectAxisSequence[order]) {
+        if (angle[axis] == 0.0f) continue;
+        const KxMatrix44 turn = elementaryRotation(axis, angle[axis]);
+        r = turned ? matrixProduct(r, turn) : turn;
+        turned = true;
+    }
+    out = r;
 }
 
 }  // namespace
@@ -132,18 +147,19 @@ void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
     // The turns and their product are built in locals, element by element as
     // KxMatrix44's rotations and product give them: a matrix handed back
     // through memory and copied whole stalls on its element stores.
-    KxMatrix44 r = identityMatrix();
-    if (order < ORDER_NUM) {
-        const f32 angle[3] = {angles.x, angles.y, angles.z};
-        bool turned = false;
-        for (u8 axis : kEffectAxisSequence[order]) {
-            if (angle[axis] == 0.0f) continue;
-            const KxMatrix44 turn = elementaryRotation(axis, angle[axis]);
-            r = turned ? matrixProduct(r, turn) : turn;
-            turned = true;
-        }
+    const f32 angle[3] = {angles.x, angles.y, angles.z};
+    const u32 turning = u32(angle[0] != 0.0f) + u32(angle[1] != 0.0f) + u32(angle[2] != 0.0f);
+    if (order >= ORDER_NUM || turning == 0) {
+        out = identityMatrix();
+        return;
     }
-    out = r;
+    if (turning == 1) {
+        // The product is that one turn itself.
+        const u8 axis = angle[0] != 0.0f ? 0 : (angle[1] != 0.0f ? 1 : 2);
+        out = elementaryRotation(axis, angle[axis]);
+        return;
+    }
+    eulerProduct(out, angle, order);
 }
 
 KxVector3& effectAxisVector(KxVector3& out, u32 axisType) {
@@ -191,7 +207,9 @@ void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVe
     static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
     static constexpr u32 TURNED[4] = {1, 3, 0, 2};
     const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], matrix);
+    const EffectLanes rows[4] = {effectLanesOfRow(matrix, 0), effectLanesOfRow(matrix, 1), effectLanesOfRow(matrix, 2),
+                                 effectLanesOfRow(matrix, 3)};
+    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], rows);
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

@@ -20,7 +20,7 @@ KxVector3& effectRotateAxis(KxVector3& out, const KxVector3& angles, u32 order, 
 // scaled by its own corner scale and placed by the matrix. frameSize is the
 // width and height of the texture frame a shape-9 pivot is given in (null:
 // none). Flags bits 8 and 9 mirror the pivot, bit 12 turns the corners by a
-// quarter.
+// quarter. Every corner's w is 0.
 void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVector2& pivot,
                        const f32 (&cornerScale)[4], const KxMatrix44& matrix, f32 halfWidth, f32 halfHeight,
                        const KxVector2* frameSize, u32 flags);

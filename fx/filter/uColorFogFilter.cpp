@@ -3,8 +3,8 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 
-KX_DEFINE_CLASS(uColorFogFilter, uFilter, 0);
-KX_DEFINE_CLASS(uLightScatteringFilter, uFilter, 0);
+KX_DEFINE_CLASS(uColorFogFilter, uFilter, KxDTI::HIDDEN);
+KX_DEFINE_CLASS(uLightScatteringFilter, uFilter, KxDTI::HIDDEN);
 
 void uColorFogFilter::buildPropertyList(KxPropertyList& list) {
     uFilter::buildPropertyList(list);

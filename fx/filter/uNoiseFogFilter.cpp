@@ -7,8 +7,8 @@
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
 
-KX_DEFINE_CLASS(uNoiseFogFilter, uFilter, 0);
-KX_DEFINE_CLASS(uVolumeNoiseFilter, uFilter, 0);
+KX_DEFINE_CLASS(uNoiseFogFilter, uFilter, KxDTI::HIDDEN);
+KX_DEFINE_CLASS(uVolumeNoiseFilter, uFilter, KxDTI::HIDDEN);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/ParticleRotations.h"
 #include "fx/particle/cEffectJoint.h"
@@ -26,20 +27,20 @@ constexpr u32 kMatrixNoFacing = 6;
 // read the rows in pairs, and a read across single-element stores waits
 // for them.
 void matrixProduct3(KxMatrix44& m, const KxMatrix44& b) {
-    const KxVector4 b0{b.m[0][0], b.m[0][1], b.m[0][2], b.m[0][3]};
-    const KxVector4 b1{b.m[1][0], b.m[1][1], b.m[1][2], b.m[1][3]};
-    const KxVector4 b2{b.m[2][0], b.m[2][1], b.m[2][2], b.m[2][3]};
-    KxVector4 rows[4] = {};
+    const EffectLanes b0 = effectLanesOfRow(b, 0), b1 = effectLanesOfRow(b, 1), b2 = effectLanesOfRow(b, 2);
+    EffectLanes rows[3];
     for (int i = 0; i < 3; ++i) {
         const f32* a = m.m[i];
-        rows[i] = b0 * a[0] + b1 * a[1] + b2 * a[2];
-        rows[i].w = 0.0f;
+        rows[i] = b0 * effectLanesSplat(a[0]) + b1 * effectLanesSplat(a[1]) + b2 * effectLanesSplat(a[2]);
+        rows[i][3] = 0.0f;
     }
-    std::memcpy(m.m, rows, sizeof rows);
+    for (int i = 0; i < 3; ++i) effectLanesStoreRow(m, i, rows[i]);
+    effectLanesStoreRow(m, 3, EffectLanes{});
 }
 
+// The row scaled four lanes at once and stored whole, for the next whole read.
 void matrixScaleRow(KxMatrix44& m, int row, f32 s) {
-    for (int c = 0; c < 4; ++c) m.m[row][c] *= s;
+    effectLanesStoreRow(m, row, effectLanesOfRow(m, row) * effectLanesSplat(s));
 }
 
 void matrixScaleColumn(KxMatrix44& m, int column, f32 s) {
@@ -60,7 +61,8 @@ KxVector3 matrixAxis(u32 type) {
 KxMatrix44& cParticleGenerator::buildParticleMatrix(KxMatrix44& out, u32 flags, const KxVector3& angles,
                                                     const KxVector3& direction, f32 scale) const {
     effectEulerToMatrix(out, angles, mFlags2 >> 16 & 0xFu);
-    for (int r = 0; r < 4; ++r) matrixScaleRow(out, r, scale);
+    // Every orientation ends in matrixProduct3, which reads rows 0-2 alone.
+    for (int r = 0; r < 3; ++r) matrixScaleRow(out, r, scale);
     orientParticleMatrix(out, flags, direction, false);
     return out;
 }
@@ -89,8 +91,23 @@ KxMatrix44& cParticleGenerator::buildModelParticleMatrix(KxMatrix44& out, u32 fl
     return out;
 }
 
+bool cParticleGenerator::orientsByGeneratorBasis(u32 flags) const {
+    const u32 facing = mFlags2 >> 24 & 0xFu;
+    return (mTypeExtra & kMatrixFollowJoint) == 0 &&
+           ((mFlags3 & FLAGS3_WORLD_BASIS) != 0 || facing == kMatrixNoFacing || (flags & kMatrixHasDirection) == 0);
+}
+
 void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction,
                                               bool stretch) const {
+    if (orientsByGeneratorBasis(flags)) {
+        matrixProduct3(m, mMatrix);
+        return;
+    }
+    orientParticleMatrixTurned(m, flags, direction, stretch);
+}
+
+void cParticleGenerator::orientParticleMatrixTurned(KxMatrix44& m, u32 flags, const KxVector3& direction,
+                                                    bool stretch) const {
     const u32 facing = mFlags2 >> 24 & 0xFu;
     const KxMatrix44& joint = jointWorld();
     if ((mTypeExtra & kMatrixFollowJoint) != 0) {
@@ -101,10 +118,6 @@ void cParticleGenerator::orientParticleMatrix(KxMatrix44& m, u32 flags, const Kx
             matrixScaleRow(m, axis, moved.length() * mStretchRate);
         }
         matrixProduct3(m, effectQuaternionRows(effectShortestArc(matrixAxis(facing), moved.normalized())));
-        return;
-    }
-    if ((mFlags3 & FLAGS3_WORLD_BASIS) != 0 || facing == kMatrixNoFacing || (flags & kMatrixHasDirection) == 0) {
-        matrixProduct3(m, mMatrix);
         return;
     }
     const KxVector3 d = (flags & kMatrixWorldDirection) != 0 ? direction : particleRowsRotate(direction, joint);

@@ -1,8 +1,10 @@
 // The strand kernels: the layout and warm-up of a strand at birth, the step
 // that advances it, and the anchor line of a cloth.
 #include <cmath>
+#include <cstring>
 
 #include "core/math/KxSinTable.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/particle/cParticleStrandState.h"
 
 namespace {
@@ -123,40 +125,162 @@ void clothKernel(cParticleStrandState& state, KxVector3* points, KxVector3* velo
     strandKernel(state, points, velocities, forceA, rest, extras);
 }
 
-// Every strand of a cloth stepped point row by point row: each strand sees
-// the operations of its own kernel in the same order, so the results are
-// those of the strands stepped one after the other, while the strands'
-// independent chains overlap.
+// Four strands of a cloth as lanes, one strand a lane: each step of
+// strandPointStep taken lane by lane in its order, its branches as
+// selections, so a lane holds the bits the strand's own kernel gives while
+// the compiler steps the lanes with vector instructions (this file builds
+// without errno from sqrt, which would keep the square roots scalar).
+constexpr u32 kClothLanes = 4;
+constexpr u32 kClothGroups = 2;  // two groups of lanes a batch: their chains overlap
+
+struct cClothLanes {
+    EffectLanes x, y, z;
+};
+
+EffectLanes clothLanesSqrt(const EffectLanes& v) {
+    EffectLanes r;
+    for (u32 k = 0; k < kClothLanes; ++k) r[k] = std::sqrt(v[k]);
+    return r;
+}
+
+EffectLanes clothLanesAbs(const EffectLanes& v) {
+    EffectLanes r;
+    for (u32 k = 0; k < kClothLanes; ++k) r[k] = std::fabs(v[k]);
+    return r;
+}
+
+// Point j of four strands' rows as lanes and back, by whole-vector loads,
+// a 4 x 4 transpose and whole stores (w 0, as the kernel's vectors keep it).
+struct cClothQuad {
+    EffectLanes r[4];
+};
+
+cClothQuad clothLanesTranspose(const cClothQuad& in) {
+    const EffectLanes t0 = __builtin_shufflevector(in.r[0], in.r[1], 0, 4, 1, 5);
+    const EffectLanes t1 = __builtin_shufflevector(in.r[2], in.r[3], 0, 4, 1, 5);
+    const EffectLanes t2 = __builtin_shufflevector(in.r[0], in.r[1], 2, 6, 3, 7);
+    const EffectLanes t3 = __builtin_shufflevector(in.r[2], in.r[3], 2, 6, 3, 7);
+    return {{__builtin_shufflevector(t0, t1, 0, 1, 4, 5), __builtin_shufflevector(t0, t1, 2, 3, 6, 7),
+             __builtin_shufflevector(t2, t3, 0, 1, 4, 5), __builtin_shufflevector(t2, t3, 2, 3, 6, 7)}};
+}
+
+cClothLanes clothLanesLoad(KxVector3* const* rows, u32 j) {
+    cClothQuad q;
+    for (u32 k = 0; k < kClothLanes; ++k) std::memcpy(&q.r[k], &rows[k][j], sizeof(EffectLanes));
+    const cClothQuad t = clothLanesTranspose(q);
+    return {t.r[0], t.r[1], t.r[2]};
+}
+
+void clothLanesStore(KxVector3* const* rows, u32 j, const cClothLanes& in) {
+    const cClothQuad t = clothLanesTranspose({{in.x, in.y, in.z, EffectLanes{}}});
+    for (u32 k = 0; k < kClothLanes; ++k) {
+        std::memcpy(static_cast<void*>(&rows[k][j]), &t.r[k], sizeof(EffectLanes));
+    }
+}
+
+// Point j of every lane of both groups: `previous` holds the lanes' final
+// point j - 1 and takes their point j; each lane's segment length is added
+// to `lengths`. Every operation is taken for the two groups back to back,
+// so that their chains of square roots and divisions run side by side.
+void clothLanesPointStep(cClothLanes (&previous)[kClothGroups], cClothLanes (&p)[kClothGroups],
+                         cClothLanes (&v)[kClothGroups], const KxVector3& force, f32 keepValue, f32 restValue,
+                         f32 stiffnessValue, const cClothLanes (&move)[kClothGroups],
+                         EffectLanes (&lengths)[kClothGroups]) {
+    const EffectLanes keep = effectLanesSplat(keepValue), rest = effectLanesSplat(restValue);
+    const EffectLanes stiffness = effectLanesSplat(stiffnessValue), restSquared = rest * rest;
+    const EffectLanes fx = effectLanesSplat(force.x), fy = effectLanesSplat(force.y), fz = effectLanesSplat(force.z);
+    cClothLanes vn[kClothGroups], d[kClothGroups], pn[kClothGroups];
+    EffectLanes dd[kClothGroups], root[kClothGroups], factor[kClothGroups];
+    for (u32 g = 0; g < kClothGroups; ++g) {
+        vn[g] = {fx + v[g].x * keep, fy + v[g].y * keep, fz + v[g].z * keep};
+        d[g] = {previous[g].x - p[g].x, previous[g].y - p[g].y, previous[g].z - p[g].z};
+        dd[g] = d[g].x * d[g].x + d[g].y * d[g].y + d[g].z * d[g].z;
+    }
+    for (u32 g = 0; g < kClothGroups; ++g) root[g] = clothLanesSqrt(dd[g]);
+    for (u32 g = 0; g < kClothGroups; ++g) factor[g] = (root[g] - rest) / root[g] * stiffness;
+    for (u32 g = 0; g < kClothGroups; ++g) {
+        const auto pulled = dd[g] > restSquared && root[g] > rest;
+        const EffectLanes f = factor[g];
+        vn[g] = {pulled ? vn[g].x + d[g].x * f : vn[g].x, pulled ? vn[g].y + d[g].y * f : vn[g].y,
+                 pulled ? vn[g].z + d[g].z * f : vn[g].z};
+        pn[g] = {p[g].x + vn[g].x + move[g].x, p[g].y + vn[g].y + move[g].y, p[g].z + vn[g].z + move[g].z};
+        d[g] = {previous[g].x - pn[g].x, previous[g].y - pn[g].y, previous[g].z - pn[g].z};
+        dd[g] = d[g].x * d[g].x + d[g].y * d[g].y + d[g].z * d[g].z;
+    }
+    for (u32 g = 0; g < kClothGroups; ++g) root[g] = clothLanesSqrt(dd[g]);
+    for (u32 g = 0; g < kClothGroups; ++g) factor[g] = (root[g] - rest) / root[g];
+    for (u32 g = 0; g < kClothGroups; ++g) {
+        const EffectLanes distance = root[g], s = factor[g], sv = s * stiffness;
+        const auto projected = distance > effectLanesSplat(kStrandCoincident);
+        pn[g] = {projected ? pn[g].x + d[g].x * s : pn[g].x, projected ? pn[g].y + d[g].y * s : pn[g].y,
+                 projected ? pn[g].z + d[g].z * s : pn[g].z};
+        v[g] = {projected ? vn[g].x + d[g].x * sv : vn[g].x, projected ? vn[g].y + d[g].y * sv : vn[g].y,
+                projected ? vn[g].z + d[g].z * sv : vn[g].z};
+        lengths[g] += projected ? clothLanesAbs(effectLanesSplat(1.0f) - s) * distance : distance;
+        previous[g] = p[g] = pn[g];
+    }
+}
+
+// Every strand of a cloth stepped point row by point row, eight strands a
+// batch: each strand sees the operations of its own kernel in the same
+// order, so the results are those of the strands stepped one after the
+// other.
 void clothStepAll(cParticleStrandState& state, const KxVector3& forceA, const KxVector3* forceB, f32 rest,
                   const KxVector4& wind, bool push) {
-    constexpr u32 kBatch = 16;
+    constexpr u32 kBatch = kClothLanes * kClothGroups;
     cParticleStrandTable& table = cParticleStrandTable::of(state);
     const u32 n = state.getPointCount();
     const u32 count = table.mStrandCount;
     state.mCurrentLength = 0.0f;
+    // Lanes past the last strand step zeroed rows of their own, cleared
+    // only when a batch has such lanes.
+    alignas(16) u8 idleBytes[2 * 256 * sizeof(KxVector3)];
+    KxVector3* idle = reinterpret_cast<KxVector3*>(idleBytes);
     for (u32 first = 0; first < count; first += kBatch) {
         const u32 batch = count - first < kBatch ? count - first : kBatch;
         KxVector3* points[kBatch];
         KxVector3* velocities[kBatch];
-        KxVector3 bowed[kBatch];
-        f32 lengths[kBatch] = {};
-        for (u32 k = 0; k < batch; ++k) {
+        KxVector3 bowed[kBatch] = {};
+        for (u32 k = 0; k < kBatch; ++k) {
+            if (k >= batch) {
+                velocities[k] = idle, points[k] = idle + 256;
+                continue;
+            }
             velocities[k] = cParticleStrandTable::strandVelocities(state, first + k);
             if (velocities[k] == nullptr) return;
             points[k] = velocities[k] + n;
             bowed[k] = clothBowed(state, wind, first + k);
         }
         if (n < 2) continue;
+        if (batch < kBatch) std::memset(idleBytes, 0, sizeof idleBytes);
         const cStrandKernelExtras extras = strandExtras(state, forceB, push ? &wind : nullptr);
+        const f32 keep = state.mKeep, stiffness = state.mStiffness;
+        cClothLanes previous[kClothGroups], bowedLanes[kClothGroups];
+        EffectLanes lengths[kClothGroups] = {};
+        for (u32 g = 0; g < kClothGroups; ++g) {
+            previous[g] = clothLanesLoad(points + g * kClothLanes, 0);
+            const KxVector3* b = bowed + g * kClothLanes;
+            bowedLanes[g] = {EffectLanes{b[0].x, b[1].x, b[2].x, b[3].x}, EffectLanes{b[0].y, b[1].y, b[2].y, b[3].y},
+                             EffectLanes{b[0].z, b[1].z, b[2].z, b[3].z}};
+        }
         for (u32 j = 1; j < n; ++j) {
             const KxVector3 force = strandForce(state, j, n, forceA, forceB);
             const KxVector3 pushed = strandPush(state, extras, j, n);
-            for (u32 k = 0; k < batch; ++k) {
-                lengths[k] += strandPointStep(points[k], velocities[k], j, force, state.mKeep, rest, state.mStiffness,
-                                              pushed + bowed[k]);
+            cClothLanes move[kClothGroups], p[kClothGroups], v[kClothGroups];
+            for (u32 g = 0; g < kClothGroups; ++g) {
+                move[g] = {effectLanesSplat(pushed.x) + bowedLanes[g].x, effectLanesSplat(pushed.y) + bowedLanes[g].y,
+                           effectLanesSplat(pushed.z) + bowedLanes[g].z};
+                p[g] = clothLanesLoad(points + g * kClothLanes, j);
+                v[g] = clothLanesLoad(velocities + g * kClothLanes, j);
+            }
+            clothLanesPointStep(previous, p, v, force, keep, rest, stiffness, move, lengths);
+            for (u32 g = 0; g < kClothGroups; ++g) {
+                clothLanesStore(points + g * kClothLanes, j, p[g]);
+                clothLanesStore(velocities + g * kClothLanes, j, v[g]);
             }
         }
-        state.mCurrentLength = lengths[batch - 1];
+        const u32 last = batch - 1;
+        state.mCurrentLength = lengths[last / kClothLanes][last % kClothLanes];
     }
 }
 
@@ -224,13 +348,6 @@ bool cParticleStrandTable::fits(cParticleStrandState& state, u32 recordBytes) {
     const u64 end = u64(STRANDS_AT) + u64(table.mStrandStride) * (table.mStrandCount - 1u) +
                     32u * u64(state.getPointCount()) + 16u;
     return end <= recordBytes;
-}
-
-KxVector3* cParticleStrandTable::strandVelocities(cParticleStrandState& state, u32 s) {
-    const cParticleStrandTable& table = of(state);
-    const u32 n = state.getPointCount();
-    if (s >= table.mStrandCount || table.mStrandStride < 32u * n + 16u) return nullptr;
-    return reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(&state) + STRANDS_AT + u32(table.mStrandStride) * s);
 }
 
 void particleStrandBlendWeights(u32 j, u32 n, f32 bias, f32& a, f32& b) {

@@ -1068,6 +1068,12 @@ private:
     // Rotation rows of particle matrices: the following, world-basis or
     // facing step after the base M.
     void orientParticleMatrix(KxMatrix44& m, u32 flags, const KxVector3& direction, bool stretch) const;
+    // True when that step is the product with the generator's own matrix.
+    bool orientsByGeneratorBasis(u32 flags) const;
+    // The following and facing steps, out of line: most particles take the
+    // product alone.
+    [[gnu::noinline]] void orientParticleMatrixTurned(KxMatrix44& m, u32 flags, const KxVector3& direction,
+                                                      bool stretch) const;
 };
 
 // Inline: every update fades each live particle's colour through it.

@@ -103,8 +103,15 @@ struct cParticleStrandTable {
     static u32 clothBytes(u32 m, u32 n) { return STRANDS_AT + m * (32 * n + 16); }
     // True when every strand lies within the record's `recordBytes`.
     static bool fits(cParticleStrandState& state, u32 recordBytes);
-    // Strand s's velocities; null when the stride cannot hold n of them and n points.
-    static KxVector3* strandVelocities(cParticleStrandState& state, u32 s);
+    // Strand s's velocities; null when the stride cannot hold n of them and n
+    // points. Inline: every cloth step walks its strands through it.
+    static KxVector3* strandVelocities(cParticleStrandState& state, u32 s) {
+        const cParticleStrandTable& table = of(state);
+        const u32 n = state.getPointCount();
+        if (s >= table.mStrandCount || table.mStrandStride < 32u * n + 16u) return nullptr;
+        return reinterpret_cast<KxVector3*>(reinterpret_cast<u8*>(&state) + STRANDS_AT +
+                                            u32(table.mStrandStride) * s);
+    }
     static KxVector3* strandPoints(cParticleStrandState& state, u32 s) {
         KxVector3* v = strandVelocities(state, s);
         return v != nullptr ? v + state.getPointCount() : nullptr;

@@ -29,6 +29,10 @@ public:
 #include "game/scenario/ScenarioOperations.inc"
 #undef KX_SCENARIO_OP
 
+    // The screen flash of kind `kind` (the colour the flash request names),
+    // while the manager's flashes are enabled: the name the GUIs call.
+    void flashScreen(u32 kind) { startFlash(kind); }
+
     // The scene unit of the running scenario, or null (before setup, after
     // release, or when it could not be made).
     cUnit* getScene() const { return mSceneRef.get(); }

@@ -351,6 +351,9 @@ public:
     // One strip over the current viewport sampling `source` of a texture of
     // `size` texels; a zero size draws nothing.
     void drawScreenQuad(const Rect& source, QuadSize size);
+    // One four-vertex strip in the blit layout: (x, y) in clip space and
+    // (u, v) for each vertex, over the current viewport.
+    void drawScreenStrip(const f32 (&strip)[16]);
     // The viewport quad moved by (-dx, +dy) in clip space: first coordinates
     // 0 to 1, second ones the rectangle (uA, vA)-(uB, vB), one vertex colour.
     void drawOffsetScreenQuad(f32 dx, f32 dy, u32 colour, f32 uA, f32 vA, f32 uB, f32 vB);

@@ -29,13 +29,17 @@ f32 screenEdgeOverrun(f32 value, f32 extent) {
 
 void cDraw::drawScreenQuad(const Rect& source, QuadSize size) {
     if (size.mWidth == 0 || size.mHeight == 0) return;
-    setStreamLayout(0, SCREEN_QUAD_LAYOUT);
-    setTopology(kScreenQuadStrip);
     const f32 width = f32(size.mWidth), height = f32(size.mHeight);
     const f32 uL = f32(source.mLeft) / width, uR = f32(source.mRight) / width;
     const f32 vT = f32(source.mTop) / height, vB = f32(source.mBottom) / height;
     // Clip y = +1 is texture row 0: no flip.
     const f32 strip[16] = {-1, 1, uL, vT, -1, -1, uL, vB, 1, 1, uR, vT, 1, -1, uR, vB};
+    drawScreenStrip(strip);
+}
+
+void cDraw::drawScreenStrip(const f32 (&strip)[16]) {
+    setStreamLayout(0, SCREEN_QUAD_LAYOUT);
+    setTopology(kScreenQuadStrip);
     refreshTargetRecord();
     beginDraw();
     if (void* vertices = allocVertices(4, kScreenQuadStride)) std::memcpy(vertices, strip, sizeof(strip));

@@ -341,6 +341,16 @@ uint32_t pairReasoningFaceColour(uint32_t sequence) {
     return 0xFF000000u | (0x30u + 0x28u * index) << 16 | 0x60u << 8 | (0xC0u - 0x20u * index);
 }
 
+std::vector<std::string> pairTopicTextures() {
+    std::vector<std::string> paths(std::begin(kPairTopicPictures), std::end(kPairTopicPictures));
+    for (const char* title : {"UI\\3_mg\\30_together\\tex\\together_topic02_BM_NOMIP_",
+                              "UI\\3_mg\\30_together\\tex\\together_topic00_BM_NOMIP_",
+                              "UI\\3_mg\\30_together_QK\\tex\\together_topic03_BM_NOMIP_"})
+        for (const char* language : {"jpn", "eng"}) paths.push_back(std::string(title) + language);
+    paths.push_back("UI\\3_mg\\30_together_QK\\tex\\together_topic04_BM_NOMIP");
+    return paths;
+}
+
 std::vector<std::pair<const char*, Layout>> pairReasoningLayouts() {
     return {{kPairCursorLayout, pairCursorLayout()},
             {kPairSubLayout, pairSubLayout()},

@@ -126,6 +126,9 @@ inline constexpr const char* kPairTopicTexts = "msg\\pair_reasoning_topic_messag
 inline constexpr const char* kPairTopicPictures[] = {"UI\\3_mg\\30_together\\tex\\topic_picture00",
                                                      "UI\\3_mg\\30_together\\tex\\topic_picture01"};
 nGuiTextFixture::MessageSet pairTopicMessages(bool titles, const std::string& language);
+// The banner's pictures and its title textures (each title variant in
+// "_jpn" and "_eng", and set nQK's extra title), loose in the data set.
+std::vector<std::string> pairTopicTextures();
 
 uint32_t pairReasoningFaceColour(uint32_t sequence);
 // The sub panel's faces: part 0 the plate, 1 the name label.

@@ -1774,6 +1774,17 @@ bool writeFaceTextures(const std::string& dataDir, std::string& error) {
     return true;
 }
 
+// The pair-reasoning banner's pictures and titles lie loose, one shade each.
+bool writePairTopicTextures(const std::string& dataDir, std::string& error) {
+    uint32_t shade = 0xFF406080u;
+    for (const std::string& path : pairTopicTextures()) {
+        if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), flatTexture(shade, 16, rTexture::expectedVersion()), error))
+            return false;
+        shade += 0x00100804u;
+    }
+    return true;
+}
+
 // The menus' buttons and bars.
 bool writeMenuPictures(const std::string& dataDir, std::string& error) {
     for (const MenuPicture* picture : kMenuPictures) {
@@ -2034,6 +2045,13 @@ bool writeQKDemoMaterial(const std::string& dataDir, std::string& error) {
             if (!writeLooseFile(nativeFile(dataDir, materials.path, ".mrl"), materials.bytes, error)) return false;
         }
         if (!writeArchive(dataDir, nStageWriter::clashGlassArchivePath(set), glass, error)) return false;
+        const std::string folder = std::string(set) + "\\";
+        const std::string picture = effectPicturePath(kClashGlassEffectPath);
+        if (!writeLooseFile(nativeFile(dataDir, folder + kClashGlassEffectPath, ".efl"), effectListFile(picture), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + picture, ".tex"), effectPictureTexture(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + picture, ".ean"), effectPictureAnim(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + kClashGlassTimelinePath, ".sdl"), clashGlassTimeline(set), error))
+            return false;
     }
     for (int32_t row : {0, 1}) {
         Archive archive;
@@ -2265,6 +2283,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))
         return false;
+    if (!writePairTopicTextures(dataDir, error)) return false;
     for (const MenuPlace& place : menuPlaces()) {
         if (!writeArchive(dataDir, menuPlaceArchivePath(place), menuPlaceArchive(place), error) ||
             !writeLooseFile(nativeFile(dataDir, menuPlacePicture(place), ".tex"), menuPlacePictureBytes(place), error) ||

@@ -162,6 +162,14 @@ std::vector<uint8_t> effectPictureAnim() { return nEffectFixture::wholeTextureAn
 
 std::string clashGlassArchivePath(const std::string& set) { return set + "\\" + kClashGlassPath; }
 
+std::vector<uint8_t> clashGlassTimeline(const std::string& set) {
+    ScheduleFile file;
+    file.mFrameNum = kClashGlassTimelineFrames;
+    file.mTracks = {unitTrack(set == "VX" ? kGlassModelClassIdVX : kGlassModelClassIdQK, "glass"),
+                    unitTrack(kAppEffectClassId, "effect")};
+    return file.build();
+}
+
 std::vector<CharacterFile> clashGlassFiles(const std::string& set) {
     nModelFixture::MotionSpec breaking;
     breaking.frames = kClashGlassFrames;

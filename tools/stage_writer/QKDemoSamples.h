@@ -90,6 +90,17 @@ std::vector<CharacterFile> clashGlassFiles(const std::string& set = "QK");
 // The archive that holds them in the data set: "<set>\scene\pair_reasoning\ClashGlass".
 std::string clashGlassArchivePath(const std::string& set = "QK");
 
+// The clash glass's effect list (one looping billboard over the picture
+// beside it) and its timeline: kClashGlassTimelineFrames frames, unit track
+// 0 for the set's glass model and track 1 for the effect unit.
+inline constexpr const char* kClashGlassEffectPath = "effect\\efc011\\efc011_000";
+inline constexpr const char* kClashGlassTimelinePath = "effect\\efc011\\efc011_00";
+inline constexpr uint32_t kClashGlassTimelineFrames = 30;
+inline constexpr uint32_t kGlassModelClassIdQK = 0x2FB8317D;
+inline constexpr uint32_t kGlassModelClassIdVX = 0x7A9B9F32;
+inline constexpr uint32_t kAppEffectClassId = 0x05CABACD;
+std::vector<uint8_t> clashGlassTimeline(const std::string& set = "QK");
+
 // What a material file names of the shader package it is read with: the
 // package, the material class, the default blend, depth-stencil and
 // rasterizer states and the base texture parameter (the one the stage

@@ -65,17 +65,19 @@ struct cPolygonWalk {
     // The particle matrix Mp made the final matrix at P, in place: a copy
     // read whole right after its element stores would stall on them.
     void place(KxMatrix44& m, const KxVector3& position) {
-        if (mViewAxis != 0) {
-            if ((mParams.mMode & kPolygonPerParticleFrame) != 0) {
-                particleOrientFrame(mView, position, mUp, mViewAxis);
-                m = m * mView;
-            } else if ((mParams.mMode & kPolygonFrameOrder) != 0) {
-                m = mView * m;
-            } else {
-                m = m * mView;
-            }
-        }
+        if (mViewAxis != 0) alignToView(m, position);
         m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z, m.m[3][3] = 1.0f;
+    }
+    // Out of line: most polygons have no view axis.
+    [[gnu::noinline]] void alignToView(KxMatrix44& m, const KxVector3& position) {
+        if ((mParams.mMode & kPolygonPerParticleFrame) != 0) {
+            particleOrientFrame(mView, position, mUp, mViewAxis);
+            m = m * mView;
+        } else if ((mParams.mMode & kPolygonFrameOrder) != 0) {
+            m = mView * m;
+        } else {
+            m = m * mView;
+        }
     }
 
     // One quad unless it is subdivided at this distance.
@@ -99,13 +101,13 @@ KxMatrix44 polygonParticleMatrix(const cParticleGeneratorPolygon& g, const cPoly
     return m;
 }
 
-// The corners and stamp of a particle at the alpha scale (the view factor,
-// or the fade with it); false for one that draws nothing: alpha 0, or a
-// pattern frame outside the image.
+// The corners and stamp of a particle at `position` (its blended place) and
+// the alpha scale (the view factor, or the fade with it); false for one that
+// draws nothing: alpha 0, or a pattern frame outside the image.
 template <bool Axis>
 bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
-                            s32 alphaScale, cParticleQuadCorners& corners, cPolygonQuadStamp& stamp,
-                            u32 recordIndex) {
+                            const KxVector3& position, s32 alphaScale, cParticleQuadCorners& corners,
+                            cPolygonQuadStamp& stamp, u32 recordIndex) {
     const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const f32 f = g.mSubFrame;
     const s32 k = s32(g.mSubFrame256);
@@ -120,7 +122,7 @@ bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& wa
         return false;
     }
     KxMatrix44 m = polygonParticleMatrix<Axis>(g, p, q, c, f);
-    walk.place(m, blend3(p.mPos[q], p.mPos[c], f));
+    walk.place(m, position);
     f32 scroll[2];
     if (const f32* area = p.scrollArea()) {
         particlePolygonUvScroll(scroll, area, c, f);
@@ -161,7 +163,9 @@ void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, 
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
         if (alphaScale == 0) continue;
         cPolygonQuadStamp stamp;
-        if (!polygonParticleCorners<Axis>(g, walk, p, alphaScale, corners, stamp, prim->mRecordIndex)) continue;
+        if (!polygonParticleCorners<Axis>(g, walk, p, position, alphaScale, corners, stamp, prim->mRecordIndex)) {
+            continue;
+        }
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         // M's position is the particle's in both forms.
         const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
@@ -185,9 +189,10 @@ bool cParticleGeneratorPolygon::writeParticleQuad(u8* out, const cParticleNodeBa
     cParticleQuadCorners corners;
     cPolygonQuadStamp stamp;
     const auto& p = static_cast<const cPolygonRecord&>(node);
+    const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], mSubFrame);
     const bool drawn = isKindOf(&cParticleGeneratorAxisPolygon::DTI)
-                           ? polygonParticleCorners<true>(*this, walk, p, viewFactor, corners, stamp, 0)
-                           : polygonParticleCorners<false>(*this, walk, p, viewFactor, corners, stamp, 0);
+                           ? polygonParticleCorners<true>(*this, walk, p, position, viewFactor, corners, stamp, 0)
+                           : polygonParticleCorners<false>(*this, walk, p, position, viewFactor, corners, stamp, 0);
     if (drawn) particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, stamp.mKindValue,
                                          stamp.mPatternNumber, stamp.mLit);
     return drawn;

@@ -1,6 +1,8 @@
 #include "fx/particle/generators/PolygonQuads.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "fx/effect/EffectHelpers.h"
@@ -53,8 +55,7 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
     const f32 v[4] = {r.top, r.top, r.bottom, r.bottom};
     for (u32 k = 0; k < 4; ++k) {
         cParticleQuadCorner& c = out.mCorner[k];
-        c.mPosition = positions[k];
-        c.mPosition.w = 0.0f;
+        c.mPosition = positions[k];  // w 0 as effectQuadCorners leaves it
         c.mColor = params.mColor;
         c.mFactor = u16(in.mFactor);
         c.mU = u[k];
@@ -72,24 +73,33 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
 
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit) {
-    const cParticleQuadCorner& c0 = corners.mCorner[0];
+    // What the four share is packed once; each vertex then goes out in
+    // whole 16- and 8-byte stores rather than field by field.
+    const u16 kind = billboardPackKindValue(kindValue);
+    const s8 pattern = billboardPackPattern(patternNumber);
+    u8 litTail[8] = {};
+    if (lit) {
+        const cParticleQuadCorner& c0 = corners.mCorner[0];
+        cPolygonVertex shared{};
+        packVector(shared.mNormal, c0.mNormal);
+        shared.mHandedness = c0.mHandedness;
+        packVector(shared.mTangent, c0.mTangent);
+        shared.mPattern = pattern;
+        std::memcpy(litTail, shared.mNormal, sizeof litTail);
+    }
     for (u32 k = 0; k < 4; ++k) {
         const cParticleQuadCorner& c = corners.mCorner[k];
-        cPolygonVertex& o = out[k];
-        o.mPosition[0] = c.mPosition.x;
-        o.mPosition[1] = c.mPosition.y;
-        o.mPosition[2] = c.mPosition.z;
-        o.mColor = c.mColor;
-        o.mU = polygonPackTexCoord(c.mU);
-        o.mV = polygonPackTexCoord(c.mV);
-        o.mKindValue = billboardPackKindValue(kindValue);
-        o.mFactor = c.mFactor;
-        if (lit) {
-            packVector(o.mNormal, c0.mNormal);
-            o.mHandedness = c0.mHandedness;
-            packVector(o.mTangent, c0.mTangent);
-        }
-        o.mPattern = billboardPackPattern(patternNumber);
+        u8* o = reinterpret_cast<u8*>(&out[k]);
+        // The position's bits with the colour in place of w, moved as integers.
+        using Words = u32 __attribute__((vector_size(16)));
+        Words head;
+        std::memcpy(&head, &c.mPosition, sizeof head);
+        head[3] = c.mColor;
+        std::memcpy(o, &head, sizeof head);
+        const u16 middle[4] = {u16(polygonPackTexCoord(c.mU)), u16(polygonPackTexCoord(c.mV)), kind, c.mFactor};
+        std::memcpy(o + offsetof(cPolygonVertex, mU), middle, sizeof middle);
+        if (lit) std::memcpy(o + offsetof(cPolygonVertex, mNormal), litTail, sizeof litTail);
+        else std::memcpy(o + offsetof(cPolygonVertex, mPattern), &pattern, 1);
     }
 }
 

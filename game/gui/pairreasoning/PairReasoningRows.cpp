@@ -190,6 +190,10 @@ bool pollCharacterLoad(s32 chrId) {
     return loaded;
 }
 
+void takeSceneSnapshot() {
+    visitScene([](auto& scene) { scene.takeSnapshot(); });
+}
+
 bool isLoadingSave() {
     const nQK::sScenario* scenario = rowsScenario();
     return scenario != nullptr && scenario->isLoadingSave();

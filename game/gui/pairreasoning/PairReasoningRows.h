@@ -54,6 +54,8 @@ void loadNames(rGUIMessage*& evidence, rGUIMessage*& cast, bool qk);
 bool hasStageLayout();
 cUnit* partnerCharacter(s32 chrId);
 bool pollCharacterLoad(s32 chrId);
+// The running set's stage records its characters and camera for the still picture.
+void takeSceneSnapshot();
 
 bool isLoadingSave();
 bool isCourtRecordOpening();

@@ -11,11 +11,13 @@
 #include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/pairreasoning/PairReasoningGUIs.h"
 #include "game/gui/pairreasoning/PairReasoningRows.h"
+#include "game/gui/pairreasoning/PairReasoningUnits.h"
 #include "game/gui/pairreasoning/uPairReasoningCursorGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/scenario/VXScenario.h"
 #include "game/sound/sAppSound.h"
+#include "app/unit/uScheduler.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/message/rGUIMessage.h"
 #include "physics/collision/sCollision.h"
@@ -37,36 +39,9 @@ constexpr u32 kPairPictureBack = 6;
 constexpr u32 kPairViewportMotion = 1;
 constexpr f32 kPairMarginDivisor = 35.0f;
 
-template <class Unit>
-Unit* pairUnitOf(const cUnitRef& ref) {
-    cUnit* unit = ref.get();
-    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
-}
-
-template <class Unit>
-Unit* pairAddUnit(u32 line) {
-    sAppUnit* units = sAppUnit::getInstance();
-    Unit* unit = kxNew<Unit>();
-    if (unit == nullptr) return nullptr;
-    if (units != nullptr && !units->addUnit(line, unit, nullptr)) {
-        kxDelete(unit);
-        return nullptr;
-    }
-    return unit;
-}
-
-// Parts made without a unit manager were never filed: they go at once.
-// Filed parts are the manager's; once it is gone it has freed them.
-void pairDeleteUnit(cUnitRef& ref, bool filed) {
-    cUnit* unit = ref.get();
-    ref.set(nullptr);
-    if (unit == nullptr) return;
-    if (!filed) {
-        kxDelete(unit);
-    } else if (sAppUnit::getInstance() != nullptr) {
-        unit->requestDelete();
-    }
-}
+using nPairReasoningUnits::unitOf;
+using nPairReasoningUnits::addUnit;
+using nPairReasoningUnits::deleteUnit;
 
 uEventcutGUI* pairEventcut() {
     sAppGUI* gui = sAppGUI::getInstance();
@@ -101,13 +76,13 @@ uPairReasoningCtrl::uPairReasoningCtrl() {
     setDrawMode(kPairDrawMode);
     setRno(0, ROUTINE_IDLE);
     // A failed part stops the construction there: the later parts stay absent.
-    uPairReasoningSubGUI* sub = pairAddUnit<uPairReasoningSubGUI>(sAppUnit::LINE_GUI_00);
+    uPairReasoningSubGUI* sub = addUnit<uPairReasoningSubGUI>(sAppUnit::LINE_GUI_00);
     mpSubGUI.set(sub);
-    uPairReasoningMessageGUI* message = sub != nullptr ? pairAddUnit<uPairReasoningMessageGUI>(sAppUnit::LINE_GUI_00) : nullptr;
+    uPairReasoningMessageGUI* message = sub != nullptr ? addUnit<uPairReasoningMessageGUI>(sAppUnit::LINE_GUI_00) : nullptr;
     mpMessageGUI.set(message);
-    uPairReasoningTopicGUI* topic = message != nullptr ? pairAddUnit<uPairReasoningTopicGUI>(sAppUnit::LINE_GUI_00) : nullptr;
+    uPairReasoningTopicGUI* topic = message != nullptr ? addUnit<uPairReasoningTopicGUI>(sAppUnit::LINE_GUI_00) : nullptr;
     mpTopicGUI.set(topic);
-    if (topic != nullptr) mpCursorGUI.set(pairAddUnit<uPairReasoningCursorGUI>(sAppUnit::LINE_GUI_00));
+    if (topic != nullptr) mpCursorGUI.set(addUnit<uPairReasoningCursorGUI>(sAppUnit::LINE_GUI_00));
     mWindowTimer = mWindowDelay;
     sAppGUI* gui = sAppGUI::getInstance();
     cUnit* log = gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr;
@@ -116,12 +91,13 @@ uPairReasoningCtrl::uPairReasoningCtrl() {
         ctrl->addOpenListener(this, [](void* self) { static_cast<uPairReasoningCtrl*>(self)->onBackLogOpen(); });
         ctrl->addCloseListener(this, [](void* self) { static_cast<uPairReasoningCtrl*>(self)->onBackLogClose(); });
     }
+    createGlass();
 }
 
 uPairReasoningCtrl::~uPairReasoningCtrl() {
     deleteParts();
-    pairDeleteUnit(mpTopicGUI, mPartsFiled);
-    pairDeleteUnit(mpCollision, mPartsFiled);
+    deleteUnit(mpTopicGUI, mPartsFiled);
+    deleteUnit(mpCollision, mPartsFiled);
     if (sAppSound* sound = sAppSound::getInstance()) {
         if (isQK()) sound->releaseSeBankQK(SE_BANK);
         if (isVX()) sound->releaseSeBankVX(SE_BANK);
@@ -139,7 +115,7 @@ uPairReasoningCtrl::~uPairReasoningCtrl() {
 
 bool uPairReasoningCtrl::createInstance() {
     if (mpInstance != nullptr) return true;
-    pairAddUnit<uPairReasoningCtrl>(sAppUnit::LINE_GUI);
+    addUnit<uPairReasoningCtrl>(sAppUnit::LINE_GUI);
     return mpInstance != nullptr;
 }
 
@@ -153,13 +129,18 @@ void uPairReasoningCtrl::releaseResources() {
     nAppMessageFile::release(mpHitMsg);
     nAppMessageFile::release(mpEvidenceNameMsg);
     nAppMessageFile::release(mpCastNameMsg);
+    releaseGlass();
 }
 
 void uPairReasoningCtrl::deleteParts() {
-    pairDeleteUnit(mpCursorGUI, mPartsFiled);
-    pairDeleteUnit(mpSubGUI, mPartsFiled);
-    pairDeleteUnit(mpMessageGUI, mPartsFiled);
-    pairDeleteUnit(mpCamera, mPartsFiled);
+    stopClashGlass();
+    deleteUnit(mpGlassScheduler, mPartsFiled);
+    deleteUnit(mpGlassEffect, mPartsFiled);
+    deleteUnit(mpGlassModel, mPartsFiled);
+    deleteUnit(mpCursorGUI, mPartsFiled);
+    deleteUnit(mpSubGUI, mPartsFiled);
+    deleteUnit(mpMessageGUI, mPartsFiled);
+    deleteUnit(mpCamera, mPartsFiled);
 }
 
 void uPairReasoningCtrl::requestDelete() {
@@ -180,16 +161,16 @@ void uPairReasoningCtrl::requestDelete() {
 
 // ---- Parts and sets ----
 
-uPairReasoningSubGUI* uPairReasoningCtrl::getSubGUI() const { return pairUnitOf<uPairReasoningSubGUI>(mpSubGUI); }
+uPairReasoningSubGUI* uPairReasoningCtrl::getSubGUI() const { return unitOf<uPairReasoningSubGUI>(mpSubGUI); }
 uPairReasoningCursorGUI* uPairReasoningCtrl::getCursorGUI() const {
-    return pairUnitOf<uPairReasoningCursorGUI>(mpCursorGUI);
+    return unitOf<uPairReasoningCursorGUI>(mpCursorGUI);
 }
 uPairReasoningMessageGUI* uPairReasoningCtrl::getMessageGUI() const {
-    return pairUnitOf<uPairReasoningMessageGUI>(mpMessageGUI);
+    return unitOf<uPairReasoningMessageGUI>(mpMessageGUI);
 }
-uPairReasoningTopicGUI* uPairReasoningCtrl::getTopicGUI() const { return pairUnitOf<uPairReasoningTopicGUI>(mpTopicGUI); }
-uAppMotionCamera* uPairReasoningCtrl::getCamera() const { return pairUnitOf<uAppMotionCamera>(mpCamera); }
-uScrollCollisionSbc* uPairReasoningCtrl::getCollision() const { return pairUnitOf<uScrollCollisionSbc>(mpCollision); }
+uPairReasoningTopicGUI* uPairReasoningCtrl::getTopicGUI() const { return unitOf<uPairReasoningTopicGUI>(mpTopicGUI); }
+uAppMotionCamera* uPairReasoningCtrl::getCamera() const { return unitOf<uAppMotionCamera>(mpCamera); }
+uScrollCollisionSbc* uPairReasoningCtrl::getCollision() const { return unitOf<uScrollCollisionSbc>(mpCollision); }
 
 bool uPairReasoningCtrl::isQK() const { return pairEpisodeSet() == sLauncher::EPISODE_QK; }
 bool uPairReasoningCtrl::isVX() const { return pairEpisodeSet() == sLauncher::EPISODE_VX; }
@@ -298,7 +279,7 @@ void uPairReasoningCtrl::move() {
 bool uPairReasoningCtrl::stepStarted() {
     const nPairReasoningRows::cRow row = nPairReasoningRows::rowOf(u32(getNumber()));
     if (mPointMode == 2 && !nPairReasoningRows::pollCharacterLoad(row.mChrId)) return false;
-    pairDeleteUnit(mpCollision, mPartsFiled);
+    deleteUnit(mpCollision, mPartsFiled);
     setupCollision();
     setRno(0, ROUTINE_IDLE);
     return true;
@@ -435,21 +416,35 @@ void uPairReasoningCtrl::stepResult() {
                 if (isQK()) sound->requestSeQK(8, 0, nullptr, true);
                 if (isVX()) sound->requestSeVX(8, 0, nullptr, true);
             }
-            // Least clash glass: it starts and has reached its last frame.
-            ++mGlassStarts;
-            if (isVX()) setSetFlag(FLAG_GLASS_VX, false);
+            startClashGlass();
         }
         mResultPending = false;
+    }
+    if (mGlassPlaying) {
+        const uScheduler* timeline = getGlassScheduler();
+        const bool ended = timeline == nullptr || timeline->getFrameNum() == 0 ||
+                           timeline->getFrameF() >= f32(timeline->getFrameNum() - 1);
+        if (!ended) return;
+        stopClashGlass();
     }
     const uPairReasoningMessageGUI* message = getMessageGUI();
     if (!correct && message != nullptr && message->isShowing()) return;
     setRno(0, ROUTINE_IDLE);
 }
 
-// Least still picture: taken in the frame after the request.
+// Routine 9: once the screen filter can be captured, the poses are brought
+// up to date and the scene records the frozen frame; the draw takes it.
 void uPairReasoningCtrl::stepFreeze() {
+    if (mStillDone) {
+        setRno(0, ROUTINE_IDLE);
+        return;
+    }
+    if (!isFilterReady()) return;
+    refreshCharacters(sAppUnit::LINE_CHARACTER);
+    refreshCharacters(sAppUnit::LINE_CHARACTER_00);
     mStillRequest = true;
-    mStillDone = true;
+    const uEventcutGUI* eventcut = pairEventcut();
+    if (eventcut == nullptr || !eventcut->isSpecialPictureShown()) nPairReasoningRows::takeSceneSnapshot();
     setRno(0, ROUTINE_IDLE);
 }
 

@@ -13,8 +13,17 @@
 #include "core/math/KxVector.h"
 #include "game/unit/uAppUnit.h"
 
+class cDraw;
+class cResource;
 class rCameraList;
 class rGUIMessage;
+class rScheduler;
+class rTexture;
+class uAppEffect;
+class uScheduler;
+namespace nDraw {
+class Texture;
+}
 class uAppMotionCamera;
 class uPairReasoningCursorGUI;
 class uPairReasoningMessageGUI;
@@ -83,6 +92,8 @@ public:
     static u32 getRowCount();
 
     void move() override;
+    // The capture of the still picture (captureStill).
+    void draw(cDraw& draw) override;
     // Deletes the owned units, gives the cameras back and forgets the
     // instance, so that a new one can be made in the same frame.
     void requestDelete() override;
@@ -235,8 +246,36 @@ public:
     u8 mSavedRno = 0;
     bool mCorrect = false;
     KxVector3 mGlassOffset{0.0f, 0.0f, -85.0f, 0.0f};
-    // Least clash glass: counts its starts; it ends in the frame it starts.
-    u32 mGlassStarts = 0;
+
+    // ---- Still picture and clash glass (PairReasoningGlass.cpp) ----
+    static constexpr const char* GLASS_PATH = "scene\\pair_reasoning\\ClashGlass";
+    static constexpr const char* GLASS_EFFECT_PATH = "effect\\efc011\\efc011_000";
+    static constexpr const char* GLASS_TIMELINE_PATH = "effect\\efc011\\efc011_00";
+    static constexpr s32 STILL_PICTURE_VX = 91;
+    static constexpr s32 STILL_PICTURE_QK = 124;
+    static constexpr u32 GLASS_DRAW_VIEW = 8;
+    static constexpr s32 GLASS_VIBRATION = 2;
+    // The capture quad: (x, y, u, v) of its four strip vertices. It puts a
+    // 1920 x 1080 colour buffer into the lower left of a 2048 x 2048 target,
+    // where the glass model's texture coordinates and the picture expect it.
+    static const f32 CAPTURE_QUAD[16];
+    // Copies the scene into the capture texture once per request, hands the
+    // texture to the glass and shows the still picture; true once taken.
+    bool captureStill(cDraw& draw);
+    void startClashGlass();
+    void stopClashGlass();
+    // Brings the poses of the set's characters on unit line `line` up to
+    // date for the captured frame.
+    void refreshCharacters(u32 line);
+    bool isGlassPlaying() const { return mGlassPlaying; }
+    cUnit* getGlassModel() const { return mpGlassModel.get(); }
+    uAppEffect* getGlassEffect() const;
+    uScheduler* getGlassScheduler() const;
+    rTexture* getGlassTexture() const { return mpGlassTexture; }
+    nDraw::Texture* getCaptureTexture() const { return mpCaptureTexture; }
+    // The capture's size for a colour target of `width` x `height`: each
+    // side rounded up to a power of two.
+    static u32 captureSide(u32 side);
     // Whether a press on a pointing button may proceed (the buttons ask).
     bool isAccepting() const { return mAccepting; }
     bool mAccepting = true;
@@ -289,7 +328,18 @@ private:
     s32 castSpot(f32 px, f32 py, bool& facing);
     u32 spotOf(u32 attribute) const;
 
+    void createGlass();
+    void releaseGlass();
+    bool isFilterReady() const;
     static uPairReasoningCtrl* mpInstance;
+    cUnitRef mpGlassModel;
+    cUnitRef mpGlassEffect;
+    cUnitRef mpGlassScheduler;
+    rTexture* mpGlassTexture = nullptr;
+    cResource* mpGlassEffectList = nullptr;
+    rScheduler* mpGlassTimeline = nullptr;
+    nDraw::Texture* mpCaptureTexture = nullptr;
+    bool mGlassPlaying = false;
     // The parts went to a unit manager (else the controller deletes them).
     bool mPartsFiled = false;
     cUnitRef mpSubGUI;

@@ -10,6 +10,7 @@
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/pairreasoning/PairReasoningGUIHelpers.h"
 #include "game/gui/message/uMsgCaptionGUI.h"
+#include "game/scenario/sScenario.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/instance/cGUIInstNull.h"
@@ -28,6 +29,8 @@ using nPairReasoningGUI::requestSe;
 using nPairReasoningGUI::setQK;
 
 constexpr s32 kSeShow = 2, kSeClose = 1;
+// The flash of a line that closes with one.
+constexpr u32 kCloseFlash = 1;
 constexpr u32 kLineFlagType = 0;
 constexpr s32 kWindowFlag = 36;
 constexpr u32 kMsgWndGUI = 0;
@@ -204,6 +207,9 @@ void uPairReasoningMessageGUI::close(bool quick, bool flash) {
         const sAppCamera* cameras = sAppCamera::getInstance();
         const f32 bottom = cameras != nullptr ? f32(cameras->getViewport(0).mRegion.bottom) : 0.0f;
         sequence = flash || x >= bottom ? SEQUENCE_LEAVE_FLASH : SEQUENCE_LEAVE_LEFT;
+        if (flash) {
+            if (sScenario* scenario = sScenario::getCurrent()) scenario->flashScreen(kCloseFlash);
+        }
     }
     if (mpFont != nullptr) setInstanceSequence(mpFont, sequence);
     if (mpFontRoot != nullptr) mpFontRoot->setChildSequenceId(SEQUENCE_OFF);

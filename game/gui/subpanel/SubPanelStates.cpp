@@ -7,6 +7,7 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/SubPanelCourtStates.h"
 #include "game/gui/subpanel/SubPanelInvestigationStates.h"
+#include "game/gui/subpanel/SubPanelPairReasoningStates.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/SubPanelSystemStates.h"
 #include "game/gui/subpanel/SubPanelTrialStates.h"
@@ -241,6 +242,9 @@ constexpr Row kInvestigate = {I::investigateRun, I::investigateEnter, I::investi
                               I::investigateLeaveStart};
 constexpr Row kMove = {I::moveRun, I::moveEnter, I::moveLeave, nullptr, nullptr, nullptr};
 
+namespace PR = nSubPanelPairReasoningStates;
+constexpr Row kPairReasoning = {PR::pairRun, PR::pairEnter, PR::pairLeave, nullptr, nullptr, nullptr};
+
 namespace R = nSubPanelCourtStates;
 constexpr Row kCFilePresent = {R::cfilePresentRun, defaultEnter, R::cfilePresentLeave, nullptr, nullptr, nullptr};
 constexpr Row kCFile = {R::cfileRun, R::cfileEnter, R::cfileLeave, nullptr, nullptr, nullptr};
@@ -253,15 +257,14 @@ constexpr Row kTalkPresent = {R::talkPresentRun, defaultEnter, R::presentEndLeav
 constexpr Row kCFileLocked = {R::lockedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButtonLeave, nullptr, nullptr, nullptr};
 
-// Rows whose own routines belong to the point-out, 3D-evidence, dial-lock
-// and pair-reasoning states run the default enter and leave until those
-// routines come: 39-43.
+// Rows whose own routines belong to the 3D-evidence and dial-lock states
+// run the default enter and leave until those routines come: 39 and 42.
 constexpr Row kRoutines[C::STATE_NUM] = {
     kEmpty,       kMessage,  kMessage,  kMessage, kCrossExam, kCFilePresent, kEmpty, kMessage, kMessage, kBattleExam,
     kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDetectiveTop,
     kTalk,        kTalkPresent, kInvestigate, kInvestigate, kMove, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
     kUpdateItem,  kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
-    kDefault,     kDefault,  kDefault,  kDefault, kCFileLocked, kDetailButton, kHold,
+    kPairReasoning, kPairReasoning, kDefault, kPairReasoning, kCFileLocked, kDetailButton, kHold,
 };
 
 }  // namespace

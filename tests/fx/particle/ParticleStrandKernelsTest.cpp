@@ -147,15 +147,16 @@ TEST(particleClothAnchors, LieOnTheEdgeBulgedByTheArchAndHandTheirMoveToTheFirst
 }
 
 TEST(particleClothStepStrands, GivesTheStrandsKernelsResultsBitForBit) {
-    // Five strands laid apart, two forces, the push and the flutter: all
-    // strands at once against each strand by its own kernel.
-    auto cloth = [] {
-        auto c = std::make_unique<ClothRecord>(5, 7);
+    // Strands laid apart, two forces, the push and the flutter: all strands
+    // at once against each strand by its own kernel; 5 strands fill part of
+    // a batch, 11 a batch and part of the next.
+    auto cloth = [](u32 strands) {
+        auto c = std::make_unique<ClothRecord>(strands, 7);
         c->mState.mForce = 0.3f, c->mState.mKeep = 0.85f, c->mState.mStiffness = 0.6f, c->mState.mBias = 0.7f;
         c->mState.mPushStrength = 0.4f, c->mState.mPushFalloff = 0.1f;
         cParticleStrandTable::of(c->mState).mBow = 0.6f;
         cParticleStrandTable::of(c->mState).mFlutter = 1;
-        for (u32 s = 0; s < 5; ++s) {
+        for (u32 s = 0; s < strands; ++s) {
             for (u32 j = 0; j < 7; ++j) {
                 c->points(s)[j] = {0.1f * f32(s) * f32(j), -0.9f * f32(j), 0.05f * f32(j * j), 0.0f};
                 c->velocities(s)[j] = {0.01f * f32(s), 0.0f, -0.02f * f32(j), 0.0f};
@@ -165,24 +166,26 @@ TEST(particleClothStepStrands, GivesTheStrandsKernelsResultsBitForBit) {
     };
     const KxVector3 a{0.0f, -0.3f, 0.0f, 0.0f}, b{0.2f, -0.1f, 0.0f, 0.0f};
     const KxVector4 wind{0.5f, 0.0f, 0.2f, 0.0f};
-    for (const bool two : {false, true}) {
-        for (const bool push : {false, true}) {
-            auto together = cloth(), apart = cloth();
-            for (u32 step = 0; step < 20; ++step) {
-                particleClothStepStrands(together->mState, a, two ? &b : nullptr, 1.0f, wind, push);
-                for (u32 s = 0; s < 5; ++s) {
-                    KxVector3* p = apart->points(s);
-                    KxVector3* v = apart->velocities(s);
-                    if (two && push) particleClothStrandStepBlendPush(apart->mState, p, v, a, b, 1.0f, wind, s);
-                    else if (two) particleClothStrandStepBlend(apart->mState, p, v, a, b, 1.0f, wind, s);
-                    else if (push) particleClothStrandStepPush(apart->mState, p, v, a, 1.0f, wind, s);
-                    else particleClothStrandStep(apart->mState, p, v, a, 1.0f, wind, s);
+    for (const u32 strands : {5u, 11u}) {
+        for (const bool two : {false, true}) {
+            for (const bool push : {false, true}) {
+                auto together = cloth(strands), apart = cloth(strands);
+                for (u32 step = 0; step < 20; ++step) {
+                    particleClothStepStrands(together->mState, a, two ? &b : nullptr, 1.0f, wind, push);
+                    for (u32 s = 0; s < strands; ++s) {
+                        KxVector3* p = apart->points(s);
+                        KxVector3* v = apart->velocities(s);
+                        if (two && push) particleClothStrandStepBlendPush(apart->mState, p, v, a, b, 1.0f, wind, s);
+                        else if (two) particleClothStrandStepBlend(apart->mState, p, v, a, b, 1.0f, wind, s);
+                        else if (push) particleClothStrandStepPush(apart->mState, p, v, a, 1.0f, wind, s);
+                        else particleClothStrandStep(apart->mState, p, v, a, 1.0f, wind, s);
+                    }
                 }
+                EXPECT_EQ(std::memcmp(together->mRecord.data(), apart->mRecord.data(),
+                                      together->mRecord.size() * sizeof(KxVector4)),
+                          0)
+                    << strands << " strands, two forces " << two << ", push " << push;
             }
-            EXPECT_EQ(std::memcmp(together->mRecord.data(), apart->mRecord.data(),
-                                  together->mRecord.size() * sizeof(KxVector4)),
-                      0)
-                << "two forces " << two << ", push " << push;
         }
     }
 }

@@ -29,9 +29,11 @@
 #include "game/table/sAppTable.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/QKDemoSamples.h"
+#include "stage_writer/StageWriter.h"
 #include "world/ai/cAIFSMData.h"
 #include "world/ai/rAIFSM.h"
 
@@ -171,6 +173,15 @@ TEST_F(AppDataSetQKStageTest, TheVerdictEffectListsAndTheGlassLoad) {
         mpResource->release(list);
     }
     expectClashGlass("QK");
+}
+
+// The pair-reasoning banner's pictures and the titles of every variant and
+// language lie loose in the data set, where the banner's texture slots ask.
+TEST_F(AppDataSetQKStageTest, TheTopicBannerFindsItsPicturesAndTitles) {
+    const std::vector<std::string> paths = nSampleData::pairTopicTextures();
+    EXPECT_EQ(paths.size(), 9u);
+    for (const std::string& path : paths)
+        EXPECT_TRUE(std::ifstream(nStageWriter::hostFileOf(mDir.host("nativeDX11x64"), path, "tex")).good()) << path;
 }
 
 // System message 0, the skip question the stage asks before a skip, read

@@ -17,6 +17,9 @@
 #include "app/main/sMain.h"
 #include "core/object/KxDefineClass.h"
 #include "game/app/SaveBlocks.h"
+#include "game/support/PairCaptureSupport.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
 #include "game/app/SaveScenarioView.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sOption.h"
@@ -213,7 +216,10 @@ protected:
         mSystems.request().mKind = KIND_CONTINUE;
         manager.resetStartStep();
         u32 frames = 0;
-        while (manager.startStep() && frames++ < 200) mSystems.step();
+        while (manager.startStep() && frames++ < 200) {
+            mSystems.step();
+            nPairCaptureTest::drawCapture();
+        }
         ASSERT_LT(frames, 200u);
         EXPECT_FALSE(manager.isLoadedFromSave());
         EXPECT_FALSE(save().isGameImageLocked());
@@ -288,6 +294,9 @@ protected:
         ASSERT_NE(pair, nullptr);
         pair->mHitMask = 0x5A5A0000u + seed;
         pair->mNoQK = pair->mNoVX = 3;
+        // As a freeze's capture leaves it, which the continue's freeze repeats.
+        if (uDispFader* display = sAppFade::getInstance()->getDispFader())
+            display->start(1.0f, 0.0f, 0.0f, display->getDisplayMode());
         const std::array<u8, 14> record = scalesRecord(seed);
         if (vx) {
             nVX::uBalanceDemoCtrl::createInstance();

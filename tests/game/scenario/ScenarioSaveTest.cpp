@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/app/SaveBlocks.h"
+#include "game/support/PairCaptureSupport.h"
 #include "game/app/sAppGUI.h"
 #include "game/gui/story/StoryRecordGUIs.h"
 #include "game/gui/story/uBackLogGUI.h"
@@ -322,6 +323,7 @@ TEST_F(ScenarioSaveTest, AQKGameSavedInPairReasoningComesBackThroughItsSnapshot)
             EXPECT_EQ(scene->getCharacter(5), nullptr);
         }
         mSystems.step();
+        nPairCaptureTest::drawCapture();
     }
     EXPECT_LT(frames, 200u);
     EXPECT_TRUE(sawSnapshot);

@@ -1,16 +1,19 @@
 // The game's decal services under the adhesion particles: a particle one
 // unit above a generated ground square gets a uSynchroAdhesion whose decal
-// triangles are the ground clipped to the particle's square, and a limited
-// unit counts in the effect system's adhesion limit while it lives.
+// triangles are the ground clipped to the particle's square, drawn as the
+// picture its projection gives, and a limited unit counts in the effect
+// system's adhesion limit while it lives.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "app/unit/sUnit.h"
 #include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
@@ -18,6 +21,7 @@
 #include "game/screen/sAppEffect.h"
 #include "game/screen/uSynchroAdhesion.h"
 #include "physics/collision/GroundMeshSupport.h"
+#include "render/support/PrimitivePictureFixture.h"
 
 namespace {
 
@@ -28,8 +32,8 @@ template <class T>
 using AdhesionOwned = std::unique_ptr<T, AdhesionDeleter>;
 
 // One still adhesion particle of half size 0.5 lying flat (plane axis 2,
-// its normal +Y), projected straight down through 3 units.
-std::vector<uint8_t> adhesionList() {
+// its normal +Y; 4, +Z), projected straight down through 3 units.
+std::vector<uint8_t> adhesionList(u32 planeAxis = 2, u32 colour = 0xFFFFFFFFu) {
     nEffectFixture::List fixture;
     nEffectFixture::Entry entry;
     entry.type = 18;
@@ -38,8 +42,8 @@ std::vector<uint8_t> adhesionList() {
     nEffectFixture::Block common = nEffectFixture::commonBlock(1, 1);
     entry.common = common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(80, 60000).f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
     nEffectFixture::AdhesionKind kind;
-    kind.polygon.common.colorA = kind.polygon.common.colorB = 0xFFFFFFFFu;
-    kind.polygon.mode = 2 | 6u << 8;
+    kind.polygon.common.colorA = kind.polygon.common.colorB = colour;
+    kind.polygon.mode = planeAxis | 6u << 8;
     kind.polygon.width = kind.polygon.height = {0.5f, 0.0f};
     kind.depth = 3.0f;
     entry.typeBlock = nEffectFixture::adhesionKindBlock(kind);
@@ -50,6 +54,18 @@ std::vector<uint8_t> adhesionList() {
     return nEffectFixture::writeList(fixture);
 }
 
+// The list of `bytes` in a new resource, its animation and first texture
+// taken as present (the decals draw untextured).
+bool loadAdhesionList(std::vector<uint8_t>& bytes, AdhesionOwned<rEffectList>& list) {
+    list.reset(kxNew<rEffectList>());
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    if (!list->load(stream)) return false;
+    const_cast<rEffectList::EntryState*>(list->getEntryState(0))->mBindFlags &=
+        ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+    return true;
+}
+
 class uSynchroAdhesionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,12 +74,7 @@ protected:
                                    {{10, 0, -10, 0}, {-10, 0, 10, 0}, {10, 0, 10, 0}}}),
                   0);
         mBytes = adhesionList();
-        mpList.reset(kxNew<rEffectList>());
-        KxMemoryStream stream;
-        stream.attach(mBytes.data(), u32(mBytes.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpList->load(stream));
-        const_cast<rEffectList::EntryState*>(mpList->getEntryState(0))->mBindFlags &=
-            ~(rEffectList::MISSING_ANIMATION | rEffectList::MISSING_TEXTURE0);
+        ASSERT_TRUE(loadAdhesionList(mBytes, mpList));
     }
     void TearDown() override {
         mpEffect.reset();
@@ -177,4 +188,120 @@ TEST(uSynchroAdhesionSampleTest, TheSampleDecalsLieOnTheSampleGround) {
     EXPECT_GT(decals, 0u);
     effect.reset();
     effectList.reset();
+}
+
+namespace {
+
+// Draws the decal unit the test hands it inside the fixture's frame (the
+// unit belongs to its particle).
+class uAdhesionDrawer : public cUnit {
+    KX_DECLARE_CLASS(uAdhesionDrawer)
+
+public:
+    void draw(cDraw& draw) override {
+        if (mpDecals != nullptr) mpDecals->draw(draw);
+    }
+    uAdhesion* mpDecals = nullptr;
+};
+KX_DEFINE_CLASS(uAdhesionDrawer, cUnit, 0);
+
+// The particle of adhesionList lying in the z = 0 ground's plane (plane
+// axis 4), one unit above it, seen by the picture fixture's camera.
+class uSynchroAdhesionPictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_GE(mGround.addBody({{{-10, -10, 0, 0}, {10, -10, 0, 0}, {10, 10, 0, 0}},
+                                   {{-10, -10, 0, 0}, {10, 10, 0, 0}, {-10, 10, 0, 0}}}),
+                  0);
+        mUnitManager.reset(kxNew<sUnit>());
+        mEffects.reset(kxNew<sAppEffect>());
+        mBytes = adhesionList(4, kColour);
+        ASSERT_TRUE(loadAdhesionList(mBytes, mpList));
+    }
+    void TearDown() override {
+        mUnits.clear();
+        mpEffect.reset();
+        mpList.reset();
+        mEffects.reset();
+        mUnitManager.reset();
+        PrimitivePictureFixture::TearDown();
+    }
+
+    static constexpr u32 kColour = 0xFF3090E0u;  // R 0xE0, G 0x90, B 0x30
+    GroundMeshWorld mGround;
+    AdhesionOwned<sUnit> mUnitManager;
+    AdhesionOwned<sAppEffect> mEffects;
+    AdhesionOwned<rEffectList> mpList;
+    AdhesionOwned<uEffect> mpEffect;
+    std::vector<uint8_t> mBytes;
+};
+
+}  // namespace
+
+// The decal drawn from the unit's triangles against the picture computed
+// from its projection alone: each pixel's ray meets the decal's plane at a
+// point whose projected s and t lie inside 0..1 exactly where the decal
+// shows its colour; the rest is the background.
+TEST_F(uSynchroAdhesionPictureTest, TheDrawnDecalIsThePictureOfItsProjection) {
+    mpEffect.reset(kxNew<uEffect>());
+    mpEffect->mPos = {0.0f, 0.0f, 1.0f, 0.0f};
+    mpEffect->setBeFlag(cUnit::BE_ALIVE);
+    mpEffect->startWithList(mpList.get(), -1, -1);
+    auto* g = static_cast<cParticleGeneratorAdhesion*>(mpEffect->getGeneratorList());
+    ASSERT_NE(g, nullptr);
+    mpEffect->update();
+    const cParticleNodeBase* p = g->getLiveHead();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->mpSynchroUnit, nullptr);
+    ASSERT_TRUE(p->mpSynchroUnit->isKindOf(&uSynchroAdhesion::DTI));
+    auto* decals = static_cast<uSynchroAdhesion*>(p->mpSynchroUnit);
+    ASSERT_EQ(decals->getPolygonNum(), 1u);
+    const uAdhesion::Triangle* first = decals->getTriangleList();
+    ASSERT_NE(first, nullptr);
+    f32 area = 0.0f;
+    for (const uAdhesion::Triangle* t = first; t != nullptr; t = t->mpNext) {
+        for (const KxVector3& v : t->mVertex) {
+            EXPECT_NEAR(v.z, first->mVertex[0].z, 1e-6f) << "one plane";
+            EXPECT_LE(std::fabs(v.x), 0.5f + 1e-4f);
+            EXPECT_LE(std::fabs(v.y), 0.5f + 1e-4f);
+        }
+        area += 0.5f * (t->mVertex[1] - t->mVertex[0]).cross(t->mVertex[2] - t->mVertex[0]).length();
+    }
+    EXPECT_NEAR(area, 1.0f, 1e-3f) << "the ground clipped to the particle's 1 x 1 square";
+
+    addUnit<uAdhesionDrawer>()->mpDecals = decals;
+    const std::vector<u8> drawn = drawFrame();
+    ASSERT_EQ(drawn.size(), size_t(kSize) * kSize * 4);
+    keep(drawn, "adhesion_particle_decal.png");
+
+    // The camera at (0, 0, 2) with 90 degrees of view: the plane z = d
+    // spans 2 (2 - d) across the 64 pixels.
+    const KxMatrix44& projection = decals->getPolygon(0)->mProjection;
+    const f32 d = first->mVertex[0].z;
+    std::vector<u8> computed(drawn.size());
+    u32 decalPixels = 0, mismatches = 0;
+    for (u32 y = 0; y < kSize; ++y) {
+        for (u32 x = 0; x < kSize; ++x) {
+            const f32 scale = (2.0f - d) / 32.0f;
+            const KxVector3 at{(f32(x) + 0.5f - 32.0f) * scale, (32.0f - f32(y) - 0.5f) * scale, d, 0.0f};
+            f32 h[4];
+            for (int c = 0; c < 4; ++c) {
+                h[c] = at.x * projection.m[0][c] + at.y * projection.m[1][c] + at.z * projection.m[2][c] +
+                       projection.m[3][c];
+            }
+            const f32 s = h[0] / h[3], t = h[1] / h[3];
+            const bool inside = s > 0.0f && s < 1.0f && t > 0.0f && t < 1.0f;
+            const u32 expected = inside ? kColour : 0xFF404040u;
+            std::memcpy(&computed[(size_t(y) * kSize + x) * 4], &expected, 4);
+            decalPixels += inside ? 1 : 0;
+            if (pixel(drawn, x, y) != expected) ++mismatches;
+        }
+    }
+    keep(computed, "adhesion_particle_decal_computed.png");
+    EXPECT_EQ(decalPixels, 16u * 16u) << "the 1 x 1 square over 16 x 16 pixels";
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_EQ(pixel(drawn, 32, 32), kColour) << "the decal's centre";
+    EXPECT_EQ(pixel(drawn, 20, 32), 0xFF404040u) << "beside the decal";
 }

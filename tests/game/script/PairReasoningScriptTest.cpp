@@ -134,12 +134,15 @@ TEST_F(PairReasoningScriptTest, AScriptPointsJumpsOnTheHitAndOpensAndClosesABall
     EXPECT_NE(ctrl()->getHitMask() & (1u << 3), 0u);
     runUntil(10, [&] { return mpPanel->mState == 40; });
     EXPECT_EQ(mpPanel->mState, 40) << "the sub-panel points without a camera cut";
+    runUntil(30, [&] { return mpPanel->mStateProc == uSubPanelCtrlGUI::PROC_RUN && mpPanel->mLocalRno == 1; });
 
     // The controller points; the player hits point 3 and decides.
     ctrl()->setPointing(true);
     runUntil(3, [] { return false; });
     EXPECT_EQ(mpPlayer->mExtendRoutine, 510u) << "until a choice is made";
+    // A decision stops the pointing, so the hit stays as it was decided.
     ctrl()->mHitNo = 3;
+    ctrl()->setPointing(false);
     mpPanel->mChoiceStatus = 1;
     mpFlag->setFlag(0, 18, true);
 

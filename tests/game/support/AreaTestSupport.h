@@ -13,6 +13,7 @@
 #include "game/app/area/cJumpRequest.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAppGUI.h"
+#include "game/support/PairCaptureSupport.h"
 #include "game/app/sAppSaveData.h"
 #include "game/support/ScreenTestSupport.h"
 
@@ -28,11 +29,13 @@ inline sAppGUI* makeAppGUI() {
 class AreaSystems : public nScreenTest::ScreenSystems {
 public:
     AreaSystems() { mpFade->createFaders(); }
-    // Frames of the area manager, each followed by the units' move pass.
+    // Frames of the area manager, each followed by the units' move pass and
+    // the draw pass's share of a pair-reasoning freeze.
     void frame(u32 frames = 1) {
         for (u32 f = 0; f < frames; ++f) {
             mpAreas->update();
             step();
+            nPairCaptureTest::drawCapture();
         }
     }
     // The stack's classes, bottom first.

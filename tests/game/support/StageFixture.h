@@ -21,6 +21,11 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/screen/sAppEffect.h"
+#include "app/unit/rScheduler.h"
+#include "fx/effect/rEffectList.h"
+#include "game/camera/uAppEffect.h"
+#include "game/setqk/model/uCameraFollowModel.h"
+#include "game/setvx/model/uCameraFollowModel.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
@@ -248,6 +253,18 @@ protected:
         const std::vector<uint8_t> expected = nStageWriter::clashGlassMaterialFile(ids, set).bytes;
         std::ifstream file(mDir.host(std::string("nativeDX11x64/") + set + "/scene/pair_reasoning/ClashGlass.mrl"), std::ios::binary);
         EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), expected);
+        // The breaking's effect list and timeline: the glass on track 0, the effect on track 1.
+        cResource* effects = load<rEffectList>(nStageWriter::kClashGlassEffectPath);
+        EXPECT_NE(effects, nullptr);
+        if (effects != nullptr) mpResource->release(effects);
+        rScheduler* timeline = load<rScheduler>(nStageWriter::kClashGlassTimelinePath);
+        ASSERT_NE(timeline, nullptr);
+        EXPECT_EQ(timeline->getFrameNum(), nStageWriter::kClashGlassTimelineFrames);
+        ASSERT_EQ(timeline->getTrackNum(), 2u);
+        const bool qk = std::string(set) == "QK";
+        EXPECT_EQ(timeline->getTrack(0)->mpClass, qk ? &nQK::uCameraFollowModel::DTI : &nVX::uCameraFollowModel::DTI);
+        EXPECT_EQ(timeline->getTrack(1)->mpClass, &uAppEffect::DTI);
+        mpResource->release(timeline);
     }
 
     // The systems with the `parts` (SystemParts) named.

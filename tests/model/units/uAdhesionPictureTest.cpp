@@ -76,19 +76,7 @@ const KxVector3 kUp{0.0f, 0.0f, 1.0f, 0.0f};
 // The ground's two triangles.
 const KxVector3 kGround[2][3] = {{{-1, -1, 0, 0}, {1, -1, 0, 0}, {1, 1, 0, 0}}, {{-1, -1, 0, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}}};
 
-class AdhesionPictureTest : public PrimitivePictureFixture {
-protected:
-    static u32 pixel(const std::vector<u8>& rgba, u32 x, u32 y) {
-        u32 value;
-        std::memcpy(&value, &rgba[(size_t(y) * kSize + x) * 4], 4);
-        return value;
-    }
-    static void keep(const std::vector<u8>& picture, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
-    }
-};
+class AdhesionPictureTest : public PrimitivePictureFixture {};
 
 TEST_F(AdhesionPictureTest, DecalsCutFromTheGroundShowOnItAndEndAtItsEdge) {
     addUnit<uTestGround>();

@@ -8,12 +8,15 @@
 // world (x, y, z) in front of it lands on that pixel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/math/KxMatrix44.h"
+#include "platform/gpu/SwapChain.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/primitive/sPrimitive.h"
 #include "render/scene/sScene.h"
@@ -59,6 +62,18 @@ protected:
         unit->setBeFlag(cUnit::BE_ALIVE);
         mUnits.emplace_back(unit);
         return unit;
+    }
+    // Pixel (x, y) of a read-back frame, red in the low byte.
+    static u32 pixel(const std::vector<u8>& rgba, u32 x, u32 y) {
+        u32 value;
+        std::memcpy(&value, &rgba[(size_t(y) * kSize + x) * 4], 4);
+        return value;
+    }
+    // The frame written as `name` into the test folder (KX_TEST_TMP, else /tmp).
+    static void keep(const std::vector<u8>& picture, const std::string& name) {
+        const char* folder = std::getenv("KX_TEST_TMP");
+        const std::string written = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+        EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
     }
     std::vector<u8> drawFrame() {
         render().beginFrame();

@@ -423,6 +423,36 @@ TEST_F(PrimModelTest, TexturedSheetsRepeatTheRectangleFromTheAbsoluteColumn) {
     }
 }
 
+TEST_F(PrimModelTest, ALitTexturedSheetCarriesItsPlaneNormalAndWidthAxis) {
+    // Axis mode 1: the sheet spans x by y, its normal z; lit by render-flag bit 7.
+    for (const bool lit : {false, true}) {
+        PrimModelKind kind;
+        kind.flags = PRIM_TEXTURED_SHEET | 1u << 4 | 6u << 12;
+        kind.segments = 2, kind.lastSegment = 1;
+        kind.shape[0] = kind.shape[1] = {1.0f, 0.0f};
+        kind.shape[2] = {-0.5f, 0.0f}, kind.shape[3] = {0.5f, 0.0f};
+        play(kind);
+        if (HasFatalFailure()) return;
+        if (lit) {
+            for (cParticleNodeBase* n = mpGenerator->getLiveHead(); n != nullptr; n = n->mpNext) {
+                billboardGeneratorFlags(*n) |= 1u << 7;
+            }
+        }
+        const std::vector<Quad> quads = capture();
+        ASSERT_EQ(quads.size(), 2u);
+        const s8 normal[3] = {0, 0, s8(lit ? 127 : 0)}, tangent[3] = {s8(lit ? 127 : 0), 0, 0};
+        for (const Quad& q : quads) {
+            for (const cPrimModelVertex& v : q.v) {
+                for (u32 k = 0; k < 3; ++k) {
+                    EXPECT_EQ(v.mNormal[k], normal[k]) << (lit ? "lit" : "unlit") << " normal " << k;
+                    EXPECT_EQ(v.mTangent[k], tangent[k]) << (lit ? "lit" : "unlit") << " tangent " << k;
+                }
+                EXPECT_EQ(v.mHandedness, lit ? 1u : 0u);
+            }
+        }
+    }
+}
+
 TEST_F(PrimModelTest, DiscsArcsAndRampsCoverTheirComputedPictures) {
     constexpr s32 S = 32;
     struct Case {

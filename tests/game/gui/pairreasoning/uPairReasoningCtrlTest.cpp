@@ -26,6 +26,13 @@
 #include "game/support/ScreenTestSupport.h"
 #include "game/support/TestTableLink.h"
 #include "game/table/TableSetFixture.h"
+#include "app/unit/rScheduler.h"
+#include "app/unit/uScheduler.h"
+#include "game/gui/story/uEventcutGUI.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFilter.h"
+#include "render/device/cDraw.h"
+#include "stage_writer/ScheduleFile.h"
 
 namespace {
 
@@ -193,7 +200,122 @@ TEST_F(PairReasoningCtrlTest, ADirectRightAnswerReachesTheResultWithoutClosingTh
     EXPECT_EQ(lineLeaving(message), 0u) << "the line stays";
     EXPECT_EQ(mpCtrl->mJudgeBgmDone, false) << "no judging BGM step";
     EXPECT_LE(runUntilRoutine(uPairReasoningCtrl::ROUTINE_IDLE), 4u) << "2.0 of result wait, then the glass";
-    EXPECT_EQ(mpCtrl->mGlassStarts, 1u);
+    EXPECT_FALSE(mpCtrl->isGlassPlaying()) << "without its timeline the glass ends at once";
+    ASSERT_NE(mpCtrl->getGlassScheduler(), nullptr);
+    EXPECT_TRUE(mpCtrl->getGlassScheduler()->getPause());
+}
+
+// ---- Still picture and clash glass ----
+
+TEST_F(PairReasoningCtrlTest, AFreezeWaitsForTheScreenFilterUnderACoveredDisplay) {
+    startIdle();
+    mSystems.mpFilter->setup();
+    mSystems.step();
+    cUnit* filter = mSystems.mpFilter->getDispFilter();
+    ASSERT_NE(filter, nullptr);
+    filter->setDraw(false);
+    mpCtrl->requestFinish();
+    frames(3);
+    EXPECT_EQ(mpCtrl->routine(), uPairReasoningCtrl::ROUTINE_FREEZE);
+    EXPECT_FALSE(mpCtrl->mStillRequest);
+    EXPECT_EQ(mSystems.mpFade->getDispFader()->getCurrent().x, 1.0f) << "the display stays covered";
+    filter->setDraw(true);
+    frames(1);
+    EXPECT_EQ(mpCtrl->routine(), uPairReasoningCtrl::ROUTINE_IDLE);
+    EXPECT_TRUE(mpCtrl->mStillRequest) << "the draw takes the picture";
+}
+
+TEST_F(PairReasoningCtrlTest, TheCaptureShowsThePictureUnlessARestoreShowsItAndCommand518CapturesAnew) {
+    startIdle();
+    auto* eventcut = static_cast<uEventcutGUI*>(mSystems.mpGUI->getGUI(4));
+    ASSERT_NE(eventcut, nullptr);
+    cDraw draw;
+    EXPECT_FALSE(mpCtrl->captureStill(draw)) << "nothing asked";
+    EXPECT_EQ(eventcut->getRequest(), uEventcutGUI::REQUEST_NONE);
+
+    // After a restore that shows the still picture: captured, not shown again.
+    mpCtrl->mStillKeepPicture = true;
+    mpCtrl->requestFinish();
+    frames(1);
+    ASSERT_TRUE(mpCtrl->mStillRequest);
+    mpCtrl->captureStill(draw);
+    EXPECT_EQ(eventcut->getRequest(), uEventcutGUI::REQUEST_NONE);
+    EXPECT_FALSE(mpCtrl->mStillKeepPicture);
+
+    // Once taken a freeze ends at once; command 518 makes the next one capture.
+    mpCtrl->mStillDone = true;
+    mpCtrl->mStillRequest = false;
+    mpCtrl->requestFinish();
+    frames(1);
+    EXPECT_EQ(mpCtrl->routine(), uPairReasoningCtrl::ROUTINE_IDLE);
+    EXPECT_FALSE(mpCtrl->mStillRequest) << "no new capture";
+    mpCtrl->clearStillRequest();
+    mpCtrl->requestFinish();
+    frames(1);
+    ASSERT_TRUE(mpCtrl->mStillRequest);
+    mpCtrl->captureStill(draw);
+    EXPECT_EQ(eventcut->getRequest(), uEventcutGUI::REQUEST_SHOW);
+    EXPECT_EQ(mSystems.mpFade->getDispFader()->getCurrent().x, 0.0f) << "the display uncovered";
+}
+
+TEST_F(PairReasoningCtrlTest, ARightAnswerPlaysTheGlassTimelineToItsLastFrameBeforeTheIdleRoutine) {
+    constexpr u32 kGlassFrames = 12;
+    ScheduleFile timeline;
+    timeline.mFrameNum = kGlassFrames;
+    ASSERT_NE(mResources.load(*mpManager, &rScheduler::DTI, uPairReasoningCtrl::GLASS_TIMELINE_PATH, timeline.build()),
+              nullptr);
+    mpCtrl->requestDelete();
+    mSystems.step(2);
+    ASSERT_TRUE(uPairReasoningCtrl::createInstance());
+    mpCtrl = uPairReasoningCtrl::getInstance();
+    mSystems.mpFlag->setFlag(0, uPairReasoningCtrl::FLAG_GLASS_VX, true);
+    startIdle();
+    uPairReasoningCtrl::mDirectAnswer = 1;
+    mpCtrl->mHitNo = 2;
+    mpCtrl->judge();
+    mpCtrl->showMessage("right");
+    runUntilRoutine(uPairReasoningCtrl::ROUTINE_RESULT, 200);
+    ASSERT_EQ(mpCtrl->routine(), uPairReasoningCtrl::ROUTINE_RESULT);
+    const uScheduler* glass = mpCtrl->getGlassScheduler();
+    ASSERT_NE(glass, nullptr);
+    f32 lastFrame = -1.0f;
+    u32 playing = 0;
+    for (u32 f = 0; f < 60 && mpCtrl->routine() == uPairReasoningCtrl::ROUTINE_RESULT; ++f) {
+        if (mpCtrl->isGlassPlaying()) {
+            ++playing;
+            lastFrame = glass->getFrameF();
+            EXPECT_NE(glass->getScheduler(), nullptr);
+        }
+        frames(1);
+    }
+    EXPECT_EQ(mpCtrl->routine(), uPairReasoningCtrl::ROUTINE_IDLE);
+    // A frame a step from 0: the frame that reaches the last one stops it.
+    EXPECT_EQ(lastFrame, f32(kGlassFrames - 2)) << "to the last frame";
+    EXPECT_EQ(playing, kGlassFrames - 1);
+    EXPECT_FALSE(mpCtrl->isGlassPlaying());
+    EXPECT_TRUE(glass->getPause());
+    EXPECT_EQ(glass->getScheduler(), nullptr);
+    EXPECT_TRUE(mSystems.mpFlag->getFlag(0, uPairReasoningCtrl::FLAG_GLASS_VX)) << "set nVX's flag only";
+
+    // A wrong answer never shows the glass.
+    mpCtrl->mHitNo = 1;
+    mpCtrl->judge();
+    mpCtrl->showMessage("wrong");
+    for (u32 f = 0; f < 120 && mpCtrl->routine() != uPairReasoningCtrl::ROUTINE_IDLE; ++f) {
+        EXPECT_FALSE(mpCtrl->isGlassPlaying());
+        frames(1);
+    }
+}
+
+TEST(PairReasoningCapture, TheQuadKeepsItsCornersAndTheTargetIsAPowerOfTwo) {
+    const f32* quad = uPairReasoningCtrl::CAPTURE_QUAD;
+    EXPECT_EQ(quad[8], 2.0f * 1920.0f / 2048.0f - 1.0f);
+    EXPECT_EQ(quad[1], 2.0f * 1080.0f / 2048.0f - 1.0f);
+    struct Case {
+        u32 side, power;
+    };
+    for (Case c : {Case{1920, 2048}, Case{1080, 2048}, Case{2048, 2048}, Case{720, 1024}, Case{1, 1}, Case{0, 1}})
+        EXPECT_EQ(uPairReasoningCtrl::captureSide(c.side), c.power) << c.side;
 }
 
 TEST_F(PairReasoningCtrlTest, AWrongAnswerGoesThroughTenAndElevenBackToIdleEvenWithoutText) {

@@ -18,6 +18,8 @@
 #include "gui/variable/cGUIVariable.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
+#include "game/screen/ScreenEffects.h"
+#include "game/screen/sAppEffect.h"
 
 namespace {
 
@@ -159,6 +161,30 @@ TEST_F(PairReasoningMessageGUITest, AnEmptyLineClosesAtOnceAndTheTextIsItsOwn) {
     const std::string longText(3000, 'a');
     mpLine->setText(longText.c_str());
     EXPECT_EQ(std::string(mpLine->getText()).size(), Line::TEXT_LIMIT - 1);
+}
+
+// A line that closes with its flash flashes the screen while the scenario
+// allows flashes; a close without it, or a quick one, does not.
+TEST_F(PairReasoningMessageGUITest, AClosingFlashFlashesTheScreenWhileTheScenarioAllowsIt) {
+    make();
+    mSystems.mpEffect->createScreenEffects();
+    mSystems.step();
+    sScenario& scenario = *mSystems.mpScenario;
+    struct Case {
+        bool quick, flash, enabled, flashing;
+    };
+    for (Case c : {Case{false, true, true, true}, Case{false, false, true, false}, Case{true, true, true, false},
+                   Case{false, true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.quick << c.flash << c.enabled);
+        uFlashEffect* flash = mSystems.mpEffect->getFlashEffect(0);
+        ASSERT_NE(flash, nullptr);
+        flash->stop();
+        scenario.setFlashEnabled(c.enabled);
+        mpLine->setText("spoken");
+        mpLine->show();
+        mpLine->close(c.quick, c.flash);
+        EXPECT_EQ(flash->getState() != uFlashEffect::STATE_IDLE, c.flashing);
+    }
 }
 
 TEST_F(PairReasoningMessageGUITest, TheTitleKeepsItsSwitchUnlessHeldAt99) {

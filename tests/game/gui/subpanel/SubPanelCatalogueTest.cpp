@@ -2,10 +2,9 @@
 // row, and a walk from the message state into every state and back that
 // checks the phases, the return states, the buttons each state shows and
 // the page-clear modes of its elements.
-// Rows whose own routines come with the investigation, point-out,
-// 3D-evidence, dial-lock and pair-reasoning states are marked
-// 'L' (left): until then their slots hold the default enter and leave, or
-// nothing.
+// Rows whose own routines come with the 3D-evidence and dial-lock states
+// are marked 'L' (left): until then their slots hold the default enter and
+// leave, or nothing.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -50,8 +49,8 @@ const CatalogueRow kCatalogue[C::STATE_NUM] = {
     {30, "-oo-o-", {}},          {31, "-dd---", {}},         {32, "-dd---", {}},
     {33, "odd---", {1}},         {34, "odd---", {}},         {35, "ood---", {}},
     {36, "ood---", {}},          {37, "ood---", {}},         {38, "odd---", {}},
-    {39, "LLL---", {1}},         {40, "LLL---", {}},         {41, "LLL---", {5}},
-    {42, "LLL---", {26, 1, 30}}, {43, "LLL---", {1}},        {44, "odd---", {}},
+    {39, "LLL---", {1}},         {40, "ooo---", {}},         {41, "ooo---", {5}},
+    {42, "LLL---", {26, 1, 30}}, {43, "ooo---", {1}},        {44, "odd---", {}},
     {45, "odo---", {}},          {46, "ndd---", {}},
 };
 

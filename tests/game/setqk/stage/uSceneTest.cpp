@@ -17,6 +17,7 @@
 #include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
 #include "game/app/SaveBlocks.h"
+#include "game/support/PairCaptureSupport.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppSaveData.h"
@@ -101,6 +102,7 @@ protected:
         for (u32 f = 0; f < frames; ++f) {
             cUnitRefList::getInstance().update();
             mpUnits->update();
+            nPairCaptureTest::drawCapture();
         }
     }
     // Loads and puts character `id` at `position` with `action`.

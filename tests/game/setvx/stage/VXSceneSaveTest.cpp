@@ -12,6 +12,7 @@
 
 #include "app/unit/cUnitRef.h"
 #include "game/app/SaveBlocks.h"
+#include "game/support/PairCaptureSupport.h"
 #include "game/app/sAppSaveData.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
@@ -79,6 +80,7 @@ protected:
     void step() {
         cUnitRefList::getInstance().update();
         mpUnits->update();
+        nPairCaptureTest::drawCapture();
     }
     u32 placed(const nVX::uScene& scene) const {
         u32 count = 0;

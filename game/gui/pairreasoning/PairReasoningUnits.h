@@ -1,0 +1,42 @@
+#pragma once
+// The pair-reasoning controller's parts: units it files on a line of the
+// unit manager and deletes with itself.
+#include "app/unit/cUnitRef.h"
+#include "core/object/KxObject.h"
+#include "game/unit/sAppUnit.h"
+
+namespace nPairReasoningUnits {
+
+template <class Unit>
+Unit* unitOf(const cUnitRef& ref) {
+    cUnit* unit = ref.get();
+    return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
+}
+
+// A new unit filed on `line`; null when it cannot be made or filed.
+template <class Unit>
+Unit* addUnit(u32 line) {
+    sAppUnit* units = sAppUnit::getInstance();
+    Unit* unit = kxNew<Unit>();
+    if (unit == nullptr) return nullptr;
+    if (units != nullptr && !units->addUnit(line, unit, nullptr)) {
+        kxDelete(unit);
+        return nullptr;
+    }
+    return unit;
+}
+
+// Parts made without a unit manager were never filed: they go at once.
+// Filed parts are the manager's; once it is gone it has freed them.
+inline void deleteUnit(cUnitRef& ref, bool filed) {
+    cUnit* unit = ref.get();
+    ref.set(nullptr);
+    if (unit == nullptr) return;
+    if (!filed) {
+        kxDelete(unit);
+    } else if (sAppUnit::getInstance() != nullptr) {
+        unit->requestDelete();
+    }
+}
+
+}  // namespace nPairReasoningUnits

@@ -16,6 +16,7 @@
 #include "core/math/KxColor.h"
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
+#include "render/device/cDraw.h"
 
 class cResource;
 namespace nDraw {
@@ -87,6 +88,23 @@ public:
     using ModelBoundsHook = bool (*)(cResource* model, KxVector3& min, KxVector3& max);
     static void setModelBoundsHook(ModelBoundsHook hook) { sModelBoundsHook = hook; }
     static ModelBoundsHook getModelBoundsHook() { return sModelBoundsHook; }
+    // Draws the enabled primitives of a model resource with the bound
+    // program, from the model library.
+    using ModelDrawHook = void (*)(cDraw& draw, cResource* model);
+    static void setModelDrawHook(ModelDrawHook hook) { sModelDrawHook = hook; }
+    // The sway parameters' winds, from the physics library: the box is
+    // minimum x, y, z, maximum x, y, z.
+    using SwingWindsHook = void (*)(const KxObject* swing, cDraw& draw, const f32 (&box)[6], u32 count);
+    static void setSwingWindsHook(SwingWindsHook hook) { sSwingWindsHook = hook; }
+
+    // The blocks and their words the draw writes (float indices).
+    static constexpr u32 WAVE_BLOCK_WORDS = 31;
+    static constexpr u32 CAUSTICS_BLOCK_WORDS = 30;
+    static constexpr u32 FOG_BLOCK_WORDS = 8;
+    static constexpr u32 SURFACE_FOG_BLOCK_WORDS = 6;
+    static constexpr u32 FOAM_BLOCK_WORDS = 24;
+    static constexpr u32 SURFACE_BLOCK_WORDS = 16;
+    static constexpr u32 BLUR_TAPS = 5;
 
     uWater();
     ~uWater() override;
@@ -105,6 +123,51 @@ public:
     // Starts ripple `index` with `animation` (a resource reference is taken);
     // false for an entry past the count or a sequence without frames.
     bool startRipple(u32 index, cResource* animation, const RippleStart& start);
+
+    // ---- Draw ----
+    void draw(cDraw& draw) override;
+    // The grid's strip, or the model's primitives through the hook.
+    void drawGeometry(cDraw& draw);
+    void setWaveConstants(cDraw& draw);
+    void setCausticsConstants(cDraw& draw, u32 side);
+    void setFogConstants(cDraw& draw, bool water);
+    void setSurfaceFogConstants(cDraw& draw);
+    void drawReflection(cDraw& draw);
+    void drawRefraction(cDraw& draw);
+    void drawWaterDepth(cDraw& draw, nDraw::Texture* target, const KxMatrix44& view, const KxMatrix44& projection,
+                        const cDraw::Rect& viewport);
+    void blurTarget(cDraw& draw, nDraw::Texture* texture);
+    void drawCaustics(cDraw& draw);
+    bool drawShadow(cDraw& draw);
+    // The term of a directional shadow of `cascades` light matrices
+    // (texture space) and shadow type `type`, drawn into the shadow targets
+    // and projected into mpShadowMap; false when it cannot be drawn.
+    bool drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Texture* shadowTexture,
+                            const KxMatrix44 (&lights)[3]);
+    void drawRipples(cDraw& draw);
+    // One step of the foam persistence maps (the common branch's draw).
+    void stepFoam(cDraw& draw);
+
+    // The words of the blocks, as the writers above put them.
+    void fillWaveBlock(f32 (&block)[WAVE_BLOCK_WORDS]) const;
+    // False when the side has no caustics (nothing is written then).
+    bool fillCausticsBlock(u32 side, f32 (&block)[CAUSTICS_BLOCK_WORDS]) const;
+    void fillFogBlock(bool water, f32 (&block)[FOG_BLOCK_WORDS]) const;
+    void fillSurfaceFogBlock(f32 (&block)[SURFACE_FOG_BLOCK_WORDS]) const;
+    // Box mapping [20..23]: the surface's texture mapping, or the foam
+    // step's clip-space one.
+    void fillFoamBlock(bool clipMapping, f32 (&block)[FOAM_BLOCK_WORDS]) const;
+    void fillSurfaceBlock(const f32 (&viewport)[4], f32 (&block)[SURFACE_BLOCK_WORDS]) const;
+    // Five taps of a normal distribution of deviation `sigma`, summing to 1.
+    static void blurWeights(f32 sigma, f32 (&weights)[BLUR_TAPS]);
+    // The camera mirrored in the plane y = planeY, from its world matrix.
+    static KxMatrix44 mirrorView(const KxMatrix44& inverseView, f32 planeY);
+    // A light's texture-space matrix back to clip space for cascade j of n.
+    static KxMatrix44 shadowClipMatrix(const KxMatrix44& light, u32 cascade, u32 cascades);
+    // The ripple map's projection: top-down in mode 0, else the view's.
+    KxMatrix44 rippleProjection(const KxMatrix44& viewProjection) const;
+    // Writes the quads of the animated entries; their count.
+    u32 buildRippleQuads();
 
     // ---- Accessor properties ----
     bool getDynamicReflection() const { return mDynamicReflection; }
@@ -298,8 +361,24 @@ private:
     void releaseRippleAnimations();
     void releaseGrid();
     void releaseTargets();
+    void setWindChoice(cDraw& draw);
+    void drawSurfaceSequence(cDraw& draw);
+    void drawSurface(cDraw& draw);
+    void bindSurfaceTextures(cDraw& draw, bool shadowReady);
+    void setSurfaceSwitches(cDraw& draw, bool shadowReady);
+    void drawSceneCopy(cDraw& draw);
+    void drawWaterMask(cDraw& draw);
+    // The size of the bound colour target; false without one.
+    static bool currentTargetSize(const cDraw& draw, u32& w, u32& h);
+    // The pass viewport: the context's scaled to `texture`.
+    static cDraw::Rect passViewport(const cDraw& draw, const nDraw::Texture* texture);
+    // The shared tail of the reflection and refraction: clear, the clip
+    // variant, the units drawn and the blur.
+    void drawPlanarScene(cDraw& draw, nDraw::Texture* map, const KxColor& clearColour, bool xorKey);
 
     static ModelBoundsHook sModelBoundsHook;
+    static ModelDrawHook sModelDrawHook;
+    static SwingWindsHook sSwingWindsHook;
 
     std::vector<Ripple> mRipples;
     std::vector<u8> mRippleVertices;

@@ -420,6 +420,13 @@ TEST_F(WaterPictureTest, TheGateRecordsNothingAndTheEntryRestoresTheStack) {
     mWater->draw(mDraw);
     EXPECT_EQ(mDraw.getStackDepth(), 0u);
     EXPECT_GE(branchCount(), 3u) << "shadow, depth mask and refraction";
+    // The package's blocks take the words the unit writes.
+    const auto* waves = static_cast<const f32*>(mDraw.getSlot(749).mpValue);
+    ASSERT_NE(waves, nullptr);
+    EXPECT_FLOAT_EQ(waves[30], -0.36666667f);
+    const auto* surface = static_cast<const f32*>(mDraw.getSlot(757).mpValue);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface[14], -16.0f);
     endFrame(mpTarget);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "core/property/KxPropertyList.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/environment/rRippleAnimation.h"
@@ -18,6 +19,7 @@
 #include "render/camera/uCamera.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/texture/rRenderTargetTexture.h"
 #include "render/texture/rTexture.h"
 #include "texture/RippleAnimationWriter.h"
 
@@ -421,6 +423,23 @@ TEST_F(WaterTargetTest, RippleShadowAndFoamTargets) {
     water.mBubbleMapEnable = false;
     water.move();
     EXPECT_EQ(water.mpWaveSurface[0], nullptr);
+}
+
+// The data set's scene copy stays loaded, held once, while the unit lives.
+TEST_F(WaterTargetTest, TheScreenMapHoldsOneReferenceToTheSceneCopy) {
+    cResource* texture = nullptr;
+    cResource* ours = nullptr;
+    {
+        uScreenMap map;
+        ASSERT_NE(map.mpScreenMap, nullptr) << uScreenMap::SCREEN_TEXTURE;
+        EXPECT_TRUE(map.mpScreenMap->isKindOf(&rRenderTargetTexture::DTI));
+        texture = map.mpScreenMap;
+        EXPECT_EQ(texture->getRefCount(), 1);
+        sResource::getInstance()->hold(ours, texture);
+        EXPECT_EQ(texture->getRefCount(), 2);
+    }
+    EXPECT_EQ(texture->getRefCount(), 1) << "the unit's reference went with it";
+    sResource::getInstance()->hold(ours, nullptr);
 }
 
 TEST(ScreenMapTest, PropertiesAndDefaults) {

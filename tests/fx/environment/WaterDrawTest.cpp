@@ -255,16 +255,8 @@ protected:
         render().mSRGBEnable = false;
         mpUnits.reset(kxNew<sUnit>());
         mpUnits->getMoveLine(0).setDraw(true);
-        mpQuad = kxNew<uTestLitQuad>();
-        mpQuad->mColour = kRed;
-        mpQuad->mLit = false;
-        mpQuad->mHalf = 2.0f;
-        mpQuad->mCentre = {0.0f, 5.0f, 0.0f};
-        mpQuad->setDrawMode(2);
-        mpQuad->setBeFlag(cUnit::BE_ALIVE);
-        mpQuad->setDraw(true);
-        mpQuad->setShown(true);
-        ASSERT_TRUE(mpUnits->addUnit(0, mpQuad, 0));
+        mpQuad = addUnlitQuad(*mpUnits, kRed, 2.0f, {0.0f, 5.0f, 0.0f}, 2);
+        ASSERT_NE(mpQuad, nullptr);
         mWater.emplace();
         mWater->mAutoFog = false;
         mWater->mWorldMin = {-500.0f, -1.0f, -500.0f, 0.0f};

@@ -367,8 +367,8 @@ u32 uWater::buildRippleQuads() {
     const f32 y = mPos.y;
     for (const Ripple& ripple : mRipples) {
         const auto* animation = dynamic_cast<const rRippleAnimation*>(ripple.animation);
-        if (animation == nullptr) continue;
-        // A frame outside the sheet's tables draws no quad.
+        // A frame outside the sheet's tables (or not a number) draws no quad.
+        if (animation == nullptr || !(ripple.frame >= 0.0f && ripple.frame < 65536.0f)) continue;
         const rRippleAnimation::Rect* rect = animation->getFrame(ripple.sequence, u32(ripple.frame));
         if (rect == nullptr) continue;
         const f32 x0 = rect->mX, y0 = rect->mY, x1 = x0 + rect->mWidth, y1 = y0 + rect->mHeight;

@@ -237,8 +237,10 @@ TEST(WaterDrawTest, OnlyAnimatedEntriesGiveQuadsFromTheirFrameRecords) {
     water.getRipples()[1].sequence = 3;
     EXPECT_EQ(water.buildRippleQuads(), 0u);
     water.getRipples()[1].sequence = 0;
-    water.getRipples()[1].frame = 9.0f;
-    EXPECT_EQ(water.buildRippleQuads(), 0u);
+    for (f32 frame : {9.0f, -1.0f, std::nanf(""), 1e30f}) {
+        water.getRipples()[1].frame = frame;
+        EXPECT_EQ(water.buildRippleQuads(), 0u) << frame;
+    }
     water.getRipples()[1].animation = nullptr;
     water.mpRippleAnimationTexture = nullptr;
 }

@@ -6,7 +6,9 @@
 #include "core/object/KxDefineClass.h"
 #include "game/unit/sAppUnit.h"
 #include "fx/environment/uFog.h"
+#include "fx/environment/uWater.h"
 #include "model/resource/rModel.h"
+#include "physics/secondary/cSwing.h"
 
 KX_DEFINE_CLASS(uDispFilter, uColorCorrectFilter, 0);
 KX_DEFINE_CLASS(sAppFilter, cSystem, 0);
@@ -87,13 +89,13 @@ sAppFilter* sAppFilter::mpInstance = nullptr;
 
 namespace {
 
-// A fog volume given as a model: its enabled primitives' positions (the
-// leading float3 of the model's vertices) under the volume's depth shader.
-void drawFogVolumeModel(cDraw& draw, cResource* resource) {
+// A model's enabled primitives (a negative third word disables one) with
+// the bound program, with stream layout `layout` when one is given.
+void drawModelPrimitives(cDraw& draw, cResource* resource, const u32* layout) {
     if (resource == nullptr || !resource->isKindOf(&rModel::DTI)) return;
     rModel* model = static_cast<rModel*>(resource);
     if (model->mpVertexBuffer == nullptr || model->mpIndexBuffer == nullptr) return;
-    draw.setStreamLayout(0, draw.identityOf(uFog::SURFACE_LAYOUT));
+    if (layout != nullptr) draw.setStreamLayout(0, *layout);
     draw.setIndexBuffer(model->mpIndexBuffer);
     for (u32 i = 0; i < model->mPrimitiveNum; ++i) {
         const rModel::Primitive& prim = model->mpPrimitive[i];
@@ -106,13 +108,43 @@ void drawFogVolumeModel(cDraw& draw, cResource* resource) {
     }
 }
 
+// A fog volume given as a model: its enabled primitives' positions (the
+// leading float3 of the model's vertices) under the volume's depth shader.
+void drawFogVolumeModel(cDraw& draw, cResource* resource) {
+    const u32 layout = draw.identityOf(uFog::SURFACE_LAYOUT);
+    drawModelPrimitives(draw, resource, &layout);
+}
+
+// A water surface given as a model, drawn with the water program's layout.
+void drawWaterModel(cDraw& draw, cResource* resource) { drawModelPrimitives(draw, resource, nullptr); }
+
+// The water's sway parameters hand the winds of its box to the scene.
+void setupWaterWinds(const KxObject* swing, cDraw& draw, const f32 (&box)[6], u32 count) {
+    if (swing == nullptr || !swing->isKindOf(&cSwing::DTI)) return;
+    KxAABB bounds;
+    bounds.minpos = {box[0], box[1], box[2], 0.0f};
+    bounds.maxpos = {box[3], box[4], box[5], 0.0f};
+    static_cast<const cSwing*>(swing)->setupWinds(draw, bounds, count);
+}
+
+bool waterModelBounds(cResource* resource, KxVector3& min, KxVector3& max) {
+    if (resource == nullptr || !resource->isKindOf(&rModel::DTI)) return false;
+    const auto* model = static_cast<const rModel*>(resource);
+    min = model->mBoundingBoxMin;
+    max = model->mBoundingBoxMax;
+    return true;
+}
+
 }  // namespace
 
 // The fog units sit below the models: a model volume draws through the hook
-// set here.
+// set here, and the water finds a model's bounds through another.
 sAppFilter::sAppFilter() {
     mpInstance = this;
     uFog::setVolumeModelHook(&drawFogVolumeModel);
+    uWater::setModelBoundsHook(&waterModelBounds);
+    uWater::setModelDrawHook(&drawWaterModel);
+    uWater::setSwingWindsHook(&setupWaterWinds);
 }
 
 sAppFilter::~sAppFilter() {
@@ -121,6 +153,11 @@ sAppFilter::~sAppFilter() {
     mpNoiseFilter.set(nullptr);
     if (mpInstance == this) mpInstance = nullptr;
     if (uFog::getVolumeModelHook() == &drawFogVolumeModel) uFog::setVolumeModelHook(nullptr);
+    if (uWater::getModelBoundsHook() == &waterModelBounds) {
+        uWater::setModelBoundsHook(nullptr);
+        uWater::setModelDrawHook(nullptr);
+        uWater::setSwingWindsHook(nullptr);
+    }
 }
 
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }

@@ -166,6 +166,15 @@ Rtex envCube() {
     return rtex;
 }
 
+// The scene copy the water and the screen map keep: a screen-sized 8-bit
+// RGBA target.
+Rtex sceneCopyTarget() {
+    Rtex rtex;
+    rtex.width = rtex.height = 4096;
+    rtex.screenRelative = true;
+    return rtex;
+}
+
 }  // namespace
 
 std::vector<NamedFile> systemTextures(uint16_t version) {
@@ -185,6 +194,7 @@ std::vector<NamedFile> systemFilterTextures(uint16_t version) {
     files.push_back({"TVNoise_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, noiseByte))});
     files.push_back({"TVMask_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, scanLineByte))});
     files.push_back({"VolumeNoise_LIN.tex", writeTex(volumeNoise(version))});
+    files.push_back({"KfTempSceneTexture.rtex", writeRtex(sceneCopyTarget())});
     return files;
 }
 

@@ -195,16 +195,8 @@ protected:
         render().mSRGBEnable = false;
         mpUnits.reset(kxNew<sUnit>());
         mpUnits->getMoveLine(0).setDraw(true);
-        mpQuad = kxNew<uTestLitQuad>();
-        mpQuad->mColour = kRed;
-        mpQuad->mLit = false;
-        mpQuad->mHalf = 0.25f;
-        mpQuad->mCentre = {0.5f, 0.25f, 1.0f};
-        mpQuad->setDrawMode(uMirror::REFLECTION_PASS);
-        mpQuad->setBeFlag(cUnit::BE_ALIVE);
-        mpQuad->setDraw(true);
-        mpQuad->setShown(true);
-        ASSERT_TRUE(mpUnits->addUnit(0, mpQuad, 0));
+        mpQuad = addUnlitQuad(*mpUnits, kRed, 0.25f, {0.5f, 0.25f, 1.0f}, uMirror::REFLECTION_PASS);
+        ASSERT_NE(mpQuad, nullptr);
         mpMirror = addUnit<uMirror>();
         mpMirror->mRectSize = {3.0f, 3.0f};
         mpMirror->mClearColor = {0, 0, 255, 255};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/unit/sUnit.h"
 #include "core/object/KxDefineClass.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
@@ -61,4 +62,19 @@ void uTestLitQuad::draw(cDraw& draw) {
     const bool patches = mVertexType == 19 || mVertexType == 20;
     mResult = primitiveAddTag(*prim, state, primitiveSortKey(*prim, primitiveDepthKey(*prim, mCentre)), vertices, 4,
                               patches ? 6 : 0);
+}
+
+uTestLitQuad* addUnlitQuad(sUnit& units, u32 colour, f32 half, const KxVector3& centre, u32 drawMode) {
+    uTestLitQuad* quad = kxNew<uTestLitQuad>();
+    quad->mColour = colour;
+    quad->mLit = false;
+    quad->mHalf = half;
+    quad->mCentre = centre;
+    quad->setDrawMode(drawMode);
+    quad->setBeFlag(cUnit::BE_ALIVE);
+    quad->setDraw(true);
+    quad->setShown(true);
+    if (units.addUnit(0, quad, 0)) return quad;
+    kxDelete(quad);
+    return nullptr;
 }

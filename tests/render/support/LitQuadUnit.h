@@ -8,6 +8,7 @@
 #include "core/math/KxVector.h"
 
 class rTexture;
+class sUnit;
 
 class uTestLitQuad : public cUnit {
     KX_DECLARE_CLASS(uTestLitQuad)
@@ -34,3 +35,8 @@ public:
     f32 mLightPlace[4] = {};
     u32 mResult = ~0u;
 };
+
+// A live, drawn and shown unlit quad of `colour` (bytes R, G, B, A) and half
+// size `half` at `centre`, drawn in the passes of `drawMode`, added to move
+// line 0 of `units`, which owns it; null when the manager refuses it.
+uTestLitQuad* addUnlitQuad(sUnit& units, u32 colour, f32 half, const KxVector3& centre, u32 drawMode);

@@ -1,0 +1,427 @@
+// The water unit's draw: the words of its constant blocks, the blur taps,
+// the mirror camera, the shadow cascades' clip matrices and the ripple
+// quads; on the headless device the reflection of a red quad read back from
+// the reflection map, the flat ripple normal map and the alternating foam
+// maps, with every branch closed and the state stack back where it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/unit/sUnit.h"
+#include "core/math/KxMatrix44.h"
+#include "core/object/KxDefineClass.h"
+#include "fx/environment/rRippleAnimation.h"
+#include "fx/environment/uWater.h"
+#include "render/objects/DrawTexture.h"
+#include "render/support/LitQuadUnit.h"
+#include "render/support/PrimitivePictureFixture.h"
+#include "render/texture/rTexture.h"
+#include "texture/RippleAnimationWriter.h"
+
+namespace {
+
+TEST(WaterDrawTest, BlurTapsOfTheSurfacePassesAndTheShadowTerm) {
+    struct Case {
+        f32 sigma;
+        f32 taps[uWater::BLUR_TAPS];
+    };
+    // The shadow term's taps are exp(-x^2 / 8): a deviation of 2.
+    const Case cases[] = {{5.0f, {0.19205f, 0.20393f, 0.20805f, 0.20393f, 0.19205f}},
+                          {2.0f, {0.15247f, 0.22184f, 0.25138f, 0.22184f, 0.15247f}}};
+    for (const Case& c : cases) {
+        f32 weights[uWater::BLUR_TAPS];
+        uWater::blurWeights(c.sigma, weights);
+        f32 sum = 0.0f;
+        for (u32 i = 0; i < uWater::BLUR_TAPS; ++i) {
+            EXPECT_NEAR(weights[i], c.taps[i], 1e-5f) << c.sigma << " tap " << i;
+            sum += weights[i];
+        }
+        EXPECT_NEAR(sum, 1.0f, 1e-6f);
+    }
+}
+
+TEST(WaterDrawTest, CausticsAxisAndTheSideThatIsUsed) {
+    uWater water;
+    water.mAboveCausticsEnable = true;
+    water.mAboveCausticsDir = {0.0f, 1.0f, 0.0f, 0.0f};
+    water.mAboveCausticsRange = 0.0f;
+    f32 block[uWater::CAUSTICS_BLOCK_WORDS];
+    ASSERT_TRUE(water.fillCausticsBlock(0, block));
+    EXPECT_FLOAT_EQ(block[20], -1.0f);
+    EXPECT_FLOAT_EQ(block[21], 0.0f);
+    EXPECT_FLOAT_EQ(block[22], 0.0f);
+    EXPECT_FLOAT_EQ(block[24], 0.0f);
+    EXPECT_FLOAT_EQ(block[25], 0.0f);
+    EXPECT_FLOAT_EQ(block[26], -1.0f) << "a x d";
+    EXPECT_EQ(block[7], 0.0f) << "no range: no reciprocal";
+    EXPECT_FLOAT_EQ(block[8], 0.01f);
+    EXPECT_FLOAT_EQ(block[12], 1.0f / 50.0f);
+    EXPECT_FLOAT_EQ(block[14], -1.0f / 500.0f);
+    EXPECT_FLOAT_EQ(block[15], 3.0f);
+    EXPECT_FLOAT_EQ(block[29], 3.0f);
+    EXPECT_TRUE(water.fillCausticsBlock(7, block)) << "other sides take the above values";
+    EXPECT_FALSE(water.fillCausticsBlock(1, block)) << "below caustics are off";
+    water.mBelowCausticsEnable = true;
+    water.mBelowCausticsDir = {0.0f, 0.0f, -1.0f, 0.0f};
+    ASSERT_TRUE(water.fillCausticsBlock(1, block));
+    EXPECT_FLOAT_EQ(block[18], -1.0f);
+    EXPECT_EQ(block[20], -0.0f) << "a vertical axis of no length stays unnormalised";
+    EXPECT_EQ(block[21], 0.0f);
+}
+
+TEST(WaterDrawTest, FogBlocksOfThePassesAndOfTheOtherSide) {
+    uWater water;
+    water.mWorldMin = {-10.0f, -2.0f, -10.0f, 0.0f};
+    water.mWorldMax = {10.0f, 4.0f, 10.0f, 0.0f};
+    water.mWaterFogStart = 30.0f;
+    water.mWaterFogEnd = 30.0f;
+    f32 fog[uWater::FOG_BLOCK_WORDS];
+    water.fillFogBlock(true, fog);
+    EXPECT_FLOAT_EQ(fog[0], 154.0f / 255.0f);
+    EXPECT_FLOAT_EQ(fog[4], 1.0f) << "the box's middle height";
+    EXPECT_EQ(fog[6], 0.0f) << "end equal to start: start 0";
+    EXPECT_EQ(fog[7], 0.0f) << "and scale 0";
+    water.fillFogBlock(false, fog);
+    EXPECT_FLOAT_EQ(fog[6], 100000.0f);
+    EXPECT_FLOAT_EQ(fog[7], 1.0f / 50000.0f);
+
+    // Above the water the surface shows the water's fog and the caustics below.
+    water.mWaterFogEnd = 530.0f;
+    water.mPlace = 0;
+    f32 surface[uWater::SURFACE_FOG_BLOCK_WORDS];
+    water.fillSurfaceFogBlock(surface);
+    EXPECT_FLOAT_EQ(surface[1], 245.0f / 255.0f);
+    EXPECT_FLOAT_EQ(surface[4], 30.0f);
+    EXPECT_FLOAT_EQ(surface[5], 1.0f / 500.0f);
+    water.mPlace = 1;
+    water.fillSurfaceFogBlock(surface);
+    EXPECT_FLOAT_EQ(surface[1], 128.0f / 255.0f) << "below it, the air's";
+}
+
+TEST(WaterDrawTest, WaveFoamAndSurfaceWords) {
+    uWater water;
+    water.setMeshDivX(3);
+    water.setMeshDivZ(1);
+    water.mScale = {2.0f, 1.0f, 1.0f, 0.0f};
+    water.mWaveDir = {90.0f, 0.0f, 0.0f, 0.0f};
+    f32 waves[uWater::WAVE_BLOCK_WORDS];
+    water.fillWaveBlock(waves);
+    EXPECT_NEAR(waves[0], 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(waves[4], 1.0f);
+    EXPECT_NEAR(waves[8], -1.0f, 1e-6f) << "cos(theta + 90)";
+    EXPECT_FLOAT_EQ(waves[24], 6.2831855f / 1000.0f);
+    EXPECT_FLOAT_EQ(waves[28], 500.0f) << "1000 / 4 x 2";
+    EXPECT_FLOAT_EQ(waves[29], 500.0f);
+    EXPECT_FLOAT_EQ(waves[30], -0.36666667f);
+
+    water.mWorldMin = {0.0f, 0.0f, 100.0f, 0.0f};
+    water.mWorldMax = {200.0f, 0.0f, 300.0f, 0.0f};
+    water.mBubbleStart = water.mBubbleEnd = 5.0f;
+    f32 foam[uWater::FOAM_BLOCK_WORDS];
+    water.fillFoamBlock(false, foam);
+    EXPECT_EQ(foam[4], 0.0f);
+    EXPECT_EQ(foam[5], 0.0f);
+    // u = (x - minX) / 200 and v = 1 - (z - minZ) / 200 at the box's corner.
+    EXPECT_FLOAT_EQ(foam[20] + 200.0f * foam[22], 1.0f);
+    EXPECT_FLOAT_EQ(foam[21] + 100.0f * foam[23], 1.0f);
+    EXPECT_FLOAT_EQ(foam[21] + 300.0f * foam[23], 0.0f);
+    water.fillFoamBlock(true, foam);
+    EXPECT_FLOAT_EQ(foam[20] + 200.0f * foam[22], 1.0f) << "the foam step covers clip space";
+    EXPECT_FLOAT_EQ(foam[21] + 100.0f * foam[23], -1.0f);
+
+    water.mFluctuationStart = water.mFluctuationEnd = 3.0f;
+    water.mPlace = 1;
+    water.mBelowFresnelExp = 2.0f;
+    const f32 viewport[4] = {0.0f, 0.0f, 0.5f, 1.0f};
+    f32 surface[uWater::SURFACE_BLOCK_WORDS];
+    water.fillSurfaceBlock(viewport, surface);
+    EXPECT_EQ(surface[2], 0.0f);
+    EXPECT_EQ(surface[3], 1.0f);
+    EXPECT_EQ(surface[6], 0.5f);
+    EXPECT_EQ(surface[11], 2.0f) << "below the water, the below Fresnel values";
+    EXPECT_EQ(surface[14], -16.0f);
+}
+
+TEST(WaterDrawTest, MirrorCameraAndShadowCascadeClipMatrices) {
+    KxMatrix44 view, world;
+    view.setLookAtRH({3.0f, 10.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+    // The camera's world matrix: the view's rotation transposed, the eye.
+    world = KxMatrix44::identity();
+    for (u32 r = 0; r < 3; ++r)
+        for (u32 c = 0; c < 3; ++c) world.m[r][c] = view.m[c][r];
+    world.m[3][0] = 3.0f;
+    world.m[3][1] = 10.0f;
+    world.m[3][2] = 20.0f;
+    const KxMatrix44 mirror = uWater::mirrorView(world, 0.0f);
+    KxMatrix44 expected;
+    expected.setLookAtRH({3.0f, -10.0f, 20.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f, 0.0f});
+    // The mirror eye at -10 looks at the mirrored target; its up axis stays
+    // a right-handed frame's (Y' = Z' x X').
+    auto apply = [](const KxMatrix44& m, const KxVector3& p) {
+        return KxVector3{p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+                         p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+                         p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
+    };
+    const KxVector3 eye = apply(mirror, {3.0f, -10.0f, 20.0f, 0.0f});
+    EXPECT_NEAR(eye.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(eye.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(eye.z, 0.0f, 1e-4f) << "the eye mirrored to height -10";
+    const KxVector3 target = apply(mirror, {0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(target.x, 0.0f, 1e-4f);
+    EXPECT_LT(target.z, 0.0f) << "the mirrored target lies ahead";
+    const KxVector3 mirrored = apply(mirror, {1.0f, 2.0f, 3.0f, 0.0f});
+    const KxVector3 original = apply(view, {1.0f, -2.0f, 3.0f, 0.0f});
+    EXPECT_NEAR(mirrored.x, original.x, 1e-4f) << "a point is seen where the camera sees its image";
+    EXPECT_NEAR(mirrored.y, -original.y, 1e-4f);
+    EXPECT_NEAR(mirrored.z, original.z, 1e-4f);
+
+    // Cascade 1 of 2 keeps v from 0.5 to 1 of the light's texture space.
+    KxMatrix44 light = KxMatrix44::identity();
+    auto clip = [](const KxMatrix44& m, f32 u, f32 v) {
+        const f32 x = u * m.m[0][0] + v * m.m[1][0] + m.m[3][0];
+        const f32 y = u * m.m[0][1] + v * m.m[1][1] + m.m[3][1];
+        return std::pair<f32, f32>{x, y};
+    };
+    const KxMatrix44 one = uWater::shadowClipMatrix(light, 0, 1);
+    EXPECT_FLOAT_EQ(clip(one, 0.0f, 0.0f).first, -1.0f);
+    EXPECT_FLOAT_EQ(clip(one, 0.0f, 0.0f).second, 1.0f) << "v flipped";
+    const KxMatrix44 second = uWater::shadowClipMatrix(light, 1, 2);
+    EXPECT_FLOAT_EQ(clip(second, 1.0f, 0.5f).second, 1.0f);
+    EXPECT_FLOAT_EQ(clip(second, 1.0f, 1.0f).second, -1.0f);
+    EXPECT_FLOAT_EQ(clip(second, 1.0f, 1.0f).first, 1.0f);
+}
+
+// One sequence of four frames along the sheet's top row.
+std::vector<u8> rippleSheet() {
+    nTextureFixture::RippleAnimation sheet;
+    sheet.sequences = {{0, 4}};
+    sheet.frames = {{0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 16, 16}, {48, 8, 16, 8}};
+    return nTextureFixture::writeRippleAnimation(sheet);
+}
+
+TEST(WaterDrawTest, OnlyAnimatedEntriesGiveQuadsFromTheirFrameRecords) {
+    const std::vector<u8> bytes = rippleSheet();
+    u32 sequences = 0, frames = 0;
+    ASSERT_TRUE(rRippleAnimation::parse(bytes.data(), u32(bytes.size()), sequences, frames));
+    rRippleAnimation animation;
+    animation.assign(bytes.data(), sequences, frames);
+    rTexture sheet;
+    uWater water;
+    water.setRippleNum(3);
+    water.mpRippleAnimationTexture = &sheet;
+    water.mPos.y = 7.0f;
+    uWater::RippleStart start;
+    start.frameCount = 4;
+    start.x = 10.0f;
+    start.halfX = 2.0f;
+    start.halfZ = 3.0f;
+    start.strength = 0.5f;
+    ASSERT_TRUE(water.startRipple(1, &animation, start));
+    water.getRipples()[1].frame = 2.9f;
+    ASSERT_EQ(water.buildRippleQuads(), 1u);
+    f32 vertices[4][6];
+    std::memcpy(vertices, water.getRippleVertices(), sizeof(vertices));
+    const f32 first[6] = {8.0f, 7.0f, -3.0f, 0.5f, 32.0f, 0.0f};
+    const f32 last[6] = {12.0f, 7.0f, 3.0f, 0.5f, 48.0f, 16.0f};
+    for (u32 i = 0; i < 6; ++i) {
+        EXPECT_EQ(vertices[0][i], first[i]) << "frame 2.9 takes record 2, word " << i;
+        EXPECT_EQ(vertices[3][i], last[i]) << i;
+    }
+    const u16 quad[6] = {0, 1, 2, 1, 2, 3};
+    EXPECT_EQ(std::memcmp(water.getRippleIndices(), quad, sizeof(quad)), 0);
+    // A sequence the sheet lacks skips the quad instead of reading past the tables.
+    water.getRipples()[1].sequence = 3;
+    EXPECT_EQ(water.buildRippleQuads(), 0u);
+    water.getRipples()[1].sequence = 0;
+    for (f32 frame : {9.0f, -1.0f, std::nanf(""), 1e30f}) {
+        water.getRipples()[1].frame = frame;
+        EXPECT_EQ(water.buildRippleQuads(), 0u) << frame;
+    }
+    water.getRipples()[1].animation = nullptr;
+    water.mpRippleAnimationTexture = nullptr;
+}
+
+// ---- On the headless device ----
+
+class WaterPictureTest : public PrimitivePictureFixture {
+protected:
+    static constexpr u32 kRed = 0xFF0000FF;
+
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        mpUnits.reset(kxNew<sUnit>());
+        mpUnits->getMoveLine(0).setDraw(true);
+        mpQuad = addUnlitQuad(*mpUnits, kRed, 2.0f, {0.0f, 5.0f, 0.0f}, 2);
+        ASSERT_NE(mpQuad, nullptr);
+        mWater.emplace();
+        mWater->mAutoFog = false;
+        mWater->mWorldMin = {-500.0f, -1.0f, -500.0f, 0.0f};
+        mWater->mWorldMax = {500.0f, 1.0f, 500.0f, 0.0f};
+    }
+    void TearDown() override {
+        mWater.reset();
+        mpUnits.reset();
+        render().mSRGBEnable = true;
+        PrimitivePictureFixture::TearDown();
+    }
+    // A frame whose camera stands at height 10, looking along -z.
+    void beginFrame() {
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mPrimitive->beginFrame();
+        mItems.assign(4 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), 4 * kItems);
+        mDraw.setViewportNumber(0);
+        mDraw.setPassMask(1);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        mView.setLookAtRH(mEye, {mEye.x, mEye.y, mEye.z - 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+        mProjection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+        f32 view[16], projection[16];
+        std::memcpy(view, mView.m, sizeof(view));
+        std::memcpy(projection, mProjection.m, sizeof(projection));
+        mDraw.setCamera(view, projection, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
+    }
+    std::vector<u8> endFrame(nDraw::Texture* texture) {
+        EXPECT_EQ(mDraw.getStackDepth(), 0u);
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        return readBack(texture->getHandle(), 0, texture->getWidth() * 4, texture->getHeight());
+    }
+    static u32 texel(const std::vector<u8>& rgba, u32 width, u32 x, u32 y) {
+        u32 value;
+        std::memcpy(&value, &rgba[(size_t(y) * width + x) * 4], 4);
+        return value;
+    }
+    // Pixel of world point p in a w x h viewport seen through view and projection.
+    static std::pair<f32, f32> project(const KxMatrix44& vp, const KxVector3& p, u32 w, u32 h) {
+        f32 out[4];
+        for (u32 c = 0; c < 4; ++c) out[c] = p.x * vp.m[0][c] + p.y * vp.m[1][c] + p.z * vp.m[2][c] + vp.m[3][c];
+        return {(out[0] / out[3] + 1.0f) * 0.5f * f32(w), (1.0f - out[1] / out[3]) * 0.5f * f32(h)};
+    }
+    u32 branchCount() const {
+        u32 n = 0;
+        while (mDraw.getBranch(n) != nullptr) ++n;
+        return n;
+    }
+
+    struct UnitsDelete {
+        void operator()(sUnit* units) const { kxDelete(units); }
+    };
+    std::unique_ptr<sUnit, UnitsDelete> mpUnits;
+    uTestLitQuad* mpQuad = nullptr;
+    std::optional<uWater> mWater;
+    KxVector3 mEye{0.0f, 10.0f, 20.0f, 0.0f};
+    KxMatrix44 mView, mProjection;
+};
+
+// The mirror eye stands at (0, -10, 20): the quad spanning x -2..2, y 3..7
+// at z 0 is seen 13 to 17 above it, 20 ahead.
+TEST_F(WaterPictureTest, TheReflectionMapShowsTheQuadWhereTheMirrorCameraSeesIt) {
+    mWater->setDynamicReflection(true);
+    nDraw::Texture* map = mWater->mpReflectionMap;
+    ASSERT_NE(map, nullptr);
+    const u32 w = map->getWidth(), h = map->getHeight();
+    beginFrame();
+    mWater->drawReflection(mDraw);
+    EXPECT_EQ(branchCount(), 2u) << "the depth mask's branch and the reflection's";
+    const std::vector<u8> rgba = endFrame(map);
+
+    KxMatrix44 mirror;
+    mirror.setLookAtRH({0.0f, -10.0f, 20.0f, 0.0f}, {0.0f, -10.0f, 19.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
+    const KxMatrix44 vp = mirror * mProjection;
+    const auto lo = project(vp, {-2.0f, 7.0f, 0.0f, 0.0f}, w, h);
+    const auto hi = project(vp, {2.0f, 3.0f, 0.0f, 0.0f}, w, h);
+    u32 red = 0, grey = 0, other = 0;
+    for (u32 y = 0; y < h; ++y) {
+        for (u32 x = 0; x < w; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            const bool inside = px > lo.first + 1 && px < hi.first - 1 && py > lo.second + 1 && py < hi.second - 1;
+            const bool outside = px < lo.first - 1 || px > hi.first + 1 || py < lo.second - 1 || py > hi.second + 1;
+            const u32 c = texel(rgba, w, x, y);
+            if (inside) {
+                (c & 0xFFFFFF) == 0x0000FF ? ++red : ++other;
+            } else if (outside) {
+                c == 0x00808080 ? ++grey : ++other;
+            }
+        }
+    }
+    EXPECT_GT(red, 100u);
+    EXPECT_GT(grey, w * h / 2);
+    EXPECT_EQ(other, 0u) << "red exactly where the quad is seen, the air's fog colour with alpha 0 elsewhere";
+}
+
+TEST_F(WaterPictureTest, BelowTheWaterTheReflectionClearsToTheWaterFog) {
+    mWater->setDynamicReflection(true);
+    mWater->mPlace = 1;
+    mpQuad->setDraw(false);
+    nDraw::Texture* map = mWater->mpReflectionMap;
+    ASSERT_NE(map, nullptr);
+    beginFrame();
+    mWater->drawReflection(mDraw);
+    const std::vector<u8> rgba = endFrame(map);
+    EXPECT_EQ(texel(rgba, map->getWidth(), 10, 10), 0x00FFF59Au) << "(154, 245, 255) with alpha 0";
+}
+
+TEST_F(WaterPictureTest, WithoutAnimatedEntriesTheRippleMapIsTheFlatNormal) {
+    mWater->setRippleMapSize(32);
+    mWater->setRippleProjectionMode(0);
+    mWater->setRippleEnable(true);
+    mWater->setRippleNum(3);
+    ASSERT_NE(mWater->mpRippleMap, nullptr);
+    beginFrame();
+    mWater->drawRipples(mDraw);
+    EXPECT_EQ(branchCount(), 1u);
+    const std::vector<u8> rgba = endFrame(mWater->mpRippleMap);
+    for (u32 y = 0; y < 32; ++y)
+        for (u32 x = 0; x < 32; ++x) ASSERT_EQ(texel(rgba, 32, x, y), 0xFFFF8080u) << x << ", " << y;
+}
+
+TEST_F(WaterPictureTest, FoamMapsAlternateOncePerCommonBranch) {
+    mWater->mBubbleEnable = true;
+    mWater->mBubbleMapEnable = true;
+    mWater->mpEnvMap = nullptr;
+    mWater->mLightingEnable = true;
+    mWater->move();
+    mWater->mWorldMin = {-500.0f, -1.0f, -500.0f, 0.0f};
+    mWater->mWorldMax = {500.0f, 1.0f, 500.0f, 0.0f};
+    ASSERT_NE(mWater->mpWaveSurface[0], nullptr);
+    for (u32 frame = 1; frame <= 2; ++frame) {
+        beginFrame();
+        mDraw.setViewportNumber(9);
+        mWater->draw(mDraw);
+        endFrame(mpTarget);
+        EXPECT_TRUE(mWater->mWaveSurfaceReady);
+        EXPECT_EQ(mWater->mWaveSurfaceIndex & 1, frame & 1) << "after frame " << frame;
+    }
+}
+
+TEST_F(WaterPictureTest, TheGateRecordsNothingAndTheEntryRestoresTheStack) {
+    beginFrame();
+    mWater->mpEnvMap = nullptr;
+    mWater->mLightingEnable = false;
+    mWater->draw(mDraw);
+    EXPECT_EQ(branchCount(), 0u);
+    mWater->mLightingEnable = true;
+    mWater->setShadowReceiveEnable(true);
+    mWater->setDynamicRefraction(true);
+    mWater->draw(mDraw);
+    EXPECT_EQ(mDraw.getStackDepth(), 0u);
+    EXPECT_GE(branchCount(), 3u) << "shadow, depth mask and refraction";
+    // The package's blocks take the words the unit writes.
+    const auto* waves = static_cast<const f32*>(mDraw.getSlot(749).mpValue);
+    ASSERT_NE(waves, nullptr);
+    EXPECT_FLOAT_EQ(waves[30], -0.36666667f);
+    const auto* surface = static_cast<const f32*>(mDraw.getSlot(757).mpValue);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface[14], -16.0f);
+    endFrame(mpTarget);
+}
+
+}  // namespace

@@ -117,9 +117,7 @@ void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
     f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
     // A Dir outside 0-5 names no row for the extra scale.
     if (isAxisCode(mpIK->mDir)) factors[mpIK->mDir % 3] *= mpJointInfo->mScaleOffset;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) joint->mWorldMatrix.m[r][c] *= factors[r];
-    }
+    for (u32 r = 0; r < 3; ++r) storeLanes(joint->mWorldMatrix, r, lanesOf(joint->mWorldMatrix, r) * splat(factors[r]));
 }
 
 void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
@@ -175,8 +173,6 @@ void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model
     keepBoneLength(t);
     setRow(local, 3, t, 1.0f);
     const f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) local.m[r][c] *= factors[r];
-    }
+    for (u32 r = 0; r < 3; ++r) storeLanes(local, r, lanesOf(local, r) * splat(factors[r]));
     joint->mWorldMatrix = local * parent;
 }

@@ -3,6 +3,7 @@
 // share: axis codes, rigid inverses, guarded row normalisation and the
 // rotation of an unnormalised quaternion.
 #include <cmath>
+#include <cstring>
 
 #include "core/math/KxMatrix44.h"
 #include "model/animated/uModel.h"
@@ -31,23 +32,50 @@ inline KxVector3 axisOf(const KxMatrix44& m, s32 code) {
     return code >= 3 ? -r : r;
 }
 
-inline f32 rowLength4(const KxMatrix44& m, u32 r) { return row4(m, r).length(); }
-// Rows 0-2 divided by their four-component lengths where those are at least EPSILON.
-inline void normalizeRows(KxMatrix44& m) {
+// A matrix row in four lanes. Every lane takes the same operations in the
+// same order as the scalar forms, so the results are the same to the bit;
+// whole rows are loaded and stored at once, which keeps the chain's matrices
+// out of partial stores that a following row load would wait for.
+using Lanes = f32 __attribute__((vector_size(16)));
+
+inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
+    Lanes v;
+    std::memcpy(&v, m.m[r], sizeof v);
+    return v;
+}
+inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
+inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
+// ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
+inline f32 lengthOf(const Lanes& v) {
+    const Lanes q = v * v;
+    return std::sqrt(q[0] + q[1] + q[2] + q[3]);
+}
+
+inline f32 rowLength4(const KxMatrix44& m, u32 r) { return lengthOf(lanesOf(m, r)); }
+inline void divideRow(KxMatrix44& m, u32 r, f32 length) { storeLanes(m, r, lanesOf(m, r) / splat(length)); }
+// Rows 0-2 divided by the given four-component lengths unless those are below EPSILON.
+inline void normalizeRows(KxMatrix44& m, const f32 (&lengths)[3]) {
     for (u32 r = 0; r < 3; ++r) {
-        const f32 length = rowLength4(m, r);
-        if (length < EPSILON) continue;
-        for (int c = 0; c < 4; ++c) m.m[r][c] /= length;
+        if (!(lengths[r] < EPSILON)) divideRow(m, r, lengths[r]);
     }
+}
+inline void normalizeRows(KxMatrix44& m) {
+    const f32 lengths[3] = {rowLength4(m, 0), rowLength4(m, 1), rowLength4(m, 2)};
+    normalizeRows(m, lengths);
 }
 // Transposed 3x3 block, translation -T . rows.
 inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
-    KxMatrix44 out = KxMatrix44::identity();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) out.m[r][c] = m.m[c][r];
-    }
-    const KxVector3 t = row(m, 3);
-    for (int c = 0; c < 3; ++c) out.m[3][c] = -t.dot(row(m, u32(c)));
+    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2), t = lanesOf(m, 3);
+    const Lanes c0{r0[0], r1[0], r2[0], 0.0f};
+    const Lanes c1{r0[1], r1[1], r2[1], 0.0f};
+    const Lanes c2{r0[2], r1[2], r2[2], 0.0f};
+    Lanes translation = -(splat(t[0]) * c0 + splat(t[1]) * c1 + splat(t[2]) * c2);
+    translation[3] = 1.0f;
+    KxMatrix44 out;
+    storeLanes(out, 0, c0);
+    storeLanes(out, 1, c1);
+    storeLanes(out, 2, c2);
+    storeLanes(out, 3, translation);
     return out;
 }
 // Rows 0-2 of the rotation of q (fourth values 0), as the joint's local matrix builds them.

@@ -56,17 +56,15 @@ void uCnsIK::refreshWorld(uModel* model, JointInfo& info) const {
     for (u32 k = 0; k < 3; ++k) {
         const f32 length = rowLength4(parent, k);
         if (!underRoot) s[k] = length;
-        if (length >= EPSILON) {
-            for (int c = 0; c < 4; ++c) parent.m[k][c] /= length;
-        }
+        if (length >= EPSILON) divideRow(parent, k, length);
     }
     const f32 own[3] = {joint.mScale.x, joint.mScale.y, joint.mScale.z};
+    // The fourth column stays (times 1).
     for (u32 k = 0; k < 3; ++k) {
-        for (int c = 0; c < 3; ++c) local.m[k][c] *= own[k] * s[k];
+        const f32 f = own[k] * s[k];
+        storeLanes(local, k, lanesOf(local, k) * Lanes{f, f, f, 1.0f});
     }
-    local.m[3][0] *= s[0];
-    local.m[3][1] *= s[1];
-    local.m[3][2] *= s[2];
+    storeLanes(local, 3, lanesOf(local, 3) * Lanes{s[0], s[1], s[2], 1.0f});
     joint.mWorldMatrix = local * parent;
 }
 
@@ -87,8 +85,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             info.mDirLength = 1.0f;
         } else {
             info.mDirLength = dir.length();
-            info.mScale = vec(rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2));
-            normalizeRows(world);
+            const f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
+            info.mScale = vec(lengths[0], lengths[1], lengths[2]);
+            normalizeRows(world, lengths);
         }
         KxVector3 p = row(world, 3);
         if (i > 0) {
@@ -121,12 +120,13 @@ void uCnsIK::writeJointMatrices(uModel* model, JointInfo* infos, s32 count) {
                 const f32 length = rowLength4(parent, k);
                 if (length < EPSILON) continue;
                 lengths[k] = length;
-                for (int c = 0; c < 4; ++c) parent.m[k][c] /= length;
+                divideRow(parent, k, length);
             }
         }
         info.mLocal = info.mWorld * rigidInverse(parent);
-        for (int c = 0; c < 3; ++c) info.mLocal.m[3][c] /= lengths[c];
-        info.mLocal.m[3][3] = 1.0f;
+        Lanes t = lanesOf(info.mLocal, 3) / Lanes{lengths[0], lengths[1], lengths[2], 1.0f};
+        t[3] = 1.0f;
+        storeLanes(info.mLocal, 3, t);
         parent = info.mWorld;
     }
 }

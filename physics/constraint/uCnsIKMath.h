@@ -15,12 +15,6 @@ inline constexpr f32 DEG_TO_RAD = 0.017453292f;
 
 inline KxVector3 row(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
 inline KxVector4 row4(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
-inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
-    m.m[r][0] = v.x;
-    m.m[r][1] = v.y;
-    m.m[r][2] = v.z;
-    m.m[r][3] = w;
-}
 inline KxVector4 position(const KxVector3& v) { return {v.x, v.y, v.z, 1.0f}; }
 inline KxVector3 vec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 
@@ -45,10 +39,23 @@ inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
 }
 inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
 inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
+inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) { storeLanes(m, r, Lanes{v.x, v.y, v.z, w}); }
 // ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
 inline f32 lengthOf(const Lanes& v) {
     const Lanes q = v * v;
     return std::sqrt(q[0] + q[1] + q[2] + q[3]);
+}
+
+// a * b as operator* sums it (each element a[r][0] b[0][c] + ... + a[r][3] b[3][c]
+// from the left), a row at a time and inline: the chain takes some fifteen a leg.
+inline KxMatrix44 product(const KxMatrix44& a, const KxMatrix44& b) {
+    const Lanes b0 = lanesOf(b, 0), b1 = lanesOf(b, 1), b2 = lanesOf(b, 2), b3 = lanesOf(b, 3);
+    KxMatrix44 out;
+    for (u32 r = 0; r < 4; ++r) {
+        const f32* e = a.m[r];
+        storeLanes(out, r, splat(e[0]) * b0 + splat(e[1]) * b1 + splat(e[2]) * b2 + splat(e[3]) * b3);
+    }
+    return out;
 }
 
 inline f32 rowLength4(const KxMatrix44& m, u32 r) { return lengthOf(lanesOf(m, r)); }

@@ -1,7 +1,7 @@
 #pragma once
 // The row-vector helpers the IK unit's solve, limits and joint children
 // share: axis codes, rigid inverses, guarded row normalisation and the
-// rotation of an unnormalised quaternion.
+// rotation of an unnormalised quaternion, on whole rows where they can.
 #include <cmath>
 #include <cstring>
 
@@ -39,7 +39,9 @@ inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
 }
 inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
 inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
-inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) { storeLanes(m, r, Lanes{v.x, v.y, v.z, w}); }
+inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
+    storeLanes(m, r, Lanes{v.x, v.y, v.z, w});
+}
 // ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
 inline f32 lengthOf(const Lanes& v) {
     const Lanes q = v * v;
@@ -108,13 +110,15 @@ inline KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
     const uModel::Joint* parent = joint->getParent();
     return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
 }
+// v - v is 0 for every finite v and NaN for infinities and NaNs, which the
+// sum then keeps.
 inline bool isFinite(const KxMatrix44& m) {
-    for (const auto& r : m.m) {
-        for (f32 v : r) {
-            if (!std::isfinite(v)) return false;
-        }
+    Lanes sum = splat(0.0f);
+    for (u32 r = 0; r < 4; ++r) {
+        const Lanes v = lanesOf(m, r);
+        sum += v - v;
     }
-    return true;
+    return sum[0] == 0.0f && sum[1] == 0.0f && sum[2] == 0.0f && sum[3] == 0.0f;
 }
 
 }  // namespace nCnsIK

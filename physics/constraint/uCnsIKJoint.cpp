@@ -101,15 +101,15 @@ void uCnsIK::uCnsJoint::updateNonEffector(uModel::Joint* joint, uModel* model) {
         normalizeRows(world);
     }
     const KxMatrix44 parentInverse = rigidInverse(parent);
-    const KxMatrix44 current = world * parentInverse;
+    const KxMatrix44 current = product(world, parentInverse);
     KxVector3 t = row(current, 3);
     keepBoneLength(t);
-    const KxMatrix44 target = mpJointInfo->mWorld * parentInverse;
+    const KxMatrix44 target = product(mpJointInfo->mWorld, parentInverse);
     const KxQuaternion q =
         slerp(uModel::Joint::quaternionOf(current), uModel::Joint::quaternionOf(target), w);
     KxMatrix44 local = KxMatrix44::identity();
     writeRotation(local, q);
-    joint->mWorldMatrix = withTranslation(local, t) * parent;
+    joint->mWorldMatrix = product(withTranslation(local, t), parent);
 }
 
 void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
@@ -117,9 +117,7 @@ void uCnsIK::uCnsJoint::applyScale(uModel::Joint* joint) {
     f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
     // A Dir outside 0-5 names no row for the extra scale.
     if (isAxisCode(mpIK->mDir)) factors[mpIK->mDir % 3] *= mpJointInfo->mScaleOffset;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) joint->mWorldMatrix.m[r][c] *= factors[r];
-    }
+    for (u32 r = 0; r < 3; ++r) storeLanes(joint->mWorldMatrix, r, lanesOf(joint->mWorldMatrix, r) * splat(factors[r]));
 }
 
 void uCnsIK::uCnsJoint::updateEffector(uModel::Joint* joint, uModel*) {
@@ -170,13 +168,11 @@ void uCnsIK::uCnsJoint::restoreEffectorScale(uModel::Joint* joint, uModel* model
     normalizeRows(parent);
     KxMatrix44 world = joint->mWorldMatrix;
     normalizeRows(world);
-    KxMatrix44 local = world * rigidInverse(parent);
+    KxMatrix44 local = product(world, rigidInverse(parent));
     KxVector3 t = row(local, 3);
     keepBoneLength(t);
     setRow(local, 3, t, 1.0f);
     const f32 factors[3] = {mpJointInfo->mScale.x, mpJointInfo->mScale.y, mpJointInfo->mScale.z};
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) local.m[r][c] *= factors[r];
-    }
-    joint->mWorldMatrix = local * parent;
+    for (u32 r = 0; r < 3; ++r) storeLanes(local, r, lanesOf(local, r) * splat(factors[r]));
+    joint->mWorldMatrix = product(local, parent);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The row-vector helpers the IK unit's solve, limits and joint children
 // share: axis codes, rigid inverses, guarded row normalisation and the
-// rotation of an unnormalised quaternion.
+// rotation of an unnormalised quaternion, on whole rows where they can.
 #include <cmath>
+#include <cstring>
 
 #include "core/math/KxMatrix44.h"
 #include "model/animated/uModel.h"
@@ -14,12 +15,6 @@ inline constexpr f32 DEG_TO_RAD = 0.017453292f;
 
 inline KxVector3 row(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
 inline KxVector4 row4(const KxMatrix44& m, u32 r) { return {m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}; }
-inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
-    m.m[r][0] = v.x;
-    m.m[r][1] = v.y;
-    m.m[r][2] = v.z;
-    m.m[r][3] = w;
-}
 // A joint's world translation (w 0).
 inline KxVector3 jointPosition(const uModel::Joint* joint) { return row(joint->mWorldMatrix, 3); }
 inline KxVector4 position(const KxVector3& v) { return {v.x, v.y, v.z, 1.0f}; }
@@ -33,23 +28,65 @@ inline KxVector3 axisOf(const KxMatrix44& m, s32 code) {
     return code >= 3 ? -r : r;
 }
 
-inline f32 rowLength4(const KxMatrix44& m, u32 r) { return row4(m, r).length(); }
-// Rows 0-2 divided by their four-component lengths where those are at least EPSILON.
-inline void normalizeRows(KxMatrix44& m) {
-    for (u32 r = 0; r < 3; ++r) {
-        const f32 length = rowLength4(m, r);
-        if (length < EPSILON) continue;
-        for (int c = 0; c < 4; ++c) m.m[r][c] /= length;
+// A matrix row in four lanes. Every lane takes the same operations in the
+// same order as the scalar forms, so the results are the same to the bit;
+// whole rows are loaded and stored at once, which keeps the chain's matrices
+// out of partial stores that a following row load would wait for.
+using Lanes = f32 __attribute__((vector_size(16)));
+
+inline Lanes lanesOf(const KxMatrix44& m, u32 r) {
+    Lanes v;
+    std::memcpy(&v, m.m[r], sizeof v);
+    return v;
+}
+inline void storeLanes(KxMatrix44& m, u32 r, const Lanes& v) { std::memcpy(m.m[r], &v, sizeof v); }
+inline Lanes splat(f32 s) { return Lanes{s, s, s, s}; }
+inline void setRow(KxMatrix44& m, u32 r, const KxVector3& v, f32 w = 0.0f) {
+    storeLanes(m, r, Lanes{v.x, v.y, v.z, w});
+}
+// ((x*x + y*y) + z*z) + w*w, as KxVector4::dot sums it.
+inline f32 lengthOf(const Lanes& v) {
+    const Lanes q = v * v;
+    return std::sqrt(q[0] + q[1] + q[2] + q[3]);
+}
+
+// a * b as operator* sums it (each element a[r][0] b[0][c] + ... + a[r][3] b[3][c]
+// from the left), a row at a time and inline: the chain takes some fifteen a leg.
+inline KxMatrix44 product(const KxMatrix44& a, const KxMatrix44& b) {
+    const Lanes b0 = lanesOf(b, 0), b1 = lanesOf(b, 1), b2 = lanesOf(b, 2), b3 = lanesOf(b, 3);
+    KxMatrix44 out;
+    for (u32 r = 0; r < 4; ++r) {
+        const f32* e = a.m[r];
+        storeLanes(out, r, splat(e[0]) * b0 + splat(e[1]) * b1 + splat(e[2]) * b2 + splat(e[3]) * b3);
     }
+    return out;
+}
+
+inline f32 rowLength4(const KxMatrix44& m, u32 r) { return lengthOf(lanesOf(m, r)); }
+inline void divideRow(KxMatrix44& m, u32 r, f32 length) { storeLanes(m, r, lanesOf(m, r) / splat(length)); }
+// Rows 0-2 divided by the given four-component lengths unless those are below EPSILON.
+inline void normalizeRows(KxMatrix44& m, const f32 (&lengths)[3]) {
+    for (u32 r = 0; r < 3; ++r) {
+        if (!(lengths[r] < EPSILON)) divideRow(m, r, lengths[r]);
+    }
+}
+inline void normalizeRows(KxMatrix44& m) {
+    const f32 lengths[3] = {rowLength4(m, 0), rowLength4(m, 1), rowLength4(m, 2)};
+    normalizeRows(m, lengths);
 }
 // Transposed 3x3 block, translation -T . rows.
 inline KxMatrix44 rigidInverse(const KxMatrix44& m) {
-    KxMatrix44 out = KxMatrix44::identity();
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) out.m[r][c] = m.m[c][r];
-    }
-    const KxVector3 t = row(m, 3);
-    for (int c = 0; c < 3; ++c) out.m[3][c] = -t.dot(row(m, u32(c)));
+    const Lanes r0 = lanesOf(m, 0), r1 = lanesOf(m, 1), r2 = lanesOf(m, 2), t = lanesOf(m, 3);
+    const Lanes c0{r0[0], r1[0], r2[0], 0.0f};
+    const Lanes c1{r0[1], r1[1], r2[1], 0.0f};
+    const Lanes c2{r0[2], r1[2], r2[2], 0.0f};
+    Lanes translation = -(splat(t[0]) * c0 + splat(t[1]) * c1 + splat(t[2]) * c2);
+    translation[3] = 1.0f;
+    KxMatrix44 out;
+    storeLanes(out, 0, c0);
+    storeLanes(out, 1, c1);
+    storeLanes(out, 2, c2);
+    storeLanes(out, 3, translation);
     return out;
 }
 // Rows 0-2 of the rotation of q (fourth values 0), as the joint's local matrix builds them.
@@ -75,13 +112,15 @@ inline KxMatrix44 parentWorldOf(const uModel::Joint* joint, uModel* model) {
     const uModel::Joint* parent = joint->getParent();
     return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
 }
+// v - v is 0 for every finite v and NaN for infinities and NaNs, which the
+// sum then keeps.
 inline bool isFinite(const KxMatrix44& m) {
-    for (const auto& r : m.m) {
-        for (f32 v : r) {
-            if (!std::isfinite(v)) return false;
-        }
+    Lanes sum = splat(0.0f);
+    for (u32 r = 0; r < 4; ++r) {
+        const Lanes v = lanesOf(m, r);
+        sum += v - v;
     }
-    return true;
+    return sum[0] == 0.0f && sum[1] == 0.0f && sum[2] == 0.0f && sum[3] == 0.0f;
 }
 
 }  // namespace nCnsIK

@@ -13,12 +13,11 @@ constexpr f32 PARALLEL_REAIM = 0.9999999f;
 
 // A rotation about Z by the angle of cosine c and sine s, then a move of x along X.
 KxMatrix44 bend(f32 c, f32 s, f32 x) {
-    KxMatrix44 m = KxMatrix44::identity();
-    m.m[0][0] = c;
-    m.m[0][1] = s;
-    m.m[1][0] = -s;
-    m.m[1][1] = c;
-    m.m[3][0] = x;
+    KxMatrix44 m;
+    storeLanes(m, 0, Lanes{c, s, 0.0f, 0.0f});
+    storeLanes(m, 1, Lanes{-s, c, 0.0f, 0.0f});
+    storeLanes(m, 2, Lanes{0.0f, 0.0f, 1.0f, 0.0f});
+    storeLanes(m, 3, Lanes{x, 0.0f, 0.0f, 1.0f});
     return m;
 }
 
@@ -49,25 +48,23 @@ void uCnsIK::refreshWorld(uModel* model, JointInfo& info) const {
     KxMatrix44 local;
     joint.getLocalMatrix(&local);
     if (!mUseScale) {
-        joint.mWorldMatrix = local * parent;
+        joint.mWorldMatrix = product(local, parent);
         return;
     }
     f32 s[3] = {1.0f, 1.0f, 1.0f};
     for (u32 k = 0; k < 3; ++k) {
         const f32 length = rowLength4(parent, k);
         if (!underRoot) s[k] = length;
-        if (length >= EPSILON) {
-            for (int c = 0; c < 4; ++c) parent.m[k][c] /= length;
-        }
+        if (length >= EPSILON) divideRow(parent, k, length);
     }
     const f32 own[3] = {joint.mScale.x, joint.mScale.y, joint.mScale.z};
+    // The fourth column stays (times 1).
     for (u32 k = 0; k < 3; ++k) {
-        for (int c = 0; c < 3; ++c) local.m[k][c] *= own[k] * s[k];
+        const f32 f = own[k] * s[k];
+        storeLanes(local, k, lanesOf(local, k) * Lanes{f, f, f, 1.0f});
     }
-    local.m[3][0] *= s[0];
-    local.m[3][1] *= s[1];
-    local.m[3][2] *= s[2];
-    joint.mWorldMatrix = local * parent;
+    storeLanes(local, 3, lanesOf(local, 3) * Lanes{s[0], s[1], s[2], 1.0f});
+    joint.mWorldMatrix = product(local, parent);
 }
 
 bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode, s32 upCode) {
@@ -87,8 +84,9 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
             info.mDirLength = 1.0f;
         } else {
             info.mDirLength = dir.length();
-            info.mScale = vec(rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2));
-            normalizeRows(world);
+            const f32 lengths[3] = {rowLength4(world, 0), rowLength4(world, 1), rowLength4(world, 2)};
+            info.mScale = vec(lengths[0], lengths[1], lengths[2]);
+            normalizeRows(world, lengths);
         }
         KxVector3 p = row(world, 3);
         if (i > 0) {
@@ -99,7 +97,7 @@ bool uCnsIK::buildChain(uModel* model, JointInfo* infos, s32 count, s32 dirCode,
         }
         points[i] = p;
         uConstraint::makeAxisMatrixXY(&info.mFrame, dir, up, position(p));
-        info.mFrameOffset = world * rigidInverse(info.mFrame);
+        info.mFrameOffset = product(world, rigidInverse(info.mFrame));
     }
     for (s32 i = 0; i + 1 < count; ++i) {
         JointInfo& info = infos[i];
@@ -114,19 +112,20 @@ void uCnsIK::writeJointMatrices(uModel* model, JointInfo* infos, s32 count) {
     KxMatrix44 parent = parentWorldOf(infos[0].mpJoint, model);
     for (s32 i = 0; i < count; ++i) {
         JointInfo& info = infos[i];
-        info.mWorld = info.mFrameOffset * info.mSolvedFrame;
+        info.mWorld = product(info.mFrameOffset, info.mSolvedFrame);
         f32 lengths[3] = {1.0f, 1.0f, 1.0f};
         if (mUseScale) {
             for (u32 k = 0; k < 3; ++k) {
                 const f32 length = rowLength4(parent, k);
                 if (length < EPSILON) continue;
                 lengths[k] = length;
-                for (int c = 0; c < 4; ++c) parent.m[k][c] /= length;
+                divideRow(parent, k, length);
             }
         }
-        info.mLocal = info.mWorld * rigidInverse(parent);
-        for (int c = 0; c < 3; ++c) info.mLocal.m[3][c] /= lengths[c];
-        info.mLocal.m[3][3] = 1.0f;
+        info.mLocal = product(info.mWorld, rigidInverse(parent));
+        Lanes t = lanesOf(info.mLocal, 3) / Lanes{lengths[0], lengths[1], lengths[2], 1.0f};
+        t[3] = 1.0f;
+        storeLanes(info.mLocal, 3, t);
         parent = info.mWorld;
     }
 }
@@ -300,16 +299,16 @@ void uCnsIK::solveTwoBone(JointInfo& j0, JointInfo& j1, JointInfo&, const KxVect
     }
     j0.mBend = bend(c0, s0, 0.0f);
     j1.mBend = bend(-c1, s1, l0);
-    j0.mSolvedFrame = j0.mBend * s;
+    j0.mSolvedFrame = product(j0.mBend, s);
     j0.mLimited = false;
     j1.mLimited = false;
     if (!mJointLimitEnable) {
-        j1.mSolvedFrame = j1.mBend * j0.mSolvedFrame;
+        j1.mSolvedFrame = product(j1.mBend, j0.mSolvedFrame);
         return;
     }
     KxVector3* state0 = mJointLimitMode == 0 ? &j0.mLimitState : nullptr;
     j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax, state0);
-    j1.mSolvedFrame = j1.mBend * j0.mSolvedFrame;
+    j1.mSolvedFrame = product(j1.mBend, j0.mSolvedFrame);
     f32 min1 = j1.mRotMin, max1 = j1.mRotMax;
     if (!j1.mReverse) {
         max1 = std::fmin(max1, 0.0f);
@@ -364,7 +363,7 @@ void uCnsIK::solveThreeBone(JointInfo& j0, JointInfo& j1, JointInfo& j2, JointIn
     const f32 a = (1.0f - w) * aA + w * aB;
 
     j0.mBend = bend(std::cos(a), std::sin(a), 0.0f);
-    j0.mSolvedFrame = j0.mBend * s;
+    j0.mSolvedFrame = product(j0.mBend, s);
     j0.mLimited = false;
     if (mJointLimitEnable) {
         j0.mLimited = limitAngle(j0.mSolvedFrame, mLimitCoord == 1 ? limit : j0.mFrame, j0.mRotMin, j0.mRotMax,
@@ -388,13 +387,13 @@ void uCnsIK::solveThreeBone(JointInfo& j0, JointInfo& j1, JointInfo& j2, JointIn
     }
     j1.mBend = bend(c1, s1, 0.0f);
     j2.mBend = bend(-c2, s2, l1);
-    j1.mSolvedFrame = j1.mBend * m;
-    j2.mSolvedFrame = j2.mBend * j1.mSolvedFrame;
+    j1.mSolvedFrame = product(j1.mBend, m);
+    j2.mSolvedFrame = product(j2.mBend, j1.mSolvedFrame);
 
     f32 min = 0.0f, max = 0.0f;
     sideRange(mJointLimitEnable, j1.mReverse, j1.mRotMin, j1.mRotMax, min, max);
     j1.mLimited = limitAngle(j1.mSolvedFrame, j0.mSolvedFrame, min, max, nullptr);
-    j2.mSolvedFrame = j2.mBend * j1.mSolvedFrame;
+    j2.mSolvedFrame = product(j2.mBend, j1.mSolvedFrame);
     if (j1.mLimited) {
         uConstraint::makeAxisMatrixZX(&j2.mSolvedFrame, row(j1.mSolvedFrame, 2), target - row(j2.mSolvedFrame, 3),
                                       row4(j2.mSolvedFrame, 3));

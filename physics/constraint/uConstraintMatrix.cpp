@@ -1,4 +1,6 @@
 // The rest pose of a joint and the axis frames several kinds build.
+#include <cstring>
+
 #include "model/resource/rModel.h"
 #include "physics/constraint/uConstraint.h"
 
@@ -6,11 +8,10 @@ namespace {
 
 KxVector3 rowOf(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
 
+// Whole rows at once: a later load of the row need not wait for four partial stores.
 void writeRow(KxMatrix44* out, u32 row, const KxVector3& v) {
-    out->m[row][0] = v.x;
-    out->m[row][1] = v.y;
-    out->m[row][2] = v.z;
-    out->m[row][3] = 0.0f;
+    const KxVector4 r{v.x, v.y, v.z, 0.0f};
+    std::memcpy(out->m[row], &r, sizeof r);
 }
 
 // Row `primary` = a, row `second` = c (a x b, or b x a with `bFirst`), the
@@ -25,10 +26,7 @@ void buildAxes(KxMatrix44* out, u32 primary, u32 second, bool bFirst, const KxVe
         const u32 third = 3 - primary - second;
         writeRow(out, third, rowOf(*out, (third + 1) % 3).cross(rowOf(*out, (third + 2) % 3)));
     }
-    out->m[3][0] = position.x;
-    out->m[3][1] = position.y;
-    out->m[3][2] = position.z;
-    out->m[3][3] = position.w;
+    std::memcpy(out->m[3], &position, sizeof position);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ PlaneMap planeMap(u32 plane) {
 
 // The local point of the pair: -u is u with its sign bit flipped, and the
 // other components are +0, as the plane's point written out gives them.
-KxVector3 planePoint(const PlaneMap& map, f32 u, f32 v) {
+// Kept in lanes up to the corner sums.
+EffectLanes planePoint(const PlaneMap& map, f32 u, f32 v) {
     PlaneBits ub, vb;
     const EffectLanes us = effectLanesSplat(u), vs = effectLanesSplat(v);
     std::memcpy(&ub, &us, sizeof ub);
@@ -87,7 +88,7 @@ KxVector3 planePoint(const PlaneMap& map, f32 u, f32 v) {
     const PlaneBits bits = ((ub ^ map.uSign) & map.uMask) | (vb & map.vMask);
     EffectLanes out;
     std::memcpy(&out, &bits, sizeof out);
-    return effectLanesPoint(out);
+    return out;
 }
 
 u8 blendByte(u8 a, u8 b, s32 f) { return u8(s32(a) + ((s32(b) - s32(a)) * f >> 8)); }
@@ -172,9 +173,9 @@ KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
 // kxTransformPoint's sums, each lane summed in its order over whole rows,
 // and the point stored whole rather than in halves its next whole read
 // would stall on.
-KxVector3 transformPoint(const KxVector3& p, const EffectLanes (&rows)[4]) {
-    return effectLanesPoint(rows[0] * effectLanesSplat(p.x) + rows[1] * effectLanesSplat(p.y) +
-                            rows[2] * effectLanesSplat(p.z) + rows[3]);
+KxVector3 transformPoint(const EffectLanes& p, const EffectLanes (&rows)[4]) {
+    return effectLanesPoint(rows[0] * effectLanesSplat(p[0]) + rows[1] * effectLanesSplat(p[1]) +
+                            rows[2] * effectLanesSplat(p[2]) + rows[3]);
 }
 
 // The product of two or three turns in the order's sequence, out of line:
@@ -257,7 +258,7 @@ void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVe
     }
     const Extents e = shapeExtents(shape, halfWidth, halfHeight, a, b);
     const PlaneMap map = planeMap(plane);
-    const KxVector3 local[4] = {planePoint(map, e.l, e.t), planePoint(map, e.r, e.t), planePoint(map, e.l, e.b),
+    const EffectLanes local[4] = {planePoint(map, e.l, e.t), planePoint(map, e.r, e.t), planePoint(map, e.l, e.b),
                                 planePoint(map, e.r, e.b)};
     static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
     static constexpr u32 TURNED[4] = {1, 3, 0, 2};
@@ -265,7 +266,7 @@ void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVe
     const EffectLanes rows[4] = {effectLanesOfRow(matrix, 0), effectLanesOfRow(matrix, 1), effectLanesOfRow(matrix, 2),
                                  effectLanesOfRow(matrix, 3)};
     // transformPoint's point is stored whole (w +0) for the corners' whole reads.
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], rows);
+    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * effectLanesSplat(cornerScale[i]), rows);
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

@@ -24,6 +24,16 @@ struct ClothCase {
     f32 archWidth = 0.0f;
 };
 
+// Three strands of three points under one arch of width 0.25.
+ClothCase archedCloth() {
+    ClothCase cloth;
+    cloth.strands = 3;
+    cloth.points = 3;
+    cloth.arches = 1;
+    cloth.archWidth = 0.25f;
+    return cloth;
+}
+
 class ClothPolygonTest : public ParticleEntryFixture<cParticleGeneratorClothPolygon> {
 protected:
     void play(const ClothCase& c, bool bound = true) {
@@ -126,12 +136,7 @@ TEST_F(ClothPolygonTest, ADrawTypeOtherThanTheMeshesDrawsNothing) {
 TEST_F(ClothPolygonTest, TheAnchorLineArchesAndATranslateMovesTheClothWithoutSwinging) {
     // Three strands, one arch (C = M - 2) of width 0.25 along +Z: 0 at the
     // edge strands, the full width at the middle one.
-    ClothCase cloth;
-    cloth.strands = 3;
-    cloth.points = 3;
-    cloth.arches = 1;
-    cloth.archWidth = 0.25f;
-    play(cloth);
+    play(archedCloth());
     if (HasFatalFailure()) return;
     std::vector<KxVector3> before = points();
     EXPECT_NEAR(before[0].z, 0.0f, 1e-6f);
@@ -186,13 +191,8 @@ TEST_F(ClothPolygonTest, TheEdgeFrameFollowsThePlaneAxis) {
 TEST_F(ClothPolygonTest, ThePlaneAxisTurnsTheAnchorLineAndItsArch) {
     // Plane axis 0 (+X): the edge runs from -w R1 to +w R1, the arch bulges
     // along R0.
-    ClothCase cloth;
-    cloth.strands = 3;
-    cloth.points = 3;
-    cloth.arches = 1;
-    cloth.archWidth = 0.25f;
     mPlaneAxis = 0;
-    play(cloth);
+    play(archedCloth());
     if (HasFatalFailure()) return;
     const std::vector<KxVector3> p = points();
     const f32 anchors[3][3] = {{0, -0.5f, 0}, {0.25f, 0, 0}, {0, 0.5f, 0}};

@@ -15,7 +15,9 @@ class uEffect;
 // The unit fields an adhesion particle's generator writes besides the decals.
 struct cAdhesionUnitState {
     f32 mViewFactors[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    u16 mOwnerWords[2] = {};  // the owner's two unit words, as the unit takes them
+    // The owner's draw views and draw mode as the unit takes them; the unit
+    // copies them from its owner.
+    u16 mOwnerWords[2] = {};
     u32 mCullFlag = 0;
     f32 mCullDistSq = 0.0f;
     KxVector3 mCullCentre{};
@@ -73,6 +75,8 @@ struct cEffectAdhesionServices {
     bool (*addTriangle)(cUnit* unit, u32 decal, const KxMatrix44& projection, const cAdhesionTriangle& triangle,
                         const KxVector3& normal) = nullptr;
     void (*setLightGroup)(cUnit* unit, u32 group) = nullptr;
+    // The generator's per-step state; the unit then takes its owner's view
+    // factors and unit words.
     void (*setUnitState)(cUnit* unit, const cAdhesionUnitState& state) = nullptr;
     // `point` folded onto the plane n . x + d = 0 about its line with the
     // surface of `reference`.

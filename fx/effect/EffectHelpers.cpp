@@ -46,18 +46,49 @@ Extents shapeExtents(u32 shape, f32 w, f32 h, f32 a, f32 b) {
     }
 }
 
-// The local point of an in-plane pair (u along the first direction, v the second).
-KxVector3 planePoint(u32 plane, f32 u, f32 v) {
+// Where a plane axis puts an in-plane pair (u along the first direction,
+// v the second) as lane masks: u's component (its sign bit flipped where
+// the plane negates it) and v's; none for the planes past 6, whose points
+// are all zero. Chosen once a quad, so the corners take no branch.
+using PlaneBits = u32 __attribute__((vector_size(16)));
+
+struct PlaneMap {
+    PlaneBits uMask{}, uSign{}, vMask{};
+};
+
+PlaneMap planeMap(u32 plane) {
+    constexpr u32 ALL = ~0u, SIGN = 1u << 31;
+    const PlaneBits x{ALL, 0, 0, 0}, y{0, ALL, 0, 0}, z{0, 0, ALL, 0};
+    const PlaneBits keep{}, negateX{SIGN, 0, 0, 0}, negateY{0, SIGN, 0, 0};
+    const auto map = [](const PlaneBits& u, const PlaneBits& sign, const PlaneBits& v) {
+        PlaneMap m;
+        m.uMask = u, m.uSign = sign, m.vMask = v;
+        return m;
+    };
     switch (plane) {
-        case 0: return {0.0f, u, v, 0.0f};
-        case 1: return {0.0f, -u, v, 0.0f};
-        case 2: return {-u, 0.0f, v, 0.0f};
-        case 3: return {u, 0.0f, v, 0.0f};
+        case 0: return map(y, keep, z);
+        case 1: return map(y, negateY, z);
+        case 2: return map(x, negateX, z);
+        case 3: return map(x, keep, z);
         case 4:
-        case 6: return {u, v, 0.0f, 0.0f};
-        case 5: return {-u, v, 0.0f, 0.0f};
-        default: return {};
+        case 6: return map(x, keep, y);
+        case 5: return map(x, negateX, y);
+        default: return PlaneMap{};
     }
+}
+
+// The local point of the pair: -u is u with its sign bit flipped, and the
+// other components are +0, as the plane's point written out gives them.
+// Kept in lanes up to the corner sums.
+EffectLanes planePoint(const PlaneMap& map, f32 u, f32 v) {
+    PlaneBits ub, vb;
+    const EffectLanes us = effectLanesSplat(u), vs = effectLanesSplat(v);
+    std::memcpy(&ub, &us, sizeof ub);
+    std::memcpy(&vb, &vs, sizeof vb);
+    const PlaneBits bits = ((ub ^ map.uSign) & map.uMask) | (vb & map.vMask);
+    EffectLanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
 }
 
 u8 blendByte(u8 a, u8 b, s32 f) { return u8(s32(a) + ((s32(b) - s32(a)) * f >> 8)); }
@@ -103,6 +134,30 @@ KxMatrix44 elementaryRotation(u8 axis, f32 angle) {
     return m;
 }
 
+// The rows stored whole: the particle matrices read them whole next, and a
+// read across element stores waits for them to land. By value, so that no
+// row goes through a temporary in memory first.
+void storeRows(KxMatrix44& out, EffectLanes r0, EffectLanes r1, EffectLanes r2, EffectLanes r3) {
+    effectLanesStoreRow(out, 0, r0);
+    effectLanesStoreRow(out, 1, r1);
+    effectLanesStoreRow(out, 2, r2);
+    effectLanesStoreRow(out, 3, r3);
+}
+
+constexpr EffectLanes kUnitX{1, 0, 0, 0}, kUnitY{0, 1, 0, 0}, kUnitZ{0, 0, 1, 0}, kUnitW{0, 0, 0, 1};
+
+void storeIdentity(KxMatrix44& out) { storeRows(out, kUnitX, kUnitY, kUnitZ, kUnitW); }
+
+// elementaryRotation's elements, stored whole.
+void storeElementaryRotation(KxMatrix44& out, u8 axis, f32 angle) {
+    const f32 s = std::sin(angle), c = std::cos(angle);
+    switch (axis) {
+        case 0: storeRows(out, kUnitX, EffectLanes{0, c, s, 0}, EffectLanes{0, -s, c, 0}, kUnitW); break;
+        case 1: storeRows(out, EffectLanes{c, 0, -s, 0}, kUnitY, EffectLanes{s, 0, c, 0}, kUnitW); break;
+        default: storeRows(out, EffectLanes{c, s, 0, 0}, EffectLanes{-s, c, 0, 0}, kUnitZ, kUnitW); break;
+    }
+}
+
 // a × b as KxMatrix44's product sums it.
 KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
     KxMatrix44 out;
@@ -118,9 +173,9 @@ KxMatrix44 matrixProduct(const KxMatrix44& a, const KxMatrix44& b) {
 // kxTransformPoint's sums, each lane summed in its order over whole rows,
 // and the point stored whole rather than in halves its next whole read
 // would stall on.
-KxVector3 transformPoint(const KxVector3& p, const EffectLanes (&rows)[4]) {
-    return effectLanesPoint(rows[0] * effectLanesSplat(p.x) + rows[1] * effectLanesSplat(p.y) +
-                            rows[2] * effectLanesSplat(p.z) + rows[3]);
+KxVector3 transformPoint(const EffectLanes& p, const EffectLanes (&rows)[4]) {
+    return effectLanesPoint(rows[0] * effectLanesSplat(p[0]) + rows[1] * effectLanesSplat(p[1]) +
+                            rows[2] * effectLanesSplat(p[2]) + rows[3]);
 }
 
 // The product of two or three turns in the order's sequence, out of line:
@@ -150,13 +205,13 @@ void effectEulerToMatrix(KxMatrix44& out, const KxVector3& angles, u32 order) {
     const f32 angle[3] = {angles.x, angles.y, angles.z};
     const u32 turning = u32(angle[0] != 0.0f) + u32(angle[1] != 0.0f) + u32(angle[2] != 0.0f);
     if (order >= ORDER_NUM || turning == 0) {
-        out = identityMatrix();
+        storeIdentity(out);
         return;
     }
     if (turning == 1) {
         // The product is that one turn itself.
         const u8 axis = angle[0] != 0.0f ? 0 : (angle[1] != 0.0f ? 1 : 2);
-        out = elementaryRotation(axis, angle[axis]);
+        storeElementaryRotation(out, axis, angle[axis]);
         return;
     }
     eulerProduct(out, angle, order);
@@ -202,14 +257,16 @@ void effectQuadCorners(KxVector3 (&corners)[4], u32 shape, u32 plane, const KxVe
         b = turned;
     }
     const Extents e = shapeExtents(shape, halfWidth, halfHeight, a, b);
-    const KxVector3 local[4] = {planePoint(plane, e.l, e.t), planePoint(plane, e.r, e.t), planePoint(plane, e.l, e.b),
-                                planePoint(plane, e.r, e.b)};
+    const PlaneMap map = planeMap(plane);
+    const EffectLanes local[4] = {planePoint(map, e.l, e.t), planePoint(map, e.r, e.t), planePoint(map, e.l, e.b),
+                                planePoint(map, e.r, e.b)};
     static constexpr u32 STRAIGHT[4] = {0, 1, 2, 3};
     static constexpr u32 TURNED[4] = {1, 3, 0, 2};
     const u32* slots = (flags & TURN_BIT) != 0 ? TURNED : STRAIGHT;
     const EffectLanes rows[4] = {effectLanesOfRow(matrix, 0), effectLanesOfRow(matrix, 1), effectLanesOfRow(matrix, 2),
                                  effectLanesOfRow(matrix, 3)};
-    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * cornerScale[i], rows);
+    // transformPoint's point is stored whole (w +0) for the corners' whole reads.
+    for (u32 i = 0; i < 4; ++i) corners[slots[i]] = transformPoint(local[i] * effectLanesSplat(cornerScale[i]), rows);
 }
 
 u32 effectPickAnimFlags(u32 flags, u32& counter) {

@@ -23,5 +23,22 @@ inline void effectLanesStoreRow(KxMatrix44& m, int row, const EffectLanes& v) {
     std::memcpy(m.m[row], &v, sizeof v);
 }
 
+// The lanes with w +0, in the register: an element store into a vector
+// that is read whole next stalls the read until the stores land.
+inline EffectLanes effectLanesClearW(const EffectLanes& v) {
+    using Bits = u32 __attribute__((vector_size(16)));
+    Bits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= Bits{~0u, ~0u, ~0u, 0u};
+    EffectLanes out;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
 // x, y and z of the lanes, w 0.
-inline KxVector3 effectLanesPoint(const EffectLanes& v) { return {v[0], v[1], v[2], 0.0f}; }
+inline KxVector3 effectLanesPoint(const EffectLanes& v) {
+    const EffectLanes cleared = effectLanesClearW(v);
+    KxVector3 out;
+    std::memcpy(static_cast<void*>(&out), &cleared, sizeof out);  // KxVector3 is four floats
+    return out;
+}

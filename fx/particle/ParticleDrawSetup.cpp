@@ -93,10 +93,9 @@ void cParticleGenerator::setupDrawMaterial(cPrim& prim) const {
     } else if (first != nullptr) {
         cResource* third = particleEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0 + 2);
         primitiveSelectRecord(prim, first, particleEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0 + 1), third);
-        const auto* state = static_cast<const rEffectList::EntryState*>(mpEntry);
         f32* block = third != nullptr ? setupCommandBlock(prim.currentDraw(), 16) : nullptr;
         if (block != nullptr) {
-            std::memcpy(block, state->mThirdTexture, sizeof(state->mThirdTexture));
+            std::memcpy(block, particleEntryThirdTextureParams(mpEntry), 3 * sizeof(f32));
             prim.mpConstantSlots[cPrim::SLOT_TEXTURE_PARAMS] = block;
             prim.mSlotsChanged = true;
         }

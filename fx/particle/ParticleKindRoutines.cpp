@@ -172,8 +172,6 @@ void particleSynchroUnitState(const cParticleGenerator& g, cAdhesionUnitState& s
     constexpr u32 kCullNone = 8;
     if (const uEffect* owner = g.mpEffect) {
         for (u32 v = 0; v < 8; ++v) s.mViewFactors[v] = owner->getTransparency(v);
-        s.mOwnerWords[0] = u16(owner->getDrawView() & 0x3FFu);
-        s.mOwnerWords[1] = u16(owner->getDrawMode() & ~0x10u);
         const u32 group = owner->getCullingGroup();
         const sEffect* effects = sEffect::getInstance();
         if (group != kCullNone) {

@@ -31,8 +31,8 @@ void matrixProduct3(KxMatrix44& m, const KxMatrix44& b) {
     EffectLanes rows[3];
     for (int i = 0; i < 3; ++i) {
         const f32* a = m.m[i];
-        rows[i] = b0 * effectLanesSplat(a[0]) + b1 * effectLanesSplat(a[1]) + b2 * effectLanesSplat(a[2]);
-        rows[i][3] = 0.0f;
+        rows[i] = effectLanesClearW(b0 * effectLanesSplat(a[0]) + b1 * effectLanesSplat(a[1]) +
+                                    b2 * effectLanesSplat(a[2]));
     }
     for (int i = 0; i < 3; ++i) effectLanesStoreRow(m, i, rows[i]);
     effectLanesStoreRow(m, 3, EffectLanes{});

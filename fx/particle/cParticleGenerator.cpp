@@ -78,6 +78,11 @@ cResource* particleEntryResource(const void* entry, u32 slot) {
     return state != nullptr ? state->mpResource[slot] : nullptr;
 }
 
+const f32* particleEntryThirdTextureParams(const void* entry) {
+    const auto* state = static_cast<const rEffectList::EntryState*>(entry);
+    return state != nullptr ? state->mThirdTexture : nullptr;
+}
+
 cParticleGenerator::cParticleGenerator() {
     mFrame = 0;
     mOwnBufferSize = 0;

@@ -261,6 +261,10 @@ u32 particleMotionRecordBytes(u32 kind);
 const rEffectStrip* particleEntryStrip(const void* entry, u32 slot);
 // The resource bound in `slot` of a list entry's state, or null.
 cResource* particleEntryResource(const void* entry, u32 slot);
+// The three third-texture parameters of a list entry's state (the values the
+// draw's texture-parameter block and the decals' parameter set take), or
+// null without a state.
+const f32* particleEntryThirdTextureParams(const void* entry);
 
 class cParticleGenerator : public cParticleManager {
     KX_DECLARE_CLASS(cParticleGenerator)

@@ -32,8 +32,11 @@ void uSynchroAdhesion::copyOwnerViewFactors(const f32 (&factors)[8]) {
 }
 
 void uSynchroAdhesion::copyOwnerUnitWords(const uEffect& owner) {
-    setDrawView(owner.getDrawView());
-    setDrawMode(owner.getDrawMode() & ~0x10u);
+    u16 (&words)[2] = mSynchro.mOwnerWords;
+    words[0] = u16(owner.getDrawView() & 0x3FFu);
+    words[1] = u16(owner.getDrawMode() & ~0x10u);
+    setDrawView(words[0]);
+    setDrawMode(words[1]);
 }
 
 namespace {

@@ -19,8 +19,9 @@ public:
     // adhesion limit. Null without memory.
     static uSynchroAdhesion* create(uEffect* owner, bool limited);
     void copyOwnerViewFactors(const f32 (&factors)[8]);
-    // The owner's draw views (the low 10 bits of its first word) and draw
-    // mode less bit 4.
+    // The owner's two unit words, kept in the link and taken by the unit:
+    // its draw views (the low 10 bits of the first, the flag word's upper
+    // half) and its draw mode (the second) less bit 4.
     void copyOwnerUnitWords(const uEffect& owner);
 
     uEffect* mpOwner = nullptr;

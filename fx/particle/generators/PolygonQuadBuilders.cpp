@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/particle/ParticleOrientation.h"
@@ -66,7 +67,8 @@ struct cPolygonWalk {
     // read whole right after its element stores would stall on them.
     void place(KxMatrix44& m, const KxVector3& position) {
         if (mViewAxis != 0) alignToView(m, position);
-        m.m[3][0] = position.x, m.m[3][1] = position.y, m.m[3][2] = position.z, m.m[3][3] = 1.0f;
+        // One whole store: the corners read the row whole next.
+        effectLanesStoreRow(m, 3, EffectLanes{position.x, position.y, position.z, 1.0f});
     }
     // Out of line: most polygons have no view axis.
     [[gnu::noinline]] void alignToView(KxMatrix44& m, const KxVector3& position) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectLanes.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/particle/generators/ParticleQuadTarget.h"
 #include "fx/particle/ParticleRotations.h"
@@ -27,6 +28,25 @@ TexRect textureRect(const cParticleQuadInput& in) {
     if ((in.mPatternFlags & kFlipV) != 0) std::swap(r.top, r.bottom);
     return r;
 }
+
+using PackWords = s32 __attribute__((vector_size(16)));
+
+// polygonPackTexCoord on four lanes at once: 4096 x truncated toward zero,
+// 0 for NaN and values outside 32 bits (those lanes convert a 0).
+PackWords packTexCoords(const EffectLanes& v) {
+    const EffectLanes x = v * 4096.0f;
+    const PackWords inside = (x > -2147483648.0f) & (x < 2147483648.0f);
+    PackWords bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= inside;
+    EffectLanes safe;
+    std::memcpy(&safe, &bits, sizeof safe);
+    return __builtin_convertvector(safe, PackWords);
+}
+
+// Two 16-bit fields in one word as the vertex lays them out (the first at
+// the lower address; the vertex format is little-endian).
+u32 packPair(u32 first, u32 second) { return (first & 0xFFFFu) | second << 16; }
 
 void packVector(s8 (&out)[3], const KxVector3& v) {
     out[0] = polygonPackUnit(v.x);
@@ -87,6 +107,10 @@ void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& 
         shared.mPattern = pattern;
         std::memcpy(litTail, shared.mNormal, sizeof litTail);
     }
+    // The eight texture coordinates are packed four at a time.
+    const cParticleQuadCorner* c4 = corners.mCorner;
+    const PackWords uv[2] = {packTexCoords(EffectLanes{c4[0].mU, c4[0].mV, c4[1].mU, c4[1].mV}),
+                             packTexCoords(EffectLanes{c4[2].mU, c4[2].mV, c4[3].mU, c4[3].mV})};
     for (u32 k = 0; k < 4; ++k) {
         const cParticleQuadCorner& c = corners.mCorner[k];
         u8* o = reinterpret_cast<u8*>(&out[k]);
@@ -96,7 +120,8 @@ void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& 
         std::memcpy(&head, &c.mPosition, sizeof head);
         head[3] = c.mColor;
         std::memcpy(o, &head, sizeof head);
-        const u16 middle[4] = {u16(polygonPackTexCoord(c.mU)), u16(polygonPackTexCoord(c.mV)), kind, c.mFactor};
+        const PackWords& pair = uv[k >> 1];
+        const u32 middle[2] = {packPair(u32(pair[2 * (k & 1u)]), u32(pair[2 * (k & 1u) + 1])), packPair(kind, c.mFactor)};
         std::memcpy(o + offsetof(cPolygonVertex, mU), middle, sizeof middle);
         if (lit) std::memcpy(o + offsetof(cPolygonVertex, mNormal), litTail, sizeof litTail);
         else std::memcpy(o + offsetof(cPolygonVertex, mPattern), &pattern, 1);

@@ -193,9 +193,12 @@ void cParticleGeneratorAdhesion::setupDecal(cUnit* unit, u32 decal, const KxMatr
     if (mpEffect != nullptr && (mpEffect->mMode & uBaseEffect::MODE_TEXTURE_OMIT) != 0) textures[1] = textures[2] = nullptr;
     s.setTextures(unit, decal, textures[0], textures[1], textures[2]);
     if (textures[1] != nullptr) s.setTangentFlags(unit, decal, p.mFlipV, p.mFlipH);
+    // The parameter set's last three values are the entry's third-texture
+    // parameters, which the entry state keeps beside its textures.
     if (textures[2] != nullptr) {
+        const f32* third = particleEntryThirdTextureParams(mpEntry);
         s.setParams(unit, decal, k.f32At(ADHESION_KIND_PARAM_VALUE), k.u8At(ADHESION_KIND_PARAM_MODE),
-                    f32(k.u8At(ADHESION_KIND_PARAM_COUNT)), 0.0f, 0.0f, 0.0f);
+                    f32(k.u8At(ADHESION_KIND_PARAM_COUNT)), third[0], third[1], third[2]);
     }
     s.setColor(unit, decal, values.mColor);
     s.setUVRect(unit, decal, {values.mRect[0], values.mRect[1]}, {values.mRect[2], values.mRect[3]});

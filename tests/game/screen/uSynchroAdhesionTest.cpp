@@ -81,11 +81,14 @@ protected:
         mpList.reset();
     }
     // The particle's unit after the first frame of the effect one unit up.
-    const uSynchroAdhesion* playOneFrame(bool limited) {
+    const uSynchroAdhesion* playOneFrame(bool limited, u32 drawView = cUnit::DEFAULT_DRAW_VIEW, u32 drawMode = 0) {
         mpEffect.reset(kxNew<uEffect>());
         mpEffect->mPos = {0.0f, 1.0f, 0.0f, 0.0f};
         mpEffect->setBeFlag(cUnit::BE_ALIVE);
         mpEffect->startWithList(mpList.get(), -1, -1);
+        // The list's start sets both; the owner's words are those after it.
+        mpEffect->setDrawView(drawView);
+        mpEffect->setDrawMode(drawMode);
         auto* g = static_cast<cParticleGeneratorAdhesion*>(mpEffect->getGeneratorList());
         if (g == nullptr) return nullptr;
         if (limited) g->mFlags4 |= ADHESION_LIMITED;
@@ -123,6 +126,20 @@ TEST_F(uSynchroAdhesionTest, TheDecalTrianglesAreTheGroundClippedToTheParticlesS
     }
     EXPECT_GT(triangles, 0u);
     EXPECT_NEAR(area, 1.0f, 1e-3f) << "the particle's 1 x 1 square, whole";
+}
+
+TEST_F(uSynchroAdhesionTest, TheUnitTakesItsOwnersDrawViewsAndDrawModeLessBitFour) {
+    struct Case {
+        u32 view, mode, wantMode;
+    };
+    for (const Case& c : {Case{0x3FF, 0x3F, 0x2F}, Case{0x205, 0x1234, 0x1224}, Case{0x001, 0xFFEF, 0xFFEF}}) {
+        const uSynchroAdhesion* unit = playOneFrame(false, c.view, c.mode);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->mSynchro.mOwnerWords[0], c.view) << std::hex << c.view;
+        EXPECT_EQ(unit->mSynchro.mOwnerWords[1], c.wantMode) << std::hex << c.mode;
+        EXPECT_EQ(unit->getDrawView(), c.view);
+        EXPECT_EQ(unit->getDrawMode(), c.wantMode);
+    }
 }
 
 TEST_F(uSynchroAdhesionTest, ALimitedUnitCountsWhileItLives) {

@@ -5,6 +5,7 @@
 // the adhesion limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Decal {
     std::vector<u32> triangles;  // collected triangle indices, by their first vertex's x
     rTexture* textures[3] = {};
     bool flipped = false, parameters = false;
+    f32 params[6] = {};  // value, mode, count and the three further values
     u32 color = 0;
 };
 
@@ -77,7 +79,12 @@ cEffectAdhesionServices recordingServices() {
         gRecord.decals[d].textures[0] = a, gRecord.decals[d].textures[1] = b, gRecord.decals[d].textures[2] = c;
     };
     s.setTangentFlags = [](cUnit*, u32 d, u32, u32) { gRecord.decals[d].flipped = true; };
-    s.setParams = [](cUnit*, u32 d, f32, u32, f32, f32, f32, f32) { gRecord.decals[d].parameters = true; };
+    s.setParams = [](cUnit*, u32 d, f32 value, u32 mode, f32 count, f32 p, f32 q, f32 r) {
+        Decal& decal = gRecord.decals[d];
+        decal.parameters = true;
+        const f32 params[6] = {value, f32(mode), count, p, q, r};
+        std::copy(params, params + 6, decal.params);
+    };
     s.setColor = [](cUnit*, u32 d, u32 c) {
         if (d < gRecord.decals.size()) gRecord.decals[d].color = c;
     };
@@ -123,11 +130,14 @@ protected:
         uEffect::sAdhesionServices = cEffectAdhesionServices{};
     }
     sUnit* mpUnitManager = nullptr;
+    // The adhesion fields of the entry `play` writes; its polygon part and
+    // mode are play's.
+    nEffectFixture::AdhesionKind mKind;
     // One still particle of half size 0.5 over the recorded surface; the
     // first update bears it and runs the unit step.
     void play(u8 mode, bool bear = true) {
         forgetTextures();
-        nEffectFixture::AdhesionKind kind;
+        nEffectFixture::AdhesionKind kind = mKind;
         kind.polygon.common.colorA = kind.polygon.common.colorB = 0xFFFFFFFFu;
         kind.polygon.mode = 4 | 6u << 8;
         kind.polygon.width = kind.polygon.height = {0.5f, 0.0f};
@@ -258,4 +268,15 @@ TEST_F(AdhesionTest, AtTheLimitAParticleWithoutAUnitIsFreedInTheSameStep) {
     EXPECT_EQ(gRecord.created, 0u);
     EXPECT_EQ(mpGenerator->getLiveHead(), nullptr);
     mpSystem->mAdhesionLimitCount = 0;
+}
+
+TEST_F(AdhesionTest, TheDecalParameterSetTakesTheKindValuesAndTheEntrysThirdTextureParameters) {
+    mKind.paramMode = 2, mKind.paramCount = 3, mKind.paramValue = 0.75f;
+    play(0, false);
+    if (HasFatalFailure()) return;
+    entryState().mThirdTexture[0] = 0.5f, entryState().mThirdTexture[1] = 0.25f, entryState().mThirdTexture[2] = 5.0f;
+    bearOne();
+    ASSERT_EQ(gRecord.decals.size(), 1u);
+    const f32 expected[6] = {0.75f, 2.0f, 3.0f, 0.5f, 0.25f, 5.0f};
+    for (u32 i = 0; i < 6; ++i) EXPECT_EQ(gRecord.decals[0].params[i], expected[i]) << i;
 }

@@ -24,12 +24,22 @@ struct ClothCase {
     f32 archWidth = 0.0f;
 };
 
+// Three strands of three points under one arch of width 0.25.
+ClothCase archedCloth() {
+    ClothCase cloth;
+    cloth.strands = 3;
+    cloth.points = 3;
+    cloth.arches = 1;
+    cloth.archWidth = 0.25f;
+    return cloth;
+}
+
 class ClothPolygonTest : public ParticleEntryFixture<cParticleGeneratorClothPolygon> {
 protected:
     void play(const ClothCase& c, bool bound = true) {
         nEffectFixture::ClothKind kind;
         kind.common.colorA = kind.common.colorB = 0xFFFFFFFFu;
-        kind.mode = 4 | kClothNoFacing;
+        kind.mode = mPlaneAxis | kClothNoFacing;
         kind.strands = c.strands;
         kind.points = c.points;
         kind.size = {c.size, 0.0f};
@@ -50,6 +60,7 @@ protected:
         if (!bound || HasFatalFailure()) return;
         bearOne();
     }
+    u32 mPlaneAxis = 4;
     cClothRecord& particle() {
         return *static_cast<cClothRecord*>(const_cast<cParticleNodeBase*>(mpGenerator->getLiveHead()));
     }
@@ -125,12 +136,7 @@ TEST_F(ClothPolygonTest, ADrawTypeOtherThanTheMeshesDrawsNothing) {
 TEST_F(ClothPolygonTest, TheAnchorLineArchesAndATranslateMovesTheClothWithoutSwinging) {
     // Three strands, one arch (C = M - 2) of width 0.25 along +Z: 0 at the
     // edge strands, the full width at the middle one.
-    ClothCase cloth;
-    cloth.strands = 3;
-    cloth.points = 3;
-    cloth.arches = 1;
-    cloth.archWidth = 0.25f;
-    play(cloth);
+    play(archedCloth());
     if (HasFatalFailure()) return;
     std::vector<KxVector3> before = points();
     EXPECT_NEAR(before[0].z, 0.0f, 1e-6f);
@@ -144,5 +150,55 @@ TEST_F(ClothPolygonTest, TheAnchorLineArchesAndATranslateMovesTheClothWithoutSwi
     for (size_t i = 0; i < after.size(); ++i) {
         EXPECT_NEAR(after[i].x, before[i].x + 2.0f, 1e-5f) << i;
         EXPECT_NEAR(after[i].y, before[i].y + 1.0f, 1e-5f) << i;
+    }
+}
+
+TEST_F(ClothPolygonTest, TheEdgeFrameFollowsThePlaneAxis) {
+    play({});
+    if (HasFatalFailure()) return;
+    KxMatrix44 frame = KxMatrix44::identity();
+    const f32 rows[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    for (u32 r = 0; r < 3; ++r) {
+        for (u32 i = 0; i < 3; ++i) frame.m[r][i] = rows[r][i];
+        frame.m[r][3] = 9.0f;  // the w of the rows is never taken
+    }
+    struct Case {
+        u32 axis;
+        s32 edgeRow, edgeSign;  // row and sign of the edge start (-1: none)
+        s32 axisRow, axisSign;
+    };
+    const Case cases[] = {
+        {0, 1, -1, 0, 1}, {1, 1, 1, 0, -1},  {2, 0, 1, 1, 1},   {3, 0, -1, 1, -1},  {4, 0, -1, 2, 1},
+        {5, 0, 1, 2, -1}, {6, 0, -1, 2, 1},  {7, -1, 0, -1, 0}, {15, -1, 0, -1, 0},
+    };
+    const f32 w = 2.0f, d = 0.5f;
+    for (const Case& c : cases) {
+        mpGenerator->mFlags2 = (mpGenerator->mFlags2 & ~(0xFu << 20)) | c.axis << 20;
+        KxMatrix44 e;
+        mpGenerator->calcEdgeFrame(e, frame, w, d);
+        for (u32 i = 0; i < 3; ++i) {
+            const f32 edge = c.edgeRow < 0 ? 0.0f : rows[c.edgeRow][i] * w * f32(c.edgeSign);
+            const f32 axis = c.axisRow < 0 ? 0.0f : rows[c.axisRow][i] * f32(c.axisSign);
+            EXPECT_EQ(e.m[0][i], edge) << "plane axis " << c.axis;
+            EXPECT_EQ(e.m[1][i], -edge) << "plane axis " << c.axis;
+            EXPECT_EQ(e.m[2][i], axis) << "plane axis " << c.axis;
+            EXPECT_EQ(e.m[3][i], axis * d) << "plane axis " << c.axis;
+        }
+        for (u32 r = 0; r < 4; ++r) EXPECT_EQ(e.m[r][3], 0.0f) << "plane axis " << c.axis;
+    }
+}
+
+TEST_F(ClothPolygonTest, ThePlaneAxisTurnsTheAnchorLineAndItsArch) {
+    // Plane axis 0 (+X): the edge runs from -w R1 to +w R1, the arch bulges
+    // along R0.
+    mPlaneAxis = 0;
+    play(archedCloth());
+    if (HasFatalFailure()) return;
+    const std::vector<KxVector3> p = points();
+    const f32 anchors[3][3] = {{0, -0.5f, 0}, {0.25f, 0, 0}, {0, 0.5f, 0}};
+    for (u32 s = 0; s < 3; ++s) {
+        EXPECT_NEAR(p[3 * s].x, anchors[s][0], 1e-6f) << "strand " << s;
+        EXPECT_NEAR(p[3 * s].y, anchors[s][1], 1e-6f) << "strand " << s;
+        EXPECT_NEAR(p[3 * s].z, anchors[s][2], 1e-6f) << "strand " << s;
     }
 }

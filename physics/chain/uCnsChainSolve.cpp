@@ -479,6 +479,9 @@ void uCnsChain::writeBackPoses(u32 c) {
         if (own == nullptr) continue;
         KxMatrix44 before = own->mMatrix;
         KxQuaternion applied{0.0f, 0.0f, 0.0f, 1.0f};
+        // The end frame turns the same rows by the same rotation as the last
+        // parent turned, so it is that frame moved to the node.
+        const KxMatrix44* lastTurned = nullptr;
         s32 firstShallower = -1;
         for (u32 j = 0; j < records[i].mLinkNum; ++j) {
             if (node.mLinkKind[j] != LINK_SHALLOWER) continue;
@@ -495,9 +498,11 @@ void uCnsChain::writeBackPoses(u32 c) {
             applied = q;
             pose->mMatrix = parent.mMatrix = turned(pose->mMatrix, q, parent.mPosition);
             pose->mPos = parent.mPosition;
+            lastTurned = &parent.mMatrix;
         }
         if (node.mRole == ROLE_END) {
-            const KxMatrix44 end = turned(before, applied, node.mPosition);
+            KxMatrix44 end = lastTurned != nullptr ? *lastTurned : turned(before, applied, node.mPosition);
+            setPosition(end, node.mPosition);
             if (isPositionOnly(records[i])) {
                 setPosition(own->mMatrix, node.mPosition);
             } else {

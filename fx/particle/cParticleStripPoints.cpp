@@ -4,6 +4,7 @@
 // tessellated; or the points of the point set it is attached to. Outputs
 // of 32 and 64 bytes keep the caller's attributes past x, y and z.
 #include <cstring>
+#include <type_traits>
 
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -37,10 +38,16 @@ u32 cParticleGenerator::interpolateHistory(const cParticleNodeBase* node, void* 
     const KxVector3* before = stripHistory(node, previous, n);
     const KxVector3* now = stripHistory(node, current, n);
     const f32 f = mSubFrame;
-    for (u32 i = 0; i < n; ++i) {
-        const KxVector3 from = p + before[i];
-        stripWrite(static_cast<u8*>(out) + i * stride, from + ((c + now[i]) - from) * f, stride == 16);
-    }
+    // The element size chosen once a strip, not per point.
+    const auto walk = [&](auto withW) {
+        u8* element = static_cast<u8*>(out);
+        for (u32 i = 0; i < n; ++i, element += stride) {
+            const KxVector3 from = p + before[i];
+            stripWrite(element, from + ((c + now[i]) - from) * f, withW.value);
+        }
+    };
+    if (stride == 16) walk(std::true_type{});
+    else walk(std::false_type{});
     return n;
 }
 

@@ -3,6 +3,7 @@
 // its length, written as one primitive entry of the batch.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/BillboardVertices.h"
@@ -32,12 +33,83 @@ KxVector3 stripLineBlendedPosition(const cParticleNodeBase& p, f32 x) {
     return a + (p.mPos[billboardCurrentSlot(p)] - a) * x;
 }
 
+// A colour channel of the ramp: its first value and its span to the second.
+struct cStripRampChannel {
+    s32 mFrom, mSpan;
+    cStripRampChannel(u32 first, u32 second, u32 shift)
+        : mFrom(s32(first >> shift & 0xFFu)), mSpan(s32(second >> shift & 0xFFu) - mFrom) {}
+    u32 at(s32 j, u32 shift) const { return (u32(mFrom + (mSpan * j >> 8)) & 0xFFu) << shift; }
+};
+
+// The ramp weights (0..256) of a strip's points, the mode fixed so that its
+// weight takes no switch per point.
+template <u32 Mode>
+void stripLineRampWeights(s32* out, u32 count, u32 peak) {
+    const u32 last = count - 1;
+    for (u32 i = 0; i < count; ++i) out[i] = particleTruncate(polylineGradientWeight(Mode, i, last, peak) * 256.0f);
+}
+
+void stripLineRampWeightsOf(s32* out, u32 mode, u32 count, u32 peak) {
+    switch (mode) {
+        case 1: stripLineRampWeights<1>(out, count, peak); break;
+        case 2: stripLineRampWeights<2>(out, count, peak); break;
+        case 3: stripLineRampWeights<3>(out, count, peak); break;
+        case 4: stripLineRampWeights<4>(out, count, peak); break;
+        default: stripLineRampWeights<5>(out, count, peak); break;
+    }
+}
+
+// The ramped colours of a strip's points, the channels held in registers.
+void stripLineRamp(cStripPoint* out, const s32* weights, u32 count, u32 first, u32 second, u16 factor) {
+    const cStripRampChannel c0(first, second, 0), c1(first, second, 8), c2(first, second, 16),
+        c3(first, second, 24);
+    for (u32 i = 0; i < count; ++i) {
+        const s32 j = weights[i];
+        out[i].mColor = c0.at(j, 0) | c1.at(j, 8) | c2.at(j, 16) | c3.at(j, 24);
+        out[i].mFactor = factor;
+    }
+}
+
+// The strip vertices of the prepared points, the kind's texture choice
+// made once a strip rather than per point.
+template <bool Textured>
+void stripLineVertices(cStripVertex* vertices, const cStripPoint* in, u32 count, u16 kindValue, s8 pattern) {
+    for (u32 i = 0; i < count; ++i) {
+        cStripVertex& v = vertices[i];
+        std::memcpy(v.mPosition, in[i].mPosition, sizeof(v.mPosition));
+        v.mColor = in[i].mColor;
+        v.mU = Textured ? polygonPackTexCoord(in[i].mU) : 0;
+        v.mV = Textured ? polygonPackTexCoord(in[i].mV) : 0;
+        v.mKindValue = kindValue;
+        v.mFactor = in[i].mFactor;
+        // Bytes the layout leaves unused are zeros, so that frames repeat.
+        std::memset(v.mReserved, 0, sizeof(v.mReserved));
+        v.mPattern = pattern;
+    }
+}
+
 }  // namespace
+
+// The ramp weights of the last strip of a walk: they depend on the mode,
+// count and peak alone, which the strips of one entry share.
+struct cStripRampTable {
+    u32 mMode = 0, mCount = 0, mPeak = 0;
+    std::vector<s32> mWeights;
+
+    const s32* weights(u32 mode, u32 count, u32 peak) {
+        if (mWeights.empty() || mode != mMode || count != mCount || peak != mPeak) {
+            mWeights.resize(count);
+            stripLineRampWeightsOf(mWeights.data(), mode, count, peak);
+            mMode = mode, mCount = count, mPeak = peak;
+        }
+        return mWeights.data();
+    }
+};
 
 // ---- Colours ----
 
 bool cParticleGeneratorLineBase::prepareStrip(const cStripLineRecord& p, u8* points, s32 alpha, u32 count,
-                                              u32 peak) const {
+                                              u32 peak, cStripRampTable* ramp) const {
     const u32 mode = p.getRampMode();
     // One point has no length to ramp along.
     if (count == 0 || (count == 1 && mode != 0)) return false;
@@ -52,36 +124,27 @@ bool cParticleGeneratorLineBase::prepareStrip(const cStripLineRecord& p, u8* poi
     } else {
         const u32 second = billboardBlendColor(p.mColor[q][1], p.mColor[c][1], k, alpha);
         if ((first >> 24) == 0 && (second >> 24) == 0) return false;
-        s32 from[4], span[4];
-        for (u32 b = 0; b < 4; ++b) {
-            from[b] = s32(first >> (8 * b) & 0xFFu);
-            span[b] = s32(second >> (8 * b) & 0xFFu) - from[b];
-        }
-        const u32 last = count - 1;
-        for (u32 i = 0; i < count; ++i) {
-            const s32 j = particleTruncate(polylineGradientWeight(mode, i, last, peak) * 256.0f);
-            u32 color = 0;
-            for (u32 b = 0; b < 4; ++b) color |= (u32(from[b] + (span[b] * j >> 8)) & 0xFFu) << (8 * b);
-            out[i].mColor = color;
-            out[i].mFactor = factor;
-        }
+        cStripRampTable own;
+        cStripRampTable& table = ramp != nullptr ? *ramp : own;
+        stripLineRamp(out, table.weights(mode, count, peak), count, first, second, factor);
     }
     writeStripTexCoords(p, points, count);
     return true;
 }
 
-bool cParticleGeneratorLineBase::writeStripColors(const cStripLineRecord& p, u8* points, s32 alpha) const {
-    return prepareStrip(p, points, alpha, p.mLineWord >> 8 & 0xFFu, p.getPeak());
+bool cParticleGeneratorLineBase::writeStripColors(const cStripLineRecord& p, u8* points, s32 alpha,
+                                                  cStripRampTable* ramp) const {
+    return prepareStrip(p, points, alpha, p.mLineWord >> 8 & 0xFFu, p.getPeak(), ramp);
 }
 
 bool cParticleGeneratorLineBase::writeResampledStripColors(const cStripLineRecord& p, u8* points, s32 alpha,
-                                                           u32 count) const {
+                                                           u32 count, cStripRampTable* ramp) const {
     const u32 n = p.mLineWord >> 8 & 0xFFu;
     // The peak moves with the count: a ramp over fewer than two points of
     // the particle has no span to move it along, and draws nothing.
     if (p.getRampMode() != 0 && n < 2) return false;
     const u32 peak = n >= 2 && count != 0 ? p.getPeak() * (count - 1) / (n - 1) : 0;
-    return prepareStrip(p, points, alpha, count, peak);
+    return prepareStrip(p, points, alpha, count, peak, ramp);
 }
 
 // ---- Points ----
@@ -108,13 +171,13 @@ u32 cParticleGeneratorLineBase::stripPoints(const cParticleNodeBase* node, u8* s
 }
 
 u32 cParticleGeneratorLineBase::prepareDrawnStrip(const cParticleNodeBase* node, u8* scratch, u64 bytes,
-                                                  bool attached, s32 alpha) const {
+                                                  bool attached, s32 alpha, cStripRampTable* ramp) const {
     bool resampled = false;
     const u32 count = stripPoints(node, scratch, bytes, attached, resampled);
     if (count == 0) return 0;
     const auto& p = *static_cast<const cStripLineRecord*>(node);
     const bool ready =
-        resampled ? writeResampledStripColors(p, scratch, alpha, count) : writeStripColors(p, scratch, alpha);
+        resampled ? writeResampledStripColors(p, scratch, alpha, count, ramp) : writeStripColors(p, scratch, alpha, ramp);
     return ready ? count : 0;
 }
 
@@ -135,18 +198,8 @@ void cParticleGeneratorLineBase::addStrip(cPrim& prim, const cStripLineRecord& p
     const s8 pattern = billboardPackPattern(billboardPatternNumber(p));
     const bool textured = mLayout.mTextured;
     auto* vertices = reinterpret_cast<cStripVertex*>(out);
-    for (u32 i = 0; i < count; ++i) {
-        cStripVertex& v = vertices[i];
-        std::memcpy(v.mPosition, in[i].mPosition, sizeof(v.mPosition));
-        v.mColor = in[i].mColor;
-        v.mU = textured ? polygonPackTexCoord(in[i].mU) : 0;
-        v.mV = textured ? polygonPackTexCoord(in[i].mV) : 0;
-        v.mKindValue = kindValue;
-        v.mFactor = in[i].mFactor;
-        // Bytes the layout leaves unused are zeros, so that frames repeat.
-        std::memset(v.mReserved, 0, sizeof(v.mReserved));
-        v.mPattern = pattern;
-    }
+    if (textured) stripLineVertices<true>(vertices, in, count, kindValue, pattern);
+    else stripLineVertices<false>(vertices, in, count, kindValue, pattern);
     prim.mpBuffer->commit();
     // The line kind leaves the record index out of its entries.
     const u32 record = textured ? (prim.mRecordIndex & 0x3FFu) << 16 : 0;
@@ -168,6 +221,7 @@ void cParticleGeneratorLineBase::drawStrips(cDraw& draw, s32 alpha, u8* scratch,
     u32 level = 0;
     cPrim* prim = billboardBeginStripWalk(*this, draw, alpha, faded, faded, fade, key, level);
     if (prim == nullptr) return;
+    cStripRampTable ramp;
     for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cStripLineRecord*>(node);
@@ -177,7 +231,7 @@ void cParticleGeneratorLineBase::drawStrips(cDraw& draw, s32 alpha, u8* scratch,
             a = billboardParticleFade(*this, fade, p, position, alpha);
             if (a == 0) continue;
         }
-        const u32 count = prepareDrawnStrip(node, scratch, bytes, attached, a);
+        const u32 count = prepareDrawnStrip(node, scratch, bytes, attached, a, &ramp);
         if (count == 0) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         addStrip(*prim, p, scratch, count, key);

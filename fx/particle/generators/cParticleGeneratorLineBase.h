@@ -10,6 +10,7 @@
 #include "fx/particle/generators/BillboardRecords.h"
 
 class cPrim;
+struct cStripRampTable;
 
 // The strip line particle record: the path node, then the strip's values.
 struct alignas(16) cStripLineRecord : cParticlePathNode {
@@ -103,12 +104,15 @@ public:
     // the particle's `count` strip points at the start of `points`; false
     // when the strip is fully transparent. The resampled form is for a
     // count other than the particle's n: its peak moves with the count.
-    bool writeStripColors(const cStripLineRecord& p, u8* points, s32 alpha) const;
-    bool writeResampledStripColors(const cStripLineRecord& p, u8* points, s32 alpha, u32 count) const;
+    bool writeStripColors(const cStripLineRecord& p, u8* points, s32 alpha, cStripRampTable* ramp = nullptr) const;
+    bool writeResampledStripColors(const cStripLineRecord& p, u8* points, s32 alpha, u32 count,
+                                   cStripRampTable* ramp = nullptr) const;
     // The particle's strip as a draw of alpha `alpha` writes it into
     // `scratch` (`bytes` long): its points with their colours (and texture
     // coordinates); the point count, 0 when it draws none.
-    u32 prepareDrawnStrip(const cParticleNodeBase* node, u8* scratch, u64 bytes, bool attached, s32 alpha) const;
+    // `ramp` (optional) keeps a walk's ramp weights from strip to strip.
+    u32 prepareDrawnStrip(const cParticleNodeBase* node, u8* scratch, u64 bytes, bool attached, s32 alpha,
+                          cStripRampTable* ramp = nullptr) const;
 
     // The strip builders of both kinds: path or attached strips, with or
     // without the view fade. `scratch` holds `bytes` (null: nothing drawn).
@@ -131,7 +135,8 @@ protected:
     const cStripLineLayout& mLayout;
 
 private:
-    bool prepareStrip(const cStripLineRecord& p, u8* points, s32 alpha, u32 count, u32 peak) const;
+    bool prepareStrip(const cStripLineRecord& p, u8* points, s32 alpha, u32 count, u32 peak,
+                      cStripRampTable* ramp = nullptr) const;
     bool stepStripLine(cStripLineRecord& p);
     // The strip points of a particle in the scratch; 0 skips it.
     u32 stripPoints(const cParticleNodeBase* node, u8* scratch, u64 bytes, bool attached, bool& resampled) const;

@@ -72,6 +72,7 @@ protected:
 
     rModel* mpLimb = nullptr;
     rModel* mpLimb3 = nullptr;
+    rModel* mpLimb3Bent = nullptr;
     std::vector<uCnsTinyIK*> mTiny;
     std::vector<rCnsTinyIK*> mTinyResources;
     u32 mSolves = 0;
@@ -194,6 +195,42 @@ TEST_F(TinyIKSolveTest, ThreeBonesCarryTheLastBoneAndResistFolding) {
             EXPECT_TRUE(near3(worldPosition(limb, 1), c.j1)) << c.name;
             EXPECT_TRUE(near3(worldPosition(limb, 2), c.j2)) << c.name;
         }
+    }
+}
+
+// The limb 3, 4, 2 with its knee bent: joints at (0, 0, 0), (0, -3, 0),
+// (0, -3, 4) and (0, -5, 4), bend axis +X. The target (0, -8, 0) lies
+// beyond the effector (b = |(0, -5, 4)| = 6.4031) but within reach (9), so
+// the last bone is pulled: carried into the root-to-target frame it is
+// (0, -1.5617, -1.2494), 38.66 degrees off -Y; t = (8 - b) / ((9 - b) pull)
+// of the polynomial slerp turns it toward -Y; joint 2 = T - v and joint 1
+// closes the first two bones in the plane (values worked out by hand from
+// those steps).
+TEST_F(TinyIKSolveTest, ThreeBonesPullTheLastBoneTowardTheTargetFromABentPose) {
+    struct Case {
+        f32 pullResist;
+        KxVector3 j1, j2;
+    };
+    const Case cases[] = {
+        // t = 0.61492: the last bone at (0, -1.93286, -0.51385).
+        {1.0f, ikVec(0, -2.317063f, 1.905576f), ikVec(0, -6.067142f, 0.513849f)},
+        // t = 0.30746: half the turn.
+        {2.0f, ikVec(0, -2.336512f, 1.881678f), ikVec(0, -6.214417f, 0.900939f)},
+        // t clamped to 1: the last bone points at the target.
+        {0.5f, ikVec(0, -2.416667f, 1.777561f), ikVec(0, -6, 0)},
+    };
+    if (mpLimb3Bent == nullptr) mpLimb3Bent = loadLimb("model\\limb342bent", {{0, -3, 0}, {0, 0, 4}, {0, -2, 0}});
+    ASSERT_NE(mpLimb3Bent, nullptr);
+    for (const Case& c : cases) {
+        uModel* limb = makeUnit(mpLimb3Bent);
+        update(limb);
+        ASSERT_TRUE(near3(worldPosition(limb, 3), ikVec(0, -5, 4))) << "the bent pose";
+        uCnsTinyIK* unit = reachFor(limb, 4, ikVec(0, -8, 0));
+        unit->m3BonePullResist = c.pullResist;
+        update(limb);
+        EXPECT_TRUE(near3(worldPosition(limb, 1), c.j1)) << c.pullResist;
+        EXPECT_TRUE(near3(worldPosition(limb, 2), c.j2)) << c.pullResist;
+        EXPECT_TRUE(near3(worldPosition(limb, 3), ikVec(0, -8, 0))) << c.pullResist;
     }
 }
 

@@ -207,8 +207,11 @@ bool isHitRayTriangle(const KxTriangle& triangle, const KxRay& ray) {
 }
 
 bool intersectSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment, KxVector3& point, f32& t) {
+    return intersectSegmentTriangle(triangle, planeOf(triangle), segment, point, t);
+}
+bool intersectSegmentTriangle(const KxTriangle& triangle, const TrianglePlane& plane, const KxLineSegment& segment,
+                              KxVector3& point, f32& t) {
     t = 0.0f;
-    const TrianglePlane plane = planeOf(triangle);
     if (!plane.valid) {
         return false;
     }

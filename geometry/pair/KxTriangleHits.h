@@ -45,6 +45,9 @@ bool isHitRayTriangle(const KxTriangle& triangle, const KxRay& ray);
 // A segment lying in the plane meets the triangle where it comes within
 // 0.001 (squared) of an edge, or at an end point that lies inside.
 bool intersectSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment, KxVector3& point, f32& t);
+// The same for a triangle whose plane (getTrianglePlane of it) is already known.
+bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane, const KxLineSegment& segment,
+                              KxVector3& point, f32& t);
 bool isHitSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment);
 
 // t in units of the ray's dir; the records (may be null) get the crossing,

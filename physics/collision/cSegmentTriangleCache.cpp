@@ -12,6 +12,7 @@ u32 cSegmentTriangleCache::collect(sCollision& collision, const KxGeometry& shap
         if (mBuffer.get(i)->mpGeometry != nullptr) mAllTriangles = false;
         const KxVector3* v = mTriangles[i];
         mNormals[i] = (v[1] - v[0]).cross(v[2] - v[0]).normalized();
+        mPlanes[i] = KxCollision::getTrianglePlane({v[0], v[1], v[2]});
     }
     return count;
 }
@@ -27,13 +28,13 @@ bool cSegmentTriangleCache::hitSegment(sCollision& collision, const KxLineSegmen
     f32 nearest = length;
     bool found = false;
     for (u32 i = 0; i < mBuffer.getCount(); ++i) {
-        const KxTriangle triangle{mTriangles[i][0], mTriangles[i][1], mTriangles[i][2]};
         const KxVector3& normal = mNormals[i];
         // One-sided: a face met from behind is no hit.
         if (!(normal.dot(d) < 0.0f)) continue;
+        const KxTriangle triangle{mTriangles[i][0], mTriangles[i][1], mTriangles[i][2]};
         KxVector3 point;
         f32 t = 0.0f;
-        if (!KxCollision::intersectSegmentTriangle(triangle, segment, point, t) || t > nearest) continue;
+        if (!KxCollision::intersectSegmentTriangle(triangle, mPlanes[i], segment, point, t) || t > nearest) continue;
         nearest = t;
         found = true;
         hit.mHitPos = point;

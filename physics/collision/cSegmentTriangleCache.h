@@ -7,6 +7,7 @@
 // records. Triangles are taken when collected: a body that moves later is
 // met where it stood until the cache is collected again.
 #include "core/math/KxVector.h"
+#include "geometry/pair/KxTriangleHits.h"
 #include "geometry/shape/KxShapeValues.h"
 #include "physics/collision/cCollisionHitBuffer.h"
 #include "physics/collision/sCollision.h"
@@ -31,6 +32,8 @@ private:
     KxVector3 mTriangles[CAPACITY][3];
     // Their unit normals by the winding (p1 - p0) x (p2 - p0).
     KxVector3 mNormals[CAPACITY];
+    // Their planes as the segment test computes them, worked out once a collection.
+    KxCollision::KxTrianglePlane mPlanes[CAPACITY];
     // The triangles are the whole collection (otherwise the records are asked).
     bool mAllTriangles = false;
 };

@@ -162,5 +162,8 @@ private:
     KxObject* getCashShareValue() const;
 
     rCnsTinyIK* mpResource = nullptr;
+    // The ground check's hit, kept between checks so that each one does not
+    // construct a fresh record; only the position and normal are read.
+    sCollision::TriangleInfo mGroundQueryHit;
     cUnitRef mCashShareIK;
 };

@@ -58,10 +58,11 @@ void uCnsTinyIK::applyPositions(u32 bones, uModel::Joint** joints, const KxVecto
     }
     KxMatrix44& e = effector->mWorldMatrix;
     if (getEffRotMode() == 1) {
-        KxMatrix44 local = KxMatrix44::identity();
+        // Every row is written: no identity to start from.
+        KxMatrix44 local;
         writeRotation(local, effector->mQuat);
         setTranslation(local, effector->mTrans);
-        e = local * joints[bones - 1]->mWorldMatrix;
+        e = nCnsIK::product(local, joints[bones - 1]->mWorldMatrix);
         if (scaled) scaleRows(e, s);
     }
     if ((getAttr() & ATTR_FIT_GROUND) != 0 && mFitState != 0 && getFitMode() != 3) {

@@ -223,7 +223,7 @@ u32 uCnsTinyIK::checkGround(KxVector3& target) {
     } else {
         const KxLineSegment segment{{target.x, base + mCheckGroundLengthUpper, target.z, 0.0f},
                                     {target.x, base - mCheckGroundLengthLower, target.z, 0.0f}};
-        sCollision::TriangleInfo hit;
+        sCollision::TriangleInfo& hit = mGroundQueryHit;
         if (!queryGround(segment, hit)) return mFitState;
         groundY = hit.mHitPos.y;
         mGroundHitNormal = hit.mNormal.normalized();

@@ -113,11 +113,6 @@ void sCollision::SbcInfoBase::expand(SbcInfo& out) const {
     out.mCellTriangle = mCellTriangle;
 }
 
-const KxMatrix44& sCollision::SbcInfo::identityMatrix() {
-    static const KxMatrix44 sbcInfoIdentity = KxMatrix44::identity();
-    return sbcInfoIdentity;
-}
-
 void sCollision::SbcInfo::reset() {
     SbcInfoBase::reset();
     mpPartsData = nullptr;

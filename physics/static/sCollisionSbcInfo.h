@@ -74,8 +74,14 @@ class sCollision::SbcInfo : public sCollision::SbcInfoBase {
     KX_DECLARE_CLASS(sCollision::SbcInfo)
 
 public:
-    // The constant the four matrix pointers rest on while unset.
-    static const KxMatrix44& identityMatrix();
+    // The constant the four matrix pointers rest on while unset. Constant
+    // initialised and reached inline: every hit record sets four pointers
+    // to it, and queries make several records each.
+    static constexpr KxMatrix44 IDENTITY_MATRIX{{{1.0f, 0.0f, 0.0f, 0.0f},
+                                                 {0.0f, 1.0f, 0.0f, 0.0f},
+                                                 {0.0f, 0.0f, 1.0f, 0.0f},
+                                                 {0.0f, 0.0f, 0.0f, 1.0f}}};
+    static const KxMatrix44& identityMatrix() { return IDENTITY_MATRIX; }
 
     SbcInfo() = default;
     // A hit-buffer record with the operations of a full record.

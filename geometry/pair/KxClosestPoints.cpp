@@ -365,23 +365,4 @@ f32 getContactRaySegment(const KxRay& ray, const KxLineSegment& segment, f32* tR
     return finish(r, pr, s, ps, tR, sS);
 }
 
-bool intersectSegmentPlane(const KxLineSegment& segment, const KxPlane& plane, f32& t, f32 tol) {
-    const KxVector3 n = kxToVector3(plane.normal);
-    const KxVector3 d = segment.p1 - segment.p0;
-    const f32 lengthSq = d.dot(d);
-    const f32 height = n.dot(segment.p0) + plane.dist;
-    if (!(lengthSq >= KX_GEOM_EPSILON)) {
-        const bool onPlane = std::fabs(height) <= KX_GEOM_EPSILON;
-        t = onPlane ? 0.0f : FLT_MAX;
-        return onPlane;
-    }
-    const f32 k = n.dot(d * (1.0f / std::sqrt(lengthSq)));
-    if (k > -1e-5f && k < 1e-5f) {
-        t = FLT_MAX;
-        return false;
-    }
-    t = -height / k;
-    return t >= 0.0f && t * t <= lengthSq + tol;
-}
-
 }  // namespace KxCollision

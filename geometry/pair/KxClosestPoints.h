@@ -9,6 +9,9 @@
 // A segment with |p1 - p0|^2, or a line or ray with |dir|^2, below
 // KX_GEOM_EPSILON is treated as its start point with the parameter 0, so no
 // routine turns finite input into NaN.
+#include <cfloat>
+#include <cmath>
+
 #include "geometry/shape/KxShapeValues.h"
 
 namespace KxCollision {
@@ -34,6 +37,24 @@ f32 getContactRayPoint(const KxRay& ray, const KxVector3& point, f32* t);
 // unit direction; true when 0 <= t and t^2 <= |p1 - p0|^2 + tol. A segment
 // parallel to the plane (|n.u| < 1e-5) gives t = FLT_MAX and false; so does a
 // segment of zero length unless its start point lies on the plane (t = 0).
-bool intersectSegmentPlane(const KxLineSegment& segment, const KxPlane& plane, f32& t, f32 tol);
+// Inline: the cached segment queries call it for every triangle they test.
+inline bool intersectSegmentPlane(const KxLineSegment& segment, const KxPlane& plane, f32& t, f32 tol) {
+    const KxVector3 n = kxToVector3(plane.normal);
+    const KxVector3 d = segment.p1 - segment.p0;
+    const f32 lengthSq = d.dot(d);
+    const f32 height = n.dot(segment.p0) + plane.dist;
+    if (!(lengthSq >= KX_GEOM_EPSILON)) {
+        const bool onPlane = std::fabs(height) <= KX_GEOM_EPSILON;
+        t = onPlane ? 0.0f : FLT_MAX;
+        return onPlane;
+    }
+    const f32 k = n.dot(d * (1.0f / std::sqrt(lengthSq)));
+    if (k > -1e-5f && k < 1e-5f) {
+        t = FLT_MAX;
+        return false;
+    }
+    t = -height / k;
+    return t >= 0.0f && t * t <= lengthSq + tol;
+}
 
 }  // namespace KxCollision

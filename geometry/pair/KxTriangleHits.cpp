@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr f32 INSIDE_SLACK = -0.01f;
 constexpr f32 PLANE_PARALLEL = 1e-5f;
 constexpr f32 PARALLEL_EPS = 0.001f;
 constexpr f32 EDGE_TOUCH_SQ = 0.001f;
@@ -22,26 +21,14 @@ TrianglePlane planeOf(const KxTriangle& tri) {
     return KxCollision::getTrianglePlane(tri);
 }
 
-// The three edge values in order; the first below the slack (or NaN) ends it.
-bool isInside(const KxTriangle& tri, const KxVector3& n, const KxVector3& x) {
-    const KxVector3* corners[3] = {&tri.p0, &tri.p1, &tri.p2};
-    for (int i = 0; i < 3; ++i) {
-        const KxVector3& a = *corners[i];
-        const KxVector3& b = *corners[(i + 1) % 3];
-        if (!(n.dot((a - x).cross(b - a)) >= INSIDE_SLACK)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool isParallel(f32 q) {
     return !(std::fabs(q) >= PLANE_PARALLEL);
 }
 
 // A line or ray of zero direction: its start point, on the plane and inside.
 bool pointCrossing(const TrianglePlane& plane, const KxTriangle& tri, const KxVector3& from, KxVector3& point) {
-    if (!(std::fabs(plane.n.dot(from) - plane.k) <= KX_GEOM_EPSILON) || !isInside(tri, plane.n, from)) {
+    if (!(std::fabs(plane.n.dot(from) - plane.k) <= KX_GEOM_EPSILON) ||
+        !KxCollision::isInsideTriangle(tri, plane.n, from)) {
         return false;
     }
     point = kxClearW(from);
@@ -69,7 +56,7 @@ bool directedCrossing(const KxTriangle& tri, const KxVector3& from, const KxVect
         return false;
     }
     point = kxClearW(from + dir * t);
-    return isInside(tri, plane.n, point);
+    return KxCollision::isInsideTriangle(tri, plane.n, point);
 }
 
 // 2D cross product on x and z.
@@ -186,7 +173,7 @@ bool isHitTrianglePoint(const KxTriangle& triangle, const KxVector3& point, bool
     if (planeCheck && !(std::fabs(plane.n.dot(point - triangle.p0)) <= tolerance)) {
         return false;
     }
-    return isInside(triangle, plane.n, point);
+    return isInsideTriangle(triangle, plane.n, point);
 }
 
 bool intersectLineTriangle(const KxTriangle& triangle, const KxLine& line, KxVector3& point, f32& t) {
@@ -209,20 +196,9 @@ bool isHitRayTriangle(const KxTriangle& triangle, const KxRay& ray) {
 bool intersectSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment, KxVector3& point, f32& t) {
     return intersectSegmentTriangle(triangle, planeOf(triangle), segment, point, t);
 }
-bool intersectSegmentTriangle(const KxTriangle& triangle, const TrianglePlane& plane, const KxLineSegment& segment,
-                              KxVector3& point, f32& t) {
-    t = 0.0f;
-    if (!plane.valid) {
-        return false;
-    }
-    const KxVector3 d = segment.p1 - segment.p0;
-    const f32 length = d.length();
-    const KxVector3 u = length >= KX_GEOM_EPSILON ? d * (1.0f / length) : KxVector3{};
-    const KxPlane trianglePlane{kxToFloat3(plane.n), -plane.k};
-    if (intersectSegmentPlane(segment, trianglePlane, t, KX_GEOM_EPSILON)) {
-        point = kxClearW(segment.p0 + u * t);
-        return isInside(triangle, plane.n, point);
-    }
+bool intersectSegmentTriangleAlongPlane(const KxTriangle& triangle, const TrianglePlane& plane,
+                                        const KxLineSegment& segment, const KxVector3& u, f32 length,
+                                        KxVector3& point, f32& t) {
     if (t != FLT_MAX || !(std::fabs(plane.n.dot(segment.p0) - plane.k) < PARALLEL_EPS)) {
         return false;
     }
@@ -235,12 +211,12 @@ bool intersectSegmentTriangle(const KxTriangle& triangle, const TrianglePlane& p
             return true;
         }
     }
-    if (isInside(triangle, plane.n, segment.p0)) {
+    if (isInsideTriangle(triangle, plane.n, segment.p0)) {
         t = 0.0f;
         point = kxClearW(segment.p0);
         return true;
     }
-    if (isInside(triangle, plane.n, segment.p1)) {
+    if (isInsideTriangle(triangle, plane.n, segment.p1)) {
         t = length;
         point = kxClearW(segment.p1);
         return true;
@@ -349,7 +325,7 @@ bool isHitTriangleTriangle(const KxTriangle& a, const KxTriangle& b) {
     if (count == 1) {
         x[1] = x[0];  // never test the unfilled slot's origin
     }
-    if (isInside(a, planeA.n, x[0]) || isInside(a, planeA.n, x[1])) {
+    if (isInsideTriangle(a, planeA.n, x[0]) || isInsideTriangle(a, planeA.n, x[1])) {
         return true;
     }
     const KxLineSegment edges[3] = {{a.p0, a.p1}, {a.p0, a.p2}, {a.p1, a.p2}};

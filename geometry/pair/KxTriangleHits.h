@@ -9,6 +9,7 @@
 // near) the plane allows 0.01 on each edge value, unscaled by edge length.
 // Crossing routines write t = 0 first, FLT_MAX for a parallel direction,
 // and the hit point (w 0) only when they computed a crossing.
+#include "geometry/pair/KxClosestPoints.h"
 #include "geometry/pair/KxContact.h"
 #include "geometry/shape/KxShapeValues.h"
 
@@ -45,9 +46,38 @@ bool isHitRayTriangle(const KxTriangle& triangle, const KxRay& ray);
 // A segment lying in the plane meets the triangle where it comes within
 // 0.001 (squared) of an edge, or at an end point that lies inside.
 bool intersectSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment, KxVector3& point, f32& t);
-// The same for a triangle whose plane (getTrianglePlane of it) is already known.
-bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane, const KxLineSegment& segment,
-                              KxVector3& point, f32& t);
+// The inside test of a point in (or near) the plane of a triangle with unit
+// normal n: the three edge values in order; the first below -0.01 (or NaN)
+// ends it.
+inline bool isInsideTriangle(const KxTriangle& triangle, const KxVector3& n, const KxVector3& x) {
+    constexpr f32 slack = -0.01f;
+    return n.dot((triangle.p0 - x).cross(triangle.p1 - triangle.p0)) >= slack &&
+           n.dot((triangle.p1 - x).cross(triangle.p2 - triangle.p1)) >= slack &&
+           n.dot((triangle.p2 - x).cross(triangle.p0 - triangle.p2)) >= slack;
+}
+// The segment along the plane (intersectSegmentPlane gave false): its edge
+// touch or inside end point. u and length are the segment's.
+bool intersectSegmentTriangleAlongPlane(const KxTriangle& triangle, const KxTrianglePlane& plane,
+                                        const KxLineSegment& segment, const KxVector3& u, f32 length,
+                                        KxVector3& point, f32& t);
+// The same for a triangle whose plane (getTrianglePlane of it) is already
+// known. Inline: the cached segment queries run it for every triangle.
+inline bool intersectSegmentTriangle(const KxTriangle& triangle, const KxTrianglePlane& plane,
+                                     const KxLineSegment& segment, KxVector3& point, f32& t) {
+    t = 0.0f;
+    if (!plane.valid) {
+        return false;
+    }
+    const KxVector3 d = segment.p1 - segment.p0;
+    const f32 length = d.length();
+    const KxVector3 u = length >= KX_GEOM_EPSILON ? d * (1.0f / length) : KxVector3{};
+    const KxPlane trianglePlane{kxToFloat3(plane.n), -plane.k};
+    if (intersectSegmentPlane(segment, trianglePlane, t, KX_GEOM_EPSILON)) {
+        point = kxClearW(segment.p0 + u * t);
+        return isInsideTriangle(triangle, plane.n, point);
+    }
+    return intersectSegmentTriangleAlongPlane(triangle, plane, segment, u, length, point, t);
+}
 bool isHitSegmentTriangle(const KxTriangle& triangle, const KxLineSegment& segment);
 
 // t in units of the ray's dir; the records (may be null) get the crossing,

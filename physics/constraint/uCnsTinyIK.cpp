@@ -91,7 +91,9 @@ u32 uCnsTinyIK::countChain(uModel::Joint** joints) const {
     u32 count = 0;
     for (; count < JOINT_COUNT; ++count) {
         const u32 jointNo = mJointNo[count];
-        if (jointNo == NO_JOINT || !isValidJointNo(model, jointNo)) break;
+        if (jointNo == NO_JOINT) break;
+        // Null for a number the joint map does not map (isValidJointNo's
+        // test for numbers below 255) as for a missing record.
         uModel::Joint* joint = model->findJoint(jointNo);
         if (joint == nullptr) break;
         if (joints != nullptr) joints[count] = joint;

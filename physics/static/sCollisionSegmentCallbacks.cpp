@@ -491,6 +491,8 @@ u32 sCollision::runSegmentQuery(const KxLineSegment& segment, bool twoSided, Tri
     record.mpParam = context.mpParam;
     const bool found = lengthSq >= mLongQueryLimitSq ? segmentCbWalkLine(*this, record, context, walk)
                                                      : segmentCbWalkPieces(*this, record, context, walk);
+    // The record lives on this frame; the caller's context must not keep it.
+    context.mpResult = nullptr;
     if (!found || record.mHitTime == FLT_MAX) return 0;
     const Param& param = *context.mpParam;
     param.notify(record, record.mHit);

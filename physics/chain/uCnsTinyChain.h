@@ -11,8 +11,10 @@
 // order, and answers the Restart, Warp, Reset Param and dependency actions.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxMatrix44.h"
+#include "geometry/pair/KxContact.h"
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomSphere.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "physics/chain/rChainCollision.h"
 #include "physics/chain/rCnsTinyChain.h"
 #include "physics/collision/sCollisionNode.h"
@@ -115,6 +117,12 @@ public:
     void updateLocalWind(u32 frameTimer);
     // Positions and previous positions re-expressed from the old model frame in the new one.
     void warpNodes(const KxMatrix44& oldMat, const KxMatrix44& newMat);
+    // A model-collision shape on the collision model (mpModelCol, else the
+    // unit's model) at its scale; a joint the model lacks places it by the
+    // model's own matrix.
+    void getModelColSphere(const rChainCollision::Shape& shape, KxSphere& out) const;
+    void getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const;
+    void getModelColBox(const rChainCollision::Shape& shape, KxOBB& out) const;
     // The main system's frame length in seconds, at most FRAME_TIME_LIMIT.
     static f32 frameSeconds();
 
@@ -173,11 +181,15 @@ private:
     void storeDependencies(const u8* marks);
     void releaseDependencies();
     void rebind(cResource*& held, cResource* next);
+    const KxMatrix44& modelColMatrix(u32 jointNo) const;
+    f32 modelColScale() const;
     // The sub-steps of a due frame, the threshold as the frame began.
     void runSubSteps(f32 threshold);
     void solveSequential();
     void solveInterleaved();
     void solveChainPairs();
+    // The pass on every linked group with one of the AttrCollision bits.
+    void solveEachGroup(u32 collide, void (cChainGroup::*pass)());
 
     // Property access.
     KxObject* getModelColValue() const;
@@ -311,6 +323,26 @@ public:
     void solveStretch();
     void solveAngle();
     void updateOrientation();
+    // The contact passes: nodes two or more apart in this group, this
+    // group's nodes against another's, and the nodes against the unit's
+    // model-collision shapes.
+    void solveSelfCollision();
+    void solveChainCollision(cChainGroup& other);
+    void solveModelCollision();
+    void collideModelCapsule(u32 index);
+    // Node a's sphere or capsule (to `next`) against list's nodes from `first` on.
+    void collideSphere(cChainNode& a, const cChainGroup& list, u32 first, u32 count);
+    void collideCapsule(cChainNode& a, cChainNode& next, const cChainGroup& list, u32 first, u32 count);
+    // A push split over a capsule's ends by their distances to the contact
+    // point (half each without a record).
+    void pushCapsule(cChainNode& a, cChainNode& b, f32 squaredRadius, const KxVector3& push,
+                     const KxContact* record) const;
+    // Pushes with the velocity reflected and friction applied.
+    void respondSphere(cChainNode& node, const KxVector3& push) const;
+    void respondCapsule(cChainNode& a, cChainNode& b, f32 squaredRadius, const KxVector3& push,
+                        const KxContact* record) const;
+    void reflectPrevPos(const KxVector3& before, KxVector3& prev, const KxVector3& push) const;
+    void applyFriction(const KxVector3& after, KxVector3& prev, const KxVector3& push) const;
     // The nodes back on their animated joints with no velocity.
     void resetParam();
     // The owner's model has a non-uniform scale and the owner's mAttr bit 10.
@@ -357,6 +389,11 @@ private:
     void moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const;
     void orientUniform(KxMatrix44& frame);
     void orientNonUniform(KxMatrix44& frame);
+    // The shares of a capsule's ends in a push at the record's point; false when neither moves.
+    static bool capsuleShares(const cChainNode& a, const cChainNode& b, f32 squaredRadius, const KxContact* record,
+                              f32& shareA, f32& shareB);
+    void respondEnd(cChainNode& node, const KxVector3& push) const;
+    void collideModelSphere(cChainNode& node);
 
     uCnsTinyChain* mpUnit = nullptr;
 };

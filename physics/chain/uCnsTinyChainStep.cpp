@@ -97,6 +97,32 @@ void uCnsTinyChain::solveSequential() {
             for (u32 n = 0; n < mSolveStrNum; ++n) group.solveStretch();
         if ((group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0)
             for (u32 n = 0; n < mSolveAngNum; ++n) group.solveAngle();
+        if ((mAttr & ATTR_NO_COLLISION) != 0) continue;
+        const u32 collide = group.getAttrCollision();
+        if ((collide & cChainGroup::COLLIDE_SELF) != 0)
+            for (u32 n = 0; n < mSolveSelColNum; ++n) group.solveSelfCollision();
+        if ((collide & cChainGroup::COLLIDE_MODEL) != 0 && mpModelColRes != nullptr)
+            for (u32 n = 0; n < mSolveMdlColNum; ++n) group.solveModelCollision();
+    }
+    if ((mAttr & ATTR_NO_COLLISION) != 0) return;
+    for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
+}
+
+void uCnsTinyChain::solveChainPairs() {
+    const auto takesPart = [](const cChainGroup& group) {
+        return group.isLinked() && (group.getAttrCollision() & cChainGroup::COLLIDE_CHAIN) != 0;
+    };
+    for (u32 a = 0; a < mGroupNum; ++a) {
+        if (!takesPart(*getChainGroup(a))) continue;
+        for (u32 b = a + 1; b < mGroupNum; ++b)
+            if (takesPart(*getChainGroup(b))) getChainGroup(a)->solveChainCollision(*getChainGroup(b));
+    }
+}
+
+void uCnsTinyChain::solveEachGroup(u32 collide, void (cChainGroup::*pass)()) {
+    for (u32 g = 0; g < mGroupNum; ++g) {
+        cChainGroup& group = *getChainGroup(g);
+        if (group.isLinked() && (group.getAttrCollision() & collide) != 0) (group.*pass)();
     }
 }
 
@@ -128,6 +154,13 @@ void uCnsTinyChain::solveInterleaved() {
                 cChainGroup& group = *getChainGroup(g);
                 if (group.isLinked() && (group.mGroupAttr & cChainGroup::FORCE_ANGLE) != 0) group.solveAngle();
             }
+        if ((mAttr & ATTR_NO_COLLISION) != 0) continue;
+        if (solveTick(mSolveInterval[SOLVE_SELF], accum[SOLVE_SELF]))
+            solveEachGroup(cChainGroup::COLLIDE_SELF, &cChainGroup::solveSelfCollision);
+        if (mpModelColRes != nullptr && solveTick(mSolveInterval[SOLVE_MODEL], accum[SOLVE_MODEL]))
+            solveEachGroup(cChainGroup::COLLIDE_MODEL, &cChainGroup::solveModelCollision);
+        if (solveTick(mSolveInterval[SOLVE_CHAIN], accum[SOLVE_CHAIN]))
+            for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
     }
 }
 

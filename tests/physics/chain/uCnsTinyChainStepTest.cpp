@@ -14,26 +14,6 @@ using nModelFixture::CtcSpec;
 using StepNode = uCnsTinyChain::cChainNode;
 using StepGroup = uCnsTinyChain::cChainGroup;
 
-KxVector3 nodePosition(const StepNode& node) { return {node.mMat.m[3][0], node.mMat.m[3][1], node.mMat.m[3][2], 0.0f}; }
-void placeNode(StepNode& node, const KxVector3& p) {
-    node.mMat.m[3][0] = p.x;
-    node.mMat.m[3][1] = p.y;
-    node.mMat.m[3][2] = p.z;
-    node.mPrevPos = p;
-}
-bool finiteMatrix(const KxMatrix44& m) {
-    for (const auto& row : m.m)
-        for (f32 v : row)
-            if (!std::isfinite(v)) return false;
-    return true;
-}
-::testing::AssertionResult near3(const KxVector3& a, const KxVector3& b, f32 tolerance = 1e-4f) {
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
-
 // Joint 1 at the origin under the root, joint 2 ten units along +X (a
 // horizontal segment), joint 3 ten further.
 const std::vector<std::array<float, 3>> STEP_LIMB = {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}};

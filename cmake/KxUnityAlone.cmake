@@ -172,6 +172,7 @@ set(KX_UNITY_ALONE
   tests/physics/chain/uCnsChainCollisionTest.cpp
   tests/physics/chain/uCnsChainPictureTest.cpp
   tests/physics/chain/uCnsChainTest.cpp
+  tests/physics/chain/uCnsTinyChainCollisionTest.cpp
   tests/physics/chain/uCnsTinyChainContactTest.cpp
   tests/physics/chain/uCnsTinyChainStepTest.cpp
   tests/physics/chain/uCnsTinyChainTest.cpp

@@ -41,6 +41,7 @@ public:
     static constexpr u32 ATTR_TRANS_PARENT = 0x4;
     static constexpr u32 ATTR_TRANS_PARENT_FULL = 0x8;
     static constexpr u32 ATTR_STEP_AT_ONCE = 0x10;
+    static constexpr u32 ATTR_GROUND_PLANE = 0x20;
     static constexpr u32 ATTR_SCENE_WIND = 0x40;
     static constexpr u32 ATTR_JOINT_WORLD = 0x80;
     static constexpr u32 ATTR_KEEP_NODES_WHILE_DISABLED = 0x100;
@@ -87,6 +88,13 @@ public:
     void onGroupsLinked() override { resetDepend(); }
     bool canRelink() override { return updateModelScale(); }
     cGroup* createGroup(u32 index) override;
+    // Added operations: the groups' shapes filed as passive collision nodes
+    // for this frame (end of move), and the collider pass's contacts.
+    virtual void registCollisionNodes();
+    // Event 0 only: the node's geometry `index` of its group gets the
+    // contact's push (its depth sign inverted by the collision system).
+    virtual void onColliderHit(u32 event, nCollision::cCollisionNodeObject* node,
+                               nCollision::cCollisionNodeObject* other, KxContact* contact, s32 userValue, u32 index);
 
     // Copies the header, resizes groups and nodes and copies their records;
     // the same resource again changes nothing.
@@ -188,6 +196,10 @@ private:
     void solveSequential();
     void solveInterleaved();
     void solveChainPairs();
+    // The collider's callback, handing contacts to onColliderHit.
+    static void colliderCallback(void* unit, u32 event, nCollision::cCollisionNodeObject* node,
+                                 nCollision::cCollisionNodeObject* other, KxContact* contact, s32 userValue, u32 zero,
+                                 u32 first, u32 second, bool flag);
     // The pass on every linked group with one of the AttrCollision bits.
     void solveEachGroup(u32 collide, void (cChainGroup::*pass)());
 
@@ -280,6 +292,8 @@ public:
     static constexpr u32 COLLIDE_MODEL = 0x4;
     static constexpr u32 COLLIDE_SCROLL = 0x8;
     static constexpr u32 COLLIDE_COLLIDER = 0x10;
+    static constexpr u32 COLLIDE_PUBLISH = 0x20;
+    static constexpr u32 COLLIDE_PREFETCH = 0x40;
     // AttrForce bits.
     static constexpr u32 FORCE_ANGLE = 0x100;
     static constexpr u32 FORCE_SPRING = 0x200;
@@ -330,6 +344,13 @@ public:
     void solveChainCollision(cChainGroup& other);
     void solveModelCollision();
     void collideModelCapsule(u32 index);
+    // The collision node's geometries (one slot a node) from the nodes'
+    // shapes, its words and owner; pushes cleared.
+    void updateCollisionShapes();
+    // The group's node against the colliders of mColType; contacts push nodes.
+    void solveColliderCollision();
+    // Nodes against the ground plane (unit mAttr bit 5) or the static collision.
+    void solveScrollCollision();
     // Node a's sphere or capsule (to `next`) against list's nodes from `first` on.
     void collideSphere(cChainNode& a, const cChainGroup& list, u32 first, u32 count);
     void collideCapsule(cChainNode& a, cChainNode& next, const cChainGroup& list, u32 first, u32 count);
@@ -394,6 +415,8 @@ private:
                               f32& shareA, f32& shareB);
     void respondEnd(cChainNode& node, const KxVector3& push) const;
     void collideModelSphere(cChainNode& node);
+    void rebuildCollisionGeometry();
+    void solveGroundPlane(f32 ground);
 
     uCnsTinyChain* mpUnit = nullptr;
 };

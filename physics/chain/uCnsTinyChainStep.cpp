@@ -101,8 +101,11 @@ void uCnsTinyChain::solveSequential() {
         const u32 collide = group.getAttrCollision();
         if ((collide & cChainGroup::COLLIDE_SELF) != 0)
             for (u32 n = 0; n < mSolveSelColNum; ++n) group.solveSelfCollision();
+        if ((collide & cChainGroup::COLLIDE_COLLIDER) != 0) group.solveColliderCollision();
         if ((collide & cChainGroup::COLLIDE_MODEL) != 0 && mpModelColRes != nullptr)
             for (u32 n = 0; n < mSolveMdlColNum; ++n) group.solveModelCollision();
+        if ((collide & cChainGroup::COLLIDE_SCROLL) != 0)
+            for (u32 n = 0; n < mSolveScrColNum; ++n) group.solveScrollCollision();
     }
     if ((mAttr & ATTR_NO_COLLISION) != 0) return;
     for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
@@ -157,8 +160,11 @@ void uCnsTinyChain::solveInterleaved() {
         if ((mAttr & ATTR_NO_COLLISION) != 0) continue;
         if (solveTick(mSolveInterval[SOLVE_SELF], accum[SOLVE_SELF]))
             solveEachGroup(cChainGroup::COLLIDE_SELF, &cChainGroup::solveSelfCollision);
+        solveEachGroup(cChainGroup::COLLIDE_COLLIDER, &cChainGroup::solveColliderCollision);
         if (mpModelColRes != nullptr && solveTick(mSolveInterval[SOLVE_MODEL], accum[SOLVE_MODEL]))
             solveEachGroup(cChainGroup::COLLIDE_MODEL, &cChainGroup::solveModelCollision);
+        if (solveTick(mSolveInterval[SOLVE_SCROLL], accum[SOLVE_SCROLL]))
+            solveEachGroup(cChainGroup::COLLIDE_SCROLL, &cChainGroup::solveScrollCollision);
         if (solveTick(mSolveInterval[SOLVE_CHAIN], accum[SOLVE_CHAIN]))
             for (u32 n = 0; n < mSolveChnColNum; ++n) solveChainPairs();
     }

@@ -169,6 +169,7 @@ set(KX_UNITY_ALONE
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
   tests/physics/chain/rJointChainTest.cpp
+  tests/physics/collision/sCollisionAdjustTest.cpp
   tests/physics/chain/uCnsChainCollisionTest.cpp
   tests/physics/chain/uCnsChainPictureTest.cpp
   tests/physics/chain/uCnsChainTest.cpp

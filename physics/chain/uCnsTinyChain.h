@@ -417,6 +417,9 @@ private:
     void collideModelSphere(cChainNode& node);
     void rebuildCollisionGeometry();
     void solveGroundPlane(f32 ground);
+    // Node `index` moved from its sub-step start through static collision,
+    // over a collected buffer when given.
+    void scrollNode(u32 index, const cCollisionHitBuffer* buffer);
 
     uCnsTinyChain* mpUnit = nullptr;
 };

@@ -1,8 +1,12 @@
 // The tiny chain and the collision system: each group's node shapes as one
 // collision node, filed for other colliders and queried against them, and
-// the scroll pass against the ground plane.
+// the scroll pass against the ground plane or through static collision.
+#include <cmath>
+
+#include "geometry/shape/KxGeomAABB.h"
 #include "physics/chain/nChainMath.h"
 #include "physics/chain/uCnsTinyChain.h"
+#include "physics/collision/cCollisionHitBuffer.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionCollider.h"
 
@@ -132,7 +136,62 @@ void uCnsTinyChain::cChainGroup::solveGroundPlane(f32 ground) {
     }
 }
 
+void uCnsTinyChain::cChainGroup::scrollNode(u32 index, const cCollisionHitBuffer* buffer) {
+    sCollision& collision = *sCollision::getInstance();
+    const sCollision::Param& param = mpUnit->mCollisionParam;
+    cChainNode& node = *getChainNode(index);
+    const KxVector3 current = position(node.mMat);
+    KxVector3 adjusted = current;
+    if (node.ShapeScroll == 1) {
+        const KxSphere sphere{{0.0f, 0.0f, 0.0f}, node.mR};
+        const u32 hit = buffer != nullptr ? collision.adjustSphereCached(adjusted, node.mStartPos, sphere, *buffer, param)
+                                          : collision.adjustSphere(adjusted, node.mStartPos, sphere, param);
+        if (hit == 0) return;
+        node.mHitFlags |= 0x4;
+        respondSphere(node, adjusted - current);
+    } else if (node.ShapeScroll == 2 && index + 1 < mNodeNum) {
+        cChainNode& next = *getChainNode(index + 1);
+        const KxCapsule capsule{{}, position(next.mMat) - current, node.mR};
+        const u32 hit = buffer != nullptr
+                            ? collision.adjustCapsuleCached(adjusted, node.mStartPos, capsule, *buffer, param)
+                            : collision.adjustCapsule(adjusted, node.mStartPos, capsule, param);
+        if (hit == 0) return;
+        node.mHitFlags |= 0x4;
+        // No contact point: each free end takes half.
+        respondCapsule(node, next, node.mR * node.mR, adjusted - current, nullptr);
+    }
+}
+
 void uCnsTinyChain::cChainGroup::solveScrollCollision() {
     if (mpUnit == nullptr) return;
-    if ((mpUnit->mAttr & ATTR_GROUND_PLANE) != 0) solveGroundPlane(mpUnit->mGroundLevel);
+    if ((mpUnit->mAttr & ATTR_GROUND_PLANE) != 0) {
+        solveGroundPlane(mpUnit->mGroundLevel);
+        return;
+    }
+    sCollision* collision = sCollision::getInstance();
+    if (collision == nullptr) return;
+    if ((getAttrCollision() & COLLIDE_PREFETCH) == 0) {
+        for (u32 i = 0; i < mNodeNum; ++i)
+            if (getChainNode(i)->mR != 0.0f) scrollNode(i, nullptr);
+        return;
+    }
+    // One collection under the box of every free node's path serves all queries.
+    KxGeomAABB bounds;
+    bounds.mAABB = {{3.4028235e38f, 3.4028235e38f, 3.4028235e38f, 0.0f},
+                    {-3.4028235e38f, -3.4028235e38f, -3.4028235e38f, 0.0f}};
+    for (u32 i = 0; i < mNodeNum; ++i) {
+        const cChainNode& node = *getChainNode(i);
+        if (node.mAttach != 0 || node.mR == 0.0f) continue;
+        const KxVector3 r{node.mR, node.mR, node.mR, 0.0f};
+        for (const KxVector3& p : {position(node.mMat), node.mStartPos}) {
+            bounds.mAABB.minpos = {std::fmin(bounds.mAABB.minpos.x, p.x - r.x), std::fmin(bounds.mAABB.minpos.y, p.y - r.y),
+                                   std::fmin(bounds.mAABB.minpos.z, p.z - r.z), 0.0f};
+            bounds.mAABB.maxpos = {std::fmax(bounds.mAABB.maxpos.x, p.x + r.x), std::fmax(bounds.mAABB.maxpos.y, p.y + r.y),
+                                   std::fmax(bounds.mAABB.maxpos.z, p.z + r.z), 0.0f};
+        }
+    }
+    cCollisionHitBuffer buffer;
+    collision->collectHits(bounds, buffer, mpUnit->mCollisionParam);
+    for (u32 i = 0; i < mNodeNum; ++i) scrollNode(i, &buffer);
+    buffer.release();
 }

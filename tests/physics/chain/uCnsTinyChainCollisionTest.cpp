@@ -165,3 +165,30 @@ TEST_F(TinyChainCollisionTest, TheGroundPlaneLiftsSpheresAndSetsCapsuleEnds) {
     group.solveScrollCollision();
     EXPECT_EQ(b.mMat.m[3][1], -3.0f);
 }
+
+TEST_F(TinyChainCollisionTest, AFloorOfTheStaticWorldHoldsTheFallingNode) {
+    TestedMainPtr main = makeTestedMain();
+    main->mFps = 30.0f;
+    nQueryStage::Stage stage;
+    // The floor y = -3 under the free node's swing.
+    const KxVector3 a = nQueryStage::vec(-30, -3, -30), b = nQueryStage::vec(30, -3, -30),
+                    c = nQueryStage::vec(30, -3, 30), d = nQueryStage::vec(-30, -3, 30);
+    ASSERT_GE(stage.addTriangles({KxTriangle{a, c, b}, KxTriangle{a, d, c}}, sCollision::ATTRIBUTE_BITS), 0);
+    // Off, direct queries, and queries over one collection.
+    for (u32 collide : {0u, u32(ColGroup::COLLIDE_SCROLL), u32(ColGroup::COLLIDE_SCROLL | ColGroup::COLLIDE_PREFETCH)}) {
+        uCnsTinyChain* unit = chain(2, collide);
+        uModel* model = unit->getModel();
+        for (int f = 0; f < 30; ++f) {
+            unit->move();
+            model->updateWorldMatrix();
+        }
+        const ColNode& tip = *unit->getChainGroup(0)->getChainNode(1);
+        if (collide == 0) {
+            EXPECT_LT(nodePosition(tip).y, -5.0f);
+        } else {
+            EXPECT_GT(nodePosition(tip).y, -2.1f) << collide;
+            EXPECT_LT(nodePosition(tip).y, -1.5f) << collide;
+            EXPECT_TRUE(finiteMatrix(model->findJoint(2)->mWorldMatrix));
+        }
+    }
+}

@@ -77,17 +77,9 @@ KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t) {
 }
 
 KxQuaternion quaternionOfRotation(const KxMatrix44& m) {
+    // A positive trace has a root of at least 1: the plain form is safe there.
+    if (m.m[0][0] + m.m[1][1] + m.m[2][2] > 0.0f) return uCoord::quaternionOf(m);
     f32 q[4];  // x, y, z, w
-    const f32 trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
-    if (trace > 0.0f) {
-        const f32 s = std::sqrt(trace + 1.0f);
-        const f32 f = 0.5f / s;
-        q[3] = s * 0.5f;
-        q[0] = (m.m[1][2] - m.m[2][1]) * f;
-        q[1] = (m.m[2][0] - m.m[0][2]) * f;
-        q[2] = (m.m[0][1] - m.m[1][0]) * f;
-        return {q[0], q[1], q[2], q[3]};
-    }
     int i = 0;
     if (m.m[1][1] > m.m[0][0]) i = 1;
     if (m.m[2][2] > m.m[i][i]) i = 2;

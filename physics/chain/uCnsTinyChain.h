@@ -63,7 +63,15 @@ public:
     // mStabilizeNum from data would otherwise stall the frame.
     static constexpr u32 SUB_STEP_LIMIT = 1024;
     // The passes of the interleaved schedule, in mSolveInterval's order.
-    enum SolvePass : u32 { SOLVE_STRETCH, SOLVE_ANGLE, SOLVE_MODEL, SOLVE_SELF, SOLVE_SCROLL, SOLVE_CHAIN, SOLVE_PASS_NUM };
+    enum SolvePass : u32 {
+        SOLVE_STRETCH,
+        SOLVE_ANGLE,
+        SOLVE_MODEL,
+        SOLVE_SELF,
+        SOLVE_SCROLL,
+        SOLVE_CHAIN,
+        SOLVE_PASS_NUM
+    };
 
     uCnsTinyChain();
     ~uCnsTinyChain() override;

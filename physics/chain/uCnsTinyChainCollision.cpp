@@ -68,7 +68,8 @@ void uCnsTinyChain::cChainGroup::updateCollisionShapes() {
 void uCnsTinyChain::colliderCallback(void* unit, u32 event, nCollision::cCollisionNodeObject* node,
                                      nCollision::cCollisionNodeObject* other, KxContact* contact, s32 userValue, u32,
                                      u32 first, u32, bool) {
-    if (unit != nullptr) static_cast<uCnsTinyChain*>(unit)->onColliderHit(event, node, other, contact, userValue, first);
+    auto* chain = static_cast<uCnsTinyChain*>(unit);
+    if (chain != nullptr) chain->onColliderHit(event, node, other, contact, userValue, first);
 }
 
 void uCnsTinyChain::onColliderHit(u32 event, nCollision::cCollisionNodeObject* node, nCollision::cCollisionNodeObject*,
@@ -144,8 +145,9 @@ void uCnsTinyChain::cChainGroup::scrollNode(u32 index, const cCollisionHitBuffer
     KxVector3 adjusted = current;
     if (node.ShapeScroll == 1) {
         const KxSphere sphere{{0.0f, 0.0f, 0.0f}, node.mR};
-        const u32 hit = buffer != nullptr ? collision.adjustSphereCached(adjusted, node.mStartPos, sphere, *buffer, param)
-                                          : collision.adjustSphere(adjusted, node.mStartPos, sphere, param);
+        const u32 hit = buffer != nullptr
+                            ? collision.adjustSphereCached(adjusted, node.mStartPos, sphere, *buffer, param)
+                            : collision.adjustSphere(adjusted, node.mStartPos, sphere, param);
         if (hit == 0) return;
         node.mHitFlags |= 0x4;
         respondSphere(node, adjusted - current);
@@ -184,10 +186,10 @@ void uCnsTinyChain::cChainGroup::solveScrollCollision() {
         if (node.mAttach != 0 || node.mR == 0.0f) continue;
         const KxVector3 r{node.mR, node.mR, node.mR, 0.0f};
         for (const KxVector3& p : {position(node.mMat), node.mStartPos}) {
-            bounds.mAABB.minpos = {std::fmin(bounds.mAABB.minpos.x, p.x - r.x), std::fmin(bounds.mAABB.minpos.y, p.y - r.y),
-                                   std::fmin(bounds.mAABB.minpos.z, p.z - r.z), 0.0f};
-            bounds.mAABB.maxpos = {std::fmax(bounds.mAABB.maxpos.x, p.x + r.x), std::fmax(bounds.mAABB.maxpos.y, p.y + r.y),
-                                   std::fmax(bounds.mAABB.maxpos.z, p.z + r.z), 0.0f};
+            KxVector3& low = bounds.mAABB.minpos;
+            KxVector3& high = bounds.mAABB.maxpos;
+            low = {std::fmin(low.x, p.x - r.x), std::fmin(low.y, p.y - r.y), std::fmin(low.z, p.z - r.z), 0.0f};
+            high = {std::fmax(high.x, p.x + r.x), std::fmax(high.y, p.y + r.y), std::fmax(high.z, p.z + r.z), 0.0f};
         }
     }
     cCollisionHitBuffer buffer;

@@ -164,8 +164,9 @@ u32 sCollision::adjustPosition(KxVector3& position, const KxVector3& start, cons
         p.w = 0.0f;
         first = false;
         // A wall or ceiling met while turning back on a short move stops the horizontal part.
-        if ((param.mSurfaceFlags & 0x40000000u) == 0 && (kind & 0xC) != 0 && motion.dot(motion) < ADJUST_SMALL_MOTION_SQ &&
-            adjustUnit(adjustHorizontal(p - start)).dot(u) < tolerance) {
+        const bool turning = adjustUnit(adjustHorizontal(p - start)).dot(u) < tolerance;
+        if ((param.mSurfaceFlags & 0x40000000u) == 0 && (kind & 0xC) != 0 &&
+            motion.dot(motion) < ADJUST_SMALL_MOTION_SQ && turning) {
             motion.x = motion.z = 0.0f;
         }
         if (--budget == 0) {

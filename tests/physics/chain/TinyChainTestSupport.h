@@ -10,7 +10,9 @@
 #include "physics/chain/uCnsTinyChain.h"
 
 // Node positions are the translation rows of their matrices.
-inline KxVector3 nodePosition(const uCnsTinyChain::cChainNode& node) { return {node.mMat.m[3][0], node.mMat.m[3][1], node.mMat.m[3][2], 0.0f}; }
+inline KxVector3 nodePosition(const uCnsTinyChain::cChainNode& node) {
+    return {node.mMat.m[3][0], node.mMat.m[3][1], node.mMat.m[3][2], 0.0f};
+}
 inline void placeNode(uCnsTinyChain::cChainNode& node, const KxVector3& p) {
     node.mMat.m[3][0] = p.x;
     node.mMat.m[3][1] = p.y;

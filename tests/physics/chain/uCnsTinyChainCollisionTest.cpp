@@ -175,7 +175,8 @@ TEST_F(TinyChainCollisionTest, AFloorOfTheStaticWorldHoldsTheFallingNode) {
                     c = nQueryStage::vec(30, -3, 30), d = nQueryStage::vec(-30, -3, 30);
     ASSERT_GE(stage.addTriangles({KxTriangle{a, c, b}, KxTriangle{a, d, c}}, sCollision::ATTRIBUTE_BITS), 0);
     // Off, direct queries, and queries over one collection.
-    for (u32 collide : {0u, u32(ColGroup::COLLIDE_SCROLL), u32(ColGroup::COLLIDE_SCROLL | ColGroup::COLLIDE_PREFETCH)}) {
+    const u32 prefetch = ColGroup::COLLIDE_SCROLL | ColGroup::COLLIDE_PREFETCH;
+    for (u32 collide : {0u, u32(ColGroup::COLLIDE_SCROLL), prefetch}) {
         uCnsTinyChain* unit = chain(2, collide);
         uModel* model = unit->getModel();
         for (int f = 0; f < 30; ++f) {

@@ -57,7 +57,9 @@ TEST_F(TinyChainContactTest, SelfContactsSkipNeighboursAndSplitByMass) {
         group.solveSelfCollision();
         EXPECT_NEAR(nodePosition(a).x, test.endA, 1e-5f) << test.name;
         EXPECT_EQ(a.mHitFlags, test.flags) << test.name;
-        if (test.nodes > 2) EXPECT_NEAR(nodePosition(*group.getChainNode(2)).x, test.endC, 1e-5f) << test.name;
+        if (test.nodes > 2) {
+            EXPECT_NEAR(nodePosition(*group.getChainNode(2)).x, test.endC, 1e-5f) << test.name;
+        }
         EXPECT_TRUE(near3(nodePosition(*group.getChainNode(1)), test.b, 0.0f)) << test.name;
     }
 }

@@ -81,7 +81,9 @@ TEST_F(TinyChainStepTest, FramesAreCutIntoFixedSubSteps) {
         EXPECT_EQ(unit->mSubStepCount, test.subSteps) << test.fps << " " << test.stabilize;
         EXPECT_NEAR(unit->mTimeAccum, test.remainder, 1e-6f) << test.fps;
         EXPECT_EQ(unit->mStabilizeNum, 0u);
-        if (test.attr == 0x10) EXPECT_FLOAT_EQ(unit->mSubStepTime, 1.0f / 120.0f);
+        if (test.attr == 0x10) {
+            EXPECT_FLOAT_EQ(unit->mSubStepTime, 1.0f / 120.0f);
+        }
     }
 }
 
@@ -97,6 +99,28 @@ TEST_F(TinyChainStepTest, AStepTimeThatCannotDrainStepsNothing) {
         EXPECT_TRUE(near3(nodePosition(*unit->getChainGroup(0)->getChainNode(1)), before, 0.0f)) << stepTime;
         EXPECT_TRUE(finiteMatrix(model->findJoint(2)->mWorldMatrix)) << stepTime;
     }
+}
+
+TEST_F(TinyChainStepTest, DegenerateStatesPutNoNaNIntoJoints) {
+    uModel* model = makeLimb(STEP_LIMB);
+    uCnsTinyChain* unit = chainOn(model, 3);
+    StepGroup& group = *unit->getChainGroup(0);
+    // A previous sub-step of 0 (the Verlet ratio's divisor), every node on
+    // one point (no segment, no direction), and the implicit damping form
+    // with a velocity kept of 3 (its divisor 1 + k is 0 at a full sub-step).
+    unit->mPrevSubStepTime = 0.0f;
+    unit->mAttr |= 0x200;
+    group.mDamping = -2.0f;
+    for (u32 i = 0; i < 3; ++i) placeNode(*group.getChainNode(i), {});
+    group.mGroupAttr |= StepGroup::FORCE_ANGLE | StepGroup::FORCE_FIXED_LENGTH;
+    frame(unit, model);
+    // A simulated matrix of zeros blends to the animated rotation.
+    unit->mAttr |= uCnsTinyChain::ATTR_NO_STEP;
+    unit->mBlendWeight = 0.5f;
+    group.getChainNode(1)->mMat = KxMatrix44{};
+    model->updateWorldMatrix();
+    for (u32 joint : {1u, 2u, 3u}) EXPECT_TRUE(finiteMatrix(model->findJoint(joint)->mWorldMatrix)) << joint;
+    for (u32 i = 0; i < 3; ++i) EXPECT_TRUE(finiteMatrix(group.getChainNode(i)->mMat)) << i;
 }
 
 TEST_F(TinyChainStepTest, AFreeNodeFallsUnderGravityWithDamping) {

@@ -139,6 +139,14 @@ public:
     void getModelColSphere(const rChainCollision::Shape& shape, KxSphere& out) const;
     void getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const;
     void getModelColBox(const rChainCollision::Shape& shape, KxOBB& out) const;
+    // A shape record placed as its kind says (kinds 0, 1 and 3; others are not read).
+    struct ModelColShape {
+        u8 mKind = 0xFF;
+        KxSphere mSphere;
+        KxCapsule mCapsule;
+        KxOBB mBox;
+    };
+    void getModelColShape(const rChainCollision::Shape& shape, ModelColShape& out) const;
     // The main system's frame length in seconds, at most FRAME_TIME_LIMIT.
     static f32 frameSeconds();
 
@@ -422,7 +430,12 @@ private:
     static bool capsuleShares(const cChainNode& a, const cChainNode& b, f32 squaredRadius, const KxContact* record,
                               f32& shareA, f32& shareB);
     void respondEnd(cChainNode& node, const KxVector3& push) const;
-    void collideModelSphere(cChainNode& node);
+    // The model-collision shapes placed once a pass: the first MODEL_SHAPE_CACHE.
+    static constexpr u32 MODEL_SHAPE_CACHE = 16;
+    bool placeModelShapes(ModelColShape* placed) const;
+    const ModelColShape& modelShape(u32 index, ModelColShape* placed, ModelColShape& spare) const;
+    void collideModelSphere(cChainNode& node, ModelColShape* placed);
+    void collideModelCapsule(u32 index, ModelColShape* placed);
     void rebuildCollisionGeometry();
     void solveGroundPlane(f32 ground);
     // Node `index` moved from its sub-step start through static collision,

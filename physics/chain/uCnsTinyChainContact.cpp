@@ -24,6 +24,13 @@ KxContact tinyContactRecord() {
 
 KxSphere tinyContactSphere(const KxVector3& p, f32 r) { return {{p.x, p.y, p.z}, r}; }
 
+// Spheres this far apart cannot overlap: the pair routine is skipped.
+bool tinyContactApart(const KxSphere& a, const KxSphere& b) {
+    const f32 x = a.pos.x - b.pos.x, y = a.pos.y - b.pos.y, z = a.pos.z - b.pos.z;
+    const f32 reach = a.r + b.r;
+    return x * x + y * y + z * z > reach * reach;
+}
+
 // The share of the first node of a pair; the other takes the rest.
 f32 tinyContactShare(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cChainNode& b) {
     const f32 sum = a.mMass + b.mMass;
@@ -168,8 +175,8 @@ void uCnsTinyChain::cChainGroup::collideSphere(cChainNode& a, const cChainGroup&
         if (!(b.mR > 0.0f)) continue;
         KxContact record = tinyContactRecord();
         const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
-        if (!KxCollision::getContactSphereSphere(sa, tinyContactSphere(position(b.mMat), f * b.mR), &record, nullptr))
-            continue;
+        const KxSphere sb = tinyContactSphere(position(b.mMat), f * b.mR);
+        if (tinyContactApart(sa, sb) || !KxCollision::getContactSphereSphere(sa, sb, &record, nullptr)) continue;
         a.mHitFlags |= 0x1;
         b.mHitFlags |= 0x1;
         const f32 share = tinyContactShare(a, b) * record.separation;
@@ -224,25 +231,37 @@ void uCnsTinyChain::cChainGroup::solveChainCollision(cChainGroup& other) {
 
 // ---- Node against the model's shapes ----
 
-void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node) {
-    const rChainCollision& shapes = *mpUnit->getModelColRes();
-    for (u32 s = 0; s < shapes.getShapeNum(); ++s) {
-        const rChainCollision::Shape& shape = shapes.getShapes()[s];
+void uCnsTinyChain::getModelColShape(const rChainCollision::Shape& shape, ModelColShape& out) const {
+    out.mKind = shape.mKind;
+    if (shape.mKind == rChainCollision::KIND_SPHERE) getModelColSphere(shape, out.mSphere);
+    if (shape.mKind == rChainCollision::KIND_CAPSULE) getModelColCapsule(shape, out.mCapsule);
+    if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) getModelColBox(shape, out.mBox);
+}
+
+// The shapes stand still during a pass: the first ones are placed once for
+// all nodes, any further ones for each test.
+const uCnsTinyChain::ModelColShape& uCnsTinyChain::cChainGroup::modelShape(u32 index, ModelColShape* placed,
+                                                                           ModelColShape& spare) const {
+    if (index < MODEL_SHAPE_CACHE) return placed[index];
+    mpUnit->getModelColShape(mpUnit->getModelColRes()->getShapes()[index], spare);
+    return spare;
+}
+
+void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, ModelColShape* placed) {
+    const u32 count = mpUnit->getModelColRes()->getShapeNum();
+    ModelColShape spare;
+    for (u32 s = 0; s < count; ++s) {
+        const ModelColShape& shape = modelShape(s, placed, spare);
         const KxSphere sphere = tinyContactSphere(position(node.mMat), node.mR);
         KxContact record = tinyContactRecord();
         bool hit = false;
         if (shape.mKind == rChainCollision::KIND_SPHERE) {
-            KxSphere other;
-            mpUnit->getModelColSphere(shape, other);
-            hit = KxCollision::getContactSphereSphere(sphere, other, &record, nullptr);
+            hit = !tinyContactApart(sphere, shape.mSphere) &&
+                  KxCollision::getContactSphereSphere(sphere, shape.mSphere, &record, nullptr);
         } else if (shape.mKind == rChainCollision::KIND_CAPSULE) {
-            KxCapsule other;
-            mpUnit->getModelColCapsule(shape, other);
-            hit = KxCollision::getContactCapsuleSphere(other, sphere, nullptr, &record);
+            hit = KxCollision::getContactCapsuleSphere(shape.mCapsule, sphere, nullptr, &record);
         } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
-            KxOBB other;
-            mpUnit->getModelColBox(shape, other);
-            hit = KxCollision::getContactOBBSphere(other, sphere, nullptr, &record);
+            hit = KxCollision::getContactOBBSphere(shape.mBox, sphere, nullptr, &record);
         }
         if (!hit) continue;
         node.mHitFlags |= 0x2;
@@ -250,28 +269,23 @@ void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node) {
     }
 }
 
-void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index) {
+void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* placed) {
     if (index + 1 >= mNodeNum) return;
     cChainNode& a = *getChainNode(index);
     cChainNode& b = *getChainNode(index + 1);
-    const rChainCollision& shapes = *mpUnit->getModelColRes();
-    for (u32 s = 0; s < shapes.getShapeNum(); ++s) {
-        const rChainCollision::Shape& shape = shapes.getShapes()[s];
+    const u32 count = mpUnit->getModelColRes()->getShapeNum();
+    ModelColShape spare;
+    for (u32 s = 0; s < count; ++s) {
+        const ModelColShape& shape = modelShape(s, placed, spare);
         const KxCapsule capsule{position(a.mMat), position(b.mMat), a.mR};
         KxContact record = tinyContactRecord();
         bool hit = false;
         if (shape.mKind == rChainCollision::KIND_SPHERE) {
-            KxSphere other;
-            mpUnit->getModelColSphere(shape, other);
-            hit = KxCollision::getContactCapsuleSphere(capsule, other, &record, nullptr);
+            hit = KxCollision::getContactCapsuleSphere(capsule, shape.mSphere, &record, nullptr);
         } else if (shape.mKind == rChainCollision::KIND_CAPSULE) {
-            KxCapsule other;
-            mpUnit->getModelColCapsule(shape, other);
-            hit = KxCollision::getContactCapsuleCapsule(capsule, other, &record, nullptr);
+            hit = KxCollision::getContactCapsuleCapsule(capsule, shape.mCapsule, &record, nullptr);
         } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
-            KxOBB other;
-            mpUnit->getModelColBox(shape, other);
-            hit = KxCollision::getContactCapsuleOBB(other, capsule, nullptr, &record);
+            hit = KxCollision::getContactCapsuleOBB(shape.mBox, capsule, nullptr, &record);
         }
         if (!hit) continue;
         a.mHitFlags |= 0x2;
@@ -279,15 +293,30 @@ void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index) {
     }
 }
 
+void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index) {
+    ModelColShape placed[MODEL_SHAPE_CACHE];
+    if (mpUnit == nullptr || !placeModelShapes(placed)) return;
+    collideModelCapsule(index, placed);
+}
+
+bool uCnsTinyChain::cChainGroup::placeModelShapes(ModelColShape* placed) const {
+    const rChainCollision* shapes = mpUnit->getModelColRes();
+    if (shapes == nullptr || mpUnit->getModel() == nullptr) return false;
+    for (u32 s = 0; s < shapes->getShapeNum() && s < MODEL_SHAPE_CACHE; ++s)
+        mpUnit->getModelColShape(shapes->getShapes()[s], placed[s]);
+    return true;
+}
+
 void uCnsTinyChain::cChainGroup::solveModelCollision() {
-    if (mpUnit == nullptr || mpUnit->getModelColRes() == nullptr || mpUnit->getModel() == nullptr) return;
+    ModelColShape placed[MODEL_SHAPE_CACHE];
+    if (mpUnit == nullptr || !placeModelShapes(placed)) return;
     for (u32 i = 0; i < mNodeNum; ++i) {
         cChainNode& node = *getChainNode(i);
         if (node.mR == 0.0f) continue;
         if (node.ShapeObject == 1) {
-            collideModelSphere(node);
+            collideModelSphere(node, placed);
         } else if (node.ShapeObject == 2) {
-            collideModelCapsule(i);
+            collideModelCapsule(i, placed);
         }
     }
 }

@@ -452,3 +452,73 @@ TEST_F(TinyChainStepTest, AFrameWithoutAStepMovesTheChainWithItsAttachment) {
         EXPECT_TRUE(near3(jointPosition(model, 2), expected)) << attr;
     }
 }
+
+TEST_F(TinyChainStepTest, ForcesMoveFreeNodesAsTheirBitsSay) {
+    setFps(60.0f);  // one sub-step a frame
+    struct Case {
+        const char* name;
+        u32 force;
+        f32 limit;
+        KxVector3 gravity;
+        KxVector3 displace;  // node 1 moved off its joint before the frame, at rest
+        KxVector3 expected;  // where node 1 ends
+    } cases[] = {
+        {"gravity within the step limit", StepGroup::FORCE_LIMIT, 100.0f, {0, -980, 0, 0}, {}, {10, -0.27220f, 0, 0}},
+        {"gravity beyond it", StepGroup::FORCE_LIMIT, 1.0f, {0, -980, 0, 0}, {}, {10, -0.016666f, 0, 0}},
+        {"a spring toward the animated pose", StepGroup::FORCE_SPRING | StepGroup::FORCE_SPRING_TO_POSE, 100.0f, {},
+         {0, 5, 0, 0}, {10, 5 - 5 * 0.015f, 0, 0}},
+        {"a spring toward the pose the chain gives", StepGroup::FORCE_SPRING, 100.0f, {}, {0, 5, 0, 0},
+         {10, 5 - 5 * 0.015f, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        CtcSpec spec = oneChain(1, 2);
+        spec.attr = uCnsTinyChain::ATTR_NO_STRETCH;
+        spec.groups[0].attr = test.force;
+        spec.groups[0].limitForce = test.limit;
+        spec.groups[0].gravity = {test.gravity.x, test.gravity.y, test.gravity.z};
+        uModel* model = makeLimb(STEP_LIMB);
+        uCnsTinyChain* unit = applied(model, spec);
+        StepNode& node = *unit->getChainGroup(0)->getChainNode(1);
+        placeNode(node, nodePosition(node) + test.displace);
+        frame(unit, model);
+        EXPECT_TRUE(near3(nodePosition(node), test.expected)) << test.name;
+    }
+}
+
+TEST_F(TinyChainStepTest, FreeNodesFollowTheTransParentWithoutVelocity) {
+    setFps(60.0f);
+    const f32 quarter = 1.5707964f;
+    struct Case {
+        const char* name;
+        u32 attr;
+        f32 blend;
+        KxVector3 move;
+        f32 turn;  // about Y
+        KxVector3 expected;
+    } cases[] = {
+        {"its translation", 0x4, 1.0f, {0, 0, 3, 0}, 0.0f, {10, 0, 3, 0}},
+        {"half its translation", 0x4, 0.5f, {0, 0, 3, 0}, 0.0f, {10, 0, 1.5f, 0}},
+        {"its whole transform", 0x4 | 0x8, 1.0f, {}, quarter, {0, 0, -10, 0}},
+        {"not followed without bit 2", 0, 1.0f, {0, 0, 3, 0}, 0.0f, {10, 0, 0, 0}},
+    };
+    for (const Case& test : cases) {
+        CtcSpec spec = oneChain(1, 2);
+        spec.attr = uCnsTinyChain::ATTR_NO_STRETCH | test.attr;
+        spec.groups[0].gravity = {0.0f, 0.0f, 0.0f};
+        uModel* model = makeLimb(STEP_LIMB);
+        uCnsTinyChain* unit = applied(model, spec);
+        uModel* parent = makeUnit(mpTree);
+        parent->updateLocalMatrix();
+        parent->updateWorldMatrix();
+        unit->setTransParent(parent);
+        unit->mTransParentBlend = test.blend;
+        parent->mPos = test.move;
+        parent->mQuat = {0.0f, std::sin(test.turn * 0.5f), 0.0f, std::cos(test.turn * 0.5f)};
+        parent->updateLocalMatrix();
+        parent->updateWorldMatrix();
+        frame(unit, model);
+        const StepNode& node = *unit->getChainGroup(0)->getChainNode(1);
+        EXPECT_TRUE(near3(nodePosition(node), test.expected)) << test.name;
+        EXPECT_TRUE(near3(node.mPrevPos, nodePosition(node))) << test.name;
+    }
+}

@@ -169,9 +169,13 @@ set(KX_UNITY_ALONE
   tests/model/units/uAdhesionTest.cpp
   tests/physics/constraint/rConstraintTest.cpp
   tests/physics/chain/rJointChainTest.cpp
+  tests/physics/collision/sCollisionAdjustTest.cpp
   tests/physics/chain/uCnsChainCollisionTest.cpp
   tests/physics/chain/uCnsChainPictureTest.cpp
   tests/physics/chain/uCnsChainTest.cpp
+  tests/physics/chain/uCnsTinyChainCollisionTest.cpp
+  tests/physics/chain/uCnsTinyChainContactTest.cpp
+  tests/physics/chain/uCnsTinyChainStepTest.cpp
   tests/physics/chain/uCnsTinyChainTest.cpp
   tests/physics/constraint/uCnsGroupTest.cpp
   tests/physics/constraint/uCnsScaleNormalizeTest.cpp
@@ -182,6 +186,7 @@ set(KX_UNITY_ALONE
   tests/physics/constraint/uCnsTinyIKTest.cpp
   tests/physics/constraint/uCnsTinyIKSolveTest.cpp
   tests/physics/constraint/TinyIKLegsPictureTest.cpp
+  tests/physics/static/rGeometry2Test.cpp
   tests/physics/static/sCollisionWalkTest.cpp
   tests/physics/collision/cSegmentTriangleCacheTest.cpp
   tests/platform/fs/FinderTest.cpp

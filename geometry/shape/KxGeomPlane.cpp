@@ -2,6 +2,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "geometry/pair/KxPlaneContacts.h"
 #include "geometry/shape/KxGeomValueIo.h"
 
 KX_DEFINE_CLASS(KxGeomPlane, KxGeometry, 0);
@@ -45,4 +46,20 @@ void KxGeomPlaneXZ::set(const KxGeometry& source) {
     if (const KxGeomPlaneXZ* from = kxGeomAs<KxGeomPlaneXZ>(source)) {
         mPlaneXZ = from->mPlaneXZ;
     }
+}
+
+bool KxGeomPlane::intersectPlane(const KxGeomPlane& other, KxVector3& point, KxVector3& direction) const {
+    KxVector3 unit;
+    if (!KxCollision::getPlanePlaneDirection(mPlane, other.mPlane, unit)) return false;
+    const KxVector3 na{mPlane.normal.x, mPlane.normal.y, mPlane.normal.z, 0.0f};
+    const KxVector3 nb{other.mPlane.normal.x, other.mPlane.normal.y, other.mPlane.normal.z, 0.0f};
+    const KxVector3 cross = na.cross(nb);
+    const f32 squared = cross.dot(cross);
+    // Opposite planes have no single line in common.
+    if (!(squared >= KX_GEOM_EPSILON)) return false;
+    // The planes are n.p + dist = 0.
+    point = (nb.cross(cross) * -mPlane.dist + cross.cross(na) * -other.mPlane.dist) * (1.0f / squared);
+    point.w = 0.0f;
+    direction = unit;
+    return true;
 }

@@ -12,6 +12,9 @@ public:
     void read(KxBinaryReader& reader) override;
     void write(KxBinaryWriter& writer) const override;
     void set(const KxGeometry& source) override;
+    // The line both planes hold: a point on it and its unit direction; false
+    // for planes that face the same way, stand opposite or are not finite.
+    bool intersectPlane(const KxGeomPlane& other, KxVector3& point, KxVector3& direction) const;
 
     KxPlane mPlane;
 };

@@ -76,6 +76,44 @@ KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t) {
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
+KxQuaternion quaternionOfRotation(const KxMatrix44& m) {
+    // A positive trace has a root of at least 1: the plain form is safe there.
+    if (m.m[0][0] + m.m[1][1] + m.m[2][2] > 0.0f) return uCoord::quaternionOf(m);
+    f32 q[4];  // x, y, z, w
+    int i = 0;
+    if (m.m[1][1] > m.m[0][0]) i = 1;
+    if (m.m[2][2] > m.m[i][i]) i = 2;
+    const int j = (i + 1) % 3;
+    const int k = (i + 2) % 3;
+    const f32 square = m.m[i][i] - m.m[j][j] - m.m[k][k] + 1.0f;
+    const f32 root = square > 0.0f ? std::sqrt(square) : 0.0f;
+    if (root < EPSILON) return {0.0f, 0.0f, 0.0f, 1.0f};
+    const f32 f = 0.5f / root;
+    q[i] = root * 0.5f;
+    q[j] = (m.m[i][j] + m.m[j][i]) * f;
+    q[k] = (m.m[i][k] + m.m[k][i]) * f;
+    q[3] = (m.m[j][k] - m.m[k][j]) * f;
+    return {q[0], q[1], q[2], q[3]};
+}
+
+void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows) {
+    const KxMatrix44 r = uCoord::rotationOf(q);
+    for (int i = 0; i < rows; ++i) {
+        const KxVector3 v = rotate(row(m, i), r);
+        m.m[i][0] = v.x;
+        m.m[i][1] = v.y;
+        m.m[i][2] = v.z;
+    }
+}
+
+void normalizeRows3(KxMatrix44& m) {
+    for (int r = 0; r < 3; ++r) {
+        const f32 length = row(m, r).length();
+        if (length < EPSILON) continue;
+        for (int c = 0; c < 3; ++c) m.m[r][c] /= length;
+    }
+}
+
 KxQuaternion rotationOfRows(const KxMatrix44& m) {
     KxMatrix44 unit = rotationPart(m);
     for (int r = 0; r < 3; ++r) {

@@ -46,6 +46,13 @@ KxMatrix44 inverse(const KxMatrix44& m);
 KxQuaternion shortestArc(const KxVector3& a, const KxVector3& b);
 // From a toward b by t; b's sign follows a, linear weights when nearly equal.
 KxQuaternion slerp(const KxQuaternion& a, const KxQuaternion& b, f32 t);
+// The quaternion of m's rotation rows by the trace method, rows as they are;
+// roots of rounding negatives are 0 and a degenerate block gives the identity.
+KxQuaternion quaternionOfRotation(const KxMatrix44& m);
+// The rows rotated by q (the row vectors times its matrix), w kept.
+void rotateRows(KxMatrix44& m, const KxQuaternion& q, int rows);
+// Rows 0-2 divided by their lengths where those are at least EPSILON.
+void normalizeRows3(KxMatrix44& m);
 // The quaternion of m's rotation rows, each divided by its length.
 KxQuaternion rotationOfRows(const KxMatrix44& m);
 

@@ -245,6 +245,7 @@ void uCnsTinyChain::move() {
         setEnable(true);
         mRestartState = RESTART_IDLE;
     }
+    registCollisionNodes();
 }
 
 void uCnsTinyChain::update() {

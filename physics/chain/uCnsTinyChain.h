@@ -11,8 +11,10 @@
 // order, and answers the Restart, Warp, Reset Param and dependency actions.
 #include "app/unit/cUnitRef.h"
 #include "core/math/KxMatrix44.h"
+#include "geometry/pair/KxContact.h"
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomSphere.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "physics/chain/rChainCollision.h"
 #include "physics/chain/rCnsTinyChain.h"
 #include "physics/collision/sCollisionNode.h"
@@ -34,7 +36,19 @@ public:
     static constexpr f32 DEFAULT_STEP_TIME = 0.016666f;
     static constexpr f32 ANGLE_LIMIT_MAX = 6.2831855f;
     // mAttr bits read by the unit itself.
+    static constexpr u32 ATTR_INTERLEAVED = 0x1;
+    static constexpr u32 ATTR_NO_STEP = 0x2;
+    static constexpr u32 ATTR_TRANS_PARENT = 0x4;
+    static constexpr u32 ATTR_TRANS_PARENT_FULL = 0x8;
+    static constexpr u32 ATTR_STEP_AT_ONCE = 0x10;
+    static constexpr u32 ATTR_GROUND_PLANE = 0x20;
+    static constexpr u32 ATTR_SCENE_WIND = 0x40;
+    static constexpr u32 ATTR_JOINT_WORLD = 0x80;
     static constexpr u32 ATTR_KEEP_NODES_WHILE_DISABLED = 0x100;
+    static constexpr u32 ATTR_IMPLICIT_DAMPING = 0x200;
+    static constexpr u32 ATTR_NO_COLLISION = 0x10000;
+    static constexpr u32 ATTR_NO_STRETCH = 0x200000;
+    static constexpr u32 ATTR_KEEP_BASE = 0x400000;
     static constexpr u32 ATTR_UNSCALED_LENGTH = 0x400;
     static constexpr u32 ATTR_JOINT_DISTANCE = 0x1000;
     static constexpr u32 ATTR_OFF = 0x800000;
@@ -43,6 +57,21 @@ public:
     static constexpr u8 RESTART_IDLE = 0;
     static constexpr u8 RESTART_REQUESTED = 1;
     static constexpr u8 RESTART_RUNNING = 2;
+    // A frame is counted as at most this long.
+    static constexpr f32 FRAME_TIME_LIMIT = 0.05f;
+    // Sub-steps of one frame at most: a tiny mStepTime or a large
+    // mStabilizeNum from data would otherwise stall the frame.
+    static constexpr u32 SUB_STEP_LIMIT = 1024;
+    // The passes of the interleaved schedule, in mSolveInterval's order.
+    enum SolvePass : u32 {
+        SOLVE_STRETCH,
+        SOLVE_ANGLE,
+        SOLVE_MODEL,
+        SOLVE_SELF,
+        SOLVE_SCROLL,
+        SOLVE_CHAIN,
+        SOLVE_PASS_NUM
+    };
 
     uCnsTinyChain();
     ~uCnsTinyChain() override;
@@ -67,6 +96,13 @@ public:
     void onGroupsLinked() override { resetDepend(); }
     bool canRelink() override { return updateModelScale(); }
     cGroup* createGroup(u32 index) override;
+    // Added operations: the groups' shapes filed as passive collision nodes
+    // for this frame (end of move), and the collider pass's contacts.
+    virtual void registCollisionNodes();
+    // Event 0 only: the node's geometry `index` of its group gets the
+    // contact's push (its depth sign inverted by the collision system).
+    virtual void onColliderHit(u32 event, nCollision::cCollisionNodeObject* node,
+                               nCollision::cCollisionNodeObject* other, KxContact* contact, s32 userValue, u32 index);
 
     // Copies the header, resizes groups and nodes and copies their records;
     // the same resource again changes nothing.
@@ -85,6 +121,34 @@ public:
     // Only a uCoord is taken; its world matrix becomes the previous one, so
     // the next step sees no jump.
     void setTransParent(KxObject* unit);
+
+    // The step driver: the frame's time in sub-steps through the groups'
+    // integration and passes, or the attachment bases when no step is due.
+    void step(uModel::Joint* joint, uModel* model);
+    // mSolveMaxNum and mSolveInterval from the six counts.
+    void computeSolveIntervals();
+    // One tick of a pass's accumulator: true when the pass runs now.
+    static bool solveTick(f32 interval, f32& accum);
+    // mLocalWind from the oscillators at the frame count.
+    void updateLocalWind(u32 frameTimer);
+    // Positions and previous positions re-expressed from the old model frame in the new one.
+    void warpNodes(const KxMatrix44& oldMat, const KxMatrix44& newMat);
+    // A model-collision shape on the collision model (mpModelCol, else the
+    // unit's model) at its scale; a joint the model lacks places it by the
+    // model's own matrix.
+    void getModelColSphere(const rChainCollision::Shape& shape, KxSphere& out) const;
+    void getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const;
+    void getModelColBox(const rChainCollision::Shape& shape, KxOBB& out) const;
+    // A shape record placed as its kind says (kinds 0, 1 and 3; others are not read).
+    struct ModelColShape {
+        u8 mKind = 0xFF;
+        KxSphere mSphere;
+        KxCapsule mCapsule;
+        KxOBB mBox;
+    };
+    void getModelColShape(const rChainCollision::Shape& shape, ModelColShape& out) const;
+    // The main system's frame length in seconds, at most FRAME_TIME_LIMIT.
+    static f32 frameSeconds();
 
     cChainGroup* getChainGroup(u32 index) const;
     uModel* getModelCol() const;
@@ -141,6 +205,19 @@ private:
     void storeDependencies(const u8* marks);
     void releaseDependencies();
     void rebind(cResource*& held, cResource* next);
+    const KxMatrix44& modelColMatrix(u32 jointNo) const;
+    f32 modelColScale() const;
+    // The sub-steps of a due frame, the threshold as the frame began.
+    void runSubSteps(f32 threshold);
+    void solveSequential();
+    void solveInterleaved();
+    void solveChainPairs();
+    // The collider's callback, handing contacts to onColliderHit.
+    static void colliderCallback(void* unit, u32 event, nCollision::cCollisionNodeObject* node,
+                                 nCollision::cCollisionNodeObject* other, KxContact* contact, s32 userValue, u32 zero,
+                                 u32 first, u32 second, bool flag);
+    // The pass on every linked group with one of the AttrCollision bits.
+    void solveEachGroup(u32 collide, void (cChainGroup::*pass)());
 
     // Property access.
     KxObject* getModelColValue() const;
@@ -225,6 +302,25 @@ class uCnsTinyChain::cChainGroup : public uCnsGroup::cGroup {
 public:
     static constexpr u32 ATTR_COLLISION_MASK = 0xFF;
     static constexpr u32 ATTR_FORCE_MASK = 0xFFFF00;
+    // AttrCollision bits.
+    static constexpr u32 COLLIDE_SELF = 0x1;
+    static constexpr u32 COLLIDE_CHAIN = 0x2;
+    static constexpr u32 COLLIDE_MODEL = 0x4;
+    static constexpr u32 COLLIDE_SCROLL = 0x8;
+    static constexpr u32 COLLIDE_COLLIDER = 0x10;
+    static constexpr u32 COLLIDE_PUBLISH = 0x20;
+    static constexpr u32 COLLIDE_PREFETCH = 0x40;
+    // AttrForce bits.
+    static constexpr u32 FORCE_ANGLE = 0x100;
+    static constexpr u32 FORCE_SPRING = 0x200;
+    static constexpr u32 FORCE_FIXED_LENGTH = 0x400;
+    static constexpr u32 FORCE_NO_INTEGRATE = 0x800;
+    static constexpr u32 FORCE_PARENT_PRIORITY = 0x1000;
+    static constexpr u32 FORCE_LIMIT = 0x2000;
+    static constexpr u32 FORCE_MIRROR_X = 0x4000;
+    static constexpr u32 FORCE_SPRING_TO_POSE = 0x10000;
+    static constexpr u32 FORCE_STRETCH_FROM_TIP = 0x20000;
+    static constexpr u32 FORCE_SHORTEN_ONLY = 0x40000;
 
     // The class-record path has no owner and number 0.
     cChainGroup() = default;
@@ -244,6 +340,46 @@ public:
     cNode* createNode(u32 index) override;
 
     void setup();
+    // The write-back of node `index` into its joint, with the unit's blend
+    // weight; the first of a frame runs the unit's step.
+    void updateNode(u32 index, uModel::Joint* joint, uModel* model) override;
+    // One sub-step of Verlet integration for the free nodes.
+    void integrate();
+    // The attachment base of a frame without a step; mBaseOffset valid.
+    void updateBase();
+    // The kernels: the pose pass before the sub-steps, the stretch and angle
+    // passes in them, the node rotations after them.
+    void updateRefPose();
+    void solveStretch();
+    void solveAngle();
+    void updateOrientation();
+    // The contact passes: nodes two or more apart in this group, this
+    // group's nodes against another's, and the nodes against the unit's
+    // model-collision shapes.
+    void solveSelfCollision();
+    void solveChainCollision(cChainGroup& other);
+    void solveModelCollision();
+    void collideModelCapsule(u32 index);
+    // The collision node's geometries (one slot a node) from the nodes'
+    // shapes, its words and owner; pushes cleared.
+    void updateCollisionShapes();
+    // The group's node against the colliders of mColType; contacts push nodes.
+    void solveColliderCollision();
+    // Nodes against the ground plane (unit mAttr bit 5) or the static collision.
+    void solveScrollCollision();
+    // Node a's sphere or capsule (to `next`) against list's nodes from `first` on.
+    void collideSphere(cChainNode& a, const cChainGroup& list, u32 first, u32 count);
+    void collideCapsule(cChainNode& a, cChainNode& next, const cChainGroup& list, u32 first, u32 count);
+    // A push split over a capsule's ends by their distances to the contact
+    // point (half each without a record).
+    void pushCapsule(cChainNode& a, cChainNode& b, f32 squaredRadius, const KxVector3& push,
+                     const KxContact* record) const;
+    // Pushes with the velocity reflected and friction applied.
+    void respondSphere(cChainNode& node, const KxVector3& push) const;
+    void respondCapsule(cChainNode& a, cChainNode& b, f32 squaredRadius, const KxVector3& push,
+                        const KxContact* record) const;
+    void reflectPrevPos(const KxVector3& before, KxVector3& prev, const KxVector3& push) const;
+    void applyFriction(const KxVector3& after, KxVector3& prev, const KxVector3& push) const;
     // The nodes back on their animated joints with no velocity.
     void resetParam();
     // The owner's model has a non-uniform scale and the owner's mAttr bit 10.
@@ -279,6 +415,32 @@ private:
     // The rest length of the segment ending at node i (i > 0).
     f32 restLengthTo(const uModel::Joint& previous, const uModel::Joint& joint) const;
     static KxVector3 restDirectionOf(const uModel::Joint* next);
+    void blendNode(const cChainNode& node, u32 index, uModel::Joint& joint, uModel& model) const;
+    // The attachment frame of node 0 (its joint, its reference joint or the
+    // model), shared by the pose pass and the base of a frame without a step.
+    const uModel::Joint* baseJoint(const cChainNode& root, bool& jointBase) const;
+    KxMatrix44 localBase(const uModel::Joint& joint, const uModel& model) const;
+    // A point carried by the trans parent's motion since the last stepping frame.
+    KxVector3 followTransParent(const KxVector3& p, bool& haveInverse, KxMatrix44& inverse) const;
+    KxVector3 windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const;
+    void moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const;
+    void orientUniform(KxMatrix44& frame);
+    void orientNonUniform(KxMatrix44& frame);
+    // The shares of a capsule's ends in a push at the record's point; false when neither moves.
+    static bool capsuleShares(const cChainNode& a, const cChainNode& b, f32 squaredRadius, const KxContact* record,
+                              f32& shareA, f32& shareB);
+    void respondEnd(cChainNode& node, const KxVector3& push) const;
+    // The model-collision shapes placed once a pass: the first MODEL_SHAPE_CACHE.
+    static constexpr u32 MODEL_SHAPE_CACHE = 16;
+    bool placeModelShapes(ModelColShape* placed) const;
+    const ModelColShape& modelShape(u32 index, ModelColShape* placed, ModelColShape& spare) const;
+    void collideModelSphere(cChainNode& node, ModelColShape* placed);
+    void collideModelCapsule(u32 index, ModelColShape* placed);
+    void rebuildCollisionGeometry();
+    void solveGroundPlane(f32 ground);
+    // Node `index` moved from its sub-step start through static collision,
+    // over a collected buffer when given.
+    void scrollNode(u32 index, const cCollisionHitBuffer* buffer);
 
     uCnsTinyChain* mpUnit = nullptr;
 };

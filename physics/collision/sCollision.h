@@ -320,6 +320,39 @@ public:
     static u32 traverseGeometry(const uScrollCollisionGeometry& unit, TraverseContext& context, SbcInfo& hit,
                                 PrimitiveCallback callback);
 
+    // ---- The adjust-position sweep (sCollisionAdjust.cpp) ----
+    // What one pass of the sweep met: the surface normal toward the shape,
+    // the face normal, the distance travelled to the contact and the
+    // surface's attribute word.
+    struct AdjustHit {
+        KxVector3 mNormal;
+        KxVector3 mFaceNormal;
+        f32 mDistance = 0.0f;
+        u32 mAttribute = 0;
+    };
+    static constexpr u32 ADJUST_STARTED_INSIDE = 0x20;
+    // Passes of a parameter whose iteration limit is 0 ("no limit").
+    static constexpr u32 ADJUST_PASS_LIMIT = 64;
+    // The shape (relative to the position) moved from start toward
+    // `position` through the static world: it stops at surfaces, backs off
+    // and slides along them, and a start inside is pushed out. `position`
+    // becomes where the shape may end; the result word ORs the surface kinds
+    // met and ADJUST_STARTED_INSIDE (0 when nothing was hit).
+    u32 adjustSphere(KxVector3& position, const KxVector3& start, const KxSphere& sphere, const Param& param);
+    u32 adjustCapsule(KxVector3& position, const KxVector3& start, const KxCapsule& capsule, const Param& param);
+    // The same over the candidates of a collected buffer.
+    u32 adjustSphereCached(KxVector3& position, const KxVector3& start, const KxSphere& sphere,
+                           const cCollisionHitBuffer& buffer, const Param& param);
+    u32 adjustCapsuleCached(KxVector3& position, const KxVector3& start, const KxCapsule& capsule,
+                            const cCollisionHitBuffer& buffer, const Param& param);
+    u32 adjustPosition(KxVector3& position, const KxVector3& start, const KxGeometry& shape, const Param& param);
+    // The slide rule of one contact: 0 go on, 1 finish, 2 finish at the saved position.
+    u32 resolveAdjustHit(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion,
+                         const AdjustHit& hit, const Param& param) const;
+    // The nudge of a straight fall onto a tilted face.
+    void applyHitCorrection(KxVector3& position, const KxVector3& motion, const AdjustHit& hit,
+                            const Param& param) const;
+
     // ---- Hit collection and shape casts (sCollisionHitBuffer.cpp, sCollisionCast.cpp) ----
     cHitBlockPool& getHitBlockPool() { return mHitBufferPool; }
     // The static-body triangles the shape touches, in the buffer; their count.

@@ -96,4 +96,6 @@ public:
     virtual bool getBounds(sScene::Box& box) const = 0;
     virtual KxVector4 getShapeA() const = 0;
     virtual KxVector4 getShapeB() const = 0;
+    // The wind this unit blows at a world position; none in the base.
+    virtual KxVector3 getWindAt(const KxVector3&) const { return {}; }
 };

@@ -2,7 +2,8 @@
 // the kind (in the fixture's order), the rest is the file. A resource that
 // loads is bound to a unit of its kind (without a model), so its body goes
 // through the unit's joint-number check (a tiny chain builds its groups and
-// nodes from every record).
+// nodes from every record, then runs its stretch, angle and contact passes
+// on nodes laid along a line, whatever the records' values).
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,30 @@
 #include "physics/constraint/uCnsScaleNormalize.h"
 
 namespace {
+
+// The passes that need no model, a few times over the records' nodes.
+void stepTinyChain(uCnsTinyChain& unit) {
+    for (u32 g = 0; g < unit.getGroupNum(); ++g) {
+        uCnsTinyChain::cChainGroup& group = *unit.getChainGroup(g);
+        group.mBaseMat = KxMatrix44::identity();
+        for (u32 i = 0; i < group.getNodeNum(); ++i) {
+            uCnsTinyChain::cChainNode& node = *group.getChainNode(i);
+            node.mMat.m[3][0] = f32(i);
+            node.mMat.m[3][1] = f32(g);
+            node.mPrevPos = {f32(i), f32(g), 0.0f, 0.0f};
+            node.mRestLength = node.mR;
+        }
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+        for (u32 g = 0; g < unit.getGroupNum(); ++g) {
+            uCnsTinyChain::cChainGroup& group = *unit.getChainGroup(g);
+            group.solveStretch();
+            group.solveAngle();
+            group.solveSelfCollision();
+            if (g + 1 < unit.getGroupNum()) group.solveChainCollision(*unit.getChainGroup(g + 1));
+        }
+    }
+}
 
 struct Kind {
     const KxDTI* resource;
@@ -38,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* unit = static_cast<uConstraint*>(const_cast<KxDTI*>(kind.unit)->newInstance());
         unit->setResourceParams(resource);
         if (unit->getPriority() != resource->mPri || unit->mID != resource->mID) abort();
+        if (unit->isKindOf(&uCnsTinyChain::DTI)) stepTinyChain(*static_cast<uCnsTinyChain*>(unit));
         unit->setResourceParams(nullptr);
         kxDelete(unit);
     }

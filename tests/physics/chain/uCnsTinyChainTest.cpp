@@ -8,7 +8,7 @@
 #include "app/unit/uCoord.h"
 #include "core/io/KxMemoryStream.h"
 #include "model_fixture/ConstraintWriter.h"
-#include "physics/chain/ChainTestSupport.h"
+#include "physics/chain/TinyChainTestSupport.h"
 #include "physics/chain/uCnsTinyChain.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 
@@ -30,48 +30,6 @@ bool tinyChainLoads(rCnsTinyChain& resource, std::vector<u8> bytes) {
 // (3, -4, 0) (a zero offset) and (3, -6, 0) under the root.
 const std::vector<std::array<float, 3>> TINY_LIMB = {{0, -4, 0}, {3, 0, 0}, {0, 0, 0}, {0, -2, 0}};
 
-class TinyChainTest : public ChainTest {
-protected:
-    void TearDown() override {
-        for (uCnsTinyChain* unit : mTinyChains) kxDelete(unit);
-        ChainTest::TearDown();
-    }
-    uCnsTinyChain* makeTinyChain() {
-        auto* unit = static_cast<uCnsTinyChain*>(uCnsTinyChain::DTI.newInstance());
-        mTinyChains.push_back(unit);
-        return unit;
-    }
-    rCnsTinyChain* requestCtc(const CtcSpec& spec) { return requestFile<rCnsTinyChain>("ctc", nModelFixture::ctcFile(spec)); }
-    // A unit on the model with the resource applied by one move.
-    uCnsTinyChain* applied(uModel* model, const CtcSpec& spec) {
-        rCnsTinyChain* resource = requestCtc(spec);
-        if (resource == nullptr) return nullptr;
-        uCnsTinyChain* unit = makeTinyChain();
-        unit->attachModel(model);
-        unit->setResource(resource);
-        unit->move();
-        return unit;
-    }
-    static CtcSpec oneChain(u8 first, u32 nodes) {
-        CtcSpec spec;
-        spec.groups = {ctcChain(first, nodes)};
-        return spec;
-    }
-    static KxProperty* findProperty(KxObject* object, KxPropertyList& list, const char* name) {
-        list.clear();
-        object->buildPropertyList(list);
-        for (s32 i = 0; i < s32(list.count()); ++i)
-            if (std::strcmp(list.get(i)->mName, name) == 0) return list.get(i);
-        return nullptr;
-    }
-    static u32 orderOf(const uModel* model, u32 jointIndex) {
-        for (u32 i = 0; i < model->getJointNum(); ++i)
-            if (model->getCalcOrder()[i] == jointIndex) return i;
-        return ~0u;
-    }
-
-    std::vector<uCnsTinyChain*> mTinyChains;
-};
 
 }  // namespace
 
@@ -443,7 +401,10 @@ TEST_F(TinyChainTest, ActionsRestartWarpResetAndMoveTheNodes) {
     EXPECT_EQ(model->findJoint(4)->mWorldMatrix.m[3][1], 99.0f);
     unit->mAttr = uCnsTinyChain::ATTR_LATE_UPDATE;
     unit->update();
-    EXPECT_NEAR(model->findJoint(4)->mWorldMatrix.m[3][1], -6.0f, 1e-5f);
+    // Joint 4 hangs from joint 3, which took its node's matrix.
+    KxMatrix44 local = KxMatrix44::identity();
+    local.m[3][1] = -2.0f;
+    EXPECT_NEAR(model->findJoint(4)->mWorldMatrix.m[3][1], (local * model->findJoint(3)->mWorldMatrix).m[3][1], 1e-5f);
     EXPECT_EQ(unit->mLateUpdate, 0);
 
     // Switched off, a move neither eases the blend nor applies a resource.

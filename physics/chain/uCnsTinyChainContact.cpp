@@ -1,0 +1,322 @@
+// The tiny chain's contact passes: nodes against nodes of their own group and
+// of another, and against the model-collision shapes, with the pushes split
+// over capsules, the reflected velocity and the friction they share with the
+// collider and scroll passes.
+#include <cmath>
+
+#include "geometry/pair/KxOBBContacts.h"
+#include "geometry/pair/KxRoundContacts.h"
+#include "physics/chain/nChainMath.h"
+#include "physics/chain/uCnsTinyChain.h"
+
+using nChain::EPSILON;
+using nChain::position;
+using nChain::setPosition;
+
+namespace {
+
+// A record no routine has written yet.
+KxContact tinyContactRecord() {
+    KxContact record;
+    record.separation = 3.4028235e38f;
+    return record;
+}
+
+KxSphere tinyContactSphere(const KxVector3& p, f32 r) { return {{p.x, p.y, p.z}, r}; }
+
+// Spheres this far apart cannot overlap: the pair routine is skipped.
+bool tinyContactApart(const KxSphere& a, const KxSphere& b) {
+    const f32 x = a.pos.x - b.pos.x, y = a.pos.y - b.pos.y, z = a.pos.z - b.pos.z;
+    const f32 reach = a.r + b.r;
+    return x * x + y * y + z * z > reach * reach;
+}
+
+// The share of the first node of a pair; the other takes the rest.
+f32 tinyContactShare(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cChainNode& b) {
+    const f32 sum = a.mMass + b.mMass;
+    return sum != 0.0f ? b.mMass / sum : 0.5f;
+}
+
+void tinyContactMove(uCnsTinyChain::cChainNode& node, const KxVector3& v) {
+    if (node.mAttach == 0) setPosition(node.mMat, position(node.mMat) + v);
+}
+
+KxVector3 tinyContactUnit(const KxVector3& v) {
+    const f32 length = v.length();
+    return length >= EPSILON ? v * (1.0f / length) : v;
+}
+
+}  // namespace
+
+// ---- Model-collision shapes ----
+
+f32 uCnsTinyChain::modelColScale() const { return getModelCol() != nullptr ? mModelColScale : mModelScale; }
+
+const KxMatrix44& uCnsTinyChain::modelColMatrix(u32 jointNo) const {
+    uModel* model = getModelCol() != nullptr ? getModelCol() : getModel();
+    const uModel::Joint* joint = jointNo < JOINT_MAP_SIZE ? model->findJoint(jointNo) : nullptr;
+    return joint != nullptr ? joint->mWorldMatrix : model->worldMatrix();
+}
+
+void uCnsTinyChain::getModelColSphere(const rChainCollision::Shape& shape, KxSphere& out) const {
+    const f32 s = modelColScale();
+    const KxVector3 offset{shape.mPoint0[0] * s, shape.mPoint0[1] * s, shape.mPoint0[2] * s, 0.0f};
+    out = tinyContactSphere(nChain::transformPoint(offset, modelColMatrix(shape.mJointNo & 0xFF)), shape.mRadius * s);
+}
+
+void uCnsTinyChain::getModelColCapsule(const rChainCollision::Shape& shape, KxCapsule& out) const {
+    const f32 s = modelColScale();
+    const KxVector3 a{shape.mPoint0[0] * s, shape.mPoint0[1] * s, shape.mPoint0[2] * s, 0.0f};
+    const KxVector3 b{shape.mPoint1[0] * s, shape.mPoint1[1] * s, shape.mPoint1[2] * s, 0.0f};
+    out.p0 = nChain::transformPoint(a, modelColMatrix(shape.mJointNo & 0xFF));
+    out.p1 = nChain::transformPoint(b, modelColMatrix(shape.mJointNo2 & 0xFF));
+    out.r = shape.mRadius * s;
+}
+
+void uCnsTinyChain::getModelColBox(const rChainCollision::Shape& shape, KxOBB& out) const {
+    const f32 s = modelColScale();
+    const f32 sx = std::sin(shape.mAngles[0]), cx = std::cos(shape.mAngles[0]);
+    const f32 sy = std::sin(shape.mAngles[1]), cy = std::cos(shape.mAngles[1]);
+    const f32 sz = std::sin(shape.mAngles[2]), cz = std::cos(shape.mAngles[2]);
+    KxMatrix44 rotation = KxMatrix44::identity();
+    const f32 rows[3][3] = {{cy * cz, cy * sz, -sy},
+                            {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
+                            {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) rotation.m[r][c] = rows[r][c];
+    const KxMatrix44& joint = modelColMatrix(shape.mJointNo & 0xFF);
+    out.coord = rotation * nChain::rotationPart(joint);
+    const KxVector3 centre{shape.mPoint0[0] * s, shape.mPoint0[1] * s, shape.mPoint0[2] * s, 0.0f};
+    setPosition(out.coord, nChain::transformPoint(centre, joint));
+    out.extent = {shape.mPoint1[0], shape.mPoint1[1], shape.mPoint1[2], 0.0f};
+}
+
+// ---- Responses ----
+
+void uCnsTinyChain::cChainGroup::reflectPrevPos(const KxVector3& before, KxVector3& prev, const KxVector3& push) const {
+    const f32 reflect = mReflectCoef;
+    if (reflect == 0.0f) return;
+    const KxVector3 v = before - prev;
+    if (v.dot(push) >= 0.0f) return;
+    const KxVector3 n = tinyContactUnit(push);
+    const KxVector3 b1 = tinyContactUnit(v.cross(n));
+    const KxVector3 b2 = b1.cross(n);
+    const KxVector3 e = prev - before;
+    prev = before + push + b2 * e.dot(b2) + b1 * e.dot(b1) - n * (reflect * mpUnit->mReflectScaling * e.dot(n));
+    prev.w = 0.0f;
+}
+
+void uCnsTinyChain::cChainGroup::applyFriction(const KxVector3& after, KxVector3& prev, const KxVector3& push) const {
+    const f32 friction = mFrictionCoef;
+    if (friction == 0.0f) return;
+    const KxVector3 v = after - prev;
+    if (!(v.dot(v) > 0.001f) || !(push.dot(push) > 0.001f)) return;
+    const f32 speed = v.length();
+    const KxVector3 vn = v * (1.0f / speed);
+    const KxVector3 nn = push * (1.0f / push.length());
+    const f32 c = std::fabs(vn.dot(nn));
+    if (c >= 0.999f) return;
+    const KxVector3 t = tinyContactUnit(vn.cross(nn).cross(nn));
+    prev = prev - t * ((1.0f - c) * friction * speed);
+}
+
+void uCnsTinyChain::cChainGroup::respondEnd(cChainNode& node, const KxVector3& push) const {
+    const KxVector3 before = position(node.mMat);
+    reflectPrevPos(before, node.mPrevPos, push);
+    setPosition(node.mMat, before + push);
+    applyFriction(before + push, node.mPrevPos, push);
+}
+
+void uCnsTinyChain::cChainGroup::respondSphere(cChainNode& node, const KxVector3& push) const {
+    if (node.mAttach == 0) respondEnd(node, push);
+}
+
+bool uCnsTinyChain::cChainGroup::capsuleShares(const cChainNode& a, const cChainNode& b, f32 squaredRadius,
+                                               const KxContact* record, f32& shareA, f32& shareB) {
+    f32 da = 1.0f;
+    f32 db = 1.0f;
+    if (record != nullptr) {
+        const KxVector3 toA = record->point - position(a.mMat);
+        const KxVector3 toB = record->point - position(b.mMat);
+        da = std::fmin(std::fmax(toA.dot(toA) - squaredRadius, 0.0f), 1.0f);
+        db = std::fmin(std::fmax(toB.dot(toB) - squaredRadius, 0.0f), 1.0f);
+    }
+    if (da == 0.0f && db == 0.0f) return false;
+    // The end nearer the contact takes the larger share.
+    shareA = db / (da + db);
+    shareB = da / (da + db);
+    return true;
+}
+
+void uCnsTinyChain::cChainGroup::pushCapsule(cChainNode& a, cChainNode& b, f32 squaredRadius, const KxVector3& push,
+                                             const KxContact* record) const {
+    f32 shareA = 0.0f;
+    f32 shareB = 0.0f;
+    if (!capsuleShares(a, b, squaredRadius, record, shareA, shareB)) return;
+    tinyContactMove(a, push * shareA);
+    tinyContactMove(b, push * shareB);
+}
+
+void uCnsTinyChain::cChainGroup::respondCapsule(cChainNode& a, cChainNode& b, f32 squaredRadius,
+                                                const KxVector3& push, const KxContact* record) const {
+    f32 shareA = 0.0f;
+    f32 shareB = 0.0f;
+    if (!capsuleShares(a, b, squaredRadius, record, shareA, shareB)) return;
+    if (a.mAttach == 0) respondEnd(a, push * shareA);
+    if (b.mAttach == 0) respondEnd(b, push * shareB);
+}
+
+// ---- Node against node ----
+
+void uCnsTinyChain::cChainGroup::collideSphere(cChainNode& a, const cChainGroup& list, u32 first, u32 count) {
+    const f32 f = mpUnit->mModelScale;
+    for (u32 k = first; k < count; ++k) {
+        cChainNode& b = *list.getChainNode(k);
+        if (!(b.mR > 0.0f)) continue;
+        KxContact record = tinyContactRecord();
+        const KxSphere sa = tinyContactSphere(position(a.mMat), f * a.mR);
+        const KxSphere sb = tinyContactSphere(position(b.mMat), f * b.mR);
+        if (tinyContactApart(sa, sb) || !KxCollision::getContactSphereSphere(sa, sb, &record, nullptr)) continue;
+        a.mHitFlags |= 0x1;
+        b.mHitFlags |= 0x1;
+        const f32 share = tinyContactShare(a, b) * record.separation;
+        tinyContactMove(a, record.normal * share);
+        tinyContactMove(b, record.normal * -(record.separation - share));
+    }
+}
+
+void uCnsTinyChain::cChainGroup::collideCapsule(cChainNode& a, cChainNode& next, const cChainGroup& list, u32 first,
+                                                u32 count) {
+    const f32 f = mpUnit->mModelScale;
+    for (u32 k = first; k + 1 < count; ++k) {
+        cChainNode& b = *list.getChainNode(k);
+        cChainNode& bNext = *list.getChainNode(k + 1);
+        if (!(b.mR > 0.0f)) continue;
+        KxContact record = tinyContactRecord();
+        const KxCapsule ca{position(a.mMat), position(next.mMat), a.mR};
+        const KxCapsule cb{position(b.mMat), position(bNext.mMat), f * b.mR};
+        if (!KxCollision::getContactCapsuleCapsule(ca, cb, &record, nullptr)) continue;
+        a.mHitFlags |= 0x1;
+        b.mHitFlags |= 0x1;
+        const f32 share = tinyContactShare(a, b) * record.separation;
+        pushCapsule(a, next, a.mR * a.mR, record.normal * share, &record);
+        pushCapsule(b, bNext, f * b.mR * f * b.mR, record.normal * -(record.separation - share), &record);
+    }
+}
+
+void uCnsTinyChain::cChainGroup::solveSelfCollision() {
+    if (mNodeNum < 3) return;
+    for (u32 j = 0; j + 3 <= mNodeNum; ++j) {
+        cChainNode& a = *getChainNode(j);
+        if (!(a.mR > 0.0f)) continue;
+        if (a.ShapeObject == 1) {
+            collideSphere(a, *this, j + 2, mNodeNum);
+        } else if (a.ShapeObject == 2 && j + 3 < mNodeNum) {
+            collideCapsule(a, *getChainNode(j + 1), *this, j + 2, mNodeNum);
+        }
+    }
+}
+
+void uCnsTinyChain::cChainGroup::solveChainCollision(cChainGroup& other) {
+    for (u32 i = 0; i < mNodeNum; ++i) {
+        cChainNode& a = *getChainNode(i);
+        if (!(a.mR > 0.0f)) continue;
+        if (a.ShapeObject == 1) {
+            collideSphere(a, other, 0, other.getNodeNum());
+        } else if (a.ShapeObject == 2 && i + 1 < mNodeNum) {
+            collideCapsule(a, *getChainNode(i + 1), other, 0, other.getNodeNum());
+        }
+    }
+}
+
+// ---- Node against the model's shapes ----
+
+void uCnsTinyChain::getModelColShape(const rChainCollision::Shape& shape, ModelColShape& out) const {
+    out.mKind = shape.mKind;
+    if (shape.mKind == rChainCollision::KIND_SPHERE) getModelColSphere(shape, out.mSphere);
+    if (shape.mKind == rChainCollision::KIND_CAPSULE) getModelColCapsule(shape, out.mCapsule);
+    if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) getModelColBox(shape, out.mBox);
+}
+
+// The shapes stand still during a pass: the first ones are placed once for
+// all nodes, any further ones for each test.
+const uCnsTinyChain::ModelColShape& uCnsTinyChain::cChainGroup::modelShape(u32 index, ModelColShape* placed,
+                                                                           ModelColShape& spare) const {
+    if (index < MODEL_SHAPE_CACHE) return placed[index];
+    mpUnit->getModelColShape(mpUnit->getModelColRes()->getShapes()[index], spare);
+    return spare;
+}
+
+void uCnsTinyChain::cChainGroup::collideModelSphere(cChainNode& node, ModelColShape* placed) {
+    const u32 count = mpUnit->getModelColRes()->getShapeNum();
+    ModelColShape spare;
+    for (u32 s = 0; s < count; ++s) {
+        const ModelColShape& shape = modelShape(s, placed, spare);
+        const KxSphere sphere = tinyContactSphere(position(node.mMat), node.mR);
+        KxContact record = tinyContactRecord();
+        bool hit = false;
+        if (shape.mKind == rChainCollision::KIND_SPHERE) {
+            hit = !tinyContactApart(sphere, shape.mSphere) &&
+                  KxCollision::getContactSphereSphere(sphere, shape.mSphere, &record, nullptr);
+        } else if (shape.mKind == rChainCollision::KIND_CAPSULE) {
+            hit = KxCollision::getContactCapsuleSphere(shape.mCapsule, sphere, nullptr, &record);
+        } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
+            hit = KxCollision::getContactOBBSphere(shape.mBox, sphere, nullptr, &record);
+        }
+        if (!hit) continue;
+        node.mHitFlags |= 0x2;
+        respondSphere(node, record.normal * record.separation);
+    }
+}
+
+void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index, ModelColShape* placed) {
+    if (index + 1 >= mNodeNum) return;
+    cChainNode& a = *getChainNode(index);
+    cChainNode& b = *getChainNode(index + 1);
+    const u32 count = mpUnit->getModelColRes()->getShapeNum();
+    ModelColShape spare;
+    for (u32 s = 0; s < count; ++s) {
+        const ModelColShape& shape = modelShape(s, placed, spare);
+        const KxCapsule capsule{position(a.mMat), position(b.mMat), a.mR};
+        KxContact record = tinyContactRecord();
+        bool hit = false;
+        if (shape.mKind == rChainCollision::KIND_SPHERE) {
+            hit = KxCollision::getContactCapsuleSphere(capsule, shape.mSphere, &record, nullptr);
+        } else if (shape.mKind == rChainCollision::KIND_CAPSULE) {
+            hit = KxCollision::getContactCapsuleCapsule(capsule, shape.mCapsule, &record, nullptr);
+        } else if (shape.mKind == rChainCollision::KIND_ROTATED_BOX) {
+            hit = KxCollision::getContactCapsuleOBB(shape.mBox, capsule, nullptr, &record);
+        }
+        if (!hit) continue;
+        a.mHitFlags |= 0x2;
+        respondCapsule(a, b, a.mR * a.mR, record.normal * record.separation, &record);
+    }
+}
+
+void uCnsTinyChain::cChainGroup::collideModelCapsule(u32 index) {
+    ModelColShape placed[MODEL_SHAPE_CACHE];
+    if (mpUnit == nullptr || !placeModelShapes(placed)) return;
+    collideModelCapsule(index, placed);
+}
+
+bool uCnsTinyChain::cChainGroup::placeModelShapes(ModelColShape* placed) const {
+    const rChainCollision* shapes = mpUnit->getModelColRes();
+    if (shapes == nullptr || mpUnit->getModel() == nullptr) return false;
+    for (u32 s = 0; s < shapes->getShapeNum() && s < MODEL_SHAPE_CACHE; ++s)
+        mpUnit->getModelColShape(shapes->getShapes()[s], placed[s]);
+    return true;
+}
+
+void uCnsTinyChain::cChainGroup::solveModelCollision() {
+    ModelColShape placed[MODEL_SHAPE_CACHE];
+    if (mpUnit == nullptr || !placeModelShapes(placed)) return;
+    for (u32 i = 0; i < mNodeNum; ++i) {
+        cChainNode& node = *getChainNode(i);
+        if (node.mR == 0.0f) continue;
+        if (node.ShapeObject == 1) {
+            collideModelSphere(node, placed);
+        } else if (node.ShapeObject == 2) {
+            collideModelCapsule(i, placed);
+        }
+    }
+}

@@ -1,0 +1,406 @@
+// The tiny chain's group kernels: Verlet integration of the free nodes, the
+// attachment base of a frame without a step, the pose pass, the stretch and
+// angle passes and the node rotations from the final positions.
+#include <cmath>
+
+#include "render/scene/SceneUnits.h"
+#include "render/scene/sScene.h"
+#include "app/unit/uCoord.h"
+#include "physics/chain/nChainMath.h"
+#include "physics/chain/uCnsTinyChain.h"
+#include "physics/constraint/uCnsIKMath.h"
+
+using nChain::EPSILON;
+using nChain::position;
+using nChain::setPosition;
+
+namespace {
+
+constexpr KxQuaternion TINY_CHAIN_IDENTITY{0.0f, 0.0f, 0.0f, 1.0f};
+
+KxMatrix44 tinyChainLocal(const uModel::Joint& joint) {
+    KxMatrix44 local;
+    joint.getLocalMatrix(&local);
+    return local;
+}
+
+// The pair weights of a correction: each node's share is the other's mass.
+void tinyChainMassShares(const uCnsTinyChain::cChainNode& a, const uCnsTinyChain::cChainNode& b, f32 scale, f32& wa,
+                         f32& wb) {
+    const f32 sum = a.mMass + b.mMass;
+    if (sum == 0.0f) {
+        wa = wb = scale * 0.5f;
+        return;
+    }
+    wa = scale * b.mMass / sum;
+    wb = scale * a.mMass / sum;
+}
+
+void tinyChainMove(uCnsTinyChain::cChainNode& node, const KxVector3& v) {
+    setPosition(node.mMat, position(node.mMat) + v);
+}
+
+// The rest direction of `a` in the frame's rotation rows, as the rotation
+// from it to the segment `d` of squared length above EPSILON.
+KxQuaternion tinyChainBend(const KxVector3& rest, const KxVector3& d) {
+    return nChain::shortestArc(rest, d * (1.0f / std::sqrt(d.dot(d))));
+}
+
+}  // namespace
+
+// ---- The attachment base ----
+
+const uModel::Joint* uCnsTinyChain::cChainGroup::baseJoint(const cChainNode& root, bool& jointBase) const {
+    jointBase = true;
+    if (root.mAttach == 3) return mpUnit->findModelJoint(root.mRefJntNo);
+    jointBase = (mpUnit->mAttr & ATTR_JOINT_WORLD) != 0;
+    return mpUnit->findModelJoint(root.mJointNo);
+}
+
+KxMatrix44 uCnsTinyChain::cChainGroup::localBase(const uModel::Joint& joint, const uModel& model) const {
+    KxMatrix44 base = KxMatrix44::identity();
+    setPosition(base, joint.mTrans);
+    if ((mGroupAttr & FORCE_MIRROR_X) != 0)
+        for (int c = 0; c < 4; ++c) base.m[0][c] = -base.m[0][c];
+    return base * model.getParentMatrix(joint);
+}
+
+namespace {
+
+// The rotation of the joint's parent (the model's for a root) at the joint's world position.
+KxMatrix44 tinyChainJointBase(const uModel::Joint& joint, const uModel& model) {
+    KxMatrix44 base = model.getParentMatrix(joint);
+    for (int c = 0; c < 4; ++c) base.m[3][c] = joint.mWorldMatrix.m[3][c];
+    return base;
+}
+
+}  // namespace
+
+void uCnsTinyChain::cChainGroup::updateBase() {
+    uModel* model = mpUnit != nullptr ? mpUnit->getModel() : nullptr;
+    if (!mLinked || model == nullptr || mNodeNum == 0) return;
+    const cChainNode& root = *getChainNode(0);
+    mBaseMat = model->worldMatrix();
+    if (root.mAttach == 1 || root.mAttach == 3) {
+        bool jointBase = false;
+        if (const uModel::Joint* joint = baseJoint(root, jointBase))
+            mBaseMat = jointBase ? tinyChainJointBase(*joint, *model) : localBase(*joint, *model);
+    } else if (root.mAttach == 2) {
+        setPosition(mBaseMat, position(root.mMat));
+    } else {
+        mBaseOffset = {0.0f, 0.0f, 0.0f, 0.0f};
+        return;
+    }
+    const KxVector3 offset = position(mBaseMat) - position(root.mMat);
+    mBaseOffset = {offset.x, offset.y, offset.z, 0.0f};
+}
+
+// ---- Integration ----
+
+KxVector3 uCnsTinyChain::cChainGroup::followTransParent(const KxVector3& p, bool& haveInverse,
+                                                         KxMatrix44& inverse) const {
+    const uCnsTinyChain& unit = *mpUnit;
+    const f32 blend = unit.mTransParentBlend;
+    if ((unit.mAttr & ATTR_TRANS_PARENT_FULL) == 0)
+        return p + (position(unit.mTransParentMat) - position(unit.mPrevTransParentMat)) * blend;
+    if (!haveInverse) {
+        inverse = unit.mScaled != 0 ? nChain::inverse(unit.mPrevTransParentMat)
+                                    : nCnsIK::rigidInverse(unit.mPrevTransParentMat);
+        haveInverse = true;
+    }
+    return nChain::lerp(p, nChain::transformPoint(p, inverse * unit.mTransParentMat), blend);
+}
+
+KxVector3 uCnsTinyChain::cChainGroup::windForce(const cChainNode& node, const KxVector3& p, f32 wind, f32 s) const {
+    const uCnsTinyChain& unit = *mpUnit;
+    const f32 scale = wind * node.mWindCoef * s * s;
+    KxVector3 force = unit.mLocalWind * (scale * 0.5f);
+    sScene* scene = sScene::getInstance();
+    if ((unit.mAttr & ATTR_SCENE_WIND) == 0 || scene == nullptr) return force;
+    const KxVector3 r{node.mR, node.mR, node.mR, 0.0f};
+    const sScene::Box box{p - r, p + r};
+    cSceneWind* winds[sScene::MAX_WINDS] = {};
+    const u32 found = scene->gatherWinds(sScene::MAX_WINDS, box, winds, ~0u, ~0u);
+    for (u32 w = 0; w < found; ++w) force = force + winds[w]->getWindAt(p) * scale;
+    return force;
+}
+
+void uCnsTinyChain::cChainGroup::integrate() {
+    if (!mLinked || mpUnit == nullptr || (mGroupAttr & FORCE_NO_INTEGRATE) != 0) return;
+    const uCnsTinyChain& unit = *mpUnit;
+    const f32 s = unit.mSubStepTime;
+    // A previous sub-step of 0 has no velocity to scale.
+    const f32 ratio = unit.mPrevSubStepTime > 0.0f ? s / unit.mPrevSubStepTime : 1.0f;
+    const KxVector3 gravity = mGravity * (s * s * unit.mGravityScaling);
+    const f32 keep = (1.0f - unit.mGlobalDamping) * (1.0f - mDamping);
+    const bool implicit = (unit.mAttr & ATTR_IMPLICIT_DAMPING) != 0;
+    const f32 k = implicit ? (s / unit.mStepTime) * (1.0f - keep) * 0.5f : 0.0f;
+    const f32 implicitScale = std::fabs(1.0f + k) >= EPSILON ? 1.0f / (1.0f + k) : 1.0f;
+    const f32 spring = unit.mSpringScaling * mSpringCoef;
+    const f32 wind = unit.mWindScaling * mWindCoef;
+    const f32 limit = s * mLimitForce;
+    const bool follow = (unit.mAttr & ATTR_TRANS_PARENT) != 0 && unit.mSubStepCount == 1;
+    bool haveInverse = false;
+    KxMatrix44 inverse;
+    KxVector3 carry{};
+    KxMatrix44 frame = mBaseMat;
+    for (u32 i = 0; i < mNodeNum; ++i) {
+        cChainNode& node = *getChainNode(i);
+        node.mStartPos = position(node.mMat);
+        cChainNode& root = *getChainNode(0);
+        if (i == 1 && root.mAttach != 0) {
+            // Only the root's previous position follows: its position is its joint's.
+            const KxVector3 before = follow ? followTransParent(root.mPrevPos, haveInverse, inverse) : root.mPrevPos;
+            root.mPrevPos = position(root.mMat);
+            carry = (root.mPrevPos - before) * (1.0f - unit.mGlobalTransForceCoef * mTransForceCoef);
+        }
+        if (node.mAttach != 0) continue;
+        KxVector3 p = position(node.mMat);
+        if (follow) {
+            p = followTransParent(p, haveInverse, inverse);
+            node.mPrevPos = followTransParent(node.mPrevPos, haveInverse, inverse);
+        }
+        p = p + carry;
+        node.mPrevPos = node.mPrevPos + carry;
+        KxVector3 force{};
+        if ((mGroupAttr & FORCE_SPRING) != 0 && i > 0 && spring != 0.0f) {
+            if ((mGroupAttr & FORCE_SPRING_TO_POSE) != 0) {
+                if ((node.mAttr & 0x1) == 0) force = (node.mRefPos - p) * spring;
+            } else if (const uModel::Joint* joint = unit.findModelJoint(node.mJointNo)) {
+                if ((node.mAttr & 0x1) == 0) force = (nChain::transformPoint(joint->mTrans, frame) - p) * spring;
+                frame = tinyChainLocal(*joint) * getChainNode(i - 1)->mMat;
+            }
+        }
+        if (wind != 0.0f) force = force + windForce(node, p, wind, s);
+        const KxVector3 moved = p - node.mPrevPos;
+        const KxVector3 velocity = implicit ? (moved * ((1.0f - k) * ratio) + gravity) * implicitScale
+                                            : moved * (ratio * keep) + gravity;
+        node.mPrevPos = p;
+        KxVector3 step = force + velocity;
+        if ((mGroupAttr & FORCE_LIMIT) != 0) {
+            const f32 squared = step.dot(step);
+            if (squared != 0.0f && squared > limit * limit) step = step * (limit / std::sqrt(squared));
+        }
+        setPosition(node.mMat, p + step);
+    }
+}
+
+// ---- The pose pass ----
+
+void uCnsTinyChain::cChainGroup::updateRefPose() {
+    uModel* model = mpUnit != nullptr ? mpUnit->getModel() : nullptr;
+    if (!mLinked || model == nullptr || mNodeNum == 0) return;
+    mBaseOffset.w = 1.0f;
+    const cChainNode& root = *getChainNode(0);
+    const bool jointWorld = (mpUnit->mAttr & ATTR_JOINT_WORLD) != 0;
+    mBaseMat = model->worldMatrix();
+    KxMatrix44 pose = mBaseMat;
+    if (root.mAttach != 0 && root.mAttach != 2) {
+        bool jointBase = false;
+        if (const uModel::Joint* joint = baseJoint(root, jointBase)) {
+            if (jointBase) {
+                mBaseMat = tinyChainJointBase(*joint, *model);
+                pose = joint->mWorldMatrix;
+            } else {
+                mBaseMat = localBase(*joint, *model);
+                pose = tinyChainLocal(*joint) * model->getParentMatrix(*joint);
+            }
+        }
+    }
+    getChainNode(0)->mRefPos = position(pose);
+    const bool trackAll = (mGroupAttr & (FORCE_SPRING | FORCE_SPRING_TO_POSE)) == (FORCE_SPRING | FORCE_SPRING_TO_POSE);
+    for (u32 i = 0; i < mNodeNum; ++i) {
+        cChainNode& node = *getChainNode(i);
+        node.mHitFlags = 0;
+        if (i > 0 && (trackAll || node.mFollow != 0)) {
+            // A node on a joint the model lacks has no pose: it and the walk keep theirs.
+            if (const uModel::Joint* joint = mpUnit->findModelJoint(node.mJointNo)) {
+                pose = jointWorld ? joint->mWorldMatrix : tinyChainLocal(*joint) * pose;
+                node.mRefPos = position(pose);
+            }
+        }
+        if (node.mAttach == 1) {
+            if (node.mRotMode != 0)
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 4; ++c) node.mMat.m[r][c] = pose.m[r][c];
+            for (int c = 0; c < 4; ++c) node.mMat.m[3][c] = pose.m[3][c];
+        } else if (node.mAttach == 3) {
+            if (const uModel::Joint* ref = mpUnit->findModelJoint(node.mRefJntNo))
+                for (int c = 0; c < 4; ++c) node.mMat.m[3][c] = ref->mWorldMatrix.m[3][c];
+        }
+    }
+}
+
+// ---- Stretch ----
+
+void uCnsTinyChain::cChainGroup::solveStretch() {
+    const bool fromTip = (mGroupAttr & FORCE_STRETCH_FROM_TIP) != 0;
+    for (u32 i = 1; i < mNodeNum; ++i) {
+        const u32 k = fromTip ? mNodeNum - i : i;
+        cChainNode& a = *getChainNode(k - 1);
+        cChainNode& b = *getChainNode(k);
+        const KxVector3 d = position(a.mMat) - position(b.mMat);
+        const f32 rest = a.mRestLength * a.mRestLength;
+        const f32 sum = d.dot(d) + rest;
+        // A pair on one point with no rest length has nothing to correct.
+        const f32 s = sum > 0.0f ? rest / sum - 0.5f : 0.0f;
+        if ((mGroupAttr & FORCE_SHORTEN_ONLY) != 0 && s >= 0.0f) continue;
+        const KxVector3 c = d * (s * a.mElasticCoef);
+        if (a.mAttach != 0) {
+            if (b.mAttach == 0) tinyChainMove(b, c * -2.0f);
+            continue;
+        }
+        if (b.mAttach != 0) {
+            tinyChainMove(a, c * 2.0f);
+            continue;
+        }
+        f32 wa = 0.0f;
+        f32 wb = 0.0f;
+        tinyChainMassShares(a, b, 2.0f, wa, wb);
+        if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0) {
+            tinyChainMove(b, c * -2.0f);
+        } else if ((mGroupAttr & FORCE_FIXED_LENGTH) != 0) {
+            if (fromTip) continue;
+            a.mPrevPos = a.mPrevPos - c * wa;
+            tinyChainMove(b, c * -2.0f);
+            b.mPrevPos = b.mPrevPos - c * wa;
+        } else {
+            tinyChainMove(a, c * wa);
+            tinyChainMove(b, c * -wb);
+        }
+    }
+}
+
+// ---- Angle limits ----
+
+void uCnsTinyChain::cChainGroup::moveByAngle(cChainNode& node, const KxVector3& v, f32 keep) const {
+    tinyChainMove(node, v);
+    node.mPrevPos = node.mPrevPos + v * keep;
+}
+
+void uCnsTinyChain::cChainGroup::solveAngle() {
+    if (mNodeNum < 2 || mpUnit == nullptr) return;
+    const uCnsTinyChain& unit = *mpUnit;
+    const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
+    KxMatrix44 frame = mBaseMat;
+    if (normalize) {
+        nChain::normalizeRows3(frame);
+    } else if (unit.mNonUniformScale != 0 && unit.getModel() != nullptr) {
+        const KxVector3 scale = unit.getModel()->mScale;
+        const f32 axes[3] = {scale.x, scale.y, scale.z};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) frame.m[r][c] *= 1.0f / (axes[r] + EPSILON);
+    } else if (unit.mScaled != 0) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) frame.m[r][c] /= unit.mModelScale;
+    }
+    const f32 keep = 1.0f - unit.mReflectScaling * mReflectCoef;
+    for (u32 i = 1; i < mNodeNum; ++i) {
+        cChainNode& a = *getChainNode(i - 1);
+        cChainNode& b = *getChainNode(i);
+        if (normalize) nChain::normalizeRows3(frame);
+        if (a.mAngleMode != 0) {
+            const KxMatrix44 limit = a.mAngleAxis * frame;
+            const KxVector3 d = position(b.mMat) - position(a.mMat);
+            KxVector3 o{d.dot(nChain::row(limit, 0)), d.dot(nChain::row(limit, 1)), d.dot(nChain::row(limit, 2)), 0.0f};
+            if (a.mAngleMode == 2) o.z = 0.0f;
+            const f32 length = o.length();
+            if (length <= EPSILON) continue;
+            bool correct = true;
+            KxVector3 target = o;
+            if (a.mAngleCos > o.x / length) {
+                const f32 y = o.y / length;
+                const f32 z = o.z / length;
+                const f32 m = a.mAngleSin / (std::sqrt(y * y + z * z) + EPSILON);
+                const f32 r = (mGroupAttr & FORCE_FIXED_LENGTH) != 0 ? a.mRestLength : length;
+                target = {a.mAngleCos * r, m * y * r, m * z * r, 0.0f};
+            } else {
+                correct = a.mAngleMode == 2;
+            }
+            if (correct) {
+                const KxVector3 delta = nChain::rotate(target, limit) - d;
+                if ((mGroupAttr & FORCE_PARENT_PRIORITY) != 0 || a.mAttach != 0) {
+                    if (b.mAttach == 0) moveByAngle(b, delta, keep);
+                } else if (b.mAttach != 0) {
+                    moveByAngle(a, -delta, keep);
+                } else {
+                    f32 wa = 0.0f;
+                    f32 wb = 0.0f;
+                    tinyChainMassShares(a, b, 1.0f, wa, wb);
+                    moveByAngle(a, delta * -wa, keep);
+                    moveByAngle(b, delta * wb, keep);
+                }
+                a.mHitFlags |= 0x8;
+            }
+        }
+        if (i + 1 == mNodeNum) break;
+        const KxVector3 d = position(b.mMat) - position(a.mMat);
+        const KxQuaternion q =
+            d.dot(d) > EPSILON ? tinyChainBend(nChain::rotate(a.mRestDir, frame), d) : TINY_CHAIN_IDENTITY;
+        nChain::rotateRows(frame, q, 4);
+    }
+}
+
+// ---- Orientation ----
+
+void uCnsTinyChain::cChainGroup::orientUniform(KxMatrix44& frame) {
+    const uCnsTinyChain& unit = *mpUnit;
+    const bool normalize = (unit.mAttr & ATTR_JOINT_DISTANCE) != 0;
+    for (u32 i = 1; i < mNodeNum; ++i) {
+        cChainNode& a = *getChainNode(i - 1);
+        cChainNode& b = *getChainNode(i);
+        const KxVector3 d = position(b.mMat) - position(a.mMat);
+        const f32 length = d.length();
+        b.mLength = length;
+        a.mBendQuat = TINY_CHAIN_IDENTITY;
+        if (length > EPSILON) {
+            KxVector3 rest = nChain::rotate(a.mRestDir, frame);
+            if (unit.mScaled != 0 || normalize) rest = rest.normalized();
+            KxVector3 n = d * (1.0f / length);
+            if (normalize) n = n.normalized();
+            a.mBendQuat = nChain::shortestArc(rest, n);
+        }
+        nChain::rotateRows(frame, a.mBendQuat, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) a.mMat.m[r][c] = frame.m[r][c];
+    }
+}
+
+void uCnsTinyChain::cChainGroup::orientNonUniform(KxMatrix44& frame) {
+    const KxVector3 model = mpUnit->getModel()->mScale;
+    const f32 scale[3] = {model.x + EPSILON, model.y + EPSILON, model.z + EPSILON};
+    nChain::normalizeRows3(frame);
+    for (u32 i = 1; i < mNodeNum; ++i) {
+        cChainNode& a = *getChainNode(i - 1);
+        cChainNode& b = *getChainNode(i);
+        const KxVector3 world = position(b.mMat) - position(a.mMat);
+        const KxVector3 d{world.x / scale[0], world.y / scale[1], world.z / scale[2], 0.0f};
+        b.mLength = d.length();
+        a.mBendQuat = d.dot(d) > EPSILON ? tinyChainBend(nChain::rotate(a.mRestDir, frame), d) : TINY_CHAIN_IDENTITY;
+        nChain::rotateRows(frame, a.mBendQuat, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) a.mMat.m[r][c] = frame.m[r][c];
+    }
+    for (u32 i = 0; i + 1 < mNodeNum; ++i) {
+        KxMatrix44& m = getChainNode(i)->mMat;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) m.m[r][c] *= scale[c];
+    }
+}
+
+void uCnsTinyChain::cChainGroup::updateOrientation() {
+    if (!mLinked || mpUnit == nullptr || mpUnit->getModel() == nullptr) return;
+    KxMatrix44 frame = mBaseMat;
+    if (mpUnit->mNonUniformScale != 0 && (mpUnit->mAttr & ATTR_UNSCALED_LENGTH) != 0) {
+        orientNonUniform(frame);
+    } else {
+        orientUniform(frame);
+    }
+    if (mNodeNum < 2) return;
+    cChainNode& last = *getChainNode(mNodeNum - 1);
+    if (last.mRotMode != 0) return;
+    const cChainNode& before = *getChainNode(mNodeNum - 2);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) last.mMat.m[r][c] = before.mMat.m[r][c];
+    last.mBendQuat = TINY_CHAIN_IDENTITY;
+}

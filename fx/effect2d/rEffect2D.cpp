@@ -80,7 +80,7 @@ bool rEffect2D::load(KxStream& stream) {
         clear();
         return false;
     }
-    mpEntryState = new (states) E2DEntryState[entries];
+    mpEntryState = states != nullptr ? new (states) E2DEntryState[entries] : nullptr;
     mEntryStateNum = entries;
     mDataSize = dataSize;
     fixUp();

@@ -115,6 +115,18 @@ cEffect2DRun findDistinctRun(const KxVector2* points, u32 n) {
     return {first, last};
 }
 
+f32 effectEvalFourKeyCurve(const f32* times, const f32* values, f32 x) {
+    const u32 keys = times[3] == 0.0f ? 3 : 4;
+    if (!(x > times[0])) return values[0];
+    for (u32 k = 1; k < keys; ++k) {
+        if (x <= times[k]) {
+            const f32 span = times[k] - times[k - 1];
+            return span > 0.0f ? values[k - 1] + (values[k] - values[k - 1]) * (x - times[k - 1]) / span : values[k];
+        }
+    }
+    return values[keys - 1];
+}
+
 bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 previous, f32 current, f32 t,
                      rEffectAnim::Frame& out) {
     if (anim == nullptr) return false;

@@ -42,6 +42,10 @@ struct cEffect2DRun {
 };
 cEffect2DRun findDistinctRun(const KxVector2* points, u32 n);
 
+// A curve of four keys (times in [0, 1], a zero fourth time meaning three
+// keys), linear between them and held outside them.
+f32 effectEvalFourKeyCurve(const f32* times, const f32* values, f32 x);
+
 // The frame a pattern state shows between two pattern times at sub-step t,
 // read from pattern (state >> 16) of the table; false when the table holds
 // no such frame. lastFrame is the pattern's last frame index.

@@ -10,6 +10,9 @@
 #include "fx/effect2d/cEffect2DParticle.h"
 #include "platform/types.h"
 
+class cEffectCurve;
+
+class rEffect2D;
 class uEffect2D;
 struct E2DEntryState;
 
@@ -41,6 +44,29 @@ public:
     cEffect2DParticle* record(u32 slot) const {
         return reinterpret_cast<cEffect2DParticle*>(mpStorage + u64(slot) * mRecordSize);
     }
+
+    // Binds entry `entry` of the effect as emitter `index` and starts it;
+    // false when the entry cannot play. Strip kinds raise the owner's
+    // temporary buffer size to what their drawing needs.
+    bool bind(uEffect2D& owner, const rEffect2D& effect, u32 entry, u32 index);
+    // Seeds and places the emitter and resets its cycle.
+    void start();
+    // The counter back at the seed, the cycle accumulators and keep-hold.
+    void resetCycle();
+    // Fills a particle just taken (live, key slots 0 and 1, spawn number,
+    // spawn word 0, age 0, life factor 1 set by the caller) from the
+    // entry's records; false gives it back.
+    bool spawn(cEffect2DParticle& particle);
+    // A spawn colour from the curve at `curveAt` (a blend drawn now) or from
+    // the pair, faded by the particle's life factor; `flag` goes into the
+    // spawn word when the curve is evaluated again every step.
+    u32 spawnColor(cEffect2DParticle& particle, u32 curveAt, bool second, u32 flag);
+    // The type bytes an entry plays with (fade types past 8 and a missing
+    // fade record as 0, motion types past 3 and a missing motion record as
+    // 4) and its particle records' layout.
+    static cEffect2DRecordLayout entryLayout(const rEffect2D& effect, u32 entry, u8 (&types)[4]);
+    // What a strip kind's drawing needs of the temporary buffer.
+    static u32 stripTempBytes(u32 stripWord);
 
     // Spawn colours from pair A or B by the colour mode; they draw from the
     // emitter's random counter as the mode asks.
@@ -101,5 +127,16 @@ public:
 
 private:
     u32 pickColor(const u32* pair);
+    f32 drawFloat();
+    u32 drawInteger();
+    f32 drawRange(const cEffectBlock& record, u32 at);
+    f32 curveValue(const cEffectCurve* curve, f32 blend) const;
+    u32 drawRange16(const cEffectBlock& record, u32 at);
+    KxVector2 spawnOffset(u32 spawnNo);
+    void spawnFade(cEffect2DParticle& particle);
+    void spawnMotion(cEffect2DParticle& particle, const KxVector2& offset, const KxVector2& direction);
+    void spawnSprite(cEffect2DSprite& particle);
+    void spawnStrip(cEffect2DStrip& particle);
+
     void storePoints(cEffect2DStrip& particle, const KxVector2* placed, bool bothKeys) const;
 };

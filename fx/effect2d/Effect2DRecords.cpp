@@ -133,7 +133,7 @@ u32 fadeBytes(u32 type) {
     return type < 9 ? bytes[type] : 0;
 }
 
-u32 motionBytes(u32 type) { return type == 1 || type == 2 ? MOTION_BYTES : 0; }
+u32 motionBytes(u32 type) { return type == 1 || type == 2 ? u32(MOTION_BYTES) : 0u; }
 
 u32 stripWordAt(u32 kind) {
     switch (kind) {

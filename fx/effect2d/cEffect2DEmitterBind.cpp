@@ -107,7 +107,7 @@ void cEffect2DEmitter::start() {
     for (u32 i = 0; i < 3; ++i) mPassState[i] = i < passes ? passState(particle.u32At(8 * i), targets, passBlock) : 0;
     mColorMode = particle.u8At(nE2D::PA_MODE);
     mColorA[0] = particle.u32At(nE2D::PA_COLOR_A), mColorA[1] = particle.u32At(nE2D::PA_COLOR_A + 4);
-    const u32 pairB = mKind == 1 || mKind == 2 ? nE2D::K1_COLOR_B : mKind == 3 ? nE2D::K3_COLOR_B : 0;
+    const u32 pairB = mKind == 1 || mKind == 2 ? u32(nE2D::K1_COLOR_B) : mKind == 3 ? u32(nE2D::K3_COLOR_B) : 0u;
     const bool second = (mKind == 1 && (particle.u32At(nE2D::K1_SECOND) & 0xF) != 0) ||
                         (mKind == 2 && (particle.u32At(nE2D::K2_STRIP) >> 16 & 0xF) != 0) ||
                         (mKind == 3 && (particle.u32At(nE2D::K3_STRIP) >> 16 & 0xF) != 0);

@@ -2,18 +2,69 @@
 // every path fails to resolve: a load that succeeds has checked each record,
 // curve and block the entries reach, which are then read back through the
 // resource's views; the file is saved, must give its bytes back (the
-// reserved header bytes as zero), and loads again.
+// reserved header bytes as zero), and loads again. Then every entry is given
+// a fixed pattern table as if its paths had loaded, a unit is set up over
+// the effect, each emitter spawns up to ten particles, and the unit restarts.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 
 namespace {
+
 volatile u32 gSink;
+
+rEffectAnim* patternTable() {
+    static rEffectAnim* anim = [] {
+        std::vector<uint8_t> bytes = nEffectFixture::gridAnim2x2();
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        rEffectAnim* loaded = kxNew<rEffectAnim>();
+        if (!loaded->load(stream)) abort();
+        return loaded;
+    }();
+    return anim;
 }
+
+void playEffect(rEffect2D& effect) {
+    static sEffect* effects = kxNew<sEffect>();
+    (void)effects;
+    for (u32 n = 0; n < effect.getListNum(); ++n) {
+        auto* state = const_cast<E2DEntryState*>(effect.getEntryState(n));
+        state->mFlags = 0;
+        state->mpResource = effect.getRecordType(n, 1) <= 2 ? patternTable() : nullptr;
+    }
+    uEffect2D* unit = kxNew<uEffect2D>();
+    unit->setEffect2D(&effect);
+    for (int round = 0; round < 2 && unit->isPlaying(); ++round) {
+        for (u32 i = 0; i < unit->mGeneratorNum; ++i) {
+            cEffect2DEmitter& emitter = *unit->getEmitter(i);
+            for (u32 k = 0; k < 10; ++k) {
+                cEffect2DParticle* p = emitter.takeParticle();
+                if (p == nullptr) break;
+                p->mSpawnNo = u16(k), p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
+                if (!emitter.spawn(*p)) emitter.freeParticle(p);
+                u32 bits;
+                std::memcpy(&bits, &p->mPos[0][0], 4);
+                gSink = gSink + bits + p->mSpawnWord;
+            }
+        }
+        unit->restart();
+    }
+    kxDelete(unit);
+    // The states are the resource's again: nothing of them is released.
+    for (u32 n = 0; n < effect.getListNum(); ++n) const_cast<E2DEntryState*>(effect.getEntryState(n))->mpResource = nullptr;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;
@@ -42,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         rEffect2D* reloaded = kxNew<rEffect2D>();
         if (!reloaded->load(again) || reloaded->getDataSize() != effect->getDataSize()) abort();
         kxDelete(reloaded);
+        playEffect(*effect);
     }
     kxDelete(effect);
     return 0;

@@ -170,6 +170,40 @@ E2DFile spriteEffect(const std::string& texture, const std::string& pattern) {
     return file;
 }
 
+std::vector<uint8_t> screenEffect2D(const std::string& texture, const std::string& pattern) {
+    E2DFile file;
+    file.baseFps = 30.0f;
+    file.setting.u32(4, 100);  // draw priority
+    // Sparks: one burst of twelve on a ring, evenly spaced, flying outwards.
+    E2DEmitter ring;
+    ring.capacity = 12, ring.perStep = {12, 0}, ring.seed = 18;
+    ring.shapeKind = 3, ring.divisions = 12, ring.direction = 1, ring.shape = {24, 0, 24, 0};
+    ring.blend = {1.0f, 0.0f};
+    E2DParticle spark;
+    spark.textures[0] = texture, spark.patternPath = pattern;
+    spark.pattern = {1, 3}, spark.colorA = {0xFFFFE080u, 0xFFFFFFFFu}, spark.modeWord = 0x01;
+    spark.size = {24, 8, 24, 0};
+    E2DEntry sparks;
+    sparks.emitterType = 0;
+    sparks.emitter = e2dEmitterBlock(ring);
+    sparks.particle = e2dParticleBlock(spark);
+    sparks.fadeType = 1, sparks.fade = Block(16).u16(0, 2).u16(4, 6).u16(8, 12);
+    sparks.motionType = 2, sparks.motion = Block(56).f32(8, 6.0f).f32(12, 2.0f).f32(48, 0.9f);
+    // Glow: one large sprite at the centre, fading in and out.
+    E2DEmitter centre;
+    centre.capacity = 1;
+    E2DParticle glow;
+    glow.textures[0] = texture, glow.patternPath = pattern;
+    glow.colorA = {0x80FFC060u, 0x80FFC060u}, glow.size = {96, 0, 96, 0};
+    E2DEntry halo;
+    halo.emitterType = 0;
+    halo.emitter = e2dEmitterBlock(centre);
+    halo.particle = e2dParticleBlock(glow);
+    halo.fadeType = 1, halo.fade = Block(16).u16(0, 6).u16(4, 4).u16(8, 10);
+    file.entries = {halo, sparks};
+    return writeE2D(file);
+}
+
 bool writeEffect2DSeeds(const std::string& folder) {
     const std::string base = folder + "/";
     // A sprite with curves on every field that takes one, faded and moving.

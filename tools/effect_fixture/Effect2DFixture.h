@@ -93,6 +93,11 @@ E2DEntry spriteEntry(const std::string& texture, const std::string& pattern, uin
 // An effect of one sprite entry.
 E2DFile spriteEffect(const std::string& texture, const std::string& pattern);
 
+// The sample screen effect: a soft glow fading in and out at the effect's
+// position under a ring of twelve sparks of the pattern grid that burst
+// outwards and fade, both single shots drawing `texture` with `pattern`.
+std::vector<uint8_t> screenEffect2D(const std::string& texture, const std::string& pattern);
+
 // Writes the e2d seeds of the fuzz targets into `folder`.
 bool writeEffect2DSeeds(const std::string& folder);
 

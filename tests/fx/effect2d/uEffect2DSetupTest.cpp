@@ -273,4 +273,27 @@ TEST_F(Effect2DSetupTest, SpritesDrawTheirValuesInOrderAndFade) {
     EXPECT_EQ(again.mFactor[0], p.mFactor[0]);
 }
 
+TEST_F(Effect2DSetupTest, TheSampleScreenEffectPlaysItsGlowAndSparks) {
+    writeData("efx\\grid.ean", nEffectFixture::gridAnim2x2());
+    writeData("efx\\screen.e2d", nEffectFixture::screenEffect2D("tex\\white", "efx\\grid"));
+    auto* effect = static_cast<rEffect2D*>(mpManager->getResource(&rEffect2D::DTI, "efx\\screen", sResource::OPTION_SYNC));
+    ASSERT_NE(effect, nullptr);
+    mEffects.push_back(effect);
+    uEffect2D& unit = play(effect, [](uEffect2D& u) { u.mScreenPos = {640, 360}; });
+    ASSERT_TRUE(unit.isPlaying()) << std::hex << unit.mFlags;
+    EXPECT_EQ(unit.mGeneratorNum, 2u);
+    EXPECT_EQ(unit.mDrawPriority, 100u);
+    EXPECT_EQ(unit.mBaseFps, 30.0f);
+    cEffect2DEmitter& sparks = *unit.getEmitter(1);
+    for (u32 n = 0; n < 12; ++n) {
+        const cEffect2DParticle& p = spawned(sparks, n);
+        // On the ring of radius 24, flying outwards.
+        EXPECT_NEAR(std::hypot(p.mPos[0][0] - 640.0f, p.mPos[0][1] - 360.0f), 24.0f, 1e-3f) << n;
+        EXPECT_NE(p.mFlags & cEffect2DParticle::HAS_DIRECTION, 0u);
+        const u32 pattern = static_cast<const cEffect2DSprite&>(p).mPatternState >> 16;
+        EXPECT_TRUE(pattern >= 1 && pattern <= 4) << "the grid's single cells, not " << pattern;
+    }
+    EXPECT_EQ(sparks.takeParticle(), nullptr) << "twelve records";
+}
+
 }  // namespace

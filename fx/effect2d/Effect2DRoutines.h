@@ -12,6 +12,14 @@
 // along which a straight-line strip runs before it is turned.
 inline constexpr KxVector3 EFFECT2D_AXIS{1.0f, 0.0f, 0.0f, 0.0f};
 
+// v in 8.8 fixed point (x 256, truncated), with values from data kept in
+// range: NaN gives 0, and the result stays within +-2^23.
+inline s32 effect2DFixed8(f32 v) {
+    if (!(v == v)) return 0;
+    const f32 bound = 32768.0f;
+    return s32((v < -bound ? -bound : v > bound ? bound : v) * 256.0f);
+}
+
 // x wrapped into 0..n for the screen wrap: values from -1 to n + 1
 // (exclusive) pass through; n not positive leaves x.
 f32 wrapCoordinate(f32 x, s32 n);

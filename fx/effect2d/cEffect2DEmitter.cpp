@@ -1,5 +1,6 @@
 #include "fx/effect2d/cEffect2DEmitter.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "fx/effect/EffectHelpers.h"
@@ -93,7 +94,8 @@ u32 cEffect2DEmitter::pickColor1() { return pickColor(mColorB); }
 
 u32 cEffect2DEmitter::fadeColorByType(u32 color, f32 factor) const {
     if (mFadeType == 0 || mFadeType > 8) return color;
-    const s32 f = s32(factor * 256.0f);
+    // A fade factor from data past 0..1 (or NaN) scales no byte past 8 bits.
+    const s32 f = std::clamp(effect2DFixed8(factor), 0, 256);
     const bool rgb = mFadeType % 2 == 0;
     u32 out = 0;
     for (u32 k = 0; k < 4; ++k) {

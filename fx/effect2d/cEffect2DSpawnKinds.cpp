@@ -6,6 +6,7 @@
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect2d/Effect2DRecords.h"
+#include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
 #include "fx/particle/EffectCurveEval.h"
@@ -94,7 +95,7 @@ void spawnShared(cEffect2DEmitter& e, cEffect2DParticle& p, cSharedParts& out, b
     const f32 factor = factorCurve != nullptr ? std::clamp(particleEvalCurve(factorCurve, 0, effectRandomFloat(random)), 0.0f, 127.0f)
                                               : particle.f32At(nE2D::PA_FACTOR) +
                                                     effectRandomFloat(random) * particle.f32At(nE2D::PA_FACTOR + 4);
-    out.mFactor = s32(factor * 256.0f);
+    out.mFactor = effect2DFixed8(factor);
     if (reEvaluated(factorCurve)) p.mSpawnWord |= SW_FACTOR_CURVE;
     out.mColor[0] = e.spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE);
     out.mColor[1] = secondColor ? e.spawnColor(p, secondCurveAt, true, SW_COLOR1_CURVE) : out.mColor[0];

@@ -152,6 +152,11 @@ TEST_F(Effect2DPool, SpawnColoursDrawAsTheModeAsks) {
         e.mFadeType = f.type;
         EXPECT_EQ(e.fadeColorByType(0x80FF8040, 0.5f), f.faded) << "type " << int(f.type);
     }
+    // Factors from data outside 0..1 scale no byte past its 8 bits.
+    e.mFadeType = 2;
+    EXPECT_EQ(e.fadeColorByType(0x80FF8040, 3.0f), 0x80FF8040u);
+    EXPECT_EQ(e.fadeColorByType(0x80FF8040, -1.0f), 0x80000000u);
+    EXPECT_EQ(e.fadeColorByType(0x80FF8040, std::nanf("")), 0x80000000u);
 }
 
 // A strip particle of n points with its kind block right after the base

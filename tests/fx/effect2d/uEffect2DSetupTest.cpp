@@ -296,4 +296,77 @@ TEST_F(Effect2DSetupTest, TheSampleScreenEffectPlaysItsGlowAndSparks) {
     EXPECT_EQ(sparks.takeParticle(), nullptr) << "twelve records";
 }
 
+TEST_F(Effect2DSetupTest, StartsTakePassStatesCurvesAndTheDrawSetting) {
+    E2DEmitter curved;
+    curved.countCurve = nEffectFixture::curveBlock(0, {nEffectFixture::intKey(0, 1, 2)});
+    curved.shapeCurve = nEffectFixture::curveBlock(0, {nEffectFixture::vector2Key(0, {1, 0, 1, 0})});
+    E2DParticle particle = strip(2, 0);
+    particle.passes = {{{0x10, 0x7FF}, {0x47, 3}, {0x21, 5}}};
+    particle.passBlock = Block(32).u32(0, 1);
+    E2DFile file;
+    file.setting.u8(0, 6).u8(1, 2).u32(8, 0xFF102030).u8(29, 77);
+    file.entries = {entryOf(curved, particle)};
+    uEffect2D& screen = play(effectOf(file));
+    ASSERT_TRUE(screen.isPlaying());
+    EXPECT_EQ(screen.getPassNum(), 1u);
+    EXPECT_EQ(screen.getDrawMode(), 6u);
+    EXPECT_EQ(screen.mDrawPass, 19u) << "pass choice 2";
+    EXPECT_EQ(screen.mRTBaseMapColor, 0xFF102030u);
+    EXPECT_EQ(screen.mRTMaskMapAlpha, 77u);
+    const cEffect2DEmitter& e = *screen.getEmitter(0);
+    EXPECT_EQ(e.mPassState[0], 0x40u | 0x200001u);
+    EXPECT_EQ(e.mPassState[1], 0u) << "one pass on screen";
+    EXPECT_EQ(e.mFlags & (cEffect2DEmitter::COUNT_CURVE | cEffect2DEmitter::SHAPE_CURVE), 0x30u);
+    // Start delay, shape angle, then the count curve's random.
+    EXPECT_EQ(e.mCountRandom, effectRandomTables.mInteger[(7 + 3) & 0xFFF]);
+    EXPECT_EQ(e.mRandom, 7u) << "the cycle starts again from the seed";
+
+    file.targets[0] = "tex\\target";
+    uEffect2D& targets = play(effectOf(file));
+    ASSERT_TRUE(targets.isPlaying());
+    EXPECT_TRUE(targets.isRenderTargetMode());
+    EXPECT_EQ(targets.getPassNum(), 3u);
+    EXPECT_EQ(targets.getDrawMode(), 1u);
+    EXPECT_EQ(targets.mDrawPass, 0u);
+    const cEffect2DEmitter& t = *targets.getEmitter(0);
+    EXPECT_EQ(t.mPassState[0], 0x48u) << "bit 3 forced, no 0x200001 off screen";
+    EXPECT_EQ(t.mPassState[1], 0xFu);
+    EXPECT_EQ(t.mPassState[2], 0x8u | 0x20000000u);
+    cEffect2DParticle& p = spawned(*targets.getEmitter(0), 0);
+    EXPECT_EQ(p.mPassWord[0], u64(0x48) << 32 | 0x7FFu << 5);
+    EXPECT_EQ(p.mPassWord[2], u64(0x20000008) << 32 | 5u << 5);
+}
+
+TEST_F(Effect2DSetupTest, MotionBlocksKeepDirectionAndVelocity) {
+    E2DEmitter ring;
+    ring.shapeKind = 3, ring.divisions = 4, ring.shape = {10, 0, 10, 0}, ring.direction = 2;  // inwards
+    ring.blend = {0.5f, 0.0f};
+    E2DEntry fixed = entryOf(ring, strip(2, 0));
+    fixed.motionType = 0;
+    fixed.motion = Block(16);
+    E2DEntry moving = entryOf(ring, strip(2, 0));
+    moving.motionType = 2;
+    moving.motion = Block(56).f32(0, 0.0f).f32(8, 4.0f).f32(48, 0.75f);
+    E2DFile file;
+    file.entries = {fixed, moving};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying());
+    for (u32 i = 0; i < 2; ++i) {
+        cEffect2DEmitter& e = *unit.getEmitter(i);
+        cEffect2DParticle& p = spawned(e, 1);  // at 90 degrees: offset (0, 10)
+        const f32* block = reinterpret_cast<const f32*>(p.bytes() + e.mMotionAt);
+        if (i == 0) {
+            EXPECT_NEAR(block[0], 0.0f, 1e-5f);
+            EXPECT_NEAR(block[1], -1.0f, 1e-5f) << "inwards";
+            EXPECT_NEAR(block[3], 10.0f, 1e-4f) << "the offset";
+        } else {
+            // Angle 0 pulled half way to the direction (0, -1): (0.5, -0.5).
+            EXPECT_NEAR(block[0], 0.5f, 1e-5f);
+            EXPECT_NEAR(block[1], -0.5f, 1e-5f);
+            EXPECT_NEAR(block[2], 2.0f, 1e-5f) << "speed 4 along it";
+            EXPECT_NEAR(block[4], 0.75f, 1e-6f) << "the decay";
+        }
+    }
+}
+
 }  // namespace

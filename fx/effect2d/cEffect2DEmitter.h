@@ -137,6 +137,8 @@ private:
     void spawnMotion(cEffect2DParticle& particle, const KxVector2& offset, const KxVector2& direction);
     void spawnSprite(cEffect2DSprite& particle);
     void spawnStrip(cEffect2DStrip& particle);
+    void spawnModel(cEffect2DModel& particle);
+    void spawnScroll(cEffect2DModel& particle);
 
     void storePoints(cEffect2DStrip& particle, const KxVector2* placed, bool bothKeys) const;
 };

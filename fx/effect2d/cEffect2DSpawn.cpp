@@ -102,6 +102,7 @@ bool cEffect2DEmitter::spawn(cEffect2DParticle& p) {
         case 1:
         case 2:
         case 3: spawnStrip(static_cast<cEffect2DStrip&>(p)); break;
+        case 4: spawnModel(static_cast<cEffect2DModel&>(p)); break;
         default: break;
     }
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];

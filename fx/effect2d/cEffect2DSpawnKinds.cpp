@@ -24,6 +24,13 @@ constexpr u32 SW_PATTERN_CURVE = 0x8000;
 constexpr u32 SW_SCALE_CURVE = 0x10000;
 constexpr u32 SW_SIZE_CURVE = 0x20000;
 constexpr u32 SW_ROTATION_CURVE = 0x40000;
+constexpr u32 SW_MODEL_SPIN = 0x400;
+constexpr u32 SW_SCROLL_U = 0x100;
+constexpr u32 SW_SCROLL_V = 0x200;
+constexpr u32 SW_SCROLL_U_CURVE = 0x1000000;
+constexpr u32 SW_SCROLL_V_CURVE = 0x2000000;
+constexpr u32 SW_MODEL_SCALE_CURVE = 0x4000000;
+constexpr u32 SW_MODEL_ROTATION_CURVE = 0x8000000;
 
 bool reEvaluated(const cEffectCurve* curve) { return curve != nullptr && !curve->isEvaluatedOnce(); }
 
@@ -198,4 +205,89 @@ void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {
         placeLinePoints(p, true);
     }
     if (v[5 - 2 * (p.mStripMode - 1)] != 0.0f) p.mSpawnWord |= SW_SPIN;
+}
+
+void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    p.mFrameFlags = u16(particle.u16At(nE2D::K4_FRAME_FLAGS));
+    if ((p.mFrameFlags & 0x10) != 0 && (drawInteger() & 1) != 0) p.mFrameFlags |= 0x4;  // random backwards
+    p.mValue = particle.u32At(nE2D::K4_VALUE);
+    p.mDrawParam = particle.s32At(nE2D::K4_DRAW_PARAM);
+    p.mModelWord = particle.u16At(nE2D::K4_FLAGS);
+    p.mFrame = f32(drawRange16(particle, nE2D::K4_START_FRAME));
+    p.mFrameSpeed = particle.f32At(nE2D::K4_FRAME_SPEED);
+    if (const cEffectCurve* curve = particle.curve(nE2D::PA_FRAME_CURVE, cEffectCurve::FLOAT_KEY)) {
+        const f32 value = curveValue(curve, drawFloat());
+        if ((particle.u32At(nE2D::PA_MODE) & 0x10000) != 0) {
+            p.mFrameSpeed = std::max(0.0f, value);
+        } else {
+            p.mFrame = std::clamp(value, 0.0f, std::max(0.0f, particle.f32At(nE2D::K4_FRAME_BOUND)));
+        }
+        if (reEvaluated(curve)) p.mSpawnWord |= SW_PATTERN_CURVE;
+    }
+    // The model's frame entries are the drawing's to look up.
+    p.mFrameIndex = 0;
+    const cEffectCurve* factorCurve = particle.curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY);
+    p.mFactor[0] = p.mFactor[1] = effect2DFixed8(
+        factorCurve != nullptr ? std::clamp(curveValue(factorCurve, drawFloat()), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));
+    if (reEvaluated(factorCurve)) p.mSpawnWord |= SW_FACTOR_CURVE;
+    p.mColor[0] = p.mColor[1] = spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE);
+    const f32 common = drawRange(particle, nE2D::PA_SCALE);
+    if (const cEffectCurve* curve = particle.curve32(nE2D::K4_SCALE_CURVE, cEffectCurve::VECTOR_KEY)) {
+        const f32 weights[3] = {drawFloat(), drawFloat(), drawFloat()};
+        KxVector4 scale;
+        particleEvalVectorCurve(&scale, curve, 0, weights);
+        p.mScale[0][0] = scale.x, p.mScale[0][1] = scale.y, p.mScale[0][2] = scale.z;
+        if (reEvaluated(curve)) p.mSpawnWord |= SW_MODEL_SCALE_CURVE;
+    } else {
+        for (u32 a = 0; a < 3; ++a) p.mScale[0][a] = drawRange(particle, nE2D::K4_SCALE + 8 * a);
+        for (u32 a = 0; a < 3; ++a) p.mScaleRate[a] = drawRange(particle, nE2D::K4_SCALE_RATE + 8 * a);
+        if (p.mScaleRate[0] != 0.0f || p.mScaleRate[1] != 0.0f || p.mScaleRate[2] != 0.0f) p.mSpawnWord |= SW_SIZE_RATE;
+    }
+    p.mScale[0][3] = common;
+    if (const cEffectCurve* curve = particle.curve32(nE2D::K4_ROTATION_CURVE, cEffectCurve::VECTOR_KEY)) {
+        const f32 weights[3] = {drawFloat(), drawFloat(), drawFloat()};
+        KxVector4 rotation;
+        particleEvalVectorCurve(&rotation, curve, 0, weights);
+        p.mRotation[0][0] = rotation.x, p.mRotation[0][1] = rotation.y, p.mRotation[0][2] = rotation.z;
+        if (reEvaluated(curve)) p.mSpawnWord |= SW_MODEL_ROTATION_CURVE;
+    } else {
+        for (u32 a = 0; a < 3; ++a) p.mRotation[0][a] = drawRange(particle, nE2D::K4_ROTATION + 8 * a);
+        if ((p.mModelWord & 0x20) != 0) {
+            for (u32 a = 0; a < 3; ++a) {
+                p.mSpin[a] = drawRange(particle, nE2D::K4_SPIN + 8 * a);
+                if ((p.mModelWord & 0x40) != 0 && (drawInteger() & 1) != 0) p.mSpin[a] = -p.mSpin[a];
+            }
+            p.mSpawnWord |= SW_MODEL_SPIN;
+        }
+    }
+    std::memcpy(p.mScale[1], p.mScale[0], sizeof p.mScale[0]);
+    std::memcpy(p.mRotation[1], p.mRotation[0], sizeof p.mRotation[0]);
+    p.mScrollAt = mKindAt;
+    if (mKindAt != 0) spawnScroll(p);
+}
+
+// The scroll part of the kind block: offsets u, v, speeds u, v, the decay
+// and the two curve blends.
+void cEffect2DEmitter::spawnScroll(cEffect2DModel& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    const u32 block = particle.u32At(nE2D::K4_SCROLL);
+    f32* scroll = reinterpret_cast<f32*>(p.bytes() + mKindAt);
+    const u32 curveAt[2] = {nE2D::SC_U_CURVE, nE2D::SC_V_CURVE};
+    const u32 addAt[2] = {nE2D::SC_U_ADD, nE2D::SC_V_ADD};
+    const u32 curveBits[2] = {SW_SCROLL_U_CURVE, SW_SCROLL_V_CURVE};
+    const u32 speedBits[2] = {SW_SCROLL_U, SW_SCROLL_V};
+    for (u32 a = 0; a < 2; ++a) {
+        const cEffectCurve* curve = particle.curveAt(particle.u32At(block + curveAt[a]), cEffectCurve::FLOAT_KEY);
+        const bool add = curve == nullptr || particle.u32At(block + addAt[a]) != 0;
+        scroll[a] = add ? drawRange(particle, block + nE2D::SC_OFFSET_U + 8 * a) : 0.0f;
+        if (curve != nullptr) {
+            scroll[5 + a] = drawFloat();
+            scroll[a] += curveValue(curve, scroll[5 + a]);
+            if (reEvaluated(curve)) p.mSpawnWord |= curveBits[a];
+        }
+        scroll[2 + a] = drawRange(particle, block + nE2D::SC_SPEED_U + 8 * a);
+        if (scroll[2 + a] != 0.0f) p.mSpawnWord |= speedBits[a];
+    }
+    scroll[4] = particle.f32At(block + nE2D::SC_DECAY);
 }

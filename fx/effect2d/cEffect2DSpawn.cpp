@@ -60,7 +60,9 @@ KxVector2 cEffect2DEmitter::spawnOffset(u32 spawnNo) {
     const u32 shape = e.u8At(nE2D::EM_SHAPE);
     if (shape == 0 || shape > 3) return {};
     const u32 g = e.u32At(nE2D::EM_DIVISIONS);
-    const u32 places = shape == 3 ? g : g + 1;
+    // Lines have g + 1 places, ends included; counted wide so that no
+    // division count from data wraps to 0.
+    const u64 places = shape == 3 ? u64(g) : u64(g) + 1;
     const f32 u = g != 0 ? f32(spawnNo % places) / f32(g) : drawFloat();
     const f32 l = 2.0f * u - 1.0f;
     f32 extent[2] = {e.f32At(nE2D::EM_SHAPE_X), e.f32At(nE2D::EM_SHAPE_Y)};

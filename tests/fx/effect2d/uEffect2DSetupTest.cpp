@@ -213,8 +213,10 @@ TEST_F(Effect2DSetupTest, EvenDivisionsPlaceLinesAndRings) {
     line.shapeKind = 1, line.divisions = 4, line.shape = {100, 0, 0, 0};
     E2DEmitter ring;
     ring.shapeKind = 3, ring.divisions = 4, ring.shape = {10, 0, 10, 0}, ring.direction = 1;
+    E2DEmitter widest = line;
+    widest.divisions = 0xFFFFFFFF;  // g + 1 places would wrap to none
     E2DFile file;
-    file.entries = {entryOf(line, strip(2, 0)), entryOf(ring, strip(2, 0))};
+    file.entries = {entryOf(line, strip(2, 0)), entryOf(ring, strip(2, 0)), entryOf(widest, strip(2, 0))};
     uEffect2D& unit = play(effectOf(file));
     ASSERT_TRUE(unit.isPlaying());
     const f32 xs[6] = {-100, -50, 0, 50, 100, -100};
@@ -234,6 +236,7 @@ TEST_F(Effect2DSetupTest, EvenDivisionsPlaceLinesAndRings) {
         EXPECT_NE(p.mFlags & cEffect2DParticle::HAS_DIRECTION, 0u);
         e.freeParticle(&p);
     }
+    EXPECT_FLOAT_EQ(spawned(*unit.getEmitter(2), 3).mPos[0][0], (2.0f * 3.0f / 4294967295.0f - 1.0f) * 100.0f);
 }
 
 TEST_F(Effect2DSetupTest, SpritesDrawTheirValuesInOrderAndFade) {

@@ -1,5 +1,6 @@
 #include "fx/effect2d/uEffect2D.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,8 @@
 #include "fx/effect2d/Effect2DRecords.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
+#include "render/objects/DrawTexture.h"
+#include "render/texture/rRenderTargetTexture.h"
 
 KX_DEFINE_CLASS(uEffect2D, uCoord, 0);
 
@@ -21,6 +24,11 @@ namespace {
 
 // The frame rate of an effect that has no resource bound.
 constexpr f32 kDefaultFps = 60.0f;
+// The unit's render targets: colour format and kind, the second target's
+// creation word with a composite mode, and the shared depth surfaces.
+constexpr u32 kColorFormat = 7, kColorKind = 2, kCompositeWord = 0xB0F000;
+constexpr u32 kDepthFormat = 15, kDepthKind = 5;
+constexpr const char* kDepthGroup = "E2DDephtScratch";
 
 constexpr u64 roundUp16(u64 n) { return (n + 15) & ~u64(15); }
 constexpr u64 kEmitterBytes = roundUp16(sizeof(cEffect2DEmitter));
@@ -42,6 +50,7 @@ uEffect2D::uEffect2D() : mBaseFps(kDefaultFps), mStateWord(1u << PASS_SHIFT | de
 
 uEffect2D::~uEffect2D() {
     freeEmitters();
+    releaseTargets();
     if (sResource* manager = sResource::getInstance()) manager->hold(mpEffect, nullptr);
 }
 
@@ -104,6 +113,49 @@ void uEffect2D::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mRTMaskMapAlpha", kU32, &mRTMaskMapAlpha));
 }
 
+const char* uEffect2D::getName() {
+    const char* path = mpEffect != nullptr ? mpEffect->getPath() : "";
+    const char* slash = std::strrchr(path, '\\');
+    return slash != nullptr ? slash + 1 : path[0] != '\0' ? path : getDTI()->getName();
+}
+
+void uEffect2D::releaseTargets() {
+    for (u32 i = 0; i < 4; ++i) {
+        if (mpColorTarget[i] != nullptr) mpColorTarget[i]->release();
+        if (mpDepthTarget[i] != nullptr) mpDepthTarget[i]->release();
+        mpColorTarget[i] = mpDepthTarget[i] = nullptr;
+    }
+}
+
+bool uEffect2D::createTargets() {
+    releaseTargets();
+    const rEffect2D& effect = *getEffect2D();
+    bool models = false;
+    for (u32 n = 0; n < effect.getListNum(); ++n)
+        models = models || (effect.getRecord(n, nE2D::WORD_PARTICLE) && effect.getRecordType(n, nE2D::WORD_PARTICLE) == 4);
+    const bool composite = effect.getSetting<u8>(nE2D::SET_COMPOSITE) != 0;
+    const char* group = getDTI()->getName();
+    for (u32 i = 0; i < 4; ++i) {
+        // Slot 3 is the drawing surface of the second target.
+        const rRenderTargetTexture* target = effect.getRenderTarget(i < 3 ? i : 1);
+        if (target == nullptr) continue;
+        if (target->getTexture() == nullptr) return false;
+        char name[cResource::PATH_SIZE + 8];
+        std::snprintf(name, sizeof name, "%s%u", getName(), i);
+        const u32 w = target->getWidth(), h = target->getHeight();
+        mpColorTarget[i] = rTexture::keepIfCreated(nDraw::Texture::constructShared(
+            group, name, w, h, 1, 1, kColorFormat, kColorKind, i == 1 && composite ? kCompositeWord : 0));
+        if (mpColorTarget[i] == nullptr) return false;
+        if (!models || i == 3) continue;
+        // Every unit drawing models into targets of one size shares one depth surface.
+        std::snprintf(name, sizeof name, "%ux%u", w, h);
+        mpDepthTarget[i] = nDraw::Texture::constructShared(kDepthGroup, name, w, h, 1, 1, kDepthFormat, kDepthKind, 0);
+        // A depth surface keeps its device object as the depth-stencil.
+        if (mpDepthTarget[i] == nullptr || mpDepthTarget[i]->getDepthStencil() == nullptr) return false;
+    }
+    return true;
+}
+
 void uEffect2D::move() {
     uCoord::move();
     // A length that is not a number ends the effect at once.
@@ -131,6 +183,7 @@ void uEffect2D::setEffect(cResource* effect) {
 
 void uEffect2D::setEffect2D(rEffect2D* effect) {
     freeEmitters();
+    releaseTargets();
     mStateWord &= ~(PLAYING | RENDER_TARGET_MODE);
     if (sResource* manager = sResource::getInstance()) {
         manager->hold(mpEffect, effect);
@@ -223,6 +276,10 @@ bool uEffect2D::setupEmitters() {
         pool += roundUp16(u64(sizes[2 * i]) * sizes[2 * i + 1]);
     }
     applySetting();
+    if (isRenderTargetMode() && !createTargets()) {
+        freeEmitters();
+        return false;
+    }
     if (!bindEmitters(playable)) {
         freeEmitters();
         return failSetup(BIND_FAILED);

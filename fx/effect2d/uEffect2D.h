@@ -8,6 +8,9 @@
 #include "app/unit/uCoord.h"
 #include "core/math/KxVector.h"
 
+namespace nDraw {
+class Texture;
+}
 class cResource;
 class rEffect2D;
 class cEffect2DEmitter;
@@ -48,6 +51,8 @@ public:
     static uEffect2D* create(const char* path);
     void buildPropertyList(KxPropertyList& list) override;
     void move() override;
+    // The file part of the bound resource's path, else the class name.
+    const char* getName() override;
 
     const char* getPath() const { return mPath; }
     void setPosition(f32 x, f32 y) { mPos = KxVector3{x, y, 0.0f, 0.0f}; }
@@ -78,6 +83,12 @@ public:
     void restart();
 
     cEffect2DEmitter* getEmitter(u32 n) const;
+    // Colour targets 0-2 (the work surfaces of the resource targets' mip
+    // levels) and 3 (the drawing surface of the second target), and depth
+    // targets 0-2 (models only); null where none.
+    nDraw::Texture* getColorTarget(u32 i) const { return i < 4 ? mpColorTarget[i] : nullptr; }
+    nDraw::Texture* getDepthTarget(u32 i) const { return i < 4 ? mpDepthTarget[i] : nullptr; }
+    void releaseTargets();
     u32 getPassNum() const { return mStateWord >> PASS_SHIFT & 0xF; }
     bool isPlaying() const { return (mStateWord & PLAYING) != 0; }
     bool isRenderTargetMode() const { return (mStateWord & RENDER_TARGET_MODE) != 0; }
@@ -118,6 +129,7 @@ public:
 
 private:
     bool failSetup(u16 bit);
+    bool createTargets();
     bool bindEmitters(u32 playable);
     bool isPlayable(u32 entry) const;
     void applySetting();
@@ -144,4 +156,6 @@ private:
     char mPath[PATH_SIZE] = {};
     cResource* mpEffect = nullptr;
     u8* mpEmitterStorage = nullptr;
+    nDraw::Texture* mpColorTarget[4] = {};
+    nDraw::Texture* mpDepthTarget[4] = {};
 };

@@ -15,6 +15,7 @@
 #include "fx/effect2d/uEffect2D.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/support/EffectFileFixture.h"
+#include "render/objects/DrawTexture.h"
 
 namespace {
 
@@ -338,6 +339,27 @@ TEST_F(Effect2DSetupTest, StartsTakePassStatesCurvesAndTheDrawSetting) {
     cEffect2DParticle& p = spawned(*targets.getEmitter(0), 0);
     EXPECT_EQ(p.mPassWord[0], u64(0x48) << 32 | 0x7FFu << 5);
     EXPECT_EQ(p.mPassWord[2], u64(0x20000008) << 32 | 5u << 5);
+    // Colour targets of the resource targets' size; no depth without models.
+    ASSERT_NE(targets.getColorTarget(0), nullptr);
+    EXPECT_EQ(targets.getColorTarget(0)->getWidth(), 16u);
+    EXPECT_EQ(targets.getColorTarget(0)->getHeight(), 4u);
+    EXPECT_EQ(targets.getColorTarget(3), nullptr) << "no second target";
+    EXPECT_EQ(targets.getDepthTarget(0), nullptr);
+
+    // A second target gets its drawing surface; a model entry the depth
+    // surfaces (made before the entries bind; this one has no model).
+    file.targets[1] = "tex\\target";
+    E2DParticle model;
+    model.kind = 4;
+    file.entries.push_back(entryOf({}, model));
+    uEffect2D& models = play(effectOf(file));
+    EXPECT_EQ(models.mFlags & uEffect2D::FAILURES, uEffect2D::BIND_FAILED);
+    EXPECT_NE(models.getColorTarget(1), nullptr);
+    EXPECT_NE(models.getColorTarget(3), nullptr);
+    EXPECT_NE(models.getDepthTarget(0), nullptr);
+    EXPECT_NE(models.getDepthTarget(1), nullptr);
+    EXPECT_EQ(models.getDepthTarget(3), nullptr);
+    EXPECT_STREQ(models.getName(), ("setup" + std::to_string(mEffects.size() - 1)).c_str());
 }
 
 TEST_F(Effect2DSetupTest, MotionBlocksKeepDirectionAndVelocity) {

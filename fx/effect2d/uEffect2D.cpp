@@ -90,7 +90,14 @@ void uEffect2D::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mDeltaTimeCoef", kF32, &mDeltaTimeCoef));
     list.add(KxProperty::field(this, "mBaseFps", kF32, &mBaseFps));
     list.add(KxProperty::field(this, "mTimeInterpolationRate", kF32, &mTimeInterpolationRate));
+    list.add(KxProperty::accessor<&T::getStateValue<20, 0xF>, &T::setStateValue<20, 0xF>>(this, "mEndType", kU32));
+    list.add(KxProperty::accessor<&T::getTimerValue, &T::setTimerValue>(this, "mTimer", kU32));
+    list.add(KxProperty::accessor<&T::getLoopFrameValue, &T::setLoopFrameValue>(this, "mLoopFrame", kU32));
     list.add(KxProperty::accessor<&T::getLifeFrameValue, &T::setLifeFrameValue>(this, "mLifeFrame", kU32));
+    list.add(KxProperty::accessor<&T::getWaitFrameValue, &T::setWaitFrameValue>(this, "mWaitFrame", kU32));
+    list.add(KxProperty::accessor<&T::getStateValue<0, 0xFFFF>, &T::setStateValue<0, 0xFFFF>>(this, "mKillNo", kU32));
+    list.add(KxProperty::accessor<&T::getStateValue<SIZE_ADJUST_SHIFT, 0xF>, &T::setStateValue<SIZE_ADJUST_SHIFT, 0xF>>(
+        this, "mSizeAdjustType", kU32));
     list.add(KxProperty::field(this, "mEffectScale", kF32, &mEffectScale));
     list.add(KxProperty::field(this, "mDrawPriority", kU32, &mDrawPriority));
     list.add(KxProperty::field(this, "mAlphaRate", kF32, &mAlphaRate));
@@ -102,7 +109,10 @@ void uEffect2D::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mMaterialFlag", kU32, &mMaterialFlag));
     KxProperty effect;
     list.add(KxProperty::initCustom<&T::getEffect2DValue, &T::setEffect2DValue>(effect, this, "mpEffect2D", "resource", 0));
+    list.add(KxProperty::event<&T::finish>(this, "Finish"));
     list.add(KxProperty::event<&T::restart>(this, "Restart"));
+    list.add(KxProperty::event<&T::clear>(this, "Clear"));
+    list.add(KxProperty::event<&T::keepHoldOff>(this, "KeepHoldOff"));
     list.add(KxProperty::accessor<&T::getGeneratorNumValue, &T::ignoreValue>(this, "mGeneratorNum", kU32, KX_PROP_READONLY));
     list.add(KxProperty::accessor<&T::getGeneratorMoveNumValue, &T::ignoreValue>(this, "mGeneratorMoveNum", kU32,
                                                                                  KX_PROP_READONLY));
@@ -331,4 +341,28 @@ void uEffect2D::restart() {
     mFlags = u16((mFlags & ~(SLEEP | RESTART | END_REQUESTED | FAILURES)) | FIRST_UPDATE);
     mRemainingLife = mLifeFrame;
     mTimer = 0;
+}
+
+void uEffect2D::finish() {
+    for (u32 i = 0; i < mGeneratorNum; ++i) {
+        cEffect2DEmitter* emitter = getEmitter(i);
+        emitter->mFlags |= cEffect2DEmitter::FINISHED;
+        emitter->mStateFlags &= u8(~cEffect2DEmitter::KEEP_HOLD);
+    }
+}
+
+void uEffect2D::keepHoldOff() {
+    for (u32 i = 0; i < mGeneratorNum; ++i) getEmitter(i)->mStateFlags &= u8(~cEffect2DEmitter::KEEP_HOLD);
+}
+
+void uEffect2D::clear() {
+    freeEmitters();
+    mStateWord &= ~(PLAYING | RENDER_TARGET_MODE);
+    if (sResource* manager = sResource::getInstance()) {
+        manager->hold(mpEffect, nullptr);
+    } else {
+        mpEffect = nullptr;
+    }
+    releaseTargets();
+    mGroupFlag = 0xFFFFFFFF;
 }

@@ -81,6 +81,12 @@ public:
                              const KxVector2& offset, const KxVector2& direction);
     // Every emitter freed of its particles and started again from its seed.
     void restart();
+    // Every emitter stops spawning and lets go of held particles.
+    void finish();
+    // Held particles go on to their fade-out.
+    void keepHoldOff();
+    // Unbinds the resource: storage and targets released, all groups on.
+    void clear();
 
     cEffect2DEmitter* getEmitter(u32 n) const;
     // Colour targets 0-2 (the work surfaces of the resource targets' mip
@@ -145,6 +151,19 @@ private:
     u32 getGeneratorMoveNumValue() { return mGeneratorMoveNum; }
     u32 getGeneratorBuffSizeValue() { return mGeneratorBuffSize; }
     void ignoreValue(u32) {}
+    u32 getTimerValue() { return mTimer; }
+    // Only a timer controlled from outside takes writes.
+    void setTimerValue(u32 timer) {
+        if ((mFlags & TIMER_CONTROL) != 0) mTimer = timer;
+    }
+    u32 getLoopFrameValue() { return mLoopFrame; }
+    void setLoopFrameValue(u32 frames) { mLoopFrame = u16(frames); }
+    u32 getWaitFrameValue() { return mWaitFrame; }
+    void setWaitFrameValue(u32 frames) { mWaitFrame = u16(frames); }
+    template <u32 Shift, u32 Mask>
+    u32 getStateValue() { return mStateWord >> Shift & Mask; }
+    template <u32 Shift, u32 Mask>
+    void setStateValue(u32 value) { mStateWord = (mStateWord & ~(Mask << Shift)) | (value & Mask) << Shift; }
     u32 getLifeFrameValue() { return mLifeFrame; }
     void setLifeFrameValue(u32 frames) { mLifeFrame = mRemainingLife = u16(frames); }
     void setGroupBit(bool on, u32 bit);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
 #include "effect_fixture/Effect2DFixture.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
@@ -392,6 +394,51 @@ TEST_F(Effect2DSetupTest, MotionBlocksKeepDirectionAndVelocity) {
             EXPECT_NEAR(block[4], 0.75f, 1e-6f) << "the decay";
         }
     }
+}
+
+TEST_F(Effect2DSetupTest, PropertiesFollowTheirModesAndEventsReachTheEmitters) {
+    E2DEntry held = entryOf({}, strip(2, 0));
+    held.fadeType = 1;
+    held.fade = Block(16).u32(12, 1);  // keep holding until released
+    E2DFile file;
+    file.entries = {held};
+    rEffect2D* effect = effectOf(file);
+    uEffect2D& unit = play(effect);
+    ASSERT_TRUE(unit.isPlaying());
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    const auto set = [&](const char* name, u32 value) { list.findByName(name)->setU32(value); };
+    set("mTimer", 9);
+    EXPECT_EQ(unit.mTimer, 0u) << "written from outside only in timer-control mode";
+    unit.mFlags |= uEffect2D::TIMER_CONTROL;
+    set("mTimer", 9);
+    EXPECT_EQ(unit.mTimer, 9u);
+    set("mLifeFrame", 40);
+    EXPECT_EQ(unit.mRemainingLife, 40u);
+    set("mKillNo", 0x12345);
+    set("mEndType", 2);
+    EXPECT_EQ(unit.mStateWord & 0xFFFF, 0x2345u);
+    EXPECT_EQ(unit.mStateWord >> 20 & 0xF, 2u);
+    EXPECT_TRUE(unit.isPlaying()) << "the state word's other bits stay";
+    EXPECT_EQ(list.findByName("mGeneratorNum")->getU32(), 1u);
+
+    cEffect2DEmitter& e = *unit.getEmitter(0);
+    EXPECT_NE(e.mStateFlags & cEffect2DEmitter::KEEP_HOLD, 0);
+    unit.keepHoldOff();
+    EXPECT_EQ(e.mStateFlags & cEffect2DEmitter::KEEP_HOLD, 0);
+    unit.finish();
+    EXPECT_NE(e.mFlags & cEffect2DEmitter::FINISHED, 0);
+    unit.restart();
+    EXPECT_EQ(e.mFlags & cEffect2DEmitter::FINISHED, 0) << "a restart plays again";
+    EXPECT_NE(e.mStateFlags & cEffect2DEmitter::KEEP_HOLD, 0);
+
+    unit.mGroupFlag = 1;
+    unit.clear();
+    EXPECT_FALSE(unit.isPlaying());
+    EXPECT_EQ(unit.getEffect2D(), nullptr);
+    EXPECT_EQ(unit.mGeneratorNum, 0u);
+    EXPECT_EQ(unit.mGroupFlag, 0xFFFFFFFFu);
+    EXPECT_STREQ(unit.getName(), "uEffect2D");
 }
 
 }  // namespace

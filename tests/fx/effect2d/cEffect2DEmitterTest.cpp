@@ -23,7 +23,7 @@ class Effect2DPool : public ::testing::Test {
 protected:
     cEffect2DEmitter& pool(u32 capacity, u32 recordSize = 256) {
         mStorage.assign(size_t(capacity) * recordSize + 16, 0);
-        std::memset(&mEmitter, 0, sizeof mEmitter);
+        mEmitter = cEffect2DEmitter();
         mEmitter.initPool(nullptr, capacity, recordSize, mStorage.data());
         return mEmitter;
     }

@@ -171,7 +171,9 @@ TEST_F(Effect2DSetupTest, RefusedEntriesAndCapacitiesLeaveNoStorage) {
         cEffect2DEmitter& emitter = *unit.getEmitter(0);
         cEffect2DParticle* p = emitter.takeParticle();
         EXPECT_EQ(p != nullptr, capacity == 1);
-        if (p != nullptr) EXPECT_EQ(p->mpNext, nullptr);
+        if (p != nullptr) {
+            EXPECT_EQ(p->mpNext, nullptr);
+        }
         EXPECT_EQ(emitter.takeParticle(), nullptr);
     }
     uEffect2D& unbound = play(nullptr);

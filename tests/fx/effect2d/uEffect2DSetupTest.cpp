@@ -443,4 +443,38 @@ TEST_F(Effect2DSetupTest, PropertiesFollowTheirModesAndEventsReachTheEmitters) {
     EXPECT_STREQ(unit.getName(), "uEffect2D");
 }
 
+TEST_F(Effect2DSetupTest, StripsStartTheirPointsByMode) {
+    E2DParticle line = strip(5, 0, 2);
+    line.scale = {2.0f, 0.0f};
+    line.strip.f32(16, 10.0f);  // length
+    line.colorA = {0x11223344, 0x11223344};
+    line.colorB = {0x55667788, 0x55667788};
+    line.stripWord |= 1u << 16;  // second colour from pair B
+    E2DEmitter at;
+    at.offset = {30, 40};
+    E2DFile file;
+    file.entries = {entryOf(at, line), entryOf(at, strip(3, 0, 0))};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying());
+    cEffect2DEmitter& e0 = *unit.getEmitter(0);
+    auto& p = static_cast<cEffect2DStrip&>(spawned(e0, 0));
+    EXPECT_EQ(p.mStripMode, 2u);
+    EXPECT_EQ(p.mPointNum, 5u);
+    EXPECT_EQ(p.mColor[0][0], 0x11223344u);
+    EXPECT_EQ(p.mColor[1][1], 0x55667788u);
+    for (u32 slot = 0; slot < 2; ++slot) {
+        const KxVector2* points = e0.points(p, slot);
+        for (u32 i = 0; i < 5; ++i) {
+            EXPECT_FLOAT_EQ(points[i].x, 5.0f * f32(i)) << "along the axis, relative to the particle";
+            EXPECT_EQ(points[i].y, 0.0f);
+        }
+    }
+    cEffect2DEmitter& e1 = *unit.getEmitter(1);
+    auto& trail = static_cast<cEffect2DStrip&>(spawned(e1, 0));
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(e1.points(trail, 1)[i].x, 30.0f) << "a trail starts at the spawn position";
+        EXPECT_EQ(e1.points(trail, 0)[i].y, 40.0f);
+    }
+}
+
 }  // namespace

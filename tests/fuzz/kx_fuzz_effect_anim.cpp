@@ -1,12 +1,13 @@
 // Takes fuzzer bytes as an effect animation ("ean"): every pattern the body
-// could hold and every frame of each read through the checked look-ups, then
-// saved and loaded again.
+// could hold and every frame of each read through the checked look-ups and
+// the 2D particles' frame look-up, then saved and loaded again.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
 #include "fx/effect/rEffectAnim.h"
+#include "fx/effect2d/Effect2DRoutines.h"
 
 namespace {
 volatile u32 gSink;
@@ -26,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (u32 f = 0; f <= frames && f < 4096; ++f) {
                 rEffectAnim::Frame frame;
                 if (anim->getFrame(n, f, frame)) gSink = frame.mW;
+            }
+            // The 2D particles' look-up with states and times from outside.
+            static constexpr u32 states[] = {0x1, 0x3, 0x5, 0x8001, 0x2001, 0x0};
+            static constexpr f32 times[][2] = {{0.0f, 1.0f}, {3.5f, 0.5f}, {1e9f, -1e9f}, {-2.0f, 70000.0f}};
+            for (u32 state : states) {
+                for (const auto& t : times) {
+                    rEffectAnim::Frame frame;
+                    if (effectAnimFrame(state | n << 16, 0xFFFF, anim, t[0], t[1], 0.6f, frame)) gSink = frame.mX;
+                }
             }
         }
         std::vector<uint8_t> out(anim->mDataSize + 16);

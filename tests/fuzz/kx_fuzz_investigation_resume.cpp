@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KxMemoryStream file;
     file.attach(const_cast<u8*>(steer), u32(steerSize), KxMemoryStream::READABLE);
     const bool loaded = effect->load(file);
-    check(loaded ? effect->getDataSize() == steerSize : effect->getDataSize() == 0);
+    check(loaded ? effect->getDataSize() + rEffect2D::HEADER_BYTES == steerSize : effect->getDataSize() == 0);
     kxDelete(effect);
     return 0;
 }

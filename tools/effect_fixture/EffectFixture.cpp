@@ -1,5 +1,7 @@
 #include "EffectFixture.h"
 
+#include "Effect2DFixture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,9 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+uint32_t placeBlock(std::vector<uint8_t>& body, const Block& block) { return place(body, block); }
+bool writeFixtureFile(const std::string& path, const std::vector<uint8_t>& bytes) { return writeFile(path, bytes); }
 
 void Block::grow(size_t end) {
     if (mBytes.size() < end) mBytes.resize(end, 0);
@@ -844,7 +849,8 @@ bool writeSeeds(const std::string& folder) {
            writeFile(base + "whole.ean", wholeTextureAnim()) &&
            writeFile(base + "triangle.efs", writeStrip({part, StripPart{}}, 2)) &&
            writeFile(base + "points.vts", writeVertices({{0, 0, 0, 1}, {1, 2, 3, 1}})) &&
-           writeFile(base + "nulls.nls", writeNulls(2, 7)) && writeFile(base + "empty.nls", writeNulls(0, 1));
+           writeFile(base + "nulls.nls", writeNulls(2, 7)) && writeFile(base + "empty.nls", writeNulls(0, 1)) &&
+           writeEffect2DSeeds(folder);
 }
 
 }  // namespace nEffectFixture

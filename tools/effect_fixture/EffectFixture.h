@@ -48,6 +48,12 @@ private:
     std::vector<uint8_t> mChildWidth;
 };
 
+// Appends the block and then its children (each at a 4-byte boundary,
+// its offset written from the block's start); answers the block's offset.
+uint32_t placeBlock(std::vector<uint8_t>& body, const Block& block);
+// Writes the bytes to a host file; false when that fails.
+bool writeFixtureFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
 // A NUL-terminated path as a block of its own.
 Block pathBlock(const std::string& path);
 

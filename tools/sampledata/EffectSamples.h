@@ -14,6 +14,16 @@ namespace nSampleData {
 // pattern grid, with violet flat quads (type 2) orbiting the emitter on a
 // circle tilted towards the viewer.
 inline constexpr const char* kParticleKindsList = "effect\\sample\\particle_kinds";
+// The 2D screen effects the script players and the examination play, per
+// episode set (nEffectFixture::screenEffect2D), with their texture and
+// pattern table beside them.
+struct ScreenEffect2D {
+    const char* set;
+    const char* path;
+};
+inline constexpr ScreenEffect2D kScreenEffects2D[] = {{"VX", "effect\\efc018\\efc018_000"},
+                                                      {"QK", "effect\\qk_efc_018\\qk_efc018_000"}};
+
 inline constexpr float kParticleKindsOrbitRadius = 6.0f;
 inline constexpr float kParticleKindsOrbitTilt = 1.0f;
 inline constexpr float kParticleKindsOrbitStep = 0.2f;

@@ -45,6 +45,7 @@
 #include "shader_package/Manifest.h"
 #include "shader_package/PackageWriter.h"
 #include "effect_fixture/EffectFixture.h"
+#include "effect_fixture/Effect2DFixture.h"
 #include "gui_layout/GuiLayoutFixture.h"
 #include "gui_text/GuiTextFixture.h"
 #include "sound_fixture/SoundResourceFixture.h"
@@ -2011,6 +2012,20 @@ bool writeModelKindsMaterials(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mrl"), nShaderPackage::writeMaterialFile(file), error);
 }
 
+// The fixed 2D screen effects of both sets, with their texture and pattern
+// grid, lie loose under each set's folder.
+bool writeScreenEffect2DSamples(const std::string& dataDir, std::string& error) {
+    for (const ScreenEffect2D& effect : kScreenEffects2D) {
+        const std::string folder = std::string(effect.set) + "\\";
+        const std::string picture = std::string(effect.path) + "_tex";
+        if (!writeLooseFile(nativeFile(dataDir, folder + effect.path, ".e2d"), nEffectFixture::screenEffect2D(picture, picture), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + picture, ".tex"), nStageWriter::effectPictureTexture(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + picture, ".ean"), nEffectFixture::gridAnim2x2(), error))
+            return false;
+    }
+    return true;
+}
+
 // The sample list of the particle generator kinds, its texture and its
 // pattern grid lie loose.
 bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
@@ -2326,6 +2341,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeParticleKindSamples(dataDir, error)) return false;
+    if (!writeScreenEffect2DSamples(dataDir, error)) return false;
     if (!writeEpisodeZero(dataDir, error)) return false;
     // The extras' sample movie: numbered frames with their code blocks, stereo ramp sound.
     nMovieWriter::MovieSpec movie;

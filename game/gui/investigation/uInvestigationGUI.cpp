@@ -13,7 +13,7 @@
 #include "game/gui/investigation/uInvestigationPointGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
-#include "game/screen/uEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 #include "game/unit/sAppUnit.h"
 #include "physics/static/uScrollCollisionSbc.h"
 

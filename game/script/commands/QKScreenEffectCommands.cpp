@@ -9,7 +9,7 @@
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppEffect.h"
 #include "game/screen/sAppFade.h"
-#include "game/screen/uEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 #include "game/script/commands/CameraCommandSupport.h"
 #include "game/script/commands/ScreenEffectSupport.h"
 #include "game/script/uScriptPlayer.h"

@@ -12,7 +12,7 @@
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
-#include "game/screen/uEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/script/commands/ScreenEffectSupport.h"
 #include "game/setqk/character/uCharacter.h"

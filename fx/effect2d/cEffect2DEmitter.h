@@ -1,0 +1,144 @@
+#pragma once
+// cEffect2DEmitter: the player of one entry of an rEffect2D inside a
+// uEffect2D. A plain record kept in the unit's emitter storage, followed
+// there by its fixed pool of particle records: a free list and a live list
+// over capacity records of one size. Records are taken from the free head
+// and freed to the free tail, so the oldest freed is reused first.
+#include "core/math/KxMatrix44.h"
+#include "core/math/KxVector.h"
+#include "fx/effect/cEffectBlock.h"
+#include "fx/effect2d/cEffect2DParticle.h"
+#include "platform/types.h"
+
+class cEffectCurve;
+
+class rEffect2D;
+class uEffect2D;
+struct E2DEntryState;
+
+class cEffect2DEmitter {
+public:
+    // mFlags bits.
+    static constexpr u16 ACTIVE_BITS = 0x7;  // bit 0 update, bit 1 draw
+    static constexpr u16 COUNT_CURVE = 0x10;
+    static constexpr u16 SHAPE_CURVE = 0x20;
+    static constexpr u16 FINISHED = 0x8000;
+    // mStateFlags bits.
+    static constexpr u8 HOOK_NIBBLE = 0x0F;
+    static constexpr u8 PARITY_OFF = 0x10;
+    static constexpr u8 PARITY_ON = 0x20;
+    static constexpr u8 BY_STEP = 0x40;
+    static constexpr u8 KEEP_HOLD = 0x80;
+
+    // Sets the pool over `storage` (capacity x recordSize bytes): every
+    // record on the free list in storage order, the live list empty, the
+    // emitter unbound (kind 5 draws nothing). Capacity 0 leaves no records;
+    // a single record has null links.
+    void initPool(uEffect2D* owner, u32 capacity, u32 recordSize, u8* storage);
+    // The free head moved to the live tail (current key slot 0, previous
+    // slot 1); null when every record is taken.
+    cEffect2DParticle* takeParticle();
+    // Moves a live record to the free tail; answers its former live successor.
+    cEffect2DParticle* freeParticle(cEffect2DParticle* particle);
+    void freeAllParticles();
+    cEffect2DParticle* record(u32 slot) const {
+        return reinterpret_cast<cEffect2DParticle*>(mpStorage + u64(slot) * mRecordSize);
+    }
+
+    // Binds entry `entry` of the effect as emitter `index` and starts it;
+    // false when the entry cannot play. Strip kinds raise the owner's
+    // temporary buffer size to what their drawing needs.
+    bool bind(uEffect2D& owner, const rEffect2D& effect, u32 entry, u32 index);
+    // Seeds and places the emitter and resets its cycle.
+    void start();
+    // The counter back at the seed, the cycle accumulators and keep-hold.
+    void resetCycle();
+    // Fills a particle just taken (live, key slots 0 and 1, spawn number,
+    // spawn word 0, age 0, life factor 1 set by the caller) from the
+    // entry's records; false gives it back.
+    bool spawn(cEffect2DParticle& particle);
+    // A spawn colour from the curve at `curveAt` (a blend drawn now) or from
+    // the pair, faded by the particle's life factor; `flag` goes into the
+    // spawn word when the curve is evaluated again every step.
+    u32 spawnColor(cEffect2DParticle& particle, u32 curveAt, bool second, u32 flag);
+    // The type bytes an entry plays with (fade types past 8 and a missing
+    // fade record as 0, motion types past 3 and a missing motion record as
+    // 4) and its particle records' layout.
+    static cEffect2DRecordLayout entryLayout(const rEffect2D& effect, u32 entry, u8 (&types)[4]);
+    // What a strip kind's drawing needs of the temporary buffer.
+    static u32 stripTempBytes(u32 stripWord);
+
+    // Spawn colours from pair A or B by the colour mode; they draw from the
+    // emitter's random counter as the mode asks.
+    u32 pickColor0();
+    u32 pickColor1();
+    // The colour scaled by the factor as the fade type says: types 2, 4, 6,
+    // 8 the R, G and B bytes, types 1, 3, 5, 7 the alpha, others not at all.
+    u32 fadeColorByType(u32 color, f32 factor) const;
+    // Strip modes 1 and 2: the particle's points in its kind block, placed
+    // from `source` (spread) or along the oriented axis (line), into the
+    // current key array, or into both.
+    void placeSpreadPoints(cEffect2DStrip& particle, const KxVector2* source, bool bothKeys) const;
+    void placeLinePoints(cEffect2DStrip& particle, bool bothKeys) const;
+    // The kind block's point array of a key slot, and the values after them.
+    KxVector2* points(cEffect2DParticle& particle, u32 slot) const;
+    f32* stripValues(cEffect2DParticle& particle) const;
+    // The direction at the start of the motion block ((0, 0) without one).
+    KxVector2 direction(const cEffect2DParticle& particle) const;
+
+    uEffect2D* mpOwner;
+    s16 mIndex;
+    u16 mEntryNo;
+    u16 mFlags;
+    u16 mLiveNum;
+    u16 mRecordSize;
+    u16 mCapacity;
+    KxMatrix44 mShapeMatrix;
+    KxVector4 mWorldPos;
+    KxVector2 mScreenPos;
+    const E2DEntryState* mpEntryState;
+    u8 mEmitterType, mKind, mFadeType, mMotionType;
+    cEffectBlock mRecord[4];  // emitter, particle, fade, motion
+    u32 mRandom;
+    u16 mSeed;
+    u16 mStartDelay;
+    u16 mKindAt, mFadeAt, mMotionAt;
+    u8 mLifeState;
+    u8 mStateFlags;
+    cEffect2DParticle* mpLiveHead;
+    cEffect2DParticle* mpLiveTail;
+    cEffect2DParticle* mpFreeHead;
+    cEffect2DParticle* mpFreeTail;
+    u8* mpStorage;
+    u32 mPassState[3];
+    u32 mAge;
+    u16 mCountdown;
+    u16 mCyclesLeft;
+    u32 mSpawnedNum;
+    u32 mSpawnStepNum;
+    f32 mDurationAcc, mIntervalAcc;
+    u32 mCountRandom;
+    u32 mColorMode;
+    u32 mColorA[2];
+    u32 mColorB[2];
+    const u32* mpColorA;
+    const u32* mpColorB;
+    u32 mWrapFlags;
+
+private:
+    u32 pickColor(const u32* pair);
+    f32 drawFloat();
+    u32 drawInteger();
+    f32 drawRange(const cEffectBlock& record, u32 at);
+    f32 curveValue(const cEffectCurve* curve, f32 blend) const;
+    u32 drawRange16(const cEffectBlock& record, u32 at);
+    KxVector2 spawnOffset(u32 spawnNo);
+    void spawnFade(cEffect2DParticle& particle);
+    void spawnMotion(cEffect2DParticle& particle, const KxVector2& offset, const KxVector2& direction);
+    void spawnSprite(cEffect2DSprite& particle);
+    void spawnStrip(cEffect2DStrip& particle);
+    void spawnModel(cEffect2DModel& particle);
+    void spawnScroll(cEffect2DModel& particle);
+
+    void storePoints(cEffect2DStrip& particle, const KxVector2* placed, bool bothKeys) const;
+};

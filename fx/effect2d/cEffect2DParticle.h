@@ -1,0 +1,104 @@
+#pragma once
+// cEffect2DParticle: one record of a 2D emitter's pool. A header every
+// particle has (list links, slot, flags, the spawn word, age, three pass
+// words, two position keys, the life factor) and a body by particle kind;
+// the emitter appends the kind, fade and motion blocks whose sizes its
+// entry decides. Animated values are kept as two key slots: flag bit 17
+// names the current one and bit 18 the previous one.
+#include "platform/types.h"
+
+struct cEffect2DParticle {
+    // mFlags bits. Bits 0-15 are the step's own and cleared by every step.
+    static constexpr u32 DEAD = 0x1;
+    static constexpr u32 LIFE_CHANGED = 0x4;
+    static constexpr u32 HAS_DIRECTION = 0x8;
+    static constexpr u32 COLOR0_CURVE = 0x2000;
+    static constexpr u32 COLOR1_CURVE = 0x4000;
+    static constexpr u32 LIVE = 0x10000;
+    static constexpr u32 CURRENT_SLOT = 0x20000;
+    static constexpr u32 PREVIOUS_SLOT = 0x40000;
+
+    cEffect2DParticle* mpPrev;
+    cEffect2DParticle* mpNext;
+    u16 mSlot;
+    u16 mSpawnNo;
+    u32 mFlags;
+    u32 mSpawnWord;
+    u32 mAge;
+    u64 mPassWord[3];
+    f32 mPos[2][2];  // [key slot][x, y]
+    f32 mLifeFactor;
+
+    u32 current() const { return (mFlags & CURRENT_SLOT) != 0 ? 1 : 0; }
+    u32 previous() const { return (mFlags & PREVIOUS_SLOT) != 0 ? 1 : 0; }
+    u8* bytes() { return reinterpret_cast<u8*>(this); }
+    const u8* bytes() const { return reinterpret_cast<const u8*>(this); }
+};
+
+// The bodies by particle kind, each following the header.
+struct cEffect2DSprite : cEffect2DParticle {
+    s32 mFactor[2];
+    u32 mPatternState;  // bit 0 animated, 1 loop, 2 backwards, 15 no hold; upper half the pattern
+    u16 mFrameLast;     // the last frame's index
+    u16 mPad;
+    f32 mPatternTime[2];
+    f32 mFrameSpeed;
+    f32 mScaleX[2], mScaleY[2];
+    f32 mRotation[2];
+    u32 mColor[2];
+    f32 mScale, mScaleRate;
+    f32 mWidth, mHeight, mWidthRate, mHeightRate;
+    f32 mSpin;
+    u32 mCurveRandom[4];  // blends drawn at birth for re-evaluated curves
+};
+
+// Kinds 1-3 (kind 3 leaves the widths and the pattern unused).
+struct cEffect2DStrip : cEffect2DParticle {
+    u8 mStripMode;
+    u8 mPointNum;
+    u16 mPad;
+    s32 mFactor[2];
+    u32 mColor[2][2];  // [key slot][colour 0, colour 1]
+    u32 mGradient;
+    f32 mWidth[2], mWidth2[2];
+    f32 mScale, mScaleRate, mSizeRate, mSize2Rate;
+    u32 mPatternState;
+    u16 mFrameLast;
+    u16 mPad2;
+    f32 mPatternTime[2];
+    f32 mFrameSpeed;
+    u32 mCurveRandom[4];
+};
+
+struct cEffect2DModel : cEffect2DParticle {
+    s32 mFactor[2];
+    f32 mRotation[2][4];
+    f32 mScale[2][4];
+    u32 mColor[2];
+    u16 mScrollAt;  // the kind block's offset in the record, 0: none
+    u16 mFrameFlags;
+    u32 mModelWord;
+    s32 mDrawParam;
+    u32 mValue;
+    f32 mFrame, mFrameSpeed;
+    s32 mFrameIndex;
+    f32 mSpin[3];
+    f32 mScaleRate[3];
+    u32 mCurveRandom[4];
+};
+
+// Bytes of a kind's base record (header and body), a multiple of 16; 0 for
+// kinds past 4.
+u32 effect2DBaseRecordBytes(u32 kind);
+// The blocks after the base record: the kind block (strip points of kinds
+// 1-3 by the strip word, kind 4's scroll part), the fade block and the
+// motion block, by type.
+u32 effect2DKindBlockBytes(u32 kind, u32 stripWord, bool scroll);
+u32 effect2DFadeBlockBytes(u32 type);
+u32 effect2DMotionBlockBytes(u32 type);
+// Where the blocks lie in a record (0 for a block the record lacks) and the
+// record's size.
+struct cEffect2DRecordLayout {
+    u32 mKindAt = 0, mFadeAt = 0, mMotionAt = 0, mSize = 0;
+};
+cEffect2DRecordLayout effect2DRecordLayout(u32 kind, u32 stripWord, bool scroll, u32 fadeType, u32 motionType);

@@ -1,0 +1,180 @@
+#pragma once
+// uEffect2D: plays one rEffect2D as a screen-space effect. Binding the
+// resource (mpEffect2D) runs the set-up: one cEffect2DEmitter and particle
+// pool per playable entry, all in one block, each bound to its entry's
+// records and started from its seed. Until the emitters' steps and drawing
+// exist, the unit still ends after mLength frames as the script players
+// expect of it.
+#include "app/unit/uCoord.h"
+#include "core/math/KxVector.h"
+
+namespace nDraw {
+class Texture;
+}
+class cResource;
+class rEffect2D;
+class cEffect2DEmitter;
+struct cEffect2DParticle;
+
+class uEffect2D : public uCoord {
+    KX_DECLARE_CLASS(uEffect2D)
+
+public:
+    static constexpr u32 PATH_SIZE = 128;
+
+    // mFlags bits.
+    static constexpr u16 FIRST_UPDATE = 0x1;
+    static constexpr u16 SLEEP = 0x2;
+    static constexpr u16 SCHEDULER = 0x4;
+    static constexpr u16 EVENT = 0x8;
+    static constexpr u16 RESTART = 0x10;
+    static constexpr u16 END_REQUESTED = 0x20;
+    static constexpr u16 TIMER_CONTROL = 0x100;
+    static constexpr u16 WORLD_POS = 0x200;
+    static constexpr u16 BIND_FAILED = 0x1000;
+    static constexpr u16 ALLOC_FAILED = 0x2000;
+    static constexpr u16 NO_ENTRY = 0x4000;
+    static constexpr u16 FAILURES = BIND_FAILED | ALLOC_FAILED | NO_ENTRY;
+    // mStateWord bits.
+    static constexpr u32 PASS_SHIFT = 16;
+    static constexpr u32 SIZE_ADJUST_SHIFT = 24;
+    static constexpr u32 PLAYING = 1u << 28;
+    static constexpr u32 RENDER_TARGET_MODE = 1u << 29;
+    // Emitter storage above this is refused as a failed allocation.
+    static constexpr u64 STORAGE_LIMIT = 64u << 20;
+    static constexpr u32 CAPACITY_LIMIT = 0xFFFF;
+
+    uEffect2D();
+    ~uEffect2D() override;
+    // A new effect of `path` (cut to PATH_SIZE - 1 characters); null
+    // without memory.
+    static uEffect2D* create(const char* path);
+    void buildPropertyList(KxPropertyList& list) override;
+    void move() override;
+    // The file part of the bound resource's path, else the class name.
+    const char* getName() override;
+
+    const char* getPath() const { return mPath; }
+    void setPosition(f32 x, f32 y) { mPos = KxVector3{x, y, 0.0f, 0.0f}; }
+    const KxVector3& getPosition() const { return mPos; }
+    bool isFinished() const { return mFrame >= mLength; }
+    // Binds the resource: an rEffect2D runs the set-up (unless in scheduler
+    // mode); any other resource is only held.
+    void setEffect(cResource* effect);
+    cResource* getEffect() const { return mpEffect; }
+    // The mpEffect2D setter.
+    void setEffect2D(rEffect2D* effect);
+    rEffect2D* getEffect2D() const;
+
+    // Sizes, allocates, binds and starts the emitters; false with a failure
+    // bit in mFlags.
+    virtual bool setupEmitters();
+    virtual void freeEmitters();
+    // The hook of particle records whose custom-hook nibble is set.
+    virtual void customParticle(cEffect2DEmitter& emitter, cEffect2DParticle& particle) {
+        (void)emitter;
+        (void)particle;
+    }
+    // Motion type 3: places the particle at the emitter's screen position
+    // plus the spawn offset and keeps the direction in its motion block.
+    virtual void customSpawn(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock,
+                             const KxVector2& offset, const KxVector2& direction);
+    // Every emitter freed of its particles and started again from its seed.
+    void restart();
+    // Every emitter stops spawning and lets go of held particles.
+    void finish();
+    // Held particles go on to their fade-out.
+    void keepHoldOff();
+    // Unbinds the resource: storage and targets released, all groups on.
+    void clear();
+
+    cEffect2DEmitter* getEmitter(u32 n) const;
+    // Colour targets 0-2 (the work surfaces of the resource targets' mip
+    // levels) and 3 (the drawing surface of the second target), and depth
+    // targets 0-2 (models only); null where none.
+    nDraw::Texture* getColorTarget(u32 i) const { return i < 4 ? mpColorTarget[i] : nullptr; }
+    nDraw::Texture* getDepthTarget(u32 i) const { return i < 4 ? mpDepthTarget[i] : nullptr; }
+    void releaseTargets();
+    u32 getPassNum() const { return mStateWord >> PASS_SHIFT & 0xF; }
+    bool isPlaying() const { return (mStateWord & PLAYING) != 0; }
+    bool isRenderTargetMode() const { return (mStateWord & RENDER_TARGET_MODE) != 0; }
+
+    // Frames the effect plays; one unless its data says otherwise.
+    f32 mLength = 1.0f;
+    f32 mFrame = 0.0f;
+    // The effect's screen size in pixels.
+    f32 mScreenWidth = 0.0f;
+    f32 mScreenHeight = 0.0f;
+
+    u16 mFlags = FIRST_UPDATE;
+    u8 mDrawPass = 17;
+    u8 mSteps = 0;
+    f32 mBaseFps;
+    f32 mDeltaTimeCoef = 1.0f;
+    u32 mTimer = 0;
+    f32 mTimeInterpolationRate = 1.0f;
+    u32 mStepFraction = 256;
+    u32 mTempBuffSize = 0;
+    u32 mDrawPriority = 0;
+    u16 mRemainingLife = 0;
+    u16 mLoopFrame = 1;
+    u16 mLifeFrame = 0;
+    u16 mWaitFrame = 0;
+    u16 mGeneratorNum = 0;
+    u16 mGeneratorMoveNum = 0;
+    u32 mGeneratorBuffSize = 0;
+    u32 mGroupFlag = 0xFFFFFFFF;
+    u32 mMaterialFlag = 0xFFFFFFFF;
+    KxVector2 mScreenPos{};
+    u32 mStateWord;
+    f32 mEffectScale = 1.0f;
+    u32 mRTBaseMapColor = 0xFF000000;
+    u32 mRTNormalMapColor = 0xFFFFFFFF;
+    u32 mRTMaskMapAlpha = 0;
+    f32 mAlphaRate = 1.0f;
+
+private:
+    bool failSetup(u16 bit);
+    bool createTargets();
+    bool bindEmitters(u32 playable);
+    bool isPlayable(u32 entry) const;
+    void applySetting();
+    bool getModeBit(u16 bit) const { return (mFlags & bit) != 0; }
+    void setModeBit(u16 bit, bool on) { mFlags = u16(on ? mFlags | bit : mFlags & ~bit); }
+    template <u16 Bit>
+    bool getFlagValue() { return getModeBit(Bit); }
+    template <u16 Bit>
+    void setFlagValue(bool on) { setModeBit(Bit, on); }
+    cResource* getEffect2DValue() { return mpEffect; }
+    void setEffect2DValue(cResource* effect) { setEffect(effect); }
+    u32 getGeneratorNumValue() { return mGeneratorNum; }
+    u32 getGeneratorMoveNumValue() { return mGeneratorMoveNum; }
+    u32 getGeneratorBuffSizeValue() { return mGeneratorBuffSize; }
+    void ignoreValue(u32) {}
+    u32 getTimerValue() { return mTimer; }
+    // Only a timer controlled from outside takes writes.
+    void setTimerValue(u32 timer) {
+        if ((mFlags & TIMER_CONTROL) != 0) mTimer = timer;
+    }
+    u32 getLoopFrameValue() { return mLoopFrame; }
+    void setLoopFrameValue(u32 frames) { mLoopFrame = u16(frames); }
+    u32 getWaitFrameValue() { return mWaitFrame; }
+    void setWaitFrameValue(u32 frames) { mWaitFrame = u16(frames); }
+    template <u32 Shift, u32 Mask>
+    u32 getStateValue() { return mStateWord >> Shift & Mask; }
+    template <u32 Shift, u32 Mask>
+    void setStateValue(u32 value) { mStateWord = (mStateWord & ~(Mask << Shift)) | (value & Mask) << Shift; }
+    u32 getLifeFrameValue() { return mLifeFrame; }
+    void setLifeFrameValue(u32 frames) { mLifeFrame = mRemainingLife = u16(frames); }
+    void setGroupBit(bool on, u32 bit);
+    bool getGroupBit(u32 bit) { return bit < 32 && (mGroupFlag >> bit & 1) != 0; }
+    void setMaterialBit(bool on, u32 bit);
+    bool getMaterialBit(u32 bit) { return bit < 32 && (mMaterialFlag >> bit & 1) != 0; }
+    u32 getMaskBitCount() { return 32; }
+
+    char mPath[PATH_SIZE] = {};
+    cResource* mpEffect = nullptr;
+    u8* mpEmitterStorage = nullptr;
+    nDraw::Texture* mpColorTarget[4] = {};
+    nDraw::Texture* mpDepthTarget[4] = {};
+};

@@ -1,0 +1,480 @@
+// The 2D effect unit's set-up over generated effects: which entries play,
+// the emitter storage, the failure bits, seeds, restart, and spawns checked
+// against values computed from the records and the shared random tables
+// read through the emitter's counter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/property/KxProperty.h"
+#include "core/property/KxPropertyList.h"
+#include "effect_fixture/Effect2DFixture.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect2d/cEffect2DEmitter.h"
+#include "fx/effect2d/rEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
+#include "fx/particle/effectRandomTables.h"
+#include "fx/support/EffectFileFixture.h"
+#include "render/objects/DrawTexture.h"
+
+namespace {
+
+using nEffectFixture::Block;
+using nEffectFixture::E2DEmitter;
+using nEffectFixture::E2DEntry;
+using nEffectFixture::E2DFile;
+using nEffectFixture::E2DParticle;
+
+f32 floatAt(u32 counter) { return effectRandomTables.mFloat[counter & 0xFFF]; }
+
+E2DEntry entryOf(const E2DEmitter& emitter, const E2DParticle& particle) {
+    E2DEntry entry;
+    entry.kind = particle.kind;
+    entry.emitter = nEffectFixture::e2dEmitterBlock(emitter);
+    entry.particle = nEffectFixture::e2dParticleBlock(particle);
+    return entry;
+}
+
+E2DParticle strip(u32 points, u32 subdivisions, u32 mode = 0) {
+    E2DParticle particle;
+    particle.kind = 3;
+    particle.stripWord = mode | subdivisions << 4 | points << 8;
+    return particle;
+}
+
+E2DParticle sprite() {
+    E2DParticle particle;
+    particle.textures[0] = "tex\\white";
+    particle.patternPath = "efx\\pattern";
+    return particle;
+}
+
+class Effect2DSetupTest : public EffectFileTest {
+protected:
+    void SetUp() override {
+        EffectFileTest::SetUp();
+        mpEffects = kxNew<sEffect>();
+    }
+    void TearDown() override {
+        for (uEffect2D* unit : mUnits) kxDelete(unit);
+        for (rEffect2D* effect : mEffects) mpManager->release(effect);
+        kxDelete(mpEffects);
+        EffectFileTest::TearDown();
+    }
+    rEffect2D* effectOf(const E2DFile& file) {
+        const std::string name = "efx\\setup" + std::to_string(mEffects.size());
+        writeData(name + ".e2d", nEffectFixture::writeE2D(file));
+        auto* effect = static_cast<rEffect2D*>(mpManager->getResource(&rEffect2D::DTI, name.c_str(), sResource::OPTION_SYNC));
+        EXPECT_NE(effect, nullptr);
+        mEffects.push_back(effect);
+        return effect;
+    }
+    // A unit bound to the effect; `prepare` runs before the binding.
+    template <class Prepare>
+    uEffect2D& play(rEffect2D* effect, Prepare prepare) {
+        uEffect2D* unit = kxNew<uEffect2D>();
+        mUnits.push_back(unit);
+        prepare(*unit);
+        unit->setEffect2D(effect);
+        return *unit;
+    }
+    uEffect2D& play(rEffect2D* effect) {
+        return play(effect, [](uEffect2D&) {});
+    }
+    static cEffect2DParticle& spawned(cEffect2DEmitter& emitter, u32 spawnNo) {
+        cEffect2DParticle* p = emitter.takeParticle();
+        EXPECT_NE(p, nullptr);
+        p->mSpawnNo = u16(spawnNo);
+        p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
+        EXPECT_TRUE(emitter.spawn(*p));
+        return *p;
+    }
+
+    sEffect* mpEffects = nullptr;
+    std::vector<uEffect2D*> mUnits;
+    std::vector<rEffect2D*> mEffects;
+};
+
+TEST_F(Effect2DSetupTest, SizesOneEmitterAndPoolPerPlayableEntry) {
+    E2DEmitter three;
+    three.capacity = 3;
+    E2DEmitter otherGroup = three;
+    otherGroup.group = 0x2;
+    E2DEmitter otherMaterial = three;
+    otherMaterial.material = 0x4;
+    E2DFile file;
+    file.entries = {entryOf(three, strip(5, 2)), entryOf(otherGroup, strip(5, 2)), entryOf(otherMaterial, strip(5, 2)),
+                    entryOf(three, strip(4, 0))};
+    rEffect2D* effect = effectOf(file);
+    uEffect2D& unit = play(effect, [](uEffect2D& u) { u.mGroupFlag = 0x1, u.mMaterialFlag = 0x3; });
+    ASSERT_TRUE(unit.isPlaying());
+    EXPECT_EQ(unit.mFlags & uEffect2D::FAILURES, 0u);
+    EXPECT_EQ(unit.mGeneratorNum, 2u) << "the other group's and material's entries get no emitter";
+    EXPECT_EQ(unit.getEmitter(0)->mEntryNo, 0u);
+    EXPECT_EQ(unit.getEmitter(1)->mEntryNo, 3u);
+    EXPECT_EQ(unit.getEmitter(1)->mIndex, 1);
+    // The strip of 5 points and 2 subdivisions needs the larger scratch.
+    EXPECT_EQ(unit.mTempBuffSize, 992u);
+    const u32 emitterBytes = (sizeof(cEffect2DEmitter) + 15) & ~15u;
+    const u32 size5 = effect2DRecordLayout(3, 2u << 4 | 5u << 8, false, 0, 4).mSize;
+    const u32 size4 = effect2DRecordLayout(3, 4u << 8, false, 0, 4).mSize;
+    EXPECT_EQ(unit.mGeneratorBuffSize, 2 * emitterBytes + ((3 * size5 + 15) & ~15u) + ((3 * size4 + 15) & ~15u));
+    EXPECT_EQ(unit.getEmitter(1)->mpStorage - unit.getEmitter(0)->mpStorage, s64((3 * size5 + 15) & ~15u));
+
+    E2DFile four;
+    four.entries = {entryOf(three, strip(4, 0))};
+    EXPECT_EQ(play(effectOf(four)).mTempBuffSize, 288u);
+
+    E2DFile filtered;
+    filtered.entries = {entryOf(otherGroup, strip(5, 2))};
+    uEffect2D& none = play(effectOf(filtered), [](uEffect2D& u) { u.mGroupFlag = 0x1; });
+    EXPECT_FALSE(none.isPlaying());
+    EXPECT_EQ(none.mFlags & uEffect2D::FAILURES, uEffect2D::NO_ENTRY);
+    EXPECT_EQ(none.mGeneratorBuffSize, 0u);
+}
+
+TEST_F(Effect2DSetupTest, RefusedEntriesAndCapacitiesLeaveNoStorage) {
+    E2DEmitter big;
+    big.capacity = 65536;
+    E2DParticle noPattern = sprite();
+    noPattern.patternPath = "";
+    E2DEntry kind5 = entryOf({}, strip(2, 0));
+    kind5.kind = 5;
+    const struct {
+        const char* what;
+        E2DEntry entry;
+        u16 flag;
+    } cases[] = {
+        {"no pattern table", entryOf({}, noPattern), uEffect2D::BIND_FAILED},
+        {"capacity past the pool's counts", entryOf(big, strip(2, 0)), uEffect2D::ALLOC_FAILED},
+        {"particle kind 5", kind5, uEffect2D::NO_ENTRY},
+    };
+    for (const auto& c : cases) {
+        E2DFile file;
+        file.entries = {entryOf({}, strip(2, 0)), c.entry};
+        uEffect2D& unit = play(effectOf(file));
+        EXPECT_FALSE(unit.isPlaying()) << c.what;
+        EXPECT_EQ(unit.mFlags & uEffect2D::FAILURES, c.flag) << c.what;
+        EXPECT_EQ(unit.mGeneratorBuffSize, 0u) << c.what;
+        EXPECT_EQ(unit.getEmitter(0), nullptr) << c.what;
+    }
+    // Capacities 0 and 1: no records, or one with null links.
+    for (u32 capacity : {0u, 1u}) {
+        E2DEmitter small;
+        small.capacity = capacity;
+        E2DFile file;
+        file.entries = {entryOf(small, strip(2, 0))};
+        uEffect2D& unit = play(effectOf(file));
+        ASSERT_TRUE(unit.isPlaying()) << capacity;
+        cEffect2DEmitter& emitter = *unit.getEmitter(0);
+        cEffect2DParticle* p = emitter.takeParticle();
+        EXPECT_EQ(p != nullptr, capacity == 1);
+        if (p != nullptr) {
+            EXPECT_EQ(p->mpNext, nullptr);
+        }
+        EXPECT_EQ(emitter.takeParticle(), nullptr);
+    }
+    uEffect2D& unbound = play(nullptr);
+    EXPECT_EQ(unbound.mFlags & uEffect2D::NO_ENTRY, uEffect2D::NO_ENTRY);
+}
+
+TEST_F(Effect2DSetupTest, SeedsRepeatAndComeFromTheGeneratorWhenNegative) {
+    E2DEmitter line;
+    line.shapeKind = 1, line.shape = {100, 0, 40, 0};
+    line.offset = {5, 6};
+    E2DFile file;
+    file.entries = {entryOf(line, strip(2, 0))};
+    rEffect2D* fixed = effectOf(file);
+    const auto at = [](uEffect2D& u) { u.mScreenPos = {100, 200}; };
+    uEffect2D& a = play(fixed, at);
+    uEffect2D& b = play(fixed, at);
+    EXPECT_EQ(a.getEmitter(0)->mRandom, 7u);
+    const cEffect2DParticle& pa = spawned(*a.getEmitter(0), 0);
+    const cEffect2DParticle& pb = spawned(*b.getEmitter(0), 0);
+    EXPECT_EQ(pa.mPos[0][0], pb.mPos[0][0]);
+    EXPECT_EQ(pa.mPos[0][1], pb.mPos[0][1]);
+    // u and the cross-line value: two draws after the seed.
+    EXPECT_FLOAT_EQ(pa.mPos[0][0], 105.0f + (2.0f * floatAt(8) - 1.0f) * 100.0f);
+    EXPECT_FLOAT_EQ(pa.mPos[0][1], 206.0f + (2.0f * floatAt(9) - 1.0f) * 40.0f);
+
+    line.seed = -1;
+    file.entries = {entryOf(line, strip(2, 0))};
+    rEffect2D* fresh = effectOf(file);
+    mpEffects->setEventRandomSeed(1234);
+    const auto event = [](uEffect2D& u) { u.mFlags |= uEffect2D::EVENT; };
+    uEffect2D& c = play(fresh, event);
+    uEffect2D& d = play(fresh, event);
+    mpEffects->setEventRandomSeed(1234);
+    const u32 first = mpEffects->nextEventRandom() & 0xFFF;
+    const u32 second = mpEffects->nextEventRandom() & 0xFFF;
+    EXPECT_EQ(c.getEmitter(0)->mSeed, first);
+    EXPECT_EQ(d.getEmitter(0)->mSeed, second);
+}
+
+TEST_F(Effect2DSetupTest, EvenDivisionsPlaceLinesAndRings) {
+    E2DEmitter line;
+    line.shapeKind = 1, line.divisions = 4, line.shape = {100, 0, 0, 0};
+    E2DEmitter ring;
+    ring.shapeKind = 3, ring.divisions = 4, ring.shape = {10, 0, 10, 0}, ring.direction = 1;
+    E2DEmitter widest = line;
+    widest.divisions = 0xFFFFFFFF;  // g + 1 places would wrap to none
+    E2DFile file;
+    file.entries = {entryOf(line, strip(2, 0)), entryOf(ring, strip(2, 0)), entryOf(widest, strip(2, 0))};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying());
+    const f32 xs[6] = {-100, -50, 0, 50, 100, -100};
+    for (u32 n = 0; n < 6; ++n) {
+        cEffect2DEmitter& e = *unit.getEmitter(0);
+        cEffect2DParticle& p = spawned(e, n);
+        EXPECT_FLOAT_EQ(p.mPos[0][0], xs[n]) << n;
+        EXPECT_FLOAT_EQ(p.mPos[1][0], xs[n]) << "both keys";
+        e.freeParticle(&p);
+    }
+    const f32 ring4[4][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    for (u32 n = 0; n < 4; ++n) {
+        cEffect2DEmitter& e = *unit.getEmitter(1);
+        cEffect2DParticle& p = spawned(e, n);
+        EXPECT_NEAR(p.mPos[0][0], ring4[n][0], 1e-4f) << n;
+        EXPECT_NEAR(p.mPos[0][1], ring4[n][1], 1e-4f) << n;
+        EXPECT_NE(p.mFlags & cEffect2DParticle::HAS_DIRECTION, 0u);
+        e.freeParticle(&p);
+    }
+    EXPECT_FLOAT_EQ(spawned(*unit.getEmitter(2), 3).mPos[0][0], (2.0f * 3.0f / 4294967295.0f - 1.0f) * 100.0f);
+}
+
+TEST_F(Effect2DSetupTest, SpritesDrawTheirValuesInOrderAndFade) {
+    E2DParticle particle = sprite();
+    particle.factor = {256, 100};
+    particle.colorA = {0x80FF8040, 0x00000000};
+    particle.modeWord = 0x10;  // colour A without a draw
+    particle.scale = {1, 2};
+    particle.size = {10, 4, 20, 0};
+    E2DEntry entry = entryOf({}, particle);
+    entry.fadeType = 1;
+    entry.fade = Block(16).u16(0, 4);  // fade in over 4 steps, no hold
+    E2DFile file;
+    file.entries = {entry};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying()) << std::hex << unit.mFlags;
+    cEffect2DEmitter& e = *unit.getEmitter(0);
+    auto& p = static_cast<cEffect2DSprite&>(spawned(e, 0));
+    // Seed 7: fade in, hold and fade out (8-10), pattern and start frame
+    // (11, 12), factor 13, scale 14, scale rate 15, width 16.
+    EXPECT_FLOAT_EQ(p.mLifeFactor, 1.0f / 5.0f);
+    EXPECT_EQ(p.mFactor[0], s32((256.0f + floatAt(13) * 100.0f) * 256.0f));
+    EXPECT_EQ(p.mColor[0], (0x80FF8040u & 0x00FFFFFF) | u32(0x80 * s32(0.2f * 256.0f) >> 8) << 24) << "alpha faded";
+    const f32 scale = 1.0f + floatAt(14) * 2.0f;
+    EXPECT_FLOAT_EQ(p.mScale, scale);
+    EXPECT_FLOAT_EQ(p.mWidth, 10.0f + floatAt(16) * 4.0f);
+    EXPECT_FLOAT_EQ(p.mScaleX[0], p.mWidth * scale);
+    EXPECT_FLOAT_EQ(p.mScaleY[1], 20.0f * scale);
+    EXPECT_EQ(p.mSpawnWord, 0u) << "no rates, no curves";
+    EXPECT_EQ(p.mPassWord[0] >> 32, u64(0x0)) << "pass flag bit 0 set: no 0x40";
+
+    // A restart frees the particles and repeats the draws.
+    unit.restart();
+    EXPECT_EQ(e.mpLiveHead, nullptr);
+    EXPECT_EQ(e.mRandom, 7u);
+    auto& again = static_cast<cEffect2DSprite&>(spawned(e, 0));
+    EXPECT_EQ(again.mFactor[0], p.mFactor[0]);
+}
+
+TEST_F(Effect2DSetupTest, TheSampleScreenEffectPlaysItsGlowAndSparks) {
+    writeData("efx\\grid.ean", nEffectFixture::gridAnim2x2());
+    writeData("efx\\screen.e2d", nEffectFixture::screenEffect2D("tex\\white", "efx\\grid"));
+    auto* effect = static_cast<rEffect2D*>(mpManager->getResource(&rEffect2D::DTI, "efx\\screen", sResource::OPTION_SYNC));
+    ASSERT_NE(effect, nullptr);
+    mEffects.push_back(effect);
+    uEffect2D& unit = play(effect, [](uEffect2D& u) { u.mScreenPos = {640, 360}; });
+    ASSERT_TRUE(unit.isPlaying()) << std::hex << unit.mFlags;
+    EXPECT_EQ(unit.mGeneratorNum, 2u);
+    EXPECT_EQ(unit.mDrawPriority, 100u);
+    EXPECT_EQ(unit.mBaseFps, 30.0f);
+    cEffect2DEmitter& sparks = *unit.getEmitter(1);
+    for (u32 n = 0; n < 12; ++n) {
+        const cEffect2DParticle& p = spawned(sparks, n);
+        // On the ring of radius 24, flying outwards.
+        EXPECT_NEAR(std::hypot(p.mPos[0][0] - 640.0f, p.mPos[0][1] - 360.0f), 24.0f, 1e-3f) << n;
+        EXPECT_NE(p.mFlags & cEffect2DParticle::HAS_DIRECTION, 0u);
+        const u32 pattern = static_cast<const cEffect2DSprite&>(p).mPatternState >> 16;
+        EXPECT_TRUE(pattern >= 1 && pattern <= 4) << "the grid's single cells, not " << pattern;
+    }
+    EXPECT_EQ(sparks.takeParticle(), nullptr) << "twelve records";
+}
+
+TEST_F(Effect2DSetupTest, StartsTakePassStatesCurvesAndTheDrawSetting) {
+    E2DEmitter curved;
+    curved.countCurve = nEffectFixture::curveBlock(0, {nEffectFixture::intKey(0, 1, 2)});
+    curved.shapeCurve = nEffectFixture::curveBlock(0, {nEffectFixture::vector2Key(0, {1, 0, 1, 0})});
+    E2DParticle particle = strip(2, 0);
+    particle.passes = {{{0x10, 0x7FF}, {0x47, 3}, {0x21, 5}}};
+    particle.passBlock = Block(32).u32(0, 1);
+    E2DFile file;
+    file.setting.u8(0, 6).u8(1, 2).u32(8, 0xFF102030).u8(29, 77);
+    file.entries = {entryOf(curved, particle)};
+    uEffect2D& screen = play(effectOf(file));
+    ASSERT_TRUE(screen.isPlaying());
+    EXPECT_EQ(screen.getPassNum(), 1u);
+    EXPECT_EQ(screen.getDrawMode(), 6u);
+    EXPECT_EQ(screen.mDrawPass, 19u) << "pass choice 2";
+    EXPECT_EQ(screen.mRTBaseMapColor, 0xFF102030u);
+    EXPECT_EQ(screen.mRTMaskMapAlpha, 77u);
+    const cEffect2DEmitter& e = *screen.getEmitter(0);
+    EXPECT_EQ(e.mPassState[0], 0x40u | 0x200001u);
+    EXPECT_EQ(e.mPassState[1], 0u) << "one pass on screen";
+    EXPECT_EQ(e.mFlags & (cEffect2DEmitter::COUNT_CURVE | cEffect2DEmitter::SHAPE_CURVE), 0x30u);
+    // Start delay, shape angle, then the count curve's random.
+    EXPECT_EQ(e.mCountRandom, effectRandomTables.mInteger[(7 + 3) & 0xFFF]);
+    EXPECT_EQ(e.mRandom, 7u) << "the cycle starts again from the seed";
+
+    file.targets[0] = "tex\\target";
+    uEffect2D& targets = play(effectOf(file));
+    ASSERT_TRUE(targets.isPlaying());
+    EXPECT_TRUE(targets.isRenderTargetMode());
+    EXPECT_EQ(targets.getPassNum(), 3u);
+    EXPECT_EQ(targets.getDrawMode(), 1u);
+    EXPECT_EQ(targets.mDrawPass, 0u);
+    const cEffect2DEmitter& t = *targets.getEmitter(0);
+    EXPECT_EQ(t.mPassState[0], 0x48u) << "bit 3 forced, no 0x200001 off screen";
+    EXPECT_EQ(t.mPassState[1], 0xFu);
+    EXPECT_EQ(t.mPassState[2], 0x8u | 0x20000000u);
+    cEffect2DParticle& p = spawned(*targets.getEmitter(0), 0);
+    EXPECT_EQ(p.mPassWord[0], u64(0x48) << 32 | 0x7FFu << 5);
+    EXPECT_EQ(p.mPassWord[2], u64(0x20000008) << 32 | 5u << 5);
+    // Colour targets of the resource targets' size; no depth without models.
+    ASSERT_NE(targets.getColorTarget(0), nullptr);
+    EXPECT_EQ(targets.getColorTarget(0)->getWidth(), 16u);
+    EXPECT_EQ(targets.getColorTarget(0)->getHeight(), 4u);
+    EXPECT_EQ(targets.getColorTarget(3), nullptr) << "no second target";
+    EXPECT_EQ(targets.getDepthTarget(0), nullptr);
+
+    // A second target gets its drawing surface; a model entry the depth
+    // surfaces (made before the entries bind; this one has no model).
+    file.targets[1] = "tex\\target";
+    E2DParticle model;
+    model.kind = 4;
+    file.entries.push_back(entryOf({}, model));
+    uEffect2D& models = play(effectOf(file));
+    EXPECT_EQ(models.mFlags & uEffect2D::FAILURES, uEffect2D::BIND_FAILED);
+    EXPECT_NE(models.getColorTarget(1), nullptr);
+    EXPECT_NE(models.getColorTarget(3), nullptr);
+    EXPECT_NE(models.getDepthTarget(0), nullptr);
+    EXPECT_NE(models.getDepthTarget(1), nullptr);
+    EXPECT_EQ(models.getDepthTarget(3), nullptr);
+    EXPECT_STREQ(models.getName(), ("setup" + std::to_string(mEffects.size() - 1)).c_str());
+}
+
+TEST_F(Effect2DSetupTest, MotionBlocksKeepDirectionAndVelocity) {
+    E2DEmitter ring;
+    ring.shapeKind = 3, ring.divisions = 4, ring.shape = {10, 0, 10, 0}, ring.direction = 2;  // inwards
+    ring.blend = {0.5f, 0.0f};
+    E2DEntry fixed = entryOf(ring, strip(2, 0));
+    fixed.motionType = 0;
+    fixed.motion = Block(16);
+    E2DEntry moving = entryOf(ring, strip(2, 0));
+    moving.motionType = 2;
+    moving.motion = Block(56).f32(0, 0.0f).f32(8, 4.0f).f32(48, 0.75f);
+    E2DFile file;
+    file.entries = {fixed, moving};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying());
+    for (u32 i = 0; i < 2; ++i) {
+        cEffect2DEmitter& e = *unit.getEmitter(i);
+        cEffect2DParticle& p = spawned(e, 1);  // at 90 degrees: offset (0, 10)
+        const f32* block = reinterpret_cast<const f32*>(p.bytes() + e.mMotionAt);
+        if (i == 0) {
+            EXPECT_NEAR(block[0], 0.0f, 1e-5f);
+            EXPECT_NEAR(block[1], -1.0f, 1e-5f) << "inwards";
+            EXPECT_NEAR(block[3], 10.0f, 1e-4f) << "the offset";
+        } else {
+            // Angle 0 pulled half way to the direction (0, -1): (0.5, -0.5).
+            EXPECT_NEAR(block[0], 0.5f, 1e-5f);
+            EXPECT_NEAR(block[1], -0.5f, 1e-5f);
+            EXPECT_NEAR(block[2], 2.0f, 1e-5f) << "speed 4 along it";
+            EXPECT_NEAR(block[4], 0.75f, 1e-6f) << "the decay";
+        }
+    }
+}
+
+TEST_F(Effect2DSetupTest, PropertiesFollowTheirModesAndEventsReachTheEmitters) {
+    E2DEntry held = entryOf({}, strip(2, 0));
+    held.fadeType = 1;
+    held.fade = Block(16).u32(12, 1);  // keep holding until released
+    E2DFile file;
+    file.entries = {held};
+    rEffect2D* effect = effectOf(file);
+    uEffect2D& unit = play(effect);
+    ASSERT_TRUE(unit.isPlaying());
+    KxPropertyList list;
+    unit.buildPropertyList(list);
+    const auto set = [&](const char* name, u32 value) { list.findByName(name)->setU32(value); };
+    set("mTimer", 9);
+    EXPECT_EQ(unit.mTimer, 0u) << "written from outside only in timer-control mode";
+    unit.mFlags |= uEffect2D::TIMER_CONTROL;
+    set("mTimer", 9);
+    EXPECT_EQ(unit.mTimer, 9u);
+    set("mLifeFrame", 40);
+    EXPECT_EQ(unit.mRemainingLife, 40u);
+    set("mKillNo", 0x12345);
+    set("mEndType", 2);
+    EXPECT_EQ(unit.mStateWord & 0xFFFF, 0x2345u);
+    EXPECT_EQ(unit.mStateWord >> 20 & 0xF, 2u);
+    EXPECT_TRUE(unit.isPlaying()) << "the state word's other bits stay";
+    EXPECT_EQ(list.findByName("mGeneratorNum")->getU32(), 1u);
+
+    cEffect2DEmitter& e = *unit.getEmitter(0);
+    EXPECT_NE(e.mStateFlags & cEffect2DEmitter::KEEP_HOLD, 0);
+    unit.keepHoldOff();
+    EXPECT_EQ(e.mStateFlags & cEffect2DEmitter::KEEP_HOLD, 0);
+    unit.finish();
+    EXPECT_NE(e.mFlags & cEffect2DEmitter::FINISHED, 0);
+    unit.restart();
+    EXPECT_EQ(e.mFlags & cEffect2DEmitter::FINISHED, 0) << "a restart plays again";
+    EXPECT_NE(e.mStateFlags & cEffect2DEmitter::KEEP_HOLD, 0);
+
+    unit.mGroupFlag = 1;
+    unit.clear();
+    EXPECT_FALSE(unit.isPlaying());
+    EXPECT_EQ(unit.getEffect2D(), nullptr);
+    EXPECT_EQ(unit.mGeneratorNum, 0u);
+    EXPECT_EQ(unit.mGroupFlag, 0xFFFFFFFFu);
+    EXPECT_STREQ(unit.getName(), "uEffect2D");
+}
+
+TEST_F(Effect2DSetupTest, StripsStartTheirPointsByMode) {
+    E2DParticle line = strip(5, 0, 2);
+    line.scale = {2.0f, 0.0f};
+    line.strip.f32(16, 10.0f);  // length
+    line.colorA = {0x11223344, 0x11223344};
+    line.colorB = {0x55667788, 0x55667788};
+    line.stripWord |= 1u << 16;  // second colour from pair B
+    E2DEmitter at;
+    at.offset = {30, 40};
+    E2DFile file;
+    file.entries = {entryOf(at, line), entryOf(at, strip(3, 0, 0))};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying());
+    cEffect2DEmitter& e0 = *unit.getEmitter(0);
+    auto& p = static_cast<cEffect2DStrip&>(spawned(e0, 0));
+    EXPECT_EQ(p.mStripMode, 2u);
+    EXPECT_EQ(p.mPointNum, 5u);
+    EXPECT_EQ(p.mColor[0][0], 0x11223344u);
+    EXPECT_EQ(p.mColor[1][1], 0x55667788u);
+    for (u32 slot = 0; slot < 2; ++slot) {
+        const KxVector2* points = e0.points(p, slot);
+        for (u32 i = 0; i < 5; ++i) {
+            EXPECT_FLOAT_EQ(points[i].x, 5.0f * f32(i)) << "along the axis, relative to the particle";
+            EXPECT_EQ(points[i].y, 0.0f);
+        }
+    }
+    cEffect2DEmitter& e1 = *unit.getEmitter(1);
+    auto& trail = static_cast<cEffect2DStrip&>(spawned(e1, 0));
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(e1.points(trail, 1)[i].x, 30.0f) << "a trail starts at the spawn position";
+        EXPECT_EQ(e1.points(trail, 0)[i].y, 40.0f);
+    }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The primitive-model draw slot: the builder of the kind and draw type, the
 // particle's state at the draw instant, its texture rectangle and the
 // emission of one quad.
+#include <cstddef>
 #include <cstring>
 
 #include "fx/effect/rEffectAnim.h"
@@ -43,33 +44,46 @@ u32 primGradientColor(u32 a, u32 b, s32 t) {
     return out;
 }
 
+namespace {
+
+// Bytes 24-31 of a face's vertices: the light bytes (zero unless lit) and
+// the pattern byte, packed in a register.
+u64 primLightWord(const cPrimQuadStamp& stamp) {
+    u64 word = u64(u8(billboardPackPattern(stamp.mPattern))) << 56;
+    if (!stamp.mLit) return word;
+    for (u32 i = 0; i < 7; ++i) word |= u64(u8(stamp.mLight[i])) << (8 * i);
+    return word;
+}
+
+}  // namespace
+
 bool primEmitFace(cParticleQuadTarget& target, const cPrimCorner* const* corners, u32 count, u32 indexCount,
                   const cPrimQuadStamp& stamp) {
     s32 depth = 0;
     u8* out = target.reserveKeyed(corners[0]->mPosition, depth, count * cParticleQuadTarget::VERTEX_BYTES);
     if (out == nullptr) return false;
-    cPrimModelVertex v[4];
-    std::memset(v, 0, sizeof(v));
+    // What the face's vertices share is packed once, and each vertex goes
+    // out in two whole 16-byte stores: a record built field by field on the
+    // stack and copied out would stall on its own stores.
+    const u64 kindFactor = u64(billboardPackKindValue(stamp.mVertexParam) | u32(u16(u32(stamp.mFactor))) << 16) << 32;
+    const u64 light = primLightWord(stamp);
+    using Words = u32 __attribute__((vector_size(16)));
+    using Pairs = u64 __attribute__((vector_size(16)));
     for (u32 k = 0; k < count; ++k) {
         const cPrimCorner& corner = *corners[k];
-        v[k].mPosition[0] = corner.mPosition.x;
-        v[k].mPosition[1] = corner.mPosition.y;
-        v[k].mPosition[2] = corner.mPosition.z;
-        v[k].mColor = corner.mColor;
+        u8* o = out + k * cParticleQuadTarget::VERTEX_BYTES;
+        // The position's bits with the colour in place of w.
+        Words head;
+        std::memcpy(&head, &corner.mPosition, sizeof head);
+        head[3] = corner.mColor;
+        std::memcpy(o, &head, sizeof head);
+        u64 pair = 0;
         if (stamp.mTextured) {
-            v[k].mU = polygonPackTexCoord(corner.mU);
-            v[k].mV = polygonPackTexCoord(corner.mV);
+            pair = u64(u16(polygonPackTexCoord(corner.mU))) | u64(u16(polygonPackTexCoord(corner.mV))) << 16;
         }
-        v[k].mKindValue = billboardPackKindValue(stamp.mVertexParam);
-        v[k].mFactor = u16(u32(stamp.mFactor));
-        if (stamp.mLit) {
-            std::memcpy(v[k].mNormal, stamp.mLight, 3);
-            v[k].mHandedness = u8(stamp.mLight[3]);
-            std::memcpy(v[k].mTangent, stamp.mLight + 4, 3);
-        }
-        v[k].mPattern = billboardPackPattern(stamp.mPattern);
+        const Pairs tail{pair | kindFactor, light};
+        std::memcpy(o + offsetof(cPrimModelVertex, mU), &tail, sizeof tail);
     }
-    std::memcpy(out, v, count * sizeof(cPrimModelVertex));
     target.commit(out, stamp.mStateWord, depth, indexCount, count);
     return true;
 }

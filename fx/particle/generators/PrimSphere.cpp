@@ -53,6 +53,14 @@ s32 viewFactor(const cEffectBlock& k, u32 flags, const KxVector3& view, const Kx
     return primAngleFadeAlpha(k, std::acos(d), (flags & kSphereInvertFade) != 0);
 }
 
+// One side of a band's faces: its ring points and view factors (null
+// without the fade), `mStep` 1 along a row, 0 for a pole.
+struct cRowSide {
+    const KxVector3* mpPoints;
+    const s32* mpFactors;
+    s32 mStep;
+};
+
 // One call's walk over the sphere.
 class cSphereWalk {
 public:
@@ -171,21 +179,31 @@ void cSphereWalk::drawBand(s32 t, u32 upper, u32 lower) {
     cPrimSpherePoint topPole{}, bottomPole{};
     if (top) topPole = pole(mOffset + mHalfAxis);
     if (bottom) bottomPole = pole(mOffset - mHalfAxis);
+    // Each side's points and factors: a pole band reads its pole for every
+    // corner of that side (a step of 0), so the face loop has no branch on it.
+    const cRowSide sides[2] = {top ? cRowSide{&topPole.mPosition, &topPole.mFactor, 0}
+                                   : cRowSide{mRows.mPoints[upper], mRows.mFactors[upper], 1},
+                               bottom ? cRowSide{&bottomPole.mPosition, &bottomPole.mFactor, 0}
+                                      : cRowSide{mRows.mPoints[lower], mRows.mFactors[lower], 1}};
+    const u32 colors[2] = {upperColor, lowerColor};
     if (mJob.mpTexture != nullptr) mJob.mpTexture->beginBand(t);
     for (s32 g = s0; g <= s1; ++g) {
         const s32 i = g - s0;
-        cPrimSpherePoint corners[4];
-        corners[0] = top ? topPole : rowPoint(upper, i);
-        corners[1] = top ? topPole : rowPoint(upper, i + 1);
-        corners[2] = bottom ? bottomPole : rowPoint(lower, i);
-        corners[3] = bottom ? bottomPole : rowPoint(lower, i + 1);
         cPrimCorner c[4];
         for (u32 k = 0; k < 4; ++k) {
-            c[k].mPosition = corners[k].mPosition;
-            c[k].mColor = faded(k < 2 ? upperColor : lowerColor, corners[k].mFactor, fade);
+            const cRowSide& side = sides[k >> 1];
+            const s32 at = (i + s32(k & 1u)) * side.mStep;
+            c[k].mPosition = side.mpPoints[at];
+            c[k].mColor = fade ? faded(colors[k >> 1], side.mpFactors[at], true) : colors[k >> 1];
         }
+        // The pole corner as the fan takes it, before the soft borders.
         cPrimCorner topCorner = c[0], bottomCorner = c[2];
         if (mJob.mpTexture != nullptr) {
+            cPrimSpherePoint corners[4];
+            corners[0] = top ? topPole : rowPoint(upper, i);
+            corners[1] = top ? topPole : rowPoint(upper, i + 1);
+            corners[2] = bottom ? bottomPole : rowPoint(lower, i);
+            corners[3] = bottom ? bottomPole : rowPoint(lower, i + 1);
             const cPrimSphereFace face{t, g, {&corners[0], &corners[1], &corners[2], &corners[3]}};
             cPrimSphereFacePairs pairs{};
             mJob.mpTexture->facePairs(face, pairs);

@@ -1,7 +1,6 @@
 // The primitive-model draw slot: the builder of the kind and draw type, the
 // particle's state at the draw instant, its texture rectangle and the
 // emission of one quad.
-#include <cstddef>
 #include <cstring>
 
 #include "fx/effect/rEffectAnim.h"
@@ -44,60 +43,23 @@ u32 primGradientColor(u32 a, u32 b, s32 t) {
     return out;
 }
 
-namespace {
-
-// Bytes 24-31 of a face's vertices: the light bytes (zero unless lit) and
-// the pattern byte, packed in a register.
-u64 primLightWord(const cPrimQuadStamp& stamp) {
-    u64 word = u64(u8(billboardPackPattern(stamp.mPattern))) << 56;
-    if (!stamp.mLit) return word;
-    for (u32 i = 0; i < 7; ++i) word |= u64(u8(stamp.mLight[i])) << (8 * i);
-    return word;
-}
-
-}  // namespace
-
-bool primEmitFace(cParticleQuadTarget& target, const cPrimCorner* const* corners, u32 count, u32 indexCount,
-                  const cPrimQuadStamp& stamp) {
-    s32 depth = 0;
-    u8* out = target.reserveKeyed(corners[0]->mPosition, depth, count * cParticleQuadTarget::VERTEX_BYTES);
-    if (out == nullptr) return false;
-    // What the face's vertices share is packed once, and each vertex goes
-    // out in two whole 16-byte stores: a record built field by field on the
-    // stack and copied out would stall on its own stores.
-    const u64 kindFactor = u64(billboardPackKindValue(stamp.mVertexParam) | u32(u16(u32(stamp.mFactor))) << 16) << 32;
-    const u64 light = primLightWord(stamp);
-    using Words = u32 __attribute__((vector_size(16)));
-    using Pairs = u64 __attribute__((vector_size(16)));
-    for (u32 k = 0; k < count; ++k) {
-        const cPrimCorner& corner = *corners[k];
-        u8* o = out + k * cParticleQuadTarget::VERTEX_BYTES;
-        // The position's bits with the colour in place of w.
-        Words head;
-        std::memcpy(&head, &corner.mPosition, sizeof head);
-        head[3] = corner.mColor;
-        std::memcpy(o, &head, sizeof head);
-        u64 pair = 0;
-        if (stamp.mTextured) {
-            pair = u64(u16(polygonPackTexCoord(corner.mU))) | u64(u16(polygonPackTexCoord(corner.mV))) << 16;
-        }
-        const Pairs tail{pair | kindFactor, light};
-        std::memcpy(o + offsetof(cPrimModelVertex, mU), &tail, sizeof tail);
+cPrimFaceWriter::cPrimFaceWriter(cParticleQuadTarget& target, const cPrimQuadStamp& stamp)
+    : mTarget(target), mStamp(stamp) {
+    mKindFactor = u64(billboardPackKindValue(stamp.mVertexParam) | u32(u16(u32(stamp.mFactor))) << 16) << 32;
+    // Bytes 24-31: the light bytes (zero unless lit) and the pattern byte.
+    mLight = u64(u8(billboardPackPattern(stamp.mPattern))) << 56;
+    if (stamp.mLit) {
+        for (u32 i = 0; i < 7; ++i) mLight |= u64(u8(stamp.mLight[i])) << (8 * i);
     }
-    target.commit(out, stamp.mStateWord, depth, indexCount, count);
-    return true;
 }
 
 bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp) {
-    const cPrimCorner* straight[4] = {&c[0], &c[1], &c[2], &c[3]};
-    const cPrimCorner* swapped[4] = {&c[1], &c[3], &c[0], &c[2]};
-    return primEmitFace(target, turned ? swapped : straight, 4, stamp.mIndexCount, stamp);
+    return cPrimFaceWriter(target, stamp).quad(c, turned);
 }
 
 bool primEmitTriangle(cParticleQuadTarget& target, const cPrimCorner& a, const cPrimCorner& b, const cPrimCorner& c,
                       const cPrimQuadStamp& stamp) {
-    const cPrimCorner* corners[3] = {&a, &b, &c};
-    return primEmitFace(target, corners, 3, stamp.mTriangleIndexCount, stamp);
+    return cPrimFaceWriter(target, stamp).triangle(a, b, c);
 }
 
 cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimModelRecord& p,

@@ -64,7 +64,8 @@ struct cRowSide {
 // One call's walk over the sphere.
 class cSphereWalk {
 public:
-    explicit cSphereWalk(const cPrimSphereJob& job) : mJob(job), mK(job.mpGenerator->mDrawParam) {}
+    explicit cSphereWalk(const cPrimSphereJob& job)
+        : mJob(job), mK(job.mpGenerator->mDrawParam), mWriter(*job.mpTarget, job.mStamp) {}
 
     void run();
 
@@ -82,6 +83,7 @@ private:
 
     const cPrimSphereJob& mJob;
     const cEffectBlock& mK;
+    cPrimFaceWriter mWriter;
     cParticleGeneratorPrimModel::cMeshRange mR{};
     cPrimSphereRows mRows{};
     u32 mFlags = 0, mAxis = 0, mMode = 0;
@@ -196,8 +198,11 @@ void cSphereWalk::drawBand(s32 t, u32 upper, u32 lower) {
             c[k].mPosition = side.mpPoints[at];
             c[k].mColor = fade ? faded(colors[k >> 1], side.mpFactors[at], true) : colors[k >> 1];
         }
-        // The pole corner as the fan takes it, before the soft borders.
-        cPrimCorner topCorner = c[0], bottomCorner = c[2];
+        // The pole corner as the fan takes it, before the soft borders. Built
+        // field by field: a whole copy of a corner just stored would stall.
+        cPrimCorner topCorner, bottomCorner;
+        topCorner.mPosition = c[0].mPosition, topCorner.mColor = c[0].mColor;
+        bottomCorner.mPosition = c[2].mPosition, bottomCorner.mColor = c[2].mColor;
         if (mJob.mpTexture != nullptr) {
             cPrimSpherePoint corners[4];
             corners[0] = top ? topPole : rowPoint(upper, i);
@@ -217,12 +222,12 @@ void cSphereWalk::drawBand(s32 t, u32 upper, u32 lower) {
             primSoftenCorners(c, mOpen && g == s0, mOpen && g == s1, !top && t == b0, !top && !bottom && t == b1);
         }
         if (top) {
-            primEmitTriangle(*mJob.mpTarget, c[2], topCorner, c[3], mJob.mStamp);
+            mWriter.triangle(c[2], topCorner, c[3]);
         } else if (bottom) {
-            primEmitTriangle(*mJob.mpTarget, c[0], c[1], bottomCorner, mJob.mStamp);
+            mWriter.triangle(c[0], c[1], bottomCorner);
         } else {
             const bool corner = (g == s0 && t == b1) || (g == s1 && t == b0);
-            primEmitQuad(*mJob.mpTarget, c, mSoft && corner, mJob.mStamp);
+            mWriter.quad(c, mSoft && corner);
         }
     }
 }

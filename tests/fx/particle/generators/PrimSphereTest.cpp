@@ -340,7 +340,9 @@ TEST_F(PrimSphereTest, EveryFaceVertexCarriesTheParticlesKindValueFactorAndPatte
                 // The sphere has no light values of its own: bytes 24-30 are zero lit or not.
                 const u8* light = reinterpret_cast<const u8*>(x.mNormal);
                 for (u32 b = 0; b < 7; ++b) EXPECT_EQ(light[b], 0u) << c.name << " light byte " << b;
-                if (c.kind == PRIM_SPHERE) EXPECT_EQ(x.mU | x.mV, 0) << c.name;
+                if (c.kind == PRIM_SPHERE) {
+                    EXPECT_EQ(x.mU | x.mV, 0) << c.name;
+                }
             }
         }
     }

@@ -43,47 +43,23 @@ u32 primGradientColor(u32 a, u32 b, s32 t) {
     return out;
 }
 
-bool primEmitFace(cParticleQuadTarget& target, const cPrimCorner* const* corners, u32 count, u32 indexCount,
-                  const cPrimQuadStamp& stamp) {
-    s32 depth = 0;
-    u8* out = target.reserveKeyed(corners[0]->mPosition, depth, count * cParticleQuadTarget::VERTEX_BYTES);
-    if (out == nullptr) return false;
-    cPrimModelVertex v[4];
-    std::memset(v, 0, sizeof(v));
-    for (u32 k = 0; k < count; ++k) {
-        const cPrimCorner& corner = *corners[k];
-        v[k].mPosition[0] = corner.mPosition.x;
-        v[k].mPosition[1] = corner.mPosition.y;
-        v[k].mPosition[2] = corner.mPosition.z;
-        v[k].mColor = corner.mColor;
-        if (stamp.mTextured) {
-            v[k].mU = polygonPackTexCoord(corner.mU);
-            v[k].mV = polygonPackTexCoord(corner.mV);
-        }
-        v[k].mKindValue = billboardPackKindValue(stamp.mVertexParam);
-        v[k].mFactor = u16(u32(stamp.mFactor));
-        if (stamp.mLit) {
-            std::memcpy(v[k].mNormal, stamp.mLight, 3);
-            v[k].mHandedness = u8(stamp.mLight[3]);
-            std::memcpy(v[k].mTangent, stamp.mLight + 4, 3);
-        }
-        v[k].mPattern = billboardPackPattern(stamp.mPattern);
+cPrimFaceWriter::cPrimFaceWriter(cParticleQuadTarget& target, const cPrimQuadStamp& stamp)
+    : mTarget(target), mStamp(stamp) {
+    mKindFactor = u64(billboardPackKindValue(stamp.mVertexParam) | u32(u16(u32(stamp.mFactor))) << 16) << 32;
+    // Bytes 24-31: the light bytes (zero unless lit) and the pattern byte.
+    mLight = u64(u8(billboardPackPattern(stamp.mPattern))) << 56;
+    if (stamp.mLit) {
+        for (u32 i = 0; i < 7; ++i) mLight |= u64(u8(stamp.mLight[i])) << (8 * i);
     }
-    std::memcpy(out, v, count * sizeof(cPrimModelVertex));
-    target.commit(out, stamp.mStateWord, depth, indexCount, count);
-    return true;
 }
 
 bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp) {
-    const cPrimCorner* straight[4] = {&c[0], &c[1], &c[2], &c[3]};
-    const cPrimCorner* swapped[4] = {&c[1], &c[3], &c[0], &c[2]};
-    return primEmitFace(target, turned ? swapped : straight, 4, stamp.mIndexCount, stamp);
+    return cPrimFaceWriter(target, stamp).quad(c, turned);
 }
 
 bool primEmitTriangle(cParticleQuadTarget& target, const cPrimCorner& a, const cPrimCorner& b, const cPrimCorner& c,
                       const cPrimQuadStamp& stamp) {
-    const cPrimCorner* corners[3] = {&a, &b, &c};
-    return primEmitFace(target, corners, 3, stamp.mTriangleIndexCount, stamp);
+    return cPrimFaceWriter(target, stamp).triangle(a, b, c);
 }
 
 cPrimQuadStamp primQuadStamp(const cParticleGeneratorPrimModel& g, const cPrimModelRecord& p,

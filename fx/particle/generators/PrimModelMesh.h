@@ -2,6 +2,8 @@
 // What the primitive-model mesh writers share: the common builder steps
 // (fade, batch, level of detail, the particle's draw matrix and state), the
 // corner record of one quad and its emission as a primitive entry.
+#include <cstring>
+
 #include "fx/effect/EffectHelpers.h"
 #include "fx/particle/ParticleOrientation.h"
 #include "fx/particle/generators/BillboardDraw.h"
@@ -31,11 +33,84 @@ struct cPrimQuadStamp {
     s8 mLight[7] = {};          // three values, a byte, three values
 };
 
-// Corners c0 (start, start), c1 (end, start), c2 (start, end), c3 (end,
-// end), written c0 c1 c2 c3, or c1 c3 c0 c2 when `turned`. Dropped (false)
-// on a negative depth key or without vertex memory.
+// A face's corners in the order they are written: positions by pointer,
+// colours and texture pairs by value (the pairs are read only when the
+// stamp is textured).
+struct cPrimFaceCorners {
+    const KxVector3* mpPosition[4];
+    u32 mColor[4];
+    f32 mU[4], mV[4];
+};
+
+// Writes a particle's faces with what all their vertices share packed
+// once. Each vertex goes out in two whole 16-byte stores: a record built
+// field by field on the stack and copied out would stall on its own stores.
+// Inline: the sphere writes every face through one.
+class cPrimFaceWriter {
+public:
+    cPrimFaceWriter(cParticleQuadTarget& target, const cPrimQuadStamp& stamp);
+
+    // Corners c0 (start, start), c1 (end, start), c2 (start, end), c3 (end,
+    // end), written c0 c1 c2 c3, or c1 c3 c0 c2 when `turned`. Dropped
+    // (false) on a negative depth key or without vertex memory.
+    bool quad(const cPrimCorner (&c)[4], bool turned) {
+        const cPrimCorner* straight[4] = {&c[0], &c[1], &c[2], &c[3]};
+        const cPrimCorner* swapped[4] = {&c[1], &c[3], &c[0], &c[2]};
+        return face(turned ? swapped : straight, 4, mStamp.mIndexCount);
+    }
+    // A triangle written a b c, dropped as a quad is.
+    bool triangle(const cPrimCorner& a, const cPrimCorner& b, const cPrimCorner& c) {
+        const cPrimCorner* corners[3] = {&a, &b, &c};
+        return face(corners, 3, mStamp.mTriangleIndexCount);
+    }
+    // The same from corners already in their written order.
+    bool quad(const cPrimFaceCorners& c) { return face(c, 4, mStamp.mIndexCount); }
+    bool triangle(const cPrimFaceCorners& c) { return face(c, 3, mStamp.mTriangleIndexCount); }
+
+private:
+    bool face(const cPrimCorner* const* corners, u32 count, u32 indexCount) {
+        s32 depth = 0;
+        u8* out = mTarget.reserveKeyed(corners[0]->mPosition, depth, count * cParticleQuadTarget::VERTEX_BYTES);
+        if (out == nullptr) return false;
+        for (u32 k = 0; k < count; ++k) {
+            const cPrimCorner& c = *corners[k];
+            writeVertex(out + k * cParticleQuadTarget::VERTEX_BYTES, c.mPosition, c.mColor, c.mU, c.mV);
+        }
+        mTarget.commit(out, mStamp.mStateWord, depth, indexCount, count);
+        return true;
+    }
+    bool face(const cPrimFaceCorners& c, u32 count, u32 indexCount) {
+        s32 depth = 0;
+        u8* out = mTarget.reserveKeyed(*c.mpPosition[0], depth, count * cParticleQuadTarget::VERTEX_BYTES);
+        if (out == nullptr) return false;
+        for (u32 k = 0; k < count; ++k) {
+            writeVertex(out + k * cParticleQuadTarget::VERTEX_BYTES, *c.mpPosition[k], c.mColor[k], c.mU[k], c.mV[k]);
+        }
+        mTarget.commit(out, mStamp.mStateWord, depth, indexCount, count);
+        return true;
+    }
+    void writeVertex(u8* out, const KxVector3& position, u32 color, f32 u, f32 v) const {
+        using Words = u32 __attribute__((vector_size(16)));
+        using Pairs = u64 __attribute__((vector_size(16)));
+        // The position's bits with the colour in place of w.
+        Words head;
+        std::memcpy(&head, &position, sizeof head);
+        head[3] = color;
+        std::memcpy(out, &head, sizeof head);
+        u64 pair = 0;
+        if (mStamp.mTextured) pair = u64(u16(polygonPackTexCoord(u))) | u64(u16(polygonPackTexCoord(v))) << 16;
+        const Pairs tail{pair | mKindFactor, mLight};
+        std::memcpy(out + 16, &tail, sizeof tail);
+    }
+
+    cParticleQuadTarget& mTarget;
+    const cPrimQuadStamp& mStamp;
+    u64 mKindFactor;  // bytes 16-23 but the texture pair
+    u64 mLight;       // bytes 24-31
+};
+
+// One face through a writer of its own.
 bool primEmitQuad(cParticleQuadTarget& target, const cPrimCorner (&c)[4], bool turned, const cPrimQuadStamp& stamp);
-// A triangle written a b c, dropped as a quad is.
 bool primEmitTriangle(cParticleQuadTarget& target, const cPrimCorner& a, const cPrimCorner& b, const cPrimCorner& c,
                       const cPrimQuadStamp& stamp);
 
@@ -62,12 +137,17 @@ inline void primBandCorners(cPrimCorner (&c)[4], const KxVector3& p0, const KxVe
 
 // Soft borders: alpha 0 on the quad's start side (c0, c2) or else its end
 // side (c1, c3), then on its first band edge (c0, c1) or else its last (c2, c3).
-inline void primSoftenCorners(cPrimCorner (&c)[4], bool startSide, bool endSide, bool firstEdge, bool lastEdge) {
-    const auto clear = [&c](u32 a, u32 b) { c[a].mColor &= 0xFFFFFFu, c[b].mColor &= 0xFFFFFFu; };
+inline void primSoftenColors(u32 (&color)[4], bool startSide, bool endSide, bool firstEdge, bool lastEdge) {
+    const auto clear = [&color](u32 a, u32 b) { color[a] &= 0xFFFFFFu, color[b] &= 0xFFFFFFu; };
     if (startSide) clear(0, 2);
     else if (endSide) clear(1, 3);
     if (firstEdge) clear(0, 1);
     else if (lastEdge) clear(2, 3);
+}
+inline void primSoftenCorners(cPrimCorner (&c)[4], bool startSide, bool endSide, bool firstEdge, bool lastEdge) {
+    u32 color[4] = {c[0].mColor, c[1].mColor, c[2].mColor, c[3].mColor};
+    primSoftenColors(color, startSide, endSide, firstEdge, lastEdge);
+    for (u32 k = 0; k < 4; ++k) c[k].mColor = color[k];
 }
 
 // x row0 + y row1 + z row2 + row3.

@@ -9,6 +9,7 @@
 
 #include "core/math/KxEaseCurve.h"
 #include "core/math/KxSinTable.h"
+#include "fx/effect/EffectLanes.h"
 
 namespace {
 
@@ -53,10 +54,19 @@ s32 viewFactor(const cEffectBlock& k, u32 flags, const KxVector3& view, const Kx
     return primAngleFadeAlpha(k, std::acos(d), (flags & kSphereInvertFade) != 0);
 }
 
+// One side of a band's faces: its ring points and view factors (null
+// without the fade), `mStep` 1 along a row, 0 for a pole.
+struct cRowSide {
+    const KxVector3* mpPoints;
+    const s32* mpFactors;
+    s32 mStep;
+};
+
 // One call's walk over the sphere.
 class cSphereWalk {
 public:
-    explicit cSphereWalk(const cPrimSphereJob& job) : mJob(job), mK(job.mpGenerator->mDrawParam) {}
+    explicit cSphereWalk(const cPrimSphereJob& job)
+        : mJob(job), mK(job.mpGenerator->mDrawParam), mWriter(*job.mpTarget, job.mStamp) {}
 
     void run();
 
@@ -74,6 +84,7 @@ private:
 
     const cPrimSphereJob& mJob;
     const cEffectBlock& mK;
+    cPrimFaceWriter mWriter;
     cParticleGeneratorPrimModel::cMeshRange mR{};
     cPrimSphereRows mRows{};
     u32 mFlags = 0, mAxis = 0, mMode = 0;
@@ -128,20 +139,30 @@ void cSphereWalk::computeRing(s32 j, u32 row) {
     const f32 sinPhi = sinAt(latitude), cosPhi = cosAt(latitude);
     const s32 K = mR.mCount, s0 = mR.mFirst, points = mR.mLast - s0 + 2;
     const f32 p = mHalfAxis * cosPhi + mOffset, ring = mRadius * sinPhi;
+    // The matrix rows are taken once: the row stores below could alias them.
+    // Lane-wise the sums round as primTransform's.
+    const KxMatrix44& matrix = *mJob.mpMatrix;
+    const EffectLanes r0 = effectLanesOfRow(matrix, 0), r1 = effectLanesOfRow(matrix, 1);
+    const EffectLanes r2 = effectLanesOfRow(matrix, 2), r3 = effectLanesOfRow(matrix, 3);
+    KxVector3* out = mRows.mPoints[row];
+    f32* pairs = mRows.mPairs[row];
+    s32* factors = mRows.mFactors[row];
     for (s32 k = 0; k < points; ++k) {
         const s32 m = k == K ? 0 : k;
         const u32 longitude = u32((m + s0 - (K >> 1)) * 4096 / K);
         const f32 sinTheta = sinAt(longitude), cosTheta = cosAt(longitude);
         const KxVector3 local = sphereLocal(mAxis, p, ring * cosTheta, ring * sinTheta);
-        const KxVector3 world = primTransform(*mJob.mpMatrix, local.x, local.y, local.z);
-        mRows.mPoints[row][k] = world;
-        if (mRows.mPairs[row] != nullptr) {
-            mRows.mPairs[row][2 * k] = (sinPhi * sinTheta + 1.0f) * 0.5f;
-            mRows.mPairs[row][2 * k + 1] = (sinPhi * cosTheta + 1.0f) * 0.5f;
+        const EffectLanes sum = effectLanesSplat(local.x) * r0 + effectLanesSplat(local.y) * r1 +
+                                effectLanesSplat(local.z) * r2 + r3;
+        const KxVector3 world = effectLanesPoint(sum);
+        out[k] = world;
+        if (pairs != nullptr) {
+            pairs[2 * k] = (sinPhi * sinTheta + 1.0f) * 0.5f;
+            pairs[2 * k + 1] = (sinPhi * cosTheta + 1.0f) * 0.5f;
         }
-        if (mRows.mFactors[row] != nullptr) {
+        if (factors != nullptr) {
             const KxVector3 normal = mNormalRows[0] * local.x + mNormalRows[1] * local.y + mNormalRows[2] * local.z;
-            mRows.mFactors[row][k] = viewFactor(mK, mFlags, *mJob.mpView, world, normal);
+            factors[k] = viewFactor(mK, mFlags, *mJob.mpView, world, normal);
         }
     }
 }
@@ -171,40 +192,63 @@ void cSphereWalk::drawBand(s32 t, u32 upper, u32 lower) {
     cPrimSpherePoint topPole{}, bottomPole{};
     if (top) topPole = pole(mOffset + mHalfAxis);
     if (bottom) bottomPole = pole(mOffset - mHalfAxis);
-    if (mJob.mpTexture != nullptr) mJob.mpTexture->beginBand(t);
+    // Each side's points and factors: a pole band reads its pole for every
+    // corner of that side (a step of 0), so the face loop has no branch on it.
+    const cRowSide sides[2] = {top ? cRowSide{&topPole.mPosition, &topPole.mFactor, 0}
+                                   : cRowSide{mRows.mPoints[upper], mRows.mFactors[upper], 1},
+                               bottom ? cRowSide{&bottomPole.mPosition, &bottomPole.mFactor, 0}
+                                      : cRowSide{mRows.mPoints[lower], mRows.mFactors[lower], 1}};
+    const u32 colors[2] = {upperColor, lowerColor};
+    const bool textured = mJob.mpTexture != nullptr;
+    if (textured) mJob.mpTexture->beginBand(t);
+    cPrimSphereFacePairs pairs{};
     for (s32 g = s0; g <= s1; ++g) {
         const s32 i = g - s0;
-        cPrimSpherePoint corners[4];
-        corners[0] = top ? topPole : rowPoint(upper, i);
-        corners[1] = top ? topPole : rowPoint(upper, i + 1);
-        corners[2] = bottom ? bottomPole : rowPoint(lower, i);
-        corners[3] = bottom ? bottomPole : rowPoint(lower, i + 1);
-        cPrimCorner c[4];
+        // Upper start, upper end, lower start, lower end.
+        const KxVector3* position[4];
+        u32 color[4];
         for (u32 k = 0; k < 4; ++k) {
-            c[k].mPosition = corners[k].mPosition;
-            c[k].mColor = faded(k < 2 ? upperColor : lowerColor, corners[k].mFactor, fade);
+            const cRowSide& side = sides[k >> 1];
+            const s32 at = (i + s32(k & 1u)) * side.mStep;
+            position[k] = side.mpPoints + at;
+            color[k] = fade ? faded(colors[k >> 1], side.mpFactors[at], true) : colors[k >> 1];
         }
-        cPrimCorner topCorner = c[0], bottomCorner = c[2];
-        if (mJob.mpTexture != nullptr) {
+        if (textured) {
+            cPrimSpherePoint corners[4];
+            corners[0] = top ? topPole : rowPoint(upper, i);
+            corners[1] = top ? topPole : rowPoint(upper, i + 1);
+            corners[2] = bottom ? bottomPole : rowPoint(lower, i);
+            corners[3] = bottom ? bottomPole : rowPoint(lower, i + 1);
             const cPrimSphereFace face{t, g, {&corners[0], &corners[1], &corners[2], &corners[3]}};
-            cPrimSphereFacePairs pairs{};
             mJob.mpTexture->facePairs(face, pairs);
-            for (u32 k = 0; k < 4; ++k) c[k].mU = pairs.mU[k], c[k].mV = pairs.mV[k];
-            topCorner.mU = pairs.mU[4], topCorner.mV = pairs.mV[4];
-            bottomCorner.mU = pairs.mU[5], bottomCorner.mV = pairs.mV[5];
         }
+        // The pole corner keeps its colour: soft borders never fade a pole.
+        const u32 topColor = color[0], bottomColor = color[2];
         // Soft borders: the open sides, then the first band's upper ring or
-        // the last band's lower ring; the poles never fade.
-        if (mSoft) {
-            primSoftenCorners(c, mOpen && g == s0, mOpen && g == s1, !top && t == b0, !top && !bottom && t == b1);
-        }
+        // the last band's lower ring.
+        if (mSoft) primSoftenColors(color, mOpen && g == s0, mOpen && g == s1, !top && t == b0, !top && !bottom && t == b1);
+        // Written in order: corner k of the mesh, or pair 4 or 5 for a pole.
+        cPrimFaceCorners out;
+        const auto put = [&](u32 slot, u32 k, u32 pair, u32 c) {
+            out.mpPosition[slot] = position[k];
+            out.mColor[slot] = c;
+            out.mU[slot] = pairs.mU[pair], out.mV[slot] = pairs.mV[pair];
+        };
         if (top) {
-            primEmitTriangle(*mJob.mpTarget, c[2], topCorner, c[3], mJob.mStamp);
+            put(0, 2, 2, color[2]), put(1, 0, 4, topColor), put(2, 3, 3, color[3]);
+            mWriter.triangle(out);
         } else if (bottom) {
-            primEmitTriangle(*mJob.mpTarget, c[0], c[1], bottomCorner, mJob.mStamp);
+            put(0, 0, 0, color[0]), put(1, 1, 1, color[1]), put(2, 2, 5, bottomColor);
+            mWriter.triangle(out);
         } else {
-            const bool corner = (g == s0 && t == b1) || (g == s1 && t == b0);
-            primEmitQuad(*mJob.mpTarget, c, mSoft && corner, mJob.mStamp);
+            // A soft corner quad is written c1 c3 c0 c2.
+            const bool turned = mSoft && ((g == s0 && t == b1) || (g == s1 && t == b0));
+            static constexpr u32 kOrder[2][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}};
+            for (u32 slot = 0; slot < 4; ++slot) {
+                const u32 k = kOrder[turned][slot];
+                put(slot, k, k, color[k]);
+            }
+            mWriter.quad(out);
         }
     }
 }

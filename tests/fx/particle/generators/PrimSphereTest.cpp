@@ -313,6 +313,41 @@ TEST_F(PrimSphereTest, TexturedSpheresTileTheRectangleByBandAndSegment) {
     }
 }
 
+TEST_F(PrimSphereTest, EveryFaceVertexCarriesTheParticlesKindValueFactorAndPattern) {
+    struct Case {
+        const char* name;
+        u32 kind, renderFlags;
+    };
+    const Case cases[] = {{"plain", PRIM_SPHERE, 0}, {"textured", PRIM_TEXTURED_SPHERE, 0},
+                          {"textured and lit", PRIM_TEXTURED_SPHERE, 1u << 7}};
+    for (const Case& c : cases) {
+        PrimModelKind kind = sphere(c.kind, 4, 3);
+        kind.common.kindValue = -1234;
+        play(kind);
+        if (HasFatalFailure()) return;
+        setRenderFlags(c.renderFlags);
+        cPrimModelRecord& p = particle();
+        p.mFactor88[0] = p.mFactor88[1] = 0x1A5;
+        p.mFlags = (p.mFlags & ~0xFF0000u) | 0x25u << 16;
+        const std::vector<Quad> faces = capture();
+        ASSERT_EQ(faces.size(), 12u) << c.name;
+        for (const Quad& f : faces) {
+            for (u32 v = 0; v < f.tag.mVertexCount; ++v) {
+                const cPrimModelVertex& x = f.v[v];
+                EXPECT_EQ(x.mKindValue, u16(32768 - 1234)) << c.name;
+                EXPECT_EQ(x.mFactor, 0x1A5u) << c.name;
+                EXPECT_EQ(x.mPattern, s8(0x25 - 128)) << c.name;
+                // The sphere has no light values of its own: bytes 24-30 are zero lit or not.
+                const u8* light = reinterpret_cast<const u8*>(x.mNormal);
+                for (u32 b = 0; b < 7; ++b) EXPECT_EQ(light[b], 0u) << c.name << " light byte " << b;
+                if (c.kind == PRIM_SPHERE) {
+                    EXPECT_EQ(x.mU | x.mV, 0) << c.name;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(PrimSphereTest, ProjectedSpheresPlaceTheRectangleAlongThePoleAxis) {
     PrimModelKind kind = sphere(PRIM_TEXTURED_SPHERE, 8, 2);
     kind.projection = 1;

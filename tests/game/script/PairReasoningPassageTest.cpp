@@ -16,9 +16,8 @@
 // Set nQK's check reasoning (number 15) points in state 43 and ends on
 // its right present.
 //
-// The pointing wait of 510 goes on only once the sub-panel's choice-made
-// bit is set; nothing in the sub-panel sets it yet, so the test sets it
-// after each present, as the decision would.
+// The pointing wait of 510 goes on once the sub-panel's state makes the
+// choice in the frame after a present; nothing here sets it by hand.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -276,7 +275,6 @@ protected:
         note();
         ctrl->setMove(true);
         EXPECT_NE(mpCtrl->getEpisodeEvent(std::is_same_v<Player, nQK::uScriptPlayer>) & PassageStates::EVENT_PAIR_REASONING, 0u);
-        mpCtrl->mChoiceStatus = 1;
     }
 
     template <class Scenario, class Player, class Tables, class Scene, class Layout>
@@ -310,7 +308,6 @@ protected:
         presentOn(*player, s32(kPairWrongSpot));
         if (HasFatalFailure()) return;
         ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kJudgeLabel; })) << "at label " << player->mLabelNo;
-        mpCtrl->mChoiceStatus = 0;
         ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING_BACK))
             << "pointing again on the fixed cut; sub-panel in " << mpCtrl->mState;
         EXPECT_TRUE(pair()->mCameraFixed);
@@ -328,7 +325,6 @@ protected:
         presentOn(*player, s32(kPairRightSpot));
         if (HasFatalFailure()) return;
         ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
-        mpCtrl->mChoiceStatus = 0;
         ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; }))
             << "511 ends the reasoning; script in " << player->mExtendRoutine << " step " << player->mRoutineNo << " label "
             << player->mLabelNo << ", routine " << u32(pair()->routine()) << " busy " << pair()->isBusy() << " line "
@@ -372,7 +368,6 @@ TEST_F(PairReasoningPassageTest, TheQKCheckReasoningPointsInStateFortyThree) {
     presentOn(*player, s32(nSampleData::kPairRightSpot));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
-    mpCtrl->mChoiceStatus = 0;
     ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; })) << "511 ends the reasoning";
     EXPECT_TRUE(mLog.correctJudged);
 }

@@ -25,6 +25,7 @@
 #include "sampledata/ChapterStage.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/JurySamples.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
@@ -1918,6 +1919,49 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes
     ASSERT_GT(mRetried, 0u) << "the retry";
     SCOPED_TRACE("the retried trial");
     expectTheTrialChapter(kQKRetriedTrialShift, mRetried);
+}
+
+// The pair-reasoning chapter's run (tests/app/data/screens_chapter_pair.input):
+// VX chapter index 3's naming page, read at kReadPairPage, plays the
+// passage's banner, caption and balloon and comes to its pointing, where
+// the pointer's face (sequence 1, kPairCursorSize square) rests on the
+// screen's centre; five presses of the left key from kStepPointerLeft move
+// it left one key step each (0.015 of the 720 rows a frame, rounded away
+// from zero: 11 pixels). No check reads a text of the language.
+constexpr u32 kPairFrames = 1730;
+constexpr u32 kReadPairPage = 1150;
+constexpr u32 kStepPointerLeft = 1700;
+constexpr u32 kPointerSteps = 5;
+constexpr u32 kPointerKeyStep = 11;
+constexpr u32 kPointerX = 640, kPointerY = 360;
+
+TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPassageComesToItsPointingAndThePointerStepsOnTheKeys) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_chapter_pair.input", kPairFrames));
+    const u32 colour = nSampleData::pairReasoningFaceColour(1);
+    const Rgb face{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+    const u32 size = u32(nSampleData::kPairCursorSize);
+    const auto pixel = [](const std::vector<unsigned char>& shot, u32 x, u32 y) {
+        const size_t at = (size_t(y) * kWidth + x) * 4;
+        return at + 2 < shot.size() ? Rgb{shot[at], shot[at + 1], shot[at + 2]} : Rgb{-1, -1, -1};
+    };
+    // The face covers exactly the square from (x, y): its corners in, the
+    // pixels beside them out.
+    const auto expectFaceAt = [&](u32 frame, u32 x, u32 y) {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        for (const auto& [px, py] : {std::pair{x, y}, std::pair{x + size - 1, y + size - 1}})
+            EXPECT_TRUE(near(pixel(shot, px, py), face)) << frameName(frame) << " at " << px << ", " << py;
+        for (const auto& [px, py] : {std::pair{x - 1, y}, std::pair{x + size, y + size - 1}})
+            EXPECT_FALSE(near(pixel(shot, px, py), face)) << frameName(frame) << " at " << px << ", " << py;
+    };
+    u32 pointing = kReadPairPage;
+    for (; pointing < kStepPointerLeft; ++pointing) {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(pointing));
+        if (near(pixel(shot, kPointerX + size / 2, kPointerY + size / 2), face)) break;
+    }
+    ASSERT_LT(pointing, kStepPointerLeft) << "the passage comes to its pointing";
+    keepFrame(pointing, "pair_pointing.png");
+    expectFaceAt(kStepPointerLeft, kPointerX, kPointerY);
+    expectFaceAt(kPairFrames, kPointerX - kPointerSteps * kPointerKeyStep, kPointerY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

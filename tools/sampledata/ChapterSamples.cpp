@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 
 #include "game/app/area/aScrnTitleSelect.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "stage_writer/ExaminationSamples.h"
 #include "game/gui/front/uTitleSelectGUIs.h"
@@ -104,7 +106,32 @@ std::vector<std::string> examineLabelTexts(bool japanese) {
     return labels;
 }
 
+// The pair-reasoning passage up to its pointing: both banner rows filled,
+// presented with kinds 0, 8 and 3 (585, each waited for with 586), the
+// caption (608) around a balloon (580, 581, each waited for with 582), the
+// two spots' hits enabled (578), then the pointing (510).
+std::string pairPassage(bool japanese) {
+    std::string text = command(508, {kPairSceneNumber}) + command(587, {0, 0, 0}) + command(587, {1, 1, 1});
+    for (const auto& [row, kind] : {std::pair{0u, 0u}, std::pair{1u, 8u}, std::pair{0u, 3u}})
+        text += command(585, {row, kind}) + "<S586>";
+    text += "<S608 0><S580 0 400 240 0><S582><S581 0><S582><S608 1>";
+    text += command(578, {0, kPairWrongSpot, 1}) + command(578, {0, kPairRightSpot, 1});
+    return text + "<S041 1 1>" + (japanese ? "どこ?" : "Where?") + command(510, {4, 0, kPairLabelJudge});
+}
+
 }  // namespace
+
+std::vector<std::string> pairLabelTexts(const std::string& language) {
+    const bool japanese = language == "jpn";
+    return {// The judgement: the right spot jumps on; any other ends its page on
+            // the together page end (590), then points again on cut 0.
+            command(589, {0, kPairRightSpot, kPairLabelRight}) + "<S612><S041 1 1>" + (japanese ? "ちがう。" : "Not there.") +
+                "<S590><PAGE>" + command(574, {0, 0}) + "<S041 1 1>" + (japanese ? "もういちど。" : "Once more.") +
+                command(510, {4, 0, kPairLabelJudge}),
+            "<S612><S511><S041 1 1>" + std::string(japanese ? "そこだ!" : "There!") + "<S196><PAGE>" +
+                command(4, {kPairLabelEnd}),
+            std::string("<S041 1 1>") + (japanese ? "おわり。" : "The end.")};
+}
 
 std::vector<std::string> talkLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
@@ -181,6 +208,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     // The trial chapter's page, once read, goes on to the trial.
     if (index == kTrialChapter) return text + "<S196><PAGE><S4 " + std::to_string(kTrialLabelTrial) + ">";
     if (index == kMovieChapter) return text + talkStart();
+    if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.
@@ -199,6 +227,7 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
             texts.push_back(chapterScriptText(qk, index, language));
     }
     for (const std::string& label : talkLabelTexts(language)) texts.push_back(label);
+    for (const std::string& label : pairLabelTexts(language)) texts.push_back(label);
     return texts;
 }
 
@@ -226,7 +255,9 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
         if (index != kTrialChapter) {
-            const std::vector<std::string> labels = index == kMovieChapter ? talkLabelTexts(language) : std::vector<std::string>{};
+            const std::vector<std::string> labels = index == kMovieChapter ? talkLabelTexts(language)
+                                                    : index == pairChapter(qk) ? pairLabelTexts(language)
+                                                                            : std::vector<std::string>{};
             archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language, labels));
         }
     archive.entries.push_back(trialChapterEntry(qk, language));

@@ -91,6 +91,24 @@ enum ExamineLabel : uint32_t {
     kExamineLabelSubView,
     kExamineLabelLast = kExamineLabelSubView,
 };
+// The chapter index of each set (3 in set VX, 4 in set QK: the chapter
+// choice's run reads VX index 4 as a plain page) whose page, once read,
+// plays the
+// pair-reasoning passage over row kPairSceneNumber (PairReasoningSamples.h):
+// the banner presents row 0 (kind 0), rests on the whole banner with row 1
+// (kind 8) and closes (kind 3), each waited for; the caption comes up, a
+// balloon opens and closes and the caption goes; then the pointing (510).
+// A present jumps to kPairLabelJudge, which judges the hit spot: the right
+// one leads to kPairLabelRight, which waits for the result (the glass) and
+// ends the reasoning; any other page ends on the together page end, which
+// freezes the scene into the still picture, fixes cut 0 and points again.
+// Each page ends with a line of its own, after which the chapter's last
+// page waits.
+inline constexpr uint32_t kPairChapterVX = 3, kPairChapterQK = 4;
+inline constexpr uint32_t pairChapter(bool qk) { return qk ? kPairChapterQK : kPairChapterVX; }
+enum PairLabel : uint32_t { kPairLabelJudge = 30, kPairLabelRight, kPairLabelEnd };
+// The pages of the passage from kPairLabelJudge on.
+std::vector<std::string> pairLabelTexts(const std::string& language);
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // The talk's and the examination's label pages of the movie chapter, from

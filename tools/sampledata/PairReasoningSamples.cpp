@@ -366,14 +366,6 @@ uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence) {
                      : 0xFF000000u | (0x50u + 0x14u * index) << 16 | 0x30u << 8 | 0x40u;
 }
 
-uint32_t pairReasoningFaceColour(uint32_t sequence) {
-    uint32_t index = 0;
-    while (index < std::size(kPairCursorSequences) && kPairCursorSequences[index] != sequence) ++index;
-    if (index == std::size(kPairCursorSequences)) return 0;
-    // Opaque, one channel step per sequence.
-    return 0xFF000000u | (0x30u + 0x28u * index) << 16 | 0x60u << 8 | (0xC0u - 0x20u * index);
-}
-
 std::vector<std::string> pairTopicTextures() {
     std::vector<std::string> paths(std::begin(kPairTopicPictures), std::end(kPairTopicPictures));
     for (const char* title : {"UI\\3_mg\\30_together\\tex\\together_topic02_BM_NOMIP_",

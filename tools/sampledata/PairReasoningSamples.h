@@ -9,6 +9,7 @@
 // (pairReasoningFaceColour, pairSubFaceColour); transitions last
 // kPairReasoningSequenceFrames frames.
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -138,7 +139,16 @@ nGuiTextFixture::MessageSet pairTopicMessages(bool titles, const std::string& la
 // "_jpn" and "_eng", and set nQK's extra title), loose in the data set.
 std::vector<std::string> pairTopicTextures();
 
-uint32_t pairReasoningFaceColour(uint32_t sequence);
+// The pointer's face in `sequence` (0 for a sequence it does not have);
+// inline, so that whole-program tests read it without the generator's
+// table writers.
+constexpr uint32_t pairReasoningFaceColour(uint32_t sequence) {
+    uint32_t index = 0;
+    while (index < std::size(kPairCursorSequences) && kPairCursorSequences[index] != sequence) ++index;
+    if (index == std::size(kPairCursorSequences)) return 0;
+    // Opaque, one channel step per sequence.
+    return 0xFF000000u | (0x30u + 0x28u * index) << 16 | 0x60u << 8 | (0xC0u - 0x20u * index);
+}
 // The sub panel's faces: part 0 the plate, 1 the name label.
 uint32_t pairSubFaceColour(uint32_t part, uint32_t sequence);
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> pairReasoningLayouts();

@@ -262,16 +262,20 @@ void runPointing(C& ctrl, P& p) {
     if (ctrl.mLocalRno == 2) decide(ctrl, p);
 }
 
-// Step 2, the frame after a present or check.
+// Step 2, the frame after a present or check. Both tell the pointing wait
+// of the script that a choice was made; the leave takes it back, so the
+// wait reads it once.
 void runDecided(C& ctrl) {
     s32 target = ctrl.mStatePrev;
     if (ctrl.mButtonDecType == KIND_CHECK) {
         setFlag(P::FLAG_PRESENTED, false);
         target = C::STATE_MESSAGE_AFTER_CHECK;
+        ctrl.mChoiceStatus = 1;
     } else if (ctrl.mButtonDecType == KIND_PRESENT) {
         ctrl.raiseEvent(EVENT_PAIR_REASONING);
         setFlag(P::FLAG_PRESENTED, true);
         target = C::STATE_MESSAGE;
+        ctrl.mChoiceStatus = 1;
     }
     if (ctrl.mState != target) ctrl.setState(target);
 }
@@ -281,6 +285,8 @@ void runBack(C& ctrl, P& p) {
     if (masterMoving()) return;
     for (s32 kind : {KIND_BACK, KIND_CHECK, KIND_PRESENT}) hideAtOnce(ctrl, kind);
     if (isSpecial(p)) {
+        // The way back to the investigation ends the script's pointing wait.
+        ctrl.mChoiceStatus = 1;
         if (ctrl.mState != C::STATE_INVESTIGATE) ctrl.setState(C::STATE_INVESTIGATE);
         if (sAppCamera* cameras = sAppCamera::getInstance()) {
             cameras->activateMotionCamera();
@@ -305,6 +311,7 @@ bool isPresentLeave(const C& ctrl) {
 }
 
 void leaveStart(C& ctrl, const P* p) {
+    ctrl.mChoiceStatus = 0;
     ctrl.hideStatePanels();
     const bool special = p != nullptr && isSpecial(*p);
     const bool present = isPresentLeave(ctrl);
@@ -407,6 +414,8 @@ void pairRun(C& ctrl) {
     if (p == nullptr) return;
     switch (ctrl.mLocalRno) {
     case 0:
+        // A new pointing waits for a choice of its own.
+        ctrl.mChoiceStatus = 0;
         setFlag(P::FLAG_PRESENTED, false);
         p->setPointing(true);
         ctrl.mLocalRno = 1;

@@ -285,7 +285,8 @@ public:
         if (item < 16) mAvailableItems = on ? mAvailableItems | 1u << item : mAvailableItems & ~(1u << item);
     }
     u32 mAvailableItems = 0xFFFF;
-    // The status byte of the choice panel.
+    // The status byte of the choice panel; the pair-reasoning states set it
+    // for the frames between a present, a check or a way back and the leave.
     u8 getChoiceStatus() const { return mChoiceStatus; }
     u8 mChoiceStatus = 0;
     // The button-guide bar's questions.

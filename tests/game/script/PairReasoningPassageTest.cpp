@@ -16,9 +16,8 @@
 // Set nQK's check reasoning (number 15) points in state 43 and ends on
 // its right present.
 //
-// The pointing wait of 510 goes on only once the sub-panel's choice-made
-// bit is set; nothing in the sub-panel sets it yet, so the test sets it
-// after each present, as the decision would.
+// The pointing wait of 510 goes on once the sub-panel's state makes the
+// choice in the frame after a present; nothing here sets it by hand.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,6 +51,7 @@
 #include "game/table/TableSetFixture.h"
 #include "gui/message/rGUIMessage.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/ChapterSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/ScheduleFile.h"
@@ -85,6 +85,26 @@ nGuiTextFixture::MessageSet passageMessages() {
     set.messages.push_back("<S612><S511>か");
     set.labels = {{"PASSAGE", kPassageLabel}, {"JUDGE", kJudgeLabel}, {"RIGHT", kRightLabel}};
     return set;
+}
+
+// A passage's script: where it starts, and its judging and right labels.
+struct Passage {
+    nGuiTextFixture::MessageSet messages;
+    u32 start, judge, right;
+};
+Passage ownPassage() { return {passageMessages(), kPassageLabel, kJudgeLabel, kRightLabel}; }
+
+// The data set's pair-reasoning chapter of a set: its page at message 0,
+// read on into the passage, and its labels.
+Passage chapterPassage(bool qk) {
+    nGuiTextFixture::MessageSet set;
+    set.name = "pair_chapter";
+    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::pairChapter(qk), "jpn")};
+    nSampleData::addBackLogSystemTexts(set.messages, "jpn");
+    for (std::string& label : nSampleData::pairLabelTexts("jpn")) set.messages.push_back(std::move(label));
+    set.labels = {{"JUDGE", nSampleData::kPairLabelJudge}, {"RIGHT", nSampleData::kPairLabelRight},
+                  {"END", nSampleData::kPairLabelEnd}};
+    return {set, 0, nSampleData::kPairLabelJudge, nSampleData::kPairLabelRight};
 }
 
 // What the passage showed on its way, frame by frame.
@@ -276,18 +296,17 @@ protected:
         note();
         ctrl->setMove(true);
         EXPECT_NE(mpCtrl->getEpisodeEvent(std::is_same_v<Player, nQK::uScriptPlayer>) & PassageStates::EVENT_PAIR_REASONING, 0u);
-        mpCtrl->mChoiceStatus = 1;
     }
 
     template <class Scenario, class Player, class Tables, class Scene, class Layout>
-    void playThePassage() {
+    void playThePassage(const Passage& passage = ownPassage()) {
         using nSampleData::kPairRightSpot;
         using nSampleData::kPairWrongSpot;
-        Player* player = startSampleWith<Scenario, Player>(passageMessages());
+        Player* player = startSampleWith<Scenario, Player>(passage.messages);
         ASSERT_NE(player, nullptr);
         stageTheSet<Tables, Scene, Layout>();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, kPassageLabel, false));
+        ASSERT_TRUE(player->loadMessage(nScriptTest::kSampleFile, passage.start, false));
 
         // The banner, the caption and the balloon before the pointing.
         ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING))
@@ -309,12 +328,11 @@ protected:
         // A wrong present: its line, judged wrong, and the script points again.
         presentOn(*player, s32(kPairWrongSpot));
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kJudgeLabel; })) << "at label " << player->mLabelNo;
-        mpCtrl->mChoiceStatus = 0;
+        ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == passage.judge; })) << "at label " << player->mLabelNo;
         ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING_BACK))
             << "pointing again on the fixed cut; sub-panel in " << mpCtrl->mState;
         EXPECT_TRUE(pair()->mCameraFixed);
-        EXPECT_EQ(player->mLabelNo, kJudgeLabel);
+        EXPECT_EQ(player->mLabelNo, passage.judge);
         EXPECT_TRUE(mLog.lineShown) << "the wrong spot's line came up";
         EXPECT_TRUE(mLog.frozen) << "the together page end froze the scene";
         EXPECT_TRUE(pair()->isStillTaken()) << "the draw captured it";
@@ -327,8 +345,7 @@ protected:
         // The right present: judged right, RIGHT ends the reasoning.
         presentOn(*player, s32(kPairRightSpot));
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
-        mpCtrl->mChoiceStatus = 0;
+        ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == passage.right; })) << "at label " << player->mLabelNo;
         ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; }))
             << "511 ends the reasoning; script in " << player->mExtendRoutine << " step " << player->mRoutineNo << " label "
             << player->mLabelNo << ", routine " << u32(pair()->routine()) << " busy " << pair()->isBusy() << " line "
@@ -355,6 +372,17 @@ TEST_F(PairReasoningPassageTest, TheVXPassagePresentsTheTopicsPointsJudgesAndEnd
     playThePassage<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>();
 }
 
+// The data set's chapters play the same passage from their naming page.
+TEST_F(PairReasoningPassageTest, TheQKChapterPlaysThePassage) {
+    playThePassage<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable, nQK::uScene, nQK::uAppLayout>(
+        chapterPassage(true));
+}
+
+TEST_F(PairReasoningPassageTest, TheVXChapterPlaysThePassage) {
+    playThePassage<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>(
+        chapterPassage(false));
+}
+
 // Set nQK's check reasoning (numbers 15-19) points in state 43, which offers
 // the present from its panel; the right spot presented there ends it.
 TEST_F(PairReasoningPassageTest, TheQKCheckReasoningPointsInStateFortyThree) {
@@ -372,7 +400,6 @@ TEST_F(PairReasoningPassageTest, TheQKCheckReasoningPointsInStateFortyThree) {
     presentOn(*player, s32(nSampleData::kPairRightSpot));
     if (HasFatalFailure()) return;
     ASSERT_TRUE(until(*player, 300, [&] { return player->mLabelNo == kRightLabel; })) << "at label " << player->mLabelNo;
-    mpCtrl->mChoiceStatus = 0;
     ASSERT_TRUE(until(*player, 600, [] { return pair() == nullptr; })) << "511 ends the reasoning";
     EXPECT_TRUE(mLog.correctJudged);
 }

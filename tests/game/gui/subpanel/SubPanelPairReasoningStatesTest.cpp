@@ -98,16 +98,37 @@ TEST_F(SubPanelPairReasoningStateTest, APresentWithoutAHitIsUndoneAndWithOneRais
     EXPECT_TRUE(raised()) << "in the frame of the decision";
     EXPECT_TRUE(mpFlag->getFlag(0, uPairReasoningCtrl::FLAG_PRESENTED));
     EXPECT_EQ(mpCtrl->mLocalRno, 2u);
+    EXPECT_EQ(mpCtrl->getChoiceStatus(), 0u);
     frame();
     EXPECT_TRUE(raised()) << "and in the next";
     EXPECT_EQ(mpCtrl->mStateNext, C::STATE_MESSAGE);
+    EXPECT_EQ(mpCtrl->getChoiceStatus(), 1u) << "the choice is made for the script's pointing wait";
     bool again = false;
     for (int f = 0; f < 60 && mpCtrl->mState == C::STATE_PAIR_REASONING; ++f) {
         frame();
         again = again || raised();
+        EXPECT_EQ(mpCtrl->getChoiceStatus(), 0u) << "the leave takes the choice back";
     }
     EXPECT_TRUE(again) << "leaving raises it again";
     EXPECT_FALSE(mpPair->mJudgeByPresent);
+}
+
+// A tap asks for the check: the frame after it makes the choice and turns
+// to the message after a check, whose leave takes the choice back.
+TEST_F(SubPanelPairReasoningStateTest, ATappedCheckMakesTheChoiceUntilTheLeave) {
+    enter(C::STATE_PAIR_REASONING);
+    mpPair->mHitNo = 0;
+    offer(PR::KIND_CHECK);
+    mpPair->mTapped = true;
+    frame();
+    ASSERT_EQ(mpCtrl->mLocalRno, 2u);
+    EXPECT_EQ(mpCtrl->getChoiceStatus(), 0u);
+    frame();
+    EXPECT_EQ(mpCtrl->mStateNext, C::STATE_MESSAGE_AFTER_CHECK);
+    EXPECT_EQ(mpCtrl->getChoiceStatus(), 1u);
+    EXPECT_FALSE(mpFlag->getFlag(0, uPairReasoningCtrl::FLAG_PRESENTED)) << "a check is no present";
+    frame();
+    EXPECT_EQ(mpCtrl->getChoiceStatus(), 0u);
 }
 
 TEST_F(SubPanelPairReasoningStateTest, BackInStateFortyOneTurnsItIntoFortyOrFortyThreeInPlace) {
@@ -129,6 +150,7 @@ TEST_F(SubPanelPairReasoningStateTest, BackInStateFortyOneTurnsItIntoFortyOrFort
             leftRun = leftRun || mpCtrl->mStateProc != C::PROC_RUN;
         }
         EXPECT_FALSE(leftRun) << "no leave or enter";
+        EXPECT_EQ(mpCtrl->getChoiceStatus(), 0u) << "the pointing goes on";
         EXPECT_EQ(mpCtrl->mState, c.state);
         EXPECT_EQ(mpCtrl->mStateNext, c.state);
         EXPECT_EQ(button(PR::KIND_BACK)->mProc, B::PROC_HIDDEN);
@@ -154,6 +176,7 @@ TEST_F(SubPanelPairReasoningStateTest, BackInTheCameraTopicsReturnsToTheInvestig
         for (; frames < 200 && mpCtrl->mStateNext != C::STATE_INVESTIGATE; ++frames) frame();
         EXPECT_GE(f32(frames), master().mFrameMax - 1.0f) << "after the fade";
         EXPECT_EQ(mpCtrl->mStateNext, C::STATE_INVESTIGATE);
+        EXPECT_EQ(mpCtrl->getChoiceStatus(), 1u) << "the way back ends the script's pointing wait";
         EXPECT_EQ(mpCameras->getCameraMode(), u32(sAppCamera::MODE_MOTION));
         EXPECT_EQ(mpCameras->mViewportFlag[1], 1);
         // Into the investigation; the next case starts from there.

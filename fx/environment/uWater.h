@@ -362,6 +362,8 @@ private:
     void releaseGrid();
     void releaseTargets();
     void setWindChoice(cDraw& draw);
+    // The water program's pass with its stream layout and fixed states.
+    static void setWaterPass(cDraw& draw, u32 pass);
     void drawSurfaceSequence(cDraw& draw);
     void drawSurface(cDraw& draw);
     void bindSurfaceTextures(cDraw& draw, bool shadowReady);

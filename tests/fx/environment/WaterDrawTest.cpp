@@ -1,10 +1,12 @@
 // The water unit's draw: the words of its constant blocks, the blur taps,
 // the mirror camera, the shadow cascades' clip matrices and the ripple
 // quads; on the headless device the reflection of a red quad read back from
-// the reflection map, the flat ripple normal map and the alternating foam
-// maps, with every branch closed and the state stack back where it was.
+// the reflection map, the surface's mix of its maps, the flat ripple normal
+// map and the alternating foam maps, with every branch closed and the state
+// stack back where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -422,6 +424,67 @@ TEST_F(WaterPictureTest, TheGateRecordsNothingAndTheEntryRestoresTheStack) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface[14], -16.0f);
     endFrame(mpTarget);
+}
+
+// Flat water seen from height 10: each surface pixel is its refraction
+// texel mixed towards its mirrored reflection texel by the Fresnel term
+// F = clamp(bias + factor (1 - c)^exponent, 0, 1), c the cosine between the
+// view ray and the normal. The refraction holds the water's fog colour (the
+// quad draws in the reflection pass only), the reflection the air's and the
+// quad's red; pixels on a map's colour edge are left out.
+TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
+    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+    mWater->mAboveFresnelExp = 1.5f;
+    mWater->mAboveFresnelFactor = 0.8f;
+    mWater->mAboveFresnelBias = 0.1f;
+    mWater->setDynamicReflection(true);
+    mWater->setDynamicRefraction(true);
+    ASSERT_TRUE(mWater->buildMesh());
+    nDraw::Texture* maps[2] = {mWater->mpRefractionMap, mWater->mpReflectionMap};
+    ASSERT_NE(maps[0], nullptr);
+    ASSERT_NE(maps[1], nullptr);
+    beginFrame();
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x3F, black, 1.0f, 0);
+    mWater->draw(mDraw);
+    const std::vector<u8> picture = endFrame(mpTarget);
+    std::vector<u8> texels[2];
+    for (u32 i = 0; i < 2; ++i) texels[i] = readBack(maps[i]->getHandle(), 0, maps[i]->getWidth() * 4, maps[i]->getHeight());
+    const u32 w = maps[0]->getWidth(), h = maps[0]->getHeight();
+    // The map texel under (u, v), or false where its 3 x 3 neighbourhood differs.
+    auto uniformTexel = [&](u32 map, f32 u, f32 v, u32& out) {
+        const u32 x = std::clamp(u32(u * f32(w)), 1u, w - 2), y = std::clamp(u32(v * f32(h)), 1u, h - 2);
+        out = texel(texels[map], w, x, y);
+        for (u32 dy = 0; dy < 3; ++dy)
+            for (u32 dx = 0; dx < 3; ++dx)
+                if (texel(texels[map], w, x + dx - 1, y + dy - 1) != out) return false;
+        return true;
+    };
+    u32 checked = 0, fog = 0, red = 0, wrong = 0;
+    for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
+        for (u32 x = 0; x < kSize; ++x) {
+            const f32 u = (f32(x) + 0.5f) / f32(kSize), v = (f32(y) + 0.5f) / f32(kSize);
+            const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;  // the ray (nx, ny, -1)
+            const f32 c = -ny / std::sqrt(nx * nx + ny * ny + 1.0f);
+            const f32 fresnel = std::clamp(0.1f + 0.8f * std::pow(1.0f - c, 1.5f), 0.0f, 1.0f);
+            u32 refraction, reflection;
+            if (!uniformTexel(0, u, v, refraction) || !uniformTexel(1, u, 1.0f - v, reflection)) continue;
+            ++checked;
+            if ((refraction & 0xFFFFFF) == 0xFFF59A) ++fog;
+            if ((reflection & 0xFFFFFF) == 0xFF) ++red;
+            const u32 got = texel(picture, kSize, x, y);
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 t = f32((refraction >> (8 * k)) & 0xFF), r = f32((reflection >> (8 * k)) & 0xFF);
+                const f32 expected = t + (r - t) * fresnel;
+                if (std::fabs(f32((got >> (8 * k)) & 0xFF) - expected) > 2.0f) ++wrong;
+            }
+            if ((got >> 24) != 0xFF) ++wrong;
+        }
+    }
+    EXPECT_GT(checked, kSize * kSize / 4);
+    EXPECT_EQ(fog, checked);
+    EXPECT_GT(red, 0u) << "the quad's reflection below the horizon";
+    EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

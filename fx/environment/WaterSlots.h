@@ -121,6 +121,14 @@ inline constexpr u32 SHADOW_ONE_CASCADE = 2475;
 inline constexpr u32 SHADOW_CASCADES = 2474;
 inline constexpr u32 SHADOW_OTHER_TYPE = 2476;
 
+// What the scene's directional shadow binds when applied: its record (the
+// shadow type and cascade count as 32-bit integers), its block (three 4 x 4
+// texture-space light matrices from word 12) and its map.
+inline constexpr u32 SCENE_SHADOW_RECORD = 1540;
+inline constexpr u32 SCENE_SHADOW_BLOCK = 1551;
+inline constexpr u32 SCENE_SHADOW_TEXTURE = 1552;
+inline constexpr u32 SCENE_SHADOW_MATRIX_WORD = 12;
+
 // Scene target sets.
 inline constexpr u32 PASS_TARGET_SET = 1;
 inline constexpr u32 QUAD_SIZE_SET = 12;

@@ -241,6 +241,13 @@ void uWater::setWaveConstants(cDraw& draw) {
     writeBlock(draw, nWS::WAVE_BLOCK, block);
 }
 
+void uWater::setWorldConstants(cDraw& draw) {
+    f32 world[12];
+    for (u32 r = 0; r < 3; ++r)
+        for (u32 c = 0; c < 4; ++c) world[4 * r + c] = mWorldMatrix.m[c][r];
+    writeBlock(draw, nWS::WORLD_BLOCK, world);
+}
+
 void uWater::setCausticsConstants(cDraw& draw, u32 side) {
     f32 block[CAUSTICS_BLOCK_WORDS];
     if (!fillCausticsBlock(side, block)) {
@@ -314,10 +321,7 @@ void uWater::draw(cDraw& draw) {
     const f32 box[6] = {mWorldMin.x, mWorldMin.y, mWorldMin.z, mWorldMax.x, mWorldMax.y, mWorldMax.z};
     if (draw.cullAabb(box) == -1) return;
     if (!draw.pushState(false)) return;
-    f32 world[12];
-    for (u32 r = 0; r < 3; ++r)
-        for (u32 c = 0; c < 4; ++c) world[4 * r + c] = mWorldMatrix.m[c][r];
-    writeBlock(draw, nWS::WORLD_BLOCK, world);
+    setWorldConstants(draw);
     setWaveConstants(draw);
     setWindChoice(draw);
     const bool model = mpModel != nullptr;

@@ -281,12 +281,28 @@ bool uWater::drawShadow(cDraw& draw) {
     if (mpShadowMap == nullptr || mPlace != 0) return false;
     draw.setSceneTarget(0, false);
     draw.beginBranch(nWS::SHADOW_PASS, "WaterShadow");
-    // The scene's directional shadow binds its map and block here; the
-    // light-space term is drawn only from a shadow whose map, cascade count
-    // and light matrices reach this unit, which none does yet.
-    if (sScene* scene = sScene::getInstance()) scene->applyShadow(draw, 0);
+    bool ready = false;
+    sScene* scene = sScene::getInstance();
+    if (scene != nullptr && scene->applyShadow(draw, 0)) {
+        SceneShadow shadow;
+        if (readSceneShadow(draw, shadow))
+            ready = drawShadowCascades(draw, shadow.cascades, shadow.type, shadow.texture, shadow.lights);
+    }
     draw.endBranch();
-    return false;
+    return ready;
+}
+
+bool uWater::readSceneShadow(const cDraw& draw, SceneShadow& shadow) {
+    const auto* record = static_cast<const u32*>(draw.getSlot(nWS::SCENE_SHADOW_RECORD).mpValue);
+    const auto* block = static_cast<const f32*>(draw.getSlot(nWS::SCENE_SHADOW_BLOCK).mpValue);
+    auto* map = static_cast<nDraw::Resource*>(const_cast<void*>(draw.getSlot(nWS::SCENE_SHADOW_TEXTURE).mpValue));
+    if (record == nullptr || block == nullptr || map == nullptr || !map->isKindOf(&nDraw::Texture::DTI)) return false;
+    shadow.type = record[0];
+    shadow.cascades = record[1];
+    shadow.texture = static_cast<nDraw::Texture*>(map);
+    for (u32 i = 0; i < 3; ++i)
+        std::memcpy(shadow.lights[i].m, block + nWS::SCENE_SHADOW_MATRIX_WORD + 16 * i, sizeof(shadow.lights[i].m));
+    return true;
 }
 
 bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Texture* shadowTexture,
@@ -301,6 +317,7 @@ bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Text
     const KxMatrix44 projection = matrixFrom(draw.getProjectionMatrix());
     draw.setSceneTarget(nWS::PASS_TARGET_SET, false);
     setWaveConstants(draw);
+    setWorldConstants(draw);
     f32 weights[BLUR_TAPS];
     blurWeights(2.0f, weights);
     const f32 side = f32(mpTempShadowMap->getWidth());

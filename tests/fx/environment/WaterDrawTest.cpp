@@ -1,7 +1,8 @@
 // The water unit's draw: the words of its constant blocks, the blur taps,
 // the mirror camera, the shadow cascades' clip matrices and the ripple
 // quads; on the headless device the reflection of a red quad read back from
-// the reflection map, the surface's mix of its maps, the flat ripple normal
+// the reflection map, the surface's mix of its maps, the scene shadow's
+// slots and the cascades' bands of the shadow term, the flat ripple normal
 // map and the alternating foam maps, with every branch closed and the state
 // stack back where it was.
 #include <gtest/gtest.h>
@@ -485,6 +486,69 @@ TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
     EXPECT_EQ(fog, checked);
     EXPECT_GT(red, 0u) << "the quad's reflection below the horizon";
     EXPECT_EQ(wrong, 0u);
+}
+
+// The shadow the scene applied reaches the unit through the context's
+// slots: its record (type, cascades), its map and the light matrices from
+// word 12 of its block. Without a map there is no shadow to draw.
+TEST_F(WaterPictureTest, TheAppliedSceneShadowIsReadFromItsSlots) {
+    beginFrame();
+    const u32 record[2] = {1, 3};
+    mDraw.setConstants(1540, record, 2);
+    f32* block = mDraw.writeConstants(1551, 96);
+    ASSERT_NE(block, nullptr);
+    for (u32 i = 0; i < 96; ++i) block[i] = f32(i);
+    mDraw.setTexture(1552, mpTarget);
+    uWater::SceneShadow shadow;
+    ASSERT_TRUE(uWater::readSceneShadow(mDraw, shadow));
+    EXPECT_EQ(shadow.type, 1u);
+    EXPECT_EQ(shadow.cascades, 3u);
+    EXPECT_EQ(shadow.texture, mpTarget);
+    EXPECT_EQ(shadow.lights[0].m[0][0], 12.0f);
+    EXPECT_EQ(shadow.lights[1].m[0][1], 29.0f);
+    EXPECT_EQ(shadow.lights[2].m[3][3], 59.0f);
+    mDraw.setTexture(1552, nullptr);
+    EXPECT_FALSE(uWater::readSceneShadow(mDraw, shadow));
+    endFrame(mpTarget);
+}
+
+// Two cascades of a top-down light over the whole grid, the first aimed
+// past its band: the term lands in rows 256-511 of the cascade map, the
+// rows of cascade 1, and rows 0-255 stay empty. A type above 3 or a
+// cascade count outside 1-3 draws nothing.
+TEST_F(WaterPictureTest, EachCascadesTermLandsInItsBandOfTheCascadeMap) {
+    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+    mWater->setShadowReceiveEnable(true);
+    ASSERT_TRUE(mWater->buildMesh());
+    nDraw::Texture* cascades = mWater->mpTempCascadeShadowMap;
+    ASSERT_NE(cascades, nullptr);
+    ASSERT_GE(cascades->getHeight(), 512u);
+    // u = x / 1000 + 1/2 and v in band j of two: ((z / 1000 + 1/2) + j) / 2.
+    auto light = [](f32 band) {
+        KxMatrix44 f = KxMatrix44::identity();
+        f.m[0][0] = 1.0f / 1000.0f;
+        f.m[1][1] = 0.0f;
+        f.m[1][2] = 0.0f;
+        f.m[2][1] = 1.0f / 2000.0f;
+        f.m[2][2] = 0.0f;
+        f.m[3][0] = 0.5f;
+        f.m[3][1] = (0.5f + band) / 2.0f;
+        f.m[3][2] = 0.5f;
+        return f;
+    };
+    const KxMatrix44 lights[3] = {light(2.0f), light(1.0f), light(1.0f)};
+    beginFrame();
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x3F, black, 1.0f, 0);
+    EXPECT_FALSE(mWater->drawShadowCascades(mDraw, 2, 4, mpTarget, lights));
+    EXPECT_FALSE(mWater->drawShadowCascades(mDraw, 4, 0, mpTarget, lights));
+    EXPECT_FALSE(mWater->drawShadowCascades(mDraw, 0, 0, mpTarget, lights));
+    EXPECT_TRUE(mWater->drawShadowCascades(mDraw, 2, 0, mpTarget, lights));
+    endFrame(mpTarget);
+    const u32 w = cascades->getWidth();
+    const std::vector<u8> rgba = readBack(cascades->getHandle(), 0, w * 4, cascades->getHeight());
+    EXPECT_EQ(texel(rgba, w, w / 2, 128), 0u) << "cascade 0 saw nothing";
+    EXPECT_EQ(texel(rgba, w, w / 2, 384), 0xFFFFFFFFu) << "cascade 1's term in rows 256-511";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/unit/sUnit.h"
+#include "core/io/KxMemoryStream.h"
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/environment/rRippleAnimation.h"
@@ -24,6 +25,7 @@
 #include "render/support/PrimitivePictureFixture.h"
 #include "render/texture/rTexture.h"
 #include "texture/RippleAnimationWriter.h"
+#include "texture/TextureWriter.h"
 
 namespace {
 
@@ -549,6 +551,21 @@ TEST_F(WaterPictureTest, EachCascadesTermLandsInItsBandOfTheCascadeMap) {
     const std::vector<u8> rgba = readBack(cascades->getHandle(), 0, w * 4, cascades->getHeight());
     EXPECT_EQ(texel(rgba, w, w / 2, 128), 0u) << "cascade 0 saw nothing";
     EXPECT_EQ(texel(rgba, w, w / 2, 384), 0xFFFFFFFFu) << "cascade 1's term in rows 256-511";
+}
+
+// The fixture's water textures load as the texture reader takes them, at
+// their side, on the device.
+TEST_F(WaterPictureTest, TheFixturesWaterTexturesLoadOnTheDevice) {
+    std::vector<nTextureFixture::NamedFile> files = nTextureFixture::waterTextures(rTexture::expectedVersion());
+    ASSERT_EQ(files.size(), 3u);
+    rTexture textures[3];
+    for (u32 i = 0; i < 3; ++i) {
+        KxMemoryStream stream;
+        stream.attach(files[i].bytes.data(), u32(files[i].bytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(textures[i].load(stream)) << files[i].name;
+        ASSERT_NE(textures[i].getTexture(), nullptr) << files[i].name;
+        EXPECT_EQ(textures[i].getTexture()->getWidth(), nTextureFixture::kWaterTextureSide);
+    }
 }
 
 }  // namespace

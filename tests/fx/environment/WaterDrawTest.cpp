@@ -568,4 +568,45 @@ TEST_F(WaterPictureTest, TheFixturesWaterTexturesLoadOnTheDevice) {
     }
 }
 
+// One animated ripple over the middle fifth of a top-down ripple map, its
+// frame the whole of the fixture's caustics net (red 255 on the lines, 32
+// between): the heights' edges tilt the normals there, and the corners,
+// which no ripple reaches, keep the flat normal.
+TEST_F(WaterPictureTest, AnAnimatedRippleTiltsTheNormalsOnlyWhereItLies) {
+    nTextureFixture::RippleAnimation sheetRecords;
+    sheetRecords.sequences = {{0, 1}};
+    sheetRecords.frames = {{0, 0, 32, 32}};
+    const std::vector<u8> bytes = nTextureFixture::writeRippleAnimation(sheetRecords);
+    u32 sequences = 0, frames = 0;
+    ASSERT_TRUE(rRippleAnimation::parse(bytes.data(), u32(bytes.size()), sequences, frames));
+    rRippleAnimation animation;
+    animation.assign(bytes.data(), sequences, frames);
+    auto files = nTextureFixture::waterTextures(rTexture::expectedVersion());
+    rTexture sheet;
+    KxMemoryStream stream;
+    stream.attach(files[1].bytes.data(), u32(files[1].bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(sheet.load(stream));
+    mWater->setRippleMapSize(64);
+    mWater->setRippleProjectionMode(0);
+    mWater->setRippleEnable(true);
+    mWater->setRippleNum(3);
+    mWater->mpRippleAnimationTexture = &sheet;
+    uWater::RippleStart start;
+    start.halfX = start.halfZ = 500.0f;
+    ASSERT_TRUE(mWater->startRipple(1, &animation, start));
+    ASSERT_NE(mWater->mpRippleMap, nullptr);
+    beginFrame();
+    mWater->drawRipples(mDraw);
+    const std::vector<u8> rgba = endFrame(mWater->mpRippleMap);
+    constexpr u32 kFlat = 0xFFFF8080u;
+    for (const auto& [x, y] : {std::pair{1u, 1u}, std::pair{62u, 1u}, std::pair{1u, 62u}, std::pair{62u, 62u}})
+        EXPECT_EQ(texel(rgba, 64, x, y), kFlat) << x << ", " << y;
+    u32 tilted = 0;
+    for (u32 y = 26; y < 38; ++y)
+        for (u32 x = 26; x < 38; ++x) tilted += texel(rgba, 64, x, y) != kFlat ? 1 : 0;
+    EXPECT_GT(tilted, 0u);
+    mWater->getRipples()[1].animation = nullptr;
+    mWater->mpRippleAnimationTexture = nullptr;
+}
+
 }  // namespace

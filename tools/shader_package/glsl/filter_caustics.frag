@@ -33,8 +33,6 @@ layout(std140, binding = 15) uniform CausticsBlock { vec4 uCaustics[8]; };
 layout(binding = 16) uniform sampler2D uDepth;
 layout(binding = 17) uniform sampler2D uPattern;
 layout(location = 0) in vec2 vCoord;
-layout(location = 1) in vec2 vSecond;
-layout(location = 2) in vec4 vColour;
 layout(location = 0) out vec4 oColour;
 void main() {
     const float depth = texture(uDepth, vCoord).r;
@@ -50,5 +48,5 @@ void main() {
     const float fall = clamp(h * uCaustics[3].z + uCaustics[3].w, 0.0, 1.0);
     const float reach = uCaustics[1].w > 0.0 ? clamp(1.0 - length(r.xz) * uCaustics[1].w, 0.0, 1.0) : 1.0;
     const float amount = k * rise * fall * reach;
-    oColour = vec4(uCaustics[0].rgb, amount * uCaustics[0].a) + vec4(vSecond, 0.0, 0.0) * vColour * 0.0;
+    oColour = vec4(uCaustics[0].rgb, amount * uCaustics[0].a);
 }

@@ -12,8 +12,6 @@
 layout(std140, binding = 14) uniform RippleBlock { vec4 uRipple; };
 layout(binding = 16) uniform sampler2D uHeight;
 layout(location = 0) in vec2 vCoord;
-layout(location = 1) in vec2 vSecond;
-layout(location = 2) in vec4 vColour;
 layout(location = 0) out vec4 oColour;
 void main() {
     const vec2 texel = 1.0 / vec2(textureSize(uHeight, 0));
@@ -23,5 +21,5 @@ void main() {
     const float hu = texture(uHeight, vCoord - vec2(0.0, texel.y)).r;
     const float hd = texture(uHeight, vCoord + vec2(0.0, texel.y)).r;
     const vec3 n = normalize(vec3((hl - hr) * s, (hu - hd) * s, 1.0));
-    oColour = vec4(n * 0.5 + 0.5, 1.0) + vec4(vSecond, 0.0, 0.0) * vColour * 0.0;
+    oColour = vec4(n * 0.5 + 0.5, 1.0);
 }

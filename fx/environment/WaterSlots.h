@@ -18,6 +18,18 @@ inline constexpr u32 SCREEN_QUAD_SHADER = 2925;
 inline constexpr u32 SCREEN_QUAD_COPY = 2;
 inline constexpr u32 MIP_SOURCE_SHADER = 1082;
 
+// Stream layouts: the grid vertex and the ripple quad's vertex.
+inline constexpr u32 GRID_LAYOUT = 6;
+inline constexpr u32 RIPPLE_LAYOUT = 7;
+
+// Fixed states: the surface tests depth and culls nothing; the maps and
+// masks write without depth; the caustics add by alpha.
+inline constexpr u32 SURFACE_DEPTH_STATE = 451;
+inline constexpr u32 MAP_DEPTH_STATE = 450;
+inline constexpr u32 SURFACE_RASTER_STATE = 463;
+inline constexpr u32 OPAQUE_BLEND = 399;
+inline constexpr u32 ADD_BY_ALPHA_BLEND = 441;
+
 // Constant blocks.
 inline constexpr u32 WORLD_BLOCK = 381;
 inline constexpr u32 MIP_BLOCK = 484;
@@ -108,6 +120,14 @@ inline constexpr u32 SHADOW_CASCADE_SWITCH = 1721;
 inline constexpr u32 SHADOW_ONE_CASCADE = 2475;
 inline constexpr u32 SHADOW_CASCADES = 2474;
 inline constexpr u32 SHADOW_OTHER_TYPE = 2476;
+
+// What the scene's directional shadow binds when applied: its record (the
+// shadow type and cascade count as 32-bit integers), its block (three 4 x 4
+// texture-space light matrices from word 12) and its map.
+inline constexpr u32 SCENE_SHADOW_RECORD = 1540;
+inline constexpr u32 SCENE_SHADOW_BLOCK = 1551;
+inline constexpr u32 SCENE_SHADOW_TEXTURE = 1552;
+inline constexpr u32 SCENE_SHADOW_MATRIX_WORD = 12;
 
 // Scene target sets.
 inline constexpr u32 PASS_TARGET_SET = 1;

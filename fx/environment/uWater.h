@@ -128,6 +128,8 @@ public:
     void draw(cDraw& draw) override;
     // The grid's strip, or the model's primitives through the hook.
     void drawGeometry(cDraw& draw);
+    // Block 381: the world matrix transposed, its first three rows.
+    void setWorldConstants(cDraw& draw);
     void setWaveConstants(cDraw& draw);
     void setCausticsConstants(cDraw& draw, u32 side);
     void setFogConstants(cDraw& draw, bool water);
@@ -139,6 +141,15 @@ public:
     void blurTarget(cDraw& draw, nDraw::Texture* texture);
     void drawCaustics(cDraw& draw);
     bool drawShadow(cDraw& draw);
+    // The scene shadow as its application left it in the context's slots.
+    struct SceneShadow {
+        u32 type = 0;
+        u32 cascades = 0;
+        nDraw::Texture* texture = nullptr;
+        KxMatrix44 lights[3];
+    };
+    // False when the slots hold no shadow map, record or block.
+    static bool readSceneShadow(const cDraw& draw, SceneShadow& shadow);
     // The term of a directional shadow of `cascades` light matrices
     // (texture space) and shadow type `type`, drawn into the shadow targets
     // and projected into mpShadowMap; false when it cannot be drawn.
@@ -362,6 +373,8 @@ private:
     void releaseGrid();
     void releaseTargets();
     void setWindChoice(cDraw& draw);
+    // The water program's pass with its stream layout and fixed states.
+    static void setWaterPass(cDraw& draw, u32 pass);
     void drawSurfaceSequence(cDraw& draw);
     void drawSurface(cDraw& draw);
     void bindSurfaceTextures(cDraw& draw, bool shadowReady);

@@ -29,7 +29,7 @@ constexpr f32 kWaterTwoPiDraw = 6.2831855f;
 constexpr f32 kWaterByte = 1.0f / 255.0f;
 constexpr f32 kWaterAxisEpsilon = 1.1920929e-7f;  // 2^-23
 constexpr u32 kWaterCommonBranch = 9;
-constexpr u32 kWaterStrip = 5;
+constexpr u32 kWaterStrip = 4;  // the draw layer's triangle strip
 constexpr u32 kWaterQuadVertexBytes = 28;
 
 void writeColour(f32* out, const KxColor& c) {
@@ -241,6 +241,13 @@ void uWater::setWaveConstants(cDraw& draw) {
     writeBlock(draw, nWS::WAVE_BLOCK, block);
 }
 
+void uWater::setWorldConstants(cDraw& draw) {
+    f32 world[12];
+    for (u32 r = 0; r < 3; ++r)
+        for (u32 c = 0; c < 4; ++c) world[4 * r + c] = mWorldMatrix.m[c][r];
+    writeBlock(draw, nWS::WORLD_BLOCK, world);
+}
+
 void uWater::setCausticsConstants(cDraw& draw, u32 side) {
     f32 block[CAUSTICS_BLOCK_WORDS];
     if (!fillCausticsBlock(side, block)) {
@@ -269,6 +276,18 @@ void uWater::setSurfaceFogConstants(cDraw& draw) {
 
 // ---- Geometry ----
 
+void uWater::setWaterPass(cDraw& draw, u32 pass) {
+    draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), pass);
+    const bool ripple = pass == nWS::WATER_RIPPLE_HEIGHT;
+    draw.setStreamLayout(0, draw.identityOf(ripple ? nWS::RIPPLE_LAYOUT : nWS::GRID_LAYOUT));
+    const bool surface = pass == nWS::WATER_SURFACE;
+    draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, nWS::OPAQUE_BLEND));
+    draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, nWS::SURFACE_RASTER_STATE));
+    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(
+        draw, surface ? nWS::SURFACE_DEPTH_STATE : nWS::MAP_DEPTH_STATE));
+    draw.setStencilReference(0);
+}
+
 void uWater::drawGeometry(cDraw& draw) {
     if (mpModel != nullptr) {
         if (sModelDrawHook != nullptr) sModelDrawHook(draw, mpModel);
@@ -276,9 +295,10 @@ void uWater::drawGeometry(cDraw& draw) {
     }
     if (mGridVertexBuffer == nullptr || mGridIndexBuffer == nullptr) return;
     draw.setTopology(kWaterStrip);
-    draw.beginDraw();
+    // The caller's buffers are taken at beginDraw, so they are bound first.
     draw.setVertexBuffer(mGridVertexBuffer, GRID_VERTEX_BYTES, 0);
     draw.setIndexBuffer(mGridIndexBuffer);
+    draw.beginDraw();
     draw.drawIndices(gridIndexCount(mMeshDivX, mMeshDivZ), 0, 0);
     draw.endDraw();
 }
@@ -301,10 +321,7 @@ void uWater::draw(cDraw& draw) {
     const f32 box[6] = {mWorldMin.x, mWorldMin.y, mWorldMin.z, mWorldMax.x, mWorldMax.y, mWorldMax.z};
     if (draw.cullAabb(box) == -1) return;
     if (!draw.pushState(false)) return;
-    f32 world[12];
-    for (u32 r = 0; r < 3; ++r)
-        for (u32 c = 0; c < 4; ++c) world[4 * r + c] = mWorldMatrix.m[c][r];
-    writeBlock(draw, nWS::WORLD_BLOCK, world);
+    setWorldConstants(draw);
     setWaveConstants(draw);
     setWindChoice(draw);
     const bool model = mpModel != nullptr;
@@ -348,7 +365,7 @@ void uWater::drawSurfaceSequence(cDraw& draw) {
     bindSurfaceTextures(draw, shadowReady);
     setSurfaceSwitches(draw, shadowReady);
     if (sScene* scene = sScene::getInstance()) scene->applyFog(draw, 1);
-    draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_SURFACE);
+    setWaterPass(draw, nWS::WATER_SURFACE);
     drawGeometry(draw);
     if (mWaterMaskEnable) drawWaterMask(draw);
 }
@@ -367,7 +384,7 @@ void uWater::drawSceneCopy(cDraw& draw) {
     }
     draw.drawVertices(4, 0);
     draw.endDraw();
-    draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_MASK);
+    setWaterPass(draw, nWS::WATER_MASK);
     drawGeometry(draw);
     if (scene != nullptr && scene->getFirstColourCopy() != nullptr) draw.copyTarget(scene->getFirstColourCopy(), 0, 0);
 }
@@ -457,7 +474,7 @@ void uWater::drawWaterMask(cDraw& draw) {
     if (scene == nullptr) return;
     if (scene->mColorTargets[nWS::WATER_MASK_TARGET_SET][0] != nullptr) {
         draw.setSceneTarget(nWS::WATER_MASK_TARGET_SET, false);
-        draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_MASK);
+        setWaterPass(draw, nWS::WATER_MASK);
         drawGeometry(draw);
         return;
     }

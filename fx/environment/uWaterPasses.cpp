@@ -23,8 +23,8 @@ namespace {
 constexpr f32 kWaterTargetDistance = 100.0f;
 constexpr u32 kWaterClearAll = 0x3F;
 constexpr u32 kWaterClearColour = 0x0F;
-constexpr u32 kWaterStripTopology = 5;
-constexpr u32 kWaterListTopology = 4;
+constexpr u32 kWaterStripTopology = 4;  // the draw layer's triangle strip and list
+constexpr u32 kWaterListTopology = 3;
 constexpr u32 kWaterBlurPreset = 5;
 constexpr u32 kWaterFoamSide = uWater::WAVE_SURFACE_SIDE;
 constexpr u32 kWaterFilterBlockWords = 68;
@@ -216,7 +216,7 @@ void uWater::drawWaterDepth(cDraw& draw, nDraw::Texture* target, const KxMatrix4
     draw.setRenderTarget(colourView(target), depthView(mpDepthStencil), 0);
     const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     draw.clear(kWaterClearAll, white, 1.0f, 0);
-    draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_MASK);
+    setWaterPass(draw, nWS::WATER_MASK);
     drawGeometry(draw);
     draw.endBranch();
 }
@@ -266,6 +266,9 @@ void uWater::drawCaustics(cDraw& draw) {
     draw.setTechnique(draw.identityOf(nFilterSlots::FILTER_SHADER), 0);
     draw.setShaderOption(nWS::FILTER_TECHNIQUE_SWITCH, nWS::CAUSTICS_TECHNIQUE);
     draw.setShaderOption(nWS::FILTER_VERTEX_SWITCH, nWS::FILTER_VERTEX_SWITCH);
+    // Laid over the scene already drawn: added by the pattern's amount.
+    setFilterStates(draw);
+    draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, nWS::ADD_BY_ALPHA_BLEND));
     nDraw::Scene* scene = draw.getScene();
     draw.setTexture(nWS::DEPTH_TEXTURE, scene != nullptr ? scene->getReadableDepth() : nullptr);
     draw.setTexture(nWS::CAUSTICS_TEXTURE, caustics);
@@ -278,12 +281,28 @@ bool uWater::drawShadow(cDraw& draw) {
     if (mpShadowMap == nullptr || mPlace != 0) return false;
     draw.setSceneTarget(0, false);
     draw.beginBranch(nWS::SHADOW_PASS, "WaterShadow");
-    // The scene's directional shadow binds its map and block here; the
-    // light-space term is drawn only from a shadow whose map, cascade count
-    // and light matrices reach this unit, which none does yet.
-    if (sScene* scene = sScene::getInstance()) scene->applyShadow(draw, 0);
+    bool ready = false;
+    sScene* scene = sScene::getInstance();
+    if (scene != nullptr && scene->applyShadow(draw, 0)) {
+        SceneShadow shadow;
+        if (readSceneShadow(draw, shadow))
+            ready = drawShadowCascades(draw, shadow.cascades, shadow.type, shadow.texture, shadow.lights);
+    }
     draw.endBranch();
-    return false;
+    return ready;
+}
+
+bool uWater::readSceneShadow(const cDraw& draw, SceneShadow& shadow) {
+    const auto* record = static_cast<const u32*>(draw.getSlot(nWS::SCENE_SHADOW_RECORD).mpValue);
+    const auto* block = static_cast<const f32*>(draw.getSlot(nWS::SCENE_SHADOW_BLOCK).mpValue);
+    auto* map = static_cast<nDraw::Resource*>(const_cast<void*>(draw.getSlot(nWS::SCENE_SHADOW_TEXTURE).mpValue));
+    if (record == nullptr || block == nullptr || map == nullptr || !map->isKindOf(&nDraw::Texture::DTI)) return false;
+    shadow.type = record[0];
+    shadow.cascades = record[1];
+    shadow.texture = static_cast<nDraw::Texture*>(map);
+    for (u32 i = 0; i < 3; ++i)
+        std::memcpy(shadow.lights[i].m, block + nWS::SCENE_SHADOW_MATRIX_WORD + 16 * i, sizeof(shadow.lights[i].m));
+    return true;
 }
 
 bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Texture* shadowTexture,
@@ -298,6 +317,7 @@ bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Text
     const KxMatrix44 projection = matrixFrom(draw.getProjectionMatrix());
     draw.setSceneTarget(nWS::PASS_TARGET_SET, false);
     setWaveConstants(draw);
+    setWorldConstants(draw);
     f32 weights[BLUR_TAPS];
     blurWeights(2.0f, weights);
     const f32 side = f32(mpTempShadowMap->getWidth());
@@ -320,7 +340,7 @@ bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Text
         const f32 clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         draw.clear(kWaterClearColour, clear, 1.0f, 0);
         draw.setTexture(nWS::DEPTH_TEXTURE, shadowTexture);
-        draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_SHADOW_TERM);
+        setWaterPass(draw, nWS::WATER_SHADOW_TERM);
         drawGeometry(draw);
         struct Step {
             nDraw::Texture* source;
@@ -404,8 +424,7 @@ void uWater::drawRipples(cDraw& draw) {
         draw.setViewport(whole);
         const f32 zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         draw.clear(kWaterClearColour, zero, 1.0f, 0);
-        draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_RIPPLE_HEIGHT);
-        draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, nFilterSlots::BLEND_DEFAULT));
+        setWaterPass(draw, nWS::WATER_RIPPLE_HEIGHT);
         draw.setTopology(kWaterListTopology);
         draw.setTexture(nFilterSlots::SOURCE_TEXTURE, sheet);
         draw.beginDraw();
@@ -419,6 +438,7 @@ void uWater::drawRipples(cDraw& draw) {
         draw.setTechnique(draw.identityOf(nFilterSlots::FILTER_SHADER), 0);
         draw.setShaderOption(nWS::FILTER_VERTEX_SWITCH, nWS::FILTER_VERTEX_SWITCH);
         draw.setShaderOption(nWS::FILTER_TECHNIQUE_SWITCH, nWS::RIPPLE_NORMALS);
+        setFilterStates(draw);
         draw.setTexture(nFilterSlots::SOURCE_TEXTURE, mpRippleHeightMap);
         draw.drawQuadToRect(whole, whole, cDraw::QuadSize{mRippleMapSize, mRippleMapSize});
     } else {
@@ -447,7 +467,7 @@ void uWater::stepFoam(cDraw& draw) {
     auto drawInto = [&](nDraw::Texture* target) {
         draw.setRenderTarget(colourView(target), nullptr, 0);
         draw.setViewport(whole);
-        draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), nWS::WATER_FOAM_STEP);
+        setWaterPass(draw, nWS::WATER_FOAM_STEP);
         drawGeometry(draw);
     };
     if (!mWaveSurfaceReady) {

@@ -1,6 +1,7 @@
 #include "TextureWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace nTextureFixture {
@@ -186,6 +187,48 @@ std::vector<NamedFile> systemTextures(uint16_t version) {
     files.push_back({"NullWhite.tex", writeTex(plainTex(4, version, white))});
     files.push_back({"KfEnvCube.rtex", writeRtex(envCube())});
     files.push_back({"diaphragm_MM.tex", writeTex(diaphragm(version))});
+    return files;
+}
+
+std::vector<uint8_t> waterLevel(WaterPattern pattern, uint32_t side) {
+    std::vector<uint8_t> level = makeLevel(side, side, 1, 4);
+    const float turn = 6.2831853f / float(side);
+    for (uint32_t y = 0; y < side; ++y) {
+        for (uint32_t x = 0; x < side; ++x) {
+            uint8_t* texel = &level[(size_t(y) * side + x) * 4];
+            switch (pattern) {
+            case WaterPattern::Detail:
+                texel[0] = uint8_t(128.0f + 64.0f * std::sin(turn * float(x)));
+                texel[1] = uint8_t(128.0f + 64.0f * std::sin(turn * float(y)));
+                texel[2] = 0xFF;
+                break;
+            case WaterPattern::Caustics:
+                std::memset(texel, x % 8 == 0 || y % 8 == 0 ? 0xFF : 0x20, 3);
+                break;
+            case WaterPattern::Foam:
+                std::memset(texel, noiseByte(uint64_t(y) * side + x) >= 192 ? 0xFF : 0x00, 3);
+                break;
+            }
+            texel[3] = 0xFF;
+        }
+    }
+    return level;
+}
+
+std::vector<NamedFile> waterTextures(uint16_t version) {
+    auto tex = [version](WaterPattern pattern) {
+        Tex t;
+        t.version = version;
+        t.kind = 2;
+        t.width = t.height = kWaterTextureSide;
+        t.faces.resize(1);
+        t.faces[0].push_back(waterLevel(pattern, kWaterTextureSide));
+        return writeTex(t);
+    };
+    std::vector<NamedFile> files;
+    files.push_back({"WaterDetail_LIN.tex", tex(WaterPattern::Detail)});
+    files.push_back({"WaterCaustics_LIN.tex", tex(WaterPattern::Caustics)});
+    files.push_back({"WaterFoam_LIN.tex", tex(WaterPattern::Foam)});
     return files;
 }
 

@@ -79,4 +79,16 @@ inline constexpr uint32_t kDiaphragmSide = 16;
 std::vector<uint8_t> diaphragmLevel(uint32_t side);
 std::vector<NamedFile> systemFilterTextures(uint16_t version);
 
+// The water's textures, for the folder "water" beside the system textures':
+// 32 x 32 RGBA, one level each. The detail map "WaterDetail_LIN" is a normal
+// map of one sine bump across and one down (r = 128 + 64 sin(2 pi x / 32),
+// g the same of y, b 255); the caustics "WaterCaustics_LIN" a net of white
+// lines every 8 texels (rows and columns 0, 8, 16, 24) over 32; the foam
+// "WaterFoam_LIN" white where the index hash's byte is at least 192, else
+// black. Alpha is 255 throughout.
+inline constexpr uint32_t kWaterTextureSide = 32;
+enum class WaterPattern { Detail, Caustics, Foam };
+std::vector<uint8_t> waterLevel(WaterPattern pattern, uint32_t side);
+std::vector<NamedFile> waterTextures(uint16_t version);
+
 }  // namespace nTextureFixture

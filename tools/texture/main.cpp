@@ -1,6 +1,6 @@
 // kx_texture_fixture system FOLDER [srgb]: writes the program's system
-// textures into FOLDER and the screen filters' into the folder "filter"
-// beside it, with the version word of the sRGB switch off unless "srgb" is
+// textures into FOLDER, the screen filters' into the folder "filter" and the
+// water's into the folder "water" beside it, with the version word of the sRGB switch off unless "srgb" is
 // given.
 #include <cstdio>
 #include <cstring>
@@ -19,11 +19,14 @@ int main(int argc, char** argv) {
     const uint16_t version = srgb ? nTextureFixture::kVersionSrgb : nTextureFixture::kVersionLinear;
     const std::filesystem::path folder(argv[2]);
     const std::filesystem::path filterFolder = folder.parent_path() / "filter";
+    const std::filesystem::path waterFolder = folder.parent_path() / "water";
     std::error_code made;
     std::filesystem::create_directories(filterFolder, made);
+    std::filesystem::create_directories(waterFolder, made);
     std::vector<std::pair<std::filesystem::path, nTextureFixture::NamedFile>> files;
     for (auto& file : nTextureFixture::systemTextures(version)) files.emplace_back(folder, std::move(file));
     for (auto& file : nTextureFixture::systemFilterTextures(version)) files.emplace_back(filterFolder, std::move(file));
+    for (auto& file : nTextureFixture::waterTextures(version)) files.emplace_back(waterFolder, std::move(file));
     for (const auto& [where, file] : files) {
         const std::string path = (where / file.name).string();
         FILE* out = std::fopen(path.c_str(), "wb");

@@ -1,10 +1,13 @@
 // The water unit's draw: the words of its constant blocks, the blur taps,
 // the mirror camera, the shadow cascades' clip matrices and the ripple
 // quads; on the headless device the reflection of a red quad read back from
-// the reflection map, the flat ripple normal map and the alternating foam
-// maps, with every branch closed and the state stack back where it was.
+// the reflection map, the surface's mix of its maps, the scene shadow's
+// slots and the cascades' bands of the shadow term, the flat ripple normal
+// map and the alternating foam maps, with every branch closed and the state
+// stack back where it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "app/unit/sUnit.h"
+#include "core/io/KxMemoryStream.h"
 #include "core/math/KxMatrix44.h"
 #include "core/object/KxDefineClass.h"
 #include "fx/environment/rRippleAnimation.h"
@@ -21,6 +25,7 @@
 #include "render/support/PrimitivePictureFixture.h"
 #include "render/texture/rTexture.h"
 #include "texture/RippleAnimationWriter.h"
+#include "texture/TextureWriter.h"
 
 namespace {
 
@@ -422,6 +427,186 @@ TEST_F(WaterPictureTest, TheGateRecordsNothingAndTheEntryRestoresTheStack) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface[14], -16.0f);
     endFrame(mpTarget);
+}
+
+// Flat water seen from height 10: each surface pixel is its refraction
+// texel mixed towards its mirrored reflection texel by the Fresnel term
+// F = clamp(bias + factor (1 - c)^exponent, 0, 1), c the cosine between the
+// view ray and the normal. The refraction holds the water's fog colour (the
+// quad draws in the reflection pass only), the reflection the air's and the
+// quad's red; pixels on a map's colour edge are left out.
+TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
+    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+    mWater->mAboveFresnelExp = 1.5f;
+    mWater->mAboveFresnelFactor = 0.8f;
+    mWater->mAboveFresnelBias = 0.1f;
+    mWater->setDynamicReflection(true);
+    mWater->setDynamicRefraction(true);
+    ASSERT_TRUE(mWater->buildMesh());
+    nDraw::Texture* maps[2] = {mWater->mpRefractionMap, mWater->mpReflectionMap};
+    ASSERT_NE(maps[0], nullptr);
+    ASSERT_NE(maps[1], nullptr);
+    beginFrame();
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x3F, black, 1.0f, 0);
+    mWater->draw(mDraw);
+    const std::vector<u8> picture = endFrame(mpTarget);
+    std::vector<u8> texels[2];
+    for (u32 i = 0; i < 2; ++i) texels[i] = readBack(maps[i]->getHandle(), 0, maps[i]->getWidth() * 4, maps[i]->getHeight());
+    const u32 w = maps[0]->getWidth(), h = maps[0]->getHeight();
+    // The map texel under (u, v), or false where its 3 x 3 neighbourhood differs.
+    auto uniformTexel = [&](u32 map, f32 u, f32 v, u32& out) {
+        const u32 x = std::clamp(u32(u * f32(w)), 1u, w - 2), y = std::clamp(u32(v * f32(h)), 1u, h - 2);
+        out = texel(texels[map], w, x, y);
+        for (u32 dy = 0; dy < 3; ++dy)
+            for (u32 dx = 0; dx < 3; ++dx)
+                if (texel(texels[map], w, x + dx - 1, y + dy - 1) != out) return false;
+        return true;
+    };
+    u32 checked = 0, fog = 0, red = 0, wrong = 0;
+    for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
+        for (u32 x = 0; x < kSize; ++x) {
+            const f32 u = (f32(x) + 0.5f) / f32(kSize), v = (f32(y) + 0.5f) / f32(kSize);
+            const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;  // the ray (nx, ny, -1)
+            const f32 c = -ny / std::sqrt(nx * nx + ny * ny + 1.0f);
+            const f32 fresnel = std::clamp(0.1f + 0.8f * std::pow(1.0f - c, 1.5f), 0.0f, 1.0f);
+            u32 refraction, reflection;
+            if (!uniformTexel(0, u, v, refraction) || !uniformTexel(1, u, 1.0f - v, reflection)) continue;
+            ++checked;
+            if ((refraction & 0xFFFFFF) == 0xFFF59A) ++fog;
+            if ((reflection & 0xFFFFFF) == 0xFF) ++red;
+            const u32 got = texel(picture, kSize, x, y);
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 t = f32((refraction >> (8 * k)) & 0xFF), r = f32((reflection >> (8 * k)) & 0xFF);
+                const f32 expected = t + (r - t) * fresnel;
+                if (std::fabs(f32((got >> (8 * k)) & 0xFF) - expected) > 2.0f) ++wrong;
+            }
+            if ((got >> 24) != 0xFF) ++wrong;
+        }
+    }
+    EXPECT_GT(checked, kSize * kSize / 4);
+    EXPECT_EQ(fog, checked);
+    EXPECT_GT(red, 0u) << "the quad's reflection below the horizon";
+    EXPECT_EQ(wrong, 0u);
+}
+
+// The shadow the scene applied reaches the unit through the context's
+// slots: its record (type, cascades), its map and the light matrices from
+// word 12 of its block. Without a map there is no shadow to draw.
+TEST_F(WaterPictureTest, TheAppliedSceneShadowIsReadFromItsSlots) {
+    beginFrame();
+    const u32 record[2] = {1, 3};
+    mDraw.setConstants(1540, record, 2);
+    f32* block = mDraw.writeConstants(1551, 96);
+    ASSERT_NE(block, nullptr);
+    for (u32 i = 0; i < 96; ++i) block[i] = f32(i);
+    mDraw.setTexture(1552, mpTarget);
+    uWater::SceneShadow shadow;
+    ASSERT_TRUE(uWater::readSceneShadow(mDraw, shadow));
+    EXPECT_EQ(shadow.type, 1u);
+    EXPECT_EQ(shadow.cascades, 3u);
+    EXPECT_EQ(shadow.texture, mpTarget);
+    EXPECT_EQ(shadow.lights[0].m[0][0], 12.0f);
+    EXPECT_EQ(shadow.lights[1].m[0][1], 29.0f);
+    EXPECT_EQ(shadow.lights[2].m[3][3], 59.0f);
+    mDraw.setTexture(1552, nullptr);
+    EXPECT_FALSE(uWater::readSceneShadow(mDraw, shadow));
+    endFrame(mpTarget);
+}
+
+// Two cascades of a top-down light over the whole grid, the first aimed
+// past its band: the term lands in rows 256-511 of the cascade map, the
+// rows of cascade 1, and rows 0-255 stay empty. A type above 3 or a
+// cascade count outside 1-3 draws nothing.
+TEST_F(WaterPictureTest, EachCascadesTermLandsInItsBandOfTheCascadeMap) {
+    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+    mWater->setShadowReceiveEnable(true);
+    ASSERT_TRUE(mWater->buildMesh());
+    nDraw::Texture* cascades = mWater->mpTempCascadeShadowMap;
+    ASSERT_NE(cascades, nullptr);
+    ASSERT_GE(cascades->getHeight(), 512u);
+    // u = x / 1000 + 1/2 and v in band j of two: ((z / 1000 + 1/2) + j) / 2.
+    auto light = [](f32 band) {
+        KxMatrix44 f = KxMatrix44::identity();
+        f.m[0][0] = 1.0f / 1000.0f;
+        f.m[1][1] = 0.0f;
+        f.m[1][2] = 0.0f;
+        f.m[2][1] = 1.0f / 2000.0f;
+        f.m[2][2] = 0.0f;
+        f.m[3][0] = 0.5f;
+        f.m[3][1] = (0.5f + band) / 2.0f;
+        f.m[3][2] = 0.5f;
+        return f;
+    };
+    const KxMatrix44 lights[3] = {light(2.0f), light(1.0f), light(1.0f)};
+    beginFrame();
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    mDraw.clear(0x3F, black, 1.0f, 0);
+    EXPECT_FALSE(mWater->drawShadowCascades(mDraw, 2, 4, mpTarget, lights));
+    EXPECT_FALSE(mWater->drawShadowCascades(mDraw, 4, 0, mpTarget, lights));
+    EXPECT_FALSE(mWater->drawShadowCascades(mDraw, 0, 0, mpTarget, lights));
+    EXPECT_TRUE(mWater->drawShadowCascades(mDraw, 2, 0, mpTarget, lights));
+    endFrame(mpTarget);
+    const u32 w = cascades->getWidth();
+    const std::vector<u8> rgba = readBack(cascades->getHandle(), 0, w * 4, cascades->getHeight());
+    EXPECT_EQ(texel(rgba, w, w / 2, 128), 0u) << "cascade 0 saw nothing";
+    EXPECT_EQ(texel(rgba, w, w / 2, 384), 0xFFFFFFFFu) << "cascade 1's term in rows 256-511";
+}
+
+// The fixture's water textures load as the texture reader takes them, at
+// their side, on the device.
+TEST_F(WaterPictureTest, TheFixturesWaterTexturesLoadOnTheDevice) {
+    std::vector<nTextureFixture::NamedFile> files = nTextureFixture::waterTextures(rTexture::expectedVersion());
+    ASSERT_EQ(files.size(), 3u);
+    rTexture textures[3];
+    for (u32 i = 0; i < 3; ++i) {
+        KxMemoryStream stream;
+        stream.attach(files[i].bytes.data(), u32(files[i].bytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(textures[i].load(stream)) << files[i].name;
+        ASSERT_NE(textures[i].getTexture(), nullptr) << files[i].name;
+        EXPECT_EQ(textures[i].getTexture()->getWidth(), nTextureFixture::kWaterTextureSide);
+    }
+}
+
+// One animated ripple over the middle fifth of a top-down ripple map, its
+// frame the whole of the fixture's caustics net (red 255 on the lines, 32
+// between): the heights' edges tilt the normals there, and the corners,
+// which no ripple reaches, keep the flat normal.
+TEST_F(WaterPictureTest, AnAnimatedRippleTiltsTheNormalsOnlyWhereItLies) {
+    nTextureFixture::RippleAnimation sheetRecords;
+    sheetRecords.sequences = {{0, 1}};
+    sheetRecords.frames = {{0, 0, 32, 32}};
+    const std::vector<u8> bytes = nTextureFixture::writeRippleAnimation(sheetRecords);
+    u32 sequences = 0, frames = 0;
+    ASSERT_TRUE(rRippleAnimation::parse(bytes.data(), u32(bytes.size()), sequences, frames));
+    rRippleAnimation animation;
+    animation.assign(bytes.data(), sequences, frames);
+    auto files = nTextureFixture::waterTextures(rTexture::expectedVersion());
+    rTexture sheet;
+    KxMemoryStream stream;
+    stream.attach(files[1].bytes.data(), u32(files[1].bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(sheet.load(stream));
+    mWater->setRippleMapSize(64);
+    mWater->setRippleProjectionMode(0);
+    mWater->setRippleEnable(true);
+    mWater->setRippleNum(3);
+    mWater->mpRippleAnimationTexture = &sheet;
+    uWater::RippleStart start;
+    start.halfX = start.halfZ = 500.0f;
+    ASSERT_TRUE(mWater->startRipple(1, &animation, start));
+    ASSERT_NE(mWater->mpRippleMap, nullptr);
+    beginFrame();
+    mWater->drawRipples(mDraw);
+    const std::vector<u8> rgba = endFrame(mWater->mpRippleMap);
+    constexpr u32 kFlat = 0xFFFF8080u;
+    for (const auto& [x, y] : {std::pair{1u, 1u}, std::pair{62u, 1u}, std::pair{1u, 62u}, std::pair{62u, 62u}})
+        EXPECT_EQ(texel(rgba, 64, x, y), kFlat) << x << ", " << y;
+    u32 tilted = 0;
+    for (u32 y = 26; y < 38; ++y)
+        for (u32 x = 26; x < 38; ++x) tilted += texel(rgba, 64, x, y) != kFlat ? 1 : 0;
+    EXPECT_GT(tilted, 0u);
+    mWater->getRipples()[1].animation = nullptr;
+    mWater->mpRippleAnimationTexture = nullptr;
 }
 
 }  // namespace

@@ -192,7 +192,9 @@ TEST(WaterTest, RippleEntriesAdvanceStopLoopAndRelease) {
         EXPECT_NEAR(ripple.frame, c.frame, 1e-5f) << c.flags << " from " << c.start;
         EXPECT_EQ(ripple.animation == nullptr, c.released) << c.flags;
         EXPECT_FLOAT_EQ(ripple.x, c.x) << c.flags;
-        if (!c.released) EXPECT_EQ(ripple.halfX, 0.0f) << "sizes stop at 0";
+        if (!c.released) {
+            EXPECT_EQ(ripple.halfX, 0.0f) << "sizes stop at 0";
+        }
         ripple.animation = nullptr;
     }
     uWater water;

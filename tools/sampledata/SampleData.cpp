@@ -2007,7 +2007,13 @@ bool writeModelKindsMaterials(const std::string& dataDir, std::string& error) {
     if (!shaderPackageIdentities(ids)) return true;
     nShaderPackage::MaterialFile file;
     file.packageId = ids.package;
-    for (uint32_t k = 0; k < 4; ++k) file.materials.push_back(lampGroupMaterial(ids, "part" + std::to_string(k), 0));
+    for (uint32_t k = 0; k < 4; ++k) {
+        nShaderPackage::MaterialRecordSpec material = lampGroupMaterial(ids, "part" + std::to_string(k), 0);
+        // Their own scene target (bits 24-28) is the opaque colour target
+        // 12: the primitive renderer draws an opaque model part there.
+        material.word32 = 12u << 24;
+        file.materials.push_back(material);
+    }
     return writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mrl"), nShaderPackage::writeMaterialFile(file), error);
 }
 

@@ -802,11 +802,10 @@ TEST_F(EffectProgramTest, TheSampleModelsShowWhereTheirParticlesAre) {
     EXPECT_EQ(missing, 0u) << "particles with nothing drawn at their place, of " << shown;
     // On the generator's side of the emitter nothing is drawn away from its
     // boxes (the unit-mode boxes fall on the other side).
-    f32 reach = 0.0f;
-    for (const EffectModelSpot& s : spots) reach = std::max(reach, s.mAt[0] + s.mRadius);
+    const std::array<f32, 2> centre = scenePoint(EffectPictureModel(), 0.0f, 0.0f);
     u32 drawn = 0, stray = 0;
     for (u32 y = 0; y < kEffectHeight; ++y) {
-        for (u32 x = 0; f32(x) <= reach && x < kEffectWidth; ++x) {
+        for (u32 x = 0; f32(x) + 0.5f < centre[0] && x < kEffectWidth; ++x) {
             const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
             if (!drawnAt(frame, {px, py}, 2)) continue;
             ++drawn;
@@ -817,4 +816,10 @@ TEST_F(EffectProgramTest, TheSampleModelsShowWhereTheirParticlesAre) {
     }
     EXPECT_GT(drawn, 100u);
     EXPECT_EQ(stray, 0u) << "pixels drawn away from every box, of " << drawn;
+    // The unit-mode boxes show on the other side, along the emitter's row.
+    f32 reach = 0.0f;
+    for (const EffectModelSpot& s : spots) reach = std::max(reach, s.mAt[0] + s.mRadius);
+    u32 units = 0;
+    for (u32 x = u32(reach) + 1; x < kEffectWidth; ++x) units += drawnAt(frame, {f32(x) + 0.5f, centre[1]}, 2);
+    EXPECT_GT(units, 20u) << "pixels of the unit-mode boxes on the emitter's row";
 }

@@ -318,4 +318,6 @@ std::vector<uint8_t> modelKindsList() {
 
 std::vector<uint8_t> modelKindsModel() { return nModelFixture::writeModel(nModelFixture::flipBook()); }
 
+std::vector<uint8_t> modelKindsToonModel() { return nModelFixture::writeModel(nModelFixture::flipBook("toon")); }
+
 }  // namespace nSampleData

@@ -1,7 +1,8 @@
 // The primitive renderer's model parts on the headless device: the four
 // boxes of the flip-book model (half sides 0.25 to 1) drawn through the
 // primitive context, each at its own place, scale and colour, executed and
-// read back, against the squares their front and back faces project to.
+// read back, against the squares their front and back faces project to;
+// and a box of each kind of blend mode through its fog variant's program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,4 +89,29 @@ TEST_F(cPrimModelPictureTest, EachPartShowsItsBoxAtItsPlaceInItsColour) {
     }
     EXPECT_GT(inside, 100u);
     EXPECT_GT(outside, 2000u);
+}
+
+// Blend mode 0 binds the blended fog variant, 2 the adding one, 1 none: each
+// finds its program and shows over the clear colour.
+TEST_F(cPrimModelPictureTest, EveryFogVariantOfTheBlendModesFindsItsProgram) {
+    rModel* model = loadModel("model\\flip_book", nModelFixture::flipBook());
+    ASSERT_NE(model, nullptr);
+    for (u32 k = 0; k < 4; ++k) installModelMaterial(model, k, makeMaterial(1.0f, 1.0f, 1.0f));
+    sPrimitive primitives{1u << 16, 1u << 16};
+    cPrim* prim = primitives.getContext(0);
+    ASSERT_NE(prim, nullptr);
+    const f32 world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const u32 mode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(mode);
+        beginFrame();
+        prim->setDrawContext(mDraw);
+        prim->setupModel(mDraw, model, KxSphere{}, 0, 0, nullptr);
+        const u64 state = u64(mode) << nPrim::STATE_BLEND_SHIFT;
+        prim->drawModelPrimitive(mDraw, cPrim::ModelDraw{3, world, 0xFF808080u, 256, state, 0.0f, 1.0f, nullptr});
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the part finds its program";
+        const std::vector<u8> picture = endFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        EXPECT_GT(pixel(picture, kSize / 2, kSize / 2, 0), 64u + 8u) << "the box shows over the clear colour";
+        EXPECT_NEAR(pixel(picture, 0, 0, 0), 64u, 1);
+    }
 }

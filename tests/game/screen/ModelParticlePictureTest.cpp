@@ -73,32 +73,7 @@ protected:
     }
     // The frame with the generator drawn at full view alpha.
     std::vector<u8> frame() {
-        mUnits.front()->setDraw(false);
-        std::vector<u8> picture;
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mPrimitive->beginFrame();
-        mItems.assign(2 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kItems);
-        mDraw.setViewportNumber(0);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        KxMatrix44 view, projection;
-        view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-        projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, view.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
-        const f32 clear[4] = {kBackground, kBackground, kBackground, 1.0f};
-        mDraw.clear(0x31, clear, 1.0f, 0);
-        EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        mpGenerator->drawWith(mDraw, 256);
-        EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the model part finds its program";
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        return readBack(mpTarget->getHandle(), 0, kSize * 4, kSize);
+        return drawFrameWith([this] { mpGenerator->drawWith(mDraw, 256); });
     }
 
     std::string mRoot;

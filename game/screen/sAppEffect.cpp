@@ -143,10 +143,11 @@ void appEffectBeginModel(cPrim& prim, cDraw& draw, cResource* resource, const cM
     prim.setupModel(draw, model, sphere, setup.mLightGroup, setup.mDepthBias, setup.mRangeMode != 0 ? &range : nullptr);
 }
 
-// The renderer's colour block takes three texture layers' offsets.
+// Every texture layer's offsets reach the part draw (whose colour block
+// takes the first three).
 void appEffectDrawModelPart(cPrim& prim, cDraw& draw, const cModelPartDraw& part) {
     cPrim::LightList layers{};
-    const u32 pairs = part.mpUvs != nullptr ? std::min(part.mpUvs->mCount, 3u) : 0;
+    const u32 pairs = part.mpUvs != nullptr ? std::min(part.mpUvs->mCount, cPrim::LightList::PAIR_NUM) : 0;
     for (u32 i = 0; i < pairs; ++i) std::memcpy(&layers.mValues[2 * i], part.mpUvs->mUv[i], 8);
     layers.mPairs = pairs;
     const cPrim::ModelDraw args{part.mPart,     part.mpWorld, part.mColor,  part.mFactor,

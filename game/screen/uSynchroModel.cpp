@@ -43,7 +43,9 @@ void uSynchroModel::applyParticleState(const cModelUnitState& state) {
     mPos = state.mPos;
     mQuat = {state.mQuat.x, state.mQuat.y, state.mQuat.z, state.mQuat.w};
     mScale = state.mScale;
-    // The unit has no move step: its world matrix follows the particle here.
+    // The unit has no move step: its local and world matrices follow the
+    // particle here.
+    updateLocalMatrix();
     updateWorldMatrix();
     const rModel* model = getModel();
     const u32 count = model != nullptr && model->mpPrimitive != nullptr ? model->mPrimitiveNum : 0;

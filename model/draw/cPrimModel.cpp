@@ -304,7 +304,7 @@ void cPrim::drawModelFull(cDraw& draw, const ModelDraw& args, bool camera, u32 l
             const f32 byte = f32(args.mColour >> (8 * k) & 0xFF);
             colour[k] = plainColour ? byte / 255.0f : byte * f32(args.mIntensity) / 65280.0f;
         }
-        const u32 pairs = args.mpLights != nullptr ? std::min(args.mpLights->mPairs, 3u) : 0;
+        const u32 pairs = args.mpLights != nullptr ? std::min(args.mpLights->mPairs, LightList::BLOCK_PAIR_NUM) : 0;
         for (u32 pair = 0; pair < pairs; ++pair) {
             std::memcpy(&colour[23 + 8 * pair], &args.mpLights->mValues[2 * pair], 4);
             std::memcpy(&colour[27 + 8 * pair], &args.mpLights->mValues[2 * pair + 1], 4);

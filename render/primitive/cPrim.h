@@ -73,9 +73,12 @@ public:
         f32 mFar;
         f32 mFovY;
     };
-    // Up to three pairs of 32-bit values for the colour block.
+    // Up to four pairs of 32-bit values (a model part's texture-layer
+    // offsets); the colour block takes the first three.
     struct LightList {
-        u32 mValues[6];
+        static constexpr u32 PAIR_NUM = 4;
+        static constexpr u32 BLOCK_PAIR_NUM = 3;
+        u32 mValues[2 * PAIR_NUM];
         u32 mPairs;
     };
     struct ModelDraw {

@@ -210,7 +210,7 @@ Model cube(const std::string& material) {
     return model;
 }
 
-Model flipBook() {
+Model flipBook(const std::string& materials) {
     Model model = cube("part0");
     model.vertices.clear();
     model.materials.clear();
@@ -222,7 +222,7 @@ Model flipBook() {
             appendRigidVertex(model.vertices, i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half,
                               float(i & 1), float(i >> 1 & 1));
         }
-        model.materials.push_back("part" + std::to_string(k));
+        model.materials.push_back(materials + std::to_string(k));
         Primitive p = cubePrimitive();
         p.parts = k;
         p.material = k;

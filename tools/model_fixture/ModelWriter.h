@@ -137,8 +137,10 @@ void appendRigidVertex(std::vector<uint8_t>& out, float x, float y, float z, flo
 Model cube(const std::string& material = "cube");
 // Four boxes of half sides 0.25, 0.5, 0.75 and 1 round the origin, one
 // primitive each with parts number and material k (materials "part0" to
-// "part3"): the pages of a flip-book model.
-Model flipBook();
+// "part3"): the pages of a flip-book model. `materials` names them instead
+// ("toon": "toon0" to "toon3", the toon-material variant, whose material
+// file gives them the toon class).
+Model flipBook(const std::string& materials = "part");
 // The cube grown to side 2 x `half` (bounds and sphere with it): a room
 // round whatever camera stands near the origin.
 Model room(float half, const std::string& material = "room");

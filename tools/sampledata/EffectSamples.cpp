@@ -298,8 +298,9 @@ nEffectFixture::Block modelKind(uint32_t color, bool units) {
     kind.size = {kModelKindsSize, 0.0f, kModelKindsSize, 0.0f, kModelKindsSize, 0.0f};
     kind.angularSpeed = {0.05f, 0.02f, 0.03f, 0.02f, 0.0f, 0.01f};
     nEffectFixture::Block block = nEffectFixture::modelKindBlock(kind);
-    // Drawn in the scene's colour pass, of one colour.
-    return block.u8(0, uint8_t(kParticleKindsScenePass)).u32(72, color).u32(76, color);
+    // Drawn in the scene's colour pass, of one colour, at a growth of 1 (the
+    // particle's scale of its box sizes).
+    return block.u8(0, uint8_t(kParticleKindsScenePass)).f32(40, 1.0f).u32(72, color).u32(76, color);
 }
 
 }  // namespace
@@ -316,5 +317,7 @@ std::vector<uint8_t> modelKindsList() {
 }
 
 std::vector<uint8_t> modelKindsModel() { return nModelFixture::writeModel(nModelFixture::flipBook()); }
+
+std::vector<uint8_t> modelKindsToonModel() { return nModelFixture::writeModel(nModelFixture::flipBook("toon")); }
 
 }  // namespace nSampleData

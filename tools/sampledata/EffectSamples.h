@@ -87,5 +87,9 @@ inline constexpr float kModelKindsPartRate = 0.1f;
 inline constexpr float kModelKindsSize = 0.2f;
 std::vector<uint8_t> modelKindsList();
 std::vector<uint8_t> modelKindsModel();
+// The same boxes with toon materials ("toon0" to "toon3", nDraw::MaterialToon
+// in the material file beside it): a class the generator does not draw.
+inline constexpr const char* kModelKindsToonModel = "effect\\sample\\model_kinds_toon";
+std::vector<uint8_t> modelKindsToonModel();
 
 }  // namespace nSampleData

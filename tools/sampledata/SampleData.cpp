@@ -2000,16 +2000,13 @@ bool writeQKCourt(const std::string& dataDir, std::string& error) {
     return writeLooseFile(nativeFile(dataDir, lamps.path, ".mrl"), lamps.bytes, error);
 }
 
-// The flip-book model's materials "part0" to "part3" (the package's default
-// material), loose beside it since they load only with the shader package.
+// The flip-book models' materials, loose beside them since they load only
+// with the shader package.
 bool writeModelKindsMaterials(const std::string& dataDir, std::string& error) {
-    using namespace nStageWriter;
-    MaterialIdentities ids;
+    nStageWriter::MaterialIdentities ids;
     if (!shaderPackageIdentities(ids)) return true;
-    nShaderPackage::MaterialFile file;
-    file.packageId = ids.package;
-    for (uint32_t k = 0; k < 4; ++k) file.materials.push_back(lampGroupMaterial(ids, "part" + std::to_string(k), 0));
-    return writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mrl"), nShaderPackage::writeMaterialFile(file), error);
+    return writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mrl"), modelKindsMaterialFile(ids, false), error) &&
+           writeLooseFile(nativeFile(dataDir, kModelKindsToonModel, ".mrl"), modelKindsMaterialFile(ids, true), error);
 }
 
 // The fixed 2D screen effects of both sets, with their texture and pattern
@@ -2041,6 +2038,7 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kAdhesionGround, ".sbc"), adhesionGroundCollision(), error) &&
            writeLooseFile(nativeFile(dataDir, kModelKindsList, ".efl"), modelKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kModelKindsList, ".mod"), modelKindsModel(), error) &&
+           writeLooseFile(nativeFile(dataDir, kModelKindsToonModel, ".mod"), modelKindsToonModel(), error) &&
            writeModelKindsMaterials(dataDir, error);
 }
 
@@ -2251,6 +2249,21 @@ std::vector<std::string> archivePaths() {
                 if (path.find("_jpn") == std::string::npos) break;
             }
     return paths;
+}
+
+std::vector<uint8_t> modelKindsMaterialFile(const nStageWriter::MaterialIdentities& ids, bool toon) {
+    nShaderPackage::MaterialFile file;
+    file.packageId = ids.package;
+    for (uint32_t k = 0; k < 4; ++k) {
+        nShaderPackage::MaterialRecordSpec material =
+            nStageWriter::lampGroupMaterial(ids, (toon ? "toon" : "part") + std::to_string(k), 0);
+        if (toon) material.classId = nDraw::MaterialToon::DTI.getId();
+        // Their own scene target (bits 24-28) is the opaque colour target
+        // 12: the primitive renderer draws an opaque model part there.
+        material.word32 = 12u << 24;
+        file.materials.push_back(material);
+    }
+    return nShaderPackage::writeMaterialFile(file);
 }
 
 bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {

@@ -110,6 +110,11 @@ std::string checkMessageText(CheckSet set);
 // does; false when those files cannot be read.
 bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids);
 
+// The material file ("mrl") of the flip-book model of the model kinds:
+// "part0" to "part3" of the package's default material class, or with
+// `toon` "toon0" to "toon3" of the toon class.
+std::vector<uint8_t> modelKindsMaterialFile(const nStageWriter::MaterialIdentities& ids, bool toon);
+
 // Writes the set into the host folder `dataDir` (the folder the program
 // starts in); false with `error` set when a file cannot be made.
 bool writeDataSet(const std::string& dataDir, std::string& error);

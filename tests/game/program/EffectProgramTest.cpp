@@ -40,6 +40,7 @@
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "fx/particle/generators/cParticleGeneratorLineBase.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
+#include "fx/particle/generators/cParticleGeneratorModel.h"
 #include "game/program/aViewer.h"
 #include "platform/gpu/SwapChain.h"
 #include "programs/EffectCheckScene.h"
@@ -743,3 +744,82 @@ TEST_F(EffectProgramTest, TheSampleRopesShowFromTheirParticlesToTheEmitter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model particle of the played list on the screen: its centre and the
+// radius in pixels of the sphere round its largest box (half side 1 at its
+// scale), and whether its box shows at least a few pixels across.
+struct EffectModelSpot {
+    std::array<f32, 2> mAt;
+    f32 mRadius;
+    bool mShown;
+};
+
+std::vector<EffectModelSpot> effectModelSpots(const uEffect& effect, u32 entryWanted) {
+    const EffectPictureModel model;
+    const f32 unit = std::fabs(scenePoint(model, 1.0f, 0.0f)[0] - scenePoint(model, 0.0f, 0.0f)[0]);
+    std::vector<EffectModelSpot> spots;
+    u32 entry = 0;
+    for (const cParticleManager* m = effect.getGeneratorList(); m != nullptr; m = m->mpNext, ++entry) {
+        if (entry != entryWanted) continue;
+        const auto& g = *static_cast<const cParticleGeneratorModel*>(m);
+        for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+            const auto& p = *static_cast<const cModelRecord*>(n);
+            const KxVector3 scale = g.lerpParticleScale(p);
+            const f32 largest = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+            // The smallest box (half side 0.25) seen edge on still spans this
+            // many pixels either side of its centre.
+            const f32 smallest = 0.25f * std::min({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * unit;
+            const bool opaque = (g.lerpParticleColor(p) >> 24) >= 128;
+            spots.push_back({model.point(g.lerpParticlePosition(p)), 1.7320508f * largest * unit + 2.0f,
+                             opaque && smallest >= 1.5f});
+        }
+    }
+    return spots;
+}
+
+}  // namespace
+
+TEST_F(EffectProgramTest, TheSampleModelsShowWhereTheirParticlesAre) {
+    const std::string list = "nativeDX11x64/effect/sample/model_kinds.efl";
+    const std::vector<unsigned char> frame = heldFrame(run({"--list", list}, "models"));
+    ASSERT_FALSE(frame.empty());
+    const std::vector<EffectModelSpot> spots = inDataFolder([&] {
+        std::vector<EffectModelSpot> out;
+        effectPlaySample(list.c_str(), [&](const rEffectList&, uEffect& effect) { out = effectModelSpots(effect, 0); });
+        return out;
+    });
+    ASSERT_GT(spots.size(), 10u) << "generator-drawn model particles";
+    // Every box large and opaque enough shows at its particle's place.
+    u32 shown = 0, missing = 0;
+    for (const EffectModelSpot& s : spots) {
+        if (!s.mShown) continue;
+        ++shown;
+        missing += !drawnAt(frame, s.mAt, 2);
+    }
+    EXPECT_GT(shown, 5u) << "boxes of a few pixels";
+    EXPECT_EQ(missing, 0u) << "particles with nothing drawn at their place, of " << shown;
+    // On the generator's side of the emitter nothing is drawn away from its
+    // boxes (the unit-mode boxes fall on the other side).
+    const std::array<f32, 2> centre = scenePoint(EffectPictureModel(), 0.0f, 0.0f);
+    u32 drawn = 0, stray = 0;
+    for (u32 y = 0; y < kEffectHeight; ++y) {
+        for (u32 x = 0; f32(x) + 0.5f < centre[0] && x < kEffectWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            if (!drawnAt(frame, {px, py}, 2)) continue;
+            ++drawn;
+            bool near = false;
+            for (const EffectModelSpot& s : spots) near = near || std::hypot(px - s.mAt[0], py - s.mAt[1]) <= s.mRadius;
+            stray += !near;
+        }
+    }
+    EXPECT_GT(drawn, 100u);
+    EXPECT_EQ(stray, 0u) << "pixels drawn away from every box, of " << drawn;
+    // The unit-mode boxes show on the other side, along the emitter's row.
+    f32 reach = 0.0f;
+    for (const EffectModelSpot& s : spots) reach = std::max(reach, s.mAt[0] + s.mRadius);
+    u32 units = 0;
+    for (u32 x = u32(reach) + 1; x < kEffectWidth; ++x) units += drawnAt(frame, {f32(x) + 0.5f, centre[1]}, 2);
+    EXPECT_GT(units, 20u) << "pixels of the unit-mode boxes on the emitter's row";
+}

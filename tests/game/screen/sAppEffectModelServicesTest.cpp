@@ -79,6 +79,13 @@ TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
     EXPECT_TRUE(synchro->getPartsDisp(7));
     EXPECT_EQ(synchro->mPos.x, 1.0f);
     EXPECT_EQ(synchro->mScale.z, 2.0f);
+    // The unit has no move step: its world matrix is placed here.
+    const KxMatrix44& world = synchro->worldMatrix();
+    EXPECT_EQ(world.m[3][0], 1.0f);
+    EXPECT_EQ(world.m[3][1], 2.0f);
+    EXPECT_EQ(world.m[3][2], 3.0f);
+    EXPECT_EQ(world.m[0][0], 2.0f);
+    EXPECT_EQ(world.m[2][2], 2.0f);
     EXPECT_EQ(synchro->mTransparency, 0.5f);
     EXPECT_EQ(synchro->getDrawMode(), 0x208u);
     EXPECT_EQ(synchro->getDrawView(), 0x3FFu);

@@ -166,6 +166,25 @@ TEST_F(cPrimModelTest, SelectorOpacityColourAndSortPositionFollowTheDrawsArgumen
     EXPECT_FLOAT_EQ(block(700)[0], 2.0f) << "the intensity of the overlay case";
 }
 
+TEST_F(cPrimModelTest, TheColourBlockTakesTheFirstThreeOfFourLayerOffsets) {
+    // Four texture layers' (u, v) offsets: pair i is (i + 0.25, i + 0.5).
+    cPrim::LightList layers{};
+    for (u32 i = 0; i < cPrim::LightList::PAIR_NUM; ++i) {
+        const f32 uv[2] = {f32(i) + 0.25f, f32(i) + 0.5f};
+        std::memcpy(&layers.mValues[2 * i], uv, sizeof(uv));
+    }
+    layers.mPairs = 4;
+    cPrim::ModelDraw draw = args(0xFFFFFFFF);
+    draw.mpLights = &layers;
+    mpPrim->drawModelPrimitive(mDraw, draw);
+    const f32* colour = block(546);
+    ASSERT_NE(colour, nullptr);
+    for (u32 i = 0; i < 3; ++i) {
+        EXPECT_EQ(colour[23 + 8 * i], f32(i) + 0.25f) << "pair " << i;
+        EXPECT_EQ(colour[27 + 8 * i], f32(i) + 0.5f) << "pair " << i;
+    }
+}
+
 TEST_F(cPrimModelTest, TheModelDepthBiasIsClampedAndMovesTranslucentPrimitives) {
     mpPrim->setupModel(mDraw, &*mModel, KxSphere{}, 0, 0x7FFFFFFF, nullptr);
     EXPECT_EQ(mpPrim->mModelDepthBias, 0x7FFF0000);

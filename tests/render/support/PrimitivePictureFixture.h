@@ -76,6 +76,13 @@ protected:
         EXPECT_TRUE(nGpu::writePng(written, nGpu::Image{kSize, kSize, picture})) << written;
     }
     std::vector<u8> drawFrame() {
+        return drawFrameWith([this] {
+            for (auto& unit : mUnits) unit->draw(mDraw);
+        });
+    }
+    // The frame with `draw` in place of the units' draws.
+    template <class Draw>
+    std::vector<u8> drawFrameWith(Draw&& draw) {
         render().beginFrame();
         render().openFrameReserve();
         render().closeFrameReserve();
@@ -98,7 +105,7 @@ protected:
         // 464, the state of patches and solid primitives.
         if (mMaterialCullsNothing) mDraw.bindDefault(464, 479);
         EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
-        for (auto& unit : mUnits) unit->draw(mDraw);
+        draw();
         EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the primitive draw finds its program";
         render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());

@@ -18,6 +18,14 @@
 // default, the scene's fog-colour slot 1323 bound to the plain law's colour
 // 555) the same block fogs the pixel by the same law with both rates 1:
 //   colour = mix(colour, fog colour, amount)
+// The primitive renderer's model parts bind slot 1303 by their blend mode:
+// the blended modes (1303 bound to 2115) fog by that law too (LENT_FOG),
+// the adding modes (2116, FOG_FADE) fade towards black by the same amount,
+// since what they add would brighten the fog:
+//   colour = colour x (1 - amount)
+// With ENCODE_SCALE (into an HDR scene's main target, output encoding 1)
+// the colour is written scaled by the tone-map block's word 0 (slot 385),
+// as the scene's clear and the primitives are.
 // With ACCUMULATION (the main pass of a deferred
 // frame: slot 1429 bound to 1435, 1436 or 1437 by the light-accumulation
 // count) the light the light pass accumulated under the pixel
@@ -49,6 +57,11 @@
 //! if FOG resource CB553 cbuffer 2
 //! if FOG resource CB554 cbuffer 3
 //! if LENT_FOG resource CB553 cbuffer 2
+//! if FOG_FADE resource CB553 cbuffer 2
+//! if ENCODE_SCALE,FOG resource CB385 cbuffer 4
+//! if ENCODE_SCALE,LENT_FOG resource CB385 cbuffer 3
+//! if ENCODE_SCALE,FOG_FADE resource CB385 cbuffer 3
+//! if ENCODE_SCALE,!FOG,!LENT_FOG,!FOG_FADE resource CB385 cbuffer 2
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -74,7 +87,7 @@ layout(binding = 18) uniform sampler2D uLightSpecular;
 #elif defined(ACCUMULATION2)
 layout(binding = 17) uniform sampler2D uLightSpecular;
 #endif
-#if defined(FOG) || defined(LENT_FOG)
+#if defined(FOG) || defined(LENT_FOG) || defined(FOG_FADE)
 layout(std140, binding = 16) uniform FogBlock {
     vec4 uFog[5];  // [0] colour, density; [1].zw start, factor
 };
@@ -85,6 +98,17 @@ layout(std140, binding = 17) uniform FogRateBlock {
 };
 #else
 const vec4 uFogRate = vec4(1.0);
+#endif
+#ifdef ENCODE_SCALE
+#if defined(FOG)
+layout(std140, binding = 18) uniform ToneMapBlock {
+#elif defined(LENT_FOG) || defined(FOG_FADE)
+layout(std140, binding = 17) uniform ToneMapBlock {
+#else
+layout(std140, binding = 16) uniform ToneMapBlock {
+#endif
+    vec4 uToneMap;
+};
 #endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
@@ -126,6 +150,13 @@ void main() {
     const float depth = 1.0 / gl_FragCoord.w;
     const float amount = clamp((depth - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;
     colour.rgb = mix(colour.rgb, uFog[0].rgb * uFogRate.y, clamp(amount * uFogRate.x, 0.0, 1.0));
+#endif
+#ifdef FOG_FADE
+    const float faded = clamp((1.0 / gl_FragCoord.w - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;
+    colour.rgb *= 1.0 - clamp(faded, 0.0, 1.0);
+#endif
+#ifdef ENCODE_SCALE
+    colour.rgb *= uToneMap.x;
 #endif
     oColour = colour;
 }

@@ -250,7 +250,16 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kCaption};
 // Squares whose centres are read too, but which are no screen's marker:
 // their pixels still count as stray ones.
-constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2], &kJurors[3], &kJuryBar, &kVerdictCorner};
+// The examination's back and forward arrows as the generated layout places
+// them from the screen's centre at the fit scale (2 / 3), and the looks of
+// their sequences 1 (shown) and 10012 (hidden; the sample draws a face for
+// it too).
+constexpr u32 kArrowSize = u32(nSampleData::kInvestArrowSize * 2.0f / 3.0f);
+constexpr u32 kArrowSideX = u32(nSampleData::kInvestArrowSideX * 2.0f / 3.0f + 0.5f);
+constexpr Square kBackArrow{"back arrow", kWidth / 2 - kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
+constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
+constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+                                     &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
 // and how many pixels outside all squares are not black (every second
@@ -314,6 +323,10 @@ const std::vector<Cover>& coverMap() {
 // and 10009 (decide).
 Rgb pointerLook(u32 sequence) {
     const u32 face = nSampleData::investigationFaceColour(0, sequence);
+    return {int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)};
+}
+Rgb arrowLook(u32 sequence) {
+    const u32 face = nSampleData::investigationFaceColour(1, sequence);
     return {int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)};
 }
 const Rgb kPointerAppear = pointerLook(2), kPointerNormal = pointerLook(1), kPointerOnSpot = pointerLook(1000000),
@@ -1976,6 +1989,9 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
     EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLook, kPointerNormal) << "no spot at the centre";
     EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLeft, kPointerCentreLeft);
     EXPECT_TRUE(black(centre(kExamineFirstStep - 1, kChapter))) << "the talk's window and stage are gone";
+    // The first of three views: forward only.
+    EXPECT_EQ(centre(kExamineFirstStep - 1, kForwardArrow), arrowLook(1));
+    EXPECT_EQ(centre(kExamineFirstStep - 1, kBackArrow), arrowLook(10012));
     keepFrame(kExamineFirstStep - 1, "examination_centre.png");
 
     // The positions the steps showed, in order, each within a pixel of its
@@ -2024,6 +2040,10 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
     ASSERT_NE(hidden, 0u) << "the turn hides the pointer";
     ASSERT_NE(back, 0u) << "and shows it again";
     EXPECT_EQ(at(back).mPointerLeft, kPointerCentreLeft) << frameName(back);
+    // The middle view turns both ways.
+    EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(1));
+    EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(1));
+    keepFrame(mFrames, "examination_next_view.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

@@ -24,6 +24,7 @@
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
 #include "sampledata/EventcutSamples.h"
+#include "sampledata/InvestigationSamples.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
@@ -250,7 +251,16 @@ constexpr const Square* kSquares[] = {&kTitle,      &kLogo,       &kLogoPicture,
                                       &kCaption};
 // Squares whose centres are read too, but which are no screen's marker:
 // their pixels still count as stray ones.
-constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2], &kJurors[3], &kJuryBar, &kVerdictCorner};
+// The examination's back and forward arrows as the generated layout places
+// them from the screen's centre at the fit scale (2 / 3), and the looks of
+// their sequences 1 (shown) and 10012 (hidden; the sample draws a face for
+// it too).
+constexpr u32 kArrowSize = u32(nSampleData::kInvestArrowSize * 2.0f / 3.0f);
+constexpr u32 kArrowSideX = u32(nSampleData::kInvestArrowSideX * 2.0f / 3.0f + 0.5f);
+constexpr Square kBackArrow{"back arrow", kWidth / 2 - kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
+constexpr Square kForwardArrow{"forward arrow", kWidth / 2 + kArrowSideX - kArrowSize / 2, kHeight / 2 - kArrowSize / 2, kArrowSize, {}};
+constexpr const Square* kProbes[] = {&kJurors[0], &kJurors[1], &kJurors[2],    &kJurors[3],
+                                     &kJuryBar,   &kVerdictCorner, &kBackArrow, &kForwardArrow};
 
 // What the test reads of one frame: the centre of every square and probe,
 // and how many pixels outside all squares are not black (every second
@@ -261,6 +271,11 @@ struct FrameFacts {
     u32 mStray = 0;
     // Lit pixels of the chapter's text line (counted as the stray ones).
     u32 mText = 0;
+    // The examination's pointer on the screen's middle row, where its key
+    // steps left and right keep it: the look (the face of its sequence) of
+    // its leftmost pixel there and that pixel's column; -1 when not drawn.
+    Rgb mPointerLook{};
+    s32 mPointerLeft = -1;
 
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
@@ -304,6 +319,33 @@ const std::vector<Cover>& coverMap() {
     return map;
 }
 
+// The examination pointer's looks: the faces of its sequences 2 (appear),
+// 1 (normal), 1000000 and 1000001 (over a spot, not yet and once examined)
+// and 10009 (decide).
+Rgb pointerLook(u32 sequence) {
+    const u32 face = nSampleData::investigationFaceColour(0, sequence);
+    return {int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)};
+}
+Rgb arrowLook(u32 sequence) {
+    const u32 face = nSampleData::investigationFaceColour(1, sequence);
+    return {int(face & 0xFF), int((face >> 8) & 0xFF), int((face >> 16) & 0xFF)};
+}
+const Rgb kPointerAppear = pointerLook(2), kPointerNormal = pointerLook(1), kPointerOnSpot = pointerLook(1000000),
+          kPointerOnExamined = pointerLook(1000001), kPointerDecide = pointerLook(10009);
+
+void readPointer(const std::vector<unsigned char>& pixels, FrameFacts& facts) {
+    const unsigned char* row = &pixels[size_t(kHeight / 2) * kWidth * 4];
+    for (u32 x = 0; x < kWidth; ++x) {
+        const Rgb look{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+        for (const Rgb& pointer : {kPointerAppear, kPointerNormal, kPointerOnSpot, kPointerOnExamined, kPointerDecide}) {
+            if (look != pointer) continue;
+            facts.mPointerLook = look;
+            facts.mPointerLeft = s32(x);
+            return;
+        }
+    }
+}
+
 // `pixels` is the storage the file is read into, reused from frame to frame.
 FrameFacts readFrame(const std::string& path, std::vector<unsigned char>& pixels) {
     FrameFacts facts;
@@ -316,6 +358,7 @@ FrameFacts readFrame(const std::string& path, std::vector<unsigned char>& pixels
         const size_t at = (size_t(square.mY + square.mSize / 2) * kWidth + square.mX + square.mSize / 2) * 4;
         facts.mCentres[i] = {pixels[at], pixels[at + 1], pixels[at + 2]};
     }
+    readPointer(pixels, facts);
     const std::vector<Cover>& cover = coverMap();
     for (u32 y = 0; y < kHeight; y += 2) {
         const unsigned char* row = &pixels[size_t(y) * kWidth * 4];
@@ -1962,6 +2005,89 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPassageComesToItsPointing
     keepFrame(pointing, "pair_pointing.png");
     expectFaceAt(kStepPointerLeft, kPointerX, kPointerY);
     expectFaceAt(kPairFrames, kPointerX - kPointerSteps * kPointerKeyStep, kPointerY);
+}
+
+// The examination run (screens_examination.input): the VX detective
+// chapter's talk leads into the examination of place 2, whose pointer comes
+// up in its appear look at the screen's centre (32 pixels wide there: 48
+// design units at the fit scale), where cut 0 shows no spot. Nine key steps
+// of 20 at 30 frames a second, each (1280 / 1920) x (60 / 30) x 20 = 80 / 3
+// pixels to the left, bring it over spot 40 from the eighth on; its
+// decision plays the decide look and the spot's first label, whose page
+// examines again with the pointer where it was, now over an examined spot;
+// deciding again reads the repeat label's other page; the next view (M)
+// hides the pointer while the cut plays and brings it back centred.
+constexpr u32 kExaminationFrames = 2080;
+constexpr u32 kExamineFirstStep = 1700, kExamineSteps = 9, kExamineOnSpotStep = 8;
+constexpr u32 kExamineDecide = 1740, kExamineRead = 1820, kExamineDecideAgain = 1880, kExamineReadAgain = 1940;
+constexpr u32 kExamineTurn = 2000;
+constexpr s32 kPointerCentreLeft = 640 - 16;
+
+TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_examination.input", kExaminationFrames));
+    u32 appear = 0;
+    for (u32 frame = kExamineFirstStep - 150; frame < kExamineFirstStep && appear == 0; ++frame)
+        if (at(frame).mPointerLook == kPointerAppear) appear = frame;
+    ASSERT_NE(appear, 0u) << "the pointer appears before the first step";
+    EXPECT_EQ(at(appear).mPointerLeft, kPointerCentreLeft) << frameName(appear);
+    EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLook, kPointerNormal) << "no spot at the centre";
+    EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLeft, kPointerCentreLeft);
+    EXPECT_TRUE(black(centre(kExamineFirstStep - 1, kChapter))) << "the talk's window and stage are gone";
+    // The first of three views: forward only.
+    EXPECT_EQ(centre(kExamineFirstStep - 1, kForwardArrow), arrowLook(1));
+    EXPECT_EQ(centre(kExamineFirstStep - 1, kBackArrow), arrowLook(10012));
+    keepFrame(kExamineFirstStep - 1, "examination_centre.png");
+
+    // The positions the steps showed, in order, each within a pixel of its
+    // computed one.
+    std::vector<std::pair<s32, Rgb>> steps;
+    for (u32 frame = kExamineFirstStep; frame < kExamineDecide; ++frame) {
+        const s32 left = at(frame).mPointerLeft;
+        if (left != (steps.empty() ? kPointerCentreLeft : steps.back().first)) steps.push_back({left, at(frame).mPointerLook});
+    }
+    ASSERT_EQ(steps.size(), kExamineSteps) << "one move a step";
+    for (u32 k = 1; k <= kExamineSteps; ++k) {
+        const f32 expected = f32(kPointerCentreLeft) - f32(k) * 80.0f / 3.0f;
+        EXPECT_NEAR(f32(steps[k - 1].first), expected, 1.0f) << "step " << k;
+        EXPECT_EQ(steps[k - 1].second, k >= kExamineOnSpotStep ? kPointerOnSpot : kPointerNormal) << "step " << k;
+    }
+    keepFrame(kExamineDecide - 1, "examination_spot.png");
+
+    // A decision: the decide look, the pointer gone, the label's page typed.
+    const auto expectDecision = [&](u32 press, u32 read) {
+        u32 decided = 0, gone = 0;
+        for (u32 frame = press; frame < read && gone == 0; ++frame) {
+            if (decided == 0 && at(frame).mPointerLook == kPointerDecide) decided = frame;
+            if (decided != 0 && at(frame).mPointerLeft < 0) gone = frame;
+        }
+        EXPECT_NE(decided, 0u) << "the decide look";
+        EXPECT_NE(gone, 0u) << "and the pointer hides";
+        EXPECT_EQ(at(read - 1).mPointerLeft, -1) << "while the label's page waits";
+        EXPECT_EQ(centre(read - 1, kChapter), kChapter.mColour) << "the page's window";
+        EXPECT_GT(at(read - 1).mText, 50u) << "the label's page typed";
+        return at(read - 1).mText;
+    };
+    const u32 first = expectDecision(kExamineDecide, kExamineRead);
+    // The examination again: the pointer where it was, the spot examined.
+    EXPECT_EQ(at(kExamineDecideAgain - 1).mPointerLook, kPointerOnExamined) << "the first label set the spot's flag";
+    EXPECT_EQ(at(kExamineDecideAgain - 1).mPointerLeft, steps.back().first);
+    const u32 repeat = expectDecision(kExamineDecideAgain, kExamineReadAgain);
+    EXPECT_NE(first, repeat) << "the repeat label's page is another";
+
+    // The next view: hidden while the cut plays, then back at the centre.
+    ASSERT_EQ(at(kExamineTurn - 1).mPointerLeft, steps.back().first) << "examining again before the turn";
+    u32 hidden = 0, back = 0;
+    for (u32 frame = kExamineTurn; frame <= mFrames && back == 0; ++frame) {
+        if (hidden == 0 && at(frame).mPointerLeft < 0) hidden = frame;
+        if (hidden != 0 && at(frame).mPointerLeft >= 0) back = frame;
+    }
+    ASSERT_NE(hidden, 0u) << "the turn hides the pointer";
+    ASSERT_NE(back, 0u) << "and shows it again";
+    EXPECT_EQ(at(back).mPointerLeft, kPointerCentreLeft) << frameName(back);
+    // The middle view turns both ways.
+    EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(1));
+    EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(1));
+    keepFrame(mFrames, "examination_next_view.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

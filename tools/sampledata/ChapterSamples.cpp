@@ -77,9 +77,11 @@ std::string talkStart() {
 }
 
 // The examination's set-up, then the examination (324); `subView` starts
-// it in the sub-view of cut 2 from cut 0.
+// it in the sub-view of cut 2 from cut 0. The page that leads into it is
+// read: its window closes first (563), and the players' stage with it, so
+// that the examination is seen and not the talk.
 std::string examination(bool subView) {
-    std::string text = command(311, {kExamineLabelNothing});
+    std::string text = command(563, {}) + command(311, {kExamineLabelNothing});
     for (const uint32_t cut : {0u, 1u, 2u}) text += command(312, {0, cut});
     for (uint32_t k = 0; k < kExamineSpotNum; ++k) {
         const uint32_t first = kExamineLabelSpots + 2 * k;

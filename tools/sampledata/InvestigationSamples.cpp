@@ -95,23 +95,12 @@ Layout plateLayout() {
 }
 
 Layout backgroundLayout() {
-    const std::vector<uint32_t> sequences = {1, 2, 3};
+    const std::vector<uint32_t> sequences = listOf(kInvestBackgroundSequences);
     Animation back = face(1, "i_bg", kPartBackground, sequences, 1920.0f, 1080.0f);
     return layoutOf({back}, {centredRoot(), animated(3, "i_bg", 1, NONE, 0, 0)});
 }
 
 }  // namespace
-
-uint32_t investigationFaceColour(uint32_t part, uint32_t sequence) {
-    const std::vector<uint32_t> lists[] = {listOf(kInvestCursorSequences), listOf(kInvestArrowSequences),
-                                           listOf(kInvestPlateSequences), {1, 2, 3}};
-    if (part >= std::size(lists)) return 0;
-    const std::vector<uint32_t>& list = lists[part];
-    uint32_t index = 0;
-    while (index < list.size() && list[index] != sequence) ++index;
-    if (index == list.size()) return 0;
-    return 0xFF000000u | (0x20u + 0x30u * part) << 16 | (0x40u + 0x1Cu * index) << 8 | (0xE0u - 0x18u * index);
-}
 
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> investigationLayouts() {
     return {{kInvestCursorLayout, cursorLayout()},

@@ -13,7 +13,9 @@
 // - the event plate "invest_event_sub": "i_plate" with its "m_text_jpn"
 //   text and "pg_hit_window";
 // - the evidence background "invest_evidence_bg": instance 3.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -35,9 +37,21 @@ inline constexpr float kInvestArrowSize = 96.0f;
 inline constexpr float kInvestArrowSideX = 880.0f;
 inline constexpr float kInvestArrowSideY = 460.0f;
 
-// Opaque and distinct per layout part and sequence; 0 for a sequence the
-// part does not have.
-uint32_t investigationFaceColour(uint32_t part, uint32_t sequence);
+inline constexpr uint32_t kInvestBackgroundSequences[] = {1, 2, 3};
+
+// Opaque and distinct per layout part (the pointer, the arrows, the plate,
+// the background) and sequence, as 0xAABBGGRR; 0 for a sequence the part
+// does not have.
+constexpr uint32_t investigationFaceColour(uint32_t part, uint32_t sequence) {
+    const uint32_t* lists[] = {kInvestCursorSequences, kInvestArrowSequences, kInvestPlateSequences, kInvestBackgroundSequences};
+    const size_t sizes[] = {std::size(kInvestCursorSequences), std::size(kInvestArrowSequences), std::size(kInvestPlateSequences),
+                            std::size(kInvestBackgroundSequences)};
+    if (part >= std::size(lists)) return 0;
+    uint32_t index = 0;
+    while (index < sizes[part] && lists[part][index] != sequence) ++index;
+    if (index == sizes[part]) return 0;
+    return 0xFF000000u | (0x20u + 0x30u * part) << 16 | (0x40u + 0x1Cu * index) << 8 | (0xE0u - 0x18u * index);
+}
 std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> investigationLayouts();
 
 }  // namespace nSampleData

@@ -3,8 +3,9 @@
 // gives the examination's pick surface and the layout parameter's hit list,
 // which shows or hides each spot per camera position.
 // Spots are squares facing the cameras in the plane z = 0, round the point
-// cut 0 looks at (0, 100, 0): spot 0 left of it, spot 40 right of it, spot 1
-// above, and spot 70 (a spot only a script's enable shows) above left. The
+// cut 0 looks at (0, 100, 0): spot 0 at -x, spot 40 at +x, spot 1 above,
+// and spot 70 (a spot only a script's enable shows) above at -x. The
+// cameras look along +z with y up, so +x shows on the screen's left. The
 // depth triangles (attributes 32-36) are five upright bands behind them,
 // band k over x from kDepthBandLeft + k x kDepthBandWidth at depth
 // kDepthBandZ[k], so that the pointer's depth class follows its x.

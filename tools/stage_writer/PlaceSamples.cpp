@@ -10,6 +10,7 @@
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/ModelWriter.h"
 #include "physics/collision/rCollision.h"
+#include "render/camera/rCameraList.h"
 #include "shader_package/MaterialFileWriter.h"
 #include "stage_writer/ExaminationSamples.h"
 #include "stage_writer/JuryLampSamples.h"
@@ -177,10 +178,10 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
         collision.mPoolValues = {resourceText(rCollision::DTI.getId(), set.collisionPath)};
         file.mTracks.push_back(collision);
     }
-    // An object track below the layout (track 1) and the model its unit
-    // takes at frame 0.
-    auto giveModel = [&file](const char* object, const char* modelPath) {
-        if (modelPath == nullptr) return;
+    // An object track below the layout (track 1) and the resource its unit
+    // takes at frame 0 into `property`; answers the object track.
+    auto give = [&file](const char* object, const char* property, uint32_t classId, const char* path) {
+        if (path == nullptr) return 0u;
         ScheduleTrack unit;
         unit.mKind = kKindObject;
         unit.mPropertyType = kTypeClassRef;
@@ -189,15 +190,23 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
         ScheduleTrack model;
         model.mKind = kKindResource;
         model.mLineOrParent = u32(file.mTracks.size());
-        model.mName = "mpModel";
+        model.mName = property;
         model.mKeys = {ScheduleKey{0, 0, {}}};
-        model.mPoolValues = {resourceText(rModel::DTI.getId(), modelPath)};
+        model.mPoolValues = {resourceText(classId, path)};
         file.mTracks.push_back(unit);
         file.mTracks.push_back(model);
+        return model.mLineOrParent;
     };
-    giveModel("mpBg", set.bgModelPath);
+    give("mpBg", "mpModel", rModel::DTI.getId(), set.bgModelPath);
     // An object track on the ornament table binds its first entry.
-    giveModel("mpOrnament", set.ornamentModelPath);
+    give("mpOrnament", "mpModel", rModel::DTI.getId(), set.ornamentModelPath);
+    // The places examined look through their cuts: camera 0, the stage
+    // camera, takes the place's camera list and moves, so that it plays
+    // them (the other places keep theirs as their scenes set them).
+    if (set.collisionPath != nullptr) {
+        const uint32_t camera = give("mpCamera", "mpCameraList", rCameraList::DTI.getId(), set.cameraListPath);
+        file.mTracks.push_back(valueTrack(kKindBool, camera, "Move", uint8_t(1)));
+    }
     if (set.colourFog) addColourFog(file);
     return file.build();
 }

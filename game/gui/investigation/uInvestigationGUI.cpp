@@ -153,6 +153,9 @@ void uInvestigationGUI::begin(u32 defaultLabel) {
     mSubViewTop = -1;
     mPointing = 0;
     mCutToggle = 0;
+    // Not entered yet: the sub-panel's examination state enters it, also when
+    // a script examines again from the label of a spot it decided.
+    mStarted = false;
 }
 
 void uInvestigationGUI::addView(u32 cut) {

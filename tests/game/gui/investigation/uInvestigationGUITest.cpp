@@ -445,3 +445,36 @@ TEST(InvestigationPlateTest, ThePlateOpensClosesAndANullTextClearsIt) {
 }
 
 }  // namespace
+
+#include "stage_writer/ExaminationSamples.h"
+#include "stage_writer/PlaceSamples.h"
+
+namespace {
+
+// The sample examination seen through cut 0 of its place (the stage camera
+// the place's schedule sets up) on the 1280 x 720 screen: the centre shows
+// only depth band 2, so the pointer rests in its normal look; nine key steps
+// of 240 / 9 pixels to the left (the camera looks along +z, so +x is on the
+// left) bring it onto spot 40, which shows the hover.
+TEST_F(InvestigationTest, TheSampleExaminationShowsNoSpotAtTheCentreAndSpot40LeftOfIt) {
+    using namespace nStageWriter;
+    mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1280, 720};
+    mpCamera->mCameraPos = {kPlaceEye0[0], kPlaceEye0[1], kPlaceEye0[2], 0};
+    mpCamera->mTargetPos = {kPlaceTarget0[0], kPlaceTarget0[1], kPlaceTarget0[2], 0};
+    mpCamera->mAspect = 1280.0f / 720.0f;
+    mpCamera->mFov = 40.0f;
+    ASSERT_NO_FATAL_FAILURE(bind(examinationCollision()));
+    mpInv->begin(9);
+    for (u32 k = 0; k < std::size(kExamineSpots); ++k) mpInv->setHit(kExamineSpots[k].spot, 21, 22, 2, s32(200 + k));
+    mpInv->applyView(0);
+    mpInv->updateHover();
+    EXPECT_EQ(mpInv->mPickedSpot, -1) << "the centre";
+    EXPECT_EQ(mpInv->mOnSpot, 0);
+    EXPECT_EQ(mpInv->mDepthClass, 2u) << "band 2 behind it";
+    mPointer->setPosX(-240.0f);
+    mpInv->updateHover();
+    EXPECT_EQ(mpInv->mPickedSpot, 40);
+    EXPECT_EQ(mpInv->mOnSpot, 1);
+}
+
+}  // namespace

@@ -276,6 +276,16 @@ TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsI
     mpCtrl->mEventFlagQK[0] = 0;
     frame();
     EXPECT_NE(mpCtrl->mEventFlagQK[0] & I::EVENT_SPOT_CHECKED, 0u) << "every frame";
+
+    // The spot's label examines again (a new set-up, then state 22 once
+    // more): the controller is entered again, which shows its pointer.
+    mpCtrl->setState(C::STATE_NONE);
+    settleController();
+    EXPECT_FALSE(pointer->isShown()) << "left";
+    investigation->begin(9);
+    enter(C::STATE_INVESTIGATE);
+    EXPECT_TRUE(investigation->isStarted());
+    EXPECT_TRUE(pointer->isShown()) << "entered again";
 }
 
 // A pending travel waits for the move screen's wait; the decision then

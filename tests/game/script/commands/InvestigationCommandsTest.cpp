@@ -117,6 +117,11 @@ TEST_F(VXGuiTest, ExaminePointsLeadToTheirLabels) { runExaminePoints(*this); }
 template <class Fixture>
 void runSampleExamination(Fixture& f) {
     using namespace nSampleData;
+    // Every page that starts an examination closes its window first, and
+    // the players' stage with it, which would cover the pointer.
+    for (const std::string& label : talkLabelTexts("eng")) {
+        if (label.find("<S311") != std::string::npos) EXPECT_NE(label.find("<S563><S311"), std::string::npos) << label;
+    }
     const std::string text = talkLabelTexts("eng").at(kTalkLabelNew - kTalkLabelFirst);
     std::vector<std::pair<std::string, std::string>> commands;
     for (size_t at = text.find("<S3"); at != std::string::npos; at = text.find("<S3", at + 1)) {

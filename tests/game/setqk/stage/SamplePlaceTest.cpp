@@ -67,6 +67,7 @@ protected:
             mpResource->getResource(&rCameraList::DTI, nStageWriter::kPlaceCameraListPath, sResource::OPTION_SYNC));
         ASSERT_NE(mpList, nullptr);
         ASSERT_TRUE(mpList->isLoaded());
+        EXPECT_EQ(camera->getCameraList(), mpList) << "the schedule gives the examined place's stage camera its cuts";
         camera->setCameraList(mpList);
         camera->setMove(true);
     }

@@ -140,6 +140,10 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelOpenCameraZeroIsTheStageCameraAtCutZero
     loadPlace();
     uAppMotionCamera* camera = mpLayout->getCamera(0);
     EXPECT_EQ(mpCameras->getStageCamera(), camera);
+    // The examination looks through the place's cuts; without them the
+    // camera kept its default pose and its picks met other spots.
+    ASSERT_NE(camera->getCameraList(), nullptr) << "the schedule gives the stage camera the place's cuts";
+    EXPECT_STREQ(camera->getCameraList()->getPath(), nStageWriter::kVXPlaceCameraListPath);
     EXPECT_EQ(camera->mCut, 0u);
     EXPECT_EQ(camera->mFrame, 0.0f);
     EXPECT_EQ(camera->mSpeed, 0.0f);
@@ -149,6 +153,9 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelOpenCameraZeroIsTheStageCameraAtCutZero
     EXPECT_EQ(investigation->mLayoutReady, 1);
     EXPECT_EQ(investigation->getLayoutParameter(), mpLayout->getLayoutParameter());
     investigation->setLayoutParameter(nullptr);
+    step();
+    EXPECT_TRUE(camera->getMove()) << "the stage camera plays its cuts";
+    EXPECT_EQ(camera->mTargetPos.y, nStageWriter::kPlaceTarget0[1]) << "cut 0's target";
 
     // Modes 8 and 16 keep the parameter they have.
     mpScheduler->requestDelete();

@@ -88,9 +88,10 @@ struct cPolygonWalk {
     }
 };
 
+// Built in place: a returned copy costs a clear and a 64-byte move a quad.
 template <bool Axis>
-KxMatrix44 polygonParticleMatrix(const cParticleGeneratorPolygon& g, const cPolygonRecord& p, u32 q, u32 c, f32 f) {
-    KxMatrix44 m;
+void polygonParticleMatrix(KxMatrix44& m, const cParticleGeneratorPolygon& g, const cPolygonRecord& p, u32 q, u32 c,
+                           f32 f) {
     const KxVector3 rotation = blend3(p.mRotation[q], p.mRotation[c], f);
     const KxVector3 direction = blend3(p.direction(q), p.direction(c), f);
     if constexpr (Axis) {
@@ -100,37 +101,49 @@ KxMatrix44 polygonParticleMatrix(const cParticleGeneratorPolygon& g, const cPoly
     } else {
         g.buildParticleMatrix(m, p.mFlags & 0xFFFFu, rotation, direction, p.mGrowth[q] + (p.mGrowth[c] - p.mGrowth[q]) * f);
     }
-    return m;
 }
 
-// The corners and stamp of a particle at `position` (its blended place) and
-// the alpha scale (the view factor, or the fade with it); false for one that
+// A particle's quad at the draw instant before its corners are placed: the
+// input (pointing into its own frame record and scroll offset), the final
+// matrix and the stamp.
+struct cPolygonQuadSource {
+    cParticleQuadInput mInput;
+    cParticlePatternFrameRecord mFrame;
+    f32 mScroll[2];
+    KxMatrix44 mMatrix;
+    cPolygonQuadStamp mStamp;
+
+    void corners(cParticleQuadCorners& out, const cPolygonWalk& walk) const {
+        particleBuildQuadCorners(out, mInput, mMatrix, walk.mParams);
+    }
+};
+
+// The quad source of a particle at `position` (its blended place) and the
+// alpha scale (the view factor, or the fade with it); false for one that
 // draws nothing: alpha 0, or a pattern frame outside the image.
 template <bool Axis>
-bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
-                            const KxVector3& position, s32 alphaScale, cParticleQuadCorners& corners,
-                            cPolygonQuadStamp& stamp, u32 recordIndex) {
+bool polygonParticleSource(const cParticleGeneratorPolygon& g, cPolygonWalk& walk, const cPolygonRecord& p,
+                           const KxVector3& position, s32 alphaScale, cPolygonQuadSource& src, u32 recordIndex) {
     const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const f32 f = g.mSubFrame;
     const s32 k = s32(g.mSubFrame256);
     walk.mParams.mColor = billboardBlendColor(p.mColor[q], p.mColor[c], k, alphaScale);
     if ((walk.mParams.mColor >> 24) == 0) return false;
-    cParticleQuadInput in;
-    cParticlePatternFrameRecord frame;
+    cParticleQuadInput& in = src.mInput;
+    in = cParticleQuadInput{};
     bool framed = false;
     // No pattern image (most polygons) looks nothing up.
     if (walk.mpAnim != nullptr && !particlePatternEntryForDraw(walk.mpAnim, p.mPattern, p.mPatternFrame[q],
-                                                               p.mPatternFrame[c], f, frame, framed)) {
+                                                               p.mPatternFrame[c], f, src.mFrame, framed)) {
         return false;
     }
-    KxMatrix44 m = polygonParticleMatrix<Axis>(g, p, q, c, f);
-    walk.place(m, position);
-    f32 scroll[2];
+    polygonParticleMatrix<Axis>(src.mMatrix, g, p, q, c, f);
+    walk.place(src.mMatrix, position);
     if (const f32* area = p.scrollArea()) {
-        particlePolygonUvScroll(scroll, area, c, f);
-        in.mpScroll = scroll;
+        particlePolygonUvScroll(src.mScroll, area, c, f);
+        in.mpScroll = src.mScroll;
     }
-    in.mpFrame = framed ? &frame : nullptr;
+    in.mpFrame = framed ? &src.mFrame : nullptr;
     in.mWidth = p.mWidth[q] + (p.mWidth[c] - p.mWidth[q]) * f;
     in.mHeight = p.mHeight[q] + (p.mHeight[c] - p.mHeight[q]) * f;
     in.mFactor = u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k));
@@ -139,7 +152,7 @@ bool polygonParticleCorners(const cParticleGeneratorPolygon& g, cPolygonWalk& wa
     in.mFlipSign = p.mFlipSign;
     in.mFlipV = p.mFlipV;
     in.mLit = walk.mLit;
-    particleBuildQuadCorners(corners, in, m, walk.mParams);
+    cPolygonQuadStamp& stamp = src.mStamp;
     stamp.mStateWord = polygonQuadStateWord(billboardDrawFlags(p), billboardGeneratorFlags(p), recordIndex);
     stamp.mKindValue = walk.mKindValue;
     stamp.mPatternNumber = billboardPatternNumber(p);
@@ -157,23 +170,25 @@ void polygonDrawWalk(cParticleGeneratorPolygon& g, cDraw& draw, s32 viewFactor, 
     cPolygonWalk walk(g, &draw, lite, faded);
     cParticleQuadTarget target(*prim, key);
     const f32 f = g.mSubFrame;
-    cParticleQuadCorners corners;
+    cPolygonQuadSource src;
     for (const cParticleNodeBase* node = g.mpLiveHead; node != nullptr; node = node->mpNext) {
         if (!billboardSlotDrawn(node->mIndex, level)) continue;
         const auto& p = *static_cast<const cPolygonRecord*>(node);
         const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], f);
         const s32 alphaScale = faded ? billboardParticleFade(g, fade, p, position, viewFactor) : viewFactor;
         if (alphaScale == 0) continue;
-        cPolygonQuadStamp stamp;
-        if (!polygonParticleCorners<Axis>(g, walk, p, position, alphaScale, corners, stamp, prim->mRecordIndex)) {
-            continue;
-        }
+        if (!polygonParticleSource<Axis>(g, walk, p, position, alphaScale, src, prim->mRecordIndex)) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, position);
         // M's position is the particle's in both forms.
         const KxVector3 from = faded ? fade.mView : KxVector3{walk.mCamera.x, walk.mCamera.y, walk.mCamera.z, 0.0f};
         const f32 distance = walk.mSubdivisions != 0 ? (from - position).length() : 0.0f;
-        if (walk.subdivided(distance)) particleWriteSubdividedQuad(target, corners, stamp, walk.mSubdivisions);
-        else particleEmitPolygonQuad(target, corners, stamp);
+        if (!walk.subdivided(distance)) {
+            particleEmitPolygonQuad(target, src.mInput, src.mMatrix, walk.mParams, src.mStamp);
+            continue;
+        }
+        cParticleQuadCorners corners;
+        src.corners(corners, walk);
+        particleWriteSubdividedQuad(target, corners, src.mStamp, walk.mSubdivisions);
     }
 }
 
@@ -188,16 +203,18 @@ void polygonAttachOwnerLight(cParticleGenerator& g, cDraw& draw) {
 
 bool cParticleGeneratorPolygon::writeParticleQuad(u8* out, const cParticleNodeBase& node, s32 viewFactor) const {
     cPolygonWalk walk(*this, nullptr, true, false);
-    cParticleQuadCorners corners;
-    cPolygonQuadStamp stamp;
+    cPolygonQuadSource src;
     const auto& p = static_cast<const cPolygonRecord&>(node);
     const KxVector3 position = blend3(p.mPos[billboardPreviousSlot(p)], p.mPos[billboardCurrentSlot(p)], mSubFrame);
     const bool drawn = isKindOf(&cParticleGeneratorAxisPolygon::DTI)
-                           ? polygonParticleCorners<true>(*this, walk, p, position, viewFactor, corners, stamp, 0)
-                           : polygonParticleCorners<false>(*this, walk, p, position, viewFactor, corners, stamp, 0);
-    if (drawn) particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, stamp.mKindValue,
-                                         stamp.mPatternNumber, stamp.mLit);
-    return drawn;
+                           ? polygonParticleSource<true>(*this, walk, p, position, viewFactor, src, 0)
+                           : polygonParticleSource<false>(*this, walk, p, position, viewFactor, src, 0);
+    if (!drawn) return false;
+    cParticleQuadCorners corners;
+    src.corners(corners, walk);
+    particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, src.mStamp.mKindValue,
+                              src.mStamp.mPatternNumber, src.mStamp.mLit);
+    return true;
 }
 
 void cParticleGeneratorPolygon::draw(cDraw& draw) {

@@ -62,14 +62,75 @@ KxVector3 polygonUnitOrAsIs(KxVector3 v) {
     return length < kPolygonMinLength ? v : v * (1.0f / length);
 }
 
-void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInput& in, const KxMatrix44& matrix,
-                              const cParticleQuadParams& params) {
-    KxVector3 positions[4];
+namespace {
+
+KxVector3 positionsOf(KxVector3 (&positions)[4], const cParticleQuadInput& in, const KxMatrix44& matrix,
+                      const cParticleQuadParams& params) {
     const KxVector2 pivot{f32(params.mPivotOffset[0]), f32(params.mPivotOffset[1])};
     KxVector2 frameSize{};
     if (in.mpFrame != nullptr) frameSize = {f32(in.mpFrame->mWidth), f32(in.mpFrame->mHeight)};
     effectQuadCorners(positions, params.pivotType(), in.mPlaneAxis, pivot, params.mCornerScale, matrix, in.mWidth,
                       in.mHeight, in.mpFrame != nullptr ? &frameSize : nullptr, in.mPatternFlags);
+    return positions[0];
+}
+
+// Corner 0's normal (the plane axis through the matrix) and tangent
+// (towards corner 1, signed by the flip), both unit or as they are.
+void litFrame(KxVector3& normal, KxVector3& tangent, const KxVector3 (&positions)[4], const cParticleQuadInput& in,
+              const KxMatrix44& matrix) {
+    KxVector3 axis;
+    effectAxisVector(axis, in.mPlaneAxis);
+    normal = polygonUnitOrAsIs(particleRowsRotate(axis, matrix));
+    tangent = polygonUnitOrAsIs(positions[1] - positions[0]) * in.mFlipSign;
+    tangent.w = 0.0f;
+}
+
+// Bytes 24-31 of a lit vertex: normal, handedness, tangent, pattern.
+void packLitTail(u8 (&out)[8], const KxVector3& normal, const KxVector3& tangent, u8 handedness, s8 pattern) {
+    cPolygonVertex shared{};
+    packVector(shared.mNormal, normal);
+    shared.mHandedness = handedness;
+    packVector(shared.mTangent, tangent);
+    shared.mPattern = pattern;
+    std::memcpy(out, shared.mNormal, sizeof out);
+}
+
+// The eight texture coordinates in corner order, packed four at a time.
+void packQuadTexCoords(PackWords (&uv)[2], const f32 (&u)[4], const f32 (&v)[4]) {
+    uv[0] = packTexCoords(EffectLanes{u[0], v[0], u[1], v[1]});
+    uv[1] = packTexCoords(EffectLanes{u[2], v[2], u[3], v[3]});
+}
+
+// What the four vertices share, packed once.
+struct cQuadVertexShared {
+    PackWords mUv[2];
+    u8 mLitTail[8] = {};
+    u16 mKind;
+    s8 mPattern;
+    bool mLit;
+};
+
+// Vertex k in whole 16- and 8-byte stores rather than field by field.
+void writeQuadVertex(u8* o, const KxVector3& position, u32 color, u32 factor, const cQuadVertexShared& s, u32 k) {
+    // The position's bits with the colour in place of w, moved as integers.
+    using Words = u32 __attribute__((vector_size(16)));
+    Words head;
+    std::memcpy(&head, &position, sizeof head);
+    head[3] = color;
+    std::memcpy(o, &head, sizeof head);
+    const PackWords& pair = s.mUv[k >> 1];
+    const u32 middle[2] = {packPair(u32(pair[2 * (k & 1u)]), u32(pair[2 * (k & 1u) + 1])), packPair(s.mKind, factor)};
+    std::memcpy(o + offsetof(cPolygonVertex, mU), middle, sizeof middle);
+    if (s.mLit) std::memcpy(o + offsetof(cPolygonVertex, mNormal), s.mLitTail, sizeof s.mLitTail);
+    else std::memcpy(o + offsetof(cPolygonVertex, mPattern), &s.mPattern, 1);
+}
+
+}  // namespace
+
+void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInput& in, const KxMatrix44& matrix,
+                              const cParticleQuadParams& params) {
+    KxVector3 positions[4];
+    positionsOf(positions, in, matrix, params);
     const TexRect r = textureRect(in);
     const f32 u[4] = {r.left, r.right, r.left, r.right};
     const f32 v[4] = {r.top, r.top, r.bottom, r.bottom};
@@ -83,49 +144,40 @@ void particleBuildQuadCorners(cParticleQuadCorners& out, const cParticleQuadInpu
     }
     if (!in.mLit) return;
     cParticleQuadCorner& c0 = out.mCorner[0];
-    KxVector3 axis;
-    effectAxisVector(axis, in.mPlaneAxis);
-    c0.mNormal = polygonUnitOrAsIs(particleRowsRotate(axis, matrix));
-    c0.mTangent = polygonUnitOrAsIs(out.mCorner[1].mPosition - c0.mPosition) * in.mFlipSign;
-    c0.mTangent.w = 0.0f;
+    litFrame(c0.mNormal, c0.mTangent, positions, in, matrix);
     c0.mHandedness = in.mFlipV;
 }
 
 void particleWriteQuadVertices(cPolygonVertex* out, const cParticleQuadCorners& corners, s32 kindValue,
                                u32 patternNumber, bool lit) {
-    // What the four share is packed once; each vertex then goes out in
-    // whole 16- and 8-byte stores rather than field by field.
-    const u16 kind = billboardPackKindValue(kindValue);
-    const s8 pattern = billboardPackPattern(patternNumber);
-    u8 litTail[8] = {};
-    if (lit) {
-        const cParticleQuadCorner& c0 = corners.mCorner[0];
-        cPolygonVertex shared{};
-        packVector(shared.mNormal, c0.mNormal);
-        shared.mHandedness = c0.mHandedness;
-        packVector(shared.mTangent, c0.mTangent);
-        shared.mPattern = pattern;
-        std::memcpy(litTail, shared.mNormal, sizeof litTail);
+    cQuadVertexShared s;
+    s.mKind = billboardPackKindValue(kindValue);
+    s.mPattern = billboardPackPattern(patternNumber);
+    s.mLit = lit;
+    const cParticleQuadCorner* c = corners.mCorner;
+    if (lit) packLitTail(s.mLitTail, c[0].mNormal, c[0].mTangent, c[0].mHandedness, s.mPattern);
+    packQuadTexCoords(s.mUv, {c[0].mU, c[1].mU, c[2].mU, c[3].mU}, {c[0].mV, c[1].mV, c[2].mV, c[3].mV});
+    u8* o = reinterpret_cast<u8*>(out);
+    for (u32 k = 0; k < 4; ++k) writeQuadVertex(o + k * sizeof(cPolygonVertex), c[k].mPosition, c[k].mColor, c[k].mFactor, s, k);
+}
+
+void particleWritePolygonQuad(cPolygonVertex* out, const KxVector3 (&positions)[4], const cParticleQuadInput& in,
+                              const KxMatrix44& matrix, const cParticleQuadParams& params,
+                              const cPolygonQuadStamp& stamp) {
+    cQuadVertexShared s;
+    s.mKind = billboardPackKindValue(stamp.mKindValue);
+    s.mPattern = billboardPackPattern(stamp.mPatternNumber);
+    s.mLit = stamp.mLit;
+    if (stamp.mLit) {
+        KxVector3 normal, tangent;
+        litFrame(normal, tangent, positions, in, matrix);
+        packLitTail(s.mLitTail, normal, tangent, in.mFlipV, s.mPattern);
     }
-    // The eight texture coordinates are packed four at a time.
-    const cParticleQuadCorner* c4 = corners.mCorner;
-    const PackWords uv[2] = {packTexCoords(EffectLanes{c4[0].mU, c4[0].mV, c4[1].mU, c4[1].mV}),
-                             packTexCoords(EffectLanes{c4[2].mU, c4[2].mV, c4[3].mU, c4[3].mV})};
-    for (u32 k = 0; k < 4; ++k) {
-        const cParticleQuadCorner& c = corners.mCorner[k];
-        u8* o = reinterpret_cast<u8*>(&out[k]);
-        // The position's bits with the colour in place of w, moved as integers.
-        using Words = u32 __attribute__((vector_size(16)));
-        Words head;
-        std::memcpy(&head, &c.mPosition, sizeof head);
-        head[3] = c.mColor;
-        std::memcpy(o, &head, sizeof head);
-        const PackWords& pair = uv[k >> 1];
-        const u32 middle[2] = {packPair(u32(pair[2 * (k & 1u)]), u32(pair[2 * (k & 1u) + 1])), packPair(kind, c.mFactor)};
-        std::memcpy(o + offsetof(cPolygonVertex, mU), middle, sizeof middle);
-        if (lit) std::memcpy(o + offsetof(cPolygonVertex, mNormal), litTail, sizeof litTail);
-        else std::memcpy(o + offsetof(cPolygonVertex, mPattern), &pattern, 1);
-    }
+    const TexRect r = textureRect(in);
+    packQuadTexCoords(s.mUv, {r.left, r.right, r.left, r.right}, {r.top, r.top, r.bottom, r.bottom});
+    const u32 factor = u16(in.mFactor);
+    u8* o = reinterpret_cast<u8*>(out);
+    for (u32 k = 0; k < 4; ++k) writeQuadVertex(o + k * sizeof(cPolygonVertex), positions[k], params.mColor, factor, s, k);
 }
 
 // ---- Emission ----
@@ -137,6 +189,17 @@ bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCor
     if (out == nullptr) return false;
     particleWriteQuadVertices(reinterpret_cast<cPolygonVertex*>(out), corners, stamp.mKindValue, stamp.mPatternNumber,
                               stamp.mLit);
+    target.commit(out, stamp.mStateWord, depth, polygonQuadIndexCount(stamp.mStateWord));
+    return true;
+}
+
+bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
+                             const cParticleQuadParams& params, const cPolygonQuadStamp& stamp) {
+    KxVector3 positions[4];
+    s32 depth = 0;
+    u8* out = target.reserveKeyed(positionsOf(positions, in, matrix, params), depth);
+    if (out == nullptr) return false;
+    particleWritePolygonQuad(reinterpret_cast<cPolygonVertex*>(out), positions, in, matrix, params, stamp);
     target.commit(out, stamp.mStateWord, depth, polygonQuadIndexCount(stamp.mStateWord));
     return true;
 }

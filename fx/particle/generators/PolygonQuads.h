@@ -156,11 +156,22 @@ struct cPolygonQuadStamp {
     bool mLit = false;
 };
 
+// The quad's four vertices straight from its corner positions (as
+// particleBuildQuadCorners places them) and its input, with no corner
+// record between: the same bytes as building the corners and writing them.
+void particleWritePolygonQuad(cPolygonVertex* out, const KxVector3 (&positions)[4], const cParticleQuadInput& in,
+                              const KxMatrix44& matrix, const cParticleQuadParams& params,
+                              const cPolygonQuadStamp& stamp);
+
 // One quad: the depth key of corner 0, 128 bytes of vertex memory, the
 // vertices in corner order and the tag (4 indices for class 3, 6 for 19).
 // False when the quad was dropped: a negative key or no vertex memory.
 bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadCorners& corners,
                              const cPolygonQuadStamp& stamp);
+// The same for an unsubdivided particle, its vertices written straight from
+// its input and matrix.
+bool particleEmitPolygonQuad(cParticleQuadTarget& target, const cParticleQuadInput& in, const KxMatrix44& matrix,
+                             const cParticleQuadParams& params, const cPolygonQuadStamp& stamp);
 
 // The quad cut into (n + 1) x (n + 1) cells, emitted column by column from
 // corner 0's side, each column from the top. Shared edges are computed

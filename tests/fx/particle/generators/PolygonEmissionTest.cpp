@@ -187,3 +187,56 @@ TEST(PolygonDrawInstant, ScrollsAxisSizesAndPatternFramesBlendBetweenSlots) {
     EXPECT_FALSE(particlePatternEntryForDraw(&empty, state, 0.0f, 0.0f, 0.5f, frame, found))
         << "an image without the frame skips the particle";
 }
+
+// An unsubdivided particle is written straight from its input and matrix;
+// its bytes must be those of its corners built and written, in every
+// texture source, flip, turn, pivot and lighting.
+TEST_F(PolygonEmissionTest, DirectQuadsWriteTheBytesOfTheirBuiltCorners) {
+    constexpr u32 kFlipU = 1u << 8, kFlipV = 1u << 9, kTurn = 1u << 12;
+    const cParticlePatternFrameRecord frame{16, 0, 64, 32, 0.25f, 0.125f, 0.75f, 0.5f};
+    const f32 scroll[2] = {-0.3f, 0.6f};
+    struct Case {
+        u32 pivotType, planeAxis, patternFlags;
+        bool framed, scrolled, lit;
+    };
+    const Case cases[] = {
+        {0, 4, 0, false, false, false},          {0, 5, kFlipU, false, true, true},
+        {1, 2, kFlipV | kTurn, true, false, true}, {9, 4, kFlipU | kFlipV, true, false, false},
+        {9, 7, kTurn, true, true, true},
+    };
+    KxMatrix44 m = KxMatrix44::identity();
+    m.m[0][0] = 0.8f, m.m[0][1] = 0.6f, m.m[1][0] = -0.6f, m.m[1][1] = 0.8f;
+    m.m[3][0] = 0.5f, m.m[3][1] = -0.25f, m.m[3][2] = -10.0f;
+    for (const Case& c : cases) {
+        mSystem.beginFrame();
+        ASSERT_EQ(mSystem.beginContexts(mDraw, nullptr, 0, 1), 0u);
+        mSystem.beginPrimitive(mDraw, 3, nullptr);
+        cParticleQuadParams params{{1.0f, 0.5f, 1.5f, 1.0f}, {16, 0}, c.pivotType << 4, 0, 0x80402010u};
+        cParticleQuadInput in;
+        in.mWidth = 1.5f;
+        in.mHeight = 0.75f;
+        in.mFactor = 0x1234;
+        in.mPlaneAxis = c.planeAxis;
+        in.mPatternFlags = c.patternFlags;
+        in.mFlipSign = -1.0f;
+        in.mFlipV = 1;
+        in.mLit = c.lit;
+        in.mpFrame = c.framed ? &frame : nullptr;
+        in.mpScroll = c.scrolled ? scroll : nullptr;
+        cPolygonQuadStamp s = stamp(0);
+        s.mLit = c.lit;
+        {
+            cParticleQuadTarget target(*mpPrim, 100);
+            ASSERT_TRUE(particleEmitPolygonQuad(target, in, m, params, s));
+        }
+        ASSERT_EQ(mpPrim->currentCount(), 1u);
+        // Bytes an unlit write leaves alone keep what the memory held.
+        cPolygonVertex expected[4];
+        std::memcpy(expected, vertices(0), sizeof expected);
+        cParticleQuadCorners corners;
+        particleBuildQuadCorners(corners, in, m, params);
+        particleWriteQuadVertices(expected, corners, s.mKindValue, s.mPatternNumber, c.lit);
+        EXPECT_EQ(std::memcmp(expected, vertices(0), sizeof expected), 0)
+            << "pivot " << c.pivotType << " plane " << c.planeAxis << " flags " << c.patternFlags;
+    }
+}

@@ -333,6 +333,7 @@ public:
         // one) and the plane of the second.
         u32 mProbe[2] = {};
         KxPlane mProbePlane{};
+        KxVector3 mContact;
     };
     // What the sweep carries from pass to pass: the motion and position a
     // pass started from, the first target, the back-off point, the last wall
@@ -345,6 +346,7 @@ public:
         KxPlane mWallPlane{};
         bool mCrease = false;
         bool mStop = false;
+        const KxGeometry* mpShape = nullptr;
     };
     static constexpr u32 ADJUST_STARTED_INSIDE = 0x20;
     // Flag-word switches of the sweep: settle down onto the target height,
@@ -376,6 +378,10 @@ public:
     // saved position, ADJUST_CREASE_SLIDE go on along a crease.
     u32 resolveAdjustHit(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion,
                          const AdjustHit& hit, const Param& param, AdjustState& state) const;
+    u32 slideOnSurface(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion, const AdjustHit& hit,
+                       const Param& param, AdjustState& state, u32 kind) const;
+    void pushOffContact(const KxVector3& position, KxVector3& motion, const AdjustHit& hit,
+                        const AdjustState& state) const;
     u32 slideAlongWall(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion, const AdjustHit& hit,
                        const Param& param, AdjustState& state) const;
     u32 turnCorner(KxVector3& motion, const KxVector3& initialMotion, const AdjustHit& hit, const Param& param,

@@ -5,6 +5,7 @@
 // contact of the static bodies under the swept bounds.
 #include <cmath>
 
+#include "geometry/pair/KxClosestPoints.h"
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomPlane.h"
 #include "geometry/shape/KxGeomSphere.h"
@@ -91,8 +92,46 @@ void sCollision::applyHitCorrection(KxVector3& position, const KxVector3& motion
 
 u32 sCollision::resolveAdjustHit(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion,
                                  const AdjustHit& hit, const Param& param, AdjustState& state) const {
+    const u32 kind = classifySurfaceY(param.mSurfaceFlags, hit.mNormal.y, hit.mAttribute) & 0x1F;
+    const u32 ret = slideOnSurface(position, motion, initialMotion, hit, param, state, kind);
+    const bool snapping = (param.mSurfaceFlags & ADJUST_FLAG_SNAP_DOWN) != 0 && motion.y < 0.0f;
+    if (snapping || (kind == SURFACE_WALL && param.mAdjustSnapOnWalls != 0)) pushOffContact(position, motion, hit, state);
+    return ret;
+}
+
+// The shape pushed off the contact point, a sphere horizontally, by its
+// radius less the gap, at most as far as the pass meant to move.
+void sCollision::pushOffContact(const KxVector3& position, KxVector3& motion, const AdjustHit& hit,
+                                const AdjustState& state) const {
+    if (state.mpShape == nullptr) return;
+    const KxVector3& c = hit.mContact;
+    KxVector3 q;
+    f32 radius = 0.0f;
+    if (const KxGeomSphere* sphere = kxGeomAs<KxGeomSphere>(*state.mpShape)) {
+        const KxVector3 centre{position.x + sphere->mSphere.pos.x, 0.0f, position.z + sphere->mSphere.pos.z, 0.0f};
+        q = {centre.x, c.y, centre.z, 0.0f};
+        radius = sphere->mSphere.r;
+    } else if (const KxGeomCapsule* capsule = kxGeomAs<KxGeomCapsule>(*state.mpShape)) {
+        const KxVector3 a = position + capsule->mCapsule.p0;
+        const KxVector3 axis = capsule->mCapsule.p1 - capsule->mCapsule.p0;
+        f32 t = 0.0f;
+        const KxVector3 dir = adjustUnit(axis);
+        KxCollision::getContactLinePoint({a, dir}, c, &t);
+        q = a + dir * t;
+        radius = capsule->mCapsule.r;
+    } else {
+        return;
+    }
+    const KxVector3 away = q - c;
+    const f32 gap = away.length();
+    if (!(gap >= ADJUST_EPSILON)) return;
+    motion = away * (std::fmin(radius - gap + 0.01f, state.mPassMotion.length()) / gap);
+    motion.w = 0.0f;
+}
+
+u32 sCollision::slideOnSurface(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion,
+                               const AdjustHit& hit, const Param& param, AdjustState& state, u32 kind) const {
     const KxVector3& n = hit.mNormal;
-    const u32 kind = classifySurfaceY(param.mSurfaceFlags, n.y, hit.mAttribute) & 0x1F;
     if (kind == SURFACE_FLOOR) {
         state.mCrease = false;
         if (state.mStop) {
@@ -219,6 +258,7 @@ u32 sCollision::adjustPosition(KxVector3& position, const KxVector3& start, cons
     u32 kind = 0;
     AdjustState state;
     state.mTarget = position;
+    state.mpShape = &shape;
     KxVector3 p = start;
     KxVector3 motion = initial;
     KxVector3 saved = start;
@@ -233,6 +273,7 @@ u32 sCollision::adjustPosition(KxVector3& position, const KxVector3& start, cons
         hit.mFaceNormal = {triangle.mPlane.x, triangle.mPlane.y, triangle.mPlane.z, 0.0f};
         hit.mDistance = triangle.mHitDistance;
         hit.mAttribute = triangle.getAttribute();
+        hit.mContact = triangle.mHitPos;
         const KxVector3& n = hit.mNormal;
         const bool inside = triangle.mHitDistance == 0.0f;
         KxVector3 backOff = inside ? p + n * ADJUST_BACK_OFF

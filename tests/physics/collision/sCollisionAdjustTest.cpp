@@ -3,7 +3,9 @@
 // or slides, one starting inside is pushed out; and the line two planes share.
 #include <gtest/gtest.h>
 
+#include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomPlane.h"
+#include "geometry/shape/KxGeomSphere.h"
 #include "physics/collision/QueryStageSupport.h"
 #include "physics/collision/sCollisionParam.h"
 
@@ -261,4 +263,41 @@ TEST(sCollisionAdjust, LeavingTheModeRowSetsTheNewMode) {
     EXPECT_EQ(result & (sCollision::ADJUST_LEFT_MODE_ROW | sCollision::SURFACE_FLOOR),
               sCollision::ADJUST_LEFT_MODE_ROW | sCollision::SURFACE_FLOOR);
     EXPECT_GE(position.y, 1.0f - 1e-4f);
+}
+
+// With the snap switches a wall contact pushes the shape off its contact
+// point by the radius less the gap (a sphere horizontally, a capsule from its
+// axis), capped by the pass's motion.
+TEST(sCollisionAdjust, SnapSwitchesPushTheShapeOffTheContactPoint) {
+    nQueryStage::Stage stage;
+    KxGeomSphere sphere;
+    sphere.mSphere = {{0, 0, 0}, 1.0f};
+    KxGeomCapsule capsule;
+    capsule.mCapsule = {vec(0, 0, 0), vec(0, 2, 0), 0.5f};
+    struct Case {
+        const char* name;
+        const KxGeometry* shape;
+        KxVector3 position, contact, passMotion;
+        f32 push;  // along -x
+    } cases[] = {
+        {"sphere, centre above the contact", &sphere, vec(3.9f, 2, 0), vec(4.5f, 1, 0), vec(1, 0, 0.5f), 0.41f},
+        {"capsule, from its axis", &capsule, vec(3.9f, 0, 0), vec(4.2f, 1, 0), vec(1, 0, 0.5f), 0.21f},
+        {"capped by the pass's motion", &sphere, vec(3.9f, 1, 0), vec(4.5f, 1, 0), vec(0.2f, 0, 0), 0.2f},
+    };
+    for (const Case& test : cases) {
+        sCollision::Param param = ADJUST_PARAM;
+        param.mAdjustSnapOnWalls = 1;
+        sCollision::AdjustHit hit;
+        hit.mNormal = vec(-1, 0, 0);
+        hit.mFaceNormal = hit.mNormal;
+        hit.mContact = test.contact;
+        sCollision::AdjustState state;
+        state.mpShape = test.shape;
+        state.mPassMotion = test.passMotion;
+        KxVector3 position = test.position, motion = test.passMotion;
+        EXPECT_EQ(stage.collision->resolveAdjustHit(position, motion, motion, hit, param, state), 0u) << test.name;
+        EXPECT_NEAR(motion.x, -test.push, 1e-5f) << test.name;
+        EXPECT_NEAR(motion.y, 0.0f, 1e-5f) << test.name;
+        EXPECT_NEAR(motion.z, 0.0f, 1e-5f) << test.name;
+    }
 }

@@ -329,8 +329,36 @@ public:
         KxVector3 mFaceNormal;
         f32 mDistance = 0.0f;
         u32 mAttribute = 0;
+        // The surface kinds the parameter's extra volume found (0 without
+        // one) and the plane of the second.
+        u32 mProbe[2] = {};
+        KxPlane mProbePlane{};
+        KxVector3 mContact;
+    };
+    // What the sweep carries from pass to pass: the motion and position a
+    // pass started from, the first target, the back-off point, the last wall
+    // plane with its crease byte, and the stop byte of a corner.
+    struct AdjustState {
+        KxVector3 mPassMotion;
+        KxVector3 mPassStart;
+        KxVector3 mTarget;
+        KxVector3 mBackOff;
+        KxPlane mWallPlane{};
+        bool mCrease = false;
+        bool mStop = false;
+        const KxGeometry* mpShape = nullptr;
     };
     static constexpr u32 ADJUST_STARTED_INSIDE = 0x20;
+    // Flag-word switches of the sweep: settle down onto the target height,
+    // the acceptance test, kinds of downward contacts by the face normal,
+    // corner handling.
+    static constexpr u32 ADJUST_FLAG_SNAP_DOWN = 0x10000000u;
+    static constexpr u32 ADJUST_FLAG_ACCEPT = 0x20000000u;
+    static constexpr u32 ADJUST_FLAG_FACE_KIND = 0x40000000u;
+    static constexpr u32 ADJUST_FLAG_CORNER = 0x80000000u;
+    static constexpr u32 ADJUST_LEFT_MODE_ROW = 0x400;
+    // Result of a wall slide along a crease or a second plane.
+    static constexpr u32 ADJUST_CREASE_SLIDE = 4;
     // Passes of a parameter whose iteration limit is 0 ("no limit").
     static constexpr u32 ADJUST_PASS_LIMIT = 64;
     // The shape (relative to the position) moved from start toward
@@ -346,9 +374,23 @@ public:
     u32 adjustCapsuleCached(KxVector3& position, const KxVector3& start, const KxCapsule& capsule,
                             const cCollisionHitBuffer& buffer, const Param& param);
     u32 adjustPosition(KxVector3& position, const KxVector3& start, const KxGeometry& shape, const Param& param);
-    // The slide rule of one contact: 0 go on, 1 finish, 2 finish at the saved position.
+    // The slide rule of one contact: 0 go on, 1 finish, 2 finish at the
+    // saved position, ADJUST_CREASE_SLIDE go on along a crease.
     u32 resolveAdjustHit(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion,
-                         const AdjustHit& hit, const Param& param) const;
+                         const AdjustHit& hit, const Param& param, AdjustState& state) const;
+    u32 slideOnSurface(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion, const AdjustHit& hit,
+                       const Param& param, AdjustState& state, u32 kind) const;
+    void pushOffContact(const KxVector3& position, KxVector3& motion, const AdjustHit& hit,
+                        const AdjustState& state) const;
+    u32 slideAlongWall(KxVector3& position, KxVector3& motion, const KxVector3& initialMotion, const AdjustHit& hit,
+                       const Param& param, AdjustState& state) const;
+    u32 turnCorner(KxVector3& motion, const KxVector3& initialMotion, const AdjustHit& hit, const Param& param,
+                   AdjustState& state) const;
+    u32 settleAdjusted(KxVector3& end, const KxVector3& start, const KxVector3& initial, const KxGeometry& shape,
+                       const Param& param, const Param& work, u32 kind);
+    // Leaving the mode row after a contact: the working flag word's new mode
+    // from the kind met and the first probe; true when the flags changed.
+    static bool leaveAdjustModeRow(u32& flags, u32 kind, const AdjustHit& hit, const Param& param, bool ground);
     // The nudge of a straight fall onto a tilted face.
     void applyHitCorrection(KxVector3& position, const KxVector3& motion, const AdjustHit& hit,
                             const Param& param) const;

@@ -134,6 +134,20 @@ public:
     f32 mSkin = 0.1f;
     // Enables the adjustment's final vertical correction.
     u8 mEnableVertical = 1;
+    // The adjust sweep's switches: slides along walls (limited to walls whose
+    // attribute misses the third mask with the attribute test, and held on
+    // ground with the ground byte), slides on ground when leaving the mode
+    // row, a settle sweep down after a wall with the snap byte, and the
+    // settle pass at all.
+    u8 mAdjustWallSlide = 0;
+    u8 mAdjustWallSlideAttribute = 0;
+    u8 mAdjustWallSlideGround = 0;
+    u8 mAdjustGroundSlide = 0;
+    u8 mAdjustSnapOnWalls = 0;
+    u8 mAdjustSettle = 1;
+    // Below this cosine between the slid and the asked-for motion a wall
+    // slide counts as a corner (with flag bit 31).
+    f32 mAdjustCornerCos = 0.0f;
 };
 
 // The parameters of the queries that bring none of their own: the default

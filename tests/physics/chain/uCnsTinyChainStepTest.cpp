@@ -7,6 +7,8 @@
 #include "app/unit/uCoord.h"
 #include "physics/chain/TinyChainTestSupport.h"
 #include "physics/chain/nChainMath.h"
+#include "render/scene/SceneUnits.h"
+#include "render/scene/sScene.h"
 
 namespace {
 
@@ -19,6 +21,38 @@ using StepGroup = uCnsTinyChain::cChainGroup;
 const std::vector<std::array<float, 3>> STEP_LIMB = {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}};
 // The same hanging straight down.
 const std::vector<std::array<float, 3>> HANGING_LIMB = {{0, 0, 0}, {0, -10, 0}, {0, -10, 0}};
+
+// A wind of the test's own: a constant push inside its box.
+class uStepTestWind : public cUnit, public cSceneWind {
+    KX_DECLARE_CLASS(uStepTestWind)
+
+public:
+    void getSceneOrder(s32& kind, s32& order) override {
+        kind = s32(sScene::KIND_WIND);
+        order = 0;
+    }
+    u32 getWindType() const override { return TYPE_POINT; }
+    u32 getWindGroup() const override { return 1; }
+    u32 getWindPriority() const override { return 0; }
+    f32 getAmplification() const override { return 1.0f; }
+    f32 getFrequency() const override { return 0.0f; }
+    f32 getElapsedPhase() const override { return 0.0f; }
+    bool getBounds(sScene::Box& box) const override {
+        box = mBox;
+        return true;
+    }
+    KxVector4 getShapeA() const override { return {}; }
+    KxVector4 getShapeB() const override { return {}; }
+    KxVector3 getWindAt(const KxVector3&) const override { return mWind; }
+    sScene::BvhHandle* getBvhHandle() override { return nullptr; }
+    bool getBvhBox(sScene::Box&) override { return false; }
+    bool entersTree() const override { return false; }
+
+    sScene::Box mBox;
+    KxVector3 mWind;
+};
+
+KX_DEFINE_CLASS(uStepTestWind, cUnit, 0);
 
 class TinyChainStepTest : public TinyChainTest {
 protected:
@@ -521,4 +555,44 @@ TEST_F(TinyChainStepTest, FreeNodesFollowTheTransParentWithoutVelocity) {
         EXPECT_TRUE(near3(nodePosition(node), test.expected)) << test.name;
         EXPECT_TRUE(near3(node.mPrevPos, nodePosition(node))) << test.name;
     }
+}
+
+// A chain that takes the scene's winds is pushed by the wind units whose box
+// holds a node, scaled by the square of the sub-step; others leave it be.
+TEST_F(TinyChainStepTest, SceneWindsPushNodesInsideTheirBoxes) {
+    setFps(60.0f);
+    sScene* scene = kxNew<sScene>();
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(sScene::getInstance(), scene);
+    scene->mUseBVH = false;
+    uStepTestWind* wind = kxNew<uStepTestWind>();
+    ASSERT_NE(wind, nullptr);
+    wind->setBeFlag(cUnit::BE_ALIVE);
+    wind->setDraw(true);
+    wind->setShown(true);
+    wind->mWind = {1000.0f, 0.0f, 0.0f, 0.0f};
+    scene->registerUnit(wind);
+    scene->update();
+    struct Case {
+        const char* name;
+        u32 attr;
+        sScene::Box box;
+        f32 push;  // 1000 x (1/60)^2
+    } cases[] = {
+        {"inside the box", uCnsTinyChain::ATTR_SCENE_WIND, {{5, -5, -5, 0}, {15, 5, 5, 0}}, 0.27778f},
+        {"scene winds not taken", 0, {{5, -5, -5, 0}, {15, 5, 5, 0}}, 0.0f},
+        {"box away from the node", uCnsTinyChain::ATTR_SCENE_WIND, {{50, -5, -5, 0}, {60, 5, 5, 0}}, 0.0f},
+    };
+    for (const Case& test : cases) {
+        wind->mBox = test.box;
+        uModel* model = makeLimb(STEP_LIMB);
+        uCnsTinyChain* unit = chainOn(model, 2, uCnsTinyChain::ATTR_NO_STRETCH | test.attr);
+        frame(unit, model);
+        const KxVector3 p = nodePosition(*unit->getChainGroup(0)->getChainNode(1));
+        EXPECT_NEAR(p.x, 10.0f + test.push, 2e-4f) << test.name;
+        EXPECT_NEAR(p.y, -0.2722f, 2e-4f) << test.name;
+    }
+    scene->unregisterUnit(wind);
+    kxDelete(wind);
+    kxDelete(scene);
 }

@@ -5,6 +5,7 @@
 
 #include "core/math/KxSinTable.h"
 #include "fx/effect/EffectHelpers.h"
+#include "fx/particle/cParticleGenerator.h"
 
 namespace {
 
@@ -152,4 +153,16 @@ bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 prev
     }
     // The pattern table bounds what the state asks for.
     return anim->getFrame(pattern, std::min(index, frames - 1), out);
+}
+
+bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame) {
+    cParticlePatternState s;
+    s.mFlags = u16(state);
+    s.mLastFrame = u16(std::min<u32>(lastFrame, 0xFFFE));
+    s.mFrameCount = u16(s.mLastFrame + 1);
+    s.mFrame = frame;
+    s.mRate = speed;
+    const bool lives = particlePatternStep(s);
+    frame = s.mFrame;
+    return lives;
 }

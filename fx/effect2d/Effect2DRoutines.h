@@ -59,3 +59,9 @@ f32 effectEvalFourKeyCurve(const f32* times, const f32* values, f32 x);
 // no such frame. lastFrame is the pattern's last frame index.
 bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 previous, f32 current, f32 t,
                      rEffectAnim::Frame& out);
+
+// One step of a 2D particle's pattern: `frame` moves by `speed` (backwards
+// with state bit 2) over lastFrame + 1 frames, wrapping with bit 1; at the
+// end it stops on the last frame, and false (the particle ends) with bit 3.
+// A state without bit 0 leaves the frame. The particles' own pattern step.
+bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame);

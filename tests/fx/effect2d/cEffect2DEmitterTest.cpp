@@ -305,4 +305,37 @@ TEST(Effect2DRoutines, PatternFramesFollowTheStateAndStayInTheTable) {
     EXPECT_EQ(frameOf(0x1, 200, 9.0f, 10.0f, 1.0f), 3) << "a last index past the table is bounded by it";
 }
 
+TEST(Effect2DRoutines, PatternStepMovesWrapsStopsOrEnds) {
+    // Four frames (last index 3). A stop holds the frame just short of the
+    // count, where every look-up shows the last frame.
+    constexpr f32 kHeldLast = 3.99999f;
+    const struct {
+        const char* what;
+        u32 state;
+        f32 speed, frame;
+        bool lives;
+        f32 after;
+    } cases[] = {
+        {"forwards", 0x1, 0.5f, 1.0f, true, 1.5f},
+        {"forwards wraps when looping", 0x3, 1.5f, 3.0f, true, 0.5f},
+        {"a speed above the count wraps inside", 0x3, 9.0f, 0.0f, true, 1.0f},
+        {"the end stops on the last frame", 0x1, 2.0f, 3.0f, true, kHeldLast},
+        {"the end ends the particle with bit 3", 0x9, 2.0f, 3.0f, false, kHeldLast},
+        {"backwards", 0x5, 0.5f, 2.0f, true, 1.5f},
+        {"backwards wraps when looping", 0x7, 1.5f, 1.0f, true, 3.5f},
+        {"backwards stops on frame 0", 0x5, 2.0f, 1.0f, true, 0.0f},
+        {"backwards ends with bit 3", 0xD, 2.0f, 1.0f, false, 0.0f},
+        {"not animated stays", 0x8, 2.0f, 3.0f, true, 3.0f},
+    };
+    for (const auto& c : cases) {
+        f32 frame = c.frame;
+        EXPECT_EQ(particleAdvancePattern(c.state, 3, c.speed, frame), c.lives) << c.what;
+        EXPECT_NEAR(frame, c.after, 1e-4f) << c.what;
+        EXPECT_LT(frame, 4.0f) << c.what;
+    }
+    f32 frame = 0.0f;
+    EXPECT_TRUE(particleAdvancePattern(0x3, 0, 0.75f, frame)) << "a single frame loops in place";
+    EXPECT_LT(frame, 1.0f);
+}
+
 }  // namespace

@@ -137,6 +137,10 @@ private:
     void spawnMotion(cEffect2DParticle& particle, const KxVector2& offset, const KxVector2& direction);
     void spawnSprite(cEffect2DSprite& particle);
     void spawnStrip(cEffect2DStrip& particle);
+    void spawnSpreadValues(cEffect2DStrip& particle, const cEffectBlock& record, u32 blockAt);
+    void spawnLineValues(cEffect2DStrip& particle, const cEffectBlock& record, u32 blockAt);
+    f32 stripAngle(cEffect2DStrip& particle, const cEffectBlock& record, u32 curveAt, u32 rangeAt);
+    f32 stripSpin(cEffect2DStrip& particle, const cEffectBlock& record, u32 rangeAt, u32 signAt);
     void spawnModel(cEffect2DModel& particle);
     void spawnScroll(cEffect2DModel& particle);
 

@@ -477,4 +477,52 @@ TEST_F(Effect2DSetupTest, StripsStartTheirPointsByMode) {
     }
 }
 
+TEST_F(Effect2DSetupTest, StripBlocksTakeTheirCurves) {
+    using nEffectFixture::curveBlock;
+    using nEffectFixture::floatKey;
+    // Mode 1: the spread from its 2D curve, the angle from its curve.
+    E2DParticle spread = strip(3, 0, 1);
+    spread.scale = {1.0f, 0.0f};
+    spread.stripCurves[0] = curveBlock(0, {nEffectFixture::vector2Key(0, {10, 4, 2, 6})});
+    spread.stripCurves[1] = curveBlock(0, {floatKey(0, 0.5f, 9.0f)});
+    spread.strip.f32(40, 0.25f);  // angular speed
+    // Mode 2: the length from its curve, the angular speed with a random sign.
+    E2DParticle line = strip(3, 0, 2);
+    line.scale = {1.0f, 0.0f};
+    line.stripCurves[1] = curveBlock(0x80000000u, {floatKey(0, 10.0f, 5.0f)});  // read once
+    line.strip.f32(8, 0.25f).u32(36, 1);
+    E2DFile file;
+    file.entries = {entryOf({}, spread), entryOf({}, line)};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying()) << std::hex << unit.mFlags;
+
+    cEffect2DEmitter& e0 = *unit.getEmitter(0);
+    auto& p = static_cast<cEffect2DStrip&>(spawned(e0, 0));
+    // The spread's two blends, then the angular speed, are the last draws;
+    // the angle curve is read at blend 0 (no draw).
+    const u32 r = e0.mRandom;
+    const f32 sx = 10.0f + floatAt(r - 2) * 4.0f, sy = 2.0f + floatAt(r - 1) * 6.0f;
+    const f32* v = e0.stripValues(p);
+    EXPECT_FLOAT_EQ(v[0], sx);
+    EXPECT_FLOAT_EQ(v[2], sy);
+    EXPECT_EQ(v[1], 0.0f) << "a curve replaces the rates";
+    EXPECT_FLOAT_EQ(v[4], 0.5f);
+    EXPECT_FLOAT_EQ(v[5], 0.25f);
+    EXPECT_EQ(p.mSpawnWord & 0xF00F0u, 0x60040u) << std::hex << p.mSpawnWord;
+    for (u32 i = 0; i < 3; ++i) {
+        const f32 x = (f32(i) - 1.0f) * sx;
+        EXPECT_NEAR(e0.points(p, 0)[i].x, x * std::cos(0.5f), 1e-4f) << i;
+        EXPECT_NEAR(e0.points(p, 1)[i].y, x * std::sin(0.5f), 1e-4f) << i;
+    }
+
+    cEffect2DEmitter& e1 = *unit.getEmitter(1);
+    auto& q = static_cast<cEffect2DStrip&>(spawned(e1, 0));
+    const f32* w = e1.stripValues(q);
+    EXPECT_FLOAT_EQ(w[0], 10.0f) << "the length curve at blend 0";
+    EXPECT_EQ(w[1], 0.0f);
+    EXPECT_FLOAT_EQ(w[3], (effectRandomTables.mInteger[e1.mRandom & 0xFFF] & 1) != 0 ? -0.25f : 0.25f);
+    EXPECT_EQ(q.mSpawnWord & 0xF00F0u, 0x40u) << "a curve read once sets no bit";
+    EXPECT_FLOAT_EQ(e1.points(q, 0)[2].x, 10.0f);
+}
+
 }  // namespace

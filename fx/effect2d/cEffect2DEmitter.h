@@ -83,6 +83,8 @@ public:
     // The kind block's point array of a key slot, and the values after them.
     KxVector2* points(cEffect2DParticle& particle, u32 slot) const;
     f32* stripValues(cEffect2DParticle& particle) const;
+    // The keys handed to the owner's custom particle hook, by kind.
+    cEffect2DHookKeys hookKeys(cEffect2DParticle& particle) const;
     // The direction at the start of the motion block ((0, 0) without one).
     KxVector2 direction(const cEffect2DParticle& particle) const;
 

@@ -19,6 +19,23 @@
 #include "fx/support/EffectFileFixture.h"
 #include "render/objects/DrawTexture.h"
 
+// Records what the custom particle hook is handed and changes a key.
+class uEffect2DHookProbe : public uEffect2D {
+    KX_DECLARE_CLASS(uEffect2DHookProbe)
+public:
+    void customParticle(cEffect2DEmitter& emitter, cEffect2DParticle& particle, const cEffect2DHookKeys& keys) override {
+        (void)emitter;
+        mpParticle = &particle, mKeys = keys, mPassWord0 = keys.mpPassWords[0];
+        ++mCalls;
+        keys.mpFactorKeys[1] = 1234;
+    }
+    cEffect2DParticle* mpParticle = nullptr;
+    cEffect2DHookKeys mKeys;
+    u64 mPassWord0 = 0;
+    u32 mCalls = 0;
+};
+KX_DEFINE_CLASS(uEffect2DHookProbe, uEffect2D, 0);
+
 namespace {
 
 using nEffectFixture::Block;
@@ -523,6 +540,48 @@ TEST_F(Effect2DSetupTest, StripBlocksTakeTheirCurves) {
     EXPECT_FLOAT_EQ(w[3], (effectRandomTables.mInteger[e1.mRandom & 0xFFF] & 1) != 0 ? -0.25f : 0.25f);
     EXPECT_EQ(q.mSpawnWord & 0xF00F0u, 0x40u) << "a curve read once sets no bit";
     EXPECT_FLOAT_EQ(e1.points(q, 0)[2].x, 10.0f);
+}
+
+TEST_F(Effect2DSetupTest, TheCustomHookGetsTheKindsKeys) {
+    E2DParticle hooked = sprite();
+    hooked.modeWord = 0x10 | 0x100;  // hook nibble
+    E2DParticle line = strip(3, 0, 0);
+    line.modeWord = 0x100;
+    E2DParticle widths = strip(3, 0, 0);
+    widths.kind = 1;
+    widths.modeWord = 0x100;
+    widths.textures = hooked.textures, widths.patternPath = hooked.patternPath;
+    E2DParticle plain = sprite();
+    E2DFile file;
+    file.entries = {entryOf({}, hooked), entryOf({}, line), entryOf({}, widths), entryOf({}, plain)};
+    rEffect2D* effect = effectOf(file);
+    auto* unit = kxNew<uEffect2DHookProbe>();
+    mUnits.push_back(unit);
+    unit->setEffect2D(effect);
+    ASSERT_TRUE(unit->isPlaying()) << std::hex << unit->mFlags;
+
+    auto& sprite = static_cast<cEffect2DSprite&>(spawned(*unit->getEmitter(0), 0));
+    ASSERT_EQ(unit->mpParticle, &sprite);
+    EXPECT_EQ(unit->mKeys.mpSizeKeys, sprite.mScaleX);
+    EXPECT_EQ(unit->mKeys.mpSize2Keys, sprite.mScaleY);
+    EXPECT_EQ(unit->mKeys.mpColorKeys[0], nullptr);
+    EXPECT_EQ(unit->mKeys.mpPassWords, sprite.mPassWord);
+    EXPECT_EQ(unit->mPassWord0, sprite.mPassWord[0]) << "the pass words are written before the hook";
+    EXPECT_EQ(sprite.mFactor[1], 1234) << "the hook's change stays";
+
+    auto& strip = static_cast<cEffect2DStrip&>(spawned(*unit->getEmitter(1), 0));
+    EXPECT_EQ(unit->mKeys.mpSizeKeys, nullptr);
+    EXPECT_EQ(unit->mKeys.mpColorKeys[0], strip.mColor[0]);
+    EXPECT_EQ(unit->mKeys.mpColorKeys[1], strip.mColor[1]);
+    EXPECT_EQ(unit->mKeys.mColorNum, 2u);
+    EXPECT_EQ(strip.mFactor[1], 1234);
+
+    auto& sized = static_cast<cEffect2DStrip&>(spawned(*unit->getEmitter(2), 0));
+    EXPECT_EQ(unit->mKeys.mpSizeKeys, sized.mWidth);
+    EXPECT_EQ(unit->mKeys.mpSize2Keys, sized.mWidth2);
+
+    spawned(*unit->getEmitter(3), 0);
+    EXPECT_EQ(unit->mCalls, 3u) << "no hook without the nibble";
 }
 
 }  // namespace

@@ -30,6 +30,17 @@ KxMatrix44 effect2DOrientation(f32 angle, const KxVector2& direction, u32 flags)
 // Euler rotation in `order`, rows scaled by the scale, translation = position.
 KxMatrix44 effect2DModelMatrix(const KxVector3& rotation, const KxVector3& scale, const KxVector3& position, u32 order);
 
+class cResource;
+class sEffect;
+
+// True when every material of `model` is of a class `effects` accepts for
+// model particles; the model is read through the model services the game
+// sets at start-up.
+bool effect2DModelMaterialsUsable(cResource* model, const sEffect& effects);
+// The model entry a model particle shows at `frame` (rModel::findFrameIndex
+// of the truncated frame); 0 without the service.
+s32 effect2DModelFrameIndex(const cResource* model, f32 frame);
+
 struct cEffect2DBox {
     f32 mMinX, mMinY, mMaxX, mMaxY;
 };

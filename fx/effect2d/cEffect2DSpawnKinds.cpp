@@ -270,8 +270,7 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
         }
         if (reEvaluated(curve)) p.mSpawnWord |= SW_PATTERN_CURVE;
     }
-    // The model's frame entries are the drawing's to look up.
-    p.mFrameIndex = 0;
+    p.mFrameIndex = effect2DModelFrameIndex(mpEntryState != nullptr ? mpEntryState->mpResource : nullptr, p.mFrame);
     const cEffectCurve* factorCurve = particle.curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY);
     p.mFactor[0] = p.mFactor[1] = effect2DFixed8(
         factorCurve != nullptr ? std::clamp(curveValue(factorCurve, drawFloat()), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));

@@ -11,9 +11,13 @@
 
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/EffectModelServices.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
 #include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/particle/effectRandomTables.h"
+#include "render/material/DrawMaterialStd.h"
 
 namespace {
 
@@ -336,6 +340,57 @@ TEST(Effect2DRoutines, PatternStepMovesWrapsStopsOrEnds) {
     f32 frame = 0.0f;
     EXPECT_TRUE(particleAdvancePattern(0x3, 0, 0.75f, frame)) << "a single frame loops in place";
     EXPECT_LT(frame, 1.0f);
+}
+
+// The model particles read their model through the services the game sets;
+// fakes stand in for the model here.
+class Effect2DModelServices : public ::testing::Test {
+protected:
+    void TearDown() override {
+        uEffect::sModelServices = cEffectModelServices{};
+        for (KxObject* object : mObjects) kxDelete(object);
+    }
+    static std::vector<KxObject*>& materials() {
+        static std::vector<KxObject*> list;
+        return list;
+    }
+    void useMaterials(std::vector<KxObject*> list) {
+        materials() = std::move(list);
+        uEffect::sModelServices.materialCount = [](const cResource*) { return u32(materials().size()); };
+        uEffect::sModelServices.material = [](cResource*, u32 slot) { return materials()[slot]; };
+    }
+    template <class T>
+    T* make() {
+        T* object = kxNew<T>();
+        mObjects.push_back(object);
+        return object;
+    }
+    std::vector<KxObject*> mObjects;
+    int mMarker = 0;
+    cResource* model() { return reinterpret_cast<cResource*>(&mMarker); }  // seen only by the fakes
+};
+
+TEST_F(Effect2DModelServices, EveryMaterialMustBeOneEffectsAccept) {
+    sEffect* effects = make<sEffect>();
+    EXPECT_TRUE(effect2DModelMaterialsUsable(model(), *effects)) << "no services: no materials";
+    KxObject* standard = make<nDraw::MaterialStd>();
+    useMaterials({standard, standard});
+    EXPECT_TRUE(effect2DModelMaterialsUsable(model(), *effects));
+    useMaterials({standard, effects});
+    EXPECT_FALSE(effect2DModelMaterialsUsable(model(), *effects)) << "a class effects refuse";
+    useMaterials({nullptr});
+    EXPECT_FALSE(effect2DModelMaterialsUsable(model(), *effects)) << "an unbound material";
+}
+
+TEST_F(Effect2DModelServices, FrameIndexesComeFromTheModel) {
+    EXPECT_EQ(effect2DModelFrameIndex(model(), 3.0f), 0) << "no service";
+    uEffect::sModelServices.findFrameIndex = [](const cResource*, u32 frame) { return frame * 10 + 1; };
+    const struct {
+        f32 frame;
+        s32 index;
+    } cases[] = {{2.7f, 21}, {0.0f, 1}, {4095.5f, 40951}, {4096.0f, 0}, {-1.0f, 0}, {std::nanf(""), 0}};
+    for (const auto& c : cases) EXPECT_EQ(effect2DModelFrameIndex(model(), c.frame), c.index) << c.frame;
+    EXPECT_EQ(effect2DModelFrameIndex(nullptr, 2.0f), 0) << "no model";
 }
 
 }  // namespace

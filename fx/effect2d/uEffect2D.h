@@ -15,6 +15,7 @@ class cResource;
 class rEffect2D;
 class cEffect2DEmitter;
 struct cEffect2DParticle;
+struct cEffect2DHookKeys;
 
 class uEffect2D : public uCoord {
     KX_DECLARE_CLASS(uEffect2D)

@@ -61,6 +61,8 @@ struct cEffectModelServices {
     u32 (*primitiveCount)(const cResource* model) = nullptr;
     // The first primitive carrying parts number `partsNo`; 0 when none does.
     u32 (*findPrimitiveByParts)(const cResource* model, u32 partsNo) = nullptr;
+    // rModel::findFrameIndex: the entry a 2D model particle shows as `frame`.
+    u32 (*findFrameIndex)(const cResource* model, u32 frame) = nullptr;
     u32 (*materialCount)(const cResource* model) = nullptr;
     // The model's material of slot `slot` (below the count); null when unbound.
     KxObject* (*material)(cResource* model, u32 slot) = nullptr;

@@ -1,5 +1,6 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uSimpleEffect.h"
+#include "fx/effect2d/uEffect2D.h"
 
 #include <cmath>
 
@@ -400,6 +401,11 @@ void sEffect::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mWindDeltaTimeActive", KX_PROP_TYPE_BOOL, &mWindDeltaTimeActive));
     list.add(KxProperty::field(this, "mWindDeltaTime", KX_PROP_TYPE_F32, &mWindDeltaTime));
     list.add(KxProperty::field(this, "mWind", KX_PROP_TYPE_CLASS, &mWind));
+}
+
+cUnit* sEffect::newEffect2D() {
+    KxObject* object = uEffect2D::DTI.newInstance();
+    return object != nullptr ? static_cast<uEffect2D*>(object) : nullptr;
 }
 
 cUnit* sEffect::newSimpleEffect() { return uSimpleEffect::create(); }

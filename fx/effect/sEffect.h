@@ -104,8 +104,8 @@ public:
     virtual u32 getCollisionFilter2() const { return mCollision.mFilter2; }
     // A plain effect unit; null when it cannot be made.
     virtual uEffect* newEffect();
-    // Null until the 2D effect unit exists.
-    virtual cUnit* newEffect2D() { return nullptr; }
+    // A 2D screen effect unit from its class allocator; null when none can be had.
+    virtual cUnit* newEffect2D();
     // A simple effect from its class allocator; null when none can be had.
     virtual cUnit* newSimpleEffect();
 

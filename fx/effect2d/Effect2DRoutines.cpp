@@ -5,6 +5,10 @@
 
 #include "core/math/KxSinTable.h"
 #include "fx/effect/EffectHelpers.h"
+#include "fx/effect/EffectModelServices.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
+#include "fx/particle/cParticleGenerator.h"
 
 namespace {
 
@@ -152,4 +156,34 @@ bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 prev
     }
     // The pattern table bounds what the state asks for.
     return anim->getFrame(pattern, std::min(index, frames - 1), out);
+}
+
+bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame) {
+    cParticlePatternState s;
+    s.mFlags = u16(state);
+    s.mLastFrame = u16(std::min<u32>(lastFrame, 0xFFFE));
+    s.mFrameCount = u16(s.mLastFrame + 1);
+    s.mFrame = frame;
+    s.mRate = speed;
+    const bool lives = particlePatternStep(s);
+    frame = s.mFrame;
+    return lives;
+}
+
+bool effect2DModelMaterialsUsable(cResource* model, const sEffect& effects) {
+    const cEffectModelServices& services = uEffect::sModelServices;
+    const u32 n = services.materialCount != nullptr ? services.materialCount(model) : 0;
+    for (u32 slot = 0; slot < n; ++slot) {
+        const KxObject* material = services.material != nullptr ? services.material(model, slot) : nullptr;
+        if (!effects.isModelMaterialSupported(material)) return false;
+    }
+    return true;
+}
+
+s32 effect2DModelFrameIndex(const cResource* model, f32 frame) {
+    const cEffectModelServices& services = uEffect::sModelServices;
+    if (services.findFrameIndex == nullptr || model == nullptr) return 0;
+    // Parts numbers have 12 bits: a frame past them (or NaN) shows none.
+    if (!(frame >= 0.0f && frame < 4096.0f)) return 0;
+    return s32(services.findFrameIndex(model, u32(frame)));
 }

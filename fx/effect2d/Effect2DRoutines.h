@@ -30,6 +30,17 @@ KxMatrix44 effect2DOrientation(f32 angle, const KxVector2& direction, u32 flags)
 // Euler rotation in `order`, rows scaled by the scale, translation = position.
 KxMatrix44 effect2DModelMatrix(const KxVector3& rotation, const KxVector3& scale, const KxVector3& position, u32 order);
 
+class cResource;
+class sEffect;
+
+// True when every material of `model` is of a class `effects` accepts for
+// model particles; the model is read through the model services the game
+// sets at start-up.
+bool effect2DModelMaterialsUsable(cResource* model, const sEffect& effects);
+// The model entry a model particle shows at `frame` (rModel::findFrameIndex
+// of the truncated frame); 0 without the service.
+s32 effect2DModelFrameIndex(const cResource* model, f32 frame);
+
 struct cEffect2DBox {
     f32 mMinX, mMinY, mMaxX, mMaxY;
 };
@@ -59,3 +70,9 @@ f32 effectEvalFourKeyCurve(const f32* times, const f32* values, f32 x);
 // no such frame. lastFrame is the pattern's last frame index.
 bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 previous, f32 current, f32 t,
                      rEffectAnim::Frame& out);
+
+// One step of a 2D particle's pattern: `frame` moves by `speed` (backwards
+// with state bit 2) over lastFrame + 1 frames, wrapping with bit 1; at the
+// end it stops on the last frame, and false (the particle ends) with bit 3.
+// A state without bit 0 leaves the frame. The particles' own pattern step.
+bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame);

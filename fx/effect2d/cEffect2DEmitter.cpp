@@ -116,6 +116,39 @@ f32* cEffect2DEmitter::stripValues(cEffect2DParticle& particle) const {
     return reinterpret_cast<f32*>(particle.bytes() + mKindAt + 16 * n);
 }
 
+cEffect2DHookKeys cEffect2DEmitter::hookKeys(cEffect2DParticle& particle) const {
+    cEffect2DHookKeys keys;
+    keys.mpPassWords = particle.mPassWord;
+    switch (mKind) {
+        case 0: {
+            auto& sprite = static_cast<cEffect2DSprite&>(particle);
+            keys.mpSizeKeys = sprite.mScaleX, keys.mpSize2Keys = sprite.mScaleY;
+            keys.mpFactorKeys = sprite.mFactor;
+            break;
+        }
+        case 1:
+        case 2:
+        case 3: {
+            auto& strip = static_cast<cEffect2DStrip&>(particle);
+            if (mKind == 1) {
+                keys.mpSizeKeys = strip.mWidth, keys.mpSize2Keys = strip.mWidth2;
+            } else {
+                keys.mpColorKeys[0] = strip.mColor[0], keys.mpColorKeys[1] = strip.mColor[1], keys.mColorNum = 2;
+            }
+            keys.mpFactorKeys = strip.mFactor;
+            break;
+        }
+        case 4: {
+            auto& model = static_cast<cEffect2DModel&>(particle);
+            keys.mpColorKeys[0] = &model.mColor[0], keys.mpColorKeys[1] = &model.mColor[1], keys.mColorNum = 1;
+            keys.mpFactorKeys = model.mFactor;
+            break;
+        }
+        default: break;
+    }
+    return keys;
+}
+
 KxVector2 cEffect2DEmitter::direction(const cEffect2DParticle& particle) const {
     if (mMotionAt == 0) return {};
     KxVector2 d;

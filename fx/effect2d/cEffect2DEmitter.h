@@ -83,6 +83,8 @@ public:
     // The kind block's point array of a key slot, and the values after them.
     KxVector2* points(cEffect2DParticle& particle, u32 slot) const;
     f32* stripValues(cEffect2DParticle& particle) const;
+    // The keys handed to the owner's custom particle hook, by kind.
+    cEffect2DHookKeys hookKeys(cEffect2DParticle& particle) const;
     // The direction at the start of the motion block ((0, 0) without one).
     KxVector2 direction(const cEffect2DParticle& particle) const;
 
@@ -137,6 +139,10 @@ private:
     void spawnMotion(cEffect2DParticle& particle, const KxVector2& offset, const KxVector2& direction);
     void spawnSprite(cEffect2DSprite& particle);
     void spawnStrip(cEffect2DStrip& particle);
+    void spawnSpreadValues(cEffect2DStrip& particle, const cEffectBlock& record, u32 blockAt);
+    void spawnLineValues(cEffect2DStrip& particle, const cEffectBlock& record, u32 blockAt);
+    f32 stripAngle(cEffect2DStrip& particle, const cEffectBlock& record, u32 curveAt, u32 rangeAt);
+    f32 stripSpin(cEffect2DStrip& particle, const cEffectBlock& record, u32 rangeAt, u32 signAt);
     void spawnModel(cEffect2DModel& particle);
     void spawnScroll(cEffect2DModel& particle);
 

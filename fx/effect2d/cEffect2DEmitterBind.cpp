@@ -5,6 +5,7 @@
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect2d/Effect2DRecords.h"
+#include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
 #include "fx/effect2d/uEffect2D.h"
@@ -63,6 +64,10 @@ bool cEffect2DEmitter::bind(uEffect2D& owner, const rEffect2D& effect, u32 entry
     mEmitterType = types[0], mKind = types[1], mFadeType = types[2], mMotionType = types[3];
     for (u32 w = 0; w < 4; ++w) mRecord[w] = effect.getRecord(entry, w);
     if (!mRecord[nE2D::WORD_EMITTER] || !mRecord[nE2D::WORD_PARTICLE] || mKind >= nE2D::KIND_COUNT) return false;
+    if (mKind == 4) {
+        const sEffect* effects = sEffect::getInstance();
+        if (effects == nullptr || !effect2DModelMaterialsUsable(state->mpResource, *effects)) return false;
+    }
     if (mFadeType == 0) mRecord[nE2D::WORD_FADE] = {};
     if (mMotionType == 4) mRecord[nE2D::WORD_MOTION] = {};
     mWrapFlags = mRecord[nE2D::WORD_EMITTER].u32At(nE2D::EM_WRAP);

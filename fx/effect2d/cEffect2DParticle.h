@@ -102,3 +102,17 @@ struct cEffect2DRecordLayout {
     u32 mKindAt = 0, mFadeAt = 0, mMotionAt = 0, mSize = 0;
 };
 cEffect2DRecordLayout effect2DRecordLayout(u32 kind, u32 stripWord, bool scroll, u32 fadeType, u32 motionType);
+
+// The key arrays the owner's custom particle hook may change, two keys
+// each: the sizes (sprites: x and y; strips with size: the two widths) or,
+// for kinds without a size, the colours; the factors; and the three pass
+// words.
+struct cEffect2DHookKeys {
+    f32* mpSizeKeys = nullptr;  // null when the colours are handed
+    f32* mpSize2Keys = nullptr;
+    u32* mpColorKeys[2] = {};  // per key slot its colours; null when the sizes are handed
+    u32 mColorNum = 0;         // colours in each slot: 2 for strips, else 1
+    s32* mpFactorKeys = nullptr;
+    u64* mpPassWords = nullptr;
+};
+

@@ -116,7 +116,7 @@ bool cEffect2DEmitter::spawn(cEffect2DParticle& p) {
         }
         p.mPassWord[i] = u64(mPassState[i]) << 32 | low;
     }
-    if ((mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr) mpOwner->customParticle(*this, p);
+    if ((mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr) mpOwner->customParticle(*this, p, hookKeys(p));
     return true;
 }
 

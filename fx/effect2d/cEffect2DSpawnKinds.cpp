@@ -17,6 +17,8 @@ namespace {
 constexpr u32 SW_SCALE_RATE = 0x10;
 constexpr u32 SW_SIZE_RATE = 0x20;
 constexpr u32 SW_SPIN = 0x40;
+constexpr u32 SW_LENGTH_RATE = 0x80;
+constexpr u32 SW_LENGTH_CURVE = 0x80000;
 constexpr u32 SW_FACTOR_CURVE = 0x1000;
 constexpr u32 SW_COLOR0_CURVE = 0x2000;
 constexpr u32 SW_COLOR1_CURVE = 0x4000;
@@ -187,24 +189,67 @@ void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {
         return;
     }
     const u32 blockAt = mKind == 1 ? u32(nE2D::K1_STRIP_BLOCK) : mKind == 2 ? u32(nE2D::K2_STRIP_BLOCK) : u32(nE2D::K3_STRIP_BLOCK);
-    f32* v = stripValues(p);
     if (p.mStripMode == 1) {
+        spawnSpreadValues(p, particle, blockAt);
+    } else {
+        spawnLineValues(p, particle, blockAt);
+    }
+}
+
+// Mode 1: v = spread x, its rate, spread y, its rate, angle, angular speed
+// and the spread curve's two blends, kept for its re-evaluation. The angle
+// curve has no kept blend, so it is read at blend 0 here and in the update.
+void cEffect2DEmitter::spawnSpreadValues(cEffect2DStrip& p, const cEffectBlock& particle, u32 blockAt) {
+    f32* v = stripValues(p);
+    if (const cEffectCurve* spread = particle.curve32(blockAt + nE2D::ST_SPREAD_CURVE, cEffectCurve::VECTOR2_KEY)) {
+        v[6] = drawFloat(), v[7] = drawFloat();
+        f32 value[2];
+        particleEvalVector2Curve(value, spread, 0, &v[6]);
+        v[0] = value[0], v[2] = value[1], v[1] = v[3] = 0.0f;
+        if (reEvaluated(spread)) p.mSpawnWord |= SW_SIZE_CURVE;
+    } else {
         v[0] = drawRange(particle, blockAt + nE2D::ST_SPREAD_X), v[1] = drawRange(particle, blockAt + nE2D::ST_SPREAD_X_RATE);
         v[2] = drawRange(particle, blockAt + nE2D::ST_SPREAD_Y), v[3] = drawRange(particle, blockAt + nE2D::ST_SPREAD_Y_RATE);
-        v[4] = drawRange(particle, blockAt + nE2D::ST_ANGLE), v[5] = drawRange(particle, blockAt + nE2D::ST_SPIN);
+        v[6] = v[7] = 0.0f;
         if (v[1] != 0.0f || v[3] != 0.0f) p.mSpawnWord |= SW_SIZE_RATE;
-        // The source is the unit line from -1 to 1 along x, evenly spaced.
-        KxVector2 source[256];
-        for (u32 i = 0; i < p.mPointNum; ++i)
-            source[i] = {p.mPointNum > 1 ? 2.0f * f32(i) / f32(p.mPointNum - 1) - 1.0f : 0.0f, 0.0f};
-        placeSpreadPoints(p, source, true);
+    }
+    v[4] = stripAngle(p, particle, blockAt + nE2D::ST_ANGLE_CURVE, blockAt + nE2D::ST_ANGLE);
+    v[5] = stripSpin(p, particle, blockAt + nE2D::ST_SPIN, blockAt + nE2D::ST_SPIN_SIGN);
+    // The source is the unit line from -1 to 1 along x, evenly spaced.
+    KxVector2 source[256];
+    for (u32 i = 0; i < p.mPointNum; ++i)
+        source[i] = {p.mPointNum > 1 ? 2.0f * f32(i) / f32(p.mPointNum - 1) - 1.0f : 0.0f, 0.0f};
+    placeSpreadPoints(p, source, true);
+}
+
+// Mode 2: v = length, its rate, angle, angular speed; both curves are read
+// at blend 0 (the block keeps no blend for them).
+void cEffect2DEmitter::spawnLineValues(cEffect2DStrip& p, const cEffectBlock& particle, u32 blockAt) {
+    f32* v = stripValues(p);
+    if (const cEffectCurve* length = particle.curve32(blockAt + nE2D::ST_LINE_LENGTH_CURVE, cEffectCurve::FLOAT_KEY)) {
+        v[0] = curveValue(length, 0.0f), v[1] = 0.0f;
+        if (reEvaluated(length)) p.mSpawnWord |= SW_LENGTH_CURVE;
     } else {
         v[0] = drawRange(particle, blockAt + nE2D::ST_LINE_LENGTH), v[1] = drawRange(particle, blockAt + nE2D::ST_LINE_LENGTH_RATE);
-        v[2] = drawRange(particle, blockAt + nE2D::ST_LINE_ANGLE), v[3] = drawRange(particle, blockAt + nE2D::ST_LINE_SPIN);
-        if (v[1] != 0.0f) p.mSpawnWord |= 0x80;
-        placeLinePoints(p, true);
+        if (v[1] != 0.0f) p.mSpawnWord |= SW_LENGTH_RATE;
     }
-    if (v[5 - 2 * (p.mStripMode - 1)] != 0.0f) p.mSpawnWord |= SW_SPIN;
+    v[2] = stripAngle(p, particle, blockAt + nE2D::ST_LINE_ANGLE_CURVE, blockAt + nE2D::ST_LINE_ANGLE);
+    v[3] = stripSpin(p, particle, blockAt + nE2D::ST_LINE_SPIN, blockAt + nE2D::ST_LINE_SPIN_SIGN);
+    placeLinePoints(p, true);
+}
+
+f32 cEffect2DEmitter::stripAngle(cEffect2DStrip& p, const cEffectBlock& particle, u32 curveAt, u32 rangeAt) {
+    const cEffectCurve* curve = particle.curve32(curveAt, cEffectCurve::FLOAT_KEY);
+    if (curve == nullptr) return drawRange(particle, rangeAt);
+    if (reEvaluated(curve)) p.mSpawnWord |= SW_ROTATION_CURVE;
+    return curveValue(curve, 0.0f);
+}
+
+f32 cEffect2DEmitter::stripSpin(cEffect2DStrip& p, const cEffectBlock& particle, u32 rangeAt, u32 signAt) {
+    f32 spin = drawRange(particle, rangeAt);
+    if (particle.u32At(signAt) != 0 && (drawInteger() & 1) != 0) spin = -spin;
+    if (spin != 0.0f) p.mSpawnWord |= SW_SPIN;
+    return spin;
 }
 
 void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
@@ -225,8 +270,7 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
         }
         if (reEvaluated(curve)) p.mSpawnWord |= SW_PATTERN_CURVE;
     }
-    // The model's frame entries are the drawing's to look up.
-    p.mFrameIndex = 0;
+    p.mFrameIndex = effect2DModelFrameIndex(mpEntryState != nullptr ? mpEntryState->mpResource : nullptr, p.mFrame);
     const cEffectCurve* factorCurve = particle.curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY);
     p.mFactor[0] = p.mFactor[1] = effect2DFixed8(
         factorCurve != nullptr ? std::clamp(curveValue(factorCurve, drawFloat()), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));

@@ -15,6 +15,7 @@ class cResource;
 class rEffect2D;
 class cEffect2DEmitter;
 struct cEffect2DParticle;
+struct cEffect2DHookKeys;
 
 class uEffect2D : public uCoord {
     KX_DECLARE_CLASS(uEffect2D)
@@ -71,9 +72,10 @@ public:
     virtual bool setupEmitters();
     virtual void freeEmitters();
     // The hook of particle records whose custom-hook nibble is set.
-    virtual void customParticle(cEffect2DEmitter& emitter, cEffect2DParticle& particle) {
+    virtual void customParticle(cEffect2DEmitter& emitter, cEffect2DParticle& particle, const cEffect2DHookKeys& keys) {
         (void)emitter;
         (void)particle;
+        (void)keys;
     }
     // Motion type 3: places the particle at the emitter's screen position
     // plus the spawn offset and keeps the direction in its motion block.

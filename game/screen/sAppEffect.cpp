@@ -181,6 +181,10 @@ cEffectModelServices appEffectModelServices() {
         const rModel* m = appEffectModel(r);
         return m != nullptr ? m->findPrimitiveByParts(partsNo) : 0u;
     };
+    s.findFrameIndex = [](const cResource* r, u32 frame) {
+        const rModel* m = appEffectModel(r);
+        return m != nullptr ? m->findFrameIndex(frame) : 0u;
+    };
     s.materialCount = [](const cResource* r) {
         const rModel* m = appEffectModel(r);
         return m != nullptr ? m->mMaterialNum : 0u;

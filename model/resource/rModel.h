@@ -156,6 +156,9 @@ public:
 
     // The first primitive with this parts number; 0 when none has it.
     u32 findPrimitiveByParts(u32 partsNo) const;
+    // The entry shown as frame `frame` of a model particle: the primitive
+    // whose parts number equals it, 0 when none does.
+    u32 findFrameIndex(u32 frame) const { return findPrimitiveByParts(frame); }
     u16 getUpdateWidth() const { return mUpdateWidth; }
     u16 getUpdateHeight() const { return mUpdateHeight; }
     // The name of material slot `slot`; null past the count or without names.

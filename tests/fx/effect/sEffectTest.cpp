@@ -8,6 +8,7 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uSimpleEffect.h"
+#include "fx/effect2d/uEffect2D.h"
 #include "render/material/DrawMaterialKinds.h"
 #include "render/material/DrawMaterialStd.h"
 
@@ -49,7 +50,9 @@ TEST_F(sEffectTest, DefaultsAndTheOneInstance) {
     }
     EXPECT_EQ(mpEffect->getCullDist(0), 20000.0f);
     EXPECT_EQ(mpEffect->getCullPair(7)->mDistSq, 1000.0f * 1000.0f);
-    EXPECT_EQ(mpEffect->newEffect2D(), nullptr);
+    Owned<KxObject> screen{mpEffect->newEffect2D()};
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isKindOf(&uEffect2D::DTI));
     Owned<KxObject> simple{mpEffect->newSimpleEffect()};
     ASSERT_NE(simple, nullptr);
     EXPECT_TRUE(simple->isKindOf(&uSimpleEffect::DTI));

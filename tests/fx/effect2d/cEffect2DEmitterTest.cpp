@@ -11,9 +11,13 @@
 
 #include "core/io/KxMemoryStream.h"
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/EffectModelServices.h"
+#include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
 #include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/particle/effectRandomTables.h"
+#include "render/material/DrawMaterialStd.h"
 
 namespace {
 
@@ -303,6 +307,90 @@ TEST(Effect2DRoutines, PatternFramesFollowTheStateAndStayInTheTable) {
     };
     for (const auto& c : cases) EXPECT_EQ(frameOf(c.state, 3, c.previous, c.current, c.t), c.frame) << c.what;
     EXPECT_EQ(frameOf(0x1, 200, 9.0f, 10.0f, 1.0f), 3) << "a last index past the table is bounded by it";
+}
+
+TEST(Effect2DRoutines, PatternStepMovesWrapsStopsOrEnds) {
+    // Four frames (last index 3). A stop holds the frame just short of the
+    // count, where every look-up shows the last frame.
+    constexpr f32 kHeldLast = 3.99999f;
+    const struct {
+        const char* what;
+        u32 state;
+        f32 speed, frame;
+        bool lives;
+        f32 after;
+    } cases[] = {
+        {"forwards", 0x1, 0.5f, 1.0f, true, 1.5f},
+        {"forwards wraps when looping", 0x3, 1.5f, 3.0f, true, 0.5f},
+        {"a speed above the count wraps inside", 0x3, 9.0f, 0.0f, true, 1.0f},
+        {"the end stops on the last frame", 0x1, 2.0f, 3.0f, true, kHeldLast},
+        {"the end ends the particle with bit 3", 0x9, 2.0f, 3.0f, false, kHeldLast},
+        {"backwards", 0x5, 0.5f, 2.0f, true, 1.5f},
+        {"backwards wraps when looping", 0x7, 1.5f, 1.0f, true, 3.5f},
+        {"backwards stops on frame 0", 0x5, 2.0f, 1.0f, true, 0.0f},
+        {"backwards ends with bit 3", 0xD, 2.0f, 1.0f, false, 0.0f},
+        {"not animated stays", 0x8, 2.0f, 3.0f, true, 3.0f},
+    };
+    for (const auto& c : cases) {
+        f32 frame = c.frame;
+        EXPECT_EQ(particleAdvancePattern(c.state, 3, c.speed, frame), c.lives) << c.what;
+        EXPECT_NEAR(frame, c.after, 1e-4f) << c.what;
+        EXPECT_LT(frame, 4.0f) << c.what;
+    }
+    f32 frame = 0.0f;
+    EXPECT_TRUE(particleAdvancePattern(0x3, 0, 0.75f, frame)) << "a single frame loops in place";
+    EXPECT_LT(frame, 1.0f);
+}
+
+// The model particles read their model through the services the game sets;
+// fakes stand in for the model here.
+class Effect2DModelServices : public ::testing::Test {
+protected:
+    void TearDown() override {
+        uEffect::sModelServices = cEffectModelServices{};
+        for (KxObject* object : mObjects) kxDelete(object);
+    }
+    static std::vector<KxObject*>& materials() {
+        static std::vector<KxObject*> list;
+        return list;
+    }
+    void useMaterials(std::vector<KxObject*> list) {
+        materials() = std::move(list);
+        uEffect::sModelServices.materialCount = [](const cResource*) { return u32(materials().size()); };
+        uEffect::sModelServices.material = [](cResource*, u32 slot) { return materials()[slot]; };
+    }
+    template <class T>
+    T* make() {
+        T* object = kxNew<T>();
+        mObjects.push_back(object);
+        return object;
+    }
+    std::vector<KxObject*> mObjects;
+    int mMarker = 0;
+    cResource* model() { return reinterpret_cast<cResource*>(&mMarker); }  // seen only by the fakes
+};
+
+TEST_F(Effect2DModelServices, EveryMaterialMustBeOneEffectsAccept) {
+    sEffect* effects = make<sEffect>();
+    EXPECT_TRUE(effect2DModelMaterialsUsable(model(), *effects)) << "no services: no materials";
+    KxObject* standard = make<nDraw::MaterialStd>();
+    useMaterials({standard, standard});
+    EXPECT_TRUE(effect2DModelMaterialsUsable(model(), *effects));
+    useMaterials({standard, effects});
+    EXPECT_FALSE(effect2DModelMaterialsUsable(model(), *effects)) << "a class effects refuse";
+    useMaterials({nullptr});
+    EXPECT_FALSE(effect2DModelMaterialsUsable(model(), *effects)) << "an unbound material";
+}
+
+TEST_F(Effect2DModelServices, FrameIndexesComeFromTheModel) {
+    EXPECT_EQ(effect2DModelFrameIndex(model(), 3.0f), 0) << "no service";
+    uEffect::sModelServices.findFrameIndex = [](const cResource*, u32 frame) { return frame * 10 + 1; };
+    const struct {
+        f32 frame;
+        s32 index;
+    } cases[] = {{2.7f, 21}, {0.0f, 1}, {4095.5f, 40951}, {4096.0f, 0}, {-1.0f, 0}, {std::nanf(""), 0}};
+    for (const auto& c : cases) EXPECT_EQ(effect2DModelFrameIndex(model(), c.frame), c.index) << c.frame;
+    EXPECT_EQ(effect2DModelFrameIndex(nullptr, 2.0f), 0) << "no model";
 }
 
 }  // namespace

@@ -19,6 +19,23 @@
 #include "fx/support/EffectFileFixture.h"
 #include "render/objects/DrawTexture.h"
 
+// Records what the custom particle hook is handed and changes a key.
+class uEffect2DHookProbe : public uEffect2D {
+    KX_DECLARE_CLASS(uEffect2DHookProbe)
+public:
+    void customParticle(cEffect2DEmitter& emitter, cEffect2DParticle& particle, const cEffect2DHookKeys& keys) override {
+        (void)emitter;
+        mpParticle = &particle, mKeys = keys, mPassWord0 = keys.mpPassWords[0];
+        ++mCalls;
+        keys.mpFactorKeys[1] = 1234;
+    }
+    cEffect2DParticle* mpParticle = nullptr;
+    cEffect2DHookKeys mKeys;
+    u64 mPassWord0 = 0;
+    u32 mCalls = 0;
+};
+KX_DEFINE_CLASS(uEffect2DHookProbe, uEffect2D, 0);
+
 namespace {
 
 using nEffectFixture::Block;
@@ -475,6 +492,96 @@ TEST_F(Effect2DSetupTest, StripsStartTheirPointsByMode) {
         EXPECT_EQ(e1.points(trail, 1)[i].x, 30.0f) << "a trail starts at the spawn position";
         EXPECT_EQ(e1.points(trail, 0)[i].y, 40.0f);
     }
+}
+
+TEST_F(Effect2DSetupTest, StripBlocksTakeTheirCurves) {
+    using nEffectFixture::curveBlock;
+    using nEffectFixture::floatKey;
+    // Mode 1: the spread from its 2D curve, the angle from its curve.
+    E2DParticle spread = strip(3, 0, 1);
+    spread.scale = {1.0f, 0.0f};
+    spread.stripCurves[0] = curveBlock(0, {nEffectFixture::vector2Key(0, {10, 4, 2, 6})});
+    spread.stripCurves[1] = curveBlock(0, {floatKey(0, 0.5f, 9.0f)});
+    spread.strip.f32(40, 0.25f);  // angular speed
+    // Mode 2: the length from its curve, the angular speed with a random sign.
+    E2DParticle line = strip(3, 0, 2);
+    line.scale = {1.0f, 0.0f};
+    line.stripCurves[1] = curveBlock(0x80000000u, {floatKey(0, 10.0f, 5.0f)});  // read once
+    line.strip.f32(8, 0.25f).u32(36, 1);
+    E2DFile file;
+    file.entries = {entryOf({}, spread), entryOf({}, line)};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying()) << std::hex << unit.mFlags;
+
+    cEffect2DEmitter& e0 = *unit.getEmitter(0);
+    auto& p = static_cast<cEffect2DStrip&>(spawned(e0, 0));
+    // The spread's two blends, then the angular speed, are the last draws;
+    // the angle curve is read at blend 0 (no draw).
+    const u32 r = e0.mRandom;
+    const f32 sx = 10.0f + floatAt(r - 2) * 4.0f, sy = 2.0f + floatAt(r - 1) * 6.0f;
+    const f32* v = e0.stripValues(p);
+    EXPECT_FLOAT_EQ(v[0], sx);
+    EXPECT_FLOAT_EQ(v[2], sy);
+    EXPECT_EQ(v[1], 0.0f) << "a curve replaces the rates";
+    EXPECT_FLOAT_EQ(v[4], 0.5f);
+    EXPECT_FLOAT_EQ(v[5], 0.25f);
+    EXPECT_EQ(p.mSpawnWord & 0xF00F0u, 0x60040u) << std::hex << p.mSpawnWord;
+    for (u32 i = 0; i < 3; ++i) {
+        const f32 x = (f32(i) - 1.0f) * sx;
+        EXPECT_NEAR(e0.points(p, 0)[i].x, x * std::cos(0.5f), 1e-4f) << i;
+        EXPECT_NEAR(e0.points(p, 1)[i].y, x * std::sin(0.5f), 1e-4f) << i;
+    }
+
+    cEffect2DEmitter& e1 = *unit.getEmitter(1);
+    auto& q = static_cast<cEffect2DStrip&>(spawned(e1, 0));
+    const f32* w = e1.stripValues(q);
+    EXPECT_FLOAT_EQ(w[0], 10.0f) << "the length curve at blend 0";
+    EXPECT_EQ(w[1], 0.0f);
+    EXPECT_FLOAT_EQ(w[3], (effectRandomTables.mInteger[e1.mRandom & 0xFFF] & 1) != 0 ? -0.25f : 0.25f);
+    EXPECT_EQ(q.mSpawnWord & 0xF00F0u, 0x40u) << "a curve read once sets no bit";
+    EXPECT_FLOAT_EQ(e1.points(q, 0)[2].x, 10.0f);
+}
+
+TEST_F(Effect2DSetupTest, TheCustomHookGetsTheKindsKeys) {
+    E2DParticle hooked = sprite();
+    hooked.modeWord = 0x10 | 0x100;  // hook nibble
+    E2DParticle line = strip(3, 0, 0);
+    line.modeWord = 0x100;
+    E2DParticle widths = strip(3, 0, 0);
+    widths.kind = 1;
+    widths.modeWord = 0x100;
+    widths.textures = hooked.textures, widths.patternPath = hooked.patternPath;
+    E2DParticle plain = sprite();
+    E2DFile file;
+    file.entries = {entryOf({}, hooked), entryOf({}, line), entryOf({}, widths), entryOf({}, plain)};
+    rEffect2D* effect = effectOf(file);
+    auto* unit = kxNew<uEffect2DHookProbe>();
+    mUnits.push_back(unit);
+    unit->setEffect2D(effect);
+    ASSERT_TRUE(unit->isPlaying()) << std::hex << unit->mFlags;
+
+    auto& sprite = static_cast<cEffect2DSprite&>(spawned(*unit->getEmitter(0), 0));
+    ASSERT_EQ(unit->mpParticle, &sprite);
+    EXPECT_EQ(unit->mKeys.mpSizeKeys, sprite.mScaleX);
+    EXPECT_EQ(unit->mKeys.mpSize2Keys, sprite.mScaleY);
+    EXPECT_EQ(unit->mKeys.mpColorKeys[0], nullptr);
+    EXPECT_EQ(unit->mKeys.mpPassWords, sprite.mPassWord);
+    EXPECT_EQ(unit->mPassWord0, sprite.mPassWord[0]) << "the pass words are written before the hook";
+    EXPECT_EQ(sprite.mFactor[1], 1234) << "the hook's change stays";
+
+    auto& strip = static_cast<cEffect2DStrip&>(spawned(*unit->getEmitter(1), 0));
+    EXPECT_EQ(unit->mKeys.mpSizeKeys, nullptr);
+    EXPECT_EQ(unit->mKeys.mpColorKeys[0], strip.mColor[0]);
+    EXPECT_EQ(unit->mKeys.mpColorKeys[1], strip.mColor[1]);
+    EXPECT_EQ(unit->mKeys.mColorNum, 2u);
+    EXPECT_EQ(strip.mFactor[1], 1234);
+
+    auto& sized = static_cast<cEffect2DStrip&>(spawned(*unit->getEmitter(2), 0));
+    EXPECT_EQ(unit->mKeys.mpSizeKeys, sized.mWidth);
+    EXPECT_EQ(unit->mKeys.mpSize2Keys, sized.mWidth2);
+
+    spawned(*unit->getEmitter(3), 0);
+    EXPECT_EQ(unit->mCalls, 3u) << "no hook without the nibble";
 }
 
 }  // namespace

@@ -476,8 +476,9 @@ protected:
     // The whole run in the language the online stand-in names; every frame
     // captured and read. The frames are read while the program runs, on the
     // time its threads leave: its capture writes them in order, so a frame is
-    // whole once the next one is on disk. The run may take 600,000 waits of a
-    // millisecond between reads, as ChildProcess::waitFor counts them.
+    // whole once the next one is on disk. The run may take 1,200,000 waits of
+    // a millisecond between reads, as ChildProcess::waitFor counts them: the
+    // longest runs under the sanitizers on a busy machine need over 600,000.
     void run(const char* scriptName, u32 frames) {
         mFrames = frames;
         const std::string script = std::string(KX_APP_TEST_DATA) + "/" + scriptName;
@@ -490,7 +491,7 @@ protected:
         std::vector<unsigned char> pixels;
         u32 read = 0;
         int exitCode = -2;
-        for (int waits = 0; waits < 600000; ++waits) {
+        for (int waits = 0; waits < 1200000; ++waits) {
             exitCode = child.waitFor(0);
             if (exitCode != -2) break;
             while (read < mFrames && access((mShots + "/" + frameName(read + 2)).c_str(), F_OK) == 0) {

@@ -15,6 +15,7 @@
 #include "model_fixture/ModelWriter.h"
 #include "model_fixture/MotionWriter.h"
 #include "physics/collision/GroundMeshSupport.h"
+#include "physics/constraint/uCnsTinyIK.h"
 #include "platform/gpu/Config.h"
 #include "render/device/sRender.h"
 
@@ -102,6 +103,23 @@ inline double bestWalk(const std::vector<uModel*>& models, int passes) {
         if (sum != sum) abort();
     }
     return best;
+}
+
+// A tiny-IK leg over joints hip..hip+2 of a walking figure, checking and
+// fitting the ground, its lengths in the legs' own scale (the defaults suit
+// a figure 100 times larger).
+inline uCnsTinyIK* makeTinyIKLeg(uModel* model, u32 hip) {
+    auto* leg = static_cast<uCnsTinyIK*>(uCnsTinyIK::DTI.newInstance());
+    leg->attachModel(model);
+    for (u32 i = 0; i < 3; ++i) leg->setJointNo(hip + i, i);
+    leg->setAttr(uCnsTinyIK::ATTR_CHECK_GROUND | uCnsTinyIK::ATTR_FIT_GROUND);
+    leg->mGroundOffset = 0.05f;
+    leg->mGroundBlendDist = 0.05f;
+    leg->mCheckGroundLengthUpper = 1.0f;
+    leg->mCheckGroundLengthLower = 0.5f;
+    leg->mCashRange = 2.0f;
+    if (leg->countChain(nullptr) != 3) abort();
+    return leg;
 }
 
 }  // namespace nLegsWalkBench

@@ -39,20 +39,6 @@ TestedMainPtr setFrameRate() {
     return own;
 }
 
-uCnsTinyIK* makeLeg(uModel* model, u32 hip) {
-    auto* leg = static_cast<uCnsTinyIK*>(uCnsTinyIK::DTI.newInstance());
-    leg->attachModel(model);
-    for (u32 i = 0; i < 3; ++i) leg->setJointNo(hip + i, i);
-    leg->setAttr(uCnsTinyIK::ATTR_CHECK_GROUND | uCnsTinyIK::ATTR_FIT_GROUND);
-    leg->mGroundOffset = 0.05f;
-    leg->mGroundBlendDist = 0.05f;
-    leg->mCheckGroundLengthUpper = 1.0f;
-    leg->mCheckGroundLengthLower = 0.5f;
-    leg->mCashRange = 2.0f;
-    if (leg->countChain(nullptr) != 3) abort();
-    return leg;
-}
-
 std::vector<uint8_t> chainFile() {
     nModelFixture::CtcSpec spec;
     spec.solve = {1, 1, 1, 1, 1, 1};
@@ -93,8 +79,8 @@ TinyChainBench& bench() {
         for (u32 i = 0; i < MODELS; ++i) {
             made.mPlain.push_back(makeWalker(i));
             uModel* solved = makeWalker(i);
-            made.mUnits.push_back(makeLeg(solved, 1));
-            made.mUnits.push_back(makeLeg(solved, 5));
+            made.mUnits.push_back(makeTinyIKLeg(solved, 1));
+            made.mUnits.push_back(makeTinyIKLeg(solved, 5));
             auto* chain = static_cast<uCnsTinyChain*>(uCnsTinyChain::DTI.newInstance());
             chain->setModelColRes(made.mpShapes);
             chain->attachModel(solved);

@@ -23,29 +23,14 @@ struct TinyIKBench {
     std::vector<uCnsTinyIK*> mLegs;
 };
 
-uCnsTinyIK* makeLeg(uModel* model, u32 hip) {
-    auto* leg = static_cast<uCnsTinyIK*>(uCnsTinyIK::DTI.newInstance());
-    leg->attachModel(model);
-    for (u32 i = 0; i < 3; ++i) leg->setJointNo(hip + i, i);
-    leg->setAttr(uCnsTinyIK::ATTR_CHECK_GROUND | uCnsTinyIK::ATTR_FIT_GROUND);
-    // Lengths in the legs' own scale (the defaults suit a figure 100 times larger).
-    leg->mGroundOffset = 0.05f;
-    leg->mGroundBlendDist = 0.05f;
-    leg->mCheckGroundLengthUpper = 1.0f;
-    leg->mCheckGroundLengthLower = 0.5f;
-    leg->mCashRange = 2.0f;
-    if (leg->countChain(nullptr) != 3) abort();
-    return leg;
-}
-
 TinyIKBench& bench() {
     static TinyIKBench state = [] {
         TinyIKBench made;
         for (u32 i = 0; i < MODELS; ++i) {
             made.mPlain.push_back(makeWalker(i));
             uModel* solved = makeWalker(i);
-            uCnsTinyIK* left = makeLeg(solved, 1);
-            uCnsTinyIK* right = makeLeg(solved, 5);
+            uCnsTinyIK* left = makeTinyIKLeg(solved, 1);
+            uCnsTinyIK* right = makeTinyIKLeg(solved, 5);
             right->setCashShareIK(left);
             made.mLegs.push_back(left);
             made.mLegs.push_back(right);

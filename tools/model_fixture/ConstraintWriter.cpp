@@ -25,6 +25,41 @@ std::vector<uint8_t> sclFile(uint32_t id, uint32_t priority, uint32_t jointNo) {
 
 namespace {
 
+TaggedConstraint taggedOf(const char (&tag)[4], uint32_t id, uint32_t priority) {
+    TaggedConstraint spec;
+    for (int i = 0; i < 3; ++i) spec.tag[i] = tag[i];
+    spec.id = id;
+    spec.priority = priority;
+    return spec;
+}
+
+}  // namespace
+
+std::vector<uint8_t> limFile(const LimSpec& spec) {
+    TaggedConstraint tagged = taggedOf("LIM", spec.id, spec.priority);
+    for (uint8_t value : {spec.jointNo, spec.order, spec.axis, uint8_t(0)}) put8(tagged.body, value);
+    putFloats(tagged.body, spec.rotMax.data(), 3);
+    putFloats(tagged.body, spec.rotMin.data(), 3);
+    return writeTaggedConstraint(tagged);
+}
+
+std::vector<uint8_t> latFile(const LatSpec& spec) {
+    TaggedConstraint tagged = taggedOf("LAT", spec.id, spec.priority);
+    for (uint8_t value : {spec.dir, spec.up, spec.jointNo, spec.targetJointNo}) put8(tagged.body, value);
+    putFloats(tagged.body, spec.targetPos.data(), 3);
+    return writeTaggedConstraint(tagged);
+}
+
+std::vector<uint8_t> eyeFile(const EyeSpec& spec) {
+    TaggedConstraint tagged = taggedOf("EYE", spec.id, spec.priority);
+    putFloats(tagged.body, spec.targetPos.data(), 3);
+    for (uint32_t value : {spec.targetJointNo, spec.rightEyeJointNo, spec.leftEyeJointNo}) put32(tagged.body, value);
+    for (float value : {spec.inside, spec.outside, spec.up, spec.down}) putF(tagged.body, value);
+    return writeTaggedConstraint(tagged);
+}
+
+namespace {
+
 void putCtcGroup(std::vector<uint8_t>& out, const CtcGroup& group) {
     put32(out, uint32_t(group.nodes.size()));
     put32(out, group.attr);

@@ -2,7 +2,7 @@
 // Writer of constraint resource files of the tagged form for tests and fuzz
 // seeds: the 16-byte header (three letters and a zero byte, version, id,
 // priority) followed by any body, and the valid and broken files of every
-// tagged kind ("scl" and the tiny chain's "ctc"). The serialised kinds are written through the
+// tagged kind ("scl", "lim", "lat", "eye" and the tiny chain's "ctc"). The serialised kinds are written through the
 // core's object writer (ConstraintSerialWriter.h).
 #include <array>
 #include <cstdint>
@@ -25,6 +25,43 @@ struct TaggedConstraint {
 std::vector<uint8_t> writeTaggedConstraint(const TaggedConstraint& spec);
 // A scale-normalise file: the header and the 4-byte joint number.
 std::vector<uint8_t> sclFile(uint32_t id, uint32_t priority, uint32_t jointNo);
+
+// A rotation-limit body (28 bytes); limits in radians.
+struct LimSpec {
+    uint32_t id = 0;
+    uint32_t priority = 1000;
+    uint8_t jointNo = 0;
+    uint8_t order = 0;
+    uint8_t axis = 7;
+    std::array<float, 3> rotMax{3.1415927f, 3.1415927f, 3.1415927f};
+    std::array<float, 3> rotMin{-3.1415927f, -3.1415927f, -3.1415927f};
+};
+std::vector<uint8_t> limFile(const LimSpec& spec);
+// A look-at body (16 bytes): dir, up, joint, target joint, target position.
+struct LatSpec {
+    uint32_t id = 0;
+    uint32_t priority = 1000;
+    uint8_t dir = 2;
+    uint8_t up = 1;
+    uint8_t jointNo = 0;
+    uint8_t targetJointNo = 255;
+    std::array<float, 3> targetPos{0, 0, 0};
+};
+std::vector<uint8_t> latFile(const LatSpec& spec);
+// An eyeball look-at file (56 bytes); limits in degrees.
+struct EyeSpec {
+    uint32_t id = 0;
+    uint32_t priority = 1000;
+    std::array<float, 3> targetPos{0, 0, 0};
+    uint32_t targetJointNo = 255;
+    uint32_t rightEyeJointNo = 0;
+    uint32_t leftEyeJointNo = 255;
+    float inside = 180.0f;
+    float outside = 180.0f;
+    float up = 180.0f;
+    float down = 180.0f;
+};
+std::vector<uint8_t> eyeFile(const EyeSpec& spec);
 
 // A tiny-chain node record (96 bytes); the defaults are the unit's.
 struct CtcNode {
@@ -84,7 +121,7 @@ CtcGroup ctcChain(uint8_t first, uint32_t nodes);
 // The fuzz target's kind selector: the first byte of an input picks the
 // tagged kind, in this order; the rest is the file.
 inline const std::vector<std::string>& taggedConstraintKinds() {
-    static const std::vector<std::string> kinds = {"scl", "ctc"};
+    static const std::vector<std::string> kinds = {"scl", "ctc", "lim", "lat", "eye"};
     return kinds;
 }
 // Valid and broken files of every tagged kind, each with its extension as name.

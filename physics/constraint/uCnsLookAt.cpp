@@ -136,26 +136,28 @@ void uCnsLookAt::setup(uModel* model, cResource* resource, uModel* targetModel) 
     setResourceParams(resource);
 }
 
-const KxMatrix44* uCnsLookAt::targetFrame() {
-    uModel* target = getTargetModel();
+const KxMatrix44* uCnsLookAt::targetFrameOf(uModel* target, u32 jointNo) {
     if (target == nullptr) return nullptr;
-    if (uModel::Joint* joint = target->findJoint(mTargetJointNo)) return &joint->mWorldMatrix;
+    if (uModel::Joint* joint = target->findJoint(jointNo & 0xFF)) return &joint->mWorldMatrix;
     return target->getJointMatrix(-1);
 }
 
-KxVector3 uCnsLookAt::getTargetWorldPos() {
-    const KxMatrix44* frame = targetFrame();
-    return frame != nullptr ? pointThrough(mTargetPos, *frame) : KxVector3{mTargetPos.x, mTargetPos.y, mTargetPos.z, 0.0f};
+KxVector3 uCnsLookAt::worldOfTarget(uModel* target, u32 jointNo, const KxVector3& local) {
+    const KxMatrix44* frame = targetFrameOf(target, jointNo);
+    return frame != nullptr ? pointThrough(local, *frame) : KxVector3{local.x, local.y, local.z, 0.0f};
 }
 
-void uCnsLookAt::setTargetWorldPos(const KxVector3& world) {
-    const KxMatrix44* frame = targetFrame();
-    if (frame == nullptr) {
-        mTargetPos = {world.x, world.y, world.z, 0.0f};
-        return;
-    }
+KxVector3 uCnsLookAt::targetOfWorld(uModel* target, u32 jointNo, const KxVector3& world) {
+    const KxMatrix44* frame = targetFrameOf(target, jointNo);
+    if (frame == nullptr) return {world.x, world.y, world.z, 0.0f};
     const KxVector3 d = world - rowOf(*frame, 3);
-    mTargetPos = {d.dot(rowOf(*frame, 0)), d.dot(rowOf(*frame, 1)), d.dot(rowOf(*frame, 2)), 0.0f};
+    return {d.dot(rowOf(*frame, 0)), d.dot(rowOf(*frame, 1)), d.dot(rowOf(*frame, 2)), 0.0f};
+}
+
+KxVector3 uCnsLookAt::getTargetWorldPos() { return worldOfTarget(getTargetModel(), mTargetJointNo, mTargetPos); }
+
+void uCnsLookAt::setTargetWorldPos(const KxVector3& world) {
+    mTargetPos = targetOfWorld(getTargetModel(), mTargetJointNo, world);
 }
 
 KxVector3 uCnsLookAt::worldTargetOfUpdate() {

@@ -85,6 +85,14 @@ public:
     // The world target of the last joint update.
     const KxVector3& getWorldTarget() const { return mWorldTarget; }
 
+    // What the look-at and the eyeball share: the matrix a target position is
+    // relative to (the joint the low byte of `jointNo` maps to in `target`,
+    // else that model's own; null without a model), and a position through it
+    // and back (the way back inverts a rigid matrix only).
+    static const KxMatrix44* targetFrameOf(uModel* target, u32 jointNo);
+    static KxVector3 worldOfTarget(uModel* target, u32 jointNo, const KxVector3& local);
+    static KxVector3 targetOfWorld(uModel* target, u32 jointNo, const KxVector3& world);
+
     KxVector3 mTargetPos{};
 
 protected:
@@ -92,9 +100,6 @@ protected:
     void applyResource(cResource* resource) override;
 
 private:
-    // The matrix the target position is relative to: the target joint's
-    // through the model's map, else the target model's own; null without one.
-    const KxMatrix44* targetFrame();
     KxVector3 worldTargetOfUpdate();
     KxObject* getTargetModelObject() const { return getTargetModel(); }
     void setTargetModelObject(KxObject* object);

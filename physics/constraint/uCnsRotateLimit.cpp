@@ -108,6 +108,14 @@ void uCnsRotateLimit::setRotMin(const KxVector3& degrees) {
     mRotMin = {minRadians(degrees.x), minRadians(degrees.y), minRadians(degrees.z), 0.0f};
 }
 
+void uCnsRotateLimit::setRangesXY(const KxVector3& minDegrees, const KxVector3& maxDegrees) {
+    const f32 minZ = mRotMin.z, maxZ = mRotMax.z;
+    setRotMin(minDegrees);
+    setRotMax(maxDegrees);
+    mRotMin.z = minZ;
+    mRotMax.z = maxZ;
+}
+
 KxVector3 uCnsRotateLimit::getRotMax() const {
     return {mRotMax.x * TO_DEGREES, mRotMax.y * TO_DEGREES, mRotMax.z * TO_DEGREES, 0.0f};
 }

@@ -62,6 +62,9 @@ public:
     // minimum into [-pi, 0]; a value outside its range is still applied.
     void setRotMax(const KxVector3& degrees);
     void setRotMin(const KxVector3& degrees);
+    // The X and Y ends through setRotMin and setRotMax; Z as stored, so a
+    // range rewritten every frame does not drift through the conversions.
+    void setRangesXY(const KxVector3& minDegrees, const KxVector3& maxDegrees);
     KxVector3 getRotMax() const;
     KxVector3 getRotMin() const;
     void setOrder(u32 order) { setWordField(ORDER_SHIFT, order); }

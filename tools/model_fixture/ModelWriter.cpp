@@ -403,6 +403,46 @@ Model skinnedLegs() {
     return model;
 }
 
+Model skinnedHead() {
+    Model model;
+    const std::array<float, 3> at[3] = {{0, 0, 0}, kHeadLeftEye, kHeadRightEye};
+    for (uint8_t i = 0; i < 3; ++i) {
+        Joint joint;
+        joint.no = i;
+        joint.parent = i == 0 ? 255 : 0;
+        joint.offset = at[i];
+        joint.local = translation(at[i][0], at[i][1], at[i][2]);
+        joint.inverse = translation(-at[i][0], -at[i][1], -at[i][2]);
+        model.joints.push_back(joint);
+    }
+    appendSkinnedBox(model, 0, {-0.45f, -0.45f, -0.4f}, {0.45f, 0.45f, 0.38f});
+    constexpr float kHalf = 0.06f;
+    for (uint8_t eye : {uint8_t(1), uint8_t(2)}) {
+        const std::array<float, 3>& p = at[eye];
+        appendSkinnedBox(model, eye, {p[0] - kHalf, p[1] - kHalf, p[2] - 0.02f}, {p[0] + kHalf, p[1] + kHalf, p[2] + 0.35f});
+    }
+    model.materials = {"head", "eye"};
+    Primitive head;
+    head.format = formatHandle(kFormatSkin4);
+    head.stride = kStrideSkin4;
+    head.flags = 1 | 16;
+    head.indexCount = 36;
+    Primitive eyes = head;
+    eyes.material = 1;
+    eyes.firstIndex = 36;
+    eyes.indexCount = uint32_t(model.indices.size()) - 36;
+    model.primitives = {head, eyes};
+    Bound bound;
+    bound.sphere = {0, 0, 0.2f, 1.2f};
+    bound.min = {-1.0f, -1.0f, -1.0f};
+    bound.max = {1.0f, 1.0f, 1.4f};
+    model.bounds = {bound, bound};
+    model.sphere = bound.sphere;
+    model.boxMin = bound.min;
+    model.boxMax = bound.max;
+    return model;
+}
+
 void appendLitVertex(std::vector<uint8_t>& out, const std::array<float, 3>& position,
                      const std::array<float, 3>& normal, float u, float v) {
     for (float c : position) putF(out, c);

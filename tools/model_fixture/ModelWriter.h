@@ -185,6 +185,15 @@ Model legsFigure();
 // underside lies at that joint; one primitive of the 36-byte format, one
 // weight a vertex, material "legs".
 Model skinnedLegs();
+// A skinned head facing +Z for the eye constraints: joint 0 the head at the
+// origin, 1 the left eye at (0.25, 0.15, 0.4) and 2 the right eye at
+// (-0.25, 0.15, 0.4), both under the head (numbered as indexed); a head box
+// from (-0.45, -0.45, -0.4) to (0.45, 0.45, 0.38) on joint 0 (material
+// "head") and on each eye a bar of side 0.12 from 0.02 behind the eye to
+// 0.35 along its +Z (material "eye"), so the bars show where the eyes look.
+Model skinnedHead();
+inline constexpr std::array<float, 3> kHeadLeftEye{0.25f, 0.15f, 0.4f};
+inline constexpr std::array<float, 3> kHeadRightEye{-0.25f, 0.15f, 0.4f};
 // A rigid vertex with its own normal (unit length, packed as signed bytes).
 void appendLitVertex(std::vector<uint8_t>& out, const std::array<float, 3>& position,
                      const std::array<float, 3>& normal, float u, float v);

@@ -15,16 +15,6 @@
 
 namespace {
 
-void setObject(KxProperty* property, KxObject* object) { property->setU64(reinterpret_cast<u64>(object)); }
-
-KxVector3 rowOf(const KxMatrix44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
-
-::testing::AssertionResult sameVector(const KxVector3& a, const KxVector3& b, f32 tolerance = 1e-5f) {
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
 
 class LookAtTest : public ConstraintTest {
 protected:
@@ -122,36 +112,36 @@ TEST_F(LookAtTest, AxisCodesMakeTheirFlagsAndPropertiesComeInOrder) {
     }
     // "mpTargetModel" takes a model and nothing else.
     KxProperty* target = list.get(first + 4);
-    setObject(target, mpModelUnit);
+    target->setU64(reinterpret_cast<u64>(mpModelUnit));
     EXPECT_EQ(unit.getTargetModel(), mpModelUnit);
-    setObject(target, mpTree);
+    target->setU64(reinterpret_cast<u64>(mpTree));
     EXPECT_EQ(unit.getTargetModel(), nullptr);
 }
 
 TEST_F(LookAtTest, TheAimAxisTurnsToTheTargetAndTheJointKeepsPositionAndScale) {
     // Default: +Z at the world origin, +Y up.
     const KxMatrix44 world = aimed();
-    EXPECT_TRUE(sameVector(rowOf(world, 0), {0.0f, 0.0f, 1.0f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(world, 1), {0.0f, 1.0f, 0.0f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(world, 2), {-1.0f, 0.0f, 0.0f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(world, 3), {10.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 0), {0.0f, 0.0f, 1.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 1), {0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 2), {-1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 3), {10.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_TRUE(sameVector(lookAt().getWorldTarget(), {0.0f, 0.0f, 0.0f, 0.0f}));
     // The joints under it follow the new frame.
-    EXPECT_TRUE(sameVector(rowOf(mpModelUnit->findJoint(1)->mWorldMatrix, 3), {10.0f, 0.25f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(mpModelUnit->findJoint(1)->mWorldMatrix, 3), {10.0f, 0.25f, 0.0f, 0.0f}));
 
     // -X aims away from a target above and behind: X = (pos - target) / |..|,
     // the Z row the up made perpendicular.
     lookAt().mTargetPos = {10.0f, 3.0f, 4.0f, 0.0f};
     lookAt().setDir(uCnsLookAt::NEG_X);
     const KxMatrix44 away = aimed();
-    EXPECT_TRUE(sameVector(rowOf(away, 0), {0.0f, -0.6f, -0.8f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(away, 1), {0.0f, 0.8f, -0.6f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(away, 2), {1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(away, 0), {0.0f, -0.6f, -0.8f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(away, 1), {0.0f, 0.8f, -0.6f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(away, 2), {1.0f, 0.0f, 0.0f, 0.0f}));
 
     // Scale 2 on the joint: rows of length 2 pointing the same way.
     mpModelUnit->findJoint(0)->mScale = {2.0f, 2.0f, 2.0f, 0.0f};
     const KxMatrix44& scaled = aimed();
-    for (int r = 0; r < 3; ++r) EXPECT_TRUE(sameVector(rowOf(scaled, r), rowOf(away, r) * 2.0f)) << r;
+    for (int r = 0; r < 3; ++r) EXPECT_TRUE(sameVector(matrixRow(scaled, r), matrixRow(away, r) * 2.0f)) << r;
 
     // Half weight blends with the animated matrix; exactly 1 copies.
     mpModelUnit->findJoint(0)->mScale = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -187,7 +177,7 @@ TEST_F(LookAtTest, DegenerateAimsLeaveTheJointAsAnimated) {
     const KxMatrix44 zAim = aimed();
     lookAt().setDir(7);
     EXPECT_TRUE(sameRows(aimed(), zAim));
-    EXPECT_TRUE(sameVector(rowOf(zAim, 2), {-1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(zAim, 2), {-1.0f, 0.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(LookAtTest, ATargetModelGivesTheReferenceFrame) {
@@ -217,7 +207,7 @@ TEST_F(LookAtTest, ATargetModelGivesTheReferenceFrame) {
     EXPECT_EQ(unit.getDependJoint(0), target->findJoint(3));
     const KxMatrix44& j3 = target->findJoint(3)->mWorldMatrix;
     aimed();
-    EXPECT_TRUE(sameVector(unit.getWorldTarget(), rowOf(j3, 0) + rowOf(j3, 3)));
+    EXPECT_TRUE(sameVector(unit.getWorldTarget(), matrixRow(j3, 0) + matrixRow(j3, 3)));
     // setTargetWorldPos inverts it for the rigid joint.
     const KxVector3 point{2.0f, 1.5f, -3.0f, 0.0f};
     unit.setTargetWorldPos(point);
@@ -225,7 +215,7 @@ TEST_F(LookAtTest, ATargetModelGivesTheReferenceFrame) {
     aimed();
     EXPECT_TRUE(sameVector(unit.getWorldTarget(), point));
     const KxVector3 aim = (point - KxVector3{10.0f, 0.0f, 0.0f, 0.0f}).normalized();
-    EXPECT_TRUE(sameVector(rowOf(mpModelUnit->findJoint(0)->mWorldMatrix, 2), aim));
+    EXPECT_TRUE(sameVector(matrixRow(mpModelUnit->findJoint(0)->mWorldMatrix, 2), aim));
 
     // A target model that ends is dropped at the next move; deleting it clears it.
     target->setBeFlag(cUnit::BE_DELETE_REQUESTED);
@@ -267,9 +257,9 @@ TEST_F(LookAtTest, ALatFileSetsTheAxesJointAndTarget) {
     // Joint 1 at (10, 0.25, 0) aims +X up at (10, 4.25, 0), +Z kept as up.
     mpModelUnit->updateWorldMatrix();
     const KxMatrix44& world = mpModelUnit->findJoint(1)->mWorldMatrix;
-    EXPECT_TRUE(sameVector(rowOf(world, 0), {0.0f, 1.0f, 0.0f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(world, 2), {0.0f, 0.0f, 1.0f, 0.0f}));
-    EXPECT_TRUE(sameVector(rowOf(world, 1), {-1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 0), {0.0f, 1.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 2), {0.0f, 0.0f, 1.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(matrixRow(world, 1), {-1.0f, 0.0f, 0.0f, 0.0f}));
     // A setup with a resource of another kind binds nothing.
     unit.setup(mpModelUnit, mpTree, nullptr);
     EXPECT_EQ(unit.getResource(), resource);

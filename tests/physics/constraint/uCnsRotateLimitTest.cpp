@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr f32 kDeg = 0.017453292f;
-
 KxQuaternion quaternionOfAngles(const KxVector3& angles, u32 order) {
     return uModel::Joint::quaternionOf(uCnsSingleJoint::rotationOfOrder(angles, order));
 }
@@ -87,7 +85,7 @@ TEST_F(RotateLimitTest, LimitPropertiesStoreRadiansClampedIntoTheirRanges) {
 
     rotMax->setVector3({200.0f, 10.0f, 10.0f, 0.0f});
     EXPECT_EQ(unit->getMaxRadians().x, uCnsRotateLimit::PI);
-    EXPECT_FLOAT_EQ(unit->getMaxRadians().y, 10.0f * kDeg);
+    EXPECT_FLOAT_EQ(unit->getMaxRadians().y, 10.0f * kDegree);
     KxVector3 degrees;
     rotMax->getVector3(degrees);
     EXPECT_FLOAT_EQ(degrees.x, 180.0f);
@@ -95,7 +93,7 @@ TEST_F(RotateLimitTest, LimitPropertiesStoreRadiansClampedIntoTheirRanges) {
     EXPECT_EQ(degrees.w, 0.0f);
     rotMin->setVector3({10.0f, -10.0f, 0.0f, 0.0f});
     EXPECT_EQ(unit->getMinRadians().x, 0.0f);
-    EXPECT_FLOAT_EQ(unit->getMinRadians().y, -10.0f * kDeg);
+    EXPECT_FLOAT_EQ(unit->getMinRadians().y, -10.0f * kDegree);
     EXPECT_EQ(unit->getMinRadians().z, 0.0f);
     // Not a number is outside every range: it warns and clamps, never stores NaN.
     unit->setRotMax({std::numeric_limits<f32>::quiet_NaN(), -5.0f, 10.0f, 0.0f});
@@ -114,7 +112,7 @@ TEST_F(RotateLimitTest, LimitPropertiesStoreRadiansClampedIntoTheirRanges) {
     unit->setRotMax({20.0f, 20.0f, 20.0f, 0.0f});
     unit->setRotMin({-20.0f, -20.0f, -20.0f, 0.0f});
     unit->limitAngles(angles);
-    EXPECT_FLOAT_EQ(angles.x, 20.0f * kDeg);
+    EXPECT_FLOAT_EQ(angles.x, 20.0f * kDegree);
     EXPECT_EQ(angles.y, 1.0f);
     EXPECT_EQ(angles.z, -1.0f);
 }
@@ -127,10 +125,10 @@ TEST_F(RotateLimitTest, AJointTurnedPastItsMaximumEndsAtIt) {
     EXPECT_EQ(mpModelUnit->findJoint(1)->mpConstraint, unit->getLink());
     unit->setOrder(0);
     unit->setRotMax({90.0f, 180.0f, 180.0f, 0.0f});
-    const f32 half = 60.0f * kDeg;
+    const f32 half = 60.0f * kDegree;
     mpModelUnit->findJoint(1)->mQuat = KxQuaternion{std::sin(half), 0.0f, 0.0f, std::cos(half)};
     mpModelUnit->updateWorldMatrix();
-    EXPECT_TRUE(sameRows(mpModelUnit->findJoint(1)->mWorldMatrix, worldOfLocal(KxMatrix44::rotationX(90.0f * kDeg))));
+    EXPECT_TRUE(sameRows(mpModelUnit->findJoint(1)->mWorldMatrix, worldOfLocal(KxMatrix44::rotationX(90.0f * kDegree))));
     // Joint 3 under it inherits the limited frame.
     const KxMatrix44 child = mpModelUnit->findJoint(3)->mWorldMatrix;
     KxMatrix44 offset = KxMatrix44::identity();
@@ -140,21 +138,21 @@ TEST_F(RotateLimitTest, AJointTurnedPastItsMaximumEndsAtIt) {
     unit->mBlendWeight = 0.5f;
     mpModelUnit->updateWorldMatrix();
     KxMatrix44 expected;
-    expected.blend(worldOfLocal(KxMatrix44::rotationX(90.0f * kDeg)), worldOfLocal(KxMatrix44::rotationX(120.0f * kDeg)),
+    expected.blend(worldOfLocal(KxMatrix44::rotationX(90.0f * kDegree)), worldOfLocal(KxMatrix44::rotationX(120.0f * kDegree)),
                    0.5f);
     EXPECT_TRUE(sameRows(mpModelUnit->findJoint(1)->mWorldMatrix, expected));
     // Disabled: as animated.
     unit->mEnable = false;
     mpModelUnit->updateWorldMatrix();
-    EXPECT_TRUE(sameRows(mpModelUnit->findJoint(1)->mWorldMatrix, worldOfLocal(KxMatrix44::rotationX(120.0f * kDeg))));
+    EXPECT_TRUE(sameRows(mpModelUnit->findJoint(1)->mWorldMatrix, worldOfLocal(KxMatrix44::rotationX(120.0f * kDegree))));
 }
 
 TEST_F(RotateLimitTest, EveryOrderClampsItsOwnAngles) {
     // Angles (rad) and limits (deg) such that every axis is clamped: x above
     // its maximum, y above, z below its minimum.
     const KxVector3 animated{0.5f, 0.9f, -0.7f, 0.0f};
-    const KxVector3 clamped{20.0f * kDeg, 30.0f * kDeg, -30.0f * kDeg, 0.0f};
-    const KxVector3 xOnly{20.0f * kDeg, 0.9f, -0.7f, 0.0f};
+    const KxVector3 clamped{20.0f * kDegree, 30.0f * kDegree, -30.0f * kDegree, 0.0f};
+    const KxVector3 xOnly{20.0f * kDegree, 0.9f, -0.7f, 0.0f};
     for (u32 order = 0; order < 6; ++order) {
         SCOPED_TRACE(order);
         nModelFixture::LimSpec spec;
@@ -162,8 +160,8 @@ TEST_F(RotateLimitTest, EveryOrderClampsItsOwnAngles) {
         spec.priority = 30;
         spec.jointNo = 1;
         spec.order = u8(order | 0x10);  // the high bits are dropped
-        spec.rotMax = {20.0f * kDeg, 30.0f * kDeg, 10.0f * kDeg};
-        spec.rotMin = {-10.0f * kDeg, -20.0f * kDeg, -30.0f * kDeg};
+        spec.rotMax = {20.0f * kDegree, 30.0f * kDegree, 10.0f * kDegree};
+        spec.rotMin = {-10.0f * kDegree, -20.0f * kDegree, -30.0f * kDegree};
         rCnsRotateLimit* resource = requestLim(("cns\\lim" + std::to_string(order)).c_str(), nModelFixture::limFile(spec));
         ASSERT_NE(resource, nullptr);
         EXPECT_EQ(resource->mData.order, order | 0x10);
@@ -232,12 +230,12 @@ TEST_F(RotateLimitTest, ANonFiniteLimitFromAFileLeavesItsAxisFree) {
         std::array<f32, 3> rotMax, rotMin;
     };
     const Case cases[] = {
-        {{nan, 30.0f * kDeg, 10.0f * kDeg}, {-10.0f * kDeg, -20.0f * kDeg, -30.0f * kDeg}},
-        {{20.0f * kDeg, 30.0f * kDeg, 10.0f * kDeg}, {inf, -20.0f * kDeg, -30.0f * kDeg}},
-        {{-inf, 30.0f * kDeg, 10.0f * kDeg}, {-10.0f * kDeg, -20.0f * kDeg, -30.0f * kDeg}},
+        {{nan, 30.0f * kDegree, 10.0f * kDegree}, {-10.0f * kDegree, -20.0f * kDegree, -30.0f * kDegree}},
+        {{20.0f * kDegree, 30.0f * kDegree, 10.0f * kDegree}, {inf, -20.0f * kDegree, -30.0f * kDegree}},
+        {{-inf, 30.0f * kDegree, 10.0f * kDegree}, {-10.0f * kDegree, -20.0f * kDegree, -30.0f * kDegree}},
     };
     const KxVector3 animated{0.5f, 0.9f, -0.7f, 0.0f};
-    const KxVector3 xFree{0.5f, 30.0f * kDeg, -30.0f * kDeg, 0.0f};
+    const KxVector3 xFree{0.5f, 30.0f * kDegree, -30.0f * kDegree, 0.0f};
     u32 index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(index);

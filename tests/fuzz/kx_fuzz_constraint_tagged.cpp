@@ -3,13 +3,17 @@
 // loads is bound to a unit of its kind (without a model), so its body goes
 // through the unit's joint-number check (a tiny chain builds its groups and
 // nodes from every record, then runs its stretch, angle and contact passes
-// on nodes laid along a line, whatever the records' values).
+// on nodes laid along a line, whatever the records' values). A rotation
+// limit clamps angles, which must stay finite whatever its limits; an
+// eyeball rewrites its members' ranges, which must stay within its settings.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "core/io/KxMemoryStream.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/chain/uCnsTinyChain.h"
+#include "physics/constraint/uCnsLookAtEyeball.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 
 namespace {
@@ -38,6 +42,30 @@ void stepTinyChain(uCnsTinyChain& unit) {
     }
 }
 
+// Finite angles come out of the clamp finite, whatever the limits.
+void clampRotateLimit(uCnsRotateLimit& unit) {
+    for (f32 angle : {-3.0f, -0.5f, 0.0f, 0.7f, 3.1f}) {
+        KxVector3 angles{angle, -angle, angle * 0.5f, 0.0f};
+        unit.limitAngles(angles);
+        if (!std::isfinite(angles.x) || !std::isfinite(angles.y) || !std::isfinite(angles.z)) abort();
+    }
+}
+
+// The ranges never open past the settings (degrees, within 180), at any weight.
+void checkEyeRanges(uCnsLookAtEyeball& unit) {
+    const f32 slack = 1e-3f;
+    for (f32 weight : {1.0f, 0.5f, 0.0f, 2.0f}) {
+        unit.mBlend = unit.mBlendWeight = weight;
+        unit.move();
+        for (uCnsRotateLimit* limit : {&unit.leftLimit(), &unit.rightLimit()}) {
+            const KxVector3 low = limit->getRotMin(), high = limit->getRotMax();
+            if (!(high.x <= unit.getLimitDown() + slack) || !(-low.x <= unit.getLimitUp() + slack)) abort();
+            if (!(high.y <= 180.0f + slack) || !(low.y >= -180.0f - slack)) abort();
+            clampRotateLimit(*limit);
+        }
+    }
+}
+
 struct Kind {
     const KxDTI* resource;
     const KxDTI* unit;
@@ -47,6 +75,9 @@ Kind kindOf(uint8_t selector) {
     const std::string& name = nModelFixture::taggedConstraintKinds()[selector % nModelFixture::taggedConstraintKinds().size()];
     if (name == "scl") return {&rCnsScaleNormalize::DTI, &uCnsScaleNormalize::DTI};
     if (name == "ctc") return {&rCnsTinyChain::DTI, &uCnsTinyChain::DTI};
+    if (name == "lim") return {&rCnsRotateLimit::DTI, &uCnsRotateLimit::DTI};
+    if (name == "lat") return {&rCnsLookAt::DTI, &uCnsLookAt::DTI};
+    if (name == "eye") return {&rCnsLookAtEyeball::DTI, &uCnsLookAtEyeball::DTI};
     return {nullptr, nullptr};
 }
 
@@ -64,6 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         unit->setResourceParams(resource);
         if (unit->getPriority() != resource->mPri || unit->mID != resource->mID) abort();
         if (unit->isKindOf(&uCnsTinyChain::DTI)) stepTinyChain(*static_cast<uCnsTinyChain*>(unit));
+        if (unit->isKindOf(&uCnsRotateLimit::DTI)) clampRotateLimit(*static_cast<uCnsRotateLimit*>(unit));
+        if (unit->isKindOf(&uCnsLookAtEyeball::DTI)) checkEyeRanges(*static_cast<uCnsLookAtEyeball*>(unit));
         unit->setResourceParams(nullptr);
         kxDelete(unit);
     }

@@ -1,5 +1,7 @@
 #include "model_fixture/ConstraintWriter.h"
 
+#include <limits>
+
 #include "model_fixture/FixtureBytes.h"
 
 namespace nModelFixture {
@@ -136,7 +138,56 @@ std::vector<Named> validTaggedConstraints() {
     chains.groups[1].nodes[1].attr = 2;
     CtcSpec bare;
     bare.groups = {CtcGroup{}, CtcGroup{}};
+    LimSpec limits;
+    limits.id = 2;
+    limits.jointNo = 1;
+    limits.order = 4;
+    limits.axis = 3;
+    limits.rotMax = {0.5f, 0.25f, 0.0f};
+    limits.rotMin = {-0.5f, -1.0f, 0.0f};
+    LimSpec nonFinite;
+    nonFinite.order = 0x17;
+    nonFinite.axis = 0xFF;
+    nonFinite.rotMax = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f};
+    nonFinite.rotMin = {1.0f, -std::numeric_limits<float>::infinity(), -1e30f};
+    LatSpec aimX;
+    aimX.dir = 0;
+    aimX.up = 2;
+    aimX.jointNo = 1;
+    aimX.targetJointNo = 3;
+    aimX.targetPos = {1.0f, 2.0f, 3.0f};
+    LatSpec sameAxes;
+    sameAxes.dir = 1;
+    sameAxes.up = 4;
+    sameAxes.jointNo = 255;
+    LatSpec unknownCodes;
+    unknownCodes.dir = 9;
+    unknownCodes.up = 200;
+    EyeSpec eyes;
+    eyes.leftEyeJointNo = 1;
+    eyes.rightEyeJointNo = 2;
+    eyes.inside = 30.0f;
+    eyes.outside = 40.0f;
+    eyes.up = 20.0f;
+    eyes.down = 10.0f;
+    EyeSpec outOfRange;
+    outOfRange.targetJointNo = 0xFFFFFFFF;
+    outOfRange.leftEyeJointNo = 300;
+    outOfRange.inside = 190.0f;
+    outOfRange.outside = -1.0f;
+    outOfRange.up = std::numeric_limits<float>::quiet_NaN();
+    outOfRange.down = std::numeric_limits<float>::infinity();
     return {
+        {"lim", limFile(LimSpec{})},
+        {"lim", limFile(limits)},
+        {"lim", limFile(nonFinite)},
+        {"lat", latFile(LatSpec{})},
+        {"lat", latFile(aimX)},
+        {"lat", latFile(sameAxes)},
+        {"lat", latFile(unknownCodes)},
+        {"eye", eyeFile(EyeSpec{})},
+        {"eye", eyeFile(eyes)},
+        {"eye", eyeFile(outOfRange)},
         {"scl", sclFile(7, 20, 3)},
         {"scl", sclFile(0, 1000, 0)},
         {"scl", sclFile(0xFFFFFFFF, 0, 255)},
@@ -171,6 +222,30 @@ std::vector<Named> brokenCtcFiles() {
     return files;
 }
 
+std::vector<Named> brokenLimLatEyeFiles() {
+    std::vector<Named> files;
+    const Named valid[] = {{"lim", limFile(LimSpec{})}, {"lat", latFile(LatSpec{})}, {"eye", eyeFile(EyeSpec{})}};
+    for (const Named& file : valid) {
+        std::vector<uint8_t> cut = file.bytes;
+        cut.pop_back();
+        files.push_back({file.name, cut});
+        files.push_back({file.name, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + 16)});
+        files.push_back({file.name, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + 7)});
+        std::vector<uint8_t> version = file.bytes;
+        version[4] = 1;
+        files.push_back({file.name, version});
+        std::vector<uint8_t> tag = file.bytes;
+        tag[0] = 'S';
+        tag[1] = 'C';
+        tag[2] = 'L';
+        files.push_back({file.name, tag});
+        std::vector<uint8_t> lowerCase = file.bytes;
+        lowerCase[0] = uint8_t(lowerCase[0] | 0x20);
+        files.push_back({file.name, lowerCase});
+    }
+    return files;
+}
+
 std::vector<Named> brokenTaggedConstraints() {
     std::vector<Named> files;
     std::vector<uint8_t> shortBody = sclFile(7, 20, 3);
@@ -192,6 +267,7 @@ std::vector<Named> brokenTaggedConstraints() {
     files.push_back({"scl", sclFile(1, 2, 300)});  // a joint number no model has
     files.push_back({"scl", {}});
     for (Named& ctc : brokenCtcFiles()) files.push_back(std::move(ctc));
+    for (Named& refused : brokenLimLatEyeFiles()) files.push_back(std::move(refused));
     return files;
 }
 

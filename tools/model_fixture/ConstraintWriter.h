@@ -127,6 +127,9 @@ inline const std::vector<std::string>& taggedConstraintKinds() {
 // Valid and broken files of every tagged kind, each with its extension as name.
 std::vector<Named> validTaggedConstraints();
 std::vector<Named> brokenTaggedConstraints();
+// The "lim", "lat" and "eye" files their loaders refuse: cut short, a
+// header alone, version 1, another tag (also among brokenTaggedConstraints).
+std::vector<Named> brokenLimLatEyeFiles();
 // The "ctc" files the loader refuses (also among brokenTaggedConstraints).
 std::vector<Named> brokenCtcFiles();
 

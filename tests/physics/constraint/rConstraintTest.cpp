@@ -1,6 +1,7 @@
 // The constraint resource base and its two loader forms, on the
 // scale-normalise resource: the tagged header and body read whole or not at
-// all, the serialised form with the kind's type value and root class.
+// all, the serialised form with the kind's type value and root class; the
+// fixture's files of the other tagged kinds.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "core/serial/KxObjectSerializer.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"
+#include "physics/constraint/uCnsLookAtEyeball.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 
 namespace {
@@ -139,4 +141,32 @@ TEST(rConstraintTest, TheSerialisedFormTakesTheKindsTypeAndRefusesAnotherRoot) {
     ASSERT_TRUE(serializer.writeBinary(&stream, 0, joint.get(), 0, &uModel::Joint::DTI));
     bytes.resize(stream.tell());
     EXPECT_FALSE(loadSerialized(*copy, bytes, 0, &rCnsScaleNormalize::DTI));
+}
+
+TEST(rConstraintTaggedKindsTest, EveryWrittenLimLatEyeFileLoadsAndEveryBrokenOneIsRefused) {
+    const auto loads = [](const nModelFixture::Named& file) {
+        const KxDTI* kind = file.name == "lim"   ? &rCnsRotateLimit::DTI
+                            : file.name == "lat" ? &rCnsLookAt::DTI
+                                                 : &rCnsLookAtEyeball::DTI;
+        auto* resource = static_cast<rConstraint*>(const_cast<KxDTI*>(kind)->newInstance());
+        std::vector<u8> bytes = file.bytes;
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        const bool ok = resource->load(stream);
+        EXPECT_STREQ(resource->getExtension(), file.name.c_str());
+        kxDelete(resource);
+        return ok;
+    };
+    const size_t sizes[] = {44, 32, 56};
+    u32 valid = 0;
+    for (const nModelFixture::Named& file : nModelFixture::validTaggedConstraints()) {
+        if (file.name != "lim" && file.name != "lat" && file.name != "eye") continue;
+        ++valid;
+        EXPECT_TRUE(loads(file)) << file.name;
+        EXPECT_EQ(file.bytes.size(), sizes[file.name == "lim" ? 0 : file.name == "lat" ? 1 : 2]) << file.name;
+    }
+    EXPECT_GE(valid, 9u);
+    const std::vector<nModelFixture::Named> broken = nModelFixture::brokenLimLatEyeFiles();
+    EXPECT_GE(broken.size(), 15u);
+    for (const nModelFixture::Named& file : broken) EXPECT_FALSE(loads(file)) << file.name << " " << file.bytes.size();
 }

@@ -4,6 +4,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "geometry/shape/KxMatrixOps.h"
 
 KX_DEFINE_CLASS(rCnsLookAt, rConstraint, 0);
 KX_DEFINE_CLASS(uCnsLookAt, uConstraint, 0);
@@ -30,23 +31,17 @@ namespace {
 constexpr u32 AIM_FLAGS[6] = {0x10, 0x20, 0x40, 0x90, 0xA0, 0xC0};
 constexpr u32 UP_FLAGS[6] = {0x001, 0x102, 0x204, 0x009, 0x10A, 0x20C};
 
-KxVector3 rowOf(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
+KxVector3 lookAtRow(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
 
-KxVector3 pointThrough(const KxVector3& p, const KxMatrix44& m) {
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2], 0.0f};
-}
-
-using Builder = void (*)(KxMatrix44*, const KxVector3&, const KxVector3&, const KxVector4&);
+using AxisBuilder = void (*)(KxMatrix44*, const KxVector3&, const KxVector3&, const KxVector4&);
 
 // The frame builder for an aim and an up axis (1 X, 2 Y, 4 Z); null for the
 // same axis twice or a bit pattern that names no axis.
-Builder builderOf(u32 aim, u32 up) {
+AxisBuilder builderOf(u32 aim, u32 up) {
     const auto index = [](u32 bits) -> int { return bits == 1 ? 0 : bits == 2 ? 1 : bits == 4 ? 2 : -1; };
     const int a = index(aim), u = index(up);
     if (a < 0 || u < 0) return nullptr;
-    static constexpr Builder builders[3][3] = {
+    static constexpr AxisBuilder builders[3][3] = {
         {nullptr, &uConstraint::makeAxisMatrixXY, &uConstraint::makeAxisMatrixXZ},
         {&uConstraint::makeAxisMatrixYX, nullptr, &uConstraint::makeAxisMatrixYZ},
         {&uConstraint::makeAxisMatrixZX, &uConstraint::makeAxisMatrixZY, nullptr},
@@ -144,14 +139,14 @@ const KxMatrix44* uCnsLookAt::targetFrameOf(uModel* target, u32 jointNo) {
 
 KxVector3 uCnsLookAt::worldOfTarget(uModel* target, u32 jointNo, const KxVector3& local) {
     const KxMatrix44* frame = targetFrameOf(target, jointNo);
-    return frame != nullptr ? pointThrough(local, *frame) : KxVector3{local.x, local.y, local.z, 0.0f};
+    return frame != nullptr ? kxTransformPoint(local, *frame) : KxVector3{local.x, local.y, local.z, 0.0f};
 }
 
 KxVector3 uCnsLookAt::targetOfWorld(uModel* target, u32 jointNo, const KxVector3& world) {
     const KxMatrix44* frame = targetFrameOf(target, jointNo);
     if (frame == nullptr) return {world.x, world.y, world.z, 0.0f};
-    const KxVector3 d = world - rowOf(*frame, 3);
-    return {d.dot(rowOf(*frame, 0)), d.dot(rowOf(*frame, 1)), d.dot(rowOf(*frame, 2)), 0.0f};
+    const KxVector3 d = world - lookAtRow(*frame, 3);
+    return {d.dot(lookAtRow(*frame, 0)), d.dot(lookAtRow(*frame, 1)), d.dot(lookAtRow(*frame, 2)), 0.0f};
 }
 
 KxVector3 uCnsLookAt::getTargetWorldPos() { return worldOfTarget(getTargetModel(), mTargetJointNo, mTargetPos); }
@@ -167,12 +162,12 @@ KxVector3 uCnsLookAt::worldTargetOfUpdate() {
     uModel::Joint* joint = mTargetJointNo != NO_TARGET_JOINT ? target->findJoint(mTargetJointNo) : nullptr;
     if (joint == nullptr) {
         // The model's position is the reference; its rotation is not applied.
-        return rowOf(*target->getJointMatrix(-1), 3) + p;
+        return lookAtRow(*target->getJointMatrix(-1), 3) + p;
     }
     const KxMatrix44& m = joint->mWorldMatrix;
     const f32 w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
     const f32 factor = w != 0.0f ? 1.0f / w : 0.0f;
-    return pointThrough(p, m) * factor;
+    return kxTransformPoint(p, m) * factor;
 }
 
 void uCnsLookAt::updateJoint(uModel::Joint* joint, uModel*) {
@@ -181,22 +176,21 @@ void uCnsLookAt::updateJoint(uModel::Joint* joint, uModel*) {
     const KxMatrix44& world = joint->mWorldMatrix;
     const u32 upRow = (mAxisFlags >> 8) & 0xF;
     if (upRow > 2) return;
-    KxVector3 up = rowOf(world, upRow);
+    KxVector3 up = lookAtRow(world, upRow);
     if ((mAxisFlags & 0x8) != 0) up = -up;
-    const KxVector3 position = rowOf(world, 3);
+    const KxVector3 position = lookAtRow(world, 3);
     const KxVector3 aim = (mAxisFlags & 0x80) != 0 ? position - mWorldTarget : mWorldTarget - position;
     const KxVector3 side = aim.cross(up);
     if (!(side.dot(side) >= PARALLEL_LIMIT)) return;
     // Aim and up on one axis build no frame: the joint stays as animated
     // rather than having its rows rescaled by their own lengths.
-    const Builder builder = builderOf((mAxisFlags >> 4) & 7, mAxisFlags & 7);
+    const AxisBuilder builder = builderOf((mAxisFlags >> 4) & 7, mAxisFlags & 7);
     if (builder == nullptr) return;
     KxMatrix44 frame = world;
     const KxVector4 translation{world.m[3][0], world.m[3][1], world.m[3][2], world.m[3][3]};
     builder(&frame, aim, up, translation);
     for (int r = 0; r < 3; ++r) {
-        const f32 length = std::sqrt(world.m[r][0] * world.m[r][0] + world.m[r][1] * world.m[r][1] +
-                                     world.m[r][2] * world.m[r][2] + world.m[r][3] * world.m[r][3]);
+        const f32 length = std::sqrt(kxRowLengthSq(world, r));
         for (int c = 0; c < 4; ++c) frame.m[r][c] *= length;
     }
     applyBlend(joint->mWorldMatrix, frame, mBlendWeight, BlendUse::EXACT_ONE_COPIES);

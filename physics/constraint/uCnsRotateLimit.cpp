@@ -56,7 +56,7 @@ f32 minRadians(f32 degrees) {
 
 // The rotation rows of a local matrix at unit length: the Euler functions
 // read sines off single elements, which a scaled row would push past 1.
-KxMatrix44 rotationRows(const KxMatrix44& local) {
+KxMatrix44 unitRotationRows(const KxMatrix44& local) {
     KxMatrix44 rows = local;
     for (int r = 0; r < 3; ++r) {
         const f32 length = std::sqrt(local.m[r][0] * local.m[r][0] + local.m[r][1] * local.m[r][1] +
@@ -149,7 +149,7 @@ void uCnsRotateLimit::updateJoint(uModel::Joint* joint, uModel*) {
     const KxMatrix44 local = joint->mWorldMatrix * kxInverseOrIdentity(parent);
     KxMatrix44 next = local * parent;
     if (getOrder() <= 5) {
-        KxVector3 angles = anglesOfOrder(rotationRows(local), getOrder());
+        KxVector3 angles = anglesOfOrder(unitRotationRows(local), getOrder());
         angles.w = 0.0f;
         limitAngles(angles);
         KxMatrix44 rebuilt = rotationOfOrder(angles, getOrder());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/animated/FigureTestSupport.h"  // sameVector
 #include "model/animated/uModel.h"
 #include "model/resource/rModel.h"
 #include "model_fixture/ModelWriter.h"
@@ -77,10 +78,3 @@ inline ::testing::AssertionResult sameRows(const KxMatrix44& a, const KxMatrix44
 inline constexpr f32 kDegree = 0.017453292f;
 
 inline KxVector3 matrixRow(const KxMatrix44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
-
-inline ::testing::AssertionResult sameVector(const KxVector3& a, const KxVector3& b, f32 tolerance = 1e-4f) {
-    if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}

@@ -126,7 +126,9 @@ TEST_F(EyeballTest, PropertiesComeInOrderAndLimitsOutsideTheirRangeAreIgnored) {
     const s32 first = s32(list.count()) - 11;
     for (s32 i = 0; i < 11; ++i) {
         EXPECT_STREQ(list.get(first + i)->mName, properties[i].name);
-        if (properties[i].attr != 0) EXPECT_EQ(list.get(first + i)->mAttr, properties[i].attr) << properties[i].name;
+        if (properties[i].attr != 0) {
+            EXPECT_EQ(list.get(first + i)->mAttr, properties[i].attr) << properties[i].name;
+        }
     }
     // Construction: the look-ats aim +Z with +X up at no target joint.
     EXPECT_EQ(unit->getTargetJoint(), 255);

@@ -108,7 +108,9 @@ TEST_F(LookAtTest, AxisCodesMakeTheirFlagsAndPropertiesComeInOrder) {
     const s32 first = s32(list.count()) - 8;
     for (s32 i = 0; i < 8; ++i) {
         EXPECT_STREQ(list.get(first + i)->mName, properties[i].name);
-        if (properties[i].attr != 0) EXPECT_EQ(list.get(first + i)->mAttr, properties[i].attr) << properties[i].name;
+        if (properties[i].attr != 0) {
+            EXPECT_EQ(list.get(first + i)->mAttr, properties[i].attr) << properties[i].name;
+        }
     }
     // "mpTargetModel" takes a model and nothing else.
     KxProperty* target = list.get(first + 4);
@@ -201,6 +203,12 @@ TEST_F(LookAtTest, ATargetModelGivesTheReferenceFrame) {
     EXPECT_GT(std::fabs(turned.x - 1.0f), 0.5f);
     EXPECT_TRUE(sameVector(unit.getTargetWorldPos(), turned));
 
+    // A target joint the model lacks falls back to the model's position.
+    unit.setTargetJointNo(40);
+    EXPECT_EQ(unit.getDependJoint(0), nullptr);
+    aimed();
+    EXPECT_TRUE(sameVector(unit.getWorldTarget(), {1.0f, 0.0f, -5.0f, 0.0f}));
+    EXPECT_TRUE(sameVector(unit.getTargetWorldPos(), turned));
     // A target joint: the offset through its world matrix, the dependency on it.
     unit.setTargetJointNo(0x103);  // the low byte
     EXPECT_EQ(unit.getTargetJointNo(), 3u);
@@ -217,6 +225,13 @@ TEST_F(LookAtTest, ATargetModelGivesTheReferenceFrame) {
     const KxVector3 aim = (point - KxVector3{10.0f, 0.0f, 0.0f, 0.0f}).normalized();
     EXPECT_TRUE(sameVector(matrixRow(mpModelUnit->findJoint(0)->mWorldMatrix, 2), aim));
 
+    // A homogeneous w of 0 makes the world target the origin.
+    KxMatrix44& projective = target->findJoint(3)->mWorldMatrix;
+    const KxMatrix44 saved = projective;
+    for (int r = 0; r < 4; ++r) projective.m[r][3] = 0.0f;
+    unit.updateJoint(mpModelUnit->findJoint(0), mpModelUnit);
+    EXPECT_TRUE(sameVector(unit.getWorldTarget(), {0.0f, 0.0f, 0.0f, 0.0f}));
+    projective = saved;
     // A target model that ends is dropped at the next move; deleting it clears it.
     target->setBeFlag(cUnit::BE_DELETE_REQUESTED);
     unit.move();

@@ -12,6 +12,7 @@
 #include "fx/environment/rStarCatalog.h"
 #include "fx/environment/uSky.h"
 #include "fx/environment/uSkyFog.h"
+#include "fx/support/FilterFrameFixture.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/HeadlessRender.h"
@@ -508,6 +509,59 @@ TEST_F(SkyFogTest, TheFogUnitNeverReachesAGoneSky) {
     uSkyFog* fromData = static_cast<uSkyFog*>(uSkyFog::DTI.newInstance());
     ASSERT_NE(fromData, nullptr);
     EXPECT_EQ(fromData->getSky(), nullptr);
+    kxDelete(fromData);
+}
+
+// ---- The fog it lends ----
+
+using SkyFogApplyTest = FilterFrameTest;
+
+TEST_F(SkyFogApplyTest, TheSkysFogBlockAndVariantsOnlyWhileTheSkyLives) {
+    beginRenderFrame();
+    beginContext();
+    mDraw.setScene(&mScene);
+    rSky description;
+    uSky* sky = kxNew<uSky>();
+    sky->setResource(&description);
+    sky->mTime = 43200000;
+    sky->move();
+    auto neutral = [&] {
+        for (u32 slot : {uFog::SLOT_COLOUR, uFog::SLOT_COLOUR2, uFog::SLOT_HEIGHT}) mDraw.setShaderObject(slot, slot);
+    };
+    auto untouched = [&](const char* what) {
+        EXPECT_EQ(valueOf(uFog::SLOT_COLOUR), uFog::SLOT_COLOUR) << what;
+        EXPECT_EQ(valueOf(uFog::SLOT_HEIGHT), uFog::SLOT_HEIGHT) << what;
+    };
+
+    uSkyFog* fromData = static_cast<uSkyFog*>(uSkyFog::DTI.newInstance());
+    ASSERT_NE(fromData, nullptr);
+    neutral();
+    fromData->apply(mDraw);
+    untouched("made from data");
+
+    uSkyFog* fog = static_cast<uSkyFog*>(uSkyFog::DTI.newInstance());
+    fog->setSky(sky);
+    fog->apply(mDraw);
+    EXPECT_EQ(valueOf(uFog::SLOT_COLOUR), uSkyFog::SKY_FOG_COLOUR);
+    EXPECT_EQ(valueOf(uFog::SLOT_COLOUR2), uSkyFog::SKY_FOG_COLOUR2);
+    EXPECT_EQ(valueOf(uFog::SLOT_HEIGHT), uSkyFog::SKY_FOG_HEIGHT);
+    const f32* lent = block(uFog::FOG_BLOCK_SLOT);
+    ASSERT_NE(lent, nullptr);
+    for (u32 i = 0; i < uSky::FOG_BLOCK_BYTES / 4; ++i) EXPECT_EQ(lent[i], sky->getFogBlock()[i]) << i;
+
+    sky->setResource(nullptr);
+    neutral();
+    fog->apply(mDraw);
+    untouched("a sky without its description");
+    sky->setResource(&description);
+    sky->requestDelete();
+    fog->apply(mDraw);
+    untouched("a sky asked to delete itself");
+    kxDelete(sky);
+    EXPECT_EQ(fog->getSky(), nullptr);
+    fog->apply(mDraw);
+    untouched("a sky that is gone");
+    kxDelete(fog);
     kxDelete(fromData);
 }
 

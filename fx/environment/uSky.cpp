@@ -339,12 +339,7 @@ void uSky::placeMoon(const rSky& sky) {
                             {cb * st * ce - sb * se, -cb * st * se - sb * ce, cb * ct}};
     for (u32 i = 0; i < 3; ++i)
         for (u32 j = 0; j < 3; ++j) orbit.m[i][j] = rows[i][j];
-    for (u32 i = 0; i < 4; ++i)
-        for (u32 j = 0; j < 4; ++j) {
-            f32 sum = 0.0f;
-            for (u32 k = 0; k < 4; ++k) sum += orbit.m[i][k] * mCelestialMatrix.m[k][j];
-            mMoonMatrix.m[i][j] = sum;
-        }
+    mMoonMatrix = orbit * mCelestialMatrix;
     // The observer stands one planet radius above the centre.
     mMoonMatrix.m[3][1] -= 1.0f;
     const f32 d = sky.mEarthRadius != 0.0f ? sky.mMoonDistance / sky.mEarthRadius : 0.0f;
@@ -650,4 +645,87 @@ void uSky::createStars() {
                                                           static_cast<const void*>(vertices.data()));
     mpStarIndices = nDraw::allocate<nDraw::IndexBuffer>(u32(indices.size() * sizeof(u16)), u32(nDraw::kUsageStatic),
                                                         static_cast<const void*>(indices.data()));
+}
+
+// ---- What the body and star passes hand the shaders ----
+
+bool uSky::drawsClouds() const { return mCloudThickness > 0.0f && mCloudiness * mCloudScattering > 0.0f; }
+
+bool uSky::drawsStars() const {
+    if (mpStarTexture == nullptr || mpStarVertices == nullptr || mpStarIndices == nullptr) return false;
+    const f32 night = std::pow(1.0f - std::fmax(mSunDir.y, 0.0f), 16.0f);
+    return night >= STAR_VISIBLE_NIGHT;
+}
+
+KxVector3 uSky::getSunPosition(const KxVector3& camera) const {
+    const f32* row = mSunMatrix.m[2];
+    return {1000.0f * row[0] + mSunMatrix.m[3][0] + camera.x, 1000.0f * row[1] + mSunMatrix.m[3][1] + camera.y,
+            1000.0f * row[2] + mSunMatrix.m[3][2] + camera.z, 0.0f};
+}
+
+KxVector3 uSky::getMoonPosition(const KxVector3& camera) const {
+    const f32 d = mpResource != nullptr && mpResource->mEarthRadius != 0.0f
+                      ? mpResource->mMoonDistance / mpResource->mEarthRadius
+                      : 0.0f;
+    const f32* row = mMoonMatrix.m[2];
+    return {d * row[0] + mMoonMatrix.m[3][0] + camera.x, d * row[1] + mMoonMatrix.m[3][1] + camera.y,
+            d * row[2] + mMoonMatrix.m[3][2] + camera.z, 0.0f};
+}
+
+f32 uSky::getEarthshineFactor() const {
+    if (mpResource == nullptr) return 0.0f;
+    // The phase angle folded into [0, pi]: the law repeats with the month,
+    // and its limits stand in where it is 0 x infinity (new and full moon,
+    // the quarters), so the moon never goes NaN.
+    f64 psi = std::fabs(f64(mTime) / DAY_MS - f64(mpResource->mMoonAge) / 30.0) * kSkyPi;
+    psi = std::fmod(psi, 2.0 * kSkyPi);
+    if (psi > kSkyPi) psi = 2.0 * kSkyPi - psi;
+    constexpr f64 kEdge = 1e-4;
+    f64 term;
+    if (psi < kEdge || kSkyPi - psi < kEdge) {
+        term = 0.0;
+    } else if (std::fabs(psi - kSkyPi / 2) < kEdge) {
+        term = -1.0;
+    } else {
+        term = std::log(std::tan(psi / 2)) * std::sin(psi) * std::tan(psi);
+    }
+    return f32((term + 1.0) * mpResource->mEarthshine);
+}
+
+void uSky::fillStarBlock(f32 (&block)[STAR_BLOCK_WORDS], const KxMatrix44& viewProjection, f32 viewportWidth,
+                         f32 viewportHeight, f32 random) const {
+    const KxMatrix44 m = mCelestialMatrix * viewProjection;
+    std::memcpy(block, m.m, sizeof m.m);
+    const f32 sizeY = mStarSize * 2.0f / 720.0f;
+    const f32 sizeX = viewportWidth > 0.0f ? sizeY * viewportHeight / viewportWidth : sizeY;
+    const f32 row4[4] = {sizeX, sizeY, mStarIntensity, mTwinkleAmplitude};
+    std::memcpy(block + 16, row4, sizeof row4);
+    block[20] = random;
+    block[21] = block[22] = block[23] = 0.0f;
+}
+
+void uSky::fillBillboardBlock(f32 (&block)[BILLBOARD_BLOCK_WORDS], bool moon, f32 cameraHeight) const {
+    std::memset(block, 0, sizeof block);
+    if (mpResource == nullptr) return;
+    const rSky& sky = *mpResource;
+    const KxMatrix44& body = moon ? mMoonMatrix : mSunMatrix;
+    std::memcpy(block, body.m, sizeof body.m);
+    KxVector4 light;
+    if (moon) {
+        const KxVector4 t = getTransmittance(cameraHeight + mHeightOffset, mMoonDir);
+        light = {sky.mMoonColor.x * t.x * sky.mMoonIntensity, sky.mMoonColor.y * t.y * sky.mMoonIntensity,
+                 sky.mMoonColor.z * t.z * sky.mMoonIntensity, 0.0f};
+    } else {
+        light = sky.mSunIntensity * getSunLightColor(cameraHeight);
+    }
+    skyPut3(block, 64, light.x, light.y, light.z);
+    skyPut3(block, 80, -body.m[0][0], -body.m[0][1], -body.m[0][2]);
+    skyPut3(block, 96, body.m[1][0], body.m[1][1], body.m[1][2]);
+    skyPut3(block, 112, -body.m[2][0], -body.m[2][1], -body.m[2][2]);
+    block[31] = moon ? sky.mMoonRadius : sky.mSunDiameter;
+    block[32] = (moon ? sky.mMoonSize : sky.mSunSize) * 0.5f;
+    if (moon) {
+        const f32 e = getEarthshineFactor();
+        skyPut3(block, 132, light.x * e, light.y * e, light.z * e);
+    }
 }

@@ -42,6 +42,9 @@ public:
     static constexpr u32 STAR_VERTEX_BYTES = 32;
     // Sun heights whose night factor reaches this draw the stars.
     static constexpr f32 STAR_VISIBLE_NIGHT = 1.0f / 255.0f;
+    // The star and billboard passes' blocks, in floats.
+    static constexpr u32 STAR_BLOCK_WORDS = 24;
+    static constexpr u32 BILLBOARD_BLOCK_WORDS = 36;
 
     struct DomeMesh {
         std::vector<f32> mVertices;  // x, y per vertex
@@ -124,6 +127,27 @@ public:
     // The star sprites' vertices as createStars fills them.
     void buildStarVertices(std::vector<StarVertex>& vertices) const;
     static void buildStarIndices(u32 count, std::vector<u16>& indices);
+
+    // ---- The body and star passes ----
+    // The cloud slab has thickness and scatters: its map is drawn and bound.
+    bool drawsClouds() const;
+    // A star texture, both star buffers and a night dark enough.
+    bool drawsStars() const;
+    // Where the billboards stand: 1000 units along the sun, the moon at its
+    // distance in planet radii, both about the camera.
+    KxVector3 getSunPosition(const KxVector3& camera) const;
+    KxVector3 getMoonPosition(const KxVector3& camera) const;
+    // The phase-dependent share of the moon light, mEarthshine at new moon.
+    f32 getEarthshineFactor() const;
+    // Rows 0-3 the celestial matrix times the view projection; row 4 the
+    // sprite size (x by the viewport's aspect), intensity and twinkle; row
+    // 5 x the frame's random value.
+    void fillStarBlock(f32 (&block)[STAR_BLOCK_WORDS], const KxMatrix44& viewProjection, f32 viewportWidth,
+                       f32 viewportHeight, f32 random) const;
+    // Rows 0-3 the body's matrix; row 4 its light; rows 5-7 minus the first
+    // axis, the second, minus the third (7 w the sun's diameter or the
+    // moon's radius); row 8 x half the size factor, yzw the earthshine.
+    void fillBillboardBlock(f32 (&block)[BILLBOARD_BLOCK_WORDS], bool moon, f32 cameraHeight) const;
 
     // ---- Properties (plain fields) ----
     u32 mTime = 0;

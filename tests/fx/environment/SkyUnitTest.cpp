@@ -451,6 +451,105 @@ TEST_F(SkyUnitTest, PropertiesInOrderAndTheirFlags) {
     EXPECT_EQ(small.mpMieDepthMap->getHeight(), 32u);
 }
 
+TEST_F(SkyUnitTest, TheSunAndTheMoonStandWhereTheirMatricesPutThem) {
+    const KxVector3 camera{10.0f, 20.0f, -30.0f, 0.0f};
+    sky().mTime = 43200000;
+    sky().mMoonEnable = true;
+    sky().move();
+    const KxVector3 sun = sky().getSunPosition(camera);
+    EXPECT_NEAR(sun.x - camera.x, 1000.0f * sky().mSunDir.x, 1e-3f);
+    EXPECT_NEAR(sun.y - camera.y, 1000.0f * sky().mSunDir.y, 1e-3f);
+    EXPECT_NEAR(sun.z - camera.z, 1000.0f * sky().mSunDir.z, 1e-3f);
+    const KxVector3 moon = sky().getMoonPosition(camera);
+    const KxVector3 toMoon = (moon - camera).normalized();
+    EXPECT_NEAR(toMoon.x, sky().mMoonDir.x, 1e-5f);
+    EXPECT_NEAR(toMoon.y, sky().mMoonDir.y, 1e-5f);
+    EXPECT_NEAR(toMoon.z, sky().mMoonDir.z, 1e-5f);
+    EXPECT_NEAR((moon - camera).length(), 384400.0f / 6367.0f, 1.5f) << "its distance in planet radii";
+}
+
+TEST_F(SkyUnitTest, EarthshineFollowsThePhaseAndStaysFinite) {
+    struct Case {
+        f32 age;
+        f32 factor;  // of mEarthshine
+    };
+    const Case cases[] = {
+        {0.0f, 1.0f},                                                                   // new moon
+        {7.5f, 1.0f + std::log(std::tan(kPi / 8)) * std::sin(kPi / 4) * std::tan(kPi / 4)},  // a quarter of the way
+        {15.0f, 0.0f},                                                                  // the quarter
+        {30.0f, 1.0f},                                                                  // full
+        {45.0f, 0.0f},                                                                  // past a month: folded back
+    };
+    for (const Case& c : cases) {
+        mResource.mMoonAge = c.age;
+        EXPECT_NEAR(sky().getEarthshineFactor(), 0.01f * c.factor, 1e-6f) << c.age;
+    }
+    for (f32 age = -40.0f; age <= 70.0f; age += 0.37f) {
+        mResource.mMoonAge = age;
+        EXPECT_TRUE(std::isfinite(sky().getEarthshineFactor())) << age;
+    }
+}
+
+TEST_F(SkyUnitTest, StarAndBillboardBlocks) {
+    sky().mTime = 43200000;
+    sky().mMoonEnable = true;
+    sky().move();
+    f32 star[uSky::STAR_BLOCK_WORDS];
+    sky().fillStarBlock(star, KxMatrix44::identity(), 1280.0f, 720.0f, 0.25f);
+    EXPECT_EQ(star[0], sky().mCelestialMatrix.m[0][0]);
+    EXPECT_EQ(star[9], sky().mCelestialMatrix.m[2][1]);
+    EXPECT_FLOAT_EQ(star[17], 2.0f * 2.0f / 720.0f);
+    EXPECT_FLOAT_EQ(star[16], star[17] * 720.0f / 1280.0f);
+    EXPECT_EQ(star[18], 1.0f);
+    EXPECT_EQ(star[19], 0.5f);
+    EXPECT_EQ(star[20], 0.25f);
+
+    f32 sun[uSky::BILLBOARD_BLOCK_WORDS];
+    sky().fillBillboardBlock(sun, false, 0.0f);
+    EXPECT_EQ(sun[8], sky().mSunMatrix.m[2][0]);
+    EXPECT_FLOAT_EQ(sun[16], sky().getSunLightColor(0.0f).x);
+    EXPECT_EQ(sun[20], -sky().mSunMatrix.m[0][0]);
+    EXPECT_EQ(sun[25], sky().mSunMatrix.m[1][1]);
+    EXPECT_EQ(sun[30], -sky().mSunMatrix.m[2][2]);
+    EXPECT_EQ(sun[31], 1392000.0f);
+    EXPECT_FLOAT_EQ(sun[32], 0.05f);
+    EXPECT_EQ(sun[33], 0.0f);
+
+    f32 moon[uSky::BILLBOARD_BLOCK_WORDS];
+    sky().fillBillboardBlock(moon, true, 0.0f);
+    EXPECT_EQ(moon[12], sky().mMoonMatrix.m[3][0]);
+    const KxVector4 t = sky().getTransmittance(0.0f, sky().mMoonDir);
+    EXPECT_FLOAT_EQ(moon[17], t.y);
+    EXPECT_EQ(moon[31], 1737.15f);
+    EXPECT_FLOAT_EQ(moon[34], moon[17] * sky().getEarthshineFactor());
+}
+
+TEST_F(SkyUnitTest, CloudAndStarPassConditions) {
+    struct Cloud {
+        f32 thickness, cloudiness, scattering;
+        bool drawn;
+    };
+    const Cloud clouds[] = {{0, 1, 1, false}, {500, 0, 1, false}, {500, 1, 0, false}, {500, 0.5f, 2, true}};
+    for (const Cloud& c : clouds) {
+        sky().mCloudThickness = c.thickness;
+        sky().mCloudiness = c.cloudiness;
+        sky().mCloudScattering = c.scattering;
+        EXPECT_EQ(sky().drawsClouds(), c.drawn) << c.thickness << " " << c.cloudiness << " " << c.scattering;
+    }
+    sky().init();
+    sky().mSunDir = {0.0f, -0.2f, 0.0f, 0.0f};
+    EXPECT_FALSE(sky().drawsStars()) << "no star texture";
+    sky().mpStarTexture = &mResource;  // any resource stands in
+    EXPECT_TRUE(sky().drawsStars());
+    sky().mSunDir = {0.0f, 0.3f, 0.0f, 0.0f};
+    EXPECT_FALSE(sky().drawsStars());
+    sky().mSunDir = {0.0f, 0.29f, 0.0f, 0.0f};
+    EXPECT_TRUE(sky().drawsStars());
+    sky().setStarNum(0);
+    EXPECT_FALSE(sky().drawsStars()) << "no star buffers";
+    sky().mpStarTexture = nullptr;
+}
+
 // ---- The fog unit ----
 
 class SkyFogTest : public SkyUnitTest {

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "app/unit/sUnit.h"
+#include "core/io/KxFileSystem.h"
 #include "core/property/KxPropertyList.h"
+#include "core/support/FileTestSupport.h"
 #include "fx/environment/rSky.h"
 #include "fx/environment/rStarCatalog.h"
 #include "fx/environment/uSky.h"
@@ -662,6 +666,56 @@ TEST_F(SkyFogApplyTest, TheSkysFogBlockAndVariantsOnlyWhileTheSkyLives) {
     untouched("a sky that is gone");
     kxDelete(fog);
     kxDelete(fromData);
+}
+
+// ---- The sample sky ----
+
+// The build's data folder, whose textures carry the version word of the
+// sRGB switch off; no shader system, so the render system's switch decides.
+class SampleSkyTest : public HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        render().mSRGBEnable = false;
+        kxSetCurrentDirectory(enginePathOf(std::filesystem::current_path().string()).c_str());
+        if (!std::filesystem::exists("nativeDX11x64/sample/sky/sky.sky")) GTEST_FAIL() << "no sample data: build kx_data";
+        mpManager = kxNew<sResource>();
+    }
+    void TearDown() override {
+        if (mpManager != nullptr) kxDelete(mpManager);
+        render().mSRGBEnable = true;
+        HeadlessRender::TearDown();
+    }
+    cCurrentDirectoryScope mScope;
+    sResource* mpManager = nullptr;
+};
+
+TEST_F(SampleSkyTest, TheSampleSkyLoadsWithItsDiscsAndTheUnitTakesItsStar) {
+    auto get = [&](const KxDTI& record, const char* path) {
+        return mpManager->getResource(const_cast<KxDTI*>(&record), path, sResource::OPTION_SYNC);
+    };
+    rSky* description = static_cast<rSky*>(get(rSky::DTI, "sample\\sky\\sky"));
+    ASSERT_NE(description, nullptr);
+    ASSERT_NE(description->mpSunTexture, nullptr);
+    ASSERT_NE(description->mpMoonTexture, nullptr);
+    EXPECT_STREQ(description->mpMoonTexture->getPath(), "sample\\sky\\moon");
+    EXPECT_GT(description->mStarrySkyColor[0].z, 0.0f);
+    rStarCatalog* catalog = static_cast<rStarCatalog*>(get(rStarCatalog::DTI, "sample\\sky\\stars"));
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_EQ(catalog->getStarNum(), 20u);
+
+    uSky* sky = kxNew<uSky>();
+    sky->setResource(description);
+    sky->setStarCatalog(catalog);
+    EXPECT_EQ(sky->getStarNum(), 20u) << "lowered to the catalog's count";
+    sky->init();
+    ASSERT_NE(sky->mpStarTexture, nullptr);
+    EXPECT_STREQ(sky->mpStarTexture->getPath(), "sample\\sky\\star");
+    EXPECT_EQ(description->getRefCount(), 2);
+    kxDelete(sky);
+    EXPECT_EQ(description->getRefCount(), 1) << "the unit's reference released";
+    mpManager->release(catalog);
+    mpManager->release(description);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sampledata/TopViewSamples.h"
 #include "sampledata/MenuPlaces.h"
 #include "sampledata/MovieSamples.h"
+#include "sampledata/SkySamples.h"
 #include "sampledata/MessageWindowLayouts.h"
 #include "sampledata/OverlayLayouts.h"
 #include "sampledata/SampleGlyphs.h"
@@ -2367,6 +2368,10 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     }
     if (!writeLooseFile(nativeFile(dataDir, "movie\\sample", ".wmv"), movieBytes, error)) return false;
     if (!writeMovieCutSamples(dataDir, error)) return false;
+    if (!writeLooseFile(nativeFile(dataDir, kSkySample, ".sky"), nTextureFixture::writeSky(skySample()), error) ||
+        !writeLooseFile(nativeFile(dataDir, kStarCatalogSample, ".stc"),
+                        nTextureFixture::writeStarCatalog(starCatalogSample()), error))
+        return false;
     // The collection level has no table archive: its tables lie loose.
     if (!nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error))
         return false;

@@ -241,4 +241,49 @@ std::vector<NamedFile> systemFilterTextures(uint16_t version) {
     return files;
 }
 
+namespace {
+
+// A side x side RGBA level whose texel at distance r (by texel centres,
+// in half sides) from the centre is colour(r) with alpha alpha(r).
+template <class Colour, class Alpha>
+std::vector<uint8_t> radialLevel(uint32_t side, Colour colour, Alpha alpha) {
+    std::vector<uint8_t> level = makeLevel(side, side, 1, 4);
+    const float half = float(side) * 0.5f;
+    for (uint32_t y = 0; y < side; ++y) {
+        for (uint32_t x = 0; x < side; ++x) {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            uint8_t* texel = &level[(size_t(y) * side + x) * 4];
+            std::memset(texel, colour(r), 3);
+            texel[3] = alpha(r);
+        }
+    }
+    return level;
+}
+
+std::vector<uint8_t> radialTex(uint32_t side, uint16_t version, std::vector<uint8_t> level) {
+    Tex t;
+    t.version = version;
+    t.kind = 2;
+    t.width = t.height = side;
+    t.faces.resize(1);
+    t.faces[0].push_back(std::move(level));
+    return writeTex(t);
+}
+
+}  // namespace
+
+std::vector<NamedFile> skyTextures(uint16_t version) {
+    auto disc = [](float r) { return uint8_t(r <= 1.0f ? 255 : 0); };
+    auto fall = [](float r) { return uint8_t(r >= 1.0f ? 0 : 255.0f * (1.0f - r) + 0.5f); };
+    std::vector<NamedFile> files;
+    files.push_back({"star.tex", radialTex(kStarTextureSide, version,
+                                           radialLevel(kStarTextureSide, [](float) { return uint8_t(255); }, fall))});
+    files.push_back({"sun.tex", radialTex(kSkyDiscSide, version,
+                                          radialLevel(kSkyDiscSide, [](float) { return uint8_t(255); }, disc))});
+    files.push_back({"moon.tex", radialTex(kSkyDiscSide, version,
+                                           radialLevel(kSkyDiscSide, [](float) { return uint8_t(200); }, disc))});
+    return files;
+}
+
 }  // namespace nTextureFixture

@@ -91,4 +91,13 @@ enum class WaterPattern { Detail, Caustics, Foam };
 std::vector<uint8_t> waterLevel(WaterPattern pattern, uint32_t side);
 std::vector<NamedFile> waterTextures(uint16_t version);
 
+// The sky's textures, for the folder "sample/sky" of the data root: the star
+// sprite "star" (16 x 16, white, alpha falling from 255 at the centre to 0
+// at the edge), the sun disc "sun" (32 x 32, a white disc of radius 16 by
+// texel centres, clear outside) and the moon disc "moon" (the same disc in
+// grey 200). RGBA, one level each.
+inline constexpr uint32_t kStarTextureSide = 16;
+inline constexpr uint32_t kSkyDiscSide = 32;
+std::vector<NamedFile> skyTextures(uint16_t version);
+
 }  // namespace nTextureFixture

@@ -1,7 +1,8 @@
 // kx_texture_fixture system FOLDER [srgb]: writes the program's system
 // textures into FOLDER, the screen filters' into the folder "filter" and the
-// water's into the folder "water" beside it, with the version word of the sRGB switch off unless "srgb" is
-// given.
+// water's into the folder "water" beside it, and the sky's into
+// "sample/sky" of the data root above them, with the version word of the
+// sRGB switch off unless "srgb" is given.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,13 +21,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder(argv[2]);
     const std::filesystem::path filterFolder = folder.parent_path() / "filter";
     const std::filesystem::path waterFolder = folder.parent_path() / "water";
+    // FOLDER is <root>/system/texture.
+    const std::filesystem::path skyFolder = folder.parent_path().parent_path() / "sample" / "sky";
     std::error_code made;
     std::filesystem::create_directories(filterFolder, made);
     std::filesystem::create_directories(waterFolder, made);
+    std::filesystem::create_directories(skyFolder, made);
     std::vector<std::pair<std::filesystem::path, nTextureFixture::NamedFile>> files;
     for (auto& file : nTextureFixture::systemTextures(version)) files.emplace_back(folder, std::move(file));
     for (auto& file : nTextureFixture::systemFilterTextures(version)) files.emplace_back(filterFolder, std::move(file));
     for (auto& file : nTextureFixture::waterTextures(version)) files.emplace_back(waterFolder, std::move(file));
+    for (auto& file : nTextureFixture::skyTextures(version)) files.emplace_back(skyFolder, std::move(file));
     for (const auto& [where, file] : files) {
         const std::string path = (where / file.name).string();
         FILE* out = std::fopen(path.c_str(), "wb");

@@ -369,6 +369,8 @@ bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Text
     draw.clear(kWaterClearAll, clear, 1.0f, 0);
     draw.setTexture(nWS::SHADOW_TERM_TEXTURE, term);
     draw.setTechnique(draw.identityOf(nWS::SCREEN_SHADOW_SHADER), 0);
+    // The nearest water under a pixel gives its term.
+    setGeometryStates(draw, nWS::GRID_LAYOUT, nWS::SURFACE_DEPTH_STATE);
     draw.setShaderOption(nWS::SHADOW_TERM_SWITCH, nWS::SHADOW_TERM_ON);
     draw.setShaderOption(nWS::SHADOW_SPACE_SWITCH, nWS::SHADOW_SPACE_LIGHT);
     draw.setShaderOption(nWS::SHADOW_SAMPLE_SWITCH, nWS::SHADOW_SAMPLE_SWITCH);

@@ -159,6 +159,9 @@ void uWater::drawPlanarScene(cDraw& draw, nDraw::Texture* map, const KxColor& cl
     draw.setViewKey(xorKey ? key ^ identity : identity);
     if (sUnit* units = sUnit::getInstance()) units->draw(draw);
     draw.setViewKey(key);
+    // The state stack keeps no switches: the scene drawn after the water
+    // must not be clipped at it.
+    draw.setShaderOption(nWS::CLIP_SWITCH, nWS::CLIP_SWITCH);
     draw.setSceneTarget(nWS::SCENE_COPY_SET, false);
     if (mBlurEnable) blurTarget(draw, map);
 }

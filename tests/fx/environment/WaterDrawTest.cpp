@@ -356,8 +356,10 @@ TEST_F(WaterPictureTest, TheReflectionMapShowsTheQuadWhereTheMirrorCameraSeesIt)
     ASSERT_NE(map, nullptr);
     const u32 w = map->getWidth(), h = map->getHeight();
     beginFrame();
+    const u32 clip = mDraw.getSlot(1570).mWord;
     mWater->drawReflection(mDraw);
     EXPECT_EQ(branchCount(), 2u) << "the depth mask's branch and the reflection's";
+    EXPECT_EQ(mDraw.getSlot(1570).mWord, clip) << "the scene after the water is not clipped at it";
     const std::vector<u8> rgba = endFrame(map);
 
     KxMatrix44 mirror;

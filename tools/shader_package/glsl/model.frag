@@ -140,8 +140,8 @@ vec3 irradiance(vec3 n) {
 
 void main() {
 #ifdef WATER_CLIP
-    const ivec2 size = textureSize(uWaterDepth, 0);
-    const vec4 mask = texelFetch(uWaterDepth, clamp(ivec2(gl_FragCoord.xy), ivec2(0), size - 1), 0);
+    const ivec2 maskSize = textureSize(uWaterDepth, 0);
+    const vec4 mask = texelFetch(uWaterDepth, clamp(ivec2(gl_FragCoord.xy), ivec2(0), maskSize - 1), 0);
     if (gl_FragCoord.z < dot(mask, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0))) discard;
 #endif
     const vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 0.0, 1.0);

@@ -155,6 +155,10 @@ public:
     // and projected into mpShadowMap; false when it cannot be drawn.
     bool drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Texture* shadowTexture,
                             const KxMatrix44 (&lights)[3]);
+    // The end of the surface sequence, once its maps are drawn: the
+    // caustics, the scene copy, the surface itself (reading the shadow term
+    // when `shadowReady`) and the water mask.
+    void drawSurfacePass(cDraw& draw, bool shadowReady);
     void drawRipples(cDraw& draw);
     // One step of the foam persistence maps (the common branch's draw).
     void stepFoam(cDraw& draw);
@@ -375,6 +379,8 @@ private:
     void setWindChoice(cDraw& draw);
     // The water program's pass with its stream layout and fixed states.
     static void setWaterPass(cDraw& draw, u32 pass);
+    // The grid's (or ripple quad's) layout and the water's fixed states.
+    static void setGeometryStates(cDraw& draw, u32 layout, u32 depthState);
     void drawSurfaceSequence(cDraw& draw);
     void drawSurface(cDraw& draw);
     void bindSurfaceTextures(cDraw& draw, bool shadowReady);

@@ -278,13 +278,15 @@ void uWater::setSurfaceFogConstants(cDraw& draw) {
 
 void uWater::setWaterPass(cDraw& draw, u32 pass) {
     draw.setTechnique(draw.identityOf(nWS::WATER_SHADER), pass);
-    const bool ripple = pass == nWS::WATER_RIPPLE_HEIGHT;
-    draw.setStreamLayout(0, draw.identityOf(ripple ? nWS::RIPPLE_LAYOUT : nWS::GRID_LAYOUT));
-    const bool surface = pass == nWS::WATER_SURFACE;
+    setGeometryStates(draw, pass == nWS::WATER_RIPPLE_HEIGHT ? nWS::RIPPLE_LAYOUT : nWS::GRID_LAYOUT,
+                      pass == nWS::WATER_SURFACE ? nWS::SURFACE_DEPTH_STATE : nWS::MAP_DEPTH_STATE);
+}
+
+void uWater::setGeometryStates(cDraw& draw, u32 layout, u32 depthState) {
+    draw.setStreamLayout(0, draw.identityOf(layout));
     draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, nWS::OPAQUE_BLEND));
     draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, nWS::SURFACE_RASTER_STATE));
-    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(
-        draw, surface ? nWS::SURFACE_DEPTH_STATE : nWS::MAP_DEPTH_STATE));
+    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, depthState));
     draw.setStencilReference(0);
 }
 
@@ -358,6 +360,10 @@ void uWater::drawSurfaceSequence(cDraw& draw) {
     if (mDynamicReflection) drawReflection(draw);
     if (mDynamicRefraction) drawRefraction(draw);
     if (mRippleEnable) drawRipples(draw);
+    drawSurfacePass(draw, shadowReady);
+}
+
+void uWater::drawSurfacePass(cDraw& draw, bool shadowReady) {
     draw.setSceneTarget(nWS::SURFACE_TARGET_SET, false);
     drawCaustics(draw);
     if (!mOceanWaveEnable && !mDynamicRefraction) drawSceneCopy(draw);

@@ -159,6 +159,9 @@ void uWater::drawPlanarScene(cDraw& draw, nDraw::Texture* map, const KxColor& cl
     draw.setViewKey(xorKey ? key ^ identity : identity);
     if (sUnit* units = sUnit::getInstance()) units->draw(draw);
     draw.setViewKey(key);
+    // The state stack keeps no switches: the scene drawn after the water
+    // must not be clipped at it.
+    draw.setShaderOption(nWS::CLIP_SWITCH, nWS::CLIP_SWITCH);
     draw.setSceneTarget(nWS::SCENE_COPY_SET, false);
     if (mBlurEnable) blurTarget(draw, map);
 }
@@ -369,6 +372,8 @@ bool uWater::drawShadowCascades(cDraw& draw, u32 cascades, u32 type, nDraw::Text
     draw.clear(kWaterClearAll, clear, 1.0f, 0);
     draw.setTexture(nWS::SHADOW_TERM_TEXTURE, term);
     draw.setTechnique(draw.identityOf(nWS::SCREEN_SHADOW_SHADER), 0);
+    // The nearest water under a pixel gives its term.
+    setGeometryStates(draw, nWS::GRID_LAYOUT, nWS::SURFACE_DEPTH_STATE);
     draw.setShaderOption(nWS::SHADOW_TERM_SWITCH, nWS::SHADOW_TERM_ON);
     draw.setShaderOption(nWS::SHADOW_SPACE_SWITCH, nWS::SHADOW_SPACE_LIGHT);
     draw.setShaderOption(nWS::SHADOW_SAMPLE_SWITCH, nWS::SHADOW_SAMPLE_SWITCH);

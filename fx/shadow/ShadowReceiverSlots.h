@@ -21,11 +21,12 @@ constexpr u32 LIGHT_OTHER_TEXTURES[4] = {1553, 1554, 1555, 1556};
 // Words of the option table the light pass sets.
 constexpr u32 LIGHT_OPTION_WORDS[6] = {0, 1, 3, 4, 5, 6};
 
-// Scene-pass slot s: its handles from SCENE_FIRST + s * SCENE_STRIDE on,
-// in the order range option, options of words 2-6, sampler, block, map.
+// Scene-pass slot s: its nine handles from SCENE_FIRST[s] on, in the order
+// range option, options of words 2-6, sampler, block, map. Slot 1 lies
+// apart: 1569 and 1570 are the primitives' and the scene materials' own
+// switches.
 constexpr u32 SCENE_SLOT_NUM = 4;
-constexpr u32 SCENE_FIRST = 1560;
-constexpr u32 SCENE_STRIDE = 9;
+constexpr u32 SCENE_FIRST[SCENE_SLOT_NUM] = {1560, 1607, 1578, 1587};
 constexpr u32 SCENE_RANGE = 0;
 constexpr u32 SCENE_OPTIONS = 1;
 constexpr u32 SCENE_OPTION_NUM = 5;
@@ -59,6 +60,6 @@ constexpr u32 kSceneDescriptionEnd = 256;
 // Option words are slot numbers below 4096: two fit a float exactly.
 constexpr u32 kSceneOptionBase = 4096;
 
-constexpr u32 sceneHandle(u32 slot, u32 role) { return SCENE_FIRST + slot * SCENE_STRIDE + role; }
+constexpr u32 sceneHandle(u32 slot, u32 role) { return SCENE_FIRST[slot & 3] + role; }
 
 }  // namespace nShadowReceiverSlots

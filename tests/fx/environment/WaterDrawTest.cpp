@@ -310,6 +310,28 @@ protected:
         for (u32 c = 0; c < 4; ++c) out[c] = p.x * vp.m[0][c] + p.y * vp.m[1][c] + p.z * vp.m[2][c] + vp.m[3][c];
         return {(out[0] / out[3] + 1.0f) * 0.5f * f32(w), (1.0f - out[1] / out[3]) * 0.5f * f32(h)};
     }
+    // Flat water with both planar maps, its Fresnel term above the water
+    // F = clamp(0.1 + 0.8 (1 - c)^1.5, 0, 1).
+    bool flatWaterWithMaps() {
+        mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+        mWater->mAboveFresnelExp = 1.5f;
+        mWater->mAboveFresnelFactor = 0.8f;
+        mWater->mAboveFresnelBias = 0.1f;
+        mWater->setDynamicReflection(true);
+        mWater->setDynamicRefraction(true);
+        return mWater->buildMesh();
+    }
+    // The applied directional shadow's block as the scene binds it: row 2
+    // the cascade ends and far, rows 3-14 the three light matrices.
+    bool applyShadowBlock(const f32 (&ends)[3], const KxMatrix44 (&lights)[3]) {
+        f32* block = mDraw.writeConstants(1551, 96);
+        if (block == nullptr) return false;
+        std::fill(block, block + 96, 0.0f);
+        std::copy(ends, ends + 3, block + 8);
+        for (u32 i = 0; i < 3; ++i) std::memcpy(block + 12 + 16 * i, lights[i].m, sizeof(lights[i].m));
+        return true;
+    }
+    static f32 fresnel(f32 cosine) { return std::clamp(0.1f + 0.8f * std::pow(1.0f - cosine, 1.5f), 0.0f, 1.0f); }
     u32 branchCount() const {
         u32 n = 0;
         while (mDraw.getBranch(n) != nullptr) ++n;
@@ -334,8 +356,10 @@ TEST_F(WaterPictureTest, TheReflectionMapShowsTheQuadWhereTheMirrorCameraSeesIt)
     ASSERT_NE(map, nullptr);
     const u32 w = map->getWidth(), h = map->getHeight();
     beginFrame();
+    const u32 clip = mDraw.getSlot(1570).mWord;
     mWater->drawReflection(mDraw);
     EXPECT_EQ(branchCount(), 2u) << "the depth mask's branch and the reflection's";
+    EXPECT_EQ(mDraw.getSlot(1570).mWord, clip) << "the scene after the water is not clipped at it";
     const std::vector<u8> rgba = endFrame(map);
 
     KxMatrix44 mirror;
@@ -436,13 +460,7 @@ TEST_F(WaterPictureTest, TheGateRecordsNothingAndTheEntryRestoresTheStack) {
 // quad draws in the reflection pass only), the reflection the air's and the
 // quad's red; pixels on a map's colour edge are left out.
 TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
-    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
-    mWater->mAboveFresnelExp = 1.5f;
-    mWater->mAboveFresnelFactor = 0.8f;
-    mWater->mAboveFresnelBias = 0.1f;
-    mWater->setDynamicReflection(true);
-    mWater->setDynamicRefraction(true);
-    ASSERT_TRUE(mWater->buildMesh());
+    ASSERT_TRUE(flatWaterWithMaps());
     nDraw::Texture* maps[2] = {mWater->mpRefractionMap, mWater->mpReflectionMap};
     ASSERT_NE(maps[0], nullptr);
     ASSERT_NE(maps[1], nullptr);
@@ -469,7 +487,7 @@ TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
             const f32 u = (f32(x) + 0.5f) / f32(kSize), v = (f32(y) + 0.5f) / f32(kSize);
             const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;  // the ray (nx, ny, -1)
             const f32 c = -ny / std::sqrt(nx * nx + ny * ny + 1.0f);
-            const f32 fresnel = std::clamp(0.1f + 0.8f * std::pow(1.0f - c, 1.5f), 0.0f, 1.0f);
+            const f32 f = fresnel(c);
             u32 refraction, reflection;
             if (!uniformTexel(0, u, v, refraction) || !uniformTexel(1, u, 1.0f - v, reflection)) continue;
             ++checked;
@@ -478,7 +496,7 @@ TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
             const u32 got = texel(picture, kSize, x, y);
             for (u32 k = 0; k < 3; ++k) {
                 const f32 t = f32((refraction >> (8 * k)) & 0xFF), r = f32((reflection >> (8 * k)) & 0xFF);
-                const f32 expected = t + (r - t) * fresnel;
+                const f32 expected = t + (r - t) * f;
                 if (std::fabs(f32((got >> (8 * k)) & 0xFF) - expected) > 2.0f) ++wrong;
             }
             if ((got >> 24) != 0xFF) ++wrong;
@@ -551,6 +569,250 @@ TEST_F(WaterPictureTest, EachCascadesTermLandsInItsBandOfTheCascadeMap) {
     const std::vector<u8> rgba = readBack(cascades->getHandle(), 0, w * 4, cascades->getHeight());
     EXPECT_EQ(texel(rgba, w, w / 2, 128), 0u) << "cascade 0 saw nothing";
     EXPECT_EQ(texel(rgba, w, w / 2, 384), 0xFFFFFFFFu) << "cascade 1's term in rows 256-511";
+}
+
+// The screen-space term over a camera at height 10 looking along -z: the
+// water point under screen place (u, v), with its view depth 20 - z, for
+// each of a pixel's four corners a region test that must agree.
+struct ScreenTermCase {
+    const char* name;
+    u32 cascades;
+    f32 ends[3];  // block row 2: ends of cascades 0 and 1, far
+    // The world z ranges that read back as shadowed (x within -5..5).
+    f32 shadowed[2][2];
+};
+
+// Light matrices that map x -5..5 and z from `z0` over 20 into [0, 1) of
+// band `band` of `bands` (texture space, as the scene's shadow block holds
+// them); the water lies at depth 0.5 in them.
+KxMatrix44 termLight(f32 z0, f32 band, f32 bands) {
+    KxMatrix44 f = KxMatrix44::identity();
+    f.m[0][0] = 0.1f;
+    f.m[1][1] = 0.0f;
+    f.m[1][2] = 0.0f;
+    f.m[2][1] = 1.0f / (20.0f * bands);
+    f.m[2][2] = 0.0f;
+    f.m[3][0] = 0.5f;
+    f.m[3][1] = (-z0 / 20.0f + band) / bands;
+    f.m[3][2] = 0.5f;
+    return f;
+}
+
+// The scene's shadow map (black: every caster nearer than the water) seen
+// through one or two cascades: the shadow pass's term reaches `mpShadowMap`
+// exactly where the cascade the view depth picks maps the water into its
+// band. With one map the cascade ends do not matter; with two, depths 30-40
+// take cascade 1, which does not cover them, and past the far end (50)
+// nothing is shadowed.
+TEST_F(WaterPictureTest, TheScreenTermShowsTheLightSpaceTermWhereItsCascadeMapsTheWater) {
+    const ScreenTermCase cases[] = {
+        {"one map", 1, {30.0f, 50.0f, 50.0f}, {{-20.0f, 0.0f}, {0.0f, 0.0f}}},
+        {"two cascades", 2, {30.0f, 1000.0f, 50.0f}, {{-10.0f, 0.0f}, {-30.0f, -20.0f}}},
+    };
+    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+    mWater->setShadowReceiveEnable(true);
+    ASSERT_TRUE(mWater->buildMesh());
+    nDraw::Texture* term = mWater->mpShadowMap;
+    ASSERT_NE(term, nullptr);
+    const u32 w = term->getWidth(), h = term->getHeight();
+    for (const ScreenTermCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const f32 bands = f32(c.cascades);
+        const KxMatrix44 lights[3] = {termLight(-20.0f, 0.0f, bands), termLight(-40.0f, 1.0f, bands),
+                                      termLight(-40.0f, 1.0f, bands)};
+        beginFrame();
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x3F, black, 1.0f, 0);
+        ASSERT_TRUE(applyShadowBlock(c.ends, lights));
+        ASSERT_TRUE(mWater->drawShadowCascades(mDraw, c.cascades, 0, mpTarget, lights));
+        const std::vector<u8> rgba = endFrame(term);
+        auto shadowed = [&](f32 u, f32 v) {
+            const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;
+            if (ny >= 0.0f) return false;
+            const f32 t = 10.0f / -ny, x = nx * t, z = 20.0f - t;
+            if (std::fabs(x) >= 5.0f) return false;
+            for (const auto& range : c.shadowed)
+                if (z > range[0] && z < range[1]) return true;
+            return false;
+        };
+        u32 dark = 0, lit = 0, wrong = 0;
+        for (u32 y = 0; y < h; y += 2) {
+            for (u32 x = 0; x < w; x += 2) {
+                const f32 u0 = f32(x) / f32(w), u1 = f32(x + 1) / f32(w);
+                const f32 v0 = f32(y) / f32(h), v1 = f32(y + 1) / f32(h);
+                const bool expected = shadowed(u0, v0);
+                if (shadowed(u1, v0) != expected || shadowed(u0, v1) != expected || shadowed(u1, v1) != expected)
+                    continue;
+                const u32 got = texel(rgba, w, x, y) & 0xFF;
+                (expected ? dark : lit) += 1;
+                if (got != (expected ? 0xFFu : 0u)) ++wrong;
+            }
+        }
+        EXPECT_GT(dark, 20u);
+        EXPECT_GT(lit, dark);
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
+// A 32 x 32 texture of one colour (r, g, b, 255 from the low byte), loaded
+// as the texture reader takes it.
+void loadUniformTexture(rTexture& texture, u32 rgb) {
+    nTextureFixture::Tex tex;
+    tex.version = rTexture::expectedVersion();
+    tex.width = tex.height = 32;
+    std::vector<u8> level(32 * 32 * 4);
+    for (size_t i = 0; i < level.size(); i += 4) {
+        const u32 word = rgb | 0xFF000000u;
+        std::memcpy(&level[i], &word, 4);
+    }
+    tex.faces = {{level}};
+    const std::vector<u8> bytes = nTextureFixture::writeTex(tex);
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(texture.load(stream));
+}
+
+// Flat water seen from height 10 over uniform maps (the quad hidden: the
+// refraction the water's fog colour, the reflection the air's grey), each
+// pixel computed from the surface's formula: the Fresnel mix of the maps
+// with the normal tilted by the detail map's (r, g) x 2 - 1 times its
+// height; the foam amount clamp(l / (end - start) - start / (end - start))
+// at lift l = 0 times the mask clamp(bias + gain r) times the foam's r,
+// towards white; in the screen-space shadow term (x -5..5, z -20..0) the
+// shadow fog colour.
+TEST_F(WaterPictureTest, TheSurfaceTiltsByItsDetailMapsLaysFoamAndTakesTheShadowFog) {
+    rTexture detail, white;
+    loadUniformTexture(detail, 0xFF80FFu);
+    loadUniformTexture(white, 0xFFFFFFu);
+    mpQuad->setDraw(false);
+    ASSERT_TRUE(flatWaterWithMaps());
+    const f32 fog[3] = {154.0f, 245.0f, 255.0f}, grey[3] = {128.0f, 128.0f, 128.0f};
+    const f32 shadowFog[3] = {77.0f, 123.0f, 128.0f};
+    const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
+    enum Kind { Detail, Foam, Shadow };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"detail map", Detail}, {"foam", Foam}, {"shadow term", Shadow}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mWater->mpDetailMap = c.kind == Detail ? &detail : nullptr;
+        mWater->mDetailHeight = 0.5f;
+        mWater->mDetailScale = 1.0f;
+        mWater->mBubbleEnable = c.kind == Foam;
+        mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = c.kind == Foam ? &white : nullptr;
+        mWater->mBubbleStart = -1.0f;
+        mWater->mBubbleEnd = 1.0f;
+        mWater->setBubbleMaskThreshold(0.5f);
+        mWater->setShadowReceiveEnable(c.kind == Shadow);
+        beginFrame();
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x3F, black, 1.0f, 0);
+        // What the draw entry writes before its passes.
+        mWater->setWorldConstants(mDraw);
+        mWater->setWaveConstants(mDraw);
+        mWater->drawReflection(mDraw);
+        mWater->drawRefraction(mDraw);
+        bool shadowReady = false;
+        if (c.kind == Shadow) {
+            const KxMatrix44 lights[3] = {termLight(-20.0f, 0.0f, 1.0f), termLight(-20.0f, 0.0f, 1.0f),
+                                          termLight(-20.0f, 0.0f, 1.0f)};
+            const f32 ends[3] = {1000.0f, 1000.0f, 1000.0f};
+            ASSERT_TRUE(applyShadowBlock(ends, lights));
+            mDraw.beginBranch(4, "WaterShadow");
+            shadowReady = mWater->drawShadowCascades(mDraw, 1, 0, mpTarget, lights);
+            mDraw.endBranch();
+            ASSERT_TRUE(shadowReady);
+        }
+        mWater->drawSurfacePass(mDraw, shadowReady);
+        const std::vector<u8> picture = endFrame(mpTarget);
+        // The colour under screen place (u, v), or false on a region's edge.
+        auto expected = [&](f32 u, f32 v, f32 (&out)[3]) {
+            const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;
+            const f32 t = 10.0f / -ny, x = nx * t, z = 20.0f - t;
+            f32 n[3] = {0.0f, 1.0f, 0.0f};
+            if (c.kind == Detail) {
+                n[0] = 0.5f;
+                n[2] = tilt * 0.5f;
+            }
+            const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            const f32 rl = std::sqrt(nx * nx + ny * ny + 1.0f);
+            const f32 cosine = std::fabs(-(n[0] * nx + n[1] * ny - n[2]) / (nl * rl));
+            for (u32 k = 0; k < 3; ++k) out[k] = fog[k] + (grey[k] - fog[k]) * fresnel(cosine);
+            if (c.kind == Foam)
+                for (f32& channel : out) channel += (255.0f - channel) * 0.5f;
+            if (c.kind == Shadow && std::fabs(x) < 5.0f && z > -20.0f && z < 0.0f) std::copy(shadowFog, shadowFog + 3, out);
+            return true;
+        };
+        u32 checked = 0, wrong = 0;
+        for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                f32 corners[4][3];
+                const f32 u0 = f32(x) / f32(kSize), v0 = f32(y) / f32(kSize), d = 1.0f / f32(kSize);
+                expected(u0, v0, corners[0]);
+                expected(u0 + d, v0, corners[1]);
+                expected(u0, v0 + d, corners[2]);
+                expected(u0 + d, v0 + d, corners[3]);
+                bool edge = false;
+                for (u32 i = 1; i < 4; ++i)
+                    for (u32 k = 0; k < 3; ++k) edge |= std::fabs(corners[i][k] - corners[0][k]) > 3.0f;
+                if (edge) continue;
+                f32 centre[3];
+                expected(u0 + 0.5f * d, v0 + 0.5f * d, centre);
+                ++checked;
+                const u32 got = texel(picture, kSize, x, y);
+                for (u32 k = 0; k < 3; ++k)
+                    if (std::fabs(f32((got >> (8 * k)) & 0xFF) - centre[k]) > 2.0f) ++wrong;
+            }
+        }
+        EXPECT_GT(checked, kSize * kSize / 4);
+        EXPECT_EQ(wrong, 0u);
+    }
+    mWater->mpDetailMap = mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = nullptr;
+}
+
+// The depth mask holds the surface's window depth in its four bytes, finer
+// than one byte can: flat water seen from height 10, each texel decoded
+// (r + g / 255 + b / 255^2 + a / 255^3) against the depth of the point the
+// pixel's ray meets, q (1 - near / d) for view depth d, near 0.1 and far
+// 100 (q = far / (far - near)); white where no water lies.
+TEST_F(WaterPictureTest, TheDepthMaskPacksTheWindowDepthIntoFourBytes) {
+    mWater->mWaveHeight = {0.0f, 0.0f, 0.0f, 0.0f};
+    mWater->setDynamicRefraction(true);
+    ASSERT_TRUE(mWater->buildMesh());
+    nDraw::Texture* mask = mWater->mpWaterDepth;
+    ASSERT_NE(mask, nullptr);
+    const u32 w = mask->getWidth(), h = mask->getHeight();
+    beginFrame();
+    mWater->setWorldConstants(mDraw);
+    mWater->setWaveConstants(mDraw);
+    mWater->drawWaterDepth(mDraw, mask, mView, mProjection, cDraw::Rect{0, 0, s32(w), s32(h)});
+    const std::vector<u8> rgba = endFrame(mask);
+    u32 checked = 0, sky = 0, wrong = 0;
+    f64 worst = 0.0;
+    for (u32 y = 0; y < h; y += 3) {
+        for (u32 x = 0; x < w; x += 3) {
+            const f64 ny = 1.0 - 2.0 * (f64(y) + 0.5) / f64(h);
+            const u32 word = texel(rgba, w, x, y);
+            if (ny > -0.15) {
+                if (ny > 0.0) {
+                    ++sky;
+                    if (word != 0xFFFFFFFFu) ++wrong;
+                }
+                continue;
+            }
+            const f64 depth = 10.0 / -ny;
+            const f64 expected = 100.0 / 99.9 * (1.0 - 0.1 / depth);
+            f64 decoded = 0.0, unit = 1.0 / 255.0;
+            for (u32 k = 0; k < 4; ++k, unit /= 255.0) decoded += f64((word >> (8 * k)) & 0xFF) * unit;
+            worst = std::max(worst, std::fabs(decoded - expected));
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100u);
+    EXPECT_GT(sky, 100u);
+    EXPECT_EQ(wrong, 0u) << "white above the horizon";
+    EXPECT_LT(worst, 2e-5) << "a byte alone would be 1/255 off";
 }
 
 // The fixture's water textures load as the texture reader takes them, at

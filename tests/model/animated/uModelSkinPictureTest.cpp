@@ -156,3 +156,35 @@ TEST_F(SkinPictureTest, TheFigureWalksWithItsRootMotion) {
     const std::vector<u8> last = drawFrom(eye, at, {unit});
     EXPECT_TRUE(sameColour(colourAt(last, start + KxVector3{0.0f, 0.1f, 0.0f, 0.0f}), kClearColour));
 }
+
+// The water's planar passes draw skinned models in the clip variant too
+// (slot 1570 bound to 2470): a mask at depth 0 keeps the whole arm, a white
+// one (no water) drops it all.
+TEST_F(SkinPictureTest, TheArmHasItsWaterClipVariant) {
+    rModel* model = loadModel("model\\arm_clip", skinnedArm());
+    ASSERT_NE(model, nullptr);
+    uModel* unit = armUnit(model);
+    unit->move();
+    u32 armPixels[2] = {};
+    const u32 words[2] = {0u, 0xFFFFFFFFu};
+    for (u32 i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "depth 0" : "white");
+        const std::vector<u32> texels(size_t(kSize) * kSize, words[i]);
+        nDraw::Texture* mask = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u,
+                                                               static_cast<nDraw::Texture*>(nullptr),
+                                                               static_cast<const void*>(texels.data()));
+        ASSERT_NE(mask, nullptr);
+        beginFrame();
+        setCamera(kCameraZ);
+        mDraw.setShaderOption(1570, 2470);
+        mDraw.setTexture(1001, mask);
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the skinned clip program is found";
+        mDraw.setShaderOption(1570, 1570);
+        mDraw.setTexture(1001, nullptr);
+        armPixels[i] = pixelsOf(endFrame(), 255, 64);
+        mask->release();
+    }
+    EXPECT_GT(armPixels[0], kSize * kSize / 25);
+    EXPECT_EQ(armPixels[1], 0u);
+}

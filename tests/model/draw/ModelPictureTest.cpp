@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "model/draw/ModelDrawSlots.h"
@@ -54,6 +55,66 @@ TEST_F(ModelPictureTest, ACubeShowsItsMaterialColourDirectlyAndFromTheCache) {
         EXPECT_EQ(drawOnce(unit), direct);
         EXPECT_EQ(recordedEntries(unit), 1u) << "the draw was recorded once";
     }
+}
+
+// The water's reflection and refraction passes draw the scene clipped at the
+// water: with slot 1570 bound to 2470 a pixel nearer than the depth packed
+// into the mask's four bytes (texture parameter 1001, read under the pixel)
+// is dropped. The cube's front face lies at distance 4: a mask at distance
+// 10 drops it, one at 2 keeps it, and white, where no water lies, drops
+// everything; each half of the picture reads its own half of the mask.
+TEST_F(ModelPictureTest, TheWaterClipVariantDropsWhatLiesNearerThanTheMask) {
+    // Window depth of view distance d for the fixture's projection (near 0.1, far 100).
+    auto packed = [](f64 distance) {
+        f64 d = 100.0 / 99.9 * (1.0 - 0.1 / distance);
+        u32 word = 0;
+        for (u32 k = 0; k < 4; ++k) {
+            d *= 255.0;
+            const f64 whole = std::floor(d);
+            word |= u32(whole) << (8 * k);
+            d -= whole;
+        }
+        return word;
+    };
+    constexpr u32 kWhite = 0xFFFFFFFFu;
+    const struct {
+        u32 left, right;
+        bool leftShown, rightShown;
+    } cases[] = {{packed(2.0), packed(10.0), true, false}, {packed(10.0), packed(2.0), false, true},
+                 {kWhite, packed(2.0), false, true}};
+    rModel* model = loadModel("model\\cube", cube());
+    ASSERT_NE(model, nullptr);
+    uBaseModel* unit = makeUnit(model, {makeMaterial(1.0f, 0.5f, 0.25f)});
+    unit->setCacheMode(0);
+    // Each mask of its own, held to the end: the device takes a texture's
+    // words once.
+    std::vector<nDraw::Texture*> masks;
+    for (const auto& c : cases) {
+        std::vector<u32> words(size_t(kSize) * kSize);
+        for (u32 y = 0; y < kSize; ++y)
+            for (u32 x = 0; x < kSize; ++x) words[size_t(y) * kSize + x] = x < kSize / 2 ? c.left : c.right;
+        masks.push_back(nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u,
+                                                        static_cast<nDraw::Texture*>(nullptr),
+                                                        static_cast<const void*>(words.data())));
+        ASSERT_NE(masks.back(), nullptr);
+    }
+    for (size_t i = 0; i < masks.size(); ++i) {
+        const auto& c = cases[i];
+        nDraw::Texture* mask = masks[i];
+        SCOPED_TRACE(testing::Message() << std::hex << c.left << " | " << c.right);
+        unit->maintainDrawCache();
+        beginFrame();
+        mDraw.setShaderOption(1570, 2470);
+        mDraw.setTexture(1001, mask);
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the clip variant has its program";
+        mDraw.setShaderOption(1570, 1570);
+        mDraw.setTexture(1001, nullptr);
+        const std::vector<u8> picture = endFrame();
+        EXPECT_NEAR(pixel(picture, kSize / 2 - 4, kSize / 2, 0), c.leftShown ? 255 : 64, 1);
+        EXPECT_NEAR(pixel(picture, kSize / 2 + 4, kSize / 2, 0), c.rightShown ? 255 : 64, 1);
+    }
+    for (nDraw::Texture* mask : masks) mask->release();
 }
 
 TEST_F(ModelPictureTest, AMovedCubeReplaysWithItsNewWorldMatrix) {

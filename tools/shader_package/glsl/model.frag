@@ -40,6 +40,13 @@
 // parameters) the same way whether the scene's transparent size mode made
 // it at half the main target's size (pixel (x, y) reads texel (x / 2, y / 2))
 // or at full size.
+// With WATER_CLIP (the water's reflection and refraction passes: slot 1570
+// bound to 2470) a pixel nearer than the water is dropped, so the planar
+// maps hold only what lies beyond the water plane from their camera: the
+// water's depth mask (texture parameter 1001, drawn at the pass target's
+// size) holds the surface's window depth packed into its four bytes,
+//   d = r + g / 255 + b / 255^2 + a / 255^3,
+// and where no water lies it stays white (d above 1), dropping all.
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
@@ -62,6 +69,9 @@
 //! if ENCODE_SCALE,LENT_FOG resource CB385 cbuffer 3
 //! if ENCODE_SCALE,FOG_FADE resource CB385 cbuffer 3
 //! if ENCODE_SCALE,!FOG,!LENT_FOG,!FOG_FADE resource CB385 cbuffer 2
+//! if WATER_CLIP resource Param1001 texture 3
+//! if WATER_CLIP,!TEXTURE,!ACCUMULATION resource SamplerLinear600 sampler 0
+//! if WATER_CLIP pair 3 0 3
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -110,6 +120,9 @@ layout(std140, binding = 16) uniform ToneMapBlock {
     vec4 uToneMap;
 };
 #endif
+#ifdef WATER_CLIP
+layout(binding = 19) uniform sampler2D uWaterDepth;
+#endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
 layout(location = 3) in vec4 vClip;
@@ -126,6 +139,11 @@ vec3 irradiance(vec3 n) {
 }
 
 void main() {
+#ifdef WATER_CLIP
+    const ivec2 maskSize = textureSize(uWaterDepth, 0);
+    const vec4 mask = texelFetch(uWaterDepth, clamp(ivec2(gl_FragCoord.xy), ivec2(0), maskSize - 1), 0);
+    if (gl_FragCoord.z < dot(mask, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0))) discard;
+#endif
     const vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 0.0, 1.0);
     vec4 colour = vec4(uSettings[0].rgb, uSettings[3].x);
 #ifdef TEXTURE

@@ -39,7 +39,7 @@
 // slot (`applyToScenePass` slot 0: block 1567, map 1568) instead, with
 // SCENE_GROUP1 through the first slot of shadow group 1 (slot 2: block
 // 1585, map 1586). With SECOND the group's second slot (slot 1: block
-// 1576, map 1577; slot 3: 1594, 1595) holds a spot shadow too (a point
+// 1614, map 1615; slot 3: 1594, 1595) holds a spot shadow too (a point
 // shadow with SECOND_POINT), filtered as SECOND_PCF2, SECOND_PCF3,
 // SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply; with
 // SECOND_LIGHTSPACE the second is a light-space shadow of the first's
@@ -48,8 +48,8 @@
 // block 1585, map 1586) holds a shadow of the first's kind and options as
 // well: the mask takes group 0's shadow in red and group 1's in green, the
 // larger in blue, as the light pass reads a group's channel.
-// With GENERAL every scene-pass slot (blocks 1567, 1576, 1585, 1594, maps
-// 1568, 1577, 1586, 1595) is read, each as its block's word 91 says: 0 for
+// With GENERAL every scene-pass slot (blocks 1567, 1614, 1585, 1594, maps
+// 1568, 1615, 1586, 1595) is read, each as its block's word 91 says: 0 for
 // an empty slot, else 1 + kind (0 light-space, 1 spot, 2 point) + 4 x the
 // filter + 32 with three cascades + 64 with smooth borders + 128 when the
 // shadow is range-limited: block rows 18-20 map the world into the range
@@ -62,16 +62,16 @@
 //! if !SCENE_SLOT,!SCENE_GROUP1,!GENERAL resource Param1552 texture 0
 //! if GENERAL resource CB1567 cbuffer 1
 //! if GENERAL resource Param1568 texture 0
-//! if GENERAL resource CB1576 cbuffer 2
-//! if GENERAL resource Param1577 texture 2
+//! if GENERAL resource CB1614 cbuffer 2
+//! if GENERAL resource Param1615 texture 2
 //! if GENERAL resource CB1585 cbuffer 3
 //! if GENERAL resource Param1586 texture 3
 //! if GENERAL resource CB1594 cbuffer 4
 //! if GENERAL resource Param1595 texture 4
 //! if SCENE_SLOT resource CB1567 cbuffer 1
 //! if SCENE_SLOT resource Param1568 texture 0
-//! if SCENE_SLOT,SECOND resource CB1576 cbuffer 2
-//! if SCENE_SLOT,SECOND resource Param1577 texture 2
+//! if SCENE_SLOT,SECOND resource CB1614 cbuffer 2
+//! if SCENE_SLOT,SECOND resource Param1615 texture 2
 //! if SCENE_SLOT,BOTH_GROUPS resource CB1585 cbuffer 2
 //! if SCENE_SLOT,BOTH_GROUPS resource Param1586 texture 2
 //! if SCENE_GROUP1 resource CB1585 cbuffer 1

@@ -16,15 +16,49 @@
 //   c = |n . normalize(e - p)|
 //   F = clamp(bias + factor (1 - c)^exponent, 0, 1)   (words 13, 12, 11)
 //   colour = mix(T', R, F), alpha 1.
+// The normal n is the waves' normal, tilted first by the detail maps: with
+// DETAIL (switch 2436 at 2437 or 2438) map 1 (slot 993), with DETAIL2 (2438)
+// map 2 (slot 994) as well, each read at the world place q = (x, z) scaled
+// and moved by block 751 (map i: offset words 4i, 4i + 1, height 4i + 2,
+// 1 / scale 4i + 3):
+//   n.xz += (texel(q / scale + offset).rg x 2 - 1) x height, n normalised.
+// With FOAM (switch 2454 at 2455, 2456 or 2457; the three modes draw alike)
+// the foam of block 754 is laid over the colour: the wave lift l gives the
+// amount a = clamp(l x word 4 + word 5, 0, 1), the two foam textures (slots
+// 996, 997) read at q x (words 0, 1) + (words 12, 13) are mixed by word 19,
+// and the mask (slot 998) at q x word 6 + (words 14, 15) gates them:
+//   m = clamp(word 8 + word 9 x mask.r, 0, 1),
+//   colour = mix(colour, 1, a x m x mix(foam1.r, foam2.r, word 19)).
+// With SHADOW (switch 2458 at its own value: the unit has its shadow map)
+// the screen-space shadow term (slot 999, at t, 0 when the shadow pass
+// drew nothing) turns the colour towards the shadow fog colour of block
+// 755 (words 0-2):
+//   colour = mix(colour, shadow fog, term).
 // Maps not bound read (0, 0, 0, 0).
 //! resource CB377 cbuffer 0
 //! resource CB752 cbuffer 1
 //! resource CB757 cbuffer 2
+//! if DETAIL resource CB751 cbuffer 3
+//! if FOAM resource CB754 cbuffer 4
+//! if SHADOW resource CB755 cbuffer 5
 //! resource Param991 texture 0
 //! resource Param990 texture 1
+//! if DETAIL resource Param993 texture 2
+//! if DETAIL2 resource Param994 texture 3
+//! if SHADOW resource Param999 texture 4
+//! if FOAM resource Param996 texture 5
+//! if FOAM resource Param997 texture 6
+//! if FOAM resource Param998 texture 7
 //! resource SamplerGui392 sampler 0
+//! resource SamplerLinear600 sampler 1
 //! pair 0 0 0
 //! pair 1 0 1
+//! if DETAIL pair 2 1 2
+//! if DETAIL2 pair 3 1 3
+//! if SHADOW pair 4 0 4
+//! if FOAM pair 5 1 5
+//! if FOAM pair 6 1 6
+//! if FOAM pair 7 1 7
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -38,6 +72,23 @@ layout(std140, binding = 16) uniform SurfaceBlock {
     vec4 uReflectionColour;
     vec4 uFresnel;
 };
+#ifdef DETAIL
+layout(std140, binding = 17) uniform DetailBlock { vec4 uDetail[2]; };
+layout(binding = 18) uniform sampler2D uDetailMap;
+#endif
+#ifdef DETAIL2
+layout(binding = 19) uniform sampler2D uDetailMap2;
+#endif
+#ifdef FOAM
+layout(std140, binding = 18) uniform FoamBlock { vec4 uFoam[6]; };
+layout(binding = 21) uniform sampler2D uFoamMap;
+layout(binding = 22) uniform sampler2D uFoamMap2;
+layout(binding = 23) uniform sampler2D uFoamMask;
+#endif
+#ifdef SHADOW
+layout(std140, binding = 19) uniform ShadowFogBlock { vec4 uShadowFog; };
+layout(binding = 20) uniform sampler2D uShadowTerm;
+#endif
 layout(binding = 16) uniform sampler2D uReflection;
 layout(binding = 17) uniform sampler2D uRefraction;
 layout(location = 0) in vec3 vWorld;
@@ -46,8 +97,34 @@ layout(location = 2) in vec4 vClip;
 layout(location = 3) in vec2 vCoord;
 layout(location = 4) in float vLift;
 layout(location = 0) out vec4 oColour;
+vec3 surfaceNormal() {
+    vec3 n = normalize(vNormal);
+#ifdef DETAIL
+    const vec2 q = vWorld.xz;
+    n.xz += (texture(uDetailMap, q * uDetail[0].w + uDetail[0].xy).rg * 2.0 - 1.0) * uDetail[0].z;
+#ifdef DETAIL2
+    n.xz += (texture(uDetailMap2, q * uDetail[1].w + uDetail[1].xy).rg * 2.0 - 1.0) * uDetail[1].z;
+#endif
+    n = normalize(n);
+#endif
+    return n;
+}
+
+vec3 withFoam(const vec3 colour) {
+#ifdef FOAM
+    const vec2 q = vWorld.xz;
+    const float amount = clamp(vLift * uFoam[1].x + uFoam[1].y, 0.0, 1.0);
+    const vec2 at = q * uFoam[0].xy + uFoam[3].xy;
+    const float foam = mix(texture(uFoamMap, at).r, texture(uFoamMap2, at).r, uFoam[4].w);
+    const float mask = clamp(uFoam[2].x + uFoam[2].y * texture(uFoamMask, q * uFoam[1].z + uFoam[3].zw).r, 0.0, 1.0);
+    return mix(colour, vec3(1.0), amount * mask * foam);
+#else
+    return colour;
+#endif
+}
+
 void main() {
-    const vec3 n = normalize(vNormal);
+    const vec3 n = surfaceNormal();
     const vec2 s = vec2(vClip.x / vClip.w + 1.0, 1.0 - vClip.y / vClip.w) * 0.5;
     const vec2 t = mix(uViewport.xy, uViewport.zw, s);
     const vec2 mirrored = mix(uViewport.xy, uViewport.zw, vec2(s.x, 1.0 - s.y));
@@ -63,5 +140,9 @@ void main() {
 #endif
     const float c = distance > 0.0 ? abs(dot(n, toEye / distance)) : 1.0;
     const float fresnel = clamp(uFresnel.y + uFresnel.x * pow(1.0 - c, uReflectionColour.w), 0.0, 1.0) + (vCoord.x + vLift) * 0.0;
-    oColour = vec4(mix(refraction, reflection, fresnel), 1.0);
+    vec3 colour = withFoam(mix(refraction, reflection, fresnel));
+#ifdef SHADOW
+    colour = mix(colour, uShadowFog.rgb, texture(uShadowTerm, t).r);
+#endif
+    oColour = vec4(colour, 1.0);
 }

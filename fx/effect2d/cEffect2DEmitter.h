@@ -11,10 +11,27 @@
 #include "platform/types.h"
 
 class cEffectCurve;
+class cDraw;
+class cPrim;
+struct cEffect2DBox;
 
 class rEffect2D;
 class uEffect2D;
 struct E2DEntryState;
+
+// The frame's scratch memory of a unit's drawing (its drawing thread's
+// temporary slice); strip kinds draw nothing without enough of it.
+struct cEffect2DScratch {
+    u8* mpData = nullptr;
+    u32 mSize = 0;
+};
+
+// The scales of the screen mapping: positions per axis, sizes by the
+// size-adjust type.
+struct cEffect2DScreenScale {
+    KxVector2 mPos;
+    f32 mSize;
+};
 
 class cEffect2DEmitter {
 public:
@@ -88,6 +105,32 @@ public:
     // The direction at the start of the motion block ((0, 0) without one).
     KxVector2 direction(const cEffect2DParticle& particle) const;
 
+    // ---- Drawing ----
+    // Draws the live particles of the pass (0-2) into the batch `prim` of
+    // `draw` with the unit's opacity `alpha` (8.8): the pass parameter block
+    // first when the pass asks for it, then the routine of the kind.
+    void draw(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawStrips(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawRibbons(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawMeshes(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawModels(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    // (x, y, depth, w) the particles' positions are placed from: the
+    // projected anchor plus the screen offset for an anchored unit, else 0.
+    KxVector4 getScreenOrigin(const cDraw& draw) const;
+    cEffect2DScreenScale getScreenScale(const cDraw& draw) const;
+    // The size the wrap works over: the effect's design size, else the viewport's.
+    KxVector2 wrapScreenSize(const cDraw& draw) const;
+    // The offsets at which a particle of screen bounds `bounds` is drawn
+    // (at most four, the particle itself last); its count.
+    u32 addWrapCopies(KxVector2 (&copies)[4], const KxVector2& screenSize, const cEffect2DBox& bounds) const;
+    // The sort priority of emitter `number` under unit priority
+    // `unitPriority`: 32767 (automatic) is 0, at most 32766, -1 draws nothing.
+    static s32 drawPriority(s32 number, u32 unitPriority);
+    // The scratch a strip of n points and d subdivisions needs to draw
+    // (`expand`: flag bit 17, which makes 2 or 3 points into 4).
+    static u32 stripScratchBytes(u32 n, u32 d, bool expand);
+
     uEffect2D* mpOwner;
     s16 mIndex;
     u16 mEntryNo;
@@ -146,5 +189,6 @@ private:
     void spawnModel(cEffect2DModel& particle);
     void spawnScroll(cEffect2DModel& particle);
 
+    void drawStripKind(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
     void storePoints(cEffect2DStrip& particle, const KxVector2* placed, bool bothKeys) const;
 };

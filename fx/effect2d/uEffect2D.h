@@ -11,6 +11,7 @@
 namespace nDraw {
 class Texture;
 }
+class cDraw;
 class cResource;
 class rEffect2D;
 class cEffect2DEmitter;
@@ -52,6 +53,8 @@ public:
     static uEffect2D* create(const char* path);
     void buildPropertyList(KxPropertyList& list) override;
     void move() override;
+    // On the screen with the distance fade, or into the render targets.
+    void draw(cDraw& draw) override;
     // The file part of the bound resource's path, else the class name.
     const char* getName() override;
 
@@ -100,6 +103,23 @@ public:
     u32 getPassNum() const { return mStateWord >> PASS_SHIFT & 0xF; }
     bool isPlaying() const { return (mStateWord & PLAYING) != 0; }
     bool isRenderTargetMode() const { return (mStateWord & RENDER_TARGET_MODE) != 0; }
+
+    // ---- Drawing ----
+    // The opacity (8.8) the screen draw hands the emitters for a camera at
+    // `camera`: mAlphaRate with the setting's distance fade.
+    u32 screenAlpha(const KxVector4& camera) const;
+    // Every emitter drawn with pass `pass` into a batch of kind `kind`.
+    void drawEmitters(cDraw& draw, u32 kind, u32 alpha, u32 pass);
+    // The branches of the render targets: clear, copy, draw, composite, mips.
+    void drawRenderTargets(cDraw& draw, u32 alpha);
+    // Whether `draw` allows the off-screen passes of render-target mode.
+    virtual bool isRenderTargetPassAllowed(const cDraw& draw) const;
+    // The clear colour of render target i (0-2) and the constants of its mip pass.
+    void targetClearColor(u32 i, f32 (&out)[4]) const;
+    void mipConstants(u32 i, f32 (&out)[4]) const;
+    // The technique that composites the drawing surface of target 1 by mode.
+    static u32 compositeTechnique(u32 mode);
+    static constexpr u32 MIP_TECHNIQUE = 0xE8A1443A;
 
     // Frames the effect plays; one unless its data says otherwise.
     f32 mLength = 1.0f;

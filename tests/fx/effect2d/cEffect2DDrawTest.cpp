@@ -17,6 +17,7 @@
 #include "fx/effect2d/uEffect2D.h"
 #include "fx/support/EffectFileFixture.h"
 #include "render/device/cDraw.h"
+#include "render/objects/DrawTexture.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/sPrimitive.h"
 
@@ -70,6 +71,8 @@ protected:
         mpEffects = kxNew<sEffect>();
         render().applyDisplayChanges();
         render().beginFrame();
+        mItems.resize(1024);
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
         mpPrim = mPrimitives.getContext(0);
         ASSERT_NE(mpPrim, nullptr);
         mPrimitives.beginFrame();
@@ -103,18 +106,26 @@ protected:
         E2DFile file;
         file.setting.u16(nE2D::SET_SCREEN_W, screenW).u16(nE2D::SET_SCREEN_H, screenH);
         file.entries.push_back(entry);
+        uEffect2D& unit = unitOf(effectOf(file));
+        EXPECT_TRUE(unit.isPlaying());
+        return *unit.getEmitter(0);
+    }
+    rEffect2D* effectOf(const E2DFile& file) {
         const std::string name = "efx\\draw" + std::to_string(mEffects.size());
         writeData(name + ".e2d", nEffectFixture::writeE2D(file));
         auto* effect = static_cast<rEffect2D*>(mpManager->getResource(&rEffect2D::DTI, name.c_str(), sResource::OPTION_SYNC));
         EXPECT_NE(effect, nullptr);
         mEffects.push_back(effect);
+        return effect;
+    }
+    // A unit at (100, 50) without size adjustment playing the effect.
+    uEffect2D& unitOf(rEffect2D* effect) {
         uEffect2D* unit = kxNew<uEffect2D>();
         mUnits.push_back(unit);
         unit->mScreenPos = {100.0f, 50.0f};
         unit->mStateWord &= ~(0xFu << uEffect2D::SIZE_ADJUST_SHIFT);
         unit->setEffect2D(effect);
-        EXPECT_TRUE(unit->isPlaying());
-        return *unit->getEmitter(0);
+        return *unit;
     }
     cEffect2DEmitter& emitterOf(const E2DParticle& particle, u32 wrap = 0, u16 screenW = 0, u16 screenH = 0) {
         return emitterOf(particle, [](Block&) {}, wrap, screenW, screenH);
@@ -147,6 +158,7 @@ protected:
     sEffect* mpEffects = nullptr;
     sPrimitive mPrimitives;
     cDraw mDraw;
+    std::vector<cDraw::SortItem> mItems;
     cPrim* mpPrim = nullptr;
     std::vector<u8> mScratch;
     std::vector<uEffect2D*> mUnits;
@@ -347,6 +359,111 @@ TEST_F(Effect2DDrawTest, PassParameterBlockIsStoredInOrder) {
     EXPECT_EQ(block[3], 9u);
     EXPECT_EQ(block[4], 10u);
     EXPECT_EQ(block[5], 11u);
+}
+
+// The unit's opacity by the camera's distance with the fade ramps of the
+// setting (start 100, ramp-in end 200, ramp-out start 400, end 500).
+TEST_F(Effect2DDrawTest, DistanceFadeScalesTheScreenAlpha) {
+    struct Case {
+        u32 flags;
+        f32 alphaRate, distance;
+        u32 expected;
+    } cases[] = {
+        {0x10000, 1.0f, 150, 128}, {0x10000, 1.0f, 300, 256}, {0x10000, 1.0f, 520, 0},  {0x10000, 1.0f, 100, 0},
+        {0x10000, 1.0f, 450, 128}, {0x10000, 0.5f, 300, 128}, {0x4010000, 1.0f, 150, 0}, {0x4010000, 1.0f, 300, 256},
+        {0x8010000, 1.0f, 450, 0}, {0x0, 1.0f, 520, 256},
+    };
+    for (const Case& c : cases) {
+        E2DFile file;
+        file.setting.u32(nE2D::SET_FLAGS, c.flags);
+        for (u32 k = 0; k < 4; ++k) file.setting.f32(nE2D::SET_FADE + 4 * k, (const f32[]){100, 200, 400, 500}[k]);
+        file.entries.push_back(nEffectFixture::spriteEntry("tex\\white", "efx\\pattern"));
+        uEffect2D& unit = unitOf(effectOf(file));
+        unit.mAlphaRate = c.alphaRate;
+        unit.mPos = KxVector3{10.0f, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ(unit.screenAlpha(KxVector4{10.0f, 0.0f, c.distance, 0.0f}), c.expected) << c.flags << " " << c.distance;
+    }
+}
+
+TEST_F(Effect2DDrawTest, ScreenDrawHandsTheEmittersItsAlpha) {
+    cEffect2DEmitter& e = emitterOf(sprite(0xFFFFFFFF, 1.0f));
+    spawned(e);
+    uEffect2D& unit = *e.mpOwner;
+    unit.mAlphaRate = 0.5f;
+    const u32 before = tags();
+    unit.draw(mDraw);
+    ASSERT_EQ(tags(), before + 1);
+    EXPECT_EQ(vertex<SpriteVertex>(last(), 0).color >> 24, 127u);
+    EXPECT_EQ(last().mSortKey >> 27, unit.mDrawPass) << "a batch of the unit's draw pass";
+    unit.mFlags |= uEffect2D::SLEEP;
+    unit.draw(mDraw);
+    EXPECT_EQ(tags(), before + 1) << "asleep";
+}
+
+TEST_F(Effect2DDrawTest, RenderTargetsClearCompositeAndMip) {
+    EXPECT_EQ(uEffect2D::compositeTechnique(1), 0xE33ED435u);
+    EXPECT_EQ(uEffect2D::compositeTechnique(2), 0xBFE11436u);
+    EXPECT_EQ(uEffect2D::compositeTechnique(3), 0xFB82F437u);
+    EXPECT_EQ(uEffect2D::compositeTechnique(4), 0xD4A94438u);
+    EXPECT_EQ(uEffect2D::compositeTechnique(9), 0x104CE439u);
+    E2DFile file;
+    file.targets[0] = file.targets[1] = "tex\\target";
+    file.setting.u8(nE2D::SET_COMPOSITE, 2).f32(nE2D::SET_MIP_VALUE, 0.25f).u32(nE2D::SET_NORMAL_COLOR, 0xFF0080FF);
+    file.setting.u32(nE2D::SET_BASE_COLOR, 0x00000000).u8(nE2D::SET_MASK_ALPHA, 51);
+    file.entries.push_back(nEffectFixture::spriteEntry("tex\\white", "efx\\pattern"));
+    uEffect2D& unit = unitOf(effectOf(file));
+    ASSERT_TRUE(unit.isRenderTargetMode());
+    ASSERT_NE(unit.getColorTarget(3), nullptr);
+    f32 c[4];
+    unit.targetClearColor(1, c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[1], 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(c[2], 0.0f);
+    EXPECT_FLOAT_EQ(c[3], 1.0f) << "the normal-map colour with a composite mode";
+    unit.targetClearColor(2, c);
+    EXPECT_FLOAT_EQ(c[3], 0.2f);
+    unit.mipConstants(1, c);
+    EXPECT_FLOAT_EQ(c[0], 0.0f);
+    EXPECT_FLOAT_EQ(c[1], 1.0f);
+    EXPECT_FLOAT_EQ(c[2], 1.0f);
+    EXPECT_FLOAT_EQ(c[3], 0.75f);
+    unit.mipConstants(0, c);
+    EXPECT_FLOAT_EQ(c[3], 1.0f) << "the default set";
+    // Without a composite mode target 1 clears to the flat normal.
+    file.setting.u8(nE2D::SET_COMPOSITE, 0);
+    uEffect2D& flat = unitOf(effectOf(file));
+    flat.targetClearColor(1, c);
+    EXPECT_FLOAT_EQ(c[0], 0.5f);
+    EXPECT_FLOAT_EQ(c[2], 1.0f);
+    // Each of the two targets is cleared once in its branch.
+    spawned(*unit.getEmitter(0));
+    const u32 clears = mDraw.getClearCount();
+    unit.draw(mDraw);
+    EXPECT_EQ(mDraw.getClearCount(), clears + 2);
+}
+
+TEST_F(Effect2DDrawTest, ModelUnitsShareTheirDepthSurfaceBySize) {
+    nTextureFixture::Rtex target;
+    target.width = 256;
+    target.height = 128;
+    writeData("tex\\wide.rtex", nTextureFixture::writeRtex(target));
+    E2DFile file;
+    file.targets[0] = "tex\\wide";
+    E2DParticle model;
+    model.kind = 4;
+    E2DEntry entry;
+    entry.kind = 4;
+    entry.emitter = nEffectFixture::e2dEmitterBlock(E2DEmitter{});
+    entry.particle = nEffectFixture::e2dParticleBlock(model);
+    file.entries.push_back(entry);
+    uEffect2D& a = unitOf(effectOf(file));
+    uEffect2D& b = unitOf(effectOf(file));
+    ASSERT_NE(a.getDepthTarget(0), nullptr);
+    ASSERT_NE(b.getDepthTarget(0), nullptr);
+    EXPECT_NE(a.getDepthTarget(0)->getDepthStencil(), nullptr);
+    EXPECT_EQ(a.getDepthTarget(0)->getDepthStencil(), b.getDepthTarget(0)->getDepthStencil()) << "one surface";
+    EXPECT_EQ(a.getDepthTarget(0)->getWidth(), 256u);
+    EXPECT_EQ(a.getDepthTarget(0)->getHeight(), 128u);
 }
 
 }  // namespace

@@ -77,11 +77,15 @@ public:
     // A spawn colour from the curve at `curveAt` (a blend drawn now) or from
     // the pair, faded by the particle's life factor; `flag` goes into the
     // spawn word when the curve is evaluated again every step.
-    u32 spawnColor(cEffect2DParticle& particle, u32 curveAt, bool second, u32 flag);
+    // The colour before the fade and the curve's weight go to `kept` when
+    // given ([0] colour, [1] weight).
+    u32 spawnColor(cEffect2DParticle& particle, u32 curveAt, bool second, u32 flag, u32* kept = nullptr);
     // The type bytes an entry plays with (fade types past 8 and a missing
     // fade record as 0, motion types past 3 and a missing motion record as
     // 4) and its particle records' layout.
     static cEffect2DRecordLayout entryLayout(const rEffect2D& effect, u32 entry, u8 (&types)[4]);
+    // The strip source of spread points: n points evenly from -1 to 1 along x.
+    static void unitLine(u32 n, KxVector2* out);
     // What a strip kind's drawing needs of the temporary buffer.
     static u32 stripTempBytes(u32 stripWord);
 
@@ -130,6 +134,17 @@ public:
     // The scratch a strip of n points and d subdivisions needs to draw
     // (`expand`: flag bit 17, which makes 2 or 3 points into 4).
     static u32 stripScratchBytes(u32 n, u32 d, bool expand);
+    // The world position (in world-position mode, from the parent's joint
+    // or the unit) and the screen position from the unit's; once per update.
+    void refreshPosition();
+    // One step: spawn what the lifetime asks, advance every live particle,
+    // write the pass block's range. False once finished with no particle
+    // left, the active bits then cleared.
+    bool step();
+    // The lifetime's count of particles to spawn in this step.
+    u32 lifetimeCount();
+    // Lifetime states.
+    enum : u8 { LIFE_START, LIFE_DELAY, LIFE_CYCLE, LIFE_EMIT, LIFE_INTERVAL, LIFE_FINISHED };
 
     uEffect2D* mpOwner;
     s16 mIndex;
@@ -191,4 +206,36 @@ private:
 
     void drawStripKind(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
     void storePoints(cEffect2DStrip& particle, const KxVector2* placed, bool bothKeys) const;
+
+    // The step (cEffect2DUpdate.cpp, cEffect2DUpdateKinds.cpp).
+    u32 cycleLength(u32 at, u32 growthAt, f32& accumulator);
+    void endCycle();
+    u32 emitCount();
+    u32 curveTime(u32 source, const cEffect2DParticle* particle) const;
+    f32 stepCurve(const cEffectCurve* curve, const cEffect2DParticle& particle, f32 blend) const;
+    void spawnStep(u32 count);
+    void advanceKeys(cEffect2DParticle& particle);
+    bool updateParticle(cEffect2DParticle& particle);
+    bool moveParticle(cEffect2DParticle& particle);
+    bool fadeParticle(cEffect2DParticle& particle);
+    bool fadeEnvelope(cEffect2DParticle& particle);
+    bool fadeCurve(cEffect2DParticle& particle);
+    bool fadeKeys(cEffect2DParticle& particle);
+    bool releaseHold(u8& phase, u16& counter, u16 fadeOut);
+    f32 releaseEnvelope(u8& phase, u16& counter, u16 fadeOut);
+    void updatePassRange();
+    bool updateShared(cEffect2DParticle& particle);
+    bool updateSprite(cEffect2DSprite& particle);
+    bool updateStrip(cEffect2DStrip& particle);
+    bool updateModel(cEffect2DModel& particle);
+    bool updateModelFrame(cEffect2DModel& particle);
+    template <class Particle>
+    bool updateCommon(Particle& particle);
+    void updateFactor(cEffect2DParticle& particle, s32* keys, f32 blend);
+    u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
+    bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
+    void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);
+    void updateScroll(cEffect2DModel& particle);
+    bool updateStripPoints(cEffect2DStrip& particle, u32 blockAt);
+    bool keepsHold(const cEffect2DParticle& particle) const;
 };

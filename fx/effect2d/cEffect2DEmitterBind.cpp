@@ -130,6 +130,7 @@ void cEffect2DEmitter::start() {
 void cEffect2DEmitter::resetCycle() {
     const cEffectBlock& emitter = mRecord[nE2D::WORD_EMITTER];
     mRandom = mSeed;
+    mLifeState = LIFE_START;
     mDurationAcc = mIntervalAcc = 0.0f;
     if (mEmitterType == 1) {
         if (emitter.f32At(nE2D::EM_DURATION_GROWTH) < 0.0f) mDurationAcc = f32(emitter.u16At(nE2D::EM_DURATION + 2));

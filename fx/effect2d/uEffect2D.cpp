@@ -76,9 +76,12 @@ void uEffect2D::buildPropertyList(KxPropertyList& list) {
     constexpr u16 kBool = KX_PROP_TYPE_BOOL;
     constexpr u16 kU32 = KX_PROP_TYPE_U32;
     constexpr u16 kF32 = KX_PROP_TYPE_F32;
-    list.add(KxProperty::field(this, "mLength", kF32, &mLength));
-    list.add(KxProperty::field(this, "mFrame", kF32, &mFrame));
-    uCoord::buildPropertyList(list);
+    // The unit's own properties, then the placement the effect uses.
+    cUnit::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mPos", KX_PROP_TYPE_VECTOR3, &mPos, KX_PROP_CONFIG_AND_NORMAL));
+    list.add(KxProperty::field(this, "mParentNo", KX_PROP_TYPE_S32, &mParentNo));
+    list.add(KxProperty::accessor<&T::getParentValue, &T::setParentValue>(this, "mpParent", KX_PROP_TYPE_CLASSREF,
+                                                                          KX_PROP_REFERENCE));
     list.add(KxProperty::field(this, "mScreenPos", KX_PROP_TYPE_FLOAT2, &mScreenPos));
     list.add(KxProperty::accessor<&T::getFlagValue<SLEEP>, &T::setFlagValue<SLEEP>>(this, "SleepMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<SCHEDULER>, &T::setFlagValue<SCHEDULER>>(this, "SchedulerMode", kBool));
@@ -164,17 +167,6 @@ bool uEffect2D::createTargets() {
         if (mpDepthTarget[i] == nullptr || mpDepthTarget[i]->getDepthStencil() == nullptr) return false;
     }
     return true;
-}
-
-void uEffect2D::move() {
-    uCoord::move();
-    // A length that is not a number ends the effect at once.
-    if (!(mFrame < mLength)) {
-        requestDelete();
-        return;
-    }
-    mFrame += mDeltaTime;
-    if (isFinished()) requestDelete();
 }
 
 rEffect2D* uEffect2D::getEffect2D() const {
@@ -329,6 +321,15 @@ void uEffect2D::customSpawn(cEffect2DEmitter& emitter, cEffect2DParticle& partic
     std::memcpy(motionBlock, values, sizeof values);
 }
 
+bool uEffect2D::customMotion(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock) {
+    f32 offset[2];
+    std::memcpy(offset, motionBlock + 8, sizeof offset);
+    const u32 c = particle.current();
+    particle.mPos[c][0] = emitter.mScreenPos.x + offset[0];
+    particle.mPos[c][1] = emitter.mScreenPos.y + offset[1];
+    return true;
+}
+
 void uEffect2D::restart() {
     for (u32 i = 0; i < mGeneratorNum; ++i) {
         cEffect2DEmitter* emitter = getEmitter(i);
@@ -347,6 +348,7 @@ void uEffect2D::finish() {
     for (u32 i = 0; i < mGeneratorNum; ++i) {
         cEffect2DEmitter* emitter = getEmitter(i);
         emitter->mFlags |= cEffect2DEmitter::FINISHED;
+        emitter->mLifeState = cEffect2DEmitter::LIFE_FINISHED;
         emitter->mStateFlags &= u8(~cEffect2DEmitter::KEEP_HOLD);
     }
 }

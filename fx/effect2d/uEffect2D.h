@@ -52,16 +52,39 @@ public:
     // without memory.
     static uEffect2D* create(const char* path);
     void buildPropertyList(KxPropertyList& list) override;
+    // Ends the unit whose parent died or whose set-up fails, or whose kill
+    // number lies in the effect system's kill range.
     void move() override;
     // On the screen with the distance fade, or into the render targets.
     void draw(cDraw& draw) override;
+    // Runs the steps the time line gives: life, end type, every emitter;
+    // ends the unit once no emitter is left.
+    void update() override;
+    // The unit position with radius 100.
+    bool getBoundingSphere(f32 sphere[4]) override;
+    // Adds to the world translation, mPos and every emitter's world position.
+    void addPosition(const KxVector3& offset, const KxVector3& second) override;
+    // With a parent: its world (or joint) matrix, and its translation as mPos.
+    void updateWorldMatrix() override;
+    // A parent puts the emitters in world-position mode.
+    void setParent(uCoord* parent, s32 joint) override;
+    virtual bool isSleep() { return (mFlags & SLEEP) != 0; }
+    virtual void setSleep(bool on) { setModeBit(SLEEP, on); }
+    virtual bool getRestartFlag() { return (mFlags & RESTART) != 0; }
+    virtual void setRestartFlag(bool on) { setModeBit(RESTART, on); }
+    // Deletion requested, or sleep in scheduler mode.
+    void endUnit();
+    // The end type's answer to a life run out or a dead parent; true when
+    // the unit is to end at once.
+    bool applyEndType();
+    u32 getEndType() const { return mStateWord >> 20 & 0xF; }
+    u32 getKillNo() const { return mStateWord & 0xFFFF; }
     // The file part of the bound resource's path, else the class name.
     const char* getName() override;
 
     const char* getPath() const { return mPath; }
     void setPosition(f32 x, f32 y) { mPos = KxVector3{x, y, 0.0f, 0.0f}; }
     const KxVector3& getPosition() const { return mPos; }
-    bool isFinished() const { return mFrame >= mLength; }
     // Binds the resource: an rEffect2D runs the set-up (unless in scheduler
     // mode); any other resource is only held.
     void setEffect(cResource* effect);
@@ -84,6 +107,9 @@ public:
     // plus the spawn offset and keeps the direction in its motion block.
     virtual void customSpawn(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock,
                              const KxVector2& offset, const KxVector2& direction);
+    // Motion type 3's step: keeps the particle at the emitter's screen
+    // position plus the spawn offset; false ends the particle.
+    virtual bool customMotion(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock);
     // Every emitter freed of its particles and started again from its seed.
     void restart();
     // Every emitter stops spawning and lets go of held particles.
@@ -156,6 +182,11 @@ public:
     f32 mAlphaRate = 1.0f;
 
 private:
+    u32 takeSteps();
+    bool spendLife(u32 steps);
+    bool parentDied();
+    KxObject* getParentValue() { return getParent(); }
+    void setParentValue(KxObject* unit);
     bool failSetup(u16 bit);
     bool createTargets();
     bool bindEmitters(u32 playable);
@@ -199,4 +230,6 @@ private:
     u8* mpEmitterStorage = nullptr;
     nDraw::Texture* mpColorTarget[4] = {};
     nDraw::Texture* mpDepthTarget[4] = {};
+    // A parent was set: its loss applies the end type.
+    bool mParentBound = false;
 };

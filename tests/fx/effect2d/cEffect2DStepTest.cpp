@@ -1,0 +1,223 @@
+// The 2D emitter's step over generated effects: the lifetime's spawn counts,
+// the fades step by step, the motions, trails and the pass block's range,
+// each checked against values computed from the records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fx/effect2d/Effect2DRoutines.h"
+#include "fx/effect2d/Effect2DUnitTest.h"
+
+namespace {
+
+using nEffect2DTest::Block;
+using nEffect2DTest::E2DEmitter;
+using nEffect2DTest::E2DEntry;
+using nEffect2DTest::E2DFile;
+using nEffect2DTest::E2DParticle;
+using nEffect2DTest::Effect2DUnitTest;
+using nEffect2DTest::entryOf;
+using nEffect2DTest::floatAt;
+using nEffect2DTest::sprite;
+using nEffect2DTest::strip;
+using nEffectFixture::curveBlock;
+using nEffectFixture::floatKey;
+using Effect2DStepTest = Effect2DUnitTest;
+
+// Particles spawned by each of `steps` steps.
+std::vector<u32> spawnCounts(cEffect2DEmitter& e, u32 steps) {
+    std::vector<u32> counts;
+    for (u32 s = 0; s < steps; ++s) {
+        const u32 before = e.mSpawnedNum;
+        e.step();
+        counts.push_back(e.mSpawnedNum - before);
+    }
+    return counts;
+}
+
+// The life factor of the emitter's first live particle after each step,
+// -1 once none is left.
+std::vector<f32> lifeFactors(cEffect2DEmitter& e, u32 steps) {
+    std::vector<f32> out;
+    for (u32 s = 0; s < steps; ++s) {
+        e.step();
+        out.push_back(e.mpLiveHead != nullptr ? e.mpLiveHead->mLifeFactor : -1.0f);
+    }
+    return out;
+}
+
+void expectFactors(const std::vector<f32>& got, const std::vector<f32>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6f) << what << ", step " << i + 1;
+}
+
+TEST_F(Effect2DStepTest, LifetimesSpawnByDelayCyclesAndIntervals) {
+    struct Case {
+        const char* what;
+        u8 type;
+        u16 delay, perStep, duration, interval, cycles;
+        u32 capacity;
+        std::vector<u32> counts;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"delay 2, 3 a step for 2, interval 1, 2 cycles", 1, 2, 3, 2, 1, 2, 64, {0, 0, 3, 3, 0, 3, 3, 0}, true},
+        {"a single shot", 0, 0, 5, 4, 0, 3, 64, {1, 0, 0}, true},
+        {"endless cycles without an interval", 1, 0, 2, 1, 0, 0, 64, std::vector<u32>(12, 2), false},
+        {"a full pool spawns fewer", 1, 0, 3, 1, 0, 0, 4, {3, 1, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        E2DEmitter emitter;
+        emitter.capacity = c.capacity, emitter.delay = {c.delay, 0}, emitter.perStep = {c.perStep, 0};
+        emitter.duration = {c.duration, 0}, emitter.interval = {c.interval, 0}, emitter.cycles = {c.cycles, 0};
+        E2DEntry entry = entryOf(emitter, strip(2, 0));
+        entry.emitterType = c.type;
+        E2DFile file;
+        file.entries = {entry};
+        cEffect2DEmitter& e = *play(effectOf(file)).getEmitter(0);
+        EXPECT_EQ(spawnCounts(e, u32(c.counts.size())), c.counts) << c.what;
+        EXPECT_EQ((e.mFlags & cEffect2DEmitter::FINISHED) != 0, c.finished) << c.what;
+    }
+}
+
+TEST_F(Effect2DStepTest, AFinishedEmitterEndsWithItsLastParticle) {
+    E2DEntry entry = entryOf({}, strip(2, 0));
+    entry.emitterType = 0;
+    entry.fadeType = 1;
+    entry.fade = Block(16).u16(4, 3);  // hold 3 (its birth step counts), no fade-out
+    E2DFile file;
+    file.entries = {entry};
+    cEffect2DEmitter& e = *play(effectOf(file)).getEmitter(0);
+    EXPECT_TRUE(e.step()) << "born and held";
+    EXPECT_TRUE(e.step()) << "the hold's last step";
+    EXPECT_FALSE(e.step()) << "the hold ends without a fade-out: nothing left";
+    EXPECT_EQ(e.mFlags & cEffect2DEmitter::ACTIVE_BITS, 0);
+    EXPECT_EQ(e.mpLiveHead, nullptr);
+    EXPECT_NE(e.mpFreeHead, nullptr) << "the particle went back to the pool";
+}
+
+TEST_F(Effect2DStepTest, FadesStepThroughTheirPhases) {
+    struct Case {
+        const char* what;
+        u8 type;
+        Block fade;
+        std::vector<f32> factors;
+    };
+    const Case cases[] = {
+        // Born in phase 1 at 1/3 and stepped at once: 2/3, then the hold of
+        // 2, the fade-out of 2, dead.
+        {"in 2, hold 2, out 2", 1, Block(16).u16(0, 2).u16(4, 2).u16(8, 2), {2.0f / 3, 1, 1, 1, 0.5f, -1}},
+        {"no fade-in, no hold: straight to the fade-out", 2, Block(16).u16(8, 3), {2.0f / 3, 1.0f / 3, -1}},
+        {"a start delay of 2 before a fade-in of 1", 5, Block(20).u16(0, 1).u16(4, 1).u16(8, 1).u16(16, 2),
+         {0, 0.5f, 1, 1, -1}},
+        // Four keys over a life of 4: 0 -> 1 at a half, 1 -> 0 at the end.
+        {"four keys over the life", 7, Block(48).f32(4, 0.5f).f32(8, 1.0f).f32(20, 1.0f).u16(32, 4),
+         {0.5f, 1, 0.5f, -1}},
+        {"a fade curve type without its curve", 3, Block(8).u16(0, 4), {-1}},
+    };
+    for (const Case& c : cases) {
+        E2DEntry entry = entryOf({}, strip(2, 0));
+        entry.emitterType = 0;
+        entry.fadeType = c.type;
+        entry.fade = c.fade;
+        E2DFile file;
+        file.entries = {entry};
+        cEffect2DEmitter& e = *play(effectOf(file)).getEmitter(0);
+        expectFactors(lifeFactors(e, u32(c.factors.size())), c.factors, c.what);
+    }
+}
+
+TEST_F(Effect2DStepTest, KeepHoldHoldsUntilReleasedThenFadesOut) {
+    E2DEntry held = entryOf({}, strip(2, 0));
+    held.emitterType = 0;
+    held.fadeType = 1;
+    held.fade = Block(16).u16(0, 1).u16(8, 3).u32(12, 1);  // in 1, no hold, out 3, keep-hold
+    E2DEntry curve = held;
+    curve.fadeType = 3;
+    curve.fade = Block(8).u16(0, 2).link32(4, curveBlock(0, {floatKey(0, 0.5f, 0), floatKey(100, 0.5f, 0)}));
+    E2DFile file;
+    file.entries = {held, curve};
+    uEffect2D& unit = play(effectOf(file));
+    cEffect2DEmitter& envelope = *unit.getEmitter(0);
+    cEffect2DEmitter& released = *unit.getEmitter(1);
+    expectFactors(lifeFactors(envelope, 6), std::vector<f32>(6, 1.0f), "held by the envelope");
+    expectFactors(lifeFactors(released, 6), std::vector<f32>(6, 0.5f), "held on the curve");
+    unit.keepHoldOff();
+    expectFactors(lifeFactors(envelope, 4), {1, 2.0f / 3, 1.0f / 3, -1}, "faded out over 3 steps");
+    expectFactors(lifeFactors(released, 3), {0.5f, 0.25f, -1}, "the curve scaled by the release of 2");
+}
+
+TEST_F(Effect2DStepTest, MotionsMoveByTheirRecords) {
+    E2DEntry follow = entryOf({}, strip(2, 0));
+    follow.emitterType = 0;
+    follow.motionType = 0;
+    follow.motion = Block(16);
+    E2DEntry decaying = follow;
+    decaying.motionType = 2;
+    // Angle 0, speed 4, gravity (0, 1), decay 0.5.
+    decaying.motion = Block(56).f32(8, 4.0f).f32(24, 1.0f).f32(48, 0.5f);
+    E2DFile file;
+    file.entries = {follow, decaying};
+    uEffect2D& unit = play(effectOf(file), [](uEffect2D& u) { u.mScreenPos = {10.0f, 20.0f}; });
+    cEffect2DEmitter& a = *unit.getEmitter(0);
+    cEffect2DEmitter& b = *unit.getEmitter(1);
+    a.step();
+    unit.mScreenPos = {30.0f, 5.0f};
+    a.refreshPosition();
+    a.step();
+    const cEffect2DParticle& p = *a.mpLiveHead;
+    EXPECT_EQ(p.mPos[p.current()][0], 30.0f) << "follows the emitter";
+    EXPECT_EQ(p.mPos[p.current()][1], 5.0f);
+    EXPECT_EQ(p.mPos[p.previous()][0], 10.0f) << "the previous key is the last step's";
+    // Each step moves by velocity + gathered gravity, the velocity halving
+    // and the gravity gathering after the move: x 4, 2, 1; y 0, 1, 2.
+    const f32 xs[3] = {14.0f, 16.0f, 17.0f}, ys[3] = {20.0f, 21.0f, 23.0f};
+    for (u32 s = 0; s < 3; ++s) {
+        b.step();
+        const cEffect2DParticle& q = *b.mpLiveHead;
+        EXPECT_NEAR(q.mPos[q.current()][0], xs[s], 1e-4f) << "step " << s + 1;
+        EXPECT_NEAR(q.mPos[q.current()][1], ys[s], 1e-4f) << "step " << s + 1;
+        EXPECT_NE(q.mFlags & cEffect2DParticle::HAS_DIRECTION, 0u);
+    }
+}
+
+TEST_F(Effect2DStepTest, TrailsKeepTheirLastPositionsRelativeToTheHead) {
+    E2DEntry trail = entryOf({}, strip(3, 0));
+    trail.emitterType = 0;
+    trail.motionType = 1;
+    trail.motion = Block(56).f32(8, 2.0f);  // speed 2 along x
+    E2DFile file;
+    file.entries = {trail};
+    cEffect2DEmitter& e = *play(effectOf(file)).getEmitter(0);
+    for (u32 s = 0; s < 3; ++s) e.step();
+    cEffect2DParticle& p = *e.mpLiveHead;
+    EXPECT_NEAR(p.mPos[p.current()][0], 6.0f, 1e-5f);
+    const KxVector2* points = e.points(p, p.current());
+    const f32 want[3] = {0.0f, -2.0f, -4.0f};
+    for (u32 i = 0; i < 3; ++i) EXPECT_NEAR(points[i].x, want[i], 1e-5f) << i;
+}
+
+TEST_F(Effect2DStepTest, PassRangesStayOrderedWithinZeroToOne) {
+    struct Case {
+        f32 base, range;  // at blend 0 the base, at blend 1 base + range
+        f32 start, end;
+    };
+    const Case cases[] = {{-0.5f, 2.5f, 0.0f, 1.0f}, {0.8f, -0.5f, 0.8f, 0.8f}, {0.25f, 0.5f, 0.25f, 0.75f}};
+    for (const Case& c : cases) {
+        E2DParticle particle = strip(2, 0);
+        particle.passBlock = Block(32).u32(0, 1);
+        particle.passCurve = curveBlock(0, {floatKey(0, c.base, c.range), floatKey(10, c.base, c.range)});
+        E2DEntry entry = entryOf({}, particle);
+        E2DFile file;
+        file.entries = {entry};
+        cEffect2DEmitter& e = *play(effectOf(file)).getEmitter(0);
+        e.step();
+        const cEffectBlock& record = e.mRecord[1];
+        const u8* block = record.data() + record.u16At(nE2D::PA_PASS_BLOCK);
+        EXPECT_EQ(effect2DLoadRange(block + nE2D::PP_RANGE_START), c.start) << c.base;
+        EXPECT_EQ(effect2DLoadRange(block + nE2D::PP_RANGE_END), c.end) << c.base;
+    }
+}
+
+}  // namespace

@@ -3,7 +3,8 @@
 // BM_Effect2DStep. Its baseline in the same run writes as many 32-byte sprite
 // vertices (four a particle, fixed values) into the renderer's vertex memory:
 // BM_Effect2DVertexBaseline, timed the same way inside BM_Effect2DStep too.
-// Counters of BM_Effect2DStep: step_us per frame, baseline_us, ratio =
+// Counters of BM_Effect2DStep: step_us per frame (update_us of it the
+// emitters' steps, the rest their draw), baseline_us, ratio =
 // step_us / baseline_us, quads (quads a frame tagged). Figure to reach:
 // ratio <= 4.
 #include <benchmark/benchmark.h>
@@ -112,15 +113,19 @@ void effect2DBenchFrame(Effect2DStepBench& state) {
     state.mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, 1280, 720}, 1.0f);
 }
 
-// One frame of the effect: every emitter's step, then its draw.
-void effect2DBenchStep(Effect2DStepBench& state) {
+// One frame of the effect: every emitter's step, then its draw; the
+// seconds the steps took.
+double effect2DBenchStep(Effect2DStepBench& state) {
     uEffect2D& unit = *state.mpUnit;
+    const auto begin = std::chrono::steady_clock::now();
     for (u32 i = 0; i < unit.mGeneratorNum; ++i) {
         cEffect2DEmitter& emitter = *unit.getEmitter(i);
         emitter.refreshPosition();
         emitter.step();
     }
+    const double stepped = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     unit.drawEmitters(state.mDraw, 17, 256, 0);
+    return stepped;
 }
 
 // The same count of sprite vertices written with fixed values.
@@ -171,14 +176,16 @@ void BM_Effect2DStep(benchmark::State& run) {
         work();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     };
-    double stepTotal = 0, baselineTotal = 0;
+    double stepTotal = 0, baselineTotal = 0, updateTotal = 0;
     u32 quads = 0;
     for (auto _ : run) {
-        stepTotal += timedFrame([&] { quads = countTaggedQuads(*state.mpPrimitives, [&] { effect2DBenchStep(state); }); });
+        stepTotal += timedFrame(
+            [&] { quads = countTaggedQuads(*state.mpPrimitives, [&] { updateTotal += effect2DBenchStep(state); }); });
         baselineTotal += timedFrame([&] { effect2DBenchVertices(state); });
     }
     const double step = stepTotal / double(run.iterations()), baseline = baselineTotal / double(run.iterations());
     run.counters["step_us"] = step * 1e6;
+    run.counters["update_us"] = updateTotal / double(run.iterations()) * 1e6;
     run.counters["baseline_us"] = baseline * 1e6;
     run.counters["ratio"] = step / baseline;
     run.counters["quads"] = quads;

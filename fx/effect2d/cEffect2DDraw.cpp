@@ -1,5 +1,6 @@
 // The drawing of a 2D emitter's particles: the dispatcher, the screen
 // mapping, the wrap copies and the sprites.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +145,9 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     const f32 t = mpOwner != nullptr ? mpOwner->mTimeInterpolationRate : 1.0f;
     const u32 record = primitiveSelectRecord(prim, texture);
     const u32 sortKey = primitiveSortKey(prim, priority);
+    // Runs keep the vertex and tag cursors in registers over the walk.
+    cPrimBufferRun vertices(*prim.mpBuffer);
+    cPrimTagRun tags(prim);
     for (cEffect2DParticle* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         __builtin_prefetch(node->mpNext);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
@@ -162,11 +166,14 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
         const KxVector2 quadScale{keys.at(p.mScaleX) * scale.mSize, keys.at(p.mScaleY) * scale.mSize};
         const u32 angle = spriteAngleSteps(keys.at(p.mRotation));
         const f32 s = kxSinTable[angle], c = kxSinTable[(angle + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)];
-        cEffect2DBox box = effect2DSpriteBox(pivot, size, quadScale, angle);
-        box = {box.mMinX + at.x, box.mMinY + at.y, box.mMaxX + at.x, box.mMaxY + at.y};
         // Corners in strip order: top left, top right, bottom left, bottom right.
         const f32 xs[2] = {-pivot.x * quadScale.x, (size.x - pivot.x) * quadScale.x};
         const f32 ys[2] = {-pivot.y * quadScale.y, (size.y - pivot.y) * quadScale.y};
+        KxVector2 corner[4];
+        for (u32 i = 0; i < 4; ++i) {
+            const f32 x = xs[i & 1], y = ys[i >> 1];
+            corner[i] = {at.x + x * c - y * s, at.y + x * s + y * c};
+        }
         const u32 flips = u32(p.mPassWord[pass]) >> 26 & 7;
         const u16 u[2] = {u16((flips & 1) != 0 ? frame.mX + frame.mW - 1 : frame.mX),
                           u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};
@@ -177,18 +184,25 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
         static constexpr u32 ring[4] = {0, 1, 3, 2};
         static constexpr u32 cornerUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         const u64 word = effect2DPrimitiveWord(p.mPassWord[pass], kSpriteKind, record, kHighBit22);
-        KxVector2 copies[4];
-        const u32 copyNum = addWrapCopies(copies, screen, box);
+        KxVector2 copies[4] = {{0.0f, 0.0f}};
+        u32 copyNum = 1;
+        if (mWrapFlags != 0) {
+            cEffect2DBox box{corner[0].x, corner[0].y, corner[0].x, corner[0].y};
+            for (const KxVector2& k : corner) {
+                box.mMinX = std::min(box.mMinX, k.x), box.mMaxX = std::max(box.mMaxX, k.x);
+                box.mMinY = std::min(box.mMinY, k.y), box.mMaxY = std::max(box.mMaxY, k.y);
+            }
+            copyNum = addWrapCopies(copies, screen, box);
+        }
         for (u32 k = 0; k < copyNum; ++k) {
-            auto* out = reinterpret_cast<cSpriteVertex*>(primitiveBufferAlloc(*prim.mpBuffer, 4 * nPrim::VERTEX_BYTES));
+            auto* out = reinterpret_cast<cSpriteVertex*>(vertices.alloc(4 * nPrim::VERTEX_BYTES));
             if (out == nullptr) return;
             for (u32 i = 0; i < 4; ++i) {
-                const f32 x = xs[i & 1], y = ys[i >> 1];
                 // ring is its own inverse: ring[i] is corner i's place on it.
                 const u32 texel = (flips & 4) != 0 ? ring[(ring[i] + 1) & 3] : i;
                 cSpriteVertex& vx = out[i];
-                vx.mX = at.x + copies[k].x + x * c - y * s;
-                vx.mY = at.y + copies[k].y + x * s + y * c;
+                vx.mX = corner[i].x + copies[k].x;
+                vx.mY = corner[i].y + copies[k].y;
                 vx.mZ = z;
                 vx.mColor = color;
                 vx.mU = u[cornerUV[texel][0]], vx.mV = v[cornerUV[texel][1]];
@@ -196,8 +210,8 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
                 vx.mScale = 256, vx.mPad0 = vx.mPad1 = 0;
                 vx.mCorner = 16, vx.mPad2 = 0;
             }
-            prim.mpBuffer->commit();
-            primitiveAddTag(prim, word, sortKey, out, 4, 6);
+            vertices.commit(4 * nPrim::VERTEX_BYTES);
+            tags.add(word, sortKey, out, 4, 6);
         }
     }
 }

@@ -373,10 +373,11 @@ TEST_F(Effect2DDrawTest, DistanceFadeScalesTheScreenAlpha) {
         {0x10000, 1.0f, 450, 128}, {0x10000, 0.5f, 300, 128}, {0x4010000, 1.0f, 150, 0}, {0x4010000, 1.0f, 300, 256},
         {0x8010000, 1.0f, 450, 0}, {0x0, 1.0f, 520, 256},
     };
+    const f32 distances[4] = {100, 200, 400, 500};
     for (const Case& c : cases) {
         E2DFile file;
         file.setting.u32(nE2D::SET_FLAGS, c.flags);
-        for (u32 k = 0; k < 4; ++k) file.setting.f32(nE2D::SET_FADE + 4 * k, (const f32[]){100, 200, 400, 500}[k]);
+        for (u32 k = 0; k < 4; ++k) file.setting.f32(nE2D::SET_FADE + 4 * k, distances[k]);
         file.entries.push_back(nEffectFixture::spriteEntry("tex\\white", "efx\\pattern"));
         uEffect2D& unit = unitOf(effectOf(file));
         unit.mAlphaRate = c.alphaRate;

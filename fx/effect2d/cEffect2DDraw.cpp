@@ -54,6 +54,31 @@ struct cSpriteVertex {
 };
 static_assert(sizeof(cSpriteVertex) == 32);
 
+// The frames of one draw call by the particles' pattern keys: particles of a
+// pattern whose state and times repeat look their frame up once.
+class cSpriteFrameMemo {
+public:
+    bool frame(const rEffectAnim* anim, u32 state, u32 last, f32 previous, f32 current, f32 t, rEffectAnim::Frame& out) {
+        Entry& e = mEntries[(state >> 16) & (kEntries - 1)];
+        if (!e.mUsed || e.mState != state || e.mLast != last || e.mPrevious != previous || e.mCurrent != current) {
+            e.mUsed = true, e.mState = state, e.mLast = last, e.mPrevious = previous, e.mCurrent = current;
+            e.mFound = effectAnimFrame(state, last, anim, previous, current, t, e.mFrame);
+        }
+        out = e.mFrame;
+        return e.mFound;
+    }
+
+private:
+    static constexpr u32 kEntries = 8;
+    struct Entry {
+        bool mUsed = false, mFound = false;
+        u32 mState = 0, mLast = 0;
+        f32 mPrevious = 0.0f, mCurrent = 0.0f;
+        rEffectAnim::Frame mFrame{};
+    };
+    Entry mEntries[kEntries];
+};
+
 }  // namespace
 
 s32 cEffect2DEmitter::drawPriority(s32 number, u32 unitPriority) {
@@ -148,6 +173,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     // Runs keep the vertex and tag cursors in registers over the walk.
     cPrimBufferRun vertices(*prim.mpBuffer);
     cPrimTagRun tags(prim);
+    cSpriteFrameMemo frames;
     for (cEffect2DParticle* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         __builtin_prefetch(node->mpNext);
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
@@ -156,7 +182,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
         const u32 color = effect2DPassColor(keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]), alpha, pass, factor);
         if ((color >> 24) == 0) continue;
         rEffectAnim::Frame frame;
-        if (!effectAnimFrame(p.mPatternState, p.mFrameLast, anim, p.mPatternTime[keys.mPrev], p.mPatternTime[keys.mCur], t, frame))
+        if (!frames.frame(anim, p.mPatternState, p.mFrameLast, p.mPatternTime[keys.mPrev], p.mPatternTime[keys.mCur], t, frame))
             continue;
         const KxVector2 key = keys.pos(p.mPos);
         KxVector2 at{key.x * scale.mPos.x + origin.x, key.y * scale.mPos.y + origin.y};

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "effect_fixture/Effect2DFixture.h"
+#include "fx/effect/EffectModelServices.h"
+#include "fx/effect/rEffectAnim.h"
 #include "fx/effect/sEffect.h"
+#include "fx/effect/uEffect.h"
 #include "fx/effect2d/Effect2DRecords.h"
 #include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
@@ -465,6 +468,75 @@ TEST_F(Effect2DDrawTest, ModelUnitsShareTheirDepthSurfaceBySize) {
     EXPECT_EQ(a.getDepthTarget(0)->getDepthStencil(), b.getDepthTarget(0)->getDepthStencil()) << "one surface";
     EXPECT_EQ(a.getDepthTarget(0)->getWidth(), 256u);
     EXPECT_EQ(a.getDepthTarget(0)->getHeight(), 128u);
+}
+
+// What the model hooks were handed.
+struct ModelCalls {
+    u32 begun = 0, ended = 0;
+    std::vector<cModelPartDraw> parts;
+    std::vector<KxMatrix44> worlds;
+    cModelCameraSetup camera{};
+};
+ModelCalls gModelCalls;
+
+TEST_F(Effect2DDrawTest, ModelsDrawThroughTheCameraHooksBoundedByTheirEntries) {
+    const cEffectModelServices saved = uEffect::sModelServices;
+    gModelCalls = {};
+    cEffectModelServices& s = uEffect::sModelServices;
+    s.primitiveCount = [](const cResource*) { return 2u; };
+    s.beginModelCamera = [](cPrim&, cDraw&, cResource*, const cModelCameraSetup& camera) {
+        ++gModelCalls.begun;
+        gModelCalls.camera = camera;
+    };
+    s.drawModelPartWithCamera = [](cPrim&, cDraw&, const cModelScreenRect&, const cModelPartDraw& part) {
+        gModelCalls.parts.push_back(part);
+        KxMatrix44 world;
+        std::memcpy(world.m, part.mpWorld, sizeof(world.m));
+        gModelCalls.worlds.push_back(world);
+    };
+    s.endModelCamera = [](cPrim&, cDraw&) { ++gModelCalls.ended; };
+    E2DParticle model;
+    model.kind = 4;
+    model.modelPath = "mdl\\none";
+    model.colorA = {0xFF102030u, 0xFF102030u};
+    model.factor = {1.0f, 0.0f};
+    Block block = nEffectFixture::e2dParticleBlock(model);
+    for (u32 a = 0; a < 3; ++a) block.f32(nE2D::K4_SCALE + 8 * a, 1.0f);
+    E2DEntry entry;
+    entry.kind = 4;
+    entry.emitter = nEffectFixture::e2dEmitterBlock(E2DEmitter{});
+    entry.particle = block;
+    E2DFile file;
+    file.entries.push_back(entry);
+    rEffect2D* effect = effectOf(file);
+    // The model did not load here: a resource of the test stands in for it.
+    rEffectAnim stand;
+    auto& state = const_cast<E2DEntryState&>(*effect->getEntryState(0));
+    state.mFlags = 0, state.mpResource = &stand;
+    uEffect2D& unit = unitOf(effect);
+    ASSERT_TRUE(unit.isPlaying());
+    cEffect2DEmitter& e = *unit.getEmitter(0);
+    auto& p = static_cast<cEffect2DModel&>(spawned(e, 300.0f, 200.0f));
+    viewport(640, 360);
+    ASSERT_EQ(drawn(e, 128), 0u) << "models go through the model renderer, not the tag list";
+    EXPECT_EQ(gModelCalls.begun, 1u);
+    EXPECT_EQ(gModelCalls.ended, 1u);
+    EXPECT_FLOAT_EQ(gModelCalls.camera.mEye[2], -500.0f);
+    EXPECT_FLOAT_EQ(gModelCalls.camera.mFovY, 45.0f);
+    ASSERT_EQ(gModelCalls.parts.size(), 1u);
+    EXPECT_EQ(gModelCalls.parts[0].mPart, 0u);
+    EXPECT_EQ(gModelCalls.parts[0].mColor, 0x7F102030u);
+    EXPECT_EQ(gModelCalls.parts[0].mFactor, 256u);
+    // Placed about the viewport's centre.
+    EXPECT_FLOAT_EQ(gModelCalls.worlds[0].m[3][0], 300.0f - 320.0f);
+    EXPECT_FLOAT_EQ(gModelCalls.worlds[0].m[3][1], 200.0f - 180.0f);
+    // An entry past the model's is not drawn, and a camera is not begun for none.
+    p.mFrameIndex = 2;
+    drawn(e);
+    EXPECT_EQ(gModelCalls.parts.size(), 1u);
+    EXPECT_EQ(gModelCalls.begun, 1u);
+    state.mpResource = nullptr;
+    uEffect::sModelServices = saved;
 }
 
 }  // namespace

@@ -343,6 +343,25 @@ TEST_F(Effect2DDrawTest, StripWithSizeWritesTwoSidesAlongItsDirection) {
     }
 }
 
+TEST_F(Effect2DDrawTest, RibbonsCarryTextureCoordinatesInFixedPointAndWrapAsOne) {
+    cEffect2DEmitter& e = emitterOf(line(2, 3, 0, false), [](Block&) {}, 1, 320, 240);
+    cEffect2DParticle& p = spawned(e);
+    ASSERT_EQ(drawn(e), 1u);
+    const nPrim::TagEntry& t = last();
+    EXPECT_EQ(t.mStateWord & 0x1F, 9u);
+    EXPECT_EQ(t.mStateWord >> 16 & 0x3FF, mpPrim->mRecordIndex) << "textured";
+    EXPECT_EQ(t.mStateWord >> 32 & 1u << 22, 0u);
+    ASSERT_EQ(t.mVertexCount, 3u);
+    EXPECT_EQ(t.mIndexCount, 5u);
+    const s16 along[3] = {0, 2048, 4096};  // u over the whole frame, 4096 to 1
+    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(s16(vertex<StripVertex>(t, i).u), along[i]) << i;
+    // Over the right edge the whole strip gets a copy one width to the left.
+    for (auto& key : p.mPos) key[0] = 315.0f;
+    ASSERT_EQ(drawn(e), 2u);
+    EXPECT_FLOAT_EQ(vertex<StripVertex>(tag(tags() - 2), 0).x, -5.0f);
+    EXPECT_FLOAT_EQ(vertex<StripVertex>(last(), 2).x, 325.0f);
+}
+
 TEST_F(Effect2DDrawTest, PassParameterBlockIsStoredInOrder) {
     E2DParticle particle = sprite(0xFFFFFFFF, 1.0f);
     particle.passes[0] = {0x21, 0};

@@ -23,15 +23,6 @@ constexpr u32 kSpriteKind = 13;
 // Steps of 1/4096 turn per radian.
 constexpr f32 kAngleSteps = 651.8986f;
 
-// A word of the pass parameter block, read whole: units on other threads
-// store the range values while this one draws.
-u32 passBlockWord(const u8* at) {
-    if ((reinterpret_cast<uintptr_t>(at) & 3) == 0) return __atomic_load_n(reinterpret_cast<const u32*>(at), __ATOMIC_RELAXED);
-    u32 v;
-    std::memcpy(&v, at, 4);
-    return v;
-}
-
 KxVector2 drawViewportSize(const cDraw& draw) {
     const cDraw::Rect r = draw.getViewport();
     return {f32(r.mRight - r.mLeft), f32(r.mBottom - r.mTop)};
@@ -137,9 +128,12 @@ void cEffect2DEmitter::draw(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const
         // values: the pass draws nothing.
         auto* values = static_cast<u32*>(draw.allocCommand(nE2D::PASS_BLOCK_BYTES));
         if (values == nullptr) return;
-        const u8* src = block.data();
-        const u32 order[6] = {8, 12, 4, 16, 20, 24};
-        for (u32 i = 0; i < 6; ++i) values[i] = passBlockWord(src + order[i]);
+        // Units on other threads store the range while this one draws.
+        const f32 range[2] = {effect2DLoadRange(block.data() + nE2D::PP_RANGE_START),
+                              effect2DLoadRange(block.data() + nE2D::PP_RANGE_END)};
+        std::memcpy(values, range, sizeof range);
+        const u32 words[4] = {block.u32At(4), block.u32At(16), block.u32At(20), block.u32At(24)};
+        std::memcpy(values + 2, words, sizeof words);
         values[6] = values[7] = 0;
         prim.mpParams[1] = values;
         prim.markParamsChanged();

@@ -51,6 +51,10 @@ public:
     bool bind(uEffect2D& owner, const rEffect2D& effect, u32 entry, u32 index);
     // Seeds and places the emitter and resets its cycle.
     void start();
+    // Every particle freed, the lifetime back at its start and the emitter
+    // active again; the start delay, seed, shape angle and colours of the
+    // first start stay.
+    void restart();
     // The counter back at the seed, the cycle accumulators and keep-hold.
     void resetCycle();
     // Fills a particle just taken (live, key slots 0 and 1, spawn number,

@@ -348,11 +348,7 @@ bool uEffect2D::customMotion(cEffect2DEmitter& emitter, cEffect2DParticle& parti
 }
 
 void uEffect2D::restart() {
-    for (u32 i = 0; i < mGeneratorNum; ++i) {
-        cEffect2DEmitter* emitter = getEmitter(i);
-        emitter->freeAllParticles();
-        emitter->start();
-    }
+    for (u32 i = 0; i < mGeneratorNum; ++i) getEmitter(i)->restart();
     mGeneratorMoveNum = mGeneratorNum;
     mTimeInterpolationRate = 1.0f;
     mStepFraction = 256;

@@ -4,7 +4,8 @@
 // resource's views; the file is saved, must give its bytes back (the
 // reserved header bytes as zero), and loads again. Then every entry is given
 // a fixed pattern table as if its paths had loaded, a unit is set up over
-// the effect, each emitter spawns up to ten particles, and the unit restarts.
+// the effect, each emitter spawns up to ten particles, the unit restarts,
+// and it runs sixty updates.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,12 @@ void playEffect(rEffect2D& effect) {
             }
         }
         unit->restart();
+    }
+    // Sixty updates on the effect's own time line: lifetimes, spawns, every
+    // kind's step, the fades and motions, the pass blocks' ranges.
+    for (u32 s = 0; s < 60 && unit->isPlaying(); ++s) {
+        unit->update();
+        for (u32 i = 0; i < unit->mGeneratorNum; ++i) gSink = gSink + unit->getEmitter(i)->mLiveNum;
     }
     kxDelete(unit);
     // The states are the resource's again: nothing of them is released.

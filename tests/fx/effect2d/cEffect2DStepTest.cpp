@@ -198,6 +198,72 @@ TEST_F(Effect2DStepTest, TrailsKeepTheirLastPositionsRelativeToTheHead) {
     for (u32 i = 0; i < 3; ++i) EXPECT_NEAR(points[i].x, want[i], 1e-5f) << i;
 }
 
+TEST_F(Effect2DStepTest, SpritesGrowTurnAndFadeTheirColourEachStep) {
+    E2DParticle particle = sprite();
+    particle.colorA = {0x80FFFFFF, 0x80FFFFFF};
+    particle.modeWord = 0x10;  // colour A without a draw
+    particle.size = {10, 0, 20, 0};
+    particle.scaleRate = {0.5f, 0.0f};
+    E2DEntry grows = entryOf({}, particle);
+    grows.emitterType = 0;
+    // Width rate 2, angular speed 0.5 halving each step, scale decay 1.
+    grows.particle->f32(nE2D::K0_WIDTH_RATE, 2.0f).f32(nE2D::K0_SPIN, 0.5f).f32(nE2D::K0_SPIN_DECAY, 0.5f);
+    grows.particle->f32(nE2D::PA_SCALE_DECAY, 1.0f);
+    grows.fadeType = 1;
+    grows.fade = Block(16).u16(0, 4);  // fade in over 4 steps
+    E2DEntry shrinks = entryOf({}, particle);
+    shrinks.emitterType = 0;
+    shrinks.particle->f32(nE2D::K0_WIDTH_RATE, -6.0f);
+    E2DFile file;
+    file.entries = {grows, shrinks};
+    uEffect2D& unit = play(effectOf(file));
+    ASSERT_TRUE(unit.isPlaying()) << std::hex << unit.mFlags;
+    cEffect2DEmitter& e = *unit.getEmitter(0);
+    const f32 widths[3] = {12, 14, 16}, scales[3] = {1.5f, 2.0f, 2.5f}, turns[3] = {0.5f, 0.75f, 0.875f};
+    const f32 lives[3] = {0.4f, 0.6f, 0.8f};
+    for (u32 s = 0; s < 3; ++s) {
+        e.step();
+        const auto& p = static_cast<const cEffect2DSprite&>(*e.mpLiveHead);
+        const u32 c = p.current();
+        EXPECT_FLOAT_EQ(p.mScaleX[c], widths[s] * scales[s]) << "step " << s + 1;
+        EXPECT_FLOAT_EQ(p.mScaleY[c], 20.0f * scales[s]);
+        EXPECT_FLOAT_EQ(p.mRotation[c], turns[s]);
+        EXPECT_FLOAT_EQ(p.mLifeFactor, lives[s]);
+        EXPECT_EQ(p.mColor[c] >> 24, u32(0x80 * effect2DFixed8(lives[s]) >> 8)) << "faded from the colour at birth";
+        EXPECT_EQ(p.mColor[c] & 0xFFFFFF, 0xFFFFFFu);
+    }
+    cEffect2DEmitter& shrinking = *unit.getEmitter(1);
+    EXPECT_TRUE(shrinking.step()) << "10 - 6 = 4";
+    EXPECT_FALSE(shrinking.step()) << "4 - 6: no width left, and the shot is over";
+}
+
+TEST_F(Effect2DStepTest, PlacedStripsSpreadAndShortenByTheirRates) {
+    E2DParticle spread = strip(3, 0, 1);
+    spread.strip.f32(nE2D::ST_SPREAD_X, 4.0f).f32(nE2D::ST_SPREAD_X_RATE, 1.0f);
+    E2DParticle line = strip(3, 0, 2);
+    line.strip.f32(nE2D::ST_LINE_LENGTH, 10.0f).f32(nE2D::ST_LINE_LENGTH_RATE, -4.0f);
+    E2DEntry entries[2] = {entryOf({}, spread), entryOf({}, line)};
+    for (E2DEntry& entry : entries) entry.emitterType = 0;
+    E2DFile file;
+    file.entries = {entries[0], entries[1]};
+    uEffect2D& unit = play(effectOf(file));
+    cEffect2DEmitter& a = *unit.getEmitter(0);
+    cEffect2DEmitter& b = *unit.getEmitter(1);
+    // Spread 4 + 1 a step over -1..1; length 10 - 4 a step from the head.
+    const f32 spreadX[2][3] = {{-5, 0, 5}, {-6, 0, 6}}, lineX[2][3] = {{0, 3, 6}, {0, 1, 2}};
+    for (u32 s = 0; s < 2; ++s) {
+        a.step(), b.step();
+        cEffect2DParticle& p = *a.mpLiveHead;
+        cEffect2DParticle& q = *b.mpLiveHead;
+        for (u32 i = 0; i < 3; ++i) {
+            EXPECT_NEAR(a.points(p, p.current())[i].x, spreadX[s][i], 1e-5f) << "step " << s + 1 << ", point " << i;
+            EXPECT_NEAR(b.points(q, q.current())[i].x, lineX[s][i], 1e-5f) << "step " << s + 1 << ", point " << i;
+        }
+    }
+    EXPECT_FALSE(b.step()) << "a length of 2 - 4 ends the line";
+    EXPECT_TRUE(a.step());
+}
+
 TEST_F(Effect2DStepTest, PassRangesStayOrderedWithinZeroToOne) {
     struct Case {
         f32 base, range;  // at blend 0 the base, at blend 1 base + range

@@ -3,7 +3,9 @@
 // uEffect2D. A plain record kept in the unit's emitter storage, followed
 // there by its fixed pool of particle records: a free list and a live list
 // over capacity records of one size. Records are taken from the free head
-// and freed to the free tail, so the oldest freed is reused first.
+// and freed to the free tail, so the oldest freed is reused first. Each
+// step its lifetime says how many to spawn, and every live particle is
+// advanced by its kind's update, its motion and its fade.
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 #include "fx/effect/cEffectBlock.h"

@@ -100,13 +100,13 @@ void uEffect2D::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::accessor<&T::getParentValue, &T::setParentValue>(this, "mpParent", KX_PROP_TYPE_CLASSREF,
                                                                           KX_PROP_REFERENCE));
     list.add(KxProperty::field(this, "mScreenPos", KX_PROP_TYPE_FLOAT2, &mScreenPos));
-    list.add(KxProperty::accessor<&T::getFlagValue<SLEEP>, &T::setFlagValue<SLEEP>>(this, "SleepMode", kBool));
+    list.add(KxProperty::accessor<&T::getSleepValue, &T::setSleepValue>(this, "SleepMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<SCHEDULER>, &T::setFlagValue<SCHEDULER>>(this, "SchedulerMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<EVENT>, &T::setFlagValue<EVENT>>(this, "EventMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<TIMER_CONTROL>, &T::setFlagValue<TIMER_CONTROL>>(
         this, "TimerControlMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<WORLD_POS>, &T::setFlagValue<WORLD_POS>>(this, "WorldPosMode", kBool));
-    list.add(KxProperty::accessor<&T::getFlagValue<RESTART>, &T::setFlagValue<RESTART>>(this, "RestartFlag", kBool));
+    list.add(KxProperty::accessor<&T::getRestartValue, &T::setRestartValue>(this, "RestartFlag", kBool));
     list.add(KxProperty::field(this, "mDeltaTimeCoef", kF32, &mDeltaTimeCoef));
     list.add(KxProperty::field(this, "mBaseFps", kF32, &mBaseFps));
     list.add(KxProperty::field(this, "mTimeInterpolationRate", kF32, &mTimeInterpolationRate));

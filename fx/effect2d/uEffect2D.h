@@ -159,6 +159,11 @@ private:
     u32 takeSteps();
     bool spendLife(u32 steps);
     bool parentDied();
+    // The mode properties go through the virtual accessors.
+    bool getSleepValue() { return isSleep(); }
+    void setSleepValue(bool on) { setSleep(on); }
+    bool getRestartValue() { return getRestartFlag(); }
+    void setRestartValue(bool on) { setRestartFlag(on); }
     KxObject* getParentValue() { return getParent(); }
     void setParentValue(KxObject* unit);
     bool failSetup(u16 bit);

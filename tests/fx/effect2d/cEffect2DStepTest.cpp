@@ -64,6 +64,7 @@ TEST_F(Effect2DStepTest, LifetimesSpawnByDelayCyclesAndIntervals) {
     const Case cases[] = {
         {"delay 2, 3 a step for 2, interval 1, 2 cycles", 1, 2, 3, 2, 1, 2, 64, {0, 0, 3, 3, 0, 3, 3, 0}, true},
         {"a single shot", 0, 0, 5, 4, 0, 3, 64, {1, 0, 0}, true},
+        {"a single shot after its delay", 0, 2, 5, 4, 0, 3, 64, {0, 0, 1, 0}, true},
         {"endless cycles without an interval", 1, 0, 2, 1, 0, 0, 64, std::vector<u32>(12, 2), false},
         {"a full pool spawns fewer", 1, 0, 3, 1, 0, 0, 4, {3, 1, 0, 0}, false},
     };

@@ -33,7 +33,9 @@ TEST(Effect2DThreads, UnitsSharingAResourceStepOnTwoThreads) {
     particle.passCurve = curveBlock(0, {floatKey(0, 0.25f, 0.5f), floatKey(1000, 0.25f, 0.5f)});
     E2DEntry entry;
     entry.kind = 3;
-    entry.emitter = e2dEmitterBlock(E2DEmitter{.cycles = {0, 0}});
+    E2DEmitter endless;
+    endless.cycles = {0, 0};
+    entry.emitter = e2dEmitterBlock(endless);
     entry.particle = e2dParticleBlock(particle);
     E2DFile file;
     file.entries = {entry};

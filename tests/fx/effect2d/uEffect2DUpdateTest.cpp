@@ -23,7 +23,9 @@ protected:
     // An effect of one strip entry: endless cycles, or a single shot whose
     // particle lives `hold` steps.
     rEffect2D* effectOf(f32 baseFps, u16 hold = 0) {
-        E2DEntry entry = entryOf(E2DEmitter{.cycles = {0, 0}}, strip(2, 0));
+        E2DEmitter endless;
+        endless.cycles = {0, 0};
+        E2DEntry entry = entryOf(endless, strip(2, 0));
         if (hold != 0) {
             entry.emitterType = 0;
             entry.fadeType = 1;

@@ -183,6 +183,35 @@ TEST_F(Effect2DStepTest, MotionsMoveByTheirRecords) {
     }
 }
 
+TEST_F(Effect2DStepTest, VelocitiesTakeAccelerationGravityAndTheAngleCurve) {
+    E2DEntry pushed = entryOf({}, strip(2, 0));
+    pushed.emitterType = 0;
+    pushed.motionType = 1;
+    // Speed 2 along x, acceleration 1 along it, gravity 1 down.
+    pushed.motion = Block(56).f32(nE2D::MO_SPEED, 2.0f).f32(nE2D::MO_GRAVITY_Y, 1.0f).f32(nE2D::MO_ACCEL, 1.0f);
+    E2DEntry turned = pushed;
+    // Speed 2, the angle turning from 0 to a quarter turn over two steps of age.
+    const f32 quarter = 1.57079633f;
+    turned.motion = Block(56).f32(nE2D::MO_SPEED, 2.0f).link32(nE2D::MO_ANGLE_CURVE,
+                                                                curveBlock(0, {floatKey(0, 0, 0), floatKey(2, quarter, 0)}));
+    E2DFile file;
+    file.entries = {pushed, turned};
+    uEffect2D& unit = play(effectOf(file));
+    // Each step moves by the velocity it started with, then the velocity
+    // changes: (2, 0), (3, 1), (4, 2); and (2, 0), 2 at an eighth turn, (0, 2).
+    const f32 r = 1.41421356f;
+    const f32 want[2][3][2] = {{{2, 0}, {5, 1}, {9, 3}}, {{2, 0}, {2 + r, r}, {2 + r, 2 + r}}};
+    for (u32 i = 0; i < 2; ++i) {
+        cEffect2DEmitter& e = *unit.getEmitter(i);
+        for (u32 s = 0; s < 3; ++s) {
+            e.step();
+            const cEffect2DParticle& p = *e.mpLiveHead;
+            EXPECT_NEAR(p.mPos[p.current()][0], want[i][s][0], 1e-4f) << "entry " << i << ", step " << s + 1;
+            EXPECT_NEAR(p.mPos[p.current()][1], want[i][s][1], 1e-4f) << "entry " << i << ", step " << s + 1;
+        }
+    }
+}
+
 TEST_F(Effect2DStepTest, TrailsKeepTheirLastPositionsRelativeToTheHead) {
     E2DEntry trail = entryOf({}, strip(3, 0));
     trail.emitterType = 0;

@@ -116,6 +116,8 @@ TEST_F(Effect2DStepTest, FadesStepThroughTheirPhases) {
         {"four keys over the life", 7, Block(48).f32(4, 0.5f).f32(8, 1.0f).f32(20, 1.0f).u16(32, 4),
          {0.5f, 1, 0.5f, -1}},
         {"a fade curve type without its curve", 3, Block(8).u16(0, 4), {-1}},
+        {"a fade curve at 0 at its end", 4, Block(8).u16(0, 4).link32(4, curveBlock(0, {floatKey(0, 1, 0), floatKey(2, 0, 0)})),
+         {0.5f, -1}},
     };
     for (const Case& c : cases) {
         E2DEntry entry = entryOf({}, strip(2, 0));

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "core/io/KxMemoryStream.h"
+#include "fx/effect/uEffect.h"
 #include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/Effect2DUnitTest.h"
 
@@ -294,6 +296,60 @@ TEST_F(Effect2DStepTest, PlacedStripsSpreadAndShortenByTheirRates) {
     }
     EXPECT_FALSE(b.step()) << "a length of 2 - 4 ends the line";
     EXPECT_TRUE(a.step());
+}
+
+// Model particles step their frame, scale and rotation; the model is a
+// stand-in that only the frame look-up sees.
+TEST(Effect2DModelStep, FramesLoopOrEndAndScaleAndRotationAdvance) {
+    sEffect* effects = kxNew<sEffect>();
+    uEffect::sModelServices.findFrameIndex = [](const cResource*, u32 frame) { return frame * 10 + 1; };
+    E2DParticle particle;
+    particle.kind = 4;
+    particle.modelPath = "mdl\\stand";
+    E2DEntry looped = entryOf({}, particle);
+    looped.emitterType = 0;
+    // Animated and looping at 1.5 frames a step over frames 0-3; scale x
+    // 1 + 0.5 a step; rotation x 0.25 a step.
+    looped.particle->u16(nE2D::K4_FRAME_FLAGS, 0x3).f32(nE2D::K4_FRAME_SPEED, 1.5f).f32(nE2D::K4_FRAME_BOUND, 3.0f);
+    looped.particle->f32(nE2D::K4_SCALE, 1.0f).f32(nE2D::K4_SCALE_RATE, 0.5f);
+    looped.particle->u16(nE2D::K4_FLAGS, 0x20).f32(nE2D::K4_SPIN, 0.25f).f32(nE2D::K4_SPIN_DECAY, 1.0f);
+    E2DEntry ending = looped;
+    ending.particle->u16(nE2D::K4_FRAME_FLAGS, 0x9).f32(nE2D::K4_FRAME_SPEED, 2.0f);  // dies at the end
+    E2DFile file;
+    file.entries = {looped, ending};
+    std::vector<uint8_t> bytes = nEffectFixture::writeE2D(file);
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    rEffect2D* effect = kxNew<rEffect2D>();
+    ASSERT_TRUE(effect->load(stream));
+    int stand = 0;
+    for (u32 n = 0; n < 2; ++n) {
+        auto* state = const_cast<E2DEntryState*>(effect->getEntryState(n));
+        state->mFlags = 0, state->mpResource = reinterpret_cast<cResource*>(&stand);
+    }
+    uEffect2D* unit = kxNew<uEffect2D>();
+    unit->setEffect2D(effect);
+    ASSERT_TRUE(unit->isPlaying()) << std::hex << unit->mFlags;
+    cEffect2DEmitter& e = *unit->getEmitter(0);
+    // The birth step keeps frame 0; then 1.5, 3, and 4.5 wraps to 0.5.
+    const f32 frames[4] = {0.0f, 1.5f, 3.0f, 0.5f};
+    for (u32 s = 0; s < 4; ++s) {
+        e.step();
+        const auto& p = static_cast<const cEffect2DModel&>(*e.mpLiveHead);
+        EXPECT_FLOAT_EQ(p.mFrame, frames[s]) << "step " << s + 1;
+        EXPECT_EQ(p.mFrameIndex, s32(frames[s]) * 10 + 1);
+        EXPECT_FLOAT_EQ(p.mScale[p.current()][0], 1.0f + 0.5f * f32(s + 1));
+        EXPECT_FLOAT_EQ(p.mRotation[p.current()][0], 0.25f * f32(s + 1));
+    }
+    cEffect2DEmitter& once = *unit->getEmitter(1);
+    EXPECT_TRUE(once.step());
+    EXPECT_TRUE(once.step()) << "frame 2";
+    EXPECT_FALSE(once.step()) << "frame 4 is past the last: the particle ends";
+    kxDelete(unit);
+    for (u32 n = 0; n < 2; ++n) const_cast<E2DEntryState*>(effect->getEntryState(n))->mpResource = nullptr;
+    kxDelete(effect);
+    uEffect::sModelServices = cEffectModelServices{};
+    kxDelete(effects);
 }
 
 TEST_F(Effect2DStepTest, PassRangesStayOrderedWithinZeroToOne) {

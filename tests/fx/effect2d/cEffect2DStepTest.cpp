@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
+#include "fx/effect/EffectModelServices.h"
 #include "fx/effect/uEffect.h"
 #include "fx/effect2d/Effect2DRoutines.h"
 #include "fx/effect2d/Effect2DUnitTest.h"

@@ -163,19 +163,25 @@ TEST_F(Effect2DStepTest, MotionsMoveByTheirRecords) {
     decaying.motionType = 2;
     // Angle 0, speed 4, gravity (0, 1), decay 0.5.
     decaying.motion = Block(56).f32(8, 4.0f).f32(24, 1.0f).f32(48, 0.5f);
+    E2DEntry hooked = follow;
+    hooked.motionType = 3;  // the owner's hooks, which by default follow the emitter too
     E2DFile file;
-    file.entries = {follow, decaying};
+    file.entries = {follow, decaying, hooked};
     uEffect2D& unit = play(effectOf(file), [](uEffect2D& u) { u.mScreenPos = {10.0f, 20.0f}; });
-    cEffect2DEmitter& a = *unit.getEmitter(0);
     cEffect2DEmitter& b = *unit.getEmitter(1);
-    a.step();
-    unit.mScreenPos = {30.0f, 5.0f};
-    a.refreshPosition();
-    a.step();
-    const cEffect2DParticle& p = *a.mpLiveHead;
-    EXPECT_EQ(p.mPos[p.current()][0], 30.0f) << "follows the emitter";
-    EXPECT_EQ(p.mPos[p.current()][1], 5.0f);
-    EXPECT_EQ(p.mPos[p.previous()][0], 10.0f) << "the previous key is the last step's";
+    for (u32 i : {0u, 2u}) {
+        cEffect2DEmitter& a = *unit.getEmitter(i);
+        unit.mScreenPos = {10.0f, 20.0f};
+        a.refreshPosition();
+        a.step();
+        unit.mScreenPos = {30.0f, 5.0f};
+        a.refreshPosition();
+        a.step();
+        const cEffect2DParticle& p = *a.mpLiveHead;
+        EXPECT_EQ(p.mPos[p.current()][0], 30.0f) << "follows the emitter, motion type " << u32(a.mMotionType);
+        EXPECT_EQ(p.mPos[p.current()][1], 5.0f);
+        EXPECT_EQ(p.mPos[p.previous()][0], 10.0f) << "the previous key is the last step's";
+    }
     // Each step moves by velocity + gathered gravity, the velocity halving
     // and the gravity gathering after the move: x 4, 2, 1; y 0, 1, 2.
     const f32 xs[3] = {14.0f, 16.0f, 17.0f}, ys[3] = {20.0f, 21.0f, 23.0f};

@@ -92,8 +92,11 @@ target_sources(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/Co
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)
 target_include_directories(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/effect2d/uEffect2DThreadTest.cpp fx/gpuparticle/*.cpp)
-# The 2D units share their resource's pass blocks across job threads.
-target_link_libraries(fx_tsan PRIVATE kx_effect_fixture)
+# The 2D units share their resource's pass blocks across job threads; their
+# effect comes from the effect fixture writer.
+target_sources(fx_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/effect_fixture/EffectFixture.cpp
+               ${PROJECT_SOURCE_DIR}/tools/effect_fixture/Effect2DFixture.cpp)
+target_include_directories(fx_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 # The movie player's decoding thread against the game thread's fetches.
 kx_tsan_tests(fx_movie_tsan fx fx/movie/uMoviePlayerTest.cpp fx/movie/uMovieTest.cpp)
 target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)

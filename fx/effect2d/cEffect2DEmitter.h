@@ -3,7 +3,9 @@
 // uEffect2D. A plain record kept in the unit's emitter storage, followed
 // there by its fixed pool of particle records: a free list and a live list
 // over capacity records of one size. Records are taken from the free head
-// and freed to the free tail, so the oldest freed is reused first.
+// and freed to the free tail, so the oldest freed is reused first. Each
+// step its lifetime says how many to spawn, and every live particle is
+// advanced by its kind's update, its motion and its fade.
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 #include "fx/effect/cEffectBlock.h"
@@ -68,6 +70,10 @@ public:
     bool bind(uEffect2D& owner, const rEffect2D& effect, u32 entry, u32 index);
     // Seeds and places the emitter and resets its cycle.
     void start();
+    // Every particle freed, the lifetime back at its start and the emitter
+    // active again; the start delay, seed, shape angle and colours of the
+    // first start stay.
+    void restart();
     // The counter back at the seed, the cycle accumulators and keep-hold.
     void resetCycle();
     // Fills a particle just taken (live, key slots 0 and 1, spawn number,

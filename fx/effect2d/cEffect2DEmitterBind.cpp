@@ -127,6 +127,12 @@ void cEffect2DEmitter::start() {
     resetCycle();
 }
 
+void cEffect2DEmitter::restart() {
+    freeAllParticles();
+    mFlags = u16((mFlags & ~FINISHED) | ACTIVE_BITS);
+    resetCycle();
+}
+
 void cEffect2DEmitter::resetCycle() {
     const cEffectBlock& emitter = mRecord[nE2D::WORD_EMITTER];
     mRandom = mSeed;

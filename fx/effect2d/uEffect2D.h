@@ -2,9 +2,8 @@
 // uEffect2D: plays one rEffect2D as a screen-space effect. Binding the
 // resource (mpEffect2D) runs the set-up: one cEffect2DEmitter and particle
 // pool per playable entry, all in one block, each bound to its entry's
-// records and started from its seed. Until the emitters' steps and drawing
-// exist, the unit still ends after mLength frames as the script players
-// expect of it.
+// records and started from its seed. Each update runs the steps its time
+// line gives; the unit ends itself once its emitters are done.
 #include "app/unit/uCoord.h"
 #include "core/math/KxVector.h"
 
@@ -22,8 +21,6 @@ class uEffect2D : public uCoord {
     KX_DECLARE_CLASS(uEffect2D)
 
 public:
-    static constexpr u32 PATH_SIZE = 128;
-
     // mFlags bits.
     static constexpr u16 FIRST_UPDATE = 0x1;
     static constexpr u16 SLEEP = 0x2;
@@ -48,9 +45,14 @@ public:
 
     uEffect2D();
     ~uEffect2D() override;
-    // A new effect of `path` (cut to PATH_SIZE - 1 characters); null
-    // without memory.
-    static uEffect2D* create(const char* path);
+    // A unit made through the class record with the draw views, bound to
+    // the effect at `path` (the caller's own reference on the resource let
+    // go once bound); null without the resource manager, the effect or
+    // memory.
+    static uEffect2D* createPlaying(const char* path, u32 drawView = DEFAULT_DRAW_VIEW);
+    // The effect's design screen size, or the effect system's reference
+    // screen size where the effect gives none.
+    KxVector2 getDesignSize() const;
     void buildPropertyList(KxPropertyList& list) override;
     // Ends the unit whose parent died or whose set-up fails, or whose kill
     // number lies in the effect system's kill range.
@@ -82,9 +84,8 @@ public:
     // The file part of the bound resource's path, else the class name.
     const char* getName() override;
 
-    const char* getPath() const { return mPath; }
-    void setPosition(f32 x, f32 y) { mPos = KxVector3{x, y, 0.0f, 0.0f}; }
-    const KxVector3& getPosition() const { return mPos; }
+    // The bound resource's path ("" without one).
+    const char* getPath() const;
     // Binds the resource: an rEffect2D runs the set-up (unless in scheduler
     // mode); any other resource is only held.
     void setEffect(cResource* effect);
@@ -147,12 +148,6 @@ public:
     static u32 compositeTechnique(u32 mode);
     static constexpr u32 MIP_TECHNIQUE = 0xE8A1443A;
 
-    // Frames the effect plays; one unless its data says otherwise.
-    f32 mLength = 1.0f;
-    f32 mFrame = 0.0f;
-    // The effect's screen size in pixels.
-    f32 mScreenWidth = 0.0f;
-    f32 mScreenHeight = 0.0f;
 
     u16 mFlags = FIRST_UPDATE;
     u8 mDrawPass = 17;
@@ -185,6 +180,11 @@ private:
     u32 takeSteps();
     bool spendLife(u32 steps);
     bool parentDied();
+    // The mode properties go through the virtual accessors.
+    bool getSleepValue() { return isSleep(); }
+    void setSleepValue(bool on) { setSleep(on); }
+    bool getRestartValue() { return getRestartFlag(); }
+    void setRestartValue(bool on) { setRestartFlag(on); }
     KxObject* getParentValue() { return getParent(); }
     void setParentValue(KxObject* unit);
     bool failSetup(u16 bit);
@@ -225,7 +225,6 @@ private:
     bool getMaterialBit(u32 bit) { return bit < 32 && (mMaterialFlag >> bit & 1) != 0; }
     u32 getMaskBitCount() { return 32; }
 
-    char mPath[PATH_SIZE] = {};
     cResource* mpEffect = nullptr;
     u8* mpEmitterStorage = nullptr;
     nDraw::Texture* mpColorTarget[4] = {};

@@ -6,7 +6,8 @@
 // a fixed pattern table as if its paths had loaded, a unit is set up over
 // the effect, each emitter spawns up to ten particles, draws them in each of
 // the three passes into a recording draw context (a texture object without
-// pixels standing for every pass texture), and the unit restarts.
+// pixels standing for every pass texture), and the unit restarts; then it
+// runs sixty updates and draws what they left once more.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,13 @@ void playEffect(rEffect2D& effect) {
         drawOnce(*unit);
         unit->restart();
     }
+    // Sixty updates on the effect's own time line: lifetimes, spawns, every
+    // kind's step, the fades and motions, the pass blocks' ranges.
+    for (u32 s = 0; s < 60 && unit->isPlaying(); ++s) {
+        unit->update();
+        for (u32 i = 0; i < unit->mGeneratorNum; ++i) gSink = gSink + unit->getEmitter(i)->mLiveNum;
+    }
+    if (unit->isPlaying()) drawOnce(*unit);
     kxDelete(unit);
     // The states are the resource's again: nothing of them is released.
     for (u32 n = 0; n < effect.getListNum(); ++n) {

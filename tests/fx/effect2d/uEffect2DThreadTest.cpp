@@ -4,34 +4,51 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
+#include "core/io/KxMemoryStream.h"
+#include "effect_fixture/Effect2DFixture.h"
+#include "fx/effect/sEffect.h"
 #include "fx/effect2d/Effect2DRoutines.h"
-#include "fx/effect2d/Effect2DUnitTest.h"
+#include "fx/effect2d/cEffect2DEmitter.h"
+#include "fx/effect2d/rEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 
 namespace {
 
-using nEffect2DTest::Block;
-using nEffect2DTest::E2DEntry;
-using nEffect2DTest::E2DFile;
-using nEffect2DTest::E2DParticle;
-using nEffect2DTest::Effect2DUnitTest;
-using nEffect2DTest::entryOf;
-using nEffect2DTest::strip;
+using nEffectFixture::Block;
 using nEffectFixture::curveBlock;
+using nEffectFixture::E2DEmitter;
+using nEffectFixture::E2DEntry;
+using nEffectFixture::E2DFile;
+using nEffectFixture::E2DParticle;
 using nEffectFixture::floatKey;
 
-using Effect2DThreadTest = Effect2DUnitTest;
-
-TEST_F(Effect2DThreadTest, UnitsSharingAResourceStepOnTwoThreads) {
-    E2DParticle particle = strip(2, 0);
+TEST(Effect2DThreads, UnitsSharingAResourceStepOnTwoThreads) {
+    sEffect* effects = kxNew<sEffect>();
+    E2DParticle particle;
+    particle.kind = 3, particle.stripWord = 2u << 8;
     particle.passBlock = Block(32).u32(0, 1);
     // 0.25 .. 0.75 whatever the time: every store writes the same values.
     particle.passCurve = curveBlock(0, {floatKey(0, 0.25f, 0.5f), floatKey(1000, 0.25f, 0.5f)});
-    E2DEntry entry = entryOf({.cycles = {0, 0}}, particle);
+    E2DEntry entry;
+    entry.kind = 3;
+    E2DEmitter endless;
+    endless.cycles = {0, 0};
+    entry.emitter = e2dEmitterBlock(endless);
+    entry.particle = e2dParticleBlock(particle);
     E2DFile file;
     file.entries = {entry};
-    rEffect2D* effect = effectOf(file);
-    uEffect2D* units[2] = {&play(effect), &play(effect)};
+    std::vector<uint8_t> bytes = writeE2D(file);
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    rEffect2D* effect = kxNew<rEffect2D>();
+    ASSERT_TRUE(effect->load(stream));
+    uEffect2D* units[2] = {kxNew<uEffect2D>(), kxNew<uEffect2D>()};
+    for (uEffect2D* unit : units) {
+        unit->setEffect2D(effect);
+        ASSERT_TRUE(unit->isPlaying()) << std::hex << unit->mFlags;
+    }
     std::thread threads[2];
     for (u32 t = 0; t < 2; ++t) {
         threads[t] = std::thread([unit = units[t]] {
@@ -43,7 +60,12 @@ TEST_F(Effect2DThreadTest, UnitsSharingAResourceStepOnTwoThreads) {
     const u8* block = record.data() + record.u16At(nE2D::PA_PASS_BLOCK);
     EXPECT_EQ(effect2DLoadRange(block + nE2D::PP_RANGE_START), 0.25f);
     EXPECT_EQ(effect2DLoadRange(block + nE2D::PP_RANGE_END), 0.75f);
-    for (uEffect2D* unit : units) EXPECT_EQ(unit->mTimer, 300u);
+    for (uEffect2D* unit : units) {
+        EXPECT_EQ(unit->mTimer, 300u);
+        kxDelete(unit);
+    }
+    kxDelete(effect);
+    kxDelete(effects);
 }
 
 }  // namespace

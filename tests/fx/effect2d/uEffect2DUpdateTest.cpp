@@ -3,6 +3,7 @@
 // restart, and its placement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "fx/effect2d/Effect2DUnitTest.h"
@@ -22,7 +23,9 @@ protected:
     // An effect of one strip entry: endless cycles, or a single shot whose
     // particle lives `hold` steps.
     rEffect2D* effectOf(f32 baseFps, u16 hold = 0) {
-        E2DEntry entry = entryOf(E2DEmitter{.cycles = {0, 0}}, strip(2, 0));
+        E2DEmitter endless;
+        endless.cycles = {0, 0};
+        E2DEntry entry = entryOf(endless, strip(2, 0));
         if (hold != 0) {
             entry.emitterType = 0;
             entry.fadeType = 1;
@@ -108,6 +111,32 @@ TEST_F(Effect2DUpdateTest, TheUnitEndsWithItsEmittersOrSleepsForItsScheduler) {
     EXPECT_FALSE(scheduled.isSleep());
     EXPECT_EQ(scheduled.mGeneratorMoveNum, 1u) << "played again from its first step";
     EXPECT_EQ(scheduled.getEmitter(0)->mSpawnedNum, 1u);
+}
+
+TEST_F(Effect2DUpdateTest, TheSampleScreenEffectPlaysUntilItEnds) {
+    writeData("efx\\grid.ean", nEffectFixture::gridAnim2x2());
+    writeData("efx\\screen.e2d", nEffectFixture::screenEffect2D("tex\\white", "efx\\grid"));
+    auto* effect = static_cast<rEffect2D*>(mpManager->getResource(&rEffect2D::DTI, "efx\\screen", sResource::OPTION_SYNC));
+    ASSERT_NE(effect, nullptr);
+    mEffects.push_back(effect);
+    mpEffects->mEffectFps = 30.0f, mpEffects->mEffectFpsEnable = true;
+    uEffect2D& unit = alive(play(effect, [](uEffect2D& u) { u.mScreenPos = {640, 360}; }));
+    ASSERT_TRUE(unit.isPlaying());
+    // One step an update; the glow fades in 6, holds 4 and fades out 10,
+    // the sparks 2, 6 and 12: both are gone in the 20th step.
+    u32 updates = 0;
+    f32 reach = 0.0f;
+    while (unit.getBeFlag() == cUnit::BE_ALIVE && updates < 40) {
+        unit.update();
+        ++updates;
+        if (const cEffect2DParticle* spark = unit.getEmitter(1)->mpLiveHead) {
+            const f32 r = std::hypot(spark->mPos[spark->current()][0] - 640.0f, spark->mPos[spark->current()][1] - 360.0f);
+            EXPECT_GT(r, reach) << "the sparks fly outwards, update " << updates;
+            reach = r;
+        }
+    }
+    EXPECT_EQ(updates, 20u);
+    EXPECT_EQ(unit.mGeneratorMoveNum, 0u);
 }
 
 TEST_F(Effect2DUpdateTest, KillNumbersInTheRangeEndTheUnit) {

@@ -423,6 +423,22 @@ TEST_F(Effect2DDrawTest, ScreenDrawHandsTheEmittersItsAlpha) {
     EXPECT_EQ(tags(), before + 1) << "asleep";
 }
 
+TEST_F(Effect2DDrawTest, TheUnitsStripsNeedTheDrawingThreadsSlice) {
+    cEffect2DEmitter& e = emitterOf(line(3, 3, 1, true));
+    spawned(e);
+    uEffect2D& unit = *e.mpOwner;
+    const u32 before = tags();
+    unit.draw(mDraw);
+    ASSERT_EQ(tags(), before + 1);
+    // A slice smaller than the unit's temporary buffer gives the strips none.
+    mpEffects->mTempBuffSize = unit.mTempBuffSize - 1;
+    unit.draw(mDraw);
+    EXPECT_EQ(tags(), before + 1);
+    mpEffects->mTempBuffSize = unit.mTempBuffSize;
+    unit.draw(mDraw);
+    EXPECT_EQ(tags(), before + 2);
+}
+
 TEST_F(Effect2DDrawTest, RenderTargetsClearCompositeAndMip) {
     EXPECT_EQ(uEffect2D::compositeTechnique(1), 0xE33ED435u);
     EXPECT_EQ(uEffect2D::compositeTechnique(2), 0xBFE11436u);

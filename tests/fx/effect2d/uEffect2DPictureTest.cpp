@@ -148,8 +148,15 @@ protected:
             if (std::abs(cx - at) < 3.5f) return true;
         return false;
     }
+    // In the batch kind of the unit's draw pass: 17 through a camera whose
+    // units are the target's pixels, 23 (the screen pass) in pixels of
+    // viewport 0 whatever the camera.
     std::vector<u8> frame() {
         return drawFrameWith([this] {
+            if (mpUnit->mDrawPass == sPrimitive::SCREEN_KIND) {
+                mpUnit->draw(mDraw);
+                return;
+            }
             // Pixels of the target, y down.
             const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
             const f32 s = 2.0f / f32(kSize);
@@ -167,19 +174,13 @@ protected:
     uEffect2D* mpUnit = nullptr;
 };
 
-TEST_F(Effect2DPictureTest, SpriteAndStripMatchTheirComputedPictures) {
-    for (u32 i = 0; i < 2; ++i) {
-        cEffect2DEmitter& e = *mpUnit->getEmitter(i);
-        cEffect2DParticle* p = e.takeParticle();
-        ASSERT_NE(p, nullptr);
-        p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
-        ASSERT_TRUE(e.spawn(*p));
-    }
-    const std::vector<u8> picture = frame();
-    keep(picture, "effect2d_sprite_strip.png");
+// The picture's pixels against the computed one: none off, a few on the
+// shapes' borders.
+void expectPicture(const std::vector<u8>& picture, u32 (*expected)(u32, u32), bool (*blurred)(u32, u32),
+                   u32 (*pixel)(const std::vector<u8>&, u32, u32), u32 size) {
     u32 wrong = 0, edge = 0;
-    for (u32 y = 0; y < kSize; ++y) {
-        for (u32 x = 0; x < kSize; ++x) {
+    for (u32 y = 0; y < size; ++y) {
+        for (u32 x = 0; x < size; ++x) {
             const u32 want = expected(x, y), got = pixel(picture, x, y);
             bool close = true;
             for (u32 k = 0; k < 24; k += 8) close = close && std::abs(s32(want >> k & 0xFF) - s32(got >> k & 0xFF)) <= 3;
@@ -193,6 +194,24 @@ TEST_F(Effect2DPictureTest, SpriteAndStripMatchTheirComputedPictures) {
     }
     EXPECT_EQ(wrong, 0u);
     EXPECT_LE(edge, 80u);
+}
+
+TEST_F(Effect2DPictureTest, SpriteAndStripMatchTheirComputedPictures) {
+    for (u32 i = 0; i < 2; ++i) {
+        cEffect2DEmitter& e = *mpUnit->getEmitter(i);
+        cEffect2DParticle* p = e.takeParticle();
+        ASSERT_NE(p, nullptr);
+        p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
+        ASSERT_TRUE(e.spawn(*p));
+    }
+    const std::vector<u8> picture = frame();
+    keep(picture, "effect2d_sprite_strip.png");
+    expectPicture(picture, expected, blurred, pixel, kSize);
+    // The screen pass draws the same picture.
+    mpUnit->mDrawPass = sPrimitive::SCREEN_KIND;
+    const std::vector<u8> screen = frame();
+    keep(screen, "effect2d_sprite_strip_screen.png");
+    expectPicture(screen, expected, blurred, pixel, kSize);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@
 // the strip's half width, negative on the second vertex of a point) with the
 // direction bytes (127.5 x the unit direction along the strip), and the
 // side byte; a vertex lies at its point plus side / 16 units across the
-// direction, turned a quarter to the left in the plane of the screen.
+// direction, turned a quarter to the left in the plane of the screen; with
+// SCREEN too (their screen pass), in pixels before the screen mapping.
 // With PARABOLOID (the environment maps' paraboloid halves: slot 1064 at
 // 1869) the view (block 377 words 28-43) takes the vertex to view space v,
 // and it lands at (v.x, v.y) / (|v| + v.z) of the half in front of the
@@ -101,11 +102,19 @@ layout(location = 1) out vec2 vCoord;
 layout(location = 2) out vec3 vNormal;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
+#ifdef STRIP2D
+    const uint widthWord = floatBitsToUint(aCorner.x);
+    const float across = float(int(widthWord << 16) >> 16) / 16.0;
+    const vec2 along = vec2(float(int(widthWord << 8) >> 24), float(int(widthWord) >> 24)) / 127.5;
+    const vec3 placed = vec3(aPosition.xy + vec2(-along.y, along.x) * across, aPosition.z);
+#else
+    const vec3 placed = aPosition;
+#endif
 #ifdef SCREEN
     // x / (R - L) - (R - L - x) / (R - L), and the same downwards for y.
     const vec2 size = vec2(1.0 / uViewportScale.x, -1.0 / uViewportScale.y);
-    const vec2 clip = aPosition.xy * uViewportScale.xy + (size - aPosition.xy) * uViewportScale.zw;
-    gl_Position = vec4(clip, aPosition.z, 1.0);
+    const vec2 clip = placed.xy * uViewportScale.xy + (size - placed.xy) * uViewportScale.zw;
+    gl_Position = vec4(clip, placed.z, 1.0);
     const uint texel = floatBitsToUint(aCoord.x);
     vCoord = vec2(float(texel & 0xFFFFu), float(texel >> 16)) * uInverseSize.xy;
     vNormal = vec3(0.0, 0.0, 1.0);
@@ -173,10 +182,7 @@ void main() {
     vCoord = vec2(float(texelWord & 0xFFFFu), float(texelWord >> 16));
 #endif
 #ifdef STRIP2D
-    const uint widthWord = floatBitsToUint(aCorner.x);
-    const float across = float(int(widthWord << 16) >> 16) / 16.0;
-    const vec2 along = vec2(float(int(widthWord << 8) >> 24), float(int(widthWord) >> 24)) / 127.5;
-    gl_Position = vec4(aPosition.xy + vec2(-along.y, along.x) * across, aPosition.z, 1.0) * uViewProjection;
+    gl_Position = vec4(placed, 1.0) * uViewProjection;
 #endif
 #endif
     vColour = aColour;

@@ -11,7 +11,7 @@
 # request queues and unit tables filed from several threads, its hit collections
 # and casts sharing the block pool, the effect system's shared
 # counters, the physics thread and its workers taking turns with the game
-# thread and stepping whole scenes, the GPU particle contexts' per-draw-context slots, the movie
+# thread and stepping whole scenes, the GPU particle contexts' per-draw-context slots, 2D effect units sharing one resource, the movie
 # player's decoding thread, and the program itself started and shut down
 # after a few frames.
 #
@@ -91,7 +91,12 @@ kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
 target_sources(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)
 target_include_directories(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/gpuparticle/*.cpp)
+kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/effect2d/uEffect2DThreadTest.cpp fx/gpuparticle/*.cpp)
+# The 2D units share their resource's pass blocks across job threads; their
+# effect comes from the effect fixture writer.
+target_sources(fx_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/effect_fixture/EffectFixture.cpp
+               ${PROJECT_SOURCE_DIR}/tools/effect_fixture/Effect2DFixture.cpp)
+target_include_directories(fx_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 # The movie player's decoding thread against the game thread's fetches.
 kx_tsan_tests(fx_movie_tsan fx fx/movie/uMoviePlayerTest.cpp fx/movie/uMovieTest.cpp)
 target_link_libraries(fx_movie_tsan PRIVATE kx_movie_writer)

@@ -57,6 +57,18 @@ struct cModelUnitState {
     cAdhesionUnitState mSynchro;
 };
 
+// The look-at camera of models drawn over the screen (2D model particles):
+// eye, looking at the origin, near and far distances, vertical field of view
+// in degrees; and the screen rectangle (left, top, right, bottom) they are
+// drawn into.
+struct cModelCameraSetup {
+    f32 mEye[3];
+    f32 mNear, mFar, mFovY;
+};
+struct cModelScreenRect {
+    s32 mLeft, mTop, mRight, mBottom;
+};
+
 struct cEffectModelServices {
     u32 (*primitiveCount)(const cResource* model) = nullptr;
     // The first primitive carrying parts number `partsNo`; 0 when none does.
@@ -71,6 +83,11 @@ struct cEffectModelServices {
     // The shader range of the following part draws.
     void (*setModelRange)(cPrim& prim, cDraw& draw, u32 mode, f32 low, f32 high) = nullptr;
     void (*drawModelPart)(cPrim& prim, cDraw& draw, const cModelPartDraw& part) = nullptr;
+    // The model camera: begun with a model, parts drawn through it inside a
+    // rectangle, ended (the draw context's camera and viewport back).
+    void (*beginModelCamera)(cPrim& prim, cDraw& draw, cResource* model, const cModelCameraSetup& camera) = nullptr;
+    void (*drawModelPartWithCamera)(cPrim& prim, cDraw& draw, const cModelScreenRect& rect, const cModelPartDraw& part) = nullptr;
+    void (*endModelCamera)(cPrim& prim, cDraw& draw) = nullptr;
     // A model unit of `owner` showing `model`, not yet filed; null without memory.
     cUnit* (*createUnit)(uEffect* owner, cResource* model, u32 lightGroup, bool mirrored) = nullptr;
     void (*updateUnit)(cUnit* unit, const cModelUnitState& state) = nullptr;

@@ -1,7 +1,11 @@
 #include "fx/effect2d/Effect2DRoutines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
 
 #include "core/math/KxSinTable.h"
 #include "fx/effect/EffectHelpers.h"
@@ -186,4 +190,37 @@ s32 effect2DModelFrameIndex(const cResource* model, f32 frame) {
     // Parts numbers have 12 bits: a frame past them (or NaN) shows none.
     if (!(frame >= 0.0f && frame < 4096.0f)) return 0;
     return s32(services.findFrameIndex(model, u32(frame)));
+}
+
+namespace {
+
+std::mutex& rangeLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+void effect2DStoreRange(u8* field, f32 value) {
+    u32 bits;
+    std::memcpy(&bits, &value, 4);
+    if (reinterpret_cast<uintptr_t>(field) % alignof(u32) == 0) {
+        std::atomic_ref<u32>(*reinterpret_cast<u32*>(field)).store(bits, std::memory_order_relaxed);
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(rangeLock());
+    std::memcpy(field, &bits, 4);
+}
+
+f32 effect2DLoadRange(const u8* field) {
+    u32 bits;
+    if (reinterpret_cast<uintptr_t>(field) % alignof(u32) == 0) {
+        bits = std::atomic_ref<u32>(*reinterpret_cast<u32*>(const_cast<u8*>(field))).load(std::memory_order_relaxed);
+    } else {
+        const std::lock_guard<std::mutex> hold(rangeLock());
+        std::memcpy(&bits, field, 4);
+    }
+    f32 value;
+    std::memcpy(&value, &bits, 4);
+    return value;
 }

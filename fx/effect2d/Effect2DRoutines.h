@@ -76,3 +76,9 @@ bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 prev
 // end it stops on the last frame, and false (the particle ends) with bit 3.
 // A state without bit 0 leaves the frame. The particles' own pattern step.
 bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame);
+
+// The range values of a pass parameter block, which every unit playing the
+// resource writes on its own thread: stored and read whole (atomically where
+// the field is aligned, else under one lock).
+void effect2DStoreRange(u8* field, f32 value);
+f32 effect2DLoadRange(const u8* field);

@@ -3,7 +3,9 @@
 // uEffect2D. A plain record kept in the unit's emitter storage, followed
 // there by its fixed pool of particle records: a free list and a live list
 // over capacity records of one size. Records are taken from the free head
-// and freed to the free tail, so the oldest freed is reused first.
+// and freed to the free tail, so the oldest freed is reused first. Each
+// step its lifetime says how many to spawn, and every live particle is
+// advanced by its kind's update, its motion and its fade.
 #include "core/math/KxMatrix44.h"
 #include "core/math/KxVector.h"
 #include "fx/effect/cEffectBlock.h"
@@ -11,10 +13,27 @@
 #include "platform/types.h"
 
 class cEffectCurve;
+class cDraw;
+class cPrim;
+struct cEffect2DBox;
 
 class rEffect2D;
 class uEffect2D;
 struct E2DEntryState;
+
+// The frame's scratch memory of a unit's drawing (its drawing thread's
+// temporary slice); strip kinds draw nothing without enough of it.
+struct cEffect2DScratch {
+    u8* mpData = nullptr;
+    u32 mSize = 0;
+};
+
+// The scales of the screen mapping: positions per axis, sizes by the
+// size-adjust type.
+struct cEffect2DScreenScale {
+    KxVector2 mPos;
+    f32 mSize;
+};
 
 class cEffect2DEmitter {
 public:
@@ -51,6 +70,10 @@ public:
     bool bind(uEffect2D& owner, const rEffect2D& effect, u32 entry, u32 index);
     // Seeds and places the emitter and resets its cycle.
     void start();
+    // Every particle freed, the lifetime back at its start and the emitter
+    // active again; the start delay, seed, shape angle and colours of the
+    // first start stay.
+    void restart();
     // The counter back at the seed, the cycle accumulators and keep-hold.
     void resetCycle();
     // Fills a particle just taken (live, key slots 0 and 1, spawn number,
@@ -60,11 +83,15 @@ public:
     // A spawn colour from the curve at `curveAt` (a blend drawn now) or from
     // the pair, faded by the particle's life factor; `flag` goes into the
     // spawn word when the curve is evaluated again every step.
-    u32 spawnColor(cEffect2DParticle& particle, u32 curveAt, bool second, u32 flag);
+    // The colour before the fade and the curve's weight go to `kept` when
+    // given ([0] colour, [1] weight).
+    u32 spawnColor(cEffect2DParticle& particle, u32 curveAt, bool second, u32 flag, u32* kept = nullptr);
     // The type bytes an entry plays with (fade types past 8 and a missing
     // fade record as 0, motion types past 3 and a missing motion record as
     // 4) and its particle records' layout.
     static cEffect2DRecordLayout entryLayout(const rEffect2D& effect, u32 entry, u8 (&types)[4]);
+    // The strip source of spread points: n points evenly from -1 to 1 along x.
+    static void unitLine(u32 n, KxVector2* out);
     // What a strip kind's drawing needs of the temporary buffer.
     static u32 stripTempBytes(u32 stripWord);
 
@@ -87,6 +114,43 @@ public:
     cEffect2DHookKeys hookKeys(cEffect2DParticle& particle) const;
     // The direction at the start of the motion block ((0, 0) without one).
     KxVector2 direction(const cEffect2DParticle& particle) const;
+
+    // ---- Drawing ----
+    // Draws the live particles of the pass (0-2) into the batch `prim` of
+    // `draw` with the unit's opacity `alpha` (8.8): the pass parameter block
+    // first when the pass asks for it, then the routine of the kind.
+    void draw(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawStrips(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawRibbons(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawMeshes(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    void drawModels(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
+    // (x, y, depth, w) the particles' positions are placed from: the
+    // projected anchor plus the screen offset for an anchored unit, else 0.
+    KxVector4 getScreenOrigin(const cDraw& draw) const;
+    cEffect2DScreenScale getScreenScale(const cDraw& draw) const;
+    // The size the wrap works over: the effect's design size, else the viewport's.
+    KxVector2 wrapScreenSize(const cDraw& draw) const;
+    // The offsets at which a particle of screen bounds `bounds` is drawn
+    // (at most four, the particle itself last); its count.
+    u32 addWrapCopies(KxVector2 (&copies)[4], const KxVector2& screenSize, const cEffect2DBox& bounds) const;
+    // The sort priority of emitter `number` under unit priority
+    // `unitPriority`: 32767 (automatic) is 0, at most 32766, -1 draws nothing.
+    static s32 drawPriority(s32 number, u32 unitPriority);
+    // The scratch a strip of n points and d subdivisions needs to draw
+    // (`expand`: flag bit 17, which makes 2 or 3 points into 4).
+    static u32 stripScratchBytes(u32 n, u32 d, bool expand);
+    // The world position (in world-position mode, from the parent's joint
+    // or the unit) and the screen position from the unit's; once per update.
+    void refreshPosition();
+    // One step: spawn what the lifetime asks, advance every live particle,
+    // write the pass block's range. False once finished with no particle
+    // left, the active bits then cleared.
+    bool step();
+    // The lifetime's count of particles to spawn in this step.
+    u32 lifetimeCount();
+    // Lifetime states.
+    enum : u8 { LIFE_START, LIFE_DELAY, LIFE_CYCLE, LIFE_EMIT, LIFE_INTERVAL, LIFE_FINISHED };
 
     uEffect2D* mpOwner;
     s16 mIndex;
@@ -146,5 +210,38 @@ private:
     void spawnModel(cEffect2DModel& particle);
     void spawnScroll(cEffect2DModel& particle);
 
+    void drawStripKind(cDraw& draw, cPrim& prim, u32 alpha, u32 pass, const cEffect2DScratch& scratch);
     void storePoints(cEffect2DStrip& particle, const KxVector2* placed, bool bothKeys) const;
+
+    // The step (cEffect2DUpdate.cpp, cEffect2DUpdateKinds.cpp).
+    u32 cycleLength(u32 at, u32 growthAt, f32& accumulator);
+    void endCycle();
+    u32 emitCount();
+    u32 curveTime(u32 source, const cEffect2DParticle* particle) const;
+    f32 stepCurve(const cEffectCurve* curve, const cEffect2DParticle& particle, f32 blend) const;
+    void spawnStep(u32 count);
+    void advanceKeys(cEffect2DParticle& particle);
+    bool updateParticle(cEffect2DParticle& particle);
+    bool moveParticle(cEffect2DParticle& particle);
+    bool fadeParticle(cEffect2DParticle& particle);
+    bool fadeEnvelope(cEffect2DParticle& particle);
+    bool fadeCurve(cEffect2DParticle& particle);
+    bool fadeKeys(cEffect2DParticle& particle);
+    bool releaseHold(u8& phase, u16& counter, u16 fadeOut);
+    f32 releaseEnvelope(u8& phase, u16& counter, u16 fadeOut);
+    void updatePassRange();
+    bool updateShared(cEffect2DParticle& particle);
+    bool updateSprite(cEffect2DSprite& particle);
+    bool updateStrip(cEffect2DStrip& particle);
+    bool updateModel(cEffect2DModel& particle);
+    bool updateModelFrame(cEffect2DModel& particle);
+    template <class Particle>
+    bool updateCommon(Particle& particle);
+    void updateFactor(cEffect2DParticle& particle, s32* keys, f32 blend);
+    u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
+    bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
+    void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);
+    void updateScroll(cEffect2DModel& particle);
+    bool updateStripPoints(cEffect2DStrip& particle, u32 blockAt);
+    bool keepsHold(const cEffect2DParticle& particle) const;
 };

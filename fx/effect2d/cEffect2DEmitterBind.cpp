@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr u32 roundUp16(u32 n) { return (n + 15) & ~15u; }
+constexpr u32 bindRound16(u32 n) { return (n + 15) & ~15u; }
 
 // The pass state word of pass flags `f`.
 u32 passState(u32 f, bool renderTargetMode, const cEffectBlock& passBlock) {
@@ -36,10 +36,10 @@ u32 cEffect2DEmitter::stripTempBytes(u32 stripWord) {
     const u32 s = stripWord >> 4 & 0xF;
     u32 t = 0;
     if (s != 0) {
-        t = roundUp16(8 * n);
+        t = bindRound16(8 * n);
         n = n != 0 ? n + (n - 1) * s : 0;
     }
-    if (n != 0) t += 64 * n + roundUp16(8 * n);
+    if (n != 0) t += 64 * n + bindRound16(8 * n);
     return t;
 }
 
@@ -74,7 +74,13 @@ bool cEffect2DEmitter::bind(uEffect2D& owner, const rEffect2D& effect, u32 entry
     const u32 stripAt = nE2D::stripWordAt(mKind);
     mKindAt = u16(layout.mKindAt), mFadeAt = u16(layout.mFadeAt), mMotionAt = u16(layout.mMotionAt);
     start();
-    if (stripAt != 0) owner.mTempBuffSize = std::max(owner.mTempBuffSize, stripTempBytes(mRecord[nE2D::WORD_PARTICLE].u32At(stripAt)));
+    if (stripAt != 0) {
+        // Trimmed strips of 2 or 3 points are drawn from 4 when subdivided.
+        const u32 word = mRecord[nE2D::WORD_PARTICLE].u32At(stripAt);
+        const bool trim = (mRecord[nE2D::WORD_PARTICLE].u32At(nE2D::PA_MODE) & 0x20000) != 0;
+        const u32 bytes = std::max(stripTempBytes(word), stripScratchBytes(word >> 8 & 0xFF, word >> 4 & 0xF, trim));
+        owner.mTempBuffSize = std::max(owner.mTempBuffSize, bytes);
+    }
     return true;
 }
 
@@ -121,9 +127,16 @@ void cEffect2DEmitter::start() {
     resetCycle();
 }
 
+void cEffect2DEmitter::restart() {
+    freeAllParticles();
+    mFlags = u16((mFlags & ~FINISHED) | ACTIVE_BITS);
+    resetCycle();
+}
+
 void cEffect2DEmitter::resetCycle() {
     const cEffectBlock& emitter = mRecord[nE2D::WORD_EMITTER];
     mRandom = mSeed;
+    mLifeState = LIFE_START;
     mDurationAcc = mIntervalAcc = 0.0f;
     if (mEmitterType == 1) {
         if (emitter.f32At(nE2D::EM_DURATION_GROWTH) < 0.0f) mDurationAcc = f32(emitter.u16At(nE2D::EM_DURATION + 2));

@@ -2,17 +2,17 @@
 
 namespace {
 
-constexpr u32 roundUp16(u32 n) { return (n + 15) & ~15u; }
+constexpr u32 particleRound16(u32 n) { return (n + 15) & ~15u; }
 
 }  // namespace
 
 u32 effect2DBaseRecordBytes(u32 kind) {
     switch (kind) {
-        case 0: return roundUp16(sizeof(cEffect2DSprite));
+        case 0: return particleRound16(sizeof(cEffect2DSprite));
         case 1:
         case 2:
-        case 3: return roundUp16(sizeof(cEffect2DStrip));
-        case 4: return roundUp16(sizeof(cEffect2DModel));
+        case 3: return particleRound16(sizeof(cEffect2DStrip));
+        case 4: return particleRound16(sizeof(cEffect2DModel));
         default: return 0;
     }
 }
@@ -25,7 +25,7 @@ u32 effect2DKindBlockBytes(u32 kind, u32 stripWord, bool scroll) {
     switch (stripWord & 0xF) {
         case 1: return 16 * n + 32;
         case 2: return 16 * n + 16;
-        default: return roundUp16(24 * n);
+        default: return particleRound16(24 * n);
     }
 }
 

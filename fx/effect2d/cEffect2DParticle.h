@@ -50,6 +50,12 @@ struct cEffect2DSprite : cEffect2DParticle {
     f32 mWidth, mHeight, mWidthRate, mHeightRate;
     f32 mSpin;
     u32 mCurveRandom[4];  // blends drawn at birth for re-evaluated curves
+    // What the step needs again: the colours before the fade, the colour
+    // weights and the blends of curves evaluated again every step.
+    u32 mBaseColor[2];
+    u32 mColorWeight[2];
+    f32 mFactorBlend, mScaleBlend;
+    f32 mSizeBlend[2], mRotationBlend;
 };
 
 // Kinds 1-3 (kind 3 leaves the widths and the pattern unused).
@@ -68,6 +74,10 @@ struct cEffect2DStrip : cEffect2DParticle {
     f32 mPatternTime[2];
     f32 mFrameSpeed;
     u32 mCurveRandom[4];
+    u32 mBaseColor[2];
+    u32 mColorWeight[2];
+    f32 mFactorBlend, mScaleBlend;
+    f32 mSize, mSize2;  // kind 1's sizes before the scale
 };
 
 struct cEffect2DModel : cEffect2DParticle {
@@ -85,6 +95,10 @@ struct cEffect2DModel : cEffect2DParticle {
     f32 mSpin[3];
     f32 mScaleRate[3];
     u32 mCurveRandom[4];
+    u32 mBaseColor;
+    u32 mColorWeight;
+    f32 mFactorBlend;
+    f32 mScaleBlend[3], mRotationBlend[3];
 };
 
 // Bytes of a kind's base record (header and body), a multiple of 16; 0 for

@@ -9,6 +9,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect2d/Effect2DRecords.h"
 #include "fx/effect2d/Effect2DRoutines.h"
+#include "fx/effect2d/Effect2DSpawnWord.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
 #include "fx/effect2d/uEffect2D.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-constexpr f32 kTwoPi = 6.28318531f;
-constexpr f32 kShortest = 1.0f / 8388608.0f;  // 2^-23
+using namespace nE2DSpawn;
 
-// The fade curve is evaluated again on every step.
-constexpr u32 SW_FADE_CURVE = 0x100000;
+constexpr f32 kTwoPi = 6.28318531f;
+
+
 
 KxVector2 rotate(const KxMatrix44& m, const KxVector2& v) {
     return {v.x * m.m[0][0] + v.y * m.m[1][0], v.x * m.m[0][1] + v.y * m.m[1][1]};
@@ -30,10 +31,6 @@ KxVector2 rotate(const KxMatrix44& m, const KxVector2& v) {
 f32 sinTurn(f32 turns) { return kxSinTable[kxSinTableIndex(turns)]; }
 f32 cosTurn(f32 turns) { return kxSinTable[(kxSinTableIndex(turns) + KX_SIN_TABLE_SIZE / 4) & (KX_SIN_TABLE_SIZE - 1)]; }
 
-template <class T>
-T& at(cEffect2DParticle& p, u32 offset) {
-    return *reinterpret_cast<T*>(p.bytes() + offset);
-}
 
 }  // namespace
 
@@ -92,7 +89,7 @@ bool cEffect2DEmitter::spawn(cEffect2DParticle& p) {
     const u32 mode = mRecord[nE2D::WORD_EMITTER].u8At(nE2D::EM_DIRECTION);
     if (mode == 1 || mode == 2) {
         const f32 len = std::sqrt(offset.x * offset.x + offset.y * offset.y);
-        direction = len >= kShortest ? KxVector2{offset.x / len, offset.y / len} : offset;
+        direction = len >= SHORTEST ? KxVector2{offset.x / len, offset.y / len} : offset;
         if (mode == 2) direction = {-direction.x, -direction.y};
         p.mFlags |= cEffect2DParticle::HAS_DIRECTION;
     }
@@ -126,21 +123,22 @@ void cEffect2DEmitter::spawnFade(cEffect2DParticle& p) {
     u8* block = p.bytes() + mFadeAt;
     f32 value = 1.0f;
     if (mFadeType == 3 || mFadeType == 4) {
-        at<u16>(p, mFadeAt) = u16(drawRange16(f, nE2D::FA_RELEASE));
+        recordField<u16>(p, mFadeAt) = u16(drawRange16(f, nE2D::FA_RELEASE));
         block[2] = 2;  // hold until released
         const cEffectCurve* curve = f.curve32(nE2D::FA_CURVE, cEffectCurve::FLOAT_KEY);
         const f32 blend = drawFloat();
         value = curve != nullptr ? std::max(0.0f, curveValue(curve, blend)) : 0.0f;
-        at<f32>(p, mFadeAt + 8) = blend;
+        recordField<f32>(p, mFadeAt + 8) = blend;
+        recordField<f32>(p, mFadeAt + 12) = value;  // the value a curve read once keeps
         if (curve != nullptr && !curve->isEvaluatedOnce()) p.mSpawnWord |= SW_FADE_CURVE;
     } else if (mFadeType == 7 || mFadeType == 8) {
         std::memcpy(block, f.data() + nE2D::FA_KEY_TIMES, 32);
-        at<u16>(p, mFadeAt + 32) = u16(drawRange16(f, nE2D::FA_LIFE));
+        recordField<u16>(p, mFadeAt + 32) = u16(drawRange16(f, nE2D::FA_LIFE));
         const u16 out = u16(drawRange16(f, nE2D::FA_RELEASE_OUT));
-        at<u16>(p, mFadeAt + 34) = out, at<u16>(p, mFadeAt + 36) = out, at<u16>(p, mFadeAt + 38) = 0;
+        recordField<u16>(p, mFadeAt + 34) = out, recordField<u16>(p, mFadeAt + 36) = out, recordField<u16>(p, mFadeAt + 38) = 0;
         block[40] = 2;
-        value = effectEvalFourKeyCurve(&at<f32>(p, mFadeAt), &at<f32>(p, mFadeAt + 16), 0.0f);
-        at<f32>(p, mFadeAt + 44) = value;
+        value = effectEvalFourKeyCurve(&recordField<f32>(p, mFadeAt), &recordField<f32>(p, mFadeAt + 16), 0.0f);
+        recordField<f32>(p, mFadeAt + 44) = value;
     } else {
         const u16 in = u16(drawRange16(f, nE2D::FA_IN));
         const u32 holdWord = f.u32At(nE2D::FA_HOLD_WORD);
@@ -148,11 +146,12 @@ void cEffect2DEmitter::spawnFade(cEffect2DParticle& p) {
         const u16 hold = holdCurve != nullptr ? u16(particleEvalIntCurve(holdCurve, 0, drawInteger()))
                                               : u16(drawRange16(f, nE2D::FA_HOLD));
         const u16 out = u16(drawRange16(f, nE2D::FA_OUT));
-        at<u16>(p, mFadeAt) = in, at<u16>(p, mFadeAt + 2) = hold, at<u16>(p, mFadeAt + 4) = out;
-        at<u16>(p, mFadeAt + 6) = f.u16At(nE2D::FA_HOLD_LIMIT);
+        recordField<u16>(p, mFadeAt) = in, recordField<u16>(p, mFadeAt + 2) = hold, recordField<u16>(p, mFadeAt + 4) = out;
+        recordField<u16>(p, mFadeAt + 6) = f.u16At(nE2D::FA_HOLD_LIMIT);
+        recordField<u16>(p, mFadeAt + 8) = 0;  // the phase's counter
         block[11] = (mStateFlags & KEEP_HOLD) != 0 ? 1 : 0;
         if (mFadeType == 5 || mFadeType == 6) {
-            at<u16>(p, mFadeAt + 8) = u16(std::max(1u, drawRange16(f, nE2D::FA_DELAY)));
+            recordField<u16>(p, mFadeAt + 8) = u16(std::max(1u, drawRange16(f, nE2D::FA_DELAY)));
             block[10] = 0;
             value = 0.0f;
         } else if (in != 0) {
@@ -160,18 +159,20 @@ void cEffect2DEmitter::spawnFade(cEffect2DParticle& p) {
             value = 1.0f / f32(in + 1);
         } else if (hold == 0) {
             block[10] = 3;
-            at<u16>(p, mFadeAt + 4) = std::max<u16>(out, 1);
+            recordField<u16>(p, mFadeAt + 4) = std::max<u16>(out, 1);
+            recordField<u16>(p, mFadeAt + 8) = std::max<u16>(out, 1);
         } else {
             block[10] = 2;
+            recordField<u16>(p, mFadeAt + 8) = hold;
         }
-        at<f32>(p, mFadeAt + 12) = value;
+        recordField<f32>(p, mFadeAt + 12) = value;
     }
     p.mLifeFactor = value;
 }
 
 void cEffect2DEmitter::spawnMotion(cEffect2DParticle& p, const KxVector2& offset, const KxVector2& direction) {
     if (mMotionAt == 0) return;
-    f32* block = &at<f32>(p, mMotionAt);
+    f32* block = &recordField<f32>(p, mMotionAt);
     if (mMotionType == 0) {
         block[0] = direction.x, block[1] = direction.y, block[2] = offset.x, block[3] = offset.y;
         return;
@@ -186,6 +187,8 @@ void cEffect2DEmitter::spawnMotion(cEffect2DParticle& p, const KxVector2& offset
     const cEffectCurve* speedCurve = curves ? m.curve32(nE2D::MO_SPEED_CURVE, cEffectCurve::FLOAT_KEY) : nullptr;
     const f32 angleBlend = angleCurve != nullptr ? drawFloat() : 0.0f;
     const f32 angle = angleCurve != nullptr ? curveValue(angleCurve, angleBlend) : drawRange(m, nE2D::MO_ANGLE);
+    if (reEvaluated(angleCurve)) p.mSpawnWord |= SW_ANGLE_CURVE;
+    if (reEvaluated(speedCurve)) p.mSpawnWord |= SW_SPEED_CURVE;
     const f32 speedBlend = speedCurve != nullptr ? drawFloat() : 0.0f;
     const f32 speed = speedCurve != nullptr ? curveValue(speedCurve, speedBlend) : drawRange(m, nE2D::MO_SPEED);
     f32 c = cosTurn(angle / kTwoPi), s = sinTurn(angle / kTwoPi);
@@ -205,9 +208,11 @@ void cEffect2DEmitter::spawnMotion(cEffect2DParticle& p, const KxVector2& offset
         block[11] = offsetCurve != nullptr ? drawFloat() : 0.0f;
         block[12] = block[13] = 0.0f;
         if (offsetCurve != nullptr) particleEvalVector2Curve(&block[12], offsetCurve, 0, &block[10]);
+        if (reEvaluated(offsetCurve)) p.mSpawnWord |= SW_OFFSET_CURVE;
         p.mFlags |= cEffect2DParticle::HAS_DIRECTION;
     } else {
         block[4] = drawRange(m, nE2D::MO_ACCEL);  // decay
-        block[6] = block[7] = 0.0f;
+        block[6] = block[7] = 0.0f;               // the gravity gathered so far
+        block[8] = drawRange(m, nE2D::MO_GRAVITY_X), block[9] = drawRange(m, nE2D::MO_GRAVITY_Y);
     }
 }

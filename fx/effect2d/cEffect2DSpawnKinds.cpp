@@ -7,6 +7,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect2d/Effect2DRecords.h"
 #include "fx/effect2d/Effect2DRoutines.h"
+#include "fx/effect2d/Effect2DSpawnWord.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
 #include "fx/particle/EffectCurveEval.h"
@@ -14,27 +15,9 @@
 
 namespace {
 
-constexpr u32 SW_SCALE_RATE = 0x10;
-constexpr u32 SW_SIZE_RATE = 0x20;
-constexpr u32 SW_SPIN = 0x40;
-constexpr u32 SW_LENGTH_RATE = 0x80;
-constexpr u32 SW_LENGTH_CURVE = 0x80000;
-constexpr u32 SW_FACTOR_CURVE = 0x1000;
-constexpr u32 SW_COLOR0_CURVE = 0x2000;
-constexpr u32 SW_COLOR1_CURVE = 0x4000;
-constexpr u32 SW_PATTERN_CURVE = 0x8000;
-constexpr u32 SW_SCALE_CURVE = 0x10000;
-constexpr u32 SW_SIZE_CURVE = 0x20000;
-constexpr u32 SW_ROTATION_CURVE = 0x40000;
-constexpr u32 SW_MODEL_SPIN = 0x400;
-constexpr u32 SW_SCROLL_U = 0x100;
-constexpr u32 SW_SCROLL_V = 0x200;
-constexpr u32 SW_SCROLL_U_CURVE = 0x1000000;
-constexpr u32 SW_SCROLL_V_CURVE = 0x2000000;
-constexpr u32 SW_MODEL_SCALE_CURVE = 0x4000000;
-constexpr u32 SW_MODEL_ROTATION_CURVE = 0x8000000;
+using namespace nE2DSpawn;
 
-bool reEvaluated(const cEffectCurve* curve) { return curve != nullptr && !curve->isEvaluatedOnce(); }
+
 
 // What kinds 0-2 share: pattern, factor, colour and scale, in draw order.
 struct cSharedParts {
@@ -44,11 +27,13 @@ struct cSharedParts {
     s32 mFactor = 0;
     u32 mColor[2] = {};
     f32 mScale = 0.0f, mScaleRate = 0.0f;
+    u32 mKept[2][2] = {};  // per colour: before the fade, weight
+    f32 mFactorBlend = 0.0f, mScaleBlend = 0.0f;
 };
 
 }  // namespace
 
-u32 cEffect2DEmitter::spawnColor(cEffect2DParticle& p, u32 curveAt, bool second, u32 flag) {
+u32 cEffect2DEmitter::spawnColor(cEffect2DParticle& p, u32 curveAt, bool second, u32 flag, u32* kept) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const cEffectCurve* curve =
         curveAt == nE2D::PA_COLOR_CURVE ? particle.curve(curveAt, cEffectCurve::COLOR_KEY) : particle.curve32(curveAt, cEffectCurve::COLOR_KEY);
@@ -56,6 +41,7 @@ u32 cEffect2DEmitter::spawnColor(cEffect2DParticle& p, u32 curveAt, bool second,
     if (curve != nullptr) {
         u32 w = drawInteger() & 0xFF;
         if (w == 0) w = 256;
+        if (kept != nullptr) kept[1] = w;
         u8 bytes[4];
         particleEvalColorCurve(bytes, curve, 0, w);
         std::memcpy(&color, bytes, 4);
@@ -66,6 +52,7 @@ u32 cEffect2DEmitter::spawnColor(cEffect2DParticle& p, u32 curveAt, bool second,
     } else {
         color = second ? pickColor1() : pickColor0();
     }
+    if (kept != nullptr) kept[0] = color;
     return mFadeType >= 1 && mFadeType <= 8 ? fadeColorByType(color, p.mLifeFactor) : color;
 }
 
@@ -101,20 +88,31 @@ void spawnShared(cEffect2DEmitter& e, cEffect2DParticle& p, cSharedParts& out, b
         out.mFrameLast = frames - 1;
     }
     const cEffectCurve* factorCurve = particle.curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY);
-    const f32 factor = factorCurve != nullptr ? std::clamp(particleEvalCurve(factorCurve, 0, effectRandomFloat(random)), 0.0f, 127.0f)
-                                              : particle.f32At(nE2D::PA_FACTOR) +
-                                                    effectRandomFloat(random) * particle.f32At(nE2D::PA_FACTOR + 4);
+    out.mFactorBlend = effectRandomFloat(random);
+    const f32 factor = factorCurve != nullptr ? std::clamp(particleEvalCurve(factorCurve, 0, out.mFactorBlend), 0.0f, 127.0f)
+                                              : particle.f32At(nE2D::PA_FACTOR) + out.mFactorBlend * particle.f32At(nE2D::PA_FACTOR + 4);
     out.mFactor = effect2DFixed8(factor);
     if (reEvaluated(factorCurve)) p.mSpawnWord |= SW_FACTOR_CURVE;
-    out.mColor[0] = e.spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE);
-    out.mColor[1] = secondColor ? e.spawnColor(p, secondCurveAt, true, SW_COLOR1_CURVE) : out.mColor[0];
+    out.mColor[0] = e.spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE, out.mKept[0]);
+    if (secondColor) {
+        out.mColor[1] = e.spawnColor(p, secondCurveAt, true, SW_COLOR1_CURVE, out.mKept[1]);
+    } else {
+        out.mColor[1] = out.mColor[0];
+        out.mKept[1][0] = out.mKept[0][0], out.mKept[1][1] = out.mKept[0][1];
+    }
     const cEffectCurve* scaleCurve = particle.curve(nE2D::PA_SCALE_CURVE, cEffectCurve::FLOAT_KEY);
-    out.mScale = scaleCurve != nullptr ? std::max(0.0f, particleEvalCurve(scaleCurve, 0, effectRandomFloat(random)))
-                                       : particle.f32At(nE2D::PA_SCALE) +
-                                             effectRandomFloat(random) * particle.f32At(nE2D::PA_SCALE + 4);
+    out.mScaleBlend = effectRandomFloat(random);
+    out.mScale = scaleCurve != nullptr ? std::max(0.0f, particleEvalCurve(scaleCurve, 0, out.mScaleBlend))
+                                       : particle.f32At(nE2D::PA_SCALE) + out.mScaleBlend * particle.f32At(nE2D::PA_SCALE + 4);
     if (reEvaluated(scaleCurve)) p.mSpawnWord |= SW_SCALE_CURVE;
     out.mScaleRate = particle.f32At(nE2D::PA_SCALE_RATE) + effectRandomFloat(random) * particle.f32At(nE2D::PA_SCALE_RATE + 4);
     if (out.mScaleRate != 0.0f) p.mSpawnWord |= SW_SCALE_RATE;
+}
+
+template <class Particle>
+void keepShared(Particle& p, const cSharedParts& shared) {
+    for (u32 c = 0; c < 2; ++c) p.mBaseColor[c] = shared.mKept[c][0], p.mColorWeight[c] = shared.mKept[c][1];
+    p.mFactorBlend = shared.mFactorBlend, p.mScaleBlend = shared.mScaleBlend;
 }
 
 }  // namespace
@@ -129,11 +127,14 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
     p.mFactor[0] = p.mFactor[1] = shared.mFactor;
     p.mColor[0] = p.mColor[1] = shared.mColor[0];
     p.mScale = shared.mScale, p.mScaleRate = shared.mScaleRate;
+    keepShared(p, shared);
+    p.mSizeBlend[0] = p.mSizeBlend[1] = p.mRotationBlend = 0.0f;
     const cEffectCurve* sizeCurve = particle.curve32(nE2D::K0_SIZE_CURVE, cEffectCurve::VECTOR2_KEY);
     if (sizeCurve != nullptr) {
-        const f32 weights[2] = {drawFloat(), drawFloat()};
+        p.mSizeBlend[0] = drawFloat();
+        p.mSizeBlend[1] = drawFloat();
         f32 size[2];
-        particleEvalVector2Curve(size, sizeCurve, 0, weights);
+        particleEvalVector2Curve(size, sizeCurve, 0, p.mSizeBlend);
         p.mWidth = size[0], p.mHeight = size[1];
         p.mWidthRate = p.mHeightRate = 0.0f;
         if (reEvaluated(sizeCurve)) p.mSpawnWord |= SW_SIZE_CURVE;
@@ -147,7 +148,8 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
     p.mScaleX[0] = p.mScaleX[1] = p.mWidth * p.mScale;
     p.mScaleY[0] = p.mScaleY[1] = p.mHeight * p.mScale;
     const cEffectCurve* rotationCurve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
-    const f32 rotation = rotationCurve != nullptr ? particleEvalCurve(rotationCurve, 0, drawFloat()) : drawRange(particle, nE2D::K0_ROTATION);
+    if (rotationCurve != nullptr) p.mRotationBlend = drawFloat();
+    const f32 rotation = rotationCurve != nullptr ? particleEvalCurve(rotationCurve, 0, p.mRotationBlend) : drawRange(particle, nE2D::K0_ROTATION);
     if (reEvaluated(rotationCurve)) p.mSpawnWord |= SW_ROTATION_CURVE;
     p.mRotation[0] = p.mRotation[1] = rotation;
     p.mSpin = drawRange(particle, nE2D::K0_SPIN);
@@ -170,6 +172,7 @@ void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {
     p.mFactor[0] = p.mFactor[1] = shared.mFactor;
     for (u32 k = 0; k < 2; ++k) p.mColor[k][0] = shared.mColor[0], p.mColor[k][1] = shared.mColor[1];
     p.mScale = shared.mScale, p.mScaleRate = shared.mScaleRate;
+    keepShared(p, shared);
     if (mKind == 1) {
         const f32 size = drawRange(particle, nE2D::K1_SIZE);
         p.mSizeRate = drawRange(particle, nE2D::K1_SIZE_RATE);
@@ -178,6 +181,13 @@ void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {
         const f32 size2 = secondSize ? drawRange(particle, nE2D::K1_SIZE2) : size;
         p.mSize2Rate = secondSize ? drawRange(particle, nE2D::K1_SIZE2_RATE) : p.mSizeRate;
         p.mWidth2[0] = p.mWidth2[1] = size2 * p.mScale;
+        p.mSize = size, p.mSize2 = size2;
+        // Size curves are read at blend 0: the record keeps no blend for them.
+        if (reEvaluated(particle.curve32(nE2D::K1_SIZE_CURVE, cEffectCurve::FLOAT_KEY))) p.mSpawnWord |= SW_SIZE1_CURVE;
+        if (secondSize && reEvaluated(particle.curve32(nE2D::K1_SIZE2_CURVE, cEffectCurve::FLOAT_KEY)))
+            p.mSpawnWord |= SW_SIZE2_CURVE;
+        if (p.mSizeRate != 0.0f) p.mSpawnWord |= SW_SIZE1_RATE;
+        if (p.mSize2Rate != 0.0f) p.mSpawnWord |= SW_SIZE2_RATE;
     }
     if (mKindAt == 0 || p.mPointNum == 0) return;
     // Trails start with every point at the spawn position; placed modes
@@ -185,7 +195,9 @@ void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {
     KxVector2* points0 = points(p, 0);
     KxVector2* points1 = points(p, 1);
     if (p.mStripMode != 1 && p.mStripMode != 2) {
-        for (u32 i = 0; i < p.mPointNum; ++i) points0[i] = points1[i] = {p.mPos[0][0], p.mPos[0][1]};
+        // The trail's history (after the two key arrays) starts there too.
+        KxVector2* history = points(p, 2);
+        for (u32 i = 0; i < p.mPointNum; ++i) points0[i] = points1[i] = history[i] = {p.mPos[0][0], p.mPos[0][1]};
         return;
     }
     const u32 blockAt = mKind == 1 ? u32(nE2D::K1_STRIP_BLOCK) : mKind == 2 ? u32(nE2D::K2_STRIP_BLOCK) : u32(nE2D::K3_STRIP_BLOCK);
@@ -217,8 +229,7 @@ void cEffect2DEmitter::spawnSpreadValues(cEffect2DStrip& p, const cEffectBlock& 
     v[5] = stripSpin(p, particle, blockAt + nE2D::ST_SPIN, blockAt + nE2D::ST_SPIN_SIGN);
     // The source is the unit line from -1 to 1 along x, evenly spaced.
     KxVector2 source[256];
-    for (u32 i = 0; i < p.mPointNum; ++i)
-        source[i] = {p.mPointNum > 1 ? 2.0f * f32(i) / f32(p.mPointNum - 1) - 1.0f : 0.0f, 0.0f};
+    unitLine(p.mPointNum, source);
     placeSpreadPoints(p, source, true);
 }
 
@@ -261,6 +272,8 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
     p.mModelWord = particle.u16At(nE2D::K4_FLAGS);
     p.mFrame = f32(drawRange16(particle, nE2D::K4_START_FRAME));
     p.mFrameSpeed = particle.f32At(nE2D::K4_FRAME_SPEED);
+    // Animating models skip the frame step of their birth step.
+    if ((p.mFrameFlags & 0x1) != 0) p.mSpawnWord |= SW_MODEL_ANIMATING | SW_MODEL_FIRST_STEP;
     if (const cEffectCurve* curve = particle.curve(nE2D::PA_FRAME_CURVE, cEffectCurve::FLOAT_KEY)) {
         const f32 value = curveValue(curve, drawFloat());
         if ((particle.u32At(nE2D::PA_MODE) & 0x10000) != 0) {
@@ -272,15 +285,18 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
     }
     p.mFrameIndex = effect2DModelFrameIndex(mpEntryState != nullptr ? mpEntryState->mpResource : nullptr, p.mFrame);
     const cEffectCurve* factorCurve = particle.curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY);
+    p.mFactorBlend = factorCurve != nullptr ? drawFloat() : 0.0f;
     p.mFactor[0] = p.mFactor[1] = effect2DFixed8(
-        factorCurve != nullptr ? std::clamp(curveValue(factorCurve, drawFloat()), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));
+        factorCurve != nullptr ? std::clamp(curveValue(factorCurve, p.mFactorBlend), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));
     if (reEvaluated(factorCurve)) p.mSpawnWord |= SW_FACTOR_CURVE;
-    p.mColor[0] = p.mColor[1] = spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE);
+    u32 kept[2] = {};
+    p.mColor[0] = p.mColor[1] = spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE, kept);
+    p.mBaseColor = kept[0], p.mColorWeight = kept[1];
     const f32 common = drawRange(particle, nE2D::PA_SCALE);
     if (const cEffectCurve* curve = particle.curve32(nE2D::K4_SCALE_CURVE, cEffectCurve::VECTOR_KEY)) {
-        const f32 weights[3] = {drawFloat(), drawFloat(), drawFloat()};
+        for (f32& blend : p.mScaleBlend) blend = drawFloat();
         KxVector4 scale;
-        particleEvalVectorCurve(&scale, curve, 0, weights);
+        particleEvalVectorCurve(&scale, curve, 0, p.mScaleBlend);
         p.mScale[0][0] = scale.x, p.mScale[0][1] = scale.y, p.mScale[0][2] = scale.z;
         if (reEvaluated(curve)) p.mSpawnWord |= SW_MODEL_SCALE_CURVE;
     } else {
@@ -290,9 +306,9 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
     }
     p.mScale[0][3] = common;
     if (const cEffectCurve* curve = particle.curve32(nE2D::K4_ROTATION_CURVE, cEffectCurve::VECTOR_KEY)) {
-        const f32 weights[3] = {drawFloat(), drawFloat(), drawFloat()};
+        for (f32& blend : p.mRotationBlend) blend = drawFloat();
         KxVector4 rotation;
-        particleEvalVectorCurve(&rotation, curve, 0, weights);
+        particleEvalVectorCurve(&rotation, curve, 0, p.mRotationBlend);
         p.mRotation[0][0] = rotation.x, p.mRotation[0][1] = rotation.y, p.mRotation[0][2] = rotation.z;
         if (reEvaluated(curve)) p.mSpawnWord |= SW_MODEL_ROTATION_CURVE;
     } else {

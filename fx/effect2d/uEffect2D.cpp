@@ -54,14 +54,31 @@ uEffect2D::~uEffect2D() {
     if (sResource* manager = sResource::getInstance()) manager->hold(mpEffect, nullptr);
 }
 
-uEffect2D* uEffect2D::create(const char* path) {
-    uEffect2D* effect = kxNew<uEffect2D>();
-    if (effect != nullptr && path != nullptr) {
-        std::strncpy(effect->mPath, path, PATH_SIZE - 1);
-        effect->mPath[PATH_SIZE - 1] = '\0';
+uEffect2D* uEffect2D::createPlaying(const char* path, u32 drawView) {
+    sResource* manager = sResource::getInstance();
+    cResource* effect = manager != nullptr && path != nullptr ? manager->getResource(&rEffect2D::DTI, path, sResource::OPTION_SYNC) : nullptr;
+    if (effect == nullptr) return nullptr;
+    KxObject* object = effect->isKindOf(&rEffect2D::DTI) ? DTI.newInstance() : nullptr;
+    uEffect2D* unit = object != nullptr ? static_cast<uEffect2D*>(object) : nullptr;
+    if (unit != nullptr) {
+        unit->setDrawView(drawView);
+        unit->setEffect2D(static_cast<rEffect2D*>(effect));
     }
-    return effect;
+    manager->release(effect);
+    return unit;
 }
+
+KxVector2 uEffect2D::getDesignSize() const {
+    const rEffect2D* effect = getEffect2D();
+    const u16 w = effect != nullptr ? effect->getSetting<u16>(nE2D::SET_SCREEN_W) : 0;
+    const u16 h = effect != nullptr ? effect->getSetting<u16>(nE2D::SET_SCREEN_H) : 0;
+    if (w != 0 && h != 0) return {f32(w), f32(h)};
+    const sEffect* effects = sEffect::getInstance();
+    return effects != nullptr ? KxVector2{f32(effects->mDefaultScreenSize[0]), f32(effects->mDefaultScreenSize[1])}
+                              : KxVector2{1280.0f, 720.0f};
+}
+
+const char* uEffect2D::getPath() const { return mpEffect != nullptr ? mpEffect->getPath() : ""; }
 
 void uEffect2D::setGroupBit(bool on, u32 bit) {
     if (bit < 32) mGroupFlag = on ? mGroupFlag | 1u << bit : mGroupFlag & ~(1u << bit);
@@ -76,17 +93,20 @@ void uEffect2D::buildPropertyList(KxPropertyList& list) {
     constexpr u16 kBool = KX_PROP_TYPE_BOOL;
     constexpr u16 kU32 = KX_PROP_TYPE_U32;
     constexpr u16 kF32 = KX_PROP_TYPE_F32;
-    list.add(KxProperty::field(this, "mLength", kF32, &mLength));
-    list.add(KxProperty::field(this, "mFrame", kF32, &mFrame));
-    uCoord::buildPropertyList(list);
+    // The unit's own properties, then the placement the effect uses.
+    cUnit::buildPropertyList(list);
+    list.add(KxProperty::field(this, "mPos", KX_PROP_TYPE_VECTOR3, &mPos, KX_PROP_CONFIG_AND_NORMAL));
+    list.add(KxProperty::field(this, "mParentNo", KX_PROP_TYPE_S32, &mParentNo));
+    list.add(KxProperty::accessor<&T::getParentValue, &T::setParentValue>(this, "mpParent", KX_PROP_TYPE_CLASSREF,
+                                                                          KX_PROP_REFERENCE));
     list.add(KxProperty::field(this, "mScreenPos", KX_PROP_TYPE_FLOAT2, &mScreenPos));
-    list.add(KxProperty::accessor<&T::getFlagValue<SLEEP>, &T::setFlagValue<SLEEP>>(this, "SleepMode", kBool));
+    list.add(KxProperty::accessor<&T::getSleepValue, &T::setSleepValue>(this, "SleepMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<SCHEDULER>, &T::setFlagValue<SCHEDULER>>(this, "SchedulerMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<EVENT>, &T::setFlagValue<EVENT>>(this, "EventMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<TIMER_CONTROL>, &T::setFlagValue<TIMER_CONTROL>>(
         this, "TimerControlMode", kBool));
     list.add(KxProperty::accessor<&T::getFlagValue<WORLD_POS>, &T::setFlagValue<WORLD_POS>>(this, "WorldPosMode", kBool));
-    list.add(KxProperty::accessor<&T::getFlagValue<RESTART>, &T::setFlagValue<RESTART>>(this, "RestartFlag", kBool));
+    list.add(KxProperty::accessor<&T::getRestartValue, &T::setRestartValue>(this, "RestartFlag", kBool));
     list.add(KxProperty::field(this, "mDeltaTimeCoef", kF32, &mDeltaTimeCoef));
     list.add(KxProperty::field(this, "mBaseFps", kF32, &mBaseFps));
     list.add(KxProperty::field(this, "mTimeInterpolationRate", kF32, &mTimeInterpolationRate));
@@ -164,17 +184,6 @@ bool uEffect2D::createTargets() {
         if (mpDepthTarget[i] == nullptr || mpDepthTarget[i]->getDepthStencil() == nullptr) return false;
     }
     return true;
-}
-
-void uEffect2D::move() {
-    uCoord::move();
-    // A length that is not a number ends the effect at once.
-    if (!(mFrame < mLength)) {
-        requestDelete();
-        return;
-    }
-    mFrame += mDeltaTime;
-    if (isFinished()) requestDelete();
 }
 
 rEffect2D* uEffect2D::getEffect2D() const {
@@ -329,12 +338,17 @@ void uEffect2D::customSpawn(cEffect2DEmitter& emitter, cEffect2DParticle& partic
     std::memcpy(motionBlock, values, sizeof values);
 }
 
+bool uEffect2D::customMotion(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock) {
+    f32 offset[2];
+    std::memcpy(offset, motionBlock + 8, sizeof offset);
+    const u32 c = particle.current();
+    particle.mPos[c][0] = emitter.mScreenPos.x + offset[0];
+    particle.mPos[c][1] = emitter.mScreenPos.y + offset[1];
+    return true;
+}
+
 void uEffect2D::restart() {
-    for (u32 i = 0; i < mGeneratorNum; ++i) {
-        cEffect2DEmitter* emitter = getEmitter(i);
-        emitter->freeAllParticles();
-        emitter->start();
-    }
+    for (u32 i = 0; i < mGeneratorNum; ++i) getEmitter(i)->restart();
     mGeneratorMoveNum = mGeneratorNum;
     mTimeInterpolationRate = 1.0f;
     mStepFraction = 256;
@@ -347,6 +361,7 @@ void uEffect2D::finish() {
     for (u32 i = 0; i < mGeneratorNum; ++i) {
         cEffect2DEmitter* emitter = getEmitter(i);
         emitter->mFlags |= cEffect2DEmitter::FINISHED;
+        emitter->mLifeState = cEffect2DEmitter::LIFE_FINISHED;
         emitter->mStateFlags &= u8(~cEffect2DEmitter::KEEP_HOLD);
     }
 }

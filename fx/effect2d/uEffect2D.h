@@ -2,15 +2,15 @@
 // uEffect2D: plays one rEffect2D as a screen-space effect. Binding the
 // resource (mpEffect2D) runs the set-up: one cEffect2DEmitter and particle
 // pool per playable entry, all in one block, each bound to its entry's
-// records and started from its seed. Until the emitters' steps and drawing
-// exist, the unit still ends after mLength frames as the script players
-// expect of it.
+// records and started from its seed. Each update runs the steps its time
+// line gives; the unit ends itself once its emitters are done.
 #include "app/unit/uCoord.h"
 #include "core/math/KxVector.h"
 
 namespace nDraw {
 class Texture;
 }
+class cDraw;
 class cResource;
 class rEffect2D;
 class cEffect2DEmitter;
@@ -21,8 +21,6 @@ class uEffect2D : public uCoord {
     KX_DECLARE_CLASS(uEffect2D)
 
 public:
-    static constexpr u32 PATH_SIZE = 128;
-
     // mFlags bits.
     static constexpr u16 FIRST_UPDATE = 0x1;
     static constexpr u16 SLEEP = 0x2;
@@ -47,18 +45,47 @@ public:
 
     uEffect2D();
     ~uEffect2D() override;
-    // A new effect of `path` (cut to PATH_SIZE - 1 characters); null
-    // without memory.
-    static uEffect2D* create(const char* path);
+    // A unit made through the class record with the draw views, bound to
+    // the effect at `path` (the caller's own reference on the resource let
+    // go once bound); null without the resource manager, the effect or
+    // memory.
+    static uEffect2D* createPlaying(const char* path, u32 drawView = DEFAULT_DRAW_VIEW);
+    // The effect's design screen size, or the effect system's reference
+    // screen size where the effect gives none.
+    KxVector2 getDesignSize() const;
     void buildPropertyList(KxPropertyList& list) override;
+    // Ends the unit whose parent died or whose set-up fails, or whose kill
+    // number lies in the effect system's kill range.
     void move() override;
+    // On the screen with the distance fade, or into the render targets.
+    void draw(cDraw& draw) override;
+    // Runs the steps the time line gives: life, end type, every emitter;
+    // ends the unit once no emitter is left.
+    void update() override;
+    // The unit position with radius 100.
+    bool getBoundingSphere(f32 sphere[4]) override;
+    // Adds to the world translation, mPos and every emitter's world position.
+    void addPosition(const KxVector3& offset, const KxVector3& second) override;
+    // With a parent: its world (or joint) matrix, and its translation as mPos.
+    void updateWorldMatrix() override;
+    // A parent puts the emitters in world-position mode.
+    void setParent(uCoord* parent, s32 joint) override;
+    virtual bool isSleep() { return (mFlags & SLEEP) != 0; }
+    virtual void setSleep(bool on) { setModeBit(SLEEP, on); }
+    virtual bool getRestartFlag() { return (mFlags & RESTART) != 0; }
+    virtual void setRestartFlag(bool on) { setModeBit(RESTART, on); }
+    // Deletion requested, or sleep in scheduler mode.
+    void endUnit();
+    // The end type's answer to a life run out or a dead parent; true when
+    // the unit is to end at once.
+    bool applyEndType();
+    u32 getEndType() const { return mStateWord >> 20 & 0xF; }
+    u32 getKillNo() const { return mStateWord & 0xFFFF; }
     // The file part of the bound resource's path, else the class name.
     const char* getName() override;
 
-    const char* getPath() const { return mPath; }
-    void setPosition(f32 x, f32 y) { mPos = KxVector3{x, y, 0.0f, 0.0f}; }
-    const KxVector3& getPosition() const { return mPos; }
-    bool isFinished() const { return mFrame >= mLength; }
+    // The bound resource's path ("" without one).
+    const char* getPath() const;
     // Binds the resource: an rEffect2D runs the set-up (unless in scheduler
     // mode); any other resource is only held.
     void setEffect(cResource* effect);
@@ -81,6 +108,9 @@ public:
     // plus the spawn offset and keeps the direction in its motion block.
     virtual void customSpawn(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock,
                              const KxVector2& offset, const KxVector2& direction);
+    // Motion type 3's step: keeps the particle at the emitter's screen
+    // position plus the spawn offset; false ends the particle.
+    virtual bool customMotion(cEffect2DEmitter& emitter, cEffect2DParticle& particle, u8* motionBlock);
     // Every emitter freed of its particles and started again from its seed.
     void restart();
     // Every emitter stops spawning and lets go of held particles.
@@ -101,12 +131,23 @@ public:
     bool isPlaying() const { return (mStateWord & PLAYING) != 0; }
     bool isRenderTargetMode() const { return (mStateWord & RENDER_TARGET_MODE) != 0; }
 
-    // Frames the effect plays; one unless its data says otherwise.
-    f32 mLength = 1.0f;
-    f32 mFrame = 0.0f;
-    // The effect's screen size in pixels.
-    f32 mScreenWidth = 0.0f;
-    f32 mScreenHeight = 0.0f;
+    // ---- Drawing ----
+    // The opacity (8.8) the screen draw hands the emitters for a camera at
+    // `camera`: mAlphaRate with the setting's distance fade.
+    u32 screenAlpha(const KxVector4& camera) const;
+    // Every emitter drawn with pass `pass` into a batch of kind `kind`.
+    void drawEmitters(cDraw& draw, u32 kind, u32 alpha, u32 pass);
+    // The branches of the render targets: clear, copy, draw, composite, mips.
+    void drawRenderTargets(cDraw& draw, u32 alpha);
+    // Whether `draw` allows the off-screen passes of render-target mode.
+    virtual bool isRenderTargetPassAllowed(const cDraw& draw) const;
+    // The clear colour of render target i (0-2) and the constants of its mip pass.
+    void targetClearColor(u32 i, f32 (&out)[4]) const;
+    void mipConstants(u32 i, f32 (&out)[4]) const;
+    // The technique that composites the drawing surface of target 1 by mode.
+    static u32 compositeTechnique(u32 mode);
+    static constexpr u32 MIP_TECHNIQUE = 0xE8A1443A;
+
 
     u16 mFlags = FIRST_UPDATE;
     u8 mDrawPass = 17;
@@ -136,6 +177,16 @@ public:
     f32 mAlphaRate = 1.0f;
 
 private:
+    u32 takeSteps();
+    bool spendLife(u32 steps);
+    bool parentDied();
+    // The mode properties go through the virtual accessors.
+    bool getSleepValue() { return isSleep(); }
+    void setSleepValue(bool on) { setSleep(on); }
+    bool getRestartValue() { return getRestartFlag(); }
+    void setRestartValue(bool on) { setRestartFlag(on); }
+    KxObject* getParentValue() { return getParent(); }
+    void setParentValue(KxObject* unit);
     bool failSetup(u16 bit);
     bool createTargets();
     bool bindEmitters(u32 playable);
@@ -174,9 +225,10 @@ private:
     bool getMaterialBit(u32 bit) { return bit < 32 && (mMaterialFlag >> bit & 1) != 0; }
     u32 getMaskBitCount() { return 32; }
 
-    char mPath[PATH_SIZE] = {};
     cResource* mpEffect = nullptr;
     u8* mpEmitterStorage = nullptr;
     nDraw::Texture* mpColorTarget[4] = {};
     nDraw::Texture* mpDepthTarget[4] = {};
+    // A parent was set: its loss applies the end type.
+    bool mParentBound = false;
 };

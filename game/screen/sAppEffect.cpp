@@ -145,14 +145,32 @@ void appEffectBeginModel(cPrim& prim, cDraw& draw, cResource* resource, const cM
 
 // Every texture layer's offsets reach the part draw (whose colour block
 // takes the first three).
-void appEffectDrawModelPart(cPrim& prim, cDraw& draw, const cModelPartDraw& part) {
-    cPrim::LightList layers{};
+cPrim::ModelDraw appEffectPartArgs(const cModelPartDraw& part, cPrim::LightList& layers) {
+    layers = {};
     const u32 pairs = part.mpUvs != nullptr ? std::min(part.mpUvs->mCount, cPrim::LightList::PAIR_NUM) : 0;
     for (u32 i = 0; i < pairs; ++i) std::memcpy(&layers.mValues[2 * i], part.mpUvs->mUv[i], 8);
     layers.mPairs = pairs;
-    const cPrim::ModelDraw args{part.mPart,     part.mpWorld, part.mColor,  part.mFactor,
-                                part.mStateWord, 0.0f,        part.mShading, pairs != 0 ? &layers : nullptr};
-    prim.drawModelPrimitive(draw, args);
+    return cPrim::ModelDraw{part.mPart,     part.mpWorld, part.mColor,  part.mFactor,
+                            part.mStateWord, 0.0f,        part.mShading, pairs != 0 ? &layers : nullptr};
+}
+
+void appEffectDrawModelPart(cPrim& prim, cDraw& draw, const cModelPartDraw& part) {
+    cPrim::LightList layers;
+    prim.drawModelPrimitive(draw, appEffectPartArgs(part, layers));
+}
+
+void appEffectBeginModelCamera(cPrim& prim, cDraw& draw, cResource* resource, const cModelCameraSetup& setup) {
+    cPrim::ModelCamera camera{};
+    camera.mEye[0] = setup.mEye[0], camera.mEye[1] = setup.mEye[1], camera.mEye[2] = setup.mEye[2];
+    camera.mUp[1] = 1.0f;
+    camera.mNear = setup.mNear, camera.mFar = setup.mFar, camera.mFovY = setup.mFovY;
+    prim.beginModelCamera(draw, const_cast<rModel*>(appEffectModel(resource)), KxSphere{}, 0, camera, 0);
+}
+
+void appEffectDrawModelPartWithCamera(cPrim& prim, cDraw& draw, const cModelScreenRect& rect, const cModelPartDraw& part) {
+    cPrim::LightList layers;
+    prim.drawModelPrimitiveWithCamera(draw, cDraw::Rect{rect.mLeft, rect.mTop, rect.mRight, rect.mBottom},
+                                      appEffectPartArgs(part, layers));
 }
 
 cUnit* appEffectCreateModelUnit(uEffect* owner, cResource* resource, u32 lightGroup, bool mirrored) {
@@ -198,6 +216,9 @@ cEffectModelServices appEffectModelServices() {
         prim.setModelLightOverride(draw, cPrim::LightOverride{mode, {low, high}});
     };
     s.drawModelPart = &appEffectDrawModelPart;
+    s.beginModelCamera = &appEffectBeginModelCamera;
+    s.drawModelPartWithCamera = &appEffectDrawModelPartWithCamera;
+    s.endModelCamera = [](cPrim& prim, cDraw& draw) { prim.endModelCamera(draw); };
     s.createUnit = &appEffectCreateModelUnit;
     s.updateUnit = &appEffectUpdateModelUnit;
     return s;

@@ -4,7 +4,10 @@
 // resource's views; the file is saved, must give its bytes back (the
 // reserved header bytes as zero), and loads again. Then every entry is given
 // a fixed pattern table as if its paths had loaded, a unit is set up over
-// the effect, each emitter spawns up to ten particles, and the unit restarts.
+// the effect, each emitter spawns up to ten particles, draws them in each of
+// the three passes into a recording draw context (a texture object without
+// pixels standing for every pass texture), and the unit restarts; then it
+// runs sixty updates and draws what they left once more.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,10 @@
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
 #include "fx/effect2d/uEffect2D.h"
+#include "render/device/cDraw.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -34,6 +41,37 @@ rEffectAnim* patternTable() {
     return anim;
 }
 
+// A draw context recording into a small primitive system, begun afresh
+// for every input so that no input sees the tags of another.
+struct cRecording {
+    sPrimitive mPrimitives{1u << 20, 1u << 18};
+    cDraw mDraw;
+    std::vector<cDraw::SortItem> mItems = std::vector<cDraw::SortItem>(256);
+
+    cPrim* begin() {
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        mDraw.setCamera(identity, identity, cDraw::Rect{0, 0, 640, 360}, 1.0f);
+        mPrimitives.beginFrame();
+        if (mPrimitives.beginContexts(mDraw, nullptr, 0, 1) != 0) return nullptr;
+        return mPrimitives.beginPrimitive(mDraw, 17, this);
+    }
+    void end() { mPrimitives.endContexts(mDraw, nullptr, 0); }
+};
+
+void drawOnce(uEffect2D& unit) {
+    static cRecording* recording = new cRecording;
+    cPrim* prim = recording->begin();
+    if (prim == nullptr) return;
+    std::vector<u8> scratch(unit.mTempBuffSize + 16);
+    for (u32 pass = 0; pass < 3; ++pass) {
+        for (u32 i = 0; i < unit.mGeneratorNum; ++i)
+            unit.getEmitter(i)->draw(recording->mDraw, *prim, 256, pass, cEffect2DScratch{scratch.data(), unit.mTempBuffSize});
+    }
+    gSink = gSink + prim->currentCount();
+    recording->end();
+}
+
 void playEffect(rEffect2D& effect) {
     static sEffect* effects = kxNew<sEffect>();
     (void)effects;
@@ -41,6 +79,8 @@ void playEffect(rEffect2D& effect) {
         auto* state = const_cast<E2DEntryState*>(effect.getEntryState(n));
         state->mFlags = 0;
         state->mpResource = effect.getRecordType(n, 1) <= 2 ? patternTable() : nullptr;
+        static rTexture* texture = kxNew<rTexture>();
+        for (rTexture*& t : state->mpTexture) t = texture;
     }
     uEffect2D* unit = kxNew<uEffect2D>();
     unit->setEffect2D(&effect);
@@ -57,11 +97,23 @@ void playEffect(rEffect2D& effect) {
                 gSink = gSink + bits + p->mSpawnWord;
             }
         }
+        drawOnce(*unit);
         unit->restart();
     }
+    // Sixty updates on the effect's own time line: lifetimes, spawns, every
+    // kind's step, the fades and motions, the pass blocks' ranges.
+    for (u32 s = 0; s < 60 && unit->isPlaying(); ++s) {
+        unit->update();
+        for (u32 i = 0; i < unit->mGeneratorNum; ++i) gSink = gSink + unit->getEmitter(i)->mLiveNum;
+    }
+    if (unit->isPlaying()) drawOnce(*unit);
     kxDelete(unit);
     // The states are the resource's again: nothing of them is released.
-    for (u32 n = 0; n < effect.getListNum(); ++n) const_cast<E2DEntryState*>(effect.getEntryState(n))->mpResource = nullptr;
+    for (u32 n = 0; n < effect.getListNum(); ++n) {
+        auto* state = const_cast<E2DEntryState*>(effect.getEntryState(n));
+        state->mpResource = nullptr;
+        for (rTexture*& t : state->mpTexture) t = nullptr;
+    }
 }
 
 }  // namespace

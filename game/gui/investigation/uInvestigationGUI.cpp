@@ -2,7 +2,6 @@
 
 #include "app/resource/sResource.h"
 #include "core/object/KxDefineClass.h"
-#include "fx/effect2d/rEffect2D.h"
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
@@ -250,21 +249,16 @@ void uInvestigationGUI::decide() {
         if (mDecided == 0) nInvestigation::playSe(0, kSeDecide, this);
     }
     if (mPointing != 0 && nInvestigation::isQK()) {
-        sResource* resources = sResource::getInstance();
-        cResource* effect = resources != nullptr ? resources->getResource(&rEffect2D::DTI, kDecideEffect, 0) : nullptr;
         const KxRect view = nInvestigation::viewport();
         const f32 w = f32(view.right - view.left), h = f32(view.bottom - view.top);
-        uEffect2D* unit = effect != nullptr && w != 0.0f && h != 0.0f ? uEffect2D::create(kDecideEffect) : nullptr;
+        uEffect2D* unit = w != 0.0f && h != 0.0f ? uEffect2D::createPlaying(kDecideEffect, kEffectFlags) : nullptr;
         if (unit != nullptr) {
-            unit->setDrawView(kEffectFlags);
-            unit->setEffect(effect);
             const f32 px = pointer != nullptr ? pointer->getPixelX() : 0.0f;
             const f32 py = pointer != nullptr ? pointer->getPixelY() : 0.0f;
-            unit->setPosition((px * kEffectWidth + w * kEffectWidth / 2.0f) / w, (py * kEffectHeight + h * kEffectHeight / 2.0f) / h);
+            unit->mScreenPos = {(px * kEffectWidth + w * kEffectWidth / 2.0f) / w, (py * kEffectHeight + h * kEffectHeight / 2.0f) / h};
             adopt(mEffectRef, unit, sAppUnit::LINE_GUI_01);
             nInvestigation::playSe(kSeEffectType, kSeEffect, this);
         }
-        if (effect != nullptr) resources->release(effect);
     }
     if (mMode != 1) return;
     mPickedSpot = pickSpotAtPointer();

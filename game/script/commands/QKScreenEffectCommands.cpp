@@ -63,13 +63,13 @@ void uScriptPlayer::startScreenQuake(s32 power, f32 length) {
 
 void uScriptPlayer::cmdPlayScreenEffect2D() {
     sAppUnit* units = sAppUnit::getInstance();
-    uEffect2D* effect = units != nullptr ? uEffect2D::create(EFFECT_2D_PATH) : nullptr;
+    uEffect2D* effect = units != nullptr ? uEffect2D::createPlaying(EFFECT_2D_PATH) : nullptr;
     if (effect != nullptr) {
         const sAppCamera* cameras = sAppCamera::getInstance();
         const KxRect rect = cameras != nullptr ? cameras->mScreenRect : KxRect{};
         const s32 q1 = screenQuotient(1920, rect.right - rect.left);
         const s32 q2 = screenQuotient(1080, rect.bottom - rect.top);
-        effect->setPosition(mParam.farg[0] * f32(q1), mParam.farg[1] * f32(q2));
+        effect->mScreenPos = {mParam.farg[0] * f32(q1), mParam.farg[1] * f32(q2)};
         if (units->addUnit(sAppUnit::LINE_GUI, effect, nullptr)) mUnitRef[1].set(effect);
         else kxDelete(effect);
     }

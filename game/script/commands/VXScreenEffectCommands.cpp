@@ -47,10 +47,12 @@ void uScriptPlayer::startScreenQuake(s32 power, f32 length) { nScreenEffects::st
 
 void uScriptPlayer::cmdPlayScreenEffect2D() {
     sAppUnit* units = sAppUnit::getInstance();
-    uEffect2D* effect = units != nullptr ? uEffect2D::create(EFFECT_2D_PATH) : nullptr;
+    uEffect2D* effect = units != nullptr ? uEffect2D::createPlaying(EFFECT_2D_PATH) : nullptr;
     if (effect != nullptr) {
-        effect->setPosition(f32(mParam.arg[0]) - effect->mScreenWidth * 0.5f,
-                            f32(mParam.arg[1]) - effect->mScreenHeight * 0.5f);
+        // Centred on the arguments: less half the effect's design size (the
+        // reference screen's when the effect gives none).
+        const KxVector2 size = effect->getDesignSize();
+        effect->mScreenPos = {f32(mParam.arg[0]) - size.x * 0.5f, f32(mParam.arg[1]) - size.y * 0.5f};
         if (units->addUnit(sAppUnit::LINE_GUI, effect, nullptr)) mUnitRef[1].set(effect);
         else kxDelete(effect);
     }

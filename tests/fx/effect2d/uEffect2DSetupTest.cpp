@@ -17,6 +17,7 @@
 #include "fx/effect2d/uEffect2D.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/support/EffectFileFixture.h"
+#include "fx/effect2d/Effect2DUnitTest.h"
 #include "render/objects/DrawTexture.h"
 
 // Records what the custom particle hook is handed and changes a key.
@@ -38,81 +39,17 @@ KX_DEFINE_CLASS(uEffect2DHookProbe, uEffect2D, 0);
 
 namespace {
 
-using nEffectFixture::Block;
-using nEffectFixture::E2DEmitter;
-using nEffectFixture::E2DEntry;
-using nEffectFixture::E2DFile;
-using nEffectFixture::E2DParticle;
-
-f32 floatAt(u32 counter) { return effectRandomTables.mFloat[counter & 0xFFF]; }
-
-E2DEntry entryOf(const E2DEmitter& emitter, const E2DParticle& particle) {
-    E2DEntry entry;
-    entry.kind = particle.kind;
-    entry.emitter = nEffectFixture::e2dEmitterBlock(emitter);
-    entry.particle = nEffectFixture::e2dParticleBlock(particle);
-    return entry;
-}
-
-E2DParticle strip(u32 points, u32 subdivisions, u32 mode = 0) {
-    E2DParticle particle;
-    particle.kind = 3;
-    particle.stripWord = mode | subdivisions << 4 | points << 8;
-    return particle;
-}
-
-E2DParticle sprite() {
-    E2DParticle particle;
-    particle.textures[0] = "tex\\white";
-    particle.patternPath = "efx\\pattern";
-    return particle;
-}
-
-class Effect2DSetupTest : public EffectFileTest {
-protected:
-    void SetUp() override {
-        EffectFileTest::SetUp();
-        mpEffects = kxNew<sEffect>();
-    }
-    void TearDown() override {
-        for (uEffect2D* unit : mUnits) kxDelete(unit);
-        for (rEffect2D* effect : mEffects) mpManager->release(effect);
-        kxDelete(mpEffects);
-        EffectFileTest::TearDown();
-    }
-    rEffect2D* effectOf(const E2DFile& file) {
-        const std::string name = "efx\\setup" + std::to_string(mEffects.size());
-        writeData(name + ".e2d", nEffectFixture::writeE2D(file));
-        auto* effect = static_cast<rEffect2D*>(mpManager->getResource(&rEffect2D::DTI, name.c_str(), sResource::OPTION_SYNC));
-        EXPECT_NE(effect, nullptr);
-        mEffects.push_back(effect);
-        return effect;
-    }
-    // A unit bound to the effect; `prepare` runs before the binding.
-    template <class Prepare>
-    uEffect2D& play(rEffect2D* effect, Prepare prepare) {
-        uEffect2D* unit = kxNew<uEffect2D>();
-        mUnits.push_back(unit);
-        prepare(*unit);
-        unit->setEffect2D(effect);
-        return *unit;
-    }
-    uEffect2D& play(rEffect2D* effect) {
-        return play(effect, [](uEffect2D&) {});
-    }
-    static cEffect2DParticle& spawned(cEffect2DEmitter& emitter, u32 spawnNo) {
-        cEffect2DParticle* p = emitter.takeParticle();
-        EXPECT_NE(p, nullptr);
-        p->mSpawnNo = u16(spawnNo);
-        p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
-        EXPECT_TRUE(emitter.spawn(*p));
-        return *p;
-    }
-
-    sEffect* mpEffects = nullptr;
-    std::vector<uEffect2D*> mUnits;
-    std::vector<rEffect2D*> mEffects;
-};
+using nEffect2DTest::Block;
+using nEffect2DTest::E2DEmitter;
+using nEffect2DTest::E2DEntry;
+using nEffect2DTest::E2DFile;
+using nEffect2DTest::E2DParticle;
+using nEffect2DTest::Effect2DUnitTest;
+using nEffect2DTest::entryOf;
+using nEffect2DTest::floatAt;
+using nEffect2DTest::sprite;
+using nEffect2DTest::strip;
+using Effect2DSetupTest = Effect2DUnitTest;
 
 TEST_F(Effect2DSetupTest, SizesOneEmitterAndPoolPerPlayableEntry) {
     E2DEmitter three;

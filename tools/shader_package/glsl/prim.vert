@@ -41,6 +41,15 @@
 // its point. With RIBBON_CELL (second state word bit 22) U and V are texels
 // for the pixel stage; without, they are the run encoding
 // 0x8001 + 256 t, taken back to t = (value + 32767) / 256 texture units.
+// With SPRITE2D (the 2D effects' sprites, vertex type 13) the fifth word
+// holds the corner's U and V in texels, handed to the pixel stage. With
+// STRIP2D (their strips, vertex type 10) bytes 16-31 are four words: the
+// texels, the kind value and factor, the side offset (signed 16-bit, 16 x
+// the strip's half width, negative on the second vertex of a point) with the
+// direction bytes (127.5 x the unit direction along the strip), and the
+// side byte; a vertex lies at its point plus side / 16 units across the
+// direction, turned a quarter to the left in the plane of the screen; with
+// SCREEN too (their screen pass), in pixels before the screen mapping.
 // With PARABOLOID (the environment maps' paraboloid halves: slot 1064 at
 // 1869) the view (block 377 words 28-43) takes the vertex to view space v,
 // and it lands at (v.x, v.y) / (|v| + v.z) of the half in front of the
@@ -53,10 +62,11 @@
 //! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
 //! input 1 0xF
-//! if !BILLBOARD,!PARTICLE_BILLBOARD,!RIBBON input 2 0x3
+//! if !BILLBOARD,!PARTICLE_BILLBOARD,!RIBBON,!STRIP2D input 2 0x3
 //! if BILLBOARD input 2 0xF
 //! if PARTICLE_BILLBOARD input 2 0xF
 //! if RIBBON input 2 0xF
+//! if STRIP2D input 2 0xF
 layout(std140, row_major, binding = 0) uniform ViewBlock {
     mat4 uViewProjection;
     vec4 uPosition;   // xyz: camera position, w: near clip
@@ -79,7 +89,7 @@ layout(std140, binding = 2) uniform TexelBlock {
 #endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
-#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD) || defined(RIBBON)
+#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD) || defined(RIBBON) || defined(STRIP2D)
 // The layout joins bytes 16-31 into one element of four words.
 layout(location = 2) in vec4 aCoordAndCorner;
 #define aCoord aCoordAndCorner.xy
@@ -92,11 +102,19 @@ layout(location = 1) out vec2 vCoord;
 layout(location = 2) out vec3 vNormal;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
+#ifdef STRIP2D
+    const uint widthWord = floatBitsToUint(aCorner.x);
+    const float across = float(int(widthWord << 16) >> 16) / 16.0;
+    const vec2 along = vec2(float(int(widthWord << 8) >> 24), float(int(widthWord) >> 24)) / 127.5;
+    const vec3 placed = vec3(aPosition.xy + vec2(-along.y, along.x) * across, aPosition.z);
+#else
+    const vec3 placed = aPosition;
+#endif
 #ifdef SCREEN
     // x / (R - L) - (R - L - x) / (R - L), and the same downwards for y.
     const vec2 size = vec2(1.0 / uViewportScale.x, -1.0 / uViewportScale.y);
-    const vec2 clip = aPosition.xy * uViewportScale.xy + (size - aPosition.xy) * uViewportScale.zw;
-    gl_Position = vec4(clip, aPosition.z, 1.0);
+    const vec2 clip = placed.xy * uViewportScale.xy + (size - placed.xy) * uViewportScale.zw;
+    gl_Position = vec4(clip, placed.z, 1.0);
     const uint texel = floatBitsToUint(aCoord.x);
     vCoord = vec2(float(texel & 0xFFFFu), float(texel >> 16)) * uInverseSize.xy;
     vNormal = vec3(0.0, 0.0, 1.0);
@@ -158,6 +176,13 @@ void main() {
 #else
     vCoord = (uv + 32767.0) / 256.0;
 #endif
+#endif
+#if defined(SPRITE2D) || defined(STRIP2D)
+    const uint texelWord = floatBitsToUint(aCoord.x);
+    vCoord = vec2(float(texelWord & 0xFFFFu), float(texelWord >> 16));
+#endif
+#ifdef STRIP2D
+    gl_Position = vec4(placed, 1.0) * uViewProjection;
 #endif
 #endif
     vColour = aColour;

@@ -12,7 +12,10 @@
 #include "game/screen/ScreenEffects.h"
 #include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
+#include "effect_fixture/Effect2DFixture.h"
+#include "fx/effect2d/rEffect2D.h"
 #include "fx/effect2d/uEffect2D.h"
+#include "game/support/InMemoryResources.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/script/commands/ScreenEffectSupport.h"
 #include "game/setqk/character/uCharacter.h"
@@ -223,7 +226,44 @@ TEST_F(QKCommandTest, TheGlassIsMadeOnceBrokenWhileItStandsAndRemoved) {
 
 // ---- The 2D effect ----
 
+// The players' 2D effects, made in memory at their paths: one strip shot
+// that lives four steps on a 30-step-a-second time line, so each frame of
+// the 30 fps effect system runs one step.
+class Effect2DPaths {
+public:
+    explicit Effect2DPaths(const char* path, u16 width = 0, u16 height = 0) {
+        nEffectFixture::E2DFile file;
+        file.baseFps = 30.0f;
+        file.setting.u16(nE2D::SET_SCREEN_W, width).u16(nE2D::SET_SCREEN_H, height);
+        nEffectFixture::E2DParticle strip;
+        strip.kind = 3, strip.stripWord = 2u << 8;
+        nEffectFixture::E2DEntry shot;
+        shot.emitterType = 0, shot.kind = 3;
+        shot.emitter = nEffectFixture::e2dEmitterBlock({});
+        shot.particle = nEffectFixture::e2dParticleBlock(strip);
+        shot.fadeType = 1, shot.fade = nEffectFixture::Block(16).u16(4, 4);
+        file.entries = {shot};
+        mResources.load(*mpManager, &rEffect2D::DTI, path, nEffectFixture::writeE2D(file));
+    }
+    ~Effect2DPaths() { mResources.releaseAll(*mpManager); }
+
+private:
+    nScreenTest::Owned<sResource> mpManager{kxNew<sResource>()};
+    InMemoryResources mResources;
+};
+
+// Frames of both unit passes: move, then update.
+template <class Fixture>
+void playFrames(Fixture& f, u32 frames) {
+    for (u32 n = 0; n < frames; ++n) {
+        f.mSystems.step();
+        f.mSystems.mpUnit->updateAll();
+    }
+}
+
 TEST_F(QKCommandTest, TheEffectIsPlacedByTheScreensQuotientsAndEndsItsWait) {
+    Effect2DPaths paths("effect\\qk_efc_018\\qk_efc018_000");
+    mSystems.mpEffect->mEffectFps = 30.0f, mSystems.mpEffect->mEffectFpsEnable = true;
     const struct {
         KxRect rect;
         f32 x, y;
@@ -234,26 +274,46 @@ TEST_F(QKCommandTest, TheEffectIsPlacedByTheScreensQuotientsAndEndsItsWait) {
         const auto* effect = static_cast<const uEffect2D*>(player().mUnitRef[1].get());
         ASSERT_NE(effect, nullptr);
         EXPECT_STREQ(effect->getPath(), "effect\\qk_efc_018\\qk_efc018_000");
-        EXPECT_EQ(effect->getPosition().x, row.x);
-        EXPECT_EQ(effect->getPosition().y, row.y);
-        player().runExtendRoutine();
-        EXPECT_TRUE(waits()) << "the effect plays";
-        mSystems.step(2);
-        player().runExtendRoutine();
+        EXPECT_TRUE(effect->isPlaying());
+        EXPECT_EQ(effect->getMoveLine(), u32(sAppUnit::LINE_GUI));
+        EXPECT_EQ(effect->mScreenPos.x, row.x);
+        EXPECT_EQ(effect->mScreenPos.y, row.y);
+        u32 frames = 0;
+        for (; frames < 20 && waits(); ++frames) {
+            playFrames(*this, 1);
+            player().runExtendRoutine();
+        }
         EXPECT_FALSE(waits()) << "its end ends the wait";
+        EXPECT_GE(frames, 4u) << "the wait lasted while the effect played";
     }
+    playFrames(*this, 3);  // the ended units deleted while their resource lives
 }
 
 TEST_F(VXCommandTest, TheEffectIsPlacedAtItsArgumentsLessHalfItsSize) {
-    EXPECT_TRUE(run("S270", "100 50 1"));
+    {
+        Effect2DPaths paths("effect\\efc018\\efc018_000", 200, 100);
+        EXPECT_TRUE(run("S270", "100 50 1"));
+        const auto* effect = static_cast<const uEffect2D*>(player().mUnitRef[1].get());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_STREQ(effect->getPath(), "effect\\efc018\\efc018_000");
+        EXPECT_EQ(effect->mScreenPos.x, 0.0f) << "less half the design width of 200";
+        EXPECT_EQ(effect->mScreenPos.y, 0.0f);
+        for (u32 n = 0; n < 20 && waits(); ++n) {
+            playFrames(*this, 1);
+            player().runExtendRoutine();
+        }
+        EXPECT_FALSE(waits());
+        playFrames(*this, 3);
+    }
+    Effect2DPaths paths("effect\\efc018\\efc018_000");
+    EXPECT_TRUE(run("S270", "1000 500 0"));
     const auto* effect = static_cast<const uEffect2D*>(player().mUnitRef[1].get());
     ASSERT_NE(effect, nullptr);
-    EXPECT_STREQ(effect->getPath(), "effect\\efc018\\efc018_000");
-    EXPECT_EQ(effect->getPosition().x, 100.0f - effect->mScreenWidth * 0.5f);
-    EXPECT_EQ(effect->getPosition().y, 50.0f - effect->mScreenHeight * 0.5f);
-    mSystems.step(2);
-    player().runExtendRoutine();
-    EXPECT_FALSE(waits());
+    const u32* reference = mSystems.mpEffect->mDefaultScreenSize;
+    EXPECT_EQ(effect->mScreenPos.x, 1000.0f - f32(reference[0]) / 2) << "without a design size: the reference screen's";
+    EXPECT_EQ(effect->mScreenPos.y, 500.0f - f32(reference[1]) / 2);
+    playFrames(*this, 12);
+    EXPECT_EQ(player().mUnitRef[1].get(), nullptr) << "played out and deleted";
 }
 
 // ---- The fade transition ----

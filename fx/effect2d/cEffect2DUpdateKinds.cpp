@@ -1,0 +1,320 @@
+// The kind parts of a 2D particle's step: pattern, factor, colours and
+// scale, then the sprite's size and rotation, the strips' sizes and points
+// and the model's frame, scale, rotation and texture scroll.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "fx/effect2d/Effect2DRecords.h"
+#include "fx/effect2d/Effect2DRoutines.h"
+#include "fx/effect2d/Effect2DSpawnWord.h"
+#include "fx/effect2d/cEffect2DEmitter.h"
+#include "fx/effect2d/rEffect2D.h"
+#include "fx/particle/EffectCurveEval.h"
+
+namespace {
+
+using namespace nE2DSpawn;
+
+// Model frame flags.
+constexpr u16 FRAME_LOOP = 0x2, FRAME_BACKWARDS = 0x4, FRAME_DIE = 0x8;
+
+u32 secondColorCurveAt(u32 kind) {
+    return kind == 1 ? u32(nE2D::K1_COLOR_B_CURVE) : kind == 2 ? u32(nE2D::K2_COLOR_B_CURVE) : u32(nE2D::K3_COLOR_B_CURVE);
+}
+
+u32 stripBlockAt(u32 kind) {
+    return kind == 1 ? u32(nE2D::K1_STRIP_BLOCK) : kind == 2 ? u32(nE2D::K2_STRIP_BLOCK) : u32(nE2D::K3_STRIP_BLOCK);
+}
+
+bool hasSecondColor(u32 kind, const cEffectBlock& particle) {
+    if (kind == 1) return (particle.u32At(nE2D::K1_SECOND) & 0xF) != 0;
+    return (particle.u32At(nE2D::stripWordAt(kind)) >> 16 & 0xF) != 0;
+}
+
+}  // namespace
+
+void cEffect2DEmitter::unitLine(u32 n, KxVector2* out) {
+    for (u32 i = 0; i < n; ++i) out[i] = {n > 1 ? 2.0f * f32(i) / f32(n - 1) - 1.0f : 0.0f, 0.0f};
+}
+
+bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
+    switch (mKind) {
+        case 0: return updateCommon(static_cast<cEffect2DSprite&>(p));
+        case 1:
+        case 2:
+        case 3: return updateCommon(static_cast<cEffect2DStrip&>(p));
+        case 4: {
+            auto& model = static_cast<cEffect2DModel&>(p);
+            updateFactor(p, model.mFactor, model.mFactorBlend);
+            const u32 c = p.current(), pr = p.previous();
+            model.mColor[c] = stepColor(p, &model.mBaseColor, &model.mColorWeight, false, model.mColor[pr]);
+            return true;
+        }
+        default: return true;
+    }
+}
+
+void cEffect2DEmitter::updateFactor(cEffect2DParticle& p, s32* keys, f32 blend) {
+    const u32 c = p.current(), pr = p.previous();
+    const cEffectCurve* curve = (p.mSpawnWord & SW_FACTOR_CURVE) != 0
+                                    ? mRecord[nE2D::WORD_PARTICLE].curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY)
+                                    : nullptr;
+    keys[c] = curve != nullptr ? effect2DFixed8(std::clamp(stepCurve(curve, p, blend), 0.0f, 127.0f)) : keys[pr];
+}
+
+// A colour key: the curve again with its kept weight, faded when the curve
+// or the life factor changed it; else the previous key.
+u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, u32* base, const u32* weight, bool second, u32 previous) {
+    const u32 bit = second ? SW_COLOR1_CURVE : SW_COLOR0_CURVE;
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    const u32 n = second ? 1 : 0;
+    bool changed = (p.mFlags & cEffect2DParticle::LIFE_CHANGED) != 0;
+    if ((p.mSpawnWord & bit) != 0) {
+        const cEffectCurve* curve = second ? particle.curve32(secondColorCurveAt(mKind), cEffectCurve::COLOR_KEY)
+                                           : particle.curve(nE2D::PA_COLOR_CURVE, cEffectCurve::COLOR_KEY);
+        if (curve != nullptr) {
+            u8 bytes[4];
+            particleEvalColorCurve(bytes, curve, curveTime(curve->getTimeSource(), &p), weight[n]);
+            std::memcpy(&base[n], bytes, 4);
+            changed = true;
+        }
+    }
+    return changed ? fadeColorByType(base[n], p.mLifeFactor) : previous;
+}
+
+template <class Particle>
+bool cEffect2DEmitter::updateCommon(Particle& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    const u32 c = p.current(), pr = p.previous();
+    if (mKind <= 2) {
+        f32 frame = p.mPatternTime[pr];
+        bool alive = true;
+        const cEffectCurve* curve =
+            (p.mSpawnWord & SW_PATTERN_CURVE) != 0 ? particle.curve(nE2D::PA_FRAME_CURVE, cEffectCurve::FLOAT_KEY) : nullptr;
+        if (curve != nullptr && (particle.u32At(nE2D::PA_MODE) & 0x10000) == 0) {
+            frame = std::clamp(stepCurve(curve, p, 0.0f), 0.0f, std::max(0.0f, particle.f32At(nE2D::PA_FRAME_BOUND)));
+        } else {
+            const f32 speed = curve != nullptr ? std::max(0.0f, stepCurve(curve, p, 0.0f)) : p.mFrameSpeed;
+            alive = particleAdvancePattern(p.mPatternState, p.mFrameLast, speed, frame);
+        }
+        p.mPatternTime[c] = frame;
+        if (!alive) return false;
+    }
+    updateFactor(p, p.mFactor, p.mFactorBlend);
+    if constexpr (sizeof(p.mColor[0]) == sizeof(u32)) {
+        p.mColor[c] = stepColor(p, p.mBaseColor, p.mColorWeight, false, p.mColor[pr]);
+    } else {
+        p.mColor[c][0] = stepColor(p, p.mBaseColor, p.mColorWeight, false, p.mColor[pr][0]);
+        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, p.mBaseColor, p.mColorWeight, true, p.mColor[pr][1])
+                                                         : p.mColor[c][0];
+    }
+    if ((p.mSpawnWord & SW_SCALE_CURVE) != 0) {
+        if (const cEffectCurve* curve = particle.curve(nE2D::PA_SCALE_CURVE, cEffectCurve::FLOAT_KEY))
+            p.mScale = std::max(0.0f, stepCurve(curve, p, p.mScaleBlend));
+    } else if ((p.mSpawnWord & SW_SCALE_RATE) != 0) {
+        p.mScale += p.mScaleRate;
+        p.mScaleRate *= particle.f32At(nE2D::PA_SCALE_DECAY);
+        // Shrunk to nothing (or no number): the particle is over.
+        if (!(p.mScale > 0.0f)) return false;
+    }
+    return true;
+}
+
+bool cEffect2DEmitter::updateSprite(cEffect2DSprite& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    const u32 c = p.current(), pr = p.previous();
+    if ((p.mSpawnWord & SW_SIZE_CURVE) != 0) {
+        if (const cEffectCurve* curve = particle.curve32(nE2D::K0_SIZE_CURVE, cEffectCurve::VECTOR2_KEY)) {
+            f32 size[2];
+            particleEvalVector2Curve(size, curve, curveTime(curve->getTimeSource(), &p), p.mSizeBlend);
+            p.mWidth = size[0], p.mHeight = size[1];
+        }
+    } else if ((p.mSpawnWord & SW_SIZE_RATE) != 0) {
+        p.mWidth += p.mWidthRate, p.mHeight += p.mHeightRate;
+        if (!(p.mWidth > 0.0f) || !(p.mHeight > 0.0f)) return false;
+    }
+    p.mScaleX[c] = p.mWidth * p.mScale, p.mScaleY[c] = p.mHeight * p.mScale;
+    if ((p.mSpawnWord & SW_ROTATION_CURVE) != 0) {
+        const cEffectCurve* curve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
+        p.mRotation[c] = curve != nullptr ? stepCurve(curve, p, p.mRotationBlend) : p.mRotation[pr];
+    } else if ((p.mSpawnWord & SW_SPIN) != 0) {
+        p.mRotation[c] = p.mRotation[pr] + p.mSpin;
+        p.mSpin *= particle.f32At(nE2D::K0_SPIN_DECAY);
+    } else {
+        p.mRotation[c] = p.mRotation[pr];
+    }
+    return true;
+}
+
+bool cEffect2DEmitter::updateStrip(cEffect2DStrip& p) {
+    if (mKind == 1) {
+        const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+        const u32 c = p.current();
+        const bool secondSize = (particle.u32At(nE2D::K1_SECOND) >> 4 & 0xF) != 0;
+        if (!stepSize(p, p.mSize, p.mSizeRate, nE2D::K1_SIZE_CURVE, SW_SIZE1_CURVE, SW_SIZE1_RATE)) return false;
+        if (secondSize && !stepSize(p, p.mSize2, p.mSize2Rate, nE2D::K1_SIZE2_CURVE, SW_SIZE2_CURVE, SW_SIZE2_RATE))
+            return false;
+        p.mWidth[c] = p.mSize * p.mScale;
+        p.mWidth2[c] = (secondSize ? p.mSize2 : p.mSize) * p.mScale;
+    }
+    return updateStripPoints(p, stripBlockAt(mKind));
+}
+
+bool cEffect2DEmitter::stepSize(cEffect2DStrip& p, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit) {
+    if ((p.mSpawnWord & curveBit) != 0) {
+        if (const cEffectCurve* curve = mRecord[nE2D::WORD_PARTICLE].curve32(curveAt, cEffectCurve::FLOAT_KEY))
+            size = stepCurve(curve, p, 0.0f);
+        return true;
+    }
+    if ((p.mSpawnWord & rateBit) == 0) return true;
+    size += rate;
+    return size > 0.0f;
+}
+
+// Turns by the angle's curve or its angular speed, the speed decaying.
+void cEffect2DEmitter::stepStripAngle(cEffect2DStrip& p, f32* angle, u32 curveAt, u32 decayAt) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    if ((p.mSpawnWord & SW_ROTATION_CURVE) != 0) {
+        if (const cEffectCurve* curve = particle.curve32(curveAt, cEffectCurve::FLOAT_KEY)) angle[0] = stepCurve(curve, p, 0.0f);
+    } else if ((p.mSpawnWord & SW_SPIN) != 0) {
+        angle[0] += angle[1];
+        angle[1] *= particle.f32At(decayAt);
+    }
+}
+
+bool cEffect2DEmitter::updateStripPoints(cEffect2DStrip& p, u32 blockAt) {
+    const u32 n = p.mPointNum;
+    if (mKindAt == 0 || n == 0) return true;
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    f32* v = stripValues(p);
+    const u32 c = p.current();
+    if (p.mStripMode == 1) {
+        if ((p.mSpawnWord & SW_SIZE_CURVE) != 0) {
+            if (const cEffectCurve* curve = particle.curve32(blockAt + nE2D::ST_SPREAD_CURVE, cEffectCurve::VECTOR2_KEY)) {
+                f32 value[2];
+                particleEvalVector2Curve(value, curve, curveTime(curve->getTimeSource(), &p), &v[6]);
+                v[0] = value[0], v[2] = value[1];
+            }
+        } else if ((p.mSpawnWord & SW_SIZE_RATE) != 0) {
+            v[0] += v[1], v[2] += v[3];
+        }
+        stepStripAngle(p, &v[4], blockAt + nE2D::ST_ANGLE_CURVE, blockAt + nE2D::ST_SPIN_DECAY);
+        KxVector2 source[256];
+        unitLine(n, source);
+        placeSpreadPoints(p, source, false);
+        return true;
+    }
+    if (p.mStripMode == 2) {
+        if ((p.mSpawnWord & SW_LENGTH_CURVE) != 0) {
+            if (const cEffectCurve* curve = particle.curve32(blockAt + nE2D::ST_LINE_LENGTH_CURVE, cEffectCurve::FLOAT_KEY))
+                v[0] = stepCurve(curve, p, 0.0f);
+        } else if ((p.mSpawnWord & SW_LENGTH_RATE) != 0) {
+            v[0] += v[1];
+        }
+        if (!(v[0] > 0.0f)) return false;
+        stepStripAngle(p, &v[2], blockAt + nE2D::ST_LINE_ANGLE_CURVE, blockAt + nE2D::ST_LINE_SPIN_DECAY);
+        placeLinePoints(p, false);
+        return true;
+    }
+    // A trail: the last n positions, newest first, kept relative to the
+    // particle's current position.
+    KxVector2* history = points(p, 2);
+    std::memmove(history + 1, history, 8 * (n - 1));
+    history[0] = {p.mPos[c][0], p.mPos[c][1]};
+    KxVector2* out = points(p, c);
+    for (u32 i = 0; i < n; ++i) out[i] = {history[i].x - p.mPos[c][0], history[i].y - p.mPos[c][1]};
+    return true;
+}
+
+bool cEffect2DEmitter::updateModel(cEffect2DModel& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    const u32 c = p.current(), pr = p.previous();
+    if (!updateModelFrame(p)) return false;
+    const cEffectCurve* scaleCurve =
+        (p.mSpawnWord & SW_SIZE1_CURVE) != 0 ? particle.curve32(nE2D::K4_SCALE_CURVE, cEffectCurve::VECTOR_KEY) : nullptr;
+    KxVector4 v;
+    if (scaleCurve != nullptr) {
+        particleEvalVectorCurve(&v, scaleCurve, curveTime(scaleCurve->getTimeSource(), &p), p.mScaleBlend);
+        p.mScale[c][0] = v.x, p.mScale[c][1] = v.y, p.mScale[c][2] = v.z;
+    } else {
+        for (u32 a = 0; a < 3; ++a) p.mScale[c][a] = p.mScale[pr][a] + p.mScaleRate[a];
+    }
+    p.mScale[c][3] = p.mScale[pr][3];
+    const cEffectCurve* rotationCurve =
+        (p.mSpawnWord & SW_SIZE2_CURVE) != 0 ? particle.curve32(nE2D::K4_ROTATION_CURVE, cEffectCurve::VECTOR_KEY) : nullptr;
+    if (rotationCurve != nullptr) {
+        particleEvalVectorCurve(&v, rotationCurve, curveTime(rotationCurve->getTimeSource(), &p), p.mRotationBlend);
+        p.mRotation[c][0] = v.x, p.mRotation[c][1] = v.y, p.mRotation[c][2] = v.z;
+    } else if ((p.mSpawnWord & SW_SIZE1_RATE) != 0) {
+        const f32 decay = particle.f32At(nE2D::K4_SPIN_DECAY);
+        for (u32 a = 0; a < 3; ++a) {
+            p.mRotation[c][a] = p.mRotation[pr][a] + p.mSpin[a];
+            p.mSpin[a] *= decay;
+        }
+    } else {
+        std::memcpy(p.mRotation[c], p.mRotation[pr], sizeof p.mRotation[c]);
+    }
+    if (p.mScrollAt != 0) updateScroll(p);
+    return true;
+}
+
+bool cEffect2DEmitter::updateModelFrame(cEffect2DModel& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    // The frames a curve may give; the model's own bound applies again in
+    // the frame look-up.
+    const f32 last = std::max(0.0f, particle.f32At(nE2D::K4_FRAME_BOUND));
+    const cEffectCurve* curve =
+        (p.mSpawnWord & SW_PATTERN_CURVE) != 0 ? particle.curve(nE2D::PA_FRAME_CURVE, cEffectCurve::FLOAT_KEY) : nullptr;
+    if ((p.mSpawnWord & SW_MODEL_ANIMATING) != 0) {
+        if ((p.mSpawnWord & SW_MODEL_FIRST_STEP) != 0) {
+            p.mSpawnWord &= ~SW_MODEL_FIRST_STEP;
+        } else {
+            const f32 speed = curve != nullptr ? std::max(0.0f, stepCurve(curve, p, 0.0f)) : p.mFrameSpeed;
+            const bool back = (p.mFrameFlags & FRAME_BACKWARDS) != 0;
+            f32 frame = back ? p.mFrame - speed : p.mFrame + speed;
+            if (!(frame >= 0.0f && frame <= last)) {
+                if ((p.mFrameFlags & FRAME_LOOP) != 0) {
+                    const f32 span = last + 1.0f;
+                    frame = std::fmod(frame, span);
+                    if (!(frame >= 0.0f)) frame = frame < 0.0f ? frame + span : 0.0f;
+                } else if ((p.mFrameFlags & FRAME_DIE) != 0) {
+                    return false;
+                } else {
+                    frame = back || !(frame > 0.0f) ? 0.0f : last;
+                    p.mSpawnWord &= ~SW_MODEL_ANIMATING;
+                }
+            }
+            if (back && frame - std::floor(frame) > 0.1f) frame = std::ceil(frame);
+            if (frame > last) frame = 0.0f;
+            p.mFrame = frame;
+        }
+    } else if (curve != nullptr) {
+        p.mFrame = std::clamp(stepCurve(curve, p, 0.0f), 0.0f, last);
+    }
+    p.mFrameIndex = effect2DModelFrameIndex(mpEntryState != nullptr ? mpEntryState->mpResource : nullptr, p.mFrame);
+    return true;
+}
+
+void cEffect2DEmitter::updateScroll(cEffect2DModel& p) {
+    const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
+    const u32 block = particle.u32At(nE2D::K4_SCROLL);
+    f32* scroll = reinterpret_cast<f32*>(p.bytes() + p.mScrollAt);
+    const u32 curveAt[2] = {nE2D::SC_U_CURVE, nE2D::SC_V_CURVE};
+    const u32 addAt[2] = {nE2D::SC_U_ADD, nE2D::SC_V_ADD};
+    for (u32 a = 0; a < 2; ++a) {
+        const cEffectCurve* curve = (p.mSpawnWord & (SW_SCROLL_U_CURVE << a)) != 0
+                                        ? particle.curveAt(particle.u32At(block + curveAt[a]), cEffectCurve::FLOAT_KEY)
+                                        : nullptr;
+        if (curve != nullptr) {
+            const f32 value = stepCurve(curve, p, scroll[5 + a]);
+            scroll[a] = particle.u32At(block + addAt[a]) != 0 ? scroll[a] + value : value;
+        } else if ((p.mSpawnWord & (SW_SCROLL_U << a)) != 0) {
+            scroll[a] += scroll[2 + a];
+            scroll[2 + a] *= scroll[4];
+        }
+        // Offsets stay near the texture: whole turns of 2 are dropped.
+        if (scroll[a] > 2.0f) scroll[a] -= 2.0f;
+        if (scroll[a] < -2.0f) scroll[a] += 2.0f;
+    }
+}

@@ -736,6 +736,9 @@ protected:
     void expectTheJuryAndTheVerdict();
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
+    // The examination run of a set whose presses come `shift` frames after the
+    // VX run's; the frames a person may look at are kept as "PICTURES_*.png".
+    void expectTheExamination(u32 shift, const std::string& pictures);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -2023,26 +2026,28 @@ constexpr u32 kExamineFirstStep = 1700, kExamineSteps = 9, kExamineOnSpotStep = 
 constexpr u32 kExamineDecide = 1740, kExamineRead = 1820, kExamineDecideAgain = 1880, kExamineReadAgain = 1940;
 constexpr u32 kExamineTurn = 2000;
 constexpr s32 kPointerCentreLeft = 640 - 16;
+constexpr u32 kQKExaminationShift = 40;
 
-TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_examination.input", kExaminationFrames));
+void KxScreensProgramTest::expectTheExamination(u32 shift, const std::string& pictures) {
+    const u32 firstStep = kExamineFirstStep + shift, decide = kExamineDecide + shift, read = kExamineRead + shift,
+              decideAgain = kExamineDecideAgain + shift, readAgain = kExamineReadAgain + shift, turn = kExamineTurn + shift;
     u32 appear = 0;
-    for (u32 frame = kExamineFirstStep - 150; frame < kExamineFirstStep && appear == 0; ++frame)
+    for (u32 frame = firstStep - 150; frame < firstStep && appear == 0; ++frame)
         if (at(frame).mPointerLook == kPointerAppear) appear = frame;
     ASSERT_NE(appear, 0u) << "the pointer appears before the first step";
     EXPECT_EQ(at(appear).mPointerLeft, kPointerCentreLeft) << frameName(appear);
-    EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLook, kPointerNormal) << "no spot at the centre";
-    EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLeft, kPointerCentreLeft);
-    EXPECT_TRUE(black(centre(kExamineFirstStep - 1, kChapter))) << "the talk's window and stage are gone";
+    EXPECT_EQ(at(firstStep - 1).mPointerLook, kPointerNormal) << "no spot at the centre";
+    EXPECT_EQ(at(firstStep - 1).mPointerLeft, kPointerCentreLeft);
+    EXPECT_TRUE(black(centre(firstStep - 1, kChapter))) << "the talk's window and stage are gone";
     // The first of three views: forward only.
-    EXPECT_EQ(centre(kExamineFirstStep - 1, kForwardArrow), arrowLook(1));
-    EXPECT_EQ(centre(kExamineFirstStep - 1, kBackArrow), arrowLook(10012));
-    keepFrame(kExamineFirstStep - 1, "examination_centre.png");
+    EXPECT_EQ(centre(firstStep - 1, kForwardArrow), arrowLook(1));
+    EXPECT_EQ(centre(firstStep - 1, kBackArrow), arrowLook(10012));
+    keepFrame(firstStep - 1, pictures + "_centre.png");
 
     // The positions the steps showed, in order, each within a pixel of its
     // computed one.
     std::vector<std::pair<s32, Rgb>> steps;
-    for (u32 frame = kExamineFirstStep; frame < kExamineDecide; ++frame) {
+    for (u32 frame = firstStep; frame < decide; ++frame) {
         const s32 left = at(frame).mPointerLeft;
         if (left != (steps.empty() ? kPointerCentreLeft : steps.back().first)) steps.push_back({left, at(frame).mPointerLook});
     }
@@ -2052,33 +2057,33 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
         EXPECT_NEAR(f32(steps[k - 1].first), expected, 1.0f) << "step " << k;
         EXPECT_EQ(steps[k - 1].second, k >= kExamineOnSpotStep ? kPointerOnSpot : kPointerNormal) << "step " << k;
     }
-    keepFrame(kExamineDecide - 1, "examination_spot.png");
+    keepFrame(decide - 1, pictures + "_spot.png");
 
     // A decision: the decide look, the pointer gone, the label's page typed.
-    const auto expectDecision = [&](u32 press, u32 read) {
+    const auto expectDecision = [&](u32 press, u32 typed) {
         u32 decided = 0, gone = 0;
-        for (u32 frame = press; frame < read && gone == 0; ++frame) {
+        for (u32 frame = press; frame < typed && gone == 0; ++frame) {
             if (decided == 0 && at(frame).mPointerLook == kPointerDecide) decided = frame;
             if (decided != 0 && at(frame).mPointerLeft < 0) gone = frame;
         }
         EXPECT_NE(decided, 0u) << "the decide look";
         EXPECT_NE(gone, 0u) << "and the pointer hides";
-        EXPECT_EQ(at(read - 1).mPointerLeft, -1) << "while the label's page waits";
-        EXPECT_EQ(centre(read - 1, kChapter), kChapter.mColour) << "the page's window";
-        EXPECT_GT(at(read - 1).mText, 50u) << "the label's page typed";
-        return at(read - 1).mText;
+        EXPECT_EQ(at(typed - 1).mPointerLeft, -1) << "while the label's page waits";
+        EXPECT_EQ(centre(typed - 1, kChapter), kChapter.mColour) << "the page's window";
+        EXPECT_GT(at(typed - 1).mText, 50u) << "the label's page typed";
+        return at(typed - 1).mText;
     };
-    const u32 first = expectDecision(kExamineDecide, kExamineRead);
+    const u32 first = expectDecision(decide, read);
     // The examination again: the pointer where it was, the spot examined.
-    EXPECT_EQ(at(kExamineDecideAgain - 1).mPointerLook, kPointerOnExamined) << "the first label set the spot's flag";
-    EXPECT_EQ(at(kExamineDecideAgain - 1).mPointerLeft, steps.back().first);
-    const u32 repeat = expectDecision(kExamineDecideAgain, kExamineReadAgain);
+    EXPECT_EQ(at(decideAgain - 1).mPointerLook, kPointerOnExamined) << "the first label set the spot's flag";
+    EXPECT_EQ(at(decideAgain - 1).mPointerLeft, steps.back().first);
+    const u32 repeat = expectDecision(decideAgain, readAgain);
     EXPECT_NE(first, repeat) << "the repeat label's page is another";
 
     // The next view: hidden while the cut plays, then back at the centre.
-    ASSERT_EQ(at(kExamineTurn - 1).mPointerLeft, steps.back().first) << "examining again before the turn";
+    ASSERT_EQ(at(turn - 1).mPointerLeft, steps.back().first) << "examining again before the turn";
     u32 hidden = 0, back = 0;
-    for (u32 frame = kExamineTurn; frame <= mFrames && back == 0; ++frame) {
+    for (u32 frame = turn; frame <= mFrames && back == 0; ++frame) {
         if (hidden == 0 && at(frame).mPointerLeft < 0) hidden = frame;
         if (hidden != 0 && at(frame).mPointerLeft >= 0) back = frame;
     }
@@ -2088,7 +2093,20 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
     // The middle view turns both ways.
     EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(1));
     EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(1));
-    keepFrame(mFrames, "examination_next_view.png");
+    keepFrame(mFrames, pictures + "_next_view.png");
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_examination.input", kExaminationFrames));
+    expectTheExamination(0, "examination");
+}
+
+// The QK set's run (screens_examination_qk.input) plays the VX one's presses
+// kQKExaminationShift frames later, on the QK set's chapter of the same
+// index; its examination is checked as the VX one.
+TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOne) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_examination_qk.input", kExaminationFrames + kQKExaminationShift));
+    expectTheExamination(kQKExaminationShift, "examination_qk");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

@@ -203,7 +203,7 @@ void uInvestigationGUI::enter() {
     }
     mEnterPending = 0;
     uInvestigationFrontGUI* front = getFrontGUI();
-    if (mMode == 1 && !isViewChanging()) {
+    if (mMode == 1) {
         if (front != nullptr && !front->isShown()) {
             if (mFirstShow != 0) {
                 mDepthClass = 0;
@@ -244,6 +244,7 @@ void uInvestigationGUI::leave() {
         hidePointer();
         mDecided = 0;
     }
+    mEnterPending = 0;
     mRoutine = &uInvestigationGUI::routineIdle;
 }
 

@@ -31,6 +31,7 @@
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
+#include "stage_writer/PlaceSamples.h"
 
 namespace {
 
@@ -276,6 +277,10 @@ struct FrameFacts {
     // its leftmost pixel there and that pixel's column; -1 when not drawn.
     Rgb mPointerLook{};
     s32 mPointerLeft = -1;
+    // The same on the screen's middle column, where the up and down steps
+    // keep it: the look of its topmost pixel there and that pixel's row.
+    Rgb mPointerUpLook{};
+    s32 mPointerTop = -1;
 
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
@@ -333,17 +338,24 @@ Rgb arrowLook(u32 sequence) {
 const Rgb kPointerAppear = pointerLook(2), kPointerNormal = pointerLook(1), kPointerOnSpot = pointerLook(1000000),
           kPointerOnExamined = pointerLook(1000001), kPointerDecide = pointerLook(10009);
 
-void readPointer(const std::vector<unsigned char>& pixels, FrameFacts& facts) {
-    const unsigned char* row = &pixels[size_t(kHeight / 2) * kWidth * 4];
-    for (u32 x = 0; x < kWidth; ++x) {
-        const Rgb look{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+// The first pointer look along `count` pixels from `first`, `step` bytes
+// apart: its place along them, -1 for none.
+s32 firstPointerPixel(const unsigned char* first, u32 count, size_t step, Rgb& look) {
+    for (u32 k = 0; k < count; ++k) {
+        const unsigned char* p = first + k * step;
+        const Rgb pixel{p[0], p[1], p[2]};
         for (const Rgb& pointer : {kPointerAppear, kPointerNormal, kPointerOnSpot, kPointerOnExamined, kPointerDecide}) {
-            if (look != pointer) continue;
-            facts.mPointerLook = look;
-            facts.mPointerLeft = s32(x);
-            return;
+            if (pixel != pointer) continue;
+            look = pixel;
+            return s32(k);
         }
     }
+    return -1;
+}
+
+void readPointer(const std::vector<unsigned char>& pixels, FrameFacts& facts) {
+    facts.mPointerLeft = firstPointerPixel(&pixels[size_t(kHeight / 2) * kWidth * 4], kWidth, 4, facts.mPointerLook);
+    facts.mPointerTop = firstPointerPixel(&pixels[size_t(kWidth / 2) * 4], kHeight, size_t(kWidth) * 4, facts.mPointerUpLook);
 }
 
 // `pixels` is the storage the file is read into, reused from frame to frame.
@@ -737,8 +749,9 @@ protected:
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
     // The examination run of a set whose presses come `shift` frames after the
-    // VX run's; the frames a person may look at are kept as "PICTURES_*.png".
-    void expectTheExamination(u32 shift, const std::string& pictures);
+    // VX run's, to the frame `last` (the turned view at rest); the frames a
+    // person may look at are kept as "PICTURES_*.png".
+    void expectTheExamination(u32 shift, u32 last, const std::string& pictures);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -2028,7 +2041,7 @@ constexpr u32 kExamineTurn = 2000;
 constexpr s32 kPointerCentreLeft = 640 - 16;
 constexpr u32 kQKExaminationShift = 40;
 
-void KxScreensProgramTest::expectTheExamination(u32 shift, const std::string& pictures) {
+void KxScreensProgramTest::expectTheExamination(u32 shift, u32 last, const std::string& pictures) {
     const u32 firstStep = kExamineFirstStep + shift, decide = kExamineDecide + shift, read = kExamineRead + shift,
               decideAgain = kExamineDecideAgain + shift, readAgain = kExamineReadAgain + shift, turn = kExamineTurn + shift;
     u32 appear = 0;
@@ -2083,7 +2096,7 @@ void KxScreensProgramTest::expectTheExamination(u32 shift, const std::string& pi
     // The next view: hidden while the cut plays, then back at the centre.
     ASSERT_EQ(at(turn - 1).mPointerLeft, steps.back().first) << "examining again before the turn";
     u32 hidden = 0, back = 0;
-    for (u32 frame = turn; frame <= mFrames && back == 0; ++frame) {
+    for (u32 frame = turn; frame <= last && back == 0; ++frame) {
         if (hidden == 0 && at(frame).mPointerLeft < 0) hidden = frame;
         if (hidden != 0 && at(frame).mPointerLeft >= 0) back = frame;
     }
@@ -2091,22 +2104,53 @@ void KxScreensProgramTest::expectTheExamination(u32 shift, const std::string& pi
     ASSERT_NE(back, 0u) << "and shows it again";
     EXPECT_EQ(at(back).mPointerLeft, kPointerCentreLeft) << frameName(back);
     // The middle view turns both ways.
-    EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(1));
-    EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(1));
-    keepFrame(mFrames, pictures + "_next_view.png");
+    EXPECT_EQ(centre(last, kBackArrow), arrowLook(1));
+    EXPECT_EQ(centre(last, kForwardArrow), arrowLook(1));
+    keepFrame(last, pictures + "_next_view.png");
 }
 
 TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {
     ASSERT_NO_FATAL_FAILURE(run("screens_examination.input", kExaminationFrames));
-    expectTheExamination(0, "examination");
+    expectTheExamination(0, mFrames, "examination");
 }
 
 // The QK set's run (screens_examination_qk.input) plays the VX one's presses
 // kQKExaminationShift frames later, on the QK set's chapter of the same
-// index; its examination is checked as the VX one.
-TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOne) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_examination_qk.input", kExaminationFrames + kQKExaminationShift));
-    expectTheExamination(kQKExaminationShift, "examination_qk");
+// index; its examination is checked as the VX one. Then it turns back to
+// the first view, where six key steps up bring the pointer onto spot 1,
+// whose first label's page enters the sub-view of cut 2 before it examines:
+// the pointer comes up at the centre once the cut has played, with no
+// arrow to turn by.
+constexpr u32 kSubViewFrames = 2400;
+constexpr u32 kExamineTurnBack = 2100, kExamineFirstUpStep = 2150, kExamineUpSteps = 6, kExamineDecideUp = 2190,
+              kExamineReadUp = 2270;
+constexpr s32 kPointerCentreTop = 360 - 16;
+
+TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUpInItsSubView) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_examination_qk.input", kSubViewFrames));
+    {
+        SCOPED_TRACE("as the VX examination");
+        expectTheExamination(kQKExaminationShift, kExamineTurnBack - 1, "examination_qk");
+    }
+    EXPECT_EQ(at(kExamineFirstUpStep - 1).mPointerTop, kPointerCentreTop) << "back at the first view's centre";
+    EXPECT_EQ(at(kExamineFirstUpStep - 1).mPointerLeft, kPointerCentreLeft);
+    const f32 up = f32(kPointerCentreTop) - f32(kExamineUpSteps) * 80.0f / 3.0f;
+    EXPECT_NEAR(f32(at(kExamineDecideUp - 1).mPointerTop), up, 1.0f);
+    EXPECT_EQ(at(kExamineDecideUp - 1).mPointerUpLook, kPointerOnSpot) << "over spot 1";
+    EXPECT_EQ(at(kExamineReadUp - 1).mPointerTop, -1) << "while the label's page waits";
+    EXPECT_GT(at(kExamineReadUp - 1).mText, 50u) << "the label's page typed";
+    // The sub-view: hidden while cut 2 plays, then up at the centre.
+    u32 shown = 0;
+    for (u32 frame = kExamineReadUp; frame <= mFrames && shown == 0; ++frame)
+        if (at(frame).mPointerLeft >= 0) shown = frame;
+    ASSERT_NE(shown, 0u) << "the examination comes up in the sub-view";
+    EXPECT_GE(shown, kExamineReadUp + nStageWriter::kPlaceCutFrames) << "once the cut has played";
+    EXPECT_EQ(at(shown).mPointerLeft, kPointerCentreLeft) << frameName(shown);
+    EXPECT_EQ(at(shown).mPointerTop, kPointerCentreTop);
+    EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(10012)) << "no turn from a sub-view";
+    EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(10012));
+    EXPECT_GE(at(mFrames).mPointerLeft, 0) << "the pointer stays";
+    keepFrame(mFrames, "examination_qk_sub_view.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

@@ -31,6 +31,7 @@
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
+#include "stage_writer/PlaceSamples.h"
 
 namespace {
 
@@ -276,6 +277,10 @@ struct FrameFacts {
     // its leftmost pixel there and that pixel's column; -1 when not drawn.
     Rgb mPointerLook{};
     s32 mPointerLeft = -1;
+    // The same on the screen's middle column, where the up and down steps
+    // keep it: the look of its topmost pixel there and that pixel's row.
+    Rgb mPointerUpLook{};
+    s32 mPointerTop = -1;
 
     Rgb centre(const Square& square) const {
         for (size_t i = 0; i < std::size(kSquares); ++i)
@@ -333,17 +338,24 @@ Rgb arrowLook(u32 sequence) {
 const Rgb kPointerAppear = pointerLook(2), kPointerNormal = pointerLook(1), kPointerOnSpot = pointerLook(1000000),
           kPointerOnExamined = pointerLook(1000001), kPointerDecide = pointerLook(10009);
 
-void readPointer(const std::vector<unsigned char>& pixels, FrameFacts& facts) {
-    const unsigned char* row = &pixels[size_t(kHeight / 2) * kWidth * 4];
-    for (u32 x = 0; x < kWidth; ++x) {
-        const Rgb look{row[x * 4], row[x * 4 + 1], row[x * 4 + 2]};
+// The first pointer look along `count` pixels from `first`, `step` bytes
+// apart: its place along them, -1 for none.
+s32 firstPointerPixel(const unsigned char* first, u32 count, size_t step, Rgb& look) {
+    for (u32 k = 0; k < count; ++k) {
+        const unsigned char* p = first + k * step;
+        const Rgb pixel{p[0], p[1], p[2]};
         for (const Rgb& pointer : {kPointerAppear, kPointerNormal, kPointerOnSpot, kPointerOnExamined, kPointerDecide}) {
-            if (look != pointer) continue;
-            facts.mPointerLook = look;
-            facts.mPointerLeft = s32(x);
-            return;
+            if (pixel != pointer) continue;
+            look = pixel;
+            return s32(k);
         }
     }
+    return -1;
+}
+
+void readPointer(const std::vector<unsigned char>& pixels, FrameFacts& facts) {
+    facts.mPointerLeft = firstPointerPixel(&pixels[size_t(kHeight / 2) * kWidth * 4], kWidth, 4, facts.mPointerLook);
+    facts.mPointerTop = firstPointerPixel(&pixels[size_t(kWidth / 2) * 4], kHeight, size_t(kWidth) * 4, facts.mPointerUpLook);
 }
 
 // `pixels` is the storage the file is read into, reused from frame to frame.
@@ -736,6 +748,10 @@ protected:
     void expectTheJuryAndTheVerdict();
     void expectTheTrialChapter(u32 shift, u32 restart = 0);
     void expectTheLostTrial(u32 shift);
+    // The examination run of a set whose presses come `shift` frames after the
+    // VX run's, to the frame `last` (the turned view at rest); the frames a
+    // person may look at are kept as "PICTURES_*.png".
+    void expectTheExamination(u32 shift, u32 last, const std::string& pictures);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -2023,26 +2039,28 @@ constexpr u32 kExamineFirstStep = 1700, kExamineSteps = 9, kExamineOnSpotStep = 
 constexpr u32 kExamineDecide = 1740, kExamineRead = 1820, kExamineDecideAgain = 1880, kExamineReadAgain = 1940;
 constexpr u32 kExamineTurn = 2000;
 constexpr s32 kPointerCentreLeft = 640 - 16;
+constexpr u32 kQKExaminationShift = 40;
 
-TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {
-    ASSERT_NO_FATAL_FAILURE(run("screens_examination.input", kExaminationFrames));
+void KxScreensProgramTest::expectTheExamination(u32 shift, u32 last, const std::string& pictures) {
+    const u32 firstStep = kExamineFirstStep + shift, decide = kExamineDecide + shift, read = kExamineRead + shift,
+              decideAgain = kExamineDecideAgain + shift, readAgain = kExamineReadAgain + shift, turn = kExamineTurn + shift;
     u32 appear = 0;
-    for (u32 frame = kExamineFirstStep - 150; frame < kExamineFirstStep && appear == 0; ++frame)
+    for (u32 frame = firstStep - 150; frame < firstStep && appear == 0; ++frame)
         if (at(frame).mPointerLook == kPointerAppear) appear = frame;
     ASSERT_NE(appear, 0u) << "the pointer appears before the first step";
     EXPECT_EQ(at(appear).mPointerLeft, kPointerCentreLeft) << frameName(appear);
-    EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLook, kPointerNormal) << "no spot at the centre";
-    EXPECT_EQ(at(kExamineFirstStep - 1).mPointerLeft, kPointerCentreLeft);
-    EXPECT_TRUE(black(centre(kExamineFirstStep - 1, kChapter))) << "the talk's window and stage are gone";
+    EXPECT_EQ(at(firstStep - 1).mPointerLook, kPointerNormal) << "no spot at the centre";
+    EXPECT_EQ(at(firstStep - 1).mPointerLeft, kPointerCentreLeft);
+    EXPECT_TRUE(black(centre(firstStep - 1, kChapter))) << "the talk's window and stage are gone";
     // The first of three views: forward only.
-    EXPECT_EQ(centre(kExamineFirstStep - 1, kForwardArrow), arrowLook(1));
-    EXPECT_EQ(centre(kExamineFirstStep - 1, kBackArrow), arrowLook(10012));
-    keepFrame(kExamineFirstStep - 1, "examination_centre.png");
+    EXPECT_EQ(centre(firstStep - 1, kForwardArrow), arrowLook(1));
+    EXPECT_EQ(centre(firstStep - 1, kBackArrow), arrowLook(10012));
+    keepFrame(firstStep - 1, pictures + "_centre.png");
 
     // The positions the steps showed, in order, each within a pixel of its
     // computed one.
     std::vector<std::pair<s32, Rgb>> steps;
-    for (u32 frame = kExamineFirstStep; frame < kExamineDecide; ++frame) {
+    for (u32 frame = firstStep; frame < decide; ++frame) {
         const s32 left = at(frame).mPointerLeft;
         if (left != (steps.empty() ? kPointerCentreLeft : steps.back().first)) steps.push_back({left, at(frame).mPointerLook});
     }
@@ -2052,33 +2070,33 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
         EXPECT_NEAR(f32(steps[k - 1].first), expected, 1.0f) << "step " << k;
         EXPECT_EQ(steps[k - 1].second, k >= kExamineOnSpotStep ? kPointerOnSpot : kPointerNormal) << "step " << k;
     }
-    keepFrame(kExamineDecide - 1, "examination_spot.png");
+    keepFrame(decide - 1, pictures + "_spot.png");
 
     // A decision: the decide look, the pointer gone, the label's page typed.
-    const auto expectDecision = [&](u32 press, u32 read) {
+    const auto expectDecision = [&](u32 press, u32 typed) {
         u32 decided = 0, gone = 0;
-        for (u32 frame = press; frame < read && gone == 0; ++frame) {
+        for (u32 frame = press; frame < typed && gone == 0; ++frame) {
             if (decided == 0 && at(frame).mPointerLook == kPointerDecide) decided = frame;
             if (decided != 0 && at(frame).mPointerLeft < 0) gone = frame;
         }
         EXPECT_NE(decided, 0u) << "the decide look";
         EXPECT_NE(gone, 0u) << "and the pointer hides";
-        EXPECT_EQ(at(read - 1).mPointerLeft, -1) << "while the label's page waits";
-        EXPECT_EQ(centre(read - 1, kChapter), kChapter.mColour) << "the page's window";
-        EXPECT_GT(at(read - 1).mText, 50u) << "the label's page typed";
-        return at(read - 1).mText;
+        EXPECT_EQ(at(typed - 1).mPointerLeft, -1) << "while the label's page waits";
+        EXPECT_EQ(centre(typed - 1, kChapter), kChapter.mColour) << "the page's window";
+        EXPECT_GT(at(typed - 1).mText, 50u) << "the label's page typed";
+        return at(typed - 1).mText;
     };
-    const u32 first = expectDecision(kExamineDecide, kExamineRead);
+    const u32 first = expectDecision(decide, read);
     // The examination again: the pointer where it was, the spot examined.
-    EXPECT_EQ(at(kExamineDecideAgain - 1).mPointerLook, kPointerOnExamined) << "the first label set the spot's flag";
-    EXPECT_EQ(at(kExamineDecideAgain - 1).mPointerLeft, steps.back().first);
-    const u32 repeat = expectDecision(kExamineDecideAgain, kExamineReadAgain);
+    EXPECT_EQ(at(decideAgain - 1).mPointerLook, kPointerOnExamined) << "the first label set the spot's flag";
+    EXPECT_EQ(at(decideAgain - 1).mPointerLeft, steps.back().first);
+    const u32 repeat = expectDecision(decideAgain, readAgain);
     EXPECT_NE(first, repeat) << "the repeat label's page is another";
 
     // The next view: hidden while the cut plays, then back at the centre.
-    ASSERT_EQ(at(kExamineTurn - 1).mPointerLeft, steps.back().first) << "examining again before the turn";
+    ASSERT_EQ(at(turn - 1).mPointerLeft, steps.back().first) << "examining again before the turn";
     u32 hidden = 0, back = 0;
-    for (u32 frame = kExamineTurn; frame <= mFrames && back == 0; ++frame) {
+    for (u32 frame = turn; frame <= last && back == 0; ++frame) {
         if (hidden == 0 && at(frame).mPointerLeft < 0) hidden = frame;
         if (hidden != 0 && at(frame).mPointerLeft >= 0) back = frame;
     }
@@ -2086,9 +2104,53 @@ TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhos
     ASSERT_NE(back, 0u) << "and shows it again";
     EXPECT_EQ(at(back).mPointerLeft, kPointerCentreLeft) << frameName(back);
     // The middle view turns both ways.
-    EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(1));
-    EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(1));
-    keepFrame(mFrames, "examination_next_view.png");
+    EXPECT_EQ(centre(last, kBackArrow), arrowLook(1));
+    EXPECT_EQ(centre(last, kForwardArrow), arrowLook(1));
+    keepFrame(last, pictures + "_next_view.png");
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_examination.input", kExaminationFrames));
+    expectTheExamination(0, mFrames, "examination");
+}
+
+// The QK set's run (screens_examination_qk.input) plays the VX one's presses
+// kQKExaminationShift frames later, on the QK set's chapter of the same
+// index; its examination is checked as the VX one. Then it turns back to
+// the first view, where six key steps up bring the pointer onto spot 1,
+// whose first label's page enters the sub-view of cut 2 before it examines:
+// the pointer comes up at the centre once the cut has played, with no
+// arrow to turn by.
+constexpr u32 kSubViewFrames = 2400;
+constexpr u32 kExamineTurnBack = 2100, kExamineFirstUpStep = 2150, kExamineUpSteps = 6, kExamineDecideUp = 2190,
+              kExamineReadUp = 2270;
+constexpr s32 kPointerCentreTop = 360 - 16;
+
+TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUpInItsSubView) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_examination_qk.input", kSubViewFrames));
+    {
+        SCOPED_TRACE("as the VX examination");
+        expectTheExamination(kQKExaminationShift, kExamineTurnBack - 1, "examination_qk");
+    }
+    EXPECT_EQ(at(kExamineFirstUpStep - 1).mPointerTop, kPointerCentreTop) << "back at the first view's centre";
+    EXPECT_EQ(at(kExamineFirstUpStep - 1).mPointerLeft, kPointerCentreLeft);
+    const f32 up = f32(kPointerCentreTop) - f32(kExamineUpSteps) * 80.0f / 3.0f;
+    EXPECT_NEAR(f32(at(kExamineDecideUp - 1).mPointerTop), up, 1.0f);
+    EXPECT_EQ(at(kExamineDecideUp - 1).mPointerUpLook, kPointerOnSpot) << "over spot 1";
+    EXPECT_EQ(at(kExamineReadUp - 1).mPointerTop, -1) << "while the label's page waits";
+    EXPECT_GT(at(kExamineReadUp - 1).mText, 50u) << "the label's page typed";
+    // The sub-view: hidden while cut 2 plays, then up at the centre.
+    u32 shown = 0;
+    for (u32 frame = kExamineReadUp; frame <= mFrames && shown == 0; ++frame)
+        if (at(frame).mPointerLeft >= 0) shown = frame;
+    ASSERT_NE(shown, 0u) << "the examination comes up in the sub-view";
+    EXPECT_GE(shown, kExamineReadUp + nStageWriter::kPlaceCutFrames) << "once the cut has played";
+    EXPECT_EQ(at(shown).mPointerLeft, kPointerCentreLeft) << frameName(shown);
+    EXPECT_EQ(at(shown).mPointerTop, kPointerCentreTop);
+    EXPECT_EQ(centre(mFrames, kBackArrow), arrowLook(10012)) << "no turn from a sub-view";
+    EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(10012));
+    EXPECT_GE(at(mFrames).mPointerLeft, 0) << "the pointer stays";
+    keepFrame(mFrames, "examination_qk_sub_view.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

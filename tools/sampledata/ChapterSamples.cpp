@@ -193,7 +193,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (qk && index == kFilterChapterQK)
         fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kFilterChapterPlace) + "><S300 " +
                                                 std::to_string(kEventcutGradientRow) + " 0>");
-    if (index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
+    if (!qk && index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
     if (index == kTrialChapter) fadeIn.insert(fadeIn.find("<S041"), "<S123 7>");

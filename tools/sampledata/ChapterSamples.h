@@ -50,7 +50,9 @@ inline constexpr uint32_t kFilterChapterBokehFade = 2;
 inline constexpr uint32_t kFilterChapterPlace = 2;
 // The chapter index of each set whose page, after its fade-in, plays movie
 // row kMovieChapterRow with the row's three tracks (command 445) under the
-// page; the movie takes the screen until its end fade is over.
+// page (the VX set's page; the QK set's command also closes the sub-panel,
+// which would leave the page unread); the movie takes the screen until its
+// end fade is over.
 inline constexpr uint32_t kMovieChapter = 5;
 inline constexpr uint32_t kMovieChapterRow = 1;
 // Once the movie is over and the page read, the chapter talks at place

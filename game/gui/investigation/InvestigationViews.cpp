@@ -150,6 +150,11 @@ void uInvestigationGUI::turnView(bool back, bool silent, bool instant) {
 }
 
 void uInvestigationGUI::routineViewChange() {
+    stepViewChange();
+    if (!isViewChanging() && mEnterPending != 0) enter();
+}
+
+void uInvestigationGUI::stepViewChange() {
     uAppMotionCamera* camera = stageMotionCamera();
     uInvestigationPointGUI* pointer = getPointGUI();
     if (camera == nullptr) {

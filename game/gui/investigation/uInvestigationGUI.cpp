@@ -152,9 +152,6 @@ void uInvestigationGUI::begin(u32 defaultLabel) {
     mSubViewTop = -1;
     mPointing = 0;
     mCutToggle = 0;
-    // Not entered yet: the sub-panel's examination state enters it, also when
-    // a script examines again from the label of a spot it decided.
-    mStarted = false;
 }
 
 void uInvestigationGUI::addView(u32 cut) {
@@ -196,8 +193,16 @@ void uInvestigationGUI::hidePointerAndPicture() {
 
 void uInvestigationGUI::enter() {
     mDecided = 0;
+    // A view change is not broken off: the entry follows once its cut has
+    // played, else a script that enters a sub-view and then examines at once
+    // would leave the examination without its pointer and input.
+    if (isViewChanging()) {
+        mEnterPending = 1;
+        return;
+    }
+    mEnterPending = 0;
     uInvestigationFrontGUI* front = getFrontGUI();
-    if (mMode == 1 && !isViewChanging()) {
+    if (mMode == 1) {
         if (front != nullptr && !front->isShown()) {
             if (mFirstShow != 0) {
                 mDepthClass = 0;
@@ -217,7 +222,7 @@ void uInvestigationGUI::enter() {
             if (u32(mViewIndex) < mViewCount) applyView(s32(mViews[mViewIndex]));
         }
     }
-    if (!isViewChanging()) mRoutine = &uInvestigationGUI::routineAwaitReady;
+    mRoutine = &uInvestigationGUI::routineAwaitReady;
 }
 
 void uInvestigationGUI::routineAwaitReady() {
@@ -238,6 +243,7 @@ void uInvestigationGUI::leave() {
         hidePointer();
         mDecided = 0;
     }
+    mEnterPending = 0;
     mRoutine = &uInvestigationGUI::routineIdle;
 }
 

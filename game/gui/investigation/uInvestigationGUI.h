@@ -191,6 +191,8 @@ public:
     u8 mRestoring = 0;
     u8 mPointing = 0;
     u8 mCutToggle = 0;
+    // Set by an entry during a view change, which enters once the change ends.
+    u8 mEnterPending = 0;
     s32 mEdgeTurnX = 0;
     s32 mEdgeTurnY = 0;
     s32 mEdgeLeft = 200;
@@ -211,12 +213,6 @@ public:
     cResource* getLayoutParameter() const { return mpLayoutParameter; }
     s32 mLayoutReady = 0;
     static constexpr u32 MODE_ENTRIES = 1;
-    bool isStarted() const { return mStarted; }
-    void start() {
-        mStarted = true;
-        enter();
-    }
-    void restart() { mStarted = true; }
     bool hasSelectedPoint() const { return mSelectedPoint != NONE; }
     s32 getSelectedPointLabel() const { return mSelectedLabel; }
     void resetSelection() { mSelectedPoint = NONE; }
@@ -225,7 +221,6 @@ public:
     bool isRoutineWaiting() const { return mRoutineWaiting; }
     void restoreCamera(u8 state) { mCameraState = state; }
     bool hasModeTarget() const { return mMode == 1 && mTargetIndex != NONE; }
-    bool mStarted = false;
     s32 mSelectedPoint = NONE;
     s32 mSelectedLabel = 0;
     s32 mCurrentEntry = NONE;
@@ -243,6 +238,7 @@ private:
     T* own(const cUnitRef& ref) const;
     void adopt(cUnitRef& ref, cUnit* unit, u32 line);
     void startViewChange(bool instant);
+    void stepViewChange();
     void restartDepth(u32 depthClass);
     bool governingPointerReady() const;
     void edgeTurn(uAppMotionCamera& camera, const KxVector2& delta, KxVector2& pull);

@@ -347,7 +347,7 @@ void investigateEnter(C& ctrl) {
                 check->mProc = cSubPanelButton::PROC_APPEAR;
             }
         }
-        if (p != nullptr && !p->isStarted()) p->start();
+        if (p != nullptr && !p->isShown()) p->enter();
         nSubPanel::setStatusBit(kInvestigationStatusBit, true);
         ctrl.mLocalRno = 2;
         break;
@@ -360,8 +360,12 @@ void investigateRun(C& ctrl) {
     if (p == nullptr) return;
     switch (ctrl.mLocalRno) {
     case 0:
-        if (!p->isStarted()) p->start();
-        ctrl.mLocalRno = p->isStarted() && !p->isBusy() ? 2 : 1;
+        if (p->isShown()) {
+            ctrl.mLocalRno = 2;
+        } else {
+            p->enter();
+            ctrl.mLocalRno = 1;
+        }
         nSubPanel::setStatusBit(kInvestigationStatusBit, true);
         break;
     case 1:
@@ -434,7 +438,7 @@ void investigateLeave(C& ctrl) {
     case 2: {
         const uMasterFader* master = talkMaster();
         if (master != nullptr && master->isActive()) startMasterFade(1.0f, 0.0f, kClearWaitCode);
-        if (ctrl.mStateNext == C::STATE_MESSAGE && p != nullptr && p->isStarted()) {
+        if (ctrl.mStateNext == C::STATE_MESSAGE && p != nullptr && (p->isShown() || p->isPointerActive())) {
             p->leave();
             if (nSubPanel::statusBit(kInvestigationEndStatusBit)) {
                 nSubPanel::setStatusBit(kInvestigationEndStatusBit, false);

@@ -356,6 +356,50 @@ TEST_F(InvestigationTest, OneViewAndNoMotionCameraGuidesWithTheFirstRequest) {
     mSystems.mpGUI->setGUI(33, nullptr);
 }
 
+// A script that enters a sub-view before its examination starts: the
+// sub-panel enters the controller while the sub-view's cut still plays,
+// which the change is not broken off for; once the cut has played the
+// examination comes up in the sub-view, the pointer in its appear look and
+// the front GUI taking input. Backing out plays the cut back to the view the
+// sub-view was entered from and pops its label.
+TEST_F(InvestigationTest, AnExaminationEnteredWhileItsSubViewTurnsComesUpOnceTheCutHasPlayed) {
+    Owned<uSubPanelCtrlGUI> panel{kxNew<uSubPanelCtrlGUI>()};
+    mSystems.mpGUI->setGUI(33, panel.get());
+    panel->mState = uSubPanelCtrlGUI::STATE_INVESTIGATE;
+    mPointer->mpOwner = mpInv.get();
+    mPointer->hide();
+    mSystems.step();  // the front GUI's set-up
+    threeViews();
+    mpCamera->mCut = 10;
+    mpInv->enterSubView(10, 12, 5, false);
+    ASSERT_TRUE(mpInv->isViewChanging());
+    EXPECT_EQ(mpCamera->mCut, 12u);
+    EXPECT_TRUE(mpInv->isStacked());
+    mpInv->enter();
+    EXPECT_TRUE(mpInv->isViewChanging()) << "the change goes on";
+    EXPECT_FALSE(mPointer->isShown());
+    for (u32 f = 0; f < 20 && !(mpInv->isIdle() && mpInv->isShown()); ++f) {
+        mpInv->move();
+        mPointer->move();
+        mSystems.step();
+    }
+    EXPECT_TRUE(mpInv->isIdle());
+    EXPECT_TRUE(mPointer->isShown()) << "the pointer comes up in the sub-view";
+    EXPECT_TRUE(mpInv->isFrontShown()) << "and the front GUI takes input";
+    EXPECT_EQ(mpCamera->mCut, 12u);
+    EXPECT_EQ(mpInv->mSubViewTop, 0);
+    EXPECT_FALSE(mpInv->canTurnForward()) << "no turns in a sub-view";
+
+    mpInv->backOut();
+    ASSERT_TRUE(mpInv->isViewChanging());
+    steps(2);
+    EXPECT_TRUE(mpInv->isIdle());
+    EXPECT_EQ(mpInv->mSubViewTop, -1);
+    EXPECT_EQ(mpInv->getAltLabel(), 5u);
+    EXPECT_EQ(mpCamera->mCut, 10u) << "back on the view it was entered from";
+    mSystems.mpGUI->setGUI(33, nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -57,6 +57,13 @@ protected:
         ASSERT_EQ(mpCtrl->mStateProc, C::PROC_RUN);
         frame();
     }
+    // Frames until the examination's run watches the player (step 3): it
+    // enters the examination controller while that is not shown, then waits
+    // for it to be idle.
+    void watching() {
+        for (int f = 0; f < 10 && mpCtrl->mLocalRno != 3; ++f) frame();
+        ASSERT_EQ(mpCtrl->mLocalRno, 3u);
+    }
     // Frames until the controller runs a state other than `state`.
     void leave(s32 state) {
         for (int f = 0; f < 120 && mpCtrl->mState == state; ++f) frame();
@@ -222,7 +229,6 @@ TEST_F(SubPanelTalkStateTest, LeavingTheInvestigationForTheIndexRestoresTheSaved
     for (s32 next : {C::STATE_CFILE, C::STATE_DETECTIVE_TOP}) {
         SCOPED_TRACE(next);
         enter(C::STATE_INVESTIGATE);
-        EXPECT_TRUE(investigation->isStarted());
         mpCtrl->mSavedChrCount = 1;
         mpCtrl->mSavedChr[0] = 3;
         mpCtrl->mSavedCameraState = 5;
@@ -247,6 +253,7 @@ TEST_F(SubPanelTalkStateTest, LeavingTheInvestigationForTheIndexRestoresTheSaved
 // decided spot ends the check and reports it every frame once idle.
 TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsIdle) {
     enter(C::STATE_INVESTIGATE);
+    ASSERT_NO_FATAL_FAILURE(watching());
     uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
     ASSERT_NE(investigation, nullptr);
     EXPECT_TRUE((mpScenario->mStatus >> 12 & 1u) != 0) << "the investigation runs";
@@ -284,7 +291,7 @@ TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsI
     EXPECT_FALSE(pointer->isShown()) << "left";
     investigation->begin(9);
     enter(C::STATE_INVESTIGATE);
-    EXPECT_TRUE(investigation->isStarted());
+    EXPECT_TRUE(investigation->isShown()) << "its front GUI opened";
     EXPECT_TRUE(pointer->isShown()) << "entered again";
 }
 
@@ -408,6 +415,7 @@ TEST_F(SubPanelTalkStateTest, BothSetsWalkFromTheIndexThroughTalkPresentInvestig
         ASSERT_NO_FATAL_FAILURE(fromIndex(0, C::STATE_INVESTIGATE));
         uInvestigationGUI* investigation = mpCtrl->getInvestigationGUI();
         ASSERT_NE(investigation, nullptr);
+        ASSERT_NO_FATAL_FAILURE(watching());
         investigation->mDecided = 1;
         EXPECT_TRUE(reported(I::EVENT_SPOT_CHECKED));
         investigation->mDecided = 0;

@@ -175,9 +175,10 @@ void resultZeroJumps(Fixture& f) {
     // routine no longer waits, the sub-panel returns to reading.
     Owned<uInvestigationGUI> investigation{kxNew<uInvestigationGUI>()};
     investigation->mRoutineWaiting = true;
+    investigation->mDecided = 1;
     f.start(0, 22);
     f.step();
-    EXPECT_TRUE(investigation->mStarted);
+    EXPECT_EQ(investigation->mDecided, 0) << "entered again";
     EXPECT_EQ(f.mPanel->mStateNext, 22) << "its routine still waits";
     EXPECT_TRUE(f.scenario().isStatusA13());
     investigation->mRoutineWaiting = false;

@@ -718,12 +718,12 @@ void investigation(Fixture& f, bool qk) {
         }
         p.endExtendRoutine();
     }
-    // Already in the investigation, the GUI restarts and the panel stays.
-    gui->mStarted = false;
+    // Already in the investigation, the GUI is entered again and the panel stays.
+    gui->mDecided = 1;
     f.mPanel->mStateNext = 5;
     ASSERT_TRUE(f.run("S324"));
     f.step();
-    EXPECT_TRUE(gui->mStarted);
+    EXPECT_EQ(gui->mDecided, 0) << "entered again";
     EXPECT_EQ(f.mPanel->mStateNext, 5);
     p.endExtendRoutine();
 }

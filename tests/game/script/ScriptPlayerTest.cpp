@@ -305,9 +305,10 @@ constexpr OpcodeRow kOpcodeRows[] = {
     {kVX, "S050", "1 2", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 2, true, false},
     {kVX, "S052", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, true, false},
     {kVX, "S327", "1 2 3", true, 1, nScriptBits::REQ_LABEL, &cScriptPlayerCore::mReqLabelNo, 3, false, true},
-    // 270 holds its wait while the 2D effect it starts is there (the effect
-    // ending the wait: the screen-effect commands' tests).
-    {kVX, "S270", "", true, 1, -1, nullptr, 0, true, false},
+    // 270 holds its wait while the 2D effect it starts is there; here no
+    // effect resource is to be had, so there is nothing to wait for (the
+    // effect playing and ending the wait: the screen-effect commands' tests).
+    {kVX, "S270", "", true, 1, -1, nullptr, 0, false, false},
     {kVX, "S393", "5", true, 1, nScriptBits::REQ_BG_SCRIPT, &cScriptPlayerCore::mBgScriptjumpIndex, 5, true, false},
     {kVX, "S394", "", true, 1, nScriptBits::REQ_PENDING_A, nullptr, 0, true, false},
     {kVX, "S260", "", true, 3, -1, nullptr, 0, true, false},

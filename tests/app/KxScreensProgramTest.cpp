@@ -1967,7 +1967,8 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes
 
 // The pair-reasoning chapter's run (tests/app/data/screens_chapter_pair.input):
 // VX chapter index 3's naming page, read at kReadPairPage, plays the
-// passage's banner, caption and balloon and comes to its pointing, where
+// passage's banner (its rows' faces centred on the screen, as the layout
+// places them), caption and balloon and comes to its pointing, where
 // the pointer's face (sequence 1, kPairCursorSize square) rests on the
 // screen's centre; five presses of the left key from kStepPointerLeft move
 // it left one key step each (0.015 of the 720 rows a frame, rounded away
@@ -2022,6 +2023,29 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndI
         return near(pixel(shot, kStillRight, kStillBottom), still) && !near(pixel(shot, kStillLeft - 2, kStillTop), still) &&
                !near(pixel(shot, kStillRight + 2, kStillBottom), still);
     };
+    // The banner: each row's face at its rectangle (the layout's units are
+    // the window's pixels), read at its corners, where no text reaches.
+    const auto faceRect = [](u32 row) {
+        const f32 top = nSampleData::kPairTopicY + nSampleData::kPairTopicRowY[row] - nSampleData::kPairTopicFaceHeight / 2.0f;
+        const f32 left = nSampleData::kPairTopicX - nSampleData::kPairTopicFaceWidth / 2.0f;
+        return std::array<u32, 4>{u32(left), u32(top), u32(left + nSampleData::kPairTopicFaceWidth) - 1,
+                                  u32(top + nSampleData::kPairTopicFaceHeight) - 1};
+    };
+    const auto bannerRowShown = [&](const std::vector<unsigned char>& shot, u32 row) {
+        const auto [left, top, right, bottom] = faceRect(row);
+        const Rgb colour = rgbOf(nSampleData::pairTopicFaceColour(row));
+        return near(pixel(shot, left + 1, top + 1), colour) && near(pixel(shot, right - 1, bottom - 1), colour) &&
+               !near(pixel(shot, left - 2, top + 1), colour) && !near(pixel(shot, right + 2, bottom - 1), colour) &&
+               !near(pixel(shot, left + 1, top - 2), colour) && !near(pixel(shot, right - 1, bottom + 2), colour);
+    };
+    u32 banner = kReadPairPage;
+    for (; banner < kStepPointerLeft; ++banner) {
+        const std::vector<unsigned char> shot = shotOf(banner);
+        if (bannerRowShown(shot, 0) && bannerRowShown(shot, 1)) break;
+    }
+    ASSERT_LT(banner, kStepPointerLeft) << "the banner shows both rows' faces at their places";
+    keepFrame(banner, "pair_banner.png");
+
     u32 pointing = kReadPairPage;
     for (; pointing < kStepPointerLeft; ++pointing) {
         if (near(pixel(shotOf(pointing), kPointerX + size / 2, kPointerY + size / 2), face)) break;

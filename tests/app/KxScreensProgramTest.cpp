@@ -1983,45 +1983,120 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes
 
 // The pair-reasoning chapter's run (tests/app/data/screens_chapter_pair.input):
 // VX chapter index 3's naming page, read at kReadPairPage, plays the
-// passage's banner, caption and balloon and comes to its pointing, where
+// passage's banner (its rows' faces centred on the screen, as the layout
+// places them), caption and balloon and comes to its pointing, where
 // the pointer's face (sequence 1, kPairCursorSize square) rests on the
 // screen's centre; five presses of the left key from kStepPointerLeft move
 // it left one key step each (0.015 of the 720 rows a frame, rounded away
-// from zero: 11 pixels). No check reads a text of the language.
-constexpr u32 kPairFrames = 1730;
+// from zero: 11 pixels). Then the present on the wrong spot (at
+// kWrongPresent) freezes the scene into the still picture, the set's flat
+// picture over the event picture's 1024 x 512 design rectangle, and the
+// pointing comes back on it with the pointer centred; the present on the right
+// spot (at kRightPresent) breaks the picture with the glass and the
+// reasoning ends. No check reads a text of the language.
+constexpr u32 kPairFrames = 1930;
 constexpr u32 kReadPairPage = 1150;
-constexpr u32 kStepPointerLeft = 1700;
+constexpr u32 kStepPointerLeft = 1700, kPointerStepsDone = 1730;
 constexpr u32 kPointerSteps = 5;
 constexpr u32 kPointerKeyStep = 11;
 constexpr u32 kPointerX = 640, kPointerY = 360;
+constexpr u32 kWrongPresent = 1766, kSecondStepsFrom = 1830, kRightPresent = 1860;
+constexpr u32 kPairJudgeFrames = 60;
+// The still picture's rectangle on the window (as the cut chapter's picture).
+constexpr f32 kStillScale = f32(kHeight) / 1080.0f;
+constexpr u32 kStillLeft = u32((f32(kWidth) - 1024.0f * kStillScale) / 2.0f + 1.0f);
+constexpr u32 kStillTop = u32((f32(kHeight) - 512.0f * kStillScale) / 2.0f + 1.0f);
+constexpr u32 kStillRight = u32((f32(kWidth) + 1024.0f * kStillScale) / 2.0f - 1.0f);
+constexpr u32 kStillBottom = u32((f32(kHeight) + 512.0f * kStillScale) / 2.0f - 1.0f);
 
-TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPassageComesToItsPointingAndThePointerStepsOnTheKeys) {
+Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+
+TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndItsWrongAndRightPresentsShowTheStillPictureAndTheGlass) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_pair.input", kPairFrames));
-    const u32 colour = nSampleData::pairReasoningFaceColour(1);
-    const Rgb face{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)};
+    const Rgb face = rgbOf(nSampleData::pairReasoningFaceColour(1));
+    const Rgb still = rgbOf(nSampleData::kPairStillColourVX);
     const u32 size = u32(nSampleData::kPairCursorSize);
     const auto pixel = [](const std::vector<unsigned char>& shot, u32 x, u32 y) {
         const size_t at = (size_t(y) * kWidth + x) * 4;
         return at + 2 < shot.size() ? Rgb{shot[at], shot[at + 1], shot[at + 2]} : Rgb{-1, -1, -1};
     };
+    const auto shotOf = [&](u32 frame) { return nProgramRun::pngPixels(mShots + "/" + frameName(frame)); };
     // The face covers exactly the square from (x, y): its corners in, the
     // pixels beside them out.
     const auto expectFaceAt = [&](u32 frame, u32 x, u32 y) {
-        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        const std::vector<unsigned char> shot = shotOf(frame);
         for (const auto& [px, py] : {std::pair{x, y}, std::pair{x + size - 1, y + size - 1}})
             EXPECT_TRUE(near(pixel(shot, px, py), face)) << frameName(frame) << " at " << px << ", " << py;
         for (const auto& [px, py] : {std::pair{x - 1, y}, std::pair{x + size, y + size - 1}})
             EXPECT_FALSE(near(pixel(shot, px, py), face)) << frameName(frame) << " at " << px << ", " << py;
     };
+    // The still picture fills its rectangle (a grid inside its edges, where
+    // nothing else stands while it shows alone) and stops at its edges.
+    const auto showsStill = [&](const std::vector<unsigned char>& shot) {
+        for (u32 y = kStillTop; y <= kStillBottom; y += 40)
+            for (u32 x = kStillLeft; x <= kStillRight; x += 40)
+                if (!near(pixel(shot, x, y), still)) return false;
+        return near(pixel(shot, kStillRight, kStillBottom), still) && !near(pixel(shot, kStillLeft - 2, kStillTop), still) &&
+               !near(pixel(shot, kStillRight + 2, kStillBottom), still);
+    };
+    // The banner: each row's face at its rectangle (the layout's units are
+    // the window's pixels), read at its corners, where no text reaches.
+    const auto faceRect = [](u32 row) {
+        const f32 top = nSampleData::kPairTopicY + nSampleData::kPairTopicRowY[row] - nSampleData::kPairTopicFaceHeight / 2.0f;
+        const f32 left = nSampleData::kPairTopicX - nSampleData::kPairTopicFaceWidth / 2.0f;
+        return std::array<u32, 4>{u32(left), u32(top), u32(left + nSampleData::kPairTopicFaceWidth) - 1,
+                                  u32(top + nSampleData::kPairTopicFaceHeight) - 1};
+    };
+    const auto bannerRowShown = [&](const std::vector<unsigned char>& shot, u32 row) {
+        const auto [left, top, right, bottom] = faceRect(row);
+        const Rgb colour = rgbOf(nSampleData::pairTopicFaceColour(row));
+        return near(pixel(shot, left + 1, top + 1), colour) && near(pixel(shot, right - 1, bottom - 1), colour) &&
+               !near(pixel(shot, left - 2, top + 1), colour) && !near(pixel(shot, right + 2, bottom - 1), colour) &&
+               !near(pixel(shot, left + 1, top - 2), colour) && !near(pixel(shot, right - 1, bottom + 2), colour);
+    };
+    u32 banner = kReadPairPage;
+    for (; banner < kStepPointerLeft; ++banner) {
+        const std::vector<unsigned char> shot = shotOf(banner);
+        if (bannerRowShown(shot, 0) && bannerRowShown(shot, 1)) break;
+    }
+    ASSERT_LT(banner, kStepPointerLeft) << "the banner shows both rows' faces at their places";
+    keepFrame(banner, "pair_banner.png");
+
     u32 pointing = kReadPairPage;
     for (; pointing < kStepPointerLeft; ++pointing) {
-        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(pointing));
-        if (near(pixel(shot, kPointerX + size / 2, kPointerY + size / 2), face)) break;
+        if (near(pixel(shotOf(pointing), kPointerX + size / 2, kPointerY + size / 2), face)) break;
     }
     ASSERT_LT(pointing, kStepPointerLeft) << "the passage comes to its pointing";
     keepFrame(pointing, "pair_pointing.png");
     expectFaceAt(kStepPointerLeft, kPointerX, kPointerY);
-    expectFaceAt(kPairFrames, kPointerX - kPointerSteps * kPointerKeyStep, kPointerY);
+    expectFaceAt(kPointerStepsDone, kPointerX - kPointerSteps * kPointerKeyStep, kPointerY);
+
+    // The wrong present: the pointing comes back, the pointer centred, over
+    // the still picture, which shows alone once the pointer steps into the
+    // message window's zone (the window and the talk's stage leave it), as
+    // the frame before the present, in the same zone, did not.
+    EXPECT_FALSE(showsStill(shotOf(kWrongPresent - 1))) << "no still picture before the present";
+    expectFaceAt(kSecondStepsFrom - 1, kPointerX, kPointerY);
+    EXPECT_TRUE(showsStill(shotOf(kRightPresent - 1))) << "the wrong present froze the scene into the still picture";
+    keepFrame(kRightPresent - 1, "pair_still.png");
+
+    // The right present: the glass breaks the still picture, which stays
+    // gone, and the pointer leaves.
+    // (The spot's line comes up over a corner of the picture meanwhile: the
+    // picture's centre tells.)
+    const auto stillAtCentre = [&](const std::vector<unsigned char>& shot) {
+        return near(pixel(shot, (kStillLeft + kStillRight) / 2, (kStillTop + kStillBottom) / 2), still);
+    };
+    u32 broken = kRightPresent;
+    for (; broken < kRightPresent + kPairJudgeFrames && stillAtCentre(shotOf(broken)); ++broken) {
+    }
+    ASSERT_GT(broken, kRightPresent) << "the picture stays until the present is judged";
+    ASSERT_LT(broken, kRightPresent + kPairJudgeFrames) << "the right present breaks the still picture";
+    for (const u32 frame : {broken, kPairFrames}) {
+        const std::vector<unsigned char> shot = shotOf(frame);
+        EXPECT_FALSE(stillAtCentre(shot)) << frameName(frame);
+        EXPECT_FALSE(near(pixel(shot, kPointerX + size / 2, kPointerY + size / 2), face)) << frameName(frame);
+    }
 }
 
 // The examination run (screens_examination.input): the VX detective

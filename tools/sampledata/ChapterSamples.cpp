@@ -193,6 +193,9 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (qk && index == kFilterChapterQK)
         fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kFilterChapterPlace) + "><S300 " +
                                                 std::to_string(kEventcutGradientRow) + " 0>");
+    // The pair-reasoning chapter stands in the sample place 2: the
+    // reasoning starts only on a stage with a layout.
+    if (index == pairChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kPairChapterPlace) + ">");
     if (!qk && index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.

@@ -107,6 +107,9 @@ enum ExamineLabel : uint32_t {
 // Each page ends with a line of its own, after which the chapter's last
 // page waits.
 inline constexpr uint32_t kPairChapterVX = 3, kPairChapterQK = 4;
+// The place it stands in: the set's sample place 2, whose layout lets the
+// reasoning start.
+inline constexpr uint32_t kPairChapterPlace = 2;
 inline constexpr uint32_t pairChapter(bool qk) { return qk ? kPairChapterQK : kPairChapterVX; }
 enum PairLabel : uint32_t { kPairLabelJudge = 30, kPairLabelRight, kPairLabelEnd };
 // The pages of the passage from kPairLabelJudge on.

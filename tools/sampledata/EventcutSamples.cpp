@@ -29,7 +29,7 @@ Object eventcutTextureObject(uint32_t id, const char* name, uint32_t entry, floa
 const std::vector<EventcutPicture>& eventcutPictures() {
     static const std::vector<EventcutPicture> pictures = {
         {0, 0, 1024, 512, 0xFF3060C0, true}, {1, 1, 512, 512, 0xFF40A040, false}, {2, 2, 256, 128, 0xFFC08020, false},
-        {91, 0, 512, 256, 0xFF8040A0, false}, {124, 0, 512, 256, 0xFF2080A0, false},
+        {kPairStillRowVX, 0, 512, 256, kPairStillColourVX, false}, {kPairStillRowQK, 0, 512, 256, kPairStillColourQK, false},
         {kEventcutGradientRow, 0, 1024, 512, 0, false, true},
     };
     return pictures;

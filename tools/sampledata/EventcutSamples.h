@@ -26,6 +26,11 @@ struct EventcutPicture {
     bool big;         // with a big texture twice the size
     bool gradient = false;  // red rising along x and green along y instead of the colour
 };
+// The pair reasoning's still pictures: row 91 in set nVX, 124 in set nQK,
+// flat 512 x 256 pictures in these colours (bytes R, G, B, A); inline, so
+// the whole-program tests read them without the generator's tables.
+inline constexpr uint32_t kPairStillRowVX = 91, kPairStillRowQK = 124;
+inline constexpr uint32_t kPairStillColourVX = 0xFF8040A0, kPairStillColourQK = 0xFF2080A0;
 // Rows 0-2 of kinds 0-2, the pair reasoning's still pictures 91 and 124,
 // and the cut chapter's picture, a gradient whose texels tell the shown
 // rectangle.

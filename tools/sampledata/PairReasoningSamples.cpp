@@ -106,14 +106,19 @@ Layout pairSubLayout() {
                   {intParam("AnimationId", 2), floatParam("PosX", kPairSubNameX), floatParam("PosY", -69.0f)}, {}}});
 }
 
-// One topic row: its plate, title, base text and answer.
-nGuiLayoutFixture::Animation pairTopicRow(uint32_t id, const char* name) {
-    nGuiLayoutFixture::Animation row = nLayoutParts::animationOf(id, name, {1}, kPairReasoningSequenceFrames);
-    row.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 1), nLayoutParts::objectOf(2, "pg_number", "cGUIObjTexture", 1),
-                   textObjectOf(3, "m_title", "cGUIObjText", 600.0f, 1), textObjectOf(4, "m_base", "cGUIObjText", 900.0f, 1),
-                   textObjectOf(5, "m_answer", "cGUIObjText", 900.0f, 1)};
-    nLayoutParts::linkUnderRoot(row.objects);
-    return row;
+// One topic row: its face, plate, title, base text and answer (the face
+// first, so that the texts draw over it).
+nGuiLayoutFixture::Animation pairTopicRow(uint32_t id, const char* name, uint32_t row) {
+    nGuiLayoutFixture::Animation animation = nLayoutParts::animationOf(id, name, {1}, kPairReasoningSequenceFrames);
+    nGuiLayoutFixture::Object face = nLayoutParts::polygonOf(6, "pg_face", kPairTopicFaceWidth, kPairTopicFaceHeight,
+                                                             -kPairTopicFaceWidth / 2.0f, -kPairTopicFaceHeight / 2.0f, 1);
+    face.sets[0].statics = {nLayoutParts::colourParam(pairTopicFaceColour(row)), nLayoutParts::visibleParam(true)};
+    animation.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", 1), face,
+                         nLayoutParts::objectOf(2, "pg_number", "cGUIObjTexture", 1),
+                         textObjectOf(3, "m_title", "cGUIObjText", 600.0f, 1), textObjectOf(4, "m_base", "cGUIObjText", 900.0f, 1),
+                         textObjectOf(5, "m_answer", "cGUIObjText", 900.0f, 1)};
+    nLayoutParts::linkUnderRoot(animation.objects);
+    return animation;
 }
 
 // The banner's event carrier: nothing to see; in the switch sequences of
@@ -139,10 +144,10 @@ Layout pairTopicLayout() {
     nGuiLayoutFixture::Animation line = nLayoutParts::animationOf(3, "i_line", lines, kPairReasoningSequenceFrames);
     line.objects = {nLayoutParts::objectOf(1, "root", "cGUIObjRoot", lines.size())};
     Layout layout = pairLayoutOf(
-        {pairTopicRow(1, "i_topic01"), pairTopicRow(2, "i_topic02"), line, pairTopicEvents()},
-        {Instance{10, "Null", "cGUIInstNull", NONE, 1, {}, {}},
-         Instance{11, "i_topic01", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1), floatParam("PosY", -200.0f)}, {}},
-         Instance{12, "i_topic02", "cGUIInstAnimation", 3, NONE, {intParam("AnimationId", 2), floatParam("PosY", 0.0f)}, {}},
+        {pairTopicRow(1, "i_topic01", 0), pairTopicRow(2, "i_topic02", 1), line, pairTopicEvents()},
+        {Instance{10, "Null", "cGUIInstNull", NONE, 1, {floatParam("PosX", kPairTopicX), floatParam("PosY", kPairTopicY)}, {}},
+         Instance{11, "i_topic01", "cGUIInstAnimation", 2, NONE, {intParam("AnimationId", 1), floatParam("PosY", kPairTopicRowY[0])}, {}},
+         Instance{12, "i_topic02", "cGUIInstAnimation", 3, NONE, {intParam("AnimationId", 2), floatParam("PosY", kPairTopicRowY[1])}, {}},
          Instance{13, "i_line", "cGUIInstAnimation", 4, NONE, {intParam("AnimationId", 3)}, {}},
          Instance{kPairTopicEventInstance, "i_event", "cGUIInstAnimation", NONE, NONE, {intParam("AnimationId", 4)}, {}}});
     // Idle at the start; each topic sequence a state of its own, which puts
@@ -154,16 +159,26 @@ Layout pairTopicLayout() {
         track.instanceId = kPairTopicEventInstance;
         return track;
     };
+    // Every state plays the rows' one sequence, which shows their faces.
+    const auto rowTracks = [](nGuiLayoutFixture::State& state) {
+        for (const uint32_t instance : {11u, 12u}) {
+            nGuiLayoutFixture::Param track = nGuiLayoutFixture::keyedInt("SequenceId", {{0, 1}}, 0);
+            track.instanceId = instance;
+            state.tracks.push_back(track);
+        }
+    };
     layout.flows = {nGuiLayoutFixture::Flow{1, 0, "start", 1}, nGuiLayoutFixture::Flow{2, 2, "idle", 0}};
     nGuiLayoutFixture::State idle;
     idle.transitionKind = 2;
     idle.tracks = {eventTrack(1)};
+    rowTracks(idle);
     layout.states = {idle};
     for (const uint32_t sequence : kPairTopicSequences) {
         nGuiLayoutFixture::State state;
         state.endTime = kPairTopicStateFrames;
         state.transitionKind = 2;
         state.tracks = {eventTrack(sequence)};
+        rowTracks(state);
         layout.flows.push_back(nGuiLayoutFixture::Flow{sequence, 2, "topic" + std::to_string(sequence), uint32_t(layout.states.size())});
         layout.states.push_back(state);
     }

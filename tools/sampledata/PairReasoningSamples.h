@@ -54,6 +54,16 @@ inline constexpr uint32_t kPairTopicTextureSlots[] = {3, 7, 12, 13};
 inline constexpr uint32_t kPairTopicEventSequences[] = {20, 19};
 inline constexpr uint32_t kPairTopicEventFrames[] = {1, 2, 3};
 inline constexpr uint32_t kPairTopicEventInstance = 14;
+// The banner stands at the screen's centre ("Null" at kPairTopicX,
+// kPairTopicY; the GUIs draw a layout one unit a pixel); each row's face, a
+// kPairTopicFaceWidth x kPairTopicFaceHeight quad centred on the row (rows
+// at kPairTopicRowY from "Null"), in pairTopicFaceColour, under its texts.
+// Inline, so that whole-program tests read them without the generator's
+// table writers.
+inline constexpr float kPairTopicX = 640.0f, kPairTopicY = 360.0f;
+inline constexpr float kPairTopicRowY[] = {-120.0f, 0.0f};
+inline constexpr float kPairTopicFaceWidth = 800.0f, kPairTopicFaceHeight = 100.0f;
+constexpr uint32_t pairTopicFaceColour(uint32_t row) { return row == 0 ? 0xFFD0A030u : 0xFF30A0D0u; }
 
 // The line ("together_change"): the root null "Null" over "i_font" (the
 // anchor "Null", object 105 playing the font animation, "m_font" and

@@ -99,7 +99,13 @@ Passage ownPassage() { return {passageMessages(), kPassageLabel, kJudgeLabel, kR
 Passage chapterPassage(bool qk) {
     nGuiTextFixture::MessageSet set;
     set.name = "pair_chapter";
-    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::pairChapter(qk), "jpn")};
+    std::string page = nSampleData::chapterScriptText(qk, nSampleData::pairChapter(qk), "jpn");
+    // The fixture stands the stage with its layout itself (stageTheSet):
+    // the page's change to the sample place, which the program loads from
+    // the place archive, is left out.
+    const std::string place = "<S123 " + std::to_string(nSampleData::kPairChapterPlace) + ">";
+    if (const size_t at = page.find(place); at != std::string::npos) page.erase(at, place.size());
+    set.messages = {page};
     nSampleData::addBackLogSystemTexts(set.messages, "jpn");
     for (std::string& label : nSampleData::pairLabelTexts("jpn")) set.messages.push_back(std::move(label));
     set.labels = {{"JUDGE", nSampleData::kPairLabelJudge}, {"RIGHT", nSampleData::kPairLabelRight},

@@ -76,6 +76,7 @@ inline ::testing::AssertionResult sameRows(const KxMatrix44& a, const KxMatrix44
 }
 
 inline constexpr f32 kDegree = 0.017453292f;
+inline constexpr f32 kQuarterTurn = 1.5707964f;
 
 inline KxVector3 matrixRow(const KxMatrix44& m, int r) { return {m.m[r][0], m.m[r][1], m.m[r][2], 0.0f}; }
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr f32 kQuarterTurn = 1.5707964f;
 
 class MatrixTest : public PosedConstraintTest {
 protected:

@@ -1,6 +1,7 @@
 #include "physics/constraint/uCnsParentN.h"
 
 #include "core/io/KxBinaryReader.h"
+#include "core/io/KxStream.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
 #include "core/object/KxDefineClass.h"

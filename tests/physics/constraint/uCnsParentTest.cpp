@@ -10,7 +10,10 @@
 #include "geometry/shape/KxMatrixOps.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"
+#include "model_fixture/ConstraintSerialWriter.h"
+#include "physics/constraint/uCnsJointOffset.h"
 #include "physics/constraint/uCnsParent.h"
+#include "physics/constraint/uCnsParentN.h"
 
 namespace {
 
@@ -191,4 +194,51 @@ TEST_F(ParentTest, AParFileBindsWithoutHookingAndTheModelHooksItOnItsJoint) {
         EXPECT_EQ(requestFile<rCnsParent>(path.c_str(), "par", file.bytes), nullptr) << file.bytes.size();
     }
     EXPECT_GE(refused, 4u);
+}
+
+TEST_F(ParentTest, MtxJofAndPanFilesThroughTheManagerPoseTheFigureAndItsProp) {
+    // The figure's left arm (at (2.5, 1.5, 0), turned a quarter and scaled
+    // by 3) takes another quarter turn from a "jof": its hand, 0.5 out along
+    // the arm's X, goes from (2.5, 3, 0) to (1, 1.5, 0).
+    EXPECT_TRUE(sameVector(matrixRow(hand(), 3), {2.5f, 3.0f, 0.0f, 0.0f}));
+    Owned<rCnsJointOffset> offset(kxNew<rCnsJointOffset>());
+    offset->mJoint = 2;
+    offset->mRot = {0.0f, 0.0f, 90.0f, 0.0f};
+    auto* jof = requestFile<rCnsJointOffset>("cns\\turn", "jof", nModelFixture::jofFile(offset.get()));
+    ASSERT_NE(jof, nullptr);
+    auto* turn = make<uCnsJointOffset>();
+    turn->attachModel(mpFigureUnit);
+    turn->setResourceParams(jof);
+    EXPECT_TRUE(sameVector(matrixRow(hand(), 3), {1.0f, 1.5f, 0.0f, 0.0f}));
+
+    // A "pan" puts the prop's joint 0 at the figure's head, (2, 2, 0), and
+    // keeps its own axes.
+    nModelFixture::PanSpec follow;
+    follow.attr = 2;
+    follow.jointNos = {0};
+    follow.parentNos = {6};
+    auto* pan = requestFile<rCnsParentN>("cns\\head", "pan", nModelFixture::panFile(follow));
+    ASSERT_NE(pan, nullptr);
+    auto* onHead = make<uCnsParentN>();
+    onHead->setResourceParams(pan);
+    onHead->setParentModel(mpFigureUnit);
+    onHead->attachModel(mpPropUnit);
+    ASSERT_TRUE(onHead->isLinked());
+    KxMatrix44 atHead = KxMatrix44::identity();
+    atHead.m[3][0] = 2.0f;
+    atHead.m[3][1] = 2.0f;
+    EXPECT_TRUE(sameRows(held(), atHead));
+
+    // An "mtx" of higher priority on the same joint then sets it outright.
+    Owned<rCnsMatrix> matrix(kxNew<rCnsMatrix>());
+    matrix->mJoint = 0;
+    matrix->mMat = turnedAt(0.5f, {1.0f, 2.0f, 3.0f, 0.0f});
+    matrix->mPri = 2000;
+    auto* mtx = requestFile<rCnsMatrix>("cns\\place", "mtx", nModelFixture::mtxFile(matrix.get()));
+    ASSERT_NE(mtx, nullptr);
+    auto* place = make<uCnsMatrix>();
+    place->attachModel(mpPropUnit);
+    place->setResourceParams(mtx);
+    place->relink();
+    EXPECT_TRUE(sameRows(held(), matrix->mMat, 0.0f));
 }

@@ -93,7 +93,8 @@ void uCnsParentN::setResourceParams(cResource* resource) {
 }
 
 void uCnsParentN::applyResource(cResource* resource) {
-    if (resource == mpResource) return;
+    // Public, so it checks the kind itself: another body could not be read.
+    if (resource == mpResource || (resource != nullptr && !resource->isKindOf(&rCnsParentN::DTI))) return;
     exchangeHeldResource(mpResource, resource);
     if (resource == nullptr) return;
     uConstraint::setResourceParams(resource);

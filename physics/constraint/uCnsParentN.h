@@ -69,7 +69,8 @@ public:
     // computed before its follower, never a frame behind.
     void onRelinked() override;
 
-    // Binds the resource and takes its settings; does not relink.
+    // Binds the resource and takes its settings (one of another kind is
+    // ignored); does not relink.
     void applyResource(cResource* resource);
     // Stores the model (only a model is kept), then relinks.
     void setParentModel(KxObject* model);

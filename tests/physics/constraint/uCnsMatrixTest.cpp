@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "model_fixture/ConstraintSerialWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/io/KxMemoryStream.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"

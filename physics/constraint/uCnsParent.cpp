@@ -29,7 +29,8 @@ void uCnsParent::buildPropertyList(KxPropertyList& list) {
                                                                                KX_PROP_TYPE_CLASSREF,
                                                                                KX_PROP_REFERENCE));
     list.add(KxProperty::accessor<&T::getParentJointValue, &T::setParentJointValue>(this, "mpParentJoint",
-                                                                                    KX_PROP_TYPE_S32));
+                                                                                    KX_PROP_TYPE_S32,
+                                                                                    KX_PROP_REFERENCE));
     list.add(KxProperty::accessor<&T::getAttr, &T::setAttr>(this, "mAttr", KX_PROP_TYPE_U32));
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/ConstraintTestSupport.h"
@@ -110,6 +111,30 @@ TEST_F(ParentTest, TheAttributeBitsPickTranslationRotationAndScale) {
     KxMatrix44 half;
     half.blend(parent, own, 0.5f);
     EXPECT_TRUE(sameRows(constrained(mpPropUnit, 0), half));
+}
+
+TEST_F(ParentTest, PropertiesComeInOrderAndTheParentModelTakesOnlyAModel) {
+    auto* unit = make<uCnsParent>();
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    const struct {
+        const char* name;
+        u32 attr;
+    } properties[] = {{"mpCnsParentRes", 0},          {"Joint", 0x80000A}, {"mpParentModel", 0x900002},
+                      {"mpParentJoint", 0x90000A}, {"mAttr", 0x800006}};
+    const s32 first = s32(list.count()) - 5;
+    for (s32 i = 0; i < 5; ++i) {
+        EXPECT_STREQ(list.get(first + i)->mName, properties[i].name);
+        if (properties[i].attr != 0) EXPECT_EQ(list.get(first + i)->mAttr, properties[i].attr) << properties[i].name;
+    }
+    KxProperty* parent = list.get(first + 2);
+    parent->setU64(reinterpret_cast<u64>(mpFigureUnit));
+    EXPECT_EQ(unit->getParentModel(), mpFigureUnit);
+    parent->setU64(reinterpret_cast<u64>(mpFigure));
+    EXPECT_EQ(unit->getParentModel(), nullptr);
+    // The attribute word keeps its low 16 bits.
+    list.get(first + 4)->setU64(0x12345);
+    EXPECT_EQ(unit->getAttr(), 0x2345u);
 }
 
 TEST_F(ParentTest, WeightZeroAMissingJointOrAnEndedModelLeaveTheJoint) {

@@ -1,6 +1,9 @@
 #include "physics/constraint/uCnsSingleJoint.h"
 
+#include <cmath>
+
 #include "app/unit/uCoord.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "core/property/KxPropertyList.h"
 #include "model/units/HeldResource.h"
 
@@ -86,4 +89,30 @@ bool uCnsSingleJoint::applyBlend(KxMatrix44& world, const KxMatrix44& constraine
             return true;
     }
     return false;
+}
+
+const KxMatrix44& uCnsSingleJoint::parentMatrixOf(const uModel::Joint& joint, uModel* model) {
+    const uModel::Joint* parent = joint.mParent != uModel::NO_JOINT ? model->getJoint(joint.mParent) : nullptr;
+    return parent != nullptr ? parent->mWorldMatrix : *model->getJointMatrix(-1);
+}
+
+KxMatrix44 uCnsSingleJoint::followMatrix(const KxMatrix44& own, const KxMatrix44& followed, bool rotation,
+                                         bool translation, bool scale) {
+    KxMatrix44 out = own;
+    if (rotation != scale) {
+        // One of direction and length from each matrix.
+        const KxMatrix44& directions = rotation ? followed : own;
+        const KxMatrix44& lengths = rotation ? own : followed;
+        for (int r = 0; r < 3; ++r) {
+            const f32 length = std::sqrt(kxRowLengthSq(directions, r));
+            const f32 factor = length < DEGENERATE ? 0.0f : std::sqrt(kxRowLengthSq(lengths, r)) / length;
+            for (int c = 0; c < 4; ++c) out.m[r][c] = directions.m[r][c] * factor;
+        }
+    } else if (rotation) {
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) out.m[r][c] = followed.m[r][c];
+    }
+    if (translation)
+        for (int c = 0; c < 4; ++c) out.m[3][c] = followed.m[3][c];
+    return out;
 }

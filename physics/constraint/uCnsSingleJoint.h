@@ -50,6 +50,15 @@ public:
     // Writes `constrained` into `world` as the kind's blend use says, with
     // the given weight; false when the joint was left alone.
     static bool applyBlend(KxMatrix44& world, const KxMatrix44& constrained, f32 weight, BlendUse use);
+    // The matrix a joint's local matrix is taken against: its parent joint's
+    // world matrix, or the model's own for a root joint.
+    static const KxMatrix44& parentMatrixOf(const uModel::Joint& joint, uModel* model);
+    // What a follower takes from the matrix it follows: the axis rows of
+    // `own` with the directions and/or lengths of `followed`'s, and the
+    // translation row of either. A row shorter than DEGENERATE that would be
+    // divided by its length comes out zero.
+    static KxMatrix44 followMatrix(const KxMatrix44& own, const KxMatrix44& followed, bool rotation,
+                                   bool translation, bool scale);
 
 protected:
     uCnsSingleJoint() = default;

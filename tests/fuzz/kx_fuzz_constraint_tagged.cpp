@@ -6,6 +6,8 @@
 // on nodes laid along a line, whatever the records' values). A rotation
 // limit clamps angles, which must stay finite whatever its limits; an
 // eyeball rewrites its members' ranges, which must stay within its settings.
+// A multi-parent makes exactly as many nodes as the file's count, numbered
+// from its bytes; a parent keeps the body's numbers.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,8 @@
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/chain/uCnsTinyChain.h"
 #include "physics/constraint/uCnsLookAtEyeball.h"
+#include "physics/constraint/uCnsParent.h"
+#include "physics/constraint/uCnsParentN.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 
 namespace {
@@ -66,6 +70,25 @@ void checkEyeRanges(uCnsLookAtEyeball& unit) {
     }
 }
 
+void checkParentN(const uCnsParentN& unit, const rCnsParentN& resource) {
+    const u32 count = resource.mData.jointNum;
+    if (unit.getNodeNum() != count || unit.mAttr != resource.mData.attr) abort();
+    for (u32 i = 0; i < count; ++i) {
+        const uCnsParentN::cParentNode* node = unit.getParentNode(i);
+        if (node->mJointNo != resource.getJointNumbers()[i] ||
+            node->mParentJointNo != resource.getJointNumbers()[count + i]) {
+            abort();
+        }
+    }
+}
+
+void checkParent(const uCnsParent& unit, const rCnsParent& resource) {
+    if (unit.getAttr() != resource.mData.attr || unit.getJointNo() != resource.mData.jointNo ||
+        unit.getParentJointNo() != resource.mData.parentNo) {
+        abort();
+    }
+}
+
 struct Kind {
     const KxDTI* resource;
     const KxDTI* unit;
@@ -78,6 +101,8 @@ Kind kindOf(uint8_t selector) {
     if (name == "lim") return {&rCnsRotateLimit::DTI, &uCnsRotateLimit::DTI};
     if (name == "lat") return {&rCnsLookAt::DTI, &uCnsLookAt::DTI};
     if (name == "eye") return {&rCnsLookAtEyeball::DTI, &uCnsLookAtEyeball::DTI};
+    if (name == "par") return {&rCnsParent::DTI, &uCnsParent::DTI};
+    if (name == "pan") return {&rCnsParentN::DTI, &uCnsParentN::DTI};
     return {nullptr, nullptr};
 }
 
@@ -97,6 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (unit->isKindOf(&uCnsTinyChain::DTI)) stepTinyChain(*static_cast<uCnsTinyChain*>(unit));
         if (unit->isKindOf(&uCnsRotateLimit::DTI)) clampRotateLimit(*static_cast<uCnsRotateLimit*>(unit));
         if (unit->isKindOf(&uCnsLookAtEyeball::DTI)) checkEyeRanges(*static_cast<uCnsLookAtEyeball*>(unit));
+        if (unit->isKindOf(&uCnsParentN::DTI))
+            checkParentN(*static_cast<uCnsParentN*>(unit), *static_cast<rCnsParentN*>(resource));
+        if (unit->isKindOf(&uCnsParent::DTI))
+            checkParent(*static_cast<uCnsParent*>(unit), *static_cast<rCnsParent*>(resource));
         unit->setResourceParams(nullptr);
         kxDelete(unit);
     }

@@ -19,7 +19,8 @@ struct SerializedConstraintKind {
 // Later kinds append theirs; the scale-normalise resource stands in for a
 // second serialised kind.
 inline const std::vector<SerializedConstraintKind>& serializedConstraintKinds() {
-    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}, {"rCnsIK", 4}, {"rCnsTinyIK", 1}};
+    static const std::vector<SerializedConstraintKind> kinds = {{"rCnsScaleNormalize", 0}, {"rCnsIK", 4}, {"rCnsTinyIK", 1},
+                                                                       {"rCnsMatrix", 0}, {"rCnsJointOffset", 0}};
     return kinds;
 }
 
@@ -30,6 +31,10 @@ std::vector<uint8_t> writeSerializedConstraint(KxObject* root, uint16_t type, co
 // (another type value makes a file the loader refuses).
 std::vector<uint8_t> ikFile(KxObject* resource, uint16_t type = 4);
 // A "tik" file of a filled tiny IK resource: type 1, its own class as the root.
+// "mtx" and "jof" files of filled matrix and joint-offset resources: type 0,
+// their own class as the root.
+inline std::vector<uint8_t> mtxFile(KxObject* resource, uint16_t type = 0) { return ikFile(resource, type); }
+inline std::vector<uint8_t> jofFile(KxObject* resource, uint16_t type = 0) { return ikFile(resource, type); }
 inline std::vector<uint8_t> tikFile(KxObject* resource, uint16_t type = 1) { return ikFile(resource, type); }
 
 }  // namespace nModelFixture

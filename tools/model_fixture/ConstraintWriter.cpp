@@ -128,6 +128,50 @@ CtcGroup ctcChain(uint8_t first, uint32_t nodes) {
     return group;
 }
 
+std::vector<uint8_t> parFile(const ParSpec& spec) {
+    TaggedConstraint file = taggedOf("PAR", spec.id, spec.priority);
+    put16(file.body, spec.attr);
+    put8(file.body, spec.jointNo);
+    put8(file.body, spec.parentNo);
+    return writeTaggedConstraint(file);
+}
+
+std::vector<uint8_t> panFile(const PanSpec& spec) {
+    TaggedConstraint file = taggedOf("PAN", spec.id, spec.priority);
+    put32(file.body, spec.claimedCount.value_or(uint32_t(spec.jointNos.size())));
+    put32(file.body, spec.attr);
+    file.body.insert(file.body.end(), spec.jointNos.begin(), spec.jointNos.end());
+    file.body.insert(file.body.end(), spec.parentNos.begin(), spec.parentNos.end());
+    return writeTaggedConstraint(file);
+}
+
+std::vector<Named> brokenParPanFiles() {
+    std::vector<Named> files;
+    PanSpec two;
+    two.jointNos = {3, 5};
+    two.parentNos = {10, 12};
+    const Named valid[] = {{"par", parFile(ParSpec{})}, {"pan", panFile(two)}};
+    for (const Named& file : valid) {
+        std::vector<uint8_t> cut = file.bytes;
+        cut.pop_back();
+        files.push_back({file.name, cut});
+        files.push_back({file.name, std::vector<uint8_t>(file.bytes.begin(), file.bytes.begin() + 16)});
+        std::vector<uint8_t> version = file.bytes;
+        version[4] = 1;
+        files.push_back({file.name, version});
+        std::vector<uint8_t> tag = file.bytes;
+        tag[2] = 'T';
+        files.push_back({file.name, tag});
+    }
+    PanSpec huge = two;
+    huge.claimedCount = 0xFFFFFFFF;
+    files.push_back({"pan", panFile(huge)});
+    PanSpec oneMore = two;
+    oneMore.claimedCount = 3;
+    files.push_back({"pan", panFile(oneMore)});
+    return files;
+}
+
 std::vector<Named> validTaggedConstraints() {
     CtcSpec empty;
     CtcSpec chains;
@@ -194,6 +238,12 @@ std::vector<Named> validTaggedConstraints() {
         {"ctc", ctcFile(empty)},
         {"ctc", ctcFile(chains)},
         {"ctc", ctcFile(bare)},
+        {"par", parFile(ParSpec{})},
+        {"par", parFile(ParSpec{3, 40, 2, 1, 4})},
+        {"par", parFile(ParSpec{0, 1000, 0xFFFF, 255, 255})},
+        {"pan", panFile(PanSpec{})},
+        {"pan", panFile(PanSpec{5, 60, 2, {3, 5}, {10, 12}, {}})},
+        {"pan", panFile(PanSpec{0, 1000, 9, {0, 255, 1}, {255, 0, 2}, {}})},
     };
 }
 
@@ -268,6 +318,7 @@ std::vector<Named> brokenTaggedConstraints() {
     files.push_back({"scl", {}});
     for (Named& ctc : brokenCtcFiles()) files.push_back(std::move(ctc));
     for (Named& refused : brokenLimLatEyeFiles()) files.push_back(std::move(refused));
+    for (Named& refused : brokenParPanFiles()) files.push_back(std::move(refused));
     return files;
 }
 

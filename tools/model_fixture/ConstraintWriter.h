@@ -2,7 +2,7 @@
 // Writer of constraint resource files of the tagged form for tests and fuzz
 // seeds: the 16-byte header (three letters and a zero byte, version, id,
 // priority) followed by any body, and the valid and broken files of every
-// tagged kind ("scl", "lim", "lat", "eye" and the tiny chain's "ctc"). The serialised kinds are written through the
+// tagged kind ("scl", "lim", "lat", "eye", "par", "pan" and the tiny chain's "ctc"). The serialised kinds are written through the
 // core's object writer (ConstraintSerialWriter.h).
 #include <array>
 #include <cstdint>
@@ -62,6 +62,27 @@ struct EyeSpec {
     float down = 180.0f;
 };
 std::vector<uint8_t> eyeFile(const EyeSpec& spec);
+// A parent file (20 bytes): attribute bits, joint, parent joint.
+struct ParSpec {
+    uint32_t id = 0;
+    uint32_t priority = 1000;
+    uint16_t attr = 7;
+    uint8_t jointNo = 0;
+    uint8_t parentNo = 0;
+};
+std::vector<uint8_t> parFile(const ParSpec& spec);
+// A multi-parent file: the node count (announced, unless `claimedCount`
+// says otherwise), the attribute word, the own joint numbers, then the
+// parent joint numbers (as many as own ones).
+struct PanSpec {
+    uint32_t id = 0;
+    uint32_t priority = 1000;
+    uint32_t attr = 7;
+    std::vector<uint8_t> jointNos;
+    std::vector<uint8_t> parentNos;
+    std::optional<uint32_t> claimedCount;
+};
+std::vector<uint8_t> panFile(const PanSpec& spec);
 
 // A tiny-chain node record (96 bytes); the defaults are the unit's.
 struct CtcNode {
@@ -121,7 +142,7 @@ CtcGroup ctcChain(uint8_t first, uint32_t nodes);
 // The fuzz target's kind selector: the first byte of an input picks the
 // tagged kind, in this order; the rest is the file.
 inline const std::vector<std::string>& taggedConstraintKinds() {
-    static const std::vector<std::string> kinds = {"scl", "ctc", "lim", "lat", "eye"};
+    static const std::vector<std::string> kinds = {"scl", "ctc", "lim", "lat", "eye", "par", "pan"};
     return kinds;
 }
 // Valid and broken files of every tagged kind, each with its extension as name.
@@ -130,6 +151,9 @@ std::vector<Named> brokenTaggedConstraints();
 // The "lim", "lat" and "eye" files their loaders refuse: cut short, a
 // header alone, version 1, another tag (also among brokenTaggedConstraints).
 std::vector<Named> brokenLimLatEyeFiles();
+// The "par" and "pan" files their loaders refuse: cut short, version 1,
+// another tag, a node count past the file (also among brokenTaggedConstraints).
+std::vector<Named> brokenParPanFiles();
 // The "ctc" files the loader refuses (also among brokenTaggedConstraints).
 std::vector<Named> brokenCtcFiles();
 

@@ -403,6 +403,21 @@ Model skinnedLegs() {
     return model;
 }
 
+Model skinnedLimbChain() {
+    Model model = limbChain({});
+    model.vertices.clear();
+    model.indices.clear();
+    model.vertexCount = 0;
+    appendSkinnedBox(model, 0, {-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f});
+    Primitive box;
+    box.format = formatHandle(kFormatSkin4);
+    box.stride = kStrideSkin4;
+    box.flags = 1 | 16;
+    box.indexCount = 36;
+    model.primitives = {box};
+    return model;
+}
+
 Model skinnedHead() {
     Model model;
     const std::array<float, 3> at[3] = {{0, 0, 0}, kHeadLeftEye, kHeadRightEye};

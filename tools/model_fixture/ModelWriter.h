@@ -174,6 +174,10 @@ Model jointTree(uint32_t joints);
 // The cube's mesh on a limb: joint 0 a root at the origin, then one joint
 // per offset, each under the one before, numbered as indexed.
 Model limbChain(const std::vector<std::array<float, 3>>& offsets);
+// The one-joint limbChain({}) whose cube mesh (corners at +-1) is weighted to
+// joint 0 (one-weight vertices of the 36-byte format), so a model unit draws
+// the cube where that joint's matrix puts it.
+Model skinnedLimbChain();
 // The cube's mesh on a pair of legs for the contact leg solver: 0 the hips
 // at (0, 1, 0); the left leg 1-4 and the right leg 5-8 under the hips, each
 // a hip at (+-0.2, 0, 0), knee and ankle 0.45 apart along -Y, and a sole

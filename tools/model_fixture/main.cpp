@@ -17,6 +17,7 @@
 #include "model_fixture/ConstraintSerialWriter.h"
 #include "model_fixture/ConstraintWriter.h"
 #include "physics/constraint/rCnsIK.h"
+#include "physics/constraint/uCnsJointOffset.h"
 #include "physics/constraint/rCnsTinyIK.h"
 #include "physics/constraint/uCnsScaleNormalize.h"
 #include "model_fixture/CollisionBlockWriter.h"
@@ -103,6 +104,19 @@ std::vector<nModelFixture::Named> serializedConstraintSeeds() {
             tiny->mAttr = 0x301;
             tiny->mCollisionMode = 3;
             tiny->mFitMode = 2;
+        }
+        if (object->isKindOf(&rCnsMatrix::DTI)) {
+            auto* matrix = static_cast<rCnsMatrix*>(object);
+            matrix->mJoint = 2;
+            matrix->mMat.m[3][0] = 1.5f;
+        }
+        if (object->isKindOf(&rCnsJointOffset::DTI)) {
+            auto* offset = static_cast<rCnsJointOffset*>(object);
+            offset->mJoint = 1;
+            offset->mOrder = 4;
+            offset->mRot = {0.0f, 0.0f, 90.0f, 0.0f};
+            offset->mScl = {3.0f, 1.0f, 1.0f, 0.0f};
+            offset->mTrans = {0.0f, 1.0f, 0.0f, 0.0f};
         }
         std::vector<uint8_t> image = nModelFixture::writeSerializedConstraint(object, kinds[i].type, record);
         kxDelete(object);

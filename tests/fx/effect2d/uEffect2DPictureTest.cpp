@@ -120,6 +120,16 @@ protected:
         file.entries = {sprites, strips};
         return file;
     }
+    // One particle born on every emitter, at age 0.
+    void spawnOneEach() {
+        for (u32 i = 0; i < mpUnit->mGeneratorNum; ++i) {
+            cEffect2DEmitter& e = *mpUnit->getEmitter(i);
+            cEffect2DParticle* p = e.takeParticle();
+            ASSERT_NE(p, nullptr);
+            p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
+            ASSERT_TRUE(e.spawn(*p));
+        }
+    }
     // Pixel centre (x + 0.5, y + 0.5) inside a box.
     static bool inside(u32 x, u32 y, f32 x0, f32 y0, f32 x1, f32 y1) {
         const f32 cx = f32(x) + 0.5f, cy = f32(y) + 0.5f;
@@ -199,13 +209,8 @@ void expectPicture(const std::vector<u8>& picture, u32 (*expected)(u32, u32), bo
 }
 
 TEST_F(Effect2DPictureTest, SpriteAndStripMatchTheirComputedPictures) {
-    for (u32 i = 0; i < 2; ++i) {
-        cEffect2DEmitter& e = *mpUnit->getEmitter(i);
-        cEffect2DParticle* p = e.takeParticle();
-        ASSERT_NE(p, nullptr);
-        p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
-        ASSERT_TRUE(e.spawn(*p));
-    }
+    spawnOneEach();
+    if (HasFatalFailure()) return;
     const std::vector<u8> picture = frame();
     keep(picture, "effect2d_sprite_strip.png");
     expectPicture(picture, expected, blurred, pixel, kSize);
@@ -271,13 +276,8 @@ protected:
 };
 
 TEST_F(Effect2DRibbonPictureTest, RibbonReadsItsFixedPointCoordinates) {
-    for (u32 i = 0; i < 2; ++i) {
-        cEffect2DEmitter& e = *mpUnit->getEmitter(i);
-        cEffect2DParticle* p = e.takeParticle();
-        ASSERT_NE(p, nullptr);
-        p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
-        ASSERT_TRUE(e.spawn(*p));
-    }
+    spawnOneEach();
+    if (HasFatalFailure()) return;
     const std::vector<u8> picture = frame();
     keep(picture, "effect2d_ribbon.png");
     expectPicture(picture, expectedWithRibbon, ribbonBlurred, pixel, kSize);

@@ -71,7 +71,10 @@ u32 sPrimitive::setupShaders(cDraw& draw, u64 stateWord, ParamCache& cache, cons
             break;
         case 9: case 11:
             draw.bindDefault(2415, 2415), draw.bindDefault(2411, 2411), draw.bindDefault(2090, 2090);
-            format = 0x814BA04D;
+            // Type 9 with a texture record: the 2D effects' ribbons, whose
+            // texture coordinates are 4.12 numbers as the decals' are (their
+            // untextured meshes carry none).
+            format = vertexTypeOf(stateWord) == 9 && (stateWord >> 16 & 0x3FF) != 0 ? DECAL_FORMAT : 0x814BA04D;
             break;
         case 10:
             draw.bindDefault(2415, b22 ? 2418 : 2417), draw.bindDefault(2411, 2412), draw.bindDefault(2090, 2090);

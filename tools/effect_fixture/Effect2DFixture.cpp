@@ -174,6 +174,10 @@ std::vector<uint8_t> screenEffect2D(const std::string& texture, const std::strin
     E2DFile file;
     file.baseFps = 30.0f;
     file.setting.u32(4, 100);  // draw priority
+    // Draw mode 1 (the main pass: mode 0 is drawn by no view) and pass
+    // choice 1, the screen pass, whose positions are pixels of viewport 0
+    // whatever the scene's camera.
+    file.setting.u8(0, 1).u8(1, 1);
     // Sparks: one burst of twelve on a ring, evenly spaced, flying outwards.
     E2DEmitter ring;
     ring.capacity = 12, ring.perStep = {12, 0}, ring.seed = 18;

@@ -59,7 +59,8 @@ protected:
         mpTexture->addState(cResource::STATE_LOADED);
         mAnimBytes = nEffectFixture::wholeTextureAnim();
         ASSERT_TRUE(loadPictureResource(mAnim, mAnimBytes));
-        mEffectBytes = nEffectFixture::writeE2D(file());
+        const nEffectFixture::E2DFile effect = effectFile();
+        mEffectBytes = nEffectFixture::writeE2D(effect);
         ASSERT_TRUE(loadPictureResource(mEffect, mEffectBytes));
         for (u32 n = 0; n < mEffect.getListNum(); ++n) {
             auto& state = const_cast<E2DEntryState&>(*mEffect.getEntryState(n));
@@ -72,7 +73,7 @@ protected:
         mpUnit->mStateWord &= ~(0xFu << uEffect2D::SIZE_ADJUST_SHIFT);
         mpUnit->setEffect2D(&mEffect);
         ASSERT_TRUE(mpUnit->isPlaying());
-        ASSERT_EQ(mpUnit->mGeneratorNum, 2u);
+        ASSERT_EQ(mpUnit->mGeneratorNum, u32(effect.entries.size()));
     }
     void TearDown() override {
         if (mpUnit != nullptr) kxDelete(mpUnit);
@@ -86,6 +87,7 @@ protected:
         if (mpTexture != nullptr) kxDelete(mpTexture);
         PrimitivePictureFixture::TearDown();
     }
+    virtual nEffectFixture::E2DFile effectFile() const { return file(); }
     // A red sprite of the whole 8 x 8 frame scaled by 1.5 about its centre,
     // and a green strip with size of two points along x, both alpha-blended
     // at alpha 128.
@@ -117,6 +119,16 @@ protected:
         strips.particle = stripBlock;
         file.entries = {sprites, strips};
         return file;
+    }
+    // One particle born on every emitter, at age 0.
+    void spawnOneEach() {
+        for (u32 i = 0; i < mpUnit->mGeneratorNum; ++i) {
+            cEffect2DEmitter& e = *mpUnit->getEmitter(i);
+            cEffect2DParticle* p = e.takeParticle();
+            ASSERT_NE(p, nullptr);
+            p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
+            ASSERT_TRUE(e.spawn(*p));
+        }
     }
     // Pixel centre (x + 0.5, y + 0.5) inside a box.
     static bool inside(u32 x, u32 y, f32 x0, f32 y0, f32 x1, f32 y1) {
@@ -197,13 +209,8 @@ void expectPicture(const std::vector<u8>& picture, u32 (*expected)(u32, u32), bo
 }
 
 TEST_F(Effect2DPictureTest, SpriteAndStripMatchTheirComputedPictures) {
-    for (u32 i = 0; i < 2; ++i) {
-        cEffect2DEmitter& e = *mpUnit->getEmitter(i);
-        cEffect2DParticle* p = e.takeParticle();
-        ASSERT_NE(p, nullptr);
-        p->mSpawnNo = 0, p->mSpawnWord = 0, p->mAge = 0, p->mLifeFactor = 1.0f;
-        ASSERT_TRUE(e.spawn(*p));
-    }
+    spawnOneEach();
+    if (HasFatalFailure()) return;
     const std::vector<u8> picture = frame();
     keep(picture, "effect2d_sprite_strip.png");
     expectPicture(picture, expected, blurred, pixel, kSize);
@@ -212,6 +219,74 @@ TEST_F(Effect2DPictureTest, SpriteAndStripMatchTheirComputedPictures) {
     const std::vector<u8> screen = frame();
     keep(screen, "effect2d_sprite_strip_screen.png");
     expectPicture(screen, expected, blurred, pixel, kSize);
+}
+
+// A ribbon (a textured strip without size, one vertex a point) of the same
+// two points one pixel row above the strip's band: a line whose texture
+// coordinates are 4.12 numbers.
+constexpr f32 kRibbonY = 40.5f;
+
+class Effect2DRibbonPictureTest : public Effect2DPictureTest {
+protected:
+    nEffectFixture::E2DFile effectFile() const override {
+        nEffectFixture::E2DFile effect = file();
+        nEffectFixture::E2DEntry& ribbons = effect.entries[1];
+        nEffectFixture::E2DParticle ribbon;
+        ribbon.kind = 2;
+        ribbon.passes[0] = {1, 1};
+        ribbon.textures[0] = "t", ribbon.patternPath = "p";
+        ribbon.colorA = {0x8000FF00u, 0x8000FF00u};
+        ribbon.factor = {1.0f, 0.0f};
+        ribbon.stripWord = 2 | 2u << 8;
+        ribbon.strip.f32(nE2D::ST_LINE_LENGTH, kStripX1 - kStripX0);
+        nEffectFixture::E2DEmitter offset;
+        offset.offset = {kStripX0 - kSpriteX, kRibbonY - kSpriteY};
+        ribbons.kind = 2;
+        ribbons.emitter = nEffectFixture::e2dEmitterBlock(offset);
+        ribbons.particle = nEffectFixture::e2dParticleBlock(ribbon);
+        return effect;
+    }
+    // The sprite, and the line's row lit green in its left half.
+    static u32 expectedWithRibbon(u32 x, u32 y) {
+        const bool onLine = inside(x, y, kStripX0, kRibbonY - 1, kStripX1, kRibbonY + 1);
+        // No strip here: its band's rows take the background of a row below it.
+        if (!onLine) return y < u32(kStripY - kStripHalf) ? expected(x, y) : expected(x, u32(kStripY + kStripHalf + 1));
+        const f32 a = 128.0f / 255.0f, bg = f32(kPictureBackground) * (1.0f - a);
+        const bool white = (f32(x) + 0.5f - kStripX0) / (kStripX1 - kStripX0) < 0.5f;
+        const u32 g = u32((white ? 255.0f * a : 0.0f) + bg + 0.5f), rb = u32(bg + 0.5f);
+        return 0xFF000000u | rb << 16 | g << 8 | rb;
+    }
+    // The line is all border to expectPicture: its row is checked pixel by
+    // pixel away from the filter's blends.
+    static void expectLine(const std::vector<u8>& picture) {
+        for (u32 x = u32(kStripX0); x < u32(kStripX1); ++x) {
+            if (ribbonBlurred(x, u32(kRibbonY))) continue;
+            const u32 want = expectedWithRibbon(x, u32(kRibbonY)), got = pixel(picture, x, u32(kRibbonY));
+            for (u32 k = 0; k < 24; k += 8)
+                EXPECT_NEAR(s32(got >> k & 0xFF), s32(want >> k & 0xFF), 3) << "pixel " << x << " channel " << k / 8;
+        }
+    }
+    static bool ribbonBlurred(u32 x, u32 y) {
+        if (y != u32(kRibbonY)) return false;
+        const f32 cx = f32(x) + 0.5f;
+        for (f32 at : {kStripX0, 0.5f * (kStripX0 + kStripX1), kStripX1})
+            if (std::abs(cx - at) < 3.5f) return true;
+        return false;
+    }
+};
+
+TEST_F(Effect2DRibbonPictureTest, RibbonReadsItsFixedPointCoordinates) {
+    spawnOneEach();
+    if (HasFatalFailure()) return;
+    const std::vector<u8> picture = frame();
+    keep(picture, "effect2d_ribbon.png");
+    expectPicture(picture, expectedWithRibbon, ribbonBlurred, pixel, kSize);
+    expectLine(picture);
+    mpUnit->mDrawPass = sPrimitive::SCREEN_KIND;
+    const std::vector<u8> screen = frame();
+    keep(screen, "effect2d_ribbon_screen.png");
+    expectPicture(screen, expectedWithRibbon, ribbonBlurred, pixel, kSize);
+    expectLine(screen);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "fx/effect/sEffect.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
+#include "render/primitive/sPrimitive.h"
 #include "fx/effect2d/uEffect2D.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/support/EffectFileFixture.h"
@@ -246,6 +247,10 @@ TEST_F(Effect2DSetupTest, TheSampleScreenEffectPlaysItsGlowAndSparks) {
     EXPECT_EQ(unit.mGeneratorNum, 2u);
     EXPECT_EQ(unit.mDrawPriority, 100u);
     EXPECT_EQ(unit.mBaseFps, 30.0f);
+    // Drawn by the main pass in the screen pass, on viewport 0.
+    EXPECT_NE(unit.getDrawMode() & 1u, 0u);
+    EXPECT_EQ(unit.mDrawPass, sPrimitive::SCREEN_KIND);
+    EXPECT_NE(unit.getDrawView() & 1u, 0u);
     cEffect2DEmitter& sparks = *unit.getEmitter(1);
     for (u32 n = 0; n < 12; ++n) {
         const cEffect2DParticle& p = spawned(sparks, n);

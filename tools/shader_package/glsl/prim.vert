@@ -12,7 +12,9 @@
 // polygons' vertices of classes 3 and 19 with second state word bit 22:
 // world positions, 4.12 coordinates, signed-byte normal and tangent) the
 // texture coordinates are signed 16-bit numbers, 4096 to 1, read
-// normalised (the number over 32767).
+// normalised (the number over 32767). The 2D effects' ribbons (vertex type
+// 9 with a texture record) come in the same format, in the screen pass too (SCREEN
+// with DECAL: pixel positions, the same coordinates).
 // With BILLBOARD (the world billboards of vertex formats 4 and 20) the four
 // vertices of a quad share the particle's centre and carry their corner in
 // whole world units in the 16-bit words at bytes 26 and 28 and their angle
@@ -115,8 +117,12 @@ void main() {
     const vec2 size = vec2(1.0 / uViewportScale.x, -1.0 / uViewportScale.y);
     const vec2 clip = placed.xy * uViewportScale.xy + (size - placed.xy) * uViewportScale.zw;
     gl_Position = vec4(clip, placed.z, 1.0);
+#ifdef DECAL
+    vCoord = aCoord * (32767.0 / 4096.0) + uInverseSize.xy * 0.0;
+#else
     const uint texel = floatBitsToUint(aCoord.x);
     vCoord = vec2(float(texel & 0xFFFFu), float(texel >> 16)) * uInverseSize.xy;
+#endif
     vNormal = vec3(0.0, 0.0, 1.0);
 #elif defined(PARABOLOID)
     const vec3 v = (vec4(aPosition, 1.0) * uView).xyz;

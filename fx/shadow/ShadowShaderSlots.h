@@ -85,7 +85,7 @@ constexpr u32 kCascadeSmoothVariant[3] = {2683, 2684, 2685};
 constexpr u32 kCascadeHardVariant[3] = {2686, 2687, 2688};
 constexpr u32 kVarianceCascadeVariant = 2689;
 constexpr u32 kVarianceCascadeValue = 2690;
-constexpr u32 kLightSpaceSingleVariant[3] = {2691, 2692, 2693};
+constexpr u32 kLightSpaceSingleVariant[3] = {2706, 2707, 2708};
 constexpr u32 kLightSpaceVarianceFilter = 2694;
 constexpr u32 kDirectionalVariant = 2695;
 // The general receiver of the scene pass's slots (bound to each filled

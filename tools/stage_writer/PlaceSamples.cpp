@@ -16,6 +16,7 @@
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
+#include "fx/environment/uWater.h"
 
 namespace nStageWriter {
 
@@ -86,6 +87,27 @@ void addColourFog(ScheduleFile& file) {
     file.mTracks.push_back(valueTrack(kKindVector, parent, "mColor", colour));
 }
 
+// The unit "Water" on the background line, turned on at frame 0.
+void addWater(ScheduleFile& file) {
+    ScheduleTrack water;
+    water.mKind = kKindUnit;
+    water.mLineOrParent = kWaterPlaceLine;
+    water.mName = "Water";
+    water.mClassId = uWater::DTI.getId();
+    water.mGroupMask = kKeepGroup;
+    const uint32_t parent = uint32_t(file.mTracks.size());
+    file.mTracks.push_back(water);
+    const std::array<float, 4> place{0.0f, kWaterPlaceHeight, 0.0f, 0.0f};
+    const std::array<float, 4> scale{kWaterPlaceScale, 1.0f, kWaterPlaceScale, 0.0f};
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Move", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Draw", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindVector, parent, "mPos", place));
+    file.mTracks.push_back(valueTrack(kKindVector, parent, "mScale", scale));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "mDynamicReflection", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "mBubbleEnable", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "mLightingEnable", uint8_t(1)));
+}
+
 std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // The court's layout parameters: the sample's rules and an ornament entry,
@@ -153,7 +175,9 @@ std::vector<uint8_t> scalesModel() {
 
 std::vector<uint8_t> placeSchedule() { return placeSchedule(qkPlace()); }
 
-std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
+std::vector<uint8_t> placeSchedule(const PlaceSet& set) { return placeScheduleFile(set).build(); }
+
+ScheduleFile placeScheduleFile(const PlaceSet& set) {
     ScheduleFile file;
     file.mFrameNum = 1;
     ScheduleTrack root;
@@ -208,6 +232,12 @@ std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
         file.mTracks.push_back(valueTrack(kKindBool, camera, "Move", uint8_t(1)));
     }
     if (set.colourFog) addColourFog(file);
+    return file;
+}
+
+std::vector<uint8_t> waterPlaceSchedule(const PlaceSet& set) {
+    ScheduleFile file = placeScheduleFile(set);
+    addWater(file);
     return file.build();
 }
 
@@ -261,6 +291,7 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
         }
     }
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
+    if (vx) add(kVXWaterPlacePath, "rScheduler", toText(waterPlaceSchedule(set)));
     return nArchiveFixture::build(archive);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stage_writer/CharacterSamples.h"
+#include "stage_writer/ScheduleFile.h"
 #include "stage_writer/QKDemoSamples.h"
 
 namespace nStageWriter {
@@ -123,6 +124,18 @@ const PlaceSet& vxPlace();
 // The place's schedule.
 std::vector<uint8_t> placeSchedule();
 std::vector<uint8_t> placeSchedule(const PlaceSet& set);
+
+// The place with water: the place's schedule of either set with, on the
+// background line, the unit "Water" (class uWater) its tracks turn on at
+// frame 0: moving and drawn, at kWaterPlaceHeight, scaled by
+// kWaterPlaceScale, reflecting the scene, with foam and lit.
+inline constexpr const char* kVXWaterPlacePath = "VX\\scene\\place02\\place02_water";
+inline constexpr uint32_t kWaterPlaceLine = 7;
+inline constexpr float kWaterPlaceHeight = -50.0f;
+inline constexpr float kWaterPlaceScale = 2.0f;
+std::vector<uint8_t> waterPlaceSchedule(const PlaceSet& set);
+// The place's schedule before it is written, for the places built on it.
+ScheduleFile placeScheduleFile(const PlaceSet& set);
 // Cuts 0 (resting at eye 0), 1 (resting at eye 1) and 2 (eye and target
 // moving from those of cut 0 to those of cut 1).
 std::vector<uint8_t> placeCameraList();

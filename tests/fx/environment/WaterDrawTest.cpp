@@ -331,6 +331,45 @@ protected:
         for (u32 i = 0; i < 3; ++i) std::memcpy(block + 12 + 16 * i, lights[i].m, sizeof(lights[i].m));
         return true;
     }
+    // Each pixel below the horizon against the colour `expected` gives for
+    // its screen place (u, v); pixels across an edge of the expected
+    // picture are skipped.
+    template <class Expected>
+    static void expectSurfacePicture(const std::vector<u8>& picture, Expected expected) {
+        u32 checked = 0, wrong = 0;
+        for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
+            for (u32 x = 0; x < kSize; ++x) {
+                f32 corners[4][3];
+                const f32 u0 = f32(x) / f32(kSize), v0 = f32(y) / f32(kSize), d = 1.0f / f32(kSize);
+                expected(u0, v0, corners[0]);
+                expected(u0 + d, v0, corners[1]);
+                expected(u0, v0 + d, corners[2]);
+                expected(u0 + d, v0 + d, corners[3]);
+                bool edge = false;
+                for (u32 i = 1; i < 4; ++i)
+                    for (u32 k = 0; k < 3; ++k) edge |= std::fabs(corners[i][k] - corners[0][k]) > 3.0f;
+                if (edge) continue;
+                f32 centre[3];
+                expected(u0 + 0.5f * d, v0 + 0.5f * d, centre);
+                ++checked;
+                const u32 got = texel(picture, kSize, x, y);
+                for (u32 k = 0; k < 3; ++k)
+                    if (std::fabs(f32((got >> (8 * k)) & 0xFF) - centre[k]) > 2.0f) ++wrong;
+            }
+        }
+        EXPECT_GT(checked, kSize * kSize / 4);
+        EXPECT_EQ(wrong, 0u);
+    }
+    // The Fresnel mix of the uniform maps flatWaterWithMaps leaves (the
+    // refraction the water's fog colour, the reflection the air's grey) for
+    // the view ray (nx, ny, -1) meeting the surface of normal n.
+    static void flatSurfaceColour(f32 nx, f32 ny, const f32 (&n)[3], f32 (&out)[3]) {
+        const f32 fog[3] = {154.0f, 245.0f, 255.0f}, grey[3] = {128.0f, 128.0f, 128.0f};
+        const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const f32 rl = std::sqrt(nx * nx + ny * ny + 1.0f);
+        const f32 cosine = std::fabs(-(n[0] * nx + n[1] * ny - n[2]) / (nl * rl));
+        for (u32 k = 0; k < 3; ++k) out[k] = fog[k] + (grey[k] - fog[k]) * fresnel(cosine);
+    }
     static f32 fresnel(f32 cosine) { return std::clamp(0.1f + 0.8f * std::pow(1.0f - cosine, 1.5f), 0.0f, 1.0f); }
     u32 branchCount() const {
         u32 n = 0;
@@ -686,7 +725,6 @@ TEST_F(WaterPictureTest, TheSurfaceTiltsByItsDetailMapsLaysFoamAndTakesTheShadow
     loadUniformTexture(white, 0xFFFFFFu);
     mpQuad->setDraw(false);
     ASSERT_TRUE(flatWaterWithMaps());
-    const f32 fog[3] = {154.0f, 245.0f, 255.0f}, grey[3] = {128.0f, 128.0f, 128.0f};
     const f32 shadowFog[3] = {77.0f, 123.0f, 128.0f};
     const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
     enum Kind { Detail, Foam, Shadow };
@@ -735,40 +773,169 @@ TEST_F(WaterPictureTest, TheSurfaceTiltsByItsDetailMapsLaysFoamAndTakesTheShadow
                 n[0] = 0.5f;
                 n[2] = tilt * 0.5f;
             }
-            const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            const f32 rl = std::sqrt(nx * nx + ny * ny + 1.0f);
-            const f32 cosine = std::fabs(-(n[0] * nx + n[1] * ny - n[2]) / (nl * rl));
-            for (u32 k = 0; k < 3; ++k) out[k] = fog[k] + (grey[k] - fog[k]) * fresnel(cosine);
+            flatSurfaceColour(nx, ny, n, out);
             if (c.kind == Foam)
                 for (f32& channel : out) channel += (255.0f - channel) * 0.5f;
             if (c.kind == Shadow && std::fabs(x) < 5.0f && z > -20.0f && z < 0.0f) std::copy(shadowFog, shadowFog + 3, out);
             return true;
         };
-        u32 checked = 0, wrong = 0;
-        for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                f32 corners[4][3];
-                const f32 u0 = f32(x) / f32(kSize), v0 = f32(y) / f32(kSize), d = 1.0f / f32(kSize);
-                expected(u0, v0, corners[0]);
-                expected(u0 + d, v0, corners[1]);
-                expected(u0, v0 + d, corners[2]);
-                expected(u0 + d, v0 + d, corners[3]);
-                bool edge = false;
-                for (u32 i = 1; i < 4; ++i)
-                    for (u32 k = 0; k < 3; ++k) edge |= std::fabs(corners[i][k] - corners[0][k]) > 3.0f;
-                if (edge) continue;
-                f32 centre[3];
-                expected(u0 + 0.5f * d, v0 + 0.5f * d, centre);
-                ++checked;
-                const u32 got = texel(picture, kSize, x, y);
-                for (u32 k = 0; k < 3; ++k)
-                    if (std::fabs(f32((got >> (8 * k)) & 0xFF) - centre[k]) > 2.0f) ++wrong;
-            }
-        }
-        EXPECT_GT(checked, kSize * kSize / 4);
-        EXPECT_EQ(wrong, 0u);
+        expectSurfacePicture(picture, expected);
     }
     mWater->mpDetailMap = mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = nullptr;
+}
+
+// A 64 x 4 texture whose left half is `left` and right half `right`, and
+// its red or green channel as linear filtering with wrapping reads it at u.
+void loadStripeTexture(rTexture& texture, u32 left, u32 right) {
+    nTextureFixture::Tex tex;
+    tex.version = rTexture::expectedVersion();
+    tex.width = 64;
+    tex.height = 4;
+    std::vector<u8> level(64 * 4 * 4);
+    for (u32 i = 0; i < 64 * 4; ++i) {
+        const u32 word = (i % 64 < 32 ? left : right) | 0xFF000000u;
+        std::memcpy(&level[i * 4], &word, 4);
+    }
+    tex.faces = {{level}};
+    const std::vector<u8> bytes = nTextureFixture::writeTex(tex);
+    KxMemoryStream stream;
+    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+    ASSERT_TRUE(texture.load(stream));
+}
+f32 stripeAt(f32 u, f32 left, f32 right) {
+    const f32 s = u * 64.0f - 0.5f, i0 = std::floor(s), f = s - i0;
+    auto texelAt = [&](f32 i) { return std::fmod(std::fmod(i, 64.0f) + 64.0f, 64.0f) < 32.0f ? left : right; };
+    return texelAt(i0) * (1.0f - f) + texelAt(i0 + 1.0f) * f;
+}
+
+// The places the detail maps and the foam are read at and the three foam
+// modes, over a white-and-black stripe (u 0-0.5 white): at the world place
+// the stripe's u is x / 200 (white for x > 0 in view), at the grid's place
+// (its texture coordinate x 2000 = (x + 500) x 32767 / 32767.5) it is
+// shifted by half a period (white for x < 0). Mode 2 lays the foam where
+// the mask and foam say (amount 1), mode 0 by the wave ramp (0.5 at lift 0
+// for start -1, end 1) and the other modes take the brighter of the two
+// layers, the second tiled by the foam phase. The mask is moved by its own
+// offset. Detail: the map's (r, g) x 2 - 1 times 0.5 tilts the normal.
+TEST_F(WaterPictureTest, DetailAndFoamFollowTheirPlacesAndTheFoamModes) {
+    rTexture stripe, white, black, detailStripe;
+    loadStripeTexture(stripe, 0xFFFFFFu, 0x000000u);
+    loadUniformTexture(white, 0xFFFFFFu);
+    loadUniformTexture(black, 0x000000u);
+    loadStripeTexture(detailStripe, 0xFF80FFu, 0xFF8080u);
+    mpQuad->setDraw(false);
+    ASSERT_TRUE(flatWaterWithMaps());
+    const f32 gridPlace = 32767.0f / 32767.5f;
+    enum Layer { Stripe, White, Black, None };
+    const struct {
+        const char* name;
+        u32 mode, foamCoordinate, detailCoordinate;
+        Layer foam1, foam2, mask, detail;
+        f32 phase, maskOffset;
+    } cases[] = {
+        {"mode 2 at the world place", 2, 0, 0, Stripe, None, White, None, 200.0f, 0.0f},
+        {"mode 0 at the grid's place", 0, 1, 0, Stripe, None, White, None, 200.0f, 0.0f},
+        {"the brighter layer, the second tiled by the phase", 1, 0, 0, Black, Stripe, White, None, 100.0f, 0.0f},
+        {"the mask moved by its offset", 2, 0, 0, White, None, Stripe, None, 200.0f, 0.5f},
+        {"detail at the grid's place", 0, 0, 1, None, None, None, Stripe, 200.0f, 0.0f},
+    };
+    auto layer = [&](Layer l) -> rTexture* {
+        return l == Stripe ? &stripe : l == White ? &white : l == Black ? &black : nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool foam = c.foam1 != None;
+        mWater->mBubbleEnable = foam;
+        mWater->mBubbleMode = c.mode;
+        mWater->mBubbleCoordinate = c.foamCoordinate;
+        mWater->mpBubbleTexture = layer(c.foam1);
+        mWater->mpBubbleTexture2 = layer(c.foam2);
+        mWater->mpBubbleMaskTexture = layer(c.mask);
+        mWater->mBubbleScale[0] = mWater->mBubbleScale[1] = 200.0f;
+        mWater->mBubblePhase[0] = mWater->mBubblePhase[1] = c.phase;
+        mWater->mBubbleMaskScale = 200.0f;
+        mWater->mBubbleMaskOffset = c.maskOffset;
+        mWater->mBubbleStart = -1.0f;
+        mWater->mBubbleEnd = 1.0f;
+        mWater->setBubbleMaskThreshold(0.5f);
+        mWater->mpDetailMap = c.detail == Stripe ? &detailStripe : nullptr;
+        mWater->mDetailCoordinate = c.detailCoordinate;
+        mWater->mDetailHeight = 0.5f;
+        mWater->mDetailScale = 200.0f;
+        beginFrame();
+        const f32 clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x3F, clearColour, 1.0f, 0);
+        mWater->setWorldConstants(mDraw);
+        mWater->setWaveConstants(mDraw);
+        mWater->drawReflection(mDraw);
+        mWater->drawRefraction(mDraw);
+        mWater->drawSurfacePass(mDraw, false);
+        const std::vector<u8> picture = endFrame(mpTarget);
+        auto expected = [&](f32 u, f32 v, f32 (&out)[3]) {
+            const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;
+            const f32 x = nx * 10.0f / -ny;
+            const f32 world = x, grid = (x + 500.0f) * gridPlace;
+            f32 n[3] = {0.0f, 1.0f, 0.0f};
+            if (c.detail == Stripe) {
+                const f32 at = (c.detailCoordinate == 0 ? world : grid) / 200.0f;
+                n[0] = (stripeAt(at, 1.0f, 128.0f / 255.0f) * 2.0f - 1.0f) * 0.5f;
+                n[2] = (128.0f / 255.0f * 2.0f - 1.0f) * 0.5f;
+            }
+            flatSurfaceColour(nx, ny, n, out);
+            if (!foam) return;
+            const f32 q = c.foamCoordinate == 0 ? world : grid;
+            auto read = [&](Layer l, f32 scale) { return l == Stripe ? stripeAt(q / scale, 1.0f, 0.0f) : l == White ? 1.0f : 0.0f; };
+            const f32 f1 = read(c.foam1, 200.0f), f2 = c.foam2 == None ? read(c.foam1, c.phase) : read(c.foam2, c.phase);
+            const f32 amount = c.mode == 2 ? 1.0f : 0.5f;
+            const f32 layers = c.mode == 0 || c.mode == 2 ? f1 + (f2 - f1) * 0.985f : std::max(f1, f2);
+            const f32 maskTexel = c.mask == Stripe ? stripeAt(q / 200.0f + c.maskOffset, 1.0f, 0.0f) : 1.0f;
+            const f32 mask = std::clamp(-1.0f + 2.0f * maskTexel, 0.0f, 1.0f);
+            for (f32& channel : out) channel += (255.0f - channel) * amount * mask * layers;
+        };
+        expectSurfacePicture(picture, expected);
+    }
+    mWater->mpDetailMap = mWater->mpBubbleTexture = mWater->mpBubbleTexture2 = mWater->mpBubbleMaskTexture = nullptr;
+}
+
+// The foam persistence map keeps the foam of earlier frames: a first frame
+// steps it at amount 0.5 (ramp -1..1 at lift 0) in the common branch; in the
+// next frame's surface, whose own ramp (0..1) gives no foam, the map's 0.5
+// lays half the white foam over the water. Without the map, no foam.
+TEST_F(WaterPictureTest, TheFoamMapKeepsEarlierFoamOnTheSurface) {
+    rTexture white;
+    loadUniformTexture(white, 0xFFFFFFu);
+    mpQuad->setDraw(false);
+    ASSERT_TRUE(flatWaterWithMaps());
+    mWater->mBubbleEnable = true;
+    mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = &white;
+    mWater->setBubbleMaskThreshold(0.5f);
+    for (const bool map : {true, false}) {
+        SCOPED_TRACE(map ? "with the foam map" : "without it");
+        mWater->mBubbleMapEnable = map;
+        mWater->move();
+        mWater->mWorldMin = {-500.0f, -1.0f, -500.0f, 0.0f};
+        mWater->mWorldMax = {500.0f, 1.0f, 500.0f, 0.0f};
+        ASSERT_EQ(mWater->mpWaveSurface[0] != nullptr, map);
+        mWater->mBubbleStart = -1.0f;
+        mWater->mBubbleEnd = 1.0f;
+        beginFrame();
+        mDraw.setViewportNumber(9);
+        mWater->draw(mDraw);
+        endFrame(mpTarget);
+        mWater->mBubbleStart = 0.0f;
+        beginFrame();
+        const f32 clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x3F, clearColour, 1.0f, 0);
+        mWater->draw(mDraw);
+        const std::vector<u8> picture = endFrame(mpTarget);
+        expectSurfacePicture(picture, [&](f32 u, f32 v, f32 (&out)[3]) {
+            const f32 n[3] = {0.0f, 1.0f, 0.0f};
+            flatSurfaceColour(2.0f * u - 1.0f, 1.0f - 2.0f * v, n, out);
+            if (map)
+                for (f32& channel : out) channel += (255.0f - channel) * 0.5f;
+        });
+    }
+    mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = nullptr;
 }
 
 // The depth mask holds the surface's window depth in its four bytes, finer

@@ -18,17 +18,31 @@
 //   colour = mix(T', R, F), alpha 1.
 // The normal n is the waves' normal, tilted first by the detail maps: with
 // DETAIL (switch 2436 at 2437 or 2438) map 1 (slot 993), with DETAIL2 (2438)
-// map 2 (slot 994) as well, each read at the world place q = (x, z) scaled
-// and moved by block 751 (map i: offset words 4i, 4i + 1, height 4i + 2,
-// 1 / scale 4i + 3):
+// map 2 (slot 994) as well, each read at the place q scaled and moved by
+// block 751 (map i: offset words 4i, 4i + 1, height 4i + 2, 1 / scale
+// 4i + 3):
 //   n.xz += (texel(q / scale + offset).rg x 2 - 1) x height, n normalised.
-// With FOAM (switch 2454 at 2455, 2456 or 2457; the three modes draw alike)
-// the foam of block 754 is laid over the colour: the wave lift l gives the
-// amount a = clamp(l x word 4 + word 5, 0, 1), the two foam textures (slots
-// 996, 997) read at q x (words 0, 1) + (words 12, 13) are mixed by word 19,
-// and the mask (slot 998) at q x word 6 + (words 14, 15) gates them:
+// The place q is the world place (x, z), or with DETAIL_GRID (switch 2430 at
+// 2432) the grid's own place, its texture coordinate x 2000 (0 to 1000
+// across the grid, whatever the grid's scale and position), so the maps
+// move and stretch with the grid.
+// With FOAM (switch 2454 at 2455, 2456 or 2457) the foam of block 754 is
+// laid over the colour. Its place q is chosen the same way by switch 2448
+// (2450 gives FOAM_GRID). The two foam textures (slots 996, 997) are read at
+// f1 = texel1(q x (words 0, 1) + (words 12, 13)).r and
+// f2 = texel2(q x (words 2, 3) + (words 12, 13)).r, the mask (slot 998) at
+// q x word 6 + (words 14, 15) + word 7 gates them:
 //   m = clamp(word 8 + word 9 x mask.r, 0, 1),
-//   colour = mix(colour, 1, a x m x mix(foam1.r, foam2.r, word 19)).
+//   colour = mix(colour, 1, a x m x f).
+// The wave lift l gives the ramp r = clamp(l x word 4 + word 5, 0, 1); the
+// foam mode decides a and f:
+//   FOAM_WAVES (mode 0, 2456):    a = r, f = mix(f1, f2, word 19)
+//   FOAM_MASK_ONLY (mode 2, 2455): a = 1, f = mix(f1, f2, word 19): the mask
+//                                  alone places the foam, on calm water too
+//   FOAM_BRIGHTER (other, 2457):  a = r, f = max(f1, f2)
+// With FOAM_MAP (switch 2452 at 2453) the persistence map (slot 1002), read
+// at the world box's place (u, v) = (x word 22 + word 20, z word 23 +
+// word 21), keeps the foam of earlier frames: a = max(a, map.r).
 // With SHADOW (switch 2458 at its own value: the unit has its shadow map)
 // the screen-space shadow term (slot 999, at t, 0 when the shadow pass
 // drew nothing) turns the colour towards the shadow fog colour of block
@@ -49,6 +63,7 @@
 //! if FOAM resource Param996 texture 5
 //! if FOAM resource Param997 texture 6
 //! if FOAM resource Param998 texture 7
+//! if FOAM_MAP resource Param1002 texture 8
 //! resource SamplerGui392 sampler 0
 //! resource SamplerLinear600 sampler 1
 //! pair 0 0 0
@@ -59,6 +74,7 @@
 //! if FOAM pair 5 1 5
 //! if FOAM pair 6 1 6
 //! if FOAM pair 7 1 7
+//! if FOAM_MAP pair 8 1 8
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -85,6 +101,9 @@ layout(binding = 21) uniform sampler2D uFoamMap;
 layout(binding = 22) uniform sampler2D uFoamMap2;
 layout(binding = 23) uniform sampler2D uFoamMask;
 #endif
+#ifdef FOAM_MAP
+layout(binding = 24) uniform sampler2D uFoamState;
+#endif
 #ifdef SHADOW
 layout(std140, binding = 19) uniform ShadowFogBlock { vec4 uShadowFog; };
 layout(binding = 20) uniform sampler2D uShadowTerm;
@@ -97,10 +116,17 @@ layout(location = 2) in vec4 vClip;
 layout(location = 3) in vec2 vCoord;
 layout(location = 4) in float vLift;
 layout(location = 0) out vec4 oColour;
+// The grid's own place: its texture coordinate spans half the unit range.
+vec2 gridPlace() { return vCoord * 2000.0; }
+
 vec3 surfaceNormal() {
     vec3 n = normalize(vNormal);
 #ifdef DETAIL
+#ifdef DETAIL_GRID
+    const vec2 q = gridPlace();
+#else
     const vec2 q = vWorld.xz;
+#endif
     n.xz += (texture(uDetailMap, q * uDetail[0].w + uDetail[0].xy).rg * 2.0 - 1.0) * uDetail[0].z;
 #ifdef DETAIL2
     n.xz += (texture(uDetailMap2, q * uDetail[1].w + uDetail[1].xy).rg * 2.0 - 1.0) * uDetail[1].z;
@@ -112,11 +138,28 @@ vec3 surfaceNormal() {
 
 vec3 withFoam(const vec3 colour) {
 #ifdef FOAM
+#ifdef FOAM_GRID
+    const vec2 q = gridPlace();
+#else
     const vec2 q = vWorld.xz;
-    const float amount = clamp(vLift * uFoam[1].x + uFoam[1].y, 0.0, 1.0);
-    const vec2 at = q * uFoam[0].xy + uFoam[3].xy;
-    const float foam = mix(texture(uFoamMap, at).r, texture(uFoamMap2, at).r, uFoam[4].w);
-    const float mask = clamp(uFoam[2].x + uFoam[2].y * texture(uFoamMask, q * uFoam[1].z + uFoam[3].zw).r, 0.0, 1.0);
+#endif
+    const float ramp = clamp(vLift * uFoam[1].x + uFoam[1].y, 0.0, 1.0);
+    const float foam1 = texture(uFoamMap, q * uFoam[0].xy + uFoam[3].xy).r;
+    const float foam2 = texture(uFoamMap2, q * uFoam[0].zw + uFoam[3].xy).r;
+#if defined(FOAM_MASK_ONLY)
+    float amount = 1.0;
+    const float foam = mix(foam1, foam2, uFoam[4].w);
+#elif defined(FOAM_BRIGHTER)
+    float amount = ramp;
+    const float foam = max(foam1, foam2);
+#else
+    float amount = ramp;
+    const float foam = mix(foam1, foam2, uFoam[4].w);
+#endif
+#ifdef FOAM_MAP
+    amount = max(amount, texture(uFoamState, vWorld.xz * uFoam[5].zw + uFoam[5].xy).r);
+#endif
+    const float mask = clamp(uFoam[2].x + uFoam[2].y * texture(uFoamMask, q * uFoam[1].z + uFoam[3].zw + uFoam[1].w).r, 0.0, 1.0);
     return mix(colour, vec3(1.0), amount * mask * foam);
 #else
     return colour;

@@ -1,12 +1,14 @@
 // The VX set's sample place 2 loaded headless from its archive through the
 // VX layout-scheduler factory: the layout its schedule makes, the stage
 // camera while the sub-panel controller is open, the colour fog it turns on, the ornament limits of the
-// place's cuts and a camera-position change through its transition cut.
+// place's cuts, a camera-position change through its transition cut and
+// the water unit the place with water makes.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "fx/environment/uColorFog.h"
+#include "fx/environment/uWater.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
@@ -129,6 +131,42 @@ TEST_F(VXSamplePlaceTest, WithTheSubPanelClosedTheLayoutIsKeptButTheStageCameraS
     mpScheduler = nullptr;
     step(3);
     EXPECT_EQ(mpUnits->findUnitOfClass(sAppUnit::LINE_LAYOUT, &nVX::uAppLayout::DTI, 0), nullptr);
+}
+
+// The place with water: beside the layout its schedule makes the unit
+// "Water" on the background line with what its frame-0 tracks give (moving,
+// drawn, placed, scaled, reflecting, foamed, lit); its first move spans the
+// world box over the scaled grid and makes it move. Detaching the schedule deletes it.
+TEST_F(VXSamplePlaceTest, ThePlaceWithWaterMakesItsWaterUnitFromItsTracks) {
+    mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXWaterPlacePath);
+    ASSERT_NE(mpScheduler, nullptr);
+    EXPECT_NE(static_cast<nVX::uLayoutScheduler*>(mpScheduler)->getLayout(), nullptr);
+    const u32 track = mpScheduler->findUnitTrack(&uWater::DTI, "Water");
+    ASSERT_NE(track, uScheduler::NO_INDEX);
+    cUnit* unit = mpScheduler->getUnit(track);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_TRUE(unit->isKindOf(&uWater::DTI));
+    auto* water = static_cast<uWater*>(unit);
+    EXPECT_EQ(water->getMoveLine(), nStageWriter::kWaterPlaceLine);
+    EXPECT_EQ(nStageWriter::kWaterPlaceLine, u32(sAppUnit::LINE_BG));
+    EXPECT_TRUE(water->getDraw());
+    EXPECT_TRUE(water->getDynamicReflection());
+    EXPECT_TRUE(water->mBubbleEnable);
+    EXPECT_TRUE(water->mLightingEnable);
+    EXPECT_FLOAT_EQ(water->mPos.y, nStageWriter::kWaterPlaceHeight);
+    step(1);
+    EXPECT_TRUE(water->getMove());
+    // The local box's half side is 1000 x the scale, which the world matrix
+    // scales again.
+    const f32 half = 1000.0f * nStageWriter::kWaterPlaceScale * nStageWriter::kWaterPlaceScale;
+    EXPECT_FLOAT_EQ(water->mWorldMin.x, -half);
+    EXPECT_FLOAT_EQ(water->mWorldMax.z, half);
+    cUnitRef held;
+    held.set(water);
+    mpScheduler->requestDelete();
+    mpScheduler = nullptr;
+    step(3);
+    EXPECT_EQ(held.get(), nullptr) << "the schedule's units go with it";
 }
 
 TEST_F(VXSamplePlaceTest, WithTheSubPanelOpenCameraZeroIsTheStageCameraAtCutZero) {

@@ -338,6 +338,31 @@ Rgb arrowLook(u32 sequence) {
 const Rgb kPointerAppear = pointerLook(2), kPointerNormal = pointerLook(1), kPointerOnSpot = pointerLook(1000000),
           kPointerOnExamined = pointerLook(1000001), kPointerDecide = pointerLook(10009);
 
+// A flat face of the examination's layouts as the screen shows it: a
+// square of mSize design units whose centre lies (mX, mY) design units
+// from the screen's centre, drawn at the fit scale over the pixels whose
+// centres it covers.
+struct LayoutFace {
+    const char* mName;
+    f32 mX, mY, mSize;
+    Rgb mLook;
+};
+constexpr f32 kFitScale = 2.0f / 3.0f;
+
+// The first pixel along an axis whose centre lies at or past an edge
+// `units` design units from the screen's middle pixel line `middle`.
+s32 firstCoveredPixel(u32 middle, f32 units) { return s32(std::ceil(f32(middle) + units * kFitScale - 0.5f)); }
+
+// The arrows' faces: the back and forward ones in the looks of those
+// sequences, the up and down ones hidden (no view has a motion camera).
+std::vector<LayoutFace> arrowFaces(u32 back, u32 forward) {
+    const f32 size = nSampleData::kInvestArrowSize, x = nSampleData::kInvestArrowSideX, y = nSampleData::kInvestArrowSideY;
+    return {{"back arrow", -x, 0.0f, size, arrowLook(back)},
+            {"forward arrow", x, 0.0f, size, arrowLook(forward)},
+            {"up arrow", 0.0f, -y, size, arrowLook(10012)},
+            {"down arrow", 0.0f, y, size, arrowLook(10012)}};
+}
+
 // The first pointer look along `count` pixels from `first`, `step` bytes
 // apart: its place along them, -1 for none.
 s32 firstPointerPixel(const unsigned char* first, u32 count, size_t step, Rgb& look) {
@@ -622,6 +647,34 @@ protected:
         std::error_code ignored;
         std::filesystem::copy_file(mShots + "/" + frameName(frame), copy,
                                    std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // The captured frame against the picture its layout faces compute,
+    // within 2 per channel: every pixel a face covers shows its look, and
+    // none of the ring around it does. The faces are opaque, so whatever
+    // lies under them does not count.
+    void expectFaces(u32 frame, const std::vector<LayoutFace>& faces) const {
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
+        for (const LayoutFace& face : faces) {
+            const f32 half = face.mSize / 2.0f;
+            const s32 left = firstCoveredPixel(kWidth / 2, face.mX - half), right = firstCoveredPixel(kWidth / 2, face.mX + half);
+            const s32 top = firstCoveredPixel(kHeight / 2, face.mY - half), bottom = firstCoveredPixel(kHeight / 2, face.mY + half);
+            u32 differing = 0, spilled = 0;
+            for (s32 y = std::max(top - 1, 0); y <= std::min(bottom, s32(kHeight) - 1); ++y) {
+                for (s32 x = std::max(left - 1, 0); x <= std::min(right, s32(kWidth) - 1); ++x) {
+                    const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                    const bool looks = near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, face.mLook);
+                    const bool covered = x >= left && x < right && y >= top && y < bottom;
+                    differing += covered && !looks ? 1 : 0;
+                    spilled += !covered && looks ? 1 : 0;
+                }
+            }
+            EXPECT_GT(right - left, 0) << face.mName;
+            EXPECT_EQ(differing, 0u) << face.mName << " over " << left << ".." << right - 1 << " x " << top << ".."
+                                     << bottom - 1 << " in " << frameName(frame);
+            EXPECT_EQ(spilled, 0u) << face.mName << " past its edges in " << frameName(frame);
+        }
     }
 
     // The captured frame against the reference picture, within 2 per channel.
@@ -2108,13 +2161,17 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndI
 // decision plays the decide look and the spot's first label, whose page
 // examines again with the pointer where it was, now over an examined spot;
 // deciding again reads the repeat label's other page; the next view (M)
-// hides the pointer while the cut plays and brings it back centred.
+// hides the pointer while the cut plays and brings it back centred. The
+// frames of the pointer over the spot and of the middle view's arrows show
+// the pictures the generated layouts' faces compute.
 constexpr u32 kExaminationFrames = 2080;
 constexpr u32 kExamineFirstStep = 1700, kExamineSteps = 9, kExamineOnSpotStep = 8;
 constexpr u32 kExamineDecide = 1740, kExamineRead = 1820, kExamineDecideAgain = 1880, kExamineReadAgain = 1940;
 constexpr u32 kExamineTurn = 2000;
 constexpr s32 kPointerCentreLeft = 640 - 16;
 constexpr u32 kQKExaminationShift = 40;
+// A key step in the layout's design units: 20 x (60 / 30).
+constexpr f32 kPointerKeyStepUnits = 40.0f;
 
 void KxScreensProgramTest::expectTheExamination(u32 shift, u32 last, const std::string& pictures) {
     const u32 firstStep = kExamineFirstStep + shift, decide = kExamineDecide + shift, read = kExamineRead + shift,
@@ -2146,6 +2203,12 @@ void KxScreensProgramTest::expectTheExamination(u32 shift, u32 last, const std::
         EXPECT_EQ(steps[k - 1].second, k >= kExamineOnSpotStep ? kPointerOnSpot : kPointerNormal) << "step " << k;
     }
     keepFrame(decide - 1, pictures + "_spot.png");
+    {
+        SCOPED_TRACE("the pointer over the spot");
+        std::vector<LayoutFace> onSpot = arrowFaces(10012, 1);
+        onSpot.push_back({"pointer", -f32(kExamineSteps) * kPointerKeyStepUnits, 0.0f, nSampleData::kInvestCursorSize, kPointerOnSpot});
+        expectFaces(decide - 1, onSpot);
+    }
 
     // A decision: the decide look, the pointer gone, the label's page typed.
     const auto expectDecision = [&](u32 press, u32 typed) {
@@ -2182,6 +2245,10 @@ void KxScreensProgramTest::expectTheExamination(u32 shift, u32 last, const std::
     EXPECT_EQ(centre(last, kBackArrow), arrowLook(1));
     EXPECT_EQ(centre(last, kForwardArrow), arrowLook(1));
     keepFrame(last, pictures + "_next_view.png");
+    SCOPED_TRACE("the middle view's arrows");
+    std::vector<LayoutFace> arrows = arrowFaces(1, 1);
+    arrows.push_back({"pointer", 0.0f, 0.0f, nSampleData::kInvestCursorSize, kPointerNormal});
+    expectFaces(last, arrows);
 }
 
 TEST_P(KxScreensProgramOneLanguageTest, TheExaminationsPointerStepsOntoASpotWhoseDecisionsRunItsFirstAndRepeatLabels) {

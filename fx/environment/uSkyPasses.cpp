@@ -61,8 +61,11 @@ void uSky::draw(cDraw& draw) {
     if (mpResource == nullptr) return;
     draw.setConstants(nSS::SKY_BLOCK, getSkyBlock(), SKY_BLOCK_BYTES / 4);
     draw.setStatePreset(mPreComputeLoopCount);
+    // The map passes set their maps' viewports; the scene passes draw in the caller's.
+    const cDraw::Rect viewport = draw.getViewport();
     if (mDepthMapDirty) drawDepthMaps(draw);
     drawScatterMaps(draw);
+    draw.setViewport(viewport);
     drawDome(draw);
     drawStars(draw);
     drawSun(draw);
@@ -171,6 +174,7 @@ void uSky::drawDome(cDraw& draw) {
     draw.setSceneTarget(kSkySceneTarget, false);
     setSkyPriority(draw, 0);
     selectSkyPass(draw, nSS::DOME + (mCorrectHorizon ? 1 : 0));
+    draw.setStreamLayout(0, draw.identityOf(nSS::DOME_LAYOUT));
     draw.setTopology(kSkyStripTopology);
     draw.setTexture(nSS::RAYLEIGH_DEPTH_TEXTURE, mpRayleighDepthMap);
     draw.setTexture(nSS::MIE_DEPTH_TEXTURE, mpMieDepthMap);
@@ -197,6 +201,7 @@ void uSky::drawStars(cDraw& draw) {
     draw.setSceneTarget(kSkySceneTarget, false);
     setSkyPriority(draw, STAR_SORT_PRIORITY);
     selectSkyPass(draw, nSS::STARS);
+    draw.setStreamLayout(0, draw.identityOf(nSS::STAR_LAYOUT));
     draw.setTopology(kSkyListTopology);
     draw.setTexture(nSS::SOURCE_TEXTURE, uFilter::drawTextureOf(mpStarTexture));
     draw.setVertexBuffer(mpStarVertices, STAR_VERTEX_BYTES, 0);
@@ -217,6 +222,7 @@ void uSky::drawBillboard(cDraw& draw, const cResource* texture, bool moon) {
     draw.setSceneTarget(kSkySceneTarget, false);
     setSkyPriority(draw, STAR_SORT_PRIORITY);
     selectSkyPass(draw, nSS::BILLBOARD);
+    draw.setStreamLayout(0, draw.identityOf(nSS::BILLBOARD_LAYOUT));
     draw.setTopology(kSkyStripTopology);
     draw.setTexture(nSS::SOURCE_TEXTURE, uFilter::drawTextureOf(texture));
     const KxVector3 p = moon ? getMoonPosition(eye) : getSunPosition(eye);

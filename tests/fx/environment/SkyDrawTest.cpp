@@ -32,6 +32,7 @@ protected:
         beginContext();
         mDraw.setScene(&mScene);
         mpSky->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the sky's programs are found";
         EXPECT_EQ(mDraw.getStackDepth(), 0u);
         std::vector<std::string> names;
         for (u32 i = 0; mDraw.getBranch(i) != nullptr; ++i) names.emplace_back(mDraw.getBranch(i)->mpName);

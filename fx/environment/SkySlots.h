@@ -21,6 +21,13 @@ inline constexpr u32 DOME = 10;
 inline constexpr u32 STARS = 12;
 inline constexpr u32 BILLBOARD = 13;
 
+// Fixed states: nothing culled, no depth; the dome and maps opaque, the
+// stars and the discs added by alpha.
+inline constexpr u32 NO_DEPTH_STATE = 450;
+inline constexpr u32 NO_CULL_RASTER_STATE = 463;
+inline constexpr u32 OPAQUE_BLEND = 399;
+inline constexpr u32 ADD_BY_ALPHA_BLEND = 441;
+
 // Constant blocks.
 inline constexpr u32 SKY_BLOCK = 3101;
 inline constexpr u32 STAR_BLOCK = 3102;

@@ -34,7 +34,15 @@ constexpr f32 kSkyRandomScale = 1.0f / 4294967296.0f;
 
 void setSkyPriority(cDraw& draw, s32 priority) { draw.setPriorityOffset(u32(priority) & kSkyPriorityMask); }
 
-void selectSkyPass(cDraw& draw, u32 pass) { draw.setTechnique(draw.identityOf(nSS::SKY_SHADER), pass); }
+void selectSkyPass(cDraw& draw, u32 pass) {
+    draw.setTechnique(draw.identityOf(nSS::SKY_SHADER), pass);
+    const bool added = pass == nSS::STARS || pass == nSS::BILLBOARD;
+    draw.setBlendState(
+        uFilter::currentState<nDraw::BlendState>(draw, added ? nSS::ADD_BY_ALPHA_BLEND : nSS::OPAQUE_BLEND));
+    draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, nSS::NO_CULL_RASTER_STATE));
+    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, nSS::NO_DEPTH_STATE));
+    draw.setStencilReference(0);
+}
 
 cDraw::Rect skyMapRect(const nDraw::Texture* map) {
     return cDraw::Rect{0, 0, s32(map->getWidth()), s32(map->getHeight())};

@@ -1,7 +1,6 @@
 // The sky's picture at 1280 x 720 on the headless device: a star of the
 // catalog at the image centre at midnight, the dome alone there at noon,
-// and the sun's disc where its matrix puts it. Off until the scene passes
-// show in this frame: the draws are recorded, the frame stays black.
+// and the sun's disc where its matrix puts it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -142,7 +141,7 @@ protected:
     KxMatrix44 mProjection = KxMatrix44::identity();
 };
 
-TEST_F(SkyPictureTest, DISABLED_TheStarCoversTheCentreAtMidnightAndTheDomeAloneAtNoon) {
+TEST_F(SkyPictureTest, TheStarCoversTheCentreAtMidnightAndTheDomeAloneAtNoon) {
     mpSky->mTime = 0;
     mpSky->move();
     const KxVector3 d = starDirection();
@@ -161,7 +160,7 @@ TEST_F(SkyPictureTest, DISABLED_TheStarCoversTheCentreAtMidnightAndTheDomeAloneA
     EXPECT_NEAR(centre, s32(brightness(noon, kWidth / 2 + 40, kHeight / 2)), 12);
 }
 
-TEST_F(SkyPictureTest, DISABLED_TheSunsDiscStandsWhereItsMatrixPutsIt) {
+TEST_F(SkyPictureTest, TheSunsDiscStandsWhereItsMatrixPutsIt) {
     mpSky->mTime = 10 * 3600000;
     mpSky->move();
     const KxVector3 sun = mpSky->getSunPosition({0.0f, 0.0f, 0.0f, 0.0f});

@@ -63,6 +63,9 @@ public:
     void buildPropertyList(KxPropertyList& list) override;
     void init() override;
     void move() override;
+    // Nothing without an rSky; else the depth maps when dirty, then the
+    // scatter maps, the dome, the stars, the sun and the moon.
+    void draw(cDraw& draw) override;
 
     // ---- Time of day: mTime in milliseconds since midnight ----
     u8 getHour() const { return u8(mTime / 3600000); }
@@ -149,6 +152,17 @@ public:
     // moon's radius); row 8 x half the size factor, yzw the earthshine.
     void fillBillboardBlock(f32 (&block)[BILLBOARD_BLOCK_WORDS], bool moon, f32 cameraHeight) const;
 
+    // ---- The passes of the draw ----
+    void drawDepthMaps(cDraw& draw);
+    void drawScatterMaps(cDraw& draw);
+    void drawDome(cDraw& draw);
+    void drawStars(cDraw& draw);
+    void drawSun(cDraw& draw);
+    void drawMoon(cDraw& draw);
+    static constexpr u32 BILLBOARD_VERTEX_BYTES = 20;
+    static constexpr u32 CLOUD_BLUR_TAPS = 5;
+    static constexpr s32 STAR_SORT_PRIORITY = -4;
+
     // ---- Properties (plain fields) ----
     u32 mTime = 0;
     u32 mNorthAxis = 0;
@@ -201,6 +215,10 @@ public:
     u32 mDomeDrawCount = 0;
 
 private:
+    void beginMapBranch(cDraw& draw, const char* name) const;
+    void clearMap(cDraw& draw, nDraw::Texture* map) const;
+    void blurCloud(cDraw& draw, nDraw::Texture* from, nDraw::Texture* to, u32 pass) const;
+    void drawBillboard(cDraw& draw, const cResource* texture, bool moon);
     void turnSky(const rSky& sky);
     void placeMoon(const rSky& sky);
     void checkDepthMaps(const rSky& sky);

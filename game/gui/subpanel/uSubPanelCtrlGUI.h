@@ -241,6 +241,9 @@ public:
     u8 mSavedCameraState = 0;
     // The move screen opens where it was left.
     u8 mMoveResume = 0;
+    // Set by the point-out state's leave and never cleared: every later
+    // point-out resumes the pointing.
+    u8 mPointOutResume = 0;
     s32 mButtonDecType = NO_BUTTON;
     u8 mDecided = 0;
     u8 mMenuTrigger = 0;

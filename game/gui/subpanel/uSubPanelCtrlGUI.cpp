@@ -416,16 +416,6 @@ uInvestigationGUI* uSubPanelCtrlGUI::getInvestigationGUI() const {
     if (uInvestigationGUI* own = unitAs<uInvestigationGUI>(mUnitRef[UNIT_INVESTIGATION])) return own;
     return uInvestigationGUI::getInstance();
 }
-static_assert(uSubPanelCtrlGUI::INVESTIGATION_RECORD_AT + uInvestigationGUI::RESUME_SIZE <= uSubPanelCtrlGUI::RECORD_BYTES_QK);
-
-void uSubPanelCtrlGUI::storeInvestigation(u8* record) const {
-    if (const uInvestigationGUI* investigation = getInvestigationGUI()) investigation->store(record);
-}
-
-void uSubPanelCtrlGUI::restoreInvestigation(const u8* record) {
-    if (uInvestigationGUI* investigation = getInvestigationGUI()) investigation->restore(record);
-}
-
 uMoveCtrl* uSubPanelCtrlGUI::getMoveCtrl() const { return unitAs<uMoveCtrl>(mUnitRef[UNIT_MOVE]); }
 uPointOutCtrl* uSubPanelCtrlGUI::getPointOutCtrl() const { return unitAs<uPointOutCtrl>(mUnitRef[UNIT_POINT_OUT]); }
 u3DEvidenceThrustCtrl* uSubPanelCtrlGUI::getEvidenceThrustCtrl() const {

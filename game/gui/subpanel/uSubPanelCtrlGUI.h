@@ -347,6 +347,15 @@ public:
     u8 mGuideCourtForBackLog = 0;
     u8 mGuideFadeWait = 0;
     bool isButtonGuidePushed() const { return mButtonGuidePushed; }
+    // The tests the choice reads: set nQK's scenes where the court-record
+    // guide gives way while its button is hidden; the message guide hidden
+    // (the idle rule applies), an event guide wanted (auto-play withdraws),
+    // the message guide wanted, the page guide of state 0 wanted.
+    bool isCourtButtonLockedScene() const;
+    bool isMessageGuideHidden() const;
+    bool isEventGuideWanted() const;
+    bool isMessageGuideWanted() const;
+    bool isAutoGuideWanted() const;
     bool mButtonGuidePushed = false;
 
     // The states after which the choice column comes back at once.

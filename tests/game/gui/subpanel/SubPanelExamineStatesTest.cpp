@@ -13,6 +13,7 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/screen/sAppFade.h"
@@ -78,6 +79,10 @@ protected:
 // the message state; the court-record key opens the court record without
 // one; the menu key opens the menu in its own frame.
 TEST_F(SubPanelExamineStateTest, ThePointOutDecidesByPresentCourtRecordOrMenu) {
+    gui().open(2);
+    frame();
+    auto* log = static_cast<uBackLogGUI*>(gui().peekGUI(2));
+    ASSERT_TRUE(log != nullptr && log->isKindOf(&uBackLogGUI::DTI));
     struct Case {
         u32 key;
         s32 kind, next;
@@ -88,7 +93,10 @@ TEST_F(SubPanelExamineStateTest, ThePointOutDecidesByPresentCourtRecordOrMenu) {
         SCOPED_TRACE(c.key);
         enter(C::STATE_POINT_OUT);
         mpScenario->mStatus |= 1u << 6;
+        const s32 lines = log->getLogNum();
         frame(c.key);
+        EXPECT_EQ(log->getLogNum(), lines) << "without a hit no back-log line";
+        EXPECT_FALSE(mpCtrl->getPointOutCtrl()->isHit());
         EXPECT_EQ(mpCtrl->mButtonDecType, c.kind);
         EXPECT_EQ((event() & C::EVENT_POINT_OUT_DECIDED) != 0, c.event);
         EXPECT_EQ((mpScenario->mStatus >> 6 & 1u) == 0, c.event) << "the present clears the scenario's point-out bit";

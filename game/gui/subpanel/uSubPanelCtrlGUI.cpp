@@ -85,6 +85,7 @@ void uSubPanelCtrlGUI::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::fieldArray(this, "mSavedChrPoint", KX_PROP_TYPE_S32, mSavedChrPoint, SAVED_CHR_NUM));
     list.add(KxProperty::field(this, "mSavedCameraState", KX_PROP_TYPE_U8, &mSavedCameraState));
     list.add(KxProperty::field(this, "mMoveResume", KX_PROP_TYPE_U8, &mMoveResume));
+    list.add(KxProperty::field(this, "mPointOutResume", KX_PROP_TYPE_U8, &mPointOutResume));
     list.add(KxProperty::field(this, "mUseFadeOnSubTopic", KX_PROP_TYPE_BOOL, &mUseFadeOnSubTopic));
     uAppGUI::buildPropertyList(list);
 }

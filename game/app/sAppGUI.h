@@ -223,6 +223,8 @@ public:
     void refreshButtonGuide();
     const cButtonGuideRequest& getShownButtonGuide() const { return mShownGuide; }
     u32 getButtonGuideCount() const { return u32(mGuides.size()); }
+    // The request `owner` has filed, or null.
+    const cButtonGuideRequest* findButtonGuide(const cUnit* owner) const;
 
     // ---- Message tags (sAppGUIScript.cpp, sAppGUIPreset.cpp) ----
     // Records and dialog nodes come from allocator slot 22, aligned to 32,

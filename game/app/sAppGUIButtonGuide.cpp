@@ -226,6 +226,12 @@ bool sAppGUI::hasButtonGuideAction(cUnit* owner, s32 action) const {
     return false;
 }
 
+const cButtonGuideRequest* sAppGUI::findButtonGuide(const cUnit* owner) const {
+    for (const GuideEntry& entry : mGuides)
+        if (owner != nullptr && entry.mOwner.get() == owner) return &entry.mRequest;
+    return nullptr;
+}
+
 void sAppGUI::refreshButtonGuide() {
     if (uButtonGuideGUI* bar = peekGuideBar()) bar->refresh();
 }

@@ -9,6 +9,7 @@
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
@@ -27,8 +28,8 @@
 
 namespace nScenarioSave {
 
-const OwnerPlaces PLACES_QK = {16112, 16576, 17824, 23040, 29956, 34680, 34692, 16592, 980, 16640, false};
-const OwnerPlaces PLACES_VX = {3392, 3856, 4832, 9136, 27120, 34576, 34584, 3872, 972, 3920, true};
+const OwnerPlaces PLACES_QK = {16112, 16576, 17824, 23040, cSubPanelSaveData::AT_QK, 34680, 34692, 16592, 980, 16640, false};
+const OwnerPlaces PLACES_VX = {3392, 3856, 4832, 9136, cSubPanelSaveData::AT_VX, 34576, 34584, 3872, 972, 3920, true};
 
 namespace {
 
@@ -123,8 +124,8 @@ void restoreStage(const u8* body, const OwnerPlaces& places) {
 void storeGUIs(u8* body, const OwnerPlaces& places) {
     storeOf<uMsgWndGUI>(0, body + MSG_WINDOW);
     storeOf<uMsgWndGUI>(37, body + MSG_WINDOW_2);
-    if (const auto* panel = openGUI<uSubPanelCtrlGUI>(33))
-        places.mVX ? panel->storeStateVX(body + places.mSubPanel) : panel->storeStateQK(body + places.mSubPanel);
+    if (auto* panel = openGUI<uSubPanelCtrlGUI>(33))
+        places.mVX ? panel->storeVX(body + places.mSubPanel) : panel->storeQK(body + places.mSubPanel);
     if (const uBackLogGUI* log = openGUI<uBackLogGUI>(2)) log->storeToSave(body + BACK_LOG);
     storeOf<uTestimonyGUI>(3, body + TESTIMONY);
     storeOf<uThumbnailGUI>(7, body + THUMBNAIL);
@@ -149,7 +150,7 @@ void restoreGUIs(const u8* body, const OwnerPlaces& places) {
     restoreOf<uMsgWndGUI>(0, body + MSG_WINDOW);
     restoreOf<uMsgWndGUI>(37, body + MSG_WINDOW_2);
     if (auto* panel = openGUI<uSubPanelCtrlGUI>(33))
-        places.mVX ? panel->restoreStateVX(body + places.mSubPanel) : panel->restoreStateQK(body + places.mSubPanel);
+        places.mVX ? panel->restoreVX(body + places.mSubPanel) : panel->restoreQK(body + places.mSubPanel);
     if (uBackLogGUI* log = openGUI<uBackLogGUI>(2)) log->loadFromSave(body + BACK_LOG);
     restoreOf<uTestimonyGUI>(3, body + TESTIMONY);
     restoreOf<uMentalGaugeGUI>(16, body + LIFE_GAUGE);

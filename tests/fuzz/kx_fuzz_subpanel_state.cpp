@@ -16,7 +16,12 @@
 // undrawn. Then the topic panel's 212-byte record and the scene's topic list
 // (four 16-byte rows) are taken and 40 frames of it run: at most four rows,
 // the cursor inside them, next indexes -1..3, the list id inside the set's
-// lists, and a closed panel comes to rest.
+// lists, and a closed panel comes to rest. Last, the first 2,833 bytes are
+// restored as a whole saved sub-panel record through the set the next byte
+// picks, and 60 frames of the controller and its panels run: the state
+// words and the phase stay inside the catalogue, and storing it again
+// writes nothing past the record nor its two unwritten bytes. With
+// KX_FUZZ_WRITE_SEEDS set it writes the save-image writer's records as seeds.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +52,9 @@
 #include "platform/win/WindowSystem.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/SubPanelLayouts.h"
+#include "FuzzSeeds.h"
+#include "tools/save_image/SaveBlockWriter.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "sampledata/TrialPanelLayouts.h"
 
 namespace {
@@ -267,6 +275,70 @@ void runTopicPanel(Systems& s, const uint8_t* data, size_t size, size_t next) {
     check(!topics.isBusy());
 }
 
+void checkController(const uSubPanelCtrlGUI& ctrl) {
+    check(u32(ctrl.mState) < u32(uSubPanelCtrlGUI::STATE_NUM));
+    check(u32(ctrl.mStateNext) < u32(uSubPanelCtrlGUI::STATE_NUM));
+    check(u32(ctrl.mStatePrev) < u32(uSubPanelCtrlGUI::STATE_NUM));
+    check(ctrl.mStateProc >= uSubPanelCtrlGUI::PROC_RUN && ctrl.mStateProc <= uSubPanelCtrlGUI::PROC_LEAVE);
+    check(ctrl.mSavedChrCount >= -1 && ctrl.mSavedChrCount <= s32(uSubPanelCtrlGUI::SAVED_CHR_NUM));
+}
+
+// A whole record restored into the controller, frames with the keys the
+// bytes after it press, then a store into a room whose unwritten bytes and
+// tail must stay as they were.
+void runRecord(Systems& s, const uint8_t* data, size_t size) {
+    using D = cSubPanelSaveData;
+    std::vector<u8> record(D::BYTES, 0);
+    std::memcpy(record.data(), data, std::min(size, record.size()));
+    size_t next = D::BYTES;
+    const bool vx = next < size && (data[next++] & 1) != 0;
+    s.mpLauncher->changeEpisodeSet(vx ? sLauncher::EPISODE_VX : sLauncher::EPISODE_QK);
+    uSubPanelCtrlGUI& ctrl = *s.mpCtrl;
+    vx ? ctrl.restoreVX(record.data()) : ctrl.restoreQK(record.data());
+    checkController(ctrl);
+    for (int frame = 0; frame < 60; ++frame) {
+        s.mpPad->update();
+        if (next < size) s.mpPad->mReaders[0].mTrigger[data[next++] % sAppPad::BUTTON_NUM] = true;
+        ctrl.move();
+        step(*s.mpButtons);
+        step(*s.mpChoices);
+        step(*s.mpPageClear);
+        checkController(ctrl);
+        checkPanels(s);
+    }
+    std::vector<u8> room(D::BYTES + 3, 0x5A);
+    vx ? ctrl.storeVX(room.data()) : ctrl.storeQK(room.data());
+    for (u32 at : {D::UNWRITTEN, D::UNWRITTEN + 1, D::BYTES, D::BYTES + 1, D::BYTES + 2}) check(room[at] == 0x5A);
+    ctrl.mState = ctrl.mStateNext = ctrl.mStatePrev = 0;
+    ctrl.mStateProc = uSubPanelCtrlGUI::PROC_RUN;
+}
+
+// Records the save-image writer lays out: states in each phase and step,
+// saved characters, and words outside their ranges.
+void writeRecordSeeds(const char* folder) {
+    const std::vector<std::vector<std::string>> records = {
+        {"qk-subpanel.state=1", "qk-subpanel.state-next=1", "qk-subpanel.state-prev=0"},
+        {"qk-subpanel.state=25", "qk-subpanel.state-next=25", "qk-subpanel.state-prev=1", "qk-subpanel.local-rno=1"},
+        {"vx-subpanel.state=39", "vx-subpanel.state-next=1", "vx-subpanel.state-proc=2", "vx-subpanel.saved-chr-count=2",
+         "vx-subpanel.saved-chr.1=7"},
+        {"qk-subpanel.state=42", "qk-subpanel.state-next=42", "qk-subpanel.state-proc=1", "qk-subpanel.local-rno=3"},
+        {"qk-subpanel.state=47", "qk-subpanel.state-proc=7", "qk-subpanel.cfile-prev=0x7FFFFFFF",
+         "qk-subpanel.saved-chr-count=9"},
+    };
+    u32 n = 0;
+    for (const std::vector<std::string>& values : records) {
+        std::vector<u8> block;
+        std::string error;
+        if (!nSaveBlock::writer::gameBlock(values, block, error)) abort();
+        const bool vx = values[0].compare(0, 3, "vx-") == 0;
+        const u32 at = 16 + (vx ? cSubPanelSaveData::AT_VX : cSubPanelSaveData::AT_QK);
+        std::vector<uint8_t> seed(block.begin() + at, block.begin() + at + cSubPanelSaveData::BYTES);
+        seed.push_back(vx ? 1 : 0);
+        for (u32 key = 0; key < 60; ++key) seed.push_back(uint8_t(key * 7));
+        writeFuzzSeed(std::string(folder) + "/subpanel_record_" + std::to_string(n++) + ".bin", seed);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -340,5 +412,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!s.mpChoices->isBusy());
     next = runTrialPanels(s, data, size, next);
     runTopicPanel(s, data, size, next);
+    runRecord(s, data, size);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* folder = fuzzSeedFolder()) {
+        writeRecordSeeds(folder);
+        std::exit(0);
+    }
     return 0;
 }

@@ -52,6 +52,28 @@ constexpr Field kGameFields[] = {
     {"pair-step", 34864, 1, 1}, {"scales", 40576, 1, 14},
 };
 
+// The sub-panel controller's record, field by field, from its start; each
+// set's scenario block holds one ("qk-subpanel.NAME", "vx-subpanel.NAME").
+constexpr Field kSubPanelFields[] = {
+    {"event", 0, 4, 1},              {"state", 4, 4, 1},               {"state-next", 8, 4, 1},
+    {"state-prev", 12, 4, 1},        {"state-proc", 16, 4, 1},         {"local-rno", 20, 4, 1},
+    {"cfile-prev", 24, 4, 1},        {"detail-prev", 28, 4, 1},        {"proc-timer", 32, 4, 1},
+    {"proc-in", 36, 1, 1},           {"proc-init", 37, 1, 1},          {"point-out-success", 38, 1, 1},
+    {"move-back-hidden", 39, 1, 1},  {"court-open-list", 40, 4, 1},    {"court-open-index", 44, 4, 1},
+    {"page-clear", 48, 1, 20},       {"buttons", 68, 1, 980},          {"choice", 1048, 1, 144},
+    {"topic", 1192, 1, 212},         {"court-record", 1404, 1, 12},    {"evidence-thrust", 1416, 1, 28},
+    {"exam-multi", 1444, 1, 24},     {"pursue", 1468, 1, 8},           {"look-around-cancel", 1476, 1, 1},
+    {"jury-hit", 1477, 1, 1},        {"investigation", 1480, 1, 1320}, {"point-out", 2800, 1, 4},
+    {"saved-chr-count", 2804, 4, 1}, {"saved-chr", 2808, 4, 2},        {"saved-chr-action", 2816, 4, 2},
+    {"saved-chr-point", 2824, 4, 2}, {"saved-camera-state", 2832, 1, 1},
+};
+// Where each set's record starts in the game block (its body at 16).
+struct SubPanelRecord {
+    const char* mPrefix;
+    u32 mStart;
+};
+constexpr SubPanelRecord kSubPanelRecords[] = {{"qk-subpanel.", 16 + 29956}, {"vx-subpanel.", 16 + 27120}};
+
 // The scene bytes: where each episode's bytes start and how many it has room for.
 struct Scenes {
     const char* mName;
@@ -83,15 +105,24 @@ bool indices(const std::string& rest, u64* first, u64* second) {
 }
 
 template <size_t N>
-bool setField(const Field (&fields)[N], const std::string& key, u64 value, std::vector<u8>& block) {
+bool setField(const Field (&fields)[N], const std::string& key, u64 value, std::vector<u8>& block, u32 start = 0) {
     for (const Field& field : fields) {
         const size_t length = std::strlen(field.mName);
         if (key.compare(0, length, field.mName) != 0) continue;
         u64 index = 0;
         if (!indices(key.substr(length), field.mCount > 1 ? &index : nullptr, nullptr)) continue;
         if (index >= field.mCount) return false;
-        put(block, field.mOffset + u32(index) * field.mWidth, field.mWidth, value);
+        put(block, start + field.mOffset + u32(index) * field.mWidth, field.mWidth, value);
         return true;
+    }
+    return false;
+}
+
+bool setSubPanel(const std::string& key, u64 value, std::vector<u8>& block) {
+    for (const SubPanelRecord& record : kSubPanelRecords) {
+        const size_t length = std::strlen(record.mPrefix);
+        if (key.compare(0, length, record.mPrefix) == 0)
+            return setField(kSubPanelFields, key.substr(length), value, block, record.mStart);
     }
     return false;
 }
@@ -116,7 +147,8 @@ bool apply(const Field (&fields)[N], bool scenes, const std::vector<std::string>
         u64 value = 0;
         const std::string key = text.substr(0, equals);
         if (equals == std::string::npos || !number(text.substr(equals + 1), value) ||
-            !(setField(fields, key, value, block) || (scenes && setScene(key, value, block)))) {
+            !(setField(fields, key, value, block) || (scenes && setScene(key, value, block)) ||
+              (!scenes && setSubPanel(key, value, block)))) {
             error = text;
             return false;
         }

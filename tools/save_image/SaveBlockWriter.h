@@ -21,6 +21,14 @@
 //           vx-life vx-visited vx-top-view-icon qk-scenario qk-chapter
 //           qk-scene qk-script qk-player qk-statement-count qk-evidence.I
 //           qk-cast.I qk-life qk-top-view-icon pair-step scales.I
+//           qk-subpanel.NAME vx-subpanel.NAME, the sub-panel record's fields:
+//           event state state-next state-prev state-proc local-rno cfile-prev
+//           detail-prev proc-timer proc-in proc-init point-out-success
+//           move-back-hidden court-open-list court-open-index page-clear.I
+//           buttons.I choice.I topic.I court-record.I evidence-thrust.I
+//           exam-multi.I pursue.I look-around-cancel jury-hit investigation.I
+//           point-out.I saved-chr-count saved-chr.I saved-chr-action.I
+//           saved-chr-point.I saved-camera-state
 #include <string>
 #include <vector>
 

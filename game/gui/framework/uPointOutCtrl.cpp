@@ -422,12 +422,12 @@ u32 regionsOf(const Hit& hits, u32 valid, KxRect (&rects)[16]) {
 }
 
 template <typename Hit>
-s32 decideOn(const Hit* hits, u32 valid, s32 gx, s32 gy, f32 w, f32 h) {
+s32 decideOn(const Hit* hits, u32 valid, s32 gx, s32 gy, f32 w, f32 h, bool setFlag) {
     if (hits == nullptr) return -1;
     KxRect rects[16];
     const u32 count = regionsOf(*hits, valid, rects);
     const s32 index = uPointOutCtrl::hitRegion(rects, count, gx, gy, w, h);
-    if (index < 0) return -1;
+    if (index < 0 || !setFlag) return index;
     const s32 type = s32(hits->getFlagType());
     const s32 flag = hits->getHitFlag(u32(index));
     sAppFlag* flags = sAppFlag::getInstance();
@@ -475,6 +475,10 @@ void uPointOutCtrl::takeCursorPoint() {
 // back buffer; the overhead view's icons learn it while its map is active.
 s32 uPointOutCtrl::decide() {
     if (getCursorGUI() != nullptr && getPanelGUI() != nullptr && mStep == 1) hide(false);
+    return regionUnderPointer(true);
+}
+
+s32 uPointOutCtrl::regionUnderPointer(bool setFlag) {
     takeCursorPoint();
     f32 vw, vh, w, h;
     viewportSize(vw, vh);
@@ -482,20 +486,31 @@ s32 uPointOutCtrl::decide() {
     s32 gx, gy;
     if (!screenPoint(vw, vh, gx, gy)) return -1;
     const sScenario* scenario = sScenario::getCurrent();
-    if (scenario != nullptr && scenario->isTopViewMapActive()) {
+    if (setFlag && scenario != nullptr && scenario->isTopViewMapActive()) {
         const sAppGUI* gui = sAppGUI::getInstance();
         cUnit* unit = gui != nullptr ? gui->peekGUI(TOP_VIEW_ICON_GUI) : nullptr;
         if (unit != nullptr && unit->isKindOf(&uTopViewIconGUI::DTI))
             static_cast<uTopViewIconGUI*>(unit)->addIcon(gx, gy, scenario->getTopViewMarker());
     }
     switch (sLauncher::currentEpisodeSet()) {
-    case sLauncher::EPISODE_QK: {
-        return decideOn(mpHitQK, mpHitQK != nullptr ? mpHitQK->getHitNum() : 0, gx, gy, w, h);
-    }
+    case sLauncher::EPISODE_QK: return decideOn(mpHitQK, mpHitQK != nullptr ? mpHitQK->getHitNum() : 0, gx, gy, w, h, setFlag);
     case sLauncher::EPISODE_VX:
-        return decideOn(mpHitAreas, mpHitAreas != nullptr ? mpHitAreas->getValidHitCount() : 0, gx, gy, w, h);
+        return decideOn(mpHitAreas, mpHitAreas != nullptr ? mpHitAreas->getValidHitCount() : 0, gx, gy, w, h, setFlag);
     default: return -1;
     }
+}
+
+bool uPointOutCtrl::evaluate() {
+    mHit = decide() >= 0;
+    return mHit;
+}
+
+bool uPointOutCtrl::isTargetUnderPointer() { return regionUnderPointer(false) >= 0; }
+
+u8 uPointOutCtrl::currentLook() {
+    const uCursorGUI* cursor = getCursorGUI();
+    if (cursor == nullptr) return 0;
+    return isTargetUnderPointer() ? cursor->mOnHitLook : cursor->mLook;
 }
 
 bool uPointOutCtrl::isEventPictureMode() const {

@@ -106,6 +106,18 @@ public:
     // Tests the cursor against the current set's regions and sets the
     // flag of the first hit; answers the region index or -1.
     s32 decide();
+    // decide() as the sub-panel's point-out state ends the pointing: the
+    // hit flag tells whether the pointed position lay on a region.
+    bool evaluate();
+    bool isHit() const { return mHit; }
+    // A region lies under the cursor now (no flag is set, nothing ends).
+    bool isTargetUnderPointer();
+    // The cursor's look: its look on a hit while a target is under it, else
+    // its resting look; 0 offers the present button, 1 the second button.
+    bool isFirstLook() { return currentLook() == 0; }
+    bool isSecondLook() { return currentLook() == 1; }
+    // Opening or closing, or either GUI still animating.
+    bool isInMotion() const { return mStep == 2 || mStep == 3 || isBusy(); }
     // Screen point of the cursor on a viewport of w x h; false when the
     // point is not a finite integer.
     bool screenPoint(f32 w, f32 h, s32& gx, s32& gy) const;
@@ -184,6 +196,9 @@ private:
     cUnitRef mCursorRef;
     cUnitRef mPanelRef;
     void setPointOutIdQK(u32 number);
+    s32 regionUnderPointer(bool setFlag);
+    u8 currentLook();
+    bool mHit = false;
     nQK::rHit2D* mpHitQK = nullptr;
     s32 mPointOutIdSigned = -1;
     u8 mStep = 0;

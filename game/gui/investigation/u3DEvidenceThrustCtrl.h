@@ -60,6 +60,28 @@ public:
     void end();
     bool isInTransition() const { return mTransitionLeft > 0; }
     bool isOpen() const { return mOpen; }
+    // The sub-panel's 3D-evidence state: start opens the examination (once);
+    // finish ends the pointing as a present or a check, which takes a
+    // transition but keeps the item open; close shuts it.
+    void start() {
+        if (!mOpen) begin();
+    }
+    void finish(bool present) {
+        mFinishedAsPresent = present;
+        mTransitionLeft = mWorkFrames;
+    }
+    void close() { end(); }
+    bool isFinishedAsPresent() const { return mFinishedAsPresent; }
+    // A check the examination asks for itself (a tap on a point): read once.
+    bool takeCheckRequest() {
+        const bool asked = mCheckRequest;
+        mCheckRequest = false;
+        return asked;
+    }
+    bool mCheckRequest = false;
+    // The check point under the pointer, negative when there is none.
+    s32 getCheckPoint() const { return mCheckPoint; }
+    s32 mCheckPoint = -1;
     // Over the view's frames, one when the camera is there already; views
     // outside the table do nothing.
     void moveCamera(s32 view, s32 options, s32 easing);
@@ -99,6 +121,7 @@ private:
     s32 mMotion = -1;
     bool mReverse = false;
     s32 mMotionLeft = 0;
+    bool mFinishedAsPresent = false;
     void countDown();
 
     sAutoPlay::cEvidenceScreen mScreen;

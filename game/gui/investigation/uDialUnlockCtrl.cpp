@@ -70,7 +70,7 @@ bool uDialUnlockCtrl::isAnswerShown() const {
 void uDialUnlockCtrl::move() {
     switch (getRoutine()) {
         case ROUTINE_INPUT:
-            takeInput();
+            if (mInputEnabled) takeInput();
             if (getRoutine() == ROUTINE_INPUT) stepAutoClear();
             break;
         case ROUTINE_OPENED: {

@@ -34,6 +34,22 @@ public:
     void setup(f32 first, f32 second, f32 third);
     void setDialsVisible(bool visible) { mDialsVisible = visible; }
     bool areDialsVisible() const { return mDialsVisible; }
+    // The view's two modes: the dials zoomed (shown) or away.
+    bool isZoomed() const { return mDialsVisible; }
+    // Busy while its own animation plays (least form: set by its owner).
+    bool isBusy() const { return mBusy != 0; }
+    u8 mBusy = 0;
+    // The input switch: the dials take no presses while it is off.
+    void setInputEnabled(bool on) { mInputEnabled = on; }
+    bool isInputEnabled() const { return mInputEnabled; }
+    bool mInputEnabled = true;
+    // The button guide of its frame GUI: none, the first (dials zoomed) or
+    // the second request (dials away).
+    enum Guide : u8 { GUIDE_NONE = 0, GUIDE_FIRST = 1, GUIDE_SECOND = 2 };
+    void requestGuide(Guide guide) { mGuide = guide; }
+    void removeGuide() { mGuide = GUIDE_NONE; }
+    Guide getGuide() const { return mGuide; }
+    Guide mGuide = GUIDE_NONE;
     void move() override;
 
     u32 getRoutine() const { return mRno & 0xFFu; }

@@ -219,6 +219,12 @@ bool courtButtonLockedScene(const C& ctrl) {
 
 }  // namespace
 
+bool uSubPanelCtrlGUI::isCourtButtonLockedScene() const { return courtButtonLockedScene(*this); }
+bool uSubPanelCtrlGUI::isMessageGuideHidden() const { return messageGuideHidden(); }
+bool uSubPanelCtrlGUI::isEventGuideWanted() const { return eventGuideWanted(); }
+bool uSubPanelCtrlGUI::isMessageGuideWanted() const { return messageGuideWanted(); }
+bool uSubPanelCtrlGUI::isAutoGuideWanted() const { return autoGuideWanted(*this); }
+
 void uSubPanelCtrlGUI::buildButtonGuides() {
     for (u32 request = 0; request < GUIDE_NUM; ++request) {
         mGuide[request] = cButtonGuideRequest{};
@@ -250,10 +256,10 @@ void uSubPanelCtrlGUI::applyIdleGuideRule() {
     const sAppGUI* gui = sAppGUI::getInstance();
     if (gui != nullptr && gui->hasButtonGuideAction(this, kGuideSkipButton)) return;
     if (autoPlayOn()) {
-        if (eventGuideWanted()) withdrawGuide();
+        if (isEventGuideWanted()) withdrawGuide();
         return;
     }
-    if (autoGuideWanted(*this))
+    if (isAutoGuideWanted())
         fileGuide(20);
     else
         withdrawGuide();
@@ -262,11 +268,11 @@ void uSubPanelCtrlGUI::applyIdleGuideRule() {
 // The court-record guide of the message state, remembered for the court
 // record and the back log so that it stays while the button comes back.
 void uSubPanelCtrlGUI::applyMessageGuideRule() {
-    if (messageGuideHidden()) {
+    if (isMessageGuideHidden()) {
         applyIdleGuideRule();
         return;
     }
-    if (!messageGuideWanted()) return;
+    if (!isMessageGuideWanted()) return;
     const bool towardsCourt = mStateNext == STATE_CFILE || (mGuideState == STATE_CFILE && mStatePrev == STATE_CFILE);
     const cSubPanelButton* button = courtButton(*this);
     bool court = false;
@@ -278,7 +284,7 @@ void uSubPanelCtrlGUI::applyMessageGuideRule() {
         else if (towardsCourt)
             court = mGuideCourtForCourt != 0;
     }
-    if (courtButtonLockedScene(*this)) court = false;
+    if (isCourtButtonLockedScene()) court = false;
     if (towardsCourt && mState != STATE_CFILE) mGuideCourtForCourt = court ? 1 : 0;
     if (mStateNext != STATE_BACKLOG && mState != STATE_BACKLOG) mGuideCourtForBackLog = court ? 1 : 0;
     fileGuide(court ? 17 : 18);

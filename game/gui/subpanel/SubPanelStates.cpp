@@ -1,11 +1,11 @@
 // The routine table of the sub-panel controller's 47 states: the default
 // enter and leave, the message states, the menu-only, page-present and
-// holding states, and the run steps of the choice and point-out states.
+// holding states.
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uMsgWndGUI.h"
-#include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/SubPanelCourtStates.h"
+#include "game/gui/subpanel/SubPanelExamineStates.h"
 #include "game/gui/subpanel/SubPanelInvestigationStates.h"
 #include "game/gui/subpanel/SubPanelPairReasoningStates.h"
 #include "game/gui/subpanel/SubPanelQueries.h"
@@ -171,37 +171,6 @@ void pagePresentRun(C& ctrl) {
     ctrl.mLocalRno = PAGE_PRESENT_DONE;
 }
 
-// ---- Run step of the point-out state ----
-
-// A press of the point-out button (kind 1 or 31) decides the point-out once
-// it is up; the set's event word tells the script.
-void pointOutRun(C& ctrl) {
-    uPointOutCtrl* pointOut = ctrl.getPointOutCtrl();
-    uSubPanelButtonGUI* buttons = ctrl.getButtonGUI();
-    if (pointOut == nullptr || buttons == nullptr || pointOut->getStep() != 1) return;
-    for (s32 kind : {1, 31}) {
-        cSubPanelButton* button = buttons->getButtonOfKind(kind);
-        if (button == nullptr || button->getKind() != kind || !button->isPressed()) continue;
-        pointOut->decide();
-        ctrl.raiseEvent(C::EVENT_POINT_OUT_DECIDED);
-        return;
-    }
-}
-
-void pointOutEnter(C& ctrl) {
-    if (ctrl.mLocalRno == 0) {
-        if (uPointOutCtrl* pointOut = ctrl.getPointOutCtrl()) pointOut->show(false);
-    }
-    defaultEnter(ctrl);
-}
-
-void pointOutLeave(C& ctrl) {
-    if (ctrl.mLocalRno == 0) {
-        if (uPointOutCtrl* pointOut = ctrl.getPointOutCtrl()) pointOut->hide(false);
-    }
-    defaultLeave(ctrl);
-}
-
 // The save states' enter names the save's kind (0, 1, 2) in every frame.
 template <u8 Kind>
 void saveEnter(C& ctrl) {
@@ -225,7 +194,6 @@ constexpr Row kMessage = {messageRun, messageEnter, messageLeave, nullptr, nothi
 constexpr Row kMenuOnly = {menuOnlyRun, defaultEnter, menuOnlyLeave, nullptr, nullptr, nullptr};
 constexpr Row kPagePresent = {pagePresentRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kHold = {nothing, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
-constexpr Row kPointOut = {pointOutRun, pointOutEnter, pointOutLeave, nullptr, nullptr, nullptr};
 
 namespace S = nSubPanelSystemStates;
 constexpr Row kBackLog = {S::backLogRun, S::backLogEnter, S::backLogLeave, nullptr, nothing, S::backLogLeaveStart};
@@ -242,6 +210,11 @@ constexpr Row kInvestigate = {I::investigateRun, I::investigateEnter, I::investi
                               I::investigateLeaveStart};
 constexpr Row kMove = {I::moveRun, I::moveEnter, I::moveLeave, nullptr, nullptr, nullptr};
 
+namespace X = nSubPanelExamineStates;
+constexpr Row kPointOut = {X::pointOutRun, X::pointOutEnter, X::pointOutLeave, nullptr, nullptr, nullptr};
+constexpr Row kEvidence = {X::evidenceRun, X::evidenceEnter, X::evidenceLeave, nullptr, nullptr, nullptr};
+constexpr Row kDialUnlock = {X::dialRun, X::dialEnter, X::dialLeave, nullptr, nullptr, nullptr};
+
 namespace PR = nSubPanelPairReasoningStates;
 constexpr Row kPairReasoning = {PR::pairRun, PR::pairEnter, PR::pairLeave, nullptr, nullptr, nullptr};
 
@@ -257,14 +230,12 @@ constexpr Row kTalkPresent = {R::talkPresentRun, defaultEnter, R::presentEndLeav
 constexpr Row kCFileLocked = {R::lockedRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 constexpr Row kDetailButton = {R::detailButtonRun, defaultEnter, R::detailButtonLeave, nullptr, nullptr, nullptr};
 
-// Rows whose own routines belong to the 3D-evidence and dial-lock states
-// run the default enter and leave until those routines come: 39 and 42.
 constexpr Row kRoutines[C::STATE_NUM] = {
     kEmpty,       kMessage,  kMessage,  kMessage, kCrossExam, kCFilePresent, kEmpty, kMessage, kMessage, kBattleExam,
     kBattle,      kCFile,    kMenuOnly, kCFileGuided, kDetail, kDetailCheck, kChoice, kPresent, kPointPresent, kDetectiveTop,
     kTalk,        kTalkPresent, kInvestigate, kInvestigate, kMove, kPointOut, kBackLog, kGetItem, kUpdateItem, kGetItem,
-    kUpdateItem,  kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kDefault,
-    kPairReasoning, kPairReasoning, kDefault, kPairReasoning, kCFileLocked, kDetailButton, kHold,
+    kUpdateItem,  kDefault,  kDefault,  kPagePresent, kMenu, kSave, kSaveAlt, kSaveAndQuit, kScenarioSelect, kEvidence,
+    kPairReasoning, kPairReasoning, kDialUnlock, kPairReasoning, kCFileLocked, kDetailButton, kHold,
 };
 
 }  // namespace

@@ -203,8 +203,10 @@ void cSubPanelButtonAnime::restoreState(const u8* record) {
     readWord(record, 20, &captionNo);
     readWord(record, 24, &animationNo);
     readWord(record, 28, &objectNo);
-    mRno = rno >= 0 && rno < RNO_NUM ? rno : RNO_IDLE;
+    // The state's property first: it starts its own step, which the stored
+    // step then replaces.
     if (state != mState) setStateProperty(state);
+    mRno = rno >= 0 && rno < RNO_NUM ? rno : RNO_IDLE;
     if (stateOld >= 0 && u32(stateOld) < STATE_NUM) mStateOld = stateOld;
     mCaptionObjectNo = objectNo;
     if (mpInst != nullptr && std::isfinite(x) && std::isfinite(y)) setPosition(x, y);

@@ -85,6 +85,7 @@ void uSubPanelCtrlGUI::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::fieldArray(this, "mSavedChrPoint", KX_PROP_TYPE_S32, mSavedChrPoint, SAVED_CHR_NUM));
     list.add(KxProperty::field(this, "mSavedCameraState", KX_PROP_TYPE_U8, &mSavedCameraState));
     list.add(KxProperty::field(this, "mMoveResume", KX_PROP_TYPE_U8, &mMoveResume));
+    list.add(KxProperty::field(this, "mPointOutResume", KX_PROP_TYPE_U8, &mPointOutResume));
     list.add(KxProperty::field(this, "mUseFadeOnSubTopic", KX_PROP_TYPE_BOOL, &mUseFadeOnSubTopic));
     uAppGUI::buildPropertyList(list);
 }
@@ -416,16 +417,6 @@ uInvestigationGUI* uSubPanelCtrlGUI::getInvestigationGUI() const {
     if (uInvestigationGUI* own = unitAs<uInvestigationGUI>(mUnitRef[UNIT_INVESTIGATION])) return own;
     return uInvestigationGUI::getInstance();
 }
-static_assert(uSubPanelCtrlGUI::INVESTIGATION_RECORD_AT + uInvestigationGUI::RESUME_SIZE <= uSubPanelCtrlGUI::RECORD_BYTES_QK);
-
-void uSubPanelCtrlGUI::storeInvestigation(u8* record) const {
-    if (const uInvestigationGUI* investigation = getInvestigationGUI()) investigation->store(record);
-}
-
-void uSubPanelCtrlGUI::restoreInvestigation(const u8* record) {
-    if (uInvestigationGUI* investigation = getInvestigationGUI()) investigation->restore(record);
-}
-
 uMoveCtrl* uSubPanelCtrlGUI::getMoveCtrl() const { return unitAs<uMoveCtrl>(mUnitRef[UNIT_MOVE]); }
 uPointOutCtrl* uSubPanelCtrlGUI::getPointOutCtrl() const { return unitAs<uPointOutCtrl>(mUnitRef[UNIT_POINT_OUT]); }
 u3DEvidenceThrustCtrl* uSubPanelCtrlGUI::getEvidenceThrustCtrl() const {

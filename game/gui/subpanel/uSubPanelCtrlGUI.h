@@ -7,7 +7,6 @@
 // event bits of the current episode set.
 #include "app/unit/cUnitRef.h"
 #include "game/gui/framework/cButtonGuideRequest.h"
-#include "game/gui/framework/cStateRecord.h"
 #include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/framework/uAppGUI.h"
 
@@ -241,6 +240,9 @@ public:
     u8 mSavedCameraState = 0;
     // The move screen opens where it was left.
     u8 mMoveResume = 0;
+    // Set by the point-out state's leave and never cleared: every later
+    // point-out resumes the pointing.
+    u8 mPointOutResume = 0;
     s32 mButtonDecType = NO_BUTTON;
     u8 mDecided = 0;
     u8 mMenuTrigger = 0;
@@ -309,30 +311,18 @@ public:
     bool mActivePanelBusy = false;
     bool mResultFlag = false;
 
-    // ---- Its records in the game block, one form per episode set ----
-    // The bytes travel whole; the examination's resume record at its place
-    // in them is written and read by the examination controller.
-    static constexpr u32 RECORD_BYTES_QK = 2836;
-    static constexpr u32 RECORD_BYTES_VX = 5672;
+    // ---- Its record in the game block (cSubPanelSaveData, 2,833 bytes) ----
+    // Store writes the controller's words and its owned units' records; a
+    // game stored while scenario bit A(20) is set drops the saved characters,
+    // in the record and in the controller. Restore applies a record to a set
+    // up controller without running an enter routine: the stored step goes
+    // on in the next frame. The QK and VX forms differ in the event word and
+    // the topic panel's rows they carry.
+    void storeQK(u8* record) { storeRecord(record, false); }
+    void storeVX(u8* record) { storeRecord(record, true); }
+    void restoreQK(const u8* record) { restoreRecord(record, false); }
+    void restoreVX(const u8* record) { restoreRecord(record, true); }
     static constexpr u32 INVESTIGATION_RECORD_AT = 1480;
-    void storeStateQK(u8* record) const { storeRecord(mRecordQK, record); }
-    void restoreStateQK(const u8* record) { restoreRecord(mRecordQK, record); }
-    void storeStateVX(u8* record) const { storeRecord(mRecordVX, record); }
-    void restoreStateVX(const u8* record) { restoreRecord(mRecordVX, record); }
-    template <u32 Bytes>
-    void storeRecord(const cStateRecord<Bytes>& kept, u8* record) const {
-        kept.store(record);
-        storeInvestigation(record + INVESTIGATION_RECORD_AT);
-    }
-    template <u32 Bytes>
-    void restoreRecord(cStateRecord<Bytes>& kept, const u8* record) {
-        kept.restore(record);
-        restoreInvestigation(record + INVESTIGATION_RECORD_AT);
-    }
-    void storeInvestigation(u8* record) const;
-    void restoreInvestigation(const u8* record);
-    cStateRecord<RECORD_BYTES_QK> mRecordQK;
-    cStateRecord<RECORD_BYTES_VX> mRecordVX;
 
     // ---- Event bits the commands and auto clear use ----
     static constexpr u32 EVENT_SELECTED = 0x40;
@@ -357,12 +347,29 @@ public:
     u8 mGuideCourtForBackLog = 0;
     u8 mGuideFadeWait = 0;
     bool isButtonGuidePushed() const { return mButtonGuidePushed; }
+    // The tests the choice reads: set nQK's scenes where the court-record
+    // guide gives way while its button is hidden; the message guide hidden
+    // (the idle rule applies), an event guide wanted (auto-play withdraws),
+    // the message guide wanted, the page guide of state 0 wanted.
+    bool isCourtButtonLockedScene() const;
+    bool isMessageGuideHidden() const;
+    bool isEventGuideWanted() const;
+    bool isMessageGuideWanted() const;
+    bool isAutoGuideWanted() const;
     bool mButtonGuidePushed = false;
 
     // The states after which the choice column comes back at once.
     static bool isResumingState(s32 state) { return state == STATE_CFILE || state == STATE_BACKLOG || state == STATE_MENU; }
 
 private:
+    void storeRecord(u8* record, bool vx);
+    void restoreRecord(const u8* record, bool vx);
+    void storeWords(u8* record, bool vx) const;
+    void restoreWords(const u8* record, bool vx);
+    void storeOwners(u8* record, bool vx) const;
+    void restoreOwners(const u8* record, bool vx);
+    void storeSavedChr(u8* record);
+    void restoreSavedChr(const u8* record);
     void fileGuide(u32 request);
     void withdrawGuide();
     void applyIdleGuideRule();

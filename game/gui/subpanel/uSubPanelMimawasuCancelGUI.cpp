@@ -12,6 +12,9 @@ void uSubPanelMimawasuCancelGUI::buildPropertyList(KxPropertyList& list) { uSubP
 
 void uSubPanelMimawasuCancelGUI::init() {
     uSubPanelBaseGUI::init();
+    // Hidden until it appears, also when its layout lacks the part: the
+    // shown flag goes into the saved record.
+    setShown(false);
     cGUIInstance* part = findInstance("i_panel09");
     if (part == nullptr || !part->isKindOf(&cGUIInstAnimation::DTI)) return;
     mpInstPanel = static_cast<cGUIInstAnimation*>(part);

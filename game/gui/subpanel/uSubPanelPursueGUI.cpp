@@ -97,6 +97,9 @@ void uSubPanelPursueGUI::buildPropertyList(KxPropertyList& list) { uSubPanelBase
 
 void uSubPanelPursueGUI::init() {
     uSubPanelBaseGUI::init();
+    // Hidden until it appears, also when its layout lacks a part: the shown
+    // flag goes into the saved record.
+    setShown(false);
     mpInstMess = nSubPanel::animationPart(*this, "i_panel06_mess");
     if (mpInstMess == nullptr) return;
     mpInstBase = nSubPanel::animationPart(*this, "i_panel06_base");

@@ -522,8 +522,9 @@ void uSubPanelTopicGUI::restoreButton(u32 index, const u8* buttonRecord) {
     if (state < 0 || u32(state) >= cSubPanelButtonAnime::STATE_NUM) button.setState(TopicButton::STATE_HIDDEN, false);
 }
 
-void uSubPanelTopicGUI::storeState(u8* record) const {
-    const bool vx = topicSetVX();
+void uSubPanelTopicGUI::storeState(u8* record) const { storeStateOf(record, topicSetVX()); }
+
+void uSubPanelTopicGUI::storeStateOf(u8* record, bool vx) const {
     const s32 list = vx ? mTopicListVX : mTopicListQK;
     nSubPanel::writeWord(record, 0, &mState);
     nSubPanel::writeWord(record, 4, &mTopicNum);
@@ -538,8 +539,9 @@ void uSubPanelTopicGUI::storeState(u8* record) const {
 // From a save file: a state outside 0-9 restores 0, at most four rows with
 // the cursor inside them, next links -1..3 (others end the list) and a
 // list id outside the set's lists reads as none.
-void uSubPanelTopicGUI::restoreState(const u8* record) {
-    const bool vx = topicSetVX();
+void uSubPanelTopicGUI::restoreState(const u8* record) { restoreStateOf(record, topicSetVX()); }
+
+void uSubPanelTopicGUI::restoreStateOf(const u8* record, bool vx) {
     s32 state = 0, count = 0, cursor = 0, list = 0;
     nSubPanel::readWord(record, 0, &state);
     nSubPanel::readWord(record, 4, &count);

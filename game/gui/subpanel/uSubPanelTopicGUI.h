@@ -68,8 +68,12 @@ public:
     // A layout object's notice: kind 4 with value 0 on a button's instance
     // makes that button take its topic's follow-up.
     void onNotice(s32 instanceId, s32 kind, s32 value);
+    // The current set's rows; the Of forms name the set (the saved
+    // sub-panel record of each set carries its own rows).
     void storeState(u8* record) const;
     void restoreState(const u8* record);
+    void storeStateOf(u8* record, bool vx) const;
+    void restoreStateOf(const u8* record, bool vx);
 
     // The y offset of row `index` of `count` shown rows (1-4).
     static f32 rowOffset(s32 count, s32 index);

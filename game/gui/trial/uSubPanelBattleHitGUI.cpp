@@ -61,6 +61,9 @@ uSubPanelBattleHitGUI::uSubPanelBattleHitGUI(uSubPanelCtrlGUI* owner) : uSubPane
 
 void uSubPanelBattleHitGUI::init() {
     uSubPanelBaseGUI::init();
+    // Hidden until it appears, also when its layout lacks a part: the shown
+    // flag goes into the saved record.
+    setShown(false);
     cGUIInstance* panel = findInstance("i_panel");
     if (panel == nullptr || !panel->isKindOf(&cGUIInstAnimation::DTI)) return;
     mpPanel = static_cast<cGUIInstAnimation*>(panel);

@@ -78,18 +78,26 @@ bool filledWith(const Record& record, u32 seed) {
     }
     return true;
 }
-// The sub-panel's record filled from a seed, but for the examination's
-// resume record inside it while a controller lives: that part is the
-// controller's, written from it and read back by it.
-template <class Record>
-bool subPanelFilledWith(const Record& record, u32 seed) {
-    constexpr u32 from = uSubPanelCtrlGUI::INVESTIGATION_RECORD_AT, to = from + uInvestigationGUI::RESUME_SIZE;
-    const bool controller = uInvestigationGUI::getInstance() != nullptr;
-    for (u32 i = 0; i < Record::BYTES; ++i) {
-        if (controller && i >= from && i < to) continue;
-        if (record.mBytes[i] != u8(seed + i * 7)) return false;
-    }
-    return true;
+// The sub-panel controller's words that travel in its record, from a seed:
+// return states and the court record's place, the saved characters.
+void fillSubPanel(uSubPanelCtrlGUI& panel, u32 seed) {
+    panel.mStateCFilePrev = s32(seed % 40) + 1;
+    panel.mCourtOpenList = s32(seed % 3);
+    panel.mCourtOpenIndex = s32(seed % 11);
+    panel.setSavedChrEntry(0, s32(seed % 50), 2, 3);
+    panel.mSavedCameraState = u8(seed % 5);
+}
+bool subPanelFilledWith(const uSubPanelCtrlGUI& panel, u32 seed) {
+    return panel.mStateCFilePrev == s32(seed % 40) + 1 && panel.mCourtOpenList == s32(seed % 3) &&
+           panel.mCourtOpenIndex == s32(seed % 11) && panel.mSavedChrCount == 1 && panel.mSavedChr[0] == s32(seed % 50) &&
+           panel.mSavedChrAction[0] == 2 && panel.mSavedChrPoint[0] == 3 && panel.mSavedCameraState == u8(seed % 5);
+}
+void wipeSubPanel(uSubPanelCtrlGUI& panel) {
+    panel.mStateCFilePrev = 0;
+    panel.mCourtOpenList = 0;
+    panel.mCourtOpenIndex = -1;
+    panel.clearSavedChr();
+    panel.mSavedCameraState = 0;
 }
 // The event pictures' pan/zoom state from a seed: no picture, a finished
 // pan/zoom whose rectangles, curve and base the save carries.
@@ -282,7 +290,7 @@ protected:
     void fillOwners(u32 seed, bool vx) {
         fillWindow(*gui<uMsgWndGUI>(0), seed + 1);
         fillWindow(*gui<uMsgWndGUI>(37), seed + 2);
-        vx ? fill(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3) : fill(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3);
+        fillSubPanel(*gui<uSubPanelCtrlGUI>(33), seed + 3);
         fillBackLog(*gui<uBackLogGUI>(2), seed + 4);
         // Without its layout the caption stays hidden; the kind is kept whatever it is.
         gui<uTestimonyGUI>(3)->setCaption(u8(seed + 5), 0);
@@ -358,7 +366,7 @@ protected:
     void wipeOwners(bool vx) {
         wipeWindow(*gui<uMsgWndGUI>(0));
         wipeWindow(*gui<uMsgWndGUI>(37));
-        vx ? wipe(gui<uSubPanelCtrlGUI>(33)->mRecordVX) : wipe(gui<uSubPanelCtrlGUI>(33)->mRecordQK);
+        wipeSubPanel(*gui<uSubPanelCtrlGUI>(33));
         gui<uBackLogGUI>(2)->resetLog();
         gui<uTestimonyGUI>(3)->setCaption(0, 0);
         wipe(gui<uThumbnailGUI>(7)->mRecord);
@@ -386,8 +394,7 @@ protected:
     void expectOwners(u32 seed, bool vx) {
         EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(0), seed + 1));
         EXPECT_TRUE(filledWindow(*gui<uMsgWndGUI>(37), seed + 2));
-        EXPECT_TRUE(vx ? subPanelFilledWith(gui<uSubPanelCtrlGUI>(33)->mRecordVX, seed + 3)
-                       : subPanelFilledWith(gui<uSubPanelCtrlGUI>(33)->mRecordQK, seed + 3));
+        EXPECT_TRUE(subPanelFilledWith(*gui<uSubPanelCtrlGUI>(33), seed + 3));
         EXPECT_TRUE(backLogFilledWith(*gui<uBackLogGUI>(2), seed + 4));
         EXPECT_EQ(gui<uTestimonyGUI>(3)->mKind, u8(seed + 5));
         EXPECT_TRUE(filledWith(gui<uThumbnailGUI>(7)->mRecord, seed + 6)) << "restored after the scene";

@@ -15,6 +15,7 @@
 #include "game/app/sInputAction.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/front/cTouchBuffer.h"
 #include "game/gui/investigation/uInvestigationFrontGUI.h"
 #include "game/gui/investigation/uInvestigationGUI.h"
@@ -174,10 +175,10 @@ TEST_F(InvestigationTest, TheSubPanelsRecordCarriesTheResumeRecordInBothSets) {
     const struct {
         const char* set;
         u32 bytes;
-        void (uSubPanelCtrlGUI::*store)(u8*) const;
+        void (uSubPanelCtrlGUI::*store)(u8*);
         void (uSubPanelCtrlGUI::*restore)(const u8*);
-    } sets[] = {{"nQK", uSubPanelCtrlGUI::RECORD_BYTES_QK, &uSubPanelCtrlGUI::storeStateQK, &uSubPanelCtrlGUI::restoreStateQK},
-                {"nVX", uSubPanelCtrlGUI::RECORD_BYTES_VX, &uSubPanelCtrlGUI::storeStateVX, &uSubPanelCtrlGUI::restoreStateVX}};
+    } sets[] = {{"nQK", cSubPanelSaveData::BYTES, &uSubPanelCtrlGUI::storeQK, &uSubPanelCtrlGUI::restoreQK},
+                {"nVX", cSubPanelSaveData::BYTES, &uSubPanelCtrlGUI::storeVX, &uSubPanelCtrlGUI::restoreVX}};
     constexpr u32 at = uSubPanelCtrlGUI::INVESTIGATION_RECORD_AT;
     for (const auto& set : sets) {
         SCOPED_TRACE(set.set);
@@ -192,7 +193,7 @@ TEST_F(InvestigationTest, TheSubPanelsRecordCarriesTheResumeRecordInBothSets) {
         EXPECT_EQ(record[at + 29], 4);
         EXPECT_EQ(record[at + 30], 255) << "the byte after the last view";
         EXPECT_EQ(record[at + 40 + 40 * 8 + 1], 22) << "spot 40's repeat label";
-        EXPECT_EQ(record[at - 1], 0) << "the panel's own bytes before it";
+        EXPECT_EQ(record[at - 1], 0xAB) << "the two bytes before it are never written";
 
         mpInv->begin(9);
         (panel.get()->*set.restore)(record.data());

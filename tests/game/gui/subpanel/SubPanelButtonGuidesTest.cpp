@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "game/app/sAutoPlay.h"
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/trial/uGameOverGUI.h"
@@ -30,6 +31,40 @@ protected:
         mpCtrl->mState = state;
         mpCtrl->updateButtonGuide();
     }
+    // Whether the controller's filed request is prepared request `n` (requests
+    // 1, 10 and 17 hold the same items); -1 asks for none filed.
+    bool filedIs(s32 n) {
+        const cButtonGuideRequest* request = gui().findButtonGuide(mpCtrl);
+        if (n < 0 || request == nullptr) return n < 0 && request == nullptr;
+        const cButtonGuideRequest& guide = mpCtrl->mGuide[n];
+        if (guide.itemCount() != request->itemCount()) return false;
+        for (u32 i = 0; i < guide.itemCount(); ++i)
+            if (guide.mItems[i].mAction != request->mItems[i].mAction || guide.mItems[i].mCaption != request->mItems[i].mCaption)
+                return false;
+        return true;
+    }
+    // The bar open, showing what is filed.
+    uButtonGuideGUI* openBar() {
+        auto* bar = kxNew<uButtonGuideGUI>();
+        gui().setGUI(kGuideBarGUI, bar);
+        return bar;
+    }
+    void closeBar(uButtonGuideGUI* bar) {
+        gui().clearButtonGuides();
+        gui().setGUI(kGuideBarGUI, nullptr);
+        kxDelete(bar);
+    }
+    void showFiled(uButtonGuideGUI& bar) {
+        gui().updateButtonGuide();
+        if (!bar.isBarShown()) bar.showBar();
+    }
+    // The message state's page: the window's stand-in A(0), the post-start
+    // step done.
+    void pageShown() {
+        mpScenario->mPostInitResult = 1;
+        mpScenario->mStatus |= 1u;
+    }
+    cSubPanelButton& courtButton() { return *mpCtrl->getButtonGUI()->getButtonOfKind(26); }
 };
 
 TEST_F(SubPanelButtonGuidesTest, TheSetUpBuildsTheTwentySevenRequests) {
@@ -119,6 +154,121 @@ TEST_F(SubPanelButtonGuidesTest, TheIdleGuideGivesWayToTheMovieTheGameOverAndThe
     gui().clearButtonGuides();
     gui().setGUI(kGuideBarGUI, nullptr);
     for (uAppGUI* unit : std::vector<uAppGUI*>{movie, gameOver, options, bar}) kxDelete(unit);
+}
+
+// The states that keep the bar leave the request the state before them filed.
+TEST_F(SubPanelButtonGuidesTest, KeepingStatesLeaveTheRequestFiledBeforeThem) {
+    uButtonGuideGUI* bar = openBar();
+    guideIn(C::STATE_MESSAGE_MENU_ONLY);
+    ASSERT_TRUE(filedIs(19));
+    showFiled(*bar);
+    for (s32 keeping : {6, 10, 11, 16, 18, 21, 31, 32, 33, 34}) {
+        guideIn(keeping);
+        EXPECT_TRUE(filedIs(19)) << keeping;
+    }
+    guideIn(C::STATE_POINT_OUT);
+    EXPECT_TRUE(filedIs(-1)) << "the point-out withdraws it";
+    closeBar(bar);
+}
+
+// With auto-play on, state 0 files nothing, even where the page guide would
+// be filed without it; it withdraws the filed request while an event guide
+// is wanted (set nQK's guide-block bit B(11)).
+TEST_F(SubPanelButtonGuidesTest, WithAutoPlayStateZeroOnlyEverWithdraws) {
+    uButtonGuideGUI* bar = openBar();
+    auto* autoPlay = kxNew<sAutoPlay>();
+    autoPlay->mActive = true;
+    pageShown();
+    ASSERT_TRUE(mpCtrl->isAutoGuideWanted());
+    guideIn(C::STATE_NONE);
+    EXPECT_TRUE(filedIs(-1)) << "never files";
+    guideIn(C::STATE_MESSAGE_MENU_ONLY);
+    showFiled(*bar);
+    guideIn(C::STATE_NONE);
+    EXPECT_TRUE(filedIs(19)) << "kept without an event guide";
+    mpScenario->mStatusEx |= 1u << 11;
+    ASSERT_TRUE(mpCtrl->isEventGuideWanted());
+    guideIn(C::STATE_NONE);
+    EXPECT_TRUE(filedIs(-1));
+    autoPlay->mActive = false;
+    mpScenario->mStatusEx = 0;
+    guideIn(C::STATE_NONE);
+    EXPECT_TRUE(filedIs(20)) << "without auto-play the page guide";
+    kxDelete(autoPlay);
+    closeBar(bar);
+}
+
+// A movie's skip request (26, button 43) stays while the bar shows it, in
+// states 0 and 1 alike (A(15) hides the message guide, so state 1 takes the
+// state-0 rule).
+TEST_F(SubPanelButtonGuidesTest, TheMoviesSkipRequestStaysInStatesZeroAndOne) {
+    uButtonGuideGUI* bar = openBar();
+    mpScenario->mPostInitResult = 1;
+    mpScenario->mStatus |= 1u << 15;
+    for (s32 state : {C::STATE_NONE, C::STATE_MESSAGE}) {
+        SCOPED_TRACE(state);
+        mpCtrl->pushButtonGuide();
+        showFiled(*bar);
+        ASSERT_TRUE(gui().hasButtonGuideAction(mpCtrl, 43));
+        guideIn(state);
+        EXPECT_TRUE(filedIs(26));
+    }
+    mpCtrl->removeButtonGuide();
+    guideIn(C::STATE_NONE);
+    EXPECT_TRUE(filedIs(20)) << "once the movie has taken it back";
+    closeBar(bar);
+}
+
+// The message state remembers its court-record guide when the court record
+// opens; coming back, the guide stays while the button is still coming back.
+TEST_F(SubPanelButtonGuidesTest, BackFromTheCourtRecordTheCourtGuideStaysWhileTheButtonComesBack) {
+    uButtonGuideGUI* bar = openBar();
+    pageShown();
+    mpCtrl->mStateNext = mpCtrl->mStatePrev = C::STATE_MESSAGE;
+    courtButton().mProc = cSubPanelButton::PROC_IDLE;
+    guideIn(C::STATE_MESSAGE);
+    EXPECT_TRUE(filedIs(17));
+    mpCtrl->mStateNext = C::STATE_CFILE;
+    guideIn(C::STATE_MESSAGE);
+    EXPECT_EQ(mpCtrl->mGuideCourtForCourt, 1u);
+    mpCtrl->mStateNext = C::STATE_CFILE;
+    guideIn(C::STATE_CFILE);
+    courtButton().mProc = cSubPanelButton::PROC_HIDDEN;
+    mpCtrl->mStatePrev = C::STATE_CFILE;
+    mpCtrl->mStateNext = C::STATE_MESSAGE;
+    guideIn(C::STATE_MESSAGE);
+    EXPECT_TRUE(filedIs(17)) << "remembered while the button is hidden";
+    mpCtrl->mStatePrev = C::STATE_MESSAGE;
+    guideIn(C::STATE_MESSAGE);
+    EXPECT_TRUE(filedIs(18)) << "once the way back is over";
+    closeBar(bar);
+}
+
+// Set nQK's locked scenes give request 18 while the court-record button is
+// hidden, whatever was remembered.
+TEST_F(SubPanelButtonGuidesTest, SetQKsLockedScenesGiveRequestEighteen) {
+    uButtonGuideGUI* bar = openBar();
+    pageShown();
+    mpCtrl->mStatePrev = C::STATE_CFILE;
+    mpCtrl->mStateNext = C::STATE_MESSAGE;
+    courtButton().mProc = cSubPanelButton::PROC_HIDDEN;
+    struct Case {
+        u32 chapter, scene;
+        bool locked;
+    };
+    for (Case c : {Case{104, 20, true}, Case{104, 100, true}, Case{105, 0, true}, Case{104, 25, false}, Case{106, 10, false}}) {
+        SCOPED_TRACE(c.chapter * 1000 + c.scene);
+        mpScenario->mScenarioNo = 4;
+        mpScenario->mChapterNo = c.chapter;
+        mpScenario->mSceneNo = c.scene;
+        EXPECT_EQ(mpCtrl->isCourtButtonLockedScene(), c.locked);
+        // Remembered when the court record opened; a locked scene forgets it.
+        mpCtrl->mGuideCourtForCourt = 1;
+        mpCtrl->mGuideState = C::STATE_CFILE;
+        guideIn(C::STATE_MESSAGE);
+        EXPECT_TRUE(filedIs(c.locked ? 18 : 17));
+    }
+    closeBar(bar);
 }
 
 }  // namespace

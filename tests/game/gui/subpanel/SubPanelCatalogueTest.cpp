@@ -2,9 +2,6 @@
 // row, and a walk from the message state into every state and back that
 // checks the phases, the return states, the buttons each state shows and
 // the page-clear modes of its elements.
-// Rows whose own routines come with the 3D-evidence and dial-lock states
-// are marked 'L' (left): until then their slots hold the default enter and
-// leave, or nothing.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -49,8 +46,8 @@ const CatalogueRow kCatalogue[C::STATE_NUM] = {
     {30, "-oo-o-", {}},          {31, "-dd---", {}},         {32, "-dd---", {}},
     {33, "odd---", {1}},         {34, "odd---", {}},         {35, "ood---", {}},
     {36, "ood---", {}},          {37, "ood---", {}},         {38, "odd---", {}},
-    {39, "LLL---", {1}},         {40, "ooo---", {}},         {41, "ooo---", {5}},
-    {42, "LLL---", {26, 1, 30}}, {43, "ooo---", {1}},        {44, "odd---", {}},
+    {39, "ooo---", {1}},         {40, "ooo---", {}},         {41, "ooo---", {5}},
+    {42, "ooo---", {26, 1, 30}}, {43, "ooo---", {1}},        {44, "odd---", {}},
     {45, "odo---", {}},          {46, "ndd---", {}},
 };
 
@@ -193,6 +190,10 @@ TEST_F(SubPanelCatalogueWalkTest, EachStateIsEnteredFromTheMessageStateAndLeftBa
         ASSERT_TRUE(untilRunning(row.state)) << "state " << row.state << " never ran, in " << mpCtrl->mState << " phase "
                                              << mpCtrl->mStateProc;
         EXPECT_EQ(mpCtrl->mStatePrev, C::STATE_MESSAGE) << row.state;
+        // The dial lock's enter ends on the screen fade alone, while its
+        // buttons are still coming in.
+        if (row.state == C::STATE_DIAL_UNLOCK)
+            for (int f = 0; f < 30 && mpCtrl->getButtonGUI()->isBusy(); ++f) frame();
         expectButtons(row.state, row.kinds);
         expectPageClear(C::STATE_MESSAGE, row.state);
         mpCtrl->setState(C::STATE_MESSAGE);

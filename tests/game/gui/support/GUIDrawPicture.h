@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/app/sAppGUI.h"
+#include "game/gui/framework/uAppGUI.h"
 #include "gui/support/TextPicture.h"
 #include "render/device/cDraw.h"
 #include "render/support/RootPackageRender.h"

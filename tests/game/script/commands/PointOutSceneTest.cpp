@@ -14,6 +14,7 @@
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/uCursorGUI.h"
+#include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
@@ -198,8 +199,18 @@ void pointOutScene(Fixture& f, s32 id, s32 row) {
     EXPECT_FLOAT_EQ(cursor->getScreenX(), -115.0f) << "8 x 1080 x 0.0025 = 21 a frame";
     EXPECT_TRUE(f.waits()) << "not decided yet";
 
-    // The decision's bit is a one-frame pulse of the controller's word.
+    // The decision's bit is a one-frame pulse of the controller's word; the
+    // hit presents with the cut-in and a back-log line (value 10, kind 5).
+    f.gui().open(2);
+    f.frame();
+    auto* log = static_cast<uBackLogGUI*>(f.gui().peekGUI(2));
+    ASSERT_TRUE(log != nullptr && log->isKindOf(&uBackLogGUI::DTI));
+    const s32 lines = log->getLogNum();
     f.frame(noPointer(), 2);
+    ASSERT_EQ(log->getLogNum(), lines + 1);
+    EXPECT_EQ(log->getLine(0)->mLabelNo, 10);
+    EXPECT_EQ(log->getLine(0)->mKind, 5);
+    EXPECT_TRUE(pointOut->isHit());
     const auto raised = [&] {
         return (ctrl->getEpisodeEvent(!Fixture::kVX) & uSubPanelCtrlGUI::EVENT_POINT_OUT_DECIDED) != 0;
     };

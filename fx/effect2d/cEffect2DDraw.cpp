@@ -1,7 +1,9 @@
 // The drawing of a 2D emitter's particles: the dispatcher, the screen
 // mapping, the wrap copies and the sprites.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "core/math/KxSinTable.h"
@@ -43,7 +45,8 @@ struct cSpriteVertex {
     u16 mScale, mPad0, mPad1;
     u8 mCorner, mPad2;
 };
-static_assert(sizeof(cSpriteVertex) == 32);
+using SpriteWords = u32 __attribute__((vector_size(16)));
+static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 && offsetof(cSpriteVertex, mScale) == 24);
 
 // The frames of one draw call by the particles' pattern keys: particles of a
 // pattern whose state and times repeat look their frame up once.
@@ -170,6 +173,7 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     cSpriteFrameMemo frames;
     for (cEffect2DParticle* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         __builtin_prefetch(node->mpNext);
+        prefetchAhead(*node, sizeof(cEffect2DSprite));
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
         const cEffect2DKeys keys(p, t);
         s32 factor = keys.at8(p.mFactor);
@@ -199,10 +203,16 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
                           u16((flips & 1) != 0 ? frame.mX - 1 : frame.mX + frame.mW)};
         const u16 v[2] = {u16((flips & 2) != 0 ? frame.mY + frame.mH - 1 : frame.mY),
                           u16((flips & 2) != 0 ? frame.mY - 1 : frame.mY + frame.mH)};
-        // Around the rectangle (top left, top right, bottom right, bottom
-        // left); the quarter turn gives each corner its successor's texel.
-        static constexpr u32 ring[4] = {0, 1, 3, 2};
-        static constexpr u32 cornerUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        // The texel word (u low, v high) of each corner. The quarter turn
+        // gives each corner its successor's texel around the rectangle (top
+        // left, top right, bottom right, bottom left).
+        const u32 uv00 = u32(u[0]) | u32(v[0]) << 16, uv10 = u32(u[1]) | u32(v[0]) << 16;
+        const u32 uv01 = u32(u[0]) | u32(v[1]) << 16, uv11 = u32(u[1]) | u32(v[1]) << 16;
+        const bool turned = (flips & 4) != 0;
+        const u32 texels[4] = {turned ? uv10 : uv00, turned ? uv11 : uv10, turned ? uv00 : uv01, turned ? uv01 : uv11};
+        // The second half of a vertex past its texel word: flags and factor,
+        // scale and padding, the corner byte.
+        const u32 flagsWord = 0x8000u | u32(effect2DFactor16(factor)) << 16;
         const u64 word = effect2DPrimitiveWord(p.mPassWord[pass], kSpriteKind, record, kHighBit22);
         KxVector2 copies[4] = {{0.0f, 0.0f}};
         u32 copyNum = 1;
@@ -215,20 +225,17 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
             copyNum = addWrapCopies(copies, screen, box);
         }
         for (u32 k = 0; k < copyNum; ++k) {
-            auto* out = reinterpret_cast<cSpriteVertex*>(vertices.alloc(4 * nPrim::VERTEX_BYTES));
+            u8* out = vertices.alloc(4 * nPrim::VERTEX_BYTES);
             if (out == nullptr) return;
             for (u32 i = 0; i < 4; ++i) {
-                // ring is its own inverse: ring[i] is corner i's place on it.
-                const u32 texel = (flips & 4) != 0 ? ring[(ring[i] + 1) & 3] : i;
-                cSpriteVertex& vx = out[i];
-                vx.mX = corner[i].x + copies[k].x;
-                vx.mY = corner[i].y + copies[k].y;
-                vx.mZ = z;
-                vx.mColor = color;
-                vx.mU = u[cornerUV[texel][0]], vx.mV = v[cornerUV[texel][1]];
-                vx.mFlags = 0x8000, vx.mFactor = effect2DFactor16(factor);
-                vx.mScale = 256, vx.mPad0 = vx.mPad1 = 0;
-                vx.mCorner = 16, vx.mPad2 = 0;
+                // Whole 32-byte vertices laid out as cSpriteVertex, built in
+                // registers: a vector read back after element stores would
+                // wait for them.
+                const SpriteWords head{std::bit_cast<u32>(corner[i].x + copies[k].x), std::bit_cast<u32>(corner[i].y + copies[k].y),
+                                       std::bit_cast<u32>(z), color};
+                const SpriteWords tail{texels[i], flagsWord, 256u, 16u << 16};
+                std::memcpy(out + i * sizeof(cSpriteVertex), &head, sizeof head);
+                std::memcpy(out + i * sizeof(cSpriteVertex) + sizeof head, &tail, sizeof tail);
             }
             vertices.commit(4 * nPrim::VERTEX_BYTES);
             tags.add(word, sortKey, out, 4, 6);

@@ -63,6 +63,15 @@ public:
     cEffect2DParticle* record(u32 slot) const {
         return reinterpret_cast<cEffect2DParticle*>(mpStorage + u64(slot) * mRecordSize);
     }
+    // Asks for the first `bytes` of the record a few slots after `p`: live
+    // lists mostly run in pool order, and a walk over them waits on memory
+    // for every record otherwise.
+    void prefetchAhead(const cEffect2DParticle& p, u32 bytes) const {
+        constexpr u32 kAhead = 4;
+        if (u32(p.mSlot) + kAhead >= mCapacity) return;
+        const u8* ahead = mpStorage + u64(p.mSlot + kAhead) * mRecordSize;
+        for (u32 at = 0; at < bytes; at += 64) __builtin_prefetch(ahead + at);
+    }
 
     // Binds entry `entry` of the effect as emitter `index` and starts it;
     // false when the entry cannot play. Strip kinds raise the owner's

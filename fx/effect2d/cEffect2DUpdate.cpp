@@ -182,6 +182,7 @@ bool cEffect2DEmitter::step() {
     spawnStep(lifetimeCount());
     mLiveNum = 0;
     for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
+        prefetchAhead(*p, mRecordSize);
         advanceKeys(*p);
         if (!updateParticle(*p)) {
             p = freeParticle(p);

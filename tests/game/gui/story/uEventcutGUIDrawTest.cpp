@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/resource/sResource.h"
 #include "render/camera/sCamera.h"
 #include "gui/object/cGUIObjTexture.h"
 #include "sampledata/EventcutSamples.h"
@@ -99,6 +100,32 @@ TEST_F(EventcutGUIDrawTest, ThePictureFadesInShowsAndFadesOutInTheMainSlot) {
     picture = moveAndDraw();
     writePicture(picture, "faded-out.png");
     expectSlot0(picture, 0.0f, "after the fade out");
+}
+
+// A shown picture draws what its texture resource holds at draw time: a
+// texture handed to the resource later (as the pair reasoning's capture is
+// handed to the still picture's resource) replaces the loaded one in the
+// slot, with no new show.
+TEST_F(EventcutGUIDrawTest, AShownPictureDrawsTheTextureItsResourceHoldsNow) {
+    ASSERT_TRUE(mpEventcut->showPictureQK(5, 0, 0));
+    std::vector<u8> picture = moveAndDraw();
+    if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+    for (u32 frame = 0; frame < 3; ++frame) picture = moveAndDraw();
+    expectSlot0(picture, 1.0f, "the loaded picture");
+
+    sResource* manager = sResource::getInstance();
+    ASSERT_NE(manager, nullptr);
+    auto* shown = static_cast<rTexture*>(manager->getResource(&rTexture::DTI, kEnglishPath, sResource::OPTION_SYNC));
+    auto* other = static_cast<rTexture*>(manager->getResource(&rTexture::DTI, kSecondPath, sResource::OPTION_SYNC));
+    ASSERT_TRUE(shown != nullptr && other != nullptr && other->getTexture() != nullptr);
+    ASSERT_TRUE(other->getTexture()->addRef());
+    shown->setTexture(other->getTexture());
+    picture = moveAndDraw();
+    EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGreen));
+    EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + 3 * kSlot0.w / 4, kSlot0.y + kSlot0.h / 2), kGreen));
+    EXPECT_TRUE(near(pixelAt(picture, kSlot0.x - 20, kSlot0.y + kSlot0.h / 2), kGrey)) << "the board beside it";
+    manager->release(shown);
+    manager->release(other);
 }
 
 // A picture whose file is missing is not shown and the slot stays hidden.

@@ -23,6 +23,7 @@
 #include "render/objects/DrawTexture.h"
 #include "render/support/LitQuadUnit.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/UniformTexture.h"
 #include "render/texture/rTexture.h"
 #include "texture/RippleAnimationWriter.h"
 #include "texture/TextureWriter.h"
@@ -693,23 +694,7 @@ TEST_F(WaterPictureTest, TheScreenTermShowsTheLightSpaceTermWhereItsCascadeMapsT
     }
 }
 
-// A 32 x 32 texture of one colour (r, g, b, 255 from the low byte), loaded
-// as the texture reader takes it.
-void loadUniformTexture(rTexture& texture, u32 rgb) {
-    nTextureFixture::Tex tex;
-    tex.version = rTexture::expectedVersion();
-    tex.width = tex.height = 32;
-    std::vector<u8> level(32 * 32 * 4);
-    for (size_t i = 0; i < level.size(); i += 4) {
-        const u32 word = rgb | 0xFF000000u;
-        std::memcpy(&level[i], &word, 4);
-    }
-    tex.faces = {{level}};
-    const std::vector<u8> bytes = nTextureFixture::writeTex(tex);
-    KxMemoryStream stream;
-    stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
-    ASSERT_TRUE(texture.load(stream));
-}
+using nPictureTest::loadUniformTexture;
 
 // Flat water seen from height 10 over uniform maps (the quad hidden: the
 // refraction the water's fog colour, the reflection the air's grey), each

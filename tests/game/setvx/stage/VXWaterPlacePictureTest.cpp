@@ -25,9 +25,13 @@
 #include "game/unit/sAppUnit.h"
 #include "render/support/LitQuadUnit.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/UniformTexture.h"
+#include "render/texture/rTexture.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
+
+using nPictureTest::loadUniformTexture;
 
 class VXWaterPlacePictureTest : public PrimitivePictureFixture {
 protected:
@@ -128,45 +132,65 @@ TEST_F(VXWaterPlacePictureTest, ThePlacesWaterShowsTheReflectedQuadByItsFresnelM
     ASSERT_NE(maps[1], nullptr);
     const u32 w = maps[0]->getWidth(), h = maps[0]->getHeight();
     auto fresnel = [&](f32 cosine) {
-        return std::clamp(water.mAboveFresnelBias + water.mAboveFresnelFactor * std::pow(1.0f - cosine, water.mAboveFresnelExp),
-                          0.0f, 1.0f);
+        return std::clamp(
+            water.mAboveFresnelBias + water.mAboveFresnelFactor * std::pow(1.0f - cosine, water.mAboveFresnelExp), 0.0f,
+            1.0f);
     };
-    for (u32 frame = 0; frame < 2; ++frame) {
-        SCOPED_TRACE(frame);
-        const std::vector<u8> picture = drawFrame(water);
-        keep(picture, "vx_water_place_" + std::to_string(frame) + ".png");
-        std::vector<u8> texels[2];
-        for (u32 i = 0; i < 2; ++i) texels[i] = readBack(maps[i]->getHandle(), 0, maps[i]->getWidth() * 4, maps[i]->getHeight());
-        // The map texel under (u, v), or false where its 3 x 3 neighbourhood differs.
-        auto uniformTexel = [&](u32 map, f32 u, f32 v, u32& out) {
-            const u32 x = std::clamp(u32(u * f32(w)), 1u, w - 2), y = std::clamp(u32(v * f32(h)), 1u, h - 2);
-            out = texel(texels[map], w, x, y);
-            for (u32 dy = 0; dy < 3; ++dy)
-                for (u32 dx = 0; dx < 3; ++dx)
-                    if (texel(texels[map], w, x + dx - 1, y + dy - 1) != out) return false;
-            return true;
-        };
-        u32 checked = 0, red = 0, wrong = 0;
-        for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                const f32 u = (f32(x) + 0.5f) / f32(kSize), v = (f32(y) + 0.5f) / f32(kSize);
-                const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;  // the ray (nx, ny, -1)
-                const f32 f = fresnel(-ny / std::sqrt(nx * nx + ny * ny + 1.0f));
-                u32 refraction, reflection;
-                if (!uniformTexel(0, u, v, refraction) || !uniformTexel(1, u, 1.0f - v, reflection)) continue;
-                ++checked;
-                if ((reflection & 0xFFFFFF) == 0xFF) ++red;
-                const u32 got = texel(picture, kSize, x, y);
-                for (u32 k = 0; k < 3; ++k) {
-                    const f32 t = f32((refraction >> (8 * k)) & 0xFF), r = f32((reflection >> (8 * k)) & 0xFF);
-                    if (std::fabs(f32((got >> (8 * k)) & 0xFF) - (t + (r - t) * f)) > 2.0f) ++wrong;
+    // The place turns the foam on; with white foam and mask textures at
+    // lift 0 over the ramp -1..1 it lays half the white over the mix.
+    rTexture white;
+    loadUniformTexture(white, 0xFFFFFFu);
+    const struct {
+        const char* name;
+        bool foam;
+    } cases[] = {{"without foam textures", false}, {"with white foam", true}};
+    for (const auto& c : cases) {
+        water.mpBubbleTexture = water.mpBubbleMaskTexture = c.foam ? &white : nullptr;
+        water.mBubbleStart = -1.0f;
+        water.mBubbleEnd = 1.0f;
+        water.setBubbleMaskThreshold(0.5f);
+        for (u32 frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(std::string(c.name) + ", frame " + std::to_string(frame));
+            const std::vector<u8> picture = drawFrame(water);
+            keep(picture, std::string("vx_water_place_") + (c.foam ? "foam_" : "") + std::to_string(frame) + ".png");
+            std::vector<u8> texels[2];
+            for (u32 i = 0; i < 2; ++i)
+                texels[i] = readBack(maps[i]->getHandle(), 0, maps[i]->getWidth() * 4, maps[i]->getHeight());
+            // The map texel under (u, v), or false where its 3 x 3 neighbourhood
+            // differs.
+            auto uniformTexel = [&](u32 map, f32 u, f32 v, u32& out) {
+                const u32 x = std::clamp(u32(u * f32(w)), 1u, w - 2), y = std::clamp(u32(v * f32(h)), 1u, h - 2);
+                out = texel(texels[map], w, x, y);
+                for (u32 dy = 0; dy < 3; ++dy)
+                    for (u32 dx = 0; dx < 3; ++dx)
+                        if (texel(texels[map], w, x + dx - 1, y + dy - 1) != out) return false;
+                return true;
+            };
+            u32 checked = 0, red = 0, wrong = 0;
+            for (u32 y = kSize / 2 + 6; y < kSize; ++y) {
+                for (u32 x = 0; x < kSize; ++x) {
+                    const f32 u = (f32(x) + 0.5f) / f32(kSize), v = (f32(y) + 0.5f) / f32(kSize);
+                    const f32 nx = 2.0f * u - 1.0f,
+                              ny = 1.0f - 2.0f * v;  // the ray (nx, ny, -1)
+                    const f32 f = fresnel(-ny / std::sqrt(nx * nx + ny * ny + 1.0f));
+                    u32 refraction, reflection;
+                    if (!uniformTexel(0, u, v, refraction) || !uniformTexel(1, u, 1.0f - v, reflection)) continue;
+                    ++checked;
+                    if ((reflection & 0xFFFFFF) == 0xFF) ++red;
+                    const u32 got = texel(picture, kSize, x, y);
+                    for (u32 k = 0; k < 3; ++k) {
+                        const f32 t = f32((refraction >> (8 * k)) & 0xFF), r = f32((reflection >> (8 * k)) & 0xFF);
+                        const f32 mix = t + (r - t) * f, expected = c.foam ? mix + (255.0f - mix) * 0.5f : mix;
+                        if (std::fabs(f32((got >> (8 * k)) & 0xFF) - expected) > 2.0f) ++wrong;
+                    }
                 }
             }
+            EXPECT_GT(checked, kSize * kSize / 4);
+            EXPECT_GT(red, 0u) << "the quad's reflection below the horizon";
+            EXPECT_EQ(wrong, 0u);
         }
-        EXPECT_GT(checked, kSize * kSize / 4);
-        EXPECT_GT(red, 0u) << "the quad's reflection below the horizon";
-        EXPECT_EQ(wrong, 0u);
     }
+    water.mpBubbleTexture = water.mpBubbleMaskTexture = nullptr;
 }
 
 }  // namespace

@@ -151,8 +151,12 @@ void refreshCharacter(Character& character, bool qk) {
 
 }  // namespace
 
+// The scene goes where the event picture looks for the still picture
+// (0.875 and 0.0546875 for its parts of the target).
+constexpr f32 kCaptureRight = 2.0f * uEventcutGUI::STILL_WIDTH_PART - 1.0f;
+constexpr f32 kCaptureTop = 2.0f * uEventcutGUI::STILL_HEIGHT_PART - 1.0f;
 const f32 uPairReasoningCtrl::CAPTURE_QUAD[16] = {
-    -1.0f, 0.0546875f, 0.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f, 0.875f, 0.0546875f, 1.0f, 0.0f, 0.875f, -1.0f, 1.0f, 1.0f,
+    -1.0f, kCaptureTop, 0.0f, 0.0f, -1.0f, -1.0f, 0.0f, 1.0f, kCaptureRight, kCaptureTop, 1.0f, 0.0f, kCaptureRight, -1.0f, 1.0f, 1.0f,
 };
 
 u32 uPairReasoningCtrl::captureSide(u32 side) {

@@ -190,6 +190,7 @@ bool uEventcutGUI::showPictureOf(s32 id, u32 n, s32 panel, bool vx) {
         if (vx && id == kEventcutFirstViewPicture) slot->setDrawView(1);
         if (!setPictureTexturesOf<Tables>(*slot, id, kind, vx)) return false;
         slot->setKind(kind);
+        if (id == (vx ? kEventcutSpecialVX : kEventcutSpecialQK)) slot->setTextureRect(stillRect(slot->getTextureRect()));
         if (n == SLOT_MAIN) setPictureFlag(true);
         slot->mPictureId = id;
         slot->show();
@@ -539,6 +540,12 @@ bool uEventcutGUI::isFrontMode() const {
     const uEventcutGUIImpl* slot = getSlot(SLOT_MAIN);
     return slot != nullptr && slot->mFrontMode != 0;
 }
+KxRect uEventcutGUI::stillRect(const KxRect& whole) {
+    const f32 width = f32(whole.right - whole.left), height = f32(whole.bottom - whole.top);
+    return KxRect{whole.left, whole.bottom - s32(std::lround(height * STILL_HEIGHT_PART)),
+                  whole.left + s32(std::lround(width * STILL_WIDTH_PART)), whole.bottom};
+}
+
 bool uEventcutGUI::isSpecialPictureShown() const {
     const uEventcutGUIImpl* slot = getSlot(SLOT_MAIN);
     const s32 set = nSubPanel::episodeSet();

@@ -24,6 +24,15 @@ public:
     enum Request : u8 { REQUEST_NONE = 0, REQUEST_SHOW = 1, REQUEST_SHOW_NOW = 2, REQUEST_HIDE = 3, REQUEST_HIDE_NOW = 4 };
     static constexpr u32 RECORD_BYTES = 76;
     static constexpr f32 DEFAULT_DEPTH = 10.0f;
+    // The pair reasoning's still picture is a capture of the scene into the
+    // lower left 1920 x 1080 of a 2048 x 2048 texture, whatever the sizes
+    // of the scene and the texture: the parts of the texture's width and
+    // height it takes. The picture shows only that part.
+    static constexpr f32 STILL_WIDTH_PART = 1920.0f / 2048.0f;
+    static constexpr f32 STILL_HEIGHT_PART = 1080.0f / 2048.0f;
+    // `whole` (the layout's rectangle over the whole texture) narrowed to
+    // the still picture's part.
+    static KxRect stillRect(const KxRect& whole);
 
     uEventcutGUI();
     ~uEventcutGUI() override;

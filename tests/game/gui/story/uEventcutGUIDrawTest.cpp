@@ -128,6 +128,32 @@ TEST_F(EventcutGUIDrawTest, AShownPictureDrawsTheTextureItsResourceHoldsNow) {
     manager->release(other);
 }
 
+// The pair reasoning's still picture (row 124 in this set) shows only the
+// part of its texture the scene is captured into: 1920 of 2048 columns from
+// the left, 1080 of 2048 rows from the bottom. The picture's red left half
+// then reaches past the slot's middle, where an ordinary picture's blue
+// half begins.
+TEST_F(EventcutGUIDrawTest, TheStillPictureShowsOnlyTheCapturedPartOfItsTexture) {
+    const std::pair<KxRect, KxRect> rects[] = {{{0, 0, 2048, 2048}, {0, 968, 1920, 2048}},
+                                               {{0, 0, 1024, 512}, {0, 242, 960, 512}},
+                                               {{100, 50, 164, 82}, {100, 65, 160, 82}}};
+    for (const auto& [whole, part] : rects) EXPECT_EQ(uEventcutGUI::stillRect(whole), part) << whole.right;
+
+    mpTables->mEVENTCUT->list[124].path = KxString(kRowPath);
+    mpTables->mEVENTCUT->list[124].topview = -1;
+    const f32 pastMiddle = kSlot0.x + kSlot0.w * 0.52f, y = kSlot0.y + kSlot0.h / 2;
+    for (const s32 id : {5, 124}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(mpEventcut->showPictureQK(id, 0, 0));
+        std::vector<u8> picture = moveAndDraw();
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+        for (u32 frame = 0; frame < 3; ++frame) picture = moveAndDraw();
+        EXPECT_TRUE(near(pixelAt(picture, pastMiddle, y), id == 124 ? kRed : kBlue)) << std::hex << pixelAt(picture, pastMiddle, y);
+        EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w / 4, y), kRed));
+        EXPECT_TRUE(near(pixelAt(picture, kSlot0.x + kSlot0.w * 0.9f, y), kBlue));
+    }
+}
+
 // A picture whose file is missing is not shown and the slot stays hidden.
 TEST_F(EventcutGUIDrawTest, APictureWithoutItsFileIsNotShown) {
     EXPECT_FALSE(mpEventcut->showPictureQK(7, 0, 0));

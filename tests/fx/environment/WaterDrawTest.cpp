@@ -769,6 +769,46 @@ TEST_F(WaterPictureTest, TheSurfaceTiltsByItsDetailMapsLaysFoamAndTakesTheShadow
     mWater->mpDetailMap = mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = nullptr;
 }
 
+// A uniform ripple normal map (r 255, g 128) in the screen projection tilts
+// the surface's normal by its (r, g) x 2 - 1 on x and z, as the detail map
+// does with height 1; with the ripples off the same map is not read and the
+// normal stays upright.
+TEST_F(WaterPictureTest, TheRippleMapTiltsTheSurfaceNormal) {
+    rTexture sheet;
+    loadUniformTexture(sheet, 0xFFFFFFu);
+    mpQuad->setDraw(false);
+    ASSERT_TRUE(flatWaterWithMaps());
+    mWater->setRippleMapSize(64);
+    mWater->setRippleProjectionMode(1);
+    const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
+    for (const bool ripples : {true, false}) {
+        SCOPED_TRACE(ripples ? "ripples" : "no ripples");
+        mWater->setRippleEnable(true);
+        ASSERT_NE(mWater->mpRippleMap, nullptr);
+        mWater->mpRippleAnimationTexture = ripples ? &sheet : nullptr;
+        beginFrame();
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f}, normal[4] = {1.0f, 128.0f / 255.0f, 1.0f, 1.0f};
+        mDraw.setRenderTarget(mWater->mpRippleMap->getRenderTargetView(0), nullptr, 0);
+        mDraw.clear(0x0F, normal, 1.0f, 0);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        mDraw.clear(0x3F, black, 1.0f, 0);
+        mWater->setWorldConstants(mDraw);
+        mWater->setWaveConstants(mDraw);
+        mWater->drawReflection(mDraw);
+        mWater->drawRefraction(mDraw);
+        mWater->drawSurfacePass(mDraw, false);
+        const std::vector<u8> picture = endFrame(mpTarget);
+        auto expected = [&](f32 u, f32 v, f32 (&out)[3]) {
+            const f32 n[3] = {ripples ? 1.0f : 0.0f, 1.0f, ripples ? tilt : 0.0f};
+            flatSurfaceColour(2.0f * u - 1.0f, 1.0f - 2.0f * v, n, out);
+            return true;
+        };
+        expectSurfacePicture(picture, expected);
+    }
+    mWater->mpRippleAnimationTexture = nullptr;
+    mWater->setRippleEnable(false);
+}
+
 // A 64 x 4 texture whose left half is `left` and right half `right`, and
 // its red or green channel as linear filtering with wrapping reads it at u.
 void loadStripeTexture(rTexture& texture, u32 left, u32 right) {

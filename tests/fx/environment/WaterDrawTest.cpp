@@ -322,6 +322,22 @@ protected:
         mWater->setDynamicRefraction(true);
         return mWater->buildMesh();
     }
+    // Over the frame begun: the target cleared, what the draw entry writes
+    // before its passes, and the planar passes.
+    void drawPlanarPasses() {
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x3F, black, 1.0f, 0);
+        mWater->setWorldConstants(mDraw);
+        mWater->setWaveConstants(mDraw);
+        mWater->drawReflection(mDraw);
+        mWater->drawRefraction(mDraw);
+    }
+    // Those and the surface without a shadow term; the picture read back.
+    std::vector<u8> drawUnshadowedSurface() {
+        drawPlanarPasses();
+        mWater->drawSurfacePass(mDraw, false);
+        return endFrame(mpTarget);
+    }
     // The applied directional shadow's block as the scene binds it: row 2
     // the cascade ends and far, rows 3-14 the three light matrices.
     bool applyShadowBlock(const f32 (&ends)[3], const KxMatrix44 (&lights)[3]) {
@@ -729,13 +745,7 @@ TEST_F(WaterPictureTest, TheSurfaceTiltsByItsDetailMapsLaysFoamAndTakesTheShadow
         mWater->setBubbleMaskThreshold(0.5f);
         mWater->setShadowReceiveEnable(c.kind == Shadow);
         beginFrame();
-        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x3F, black, 1.0f, 0);
-        // What the draw entry writes before its passes.
-        mWater->setWorldConstants(mDraw);
-        mWater->setWaveConstants(mDraw);
-        mWater->drawReflection(mDraw);
-        mWater->drawRefraction(mDraw);
+        drawPlanarPasses();
         bool shadowReady = false;
         if (c.kind == Shadow) {
             const KxMatrix44 lights[3] = {termLight(-20.0f, 0.0f, 1.0f), termLight(-20.0f, 0.0f, 1.0f),
@@ -767,6 +777,40 @@ TEST_F(WaterPictureTest, TheSurfaceTiltsByItsDetailMapsLaysFoamAndTakesTheShadow
         expectSurfacePicture(picture, expected);
     }
     mWater->mpDetailMap = mWater->mpBubbleTexture = mWater->mpBubbleMaskTexture = nullptr;
+}
+
+// A uniform ripple normal map (r 255, g 128) in the screen projection tilts
+// the surface's normal by its (r, g) x 2 - 1 on x and z, as the detail map
+// does with height 1; with the ripples off the same map is not read and the
+// normal stays upright.
+TEST_F(WaterPictureTest, TheRippleMapTiltsTheSurfaceNormal) {
+    rTexture sheet;
+    loadUniformTexture(sheet, 0xFFFFFFu);
+    mpQuad->setDraw(false);
+    ASSERT_TRUE(flatWaterWithMaps());
+    mWater->setRippleMapSize(64);
+    mWater->setRippleProjectionMode(1);
+    const f32 tilt = 128.0f / 255.0f * 2.0f - 1.0f;
+    for (const bool ripples : {true, false}) {
+        SCOPED_TRACE(ripples ? "ripples" : "no ripples");
+        mWater->setRippleEnable(true);
+        ASSERT_NE(mWater->mpRippleMap, nullptr);
+        mWater->mpRippleAnimationTexture = ripples ? &sheet : nullptr;
+        beginFrame();
+        const f32 normal[4] = {1.0f, 128.0f / 255.0f, 1.0f, 1.0f};
+        mDraw.setRenderTarget(mWater->mpRippleMap->getRenderTargetView(0), nullptr, 0);
+        mDraw.clear(0x0F, normal, 1.0f, 0);
+        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+        const std::vector<u8> picture = drawUnshadowedSurface();
+        auto expected = [&](f32 u, f32 v, f32 (&out)[3]) {
+            const f32 n[3] = {ripples ? 1.0f : 0.0f, 1.0f, ripples ? tilt : 0.0f};
+            flatSurfaceColour(2.0f * u - 1.0f, 1.0f - 2.0f * v, n, out);
+            return true;
+        };
+        expectSurfacePicture(picture, expected);
+    }
+    mWater->mpRippleAnimationTexture = nullptr;
+    mWater->setRippleEnable(false);
 }
 
 // A 64 x 4 texture whose left half is `left` and right half `right`, and
@@ -848,14 +892,7 @@ TEST_F(WaterPictureTest, DetailAndFoamFollowTheirPlacesAndTheFoamModes) {
         mWater->mDetailHeight = 0.5f;
         mWater->mDetailScale = 200.0f;
         beginFrame();
-        const f32 clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x3F, clearColour, 1.0f, 0);
-        mWater->setWorldConstants(mDraw);
-        mWater->setWaveConstants(mDraw);
-        mWater->drawReflection(mDraw);
-        mWater->drawRefraction(mDraw);
-        mWater->drawSurfacePass(mDraw, false);
-        const std::vector<u8> picture = endFrame(mpTarget);
+        const std::vector<u8> picture = drawUnshadowedSurface();
         auto expected = [&](f32 u, f32 v, f32 (&out)[3]) {
             const f32 nx = 2.0f * u - 1.0f, ny = 1.0f - 2.0f * v;
             const f32 x = nx * 10.0f / -ny;

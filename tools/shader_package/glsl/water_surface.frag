@@ -26,6 +26,15 @@
 // 2432) the grid's own place, its texture coordinate x 2000 (0 to 1000
 // across the grid, whatever the grid's scale and position), so the maps
 // move and stretch with the grid.
+// With RIPPLE (switch 2433 at 2433, the top-down projection, or 2434, the
+// screen projection) the ripple normal map (slot 1000) tilts n after the
+// detail maps. Its texel r is found by projecting the surface's place at the
+// water's height (x, word 0 of block 756, z, 1) with the matrix of words
+// 4-19 (row vectors) to the clip place (X, Y, W):
+//   r = ((X / W + 1) / 2, (1 - Y / W) / 2),
+//   n.xz += texel(r).rg x 2 - 1, n normalised.
+// The flat normal (128, 128, 255) of a map without ripples tilts n by
+// 1 / 255 on each axis.
 // With FOAM (switch 2454 at 2455, 2456 or 2457) the foam of block 754 is
 // laid over the colour. Its place q is chosen the same way by switch 2448
 // (2450 gives FOAM_GRID). The two foam textures (slots 996, 997) are read at
@@ -55,6 +64,7 @@
 //! if DETAIL resource CB751 cbuffer 3
 //! if FOAM resource CB754 cbuffer 4
 //! if SHADOW resource CB755 cbuffer 5
+//! if RIPPLE resource CB756 cbuffer 6
 //! resource Param991 texture 0
 //! resource Param990 texture 1
 //! if DETAIL resource Param993 texture 2
@@ -64,6 +74,7 @@
 //! if FOAM resource Param997 texture 6
 //! if FOAM resource Param998 texture 7
 //! if FOAM_MAP resource Param1002 texture 8
+//! if RIPPLE resource Param1000 texture 9
 //! resource SamplerGui392 sampler 0
 //! resource SamplerLinear600 sampler 1
 //! pair 0 0 0
@@ -75,6 +86,7 @@
 //! if FOAM pair 6 1 6
 //! if FOAM pair 7 1 7
 //! if FOAM_MAP pair 8 1 8
+//! if RIPPLE pair 9 1 9
 //! output SV_Target 0
 layout(std140, row_major, binding = 14) uniform ViewBlock {
     mat4 uViewProjection;
@@ -108,6 +120,13 @@ layout(binding = 24) uniform sampler2D uFoamState;
 layout(std140, binding = 19) uniform ShadowFogBlock { vec4 uShadowFog; };
 layout(binding = 20) uniform sampler2D uShadowTerm;
 #endif
+#ifdef RIPPLE
+layout(std140, row_major, binding = 20) uniform RippleBlock {
+    vec4 uRippleHeight;
+    mat4 uRippleProjection;
+};
+layout(binding = 25) uniform sampler2D uRippleMap;
+#endif
 layout(binding = 16) uniform sampler2D uReflection;
 layout(binding = 17) uniform sampler2D uRefraction;
 layout(location = 0) in vec3 vWorld;
@@ -131,6 +150,12 @@ vec3 surfaceNormal() {
 #ifdef DETAIL2
     n.xz += (texture(uDetailMap2, q * uDetail[1].w + uDetail[1].xy).rg * 2.0 - 1.0) * uDetail[1].z;
 #endif
+    n = normalize(n);
+#endif
+#ifdef RIPPLE
+    const vec4 r = vec4(vWorld.x, uRippleHeight.x, vWorld.z, 1.0) * uRippleProjection;
+    const vec2 place = vec2(r.x / r.w + 1.0, 1.0 - r.y / r.w) * 0.5;
+    n.xz += texture(uRippleMap, place).rg * 2.0 - 1.0;
     n = normalize(n);
 #endif
     return n;

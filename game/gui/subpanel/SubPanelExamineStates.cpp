@@ -60,17 +60,6 @@ Gui* peekAs(u32 id) {
     return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
 }
 
-uMasterFader* master() {
-    sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr ? fade->getMasterFader() : nullptr;
-}
-bool masterMoving() {
-    const uMasterFader* fader = master();
-    return fader != nullptr && fader->isMoving();
-}
-void startMaster(f32 from, f32 to, f32 frames) {
-    if (uMasterFader* fader = master()) fader->start(from, to, frames, KxColor::BLACK);
-}
 
 // ---- Buttons ----
 
@@ -304,7 +293,7 @@ void decideDial(C& ctrl, uDialUnlockCtrl& d) {
         presentDial(d);
     } else if (ctrl.mButtonDecType == KIND_DIALS_AWAY || ctrl.mButtonDecType == KIND_BACK) {
         playDialSe(ctrl, ctrl.mButtonDecType == KIND_DIALS_AWAY ? kSeCheck : kSeBack);
-        startMaster(0.0f, 1.0f, kDialOutFrames);
+        nSubPanel::startMasterFade(0.0f, 1.0f, kDialOutFrames);
     }
     d.setInputEnabled(false);
 }
@@ -434,24 +423,24 @@ void dialEnter(C& ctrl) {
     const bool fades = ctrl.mStatePrev != C::STATE_BACKLOG;
     switch (ctrl.mLocalRno) {
     case 0:
-        if (fades) startMaster(0.0f, 1.0f, kDialFadeFrames);
+        if (fades) nSubPanel::startMasterFade(0.0f, 1.0f, kDialFadeFrames);
         ctrl.mLocalRno = 1;
         break;
     case 1:
-        if (!fades || !masterMoving()) ctrl.mLocalRno = 2;
+        if (!fades || !nSubPanel::masterFaderMoving()) ctrl.mLocalRno = 2;
         break;
     case 2:
         if (d != nullptr) d->setInputEnabled(false);
         ctrl.showStatePanels();
         if (sAppCamera* cameras = sAppCamera::getInstance()) cameras->mViewportFlag[0] = 1;
         if (fades) {
-            startMaster(1.0f, 0.0f, kDialFadeFrames);
+            nSubPanel::startMasterFade(1.0f, 0.0f, kDialFadeFrames);
             if (d != nullptr) d->setDialsVisible(true);
         }
         ctrl.mLocalRno = 3;
         break;
     case 3:
-        if (fades && masterMoving()) break;
+        if (fades && nSubPanel::masterFaderMoving()) break;
         ctrl.finishPhase();
         setDialScenarioBit(true);
         if (d == nullptr) break;
@@ -474,22 +463,22 @@ void dialRun(C& ctrl) {
         break;
     case 1: actOnDial(ctrl, *d); break;
     case 2:
-        if (masterMoving()) return;
+        if (nSubPanel::masterFaderMoving()) return;
         d->setDialsVisible(false);
         showDialMode(ctrl, false);
-        startMaster(1.0f, 0.0f, kDialInFrames);
+        nSubPanel::startMasterFade(1.0f, 0.0f, kDialInFrames);
         ctrl.mLocalRno = 3;
         break;
     case 3:
     case 5:
-        if (masterMoving()) return;
+        if (nSubPanel::masterFaderMoving()) return;
         if (ctrl.mLocalRno == 5) d->setInputEnabled(true);
         ctrl.mLocalRno = 0;
         break;
     case 4:
-        if (masterMoving()) return;
+        if (nSubPanel::masterFaderMoving()) return;
         showDialMode(ctrl, true);
-        startMaster(1.0f, 0.0f, kDialInFrames);
+        nSubPanel::startMasterFade(1.0f, 0.0f, kDialInFrames);
         ctrl.mLocalRno = 5;
         d->setDialsVisible(true);
         break;

@@ -59,17 +59,6 @@ void setFlag(s32 index, bool on) {
 // Set nQK's camera topics: back leads to the investigation.
 bool isSpecial(const P& p) { return isQK() && (p.mNoQK == 21 || p.mNoQK == 22); }
 
-uMasterFader* master() {
-    sAppFade* fade = sAppFade::getInstance();
-    return fade != nullptr ? fade->getMasterFader() : nullptr;
-}
-bool masterMoving() {
-    const uMasterFader* fader = master();
-    return fader != nullptr && fader->isMoving();
-}
-void startMaster(f32 from, f32 to, f32 frames) {
-    if (uMasterFader* fader = master()) fader->start(from, to, frames, KxColor::BLACK);
-}
 f32 backFadeFrames() { return cScriptPlayerCore::getFadeFrames(kBackFadeWaitCode); }
 
 cSubPanelButton* button(C& ctrl, s32 kind) {
@@ -179,8 +168,8 @@ void decidePresent(C& ctrl, P& p) {
 void decideBack(C& ctrl, const P& p) {
     const bool special = isSpecial(p);
     if (special) setFlag(P::FLAG_BACK_DECIDED, true);
-    startMaster(0.0f, 1.0f, backFadeFrames());
-    if (special) startMaster(0.0f, 1.0f, backFadeFrames());
+    nSubPanel::startMasterFade(0.0f, 1.0f, backFadeFrames());
+    if (special) nSubPanel::startMasterFade(0.0f, 1.0f, backFadeFrames());
     nSubPanel::playSe(kSeBack, &ctrl);
     ctrl.mLocalRno = 3;
 }
@@ -282,7 +271,7 @@ void runDecided(C& ctrl) {
 
 // Step 3, back once the screen is covered.
 void runBack(C& ctrl, P& p) {
-    if (masterMoving()) return;
+    if (nSubPanel::masterFaderMoving()) return;
     for (s32 kind : {KIND_BACK, KIND_CHECK, KIND_PRESENT}) hideAtOnce(ctrl, kind);
     if (isSpecial(p)) {
         // The way back to the investigation ends the script's pointing wait.
@@ -298,7 +287,7 @@ void runBack(C& ctrl, P& p) {
     ctrl.mState = ctrl.mStateNext = p.isCheckMode() ? C::STATE_PAIR_REASONING_CHECK : C::STATE_PAIR_REASONING;
     p.releaseCameraCut();
     p.evaluatePointer();
-    startMaster(1.0f, 0.0f, backFadeFrames());
+    nSubPanel::startMasterFade(1.0f, 0.0f, backFadeFrames());
     ctrl.mLocalRno = 4;
 }
 
@@ -325,7 +314,7 @@ void leaveStart(C& ctrl, const P* p) {
             takeOutWhenShown(ctrl, KIND_BACK);
         }
         if (p != nullptr && p->isCheckMode()) hideAtOnce(ctrl, KIND_CHECK);
-        if (present) startMaster(0.0f, 1.0f, kPanelFadeFrames);
+        if (present) nSubPanel::startMasterFade(0.0f, 1.0f, kPanelFadeFrames);
     }
     ctrl.mLocalRno = 1;
 }
@@ -362,9 +351,9 @@ void leaveSettle(C& ctrl, P* p) {
     }
     const bool present = isPresentLeave(ctrl);
     if (presented || present) {
-        if (masterMoving()) return;
+        if (nSubPanel::masterFaderMoving()) return;
         if (p != nullptr) endAfterPresent(*p);
-        if (present) startMaster(1.0f, 0.0f, kPanelFadeFrames);
+        if (present) nSubPanel::startMasterFade(1.0f, 0.0f, kPanelFadeFrames);
         finishWithEvent(ctrl);
         return;
     }
@@ -384,7 +373,7 @@ void pairEnter(C& ctrl) {
     switch (ctrl.mLocalRno) {
     case 0:
         if (isQK()) setFlag(P::FLAG_BACK_DECIDED, false);
-        if (p != nullptr && !isSpecial(*p) && !p->isSubGUIShown()) startMaster(0.0f, 1.0f, kPanelFadeFrames);
+        if (p != nullptr && !isSpecial(*p) && !p->isSubGUIShown()) nSubPanel::startMasterFade(0.0f, 1.0f, kPanelFadeFrames);
         ctrl.showStatePanels();
         ctrl.mLocalRno = 1;
         break;
@@ -394,16 +383,16 @@ void pairEnter(C& ctrl) {
             if (p != nullptr) p->evaluatePointer();
             ctrl.finishPhase();
         } else {
-            if (masterMoving()) break;
+            if (nSubPanel::masterFaderMoving()) break;
             p->evaluatePointer();
-            startMaster(1.0f, 0.0f, kPanelFadeFrames);
+            nSubPanel::startMasterFade(1.0f, 0.0f, kPanelFadeFrames);
             ctrl.mLocalRno = 2;
             if (uTogetherCaptionGUI* shown = caption(); shown != nullptr && shown->isShown()) shown->setShown(false);
         }
         if (p != nullptr && isSpecial(*p) && !isShownButton(button(ctrl, KIND_BACK))) bringIn(ctrl, KIND_BACK);
         break;
     case 2:
-        if (!masterMoving()) ctrl.finishPhase();
+        if (!nSubPanel::masterFaderMoving()) ctrl.finishPhase();
         break;
     default: break;
     }
@@ -424,7 +413,7 @@ void pairRun(C& ctrl) {
     case 2: runDecided(ctrl); break;
     case 3: runBack(ctrl, *p); break;
     case 4:
-        if (!masterMoving()) ctrl.mLocalRno = 1;
+        if (!nSubPanel::masterFaderMoving()) ctrl.mLocalRno = 1;
         break;
     default: break;
     }

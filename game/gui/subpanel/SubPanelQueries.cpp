@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "core/math/KxColor.h"
+
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -14,6 +16,8 @@
 #include "game/scenario/sScenario.h"
 #include "game/script/VXScriptPlayer.h"
 #include "game/script/uScriptPlayer.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/uFader.h"
 #include "game/sound/sAppSound.h"
 #include "gui/instance/cGUIInstAnimation.h"
 
@@ -220,6 +224,22 @@ f32 pageIconFrame() {
     sScenario* current = sScenario::getCurrent();
     if (current == nullptr || !current->isKindOf(&nQK::sScenario::DTI)) return 0.0f;
     return static_cast<nQK::sScenario*>(current)->mIconFrame;
+}
+
+namespace {
+uMasterFader* masterFader() {
+    sAppFade* fade = sAppFade::getInstance();
+    return fade != nullptr ? fade->getMasterFader() : nullptr;
+}
+}  // namespace
+
+bool masterFaderMoving() {
+    const uMasterFader* fader = masterFader();
+    return fader != nullptr && fader->isMoving();
+}
+
+void startMasterFade(f32 from, f32 to, f32 frames) {
+    if (uMasterFader* fader = masterFader()) fader->start(from, to, frames, KxColor::BLACK);
 }
 
 }  // namespace nSubPanel

@@ -68,6 +68,11 @@ void logRunningScriptPage();
 nQK::sScenario* setScenario();
 // The frame the page icons follow (the set nQK manager keeps it; 0 elsewhere).
 f32 pageIconFrame();
+// The master fader is fading (false without one).
+bool masterFaderMoving();
+// The master fader fades from `from` to `to` over `frames` through black
+// (nothing without one).
+void startMasterFade(f32 from, f32 to, f32 frames);
 
 // One little-endian 32-bit word of a saved record.
 inline void writeWord(u8* record, u32 offset, const void* value) { std::memcpy(record + offset, value, 4); }

@@ -278,15 +278,8 @@ protected:
     }
     // A frame whose camera stands at height 10, looking along -z.
     void beginFrame() {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mPrimitive->beginFrame();
-        mItems.assign(4 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 4 * kItems);
-        mDraw.setViewportNumber(0);
+        beginTargetFrame(4 * kItems);
         mDraw.setPassMask(1);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
         mView.setLookAtRH(mEye, {mEye.x, mEye.y, mEye.z - 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
         mProjection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
         f32 view[16], projection[16];

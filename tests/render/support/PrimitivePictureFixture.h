@@ -80,17 +80,22 @@ protected:
             for (auto& unit : mUnits) unit->draw(mDraw);
         });
     }
-    // The frame with `draw` in place of the units' draws.
-    template <class Draw>
-    std::vector<u8> drawFrameWith(Draw&& draw) {
+    // Opens a frame of the device and of the primitive renderer whose draw
+    // records up to `items` sort items into the fixture's target and depth.
+    void beginTargetFrame(u32 items) {
         render().beginFrame();
         render().openFrameReserve();
         render().closeFrameReserve();
         mPrimitive->beginFrame();
-        mItems.assign(2 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kItems);
+        mItems.assign(items, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), items);
         mDraw.setViewportNumber(0);
         mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+    }
+    // The frame with `draw` in place of the units' draws.
+    template <class Draw>
+    std::vector<u8> drawFrameWith(Draw&& draw) {
+        beginTargetFrame(2 * kItems);
         KxMatrix44 view, projection;
         view.setLookAtRH({0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
         if (mOrthographic) projection.setOrthoRH(4.0f, 4.0f, 0.1f, 100.0f);

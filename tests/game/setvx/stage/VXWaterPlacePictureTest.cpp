@@ -68,15 +68,8 @@ protected:
     }
     // A frame seen from 10 above the water, looking along -z.
     std::vector<u8> drawFrame(uWater& water) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mPrimitive->beginFrame();
-        mItems.assign(4 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 4 * kItems);
-        mDraw.setViewportNumber(0);
+        beginTargetFrame(4 * kItems);
         mDraw.setPassMask(1);
-        mDraw.setRenderTarget(mpTarget->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
         KxMatrix44 view, projection;
         view.setLookAtRH(kEye, {kEye.x, kEye.y, kEye.z - 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
         projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);

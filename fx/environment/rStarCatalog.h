@@ -32,7 +32,8 @@ public:
     void unload() override { freeStars(); }
 
     // No bounds check: callers stay below getStarNum.
-    const Star* getStar(u32 index) const { return mpStars + index; }
+    // Null past the catalog's end.
+    const Star* getStar(u32 index) const { return index < mStarNum ? mpStars + index : nullptr; }
     u32 getStarNum() const { return mStarNum; }
 
 private:

@@ -122,6 +122,7 @@ TEST_F(SkyResourceTest, CatalogsLoadTheirRecordsAndRefuseCountsPastTheFile) {
     EXPECT_EQ(catalog.getStar(1)->mDeclination, 0.75f);
     EXPECT_EQ(catalog.getStar(1)->mTemperature, 12000.0f);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(catalog.getStar(0)) % 16, 0u);
+    EXPECT_EQ(catalog.getStar(2), nullptr) << "no star past the catalog's end";
     EXPECT_EQ(saved(catalog), file);
 
     ASSERT_TRUE(loadBytes(catalog, nTextureFixture::writeStarCatalog({})));

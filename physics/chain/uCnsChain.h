@@ -17,7 +17,7 @@
 #include "physics/chain/rChainCollision.h"
 #include "physics/chain/rJointChain.h"
 #include "physics/constraint/uConstraint.h"
-#include "physics/secondary/CoprocessorObject.h"
+#include "physics/secondary/cChainJob.h"
 
 class KxGeometry;
 struct KxContact;
@@ -196,7 +196,7 @@ public:
     const cCollisionHitBuffer& getStaticHits() const { return mStaticHits; }
     bool isForcedInvalid() const { return mForcedInvalid; }
     nCollision::cCollisionNodeObject* getColliderNode() const;
-    const CoprocessorObject& getChainJob() const { return mChainJob; }
+    const cChainJob& getChainJob() const { return mChainJob; }
 
     f32 mPoseBlendRatio = 1.0f;
     ChainParam mCP;
@@ -312,7 +312,7 @@ private:
     nCollision::cCollisionNodeObject* mpColliderNode = nullptr;
     KxGeometry* mColliderHit[COLLIDER_HIT_MAX] = {};
     u32 mColliderHitNum = 0;
-    CoprocessorObject mChainJob;
+    cChainJob mChainJob;
     cCnsChild** mppChild = nullptr;
     bool mFrameRequest = true;
     u32 mChildNum = 0;

@@ -83,7 +83,7 @@ struct ChainRig {
     cChainJob mJob;
 };
 
-inline KxVector3 vec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
+inline KxVector3 chainVec(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
 
 inline ::testing::AssertionResult near3(const KxVector3& a, const KxVector3& b, f32 tolerance = 1e-5f) {
     if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance)

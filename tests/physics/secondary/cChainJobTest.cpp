@@ -71,14 +71,14 @@ TEST(ChainSpringForce, LooseLinksHaveADeadBandAndOnlyTheExcessCounts) {
         rig.mParam.mLooseRange = 0.2f;
         rig.info(0).mFlag = CHAIN_NODE_FIXED;
         rig.info(1).mSpring = 1.0f;
-        rig.place(1, vec(0.0f, -test.distance, 0.0f));
-        rig.link(1, 0, test.type, 1.0f, vec(0.0f, 1.0f, 0.0f));
-        rig.work(0).mForce = vec(5.0f, 5.0f, 5.0f);
+        rig.place(1, chainVec(0.0f, -test.distance, 0.0f));
+        rig.link(1, 0, test.type, 1.0f, chainVec(0.0f, 1.0f, 0.0f));
+        rig.work(0).mForce = chainVec(5.0f, 5.0f, 5.0f);
         rig.mJob.calcSpringForce();
-        EXPECT_TRUE(near3(rig.work(1).mForce, vec(0.0f, test.expectedY, 0.0f))) << test.name;
+        EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(0.0f, test.expectedY, 0.0f))) << test.name;
         EXPECT_EQ(rig.work(1).mForce.w, 0.0f);
         // A fixed node keeps its force.
-        EXPECT_TRUE(near3(rig.work(0).mForce, vec(5.0f, 5.0f, 5.0f), 0.0f));
+        EXPECT_TRUE(near3(rig.work(0).mForce, chainVec(5.0f, 5.0f, 5.0f), 0.0f));
     }
 }
 
@@ -95,14 +95,14 @@ TEST(ChainSpringForce, GravityDampingBendAndExternalForceAddUp) {
     // the rest direction (1, 0, 0) turned by node 0's frame (a quarter turn
     // about Z) points along Y: the bend target is (0, -1, 0).
     rig.work(0).mMatrix = KxMatrix44::rotationZ(1.5707964f);
-    rig.place(1, vec(1.0f, 0.0f, 0.0f));
-    rig.link(1, 0, CHAIN_LINK_BEND, 1.0f, vec(1.0f, 0.0f, 0.0f));
-    rig.work(1).mVelocity = vec(0.0f, 0.0f, 2.0f);
-    rig.work(1).mExtForce = vec(0.0f, 0.0f, 0.25f);
+    rig.place(1, chainVec(1.0f, 0.0f, 0.0f));
+    rig.link(1, 0, CHAIN_LINK_BEND, 1.0f, chainVec(1.0f, 0.0f, 0.0f));
+    rig.work(1).mVelocity = chainVec(0.0f, 0.0f, 2.0f);
+    rig.work(1).mExtForce = chainVec(0.0f, 0.0f, 0.25f);
     rig.mJob.calcSpringForce();
     // gravity (0, -1, 0); bend (p - pos) = (-1, -1, 0) times 1; damping
     // -(0, 0, 2) times 0.5; external (0, 0, 0.25).
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(-1.0f, -2.0f, -0.75f)));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(-1.0f, -2.0f, -0.75f)));
 }
 
 TEST(ChainSpringForce, LinksOutsideTheChainAreSkipped) {
@@ -110,15 +110,15 @@ TEST(ChainSpringForce, LinksOutsideTheChainAreSkipped) {
     rig.mParam.mGravity = 1.0f;
     rig.info(0).mFlag = CHAIN_NODE_FIXED;
     rig.info(1).mSpring = 1.0f;
-    rig.place(1, vec(0.0f, -3.0f, 0.0f));
+    rig.place(1, chainVec(0.0f, -3.0f, 0.0f));
     rig.link(1, 5, CHAIN_LINK_PLAIN, 1.0f);  // past the chain's two nodes
     rig.mJob.calcSpringForce();
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(0.0f, -1.0f, 0.0f), 0.0f));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(0.0f, -1.0f, 0.0f), 0.0f));
     // More than four links: none of them counts.
     rig.work(1).mLinkNode[0] = 0;
     rig.info(1).mLinkNum = 5;
     rig.mJob.calcSpringForce();
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(0.0f, -1.0f, 0.0f), 0.0f));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(0.0f, -1.0f, 0.0f), 0.0f));
 }
 
 // ---- Follow pass ----
@@ -127,31 +127,31 @@ TEST(ChainFollowForce, ThePullFallsOffWithTheDistanceFromTheFixedNodes) {
     ChainRig rig(3, CHAIN_TYPE_FOLLOW);
     rig.info(0).mFlag = CHAIN_NODE_FIXED;
     for (u32 i = 0; i < 3; ++i) rig.mMotion[i].mMatrix.m[3][1] = -f32(i);
-    rig.place(1, vec(1.0f, -1.0f, 0.0f));
-    rig.place(2, vec(0.0f, -2.0f, 1.0f));
+    rig.place(1, chainVec(1.0f, -1.0f, 0.0f));
+    rig.place(2, chainVec(0.0f, -2.0f, 1.0f));
     rig.info(2).mLooseness = 0.5f;
-    rig.work(2).mExtForce = vec(0.0f, 0.0f, 0.125f);
+    rig.work(2).mExtForce = chainVec(0.0f, 0.0f, 0.125f);
     rig.mJob.calcFollowForce();
     // R = 2; weights 1 - 1 x (0.9090909 / 2) and 1 - 2 x (0.9090909 / 2).
     const f32 w1 = 1.0f - 0.45454545f;
     const f32 w2 = 1.0f - 0.9090909f;
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(-w1, 0.0f, 0.0f)));
-    EXPECT_TRUE(near3(rig.work(2).mForce, vec(0.0f, 0.0f, -0.5f * w2 + 0.125f)));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(-w1, 0.0f, 0.0f)));
+    EXPECT_TRUE(near3(rig.work(2).mForce, chainVec(0.0f, 0.0f, -0.5f * w2 + 0.125f)));
 }
 
 TEST(ChainFollowForce, TheOwnersMovementIsAppliedWhenAskedFor) {
     ChainRig rig(2, CHAIN_TYPE_FOLLOW);
     rig.info(0).mFlag = CHAIN_NODE_FIXED;
     rig.mMotion[1].mMatrix.m[3][0] = 1.0f;
-    rig.place(1, vec(1.0f, 0.0f, 0.0f));
+    rig.place(1, chainVec(1.0f, 0.0f, 0.0f));
     rig.info(1).mSpring = 0.5f;
     rig.info(1).mMass = 2.0f;
-    rig.mParam.mMoveDelta = vec(1.0f, 2.0f, 3.0f);
+    rig.mParam.mMoveDelta = chainVec(1.0f, 2.0f, 3.0f);
     rig.mParam.mTransApplyWorld = 1;
     rig.mJob.calcFollowForce();
     // Node 1 is the farthest: weight 1 - 1/1.1; o = delta x 2 x 0.5.
     const f32 w = 1.0f - 0.9090909f;
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(w, 2.0f * w, 3.0f * w)));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(w, 2.0f * w, 3.0f * w)));
 }
 
 TEST(ChainFollowForce, NoAnchorGivesGravityOnlyAndAPoseOnTheAnchorGivesFullWeight) {
@@ -159,17 +159,17 @@ TEST(ChainFollowForce, NoAnchorGivesGravityOnlyAndAPoseOnTheAnchorGivesFullWeigh
     ChainRig loose(2, CHAIN_TYPE_FOLLOW);
     loose.mParam.mGravity = 2.0f;
     loose.mMotion[1].mMatrix.m[3][0] = 5.0f;
-    loose.work(0).mExtForce = vec(0.5f, 0.0f, 0.0f);
+    loose.work(0).mExtForce = chainVec(0.5f, 0.0f, 0.0f);
     loose.mJob.calcFollowForce();
-    EXPECT_TRUE(near3(loose.work(0).mForce, vec(0.5f, -2.0f, 0.0f), 0.0f));
-    EXPECT_TRUE(near3(loose.work(1).mForce, vec(0.0f, -2.0f, 0.0f), 0.0f));
+    EXPECT_TRUE(near3(loose.work(0).mForce, chainVec(0.5f, -2.0f, 0.0f), 0.0f));
+    EXPECT_TRUE(near3(loose.work(1).mForce, chainVec(0.0f, -2.0f, 0.0f), 0.0f));
 
     // Every animated position on the centroid (R2 = 0): weight 1.
     ChainRig flat(2, CHAIN_TYPE_FOLLOW);
     flat.info(0).mFlag = CHAIN_NODE_FIXED;
-    flat.place(1, vec(0.0f, -4.0f, 0.0f));
+    flat.place(1, chainVec(0.0f, -4.0f, 0.0f));
     flat.mJob.calcFollowForce();
-    EXPECT_TRUE(near3(flat.work(1).mForce, vec(0.0f, 4.0f, 0.0f), 0.0f));
+    EXPECT_TRUE(near3(flat.work(1).mForce, chainVec(0.0f, 4.0f, 0.0f), 0.0f));
     for (const ChainNodeWork& node : flat.mWork) EXPECT_FALSE(std::isnan(node.mForce.y));
 }
 
@@ -179,15 +179,15 @@ TEST(ChainFollowForce, ANodeWithoutAJointIsLeftAlone) {
     rig.mMotion[1].mMatrix.m[3][1] = -1.0f;
     rig.info(2).mJointNo = 300;  // past the map
     rig.mMap[1] = uJointAnimator::NO_JOINT;
-    rig.work(1).mForce = vec(7.0f, 7.0f, 7.0f);
-    rig.work(2).mForce = vec(8.0f, 8.0f, 8.0f);
+    rig.work(1).mForce = chainVec(7.0f, 7.0f, 7.0f);
+    rig.work(2).mForce = chainVec(8.0f, 8.0f, 8.0f);
     rig.mJob.calcFollowForce();
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(7.0f, 7.0f, 7.0f), 0.0f));
-    EXPECT_TRUE(near3(rig.work(2).mForce, vec(8.0f, 8.0f, 8.0f), 0.0f));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(7.0f, 7.0f, 7.0f), 0.0f));
+    EXPECT_TRUE(near3(rig.work(2).mForce, chainVec(8.0f, 8.0f, 8.0f), 0.0f));
     // A map entry past the joint sets counts as no joint either.
     rig.mMap[1] = 200;
     rig.mJob.calcFollowForce();
-    EXPECT_TRUE(near3(rig.work(1).mForce, vec(7.0f, 7.0f, 7.0f), 0.0f));
+    EXPECT_TRUE(near3(rig.work(1).mForce, chainVec(7.0f, 7.0f, 7.0f), 0.0f));
 }
 
 // ---- Moving colliders ----
@@ -199,7 +199,7 @@ TEST(ChainMoveColliders, AMovingColliderSweepsFromItsPreviousToItsCurrentPose) {
         col.mPrevQuat = {0.0f, 0.0f, 0.0f, 1.0f};
         col.mQuat = {0.0f, 0.0f, std::sin(0.7853982f), std::cos(0.7853982f)};  // a quarter turn about Z
         col.mMoveRateStep = 0.5f;
-        col.mMoveStep = vec(1.0f, 0.0f, 0.0f);
+        col.mMoveStep = chainVec(1.0f, 0.0f, 0.0f);
     }
     rig.mCol[0].mFlag = CHAIN_COLLIDER_MOVING;
     rig.mJob.moveColliders();
@@ -224,14 +224,14 @@ TEST(ChainMoveColliders, AMovingColliderSweepsFromItsPreviousToItsCurrentPose) {
 
 TEST(ChainRotationOps, ArcSlerpAndTheProjectivePoint) {
     // A quarter turn from X to Y; the antiparallel branch is a half turn.
-    const KxQuaternion q = chainArcRotation(vec(1.0f, 0.0f, 0.0f), vec(0.0f, 1.0f, 0.0f));
+    const KxQuaternion q = chainArcRotation(chainVec(1.0f, 0.0f, 0.0f), chainVec(0.0f, 1.0f, 0.0f));
     EXPECT_TRUE(sameMatrix(chainQuatMatrix(q), KxMatrix44::rotationZ(1.5707964f), 1e-6f));
-    const KxQuaternion half = chainArcRotation(vec(0.0f, 0.0f, 1.0f), vec(0.0f, 0.0f, -1.0f));
+    const KxQuaternion half = chainArcRotation(chainVec(0.0f, 0.0f, 1.0f), chainVec(0.0f, 0.0f, -1.0f));
     EXPECT_EQ(half.w, CHAIN_HALF_TURN_W);
     // Z has |x| < 0.01: the auxiliary axis is X, the turn axis Z x X = Y.
-    EXPECT_TRUE(near3(vec(half.x, half.y, half.z), vec(0.0f, 1.0f, 0.0f), 0.0f));
-    const KxVector3 turned = chainRotateVector(vec(0.0f, 0.0f, 1.0f), chainQuatMatrix(half));
-    EXPECT_TRUE(near3(turned, vec(0.0f, 0.0f, -1.0f), 1e-6f));
+    EXPECT_TRUE(near3(chainVec(half.x, half.y, half.z), chainVec(0.0f, 1.0f, 0.0f), 0.0f));
+    const KxVector3 turned = chainRotateVector(chainVec(0.0f, 0.0f, 1.0f), chainQuatMatrix(half));
+    EXPECT_TRUE(near3(turned, chainVec(0.0f, 0.0f, -1.0f), 1e-6f));
 
     // Nearly equal rotations take the linear weights.
     const KxQuaternion a{0.0f, 0.0f, 0.0f, 1.0f};
@@ -245,9 +245,9 @@ TEST(ChainRotationOps, ArcSlerpAndTheProjectivePoint) {
     KxMatrix44 m = KxMatrix44::identity();
     m.m[3][0] = 1.0f;
     m.m[3][3] = 2.0f;
-    EXPECT_TRUE(near3(chainProjectPoint(vec(1.0f, 2.0f, 3.0f), m), vec(1.0f, 1.0f, 1.5f), 0.0f));
+    EXPECT_TRUE(near3(chainProjectPoint(chainVec(1.0f, 2.0f, 3.0f), m), chainVec(1.0f, 1.0f, 1.5f), 0.0f));
     m.m[3][3] = 0.0f;
-    EXPECT_TRUE(near3(chainProjectPoint(vec(1.0f, 2.0f, 3.0f), m), vec(0.0f, 0.0f, 0.0f), 0.0f));
+    EXPECT_TRUE(near3(chainProjectPoint(chainVec(1.0f, 2.0f, 3.0f), m), chainVec(0.0f, 0.0f, 0.0f), 0.0f));
 }
 
 }  // namespace

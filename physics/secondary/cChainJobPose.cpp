@@ -26,6 +26,27 @@ f32 clampAngle(f32 value, f32 low, f32 high) {
     return value;
 }
 
+constexpr u32 LIMIT_ROUNDS = 4;
+
+KxVector3 arcAngles(const KxVector3& from, const KxVector3& to) {
+    return chainQuatMatrix(chainArcRotation(from, to)).toEulerZXY();
+}
+
+KxVector3 clampAngles(KxVector3 angles, const ChainNodeInfo& info) {
+    angles.x = clampAngle(angles.x, info.mAngleMin[0], info.mAngleMax[0]);
+    angles.y = clampAngle(angles.y, info.mAngleMin[1], info.mAngleMax[1]);
+    angles.z = clampAngle(angles.z, info.mAngleMin[2], info.mAngleMax[2]);
+    return angles;
+}
+
+bool withinLimits(const KxVector3& a, const ChainNodeInfo& info) {
+    const f32 angles[3] = {a.x, a.y, a.z};
+    for (int k = 0; k < 3; ++k) {
+        if (angles[k] < info.mAngleMin[k] || angles[k] > info.mAngleMax[k]) return false;
+    }
+    return true;
+}
+
 bool finite(const KxVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void setRow3(KxMatrix44& m, const KxVector3& p) {
@@ -72,11 +93,16 @@ void cChainJob::limitNode(u32 i) {
     const KxVector3& rest = node.mLinkDir[0];
     // A zero rest direction or a frame that maps to nothing has no angles.
     if (rest.dot(rest) <= CHAIN_EPSILON || !finite(local)) return;
-    KxVector3 angles = chainQuatMatrix(chainArcRotation(rest, local)).toEulerZXY();
-    angles.x = clampAngle(angles.x, info.mAngleMin[0], info.mAngleMax[0]);
-    angles.y = clampAngle(angles.y, info.mAngleMin[1], info.mAngleMax[1]);
-    angles.z = clampAngle(angles.z, info.mAngleMin[2], info.mAngleMax[2]);
-    const KxVector3 limited = eulerRotate(angles, rest);
+    KxVector3 limited = eulerRotate(clampAngles(arcAngles(rest, local), info), rest);
+    // The shortest arc onto a clamped direction is not the rotation the
+    // clamped angles describe: measured again it can lie outside the limits
+    // (by up to a tenth of them for large corrections). Clamping what it
+    // measures again settles within a few rounds.
+    for (u32 round = 0; round < LIMIT_ROUNDS; ++round) {
+        const KxVector3 measured = arcAngles(rest, limited);
+        if (withinLimits(measured, info)) break;
+        limited = eulerRotate(clampAngles(measured, info), rest);
+    }
     const f32 lim[3] = {limited.x, limited.y, limited.z};
     f32 g[3];
     for (int j = 0; j < 3; ++j) g[j] = (m.m[0][j] * lim[0] + m.m[1][j] * lim[1] + m.m[2][j] * lim[2]) / length[j];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "physics/secondary/ChainRotation.h"
 #include "physics/secondary/cChainJob.h"
 
 struct ChainRig {
@@ -41,6 +42,25 @@ struct ChainRig {
             mCol[k].mScale = {1.0f, 1.0f, 1.0f, 0.0f};
             mCol[k].mMatrix = KxMatrix44::identity();
         }
+        rebind();
+    }
+    // A copy binds its own buffers.
+    ChainRig(const ChainRig& other)
+        : mBlock(other.mBlock),
+          mParam(other.mParam),
+          mJob(other.mJob) {
+        std::memcpy(mWork, other.mWork, sizeof(mWork));
+        std::memcpy(mMap, other.mMap, sizeof(mMap));
+        std::memcpy(mMotion, other.mMotion, sizeof(mMotion));
+        std::memcpy(mResult, other.mResult, sizeof(mResult));
+        std::memcpy(mAttr, other.mAttr, sizeof(mAttr));
+        std::memcpy(mCol, other.mCol, sizeof(mCol));
+        std::memcpy(mShapes, other.mShapes, sizeof(mShapes));
+        rebind();
+    }
+    ChainRig& operator=(const ChainRig&) = delete;
+
+    void rebind() {
         mJob.bind(&mParam, &mBlock.mInfo, mWork);
         mJob.bindJoints(mMap, mMotion, mResult, MAX_NODES);
         mJob.bindColliders(mAttr, mCol, mShapes);
@@ -90,4 +110,22 @@ inline ::testing::AssertionResult near3(const KxVector3& a, const KxVector3& b, 
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
                                          << ", " << b.z << ")";
+}
+
+// The Euler angles of node i's direction to its parent (its first link) in
+// the frame the limit pass measures it in, as the pass measures them.
+inline KxVector3 limitAnglesOf(ChainRig& rig, u32 i) {
+    const ChainNodeWork& node = rig.work(i);
+    const u32 p = node.mLinkNode[0];
+    const bool animated = (rig.work(p).mKind & 1u) != 0 || (rig.info(p).mFlag & CHAIN_NODE_POSITION_ONLY) != 0;
+    const KxMatrix44& m = animated ? rig.mMotion[p].mMatrix : rig.work(p).mMatrix;
+    KxVector3 u;
+    EXPECT_TRUE(chainNormalize(rig.work(p).mPos - node.mPos, u));
+    KxVector3 local;
+    f32* out = &local.x;
+    for (int j = 0; j < 3; ++j) {
+        const f32 length = KxVector4{m.m[j][0], m.m[j][1], m.m[j][2], m.m[j][3]}.length();
+        out[j] = (m.m[j][0] * u.x + m.m[j][1] * u.y + m.m[j][2] * u.z) / length;
+    }
+    return chainQuatMatrix(chainArcRotation(node.mLinkDir[0], local)).toEulerZXY();
 }

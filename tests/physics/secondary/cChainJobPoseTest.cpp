@@ -69,6 +69,19 @@ TEST(ChainLimitAngle, ADirectionWithinTheLimitsKeepsThePositionAndTakesTheParent
     EXPECT_EQ(rig.work(1).mMatrix.m[3][1], rig.work(1).mPos.y);
 }
 
+TEST(ChainLimitAngle, ALargeCorrectionEndsWithinTheLimitsMeasuredAgain) {
+    // Far outside small limits in three dimensions: the clamped direction's
+    // shortest arc alone would measure up to a tenth past them.
+    for (const KxVector3& at : {chainVec(1.0f, 0.0f, 0.4f), chainVec(-0.7f, 0.2f, -0.9f), chainVec(0.3f, 1.0f, 0.3f)}) {
+        ChainRig rig = limitedPair(at, 0.1f);
+        rig.mJob.limitAngle();
+        const KxVector3 a = limitAnglesOf(rig, 1);
+        for (f32 angle : {a.x, a.y, a.z}) EXPECT_LE(std::fabs(angle), 0.1f + 1e-5f) << at.x;
+        // The distance to the parent stays.
+        EXPECT_NEAR(rig.work(1).mPos.length(), at.length(), 1e-5f);
+    }
+}
+
 TEST(ChainLimitAngle, NodesWithoutLimitsOrADefinedDirectionAreLeftAlone) {
     struct Case {
         const char* name;

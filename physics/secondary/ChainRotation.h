@@ -27,6 +27,12 @@ KxVector3 chainProjectPoint(const KxVector3& p, const KxMatrix44& m);
 KxMatrix44 chainRotateRows(const KxMatrix44& m, const KxMatrix44& r, int rows);
 // v (x, y, z) through rows 0 to 2 of m; w 0.
 KxVector3 chainRotateVector(const KxVector3& v, const KxMatrix44& m);
+// The translation row of m; w 0.
+inline KxVector3 chainTranslation(const KxMatrix44& m) { return {m.m[3][0], m.m[3][1], m.m[3][2], 0.0f}; }
+// The length of row r of m over all four components.
+inline f32 chainRowLength(const KxMatrix44& m, int r) {
+    return KxVector4{m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}.length();
+}
 // The unit vector of v, or false (v untouched) when v . v is at or below
 // CHAIN_EPSILON or the result is not finite.
 bool chainNormalize(const KxVector3& v, KxVector3& out);

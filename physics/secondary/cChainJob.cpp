@@ -132,7 +132,7 @@ void cChainJob::calcFollowForce() {
     for (u32 k = 0; k < n; ++k) {
         const uJointAnimator::JointPose* joint = motionOf(k);
         if ((nodeInfo(k).mFlag & CHAIN_NODE_FIXED) == 0 || joint == nullptr) continue;
-        sum = sum + KxVector3{joint->mMatrix.m[3][0], joint->mMatrix.m[3][1], joint->mMatrix.m[3][2], 0.0f};
+        sum = sum + chainTranslation(joint->mMatrix);
         ++fixed;
     }
     const f32 count = f32(fixed);
@@ -141,7 +141,7 @@ void cChainJob::calcFollowForce() {
     for (u32 k = 0; k < n && fixed > 0; ++k) {
         const uJointAnimator::JointPose* joint = motionOf(k);
         if (joint == nullptr) continue;
-        const KxVector3 d = KxVector3{joint->mMatrix.m[3][0], joint->mMatrix.m[3][1], joint->mMatrix.m[3][2], 0.0f} - centre;
+        const KxVector3 d = chainTranslation(joint->mMatrix) - centre;
         if (d.dot(d) > r2) r2 = d.dot(d);
     }
     // Without an anchor there is nothing to follow; with every animated
@@ -157,7 +157,7 @@ void cChainJob::calcFollowForce() {
             node.mForce = {node.mExtForce.x, -gravity + node.mExtForce.y, node.mExtForce.z, 0.0f};
             continue;
         }
-        const KxVector3 p{joint->mMatrix.m[3][0], joint->mMatrix.m[3][1], joint->mMatrix.m[3][2], 0.0f};
+        const KxVector3 p = chainTranslation(joint->mMatrix);
         const KxVector3 o = param.mTransApplyWorld ? param.mMoveDelta * info.mMass * info.mSpring : KxVector3{};
         const f32 follow = 1.0f - info.mLooseness;
         const f32 w = 1.0f - (p - centre).length() * falloff;

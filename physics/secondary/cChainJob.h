@@ -91,5 +91,5 @@ private:
                  bool useVelocity);
     void limitNode(u32 i);
     void writeBackNode(u32 i);
-    bool turnParent(u32 i, u32 j, KxQuaternion& last);
+    void turnParent(u32 i, u32 j, KxQuaternion& last);
 };

@@ -44,7 +44,7 @@ bool worldShape(const ChainColInfo& col, const KxGeometry* shape, bool capsuleNo
         case CHAIN_COLLIDER_OBB: {
             // Both box kinds carry their two corners as an axis-aligned box's value.
             const KxAABB& b = static_cast<const KxGeomAABB*>(shape)->mAABB;
-            const KxVector3 t{m.m[3][0], m.m[3][1], m.m[3][2], 0.0f};
+            const KxVector3 t = chainTranslation(m);
             if (col.mShapeType == CHAIN_COLLIDER_AABB) {
                 out.mBox = {scaled(b.minpos, col.mScale) + t, scaled(b.maxpos, col.mScale) + t};
                 return true;

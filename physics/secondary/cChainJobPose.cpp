@@ -82,13 +82,15 @@ void cChainJob::limitNode(u32 i) {
     }
     const KxMatrix44& m = *frame;
     f32 length[3];
-    for (int r = 0; r < 3; ++r) length[r] = KxVector4{m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}.length();
+    for (int r = 0; r < 3; ++r) length[r] = chainRowLength(m, r);
     const KxVector3 d = parent.mPos - node.mPos;
     if (d.dot(d) <= CHAIN_EPSILON) return;
     const f32 len = std::sqrt(d.dot(d));
     const f32 u[3] = {d.x / len, d.y / len, d.z / len};
     f32 l[3];
-    for (int j = 0; j < 3; ++j) l[j] = m.m[j][0] * u[0] / length[0] + m.m[j][1] * u[1] / length[1] + m.m[j][2] * u[2] / length[2];
+    for (int j = 0; j < 3; ++j) {
+        l[j] = m.m[j][0] * u[0] / length[0] + m.m[j][1] * u[1] / length[1] + m.m[j][2] * u[2] / length[2];
+    }
     const KxVector3 local{l[0], l[1], l[2], 0.0f};
     const KxVector3& rest = node.mLinkDir[0];
     // A zero rest direction or a frame that maps to nothing has no angles.
@@ -135,16 +137,16 @@ void cChainJob::writeBack() {
     }
 }
 
-bool cChainJob::turnParent(u32 i, u32 j, KxQuaternion& last) {
+void cChainJob::turnParent(u32 i, u32 j, KxQuaternion& last) {
     const ChainNodeWork& node = mpNodeWork[i];
     const u32 t = node.mLinkNode[j];
     ChainNodeWork& parent = mpNodeWork[t];
     uJointAnimator::JointPose* joint = resultOf(t);
     const uJointAnimator::JointPose* motion = motionOf(t);
-    if (joint == nullptr || motion == nullptr) return false;
+    if (joint == nullptr || motion == nullptr) return;
     KxVector3 g;
     // A rest direction the parent's joint maps to nothing leaves the parent.
-    if (!chainNormalize(chainRotateVector(node.mLinkDir[j], joint->mMatrix), g)) return false;
+    if (!chainNormalize(chainRotateVector(node.mLinkDir[j], joint->mMatrix), g)) return;
     KxVector3 u = node.mLinkDir[j];
     const KxVector3 v = parent.mPos - node.mPos;
     if (v.dot(v) >= CHAIN_EPSILON) chainNormalize(v, u);
@@ -159,12 +161,10 @@ bool cChainJob::turnParent(u32 i, u32 j, KxQuaternion& last) {
     }
     KxVector3 position = parent.mPos;
     if (blend > CHAIN_EPSILON) {
-        const KxVector3 animated{motion->mMatrix.m[3][0], motion->mMatrix.m[3][1], motion->mMatrix.m[3][2], 0.0f};
-        position = (animated - parent.mPos) * blend + parent.mPos;
+        position = (chainTranslation(motion->mMatrix) - parent.mPos) * blend + parent.mPos;
     }
     setRow3(joint->mMatrix, position);
     parent.mMatrix = joint->mMatrix;
-    return true;
 }
 
 void cChainJob::writeBackNode(u32 i) {
@@ -192,8 +192,7 @@ void cChainJob::writeBackNode(u32 i) {
             const uJointAnimator::JointPose* parent = resultOf(node.mLinkNode[j]);
             if (parent == nullptr) continue;
             const KxVector3 offset = chainRotateVector(node.mLinkDir[j] * -node.mBendLength[j], parent->mMatrix);
-            setRow3(joint->mMatrix, KxVector3{parent->mMatrix.m[3][0], parent->mMatrix.m[3][1],
-                                              parent->mMatrix.m[3][2], 0.0f} + offset);
+            setRow3(joint->mMatrix, chainTranslation(parent->mMatrix) + offset);
             break;
         }
     }

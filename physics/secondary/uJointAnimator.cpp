@@ -122,14 +122,12 @@ void uJointAnimator::update() {
         mpResultJoint[i].mMatrix = world;
         motion.mMatrix = world;
         if (keepScale) {
-            motion.mScale = {KxVector4{world.m[0][0], world.m[0][1], world.m[0][2], world.m[0][3]}.length(),
-                             KxVector4{world.m[1][0], world.m[1][1], world.m[1][2], world.m[1][3]}.length(),
-                             KxVector4{world.m[2][0], world.m[2][1], world.m[2][2], world.m[2][3]}.length(), 0.0f};
+            motion.mScale = {chainRowLength(world, 0), chainRowLength(world, 1), chainRowLength(world, 2), 0.0f};
         } else {
             motion.mScale = {1.0f, 1.0f, 1.0f, 0.0f};
         }
         motion.mQuat = joint->mQuat;
-        motion.mPos = {world.m[3][0], world.m[3][1], world.m[3][2], 0.0f};
+        motion.mPos = chainTranslation(world);
     }
     mValid = true;
 }

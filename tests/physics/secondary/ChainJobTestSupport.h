@@ -124,7 +124,7 @@ inline KxVector3 limitAnglesOf(ChainRig& rig, u32 i) {
     KxVector3 local;
     f32* out = &local.x;
     for (int j = 0; j < 3; ++j) {
-        const f32 length = KxVector4{m.m[j][0], m.m[j][1], m.m[j][2], m.m[j][3]}.length();
+        const f32 length = chainRowLength(m, j);
         out[j] = (m.m[j][0] * u.x + m.m[j][1] * u.y + m.m[j][2] * u.z) / length;
     }
     return chainQuatMatrix(chainArcRotation(node.mLinkDir[0], local)).toEulerZXY();

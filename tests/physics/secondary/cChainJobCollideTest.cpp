@@ -110,6 +110,41 @@ TEST(ChainCollide, FrictionRemovesTheTangentialForceOnlyWhenTheNodeMovesIntoTheS
     }
 }
 
+TEST(ChainCollide, FrictionReadsTheVelocityOrTheForceByNodeKindAndColliderType) {
+    // Every collider overlaps the node from +X. The node moves into it
+    // (velocity +X) while its force points away: friction acts only where the
+    // pass reads the velocity.
+    KxGeomSphere sphere = sphereShape(chainVec(1.5f, 0.0f, 0.0f), 1.0f);
+    KxGeomCapsule capsule;
+    capsule.mCapsule = {chainVec(1.5f, 0.0f, -1.0f), chainVec(1.5f, 0.0f, 1.0f), 1.0f};
+    KxGeomAABB box = boxShape(chainVec(0.5f, -5.0f, -5.0f), chainVec(3.0f, 5.0f, 5.0f));
+    struct Case {
+        bool capsuleNode;
+        u32 type;
+        bool readsVelocity;
+    };
+    const Case cases[] = {
+        {false, CHAIN_COLLIDER_SPHERE, true}, {false, CHAIN_COLLIDER_CAPSULE, true},
+        {false, CHAIN_COLLIDER_AABB, false},  {false, CHAIN_COLLIDER_OBB, false},
+        {true, CHAIN_COLLIDER_SPHERE, false}, {true, CHAIN_COLLIDER_CAPSULE, false},
+        {true, CHAIN_COLLIDER_AABB, false},   {true, CHAIN_COLLIDER_OBB, true},
+    };
+    for (const Case& test : cases) {
+        ChainRig rig = nodeRig(chainVec(0.0f, 0.0f, 0.0f), 1.0f, test.capsuleNode, chainVec(0.0f, -1.0f, 0.0f));
+        KxGeometry* shape = test.type == CHAIN_COLLIDER_SPHERE    ? static_cast<KxGeometry*>(&sphere)
+                            : test.type == CHAIN_COLLIDER_CAPSULE ? static_cast<KxGeometry*>(&capsule)
+                                                                  : static_cast<KxGeometry*>(&box);
+        rig.collider(0, test.type, shape);
+        rig.info(1).mFriction = 0.5f;
+        rig.work(1).mVelocity = chainVec(1.0f, 0.0f, 0.0f);
+        rig.work(1).mForce = chainVec(-1.0f, 1.0f, 0.0f);
+        rig.mJob.collide();
+        const KxVector3 expected = test.readsVelocity ? chainVec(0.0f, 0.5f, 0.0f) : chainVec(-1.0f, 1.0f, 0.0f);
+        EXPECT_TRUE(near3(rig.work(1).mForce, expected)) << test.capsuleNode << " " << test.type;
+        EXPECT_LT(rig.work(1).mPos.x, 0.0f) << test.capsuleNode << " " << test.type;
+    }
+}
+
 TEST(ChainCollide, TheLastContactsAttributeStaysAndCollisionOffChangesNothing) {
     ChainRig rig = nodeRig(chainVec(0.0f, 0.0f, 0.0f), 0.5f, false);
     KxGeomSphere far = sphereShape(chainVec(50.0f, 0.0f, 0.0f), 1.0f);

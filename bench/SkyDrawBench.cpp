@@ -15,17 +15,16 @@
 
 #include "BenchRender.h"
 #include "ShadowBench.h"
-#include "core/io/KxMemoryStream.h"
 #include "core/math/KxMatrix44.h"
 #include "fx/environment/rSky.h"
 #include "fx/environment/uSky.h"
+#include "fx/support/SkyPictureSupport.h"
 #include "platform/gpu/Device.h"
 #include "platform/gpu/Query.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/texture/rTexture.h"
-#include "texture/TextureWriter.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ public:
         mScene.mColorTargets[14][0] = mScene.mColorTargets[16][0] = mpColour;
         mScene.mDepthTargets[16] = mpDepth;
         mScene.mpMainTarget = mpColour;
-        if (!loadTextures()) return false;
+        if (!nSkyPicture::loadSkyTextures(*mpStar, *mpSun, *mpMoon)) return false;
         mDescription.mpSunTexture = mpSun;
         mDescription.mpMoonTexture = mpMoon;
         mpSky = kxNew<uSky>();
@@ -112,18 +111,6 @@ private:
     nDraw::Texture* makeTarget(u32 format, u32 usage) const {
         return nDraw::allocate<nDraw::Texture>(kSkyBenchWidth, kSkyBenchHeight, 1u, 1u, format, usage, 0u,
                                                static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
-    }
-    // The fixture's star sprite, sun and moon discs.
-    bool loadTextures() {
-        for (const nTextureFixture::NamedFile& file : nTextureFixture::skyTextures(rTexture::expectedVersion())) {
-            rTexture* texture = std::strstr(file.name, "star") != nullptr  ? mpStar
-                                : std::strstr(file.name, "sun") != nullptr ? mpSun
-                                                                            : mpMoon;
-            KxMemoryStream stream;
-            stream.attach(const_cast<uint8_t*>(file.bytes.data()), u32(file.bytes.size()), KxMemoryStream::READABLE);
-            if (!texture->load(stream)) return false;
-        }
-        return true;
     }
     void beginCamera(cDraw& draw) {
         draw.setViewportNumber(0);

@@ -266,11 +266,14 @@ TEST_F(VXSkyPlacePictureTest, TheMoonStandsWhereItsOrbitPutsItAtNight) {
     ASSERT_NE(description, nullptr);
     ASSERT_NE(description->mpMoonTexture, nullptr);
     // Full moon at midnight: opposite the sun, high in the night sky.
-    const f32 age = std::exchange(sky->getSky()->mMoonAge, 15.0f);
+    constexpr f32 kFullMoon = 15.0f;
+    const f32 age = std::exchange(sky->getSky()->mMoonAge, kFullMoon);
     sky->mTime = 0;
     step(1);
+    // The move placed the moon; the shared description gets its own age back.
+    sky->getSky()->mMoonAge = age;
 
-    const f32 t = f32(sky->mTime) * 2.4240685e-9f + description->mMoonAge * 0.20943952f;
+    const f32 t = f32(sky->mTime) * 2.4240685e-9f + kFullMoon * 0.20943952f;
     const f32 beta = -description->mMoonInclination * std::sin(t + description->mMoonNodeLongitude * kDegree) * kDegree;
     const f32 e = description->mAxialTilt * kDegree;
     const f32 orbit[3][3] = {
@@ -311,7 +314,6 @@ TEST_F(VXSkyPlacePictureTest, TheMoonStandsWhereItsOrbitPutsItAtNight) {
     for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{-2, -2}}) {
         EXPECT_GT(brightness(u32(s32(x) + dx), u32(s32(y) + dy)), away + 60) << "the disc about " << x << "," << y;
     }
-    sky->getSky()->mMoonAge = age;
 }
 
 }  // namespace

@@ -28,10 +28,25 @@ inline void appendShadowBenchBox(std::vector<ShadowBenchVertex>& out, f32 x, f32
     }
 }
 
+// Reads one texel of `target` back through the one-texel staging texture
+// `probe`: the map waits until the device has finished drawing into it. The
+// event query only says the commands were handed over, and a software
+// rasteriser may still be working on them.
+inline void settleShadowBenchTarget(nGpu::Context& context, nGpu::Resource* target, nGpu::Resource* probe) {
+    if (target == nullptr || probe == nullptr) return;
+    const nGpu::Box texel{0, 0, 0, 1, 1, 1};
+    context.copySubresourceRegion(probe, 0, 0, 0, 0, target, 0, &texel);
+    nGpu::MappedSubresource mapped;
+    if (!nGpu::failed(context.map(probe, 0, nGpu::kMapRead, 0, &mapped))) context.unmap(probe, 0);
+}
+
 // One frame whose passes `record(draw)` writes, recorded, executed and
 // waited for on the device through the event query `done`; in milliseconds.
+// With a `target` and its one-texel `probe`, the frame also waits until the
+// device has finished drawing into the target.
 template <class Record>
-f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* done, Record record) {
+f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* done, Record record,
+                        nGpu::Resource* target = nullptr, nGpu::Resource* probe = nullptr) {
     sRender& render = *systems.mpRender;
     render.beginFrame();
     render.openFrameReserve();
@@ -47,6 +62,7 @@ f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* d
     u32 finished = 0;
     while (context.getData(done, &finished, sizeof(finished), 0) != 0) {
     }
+    settleShadowBenchTarget(context, target, probe);
     const auto end = std::chrono::steady_clock::now();
     render.setFrameItems(render.getParity(), nullptr, 0);
     render.endFrame();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
@@ -16,6 +17,9 @@
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
+#include "fx/environment/rSky.h"
+#include "fx/environment/rStarCatalog.h"
+#include "fx/environment/uSky.h"
 #include "fx/environment/uWater.h"
 
 namespace nStageWriter {
@@ -106,6 +110,34 @@ void addWater(ScheduleFile& file) {
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mDynamicReflection", uint8_t(1)));
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mBubbleEnable", uint8_t(1)));
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mLightingEnable", uint8_t(1)));
+}
+
+// The unit "Sky" on the background line, turned on at frame 0 over the
+// sample sky and star catalog, with the moon.
+void addSky(ScheduleFile& file) {
+    ScheduleTrack sky;
+    sky.mKind = kKindUnit;
+    sky.mLineOrParent = kWaterPlaceLine;
+    sky.mName = "Sky";
+    sky.mClassId = uSky::DTI.getId();
+    sky.mGroupMask = kKeepGroup;
+    const uint32_t parent = uint32_t(file.mTracks.size());
+    file.mTracks.push_back(sky);
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Move", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Draw", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "mMoonEnable", uint8_t(1)));
+    const std::pair<const char*, std::string> resources[] = {
+        {"mpResource", resourceText(rSky::DTI.getId(), kSkyPlaceSky)},
+        {"mpStarCatalog", resourceText(rStarCatalog::DTI.getId(), kSkyPlaceStars)}};
+    for (const auto& [property, text] : resources) {
+        ScheduleTrack resource;
+        resource.mKind = kKindResource;
+        resource.mLineOrParent = parent;
+        resource.mName = property;
+        resource.mKeys = {ScheduleKey{0, 0, {}}};
+        resource.mPoolValues = {text};
+        file.mTracks.push_back(resource);
+    }
 }
 
 std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -238,6 +270,12 @@ ScheduleFile placeScheduleFile(const PlaceSet& set) {
 std::vector<uint8_t> waterPlaceSchedule(const PlaceSet& set) {
     ScheduleFile file = placeScheduleFile(set);
     addWater(file);
+    return file.build();
+}
+
+std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set) {
+    ScheduleFile file = placeScheduleFile(set);
+    addSky(file);
     return file.build();
 }
 

@@ -134,6 +134,15 @@ inline constexpr uint32_t kWaterPlaceLine = 7;
 inline constexpr float kWaterPlaceHeight = -50.0f;
 inline constexpr float kWaterPlaceScale = 2.0f;
 std::vector<uint8_t> waterPlaceSchedule(const PlaceSet& set);
+// The place with a sky: the place's schedule of either set with, on the
+// background line, the unit "Sky" (class uSky) its tracks turn on at frame
+// 0: moving and drawn, over the sample sky (kSkyPlaceSky) with the sample
+// catalog's stars (kSkyPlaceStars) and the moon on. The time of day is the
+// caller's.
+inline constexpr const char* kVXSkyPlacePath = "VX\\scene\\place02\\place02_sky";
+inline constexpr const char* kSkyPlaceSky = "sample\\sky\\sky";
+inline constexpr const char* kSkyPlaceStars = "sample\\sky\\stars";
+std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set);
 // The place's schedule before it is written, for the places built on it.
 ScheduleFile placeScheduleFile(const PlaceSet& set);
 // Cuts 0 (resting at eye 0), 1 (resting at eye 1) and 2 (eye and target

@@ -20,6 +20,7 @@
 #include "fx/environment/rStarCatalog.h"
 #include "fx/environment/uSky.h"
 #include "fx/support/FilterSceneFixture.h"
+#include "fx/support/SkyPictureSupport.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawTexture.h"
 #include "render/texture/rTexture.h"
@@ -39,15 +40,7 @@ protected:
         mpFrame = makeTarget(kWidth, kHeight);
         mScene.mColorTargets[14][0] = mScene.mColorTargets[22][0] = mScene.mpMainTarget = mpFrame;
         // The fixture's star sprite and sun disc, in the device's texture version.
-        for (const nTextureFixture::NamedFile& file : nTextureFixture::skyTextures(rTexture::expectedVersion())) {
-            rTexture* texture = std::strstr(file.name, "star") != nullptr  ? mpStar
-                                : std::strstr(file.name, "sun") != nullptr ? mpSun
-                                                                            : nullptr;
-            if (texture == nullptr) continue;
-            KxMemoryStream stream;
-            stream.attach(const_cast<uint8_t*>(file.bytes.data()), u32(file.bytes.size()), KxMemoryStream::READABLE);
-            ASSERT_TRUE(texture->load(stream)) << file.name;
-        }
+        ASSERT_TRUE(nSkyPicture::loadSkyTextures(*mpStar, *mpSun, *mpMoon));
         mDescription.mpSunTexture = mpSun;
         std::vector<uint8_t> bytes = nTextureFixture::writeStarCatalog({nTextureFixture::Star{0.0f, 0.0f, 6500.0f, 50.0f}});
         KxMemoryStream stream;
@@ -69,7 +62,8 @@ protected:
         mDescription.mpSunTexture = nullptr;
         kxDelete(mpStar);
         kxDelete(mpSun);
-        mpStar = mpSun = nullptr;
+        kxDelete(mpMoon);
+        mpStar = mpSun = mpMoon = nullptr;
         mScene.mColorTargets[14][0] = nullptr;
         if (mpFrame != nullptr) mpFrame->release();
         render().mSRGBEnable = true;
@@ -110,30 +104,21 @@ protected:
     }
     // The pixel where a world direction from the origin lands, or false behind.
     bool project(const KxVector3& p, u32& x, u32& y) const {
-        const KxMatrix44 vp = mView * mProjection;
-        f32 clip[4];
-        for (u32 c = 0; c < 4; ++c) clip[c] = p.x * vp.m[0][c] + p.y * vp.m[1][c] + p.z * vp.m[2][c] + vp.m[3][c];
-        if (clip[3] <= 0.0f) return false;
-        const f32 px = (clip[0] / clip[3] * 0.5f + 0.5f) * f32(kWidth), py = (0.5f - clip[1] / clip[3] * 0.5f) * f32(kHeight);
-        if (px < 0.0f || py < 0.0f || px >= f32(kWidth) || py >= f32(kHeight)) return false;
-        x = u32(px);
-        y = u32(py);
-        return true;
+        return nSkyPicture::projectToPixel(mView * mProjection, kWidth, kHeight, p, x, y);
     }
     static u32 brightness(const std::vector<u8>& rgba, u32 x, u32 y) {
         const size_t i = (size_t(y) * kWidth + x) * 4;
         return u32(rgba[i]) + rgba[i + 1] + rgba[i + 2];
     }
     static void writePicture(const std::vector<u8>& rgba, const char* name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kWidth, kHeight, rgba})) << path;
+        EXPECT_TRUE(nSkyPicture::keepPicture(rgba, kWidth, kHeight, name)) << name;
     }
 
     nDraw::Texture* mpFrame = nullptr;
     // Made and gone while the device lives.
     rTexture* mpStar = kxNew<rTexture>();
     rTexture* mpSun = kxNew<rTexture>();
+    rTexture* mpMoon = kxNew<rTexture>();
     rSky mDescription;
     rStarCatalog mCatalog;
     uSky* mpSky = nullptr;

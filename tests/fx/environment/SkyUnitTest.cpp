@@ -19,6 +19,8 @@
 #include "fx/support/FilterFrameFixture.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawTexture.h"
+#include "render/shader/ShaderObject.h"
+#include "render/shader/sShader2.h"
 #include "render/support/HeadlessRender.h"
 
 namespace {
@@ -651,6 +653,13 @@ TEST_F(SkyFogApplyTest, TheSkysFogBlockAndVariantsOnlyWhileTheSkyLives) {
     const f32* lent = block(uFog::FOG_BLOCK_SLOT);
     ASSERT_NE(lent, nullptr);
     for (u32 i = 0; i < uSky::FOG_BLOCK_BYTES / 4; ++i) EXPECT_EQ(lent[i], sky->getFogBlock()[i]) << i;
+    // The package declares the lent block at the sky's size, so the device's
+    // copy of it carries the air's terms and the phase as well.
+    const nShader::Object* declared = sShader2::getInstance()->getObject(uFog::FOG_BLOCK_SLOT);
+    ASSERT_NE(declared, nullptr);
+    ASSERT_EQ(declared->getKind(), nShader::KIND_CONSTANT_BUFFER);
+    EXPECT_EQ(static_cast<const nShader::ConstantBuffer*>(declared)->mSize, uSky::FOG_BLOCK_BYTES / 4);
+    EXPECT_GE(uSky::FOG_BLOCK_BYTES / 4, uFog::FOG_BLOCK_WORDS) << "the fog units' rows fit too";
 
     sky->setResource(nullptr);
     neutral();

@@ -23,17 +23,30 @@ layout(binding = 17) uniform sampler2D uMieScatter;
 layout(binding = 18) uniform sampler2D uStarrySky;
 layout(binding = 19) uniform sampler2D uCloudScatter;
 layout(location = 0) in vec2 vGrid;
+layout(location = 1) in vec3 vDirection;
 layout(location = 0) out vec4 oColour;
 void main() {
-    vec3 d = skyDirection(vGrid);
+    // The grid's own direction between its vertices (a 32 x 32 grid strays
+    // less than a tenth of a degree from skyDirection (vGrid)), without its
+    // sines and cosines per pixel.
+    vec2 grid = vGrid;
+    vec3 d = normalize(vDirection);
 #if defined(HORIZON)
+    grid.y = max(grid.y, 0.0);
     d = normalize(vec3(d.x, max(d.y, 0.0), d.z) + vec3(0.0, 1e-4, 0.0));
 #endif
-    const vec2 at = skyMapCoord(d);
+    // The maps' coordinates are the grid's, scaled: skyMapCoord (d) without
+    // its arc tangent and arc sine per pixel.
+    const vec2 at = vec2(grid.x * 0.5 + 0.5, 0.5 - grid.y * 0.5);
     const float c = dot(d, uSunDirection.xyz);
     const vec3 rayleigh = uRayleighPhase.xyz * (1.0 + c * c) * texture(uRayleighScatter, at).rgb;
-    const vec3 mie = uMiePhase.xyz / pow(max(uGrid.z + uGrid.w * c, 1e-4), 1.5) * texture(uMieScatter, at).rgb;
-    const vec3 stars = texture(uStarrySky, vec2(clamp(d.y, 0.0, 1.0), 0.5)).rgb * uSunColour.w * uSunDirection.w;
-    // A cleared cloud map (no slab) adds nothing.
-    oColour = vec4(rayleigh + mie + stars + texture(uCloudScatter, at).rgb, 1.0);
+    const float m = max(uGrid.z + uGrid.w * c, 1e-4);
+    const vec3 mie = uMiePhase.xyz / (m * sqrt(m)) * texture(uMieScatter, at).rgb;
+    vec3 colour = rayleigh + mie;
+    // The ramp by day (night factor 0) and a cleared cloud map (no slab)
+    // add nothing, so their reads are skipped then.
+    const float night = uSunColour.w * uSunDirection.w;
+    if (night > 0.0) colour += texture(uStarrySky, vec2(clamp(d.y, 0.0, 1.0), 0.5)).rgb * night;
+    if (uCloud.x > 0.0) colour += texture(uCloudScatter, at).rgb;
+    oColour = vec4(colour, 1.0);
 }

@@ -16,15 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/resource/cResource.h"
-#include "app/unit/cUnitRef.h"
-#include "app/unit/rScheduler.h"
 #include "app/unit/uScheduler.h"
-#include "core/io/KxMemoryStream.h"
 #include "fx/environment/uWater.h"
-#include "game/unit/sAppUnit.h"
+#include "game/support/PlacePictureFixture.h"
 #include "render/support/LitQuadUnit.h"
-#include "render/support/PrimitivePictureFixture.h"
 #include "render/support/UniformTexture.h"
 #include "render/texture/rTexture.h"
 #include "stage_writer/PlaceSamples.h"
@@ -33,38 +28,14 @@ namespace {
 
 using nPictureTest::loadUniformTexture;
 
-class VXWaterPlacePictureTest : public PrimitivePictureFixture {
+class VXWaterPlacePictureTest : public PlacePictureFixture {
 protected:
     static constexpr f32 kHeight = nStageWriter::kWaterPlaceHeight;
 
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        PlacePictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        render().mSRGBEnable = false;
-        mpUnits = kxNew<sAppUnit>();
-        mSchedule = nStageWriter::waterPlaceSchedule(nStageWriter::vxPlace());
-        mpSchedule = mpManager->createEntry(&rScheduler::DTI, nStageWriter::kVXWaterPlacePath, 0, 0);
-        ASSERT_NE(mpSchedule, nullptr);
-        KxMemoryStream stream;
-        stream.attach(mSchedule.data(), u32(mSchedule.size()), KxMemoryStream::READABLE);
-        ASSERT_TRUE(mpSchedule->load(stream) && mpSchedule->postLoad());
-        mpSchedule->addState(cResource::STATE_LOADED);
-    }
-    void TearDown() override {
-        if (mpScheduler != nullptr) mpScheduler->requestDelete();
-        if (mpUnits != nullptr) {
-            step(3);
-            kxDelete(mpUnits);
-        }
-        if (mpSchedule != nullptr) mpManager->release(mpSchedule);
-        render().mSRGBEnable = true;
-        PrimitivePictureFixture::TearDown();
-    }
-    void step(u32 frames) {
-        for (u32 f = 0; f < frames; ++f) {
-            cUnitRefList::getInstance().update();
-            mpUnits->update();
-        }
+        openPlace(nStageWriter::waterPlaceSchedule(nStageWriter::vxPlace()), nStageWriter::kVXWaterPlacePath);
     }
     // A frame seen from 10 above the water, looking along -z.
     std::vector<u8> drawFrame(uWater& water) {
@@ -92,10 +63,6 @@ protected:
     }
 
     const KxVector3 kEye{0.0f, kHeight + 10.0f, 20.0f, 0.0f};
-    sAppUnit* mpUnits = nullptr;
-    std::vector<u8> mSchedule;
-    cResource* mpSchedule = nullptr;
-    uScheduler* mpScheduler = nullptr;
 };
 
 // The frames of the place's water: the reflection map shows the quad, and

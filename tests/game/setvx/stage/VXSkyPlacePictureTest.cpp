@@ -1,0 +1,319 @@
+// The VX sample place with a sky drawn on the headless device: the stage
+// writer's schedule of the place loads into the resource manager, the VX
+// layout scheduler makes its sky unit over the sample sky and star catalog
+// and the unit moves; then frames at dawn, noon and night are written as
+// PNG. Near the zenith and over the horizon the dome's pixel is compared
+// with the dome program's sum of its maps read back from the device: the
+// Rayleigh scatter map times 0.75 bR (1 + c^2), the Mie one times
+// bM (1 - g^2) / (1 + g^2 - 2g c)^1.5, c the cosine to the sun, and the
+// starry-sky ramp by elevation times its intensity and the night factor.
+// At night the moon's disc stands where the moon's orbit, computed here
+// from the sky's time and description, puts it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/unit/uScheduler.h"
+#include "core/math/KxMatrix44.h"
+#include "fx/environment/rSky.h"
+#include "fx/environment/uSky.h"
+#include "fx/support/SkyPictureSupport.h"
+#include "game/support/PlacePictureFixture.h"
+#include "render/objects/DrawScene.h"
+#include "render/texture/rTexture.h"
+#include "stage_writer/PlaceSamples.h"
+
+namespace {
+
+constexpr u32 kWidth = 320, kHeight = 180;
+constexpr f32 kPi = 3.14159265f;
+constexpr f32 kDegree = kPi / 180.0f;
+
+// A 16-bit float's value.
+f32 halfValue(u16 h) {
+    const u32 sign = (h >> 15) & 1, exponent = (h >> 10) & 31, mantissa = h & 1023;
+    const f32 magnitude = exponent == 0    ? std::ldexp(f32(mantissa), -24)
+                          : exponent == 31 ? INFINITY
+                                           : std::ldexp(f32(mantissa | 1024), s32(exponent) - 25);
+    return sign != 0 ? -magnitude : magnitude;
+}
+
+// A map read back from the device as floats, four channels a texel.
+struct ReadMap {
+    u32 width = 0, height = 0;
+    std::vector<f32> texels;
+    // Bilinear at (u, v), the edge texels clamped, as the dome reads it.
+    KxFloat3 at(f32 u, f32 v) const {
+        const f32 x = u * f32(width) - 0.5f, y = v * f32(height) - 0.5f;
+        const f32 x0 = std::floor(x), y0 = std::floor(y), fx = x - x0, fy = y - y0;
+        auto texel = [&](s32 i, s32 j, u32 c) {
+            i = std::clamp(i, 0, s32(width) - 1);
+            j = std::clamp(j, 0, s32(height) - 1);
+            return texels[(size_t(j) * width + size_t(i)) * 4 + c];
+        };
+        f32 out[3];
+        for (u32 c = 0; c < 3; ++c) {
+            const s32 i = s32(x0), j = s32(y0);
+            const f32 top = texel(i, j, c) * (1.0f - fx) + texel(i + 1, j, c) * fx;
+            const f32 bottom = texel(i, j + 1, c) * (1.0f - fx) + texel(i + 1, j + 1, c) * fx;
+            out[c] = top * (1.0f - fy) + bottom * fy;
+        }
+        return {out[0], out[1], out[2]};
+    }
+};
+
+class VXSkyPlacePictureTest : public PlacePictureFixture {
+protected:
+    void SetUp() override {
+        PlacePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        openPlace(nStageWriter::skyPlaceSchedule(nStageWriter::vxPlace()), nStageWriter::kVXSkyPlacePath);
+        mpFrame = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
+        mScene.mColorTargets[14][0] = mScene.mpMainTarget = mpFrame;
+    }
+    void TearDown() override {
+        returnTextures();
+        mScene = nDraw::Scene{};
+        if (mpFrame != nullptr) mpFrame->release();
+        mpFrame = nullptr;
+        PlacePictureFixture::TearDown();
+    }
+    // The place's sky, made by the layout scheduler and moved a few frames.
+    uSky* placeSky() {
+        mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXSkyPlacePath);
+        if (mpScheduler == nullptr) return nullptr;
+        const u32 track = mpScheduler->findUnitTrack(&uSky::DTI, "Sky");
+        if (track == uScheduler::NO_INDEX) return nullptr;
+        cUnit* unit = mpScheduler->getUnit(track);
+        if (unit == nullptr || !unit->isKindOf(&uSky::DTI)) return nullptr;
+        step(3);
+        auto* sky = static_cast<uSky*>(unit);
+        lendTextures(*sky);
+        return sky;
+    }
+    // The device's textures carry the package's version word, which the
+    // data folder's do not: the fixture's star, sun and moon are lent to the
+    // place's sky and its description in their place, and taken back.
+    void lendTextures(uSky& sky) {
+        rSky* description = sky.getSky();
+        if (description == nullptr) return;
+        EXPECT_TRUE(nSkyPicture::loadSkyTextures(*mpStar, *mpSun, *mpMoon));
+        mpLentSky = &sky;
+        mpLentDescription = description;
+        mKept[0] = std::exchange(sky.mpStarTexture, mpStar);
+        mKept[1] = std::exchange(description->mpSunTexture, mpSun);
+        mKept[2] = std::exchange(description->mpMoonTexture, mpMoon);
+    }
+    void returnTextures() {
+        if (mpLentSky != nullptr) mpLentSky->mpStarTexture = mKept[0];
+        if (mpLentDescription != nullptr) {
+            mpLentDescription->mpSunTexture = mKept[1];
+            mpLentDescription->mpMoonTexture = mKept[2];
+        }
+        mpLentSky = nullptr;
+        mpLentDescription = nullptr;
+        for (rTexture** texture : {&mpStar, &mpSun, &mpMoon}) {
+            if (*texture != nullptr) kxDelete(*texture);
+            *texture = nullptr;
+        }
+    }
+    // A frame from the origin looking along `direction`, 60 degrees high.
+    std::vector<u8> drawFrame(uSky& sky, const KxVector3& direction) {
+        const KxVector3 eye{0.0f, 0.0f, 0.0f, 0.0f};
+        const KxVector3 up = std::fabs(direction.y) > 0.99f ? KxVector3{0.0f, 0.0f, 1.0f, 0.0f}
+                                                            : KxVector3{0.0f, 1.0f, 0.0f, 0.0f};
+        mView.setLookAtLH(eye, direction, up);
+        mProjection.setPerspectiveFovLH(1.0f, 100000.0f, 60.0f * kDegree, f32(kWidth) / f32(kHeight));
+        render().beginFrame();
+        render().openFrameReserve();
+        render().closeFrameReserve();
+        mItems.assign(4 * kItems, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        mDraw.setViewportNumber(0);
+        mDraw.setPassMask(1);
+        mDraw.setRenderTarget(mpFrame->getRenderTargetView(0), nullptr, 0);
+        f32 view[16], projection[16];
+        std::memcpy(view, mView.m, sizeof(view));
+        std::memcpy(projection, mProjection.m, sizeof(projection));
+        mDraw.setCamera(view, projection, cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)}, 1.0f);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        mDraw.clear(0x31, black, 1.0f, 0);
+        mDraw.setScene(&mScene);
+        sky.draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the sky's programs are found";
+        EXPECT_EQ(mDraw.getStackDepth(), 0u);
+        mDraw.setScene(nullptr);
+        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
+        render().endFrame();
+        return readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
+    }
+    ReadMap readHalfMap(nDraw::Texture* map) {
+        ReadMap out{map->getWidth(), map->getHeight(), {}};
+        const std::vector<u8> bytes = readBack(map->getHandle(), 0, out.width * 8, out.height);
+        out.texels.resize(bytes.size() / 2);
+        for (size_t i = 0; i < out.texels.size(); ++i) {
+            u16 h;
+            std::memcpy(&h, &bytes[2 * i], 2);
+            out.texels[i] = halfValue(h);
+        }
+        return out;
+    }
+    ReadMap readByteMap(nDraw::Texture* map) {
+        ReadMap out{map->getWidth(), 1, {}};
+        const std::vector<u8> bytes = readBack(map->getHandle(), 0, out.width * 4, 1);
+        for (u8 b : bytes) out.texels.push_back(f32(b) / 255.0f);
+        return out;
+    }
+    // The dome program's colour along the unit direction d, from the maps the
+    // frame drew and the sky's current block.
+    KxFloat3 domeColour(const uSky& sky, const KxVector3& d, const ReadMap& rayleigh, const ReadMap& mie,
+                        const ReadMap& ramp) const {
+        const f32* b = sky.getSkyBlock();
+        const f32 c = d.x * b[28] + d.y * b[29] + d.z * b[30];
+        const f32 u = std::atan2(d.x, d.z) / kPi * 0.5f + 0.5f;
+        const f32 v = 0.5f - std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi;
+        const KxFloat3 r = rayleigh.at(u, v), m = mie.at(u, v);
+        const f32 night = b[27] * b[31];
+        const KxFloat3 stars = ramp.at(std::clamp(d.y, 0.0f, 1.0f), 0.5f);
+        const f32 phase = std::max(b[34] + b[35] * c, 1e-4f);
+        const f32 rPhase = 1.0f + c * c, mPhase = 1.0f / (phase * std::sqrt(phase));
+        return {b[4] * rPhase * r.x + b[12] * mPhase * m.x + stars.x * night,
+                b[5] * rPhase * r.y + b[13] * mPhase * m.y + stars.y * night,
+                b[6] * rPhase * r.z + b[14] * mPhase * m.z + stars.z * night};
+    }
+    bool project(const KxVector3& p, u32& x, u32& y) const {
+        return nSkyPicture::projectToPixel(mView * mProjection, kWidth, kHeight, p, x, y);
+    }
+    static const u8* rgbAt(const std::vector<u8>& rgba, u32 x, u32 y) { return &rgba[(size_t(y) * kWidth + x) * 4]; }
+    static void keepFrame(const std::vector<u8>& rgba, const std::string& name) {
+        EXPECT_TRUE(nSkyPicture::keepPicture(rgba, kWidth, kHeight, name.c_str())) << name;
+    }
+    static KxVector3 direction(f32 azimuthDegrees, f32 elevationDegrees) {
+        const f32 a = azimuthDegrees * kDegree, e = elevationDegrees * kDegree;
+        return {std::cos(e) * std::sin(a), std::sin(e), std::cos(e) * std::cos(a), 0.0f};
+    }
+
+    nDraw::Texture* mpFrame = nullptr;
+    nDraw::Scene mScene;
+    std::vector<nDraw::SortItem> mItems;
+    KxMatrix44 mView = KxMatrix44::identity();
+    KxMatrix44 mProjection = KxMatrix44::identity();
+    // Made and gone while the device lives.
+    rTexture* mpStar = kxNew<rTexture>();
+    rTexture* mpSun = kxNew<rTexture>();
+    rTexture* mpMoon = kxNew<rTexture>();
+    uSky* mpLentSky = nullptr;
+    rSky* mpLentDescription = nullptr;
+    cResource* mKept[3] = {};
+};
+
+// At dawn, noon and night: near the zenith and just over the northern
+// horizon the dome shows its program's sum of the maps it drew.
+TEST_F(VXSkyPlacePictureTest, TheDomeAtDawnNoonAndNightIsTheSumOfItsMaps) {
+    uSky* sky = placeSky();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(sky->getSky(), nullptr) << "the place's sky description";
+    ASSERT_TRUE(sky->mMoonEnable) << "the place's track";
+    // The checks look at the air alone; the frames a person looks at keep them.
+    const f32 starIntensity = sky->mStarIntensity;
+    const struct {
+        const char* name;
+        u8 hour, minute;
+    } times[] = {{"dawn", 6, 20}, {"noon", 12, 0}, {"night", 0, 0}};
+    const struct {
+        const char* name;
+        f32 elevation;
+    } views[] = {{"zenith", 80.0f}, {"horizon", 4.0f}};
+    for (const auto& t : times) {
+        sky->setHour(t.hour);
+        sky->setMinute(t.minute);
+        step(1);
+        sky->mStarIntensity = starIntensity;
+        keepFrame(drawFrame(*sky, direction(0.0f, 30.0f)), std::string("vx_sky_place_") + t.name + ".png");
+        sky->mStarIntensity = 0.0f;
+        for (const auto& v : views) {
+            SCOPED_TRACE(std::string(t.name) + " at the " + v.name);
+            const KxVector3 d = direction(0.0f, v.elevation);
+            const std::vector<u8> frame = drawFrame(*sky, d);
+            const ReadMap rayleigh = readHalfMap(sky->mpRayleighScatterMap);
+            const ReadMap mie = readHalfMap(sky->mpMieScatterMap);
+            const ReadMap ramp = readByteMap(sky->mpStarrySkyColorTexture);
+            const KxFloat3 expected = domeColour(*sky, d, rayleigh, mie, ramp);
+            const u8* got = rgbAt(frame, kWidth / 2, kHeight / 2);
+            const f32 want[3] = {expected.x, expected.y, expected.z};
+            for (u32 c = 0; c < 3; ++c) {
+                EXPECT_NEAR(f32(got[c]), std::round(std::clamp(want[c], 0.0f, 1.0f) * 255.0f), 2.0f) << "channel " << c;
+            }
+        }
+    }
+    sky->mStarIntensity = starIntensity;
+}
+
+// The moon's place from its orbit: t = 2 pi (days + age) / 30, the latitude
+// beta out of the ecliptic, the orbit's frame L, times the celestial frame,
+// the observer one planet radius above the centre; its disc covers the
+// pixel where that place lands.
+TEST_F(VXSkyPlacePictureTest, TheMoonStandsWhereItsOrbitPutsItAtNight) {
+    uSky* sky = placeSky();
+    ASSERT_NE(sky, nullptr);
+    const rSky* description = sky->getSky();
+    ASSERT_NE(description, nullptr);
+    ASSERT_NE(description->mpMoonTexture, nullptr);
+    // Full moon at midnight: opposite the sun, high in the night sky.
+    constexpr f32 kFullMoon = 15.0f;
+    const f32 age = std::exchange(sky->getSky()->mMoonAge, kFullMoon);
+    sky->mTime = 0;
+    step(1);
+    // The move placed the moon; the shared description gets its own age back.
+    sky->getSky()->mMoonAge = age;
+
+    const f32 t = f32(sky->mTime) * 2.4240685e-9f + kFullMoon * 0.20943952f;
+    const f32 beta = -description->mMoonInclination * std::sin(t + description->mMoonNodeLongitude * kDegree) * kDegree;
+    const f32 e = description->mAxialTilt * kDegree;
+    const f32 orbit[3][3] = {
+        {std::cos(t) * std::cos(e), -std::cos(t) * std::sin(e), -std::sin(t)},
+        {std::sin(beta) * std::sin(t) * std::cos(e) + std::cos(beta) * std::sin(e),
+         -std::sin(beta) * std::sin(t) * std::sin(e) + std::cos(beta) * std::cos(e), std::sin(beta) * std::cos(t)},
+        {std::cos(beta) * std::sin(t) * std::cos(e) - std::sin(beta) * std::sin(e),
+         -std::cos(beta) * std::sin(t) * std::sin(e) - std::sin(beta) * std::cos(e), std::cos(beta) * std::cos(t)}};
+    const KxMatrix44& c = sky->mCelestialMatrix;
+    const f32 distance = description->mMoonDistance / description->mEarthRadius;
+    // P = (0, 0, d) x (L x C) with the translation's y lowered by one.
+    f32 place[3];
+    for (u32 k = 0; k < 3; ++k) {
+        f32 row2 = 0.0f;
+        for (u32 j = 0; j < 3; ++j) row2 += orbit[2][j] * c.m[j][k];
+        place[k] = distance * row2 + c.m[3][k] - (k == 1 ? 1.0f : 0.0f);
+    }
+    const KxVector3 moon = sky->getMoonPosition({0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(moon.x, place[0], 1e-3f * distance);
+    EXPECT_NEAR(moon.y, place[1], 1e-3f * distance);
+    EXPECT_NEAR(moon.z, place[2], 1e-3f * distance);
+    ASSERT_GT(place[1], 0.3f * distance) << "up at midnight";
+
+    // Aimed a little beside the moon, so that its place is not the centre.
+    const f32 length = std::sqrt(place[0] * place[0] + place[1] * place[1] + place[2] * place[2]);
+    const KxVector3 toward{place[0] / length, place[1] / length, place[2] / length, 0.0f};
+    const KxVector3 aim{toward.x + 0.15f * toward.z, toward.y - 0.1f, toward.z - 0.15f * toward.x, 0.0f};
+    const std::vector<u8> frame = drawFrame(*sky, aim);
+    keepFrame(frame, "vx_sky_place_moon.png");
+    u32 x = 0, y = 0;
+    ASSERT_TRUE(project({place[0], place[1], place[2], 0.0f}, x, y));
+    EXPECT_GT(std::abs(s32(x) - s32(kWidth / 2)) + std::abs(s32(y) - s32(kHeight / 2)), 20);
+    auto brightness = [&](u32 px, u32 py) {
+        const u8* p = rgbAt(frame, px, py);
+        return u32(p[0]) + p[1] + p[2];
+    };
+    const u32 away = brightness(x, y > kHeight / 2 ? y - 40 : y + 40);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{2, 2}, std::pair{-2, -2}}) {
+        EXPECT_GT(brightness(u32(s32(x) + dx), u32(s32(y) + dy)), away + 60) << "the disc about " << x << "," << y;
+    }
+}
+
+}  // namespace

@@ -29,7 +29,9 @@ inline void appendShadowBenchBox(std::vector<ShadowBenchVertex>& out, f32 x, f32
 }
 
 // One frame whose passes `record(draw)` writes, recorded, executed and
-// waited for on the device through the event query `done`; in milliseconds.
+// waited for on the device through the query `done`; in milliseconds. An
+// event query is ready once the device thread has issued the frame; a
+// timestamp query only once the rasteriser has finished it.
 template <class Record>
 f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* done, Record record) {
     sRender& render = *systems.mpRender;
@@ -44,8 +46,8 @@ f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* d
     render.executeCommands(render.getParity());
     nGpu::Context& context = *render.getImmediateContext();
     context.end(done);
-    u32 finished = 0;
-    while (context.getData(done, &finished, sizeof(finished), 0) != 0) {
+    u64 finished[2] = {};
+    while (context.getData(done, finished, done->getDataSize(), 0) != 0) {
     }
     const auto end = std::chrono::steady_clock::now();
     render.setFrameItems(render.getParity(), nullptr, 0);

@@ -41,9 +41,11 @@ inline void settleShadowBenchTarget(nGpu::Context& context, nGpu::Resource* targ
 }
 
 // One frame whose passes `record(draw)` writes, recorded, executed and
-// waited for on the device through the event query `done`; in milliseconds.
-// With a `target` and its one-texel `probe`, the frame also waits until the
-// device has finished drawing into the target.
+// waited for on the device through the query `done`; in milliseconds. An
+// event query is ready once the device thread has issued the frame; a
+// timestamp query only once the rasteriser has finished it. With a `target`
+// and its one-texel `probe`, the frame also waits until the device has
+// finished drawing into the target.
 template <class Record>
 f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* done, Record record,
                         nGpu::Resource* target = nullptr, nGpu::Resource* probe = nullptr) {
@@ -59,8 +61,8 @@ f64 runShadowBenchFrame(BenchRenderSystems& systems, cDraw& draw, nGpu::Query* d
     render.executeCommands(render.getParity());
     nGpu::Context& context = *render.getImmediateContext();
     context.end(done);
-    u32 finished = 0;
-    while (context.getData(done, &finished, sizeof(finished), 0) != 0) {
+    u64 finished[2] = {};
+    while (context.getData(done, finished, done->getDataSize(), 0) != 0) {
     }
     settleShadowBenchTarget(context, target, probe);
     const auto end = std::chrono::steady_clock::now();

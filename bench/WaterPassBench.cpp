@@ -8,6 +8,12 @@
 // scene. Counters: frame_ms, the best water frame; baseline_ms, the best
 // copy frame; ratio = frame_ms / baseline_ms. Figures to reach: ratio <= 4
 // and <= 8.
+// Each frame ends on a timestamp query, which is ready only when the
+// rasteriser has drawn the frame. An event query is ready as soon as the
+// device thread has issued it: the frame's draws would then be paid for by
+// the next frame's first copy, which waits for them, so the water frame
+// (whose scene copy comes after its quad and mask) would carry the copy
+// frame's quad, and the copy frame the water's surface.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,9 +59,9 @@ public:
         mpWater->setDynamicReflection(planarMaps);
         mpWater->setDynamicRefraction(planarMaps);
         if (!mpWater->buildMesh()) return false;
-        nGpu::QueryDesc event;
-        event.mQuery = nGpu::kQueryEvent;
-        mSystems.mpRender->getDevice()->createQuery(&event, &mpDone);
+        nGpu::QueryDesc done;
+        done.mQuery = nGpu::kQueryTimestamp;
+        mSystems.mpRender->getDevice()->createQuery(&done, &mpDone);
         return mpDone != nullptr;
     }
     void close() {

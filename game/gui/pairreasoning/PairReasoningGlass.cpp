@@ -165,6 +165,21 @@ u32 uPairReasoningCtrl::captureSide(u32 side) {
     return power;
 }
 
+bool uPairReasoningCtrl::copyScene(cDraw& draw, nDraw::Texture& scene, nDraw::Texture& target) {
+    if (!draw.pushState(true)) return false;
+    draw.setRenderTarget(target.getRenderTargetView(0), nullptr, 0);
+    draw.setViewport(cDraw::Rect{0, 0, s32(target.getWidth()), s32(target.getHeight())});
+    uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
+    // The picture and the glass sample the capture as plain colour; an HDR
+    // scene's main target holds it scaled by the tone map's encode word.
+    const bool scaled = cDraw::isToneScaled((scene.getMiscFlags() >> 20) & 0xF);
+    draw.setTechnique(cDraw::SCREEN_QUAD_TECHNIQUE, scaled ? cDraw::SCREEN_QUAD_DECODE_PASS : 0);
+    draw.setTexture(nFilterSlots::SOURCE_TEXTURE, &scene);
+    draw.drawScreenStrip(CAPTURE_QUAD);
+    draw.popState(true);
+    return true;
+}
+
 uAppEffect* uPairReasoningCtrl::getGlassEffect() const { return unitOf<uAppEffect>(mpGlassEffect); }
 uScheduler* uPairReasoningCtrl::getGlassScheduler() const { return unitOf<uScheduler>(mpGlassScheduler); }
 
@@ -229,15 +244,7 @@ bool uPairReasoningCtrl::captureStill(cDraw& draw) {
     nDraw::Texture* source = sceneColour(draw.getScene());
     // Without a capture texture or a scene to copy the picture keeps what
     // the glass texture held.
-    if (mpCaptureTexture != nullptr && source != nullptr && draw.pushState(true)) {
-        draw.setRenderTarget(mpCaptureTexture->getRenderTargetView(0), nullptr, 0);
-        draw.setViewport(cDraw::Rect{0, 0, s32(mpCaptureTexture->getWidth()), s32(mpCaptureTexture->getHeight())});
-        uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
-        draw.setTechnique(cDraw::SCREEN_QUAD_TECHNIQUE, 0);
-        draw.setTexture(nFilterSlots::SOURCE_TEXTURE, source);
-        draw.drawScreenStrip(CAPTURE_QUAD);
-        draw.popState(true);
-    }
+    if (mpCaptureTexture != nullptr && source != nullptr) copyScene(draw, *source, *mpCaptureTexture);
     if (mpGlassTexture != nullptr && mpCaptureTexture != nullptr && mpGlassTexture->getTexture() != mpCaptureTexture &&
         mpCaptureTexture->addRef()) {
         mpGlassTexture->setTexture(mpCaptureTexture);

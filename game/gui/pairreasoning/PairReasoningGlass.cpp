@@ -47,6 +47,11 @@ constexpr u32 kCaptureFormat = 7;
 constexpr u32 kCaptureUsage = 2;
 constexpr u32 kDisplayFadeMode = 1;
 constexpr f32 kGlassScaleXY = 0.2f;
+// The capture's clear (colour target 0, opaque black) and its blend factor:
+// colour from the scene, alpha from the target.
+constexpr u32 kCaptureClearColour = 0x1;
+constexpr f32 kCaptureOpaque[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr u32 kCaptureColourOnly = KxColor{255, 255, 255, 0}.toWord();
 // Character 38 of scenario 1, chapter 5 keeps its pose in set nVX's freeze.
 constexpr s32 kPoseKeptCharacterVX = 38;
 constexpr u32 kPoseKeptScenarioVX = 1, kPoseKeptChapterVX = 5;
@@ -169,7 +174,12 @@ bool uPairReasoningCtrl::copyScene(cDraw& draw, nDraw::Texture& scene, nDraw::Te
     if (!draw.pushState(true)) return false;
     draw.setRenderTarget(target.getRenderTargetView(0), nullptr, 0);
     draw.setViewport(cDraw::Rect{0, 0, s32(target.getWidth()), s32(target.getHeight())});
-    uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
+    // The picture of the screen is opaque: the target is cleared with alpha 1
+    // and the copy writes the colour alone (the factor blend keeps the
+    // target's alpha), so where translucent quads left the scene's alpha
+    // below 1 the picture does not let what lies behind it through.
+    draw.clear(kCaptureClearColour, kCaptureOpaque, 1.0f, 0);
+    uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_FACTOR, kCaptureColourOnly);
     // The picture and the glass sample the capture as plain colour; an HDR
     // scene's main target holds it scaled by the tone map's encode word.
     const bool scaled = cDraw::isToneScaled((scene.getMiscFlags() >> 20) & 0xF);

@@ -1,9 +1,10 @@
 // The still picture's capture drawn headless with the programs the build
 // writes: the capture quad puts the scene's colour into the lower left part
-// of the capture target (1920 of 2048 columns, 1080 of 2048 rows) and
-// leaves the rest as it was; the colour of an HDR scene's main target,
+// of the capture target (1920 of 2048 columns, 1080 of 2048 rows) and the
+// rest becomes opaque black; the colour of an HDR scene's main target,
 // which holds it scaled by the tone map's encode word, comes back as it
-// shows on screen, and a plain scene colour is copied as it is.
+// shows on screen, and a plain scene colour is copied as it is. The picture
+// is opaque whatever alpha the scene's colour holds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,7 +24,9 @@ protected:
     // The neutral tone map: encode word 0.5, decode word 2.
     static constexpr f32 kToneMap[4] = {0.5f, 2.0f, 1.0f, 1.0f};
     static constexpr u32 kToneMapSlot = 385;
-    static constexpr f32 kBoard[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    // What the capture target held before, and what the capture leaves outside its part.
+    static constexpr f32 kBoard[4] = {0.0f, 1.0f, 0.0f, 0.5f};
+    static constexpr f32 kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
     void SetUp() override {
         RootPackageRender::SetUp();
@@ -36,9 +39,9 @@ protected:
         if (mpCapture != nullptr) mpCapture->release();
         RootPackageRender::TearDown();
     }
-    // One frame: the scene cleared to `held`, the capture target to green,
-    // then the capture; the capture target read back (empty when a draw
-    // found no program).
+    // One frame: the scene cleared to `held`, the capture target to a green
+    // of alpha 0.5, then the capture; the capture target read back (empty
+    // when a draw found no program).
     std::vector<u8> capture(nDraw::Texture& scene, const f32 (&held)[4]) {
         render().beginFrame();
         render().openFrameReserve();
@@ -68,9 +71,11 @@ protected:
         const size_t at = (size_t(y) * kCapture + x) * 4;
         return {picture[at], picture[at + 1], picture[at + 2], picture[at + 3]};
     }
-    static std::vector<u32> bytesOf(const f32 (&colour)[4], f32 scale) {
+    // The bytes of an opaque colour.
+    static std::vector<u32> opaqueBytesOf(const f32 (&colour)[4]) {
         std::vector<u32> bytes;
-        for (u32 k = 0; k < 4; ++k) bytes.push_back(u32(std::lround(colour[k] * (k < 3 ? scale : 1.0f) * 255.0f)));
+        for (u32 k = 0; k < 3; ++k) bytes.push_back(u32(std::lround(colour[k] * 255.0f)));
+        bytes.push_back(255);
         return bytes;
     }
     static void expectNear(const std::vector<u32>& got, const std::vector<u32>& want, const char* where) {
@@ -82,9 +87,9 @@ protected:
     cDraw mDraw;
 };
 
-TEST_F(PairReasoningCaptureDrawTest, TheCaptureHoldsTheSceneAsItShowsInTheLowerLeftPart) {
-    // The scene holds (0.2, 0.3, 0.4) with alpha 0.6; its HDR main target
-    // holds half of that colour.
+TEST_F(PairReasoningCaptureDrawTest, TheCaptureHoldsTheSceneAsItShowsOpaqueInTheLowerLeftPart) {
+    // The scene shows (0.2, 0.3, 0.4) where a translucent quad left alpha
+    // 0.6; its HDR main target holds half of that colour.
     const f32 shown[4] = {0.2f, 0.3f, 0.4f, 0.6f};
     const f32 halved[4] = {0.1f, 0.15f, 0.2f, 0.6f};
     struct Case {
@@ -104,9 +109,9 @@ TEST_F(PairReasoningCaptureDrawTest, TheCaptureHoldsTheSceneAsItShowsInTheLowerL
         // 30-63 of 64 (33.75 rows from the bottom); rows run from the top.
         constexpr u32 right = 60, top = 30;
         for (const auto& [x, y] : {std::pair{0u, kCapture - 1}, std::pair{right - 1, top}, std::pair{right / 2, (top + kCapture) / 2}})
-            expectNear(texel(picture, x, y), bytesOf(shown, 1.0f), "inside");
+            expectNear(texel(picture, x, y), opaqueBytesOf(shown), "inside");
         for (const auto& [x, y] : {std::pair{right, top}, std::pair{right - 1, top - 1}, std::pair{kCapture - 1, 0u}})
-            expectNear(texel(picture, x, y), bytesOf(kBoard, 1.0f), "outside");
+            expectNear(texel(picture, x, y), opaqueBytesOf(kBlack), "outside");
     }
 }
 

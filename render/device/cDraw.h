@@ -321,6 +321,13 @@ public:
     // ---- Clears, copies and queries ----
     // The clear and copy technique of the screen quad (slot 2925).
     static constexpr u32 SCREEN_QUAD_TECHNIQUE = 0xA583BB6D;
+    // Its pass that reads a scene's main picture back through the tone
+    // map's decode word (slot 385, word 1), for a target of plain colour.
+    static constexpr u32 SCREEN_QUAD_DECODE_PASS = 5;
+    // A target whose output encoding (bits 20-23 of its flags) is 1 or 6
+    // holds its colour scaled by the tone map's encode word (word 0), as an
+    // HDR scene's main target does.
+    static bool isToneScaled(u32 encodeMode) { return encodeMode == 1 || encodeMode == 6; }
     // Clear flags: bits 0-3 the colour targets, bit 4 depth, bit 5 stencil.
     void clear(u32 flags, const f32 (&colour)[4], f32 depth, u32 stencil);
     // Clears the parts of the target outside viewport 0 (strips overlap in the corners).

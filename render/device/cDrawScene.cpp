@@ -162,7 +162,7 @@ void cDraw::sceneClearColour(u32 packed, u32 encodeMode, f32 (&out)[4]) const {
     }
     const f32* scale = static_cast<const f32*>(getSlot(SLOT_SCENE_SCALE).mpValue);
     if (scale == nullptr) return;
-    if (encodeMode == 1 || encodeMode == 6) {
+    if (isToneScaled(encodeMode)) {
         for (u32 i = 0; i < 3; ++i) out[i] *= scale[0];
     } else if (encodeMode == 2 || encodeMode == 7) {
         for (u32 i = 0; i < 3; ++i) out[i] *= scale[2];

@@ -336,7 +336,7 @@ void cDraw::SceneBranchWork::antiAlias() {
         mDraw.bindObject(SLOT_TRANSPARENCY, mpTransparency);
         mDraw.bindObject(SLOT_SOURCE, result(17));
         noHdrSource();
-        quad(SCREEN_QUAD_TECHNIQUE, 5);
+        quad(SCREEN_QUAD_TECHNIQUE, SCREEN_QUAD_DECODE_PASS);
         mDraw.bindDefault(SLOT_ANTI_ALIAS, mode < 2 ? SLOT_ANTI_ALIAS : SLOT_ANTI_ALIAS_ALT);
         blend(BLEND_OPAQUE);
         blitView();

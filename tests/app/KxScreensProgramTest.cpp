@@ -2042,10 +2042,12 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKTrialIsLostRetriedAndWonAsTheVXOnes
 // screen's centre; five presses of the left key from kStepPointerLeft move
 // it left one key step each (0.015 of the 720 rows a frame, rounded away
 // from zero: 11 pixels). Then the present on the wrong spot (at
-// kWrongPresent) freezes the scene into the still picture, the set's flat
-// picture over the event picture's 1024 x 512 design rectangle, and the
-// pointing comes back on it with the pointer centred; the present on the right
-// spot (at kRightPresent) breaks the picture with the glass and the
+// kWrongPresent) freezes the scene into the still picture: the display stays
+// covered until the screen filter is ready, and the frame that uncovers it is
+// the one captured. The picture shows that frame over the event picture's
+// 1024 x 512 design rectangle while the wrong present's talk plays over it,
+// and the pointing comes back on it with the pointer centred; the present on
+// the right spot (at kRightPresent) breaks the picture with the glass and the
 // reasoning ends. No check reads a text of the language.
 constexpr u32 kPairFrames = 1930;
 constexpr u32 kReadPairPage = 1150;
@@ -2055,19 +2057,67 @@ constexpr u32 kPointerKeyStep = 11;
 constexpr u32 kPointerX = 640, kPointerY = 360;
 constexpr u32 kWrongPresent = 1766, kSecondStepsFrom = 1830, kRightPresent = 1860;
 constexpr u32 kPairJudgeFrames = 60;
-// The still picture's rectangle on the window (as the cut chapter's picture).
+// The still picture's quad on the window (as the cut chapter's picture), and
+// its rectangle inside its edges.
 constexpr f32 kStillScale = f32(kHeight) / 1080.0f;
-constexpr u32 kStillLeft = u32((f32(kWidth) - 1024.0f * kStillScale) / 2.0f + 1.0f);
-constexpr u32 kStillTop = u32((f32(kHeight) - 512.0f * kStillScale) / 2.0f + 1.0f);
-constexpr u32 kStillRight = u32((f32(kWidth) + 1024.0f * kStillScale) / 2.0f - 1.0f);
-constexpr u32 kStillBottom = u32((f32(kHeight) + 512.0f * kStillScale) / 2.0f - 1.0f);
+constexpr f32 kStillQuadLeft = (f32(kWidth) - 1024.0f * kStillScale) / 2.0f;
+constexpr f32 kStillQuadTop = (f32(kHeight) - 512.0f * kStillScale) / 2.0f;
+constexpr f32 kStillQuadWidth = 1024.0f * kStillScale, kStillQuadHeight = 512.0f * kStillScale;
+constexpr u32 kStillLeft = u32(kStillQuadLeft + 1.0f);
+constexpr u32 kStillTop = u32(kStillQuadTop + 1.0f);
+constexpr u32 kStillRight = u32(kStillQuadLeft + kStillQuadWidth - 1.0f);
+constexpr u32 kStillBottom = u32(kStillQuadTop + kStillQuadHeight - 1.0f);
+// The capture holds the window's frame in 1920 x 1080 of 2048 x 2048 parts of
+// its texture (rows and columns 2048 and 1024 here), which the quad shows: a
+// texel is this many of the frame's pixels, each way.
+constexpr f32 kCapturedTexelX = f32(kWidth) / (2048.0f * 1920.0f / 2048.0f);
+constexpr f32 kCapturedTexelY = f32(kHeight) / (1024.0f * 1080.0f / 2048.0f);
 
 Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)}; }
+
+// Whether the quad's pixels over columns x0..x1 and rows y0..y1 show
+// `frame` as the quad scales it. The capture and the picture each sample
+// two texels a way, so a pixel of the quad is a blend of the frame's pixels
+// around the point it maps to (a texel each way, and a pixel more for the
+// blends' rounding): it must lie, within 2 per channel, between their least
+// and greatest values. Where the frame is even that is the frame's colour
+// within 2; at its edges the blend's weights are the device's. Pixels whose
+// footprint touches `skip` (a quad of the window that is no part of the
+// scene) do not count.
+bool showsFrameInQuad(const std::vector<unsigned char>& shot, const std::vector<unsigned char>& frame, u32 x0, u32 x1,
+                      u32 y0, u32 y1, const Square& skip) {
+    if (shot.size() != size_t(kWidth) * kHeight * 4 || frame.size() != shot.size()) return false;
+    const f32 reachX = kCapturedTexelX + 1.5f, reachY = kCapturedTexelY + 1.5f;
+    for (u32 y = y0; y <= y1; ++y) {
+        const f32 fy = (f32(y) + 0.5f - kStillQuadTop) / kStillQuadHeight * f32(kHeight);
+        const s32 top = std::max(s32(std::floor(fy - reachY)), 0), bottom = std::min(s32(std::ceil(fy + reachY)), s32(kHeight) - 1);
+        for (u32 x = x0; x <= x1; ++x) {
+            const f32 fx = (f32(x) + 0.5f - kStillQuadLeft) / kStillQuadWidth * f32(kWidth);
+            const s32 left = std::max(s32(std::floor(fx - reachX)), 0), right = std::min(s32(std::ceil(fx + reachX)), s32(kWidth) - 1);
+            if (right >= s32(skip.mX) && left < s32(skip.mX + skip.mSize) && bottom >= s32(skip.mY) &&
+                top < s32(skip.mY + skip.mSize))
+                continue;
+            Rgb least{255, 255, 255}, greatest{0, 0, 0};
+            for (s32 sy = top; sy <= bottom; ++sy) {
+                for (s32 sx = left; sx <= right; ++sx) {
+                    const unsigned char* value = &frame[(size_t(sy) * kWidth + size_t(sx)) * 4];
+                    for (u32 k = 0; k < 3; ++k) {
+                        least[k] = std::min(least[k], int(value[k]));
+                        greatest[k] = std::max(greatest[k], int(value[k]));
+                    }
+                }
+            }
+            const unsigned char* shown = &shot[(size_t(y) * kWidth + x) * 4];
+            for (u32 k = 0; k < 3; ++k)
+                if (int(shown[k]) < least[k] - 2 || int(shown[k]) > greatest[k] + 2) return false;
+        }
+    }
+    return true;
+}
 
 TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndItsWrongAndRightPresentsShowTheStillPictureAndTheGlass) {
     ASSERT_NO_FATAL_FAILURE(run("screens_chapter_pair.input", kPairFrames));
     const Rgb face = rgbOf(nSampleData::pairReasoningFaceColour(1));
-    const Rgb still = rgbOf(nSampleData::kPairStillColourVX);
     const u32 size = u32(nSampleData::kPairCursorSize);
     const auto pixel = [](const std::vector<unsigned char>& shot, u32 x, u32 y) {
         const size_t at = (size_t(y) * kWidth + x) * 4;
@@ -2083,14 +2133,22 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndI
         for (const auto& [px, py] : {std::pair{x - 1, y}, std::pair{x + size, y + size - 1}})
             EXPECT_FALSE(near(pixel(shot, px, py), face)) << frameName(frame) << " at " << px << ", " << py;
     };
-    // The still picture fills its rectangle (a grid inside its edges, where
-    // nothing else stands while it shows alone) and stops at its edges.
+    // The frame the freeze captured: the first one that the display shows
+    // again after the present covered it.
+    u32 captured = kWrongPresent;
+    while (captured < kSecondStepsFrom && black(pixel(shotOf(captured), kWidth / 2, kHeight / 2))) ++captured;
+    ASSERT_GT(captured, kWrongPresent) << "the freeze covers the display until it captures";
+    ASSERT_LT(captured, kSecondStepsFrom) << "the freeze captures the scene";
+    const std::vector<unsigned char> frozen = shotOf(captured);
+    keepFrame(captured, "pair_captured.png");
+    // The still picture shows the captured frame over its whole quad (where
+    // nothing else stands while it shows alone; the chapter's marker, which
+    // that frame shows too, is no part of the scene), and no more of it
+    // beside the quad, where the window is dark.
     const auto showsStill = [&](const std::vector<unsigned char>& shot) {
-        for (u32 y = kStillTop; y <= kStillBottom; y += 40)
-            for (u32 x = kStillLeft; x <= kStillRight; x += 40)
-                if (!near(pixel(shot, x, y), still)) return false;
-        return near(pixel(shot, kStillRight, kStillBottom), still) && !near(pixel(shot, kStillLeft - 2, kStillTop), still) &&
-               !near(pixel(shot, kStillRight + 2, kStillBottom), still);
+        return showsFrameInQuad(shot, frozen, kStillLeft, kStillRight, kStillTop, kStillBottom, kChapter) &&
+               black(pixel(shot, kStillLeft - 2, (kStillTop + kStillBottom) / 2)) &&
+               black(pixel(shot, kStillRight + 2, (kStillTop + kStillBottom) / 2));
     };
     // The banner: each row's face at its rectangle (the layout's units are
     // the window's pixels), read at its corners, where no text reaches.
@@ -2136,9 +2194,12 @@ TEST_P(KxScreensProgramOneLanguageTest, ThePairChaptersPointerStepsOnTheKeysAndI
     // The right present: the glass breaks the still picture, which stays
     // gone, and the pointer leaves.
     // (The spot's line comes up over a corner of the picture meanwhile: the
-    // picture's centre tells.)
+    // middle of the picture tells. The glass carries the same picture over
+    // the whole window, so it does not show the quad's scaling.)
     const auto stillAtCentre = [&](const std::vector<unsigned char>& shot) {
-        return near(pixel(shot, (kStillLeft + kStillRight) / 2, (kStillTop + kStillBottom) / 2), still);
+        const u32 width = kStillRight - kStillLeft, height = kStillBottom - kStillTop;
+        return showsFrameInQuad(shot, frozen, kStillLeft + width / 4, kStillRight - width / 4, kStillTop + height / 4,
+                                kStillBottom - height / 4, kChapter);
     };
     u32 broken = kRightPresent;
     for (; broken < kRightPresent + kPairJudgeFrames && stillAtCentre(shotOf(broken)); ++broken) {

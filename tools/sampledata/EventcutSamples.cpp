@@ -4,6 +4,7 @@
 
 #include "sampledata/LayoutParts.h"
 #include "sampledata/ScriptSample.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "texture/TextureWriter.h"
 
 namespace nSampleData {
@@ -77,7 +78,7 @@ std::vector<nTableWriter::Row> eventcutRows(const std::string& tableName, const 
         for (const EventcutPicture& picture : eventcutPictures()) {
             rows.push_back({picture.row,
                             {{"type", std::to_string(picture.kind)},
-                             {"path", eventcutPicturePath(set, picture.row)},
+                             {"path", isPairStillRow(picture.row) ? nStageWriter::kClashGlassPath : eventcutPicturePath(set, picture.row)},
                              {"bigPath", picture.big ? eventcutBigPath(set, picture.row) : ""},
                              {"topview", "-1"},
                              {"sequence", "0"},

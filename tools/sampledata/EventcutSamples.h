@@ -31,6 +31,11 @@ struct EventcutPicture {
 // the whole-program tests read them without the generator's tables.
 inline constexpr uint32_t kPairStillRowVX = 91, kPairStillRowQK = 124;
 inline constexpr uint32_t kPairStillColourVX = 0xFF8040A0, kPairStillColourQK = 0xFF2080A0;
+// Their rows name the clash glass's texture (kClashGlassPath), without a set folder as the
+// pair-reasoning controller loads it, so that the capture it hands that
+// resource is what the picture shows; each set's folder holds its own
+// still picture's file there.
+inline bool isPairStillRow(uint32_t row) { return row == kPairStillRowVX || row == kPairStillRowQK; }
 // Rows 0-2 of kinds 0-2, the pair reasoning's still pictures 91 and 124,
 // and the cut chapter's picture, a gradient whose texels tell the shown
 // rectangle.

@@ -1809,6 +1809,13 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
         return false;
     for (const char* set : {"QK", "VX"}) {
         for (const EventcutPicture& picture : eventcutPictures()) {
+            if (isPairStillRow(picture.row)) {
+                if (picture.row != (std::string(set) == "VX" ? kPairStillRowVX : kPairStillRowQK)) continue;
+                const std::string path = std::string(set) + "\\" + nStageWriter::kClashGlassPath;
+                if (!writeLooseFile(nativeFile(dataDir, path, ".tex"), eventcutPictureTexture(picture, 1, version), error))
+                    return false;
+                continue;
+            }
             const std::string japanese = eventcutPicturePath(set, picture.row);
             const std::string english = japanese.substr(0, japanese.size() - 4) + "_eng";
             const std::vector<uint8_t> bytes = eventcutPictureTexture(picture, 1, version);

@@ -47,6 +47,11 @@ constexpr u32 kCaptureFormat = 7;
 constexpr u32 kCaptureUsage = 2;
 constexpr u32 kDisplayFadeMode = 1;
 constexpr f32 kGlassScaleXY = 0.2f;
+// The capture's clear (colour target 0, opaque black) and its blend factor:
+// colour from the scene, alpha from the target.
+constexpr u32 kCaptureClearColour = 0x1;
+constexpr f32 kCaptureOpaque[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr u32 kCaptureColourOnly = KxColor{255, 255, 255, 0}.toWord();
 // Character 38 of scenario 1, chapter 5 keeps its pose in set nVX's freeze.
 constexpr s32 kPoseKeptCharacterVX = 38;
 constexpr u32 kPoseKeptScenarioVX = 1, kPoseKeptChapterVX = 5;
@@ -165,6 +170,26 @@ u32 uPairReasoningCtrl::captureSide(u32 side) {
     return power;
 }
 
+bool uPairReasoningCtrl::copyScene(cDraw& draw, nDraw::Texture& scene, nDraw::Texture& target) {
+    if (!draw.pushState(true)) return false;
+    draw.setRenderTarget(target.getRenderTargetView(0), nullptr, 0);
+    draw.setViewport(cDraw::Rect{0, 0, s32(target.getWidth()), s32(target.getHeight())});
+    // The picture of the screen is opaque: the target is cleared with alpha 1
+    // and the copy writes the colour alone (the factor blend keeps the
+    // target's alpha), so where translucent quads left the scene's alpha
+    // below 1 the picture does not let what lies behind it through.
+    draw.clear(kCaptureClearColour, kCaptureOpaque, 1.0f, 0);
+    uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_FACTOR, kCaptureColourOnly);
+    // The picture and the glass sample the capture as plain colour; an HDR
+    // scene's main target holds it scaled by the tone map's encode word.
+    const bool scaled = cDraw::isToneScaled((scene.getMiscFlags() >> 20) & 0xF);
+    draw.setTechnique(cDraw::SCREEN_QUAD_TECHNIQUE, scaled ? cDraw::SCREEN_QUAD_DECODE_PASS : 0);
+    draw.setTexture(nFilterSlots::SOURCE_TEXTURE, &scene);
+    draw.drawScreenStrip(CAPTURE_QUAD);
+    draw.popState(true);
+    return true;
+}
+
 uAppEffect* uPairReasoningCtrl::getGlassEffect() const { return unitOf<uAppEffect>(mpGlassEffect); }
 uScheduler* uPairReasoningCtrl::getGlassScheduler() const { return unitOf<uScheduler>(mpGlassScheduler); }
 
@@ -229,15 +254,7 @@ bool uPairReasoningCtrl::captureStill(cDraw& draw) {
     nDraw::Texture* source = sceneColour(draw.getScene());
     // Without a capture texture or a scene to copy the picture keeps what
     // the glass texture held.
-    if (mpCaptureTexture != nullptr && source != nullptr && draw.pushState(true)) {
-        draw.setRenderTarget(mpCaptureTexture->getRenderTargetView(0), nullptr, 0);
-        draw.setViewport(cDraw::Rect{0, 0, s32(mpCaptureTexture->getWidth()), s32(mpCaptureTexture->getHeight())});
-        uFilter::setScreenPassStates(draw, nFilterSlots::BLEND_DEFAULT, kxDefaultBlendFactor.toWord());
-        draw.setTechnique(cDraw::SCREEN_QUAD_TECHNIQUE, 0);
-        draw.setTexture(nFilterSlots::SOURCE_TEXTURE, source);
-        draw.drawScreenStrip(CAPTURE_QUAD);
-        draw.popState(true);
-    }
+    if (mpCaptureTexture != nullptr && source != nullptr) copyScene(draw, *source, *mpCaptureTexture);
     if (mpGlassTexture != nullptr && mpCaptureTexture != nullptr && mpGlassTexture->getTexture() != mpCaptureTexture &&
         mpCaptureTexture->addRef()) {
         mpGlassTexture->setTexture(mpCaptureTexture);

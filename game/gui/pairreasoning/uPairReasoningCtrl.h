@@ -259,6 +259,12 @@ public:
     // 1920 x 1080 colour buffer into the lower left of a 2048 x 2048 target,
     // where the glass model's texture coordinates and the picture expect it.
     static const f32 CAPTURE_QUAD[16];
+    // Draws the capture quad from `scene` into `target`, without depth, as
+    // an opaque picture (alpha 1, the rest of the target opaque black); a
+    // scene colour that the tone map scales is read back through its decode
+    // word, so the target holds the colour as it shows. False when the draw
+    // context cannot keep its state.
+    static bool copyScene(cDraw& draw, nDraw::Texture& scene, nDraw::Texture& target);
     // Copies the scene into the capture texture once per request, hands the
     // texture to the glass and shows the still picture; true once taken.
     bool captureStill(cDraw& draw);

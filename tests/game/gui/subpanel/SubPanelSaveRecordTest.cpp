@@ -207,12 +207,6 @@ TEST_P(SubPanelSaveRecordTest, AFreshControllerResumesEachStoredStateAndStoresIt
         EXPECT_EQ(mpCtrl->mStateProc, proc);
         EXPECT_EQ(mpCtrl->mLocalRno, step);
         std::vector<u8> again = store();
-        if (state == C::STATE_MULTI_PURSUE) {
-            // The pursue panel takes its stored offer back only with its
-            // display byte set, which its offer clears: its state word is
-            // left out here.
-            std::memcpy(again.data() + D::PURSUE + 4, room.data() + D::PURSUE + 4, 4);
-        }
         EXPECT_EQ(firstDifference(again, room), -1) << "the first byte that differs";
         for (int f = 0; f < 10; ++f) playFrame();
         EXPECT_TRUE(u32(mpCtrl->mState) < u32(C::STATE_NUM));

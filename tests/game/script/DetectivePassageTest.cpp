@@ -18,14 +18,10 @@
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
-#include "game/setqk/stage/rHit2D.h"
-#include "game/setvx/stage/rHit2D.h"
-#include "game/support/InMemoryResources.h"
-#include "game/table/sAppTable.h"
+#include "game/support/PointOutRows.h"
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/DetectiveSamples.h"
-#include "stage_writer/StageWriter.h"
 
 namespace {
 
@@ -68,26 +64,9 @@ protected:
         kxDelete(mpCameras);
         kxDelete(mpFade);
     }
-    // The set's point-out table rows and their hit regions, as the data set has them.
+    // The set's point-out rows, which the controller's point-out reads.
     void holdPointOutRows(bool vx) {
-        mpVXTables = kxNew<nVX::sAppTable>();
-        mpVXTables->mPOINTOUT = kxNew<nVX::APP_TABLE_POINTOUT>();
-        mpQKTables = kxNew<nQK::sAppTable>();
-        mpQKTables->mPOINTOUT = kxNew<nQK::APP_TABLE_POINTOUT>();
-        nQK::sScenario::useTables(mpQKTables);
-        for (const nStageWriter::PointOutRow& row : nStageWriter::pointOutRows(vx)) {
-            if (vx)
-                mpVXTables->mPOINTOUT->list[row.row].path = row.path.c_str();
-            else
-                mpQKTables->mPOINTOUT->list[row.row].path = row.path.c_str();
-            std::string error, bytes;
-            KxObject* hits = nStageWriter::build(nStageWriter::pointOutHit2D(vx, row.row), error);
-            ASSERT_NE(hits, nullptr) << error;
-            ASSERT_TRUE(nStageWriter::fileBytes(hits, nStageWriter::TYPE_HIT_2D, bytes));
-            kxDelete(hits);
-            KxDTI* record = vx ? &nVX::rHit2D::DTI : &nQK::rHit2D::DTI;
-            ASSERT_NE(mHits.load(*mpResource, record, row.path, std::vector<uint8_t>(bytes.begin(), bytes.end())), nullptr);
-        }
+        nPointOutTest::holdPointOutRows(*mpResource, mHits, vx, mpVXTables, mpQKTables);
         mpCtrl->getPointOutCtrl()->mpTables = mpVXTables;
     }
     // Frames until `done`, the page read on whenever it waits at its end;

@@ -111,14 +111,7 @@ protected:
         Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
         std::vector<u8> body(nSaveBlock::GAME_BYTES - nSaveBlock::game::BODY, 0xAB), again = body;
         scenario().storeToSave(body.data());
-        gui().close(33);
-        mpUnits->update();
-        mpUnits->update();
-        gui().open(33);
-        mpUnits->update();
-        mpCtrl = static_cast<TrialCtrl*>(gui().peekGUI(33));
-        ASSERT_TRUE(mpCtrl != nullptr && mpCtrl->isKindOf(&TrialCtrl::DTI));
-        settleController();
+        ASSERT_NO_FATAL_FAILURE(reopenController());
         scenario().loadFromSave(body.data());
         EXPECT_EQ(mpCtrl->mState, state);
         EXPECT_EQ(mpCtrl->mStateProc, proc);

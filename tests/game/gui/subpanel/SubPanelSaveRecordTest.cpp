@@ -194,14 +194,7 @@ TEST_P(SubPanelSaveRecordTest, AFreshControllerResumesEachStoredStateAndStoresIt
         const std::vector<u8> room = store();
         const s32 proc = mpCtrl->mStateProc;
         const u32 step = mpCtrl->mLocalRno;
-        gui().close(33);
-        mpUnits->update();
-        mpUnits->update();
-        gui().open(33);
-        mpUnits->update();
-        mpCtrl = static_cast<C*>(gui().peekGUI(33));
-        ASSERT_NE(mpCtrl, nullptr);
-        settleController();
+        ASSERT_NO_FATAL_FAILURE(reopenController());
         restore(room);
         EXPECT_EQ(mpCtrl->mState, state);
         EXPECT_EQ(mpCtrl->mStateProc, proc);

@@ -110,6 +110,19 @@ protected:
         }
         ASSERT_FALSE(mpCtrl->isChangingState());
     }
+    // The controller closed with its panels and opened again: a fresh one,
+    // set up and in the message state.
+    void reopenController() {
+        gui().close(33);
+        mpUnits->update();
+        mpUnits->update();
+        gui().open(33);
+        mpUnits->update();
+        cUnit* unit = gui().peekGUI(33);
+        ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI));
+        mpCtrl = static_cast<uSubPanelCtrlGUI*>(unit);
+        settleController();
+    }
     void TearDown() override {
         dropTalker();
         for (uAppGUI* panel : mPanels) kxDelete(panel);

@@ -93,6 +93,10 @@ protected:
             addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(path, layout);
         addPanelLayouts();
+        openController();
+    }
+    // The controller opened, set up and in the message state.
+    void openController() {
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);
@@ -116,12 +120,7 @@ protected:
         gui().close(33);
         mpUnits->update();
         mpUnits->update();
-        gui().open(33);
-        mpUnits->update();
-        cUnit* unit = gui().peekGUI(33);
-        ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uSubPanelCtrlGUI::DTI));
-        mpCtrl = static_cast<uSubPanelCtrlGUI*>(unit);
-        settleController();
+        openController();
     }
     void TearDown() override {
         dropTalker();

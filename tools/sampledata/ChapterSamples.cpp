@@ -6,6 +6,7 @@
 
 #include "game/app/area/aScrnTitleSelect.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/DetectiveSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
@@ -55,14 +56,7 @@ nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
     return entry;
 }
 
-std::string command(uint32_t code, std::initializer_list<uint32_t> words) {
-    std::string text = "<S" + std::to_string(code);
-    for (const uint32_t word : words) {
-        text += ' ';
-        text += std::to_string(word);
-    }
-    return text + ">";
-}
+std::string command(uint32_t code, std::initializer_list<uint32_t> words) { return scriptCommand(code, words); }
 
 // Sets the talk's result value and opens it (376, 371).
 const char* const kOpenTalk = "<S376><S371>";
@@ -122,6 +116,15 @@ std::string pairPassage(bool japanese) {
 }
 
 }  // namespace
+
+std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words) {
+    std::string text = "<S" + std::to_string(code);
+    for (const uint32_t word : words) {
+        text += ' ';
+        text += std::to_string(word);
+    }
+    return text + ">";
+}
 
 std::vector<std::string> pairLabelTexts(const std::string& language) {
     const bool japanese = language == "jpn";
@@ -233,6 +236,8 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
     }
     for (const std::string& label : talkLabelTexts(language)) texts.push_back(label);
     for (const std::string& label : pairLabelTexts(language)) texts.push_back(label);
+    for (const bool qk : {false, true})
+        for (const std::string& label : detectivePassageTexts(qk, language)) texts.push_back(label);
     return texts;
 }
 
@@ -260,9 +265,12 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
         if (index != kTrialChapter) {
-            const std::vector<std::string> labels = index == kMovieChapter ? talkLabelTexts(language)
-                                                    : index == pairChapter(qk) ? pairLabelTexts(language)
-                                                                            : std::vector<std::string>{};
+            std::vector<std::string> labels = index == kMovieChapter ? talkLabelTexts(language)
+                                              : index == pairChapter(qk) ? pairLabelTexts(language)
+                                                                      : std::vector<std::string>{};
+            // The examining passages follow the detective chapter's labels.
+            if (index == kMovieChapter)
+                for (std::string& label : detectivePassageTexts(qk, language)) labels.push_back(std::move(label));
             archive.entries.push_back(messageEntry(scriptPath(qk, index, language), chapterScriptText(qk, index, language), language, labels));
         }
     archive.entries.push_back(trialChapterEntry(qk, language));

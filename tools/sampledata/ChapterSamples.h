@@ -9,6 +9,7 @@
 // which start the scenario manager received. The scenario archive also
 // holds the generated trial chapter (TrialSamples.h).
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,8 @@ inline constexpr uint32_t pairChapter(bool qk) { return qk ? kPairChapterQK : kP
 enum PairLabel : uint32_t { kPairLabelJudge = 30, kPairLabelRight, kPairLabelEnd };
 // The pages of the passage from kPairLabelJudge on.
 std::vector<std::string> pairLabelTexts(const std::string& language);
+// A script control code with its words: "<Scode w0 w1 ...>".
+std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words);
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
 // The talk's and the examination's label pages of the movie chapter, from

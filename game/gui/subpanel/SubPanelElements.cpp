@@ -647,3 +647,5 @@ bool uSubPanelCtrlGUI::isControllerBusy() const {
     default: return false;
     }
 }
+
+bool uSubPanelCtrlGUI::isModalActive() const { return nSubPanel::systemDialogShown() || isControllerBusy(); }

@@ -291,11 +291,12 @@ public:
     // for the frames between a present, a check or a way back and the leave.
     u8 getChoiceStatus() const { return mChoiceStatus; }
     u8 mChoiceStatus = 0;
-    // The button-guide bar's questions.
-    bool isScreenBusy() const { return mScreenBusy; }
-    bool isModalActive() const { return mModalActive; }
-    bool mScreenBusy = false;
-    bool mModalActive = false;
+    // The button-guide bar's questions. The screen is busy while a state
+    // change runs, a panel animates or the state's own controller works;
+    // a modal holds it while the system dialog is up or the state's own
+    // controller works.
+    bool isScreenBusy() const { return isChangingState() || isAnyPanelBusy() || isControllerBusy(); }
+    bool isModalActive() const;
 
     // ---- What the auto save asks before it saves ----
     static constexpr u32 SAVE_BUTTON = 7;

@@ -321,10 +321,14 @@ void uSubPanelPursueGUI::storeState(u8* record) const {
     nSubPanel::writeWord(record, 4, &mState);
 }
 
+// The offer comes back whatever the display byte says: the offer itself
+// clears that byte, so a game stored with the press offered would otherwise
+// come back without it. The offered step brings its idle look back itself.
 void uSubPanelPursueGUI::restoreState(const u8* record) {
-    if (record[0] == 0) return;
-    setBoth(SEQ_IDLE, SEQ_IDLE);
-    setShown(false);
+    if (record[0] != 0) {
+        setBoth(SEQ_IDLE, SEQ_IDLE);
+        setShown(false);
+    }
     s32 state = 0;
     nSubPanel::readWord(record, 4, &state);
     if (state == STATE_OFFERED) mState = STATE_OFFERED;

@@ -26,6 +26,7 @@
 #include "game/gui/framework/uMentalGaugeGUI.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/InvestigationRecordGUIs.h"
 #include "game/gui/investigation/uInvestigationGUI.h"
@@ -437,6 +438,33 @@ protected:
         EXPECT_EQ(scales, scalesRecord(seed)) << "tilt, states and slot flags";
     }
 
+    // The sub-panel controller closed and opened again, set up and in its
+    // message state under a running manager.
+    uSubPanelCtrlGUI* freshSubPanel() {
+        static_cast<nQK::sScenario*>(mpManager)->setRunning();
+        mSystems.mpGUI->close(33);
+        mSystems.step(2);
+        mSystems.mpGUI->open(33);
+        mSystems.step();
+        auto* ctrl = gui<uSubPanelCtrlGUI>(33);
+        if (ctrl == nullptr || !untilRunning(*ctrl, uSubPanelCtrlGUI::STATE_MESSAGE)) return nullptr;
+        return ctrl;
+    }
+    // State `state` asked for (unless it runs) and frames until it runs at rest.
+    bool untilRunning(uSubPanelCtrlGUI& ctrl, s32 state) {
+        if (ctrl.mState != state) ctrl.setState(state);
+        for (u32 f = 0; f < 120 && (ctrl.mState != state || ctrl.isChangingState()); ++f) panelFrame();
+        return ctrl.mState == state && !ctrl.isChangingState();
+    }
+    // A frame of every unit's three passes, which the panels' buttons step in.
+    void panelFrame(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            mSystems.step();
+            mSystems.mpUnit->postMoveAll();
+            mSystems.mpUnit->updateAll();
+        }
+    }
+
     ScratchDir mDir;
     Owned<sMain> mpMain{kxNew<sContinueTestMain>()};
     nAreaTest::AreaSystems mSystems;
@@ -573,6 +601,54 @@ TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {
     manager->storeToSave(again.data() + nSaveBlock::game::BODY);
     for (u32 offset = 416 + 16; offset < 40574 + 16; ++offset)
         ASSERT_EQ(again[offset], saved[offset]) << "block offset " << offset;
+}
+
+// A game saved through the scenario manager at each point of a chapter
+// where the lower panel rests in a state of its own comes back into a fresh
+// manager and a fresh controller in the stored state, phase and step; a
+// second store gives the controller's record byte for byte, and the
+// controller plays on to the message state from there.
+TEST_F(ScenarioContinueTest, EachStoredSubPanelStateComesBackInFreshManagersAndPlaysOn) {
+    using C = uSubPanelCtrlGUI;
+    const s32 points[] = {C::STATE_MESSAGE, C::STATE_CROSS_EXAM, C::STATE_MULTI_PURSUE, C::STATE_TALK,
+                          C::STATE_BACKLOG, C::STATE_BATTLE,     C::STATE_PAIR_REASONING, C::STATE_POINT_OUT};
+    for (const s32 set : {sLauncher::EPISODE_QK, sLauncher::EPISODE_VX}) {
+        const bool vx = set == sLauncher::EPISODE_VX;
+        const u32 at = nSaveBlock::game::BODY + (vx ? nScenarioSave::PLACES_VX : nScenarioSave::PLACES_QK).mSubPanel;
+        for (const s32 state : points) {
+            SCOPED_TRACE(testing::Message() << "set " << set << ", state " << state);
+            sScenario* manager = vx ? static_cast<sScenario*>(makeManager<nVX::sScenario>(set))
+                                    : makeManager<nQK::sScenario>(set);
+            C* ctrl = freshSubPanel();
+            ASSERT_NE(ctrl, nullptr);
+            ASSERT_TRUE(untilRunning(*ctrl, state));
+            ctrl->setSavedChrEntry(0, 21, 2, 3);
+            saveInto(SLOT);
+            const std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
+            const s32 proc = ctrl->mStateProc;
+            const u32 step = ctrl->mLocalRno;
+
+            manager = vx ? static_cast<sScenario*>(makeManager<nVX::sScenario>(set)) : makeManager<nQK::sScenario>(set);
+            ctrl = freshSubPanel();
+            ASSERT_NE(ctrl, nullptr);
+            loadSlot(SLOT);
+            continueGame(*manager);
+            // The scenario area runs the manager once its start has ended.
+            ASSERT_EQ(manager->mPostInitResult, 1);
+            static_cast<nQK::sScenario*>(manager)->setRunning();
+            EXPECT_EQ(ctrl->mState, state);
+            EXPECT_EQ(ctrl->mStateProc, proc);
+            EXPECT_EQ(ctrl->mLocalRno, step);
+            EXPECT_EQ(ctrl->mSavedChr[0], 21);
+            std::vector<u8> again = saved;
+            manager->storeToSave(again.data() + nSaveBlock::game::BODY);
+            for (u32 offset = at; offset < at + cSubPanelSaveData::BYTES; ++offset)
+                ASSERT_EQ(again[offset], saved[offset]) << "record byte " << offset - at;
+            panelFrame(10);
+            EXPECT_LT(u32(ctrl->mState), u32(C::STATE_NUM));
+            ASSERT_TRUE(untilRunning(*ctrl, C::STATE_MESSAGE)) << "plays on";
+        }
+    }
 }
 
 TEST_F(ScenarioContinueTest, BlocksOfTheSaveImageWriterContinueTheSameWay) {

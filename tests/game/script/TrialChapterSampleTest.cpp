@@ -16,13 +16,17 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
 #include "game/gui/story/uVerdictDemoGUIs.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/uSubPanelPursueGUI.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/gui/trial/uExamBalloonGUI.h"
 #include "game/gui/trial/uGameOverGUI.h"
 #include "game/gui/trial/uSubPanelBattleGUI.h"
@@ -95,6 +99,28 @@ protected:
         mpCutIn = std::make_unique<nScriptTest::SampleCutIn>(gui());
         return mpCutIn->isReady();
     }
+    // The game stored through the scenario manager (which stores only over
+    // a save-data system), the controller closed and opened again and the
+    // store loaded: the lower panel resumes in the stored state, phase and
+    // step, and a second store gives its record byte for byte.
+    void roundTripThroughAFreshController() {
+        const s32 state = mpCtrl->mState, proc = mpCtrl->mStateProc;
+        const u32 step = mpCtrl->mLocalRno;
+        const bool qk = mpLauncher->getEpisodeSet() == sLauncher::EPISODE_QK;
+        const u32 at = (qk ? nScenarioSave::PLACES_QK : nScenarioSave::PLACES_VX).mSubPanel;
+        Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+        std::vector<u8> body(nSaveBlock::GAME_BYTES - nSaveBlock::game::BODY, 0xAB), again = body;
+        scenario().storeToSave(body.data());
+        ASSERT_NO_FATAL_FAILURE(reopenController());
+        scenario().loadFromSave(body.data());
+        EXPECT_EQ(mpCtrl->mState, state);
+        EXPECT_EQ(mpCtrl->mStateProc, proc);
+        EXPECT_EQ(mpCtrl->mLocalRno, step);
+        scenario().storeToSave(again.data());
+        for (u32 i = 0; i < cSubPanelSaveData::BYTES; ++i) ASSERT_EQ(again[at + i], body[at + i]) << "record byte " << i;
+    }
+    bool mRoundTrips = false;
+
     template <class Scenario, class Player>
     void playTheChapter(const int32_t (&witnesses)[3], s32 pressScriptBlock) {
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
@@ -142,6 +168,7 @@ protected:
         ASSERT_TRUE(player.loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false));
         ASSERT_TRUE(untilStatementWaits(player, kTrialLabelStatement1, TrialCtrl::STATE_CROSS_EXAM))
             << "at label " << player.mLabelNo << ", controller in " << mpCtrl->mState;
+        if (mRoundTrips) ASSERT_NO_FATAL_FAILURE(roundTripThroughAFreshController());
         nQK::sScenario& s = scenario();
         ASSERT_EQ(s.getStatementCount(), 3u) << "two statements and the closing entry";
         EXPECT_EQ(s.countStatements(), 2u);
@@ -220,10 +247,16 @@ protected:
         EXPECT_EQ(bar.getCursorPos(), 1);
         uSubPanelPursueGUI& pursue = *mpCtrl->getPursueGUI();
         ASSERT_TRUE(until(player, 60, [&] { return pursue.mState == uSubPanelPursueGUI::STATE_OFFERED; }));
+        if (mRoundTrips) {
+            ASSERT_NO_FATAL_FAILURE(roundTripThroughAFreshController());
+            EXPECT_EQ(mpCtrl->getPursueGUI()->mState, uSubPanelPursueGUI::STATE_OFFERED) << "the offer comes back";
+            EXPECT_EQ(multi().getCursorPos(), 1) << "the bar's cursor too";
+        }
+        uSubPanelPursueGUI& offered = *mpCtrl->getPursueGUI();
 
         frame(player, kTrialKeyPursue);
-        EXPECT_TRUE(pursue.isPursuing());
-        EXPECT_TRUE(bar.mDisableCursorMoveFlag) << "the cursor is locked";
+        EXPECT_TRUE(offered.isPursuing());
+        EXPECT_TRUE(multi().mDisableCursorMoveFlag) << "the cursor is locked";
         auto* log = static_cast<uBackLogGUI*>(gui().peekGUI(2));
         ASSERT_NE(log, nullptr);
         const cBackLogLine* line = log->getLine(0);
@@ -238,10 +271,10 @@ protected:
         mStates.clear();
         mLabels = {player.mLabelNo};
         ASSERT_TRUE(pressUntilLabel(player, kTrialNoKey, kTrialLabelPressW2))
-            << "at label " << player.mLabelNo << ", pursue in " << pursue.mState << ", controller in " << mpCtrl->mState;
+            << "at label " << player.mLabelNo << ", pursue in " << offered.mState << ", controller in " << mpCtrl->mState;
         EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelMultiStatement1, kTrialLabelPressW2})) << "straight to the press";
         EXPECT_EQ(mStates.back(), TrialCtrl::STATE_MESSAGE);
-        EXPECT_FALSE(pursue.isPursuing());
+        EXPECT_FALSE(offered.isPursuing());
         EXPECT_EQ(s.getPressLabelOf(witnesses[1]), -1) << "the press tables are cleared";
         // The press ends the cross-examination and leads on to the jury.
         ASSERT_TRUE(until(player, 600, [&] { return player.mLabelNo == kTrialLabelJuryStatement; }))
@@ -545,6 +578,19 @@ TEST_F(TrialChapterSampleTest, TheQKChapterIsPressedPresentedAndItsSecondWitness
 }
 
 TEST_F(TrialChapterSampleTest, TheVXChapterIsPressedPresentedAndItsSecondWitnessPressedThroughThePanels) {
+    playTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialWitnessesVX, 14);
+}
+
+// Stored at its first statement (state 4) and with the pursue offered
+// (state 8), the lower panel comes back in a fresh controller each time and
+// the chapter plays on to the jury.
+TEST_F(TrialChapterSampleTest, TheQKChapterStoredAtItsStatementAndItsPursuePlaysOnInAFreshController) {
+    mRoundTrips = true;
+    playTheChapter<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(nSampleData::kTrialWitnessesQK, 15);
+}
+
+TEST_F(TrialChapterSampleTest, TheVXChapterStoredAtItsStatementAndItsPursuePlaysOnInAFreshController) {
+    mRoundTrips = true;
     playTheChapter<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(nSampleData::kTrialWitnessesVX, 14);
 }
 

@@ -177,7 +177,7 @@ TEST_F(ButtonGuideBarTest, AutoPlayKeepsOnlyTheAssistItemUnlessTheSubPanelScreen
     mRequest = requestOf({48, 56, 1});
     mBar->setGuide(mRequest);
     EXPECT_EQ(shownActions(), (std::vector<s32>{56}));
-    ctrl->mScreenBusy = true;
+    ctrl->mStateProc = uSubPanelCtrlGUI::PROC_ENTER;  // a state change runs
     mBar->setGuide(mRequest);
     EXPECT_EQ(shownActions(), (std::vector<s32>{56, 1}));
     static_cast<sAppGUI*>(mpGUI)->setGUI(33, nullptr);

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/camera/sAppCamera.h"
+#include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
@@ -170,6 +173,55 @@ TEST_F(SubPanelExamineStateTest, TheEvidenceStatePresentsChecksAndKeepsTheExamin
     }
     EXPECT_FALSE(ended);
     EXPECT_TRUE(t->isOpen());
+}
+
+// What the button-guide bar asks: the screen is busy while a state change
+// runs, a decision is acted on or the state's own controller works; a modal
+// holds it while the system dialog is up or the state's own controller
+// works. A state at rest answers neither.
+TEST_F(SubPanelExamineStateTest, TheScreenBusyAndModalQueriesAnswerFromTheStates) {
+    gui().open(20);
+    frame();
+    auto* dialog = static_cast<uSysMsgGUI*>(gui().peekGUI(20));
+    ASSERT_TRUE(dialog != nullptr && dialog->isKindOf(&uSysMsgGUI::DTI));
+    u3DEvidenceThrustCtrl* thrust = mpCtrl->getEvidenceThrustCtrl();
+    uPointOutCtrl* pointOut = mpCtrl->getPointOutCtrl();
+    ASSERT_TRUE(thrust != nullptr && pointOut != nullptr);
+    struct Case {
+        const char* what;
+        s32 state;
+        std::function<void()> set, unset;
+        bool busy, modal;
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"the message state at rest", C::STATE_MESSAGE, nothing, nothing, false, false},
+        {"a state change runs", C::STATE_MESSAGE, [&] { mpCtrl->mStateProc = C::PROC_LEAVE; },
+         [&] { mpCtrl->mStateProc = C::PROC_RUN; }, true, false},
+        {"a decision is acted on", C::STATE_MESSAGE, [&] { mpCtrl->mDecided = 1; }, [&] { mpCtrl->mDecided = 0; }, true,
+         false},
+        {"a button animates", C::STATE_MESSAGE, [&] { button(X::KIND_MENU)->mProc = B::PROC_SHOW; }, nothing, true, false},
+        {"the system dialog is up", C::STATE_MESSAGE, [&] { dialog->mFlag |= uSysMsgGUI::FLAG_OPEN; },
+         [&] { dialog->mFlag &= ~uSysMsgGUI::FLAG_OPEN; }, false, true},
+        {"the point-out at rest", C::STATE_POINT_OUT, nothing, nothing, false, false},
+        {"the point-out working", C::STATE_POINT_OUT, [&] { pointOut->mRno = (pointOut->mRno & ~0xFF00u) | 0x200u; },
+         [&] { pointOut->mRno &= ~0xFF00u; }, true, true},
+        {"the point-out's step in another state", C::STATE_MESSAGE,
+         [&] { pointOut->mRno = (pointOut->mRno & ~0xFF00u) | 0x100u; }, [&] { pointOut->mRno &= ~0xFF00u; }, false,
+         false},
+        {"the examination working", C::STATE_3D_EVIDENCE, [&] { thrust->mBusy = 1; }, [&] { thrust->mBusy = 0; }, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (mpCtrl->mState != c.state) enter(c.state);
+        for (int f = 0; f < 60 && (mpCtrl->isControllerBusy() || mpCtrl->isAnyPanelBusy()); ++f) frame();
+        c.set();
+        EXPECT_EQ(mpCtrl->isScreenBusy(), c.busy);
+        EXPECT_EQ(mpCtrl->isModalActive(), c.modal);
+        c.unset();
+        for (int f = 0; f < 30 && mpCtrl->getButtonGUI()->isBusy(); ++f) frame();
+    }
 }
 
 class SubPanelDialStateTest : public SubPanelExamineStateTest {

@@ -194,25 +194,12 @@ TEST_P(SubPanelSaveRecordTest, AFreshControllerResumesEachStoredStateAndStoresIt
         const std::vector<u8> room = store();
         const s32 proc = mpCtrl->mStateProc;
         const u32 step = mpCtrl->mLocalRno;
-        gui().close(33);
-        mpUnits->update();
-        mpUnits->update();
-        gui().open(33);
-        mpUnits->update();
-        mpCtrl = static_cast<C*>(gui().peekGUI(33));
-        ASSERT_NE(mpCtrl, nullptr);
-        settleController();
+        ASSERT_NO_FATAL_FAILURE(reopenController());
         restore(room);
         EXPECT_EQ(mpCtrl->mState, state);
         EXPECT_EQ(mpCtrl->mStateProc, proc);
         EXPECT_EQ(mpCtrl->mLocalRno, step);
         std::vector<u8> again = store();
-        if (state == C::STATE_MULTI_PURSUE) {
-            // The pursue panel takes its stored offer back only with its
-            // display byte set, which its offer clears: its state word is
-            // left out here.
-            std::memcpy(again.data() + D::PURSUE + 4, room.data() + D::PURSUE + 4, 4);
-        }
         EXPECT_EQ(firstDifference(again, room), -1) << "the first byte that differs";
         for (int f = 0; f < 10; ++f) playFrame();
         EXPECT_TRUE(u32(mpCtrl->mState) < u32(C::STATE_NUM));

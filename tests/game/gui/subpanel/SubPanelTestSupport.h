@@ -93,6 +93,10 @@ protected:
             addLayout(uSubPanelPageClearGUI::layoutOf(kind)->mpPath, nSampleData::pageClearLayout(u32(kind)));
         for (const auto& [path, layout] : nSampleData::trialPanelLayouts()) addLayout(path, layout);
         addPanelLayouts();
+        openController();
+    }
+    // The controller opened, set up and in the message state.
+    void openController() {
         gui().open(33);
         mpUnits->update();
         cUnit* unit = gui().peekGUI(33);
@@ -109,6 +113,14 @@ protected:
             mpUnits->updateAll();
         }
         ASSERT_FALSE(mpCtrl->isChangingState());
+    }
+    // The controller closed with its panels and opened again: a fresh one,
+    // set up and in the message state.
+    void reopenController() {
+        gui().close(33);
+        mpUnits->update();
+        mpUnits->update();
+        openController();
     }
     void TearDown() override {
         dropTalker();

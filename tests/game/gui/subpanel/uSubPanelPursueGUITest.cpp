@@ -4,6 +4,10 @@
 // running script player, the touch holders and the saved records.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "game/gui/subpanel/cSubPanelSaveData.h"
+
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/framework/uObjectionGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
@@ -227,7 +231,8 @@ TEST_F(PursueTest, RecordsKeepTheOfferedStateOnly) {
         s32 state;
         s32 restored;
     };
-    const Case cases[] = {{1, 1, 1}, {1, 3, 0}, {0, 1, 0}, {1, -5, 0}};
+    // The offer's own display byte is clear: a stored offer comes back all the same.
+    const Case cases[] = {{1, 1, 1}, {1, 3, 0}, {0, 1, 1}, {0, 2, 0}, {1, -5, 0}};
     for (const Case& c : cases) {
         pursue().mState = 0;
         u8 record[P::RECORD_BYTES] = {c.shown};
@@ -244,6 +249,26 @@ TEST_F(PursueTest, RecordsKeepTheOfferedStateOnly) {
     s32 state = 0;
     std::memcpy(&state, out + 4, 4);
     EXPECT_EQ(state, 2);
+}
+
+// A game stored with the press offered comes back with it offered, though the
+// offer cleared its display byte: the step brings the idle look back and
+// button 31 presses.
+TEST_F(PursueTest, AStoredOfferSurvivesTheControllersRecordAndPresses) {
+    useTrial(sLauncher::EPISODE_QK, kSpeaker, 1);
+    enterPursue();
+    std::vector<u8> room(cSubPanelSaveData::BYTES);
+    mpCtrl->storeQK(room.data());
+    pursue().hide();
+    frames(nSampleData::kTrialPanelSequenceFrames + 2);
+    ASSERT_EQ(pursue().mState, P::STATE_HIDDEN);
+    mpCtrl->restoreQK(room.data());
+    EXPECT_EQ(pursue().mState, P::STATE_OFFERED);
+    frame();
+    holdCursor();
+    EXPECT_EQ(sequenceOf(pursue().mpInstBase), u32(P::SEQ_IDLE));
+    frame(P::PRESS_BUTTON);
+    EXPECT_TRUE(pursue().isPursuing());
 }
 
 // The look-around panel's watcher: a hide while appearing ends off, a show

@@ -24,6 +24,7 @@
 #include "game/setvx/stage/rHit2D.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
+#include "game/support/PointOutRows.h"
 #include "game/table/sAppTable.h"
 #include "render/device/sRender.h"
 #include "stage_writer/StageWriter.h"
@@ -69,26 +70,7 @@ public:
     }
     // The set's point-out table rows and their hit files, as the sample
     // data set writes them.
-    void holdTablesAndHits() {
-        mpVXTables = kxNew<nVX::sAppTable>();
-        mpVXTables->mPOINTOUT = kxNew<nVX::APP_TABLE_POINTOUT>();
-        mpQKTables = kxNew<nQK::sAppTable>();
-        mpQKTables->mPOINTOUT = kxNew<nQK::APP_TABLE_POINTOUT>();
-        nQK::sScenario::useTables(mpQKTables);
-        for (const nStageWriter::PointOutRow& row : nStageWriter::pointOutRows(kVX)) {
-            if (kVX)
-                mpVXTables->mPOINTOUT->list[row.row].path = row.path.c_str();
-            else
-                mpQKTables->mPOINTOUT->list[row.row].path = row.path.c_str();
-            std::string error, bytes;
-            KxObject* hits = nStageWriter::build(nStageWriter::pointOutHit2D(kVX, row.row), error);
-            ASSERT_NE(hits, nullptr) << error;
-            ASSERT_TRUE(nStageWriter::fileBytes(hits, nStageWriter::TYPE_HIT_2D, bytes));
-            kxDelete(hits);
-            KxDTI* record = kVX ? &nVX::rHit2D::DTI : &nQK::rHit2D::DTI;
-            ASSERT_NE(mHeld.load(*mpResources, record, row.path, std::vector<uint8_t>(bytes.begin(), bytes.end())), nullptr);
-        }
-    }
+    void holdTablesAndHits() { nPointOutTest::holdPointOutRows(*mpResources, mHeld, kVX, mpVXTables, mpQKTables); }
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     uSubPanelCtrlGUI* panel() {
         cUnit* unit = gui().peekGUI(33);

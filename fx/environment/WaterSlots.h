@@ -18,7 +18,9 @@ inline constexpr u32 SCREEN_QUAD_SHADER = 2925;
 inline constexpr u32 SCREEN_QUAD_COPY = 2;
 inline constexpr u32 MIP_SOURCE_SHADER = 1082;
 
-// Stream layouts: the grid vertex and the ripple quad's vertex.
+// Stream layouts: the clear quad's vertex, the grid vertex and the ripple
+// quad's vertex.
+inline constexpr u32 CLEAR_QUAD_LAYOUT = 2;
 inline constexpr u32 GRID_LAYOUT = 6;
 inline constexpr u32 RIPPLE_LAYOUT = 7;
 
@@ -29,6 +31,9 @@ inline constexpr u32 MAP_DEPTH_STATE = 450;
 inline constexpr u32 SURFACE_RASTER_STATE = 463;
 inline constexpr u32 OPAQUE_BLEND = 399;
 inline constexpr u32 ADD_BY_ALPHA_BLEND = 441;
+// The scene copy step writes alpha alone, so the copy keeps the scene's
+// colour for the surface to refract.
+inline constexpr u32 ALPHA_ONLY_BLEND = 422;
 
 // Constant blocks.
 inline constexpr u32 WORLD_BLOCK = 381;

@@ -381,6 +381,8 @@ private:
     static void setWaterPass(cDraw& draw, u32 pass);
     // The grid's (or ripple quad's) layout and the water's fixed states.
     static void setGeometryStates(cDraw& draw, u32 layout, u32 depthState);
+    // The blend that leaves the colour channels as they are.
+    static void setAlphaOnly(cDraw& draw);
     void drawSurfaceSequence(cDraw& draw);
     void drawSurface(cDraw& draw);
     void bindSurfaceTextures(cDraw& draw, bool shadowReady);

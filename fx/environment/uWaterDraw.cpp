@@ -290,6 +290,10 @@ void uWater::setGeometryStates(cDraw& draw, u32 layout, u32 depthState) {
     draw.setStencilReference(0);
 }
 
+void uWater::setAlphaOnly(cDraw& draw) {
+    draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, nWS::ALPHA_ONLY_BLEND));
+}
+
 void uWater::drawGeometry(cDraw& draw) {
     if (mpModel != nullptr) {
         if (sModelDrawHook != nullptr) sModelDrawHook(draw, mpModel);
@@ -376,9 +380,13 @@ void uWater::drawSurfacePass(cDraw& draw, bool shadowReady) {
     if (mWaterMaskEnable) drawWaterMask(draw);
 }
 
+// The quad and the water mask write alpha alone: the copy taken after them
+// is what the surface refracts, so it keeps the scene's colour.
 void uWater::drawSceneCopy(cDraw& draw) {
     nDraw::Scene* scene = draw.getScene();
     draw.setTechnique(draw.identityOf(nWS::SCREEN_QUAD_SHADER), nWS::SCREEN_QUAD_COPY);
+    setGeometryStates(draw, nWS::CLEAR_QUAD_LAYOUT, nWS::MAP_DEPTH_STATE);
+    setAlphaOnly(draw);
     draw.setTopology(kWaterStrip);
     draw.beginDraw();
     if (u8* vertices = static_cast<u8*>(draw.allocVertices(4, kWaterQuadVertexBytes))) {
@@ -391,6 +399,7 @@ void uWater::drawSceneCopy(cDraw& draw) {
     draw.drawVertices(4, 0);
     draw.endDraw();
     setWaterPass(draw, nWS::WATER_MASK);
+    setAlphaOnly(draw);
     drawGeometry(draw);
     if (scene != nullptr && scene->getFirstColourCopy() != nullptr) draw.copyTarget(scene->getFirstColourCopy(), 0, 0);
 }

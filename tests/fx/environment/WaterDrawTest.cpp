@@ -20,6 +20,7 @@
 #include "core/object/KxDefineClass.h"
 #include "fx/environment/rRippleAnimation.h"
 #include "fx/environment/uWater.h"
+#include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/LitQuadUnit.h"
 #include "render/support/PrimitivePictureFixture.h"
@@ -374,7 +375,12 @@ protected:
     // refraction the water's fog colour, the reflection the air's grey) for
     // the view ray (nx, ny, -1) meeting the surface of normal n.
     static void flatSurfaceColour(f32 nx, f32 ny, const f32 (&n)[3], f32 (&out)[3]) {
-        const f32 fog[3] = {154.0f, 245.0f, 255.0f}, grey[3] = {128.0f, 128.0f, 128.0f};
+        const f32 fog[3] = {154.0f, 245.0f, 255.0f};
+        flatSurfaceColour(nx, ny, n, fog, out);
+    }
+    // The same mix over the refraction colour `refraction`.
+    static void flatSurfaceColour(f32 nx, f32 ny, const f32 (&n)[3], const f32 (&fog)[3], f32 (&out)[3]) {
+        const f32 grey[3] = {128.0f, 128.0f, 128.0f};
         const f32 nl = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         const f32 rl = std::sqrt(nx * nx + ny * ny + 1.0f);
         const f32 cosine = std::fabs(-(n[0] * nx + n[1] * ny - n[2]) / (nl * rl));
@@ -555,6 +561,35 @@ TEST_F(WaterPictureTest, TheSurfaceMixesRefractionAndReflectionByFresnel) {
     EXPECT_EQ(fog, checked);
     EXPECT_GT(red, 0u) << "the quad's reflection below the horizon";
     EXPECT_EQ(wrong, 0u);
+}
+
+// Without dynamic refraction the surface refracts the scene's copy: the
+// copy step's full-viewport quad and water mask leave the scene's colour
+// as it was, so over a scene cleared to green every surface pixel is the
+// Fresnel mix of green and the reflection's grey (the water fog off), not
+// of the mask's packed depth.
+TEST_F(WaterPictureTest, WithoutDynamicRefractionTheSurfaceRefractsTheScenesColour) {
+    mpQuad->setDraw(false);
+    ASSERT_TRUE(flatWaterWithMaps());
+    mWater->setDynamicRefraction(false);
+    mWater->mWaterFogEnd = mWater->mWaterFogStart;
+    nDraw::Scene scene;  // releases its copy texture
+    scene.mpTempDistortionTex = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
+    ASSERT_NE(scene.mpTempDistortionTex, nullptr);
+    beginFrame();
+    const f32 green[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    mDraw.clear(0x3F, green, 1.0f, 0);
+    mDraw.setScene(&scene);
+    mWater->draw(mDraw);
+    mDraw.setScene(nullptr);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the copy step's programs are found";
+    const std::vector<u8> picture = endFrame(mpTarget);
+    keep(picture, "water_scene_copy.png");
+    const f32 sceneColour[3] = {0.0f, 255.0f, 0.0f};
+    expectSurfacePicture(picture, [&](f32 u, f32 v, f32 (&out)[3]) {
+        const f32 n[3] = {0.0f, 1.0f, 0.0f};
+        flatSurfaceColour(2.0f * u - 1.0f, 1.0f - 2.0f * v, n, sceneColour, out);
+    });
 }
 
 // The shadow the scene applied reaches the unit through the context's

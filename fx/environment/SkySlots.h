@@ -44,6 +44,12 @@ inline constexpr u32 STARRY_SKY_TEXTURE = 3110;
 inline constexpr u32 CLOUD_SCATTER_TEXTURE = 3111;
 inline constexpr u32 SOURCE_TEXTURE = 3112;
 
+// The sky fog's values of the fog's colour, second colour and height
+// slots; the model pixel work keys its sky-fog program on the first.
+inline constexpr u32 SKY_FOG_COLOUR = 3134;
+inline constexpr u32 SKY_FOG_COLOUR2 = 3135;
+inline constexpr u32 SKY_FOG_HEIGHT = 3136;
+
 // Stream layouts: the dome's (x, y), the star vertex, the billboard vertex.
 inline constexpr u32 DOME_LAYOUT = 3113;
 inline constexpr u32 STAR_LAYOUT = 3114;

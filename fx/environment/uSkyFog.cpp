@@ -19,4 +19,5 @@ void uSkyFog::apply(cDraw& context) {
     context.setShaderObject(SLOT_COLOUR2, SKY_FOG_COLOUR2);
     context.setShaderObject(SLOT_HEIGHT, SKY_FOG_HEIGHT);
     context.setConstants(FOG_BLOCK_SLOT, sky->getFogBlock(), uSky::FOG_BLOCK_BYTES / 4);
+    context.setConstants(nSkySlots::SKY_BLOCK, sky->getSkyBlock(), uSky::SKY_BLOCK_BYTES / 4);
 }

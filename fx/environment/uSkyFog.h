@@ -8,6 +8,7 @@
 // clears (a sky embedded in a weather unit dies with it); made from data
 // the unit has no sky and lends nothing.
 #include "app/unit/cUnitRef.h"
+#include "fx/environment/SkySlots.h"
 #include "fx/environment/uFog.h"
 
 class uSky;
@@ -17,13 +18,16 @@ class uSkyFog : public uFog {
 
 public:
     // The sky-fog variants of the colour, second colour and height slots.
-    static constexpr u32 SKY_FOG_COLOUR = 1336;
-    static constexpr u32 SKY_FOG_COLOUR2 = 1337;
-    static constexpr u32 SKY_FOG_HEIGHT = 1314;
+    static constexpr u32 SKY_FOG_COLOUR = nSkySlots::SKY_FOG_COLOUR;
+    static constexpr u32 SKY_FOG_COLOUR2 = nSkySlots::SKY_FOG_COLOUR2;
+    static constexpr u32 SKY_FOG_HEIGHT = nSkySlots::SKY_FOG_HEIGHT;
 
     uSkyFog() = default;
     ~uSkyFog() override = default;
     // Nothing without a sky that is new or alive and has its description.
+    // With one: the variants, the sky's fog block as the fog block and its
+    // sky block beside it, where the fogged pixels find the sun's direction
+    // (the fog block stops short of it).
     void apply(cDraw& context) override;
 
     void setSky(uSky* sky);

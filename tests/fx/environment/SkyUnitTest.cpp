@@ -653,6 +653,10 @@ TEST_F(SkyFogApplyTest, TheSkysFogBlockAndVariantsOnlyWhileTheSkyLives) {
     const f32* lent = block(uFog::FOG_BLOCK_SLOT);
     ASSERT_NE(lent, nullptr);
     for (u32 i = 0; i < uSky::FOG_BLOCK_BYTES / 4; ++i) EXPECT_EQ(lent[i], sky->getFogBlock()[i]) << i;
+    // The sun's direction, which the fog block stops short of, comes with the sky's block.
+    const f32* skyBlock = block(nSkySlots::SKY_BLOCK);
+    ASSERT_NE(skyBlock, nullptr);
+    for (u32 i = 28; i < 31; ++i) EXPECT_EQ(skyBlock[i], sky->getSkyBlock()[i]) << i;
     // The package declares the lent block at the sky's size, so the device's
     // copy of it carries the air's terms and the phase as well.
     const nShader::Object* declared = sShader2::getInstance()->getObject(uFog::FOG_BLOCK_SLOT);

@@ -4,18 +4,23 @@
 // and a model drawn through the model program's fog variant under the block
 // the colour fog lends through the scene's lookup, against the
 // documented fog law, through the sky's own variant and through the plain
-// model's variant under the plain law. The fogged frame is written as "fogged_model.png"
-// into KX_TEST_TMP (or /tmp).
+// model's variant under the plain law; and a model seen through the sky's
+// air when the sky's fog unit lends it. The fogged frame is written as
+// "fogged_model.png" into KX_TEST_TMP (or /tmp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "core/support/FileTestSupport.h"
 #include "fx/environment/uColorFog.h"
+#include "fx/environment/rSky.h"
 #include "fx/environment/uFog.h"
+#include "fx/environment/uSky.h"
+#include "fx/environment/uSkyFog.h"
 #include "fx/light/uGlobalLights.h"
 #include "game/screen/sAppFilter.h"
 #include "model/support/ModelDrawFixture.h"
@@ -231,6 +236,72 @@ TEST_F(FogVolumeModelTest, TheSamplePlacesFileMaterialDrawsAndTakesTheLentFog) {
     ASSERT_EQ(fogged.size(), plain.size());
     expectFogLaw(plain, fogged, (6.0f - 1.0f) / (9.0f - 1.0f) * nStageWriter::kVXPlaceFogDensity,
                  {colour[0], colour[1], colour[2]});
+}
+
+// The sky's fog unit lends the sky's air: the grey cube's far face (6 deep,
+// 0.06 m) is dimmed by the extinction and lit by the sun's light scattered
+// towards the camera, as computed here from the blocks the sky wrote; the
+// fog scales are chosen so that the air dims the face by about half.
+TEST_F(FogVolumeModelTest, AModelUnderTheSkysFogIsDimmedAndLitByTheSkysAir) {
+    rModel* cube = loadModel("model\\sky_fog", nModelFixture::cube());
+    ASSERT_NE(cube, nullptr);
+    uBaseModel* unit = makeUnit(cube, {makeMaterial(0.5f, 0.5f, 0.5f)});
+    unit->setCacheMode(0);
+    litScene();
+    const std::vector<u8> plain = sceneFrame(*unit);
+    ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
+
+    rSky description;
+    uSky* sky = kxNew<uSky>();
+    uSkyFog* fog = place(static_cast<uSkyFog*>(uSkyFog::DTI.newInstance()));
+    // Both go before the scene does, however the test ends.
+    struct Drop {
+        uSky* sky;
+        uSkyFog* fog;
+        ~Drop() {
+            kxDelete(sky);
+            kxDelete(fog);
+        }
+    } drop{sky, fog};
+    sky->setResource(&description);
+    sky->mTime = 10 * 3600000;
+    sky->move();
+    constexpr f32 kMetres = 0.06f;
+    const f32 scale = 0.7f / (kMetres * sky->getFogBlock()[9]) * sky->mFogRayleighScale;
+    sky->mFogRayleighScale = sky->mFogMieScale = scale;
+    sky->mFogSunColorScale = {0.6f, 0.6f, 0.6f, 0.0f};
+    sky->move();
+    fog->setSky(sky);
+    const std::vector<u8> fogged = sceneFrame(*unit);
+    ASSERT_EQ(fogged.size(), plain.size());
+
+    const f32* f = sky->getFogBlock();
+    const f32* b = sky->getSkyBlock();
+    // The ray through the centre pixel's middle (half a pixel right of and
+    // below the axis under the fixture's 90-degree view) down -z to the face.
+    const f32 half = 1.0f / f32(kSize);
+    const f32 length = std::sqrt(1.0f + 2.0f * half * half);
+    const f32 c = (half * b[28] - half * b[29] - b[30]) / length;
+    const f32 m = f[24] + f[25] * c;
+    for (u32 k = 0; k < 3; ++k) {
+        const f32 through = std::exp(-f[8 + k] * kMetres * length);
+        const f32 scatter = f[16 + k] * (1.0f + c * c) + f[20 + k] / (m * std::sqrt(m));
+        const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
+        const f32 expected = base * through + f[k] * scatter * f[12 + k] * (1.0f - through);
+        ASSERT_GT(expected, 0.05f) << "the case shows the air, channel " << k;
+        ASSERT_LT(expected, 0.95f) << "and stays below white, channel " << k;
+        EXPECT_LT(through, 0.9f) << "the air dims, channel " << k;
+        EXPECT_GT(std::abs(expected - base), 8.0f / 255.0f) << "the fog shows, channel " << k;
+        EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, expected, 2.0f / 255.0f) << "channel " << k;
+        EXPECT_EQ(pixel(fogged, 0, 0, k), pixel(plain, 0, 0, k)) << "the clear colour is no draw of the fog";
+    }
+
+    // Without its description the sky lends nothing, and the neutral fog
+    // it leaves shows the plain model.
+    sky->setResource(nullptr);
+    const std::vector<u8> bare = sceneFrame(*unit);
+    ASSERT_EQ(bare.size(), plain.size());
+    for (u32 k = 0; k < 3; ++k) EXPECT_EQ(pixel(bare, kSize / 2, kSize / 2, k), pixel(plain, kSize / 2, kSize / 2, k));
 }
 
 }  // namespace

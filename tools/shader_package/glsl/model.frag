@@ -23,6 +23,17 @@
 // the adding modes (2116, FOG_FADE) fade towards black by the same amount,
 // since what they add would brighten the fog:
 //   colour = colour x (1 - amount)
+// With SKY_FOG (the sky fog's colour, slot 1323 bound to 3134) the pixel is
+// seen through the sky's air: block 553 holds the sky fog's seven rows
+// (row 0 the sun's light at the ground, rows 2 and 3 the extinction E and
+// 1 / E, rows 4 and 5 the fog's Rayleigh and Mie terms, row 6 xy the Mie
+// phase's 1 + g^2 and -2g) and the sky block (slot 3101, row 7) the
+// direction towards the sun. Over the distance s from the camera in metres
+// (the scene's units are centimetres, as the sky's heights are) and the
+// cosine c of the angle between the ray and the sun:
+//   T = exp(-E s)
+//   colour = colour x T + sun x (R (1 + c^2) + M / (1 + g^2 - 2g c)^1.5) / E x (1 - T)
+// per channel (no extinction, an E of 0, lets the colour through).
 // With ENCODE_SCALE (into an HDR scene's main target, output encoding 1)
 // the colour is written scaled by the tone-map block's word 0 (slot 385),
 // as the scene's clear and the primitives are.
@@ -65,10 +76,13 @@
 //! if FOG resource CB554 cbuffer 3
 //! if LENT_FOG resource CB553 cbuffer 2
 //! if FOG_FADE resource CB553 cbuffer 2
+//! if SKY_FOG resource CB553 cbuffer 2
+//! if SKY_FOG resource CBSky cbuffer 3
 //! if ENCODE_SCALE,FOG resource CB385 cbuffer 4
 //! if ENCODE_SCALE,LENT_FOG resource CB385 cbuffer 3
 //! if ENCODE_SCALE,FOG_FADE resource CB385 cbuffer 3
-//! if ENCODE_SCALE,!FOG,!LENT_FOG,!FOG_FADE resource CB385 cbuffer 2
+//! if ENCODE_SCALE,SKY_FOG resource CB385 cbuffer 4
+//! if ENCODE_SCALE,!FOG,!LENT_FOG,!FOG_FADE,!SKY_FOG resource CB385 cbuffer 2
 //! if WATER_CLIP resource Param1001 texture 3
 //! if WATER_CLIP,!TEXTURE,!ACCUMULATION resource SamplerLinear600 sampler 0
 //! if WATER_CLIP pair 3 0 3
@@ -102,6 +116,14 @@ layout(std140, binding = 16) uniform FogBlock {
     vec4 uFog[5];  // [0] colour, density; [1].zw start, factor
 };
 #endif
+#ifdef SKY_FOG
+layout(std140, binding = 16) uniform SkyFogBlock {
+    vec4 uSkyFog[7];  // sun light, -, E, 1 / E, Rayleigh, Mie, phase
+};
+layout(std140, binding = 17) uniform SkyBlock {
+    vec4 uSky[11];  // [7] xyz: towards the sun
+};
+#endif
 #ifdef FOG
 layout(std140, binding = 17) uniform FogRateBlock {
     vec4 uFogRate;  // strength rate, colour rate
@@ -110,7 +132,7 @@ layout(std140, binding = 17) uniform FogRateBlock {
 const vec4 uFogRate = vec4(1.0);
 #endif
 #ifdef ENCODE_SCALE
-#if defined(FOG)
+#if defined(FOG) || defined(SKY_FOG)
 layout(std140, binding = 18) uniform ToneMapBlock {
 #elif defined(LENT_FOG) || defined(FOG_FADE)
 layout(std140, binding = 17) uniform ToneMapBlock {
@@ -126,6 +148,9 @@ layout(binding = 19) uniform sampler2D uWaterDepth;
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
 layout(location = 3) in vec4 vClip;
+#ifdef SKY_FOG
+layout(location = 4) in vec3 vView;  // from the camera to the point
+#endif
 layout(location = 0) out vec4 oColour;
 
 vec3 irradiance(vec3 n) {
@@ -168,6 +193,14 @@ void main() {
     const float depth = 1.0 / gl_FragCoord.w;
     const float amount = clamp((depth - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;
     colour.rgb = mix(colour.rgb, uFog[0].rgb * uFogRate.y, clamp(amount * uFogRate.x, 0.0, 1.0));
+#endif
+#ifdef SKY_FOG
+    const float distance = length(vView);
+    const float c = distance > 0.0 ? dot(vView / distance, uSky[7].xyz) : 1.0;
+    const vec3 through = exp(-uSkyFog[2].xyz * (distance * 0.01));
+    const float m = max(uSkyFog[6].x + uSkyFog[6].y * c, 1e-4);
+    const vec3 scatter = uSkyFog[4].xyz * (1.0 + c * c) + uSkyFog[5].xyz / (m * sqrt(m));
+    colour.rgb = colour.rgb * through + uSkyFog[0].xyz * scatter * uSkyFog[3].xyz * (1.0 - through);
 #endif
 #ifdef FOG_FADE
     const float faded = clamp((1.0 / gl_FragCoord.w - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;

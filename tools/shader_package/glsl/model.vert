@@ -5,7 +5,8 @@
 // transform leaves positions in world space. The view block's
 // view-projection (slot 377, in the engine's row order) takes the point to
 // clip space; the normal (a signed-normalised four-byte element) turns with
-// the world rows.
+// the world rows. With SKY_FOG the point's place from the camera goes on
+// to the pixel work, which fogs by the distance and the ray's direction.
 //! resource CB377 cbuffer 0
 //! if WORLD resource CB381 cbuffer 1
 //! input 0 0x7
@@ -30,6 +31,9 @@ layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vCoord;
 // The clip position, where the pixel work finds its place on the screen.
 layout(location = 3) out vec4 vClip;
+#ifdef SKY_FOG
+layout(location = 4) out vec3 vView;
+#endif
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
     vec3 position = aPosition;
@@ -41,6 +45,9 @@ void main() {
 #endif
     gl_Position = vec4(position, 1.0) * uViewProjection;
     vClip = gl_Position;
+#ifdef SKY_FOG
+    vView = position - uPosition.xyz;
+#endif
     vNormal = normal + aTangent.xyz * 0.0;
     vCoord = aCoord;
 }

@@ -1,6 +1,7 @@
 #version 450
 // The cloud scatter map (pass 6): the sunlight the slab between the cloud
-// bottom and top scatters toward each grid direction, the path through the
+// bottom and top scatters toward each grid vertex's direction (texel (c, r)
+// holds vertex (c, r)), the path through the
 // slab times 4 pi bC k and the sun's transmittance at the slab's middle.
 //! resource CBSky cbuffer 0
 //! resource SamplerGui392 sampler 0
@@ -16,7 +17,7 @@ layout(binding = 17) uniform sampler2D uMieDepth;
 layout(location = 0) in vec2 vCoord;
 layout(location = 0) out vec4 oColour;
 void main() {
-    const vec3 d = skyDirection(vec2(vCoord.x * 2.0 - 1.0, 1.0 - vCoord.y * 2.0));
+    const vec3 d = skyDirection(skyTexelGrid(vCoord));
     const float thickness = max(uCloudPhase.z - uCloudPhase.w, 0.0);
     const float path = d.y > 0.01 ? thickness / d.y : 0.0;
     const vec2 at = vec2(uSunDirection.y * 0.5 + 0.5, clamp((uCloudPhase.w + thickness * 0.5) / uRayleigh.w, 0.0, 1.0));

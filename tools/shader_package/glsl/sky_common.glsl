@@ -24,6 +24,13 @@ vec3 skyDirection(vec2 grid) {
     const float a = grid.x * kSkyPi, e = grid.y * kSkyPi * 0.5;
     return vec3(cos(e) * sin(a), sin(e), cos(e) * cos(a));
 }
+// The grid vertex a texel of the scatter and cloud maps stands for: texel
+// (c, r) of the divX x divY maps (uGrid.xy) holds grid vertex (c, r), so the
+// dome's vertex stage reads its own texel and nothing in between.
+vec2 skyTexelGrid(vec2 coord) {
+    const vec2 t = coord * uGrid.xy - 0.5;
+    return vec2(t.x * 2.0 / max(uGrid.x - 1.0, 1.0) - 1.0, 1.0 - t.y * 2.0 / max(uGrid.y - 1.0, 1.0));
+}
 // A direction back to the maps' coordinates (0..1 both ways, row 0 at the zenith).
 vec2 skyMapCoord(vec3 d) {
     const float a = atan(d.x, d.z) / kSkyPi, e = asin(clamp(d.y, -1.0, 1.0)) / (kSkyPi * 0.5);

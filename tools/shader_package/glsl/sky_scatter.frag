@@ -1,5 +1,6 @@
 #version 450
-// The scatter maps (passes 2-5) over the blit quad: per grid direction the
+// The scatter maps (passes 2-5) over the blit quad: per grid vertex's
+// direction (texel (c, r) holds vertex (c, r), skyTexelGrid) the
 // single scattering of sunlight along the view ray, density times the
 // transmittance to the eye (summed on the way) and to the sun (the depth
 // maps, slots 3106 and 3107), without the phase, which the dome applies.
@@ -24,7 +25,7 @@ vec3 sunTransmittance(float h, float mu) {
     return exp(-(uRayleighSun.xyz * r + uMieSun.xyz * m));
 }
 void main() {
-    vec3 d = skyDirection(vec2(vCoord.x * 2.0 - 1.0, 1.0 - vCoord.y * 2.0));
+    vec3 d = skyDirection(skyTexelGrid(vCoord));
 #if defined(HORIZON)
     d = normalize(vec3(d.x, max(d.y, 0.0), d.z) + vec3(0.0, 1e-4, 0.0));
 #endif

@@ -48,9 +48,13 @@ f32 halfValue(u16 h) {
 struct ReadMap {
     u32 width = 0, height = 0;
     std::vector<f32> texels;
-    // Bilinear at (u, v), the edge texels clamped, as the dome reads it.
-    KxFloat3 at(f32 u, f32 v) const {
-        const f32 x = u * f32(width) - 0.5f, y = v * f32(height) - 0.5f;
+    // Bilinear at (u, v), the edge texels clamped, as a sampler reads it.
+    KxFloat3 at(f32 u, f32 v) const { return between(u * f32(width) - 0.5f, v * f32(height) - 0.5f); }
+    // Between the grid vertices' texels at grid place (u, v) (0..1 both
+    // ways): texel (c, r) of the scatter maps holds vertex (c, r).
+    KxFloat3 atVertices(f32 u, f32 v) const { return between(u * f32(width - 1), v * f32(height - 1)); }
+    // Bilinear at texel place (x, y), the edge texels clamped.
+    KxFloat3 between(f32 x, f32 y) const {
         const f32 x0 = std::floor(x), y0 = std::floor(y), fx = x - x0, fy = y - y0;
         auto texel = [&](s32 i, s32 j, u32 c) {
             i = std::clamp(i, 0, s32(width) - 1);
@@ -178,7 +182,7 @@ protected:
         const f32 c = d.x * b[28] + d.y * b[29] + d.z * b[30];
         const f32 u = std::atan2(d.x, d.z) / kPi * 0.5f + 0.5f;
         const f32 v = 0.5f - std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi;
-        const KxFloat3 r = rayleigh.at(u, v), m = mie.at(u, v);
+        const KxFloat3 r = rayleigh.atVertices(u, v), m = mie.atVertices(u, v);
         const f32 night = b[27] * b[31];
         const KxFloat3 stars = ramp.at(std::clamp(d.y, 0.0f, 1.0f), 0.5f);
         const f32 phase = std::max(b[34] + b[35] * c, 1e-4f);

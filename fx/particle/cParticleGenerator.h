@@ -18,6 +18,7 @@
 
 class cEffectStripModel;
 class rEffectStrip;
+class rTexture;
 class cUnit;
 class cResource;
 class cPrim;
@@ -261,6 +262,8 @@ u32 particleMotionRecordBytes(u32 kind);
 const rEffectStrip* particleEntryStrip(const void* entry, u32 slot);
 // The resource bound in `slot` of a list entry's state, or null.
 cResource* particleEntryResource(const void* entry, u32 slot);
+// The same when it is a texture, else null.
+rTexture* particleEntryTexture(const void* entry, u32 slot);
 // The three third-texture parameters of a list entry's state (the values the
 // draw's texture-parameter block and the decals' parameter set take), or
 // null without a state.

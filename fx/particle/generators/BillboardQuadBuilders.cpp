@@ -9,7 +9,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/ParticleQuadTarget.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
@@ -397,10 +397,12 @@ void cParticleGeneratorBillboard::drawGpuList(cDraw& draw, s32 viewFactor, bool 
     rEffectAnim::Pattern pattern{};
     const rEffectAnim* anim = billboardPatternImage(*this);
     if (anim != nullptr) anim->getPattern(mDrawParam.u8At(kQuadBuilderPatternBase), pattern);
-    mpGpuContext->setDrawParams(draw, particleEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0), pattern.mGridX,
-                                pattern.mGridY, pattern.mCellEdge, pattern.mColumns, pattern.mCells);
-    const u32 first = billboardDrawFlags(mDrawParam.u8At(kQuadBuilderDrawByte), mDrawParam.u16At(kQuadBuilderPatternFlags));
-    mpGpuContext->draw(draw, mPrimitiveKind, count, u64(first) | u64(mFrameFlags) << 32, calcDrawDepth(draw));
+    const s32 grid[2] = {pattern.mGridX, pattern.mGridY};
+    mpGpuContext->setTexture(draw, particleEntryTexture(mpEntry, rEffectList::SLOT_TEXTURE0), grid, pattern.mCellEdge,
+                             pattern.mColumns, pattern.mCells);
+    const u32 flags[2] = {billboardDrawFlags(mDrawParam.u8At(kQuadBuilderDrawByte), mDrawParam.u16At(kQuadBuilderPatternFlags)),
+                          mFrameFlags};
+    mpGpuContext->draw(draw, mPrimitiveKind, count, flags, s32(calcDrawDepth(draw)));
 }
 
 // ---- SizeBillboard quads ----

@@ -7,7 +7,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/generators/BillboardDraw.h"

@@ -19,8 +19,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardDraw.h"
@@ -573,16 +572,18 @@ TEST_F(BillboardFamilyTest, StripSpritesAreOneEntryEachWithTheGradientsAlphas) {
     for (u32 i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(vertex<cBillboardVertex>(4 + i, 0).mPosition[0], xs[i]) << i;
 }
 
-TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
-    FamilyOwned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceADraw) {
+    FamilyOwned<sGpuParticle> gpu{GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget)};
+    gpu->beginFrame();
     nEffectFixture::BillboardKind kind;
     kind.modeWord = 0x10;
     auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
     ASSERT_TRUE(g.setupKindData());
     ASSERT_NE(g.mpGpuContext, nullptr);
-    const cGpuParticleContext::Slot& slot = g.mpGpuContext->getSlot(cGpuParticleContext::slotOf(mDraw));
+    const sGpuParticle::cThreadSlot& slot = g.mpGpuContext->getSlot(mDraw.mThreadIndex);
     g.drawGpu(mDraw, 256);
-    EXPECT_FALSE(slot.mBegun) << "no visible particle: nothing begun or submitted";
+    EXPECT_EQ(slot.mState, 0u) << "no visible particle: nothing begun or drawn";
+    EXPECT_EQ(slot.mpStagingVertices, nullptr);
     for (u32 i = 0; i < 2; ++i) {
         auto& p = add<cBillboardRecord>(g);
         p.mPos[0] = p.mPos[1] = {f32(i), 0.0f, 0.5f, 0.0f};
@@ -592,16 +593,15 @@ TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
         std::memcpy(p.mShape[1], shape, sizeof(shape));
     }
     g.drawGpu(mDraw, 256);
-    ASSERT_EQ(slot.mRecordNum, 1u) << "the particle of alpha 0 is left out";
+    ASSERT_EQ(slot.mDrawn, 1u) << "the particle of alpha 0 is left out";
     cGpuBillboardRecord record;
-    std::memcpy(&record, slot.mpRecords, sizeof(record));
+    std::memcpy(&record, slot.mpStagingVertices, sizeof(record));
     EXPECT_EQ(record.mColor, 0xFF00FF00u);
     EXPECT_EQ(record.mSize, 384u);
     EXPECT_EQ(record.mMarker, cGpuBillboardRecord::MARKER);
-    EXPECT_EQ(slot.mLastDraw.mCount, 1u);
-    EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u);
+    EXPECT_EQ(slot.mState, 0u);
     g.drawGpu(mDraw, 256);
-    EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u) << "a second draw in the same frame draws nothing";
+    EXPECT_EQ(slot.mDrawn, 2u) << "a second view of the same frame draws again";
     EXPECT_EQ(tags(), 0u) << "no quads on the processor";
 }
 

@@ -19,8 +19,9 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/support/GpuParticleDevice.h"
+#include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/cParticleSpawnInfo.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
@@ -603,6 +604,68 @@ TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceADraw) {
     g.drawGpu(mDraw, 256);
     EXPECT_EQ(slot.mDrawn, 2u) << "a second view of the same frame draws again";
     EXPECT_EQ(tags(), 0u) << "no quads on the processor";
+}
+
+// The point generator shares the billboard kind block's fade, colour and
+// draw fields.
+TEST_F(BillboardFamilyTest, PointsPushTheParticlesOfTheDetailLevelThatAreNotTransparent) {
+    FamilyOwned<sGpuParticle> gpu{GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget)};
+    gpu->beginFrame();
+    nEffectFixture::BillboardKind kind;
+    kind.drawByte = 0x21;
+    auto& g = bind<cParticleGeneratorPoint>(22, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorPoint::DRAW_PLAIN);
+    ASSERT_TRUE(g.setupKindData());
+    ASSERT_NE(g.mpGpuContext, nullptr);
+    EXPECT_EQ(g.mpGpuContext->getCapacity(), g.getCapacity());
+    // Detail type 3 next to the camera: level 3, every fourth particle.
+    g.mFlags2 = (g.mFlags2 & ~0xF00u) | 3u << 8;
+    for (u32 i = 0; i < 8; ++i) {
+        auto& p = add<cPointRecord>(g);
+        p.mPos[0] = {f32(i), 0.0f, -1.0f, 0.0f};
+        p.mPos[1] = {f32(i) + 2.0f, 0.0f, -1.0f, 0.0f};
+        p.mColor[0] = 0xFF000000u;
+        p.mColor[1] = i == 4 ? 0x00FFFFFFu : 0xFF0000FFu;
+        p.mFactor88[0] = 0, p.mFactor88[1] = 100;
+    }
+    g.drawPlain(mDraw, 256);
+    const sGpuParticle::cThreadSlot& slot = g.mpGpuContext->getSlot(mDraw.mThreadIndex);
+    std::vector<u32> indexes;
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        if ((n->mIndex & 3u) == 0) indexes.push_back(n->mIndex);
+    }
+    ASSERT_EQ(indexes.size(), 2u);
+    EXPECT_EQ(slot.mDrawn, 2u) << "indexes 0 and 4, both half opaque at the sub-frame";
+    cGpuPointRecord record;
+    std::memcpy(&record, slot.mpStagingVertices, sizeof(record));
+    EXPECT_EQ(record.mColor & 0xFFu, 0x7Fu) << "red half-way at colour weight 128";
+    EXPECT_EQ(record.mColor >> 24, 0xFFu);
+    EXPECT_EQ(record.mZero, 0u);
+    EXPECT_EQ(record.mFactor, 50u);
+    EXPECT_EQ(record.mPosition[2], -1.0f);
+    EXPECT_EQ(record.mPosition[0] - std::trunc(record.mPosition[0]), 0.0f) << "at the sub-frame 0.5: i + 1";
+    // Fully transparent particles make no record and begin nothing.
+    gpu->endFrame();
+    gpu->beginFrame();
+    for (cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        auto* p = static_cast<cPointRecord*>(n);
+        p->mColor[0] = p->mColor[1] = 0x00FFFFFFu;
+    }
+    g.drawPlain(mDraw, 256);
+    EXPECT_EQ(slot.mpStagingVertices, nullptr);
+    EXPECT_EQ(slot.mDrawn, 0u);
+}
+
+TEST_F(BillboardFamilyTest, PointsFadeWithTheKindBlockAndFailTheirOwnerWithoutAGpuSystem) {
+    nEffectFixture::BillboardKind kind;
+    kind.flags = 1;
+    kind.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
+    auto& g = bind<cParticleGeneratorPoint>(22, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorPoint::DRAW_FADE);
+    ASSERT_EQ(sGpuParticle::getInstance(), nullptr);
+    EXPECT_FALSE(g.setupKindData());
+    EXPECT_NE(mpEffect->mMode & 1u << 27, 0u);
+    g.draw(mDraw);  // no context: nothing
 }
 
 }  // namespace

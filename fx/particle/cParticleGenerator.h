@@ -778,6 +778,9 @@ public:
     void translateStripParticles(const KxVector3& v);
     // The index mask of distance thinning: 0, 1 or 3.
     u32 getLodLevel(const cDraw& draw) const;
+    // The texture-pattern frame to draw between the frame keys of two
+    // updates at `fraction`: blended or the first by the state's flags.
+    static u32 interpolatePatternFrame(const cParticlePatternState& state, const f32 (&keys)[2], f32 fraction);
     static u32 calcExtraBufferSize(u32 count, u32 pathType, u32 subType);
     u32 getDeclaredMotionKind() const { return mKindFlags >> 16 & 0xFu; }
     u32 getTypeCode() const { return mKindFlags & 0xFFu; }

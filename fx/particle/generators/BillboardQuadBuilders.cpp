@@ -394,15 +394,21 @@ void cParticleGeneratorBillboard::drawGpuList(cDraw& draw, s32 viewFactor, bool 
         ++count;
     }
     if (count == 0) return;
+    billboardDrawGpuRecords(*this, draw, count);
+}
+
+void billboardDrawGpuRecords(cParticleGenerator& g, cDraw& draw, u32 count) {
     rEffectAnim::Pattern pattern{};
-    const rEffectAnim* anim = billboardPatternImage(*this);
-    if (anim != nullptr) anim->getPattern(mDrawParam.u8At(kQuadBuilderPatternBase), pattern);
+    const rEffectAnim* anim = billboardPatternImage(g);
+    if (anim != nullptr) anim->getPattern(g.mDrawParam.u8At(kQuadBuilderPatternBase), pattern);
     const s32 grid[2] = {pattern.mGridX, pattern.mGridY};
-    mpGpuContext->setTexture(draw, particleEntryTexture(mpEntry, rEffectList::SLOT_TEXTURE0), grid, pattern.mCellEdge,
-                             pattern.mColumns, pattern.mCells);
-    const u32 flags[2] = {billboardDrawFlags(mDrawParam.u8At(kQuadBuilderDrawByte), mDrawParam.u16At(kQuadBuilderPatternFlags)),
-                          mFrameFlags};
-    mpGpuContext->draw(draw, mPrimitiveKind, count, flags, s32(calcDrawDepth(draw)));
+    g.mpGpuContext->setTexture(draw, particleEntryTexture(g.mpEntry, rEffectList::SLOT_TEXTURE0), grid,
+                               pattern.mCellEdge, pattern.mColumns, pattern.mCells);
+    const u32 flags[2] = {
+        billboardDrawFlags(g.mDrawParam.u8At(kQuadBuilderDrawByte), g.mDrawParam.u16At(kQuadBuilderPatternFlags)),
+        g.mFrameFlags};
+    // The depth also keeps the generator's colour filter in the drawing thread's slot.
+    g.mpGpuContext->draw(draw, g.mPrimitiveKind, count, flags, s32(g.calcDrawDepth(draw)));
 }
 
 // ---- SizeBillboard quads ----

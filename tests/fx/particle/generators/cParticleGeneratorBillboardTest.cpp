@@ -19,6 +19,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/cParticleSpawnInfo.h"
 #include "fx/support/GpuParticleDevice.h"
@@ -654,6 +655,64 @@ TEST_F(BillboardFamilyTest, PointsPushTheParticlesOfTheDetailLevelThatAreNotTran
     g.drawPlain(mDraw, 256);
     EXPECT_EQ(slot.mpStagingVertices, nullptr);
     EXPECT_EQ(slot.mDrawn, 0u);
+}
+
+// The mass billboard has the billboard kinds' kind block too.
+TEST_F(BillboardFamilyTest, MassBillboardRecordsCarryTheBlendedColourSizeAndTheContextsWord) {
+    FamilyOwned<sGpuParticle> gpu{GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget)};
+    gpu->beginFrame();
+    nEffectFixture::BillboardKind kind;
+    auto& g = bind<cParticleGeneratorMassBillboard>(8, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorMassBillboard::DRAW_PLAIN);
+    ASSERT_TRUE(g.setupKindData());
+    ASSERT_NE(g.mpGpuContext, nullptr);
+    auto& p = add<cMassBillboardRecord>(g);
+    p.mPos[0] = p.mPos[1] = {1.0f, 2.0f, -3.0f, 0.0f};
+    p.mColor[0] = p.mColor[1] = 0xFF204080u;
+    p.mSize[0] = p.mSize[1] = 1.5f;
+    p.mFactor88[0] = p.mFactor88[1] = 0x80;
+    auto& clear = add<cMassBillboardRecord>(g);
+    clear.mColor[0] = clear.mColor[1] = 0x00FFFFFFu;
+    g.drawPlain(mDraw, 128);
+    const sGpuParticle::cThreadSlot& slot = g.mpGpuContext->getSlot(mDraw.mThreadIndex);
+    ASSERT_EQ(slot.mDrawn, 1u) << "the transparent particle is left out";
+    u8 bytes[32];
+    std::memcpy(bytes, slot.mpStagingVertices, 32);
+    f32 xyz[3];
+    u32 colour, stamp;
+    u16 words[4];
+    std::memcpy(xyz, bytes, 12);
+    std::memcpy(&colour, bytes + 12, 4);
+    std::memcpy(words, bytes + 16, 8);
+    std::memcpy(&stamp, bytes + 24, 4);
+    EXPECT_EQ(xyz[2], -3.0f);
+    EXPECT_EQ(colour, 0x7F204080u) << "alpha 255 at draw alpha 128";
+    EXPECT_EQ(words[0], 384u) << "size 1.5";
+    EXPECT_EQ(words[2], 0x80u);
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(stamp, 0x80018001u);
+    // Every particle transparent: nothing is begun, and the draw finds nothing.
+    gpu->endFrame();
+    gpu->beginFrame();
+    p.mColor[0] = p.mColor[1] = 0x00FFFFFFu;
+    g.drawPlain(mDraw, 256);
+    EXPECT_EQ(slot.mpStagingVertices, nullptr);
+    // The colour modes scale an emission's colour by its intensity.
+    g.mKindFlags = (g.mKindFlags & ~0xF000u) | 2u << 12;
+    EXPECT_EQ(billboardEmitFade(g, 0xFFFFFFFFu, 0.5f), 0xFF7F7F7Fu) << "mode 2: red, green and blue";
+    g.mKindFlags = (g.mKindFlags & ~0xF000u) | 1u << 12;
+    EXPECT_EQ(billboardEmitFade(g, 0xFFFFFFFFu, 0.5f), 0x7FFFFFFFu) << "mode 1: alpha";
+}
+
+TEST_F(BillboardFamilyTest, AMassBillboardWithoutAGpuSystemFailsItsOwner) {
+    nEffectFixture::BillboardKind kind;
+    kind.flags = 1;
+    kind.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
+    auto& g = bind<cParticleGeneratorMassBillboard>(8, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorMassBillboard::DRAW_FADED);
+    EXPECT_FALSE(g.setupKindData());
+    EXPECT_NE(mpEffect->mMode & 1u << 27, 0u);
+    g.draw(mDraw);
 }
 
 TEST_F(BillboardFamilyTest, PointsFadeWithTheKindBlockAndFailTheirOwnerWithoutAGpuSystem) {

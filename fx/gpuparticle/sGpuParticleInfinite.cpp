@@ -100,6 +100,11 @@ u32 cInfinite::addParticle(const cSource& source) {
     return RESULT_OK;
 }
 
+u32 cInfinite::rangeCount(u32 first, u32 count) const {
+    if (first >= mParticleNum) return 0;
+    return u64(first) + count > mParticleNum ? mParticleNum - first : count;
+}
+
 u32 cInfinite::draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) {
     return drawRange(draw, target, 0, count, flags, depth);
 }
@@ -108,8 +113,8 @@ u32 cInfinite::drawRange(cDraw& draw, s32 target, u32 first, u32 count, const u3
     sGpuParticle* system = sGpuParticle::getInstance();
     if (system == nullptr || !system->mDrawParticle) return RESULT_OK;
     if (mParticleNum == 0) return RESULT_NOTHING;
-    if (first >= mParticleNum) return RESULT_NOTHING;
-    if (u64(first) + count > mParticleNum) count = mParticleNum - first;
+    count = rangeCount(first, count);
+    if (count == 0) return RESULT_NOTHING;
     if (mBuffers.mpCpuCopy != nullptr) {
         if (void* at = mBuffers.mpVertices != nullptr ? mBuffers.mpVertices->lock(nDraw::kLockWriteDiscard) : nullptr) {
             std::memcpy(at, mBuffers.mpCpuCopy, mBuffers.mCopySize);

@@ -40,6 +40,9 @@ public:
     // 0, or 17 with no particles in the buffer.
     u32 drawRange(cDraw& draw, s32 target, u32 first, u32 count, const u32* flags, s32 depth);
     static void pack(u8* out, const cSource& source);
+    // The vertices a range draws: count, cut at the particles in the
+    // buffer; 0 for a first at or past them.
+    u32 rangeCount(u32 first, u32 count) const;
 
     u32 getParticleNum() const { return mParticleNum; }
     const cBufferRecord& getBuffers() const { return mBuffers; }

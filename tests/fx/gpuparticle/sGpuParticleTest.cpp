@@ -69,6 +69,25 @@ TEST(sGpuParticleBudgetTest, TheMainBudgetsAreCutInThirdsAndZeroSizesMakeNoBuffe
     kxDelete(small);
 }
 
+TEST(sGpuParticleMapTest, WithoutADeviceTheMapsFailAndEveryReservationOfTheFrameFails) {
+    // Buffers made with no render system cannot be mapped.
+    sGpuParticle* gpu = GpuParticleDevice::make(3000, 3000);
+    ASSERT_NE(gpu, nullptr);
+    ASSERT_NE(gpu->getBufferSet(), nullptr);
+    gpu->beginFrame();
+    EXPECT_EQ(gpu->getBufferSet()->mpVertexWrite, nullptr);
+    EXPECT_EQ(gpu->getBufferSet()->mpIndexWrite, nullptr);
+    u32 offset = 7;
+    EXPECT_EQ(gpu->allocVertices(0, &offset), nullptr);
+    EXPECT_EQ(offset, 0u);
+    cDraw draw;
+    EXPECT_EQ(gpu->createContext(1)->begin(draw), 1u);
+    EXPECT_EQ(gpu->createPointContext(1)->begin(draw), 4u);
+    gpu->endFrame();
+    EXPECT_EQ(gpu->mUsedVBSize, 0u);
+    kxDelete(gpu);
+}
+
 TEST_F(sGpuParticleTest, AllocatorsFillExactlyAndKeepTheVertexPartOfAFailedPair) {
     const u32 vb = gpu().mVBSize, ib = gpu().mIBSize;
     u8* v = nullptr;
@@ -341,6 +360,8 @@ TEST_F(sGpuParticleTest, AnInfiniteContextPacksClampsAndDrawsARange) {
     EXPECT_EQ(half, 4);
     EXPECT_EQ(packed[21], 127u) << "angle 0";
     const u32 flags[2] = {};
+    EXPECT_EQ(context->rangeCount(8, 5), 2u) << "two vertices from vertex 8";
+    EXPECT_EQ(context->rangeCount(0, 0xFFFFFFFFu), 10u);
     EXPECT_EQ(context->drawRange(mDraw, 17, 8, 5, flags, 0), 0u);
     EXPECT_EQ(context->getBuffers().mpCpuCopy, nullptr) << "uploaded at the draw";
     EXPECT_EQ(context->drawRange(mDraw, 17, 10, 1, flags, 0), 17u) << "a first past the particles";

@@ -288,8 +288,9 @@ void sGpuParticle::endFrame() {
         mUsedTempVBSize = s->mStagingVertexUsed;
         mUsedTempIBSize = s->mStagingIndexUsed;
         const u32 v = s->mCurrentVB & 1, i = s->mCurrentIB & 1;
-        if (s->mVBMapped[v] != 0) s->mpVertexBuffers[v]->unlock();
-        if (s->mIBMapped[i] != 0) s->mpIndexBuffers[i]->unlock();
+        // Only the bytes handed out this frame reach the device.
+        if (s->mVBMapped[v] != 0) s->mpVertexBuffers[v]->unlockWritten(s->mVBFill);
+        if (s->mIBMapped[i] != 0) s->mpIndexBuffers[i]->unlockWritten(s->mIBFill);
         s->mVBMapped[v] = s->mIBMapped[i] = 0;
         // Nothing is written between frames.
         s->mpVertexWrite = s->mpIndexWrite = nullptr;

@@ -270,7 +270,11 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
     return kOk;
 }
 
-void Context::unmap(Resource* resource, u32 subresource) {
+void Context::unmap(Resource* resource, u32 subresource) { unmapRegion(resource, subresource, ~0u); }
+
+void Context::unmapWritten(Resource* resource, u32 bytes) { unmapRegion(resource, 0, bytes); }
+
+void Context::unmapRegion(Resource* resource, u32 subresource, u32 bytes) {
     const InsideCall inside(*this, "Unmap");
     if (resource == nullptr || subresource >= resource->subresourceCount() || !resource->mMapped) {
         mDevice.mLog.add("Unmap of a resource that is not mapped");
@@ -279,7 +283,9 @@ void Context::unmap(Resource* resource, u32 subresource) {
     if (resource->mMapped.exchange(false)) --mMappedCount;
     mDevice.mLog.trace("Unmap #%u sub=%u", resource->id(), subresource);
     if (resource->usage() != kUsageDynamic) return;
-    const Region region = wholeSubresource(*resource, subresource);
+    Region region = wholeSubresource(*resource, subresource);
+    if (resource->dimension() == Dimension::Buffer && bytes < region.mWidth) region.mWidth = bytes;
+    if (region.mWidth == 0) return;
     UploadBytes snapshot = mDevice.takeUpload(tightSize(*resource, region));
     hostRead(*resource, subresource, region, snapshot.get());
     mDevice.use(*resource, [resource, subresource, region, snapshot = std::move(snapshot)] {

@@ -88,7 +88,7 @@ void* lockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, 
     return data;
 }
 
-void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging) {
+void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, u32 written = ~0u) {
     DeviceContextScope scope;
     ContextLock lock;
     nGpu::Context* context = lock.lock();
@@ -105,7 +105,8 @@ void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging)
         kxTemporaryFree(owner.mpCpuCopy);
         owner.mpCpuCopy = nullptr;
     } else if (context != nullptr && buffer != nullptr) {
-        context->unmap(buffer, 0);
+        if (written == ~0u) context->unmap(buffer, 0);
+        else context->unmapWritten(buffer, written);
     }
 }
 
@@ -125,6 +126,8 @@ void* VertexBuffer::lock(s32 mode) { return lockBuffer(*this, mpVertexBuffer, mp
 
 void VertexBuffer::unlock() { unlockBuffer(*this, mpVertexBuffer, mpStagingBuffer); }
 
+void VertexBuffer::unlockWritten(u32 bytes) { unlockBuffer(*this, mpVertexBuffer, mpStagingBuffer, bytes); }
+
 IndexBuffer::IndexBuffer(u32 size, u32 usageType, const void* initial) : Buffer(usageType) {
     mSize = size;
     mpIndexBuffer = createBuffer(size, usageType, initial, kIndexTexts);
@@ -138,5 +141,7 @@ IndexBuffer::~IndexBuffer() {
 void* IndexBuffer::lock(s32 mode) { return lockBuffer(*this, mpIndexBuffer, mpStagingBuffer, mpKeptStaging, mode, kIndexTexts); }
 
 void IndexBuffer::unlock() { unlockBuffer(*this, mpIndexBuffer, mpStagingBuffer); }
+
+void IndexBuffer::unlockWritten(u32 bytes) { unlockBuffer(*this, mpIndexBuffer, mpStagingBuffer, bytes); }
 
 }  // namespace nDraw

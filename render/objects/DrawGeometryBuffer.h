@@ -20,6 +20,8 @@ public:
     // Null when nothing could be mapped.
     void* lock(s32 mode);
     void unlock();
+    // The unlock of a discard lock of which only the first `bytes` were written.
+    void unlockWritten(u32 bytes);
     nGpu::Buffer* getHandle() const { return mpVertexBuffer; }
 
     nGpu::Buffer* mpVertexBuffer = nullptr;
@@ -37,6 +39,7 @@ public:
 
     void* lock(s32 mode);
     void unlock();
+    void unlockWritten(u32 bytes);
     nGpu::Buffer* getHandle() const { return mpIndexBuffer; }
 
     nGpu::Buffer* mpIndexBuffer = nullptr;

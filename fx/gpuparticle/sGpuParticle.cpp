@@ -262,7 +262,32 @@ u8* mapDiscard(Buffer* buffer, u8& mapped) {
     return write;
 }
 
+// The frame's written ranges, or all it handed out past the table.
+template <class Buffer>
+void unlockWritten(Buffer& buffer, const sGpuParticle::cWrittenRanges& written, u32 fill) {
+    const u32 all[1][2] = {{0, fill}};
+    if (written.mOverflow) buffer.unlockWritten(all, 1);
+    else buffer.unlockWritten(written.mRanges, written.mCount);
+}
+
 }  // namespace
+
+void sGpuParticle::noteWritten(bool index, u32 offset, u32 bytes) {
+    if (mpBufferSet == nullptr || bytes == 0) return;
+    lock();
+    cWrittenRanges& w = index ? mpBufferSet->mIBWritten : mpBufferSet->mVBWritten;
+    // A range that continues the last one extends it.
+    if (w.mCount != 0 && w.mRanges[w.mCount - 1][0] + w.mRanges[w.mCount - 1][1] == offset) {
+        w.mRanges[w.mCount - 1][1] += bytes;
+    } else if (w.mCount < WRITTEN_RANGE_MAX) {
+        w.mRanges[w.mCount][0] = offset;
+        w.mRanges[w.mCount][1] = bytes;
+        ++w.mCount;
+    } else {
+        w.mOverflow = true;
+    }
+    unlock();
+}
 
 void sGpuParticle::beginFrame() {
     lock();
@@ -275,6 +300,8 @@ void sGpuParticle::beginFrame() {
         s->mpStagingVertexCursor = s->mpStagingVertices;
         s->mpStagingIndexCursor = s->mpStagingIndices;
         s->mIBUsed = s->mIBFill = s->mVBUsed = s->mStagingVertexUsed = s->mStagingIndexUsed = 0;
+        s->mVBWritten.mCount = s->mIBWritten.mCount = 0;
+        s->mVBWritten.mOverflow = s->mIBWritten.mOverflow = false;
     }
     unlock();
 }
@@ -288,9 +315,9 @@ void sGpuParticle::endFrame() {
         mUsedTempVBSize = s->mStagingVertexUsed;
         mUsedTempIBSize = s->mStagingIndexUsed;
         const u32 v = s->mCurrentVB & 1, i = s->mCurrentIB & 1;
-        // Only the bytes handed out this frame reach the device.
-        if (s->mVBMapped[v] != 0) s->mpVertexBuffers[v]->unlockWritten(s->mVBFill);
-        if (s->mIBMapped[i] != 0) s->mpIndexBuffers[i]->unlockWritten(s->mIBFill);
+        // Only what the draws wrote reaches the device.
+        if (s->mVBMapped[v] != 0) unlockWritten(*s->mpVertexBuffers[v], s->mVBWritten, s->mVBFill);
+        if (s->mIBMapped[i] != 0) unlockWritten(*s->mpIndexBuffers[i], s->mIBWritten, s->mIBFill);
         s->mVBMapped[v] = s->mIBMapped[i] = 0;
         // Nothing is written between frames.
         s->mpVertexWrite = s->mpIndexWrite = nullptr;

@@ -30,6 +30,15 @@ public:
     static constexpr u32 MAIN_INDEX_BUDGET = 1048576;
     static constexpr u32 INFINITE_CAPACITY_MAX = 65535;
 
+    // Ranges of the mapped buffers the frame's draws wrote; past this many
+    // the whole handed-out part is uploaded.
+    static constexpr u32 WRITTEN_RANGE_MAX = 256;
+    struct cWrittenRanges {
+        u32 mRanges[WRITTEN_RANGE_MAX][2];
+        u32 mCount = 0;
+        bool mOverflow = false;
+    };
+
     struct cBufferSet {
         u32 mCurrentVB = 0;
         u32 mCurrentIB = 0;
@@ -53,6 +62,8 @@ public:
         u8* mpStagingIndexCursor = nullptr;
         u32 mStagingIndexSize = 0;
         u32 mStagingIndexUsed = 0;
+        cWrittenRanges mVBWritten;
+        cWrittenRanges mIBWritten;
     };
 
     sGpuParticle() : sGpuParticle(0, 0) {}
@@ -93,6 +104,9 @@ public:
     u8* allocVertices(u32 vertexBytes, u32* vertexOffset);
     u32 allocStagingBuffers(u32 vertexBytes, u32 indexBytes, u8** vertices, u8** indices);
     u8* allocStagingVertices(u32 vertexBytes);
+    // A draw's copy into the mapped vertex (or index) buffer at `offset`:
+    // only the ranges written reach the device at the frame's end.
+    void noteWritten(bool index, u32 offset, u32 bytes);
 
     const cBufferSet* getBufferSet() const { return mpBufferSet; }
     nDraw::VertexBuffer* currentVertexBuffer() const;

@@ -279,6 +279,7 @@ u32 cContext::drawVertexKind(cDraw& draw, s32 target, u32 count, const u32* flag
     draw.setBasePriority(sort.mPriority);
     bindCommonState(draw, *slot, setup, flags);
     std::memcpy(slot->mpVertexRegion, slot->mpStagingVertices, size_t(n) * bytesPerParticle);
+    system->noteWritten(false, slot->mVertexOffset, n * bytesPerParticle);
     draw.setVertexBuffer(system->currentVertexBuffer(), RECORD_BYTES, slot->mVertexOffset);
     draw.beginDraw();
     draw.drawVertices(n * verticesPerParticle, 0);
@@ -392,6 +393,8 @@ u32 sGpuParticle::cPolylineContext::draw(cDraw& draw, s32 target, u32, const u32
     bindCommonState(draw, *slot, kSetup, flags);
     std::memcpy(slot->mpVertexRegion, slot->mpStagingVertices, size_t(vertices) * RECORD_BYTES);
     std::memcpy(slot->mpIndexRegion, slot->mpStagingIndices, size_t(indices) * 2);
+    system->noteWritten(false, slot->mVertexOffset, vertices * RECORD_BYTES);
+    system->noteWritten(true, slot->mIndexOffset, indices * 2);
     draw.setVertexBuffer(system->currentVertexBuffer(), RECORD_BYTES, slot->mVertexOffset);
     draw.setIndexBuffer(system->currentIndexBuffer());
     draw.beginDraw();

@@ -141,6 +141,9 @@ TEST_F(sGpuParticleTest, ABillboardContextReservesItsCapacityOnceADraw) {
     EXPECT_EQ(slot.mDrawn, 1u) << "the smaller of the count and the records";
     EXPECT_EQ(context->begin(mDraw), 0u) << "drawn: the next view begins again";
     EXPECT_EQ(set.mVBUsed, 25600u);
+    ASSERT_EQ(set.mVBWritten.mCount, 1u) << "the draw's copy is what reaches the device";
+    EXPECT_EQ(set.mVBWritten.mRanges[0][0], 0u);
+    EXPECT_EQ(set.mVBWritten.mRanges[0][1], 32u);
     // Capacity 0 begins without taking space, then has nothing to draw.
     sGpuParticle::cBillboardContext* empty = gpu().createContext(0);
     EXPECT_EQ(empty->begin(mDraw), 0u);

@@ -133,6 +133,11 @@ const cEffectCurve* cParticleGenerator::particleFactorCurve() const {
     return mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
 }
 
+u32 cParticleGenerator::interpolatePatternFrame(const cParticlePatternState& state, const f32 (&keys)[2],
+                                                f32 fraction) {
+    return particlePatternFrameForDraw(state, keys[0], keys[1], fraction);
+}
+
 bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r) {
     return updateParticlePattern(node, state, r, particlePatternCurve());
 }

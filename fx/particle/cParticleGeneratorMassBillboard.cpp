@@ -32,11 +32,6 @@ cParticlePatternFields massPatternFields() {
 
 }  // namespace
 
-u32 cParticleGenerator::interpolatePatternFrame(const cParticlePatternState& state, const f32 (&keys)[2],
-                                                f32 fraction) {
-    return particlePatternFrameForDraw(state, keys[0], keys[1], fraction);
-}
-
 bool cParticleGeneratorMassBillboard::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
     return cParticleGenerator::bindListEntry(owner, index, generatorNo) &&
            computeBufferLayout(sizeof(cMassBillboardRecord), 0, NODE_FORM_BASE);

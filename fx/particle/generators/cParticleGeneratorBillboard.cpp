@@ -321,6 +321,11 @@ bool cParticleGeneratorBillboard::setupKindData() {
     return prepareLightData();
 }
 
+void cParticleGeneratorBillboard::translate(const KxVector3& v) {
+    cParticleGenerator::translate(v);
+    translateParticles(v);
+}
+
 void cParticleGeneratorBillboard::updateTransform() {
     cParticleGenerator::updateTransform();
     updateLight();

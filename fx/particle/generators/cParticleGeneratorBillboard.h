@@ -176,6 +176,9 @@ public:
     void start() override;
     bool setupKindData() override;
     void updateTransform() override;
+    // The base's move of the generator, then both position keys of every
+    // live particle by the offset.
+    void translate(const KxVector3& v) override;
     void draw(cDraw& draw) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;

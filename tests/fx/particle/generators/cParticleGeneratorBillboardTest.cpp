@@ -607,6 +607,27 @@ TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceADraw) {
     EXPECT_EQ(tags(), 0u) << "no quads on the processor";
 }
 
+TEST_F(BillboardFamilyTest, TranslateMovesTheGeneratorAndBothPositionKeysOfEveryKind) {
+    nEffectFixture::BillboardKind kind;
+    const KxVector3 offset{1.0f, 2.0f, 3.0f, 0.0f};
+    const auto check = [&](cParticleGenerator& g, cParticleNodeBase& p, const char* what) {
+        p.mPos[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+        p.mPos[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+        const f32 x = g.mMatrix.m[3][0];
+        g.translate(offset);
+        EXPECT_EQ(g.mMatrix.m[3][0], x + 1.0f) << what;
+        EXPECT_EQ(p.mPos[0].z, 3.0f) << what;
+        EXPECT_EQ(p.mPos[0].x, 2.0f) << what;
+        EXPECT_EQ(p.mPos[1].y, 3.0f) << what;
+    };
+    auto& billboard = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    check(billboard, add<cBillboardRecord>(billboard), "billboard");
+    auto& point = bind<cParticleGeneratorPoint>(22, nEffectFixture::billboardKindBlock(kind));
+    check(point, add<cPointRecord>(point), "point");
+    auto& mass = bind<cParticleGeneratorMassBillboard>(8, nEffectFixture::billboardKindBlock(kind));
+    check(mass, add<cMassBillboardRecord>(mass), "mass billboard");
+}
+
 // The point generator shares the billboard kind block's fade, colour and
 // draw fields.
 TEST_F(BillboardFamilyTest, PointsPushTheParticlesOfTheDetailLevelThatAreNotTransparent) {

@@ -335,6 +335,12 @@ KxVector3& copyViewPosition(KxVector3& out, const cDraw& draw) {
     return out;
 }
 
+KxVector4& copyViewPosition(KxVector4& out, const cDraw& draw) {
+    const KxVector4 eye = draw.getCameraPosition();
+    out = {eye.x, eye.y, eye.z, 0.0f};
+    return out;
+}
+
 KxMatrix44& copyCameraMatrix(KxMatrix44& out, const cDraw& draw) {
     std::memcpy(out.m, draw.getInverseViewMatrix(), sizeof(out.m));
     return out;

@@ -43,5 +43,7 @@ u64 effectSetOrientFlags(u64 in, u32 animFlags);
 // The current draw view: its eye, its camera matrix (the inverse of the
 // view matrix) and that matrix's translation row.
 KxVector3& copyViewPosition(KxVector3& out, const cDraw& draw);
+// The camera position of the view constants with w = 0 (not their near clip).
+KxVector4& copyViewPosition(KxVector4& out, const cDraw& draw);
 KxMatrix44& copyCameraMatrix(KxMatrix44& out, const cDraw& draw);
 KxVector4& copyCameraPosition(KxVector4& out, const cDraw& draw);

@@ -2,10 +2,11 @@
 // frame step, the 8.8 factor, the world vectors of the 48-byte items, the
 // pattern pick of a new particle, and the generator's sort key.
 #include <cmath>
+#include <cstring>
 
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleGenerator.h"
@@ -130,6 +131,11 @@ const cEffectCurve* cParticleGenerator::particlePatternCurve() const {
 
 const cEffectCurve* cParticleGenerator::particleFactorCurve() const {
     return mDrawParam.curve(kDrawTypeFactorCurve, cEffectCurve::FLOAT_KEY);
+}
+
+u32 cParticleGenerator::interpolatePatternFrame(const cParticlePatternState& state, const f32 (&keys)[2],
+                                                f32 fraction) {
+    return particlePatternFrameForDraw(state, keys[0], keys[1], fraction);
 }
 
 bool cParticleGenerator::updateParticlePattern(cParticleNodeBase* node, cParticlePatternState& state, f32 r) {
@@ -267,10 +273,14 @@ u32 cParticleGenerator::pointLightType() const {
 }
 
 u32 cParticleGenerator::calcDrawDepth(const cDraw& draw) const {
-    // A GPU particle context keeps this frame's draw constants per view.
-    f32 constants[cGpuParticleContext::DRAW_CONSTANT_NUM];
-    if (mpGpuContext != nullptr && copyDrawConstants(constants)) {
-        mpGpuContext->setDrawConstants(draw.getViewportNumber(), constants);
+    // The drawing thread's slot of a GPU particle context takes the colour filter.
+    f32 constants[6];
+    sGpuParticle::cThreadSlot* slot = mpGpuContext != nullptr ? mpGpuContext->slotOf(draw) : nullptr;
+    if (slot != nullptr && copyDrawConstants(constants)) {
+        slot->mFilterFactor0 = constants[0];
+        slot->mFilterFactor1 = constants[1];
+        std::memcpy(&slot->mFilterMode, &constants[2], 4);
+        for (u32 i = 0; i < 3; ++i) slot->mFilterWeights[i] = constants[3 + i];
     }
     if (mPrimitiveKind == kDrawKindPrimitiveSorted) return 0;
     if ((mDrawFlags & 2u) != 0) return 32766u - mDrawParam.u16At(kDrawTypePriority);

@@ -12,6 +12,7 @@
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cEffectJoint.h"
 #include "render/device/cDraw.h"
+#include "render/texture/rTexture.h"
 
 KX_DEFINE_CLASS_NO_CREATE(cParticleGenerator, cParticleManager, KxDTI::ABSTRACT);
 
@@ -76,6 +77,11 @@ const rEffectStrip* particleEntryStrip(const void* entry, u32 slot) {
 cResource* particleEntryResource(const void* entry, u32 slot) {
     const auto* state = static_cast<const rEffectList::EntryState*>(entry);
     return state != nullptr ? state->mpResource[slot] : nullptr;
+}
+
+rTexture* particleEntryTexture(const void* entry, u32 slot) {
+    cResource* resource = particleEntryResource(entry, slot);
+    return resource != nullptr && resource->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(resource) : nullptr;
 }
 
 const f32* particleEntryThirdTextureParams(const void* entry) {

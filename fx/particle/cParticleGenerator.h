@@ -18,6 +18,7 @@
 
 class cEffectStripModel;
 class rEffectStrip;
+class rTexture;
 class cUnit;
 class cResource;
 class cPrim;
@@ -261,6 +262,8 @@ u32 particleMotionRecordBytes(u32 kind);
 const rEffectStrip* particleEntryStrip(const void* entry, u32 slot);
 // The resource bound in `slot` of a list entry's state, or null.
 cResource* particleEntryResource(const void* entry, u32 slot);
+// The same when it is a texture, else null.
+rTexture* particleEntryTexture(const void* entry, u32 slot);
 // The three third-texture parameters of a list entry's state (the values the
 // draw's texture-parameter block and the decals' parameter set take), or
 // null without a state.
@@ -775,6 +778,9 @@ public:
     void translateStripParticles(const KxVector3& v);
     // The index mask of distance thinning: 0, 1 or 3.
     u32 getLodLevel(const cDraw& draw) const;
+    // The texture-pattern frame to draw between the frame keys of two
+    // updates at `fraction`: blended or the first by the state's flags.
+    static u32 interpolatePatternFrame(const cParticlePatternState& state, const f32 (&keys)[2], f32 fraction);
     static u32 calcExtraBufferSize(u32 count, u32 pathType, u32 subType);
     u32 getDeclaredMotionKind() const { return mKindFlags >> 16 & 0xFu; }
     u32 getTypeCode() const { return mKindFlags & 0xFFu; }

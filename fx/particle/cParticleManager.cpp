@@ -71,7 +71,7 @@ u8 effectBlendPrimitiveKind(u8 blend) {
 cParticleManager::~cParticleManager() {
     if (mpEffect != nullptr) stopVibrationAndSound();
     if (mpGpuContext == nullptr) return;
-    if (sGpuParticle* gpu = sGpuParticle::getInstance()) gpu->destroyContext(mpGpuContext);
+    if (sGpuParticle* gpu = sGpuParticle::getInstance()) gpu->releaseContext(mpGpuContext);
     mpGpuContext = nullptr;
 }
 

@@ -12,11 +12,11 @@
 // draw when isVisible.
 #include "core/object/KxObject.h"
 #include "fx/effect/cEffectBlock.h"
+#include "fx/gpuparticle/sGpuParticle.h"
 
 class cDraw;
 class cEffectCurve;
 class cEffectJoint;
-class cGpuParticleContext;
 class cResource;
 class uEffect;
 struct KxVector3;
@@ -137,7 +137,7 @@ public:
     u32 mBufferSize = 0;
     void* mpBuffer = nullptr;
     const void* mpEntry = nullptr;  // the list's entry state of the bound entry
-    cGpuParticleContext* mpGpuContext = nullptr;  // owned
+    sGpuParticle::cContext* mpGpuContext = nullptr;  // owned
     cEffectBlock mParam;
     cEffectBlock mDrawParam;
     cEffectBlock mAuxParam;

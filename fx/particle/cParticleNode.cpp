@@ -12,7 +12,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleInfinite.h"
 #include "fx/gpuparticle/sGpuParticle.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/ParticleFadeFrames.h"
@@ -460,7 +460,7 @@ bool cParticleNode::isCycling() const {
 
 template <bool Ellipsoid, bool FourKey, bool Pattern, bool Cycling>
 u32 cParticleNode::writeParticlesOf(cDraw& draw, f32 factor, u32 count) {
-    auto* context = static_cast<cGpuParticleContext*>(mpGpuContext);
+    sGpuParticle::cContext* context = mpGpuContext;
     const u32 seed = mRandomSeed;
     u32 written = 0;
     bool begun = false;
@@ -528,10 +528,11 @@ u32 cParticleNode::writeParticles(cDraw& draw, f32 factor, u32 count) {
     const u32 writer = (mWriterKind & 3u) + (isCycling() ? 4u : 0u);
     const u32 written = (this->*kNodeWriters[mVolumeShape != 0 ? 1 : 0][writer])(draw, factor, count);
     if (written == 0) return 0;
-    auto* context = static_cast<cGpuParticleContext*>(mpGpuContext);
-    context->setDrawParams(draw, particleEntryResource(mpEntry, 0), mPatternOrigin[0], mPatternOrigin[1], mCellSize,
-                           mColumns, mPatternNum);
-    context->draw(draw, mPrimitiveKind, written, mDrawDesc, calcDrawDepth(draw));
+    sGpuParticle::cContext* context = mpGpuContext;
+    const s32 origin[2] = {mPatternOrigin[0], mPatternOrigin[1]};
+    context->setTexture(draw, const_cast<rTexture*>(nodeTexture(mpEntry)), origin, mCellSize, mColumns, mPatternNum);
+    const u32 flags[2] = {u32(mDrawDesc), u32(mDrawDesc >> 32)};
+    context->draw(draw, mPrimitiveKind, written, flags, s32(calcDrawDepth(draw)));
     return written;
 }
 
@@ -558,8 +559,8 @@ void cParticleNode::draw(cDraw& draw) {
 
 cParticleNodeInfinite::cParticleNodeInfinite() { mNodeMode |= NODE_SIMULATED; }
 
-cGpuParticleSimContext* cParticleNodeInfinite::getSimContext() const {
-    return static_cast<cGpuParticleSimContext*>(mpGpuContext);
+sGpuParticle::cInfiniteContext* cParticleNodeInfinite::getSimContext() const {
+    return static_cast<sGpuParticle::cInfiniteContext*>(mpGpuContext);
 }
 
 void cParticleNodeInfinite::start() {
@@ -580,7 +581,7 @@ void cParticleNodeInfinite::restart() {
 
 bool cParticleNodeInfinite::setupKindData() {
     sGpuParticle* gpu = sGpuParticle::getInstance();
-    mpGpuContext = gpu != nullptr ? gpu->createSimContext(mCapacity) : nullptr;
+    mpGpuContext = gpu != nullptr ? gpu->createInfiniteContext(mCapacity) : nullptr;
     if (mpGpuContext != nullptr) return true;
     if (mpEffect != nullptr) mpEffect->mMode |= OWNER_MODE_NO_CONTEXT;
     return false;
@@ -593,37 +594,39 @@ void cParticleNodeInfinite::beginEmission() {
 }
 
 void cParticleNodeInfinite::seed() {
-    cGpuParticleSimContext* context = getSimContext();
+    sGpuParticle::cInfiniteContext* context = getSimContext();
     if (context == nullptr) return;
-    context->mWrapTime = SEED_WRAP_TIME;
-    context->mBezier = mCurveForm == 0 ? 1u : 0u;
-    context->mWord0 = 3;
-    context->mWord1 = 1;
-    context->setTexture(particleEntryResource(mpEntry, 0));
+    // The scalars are the wrap time and the running time; the selectors the
+    // curve form (Bezier or not), the motion program and the pattern mode.
+    context->mScalars[0] = SEED_WRAP_TIME;
+    context->mSelector2864 = mCurveForm == 0 ? 1u : 0u;
+    context->mSelector2867 = 3;
+    context->mSelector2877 = 1;
+    context->mpTexture = const_cast<rTexture*>(nodeTexture(mpEntry));
     // A grid without columns is taken as one column.
     const u32 columns = std::max<u32>(mColumns, 1);
     const u32 rows = (mPatternNum + columns - 1) / columns;
-    context->mRows = rows;
-    context->mColumns = columns;
+    context->mTexWords[0] = rows;
+    context->mTexWords[1] = columns;
     const rTexture* texture = nodeTexture(mpEntry);
     const f32 iw = texture != nullptr && texture->getWidth() != 0 ? 1.0f / f32(texture->getWidth()) : 0.0f;
     const f32 ih = texture != nullptr && texture->getHeight() != 0 ? 1.0f / f32(texture->getHeight()) : 0.0f;
     const f32 x = f32(mPatternOrigin[0]), y = f32(mPatternOrigin[1]);
-    context->mUvRect[0] = x * iw;
-    context->mUvRect[1] = y * ih;
-    context->mUvRect[2] = (x + f32(columns * mCellSize)) * iw;
-    context->mUvRect[3] = (y + f32(rows * mCellSize)) * ih;
-    context->mPatternNum = mPatternNum > 0 && mPatternNum <= rows * columns ? mPatternNum : rows * columns;
+    context->mTexRect[0] = x * iw;
+    context->mTexRect[1] = y * ih;
+    context->mTexRect[2] = (x + f32(columns * mCellSize)) * iw;
+    context->mTexRect[3] = (y + f32(rows * mCellSize)) * ih;
+    context->mTexWords[2] = mPatternNum > 0 && mPatternNum <= rows * columns ? mPatternNum : rows * columns;
     const KxVector3 scale = mpJoint != nullptr ? mpJoint->mWorldScale : KxVector3{1.0f, 1.0f, 1.0f, 0.0f};
     for (u32 k = 0; k < 4; ++k) {
         const KxVector4& c = mCentreCurve.mKey[k];
         const KxVector4& e = mExtentCurve.mKey[k];
-        context->mCentreKeys[k][0] = c.x;
-        context->mCentreKeys[k][1] = c.y;
-        context->mCentreKeys[k][2] = c.z;
-        context->mExtentKeys[k][0] = e.x * scale.x * 0.5f;
-        context->mExtentKeys[k][1] = e.y * scale.y * 0.5f;
-        context->mExtentKeys[k][2] = e.z * scale.z * 0.5f;
+        context->mPositions[k][0] = c.x;
+        context->mPositions[k][1] = c.y;
+        context->mPositions[k][2] = c.z;
+        context->mExtents[k][0] = e.x * scale.x * 0.5f;
+        context->mExtents[k][1] = e.y * scale.y * 0.5f;
+        context->mExtents[k][2] = e.z * scale.z * 0.5f;
     }
     const f32 s1 = mDrawParam.f32At(kNodeTypeSize) * f32(mCellSize);
     const f32 s2 = (mDrawParam.f32At(kNodeTypeSize) + mDrawParam.f32At(kNodeTypeSizeRange)) * f32(mCellSize);
@@ -632,7 +635,7 @@ void cParticleNodeInfinite::seed() {
     const u16 period = mDrawParam.u16At(kNodeTypePeriod);
     const u16 patternRange = mDrawParam.u16At(kNodeTypeFrameRange);
     for (u32 i = 0; i < mCapacity; ++i) {
-        cGpuParticleSimContext::Seed seed{};
+        sGpuParticle::cInfiniteContext::cSource seed{};
         if (mVolumeShape == 0) {
             seed.mX = 2.0f * nodeR(s + 2 * i) - 1.0f;
             seed.mY = 2.0f * nodeR(s + 2 * i + 2) - 1.0f;
@@ -645,31 +648,33 @@ void cParticleNodeInfinite::seed() {
         }
         seed.mColor = 0xFFFFFFFFu;
         seed.mSize = s16(particleTruncate(std::min(lo, hi) + nodeR(s + i + 3) * std::fabs(hi - lo)));
-        seed.mLife = s16(u16(period + u32(std::trunc(f32(mDrawParam.u16At(kNodeTypeLifeRange)) * nodeR(s + i + 4)))));
-        seed.mStart = s16(s32(std::trunc(nodeR(s + i) * f32(period))));
+        seed.mLife = (u16(period + u32(std::trunc(f32(mDrawParam.u16At(kNodeTypeLifeRange)) * nodeR(s + i + 4)))));
+        seed.mStart = u16(s32(std::trunc(nodeR(s + i) * f32(period))));
         u32 pattern = mDrawParam.u16At(kNodeTypeFrame);
         if (patternRange != 0) pattern += nodeU(s + i + 5) % (u32(patternRange) + 1);
         seed.mPattern = u8(pattern);
         seed.mOne = 1;
         seed.mAngle = mDrawParam.f32At(kNodeTypeAngle) + nodeR(s + i + 6) * mDrawParam.f32At(kNodeTypeAngleRange);
-        seed.mParamWord = s16(mParamWord);
-        context->addSeed(seed, i);
+        seed.mParamWord = u16(mParamWord);
+        context->addParticle(seed);
     }
 }
 
 void cParticleNodeInfinite::postUpdate() {
     cParticleNode::postUpdate();
-    cGpuParticleSimContext* context = getSimContext();
+    sGpuParticle::cInfiniteContext* context = getSimContext();
     if (context == nullptr) return;
     const f32 rate = mpEffect != nullptr ? mpEffect->mDeltaTimeRate : 1.0f;
-    context->mTime += 2.0f * rate;
-    if (context->mTime > context->mWrapTime) context->mTime -= context->mWrapTime;
-    else if (context->mTime < 0.0f) context->mTime += context->mWrapTime;
-    std::memcpy(context->mMatrix, &mMatrix.m[0][0], sizeof(context->mMatrix));
+    f32& time = context->mScalars[1];
+    const f32 wrap = context->mScalars[0];
+    time += 2.0f * rate;
+    if (time > wrap) time -= wrap;
+    else if (time < 0.0f) time += wrap;
+    std::memcpy(context->mWorld, &mMatrix.m[0][0], sizeof(context->mWorld));
 }
 
 void cParticleNodeInfinite::draw(cDraw& draw) {
-    cGpuParticleSimContext* context = getSimContext();
+    sGpuParticle::cInfiniteContext* context = getSimContext();
     if (context == nullptr || mLiveCount == 0 || (mEmitState != 3 && mEmitState != 5) || mDrawScale == 0.0f ||
         mFade == 0.0f || isCulled(draw)) {
         return;
@@ -679,10 +684,11 @@ void cParticleNodeInfinite::draw(cDraw& draw) {
     const f32 factor = drawFactor(draw) * mFade;
     for (u32 k = 0; k < 4; ++k) {
         const KxVector4& c = mColorCurve.mKey[k];
-        context->mColorKeys[k][0] = c.x;
-        context->mColorKeys[k][1] = c.y;
-        context->mColorKeys[k][2] = c.z;
-        context->mColorKeys[k][3] = c.w * factor;
+        context->mColors[k][0] = c.x;
+        context->mColors[k][1] = c.y;
+        context->mColors[k][2] = c.z;
+        context->mColors[k][3] = c.w * factor;
     }
-    context->draw(draw, mPrimitiveKind, count, mDrawDesc, calcDrawDepth(draw));
+    const u32 flags[2] = {u32(mDrawDesc), u32(mDrawDesc >> 32)};
+    context->draw(draw, mPrimitiveKind, count, flags, s32(calcDrawDepth(draw)));
 }

@@ -14,7 +14,6 @@
 // none of the base's particle lists.
 #include "fx/particle/cParticleGenerator.h"
 
-class cGpuParticleSimContext;
 
 class cParticleNode : public cParticleGenerator {
     KX_DECLARE_CLASS(cParticleNode)
@@ -135,7 +134,7 @@ public:
 
     // Fills the simulated context: parameters, keys and one seed per particle.
     void seed();
-    cGpuParticleSimContext* getSimContext() const;
+    sGpuParticle::cInfiniteContext* getSimContext() const;
 
 protected:
     void beginEmission() override;

@@ -270,7 +270,18 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
     return kOk;
 }
 
-void Context::unmap(Resource* resource, u32 subresource) {
+void Context::unmap(Resource* resource, u32 subresource) { unmapRegions(resource, subresource, nullptr, 0); }
+
+void Context::unmapWritten(Resource* resource, u32 bytes) {
+    const u32 range[1][2] = {{0, bytes}};
+    unmapRegions(resource, 0, range, 1);
+}
+
+void Context::unmapWrittenRanges(Resource* resource, const u32 (*ranges)[2], u32 count) {
+    unmapRegions(resource, 0, ranges, count);
+}
+
+void Context::unmapRegions(Resource* resource, u32 subresource, const u32 (*ranges)[2], u32 count) {
     const InsideCall inside(*this, "Unmap");
     if (resource == nullptr || subresource >= resource->subresourceCount() || !resource->mMapped) {
         mDevice.mLog.add("Unmap of a resource that is not mapped");
@@ -279,12 +290,27 @@ void Context::unmap(Resource* resource, u32 subresource) {
     if (resource->mMapped.exchange(false)) --mMappedCount;
     mDevice.mLog.trace("Unmap #%u sub=%u", resource->id(), subresource);
     if (resource->usage() != kUsageDynamic) return;
-    const Region region = wholeSubresource(*resource, subresource);
-    UploadBytes snapshot = mDevice.takeUpload(tightSize(*resource, region));
-    hostRead(*resource, subresource, region, snapshot.get());
-    mDevice.use(*resource, [resource, subresource, region, snapshot = std::move(snapshot)] {
-        uploadRegion(*resource, subresource, region, snapshot.get());
-    });
+    const Region whole = wholeSubresource(*resource, subresource);
+    const bool buffer = resource->dimension() == Dimension::Buffer;
+    const auto upload = [&](const Region& region) {
+        if (region.mWidth == 0) return;
+        UploadBytes snapshot = mDevice.takeUpload(tightSize(*resource, region));
+        hostRead(*resource, subresource, region, snapshot.get());
+        mDevice.use(*resource, [resource, subresource, region, snapshot = std::move(snapshot)] {
+            uploadRegion(*resource, subresource, region, snapshot.get());
+        });
+    };
+    if (ranges == nullptr || !buffer) {
+        upload(whole);
+        return;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        if (ranges[i][0] >= whole.mWidth) continue;
+        Region region = whole;
+        region.mX = ranges[i][0];
+        region.mWidth = std::min(ranges[i][1], whole.mWidth - ranges[i][0]);
+        upload(region);
+    }
 }
 
 u32 Context::attach(View& view, u32 attachment) {

@@ -23,6 +23,12 @@ public:
     Result resolveSubresource(Resource* dst, u32 dstSubresource, Resource* src, u32 srcSubresource, u32 format);
     Result map(Resource* resource, u32 subresource, u32 mapType, u32 flags, MappedSubresource* mapped);
     void unmap(Resource* resource, u32 subresource);
+    // The unmap of a dynamic buffer of which only the first `bytes` were
+    // written since its discard map: only those reach the device.
+    void unmapWritten(Resource* resource, u32 bytes);
+    // The same for `count` written ranges (offset and bytes pairs) of a
+    // dynamic buffer; ranges past its end are cut there.
+    void unmapWrittenRanges(Resource* resource, const u32 (*ranges)[2], u32 count);
     void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]);
     void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil);
     void flush();
@@ -79,6 +85,8 @@ public:
     Result getData(Query* query, void* data, u32 size, u32 flags);
 
 private:
+    // The ranges of a buffer's region (null: all of it).
+    void unmapRegions(Resource* resource, u32 subresource, const u32 (*ranges)[2], u32 count);
     // Marks a call in progress; a second thread inside a call at the same
     // time is a missing lock of the caller's, logged as a hazard.
     class InsideCall {

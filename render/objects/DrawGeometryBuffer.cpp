@@ -88,7 +88,9 @@ void* lockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, 
     return data;
 }
 
-void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging) {
+// `ranges` (offset and bytes pairs, null: all) are what a discard lock wrote.
+void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging, const u32 (*ranges)[2] = nullptr,
+                  u32 count = 0) {
     DeviceContextScope scope;
     ContextLock lock;
     nGpu::Context* context = lock.lock();
@@ -105,7 +107,8 @@ void unlockBuffer(Buffer& owner, nGpu::Buffer* buffer, nGpu::Resource*& staging)
         kxTemporaryFree(owner.mpCpuCopy);
         owner.mpCpuCopy = nullptr;
     } else if (context != nullptr && buffer != nullptr) {
-        context->unmap(buffer, 0);
+        if (ranges == nullptr) context->unmap(buffer, 0);
+        else context->unmapWrittenRanges(buffer, ranges, count);
     }
 }
 
@@ -125,6 +128,10 @@ void* VertexBuffer::lock(s32 mode) { return lockBuffer(*this, mpVertexBuffer, mp
 
 void VertexBuffer::unlock() { unlockBuffer(*this, mpVertexBuffer, mpStagingBuffer); }
 
+void VertexBuffer::unlockWritten(const u32 (*ranges)[2], u32 count) {
+    unlockBuffer(*this, mpVertexBuffer, mpStagingBuffer, ranges, count);
+}
+
 IndexBuffer::IndexBuffer(u32 size, u32 usageType, const void* initial) : Buffer(usageType) {
     mSize = size;
     mpIndexBuffer = createBuffer(size, usageType, initial, kIndexTexts);
@@ -138,5 +145,9 @@ IndexBuffer::~IndexBuffer() {
 void* IndexBuffer::lock(s32 mode) { return lockBuffer(*this, mpIndexBuffer, mpStagingBuffer, mpKeptStaging, mode, kIndexTexts); }
 
 void IndexBuffer::unlock() { unlockBuffer(*this, mpIndexBuffer, mpStagingBuffer); }
+
+void IndexBuffer::unlockWritten(const u32 (*ranges)[2], u32 count) {
+    unlockBuffer(*this, mpIndexBuffer, mpStagingBuffer, ranges, count);
+}
 
 }  // namespace nDraw

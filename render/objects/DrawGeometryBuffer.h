@@ -20,6 +20,9 @@ public:
     // Null when nothing could be mapped.
     void* lock(s32 mode);
     void unlock();
+    // The unlock of a discard lock that wrote only `count` ranges (offset
+    // and bytes pairs): only they reach the device.
+    void unlockWritten(const u32 (*ranges)[2], u32 count);
     nGpu::Buffer* getHandle() const { return mpVertexBuffer; }
 
     nGpu::Buffer* mpVertexBuffer = nullptr;
@@ -37,6 +40,7 @@ public:
 
     void* lock(s32 mode);
     void unlock();
+    void unlockWritten(const u32 (*ranges)[2], u32 count);
     nGpu::Buffer* getHandle() const { return mpIndexBuffer; }
 
     nGpu::Buffer* mpIndexBuffer = nullptr;

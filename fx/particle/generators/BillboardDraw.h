@@ -42,6 +42,9 @@ cPrim* billboardBeginBatch(cParticleGenerator& g, cDraw& draw, s32& key, u32& le
 // generator faded out entirely).
 cPrim* billboardBeginWalk(cParticleGenerator& g, cDraw& draw, s32 viewFactor, bool faded, cBillboardFade& fade,
                           s32& key, u32& level);
+// The texture and pattern grid of the kind block's pattern entry on the
+// generator's GPU context, then its draw of `count` records.
+void billboardDrawGpuRecords(cParticleGenerator& g, cDraw& draw, u32 count);
 // Whether any live particle passes the level-of-detail test of the draw.
 bool billboardAnyDrawn(const cParticleGenerator& g, const cDraw& draw);
 // billboardBeginWalk for the strip kinds, which with `lodFirst` open no

@@ -9,7 +9,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/ParticleQuadTarget.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
@@ -394,13 +394,21 @@ void cParticleGeneratorBillboard::drawGpuList(cDraw& draw, s32 viewFactor, bool 
         ++count;
     }
     if (count == 0) return;
+    billboardDrawGpuRecords(*this, draw, count);
+}
+
+void billboardDrawGpuRecords(cParticleGenerator& g, cDraw& draw, u32 count) {
     rEffectAnim::Pattern pattern{};
-    const rEffectAnim* anim = billboardPatternImage(*this);
-    if (anim != nullptr) anim->getPattern(mDrawParam.u8At(kQuadBuilderPatternBase), pattern);
-    mpGpuContext->setDrawParams(draw, particleEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0), pattern.mGridX,
-                                pattern.mGridY, pattern.mCellEdge, pattern.mColumns, pattern.mCells);
-    const u32 first = billboardDrawFlags(mDrawParam.u8At(kQuadBuilderDrawByte), mDrawParam.u16At(kQuadBuilderPatternFlags));
-    mpGpuContext->draw(draw, mPrimitiveKind, count, u64(first) | u64(mFrameFlags) << 32, calcDrawDepth(draw));
+    const rEffectAnim* anim = billboardPatternImage(g);
+    if (anim != nullptr) anim->getPattern(g.mDrawParam.u8At(kQuadBuilderPatternBase), pattern);
+    const s32 grid[2] = {pattern.mGridX, pattern.mGridY};
+    g.mpGpuContext->setTexture(draw, particleEntryTexture(g.mpEntry, rEffectList::SLOT_TEXTURE0), grid,
+                               pattern.mCellEdge, pattern.mColumns, pattern.mCells);
+    const u32 flags[2] = {
+        billboardDrawFlags(g.mDrawParam.u8At(kQuadBuilderDrawByte), g.mDrawParam.u16At(kQuadBuilderPatternFlags)),
+        g.mFrameFlags};
+    // The depth also keeps the generator's colour filter in the drawing thread's slot.
+    g.mpGpuContext->draw(draw, g.mPrimitiveKind, count, flags, s32(g.calcDrawDepth(draw)));
 }
 
 // ---- SizeBillboard quads ----

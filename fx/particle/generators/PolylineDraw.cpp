@@ -8,7 +8,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
-#include "fx/gpuparticle/cGpuStripContext.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/BillboardVertices.h"
@@ -261,7 +261,7 @@ void cParticleGeneratorPolyline::drawCpuRibbons(cDraw& draw, s32 alpha, u8* scra
 // ---- GPU ribbons ----
 
 void cParticleGeneratorPolyline::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 bytes, bool faded) {
-    cGpuStripContext* context = getStripContext();
+    sGpuParticle::cPolylineContext* context = getStripContext();
     if (context == nullptr || scratch == nullptr) return;
     cBillboardFade fade;
     if (faded && !billboardBeginFade(*this, fade)) return;
@@ -289,20 +289,21 @@ void cParticleGeneratorPolyline::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u6
         const bool ready = allPoints ? prepareGpuRibbonAllPoints(p, scratch, cell, a)
                                      : prepareGpuRibbon(p, scratch, cell, a, n);
         if (!ready) continue;
-        if (count == 0 && context->beginFill(draw) != 0) return;
+        if (count == 0 && context->begin(draw) != 0) return;
         appendGpuRibbon(*context, draw, reinterpret_cast<const cGpuRibbonPoint*>(scratch), n, cell);
         ++count;
     }
     if (count == 0) return;
     rEffectAnim::Pattern pattern{};
     if (const rEffectAnim* anim = billboardPatternImage(*this)) anim->getPattern(mDrawParam.u8At(kRibbonPatternBase), pattern);
-    context->setDrawParams(draw, particleEntryResource(mpEntry, rEffectList::SLOT_TEXTURE0), pattern.mGridX,
-                           pattern.mGridY, pattern.mCellEdge, pattern.mColumns, pattern.mCells);
+    const s32 grid[2] = {pattern.mGridX, pattern.mGridY};
+    context->setTexture(draw, particleEntryTexture(mpEntry, rEffectList::SLOT_TEXTURE0), grid, pattern.mCellEdge,
+                        pattern.mColumns, pattern.mCells);
     const u32 orientation = mDrawParam.u16At(kRibbonPatternFlags);
     const u32 states[2] = {u32(mDrawParam.u8At(kRibbonDrawByte)) << 5 | (orientation >> 8 & 1u) << 26 |
                                (orientation >> 9 & 1u) << 27 | (orientation >> 12 & 1u) << 28,
                            mFrameFlags};
-    context->submit(draw, mPrimitiveKind, count, states, s32(calcDrawDepth(draw)));
+    context->draw(draw, mPrimitiveKind, count, states, s32(calcDrawDepth(draw)));
 }
 
 // ---- The ten routines ----

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "fx/gpuparticle/cGpuStripContext.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/ParticleTruncate.h"
 
 namespace {
@@ -128,16 +128,29 @@ void polylineWriteRunRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32 
     });
 }
 
-u32 appendGpuRibbon(cGpuStripContext& context, const cDraw& draw, const cGpuRibbonPoint* points, u32 n, u64 cell) {
-    cRibbonFillRecord& r = context.fillRecord(draw);
-    if (r.mpMapping == nullptr || u64(r.mVerticesUsed) + 2ull * n > r.mVertexCapacity) return RIBBON_NO_VERTEX_SPACE;
-    if (u64(r.mIndicesUsed) + 2ull * n + 1 > r.mIndexCapacity) return RIBBON_NO_INDEX_SPACE;
-    cRibbonMapping& m = *r.mpMapping;
+namespace {
+
+// The index cursor is a byte pointer: indices are written unaligned-safe.
+void writeRibbonIndex(sGpuParticle::cThreadSlot& slot, u16 index) {
+    std::memcpy(slot.mpIndexCursor, &index, 2);
+    slot.mpIndexCursor += 2;
+}
+
+}  // namespace
+
+u32 appendGpuRibbon(sGpuParticle::cPolylineContext& context, const cDraw& draw, const cGpuRibbonPoint* points, u32 n,
+                    u64 cell) {
+    sGpuParticle::cPolylineContext::cStripCounter* counters = context.countersOf(draw);
+    if (counters == nullptr || counters->mpSlot->mState != 1) return RIBBON_NO_VERTEX_SPACE;
+    sGpuParticle::cPolylineContext::cStripCounter& r = *counters;
+    if (u64(r.mVertexCount) + 2ull * n > r.mVertexCapacity) return RIBBON_NO_VERTEX_SPACE;
+    if (u64(r.mIndexCount) + 2ull * n + 1 > r.mIndexCapacity) return RIBBON_NO_INDEX_SPACE;
+    sGpuParticle::cThreadSlot& m = *r.mpSlot;
     const u16 u0 = u16(cell), u1 = u16(u16(cell) + u16(cell >> 32));
     f32 v = f32(u16(cell >> 16));
     const f32 step = n > 1 ? f32(u16(cell >> 48)) / f32(n - 1) : 0.0f;
     const auto* bytes = reinterpret_cast<const u8*>(points);
-    auto* out = reinterpret_cast<cGpuRibbonVertex*>(m.mpVertexWrite);
+    auto* out = reinterpret_cast<cGpuRibbonVertex*>(m.mpWriteCursor);
     for (u32 i = 0; i < n; ++i) {
         s8 direction[3];
         polylineRibbonDirection(bytes, sizeof(cGpuRibbonPoint), i, n, direction);
@@ -150,16 +163,16 @@ u32 appendGpuRibbon(cGpuStripContext& context, const cDraw& draw, const cGpuRibb
             std::memcpy(vertex.mDirection, direction, sizeof(direction));
             vertex.mReserved = 0;
             vertex.mSide = k == 0 ? -16.0f : 16.0f;
-            *m.mpIndexWrite++ = u16(r.mNextVertex + k);
+            writeRibbonIndex(m, u16(r.mNextVertex + k));
         }
         r.mNextVertex += 2;
-        r.mIndicesUsed += 2;
+        r.mIndexCount += 2;
         v += step;
     }
-    r.mVerticesUsed += 2 * n;
-    *m.mpIndexWrite++ = kRibbonStripCut;
-    ++r.mIndicesUsed;
-    m.mpVertexWrite = reinterpret_cast<u8*>(out + 2 * n);
-    ++m.mRibbonCount;
+    r.mVertexCount += 2 * n;
+    writeRibbonIndex(m, kRibbonStripCut);
+    ++r.mIndexCount;
+    m.mpWriteCursor = reinterpret_cast<u8*>(out + 2 * n);
+    ++m.mCount;
     return RIBBON_APPENDED;
 }

@@ -8,9 +8,9 @@
 #include <cstddef>
 
 #include "core/math/KxVector.h"
+#include "fx/gpuparticle/sGpuParticle.h"
 
 class cDraw;
-class cGpuStripContext;
 
 // A ribbon point in the draw scratch (64 bytes; bytes 32-63 unused).
 struct cRibbonPoint {
@@ -103,4 +103,5 @@ void polylineWriteRunRibbon(cRibbonVertex* out, const cRibbonPoint* points, u32 
 // Appends a prepared GPU ribbon to the draw context's fill record of the
 // strip context: RIBBON_APPENDED, or the answer of the space that ran out
 // (nothing written then).
-u32 appendGpuRibbon(cGpuStripContext& context, const cDraw& draw, const cGpuRibbonPoint* points, u32 n, u64 cell);
+u32 appendGpuRibbon(sGpuParticle::cPolylineContext& context, const cDraw& draw, const cGpuRibbonPoint* points, u32 n,
+                    u64 cell);

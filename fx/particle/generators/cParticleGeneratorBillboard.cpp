@@ -7,7 +7,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/generators/BillboardDraw.h"
@@ -41,6 +41,8 @@ constexpr u32 kBillboardLightOffsetCurveRun = 1u << 13;
 constexpr u32 kBillboardLightColorCurveRun = 1u << 14;
 constexpr u32 kBillboardLightValueCurveRun = 1u << 15;
 
+}  // namespace
+
 bool billboardFadeOn(const cParticleGenerator& g) { return (g.mDrawParam.u32At(kBillboardKindFlags) & 1u) != 0; }
 
 // The colour mode and the first colour pair of the kind block.
@@ -51,6 +53,8 @@ void billboardCopyColorPair(cParticleGenerator& g) {
     g.mpColorKeys1 = g.mDrawParam.holds(kBillboardKindColorPair, 8) ? g.mDrawParam.data() + kBillboardKindColorPair
                                                                      : nullptr;
 }
+
+namespace {
 
 // The draw flags and generator flags a new particle carries.
 void billboardInitStateWords(cParticleGenerator& g, cParticleNodeBase* node, const cParticlePatternRequest& pattern) {
@@ -103,6 +107,16 @@ u32 billboardInitColorBy(cParticleGenerator& g, cParticleNodeBase* node, u16& bl
 u32 billboardInitColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend, u32 curveAt, u32 modeFlag,
                        bool second) {
     return billboardInitColorBy(g, node, blend, billboardColorCurve(g, curveAt), modeFlag, second);
+}
+
+u32 billboardBirthColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend) {
+    return billboardInitColor(g, node, blend, kBillboardKindColorCurve, BILLBOARD_MODE_COLOR_CURVE, false);
+}
+
+u32 billboardCurveFollow(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base, u16 blend) {
+    if ((node->mMode & BILLBOARD_MODE_COLOR_CURVE) == 0) return base;
+    const cEffectCurve* curve = billboardColorCurve(g, kBillboardKindColorCurve);
+    return curve != nullptr ? billboardCurveColor(curve, g.curveTime(curve, node->mAge), blend) : base;
 }
 
 u32 billboardEmitFade(const cParticleGenerator& g, u32 color, f32 fade) {
@@ -307,6 +321,11 @@ bool cParticleGeneratorBillboard::setupKindData() {
     return prepareLightData();
 }
 
+void cParticleGeneratorBillboard::translate(const KxVector3& v) {
+    cParticleGenerator::translate(v);
+    translateParticles(v);
+}
+
 void cParticleGeneratorBillboard::updateTransform() {
     cParticleGenerator::updateTransform();
     updateLight();
@@ -324,20 +343,26 @@ void cParticleGeneratorBillboard::draw(cDraw& draw) {
     }
 }
 
-const u8* cParticleGeneratorBillboard::birthFadeParams() const {
-    const cEffectBlock fadeBlock = mDrawParam.sub(kBillboardKindFadeBlock);
-    if (mExtra48Bytes == 0 || mpBuffer == nullptr || !fadeBlock.holds(0, sizeof(cParticleFadeParams))) return nullptr;
+const u8* billboardBirthFadeParams(const cParticleGenerator& g) {
+    const cEffectBlock fadeBlock = g.mDrawParam.sub(kBillboardKindFadeBlock);
+    if (g.mExtra48Bytes == 0 || g.mpBuffer == nullptr || !fadeBlock.holds(0, sizeof(cParticleFadeParams))) return nullptr;
     return fadeBlock.data();
 }
 
-void cParticleGeneratorBillboard::finishBirth(cParticleNodeBase* node, const u8* fadeParams) {
+void billboardFinishBirth(cParticleGenerator& g, cParticleNodeBase* node, const u8* fadeParams) {
     if (fadeParams != nullptr) {
         KxVector4 directions[3];
-        particleFadeDirection(directions, fadeParams, mMatrix);
-        std::memcpy(static_cast<u8*>(mpBuffer) + mExtra48Offset + u32(node->mIndex) * mExtra48Bytes, directions,
+        particleFadeDirection(directions, fadeParams, g.mMatrix);
+        std::memcpy(static_cast<u8*>(g.mpBuffer) + g.mExtra48Offset + u32(node->mIndex) * g.mExtra48Bytes, directions,
                     sizeof(directions));
     }
-    pickTexturePattern(node);
+    g.pickTexturePattern(node);
+}
+
+const u8* cParticleGeneratorBillboard::birthFadeParams() const { return billboardBirthFadeParams(*this); }
+
+void cParticleGeneratorBillboard::finishBirth(cParticleNodeBase* node, const u8* fadeParams) {
+    billboardFinishBirth(*this, node, fadeParams);
 }
 
 cBillboardShapeBirth billboardShapeBirth(const cParticleGenerator& g, bool lite) {

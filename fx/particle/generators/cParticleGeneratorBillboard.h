@@ -27,7 +27,23 @@ struct cParticleLightBlock {
 };
 static_assert(sizeof(cParticleLightBlock) == 48);
 
-// What the four classes share, over the base generator.
+// What the four classes share, over the base generator (and the point
+// generator, whose kind block has the same fade, colour and draw fields).
+// Whether the kind block's fade switch is on.
+bool billboardFadeOn(const cParticleGenerator& g);
+// The colour mode and the first colour pair of the kind block into the generator.
+void billboardCopyColorPair(cParticleGenerator& g);
+// The kind block's fade block when particles keep fade directions, else null.
+const u8* billboardBirthFadeParams(const cParticleGenerator& g);
+// A birth's last steps: the fade direction (from `fadeParams`, null: none)
+// and the texture pattern.
+void billboardFinishBirth(cParticleGenerator& g, cParticleNodeBase* node, const u8* fadeParams);
+// The colour of a new particle: by the kind block's colour curve (its blend
+// kept, BILLBOARD_MODE_COLOR_CURVE set when it runs over the life) or the
+// first colour pair.
+u32 billboardBirthColor(cParticleGenerator& g, cParticleNodeBase* node, u16& blend);
+// The colour curve's colour of a particle that follows it, else `base`.
+u32 billboardCurveFollow(const cParticleGenerator& g, const cParticleNodeBase* node, u32 base, u16 blend);
 // A colour-curve blend from an integer draw: its low byte, or 0 / 256.
 u16 billboardCurveBlend(u32 draw);
 // The colour curve's value at `time` with the blend.
@@ -160,6 +176,9 @@ public:
     void start() override;
     bool setupKindData() override;
     void updateTransform() override;
+    // The base's move of the generator, then both position keys of every
+    // live particle by the offset.
+    void translate(const KxVector3& v) override;
     void draw(cDraw& draw) override;
     bool initParticle(cParticleNodeBase* node, cParticleSpawnInfo* spawn) override;
     bool updateParticles() override;

@@ -4,8 +4,7 @@
 
 #include "core/object/KxDefineClass.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuLineContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/BillboardVertices.h"
 
@@ -32,7 +31,9 @@ bool cParticleGeneratorLine::drawsGpuSegments() const {
     return getTypeCode() == kLinePathList && (mDrawParam.u8At(LINE_KIND_GPU_BYTE) >> 4) != 0;
 }
 
-cGpuLineContext* cParticleGeneratorLine::getLineContext() const { return static_cast<cGpuLineContext*>(mpGpuContext); }
+sGpuParticle::cLineContext* cParticleGeneratorLine::getLineContext() const {
+    return static_cast<sGpuParticle::cLineContext*>(mpGpuContext);
+}
 
 u32 cParticleGeneratorLine::scratchBytes() const {
     if (!drawsGpuSegments()) return cParticleGeneratorLineBase::scratchBytes();
@@ -83,7 +84,7 @@ void cParticleGeneratorLine::draw(cDraw& draw) {
 }
 
 void cParticleGeneratorLine::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 bytes, bool faded) {
-    cGpuLineContext* context = getLineContext();
+    sGpuParticle::cLineContext* context = getLineContext();
     if (context == nullptr || scratch == nullptr) return;
     const u32 n = getPointCount();
     cBillboardFade fade;
@@ -112,8 +113,8 @@ void cParticleGeneratorLine::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 by
         const u32 first = billboardBlendColor(p.mColor[q][0], p.mColor[c][0], k, a);
         const u32 second = billboardBlendColor(p.mColor[q][1], p.mColor[c][1], k, a);
         if ((first >> 24) == 0 && (second >> 24) == 0) continue;
-        if (drawn == 0 && context->reserve(draw) != cGpuLineContext::RESERVE_OK) return;
-        if (u8* record = context->nextRecord(draw)) {
+        if (drawn == 0 && context->begin(draw) != sGpuParticle::cContext::RESULT_OK) return;
+        if (u8* record = context->nextParticle(draw)) {
             const u16 factor = u16(u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), k)));
             cGpuLineVertex v[2] = {};
             for (u32 i = 0; i < 2; ++i) {
@@ -131,6 +132,6 @@ void cParticleGeneratorLine::drawGpu(cDraw& draw, s32 alpha, u8* scratch, u64 by
         ++drawn;
     }
     if (faded && drawn == 0) return;
-    const u64 state = u64(u32(mDrawParam.u8At(kLineDrawByte)) << 5) | u64(mFrameFlags) << 32;
-    context->drawSegments(draw, mPrimitiveKind, drawn, &state, s32(calcDrawDepth(draw)));
+    const u32 flags[2] = {u32(mDrawParam.u8At(kLineDrawByte)) << 5, mFrameFlags};
+    context->draw(draw, mPrimitiveKind, drawn, flags, s32(calcDrawDepth(draw)));
 }

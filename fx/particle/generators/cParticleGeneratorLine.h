@@ -5,7 +5,6 @@
 // particle in the generator's GPU line context.
 #include "fx/particle/generators/cParticleGeneratorLineBase.h"
 
-class cGpuLineContext;
 
 // The kind block's line fields.
 enum : u32 {
@@ -50,7 +49,7 @@ public:
 
     // Whether path strips go to the GPU line context (type 4, GPU flag).
     bool drawsGpuSegments() const;
-    cGpuLineContext* getLineContext() const;
+    sGpuParticle::cLineContext* getLineContext() const;
     // The GPU builders: one segment a visible particle.
     void drawGpuSegments(cDraw& draw, s32 alpha, u8* scratch, u64 bytes) { drawGpu(draw, alpha, scratch, bytes, false); }
     void drawGpuSegmentsFaded(cDraw& draw, s32 alpha, u8* scratch, u64 bytes) { drawGpu(draw, alpha, scratch, bytes, true); }

@@ -8,8 +8,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuStripContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/EffectCurveEval.h"
 #include "fx/particle/ParticleChainKernels.h"
 #include "fx/particle/ParticleKindRoutines.h"
@@ -160,8 +159,8 @@ u32 cParticleGeneratorPolyline::scratchBytes() const {
     return raw + drawnPointCount() * pointBytes;
 }
 
-cGpuStripContext* cParticleGeneratorPolyline::getStripContext() const {
-    return static_cast<cGpuStripContext*>(mpGpuContext);
+sGpuParticle::cPolylineContext* cParticleGeneratorPolyline::getStripContext() const {
+    return static_cast<sGpuParticle::cPolylineContext*>(mpGpuContext);
 }
 
 bool cParticleGeneratorPolyline::setupKindData() {
@@ -170,7 +169,7 @@ bool cParticleGeneratorPolyline::setupKindData() {
     if (gpu && mpGpuContext == nullptr) {
         sGpuParticle* system = sGpuParticle::getInstance();
         const u64 points = u64(mCapacity) * drawnPointCount();
-        mpGpuContext = system != nullptr && points <= 0x7FFFFFFFull ? system->createStripContext(u32(points)) : nullptr;
+        mpGpuContext = system != nullptr && points <= 0x7FFFFFFFull ? system->createPolylineContext(u32(points)) : nullptr;
         if (mpGpuContext == nullptr) {
             if (mpEffect != nullptr) mpEffect->mMode |= kPolylineNoStripContext;
             return false;

@@ -11,7 +11,6 @@
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardRecords.h"
 
-class cGpuStripContext;
 
 // The kind block's polyline fields.
 enum : u32 {
@@ -132,7 +131,7 @@ public:
     u32 getPointCount() const { return mDrawParam.u8At(POLYLINE_KIND_POINT_COUNT); }
     u32 getChainMode() const { return mDrawParam.u32At(POLYLINE_KIND_MODES) >> 8 & 0xFu; }
     u32 getSubdivisions() const { return mDrawParam.u32At(POLYLINE_KIND_MODES) >> 12 & 0xFu; }
-    cGpuStripContext* getStripContext() const;
+    sGpuParticle::cPolylineContext* getStripContext() const;
 
 protected:
     bool bindPolyline(uEffect* owner, u32 index, u16 generatorNo, bool lite);

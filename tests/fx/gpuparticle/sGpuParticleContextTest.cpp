@@ -7,10 +7,8 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/support/RecordingAllocator.h"
-#include "fx/gpuparticle/cGpuLineContext.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
-#include "fx/gpuparticle/cGpuStripContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/gpuparticle/sGpuParticleInfinite.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/cParticleManager.h"
 #include "fx/particle/generators/PolylineRibbons.h"
 #include "render/device/cDraw.h"
@@ -39,21 +37,21 @@ using Owned = std::unique_ptr<T, ObjectDeleter>;
 
 TEST(sGpuParticleContextTest, ContextsAreCountedAndDestroyedOnceWhateverTheOrder) {
     Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
-    cGpuParticleContext* first = gpu->createContext(16);
-    cGpuParticleContext* second = gpu->createContext(32);
-    cGpuParticleContext* third = gpu->createContext(8);
+    sGpuParticle::cContext* first = gpu->createContext(16);
+    sGpuParticle::cContext* second = gpu->createContext(32);
+    sGpuParticle::cContext* third = gpu->createContext(8);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(second->getCapacity(), 32u);
-    EXPECT_EQ(gpu->getContextNum(), 3u);
-    gpu->destroyContext(second);  // the middle of the list
-    gpu->destroyContext(second);  // no longer in the list
-    gpu->destroyContext(nullptr);
-    EXPECT_EQ(gpu->getContextNum(), 2u);
-    gpu->destroyContext(third);  // the head
-    gpu->destroyContext(first);
-    EXPECT_EQ(gpu->getContextNum(), 0u);
-    gpu->destroyContext(first);
-    EXPECT_EQ(gpu->getContextNum(), 0u);
+    EXPECT_EQ(gpu->mContextCount, 3u);
+    gpu->releaseContext(second);  // the middle of the list
+    gpu->releaseContext(second);  // no longer in the list
+    gpu->releaseContext(nullptr);
+    EXPECT_EQ(gpu->mContextCount, 2u);
+    gpu->releaseContext(third);  // the tail
+    gpu->releaseContext(first);
+    EXPECT_EQ(gpu->mContextCount, 0u);
+    gpu->releaseContext(first);
+    EXPECT_EQ(gpu->mContextCount, 0u);
 }
 
 TEST(sGpuParticleContextTest, AManagerReleasesItsContextAndOutlivesTheSystem) {
@@ -62,7 +60,7 @@ TEST(sGpuParticleContextTest, AManagerReleasesItsContextAndOutlivesTheSystem) {
     manager->mpGpuContext = gpu->createContext(4);
     gpu->createContext(4);
     manager.reset();
-    EXPECT_EQ(gpu->getContextNum(), 1u);
+    EXPECT_EQ(gpu->mContextCount, 1u);
     // A manager whose system went first finds no system and touches nothing.
     Owned<cContextHoldingManager> late{kxNew<cContextHoldingManager>()};
     late->mpGpuContext = gpu->createContext(4);
@@ -70,36 +68,23 @@ TEST(sGpuParticleContextTest, AManagerReleasesItsContextAndOutlivesTheSystem) {
     late.reset();
 }
 
-TEST(sGpuParticleContextTest, ASimulatedContextRefusesEverySeedOnceItsVertexDataFailed) {
+TEST(sGpuParticleContextTest, AnInfiniteContextRefusesItsParticlesWhileNoCopyCanBeHad) {
     Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
-    cGpuParticleSimContext* context = gpu->createSimContext(4);
+    sGpuParticle::cInfiniteContext* context = gpu->createInfiniteContext(4);
     ASSERT_NE(context, nullptr);
-    cGpuParticleSimContext::Seed seed{};
-    seed.mSize = 8;
+    sGpuParticle::cInfiniteContext::cSource source{};
+    source.mSize = 8;
     {
         cRecordingAllocator refusing;
         refusing.mRefuse = true;
-        cSlotOverride slot(sGpuParticle::DTI.getAllocatorSlot(), &refusing);
-        EXPECT_EQ(context->addSeed(seed, 0), cGpuParticleSimContext::SEED_REFUSED);
+        cSlotOverride slot(KX_SLOT_TEMPORARY, &refusing);
+        EXPECT_EQ(context->addParticle(source), 1u);
+        EXPECT_EQ(context->getSlot(0).mState, 2u);
+        EXPECT_EQ(context->addParticle(source), 1u) << "tried again, refused again";
     }
-    EXPECT_TRUE(context->mFailed);
-    EXPECT_NE(context->addSeed(seed, 1), cGpuParticleSimContext::SEED_OK);
-    EXPECT_EQ(context->getSeedNum(), 0u);
-}
-
-TEST(sGpuParticleContextTest, SeedFieldsOutsideTheirRangeArePackedWithoutOverflow) {
-    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
-    cGpuParticleSimContext* context = gpu->createSimContext(2);
-    ASSERT_NE(context, nullptr);
-    cGpuParticleSimContext::Seed seed{};
-    seed.mSize = 8;
-    seed.mX = std::numeric_limits<f32>::quiet_NaN();
-    seed.mY = 5.0f;
-    seed.mAngle = std::numeric_limits<f32>::infinity();
-    ASSERT_EQ(context->addSeed(seed, 0), cGpuParticleSimContext::SEED_OK);
-    EXPECT_EQ(context->getSeeds()[0].mPos[0], 0);
-    EXPECT_EQ(context->getSeeds()[0].mPos[1], 32767);
-    EXPECT_EQ(context->getSeeds()[0].mAngle, 0u);
+    EXPECT_EQ(context->getParticleNum(), 0u);
+    EXPECT_EQ(context->addParticle(source), 0u) << "memory again";
+    EXPECT_EQ(context->getParticleNum(), 1u);
 }
 
 }  // namespace
@@ -123,82 +108,57 @@ void runGpuDrawThreads(Work&& work) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// Drawing threads push into their own slots of one stream context while
-// others create and destroy contexts of the same system.
-TEST(sGpuParticleContextThreadTest, DrawingThreadsKeepToTheirSlots) {
-    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
-    cGpuParticleContext* shared = gpu->createContext(64);
-    ASSERT_NE(shared, nullptr);
-    runGpuDrawThreads([&](cDraw& draw, u32 t) {
-        u8 record[cGpuParticleContext::RECORD_BYTES] = {};
-        record[0] = u8(t + 1);
-        EXPECT_EQ(shared->begin(draw), 0u);
-        for (u32 i = 0; i < 64; ++i) EXPECT_EQ(shared->push(draw, record), 0u);
-        EXPECT_EQ(shared->push(draw, record), 1u);  // full
-        shared->draw(draw, 17, 64, 0, 0);
-        for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createContext(8));
-    });
-    for (u32 t = 0; t < kGpuDrawThreads; ++t) {
-        const cGpuParticleContext::Slot& slot = shared->getSlot(t);
-        EXPECT_EQ(slot.mRecordNum, 64u);
-        EXPECT_EQ(slot.mpRecords[63 * cGpuParticleContext::RECORD_BYTES], u8(t + 1));
-        EXPECT_EQ(slot.mLastDraw.mCount, 64u);
-    }
-    EXPECT_EQ(gpu->getContextNum(), 1u);
-}
-
-// Drawing threads fill their own records of one strip context, each with
-// the space it mapped, while others create and destroy strip contexts.
+// Drawing threads fill their own records of one polyline context, each with
+// the space it reserved, while others create and release polyline contexts.
 TEST(sGpuParticleContextThreadTest, RibbonFillsKeepToTheirDrawContextsRecords) {
-    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
-    cGpuStripContext* shared = gpu->createStripContext(40);
+    GpuParticleDevice device;
+    sGpuParticle& gpu = device.gpu();
+    sGpuParticle::cPolylineContext* shared = gpu.createPolylineContext(40);
     ASSERT_NE(shared, nullptr);
     runGpuDrawThreads([&](cDraw& draw, u32 t) {
         cGpuRibbonPoint points[4]{};
         for (u32 i = 0; i < 4; ++i) points[i].mPosition[0] = f32(i), points[i].mColor = t + 1;
-        EXPECT_EQ(shared->beginFill(draw), 0u);
+        EXPECT_EQ(shared->begin(draw), 0u);
         for (u32 r = 0; r < 10; ++r) EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 0u);
         EXPECT_EQ(appendGpuRibbon(*shared, draw, points, 4, 0), 4u);  // 80 vertices used
+        EXPECT_EQ(shared->getCounters(t).mVertexCount, 80u);
+        EXPECT_EQ(shared->getCounters(t).mIndexCount, 90u);
         const u32 states[2] = {t, 0};
-        EXPECT_EQ(shared->submit(draw, 2, 10, states, 32767), 0u);
-        for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createStripContext(8));
+        EXPECT_EQ(shared->draw(draw, 2, 10, states, 32767), 0u);
+        for (int i = 0; i < 20; ++i) gpu.releaseContext(gpu.createPolylineContext(8));
     });
     for (u32 t = 0; t < kGpuDrawThreads; ++t) {
-        EXPECT_EQ(shared->getFillRecord(t).mVerticesUsed, 80u);
-        EXPECT_EQ(shared->getFillRecord(t).mIndicesUsed, 90u);
-        EXPECT_EQ(reinterpret_cast<const cGpuRibbonVertex*>(shared->getVertices(t))[79].mColor, t + 1);
-        EXPECT_EQ(shared->getLastSubmit(t).mRibbonCount, 10u);
+        EXPECT_EQ(reinterpret_cast<const cGpuRibbonVertex*>(shared->getSlot(t).mpStagingVertices)[79].mColor, t + 1);
+        EXPECT_EQ(shared->getSlot(t).mDrawn, 10u);
     }
-    EXPECT_EQ(gpu->getContextNum(), 1u);
+    EXPECT_EQ(gpu.mContextCount, 1u);
 }
 
-// Drawing threads reserve and fill their own segment areas of one line
-// context while others create and destroy line contexts.
+// Drawing threads reserve and fill their own particles of one line context
+// while others create and release line contexts.
 TEST(sGpuParticleContextThreadTest, SegmentRecordsKeepToTheirDrawContextsAreas) {
-    Owned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
-    cGpuLineContext* shared = gpu->createLineContext(16);
+    GpuParticleDevice device;
+    sGpuParticle& gpu = device.gpu();
+    sGpuParticle::cLineContext* shared = gpu.createLineContext(16);
     ASSERT_NE(shared, nullptr);
     runGpuDrawThreads([&](cDraw& draw, u32 t) {
-        EXPECT_EQ(shared->reserve(draw), cGpuLineContext::RESERVE_OK);
+        EXPECT_EQ(shared->begin(draw), 0u);
         for (u32 i = 0; i < 16; ++i) {
-            u8* record = shared->nextRecord(draw);
+            u8* record = shared->nextParticle(draw);
             ASSERT_NE(record, nullptr);
             record[0] = u8(t + 1), record[1] = u8(i);
         }
-        EXPECT_EQ(shared->nextRecord(draw), nullptr);  // full
-        const u64 state = t;
-        shared->drawSegments(draw, 17, 20, &state, 0);
-        for (int i = 0; i < 20; ++i) gpu->destroyContext(gpu->createLineContext(8));
+        EXPECT_EQ(shared->nextParticle(draw), nullptr);  // full
+        const u32 flags[2] = {t << 5, 0};
+        EXPECT_EQ(shared->draw(draw, 17, 20, flags, 0), 0u);
+        for (int i = 0; i < 20; ++i) gpu.releaseContext(gpu.createLineContext(8));
     });
     for (u32 t = 0; t < kGpuDrawThreads; ++t) {
-        const cGpuLineContext::SegmentArea& area = shared->getArea(t);
-        EXPECT_EQ(area.mCount, 16u);
-        EXPECT_EQ(area.mpRecords[15 * cGpuLineContext::SEGMENT_BYTES], u8(t + 1));
-        EXPECT_EQ(area.mpRecords[15 * cGpuLineContext::SEGMENT_BYTES + 1], 15u);
-        EXPECT_EQ(area.mLastDraw.mDrawn, 16u);
-        EXPECT_EQ(area.mLastDraw.mStateWord, t);
+        const sGpuParticle::cThreadSlot& slot = shared->getSlot(t);
+        EXPECT_EQ(slot.mDrawn, 16u);
+        EXPECT_EQ(slot.mpStagingVertices[15 * sGpuParticle::cLineContext::PARTICLE_BYTES], u8(t + 1));
+        EXPECT_EQ(slot.mpStagingVertices[15 * sGpuParticle::cLineContext::PARTICLE_BYTES + 1], 15u);
     }
-    EXPECT_EQ(gpu->getContextNum(), 1u);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "render/device/cDraw.h"
@@ -86,26 +86,26 @@ protected:
     cPrim* mpPrim = nullptr;
 };
 
-TEST_F(ParticleDrawSetupTest, TheDepthKeyStoresTheDrawConstantsInTheGpuContextForTheCurrentView) {
+TEST_F(ParticleDrawSetupTest, TheDepthKeyStoresTheColourFilterInTheDrawingThreadsSlot) {
     nEffectFixture::Block type(624);
-    type.u32(60, 100).u32(104, 7).f32(108, 0.25f).f32(112, 0.75f).f32(116, 1.5f).f32(120, 2.5f).u32(124, 9);
+    type.u32(60, 100).u32(104, 7).f32(108, 0.25f).f32(112, 0.75f).f32(116, 1.5f).f32(120, 2.5f).f32(124, 0.5f);
     cParticleGeneratorBillboard& g = bind(type);
-    cGpuParticleContext context;
+    sGpuParticle::cBillboardContext context(4);
     g.mpGpuContext = &context;
-    mDraw.setViewportNumber(2);
+    mDraw.mThreadIndex = 2;
     g.calcDrawDepth(mDraw);
-    const f32* kept = context.getDrawConstants(2);
-    ASSERT_NE(kept, nullptr);
-    const f32 expected[4] = {0.25f, 0.75f, 1.5f, 2.5f};
-    EXPECT_EQ(kept[0], expected[0]);
-    EXPECT_EQ(kept[1], expected[1]);
-    EXPECT_EQ(kept[3], expected[2]);
-    EXPECT_EQ(kept[4], expected[3]);
-    EXPECT_EQ(context.getDrawConstants(1)[0], 0.0f);  // other views untouched
-    // The overlay and common branches are no camera view: nothing is kept.
-    mDraw.setViewportNumber(9);
+    const sGpuParticle::cThreadSlot& kept = context.getSlot(2);
+    EXPECT_EQ(kept.mFilterMode, 7);
+    EXPECT_EQ(kept.mFilterFactor0, 0.25f);
+    EXPECT_EQ(kept.mFilterFactor1, 0.75f);
+    EXPECT_EQ(kept.mFilterWeights[0], 1.5f);
+    EXPECT_EQ(kept.mFilterWeights[1], 2.5f);
+    EXPECT_EQ(kept.mFilterWeights[2], 0.5f);
+    EXPECT_EQ(context.getSlot(1).mFilterFactor1, 1.0f) << "other threads' slots keep their defaults";
+    EXPECT_EQ(context.getSlot(1).mFilterWeights[0], 0.2126f);
+    // A drawing thread without a slot keeps nothing.
+    mDraw.mThreadIndex = 16;
     g.calcDrawDepth(mDraw);
-    EXPECT_EQ(context.getDrawConstants(9), nullptr);
     g.mpGpuContext = nullptr;
 }
 

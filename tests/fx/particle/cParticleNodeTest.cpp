@@ -10,8 +10,8 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/gpuparticle/sGpuParticleInfinite.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cParticleNode.h"
 #include "fx/particle/effectRandomTables.h"
@@ -92,12 +92,10 @@ protected:
         EXPECT_TRUE(node->setupKindData());
         return *node;
     }
-    const cGpuParticleContext::Slot& slot() const {
-        return mpNode->mpGpuContext->getSlot(mDraw.mThreadIndex);
-    }
+    const sGpuParticle::cThreadSlot& slot() const { return mpNode->mpGpuContext->getSlot(mDraw.mThreadIndex); }
 
+    std::unique_ptr<GpuParticleDevice> mpDevice = std::make_unique<GpuParticleDevice>();
     NodeOwned<sEffect> mpSystem{kxNew<sEffect>()};
-    NodeOwned<sGpuParticle> mpGpu{kxNew<sGpuParticle>()};
     NodeOwned<uEffect> mpEffect{kxNew<uEffect>()};
     NodeOwned<rEffectList> mpList;
     NodeOwned<cParticleNode> mpNode;
@@ -170,15 +168,14 @@ TEST_F(cParticleNodeTest, PushedRecordsMatchTheCurvesAtTheParticlesPhases) {
     EXPECT_FLOAT_EQ(node.mPhase, 0.25f);
     ASSERT_EQ(node.mEmitState, 3u);
     node.draw(mDraw);
-    ASSERT_EQ(slot().mRecordNum, 4u);
-    EXPECT_EQ(slot().mLastDraw.mCount, 4u);
-    EXPECT_EQ(slot().mLastDraw.mDesc, node.mDrawDesc);
+    ASSERT_EQ(slot().mDrawn, 4u);
+    EXPECT_EQ(slot().mState, 0u) << "drawn";
     const u32 s = node.mRandomSeed;
     for (u32 r = 0; r < 4; ++r) {
         const u32 n = 4 - r;  // written from the last particle down
         f32 d = tableR(s + n) + node.mPhase;
         const f32 t = d - std::trunc(d);
-        const u8* record = slot().mpRecords + r * 32;
+        const u8* record = slot().mpStagingVertices + r * 32;
         f32 position[3];
         u32 words[4];
         std::memcpy(position, record, 12);
@@ -194,11 +191,11 @@ TEST_F(cParticleNodeTest, PushedRecordsMatchTheCurvesAtTheParticlesPhases) {
         EXPECT_NEAR(f32(words[1] & 0xFFFF), std::trunc(256.0f * bezier(spec.shape, 0, t)), 1.0f);
         EXPECT_EQ(words[1] >> 16, 0u);  // no pattern animation
         EXPECT_NEAR(f32(words[2] >> 16), std::trunc(bezier(spec.shape, 1, t) * 651.8986f), 1.0f);
-        EXPECT_EQ(words[3], cGpuParticleContext::RECORD_STAMP);
+        EXPECT_EQ(words[3], sGpuParticle::cContext::RECORD_STAMP);
     }
-    // A second draw in the same frame finds the slot begun and draws nothing new.
+    // A second draw in the same frame (another view) draws them again.
     node.draw(mDraw);
-    EXPECT_EQ(slot().mLastDraw.mDrawNum, 1u);
+    EXPECT_EQ(slot().mDrawn, 8u);
 }
 
 TEST_F(cParticleNodeTest, ViewFactorsAlphaAndPatternBoundsLimitWhatIsWritten) {
@@ -215,26 +212,26 @@ TEST_F(cParticleNodeTest, ViewFactorsAlphaAndPatternBoundsLimitWhatIsWritten) {
     node.mViewFactor[3] = 0.5f;
     mDraw.setViewportNumber(3);
     node.draw(mDraw);
-    ASSERT_EQ(slot().mRecordNum, 4u);  // particles 1 .. trunc(8 x 0.5)
+    ASSERT_EQ(slot().mDrawn, 4u);  // particles 1 .. trunc(8 x 0.5)
     u32 word;
-    std::memcpy(&word, slot().mpRecords + 16, 4);
+    std::memcpy(&word, slot().mpStagingVertices + 16, 4);
     EXPECT_EQ(word >> 16, 0u);  // -1.5 gives pattern 0
-    mpGpu->beginFrame();
+    mpDevice->nextFrame();
     node.mShapeCurve = {{{1, 0, 9, 0}, {1, 0, 9, 0}, {1, 0, 9, 0}, {1, 0, 9, 0}}};
     node.draw(mDraw);
-    std::memcpy(&word, slot().mpRecords + 16, 4);
+    std::memcpy(&word, slot().mpStagingVertices + 16, 4);
     EXPECT_EQ(word >> 16, 3u);  // clamped to the highest pattern
     // Views past the table draw nothing.
-    mpGpu->beginFrame();
+    mpDevice->nextFrame();
     mDraw.setViewportNumber(9);
     node.draw(mDraw);
-    EXPECT_FALSE(slot().mBegun);
+    EXPECT_EQ(slot().mpStagingVertices, nullptr) << "never begun";
     // With every alpha 0 the context is never begun.
     mDraw.setViewportNumber(0);
     node.mColorCurve = {};
     node.draw(mDraw);
-    EXPECT_FALSE(slot().mBegun);
-    EXPECT_EQ(slot().mLastDraw.mDrawNum, 0u);
+    EXPECT_EQ(slot().mpStagingVertices, nullptr);
+    EXPECT_EQ(slot().mDrawn, 0u);
 }
 
 TEST_F(cParticleNodeTest, AOneCycleNodeShowsEachParticleWithinItsLifeAndThenFinishes) {
@@ -249,7 +246,7 @@ TEST_F(cParticleNodeTest, AOneCycleNodeShowsEachParticleWithinItsLifeAndThenFini
     while (running && frames < 100) {
         running = node.emitStep();
         node.postUpdate();
-        mpGpu->beginFrame();
+        mpDevice->nextFrame();
         node.draw(mDraw);
         u32 visible = 0;
         for (u32 n = 1; n <= 6; ++n) {
@@ -257,9 +254,9 @@ TEST_F(cParticleNodeTest, AOneCycleNodeShowsEachParticleWithinItsLifeAndThenFini
             visible += d >= 0.0f && d < 1.0f ? 1 : 0;
         }
         if (node.getLiveCount() != 0) {
-            EXPECT_EQ(slot().mRecordNum, visible) << "frame " << frames;
+            EXPECT_EQ(slot().mDrawn, visible) << "frame " << frames;
         }
-        shown += slot().mRecordNum;
+        shown += slot().mDrawn;
         ++frames;
     }
     EXPECT_FALSE(running);
@@ -272,9 +269,9 @@ TEST_F(cParticleNodeTest, AOneCycleNodeShowsEachParticleWithinItsLifeAndThenFini
 TEST_F(cParticleNodeTest, WithoutAGpuSystemTheSetUpFailsTheOwner) {
     NodeSpec spec;
     cParticleNode& node = bind(spec);
-    sGpuParticle::getInstance()->destroyContext(node.mpGpuContext);
+    sGpuParticle::getInstance()->releaseContext(node.mpGpuContext);
     node.mpGpuContext = nullptr;
-    mpGpu.reset();
+    mpDevice->release();
     EXPECT_FALSE(node.setupKindData());
     EXPECT_NE(mpEffect->mMode & cParticleNode::OWNER_MODE_NO_CONTEXT, 0u);
 }
@@ -286,7 +283,7 @@ TEST_F(cParticleNodeTest, AnInfiniteNodeSeedsOnceIgnoresItsCyclesAndWrapsTheDevi
     spec.extent = constantKeys({2, 4, 6, 0});
     spec.size = 1.0f;
     auto& node = bind<cParticleNodeInfinite>(spec);
-    cGpuParticleSimContext* context = node.getSimContext();
+    sGpuParticle::cInfiniteContext* context = node.getSimContext();
     ASSERT_NE(context, nullptr);
     EXPECT_NE(node.mNodeMode & cParticleNode::NODE_ENDLESS, 0u);
     node.mCellSize = 8;  // no texture: the test gives the cell
@@ -294,20 +291,30 @@ TEST_F(cParticleNodeTest, AnInfiniteNodeSeedsOnceIgnoresItsCyclesAndWrapsTheDevi
     for (int i = 0; i < 50; ++i) {
         ASSERT_TRUE(node.emitStep()) << i;
         node.postUpdate();
-        EXPECT_GE(context->mTime, 0.0f);
-        EXPECT_LE(context->mTime, context->mWrapTime);
+        EXPECT_GE(context->mScalars[1], 0.0f);
+        EXPECT_LE(context->mScalars[1], context->mScalars[0]);
     }
-    EXPECT_EQ(context->mWrapTime, cParticleNodeInfinite::SEED_WRAP_TIME);
-    EXPECT_EQ(context->mExtentKeys[2][1], 2.0f);  // halved
-    EXPECT_EQ(context->mMatrix[12], 10.0f);
-    ASSERT_EQ(context->getSeedNum(), 5u);
+    EXPECT_EQ(context->mScalars[0], cParticleNodeInfinite::SEED_WRAP_TIME);
+    EXPECT_EQ(context->mExtents[2][1], 2.0f);  // halved
+    EXPECT_EQ(context->mWorld[12], 10.0f);
+    ASSERT_EQ(context->getParticleNum(), 5u);
+    const u8* copy = context->getBuffers().mpCpuCopy;
+    ASSERT_NE(copy, nullptr) << "uploaded at the first draw";
     const u32 s = node.mRandomSeed;
     for (u32 i = 0; i < 5; ++i) {
-        const cGpuParticleSimContext::PackedSeed& seed = context->getSeeds()[i];
-        EXPECT_EQ(seed.mPos[0], s16(std::trunc((2 * tableR(s + 2 * i) - 1) * 32767.0f)));
-        EXPECT_EQ(seed.mHalfSize[0] + seed.mHalfSize[1], 8);
-        EXPECT_EQ(seed.mColor, 0xFFFFFFFFu);
-        EXPECT_EQ(seed.mStart, s16(std::trunc(tableR(s + i) * 40.0f)));
+        const u8* packed = copy + i * 32;
+        s16 x, half[2];
+        u32 colour;
+        u16 start;
+        std::memcpy(&x, packed, 2);
+        std::memcpy(half, packed + 12, 4);
+        std::memcpy(&colour, packed + 8, 4);
+        std::memcpy(&start, packed + 18, 2);
+        EXPECT_EQ(x, s16(std::trunc((2 * tableR(s + 2 * i) - 1) * 32767.5f)));
+        EXPECT_EQ(half[0], 4);
+        EXPECT_EQ(half[1], 4);
+        EXPECT_EQ(colour, 0xFFFFFFFFu);
+        EXPECT_EQ(start, u16(std::trunc(tableR(s + i) * 40.0f)));
     }
     // Finishing from outside is the only end.
     node.finish(false);

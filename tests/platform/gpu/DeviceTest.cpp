@@ -358,6 +358,31 @@ TEST_F(GpuDeviceTest, BuffersKeepDataAndStableHostStorage) {
     EXPECT_EQ(second.mpData, first.mpData);
     EXPECT_EQ(static_cast<const u8*>(second.mpData)[47], 0x11);
     mpContext->unmap(staging, 0);
+    // Only the bytes said to be written reach the device; none, nothing.
+    ASSERT_EQ(mpContext->map(dynamic, 0, kMapWriteDiscard, 0, &again), kOk);
+    std::memset(again.mpData, 0x22, 48);
+    mpContext->unmapWritten(dynamic, 16);
+    ASSERT_EQ(mpContext->map(dynamic, 0, kMapWriteDiscard, 0, &again), kOk);
+    mpContext->unmapWritten(dynamic, 0);
+    ASSERT_EQ(mpContext->copyResource(staging, dynamic), kOk);
+    ASSERT_EQ(mpContext->map(staging, 0, kMapRead, 0, &second), kOk);
+    EXPECT_EQ(static_cast<const u8*>(second.mpData)[15], 0x22);
+    EXPECT_EQ(static_cast<const u8*>(second.mpData)[16], 0x11) << "not written: the device keeps the last upload";
+    mpContext->unmap(staging, 0);
+    // Ranges: each reaches the device, one past the end is cut there.
+    ASSERT_EQ(mpContext->map(dynamic, 0, kMapWriteDiscard, 0, &again), kOk);
+    std::memset(again.mpData, 0x33, 48);
+    const u32 ranges[2][2] = {{20, 4}, {44, 100}};
+    mpContext->unmapWrittenRanges(dynamic, ranges, 2);
+    ASSERT_EQ(mpContext->copyResource(staging, dynamic), kOk);
+    ASSERT_EQ(mpContext->map(staging, 0, kMapRead, 0, &second), kOk);
+    const u8* bytes = static_cast<const u8*>(second.mpData);
+    EXPECT_EQ(bytes[19], 0x11);
+    EXPECT_EQ(bytes[20], 0x33);
+    EXPECT_EQ(bytes[23], 0x33);
+    EXPECT_EQ(bytes[24], 0x11);
+    EXPECT_EQ(bytes[47], 0x33);
+    mpContext->unmap(staging, 0);
     dynamic->release();
     staging->release();
     gpu->release();  // released with work queued: deletion goes behind it

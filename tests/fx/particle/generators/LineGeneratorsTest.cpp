@@ -17,8 +17,7 @@
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuLineContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/generators/cParticleGeneratorLine.h"
 #include "fx/particle/generators/cParticleGeneratorTexline.h"
 #include "fx/effect/rEffectAnim.h"
@@ -56,7 +55,8 @@ protected:
     void SetUp() override {
         ParticleEntryFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mpGpu = kxNew<sGpuParticle>();
+        mpGpu = GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget);
+        mpGpu->beginFrame();
     }
     void TearDown() override {
         release();
@@ -198,7 +198,7 @@ TEST_F(LineGeneratorsTest, SetUpReservesTheScratchAndTheStripSetsTheBuildersUse)
                                  std::to_string(c.segments) + (c.gpu ? " gpu" : "");
         EXPECT_EQ(mpEffect->getRequiredTempBuffer(), c.scratch) << what;
         EXPECT_EQ(mpGenerator->mpStripTrackers != nullptr, c.sets) << what;
-        const auto* context = static_cast<const cGpuLineContext*>(mpGenerator->mpGpuContext);
+        const auto* context = static_cast<const sGpuParticle::cLineContext*>(mpGenerator->mpGpuContext);
         EXPECT_EQ(context != nullptr, c.lineRecords != 0) << what;
         if (context != nullptr) {
             EXPECT_EQ(context->getCapacity(), mpGenerator->mCapacity * c.lineRecords) << what;
@@ -451,8 +451,8 @@ TEST_F(LineGeneratorsTest, TranslateMovesPositionsAndPathPoints) {
 
 class LineGpuTest : public LineGeneratorsTest {
 protected:
-    cGpuLineContext& context() { return *static_cast<cGpuLineContext*>(mpGenerator->mpGpuContext); }
-    const cGpuLineContext::SegmentArea& area() { return context().getArea(cGpuParticleContext::slotOf(mDraw)); }
+    sGpuParticle::cLineContext& context() { return *static_cast<sGpuParticle::cLineContext*>(mpGenerator->mpGpuContext); }
+    const sGpuParticle::cThreadSlot& area() { return context().getSlot(mDraw.mThreadIndex); }
 };
 
 TEST_F(LineGpuTest, SegmentsCarryTheFirstTwoPointsAndTheColourPair) {
@@ -482,9 +482,9 @@ TEST_F(LineGpuTest, SegmentsCarryTheFirstTwoPointsAndTheColourPair) {
         setHistory(std::vector<KxVector3>(points.begin(), points.begin() + c.points));
         EXPECT_TRUE(capture().empty()) << "no primitive entries";
         const std::string what = "mode " + std::to_string(c.mode) + " points " + std::to_string(c.points);
-        ASSERT_EQ(area().mCount, 1u) << what;
+        ASSERT_EQ(area().mDrawn, 1u) << what;
         cGpuLineVertex v[2];
-        std::memcpy(v, area().mpRecords, sizeof(v));
+        std::memcpy(v, area().mpStagingVertices, sizeof(v));
         const KxVector3& end = points[c.points > 1 ? 1 : 0];
         const f32 at[2][3] = {{1, 2, 3}, {end.x, end.y, end.z}};
         for (u32 k = 0; k < 2; ++k) {
@@ -495,12 +495,8 @@ TEST_F(LineGpuTest, SegmentsCarryTheFirstTwoPointsAndTheColourPair) {
             expected.mFactor = u16(particle().mFactor88[0]);
             EXPECT_EQ(std::memcmp(&v[k], &expected, sizeof(expected)), 0) << what << " vertex " << k;
         }
-        const cGpuLineContext::SegmentDraw& d = area().mLastDraw;
-        EXPECT_EQ(d.mDrawNum, 1u) << what;
-        EXPECT_EQ(d.mCount, 1u) << what;
-        EXPECT_EQ(d.mDrawn, 1u) << what;
-        EXPECT_EQ(d.mStateWord, u64(0x21u << 5) | u64(mpGenerator->mFrameFlags) << 32) << what;
-        EXPECT_EQ(d.mPrimitiveKind, mpGenerator->mPrimitiveKind) << what;
+        EXPECT_EQ(area().mState, 0u) << what << ": drawn once";
+        EXPECT_EQ(mDraw.getSceneTargetIndex(), mpGenerator->mPrimitiveKind) << what;
     }
 }
 
@@ -511,9 +507,8 @@ TEST_F(LineGpuTest, TransparentAndFadedOutParticlesReserveNothing) {
     if (HasFatalFailure()) return;
     setColors(0x00FFFFFFu, 0x00FFFFFFu);
     capture();
-    EXPECT_EQ(area().mReserveNum, 0u);
-    EXPECT_EQ(area().mLastDraw.mDrawNum, 1u) << "drawn with a count of 0";
-    EXPECT_EQ(area().mLastDraw.mCount, 0u);
+    EXPECT_EQ(area().mpStagingVertices, nullptr) << "never begun";
+    EXPECT_EQ(area().mDrawn, 0u);
     // Faded out by distance: neither the reservation nor the draw.
     kind.fade = true;
     kind.common.fade = nEffectFixture::billboardFadeBlock(1u << 29, {0, 0, 0.5f, 1.0f}, {0, 0}, 0);
@@ -521,31 +516,32 @@ TEST_F(LineGpuTest, TransparentAndFadedOutParticlesReserveNothing) {
     if (HasFatalFailure()) return;
     ASSERT_EQ(mpGenerator->mDrawType, LINE_DRAW_GPU_FADED);
     capture();
-    EXPECT_EQ(area().mReserveNum, 0u);
-    EXPECT_EQ(area().mLastDraw.mDrawNum, 0u);
+    EXPECT_EQ(area().mpStagingVertices, nullptr);
+    EXPECT_EQ(area().mDrawn, 0u);
 }
 
 TEST(GpuLineContext, RecordsStopAtTheCapacityAndTheDrawCountsOnlyWhatIsHeld) {
-    sGpuParticle gpu;
-    cGpuLineContext* context = gpu.createLineContext(2);
+    GpuParticleDevice device;
+    sGpuParticle& gpu = device.gpu();
+    sGpuParticle::cLineContext* context = gpu.createLineContext(2);
     ASSERT_NE(context, nullptr);
     cDraw draw;
     draw.mThreadIndex = 3;
-    EXPECT_EQ(context->nextRecord(draw), nullptr) << "not reserved";
-    ASSERT_EQ(context->reserve(draw), cGpuLineContext::RESERVE_OK);
-    EXPECT_EQ(context->reserve(draw), cGpuLineContext::RESERVE_AGAIN) << "once a frame";
-    EXPECT_NE(context->nextRecord(draw), nullptr);
-    EXPECT_NE(context->nextRecord(draw), nullptr);
-    EXPECT_EQ(context->nextRecord(draw), nullptr) << "full";
-    const u64 state = 0x1234;
-    context->drawSegments(draw, 7, 5, &state, 99);
-    const cGpuLineContext::SegmentArea& area = context->getArea(cGpuParticleContext::slotOf(draw));
-    EXPECT_EQ(area.mLastDraw.mCount, 5u);
-    EXPECT_EQ(area.mLastDraw.mDrawn, 2u);
-    context->beginFrame();
-    EXPECT_EQ(context->reserve(draw), cGpuLineContext::RESERVE_OK) << "a new frame";
-    gpu.destroyContext(context);
-    EXPECT_EQ(gpu.getContextNum(), 0u);
+    EXPECT_EQ(context->nextParticle(draw), nullptr) << "not begun";
+    ASSERT_EQ(context->begin(draw), 0u);
+    EXPECT_EQ(gpu.getBufferSet()->mVBUsed, 128u) << "64 bytes a particle";
+    EXPECT_EQ(context->begin(draw), 1u) << "begun already";
+    EXPECT_NE(context->nextParticle(draw), nullptr);
+    EXPECT_NE(context->nextParticle(draw), nullptr);
+    EXPECT_EQ(context->nextParticle(draw), nullptr) << "full";
+    const u32 flags[2] = {0x1234, 0};
+    EXPECT_EQ(context->draw(draw, 7, 5, flags, 99), 0u);
+    EXPECT_EQ(context->getSlot(3).mDrawn, 2u);
+    ASSERT_EQ(context->begin(draw), 0u) << "drawn: begun again for another view";
+    device.nextFrame();
+    EXPECT_EQ(context->getSlot(3).mState, 0u) << "a new frame";
+    gpu.releaseContext(context);
+    EXPECT_EQ(gpu.mContextCount, 0u);
 }
 
 }  // namespace

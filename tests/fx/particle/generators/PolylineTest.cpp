@@ -18,8 +18,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuStripContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/ParticleChainKernels.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleChainData.h"
@@ -74,7 +73,8 @@ protected:
     void SetUp() override {
         ParticleEntryFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mpGpu = kxNew<sGpuParticle>();
+        mpGpu = GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget);
+        mpGpu->beginFrame();
     }
     void TearDown() override {
         release();
@@ -542,15 +542,17 @@ TEST(PolylineRibbons, RunVertexBytesEncodeTheCoordinatesAndTheirMirrors) {
 }
 
 TEST(PolylineRibbons, TheGpuStripContextKeepsTheComputedVerticesAndIndices) {
-    sGpuParticle gpu;
-    cGpuStripContext* context = gpu.createStripContext(5);
+    GpuParticleDevice device;
+    sGpuParticle& gpu = device.gpu();
+    sGpuParticle::cPolylineContext* context = gpu.createPolylineContext(5);
     ASSERT_NE(context, nullptr);
     cDraw draw;
     draw.mThreadIndex = 2;
-    EXPECT_EQ(context->submit(draw, 3, 0, nullptr, 0), 1u) << "nothing begun";
-    ASSERT_EQ(context->beginFill(draw), 0u);
-    EXPECT_NE(context->beginFill(draw), 0u) << "once a frame";
-    const cRibbonFillRecord& r = context->getFillRecord(2);
+    const u32 none[2] = {};
+    EXPECT_EQ(context->draw(draw, 3, 0, none, 0), 1u) << "nothing begun";
+    ASSERT_EQ(context->begin(draw), 0u);
+    EXPECT_NE(context->begin(draw), 0u) << "once a draw";
+    const sGpuParticle::cPolylineContext::cStripCounter& r = context->getCounters(2);
     EXPECT_EQ(r.mVertexCapacity, 10u);
     EXPECT_EQ(r.mIndexCapacity, 522u);
     cGpuRibbonPoint points[3]{};
@@ -564,11 +566,11 @@ TEST(PolylineRibbons, TheGpuStripContextKeepsTheComputedVerticesAndIndices) {
     EXPECT_EQ(appendGpuRibbon(*context, draw, points, 3, cell), u32(RIBBON_APPENDED));
     EXPECT_EQ(appendGpuRibbon(*context, draw, points, 2, cell), u32(RIBBON_APPENDED));
     EXPECT_EQ(appendGpuRibbon(*context, draw, points, 1, cell), u32(RIBBON_NO_VERTEX_SPACE));
-    EXPECT_EQ(r.mVerticesUsed, 10u);
-    EXPECT_EQ(r.mIndicesUsed, 7u + 5u);
+    EXPECT_EQ(r.mVertexCount, 10u);
+    EXPECT_EQ(r.mIndexCount, 7u + 5u);
     const u16 indices[12] = {0, 1, 2, 3, 4, 5, 0xFFFF, 6, 7, 8, 9, 0xFFFF};
-    EXPECT_EQ(std::memcmp(context->getIndices(2), indices, sizeof(indices)), 0);
-    const auto* v = reinterpret_cast<const cGpuRibbonVertex*>(context->getVertices(2));
+    EXPECT_EQ(std::memcmp(context->getSlot(2).mpStagingIndices, indices, sizeof(indices)), 0);
+    const auto* v = reinterpret_cast<const cGpuRibbonVertex*>(context->getSlot(2).mpStagingVertices);
     for (u32 i = 0; i < 3; ++i) {
         for (u32 k = 0; k < 2; ++k) {
             const cGpuRibbonVertex& x = v[2 * i + k];
@@ -583,42 +585,43 @@ TEST(PolylineRibbons, TheGpuStripContextKeepsTheComputedVerticesAndIndices) {
         }
     }
     const u32 states[2] = {5, 6};
-    EXPECT_EQ(context->submit(draw, 3, 99, states, 32767), 0u);
-    EXPECT_EQ(context->getLastSubmit(2).mRibbonCount, 2u);
-    EXPECT_EQ(context->getLastSubmit(2).mStateWords[1], 6u);
-    // The index space runs out before the vertex space of a larger context.
-    context->beginFrame();
-    ASSERT_EQ(context->beginFill(draw), 0u);
-    gpu.destroyContext(context);
+    EXPECT_EQ(context->draw(draw, 3, 99, states, 32767), 0u);
+    EXPECT_EQ(context->getSlot(2).mDrawn, 2u);
+    EXPECT_EQ(r.mIndexCount, 0u) << "the draw clears its thread's counters";
+    device.nextFrame();
+    ASSERT_EQ(context->begin(draw), 0u);
+    gpu.releaseContext(context);
 }
 
-TEST_F(PolylineTest, AGpuDrawWhoseAppendsAllFailStillSubmits) {
+TEST_F(PolylineTest, AGpuDrawWhoseAppendsAllFailDrawsNothing) {
     PolylineCase gpu;
     gpu.kind = whiteKind();
     gpu.kind.points = 4;
     gpu.pattern = gpu.gpu = true;
     play(gpu);
     if (HasFatalFailure()) return;
-    cGpuStripContext* context = mpGenerator->getStripContext();
+    sGpuParticle::cPolylineContext* context = mpGenerator->getStripContext();
     ASSERT_NE(context, nullptr);
     cDraw draw;
     draw.mThreadIndex = 1;
     std::vector<u8> scratch(mpGenerator->scratchBytes());
-    // A context with room for one point: the four-point ribbon does not fit.
-    cGpuParticleContext* own = mpGenerator->mpGpuContext;
-    cGpuStripContext* small = mpGpu->createStripContext(1);
+    // A context with room for one point: the four-point ribbon does not fit,
+    // and a slot with nothing written draws nothing.
+    sGpuParticle::cContext* own = mpGenerator->mpGpuContext;
+    sGpuParticle::cPolylineContext* small = mpGpu->createPolylineContext(1);
     ASSERT_NE(small, nullptr);
     mpGenerator->mpGpuContext = small;
     mpGenerator->drawGpuRibbons(draw, 256, scratch.data(), scratch.size());
-    EXPECT_EQ(small->getLastSubmit(1).mSubmitNum, 1u);
-    EXPECT_EQ(small->getLastSubmit(1).mRibbonCount, 0u);
-    EXPECT_EQ(small->getFillRecord(1).mIndicesUsed, 0u);
+    EXPECT_EQ(small->getSlot(1).mState, 1u) << "begun, then refused to draw";
+    EXPECT_EQ(small->getSlot(1).mDrawn, 0u);
+    EXPECT_EQ(small->getCounters(1).mIndexCount, 0u);
     mpGenerator->mpGpuContext = own;
-    mpGpu->destroyContext(small);
-    // A draw that fits appends 2n + 1 indices for the ribbon.
+    mpGpu->releaseContext(small);
+    // A draw that fits appends 2n + 1 indices for the ribbon: 8 + 1 indices
+    // for 1 ribbon drawn.
     mpGenerator->drawGpuRibbons(draw, 256, scratch.data(), scratch.size());
-    EXPECT_EQ(context->getFillRecord(1).mIndicesUsed, 2u * 4u + 1u);
-    EXPECT_EQ(context->getLastSubmit(1).mRibbonCount, 1u);
+    EXPECT_EQ(context->getSlot(1).mDrawn, 1u);
+    EXPECT_EQ(context->getSlot(1).mpStagingIndices[2 * 8], 0xFFu);
     // The cell of a frame inside the pattern grid (32 x 32 cells of 64 x 64
     // texels); a pattern past the table skips the ribbon.
     cPolylineRecord& p = record();

@@ -19,9 +19,10 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
-#include "fx/gpuparticle/cGpuParticleContext.h"
-#include "fx/gpuparticle/sGpuParticle.h"
+#include "fx/particle/cParticleGeneratorMassBillboard.h"
+#include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/cParticleSpawnInfo.h"
+#include "fx/support/GpuParticleDevice.h"
 #include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
@@ -573,16 +574,18 @@ TEST_F(BillboardFamilyTest, StripSpritesAreOneEntryEachWithTheGradientsAlphas) {
     for (u32 i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(vertex<cBillboardVertex>(4 + i, 0).mPosition[0], xs[i]) << i;
 }
 
-TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
-    FamilyOwned<sGpuParticle> gpu{kxNew<sGpuParticle>()};
+TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceADraw) {
+    FamilyOwned<sGpuParticle> gpu{GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget)};
+    gpu->beginFrame();
     nEffectFixture::BillboardKind kind;
     kind.modeWord = 0x10;
     auto& g = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
     ASSERT_TRUE(g.setupKindData());
     ASSERT_NE(g.mpGpuContext, nullptr);
-    const cGpuParticleContext::Slot& slot = g.mpGpuContext->getSlot(cGpuParticleContext::slotOf(mDraw));
+    const sGpuParticle::cThreadSlot& slot = g.mpGpuContext->getSlot(mDraw.mThreadIndex);
     g.drawGpu(mDraw, 256);
-    EXPECT_FALSE(slot.mBegun) << "no visible particle: nothing begun or submitted";
+    EXPECT_EQ(slot.mState, 0u) << "no visible particle: nothing begun or drawn";
+    EXPECT_EQ(slot.mpStagingVertices, nullptr);
     for (u32 i = 0; i < 2; ++i) {
         auto& p = add<cBillboardRecord>(g);
         p.mPos[0] = p.mPos[1] = {f32(i), 0.0f, 0.5f, 0.0f};
@@ -592,17 +595,157 @@ TEST_F(BillboardFamilyTest, TheGpuListTakesEachVisibleParticleOnceAFrame) {
         std::memcpy(p.mShape[1], shape, sizeof(shape));
     }
     g.drawGpu(mDraw, 256);
-    ASSERT_EQ(slot.mRecordNum, 1u) << "the particle of alpha 0 is left out";
+    ASSERT_EQ(slot.mDrawn, 1u) << "the particle of alpha 0 is left out";
     cGpuBillboardRecord record;
-    std::memcpy(&record, slot.mpRecords, sizeof(record));
+    std::memcpy(&record, slot.mpStagingVertices, sizeof(record));
     EXPECT_EQ(record.mColor, 0xFF00FF00u);
     EXPECT_EQ(record.mSize, 384u);
     EXPECT_EQ(record.mMarker, cGpuBillboardRecord::MARKER);
-    EXPECT_EQ(slot.mLastDraw.mCount, 1u);
-    EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u);
+    EXPECT_EQ(slot.mState, 0u);
     g.drawGpu(mDraw, 256);
-    EXPECT_EQ(slot.mLastDraw.mDrawNum, 1u) << "a second draw in the same frame draws nothing";
+    EXPECT_EQ(slot.mDrawn, 2u) << "a second view of the same frame draws again";
     EXPECT_EQ(tags(), 0u) << "no quads on the processor";
+}
+
+TEST_F(BillboardFamilyTest, TranslateMovesTheGeneratorAndBothPositionKeysOfEveryKind) {
+    nEffectFixture::BillboardKind kind;
+    const KxVector3 offset{1.0f, 2.0f, 3.0f, 0.0f};
+    const auto check = [&](cParticleGenerator& g, cParticleNodeBase& p, const char* what) {
+        p.mPos[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+        p.mPos[1] = {0.0f, 1.0f, 0.0f, 0.0f};
+        const f32 x = g.mMatrix.m[3][0];
+        g.translate(offset);
+        EXPECT_EQ(g.mMatrix.m[3][0], x + 1.0f) << what;
+        EXPECT_EQ(p.mPos[0].z, 3.0f) << what;
+        EXPECT_EQ(p.mPos[0].x, 2.0f) << what;
+        EXPECT_EQ(p.mPos[1].y, 3.0f) << what;
+    };
+    auto& billboard = bind<cParticleGeneratorBillboard>(0, nEffectFixture::billboardKindBlock(kind));
+    check(billboard, add<cBillboardRecord>(billboard), "billboard");
+    auto& point = bind<cParticleGeneratorPoint>(22, nEffectFixture::billboardKindBlock(kind));
+    check(point, add<cPointRecord>(point), "point");
+    auto& mass = bind<cParticleGeneratorMassBillboard>(8, nEffectFixture::billboardKindBlock(kind));
+    check(mass, add<cMassBillboardRecord>(mass), "mass billboard");
+}
+
+// The point generator shares the billboard kind block's fade, colour and
+// draw fields.
+TEST_F(BillboardFamilyTest, PointsPushTheParticlesOfTheDetailLevelThatAreNotTransparent) {
+    FamilyOwned<sGpuParticle> gpu{GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget)};
+    gpu->beginFrame();
+    nEffectFixture::BillboardKind kind;
+    kind.drawByte = 0x21;
+    auto& g = bind<cParticleGeneratorPoint>(22, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorPoint::DRAW_PLAIN);
+    ASSERT_TRUE(g.setupKindData());
+    ASSERT_NE(g.mpGpuContext, nullptr);
+    EXPECT_EQ(g.mpGpuContext->getCapacity(), g.getCapacity());
+    // Detail type 3 next to the camera: level 3, every fourth particle.
+    g.mFlags2 = (g.mFlags2 & ~0xF00u) | 3u << 8;
+    for (u32 i = 0; i < 8; ++i) {
+        auto& p = add<cPointRecord>(g);
+        p.mPos[0] = {f32(i), 0.0f, -1.0f, 0.0f};
+        p.mPos[1] = {f32(i) + 2.0f, 0.0f, -1.0f, 0.0f};
+        p.mColor[0] = 0xFF000000u;
+        p.mColor[1] = i == 4 ? 0x00FFFFFFu : 0xFF0000FFu;
+        p.mFactor88[0] = 0, p.mFactor88[1] = 100;
+    }
+    g.drawPlain(mDraw, 256);
+    const sGpuParticle::cThreadSlot& slot = g.mpGpuContext->getSlot(mDraw.mThreadIndex);
+    std::vector<u32> indexes;
+    for (const cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        if ((n->mIndex & 3u) == 0) indexes.push_back(n->mIndex);
+    }
+    ASSERT_EQ(indexes.size(), 2u);
+    EXPECT_EQ(slot.mDrawn, 2u) << "indexes 0 and 4, both half opaque at the sub-frame";
+    cGpuPointRecord record;
+    std::memcpy(&record, slot.mpStagingVertices, sizeof(record));
+    EXPECT_EQ(record.mColor & 0xFFu, 0x7Fu) << "red half-way at colour weight 128";
+    EXPECT_EQ(record.mColor >> 24, 0xFFu);
+    EXPECT_EQ(record.mZero, 0u);
+    EXPECT_EQ(record.mFactor, 50u);
+    EXPECT_EQ(record.mPosition[2], -1.0f);
+    EXPECT_EQ(record.mPosition[0] - std::trunc(record.mPosition[0]), 0.0f) << "at the sub-frame 0.5: i + 1";
+    // Fully transparent particles make no record and begin nothing.
+    gpu->endFrame();
+    gpu->beginFrame();
+    for (cParticleNodeBase* n = g.getLiveHead(); n != nullptr; n = n->mpNext) {
+        auto* p = static_cast<cPointRecord*>(n);
+        p->mColor[0] = p->mColor[1] = 0x00FFFFFFu;
+    }
+    g.drawPlain(mDraw, 256);
+    EXPECT_EQ(slot.mpStagingVertices, nullptr);
+    EXPECT_EQ(slot.mDrawn, 0u);
+}
+
+// The mass billboard has the billboard kinds' kind block too.
+TEST_F(BillboardFamilyTest, MassBillboardRecordsCarryTheBlendedColourSizeAndTheContextsWord) {
+    FamilyOwned<sGpuParticle> gpu{GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget)};
+    gpu->beginFrame();
+    nEffectFixture::BillboardKind kind;
+    auto& g = bind<cParticleGeneratorMassBillboard>(8, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorMassBillboard::DRAW_PLAIN);
+    ASSERT_TRUE(g.setupKindData());
+    ASSERT_NE(g.mpGpuContext, nullptr);
+    auto& p = add<cMassBillboardRecord>(g);
+    p.mPos[0] = p.mPos[1] = {1.0f, 2.0f, -3.0f, 0.0f};
+    p.mColor[0] = p.mColor[1] = 0xFF204080u;
+    p.mSize[0] = p.mSize[1] = 1.5f;
+    p.mFactor88[0] = p.mFactor88[1] = 0x80;
+    auto& clear = add<cMassBillboardRecord>(g);
+    clear.mColor[0] = clear.mColor[1] = 0x00FFFFFFu;
+    g.drawPlain(mDraw, 128);
+    const sGpuParticle::cThreadSlot& slot = g.mpGpuContext->getSlot(mDraw.mThreadIndex);
+    ASSERT_EQ(slot.mDrawn, 1u) << "the transparent particle is left out";
+    u8 bytes[32];
+    std::memcpy(bytes, slot.mpStagingVertices, 32);
+    f32 xyz[3];
+    u32 colour, stamp;
+    u16 words[4];
+    std::memcpy(xyz, bytes, 12);
+    std::memcpy(&colour, bytes + 12, 4);
+    std::memcpy(words, bytes + 16, 8);
+    std::memcpy(&stamp, bytes + 24, 4);
+    EXPECT_EQ(xyz[2], -3.0f);
+    EXPECT_EQ(colour, 0x7F204080u) << "alpha 255 at draw alpha 128";
+    EXPECT_EQ(words[0], 384u) << "size 1.5";
+    EXPECT_EQ(words[2], 0x80u);
+    EXPECT_EQ(words[3], 0u);
+    EXPECT_EQ(stamp, 0x80018001u);
+    // Every particle transparent: nothing is begun, and the draw finds nothing.
+    gpu->endFrame();
+    gpu->beginFrame();
+    p.mColor[0] = p.mColor[1] = 0x00FFFFFFu;
+    g.drawPlain(mDraw, 256);
+    EXPECT_EQ(slot.mpStagingVertices, nullptr);
+    // The colour modes scale an emission's colour by its intensity.
+    g.mKindFlags = (g.mKindFlags & ~0xF000u) | 2u << 12;
+    EXPECT_EQ(billboardEmitFade(g, 0xFFFFFFFFu, 0.5f), 0xFF7F7F7Fu) << "mode 2: red, green and blue";
+    g.mKindFlags = (g.mKindFlags & ~0xF000u) | 1u << 12;
+    EXPECT_EQ(billboardEmitFade(g, 0xFFFFFFFFu, 0.5f), 0x7FFFFFFFu) << "mode 1: alpha";
+}
+
+TEST_F(BillboardFamilyTest, AMassBillboardWithoutAGpuSystemFailsItsOwner) {
+    nEffectFixture::BillboardKind kind;
+    kind.flags = 1;
+    kind.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
+    auto& g = bind<cParticleGeneratorMassBillboard>(8, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorMassBillboard::DRAW_FADED);
+    EXPECT_FALSE(g.setupKindData());
+    EXPECT_NE(mpEffect->mMode & 1u << 27, 0u);
+    g.draw(mDraw);
+}
+
+TEST_F(BillboardFamilyTest, PointsFadeWithTheKindBlockAndFailTheirOwnerWithoutAGpuSystem) {
+    nEffectFixture::BillboardKind kind;
+    kind.flags = 1;
+    kind.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
+    auto& g = bind<cParticleGeneratorPoint>(22, nEffectFixture::billboardKindBlock(kind));
+    EXPECT_EQ(g.mDrawType, cParticleGeneratorPoint::DRAW_FADE);
+    ASSERT_EQ(sGpuParticle::getInstance(), nullptr);
+    EXPECT_FALSE(g.setupKindData());
+    EXPECT_NE(mpEffect->mMode & 1u << 27, 0u);
+    g.draw(mDraw);  // no context: nothing
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uAppGUI.h"
 
+class rGUIMessage;
+
 class uCourtRecordGUI : public uAppGUI {
     KX_DECLARE_CLASS(uCourtRecordGUI)
 
@@ -61,8 +63,49 @@ public:
         u32 mLabelRefreshes = 0;
     };
 
-    void reloadAddOnNames() { ++mAddOnNameLoads; }
-    u32 getAddOnNameLoads() const { return mAddOnNameLoads; }
+    ~uCourtRecordGUI() override;
+
+    // ---- Entry texts and pictures (the built-in tables) ----
+    // The message files: common texts, evidence names and captions, profile
+    // names and captions; the add-on package's copies in the same order.
+    enum MessageFile : u32 { MSG_COMMON, MSG_EVIDENCE_NAME, MSG_EVIDENCE_CAPTION, MSG_CAST_NAME, MSG_CAST_CAPTION, MSG_NUM };
+    static constexpr const char* MESSAGE_FILES[MSG_NUM] = {"msgCommon\\UI_jpn", "msg\\evidence_name_jpn",
+                                                           "msg\\evidence_caption_jpn", "msg\\cast_name_jpn",
+                                                           "msg\\cast_caption_jpn"};
+    static constexpr const char* ADDON_MESSAGE_FILES[MSG_NUM] = {
+        "msgCommon\\UI_jpn", "msg\\evidence_name_dlc_jpn", "msg\\evidence_caption_dlc_jpn", "msg\\cast_name_dlc_jpn",
+        "msg\\cast_caption_dlc_jpn"};
+    // The five files in the text language (released first).
+    void loadMessageFiles();
+    // The add-on files: the common file as it is named, the others from the
+    // add-on folder; stops at the first that cannot be loaded (its slot then
+    // empty, later ones as they were) and answers false.
+    bool loadAddOnTexts();
+    void releaseMessageFiles();
+    // Names and captions of the current set's entries; "" for an id outside
+    // its table, a missing file or a message past its end. Set nQK's add-on
+    // ids read the add-on files.
+    const char* getEvidenceName(s32 id) const { return getEntryText(0, id, false); }
+    const char* getEvidenceCaption(s32 id) const { return getEntryText(0, id, true); }
+    const char* getCastName(s32 id) const { return getEntryText(1, id, false); }
+    const char* getCastCaption(s32 id) const { return getEntryText(1, id, true); }
+    const char* getEntryText(s32 tab, s32 id, bool caption) const;
+    // The picture of entry `id` of tab 0 or 1 of the current set; "" for
+    // none (an id outside the table, a row without picture, another tab).
+    static const char* getEntryPicture(s32 tab, s32 id);
+    // The picture of list position `position` of the requested tab.
+    const char* getPicturePath(s32 position) const;
+    // Detail word n (0-3) of the selected evidence, 0 for none.
+    u32 getDetailWord(s32 n) const;
+    u32 getDetailIndex(s32 n) const { return getDetailWord(n) & 0x0FFFFFFFu; }
+    u32 getDetailKind(s32 n) const { return getDetailWord(n) & 0xF0000000u; }
+    // The last detail page: the highest of 3, 2, 1 with a word; 0 on the
+    // profile tab or without.
+    s32 getDetailPageCount() const;
+    // Evidence `id`'s first detail word of the current set (0 for none).
+    static u32 getFirstDetailWord(s32 id);
+    rGUIMessage* getMessageFile(u32 file) const { return file < MSG_NUM ? mpMessages[file] : nullptr; }
+    rGUIMessage* getAddOnMessageFile(u32 file) const { return file < MSG_NUM ? mpAddOnMessages[file] : nullptr; }
 
     cDetail mDetail;
 
@@ -240,6 +283,7 @@ private:
     // and shows again on closing only when the opening hid it.
     void hideCaption();
     void restoreCaption();
-    u32 mAddOnNameLoads = 0;
+    rGUIMessage* mpMessages[MSG_NUM] = {};
+    rGUIMessage* mpAddOnMessages[MSG_NUM] = {};
     bool mCaptionHidden = false;
 };

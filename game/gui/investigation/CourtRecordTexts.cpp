@@ -1,0 +1,151 @@
+// uCourtRecordGUI: the entries' texts, pictures and detail words, read from
+// the built-in tables and the message files.
+#include "game/app/sLauncher.h"
+#include "game/gui/framework/AddOnContent.h"
+#include "game/gui/framework/AppMessageFile.h"
+#include "game/gui/investigation/CourtRecordTables.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "gui/message/rGUIMessage.h"
+
+namespace {
+
+using namespace nCourtRecordTable;
+
+const char* messageOf(const rGUIMessage* file, s32 number) {
+    return file != nullptr && number >= 0 ? file->getMessage(u32(number)) : "";
+}
+
+// The scenario's lists (set nVX's scenario derives from set nQK's), or null.
+const nQK::sScenario* listScenario() {
+    const sScenario* current = sScenario::getCurrent();
+    if (current == nullptr || !current->isKindOf(&nQK::sScenario::DTI)) return nullptr;
+    return static_cast<const nQK::sScenario*>(current);
+}
+
+u32 listIdAt(s32 tab, s32 position) {
+    const nQK::sScenario* scenario = listScenario();
+    if (scenario == nullptr || position < 0) return 0;
+    if (tab == 0) return scenario->getEvidenceAt(u32(position));
+    if (tab == 1) return scenario->getCastAt(u32(position));
+    return 0;
+}
+
+// The row's message number of set nVX, -1 outside the tables.
+s32 messageNumberVX(s32 tab, u32 id, bool caption) {
+    if (tab == 0) {
+        const cEvidenceRow* row = evidenceVX(id);
+        return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
+    }
+    const cProfileRowVX* row = profileVX(id);
+    return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
+}
+
+s32 messageNumberQK(s32 tab, u32 id, bool caption) {
+    if (tab == 0) {
+        const cEvidenceRow* row = evidenceQK(id);
+        return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
+    }
+    const cProfileRowQK* row = profileQK(id);
+    return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
+}
+
+const cEvidenceRow* evidenceRow(u32 id) {
+    switch (sLauncher::currentEpisodeSet()) {
+    case sLauncher::EPISODE_QK: return evidenceQK(id);
+    case sLauncher::EPISODE_VX: return evidenceVX(id);
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+uCourtRecordGUI::~uCourtRecordGUI() { releaseMessageFiles(); }
+
+void uCourtRecordGUI::loadMessageFiles() {
+    for (u32 file = 0; file < MSG_NUM; ++file) {
+        nAppMessageFile::release(mpMessages[file]);
+        mpMessages[file] = nAppMessageFile::loadLocalised(MESSAGE_FILES[file]);
+    }
+}
+
+bool uCourtRecordGUI::loadAddOnTexts() {
+    for (u32 file = 0; file < MSG_NUM; ++file) {
+        nAppMessageFile::release(mpAddOnMessages[file]);
+        // The common file is the base one; the others lie in the add-on
+        // folder, and a content id that does not fit the path gives none.
+        char path[PATH_SIZE];
+        if (file == MSG_COMMON)
+            mpAddOnMessages[file] = nAppMessageFile::load(ADDON_MESSAGE_FILES[file]);
+        else if (nAddOnContent::makePath(path, sizeof path, ADDON_MESSAGE_FILES[file]))
+            mpAddOnMessages[file] = nAppMessageFile::load(path);
+        if (mpAddOnMessages[file] == nullptr) return false;
+    }
+    return true;
+}
+
+void uCourtRecordGUI::releaseMessageFiles() {
+    for (u32 file = 0; file < MSG_NUM; ++file) {
+        nAppMessageFile::release(mpMessages[file]);
+        nAppMessageFile::release(mpAddOnMessages[file]);
+    }
+}
+
+const char* uCourtRecordGUI::getEntryText(s32 tab, s32 id, bool caption) const {
+    if ((tab != 0 && tab != 1) || id < 0) return "";
+    const u32 nameFile = tab == 0 ? (caption ? MSG_EVIDENCE_CAPTION : MSG_EVIDENCE_NAME)
+                                  : (caption ? MSG_CAST_CAPTION : MSG_CAST_NAME);
+    switch (sLauncher::currentEpisodeSet()) {
+    case sLauncher::EPISODE_VX: return messageOf(mpMessages[nameFile], messageNumberVX(tab, u32(id), caption));
+    case sLauncher::EPISODE_QK: {
+        const u32 addOnFirst = tab == 0 ? QK_ADDON_EVIDENCE_FIRST : QK_ADDON_PROFILE_FIRST;
+        if (id == 0) return "";
+        // getMessage answers "" past the file's messages.
+        if (u32(id) >= addOnFirst)
+            return messageOf(mpAddOnMessages[nameFile], messageNumberQK(tab, u32(id), caption) < 0 ? -1 : id - s32(addOnFirst));
+        return messageOf(mpMessages[nameFile], messageNumberQK(tab, u32(id), caption));
+    }
+    default: return "";
+    }
+}
+
+const char* uCourtRecordGUI::getEntryPicture(s32 tab, s32 id) {
+    if (id < 0) return "";
+    const bool qk = sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK;
+    if (!qk && sLauncher::currentEpisodeSet() != sLauncher::EPISODE_VX) return "";
+    if (tab == 0) {
+        const cEvidenceRow* row = qk ? evidenceQK(u32(id)) : evidenceVX(u32(id));
+        return row != nullptr ? row->mPicture : "";
+    }
+    if (tab != 1) return "";
+    if (qk) {
+        const cProfileRowQK* row = profileQK(u32(id));
+        return row != nullptr ? row->mPicture : "";
+    }
+    const cProfileRowVX* row = profileVX(u32(id));
+    return row != nullptr ? row->mPicture : "";
+}
+
+const char* uCourtRecordGUI::getPicturePath(s32 position) const {
+    if (mTab > 1) return "";
+    return getEntryPicture(mTab, s32(listIdAt(mTab, position)));
+}
+
+u32 uCourtRecordGUI::getFirstDetailWord(s32 id) {
+    const cEvidenceRow* row = id >= 0 ? evidenceRow(u32(id)) : nullptr;
+    return row != nullptr ? row->mDetails[0] : 0;
+}
+
+u32 uCourtRecordGUI::getDetailWord(s32 n) const {
+    if (n < 0 || n >= s32(DETAIL_NUM)) return 0;
+    const cEvidenceRow* row = evidenceRow(listIdAt(0, s32(mCursor)));
+    return row != nullptr ? row->mDetails[n] : 0;
+}
+
+s32 uCourtRecordGUI::getDetailPageCount() const {
+    if (mTab == 1) return 0;
+    for (s32 n = 3; n >= 1; --n)
+        if (getDetailWord(n) != 0) return n;
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "sampledata/ChapterStage.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EffectSamples.h"
+#include "sampledata/CourtRecordSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/TextcutSamples.h"
@@ -1397,6 +1398,8 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : investigationLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
+    archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.
     for (const auto& [path, layout] : verdictLayouts()) {

@@ -6,12 +6,103 @@
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uAppGUI.h"
 
+class cGUIInstance;
+class cGUIInstAnimation;
+class cGUIObject;
+class cGUIObjChildAnimationRoot;
+class cGUIObjMessage;
+class cGUIObjTexture;
 class rGUIMessage;
 
 class uCourtRecordGUI : public uAppGUI {
     KX_DECLARE_CLASS(uCourtRecordGUI)
 
 public:
+    // ---- Pictures of the layouts ----
+    // Puts the picture at `path` (null: the placeholder; language token
+    // replaced) into texture entry `entry` of `picture`'s layout and releases
+    // what the entry held; nothing when the picture cannot be loaded.
+    static void putPicture(cGUIObject* picture, u32 entry, const char* path);
+    // The caption object's name in the GUI's language.
+    static const char* captionObjectName();
+
+    // The large plate of the selected entry ("i_plate").
+    class cPlate : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cPlate)
+
+    public:
+        static constexpr u32 PICTURE_ENTRY = 7;
+        void bind(cGUIInstAnimation* instance);
+        void setPicture(const char* path);
+        void setLoupeVisible(bool on);
+        void setPosY(f32 y);
+        void setTexts(const char* name, const char* caption);
+        // Transitions that have finished go on to their resting sequence.
+        void update();
+        cGUIInstAnimation* mpInstance = nullptr;
+        cGUIObjMessage* mpName = nullptr;
+        cGUIObjMessage* mpCaption = nullptr;
+        cGUIObject* mpBase = nullptr;
+        cGUIObjTexture* mpPicture = nullptr;
+        cGUIObject* mpLoupe = nullptr;
+    };
+
+    // One slot of the thumbnail strip.
+    class cThumbnail : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cThumbnail)
+
+    public:
+        static constexpr u32 SLOT_NUM = 18;
+        static constexpr u32 SEQ_SELECTED = 5, SEQ_OCCUPIED = 1, SEQ_EMPTY = 7;
+        // The layout's texture entry that slot n shows.
+        static u32 textureEntry(u32 slot);
+        void bind(cGUIInstance* owner, cGUIObjChildAnimationRoot* child, s32 slot);
+        void setPicture(const char* path);
+        void setOccupied(bool on) { mOccupied = on ? 1 : 0; }
+        // Selected: 5; else occupied: 1 (both shown); else 7, shown as asked.
+        void setState(bool selected, bool visible);
+        void reapply();
+        bool hitTest(const KxVector2& point) const;
+        cGUIInstance* mpOwner = nullptr;
+        cGUIObjChildAnimationRoot* mpChild = nullptr;
+        cGUIObjTexture* mpPicture = nullptr;
+        u8 mOccupied = 1;
+        s32 mSlot = 0;
+        u32 mChildSequence = SEQ_OCCUPIED;
+
+    private:
+        void showEntry();
+    };
+
+    // A page arrow ("i_cursor_L", "i_cursor_R").
+    class cToggleButton : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cToggleButton)
+
+    public:
+        static constexpr u32 SEQ_SHOWN = 1, SEQ_HIDDEN = 7, SEQ_PRESSED = 10009;
+        void setShown(bool on);
+        // Only a shown arrow is pressed.
+        void press();
+        void update();
+        bool hitTest(const KxVector2& point) const;
+        cGUIInstAnimation* mpInstance = nullptr;
+    };
+
+    // ---- The layout's parts ----
+    static constexpr const char* LAYOUT = "UI\\1_ig\\10_file\\file";
+    enum Arrow : u32 { ARROW_LEFT, ARROW_RIGHT, ARROW_NUM };
+    // Binds the strip and its 18 slots, the arrows, the plate, the page
+    // indicator (hidden), the group and the swipe objects of the layout.
+    void bindParts();
+    cGUIInstAnimation* mpThumbnailInstance = nullptr;
+    cGUIInstAnimation* mpPageIndicator = nullptr;
+    cGUIInstance* mpGroupInstance = nullptr;
+    cThumbnail mThumbnails[cThumbnail::SLOT_NUM];
+    cToggleButton mArrows[ARROW_NUM];
+    cPlate mPlate;
+    cGUIObject* mpSwipeObject = nullptr;
+    cGUIObject* mpSwipeHitObject = nullptr;
+
     // The evidence detail view.
     struct cDetail {
         // Either of its two animation routines runs.

@@ -8,6 +8,7 @@ KX_DEFINE_CLASS(uCourtRecordGUI, uAppGUI, 0);
 
 #include "game/app/sAppGUI.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uCourtRecordDemoPlate.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -38,6 +39,7 @@ void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {
 
 void uCourtRecordGUI::move() {
     uAppGUI::move();
+    if (uDemoPlate* plate = getDemoPlate()) plate->followUp();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
     stepOpening();
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
@@ -208,39 +210,6 @@ void uCourtRecordGUI::fillListFromScenario() {
     }
     for (u32 n = count; n < LIST_MAX; ++n) mListIds[n] = 0;
     if (mCursor >= count) mCursor = count > 0 ? count - 1 : 0;
-}
-
-void uCourtRecordGUI::startGetItem(u32 type, u32 id) {
-    nQK::sScenario* scenario = courtRecordItemScenario();
-    if (type > 1 || scenario == nullptr) return;
-    if (type == 0)
-        scenario->addEvidence(id);
-    else
-        scenario->addCast(id);
-    ++mItemShows;
-}
-
-namespace {
-
-// Each set replaces an entry by its own rule (set nVX's hides set nQK's).
-template <class Scenario>
-void courtRecordReplaceItem(Scenario& scenario, u32 type, u32 id, u32 newId) {
-    if (type == 0)
-        scenario.replaceEvidence(id, newId);
-    else
-        scenario.replaceCast(id, newId);
-}
-
-}  // namespace
-
-void uCourtRecordGUI::startUpdateItem(u32 type, u32 id, u32 newId) {
-    nQK::sScenario* scenario = courtRecordItemScenario();
-    if (type > 1 || scenario == nullptr) return;
-    if (scenario->isKindOf(&nVX::sScenario::DTI))
-        courtRecordReplaceItem(*static_cast<nVX::sScenario*>(scenario), type, id, newId);
-    else
-        courtRecordReplaceItem(*scenario, type, id, newId);
-    ++mItemShows;
 }
 
 void uCourtRecordGUI::setCursor(s32 entry) {

@@ -3,6 +3,7 @@
 // the add-on episodes' name and caption messages, counted, its state byte
 // (the unit's routine) and the evidence detail's two tests that auto-play
 // paces by; the record's views come later.
+#include "app/unit/cUnitRef.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/uAppGUI.h"
 
@@ -102,6 +103,34 @@ public:
     cPlate mPlate;
     cGUIObject* mpSwipeObject = nullptr;
     cGUIObject* mpSwipeHitObject = nullptr;
+
+    // ---- The new-entry plate ----
+    class uDemoPlate;
+    static constexpr u32 ROUTINE_PLATE = 7;
+    // Tab 0 (evidence) or 1 (profiles) only: a plate is made for the entry,
+    // the id goes into (or replaces oldId in) the scenario's list of the tab,
+    // and the plate opens on it (for a replacement, on the old entry first,
+    // then changes to the new one). Nothing changes when no plate can be made.
+    void addEntryWithPlate(s32 tab, s32 id);
+    void replaceEntryWithPlate(s32 tab, s32 oldId, s32 newId);
+    // Closes the plate; it is deleted once hidden.
+    void closePlate();
+    bool isPlateBusy() const;
+    // The plate shows entry (tab, id): picture, name and caption.
+    void fillPlate(s32 tab, s32 id);
+    void refillPlate() { fillPlate(mPlateTab, mPlateId); }
+    uDemoPlate* getDemoPlate() const;
+    // One frame of the plate's state (routine 7): steps 0-1 add, 10-12
+    // replace, 20 close.
+    void stepPlate();
+    void postMove() override;
+    u32 getStep() const { return mRno >> 8 & 0xFFu; }
+    void setStep(u32 step) { mRno = (mRno & ~0xFF00u) | (step & 0xFFu) << 8; }
+    cUnitRef mDemoPlate;
+    s32 mPlateTab = 0;
+    s32 mPlateId = 0;
+    s32 mPlateOldId = 0;
+    u8 mAddedWhileExamining = 0;
 
     // The evidence detail view.
     struct cDetail {
@@ -243,9 +272,8 @@ public:
     // replaces one of) the scenario's evidence (type 0) or profile (type 1)
     // list and is shown; other types do nothing (least form: the shows are
     // counted).
-    void startGetItem(u32 type, u32 id);
-    void startUpdateItem(u32 type, u32 id, u32 newId);
-    u32 mItemShows = 0;
+    void startGetItem(u32 type, u32 id) { addEntryWithPlate(s32(type), s32(id)); }
+    void startUpdateItem(u32 type, u32 id, u32 newId) { replaceEntryWithPlate(s32(type), s32(id), s32(newId)); }
     // Opening and closing last mOpeningFrames moves (least form).
     s32 mOpeningFrames = 1;
     s32 mOpeningLeft = 0;

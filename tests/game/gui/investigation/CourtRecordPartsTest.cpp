@@ -4,15 +4,10 @@
 // plate's follow-up sequences.
 #include <gtest/gtest.h>
 
+#include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "game/gui/investigation/CourtRecordTables.h"
-#include "game/gui/investigation/uCourtRecordGUI.h"
-#include "game/gui/subpanel/SubPanelTestSupport.h"
-#include "game/support/InMemoryResources.h"
-#include "gui/layout/rGUI.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
 #include "gui/object/cGUIObjTexture.h"
-#include "render/texture/rTexture.h"
-#include "sampledata/CourtRecordSamples.h"
 
 namespace {
 
@@ -20,45 +15,27 @@ using namespace nSubPanelTest;
 
 constexpr const char* kPicture = "UI\\2_doc\\20_evi_QK\\tex\\item1_01_01_BM_NOMIP";
 
-class CourtRecordPartsTest : public SubPanelFixture {
+class CourtRecordPartsTest : public CourtRecordFixture {
 protected:
-    void addPanelLayouts() override { addLayout(nSampleData::kCourtRecordLayout, nSampleData::courtRecordLayout()); }
     void SetUp() override {
-        SubPanelFixture::SetUp();
-        mpPicture = addTexture(kPicture, 0xFF2040C0);
-        mpPlaceholder = addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE, 0xFF808080);
-        mpRecord = static_cast<uCourtRecordGUI*>(gui().getGUI(34));
-        ASSERT_TRUE(mpRecord != nullptr && mpRecord->isKindOf(&uCourtRecordGUI::DTI));
+        CourtRecordFixture::SetUp();
+        mpPicture = addTexture(kPicture);
+        mpPlaceholder = addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE);
+        mpRecord = record();
+        ASSERT_NE(mpRecord, nullptr);
         mpRecord->loadLayout(nSampleData::kCourtRecordLayout);
         mpRecord->advanceFrame(0.0f);
         activateAll(mpRecord);
         mpRecord->bindParts();
         place(mpRecord);
     }
-    void TearDown() override {
-        mTextures.releaseAll(*mpResource);
-        SubPanelFixture::TearDown();
-    }
-    // A loaded texture entry at `path` (the parts only swap entries; what
-    // the pictures look like is the draw tests').
-    cResource* addTexture(const char* path, u32) {
-        cResource* texture = mpResource->createEntry(&rTexture::DTI, path, 0, 0);
-        if (texture == nullptr) return nullptr;
-        texture->addState(cResource::STATE_LOADED);
-        mTextures.hold(texture);
-        return texture;
-    }
-    cResource* entryTexture(u32 entry) const {
-        const nGUI::Texture* texture = mpRecord->getLayout()->findTexture(entry);
-        return texture != nullptr ? texture->mpTexture : nullptr;
-    }
+    cResource* entryTexture(u32 entry) const { return CourtRecordFixture::entryTexture(mpRecord, entry); }
     // The slot's screen centre.
     static KxVector2 slotCentre(u32 slot) {
         return {nSampleData::kStripX + (f32(slot) - 1.0f) * nSampleData::kStripStep - 3.5f * nSampleData::kStripStep,
                 nSampleData::kStripY};
     }
 
-    InMemoryResources mTextures;
     cResource* mpPlaceholder = nullptr;
     cResource* mpPicture = nullptr;
     uCourtRecordGUI* mpRecord = nullptr;

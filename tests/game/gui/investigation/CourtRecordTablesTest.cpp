@@ -15,6 +15,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/InMemoryResources.h"
+#include "game/support/ScreenTestSupport.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui_text/GuiTextFixture.h"
 
@@ -22,11 +23,7 @@ namespace {
 
 using namespace nCourtRecordTable;
 
-struct Deleter {
-    void operator()(KxObject* object) const { kxDelete(object); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Deleter>;
+using nScreenTest::Owned;
 
 TEST(CourtRecordTables, RowsTheDataFixes) {
     struct Case {

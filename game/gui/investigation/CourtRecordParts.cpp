@@ -39,23 +39,30 @@ bool isSequenceDone(cGUIInstAnimation* instance, u32 sequence) {
 
 }  // namespace
 
-void uCourtRecordGUI::putPicture(cGUIObject* picture, u32 entry, const char* path) {
+cResource* uCourtRecordGUI::requestPicture(const char* path, u32 options) {
     sResource* manager = sResource::getInstance();
-    if (picture == nullptr || picture->mpLayout == nullptr || manager == nullptr) return;
     const char* source = path != nullptr ? path : nCourtRecordTable::PLACEHOLDER_PICTURE;
-    if (std::strlen(source) >= sGUI::PATH_SIZE) return;
+    if (manager == nullptr || std::strlen(source) >= sGUI::PATH_SIZE) return nullptr;
     char localised[sGUI::PATH_SIZE];
     std::strcpy(localised, source);
     if (const sGUI* gui = sGUI::getInstance()) gui->replaceLanguageCode(localised, source, 0);
-    cResource* texture = manager->getResource(&rTexture::DTI, localised, sResource::OPTION_SYNC);
-    if (texture == nullptr) return;
-    if (!texture->isLoaded() || !texture->isKindOf(&rTexture::DTI) || picture->mpLayout->findTexture(entry) == nullptr) {
-        manager->release(texture);
-        return;
-    }
-    // The entry keeps the load's reference; the one it held goes.
+    return manager->getResource(&rTexture::DTI, localised, options);
+}
+
+void uCourtRecordGUI::putTexture(cGUIObject* picture, u32 entry, cResource* texture) {
+    sResource* manager = sResource::getInstance();
+    if (picture == nullptr || picture->mpLayout == nullptr || manager == nullptr || texture == nullptr) return;
+    if (!texture->isLoaded() || !texture->isKindOf(&rTexture::DTI) || picture->mpLayout->findTexture(entry) == nullptr) return;
+    manager->addRef(texture);
     if (cResource* previous = picture->mpLayout->setTexture(entry, texture)) manager->release(previous);
     if (picture->isKindOf(&cGUIObjTexture::DTI)) static_cast<cGUIObjTexture*>(picture)->refreshTexture();
+}
+
+void uCourtRecordGUI::putPicture(cGUIObject* picture, u32 entry, const char* path) {
+    if (picture == nullptr || picture->mpLayout == nullptr) return;
+    cResource* texture = requestPicture(path, sResource::OPTION_SYNC);
+    putTexture(picture, entry, texture);
+    if (texture != nullptr) sResource::getInstance()->release(texture);
 }
 
 const char* uCourtRecordGUI::captionObjectName() {
@@ -123,6 +130,10 @@ void uCourtRecordGUI::cThumbnail::showEntry() {
 
 void uCourtRecordGUI::cThumbnail::setPicture(const char* path) {
     if (mpChild != nullptr) putPicture(mpPicture, textureEntry(u32(mSlot)), path);
+}
+
+void uCourtRecordGUI::cThumbnail::setTexture(cResource* texture) {
+    if (mpChild != nullptr) putTexture(mpPicture, textureEntry(u32(mSlot)), texture);
 }
 
 void uCourtRecordGUI::cThumbnail::setState(bool selected, bool visible) {

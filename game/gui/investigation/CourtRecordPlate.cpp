@@ -8,12 +8,6 @@
 
 namespace {
 
-// The current set's scenario (set nVX's derives from set nQK's), or null.
-nQK::sScenario* plateScenario() {
-    sScenario* current = sScenario::getCurrent();
-    return current != nullptr && current->isKindOf(&nQK::sScenario::DTI) ? static_cast<nQK::sScenario*>(current) : nullptr;
-}
-
 // Each set replaces an entry by its own rule (set nVX's hides set nQK's).
 template <class Scenario>
 void replaceListed(Scenario& scenario, s32 tab, u32 oldId, u32 newId) {
@@ -50,7 +44,7 @@ bool makeDemoPlate(uCourtRecordGUI& record, cUnitRef& slot) {
 }  // namespace
 
 void uCourtRecordGUI::addEntryWithPlate(s32 tab, s32 id) {
-    nQK::sScenario* scenario = plateScenario();
+    nQK::sScenario* scenario = getListScenario();
     if ((tab != 0 && tab != 1) || scenario == nullptr || id < 0 || !makeDemoPlate(*this, mDemoPlate)) return;
     if (tab == 0)
         scenario->addEvidence(u32(id));
@@ -63,7 +57,7 @@ void uCourtRecordGUI::addEntryWithPlate(s32 tab, s32 id) {
 }
 
 void uCourtRecordGUI::replaceEntryWithPlate(s32 tab, s32 oldId, s32 newId) {
-    nQK::sScenario* scenario = plateScenario();
+    nQK::sScenario* scenario = getListScenario();
     if ((tab != 0 && tab != 1) || scenario == nullptr || oldId < 0 || newId < 0 || !makeDemoPlate(*this, mDemoPlate))
         return;
     if (scenario->isKindOf(&nVX::sScenario::DTI))
@@ -101,7 +95,12 @@ void uCourtRecordGUI::fillPlate(s32 tab, s32 id) {
 
 void uCourtRecordGUI::postMove() {
     uAppGUI::postMove();
-    if (getState() == ROUTINE_PLATE) stepPlate();
+    switch (getState()) {
+    case ROUTINE_BROWSE: stepBrowse(); break;
+    case ROUTINE_PAGE_TURN: stepPageTurn(); break;
+    case ROUTINE_PLATE: stepPlate(); break;
+    default: break;
+    }
 }
 
 void uCourtRecordGUI::stepPlate() {

@@ -17,15 +17,8 @@ const char* messageOf(const rGUIMessage* file, s32 number) {
     return file != nullptr && number >= 0 ? file->getMessage(u32(number)) : "";
 }
 
-// The scenario's lists (set nVX's scenario derives from set nQK's), or null.
-const nQK::sScenario* listScenario() {
-    const sScenario* current = sScenario::getCurrent();
-    if (current == nullptr || !current->isKindOf(&nQK::sScenario::DTI)) return nullptr;
-    return static_cast<const nQK::sScenario*>(current);
-}
-
 u32 listIdAt(s32 tab, s32 position) {
-    const nQK::sScenario* scenario = listScenario();
+    const nQK::sScenario* scenario = uCourtRecordGUI::getListScenario();
     if (scenario == nullptr || position < 0) return 0;
     if (tab == 0) return scenario->getEvidenceAt(u32(position));
     if (tab == 1) return scenario->getCastAt(u32(position));
@@ -60,6 +53,15 @@ const cEvidenceRow* evidenceRow(u32 id) {
 }
 
 }  // namespace
+
+nQK::sScenario* uCourtRecordGUI::getListScenario() {
+    sScenario* current = sScenario::getCurrent();
+    const s32 set = sLauncher::currentEpisodeSet();
+    // Set nVX's scenario class derives from set nQK's, its class record not.
+    if (current == nullptr || !(current->isKindOf(&nQK::sScenario::DTI) || current->isKindOf(&nVX::sScenario::DTI)))
+        return nullptr;
+    return set == sLauncher::EPISODE_QK || set == sLauncher::EPISODE_VX ? static_cast<nQK::sScenario*>(current) : nullptr;
+}
 
 uCourtRecordGUI::~uCourtRecordGUI() { releaseMessageFiles(); }
 

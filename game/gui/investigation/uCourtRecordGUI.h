@@ -14,6 +14,9 @@ class cGUIObjChildAnimationRoot;
 class cGUIObjMessage;
 class cGUIObjTexture;
 class rGUIMessage;
+namespace nQK {
+class sScenario;
+}
 
 class uCourtRecordGUI : public uAppGUI {
     KX_DECLARE_CLASS(uCourtRecordGUI)
@@ -24,6 +27,12 @@ public:
     // replaced) into texture entry `entry` of `picture`'s layout and releases
     // what the entry held; nothing when the picture cannot be loaded.
     static void putPicture(cGUIObject* picture, u32 entry, const char* path);
+    // The picture at `path` (null: the placeholder; language token replaced)
+    // requested from the resource manager with `options`; null when none.
+    static cResource* requestPicture(const char* path, u32 options);
+    // Puts a loaded `texture` into entry `entry` of `picture`'s layout (the
+    // entry takes a reference of its own; the one it held is released).
+    static void putTexture(cGUIObject* picture, u32 entry, cResource* texture);
     // The caption object's name in the GUI's language.
     static const char* captionObjectName();
 
@@ -59,6 +68,7 @@ public:
         static u32 textureEntry(u32 slot);
         void bind(cGUIInstance* owner, cGUIObjChildAnimationRoot* child, s32 slot);
         void setPicture(const char* path);
+        void setTexture(cResource* texture);
         void setOccupied(bool on) { mOccupied = on ? 1 : 0; }
         // Selected: 5; else occupied: 1 (both shown); else 7, shown as asked.
         void setState(bool selected, bool visible);
@@ -103,6 +113,63 @@ public:
     cPlate mPlate;
     cGUIObject* mpSwipeObject = nullptr;
     cGUIObject* mpSwipeHitObject = nullptr;
+
+    // ---- Browsing the list ----
+    static constexpr u32 ROUTINE_BROWSE = 2;
+    static constexpr u32 ROUTINE_PAGE_TURN = 6;
+    static constexpr s32 PAGE_ENTRIES = 8;
+    static constexpr u32 SE_CURSOR = 17, SE_PAGE = 31;
+    struct cQueuedTexture {
+        cResource* mpTexture = nullptr;
+        s32 mSlot = 0;
+        s32 mEntry = 0;
+        u8 mDone = 0;
+    };
+    // Entries of the shown list (mListTab): the scenario's evidence or cast
+    // count; 0 for another tab or outside the two sets.
+    s32 getCount() const;
+    // The current set's scenario, whose lists the record shows; null outside
+    // the two sets.
+    static nQK::sScenario* getListScenario();
+    // {tab, id} of list position `index` of the requested tab; tab 2 (and
+    // no list) gives {0, 0} or {tab, 0}.
+    struct cEntry {
+        s32 mTab = 0;
+        s32 mId = 0;
+    };
+    cEntry getItemAt(s32 index) const;
+    cEntry getSelectedEntry() const { return getItemAt(s32(mCursor)); }
+    // Selects `index` (below 0 the last entry, past the end the first; an
+    // empty list keeps the cursor); with `turnPage` plays the cursor sound or
+    // turns the page, with `indicator` updates the page indicator.
+    void moveCursor(s32 index, bool turnPage, bool sound, bool indicator);
+    // Plate and thumbnails show the selection; `full` also shows the page
+    // arrows when there is more than one page.
+    void refresh(bool full, bool loadPictures);
+    // Slots 0-9: the entry before the page, the page's eight and the one
+    // after, wrapped over pages x 8 positions when there is more than one page.
+    void refreshThumbnails(bool loadPictures);
+    // An entry number wrapped within pages x 8 when there is more than one page.
+    s32 wrapEntry(s32 entry) const;
+    void startPageTurn(bool forward);
+    void setPageCount(s32 count);
+    void setPage(s32 page);
+    s32 getPageCount() const { return (getCount() - 1) / PAGE_ENTRIES + 1; }
+    // The pad's moves while browsing: left and right by one on repeat, up and
+    // down to the previous page's last and the next page's first entry.
+    void padInput();
+    // One frame of browsing (routine 2) and of the page turn (routine 6).
+    void stepBrowse();
+    void stepPageTurn();
+    void releaseTextureQueue();
+    s32 mListTab = 0;
+    s32 mPage = 0;
+    s32 mPageNum = 2;
+    cQueuedTexture mTextureQueue[PAGE_ENTRIES];
+    s32 mTextureQueueNum = 0;
+    u8 mInputEnabled = 1;
+    u8 mShown = 0;
+    u8 mRestoring = 0;
 
     // ---- The new-entry plate ----
     class uDemoPlate;
@@ -257,6 +324,8 @@ public:
     void close();
     // List 0 evidence or 1 profiles; other lists are ignored.
     void setTab(s32 list);
+    // Tab 0-2 at once; the shown list follows unless the detail view is up.
+    void setTabNow(s32 tab);
     // The entry, clamped to the listed ones; negative: the last one.
     void setCursor(s32 entry);
     // Routines 9 and 10 swap.
@@ -286,9 +355,12 @@ public:
     // 4 forward, 0 none).
     s32 mDetailPage = 0;
     s32 mPageTurnRequest = 0;
-    // The 12-byte record: tab, cursor and view mode words.
+    // The 12-byte saved state: s32 tab, s32 position, byte closed.
     void storeState(u8* record) const;
     void restoreState(const u8* record);
+    // The first list position whose evidence has a blood-sample page, -1 for none.
+    s32 findBloodSample() const;
+    static constexpr u32 ROUTINE_DETAIL_OPEN = 8;
     cItem getSelectedItem() const { return {mTab, getListItem(mCursor)}; }
     u8 getListItem(u32 index) const { return index < LIST_MAX ? mListIds[index] : 0; }
     u32 getCursor() const { return mCursor; }

@@ -1,6 +1,8 @@
 // uCourtRecordGUI: the entries' texts, pictures and detail words, read from
 // the built-in tables and the message files.
+#include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/framework/AddOnContent.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/investigation/CourtRecordTables.h"
@@ -63,7 +65,30 @@ nQK::sScenario* uCourtRecordGUI::getListScenario() {
     return set == sLauncher::EPISODE_QK || set == sLauncher::EPISODE_VX ? static_cast<nQK::sScenario*>(current) : nullptr;
 }
 
-uCourtRecordGUI::~uCourtRecordGUI() { releaseMessageFiles(); }
+namespace {
+
+uBackLogGUICtrl* backLogCtrl() {
+    const sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr;
+    return unit != nullptr && unit->isKindOf(&uBackLogGUICtrl::DTI) ? static_cast<uBackLogGUICtrl*>(unit) : nullptr;
+}
+
+}  // namespace
+
+uCourtRecordGUI::uCourtRecordGUI() {
+    uBackLogGUICtrl* log = backLogCtrl();
+    if (log == nullptr) return;
+    log->addOpenListener(this, [](void* self) { static_cast<uCourtRecordGUI*>(self)->mInputEnabled = 0; });
+    log->addCloseListener(this, [](void* self) { static_cast<uCourtRecordGUI*>(self)->mInputEnabled = 1; });
+}
+
+uCourtRecordGUI::~uCourtRecordGUI() {
+    if (uBackLogGUICtrl* log = backLogCtrl()) {
+        log->removeOpenListener(this);
+        log->removeCloseListener(this);
+    }
+    releaseMessageFiles();
+}
 
 void uCourtRecordGUI::loadMessageFiles() {
     for (u32 file = 0; file < MSG_NUM; ++file) {

@@ -250,6 +250,9 @@ public:
         u32 mLabelRefreshes = 0;
     };
 
+    // Input follows the back log: off while it is open (its listeners, when
+    // the back-log controller exists); the destructor removes them.
+    uCourtRecordGUI();
     ~uCourtRecordGUI() override;
 
     // ---- Entry texts and pictures (the built-in tables) ----

@@ -1,7 +1,8 @@
 // Browsing the court record over the sample layout: nine entries make two
 // pages that the pad turns with their wrap and direction; one page keeps
 // the arrows and the page indicator hidden; the strip's slots wrap over
-// pages x 8 positions; a closed back log is needed for input; the 12-byte
+// pages x 8 positions; a closed back log is needed for input, and the back
+// log's listeners follow it; the 12-byte
 // state restores inside its bounds, and opening the blood-sample tab
 // without a sample ends the program.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "core/system/KxErrorReporter.h"
+#include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/investigation/CourtRecordTables.h"
 #include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -200,4 +202,26 @@ TEST_F(CourtRecordBrowseTest, TheBloodSampleTabRestoresWithASampleAndAnOpenerWit
             mpRecord->open();
         },
         ::testing::ExitedWithCode(1), "血液標本を入手してません！");
+}
+
+TEST_F(CourtRecordBrowseTest, TheBackLogsListenersTurnInputOffAndOnAndGoWithTheRecord) {
+    gui().open(2);
+    mpUnits->update();
+    cUnit* unit = gui().peekBackLogGUICtrl();
+    ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uBackLogGUICtrl::DTI));
+    auto* log = static_cast<uBackLogGUICtrl*>(unit);
+    auto* own = kxNew<uCourtRecordGUI>();
+    ASSERT_EQ(own->mInputEnabled, 1);
+    log->mPending = uBackLogGUICtrl::PENDING_OPEN;
+    log->move();
+    EXPECT_EQ(own->mInputEnabled, 0);
+    log->mPending = uBackLogGUICtrl::PENDING_CLOSE;
+    log->move();
+    EXPECT_EQ(own->mInputEnabled, 1);
+    kxDelete(own);
+    // The deleted record is no longer called.
+    log->mPending = uBackLogGUICtrl::PENDING_OPEN;
+    log->move();
+    gui().close(2);
+    mpUnits->update();
 }

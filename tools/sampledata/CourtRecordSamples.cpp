@@ -191,3 +191,72 @@ Layout demoPlateLayout() {
 }
 
 }  // namespace nSampleData
+
+namespace nSampleData {
+
+uint32_t courtRecordMessageCount(const std::string& set, bool cast) {
+    if (set == "QK") return cast ? 74 : 190;
+    return cast ? 65 : 143;
+}
+
+CourtRecordMessages courtRecordMessages(const std::string& word, uint32_t count) {
+    CourtRecordMessages messages;
+    for (uint32_t n = 0; n < count; ++n) messages.push_back({n, word + std::to_string(n)});
+    return messages;
+}
+
+std::string courtRecordNameWord(bool cast, const std::string& language) {
+    const bool japanese = language == "jpn";
+    if (cast) return japanese ? "Jinbutsu " : "Person ";
+    return japanese ? "Shouko " : "Evidence ";
+}
+
+std::vector<CourtRecordFile> courtRecordCaptionFiles(const std::string& set, const std::string& language) {
+    const bool japanese = language == "jpn";
+    return {{set + "\\msg\\evidence_caption_" + language, "EVIDENCE_CAPTION",
+             courtRecordMessages(japanese ? "Setsumei " : "About evidence ", courtRecordMessageCount(set, false))},
+            {set + "\\msg\\cast_caption_" + language, "CAST_CAPTION",
+             courtRecordMessages(japanese ? "Shoukai " : "About person ", courtRecordMessageCount(set, true))}};
+}
+
+std::vector<CourtRecordFile> courtRecordAddOnFiles(const std::string& contentId) {
+    const std::string folder = "AddOnContents\\" + contentId + "\\00\\0002\\msg\\";
+    return {{folder + "evidence_name_dlc_jpn", "EVIDENCE", courtRecordMessages("Tsuika shouko ", 32)},
+            {folder + "evidence_caption_dlc_jpn", "EVIDENCE_CAPTION", courtRecordMessages("Tsuika setsumei ", 32)},
+            {folder + "cast_name_dlc_jpn", "CAST", courtRecordMessages("Tsuika jinbutsu ", 32)},
+            {folder + "cast_caption_dlc_jpn", "CAST_CAPTION", courtRecordMessages("Tsuika shoukai ", 32)}};
+}
+
+// The paths follow the tables' rows for these ids: set nQK's first items in
+// the common folder (4 and 5 without picture), item 9 in its own.
+std::vector<CourtRecordPicture> courtRecordPictures(const std::string& set) {
+    std::vector<std::string> paths = {"UI\\2_doc\\20_evi\\tex\\dummy0_BM_NOMIP"};
+    char path[96];
+    for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id) {
+        if (set == "QK") {
+            if (id == 4 || id == 5) continue;
+            if (id <= 8)
+                std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item0_%02u_00_BM_NOMIP", id);
+            else
+                std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi_QK\\tex\\item1_%02u_01_BM_NOMIP", id - 8);
+        } else {
+            std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item6_%02u_00_BM_NOMIP", id - 1);
+        }
+        paths.push_back(path);
+    }
+    for (uint32_t id = 1; id <= kCourtRecordSampleProfiles; ++id) {
+        if (set == "QK")
+            std::snprintf(path, sizeof path, "UI\\2_doc\\21_cast_QK\\tex\\chr%03u_00_BM_NOMIP_HQ", id - 1);
+        else
+            std::snprintf(path, sizeof path, "UI\\2_doc\\21_cast\\tex\\chr%03u_00_BM_NOMIP_HQ", 29 + id);
+        paths.push_back(path);
+    }
+    std::vector<CourtRecordPicture> pictures;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const uint32_t r = 40 + uint32_t(k) * 17 % 200, g = 200 - uint32_t(k) * 23 % 160, b = set == "QK" ? 90 : 170;
+        pictures.push_back({paths[k], 0xFF000000u | b << 16 | g << 8 | r});
+    }
+    return pictures;
+}
+
+}  // namespace nSampleData

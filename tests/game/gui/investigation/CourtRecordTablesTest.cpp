@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/resource/sResource.h"
 #include "game/app/sLauncher.h"
@@ -18,6 +19,7 @@
 #include "game/support/ScreenTestSupport.h"
 #include "gui/message/rGUIMessage.h"
 #include "gui_text/GuiTextFixture.h"
+#include "sampledata/CourtRecordSamples.h"
 
 namespace {
 
@@ -100,6 +102,37 @@ TEST(CourtRecordTables, EveryTableEndsAtItsCountAndEveryPathFollowsItsSet) {
     EXPECT_TRUE(bloodSample);
     for (u32 id = 1; id < VX_PROFILE_NUM; ++id)
         EXPECT_EQ(std::string(profileVX(id)->mPicture).rfind("UI\\2_doc\\21_cast\\tex\\chr", 0), 0u) << id;
+}
+
+// The sample data's files hold every message number the tables use, and its
+// pictures are the rows' of the sample lists.
+TEST(CourtRecordTables, TheSampleFilesMatchTheTables) {
+    for (const std::string set : {"QK", "VX"}) {
+        SCOPED_TRACE(set);
+        const bool qk = set == "QK";
+        const u32 evidence = qk ? QK_ADDON_EVIDENCE_FIRST : VX_EVIDENCE_NUM;
+        const u32 profiles = qk ? QK_ADDON_PROFILE_FIRST : VX_PROFILE_NUM;
+        for (u32 id = 0; id < evidence; ++id) {
+            const cEvidenceRow* row = qk ? evidenceQK(id) : evidenceVX(id);
+            EXPECT_LT(u32(row->mName), nSampleData::courtRecordMessageCount(set, false)) << id;
+            EXPECT_LT(u32(row->mCaption), nSampleData::courtRecordMessageCount(set, false)) << id;
+        }
+        for (u32 id = 0; id < profiles; ++id) {
+            const s32 name = qk ? profileQK(id)->mName : profileVX(id)->mName;
+            EXPECT_LT(u32(name), nSampleData::courtRecordMessageCount(set, true)) << id;
+        }
+        std::vector<std::string> expected = {PLACEHOLDER_PICTURE};
+        for (u32 id = 1; id <= nSampleData::kCourtRecordSampleEvidence; ++id) {
+            const char* picture = qk ? evidenceQK(id)->mPicture : evidenceVX(id)->mPicture;
+            if (picture[0] != '\0') expected.push_back(picture);
+        }
+        for (u32 id = 1; id <= nSampleData::kCourtRecordSampleProfiles; ++id)
+            expected.push_back(qk ? profileQK(id)->mPicture : profileVX(id)->mPicture);
+        std::vector<std::string> written;
+        for (const nSampleData::CourtRecordPicture& picture : nSampleData::courtRecordPictures(set)) written.push_back(picture.path);
+        EXPECT_EQ(written, expected);
+    }
+    EXPECT_EQ(nSampleData::courtRecordAddOnFiles("1")[0].messages.size(), QK_EVIDENCE_NUM - QK_ADDON_EVIDENCE_FIRST);
 }
 
 // A record unit over a plain resource manager holding message files made

@@ -41,6 +41,7 @@ void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {
 void uCourtRecordGUI::move() {
     uAppGUI::move();
     if (uDemoPlate* plate = getDemoPlate()) plate->followUp();
+    moveButtonGuide();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
     stepOpening();
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
@@ -283,6 +284,7 @@ void uCourtRecordGUI::restoreState(const u8* record) {
     }
     if (closed) {
         mShown = 0;
+        showRestingGuide();
         return;
     }
     mShown = 1;

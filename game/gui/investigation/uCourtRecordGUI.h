@@ -5,6 +5,7 @@
 // paces by; the record's views come later.
 #include "app/unit/cUnitRef.h"
 #include "game/app/sAutoPlay.h"
+#include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class cGUIInstance;
@@ -171,6 +172,27 @@ public:
     u8 mShown = 0;
     u8 mRestoring = 0;
 
+    // ---- Button guides ----
+    static constexpr u32 GUIDE_NUM = 16;
+    static constexpr u32 GUIDE_ADD_ENTRY = 15;
+    // The sixteen requests, their icons by the input mode (3 pad, 4 pointer
+    // or keyboard).
+    void fillButtonGuides();
+    // Closed, browsing or in the detail view on the evidence tab with a list,
+    // the scenario's no-examine flag (status 28) clear and a first detail word.
+    bool canExamine() const;
+    // The browsing request by the sub-panel's state and return state, the
+    // tab and whether the selection can be examined; -1 for none.
+    s32 chooseButtonGuide() const;
+    void pushButtonGuide();
+    // Each frame: on coming to rest the add-entry request (15) while the
+    // sub-panel's button 29 is active, else this unit's guide goes; while
+    // browsing the browsing request.
+    void moveButtonGuide();
+    void showRestingGuide();
+    cButtonGuideRequest mButtonGuides[GUIDE_NUM];
+    s32 mPrevRno = 0;
+
     // ---- The new-entry plate ----
     class uDemoPlate;
     static constexpr u32 ROUTINE_PLATE = 7;
@@ -254,6 +276,8 @@ public:
     // the back-log controller exists); the destructor removes them.
     uCourtRecordGUI();
     ~uCourtRecordGUI() override;
+    // The set-up: the button-guide requests filled for the input mode.
+    void init() override;
 
     // ---- Entry texts and pictures (the built-in tables) ----
     // The message files: common texts, evidence names and captions, profile

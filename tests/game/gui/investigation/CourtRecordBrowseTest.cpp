@@ -16,6 +16,7 @@
 #include "game/gui/investigation/CourtRecordTables.h"
 #include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
 
 namespace {
@@ -224,4 +225,41 @@ TEST_F(CourtRecordBrowseTest, TheBackLogsListenersTurnInputOffAndOnAndGoWithTheR
     log->move();
     gui().close(2);
     mpUnits->update();
+}
+
+TEST_F(CourtRecordBrowseTest, TheBrowsingGuideFollowsTheSubPanelAndTheSelectionAndAClosedRestoreShowsTheAddEntryGuide) {
+    const cButtonGuideRequest& examine = mpRecord->mButtonGuides[2];
+    ASSERT_EQ(examine.itemCount(), 4u);
+    EXPECT_EQ(examine.mItems[0].mAction, 3);
+    EXPECT_EQ(examine.mItems[3].mAction, 1);
+    EXPECT_EQ(mpRecord->mButtonGuides[15].itemCount(), 4u);
+    struct Case {
+        s32 tab, state, from;
+        u32 evidence;  // 3 can be examined, 2 cannot
+        s32 request;
+    };
+    const Case cases[] = {
+        {0, 5, 4, 3, 3},   {0, 21, 0, 2, 1}, {0, 17, 0, 3, 7},  {0, 17, 0, 2, 5}, {0, 9, 7, 3, 2},
+        {0, 13, 0, 3, 13}, {0, 44, 0, 2, 13}, {0, 45, 0, 2, 14}, {0, 9, 0, 2, 0},  {0, 26, 0, 3, -1},
+        {1, 13, 0, 3, 12}, {1, 17, 0, 3, 10}, {1, 9, 0, 3, 9},   {2, 9, 0, 3, -1},
+    };
+    for (const Case& c : cases) {
+        mpScenario->clearEvidence();
+        mpScenario->addEvidence(c.evidence);
+        mpRecord->mTab = u8(c.tab);
+        mpRecord->mCursor = 0;
+        mpCtrl->mState = c.state;
+        mpCtrl->mStateCFilePrev = c.from;
+        EXPECT_EQ(mpRecord->chooseButtonGuide(), c.request) << c.tab << " " << c.state << " " << c.from << " " << c.evidence;
+    }
+    mpCtrl->mState = uSubPanelCtrlGUI::STATE_MESSAGE;
+    // Button 29 in use: a closed restore shows the add-entry guide at once.
+    cSubPanelButton* button = mpCtrl->getButtonGUI()->getButtonOfKind(29);
+    ASSERT_NE(button, nullptr);
+    button->setKind(29);
+    button->setState(1, true);
+    restore(0, 0, 1);
+    const cButtonGuideRequest* filed = gui().findButtonGuide(mpRecord);
+    ASSERT_NE(filed, nullptr);
+    EXPECT_TRUE(filed->showsSameAs(mpRecord->mButtonGuides[uCourtRecordGUI::GUIDE_ADD_ENTRY]));
 }

@@ -27,23 +27,23 @@ u32 listIdAt(s32 tab, s32 position) {
     return 0;
 }
 
-// The row's message number of set nVX, -1 outside the tables.
-s32 messageNumberVX(s32 tab, u32 id, bool caption) {
-    if (tab == 0) {
-        const cEvidenceRow* row = evidenceVX(id);
-        return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
-    }
-    const cProfileRowVX* row = profileVX(id);
+// The row's name or caption message number, -1 without a row.
+template <class Row>
+s32 messageNumberOf(const Row* row, bool caption) {
     return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
 }
 
+s32 messageNumberVX(s32 tab, u32 id, bool caption) {
+    return tab == 0 ? messageNumberOf(evidenceVX(id), caption) : messageNumberOf(profileVX(id), caption);
+}
+
 s32 messageNumberQK(s32 tab, u32 id, bool caption) {
-    if (tab == 0) {
-        const cEvidenceRow* row = evidenceQK(id);
-        return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
-    }
-    const cProfileRowQK* row = profileQK(id);
-    return row == nullptr ? -1 : caption ? row->mCaption : row->mName;
+    return tab == 0 ? messageNumberOf(evidenceQK(id), caption) : messageNumberOf(profileQK(id), caption);
+}
+
+template <class Row>
+const char* pictureOf(const Row* row) {
+    return row != nullptr ? row->mPicture : "";
 }
 
 const cEvidenceRow* evidenceRow(u32 id) {
@@ -138,20 +138,12 @@ const char* uCourtRecordGUI::getEntryText(s32 tab, s32 id, bool caption) const {
 }
 
 const char* uCourtRecordGUI::getEntryPicture(s32 tab, s32 id) {
-    if (id < 0) return "";
-    const bool qk = sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK;
-    if (!qk && sLauncher::currentEpisodeSet() != sLauncher::EPISODE_VX) return "";
-    if (tab == 0) {
-        const cEvidenceRow* row = qk ? evidenceQK(u32(id)) : evidenceVX(u32(id));
-        return row != nullptr ? row->mPicture : "";
-    }
-    if (tab != 1) return "";
-    if (qk) {
-        const cProfileRowQK* row = profileQK(u32(id));
-        return row != nullptr ? row->mPicture : "";
-    }
-    const cProfileRowVX* row = profileVX(u32(id));
-    return row != nullptr ? row->mPicture : "";
+    const s32 set = sLauncher::currentEpisodeSet();
+    if (id < 0 || (tab != 0 && tab != 1) || (set != sLauncher::EPISODE_QK && set != sLauncher::EPISODE_VX)) return "";
+    const bool qk = set == sLauncher::EPISODE_QK;
+    const u32 at = u32(id);
+    if (tab == 0) return pictureOf(qk ? evidenceQK(at) : evidenceVX(at));
+    return qk ? pictureOf(profileQK(at)) : pictureOf(profileVX(at));
 }
 
 const char* uCourtRecordGUI::getPicturePath(s32 position) const {

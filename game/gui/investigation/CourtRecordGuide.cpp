@@ -86,6 +86,17 @@ s32 uCourtRecordGUI::chooseButtonGuide() const {
     return -1;
 }
 
+void uCourtRecordGUI::update() {
+    uAppGUI::update();
+    setPageCount(getPageCount());
+    setPage(s32(mCursor) / PAGE_ENTRIES);
+    const u32 state = getState();
+    if (mTab == 1)
+        mPlate.setLoupeVisible(false);
+    else if (state != ROUTINE_PAGE_TURN && state != ROUTINE_DETAIL_OPEN)
+        mPlate.setLoupeVisible(canExamine() && !scenarioStatus(28) && !(nInvestigation::isVX() && scenarioStatus(32)));
+}
+
 void uCourtRecordGUI::pushButtonGuide() {
     const s32 request = chooseButtonGuide();
     sAppGUI* gui = sAppGUI::getInstance();

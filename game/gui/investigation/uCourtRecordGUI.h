@@ -159,6 +159,11 @@ public:
     // The pad's moves while browsing: left and right by one on repeat, up and
     // down to the previous page's last and the next page's first entry.
     void padInput();
+    // Each frame after the layout: the page indicator from the cursor and
+    // the count, and the plate's loupe while the selection can be examined
+    // (never on the profile tab; left alone while the page turns or the
+    // detail opens).
+    void update() override;
     // One frame of browsing (routine 2) and of the page turn (routine 6).
     void stepBrowse();
     void stepPageTurn();

@@ -263,3 +263,28 @@ TEST_F(CourtRecordBrowseTest, TheBrowsingGuideFollowsTheSubPanelAndTheSelectionA
     ASSERT_NE(filed, nullptr);
     EXPECT_TRUE(filed->showsSameAs(mpRecord->mButtonGuides[uCourtRecordGUI::GUIDE_ADD_ENTRY]));
 }
+
+TEST_F(CourtRecordBrowseTest, EachFrameTheIndicatorFollowsTheListAndTheLoupeTheSelection) {
+    listEvidence(9);
+    mpRecord->mCursor = 2;  // evidence 3: a text page
+    mpRecord->update();
+    EXPECT_TRUE(mpRecord->mpPageIndicator->getVisible());
+    EXPECT_EQ(mpRecord->mPage, 0);
+    EXPECT_TRUE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpRecord->mCursor = 1;  // evidence 2: nothing to examine
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpRecord->mCursor = 2;
+    mpScenario->mStatus |= 1u << 28;  // no examination
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpScenario->mStatus &= ~(1u << 28);
+    mpRecord->mTab = 1;
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpRecord->mTab = 0;
+    mpScenario->removeEvidence(9);
+    mpRecord->mCursor = 7;
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mpPageIndicator->getVisible()) << "one page left";
+}

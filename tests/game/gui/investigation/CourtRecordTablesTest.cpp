@@ -92,7 +92,9 @@ TEST(CourtRecordTables, EveryTableEndsAtItsCountAndEveryPathFollowsItsSet) {
     for (u32 id = 1; id < QK_EVIDENCE_NUM; ++id) {
         checkDetails(*evidenceQK(id), id, false);
         const std::string picture = evidenceQK(id)->mPicture;
-        if (id > 8) EXPECT_EQ(picture.rfind("UI\\2_doc\\20_evi_QK\\tex\\item", 0), 0u) << id;
+        if (id > 8) {
+            EXPECT_EQ(picture.rfind("UI\\2_doc\\20_evi_QK\\tex\\item", 0), 0u) << id;
+        }
     }
     for (u32 id = 1; id < VX_EVIDENCE_NUM; ++id) {
         checkDetails(*evidenceVX(id), id, true);
@@ -124,7 +126,9 @@ TEST(CourtRecordTables, TheSampleFilesMatchTheTables) {
         std::vector<std::string> expected = {PLACEHOLDER_PICTURE};
         for (u32 id = 1; id <= nSampleData::kCourtRecordSampleEvidence; ++id) {
             const char* picture = qk ? evidenceQK(id)->mPicture : evidenceVX(id)->mPicture;
-            if (picture[0] != '\0') expected.push_back(picture);
+            if (picture[0] != '\0') {
+                expected.push_back(picture);
+            }
         }
         for (u32 id = 1; id <= nSampleData::kCourtRecordSampleProfiles; ++id)
             expected.push_back(qk ? profileQK(id)->mPicture : profileVX(id)->mPicture);

@@ -201,3 +201,22 @@ void uCourtRecordGUI::stepBrowse() {
     if (panel != nullptr && panel->isChangingState()) return;
     padInput();
 }
+
+bool uCourtRecordGUI::gotoFlow(const nGUI::FlowRecord* record, bool notify) {
+    const bool result = uAppGUI::gotoFlow(record, notify);
+    if (record != nullptr) onFlowEntered(record->mId);
+    return result;
+}
+
+void uCourtRecordGUI::onFlowEntered(u32 record) {
+    const bool pages = getPageCount() > 1;
+    if (record == 14 || record == 16) {
+        if (record == 16) refresh(true, true);
+        for (cToggleButton& arrow : mArrows) arrow.setShown(false);
+        if (mpThumbnailInstance != nullptr) mpThumbnailInstance->setSequenceId(record == 14 ? 3 : 2);
+        refreshThumbnails(false);
+    } else if (record == 15) {
+        for (cToggleButton& arrow : mArrows) arrow.setShown(pages);
+    }
+    mFlowEvent = 1;
+}

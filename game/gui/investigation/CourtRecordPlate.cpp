@@ -101,6 +101,7 @@ void uCourtRecordGUI::postMove() {
     case ROUTINE_PLATE: stepPlate(); break;
     default: break;
     }
+    mFlowEvent = 0;
 }
 
 void uCourtRecordGUI::stepPlate() {

@@ -164,6 +164,13 @@ public:
     // (never on the profile tab; left alone while the page turns or the
     // detail opens).
     void update() override;
+    // The layout's flow entering record r: 14 hides the strip (sequence 3),
+    // 16 shows it again refreshed (sequence 2), 15 shows the arrows when
+    // there is more than one page; every record raises mFlowEvent for the
+    // frame's step.
+    bool gotoFlow(const nGUI::FlowRecord* record, bool notify) override;
+    void onFlowEntered(u32 record);
+    u8 mFlowEvent = 0;
     // One frame of browsing (routine 2) and of the page turn (routine 6).
     void stepBrowse();
     void stepPageTurn();

@@ -288,3 +288,18 @@ TEST_F(CourtRecordBrowseTest, EachFrameTheIndicatorFollowsTheListAndTheLoupeTheS
     mpRecord->update();
     EXPECT_FALSE(mpRecord->mpPageIndicator->getVisible()) << "one page left";
 }
+
+TEST_F(CourtRecordBrowseTest, FlowRecordsHideAndShowTheStripAndRaiseTheFrameEvent) {
+    listEvidence(9);
+    mpRecord->onFlowEntered(14);
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 3u);
+    for (const auto& arrow : mpRecord->mArrows) EXPECT_EQ(arrow.mpInstance->getSequenceId(), 7u);
+    EXPECT_EQ(mpRecord->mFlowEvent, 1);
+    mpRecord->postMove();
+    EXPECT_EQ(mpRecord->mFlowEvent, 0) << "cleared by the frame's step";
+    mpRecord->onFlowEntered(16);
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 2u);
+    EXPECT_EQ(slotSequence(1), 5u);
+    mpRecord->onFlowEntered(15);
+    for (const auto& arrow : mpRecord->mArrows) EXPECT_EQ(arrow.mpInstance->getSequenceId(), 1u) << "two pages";
+}

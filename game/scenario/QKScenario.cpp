@@ -413,7 +413,7 @@ bool sScenario::loadAddOnNames() {
     if (gui == nullptr) return true;
     if (auto* backLog = static_cast<uBackLogGUI*>(gui->peekGUI(BACK_LOG_GUI))) backLog->loadAddOnNames();
     if (auto* record = static_cast<uCourtRecordGUI*>(gui->peekGUI(COURT_RECORD_GUI)))
-        record->reloadAddOnNames();
+        record->loadAddOnTexts();
     return true;
 }
 

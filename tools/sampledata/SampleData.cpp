@@ -3,6 +3,7 @@
 #include "sampledata/ChapterStage.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/EffectSamples.h"
+#include "sampledata/CourtRecordSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/TextcutSamples.h"
@@ -764,6 +765,8 @@ void addTextPageFiles(Archive& archive, const std::string& language) {
     for (const char* addOn : kTextcutAddOnFiles)
         archive.entries.push_back(messageFileEntry(std::string("AddOnContents\\00000001\\00\\0002\\msg\\") + addOn,
                                                    "TXTCUT", textcutAddOnMessages(addOn)));
+    for (const CourtRecordFile& file : courtRecordAddOnFiles("00000001"))
+        archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
 }
 
 // The system messages of a language, numbered as the dialog asks for them,
@@ -1397,6 +1400,8 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : investigationLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
+    archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.
     for (const auto& [path, layout] : verdictLayouts()) {
@@ -1439,8 +1444,20 @@ std::function<Archive(const std::string&)> choiceMessageArchive(const std::strin
         archive.entries.push_back(messageFileEntry("msg\\topic_" + language, "TOPIC", topicMessages(language)));
         // The back log names its topics from the topic panel's captions, so
         // its own numbered topic file (its tests' stand-in) is not written.
-        for (const BackLogNameFile& file : backLogNameFiles(set, language))
-            if (file.label != std::string("TOPIC")) archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
+        // The court record reads every name its tables number from the name
+        // files: the back log's messages, continued in the same words.
+        for (BackLogNameFile file : backLogNameFiles(set, language)) {
+            if (file.label == std::string("TOPIC")) continue;
+            const bool cast = file.label == std::string("CAST");
+            if (cast || file.label == std::string("EVIDENCE")) {
+                const CourtRecordMessages all =
+                    courtRecordMessages(courtRecordNameWord(cast, language), courtRecordMessageCount(set, cast));
+                for (size_t n = file.messages.size(); n < all.size(); ++n) file.messages.push_back(all[n]);
+            }
+            archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
+        }
+        for (const CourtRecordFile& file : courtRecordCaptionFiles(set, language))
+            archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
         return archive;
     };
 }
@@ -1825,6 +1842,18 @@ bool writeEventcutPictures(const std::string& dataDir, std::string& error) {
                 !writeLooseFile(nativeFile(dataDir, eventcutBigPath(set, picture.row), ".tex"),
                                 eventcutPictureTexture(picture, 2, version), error))
                 return false;
+        }
+    }
+    return true;
+}
+
+// The court record's pictures of the sample lists, in each set's folder.
+bool writeCourtRecordPictures(const std::string& dataDir, std::string& error) {
+    const uint16_t version = rTexture::expectedVersion();
+    for (const char* set : {"QK", "VX"}) {
+        for (const CourtRecordPicture& picture : courtRecordPictures(set)) {
+            const std::vector<uint8_t> bytes = eventcutFlatTexture(picture.colour, 64, 64, version);
+            if (!writeLooseFile(nativeFile(dataDir, std::string(set) + "\\" + picture.path, ".tex"), bytes, error)) return false;
         }
     }
     return true;
@@ -2331,6 +2360,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeArchive(dataDir, kLogoArchive, logoArchive(), error)) return false;
     if (!writeArchive(dataDir, kExtraArchive, {}, error)) return false;
     if (!writeFontPages(dataDir, error) || !writeGuideIcons(dataDir, error) || !writeEventcutPictures(dataDir, error) ||
+        !writeCourtRecordPictures(dataDir, error) ||
         !writeTopViewPictures(dataDir, error))
         return false;
     if (!writeMsgWndPictures(dataDir, error) || !writeFaceTextures(dataDir, error) || !writeMenuPictures(dataDir, error) || !writeStagePictures(dataDir, error))

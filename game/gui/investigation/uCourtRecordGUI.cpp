@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "core/object/KxDefineClass.h"
+#include "core/system/KxErrorReporter.h"
 
 KX_DEFINE_CLASS(uCourtRecordGUI, uAppGUI, 0);
 
 #include "game/app/sAppGUI.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uCourtRecordDemoPlate.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -38,6 +40,8 @@ void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {
 
 void uCourtRecordGUI::move() {
     uAppGUI::move();
+    if (uDemoPlate* plate = getDemoPlate()) plate->followUp();
+    moveButtonGuide();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
     stepOpening();
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
@@ -112,6 +116,14 @@ void uCourtRecordGUI::restoreCaption() {
 
 void uCourtRecordGUI::open() {
     if (mLocked != 0) return;
+    if (mTab == 2) {
+        // The blood-sample tab opens the detail straight on the first sample.
+        const s32 sample = findBloodSample();
+        if (sample < 0) kxFatalError("血液標本を入手してません！");
+        mCursor = u32(sample);
+        setRoutine(ROUTINE_DETAIL_OPEN);
+        return;
+    }
     fillListFromScenario();
     hideCaption();
     setRoutine(ROUTINE_OPEN);
@@ -175,6 +187,13 @@ void uCourtRecordGUI::setTab(s32 list) {
     if (list == 0 || list == 1) mTab = u8(list);
 }
 
+void uCourtRecordGUI::setTabNow(s32 tab) {
+    if (tab < 0 || tab > 2) return;
+    mTab = u8(tab);
+    const sScenario* scenario = sScenario::getCurrent();
+    if (scenario == nullptr || !scenario->isCourtRecordOpen()) mListTab = tab;
+}
+
 u32 uCourtRecordGUI::getListCount() const {
     u32 count = 0;
     while (count < LIST_MAX && mListIds[count] != 0) ++count;
@@ -210,39 +229,6 @@ void uCourtRecordGUI::fillListFromScenario() {
     if (mCursor >= count) mCursor = count > 0 ? count - 1 : 0;
 }
 
-void uCourtRecordGUI::startGetItem(u32 type, u32 id) {
-    nQK::sScenario* scenario = courtRecordItemScenario();
-    if (type > 1 || scenario == nullptr) return;
-    if (type == 0)
-        scenario->addEvidence(id);
-    else
-        scenario->addCast(id);
-    ++mItemShows;
-}
-
-namespace {
-
-// Each set replaces an entry by its own rule (set nVX's hides set nQK's).
-template <class Scenario>
-void courtRecordReplaceItem(Scenario& scenario, u32 type, u32 id, u32 newId) {
-    if (type == 0)
-        scenario.replaceEvidence(id, newId);
-    else
-        scenario.replaceCast(id, newId);
-}
-
-}  // namespace
-
-void uCourtRecordGUI::startUpdateItem(u32 type, u32 id, u32 newId) {
-    nQK::sScenario* scenario = courtRecordItemScenario();
-    if (type > 1 || scenario == nullptr) return;
-    if (scenario->isKindOf(&nVX::sScenario::DTI))
-        courtRecordReplaceItem(*static_cast<nVX::sScenario*>(scenario), type, id, newId);
-    else
-        courtRecordReplaceItem(*scenario, type, id, newId);
-    ++mItemShows;
-}
-
 void uCourtRecordGUI::setCursor(s32 entry) {
     const u32 count = getListCount();
     const u32 last = count > 0 ? count - 1 : 0;
@@ -256,19 +242,51 @@ void uCourtRecordGUI::toggleSuspend() {
         setRoutine(ROUTINE_RUNNING);
 }
 
+// The saved state: s32 tab, s32 position (the detail page on tab 2, else the
+// cursor), byte closed.
 void uCourtRecordGUI::storeState(u8* record) const {
-    const s32 words[3] = {mTab, s32(mCursor), mViewMode};
-    std::memcpy(record, words, RECORD_BYTES);
+    const s32 words[2] = {s32(mTab), mTab == 2 ? mDetailPage : s32(mCursor)};
+    std::memcpy(record, words, sizeof words);
+    record[8] = getState() == 0 ? 1 : 0;
 }
 
-// A record's tab and cursor only restore inside the list.
+s32 uCourtRecordGUI::findBloodSample() const {
+    const nQK::sScenario* scenario = getListScenario();
+    if (scenario == nullptr) return -1;
+    for (u32 n = 0; n < scenario->getEvidenceCount(); ++n)
+        if ((getFirstDetailWord(s32(scenario->getEvidenceAt(n))) & 0x40000000u) != 0) return s32(n);
+    return -1;
+}
+
+// Saved states come from files: a tab outside 0-2 is the evidence tab, a
+// blood-sample tab without a blood sample restores closed on the evidence
+// tab, and the cursor is kept inside the list as moveCursor keeps it.
 void uCourtRecordGUI::restoreState(const u8* record) {
-    s32 words[3];
-    std::memcpy(words, record, RECORD_BYTES);
-    mTab = 0;
-    setTab(words[0]);
-    // The cursor is bounded by the restored tab's list, not the one shown.
+    s32 words[2];
+    std::memcpy(words, record, sizeof words);
+    bool closed = record[8] != 0;
+    s32 tab = words[0] >= 0 && words[0] <= 2 ? words[0] : 0;
+    if (tab == 2 && findBloodSample() < 0) {
+        tab = 0;
+        closed = true;
+    }
+    mRestoring = 1;
+    mTab = u8(tab);
+    mListTab = tab;
     fillListFromScenario();
-    setCursor(words[1] < 0 ? 0 : words[1]);
-    mViewMode = words[2] == 1 || words[2] == 3 || words[2] == 4 ? words[2] : 0;
+    if (tab == 2) {
+        mDetailPage = words[1] >= 0 && words[1] <= 3 ? words[1] : 0;
+    } else {
+        const s32 count = getCount();
+        mCursor = count <= 0 ? 0 : u32(words[1] < 0 ? count - 1 : words[1] >= count ? 0 : words[1]);
+        setPage(s32(mCursor) / PAGE_ENTRIES);
+        setPageCount(getPageCount());
+    }
+    if (closed) {
+        mShown = 0;
+        showRestingGuide();
+        return;
+    }
+    mShown = 1;
+    if (!(isShown() && getPlay())) open();
 }

@@ -3,13 +3,236 @@
 // the add-on episodes' name and caption messages, counted, its state byte
 // (the unit's routine) and the evidence detail's two tests that auto-play
 // paces by; the record's views come later.
+#include "app/unit/cUnitRef.h"
 #include "game/app/sAutoPlay.h"
+#include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/framework/uAppGUI.h"
+
+class cGUIInstance;
+class cGUIInstAnimation;
+class cGUIObject;
+class cGUIObjChildAnimationRoot;
+class cGUIObjMessage;
+class cGUIObjTexture;
+class rGUIMessage;
+namespace nQK {
+class sScenario;
+}
 
 class uCourtRecordGUI : public uAppGUI {
     KX_DECLARE_CLASS(uCourtRecordGUI)
 
 public:
+    // ---- Pictures of the layouts ----
+    // Puts the picture at `path` (null: the placeholder; language token
+    // replaced) into texture entry `entry` of `picture`'s layout and releases
+    // what the entry held; nothing when the picture cannot be loaded.
+    static void putPicture(cGUIObject* picture, u32 entry, const char* path);
+    // The picture at `path` (null: the placeholder; language token replaced)
+    // requested from the resource manager with `options`; null when none.
+    static cResource* requestPicture(const char* path, u32 options);
+    // Puts a loaded `texture` into entry `entry` of `picture`'s layout (the
+    // entry takes a reference of its own; the one it held is released).
+    static void putTexture(cGUIObject* picture, u32 entry, cResource* texture);
+    // The caption object's name in the GUI's language.
+    static const char* captionObjectName();
+
+    // The large plate of the selected entry ("i_plate").
+    class cPlate : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cPlate)
+
+    public:
+        static constexpr u32 PICTURE_ENTRY = 7;
+        void bind(cGUIInstAnimation* instance);
+        void setPicture(const char* path);
+        void setLoupeVisible(bool on);
+        void setPosY(f32 y);
+        void setTexts(const char* name, const char* caption);
+        // Transitions that have finished go on to their resting sequence.
+        void update();
+        cGUIInstAnimation* mpInstance = nullptr;
+        cGUIObjMessage* mpName = nullptr;
+        cGUIObjMessage* mpCaption = nullptr;
+        cGUIObject* mpBase = nullptr;
+        cGUIObjTexture* mpPicture = nullptr;
+        cGUIObject* mpLoupe = nullptr;
+    };
+
+    // One slot of the thumbnail strip.
+    class cThumbnail : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cThumbnail)
+
+    public:
+        static constexpr u32 SLOT_NUM = 18;
+        static constexpr u32 SEQ_SELECTED = 5, SEQ_OCCUPIED = 1, SEQ_EMPTY = 7;
+        // The layout's texture entry that slot n shows.
+        static u32 textureEntry(u32 slot);
+        void bind(cGUIInstance* owner, cGUIObjChildAnimationRoot* child, s32 slot);
+        void setPicture(const char* path);
+        void setTexture(cResource* texture);
+        void setOccupied(bool on) { mOccupied = on ? 1 : 0; }
+        // Selected: 5; else occupied: 1 (both shown); else 7, shown as asked.
+        void setState(bool selected, bool visible);
+        void reapply();
+        bool hitTest(const KxVector2& point) const;
+        cGUIInstance* mpOwner = nullptr;
+        cGUIObjChildAnimationRoot* mpChild = nullptr;
+        cGUIObjTexture* mpPicture = nullptr;
+        u8 mOccupied = 1;
+        s32 mSlot = 0;
+        u32 mChildSequence = SEQ_OCCUPIED;
+
+    private:
+        void showEntry();
+    };
+
+    // A page arrow ("i_cursor_L", "i_cursor_R").
+    class cToggleButton : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cToggleButton)
+
+    public:
+        static constexpr u32 SEQ_SHOWN = 1, SEQ_HIDDEN = 7, SEQ_PRESSED = 10009;
+        void setShown(bool on);
+        // Only a shown arrow is pressed.
+        void press();
+        void update();
+        bool hitTest(const KxVector2& point) const;
+        cGUIInstAnimation* mpInstance = nullptr;
+    };
+
+    // ---- The layout's parts ----
+    static constexpr const char* LAYOUT = "UI\\1_ig\\10_file\\file";
+    enum Arrow : u32 { ARROW_LEFT, ARROW_RIGHT, ARROW_NUM };
+    // Binds the strip and its 18 slots, the arrows, the plate, the page
+    // indicator (hidden), the group and the swipe objects of the layout.
+    void bindParts();
+    cGUIInstAnimation* mpThumbnailInstance = nullptr;
+    cGUIInstAnimation* mpPageIndicator = nullptr;
+    cGUIInstance* mpGroupInstance = nullptr;
+    cThumbnail mThumbnails[cThumbnail::SLOT_NUM];
+    cToggleButton mArrows[ARROW_NUM];
+    cPlate mPlate;
+    cGUIObject* mpSwipeObject = nullptr;
+    cGUIObject* mpSwipeHitObject = nullptr;
+
+    // ---- Browsing the list ----
+    static constexpr u32 ROUTINE_BROWSE = 2;
+    static constexpr u32 ROUTINE_PAGE_TURN = 6;
+    static constexpr s32 PAGE_ENTRIES = 8;
+    static constexpr u32 SE_CURSOR = 17, SE_PAGE = 31;
+    struct cQueuedTexture {
+        cResource* mpTexture = nullptr;
+        s32 mSlot = 0;
+        s32 mEntry = 0;
+        u8 mDone = 0;
+    };
+    // Entries of the shown list (mListTab): the scenario's evidence or cast
+    // count; 0 for another tab or outside the two sets.
+    s32 getCount() const;
+    // The current set's scenario, whose lists the record shows; null outside
+    // the two sets.
+    static nQK::sScenario* getListScenario();
+    // {tab, id} of list position `index` of the requested tab; tab 2 (and
+    // no list) gives {0, 0} or {tab, 0}.
+    struct cEntry {
+        s32 mTab = 0;
+        s32 mId = 0;
+    };
+    cEntry getItemAt(s32 index) const;
+    cEntry getSelectedEntry() const { return getItemAt(s32(mCursor)); }
+    // Selects `index` (below 0 the last entry, past the end the first; an
+    // empty list keeps the cursor); with `turnPage` plays the cursor sound or
+    // turns the page, with `indicator` updates the page indicator.
+    void moveCursor(s32 index, bool turnPage, bool sound, bool indicator);
+    // Plate and thumbnails show the selection; `full` also shows the page
+    // arrows when there is more than one page.
+    void refresh(bool full, bool loadPictures);
+    // Slots 0-9: the entry before the page, the page's eight and the one
+    // after, wrapped over pages x 8 positions when there is more than one page.
+    void refreshThumbnails(bool loadPictures);
+    // An entry number wrapped within pages x 8 when there is more than one page.
+    s32 wrapEntry(s32 entry) const;
+    void startPageTurn(bool forward);
+    void setPageCount(s32 count);
+    void setPage(s32 page);
+    s32 getPageCount() const { return (getCount() - 1) / PAGE_ENTRIES + 1; }
+    // The pad's moves while browsing: left and right by one on repeat, up and
+    // down to the previous page's last and the next page's first entry.
+    void padInput();
+    // Each frame after the layout: the page indicator from the cursor and
+    // the count, and the plate's loupe while the selection can be examined
+    // (never on the profile tab; left alone while the page turns or the
+    // detail opens).
+    void update() override;
+    // The layout's flow entering record r: 14 hides the strip (sequence 3),
+    // 16 shows it again refreshed (sequence 2), 15 shows the arrows when
+    // there is more than one page; every record raises mFlowEvent for the
+    // frame's step.
+    bool gotoFlow(const nGUI::FlowRecord* record, bool notify) override;
+    void onFlowEntered(u32 record);
+    u8 mFlowEvent = 0;
+    // One frame of browsing (routine 2) and of the page turn (routine 6).
+    void stepBrowse();
+    void stepPageTurn();
+    void releaseTextureQueue();
+    s32 mListTab = 0;
+    s32 mPage = 0;
+    s32 mPageNum = 2;
+    cQueuedTexture mTextureQueue[PAGE_ENTRIES];
+    s32 mTextureQueueNum = 0;
+    u8 mInputEnabled = 1;
+    u8 mShown = 0;
+    u8 mRestoring = 0;
+
+    // ---- Button guides ----
+    static constexpr u32 GUIDE_NUM = 16;
+    static constexpr u32 GUIDE_ADD_ENTRY = 15;
+    // The sixteen requests, their icons by the input mode (3 pad, 4 pointer
+    // or keyboard).
+    void fillButtonGuides();
+    // Closed, browsing or in the detail view on the evidence tab with a list,
+    // the scenario's no-examine flag (status 28) clear and a first detail word.
+    bool canExamine() const;
+    // The browsing request by the sub-panel's state and return state, the
+    // tab and whether the selection can be examined; -1 for none.
+    s32 chooseButtonGuide() const;
+    void pushButtonGuide();
+    // Each frame: on coming to rest the add-entry request (15) while the
+    // sub-panel's button 29 is active, else this unit's guide goes; while
+    // browsing the browsing request.
+    void moveButtonGuide();
+    void showRestingGuide();
+    cButtonGuideRequest mButtonGuides[GUIDE_NUM];
+    s32 mPrevRno = 0;
+
+    // ---- The new-entry plate ----
+    class uDemoPlate;
+    static constexpr u32 ROUTINE_PLATE = 7;
+    // Tab 0 (evidence) or 1 (profiles) only: a plate is made for the entry,
+    // the id goes into (or replaces oldId in) the scenario's list of the tab,
+    // and the plate opens on it (for a replacement, on the old entry first,
+    // then changes to the new one). Nothing changes when no plate can be made.
+    void addEntryWithPlate(s32 tab, s32 id);
+    void replaceEntryWithPlate(s32 tab, s32 oldId, s32 newId);
+    // Closes the plate; it is deleted once hidden.
+    void closePlate();
+    bool isPlateBusy() const;
+    // The plate shows entry (tab, id): picture, name and caption.
+    void fillPlate(s32 tab, s32 id);
+    void refillPlate() { fillPlate(mPlateTab, mPlateId); }
+    uDemoPlate* getDemoPlate() const;
+    // One frame of the plate's state (routine 7): steps 0-1 add, 10-12
+    // replace, 20 close.
+    void stepPlate();
+    void postMove() override;
+    u32 getStep() const { return mRno >> 8 & 0xFFu; }
+    void setStep(u32 step) { mRno = (mRno & ~0xFF00u) | (step & 0xFFu) << 8; }
+    cUnitRef mDemoPlate;
+    s32 mPlateTab = 0;
+    s32 mPlateId = 0;
+    s32 mPlateOldId = 0;
+    u8 mAddedWhileExamining = 0;
+
     // The evidence detail view.
     struct cDetail {
         // Either of its two animation routines runs.
@@ -61,8 +284,54 @@ public:
         u32 mLabelRefreshes = 0;
     };
 
-    void reloadAddOnNames() { ++mAddOnNameLoads; }
-    u32 getAddOnNameLoads() const { return mAddOnNameLoads; }
+    // Input follows the back log: off while it is open (its listeners, when
+    // the back-log controller exists); the destructor removes them.
+    uCourtRecordGUI();
+    ~uCourtRecordGUI() override;
+    // The set-up: the button-guide requests filled for the input mode.
+    void init() override;
+
+    // ---- Entry texts and pictures (the built-in tables) ----
+    // The message files: common texts, evidence names and captions, profile
+    // names and captions; the add-on package's copies in the same order.
+    enum MessageFile : u32 { MSG_COMMON, MSG_EVIDENCE_NAME, MSG_EVIDENCE_CAPTION, MSG_CAST_NAME, MSG_CAST_CAPTION, MSG_NUM };
+    static constexpr const char* MESSAGE_FILES[MSG_NUM] = {"msgCommon\\UI_jpn", "msg\\evidence_name_jpn",
+                                                           "msg\\evidence_caption_jpn", "msg\\cast_name_jpn",
+                                                           "msg\\cast_caption_jpn"};
+    static constexpr const char* ADDON_MESSAGE_FILES[MSG_NUM] = {
+        "msgCommon\\UI_jpn", "msg\\evidence_name_dlc_jpn", "msg\\evidence_caption_dlc_jpn", "msg\\cast_name_dlc_jpn",
+        "msg\\cast_caption_dlc_jpn"};
+    // The five files in the text language (released first).
+    void loadMessageFiles();
+    // The add-on files: the common file as it is named, the others from the
+    // add-on folder; stops at the first that cannot be loaded (its slot then
+    // empty, later ones as they were) and answers false.
+    bool loadAddOnTexts();
+    void releaseMessageFiles();
+    // Names and captions of the current set's entries; "" for an id outside
+    // its table, a missing file or a message past its end. Set nQK's add-on
+    // ids read the add-on files.
+    const char* getEvidenceName(s32 id) const { return getEntryText(0, id, false); }
+    const char* getEvidenceCaption(s32 id) const { return getEntryText(0, id, true); }
+    const char* getCastName(s32 id) const { return getEntryText(1, id, false); }
+    const char* getCastCaption(s32 id) const { return getEntryText(1, id, true); }
+    const char* getEntryText(s32 tab, s32 id, bool caption) const;
+    // The picture of entry `id` of tab 0 or 1 of the current set; "" for
+    // none (an id outside the table, a row without picture, another tab).
+    static const char* getEntryPicture(s32 tab, s32 id);
+    // The picture of list position `position` of the requested tab.
+    const char* getPicturePath(s32 position) const;
+    // Detail word n (0-3) of the selected evidence, 0 for none.
+    u32 getDetailWord(s32 n) const;
+    u32 getDetailIndex(s32 n) const { return getDetailWord(n) & 0x0FFFFFFFu; }
+    u32 getDetailKind(s32 n) const { return getDetailWord(n) & 0xF0000000u; }
+    // The last detail page: the highest of 3, 2, 1 with a word; 0 on the
+    // profile tab or without.
+    s32 getDetailPageCount() const;
+    // Evidence `id`'s first detail word of the current set (0 for none).
+    static u32 getFirstDetailWord(s32 id);
+    rGUIMessage* getMessageFile(u32 file) const { return file < MSG_NUM ? mpMessages[file] : nullptr; }
+    rGUIMessage* getAddOnMessageFile(u32 file) const { return file < MSG_NUM ? mpAddOnMessages[file] : nullptr; }
 
     cDetail mDetail;
 
@@ -94,6 +363,8 @@ public:
     void close();
     // List 0 evidence or 1 profiles; other lists are ignored.
     void setTab(s32 list);
+    // Tab 0-2 at once; the shown list follows unless the detail view is up.
+    void setTabNow(s32 tab);
     // The entry, clamped to the listed ones; negative: the last one.
     void setCursor(s32 entry);
     // Routines 9 and 10 swap.
@@ -109,9 +380,8 @@ public:
     // replaces one of) the scenario's evidence (type 0) or profile (type 1)
     // list and is shown; other types do nothing (least form: the shows are
     // counted).
-    void startGetItem(u32 type, u32 id);
-    void startUpdateItem(u32 type, u32 id, u32 newId);
-    u32 mItemShows = 0;
+    void startGetItem(u32 type, u32 id) { addEntryWithPlate(s32(type), s32(id)); }
+    void startUpdateItem(u32 type, u32 id, u32 newId) { replaceEntryWithPlate(s32(type), s32(id), s32(newId)); }
     // Opening and closing last mOpeningFrames moves (least form).
     s32 mOpeningFrames = 1;
     s32 mOpeningLeft = 0;
@@ -124,9 +394,12 @@ public:
     // 4 forward, 0 none).
     s32 mDetailPage = 0;
     s32 mPageTurnRequest = 0;
-    // The 12-byte record: tab, cursor and view mode words.
+    // The 12-byte saved state: s32 tab, s32 position, byte closed.
     void storeState(u8* record) const;
     void restoreState(const u8* record);
+    // The first list position whose evidence has a blood-sample page, -1 for none.
+    s32 findBloodSample() const;
+    static constexpr u32 ROUTINE_DETAIL_OPEN = 8;
     cItem getSelectedItem() const { return {mTab, getListItem(mCursor)}; }
     u8 getListItem(u32 index) const { return index < LIST_MAX ? mListIds[index] : 0; }
     u32 getCursor() const { return mCursor; }
@@ -240,6 +513,7 @@ private:
     // and shows again on closing only when the opening hid it.
     void hideCaption();
     void restoreCaption();
-    u32 mAddOnNameLoads = 0;
+    rGUIMessage* mpMessages[MSG_NUM] = {};
+    rGUIMessage* mpAddOnMessages[MSG_NUM] = {};
     bool mCaptionHidden = false;
 };

@@ -39,7 +39,7 @@ bool isStoryFlagSet(u32 type, s32 index) { return isStorySet() && isFlagSet(type
 // The court record hides the message window: status bit 5 and the record
 // not in its state 2.
 bool isHiddenByCourtRecord() {
-    const uCourtRecordGUI* record = guiOf<uCourtRecordGUI>(COURT_RECORD_GUI);
+    const uCourtRecordGUI* record = nMsgWnd::guiOf<uCourtRecordGUI>(COURT_RECORD_GUI);
     return record != nullptr ? record->hidesMessageWindow() : testStatus(STATUS_MAIN_HIDDEN);
 }
 

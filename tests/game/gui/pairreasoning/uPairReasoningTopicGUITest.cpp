@@ -28,7 +28,7 @@ namespace {
 using Topic = uPairReasoningTopicGUI;
 
 template <class Table>
-void putSampleRows(Table*& slot) {
+void putTopicSampleRows(Table*& slot) {
     std::string error;
     KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), nSampleData::withPairReasoningRows(Table::DTI.getName(), {}), error);
     ASSERT_NE(table, nullptr) << error;
@@ -51,8 +51,8 @@ protected:
         mSystems.setEpisodeSet(sLauncher::EPISODE_QK);
         mpQK = static_cast<nQK::sAppTable*>(nQK::sAppTable::DTI.newInstance());
         ASSERT_NE(mpQK, nullptr);
-        putSampleRows(mpQK->mPR_TOPIC_MSG);
-        putSampleRows(mpQK->mPR_TOPIC_TEX);
+        putTopicSampleRows(mpQK->mPR_TOPIC_MSG);
+        putTopicSampleRows(mpQK->mPR_TOPIC_TEX);
         mpLink = std::make_unique<TestTableLink>(mpQK);
     }
     void TearDown() override {

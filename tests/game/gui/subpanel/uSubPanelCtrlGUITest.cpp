@@ -296,15 +296,14 @@ TEST(CourtRecordForSubPanelTest, ItsOperationsAnswerFromItsRoutineAndList) {
     std::memcpy(bytes, wild, sizeof(bytes));
     record.restoreState(bytes);
     EXPECT_EQ(record.getTab(), 0);
-    EXPECT_EQ(record.getCursor(), 1u);
-    EXPECT_EQ(record.getViewMode(), 0);
-    record.setCursor(0);
-    record.mViewMode = 3;
+    EXPECT_EQ(record.getCursor(), 0u) << "no scenario list to restore into";
+    record.setTab(1);
+    record.setRoutine(0);
     record.storeState(bytes);
     uCourtRecordGUI copy;
-    copy.mListIds[0] = 4;
     copy.restoreState(bytes);
-    EXPECT_EQ(copy.getViewMode(), 3);
+    EXPECT_EQ(copy.getTab(), 1);
+    EXPECT_EQ(copy.getState(), 0u) << "a closed state stays closed";
 }
 
 }  // namespace

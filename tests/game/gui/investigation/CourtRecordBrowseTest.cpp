@@ -1,0 +1,305 @@
+// Browsing the court record over the sample layout: nine entries make two
+// pages that the pad turns with their wrap and direction; one page keeps
+// the arrows and the page indicator hidden; the strip's slots wrap over
+// pages x 8 positions; a closed back log is needed for input, and the back
+// log's listeners follow it; the 12-byte
+// state restores inside its bounds, and opening the blood-sample tab
+// without a sample ends the program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/system/KxErrorReporter.h"
+#include "game/gui/framework/uBackLogGUICtrl.h"
+#include "game/gui/investigation/CourtRecordTables.h"
+#include "game/gui/investigation/CourtRecordTestSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "gui/object/cGUIObjChildAnimationRoot.h"
+
+namespace {
+
+class CourtRecordBrowseTest : public CourtRecordFixture {
+protected:
+    void SetUp() override {
+        CourtRecordFixture::SetUp();
+        addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE);
+        mpRecord = record();
+        ASSERT_NE(mpRecord, nullptr);
+        mpRecord->loadLayout(nSampleData::kCourtRecordLayout);
+        mpRecord->advanceFrame(0.0f);
+        activateAll(mpRecord);
+        mpRecord->bindParts();
+        place(mpRecord);
+    }
+    // Evidence 1 .. count in the scenario's list, their pictures held.
+    void listEvidence(u32 count) {
+        for (u32 id = 1; id <= count; ++id) {
+            mpScenario->addEvidence(id);
+            const char* picture = uCourtRecordGUI::getEntryPicture(0, s32(id));
+            if (picture[0] != '\0' && mpResource->getResource(&rTexture::DTI, picture, sResource::OPTION_FIND_ONLY) == nullptr)
+                addTexture(picture);
+        }
+    }
+    void browse() {
+        mpRecord->setRoutine(uCourtRecordGUI::ROUTINE_BROWSE);
+        mpRecord->setStep(0);
+    }
+    // Frames until the record is back to browsing (at most 60).
+    bool untilBrowsing() {
+        for (int f = 0; f < 60 && mpRecord->getState() != uCourtRecordGUI::ROUTINE_BROWSE; ++f) playFrame();
+        return mpRecord->getState() == uCourtRecordGUI::ROUTINE_BROWSE;
+    }
+    u32 slotSequence(u32 slot) const { return mpRecord->mThumbnails[slot].mpChild->getChildSequenceId(); }
+    std::string restore(s32 tab, s32 position, u8 closed) {
+        u8 bytes[uCourtRecordGUI::RECORD_BYTES] = {};
+        std::memcpy(bytes, &tab, 4);
+        std::memcpy(bytes + 4, &position, 4);
+        bytes[8] = closed;
+        mpRecord->setRoutine(0);
+        mpRecord->restoreState(bytes);
+        return std::to_string(mpRecord->getTab()) + " " + std::to_string(mpRecord->getCursor()) + " " +
+               (mpRecord->mShown != 0 ? "open" : "closed");
+    }
+
+    uCourtRecordGUI* mpRecord = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CourtRecordBrowseTest, NineEntriesMakeTwoPagesThatThePadTurnsWithTheirWrap) {
+    listEvidence(9);
+    mpRecord->moveCursor(8, false, false, true);
+    browse();
+    EXPECT_EQ(mpRecord->mPageNum, 2);
+    EXPECT_TRUE(mpRecord->mpPageIndicator->getVisible());
+    EXPECT_EQ(mpRecord->mpPageIndicator->getSequenceId(), 1000004u);
+
+    // From entry 8, down wraps to entry 0 and turns forwards.
+    playFrame(12);
+    EXPECT_EQ(mpRecord->getCursor(), 0u);
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_PAGE_TURN);
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 1000013u);
+    EXPECT_EQ(mpRecord->mPage, 0);
+    ASSERT_TRUE(untilBrowsing());
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 1u);
+    EXPECT_EQ(mpRecord->mTextureQueueNum, 0);
+
+    // From entry 0, up selects the last entry and turns backwards.
+    playFrame(10);
+    EXPECT_EQ(mpRecord->getCursor(), 8u);
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 1000014u);
+    EXPECT_EQ(mpRecord->mPage, 1);
+    ASSERT_TRUE(untilBrowsing());
+
+    // Within a page the cursor moves without a turn.
+    mpRecord->moveCursor(0, false, false, true);
+    mpRecord->moveCursor(3, true, true, true);
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
+    EXPECT_EQ(mpRecord->getCursor(), 3u);
+}
+
+TEST_F(CourtRecordBrowseTest, OnePageKeepsArrowsAndIndicatorHiddenAndTheStripWrapsOverWholePages) {
+    listEvidence(8);
+    mpRecord->moveCursor(7, false, false, true);
+    mpRecord->refresh(true, true);
+    EXPECT_FALSE(mpRecord->mpPageIndicator->getVisible());
+    for (const auto& arrow : mpRecord->mArrows) EXPECT_EQ(arrow.mpInstance->getSequenceId(), 7u);
+    // One page: slot 0 (before the page) and slot 9 (after it) are empty.
+    EXPECT_EQ(slotSequence(0), 7u);
+    EXPECT_EQ(slotSequence(9), 7u);
+    EXPECT_EQ(slotSequence(8), 5u) << "the selection";
+    // A move past the end stays on the page.
+    mpRecord->moveCursor(8, true, false, true);
+    EXPECT_EQ(mpRecord->getCursor(), 0u);
+    EXPECT_EQ(mpRecord->getState(), 0u);
+
+    mpScenario->addEvidence(9);
+    addTexture(uCourtRecordGUI::getEntryPicture(0, 9));
+    mpRecord->moveCursor(8, false, false, true);
+    mpRecord->refresh(true, true);
+    for (const auto& arrow : mpRecord->mArrows) EXPECT_EQ(arrow.mpInstance->getSequenceId(), 1u);
+    // The last page: entry 8 selected, seven empty slots, slot 9 wraps to
+    // entry 0 and slot 0 is entry 7.
+    EXPECT_EQ(slotSequence(1), 5u);
+    for (u32 slot = 2; slot <= 8; ++slot) EXPECT_EQ(slotSequence(slot), 7u) << slot;
+    EXPECT_EQ(slotSequence(9), 1u);
+    EXPECT_EQ(slotSequence(0), 1u);
+    // The first page: slot 0 is position 15, empty while the last page is not full.
+    mpRecord->moveCursor(2, false, false, true);
+    mpRecord->refresh(true, false);
+    EXPECT_EQ(slotSequence(0), 7u);
+    EXPECT_EQ(slotSequence(3), 5u);
+    EXPECT_EQ(slotSequence(9), 1u) << "entry 8";
+}
+
+TEST_F(CourtRecordBrowseTest, WhileTheBackLogIsOpenThePadMovesNothingAndTheSelectionNamesItsTab) {
+    listEvidence(3);
+    mpScenario->addCast(5);
+    mpRecord->moveCursor(1, false, false, true);
+    browse();
+    mpRecord->mInputEnabled = 0;
+    playFrame(12);
+    EXPECT_EQ(mpRecord->getCursor(), 1u);
+    mpRecord->mInputEnabled = 1;
+    playFrame(10);
+    EXPECT_EQ(mpRecord->getCursor(), 2u) << "up on the first page selects the last entry";
+
+    EXPECT_EQ(mpRecord->getSelectedEntry().mId, 3);
+    mpRecord->mTab = 1;
+    EXPECT_EQ(mpRecord->getItemAt(0).mTab, 1);
+    EXPECT_EQ(mpRecord->getItemAt(0).mId, 5);
+    mpRecord->setTabNow(2);
+    EXPECT_EQ(mpRecord->getSelectedEntry().mTab, 0);
+    EXPECT_EQ(mpRecord->getSelectedEntry().mId, 0);
+}
+
+TEST_F(CourtRecordBrowseTest, SavedStatesRestoreInsideTheirBounds) {
+    listEvidence(5);
+    struct Case {
+        s32 tab, position;
+        u8 closed;
+        const char* restored;
+    };
+    const Case cases[] = {
+        {0, 3, 1, "0 3 closed"},  {0, -1, 1, "0 4 closed"},       {0, 5, 1, "0 0 closed"},
+        {7, 2, 1, "0 2 closed"},  {-3, 1000000, 1, "0 0 closed"}, {1, 4, 1, "1 0 closed"},
+        // No evidence of set nQK has a blood-sample page.
+        {2, 1, 0, "0 1 closed"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(restore(c.tab, c.position, c.closed), c.restored) << c.tab << " " << c.position;
+    mpRecord->mTab = 1;
+    mpRecord->mCursor = 0;
+    u8 bytes[uCourtRecordGUI::RECORD_BYTES] = {};
+    mpRecord->storeState(bytes);
+    s32 words[2];
+    std::memcpy(words, bytes, sizeof words);
+    EXPECT_EQ(words[0], 1);
+    EXPECT_EQ(bytes[8], 1u) << "closed";
+}
+
+TEST_F(CourtRecordBrowseTest, TheBloodSampleTabRestoresWithASampleAndAnOpenerWithoutOneEndsTheProgram) {
+    useScenarioOf(sLauncher::EPISODE_VX);
+    mpScenario->addEvidence(2);
+    mpScenario->addEvidence(5);
+    EXPECT_EQ(mpRecord->findBloodSample(), 1);
+    EXPECT_EQ(restore(2, 1, 1), "2 0 closed");
+    EXPECT_EQ(mpRecord->mDetailPage, 1);
+    mpRecord->setTabNow(2);
+    mpRecord->setRoutine(0);
+    mpRecord->open();
+    EXPECT_EQ(mpRecord->getCursor(), 1u);
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_DETAIL_OPEN);
+
+    mpScenario->removeEvidence(5);
+    mpRecord->setTabNow(2);
+    // The fatal path's message, shown by the handler the program installs.
+    const KxErrorHandler printer = [](const char* message, void*) { std::fputs(message, stderr); };
+    EXPECT_EXIT(
+        {
+            kxSetFatalErrorCallback(printer, nullptr);
+            mpRecord->open();
+        },
+        ::testing::ExitedWithCode(1), "血液標本を入手してません！");
+}
+
+TEST_F(CourtRecordBrowseTest, TheBackLogsListenersTurnInputOffAndOnAndGoWithTheRecord) {
+    gui().open(2);
+    mpUnits->update();
+    cUnit* unit = gui().peekBackLogGUICtrl();
+    ASSERT_TRUE(unit != nullptr && unit->isKindOf(&uBackLogGUICtrl::DTI));
+    auto* log = static_cast<uBackLogGUICtrl*>(unit);
+    auto* own = kxNew<uCourtRecordGUI>();
+    ASSERT_EQ(own->mInputEnabled, 1);
+    log->mPending = uBackLogGUICtrl::PENDING_OPEN;
+    log->move();
+    EXPECT_EQ(own->mInputEnabled, 0);
+    log->mPending = uBackLogGUICtrl::PENDING_CLOSE;
+    log->move();
+    EXPECT_EQ(own->mInputEnabled, 1);
+    kxDelete(own);
+    // The deleted record is no longer called.
+    log->mPending = uBackLogGUICtrl::PENDING_OPEN;
+    log->move();
+    gui().close(2);
+    mpUnits->update();
+}
+
+TEST_F(CourtRecordBrowseTest, TheBrowsingGuideFollowsTheSubPanelAndTheSelectionAndAClosedRestoreShowsTheAddEntryGuide) {
+    const cButtonGuideRequest& examine = mpRecord->mButtonGuides[2];
+    ASSERT_EQ(examine.itemCount(), 4u);
+    EXPECT_EQ(examine.mItems[0].mAction, 3);
+    EXPECT_EQ(examine.mItems[3].mAction, 1);
+    EXPECT_EQ(mpRecord->mButtonGuides[15].itemCount(), 4u);
+    struct Case {
+        s32 tab, state, from;
+        u32 evidence;  // 3 can be examined, 2 cannot
+        s32 request;
+    };
+    const Case cases[] = {
+        {0, 5, 4, 3, 3},   {0, 21, 0, 2, 1}, {0, 17, 0, 3, 7},  {0, 17, 0, 2, 5}, {0, 9, 7, 3, 2},
+        {0, 13, 0, 3, 13}, {0, 44, 0, 2, 13}, {0, 45, 0, 2, 14}, {0, 9, 0, 2, 0},  {0, 26, 0, 3, -1},
+        {1, 13, 0, 3, 12}, {1, 17, 0, 3, 10}, {1, 9, 0, 3, 9},   {2, 9, 0, 3, -1},
+    };
+    for (const Case& c : cases) {
+        mpScenario->clearEvidence();
+        mpScenario->addEvidence(c.evidence);
+        mpRecord->mTab = u8(c.tab);
+        mpRecord->mCursor = 0;
+        mpCtrl->mState = c.state;
+        mpCtrl->mStateCFilePrev = c.from;
+        EXPECT_EQ(mpRecord->chooseButtonGuide(), c.request) << c.tab << " " << c.state << " " << c.from << " " << c.evidence;
+    }
+    mpCtrl->mState = uSubPanelCtrlGUI::STATE_MESSAGE;
+    // Button 29 in use: a closed restore shows the add-entry guide at once.
+    cSubPanelButton* button = mpCtrl->getButtonGUI()->getButtonOfKind(29);
+    ASSERT_NE(button, nullptr);
+    button->setKind(29);
+    button->setState(1, true);
+    restore(0, 0, 1);
+    const cButtonGuideRequest* filed = gui().findButtonGuide(mpRecord);
+    ASSERT_NE(filed, nullptr);
+    EXPECT_TRUE(filed->showsSameAs(mpRecord->mButtonGuides[uCourtRecordGUI::GUIDE_ADD_ENTRY]));
+}
+
+TEST_F(CourtRecordBrowseTest, EachFrameTheIndicatorFollowsTheListAndTheLoupeTheSelection) {
+    listEvidence(9);
+    mpRecord->mCursor = 2;  // evidence 3: a text page
+    mpRecord->update();
+    EXPECT_TRUE(mpRecord->mpPageIndicator->getVisible());
+    EXPECT_EQ(mpRecord->mPage, 0);
+    EXPECT_TRUE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpRecord->mCursor = 1;  // evidence 2: nothing to examine
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpRecord->mCursor = 2;
+    mpScenario->mStatus |= 1u << 28;  // no examination
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpScenario->mStatus &= ~(1u << 28);
+    mpRecord->mTab = 1;
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mPlate.mpLoupe->getVisible());
+    mpRecord->mTab = 0;
+    mpScenario->removeEvidence(9);
+    mpRecord->mCursor = 7;
+    mpRecord->update();
+    EXPECT_FALSE(mpRecord->mpPageIndicator->getVisible()) << "one page left";
+}
+
+TEST_F(CourtRecordBrowseTest, FlowRecordsHideAndShowTheStripAndRaiseTheFrameEvent) {
+    listEvidence(9);
+    mpRecord->onFlowEntered(14);
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 3u);
+    for (const auto& arrow : mpRecord->mArrows) EXPECT_EQ(arrow.mpInstance->getSequenceId(), 7u);
+    EXPECT_EQ(mpRecord->mFlowEvent, 1);
+    mpRecord->postMove();
+    EXPECT_EQ(mpRecord->mFlowEvent, 0) << "cleared by the frame's step";
+    mpRecord->onFlowEntered(16);
+    EXPECT_EQ(mpRecord->mpThumbnailInstance->getSequenceId(), 2u);
+    EXPECT_EQ(slotSequence(1), 5u);
+    mpRecord->onFlowEntered(15);
+    for (const auto& arrow : mpRecord->mArrows) EXPECT_EQ(arrow.mpInstance->getSequenceId(), 1u) << "two pages";
+}

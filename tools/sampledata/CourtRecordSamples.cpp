@@ -1,0 +1,262 @@
+#include "sampledata/CourtRecordSamples.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sampledata/LayoutParts.h"
+
+namespace nSampleData {
+
+namespace {
+
+using namespace nLayoutParts;
+
+constexpr const char* kCourtRecordFont = "UI\\0_system\\00_font\\font00_jpn";
+constexpr uint32_t kThumbnailSlots = 18;
+// The texture entries the strip's slots show (slot order) and the plates'.
+constexpr uint32_t kSlotEntries[kThumbnailSlots] = {13, 12, 11, 10, 9, 14, 15, 18, 17, 20, 19, 16, 29, 32, 33, 34, 35, 36};
+constexpr uint32_t kPlateEntry = 7, kDemoPlateEntry = 29;
+
+Object textureOf(uint32_t id, const std::string& name, uint32_t entry, float size, float x, float y, size_t sets) {
+    Object object = objectOf(id, name, "cGUIObjTexture", sets);
+    object.statics = {vectorParam("Size", {size, size, 0, 0}), wordParam("Texture", entry), floatParam("PosX", x),
+                      floatParam("PosY", y)};
+    for (ParamSet& set : object.sets) set.statics = {vectorParam("mTextureRect", {0, 0, 16, 16})};
+    return object;
+}
+
+Object colouredPolygon(uint32_t id, const std::string& name, float width, float height, float x, float y, uint32_t colour,
+                       size_t sets) {
+    Object polygon = polygonOf(id, name, width, height, x, y, sets);
+    polygon.statics.push_back(colourParam(colour));
+    return polygon;
+}
+
+// The object is shown only in the sequences whose index `shown` accepts.
+template <class Shown>
+void showIn(Object& object, Shown shown) {
+    for (size_t i = 0; i < object.sets.size(); ++i) object.sets[i].statics.push_back(visibleParam(shown(i)));
+}
+
+Instance animationInstance(uint32_t id, const std::string& name, uint32_t animation, uint32_t next, uint32_t sequence,
+                           float x, float y) {
+    return Instance{id, name, "cGUIInstAnimation", next, NONE,
+                    {wordParam("AnimationId", animation), wordParam("SequenceId", sequence), floatParam("PosX", x),
+                     floatParam("PosY", y)},
+                    {}};
+}
+
+// Every instance active from the start; a resting state after it.
+Layout screenOf(std::vector<Animation> animations, std::vector<Instance> instances, std::vector<uint32_t> entries) {
+    Layout layout;
+    for (const Instance& instance : instances) {
+        Param execute = typedParam("Execute", 3);
+        execute.keys = {Key{0, 0, {}}};
+        execute.bools = {1};
+        execute.instanceId = instance.id;
+        layout.executeTracks.push_back(execute);
+    }
+    layout.width = 1920;
+    layout.height = 1080;
+    layout.animations = std::move(animations);
+    layout.instances = std::move(instances);
+    layout.rootFirstChild = 0;
+    layout.nextInstanceId = 100;
+    layout.fonts = {{0, kCourtRecordFont}};
+    for (uint32_t entry : entries) layout.textures.push_back(Texture{entry, 0, 16.0f, 16.0f, std::nullopt, {}});
+    State rest;
+    rest.transitionKind = 2;
+    layout.flows = {Flow{1, 0, "start", 1}, Flow{3, 2, "show", 0}};
+    layout.states = {rest};
+    return layout;
+}
+
+// The plate of both layouts: base, picture (hidden while the plate is),
+// name, the two captions and the loupe.
+Animation plateAnimation(const std::vector<uint32_t>& sequences, uint32_t hidden, uint32_t entry, const char* loupeClass) {
+    Animation plate = animationOf(1, "plate", sequences, kCourtRecordSequenceFrames);
+    const size_t sets = sequences.size();
+    Object root = objectOf(0, "root", "cGUIObjRoot", sets);
+    showIn(root, [&](size_t i) { return sequences[i] != hidden; });
+    Object loupe = objectOf(7, "t_loupe", loupeClass, sets);
+    loupe.statics = {vectorParam("Size", {48, 48, 0, 0}), floatParam("PosX", 320), floatParam("PosY", 90),
+                     colourParam(0xFF20C0E0)};
+    plate.objects = {root,
+                     colouredPolygon(2, "evi_base", 800, 300, -400, -150, 0xFF303848, sets),
+                     textureOf(3, "pg_evi", entry, kPlatePictureSize, kPlatePictureX, kPlatePictureY, sets),
+                     messageOf(4, "m_name", -100, -120, 480, 40, 24, sets),
+                     messageOf(5, "m_ex_jpn", -100, -60, 480, 160, 20, sets),
+                     messageOf(6, "m_ex_eng", -100, -60, 480, 160, 20, sets),
+                     loupe};
+    linkUnderRoot(plate.objects);
+    return plate;
+}
+
+// One strip slot: its picture (hidden when empty) over a frame that shows
+// only while selected, and the hit polygon.
+Animation thumbnailChildAnimation() {
+    const std::vector<uint32_t> sequences = {1, 5, 7};
+    Animation child = animationOf(2, "thumbnail_child", sequences, 1);
+    const size_t sets = sequences.size();
+    Object frame = colouredPolygon(1, "pg_frame", kThumbnailSize + 12, kThumbnailSize + 12, -(kThumbnailSize + 12) / 2,
+                                   -(kThumbnailSize + 12) / 2, 0xFFF0D040, sets);
+    showIn(frame, [&](size_t i) { return sequences[i] == 5; });
+    Object picture = textureOf(2, "pg_image", kSlotEntries[0], kThumbnailSize, -kThumbnailSize / 2, -kThumbnailSize / 2, sets);
+    showIn(picture, [&](size_t i) { return sequences[i] != 7; });
+    Object hit = colouredPolygon(3, "pg_hit", kThumbnailSize, kThumbnailSize, -kThumbnailSize / 2, -kThumbnailSize / 2,
+                                 0x00000000, sets);
+    child.objects = {objectOf(0, "root", "cGUIObjRoot", sets), frame, picture, hit};
+    linkUnderRoot(child.objects);
+    return child;
+}
+
+// The strip: "base" under the root, then "Null" holding the 18 slots; the
+// slots 10-17 wait off the screen's right for a page turn.
+Animation stripAnimation() {
+    const std::vector<uint32_t> sequences = {1, 2, 3, 1000013, 1000014};
+    Animation strip = animationOf(3, "thumbnail", sequences, kCourtRecordSequenceFrames);
+    const size_t sets = sequences.size();
+    Object root = objectOf(0, "root", "cGUIObjRoot", sets);
+    Object base = colouredPolygon(1, "base", 1280, 140, -640, -70, 0xFF202028, sets);
+    Object null = objectOf(2, "Null", "cGUIObjNull", sets);
+    root.child = 1;
+    base.next = 2;
+    null.child = 3;
+    strip.objects = {root, base, null};
+    for (uint32_t k = 0; k < kThumbnailSlots; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "a_child_thumbnail%02u", k);
+        Object slot = objectOf(10 + k, name, "cGUIObjChildAnimationRoot", sets);
+        const float x = k < 10 ? (float(k) - 1.0f) * kStripStep - 3.5f * kStripStep : 1200.0f + float(k - 10) * kStripStep;
+        slot.statics = {floatParam("PosX", x), floatParam("PosY", 0)};
+        slot.extra = childRootExtra(-1, 2);
+        slot.next = k + 1 < kThumbnailSlots ? uint32_t(strip.objects.size() + 1) : NONE;
+        strip.objects.push_back(slot);
+    }
+    return strip;
+}
+
+Animation arrowAnimation() {
+    const std::vector<uint32_t> sequences = {1, 7, 10009};
+    Animation arrow = animationOf(4, "cursor", sequences, kCourtRecordSequenceFrames);
+    const size_t sets = sequences.size();
+    Object root = objectOf(0, "root", "cGUIObjRoot", sets);
+    showIn(root, [&](size_t i) { return sequences[i] != 7; });
+    arrow.objects = {root, colouredPolygon(1, "pg_face", 60, 100, -30, -50, 0xFFE0E0E0, sets)};
+    linkUnderRoot(arrow.objects);
+    return arrow;
+}
+
+// The page indicator: dots 5-8, one per page.
+Animation indicatorAnimation() {
+    const std::vector<uint32_t> sequences = {1, 1000004, 1000005, 1000006};
+    Animation indicator = animationOf(5, "testimony", sequences, 4);
+    const size_t sets = sequences.size();
+    indicator.objects = {objectOf(0, "root", "cGUIObjRoot", sets)};
+    for (uint32_t dot = 0; dot < 4; ++dot)
+        indicator.objects.push_back(colouredPolygon(5 + dot, "pg_page" + std::to_string(dot), 16, 16, float(dot) * 24.0f, 0,
+                                                    0xFFA0A0A0, sets));
+    linkUnderRoot(indicator.objects);
+    return indicator;
+}
+
+}  // namespace
+
+Layout courtRecordLayout() {
+    const std::vector<uint32_t> plateSequences = {1, 2, 3, 10012, 1000023, 1000024, 1000025, 1000026};
+    std::vector<uint32_t> entries(std::begin(kSlotEntries), std::end(kSlotEntries));
+    entries.push_back(kPlateEntry);
+    // Instance table: "Null_alpha" over the plate, the strip, the arrows and
+    // the indicator.
+    return screenOf({plateAnimation(plateSequences, 10012, kPlateEntry, "cGUIObjPolygon"), thumbnailChildAnimation(),
+                     stripAnimation(), arrowAnimation(), indicatorAnimation()},
+                    {Instance{2, "Null_alpha", "cGUIInstNull", NONE, 1, {}, {}},
+                     animationInstance(3, "i_plate", 1, 2, 1, kPlateX, kPlateY),
+                     animationInstance(4, "i_thumbnail", 3, 3, 1, kStripX, kStripY),
+                     animationInstance(5, "i_cursor_L", 4, 4, 1, kArrowLeftX, kStripY),
+                     animationInstance(6, "i_cursor_R", 4, 5, 1, kArrowRightX, kStripY),
+                     animationInstance(7, "a_testimony", 5, NONE, 1, 1400, 120)},
+                    entries);
+}
+
+Layout demoPlateLayout() {
+    const std::vector<uint32_t> sequences = {10012, 1000023, 1000024, 1000025, 1000026};
+    Animation plate = plateAnimation(sequences, 10012, kDemoPlateEntry, "cGUIObjTexture");
+    // The change raises the event that puts the new entry on the plate.
+    Param event = typedParam("Event00", 15);
+    event.keys = {Key{kCourtRecordEventFrame, 2, {}}};
+    plate.objects[0].sets[4].keyed = {event};
+    return screenOf({plate}, {animationInstance(2, "i_plate", 1, NONE, 10012, kPlateX, kPlateY)}, {kDemoPlateEntry});
+}
+
+}  // namespace nSampleData
+
+namespace nSampleData {
+
+uint32_t courtRecordMessageCount(const std::string& set, bool cast) {
+    if (set == "QK") return cast ? 74 : 190;
+    return cast ? 65 : 143;
+}
+
+CourtRecordMessages courtRecordMessages(const std::string& word, uint32_t count) {
+    CourtRecordMessages messages;
+    for (uint32_t n = 0; n < count; ++n) messages.push_back({n, word + std::to_string(n)});
+    return messages;
+}
+
+std::string courtRecordNameWord(bool cast, const std::string& language) {
+    const bool japanese = language == "jpn";
+    if (cast) return japanese ? "Jinbutsu " : "Person ";
+    return japanese ? "Shouko " : "Evidence ";
+}
+
+std::vector<CourtRecordFile> courtRecordCaptionFiles(const std::string& set, const std::string& language) {
+    const bool japanese = language == "jpn";
+    return {{set + "\\msg\\evidence_caption_" + language, "EVIDENCE_CAPTION",
+             courtRecordMessages(japanese ? "Setsumei " : "About evidence ", courtRecordMessageCount(set, false))},
+            {set + "\\msg\\cast_caption_" + language, "CAST_CAPTION",
+             courtRecordMessages(japanese ? "Shoukai " : "About person ", courtRecordMessageCount(set, true))}};
+}
+
+std::vector<CourtRecordFile> courtRecordAddOnFiles(const std::string& contentId) {
+    const std::string folder = "AddOnContents\\" + contentId + "\\00\\0002\\msg\\";
+    return {{folder + "evidence_name_dlc_jpn", "EVIDENCE", courtRecordMessages("Tsuika shouko ", 32)},
+            {folder + "evidence_caption_dlc_jpn", "EVIDENCE_CAPTION", courtRecordMessages("Tsuika setsumei ", 32)},
+            {folder + "cast_name_dlc_jpn", "CAST", courtRecordMessages("Tsuika jinbutsu ", 32)},
+            {folder + "cast_caption_dlc_jpn", "CAST_CAPTION", courtRecordMessages("Tsuika shoukai ", 32)}};
+}
+
+// The paths follow the tables' rows for these ids: set nQK's first items in
+// the common folder (4 and 5 without picture), item 9 in its own.
+std::vector<CourtRecordPicture> courtRecordPictures(const std::string& set) {
+    std::vector<std::string> paths = {"UI\\2_doc\\20_evi\\tex\\dummy0_BM_NOMIP"};
+    char path[96];
+    for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id) {
+        if (set == "QK") {
+            if (id == 4 || id == 5) continue;
+            if (id <= 8)
+                std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item0_%02u_00_BM_NOMIP", id);
+            else
+                std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi_QK\\tex\\item1_%02u_01_BM_NOMIP", id - 8);
+        } else {
+            std::snprintf(path, sizeof path, "UI\\2_doc\\20_evi\\tex\\item6_%02u_00_BM_NOMIP", id - 1);
+        }
+        paths.push_back(path);
+    }
+    for (uint32_t id = 1; id <= kCourtRecordSampleProfiles; ++id) {
+        if (set == "QK")
+            std::snprintf(path, sizeof path, "UI\\2_doc\\21_cast_QK\\tex\\chr%03u_00_BM_NOMIP_HQ", id - 1);
+        else
+            std::snprintf(path, sizeof path, "UI\\2_doc\\21_cast\\tex\\chr%03u_00_BM_NOMIP_HQ", 29 + id);
+        paths.push_back(path);
+    }
+    std::vector<CourtRecordPicture> pictures;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const uint32_t r = 40 + uint32_t(k) * 17 % 200, g = 200 - uint32_t(k) * 23 % 160, b = set == "QK" ? 90 : 170;
+        pictures.push_back({paths[k], 0xFF000000u | b << 16 | g << 8 | r});
+    }
+    return pictures;
+}
+
+}  // namespace nSampleData

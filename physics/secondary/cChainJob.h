@@ -34,7 +34,18 @@ public:
     // Binds the buffers of mPassKind and runs its passes; kinds without
     // passes here do nothing.
     void run() override;
-    void finish() override {}
+    // Frees the shape copies of pass kinds 1 and 4.
+    void finish() override;
+
+    // The full step of the bound chain: mSolve iterations of mNodeNum
+    // sub-steps (forces, collision, limits, semi-implicit Euler), then the
+    // damping and the write-back. Allocates nothing.
+    void integrate();
+    // One copy per collider of its shape, from the GLOBAL allocator. A
+    // collider without a shape, of a type above 3 or whose copy finds no
+    // memory gets none (the passes skip it); type 3 copies only the two
+    // corners the passes read, whatever object the collider carries.
+    void loadShapes();
 
     // Spring chains: gravity, springs, bend pull and link damping.
     void calcSpringForce();
@@ -85,6 +96,8 @@ private:
     uJointAnimator::JointPose* resultOf(u32 i) const { return jointOf(mpResultJoint, nodeInfo(i).mJointNo); }
 
     void bindPass(u32 inputMask, u32 outputMask);
+    void integrateNodes(f32 h);
+    void damp(f32 a);
     void collideCapsules(u32 i);
     void collideSphere(u32 i);
     void respond(u32 i, s32 other, u32 k, const KxVector3& origin, const KxVector3& normal, f32 separation,

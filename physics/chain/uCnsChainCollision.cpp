@@ -62,9 +62,7 @@ void uCnsChain::setCollision(rChainCollision* collision) {
         releaseColShapes();
         mCP.mColInfoNum = 0;
     }
-    sResource* manager = sResource::getInstance();
-    if (collision != nullptr && manager != nullptr) manager->addRef(collision);
-    if (held != nullptr && manager != nullptr) manager->release(held);
+    nChain::rebindResource(held, collision);
     mpCollision = collision;
     if (collision == nullptr) return;
     mCP.mColInfoNum = collision->getShapeNum();

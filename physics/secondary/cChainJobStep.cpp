@@ -49,7 +49,7 @@ constexpr u64 copyRoom() {
 
 }  // namespace
 
-void cChainJob::integrate() {
+void cChainJob::integrate(const SubStepPass* extra) {
     const cChainParam& param = *mpParam;
     const f32 a = param.mStepTime * mpChainInfo->mTimeRate;
     for (u32 s = 0; s < param.mSolve; ++s) {
@@ -57,7 +57,9 @@ void cChainJob::integrate() {
         for (u32 n = 0; n < nodeNum(); ++n) {
             if (mpChainInfo->mType == CHAIN_TYPE_SPRING) calcSpringForce();
             if (mpChainInfo->mType == CHAIN_TYPE_FOLLOW) calcFollowForce();
+            if (extra != nullptr) extra->mpRun(extra->mpOwner, STAGE_BEFORE_COLLIDE);
             collide();
+            if (extra != nullptr) extra->mpRun(extra->mpOwner, STAGE_AFTER_COLLIDE);
             limitAngle();
             integrateNodes(a / f32(param.mSolve * nodeNum()));
         }
@@ -66,10 +68,17 @@ void cChainJob::integrate() {
     writeBack();
 }
 
+bool cChainJob::mapped(u32 i) const {
+    if (mpJointNoMap == nullptr) return true;
+    const u32 jointNo = nodeInfo(i).mJointNo;
+    return jointNo < uJointAnimator::JOINT_MAP_SIZE && mpJointNoMap[jointNo] != uJointAnimator::NO_JOINT &&
+           mpJointNoMap[jointNo] < mJointNum;
+}
+
 void cChainJob::integrateNodes(f32 h) {
     for (u32 i = 0; i < nodeNum(); ++i) {
         const ChainNodeInfo& info = nodeInfo(i);
-        if (info.mFlag & CHAIN_NODE_FIXED) continue;
+        if ((info.mFlag & CHAIN_NODE_FIXED) || !mapped(i)) continue;
         ChainNodeWork& node = mpNodeWork[i];
         const f32 share = info.mMass > 0.0f ? h / info.mMass : h;
         node.mVelocity.x += node.mForce.x * share;
@@ -84,6 +93,7 @@ void cChainJob::integrateNodes(f32 h) {
 void cChainJob::damp(f32 a) {
     const f32 f = mpParam->mSpeedDump * mpChainInfo->mDampScale;
     for (u32 i = 0; i < nodeNum(); ++i) {
+        if (!mapped(i)) continue;
         KxVector3& v = mpNodeWork[i].mVelocity;
         const f32 e = 1.0f - a * nodeInfo(i).mDamp;
         f32 g = 1.0f - f * a;

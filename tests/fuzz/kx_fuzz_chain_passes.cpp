@@ -120,6 +120,8 @@ struct Chain {
         mJob.prepare();
         mJob.run();
         mJob.finish();
+        // The records are compared byte for byte; the shapes are each run's own.
+        for (u32 k = 0; k < MAX_COLLIDERS; ++k) mCol[k].mpShape = nullptr;
     }
 };
 

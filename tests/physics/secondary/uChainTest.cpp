@@ -322,6 +322,9 @@ TEST_F(ChainUnit, ARevisionChangeRebuildsAndADeletedTargetStopsTheUnit) {
     unit->mCP.mGravity = 1.0f;
     unit->update();
     EXPECT_LT(unit->getNodeWork(0)[1].mPos.y, -1.0f);
+    // The unit's reference is the only one: the rebuild must keep it alive.
+    std::erase(mResources, chain);
+    mpManager->release(chain);
     unit->mChainRevision = 0;
     ASSERT_TRUE(unit->isReady());
     EXPECT_EQ(unit->mChainRevision, chain->getChangeStamp());

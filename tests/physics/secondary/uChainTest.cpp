@@ -394,3 +394,99 @@ TEST_F(ChainUnit, WithTheSeedSetTwoRunsAreBitIdentical) {
 }
 
 }  // namespace
+
+namespace {
+
+// An eight-joint tail: a spring chain hangs under gravity until its nodes
+// stop; with a sphere on another model's joint in its way, every node centre
+// ends outside the sphere by the node's radius, less 1 %.
+TEST_F(ChainUnit, AnEightJointTailSettlesUnderGravityAndStaysOffASphereInItsWay) {
+    struct Case {
+        const char* name;
+        bool sphere;
+    };
+    for (const Case& test : {Case{"hanging", false}, Case{"against a sphere", true}}) {
+        uModel* model = alive(makeLimb(std::vector<std::array<float, 3>>(7, {0.5f, -0.5f, 0.0f})));
+        uModel* carrier = alive(makeLimb({{0.8f, -4.0f, 0.0f}}));
+        ChainSpec tail = nModelFixture::limbChainSpec(8);
+        for (ChainNodeSpec& node : tail.nodes) {
+            node.radius = 0.1f;
+            node.spring = 20.0f;
+            node.linkDamping = 0.5f;
+            node.friction = 0.5f;
+        }
+        uChain* unit = makeUnit(model, requestChain({tail}));
+        unit->mCP.mGravity = 0.98f;
+        unit->mCP.mSolve = 4;
+        ChainShapeSpec sphere;
+        sphere.jointNo = 1;
+        sphere.radius = 1.0f;
+        if (test.sphere) {
+            unit->setColModel(carrier);
+            unit->setCollision(requestShapes({sphere}));
+        }
+        const KxVector3 centre = at(carrier->findJoint(1)->mWorldMatrix);
+        f32 fastest = 1.0f;
+        f32 closest = 1e30f;
+        const u32 limit = test.sphere ? 600 : 3000;
+        for (u32 frames = 0; frames < limit && fastest >= 1e-3f; ++frames) {
+            unit->update();
+            fastest = 0.0f;
+            for (u32 i = 0; i < 8; ++i) {
+                const ChainNodeWork& node = unit->getNodeWork(0)[i];
+                fastest = std::fmax(fastest, node.mVelocity.length());
+                if (i > 0) closest = std::fmin(closest, (node.mPos - centre).length());
+            }
+        }
+        const ChainNodeWork* work = unit->getNodeWork(0);
+        // The tip hangs below the root.
+        EXPECT_LT(work[7].mPos.y, work[0].mPos.y - 2.0f) << test.name;
+        if (!test.sphere) {
+            EXPECT_LT(fastest, 1e-3f);
+            // Unhindered, the tail passes through where the sphere would be.
+            EXPECT_LT(closest, 1.1f);
+            continue;
+        }
+        // Resting on the sphere the nodes keep being pushed out, so they never
+        // quite stop; after the frames they sit outside it.
+        for (u32 i = 1; i < 8; ++i) EXPECT_GE((work[i].mPos - centre).length(), 1.1f * 0.99f) << i;
+    }
+}
+
+TEST_F(ChainUnit, ModelsAndResourcesComingAndGoingLeaveTheUnitSafe) {
+    uModel* model = alive(makeLimb({{0, -1, 0}, {0, -1, 0}}));
+    uModel* carrier = alive(makeLimb({{0, -1, 0}}));
+    uChain* unit = makeUnit(model, requestChain({nModelFixture::limbChainSpec(3)}));
+    ChainShapeSpec sphere;
+    sphere.jointNo = 1;
+    sphere.radius = 0.3f;
+    unit->setColModel(carrier);
+    unit->setCollision(requestShapes({sphere}));
+    unit->setColliderCollision(true);
+    unit->move();
+    unit->update();
+    EXPECT_TRUE(unit->mStaticColEnable);
+    // The collision model goes: the unit drops it and keeps stepping.
+    deleteUnit(carrier);
+    unit->move();
+    unit->update();
+    EXPECT_EQ(unit->getColModel(), nullptr);
+    // The collision resource goes: the colliders stop.
+    unit->setCollision(nullptr);
+    unit->update();
+    EXPECT_FALSE(unit->mStaticColEnable);
+    EXPECT_EQ(unit->getColInfo(), nullptr);
+    // The chain goes and comes back on a new model.
+    rJointChain* chain = unit->getChain();
+    unit->setChain(nullptr);
+    unit->update();
+    uModel* other = alive(makeLimb({{0, -1, 0}, {0, -1, 0}}));
+    unit->setTarget(other);
+    unit->setChain(chain);
+    unit->update();
+    ASSERT_NE(unit->getNodeWork(0), nullptr);
+    EXPECT_TRUE(unit->isValid());
+    EXPECT_FALSE(unit->isForcedInvalid());
+}
+
+}  // namespace

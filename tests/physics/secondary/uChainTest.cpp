@@ -330,6 +330,16 @@ TEST_F(ChainUnit, ARevisionChangeRebuildsAndADeletedTargetStopsTheUnit) {
     EXPECT_EQ(unit->mChainRevision, chain->getChangeStamp());
     EXPECT_EQ(unit->getNodeWork(0)[1].mPos.y, -1.0f);
     EXPECT_EQ(unit->getChain(), chain);
+    // State bits 1 and 5 rebuild as well.
+    for (u32 bit : {0x02u, 0x20u}) {
+        unit->update();
+        ASSERT_LT(unit->getNodeWork(0)[1].mPos.y, -1.0f) << bit;
+        const u32 state = chain->getState();
+        chain->setState(state | bit);
+        ASSERT_TRUE(unit->isReady()) << bit;
+        chain->setState(state);
+        EXPECT_EQ(unit->getNodeWork(0)[1].mPos.y, -1.0f) << bit;
+    }
 
     deleteUnit(model);
     EXPECT_FALSE(unit->isReady());

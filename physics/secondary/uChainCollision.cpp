@@ -4,13 +4,10 @@
 #include <cstring>
 
 #include "core/memory/KxAllocatorSlots.h"
-#include "geometry/pair/KxBoxContacts.h"
-#include "geometry/pair/KxOBBContacts.h"
-#include "geometry/pair/KxRoundContacts.h"
 #include "geometry/shape/KxGeomCapsule.h"
-#include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
 #include "model/animated/uModel.h"
+#include "physics/chain/nChainContact.h"
 #include "physics/collision/sCollisionCollider.h"
 #include "physics/collision/sCollisionNode.h"
 #include "physics/collision/sCollisionParam.h"
@@ -32,41 +29,6 @@ KxMatrix44 boxRotation(const f32 angles[3]) {
 KxVector3 rowLengths(const KxMatrix44& m) { return {chainRowLength(m, 0), chainRowLength(m, 1), chainRowLength(m, 2), 0.0f}; }
 
 f32 safeDiv(f32 v, f32 d) { return d > CHAIN_EPSILON ? v / d : v; }
-
-// The contact of a node's sphere, or its capsule to `end`, with a geometry
-// of another collision node; false for a type the pass does not test.
-bool contactNode(const KxGeometry& obstacle, const KxVector3& a, const KxVector3* end, f32 radius, KxContact& contact) {
-    using namespace KxCollision;
-    contact = KxContact{};
-    contact.separation = EMPTY_BOUND;
-    if (end != nullptr) {
-        const KxCapsule node{a, *end, radius};
-        switch (obstacle.mType) {
-            case KX_GEOM_SPHERE:
-                return getContactCapsuleSphere(node, static_cast<const KxGeomSphere&>(obstacle).mSphere, &contact, nullptr);
-            case KX_GEOM_CAPSULE:
-                return getContactCapsuleCapsule(node, static_cast<const KxGeomCapsule&>(obstacle).mCapsule, &contact,
-                                                nullptr);
-            case KX_GEOM_AABB:
-                return getContactAABBCapsule(static_cast<const KxGeomAABB&>(obstacle).mAABB, node, nullptr, &contact);
-            case KX_GEOM_OBB:
-                return getContactCapsuleOBB(static_cast<const KxGeomOBB&>(obstacle).mOBB, node, nullptr, &contact);
-            default: return false;
-        }
-    }
-    const KxSphere node{{a.x, a.y, a.z}, radius};
-    switch (obstacle.mType) {
-        case KX_GEOM_SPHERE:
-            return getContactSphereSphere(node, static_cast<const KxGeomSphere&>(obstacle).mSphere, &contact, nullptr);
-        case KX_GEOM_CAPSULE:
-            return getContactCapsuleSphere(static_cast<const KxGeomCapsule&>(obstacle).mCapsule, node, nullptr, &contact);
-        case KX_GEOM_AABB:
-            return getContactSphereAABB(node, static_cast<const KxGeomAABB&>(obstacle).mAABB, &contact, nullptr);
-        case KX_GEOM_OBB:
-            return getContactOBBSphere(static_cast<const KxGeomOBB&>(obstacle).mOBB, node, nullptr, &contact);
-        default: return false;
-    }
-}
 
 }  // namespace
 
@@ -333,7 +295,7 @@ void uChain::collideColliderNode(u32 c) {
             const KxGeometry* obstacle = mHit[h];
             KxContact contact;
             const KxVector3 end = linked != nullptr ? linked->mPos : KxVector3{};
-            if (obstacle == nullptr || !contactNode(*obstacle, node.mPos, linked != nullptr ? &end : nullptr,
+            if (obstacle == nullptr || !nChain::contactNode(*obstacle, node.mPos, linked != nullptr ? &end : nullptr,
                                                     record.mRadius, contact))
                 continue;
             const KxVector3& n = contact.normal;
@@ -357,30 +319,13 @@ void uChain::collideColliderNode(u32 c) {
 void uChain::collideStaticBody(u32 c) {
     sCollision* collision = sCollision::getInstance();
     if (collision == nullptr) return;
-    const sCollision::Param& param = kxCollisionDefaultParam;
     forNodeShapes(c, [&](ChainNodeWork& node, const ChainNodeInfo& record, ChainNodeWork* linked) {
-        KxVector3 corrected = node.mPos;
-        const KxVector3 start = node.mPos - node.mVelocity;
-        sCollision::TriangleInfo hit;
-        u32 hits = 0;
-        if (linked != nullptr) {
-            const KxCapsule capsule{{}, linked->mPos - node.mPos, record.mRadius};
-            hits = collision->castCapsule(corrected, start, capsule, &hit, param);
-        } else {
-            const KxSphere sphere{{}, record.mRadius};
-            hits = collision->castSphere(corrected, start, sphere, &hit, param);
+        const nChain::NodeMotion motion{node.mPos, node.mVelocity, node.mForce};
+        if (linked == nullptr) {
+            nChain::castStatic(*collision, kxCollisionDefaultParam, motion, nullptr, record.mRadius, record.mFriction);
+            return;
         }
-        if (hits == 0) return;
-        const KxVector3 n = hit.mNormal;
-        const f32 p = node.mForce.dot(n);
-        if (record.mFriction > 0.0f && p < 0.0f) {
-            const KxVector3 change = (node.mForce - n * p) * record.mFriction;
-            node.mForce = node.mForce - change;
-            if (linked != nullptr) linked->mForce = linked->mForce - change;
-        }
-        const KxVector3 dp = n * (corrected - node.mPos).dot(n);
-        node.mVelocity = node.mVelocity + dp;
-        node.mPos = node.mPos + dp;
-        if (linked != nullptr) linked->mVelocity = linked->mVelocity + dp;
+        const nChain::NodeMotion other{linked->mPos, linked->mVelocity, linked->mForce};
+        nChain::castStatic(*collision, kxCollisionDefaultParam, motion, &other, record.mRadius, record.mFriction);
     });
 }

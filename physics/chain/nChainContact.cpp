@@ -7,6 +7,7 @@
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
+#include "physics/collision/sCollisionNode.h"
 #include "physics/static/sCollisionSbcInfo.h"
 
 namespace nChain {
@@ -72,6 +73,23 @@ void castStatic(sCollision& collision, const sCollision::Param& param, const Nod
     node.mVelocity = node.mVelocity + dp;
     node.mPos = node.mPos + dp;
     if (linked != nullptr) linked->mVelocity = linked->mVelocity + dp;
+}
+
+sCollision::Node* makeColliderNode(u32 filter, KxGeometry* bounds) {
+    sCollision::Node* node = sCollision::Node::create();
+    if (node == nullptr) return nullptr;
+    node->mAttribute = filter;
+    node->registGeometry(bounds, 0xFFFFFFFF, 0xFFFFFFFF, nullptr, false, false);
+    return node;
+}
+
+void addHit(KxGeometry** table, u32& count, u32 capacity, KxGeometry* geometry) {
+    if (geometry == nullptr || capacity == 0) return;
+    if (count < capacity) {
+        table[count++] = geometry;
+    } else {
+        table[capacity - 1] = geometry;
+    }
 }
 
 }  // namespace nChain

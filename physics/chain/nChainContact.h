@@ -31,4 +31,12 @@ struct NodeMotion {
 void castStatic(sCollision& collision, const sCollision::Param& param, const NodeMotion& node,
                 const NodeMotion* linked, f32 radius, f32 friction);
 
+// A collider node holding `bounds` as its only geometry (attribute and user
+// value all bits), its filter word `filter`; null without memory.
+sCollision::Node* makeColliderNode(u32 filter, KxGeometry* bounds);
+
+// Adds a hit geometry to a table of `capacity` entries; when it is full the
+// new one replaces the last. Null adds nothing.
+void addHit(KxGeometry** table, u32& count, u32 capacity, KxGeometry* geometry);
+
 }  // namespace nChain

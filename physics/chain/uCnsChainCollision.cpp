@@ -405,10 +405,8 @@ void uCnsChain::deleteColliderNode() {
 
 void uCnsChain::createColliderNode() {
     deleteColliderNode();
-    sCollision::Node* node = checked(sCollision::Node::create());
+    sCollision::Node* node = checked(makeColliderNode(mColliderFilter, &mChainBounds));
     if (node == nullptr) return;
-    node->mAttribute = mColliderFilter;
-    node->registGeometry(&mChainBounds, 0xFFFFFFFF, 0xFFFFFFFF, nullptr, false, false);
     mpColliderNode = node;
     mColliderCollision = true;
 }
@@ -436,10 +434,5 @@ void uCnsChain::onColliderHit(void* unit, u32 phase, nCollision::cCollisionNodeO
 }
 
 void uCnsChain::addColliderHit(KxGeometry* geometry) {
-    if (geometry == nullptr) return;
-    if (mColliderHitNum < COLLIDER_HIT_MAX) {
-        mColliderHit[mColliderHitNum++] = geometry;
-    } else {
-        mColliderHit[COLLIDER_HIT_MAX - 1] = geometry;
-    }
+    addHit(mColliderHit, mColliderHitNum, COLLIDER_HIT_MAX, geometry);
 }

@@ -228,10 +228,8 @@ void uChain::deleteColliderNode() {
 
 void uChain::createColliderNode() {
     deleteColliderNode();
-    sCollision::Node* node = checked(sCollision::Node::create());
+    sCollision::Node* node = checked(nChain::makeColliderNode(mColliderFilter, &mBounds));
     if (node == nullptr) return;
-    node->mAttribute = mColliderFilter;
-    node->registGeometry(&mBounds, 0xFFFFFFFF, 0xFFFFFFFF, nullptr, false, false);
     mpColliderNode = node;
     mColliderCollision = true;
 }
@@ -254,14 +252,7 @@ void uChain::onColliderHit(void* unit, u32 kind, nCollision::cCollisionNodeObjec
     chain->addHit(other->getGeometry(second));
 }
 
-void uChain::addHit(KxGeometry* geometry) {
-    if (geometry == nullptr) return;
-    if (mHitNum < HIT_MAX) {
-        mHit[mHitNum++] = geometry;
-    } else {
-        mHit[HIT_MAX - 1] = geometry;
-    }
-}
+void uChain::addHit(KxGeometry* geometry) { nChain::addHit(mHit, mHitNum, HIT_MAX, geometry); }
 
 // ---- The unit's own collision passes ----
 

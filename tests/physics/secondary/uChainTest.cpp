@@ -102,6 +102,11 @@ TEST_F(ChainUnit, AFreshUnitHasItsDefaultsAndRegistersItsPropertiesInOrder) {
                            "mChainJob"};
     ASSERT_EQ(list.count(), base.count() + std::size(names));
     for (u32 k = 0; k < std::size(names); ++k) EXPECT_STREQ(list.get(s32(base.count() + k))->mName, names[k]);
+    const auto flagsOf = [&](u32 k) { return list.get(s32(base.count() + k))->mAttr & 0xFFFF0000u; };
+    EXPECT_EQ(flagsOf(0), KX_PROP_READONLY);
+    for (u32 k : {6u, 7u, 8u}) EXPECT_EQ(flagsOf(k), 0xA0000u) << names[k];
+    EXPECT_EQ(flagsOf(25) & KX_PROP_ACCESSOR, KX_PROP_ACCESSOR);
+    EXPECT_EQ(flagsOf(29) & KX_PROP_REFERENCE, KX_PROP_REFERENCE);
 }
 
 TEST_F(ChainUnit, TheBuildSortsLinksByDepthAndGivesKindsAndLinkTypes) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/resource/sResource.h"
 #include "core/io/KxStreamRead.h"
 #include "core/memory/KxAllocator.h"
 #include "core/memory/KxAllocatorSlots.h"
@@ -15,6 +16,13 @@ std::atomic<u32> gChangeStamp{0};
 }  // namespace
 
 u32 nextChangeStamp() { return gChangeStamp.fetch_add(1) + 1; }
+
+void rebindResource(cResource*& held, cResource* next) {
+    sResource* manager = sResource::getInstance();
+    if (next != nullptr && manager != nullptr) manager->addRef(next);
+    if (held != nullptr && manager != nullptr) manager->release(held);
+    held = next;
+}
 
 bool cImage::take(const u8* bytes, u32 size) {
     KxAllocator* allocator = kxAllocatorOf(mpOwner);

@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 class KxStream;
+class cResource;
 
 namespace nChain {
 
@@ -46,5 +47,9 @@ private:
 
 // A change stamp no load has handed out before.
 u32 nextChangeStamp();
+
+// Holds a reference on `next` before dropping the one on `held`, so binding
+// the same resource again never lets it go; `held` becomes `next`.
+void rebindResource(cResource*& held, cResource* next);
 
 }  // namespace nChain

@@ -15,19 +15,6 @@
 KX_DEFINE_CLASS(uCnsChain, uConstraint, 0);
 KX_DEFINE_CLASS(uCnsChain::cCnsChild, uConstraint, KxDTI::HIDDEN);
 
-namespace {
-
-// Holds a reference on `next` before dropping the one on `held`, so binding
-// the same resource again never lets it go.
-void chainRebindResource(cResource*& held, cResource* next) {
-    sResource* manager = sResource::getInstance();
-    if (next != nullptr && manager != nullptr) manager->addRef(next);
-    if (held != nullptr && manager != nullptr) manager->release(held);
-    held = next;
-}
-
-}  // namespace
-
 // ---- Construction and properties ----
 
 uCnsChain::uCnsChain() {
@@ -174,7 +161,7 @@ void uCnsChain::setChain(rJointChain* chain) {
         releaseNodeWork();
         mCP.mChainInfoNum = 0;
     }
-    chainRebindResource(held, chain);
+    nChain::rebindResource(held, chain);
     mpChain = static_cast<rJointChain*>(held);
     if (chain == nullptr) return;
     mCP.mChainInfoNum = chain->getChainNum();

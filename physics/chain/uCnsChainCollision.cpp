@@ -14,6 +14,7 @@
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomOBB.h"
 #include "geometry/shape/KxGeomSphere.h"
+#include "physics/chain/nChainContact.h"
 #include "physics/chain/nChainMath.h"
 #include "physics/chain/uCnsChain.h"
 #include "physics/collision/sCollisionCollider.h"
@@ -62,9 +63,7 @@ void uCnsChain::setCollision(rChainCollision* collision) {
         releaseColShapes();
         mCP.mColInfoNum = 0;
     }
-    sResource* manager = sResource::getInstance();
-    if (collision != nullptr && manager != nullptr) manager->addRef(collision);
-    if (held != nullptr && manager != nullptr) manager->release(held);
+    nChain::rebindResource(held, collision);
     mpCollision = collision;
     if (collision == nullptr) return;
     mCP.mColInfoNum = collision->getShapeNum();
@@ -280,42 +279,7 @@ void uCnsChain::placeWorldShape(ColShape& shape) {
 
 bool uCnsChain::contactNode(const KxGeometry& obstacle, const KxVector3& a, const KxVector3* b, f32 radius,
                             KxContact& contact) const {
-    contact = KxContact{};
-    contact.separation = EMPTY_BOUND;
-    if (b != nullptr) {
-        const KxCapsule node{a, *b, radius};
-        switch (obstacle.mType) {
-            case KX_GEOM_SPHERE:
-                return KxCollision::getContactCapsuleSphere(node, static_cast<const KxGeomSphere&>(obstacle).mSphere,
-                                                            &contact, nullptr);
-            case KX_GEOM_CAPSULE:
-                return KxCollision::getContactCapsuleCapsule(node, static_cast<const KxGeomCapsule&>(obstacle).mCapsule,
-                                                             &contact, nullptr);
-            case KX_GEOM_AABB:
-                return KxCollision::getContactAABBCapsule(static_cast<const KxGeomAABB&>(obstacle).mAABB, node,
-                                                          nullptr, &contact);
-            case KX_GEOM_OBB:
-                return KxCollision::getContactCapsuleOBB(static_cast<const KxGeomOBB&>(obstacle).mOBB, node, nullptr,
-                                                         &contact);
-            default: return false;
-        }
-    }
-    const KxSphere node{{a.x, a.y, a.z}, radius};
-    switch (obstacle.mType) {
-        case KX_GEOM_SPHERE:
-            return KxCollision::getContactSphereSphere(node, static_cast<const KxGeomSphere&>(obstacle).mSphere,
-                                                       &contact, nullptr);
-        case KX_GEOM_CAPSULE:
-            return KxCollision::getContactCapsuleSphere(static_cast<const KxGeomCapsule&>(obstacle).mCapsule, node,
-                                                        nullptr, &contact);
-        case KX_GEOM_AABB:
-            return KxCollision::getContactSphereAABB(node, static_cast<const KxGeomAABB&>(obstacle).mAABB, &contact,
-                                                     nullptr);
-        case KX_GEOM_OBB:
-            return KxCollision::getContactOBBSphere(static_cast<const KxGeomOBB&>(obstacle).mOBB, node, nullptr,
-                                                    &contact);
-        default: return false;
-    }
+    return nChain::contactNode(obstacle, a, b, radius, contact);
 }
 
 void uCnsChain::respondContact(NodeWork& node, const rJointChain::Node& record, NodeWork* linked,
@@ -396,31 +360,14 @@ void uCnsChain::collideColliders(u32 c) {
 void uCnsChain::collideStatic(u32 c) {
     sCollision* collision = sCollision::getInstance();
     if (collision == nullptr) return;
-    const sCollision::Param& param = kxCollisionDefaultParam;
     forNodeShapes(c, [&](NodeWork& node, const rJointChain::Node& record, NodeWork* linked) {
-        KxVector3 corrected = node.mPosition;
-        const KxVector3 start = node.mPosition - node.mVelocity;
-        sCollision::TriangleInfo hit;
-        u32 hits = 0;
-        if (linked != nullptr) {
-            const KxCapsule capsule{{}, linked->mPosition - node.mPosition, record.mRadius};
-            hits = collision->castCapsule(corrected, start, capsule, &hit, param);
-        } else {
-            const KxSphere sphere{{}, record.mRadius};
-            hits = collision->castSphere(corrected, start, sphere, &hit, param);
+        const NodeMotion motion{node.mPosition, node.mVelocity, node.mForce};
+        if (linked == nullptr) {
+            castStatic(*collision, kxCollisionDefaultParam, motion, nullptr, record.mRadius, record.mFriction);
+            return;
         }
-        if (hits == 0) return;
-        const KxVector3 n = hit.mNormal;
-        const f32 along = node.mForce.dot(n);
-        if (record.mFriction > 0.0f && along < 0.0f) {
-            const KxVector3 slide = (node.mForce - n * along) * record.mFriction;
-            node.mForce = node.mForce - slide;
-            if (linked != nullptr) linked->mForce = linked->mForce - slide;
-        }
-        const KxVector3 dp = n * (corrected - node.mPosition).dot(n);
-        node.mVelocity = node.mVelocity + dp;
-        node.mPosition = node.mPosition + dp;
-        if (linked != nullptr) linked->mVelocity = linked->mVelocity + dp;
+        const NodeMotion other{linked->mPosition, linked->mVelocity, linked->mForce};
+        castStatic(*collision, kxCollisionDefaultParam, motion, &other, record.mRadius, record.mFriction);
     });
 }
 
@@ -458,10 +405,8 @@ void uCnsChain::deleteColliderNode() {
 
 void uCnsChain::createColliderNode() {
     deleteColliderNode();
-    sCollision::Node* node = checked(sCollision::Node::create());
+    sCollision::Node* node = checked(makeColliderNode(mColliderFilter, &mChainBounds));
     if (node == nullptr) return;
-    node->mAttribute = mColliderFilter;
-    node->registGeometry(&mChainBounds, 0xFFFFFFFF, 0xFFFFFFFF, nullptr, false, false);
     mpColliderNode = node;
     mColliderCollision = true;
 }
@@ -489,10 +434,5 @@ void uCnsChain::onColliderHit(void* unit, u32 phase, nCollision::cCollisionNodeO
 }
 
 void uCnsChain::addColliderHit(KxGeometry* geometry) {
-    if (geometry == nullptr) return;
-    if (mColliderHitNum < COLLIDER_HIT_MAX) {
-        mColliderHit[mColliderHitNum++] = geometry;
-    } else {
-        mColliderHit[COLLIDER_HIT_MAX - 1] = geometry;
-    }
+    addHit(mColliderHit, mColliderHitNum, COLLIDER_HIT_MAX, geometry);
 }

@@ -36,6 +36,13 @@ void cChainJob::run() {
             if (mpChainInfo->mType == CHAIN_TYPE_SPRING) calcSpringForce();
             if (mpChainInfo->mType == CHAIN_TYPE_FOLLOW) calcFollowForce();
             break;
+        case PASS_COLLIDE:
+            bindPass(bit(INPUT_PARAM) | bit(INPUT_CHAIN_INFO) | bit(INPUT_COL_ATTR) | bit(INPUT_COL_INFO) |
+                         bit(INPUT_NODE_WORK),
+                     0);
+            loadShapes();
+            collide();
+            break;
         case PASS_LIMIT:
             bindPass(joints, bit(OUTPUT_MOTION_JOINT));
             limitAngle();
@@ -43,6 +50,11 @@ void cChainJob::run() {
         case PASS_WRITE_BACK:
             bindPass(joints, bit(OUTPUT_MOTION_JOINT) | bit(OUTPUT_RESULT_JOINT));
             writeBack();
+            break;
+        case PASS_STEP:
+            bindPass(0x3F, bit(OUTPUT_MOTION_JOINT) | bit(OUTPUT_RESULT_JOINT));
+            loadShapes();
+            integrate();
             break;
         default:
             break;

@@ -8,7 +8,8 @@
 // below the chain's node count, and every link of a node with more than four,
 // are skipped; a node whose joint number maps to no joint of the joint sets
 // (255, or an index at or past mJointNum) is skipped by the passes that read
-// or write joints.
+// or write joints, and, while a joint map is bound, by the integration and
+// the damping.
 #include "physics/secondary/ChainBuffers.h"
 #include "physics/secondary/CoprocessorObject.h"
 #include "physics/secondary/uJointAnimator.h"
@@ -34,7 +35,27 @@ public:
     // Binds the buffers of mPassKind and runs its passes; kinds without
     // passes here do nothing.
     void run() override;
-    void finish() override {}
+    // Frees the shape copies of pass kinds 1 and 4.
+    void finish() override;
+
+    // Passes a driver adds to every sub-step: stage 0 runs before the
+    // collision pass, stage 1 after it.
+    struct SubStepPass {
+        void (*mpRun)(void* owner, u32 stage);
+        void* mpOwner;
+    };
+    static constexpr u32 STAGE_BEFORE_COLLIDE = 0;
+    static constexpr u32 STAGE_AFTER_COLLIDE = 1;
+
+    // The full step of the bound chain: mSolve iterations of mNodeNum
+    // sub-steps (forces, collision, limits, semi-implicit Euler), then the
+    // damping and the write-back. Allocates nothing.
+    void integrate(const SubStepPass* extra = nullptr);
+    // One copy per collider of its shape, from the GLOBAL allocator. A
+    // collider without a shape, of a type above 3 or whose copy finds no
+    // memory gets none (the passes skip it); type 3 copies only the two
+    // corners the passes read, whatever object the collider carries.
+    void loadShapes();
 
     // Spring chains: gravity, springs, bend pull and link damping.
     void calcSpringForce();
@@ -83,8 +104,12 @@ private:
     uJointAnimator::JointPose* jointOf(uJointAnimator::JointPose* set, u32 jointNo) const;
     uJointAnimator::JointPose* motionOf(u32 i) const { return jointOf(mpMotionJoint, nodeInfo(i).mJointNo); }
     uJointAnimator::JointPose* resultOf(u32 i) const { return jointOf(mpResultJoint, nodeInfo(i).mJointNo); }
+    // False for a node whose joint number maps to no joint of a bound map.
+    bool mapped(u32 i) const;
 
     void bindPass(u32 inputMask, u32 outputMask);
+    void integrateNodes(f32 h);
+    void damp(f32 a);
     void collideCapsules(u32 i);
     void collideSphere(u32 i);
     void respond(u32 i, s32 other, u32 k, const KxVector3& origin, const KxVector3& normal, f32 separation,

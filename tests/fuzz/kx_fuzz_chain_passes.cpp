@@ -4,12 +4,13 @@
 // bounded by the buffers, as the chain file's reader guarantees; every other
 // value is taken as it comes. Every pass runs twice on the same bytes; the
 // sanitizers catch any access past the chain's buffers, and the two runs
-// must agree bit for bit.
+// must agree bit for bit. The full step then runs on them as a job run.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "core/math/KxRandom.h"
 #include "geometry/shape/KxGeomAABB.h"
 #include "geometry/shape/KxGeomCapsule.h"
 #include "geometry/shape/KxGeomSphere.h"
@@ -69,6 +70,8 @@ struct Chain {
         in.fill(mWork, sizeof(mWork));
         in.fill(&mParam, sizeof(mParam));
         mParam.mColInfoNum %= MAX_COLLIDERS + 1;
+        // The full step runs mSolve x mNodeNum sub-steps: a few keep runs short.
+        mParam.mSolve %= 4;
         in.fill(mMap, sizeof(mMap));
         in.fill(mMotion, sizeof(mMotion));
         in.fill(mResult, sizeof(mResult));
@@ -103,6 +106,23 @@ struct Chain {
         mJob.limitAngle();
         mJob.writeBack();
     }
+
+    // The full step as a job run: the shapes copied from the colliders'
+    // own objects, the random damping from a fixed seed.
+    void runStep() {
+        for (u32 k = 0; k < MAX_COLLIDERS; ++k) mCol[k].mpShape = mShapes[k];
+        void* inputs[] = {&mParam, &mBlock.mInfo, mMap, mAttr, mCol, mWork};
+        for (u32 k = 0; k < 6; ++k) mJob.getBuffer(k).mpData = inputs[k];
+        mJob.getBuffer(CoprocessorObject::OUTPUT_BASE + cChainJob::OUTPUT_MOTION_JOINT).mpData = mMotion;
+        mJob.getBuffer(CoprocessorObject::OUTPUT_BASE + cChainJob::OUTPUT_RESULT_JOINT).mpData = mResult;
+        kxGlobalRandom.setSeed(17);
+        mJob.mPassKind = cChainJob::PASS_STEP;
+        mJob.prepare();
+        mJob.run();
+        mJob.finish();
+        // The records are compared byte for byte; the shapes are each run's own.
+        for (u32 k = 0; k < MAX_COLLIDERS; ++k) mCol[k].mpShape = nullptr;
+    }
 };
 
 bool sameState(const Chain& a, const Chain& b) {
@@ -120,6 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first->step();
     second->step();
     // NaN bytes compare equal as bytes; any other difference is a fault.
+    if (!sameState(*first, *second)) abort();
+    first->runStep();
+    second->runStep();
     if (!sameState(*first, *second)) abort();
     return 0;
 }

@@ -710,6 +710,52 @@ Model skinnedArm(bool extra) {
     return model;
 }
 
+Model skinnedTail(uint32_t joints) {
+    constexpr float kStep = 0.3f;
+    Model model;
+    model.joints.resize(joints);
+    for (uint32_t j = 1; j < joints; ++j) {
+        Joint& joint = model.joints[j];
+        joint.no = uint8_t(j);
+        joint.parent = uint8_t(j - 1);
+        joint.length = kStep;
+        joint.offset = {kStep, 0, 0};
+        joint.local = translation(kStep, 0, 0);
+        joint.inverse = translation(-kStep * float(j), 0, 0);
+    }
+    for (uint32_t bone = 0; bone < joints; ++bone) {
+        for (int corner = 0; corner < 4; ++corner) {
+            appendRigidVertex(model.vertices, kStep * float(bone + (corner & 1)), corner & 2 ? 0.1f : -0.1f, 0, 0, 0);
+            const uint8_t weightJoints[4] = {uint8_t(bone), 0, 0, 0};
+            const uint8_t weights[4] = {255, 0, 0, 0};
+            model.vertices.insert(model.vertices.end(), weightJoints, weightJoints + 4);
+            model.vertices.insert(model.vertices.end(), weights, weights + 4);
+        }
+        const uint16_t at = uint16_t(4 * bone);
+        for (uint16_t index : {0, 1, 3, 0, 3, 2}) model.indices.push_back(uint16_t(at + index));
+    }
+    model.vertexCount = 4 * joints;
+    model.polygonCount = 2 * joints;
+    model.materials = {"tail"};
+    Primitive p;
+    p.format = formatHandle(kFormatSkin4);
+    p.stride = kStrideSkin4;
+    p.flags = 1 | 16;
+    p.indexCount = 6 * joints;
+    model.primitives.push_back(p);
+    // Bounds wide enough for the tail swung anywhere about its root.
+    const float reach = kStep * float(joints) * 3.0f;
+    Bound bound;
+    bound.sphere = {0, 0, 0, reach};
+    bound.min = {-reach, -reach, -reach};
+    bound.max = {reach, reach, reach};
+    model.bounds.push_back(bound);
+    model.sphere = {0, 0, 0, reach};
+    model.boxMin = {-reach, -reach, -reach};
+    model.boxMax = {reach, reach, reach};
+    return model;
+}
+
 Model extraModel() {
     Model model = cube();
     model.extra.points = 2;

@@ -161,6 +161,10 @@ Model extraModel();
 // vertex block: the update texture 8 x 1, vertex i at texel (i, 0), and one
 // normal point per triangle (its three corners' texels in winding order).
 Model skinnedArm(bool extra = false);
+// A skinned tail of `joints` joints lying along +x, joint i at (0.3 i, 0, 0)
+// under joint i - 1: a bar 0.2 high from x = 0 to 0.3 x joints in one quad
+// per joint of one-weight vertices of the 36-byte format; one material "tail".
+Model skinnedTail(uint32_t joints);
 // The cube's mesh on a small figure of 7 joints, numbered as indexed:
 // 0 hips (root, at (0, 1, 0)), 1 spine (0, 0.5, 0), 2 left arm (0.5, 0, 0)
 // and 3 right arm (-0.5, 0, 0) under the spine, 4 left hand (0.5, 0, 0)

@@ -8,7 +8,8 @@
 // implicit surface as "NN.is" (the fuzz corpus). Constraint resources go
 // in as fuzz inputs: a kind-selector byte, then the file; "NN.cnst" for
 // the tagged kinds, "NN.cnss" for the serialised ones, "NN.chain" for the
-// chain ("jch") and chain-collision ("chc") files.
+// chain ("jch") and chain-collision ("chc") files behind a selector byte, and
+// "NN.jch" and "NN.chc" for the same files as they are.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,6 +67,15 @@ std::vector<nModelFixture::Named> chainSeeds() {
     for (nModelFixture::Named& broken : nModelFixture::brokenChainFiles()) seeds.push_back(std::move(broken));
     for (nModelFixture::Named& seed : seeds) seed.bytes.insert(seed.bytes.begin(), seed.name == "jch" ? 0 : 1);
     return seeds;
+}
+
+// Chain or chain-collision files as they are, for the targets of one kind.
+std::vector<nModelFixture::Named> chainFilesOf(const char* kind) {
+    std::vector<nModelFixture::Named> files;
+    for (auto* list : {nModelFixture::validChainFiles, nModelFixture::brokenChainFiles})
+        for (nModelFixture::Named& file : list())
+            if (file.name == kind) files.push_back(std::move(file));
+    return files;
 }
 
 // Serialised images of filled resources, one valid and one cut short per kind.
@@ -158,7 +168,8 @@ int main(int argc, char** argv) {
         writeAll(argv[2], both(nModelFixture::validHulFiles(), nModelFixture::brokenHulFiles()), "hul") &&
         writeAll(argv[2], both(nModelFixture::validImplicitSurfaces(), nModelFixture::brokenImplicitSurfaces()), "is") &&
         writeAll(argv[2], taggedConstraintSeeds(), "cnst") && writeAll(argv[2], serializedConstraintSeeds(), "cnss") &&
-        writeAll(argv[2], chainSeeds(), "chain");
+        writeAll(argv[2], chainSeeds(), "chain") && writeAll(argv[2], chainFilesOf("jch"), "jch") &&
+        writeAll(argv[2], chainFilesOf("chc"), "chc");
     return blocks && writeAll(argv[2], models, "mod") && writeAll(argv[2], motions, "lmt") && writeAll(argv[2], facials, "fca") &&
                    writeAll(argv[2], nodes, "cnode")
                ? 0

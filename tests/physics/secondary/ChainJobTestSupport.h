@@ -22,6 +22,12 @@ struct ChainRig {
 
     ChainRig(u32 nodes, u8 type) {
         std::memset(&mBlock, 0, sizeof(mBlock));
+        // Padding too: the tests compare these records byte for byte.
+        std::memset(static_cast<void*>(mWork), 0, sizeof(mWork));
+        std::memset(static_cast<void*>(mCol), 0, sizeof(mCol));
+        std::memset(static_cast<void*>(mAttr), 0, sizeof(mAttr));
+        std::memset(static_cast<void*>(mMotion), 0, sizeof(mMotion));
+        std::memset(static_cast<void*>(mResult), 0, sizeof(mResult));
         mBlock.mInfo.mNodeNum = u8(nodes);
         mBlock.mInfo.mType = type;
         mBlock.mInfo.mNodeOffset = offsetof(Block, mNodes);

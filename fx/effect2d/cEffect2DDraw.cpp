@@ -175,8 +175,9 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     cSpriteFrameMemo frames;
     for (cEffect2DParticle* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         __builtin_prefetch(node->mpNext);
-        prefetchAhead(*node, sizeof(cEffect2DSprite));
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
+        // Only what the draw reads: the header and the body up to the colour keys.
+        prefetchAhead(*node, u32(reinterpret_cast<const u8*>(&p.mScale) - node->bytes()));
         const cEffect2DKeys keys(p, t);
         s32 factor = keys.at8(p.mFactor);
         const u32 color = effect2DPassColor(keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]), alpha, pass, factor);

@@ -49,17 +49,19 @@ using SpriteWords = u32 __attribute__((vector_size(16)));
 static_assert(sizeof(cSpriteVertex) == 32 && offsetof(cSpriteVertex, mU) == 16 && offsetof(cSpriteVertex, mScale) == 24);
 
 // The frames of one draw call by the particles' pattern keys: particles of a
-// pattern whose state and times repeat look their frame up once.
+// pattern whose state and times repeat look their frame up once. The frame
+// is read in place: a copy's narrow stores would stall the wide loads that
+// read it back.
 class cSpriteFrameMemo {
 public:
-    bool frame(const rEffectAnim* anim, u32 state, u32 last, f32 previous, f32 current, f32 t, rEffectAnim::Frame& out) {
+    // Null when the pattern has no such frame.
+    const rEffectAnim::Frame* frame(const rEffectAnim* anim, u32 state, u32 last, f32 previous, f32 current, f32 t) {
         Entry& e = mEntries[(state >> 16) & (kEntries - 1)];
         if (!e.mUsed || e.mState != state || e.mLast != last || e.mPrevious != previous || e.mCurrent != current) {
             e.mUsed = true, e.mState = state, e.mLast = last, e.mPrevious = previous, e.mCurrent = current;
             e.mFound = effectAnimFrame(state, last, anim, previous, current, t, e.mFrame);
         }
-        out = e.mFrame;
-        return e.mFound;
+        return e.mFound ? &e.mFrame : nullptr;
     }
 
 private:
@@ -173,15 +175,17 @@ void cEffect2DEmitter::drawSprites(cDraw& draw, cPrim& prim, u32 alpha, u32 pass
     cSpriteFrameMemo frames;
     for (cEffect2DParticle* node = mpLiveHead; node != nullptr; node = node->mpNext) {
         __builtin_prefetch(node->mpNext);
-        prefetchAhead(*node, sizeof(cEffect2DSprite));
         const auto& p = static_cast<const cEffect2DSprite&>(*node);
+        // Only what the draw reads: the header and the body up to the colour keys.
+        prefetchAhead(*node, u32(reinterpret_cast<const u8*>(&p.mScale) - node->bytes()));
         const cEffect2DKeys keys(p, t);
         s32 factor = keys.at8(p.mFactor);
         const u32 color = effect2DPassColor(keys.color(p.mColor[keys.mPrev], p.mColor[keys.mCur]), alpha, pass, factor);
         if ((color >> 24) == 0) continue;
-        rEffectAnim::Frame frame;
-        if (!frames.frame(anim, p.mPatternState, p.mFrameLast, p.mPatternTime[keys.mPrev], p.mPatternTime[keys.mCur], t, frame))
-            continue;
+        const rEffectAnim::Frame* found =
+            frames.frame(anim, p.mPatternState, p.mFrameLast, p.mPatternTime[keys.mPrev], p.mPatternTime[keys.mCur], t);
+        if (found == nullptr) continue;
+        const rEffectAnim::Frame& frame = *found;
         const KxVector2 key = keys.pos(p.mPos);
         KxVector2 at{key.x * scale.mPos.x + origin.x, key.y * scale.mPos.y + origin.y};
         if ((mWrapFlags & 1) != 0) at.x = wrapCoordinate(at.x, s32(screen.x));

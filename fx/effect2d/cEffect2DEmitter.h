@@ -230,7 +230,13 @@ private:
     f32 stepCurve(const cEffectCurve* curve, const cEffect2DParticle& particle, f32 blend) const;
     void spawnStep(u32 count);
     void advanceKeys(cEffect2DParticle& particle);
-    bool updateParticle(cEffect2DParticle& particle);
+    // The live particles advanced a step, dead ones freed; the count left.
+    // The walk is chosen by kind once, with the kind's updates inlined.
+    u16 stepLive();
+    template <u32 Kind>
+    u16 stepLiveOf();
+    template <u32 Kind>
+    bool updateParticleOf(cEffect2DParticle& particle);
     bool moveParticle(cEffect2DParticle& particle);
     bool fadeParticle(cEffect2DParticle& particle);
     bool fadeEnvelope(cEffect2DParticle& particle);

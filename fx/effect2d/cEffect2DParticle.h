@@ -49,7 +49,6 @@ struct cEffect2DSprite : cEffect2DParticle {
     f32 mScale, mScaleRate;
     f32 mWidth, mHeight, mWidthRate, mHeightRate;
     f32 mSpin;
-    u32 mCurveRandom[4];  // blends drawn at birth for re-evaluated curves
     // What the step needs again: the colours before the fade, the colour
     // weights and the blends of curves evaluated again every step.
     u32 mBaseColor[2];
@@ -73,7 +72,6 @@ struct cEffect2DStrip : cEffect2DParticle {
     u16 mPad2;
     f32 mPatternTime[2];
     f32 mFrameSpeed;
-    u32 mCurveRandom[4];
     u32 mBaseColor[2];
     u32 mColorWeight[2];
     f32 mFactorBlend, mScaleBlend;
@@ -94,7 +92,6 @@ struct cEffect2DModel : cEffect2DParticle {
     s32 mFrameIndex;
     f32 mSpin[3];
     f32 mScaleRate[3];
-    u32 mCurveRandom[4];
     u32 mBaseColor;
     u32 mColorWeight;
     f32 mFactorBlend;

@@ -170,27 +170,10 @@ void cEffect2DEmitter::spawnStep(u32 count) {
     if (count != 0) ++mSpawnStepNum;
 }
 
-void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
-    const u32 was = p.current();
-    p.mFlags = (p.mFlags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu;
-    p.mPos[1 - was][0] = p.mPos[was][0], p.mPos[1 - was][1] = p.mPos[was][1];
-    ++p.mAge;
-}
-
 bool cEffect2DEmitter::step() {
     mStateFlags ^= PARITY_OFF | PARITY_ON;
     spawnStep(lifetimeCount());
-    mLiveNum = 0;
-    for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
-        prefetchAhead(*p, mRecordSize);
-        advanceKeys(*p);
-        if (!updateParticle(*p)) {
-            p = freeParticle(p);
-        } else {
-            ++mLiveNum;
-            p = p->mpNext;
-        }
-    }
+    mLiveNum = stepLive();
     updatePassRange();
     if (mLiveNum == 0 && (mFlags & FINISHED) != 0) {
         mFlags &= u16(~(FINISHED | ACTIVE_BITS));
@@ -256,11 +239,15 @@ bool cEffect2DEmitter::moveParticle(cEffect2DParticle& p) {
         }
         case 2: {
             const KxVector2 v{block[2] + block[6], block[3] + block[7]};
+            p.mPos[c][0] += v.x, p.mPos[c][1] += v.y;
+            p.mFlags |= cEffect2DParticle::HAS_DIRECTION;
+            // Without decay and gravity the velocity never changes, nor does
+            // the direction its first step normalised: later steps only move.
+            if (p.mAge > 1 && block[4] == 1.0f && block[8] == 0.0f && block[9] == 0.0f) return true;
             const KxVector2 d = normalised(v, {block[0], block[1]});
             block[0] = d.x, block[1] = d.y;
             block[2] *= block[4], block[3] *= block[4];
             block[6] += block[8], block[7] += block[9];
-            p.mPos[c][0] += v.x, p.mPos[c][1] += v.y;
             p.mFlags |= cEffect2DParticle::HAS_DIRECTION;
             return true;
         }
@@ -426,24 +413,4 @@ bool cEffect2DEmitter::fadeParticle(cEffect2DParticle& p) {
         case 8: return fadeKeys(p);
         default: return true;
     }
-}
-
-bool cEffect2DEmitter::updateParticle(cEffect2DParticle& p) {
-    if (!moveParticle(p) || !fadeParticle(p)) {
-        p.mFlags |= cEffect2DParticle::DEAD;
-        return false;
-    }
-    if (!updateShared(p)) return false;
-    bool alive = true;
-    switch (mKind) {
-        case 0: alive = updateSprite(static_cast<cEffect2DSprite&>(p)); break;
-        case 1:
-        case 2:
-        case 3: alive = updateStrip(static_cast<cEffect2DStrip&>(p)); break;
-        case 4: alive = updateModel(static_cast<cEffect2DModel&>(p)); break;
-        default: break;
-    }
-    if (!alive) return false;
-    if ((mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr) mpOwner->customParticle(*this, p, hookKeys(p));
-    return true;
 }

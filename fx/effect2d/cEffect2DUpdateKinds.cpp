@@ -10,6 +10,7 @@
 #include "fx/effect2d/Effect2DSpawnWord.h"
 #include "fx/effect2d/cEffect2DEmitter.h"
 #include "fx/effect2d/rEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 #include "fx/particle/EffectCurveEval.h"
 
 namespace {
@@ -316,5 +317,60 @@ void cEffect2DEmitter::updateScroll(cEffect2DModel& p) {
         // Offsets stay near the texture: whole turns of 2 are dropped.
         if (scroll[a] > 2.0f) scroll[a] -= 2.0f;
         if (scroll[a] < -2.0f) scroll[a] += 2.0f;
+    }
+}
+
+void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
+    const u32 was = p.current();
+    p.mFlags = (p.mFlags ^ (cEffect2DParticle::CURRENT_SLOT | cEffect2DParticle::PREVIOUS_SLOT)) & ~0xFFFFu;
+    p.mPos[1 - was][0] = p.mPos[was][0], p.mPos[1 - was][1] = p.mPos[was][1];
+    ++p.mAge;
+}
+
+// Motion and fade, the shared and the kind's own parts, then the owner's
+// hook; false ends the particle.
+template <u32 Kind>
+bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
+    if (!moveParticle(p) || (mFadeAt != 0 && !fadeParticle(p))) {
+        p.mFlags |= cEffect2DParticle::DEAD;
+        return false;
+    }
+    if constexpr (Kind == 0) {
+        auto& sprite = static_cast<cEffect2DSprite&>(p);
+        if (!updateCommon(sprite) || !updateSprite(sprite)) return false;
+    } else if constexpr (Kind >= 1 && Kind <= 3) {
+        auto& strip = static_cast<cEffect2DStrip&>(p);
+        if (!updateCommon(strip) || !updateStrip(strip)) return false;
+    } else if constexpr (Kind == 4) {
+        if (!updateShared(p) || !updateModel(static_cast<cEffect2DModel&>(p))) return false;
+    }
+    if ((mStateFlags & HOOK_NIBBLE) != 0 && mpOwner != nullptr) mpOwner->customParticle(*this, p, hookKeys(p));
+    return true;
+}
+
+template <u32 Kind>
+u16 cEffect2DEmitter::stepLiveOf() {
+    u16 live = 0;
+    for (cEffect2DParticle* p = mpLiveHead; p != nullptr;) {
+        prefetchAhead(*p, mRecordSize);
+        advanceKeys(*p);
+        if (!updateParticleOf<Kind>(*p)) {
+            p = freeParticle(p);
+        } else {
+            ++live;
+            p = p->mpNext;
+        }
+    }
+    return live;
+}
+
+u16 cEffect2DEmitter::stepLive() {
+    switch (mKind) {
+        case 0: return stepLiveOf<0>();
+        case 1: return stepLiveOf<1>();
+        case 2: return stepLiveOf<2>();
+        case 3: return stepLiveOf<3>();
+        case 4: return stepLiveOf<4>();
+        default: return stepLiveOf<5>();
     }
 }

@@ -5,7 +5,9 @@
 // holding its last step, so the frames after it show one picture. It takes
 // the program's options ("--headless", "--frames N", "--capture DIR") and
 // its own: "--list FILE" plays another list of the data folder, "--steps N"
-// another number of steps.
+// another number of steps, "--effect2d PATH" plays the 2D effect at PATH
+// on the screen line instead, in the program's own time (with
+// "--fixed-step", one nominal frame a frame).
 //
 // Its classes are not in the class tree, which only the program's own
 // classes enter: its start-up checks the tree without them.
@@ -31,6 +33,7 @@ namespace {
 // The list and the steps the command line asks for.
 std::string gListPath = nEffectCheckScene::LIST_PATH;
 u32 gSteps = nEffectCheckScene::SCENE_STEPS;
+std::string gEffect2DPath;
 
 void readOwnOptions(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -40,6 +43,8 @@ void readOwnOptions(int argc, char** argv) {
             const long steps = std::strtol(argv[++i], nullptr, 10);
             // A count past a few thousand is no test's: it is held there.
             gSteps = steps > 0 ? u32(std::min(steps, 5000L)) : 0;
+        } else if (std::strcmp(argv[i], "--effect2d") == 0) {
+            gEffect2DPath = argv[++i];
         }
     }
 }
@@ -72,6 +77,7 @@ public:
 private:
     std::vector<u8> mListBytes;
     rEffectList* mpList = nullptr;
+    bool mPlaced = false;
 };
 
 class sEffectCheckMain : public sSkeletonMain {
@@ -96,7 +102,17 @@ aViewerWithEffect::~aViewerWithEffect() {
 void aViewerWithEffect::start() {
     aViewer::start();
     sUnit* units = sUnit::getInstance();
-    if (units == nullptr || mpList != nullptr) return;
+    if (units == nullptr || mpList != nullptr || mPlaced) return;
+    mPlaced = true;
+    if (!gEffect2DPath.empty()) {
+        uEffect2D* effect = nEffectCheckScene::createEffect2D(gEffect2DPath.c_str());
+        if (effect == nullptr) {
+            std::fprintf(stderr, "kx_effect_check: no 2D effect at %s\n", gEffect2DPath.c_str());
+        } else if (!units->addUnit(nEffectCheckScene::SCREEN_LINE, effect, 0)) {
+            kxDelete(effect);
+        }
+        return;
+    }
     mListBytes = nEffectCheckScene::readList(gListPath.c_str());
     mpList = kxNew<rEffectList>();
     if (mpList == nullptr || !nEffectCheckScene::loadList(*mpList, mListBytes)) {

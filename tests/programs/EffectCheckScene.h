@@ -13,6 +13,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
 #include "fx/effect/sEffect.h"
+#include "fx/effect2d/uEffect2D.h"
 
 namespace nEffectCheckScene {
 
@@ -61,6 +62,21 @@ inline void playSteps(uEffect& effect, u32 steps = SCENE_STEPS) {
         effect.mDeltaTime = fps / effect.mBaseFps;
         effect.uEffect::update();
     }
+}
+
+// A 2D effect ("--effect2d PATH") plays on the screen line of the game's
+// 2D effects instead, on the program's own time line, at this screen place
+// (in units of the effects' reference screen, which the draw scales to the
+// window).
+inline constexpr u32 SCREEN_LINE = 15;
+inline constexpr f32 SCREEN_POSITION_2D[2] = {120.0f, 100.0f};
+
+// The 2D effect at `path` bound to a unit placed at the scene's screen
+// place; null when the effect does not load.
+inline uEffect2D* createEffect2D(const char* path) {
+    uEffect2D* effect = uEffect2D::createPlaying(path);
+    if (effect != nullptr) effect->mScreenPos = {SCREEN_POSITION_2D[0], SCREEN_POSITION_2D[1]};
+    return effect;
 }
 
 }  // namespace nEffectCheckScene

@@ -208,6 +208,45 @@ std::vector<uint8_t> screenEffect2D(const std::string& texture, const std::strin
     return writeE2D(file);
 }
 
+std::vector<uint8_t> spriteStripEffect2D(const std::string& texture, const std::string& pattern) {
+    E2DFile file;
+    file.baseFps = 30.0f;
+    file.setting.u8(0, 1).u8(1, 1).u16(24, 480).u16(26, 320);  // the screen pass, the reference screen
+    E2DEmitter row;
+    row.capacity = 8, row.perStep = {1, 0}, row.duration = {uint16_t(kSpriteStripSprites), 0};
+    E2DParticle sprite;
+    sprite.passes[0] = {1, 1};  // alpha-blended
+    sprite.textures[0] = texture, sprite.patternPath = pattern;
+    sprite.pattern = {1, 0}, sprite.colorA = {0xFF2080FFu, 0xFF2080FFu};
+    sprite.factor = {1.0f, 0.0f}, sprite.size = {0.375f, 0.0f, 0.375f, 0.0f};
+    Block spriteBlock = e2dParticleBlock(sprite);
+    spriteBlock.s32(96, 16).s32(100, 16);  // the pivot: the cell's centre
+    E2DEntry sprites;
+    sprites.emitter = e2dEmitterBlock(row);
+    sprites.particle = spriteBlock;
+    sprites.fadeType = 1, sprites.fade = Block(16).u16(0, 2).u16(4, 2).u16(8, 3);
+    // Motion: angle 0 (right) at the speed (offset 8), no acceleration or gravity.
+    sprites.motionType = 1, sprites.motion = Block(56).f32(8, kSpriteStripSpeed);
+    E2DEmitter below;
+    below.capacity = 1, below.offset = {0.0f, kSpriteStripBelow};
+    E2DParticle strip = sprite;
+    strip.kind = 1;
+    strip.colorA = {0xFF60FF40u, 0xFF60FF40u};
+    strip.stripWord = 2 | 2u << 8;
+    strip.strip.f32(16, kSpriteStripLength);  // the line's length
+    Block stripBlock = e2dParticleBlock(strip);
+    stripBlock.f32(640, kSpriteStripWidth);  // kind 1's size
+    E2DEntry strips;
+    strips.kind = 1, strips.emitterType = 0;
+    strips.emitter = e2dEmitterBlock(below);
+    strips.particle = stripBlock;
+    strips.fadeType = 1, strips.fade = Block(16).u16(0, 3).u16(4, 4).u16(8, 4);
+    // Right at 6 pixels a step, the line along its way.
+    strips.motionType = 1, strips.motion = Block(56).f32(8, 6.0f);
+    file.entries = {sprites, strips};
+    return writeE2D(file);
+}
+
 bool writeEffect2DSeeds(const std::string& folder) {
     const std::string base = folder + "/";
     // A sprite with curves on every field that takes one, faded and moving.

@@ -98,6 +98,20 @@ E2DFile spriteEffect(const std::string& texture, const std::string& pattern);
 // outwards and fade, both single shots drawing `texture` with `pattern`.
 std::vector<uint8_t> screenEffect2D(const std::string& texture, const std::string& pattern);
 
+// A sprite emitter and a strip emitter for checking frames against the
+// data: sprites of a quarter of `pattern`'s first 32 x 32 cell born one a
+// step for kSpriteStripSprites steps, flying right at kSpriteStripSpeed
+// pixels a step while they fade in, hold and fade out; below them one strip
+// of two points kSpriteStripLength long and kSpriteStripWidth wide that
+// slides right, fading in and out. Alpha-blended in the screen pass, whose
+// positions are pixels of the reference screen.
+inline constexpr uint32_t kSpriteStripSprites = 6;
+inline constexpr float kSpriteStripSpeed = 20.0f;
+inline constexpr float kSpriteStripLength = 160.0f;
+inline constexpr float kSpriteStripWidth = 12.0f;
+inline constexpr float kSpriteStripBelow = 80.0f;
+std::vector<uint8_t> spriteStripEffect2D(const std::string& texture, const std::string& pattern);
+
 // Writes the e2d seeds of the fuzz targets into `folder`.
 bool writeEffect2DSeeds(const std::string& folder);
 

@@ -194,6 +194,42 @@ TEST_F(Effect2DStepTest, MotionsMoveByTheirRecords) {
     }
 }
 
+// Motion type 2 over several steps, with and without decay and gravity: the
+// place and the kept direction follow velocity + gathered gravity each step
+// (a steady velocity keeps the direction its first step normalised).
+TEST_F(Effect2DStepTest, DecayingMotionsKeepTheirDirectionStepByStep) {
+    struct Case {
+        f32 decay, gravityX, gravityY;
+    };
+    const Case cases[] = {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.5f}, {1.0f, -0.5f, 0.0f}, {0.5f, 0.0f, 0.0f}};
+    const f32 angle = 0.5f, speed = 3.0f;
+    for (const Case& c : cases) {
+        E2DEntry entry = entryOf({}, strip(2, 0));
+        entry.emitterType = 0;
+        entry.motionType = 2;
+        entry.motion = Block(56).f32(0, angle).f32(8, speed).f32(16, c.gravityX).f32(24, c.gravityY).f32(48, c.decay);
+        E2DFile file;
+        file.entries = {entry};
+        uEffect2D& unit = play(effectOf(file), [](uEffect2D& u) { u.mScreenPos = {10.0f, 20.0f}; });
+        cEffect2DEmitter& e = *unit.getEmitter(0);
+        f32 vx = speed * std::cos(angle), vy = speed * std::sin(angle), gx = 0.0f, gy = 0.0f, x = 10.0f, y = 20.0f;
+        for (u32 s = 1; s <= 4; ++s) {
+            e.step();
+            const f32 ux = vx + gx, uy = vy + gy, length = std::sqrt(ux * ux + uy * uy);
+            x += ux, y += uy;
+            vx *= c.decay, vy *= c.decay, gx += c.gravityX, gy += c.gravityY;
+            ASSERT_NE(e.mpLiveHead, nullptr);
+            const cEffect2DParticle& p = *e.mpLiveHead;
+            const KxVector2 d = e.direction(p);
+            // The spawn turns by the sine table: within its step of the exact angle.
+            EXPECT_NEAR(p.mPos[p.current()][0], x, 2e-3f) << "decay " << c.decay << ", gravity " << c.gravityX << ", " << c.gravityY << ", step " << s;
+            EXPECT_NEAR(p.mPos[p.current()][1], y, 2e-3f) << "step " << s;
+            EXPECT_NEAR(d.x, ux / length, 5e-4f) << "step " << s;
+            EXPECT_NEAR(d.y, uy / length, 5e-4f) << "step " << s;
+        }
+    }
+}
+
 TEST_F(Effect2DStepTest, VelocitiesTakeAccelerationGravityAndTheAngleCurve) {
     E2DEntry pushed = entryOf({}, strip(2, 0));
     pushed.emitterType = 0;

@@ -25,15 +25,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/resource/sResource.h"
+#include "core/io/KxMemoryStream.h"
 #include "app/support/ProgramRun.h"
+#include "effect_fixture/Effect2DFixture.h"
 #include "fx/effect/rEffectAnim.h"
 #include "fx/effect/sEffect.h"
+#include "fx/effect2d/cEffect2DEmitter.h"
+#include "fx/effect2d/cEffect2DParticle.h"
+#include "fx/effect2d/rEffect2D.h"
+#include "fx/effect2d/uEffect2D.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/BillboardRecords.h"
@@ -42,10 +49,12 @@
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "fx/particle/generators/cParticleGeneratorModel.h"
 #include "game/program/aViewer.h"
+#include "game/screen/sAppEffect.h"
 #include "platform/gpu/SwapChain.h"
 #include "programs/EffectCheckScene.h"
 #include "render/camera/uFreeCamera.h"
 #include "render/support/LightHarmonics.h"
+#include "render/texture/rTexture.h"
 #include "sampledata/EffectSamples.h"
 
 namespace {
@@ -822,4 +831,245 @@ TEST_F(EffectProgramTest, TheSampleModelsShowWhereTheirParticlesAre) {
     u32 units = 0;
     for (u32 x = u32(reach) + 1; x < kEffectWidth; ++x) units += drawnAt(frame, {f32(x) + 0.5f, centre[1]}, 2);
     EXPECT_GT(units, 20u) << "pixels of the unit-mode boxes on the emitter's row";
+}
+
+namespace {
+
+// The generated 2D effect of a sprite emitter and a strip emitter, written
+// into the copied data folder beside the particle kinds' texture and
+// pattern grid, which it draws.
+constexpr const char* kEffect2DPath = "effect\\sample\\sprite_strip";
+constexpr const char* kEffect2DFile = "nativeDX11x64/effect/sample/sprite_strip.e2d";
+constexpr u32 kEffect2DFrames = 10;
+
+// The game's 2D effects are laid out on its reference screen: the window
+// scales their places by its size over it, and their sizes by the unit's
+// size-adjust type (1 the width's quotient, 2 the height's, 3 the smaller).
+struct Effect2DScreen {
+    f32 mX = f32(kEffectWidth) / f32(sAppEffect::DEFAULT_SCREEN_WIDTH);
+    f32 mY = f32(kEffectHeight) / f32(sAppEffect::DEFAULT_SCREEN_HEIGHT);
+    f32 size(u32 type) const { return type == 1 ? mX : type == 2 ? mY : type == 3 ? std::min(mX, mY) : 1.0f; }
+};
+
+// A particle's value between its last two steps at the unit's step fraction.
+f32 effect2DBlend(const f32 (&v)[2], const cEffect2DParticle& p, f32 t) {
+    return v[p.previous()] + (v[p.current()] - v[p.previous()]) * t;
+}
+
+std::array<f32, 2> effect2DBlendPos(const cEffect2DParticle& p, f32 t) {
+    const f32* a = p.mPos[p.previous()];
+    const f32* b = p.mPos[p.current()];
+    return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
+}
+
+// The quads the unit's live particles cover on the screen (pixels, y down)
+// after its steps so far: each sprite its pattern cell about its pivot
+// scaled by its scale keys, the strip the band of its width along its two
+// points; colours and fades are the keys' (the texture is white).
+std::vector<EffectQuad> effect2DQuads(const uEffect2D& unit, const Effect2DScreen& screen) {
+    std::vector<EffectQuad> quads;
+    const f32 t = unit.mTimeInterpolationRate;
+    const s32 t8 = std::clamp(s32(t * 256.0f), 0, 256);
+    const auto quadOf = [](const std::array<f32, 8>& corners, u32 colour) {
+        EffectQuad q;
+        q.mCorners = corners;
+        for (u32 k = 0; k < 3; ++k) q.mColour[k] = f32(colour >> (8 * k) & 0xFF);
+        q.mAlpha = f32(colour >> 24) / 255.0f;
+        return q;
+    };
+    const f32 sizeScale = screen.size(unit.mStateWord >> uEffect2D::SIZE_ADJUST_SHIFT & 0xF);
+    for (u32 i = 0; i < unit.mGeneratorNum; ++i) {
+        cEffect2DEmitter& e = *unit.getEmitter(i);
+        for (cEffect2DParticle* n = e.mpLiveHead; n != nullptr; n = n->mpNext) {
+            const std::array<f32, 2> place = effect2DBlendPos(*n, t);
+            const std::array<f32, 2> at = {place[0] * screen.mX, place[1] * screen.mY};
+            if (e.mKind == 0) {
+                const auto& p = static_cast<const cEffect2DSprite&>(*n);
+                EXPECT_EQ(effect2DBlend(p.mRotation, p, t), 0.0f) << "the sample's sprites do not turn";
+                rEffectAnim::Frame frame{};
+                const auto* anim = static_cast<const rEffectAnim*>(e.mpEntryState->mpResource);
+                EXPECT_TRUE(anim != nullptr && anim->getFrame(p.mPatternState >> 16, 0, frame));
+                const f32 sx = effect2DBlend(p.mScaleX, p, t) * sizeScale, sy = effect2DBlend(p.mScaleY, p, t) * sizeScale;
+                // The pivot is the cell's centre.
+                const f32 hx = 0.5f * f32(frame.mW) * sx, hy = 0.5f * f32(frame.mH) * sy;
+                const u32 colour = effectBlendColour(p.mColor[p.previous()], p.mColor[p.current()], t8);
+                quads.push_back(quadOf({at[0] - hx, at[1] - hy, at[0] + hx, at[1] - hy, at[0] + hx, at[1] + hy, at[0] - hx,
+                                        at[1] + hy},
+                                       colour));
+            } else {
+                auto& p = static_cast<cEffect2DStrip&>(*n);
+                EXPECT_EQ(p.mPointNum, 2u);
+                const KxVector2* k0 = e.points(p, p.previous());
+                const KxVector2* k1 = e.points(p, p.current());
+                std::array<f32, 2> ends[2];
+                for (u32 j = 0; j < 2; ++j) {
+                    ends[j] = {(k0[j].x + (k1[j].x - k0[j].x) * t + place[0]) * screen.mX,
+                               (k0[j].y + (k1[j].y - k0[j].y) * t + place[1]) * screen.mY};
+                }
+                const f32 dx = ends[1][0] - ends[0][0], dy = ends[1][1] - ends[0][1];
+                const f32 length = std::hypot(dx, dy);
+                if (length == 0.0f) continue;
+                const f32 half = 0.5f * effect2DBlend(p.mWidth, p, t) * sizeScale;
+                const f32 nx = -dy / length * half, ny = dx / length * half;
+                const u32 colour = effectBlendColour(p.mColor[p.previous()][0], p.mColor[p.current()][0], t8);
+                quads.push_back(quadOf({ends[0][0] + nx, ends[0][1] + ny, ends[1][0] + nx, ends[1][1] + ny, ends[1][0] - nx,
+                                        ends[1][1] - ny, ends[0][0] - nx, ends[0][1] - ny},
+                                       colour));
+            }
+        }
+    }
+    return quads;
+}
+
+template <class T>
+bool effect2DLoad(T& resource, std::vector<u8>& bytes) {
+    KxMemoryStream stream;
+    stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+    return !bytes.empty() && resource.load(stream);
+}
+
+std::vector<u8> effect2DFileBytes(const std::string& path) {
+    std::vector<u8> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        u8 chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) != 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// The pictures of the effect after each of `frames` updates, played here as
+// the program plays it: one step an update at the program's frame rate,
+// from the same files (the pattern grid gives the sprites' cells; a bare
+// texture object stands in for the white texture, which no picture reads).
+std::vector<std::vector<EffectQuad>> effect2DPictures(u32 frames, const Effect2DScreen& screen) {
+    std::vector<std::vector<EffectQuad>> pictures;
+    sEffect* system = kxNew<sEffect>();
+    system->mEffectFps = 30.0f, system->mEffectFpsEnable = true;
+    std::vector<u8> effectBytes = effect2DFileBytes(kEffect2DFile);
+    std::vector<u8> animBytes = effect2DFileBytes("nativeDX11x64/effect/sample/particle_kinds.ean");
+    rEffect2D* effect = kxNew<rEffect2D>();
+    rEffectAnim* anim = kxNew<rEffectAnim>();
+    rTexture* texture = kxNew<rTexture>();
+    if (effect2DLoad(*effect, effectBytes) && effect2DLoad(*anim, animBytes)) {
+        for (u32 n = 0; n < effect->getListNum(); ++n) {
+            auto& state = const_cast<E2DEntryState&>(*effect->getEntryState(n));
+            state.mFlags = 0, state.mpResource = anim, state.mpTexture[0] = texture;
+        }
+        uEffect2D* unit = kxNew<uEffect2D>();
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->mScreenPos = {nEffectCheckScene::SCREEN_POSITION_2D[0], nEffectCheckScene::SCREEN_POSITION_2D[1]};
+        unit->setEffect2D(effect);
+        EXPECT_TRUE(unit->isPlaying());
+        EXPECT_EQ(unit->mGeneratorNum, 2u);
+        for (u32 frame = 0; frame < frames && unit->isPlaying(); ++frame) {
+            unit->mDeltaTime = 1.0f;
+            unit->move();
+            unit->update();
+            pictures.push_back(effect2DQuads(*unit, screen));
+        }
+        kxDelete(unit);
+        for (u32 n = 0; n < effect->getListNum(); ++n) {
+            auto& state = const_cast<E2DEntryState&>(*effect->getEntryState(n));
+            state.mpResource = nullptr, state.mpTexture[0] = nullptr;
+        }
+    } else {
+        ADD_FAILURE() << "the effect or its pattern grid does not load";
+    }
+    kxDelete(texture);
+    kxDelete(anim);
+    kxDelete(effect);
+    kxDelete(system);
+    return pictures;
+}
+
+// Pixels off the computed picture (a channel more than 2 away), those
+// compared (all but those within the edge margin of a quad's edge) and
+// those of the quads among them; the computed picture, the pixels not
+// compared in black, in `computed`.
+struct Effect2DComparison {
+    u32 mDiffering = 0, mCompared = 0, mCovered = 0;
+};
+
+Effect2DComparison effect2DCompare(const std::vector<unsigned char>& frame, const std::vector<EffectQuad>& quads,
+                                   std::vector<u8>& computed) {
+    Effect2DComparison out;
+    computed.assign(size_t(kEffectWidth) * kEffectHeight * 4, 0);
+    for (u32 y = 0; y < kEffectHeight; ++y) {
+        for (u32 x = 0; x < kEffectWidth; ++x) {
+            const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+            std::array<f32, 3> colour;
+            for (u32 k = 0; k < 3; ++k) colour[k] = f32(aViewer::CLEAR_COLOR >> (8 * k) & 0xFF);
+            bool edge = false, covered = false;
+            for (const EffectQuad& q : quads) {
+                if (!effectNearQuad(q, px, py)) continue;
+                const f32 d = effectQuadInside(q, px, py);
+                edge = edge || std::abs(d) < kEffectEdgeMargin;
+                if (d < kEffectEdgeMargin) continue;
+                covered = true;
+                for (u32 k = 0; k < 3; ++k) colour[k] = std::round(q.mColour[k] * q.mAlpha + colour[k] * (1.0f - q.mAlpha));
+            }
+            if (edge) continue;
+            ++out.mCompared;
+            out.mCovered += covered;
+            const size_t i = (size_t(y) * kEffectWidth + x) * 4;
+            bool off = false;
+            for (u32 k = 0; k < 3; ++k) {
+                off = off || std::abs(f32(frame[i + k]) - colour[k]) > 2.0f;
+                computed[i + k] = u8(colour[k]);
+            }
+            computed[i + 3] = 255;
+            out.mDiffering += off;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(EffectProgramTest, TheGeneratedSpriteAndStripEffectsFramesMatchThePicturesComputedFromItsData) {
+    {
+        const std::vector<uint8_t> bytes = nEffectFixture::spriteStripEffect2D(
+            nSampleData::kParticleKindsList, nSampleData::kParticleKindsList);
+        std::FILE* file = std::fopen(mDir.host(kEffect2DFile).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    }
+    const std::string last = run({"--effect2d", kEffect2DPath, "--fixed-step"}, "effect2d");
+    const std::string shots = last.substr(0, last.rfind('/'));
+    const std::vector<std::vector<EffectQuad>> pictures =
+        inDataFolder([] { return effect2DPictures(kEffect2DFrames + 2, Effect2DScreen{}); });
+    ASSERT_EQ(pictures.size(), kEffect2DFrames + 2);
+    // The effect starts with the viewer area: its first frame is the first
+    // with the area's clear colour in the corner, which no particle reaches.
+    u32 first = 1;
+    for (; first < kEffectRunFrames; ++first) {
+        const std::vector<unsigned char> frame = heldFrame(effectFramePath(shots, first));
+        ASSERT_FALSE(frame.empty());
+        if (!drawnAt(frame, {0.0f, 0.0f}, 0)) break;
+    }
+    ASSERT_LT(first + kEffect2DFrames, kEffectRunFrames) << "the viewer area never showed";
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string kept = folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
+    for (u32 n = 1; n <= kEffect2DFrames; ++n) {
+        const std::string path = effectFramePath(shots, first + n - 1);
+        const std::vector<unsigned char> frame = heldFrame(path);
+        ASSERT_FALSE(frame.empty()) << "frame " << n;
+        // The frame is the picture of its own update, and not of the one
+        // before or after it: the effect moves and fades every step.
+        std::vector<u8> computed;
+        const Effect2DComparison c = effect2DCompare(frame, pictures[n - 1], computed);
+        EXPECT_EQ(c.mDiffering, 0u) << "frame " << n << ": pixels off its computed picture, of " << c.mCompared;
+        EXPECT_GT(c.mCovered, 3000u) << "frame " << n << ": particle pixels compared";
+        EXPECT_GT(c.mCompared, kEffectWidth * kEffectHeight * 99 / 100) << "frame " << n;
+        for (const u32 other : {n - 1, n + 1}) {
+            std::vector<u8> unused;
+            if (other >= 1) EXPECT_GT(effect2DCompare(frame, pictures[other - 1], unused).mDiffering, 100u) << n << " as " << other;
+        }
+        EXPECT_TRUE(nGpu::writePng(kept + "/effect2d_computed_" + std::to_string(n) + ".png",
+                                   nGpu::Image{kEffectWidth, kEffectHeight, computed}));
+        std::filesystem::copy_file(path, kept + "/effect2d_frame_" + std::to_string(n) + ".png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
 }

@@ -70,3 +70,11 @@ KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
     for (int r = 0; r < 4; ++r) out.m[r][3] = m.m[r][3];
     return out;
 }
+
+void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source) {
+    const f32 scale[3] = {chainRowLength(target, 0), chainRowLength(target, 1), chainRowLength(target, 2)};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) target.m[r][c] = source.m[r][c] * scale[r];
+    }
+    for (int c = 0; c < 4; ++c) target.m[3][c] = source.m[3][c];
+}

@@ -121,3 +121,19 @@ TEST(FbikNodeSetupTest, NormalizedRowsKeepTheTranslation) {
     m.m[2][2] = 0.5f;
     EXPECT_TRUE(sameMatrix(fbikNormalizedRows(m), translated(KxMatrix44::identity(), 7, 8, 9), 0.0f));
 }
+
+TEST(FbikNodeSetupTest, CopyKeepsTheTargetAxisLengths) {
+    // A target joint scaled 2 along X (and 3 along Z) takes the source's
+    // turn and place but keeps its scale.
+    KxMatrix44 target = translated(KxMatrix44::identity(), 1, 2, 3);
+    target.m[0][0] = 2.0f;
+    target.m[2][2] = 3.0f;
+    const KxMatrix44 source = translated(KxMatrix44::rotationY(0.5f), -4, 5, 6);
+    fbikCopyKeepingScale(target, source);
+    KxMatrix44 expected = source;
+    for (int c = 0; c < 4; ++c) {
+        expected.m[0][c] *= 2.0f;
+        expected.m[2][c] *= 3.0f;
+    }
+    EXPECT_TRUE(sameMatrix(target, expected, 1e-6f));
+}

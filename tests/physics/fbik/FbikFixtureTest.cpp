@@ -11,6 +11,7 @@
 #include "physics/constraint/ConstraintTestSupport.h"
 #include "physics/fbik/FbikNodeSetup.h"
 #include "physics/fbik/FbikNodeTable.h"
+#include "physics/fbik/FbikSkeleton.h"
 #include "physics/fbik/rFullbodyIKParam.h"
 
 namespace {
@@ -82,4 +83,51 @@ TEST_F(FbikFixtureTest, SkeletonAndFigureAgreeThroughTheParameterFile) {
     const KxVector3 joint2 = positionOf(skeleton, 2);
     EXPECT_NEAR(chest.x, joint2.x, 1e-4f);
     EXPECT_NEAR(chest.y, joint2.y, 1e-4f);
+}
+
+TEST_F(FbikFixtureTest, OnlyACompleteSkeletonServes) {
+    EXPECT_FALSE(fbikSkeletonIsComplete(nullptr));
+    uModel* skeleton = load("system\\fullbodyik\\FBIKHuman", nModelFixture::fbikSkeleton());
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_TRUE(fbikSkeletonIsComplete(skeleton));
+    // The same bones with the head numbered off the table.
+    nModelFixture::Model broken = nModelFixture::fbikSkeleton();
+    for (nModelFixture::Joint& joint : broken.joints) {
+        if (joint.no == 51) joint.no = 52;
+    }
+    uModel* headless = load("model\\fbikheadless", broken);
+    ASSERT_NE(headless, nullptr);
+    EXPECT_FALSE(fbikSkeletonIsComplete(headless));
+}
+
+TEST_F(FbikFixtureTest, JointLocalsComeBackFromTheWorldPose) {
+    uModel* skeleton = load("system\\fullbodyik\\FBIKHuman", nModelFixture::fbikSkeleton());
+    ASSERT_NE(skeleton, nullptr);
+    // The right shoulder turned a quarter about Z, its axes scaled by 2: the
+    // local turn is the quarter, the scale is dropped, and the elbow (left as
+    // it stood) is taken against the turned shoulder.
+    uModel::Joint* shoulder = skeleton->findJoint(11);
+    uModel::Joint* elbow = skeleton->findJoint(12);
+    KxMatrix44 turned = KxMatrix44::rotationZ(1.5707964f);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) turned.m[r][c] *= 2.0f;
+    }
+    turned.m[3][0] = -20.0f;
+    turned.m[3][1] = 140.0f;
+    shoulder->mWorldMatrix = turned;
+    KxMatrix44 unit = KxMatrix44::identity();
+    unit.m[3][1] = 5.0f;
+    fbikDeriveJointLocals(*skeleton, unit);
+    const f32 half = 0.70710678f;
+    EXPECT_NEAR(shoulder->mQuat.z, half, 1e-5f);
+    EXPECT_NEAR(shoulder->mQuat.w, half, 1e-5f);
+    EXPECT_NEAR(shoulder->mWorldMatrix.m[0][1], 1.0f, 1e-6f);  // rows normalised in place
+    // The elbow, 25 along -X in the world, lies 25 along the turned shoulder's Y.
+    EXPECT_NEAR(elbow->mTrans.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(elbow->mTrans.y, 25.0f, 1e-4f);
+    EXPECT_EQ(elbow->mTrans.w, 0.0f);
+    // A root is taken against the unit's own frame.
+    const uModel::Joint* root = skeleton->findJoint(0);
+    EXPECT_NEAR(root->mTrans.y, 90.0f, 1e-4f);
+    EXPECT_NEAR(root->mQuat.w, 1.0f, 1e-6f);
 }

@@ -78,3 +78,13 @@ void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source) {
     }
     for (int c = 0; c < 4; ++c) target.m[3][c] = source.m[3][c];
 }
+
+void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align) {
+    if (align) {
+        const KxMatrix44 rows = fbikNormalizedRows(source);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) e.m[r][c] = rows.m[r][c];
+        }
+    }
+    for (int c = 0; c < 4; ++c) e.m[3][c] = source.m[3][c];
+}

@@ -33,3 +33,6 @@ KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame);
 // source's times target's own four-component row lengths, so the target keeps
 // its axis scales; row 3 becomes source's.
 void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source);
+// An active effector following its target's matrix: row 3 taken whole, the
+// rotation rows (each normalised) only when align is set.
+void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align);

@@ -137,3 +137,17 @@ TEST(FbikNodeSetupTest, CopyKeepsTheTargetAxisLengths) {
     }
     EXPECT_TRUE(sameMatrix(target, expected, 1e-6f));
 }
+
+TEST(FbikNodeSetupTest, ActiveEffectorFollowsItsTarget) {
+    // The target unit's frame: turned, scaled 3 and placed.
+    KxMatrix44 target = translated(KxMatrix44::rotationY(0.4f), 30, 0, -12);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) target.m[r][c] *= 3.0f;
+    }
+    const KxMatrix44 start = translated(KxMatrix44::rotationX(0.2f), 1, 2, 3);
+    KxMatrix44 e = start;
+    fbikFollowTarget(e, target, false);
+    EXPECT_TRUE(sameMatrix(e, translated(start, 30, 0, -12), 0.0f));
+    fbikFollowTarget(e, target, true);
+    EXPECT_TRUE(sameMatrix(e, translated(KxMatrix44::rotationY(0.4f), 30, 0, -12), 1e-6f));
+}

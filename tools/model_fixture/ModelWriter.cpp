@@ -333,10 +333,6 @@ Model legsFigure() {
     return model;
 }
 
-namespace {
-
-// A box from `low` to `high` (bind-pose model space) of one-weight vertices
-// of the 36-byte format on joint `joint`, wound as the cube.
 void appendSkinnedBox(Model& model, uint8_t joint, const std::array<float, 3>& low, const std::array<float, 3>& high) {
     const uint16_t first = uint16_t(model.vertexCount);
     for (int i = 0; i < 8; ++i) {
@@ -354,8 +350,6 @@ void appendSkinnedBox(Model& model, uint8_t joint, const std::array<float, 3>& l
     model.vertexCount += 8;
     model.polygonCount += 12;
 }
-
-}  // namespace
 
 Model skinnedLegs() {
     Model model = legsFigure();

@@ -182,6 +182,9 @@ Model limbChain(const std::vector<std::array<float, 3>>& offsets);
 // joint 0 (one-weight vertices of the 36-byte format), so a model unit draws
 // the cube where that joint's matrix puts it.
 Model skinnedLimbChain();
+// A box from `low` to `high` (bind-pose model space) of one-weight vertices
+// of the 36-byte format on the joint at index `joint`, wound as the cube.
+void appendSkinnedBox(Model& model, uint8_t joint, const std::array<float, 3>& low, const std::array<float, 3>& high);
 // The cube's mesh on a pair of legs for the contact leg solver: 0 the hips
 // at (0, 1, 0); the left leg 1-4 and the right leg 5-8 under the hips, each
 // a hip at (+-0.2, 0, 0), knee and ankle 0.45 apart along -Y, and a sole

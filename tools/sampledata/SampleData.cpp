@@ -24,6 +24,7 @@
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
 #include "texture/TextureWriter.h"
+#include "model_fixture/FbikFigureWriter.h"
 #include "MovieWriter.h"
 
 #include <algorithm>
@@ -2392,6 +2393,10 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeParticleKindSamples(dataDir, error)) return false;
+    // The skeleton every full-body IK unit poses; it is never drawn.
+    if (!writeLooseFile(nativeFile(dataDir, "system\\fullbodyik\\FBIKHuman", ".mod"),
+                        nModelFixture::writeModel(nModelFixture::fbikSkeleton()), error))
+        return false;
     if (!writeScreenEffect2DSamples(dataDir, error)) return false;
     if (!writeEpisodeZero(dataDir, error)) return false;
     // The extras' sample movie: numbered frames with their code blocks, stereo ramp sound.

@@ -1,0 +1,38 @@
+#pragma once
+// The matrix steps of the full-body IK node set-up, apart from the unit so
+// that each is shown on plain matrices: rows normalised as the nodes take
+// them, the look-at target ahead of the head, an inactive effector's offset
+// point, the body frame of shoulders and thighs, and matrices in a frame.
+#include "core/math/KxMatrix44.h"
+
+// Rows 0 to 2 each divided by its four-component length; row 3 unchanged.
+KxMatrix44 fbikNormalizedRows(const KxMatrix44& m);
+// The head matrix as it is, moved 100 units along its own Z axis (row 3 plus
+// 100 times row 2, all four components).
+KxMatrix44 fbikLookAtTarget(const KxMatrix44& head);
+// Row 3 of e becomes the offset through m with the perspective divide (the
+// point 0 when the divisor is exactly 0) and w 1; rows 0 to 2 stay.
+void fbikPlaceEffectorOffset(KxMatrix44& e, const KxVector3& offset, const KxMatrix44& m);
+
+// The shoulder (arm root) and thigh (leg root) positions, right before left,
+// and the root's animated position.
+struct FbikTrunkPoints {
+    KxVector3 mRightArm, mLeftArm, mRightLeg, mLeftLeg, mRoot;
+};
+// Sets body's rotation rows from the trunk (Y up from the thighs' midpoint to
+// the shoulders', Z from the shoulder line crossed with it, X = Y x Z) unless
+// the trunk is degenerate, when they stay; row 3 becomes (root, 1). Returns
+// the shoulders' midpoint, where the chest frame sits.
+KxVector3 fbikUpdateBodyFrame(KxMatrix44& body, const FbikTrunkPoints& trunk);
+// Transposed rotation rows and the translation -(X . o, Y . o, Z . o).
+KxMatrix44 fbikRigidInverse(const KxMatrix44& frame);
+// m expressed in frame: m times the rigid inverse of frame, keeping m's own
+// fourth column.
+KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame);
+// The result copied into a target joint: target's rows 0 to 2 become
+// source's times target's own four-component row lengths, so the target keeps
+// its axis scales; row 3 becomes source's.
+void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source);
+// An active effector following its target's matrix: row 3 taken whole, the
+// rotation rows (each normalised) only when align is set.
+void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align);

@@ -1,0 +1,31 @@
+#include "physics/fbik/FbikSkeleton.h"
+
+#include "physics/fbik/FbikNodeSetup.h"
+#include "physics/fbik/FbikNodeTable.h"
+
+bool fbikSkeletonIsComplete(const uModel* skeleton) {
+    if (skeleton == nullptr) return false;
+    for (u8 jointNo : FBIK_REQUIRED_JOINTS) {
+        if (skeleton->findJoint(jointNo) == nullptr) return false;
+    }
+    return true;
+}
+
+void fbikDeriveJointLocals(uModel& skeleton, const KxMatrix44& unitWorld) {
+    const u32 count = skeleton.getJointNum();
+    // All rows first: a child's local is taken against its parent's
+    // normalised matrix.
+    for (u32 i = 0; i < count; ++i) {
+        uModel::Joint* joint = skeleton.getJoint(i);
+        joint->mWorldMatrix = fbikNormalizedRows(joint->mWorldMatrix);
+    }
+    const KxMatrix44 unitFrame = fbikNormalizedRows(unitWorld);
+    for (u32 i = 0; i < count; ++i) {
+        uModel::Joint* joint = skeleton.getJoint(i);
+        const uModel::Joint* parent = joint->getParent();
+        const KxMatrix44 local =
+            joint->mWorldMatrix * fbikRigidInverse(parent != nullptr ? parent->mWorldMatrix : unitFrame);
+        joint->mQuat = uModel::Joint::quaternionOf(local);
+        joint->mTrans = {local.m[3][0], local.m[3][1], local.m[3][2], 0.0f};
+    }
+}

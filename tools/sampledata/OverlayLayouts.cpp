@@ -1,5 +1,7 @@
 #include "sampledata/OverlayLayouts.h"
 
+#include <iterator>
+
 #include "sampledata/LayoutParts.h"
 
 namespace nSampleData {
@@ -91,9 +93,19 @@ Layout buttonGuideLayout() {
 }
 
 Messages guideMessages(const std::string& language) {
-    const bool japanese = language == "jpn";
-    return {{0, ""}, {1, japanese ? "Kettei" : "Decide"}, {2, japanese ? "Modoru" : "Back"},
-            {3, japanese ? "Rireki" : "Log"}, {4, japanese ? "Menyu" : "Menu"}, {5, japanese ? "Auto" : "Auto"}};
+    // Numbers 0-27: every message the buttons' caption table names.
+    static const char* const kTexts[][2] = {
+        {"Shisutemu", "System"}, {"Kettei", "Decide"},   {"Modoru", "Back"},     {"Rireki", "Log"},
+        {"Menyu", "Menu"},       {"Auto", "Auto"},       {"Zenbu", "All"},       {"Mae", "Previous"},
+        {"Tsugi", "Next"},       {"Kirikae", "Switch"},  {"Tsukitsuke", "Present"}, {"Yusaburu", "Press"},
+        {"Idou", "Move"},        {"Shiraberu", "Examine"}, {"Hougu", "Records"}, {"Jidou", "Auto-play"},
+        {"Hanasu", "Talk"},      {"Sukippu", "Skip"},    {"Kakudai", "Zoom"},    {"Kaiten", "Turn"},
+        {"Modosu", "Reset"},     {"Hidari", "Left"},     {"Migi", "Right"},      {"Tokoro", "Point"},
+        {"Hajime", "Start"},     {"Hojo", "Assist"},     {"Ue", "Up"},           {"Shita", "Down"}};
+    const size_t column = language == "jpn" ? 0 : 1;
+    Messages messages;
+    for (uint32_t number = 0; number < std::size(kTexts); ++number) messages.emplace_back(number, kTexts[number][column]);
+    return messages;
 }
 
 // ---- Page number ----

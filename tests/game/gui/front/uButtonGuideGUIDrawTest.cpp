@@ -79,7 +79,7 @@ protected:
     }
     void TearDown() override {
         if (render().isFrameBegun()) render().endFrame();
-        for (s32 action : {28, 9}) appSetGuideMessage(action, 0);
+        appResetGuideMessages();
         if (mpGUI != nullptr) mpGUI->setGUI(72, nullptr);
         for (KxObject* object : {static_cast<KxObject*>(mpBar), static_cast<KxObject*>(mpColumn), static_cast<KxObject*>(mpOwner)})
             if (object != nullptr) kxDelete(object);
@@ -134,11 +134,9 @@ protected:
 }  // namespace
 
 TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsOfItsItems) {
-    // Caption ids past the 33 rows of the table have no guide message.
     appSetGuideMessage(28, 3);
     appSetGuideMessage(56, 5);
     appSetGuideMessage(9, 1);
-    EXPECT_EQ(appGuideMessageOf(56), 0);
     mpBar = kxNew<uButtonGuideGUI>();
     mpBar->init();
     ASSERT_NE(mpBar->getLayout(), nullptr);
@@ -195,4 +193,19 @@ TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsO
                                  part.mPos.y + 4.0f);
     }
     EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "button-guide.png"), 0u);
+}
+
+TEST(ButtonGuideSampleCaptions, EveryPadButtonFindsAWrittenCaptionInBothLanguages) {
+    // A caption number the generated messages leave out draws no text and
+    // measures 0 wide.
+    appResetGuideMessages();
+    for (const char* language : {"jpn", "eng"}) {
+        const sample::Messages messages = sample::guideMessages(language);
+        for (s32 button = 0; button < APP_KEY_ICON_ACTION_NUM; ++button) {
+            const s32 number = appGuideMessageOf(button);
+            bool written = false;
+            for (const auto& [at, text] : messages) written |= s32(at) == number && !text.empty();
+            EXPECT_TRUE(written) << language << " button " << button << " message " << number;
+        }
+    }
 }

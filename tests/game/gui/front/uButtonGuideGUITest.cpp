@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/app/AppKeyIcons.h"
@@ -363,14 +364,28 @@ TEST_F(ButtonGuideBarTest, CaptionsTakeTheGuideMessageOfTheirIdAndReloadIt) {
     mRequest.mItems[1].mCaption = 9;
     mBar->setGuide(mRequest);
     EXPECT_EQ(mBar->getShownPart(0).mMessage, 42) << "caption -1 is the action's own";
-    EXPECT_EQ(mBar->getShownPart(1).mMessage, 0) << "an id without guide message gives 0";
+    EXPECT_EQ(mBar->getShownPart(1).mMessage, 0) << "button 9's pair is message 0";
     appSetGuideMessage(9, 5);
     mBar->reloadCaptions();
     EXPECT_EQ(mBar->getShownPart(1).mMessage, 5);
-    EXPECT_EQ(appGuideMessageOf(-1), 0);
-    EXPECT_EQ(appGuideMessageOf(100000), 0);
-    appSetGuideMessage(7, 0);
-    appSetGuideMessage(9, 0);
+    appResetGuideMessages();
+}
+
+TEST(ButtonGuideCaptionTable, ButtonsLookUpTheirPairAndButtonsWithoutOneGiveMessage0) {
+    appResetGuideMessages();
+    // Pairs from the front, the back and the middle, the buttons that share
+    // message 12, and buttons with no pair.
+    const std::pair<s32, s32> cases[] = {{9, 0},   {1, 1},   {7, 2},   {6, 10},  {52, 12}, {53, 12}, {60, 12},
+                                         {59, 12}, {28, 14}, {48, 15}, {0, 24},  {56, 25}, {50, 26}, {51, 27},
+                                         {4, 0},   {32, 0},  {61, 0},  {-1, 0},  {100000, 0}};
+    for (const auto& [button, message] : cases) EXPECT_EQ(appGuideMessageOf(button), message) << button;
+    // A test's own caption for a button with a pair, none for one without.
+    appSetGuideMessage(56, 3);
+    appSetGuideMessage(4, 3);
+    EXPECT_EQ(appGuideMessageOf(56), 3);
+    EXPECT_EQ(appGuideMessageOf(4), 0);
+    appResetGuideMessages();
+    EXPECT_EQ(appGuideMessageOf(56), 25);
 }
 
 }  // namespace

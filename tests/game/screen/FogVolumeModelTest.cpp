@@ -4,8 +4,9 @@
 // and a model drawn through the model program's fog variant under the block
 // the colour fog lends through the scene's lookup, against the
 // documented fog law, through the sky's own variant and through the plain
-// model's variant under the plain law; and a model seen through the sky's
-// air when the sky's fog unit lends it. The fogged frame is written as
+// model's variant under the plain law; and a model, the primitive
+// renderer's model parts and the sky model seen through the sky's air when
+// the sky's fog unit lends it. The fogged frame is written as
 // "fogged_model.png" into KX_TEST_TMP (or /tmp).
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "core/support/FileTestSupport.h"
@@ -23,11 +25,15 @@
 #include "fx/environment/uSkyFog.h"
 #include "fx/light/uGlobalLights.h"
 #include "game/screen/sAppFilter.h"
+#include "geometry/shape/KxShapeValues.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model/units/uModelSky.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/material/DrawMaterialKinds.h"
 #include "render/material/rMaterial.h"
+#include "render/primitive/PrimRecords.h"
+#include "render/primitive/cPrim.h"
+#include "render/primitive/sPrimitive.h"
 #include "render/scene/sScene.h"
 #include "sampledata/SampleData.h"
 #include "stage_writer/PlaceSamples.h"
@@ -70,6 +76,19 @@ protected:
         mpAmbient = place(kxNew<uAmbientLight>());
         mpAmbient->mColor = {4.0f, 4.0f, 4.0f, 1.0f};
     }
+    // A grey sky model of `model` with fog rates `mul` and `add`, moved once.
+    uModelSky* makeSkyModel(rModel* model, f32 mul, f32 add) {
+        uModelSky* sky = kxNew<uModelSky>();
+        mUnits.push_back(sky);
+        sky->setBeFlag(cUnit::BE_ALIVE);
+        sky->setModel(model);
+        sky->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
+        sky->setCacheMode(0);
+        sky->mFogMulRate = mul;
+        sky->mFogAddRate = add;
+        sky->move();
+        return sky;
+    }
     // One frame of `unit` in viewport 0 after the scene's update.
     std::vector<u8> sceneFrame(uBaseModel& unit) {
         mpScene->update();
@@ -88,6 +107,48 @@ protected:
                         2.0f / 255.0f)
                 << "channel " << k;
         }
+    }
+    // A sky at ten in the morning whose fog unit lends its air, its fog
+    // scales chosen so that the air dims a face `metres` away by about half.
+    struct SkyAir {
+        rSky description;
+        uSky* sky = kxNew<uSky>();
+        uSkyFog* fog = place(static_cast<uSkyFog*>(uSkyFog::DTI.newInstance()));
+        // Both go before the scene does, however the test ends.
+        ~SkyAir() {
+            kxDelete(sky);
+            kxDelete(fog);
+        }
+    };
+    static void lendSkyAir(SkyAir& air, f32 metres) {
+        uSky* sky = air.sky;
+        sky->setResource(&air.description);
+        sky->mTime = 10 * 3600000;
+        sky->move();
+        const f32 scale = 0.7f / (metres * sky->getFogBlock()[9]) * sky->mFogRayleighScale;
+        sky->mFogRayleighScale = sky->mFogMieScale = scale;
+        sky->mFogSunColorScale = {0.6f, 0.6f, 0.6f, 0.0f};
+        sky->move();
+        air.fog->setSky(sky);
+    }
+    // What the sky's air does to channel k of the centre pixel's ray (half a
+    // pixel right of and below the axis under the fixture's 90-degree view,
+    // down -z to a face `metres` deep): the share it lets through and the
+    // light it adds, computed from the blocks the sky wrote.
+    struct AirEffect {
+        f32 through;
+        f32 light;
+    };
+    static AirEffect skyAirAtCentre(const uSky& sky, f32 metres, u32 k) {
+        const f32* f = sky.getFogBlock();
+        const f32* b = sky.getSkyBlock();
+        const f32 half = 1.0f / f32(kSize);
+        const f32 length = std::sqrt(1.0f + 2.0f * half * half);
+        const f32 c = (half * b[28] - half * b[29] - b[30]) / length;
+        const f32 m = f[24] + f[25] * c;
+        const f32 through = std::exp(-f[8 + k] * metres * length);
+        const f32 scatter = f[16 + k] * (1.0f + c * c) + f[20 + k] / (m * std::sqrt(m));
+        return {through, f[k] * scatter * f[12 + k] * (1.0f - through)};
     }
     nDraw::Texture* mpFront = nullptr;
     sScene* mpScene = nullptr;
@@ -160,13 +221,7 @@ TEST_F(FogVolumeModelTest, AModelUnderTheLentColourFogFollowsTheFogLaw) {
     rModel* cube = loadModel("model\\fogged", nModelFixture::cube());
     ASSERT_NE(cube, nullptr);
     // The sky unit draws the model program's fog variant with rates of 1.
-    uModelSky* sky = kxNew<uModelSky>();
-    mUnits.push_back(sky);
-    sky->setBeFlag(cUnit::BE_ALIVE);
-    sky->setModel(cube);
-    sky->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
-    sky->setCacheMode(0);
-    sky->move();
+    uModelSky* sky = makeSkyModel(cube, 1.0f, 1.0f);
     // The sky keeps its own variant and reads the lent block.
     litScene();
     const auto frame = [&] { return sceneFrame(*sky); };
@@ -251,46 +306,20 @@ TEST_F(FogVolumeModelTest, AModelUnderTheSkysFogIsDimmedAndLitByTheSkysAir) {
     const std::vector<u8> plain = sceneFrame(*unit);
     ASSERT_EQ(plain.size(), size_t(kSize) * kSize * 4);
 
-    rSky description;
-    uSky* sky = kxNew<uSky>();
-    uSkyFog* fog = place(static_cast<uSkyFog*>(uSkyFog::DTI.newInstance()));
-    // Both go before the scene does, however the test ends.
-    struct Drop {
-        uSky* sky;
-        uSkyFog* fog;
-        ~Drop() {
-            kxDelete(sky);
-            kxDelete(fog);
-        }
-    } drop{sky, fog};
-    sky->setResource(&description);
-    sky->mTime = 10 * 3600000;
-    sky->move();
+    SkyAir air;
+    uSky* sky = air.sky;
     constexpr f32 kMetres = 0.06f;
-    const f32 scale = 0.7f / (kMetres * sky->getFogBlock()[9]) * sky->mFogRayleighScale;
-    sky->mFogRayleighScale = sky->mFogMieScale = scale;
-    sky->mFogSunColorScale = {0.6f, 0.6f, 0.6f, 0.0f};
-    sky->move();
-    fog->setSky(sky);
+    lendSkyAir(air, kMetres);
     const std::vector<u8> fogged = sceneFrame(*unit);
     ASSERT_EQ(fogged.size(), plain.size());
 
-    const f32* f = sky->getFogBlock();
-    const f32* b = sky->getSkyBlock();
-    // The ray through the centre pixel's middle (half a pixel right of and
-    // below the axis under the fixture's 90-degree view) down -z to the face.
-    const f32 half = 1.0f / f32(kSize);
-    const f32 length = std::sqrt(1.0f + 2.0f * half * half);
-    const f32 c = (half * b[28] - half * b[29] - b[30]) / length;
-    const f32 m = f[24] + f[25] * c;
     for (u32 k = 0; k < 3; ++k) {
-        const f32 through = std::exp(-f[8 + k] * kMetres * length);
-        const f32 scatter = f[16 + k] * (1.0f + c * c) + f[20 + k] / (m * std::sqrt(m));
+        const AirEffect effect = skyAirAtCentre(*sky, kMetres, k);
         const f32 base = pixel(plain, kSize / 2, kSize / 2, k) / 255.0f;
-        const f32 expected = base * through + f[k] * scatter * f[12 + k] * (1.0f - through);
+        const f32 expected = base * effect.through + effect.light;
         ASSERT_GT(expected, 0.05f) << "the case shows the air, channel " << k;
         ASSERT_LT(expected, 0.95f) << "and stays below white, channel " << k;
-        EXPECT_LT(through, 0.9f) << "the air dims, channel " << k;
+        EXPECT_LT(effect.through, 0.9f) << "the air dims, channel " << k;
         EXPECT_GT(std::abs(expected - base), 8.0f / 255.0f) << "the fog shows, channel " << k;
         EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, expected, 2.0f / 255.0f) << "channel " << k;
         EXPECT_EQ(pixel(fogged, 0, 0, k), pixel(plain, 0, 0, k)) << "the clear colour is no draw of the fog";
@@ -302,6 +331,71 @@ TEST_F(FogVolumeModelTest, AModelUnderTheSkysFogIsDimmedAndLitByTheSkysAir) {
     const std::vector<u8> bare = sceneFrame(*unit);
     ASSERT_EQ(bare.size(), plain.size());
     for (u32 k = 0; k < 3; ++k) EXPECT_EQ(pixel(bare, kSize / 2, kSize / 2, k), pixel(plain, kSize / 2, kSize / 2, k));
+}
+
+
+// What else reads the lent fog through a fog variant of its own sees the
+// sky's air too, not the fog block read by the plain law: the primitive
+// renderer's model parts of the blended modes (dimmed and lit by the air;
+// the adding modes' variant finds its program) and the sky model's
+// variant, whose rates scale the air's share and its light.
+TEST_F(FogVolumeModelTest, ThePrimitivesModelPartsAndTheSkyModelSeeTheSkysAir) {
+    rModel* cube = loadModel("model\\sky_fog_parts", nModelFixture::cube());
+    ASSERT_NE(cube, nullptr);
+    installModelMaterial(cube, 0, makeMaterial(0.5f, 0.5f, 0.5f));
+    uModelSky* skyModel = makeSkyModel(cube, 1.5f, 0.5f);
+    litScene();
+    sPrimitive primitives{1u << 16, 1u << 16};
+    cPrim* prim = primitives.getContext(0);
+    ASSERT_NE(prim, nullptr);
+    const f32 world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Blend mode 0 takes the blended modes' variant (2115), 2 the adding ones' (2116).
+    const auto primFrame = [&](u32 mode) {
+        mpScene->update();
+        beginFrame();
+        mDraw.setViewportNumber(0);
+        prim->setDrawContext(mDraw);
+        prim->setupModel(mDraw, cube, KxSphere{}, 0, 0, nullptr);
+        const u64 state = u64(mode) << nPrim::STATE_BLEND_SHIFT;
+        prim->drawModelPrimitive(mDraw, cPrim::ModelDraw{0, world, 0xFF808080u, 256, state, 0.0f, 1.0f, nullptr});
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the part finds its program";
+        return endFrame();
+    };
+    struct Case {
+        const char* what;
+        s32 mode;  // the part's blend mode; -1 the sky model
+        f32 mul, add;  // the rates the variant applies
+    };
+    const Case cases[] = {{"blended part", 0, 1.0f, 1.0f}, {"sky model", -1, 1.5f, 0.5f}};
+    const auto frame = [&](const Case& c) { return c.mode < 0 ? sceneFrame(*skyModel) : primFrame(u32(c.mode)); };
+    std::vector<std::vector<u8>> plain;
+    for (const Case& c : cases) plain.push_back(frame(c));
+
+    SkyAir air;
+    // The cube shows its far face, 6 deep.
+    constexpr f32 kMetres = 0.06f;
+    lendSkyAir(air, kMetres);
+    // The adding modes' variant finds its program under the sky fog too
+    // (over this scene's clear colour the adding part shows black with or
+    // without a fog, so its picture tells nothing here).
+    primFrame(2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::vector<u8> fogged = frame(c);
+        ASSERT_EQ(plain[i].size(), size_t(kSize) * kSize * 4);
+        ASSERT_EQ(fogged.size(), plain[i].size());
+        for (u32 k = 0; k < 3; ++k) {
+            const AirEffect effect = skyAirAtCentre(*air.sky, kMetres, k);
+            const f32 base = pixel(plain[i], kSize / 2, kSize / 2, k) / 255.0f;
+            ASSERT_GT(std::abs(base - pixel(plain[i], 0, 0, k) / 255.0f), 16.0f / 255.0f) << "it shows, channel " << k;
+            const f32 share = std::clamp((1.0f - effect.through) * c.mul, 0.0f, 1.0f);
+            const f32 light = effect.light / (1.0f - effect.through);
+            const f32 expected = base * (1.0f - share) + light * c.add * share;
+            EXPECT_GT(std::abs(expected - base), 8.0f / 255.0f) << "the fog shows, channel " << k;
+            EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, expected, 2.0f / 255.0f) << "channel " << k;
+        }
+    }
 }
 
 }  // namespace

@@ -33,7 +33,14 @@
 // cosine c of the angle between the ray and the sun:
 //   T = exp(-E s)
 //   colour = colour x T + sun x (R (1 + c^2) + M / (1 + g^2 - 2g c)^1.5) / E x (1 - T)
-// per channel (no extinction, an E of 0, lets the colour through).
+// per channel (no extinction, an E of 0, lets the colour through). The
+// primitive renderer's blended model parts take the same (2115 under 3134);
+// its adding parts (2116, SKY_FOG_FADE) are only dimmed, colour x T, since
+// the air's light added twice would brighten it. With SKY_FOG_RATE (the
+// sky's variant 1305 under 3134) block 554's rates scale the air's share,
+// a = clamp((1 - T) x rate 0, 0, 1), and the light it brings:
+//   colour = colour x (1 - a) + sun x (...) / E x rate 1 x a
+// which at both rates 1 is the formula above.
 // With ENCODE_SCALE (into an HDR scene's main target, output encoding 1)
 // the colour is written scaled by the tone-map block's word 0 (slot 385),
 // as the scene's clear and the primitives are.
@@ -78,6 +85,7 @@
 //! if FOG_FADE resource CB553 cbuffer 2
 //! if SKY_FOG resource CB553 cbuffer 2
 //! if SKY_FOG resource CBSky cbuffer 3
+//! if SKY_FOG_RATE resource CB554 cbuffer 4
 //! if ENCODE_SCALE,FOG resource CB385 cbuffer 4
 //! if ENCODE_SCALE,LENT_FOG resource CB385 cbuffer 3
 //! if ENCODE_SCALE,FOG_FADE resource CB385 cbuffer 3
@@ -124,8 +132,12 @@ layout(std140, binding = 17) uniform SkyBlock {
     vec4 uSky[11];  // [7] xyz: towards the sun
 };
 #endif
+#if defined(FOG) || defined(SKY_FOG_RATE)
 #ifdef FOG
 layout(std140, binding = 17) uniform FogRateBlock {
+#else
+layout(std140, binding = 18) uniform FogRateBlock {
+#endif
     vec4 uFogRate;  // strength rate, colour rate
 };
 #else
@@ -200,7 +212,12 @@ void main() {
     const vec3 through = exp(-uSkyFog[2].xyz * (distance * 0.01));
     const float m = max(uSkyFog[6].x + uSkyFog[6].y * c, 1e-4);
     const vec3 scatter = uSkyFog[4].xyz * (1.0 + c * c) + uSkyFog[5].xyz / (m * sqrt(m));
-    colour.rgb = colour.rgb * through + uSkyFog[0].xyz * scatter * uSkyFog[3].xyz * (1.0 - through);
+    const vec3 air = clamp((1.0 - through) * uFogRate.x, 0.0, 1.0);
+#ifdef SKY_FOG_FADE
+    colour.rgb *= 1.0 - air;
+#else
+    colour.rgb = colour.rgb * (1.0 - air) + uSkyFog[0].xyz * scatter * uSkyFog[3].xyz * uFogRate.y * air;
+#endif
 #endif
 #ifdef FOG_FADE
     const float faded = clamp((1.0 / gl_FragCoord.w - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w;

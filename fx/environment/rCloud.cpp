@@ -24,7 +24,7 @@ template <class Visit>
 void visitCloudFields(CloudParameters& p, Visit&& visit) {
     visit.bytes(p.mPosition, sizeof p.mPosition);
     visit.bytes(p.mVelocity, sizeof p.mVelocity);
-    visit.bytes(p.mSize, sizeof p.mSize);
+    visit.bytes(p.mPuffSize, sizeof p.mPuffSize);
     visit.bytes(p.mStartTime, sizeof p.mStartTime);
     visit.bytes(p.mTexRect, sizeof p.mTexRect);
     visit.bytes(p.mAngle, sizeof p.mAngle);

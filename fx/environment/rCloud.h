@@ -24,7 +24,7 @@ struct CloudParameters {
     u8 mMirrorFlags = 0;  // bit 0: mirror the width at random; bit 1: turn by 180 degrees at random
     KxVector3 mPosition[PUFF_CAPACITY] = {};
     KxVector3 mVelocity[PUFF_CAPACITY] = {};
-    f32 mSize[PUFF_CAPACITY] = {};
+    f32 mPuffSize[PUFF_CAPACITY] = {};  // half-heights
     u16 mStartTime[PUFF_CAPACITY] = {};
     u16 mTexRect[PUFF_CAPACITY][4] = {};  // u, v, width, height in texels
     KxVector3 mAngle[PUFF_CAPACITY] = {};  // degrees

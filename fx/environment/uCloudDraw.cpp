@@ -145,7 +145,7 @@ void uCloud::drawFacingPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fade,
     u16 scaleWord = 256;
     if (largest > 32767.0f) {
         const f32 ratio = largest / 32767.0f;
-        offset = offset * (1.0f / ratio);
+        offset = {offset.x / ratio, offset.y / ratio, offset.z / ratio, 0.0f};
         scaleWord = u16(s32(ratio * 256.0f));
     }
     const s16 w = s16(s32(puff.mWidthFactor * 256.0f));

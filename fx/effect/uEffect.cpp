@@ -439,12 +439,16 @@ void uEffect::draw(cDraw& draw) {
     const f32 alpha = std::trunc(getTransparency(draw.getViewportNumber()) * 256.0f);
     if (!(alpha >= 1.0f)) return;
     const sEffect* effects = sEffect::getInstance();
-    mDrawAlpha = alpha < 2147483648.0f ? u32(alpha) : 0x80000000u;
-    mpDrawTempBuffer = mTempBufferNeed != 0 && effects != nullptr
-                           ? effects->getTempBuffer(draw.mThreadIndex, mTempBufferNeed)
-                           : nullptr;
+    u8* slice = mTempBufferNeed != 0 && effects != nullptr ? effects->getTempBuffer(draw.mThreadIndex, mTempBufferNeed)
+                                                           : nullptr;
+    drawGenerators(draw, alpha < 2147483648.0f ? u32(alpha) : 0x80000000u, slice, true);
+}
+
+void uEffect::drawGenerators(cDraw& draw, u32 alpha, u8* slice, bool visibleOnly) {
+    mDrawAlpha = alpha;
+    mpDrawTempBuffer = slice;
     for (cParticleManager* g = mpGenerators; g != nullptr; g = g->mpNext) {
-        if (g->isVisible(draw)) g->draw(draw);
+        if (!visibleOnly || g->isVisible(draw)) g->draw(draw);
     }
 }
 

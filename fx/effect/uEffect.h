@@ -190,7 +190,7 @@ public:
 
     // ---- Frame ----
     // The pass after the move lines: the parent effect's check-in.
-    void checkParent();
+    virtual void checkParent();
     bool isParentEffectValid() const;
     // Raises the required temporary buffer size; false (mode bit 28) when
     // the system's slice is smaller.
@@ -212,6 +212,9 @@ public:
     // What the current draw hands the generators: alpha (0-256) and the
     // drawing thread's temporary buffer (null when none fits).
     u32 getDrawAlpha() const { return mDrawAlpha; }
+    // Every generator's draw with an 8.8 view factor and a temporary-buffer
+    // slice (null: none); the generators read both from the effect.
+    void drawGenerators(cDraw& draw, u32 alpha, u8* slice, bool visibleOnly);
     u8* getDrawTempBuffer() const { return mpDrawTempBuffer; }
     u16 getChildCount() const { return mChildCount; }
 

@@ -161,9 +161,9 @@ bool uProjectionTexture::setup(cDraw& draw) {
     f32 words[CONSTANT_WORDS];
     buildConstants(words);
     draw.setConstants(CONSTANT_SLOT, words, CONSTANT_WORDS);
-    setDrawTarget(draw);
-    setBlendState(draw);
-    setShader(draw);
+    applyPass(draw);
+    applyBlend(draw);
+    applyShader(draw);
     return true;
 }
 
@@ -252,18 +252,18 @@ void uProjectionTexture::drawHull(cDraw& draw, const f32 (&hull)[8][2]) {
     draw.endDraw();
 }
 
-void uProjectionTexture::setDrawTarget(cDraw& draw) {
+void uProjectionTexture::applyPass(cDraw& draw) {
     draw.setSceneTarget(mDrawPass, true);
     draw.setBasePriority(kProjectionFlagsTarget >> 5);
 }
 
-void uProjectionTexture::setBlendState(cDraw& draw) {
+void uProjectionTexture::applyBlend(cDraw& draw) {
     const u32 slot = mBlendMode == 1 ? kProjectionBlendAdditive : kProjectionBlendDefault;
     draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(draw.getDefault(slot))));
     draw.setBlendFactor(kProjectionOpaqueWhite);
 }
 
-void uProjectionTexture::setShader(cDraw& draw) {
+void uProjectionTexture::applyShader(cDraw& draw) {
     draw.bindDefault(PROJECTION_OPTION, COLOUR_PROJECTION);
     // The pixel function follows the screen filters' work slot, which an
     // earlier filter may have left bound.

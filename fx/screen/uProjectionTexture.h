@@ -31,9 +31,9 @@ public:
     // Nothing without the scene's readable depth or the unit's texture.
     void draw(cDraw& draw) override;
 
-    virtual void setDrawTarget(cDraw& draw);
-    virtual void setBlendState(cDraw& draw);
-    virtual void setShader(cDraw& draw);
+    virtual void applyPass(cDraw& draw);
+    virtual void applyBlend(cDraw& draw);
+    virtual void applyShader(cDraw& draw);
 
     // View x projection of the projector.
     KxMatrix44 getViewProjection() const;
@@ -52,6 +52,20 @@ public:
     void setCameraPos(const KxVector3& v) { mCameraPos = KxVector3{v.x, v.y, v.z, 0.0f}; }
     void setCameraDir(const KxVector3& v) { mCameraDir = KxVector3{v.x, v.y, v.z, 0.0f}; }
     void setUpVector(const KxVector3& v) { mUpVector = KxVector3{v.x, v.y, v.z, 0.0f}; }
+    // The setters the projection effect forwards to: each stores its field.
+    void setColor(const KxVector4& color) { mColor = color; }
+    void setDrawPass(u32 pass) { mDrawPass = pass; }
+    void setBlendMode(u32 mode) { mBlendMode = mode; }
+    void setProjectionMode(u32 mode) { mProjectionMode = mode; }
+    void setNear(f32 value) { mNear = value; }
+    void setFar(f32 value) { mFar = value; }
+    void setWidth(f32 value) { mWidth = value; }
+    void setHeight(f32 value) { mHeight = value; }
+    void setFov(f32 value) { mFov = value; }
+    void setAspectRatio(f32 value) { mAspectRatio = value; }
+    void setUVWrap(f32 value) { mUVWrap = value; }
+    void setFadeInEnd(f32 value) { mFadeInEnd = value; }
+    void setFadeOutStart(f32 value) { mFadeOutStart = value; }
 
     cResource* mpTexture = nullptr;
     KxVector4 mColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -91,13 +91,13 @@ void uProjectionShadow::draw(cDraw& draw) {
     if (mShadowGroup < GROUP_NUM) uProjectionTexture::draw(draw);
 }
 
-void uProjectionShadow::setDrawTarget(cDraw& draw) {
+void uProjectionShadow::applyPass(cDraw& draw) {
     draw.setSceneTarget(SCENE_TARGET, true);
     draw.setBasePriority(SCENE_TARGET_FLAGS >> 5);
 }
 
-void uProjectionShadow::setBlendState(cDraw& draw) { draw.setBlendState(getBlendState(mShadowGroup)); }
+void uProjectionShadow::applyBlend(cDraw& draw) { draw.setBlendState(getBlendState(mShadowGroup)); }
 
-void uProjectionShadow::setShader(cDraw& draw) {
+void uProjectionShadow::applyShader(cDraw& draw) {
     if (const u32 value = channelShaderOf(mChannel)) draw.bindDefault(PROJECTION_OPTION, value);
 }

@@ -25,9 +25,9 @@ public:
     void move() override;
     // Groups above 3 have no blend state: nothing is drawn for them.
     void draw(cDraw& draw) override;
-    void setDrawTarget(cDraw& draw) override;
-    void setBlendState(cDraw& draw) override;
-    void setShader(cDraw& draw) override;
+    void applyPass(cDraw& draw) override;
+    void applyBlend(cDraw& draw) override;
+    void applyShader(cDraw& draw) override;
 
     // The packed key of group `group`'s blend state: max blending of target
     // 0 into the group's channels, every channel of the other targets.

@@ -2414,6 +2414,11 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
         !writeLooseFile(nativeFile(dataDir, kStarCatalogSample, ".stc"),
                         nTextureFixture::writeStarCatalog(starCatalogSample()), error))
         return false;
+    for (int which = 0; which < 2; ++which) {
+        if (!writeLooseFile(nativeFile(dataDir, kCloudSamples[which], ".cld"),
+                            nTextureFixture::writeCloud(cloudSample(which)), error))
+            return false;
+    }
     // The collection level has no table archive: its tables lie loose.
     if (!nTableWriter::writeSet(nVask::sAppTable::DTI, dataDir + "/nativeDX11x64/MP/table", commonRows, error))
         return false;

@@ -29,4 +29,30 @@ std::vector<nTextureFixture::Star> starCatalogSample() {
     return stars;
 }
 
+nTextureFixture::Cloud cloudSample(int which) {
+    nTextureFixture::Cloud cloud;
+    cloud.texture = "sample\\sky\\cloud";
+    cloud.seed = int16_t(which == 0 ? 11 : -1);
+    cloud.mirrorFlags = 1;
+    const int count = which == 0 ? 7 : 5;
+    for (int i = 0; i < count; ++i) {
+        nTextureFixture::CloudPuff puff;
+        // Broad: a row along x; tall: a column that leans with its drift.
+        puff.position[0] = which == 0 ? 3000.0f * float(i - count / 2) : 400.0f * float(i);
+        puff.position[1] = which == 0 ? 300.0f * float(i % 2) : 2000.0f * float(i);
+        puff.velocity[0] = 2.0f;
+        puff.size = which == 0 ? 2500.0f : 1800.0f;
+        puff.startTime = uint16_t(20 * i);
+        puff.texRect[2] = puff.texRect[3] = 64;
+        cloud.puffs.push_back(puff);
+    }
+    cloud.positionSpread = 400;
+    cloud.sizeSpread = 300;
+    cloud.startTimeSpread = 10;
+    cloud.fadeRate = 0.01f;
+    cloud.growthRate = 0.5f;
+    cloud.shownTime = which == 0 ? 3600 : 2400;
+    return cloud;
+}
+
 }  // namespace nSampleData

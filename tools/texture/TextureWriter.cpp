@@ -283,6 +283,9 @@ std::vector<NamedFile> skyTextures(uint16_t version) {
                                           radialLevel(kSkyDiscSide, [](float) { return uint8_t(255); }, disc))});
     files.push_back({"moon.tex", radialTex(kSkyDiscSide, version,
                                            radialLevel(kSkyDiscSide, [](float) { return uint8_t(200); }, disc))});
+    // The clouds' puff: white, its alpha falling as the star's over a wider sprite.
+    files.push_back({"cloud.tex", radialTex(kCloudTextureSide, version,
+                                            radialLevel(kCloudTextureSide, [](float) { return uint8_t(255); }, fall))});
     return files;
 }
 

@@ -95,8 +95,10 @@ std::vector<NamedFile> waterTextures(uint16_t version);
 // sprite "star" (16 x 16, white, alpha falling from 255 at the centre to 0
 // at the edge), the sun disc "sun" (32 x 32, a white disc of radius 16 by
 // texel centres, clear outside) and the moon disc "moon" (the same disc in
-// grey 200). RGBA, one level each.
+// grey 200), and the clouds' puff "cloud" (64 x 64, white, alpha falling
+// as the star's). RGBA, one level each.
 inline constexpr uint32_t kStarTextureSide = 16;
+inline constexpr uint32_t kCloudTextureSide = 64;
 inline constexpr uint32_t kSkyDiscSide = 32;
 std::vector<NamedFile> skyTextures(uint16_t version);
 

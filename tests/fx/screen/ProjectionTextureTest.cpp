@@ -21,17 +21,17 @@ namespace {
 // Records the order of the three draw steps.
 class uStepRecordingProjector : public uProjectionTexture {
 public:
-    void setDrawTarget(cDraw& draw) override {
+    void applyPass(cDraw& draw) override {
         mSteps += 'T';
-        uProjectionTexture::setDrawTarget(draw);
+        uProjectionTexture::applyPass(draw);
     }
-    void setBlendState(cDraw& draw) override {
+    void applyBlend(cDraw& draw) override {
         mSteps += 'B';
-        uProjectionTexture::setBlendState(draw);
+        uProjectionTexture::applyBlend(draw);
     }
-    void setShader(cDraw& draw) override {
+    void applyShader(cDraw& draw) override {
         mSteps += 'S';
-        uProjectionTexture::setShader(draw);
+        uProjectionTexture::applyShader(draw);
     }
     std::string mSteps;
 };

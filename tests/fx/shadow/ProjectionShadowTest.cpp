@@ -36,12 +36,12 @@ TEST(ProjectionShadow, TargetSixWithItsFlagTheGroupsBlendStateAndTheChannelShade
     cDraw draw;
     draw.setSceneTarget(3, true);
     draw.setBasePriority(7);
-    shadow.setDrawTarget(draw);
+    shadow.applyPass(draw);
     EXPECT_EQ(draw.getSceneTargetIndex(), 6u);
     EXPECT_EQ(draw.getState().mSceneWord, 0x100000u | 6u);
     for (u32 group : {1u, 3u, 0u}) {
         shadow.mShadowGroup = group;
-        shadow.setBlendState(draw);
+        shadow.applyBlend(draw);
         EXPECT_EQ(draw.getState().mFixed.mpBlend, shadow.getBlendState(group)) << group;
     }
     const u32 shaders[5] = {2542, 2543, 2544, 2545, 0};
@@ -89,9 +89,9 @@ TEST(ProjectionShadow, FollowsASpotOrAnInfiniteLightAndDropsADeadOne) {
 // Counts the draws that reached their target step.
 class uCountingProjectionShadow : public uProjectionShadow {
 public:
-    void setDrawTarget(cDraw& draw) override {
+    void applyPass(cDraw& draw) override {
         ++mTargets;
-        uProjectionShadow::setDrawTarget(draw);
+        uProjectionShadow::applyPass(draw);
     }
     u32 mTargets = 0;
 };

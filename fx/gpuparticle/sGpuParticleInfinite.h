@@ -70,7 +70,7 @@ private:
     bool startCopy(cThreadSlot& slot);
 
     cBufferRecord mBuffers;
-    u32 mIndexCount = 1;
+    [[maybe_unused]] u32 mIndexCount = 1;  // part of the record; the draws count particles
     u32 mParticleNum = 0;
     u32 mCopyWords[2] = {};
 };

@@ -50,7 +50,9 @@ TEST(PolygonStripVertices, AreaSizeAndPartsStayInside) {
         const u8* end = reinterpret_cast<const u8*>(a.mFractions + c.n);
         EXPECT_LE(end, a.mRecords) << "the working records overlap the strip points";
         EXPECT_EQ(a.mRecords - base, std::ptrdiff_t(polygonStripRecordsOffset(c.n, c.m)));
-        if (c.s > 0) EXPECT_LE(polygonStripRecordsOffset(c.n, c.m) + (2 * c.s + 8) * 64, c.bytes);
+        if (c.s > 0) {
+            EXPECT_LE(polygonStripRecordsOffset(c.n, c.m) + (2 * c.s + 8) * 64, c.bytes);
+        }
         EXPECT_EQ(reinterpret_cast<u8*>(a.mLeft) - base, std::ptrdiff_t(32 * (c.m + 1)));
     }
 }

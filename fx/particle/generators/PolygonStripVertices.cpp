@@ -1,5 +1,6 @@
 #include "fx/particle/generators/PolygonStripVertices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -9,10 +10,12 @@ namespace {
 
 using Point = f32[4];
 
-f32 distance3(const Point& a, const Point& b) {
+f32 squaredDistance(const Point& a, const Point& b) {
     const f32 x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
-    return std::sqrt(x * x + y * y + z * z);
+    return x * x + y * y + z * z;
 }
+
+f32 distance3(const Point& a, const Point& b) { return std::sqrt(squaredDistance(a, b)); }
 
 // Lagrange basis through the parameters 0, 1, 2, 3, as coefficients of
 // 1, x, x^2, x^3 for Q0..Q3.
@@ -163,6 +166,53 @@ u32 polygonStripWalk(const cPolygonStripArea& area, u32 n, u32 head, u32 tail, c
         start += area.mFractions[j];
     }
     return quads;
+}
+
+namespace {
+
+// Entry n - 1 slid toward entry n - 2 by t.
+void slideOldest(const f32 (*points)[4], u32 n, f32 t, Point& out) {
+    for (u32 c = 0; c < 4; ++c) out[c] = points[n - 1][c] + (points[n - 2][c] - points[n - 1][c]) * t;
+}
+
+}  // namespace
+
+u32 polygonStripGather(const cPolygonStripHistory& h, f32 t, bool thinning, f32 scale, const cPolygonStripArea& area) {
+    if (h.mFill < 2 || h.mCapacity < 2) return 0;
+    const u32 n = std::min(std::min(h.mCapacity, h.mFill), area.mCapacity);
+    if (n < 2) return 0;
+    const bool full = h.mFill >= h.mCapacity;
+    copyPoint(h.mLeft[0], area.mLeft[0]);
+    copyPoint(h.mRight[0], area.mRight[0]);
+    if (!thinning) {
+        for (u32 i = 1; i + 1 < n; ++i) copyPoint(h.mLeft[i], area.mLeft[i]), copyPoint(h.mRight[i], area.mRight[i]);
+        if (full) {
+            slideOldest(h.mLeft, n, t, area.mLeft[n - 1]);
+            slideOldest(h.mRight, n, t, area.mRight[n - 1]);
+        } else {
+            copyPoint(h.mLeft[n - 1], area.mLeft[n - 1]);
+            copyPoint(h.mRight[n - 1], area.mRight[n - 1]);
+        }
+        return n;
+    }
+    const f32 limit = 0.1f * scale * scale;
+    u32 kept = 1;
+    for (u32 i = 1; i < n; ++i) {
+        Point left, right;
+        if (i == n - 1 && !full) {
+            slideOldest(h.mLeft, n, t, left);
+            slideOldest(h.mRight, n, t, right);
+        } else {
+            copyPoint(h.mLeft[i], left);
+            copyPoint(h.mRight[i], right);
+        }
+        if (squaredDistance(left, area.mLeft[kept - 1]) > limit || squaredDistance(right, area.mRight[kept - 1]) > limit) {
+            copyPoint(left, area.mLeft[kept]);
+            copyPoint(right, area.mRight[kept]);
+            ++kept;
+        }
+    }
+    return kept;
 }
 
 u32 polygonStripSplitQuad(const cPolygonStripCorner (&c)[4], u32 s, cPolygonStripCorner* out) {

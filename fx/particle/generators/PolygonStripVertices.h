@@ -76,6 +76,22 @@ struct cPolygonStripTexCorners {
 };
 cPolygonStripTexCorners polygonStripTexCorners(cPolygonStripTexRect rect, u32 patternFlags);
 
+// Gathers the strip points of a history (N left points, then N right, entry
+// 0 the newest; `fill` entries recorded) into the area's left and right
+// points: t = 0 for a frozen strip, else the sub-frame factor, slides the
+// oldest point toward the next one. With `thinning` (the owner runs faster
+// than real time) an entry stays only when its left or its right point is
+// more than sqrt(0.1) x scale from the last one kept. Answers the number of
+// points, 0 for fewer than two recorded.
+struct cPolygonStripHistory {
+    const f32 (*mLeft)[4];
+    const f32 (*mRight)[4];
+    u32 mCapacity;  // N
+    u32 mFill;
+};
+u32 polygonStripGather(const cPolygonStripHistory& history, f32 t, bool thinning, f32 scale,
+                       const cPolygonStripArea& area);
+
 // What the walk hands every quad to: corners in the order L near, L far,
 // R near, R far.
 class cPolygonStripQuadSink {

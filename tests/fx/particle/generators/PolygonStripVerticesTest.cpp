@@ -234,3 +234,40 @@ TEST(PolygonStripVertices, VertexBytesAndTopology) {
         EXPECT_EQ(polygonStripElements(k.word, k.vertices), k.elements);
     }
 }
+
+TEST(PolygonStripVertices, GatheringSlidesTheOldestPointAndThinsFastHistories) {
+    struct Case {
+        const char* name;
+        std::vector<f32> xs;  // history entries, newest first
+        u32 fill;
+        f32 t;
+        bool thinning;
+        std::vector<f32> want;
+    };
+    const Case cases[] = {
+        {"one recorded", {0, 1, 2, 3}, 1, 0.5f, false, {}},
+        {"filling: the oldest stays", {0, 1, 2, 3}, 3, 0.5f, false, {0, 1, 2}},
+        {"full: the oldest slides", {0, 1, 2}, 5, 0.5f, false, {0, 1, 1.5f}},
+        {"full and frozen", {0, 1, 2}, 3, 0.0f, false, {0, 1, 2}},
+        {"thinned, full", {0, 0.1f, 0.2f, 1, 2}, 5, 0.5f, true, {0, 1, 2}},
+        {"thinned, filling: the oldest slides", {0, 1, 2, 3, 9}, 4, 0.5f, true, {0, 1, 2, 2.5f}},
+    };
+    for (const Case& c : cases) {
+        const u32 n = u32(c.xs.size());
+        std::vector<f32> history(8 * n, 0.0f);
+        for (u32 i = 0; i < n; ++i) {
+            history[4 * i] = c.xs[i];
+            history[4 * (n + i)] = c.xs[i];
+            history[4 * (n + i) + 1] = 1.0f;
+        }
+        const auto* points = reinterpret_cast<const f32(*)[4]>(history.data());
+        const cPolygonStripHistory h{points, points + n, n, c.fill};
+        StripArea s(n, 2, {});
+        ASSERT_EQ(polygonStripGather(h, c.t, c.thinning, 1.0f, s.area), c.want.size()) << c.name;
+        for (u32 i = 0; i < c.want.size(); ++i) {
+            EXPECT_FLOAT_EQ(s.area.mLeft[i][0], c.want[i]) << c.name << " " << i;
+            EXPECT_FLOAT_EQ(s.area.mRight[i][0], c.want[i]) << c.name << " " << i;
+            EXPECT_EQ(s.area.mRight[i][1], 1.0f) << c.name << " " << i;
+        }
+    }
+}

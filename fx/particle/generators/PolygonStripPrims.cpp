@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "fx/effect/rEffectAnim.h"
+#include "fx/particle/cParticleGenerator.h"
 #include "render/primitive/cPrim.h"
 
 u64 polygonStripStateWord(u64 drawWord, u32 recordIndex) {
@@ -40,4 +42,13 @@ void cPolygonStripPrimSink::emit(const cPolygonStripCorner* corners, u32 count) 
                         polygonStripElements(mFrame.mDrawWord, count)) == 0) {
         ++mEmitted;
     }
+}
+
+cPolygonStripTexRect polygonStripPatternRect(const rEffectAnim* anim, const cParticlePatternState& state,
+                                             f32 previous, f32 current, f32 f) {
+    rEffectAnim::Frame frame;
+    if (anim == nullptr || !anim->getFrame(state.mPattern, particlePatternFrameForDraw(state, previous, current, f), frame)) {
+        return {};
+    }
+    return {frame.mLeft, frame.mRight, frame.mTop, frame.mBottom};
 }

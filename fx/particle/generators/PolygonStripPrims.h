@@ -7,6 +7,8 @@
 #include "fx/particle/generators/PolygonStripVertices.h"
 
 class cPrim;
+class rEffectAnim;
+struct cParticlePatternState;
 
 struct cPolygonStripDrawFrame {
     u64 mDrawWord = 0;     // the particle's 64-bit draw word
@@ -37,3 +39,10 @@ private:
 // The primitive word of a strip quad: the draw word with the topology in
 // bits 0-4 and the batch's current record index in bits 16-25.
 u64 polygonStripStateWord(u64 drawWord, u32 recordIndex);
+
+// The texture rectangle of an animated particle: the frame its pattern
+// state draws at the sub-frame factor f between its two frame halves, read
+// from the entry's texture set; the whole texture without a set or when the
+// set lacks the pattern or frame.
+cPolygonStripTexRect polygonStripPatternRect(const rEffectAnim* anim, const cParticlePatternState& state,
+                                             f32 previous, f32 current, f32 f);

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/particle/cParticleGenerator.h"
 #include "fx/particle/generators/PolygonStripPrims.h"
+#include "fx/support/ParticlePictureSupport.h"
 #include "render/primitive/cPrim.h"
 #include "render/primitive/cPrimTagList.h"
 #include "render/support/PrimitiveContextFixture.h"
@@ -122,4 +126,38 @@ TEST_F(PolygonStripPrimsTest, WorkedOutDepthFollowsTheNearLeftCornerAndSkipsBehi
     // A strip whose depth key is negative draws nothing.
     ASSERT_LT(primitiveDepthKey(*mpPrim, {0.0f, 0.0f, 10.0f, 0.0f}), 0);
     EXPECT_EQ(draw({0, 2}, 10.0f, 1, frame), 0u);
+}
+
+TEST(PolygonStripPatternRect, TheDrawnFrameOfTheTextureSet) {
+    std::vector<uint8_t> bytes = nEffectFixture::gridAnim2x2();
+    rEffectAnim anim;
+    ASSERT_TRUE(nParticleTest::loadBytes(anim, bytes));
+    struct Case {
+        const char* name;
+        u16 flags, pattern;
+        f32 previous, current, f;
+        cPolygonStripTexRect want;
+    };
+    const u16 run = cParticlePatternState::RUNNING;
+    const Case cases[] = {
+        {"running, past the middle of frame 2: frame 3", run, 0, 2.0f, 3.0f, 0.6f, {0.5f, 1.0f, 0.5f, 1.0f}},
+        {"running, before it: frame 2", run, 0, 2.0f, 3.0f, 0.4f, {0.0f, 0.5f, 0.5f, 1.0f}},
+        {"stopped: the previous half", 0, 0, 1.0f, 3.0f, 0.9f, {0.5f, 1.0f, 0.0f, 0.5f}},
+        {"a pattern the set lacks: the whole texture", run, 9, 0.0f, 0.0f, 0.0f, {}},
+    };
+    for (const Case& c : cases) {
+        cParticlePatternState state;
+        state.mFlags = c.flags;
+        state.mPattern = c.pattern;
+        state.mFrameCount = 4;
+        state.mLastFrame = 3;
+        const cPolygonStripTexRect r = polygonStripPatternRect(&anim, state, c.previous, c.current, c.f);
+        EXPECT_FLOAT_EQ(r.mULeft, c.want.mULeft) << c.name;
+        EXPECT_FLOAT_EQ(r.mURight, c.want.mURight) << c.name;
+        EXPECT_FLOAT_EQ(r.mVTop, c.want.mVTop) << c.name;
+        EXPECT_FLOAT_EQ(r.mVBottom, c.want.mVBottom) << c.name;
+    }
+    const cPolygonStripTexRect none = polygonStripPatternRect(nullptr, cParticlePatternState{}, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(none.mURight, 1.0f);
+    EXPECT_EQ(none.mVBottom, 1.0f);
 }

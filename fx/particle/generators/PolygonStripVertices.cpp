@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fx/particle/ParticleTruncate.h"
+#include "fx/particle/generators/BillboardVertices.h"
 
 namespace {
 
@@ -112,13 +113,7 @@ cPolygonStripArea polygonStripArea(u8* base, u32 n, u32 m) {
 }
 
 u32 polygonStripColorAt(u32 head, u32 tail, f32 phi) {
-    const s32 p = particleTruncate(256.0f * phi);
-    u32 out = 0;
-    for (u32 shift = 0; shift < 32; shift += 8) {
-        const s32 a = s32((head >> shift) & 0xFF), b = s32((tail >> shift) & 0xFF);
-        out |= (u32(a + (((b - a) * p) >> 8)) & 0xFFu) << shift;
-    }
-    return out;
+    return billboardBlendColor(head, tail, particleTruncate(256.0f * phi), 256);
 }
 
 cPolygonStripTexCorners polygonStripTexCorners(cPolygonStripTexRect r, u32 patternFlags) {
@@ -241,10 +236,10 @@ void polygonStripPackVertex(cPolygonStripVertex& out, const cPolygonStripCorner&
     out.mColor = c.mColor;
     out.mU = s16(particleTruncate(c.mU * 4096.0f));
     out.mV = s16(particleTruncate(c.mV * 4096.0f));
-    out.mWord = u16(vertexWord + 32768u);
+    out.mWord = billboardPackKindValue(s32(vertexWord));
     out.mFactor = u16(factor);
     out.mNormal[0] = out.mNormal[1] = out.mNormal[2] = 0;
     out.mByte27 = 0;
     out.mTangent[0] = out.mTangent[1] = out.mTangent[2] = 0;
-    out.mPattern = s8(u8(pattern - 128u));
+    out.mPattern = billboardPackPattern(pattern);
 }

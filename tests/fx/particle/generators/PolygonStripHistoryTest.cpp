@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "fx/particle/generators/PolygonStripHistory.h"
+#include "fx/particle/generators/PolygonStripRecord.h"
 
 namespace {
 
@@ -84,4 +86,22 @@ TEST(PolygonStripHistory, HeadBlendCarriesItsChangeWhenThinning) {
         EXPECT_EQ(r.right[i].z, 3.0f);
         EXPECT_EQ(r.right[i].w, 0.0f);
     }
+}
+
+TEST(PolygonStripHistory, TheRecordKeepsItsHistoryBehindItsFields) {
+    constexpr u32 n = 2;
+    alignas(16) u8 bytes[cPolygonStripRecord::BYTES + n * cPolygonStripRecord::HISTORY_ENTRY_BYTES] = {};
+    auto* record = reinterpret_cast<cPolygonStripRecord*>(bytes);
+    const cPolygonStripRing ring = record->history(n);
+    u16 fill = 0, countdown = 0;
+    polygonStripPushHistory(ring, {{1, 2, 3, 0}, {4, 5, 6, 0}}, fill, countdown);
+    f32 left[3], right[3];
+    std::memcpy(left, bytes + 320, sizeof(left));       // left entry 0
+    std::memcpy(right, bytes + 320 + 32, sizeof(right));  // right entry 0, after the N left points
+    EXPECT_EQ(left[2], 3.0f);
+    EXPECT_EQ(right[0], 4.0f);
+
+    record->setDrawWord(0x8000080000000123ull);
+    EXPECT_EQ(record->drawWord(), 0x8000080000000123ull);
+    EXPECT_EQ(polygonStripWord(8, 0x5A, 3), 0x435A0800u);
 }

@@ -21,3 +21,8 @@ kx_install_missing() {
 
 kx_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 kx_jobs=$(nproc 2>/dev/null || echo 2)
+# Test processes draw on the software renderer and take up to about 2 GiB
+# each: run no more at once than the memory holds.
+kx_memory_kib=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+kx_test_jobs=$(( kx_memory_kib / (2 * 1024 * 1024) ))
+if [ "$kx_test_jobs" -lt 1 ] || [ "$kx_test_jobs" -gt "$kx_jobs" ]; then kx_test_jobs=$kx_jobs; fi

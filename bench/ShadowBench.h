@@ -28,6 +28,18 @@ inline void appendShadowBenchBox(std::vector<ShadowBenchVertex>& out, f32 x, f32
     }
 }
 
+// The baseline the screen benchmarks measure against: the target copied
+// and drawn back over the viewport by the screen-quad copy program 2925.
+inline void drawBenchCopyPass(cDraw& draw, nDraw::Texture* copy, u32 width, u32 height) {
+    constexpr u32 kCopyShader = 2925, kSourceSlot = 849;
+    if (!draw.pushState(false)) return;
+    draw.copyTarget(copy, 0, 0);
+    draw.setTexture(kSourceSlot, copy);
+    draw.setTechnique(draw.identityOf(kCopyShader), 0);
+    draw.drawScreenQuad(draw.getViewport(), cDraw::QuadSize{width, height});
+    draw.popState(false);
+}
+
 // Reads one texel of `target` back through the one-texel staging texture
 // `probe`: the map waits until the device has finished drawing into it. The
 // event query only says the commands were handed over, and a software

@@ -30,8 +30,6 @@ namespace {
 
 constexpr u32 kSkyBenchWidth = 1280;
 constexpr u32 kSkyBenchHeight = 720;
-constexpr u32 kSkyBenchCopyShader = 2925;
-constexpr u32 kSkyBenchSourceSlot = 849;
 constexpr u32 kSkyBenchStars = 1000;
 constexpr u32 kSkyBenchDivisions = 32;
 constexpr u32 kSkyBenchNight = 23 * 3600000;
@@ -99,7 +97,7 @@ public:
             if (sky) {
                 mpSky->draw(draw);
             } else {
-                drawCopy(draw);
+                drawBenchCopyPass(draw, mpCopy, kSkyBenchWidth, kSkyBenchHeight);
             }
             if ((draw.getContextFlags() & cDraw::CTX_NO_SHADER) != 0) mMissingProgram = true;
             draw.setScene(nullptr);
@@ -124,15 +122,6 @@ private:
         std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
         draw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSkyBenchWidth), s32(kSkyBenchHeight)}, 1.0f);
         draw.setScene(&mScene);
-    }
-    void drawCopy(cDraw& draw) {
-        if (!draw.pushState(false)) return;
-        draw.copyTarget(mpCopy, 0, 0);
-        draw.setTexture(kSkyBenchSourceSlot, mpCopy);
-        draw.setTechnique(draw.identityOf(kSkyBenchCopyShader), 0);
-        const cDraw::Rect viewport = draw.getViewport();
-        draw.drawScreenQuad(viewport, cDraw::QuadSize{kSkyBenchWidth, kSkyBenchHeight});
-        draw.popState(false);
     }
 
     BenchRenderSystems mSystems;

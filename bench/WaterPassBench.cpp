@@ -33,8 +33,6 @@ namespace {
 
 constexpr u32 kWaterBenchWidth = 1280;
 constexpr u32 kWaterBenchHeight = 720;
-constexpr u32 kWaterBenchCopyShader = 2925;
-constexpr u32 kWaterBenchSourceSlot = 849;
 
 class WaterPassBench {
 public:
@@ -82,7 +80,7 @@ public:
             if (water) {
                 mpWater->draw(draw);
             } else {
-                drawCopy(draw);
+                drawBenchCopyPass(draw, mpCopy, kWaterBenchWidth, kWaterBenchHeight);
             }
             if ((draw.getContextFlags() & cDraw::CTX_NO_SHADER) != 0) mMissingProgram = true;
             draw.setScene(nullptr);
@@ -107,15 +105,6 @@ private:
         std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
         draw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kWaterBenchWidth), s32(kWaterBenchHeight)}, 1.0f);
         draw.setScene(&mScene);
-    }
-    void drawCopy(cDraw& draw) {
-        if (!draw.pushState(false)) return;
-        draw.copyTarget(mpCopy, 0, 0);
-        draw.setTexture(kWaterBenchSourceSlot, mpCopy);
-        draw.setTechnique(draw.identityOf(kWaterBenchCopyShader), 0);
-        const cDraw::Rect viewport = draw.getViewport();
-        draw.drawScreenQuad(viewport, cDraw::QuadSize{kWaterBenchWidth, kWaterBenchHeight});
-        draw.popState(false);
     }
 
     BenchRenderSystems mSystems;

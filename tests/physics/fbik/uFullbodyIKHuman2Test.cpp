@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "FbikUnitTestSupport.h"
+#include "core/property/KxPropertyList.h"
 #include "physics/fbik/FbikNodeSetup.h"
 #include "physics/fbik/FbikUpVector.h"
 
@@ -332,21 +335,49 @@ TEST_F(FbikUnitTest, TargetMustStandOnALowerMoveLine) {
     EXPECT_EQ(unit->getResource(), mpParam);
 }
 
+// Through the properties, as data sets them.
 TEST_F(FbikUnitTest, OnlyAParameterResourceIsRead) {
     uFullbodyIKHuman2* unit = makeIK();
-    unit->setTargetModel(mpFigure);
-    unit->setResource(mpTree);  // a model resource, not parameters
+    KxPropertyList list;
+    unit->buildPropertyList(list);
+    const char* leading[] = {"mpTargetModel", "mpResource", "mPri", "mIteration", "mUpperBodyRotRate"};
+    s32 at = 0;
+    while (list.get(at) != nullptr && std::strcmp(list.get(at)->mName, leading[0]) != 0) ++at;
+    for (u32 i = 0; i < std::size(leading); ++i) {
+        ASSERT_NE(list.get(at + s32(i)), nullptr);
+        EXPECT_STREQ(list.get(at + s32(i))->mName, leading[i]);
+    }
+    KxProperty* target = list.findByName("mpTargetModel");
+    KxProperty* resource = list.findByName("mpResource");
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(resource, nullptr);
+    const auto set = [](KxProperty* property, KxObject* value) { property->callSetter(&value, sizeof(value)); };
+
+    set(target, mpParam);  // not a model
+    EXPECT_EQ(unit->getTargetModel(), nullptr);
+    set(target, mpFigure);
+    EXPECT_EQ(unit->getTargetModel(), mpFigure);
+    set(resource, mpTree);  // a model resource, not parameters
     EXPECT_EQ(unit->getResource(), nullptr);
     unit->init();
     EXPECT_FALSE(unit->getNode(0).mAssigned);
     EXPECT_EQ(unit->mIteration, 30u);
 
-    unit->setResource(mpParam);
+    set(resource, mpParam);
     ASSERT_EQ(unit->getResource(), mpParam);
-    unit->setResource(mpTree);
+    EXPECT_TRUE(unit->getNode(0).mAssigned);
+    set(resource, mpTree);
     EXPECT_EQ(unit->getResource(), mpParam);
-    unit->setResource(nullptr);
+    set(resource, nullptr);
     EXPECT_EQ(unit->getResource(), nullptr);
+
+    KxProperty* effectors = list.findByName("EffectorJoint");
+    ASSERT_NE(effectors, nullptr);
+    effectors->mIndex = 5;
+    KxObject* node = nullptr;
+    effectors->callGetter(&node, sizeof(node));
+    EXPECT_EQ(node, &unit->getNode(25));
+    EXPECT_NE(list.findByName("JointAssign")->mAttr & KX_PROP_READONLY, 0u);
 }
 
 TEST_F(FbikUnitTest, AnIncompleteSkeletonLeavesTheUnitIdle) {

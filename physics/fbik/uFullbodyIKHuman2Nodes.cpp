@@ -1,0 +1,100 @@
+// The full-body IK unit's per-frame node set-up: the nodes from the target's
+// animated pose, the computed nodes, the effectors, the body frame and the
+// work matrices the solver reads.
+#include "physics/fbik/FbikNodeSetup.h"
+#include "physics/fbik/uFullbodyIKHuman2.h"
+#include "physics/secondary/ChainRotation.h"
+
+namespace {
+
+constexpr u32 RESOLVE_ORDER[] = {3, 6, 9, 12, 0, FBIK_NODE_LOOK_AT};
+constexpr u32 HEAD_NODE = 13;
+constexpr u32 CHEST_JOINT_NO = 2;
+
+void setTranslation(KxMatrix44& m, const KxVector3& v) {
+    m.m[3][0] = v.x;
+    m.m[3][1] = v.y;
+    m.m[3][2] = v.z;
+    m.m[3][3] = 1.0f;
+}
+
+}  // namespace
+
+void uFullbodyIKHuman2::copyNodeFromTarget(u32 n, u32 fallback) {
+    Node& node = mNode[n];
+    uModel* target = getTargetModel();
+    const uModel::Joint* joint = node.mAssigned && target != nullptr ? target->findJoint(node.mJntNo) : nullptr;
+    // Unbound (or its joint gone): the neighbour's matrix. The effector
+    // follows it too, so the solver does not pull the node to the origin.
+    node.mOrgMat = joint != nullptr ? fbikNormalizedRows(joint->mWorldMatrix) : mNode[fallback].mWMat;
+    node.mWMat = node.mOrgMat;
+    if (!node.mActive) node.mEff = node.mOrgMat;
+    if (uModel::Joint* own = skeletonJointOf(node)) own->mWorldMatrix = node.mOrgMat;
+}
+
+void uFullbodyIKHuman2::resolveEffector(u32 n) {
+    Node& node = mNode[n];
+    if (!node.mActive) {
+        fbikPlaceEffectorOffset(node.mEff, node.mEffOffset, node.mWMat);
+        return;
+    }
+    uModel* source = node.getEffTgtModel();
+    if (source == nullptr || !source->isAlive()) return;
+    const KxMatrix44* matrix = &source->worldMatrix();
+    if (node.mEffTgtJntNo != FBIK_NO_JOINT) {
+        const uModel::Joint* joint = source->findJoint(node.mEffTgtJntNo);
+        if (joint == nullptr) return;
+        matrix = &joint->mWorldMatrix;
+    }
+    fbikFollowTarget(node.mEff, *matrix, node.mEffTgtAlign);
+}
+
+void uFullbodyIKHuman2::setupNodes() {
+    uModel* target = getTargetModel();
+    if (target == nullptr) return;
+    for (const FbikCopyStep& step : FBIK_COPY_ORDER) copyNodeFromTarget(step.mNode, step.mFallback);
+    const uModel::Joint* head = target->findJoint(mNode[HEAD_NODE].mJntNo);
+    if (head == nullptr) return;
+
+    Node& lookAt = mNode[FBIK_NODE_LOOK_AT];
+    lookAt.mOrgMat = fbikLookAtTarget(head->mWorldMatrix);
+    lookAt.mWMat = lookAt.mOrgMat;
+    if (!lookAt.mActive) lookAt.mEff = lookAt.mWMat;
+    for (u32 n : RESOLVE_ORDER) resolveEffector(n);
+
+    Node& frame = mNode[FBIK_NODE_TARGET_FRAME];
+    frame.mWMat = target->worldMatrix();
+    frame.mOrgMat = frame.mWMat;
+    frame.mEff = frame.mWMat;
+    mPos = {target->mPos.x, target->mPos.y, target->mPos.z, 0.0f};
+    mQuat = target->mQuat;
+    setWorldMatrix(target->worldMatrix());
+
+    setupBodyFrame();
+    setupWorkMatrices();
+    updateJointLocals();
+}
+
+void uFullbodyIKHuman2::setupBodyFrame() {
+    const FbikTrunkPoints trunk{chainTranslation(mNode[1].mWMat), chainTranslation(mNode[4].mWMat),
+                                chainTranslation(mNode[7].mWMat), chainTranslation(mNode[10].mWMat),
+                                chainTranslation(mNode[0].mOrgMat)};
+    const KxVector3 shoulders = fbikUpdateBodyFrame(mBodyMat, trunk);
+    Node& chest = mNode[FBIK_NODE_CHEST];
+    chest.mOrgMat = mBodyMat;
+    setTranslation(chest.mOrgMat, shoulders);
+    chest.mWMat = chest.mOrgMat;
+    if (uModel::Joint* joint = findJoint(CHEST_JOINT_NO)) joint->mWorldMatrix = chest.mOrgMat;
+}
+
+void uFullbodyIKHuman2::setupWorkMatrices() {
+    mRootOrgMat = mNode[0].mOrgMat;
+    mPelvisRefMat = mNode[23].mOrgMat;
+    for (int c = 0; c < 4; ++c) mPelvisRefMat.m[3][c] = mNode[0].mOrgMat.m[3][c];
+    mChestLocal = fbikInFrame(mNode[FBIK_NODE_CHEST].mWMat, mBodyMat);
+    mRCollarLocal = fbikInFrame(mNode[15].mWMat, mBodyMat);
+    mLCollarLocal = fbikInFrame(mNode[16].mWMat, mBodyMat);
+    for (u32 i = 0; i < 5; ++i) mSpineLocal[i] = fbikInFrame(mNode[17 + i].mWMat, mBodyMat);
+    mSpineBaseLocal = fbikInFrame(mNode[22].mWMat, mBodyMat);
+    mPelvisLocal = fbikInFrame(mNode[23].mWMat, mPelvisRefMat);
+}

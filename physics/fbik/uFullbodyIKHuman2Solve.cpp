@@ -9,6 +9,7 @@
 
 #include "app/unit/uCoord.h"
 #include "model/animated/MotionMath.h"
+#include "physics/constraint/uCnsIKMath.h"
 #include "physics/fbik/FbikNodeSetup.h"
 #include "physics/fbik/FbikRotation.h"
 #include "physics/fbik/uFullbodyIKHuman2.h"
@@ -22,15 +23,6 @@ using nMotionMath::multiply;
 constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROOT = 0, PELVIS = 23;
 
 bool isHandOrFootJoint(u32 joint) { return joint == 13 || joint == 23 || joint == 32 || joint == 42; }
-
-bool isFinite(const KxMatrix44& m) {
-    for (const auto& row : m.m) {
-        for (f32 v : row) {
-            if (!std::isfinite(v)) return false;
-        }
-    }
-    return true;
-}
 
 bool isFinite(const KxVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -136,7 +128,7 @@ private:
         uFullbodyIKHuman2::Node& nd = node(n);
         const KxVector3 pE = isHandOrFootJoint(nd.mFBIKJntNo) ? offsetTarget(nd.mEff, nd.mEffOffset)
                                                                 : chainTranslation(nd.mEff);
-        if (!isFinite(nd.mEff) || !isFinite(pE) || !std::isfinite(nd.mBlend)) return false;
+        if (!nCnsIK::isFinite(nd.mEff) || !isFinite(pE) || !std::isfinite(nd.mBlend)) return false;
         const KxVector3 pW = chainTranslation(nd.mWMat);
         if (sameRotationRows(nd.mEff, nd.mWMat) && pE.x == pW.x && pE.y == pW.y && pE.z == pW.z) return true;
         const KxQuaternion qW = uCoord::quaternionOf(nd.mWMat);
@@ -278,12 +270,23 @@ private:
             if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
             return;
         }
+        const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
+        pullTrunk(limb, x, w, b, rates, s.u, s.h);
+    }
+
+    // A limb target beyond reach turns the body on the limb's side by the
+    // rate and the other side by sync x rate, and pulls the pivot toward it.
+    struct LimbRates {
+        f32 rot, sync, trans;
+    };
+    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, KxQuaternion& own,
+                   KxQuaternion& other) {
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        s.u = multiply(fbikQuaternionBetween(w, x, f * mUnit.mUpperBodyRotRate * b), s.u);
-        s.h = multiply(fbikQuaternionBetween(w, x, mUnit.mLowerBodySyncRate * mUnit.mUpperBodyRotRate * f * b), s.h);
-        mTrunk.pivot = mTrunk.pivot + x * (e / d) * mUnit.mUpperBodyTransRate * b;
+        own = multiply(fbikQuaternionBetween(w, x, f * r.rot * b), own);
+        other = multiply(fbikQuaternionBetween(w, x, r.sync * r.rot * f * b), other);
+        mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
         mUnit.mState |= 1u << limb;
     }
 
@@ -305,13 +308,8 @@ private:
     void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s) {
         const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
         const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
-        const f32 d = x.length(), e = d - mReach[limb];
-        if (!(e > 0.0f)) return;
-        const f32 f = std::min(e / mReach[limb], 1.0f);
-        s.a = multiply(fbikQuaternionBetween(w, x, f * mUnit.mLowerBodyRotRate * b), s.a);
-        s.bq = multiply(fbikQuaternionBetween(w, x, mUnit.mUpperBodySyncRate * mUnit.mLowerBodyRotRate * f * b), s.bq);
-        mTrunk.pivot = mTrunk.pivot + x * (e / d) * mUnit.mLowerBodyTransRate * b;
-        mUnit.mState |= 1u << limb;
+        const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
+        pullTrunk(limb, x, w, b, rates, s.a, s.bq);
     }
 
     void root(const KxVector3& p0) {

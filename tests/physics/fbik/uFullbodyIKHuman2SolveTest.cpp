@@ -4,16 +4,41 @@
 // bad data.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
 #include "FbikUnitTestSupport.h"
 #include "physics/secondary/ChainRotation.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FBIK_HEAP_HOOK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FBIK_HEAP_HOOK 1
+#endif
+
 namespace {
 
 constexpr u32 FIGURE_RIGHT_ELBOW = 111;
+
+std::atomic<bool> gCountHeap{false};
+std::atomic<u32> gHeapAllocations{0};
+
+#ifdef FBIK_HEAP_HOOK
+// The sanitizer owns the allocator and tells every allocation to its hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+const int gHeapHook = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t) {
+        if (gCountHeap.load(std::memory_order_relaxed)) gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    },
+    [](const volatile void*) {});
+#endif
 
 KxVector3 at(const KxMatrix44& m) { return chainTranslation(m); }
 
@@ -259,4 +284,22 @@ TEST_F(FbikSolveTest, NonFiniteEffectorIsLeftOut) {
         if (n == 15 || n == 16) continue;
         EXPECT_TRUE(sameMatrix(node(n).mWMat, mBefore[n], 1e-3f)) << n;
     }
+}
+
+// Every solver value lives on the stack: with all six effectors active and
+// targets out of reach, a solve allocates nothing.
+TEST_F(FbikSolveTest, SolveAllocatesNothing) {
+#ifndef FBIK_HEAP_HOOK
+    GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
+#endif
+    const KxVector3 targets[6] = {{-150, 140, 30, 0}, {150, 150, 0, 0}, {-10, -20, 0, 0},
+                                  {10, 30, 10, 0},    {3, 93, 2, 0},     {60, 175, 120, 0}};
+    for (u32 i = 0; i < 6; ++i) aim(mpUnit->getEffectorJoint(i) - &node(0), placedAt(targets[i]));
+    mpUnit->setupNodes();
+    gHeapAllocations = 0;
+    gCountHeap = true;
+    mpUnit->solve();
+    gCountHeap = false;
+    EXPECT_EQ(gHeapAllocations.load(), 0u);
+    EXPECT_EQ(mpUnit->mState & 0x7, 0x7u);
 }

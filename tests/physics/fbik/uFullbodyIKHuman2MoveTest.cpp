@@ -8,22 +8,10 @@
 
 #include "FbikUnitTestSupport.h"
 #include "app/unit/sUnit.h"
-#include "physics/secondary/ChainRotation.h"
 
 namespace {
 
 constexpr u32 FIGURE_HEAD = 118;
-
-KxVector3 at(const KxMatrix44& m) { return chainTranslation(m); }
-
-KxMatrix44 placedAt(const KxVector3& p, const KxMatrix44& rotation = KxMatrix44::identity()) {
-    KxMatrix44 m = rotation;
-    m.m[3][0] = p.x;
-    m.m[3][1] = p.y;
-    m.m[3][2] = p.z;
-    m.m[3][3] = 1.0f;
-    return m;
-}
 
 }  // namespace
 
@@ -65,18 +53,18 @@ protected:
 // as its effector, the head aimed at the gaze target; and the same again.
 TEST_F(FbikMoveTest, OneFrameReachesHandFootAndGaze) {
     const KxVector3 hand{-50.0f, 115.0f, 25.0f, 0.0f};
-    aim(3, placedAt(hand));
+    aim(3, fbikPlacedAt(hand));
     // The foot's effector marks the point 10 units up in the foot's frame.
     const KxMatrix44 turned = KxMatrix44::rotationY(0.3f);
     const KxVector3 ankle{10.0f, 20.0f, 5.0f, 0.0f};
-    aim(12, placedAt(ankle + KxVector3{0.0f, 10.0f, 0.0f, 0.0f}, turned));
+    aim(12, fbikPlacedAt(ankle + KxVector3{0.0f, 10.0f, 0.0f, 0.0f}, turned));
     const KxVector3 gaze{60.0f, 175.0f, 120.0f, 0.0f};
-    aim(FBIK_NODE_LOOK_AT, placedAt(gaze));
+    aim(FBIK_NODE_LOOK_AT, fbikPlacedAt(gaze));
     frame();
 
     EXPECT_EQ(mpUnit->mState & 0xF, 0u);
-    EXPECT_TRUE(sameVector(at(figureMatrix(3)), hand, 0.01f));
-    EXPECT_TRUE(sameVector(at(figureMatrix(12)), ankle, 0.01f));
+    EXPECT_TRUE(sameVector(positionOf(figureMatrix(3)), hand, 0.01f));
+    EXPECT_TRUE(sameVector(positionOf(figureMatrix(12)), ankle, 0.01f));
     for (int r = 0; r < 3; ++r) {
         const KxMatrix44 foot = figureMatrix(12);
         EXPECT_TRUE(sameVector({foot.m[r][0], foot.m[r][1], foot.m[r][2], 0.0f},
@@ -85,7 +73,7 @@ TEST_F(FbikMoveTest, OneFrameReachesHandFootAndGaze) {
     }
     const KxMatrix44 head = mpFigure->findJoint(FIGURE_HEAD)->mWorldMatrix;
     const KxVector3 aimed = KxVector3{head.m[2][0], head.m[2][1], head.m[2][2], 0.0f}.normalized();
-    const KxVector3 toGaze = (gaze - at(head)).normalized();
+    const KxVector3 toGaze = (gaze - positionOf(head)).normalized();
     EXPECT_LT(std::acos(std::fmin(aimed.dot(toGaze), 1.0f)), 0.5f * kDegree);
 
     // The same frame again gives the same joints, bit for bit.
@@ -99,30 +87,30 @@ TEST_F(FbikMoveTest, OneFrameReachesHandFootAndGaze) {
 TEST_F(FbikMoveTest, HandBeyondReachBendsTheTrunkTowardIt) {
     const KxVector3 target{-140.0f, 140.0f, 30.0f, 0.0f};
     frame();
-    const f32 animated = (at(figureMatrix(3)) - target).length();
-    aim(3, placedAt(target));
+    const f32 animated = (positionOf(figureMatrix(3)) - target).length();
+    aim(3, fbikPlacedAt(target));
     frame();
     EXPECT_EQ(mpUnit->mState & 0xF, 0x1u);
-    EXPECT_LT((at(figureMatrix(3)) - target).length(), animated - 1.0f);
+    EXPECT_LT((positionOf(figureMatrix(3)) - target).length(), animated - 1.0f);
 }
 
 TEST_F(FbikMoveTest, ResultStaysOffTheTargetOnRequest) {
     const KxVector3 hand{-50.0f, 115.0f, 25.0f, 0.0f};
-    aim(3, placedAt(hand));
+    aim(3, fbikPlacedAt(hand));
     mpUnit->mUpdateTargetModel = false;
     frame();
     const std::vector<KxMatrix44> animated = figurePose();
     mpFigure->updateWorldMatrix();  // nothing stays enabled on the figure
     EXPECT_TRUE(samePose(figurePose(), animated));
-    EXPECT_TRUE(sameVector(at(figureMatrix(3)), {-70.0f, 140.0f, 0.0f, 0.0f}, 1e-4f));
-    EXPECT_TRUE(sameVector(at(node(3).mWMat), hand, 0.01f));
+    EXPECT_TRUE(sameVector(positionOf(figureMatrix(3)), {-70.0f, 140.0f, 0.0f, 0.0f}, 1e-4f));
+    EXPECT_TRUE(sameVector(positionOf(node(3).mWMat), hand, 0.01f));
     for (const auto& constraint : mpUnit->mFBIKMatrix) EXPECT_FALSE(constraint.mEnable);
 }
 
 TEST_F(FbikMoveTest, GazeNodeSwitchesTheHeadLookAt) {
     frame();
     EXPECT_FALSE(mpUnit->mLookAt.mEnable);
-    aim(FBIK_NODE_LOOK_AT, placedAt({60.0f, 175.0f, 120.0f, 0.0f}));
+    aim(FBIK_NODE_LOOK_AT, fbikPlacedAt({60.0f, 175.0f, 120.0f, 0.0f}));
     mpUnit->mHeadLookAtRate = 0.25f;
     frame();
     EXPECT_TRUE(mpUnit->mLookAt.mEnable);
@@ -144,14 +132,14 @@ TEST_F(FbikMoveTest, DriverIdlesWithoutItsNodesOrTarget) {
     unit->setBeFlag(cUnit::BE_ALIVE);
     ASSERT_FALSE(unit->getNode(5).mAssigned);
     unit->getNode(3).mActive = true;
-    unit->getNode(3).mEff = placedAt({-50.0f, 115.0f, 25.0f, 0.0f});
+    unit->getNode(3).mEff = fbikPlacedAt({-50.0f, 115.0f, 25.0f, 0.0f});
     mpFigure->updateWorldMatrix();
     const std::vector<KxMatrix44> animated = figurePose();
     for (int i = 0; i < 2; ++i) unit->move();
     EXPECT_TRUE(samePose(figurePose(), animated));
     EXPECT_TRUE(sameMatrix(unit->getNode(3).mWMat, KxMatrix44::identity(), 0.0f));
 
-    aim(3, placedAt({-50.0f, 115.0f, 25.0f, 0.0f}));
+    aim(3, fbikPlacedAt({-50.0f, 115.0f, 25.0f, 0.0f}));
     mpFigure->setBeFlag(cUnit::BE_DELETE_REQUESTED);
     mpUnit->move();
     EXPECT_TRUE(samePose(figurePose(), animated));
@@ -160,14 +148,14 @@ TEST_F(FbikMoveTest, DriverIdlesWithoutItsNodesOrTarget) {
 
 // A target from game code that is not a number leaves the figure animated.
 TEST_F(FbikMoveTest, NonFiniteTargetLeavesTheFigureFinite) {
-    aim(3, placedAt({std::nanf(""), 115.0f, 25.0f, 0.0f}));
+    aim(3, fbikPlacedAt({std::nanf(""), 115.0f, 25.0f, 0.0f}));
     frame();
     for (const KxMatrix44& m : figurePose()) {
         for (const auto& row : m.m) {
             for (f32 v : row) ASSERT_TRUE(std::isfinite(v));
         }
     }
-    EXPECT_TRUE(sameVector(at(figureMatrix(3)), {-70.0f, 140.0f, 0.0f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(sameVector(positionOf(figureMatrix(3)), {-70.0f, 140.0f, 0.0f, 0.0f}, 1e-3f));
 }
 
 // The target moves on a lower line, so the unit's move of the same frame
@@ -181,8 +169,8 @@ TEST_F(FbikMoveTest, ReadsTheTargetsPoseOfTheSameFrame) {
     // Placed anew this frame; its own move evaluates the joints.
     mpFigure->mPos = {30.0f, 0.0f, 0.0f, 0.0f};
     units->update();
-    EXPECT_TRUE(sameVector(at(node(3).mOrgMat), {-40.0f, 140.0f, 0.0f, 0.0f}, 1e-3f));
-    EXPECT_TRUE(sameVector(at(figureMatrix(3)), {-40.0f, 140.0f, 0.0f, 0.0f}, 1e-2f));
+    EXPECT_TRUE(sameVector(positionOf(node(3).mOrgMat), {-40.0f, 140.0f, 0.0f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(sameVector(positionOf(figureMatrix(3)), {-40.0f, 140.0f, 0.0f, 0.0f}, 1e-2f));
     units->removeUnit(mpUnit);
     units->removeUnit(mpFigure);
 }

@@ -26,21 +26,19 @@ namespace {
 
 constexpr u32 FIGURE_RIGHT_ELBOW = 111;
 
-std::atomic<bool> gCountHeap{false};
-std::atomic<u32> gHeapAllocations{0};
+std::atomic<bool> gFbikCountHeap{false};
+std::atomic<u32> gFbikHeapAllocations{0};
 
 #ifdef FBIK_HEAP_HOOK
 // The sanitizer owns the allocator and tells every allocation to its hooks.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
                                                          void (*onFree)(const volatile void*));
-const int gHeapHook = __sanitizer_install_malloc_and_free_hooks(
+const int gFbikHeapHook = __sanitizer_install_malloc_and_free_hooks(
     [](const volatile void*, std::size_t) {
-        if (gCountHeap.load(std::memory_order_relaxed)) gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+        if (gFbikCountHeap.load(std::memory_order_relaxed)) gFbikHeapAllocations.fetch_add(1, std::memory_order_relaxed);
     },
     [](const volatile void*) {});
 #endif
-
-KxVector3 at(const KxMatrix44& m) { return chainTranslation(m); }
 
 // The turn about Y of a matrix's rotation rows, from its X row.
 f32 turnAboutY(const KxMatrix44& m) { return std::atan2(-m.m[0][2], m.m[0][0]); }
@@ -66,13 +64,6 @@ protected:
         node(n).mActive = true;
         node(n).mEff = effector;
         node(n).mBlend = blend;
-    }
-    static KxMatrix44 placedAt(const KxVector3& p) {
-        KxMatrix44 m = KxMatrix44::identity();
-        m.m[3][0] = p.x;
-        m.m[3][1] = p.y;
-        m.m[3][2] = p.z;
-        return m;
     }
 
     uFullbodyIKHuman2* mpUnit = nullptr;
@@ -121,7 +112,7 @@ TEST_F(FbikSolveTest, EffectorBlendTurnsAndMovesPartWay) {
         aim(3, effector, c.blend);
         node(3).mEffOffset = c.offset;
         solve();
-        EXPECT_TRUE(sameVector(at(node(3).mWMat), c.expected, 1e-3f));
+        EXPECT_TRUE(sameVector(positionOf(node(3).mWMat), c.expected, 1e-3f));
         if (c.blend < 2.0f) {
             EXPECT_NEAR(std::atan2(node(3).mWMat.m[0][1], node(3).mWMat.m[0][0]), c.angle, 1e-4f);
         }
@@ -137,10 +128,10 @@ TEST_F(FbikSolveTest, ResistKeepsTheAnimatedReach) {
     for (f32 resist : {0.0f, 1.0f}) {
         SCOPED_TRACE(resist);
         mpUnit->setupNodes();
-        const KxVector3 root = at(node(1).mOrgMat);
-        const f32 animated = (at(node(3).mOrgMat) - root).length();
+        const KxVector3 root = positionOf(node(1).mOrgMat);
+        const f32 animated = (positionOf(node(3).mOrgMat) - root).length();
         ASSERT_LT(animated, 45.0f);
-        aim(3, placedAt(root + KxVector3{-48.0f, 0.0f, 0.0f, 0.0f}));
+        aim(3, fbikPlacedAt(root + KxVector3{-48.0f, 0.0f, 0.0f, 0.0f}));
         node(3).mResist = resist;
         solve();
         EXPECT_EQ(mpUnit->mState, resist == 1.0f ? 0x1u : 0u);
@@ -155,10 +146,10 @@ TEST_F(FbikSolveTest, RootEffectorClosesTheDistanceGeometrically) {
     for (u32 steps = 1; steps <= 3; ++steps) {
         SCOPED_TRACE(steps);
         mpUnit->mIteration = steps;
-        aim(0, placedAt(root + KxVector3{10.0f, 0.0f, 0.0f, 0.0f}));
+        aim(0, fbikPlacedAt(root + KxVector3{10.0f, 0.0f, 0.0f, 0.0f}));
         solve();
-        EXPECT_TRUE(sameVector(at(node(0).mWMat), root + KxVector3{moved[steps - 1], 0, 0, 0}, 1e-4f));
-        EXPECT_TRUE(sameVector(at(mpUnit->mBodyMat), at(node(0).mWMat), 1e-5f));
+        EXPECT_TRUE(sameVector(positionOf(node(0).mWMat), root + KxVector3{moved[steps - 1], 0, 0, 0}, 1e-4f));
+        EXPECT_TRUE(sameVector(positionOf(mpUnit->mBodyMat), positionOf(node(0).mWMat), 1e-5f));
         EXPECT_EQ(mpUnit->mState, 0u);
     }
 }
@@ -178,10 +169,10 @@ TEST_F(FbikSolveTest, HandBeyondReachMovesTheTrunkFromTheSecondStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
         mpUnit->mIteration = c.steps;
-        aim(3, placedAt({c.targetX, 140.0f, 0.0f, 0.0f}));
+        aim(3, fbikPlacedAt({c.targetX, 140.0f, 0.0f, 0.0f}));
         solve();
         EXPECT_EQ(mpUnit->mState, c.state);
-        EXPECT_TRUE(sameVector(at(node(0).mWMat), {c.pivotX, 95.0f, 0.0f, 0.0f}, 1e-3f));
+        EXPECT_TRUE(sameVector(positionOf(node(0).mWMat), {c.pivotX, 95.0f, 0.0f, 0.0f}, 1e-3f));
     }
 }
 
@@ -202,9 +193,9 @@ TEST_F(FbikSolveTest, WaistFloorLiftsThePelvis) {
         mpUnit->mIteration = c.steps;
         solve();
         EXPECT_EQ(mpUnit->mState, c.state);
-        EXPECT_NEAR(at(node(0).mWMat).y, c.pelvisY, 1e-3f);
-        EXPECT_NEAR(at(mpUnit->mPelvisRefMat).y, c.pelvisY, 1e-3f);
-        EXPECT_NEAR(at(node(23).mWMat).y - at(mBefore[23]).y, c.pelvisY - 95.0f, 1e-3f);
+        EXPECT_NEAR(positionOf(node(0).mWMat).y, c.pelvisY, 1e-3f);
+        EXPECT_NEAR(positionOf(mpUnit->mPelvisRefMat).y, c.pelvisY, 1e-3f);
+        EXPECT_NEAR(positionOf(node(23).mWMat).y - positionOf(mBefore[23]).y, c.pelvisY - 95.0f, 1e-3f);
     }
 }
 
@@ -230,7 +221,7 @@ TEST_F(FbikSolveTest, UpperBodyTurnSpreadsOverTheSpine) {
         mpUnit->mSpine1RotRate = c.spine1Rate;
         mpUnit->mUpperBodyLookAtRate = 0.02f;
         mpUnit->mLowerBodyLookAtRate = 0.0f;
-        aim(FBIK_NODE_LOOK_AT, placedAt({100.0f, 155.0f, 0.0f, 0.0f}));
+        aim(FBIK_NODE_LOOK_AT, fbikPlacedAt({100.0f, 155.0f, 0.0f, 0.0f}));
         mpUnit->setupNodes();
         node(18).mAssigned = c.node18Bound;
         mpUnit->solve();
@@ -264,7 +255,7 @@ TEST_F(FbikSolveTest, IterationCountIsBounded) {
     const u32 counts[2] = {uFullbodyIKHuman2::MAX_ITERATIONS, 0xFFFFFFFFu};
     for (u32 i = 0; i < 2; ++i) {
         mpUnit->mIteration = counts[i];
-        aim(0, placedAt(root + KxVector3{10.0f, 0.0f, 0.0f, 0.0f}));
+        aim(0, fbikPlacedAt(root + KxVector3{10.0f, 0.0f, 0.0f, 0.0f}));
         solve();
         result[i] = node(0).mWMat;
     }
@@ -275,8 +266,8 @@ TEST_F(FbikSolveTest, IterationCountIsBounded) {
 // A target from game code that is not a number is left out for the frame.
 TEST_F(FbikSolveTest, NonFiniteEffectorIsLeftOut) {
     const f32 nan = std::numeric_limits<f32>::quiet_NaN();
-    aim(3, placedAt({nan, 140.0f, 0.0f, 0.0f}));
-    aim(9, placedAt({-10.0f, std::numeric_limits<f32>::infinity(), 0.0f, 0.0f}));
+    aim(3, fbikPlacedAt({nan, 140.0f, 0.0f, 0.0f}));
+    aim(9, fbikPlacedAt({-10.0f, std::numeric_limits<f32>::infinity(), 0.0f, 0.0f}));
     solve();
     EXPECT_EQ(mpUnit->mState, 0u);
     EXPECT_EQ(mpUnit->mIgnoredEffectors, (1u << 3) | (1u << 9));
@@ -294,12 +285,12 @@ TEST_F(FbikSolveTest, SolveAllocatesNothing) {
 #endif
     const KxVector3 targets[6] = {{-150, 140, 30, 0}, {150, 150, 0, 0}, {-10, -20, 0, 0},
                                   {10, 30, 10, 0},    {3, 93, 2, 0},     {60, 175, 120, 0}};
-    for (u32 i = 0; i < 6; ++i) aim(mpUnit->getEffectorJoint(i) - &node(0), placedAt(targets[i]));
+    for (u32 i = 0; i < 6; ++i) aim(mpUnit->getEffectorJoint(i) - &node(0), fbikPlacedAt(targets[i]));
     mpUnit->setupNodes();
-    gHeapAllocations = 0;
-    gCountHeap = true;
+    gFbikHeapAllocations = 0;
+    gFbikCountHeap = true;
     mpUnit->solve();
-    gCountHeap = false;
-    EXPECT_EQ(gHeapAllocations.load(), 0u);
+    gFbikCountHeap = false;
+    EXPECT_EQ(gFbikHeapAllocations.load(), 0u);
     EXPECT_EQ(mpUnit->mState & 0x7, 0x7u);
 }

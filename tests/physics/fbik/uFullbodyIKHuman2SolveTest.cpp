@@ -294,3 +294,30 @@ TEST_F(FbikSolveTest, SolveAllocatesNothing) {
     EXPECT_EQ(gFbikHeapAllocations.load(), 0u);
     EXPECT_EQ(mpUnit->mState & 0x7, 0x7u);
 }
+
+// In step 0 the collar leans by its rotation blend of the turn from the
+// animated hand direction to the target's, scaled by the up/down or
+// front/back blend by the turn's axis; a diagonal target mixes the two.
+TEST_F(FbikSolveTest, CollarLeansTowardTheHandTarget) {
+    mpUnit->mIteration = 1;
+    mpUnit->mRCollarRotBlend = 0.5f;
+    mpUnit->mRCollarUpBlend = 0.6f;
+    mpUnit->mRCollarFrontBlend = 0.4f;
+    const KxVector3 shoulder{-20.0f, 140.0f, 0.0f, 0.0f};
+    const f32 r = 50.0f, d = 50.0f * 0.70710678f;
+    struct Case {
+        const char* name;
+        KxVector3 offset;
+        f32 blend;
+    };
+    const Case cases[] = {{"up", {0, r, 0, 0}, 0.6f}, {"front", {0, 0, r, 0}, 0.4f}, {"diagonal", {0, d, d, 0}, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        aim(3, fbikPlacedAt(shoulder + c.offset));
+        solve();
+        const KxMatrix44& collar = node(15).mWMat;
+        const f32 angle = std::acos(std::fmin((collar.m[0][0] + collar.m[1][1] + collar.m[2][2] - 1.0f) * 0.5f, 1.0f));
+        EXPECT_NEAR(angle, c.blend * 0.5f * kQuarterTurn, 2e-3f);
+        EXPECT_EQ(mpUnit->mState, 0u);
+    }
+}

@@ -2,11 +2,13 @@
 // figure with all six effectors active and 30 solver steps:
 // BM_FullbodyIKFrame, reported as a "ratio" to BM_FullbodyIKBaseline, the
 // motion and world-matrix update of the same 50 figures without the units,
-// timed in the same run. Figure to reach: ratio <= 5.
+// timed in the same run. The figures play a motion holding every joint at
+// its bind pose. Figure to reach: ratio <= 5.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,7 +16,10 @@
 
 #include "BenchModels.h"
 #include "BenchRender.h"
+#include "core/io/KxMemoryStream.h"
 #include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
+#include "model_fixture/MotionWriter.h"
 #include "model_fixture/FbikFigureWriter.h"
 #include "physics/fbik/rFullbodyIKParam.h"
 #include "physics/fbik/uFullbodyIKHuman2.h"
@@ -36,6 +41,23 @@ bool writeFile(const std::string& host, const std::vector<uint8_t>& bytes) {
     if (file == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+// Every figure joint held at its bind rotation and translation.
+nModelFixture::MotionListSpec bindPoseMotion() {
+    const auto& bones = nModelFixture::fbikBones();
+    std::vector<nModelFixture::PoseChannel> channels;
+    for (u32 i = 0; i < nModelFixture::FBIK_BONE_COUNT; ++i) {
+        const auto& at = bones[i].at;
+        const std::array<float, 3> from = bones[i].parent < nModelFixture::FBIK_BONE_COUNT
+                                              ? bones[bones[i].parent].at
+                                              : std::array<float, 3>{0, 0, 0};
+        nModelFixture::PoseChannel channel;
+        channel.jointNo = nModelFixture::fbikFigureJointNo(i);
+        channel.translation = {at[0] - from[0], at[1] - from[1], at[2] - from[2], 0.0f};
+        channels.push_back(channel);
+    }
+    return nModelFixture::poseMotion(channels);
 }
 
 KxMatrix44 placedAt(f32 x, f32 y, f32 z) {
@@ -75,16 +97,28 @@ bool openBench(FbikBench& state) {
                           : nullptr;
     cResource* param = written ? manager.getResource(&rFullbodyIKParam::DTI, base.c_str(), sResource::OPTION_SYNC)
                                : nullptr;
-    bool ready = model != nullptr && param != nullptr;
+    // Motion lists are read from memory, as the archive loader hands them over.
+    std::vector<uint8_t> motionBytes = nModelFixture::writeMotionList(bindPoseMotion());
+    KxMemoryStream stream;
+    stream.attach(motionBytes.data(), u32(motionBytes.size()), KxMemoryStream::READABLE);
+    auto* motion = static_cast<rMotionList*>(manager.loadFromStream(stream, &rMotionList::DTI, base.c_str(), 2));
+    bool ready = model != nullptr && param != nullptr && motion != nullptr;
     for (u32 i = 0; ready && i < kFigures; ++i) {
         const f32 x = 300.0f * f32(i);
         uModel* figure = kxNew<uModel>();
         figure->setModel(model);
+        figure->setMotionList(motion, 0);
+        if (!figure->playMotion(0, 0.0f, 0.0f, 1.0f, 0)) ready = false;
         figure->setBeFlag(cUnit::BE_ALIVE);
         figure->setMoveLine(1);
         figure->mPos = {x, 0.0f, 0.0f, 0.0f};
-        figure->updateLocalMatrix();
-        figure->updateWorldMatrix();
+        figure->move();
+        // The motion holds the bind pose: the right hand stands at (x - 70, 140, 0).
+        const uModel::Joint* hand = figure->findJoint(nModelFixture::fbikFigureJointNo(12));
+        if (hand == nullptr || std::fabs(hand->mWorldMatrix.m[3][0] - (x - 70.0f)) > 0.1f ||
+            std::fabs(hand->mWorldMatrix.m[3][1] - 140.0f) > 0.1f) {
+            ready = false;
+        }
         auto* unit = static_cast<uFullbodyIKHuman2*>(uFullbodyIKHuman2::DTI.newInstance());
         unit->setMoveLine(2);
         unit->setTargetModel(figure);
@@ -94,7 +128,7 @@ bool openBench(FbikBench& state) {
         aimEffectors(*unit, x);
         state.mFigures.push_back(figure);
         state.mUnits.push_back(unit);
-        ready = unit->isRigReady() && unit->getNode(12).mAssigned;
+        ready = ready && unit->isRigReady() && unit->getNode(12).mAssigned;
     }
     // Read at once: the files are not needed after.
     std::filesystem::remove_all(native + folder);

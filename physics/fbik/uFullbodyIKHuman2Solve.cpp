@@ -112,7 +112,7 @@ public:
 private:
     uFullbodyIKHuman2::Node& node(u32 n) { return mUnit.getNode(n); }
 
-    // ---- Phase 1 ----
+    // ---- Effector blend ----
 
     void blendEffectors() {
         mUnit.mIgnoredEffectors = 0;
@@ -138,7 +138,7 @@ private:
         return true;
     }
 
-    // ---- Phase 2 ----
+    // ---- Limb reach ----
 
     void computeReach() {
         for (u32 limb = 0; limb < uFullbodyIKHuman2::LIMB_COUNT; ++limb) {
@@ -158,7 +158,7 @@ private:
         }
     }
 
-    // ---- Phase 3 ----
+    // ---- Body-frame coordinates ----
 
     KxVector3 local(const KxVector3& p) const {
         const KxVector3 v{p.x - mT.m[3][0], p.y - mT.m[3][1], p.z - mT.m[3][2], 0.0f};
@@ -199,7 +199,7 @@ private:
         mLookOrg = localOrgOf(FBIK_NODE_LOOK_AT);
     }
 
-    // ---- Phase 4 ----
+    // ---- Spine weights ----
 
     void computeSpineWeights() {
         if (!mUnit.mUseSpineRot) return;
@@ -220,7 +220,7 @@ private:
         for (u32 k = 0; k < 5; ++k) mWeights.spine[k] = rates[k] / sum;
     }
 
-    // ---- Phase 5 ----
+    // ---- Trunk correction steps ----
 
     struct StepRotations {
         KxQuaternion u = kIdentity, h = kIdentity, a = kIdentity, bq = kIdentity;
@@ -379,7 +379,7 @@ private:
         for (KxVector3& p : mTrunk.spine) p = p + d;
     }
 
-    // ---- Phase 6 ----
+    // ---- The result in the trunk nodes ----
 
     void writeResult() {
         const KxVector3 pw = world(mTrunk.pivot);

@@ -30,6 +30,9 @@ public:
     static constexpr u32 LIMB_COUNT = 4;
     static constexpr u32 RIG_MATRIX_COUNT = 15;
     static constexpr u32 DEFAULT_TARGET_PRIORITY = 10000;
+    // The most solver steps a frame takes, whatever the data asks for (the
+    // default is 30): a bad count must not stall the frame.
+    static constexpr u32 MAX_ITERATIONS = 1000;
 
     // One node: a joint of the target as animated, as solved and as asked for.
     class Node : public KxObject {
@@ -126,8 +129,10 @@ public:
     void buildPropertyList(KxPropertyList& list) override;
     // Builds the rig and binds what the properties set before.
     void init() override;
-    // The unit's own model plays no motion.
-    void move() override {}
+    // The frame: the rig's blend weights stepped, the nodes set up from the
+    // target's finished pose, solved, posed on the skeleton and written into
+    // the target. Idle without a live target or with one of nodes 0 to 12 unbound.
+    void move() override;
     void update() override {}
     void draw(cDraw&) override {}
     // Moves the unit and the effectors; the skeleton and the other node
@@ -164,6 +169,16 @@ public:
     // Node n's effector: its target's matrix when active, else its offset
     // point through the node's matrix.
     void resolveEffector(u32 n);
+    // Pulls the nodes toward their effectors and relaxes the trunk toward
+    // targets out of reach; the result is in the nodes, mBodyMat,
+    // mRootOrgMat, mPelvisRefMat and mState.
+    void solve();
+    // Feeds the solved nodes to the rig, poses the skeleton and reads it back
+    // into the nodes.
+    void writeBack();
+    // With update, writes the skeleton's pose into the target's joints; the
+    // FBIK matrix constraints are enabled only inside this call.
+    void applyToTarget(bool update);
 
     Node mNode[FBIK_NODE_COUNT];
     uCnsIK mRArm;
@@ -222,6 +237,8 @@ public:
     bool mLookAtWorldCoordRot = true;
     uCnsFBIKMatrix mFBIKMatrix[FBIK_NODE_COUNT];
     u32 mState = 0;
+    // Bit n: node n's effector was not finite this frame and was left out.
+    u32 mIgnoredEffectors = 0;
     bool mUpdateTargetModel = true;
 
 private:

@@ -7,6 +7,16 @@
 #include "physics/fbik/rFullbodyIKParam.h"
 #include "physics/fbik/uFullbodyIKHuman2.h"
 
+// A matrix with the given rotation rows placed at p.
+inline KxMatrix44 fbikPlacedAt(const KxVector3& p, const KxMatrix44& rotation = KxMatrix44::identity()) {
+    KxMatrix44 m = rotation;
+    m.m[3][0] = p.x;
+    m.m[3][1] = p.y;
+    m.m[3][2] = p.z;
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
 class FbikUnitTest : public PosedConstraintTest {
 protected:
     void SetUp() override {

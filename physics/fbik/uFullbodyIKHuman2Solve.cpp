@@ -1,0 +1,446 @@
+// The full-body IK solver: the nodes pulled toward their effectors, the trunk
+// relaxed in fixed small steps toward out-of-reach hand and foot targets, the
+// root target and the gaze, and the result written into the trunk nodes and
+// the work matrices. The limbs themselves are bent later by the rig.
+//
+// Everything lives on the stack: a solve allocates nothing.
+#include <algorithm>
+#include <cmath>
+
+#include "app/unit/uCoord.h"
+#include "model/animated/MotionMath.h"
+#include "physics/constraint/uCnsIKMath.h"
+#include "physics/fbik/FbikNodeSetup.h"
+#include "physics/fbik/FbikRotation.h"
+#include "physics/fbik/uFullbodyIKHuman2.h"
+#include "physics/secondary/ChainRotation.h"
+
+namespace {
+
+using nMotionMath::kIdentity;
+using nMotionMath::multiply;
+
+constexpr u32 RIGHT_HAND = 3, LEFT_HAND = 6, RIGHT_FOOT = 9, LEFT_FOOT = 12, ROOT = 0, PELVIS = 23;
+
+bool isHandOrFootJoint(u32 joint) { return joint == 13 || joint == 23 || joint == 32 || joint == 42; }
+
+bool isFinite(const KxVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void setRow3(KxMatrix44& m, const KxVector3& p) {
+    m.m[3][0] = p.x;
+    m.m[3][1] = p.y;
+    m.m[3][2] = p.z;
+    m.m[3][3] = 1.0f;
+}
+
+bool sameRotationRows(const KxMatrix44& a, const KxMatrix44& b) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (a.m[r][c] != b.m[r][c]) return false;
+        }
+    }
+    return true;
+}
+
+// -offset through the effector with the perspective divide: the joint is
+// aimed at the effector moved back by its offset in the effector's own frame.
+KxVector3 offsetTarget(const KxMatrix44& m, const KxVector3& o) {
+    const f32 w = -o.x * m.m[0][3] - o.y * m.m[1][3] - o.z * m.m[2][3] + m.m[3][3];
+    const f32 factor = w != 0.0f ? 1.0f / w : 0.0f;
+    KxVector3 p;
+    for (int j = 0; j < 3; ++j) (&p.x)[j] = (-o.x * m.m[0][j] - o.y * m.m[1][j] - o.z * m.m[2][j] + m.m[3][j]) * factor;
+    p.w = 0.0f;
+    return p;
+}
+
+// The rotation of a total. The products of the slightly long quaternions the
+// slerp approximation gives grow with the step count; a matrix of such a
+// product would scale the joints, so the total is normalised first.
+KxMatrix44 rotationOf(const KxQuaternion& q) { return chainQuatMatrix(nMotionMath::normalised(q)); }
+
+// Rows 0 to 2 of m, row 3 (0, 0, 0, 1).
+KxMatrix44 rotationPart(const KxMatrix44& m) {
+    KxMatrix44 r = m;
+    setRow3(r, {0.0f, 0.0f, 0.0f, 0.0f});
+    return r;
+}
+
+// rot(m) x r, m's translation row kept.
+KxMatrix44 turnedRows(const KxMatrix44& m, const KxMatrix44& r) {
+    KxMatrix44 out = rotationPart(m) * r;
+    for (int c = 0; c < 4; ++c) out.m[3][c] = m.m[3][c];
+    return out;
+}
+
+// The tracked trunk points of the iterations, in body-frame coordinates.
+struct Trunk {
+    KxVector3 ar, al, cr, cl, hr, hl, base, spine[5], chest, pivot;
+};
+
+// The running rotation totals of the iterations.
+struct Totals {
+    KxQuaternion upper = kIdentity, lower = kIdentity, rCollar = kIdentity, lCollar = kIdentity, spineUp = kIdentity;
+    KxQuaternion spine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+};
+
+struct SpineWeights {
+    f32 up = 0.0f, spine[5] = {}, total = 0.0f;
+    bool upCounts = false, counts[5] = {};
+};
+
+// One hand's collar blends: the front/back and up/down choices by the signs
+// of the turn's y and z.
+struct CollarBlends {
+    f32 rot, yPositive, yNegative, zPositive, zNegative;
+};
+
+class Solver {
+public:
+    explicit Solver(uFullbodyIKHuman2& unit) : mUnit(unit), mT(unit.mBodyMat) {}
+
+    void run() {
+        mUnit.mState = 0;
+        blendEffectors();
+        computeReach();
+        toBodyFrame();
+        computeSpineWeights();
+        const u32 steps = std::min(mUnit.mIteration, uFullbodyIKHuman2::MAX_ITERATIONS);
+        for (u32 i = 0; i < steps; ++i) step(i);
+        writeResult();
+    }
+
+private:
+    uFullbodyIKHuman2::Node& node(u32 n) { return mUnit.getNode(n); }
+
+    // ---- Effector blend ----
+
+    void blendEffectors() {
+        mUnit.mIgnoredEffectors = 0;
+        for (u32 n = 0; n < FBIK_NODE_COUNT; ++n) {
+            const bool usable = blendEffector(n);
+            if (!usable) mUnit.mIgnoredEffectors |= 1u << n;
+            mActive[n] = usable && node(n).mActive;
+        }
+    }
+
+    // False for an effector that is not finite: it is left out for the frame.
+    bool blendEffector(u32 n) {
+        uFullbodyIKHuman2::Node& nd = node(n);
+        const KxVector3 pE = isHandOrFootJoint(nd.mFBIKJntNo) ? offsetTarget(nd.mEff, nd.mEffOffset)
+                                                                : chainTranslation(nd.mEff);
+        if (!nCnsIK::isFinite(nd.mEff) || !isFinite(pE) || !std::isfinite(nd.mBlend)) return false;
+        const KxVector3 pW = chainTranslation(nd.mWMat);
+        if (sameRotationRows(nd.mEff, nd.mWMat) && pE.x == pW.x && pE.y == pW.y && pE.z == pW.z) return true;
+        const KxQuaternion qW = uCoord::quaternionOf(nd.mWMat);
+        const KxQuaternion q = nMotionMath::blendShorter(qW, uCoord::quaternionOf(nd.mEff), nd.mBlend);
+        nd.mWMat = chainQuatMatrix(q);
+        setRow3(nd.mWMat, pW + (pE - pW) * nd.mBlend);
+        return true;
+    }
+
+    // ---- Limb reach ----
+
+    void computeReach() {
+        for (u32 limb = 0; limb < uFullbodyIKHuman2::LIMB_COUNT; ++limb) {
+            const u32 r = 1 + 3 * limb;
+            const KxVector3 oR = chainTranslation(node(r).mOrgMat), oM = chainTranslation(node(r + 1).mOrgMat);
+            const KxVector3 oE = chainTranslation(node(r + 2).mOrgMat);
+            const f32 length = (oM - oR).length() + (oE - oM).length();
+            const f32 resist = node(r + 2).mResist;
+            if (resist == 0.0f) {
+                mReach[limb] = length;
+                continue;
+            }
+            const f32 d0 = (oE - oR).length();
+            const f32 dt = (chainTranslation(node(r + 2).mWMat) - oR).length();
+            const f32 g = d0 + (dt - d0) * (1.0f - resist);
+            mReach[limb] = g >= d0 ? std::min(g, length) : d0;
+        }
+    }
+
+    // ---- Body-frame coordinates ----
+
+    KxVector3 local(const KxVector3& p) const {
+        const KxVector3 v{p.x - mT.m[3][0], p.y - mT.m[3][1], p.z - mT.m[3][2], 0.0f};
+        return {v.x * mT.m[0][0] + v.y * mT.m[0][1] + v.z * mT.m[0][2],
+                v.x * mT.m[1][0] + v.y * mT.m[1][1] + v.z * mT.m[1][2],
+                v.x * mT.m[2][0] + v.y * mT.m[2][1] + v.z * mT.m[2][2], 0.0f};
+    }
+    KxVector3 world(const KxVector3& p) const {
+        KxVector3 w;
+        for (int c = 0; c < 3; ++c) {
+            (&w.x)[c] = p.x * mT.m[0][c] + p.y * mT.m[1][c] + p.z * mT.m[2][c] + mT.m[3][c];
+        }
+        w.w = 0.0f;
+        return w;
+    }
+    KxVector3 localOf(u32 n) const { return local(chainTranslation(mUnit.mNode[n].mWMat)); }
+    KxVector3 localOrgOf(u32 n) const { return local(chainTranslation(mUnit.mNode[n].mOrgMat)); }
+
+    void toBodyFrame() {
+        mTrunk.ar = localOf(1);
+        mTrunk.al = localOf(4);
+        mTrunk.hr = localOf(7);
+        mTrunk.hl = localOf(10);
+        mTrunk.cr = localOf(15);
+        mTrunk.cl = localOf(16);
+        for (u32 k = 0; k < 5; ++k) mTrunk.spine[k] = localOf(17 + k);
+        mTrunk.base = localOf(22);
+        mTrunk.pivot = localOf(PELVIS);
+        mTrunk.chest = chainTranslation(mUnit.mChestLocal);
+        mTarget[0] = localOf(RIGHT_HAND);
+        mTarget[1] = localOf(LEFT_HAND);
+        mTarget[2] = localOf(RIGHT_FOOT);
+        mTarget[3] = localOf(LEFT_FOOT);
+        mRootTarget = localOf(ROOT);
+        mLookTarget = localOf(FBIK_NODE_LOOK_AT);
+        mHandOrg[0] = localOrgOf(RIGHT_HAND);
+        mHandOrg[1] = localOrgOf(LEFT_HAND);
+        mLookOrg = localOrgOf(FBIK_NODE_LOOK_AT);
+    }
+
+    // ---- Spine weights ----
+
+    void computeSpineWeights() {
+        if (!mUnit.mUseSpineRot) return;
+        const f32 rates[5] = {mUnit.mSpine0RotRate, mUnit.mSpine1RotRate, mUnit.mSpine2RotRate, mUnit.mSpine3RotRate,
+                              mUnit.mSpine4RotRate};
+        mWeights.upCounts = mUnit.mSpineUpperRotRate != 0.0f;
+        f32 sum = mWeights.upCounts ? mUnit.mSpineUpperRotRate : 0.0f;
+        for (u32 k = 0; k < 5; ++k) {
+            mWeights.counts[k] = rates[k] != 0.0f && node(17 + k).mAssigned;
+            if (mWeights.counts[k]) sum += rates[k];
+        }
+        if (sum == 0.0f) {
+            mWeights = SpineWeights{};
+            return;
+        }
+        mWeights.total = 1.0f;
+        mWeights.up = mUnit.mSpineUpperRotRate / sum;
+        for (u32 k = 0; k < 5; ++k) mWeights.spine[k] = rates[k] / sum;
+    }
+
+    // ---- Trunk correction steps ----
+
+    struct StepRotations {
+        KxQuaternion u = kIdentity, h = kIdentity, a = kIdentity, bq = kIdentity;
+        KxQuaternion cr = kIdentity, cl = kIdentity, lu = kIdentity, ll = kIdentity;
+    };
+
+    void step(u32 i) {
+        const KxVector3 p0 = mTrunk.pivot;
+        StepRotations s;
+        const CollarBlends right{mUnit.mRCollarRotBlend, mUnit.mRCollarFrontBlend, mUnit.mRCollarBackBlend,
+                                 mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
+        const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
+                                mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
+        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s);
+        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s);
+        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s);
+        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s);
+        if (mActive[ROOT]) root(p0);
+        if (mActive[FBIK_NODE_LOOK_AT]) lookAt(p0, s);
+        waistFloor();
+        if (mUnit.mRCollarRotBlend != 0.0f) mTrunk.ar = fbikRotateAboutPivot(mTrunk.ar, mTrunk.cr, s.cr);
+        if (mUnit.mLCollarRotBlend != 0.0f) mTrunk.al = fbikRotateAboutPivot(mTrunk.al, mTrunk.cl, s.cl);
+        const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
+        const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
+        KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+        const KxQuaternion upperStep =
+            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine) : turnUpperRigid(qU);
+        mTrunk.hr = fbikRotateAboutPivot(mTrunk.hr, p0, qL);
+        mTrunk.hl = fbikRotateAboutPivot(mTrunk.hl, p0, qL);
+        translateTrunk(mTrunk.pivot - p0);
+        mTotals.upper = multiply(upperStep, mTotals.upper);
+        mTotals.lower = multiply(qL, mTotals.lower);
+        mTotals.rCollar = multiply(s.cr, mTotals.rCollar);
+        mTotals.lCollar = multiply(s.cl, mTotals.lCollar);
+        mTotals.spineUp = multiply(qUp, mTotals.spineUp);
+        for (u32 k = 0; k < 5; ++k) mTotals.spine[k] = multiply(qSpine[k], mTotals.spine[k]);
+    }
+
+    // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
+    // target, in step 0 only the collar leans toward it.
+    void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
+              KxQuaternion& collar, StepRotations& s) {
+        const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
+        const f32 b = node(n).mBlend;
+        const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
+        if (i == 0) {
+            if (blends.rot != 0.0f) collar = collarLean(mHandOrg[limb] - armRoot, x, b * blends.rot, blends);
+            return;
+        }
+        const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
+        pullTrunk(limb, x, w, b, rates, s.u, s.h);
+    }
+
+    // A limb target beyond reach turns the body on the limb's side by the
+    // rate and the other side by sync x rate, and pulls the pivot toward it.
+    struct LimbRates {
+        f32 rot, sync, trans;
+    };
+    void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, KxQuaternion& own,
+                   KxQuaternion& other) {
+        const f32 d = x.length(), e = d - mReach[limb];
+        if (!(e > 0.0f)) return;
+        const f32 f = std::min(e / mReach[limb], 1.0f);
+        own = multiply(fbikQuaternionBetween(w, x, f * r.rot * b), own);
+        other = multiply(fbikQuaternionBetween(w, x, r.sync * r.rot * f * b), other);
+        mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
+        mUnit.mState |= 1u << limb;
+    }
+
+    static KxQuaternion collarLean(const KxVector3& from, const KxVector3& to, f32 rate, const CollarBlends& bl) {
+        const KxQuaternion q = fbikQuaternionBetween(from, to, rate);
+        const f32 y = q.y, z = q.z;
+        const f32 fb = y > 0.0f ? bl.yPositive : (y < 0.0f ? bl.yNegative : 0.0f);
+        const f32 ud = z > 0.0f ? bl.zPositive : (z < 0.0f ? bl.zNegative : 0.0f);
+        const f32 sum = std::fabs(y) + std::fabs(z);
+        f32 t = 0.0f;
+        if (sum != 0.0f) {
+            const f32 k = std::fabs(y) / sum;
+            t = (1.0f - k) * ud + k * fb;
+        }
+        return fbikSlerpFromIdentity(q, t);
+    }
+
+    // limb 2 right, 3 left.
+    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s) {
+        const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
+        const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
+        const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
+        pullTrunk(limb, x, w, b, rates, s.a, s.bq);
+    }
+
+    void root(const KxVector3& p0) {
+        const KxVector3 v = mRootTarget - p0;
+        if (v.dot(v) > 0.0f) mTrunk.pivot = mTrunk.pivot + v * (mUnit.mLowerBodyTransRate * node(ROOT).mBlend);
+    }
+
+    // The direction without its vertical part: the world's or the body frame's.
+    KxVector3 horizontal(const KxVector3& v) const {
+        if (!mUnit.mLookAtWorldCoordRot) return {v.x, 0.0f, v.z, 0.0f};
+        KxVector3 w = world(v);
+        w.y = mT.m[3][1];
+        return local(w);
+    }
+
+    void lookAt(const KxVector3& p0, StepRotations& s) {
+        const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
+        const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
+        s.lu = fbikQuaternionBetween(w, x, b * mUnit.mUpperBodyLookAtRate);
+        s.ll = fbikQuaternionBetween(w, x, b * mUnit.mLowerBodyLookAtRate);
+    }
+
+    void waistFloor() {
+        if (!(mUnit.mWaistHeightLimit >= 0.0f)) return;
+        const f32 floor = mUnit.mWaistHeightLimit + (mTarget[2].y + mTarget[3].y) / 2.0f;
+        if (mTrunk.pivot.y >= floor) return;
+        mTrunk.pivot.y = floor;
+        mUnit.mState |= 0x10;
+    }
+
+    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5]) {
+        if (mWeights.upCounts) qUp = fbikSlerpFromIdentity(qU, mWeights.up);
+        for (u32 k = 0; k < 5; ++k) {
+            if (mWeights.counts[k]) q[k] = fbikSlerpFromIdentity(qU, mWeights.spine[k]);
+        }
+        const KxQuaternion qBase = mWeights.total != 0.0f ? fbikSlerpFromIdentity(qU, mWeights.total) : kIdentity;
+        KxVector3 before[5];
+        std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
+        KxQuaternion cum = qUp;
+        mTrunk.spine[0] = fbikRotateAboutPivot(before[0], mTrunk.base, cum);
+        for (u32 k = 1; k < 5; ++k) {
+            if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
+            mTrunk.spine[k] =
+                fbikRotateAboutPivot(before[k], before[k - 1], cum) + (mTrunk.spine[k - 1] - before[k - 1]);
+        }
+        const KxVector3 carried = mTrunk.spine[4] - before[4];
+        for (KxVector3* p : upperPoints()) *p = fbikRotateAboutPivot(*p, before[4], qBase) + carried;
+        return qBase;
+    }
+
+    KxQuaternion turnUpperRigid(const KxQuaternion& qU) {
+        for (KxVector3* p : upperPoints()) *p = fbikRotateAboutPivot(*p, mTrunk.base, qU);
+        return qU;
+    }
+
+    struct PointList {
+        KxVector3* items[5];
+        KxVector3** begin() { return items; }
+        KxVector3** end() { return items + 5; }
+    };
+    PointList upperPoints() { return {{&mTrunk.ar, &mTrunk.al, &mTrunk.cr, &mTrunk.cl, &mTrunk.chest}}; }
+
+    void translateTrunk(const KxVector3& d) {
+        KxVector3* points[] = {&mTrunk.ar, &mTrunk.al, &mTrunk.cr, &mTrunk.cl, &mTrunk.chest, &mTrunk.hr, &mTrunk.hl,
+                               &mTrunk.base};
+        for (KxVector3* p : points) *p = *p + d;
+        for (KxVector3& p : mTrunk.spine) p = p + d;
+    }
+
+    // ---- The result in the trunk nodes ----
+
+    void writeResult() {
+        const KxVector3 pw = world(mTrunk.pivot);
+        const KxMatrix44 tRot = rotationPart(mT);
+        setRow3(mUnit.mRootOrgMat, pw);
+        node(ROOT).mWMat = mUnit.mRootOrgMat;
+
+        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.lower) * tRot;
+        mUnit.mPelvisRefMat = turnedRows(mUnit.mPelvisRefMat, lowerInBody);
+        setRow3(mUnit.mPelvisRefMat, pw);
+        node(PELVIS).mWMat = mUnit.mPelvisLocal * mUnit.mPelvisRefMat;
+
+        const KxQuaternion bodyTurn = mUnit.mUseSpineRot ? mTotals.spineUp : mTotals.upper;
+        KxMatrix44 body = rotationOf(bodyTurn) * tRot;
+        setRow3(body, pw);
+        mUnit.mBodyMat = body;
+        node(22).mWMat = mUnit.mSpineBaseLocal * body;
+
+        const KxMatrix44 upperTurn = rotationOf(mTotals.upper) * tRot;
+        if (mUnit.mUseSpineRot) {
+            KxQuaternion c = mTotals.spineUp;
+            for (u32 k = 0; k < 5; ++k) {
+                if (mWeights.counts[k]) c = multiply(mTotals.spine[k], c);
+                node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], rotationOf(c) * tRot, world(mTrunk.spine[k]));
+            }
+            node(FBIK_NODE_CHEST).mWMat = placed(mUnit.mChestLocal, upperTurn, world(mTrunk.chest));
+        } else {
+            for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = mUnit.mSpineLocal[k] * body;
+            node(FBIK_NODE_CHEST).mWMat = mUnit.mChestLocal * body;
+        }
+        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.rCollar, upperTurn);
+        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.lCollar, upperTurn);
+    }
+
+    // rot(local) x turn with the translation row at p.
+    static KxMatrix44 placed(const KxMatrix44& localMat, const KxMatrix44& turn, const KxVector3& p) {
+        KxMatrix44 m = rotationPart(localMat) * turn;
+        setRow3(m, p);
+        return m;
+    }
+
+    // The collar's own lean first, then the upper-body turn; the translation
+    // row is not part of the result and stays.
+    static void turnCollar(KxMatrix44& out, const KxMatrix44& localMat, const KxQuaternion& lean,
+                           const KxMatrix44& upperTurn) {
+        const KxMatrix44 rows = rotationPart(localMat) * rotationOf(lean) * upperTurn;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) out.m[r][c] = rows.m[r][c];
+        }
+    }
+
+    uFullbodyIKHuman2& mUnit;
+    const KxMatrix44 mT;
+    bool mActive[FBIK_NODE_COUNT] = {};
+    f32 mReach[uFullbodyIKHuman2::LIMB_COUNT] = {};
+    Trunk mTrunk{};
+    KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
+    SpineWeights mWeights;
+    Totals mTotals;
+};
+
+}  // namespace
+
+void uFullbodyIKHuman2::solve() { Solver(*this).run(); }

@@ -5,8 +5,9 @@
 // BM_Effect2DVertexBaseline, timed the same way inside BM_Effect2DStep too.
 // Counters of BM_Effect2DStep: step_us per frame (update_us of it the
 // emitters' steps, the rest their draw), baseline_us, ratio =
-// step_us / baseline_us, quads (quads a frame tagged). Figure to reach:
-// ratio <= 4.
+// step_us / baseline_us, quads (quads a frame tagged), vertex_hash (a hash
+// of the vertex bytes of the first four frames after set-up: a change meant
+// to be faster keeps it). Figure to reach: ratio <= 4.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -128,6 +129,15 @@ double effect2DBenchStep(Effect2DStepBench& state) {
     return stepped;
 }
 
+// FNV-1a over the vertex bytes the frame wrote, folded into `hash`.
+u32 effect2DBenchVertexHash(const Effect2DStepBench& state, u32 hash) {
+    const cPrimBufferManager* written = state.mpPrimitives->getVertexBuffer();
+    if (written == nullptr || written->mpBase == nullptr) return hash;
+    const u8* bytes = static_cast<const u8*>(written->mpBase);
+    for (size_t i = 0; i < written->mUsed; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
 // The same count of sprite vertices written with fixed values.
 void effect2DBenchVertices(Effect2DStepBench& state) {
     cPrim* prim = state.mpPrimitives->beginPrimitive(state.mDraw, 17, state.mpUnit);
@@ -164,10 +174,15 @@ void BM_Effect2DStep(benchmark::State& run) {
         return;
     }
     // Warm-up frames spawn the particles and touch the renderer's memory.
+    // The first run's are the frames the hash covers.
+    static bool hashed = false;
+    static u32 hash = 2166136261u;
     for (int i = 0; i < 4; ++i) {
         effect2DBenchFrame(state);
         effect2DBenchStep(state);
+        if (!hashed) hash = effect2DBenchVertexHash(state, hash);
     }
+    hashed = true;
     const auto timedFrame = [&](auto&& work) {
         run.PauseTiming();
         effect2DBenchFrame(state);
@@ -189,6 +204,7 @@ void BM_Effect2DStep(benchmark::State& run) {
     run.counters["baseline_us"] = baseline * 1e6;
     run.counters["ratio"] = step / baseline;
     run.counters["quads"] = quads;
+    run.counters["vertex_hash"] = hash;
 }
 
 BENCHMARK(BM_Effect2DVertexBaseline)->Unit(benchmark::kMicrosecond);

@@ -162,7 +162,7 @@ bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 prev
     return anim->getFrame(pattern, std::min(index, frames - 1), out);
 }
 
-bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame) {
+bool particleAdvanceRunningPattern(u32 state, u32 lastFrame, f32 speed, f32& frame) {
     cParticlePatternState s;
     s.mFlags = u16(state);
     s.mLastFrame = u16(std::min<u32>(lastFrame, 0xFFFE));

@@ -75,7 +75,11 @@ bool effectAnimFrame(u32 state, u32 lastFrame, const rEffectAnim* anim, f32 prev
 // with state bit 2) over lastFrame + 1 frames, wrapping with bit 1; at the
 // end it stops on the last frame, and false (the particle ends) with bit 3.
 // A state without bit 0 leaves the frame. The particles' own pattern step.
-bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame);
+bool particleAdvanceRunningPattern(u32 state, u32 lastFrame, f32 speed, f32& frame);
+inline bool particleAdvancePattern(u32 state, u32 lastFrame, f32 speed, f32& frame) {
+    // Most particles' patterns do not run: no call for them.
+    return (state & 0x1) == 0 || particleAdvanceRunningPattern(state, lastFrame, speed, frame);
+}
 
 // The range values of a pass parameter block, which every unit playing the
 // resource writes on its own thread: stored and read whole (atomically where

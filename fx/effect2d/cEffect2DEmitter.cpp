@@ -19,6 +19,7 @@ void cEffect2DEmitter::initPool(uEffect2D* owner, u32 capacity, u32 recordSize, 
     mKindAt = mFadeAt = mMotionAt = 0;
     mpLiveHead = mpLiveTail = nullptr;
     mpStorage = storage;
+    mpCurveKeeps = reinterpret_cast<cEffect2DCurveKeep*>(storage + u64(capacity) * recordSize);
     mpFreeHead = capacity != 0 ? record(0) : nullptr;
     mpFreeTail = capacity != 0 ? record(capacity - 1) : nullptr;
     for (u32 i = 0; i < capacity; ++i) {

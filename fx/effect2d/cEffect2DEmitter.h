@@ -49,11 +49,19 @@ public:
     static constexpr u8 BY_STEP = 0x40;
     static constexpr u8 KEEP_HOLD = 0x80;
 
-    // Sets the pool over `storage` (capacity x recordSize bytes): every
-    // record on the free list in storage order, the live list empty, the
-    // emitter unbound (kind 5 draws nothing). Capacity 0 leaves no records;
-    // a single record has null links.
+    // Sets the pool over `storage` (poolBytes(capacity, recordSize) bytes:
+    // the records, then a curve keep a slot): every record on the free list
+    // in storage order, the live list empty, the emitter unbound (kind 5
+    // draws nothing). Capacity 0 leaves no records; a single record has null
+    // links.
     void initPool(uEffect2D* owner, u32 capacity, u32 recordSize, u8* storage);
+    // The storage a pool of `capacity` records of `recordSize` bytes (a
+    // multiple of 4) takes, rounded up to 16.
+    static u64 poolBytes(u64 capacity, u64 recordSize) {
+        return (capacity * (recordSize + sizeof(cEffect2DCurveKeep)) + 15) & ~u64(15);
+    }
+    // The curve keep of the particle's slot.
+    cEffect2DCurveKeep& curveKeep(const cEffect2DParticle& p) const { return mpCurveKeeps[p.mSlot]; }
     // The free head moved to the live tail (current key slot 0, previous
     // slot 1); null when every record is taken.
     cEffect2DParticle* takeParticle();
@@ -185,6 +193,7 @@ public:
     cEffect2DParticle* mpFreeHead;
     cEffect2DParticle* mpFreeTail;
     u8* mpStorage;
+    cEffect2DCurveKeep* mpCurveKeeps;  // after the records in the storage
     u32 mPassState[3];
     u32 mAge;
     u16 mCountdown;
@@ -238,6 +247,17 @@ private:
     template <u32 Kind>
     bool updateParticleOf(cEffect2DParticle& particle);
     bool moveParticle(cEffect2DParticle& particle);
+    // Motion type 2 past its first step without decay and gravity: the
+    // velocity never changes, nor does the direction its first step
+    // normalised, and the particle only moves. False (nothing done) otherwise.
+    bool moveSteadily(cEffect2DParticle& particle) const {
+        const f32* block = reinterpret_cast<const f32*>(particle.bytes() + mMotionAt);
+        if (particle.mAge <= 1 || block[4] != 1.0f || block[8] != 0.0f || block[9] != 0.0f) return false;
+        const u32 c = particle.current();
+        particle.mPos[c][0] += block[2] + block[6], particle.mPos[c][1] += block[3] + block[7];
+        particle.mFlags |= cEffect2DParticle::HAS_DIRECTION;
+        return true;
+    }
     bool fadeParticle(cEffect2DParticle& particle);
     bool fadeEnvelope(cEffect2DParticle& particle);
     bool fadeCurve(cEffect2DParticle& particle);
@@ -252,7 +272,7 @@ private:
     bool updateModelFrame(cEffect2DModel& particle);
     template <class Particle>
     bool updateCommon(Particle& particle);
-    void updateFactor(cEffect2DParticle& particle, s32* keys, f32 blend);
+    void updateFactor(cEffect2DParticle& particle, s32* keys);
     u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
     bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);
     void stepStripAngle(cEffect2DStrip& particle, f32* angle, u32 curveAt, u32 decayAt);

@@ -49,12 +49,6 @@ struct cEffect2DSprite : cEffect2DParticle {
     f32 mScale, mScaleRate;
     f32 mWidth, mHeight, mWidthRate, mHeightRate;
     f32 mSpin;
-    // What the step needs again: the colours before the fade, the colour
-    // weights and the blends of curves evaluated again every step.
-    u32 mBaseColor[2];
-    u32 mColorWeight[2];
-    f32 mFactorBlend, mScaleBlend;
-    f32 mSizeBlend[2], mRotationBlend;
 };
 
 // Kinds 1-3 (kind 3 leaves the widths and the pattern unused).
@@ -72,9 +66,6 @@ struct cEffect2DStrip : cEffect2DParticle {
     u16 mPad2;
     f32 mPatternTime[2];
     f32 mFrameSpeed;
-    u32 mBaseColor[2];
-    u32 mColorWeight[2];
-    f32 mFactorBlend, mScaleBlend;
     f32 mSize, mSize2;  // kind 1's sizes before the scale
 };
 
@@ -92,10 +83,20 @@ struct cEffect2DModel : cEffect2DParticle {
     s32 mFrameIndex;
     f32 mSpin[3];
     f32 mScaleRate[3];
-    u32 mBaseColor;
-    u32 mColorWeight;
+};
+
+// What the step needs again of a particle's spawn when curves are evaluated
+// again every step: the colours before the fade, their curve weights and the
+// curves' random blends. Kept beside the pool, one a slot, rather than in
+// the records: only particles with such curves read it, and the walks over
+// the records stream fewer bytes without it.
+struct cEffect2DCurveKeep {
+    u32 mBaseColor[2];  // models: [0]
+    u32 mColorWeight[2];
     f32 mFactorBlend;
-    f32 mScaleBlend[3], mRotationBlend[3];
+    f32 mScaleBlend;  // the scale of kinds 0-3
+    f32 mSizeBlend[2], mRotationBlend;  // sprites
+    f32 mModelScaleBlend[3], mModelRotationBlend[3];
 };
 
 // Bytes of a kind's base record (header and body), a multiple of 16; 0 for

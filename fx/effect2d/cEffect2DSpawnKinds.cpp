@@ -109,10 +109,9 @@ void spawnShared(cEffect2DEmitter& e, cEffect2DParticle& p, cSharedParts& out, b
     if (out.mScaleRate != 0.0f) p.mSpawnWord |= SW_SCALE_RATE;
 }
 
-template <class Particle>
-void keepShared(Particle& p, const cSharedParts& shared) {
-    for (u32 c = 0; c < 2; ++c) p.mBaseColor[c] = shared.mKept[c][0], p.mColorWeight[c] = shared.mKept[c][1];
-    p.mFactorBlend = shared.mFactorBlend, p.mScaleBlend = shared.mScaleBlend;
+void keepShared(cEffect2DCurveKeep& keep, const cSharedParts& shared) {
+    for (u32 c = 0; c < 2; ++c) keep.mBaseColor[c] = shared.mKept[c][0], keep.mColorWeight[c] = shared.mKept[c][1];
+    keep.mFactorBlend = shared.mFactorBlend, keep.mScaleBlend = shared.mScaleBlend;
 }
 
 }  // namespace
@@ -127,14 +126,15 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
     p.mFactor[0] = p.mFactor[1] = shared.mFactor;
     p.mColor[0] = p.mColor[1] = shared.mColor[0];
     p.mScale = shared.mScale, p.mScaleRate = shared.mScaleRate;
-    keepShared(p, shared);
-    p.mSizeBlend[0] = p.mSizeBlend[1] = p.mRotationBlend = 0.0f;
+    cEffect2DCurveKeep& keep = curveKeep(p);
+    keepShared(keep, shared);
+    keep.mSizeBlend[0] = keep.mSizeBlend[1] = keep.mRotationBlend = 0.0f;
     const cEffectCurve* sizeCurve = particle.curve32(nE2D::K0_SIZE_CURVE, cEffectCurve::VECTOR2_KEY);
     if (sizeCurve != nullptr) {
-        p.mSizeBlend[0] = drawFloat();
-        p.mSizeBlend[1] = drawFloat();
+        keep.mSizeBlend[0] = drawFloat();
+        keep.mSizeBlend[1] = drawFloat();
         f32 size[2];
-        particleEvalVector2Curve(size, sizeCurve, 0, p.mSizeBlend);
+        particleEvalVector2Curve(size, sizeCurve, 0, keep.mSizeBlend);
         p.mWidth = size[0], p.mHeight = size[1];
         p.mWidthRate = p.mHeightRate = 0.0f;
         if (reEvaluated(sizeCurve)) p.mSpawnWord |= SW_SIZE_CURVE;
@@ -148,8 +148,8 @@ void cEffect2DEmitter::spawnSprite(cEffect2DSprite& p) {
     p.mScaleX[0] = p.mScaleX[1] = p.mWidth * p.mScale;
     p.mScaleY[0] = p.mScaleY[1] = p.mHeight * p.mScale;
     const cEffectCurve* rotationCurve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
-    if (rotationCurve != nullptr) p.mRotationBlend = drawFloat();
-    const f32 rotation = rotationCurve != nullptr ? particleEvalCurve(rotationCurve, 0, p.mRotationBlend) : drawRange(particle, nE2D::K0_ROTATION);
+    if (rotationCurve != nullptr) keep.mRotationBlend = drawFloat();
+    const f32 rotation = rotationCurve != nullptr ? particleEvalCurve(rotationCurve, 0, keep.mRotationBlend) : drawRange(particle, nE2D::K0_ROTATION);
     if (reEvaluated(rotationCurve)) p.mSpawnWord |= SW_ROTATION_CURVE;
     p.mRotation[0] = p.mRotation[1] = rotation;
     p.mSpin = drawRange(particle, nE2D::K0_SPIN);
@@ -172,7 +172,7 @@ void cEffect2DEmitter::spawnStrip(cEffect2DStrip& p) {
     p.mFactor[0] = p.mFactor[1] = shared.mFactor;
     for (u32 k = 0; k < 2; ++k) p.mColor[k][0] = shared.mColor[0], p.mColor[k][1] = shared.mColor[1];
     p.mScale = shared.mScale, p.mScaleRate = shared.mScaleRate;
-    keepShared(p, shared);
+    keepShared(curveKeep(p), shared);
     if (mKind == 1) {
         const f32 size = drawRange(particle, nE2D::K1_SIZE);
         p.mSizeRate = drawRange(particle, nE2D::K1_SIZE_RATE);
@@ -285,18 +285,19 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
     }
     p.mFrameIndex = effect2DModelFrameIndex(mpEntryState != nullptr ? mpEntryState->mpResource : nullptr, p.mFrame);
     const cEffectCurve* factorCurve = particle.curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY);
-    p.mFactorBlend = factorCurve != nullptr ? drawFloat() : 0.0f;
+    cEffect2DCurveKeep& keep = curveKeep(p);
+    keep.mFactorBlend = factorCurve != nullptr ? drawFloat() : 0.0f;
     p.mFactor[0] = p.mFactor[1] = effect2DFixed8(
-        factorCurve != nullptr ? std::clamp(curveValue(factorCurve, p.mFactorBlend), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));
+        factorCurve != nullptr ? std::clamp(curveValue(factorCurve, keep.mFactorBlend), 0.0f, 127.0f) : drawRange(particle, nE2D::PA_FACTOR));
     if (reEvaluated(factorCurve)) p.mSpawnWord |= SW_FACTOR_CURVE;
     u32 kept[2] = {};
     p.mColor[0] = p.mColor[1] = spawnColor(p, nE2D::PA_COLOR_CURVE, false, SW_COLOR0_CURVE, kept);
-    p.mBaseColor = kept[0], p.mColorWeight = kept[1];
+    keep.mBaseColor[0] = kept[0], keep.mColorWeight[0] = kept[1];
     const f32 common = drawRange(particle, nE2D::PA_SCALE);
     if (const cEffectCurve* curve = particle.curve32(nE2D::K4_SCALE_CURVE, cEffectCurve::VECTOR_KEY)) {
-        for (f32& blend : p.mScaleBlend) blend = drawFloat();
+        for (f32& blend : keep.mModelScaleBlend) blend = drawFloat();
         KxVector4 scale;
-        particleEvalVectorCurve(&scale, curve, 0, p.mScaleBlend);
+        particleEvalVectorCurve(&scale, curve, 0, keep.mModelScaleBlend);
         p.mScale[0][0] = scale.x, p.mScale[0][1] = scale.y, p.mScale[0][2] = scale.z;
         if (reEvaluated(curve)) p.mSpawnWord |= SW_MODEL_SCALE_CURVE;
     } else {
@@ -306,9 +307,9 @@ void cEffect2DEmitter::spawnModel(cEffect2DModel& p) {
     }
     p.mScale[0][3] = common;
     if (const cEffectCurve* curve = particle.curve32(nE2D::K4_ROTATION_CURVE, cEffectCurve::VECTOR_KEY)) {
-        for (f32& blend : p.mRotationBlend) blend = drawFloat();
+        for (f32& blend : keep.mModelRotationBlend) blend = drawFloat();
         KxVector4 rotation;
-        particleEvalVectorCurve(&rotation, curve, 0, p.mRotationBlend);
+        particleEvalVectorCurve(&rotation, curve, 0, keep.mModelRotationBlend);
         p.mRotation[0][0] = rotation.x, p.mRotation[0][1] = rotation.y, p.mRotation[0][2] = rotation.z;
         if (reEvaluated(curve)) p.mSpawnWord |= SW_MODEL_ROTATION_CURVE;
     } else {

@@ -238,12 +238,10 @@ bool cEffect2DEmitter::moveParticle(cEffect2DParticle& p) {
             return true;
         }
         case 2: {
+            if (moveSteadily(p)) return true;
             const KxVector2 v{block[2] + block[6], block[3] + block[7]};
             p.mPos[c][0] += v.x, p.mPos[c][1] += v.y;
             p.mFlags |= cEffect2DParticle::HAS_DIRECTION;
-            // Without decay and gravity the velocity never changes, nor does
-            // the direction its first step normalised: later steps only move.
-            if (p.mAge > 1 && block[4] == 1.0f && block[8] == 0.0f && block[9] == 0.0f) return true;
             const KxVector2 d = normalised(v, {block[0], block[1]});
             block[0] = d.x, block[1] = d.y;
             block[2] *= block[4], block[3] *= block[4];

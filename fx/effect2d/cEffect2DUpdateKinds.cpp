@@ -47,27 +47,34 @@ bool cEffect2DEmitter::updateShared(cEffect2DParticle& p) {
         case 3: return updateCommon(static_cast<cEffect2DStrip&>(p));
         case 4: {
             auto& model = static_cast<cEffect2DModel&>(p);
-            updateFactor(p, model.mFactor, model.mFactorBlend);
+            cEffect2DCurveKeep& keep = curveKeep(p);
+            updateFactor(p, model.mFactor);
             const u32 c = p.current(), pr = p.previous();
-            model.mColor[c] = stepColor(p, &model.mBaseColor, &model.mColorWeight, false, model.mColor[pr]);
+            model.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, model.mColor[pr]);
             return true;
         }
         default: return true;
     }
 }
 
-void cEffect2DEmitter::updateFactor(cEffect2DParticle& p, s32* keys, f32 blend) {
+// Inlined with the kinds' updates below (and the colour step and the
+// common part): they run for every live particle of every step, and most
+// take the plain key copy.
+[[gnu::always_inline]] inline void cEffect2DEmitter::updateFactor(cEffect2DParticle& p, s32* keys) {
     const u32 c = p.current(), pr = p.previous();
     const cEffectCurve* curve = (p.mSpawnWord & SW_FACTOR_CURVE) != 0
                                     ? mRecord[nE2D::WORD_PARTICLE].curve(nE2D::PA_FACTOR_CURVE, cEffectCurve::FLOAT_KEY)
                                     : nullptr;
-    keys[c] = curve != nullptr ? effect2DFixed8(std::clamp(stepCurve(curve, p, blend), 0.0f, 127.0f)) : keys[pr];
+    keys[c] = curve != nullptr ? effect2DFixed8(std::clamp(stepCurve(curve, p, curveKeep(p).mFactorBlend), 0.0f, 127.0f))
+                               : keys[pr];
 }
 
 // A colour key: the curve again with its kept weight, faded when the curve
 // or the life factor changed it; else the previous key.
-u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, u32* base, const u32* weight, bool second, u32 previous) {
+[[gnu::always_inline]] inline u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, u32* base, const u32* weight, bool second,
+                                                               u32 previous) {
     const u32 bit = second ? SW_COLOR1_CURVE : SW_COLOR0_CURVE;
+    if ((p.mSpawnWord & bit) == 0 && (p.mFlags & cEffect2DParticle::LIFE_CHANGED) == 0) return previous;
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const u32 n = second ? 1 : 0;
     bool changed = (p.mFlags & cEffect2DParticle::LIFE_CHANGED) != 0;
@@ -85,7 +92,7 @@ u32 cEffect2DEmitter::stepColor(cEffect2DParticle& p, u32* base, const u32* weig
 }
 
 template <class Particle>
-bool cEffect2DEmitter::updateCommon(Particle& p) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateCommon(Particle& p) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const u32 c = p.current(), pr = p.previous();
     if (mKind <= 2) {
@@ -102,17 +109,18 @@ bool cEffect2DEmitter::updateCommon(Particle& p) {
         p.mPatternTime[c] = frame;
         if (!alive) return false;
     }
-    updateFactor(p, p.mFactor, p.mFactorBlend);
+    cEffect2DCurveKeep& keep = curveKeep(p);
+    updateFactor(p, p.mFactor);
     if constexpr (sizeof(p.mColor[0]) == sizeof(u32)) {
-        p.mColor[c] = stepColor(p, p.mBaseColor, p.mColorWeight, false, p.mColor[pr]);
+        p.mColor[c] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr]);
     } else {
-        p.mColor[c][0] = stepColor(p, p.mBaseColor, p.mColorWeight, false, p.mColor[pr][0]);
-        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, p.mBaseColor, p.mColorWeight, true, p.mColor[pr][1])
+        p.mColor[c][0] = stepColor(p, keep.mBaseColor, keep.mColorWeight, false, p.mColor[pr][0]);
+        p.mColor[c][1] = hasSecondColor(mKind, particle) ? stepColor(p, keep.mBaseColor, keep.mColorWeight, true, p.mColor[pr][1])
                                                          : p.mColor[c][0];
     }
     if ((p.mSpawnWord & SW_SCALE_CURVE) != 0) {
         if (const cEffectCurve* curve = particle.curve(nE2D::PA_SCALE_CURVE, cEffectCurve::FLOAT_KEY))
-            p.mScale = std::max(0.0f, stepCurve(curve, p, p.mScaleBlend));
+            p.mScale = std::max(0.0f, stepCurve(curve, p, keep.mScaleBlend));
     } else if ((p.mSpawnWord & SW_SCALE_RATE) != 0) {
         p.mScale += p.mScaleRate;
         p.mScaleRate *= particle.f32At(nE2D::PA_SCALE_DECAY);
@@ -122,13 +130,13 @@ bool cEffect2DEmitter::updateCommon(Particle& p) {
     return true;
 }
 
-bool cEffect2DEmitter::updateSprite(cEffect2DSprite& p) {
+[[gnu::always_inline]] inline bool cEffect2DEmitter::updateSprite(cEffect2DSprite& p) {
     const cEffectBlock& particle = mRecord[nE2D::WORD_PARTICLE];
     const u32 c = p.current(), pr = p.previous();
     if ((p.mSpawnWord & SW_SIZE_CURVE) != 0) {
         if (const cEffectCurve* curve = particle.curve32(nE2D::K0_SIZE_CURVE, cEffectCurve::VECTOR2_KEY)) {
             f32 size[2];
-            particleEvalVector2Curve(size, curve, curveTime(curve->getTimeSource(), &p), p.mSizeBlend);
+            particleEvalVector2Curve(size, curve, curveTime(curve->getTimeSource(), &p), curveKeep(p).mSizeBlend);
             p.mWidth = size[0], p.mHeight = size[1];
         }
     } else if ((p.mSpawnWord & SW_SIZE_RATE) != 0) {
@@ -138,7 +146,7 @@ bool cEffect2DEmitter::updateSprite(cEffect2DSprite& p) {
     p.mScaleX[c] = p.mWidth * p.mScale, p.mScaleY[c] = p.mHeight * p.mScale;
     if ((p.mSpawnWord & SW_ROTATION_CURVE) != 0) {
         const cEffectCurve* curve = particle.curve32(nE2D::K0_ROTATION_CURVE, cEffectCurve::FLOAT_KEY);
-        p.mRotation[c] = curve != nullptr ? stepCurve(curve, p, p.mRotationBlend) : p.mRotation[pr];
+        p.mRotation[c] = curve != nullptr ? stepCurve(curve, p, curveKeep(p).mRotationBlend) : p.mRotation[pr];
     } else if ((p.mSpawnWord & SW_SPIN) != 0) {
         p.mRotation[c] = p.mRotation[pr] + p.mSpin;
         p.mSpin *= particle.f32At(nE2D::K0_SPIN_DECAY);
@@ -236,7 +244,7 @@ bool cEffect2DEmitter::updateModel(cEffect2DModel& p) {
         (p.mSpawnWord & SW_SIZE1_CURVE) != 0 ? particle.curve32(nE2D::K4_SCALE_CURVE, cEffectCurve::VECTOR_KEY) : nullptr;
     KxVector4 v;
     if (scaleCurve != nullptr) {
-        particleEvalVectorCurve(&v, scaleCurve, curveTime(scaleCurve->getTimeSource(), &p), p.mScaleBlend);
+        particleEvalVectorCurve(&v, scaleCurve, curveTime(scaleCurve->getTimeSource(), &p), curveKeep(p).mModelScaleBlend);
         p.mScale[c][0] = v.x, p.mScale[c][1] = v.y, p.mScale[c][2] = v.z;
     } else {
         for (u32 a = 0; a < 3; ++a) p.mScale[c][a] = p.mScale[pr][a] + p.mScaleRate[a];
@@ -245,7 +253,7 @@ bool cEffect2DEmitter::updateModel(cEffect2DModel& p) {
     const cEffectCurve* rotationCurve =
         (p.mSpawnWord & SW_SIZE2_CURVE) != 0 ? particle.curve32(nE2D::K4_ROTATION_CURVE, cEffectCurve::VECTOR_KEY) : nullptr;
     if (rotationCurve != nullptr) {
-        particleEvalVectorCurve(&v, rotationCurve, curveTime(rotationCurve->getTimeSource(), &p), p.mRotationBlend);
+        particleEvalVectorCurve(&v, rotationCurve, curveTime(rotationCurve->getTimeSource(), &p), curveKeep(p).mModelRotationBlend);
         p.mRotation[c][0] = v.x, p.mRotation[c][1] = v.y, p.mRotation[c][2] = v.z;
     } else if ((p.mSpawnWord & SW_SIZE1_RATE) != 0) {
         const f32 decay = particle.f32At(nE2D::K4_SPIN_DECAY);
@@ -331,7 +339,8 @@ void cEffect2DEmitter::advanceKeys(cEffect2DParticle& p) {
 // hook; false ends the particle.
 template <u32 Kind>
 bool cEffect2DEmitter::updateParticleOf(cEffect2DParticle& p) {
-    if (!moveParticle(p) || (mFadeAt != 0 && !fadeParticle(p))) {
+    const bool moved = (mMotionType == 2 && mMotionAt != 0 && moveSteadily(p)) || moveParticle(p);
+    if (!moved || (mFadeAt != 0 && !fadeParticle(p))) {
         p.mFlags |= cEffect2DParticle::DEAD;
         return false;
     }

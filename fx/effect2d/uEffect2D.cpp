@@ -278,7 +278,7 @@ bool uEffect2D::setupEmitters() {
         u8 types[4];
         const u32 size = cEffect2DEmitter::entryLayout(*effect, n, types).mSize;
         sizes[2 * i] = capacity, sizes[2 * i + 1] = size;
-        total += roundUp16(u64(capacity) * size);
+        total += cEffect2DEmitter::poolBytes(capacity, size);
         ++i;
     }
     if (total > STORAGE_LIMIT) return failSetup(ALLOC_FAILED);
@@ -292,7 +292,7 @@ bool uEffect2D::setupEmitters() {
     for (u32 i = 0; i < playable; ++i) {
         auto* emitter = new (mpEmitterStorage + kEmitterBytes * i) cEffect2DEmitter();
         emitter->initPool(this, sizes[2 * i], sizes[2 * i + 1], pool);
-        pool += roundUp16(u64(sizes[2 * i]) * sizes[2 * i + 1]);
+        pool += cEffect2DEmitter::poolBytes(sizes[2 * i], sizes[2 * i + 1]);
     }
     applySetting();
     if (isRenderTargetMode() && !createTargets()) {

@@ -26,7 +26,7 @@ constexpr f32 kPi = 3.14159265f;
 class Effect2DPool : public ::testing::Test {
 protected:
     cEffect2DEmitter& pool(u32 capacity, u32 recordSize = 256) {
-        mStorage.assign(size_t(capacity) * recordSize + 16, 0);
+        mStorage.assign(size_t(cEffect2DEmitter::poolBytes(capacity, recordSize)) + 16, 0);
         mEmitter = cEffect2DEmitter();
         mEmitter.initPool(nullptr, capacity, recordSize, mStorage.data());
         return mEmitter;

@@ -10,6 +10,7 @@
 #include "fx/effect/EffectModelServices.h"
 #include "fx/effect/uEffect.h"
 #include "fx/effect2d/Effect2DRoutines.h"
+#include "fx/effect2d/Effect2DSpawnWord.h"
 #include "fx/effect2d/Effect2DUnitTest.h"
 
 namespace {
@@ -24,6 +25,7 @@ using nEffect2DTest::entryOf;
 using nEffect2DTest::floatAt;
 using nEffect2DTest::sprite;
 using nEffect2DTest::strip;
+using nEffectFixture::colorKey;
 using nEffectFixture::curveBlock;
 using nEffectFixture::floatKey;
 using Effect2DStepTest = Effect2DUnitTest;
@@ -312,6 +314,54 @@ TEST_F(Effect2DStepTest, SpritesGrowTurnAndFadeTheirColourEachStep) {
     cEffect2DEmitter& shrinking = *unit.getEmitter(1);
     EXPECT_TRUE(shrinking.step()) << "10 - 6 = 4";
     EXPECT_FALSE(shrinking.step()) << "4 - 6: no width left, and the shot is over";
+}
+
+// Curves evaluated again every step read each particle's own draws: with
+// curves that hold still in time every particle keeps its birth values,
+// which differ from particle to particle, while others are born after it.
+TEST_F(Effect2DStepTest, CurvesEvaluatedEveryStepKeepEachParticlesOwnDraws) {
+    E2DParticle particle = sprite();
+    particle.factorCurve = curveBlock(0, {floatKey(0, 10, 20), floatKey(100, 10, 20)});
+    particle.scaleCurve = curveBlock(0, {floatKey(0, 1, 2), floatKey(100, 1, 2)});
+    particle.colorCurve = curveBlock(0, {colorKey(0, 0xFF000000, 0x00FFFFFF), colorKey(100, 0xFF000000, 0x00FFFFFF)});
+    E2DEmitter emitter;
+    emitter.capacity = 8, emitter.perStep = {2, 0}, emitter.duration = {1000, 0};
+    E2DEntry entry = entryOf(emitter, particle);
+    E2DFile file;
+    file.entries = {entry};
+    cEffect2DEmitter& e = *play(effectOf(file)).getEmitter(0);
+    struct Born {
+        s32 factor;
+        f32 scale;
+        u32 color;
+    };
+    const auto values = [](const cEffect2DParticle& node) {
+        const auto& p = static_cast<const cEffect2DSprite&>(node);
+        return Born{p.mFactor[p.current()], p.mScale, p.mColor[p.current()]};
+    };
+    std::vector<Born> born(8);
+    std::vector<u32> bornAt(8, 0);
+    u32 checked = 0;
+    for (u32 s = 1; s <= 8; ++s) {
+        e.step();
+        for (const cEffect2DParticle* p = e.mpLiveHead; p != nullptr; p = p->mpNext) {
+            ASSERT_NE(p->mSpawnWord & (nE2DSpawn::SW_FACTOR_CURVE | nE2DSpawn::SW_SCALE_CURVE | nE2DSpawn::SW_COLOR0_CURVE), 0u);
+            const Born now = values(*p);
+            if (p->mAge == 1) {
+                born[p->mSlot] = now, bornAt[p->mSlot] = s;
+                continue;
+            }
+            const Born& then = born[p->mSlot];
+            EXPECT_EQ(now.factor, then.factor) << "slot " << p->mSlot << " born at step " << bornAt[p->mSlot] << ", step " << s;
+            EXPECT_FLOAT_EQ(now.scale, then.scale) << "slot " << p->mSlot;
+            EXPECT_EQ(now.color, then.color) << "slot " << p->mSlot;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 2u * (1 + 2 + 3) + 8u * 4) << "two born a step for four steps, every one checked after its birth";
+    u32 distinct = 0;
+    for (u32 i = 1; i < 8; ++i) distinct += born[i].factor != born[0].factor && born[i].scale != born[0].scale ? 1 : 0;
+    EXPECT_GE(distinct, 6u) << "the draws differ between particles";
 }
 
 TEST_F(Effect2DStepTest, PlacedStripsSpreadAndShortenByTheirRates) {

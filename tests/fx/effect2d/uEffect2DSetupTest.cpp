@@ -75,8 +75,11 @@ TEST_F(Effect2DSetupTest, SizesOneEmitterAndPoolPerPlayableEntry) {
     const u32 emitterBytes = (sizeof(cEffect2DEmitter) + 15) & ~15u;
     const u32 size5 = effect2DRecordLayout(3, 2u << 4 | 5u << 8, false, 0, 4).mSize;
     const u32 size4 = effect2DRecordLayout(3, 4u << 8, false, 0, 4).mSize;
-    EXPECT_EQ(unit.mGeneratorBuffSize, 2 * emitterBytes + ((3 * size5 + 15) & ~15u) + ((3 * size4 + 15) & ~15u));
-    EXPECT_EQ(unit.getEmitter(1)->mpStorage - unit.getEmitter(0)->mpStorage, s64((3 * size5 + 15) & ~15u));
+    // Each pool: its records, then a curve keep a slot, rounded up to 16.
+    const auto poolOf3 = [](u32 size) { return u32(3 * (size + sizeof(cEffect2DCurveKeep)) + 15) & ~15u; };
+    EXPECT_EQ(unit.mGeneratorBuffSize, 2 * emitterBytes + poolOf3(size5) + poolOf3(size4));
+    EXPECT_EQ(unit.getEmitter(1)->mpStorage - unit.getEmitter(0)->mpStorage, s64(poolOf3(size5)));
+    EXPECT_EQ(reinterpret_cast<u8*>(unit.getEmitter(0)->mpCurveKeeps) - unit.getEmitter(0)->mpStorage, s64(3 * size5));
 
     E2DFile four;
     four.entries = {entryOf(three, strip(4, 0))};

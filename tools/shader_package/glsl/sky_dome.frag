@@ -30,6 +30,13 @@ void main() {
     vec3 colour = vLight + (r * r * r) * uMiePhase.xyz * vMie;
     // The ramp by day (night factor 0) adds nothing, so its read is skipped then.
     const float night = uSunColour.w * uSunDirection.w;
-    if (night > 0.0) colour += texture(uStarrySky, vec2(clamp(d.y, 0.0, 1.0), 0.5)).rgb * night;
+    if (night > 0.0) {
+        const float x = clamp(d.y, 0.0, 1.0) * 128.0 - 0.5;
+        const float x0 = floor(x);
+        const int i = int(x0);
+        const vec3 a = texelFetch(uStarrySky, ivec2(clamp(i, 0, 127), 0), 0).rgb;
+        const vec3 b = texelFetch(uStarrySky, ivec2(clamp(i + 1, 0, 127), 0), 0).rgb;
+        colour += mix(a, b, x - x0) * night;
+    }
     oColour = vec4(colour, 1.0);
 }

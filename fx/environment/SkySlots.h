@@ -10,9 +10,9 @@ namespace nSkySlots {
 inline constexpr u32 SKY_SHADER = 3100;
 inline constexpr u32 OPTICAL_DEPTH_RAYLEIGH = 0;
 inline constexpr u32 OPTICAL_DEPTH_MIE = 1;
-// Each scatter pass has its horizon variant at the next index.
-inline constexpr u32 SCATTER_RAYLEIGH = 2;
-inline constexpr u32 SCATTER_MIE = 4;
+// The Rayleigh and Mie scatter maps in one pass of two targets; it and the
+// dome have their horizon variants at the next index.
+inline constexpr u32 SCATTER = 2;
 inline constexpr u32 CLOUD_SCATTER = 6;
 inline constexpr u32 CLOUD_BLUR_FIRST = 7;
 inline constexpr u32 CLOUD_BLUR_SECOND = 8;

@@ -576,6 +576,7 @@ void uSky::createScatterMaps() {
     mpRayleighScatterMap = skyTarget(mDivX, mDivY, kSkyRgba16F);
     mpMieScatterMap = skyTarget(mDivX, mDivY, kSkyRgba16F);
     mpCloudScatterMap = skyTarget(mDivX, mDivY, kSkyRgba16F);
+    mCloudMapClear = false;
     mpTempCloud = nDraw::Texture::constructShared(DTI.getName(), "Temp cloud", mDivX, mDivY, 1, 1, kSkyRgba16F,
                                                   nDraw::kUsageRenderTarget, 0);
     DomeMesh mesh;

@@ -34,6 +34,8 @@ public:
     static constexpr u32 DAY_MS = 86400000;
     static constexpr u32 DEPTH_MAP_SIDE = 256;
     static constexpr u32 RAMP_WIDTH = 128;
+    // The ramp's block: four colour keys and the two parameters.
+    static constexpr u32 RAMP_BLOCK_WORDS = 20;
     // 16-bit indices: the dome's grid vertices and the stars' four corners.
     static constexpr u32 MAX_DOME_VERTICES = 65536;
     static constexpr u32 MAX_STARS = 16384;
@@ -218,6 +220,8 @@ private:
     void beginMapBranch(cDraw& draw, const char* name) const;
     void clearMap(cDraw& draw, nDraw::Texture* map) const;
     void blurCloud(cDraw& draw, nDraw::Texture* from, nDraw::Texture* to, u32 pass) const;
+    void drawCloudMap(cDraw& draw);
+    void drawStarryRamp(cDraw& draw);
     void drawBillboard(cDraw& draw, const cResource* texture, bool moon);
     void turnSky(const rSky& sky);
     void placeMoon(const rSky& sky);
@@ -241,4 +245,8 @@ private:
     bool mUseFog = false;
     u32 mFogUnitLine = 9;
     cUnitRef mpFogUnit;
+    // What the map passes left behind, so that unchanged maps are not redrawn.
+    bool mCloudMapClear = false;
+    bool mRampDrawn = false;
+    f32 mRampBlock[RAMP_BLOCK_WORDS] = {};
 };

@@ -26,7 +26,6 @@ constexpr u32 kSkyStripTopology = 4;  // the draw layer's triangle strip and lis
 constexpr u32 kSkyListTopology = 3;
 constexpr u32 kSkyBlurPreset = 5;
 constexpr u32 kSkyPriorityMask = 0x7FFFFFF;  // the 27-bit sort priority field
-constexpr u32 kSkyRampBlockWords = 20;
 constexpr u32 kSkyBlurBlockWords = 8 + 4 * uSky::CLOUD_BLUR_TAPS;
 constexpr f32 kSkyBlurWeights[uSky::CLOUD_BLUR_TAPS] = {0.010333864f, 0.20756121f, 0.5642099f, 0.20756121f,
                                                        0.010333864f};
@@ -131,50 +130,62 @@ void uSky::blurCloud(cDraw& draw, nDraw::Texture* from, nDraw::Texture* to, u32 
 
 void uSky::drawScatterMaps(cDraw& draw) {
     beginMapBranch(draw, "Downscale Scatter Map");
-    const u32 horizon = mCorrectHorizon ? 1 : 0;
-    const std::pair<nDraw::Texture*, u32> maps[] = {{mpRayleighScatterMap, nSS::SCATTER_RAYLEIGH + horizon},
-                                                    {mpMieScatterMap, nSS::SCATTER_MIE + horizon}};
-    for (const auto& [map, pass] : maps) {
-        if (map == nullptr) continue;
-        clearMap(draw, map);
-        selectSkyPass(draw, pass);
+    if (mpRayleighScatterMap != nullptr && mpMieScatterMap != nullptr) {
+        // Both maps in one pass of two targets: they share the path through
+        // the air, and its quad covers every texel, so nothing is cleared.
+        nDraw::RenderTargetView* const targets[2] = {mpRayleighScatterMap->getRenderTargetView(0),
+                                                     mpMieScatterMap->getRenderTargetView(0)};
+        draw.setRenderTargets(2, targets, nullptr, 0);
+        draw.setViewport(skyMapRect(mpRayleighScatterMap));
+        selectSkyPass(draw, nSS::SCATTER + (mCorrectHorizon ? 1 : 0));
         draw.setTexture(nSS::RAYLEIGH_DEPTH_TEXTURE, mpRayleighDepthMap);
         draw.setTexture(nSS::MIE_DEPTH_TEXTURE, mpMieDepthMap);
         draw.setStatePreset(mLoopCount);
-        skyQuadOver(draw, map);
+        skyQuadOver(draw, mpRayleighScatterMap);
     }
-    if (mpCloudScatterMap != nullptr) {
-        clearMap(draw, mpCloudScatterMap);
-        if (drawsClouds()) {
-            selectSkyPass(draw, nSS::CLOUD_SCATTER);
-            draw.setTexture(nSS::RAYLEIGH_DEPTH_TEXTURE, mpRayleighDepthMap);
-            draw.setTexture(nSS::MIE_DEPTH_TEXTURE, mpMieDepthMap);
-            skyQuadOver(draw, mpCloudScatterMap);
-            if (mpTempCloud != nullptr) {
-                draw.setStatePreset(kSkyBlurPreset);
-                blurCloud(draw, mpCloudScatterMap, mpTempCloud, nSS::CLOUD_BLUR_FIRST);
-                blurCloud(draw, mpTempCloud, mpCloudScatterMap, nSS::CLOUD_BLUR_SECOND);
-            }
-        }
-    }
-    if (mpStarrySkyColorTexture != nullptr) {
-        draw.setRenderTarget(mpStarrySkyColorTexture->getRenderTargetView(0), nullptr, 0);
-        draw.setViewport(cDraw::Rect{0, 0, s32(RAMP_WIDTH), 1});
-        if (f32* block = draw.writeConstants(nSS::RAMP_BLOCK, kSkyRampBlockWords)) {
-            for (u32 k = 0; k < 4; ++k) {
-                block[4 * k] = mpResource->mStarrySkyColor[k].x;
-                block[4 * k + 1] = mpResource->mStarrySkyColor[k].y;
-                block[4 * k + 2] = mpResource->mStarrySkyColor[k].z;
-                block[4 * k + 3] = 0.0f;
-            }
-            block[15] = mpResource->mStarrySkyParam[0];
-            block[16] = mpResource->mStarrySkyParam[1];
-            block[17] = block[18] = block[19] = 0.0f;
-        }
-        selectSkyPass(draw, nSS::STARRY_SKY_RAMP);
-        skyQuadOver(draw, mpStarrySkyColorTexture);
-    }
+    if (mpCloudScatterMap != nullptr) drawCloudMap(draw);
+    if (mpStarrySkyColorTexture != nullptr) drawStarryRamp(draw);
     draw.endBranch();
+}
+
+void uSky::drawCloudMap(cDraw& draw) {
+    if (!drawsClouds()) {
+        // Without a slab the map is cleared once and left clear.
+        if (!mCloudMapClear) clearMap(draw, mpCloudScatterMap);
+        mCloudMapClear = true;
+        return;
+    }
+    clearMap(draw, mpCloudScatterMap);
+    mCloudMapClear = false;
+    selectSkyPass(draw, nSS::CLOUD_SCATTER);
+    draw.setTexture(nSS::RAYLEIGH_DEPTH_TEXTURE, mpRayleighDepthMap);
+    draw.setTexture(nSS::MIE_DEPTH_TEXTURE, mpMieDepthMap);
+    skyQuadOver(draw, mpCloudScatterMap);
+    if (mpTempCloud != nullptr) {
+        draw.setStatePreset(kSkyBlurPreset);
+        blurCloud(draw, mpCloudScatterMap, mpTempCloud, nSS::CLOUD_BLUR_FIRST);
+        blurCloud(draw, mpTempCloud, mpCloudScatterMap, nSS::CLOUD_BLUR_SECOND);
+    }
+}
+
+void uSky::drawStarryRamp(cDraw& draw) {
+    f32 block[RAMP_BLOCK_WORDS] = {};
+    for (u32 k = 0; k < 4; ++k) {
+        block[4 * k] = mpResource->mStarrySkyColor[k].x;
+        block[4 * k + 1] = mpResource->mStarrySkyColor[k].y;
+        block[4 * k + 2] = mpResource->mStarrySkyColor[k].z;
+    }
+    block[15] = mpResource->mStarrySkyParam[0];
+    block[16] = mpResource->mStarrySkyParam[1];
+    // The ramp follows the description alone: drawn again only when its keys change.
+    if (mRampDrawn && std::memcmp(block, mRampBlock, sizeof(block)) == 0) return;
+    std::memcpy(mRampBlock, block, sizeof(block));
+    mRampDrawn = true;
+    draw.setRenderTarget(mpStarrySkyColorTexture->getRenderTargetView(0), nullptr, 0);
+    draw.setViewport(cDraw::Rect{0, 0, s32(RAMP_WIDTH), 1});
+    draw.setConstants(nSS::RAMP_BLOCK, block, RAMP_BLOCK_WORDS);
+    selectSkyPass(draw, nSS::STARRY_SKY_RAMP);
+    skyQuadOver(draw, mpStarrySkyColorTexture);
 }
 
 void uSky::drawDome(cDraw& draw) {

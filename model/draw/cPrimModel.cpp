@@ -327,7 +327,7 @@ void cPrim::drawModelFull(cDraw& draw, const ModelDraw& args, bool camera, u32 l
         if (sScene* scene = sScene::getInstance()) scene->applyFog(draw, high(state, 12) ? 0 : 1);
         if (!high(state, 12) && fogVariant(blendMode) != 0) draw.bindDefault(1303, fogVariant(blendMode));
     }
-    primitiveApplyBlend(draw, state);
+    primitiveApplyModelBlend(draw, state);
     if (target != 13) draw.setAlphaTest(false, 7, 0);
 
     const nDraw::Scene* scene = draw.getScene();
@@ -358,6 +358,7 @@ void cPrim::drawModelFull(cDraw& draw, const ModelDraw& args, bool camera, u32 l
 
     recordPrimitive(draw, *primitive);
     draw.endMaterial();
+    primitiveRestoreModelBlend(draw);
     if (special) draw.bindDefault(1569, 1569);
     if (camera && clearDepth) {
         const f32 zero[4] = {};

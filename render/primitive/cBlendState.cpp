@@ -18,6 +18,9 @@ constexpr u32 kIdentities[cBlendState::MODE_NUM] = {
     0xCB412218, 0x1CF1D219, 0x0559821D, 0xB293521E, 0x0559821D, 0xED25421F, 0x6CEB8220,
 };
 
+// The model techniques' passes take their blend from this slot at every draw.
+constexpr u32 kMaterialBlendSlot = 399;
+
 }  // namespace
 
 cBlendState::cBlendState() { std::copy(std::begin(kIdentities), std::end(kIdentities), mIdentities); }
@@ -29,3 +32,14 @@ void primitiveApplyBlend(cDraw& draw, u64 stateWord) {
     const u32 slot = primitive->mBlendState.slotOf(mode);
     draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(draw.getSlot(slot).mpValue)));
 }
+
+void primitiveApplyModelBlend(cDraw& draw, u64 stateWord) {
+    primitiveApplyBlend(draw, stateWord);
+    sPrimitive* primitive = sPrimitive::getInstance();
+    if (primitive == nullptr) return;
+    const u32 mode = u32(stateWord >> nPrim::STATE_BLEND_SHIFT & nPrim::STATE_BLEND_MASK);
+    const void* state = draw.getSlot(primitive->mBlendState.slotOf(mode)).mpValue;
+    draw.bindObject(kMaterialBlendSlot, static_cast<nDraw::Resource*>(const_cast<void*>(state)));
+}
+
+void primitiveRestoreModelBlend(cDraw& draw) { draw.bindDefault(kMaterialBlendSlot, kMaterialBlendSlot); }

@@ -24,3 +24,8 @@ public:
 // Binds the blend state of the state word's mode (bits 5-15) on `draw`;
 // nothing without a primitive system.
 void primitiveApplyBlend(cDraw& draw, u64 stateWord);
+// The same for a model part: a model technique's pass takes its blend from
+// the material blend slot at every draw, which alone would draw every part
+// opaque, so that slot holds the mode's state too until the restore.
+void primitiveApplyModelBlend(cDraw& draw, u64 stateWord);
+void primitiveRestoreModelBlend(cDraw& draw);

@@ -336,9 +336,11 @@ TEST_F(FogVolumeModelTest, AModelUnderTheSkysFogIsDimmedAndLitByTheSkysAir) {
 
 // What else reads the lent fog through a fog variant of its own sees the
 // sky's air too, not the fog block read by the plain law: the primitive
-// renderer's model parts of the blended modes (dimmed and lit by the air;
-// the adding modes' variant finds its program) and the sky model's
-// variant, whose rates scale the air's share and its light.
+// renderer's model parts (lit by the scene's light group 1) of the blended
+// modes, dimmed and lit by the air, and of the adding modes, only dimmed
+// (what mode 2 adds onto the clear colour is the part's colour times the
+// air's transmittance; mode 3's blend state writes it), and the sky
+// model's variant, whose rates scale the air's share and its light.
 TEST_F(FogVolumeModelTest, ThePrimitivesModelPartsAndTheSkyModelSeeTheSkysAir) {
     rModel* cube = loadModel("model\\sky_fog_parts", nModelFixture::cube());
     ASSERT_NE(cube, nullptr);
@@ -355,18 +357,23 @@ TEST_F(FogVolumeModelTest, ThePrimitivesModelPartsAndTheSkyModelSeeTheSkysAir) {
         beginFrame();
         mDraw.setViewportNumber(0);
         prim->setDrawContext(mDraw);
-        prim->setupModel(mDraw, cube, KxSphere{}, 0, 0, nullptr);
+        prim->setupModel(mDraw, cube, KxSphere{}, 1, 0, nullptr);
         const u64 state = u64(mode) << nPrim::STATE_BLEND_SHIFT;
         prim->drawModelPrimitive(mDraw, cPrim::ModelDraw{0, world, 0xFF808080u, 256, state, 0.0f, 1.0f, nullptr});
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the part finds its program";
         return endFrame();
     };
+    enum Blend { OVER, ADDED, DIMMED };
     struct Case {
         const char* what;
         s32 mode;  // the part's blend mode; -1 the sky model
         f32 mul, add;  // the rates the variant applies
+        Blend blend;   // seen through the air, added onto the clear colour dimmed, or written dimmed
     };
-    const Case cases[] = {{"blended part", 0, 1.0f, 1.0f}, {"sky model", -1, 1.5f, 0.5f}};
+    const Case cases[] = {{"blended part", 0, 1.0f, 1.0f, OVER},
+                          {"adding part", 2, 1.0f, 0.0f, ADDED},
+                          {"adding part of mode 3", 3, 1.0f, 0.0f, DIMMED},
+                          {"sky model", -1, 1.5f, 0.5f, OVER}};
     const auto frame = [&](const Case& c) { return c.mode < 0 ? sceneFrame(*skyModel) : primFrame(u32(c.mode)); };
     std::vector<std::vector<u8>> plain;
     for (const Case& c : cases) plain.push_back(frame(c));
@@ -375,10 +382,6 @@ TEST_F(FogVolumeModelTest, ThePrimitivesModelPartsAndTheSkyModelSeeTheSkysAir) {
     // The cube shows its far face, 6 deep.
     constexpr f32 kMetres = 0.06f;
     lendSkyAir(air, kMetres);
-    // The adding modes' variant finds its program under the sky fog too
-    // (over this scene's clear colour the adding part shows black with or
-    // without a fog, so its picture tells nothing here).
-    primFrame(2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
@@ -388,10 +391,15 @@ TEST_F(FogVolumeModelTest, ThePrimitivesModelPartsAndTheSkyModelSeeTheSkysAir) {
         for (u32 k = 0; k < 3; ++k) {
             const AirEffect effect = skyAirAtCentre(*air.sky, kMetres, k);
             const f32 base = pixel(plain[i], kSize / 2, kSize / 2, k) / 255.0f;
-            ASSERT_GT(std::abs(base - pixel(plain[i], 0, 0, k) / 255.0f), 16.0f / 255.0f) << "it shows, channel " << k;
+            const f32 clear = pixel(plain[i], 0, 0, k) / 255.0f;
+            ASSERT_GT(std::abs(base - clear), 16.0f / 255.0f) << "it shows, channel " << k;
+            ASSERT_LT(base, 250.0f / 255.0f) << "below white, channel " << k;
             const f32 share = std::clamp((1.0f - effect.through) * c.mul, 0.0f, 1.0f);
             const f32 light = effect.light / (1.0f - effect.through);
-            const f32 expected = base * (1.0f - share) + light * c.add * share;
+            // What the part adds is its plain frame's rise over the clear colour.
+            const f32 expected = c.blend == ADDED    ? clear + (base - clear) * (1.0f - share)
+                                 : c.blend == DIMMED ? base * (1.0f - share)
+                                                     : base * (1.0f - share) + light * c.add * share;
             EXPECT_GT(std::abs(expected - base), 8.0f / 255.0f) << "the fog shows, channel " << k;
             EXPECT_NEAR(pixel(fogged, kSize / 2, kSize / 2, k) / 255.0f, expected, 2.0f / 255.0f) << "channel " << k;
         }

@@ -23,6 +23,7 @@ void main() {
 #endif
     const vec2 at = uTransform.xy + vCoord * uTransform.zw;
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < 5; ++i) sum += texture(uSource, at + axis * uTaps[i].x) * uTaps[i].y;
+    // The map has one level: reading it directly spares the level choice.
+    for (int i = 0; i < 5; ++i) sum += textureLod(uSource, at + axis * uTaps[i].x, 0.0) * uTaps[i].y;
     oColour = sum;
 }

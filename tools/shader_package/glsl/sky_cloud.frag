@@ -21,7 +21,7 @@ void main() {
     const float thickness = max(uCloudPhase.z - uCloudPhase.w, 0.0);
     const float path = d.y > 0.01 ? thickness / d.y : 0.0;
     const vec2 at = vec2(uSunDirection.y * 0.5 + 0.5, clamp((uCloudPhase.w + thickness * 0.5) / uRayleigh.w, 0.0, 1.0));
-    const float r = texture(uRayleighDepth, at).r * 1000.0, m = texture(uMieDepth, at).r * 1000.0;
+    const float r = textureLod(uRayleighDepth, at, 0.0).r * 1000.0, m = textureLod(uMieDepth, at, 0.0).r * 1000.0;
     const vec3 sun = exp(-(uRayleighSun.xyz * r + uMieSun.xyz * m)) * uSunColour.xyz;
     const float scatter = 1.0 - exp(-uCloud.z * path);
     oColour = vec4(sun * scatter, scatter);

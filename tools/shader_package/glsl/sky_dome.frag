@@ -30,6 +30,18 @@ void main() {
     vec3 colour = vLight + (r * r * r) * uMiePhase.xyz * vMie;
     // The ramp by day (night factor 0) adds nothing, so its read is skipped then.
     const float night = uSunColour.w * uSunDirection.w;
-    if (night > 0.0) colour += texture(uStarrySky, vec2(clamp(d.y, 0.0, 1.0), 0.5)).rgb * night;
+    if (night > 0.0) {
+        // Linear between the two nearest texels, the edges clamped, as the
+        // sampler reads the one-level ramp, but from two texel reads: a
+        // filtered read works out a level per pixel, which on a software
+        // device cost the dome a good part of its time.
+        const int last = textureSize(uStarrySky, 0).x - 1;
+        const float x = clamp(d.y, 0.0, 1.0) * float(last + 1) - 0.5;
+        const float x0 = floor(x);
+        const int i = int(x0);
+        const vec3 a = texelFetch(uStarrySky, ivec2(clamp(i, 0, last), 0), 0).rgb;
+        const vec3 b = texelFetch(uStarrySky, ivec2(clamp(i + 1, 0, last), 0), 0).rgb;
+        colour += mix(a, b, x - x0) * night;
+    }
     oColour = vec4(colour, 1.0);
 }

@@ -6,8 +6,8 @@
 // with the dome program's sum of its maps read back from the device: the
 // Rayleigh scatter map times 0.75 bR (1 + c^2), the Mie one times
 // bM (1 - g^2) / (1 + g^2 - 2g c)^1.5, c the cosine to the sun, and the
-// starry-sky ramp by elevation times its intensity and the night factor.
-// At night the moon's disc stands where the moon's orbit, computed here
+// starry-sky ramp by elevation times its intensity and the night factor;
+// under a cloud slab the cloud map adds to it. At night the moon's disc stands where the moon's orbit, computed here
 // from the sky's time and description, puts it.
 #include <gtest/gtest.h>
 
@@ -35,42 +35,7 @@ constexpr u32 kWidth = 320, kHeight = 180;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kDegree = kPi / 180.0f;
 
-// A 16-bit float's value.
-f32 halfValue(u16 h) {
-    const u32 sign = (h >> 15) & 1, exponent = (h >> 10) & 31, mantissa = h & 1023;
-    const f32 magnitude = exponent == 0    ? std::ldexp(f32(mantissa), -24)
-                          : exponent == 31 ? INFINITY
-                                           : std::ldexp(f32(mantissa | 1024), s32(exponent) - 25);
-    return sign != 0 ? -magnitude : magnitude;
-}
-
-// A map read back from the device as floats, four channels a texel.
-struct ReadMap {
-    u32 width = 0, height = 0;
-    std::vector<f32> texels;
-    // Bilinear at (u, v), the edge texels clamped, as a sampler reads it.
-    KxFloat3 at(f32 u, f32 v) const { return between(u * f32(width) - 0.5f, v * f32(height) - 0.5f); }
-    // Between the grid vertices' texels at grid place (u, v) (0..1 both
-    // ways): texel (c, r) of the scatter maps holds vertex (c, r).
-    KxFloat3 atVertices(f32 u, f32 v) const { return between(u * f32(width - 1), v * f32(height - 1)); }
-    // Bilinear at texel place (x, y), the edge texels clamped.
-    KxFloat3 between(f32 x, f32 y) const {
-        const f32 x0 = std::floor(x), y0 = std::floor(y), fx = x - x0, fy = y - y0;
-        auto texel = [&](s32 i, s32 j, u32 c) {
-            i = std::clamp(i, 0, s32(width) - 1);
-            j = std::clamp(j, 0, s32(height) - 1);
-            return texels[(size_t(j) * width + size_t(i)) * 4 + c];
-        };
-        f32 out[3];
-        for (u32 c = 0; c < 3; ++c) {
-            const s32 i = s32(x0), j = s32(y0);
-            const f32 top = texel(i, j, c) * (1.0f - fx) + texel(i + 1, j, c) * fx;
-            const f32 bottom = texel(i, j + 1, c) * (1.0f - fx) + texel(i + 1, j + 1, c) * fx;
-            out[c] = top * (1.0f - fy) + bottom * fy;
-        }
-        return {out[0], out[1], out[2]};
-    }
-};
+using nSkyPicture::ReadMap;
 
 class VXSkyPlacePictureTest : public PlacePictureFixture {
 protected:
@@ -158,38 +123,11 @@ protected:
         return readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
     }
     ReadMap readHalfMap(nDraw::Texture* map) {
-        ReadMap out{map->getWidth(), map->getHeight(), {}};
-        const std::vector<u8> bytes = readBack(map->getHandle(), 0, out.width * 8, out.height);
-        out.texels.resize(bytes.size() / 2);
-        for (size_t i = 0; i < out.texels.size(); ++i) {
-            u16 h;
-            std::memcpy(&h, &bytes[2 * i], 2);
-            out.texels[i] = halfValue(h);
-        }
-        return out;
+        return nSkyPicture::halfMap(readBack(map->getHandle(), 0, map->getWidth() * 8, map->getHeight()),
+                                    map->getWidth(), map->getHeight());
     }
     ReadMap readByteMap(nDraw::Texture* map) {
-        ReadMap out{map->getWidth(), 1, {}};
-        const std::vector<u8> bytes = readBack(map->getHandle(), 0, out.width * 4, 1);
-        for (u8 b : bytes) out.texels.push_back(f32(b) / 255.0f);
-        return out;
-    }
-    // The dome program's colour along the unit direction d, from the maps the
-    // frame drew and the sky's current block.
-    KxFloat3 domeColour(const uSky& sky, const KxVector3& d, const ReadMap& rayleigh, const ReadMap& mie,
-                        const ReadMap& ramp) const {
-        const f32* b = sky.getSkyBlock();
-        const f32 c = d.x * b[28] + d.y * b[29] + d.z * b[30];
-        const f32 u = std::atan2(d.x, d.z) / kPi * 0.5f + 0.5f;
-        const f32 v = 0.5f - std::asin(std::clamp(d.y, -1.0f, 1.0f)) / kPi;
-        const KxFloat3 r = rayleigh.atVertices(u, v), m = mie.atVertices(u, v);
-        const f32 night = b[27] * b[31];
-        const KxFloat3 stars = ramp.at(std::clamp(d.y, 0.0f, 1.0f), 0.5f);
-        const f32 phase = std::max(b[34] + b[35] * c, 1e-4f);
-        const f32 rPhase = 1.0f + c * c, mPhase = 1.0f / (phase * std::sqrt(phase));
-        return {b[4] * rPhase * r.x + b[12] * mPhase * m.x + stars.x * night,
-                b[5] * rPhase * r.y + b[13] * mPhase * m.y + stars.y * night,
-                b[6] * rPhase * r.z + b[14] * mPhase * m.z + stars.z * night};
+        return nSkyPicture::byteRow(readBack(map->getHandle(), 0, map->getWidth() * 4, 1), map->getWidth());
     }
     bool project(const KxVector3& p, u32& x, u32& y) const {
         return nSkyPicture::projectToPixel(mView * mProjection, kWidth, kHeight, p, x, y);
@@ -248,7 +186,7 @@ TEST_F(VXSkyPlacePictureTest, TheDomeAtDawnNoonAndNightIsTheSumOfItsMaps) {
             const ReadMap rayleigh = readHalfMap(sky->mpRayleighScatterMap);
             const ReadMap mie = readHalfMap(sky->mpMieScatterMap);
             const ReadMap ramp = readByteMap(sky->mpStarrySkyColorTexture);
-            const KxFloat3 expected = domeColour(*sky, d, rayleigh, mie, ramp);
+            const KxFloat3 expected = nSkyPicture::domeColour(sky->getSkyBlock(), d, rayleigh, mie, ramp);
             const u8* got = rgbAt(frame, kWidth / 2, kHeight / 2);
             const f32 want[3] = {expected.x, expected.y, expected.z};
             for (u32 c = 0; c < 3; ++c) {
@@ -257,6 +195,45 @@ TEST_F(VXSkyPlacePictureTest, TheDomeAtDawnNoonAndNightIsTheSumOfItsMaps) {
         }
     }
     sky->mStarIntensity = starIntensity;
+}
+
+// Under a cloud slab the dome's vertices add the cloud map's light (the
+// slab's scattered sunlight, blurred) to the Rayleigh light: high in the
+// sky and lower down, where the path through the slab is longer, the
+// pixel is the program's sum of the maps the frame drew, the cloud map's
+// share well above the tolerance.
+TEST_F(VXSkyPlacePictureTest, UnderACloudSlabTheDomeAddsTheCloudMapsLight) {
+    uSky* sky = placeSky();
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(sky->getSky(), nullptr) << "the place's sky description";
+    sky->mCloudiness = 1.0f;
+    sky->mCloudScattering = 0.001f;
+    sky->mCloudHeight = 1500.0f;
+    sky->mCloudThickness = 400.0f;
+    sky->mStarIntensity = 0.0f;
+    ASSERT_TRUE(sky->drawsClouds());
+    sky->setHour(9);
+    sky->setMinute(0);
+    step(1);
+    for (const f32 elevation : {70.0f, 35.0f}) {
+        SCOPED_TRACE(elevation);
+        const KxVector3 d = direction(45.0f, elevation);
+        const std::vector<u8> frame = drawFrame(*sky, d);
+        if (elevation == 70.0f) keepFrame(frame, "vx_sky_place_cloud_slab.png");
+        const ReadMap cloud = readHalfMap(sky->mpCloudScatterMap);
+        const ReadMap rayleigh = readHalfMap(sky->mpRayleighScatterMap);
+        const ReadMap mie = readHalfMap(sky->mpMieScatterMap);
+        const ReadMap ramp = readByteMap(sky->mpStarrySkyColorTexture);
+        const KxFloat3 clear = nSkyPicture::domeColour(sky->getSkyBlock(), d, rayleigh, mie, ramp);
+        const KxFloat3 clouded = nSkyPicture::domeColour(sky->getSkyBlock(), d, rayleigh, mie, ramp, &cloud);
+        const f32 want[3] = {clouded.x, clouded.y, clouded.z}, without[3] = {clear.x, clear.y, clear.z};
+        const u8* got = rgbAt(frame, kWidth / 2, kHeight / 2);
+        for (u32 c = 0; c < 3; ++c) {
+            ASSERT_LT(want[c], 0.95f) << "the case stays below white, channel " << c;
+            EXPECT_GT(want[c] - without[c], 10.0f / 255.0f) << "the slab shows, channel " << c;
+            EXPECT_NEAR(f32(got[c]), std::round(std::clamp(want[c], 0.0f, 1.0f) * 255.0f), 2.0f) << "channel " << c;
+        }
+    }
 }
 
 // The moon's place from its orbit: t = 2 pi (days + age) / 30, the latitude

@@ -8,10 +8,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fx/gpuparticle/sGpuParticleContext.h"
+#include "fx/particle/cParticleGeneratorMassBillboard.h"
+#include "fx/particle/cParticleGeneratorPoint.h"
+#include "fx/support/GpuGeneratorSet.h"
 #include "fx/support/GpuParticleDevice.h"
 #include "fx/support/ParticlePictureSupport.h"
 #include "render/support/PrimitivePictureFixture.h"
@@ -75,10 +79,14 @@ protected:
         PrimitivePictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         mOrthographic = true;
-        mpGpu = GpuParticleDevice::make(GpuParticleDevice::kVertexBudget, GpuParticleDevice::kIndexBudget);
+        // Room for the thousand billboards: 128 vertex bytes each.
+        mpGpu = GpuParticleDevice::make(3u << 20, 1u << 20);
         ASSERT_NE(mpGpu, nullptr);
     }
     void TearDown() override {
+        // The generators give their contexts back to the system first.
+        mMassBillboards.reset();
+        mPoints.reset();
         if (mpGpu != nullptr) kxDelete(mpGpu);
         mpGpu = nullptr;
         PrimitivePictureFixture::TearDown();
@@ -110,8 +118,19 @@ protected:
         for (u32 i = 0; i < count; ++i) ASSERT_EQ(context.push(mDraw, static_cast<const u8*>(records) + i * bytes), 0u);
     }
 
+    // The records the drawing thread's slot of `context` drew this frame
+    // (its one draw), still in its staging block.
+    std::vector<SpriteRecord> staged(const sGpuParticle::cContext& context) const {
+        const sGpuParticle::cThreadSlot& slot = context.getSlot(mDraw.mThreadIndex);
+        std::vector<SpriteRecord> records(slot.mDrawn);
+        if (!records.empty()) std::memcpy(records.data(), slot.mpStagingVertices, records.size() * sizeof(SpriteRecord));
+        return records;
+    }
+
     sGpuParticle* mpGpu = nullptr;
     std::vector<std::string> mCalls;
+    std::optional<GpuGeneratorSet<cParticleGeneratorMassBillboard>> mMassBillboards;
+    std::optional<GpuGeneratorSet<cParticleGeneratorPoint>> mPoints;
 };
 
 TEST_F(GpuParticlePictureTest, BillboardRecordsBecomeSquaresOfTheirSizeAndColour) {
@@ -177,6 +196,51 @@ TEST_F(GpuParticlePictureTest, PointsAndLinesAreDrawnAtTheirPixelsInOneDrawEach)
     std::vector<u8> compared = picture;
     for (const u32 x : {10u, 11u, 49u, 50u}) std::memcpy(&compared[(40u * 64u + x) * 4], &expected[(40u * 64u + x) * 4], 4);
     nParticleTest::expectPictureNear(compared, expected, "points and line");
+}
+
+// A mass-billboard generator of 1,000 particles and a point generator of
+// 50, placed on pixel centres in rows of their own: one-pixel sprites, a
+// row of three-pixel ones drawn over their neighbours every fifth row, some
+// half transparent and some transparent; the picture is computed from the
+// records the generators pushed, and each generator's context draws once.
+TEST_F(GpuParticlePictureTest, GeneratorsDrawTheirParticlesInOneDrawAContext) {
+    constexpr u32 kMass = 1000, kColumns = 40, kPoints = 50;
+    mMassBillboards.emplace();
+    mPoints.emplace();
+    ASSERT_TRUE(mMassBillboards->open(8, 1, kMass));
+    ASSERT_TRUE(mPoints->open(22, 1, kPoints));
+    for (u32 i = 0; i < kMass; ++i) {
+        const u32 column = i % kColumns, row = i / kColumns;
+        const f32 at[3] = {worldX(12.5f + f32(column)), worldY(2.5f + f32(row)), 0.0f};
+        const u32 alpha = i % 11 == 0 ? 0u : i % 7 == 0 ? 128u : 255u;
+        const u32 colour = alpha << 24 | (i * 37u % 256u) << 16 | (row * 10u) << 8 | column * 6u;
+        auto* p = mMassBillboards->place<cMassBillboardRecord>(0, at, colour);
+        ASSERT_NE(p, nullptr);
+        p->mSize[0] = p->mSize[1] = (row % 5 == 0 ? 3.0f : 1.0f) / 16.0f;
+    }
+    for (u32 i = 0; i < kPoints; ++i) {
+        const f32 at[3] = {worldX(7.5f + f32(i)), worldY(40.5f + f32(i % 3) * 8.0f), 0.0f};
+        ASSERT_NE(mPoints->place<cPointRecord>(0, at, 0xFF000000u | (i * 5u) << 8 | (255u - i * 5u)), nullptr);
+    }
+    cParticleGeneratorMassBillboard& mass = mMassBillboards->generator(0);
+    cParticleGeneratorPoint& points = mPoints->generator(0);
+    std::vector<SpriteRecord> sprites, dots;
+    const std::vector<u8> picture = particleFrame([&] {
+        mass.drawPlain(mDraw, 256);
+        sprites = staged(*mass.mpGpuContext);
+        points.drawPlain(mDraw, 256);
+        dots = staged(*points.mpGpuContext);
+    });
+    EXPECT_EQ(drawCalls(), 2u) << "one draw for each generator's context";
+    EXPECT_EQ(sprites.size(), kMass - (kMass + 10) / 11) << "the transparent particles are not pushed";
+    ASSERT_EQ(dots.size(), kPoints);
+    nParticleTest::keepPicture(picture, "gpu_particle_generators.png");
+    std::vector<u8> expected = spritePicture(sprites);
+    for (const SpriteRecord& d : dots) {
+        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
+        blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
+    }
+    nParticleTest::expectPictureNear(picture, expected, "generators");
 }
 
 }  // namespace

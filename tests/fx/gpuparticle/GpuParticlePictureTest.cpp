@@ -15,6 +15,7 @@
 #include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "fx/particle/cParticleGeneratorPoint.h"
+#include "fx/particle/generators/PolylineRibbons.h"
 #include "fx/support/GpuGeneratorSet.h"
 #include "fx/support/GpuParticleDevice.h"
 #include "fx/support/ParticlePictureSupport.h"
@@ -109,7 +110,9 @@ protected:
     }
     u32 drawCalls() const {
         u32 n = 0;
-        for (const std::string& call : mCalls) n += call.rfind("Draw ", 0) == 0 ? 1u : 0u;
+        for (const std::string& call : mCalls) {
+            n += call.rfind("Draw ", 0) == 0 || call.rfind("DrawIndexed ", 0) == 0 ? 1u : 0u;
+        }
         return n;
     }
     template <class Context>
@@ -241,6 +244,36 @@ TEST_F(GpuParticlePictureTest, GeneratorsDrawTheirParticlesInOneDrawAContext) {
         blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
     }
     nParticleTest::expectPictureNear(picture, expected, "generators");
+}
+
+// Two ribbons of one polyline draw, each of two points along x and half
+// width 1: rectangles one world unit either side of their line, with no
+// strip between the first's end and the second's start.
+TEST_F(GpuParticlePictureTest, RibbonStripsAreWidenedAcrossTheViewAndCutBetweenRibbons) {
+    sGpuParticle::cPolylineContext* context = mpGpu->createPolylineContext(8);
+    ASSERT_NE(context, nullptr);
+    const auto point = [](f32 x, f32 y, u32 colour) {
+        cGpuRibbonPoint p{};
+        p.mPosition[0] = x, p.mPosition[1] = y;
+        p.mColor = colour;
+        p.mWidth = 1.0f;
+        return p;
+    };
+    const cGpuRibbonPoint first[2] = {point(-1.5f, 1.0f, 0xFF2080FFu), point(-0.25f, 1.0f, 0xFF2080FFu)};
+    const cGpuRibbonPoint second[2] = {point(0.25f, -1.0f, 0xFFFF8020u), point(1.5f, -1.0f, 0xFFFF8020u)};
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        ASSERT_EQ(context->begin(mDraw), 0u);
+        ASSERT_EQ(appendGpuRibbon(*context, mDraw, first, 2, 0), u32(RIBBON_APPENDED));
+        ASSERT_EQ(appendGpuRibbon(*context, mDraw, second, 2, 0), u32(RIBBON_APPENDED));
+        EXPECT_EQ(context->draw(mDraw, 0, 2, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 1u);
+    nParticleTest::keepPicture(picture, "gpu_particle_ribbons.png");
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    blendInto(expected, first[0].mColor, [](f32 x, f32 y) { return x > 8.0f && x < 28.0f && y < 32.0f; });
+    blendInto(expected, second[0].mColor, [](f32 x, f32 y) { return x > 36.0f && x < 56.0f && y > 32.0f; });
+    nParticleTest::expectPictureNear(picture, expected, "ribbons");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fx/gpuparticle/sGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleInfinite.h"
 #include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/generators/PolylineRibbons.h"
@@ -274,6 +275,41 @@ TEST_F(GpuParticlePictureTest, RibbonStripsAreWidenedAcrossTheViewAndCutBetweenR
     blendInto(expected, first[0].mColor, [](f32 x, f32 y) { return x > 8.0f && x < 28.0f && y < 32.0f; });
     blendInto(expected, second[0].mColor, [](f32 x, f32 y) { return x > 36.0f && x < 56.0f && y > 32.0f; });
     nParticleTest::expectPictureNear(picture, expected, "ribbons");
+}
+
+// Infinite particles on the box about the centre curve, moved by the
+// node's matrix: with a life of 0 each takes the curves' first keys, its
+// colour the record's times the first colour key; its side twice the
+// halved size in 1/16 world units.
+TEST_F(GpuParticlePictureTest, InfiniteParticlesAreSpritesOfTheBoxAboutTheirCentre) {
+    sGpuParticle::cInfiniteContext* context = mpGpu->createInfiniteContext(8);
+    ASSERT_NE(context, nullptr);
+    context->mWorld[12] = 0.5f;
+    for (u32 k = 0; k < 4; ++k) {
+        const f32 centre[4] = {0.0f, 0.25f, 0.0f, 0.0f}, extent[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+        const f32 colour[4] = {k == 0 ? 1.0f : 0.0f, 0.5f, 1.0f, 1.0f};
+        std::memcpy(context->mPositions[k], centre, sizeof(centre));
+        std::memcpy(context->mExtents[k], extent, sizeof(extent));
+        std::memcpy(context->mColors[k], colour, sizeof(colour));
+    }
+    // Box corners (x, y) of world (0.5 + x, 0.25 + y): pixels (40 + 16 x, 28 - 16 y).
+    const f32 placed[3][2] = {{-1.0f, -1.0f}, {-0.5f, 0.5f}, {0.0f, -1.0f}};
+    std::vector<SpriteRecord> expectedSprites;
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (const auto& p : placed) {
+            sGpuParticle::cInfiniteContext::cSource source{};
+            source.mX = p[0], source.mY = p[1];
+            source.mColor = 0xFF40C0FFu;
+            source.mSize = 8;
+            ASSERT_EQ(context->addParticle(source), 0u);
+            expectedSprites.push_back(spriteAt(0.5f + p[0], 0.25f + p[1], 0.5f, 0xFF4060FFu));
+        }
+        EXPECT_EQ(context->draw(mDraw, 0, 3, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 1u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite.png");
+    nParticleTest::expectPictureNear(picture, spritePicture(expectedSprites), "infinite particles");
 }
 
 }  // namespace

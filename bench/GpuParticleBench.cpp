@@ -6,6 +6,11 @@
 // BM_GpuParticleBaseline. Counters of BM_GpuParticleBillboards: frame_us,
 // baseline_us (the baseline's work timed in the same iterations) and ratio
 // = frame_us / baseline_us. Figure to reach: ratio <= 1.5.
+// BM_MassBillboardStep: 100,000 mass-billboard particles updated and drawn
+// per frame against the same baseline; a generator holds at most 65,535
+// particles (its count is 16-bit), so two generators of 50,000 share them.
+// Counters: step_us, baseline_us, ratio = step_us / baseline_us, live (the
+// particles still alive at the end) and drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,7 +20,9 @@
 
 #include "BenchRender.h"
 #include "QuadDrawAgainstCopy.h"
+#include "fx/support/GpuGeneratorSet.h"
 #include "fx/gpuparticle/sGpuParticleContext.h"
+#include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/primitive/sPrimitive.h"
@@ -150,7 +157,79 @@ void BM_GpuParticleBillboards(benchmark::State& run) {
     run.counters["drawn"] = state.mpGpu->mContextDrawNum;
 }
 
+// Two mass-billboard generators of one list, their particles placed as
+// the baseline's records: the same grid and colours, still, of size 0.01.
+constexpr u32 kMassGenerators = 2;
+constexpr u32 kMassPerGenerator = kGpuBenchRecords / kMassGenerators;
+static_assert(kMassPerGenerator <= 0xFFFF, "a generator's count is 16-bit");
+
+// Kept to the end of the run, as the system it draws through is.
+struct MassBillboardBench {
+    GpuGeneratorSet<cParticleGeneratorMassBillboard>& mSet = *new GpuGeneratorSet<cParticleGeneratorMassBillboard>();
+    bool mReady = false;
+};
+
+bool massBenchOpen(MassBillboardBench& state, const GpuParticleBench& gpu) {
+    if (!state.mSet.open(8, kMassGenerators, u16(kMassPerGenerator))) return false;
+    for (u32 g = 0; g < kMassGenerators; ++g) {
+        for (u32 i = 0; i < kMassPerGenerator; ++i) {
+            const u8* record = &gpu.mRecords[size_t(g * kMassPerGenerator + i) * kGpuBenchRecordBytes];
+            f32 xyz[3];
+            u32 colour;
+            std::memcpy(xyz, record, sizeof(xyz));
+            std::memcpy(&colour, record + 12, 4);
+            auto* p = state.mSet.place<cMassBillboardRecord>(g, xyz, colour);
+            if (p == nullptr) return false;
+            p->mSize[0] = p->mSize[1] = 0.01f;
+        }
+    }
+    return true;
+}
+
+MassBillboardBench& massBench(const GpuParticleBench& gpu) {
+    static MassBillboardBench state;
+    static const bool opened = gpu.mReady && massBenchOpen(state, gpu);
+    state.mReady = opened;
+    return state;
+}
+
+// One step: every generator's update, then its draw in the frame of the
+// GPU particle system.
+void massBenchStep(GpuParticleBench& gpu, MassBillboardBench& state) {
+    for (cParticleGeneratorMassBillboard* generator : state.mSet.generators()) generator->updateParticles();
+    gpu.mpGpu->beginFrame();
+    for (cParticleGeneratorMassBillboard* generator : state.mSet.generators()) generator->drawPlain(gpu.mDraw, 256);
+    gpu.mpGpu->endFrame();
+}
+
+void BM_MassBillboardStep(benchmark::State& run) {
+    GpuParticleBench& gpu = gpuBench();
+    MassBillboardBench& state = massBench(gpu);
+    if (!gpu.mReady || !state.mReady) {
+        run.SkipWithError(gpu.mReady ? "the mass billboards could not be set up" : gpu.mpError);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        gpuBenchBeginFrame(gpu);
+        massBenchStep(gpu, state);
+    }
+    double stepTotal = 0, baselineTotal = 0;
+    for (auto _ : run) {
+        stepTotal += timedFrame(run, gpu, [&] { massBenchStep(gpu, state); });
+        baselineTotal += timedFrame(run, gpu, [&] { gpuBenchBaseline(gpu); });
+    }
+    const double n = double(run.iterations());
+    u32 live = 0;
+    for (cParticleGeneratorMassBillboard* generator : state.mSet.generators()) live += generator->getLiveCount();
+    run.counters["step_us"] = stepTotal / n * 1e6;
+    run.counters["baseline_us"] = baselineTotal / n * 1e6;
+    run.counters["ratio"] = baselineTotal > 0 ? stepTotal / baselineTotal : 0.0;
+    run.counters["live"] = live;
+    run.counters["drawn"] = gpu.mpGpu->mContextDrawNum;
+}
+
 BENCHMARK(BM_GpuParticleBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GpuParticleBillboards)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MassBillboardStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

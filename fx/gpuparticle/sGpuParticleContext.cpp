@@ -23,8 +23,9 @@ constexpr u32 kPolylineLayout = 0x14093058u;
 // (row bit 1) and 4 (row bit 0), and the rasterizer state of these draws.
 constexpr u32 kDepthStates[4] = {454, 451, 450, 456};
 constexpr u32 kRasterizerState = 479;
-// The object the slot's texture is bound to.
-constexpr u32 kTextureSlot = 2560;
+// The object the slot's texture is bound to: the programs' texture (2560,
+// a value of parameter 2558, is the filters' sample-count option).
+constexpr u32 kTextureSlot = 849;
 
 template <class T>
 T* stateOf(cDraw& draw, u32 slot) {

@@ -16,7 +16,9 @@ namespace {
 
 constexpr u32 kInfiniteTechnique = 0x591babb4u;
 constexpr u32 kInfiniteLayout = 0x710f8074u;
-constexpr u32 kInfiniteTextureSlot = 845;
+// The texture goes to the programs' texture slot; 845 is its sampler slot.
+constexpr u32 kInfiniteTextureSlot = 849;
+constexpr u32 kInfiniteSamplerSlot = 845;
 
 KxAllocator* temporary() { return kxAllocatorSlots[KX_SLOT_TEMPORARY]; }
 
@@ -147,7 +149,7 @@ u32 cInfinite::drawRange(cDraw& draw, s32 target, u32 first, u32 count, const u3
         if (mSelector2877 <= 2) draw.bindDefault(2877, 2877 + mSelector2877);
         draw.bindDefault(2875, 2876);
         draw.bindDefault(2873, 2874);
-        draw.bindDefault(kInfiniteTextureSlot, (flags[1] & SECOND_SAMPLER_VARIANT) != 0 ? 846 : 845);
+        draw.bindDefault(kInfiniteSamplerSlot, (flags[1] & SECOND_SAMPLER_VARIANT) != 0 ? 846 : 845);
         draw.setTexture(kInfiniteTextureSlot, mpTexture->getTexture());
         if (f32* c = draw.writeConstants(844, 12)) {
             const u32 w = mpTexture->getWidth(), h = mpTexture->getHeight();

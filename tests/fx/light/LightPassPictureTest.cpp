@@ -56,7 +56,7 @@ constexpr u32 kLitUnitPriority = 1;
 // harmonics blocks, and the accumulation option the material binds for one
 // accumulation target, with its texture.
 constexpr u32 kLitModelTechnique = 2938;
-constexpr u32 kLitModelLayout = 88;
+constexpr u32 kLitModelLayout = 3140;
 constexpr u32 kLitMaterialBlock = 546;
 constexpr u32 kLitLightingBlock = 561;
 constexpr u32 kLitAccumulationOption = 1429;

@@ -39,8 +39,13 @@ TEST_F(ModelTest, GeneratedModelsLoadWithTheirTablesAndDerivedValues) {
     EXPECT_EQ(box->mpVertexBuffer->mSize, 8u * kStrideRigid);
     ASSERT_NE(box->mpIndexBuffer, nullptr);
     EXPECT_EQ(box->mpIndexBuffer->mSize, 72u);
-    // The format handle resolves to the package's rigid layout object.
-    EXPECT_EQ(box->mpPrimitive[0].mVertexFormat, formatHandle(kFormatRigid) | 88u);
+    // The format handle resolves to the package's rigid layout object, found by its name.
+    const sShader2* shader = sShader2::getInstance();
+    ASSERT_NE(shader, nullptr);
+    const u32 rigid = shader->findObjectByName(kFormatRigid);
+    EXPECT_EQ(rigid & ~0xFFFu, formatHandle(kFormatRigid));
+    EXPECT_NE(rigid & 0xFFFu, 0u);
+    EXPECT_EQ(box->mpPrimitive[0].mVertexFormat, rigid);
     EXPECT_EQ(box->mpPrimitive[0].mpBound, &box->mpBoundInfo[0]);
     EXPECT_EQ(box->getUpdateWidth(), 0u);
     EXPECT_EQ(box->mExtraPresent, 0u);

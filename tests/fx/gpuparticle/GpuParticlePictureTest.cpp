@@ -1,0 +1,315 @@
+// GPU particle contexts drawn on the headless device with the shader
+// package the build writes: billboard records become camera-facing squares
+// of their size, points single pixels and line records one-pixel lines,
+// each in its record's colour blended by alpha over the background. The
+// pictures are computed from the same records on the orthographic camera
+// of the picture fixture (world (x, y) on pixel (32 + 16 x, 32 - 16 y)).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fx/gpuparticle/sGpuParticleContext.h"
+#include "fx/gpuparticle/sGpuParticleInfinite.h"
+#include "fx/particle/cParticleGeneratorMassBillboard.h"
+#include "fx/particle/cParticleGeneratorPoint.h"
+#include "fx/particle/generators/PolylineRibbons.h"
+#include "fx/support/GpuGeneratorSet.h"
+#include "fx/support/GpuParticleDevice.h"
+#include "fx/support/ParticlePictureSupport.h"
+#include "render/support/PrimitivePictureFixture.h"
+
+namespace {
+
+constexpr u32 kAlphaBlend = 1u << 5;  // blend index 1 in the draw word
+
+struct SpriteRecord {
+    f32 mPosition[3];
+    u32 mColour;
+    u16 mSize;  // x 256
+    u16 mFrame;
+    u16 mFactor;
+    u16 mZero;
+    u32 mStamp;
+    u32 mReserved;
+};
+static_assert(sizeof(SpriteRecord) == 32);
+
+// World coordinates of the centre of pixel (x, y).
+f32 worldX(f32 pixelX) { return (pixelX - 32.0f) / 16.0f; }
+f32 worldY(f32 pixelY) { return (32.0f - pixelY) / 16.0f; }
+
+SpriteRecord spriteAt(f32 x, f32 y, f32 size, u32 colour) {
+    SpriteRecord r{};
+    r.mPosition[0] = x, r.mPosition[1] = y;
+    r.mColour = colour;
+    r.mSize = u16(size * 256.0f);
+    return r;
+}
+
+// The background with `colour` blended by its alpha over the pixels that
+// `covers` (pixel centre x, y) takes in.
+template <class Covers>
+void blendInto(std::vector<u8>& picture, u32 colour, Covers&& covers) {
+    const f32 a = f32(colour >> 24) / 255.0f;
+    for (u32 y = 0; y < nParticleTest::kPictureSize; ++y) {
+        for (u32 x = 0; x < nParticleTest::kPictureSize; ++x) {
+            if (!covers(f32(x) + 0.5f, f32(y) + 0.5f)) continue;
+            u8* p = &picture[(size_t(y) * nParticleTest::kPictureSize + x) * 4];
+            for (u32 c = 0; c < 3; ++c) p[c] = u8(std::lround(f32(colour >> (8 * c) & 0xFFu) * a + f32(p[c]) * (1.0f - a)));
+        }
+    }
+}
+
+// The picture of sprites: squares of side size world units about their centres.
+std::vector<u8> spritePicture(const std::vector<SpriteRecord>& records) {
+    std::vector<u8> picture = nParticleTest::rectPicture(0, 0, 0, 0);
+    for (const SpriteRecord& r : records) {
+        const f32 cx = 32.0f + 16.0f * r.mPosition[0], cy = 32.0f - 16.0f * r.mPosition[1];
+        const f32 half = 8.0f * f32(r.mSize) / 256.0f;
+        blendInto(picture, r.mColour, [&](f32 px, f32 py) { return std::fabs(px - cx) < half && std::fabs(py - cy) < half; });
+    }
+    return picture;
+}
+
+class GpuParticlePictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mOrthographic = true;
+        // Room for the thousand billboards: 128 vertex bytes each.
+        mpGpu = GpuParticleDevice::make(3u << 20, 1u << 20);
+        ASSERT_NE(mpGpu, nullptr);
+    }
+    void TearDown() override {
+        // The generators give their contexts back to the system first.
+        mMassBillboards.reset();
+        mPoints.reset();
+        if (mpGpu != nullptr) kxDelete(mpGpu);
+        mpGpu = nullptr;
+        PrimitivePictureFixture::TearDown();
+    }
+    // A frame of the particle system inside the picture frame: `fill`
+    // begins, pushes and draws; the device calls of the frame's execution
+    // are kept in mCalls.
+    template <class Fill>
+    std::vector<u8> particleFrame(Fill&& fill) {
+        device().callLog().setTracing(true);
+        device().callLog().clear();
+        std::vector<u8> picture = drawFrameWith([&] {
+            mpGpu->beginFrame();
+            fill();
+            mpGpu->endFrame();
+        });
+        mCalls = device().callLog().entries();
+        device().callLog().setTracing(false);
+        return picture;
+    }
+    u32 drawCalls() const {
+        u32 n = 0;
+        for (const std::string& call : mCalls) {
+            n += call.rfind("Draw ", 0) == 0 || call.rfind("DrawIndexed ", 0) == 0 ? 1u : 0u;
+        }
+        return n;
+    }
+    template <class Context>
+    void pushAll(Context& context, const void* records, u32 count, u32 bytes) {
+        ASSERT_EQ(context.begin(mDraw), 0u);
+        for (u32 i = 0; i < count; ++i) ASSERT_EQ(context.push(mDraw, static_cast<const u8*>(records) + i * bytes), 0u);
+    }
+
+    // The records the drawing thread's slot of `context` drew this frame
+    // (its one draw), still in its staging block.
+    std::vector<SpriteRecord> staged(const sGpuParticle::cContext& context) const {
+        const sGpuParticle::cThreadSlot& slot = context.getSlot(mDraw.mThreadIndex);
+        std::vector<SpriteRecord> records(slot.mDrawn);
+        if (!records.empty()) std::memcpy(records.data(), slot.mpStagingVertices, records.size() * sizeof(SpriteRecord));
+        return records;
+    }
+
+    sGpuParticle* mpGpu = nullptr;
+    std::vector<std::string> mCalls;
+    std::optional<GpuGeneratorSet<cParticleGeneratorMassBillboard>> mMassBillboards;
+    std::optional<GpuGeneratorSet<cParticleGeneratorPoint>> mPoints;
+};
+
+TEST_F(GpuParticlePictureTest, BillboardRecordsBecomeSquaresOfTheirSizeAndColour) {
+    // A grid of sprites of growing size and changing colour, one half
+    // transparent, one below the alpha clip.
+    std::vector<SpriteRecord> records;
+    for (u32 i = 0; i < 16; ++i) {
+        const f32 x = worldX(8.0f + 16.0f * f32(i % 4)), y = worldY(8.0f + 16.0f * f32(i / 4));
+        const u32 colour = 0xFF000000u | (i * 16u) | (255u - i * 16u) << 8 | (i % 3u) * 100u << 16;
+        records.push_back(spriteAt(x, y, 0.25f * f32(1 + i % 3), colour));
+    }
+    records[5].mColour = 0x80FF00FFu;
+    records[10].mColour = 0x30FFFFFFu;
+    mpGpu->mAlphaClip = 0.25f;  // reference 63
+    sGpuParticle::cBillboardContext* context = mpGpu->createContext(u32(records.size()));
+    ASSERT_NE(context, nullptr);
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        pushAll(*context, records.data(), u32(records.size()), sizeof(SpriteRecord));
+        EXPECT_EQ(context->draw(mDraw, 0, u32(records.size()), flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 1u) << "one draw for the context and view";
+    nParticleTest::keepPicture(picture, "gpu_particle_sprites.png");
+    std::vector<SpriteRecord> kept = records;
+    kept.erase(kept.begin() + 10);
+    nParticleTest::expectPictureNear(picture, spritePicture(kept), "sprites");
+}
+
+TEST_F(GpuParticlePictureTest, PointsAndLinesAreDrawnAtTheirPixelsInOneDrawEach) {
+    // Points on pixel centres; a line along row 40 from column 10 to 50.
+    std::vector<SpriteRecord> points;
+    const u32 placed[4][2] = {{5, 5}, {60, 7}, {33, 20}, {12, 58}};
+    for (u32 i = 0; i < 4; ++i) {
+        points.push_back(spriteAt(worldX(f32(placed[i][0]) + 0.5f), worldY(f32(placed[i][1]) + 0.5f), 0.0f,
+                                  0xFF0000FFu << (i % 3 * 8) | 0xFF000000u));
+    }
+    SpriteRecord line[2] = {spriteAt(worldX(10.5f), worldY(40.5f), 0.0f, 0xFF00FFFFu),
+                            spriteAt(worldX(50.5f), worldY(40.5f), 0.0f, 0xFF00FFFFu)};
+    sGpuParticle::cPointContext* pointContext = mpGpu->createPointContext(4);
+    sGpuParticle::cLineContext* lineContext = mpGpu->createLineContext(1);
+    ASSERT_NE(pointContext, nullptr);
+    ASSERT_NE(lineContext, nullptr);
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        pushAll(*pointContext, points.data(), 4, sizeof(SpriteRecord));
+        EXPECT_EQ(pointContext->draw(mDraw, 0, 4, flags, 100), 0u);
+        ASSERT_EQ(lineContext->begin(mDraw), 0u);
+        u8* record = lineContext->nextParticle(mDraw);
+        ASSERT_NE(record, nullptr);
+        std::memcpy(record, line, sizeof(line));
+        EXPECT_EQ(lineContext->draw(mDraw, 0, 1, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 2u) << "one draw for each context";
+    nParticleTest::keepPicture(picture, "gpu_particle_points_lines.png");
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    for (u32 i = 0; i < 4; ++i) {
+        blendInto(expected, points[i].mColour, [&](f32 px, f32 py) {
+            return px == f32(placed[i][0]) + 0.5f && py == f32(placed[i][1]) + 0.5f;
+        });
+    }
+    // The line's end pixels depend on the rasteriser's end rule: left out.
+    blendInto(expected, line[0].mColour, [](f32 px, f32 py) { return py == 40.5f && px > 11.0f && px < 50.0f; });
+    std::vector<u8> compared = picture;
+    for (const u32 x : {10u, 11u, 49u, 50u}) std::memcpy(&compared[(40u * 64u + x) * 4], &expected[(40u * 64u + x) * 4], 4);
+    nParticleTest::expectPictureNear(compared, expected, "points and line");
+}
+
+// A mass-billboard generator of 1,000 particles and a point generator of
+// 50, placed on pixel centres in rows of their own: one-pixel sprites, a
+// row of three-pixel ones drawn over their neighbours every fifth row, some
+// half transparent and some transparent; the picture is computed from the
+// records the generators pushed, and each generator's context draws once.
+TEST_F(GpuParticlePictureTest, GeneratorsDrawTheirParticlesInOneDrawAContext) {
+    constexpr u32 kMass = 1000, kColumns = 40, kPoints = 50;
+    mMassBillboards.emplace();
+    mPoints.emplace();
+    ASSERT_TRUE(mMassBillboards->open(8, 1, kMass));
+    ASSERT_TRUE(mPoints->open(22, 1, kPoints));
+    for (u32 i = 0; i < kMass; ++i) {
+        const u32 column = i % kColumns, row = i / kColumns;
+        const f32 at[3] = {worldX(12.5f + f32(column)), worldY(2.5f + f32(row)), 0.0f};
+        const u32 alpha = i % 11 == 0 ? 0u : i % 7 == 0 ? 128u : 255u;
+        const u32 colour = alpha << 24 | (i * 37u % 256u) << 16 | (row * 10u) << 8 | column * 6u;
+        auto* p = mMassBillboards->place<cMassBillboardRecord>(0, at, colour);
+        ASSERT_NE(p, nullptr);
+        p->mSize[0] = p->mSize[1] = (row % 5 == 0 ? 3.0f : 1.0f) / 16.0f;
+    }
+    for (u32 i = 0; i < kPoints; ++i) {
+        const f32 at[3] = {worldX(7.5f + f32(i)), worldY(40.5f + f32(i % 3) * 8.0f), 0.0f};
+        ASSERT_NE(mPoints->place<cPointRecord>(0, at, 0xFF000000u | (i * 5u) << 8 | (255u - i * 5u)), nullptr);
+    }
+    cParticleGeneratorMassBillboard& mass = mMassBillboards->generator(0);
+    cParticleGeneratorPoint& points = mPoints->generator(0);
+    std::vector<SpriteRecord> sprites, dots;
+    const std::vector<u8> picture = particleFrame([&] {
+        mass.drawPlain(mDraw, 256);
+        sprites = staged(*mass.mpGpuContext);
+        points.drawPlain(mDraw, 256);
+        dots = staged(*points.mpGpuContext);
+    });
+    EXPECT_EQ(drawCalls(), 2u) << "one draw for each generator's context";
+    EXPECT_EQ(sprites.size(), kMass - (kMass + 10) / 11) << "the transparent particles are not pushed";
+    ASSERT_EQ(dots.size(), kPoints);
+    nParticleTest::keepPicture(picture, "gpu_particle_generators.png");
+    std::vector<u8> expected = spritePicture(sprites);
+    for (const SpriteRecord& d : dots) {
+        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
+        blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
+    }
+    nParticleTest::expectPictureNear(picture, expected, "generators");
+}
+
+// Two ribbons of one polyline draw, each of two points along x and half
+// width 1: rectangles one world unit either side of their line, with no
+// strip between the first's end and the second's start.
+TEST_F(GpuParticlePictureTest, RibbonStripsAreWidenedAcrossTheViewAndCutBetweenRibbons) {
+    sGpuParticle::cPolylineContext* context = mpGpu->createPolylineContext(8);
+    ASSERT_NE(context, nullptr);
+    const auto point = [](f32 x, f32 y, u32 colour) {
+        cGpuRibbonPoint p{};
+        p.mPosition[0] = x, p.mPosition[1] = y;
+        p.mColor = colour;
+        p.mWidth = 1.0f;
+        return p;
+    };
+    const cGpuRibbonPoint first[2] = {point(-1.5f, 1.0f, 0xFF2080FFu), point(-0.25f, 1.0f, 0xFF2080FFu)};
+    const cGpuRibbonPoint second[2] = {point(0.25f, -1.0f, 0xFFFF8020u), point(1.5f, -1.0f, 0xFFFF8020u)};
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        ASSERT_EQ(context->begin(mDraw), 0u);
+        ASSERT_EQ(appendGpuRibbon(*context, mDraw, first, 2, 0), u32(RIBBON_APPENDED));
+        ASSERT_EQ(appendGpuRibbon(*context, mDraw, second, 2, 0), u32(RIBBON_APPENDED));
+        EXPECT_EQ(context->draw(mDraw, 0, 2, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 1u);
+    nParticleTest::keepPicture(picture, "gpu_particle_ribbons.png");
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    blendInto(expected, first[0].mColor, [](f32 x, f32 y) { return x > 8.0f && x < 28.0f && y < 32.0f; });
+    blendInto(expected, second[0].mColor, [](f32 x, f32 y) { return x > 36.0f && x < 56.0f && y > 32.0f; });
+    nParticleTest::expectPictureNear(picture, expected, "ribbons");
+}
+
+// Infinite particles on the box about the centre curve, moved by the
+// node's matrix: with a life of 0 each takes the curves' first keys, its
+// colour the record's times the first colour key; its side twice the
+// halved size in 1/16 world units.
+TEST_F(GpuParticlePictureTest, InfiniteParticlesAreSpritesOfTheBoxAboutTheirCentre) {
+    sGpuParticle::cInfiniteContext* context = mpGpu->createInfiniteContext(8);
+    ASSERT_NE(context, nullptr);
+    context->mWorld[12] = 0.5f;
+    for (u32 k = 0; k < 4; ++k) {
+        const f32 centre[4] = {0.0f, 0.25f, 0.0f, 0.0f}, extent[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+        const f32 colour[4] = {k == 0 ? 1.0f : 0.0f, 0.5f, 1.0f, 1.0f};
+        std::memcpy(context->mPositions[k], centre, sizeof(centre));
+        std::memcpy(context->mExtents[k], extent, sizeof(extent));
+        std::memcpy(context->mColors[k], colour, sizeof(colour));
+    }
+    // Box corners (x, y) of world (0.5 + x, 0.25 + y): pixels (40 + 16 x, 28 - 16 y).
+    const f32 placed[3][2] = {{-1.0f, -1.0f}, {-0.5f, 0.5f}, {0.0f, -1.0f}};
+    std::vector<SpriteRecord> expectedSprites;
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (const auto& p : placed) {
+            sGpuParticle::cInfiniteContext::cSource source{};
+            source.mX = p[0], source.mY = p[1];
+            source.mColor = 0xFF40C0FFu;
+            source.mSize = 8;
+            ASSERT_EQ(context->addParticle(source), 0u);
+            expectedSprites.push_back(spriteAt(0.5f + p[0], 0.25f + p[1], 0.5f, 0xFF4060FFu));
+        }
+        EXPECT_EQ(context->draw(mDraw, 0, 3, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 1u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite.png");
+    nParticleTest::expectPictureNear(picture, spritePicture(expectedSprites), "infinite particles");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#version 450
+// A GPU particle record (32 bytes: position, colour bytes, four words) in
+// world space; the view block's view-projection (slot 377, the engine's
+// row order) takes it to clip space. Every kind fades out between the far
+// fade distances of block 791 (words 2 and 3) from the camera.
+// With SPRITE (billboard records) the sprite geometry stage expands the
+// point: the word at byte 16 holds the size x 256 in its low half, which
+// goes on as the sprite's side in world units. Points (no name) and line
+// ends (LINE) are drawn as they come. With RIBBON (the ribbon strips'
+// vertices) the word at byte 16 holds the factor and, in its high half,
+// the ribbon's half width, the word at byte 24 the direction bytes (127.5
+// x the unit direction along the ribbon) and the float at byte 28 the side
+// (-16 or 16): the vertex lies side / 16 half widths from its point along
+// normalize(cross(direction, camera direction)); a direction along the
+// view leaves it on its point.
+//! resource CB377 cbuffer 0
+//! resource CB791 cbuffer 1
+//! input 0 0x7
+//! input 1 0xF
+//! input 2 0xF
+layout(std140, row_major, binding = 0) uniform ViewBlock {
+    mat4 uViewProjection;
+    vec4 uPosition;   // xyz: camera position, w: near clip
+    vec4 uDirection;  // xyz: camera direction, w: target distance
+};
+layout(std140, binding = 1) uniform FadeBlock {
+    vec4 uFade;       // near start, near end, far start, far end
+};
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec4 aWords;
+layout(location = 0) out vec4 vColour;
+#ifdef SPRITE
+layout(location = 1) out float vSide;
+#endif
+out gl_PerVertex { vec4 gl_Position; };
+void main() {
+    vec3 placed = aPosition;
+#ifdef RIBBON
+    const uint factorAndWidth = floatBitsToUint(aWords.x);
+    const uint directionWord = floatBitsToUint(aWords.z);
+    const float halfWidth = float(factorAndWidth >> 16);
+    const vec3 direction = vec3(float(int(directionWord << 24) >> 24), float(int(directionWord << 16) >> 24),
+                                float(int(directionWord << 8) >> 24)) / 127.5;
+    vec3 across = cross(direction, uDirection.xyz);
+    const float acrossLength = length(across);
+    across = acrossLength > 1e-6 ? across / acrossLength : vec3(0.0);
+    placed += across * (aWords.w / 16.0) * halfWidth;
+#endif
+    gl_Position = vec4(placed, 1.0) * uViewProjection;
+    const float range = length(placed - uPosition.xyz);
+    const float fadeOut = uFade.w > uFade.z ? 1.0 - smoothstep(uFade.z, uFade.w, range) : 1.0;
+    vColour = vec4(aColour.rgb, aColour.a * fadeOut);
+#ifdef SPRITE
+    vSide = float(floatBitsToUint(aWords.x) & 0xFFFFu) / 256.0;
+#endif
+}

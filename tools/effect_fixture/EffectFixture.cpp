@@ -551,6 +551,36 @@ Block lineKindBlock(const StripLineKind& kind) {
     return block;
 }
 
+Block polygonStripKindBlock(const PolygonStripKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    // The billboard fields from 624 lie under the strip's.
+    for (size_t at = 0x270; at < 0x2D0; at += 4) block.u32(at, 0);
+    block.u32(0, common.flags & ~1u).u16(2, kind.fade ? 1 : 0).s32(12, kind.vertexWord);
+    block.u8(0x270, kind.history).u8(0x271, uint8_t((kind.tailMode & 0xF) | kind.split << 4));
+    block.u8(0x272, kind.stripByte).u8(0x273, kind.steps).u16(0x274, kind.orientation);
+    block.f32(0x27C, kind.pivot).u32(0x280, kind.colorA2).u32(0x284, kind.colorB2).f32(0x288, kind.damping);
+    block.u16(0x28C, kind.freeze).u16(0x28E, kind.freezeRange);
+    for (size_t i = 0; i < 6; ++i) block.f32(0x290 + 4 * i, kind.rotation[i]).f32(0x2A8 + 4 * i, kind.rotationSpeed[i]);
+    block.f32(0x2C0, kind.width[0]).f32(0x2C4, kind.width[1]);
+    block.f32(0x2C8, kind.widthRate[0]).f32(0x2CC, kind.widthRate[1]);
+    if (kind.tailCurve) block.link(0x276, *kind.tailCurve);
+    if (kind.widthCurve) block.link(0x27A, *kind.widthCurve);
+    return block;
+}
+
+Block filterKindBlock(const FilterKind& kind) {
+    Block block(0xB0);
+    block.f32(40, kind.growth).u32(0x40, kind.modeWord).u16(0x42, kind.priority);
+    block.u16(0x46, kind.extraFirst).f32(0x48, kind.extraSecond).f32(0x4C, kind.occlusionRadius);
+    block.f32(0x50, kind.window[0]).f32(0x54, kind.window[1]).f32(0x58, kind.windowStep[0]).f32(0x5C, kind.windowStep[1]);
+    for (const auto& [at, word] : kind.modeWords) block.u32(0x60 + at, word);
+    if (kind.fade) block.link(0x3E, *kind.fade);
+    if (kind.colorCurve) block.link(0x44, *kind.colorCurve);
+    return block;
+}
+
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB) {
     Block block(32);
     block.f32(0, offset[0]).f32(4, offset[1]).f32(8, offset[2]).u32(12, color).f32(16, valueA).u32(20, valueB);

@@ -4,6 +4,7 @@
 // in the frame's primitive memory from a history the test lays down.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "effect_fixture/EffectFixture.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/cParticleGeneratorPolygonStrip.h"
 #include "fx/support/ParticleEntryFixture.h"
 #include "render/primitive/cPrim.h"
@@ -308,4 +310,36 @@ TEST_F(PolygonStripGeneratorTest, TransparentOrFadedOutParticlesDrawNothing) {
     EXPECT_TRUE(capture().empty()) << "both alphas 0";
     setHistory({0.0f, 1.0f}, 0x00FFFFFFu, 0xFFFFFFFFu, 0);
     EXPECT_EQ(capture().size(), 1u) << "a visible tail draws";
+
+    // The faded draw, 2 from the view: drawn inside the distance window,
+    // nothing before its near start.
+    struct Case {
+        std::array<float, 4> distances;
+        size_t quads;
+    };
+    const Case cases[] = {{{0, 0, 1000, 1000}, 1}, {{5, 10, 1000, 1000}, 0}};
+    for (const Case& c : cases) {
+        PolygonStripKind kind = whiteStrip(3);
+        kind.fade = true;
+        kind.common.fade =
+            nEffectFixture::billboardFadeBlock(cParticleFadeParams::DISTANCE_WINDOW, c.distances, {0, 0}, 0);
+        play(kind);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(mpGenerator->mDrawType, cParticleGeneratorPolygonStrip::DRAW_FADED);
+        setHistory({0.0f, 1.0f}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+        EXPECT_EQ(capture().size(), c.quads) << "near start " << c.distances[0];
+    }
+}
+
+TEST_F(PolygonStripGeneratorTest, AHeadlessFrameShowsTheRibbonWhereItsHistoryLies) {
+    // Entries at x 0.5 (head) and -0.5, each from y 0 to y 1: world (x, y, 0)
+    // lands on pixel (32 + 16 x, 32 - 16 y).
+    play(whiteStrip(3));
+    if (HasFatalFailure()) return;
+    setHistory({0.5f, -0.5f}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+    mMaterialCullsNothing = true;
+    const std::vector<u8> picture = drawFrame();
+    ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+    nParticleTest::keepPicture(picture, "polygon_strip.png");
+    nParticleTest::expectPictureNear(picture, nParticleTest::rectPicture(24, 40, 16, 32), "ribbon");
 }

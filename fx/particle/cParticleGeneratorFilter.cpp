@@ -55,6 +55,25 @@ void zeroParam(Param& param) {
 
 KxVector3 point3(const KxVector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 
+// The extra pair as the screen-edge fade, and the fade sub-block as the
+// angle fade, of the parameter sets that name them alike (colour
+// correction and bloom).
+template <class Param>
+void applyEdgeFade(Param& set, const cEffectBlock& k) {
+    if ((k.u32At(FILTER_KIND_MODE) & FILTER_FLAG_EXTRA) == 0) return;
+    set.mEdgeAttenuationEnable = true;
+    set.mEdgeFadeWidth = f32(k.u16At(FILTER_KIND_EXTRA_FIRST));
+    set.mEdgeFloor = k.f32At(FILTER_KIND_EXTRA_SECOND);
+}
+template <class Param>
+void applyAngleFade(Param& set, const cParticleGeneratorFilter::cAngleFade& fade) {
+    if (!fade.mOn) return;
+    set.mLightDir = fade.mDirection;
+    set.mAngleAttenuationEnable = true;
+    set.mAngleBothSides = fade.mTwoSided;
+    set.mAngleUseMin = fade.mUseMin;
+}
+
 }  // namespace
 
 // ---- Binding and particles ----
@@ -202,15 +221,15 @@ cParticleGeneratorFilter::cBlended cParticleGeneratorFilter::blend(const cFilter
     return b;
 }
 
-bool cParticleGeneratorFilter::fadeDirection(const cFilterParticle& p, KxVector3& direction, u32& word) const {
+cParticleGeneratorFilter::cAngleFade cParticleGeneratorFilter::angleFade(const cFilterParticle& p) const {
     const cEffectBlock fade = mDrawParam.sub(FILTER_KIND_FADE);
-    if (mExtra48Bytes == 0 || mpBuffer == nullptr || !fade.holds(0, sizeof(cParticleFadeParams))) return false;
+    if (mExtra48Bytes == 0 || mpBuffer == nullptr || !fade.holds(0, sizeof(cParticleFadeParams))) return {};
     cParticleFadeDirection block;
     std::memcpy(&block, static_cast<const u8*>(mpBuffer) + mExtra48Offset + u32(p.mIndex) * mExtra48Bytes,
                 sizeof(block));
-    direction = point3(particleBlendFadeDirection(block, slotOf(p), mSubFrame));
-    word = fade.u32At(0);
-    return true;
+    const u32 word = fade.u32At(0);
+    return {true, point3(particleBlendFadeDirection(block, slotOf(p), mSubFrame)), (word & kFadeTwoSided) != 0,
+            (word & kFadeUseMin) != 0};
 }
 
 template <class Build>
@@ -262,13 +281,11 @@ void cParticleGeneratorFilter::queueBlur() {
         if (world) {
             b.mWPos = v.mPosition;
             b.mStartZ = v.mWindow.mStart, b.mEndZ = v.mWindow.mEnd;
-            KxVector3 direction;
-            u32 word = 0;
-            if (fadeDirection(p, direction, word)) {
-                b.mAngleAttenuationDir = direction;
+            if (const cAngleFade fade = angleFade(p); fade.mOn) {
+                b.mAngleAttenuationDir = fade.mDirection;
                 b.mUseAngleAttenuation = true;
-                b.mAngleAttenuationTwoSided = (word & kFadeTwoSided) != 0;
-                b.mAngleAttenuationUseMin = (word & kFadeUseMin) != 0;
+                b.mAngleAttenuationTwoSided = fade.mTwoSided;
+                b.mAngleAttenuationUseMin = fade.mUseMin;
             }
         }
         b.mBlurWidth = v.mWindow.mExtra;
@@ -283,15 +300,10 @@ void cParticleGeneratorFilter::queueColorCorrect() {
     sEffect* effects = sEffect::getInstance();
     if (effects == nullptr) return;
     const cEffectBlock& k = mDrawParam;
-    const u32 flags = k.u32At(FILTER_KIND_MODE);
     // The set's defaults: every corrector on, of type 0.
     uMultiColorCorrectFilter::Entry request;
     cColorCorrectParam& c = request.mBlock;
-    if ((flags & FILTER_FLAG_EXTRA) != 0) {
-        c.mEdgeAttenuationEnable = true;
-        c.mEdgeFadeWidth = f32(k.u16At(FILTER_KIND_EXTRA_FIRST));
-        c.mEdgeFloor = k.f32At(FILTER_KIND_EXTRA_SECOND);
-    }
+    applyEdgeFade(c, k);
     const u32 type = k.u8At(kCorrectType), amount = k.u8At(kCorrectBlend);
     forEachParticle(request.mHead, [&](const cFilterParticle& p, const cBlended& v) {
         const f32 rgb[3] = {v.mColor.x, v.mColor.y, v.mColor.z};
@@ -307,14 +319,7 @@ void cParticleGeneratorFilter::queueColorCorrect() {
         c.mGamma = {1.0f + (k.f32At(kCorrectGamma) - 1.0f) * i, 1.0f + (k.f32At(kCorrectGamma + 4) - 1.0f) * i,
                     1.0f + (k.f32At(kCorrectGamma + 8) - 1.0f) * i, 0.0f};
         c.setDistanceFade(v.mWindow.mStart, v.mWindow.mEnd);
-        KxVector3 direction;
-        u32 word = 0;
-        if (fadeDirection(p, direction, word)) {
-            c.mLightDir = direction;
-            c.mAngleAttenuationEnable = true;
-            c.mAngleBothSides = (word & kFadeTwoSided) != 0;
-            c.mAngleUseMin = (word & kFadeUseMin) != 0;
-        }
+        applyAngleFade(c, angleFade(p));
         effects->requestMultiColorCorrect(request);
     });
 }
@@ -356,13 +361,11 @@ void cParticleGeneratorFilter::queueGodRays() {
         if (point) {
             g.mPoint = v.mPosition;
             g.mStartZ = v.mWindow.mStart, g.mEndZ = v.mWindow.mEnd;
-            KxVector3 direction;
-            u32 word = 0;
-            if (fadeDirection(p, direction, word)) {
-                g.mLightDir = direction;
+            if (const cAngleFade fade = angleFade(p); fade.mOn) {
+                g.mLightDir = fade.mDirection;
                 g.setFlag(cGodRaysParam::FLAG_ANGLE, true);
-                g.setFlag(cGodRaysParam::FLAG_ANGLE_BOTH_SIDES, (word & kFadeTwoSided) != 0);
-                g.setFlag(cGodRaysParam::FLAG_ANGLE_USE_MIN, (word & kFadeUseMin) != 0);
+                g.setFlag(cGodRaysParam::FLAG_ANGLE_BOTH_SIDES, fade.mTwoSided);
+                g.setFlag(cGodRaysParam::FLAG_ANGLE_USE_MIN, fade.mUseMin);
             }
         }
         g.mColor = v.mColor;
@@ -383,24 +386,13 @@ void cParticleGeneratorFilter::queueBloom() {
     b.mBloomDispersion = k.f32At(kBloomDispersion);
     b.mBloomThrethold = k.f32At(kBloomThreshold);
     b.mConeFilter = (k.u8At(kBloomCone) & 1u) != 0;
-    if ((k.u32At(FILTER_KIND_MODE) & FILTER_FLAG_EXTRA) != 0) {
-        b.mEdgeAttenuationEnable = true;
-        b.mEdgeFadeWidth = f32(k.u16At(FILTER_KIND_EXTRA_FIRST));
-        b.mEdgeFloor = k.f32At(FILTER_KIND_EXTRA_SECOND);
-    }
+    applyEdgeFade(b, k);
     forEachParticle(request.mHead, [&](const cFilterParticle& p, const cBlended& v) {
         b.setDistanceFade(v.mWindow.mStart, v.mWindow.mEnd);
         b.mPos = v.mPosition;
         const f32 a = v.mColor.w;
         b.mBloomColor = {v.mColor.x * a, v.mColor.y * a, v.mColor.z * a, 0.0f};
-        KxVector3 direction;
-        u32 word = 0;
-        if (fadeDirection(p, direction, word)) {
-            b.mLightDir = direction;
-            b.mAngleAttenuationEnable = true;
-            b.mAngleBothSides = (word & kFadeTwoSided) != 0;
-            b.mAngleUseMin = (word & kFadeUseMin) != 0;
-        }
+        applyAngleFade(b, angleFade(p));
         effects->requestMultiBloom(request);
     });
 }

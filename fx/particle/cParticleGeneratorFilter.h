@@ -66,15 +66,22 @@ public:
         f32 mGrowth;
     };
     cBlended blend(const cFilterParticle& p);
+    // The angle fade of the fade sub-block: the particle's fade direction
+    // interpolated, and the sub-block's two-sided and use-the-smaller bits;
+    // off without fade data.
+    struct cAngleFade {
+        bool mOn = false;
+        KxVector3 mDirection{};
+        bool mTwoSided = false;
+        bool mUseMin = false;
+    };
+    cAngleFade angleFade(const cFilterParticle& p) const;
 
 private:
     // The request header's fixed part; the per-particle words are written
     // by beginParticle.
     void fillHead(cMultiFilterEntryHead& head) const;
     void beginParticle(cMultiFilterEntryHead& head, const cFilterParticle& p) const;
-    // The interpolated fade direction of the particle's fade record, and
-    // the fade sub-block's word; false without fade data.
-    bool fadeDirection(const cFilterParticle& p, KxVector3& direction, u32& word) const;
     template <class Build>
     void forEachParticle(cMultiFilterEntryHead& head, const Build& build);
 };

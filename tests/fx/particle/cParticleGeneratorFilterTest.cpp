@@ -35,14 +35,7 @@ protected:
     }
     void play(const FilterKind& kind) {
         clearQueues();
-        nEffectFixture::Entry entry;
-        entry.type = 9;
-        entry.motion = 1;
-        entry.common = nParticleTest::stillCommonBlock(4);
-        entry.typeBlock = nEffectFixture::filterKindBlock(kind);
-        entry.auxBlock = nEffectFixture::Block(48);
-        entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
-        loadEntry(entry);
+        loadEntry(nParticleTest::stillEntry(9, nEffectFixture::filterKindBlock(kind)));
         if (HasFatalFailure()) return;
         startUnit(true);
         if (HasFatalFailure()) return;

@@ -39,14 +39,7 @@ protected:
     // One particle born by the first update (none with `births` false), or
     // the entry refused with `bound` false.
     void play(const PolygonStripKind& kind, bool births = true, bool bound = true) {
-        nEffectFixture::Entry entry;
-        entry.type = 15;
-        entry.motion = 1;
-        entry.common = nParticleTest::stillCommonBlock(4);
-        entry.typeBlock = nEffectFixture::polygonStripKindBlock(kind);
-        entry.auxBlock = nEffectFixture::Block(48);
-        entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
-        loadEntry(entry);
+        loadEntry(nParticleTest::stillEntry(15, nEffectFixture::polygonStripKindBlock(kind)));
         if (HasFatalFailure()) return;
         startUnit(bound);
         if (!bound || !births || HasFatalFailure()) return;

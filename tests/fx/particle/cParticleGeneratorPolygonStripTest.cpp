@@ -326,13 +326,25 @@ TEST_F(PolygonStripGeneratorTest, TransparentOrFadedOutParticlesDrawNothing) {
 
 TEST_F(PolygonStripGeneratorTest, AHeadlessFrameShowsTheRibbonWhereItsHistoryLies) {
     // Entries at x 0.5 (head) and -0.5, each from y 0 to y 1: world (x, y, 0)
-    // lands on pixel (32 + 16 x, 32 - 16 y).
-    play(whiteStrip(3));
-    if (HasFatalFailure()) return;
-    setHistory({0.5f, -0.5f}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
-    mMaterialCullsNothing = true;
-    const std::vector<u8> picture = drawFrame();
-    ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-    nParticleTest::keepPicture(picture, "polygon_strip.png");
-    nParticleTest::expectPictureNear(picture, nParticleTest::rectPicture(24, 40, 16, 32), "ribbon");
+    // lands on pixel (32 + 16 x, 32 - 16 y). Both topologies find their
+    // program: quads (3) and, with draw-word bits 43 and 59, patches (19)
+    // split once across the width.
+    struct Case {
+        const char* name;
+        u8 split;
+        u64 drawWord;
+    };
+    const Case cases[] = {{"quads", 0, 0}, {"patches", 1, (1ull << 43) | (1ull << 59)}};
+    for (const Case& c : cases) {
+        PolygonStripKind kind = whiteStrip(3);
+        kind.split = c.split;
+        play(kind);
+        if (HasFatalFailure()) return;
+        setHistory({0.5f, -0.5f}, 0xFFFFFFFFu, 0xFFFFFFFFu, c.drawWord);
+        mMaterialCullsNothing = true;
+        const std::vector<u8> picture = drawFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        nParticleTest::keepPicture(picture, std::string("polygon_strip_") + c.name + ".png");
+        nParticleTest::expectPictureNear(picture, nParticleTest::rectPicture(24, 40, 16, 32), c.name);
+    }
 }

@@ -27,6 +27,9 @@ constexpr u32 kStripWidthChanged = 1u << 12;
 // The view fade switch: bit 0 of the 16-bit flags at byte 2.
 constexpr u32 kStripFadeFlags = 2;
 constexpr f32 kStripNormalizeMin = 1.1920929e-7f;
+// High draw-flag bit 22: the renderer reads the quads through the layout of
+// 4.12 texture coordinates, which the strip vertex carries.
+constexpr u64 kStripLayoutBit = 1ull << 54;
 
 const cParticlePatternFields& stripPatternFields() {
     static const cParticlePatternFields fields = [] {
@@ -352,7 +355,7 @@ void cParticleGeneratorPolygonStrip::drawStrips(cDraw& draw, s32 viewFactor, boo
         const u32 tail = billboardBlendColor(p.mTailColor[q], p.mTailColor[c], w, g);
         if ((head >> 24) == 0 && (tail >> 24) == 0) continue;
         if (faded && fade.mRecord) billboardFadeRecord(*prim, fade, at);
-        frame.mDrawWord = p.drawWord();
+        frame.mDrawWord = p.drawWord() | kStripLayoutBit;
         frame.mFactor = u32(billboardBlendFixed(s32(p.mFactor88[q]), s32(p.mFactor88[c]), w));
         frame.mPattern = billboardPatternNumber(p);
         const u32 n = gatherStripPoints(p, area);

@@ -16,6 +16,7 @@
 #include "fx/particle/cParticleGeneratorPolygonStrip.h"
 #include "fx/support/ParticleEntryFixture.h"
 #include "render/primitive/cPrim.h"
+#include "render/support/PrimitivePictureTest.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ class PolygonStripGeneratorTest : public ParticleEntryFixture<cParticleGenerator
 protected:
     // One particle born by the first update (none with `births` false), or
     // the entry refused with `bound` false.
-    void play(const PolygonStripKind& kind, bool births = true, bool bound = true) {
+    void play(const PolygonStripKind& kind, bool births = true, bool bound = true, cResource* texture = nullptr) {
         loadEntry(nParticleTest::stillEntry(15, nEffectFixture::polygonStripKindBlock(kind)));
         if (HasFatalFailure()) return;
+        entryState().mpResource[rEffectList::SLOT_TEXTURE0] = texture;
         startUnit(bound);
         if (!bound || !births || HasFatalFailure()) return;
         bearOne();
@@ -249,6 +251,7 @@ TEST_F(PolygonStripGeneratorTest, DrawnQuadsFollowPointCountStepsAndSplit) {
             EXPECT_EQ(q.tag.mVertexCount, c.vertices) << what;
             EXPECT_EQ(q.tag.mIndexCount, c.elements) << what;
             EXPECT_EQ(q.tag.mStateWord & 0x1Fu, c.topology) << what;
+            EXPECT_NE(q.tag.mStateWord & 1ull << 54, 0u) << what << ": read through the 4.12 coordinate layout";
         }
     }
 }
@@ -346,5 +349,28 @@ TEST_F(PolygonStripGeneratorTest, AHeadlessFrameShowsTheRibbonWhereItsHistoryLie
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         nParticleTest::keepPicture(picture, std::string("polygon_strip_") + c.name + ".png");
         nParticleTest::expectPictureNear(picture, nParticleTest::rectPicture(24, 40, 16, 32), c.name);
+    }
+}
+
+TEST_F(PolygonStripGeneratorTest, TheTextureRunsAlongTheRibbonByItsFixedPointCoordinates) {
+    // Top left, top right, bottom left, bottom right of a 4 x 4 texture.
+    const u32 texels[4] = {0xFF3264C8, 0xFF64C832, 0xFFC83264, 0xFFDCDCDC};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, texels));
+    play(whiteStrip(3), true, true, &texture);
+    if (HasFatalFailure()) return;
+    setHistory({0.5f, -0.5f}, 0xFFFFFFFFu, 0xFFFFFFFFu, 0);
+    mMaterialCullsNothing = true;
+    const std::vector<u8> picture = drawFrame();
+    nParticleTest::keepPicture(picture, "polygon_strip_textured.png");
+    release();
+    // U 0..1 from the head (x 40) to the tail (x 24), V 0..1 from the left
+    // edge (row 32) to the right edge (row 16).
+    const u32 at[4][2] = {{36, 28}, {28, 28}, {36, 20}, {28, 20}};
+    for (u32 q = 0; q < 4; ++q) {
+        for (u32 k = 0; k < 3; ++k) {
+            const int got = picture[(size_t(at[q][1]) * kSize + at[q][0]) * 4 + k];
+            EXPECT_NEAR(got, int(texels[q] >> (8 * k) & 0xFF), 3) << "quadrant " << q << " channel " << k;
+        }
     }
 }

@@ -172,8 +172,8 @@ bool cParticleGeneratorPolygonStrip::initParticle(cParticleNodeBase* node, cPart
     }
     initParticleGrowth(&p, 0.0f);
     KxVector3 rotation, speed;
-    initRotationPair(&p, rotation, speed, reinterpret_cast<const f32*>(k.data() + POLYGON_STRIP_ROTATION),
-                     reinterpret_cast<const f32*>(k.data() + POLYGON_STRIP_ROTATION_SPEED), 0);
+    const cKindRanges rotationRanges(k, POLYGON_STRIP_ROTATION), speedRanges(k, POLYGON_STRIP_ROTATION_SPEED);
+    initRotationPair(&p, rotation, speed, rotationRanges.v, speedRanges.v, 0);
     p.mRotation[0] = p.mRotation[1] = {rotation.x, rotation.y, rotation.z, 0.0f};
     p.mRotationSpeed = {speed.x, speed.y, speed.z, 0.0f};
     const auto rateDraw = [&] {

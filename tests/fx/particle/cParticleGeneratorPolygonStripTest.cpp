@@ -374,3 +374,23 @@ TEST_F(PolygonStripGeneratorTest, TheTextureRunsAlongTheRibbonByItsFixedPointCoo
         }
     }
 }
+
+TEST_F(PolygonStripGeneratorTest, AWidthRateEndsTheParticleAtZeroButAWidthCurveNever) {
+    PolygonStripKind shrinking = whiteStrip(3);
+    shrinking.widthRate = {-0.5f, 0.0f};
+    play(shrinking);
+    if (HasFatalFailure()) return;
+    for (u32 step = 0; step < 2; ++step) mpEffect->update();
+    EXPECT_EQ(mpGenerator->getLiveCount(), 0u) << "1 - 0.5 - 0.5 reaches 0";
+
+    // A curve below 0 reads as width 0, and the particle lives on.
+    PolygonStripKind curved = whiteStrip(3);
+    curved.widthCurve = nEffectFixture::curveBlock(0, {nEffectFixture::floatKey(0, -1.0f, 0.0f)});
+    play(curved);
+    if (HasFatalFailure()) return;
+    for (u32 step = 0; step < 3; ++step) mpEffect->update();
+    ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+    const cPolygonStripRecord& p = particle();
+    EXPECT_EQ(p.mWidth[0], 0.0f);
+    EXPECT_EQ(p.mWidth[1], 0.0f);
+}

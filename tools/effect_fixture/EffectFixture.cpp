@@ -572,7 +572,7 @@ Block polygonStripKindBlock(const PolygonStripKind& kind) {
 
 Block filterKindBlock(const FilterKind& kind) {
     Block block(0xB0);
-    block.f32(40, kind.growth).u32(0x40, kind.modeWord).u16(0x42, kind.priority);
+    block.u32(0, kind.flags).f32(40, kind.growth).u32(0x40, kind.modeWord).u16(0x42, kind.priority);
     block.u16(0x46, kind.extraFirst).f32(0x48, kind.extraSecond).f32(0x4C, kind.occlusionRadius);
     block.f32(0x50, kind.window[0]).f32(0x54, kind.window[1]).f32(0x58, kind.windowStep[0]).f32(0x5C, kind.windowStep[1]);
     for (const auto& [at, word] : kind.modeWords) block.u32(0x60 + at, word);

@@ -279,6 +279,7 @@ Block polygonStripKindBlock(const PolygonStripKind& kind);
 // pair), 0x200 (window grows), 0x400 (occlusion sphere) and 0x800
 // (occlusion blur width); `modeFields` are written from 0x60 as given.
 struct FilterKind {
+    uint32_t flags = 0;  // word 0: both of 0x840000 keep fade directions
     uint32_t modeWord = 0;
     uint16_t priority = 0;
     std::optional<Block> colorCurve, fade;

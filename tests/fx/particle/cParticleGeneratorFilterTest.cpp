@@ -252,3 +252,33 @@ TEST_F(FilterGeneratorTest, GrowingWindowStopsAtZeroAndBloomAttenuatesOnlyWithAW
         }
     }
 }
+
+TEST_F(FilterGeneratorTest, WorldCentredBlurFollowsTheParticleWithItsFadeAndOcclusion) {
+    // Mode byte 1 (world-centred), the extra pair, the occlusion sphere and
+    // its blur width; fade directions kept from a two-sided fade block.
+    FilterKind kind = filterKind(0 | 0x100 | 0x400 | 0x800,
+                                 {{0, 1u << 16}, {0x38, floatWord(0.25f)}, {0x3C, floatWord(2.0f)}});
+    kind.flags = 0x840000;
+    kind.fade = nEffectFixture::billboardFadeBlock(1u << 16, {0, 0, 1000, 1000}, {0, 0}, 0);
+    kind.window = {3.0f, 7.0f};
+    kind.extraFirst = 12, kind.extraSecond = 0.5f, kind.occlusionRadius = 4.0f;
+    play(kind);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(queuedAfterUpdate<uMultiBlurFilter>(sEffect::FILTER_BLUR), 1u);
+    const cRadialBlurParam& b = *queue<uMultiBlurFilter>(sEffect::FILTER_BLUR)->getBlock(0);
+    EXPECT_EQ(b.mMode, 1u);
+    EXPECT_EQ(b.mWPos.x, 0.0f);
+    EXPECT_FLOAT_EQ(b.mStartZ, 3.0f);
+    EXPECT_FLOAT_EQ(b.mEndZ, 7.0f);
+    EXPECT_EQ(b.mStartW, 0.0f) << "the screen rectangle is the screen-centred modes'";
+    EXPECT_EQ(b.mFlags, cRadialBlurParam::FLAG_SCREEN_EDGE | cRadialBlurParam::FLAG_OCCLUSION_ALPHA |
+                            cRadialBlurParam::FLAG_OCCLUSION_WIDTH);
+    EXPECT_FLOAT_EQ(b.mScreenEdgeFadeWidth, 12.0f);
+    EXPECT_FLOAT_EQ(b.mScreenEdgeFloor, 0.5f);
+    EXPECT_FLOAT_EQ(b.mOcclusionSphereRadius, 4.0f);
+    EXPECT_FLOAT_EQ(b.mOcclusionBlurWidthOffset, 0.25f);
+    EXPECT_FLOAT_EQ(b.mOcclusionBlurWidthScale, 2.0f);
+    EXPECT_TRUE(b.mUseAngleAttenuation);
+    EXPECT_TRUE(b.mAngleAttenuationTwoSided);
+    EXPECT_FALSE(b.mAngleAttenuationUseMin);
+}

@@ -860,6 +860,36 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_line_chain.bin", particleKindsSeed(13, 0, lineKindBlock(chain)))) {
         return false;
     }
+    // Filters (selector 15: type 9): a world-centred blur with the fade and
+    // occlusion fields, a two-corrector colour correction, point god rays
+    // and a bloom whose window shrinks. Polygon strips (selector 16: type
+    // 15): a stepped strip split across its width, and a faded one that
+    // freezes.
+    FilterKind blur;
+    blur.modeWord = 0xD00, blur.flags = 0x840000, blur.window = {1.0f, 5.0f};
+    blur.fade = billboardFadeBlock(1u << 16, {0, 0, 100, 200}, {0, 0}, 0);
+    blur.modeWords = {{0, 1u << 16 | 8u << 8}};
+    FilterKind correct;
+    correct.modeWord = 1, correct.modeWords = {{0, floatBits(2.0f)}, {0x20, 1u | 128u << 8}};
+    FilterKind rays;
+    rays.modeWord = 2, rays.modeWords = {{0x40, 0x11u | 0x3Fu << 8 | 4u << 16}};
+    FilterKind bloom;
+    bloom.modeWord = 0x203, bloom.window = {10.0f, 12.0f}, bloom.windowStep = {-4.0f, -20.0f};
+    PolygonStripKind split;
+    split.history = 6, split.steps = 3, split.split = 2, split.tailMode = 1, split.widthRate = {0.1f, 0.0f};
+    split.rotationSpeed = {0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f};
+    PolygonStripKind frozen;
+    frozen.history = 4, frozen.steps = 1, frozen.freeze = 2, frozen.fade = true;
+    frozen.common.fade = billboardFadeBlock(1u << 2, {0, 0, 100, 200}, {0, 0}, 0);
+    if (!writeFile(base + "particle_kinds_filter_blur.bin", particleKindsSeed(15, 0, filterKindBlock(blur))) ||
+        !writeFile(base + "particle_kinds_filter_correct.bin", particleKindsSeed(15, 0, filterKindBlock(correct))) ||
+        !writeFile(base + "particle_kinds_filter_rays.bin", particleKindsSeed(15, 0, filterKindBlock(rays))) ||
+        !writeFile(base + "particle_kinds_filter_bloom.bin", particleKindsSeed(15, 0, filterKindBlock(bloom))) ||
+        !writeFile(base + "particle_kinds_polygon_strip.bin", particleKindsSeed(16, 0, polygonStripKindBlock(split))) ||
+        !writeFile(base + "particle_kinds_polygon_strip_faded.bin",
+                   particleKindsSeed(16, 0, polygonStripKindBlock(frozen)))) {
+        return false;
+    }
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;

@@ -23,7 +23,9 @@ struct alignas(16) cFilterParticle : cParticleNodeBase {
     KxVector4 mFilterVector[2];
     f32 mFilterWeight[2];
     u32 mFilterColor;  // RGBA8, red in the low byte
+    u16 mFilterColorBlend;  // the colour curve's random blend, 0-256
 };
+static_assert(sizeof(cFilterParticle) == 208);
 
 // The light particle's fields its light unit receives.
 struct alignas(16) cLightParticle : cParticleNodeBase {

@@ -205,12 +205,15 @@ u32 primitiveWriteIndices(u16* out, const TagItem* first, u32 tags) {
         const TagEntry& entry = *first[t].mpEntry;
         if (patches) {
             // Quads of four vertices: triangles {0, 1, 2} and {2, 1, 3}; a
-            // lone triangle of three vertices takes only the first.
+            // lone triangle of three vertices takes only the first. A tag
+            // with fewer than four vertices a quad is a strip of quads that
+            // share their edges (2 q + 2 vertices): each quad starts two on.
             static constexpr u16 kCorners[2][3] = {{0, 1, 2}, {2, 1, 3}};
+            const u32 step = entry.mVertexCount >= 4 * (entry.mIndexCount / 6) ? 4 : 2;
             u32 base = next;
             for (u32 triangle = 0; triangle < entry.mIndexCount / 3; ++triangle) {
                 for (u16 corner : kCorners[triangle & 1]) *index++ = u16(base + corner);
-                if ((triangle & 1) != 0) base += 4;
+                if ((triangle & 1) != 0) base += step;
             }
             next += entry.mVertexCount;
         } else {

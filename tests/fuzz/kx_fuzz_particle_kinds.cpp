@@ -13,7 +13,10 @@
 // cloths: every live cloth's points and normals at the draw blend, a
 // translate, and the draw; texture lines and lines: every strip builder
 // and the GPU segments into a primitive context of their own, a translate;
-// models: both draw types of every live particle's part, layers and range).
+// models: both draw types of every live particle's part, layers and range;
+// polygon strips: a translate and both draw types through the owner's draw
+// with a slice of the strip area; filters: the requests of the updates
+// queued to the filter units of a drawn move line).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -40,6 +43,8 @@
 #include "fx/particle/generators/cParticleGeneratorLine.h"
 #include "fx/particle/generators/cParticleGeneratorModel.h"
 #include "fx/particle/ParticleKindMath.h"
+#include "fx/particle/cParticleGeneratorPolygonStrip.h"
+#include "app/unit/sUnit.h"
 #include "fx/effect/EffectModelServices.h"
 #include "fx/particle/generators/cParticleGeneratorPrimModel.h"
 #include "fx/particle/generators/cParticleGeneratorTexline.h"
@@ -65,7 +70,7 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -77,6 +82,8 @@ struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
 void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kindBytes, rEffectAnim* anim) {
     static sEffect* effects = kxNew<sEffect>();
     static sGpuParticle* gpu = kxNew<sGpuParticle>();
+    // The filter kind queues only for an owner on a drawn move line.
+    static sUnit* units = kxNew<sUnit>();
     static std::optional<sPrimitive> primitiveStore;
     if (!primitiveStore) primitiveStore.emplace(1u << 20, 1u << 18);
     sPrimitive* primitives = &*primitiveStore;
@@ -115,6 +122,8 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         };
         uEffect* effect = kxNew<uEffect>();
         effect->setBeFlag(cUnit::BE_ALIVE);
+        effect->setMoveLine(1);
+        effect->setDrawView(1);
         effect->startWithList(list, -1, -1);
         for (u32 step = 0; step < kParticleKindsFuzzSteps; ++step) effect->update();
         cDraw draw;
@@ -170,6 +179,25 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                     primitives->endContexts(draw, nullptr, 0);
                 }
                 g->translate({0.5f, 0.0f, 0.0f, 0.0f});
+                continue;
+            }
+            if (m->isKindOf(&cParticleGeneratorPolygonStrip::DTI)) {
+                auto* g = static_cast<cParticleGeneratorPolygonStrip*>(m);
+                g->translate({0.5f, 0.0f, 0.0f, 0.0f});
+                // The slice as large as the set-up required, 16-byte aligned.
+                std::vector<KxVector4> slice(effect->getRequiredTempBuffer() / 16 + 1);
+                primitives->beginFrame();
+                static cDraw::ViewConstants stripView{};
+                for (u32 i = 0; i < 4; ++i) stripView.mView[i * 5] = 1.0f;
+                stripView.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &stripView, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    for (const u8 type : {cParticleGeneratorPolygonStrip::DRAW_PLAIN, cParticleGeneratorPolygonStrip::DRAW_FADED}) {
+                        g->mDrawType = type;
+                        effect->drawGenerators(draw, 200, reinterpret_cast<u8*>(slice.data()), false);
+                    }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
                 continue;
             }
             if (m->isKindOf(&cParticleGeneratorModel::DTI)) {
@@ -249,6 +277,7 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
     }
     kxDelete(list);
     (void)effects;
+    (void)units;
 }
 
 }  // namespace

@@ -551,6 +551,36 @@ Block lineKindBlock(const StripLineKind& kind) {
     return block;
 }
 
+Block polygonStripKindBlock(const PolygonStripKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    // The billboard fields from 624 lie under the strip's.
+    for (size_t at = 0x270; at < 0x2D0; at += 4) block.u32(at, 0);
+    block.u32(0, common.flags & ~1u).u16(2, kind.fade ? 1 : 0).s32(12, kind.vertexWord);
+    block.u8(0x270, kind.history).u8(0x271, uint8_t((kind.tailMode & 0xF) | kind.split << 4));
+    block.u8(0x272, kind.stripByte).u8(0x273, kind.steps).u16(0x274, kind.orientation);
+    block.f32(0x27C, kind.pivot).u32(0x280, kind.colorA2).u32(0x284, kind.colorB2).f32(0x288, kind.damping);
+    block.u16(0x28C, kind.freeze).u16(0x28E, kind.freezeRange);
+    for (size_t i = 0; i < 6; ++i) block.f32(0x290 + 4 * i, kind.rotation[i]).f32(0x2A8 + 4 * i, kind.rotationSpeed[i]);
+    block.f32(0x2C0, kind.width[0]).f32(0x2C4, kind.width[1]);
+    block.f32(0x2C8, kind.widthRate[0]).f32(0x2CC, kind.widthRate[1]);
+    if (kind.tailCurve) block.link(0x276, *kind.tailCurve);
+    if (kind.widthCurve) block.link(0x27A, *kind.widthCurve);
+    return block;
+}
+
+Block filterKindBlock(const FilterKind& kind) {
+    Block block(0xB0);
+    block.u32(0, kind.flags).f32(40, kind.growth).u32(0x40, kind.modeWord).u16(0x42, kind.priority);
+    block.u16(0x46, kind.extraFirst).f32(0x48, kind.extraSecond).f32(0x4C, kind.occlusionRadius);
+    block.f32(0x50, kind.window[0]).f32(0x54, kind.window[1]).f32(0x58, kind.windowStep[0]).f32(0x5C, kind.windowStep[1]);
+    for (const auto& [at, word] : kind.modeWords) block.u32(0x60 + at, word);
+    if (kind.fade) block.link(0x3E, *kind.fade);
+    if (kind.colorCurve) block.link(0x44, *kind.colorCurve);
+    return block;
+}
+
 Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float valueA, uint32_t valueB) {
     Block block(32);
     block.f32(0, offset[0]).f32(4, offset[1]).f32(8, offset[2]).u32(12, color).f32(16, valueA).u32(20, valueB);
@@ -828,6 +858,36 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_texline_attached.bin", particleKindsSeed(11, 0, texlineKindBlock(straight))) ||
         !writeFile(base + "particle_kinds_line_gpu.bin", particleKindsSeed(12, 0, trimmed)) ||
         !writeFile(base + "particle_kinds_line_chain.bin", particleKindsSeed(13, 0, lineKindBlock(chain)))) {
+        return false;
+    }
+    // Filters (selector 15: type 9): a world-centred blur with the fade and
+    // occlusion fields, a two-corrector colour correction, point god rays
+    // and a bloom whose window shrinks. Polygon strips (selector 16: type
+    // 15): a stepped strip split across its width, and a faded one that
+    // freezes.
+    FilterKind blur;
+    blur.modeWord = 0xD00, blur.flags = 0x840000, blur.window = {1.0f, 5.0f};
+    blur.fade = billboardFadeBlock(1u << 16, {0, 0, 100, 200}, {0, 0}, 0);
+    blur.modeWords = {{0, 1u << 16 | 8u << 8}};
+    FilterKind correct;
+    correct.modeWord = 1, correct.modeWords = {{0, floatBits(2.0f)}, {0x20, 1u | 128u << 8}};
+    FilterKind rays;
+    rays.modeWord = 2, rays.modeWords = {{0x40, 0x11u | 0x3Fu << 8 | 4u << 16}};
+    FilterKind bloom;
+    bloom.modeWord = 0x203, bloom.window = {10.0f, 12.0f}, bloom.windowStep = {-4.0f, -20.0f};
+    PolygonStripKind split;
+    split.history = 6, split.steps = 3, split.split = 2, split.tailMode = 1, split.widthRate = {0.1f, 0.0f};
+    split.rotationSpeed = {0.0f, 0.0f, 0.0f, 0.0f, 0.1f, 0.0f};
+    PolygonStripKind frozen;
+    frozen.history = 4, frozen.steps = 1, frozen.freeze = 2, frozen.fade = true;
+    frozen.common.fade = billboardFadeBlock(1u << 2, {0, 0, 100, 200}, {0, 0}, 0);
+    if (!writeFile(base + "particle_kinds_filter_blur.bin", particleKindsSeed(15, 0, filterKindBlock(blur))) ||
+        !writeFile(base + "particle_kinds_filter_correct.bin", particleKindsSeed(15, 0, filterKindBlock(correct))) ||
+        !writeFile(base + "particle_kinds_filter_rays.bin", particleKindsSeed(15, 0, filterKindBlock(rays))) ||
+        !writeFile(base + "particle_kinds_filter_bloom.bin", particleKindsSeed(15, 0, filterKindBlock(bloom))) ||
+        !writeFile(base + "particle_kinds_polygon_strip.bin", particleKindsSeed(16, 0, polygonStripKindBlock(split))) ||
+        !writeFile(base + "particle_kinds_polygon_strip_faded.bin",
+                   particleKindsSeed(16, 0, polygonStripKindBlock(frozen)))) {
         return false;
     }
     StripPart part;

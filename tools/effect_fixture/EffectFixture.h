@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nEffectFixture {
@@ -254,6 +255,41 @@ struct StripLineKind {
 };
 Block texlineKindBlock(const StripLineKind& kind);
 Block lineKindBlock(const StripLineKind& kind);
+// Type 15 (PolygonStrip): the strip fields from 0x270 over the billboard
+// layout's common fields (colour curve at 0x42 and pair at 0x48, fade block
+// at 0x3E, the view fade bit 0 of the 16-bit flags at 2). The orientation
+// word packs the axis type (bits 0-3) and two orientation modes (4-7, 8-11).
+struct PolygonStripKind {
+    BillboardKind common;  // rotation, value and light unused
+    bool fade = false;
+    int32_t vertexWord = 0;
+    uint8_t history = 4, tailMode = 0, split = 0, stripByte = 0, steps = 1;
+    uint16_t orientation = 0x600;  // axis +X, no direction axis
+    std::optional<Block> tailCurve, widthCurve;
+    float pivot = 0.5f;
+    uint32_t colorA2 = 0xFFFFFFFF, colorB2 = 0xFFFFFFFF;
+    float damping = 1.0f;
+    uint16_t freeze = 0, freezeRange = 0;
+    std::array<float, 6> rotation{}, rotationSpeed{};  // {base, range} for x, y, z
+    std::array<float, 2> width{1.0f, 0.0f}, widthRate{};
+};
+Block polygonStripKindBlock(const PolygonStripKind& kind);
+// Type 9 (Filter): the filter fields from 0x3E (fade block) to 0xB0. The
+// word at 0x40 holds the mode in its low byte and the flags 0x100 (extra
+// pair), 0x200 (window grows), 0x400 (occlusion sphere) and 0x800
+// (occlusion blur width); `modeFields` are written from 0x60 as given.
+struct FilterKind {
+    uint32_t flags = 0;  // word 0: both of 0x840000 keep fade directions
+    uint32_t modeWord = 0;
+    uint16_t priority = 0;
+    std::optional<Block> colorCurve, fade;
+    uint16_t extraFirst = 0;
+    float extraSecond = 0.0f, occlusionRadius = 0.0f;
+    std::array<float, 2> window{}, windowStep{};
+    float growth = 1.0f;
+    std::vector<std::pair<size_t, uint32_t>> modeWords;  // (offset from 0x60, word)
+};
+Block filterKindBlock(const FilterKind& kind);
 // Type 6 (PrimModel): the primitive-model fields from offset 624. The flags
 // word packs the primitive kind (bits 0-3), the mesh axis (4-7), the
 // rotation order (8-11), the direction axis (12-15), the gradient mode

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
@@ -46,6 +47,19 @@ inline nEffectFixture::Block stillCommonBlock(u16 capacity) {
     nEffectFixture::Block common = nEffectFixture::commonBlock(capacity, 1);
     common.u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
     return common.f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+}
+
+// An entry of type `type` over `typeBlock`: one still particle (motion
+// kind 1) at the origin, no fade mode.
+inline nEffectFixture::Entry stillEntry(u8 type, nEffectFixture::Block typeBlock) {
+    nEffectFixture::Entry entry;
+    entry.type = type;
+    entry.motion = 1;
+    entry.common = stillCommonBlock(4);
+    entry.typeBlock = std::move(typeBlock);
+    entry.auxBlock = nEffectFixture::Block(48);
+    entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24);
+    return entry;
 }
 
 // The list of `entry` and one joint at 60 fps: one effect frame per update.

@@ -195,6 +195,16 @@ TEST(sPrimitiveDrawTest, PatchesIndexQuadsAndStripsAreCut) {
     ASSERT_EQ(primitiveWriteIndices(indices.data(), share.mpItems, 2), 9u);
     EXPECT_EQ(indices, (std::vector<u16>{0, 1, 2, 3, 4, 5, 5, 4, 6}));
 
+    // A strip of two quads sharing an edge (six vertices, twelve indices),
+    // as a polygon strip split once across its width draws, before a quad.
+    ShareBuilder sharing;
+    sharing.add(19, 3, 0, 6, 12);
+    sharing.add(19, 3, 0, 4, 6);
+    share = sharing.share();
+    indices.assign(18, 0);
+    ASSERT_EQ(primitiveWriteIndices(indices.data(), share.mpItems, 2), 18u);
+    EXPECT_EQ(indices, (std::vector<u16>{0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5, 6, 7, 8, 8, 7, 9}));
+
     ShareBuilder strips;
     strips.add(2, 3, 0, 3);
     strips.add(2, 3, 0, 2);

@@ -173,7 +173,7 @@ bool cParticleGeneratorPolygonStrip::initParticle(cParticleNodeBase* node, cPart
     initParticleGrowth(&p, 0.0f);
     KxVector3 rotation, speed;
     const cKindRanges rotationRanges(k, POLYGON_STRIP_ROTATION), speedRanges(k, POLYGON_STRIP_ROTATION_SPEED);
-    initRotationPair(&p, rotation, speed, rotationRanges.v, speedRanges.v, 0);
+    initRotationPair(&p, rotation, speed, rotationRanges.v, speedRanges.v, k.u16At(POLYGON_STRIP_ROTATION_CURVE));
     p.mRotation[0] = p.mRotation[1] = {rotation.x, rotation.y, rotation.z, 0.0f};
     p.mRotationSpeed = {speed.x, speed.y, speed.z, 0.0f};
     const auto rateDraw = [&] {
@@ -232,7 +232,8 @@ bool cParticleGeneratorPolygonStrip::updateParticle(cPolygonStripRecord& p) {
     if ((p.mMode & (NODE_GROWTH_RATE | NODE_GROWTH_CURVE)) != 0 && !updateParticleGrowth(&p, 0.0f)) return false;
     if ((p.mMode & (NODE_SPIN | NODE_ROTATION_CURVE)) != 0) {
         KxVector3 current{}, previous{p.mRotation[q].x, p.mRotation[q].y, p.mRotation[q].z, 0.0f};
-        updateRotationVector(&p, current, previous, &p.mRotationSpeed.x, 0, k.f32At(POLYGON_STRIP_DAMPING));
+        updateRotationVector(&p, current, previous, &p.mRotationSpeed.x, k.u16At(POLYGON_STRIP_ROTATION_CURVE),
+                             k.f32At(POLYGON_STRIP_DAMPING));
         p.mRotation[c] = {current.x, current.y, current.z, 0.0f};
     }
     if ((p.mMode & kStripWidthCurve) != 0) {

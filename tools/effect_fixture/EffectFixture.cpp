@@ -566,6 +566,7 @@ Block polygonStripKindBlock(const PolygonStripKind& kind) {
     block.f32(0x2C0, kind.width[0]).f32(0x2C4, kind.width[1]);
     block.f32(0x2C8, kind.widthRate[0]).f32(0x2CC, kind.widthRate[1]);
     if (kind.tailCurve) block.link(0x276, *kind.tailCurve);
+    if (kind.rotationCurve) block.link(0x278, *kind.rotationCurve);
     if (kind.widthCurve) block.link(0x27A, *kind.widthCurve);
     return block;
 }

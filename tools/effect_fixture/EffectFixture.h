@@ -265,7 +265,7 @@ struct PolygonStripKind {
     int32_t vertexWord = 0;
     uint8_t history = 4, tailMode = 0, split = 0, stripByte = 0, steps = 1;
     uint16_t orientation = 0x600;  // axis +X, no direction axis
-    std::optional<Block> tailCurve, widthCurve;
+    std::optional<Block> tailCurve, rotationCurve, widthCurve;
     float pivot = 0.5f;
     uint32_t colorA2 = 0xFFFFFFFF, colorB2 = 0xFFFFFFFF;
     float damping = 1.0f;

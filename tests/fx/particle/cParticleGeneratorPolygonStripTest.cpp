@@ -394,3 +394,22 @@ TEST_F(PolygonStripGeneratorTest, AWidthRateEndsTheParticleAtZeroButAWidthCurveN
     EXPECT_EQ(p.mWidth[0], 0.0f);
     EXPECT_EQ(p.mWidth[1], 0.0f);
 }
+
+TEST_F(PolygonStripGeneratorTest, ARotationCurveTurnsTheCrossSectionByTheParticlesAge) {
+    // Angles rising from (0, 0, 0) to (10, 20, 30) over ten frames of age.
+    PolygonStripKind turning = whiteStrip(3);
+    turning.rotationCurve = nEffectFixture::curveBlock(
+        0, {nEffectFixture::vectorKey(0, {0, 0, 0, 0, 0, 0}), nEffectFixture::vectorKey(10, {10, 0, 20, 0, 30, 0})});
+    play(turning);
+    if (HasFatalFailure()) return;
+    EXPECT_NE(particle().mMode & cParticleGenerator::NODE_ROTATION_CURVE, 0u);
+    for (u32 step = 0; step < 4; ++step) mpEffect->update();
+    ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+    const cPolygonStripRecord& p = particle();
+    const f32 age = f32(p.mAge);
+    ASSERT_GT(age, 0.0f);
+    const KxVector4& r = p.mRotation[cParticleGeneratorPolygonStrip::currentOf(p)];
+    EXPECT_NEAR(r.x, age, 1e-4f);
+    EXPECT_NEAR(r.y, 2.0f * age, 1e-4f);
+    EXPECT_NEAR(r.z, 3.0f * age, 1e-4f);
+}

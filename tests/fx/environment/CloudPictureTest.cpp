@@ -1,8 +1,8 @@
-// A camera-facing puff on the headless device, drawn by the cloud programs
-// of the package the build writes: a white-textured puff ahead of the
-// camera covers the quad of its computed place and size, blended by its
-// alpha (fade x the puff's), lit by the resource's colours and the sun term
-// of its block.
+// A puff on the headless device, drawn by the cloud programs of the
+// package the build writes: a white-textured puff ahead of the camera,
+// camera-facing or oriented, covers the quad of its computed place and
+// size, blended by its alpha (fade x the puff's), lit by the resource's
+// colours and the sun term of its block.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,9 +23,10 @@ protected:
     // 0.5 and a square texel rectangle: the quad spans world x 0.5 to 1.5
     // and y -0.5 to 0.5, pixels 40 to 55 and rows 24 to 39. A fade rate of
     // 0.5 leaves it half faded in after one move.
-    std::vector<u8> drawPuff(const u8 (&colour)[4], f32 sunScale0) {
+    std::vector<u8> drawPuff(const u8 (&colour)[4], f32 sunScale0, bool oriented) {
         nTextureFixture::Cloud data;
         data.is30Fps = 1;
+        data.oriented = oriented ? 1 : 0;
         data.growthRate = 0;
         data.fadeRate = 0.5f;
         data.puffs.resize(1);
@@ -66,20 +67,23 @@ protected:
 
 // Without a controller the sun is white, straight up, and the colours are
 // the resource's: the view ray to the puff is level, so the sun term adds
-// sun scale 0 x (1 + 0) / 2 to each channel of the light.
-TEST_F(CloudPictureTest, ACameraFacingPuffCoversItsQuadBlendedByItsAlphaAndLit) {
+// sun scale 0 x (1 + 0) / 2 to each channel of the light. An oriented puff
+// of angles 0 lies in the same place, its axes the world's.
+TEST_F(CloudPictureTest, APuffCoversItsQuadBlendedByItsAlphaAndLit) {
     struct Case {
+        bool oriented;
         u8 colour[4];
         f32 sunScale0;
         f32 light[3];
     };
     const Case cases[] = {
-        {{255, 255, 255, 255}, 0.0f, {1.0f, 1.0f, 1.0f}},
-        {{255, 0, 51, 255}, 1.0f, {1.0f, 0.5f, 0.7f}},
+        {false, {255, 255, 255, 255}, 0.0f, {1.0f, 1.0f, 1.0f}},
+        {false, {255, 0, 51, 255}, 1.0f, {1.0f, 0.5f, 0.7f}},
+        {true, {255, 255, 255, 255}, 0.0f, {1.0f, 1.0f, 1.0f}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sunScale0);
-        const std::vector<u8> picture = drawPuff(c.colour, c.sunScale0);
+        SCOPED_TRACE(testing::Message() << (c.oriented ? "oriented" : "camera-facing") << ", sun " << c.sunScale0);
+        const std::vector<u8> picture = drawPuff(c.colour, c.sunScale0, c.oriented);
         ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
         keep(picture, "cloud_puff.png");
         const f32 alpha = 0.5f;

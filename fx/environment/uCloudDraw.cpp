@@ -143,10 +143,11 @@ bool uCloud::writeFacingPuff(const cPuff& puff, f32 fade, f32 scale, u8* out) co
     }
     const u16 w = u16(s16(s32(puff.mWidthFactor * 256.0f)));
     const f32 h = scale * puff.mSize;
-    // Each vertex goes out as four 64-bit words: the centre's x and y; its
-    // z with the corner and alpha; the texels with the vertical corner; the
-    // packed offset with its scale word. Fields stored one by one and
-    // copied whole would stall on the copy.
+    // Each vertex goes out as four 64-bit words stored straight into the
+    // batch's memory: the centre's x and y; its z with the corner and
+    // alpha; the texels with the vertical corner; the packed offset with its
+    // scale word. A vertex built field by field and copied whole stalls on
+    // the copy.
     u32 x, y, z, up, down;
     std::memcpy(&x, &mPos.x, 4), std::memcpy(&y, &mPos.y, 4), std::memcpy(&z, &mPos.z, 4);
     const f32 below = -h;
@@ -155,17 +156,14 @@ bool uCloud::writeFacingPuff(const cPuff& puff, f32 fade, f32 scale, u8* out) co
     const u64 alpha = u64(u16(s16(s32(a * 32767.0f)))) << 48;
     const u64 packed = u64(u16(s16(offset.x))) | u64(u16(s16(offset.y))) << 16 | u64(u16(s16(offset.z))) << 32 |
                        u64(scaleWord) << 48;
-    u64 words[16];
     for (u32 v = 0; v < 4; ++v) {
         const u16 corner = (v == 0 || v == 3) ? u16(-s16(w)) : w;
         u16 texel[2];
         texelCorner(puff.mTexRect, v, texel);
-        words[4 * v] = centre;
-        words[4 * v + 1] = u64(z) | u64(corner) << 32 | alpha;
-        words[4 * v + 2] = u64(texel[0]) | u64(texel[1]) << 16 | u64(v < 2 ? up : down) << 32;
-        words[4 * v + 3] = packed;
+        const u64 words[4] = {centre, u64(z) | u64(corner) << 32 | alpha,
+                              u64(texel[0]) | u64(texel[1]) << 16 | u64(v < 2 ? up : down) << 32, packed};
+        for (u32 k = 0; k < 4; ++k) std::memcpy(out + 32 * v + 8 * k, &words[k], 8);
     }
-    std::memcpy(out, words, QUAD_BYTES);
     return true;
 }
 

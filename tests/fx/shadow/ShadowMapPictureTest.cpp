@@ -1406,6 +1406,18 @@ protected:
             }
         }
     }
+    // forProjectedFloor away from the square's edges and the quadrants'
+    // (pixels there may read either side), with whether (u, v) lies inside
+    // the square.
+    template <class Visit>
+    void forProjectedSquare(const f32 (&words)[uProjectionTexture::CONSTANT_WORDS], Visit visit) const {
+        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
+            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
+                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
+            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
+            visit(x, y, u, v, u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f);
+        });
+    }
     // Pixel (x, y) reads, in each channel the group writes, the larger of
     // the held value and the projected texel at (u, v) (its channel shader's
     // channel, or the texel itself), the held value elsewhere or outside
@@ -1498,12 +1510,7 @@ TEST_F(ProjectionShadowPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLea
         const std::vector<u8> picture = drawOverHeldFloor(shadow, words);
         if (HasFailure()) return;
         u32 inside = 0, outside = 0;
-        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
-            // Pixels near the square's edge or a quadrant's may read either side.
-            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
-                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
-            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
-            const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+        forProjectedSquare(words, [&](u32 x, u32 y, f32 u, f32 v, bool in) {
             expectBlend(picture, x, y, u, v, in, c.group, c.channel);
             (in ? inside : outside) += 1;
         });
@@ -1544,11 +1551,7 @@ TEST_F(ProjectionShadowPictureTest, AProjectorThrowsTheCheckerOnTheFloorWithinIt
         const std::vector<u8> picture = drawOverHeldFloor(projector, words);
         if (HasFailure()) return;
         u32 inside = 0, outside = 0;
-        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
-            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
-                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
-            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
-            const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+        forProjectedSquare(words, [&](u32 x, u32 y, f32 u, f32 v, bool in) {
             const u32 colour = kQuadrants[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
             const f32 alpha = f32(colour >> 24) / 255.0f;
             for (u32 k = 0; k < 3; ++k) {

@@ -77,8 +77,10 @@ private:
     void orientPuff(cPuff& puff, u32 index, f32 scale) const;
     // The 80-byte constant block in the draw context's command memory, or null.
     void* writeConstants(cDraw& draw) const;
-    void drawFacingPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fade, f32 scale, s32 depth);
-    void drawOrientedPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fade);
+    // A puff's quad written to `out` (QUAD_BYTES): false when it shows nothing.
+    bool writeFacingPuff(const cPuff& puff, f32 fade, f32 scale, u8* out) const;
+    // The same for an oriented puff; its depth key, or -1 when it shows nothing.
+    s32 writeOrientedPuff(const cPrim& prim, const cPuff& puff, f32 fade, u8* out) const;
 
     cUnitRef mController;
     cPuff* mpPuffs = nullptr;

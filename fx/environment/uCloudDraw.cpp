@@ -18,17 +18,6 @@ constexpr u32 kOrientedType = 18;
 constexpr u32 kStateFlags = 0x10000000;  // upper half: the batch's constant block
 constexpr u32 kParamSlot = 5;             // the cloud block of kinds 17 and 18
 
-struct FacingVertex {
-    f32 mCentre[3];
-    s16 mCornerX;
-    s16 mAlpha;
-    u16 mTexel[2];
-    f32 mCornerY;
-    s16 mOffset[3];
-    u16 mScale;  // 8.8 fixed point
-};
-static_assert(sizeof(FacingVertex) == 32);
-
 struct OrientedVertex {
     f32 mCentre[3];
     f32 mCorner[3];
@@ -62,14 +51,6 @@ u64 cloudStateWord(u32 type, u32 record) {
 s32 limitedDepth(const cPrim& prim, const KxVector3& at) {
     const s32 depth = primitiveDepthKey(prim, at);
     return depth < 0 ? -1 : std::min(depth, 32766);
-}
-
-void addQuad(cPrim& prim, const void* vertices, u64 state, s32 depth) {
-    u8* out = primitiveBufferAlloc(*prim.mpBuffer, uCloud::QUAD_BYTES);
-    if (out == nullptr) return;
-    std::memcpy(out, vertices, uCloud::QUAD_BYTES);
-    prim.mpBuffer->commit();
-    primitiveAddTag(prim, state, primitiveSortKey(prim, depth), out, 4, 6);
 }
 
 }  // namespace
@@ -126,20 +107,32 @@ void uCloud::drawPuffs(cDraw& draw, f32 fade) {
     const uCloudControl* controller = getController();
     const f32 scale = controller != nullptr ? controller->mScale : 1.0f;
     const s32 centreDepth = oriented ? 0 : limitedDepth(*prim, mPos);
+    if (centreDepth < 0) return;
+    const u32 centreKey = primitiveSortKey(*prim, centreDepth);
+    // Every quad of the cloud in one run of the batch's vertices and tags.
+    cPrimBufferRun vertices(*prim->mpBuffer);
+    cPrimTagRun tags(*prim);
     for (u32 i = 0; i < mPuffNum; ++i) {
         const cPuff& puff = mpPuffs[i];
         if (puff.mState == WAITING || puff.mState == FINISHED) continue;
+        u8* out = vertices.alloc(QUAD_BYTES);
+        if (out == nullptr) continue;
+        u32 key = centreKey;
         if (oriented) {
-            drawOrientedPuff(*prim, puff, state, fade);
-        } else if (centreDepth >= 0) {
-            drawFacingPuff(*prim, puff, state, fade, scale, centreDepth);
+            const s32 depth = writeOrientedPuff(*prim, puff, fade, out);
+            if (depth < 0) continue;
+            key = primitiveSortKey(*prim, depth);
+        } else if (!writeFacingPuff(puff, fade, scale, out)) {
+            continue;
         }
+        vertices.commit(QUAD_BYTES);
+        tags.add(state, key, out, 4, 6);
     }
 }
 
-void uCloud::drawFacingPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fade, f32 scale, s32 depth) {
+bool uCloud::writeFacingPuff(const cPuff& puff, f32 fade, f32 scale, u8* out) const {
     const f32 a = fade * puff.mAlpha;
-    if (a == 0.0f) return;
+    if (a == 0.0f) return false;
     KxVector3 offset = puff.mPosition * scale;
     const f32 largest = std::max({std::fabs(offset.x), std::fabs(offset.y), std::fabs(offset.z)});
     u16 scaleWord = 256;
@@ -148,25 +141,35 @@ void uCloud::drawFacingPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fade,
         offset = {offset.x / ratio, offset.y / ratio, offset.z / ratio, 0.0f};
         scaleWord = u16(s32(ratio * 256.0f));
     }
-    const s16 w = s16(s32(puff.mWidthFactor * 256.0f));
+    const u16 w = u16(s16(s32(puff.mWidthFactor * 256.0f)));
     const f32 h = scale * puff.mSize;
-    FacingVertex quad[4];
+    // Each vertex goes out as four 64-bit words stored straight into the
+    // batch's memory: the centre's x and y; its z with the corner and
+    // alpha; the texels with the vertical corner; the packed offset with its
+    // scale word. A vertex built field by field and copied whole stalls on
+    // the copy.
+    u32 x, y, z, up, down;
+    std::memcpy(&x, &mPos.x, 4), std::memcpy(&y, &mPos.y, 4), std::memcpy(&z, &mPos.z, 4);
+    const f32 below = -h;
+    std::memcpy(&up, &h, 4), std::memcpy(&down, &below, 4);
+    const u64 centre = u64(x) | u64(y) << 32;
+    const u64 alpha = u64(u16(s16(s32(a * 32767.0f)))) << 48;
+    const u64 packed = u64(u16(s16(offset.x))) | u64(u16(s16(offset.y))) << 16 | u64(u16(s16(offset.z))) << 32 |
+                       u64(scaleWord) << 48;
     for (u32 v = 0; v < 4; ++v) {
-        FacingVertex& out = quad[v];
-        out.mCentre[0] = mPos.x, out.mCentre[1] = mPos.y, out.mCentre[2] = mPos.z;
-        out.mCornerX = (v == 0 || v == 3) ? s16(-w) : w;
-        out.mAlpha = s16(s32(a * 32767.0f));
-        texelCorner(puff.mTexRect, v, out.mTexel);
-        out.mCornerY = v < 2 ? h : -h;
-        out.mOffset[0] = s16(offset.x), out.mOffset[1] = s16(offset.y), out.mOffset[2] = s16(offset.z);
-        out.mScale = scaleWord;
+        const u16 corner = (v == 0 || v == 3) ? u16(-s16(w)) : w;
+        u16 texel[2];
+        texelCorner(puff.mTexRect, v, texel);
+        const u64 words[4] = {centre, u64(z) | u64(corner) << 32 | alpha,
+                              u64(texel[0]) | u64(texel[1]) << 16 | u64(v < 2 ? up : down) << 32, packed};
+        for (u32 k = 0; k < 4; ++k) std::memcpy(out + 32 * v + 8 * k, &words[k], 8);
     }
-    addQuad(prim, quad, state, depth);
+    return true;
 }
 
-void uCloud::drawOrientedPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fade) {
+s32 uCloud::writeOrientedPuff(const cPrim& prim, const cPuff& puff, f32 fade, u8* out) const {
     const f32 a = fade * puff.mAlpha * 32768.0f;
-    if (a == 0.0f) return;
+    if (a == 0.0f) return -1;
     const KxMatrix44& m = puff.mMatrix;
     const KxVector3 t{m.m[3][0], m.m[3][1], m.m[3][2], 0.0f};
     const KxVector3 x{m.m[0][0], m.m[0][1], m.m[0][2], 0.0f};
@@ -174,14 +177,15 @@ void uCloud::drawOrientedPuff(cPrim& prim, const cPuff& puff, u64 state, f32 fad
     const f32 s = puff.mSize, w = puff.mSize * puff.mWidthFactor;
     const KxVector3 corners[4] = {t - x * w + y * s, t + x * w + y * s, t - x * w - y * s, t + x * w - y * s};
     const s32 depth = limitedDepth(prim, (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f);
-    if (depth < 0) return;
+    if (depth < 0) return -1;
     OrientedVertex quad[4];
     for (u32 v = 0; v < 4; ++v) {
-        OrientedVertex& out = quad[v];
-        out.mCentre[0] = mPos.x, out.mCentre[1] = mPos.y, out.mCentre[2] = mPos.z;
-        out.mCorner[0] = corners[v].x, out.mCorner[1] = corners[v].y, out.mCorner[2] = corners[v].z;
-        out.mAlpha = a;
-        texelCorner(puff.mTexRect, v, out.mTexel);
+        OrientedVertex& vertex = quad[v];
+        vertex.mCentre[0] = mPos.x, vertex.mCentre[1] = mPos.y, vertex.mCentre[2] = mPos.z;
+        vertex.mCorner[0] = corners[v].x, vertex.mCorner[1] = corners[v].y, vertex.mCorner[2] = corners[v].z;
+        vertex.mAlpha = a;
+        texelCorner(puff.mTexRect, v, vertex.mTexel);
     }
-    addQuad(prim, quad, state, depth);
+    std::memcpy(out, quad, QUAD_BYTES);
+    return depth;
 }

@@ -25,7 +25,14 @@ constexpr u32 kProjectionBlendDefault = 402;
 constexpr u32 kProjectionOpaqueWhite = 0xFFFFFFFFu;
 constexpr u32 kProjectionSourceSlot = 849;
 constexpr u32 kProjectionDepthSlot = 851;
-constexpr u32 kProjectionTechnique = 2928;
+constexpr u32 kProjectionTechnique = nFilterSlots::FILTER_SHADER;
+// The screen filter's vertex work and its pixel work, the projected-texture
+// option (which follows the projection switch the hooks set).
+constexpr u32 kProjectionVertexWork = 1223;
+constexpr u32 kProjectionPixelWork = 2547;
+// The screen filter's block: its first row, the source rectangle, unbounded.
+constexpr u32 kProjectionFilterBlock = 506;
+constexpr f32 kProjectionHuge = 3.4028235e38f;
 // Neither tests nor writes depth: the surface comes from the scene's depth.
 constexpr u32 kProjectionDepthState = 450;
 constexpr u32 kProjectionFlagsTarget = 0x20;
@@ -33,9 +40,12 @@ constexpr u32 kProjectionFlagsTarget = 0x20;
 // each pixel of the convex volume is drawn once, whichever way it turns.
 constexpr u32 kProjectionViewportRaster = 2930;
 constexpr u32 kProjectionHullRaster = 2931;
-// The blit layout (x, y and two words the pixel work does not read) and
-// the strip of the screen quad.
-constexpr u32 kProjectionHullLayout = 0xABEE5001;
+// The screen filter technique's pass state takes its rasterizer from the
+// screen quad's slot, which culls nothing: the hull's state goes there for
+// its draw, or the volume's back faces would blend over its front ones.
+constexpr u32 kProjectionPassRasterSlot = 465;
+// The hull's vertex (clip x, y and a colour) and the strip of its faces.
+constexpr u32 kProjectionHullLayout = 4;
 constexpr u32 kProjectionHullStrip = 4;
 constexpr u32 kProjectionHullStride = 16;
 constexpr u32 kProjectionOpaqueVertex = 0xFFFFFFFFu;
@@ -178,6 +188,10 @@ void uProjectionTexture::draw(cDraw& draw) {
     draw.setDepthStencilState(
         static_cast<nDraw::DepthStencilState*>(const_cast<void*>(draw.getDefault(kProjectionDepthState))));
     draw.setTechnique(draw.identityOf(kProjectionTechnique), 0);
+    draw.bindDefault(nFilterSlots::VERTEX_WORK, kProjectionVertexWork);
+    draw.bindDefault(nFilterSlots::PIXEL_WORK, kProjectionPixelWork);
+    const f32 unbounded[4] = {-kProjectionHuge, -kProjectionHuge, kProjectionHuge, kProjectionHuge};
+    draw.setConstants(kProjectionFilterBlock, unbounded, 4, true);
     draw.bindObject(kProjectionSourceSlot, projectionTextureOf(mpTexture));
     draw.bindObject(kProjectionDepthSlot, draw.getScene()->mpDepthStencilRO);
     if (inFront) {
@@ -234,7 +248,8 @@ void uProjectionTexture::drawViewport(cDraw& draw) {
 void uProjectionTexture::drawHull(cDraw& draw, const f32 (&hull)[8][2]) {
     draw.setRasterizerState(
         static_cast<nDraw::RasterizerState*>(const_cast<void*>(draw.getDefault(kProjectionHullRaster))));
-    draw.setStreamLayout(0, kProjectionHullLayout);
+    draw.bindDefault(kProjectionPassRasterSlot, kProjectionHullRaster);
+    draw.setStreamLayout(0, draw.identityOf(kProjectionHullLayout));
     draw.setTopology(kProjectionHullStrip);
     draw.writeTargetRecord();
     draw.beginDraw();
@@ -250,6 +265,7 @@ void uProjectionTexture::drawHull(cDraw& draw, const f32 (&hull)[8][2]) {
         std::memcpy(indices, kProjectionHullIndices, sizeof(kProjectionHullIndices));
     }
     draw.endDraw();
+    draw.bindDefault(kProjectionPassRasterSlot, kProjectionPassRasterSlot);
 }
 
 void uProjectionTexture::applyPass(cDraw& draw) {
@@ -265,7 +281,4 @@ void uProjectionTexture::applyBlend(cDraw& draw) {
 
 void uProjectionTexture::applyShader(cDraw& draw) {
     draw.bindDefault(PROJECTION_OPTION, COLOUR_PROJECTION);
-    // The pixel function follows the screen filters' work slot, which an
-    // earlier filter may have left bound.
-    draw.bindDefault(nFilterSlots::PIXEL_WORK, nFilterSlots::PIXEL_WORK);
 }

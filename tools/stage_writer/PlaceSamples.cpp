@@ -21,6 +21,7 @@
 #include "fx/environment/rStarCatalog.h"
 #include "fx/environment/uSky.h"
 #include "fx/environment/uWater.h"
+#include "fx/environment/uWeather.h"
 
 namespace nStageWriter {
 
@@ -112,19 +113,60 @@ void addWater(ScheduleFile& file) {
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mLightingEnable", uint8_t(1)));
 }
 
+// A unit track named `name` of class `classId` on the background line; its index.
+uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classId) {
+    ScheduleTrack unit;
+    unit.mKind = kKindUnit;
+    unit.mLineOrParent = kWaterPlaceLine;
+    unit.mName = name;
+    unit.mClassId = classId;
+    unit.mGroupMask = kKeepGroup;
+    file.mTracks.push_back(unit);
+    return uint32_t(file.mTracks.size() - 1);
+}
+
+// An object track of the member `name` of track `parent`; its index.
+uint32_t addMemberObject(ScheduleFile& file, uint32_t parent, const char* name) {
+    ScheduleTrack member;
+    member.mKind = kKindObject;
+    member.mLineOrParent = parent;
+    member.mName = name;
+    file.mTracks.push_back(member);
+    return uint32_t(file.mTracks.size() - 1);
+}
+
+// The sample sky and star catalog of the sky at track `parent`, with the moon.
+void addSkyResources(ScheduleFile& file, uint32_t parent);
+
 // The unit "Sky" on the background line, turned on at frame 0 over the
 // sample sky and star catalog, with the moon.
 void addSky(ScheduleFile& file) {
-    ScheduleTrack sky;
-    sky.mKind = kKindUnit;
-    sky.mLineOrParent = kWaterPlaceLine;
-    sky.mName = "Sky";
-    sky.mClassId = uSky::DTI.getId();
-    sky.mGroupMask = kKeepGroup;
-    const uint32_t parent = uint32_t(file.mTracks.size());
-    file.mTracks.push_back(sky);
+    const uint32_t parent = addBackgroundUnit(file, "Sky", uSky::DTI.getId());
     file.mTracks.push_back(valueTrack(kKindBool, parent, "Move", uint8_t(1)));
     file.mTracks.push_back(valueTrack(kKindBool, parent, "Draw", uint8_t(1)));
+    addSkyResources(file, parent);
+}
+
+// The unit "Weather" on the background line, turned on at frame 0: its sky
+// as the sky place's, its first cloud layer a rectangle of no extent and no
+// thickness at kWeatherCloudCentre, so that every cloud it places stands
+// there, kWeatherPresetNum of them when "Preset" fires.
+void addWeather(ScheduleFile& file) {
+    const uint32_t parent = addBackgroundUnit(file, "Weather", uWeather::DTI.getId());
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Move", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, parent, "Draw", uint8_t(1)));
+    addSkyResources(file, addMemberObject(file, parent, "mSkyUnit"));
+    const uint32_t layer = addMemberObject(file, parent, "mCloudUnit");
+    const std::array<float, 4> centre{kWeatherCloudCentre[0], kWeatherCloudCentre[1], kWeatherCloudCentre[2], 0.0f};
+    file.mTracks.push_back(valueTrack(kKindInt, layer, "mMode", int32_t(1)));
+    file.mTracks.push_back(valueTrack(kKindVector, layer, "mCenter", centre));
+    for (const char* extent : {"mAxis0", "mAxis1", "mThickness"}) {
+        file.mTracks.push_back(valueTrack(kKindFloat, layer, extent, 0.0f));
+    }
+    file.mTracks.push_back(valueTrack(kKindInt, layer, "mPresetNum", int32_t(kWeatherPresetNum)));
+}
+
+void addSkyResources(ScheduleFile& file, uint32_t parent) {
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mMoonEnable", uint8_t(1)));
     const std::pair<const char*, std::string> resources[] = {
         {"mpResource", resourceText(rSky::DTI.getId(), kSkyPlaceSky)},
@@ -276,6 +318,12 @@ std::vector<uint8_t> waterPlaceSchedule(const PlaceSet& set) {
 std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set) {
     ScheduleFile file = placeScheduleFile(set);
     addSky(file);
+    return file.build();
+}
+
+std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set) {
+    ScheduleFile file = placeScheduleFile(set);
+    addWeather(file);
     return file.build();
 }
 

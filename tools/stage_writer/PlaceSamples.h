@@ -143,6 +143,17 @@ inline constexpr const char* kVXSkyPlacePath = "VX\\scene\\place02\\place02_sky"
 inline constexpr const char* kSkyPlaceSky = "sample\\sky\\sky";
 inline constexpr const char* kSkyPlaceStars = "sample\\sky\\stars";
 std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set);
+// The place with weather: the place's schedule of either set with, on the
+// background line, the unit "Weather" (class uWeather) its tracks turn on
+// at frame 0: moving and drawn, its sky over the sky place's sky and stars
+// with the moon, its first cloud layer placing every cloud at
+// kWeatherCloudCentre (a rectangle of no extent and no thickness), with
+// kWeatherPresetNum clouds to "Preset". The clouds' resources and the time
+// of day are the caller's.
+inline constexpr const char* kVXWeatherPlacePath = "VX\\scene\\place02\\place02_weather";
+inline constexpr float kWeatherCloudCentre[3] = {0.0f, 3000.0f, 20000.0f};
+inline constexpr uint32_t kWeatherPresetNum = 1;
+std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set);
 // The place's schedule before it is written, for the places built on it.
 ScheduleFile placeScheduleFile(const PlaceSet& set);
 // Cuts 0 (resting at eye 0), 1 (resting at eye 1) and 2 (eye and target

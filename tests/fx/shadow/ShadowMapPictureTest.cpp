@@ -1378,7 +1378,7 @@ protected:
     }
     // The shadow drawn with the texture over the held floor; its constants
     // into `words`, the read-back mask returned.
-    std::vector<u8> drawOverHeldFloor(uProjectionShadow& shadow, f32 (&words)[uProjectionTexture::CONSTANT_WORDS]) {
+    std::vector<u8> drawOverHeldFloor(uProjectionTexture& shadow, f32 (&words)[uProjectionTexture::CONSTANT_WORDS]) {
         beginSceneFrame();
         drawFloorDepthAndHold(kHeld);
         shadow.mpTexture = &*mTexture;
@@ -1405,6 +1405,18 @@ protected:
                 visit(x, y, h[0] / h[3], h[1] / h[3]);
             }
         }
+    }
+    // forProjectedFloor away from the square's edges and the quadrants'
+    // (pixels there may read either side), with whether (u, v) lies inside
+    // the square.
+    template <class Visit>
+    void forProjectedSquare(const f32 (&words)[uProjectionTexture::CONSTANT_WORDS], Visit visit) const {
+        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
+            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
+                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
+            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
+            visit(x, y, u, v, u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f);
+        });
     }
     // Pixel (x, y) reads, in each channel the group writes, the larger of
     // the held value and the projected texel at (u, v) (its channel shader's
@@ -1498,17 +1510,60 @@ TEST_F(ProjectionShadowPictureTest, ANarrowProjectionShadowDrawsItsFrustumAndLea
         const std::vector<u8> picture = drawOverHeldFloor(shadow, words);
         if (HasFailure()) return;
         u32 inside = 0, outside = 0;
-        forProjectedFloor(words, [&](u32 x, u32 y, f32 u, f32 v) {
-            // Pixels near the square's edge or a quadrant's may read either side.
-            const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
-                                       std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
-            if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) return;
-            const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+        forProjectedSquare(words, [&](u32 x, u32 y, f32 u, f32 v, bool in) {
             expectBlend(picture, x, y, u, v, in, c.group, c.channel);
             (in ? inside : outside) += 1;
         });
         EXPECT_GT(inside, 300u);
         EXPECT_GT(outside, 3000u);
+    }
+}
+
+// The colour projection of a plain projector, recorded into the held target
+// in place of its usual pass: floor pixels inside the projected square take
+// the 2 x 2 checker's colour at the place T = view-projection x B gives them,
+// alpha-blended over what the target held; pixels outside keep the floor's
+// colour. The orthographic one reaches behind the camera's near plane and
+// takes the whole viewport, the narrow perspective one its frustum's volume.
+TEST_F(ProjectionShadowPictureTest, AProjectorThrowsTheCheckerOnTheFloorWithinItsSquareOnly) {
+    const struct {
+        bool perspective;
+        KxVector3 position;
+        f32 far;
+        bool hull;
+    } cases[] = {{false, {0.0f, 200.0f, 40.0f, 0.0f}, 400.0f, false}, {true, {10.0f, 100.0f, -20.0f, 0.0f}, 102.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.perspective ? "perspective" : "orthographic");
+        uProjectionTexture projector;
+        projector.setDrawPass(kPictureReceiverTarget);
+        projector.mProjectionMode = c.perspective ? 1 : 0;
+        projector.mFov = 30.0f;
+        projector.mWidth = projector.mHeight = kPictureFloorHalf;
+        projector.setCameraPos(c.position);
+        projector.setCameraDir(KxVector3{0.0f, -1.0f, 0.0f, 0.0f});
+        projector.setUpVector(KxVector3{0.0f, 0.0f, -1.0f, 0.0f});
+        projector.mNear = projector.mFadeInEnd = 10.0f;
+        projector.mFar = projector.mFadeOutStart = c.far;
+        beginSceneFrame();
+        f32 hull[8][2];
+        EXPECT_EQ(projector.projectHull(mDraw, hull), c.hull);
+        f32 words[uProjectionTexture::CONSTANT_WORDS];
+        const std::vector<u8> picture = drawOverHeldFloor(projector, words);
+        if (HasFailure()) return;
+        u32 inside = 0, outside = 0;
+        forProjectedSquare(words, [&](u32 x, u32 y, f32 u, f32 v, bool in) {
+            const u32 colour = kQuadrants[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
+            const f32 alpha = f32(colour >> 24) / 255.0f;
+            for (u32 k = 0; k < 3; ++k) {
+                const f32 texel = f32((colour >> (8 * k)) & 0xFF) / 255.0f;
+                const f32 expected = in ? texel * alpha + kHeld[k] * (1.0f - alpha) : kHeld[k];
+                EXPECT_NEAR(f32(picture[(size_t(y) * kPictureReceiverSize + x) * 4 + k]) / 255.0f, expected, 2.0f / 255.0f)
+                    << x << ", " << y << " channel " << k << (in ? " inside" : " outside");
+            }
+            (in ? inside : outside) += 1;
+        });
+        EXPECT_GT(inside, 300u);
+        EXPECT_GT(outside, 1000u);
     }
 }
 

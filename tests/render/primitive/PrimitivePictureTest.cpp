@@ -24,13 +24,15 @@ TEST_F(PrimitivePictureTest, AnUnlitUntexturedQuadKeepsItsVertexColour) {
 }
 
 TEST_F(PrimitivePictureTest, EveryVariantOfThePrimitiveShaderCoversItsQuad) {
-    // Variant 1 (types 17, 18), variant 2's patches (19, and 20 in both of
-    // its formats) and the indirect form (11 and 13, slot 2976), each
-    // untextured and unlit: the quad's inner pixels hold the vertex colour.
+    // Variant 2's patches (19, and 20 in both of its formats) and the
+    // indirect form (11 and 13, slot 2976), each untextured and unlit: the
+    // quad's inner pixels hold the vertex colour. Variant 1 (types 17 and
+    // 18) draws the clouds' puffs over vertices of their own, which the
+    // cloud picture test draws.
     struct Case {
         u32 type, high;
     };
-    const Case cases[] = {{17, 0}, {18, 0}, {19, 0}, {20, 0}, {20, 1u << 22}, {11, 0}, {13, 0}};
+    const Case cases[] = {{19, 0}, {20, 0}, {20, 1u << 22}, {11, 0}, {13, 0}};
     for (const Case& c : cases) {
         mUnits.clear();
         uTestLitQuad* quad = add<uTestLitQuad>();

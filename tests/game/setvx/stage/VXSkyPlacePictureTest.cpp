@@ -15,18 +15,25 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/unit/sUnit.h"
 #include "app/unit/uScheduler.h"
 #include "core/math/KxMatrix44.h"
 #include "fx/environment/rSky.h"
+#include "fx/environment/rCloud.h"
+#include "fx/environment/uCloud.h"
 #include "fx/environment/uSky.h"
+#include "fx/environment/uWeather.h"
+#include "fx/light/uGlobalLights.h"
 #include "fx/support/SkyPictureSupport.h"
 #include "game/support/PlacePictureFixture.h"
 #include "render/objects/DrawScene.h"
 #include "render/texture/rTexture.h"
+#include "sampledata/SkySamples.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
@@ -42,7 +49,7 @@ protected:
     void SetUp() override {
         PlacePictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        openPlace(nStageWriter::skyPlaceSchedule(nStageWriter::vxPlace()), nStageWriter::kVXSkyPlacePath);
+        openPlace(placeSchedule(), placePath());
         mpFrame = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
         mScene.mColorTargets[14][0] = mScene.mpMainTarget = mpFrame;
     }
@@ -53,6 +60,8 @@ protected:
         mpFrame = nullptr;
         PlacePictureFixture::TearDown();
     }
+    virtual std::vector<u8> placeSchedule() const { return nStageWriter::skyPlaceSchedule(nStageWriter::vxPlace()); }
+    virtual const char* placePath() const { return nStageWriter::kVXSkyPlacePath; }
     // The place's sky, made by the layout scheduler and moved a few frames.
     uSky* placeSky() {
         mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXSkyPlacePath);
@@ -92,8 +101,9 @@ protected:
             *texture = nullptr;
         }
     }
-    // A frame from the origin looking along `direction`, 60 degrees high.
-    std::vector<u8> drawFrame(uSky& sky, const KxVector3& direction) {
+    // A frame of `unit` from the origin looking along `direction`, 60
+    // degrees high, with the primitives of `more` drawn over it.
+    std::vector<u8> drawFrame(cUnit& unit, const KxVector3& direction, const std::vector<cUnit*>& more = {}) {
         const KxVector3 eye{0.0f, 0.0f, 0.0f, 0.0f};
         const KxVector3 up = std::fabs(direction.y) > 0.99f ? KxVector3{0.0f, 0.0f, 1.0f, 0.0f}
                                                             : KxVector3{0.0f, 1.0f, 0.0f, 0.0f};
@@ -114,7 +124,13 @@ protected:
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         mDraw.clear(0x31, black, 1.0f, 0);
         mDraw.setScene(&mScene);
-        sky.draw(mDraw);
+        unit.draw(mDraw);
+        if (!more.empty()) {
+            mPrimitive->beginFrame();
+            EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
+            for (cUnit* other : more) other->draw(mDraw);
+            EXPECT_EQ(primitiveEndContexts(mDraw, nullptr, 0), 0u);
+        }
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the sky's programs are found";
         EXPECT_EQ(mDraw.getStackDepth(), 0u);
         mDraw.setScene(nullptr);
@@ -297,4 +313,165 @@ TEST_F(VXSkyPlacePictureTest, TheMoonStandsWhereItsOrbitPutsItAtNight) {
     }
 }
 
+// The place with weather: its unit's sky, first cloud layer and the two
+// lights it keeps.
+class VXWeatherPlacePictureTest : public VXSkyPlacePictureTest {
+protected:
+    std::vector<u8> placeSchedule() const override {
+        return nStageWriter::weatherPlaceSchedule(nStageWriter::vxPlace());
+    }
+    const char* placePath() const override { return nStageWriter::kVXWeatherPlacePath; }
+    uWeather* placeWeather() {
+        mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXWeatherPlacePath);
+        if (mpScheduler == nullptr) return nullptr;
+        const u32 track = mpScheduler->findUnitTrack(&uWeather::DTI, "Weather");
+        if (track == uScheduler::NO_INDEX) return nullptr;
+        cUnit* unit = mpScheduler->getUnit(track);
+        if (unit == nullptr || !unit->isKindOf(&uWeather::DTI)) return nullptr;
+        step(3);
+        auto* weather = static_cast<uWeather*>(unit);
+        lendTextures(weather->mSkyUnit);
+        return weather;
+    }
+    // The clouds the layers placed on their line.
+    static std::vector<cUnit*> cloudsOn(u32 line) {
+        std::vector<cUnit*> clouds;
+        sUnit::MoveLine& units = sUnit::getInstance()->getMoveLine(line);
+        for (u32 i = 0; i < units.getUnitNum(); ++i) {
+            KxObject* unit = units.getUnit(i);
+            if (unit != nullptr && unit->isKindOf(&uCloud::DTI)) clouds.push_back(static_cast<cUnit*>(unit));
+        }
+        return clouds;
+    }
+    // The cloud program's light at a camera-facing puff's middle: the
+    // colours (times the layer's ambient colour) between the shader values'
+    // heights, and the sun's terms by p = (1 + cos) / 2 of the view ray to
+    // the sun direction; each channel held to 1 as the target holds it.
+    static KxFloat3 puffLight(const uCloudControl& layer, const rCloud& r, const KxVector3& middle) {
+        const f32 span = r.mShaderValue[0] - r.mShaderValue[1];
+        const f32 top = span != 0.0f ? std::clamp((middle.y - r.mShaderValue[1]) / span, 0.0f, 1.0f) : 1.0f;
+        const f32 length = std::sqrt(middle.dot(middle));
+        const f32 p = 0.5f + 0.5f * middle.dot(layer.mSunDirection) / length;
+        const f32 p4 = p * p * p * p;
+        const f32 terms = r.mSunScale[0] * p + r.mSunScale[1] * p4 + r.mSunScale[2] * p4 * p4 * p4 * p4;
+        const u8 ambient[3] = {layer.mAmbientColor.r, layer.mAmbientColor.g, layer.mAmbientColor.b};
+        const u8 lit[3] = {r.mColor[0].r, r.mColor[0].g, r.mColor[0].b};
+        const u8 shaded[3] = {r.mColor[1].r, r.mColor[1].g, r.mColor[1].b};
+        const f32 sun[3] = {layer.mSunColor.x, layer.mSunColor.y, layer.mSunColor.z};
+        f32 out[3];
+        for (u32 c = 0; c < 3; ++c) {
+            const f32 c0 = f32(lit[c] * ambient[c] / 255) / 255.0f, c1 = f32(shaded[c] * ambient[c] / 255) / 255.0f;
+            out[c] = std::min(c1 + (c0 - c1) * top + sun[c] * terms, 1.0f);
+        }
+        return {out[0], out[1], out[2]};
+    }
+};
+
+// At morning and evening the weather lights the scene from its sky, the
+// directional light along the sun direction of the sky's previous move; its
+// cloud layer gets the sky's colours at its height. The preset cloud of the
+// sample stands at the layer's centre ahead of the view: at the middle of
+// each puff no other covers, the frame holds the puff's light blended by its
+// alpha over the frame of the sky alone.
+TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFromTheSky) {
+    uWeather* weather = placeWeather();
+    ASSERT_NE(weather, nullptr);
+    uSky& sky = weather->mSkyUnit;
+    ASSERT_NE(sky.getSky(), nullptr) << "the place's sky description";
+    uCloudControl& layer = weather->mCloudUnit[0];
+    ASSERT_EQ(layer.mCenter.z, nStageWriter::kWeatherCloudCentre[2]) << "the place's layer";
+    ASSERT_EQ(layer.mPresetNum, nStageWriter::kWeatherPresetNum);
+    auto* cloud = static_cast<rCloud*>(mpManager->getResource(&rCloud::DTI, nSampleData::kCloudSamples[0], 1));
+    ASSERT_NE(cloud, nullptr) << "the sample cloud";
+    // White puffs: the light alone.
+    cResource* texture = std::exchange(cloud->mpTexture, nullptr);
+    layer.setResource(0, cloud);
+    const KxVector3 centre{nStageWriter::kWeatherCloudCentre[0], nStageWriter::kWeatherCloudCentre[1],
+                           nStageWriter::kWeatherCloudCentre[2], 0.0f};
+    const KxVector3 view = centre.normalized();
+    const struct {
+        const char* name;
+        u8 hour, minute;
+    } times[] = {{"morning", 8, 0}, {"evening", 17, 30}};
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.name);
+        sky.setHour(t.hour);
+        sky.setMinute(t.minute);
+        step(1);
+        const KxVector4 before = sky.mSunDir;
+        step(1);
+        const uInfiniteLight* sun = weather->getInfiniteLight();
+        const uHemiSphereLight* ambient = weather->getHemiSphereLight();
+        ASSERT_NE(sun, nullptr);
+        ASSERT_NE(ambient, nullptr);
+        const KxVector4 sunColour = sky.getSunLightColor(uWeather::LIGHT_HEIGHT);
+        const KxVector4 skyColour = sky.getAmbientColor(uWeather::LIGHT_HEIGHT, weather->mHemiSphereLightScale);
+        const KxVector4 layerSun = sky.getSunLightColor(layer.mCenter.y);
+        const KxColor layerAmbient =
+            uWeather::ambientBytes(sky.getAmbientColor(layer.mCenter.y, weather->mCloudAmbientColorScale));
+        const f32 got[][3] = {{sun->mDir.x, sun->mDir.y, sun->mDir.z}, {sun->mColor.x, sun->mColor.y, sun->mColor.z},
+                              {ambient->mColor.x, ambient->mColor.y, ambient->mColor.z},
+                              {layer.mSunDirection.x, layer.mSunDirection.y, layer.mSunDirection.z},
+                              {layer.mSunColor.x, layer.mSunColor.y, layer.mSunColor.z}};
+        const f32 want[][3] = {{before.x, before.y, before.z},
+                               {sunColour.x * weather->mInfiniteLightScale, sunColour.y * weather->mInfiniteLightScale,
+                                sunColour.z * weather->mInfiniteLightScale},
+                               {skyColour.x, skyColour.y, skyColour.z},
+                               {before.x, before.y, before.z},
+                               {layerSun.x * weather->mCloudSunColorScale, layerSun.y * weather->mCloudSunColorScale,
+                                layerSun.z * weather->mCloudSunColorScale}};
+        for (u32 i = 0; i < std::size(got); ++i) {
+            for (u32 c = 0; c < 3; ++c) EXPECT_NEAR(got[i][c], want[i][c], 1e-5f) << "value " << i << " channel " << c;
+        }
+        EXPECT_EQ(std::memcmp(&layer.mAmbientColor, &layerAmbient, sizeof(KxColor)), 0);
+
+        // One cloud preset, its first puffs fading in.
+        layer.preset();
+        step(90);
+        const std::vector<cUnit*> clouds = cloudsOn(layer.mCloudLine);
+        ASSERT_EQ(clouds.size(), size_t(nStageWriter::kWeatherPresetNum));
+        const auto& placed = *static_cast<const uCloud*>(clouds[0]);
+        EXPECT_EQ(placed.mPos.x, centre.x);
+        EXPECT_EQ(placed.mPos.z, centre.z);
+        const std::vector<u8> alone = drawFrame(*weather, view);
+        const std::vector<u8> frame = drawFrame(*weather, view, clouds);
+        keepFrame(frame, std::string("vx_weather_place_") + t.name + ".png");
+        u32 compared = 0;
+        const uCloud::cPuff* puffs = placed.getPuffs();
+        for (u32 i = 0; i < cloud->mPuffNum; ++i) {
+            const uCloud::cPuff& puff = puffs[i];
+            if (puff.mState == uCloud::WAITING || puff.mState == uCloud::FINISHED || puff.mAlpha < 0.05f) continue;
+            // The packed offset keeps whole units.
+            const KxVector3 middle{placed.mPos.x + std::trunc(puff.mPosition.x * layer.mScale),
+                                   placed.mPos.y + std::trunc(puff.mPosition.y * layer.mScale),
+                                   placed.mPos.z + std::trunc(puff.mPosition.z * layer.mScale), 0.0f};
+            bool covered = false;
+            for (u32 j = 0; j < cloud->mPuffNum; ++j) {
+                const uCloud::cPuff& other = puffs[j];
+                if (j == i || other.mState == uCloud::WAITING || other.mState == uCloud::FINISHED) continue;
+                const f32 reach = std::fabs(other.mSize * layer.mScale) * 1.2f;
+                covered = covered || (std::fabs(other.mPosition.x - puff.mPosition.x) < reach * std::fabs(other.mWidthFactor) &&
+                                      std::fabs(other.mPosition.y - puff.mPosition.y) < reach);
+            }
+            u32 x = 0, y = 0;
+            if (covered || !project(middle, x, y)) continue;
+            const KxFloat3 light = puffLight(layer, *cloud, middle);
+            const f32 channels[3] = {light.x, light.y, light.z};
+            for (u32 c = 0; c < 3; ++c) {
+                const f32 under = f32(rgbAt(alone, x, y)[c]);
+                const f32 expected = channels[c] * 255.0f * puff.mAlpha + under * (1.0f - puff.mAlpha);
+                EXPECT_NEAR(f32(rgbAt(frame, x, y)[c]), expected, 3.0f) << "puff " << i << " channel " << c;
+            }
+            ++compared;
+        }
+        EXPECT_GT(compared, 0u);
+        for (cUnit* c : clouds) c->requestDelete();
+        step(1);
+    }
+    layer.setResource(0, nullptr);
+    cloud->mpTexture = texture;
+    mpManager->release(cloud);
+}
+
 }  // namespace
+

@@ -201,8 +201,10 @@ TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsO
 // taking the bar from the one before: the message state's court-record
 // guide (request 17), the cross-examination's (0), the pursue's with the
 // witness cursor free both ways (7), and the jury battle's, which keeps the
-// jury cross-examination's (0). Every frame shows the request's items in order as
-// they compute.
+// jury cross-examination's (0). Each shows the request's items in order,
+// a gap apart by their captions' widths at the layout's font size (the
+// first request of five binds items the layout has not started yet), and
+// as they compute.
 TEST_F(ButtonGuideDrawTest, TheTrialStatesRequestsShowTheirIconCellsAndCaptions) {
     mpBar = kxNew<uButtonGuideGUI>();
     mpBar->init();
@@ -226,6 +228,13 @@ TEST_F(ButtonGuideDrawTest, TheTrialStatesRequestsShowTheirIconCellsAndCaptions)
         for (u32 f = 0; f < 16; ++f) frame();
         ASSERT_EQ(mpBar->getShownCount(), c.buttons.size());
         for (u32 i = 0; i < mpBar->getShownCount(); ++i) EXPECT_EQ(mpBar->getShownPart(i).mAction, c.buttons[i]) << i;
+        for (u32 i = 0; i + 1 < mpBar->getShownCount(); ++i) {
+            const auto& part = mpBar->getShownPart(i);
+            ASSERT_NE(part.mpCaption, nullptr);
+            EXPECT_FLOAT_EQ(mpBar->getShownPart(i + 1).mPos.x, part.mPos.x + part.mIconSize.x +
+                                                                 part.mpCaption->getExtentWidth() + uButtonGuideGUI::ITEM_GAP)
+                << "item " << i;
+        }
         const std::vector<u8> picture = draw(*mpBar);
         if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
         const std::string name = "trial-request-" + std::to_string(c.request) + ".png";

@@ -2091,9 +2091,11 @@ Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF)
 // and greatest values. Where the frame is even that is the frame's colour
 // within 2; at its edges the blend's weights are the device's. Pixels whose
 // footprint touches `skip` (a quad of the window that is no part of the
-// scene) do not count.
+// scene) or the button-guide bar's row (drawn over the scene, so the
+// capture does not hold it) do not count.
 bool showsFrameInQuad(const std::vector<unsigned char>& shot, const std::vector<unsigned char>& frame, u32 x0, u32 x1,
                       u32 y0, u32 y1, const Square& skip) {
+    const Region skipped[] = {{skip.mX, skip.mY, skip.mSize, skip.mSize}, kGuideBar};
     if (shot.size() != size_t(kWidth) * kHeight * 4 || frame.size() != shot.size()) return false;
     const f32 reachX = kCapturedTexelX + 1.5f, reachY = kCapturedTexelY + 1.5f;
     for (u32 y = y0; y <= y1; ++y) {
@@ -2102,9 +2104,10 @@ bool showsFrameInQuad(const std::vector<unsigned char>& shot, const std::vector<
         for (u32 x = x0; x <= x1; ++x) {
             const f32 fx = (f32(x) + 0.5f - kStillQuadLeft) / kStillQuadWidth * f32(kWidth);
             const s32 left = std::max(s32(std::floor(fx - reachX)), 0), right = std::min(s32(std::ceil(fx + reachX)), s32(kWidth) - 1);
-            if (right >= s32(skip.mX) && left < s32(skip.mX + skip.mSize) && bottom >= s32(skip.mY) &&
-                top < s32(skip.mY + skip.mSize))
-                continue;
+            const auto touches = [&](const Region& r) {
+                return right >= s32(r.mX) && left < s32(r.mX + r.mWidth) && bottom >= s32(r.mY) && top < s32(r.mY + r.mHeight);
+            };
+            if (std::any_of(std::begin(skipped), std::end(skipped), touches)) continue;
             Rgb least{255, 255, 255}, greatest{0, 0, 0};
             for (s32 sy = top; sy <= bottom; ++sy) {
                 for (s32 sx = left; sx <= right; ++sx) {

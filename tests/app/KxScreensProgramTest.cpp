@@ -152,6 +152,10 @@ struct Region {
     u32 mX, mY, mWidth, mHeight;
 };
 constexpr Region kChapterText{0, 580, 400, 40};
+// The button-guide bar's row: its items stand at design row 992, 32 high,
+// and end at design column 1790, under the screen null's scale. The bar
+// stays over the fades, so its pixels count as no stray ones.
+constexpr Region kGuideBar{0, 660, 1200, 24};
 // The testimony caption band, as the generated layout places it on the
 // 1920 x 1080 design and its screen null scales it onto the window: the
 // pixels whose centres it covers. The colour of its face in the court
@@ -303,18 +307,21 @@ std::string frameName(u32 frame) {
 
 // What each pixel the stray count reads lies under: nothing, a square or
 // the chapter's text line; worked out once for every frame of every run.
-enum class Cover : unsigned char { kNone, kSquare, kText };
+enum class Cover : unsigned char { kNone, kSquare, kText, kGuideBar };
+bool inside(const Region& region, u32 x, u32 y) {
+    return x >= region.mX && x < region.mX + region.mWidth && y >= region.mY && y < region.mY + region.mHeight;
+}
 const std::vector<Cover>& coverMap() {
     static const std::vector<Cover> map = [] {
         std::vector<Cover> cover(size_t(kWidth / 2) * (kHeight / 2), Cover::kNone);
         for (u32 y = 0; y < kHeight; y += 2) {
             for (u32 x = 0; x < kWidth; x += 2) {
                 Cover& at = cover[size_t(y / 2) * (kWidth / 2) + x / 2];
-                if (x >= kChapterText.mX && x < kChapterText.mX + kChapterText.mWidth && y >= kChapterText.mY &&
-                    y < kChapterText.mY + kChapterText.mHeight) {
+                if (inside(kChapterText, x, y)) {
                     at = Cover::kText;
                     continue;
                 }
+                if (inside(kGuideBar, x, y)) at = Cover::kGuideBar;
                 for (const Square* square : kSquares)
                     if (inside(*square, x, y)) at = Cover::kSquare;
             }
@@ -545,8 +552,9 @@ protected:
     }
 
     // Every frame whose squares are all black (the check area, the fades to
-    // black between areas) shows nothing else either: the screens' pictures
-    // and texts come and go with their markers. What they show is the
+    // black between areas) shows nothing else either, but for the button-
+    // guide bar's row: the screens' pictures and texts come and go with their
+    // markers. What they show is the
     // reference pictures' part.
     void expectBlackWithTheSquares() const {
         for (u32 frame = 1; frame <= mFrames; ++frame) {
@@ -2083,9 +2091,11 @@ Rgb rgbOf(u32 colour) { return Rgb{int(colour & 0xFF), int((colour >> 8) & 0xFF)
 // and greatest values. Where the frame is even that is the frame's colour
 // within 2; at its edges the blend's weights are the device's. Pixels whose
 // footprint touches `skip` (a quad of the window that is no part of the
-// scene) do not count.
+// scene) or the button-guide bar's row (drawn over the scene, so the
+// capture does not hold it) do not count.
 bool showsFrameInQuad(const std::vector<unsigned char>& shot, const std::vector<unsigned char>& frame, u32 x0, u32 x1,
                       u32 y0, u32 y1, const Square& skip) {
+    const Region skipped[] = {{skip.mX, skip.mY, skip.mSize, skip.mSize}, kGuideBar};
     if (shot.size() != size_t(kWidth) * kHeight * 4 || frame.size() != shot.size()) return false;
     const f32 reachX = kCapturedTexelX + 1.5f, reachY = kCapturedTexelY + 1.5f;
     for (u32 y = y0; y <= y1; ++y) {
@@ -2094,9 +2104,10 @@ bool showsFrameInQuad(const std::vector<unsigned char>& shot, const std::vector<
         for (u32 x = x0; x <= x1; ++x) {
             const f32 fx = (f32(x) + 0.5f - kStillQuadLeft) / kStillQuadWidth * f32(kWidth);
             const s32 left = std::max(s32(std::floor(fx - reachX)), 0), right = std::min(s32(std::ceil(fx + reachX)), s32(kWidth) - 1);
-            if (right >= s32(skip.mX) && left < s32(skip.mX + skip.mSize) && bottom >= s32(skip.mY) &&
-                top < s32(skip.mY + skip.mSize))
-                continue;
+            const auto touches = [&](const Region& r) {
+                return right >= s32(r.mX) && left < s32(r.mX + r.mWidth) && bottom >= s32(r.mY) && top < s32(r.mY + r.mHeight);
+            };
+            if (std::any_of(std::begin(skipped), std::end(skipped), touches)) continue;
             Rgb least{255, 255, 255}, greatest{0, 0, 0};
             for (s32 sy = top; sy <= bottom; ++sy) {
                 for (s32 sx = left; sx <= right; ++sx) {

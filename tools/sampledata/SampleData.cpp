@@ -1384,8 +1384,14 @@ Archive subPanelArchive(const std::string&) {
 // are loose files, as the font pages are).
 Archive overlayArchive(const std::string&) {
     Archive archive;
-    for (const auto& [path, layout] : overlayLayouts())
-        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    // The bar is laid out on the design screen, as the multi-witness bar is
+    // (the tests drive it in design units, so only the data set's copy hangs
+    // under the screen null).
+    for (const auto& [path, layout] : overlayLayouts()) {
+        const bool scaled = std::string(path) == kButtonGuideLayout;
+        const auto& written = scaled ? nLayoutParts::underScreenScale(layout) : layout;
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(written).bytes)));
+    }
     // The event pictures' slot is laid out on the design screen too.
     archive.entries.push_back(entryOf(kEventcutLayout, "rGUI",
                                       bytesOf(nGuiLayoutFixture::build(nLayoutParts::underScreenScale(eventcutLayout())).bytes)));

@@ -204,6 +204,9 @@ bool uButtonGuideGUI::bindPart(u32 index, cGUIInstance* templ) {
     part.mpIcon = objectAs<cGUIObjTexture>(part.mpInstance, OBJECT_ICON);
     part.mpHit = objectOf(part.mpInstance, OBJECT_HIT);
     part.mpCaption = objectAs<cGUIObjMessage>(part.mpInstance, OBJECT_CAPTION);
+    // An item cloned or bound before the layout's first sequence start still
+    // has the caption's default font size: its text would measure short.
+    if (part.mpCaption != nullptr) part.mpCaption->applyStaticParams(false);
     return true;
 }
 

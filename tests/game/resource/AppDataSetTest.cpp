@@ -33,6 +33,7 @@
 #include "sampledata/LayoutParts.h"
 #include "physics/collision/rCollision.h"
 #include "sampledata/MenuPlaces.h"
+#include "sampledata/OverlayLayouts.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/SampleData.h"
 #include "sampledata/TrialPanelLayouts.h"
@@ -320,7 +321,8 @@ TEST_F(AppDataSetGUITest, TheDesignLayoutsHangUnderTheScreenScale) {
         const char* top;
     } layouts[] = {{nSampleData::kCourtCaptionLayout, "i_caption"},
                    {nSampleData::kExamMultiLayout, "Null"},
-                   {nSampleData::kEventcutLayout, "Null"}};
+                   {nSampleData::kEventcutLayout, "Null"},
+                   {nSampleData::kButtonGuideLayout, "Null_button"}};
     for (const auto& l : layouts) {
         SCOPED_TRACE(l.path);
         cResource* found = mpResource->getResource(&rGUI::DTI, l.path, sResource::OPTION_SYNC);

@@ -20,6 +20,7 @@
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/script/ScriptPictureSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/message/rGUIMessage.h"
@@ -116,6 +117,23 @@ protected:
         mpBar->updateLayout(uGUI::LayoutRect{0, 0, s32(kWidth), s32(kHeight)});
     }
     std::vector<u8> draw(uAppGUI& gui) { return drawFrame(*mpGUI, gui, kWidth, kHeight, 2 * kItems, true); }
+    // The bar's shown items as they compute: each icon the flat cell of its
+    // action in the pad grid at the item's place (its edge pixels either
+    // way), each caption's glyphs right of its icon, on black.
+    nTextPicture::Picture barPicture() const {
+        nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);
+        for (u32 i = 0; i < mpBar->getShownCount(); ++i) {
+            const auto& part = mpBar->getShownPart(i);
+            EXPECT_NE(part.mpCaption, nullptr) << "item " << i;
+            if (part.mpCaption == nullptr) continue;
+            const u32 cell = u32(part.mAction);
+            paintFace(expected, s32(part.mPos.x), s32(part.mPos.y), s32(sample::kGuideIconSize), s32(sample::kGuideIconSize),
+                      sample::guideIconColour(kPadGrid, cell % sample::kGuideGridCells, cell / sample::kGuideGridCells));
+            nTextPicture::paintShown(expected, *part.mpCaption, mFonts.back(), part.mPos.x + sample::kGuideIconSize,
+                                     part.mPos.y + 4.0f);
+        }
+        return expected;
+    }
     static std::string scratchPath(const std::string& name) { return GUIDrawPicture::scratchPath("button-guide", name); }
 
     sScene* mpScene = nullptr;
@@ -176,23 +194,54 @@ TEST_F(ButtonGuideDrawTest, TheBarOfTheChoiceColumnShowsTheIconCellsAndCaptionsO
     if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
     ASSERT_EQ(picture.size(), size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(nGpu::writePng(scratchPath("button-guide.png"), nGpu::Image{kWidth, kHeight, picture}));
-    nTextPicture::Picture expected(kWidth, kHeight, 0xFF000000);
-    for (u32 i = 0; i < 3; ++i) {
-        const auto& part = mpBar->getShownPart(i);
-        ASSERT_NE(part.mpCaption, nullptr);
-        const s32 x0 = s32(part.mPos.x), y0 = s32(part.mPos.y), size = s32(sample::kGuideIconSize);
-        const u32 cell = u32(part.mAction);
-        const u32 colour = sample::guideIconColour(kPadGrid, cell % sample::kGuideGridCells, cell / sample::kGuideGridCells);
-        for (s32 y = y0 - 1; y <= y0 + size; ++y) {
-            for (s32 px = x0 - 1; px <= x0 + size; ++px) {
-                const bool edge = px <= x0 || y <= y0 || px >= x0 + size - 1 || y >= y0 + size - 1;
-                expected.pixels[size_t(y) * kWidth + size_t(px)] = edge ? nTextPicture::kAny : colour;
-            }
+    EXPECT_EQ(nTextPicture::countDifferences(picture, barPicture(), "button-guide.png"), 0u);
+}
+
+// The requests the sub-panel controller files in the trial's states, each
+// taking the bar from the one before: the message state's court-record
+// guide (request 17), the cross-examination's (0), the pursue's with the
+// witness cursor free both ways (7), and the jury battle's, which keeps the
+// jury cross-examination's (0). Each shows the request's items in order,
+// a gap apart by their captions' widths at the layout's font size (the
+// first request of five binds items the layout has not started yet), and
+// as they compute.
+TEST_F(ButtonGuideDrawTest, TheTrialStatesRequestsShowTheirIconCellsAndCaptions) {
+    mpBar = kxNew<uButtonGuideGUI>();
+    mpBar->init();
+    ASSERT_NE(mpBar->getLayout(), nullptr);
+    mpGUI->setGUI(72, mpBar);
+    auto* ctrl = kxNew<uSubPanelCtrlGUI>();
+    mpOwner = ctrl;
+    ctrl->buildButtonGuides();
+    struct Case {
+        const char* state;
+        u32 request;
+        std::vector<s32> buttons;
+    };
+    const Case cases[] = {{"message (1)", 17, {28, 7, 48, 56, 9}},
+                          {"cross-examination (4)", 0, {28, 6, 7, 56, 9}},
+                          {"pursue (8)", 7, {60, 59, 31, 28, 7, 56, 9, 1}},
+                          {"jury battle (10)", 0, {28, 6, 7, 56, 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        mpGUI->setButtonGuide(ctrl, ctrl->mGuide[c.request]);
+        for (u32 f = 0; f < 16; ++f) frame();
+        ASSERT_EQ(mpBar->getShownCount(), c.buttons.size());
+        for (u32 i = 0; i < mpBar->getShownCount(); ++i) EXPECT_EQ(mpBar->getShownPart(i).mAction, c.buttons[i]) << i;
+        for (u32 i = 0; i + 1 < mpBar->getShownCount(); ++i) {
+            const auto& part = mpBar->getShownPart(i);
+            ASSERT_NE(part.mpCaption, nullptr);
+            EXPECT_FLOAT_EQ(mpBar->getShownPart(i + 1).mPos.x, part.mPos.x + part.mIconSize.x +
+                                                                 part.mpCaption->getExtentWidth() + uButtonGuideGUI::ITEM_GAP)
+                << "item " << i;
         }
-        nTextPicture::paintShown(expected, *part.mpCaption, mFonts.back(), part.mPos.x + sample::kGuideIconSize,
-                                 part.mPos.y + 4.0f);
+        const std::vector<u8> picture = draw(*mpBar);
+        if (picture.empty()) FAIL() << "the root package has no program for the GUI's quads";
+        const std::string name = "trial-request-" + std::to_string(c.request) + ".png";
+        EXPECT_TRUE(nGpu::writePng(scratchPath(name), nGpu::Image{kWidth, kHeight, picture}));
+        EXPECT_EQ(nTextPicture::countDifferences(picture, barPicture(), name), 0u);
     }
-    EXPECT_EQ(nTextPicture::countDifferences(picture, expected, "button-guide.png"), 0u);
+    mpGUI->removeButtonGuide(ctrl);
 }
 
 TEST(ButtonGuideSampleCaptions, EveryPadButtonFindsAWrittenCaptionInBothLanguages) {

@@ -9,6 +9,7 @@
 #include "game/gui/front/uButtonGuideGUI.h"
 #include "game/gui/front/uVaskOptionGUI.h"
 #include "game/gui/trial/uGameOverGUI.h"
+#include "game/gui/trial/uSubPanelExamMultiGUI.h"
 #include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 
@@ -154,6 +155,35 @@ TEST_F(SubPanelButtonGuidesTest, TheIdleGuideGivesWayToTheMovieTheGameOverAndThe
     gui().clearButtonGuides();
     gui().setGUI(kGuideBarGUI, nullptr);
     for (uAppGUI* unit : std::vector<uAppGUI*>{movie, gameOver, options, bar}) kxDelete(unit);
+}
+
+// The trial's states: the cross-examination files the statement guide (0,
+// or 9 while A(23) marks a statement with no witness speaking), the pursue
+// files by the ways the multi-witness cursor can move (5-7), and the jury
+// battle keeps what the state before it filed.
+TEST_F(SubPanelButtonGuidesTest, TheTrialStatesFileByTheStatementAndTheWitnessCursor) {
+    uButtonGuideGUI* bar = openBar();
+    uSubPanelExamMultiGUI& multi = *mpCtrl->getExamMultiGUI();
+    multi.setIconCount(3);
+    struct Case {
+        s32 state;
+        bool statement;
+        s32 cursor;
+        s32 request;
+    };
+    const Case cases[] = {{C::STATE_CROSS_EXAM, false, 0, 0},   {C::STATE_CROSS_EXAM, true, 0, 9},
+                          {C::STATE_MULTI_PURSUE, false, 0, 5}, {C::STATE_MULTI_PURSUE, false, 2, 6},
+                          {C::STATE_MULTI_PURSUE, false, 1, 7}, {C::STATE_BATTLE_EXAM, false, 0, 0},
+                          {C::STATE_MULTI_PURSUE, false, 2, 6}, {C::STATE_BATTLE, false, 0, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << " cursor " << c.cursor << " A(23) " << c.statement);
+        mpScenario->mStatus = c.statement ? mpScenario->mStatus | 1u << 23 : mpScenario->mStatus & ~(1u << 23);
+        multi.mCursorPos = multi.mCursorPosNext = c.cursor;
+        guideIn(c.state);
+        EXPECT_TRUE(filedIs(c.request));
+        showFiled(*bar);
+    }
+    closeBar(bar);
 }
 
 // The states that keep the bar leave the request the state before them filed.

@@ -38,8 +38,15 @@ bool uCourtRecordGUI::scenarioStatus(u32 flag) {
     return (word >> (flag % 32) & 1u) != 0;
 }
 
+// The set-up leaves the record stopped: it stays hidden until it is opened.
 void uCourtRecordGUI::init() {
-    uAppGUI::init();
+    reload(false);
+    setDrawView(1);
+    mRno = 0;
+    loadMessageFiles();
+    bindParts();
+    mSwipeDistance = 128.0f;
+    setPriority(220);
     fillButtonGuides();
 }
 

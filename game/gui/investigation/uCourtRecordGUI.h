@@ -327,7 +327,10 @@ public:
     // the back-log controller exists); the destructor removes them.
     uCourtRecordGUI();
     ~uCourtRecordGUI() override;
-    // The set-up: the button-guide requests filled for the input mode.
+    // The set-up: loaded stopped (bits 17-25 of the flag word cleared, bit
+    // 16 set), closed, the message files of the text language, the
+    // layout's parts, draw priority 220 and the button-guide requests
+    // filled for the input mode.
     void init() override;
 
     // ---- Entry texts and pictures (the built-in tables) ----

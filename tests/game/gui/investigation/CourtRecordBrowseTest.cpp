@@ -32,7 +32,7 @@ class CourtRecordBrowseTest : public CourtRecordFixture {
 protected:
     void SetUp() override {
         CourtRecordFixture::SetUp();
-        addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE);
+        mpPlaceholder = addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE);
         mpRecord = record();
         ASSERT_NE(mpRecord, nullptr);
         mpRecord->loadLayout(nSampleData::kCourtRecordLayout);
@@ -84,6 +84,7 @@ protected:
     }
 
     uCourtRecordGUI* mpRecord = nullptr;
+    cResource* mpPlaceholder = nullptr;
 };
 
 }  // namespace
@@ -162,8 +163,7 @@ TEST_F(CourtRecordBrowseTest, OpeningTheTabSwitchAndClosingRunOnTheLayoutsFlow) 
     ASSERT_TRUE(untilClosed());
     EXPECT_EQ(flowId(), 0u) << "stopped";
     EXPECT_FALSE(mpRecord->isShown());
-    EXPECT_EQ(entryTexture(mpRecord, uCourtRecordGUI::cPlate::PICTURE_ENTRY),
-              mpResource->getResource(&rTexture::DTI, nCourtRecordTable::PLACEHOLDER_PICTURE, sResource::OPTION_FIND_ONLY));
+    EXPECT_EQ(entryTexture(mpRecord, uCourtRecordGUI::cPlate::PICTURE_ENTRY), mpPlaceholder);
 
     // At once: closeNow, and set nQK's game flag (1, 73), which also sends
     // the sub-panel to its state 1.
@@ -311,6 +311,22 @@ TEST_F(CourtRecordBrowseTest, ThePlateAndTheGroupMakeRoomForTheSpeakersNameTag) 
     gui().setGUI(0, nullptr);
     kxDelete(tag);
     kxDelete(window);
+}
+
+// The set-up leaves the record stopped, closed and drawn in the first view
+// only, at priority 220, so that the first request opens it.
+TEST_F(CourtRecordBrowseTest, TheSetUpLeavesTheRecordStoppedSoThatARequestOpensIt) {
+    auto* own = kxNew<uCourtRecordGUI>();
+    own->mRno = 0x0306;
+    own->init();
+    EXPECT_FALSE(own->getPlay());
+    EXPECT_EQ(own->mRno, 0u);
+    EXPECT_EQ(own->getDrawView(), 1u);
+    EXPECT_EQ(own->getPriority(), 220u);
+    EXPECT_EQ(own->mButtonGuides[0].itemCount(), 3u);
+    own->requestOpen();
+    EXPECT_EQ(own->getState(), uCourtRecordGUI::ROUTINE_OPEN);
+    kxDelete(own);
 }
 
 TEST_F(CourtRecordBrowseTest, OnePageKeepsArrowsAndIndicatorHiddenAndTheStripWrapsOverWholePages) {

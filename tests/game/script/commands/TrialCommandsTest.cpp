@@ -782,8 +782,9 @@ void presentInReasoning(Fixture& f, bool qk) {
         EXPECT_FALSE(caption->isShown());
         EXPECT_TRUE(ctrl->isEvaluating()) << "the presented item is judged";
         EXPECT_TRUE(ctrl->mJudgeByPresent);
-        EXPECT_EQ(s.getPresentedKind(), c.tab);
-        EXPECT_EQ(s.getPresentedId(), 9);
+        // The blood-sample tab has no list to present from.
+        EXPECT_EQ(s.getPresentedKind(), c.tab == 2 ? 0 : c.tab);
+        EXPECT_EQ(s.getPresentedId(), c.tab == 2 ? 0 : 9);
         const auto* cutIn = f.template open<uObjectionGUI>(1);
         ASSERT_NE(cutIn, nullptr);
         EXPECT_EQ(cutIn->mKind, 3);

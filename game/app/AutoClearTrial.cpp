@@ -129,8 +129,7 @@ bool sAutoPlay::findEvidence(u32 id, u32 type, bool withAlternative) {
     const sScenario* manager = sScenario::getCurrent();
     const uCourtRecordGUI* record = courtRecord();
     if (manager == nullptr || record == nullptr) return false;
-    u32 count = type == 0 ? manager->getEvidenceCount() : manager->getCastCount();
-    if (count > uCourtRecordGUI::LIST_MAX) count = uCourtRecordGUI::LIST_MAX;
+    const u32 count = type == 0 ? manager->getEvidenceCount() : manager->getCastCount();
     u32 alternative = 0;
     if (withAlternative) {
         const sAppTable* tables = liveTables(*this);
@@ -144,7 +143,7 @@ bool sAutoPlay::findEvidence(u32 id, u32 type, bool withAlternative) {
     s32 best = -1;
     u32 bestSteps = 0;
     for (u32 i = 0; i < count; ++i) {
-        const u32 entry = record->getListItem(i);
+        const u32 entry = u32(record->getItemAt(s32(i)).mId);
         if (entry != id && !(withAlternative && alternative != 0 && entry == alternative)) continue;
         const u32 forward = forwardSteps(cursor, i, count);
         const u32 steps = forward <= count - forward ? forward : count - forward;
@@ -286,7 +285,7 @@ void sAutoPlay::selectAndPresent(bool detailShowsId, u32 altId) {
     uSubPanelCtrlGUI* panel = subPanel();
     if (record == nullptr || panel == nullptr) return;
     if (record->getViewMode() != 1) {
-        u32 selected = record->getSelectedItem().mId;
+        u32 selected = u32(record->getSelectedItem().mId);
         const bool vx = isVX();
         if (detailShowsId) selected = record->mDetail.getShownId();
         if (altId != 0 && selected == altId) {

@@ -161,6 +161,25 @@ Animation indicatorAnimation() {
     return indicator;
 }
 
+// The record's flow: opening (16) for a sequence's length, shown (15) until
+// the record moves it on, closing (14) for a sequence's length, then closed
+// (17) until an opening or a tab switch starts 16 again.
+void useRecordFlow(Layout& layout) {
+    State opening;
+    opening.endTime = kCourtRecordSequenceFrames;
+    opening.next = 2;
+    State shown;
+    shown.transitionKind = 2;
+    shown.next = 3;
+    State closing = opening;
+    closing.next = 4;
+    State closed;
+    closed.transitionKind = 2;
+    layout.flows = {Flow{1, 0, "start", 1}, Flow{16, 2, "open", 0}, Flow{15, 2, "shown", 1}, Flow{14, 2, "close", 2},
+                    Flow{17, 2, "closed", 3}};
+    layout.states = {opening, shown, closing, closed};
+}
+
 }  // namespace
 
 Layout courtRecordLayout() {
@@ -169,7 +188,7 @@ Layout courtRecordLayout() {
     entries.push_back(kPlateEntry);
     // Instance table: "Null_alpha" over the plate, the strip, the arrows and
     // the indicator.
-    return screenOf({plateAnimation(plateSequences, 10012, kPlateEntry, "cGUIObjPolygon"), thumbnailChildAnimation(),
+    Layout layout = screenOf({plateAnimation(plateSequences, 10012, kPlateEntry, "cGUIObjPolygon"), thumbnailChildAnimation(),
                      stripAnimation(), arrowAnimation(), indicatorAnimation()},
                     {Instance{2, "Null_alpha", "cGUIInstNull", NONE, 1, {}, {}},
                      animationInstance(3, "i_plate", 1, 2, 1, kPlateX, kPlateY),
@@ -178,6 +197,8 @@ Layout courtRecordLayout() {
                      animationInstance(6, "i_cursor_R", 4, 5, 1, kArrowRightX, kStripY),
                      animationInstance(7, "a_testimony", 5, NONE, 1, 1400, 120)},
                     entries);
+    useRecordFlow(layout);
+    return layout;
 }
 
 Layout demoPlateLayout() {

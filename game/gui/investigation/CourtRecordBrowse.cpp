@@ -6,6 +6,7 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/subpanel/SubPanelQueries.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "gui/instance/cGUIInstAnimation.h"
@@ -25,12 +26,17 @@ s32 uCourtRecordGUI::getCount() const {
     return 0;
 }
 
-uCourtRecordGUI::cEntry uCourtRecordGUI::getItemAt(s32 index) const {
+uCourtRecordGUI::cItem uCourtRecordGUI::getItemAt(s32 index) const {
     const nQK::sScenario* scenario = getListScenario();
     if (mTab == 2) return {0, 0};
     if (scenario == nullptr || index < 0) return {mTab, 0};
     const u32 id = mTab == 0 ? scenario->getEvidenceAt(u32(index)) : scenario->getCastAt(u32(index));
     return {mTab, s32(id)};
+}
+
+void uCourtRecordGUI::clampCursor() {
+    const s32 count = getCount();
+    if (s32(mCursor) >= count) mCursor = count > 0 ? u32(count - 1) : 0;
 }
 
 void uCourtRecordGUI::moveCursor(s32 index, bool turnPage, bool sound, bool indicator) {
@@ -59,7 +65,7 @@ void uCourtRecordGUI::moveCursor(s32 index, bool turnPage, bool sound, bool indi
 
 void uCourtRecordGUI::refresh(bool full, bool loadPictures) {
     if (getCount() > 0) {
-        const cEntry entry = getSelectedEntry();
+        const cItem entry = getSelectedItem();
         const char* picture = getEntryPicture(mListTab, entry.mId);
         mPlate.setPicture(picture[0] != '\0' ? picture : nullptr);
         mPlate.setTexts(getEntryText(mListTab, entry.mId, false), getEntryText(mListTab, entry.mId, true));
@@ -180,26 +186,34 @@ void uCourtRecordGUI::setPage(s32 page) {
 }
 
 void uCourtRecordGUI::padInput() {
-    const uSubPanelCtrlGUI* panel = uSubPanelCtrlGUI::getCurrent();
     const sAppPad::cPad* pad = sAppPad::getReader();
-    if (panel == nullptr || pad == nullptr || mInputEnabled == 0 || !uSubPanelCtrlGUI::isInputAllowed()) return;
+    if (!takesInput() || !uSubPanelCtrlGUI::isInputAllowed()) return;
     const s32 cursor = s32(mCursor);
     if (pad->isOn(13)) {
         if (pad->isRepeat(13)) moveCursor(cursor - 1, true, true, true);
+        mTouch.clearHeld();
     } else if (pad->isOn(11)) {
         if (pad->isRepeat(11)) moveCursor(cursor + 1, true, true, true);
+        mTouch.clearHeld();
     } else if (pad->isTrigger(10)) {
-        moveCursor(pageOf(cursor) == 0 ? -1 : (cursor - PAGE_ENTRIES) / PAGE_ENTRIES * PAGE_ENTRIES + PAGE_ENTRIES - 1, true, true,
-                   true);
+        moveCursor(previousPageLast(), true, true, true);
     } else if (pad->isTrigger(12)) {
-        moveCursor((cursor + PAGE_ENTRIES) / PAGE_ENTRIES * PAGE_ENTRIES, true, true, true);
+        moveCursor(nextPageFirst(), true, true, true);
     }
 }
 
-void uCourtRecordGUI::stepBrowse() {
+bool uCourtRecordGUI::isBrowsingHeld() const {
     const uSubPanelCtrlGUI* panel = uSubPanelCtrlGUI::getCurrent();
-    if (panel != nullptr && panel->isChangingState()) return;
-    padInput();
+    if (panel == nullptr) return false;
+    if (panel->isChangingState()) return true;
+    if (nInvestigation::isVX()) return (panel->mEventFlagVX[0] & 0x1FFFFFFFu) != 0;
+    return nInvestigation::isQK() && (panel->mEventFlagQK[0] & 0x7FFFFFFFu) != 0;
+}
+
+void uCourtRecordGUI::stepBrowse() {
+    if (isBrowsingHeld()) return;
+    if ((scenarioStatus(32) && mTutorial == 0) || nSubPanel::systemDialogShown()) return;
+    if (!mTabSwitch && !pointerInput()) padInput();
 }
 
 bool uCourtRecordGUI::gotoFlow(const nGUI::FlowRecord* record, bool notify) {

@@ -17,14 +17,6 @@ constexpr s32 kGuideButtons[uCourtRecordGUI::GUIDE_NUM][6] = {
     {56, 1},            {56},               {3, 56},            {28, 42, 56, 9},
 };
 
-// Scenario status flag n: bit n of the status words taken in order.
-bool scenarioStatus(u32 flag) {
-    const sScenario* scenario = sScenario::getCurrent();
-    if (scenario == nullptr) return false;
-    const u32 word = flag < 32 ? scenario->mStatus : scenario->mStatusEx;
-    return (word >> (flag % 32) & 1u) != 0;
-}
-
 uSubPanelCtrlGUI* subPanel() { return uSubPanelCtrlGUI::getCurrent(); }
 
 // The sub-panel's button of kind 29 when its entry holds that kind: its state
@@ -39,8 +31,22 @@ s32 kind29State() {
 
 }  // namespace
 
+bool uCourtRecordGUI::scenarioStatus(u32 flag) {
+    const sScenario* scenario = sScenario::getCurrent();
+    if (scenario == nullptr || flag >= 64) return false;
+    const u32 word = flag < 32 ? scenario->mStatus : scenario->mStatusEx;
+    return (word >> (flag % 32) & 1u) != 0;
+}
+
+// The set-up leaves the record stopped: it stays hidden until it is opened.
 void uCourtRecordGUI::init() {
-    uAppGUI::init();
+    reload(false);
+    setDrawView(1);
+    mRno = 0;
+    loadMessageFiles();
+    bindParts();
+    mSwipeDistance = 128.0f;
+    setPriority(220);
     fillButtonGuides();
 }
 

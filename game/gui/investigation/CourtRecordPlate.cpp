@@ -95,8 +95,14 @@ void uCourtRecordGUI::fillPlate(s32 tab, s32 id) {
 
 void uCourtRecordGUI::postMove() {
     uAppGUI::postMove();
+    if (isOptionScreenOpen()) return;
     switch (getState()) {
     case ROUTINE_BROWSE: stepBrowse(); break;
+    case ROUTINE_OPEN: stepOpen(); break;
+    case ROUTINE_CLOSE: stepClose(); break;
+    case ROUTINE_TAB_SWITCH: stepTabSwitch(); break;
+    case ROUTINE_DETAIL_OPEN:
+    case ROUTINE_DETAIL_CLOSE: stepDetailHandOver(); break;
     case ROUTINE_PAGE_TURN: stepPageTurn(); break;
     case ROUTINE_PLATE: stepPlate(); break;
     default: break;

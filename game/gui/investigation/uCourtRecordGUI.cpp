@@ -8,6 +8,14 @@
 KX_DEFINE_CLASS(uCourtRecordGUI, uAppGUI, 0);
 
 #include "game/app/sAppGUI.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMsgInput.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uNameTagGUI.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "game/gui/investigation/InvestigationSupport.h"
+#include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uCourtRecordDemoPlate.h"
 #include "game/gui/trial/uTestimonyGUI.h"
@@ -38,15 +46,33 @@ void uCourtRecordGUI::openDetail(u8 id, uCoord* model) {
     }
 }
 
+bool uCourtRecordGUI::isOptionScreenOpen() {
+    const sOption* option = sOption::getInstance();
+    return option != nullptr && option->mOptionOpen;
+}
+
 void uCourtRecordGUI::move() {
     uAppGUI::move();
+    if (isOptionScreenOpen()) return;
+    for (cToggleButton& arrow : mArrows) arrow.update();
+    mPlate.update();
     if (uDemoPlate* plate = getDemoPlate()) plate->followUp();
     moveButtonGuide();
+    followNameTag();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
-    stepOpening();
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
     mDetail.mScreen.mPresentMode = mPresentMode;
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->stepEvidenceDetail(mDetail.mScreen);
+}
+
+void uCourtRecordGUI::followNameTag() {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->peekGUI(0) : nullptr;
+    const uNameTagGUI* tag = unit != nullptr && unit->isKindOf(&uMsgWndGUI::DTI) ? static_cast<uMsgWndGUI*>(unit)->getNameTag() : nullptr;
+    if (tag == nullptr) return;
+    const bool shown = tag->isShown();
+    mPlate.setPosY(shown ? mNameTagPlateY : 0.0f);
+    if (mpGroupInstance != nullptr) mpGroupInstance->setPosY(shown ? mNameTagGroupY : 0.0f);
 }
 
 // ---- The detail view as the script commands drive it ----
@@ -114,38 +140,163 @@ void uCourtRecordGUI::restoreCaption() {
     if (uTestimonyGUI* caption = courtRecordCaption()) caption->setShown(1);
 }
 
-void uCourtRecordGUI::open() {
-    if (mLocked != 0) return;
-    if (mTab == 2) {
-        // The blood-sample tab opens the detail straight on the first sample.
-        const s32 sample = findBloodSample();
-        if (sample < 0) kxFatalError("血液標本を入手してません！");
-        mCursor = u32(sample);
-        setRoutine(ROUTINE_DETAIL_OPEN);
+bool uCourtRecordGUI::isDetailUp() {
+    const sScenario* scenario = sScenario::getCurrent();
+    return scenario != nullptr && scenario->isCourtRecordOpen();
+}
+
+bool uCourtRecordGUI::closesAtOnce() { return nInvestigation::isQK() && nInvestigation::flag(1, 73); }
+
+void uCourtRecordGUI::removeOwnButtonGuide() {
+    if (sAppGUI* gui = sAppGUI::getInstance()) gui->removeButtonGuide(this);
+}
+
+void uCourtRecordGUI::advanceFlow() {
+    if (getRoot() != nullptr) jumpToNextState();
+}
+
+void uCourtRecordGUI::requestOpen() {
+    if (isShown() && getPlay()) return;
+    mShown = 1;
+    if (mTab != 2) hideCaption();
+    setRoutine(ROUTINE_OPEN);
+    setStep(0);
+}
+
+void uCourtRecordGUI::requestClose() {
+    if (!isShown() && !getPlay() && mTab != 2 && !closesAtOnce()) return;
+    mShown = 0;
+    restoreCaption();
+    removeOwnButtonGuide();
+    setRoutine(ROUTINE_CLOSE);
+    setStep(0);
+}
+
+void uCourtRecordGUI::closeNow() {
+    if (!isShown() && !getPlay() && mTab != 2) return;
+    advanceFlow();
+    setShown(false);
+    restoreCaption();
+    mCursor = 0;
+    setRoutine(0);
+    mShown = 0;
+    removeOwnButtonGuide();
+}
+
+void uCourtRecordGUI::setTab(s32 tab, bool immediate) {
+    if (tab < 0 || tab > 2) return;
+    mTab = u8(tab);
+    if (isDetailUp()) return;
+    if (immediate) {
+        mListTab = mTab;
+        clampCursor();
         return;
     }
-    fillListFromScenario();
-    hideCaption();
-    setRoutine(ROUTINE_OPEN);
-    mOpeningLeft = mOpeningFrames;
-    mListShown = true;
+    setRoutine(ROUTINE_TAB_SWITCH);
+    setStep(0);
 }
 
-void uCourtRecordGUI::close() {
-    if (mKeptByScenario != 0) return;
+void uCourtRecordGUI::openBloodSample() {
+    const s32 sample = findBloodSample();
+    if (sample < 0) kxFatalError("血液標本を入手してません！");
+    mCursor = u32(sample);
+    mDetailByPointer = 0;
+    setRoutine(ROUTINE_DETAIL_OPEN);
+    setStep(0);
+}
+
+void uCourtRecordGUI::stepOpen() {
+    if (getStep() == 0) {
+        if (mTab == 2) {
+            openBloodSample();
+            return;
+        }
+        clampCursor();
+        setShown(true);
+        // A layout left playing by closeNow starts its opening over.
+        setPlay(false);
+        setPlay(true);
+        setStep(1);
+        return;
+    }
+    if (!flowReported()) return;
+    mTouch.clear();
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mWait = autoPlay->mStepWait;
+    setRoutine(ROUTINE_BROWSE);
+    setStep(0);
+}
+
+void uCourtRecordGUI::stepClose() {
+    const bool atOnce = closesAtOnce();
+    if (getStep() == 0) {
+        if (!atOnce && mTab == 2) {
+            setRoutine(ROUTINE_DETAIL_CLOSE);
+            setStep(0);
+            return;
+        }
+        if (!atOnce) advanceFlow();
+        setStep(1);
+        if (!atOnce) return;
+    }
+    if (flowReported() || atOnce) finishClose();
+}
+
+void uCourtRecordGUI::finishClose() {
+    const bool atOnce = closesAtOnce();
+    setShown(false);
+    setPlay(false);
     restoreCaption();
-    setRoutine(ROUTINE_CLOSE);
-    mOpeningLeft = mOpeningFrames;
+    mPlate.setPicture(nullptr);
+    for (cThumbnail& thumbnail : mThumbnails) thumbnail.setPicture(nullptr);
+    mCursor = 0;
+    setRoutine(0);
+    setStep(0);
+    uSubPanelCtrlGUI* panel = uSubPanelCtrlGUI::getCurrent();
+    if (atOnce && panel != nullptr) panel->setState(1);
+    // The cancel press that closed the record must not also advance the message.
+    const s32 state = panel != nullptr ? panel->mState : -1;
+    const nQK::sScenario* scenario = getListScenario();
+    const sAppPad::cPad* pad = sAppPad::getReader();
+    cUnit* input = state != 17 && state != 21 && scenario != nullptr ? scenario->getMsgInput() : nullptr;
+    if (input != nullptr && input->isKindOf(&uMsgInput::DTI) && pad != nullptr && pad->isOn(1))
+        static_cast<uMsgInput*>(input)->mWaitCancelRelease = 1;
 }
 
-// Opening and a tab switch come to rest in the running routine, closing in
-// the closed one.
-void uCourtRecordGUI::stepOpening() {
-    const u32 routine = getState();
-    if (routine != ROUTINE_OPEN && routine != ROUTINE_CLOSE && routine != ROUTINE_TAB_SWITCH) return;
-    if (mOpeningLeft > 0 && --mOpeningLeft > 0) return;
-    if (routine == ROUTINE_CLOSE) mListShown = false;
-    setRoutine(routine == ROUTINE_CLOSE ? 0 : ROUTINE_RUNNING);
+// Until the detail view has its own states, its opening runs at once and its
+// closing ends in the list, or closed where the detail was the whole visit.
+void uCourtRecordGUI::stepDetailHandOver() {
+    if (getState() == ROUTINE_DETAIL_OPEN) {
+        setRoutine(ROUTINE_RUNNING);
+    } else if (mTab == 2 || closesAtOnce()) {
+        finishClose();
+    } else {
+        setRoutine(ROUTINE_BROWSE);
+    }
+    setStep(0);
+}
+
+void uCourtRecordGUI::stepTabSwitch() {
+    switch (getStep()) {
+    case 0:
+        advanceFlow();
+        setStep(1);
+        break;
+    case 1:
+        if (flowReported()) setStep(2);
+        break;
+    case 2:
+        mListTab = mTab;
+        mCursor = 0;
+        startSequence(16);
+        setStep(3);
+        break;
+    default:
+        if (!flowReported()) break;
+        mTouch.clear();
+        setRoutine(ROUTINE_BROWSE);
+        setStep(0);
+        break;
+    }
 }
 
 void uCourtRecordGUI::setDetailPage(u32 id, bool on) {
@@ -156,7 +307,7 @@ void uCourtRecordGUI::setDetailPage(u32 id, bool on) {
 
 bool uCourtRecordGUI::hasDetail() const {
     const cItem item = getSelectedItem();
-    return mDetailAllowed && item.mTab == 0 && getState() == ROUTINE_RUNNING && hasDetailPage(item.mId);
+    return mDetailAllowed && item.mTab == 0 && getState() == ROUTINE_BROWSE && hasDetailPage(item.mId);
 }
 
 void uCourtRecordGUI::openDetailPage() {
@@ -169,70 +320,11 @@ void uCourtRecordGUI::leaveDetail() {
     mDetail.mOpened = false;
 }
 
-void uCourtRecordGUI::closeAtOnce() {
-    restoreCaption();
-    setRoutine(0);
-    mOpeningLeft = 0;
-    mListShown = false;
-}
-
-void uCourtRecordGUI::switchTab() {
-    mTab = mTab == 0 ? 1 : 0;
-    fillListFromScenario();
-    setRoutine(ROUTINE_TAB_SWITCH);
-    mOpeningLeft = mOpeningFrames;
-}
-
-void uCourtRecordGUI::setTab(s32 list) {
-    if (list == 0 || list == 1) mTab = u8(list);
-}
-
 void uCourtRecordGUI::setTabNow(s32 tab) {
     if (tab < 0 || tab > 2) return;
     mTab = u8(tab);
     const sScenario* scenario = sScenario::getCurrent();
     if (scenario == nullptr || !scenario->isCourtRecordOpen()) mListTab = tab;
-}
-
-u32 uCourtRecordGUI::getListCount() const {
-    u32 count = 0;
-    while (count < LIST_MAX && mListIds[count] != 0) ++count;
-    return count;
-}
-
-namespace {
-
-// The scenario's lists (set nVX derives from set nQK's class), or null.
-nQK::sScenario* courtRecordItemScenario() {
-    sScenario* current = sScenario::getCurrent();
-    if (current == nullptr || !(current->isKindOf(&nQK::sScenario::DTI) || current->isKindOf(&nVX::sScenario::DTI)))
-        return nullptr;
-    return static_cast<nQK::sScenario*>(current);
-}
-
-}  // namespace
-
-// The shown list is the scenario's list of the tab, which the scripts'
-// record commands (100, 101, 102, 106) and the item states write; an empty
-// list there (a cleared record) empties the shown one.
-void uCourtRecordGUI::fillListFromScenario() {
-    const nQK::sScenario* scenario = courtRecordItemScenario();
-    if (scenario == nullptr || mTab > 1) return;
-    auto idAt = [&](u32 n) { return mTab == 0 ? scenario->getEvidenceAt(n) : scenario->getCastAt(n); };
-    u32 count = 0;
-    for (u32 n = 0; n < LIST_MAX; ++n) {
-        const u32 id = idAt(n);
-        // Ids above the list's byte cannot be shown and are skipped.
-        if (id != 0 && id <= 0xFFu) mListIds[count++] = u8(id);
-    }
-    for (u32 n = count; n < LIST_MAX; ++n) mListIds[n] = 0;
-    if (mCursor >= count) mCursor = count > 0 ? count - 1 : 0;
-}
-
-void uCourtRecordGUI::setCursor(s32 entry) {
-    const u32 count = getListCount();
-    const u32 last = count > 0 ? count - 1 : 0;
-    mCursor = entry < 0 ? last : u32(entry) > last ? last : u32(entry);
 }
 
 void uCourtRecordGUI::toggleSuspend() {
@@ -273,7 +365,6 @@ void uCourtRecordGUI::restoreState(const u8* record) {
     mRestoring = 1;
     mTab = u8(tab);
     mListTab = tab;
-    fillListFromScenario();
     if (tab == 2) {
         mDetailPage = words[1] >= 0 && words[1] <= 3 ? words[1] : 0;
     } else {
@@ -287,6 +378,6 @@ void uCourtRecordGUI::restoreState(const u8* record) {
         showRestingGuide();
         return;
     }
+    if (!(isShown() && getPlay())) requestOpen();
     mShown = 1;
-    if (!(isShown() && getPlay())) open();
 }

@@ -1,17 +1,21 @@
 #pragma once
-// uCourtRecordGUI: the court record (GUI id 34). Least form: the reload of
-// the add-on episodes' name and caption messages, counted, its state byte
-// (the unit's routine) and the evidence detail's two tests that auto-play
-// paces by; the record's views come later.
+// uCourtRecordGUI: the court record (GUI id 34), the player's file of
+// evidence and profiles: opened and closed on the layout's flow, browsed
+// eight entries a page, read by the sub-panel, the scripts and auto-play,
+// and kept in saved games. The detail view's operations are still the
+// least ones the script commands and auto clear call.
 #include "app/unit/cUnitRef.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/cButtonGuideRequest.h"
+#include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/framework/uAppGUI.h"
 
 class cGUIInstance;
 class cGUIInstAnimation;
+class cGUIInstNull;
 class cGUIObject;
 class cGUIObjChildAnimationRoot;
+class cGUIObj2D;
 class cGUIObjMessage;
 class cGUIObjTexture;
 class rGUIMessage;
@@ -108,11 +112,11 @@ public:
     void bindParts();
     cGUIInstAnimation* mpThumbnailInstance = nullptr;
     cGUIInstAnimation* mpPageIndicator = nullptr;
-    cGUIInstance* mpGroupInstance = nullptr;
+    cGUIInstNull* mpGroupInstance = nullptr;
     cThumbnail mThumbnails[cThumbnail::SLOT_NUM];
     cToggleButton mArrows[ARROW_NUM];
     cPlate mPlate;
-    cGUIObject* mpSwipeObject = nullptr;
+    cGUIObj2D* mpSwipeObject = nullptr;
     cGUIObject* mpSwipeHitObject = nullptr;
 
     // ---- Browsing the list ----
@@ -134,12 +138,15 @@ public:
     static nQK::sScenario* getListScenario();
     // {tab, id} of list position `index` of the requested tab; tab 2 (and
     // no list) gives {0, 0} or {tab, 0}.
-    struct cEntry {
+    struct cItem {
         s32 mTab = 0;
         s32 mId = 0;
     };
-    cEntry getItemAt(s32 index) const;
-    cEntry getSelectedEntry() const { return getItemAt(s32(mCursor)); }
+    cItem getItemAt(s32 index) const;
+    cItem getSelectedItem() const { return getItemAt(s32(mCursor)); }
+    // Keeps the cursor on a listed entry (the last one when it lies past
+    // the end; 0 for an empty list).
+    void clampCursor();
     // Selects `index` (below 0 the last entry, past the end the first; an
     // empty list keeps the cursor); with `turnPage` plays the cursor sound or
     // turns the page, with `indicator` updates the page indicator.
@@ -159,6 +166,32 @@ public:
     // The pad's moves while browsing: left and right by one on repeat, up and
     // down to the previous page's last and the next page's first entry.
     void padInput();
+    // The previous page's last entry (-1, the list's last, from the first
+    // page) and the next page's first (past the end: the first entry).
+    s32 previousPageLast() const;
+    s32 nextPageFirst() const;
+    // Input needs the sub-panel, the pad and a closed back log.
+    bool takesInput() const;
+    // The pointer while browsing: an arrow turns the page; a slot pressed
+    // and released on its entry selects it; a second click on the
+    // selection asks for the detail view (routine 1) while it can be
+    // examined; a swipe over the strip's base past mSwipeDistance turns the
+    // page. False when it did nothing, so that the pad may act.
+    bool pointerInput();
+    bool thumbnailInput(const KxVector2& point, bool pressed);
+    bool pressOnSlots(const KxVector2& point, bool pressed);
+    void swipeInput(const KxVector2& point, bool pressed);
+    // Browsing waits while the sub-panel changes state or holds one of the
+    // set's event flags.
+    bool isBrowsingHeld() const;
+    f32 mDragStartX = 0.0f;
+    f32 mSwipeDistance = 128.0f;
+    s32 mPressedEntry = -1;
+    s32 mHoverEntry = -1;
+    u8 mDragging = 0;
+    // The tutorial routine guides the player: input is taken even under
+    // the scenario's status flag 32.
+    u8 mTutorial = 0;
     // Each frame after the layout: the page indicator from the cursor and
     // the count, and the plate's loupe while the selection can be examined
     // (never on the profile tab; left alone while the page turns or the
@@ -181,8 +214,14 @@ public:
     cQueuedTexture mTextureQueue[PAGE_ENTRIES];
     s32 mTextureQueueNum = 0;
     u8 mInputEnabled = 1;
+    // The court record counts as open (auto-play and the sub-panel read it).
     u8 mShown = 0;
+    // The pointer's press; bit 0: the selected thumbnail was pressed again.
+    cTouchCtrl mTouch;
     u8 mRestoring = 0;
+
+    // Scenario status flag n: bit n of its two status words taken in order.
+    static bool scenarioStatus(u32 flag);
 
     // ---- Button guides ----
     static constexpr u32 GUIDE_NUM = 16;
@@ -288,7 +327,10 @@ public:
     // the back-log controller exists); the destructor removes them.
     uCourtRecordGUI();
     ~uCourtRecordGUI() override;
-    // The set-up: the button-guide requests filled for the input mode.
+    // The set-up: loaded stopped (bits 17-25 of the flag word cleared, bit
+    // 16 set), closed, the message files of the text language, the
+    // layout's parts, draw priority 220 and the button-guide requests
+    // filled for the input mode.
     void init() override;
 
     // ---- Entry texts and pictures (the built-in tables) ----
@@ -335,15 +377,8 @@ public:
 
     cDetail mDetail;
 
-    // ---- What auto clear reads of the record (least form) ----
+    // ---- Its state ----
     // The record's state is the unit's routine byte: 0 while closed.
-    // The current list (evidence tab 0, profiles tab 1; tab 2 cannot be
-    // presented from) and its cursor, which wraps over the list's entries.
-    static constexpr u32 LIST_MAX = 64;
-    struct cItem {
-        u8 mTab = 0;
-        u8 mId = 0;
-    };
     u32 getState() const { return mRno & 0xFFu; }
     // Routines 0 (closed), 2 (at rest), 9 and 10 (open and suspended) are idle.
     bool isBusy() const {
@@ -351,43 +386,40 @@ public:
         return routine != 0 && routine != 2 && routine != 9 && routine != 10;
     }
 
-    // ---- What the sub-panel's states ask of it (least form) ----
+    // ---- Opening, closing and the tabs ----
     static constexpr u32 ROUTINE_OPEN = 3;
     static constexpr u32 ROUTINE_CLOSE = 4;
     static constexpr u32 ROUTINE_RUNNING = 9;
     static constexpr u32 ROUTINE_SUSPENDED = 10;
     static constexpr u32 RECORD_BYTES = 12;
-    // Opens the list (routine 3) unless locked; closes (routine 4) unless the
-    // scenario keeps it open.
-    void open();
-    void close();
-    // List 0 evidence or 1 profiles; other lists are ignored.
-    void setTab(s32 list);
+    static constexpr u32 ROUTINE_DETAIL_REQUEST = 1;
+    // Opens (routine 3) unless it is shown and playing already; on tab 2
+    // the opening goes straight to the first blood sample's detail.
+    void requestOpen();
+    // Closes through the layout's closing flow (routine 4); nothing while it
+    // is hidden and stopped off tab 2, except in set nQK under game flag
+    // (1, 73), which closes it at once and sends the sub-panel to state 1.
+    void requestClose();
+    // Hidden at once, cursor 0, closed; nothing while hidden and stopped off
+    // tab 2.
+    void closeNow();
+    // The requested tab (others are ignored); unless the detail view is up
+    // the shown list follows at once (`immediate`) or through the tab
+    // switch's flow (routine 5), which puts the cursor on 0.
+    void setTab(s32 tab, bool immediate);
     // Tab 0-2 at once; the shown list follows unless the detail view is up.
     void setTabNow(s32 tab);
-    // The entry, clamped to the listed ones; negative: the last one.
-    void setCursor(s32 entry);
     // Routines 9 and 10 swap.
     void toggleSuspend();
     // The check kind 0-3 of the selected entry's last detail page.
     s32 getCheckKind() const { return mCheckKind >= 0 && mCheckKind <= 3 ? mCheckKind : 0; }
     void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
-    u32 getListCount() const;
-    // Takes the scenario's evidence (tab 0) or profile (tab 1) list as the
-    // shown list; done on opening and on a tab switch.
-    void fillListFromScenario();
     // The get-item and update-item displays: the entry goes into (or
     // replaces one of) the scenario's evidence (type 0) or profile (type 1)
     // list and is shown; other types do nothing (least form: the shows are
     // counted).
     void startGetItem(u32 type, u32 id) { addEntryWithPlate(s32(type), s32(id)); }
     void startUpdateItem(u32 type, u32 id, u32 newId) { replaceEntryWithPlate(s32(type), s32(id), s32(newId)); }
-    // Opening and closing last mOpeningFrames moves (least form).
-    s32 mOpeningFrames = 1;
-    s32 mOpeningLeft = 0;
-    u8 mLocked = 0;
-    u8 mKeptByScenario = 0;
-    bool mListShown = false;
     s32 mCheckKind = 0;
     // The evidence detail's current page (0 without pages; the last page is
     // the check kind) and the page turn the page arrows ask for (2 back,
@@ -400,8 +432,10 @@ public:
     // The first list position whose evidence has a blood-sample page, -1 for none.
     s32 findBloodSample() const;
     static constexpr u32 ROUTINE_DETAIL_OPEN = 8;
-    cItem getSelectedItem() const { return {mTab, getListItem(mCursor)}; }
-    u8 getListItem(u32 index) const { return index < LIST_MAX ? mListIds[index] : 0; }
+    static constexpr u32 ROUTINE_DETAIL_CLOSE = 11;
+    // A second click on the selected thumbnail asks for the detail view (the
+    // sub-panel answers with the detail's opening, which clears it).
+    u8 mDetailByPointer = 0;
     u32 getCursor() const { return mCursor; }
     // 1 while an evidence detail is shown.
     s32 getViewMode() const { return mViewMode; }
@@ -412,7 +446,6 @@ public:
     // the record is not in its state 2.
     bool hidesMessageWindow() const;
     u8 mTab = 0;
-    u8 mListIds[LIST_MAX] = {};
     u32 mCursor = 0;
     s32 mViewMode = 0;
     // Set when it was asked to open while not shown; presentation mode.
@@ -433,8 +466,17 @@ public:
     // auto-play learns its inspections and drops a pending check.
     void openDetail(u8 id, uCoord* model);
     void closeDetail() { mViewMode = 0; }
-    // While the detail shows an item, auto clear plays it.
+    // Each frame, nothing while the options screen is open: the arrows, the
+    // plate and the new-entry plate go on, the button guide follows the
+    // state, the plate and the group make room for the speaker's name tag,
+    // and while the detail shows an item auto clear plays it.
     void move() override;
+    // The plate and the group sit higher while the message window shows
+    // its speaker's name tag.
+    void followNameTag();
+    static bool isOptionScreenOpen();
+    f32 mNameTagPlateY = -15.0f;
+    f32 mNameTagGroupY = -50.0f;
 
     // ---- The detail view as the script commands drive it ----
     // Its motion, parts (0-31), camera view and saved camera, value word,
@@ -475,7 +517,6 @@ public:
     s32 mDetailBusyLeft = 0;
 
     // ---- What the sub-panel's court-record states ask of it (least form) ----
-    // Routine 5 runs the tab switch's animation for mOpeningFrames moves.
     static constexpr u32 ROUTINE_TAB_SWITCH = 5;
     static constexpr u32 DETAIL_ID_NUM = 256;
     // Evidence `id`'s row has a detail page.
@@ -488,10 +529,6 @@ public:
     // back to the list.
     void openDetailPage();
     void leaveDetail();
-    // Closed at once: no closing sequence, the list gone.
-    void closeAtOnce();
-    // The other tab, with the switch's animation.
-    void switchTab();
     // The routine kept while a check of the detail runs, and put back after.
     void saveStep() { mSavedRoutine = getState(); }
     void restoreStep() { setRoutine(mSavedRoutine); }
@@ -508,7 +545,26 @@ public:
     u32 mDetailPages[DETAIL_ID_NUM / 32] = {};
 
 private:
-    void stepOpening();
+    // Routines 3 (opening), 4 (closing) and 5 (tab switch), one frame each.
+    void stepOpen();
+    void stepClose();
+    void stepTabSwitch();
+    // Hidden and stopped, the placeholder pictures back, cursor 0, closed.
+    void finishClose();
+    // Routines 8 and 11, the detail view's opening and closing.
+    void stepDetailHandOver();
+    // The detail opens on the first blood sample; none is a fault of the
+    // caller.
+    void openBloodSample();
+    // The layout's flow goes on to its next state; without a layout there is
+    // no flow, and its report counts as given.
+    void advanceFlow();
+    bool flowReported() const { return mFlowEvent != 0 || getRoot() == nullptr; }
+    // The scenario reports the detail view up.
+    static bool isDetailUp();
+    // Set nQK's game flag (1, 73): the record closes without its flow.
+    static bool closesAtOnce();
+    void removeOwnButtonGuide();
     // The testimony caption (GUI 3) hides while the court record is open
     // and shows again on closing only when the opening hid it.
     void hideCaption();

@@ -84,7 +84,7 @@ bool courtHasDetail() {
 
 bool courtListShown() {
     const uCourtRecordGUI* record = courtRecord();
-    return record != nullptr && record->mListShown;
+    return record != nullptr && record->mShown != 0;
 }
 
 bool courtTakeDetailRequest() {
@@ -324,7 +324,10 @@ void cfilePresentRun(C& ctrl) {
 void cfilePresentLeave(C& ctrl) {
     if (ctrl.mStateNext == C::STATE_PRESENTED) {
         for (s32 kind : {kCourtKindPresent, kCourtKindBack, kCourtKindDetail}) courtHideAtOnce(ctrl, kind);
-        if (uCourtRecordGUI* record = courtRecord()) record->closeAtOnce();
+        // Closing at once would put the cursor back on the first entry
+        // before the script has read the presented one; the closing flow
+        // keeps it until the record is hidden.
+        if (uCourtRecordGUI* record = courtRecord()) record->requestClose();
         ctrl.finishPhase();
         return;
     }
@@ -379,7 +382,7 @@ void cfileRun(C& ctrl) {
         break;
     case 3:
         if (!courtDecided(ctrl, courtTabKind())) break;
-        if (record != nullptr) record->switchTab();
+        if (record != nullptr) record->setTab(record->getTab() == 0 ? 1 : 0, false);
         // The entry keeps the kind it was pressed as while it leaves.
         courtSetProc(ctrl, kCourtKindTabEvidence, B::PROC_LEAVE);
         ctrl.mLocalRno = 4;
@@ -466,7 +469,7 @@ void guidedRun(C& ctrl) {
         break;
     case 3:
         if (!courtDecided(ctrl, kCourtKindTabEvidence)) break;
-        if (record != nullptr && record->getTab() != 1) record->switchTab();
+        if (record != nullptr && record->getTab() != 1) record->setTab(1, false);
         courtSetProc(ctrl, kCourtKindTabEvidence, B::PROC_LEAVE);
         ctrl.mLocalRno = 4;
         break;
@@ -717,12 +720,12 @@ void presentToggleList(C& ctrl) {
     courtSe(ctrl, kCourtSeTab);
     sPresentListShown = courtListShown() ? 1 : 0;
     if (sPresentListShown != 0) {
-        if (record != nullptr) record->close();
+        if (record != nullptr) record->requestClose();
         sPresentListShown = 0;
         courtHideWhenActive(ctrl, kCourtKindDetail);
         courtHideWhenActive(ctrl, kCourtKindPresent);
     } else {
-        if (record != nullptr) record->open();
+        if (record != nullptr) record->requestOpen();
         sPresentListShown = 1;
         courtSetButton(ctrl, kCourtKindDetail, B::PROC_APPEAR);
         courtSetButton(ctrl, kCourtKindPresent, B::PROC_APPEAR);
@@ -881,7 +884,7 @@ void talkPresentRun(C& ctrl) {
 void lockedRun(C&) {
     uCourtRecordGUI* record = courtRecord();
     if (record == nullptr) return;
-    const u8 id = record->getSelectedItem().mId;
+    const s32 id = record->getSelectedItem().mId;
     if (id >= 15 && id <= 18) record->mGuideRequest = false;
 }
 

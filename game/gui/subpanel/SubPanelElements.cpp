@@ -272,17 +272,17 @@ void showCourtRecord(C& ctrl, s32 prev) {
     if (record == nullptr) return;
     const s32 state = ctrl.mState;
     if (state == C::STATE_CFILE_PRESENT) {
-        record->setTab(0);
-        record->setCursor(0);
+        record->setTab(0, true);
+        record->moveCursor(0, false, false, true);
     } else if (state == C::STATE_PRESENT || state == C::STATE_PRESENT_DETAIL) {
-        record->setTab(ctrl.mCourtOpenList);
-        record->setCursor(prev == C::STATE_BACKLOG || prev == C::STATE_MENU ? ctrl.mCourtOpenIndex : 0);
+        record->setTab(ctrl.mCourtOpenList, true);
+        record->moveCursor(prev == C::STATE_BACKLOG || prev == C::STATE_MENU ? ctrl.mCourtOpenIndex : 0, false, false, true);
     } else {
-        record->setTab(0);
+        record->setTab(0, true);
         if (state == C::STATE_TALK_PRESENT) {
-            record->setCursor(talkPresentCursor());
+            record->moveCursor(talkPresentCursor(), false, false, true);
         } else {
-            record->setCursor(0);
+            record->moveCursor(0, false, false, true);
             if (windowHiddenByCourt() || windowClosedByCourt())
                 if (uMsgWndGUI* window = elementMessageWindow()) window->close(false);
         }
@@ -290,7 +290,7 @@ void showCourtRecord(C& ctrl, s32 prev) {
     if (record->getState() == uCourtRecordGUI::ROUTINE_SUSPENDED)
         record->toggleSuspend();
     else if (prev != C::STATE_BACKLOG)
-        record->open();
+        record->requestOpen();
 }
 
 void dropCourtRecord(C& ctrl, s32 next) {
@@ -303,7 +303,7 @@ void dropCourtRecord(C& ctrl, s32 next) {
     }
     if (windowHiddenByCourt())
         if (uMsgWndGUI* window = elementMessageWindow()) window->open(false);
-    if (next != C::STATE_BACKLOG && record->getState() != uCourtRecordGUI::ROUTINE_SUSPENDED) record->close();
+    if (next != C::STATE_BACKLOG && record->getState() != uCourtRecordGUI::ROUTINE_SUSPENDED) record->requestClose();
 }
 
 void showPanel(C& ctrl, s32 code, s32 prev) {

@@ -35,6 +35,7 @@
 #include "game/setqk/character/uCharacter.h"
 #include "game/setvx/character/uCharacter.h"
 #include "game/unit/AppStageUnits.h"
+#include "game/support/CourtRecordSelection.h"
 
 // The jury panel of the tests: its seats are set by hand.
 class uPageEndJuryPanel : public uSubPanelBattleGUI {
@@ -694,9 +695,7 @@ TEST_F(QKPageEndTest, APresentedItemTakesTheRightOrTheWrongItemsLabel) {
         frameWith(0);
         EXPECT_EQ(p.mRoutineNo, 9u) << "waits for the sub-panel's present events";
 
-        record->mTab = c.tab;
-        record->mListIds[0] = c.id;
-        record->mCursor = 0;
+        selectInCourtRecord(*record, c.tab, c.id);
         mpPanel->mEventFlagQK[0] = 0x8;
         const size_t before = lines();
         frameWith(0);
@@ -756,9 +755,7 @@ TEST_F(VXPageEndTest, ARightItemSilencesTheScenesCharacters) {
         frameWith(0, 6);
         ASSERT_EQ(p.mRoutineNo, 1u);
         p.mRoutineNo = 9;
-        record->mTab = 0;
-        record->mListIds[0] = right ? 5 : 6;
-        record->mCursor = 0;
+        selectInCourtRecord(*record, 0, right ? 5 : 6);
         mpPanel->mEventFlagVX[0] = 0x8;
         frameWith(0);
         mpPanel->mEventFlagVX[0] = 0;
@@ -1011,9 +1008,7 @@ TEST_F(QKPageEndTest, ARightItemForgetsTheCurrentStreamRequest) {
         s.mStatus |= 1u << 0;
         typePage(23);
         p.mRoutineNo = 9;
-        record->mTab = 0;
-        record->mListIds[0] = id;
-        record->mCursor = 0;
+        selectInCourtRecord(*record, 0, id);
         mpPanel->mEventFlagQK[0] = 0x8;
         frameWith(0);
         mpPanel->mEventFlagQK[0] = 0;

@@ -49,6 +49,7 @@
 #include "gui/layout/rGUI.h"
 #include "gui/message/rGUIMessage.h"
 #include "sampledata/ScriptSample.h"
+#include "game/support/CourtRecordSelection.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ protected:
     void afterUnits() override {
         place(mpCtrl->getChoiceGUI());
         mpRecord->move();
+        mpRecord->postMove();
     }
     void beforePlayerUpdate() override {
         if (mpCutIn->get()->isBusy()) ++mCutInFrames;
@@ -227,7 +229,7 @@ template <class Player>
 u32 trialKey(const Player& player, uCourtRecordGUI& record, u32 statementVisits) {
     if (player.mPageClearType == 23 && player.mRoutineNo == 1) return 6;
     if (player.mExtendRoutine == 224 && player.mRoutineNo == 2) {
-        record.mListIds[0] = statementVisits < 2 ? 7 : 6;
+        selectInCourtRecord(record, record.getTab(), statementVisits < 2 ? 7 : 6);
         return 2;
     }
     if (player.mExtendRoutine == 220 && player.mRoutineNo == 3) return 0;

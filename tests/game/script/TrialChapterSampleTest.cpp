@@ -304,8 +304,8 @@ protected:
         ASSERT_TRUE(until(*player, 120, [&] {
             return mpCtrl->mState == TrialCtrl::STATE_CFILE_PRESENT && !mpCtrl->isChangingState() && !record->isBusy();
         })) << "controller in " << mpCtrl->mState;
-        EXPECT_EQ(record->getListCount(), theOtherStatementsItem ? 1u : 2u) << "the filed item and the added one";
-        record->setCursor(theOtherStatementsItem ? 0 : 1);
+        EXPECT_EQ(record->getCount(), theOtherStatementsItem ? 1 : 2) << "the filed item and the added one";
+        record->moveCursor(theOtherStatementsItem ? 0 : 1, false, false, true);
         ASSERT_EQ(record->getSelectedItem().mId, kWrongItem);
         frame(*player, kTrialNoKey);
         mLabels = {player->mLabelNo};

@@ -85,11 +85,7 @@ public:
     void clearPresses() { mSystems.reader().clearForced(); }
     // The court record's evidence list, also held by the manager.
     void holdEvidence(std::initializer_list<u8> ids) {
-        u32 i = 0;
-        for (u8 id : ids) {
-            manager().addEvidence(id);
-            record().mListIds[i++] = id;
-        }
+        for (u8 id : ids) manager().addEvidence(id);
     }
 
     MenuSystems mSystems;

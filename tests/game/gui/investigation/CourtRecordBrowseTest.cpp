@@ -7,11 +7,16 @@
 // without a sample ends the program.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "core/system/KxErrorReporter.h"
+#include "game/app/sOption.h"
+#include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/message/uNameTagGUI.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/investigation/CourtRecordTables.h"
 #include "game/gui/investigation/CourtRecordTestSupport.h"
@@ -21,11 +26,13 @@
 
 namespace {
 
+using nSubPanelTest::pointer;
+
 class CourtRecordBrowseTest : public CourtRecordFixture {
 protected:
     void SetUp() override {
         CourtRecordFixture::SetUp();
-        addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE);
+        mpPlaceholder = addTexture(nCourtRecordTable::PLACEHOLDER_PICTURE);
         mpRecord = record();
         ASSERT_NE(mpRecord, nullptr);
         mpRecord->loadLayout(nSampleData::kCourtRecordLayout);
@@ -47,6 +54,18 @@ protected:
         mpRecord->setRoutine(uCourtRecordGUI::ROUTINE_BROWSE);
         mpRecord->setStep(0);
     }
+    // Hidden, stopped and closed, as the record waits to be opened.
+    void closed() {
+        mpRecord->setPlay(false);
+        mpRecord->setShown(false);
+        mpRecord->setRoutine(0);
+    }
+    u32 flowId() const { return mpRecord->getCurrentFlow() != nullptr ? mpRecord->getCurrentFlow()->mId : 0u; }
+    // Frames until the layout's flow rests in its shown record 15 (at most 60).
+    bool untilShownFlow() {
+        for (int f = 0; f < 60 && flowId() != 15; ++f) playFrame();
+        return flowId() == 15;
+    }
     // Frames until the record is back to browsing (at most 60).
     bool untilBrowsing() {
         for (int f = 0; f < 60 && mpRecord->getState() != uCourtRecordGUI::ROUTINE_BROWSE; ++f) playFrame();
@@ -65,6 +84,7 @@ protected:
     }
 
     uCourtRecordGUI* mpRecord = nullptr;
+    cResource* mpPlaceholder = nullptr;
 };
 
 }  // namespace
@@ -99,6 +119,214 @@ TEST_F(CourtRecordBrowseTest, NineEntriesMakeTwoPagesThatThePadTurnsWithTheirWra
     mpRecord->moveCursor(3, true, true, true);
     EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
     EXPECT_EQ(mpRecord->getCursor(), 3u);
+}
+
+// Opening, the tab switch and closing each wait for the layout's flow
+// (opening 16, shown 15, closing 14, closed 17); a hidden, stopped record
+// has nothing to close, and set nQK's game flag (1, 73) closes it at once.
+TEST_F(CourtRecordBrowseTest, OpeningTheTabSwitchAndClosingRunOnTheLayoutsFlow) {
+    listEvidence(9);
+    mpScenario->addCast(1);
+    const auto untilClosed = [&] {
+        for (int f = 0; f < 60 && mpRecord->getState() != 0; ++f) playFrame();
+        return mpRecord->getState() == 0;
+    };
+    closed();
+    mpRecord->requestClose();
+    EXPECT_EQ(mpRecord->getState(), 0u) << "hidden and stopped: nothing to close";
+
+    mpRecord->requestOpen();
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_OPEN);
+    EXPECT_EQ(mpRecord->mShown, 1);
+    playFrame();
+    EXPECT_TRUE(mpRecord->isShown() && mpRecord->getPlay());
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_OPEN) << "until the opening flow reports";
+    ASSERT_TRUE(untilBrowsing()) << "once the flow has entered its opening";
+    ASSERT_TRUE(untilShownFlow());
+    mpRecord->requestOpen();
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE) << "open already";
+
+    mpRecord->moveCursor(5, false, false, true);
+    mpRecord->setTab(1, false);
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_TAB_SWITCH);
+    EXPECT_EQ(mpRecord->mListTab, 0) << "the list changes once the strip is out";
+    ASSERT_TRUE(untilBrowsing());
+    EXPECT_EQ(mpRecord->mListTab, 1);
+    EXPECT_EQ(mpRecord->getCursor(), 0u);
+    EXPECT_EQ(mpRecord->getSelectedItem().mId, 1);
+    ASSERT_TRUE(untilShownFlow());
+
+    mpRecord->moveCursor(0, false, false, true);
+    mpRecord->requestClose();
+    EXPECT_EQ(mpRecord->mShown, 0);
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_CLOSE);
+    ASSERT_TRUE(untilClosed());
+    EXPECT_EQ(flowId(), 0u) << "stopped";
+    EXPECT_FALSE(mpRecord->isShown());
+    EXPECT_EQ(entryTexture(mpRecord, uCourtRecordGUI::cPlate::PICTURE_ENTRY), mpPlaceholder);
+
+    // At once: closeNow, and set nQK's game flag (1, 73), which also sends
+    // the sub-panel to its state 1.
+    for (bool flag : {false, true}) {
+        mpRecord->setTab(0, true);
+        mpRecord->requestOpen();
+        ASSERT_TRUE(untilBrowsing());
+        ASSERT_TRUE(untilShownFlow());
+        mpRecord->moveCursor(3, false, false, true);
+        if (flag) {
+            mpFlag->setFlag(1, 73, true);
+            mpRecord->requestClose();
+            mpRecord->postMove();
+        } else {
+            mpRecord->closeNow();
+        }
+        EXPECT_EQ(mpRecord->getState(), 0u) << flag;
+        EXPECT_FALSE(mpRecord->isShown()) << flag;
+        EXPECT_EQ(mpRecord->getCursor(), 0u) << flag;
+        if (flag) EXPECT_TRUE(mpCtrl->mStateNext == 1 || mpCtrl->mState == 1);
+    }
+    mpFlag->setFlag(1, 73, false);
+}
+
+// The pointer over the sample strip: a slot pressed and released selects
+// its entry, a second click on the selection asks for the detail view only
+// while it can be examined, an arrow turns the page, and a swipe past the
+// swipe distance turns it while the pointer stays down; with one page the
+// swipe springs back. The back log, the options screen and the sub-panel's
+// event flags hold every input.
+TEST_F(CourtRecordBrowseTest, ThePointerSelectsAsksForTheDetailTurnsAndSwipes) {
+    using nSampleData::kStripStep;
+    using nSampleData::kStripX;
+    using nSampleData::kStripY;
+    const auto slotX = [](s32 slot) { return kStripX + f32(slot - 1) * kStripStep - 3.5f * kStripStep; };
+    const auto click = [&](f32 x) {
+        playFrame(sAppPad::BUTTON_NUM, pointer(x, kStripY, true, true));
+        playFrame(sAppPad::BUTTON_NUM, pointer(x, kStripY, false));
+    };
+    listEvidence(9);
+    mpRecord->moveCursor(0, false, false, true);
+    browse();
+    click(slotX(3));
+    EXPECT_EQ(mpRecord->getCursor(), 2u) << "evidence 3";
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
+    click(slotX(3));
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_DETAIL_REQUEST) << "evidence 3 has a text page";
+    EXPECT_EQ(mpRecord->mDetailByPointer, 1);
+
+    // Evidence 2 has nothing to examine; on the profile tab nothing is.
+    for (s32 tab : {0, 1}) {
+        if (tab == 1) mpScenario->addCast(1);
+        mpRecord->setTab(tab, true);
+        mpRecord->moveCursor(tab == 0 ? 1 : 0, false, false, true);
+        mpRecord->mDetailByPointer = 0;
+        mpRecord->mTouch.clear();
+        browse();
+        click(slotX(tab == 0 ? 2 : 1));
+        click(slotX(tab == 0 ? 2 : 1));
+        EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE) << tab;
+        EXPECT_EQ(mpRecord->mDetailByPointer, 0) << tab;
+    }
+    mpRecord->setTab(0, true);
+
+    // The right arrow turns to the next page.
+    mpRecord->moveCursor(2, false, false, true);
+    browse();
+    playFrame(sAppPad::BUTTON_NUM, pointer(nSampleData::kArrowRightX, kStripY, true, true));
+    EXPECT_EQ(mpRecord->getCursor(), 8u);
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_PAGE_TURN);
+    playFrame(sAppPad::BUTTON_NUM, pointer(nSampleData::kArrowRightX, kStripY, false));
+    ASSERT_TRUE(untilBrowsing());
+
+    // A swipe to the left past 128 turns forwards and ends, the pointer down.
+    const f32 start = slotX(5);
+    playFrame(sAppPad::BUTTON_NUM, pointer(start, kStripY, true, true));
+    EXPECT_EQ(mpRecord->mDragging, 1);
+    playFrame(sAppPad::BUTTON_NUM, pointer(start - 100.0f, kStripY, true));
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE) << "not yet past the distance";
+    playFrame(sAppPad::BUTTON_NUM, pointer(start - 140.0f, kStripY, true));
+    EXPECT_EQ(mpRecord->getCursor(), 0u) << "from the last page to the first";
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_PAGE_TURN);
+    EXPECT_EQ(mpRecord->mDragging, 0) << "ended with the pointer down";
+    playFrame(sAppPad::BUTTON_NUM, pointer(start - 140.0f, kStripY, false));
+    ASSERT_TRUE(untilBrowsing());
+    for (int f = 0; f < 10; ++f) playFrame();
+    EXPECT_LT(std::abs(mpRecord->mpSwipeObject->getPosX()), 1.0f) << "sprung back";
+
+    // One page: the swipe does not follow the pointer and springs back.
+    mpScenario->removeEvidence(9);
+    mpRecord->moveCursor(0, false, false, true);
+    mpRecord->mpSwipeObject->setPosX(64.0f);
+    playFrame(sAppPad::BUTTON_NUM, pointer(start, kStripY, true, true));
+    playFrame(sAppPad::BUTTON_NUM, pointer(start - 200.0f, kStripY, true));
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
+    EXPECT_EQ(mpRecord->getCursor(), 0u);
+    EXPECT_LE(std::abs(mpRecord->mpSwipeObject->getPosX()), 16.0f) << "halved each frame";
+    playFrame(sAppPad::BUTTON_NUM, pointer(start - 200.0f, kStripY, false));
+
+    // Held: the back log, the options screen and the sub-panel's event flags
+    // (bits 0-30 in set nQK).
+    sOption* own = sOption::getInstance() == nullptr ? kxNew<sOption>() : nullptr;
+    sOption* option = sOption::getInstance();
+    ASSERT_NE(option, nullptr);
+    enum Hold { BACK_LOG, OPTIONS };
+    for (Hold hold : {BACK_LOG, OPTIONS}) {
+        mpRecord->moveCursor(0, false, false, true);
+        browse();
+        if (hold == BACK_LOG) mpRecord->mInputEnabled = 0;
+        if (hold == OPTIONS) option->mOptionOpen = true;
+        click(slotX(4));
+        playFrame(11);
+        EXPECT_EQ(mpRecord->getCursor(), 0u) << int(hold);
+        mpRecord->mInputEnabled = 1;
+        option->mOptionOpen = false;
+    }
+    for (u32 bit : {0u, 30u, 31u}) {
+        mpCtrl->mEventFlagQK[0] = 1u << bit;
+        EXPECT_EQ(mpRecord->isBrowsingHeld(), bit <= 30) << bit;
+    }
+    mpCtrl->mEventFlagQK[0] = 0;
+    click(slotX(4));
+    EXPECT_EQ(mpRecord->getCursor(), 3u) << "free again";
+    kxDelete(own);
+}
+
+// While the message window shows its speaker's name tag the plate and the
+// "Null_alpha" group sit higher; without the tag they go back.
+TEST_F(CourtRecordBrowseTest, ThePlateAndTheGroupMakeRoomForTheSpeakersNameTag) {
+    const auto make = [](auto* type, auto... args) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        void* block = kxAllocatorOf(&T::DTI)->allocTagged(sizeof(T), 32, T::DTI.getId());
+        return ::new (block) T(args...);
+    };
+    uMsgWndGUI* window = make(static_cast<uMsgWndGUI*>(nullptr), 0);
+    uNameTagGUI* tag = make(static_cast<uNameTagGUI*>(nullptr), window, 0);
+    window->attachChildren(tag, nullptr, nullptr);
+    gui().setGUI(0, window);
+    for (bool shown : {true, false}) {
+        tag->setShown(shown);
+        mpRecord->move();
+        EXPECT_EQ(mpRecord->mPlate.mpInstance->getPosY(), shown ? -15.0f : 0.0f) << shown;
+        EXPECT_EQ(mpRecord->mpGroupInstance->getPosY(), shown ? -50.0f : 0.0f) << shown;
+    }
+    gui().setGUI(0, nullptr);
+    kxDelete(tag);
+    kxDelete(window);
+}
+
+// The set-up leaves the record stopped, closed and drawn in the first view
+// only, at priority 220, so that the first request opens it.
+TEST_F(CourtRecordBrowseTest, TheSetUpLeavesTheRecordStoppedSoThatARequestOpensIt) {
+    auto* own = kxNew<uCourtRecordGUI>();
+    own->mRno = 0x0306;
+    own->init();
+    EXPECT_FALSE(own->getPlay());
+    EXPECT_EQ(own->mRno, 0u);
+    EXPECT_EQ(own->getDrawView(), 1u);
+    EXPECT_EQ(own->getPriority(), 220u);
+    EXPECT_EQ(own->mButtonGuides[0].itemCount(), 3u);
+    own->requestOpen();
+    EXPECT_EQ(own->getState(), uCourtRecordGUI::ROUTINE_OPEN);
+    kxDelete(own);
 }
 
 TEST_F(CourtRecordBrowseTest, OnePageKeepsArrowsAndIndicatorHiddenAndTheStripWrapsOverWholePages) {
@@ -147,13 +375,13 @@ TEST_F(CourtRecordBrowseTest, WhileTheBackLogIsOpenThePadMovesNothingAndTheSelec
     playFrame(10);
     EXPECT_EQ(mpRecord->getCursor(), 2u) << "up on the first page selects the last entry";
 
-    EXPECT_EQ(mpRecord->getSelectedEntry().mId, 3);
+    EXPECT_EQ(mpRecord->getSelectedItem().mId, 3);
     mpRecord->mTab = 1;
     EXPECT_EQ(mpRecord->getItemAt(0).mTab, 1);
     EXPECT_EQ(mpRecord->getItemAt(0).mId, 5);
     mpRecord->setTabNow(2);
-    EXPECT_EQ(mpRecord->getSelectedEntry().mTab, 0);
-    EXPECT_EQ(mpRecord->getSelectedEntry().mId, 0);
+    EXPECT_EQ(mpRecord->getSelectedItem().mTab, 0);
+    EXPECT_EQ(mpRecord->getSelectedItem().mId, 0);
 }
 
 TEST_F(CourtRecordBrowseTest, SavedStatesRestoreInsideTheirBounds) {
@@ -188,8 +416,9 @@ TEST_F(CourtRecordBrowseTest, TheBloodSampleTabRestoresWithASampleAndAnOpenerWit
     EXPECT_EQ(restore(2, 1, 1), "2 0 closed");
     EXPECT_EQ(mpRecord->mDetailPage, 1);
     mpRecord->setTabNow(2);
-    mpRecord->setRoutine(0);
-    mpRecord->open();
+    closed();
+    mpRecord->requestOpen();
+    mpRecord->postMove();
     EXPECT_EQ(mpRecord->getCursor(), 1u);
     EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_DETAIL_OPEN);
 
@@ -200,7 +429,9 @@ TEST_F(CourtRecordBrowseTest, TheBloodSampleTabRestoresWithASampleAndAnOpenerWit
     EXPECT_EXIT(
         {
             kxSetFatalErrorCallback(printer, nullptr);
-            mpRecord->open();
+            closed();
+            mpRecord->requestOpen();
+            mpRecord->postMove();
         },
         ::testing::ExitedWithCode(1), "血液標本を入手してません！");
 }

@@ -106,6 +106,9 @@ TEST_F(CourtRecordPartsTest, SlotsShowTheirStateAndAHiddenStripHitsNothing) {
 
 TEST_F(CourtRecordPartsTest, AHiddenArrowIsNotPressedAndAPressedOneComesBack) {
     uCourtRecordGUI::cToggleButton& arrow = mpRecord->mArrows[uCourtRecordGUI::ARROW_RIGHT];
+    // The opening flow settles first: its shown record hides the arrows of
+    // an empty list.
+    for (u32 f = 0; f <= nSampleData::kCourtRecordSequenceFrames; ++f) mpRecord->advanceFrame(1.0f);
     arrow.setShown(false);
     arrow.press();
     EXPECT_EQ(arrow.mpInstance->getSequenceId(), 7u);

@@ -15,6 +15,7 @@
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
+#include "game/support/CourtRecordSelection.h"
 
 namespace {
 
@@ -96,8 +97,8 @@ TEST_F(SubPanelCourtStatesTest, APresentFromTheCourtRecordLeavesInTheDecisionsFr
     frame(kKeyPresent);
     EXPECT_EQ(mpCtrl->mState, C::STATE_PRESENTED);
     EXPECT_NE(mpCtrl->getEpisodeEvent(true) & 0x8u, 0u);
-    EXPECT_EQ(record().getState(), 0u) << "closed at once";
-    EXPECT_FALSE(record().mListShown);
+    EXPECT_EQ(record().getState(), uCourtRecordGUI::ROUTINE_CLOSE) << "closing, the presented entry still selected";
+    EXPECT_EQ(record().mShown, 0);
     for (s32 kind : {1, 5, 24}) EXPECT_EQ(button(kind).mProc, B::PROC_HIDDEN) << "kind " << kind;
 }
 
@@ -211,7 +212,7 @@ TEST_F(SubPanelCourtStatesTest, TheScriptsPresentRaisesItsEventAndKind29TogglesT
         const s32 wanted = listBefore ? B::PROC_HIDDEN : B::PROC_IDLE;
         EXPECT_TRUE(untilButton(1, wanted)) << "present button with list " << !listBefore;
         EXPECT_TRUE(untilButton(24, wanted)) << "detail button with list " << !listBefore;
-        EXPECT_EQ(record().mListShown, !listBefore);
+        EXPECT_EQ(record().mShown != 0, !listBefore);
     }
     ASSERT_TRUE(until([&] { return !record().isBusy() && !mpCtrl->isAnyPanelBusy(); }));
     frame(kKeyPresent);
@@ -234,7 +235,7 @@ TEST_F(SubPanelCourtStatesTest, ThePointPresentLightsItsButtonAndRaisesItsEventO
 
 TEST_F(SubPanelCourtStatesTest, TheTalkPresentWritesThePresentedItemAndRaisesItsEvent) {
     enter(C::STATE_TALK_PRESENT);
-    record().mListIds[0] = 7;
+    selectInCourtRecord(record(), 0, 7);
     ASSERT_TRUE(untilButton(1, B::PROC_IDLE));
     ASSERT_TRUE(until([&] { return !record().isBusy(); }));
     frame(kKeyPresent);

@@ -62,7 +62,7 @@ TEST_F(SubPanelElementsTest, TheCourtRecordStateDropsTheMessageButtonsAndTheyCom
     EXPECT_EQ(procOf(6), B::PROC_HIDDEN);
     EXPECT_EQ(procOf(5), B::PROC_IDLE) << "the back button of the court record";
     ASSERT_NE(courtRecord(), nullptr);
-    EXPECT_EQ(courtRecord()->getState(), uCourtRecordGUI::ROUTINE_RUNNING) << "opened";
+    EXPECT_EQ(courtRecord()->getState(), uCourtRecordGUI::ROUTINE_BROWSE) << "opened";
 
     mpCtrl->setState(C::STATE_MESSAGE);
     untilEntered(C::STATE_MESSAGE);
@@ -82,14 +82,14 @@ TEST_F(SubPanelElementsTest, ThePresentStateRemembersTheCourtRecordsPlaceForTheB
     untilSettled();
     uCourtRecordGUI* record = courtRecord();
     ASSERT_NE(record, nullptr);
-    ASSERT_EQ(record->getState(), uCourtRecordGUI::ROUTINE_RUNNING);
+    ASSERT_EQ(record->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
     record->mTab = 1;
     record->mCursor = 3;
     mpCtrl->setState(C::STATE_BACKLOG);
     untilEntered(C::STATE_BACKLOG);
     EXPECT_EQ(mpCtrl->mCourtOpenList, 1);
     EXPECT_EQ(mpCtrl->mCourtOpenIndex, 3);
-    EXPECT_EQ(record->getState(), uCourtRecordGUI::ROUTINE_RUNNING) << "not closed for the back log";
+    EXPECT_EQ(record->getState(), uCourtRecordGUI::ROUTINE_BROWSE) << "not closed for the back log";
 }
 
 // 1 -> 12 lists the same codes: the buttons only return to their shown

@@ -130,23 +130,28 @@ TEST_F(SubPanelTrialStatesTest, TheItemStatesEndBothPhasesInOneFrameWhilePlayerZ
 
 // The court record shows the scenario's list of its tab, as the record
 // commands and the item states filed it, on opening and on a tab switch;
-// a tab whose list is empty shows nothing, whatever was shown before.
+// a tab whose list is empty shows nothing.
 TEST_F(SubPanelTrialStatesTest, TheCourtRecordListsWhatTheScenarioFiled) {
     uCourtRecordGUI record;
-    record.mListIds[0] = 50;
-    record.mTab = 1;
-    record.open();
-    EXPECT_EQ(record.getListCount(), 0u) << "no profile filed";
+    record.setTab(1, true);
+    record.requestOpen();
+    record.postMove();
+    EXPECT_EQ(record.getCount(), 0) << "no profile filed";
+    EXPECT_EQ(record.getSelectedItem().mId, 0);
     mpScenario->addEvidence(6);
     mpScenario->addEvidence(9);
     mpScenario->addCast(3);
-    record.mTab = 0;
+    record.setTab(0, true);
     record.mCursor = 5;
-    record.open();
-    EXPECT_EQ(record.getListCount(), 2u);
+    record.setRoutine(0);
+    record.requestOpen();
+    record.postMove();
+    EXPECT_EQ(record.getCount(), 2);
     EXPECT_EQ(record.getSelectedItem().mId, 9) << "the cursor stays inside the list";
-    record.switchTab();
-    EXPECT_EQ(record.getListCount(), 1u);
+    record.setTab(1, false);
+    for (int f = 0; f < 5; ++f) record.postMove();
+    EXPECT_EQ(record.getState(), uCourtRecordGUI::ROUTINE_BROWSE);
+    EXPECT_EQ(record.getCount(), 1);
     EXPECT_EQ(record.getSelectedItem().mTab, 1);
     EXPECT_EQ(record.getSelectedItem().mId, 3);
 }
@@ -156,9 +161,8 @@ TEST_F(SubPanelTrialStatesTest, TheCourtRecordRestoresItsCursorInTheRestoredTab)
     for (u32 id : {6u, 9u, 12u}) mpScenario->addEvidence(id);
     mpScenario->addCast(3);
     uCourtRecordGUI record;
-    record.mTab = 1;
-    record.open();
-    ASSERT_EQ(record.getListCount(), 1u);
+    record.setTab(1, true);
+    ASSERT_EQ(record.getCount(), 1);
     const s32 words[3] = {0, 2, 0};
     u8 bytes[uCourtRecordGUI::RECORD_BYTES];
     std::memcpy(bytes, words, sizeof(bytes));

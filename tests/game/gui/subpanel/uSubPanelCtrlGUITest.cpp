@@ -251,8 +251,8 @@ TEST_F(SubPanelCtrlMachineTest, TheElementTableListsEachStatesCodes) {
 }
 
 // The court record as the states drive it: busy outside its resting
-// routines, open and close, tab and cursor bounds, the suspend swap and a
-// record that restores only inside the list.
+// routines, open and close, tab bounds, the suspend swap and a record that
+// restores only inside the list.
 TEST(CourtRecordForSubPanelTest, ItsOperationsAnswerFromItsRoutineAndList) {
     uCourtRecordGUI record;
     for (u32 routine : {0u, 2u, 9u, 10u}) {
@@ -260,34 +260,21 @@ TEST(CourtRecordForSubPanelTest, ItsOperationsAnswerFromItsRoutineAndList) {
         EXPECT_FALSE(record.isBusy()) << routine;
     }
     record.setRoutine(0);
-    record.open();
+    record.requestOpen();
     EXPECT_TRUE(record.isBusy()) << "opening";
     record.setRoutine(9);
     record.toggleSuspend();
     EXPECT_EQ(record.getState(), 10u);
     record.toggleSuspend();
     EXPECT_EQ(record.getState(), 9u);
-    record.mLocked = 1;
-    record.setRoutine(2);
-    record.open();
-    EXPECT_EQ(record.getState(), 2u) << "locked";
-    record.mKeptByScenario = 1;
-    record.close();
-    EXPECT_EQ(record.getState(), 2u) << "kept by the scenario";
+    record.setRoutine(0);
+    record.setShown(false);
+    record.requestClose();
+    EXPECT_EQ(record.getState(), 0u) << "hidden and stopped: nothing to close";
 
-    record.mListIds[0] = 4;
-    record.mListIds[1] = 7;
-    struct Case {
-        s32 entry;
-        u32 cursor;
-    };
-    for (const Case c : {Case{1, 1}, Case{5, 1}, Case{-1, 1}, Case{0, 0}}) {
-        record.setCursor(c.entry);
-        EXPECT_EQ(record.getCursor(), c.cursor) << c.entry;
-    }
-    record.setTab(1);
-    record.setTab(7);
-    EXPECT_EQ(record.getTab(), 1) << "lists 0 and 1 only";
+    record.setTab(1, true);
+    record.setTab(7, true);
+    EXPECT_EQ(record.getTab(), 1) << "tabs 0-2 only";
     record.mCheckKind = 9;
     EXPECT_EQ(record.getCheckKind(), 0);
 
@@ -297,7 +284,7 @@ TEST(CourtRecordForSubPanelTest, ItsOperationsAnswerFromItsRoutineAndList) {
     record.restoreState(bytes);
     EXPECT_EQ(record.getTab(), 0);
     EXPECT_EQ(record.getCursor(), 0u) << "no scenario list to restore into";
-    record.setTab(1);
+    record.setTab(1, true);
     record.setRoutine(0);
     record.storeState(bytes);
     uCourtRecordGUI copy;

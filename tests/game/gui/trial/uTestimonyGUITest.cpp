@@ -165,9 +165,10 @@ TEST_F(TestimonyGUITest, TheCourtRecordHidesTheShownCaptionWhileItIsOpen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shownBefore << " " << c.atOnce);
         mpCaption->setCaption(0, c.shownBefore ? 1 : 0);
-        record->open();
+        record->requestOpen();
+        record->postMove();
         EXPECT_FALSE(mpCaption->isShown());
-        c.atOnce ? record->closeAtOnce() : record->close();
+        c.atOnce ? record->closeNow() : record->requestClose();
         EXPECT_EQ(mpCaption->isShown(), c.shownBefore);
         EXPECT_EQ(mpCaption->getPlay(), c.shownBefore);
     }

@@ -38,6 +38,7 @@
 #include "game/script/SampleCutIn.h"
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/support/ScreenTestSupport.h"
+#include "game/support/CourtRecordSelection.h"
 
 class uTrialTestMultiPanel : public uSubPanelExamMultiGUI {
     KX_DECLARE_CLASS(uTrialTestMultiPanel)
@@ -501,8 +502,7 @@ template <class Fixture>
 void assistedAutoPlayWaits(Fixture& f) {
     f.mAutoPlay->mActive = true;
     f.mOption->mAutoMode = 1;
-    f.mRecord->mTab = 1;
-    f.mRecord->mListIds[0] = 9;
+    selectInCourtRecord(*f.mRecord, 1, 9);
     ASSERT_TRUE(f.run("S224", "12 1"));
     f.step(2);
     EXPECT_EQ(f.mPanel->mStateNext, 17);
@@ -776,16 +776,15 @@ void presentInReasoning(Fixture& f, bool qk) {
         EXPECT_EQ(f.mAutoPlay->mPresentAnswers, qk ? 0u : 1u);
         EXPECT_TRUE(f.step(5)) << "waits for the present";
         EXPECT_FALSE(ctrl->isEvaluating());
-        f.mRecord->mTab = c.tab;
-        f.mRecord->mCursor = 0;
-        f.mRecord->mListIds[0] = 9;
+        selectInCourtRecord(*f.mRecord, c.tab, 9);
         f.mPanel->mEventFlagQK[0] = f.mPanel->mEventFlagVX[0] = uSubPanelCtrlGUI::EVENT_SELECTED;
         EXPECT_FALSE(f.step()) << int(c.tab);
         EXPECT_FALSE(caption->isShown());
         EXPECT_TRUE(ctrl->isEvaluating()) << "the presented item is judged";
         EXPECT_TRUE(ctrl->mJudgeByPresent);
-        EXPECT_EQ(s.getPresentedKind(), c.tab);
-        EXPECT_EQ(s.getPresentedId(), 9);
+        // The blood-sample tab has no list to present from.
+        EXPECT_EQ(s.getPresentedKind(), c.tab == 2 ? 0 : c.tab);
+        EXPECT_EQ(s.getPresentedId(), c.tab == 2 ? 0 : 9);
         const auto* cutIn = f.template open<uObjectionGUI>(1);
         ASSERT_NE(cutIn, nullptr);
         EXPECT_EQ(cutIn->mKind, 3);

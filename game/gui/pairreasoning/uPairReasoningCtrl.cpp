@@ -6,6 +6,7 @@
 #include "game/resource/sAppResource.h"
 #include "game/app/sLauncher.h"
 #include "game/camera/sAppCamera.h"
+#include "game/camera/uAppEffect.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/framework/AppMessageFile.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
@@ -135,6 +136,9 @@ void uPairReasoningCtrl::releaseResources() {
 void uPairReasoningCtrl::deleteParts() {
     stopClashGlass();
     deleteUnit(mpGlassScheduler, mPartsFiled);
+    // A filed effect lives on until the unit manager's next pass; the list
+    // goes back now, while the resource manager that lent it is sure to be there.
+    if (uAppEffect* effect = getGlassEffect()) effect->setEffectList(nullptr);
     deleteUnit(mpGlassEffect, mPartsFiled);
     deleteUnit(mpGlassModel, mPartsFiled);
     deleteUnit(mpCursorGUI, mPartsFiled);

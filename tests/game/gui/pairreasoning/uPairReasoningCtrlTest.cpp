@@ -10,6 +10,9 @@
 #include <string>
 
 #include "app/resource/sResource.h"
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectList.h"
+#include "game/camera/uAppEffect.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/support/AreaTestSupport.h"
 #include "game/support/InMemoryResources.h"
@@ -305,6 +308,25 @@ TEST_F(PairReasoningCtrlTest, ARightAnswerPlaysTheGlassTimelineToItsLastFrameBef
         EXPECT_FALSE(mpCtrl->isGlassPlaying());
         frames(1);
     }
+}
+
+// The glass effect is filed and lives until the unit manager's next pass;
+// the list it was lent goes back as soon as the controller goes.
+TEST_F(PairReasoningCtrlTest, TheGlassEffectGivesItsListBackWhenTheControllerGoes) {
+    cResource* list = mResources.load(*mpManager, &rEffectList::DTI, uPairReasoningCtrl::GLASS_EFFECT_PATH,
+                                      nEffectFixture::writeList(nEffectFixture::endlessList()));
+    ASSERT_NE(list, nullptr);
+    mpCtrl->requestDelete();
+    mSystems.step(2);
+    ASSERT_TRUE(uPairReasoningCtrl::createInstance());
+    mpCtrl = uPairReasoningCtrl::getInstance();
+    ASSERT_NE(mpCtrl->getGlassEffect(), nullptr);
+    EXPECT_EQ(mpCtrl->getGlassEffect()->getEffectList(), list);
+    EXPECT_EQ(list->getRefCount(), 3) << "held here, by the controller and by its effect";
+    mpCtrl->requestDelete();
+    EXPECT_EQ(list->getRefCount(), 2) << "the effect let it go before its deletion pass";
+    mSystems.step(2);
+    EXPECT_EQ(list->getRefCount(), 1);
 }
 
 TEST(PairReasoningCapture, TheQuadKeepsItsCornersAndTheTargetIsAPowerOfTwo) {

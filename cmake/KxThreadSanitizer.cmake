@@ -91,7 +91,8 @@ kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
 target_sources(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)
 target_include_directories(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/effect2d/uEffect2DThreadTest.cpp fx/gpuparticle/*.cpp)
+kx_tsan_tests(fx_tsan fx fx/effect/sEffectThreadTest.cpp fx/effect2d/uEffect2DThreadTest.cpp
+              fx/gpuparticle/sGpuParticle*Test.cpp)
 # The 2D units share their resource's pass blocks across job threads; their
 # effect comes from the effect fixture writer.
 target_sources(fx_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/effect_fixture/EffectFixture.cpp

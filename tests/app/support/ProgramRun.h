@@ -60,21 +60,22 @@ inline ChildProcess startProgram(const std::string& name, const ScratchDir& dir,
 // executables write their scratch models into the same folder while this
 // runs ("model_test_*"), so those are skipped, and entries that vanish
 // during the walk are not an error.
-inline std::error_code copyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+inline std::error_code copyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to,
+                                      bool top = true) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::create_directories(to, error);
     if (error) return error;
-    fs::recursive_directory_iterator walk(from, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        const fs::path relative = walk->path().lexically_relative(from);
-        if (walk.depth() == 0 && relative.string().rfind("model_test_", 0) == 0) {
-            walk.disable_recursion_pending();
-            continue;
-        }
+    // Each folder is walked on its own, so one that vanishes under the walk
+    // ends only its own copy, not the copy of everything after it.
+    fs::directory_iterator walk(from, fs::directory_options::skip_permission_denied, error);
+    if (error) return !top && error == std::errc::no_such_file_or_directory ? std::error_code{} : error;
+    for (; !error && walk != fs::directory_iterator(); walk.increment(error)) {
+        const fs::path name = walk->path().filename();
+        if (top && name.string().rfind("model_test_", 0) == 0) continue;
         std::error_code entryError;
-        if (walk->is_directory(entryError)) fs::create_directories(to / relative, entryError);
-        else fs::copy_file(walk->path(), to / relative, fs::copy_options::overwrite_existing, entryError);
+        if (walk->is_directory(entryError)) entryError = copyDataFolder(walk->path(), to / name, false);
+        else fs::copy_file(walk->path(), to / name, fs::copy_options::overwrite_existing, entryError);
         if (entryError && fs::exists(walk->path())) return entryError;
     }
     return error == std::errc::no_such_file_or_directory ? std::error_code{} : error;

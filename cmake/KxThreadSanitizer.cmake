@@ -87,7 +87,7 @@ kx_tsan_tests(physics_tsan physics physics/rigid/nPhysicsSystemThreadsTest.cpp
               physics/rigid/nPhysicsCollideThreadsTest.cpp
               physics/rigid/nPhysicsStaticContactsThreadsTest.cpp physics/rigid/nPhysicsStepTest.cpp
               physics/rigid/nPhysicsScenesTest.cpp physics/rigid/nPhysicsStepAllocationTest.cpp
-              app/support/TestedMain.cpp)
+              physics/support/HeapCount.cpp app/support/TestedMain.cpp)
 target_sources(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionBlockWriter.cpp
                ${PROJECT_SOURCE_DIR}/tools/model_fixture/CollisionWriter.cpp)
 target_include_directories(physics_tsan PRIVATE ${PROJECT_SOURCE_DIR}/tools)

@@ -4,7 +4,6 @@
 // bad data.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -12,33 +11,11 @@
 
 #include "FbikUnitTestSupport.h"
 #include "physics/secondary/ChainRotation.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FBIK_HEAP_HOOK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define FBIK_HEAP_HOOK 1
-#endif
+#include "physics/support/HeapCount.h"
 
 namespace {
 
 constexpr u32 FIGURE_RIGHT_ELBOW = 111;
-
-std::atomic<bool> gFbikCountHeap{false};
-std::atomic<u32> gFbikHeapAllocations{0};
-
-#ifdef FBIK_HEAP_HOOK
-// The sanitizer owns the allocator and tells every allocation to its hooks.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*));
-const int gFbikHeapHook = __sanitizer_install_malloc_and_free_hooks(
-    [](const volatile void*, std::size_t) {
-        if (gFbikCountHeap.load(std::memory_order_relaxed)) gFbikHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    },
-    [](const volatile void*) {});
-#endif
 
 // The turn about Y of a matrix's rotation rows, from its X row.
 f32 turnAboutY(const KxMatrix44& m) { return std::atan2(-m.m[0][2], m.m[0][0]); }
@@ -280,18 +257,13 @@ TEST_F(FbikSolveTest, NonFiniteEffectorIsLeftOut) {
 // Every solver value lives on the stack: with all six effectors active and
 // targets out of reach, a solve allocates nothing.
 TEST_F(FbikSolveTest, SolveAllocatesNothing) {
-#ifndef FBIK_HEAP_HOOK
-    GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
-#endif
     const KxVector3 targets[6] = {{-150, 140, 30, 0}, {150, 150, 0, 0}, {-10, -20, 0, 0},
                                   {10, 30, 10, 0},    {3, 93, 2, 0},     {60, 175, 120, 0}};
     for (u32 i = 0; i < 6; ++i) aim(mpUnit->getEffectorJoint(i) - &node(0), fbikPlacedAt(targets[i]));
     mpUnit->setupNodes();
-    gFbikHeapAllocations = 0;
-    gFbikCountHeap = true;
+    nHeapCount::begin();
     mpUnit->solve();
-    gFbikCountHeap = false;
-    EXPECT_EQ(gFbikHeapAllocations.load(), 0u);
+    EXPECT_EQ(nHeapCount::end(), 0u);
     EXPECT_EQ(mpUnit->mState & 0x7, 0x7u);
 }
 

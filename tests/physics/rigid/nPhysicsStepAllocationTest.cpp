@@ -5,84 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "PhysicsSceneRunner.h"
+#include "physics/support/HeapCount.h"
 #include "physics/rigid/nPhysicsSystem.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KX_HEAP_COUNT_HOOKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KX_HEAP_COUNT_HOOKS 1
-#endif
-
-namespace {
-
-std::atomic<bool> gCountHeap{false};
-std::atomic<u64> gHeapAllocations{0};
-
-void countHeapAllocation() {
-    if (gCountHeap.load(std::memory_order_relaxed)) gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
-
-#ifdef KX_HEAP_COUNT_HOOKS
-// The sanitizers own the allocator; they tell every allocation to a hook.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*));
-namespace {
-const int gHeapHooks = __sanitizer_install_malloc_and_free_hooks(
-    [](const volatile void*, std::size_t) { countHeapAllocation(); }, [](const volatile void*) {});
-}  // namespace
-#else
-namespace {
-void* countedAllocation(std::size_t size, std::size_t alignment) {
-    countHeapAllocation();
-    if (size == 0) size = 1;
-    void* block = alignment > alignof(std::max_align_t)
-                      ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                      : std::malloc(size);
-    if (block == nullptr) throw std::bad_alloc();
-    return block;
-}
-void* countedNothrow(std::size_t size, std::size_t alignment) noexcept {
-    try {
-        return countedAllocation(size, alignment);
-    } catch (...) {
-        return nullptr;
-    }
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size, 0); }
-void* operator new[](std::size_t size) { return countedAllocation(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return countedAllocation(size, std::size_t(alignment)); }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return countedAllocation(size, std::size_t(alignment));
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedNothrow(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedNothrow(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return countedNothrow(size, std::size_t(alignment));
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-#endif
 
 TEST(nPhysicsStepAllocation, SixHundredStepsOfABoxStackAllocateNothing) {
     const nModelFixture::SbcMesh floor = physicsFloorMesh(8, 100.0f);
@@ -93,11 +19,9 @@ TEST(nPhysicsStepAllocation, SixHundredStepsOfABoxStackAllocateNothing) {
         // The collision manager's walk stacks grow to their depth on a
         // thread's first queries; steps run on this thread from here.
         for (u32 step = 0; step < 60; ++step) scene.system().advance(1.0f / 60.0f);
-        gHeapAllocations = 0;
-        gCountHeap = true;
+        nHeapCount::begin();
         for (u32 step = 0; step < 600; ++step) scene.system().advance(1.0f / 60.0f);
-        gCountHeap = false;
-        EXPECT_EQ(gHeapAllocations.load(), 0u) << machine.mThreads;
+        EXPECT_EQ(nHeapCount::end(), 0u) << machine.mThreads;
         EXPECT_EQ(scene.system().stepsRun(), 661u);
     }
 }

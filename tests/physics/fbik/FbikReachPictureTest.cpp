@@ -13,23 +13,9 @@
 #include "physics/fbik/uFullbodyIKHuman2.h"
 
 TEST_F(SkinPictureTest, TheFigureReachesForACube) {
-    // The unit loads its skeleton from a fixed place under the native root.
-    const std::filesystem::path native = std::filesystem::path(mModelRoot).parent_path();
-    const std::filesystem::path skeletonFolder = native / "system" / "fullbodyik";
-    // Taken away again however the test ends.
-    struct Cleanup {
-        std::filesystem::path folder;
-        bool ownFolder;
-        ~Cleanup() {
-            std::error_code ignored;
-            std::filesystem::remove(folder / "FBIKHuman.mod", ignored);
-            if (ownFolder) std::filesystem::remove_all(folder, ignored);
-        }
-    } cleanup{skeletonFolder, !std::filesystem::exists(skeletonFolder)};
-    std::filesystem::create_directories(skeletonFolder);
+    // The unit loads its skeleton from the data set's fixed place, which the
+    // sample data writes.
     std::filesystem::create_directories(mModelRoot);
-    const std::vector<uint8_t> skeleton = nModelFixture::writeModel(nModelFixture::fbikSkeleton());
-    writeHostFile((skeletonFolder / "FBIKHuman.mod").string(), std::string(skeleton.begin(), skeleton.end()));
     const std::vector<uint8_t> param = nModelFixture::writeFbikParam(nModelFixture::fbikHumanParam());
     writeHostFile((std::filesystem::path(mModelRoot) / "human.fbp").string(), std::string(param.begin(), param.end()));
     cResource* resource =

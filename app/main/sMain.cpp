@@ -227,6 +227,9 @@ void sMain::sampleFps() {
 
 void sMain::updateTimer(s64 counter) {
     u64 timer = static_cast<u64>((counter - mClockBase) * 1000 / mFrequency);
+    // A stepped run's time is its frames, so input repeats and vibration see
+    // the same times however busy the machine is.
+    if (mFixedStep && mFps > 0.0f) timer = static_cast<u64>(static_cast<f64>(mFixedSteps) * 1000.0 / static_cast<f64>(mFps));
     if (timer > kTimerWrap) timer -= kTimerWrap;
     mTimer = timer;
     mLastCounter = counter;
@@ -238,10 +241,11 @@ void sMain::updateTimer(s64 counter) {
 f32 sMain::takeFixedStep() {
     // The loads a frame asked for end before the next frame, so a stepped run
     // meets them in the same frame however busy the machine is; a load that
-    // hangs holds the frame for at most five seconds.
-    constexpr u32 kFixedStepLoadWaitMs = 5000;
+    // hangs holds the frame for at most thirty seconds.
+    constexpr u32 kFixedStepLoadWaitMs = 30000;
     if (sResource* resources = sResource::getInstance()) resources->waitForQueuedLoads(kFixedStepLoadWaitMs);
     mFrameMark = mFrameClock;
+    ++mFixedSteps;
     return 1.0f;
 }
 

@@ -290,6 +290,7 @@ private:
     u32 mStepCount = 0;
     bool mPausedThisFrame = false;
     bool mFixedStep = false;
+    u64 mFixedSteps = 0;  // frames stepped so far
     u32 mMainThreadId = 0;
     CounterTimer mCounterTimer;
     SecondsTimer mSecondsTimer;

@@ -30,6 +30,9 @@ constexpr u32 kMovieBlitLayout = 0xABEE5001;
 constexpr u32 kMovieClearAll = 15;
 constexpr u32 kMoviePollMs = 10;
 constexpr u32 kMovieCloseWaitPolls = 1000;
+// How long a move under the caller's clock waits for its player; a player
+// that hangs holds each frame this long at most.
+constexpr u32 kMovieSettleWaitMs = 30000;
 constexpr f32 kMovieIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 u32 movieSystemClock() { return nOs::millisecondClock(); }
@@ -205,6 +208,7 @@ u32 uMovie::getPlayerStatus() const { return mpPlayer != nullptr ? mpPlayer->get
 // ---- Move ----
 
 void uMovie::move() {
+    if (gMovieClock != nullptr && mpPlayer != nullptr) mpPlayer->waitSettled(kMovieSettleWaitMs);
     // Without a player (none could be made) the movie counts as closed.
     const u32 player = mpPlayer != nullptr ? mpPlayer->getState() : u32(Player::STATE_CLOSED);
     switch (mStatus) {

@@ -85,6 +85,9 @@ public:
     static void setPcmOutput(cMoviePcmOutput* output);
     static cMoviePcmOutput* getPcmOutput();
     // Milliseconds for the unit and its players; null: the system clock.
+    // A clock of the caller's stands while the players decode, so each move
+    // first waits for its player to settle: what a frame shows then does not
+    // depend on how fast the decoding thread ran.
     static void setClock(u32 (*clock)());
 
     bool mLoop = false;

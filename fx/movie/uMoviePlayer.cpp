@@ -90,6 +90,33 @@ void uMovie::Player::runOnce() {
     }
 }
 
+bool uMovie::Player::isSettled() const {
+    u32 state = 0;
+    bool decoded = false;
+    {
+        MoviePlayerGuard guard(mLock);
+        state = mState;
+        decoded = mEndOfStream || isRingFull();
+    }
+    switch (state) {
+    case STATE_OPEN_REQUESTED:
+    case STATE_PREFETCHING:
+    case STATE_PAUSING:
+    case STATE_CLOSE_REQUESTED: return false;
+    case STATE_PLAYING:
+        return decoded || (mAudioEnabled && mAudioStream != NONE && !mpPcm->hasPcmVoiceRoom(this, PCM_ROOM_BUFFERS));
+    default: return true;
+    }
+}
+
+bool uMovie::Player::waitSettled(u32 timeoutMs) const {
+    for (u32 waited = 0; !isSettled(); ++waited) {
+        if (waited >= timeoutMs || !mpThread || mpThread->getState() != KxThread::STATE_RUNNING) return false;
+        KxThread::sleep(1);
+    }
+    return true;
+}
+
 u32 uMovie::Player::getState() const {
     MoviePlayerGuard guard(mLock);
     return mState;

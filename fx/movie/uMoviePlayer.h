@@ -102,6 +102,14 @@ public:
     void shutDown();
     // One pass of the thread's body (tests drive the player without a thread).
     void runOnce();
+    // Whether the thread has nothing to do until its consumer acts: not
+    // opening, prefetching, pausing or closing, and while playing the ring
+    // full, the stream's end decoded or the voice without room.
+    bool isSettled() const;
+    // Waits up to `timeoutMs` for isSettled (false on the time-out); a clock
+    // that stands while the thread decodes (a stepped run's) needs it to see
+    // the same frames however busy the machine is.
+    bool waitSettled(u32 timeoutMs) const;
 
     // Game-thread calls.
     bool fetchFrame(Frame& frame);

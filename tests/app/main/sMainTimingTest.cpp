@@ -87,6 +87,7 @@ TEST_F(sMainTimingTest, AStallBeyondTheBorderGivesOneFrameAndCountsTheLoss) {
 TEST_F(sMainTimingTest, TheFixedStepMakesEveryFrameOneNominalFrameWithoutWaiting) {
     mpMain->setFixedStep(true);
     const s64 stalls[] = {0, 10'000, 5, 1'000'000};
+    std::vector<u64> timers;
     for (bool frameWait : {false, true}) {
         mpMain->setFrameWait(frameWait);
         for (s64 stall : stalls) {
@@ -95,8 +96,12 @@ TEST_F(sMainTimingTest, TheFixedStepMakesEveryFrameOneNominalFrameWithoutWaiting
             mpMain->frameStep();
             EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 1.0f) << stall;
             EXPECT_LT(clock().peek() - before, oneFrame() / 10) << "no wait";
+            timers.push_back(mpMain->mTimer);
         }
     }
+    // The millisecond timer counts the frames stepped, not the stalls.
+    for (size_t frame = 1; frame < timers.size(); ++frame)
+        EXPECT_EQ(timers[frame] - timers[0], u64(f64(frame) * 1000.0 / f64(mpMain->mFps))) << frame;
     mpMain->mGlobalSpeed = 0.5f;
     mpMain->frameStep();
     EXPECT_FLOAT_EQ(mpMain->mDeltaTime, 0.5f);

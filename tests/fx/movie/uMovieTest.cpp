@@ -136,6 +136,25 @@ TEST_F(MovieUnitTest, ActionsOutsideTheirStatusesDoNothing) {
     EXPECT_EQ(mpUnit->getMovie(), &mMovie);
 }
 
+// The fixture's clock stands while the player decodes, as a stepped run's
+// does: each move waits for its player, so without any sleep the open is
+// ready on the second move and every move then shows the next frame.
+TEST_F(MovieUnitTest, UnderTheCallersClockEveryMoveFindsItsFrameDecoded) {
+    load();
+    mpUnit->setMovie(&mMovie);
+    step();
+    ASSERT_EQ(mpUnit->mStatus, uMovie::STATUS_OPENING);
+    step();
+    ASSERT_EQ(mpUnit->mStatus, uMovie::STATUS_READY);
+    mpUnit->mPresentationMode = 1;
+    mpUnit->play();
+    step(kFrameStepMs);
+    for (u32 frame = 1; frame <= 60; ++frame) {
+        step(kFrameStepMs);
+        ASSERT_EQ(mpUnit->mDrawFrame, frame);
+    }
+}
+
 TEST_F(MovieUnitTest, PlaysToTheEndStopsByItselfAndWroteThePcm) {
     openReady();
     mpUnit->mPresentationMode = 1;

@@ -11,6 +11,7 @@
 #include "fx/screen/uProjectionTexture.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
+#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 #include "render/primitive/KxPrimitiveContexts.h"
 #include "render/scene/sScene.h"
@@ -26,6 +27,11 @@ constexpr u32 kViewFormat = 7;        // 8-bit RGBA
 constexpr u32 kViewUsage = 2;         // render target
 constexpr u32 kClearColourTargets = 0x0F;
 constexpr u32 kMipTarget = 23;
+// The mip passes write what they compute: the particles' blending, left
+// in the context by their draws, would lay each level over the last
+// frame's.
+constexpr u32 kMipBlend = 399;
+constexpr u32 kMipBlendFactor = 0xFFFFFFFFu;  // opaque white
 
 rTexture* textureOf(cResource* resource) {
     return resource != nullptr && resource->isKindOf(&rTexture::DTI) ? static_cast<rTexture*>(resource) : nullptr;
@@ -223,6 +229,8 @@ void uProjectionEffect::renderProjectionView(cDraw& draw) {
     primitiveEndContexts(draw, nullptr, 0);
     draw.setSceneTarget(kMipTarget, true);
     draw.setBasePriority(1);
+    draw.setBlendState(static_cast<nDraw::BlendState*>(const_cast<void*>(draw.getDefault(kMipBlend))));
+    draw.setBlendFactor(kMipBlendFactor);
     if (sRender* render = sRender::getInstance()) {
         render->generateMipmaps(draw, target->getTexture(), mpTemporary, MIP_TECHNIQUE, false);
     }

@@ -17,6 +17,7 @@
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
+#include "fx/environment/rCloud.h"
 #include "fx/environment/rSky.h"
 #include "fx/environment/rStarCatalog.h"
 #include "fx/environment/uSky.h"
@@ -35,6 +36,8 @@ constexpr uint8_t kKindFloat = 9;
 constexpr uint8_t kKindBool = 11;
 constexpr uint8_t kKindInt = 6;
 constexpr uint8_t kKindResource = 13;
+constexpr uint8_t kKindEvent = 15;
+constexpr uint32_t kModeEvent = 2;
 constexpr uint8_t kTypeClassRef = 2;
 constexpr uint64_t kKeepGroup = 0x10000;
 
@@ -147,10 +150,33 @@ void addSky(ScheduleFile& file) {
     addSkyResources(file, parent);
 }
 
+// A resource track below track `parent` that gives `property` the
+// resource of class `classId` at `path` at frame 0.
+ScheduleTrack resourceTrack(uint32_t parent, const char* property, uint32_t classId, const char* path) {
+    ScheduleTrack resource;
+    resource.mKind = kKindResource;
+    resource.mLineOrParent = parent;
+    resource.mName = property;
+    resource.mKeys = {ScheduleKey{0, 0, {}}};
+    resource.mPoolValues = {resourceText(classId, path)};
+    return resource;
+}
+
+// An event track below track `parent` that fires `event` once at frame 0.
+ScheduleTrack eventTrack(uint32_t parent, const char* event) {
+    ScheduleTrack track;
+    track.mKind = kKindEvent;
+    track.mLineOrParent = parent;
+    track.mName = event;
+    track.mKeys = {ScheduleKey{0, kModeEvent, keyValue(uint32_t(0))}};
+    return track;
+}
+
 // The unit "Weather" on the background line, turned on at frame 0: its sky
 // as the sky place's, its first cloud layer a rectangle of no extent and no
 // thickness at kWeatherCloudCentre, so that every cloud it places stands
-// there, kWeatherPresetNum of them when "Preset" fires.
+// there, of the sample cloud; kWeatherPresetNum of them when its "Preset"
+// fires at frame 0, after the candidate is set.
 void addWeather(ScheduleFile& file) {
     const uint32_t parent = addBackgroundUnit(file, "Weather", uWeather::DTI.getId());
     file.mTracks.push_back(valueTrack(kKindBool, parent, "Move", uint8_t(1)));
@@ -164,22 +190,15 @@ void addWeather(ScheduleFile& file) {
         file.mTracks.push_back(valueTrack(kKindFloat, layer, extent, 0.0f));
     }
     file.mTracks.push_back(valueTrack(kKindInt, layer, "mPresetNum", int32_t(kWeatherPresetNum)));
+    // Element 0 of the candidates.
+    file.mTracks.push_back(resourceTrack(layer, "mpResourceArray", rCloud::DTI.getId(), kWeatherPlaceCloud));
+    file.mTracks.push_back(eventTrack(layer, "Preset"));
 }
 
 void addSkyResources(ScheduleFile& file, uint32_t parent) {
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mMoonEnable", uint8_t(1)));
-    const std::pair<const char*, std::string> resources[] = {
-        {"mpResource", resourceText(rSky::DTI.getId(), kSkyPlaceSky)},
-        {"mpStarCatalog", resourceText(rStarCatalog::DTI.getId(), kSkyPlaceStars)}};
-    for (const auto& [property, text] : resources) {
-        ScheduleTrack resource;
-        resource.mKind = kKindResource;
-        resource.mLineOrParent = parent;
-        resource.mName = property;
-        resource.mKeys = {ScheduleKey{0, 0, {}}};
-        resource.mPoolValues = {text};
-        file.mTracks.push_back(resource);
-    }
+    file.mTracks.push_back(resourceTrack(parent, "mpResource", rSky::DTI.getId(), kSkyPlaceSky));
+    file.mTracks.push_back(resourceTrack(parent, "mpStarCatalog", rStarCatalog::DTI.getId(), kSkyPlaceStars));
 }
 
 std::string toText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -323,6 +342,7 @@ std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set) {
 
 std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set) {
     ScheduleFile file = placeScheduleFile(set);
+    file.mFrameNum = kWeatherPlaceFrames;
     addWeather(file);
     return file.build();
 }

@@ -147,12 +147,16 @@ std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set);
 // background line, the unit "Weather" (class uWeather) its tracks turn on
 // at frame 0: moving and drawn, its sky over the sky place's sky and stars
 // with the moon, its first cloud layer placing every cloud at
-// kWeatherCloudCentre (a rectangle of no extent and no thickness), with
-// kWeatherPresetNum clouds to "Preset". The clouds' resources and the time
-// of day are the caller's.
+// kWeatherCloudCentre (a rectangle of no extent and no thickness) from its
+// one candidate, the sample cloud kWeatherPlaceCloud, and firing "Preset"
+// at frame 0 for kWeatherPresetNum clouds. The schedule runs
+// kWeatherPlaceFrames frames, so that the preset comes once a loop. The
+// time of day is the caller's.
 inline constexpr const char* kVXWeatherPlacePath = "VX\\scene\\place02\\place02_weather";
+inline constexpr const char* kWeatherPlaceCloud = "sample\\sky\\cloud0";
 inline constexpr float kWeatherCloudCentre[3] = {0.0f, 3000.0f, 20000.0f};
 inline constexpr uint32_t kWeatherPresetNum = 1;
+inline constexpr uint32_t kWeatherPlaceFrames = 18000;
 std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set);
 // The place's schedule before it is written, for the places built on it.
 ScheduleFile placeScheduleFile(const PlaceSet& set);

@@ -71,9 +71,9 @@ inline std::vector<uint8_t> oneEntryList(const nEffectFixture::Entry& entry) {
     return nEffectFixture::writeList(fixture);
 }
 
-// `inside` where a pixel centre lies inside [x0, x1) x [y0, y1), the
-// background elsewhere.
-inline std::vector<u8> rectPicture(f32 x0, f32 x1, f32 y0, f32 y1, u8 inside = 255) {
+// `inside` where a pixel centre lies inside [x0, x1) x [y0, y1),
+// `background` elsewhere.
+inline std::vector<u8> rectPicture(f32 x0, f32 x1, f32 y0, f32 y1, u8 inside = 255, u8 background = kPictureBackground) {
     const u32 size = kPictureSize;
     std::vector<u8> picture(size_t(size) * size * 4);
     for (u32 y = 0; y < size; ++y) {
@@ -81,7 +81,7 @@ inline std::vector<u8> rectPicture(f32 x0, f32 x1, f32 y0, f32 y1, u8 inside = 2
             const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
             const bool covered = px >= x0 && px < x1 && py >= y0 && py < y1;
             u8* p = &picture[(size_t(y) * size + x) * 4];
-            p[0] = p[1] = p[2] = covered ? inside : kPictureBackground;
+            p[0] = p[1] = p[2] = covered ? inside : background;
             p[3] = 255;
         }
     }

@@ -369,10 +369,12 @@ protected:
 
 // At morning and evening the weather lights the scene from its sky, the
 // directional light along the sun direction of the sky's previous move; its
-// cloud layer gets the sky's colours at its height. The preset cloud of the
-// sample stands at the layer's centre ahead of the view: at the middle of
-// each puff no other covers, the frame holds the puff's light blended by its
-// alpha over the frame of the sky alone.
+// cloud layer gets the sky's colours at its height. The cloud the stage
+// presets at its first frame, of the sample cloud the stage gives the layer,
+// stands at the layer's centre ahead of the view: at the middle of each puff
+// no other covers, the frame holds the puff's light blended by its alpha over
+// the frame of the sky alone. The stage, played again from its first frame,
+// presets the evening's cloud.
 TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFromTheSky) {
     uWeather* weather = placeWeather();
     ASSERT_NE(weather, nullptr);
@@ -383,9 +385,10 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
     ASSERT_EQ(layer.mPresetNum, nStageWriter::kWeatherPresetNum);
     auto* cloud = static_cast<rCloud*>(mpManager->getResource(&rCloud::DTI, nSampleData::kCloudSamples[0], 1));
     ASSERT_NE(cloud, nullptr) << "the sample cloud";
+    ASSERT_EQ(layer.mpResourceArray[0], cloud) << "the stage's candidate";
+    for (u32 i = 1; i < uCloudControl::RESOURCE_NUM; ++i) EXPECT_EQ(layer.mpResourceArray[i], nullptr) << i;
     // White puffs: the light alone.
     cResource* texture = std::exchange(cloud->mpTexture, nullptr);
-    layer.setResource(0, cloud);
     const KxVector3 centre{nStageWriter::kWeatherCloudCentre[0], nStageWriter::kWeatherCloudCentre[1],
                            nStageWriter::kWeatherCloudCentre[2], 0.0f};
     const KxVector3 view = centre.normalized();
@@ -395,6 +398,8 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
     } times[] = {{"morning", 8, 0}, {"evening", 17, 30}};
     for (const auto& t : times) {
         SCOPED_TRACE(t.name);
+        // The stage's first frame evaluated again: its "Preset" brings this time's cloud.
+        if (&t != times) mpScheduler->requestEvaluation();
         sky.setHour(t.hour);
         sky.setMinute(t.minute);
         step(1);
@@ -425,9 +430,8 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
         }
         EXPECT_EQ(std::memcmp(&layer.mAmbientColor, &layerAmbient, sizeof(KxColor)), 0);
 
-        // One cloud preset, its first puffs fading in.
-        layer.preset();
-        step(90);
+        // The stage's cloud, its first puffs fading in.
+        step(88);
         const std::vector<cUnit*> clouds = cloudsOn(layer.mCloudLine);
         ASSERT_EQ(clouds.size(), size_t(nStageWriter::kWeatherPresetNum));
         const auto& placed = *static_cast<const uCloud*>(clouds[0]);
@@ -468,7 +472,6 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
         for (cUnit* c : clouds) c->requestDelete();
         step(1);
     }
-    layer.setResource(0, nullptr);
     cloud->mpTexture = texture;
     mpManager->release(cloud);
 }

@@ -271,7 +271,7 @@ private:
     bool updateModel(cEffect2DModel& particle);
     bool updateModelFrame(cEffect2DModel& particle);
     template <class Particle>
-    bool updateCommon(Particle& particle);
+    [[gnu::always_inline]] inline bool updateCommon(Particle& particle);
     void updateFactor(cEffect2DParticle& particle, s32* keys);
     u32 stepColor(cEffect2DParticle& particle, u32* base, const u32* weight, bool second, u32 previous);
     bool stepSize(cEffect2DStrip& particle, f32& size, f32 rate, u32 curveAt, u32 curveBit, u32 rateBit);

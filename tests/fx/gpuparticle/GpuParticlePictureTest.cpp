@@ -6,6 +6,7 @@
 // of the picture fixture (world (x, y) on pixel (32 + 16 x, 32 - 16 y)).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticleInfinite.h"
+#include "fx/environment/uColorFog.h"
 #include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/generators/PolylineRibbons.h"
@@ -48,6 +50,16 @@ SpriteRecord spriteAt(f32 x, f32 y, f32 size, u32 colour) {
     r.mColour = colour;
     r.mSize = u16(size * 256.0f);
     return r;
+}
+
+// A colour word (red in the low byte) from channels of 0 to 1.
+u32 packColour(const f32 (&c)[4]) {
+    u32 word = 0;
+    for (u32 i = 0; i < 4; ++i) word |= u32(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f)) << (8 * i);
+    return word;
+}
+void unpackColour(u32 word, f32 (&c)[4]) {
+    for (u32 i = 0; i < 4; ++i) c[i] = f32(word >> (8 * i) & 0xFFu) / 255.0f;
 }
 
 // The background with `colour` blended by its alpha over the pixels that
@@ -161,6 +173,122 @@ TEST_F(GpuParticlePictureTest, BillboardRecordsBecomeSquaresOfTheirSizeAndColour
     std::vector<SpriteRecord> kept = records;
     kept.erase(kept.begin() + 10);
     nParticleTest::expectPictureNear(picture, spritePicture(kept), "sprites");
+}
+
+// Each blend index's fog law over a fog that starts 1.5 units from the
+// camera and is whole 2 units later: a row of sprites at view depths 2 and
+// 3 (fog amounts 0.25 and 0.75) per law.
+TEST_F(GpuParticlePictureTest, SpritesTakeTheFogLawOfTheirBlendIndex) {
+    enum Law { NONE, ALPHA, COLOUR, FADE };
+    struct Case {
+        u32 mBlend;  // all three blend by alpha
+        u32 mSecond;
+        Law mLaw;
+    };
+    const Case cases[] = {{1, 0, ALPHA}, {14, 0, COLOUR}, {4, 0, FADE}, {1, sGpuParticle::cContext::SECOND_FOG_OFF, NONE}};
+    uColorFog* fog = addUnit<uColorFog>();
+    fog->setDraw(true);
+    fog->setShown(true);
+    fog->setDrawView(1);
+    fog->setDrawMode(1);
+    fog->mColor = {0.2f, 0.4f, 1.0f, 0.0f};
+    fog->mStart = 1.5f;
+    fog->mEnd = 3.5f;
+    fog->update();
+    mpScene->update();
+    const f32 fogColour[3] = {0.2f, 0.4f, 1.0f}, amounts[2] = {0.25f, 0.75f};
+    const u32 colour = 0xFF2080E0u;
+    std::vector<SpriteRecord> expected;
+    std::vector<sGpuParticle::cBillboardContext*> contexts;
+    for (u32 i = 0; i < std::size(cases); ++i) {
+        contexts.push_back(mpGpu->createContext(2));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    const std::vector<u8> picture = particleFrame([&] {
+        mDraw.setPassMask(1);
+        for (u32 i = 0; i < std::size(cases); ++i) {
+            SpriteRecord row[2];
+            for (u32 j = 0; j < 2; ++j) {
+                row[j] = spriteAt(worldX(16.0f + 32.0f * f32(j)), worldY(8.0f + 16.0f * f32(i)), 0.5f, colour);
+                row[j].mPosition[2] = -f32(j);
+                f32 c[4];
+                unpackColour(colour, c);
+                const f32 a = amounts[j];
+                for (u32 k = 0; k < 3; ++k) {
+                    if (cases[i].mLaw == COLOUR) c[k] += (fogColour[k] - c[k]) * a;
+                    if (cases[i].mLaw == FADE) c[k] *= 1.0f - a;
+                }
+                if (cases[i].mLaw == ALPHA) c[3] *= 1.0f - a;
+                expected.push_back(spriteAt(row[j].mPosition[0], row[j].mPosition[1], 0.5f, packColour(c)));
+            }
+            pushAll(*contexts[i], row, 2, sizeof(SpriteRecord));
+            const u32 flags[2] = {cases[i].mBlend << 5, cases[i].mSecond};
+            EXPECT_EQ(contexts[i]->draw(mDraw, 0, 2, flags, 100), 0u) << i;
+        }
+    });
+    EXPECT_EQ(drawCalls(), u32(std::size(cases)));
+    nParticleTest::keepPicture(picture, "gpu_particle_fog.png");
+    nParticleTest::expectPictureNear(picture, spritePicture(expected), "fogged sprites");
+}
+
+// The colour filter of each sign of the mode moves a sprite's colour by
+// k = mix(first factor, second factor, luminance) towards grey, white or
+// black; a point context filters by its first factor alone; without the
+// flag bit the slot's filter is not used.
+TEST_F(GpuParticlePictureTest, TheColourFilterRecoloursByTheLuminanceOfThePixel) {
+    enum Towards { UNCHANGED, GREY, WHITE, BLACK };
+    struct Case {
+        s32 mMode;
+        bool mOn;
+        bool mPoints;
+        Towards mTowards;
+    };
+    const Case cases[] = {{0, true, false, GREY}, {3, true, false, WHITE}, {-2, true, false, BLACK},
+                          {0, false, false, UNCHANGED}, {0, true, true, GREY}};
+    const f32 weights[3] = {0.3f, 0.5f, 0.2f};
+    const u32 colours[2] = {0xFF3070D0u, 0xFFC02010u};
+    std::vector<SpriteRecord> sprites, dots;
+    std::vector<sGpuParticle::cContext*> contexts;
+    for (const Case& c : cases) {
+        sGpuParticle::cContext* context = c.mPoints ? static_cast<sGpuParticle::cContext*>(mpGpu->createPointContext(2))
+                                                    : mpGpu->createContext(2);
+        ASSERT_NE(context, nullptr);
+        sGpuParticle::cThreadSlot& slot = context->slot(mDraw.mThreadIndex);
+        slot.mFilterMode = c.mMode;
+        slot.mFilterFactor0 = 0.2f;
+        slot.mFilterFactor1 = 0.8f;
+        std::copy(std::begin(weights), std::end(weights), slot.mFilterWeights);
+        contexts.push_back(context);
+    }
+    const std::vector<u8> picture = particleFrame([&] {
+        for (u32 i = 0; i < std::size(cases); ++i) {
+            SpriteRecord row[2];
+            for (u32 j = 0; j < 2; ++j) {
+                const f32 x = cases[i].mPoints ? 16.5f + 32.0f * f32(j) : 16.0f + 32.0f * f32(j);
+                const f32 y = cases[i].mPoints ? 8.5f + 12.0f * f32(i) : 8.0f + 12.0f * f32(i);
+                row[j] = spriteAt(worldX(x), worldY(y), cases[i].mPoints ? 0.0f : 0.5f, colours[j]);
+                f32 c[4];
+                unpackColour(colours[j], c);
+                const f32 luminance = c[0] * weights[0] + c[1] * weights[1] + c[2] * weights[2];
+                const f32 k = cases[i].mPoints ? 0.2f : std::clamp(0.2f + 0.6f * luminance, 0.0f, 1.0f);
+                const f32 target = cases[i].mTowards == GREY ? luminance : cases[i].mTowards == WHITE ? 1.0f : 0.0f;
+                for (u32 n = 0; n < 3 && cases[i].mTowards != UNCHANGED; ++n) c[n] += (target - c[n]) * k;
+                (cases[i].mPoints ? dots : sprites).push_back(spriteAt(row[j].mPosition[0], row[j].mPosition[1], 0.5f, packColour(c)));
+            }
+            ASSERT_EQ(contexts[i]->begin(mDraw), 0u);
+            for (const SpriteRecord& r : row) ASSERT_EQ(contexts[i]->push(mDraw, &r), 0u);
+            const u32 flags[2] = {kAlphaBlend, cases[i].mOn ? sGpuParticle::cContext::SECOND_COLOUR_FILTER : 0u};
+            EXPECT_EQ(contexts[i]->draw(mDraw, 0, 2, flags, 100), 0u) << i;
+        }
+    });
+    EXPECT_EQ(drawCalls(), u32(std::size(cases)));
+    nParticleTest::keepPicture(picture, "gpu_particle_filter.png");
+    std::vector<u8> expected = spritePicture(sprites);
+    for (const SpriteRecord& d : dots) {
+        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
+        blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
+    }
+    nParticleTest::expectPictureNear(picture, expected, "filtered sprites and points");
 }
 
 TEST_F(GpuParticlePictureTest, PointsAndLinesAreDrawnAtTheirPixelsInOneDrawEach) {

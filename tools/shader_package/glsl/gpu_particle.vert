@@ -12,7 +12,8 @@
 // x the unit direction along the ribbon) and the float at byte 28 the side
 // (-16 or 16): the vertex lies side / 16 half widths from its point along
 // normalize(cross(direction, camera direction)); a direction along the
-// view leaves it on its point.
+// view leaves it on its point. Every kind hands on its view depth (along
+// the camera's direction) for the fog of the pixel stage.
 //! resource CB377 cbuffer 0
 //! resource CB791 cbuffer 1
 //! input 0 0x7
@@ -30,6 +31,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec4 aWords;
 layout(location = 0) out vec4 vColour;
+layout(location = 2) out float vDepth;
 #ifdef SPRITE
 layout(location = 1) out float vSide;
 #endif
@@ -51,6 +53,7 @@ void main() {
     const float range = length(placed - uPosition.xyz);
     const float fadeOut = uFade.w > uFade.z ? 1.0 - smoothstep(uFade.z, uFade.w, range) : 1.0;
     vColour = vec4(aColour.rgb, aColour.a * fadeOut);
+    vDepth = dot(placed - uPosition.xyz, uDirection.xyz);
 #ifdef SPRITE
     vSide = float(floatBitsToUint(aWords.x) & 0xFFFFu) / 256.0;
 #endif

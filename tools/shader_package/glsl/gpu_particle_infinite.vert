@@ -8,8 +8,9 @@
 // running time (scalar 1) plus the particle's start (bytes 18-19), modulo
 // its life (bytes 16-17; 0 keeps the first key). The colour is the
 // record's colour bytes times the colour curve; the sprite's side is
-// twice the halved size at bytes 12-13, in 1/16 world units. The sprites
-// are not turned by the angle byte, nor textured.
+// twice the halved size at bytes 12-13, in 1/16 world units; its view
+// depth goes on for the fog. The sprites are not turned by the angle byte,
+// nor textured.
 //! resource CB377 cbuffer 0
 //! resource CB843 cbuffer 1
 //! input 0 0xF
@@ -32,6 +33,7 @@ layout(location = 1) in vec4 aWords;     // colour, sizes, life and start, patte
 layout(location = 2) in vec2 aMore;
 layout(location = 0) out vec4 vColour;
 layout(location = 1) out float vSide;
+layout(location = 2) out float vDepth;
 out gl_PerVertex { vec4 gl_Position; };
 
 vec4 bezier(const vec4 k[4], float t) {
@@ -46,7 +48,9 @@ void main() {
     const float life = float(lifeWord & 0xFFFFu), start = float(lifeWord >> 16);
     const float age = life > 0.0 ? mod(uScalars.y + start, life) / life : 0.0;
     const vec3 local = bezier(uCentres, age).xyz + aPosition.xyz * bezier(uExtents, age).xyz;
-    gl_Position = (vec4(local, 1.0) * uWorld) * uViewProjection;
+    const vec4 world = vec4(local, 1.0) * uWorld;
+    gl_Position = world * uViewProjection;
+    vDepth = dot(world.xyz - uPosition.xyz, uDirection.xyz);
     const vec4 bytes = vec4(float(colourWord & 0xFFu), float(colourWord >> 8 & 0xFFu), float(colourWord >> 16 & 0xFFu),
                             float(colourWord >> 24)) / 255.0;
     vColour = bytes * bezier(uColours, age);

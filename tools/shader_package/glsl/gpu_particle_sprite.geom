@@ -3,7 +3,7 @@
 // camera: a world vector along the camera's right or up axis reaches clip
 // space as that axis's column length of the view-projection (slot 377),
 // the projections keeping x and y apart from depth. Corner coordinates run
-// 0 to 1 from the top left.
+// 0 to 1 from the top left; the point's view depth goes to every corner.
 //! resource CB377 cbuffer 0
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
@@ -14,8 +14,10 @@ layout(std140, row_major, binding = 28) uniform ViewBlock {
 };
 layout(location = 0) in vec4 vColour[];
 layout(location = 1) in float vSide[];
+layout(location = 2) in float vDepth[];
 layout(location = 0) out vec4 gColour;
 layout(location = 1) out vec2 gCorner;
+layout(location = 2) out float gDepth;
 in gl_PerVertex { vec4 gl_Position; } gl_in[];
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
@@ -27,6 +29,7 @@ void main() {
         gl_Position = gl_in[0].gl_Position + vec4(vec2(2.0 * c.x - 1.0, 1.0 - 2.0 * c.y) * axes, 0.0, 0.0);
         gColour = vColour[0];
         gCorner = c;
+        gDepth = vDepth[0];
         EmitVertex();
     }
     EndPrimitive();

@@ -23,6 +23,8 @@
 #include "fx/support/GpuParticleDevice.h"
 #include "fx/support/ParticlePictureSupport.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/PrimitivePictureTest.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -85,6 +87,57 @@ std::vector<u8> spritePicture(const std::vector<SpriteRecord>& records) {
         blendInto(picture, r.mColour, [&](f32 px, f32 py) { return std::fabs(px - cx) < half && std::fabs(py - cy) < half; });
     }
     return picture;
+}
+
+// A sprite of the picture computed pixel by pixel: a square of half side
+// `half` pixels about (cx, cy), turned by `angle` (counter-clockwise on the
+// screen), its corners at the texture coordinates of `cell` (u0, v0, u1,
+// v1) of a 4 x 4 texture of four quadrant colours (`quadrants`, null:
+// untextured), times `colour`, blended by alpha. The linear filter blends
+// texels within half a texel of a quadrant's side and the rasteriser
+// decides the pixels on the edge: those go into `unsure`, left out of the
+// comparison.
+struct TexturedSprite {
+    f32 mCx, mCy, mHalf, mAngle;
+    f32 mCell[4];
+    f32 mColour[4];
+    const u32* mpQuadrants;
+};
+void paintSprite(std::vector<u8>& picture, std::vector<bool>& unsure, const TexturedSprite& s) {
+    const f32 c = std::cos(s.mAngle), sn = std::sin(s.mAngle);
+    for (u32 y = 0; y < nParticleTest::kPictureSize; ++y) {
+        for (u32 x = 0; x < nParticleTest::kPictureSize; ++x) {
+            // The screen offset in half sides (y up), turned back.
+            const f32 dx = (f32(x) + 0.5f - s.mCx) / s.mHalf, dy = (s.mCy - f32(y) - 0.5f) / s.mHalf;
+            const f32 ox = dx * c + dy * sn, oy = -dx * sn + dy * c;
+            if (std::fabs(ox) > 1.0f || std::fabs(oy) > 1.0f) continue;
+            const size_t at = size_t(y) * nParticleTest::kPictureSize + x;
+            const f32 edge = 1.0f - 0.75f / s.mHalf;
+            bool doubtful = std::fabs(ox) > edge || std::fabs(oy) > edge;
+            f32 texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            if (s.mpQuadrants != nullptr) {
+                const f32 u = s.mCell[0] + (s.mCell[2] - s.mCell[0]) * (ox + 1.0f) * 0.5f;
+                const f32 v = s.mCell[1] + (s.mCell[3] - s.mCell[1]) * (1.0f - oy) * 0.5f;
+                const f32 tu = u * 4.0f, tv = v * 4.0f;
+                for (const f32 t : {tu, tv}) doubtful = doubtful || std::fabs(t - 2.0f * std::round(t / 2.0f)) < 0.6f;
+                const u32 q = (tv >= 2.0f ? 2u : 0u) + (tu >= 2.0f ? 1u : 0u);
+                unpackColour(s.mpQuadrants[q & 3u], texel);
+            }
+            unsure[at] = unsure[at] || doubtful;
+            f32 out[4];
+            for (u32 k = 0; k < 4; ++k) out[k] = s.mColour[k] * texel[k];
+            u8* p = &picture[at * 4];
+            for (u32 k = 0; k < 3; ++k) p[k] = u8(std::lround(255.0f * out[k] * out[3] + f32(p[k]) * (1.0f - out[3])));
+        }
+    }
+}
+// The picture compared where the expectation is sure.
+void expectSureNear(std::vector<u8> picture, const std::vector<u8>& expected, const std::vector<bool>& unsure,
+                    const std::string& what) {
+    for (size_t i = 0; i < unsure.size(); ++i) {
+        if (unsure[i]) std::memcpy(&picture[i * 4], &expected[i * 4], 4);
+    }
+    nParticleTest::expectPictureNear(picture, expected, what);
 }
 
 class GpuParticlePictureTest : public PrimitivePictureFixture {
@@ -438,6 +491,114 @@ TEST_F(GpuParticlePictureTest, InfiniteParticlesAreSpritesOfTheBoxAboutTheirCent
     EXPECT_EQ(drawCalls(), 1u);
     nParticleTest::keepPicture(picture, "gpu_particle_infinite.png");
     nParticleTest::expectPictureNear(picture, spritePicture(expectedSprites), "infinite particles");
+}
+
+// The angle an angle byte holds (the packing's 127.5 / 2 pi steps a
+// radian, byte 127 no turn).
+f32 packedAngle(f32 radians) { return (std::trunc(radians * 20.292255f + 127.5f) - 127.0f) / 20.292255f; }
+
+// Infinite particles turned by their angle byte (a quarter turn,
+// counter-clockwise) and textured: one shows the whole quadrant texture
+// turned, four the cells of its 2 x 2 pattern grid by their pattern byte.
+TEST_F(GpuParticlePictureTest, InfiniteSpritesAreTurnedAndShowTheirPatternsCell) {
+    static constexpr u32 kQuadrants[4] = {0xFF2040E0u, 0xFF30D040u, 0xFFE03020u, 0xFFF0F0F0u};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, kQuadrants));
+    sGpuParticle::cInfiniteContext* whole = mpGpu->createInfiniteContext(1);
+    sGpuParticle::cInfiniteContext* cells = mpGpu->createInfiniteContext(4);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(cells, nullptr);
+    for (sGpuParticle::cInfiniteContext* context : {whole, cells}) {
+        for (u32 k = 0; k < 4; ++k) {
+            // The cells spread along x over the box: x -1 to 1 is -2 to 2 units.
+            const f32 one[4] = {1.0f, 1.0f, 1.0f, 1.0f}, extent[4] = {2.0f, 0.0f, 0.0f, 0.0f}, zero[4] = {};
+            std::memcpy(context->mPositions[k], zero, sizeof(zero));
+            std::memcpy(context->mExtents[k], extent, sizeof(extent));
+            std::memcpy(context->mColors[k], one, sizeof(one));
+        }
+        context->mpTexture = &texture;
+    }
+    whole->mTexWords[0] = whole->mTexWords[1] = whole->mTexWords[2] = 1;
+    whole->mWorld[12] = worldX(16.0f), whole->mWorld[13] = worldY(16.0f);
+    cells->mTexWords[0] = cells->mTexWords[1] = 2, cells->mTexWords[2] = 4;
+    cells->mWorld[13] = worldY(48.0f);
+    const f32 quarter = 1.5707964f;
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        sGpuParticle::cInfiniteContext::cSource source{};
+        source.mColor = 0xFFFFFFFFu;
+        source.mSize = 32;  // a side of 2 x 16 / 16 = 2 units
+        source.mAngle = quarter;
+        ASSERT_EQ(whole->addParticle(source), 0u);
+        source.mSize = 16;
+        source.mAngle = 0.0f;
+        for (u32 p = 0; p < 4; ++p) {
+            source.mX = -0.75f + 0.5f * f32(p);
+            source.mPattern = u8(p);
+            ASSERT_EQ(cells->addParticle(source), 0u);
+        }
+        EXPECT_EQ(whole->draw(mDraw, 0, 1, flags, 100), 0u);
+        EXPECT_EQ(cells->draw(mDraw, 0, 4, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 2u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite_cells.png");
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    paintSprite(expected, unsure, {16.0f, 16.0f, 16.0f, packedAngle(quarter), {0, 0, 1, 1}, {1, 1, 1, 1}, kQuadrants});
+    for (u32 p = 0; p < 4; ++p) {
+        const f32 u = 0.5f * f32(p % 2), v = 0.5f * f32(p / 2);
+        paintSprite(expected, unsure, {8.0f + 16.0f * f32(p), 48.0f, 8.0f, 0.0f, {u, v, u + 0.5f, v + 0.5f}, {1, 1, 1, 1}, kQuadrants});
+    }
+    expectSureNear(picture, expected, unsure, "turned and cell sprites");
+    // The turned sprite's top left shows the texture's top right.
+    EXPECT_NEAR(f32(picture[(size_t(8) * 64 + 8) * 4 + 1]), f32(kQuadrants[1] >> 8 & 0xFFu), 2.0f);
+}
+
+// The two curve forms of slot 2864 at a third of the life: the Bezier over
+// the centre keys (0, 1, 0, 0 in x) passes x = 12 / 27 there, the cubic
+// through the keys the second key, x = 1.
+TEST_F(GpuParticlePictureTest, InfiniteCurvesAreBeziersOrPassThroughTheirKeysBySlot2864) {
+    struct Case {
+        u32 mSelector;
+        f32 mX;
+        f32 mRow;
+    };
+    const Case cases[] = {{1, 12.0f / 27.0f, 16.0f}, {0, 1.0f, 44.0f}};
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    std::vector<sGpuParticle::cInfiniteContext*> contexts;
+    for (const Case& c : cases) {
+        sGpuParticle::cInfiniteContext* context = mpGpu->createInfiniteContext(1);
+        ASSERT_NE(context, nullptr);
+        for (u32 k = 0; k < 4; ++k) {
+            const f32 centre[4] = {k == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f}, one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            std::memcpy(context->mPositions[k], centre, sizeof(centre));
+            std::memcpy(context->mColors[k], one, sizeof(one));
+        }
+        context->mSelector2864 = c.mSelector;
+        context->mScalars[1] = 0.0f;  // the running time
+        context->mWorld[12] = worldX(16.0f), context->mWorld[13] = worldY(c.mRow);
+        contexts.push_back(context);
+        const f32 colour[4] = {0.25f, 0.8f, 0.5f, 1.0f};
+        TexturedSprite s{16.0f + 16.0f * c.mX, c.mRow, 4.0f, 0.0f, {0, 0, 1, 1}, {}, nullptr};
+        std::copy(std::begin(colour), std::end(colour), s.mColour);
+        paintSprite(expected, unsure, s);
+    }
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (sGpuParticle::cInfiniteContext* context : contexts) {
+            sGpuParticle::cInfiniteContext::cSource source{};
+            source.mColor = packColour({0.25f, 0.8f, 0.5f, 1.0f});
+            source.mSize = 8;
+            source.mLife = 3;
+            source.mStart = 1;  // age (0 + 1) mod 3 over 3: a third
+            ASSERT_EQ(context->addParticle(source), 0u);
+            EXPECT_EQ(context->draw(mDraw, 0, 1, flags, 100), 0u);
+        }
+    });
+    EXPECT_EQ(drawCalls(), 2u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite_curves.png");
+    expectSureNear(picture, expected, unsure, "curve forms");
 }
 
 }  // namespace

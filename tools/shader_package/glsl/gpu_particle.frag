@@ -1,7 +1,8 @@
 #version 450
 // A GPU particle's pixel: its colour, with SPRITE times the texture of
 // slot 849 at the sprite's texture coordinates when block 792 gives it a
-// size (an untextured draw writes zeros there). With ALPHA_CLIP (the draw
+// size (an untextured draw writes zeros there; INFINITE, the textured
+// infinite particles: block 844, which starts with the same size). With ALPHA_CLIP (the draw
 // context's alpha test, comparison "greater") pixels whose alpha is not
 // above the reference of block 386 (word 0) are dropped.
 // With FILTER (second-word bit 29: slot 2580 bound by the sign of the
@@ -22,7 +23,8 @@
 // ones) fades the particle out through its alpha. The clip reads the
 // particle's own alpha, before the fog.
 //! if ALPHA_CLIP resource CB386 cbuffer 0
-//! if SPRITE resource CB792 cbuffer 1
+//! if SPRITE,!INFINITE resource CB792 cbuffer 1
+//! if INFINITE resource CB844 cbuffer 1
 //! if FOG resource CB553 cbuffer 2
 //! if FILTER resource CB793 cbuffer 3
 //! if SPRITE resource Param849 texture 0
@@ -41,7 +43,7 @@ layout(std140, binding = 15) uniform TextureBlock {
     vec4 uTextureWords;
 };
 layout(binding = 16) uniform sampler2D uTexture;
-layout(location = 1) in vec2 gCorner;
+layout(location = 1) in vec2 gTexel;
 #endif
 #ifdef FOG
 layout(std140, binding = 16) uniform FogBlock {
@@ -60,7 +62,7 @@ layout(location = 0) out vec4 oColour;
 void main() {
     vec4 colour = gColour;
 #ifdef SPRITE
-    if (uTextureSize.x > 0.0) colour *= texture(uTexture, gCorner);
+    if (uTextureSize.x > 0.0) colour *= texture(uTexture, gTexel);
 #endif
 #ifdef FILTER
     const float luminance = dot(colour.rgb, uFilterWeights.xyz);

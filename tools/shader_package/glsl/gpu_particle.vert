@@ -34,6 +34,8 @@ layout(location = 0) out vec4 vColour;
 layout(location = 2) out float vDepth;
 #ifdef SPRITE
 layout(location = 1) out float vSide;
+layout(location = 3) out float vAngle;
+layout(location = 4) out vec4 vCell;
 #endif
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
@@ -56,5 +58,7 @@ void main() {
     vDepth = dot(placed - uPosition.xyz, uDirection.xyz);
 #ifdef SPRITE
     vSide = float(floatBitsToUint(aWords.x) & 0xFFFFu) / 256.0;
+    vAngle = 0.0;
+    vCell = vec4(0.0, 0.0, 1.0, 1.0);
 #endif
 }

@@ -231,6 +231,58 @@ TEST_F(GpuParticlePictureTest, BillboardRecordsBecomeSquaresOfTheirSizeAndColour
 // Each blend index's fog law over a fog that starts 1.5 units from the
 // camera and is whole 2 units later: a row of sprites at view depths 2 and
 // 3 (fog amounts 0.25 and 0.75) per law.
+// Textured billboards show their pattern frame's cell of the grid that
+// setTexture gives (origin and cell size in texels, columns, pattern
+// count; the frame taken modulo the count), or without a grid the whole
+// texture, here of a 4 x 4 texture of four quadrant colours.
+TEST_F(GpuParticlePictureTest, TexturedSpritesShowTheirPatternFramesCell) {
+    static constexpr u32 kQuadrants[4] = {0xFF2040E0u, 0xFF30D040u, 0xFFE03020u, 0xFFF0F0F0u};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, kQuadrants));
+    struct Grid {
+        s32 mOrigin[2];
+        u32 mCell, mColumns, mCount;
+        u16 mFrames[4];
+    };
+    // The quadrants in a 2 x 2 grid (frame 5 is frame 1); the right column
+    // as a grid of one column from texel 2; no grid.
+    const Grid grids[3] = {{{0, 0}, 2, 2, 4, {0, 1, 2, 5}}, {{2, 0}, 2, 1, 2, {0, 1, 2, 3}}, {{0, 0}, 0, 0, 0, {0, 3, 0, 0}}};
+    std::vector<sGpuParticle::cBillboardContext*> contexts;
+    for (u32 i = 0; i < 3; ++i) {
+        contexts.push_back(mpGpu->createContext(4));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (u32 g = 0; g < 3; ++g) {
+            const Grid& grid = grids[g];
+            const u32 sprites = grid.mCell != 0 ? 4 : 2;
+            ASSERT_EQ(contexts[g]->begin(mDraw), 0u);
+            for (u32 i = 0; i < sprites; ++i) {
+                const f32 x = 8.0f + 16.0f * f32(i), y = 10.0f + 21.0f * f32(g);
+                SpriteRecord r = spriteAt(worldX(x), worldY(y), 1.0f, 0xFFFFFFFFu);
+                r.mFrame = grid.mFrames[i];
+                ASSERT_EQ(contexts[g]->push(mDraw, &r), 0u);
+                f32 cell[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+                if (grid.mCell != 0) {
+                    const u32 pattern = grid.mFrames[i] % grid.mCount;
+                    cell[0] = (f32(grid.mOrigin[0]) + f32(grid.mCell * (pattern % grid.mColumns))) / 4.0f;
+                    cell[1] = (f32(grid.mOrigin[1]) + f32(grid.mCell * (pattern / grid.mColumns))) / 4.0f;
+                    cell[2] = cell[0] + f32(grid.mCell) / 4.0f, cell[3] = cell[1] + f32(grid.mCell) / 4.0f;
+                }
+                paintSprite(expected, unsure, {x, y, 8.0f, 0.0f, {cell[0], cell[1], cell[2], cell[3]}, {1, 1, 1, 1}, kQuadrants});
+            }
+            ASSERT_EQ(contexts[g]->setTexture(mDraw, &texture, grid.mOrigin, grid.mCell, grid.mColumns, grid.mCount), 0u);
+            EXPECT_EQ(contexts[g]->draw(mDraw, 0, sprites, flags, 100), 0u) << g;
+        }
+    });
+    EXPECT_EQ(drawCalls(), 3u);
+    nParticleTest::keepPicture(picture, "gpu_particle_sprite_cells.png");
+    expectSureNear(picture, expected, unsure, "sprite cells");
+}
+
 TEST_F(GpuParticlePictureTest, SpritesTakeTheFogLawOfTheirBlendIndex) {
     enum Law { NONE, ALPHA, COLOUR, FADE };
     struct Case {

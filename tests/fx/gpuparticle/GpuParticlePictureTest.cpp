@@ -140,6 +140,14 @@ void expectSureNear(std::vector<u8> picture, const std::vector<u8>& expected, co
     nParticleTest::expectPictureNear(picture, expected, what);
 }
 
+// Point records blended into `picture`: the pixel whose centre each stands on.
+void blendPoints(std::vector<u8>& picture, const std::vector<SpriteRecord>& dots) {
+    for (const SpriteRecord& d : dots) {
+        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
+        blendInto(picture, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
+    }
+}
+
 class GpuParticlePictureTest : public PrimitivePictureFixture {
 protected:
     void SetUp() override {
@@ -389,10 +397,7 @@ TEST_F(GpuParticlePictureTest, TheColourFilterRecoloursByTheLuminanceOfThePixel)
     EXPECT_EQ(drawCalls(), u32(std::size(cases)));
     nParticleTest::keepPicture(picture, "gpu_particle_filter.png");
     std::vector<u8> expected = spritePicture(sprites);
-    for (const SpriteRecord& d : dots) {
-        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
-        blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
-    }
+    blendPoints(expected, dots);
     nParticleTest::expectPictureNear(picture, expected, "filtered sprites and points");
 }
 
@@ -473,10 +478,7 @@ TEST_F(GpuParticlePictureTest, GeneratorsDrawTheirParticlesInOneDrawAContext) {
     ASSERT_EQ(dots.size(), kPoints);
     nParticleTest::keepPicture(picture, "gpu_particle_generators.png");
     std::vector<u8> expected = spritePicture(sprites);
-    for (const SpriteRecord& d : dots) {
-        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
-        blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
-    }
+    blendPoints(expected, dots);
     nParticleTest::expectPictureNear(picture, expected, "generators");
 }
 

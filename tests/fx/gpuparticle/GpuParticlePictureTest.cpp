@@ -6,6 +6,7 @@
 // of the picture fixture (world (x, y) on pixel (32 + 16 x, 32 - 16 y)).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticleInfinite.h"
+#include "fx/environment/uColorFog.h"
 #include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/generators/PolylineRibbons.h"
@@ -21,6 +23,8 @@
 #include "fx/support/GpuParticleDevice.h"
 #include "fx/support/ParticlePictureSupport.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/PrimitivePictureTest.h"
+#include "render/texture/rTexture.h"
 
 namespace {
 
@@ -50,6 +54,16 @@ SpriteRecord spriteAt(f32 x, f32 y, f32 size, u32 colour) {
     return r;
 }
 
+// A colour word (red in the low byte) from channels of 0 to 1.
+u32 packColour(const f32 (&c)[4]) {
+    u32 word = 0;
+    for (u32 i = 0; i < 4; ++i) word |= u32(std::lround(std::clamp(c[i], 0.0f, 1.0f) * 255.0f)) << (8 * i);
+    return word;
+}
+void unpackColour(u32 word, f32 (&c)[4]) {
+    for (u32 i = 0; i < 4; ++i) c[i] = f32(word >> (8 * i) & 0xFFu) / 255.0f;
+}
+
 // The background with `colour` blended by its alpha over the pixels that
 // `covers` (pixel centre x, y) takes in.
 template <class Covers>
@@ -73,6 +87,65 @@ std::vector<u8> spritePicture(const std::vector<SpriteRecord>& records) {
         blendInto(picture, r.mColour, [&](f32 px, f32 py) { return std::fabs(px - cx) < half && std::fabs(py - cy) < half; });
     }
     return picture;
+}
+
+// A sprite of the picture computed pixel by pixel: a square of half side
+// `half` pixels about (cx, cy), turned by `angle` (counter-clockwise on the
+// screen), its corners at the texture coordinates of `cell` (u0, v0, u1,
+// v1) of a 4 x 4 texture of four quadrant colours (`quadrants`, null:
+// untextured), times `colour`, blended by alpha. The linear filter blends
+// texels within half a texel of a quadrant's side and the rasteriser
+// decides the pixels on the edge: those go into `unsure`, left out of the
+// comparison.
+struct TexturedSprite {
+    f32 mCx, mCy, mHalf, mAngle;
+    f32 mCell[4];
+    f32 mColour[4];
+    const u32* mpQuadrants;
+};
+void paintSprite(std::vector<u8>& picture, std::vector<bool>& unsure, const TexturedSprite& s) {
+    const f32 c = std::cos(s.mAngle), sn = std::sin(s.mAngle);
+    for (u32 y = 0; y < nParticleTest::kPictureSize; ++y) {
+        for (u32 x = 0; x < nParticleTest::kPictureSize; ++x) {
+            // The screen offset in half sides (y up), turned back.
+            const f32 dx = (f32(x) + 0.5f - s.mCx) / s.mHalf, dy = (s.mCy - f32(y) - 0.5f) / s.mHalf;
+            const f32 ox = dx * c + dy * sn, oy = -dx * sn + dy * c;
+            if (std::fabs(ox) > 1.0f || std::fabs(oy) > 1.0f) continue;
+            const size_t at = size_t(y) * nParticleTest::kPictureSize + x;
+            const f32 edge = 1.0f - 0.75f / s.mHalf;
+            bool doubtful = std::fabs(ox) > edge || std::fabs(oy) > edge;
+            f32 texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            if (s.mpQuadrants != nullptr) {
+                const f32 u = s.mCell[0] + (s.mCell[2] - s.mCell[0]) * (ox + 1.0f) * 0.5f;
+                const f32 v = s.mCell[1] + (s.mCell[3] - s.mCell[1]) * (1.0f - oy) * 0.5f;
+                const f32 tu = u * 4.0f, tv = v * 4.0f;
+                for (const f32 t : {tu, tv}) doubtful = doubtful || std::fabs(t - 2.0f * std::round(t / 2.0f)) < 0.6f;
+                const u32 q = (tv >= 2.0f ? 2u : 0u) + (tu >= 2.0f ? 1u : 0u);
+                unpackColour(s.mpQuadrants[q & 3u], texel);
+            }
+            unsure[at] = unsure[at] || doubtful;
+            f32 out[4];
+            for (u32 k = 0; k < 4; ++k) out[k] = s.mColour[k] * texel[k];
+            u8* p = &picture[at * 4];
+            for (u32 k = 0; k < 3; ++k) p[k] = u8(std::lround(255.0f * out[k] * out[3] + f32(p[k]) * (1.0f - out[3])));
+        }
+    }
+}
+// The picture compared where the expectation is sure.
+void expectSureNear(std::vector<u8> picture, const std::vector<u8>& expected, const std::vector<bool>& unsure,
+                    const std::string& what) {
+    for (size_t i = 0; i < unsure.size(); ++i) {
+        if (unsure[i]) std::memcpy(&picture[i * 4], &expected[i * 4], 4);
+    }
+    nParticleTest::expectPictureNear(picture, expected, what);
+}
+
+// Point records blended into `picture`: the pixel whose centre each stands on.
+void blendPoints(std::vector<u8>& picture, const std::vector<SpriteRecord>& dots) {
+    for (const SpriteRecord& d : dots) {
+        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
+        blendInto(picture, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
+    }
 }
 
 class GpuParticlePictureTest : public PrimitivePictureFixture {
@@ -163,6 +236,171 @@ TEST_F(GpuParticlePictureTest, BillboardRecordsBecomeSquaresOfTheirSizeAndColour
     nParticleTest::expectPictureNear(picture, spritePicture(kept), "sprites");
 }
 
+// Each blend index's fog law over a fog that starts 1.5 units from the
+// camera and is whole 2 units later: a row of sprites at view depths 2 and
+// 3 (fog amounts 0.25 and 0.75) per law.
+// Textured billboards show their pattern frame's cell of the grid that
+// setTexture gives (origin and cell size in texels, columns, pattern
+// count; the frame taken modulo the count), or without a grid the whole
+// texture, here of a 4 x 4 texture of four quadrant colours.
+TEST_F(GpuParticlePictureTest, TexturedSpritesShowTheirPatternFramesCell) {
+    static constexpr u32 kQuadrants[4] = {0xFF2040E0u, 0xFF30D040u, 0xFFE03020u, 0xFFF0F0F0u};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, kQuadrants));
+    struct Grid {
+        s32 mOrigin[2];
+        u32 mCell, mColumns, mCount;
+        u16 mFrames[4];
+    };
+    // The quadrants in a 2 x 2 grid (frame 5 is frame 1); the right column
+    // as a grid of one column from texel 2; no grid.
+    const Grid grids[3] = {{{0, 0}, 2, 2, 4, {0, 1, 2, 5}}, {{2, 0}, 2, 1, 2, {0, 1, 2, 3}}, {{0, 0}, 0, 0, 0, {0, 3, 0, 0}}};
+    std::vector<sGpuParticle::cBillboardContext*> contexts;
+    for (u32 i = 0; i < 3; ++i) {
+        contexts.push_back(mpGpu->createContext(4));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (u32 g = 0; g < 3; ++g) {
+            const Grid& grid = grids[g];
+            const u32 sprites = grid.mCell != 0 ? 4 : 2;
+            ASSERT_EQ(contexts[g]->begin(mDraw), 0u);
+            for (u32 i = 0; i < sprites; ++i) {
+                const f32 x = 8.0f + 16.0f * f32(i), y = 10.0f + 21.0f * f32(g);
+                SpriteRecord r = spriteAt(worldX(x), worldY(y), 1.0f, 0xFFFFFFFFu);
+                r.mFrame = grid.mFrames[i];
+                ASSERT_EQ(contexts[g]->push(mDraw, &r), 0u);
+                f32 cell[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+                if (grid.mCell != 0) {
+                    const u32 pattern = grid.mFrames[i] % grid.mCount;
+                    cell[0] = (f32(grid.mOrigin[0]) + f32(grid.mCell * (pattern % grid.mColumns))) / 4.0f;
+                    cell[1] = (f32(grid.mOrigin[1]) + f32(grid.mCell * (pattern / grid.mColumns))) / 4.0f;
+                    cell[2] = cell[0] + f32(grid.mCell) / 4.0f, cell[3] = cell[1] + f32(grid.mCell) / 4.0f;
+                }
+                paintSprite(expected, unsure, {x, y, 8.0f, 0.0f, {cell[0], cell[1], cell[2], cell[3]}, {1, 1, 1, 1}, kQuadrants});
+            }
+            ASSERT_EQ(contexts[g]->setTexture(mDraw, &texture, grid.mOrigin, grid.mCell, grid.mColumns, grid.mCount), 0u);
+            EXPECT_EQ(contexts[g]->draw(mDraw, 0, sprites, flags, 100), 0u) << g;
+        }
+    });
+    EXPECT_EQ(drawCalls(), 3u);
+    nParticleTest::keepPicture(picture, "gpu_particle_sprite_cells.png");
+    expectSureNear(picture, expected, unsure, "sprite cells");
+}
+
+TEST_F(GpuParticlePictureTest, SpritesTakeTheFogLawOfTheirBlendIndex) {
+    enum Law { NONE, ALPHA, COLOUR, FADE };
+    struct Case {
+        u32 mBlend;  // all three blend by alpha
+        u32 mSecond;
+        Law mLaw;
+    };
+    const Case cases[] = {{1, 0, ALPHA}, {14, 0, COLOUR}, {4, 0, FADE}, {1, sGpuParticle::cContext::SECOND_FOG_OFF, NONE}};
+    uColorFog* fog = addUnit<uColorFog>();
+    fog->setDraw(true);
+    fog->setShown(true);
+    fog->setDrawView(1);
+    fog->setDrawMode(1);
+    fog->mColor = {0.2f, 0.4f, 1.0f, 0.0f};
+    fog->mStart = 1.5f;
+    fog->mEnd = 3.5f;
+    fog->update();
+    mpScene->update();
+    const f32 fogColour[3] = {0.2f, 0.4f, 1.0f}, amounts[2] = {0.25f, 0.75f};
+    const u32 colour = 0xFF2080E0u;
+    std::vector<SpriteRecord> expected;
+    std::vector<sGpuParticle::cBillboardContext*> contexts;
+    for (u32 i = 0; i < std::size(cases); ++i) {
+        contexts.push_back(mpGpu->createContext(2));
+        ASSERT_NE(contexts.back(), nullptr);
+    }
+    const std::vector<u8> picture = particleFrame([&] {
+        mDraw.setPassMask(1);
+        for (u32 i = 0; i < std::size(cases); ++i) {
+            SpriteRecord row[2];
+            for (u32 j = 0; j < 2; ++j) {
+                row[j] = spriteAt(worldX(16.0f + 32.0f * f32(j)), worldY(8.0f + 16.0f * f32(i)), 0.5f, colour);
+                row[j].mPosition[2] = -f32(j);
+                f32 c[4];
+                unpackColour(colour, c);
+                const f32 a = amounts[j];
+                for (u32 k = 0; k < 3; ++k) {
+                    if (cases[i].mLaw == COLOUR) c[k] += (fogColour[k] - c[k]) * a;
+                    if (cases[i].mLaw == FADE) c[k] *= 1.0f - a;
+                }
+                if (cases[i].mLaw == ALPHA) c[3] *= 1.0f - a;
+                expected.push_back(spriteAt(row[j].mPosition[0], row[j].mPosition[1], 0.5f, packColour(c)));
+            }
+            pushAll(*contexts[i], row, 2, sizeof(SpriteRecord));
+            const u32 flags[2] = {cases[i].mBlend << 5, cases[i].mSecond};
+            EXPECT_EQ(contexts[i]->draw(mDraw, 0, 2, flags, 100), 0u) << i;
+        }
+    });
+    EXPECT_EQ(drawCalls(), u32(std::size(cases)));
+    nParticleTest::keepPicture(picture, "gpu_particle_fog.png");
+    nParticleTest::expectPictureNear(picture, spritePicture(expected), "fogged sprites");
+}
+
+// The colour filter of each sign of the mode moves a sprite's colour by
+// k = mix(first factor, second factor, luminance) towards grey, white or
+// black; a point context filters by its first factor alone; without the
+// flag bit the slot's filter is not used.
+TEST_F(GpuParticlePictureTest, TheColourFilterRecoloursByTheLuminanceOfThePixel) {
+    enum Towards { UNCHANGED, GREY, WHITE, BLACK };
+    struct Case {
+        s32 mMode;
+        bool mOn;
+        bool mPoints;
+        Towards mTowards;
+    };
+    const Case cases[] = {{0, true, false, GREY}, {3, true, false, WHITE}, {-2, true, false, BLACK},
+                          {0, false, false, UNCHANGED}, {0, true, true, GREY}};
+    const f32 weights[3] = {0.3f, 0.5f, 0.2f};
+    const u32 colours[2] = {0xFF3070D0u, 0xFFC02010u};
+    std::vector<SpriteRecord> sprites, dots;
+    std::vector<sGpuParticle::cContext*> contexts;
+    for (const Case& c : cases) {
+        sGpuParticle::cContext* context = c.mPoints ? static_cast<sGpuParticle::cContext*>(mpGpu->createPointContext(2))
+                                                    : mpGpu->createContext(2);
+        ASSERT_NE(context, nullptr);
+        sGpuParticle::cThreadSlot& slot = context->slot(mDraw.mThreadIndex);
+        slot.mFilterMode = c.mMode;
+        slot.mFilterFactor0 = 0.2f;
+        slot.mFilterFactor1 = 0.8f;
+        std::copy(std::begin(weights), std::end(weights), slot.mFilterWeights);
+        contexts.push_back(context);
+    }
+    const std::vector<u8> picture = particleFrame([&] {
+        for (u32 i = 0; i < std::size(cases); ++i) {
+            SpriteRecord row[2];
+            for (u32 j = 0; j < 2; ++j) {
+                const f32 x = cases[i].mPoints ? 16.5f + 32.0f * f32(j) : 16.0f + 32.0f * f32(j);
+                const f32 y = cases[i].mPoints ? 8.5f + 12.0f * f32(i) : 8.0f + 12.0f * f32(i);
+                row[j] = spriteAt(worldX(x), worldY(y), cases[i].mPoints ? 0.0f : 0.5f, colours[j]);
+                f32 c[4];
+                unpackColour(colours[j], c);
+                const f32 luminance = c[0] * weights[0] + c[1] * weights[1] + c[2] * weights[2];
+                const f32 k = cases[i].mPoints ? 0.2f : std::clamp(0.2f + 0.6f * luminance, 0.0f, 1.0f);
+                const f32 target = cases[i].mTowards == GREY ? luminance : cases[i].mTowards == WHITE ? 1.0f : 0.0f;
+                for (u32 n = 0; n < 3 && cases[i].mTowards != UNCHANGED; ++n) c[n] += (target - c[n]) * k;
+                (cases[i].mPoints ? dots : sprites).push_back(spriteAt(row[j].mPosition[0], row[j].mPosition[1], 0.5f, packColour(c)));
+            }
+            ASSERT_EQ(contexts[i]->begin(mDraw), 0u);
+            for (const SpriteRecord& r : row) ASSERT_EQ(contexts[i]->push(mDraw, &r), 0u);
+            const u32 flags[2] = {kAlphaBlend, cases[i].mOn ? sGpuParticle::cContext::SECOND_COLOUR_FILTER : 0u};
+            EXPECT_EQ(contexts[i]->draw(mDraw, 0, 2, flags, 100), 0u) << i;
+        }
+    });
+    EXPECT_EQ(drawCalls(), u32(std::size(cases)));
+    nParticleTest::keepPicture(picture, "gpu_particle_filter.png");
+    std::vector<u8> expected = spritePicture(sprites);
+    blendPoints(expected, dots);
+    nParticleTest::expectPictureNear(picture, expected, "filtered sprites and points");
+}
+
 TEST_F(GpuParticlePictureTest, PointsAndLinesAreDrawnAtTheirPixelsInOneDrawEach) {
     // Points on pixel centres; a line along row 40 from column 10 to 50.
     std::vector<SpriteRecord> points;
@@ -240,10 +478,7 @@ TEST_F(GpuParticlePictureTest, GeneratorsDrawTheirParticlesInOneDrawAContext) {
     ASSERT_EQ(dots.size(), kPoints);
     nParticleTest::keepPicture(picture, "gpu_particle_generators.png");
     std::vector<u8> expected = spritePicture(sprites);
-    for (const SpriteRecord& d : dots) {
-        const f32 x = 32.0f + 16.0f * d.mPosition[0], y = 32.0f - 16.0f * d.mPosition[1];
-        blendInto(expected, d.mColour, [&](f32 px, f32 py) { return std::fabs(px - x) < 0.25f && std::fabs(py - y) < 0.25f; });
-    }
+    blendPoints(expected, dots);
     nParticleTest::expectPictureNear(picture, expected, "generators");
 }
 
@@ -310,6 +545,114 @@ TEST_F(GpuParticlePictureTest, InfiniteParticlesAreSpritesOfTheBoxAboutTheirCent
     EXPECT_EQ(drawCalls(), 1u);
     nParticleTest::keepPicture(picture, "gpu_particle_infinite.png");
     nParticleTest::expectPictureNear(picture, spritePicture(expectedSprites), "infinite particles");
+}
+
+// The angle an angle byte holds (the packing's 127.5 / 2 pi steps a
+// radian, byte 127 no turn).
+f32 packedAngle(f32 radians) { return (std::trunc(radians * 20.292255f + 127.5f) - 127.0f) / 20.292255f; }
+
+// Infinite particles turned by their angle byte (a quarter turn,
+// counter-clockwise) and textured: one shows the whole quadrant texture
+// turned, four the cells of its 2 x 2 pattern grid by their pattern byte.
+TEST_F(GpuParticlePictureTest, InfiniteSpritesAreTurnedAndShowTheirPatternsCell) {
+    static constexpr u32 kQuadrants[4] = {0xFF2040E0u, 0xFF30D040u, 0xFFE03020u, 0xFFF0F0F0u};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, kQuadrants));
+    sGpuParticle::cInfiniteContext* whole = mpGpu->createInfiniteContext(1);
+    sGpuParticle::cInfiniteContext* cells = mpGpu->createInfiniteContext(4);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(cells, nullptr);
+    for (sGpuParticle::cInfiniteContext* context : {whole, cells}) {
+        for (u32 k = 0; k < 4; ++k) {
+            // The cells spread along x over the box: x -1 to 1 is -2 to 2 units.
+            const f32 one[4] = {1.0f, 1.0f, 1.0f, 1.0f}, extent[4] = {2.0f, 0.0f, 0.0f, 0.0f}, zero[4] = {};
+            std::memcpy(context->mPositions[k], zero, sizeof(zero));
+            std::memcpy(context->mExtents[k], extent, sizeof(extent));
+            std::memcpy(context->mColors[k], one, sizeof(one));
+        }
+        context->mpTexture = &texture;
+    }
+    whole->mTexWords[0] = whole->mTexWords[1] = whole->mTexWords[2] = 1;
+    whole->mWorld[12] = worldX(16.0f), whole->mWorld[13] = worldY(16.0f);
+    cells->mTexWords[0] = cells->mTexWords[1] = 2, cells->mTexWords[2] = 4;
+    cells->mWorld[13] = worldY(48.0f);
+    const f32 quarter = 1.5707964f;
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        sGpuParticle::cInfiniteContext::cSource source{};
+        source.mColor = 0xFFFFFFFFu;
+        source.mSize = 32;  // a side of 2 x 16 / 16 = 2 units
+        source.mAngle = quarter;
+        ASSERT_EQ(whole->addParticle(source), 0u);
+        source.mSize = 16;
+        source.mAngle = 0.0f;
+        for (u32 p = 0; p < 4; ++p) {
+            source.mX = -0.75f + 0.5f * f32(p);
+            source.mPattern = u8(p);
+            ASSERT_EQ(cells->addParticle(source), 0u);
+        }
+        EXPECT_EQ(whole->draw(mDraw, 0, 1, flags, 100), 0u);
+        EXPECT_EQ(cells->draw(mDraw, 0, 4, flags, 100), 0u);
+    });
+    EXPECT_EQ(drawCalls(), 2u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite_cells.png");
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    paintSprite(expected, unsure, {16.0f, 16.0f, 16.0f, packedAngle(quarter), {0, 0, 1, 1}, {1, 1, 1, 1}, kQuadrants});
+    for (u32 p = 0; p < 4; ++p) {
+        const f32 u = 0.5f * f32(p % 2), v = 0.5f * f32(p / 2);
+        paintSprite(expected, unsure, {8.0f + 16.0f * f32(p), 48.0f, 8.0f, 0.0f, {u, v, u + 0.5f, v + 0.5f}, {1, 1, 1, 1}, kQuadrants});
+    }
+    expectSureNear(picture, expected, unsure, "turned and cell sprites");
+    // The turned sprite's top left shows the texture's top right.
+    EXPECT_NEAR(f32(picture[(size_t(8) * 64 + 8) * 4 + 1]), f32(kQuadrants[1] >> 8 & 0xFFu), 2.0f);
+}
+
+// The two curve forms of slot 2864 at a third of the life: the Bezier over
+// the centre keys (0, 1, 0, 0 in x) passes x = 12 / 27 there, the cubic
+// through the keys the second key, x = 1.
+TEST_F(GpuParticlePictureTest, InfiniteCurvesAreBeziersOrPassThroughTheirKeysBySlot2864) {
+    struct Case {
+        u32 mSelector;
+        f32 mX;
+        f32 mRow;
+    };
+    const Case cases[] = {{1, 12.0f / 27.0f, 16.0f}, {0, 1.0f, 44.0f}};
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    std::vector<sGpuParticle::cInfiniteContext*> contexts;
+    for (const Case& c : cases) {
+        sGpuParticle::cInfiniteContext* context = mpGpu->createInfiniteContext(1);
+        ASSERT_NE(context, nullptr);
+        for (u32 k = 0; k < 4; ++k) {
+            const f32 centre[4] = {k == 1 ? 1.0f : 0.0f, 0.0f, 0.0f, 0.0f}, one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            std::memcpy(context->mPositions[k], centre, sizeof(centre));
+            std::memcpy(context->mColors[k], one, sizeof(one));
+        }
+        context->mSelector2864 = c.mSelector;
+        context->mScalars[1] = 0.0f;  // the running time
+        context->mWorld[12] = worldX(16.0f), context->mWorld[13] = worldY(c.mRow);
+        contexts.push_back(context);
+        const f32 colour[4] = {0.25f, 0.8f, 0.5f, 1.0f};
+        TexturedSprite s{16.0f + 16.0f * c.mX, c.mRow, 4.0f, 0.0f, {0, 0, 1, 1}, {}, nullptr};
+        std::copy(std::begin(colour), std::end(colour), s.mColour);
+        paintSprite(expected, unsure, s);
+    }
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (sGpuParticle::cInfiniteContext* context : contexts) {
+            sGpuParticle::cInfiniteContext::cSource source{};
+            source.mColor = packColour({0.25f, 0.8f, 0.5f, 1.0f});
+            source.mSize = 8;
+            source.mLife = 3;
+            source.mStart = 1;  // age (0 + 1) mod 3 over 3: a third
+            ASSERT_EQ(context->addParticle(source), 0u);
+            EXPECT_EQ(context->draw(mDraw, 0, 1, flags, 100), 0u);
+        }
+    });
+    EXPECT_EQ(drawCalls(), 2u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite_curves.png");
+    expectSureNear(picture, expected, unsure, "curve forms");
 }
 
 }  // namespace

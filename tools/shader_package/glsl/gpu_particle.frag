@@ -1,11 +1,32 @@
 #version 450
 // A GPU particle's pixel: its colour, with SPRITE times the texture of
-// slot 849 at the sprite's corner coordinates when block 792 gives it a
-// size (an untextured draw writes zeros there). With ALPHA_CLIP (the draw
+// slot 849 at the sprite's texture coordinates when block 792 gives it a
+// size (an untextured draw writes zeros there; INFINITE, the textured
+// infinite particles: block 844, which starts with the same size). With ALPHA_CLIP (the draw
 // context's alpha test, comparison "greater") pixels whose alpha is not
 // above the reference of block 386 (word 0) are dropped.
+// With FILTER (second-word bit 29: slot 2580 bound by the sign of the
+// filter mode) block 793 (words 0-2 the channel weights, 4 and 5 the two
+// factors) recolours the pixel by its weighted luminance L: the amount is
+// k = clamp(mix(factor 0, factor 1, L), 0, 1), so the kinds that give one
+// factor twice filter evenly, and the colour moves by k towards
+//   FILTER_GREY (mode 0, 2581): grey L;
+//   FILTER_BRIGHT (mode above 0, 2583): white;
+//   FILTER_DARK (mode below 0, 2582): black.
+// With FOG (slot 2572 bound by the fog variant of the blend index) the
+// scene's fog block (slot 553: row 0 the colour and density, row 1 z the
+// start distance and w the factor) gives, at the particle's view depth,
+//   amount = clamp((depth - start) x factor, 0, 1) x density
+// and the blend's law: FOG_COLOUR (2574) takes the colour to the fog's,
+// FOG_FADE (2575, the adding blends, which would brighten the fog) fades it
+// towards black, FOG_ALPHA (2573 with 2576 bound to 2577, the blended
+// ones) fades the particle out through its alpha. The clip reads the
+// particle's own alpha, before the fog.
 //! if ALPHA_CLIP resource CB386 cbuffer 0
-//! if SPRITE resource CB792 cbuffer 1
+//! if SPRITE,!INFINITE resource CB792 cbuffer 1
+//! if INFINITE resource CB844 cbuffer 1
+//! if FOG resource CB553 cbuffer 2
+//! if FILTER resource CB793 cbuffer 3
 //! if SPRITE resource Param849 texture 0
 //! if SPRITE resource SamplerLinear600 sampler 0
 //! if SPRITE pair 0 0 0
@@ -22,17 +43,52 @@ layout(std140, binding = 15) uniform TextureBlock {
     vec4 uTextureWords;
 };
 layout(binding = 16) uniform sampler2D uTexture;
-layout(location = 1) in vec2 gCorner;
+layout(location = 1) in vec2 gTexel;
+#endif
+#ifdef FOG
+layout(std140, binding = 16) uniform FogBlock {
+    vec4 uFog[2];  // [0] colour, density; [1].zw start, factor
+};
+#endif
+#ifdef FILTER
+layout(std140, binding = 17) uniform FilterBlock {
+    vec4 uFilterWeights;  // xyz: the channel weights
+    vec4 uFilterFactors;  // x, y: the two factors; z: the mode
+};
 #endif
 layout(location = 0) in vec4 gColour;
+layout(location = 2) in float gDepth;
 layout(location = 0) out vec4 oColour;
 void main() {
     vec4 colour = gColour;
 #ifdef SPRITE
-    if (uTextureSize.x > 0.0) colour *= texture(uTexture, gCorner);
+    if (uTextureSize.x > 0.0) colour *= texture(uTexture, gTexel);
+#endif
+#ifdef FILTER
+    const float luminance = dot(colour.rgb, uFilterWeights.xyz);
+    const float k = clamp(mix(uFilterFactors.x, uFilterFactors.y, luminance), 0.0, 1.0);
+#if defined(FILTER_BRIGHT)
+    colour.rgb = mix(colour.rgb, vec3(1.0), k);
+#elif defined(FILTER_DARK)
+    colour.rgb *= 1.0 - k;
+#else
+    colour.rgb = mix(colour.rgb, vec3(luminance), k);
+#endif
 #endif
 #ifdef ALPHA_CLIP
     if (!(colour.a > uOpacity.x)) discard;
+#endif
+#ifdef FOG
+    const float amount = clamp(clamp((gDepth - uFog[1].z) * uFog[1].w, 0.0, 1.0) * uFog[0].w, 0.0, 1.0);
+#if defined(FOG_FADE)
+    colour.rgb *= 1.0 - amount;
+#elif defined(FOG_ALPHA)
+    colour.a *= 1.0 - amount;
+#else
+    colour.rgb = mix(colour.rgb, uFog[0].rgb, amount);
+#endif
+#else
+    colour.a += gDepth * 0.0;
 #endif
     oColour = colour;
 }

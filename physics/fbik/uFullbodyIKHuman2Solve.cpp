@@ -241,15 +241,16 @@ private:
         if (mActive[ROOT]) root(p0);
         if (mActive[FBIK_NODE_LOOK_AT]) lookAt(p0, s);
         waistFloor();
-        if (mUnit.mRCollarRotBlend != 0.0f) mTrunk.ar = fbikRotateAboutPivot(mTrunk.ar, mTrunk.cr, s.cr);
-        if (mUnit.mLCollarRotBlend != 0.0f) mTrunk.al = fbikRotateAboutPivot(mTrunk.al, mTrunk.cl, s.cl);
+        if (mUnit.mRCollarRotBlend != 0.0f) mTrunk.ar = FbikTurn(s.cr).about(mTrunk.ar, mTrunk.cr);
+        if (mUnit.mLCollarRotBlend != 0.0f) mTrunk.al = FbikTurn(s.cl).about(mTrunk.al, mTrunk.cl);
         const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
         const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
         KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
         const KxQuaternion upperStep =
             mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine) : turnUpperRigid(qU);
-        mTrunk.hr = fbikRotateAboutPivot(mTrunk.hr, p0, qL);
-        mTrunk.hl = fbikRotateAboutPivot(mTrunk.hl, p0, qL);
+        const FbikTurn lower(qL);
+        mTrunk.hr = lower.about(mTrunk.hr, p0);
+        mTrunk.hl = lower.about(mTrunk.hl, p0);
         translateTrunk(mTrunk.pivot - p0);
         mTotals.upper = multiply(upperStep, mTotals.upper);
         mTotals.lower = multiply(qL, mTotals.lower);
@@ -284,8 +285,11 @@ private:
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        own = multiply(fbikQuaternionBetween(w, x, f * r.rot * b), own);
-        other = multiply(fbikQuaternionBetween(w, x, r.sync * r.rot * f * b), other);
+        const f32 t[2] = {f * r.rot * b, r.sync * r.rot * f * b};
+        KxQuaternion turns[2];
+        fbikQuaternionsBetween(w, x, t, 2, turns);
+        own = multiply(turns[0], own);
+        other = multiply(turns[1], other);
         mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
         mUnit.mState |= 1u << limb;
     }
@@ -328,8 +332,11 @@ private:
     void lookAt(const KxVector3& p0, StepRotations& s) {
         const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
-        s.lu = fbikQuaternionBetween(w, x, b * mUnit.mUpperBodyLookAtRate);
-        s.ll = fbikQuaternionBetween(w, x, b * mUnit.mLowerBodyLookAtRate);
+        const f32 t[2] = {b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate};
+        KxQuaternion turns[2];
+        fbikQuaternionsBetween(w, x, t, 2, turns);
+        s.lu = turns[0];
+        s.ll = turns[1];
     }
 
     void waistFloor() {
@@ -341,27 +348,41 @@ private:
     }
 
     KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5]) {
-        if (mWeights.upCounts) qUp = fbikSlerpFromIdentity(qU, mWeights.up);
+        // The fractions of qU in one pass: the upper turn, the counted spines, the base.
+        f32 t[7];
+        KxQuaternion* into[7];
+        u32 count = 0;
+        const auto want = [&](f32 fraction, KxQuaternion& result) {
+            t[count] = fraction;
+            into[count++] = &result;
+        };
+        if (mWeights.upCounts) want(mWeights.up, qUp);
         for (u32 k = 0; k < 5; ++k) {
-            if (mWeights.counts[k]) q[k] = fbikSlerpFromIdentity(qU, mWeights.spine[k]);
+            if (mWeights.counts[k]) want(mWeights.spine[k], q[k]);
         }
-        const KxQuaternion qBase = mWeights.total != 0.0f ? fbikSlerpFromIdentity(qU, mWeights.total) : kIdentity;
+        KxQuaternion qBase = kIdentity;
+        if (mWeights.total != 0.0f) want(mWeights.total, qBase);
+        KxQuaternion fractions[7];
+        fbikSlerpsFromIdentity(qU, t, count, fractions);
+        for (u32 i = 0; i < count; ++i) *into[i] = fractions[i];
+
         KxVector3 before[5];
         std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
         KxQuaternion cum = qUp;
-        mTrunk.spine[0] = fbikRotateAboutPivot(before[0], mTrunk.base, cum);
+        mTrunk.spine[0] = FbikTurn(cum).about(before[0], mTrunk.base);
         for (u32 k = 1; k < 5; ++k) {
             if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
-            mTrunk.spine[k] =
-                fbikRotateAboutPivot(before[k], before[k - 1], cum) + (mTrunk.spine[k - 1] - before[k - 1]);
+            mTrunk.spine[k] = FbikTurn(cum).about(before[k], before[k - 1]) + (mTrunk.spine[k - 1] - before[k - 1]);
         }
         const KxVector3 carried = mTrunk.spine[4] - before[4];
-        for (KxVector3* p : upperPoints()) *p = fbikRotateAboutPivot(*p, before[4], qBase) + carried;
+        const FbikTurn base(qBase);
+        for (KxVector3* p : upperPoints()) *p = base.about(*p, before[4]) + carried;
         return qBase;
     }
 
     KxQuaternion turnUpperRigid(const KxQuaternion& qU) {
-        for (KxVector3* p : upperPoints()) *p = fbikRotateAboutPivot(*p, mTrunk.base, qU);
+        const FbikTurn upper(qU);
+        for (KxVector3* p : upperPoints()) *p = upper.about(*p, mTrunk.base);
         return qU;
     }
 

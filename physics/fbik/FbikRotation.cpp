@@ -40,21 +40,26 @@ bool unitOf(const KxVector3& v, KxVector3& out) {
     return out.dot(out) >= CHAIN_EPSILON;
 }
 
-Lanes lanesOf(const KxQuaternion& q) { return Lanes{q.x, q.y, q.z, q.w}; }
+// Four quaternions, one in each lane.
+struct Quads {
+    Lanes x, y, z, w;
+};
 
-// a b, each lane summed as the scalar product is, from the left: the w
-// lane's terms are negated first, which subtracts them to the bit.
-Lanes hamilton(const Lanes& a, const Lanes& b) {
-    const Lanes t1 = splat(a[3]) * b;
-    const Lanes t2 = Lanes{a[0], a[1], a[2], -a[0]} * Lanes{b[3], b[3], b[3], b[0]};
-    const Lanes t3 = Lanes{a[1], a[2], a[0], -a[1]} * Lanes{b[2], b[0], b[1], b[1]};
-    const Lanes t4 = Lanes{a[2], a[0], a[1], a[2]} * Lanes{b[1], b[2], b[0], b[2]};
-    return t1 + t2 + t3 - t4;
+Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
+
+// a b, each lane as the scalar product sums it.
+Quads hamilton(const Quads& a, const Quads& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 }  // namespace
 
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* out) {
+namespace {
+
+// fbikSlerpFromIdentity of q for each fraction t[i] into slot(i).
+template <class Slot>
+void slerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, Slot slot) {
     const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
     const SlerpPolynomial p = slerpPolynomial(std::fabs(q.w));
     for (u32 i = 0; i < count; i += 2) {
@@ -62,14 +67,20 @@ void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQu
         const Lanes w = slerpWeights(p, Lanes{t[i], 1.0f - t[i], second, 1.0f - second});
         for (u32 k = 0; k < 2 && i + k < count; ++k) {
             const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
-            out[i + k] = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
+            slot(i + k) = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
         }
     }
 }
 
+}  // namespace
+
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
+    slerpsFromIdentity(q, t, count, [out](u32 i) -> KxQuaternion& { return *out[i]; });
+}
+
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
     KxQuaternion out;
-    fbikSlerpsFromIdentity(q, &t, 1, &out);
+    slerpsFromIdentity(q, &t, 1, [&out](u32) -> KxQuaternion& { return out; });
     return out;
 }
 
@@ -79,7 +90,7 @@ void fbikQuaternionsBetween(const KxVector3& from, const KxVector3& to, const f3
         std::fill(out, out + count, KxQuaternion{0.0f, 0.0f, 0.0f, 1.0f});
         return;
     }
-    fbikSlerpsFromIdentity(chainArcRotation(a, b), t, count, out);
+    slerpsFromIdentity(chainArcRotation(a, b), t, count, [out](u32 i) -> KxQuaternion& { return out[i]; });
 }
 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t) {
@@ -88,21 +99,46 @@ KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f
     return out;
 }
 
-FbikTurn::FbikTurn(const KxQuaternion& q) {
-    const Lanes n = lanesOf(q) / splat(KxVector4{q.x, q.y, q.z, q.w}.length());
-    mUnit = {n[0], n[1], n[2], n[3]};
+u32 FbikTurnBatch::add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
+    place(mCount, q, point, pivot);
+    return mCount++;
 }
 
-KxVector3 FbikTurn::about(const KxVector3& point, const KxVector3& pivot) const {
-    const Lanes n = lanesOf(mUnit);
-    const Lanes v{point.x - pivot.x, point.y - pivot.y, point.z - pivot.z, 0.0f};
-    const Lanes turned = hamilton(hamilton(n, v), Lanes{-n[0], -n[1], -n[2], n[3]});
-    return {pivot.x + turned[0], pivot.y + turned[1], pivot.z + turned[2], 0.0f};
+void FbikTurnBatch::place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
+    Group& g = mGroup[job / 4];
+    const u32 k = job % 4;
+    g.qx[k] = q.x, g.qy[k] = q.y, g.qz[k] = q.z, g.qw[k] = q.w;
+    g.vx[k] = point.x - pivot.x, g.vy[k] = point.y - pivot.y, g.vz[k] = point.z - pivot.z;
+    g.px[k] = pivot.x, g.py[k] = pivot.y, g.pz[k] = pivot.z;
+}
+
+void FbikTurnBatch::run() {
+    // The lanes past the last job turn nothing: no stale value reaches the arithmetic.
+    for (u32 job = mCount; job % 4 != 0; ++job) place(job, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {});
+    for (u32 i = 0; i < (mCount + 3) / 4; ++i) {
+        Group& g = mGroup[i];
+        const Lanes length = sqrtLanes(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
+        const Quads n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
+        const Quads turned = hamilton(hamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), Quads{-n.x, -n.y, -n.z, n.w});
+        g.px += turned.x;
+        g.py += turned.y;
+        g.pz += turned.z;
+    }
+}
+
+KxVector3 FbikTurnBatch::result(u32 job) const {
+    const Group& g = mGroup[job / 4];
+    const u32 k = job % 4;
+    return {g.px[k], g.py[k], g.pz[k], 0.0f};
 }
 
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q) {
-    return FbikTurn(q).about(point, pivot);
+    FbikTurnBatch batch;
+    const u32 job = batch.add(q, point, pivot);
+    batch.run();
+    return batch.result(job);
 }
+
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {
     const KxMatrix44 identity = KxMatrix44::identity();
     if (a.dot(a) < CHAIN_EPSILON || b.dot(b) < CHAIN_EPSILON) return identity;

@@ -7,9 +7,9 @@
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
-// fbikSlerpFromIdentity of q for each of the `count` fractions t, into out:
-// the weights' polynomial in q's angle is taken once for all of them.
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* out);
+// fbikSlerpFromIdentity of q for each of the `count` fractions t, into
+// *out[i]: the weights' polynomial in q's angle is taken once for all of them.
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out);
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
@@ -20,15 +20,30 @@ void fbikQuaternionsBetween(const KxVector3& from, const KxVector3& to, const f3
 // pivot + (point - pivot) turned by q (normalised first); w 0.
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q);
 
-// q normalised once, for turning several points alike: about() gives
-// fbikRotateAboutPivot's result to the bit.
-class FbikTurn {
+// Points each turned about its own pivot by its own rotation, gathered and
+// then taken four at a time; every result is fbikRotateAboutPivot's to the
+// bit. Nothing is cleared up front, as a solver step makes one each step.
+class FbikTurnBatch {
 public:
-    explicit FbikTurn(const KxQuaternion& q);
-    KxVector3 about(const KxVector3& point, const KxVector3& pivot) const;
+    static constexpr u32 CAPACITY = 12;
+
+    // The job's number for result(); at most CAPACITY jobs.
+    u32 add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
+    u32 size() const { return mCount; }
+    void run();
+    KxVector3 result(u32 job) const;
 
 private:
-    KxQuaternion mUnit;
+    void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
+
+    using Lanes = f32 __attribute__((vector_size(16)));
+    // Four jobs, one in each lane: the rotation, the point from the pivot
+    // and the pivot, which run() replaces by the turned point.
+    struct Group {
+        Lanes qx, qy, qz, qw, vx, vy, vz, px, py, pz;
+    };
+    Group mGroup[CAPACITY / 4];
+    u32 mCount = 0;
 };
 // The rotation matrix turning a toward b by the fraction t of their angle;
 // the identity for a zero direction or directions parallel within 0.001.

@@ -241,16 +241,17 @@ private:
         if (mActive[ROOT]) root(p0);
         if (mActive[FBIK_NODE_LOOK_AT]) lookAt(p0, s);
         waistFloor();
-        if (mUnit.mRCollarRotBlend != 0.0f) mTrunk.ar = FbikTurn(s.cr).about(mTrunk.ar, mTrunk.cr);
-        if (mUnit.mLCollarRotBlend != 0.0f) mTrunk.al = FbikTurn(s.cl).about(mTrunk.al, mTrunk.cl);
+        turnCollars(s);
         const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
         const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
         KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+        FbikTurnBatch turns;
+        const u32 hips = turns.add(qL, mTrunk.hr, p0);
+        turns.add(qL, mTrunk.hl, p0);
         const KxQuaternion upperStep =
-            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine) : turnUpperRigid(qU);
-        const FbikTurn lower(qL);
-        mTrunk.hr = lower.about(mTrunk.hr, p0);
-        mTrunk.hl = lower.about(mTrunk.hl, p0);
+            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine, turns) : turnUpperRigid(qU, turns);
+        mTrunk.hr = turns.result(hips);
+        mTrunk.hl = turns.result(hips + 1);
         translateTrunk(mTrunk.pivot - p0);
         mTotals.upper = multiply(upperStep, mTotals.upper);
         mTotals.lower = multiply(qL, mTotals.lower);
@@ -258,6 +259,16 @@ private:
         mTotals.lCollar = multiply(s.cl, mTotals.lCollar);
         mTotals.spineUp = multiply(qUp, mTotals.spineUp);
         for (u32 k = 0; k < 5; ++k) mTotals.spine[k] = multiply(qSpine[k], mTotals.spine[k]);
+    }
+
+    void turnCollars(const StepRotations& s) {
+        const bool right = mUnit.mRCollarRotBlend != 0.0f, left = mUnit.mLCollarRotBlend != 0.0f;
+        FbikTurnBatch turns;
+        const u32 job = turns.add(s.cr, mTrunk.ar, mTrunk.cr);
+        turns.add(s.cl, mTrunk.al, mTrunk.cl);
+        turns.run();
+        if (right) mTrunk.ar = turns.result(job);
+        if (left) mTrunk.al = turns.result(job + 1);
     }
 
     // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
@@ -347,7 +358,8 @@ private:
         mUnit.mState |= 0x10;
     }
 
-    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5]) {
+    // Runs the batch with the step's other turns in it.
+    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5], FbikTurnBatch& turns) {
         // The fractions of qU in one pass: the upper turn, the counted spines, the base.
         f32 t[7];
         KxQuaternion* into[7];
@@ -362,28 +374,39 @@ private:
         }
         KxQuaternion qBase = kIdentity;
         if (mWeights.total != 0.0f) want(mWeights.total, qBase);
-        KxQuaternion fractions[7];
-        fbikSlerpsFromIdentity(qU, t, count, fractions);
-        for (u32 i = 0; i < count; ++i) *into[i] = fractions[i];
+        fbikSlerpsFromIdentity(qU, t, count, into);
 
         KxVector3 before[5];
         std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
         KxQuaternion cum = qUp;
-        mTrunk.spine[0] = FbikTurn(cum).about(before[0], mTrunk.base);
+        const u32 spine = turns.add(cum, before[0], mTrunk.base);
         for (u32 k = 1; k < 5; ++k) {
             if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
-            mTrunk.spine[k] = FbikTurn(cum).about(before[k], before[k - 1]) + (mTrunk.spine[k - 1] - before[k - 1]);
+            turns.add(cum, before[k], before[k - 1]);
         }
+        const u32 upper = addUpperPoints(turns, qBase, before[4]);
+        turns.run();
+        mTrunk.spine[0] = turns.result(spine);
+        for (u32 k = 1; k < 5; ++k) mTrunk.spine[k] = turns.result(spine + k) + (mTrunk.spine[k - 1] - before[k - 1]);
         const KxVector3 carried = mTrunk.spine[4] - before[4];
-        const FbikTurn base(qBase);
-        for (KxVector3* p : upperPoints()) *p = base.about(*p, before[4]) + carried;
+        u32 job = upper;
+        for (KxVector3* p : upperPoints()) *p = turns.result(job++) + carried;
         return qBase;
     }
 
-    KxQuaternion turnUpperRigid(const KxQuaternion& qU) {
-        const FbikTurn upper(qU);
-        for (KxVector3* p : upperPoints()) *p = upper.about(*p, mTrunk.base);
+    // Runs the batch with the step's other turns in it.
+    KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
+        const u32 upper = addUpperPoints(turns, qU, mTrunk.base);
+        turns.run();
+        u32 job = upper;
+        for (KxVector3* p : upperPoints()) *p = turns.result(job++);
         return qU;
+    }
+
+    u32 addUpperPoints(FbikTurnBatch& turns, const KxQuaternion& q, const KxVector3& pivot) {
+        const u32 first = turns.size();
+        for (KxVector3* p : upperPoints()) turns.add(q, *p, pivot);
+        return first;
     }
 
     struct PointList {

@@ -15,11 +15,14 @@ using nCnsIK::splat;
 // The cubic coefficients of the slerp weights for the cosine x; the weight
 // of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
 // approximating sin(u theta) / sin(theta).
+// T is one cosine (f32) or one in each lane.
+template <class T>
 struct SlerpPolynomial {
-    f32 e, f, g, h, denominator;
+    T e, f, g, h, denominator;
 };
 
-SlerpPolynomial slerpPolynomial(f32 x) {
+template <class T>
+SlerpPolynomial<T> slerpPolynomial(T x) {
     return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
             ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
             ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
@@ -27,17 +30,10 @@ SlerpPolynomial slerpPolynomial(f32 x) {
 }
 
 // The weights of four fractions at once.
-Lanes slerpWeights(const SlerpPolynomial& p, const Lanes& u) {
+template <class T>
+Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
     const Lanes u2 = u * u;
-    return u * (((splat(p.e) * u2 + splat(p.f)) * u2 + splat(p.g)) * u2 + splat(p.h)) / splat(p.denominator);
-}
-
-// v over its length, or false when the result's squared length falls short
-// of the epsilon (a zero or non-finite v gives NaN, which fails the test).
-bool unitOf(const KxVector3& v, KxVector3& out) {
-    const Lanes u = Lanes{v.x, v.y, v.z, 0.0f} / splat(v.length());
-    out = {u[0], u[1], u[2], 0.0f};
-    return out.dot(out) >= CHAIN_EPSILON;
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
 }
 
 // Four quaternions, one in each lane.
@@ -55,48 +51,31 @@ Quads hamilton(const Quads& a, const Quads& b) {
 
 }  // namespace
 
-namespace {
-
-// fbikSlerpFromIdentity of q for each fraction t[i] into slot(i).
-template <class Slot>
-void slerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, Slot slot) {
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
     const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const SlerpPolynomial p = slerpPolynomial(std::fabs(q.w));
+    const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
     for (u32 i = 0; i < count; i += 2) {
         const f32 second = i + 1 < count ? t[i + 1] : 0.0f;
         const Lanes w = slerpWeights(p, Lanes{t[i], 1.0f - t[i], second, 1.0f - second});
         for (u32 k = 0; k < 2 && i + k < count; ++k) {
             const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
-            slot(i + k) = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
+            *out[i + k] = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
         }
     }
 }
 
-}  // namespace
-
-void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
-    slerpsFromIdentity(q, t, count, [out](u32 i) -> KxQuaternion& { return *out[i]; });
-}
-
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
     KxQuaternion out;
-    slerpsFromIdentity(q, &t, 1, [&out](u32) -> KxQuaternion& { return out; });
+    KxQuaternion* const slot = &out;
+    fbikSlerpsFromIdentity(q, &t, 1, &slot);
     return out;
-}
-
-void fbikQuaternionsBetween(const KxVector3& from, const KxVector3& to, const f32* t, u32 count, KxQuaternion* out) {
-    KxVector3 a, b;
-    if (!unitOf(from, a) || !unitOf(to, b)) {
-        std::fill(out, out + count, KxQuaternion{0.0f, 0.0f, 0.0f, 1.0f});
-        return;
-    }
-    slerpsFromIdentity(chainArcRotation(a, b), t, count, [out](u32 i) -> KxQuaternion& { return out[i]; });
 }
 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t) {
-    KxQuaternion out;
-    fbikQuaternionsBetween(from, to, &t, 1, &out);
-    return out;
+    FbikArcBatch batch;
+    const u32 job = batch.add(from, to, t, t);
+    batch.run();
+    return batch.result(job, 0);
 }
 
 u32 FbikTurnBatch::add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
@@ -124,6 +103,66 @@ void FbikTurnBatch::run() {
         g.py += turned.y;
         g.pz += turned.z;
     }
+}
+
+u32 FbikArcBatch::add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+    place(mCount, from, to, t0, t1);
+    return mCount++;
+}
+
+void FbikArcBatch::place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+    Group& g = mGroup[job / 4];
+    const u32 k = job % 4;
+    g.fx[k] = from.x, g.fy[k] = from.y, g.fz[k] = from.z;
+    g.tx[k] = to.x, g.ty[k] = to.y, g.tz[k] = to.z;
+    g.t0[k] = t0, g.t1[k] = t1;
+}
+
+void FbikArcBatch::run() {
+    // The lanes past the last job turn X into X: no stale value reaches the arithmetic.
+    const KxVector3 x{1.0f, 0.0f, 0.0f, 0.0f};
+    for (u32 job = mCount; job % 4 != 0; ++job) place(job, x, x, 0.0f, 0.0f);
+    for (u32 i = 0; i < (mCount + 3) / 4; ++i) runGroup(mGroup[i]);
+}
+
+// fbikQuaternionsBetween lane by lane: the unit directions, their arc (the
+// half-turn case by the scalar form), then the two slerps from the identity.
+void FbikArcBatch::runGroup(Group& g) {
+    const Lanes fromLength = sqrtLanes(g.fx * g.fx + g.fy * g.fy + g.fz * g.fz);
+    const Lanes ax = g.fx / fromLength, ay = g.fy / fromLength, az = g.fz / fromLength;
+    const Lanes toLength = sqrtLanes(g.tx * g.tx + g.ty * g.ty + g.tz * g.tz);
+    const Lanes bx = g.tx / toLength, by = g.ty / toLength, bz = g.tz / toLength;
+    const Lanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
+    const Lanes d = ax * bx + ay * by + az * bz;
+    const Lanes s = sqrtLanes(2.0f * d + 2.0f);
+    Quads arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    Lanes sign, cosine;
+    for (u32 k = 0; k < 4; ++k) {
+        if (!(d[k] >= CHAIN_ANTIPARALLEL)) {
+            const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
+            arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
+        }
+        sign[k] = arc.w[k] >= 0.0f ? 1.0f : -1.0f;
+        cosine[k] = std::fabs(arc.w[k]);
+    }
+    const SlerpPolynomial<Lanes> p = slerpPolynomial(cosine);
+    const Lanes* fractions[2] = {&g.t0, &g.t1};
+    for (u32 r = 0; r < 2; ++r) {
+        const Lanes wq = sign * slerpWeights(p, *fractions[r]), wi = slerpWeights(p, 1.0f - *fractions[r]);
+        Quads& out = g.out[r];
+        out = {wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi};
+        for (u32 k = 0; k < 4; ++k) {
+            if (!(usableA[k] >= CHAIN_EPSILON) || !(usableB[k] >= CHAIN_EPSILON)) {
+                out.x[k] = 0.0f, out.y[k] = 0.0f, out.z[k] = 0.0f, out.w[k] = 1.0f;
+            }
+        }
+    }
+}
+
+KxQuaternion FbikArcBatch::result(u32 job, u32 which) const {
+    const Quads& q = mGroup[job / 4].out[which];
+    const u32 k = job % 4;
+    return {q.x[k], q.y[k], q.z[k], q.w[k]};
 }
 
 KxVector3 FbikTurnBatch::result(u32 job) const {

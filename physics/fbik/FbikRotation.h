@@ -14,9 +14,6 @@ void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQu
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t);
-// fbikQuaternionBetween for each of the `count` fractions t, into out: the
-// directions and their arc are taken once.
-void fbikQuaternionsBetween(const KxVector3& from, const KxVector3& to, const f32* t, u32 count, KxQuaternion* out);
 // pivot + (point - pivot) turned by q (normalised first); w 0.
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q);
 
@@ -45,6 +42,36 @@ private:
     Group mGroup[CAPACITY / 4];
     u32 mCount = 0;
 };
+// Pairs of fbikQuaternionBetween's turns, a pair sharing its directions,
+// gathered and then taken four pairs at a time; every result is
+// fbikQuaternionBetween's to the bit.
+class FbikArcBatch {
+public:
+    static constexpr u32 CAPACITY = 8;
+
+    // The job's number for result(); at most CAPACITY jobs.
+    u32 add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
+    void run();
+    // The turn by fraction t0 (which 0) or t1 (which 1).
+    KxQuaternion result(u32 job, u32 which) const;
+
+private:
+    using Lanes = f32 __attribute__((vector_size(16)));
+    struct Quads {
+        Lanes x, y, z, w;
+    };
+    // Four jobs, one in each lane: the directions, the fractions and the turns.
+    struct Group {
+        Lanes fx, fy, fz, tx, ty, tz, t0, t1;
+        Quads out[2];
+    };
+    void place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
+    static void runGroup(Group& g);
+
+    Group mGroup[CAPACITY / 4];
+    u32 mCount = 0;
+};
+
 // The rotation matrix turning a toward b by the fraction t of their angle;
 // the identity for a zero direction or directions parallel within 0.001.
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t);

@@ -227,6 +227,16 @@ private:
         KxQuaternion cr = kIdentity, cl = kIdentity, lu = kIdentity, ll = kIdentity;
     };
 
+    // The step's limb pulls: their turns (the body on the limb's side, the
+    // other side), then the gaze's, and where the limbs' turns go.
+    struct Pulls {
+        static constexpr u32 NONE = 0xFFFFFFFF;
+        FbikArcBatch arcs;
+        KxQuaternion* own[4];
+        KxQuaternion* other[4];
+        u32 count = 0;
+    };
+
     void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
         StepRotations s;
@@ -234,12 +244,23 @@ private:
                                  mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
         const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
                                 mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
-        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s);
-        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s);
-        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s);
-        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s);
+        // The limbs' and the gaze's turns are taken together once every pull is known.
+        Pulls pulls;
+        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s, pulls);
+        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s, pulls);
+        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s, pulls);
+        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s, pulls);
         if (mActive[ROOT]) root(p0);
-        if (mActive[FBIK_NODE_LOOK_AT]) lookAt(p0, s);
+        const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
+        pulls.arcs.run();
+        for (u32 k = 0; k < pulls.count; ++k) {
+            *pulls.own[k] = multiply(pulls.arcs.result(k, 0), *pulls.own[k]);
+            *pulls.other[k] = multiply(pulls.arcs.result(k, 1), *pulls.other[k]);
+        }
+        if (gaze != Pulls::NONE) {
+            s.lu = pulls.arcs.result(gaze, 0);
+            s.ll = pulls.arcs.result(gaze, 1);
+        }
         waistFloor();
         turnCollars(s);
         const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
@@ -274,7 +295,7 @@ private:
     // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
     // target, in step 0 only the collar leans toward it.
     void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
-              KxQuaternion& collar, StepRotations& s) {
+              KxQuaternion& collar, StepRotations& s, Pulls& pulls) {
         const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
         const f32 b = node(n).mBlend;
         const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
@@ -283,7 +304,7 @@ private:
             return;
         }
         const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.u, s.h);
+        pullTrunk(limb, x, w, b, rates, s.u, s.h, pulls);
     }
 
     // A limb target beyond reach turns the body on the limb's side by the
@@ -292,15 +313,13 @@ private:
         f32 rot, sync, trans;
     };
     void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, KxQuaternion& own,
-                   KxQuaternion& other) {
+                   KxQuaternion& other, Pulls& pulls) {
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        const f32 t[2] = {f * r.rot * b, r.sync * r.rot * f * b};
-        KxQuaternion turns[2];
-        fbikQuaternionsBetween(w, x, t, 2, turns);
-        own = multiply(turns[0], own);
-        other = multiply(turns[1], other);
+        pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
+        pulls.own[pulls.count] = &own;
+        pulls.other[pulls.count++] = &other;
         mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
         mUnit.mState |= 1u << limb;
     }
@@ -320,11 +339,11 @@ private:
     }
 
     // limb 2 right, 3 left.
-    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s) {
+    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s, Pulls& pulls) {
         const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
         const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
         const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.a, s.bq);
+        pullTrunk(limb, x, w, b, rates, s.a, s.bq, pulls);
     }
 
     void root(const KxVector3& p0) {
@@ -340,14 +359,11 @@ private:
         return local(w);
     }
 
-    void lookAt(const KxVector3& p0, StepRotations& s) {
+    // The job of the upper and lower body's turns toward the gaze.
+    u32 lookAt(const KxVector3& p0, Pulls& pulls) {
         const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
-        const f32 t[2] = {b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate};
-        KxQuaternion turns[2];
-        fbikQuaternionsBetween(w, x, t, 2, turns);
-        s.lu = turns[0];
-        s.ll = turns[1];
+        return pulls.arcs.add(w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);
     }
 
     void waistFloor() {

@@ -36,15 +36,10 @@ Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
     return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
 }
 
-// Four quaternions, one in each lane.
-struct Quads {
-    Lanes x, y, z, w;
-};
-
 Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
 
 // a b, each lane as the scalar product sums it.
-Quads hamilton(const Quads& a, const Quads& b) {
+FbikQuatLanes hamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
@@ -97,8 +92,9 @@ void FbikTurnBatch::run() {
     for (u32 i = 0; i < (mCount + 3) / 4; ++i) {
         Group& g = mGroup[i];
         const Lanes length = sqrtLanes(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
-        const Quads n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
-        const Quads turned = hamilton(hamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), Quads{-n.x, -n.y, -n.z, n.w});
+        const FbikQuatLanes n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
+        const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
+        const FbikQuatLanes turned = hamilton(hamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
         g.px += turned.x;
         g.py += turned.y;
         g.pz += turned.z;
@@ -135,7 +131,7 @@ void FbikArcBatch::runGroup(Group& g) {
     const Lanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
     const Lanes d = ax * bx + ay * by + az * bz;
     const Lanes s = sqrtLanes(2.0f * d + 2.0f);
-    Quads arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
     Lanes sign, cosine;
     for (u32 k = 0; k < 4; ++k) {
         if (!(d[k] >= CHAIN_ANTIPARALLEL)) {
@@ -149,7 +145,7 @@ void FbikArcBatch::runGroup(Group& g) {
     const Lanes* fractions[2] = {&g.t0, &g.t1};
     for (u32 r = 0; r < 2; ++r) {
         const Lanes wq = sign * slerpWeights(p, *fractions[r]), wi = slerpWeights(p, 1.0f - *fractions[r]);
-        Quads& out = g.out[r];
+        FbikQuatLanes& out = g.out[r];
         out = {wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi};
         for (u32 k = 0; k < 4; ++k) {
             if (!(usableA[k] >= CHAIN_EPSILON) || !(usableB[k] >= CHAIN_EPSILON)) {
@@ -160,7 +156,7 @@ void FbikArcBatch::runGroup(Group& g) {
 }
 
 KxQuaternion FbikArcBatch::result(u32 job, u32 which) const {
-    const Quads& q = mGroup[job / 4].out[which];
+    const FbikQuatLanes& q = mGroup[job / 4].out[which];
     const u32 k = job % 4;
     return {q.x[k], q.y[k], q.z[k], q.w[k]};
 }
@@ -169,6 +165,29 @@ KxVector3 FbikTurnBatch::result(u32 job) const {
     const Group& g = mGroup[job / 4];
     const u32 k = job % 4;
     return {g.px[k], g.py[k], g.pz[k], 0.0f};
+}
+
+FbikTurnTotals::FbikTurnTotals() {
+    const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
+    for (u32 i = 0; i < CAPACITY / 4; ++i) mTurn[i] = mTotal[i] = identity;
+}
+
+void FbikTurnTotals::stage(u32 slot, const KxQuaternion& turn) {
+    FbikQuatLanes& g = mTurn[slot / 4];
+    const u32 k = slot % 4;
+    g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
+}
+
+void FbikTurnTotals::multiplyIn() {
+    for (u32 i = 0; i < CAPACITY / 4; ++i) {
+        mTotal[i] = hamilton(mTurn[i], mTotal[i]);
+    }
+}
+
+KxQuaternion FbikTurnTotals::total(u32 slot) const {
+    const FbikQuatLanes& g = mTotal[slot / 4];
+    const u32 k = slot % 4;
+    return {g.x[k], g.y[k], g.z[k], g.w[k]};
 }
 
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q) {

@@ -4,6 +4,13 @@
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
 #include "core/math/KxMatrix44.h"
 
+// Four floats, or one part of four quaternions, one to a lane; the batches
+// below take every lane through the scalar form's operations in its order.
+using FbikLanes = f32 __attribute__((vector_size(16)));
+struct FbikQuatLanes {
+    FbikLanes x, y, z, w;
+};
+
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
@@ -33,11 +40,10 @@ public:
 private:
     void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
 
-    using Lanes = f32 __attribute__((vector_size(16)));
     // Four jobs, one in each lane: the rotation, the point from the pivot
     // and the pivot, which run() replaces by the turned point.
     struct Group {
-        Lanes qx, qy, qz, qw, vx, vy, vz, px, py, pz;
+        FbikLanes qx, qy, qz, qw, vx, vy, vz, px, py, pz;
     };
     Group mGroup[CAPACITY / 4];
     u32 mCount = 0;
@@ -56,20 +62,34 @@ public:
     KxQuaternion result(u32 job, u32 which) const;
 
 private:
-    using Lanes = f32 __attribute__((vector_size(16)));
-    struct Quads {
-        Lanes x, y, z, w;
-    };
     // Four jobs, one in each lane: the directions, the fractions and the turns.
     struct Group {
-        Lanes fx, fy, fz, tx, ty, tz, t0, t1;
-        Quads out[2];
+        FbikLanes fx, fy, fz, tx, ty, tz, t0, t1;
+        FbikQuatLanes out[2];
     };
     void place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
     static void runGroup(Group& g);
 
     Group mGroup[CAPACITY / 4];
     u32 mCount = 0;
+};
+
+// Running products of rotations, four to a group of lanes: each step's
+// turns multiply in from the left, total = turn x total as
+// nMotionMath::multiply gives it, to the bit. All start at the identity.
+class FbikTurnTotals {
+public:
+    static constexpr u32 CAPACITY = 12;
+
+    FbikTurnTotals();
+    // The turn that the next multiplyIn() puts on total `slot`.
+    void stage(u32 slot, const KxQuaternion& turn);
+    void multiplyIn();
+    KxQuaternion total(u32 slot) const;
+
+private:
+    FbikQuatLanes mTurn[CAPACITY / 4];
+    FbikQuatLanes mTotal[CAPACITY / 4];
 };
 
 // The rotation matrix turning a toward b by the fraction t of their angle;

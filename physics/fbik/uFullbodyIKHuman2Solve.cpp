@@ -77,11 +77,8 @@ struct Trunk {
     KxVector3 ar, al, cr, cl, hr, hl, base, spine[5], chest, pivot;
 };
 
-// The running rotation totals of the iterations.
-struct Totals {
-    KxQuaternion upper = kIdentity, lower = kIdentity, rCollar = kIdentity, lCollar = kIdentity, spineUp = kIdentity;
-    KxQuaternion spine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
-};
+// The running rotation totals of the iterations, by their slots.
+enum TotalSlot : u32 { UPPER, LOWER, RIGHT_COLLAR, LEFT_COLLAR, SPINE_UP, SPINE_0 };
 
 struct SpineWeights {
     f32 up = 0.0f, spine[5] = {}, total = 0.0f;
@@ -274,12 +271,13 @@ private:
         mTrunk.hr = turns.result(hips);
         mTrunk.hl = turns.result(hips + 1);
         translateTrunk(mTrunk.pivot - p0);
-        mTotals.upper = multiply(upperStep, mTotals.upper);
-        mTotals.lower = multiply(qL, mTotals.lower);
-        mTotals.rCollar = multiply(s.cr, mTotals.rCollar);
-        mTotals.lCollar = multiply(s.cl, mTotals.lCollar);
-        mTotals.spineUp = multiply(qUp, mTotals.spineUp);
-        for (u32 k = 0; k < 5; ++k) mTotals.spine[k] = multiply(qSpine[k], mTotals.spine[k]);
+        mTotals.stage(UPPER, upperStep);
+        mTotals.stage(LOWER, qL);
+        mTotals.stage(RIGHT_COLLAR, s.cr);
+        mTotals.stage(LEFT_COLLAR, s.cl);
+        mTotals.stage(SPINE_UP, qUp);
+        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, qSpine[k]);
+        mTotals.multiplyIn();
     }
 
     void turnCollars(const StepRotations& s) {
@@ -447,22 +445,22 @@ private:
         setRow3(mUnit.mRootOrgMat, pw);
         node(ROOT).mWMat = mUnit.mRootOrgMat;
 
-        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.lower) * tRot;
+        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.total(LOWER)) * tRot;
         mUnit.mPelvisRefMat = turnedRows(mUnit.mPelvisRefMat, lowerInBody);
         setRow3(mUnit.mPelvisRefMat, pw);
         node(PELVIS).mWMat = mUnit.mPelvisLocal * mUnit.mPelvisRefMat;
 
-        const KxQuaternion bodyTurn = mUnit.mUseSpineRot ? mTotals.spineUp : mTotals.upper;
+        const KxQuaternion bodyTurn = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
         KxMatrix44 body = rotationOf(bodyTurn) * tRot;
         setRow3(body, pw);
         mUnit.mBodyMat = body;
         node(22).mWMat = mUnit.mSpineBaseLocal * body;
 
-        const KxMatrix44 upperTurn = rotationOf(mTotals.upper) * tRot;
+        const KxMatrix44 upperTurn = rotationOf(mTotals.total(UPPER)) * tRot;
         if (mUnit.mUseSpineRot) {
-            KxQuaternion c = mTotals.spineUp;
+            KxQuaternion c = mTotals.total(SPINE_UP);
             for (u32 k = 0; k < 5; ++k) {
-                if (mWeights.counts[k]) c = multiply(mTotals.spine[k], c);
+                if (mWeights.counts[k]) c = multiply(mTotals.total(SPINE_0 + k), c);
                 node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], rotationOf(c) * tRot, world(mTrunk.spine[k]));
             }
             node(FBIK_NODE_CHEST).mWMat = placed(mUnit.mChestLocal, upperTurn, world(mTrunk.chest));
@@ -470,8 +468,8 @@ private:
             for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = mUnit.mSpineLocal[k] * body;
             node(FBIK_NODE_CHEST).mWMat = mUnit.mChestLocal * body;
         }
-        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.rCollar, upperTurn);
-        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.lCollar, upperTurn);
+        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.total(RIGHT_COLLAR), upperTurn);
+        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.total(LEFT_COLLAR), upperTurn);
     }
 
     // rot(local) x turn with the translation row at p.
@@ -498,7 +496,7 @@ private:
     Trunk mTrunk{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
-    Totals mTotals;
+    FbikTurnTotals mTotals;
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "physics/constraint/uCnsIKMath.h"
 #include "physics/secondary/ChainRotation.h"

@@ -1,13 +1,16 @@
 #include "physics/fbik/FbikNodeSetup.h"
 
+#include "physics/constraint/uCnsIKMath.h"
 #include "physics/secondary/ChainRotation.h"
+
+// Rows are divided and scaled in four lanes, each element exactly as on its own.
+using nCnsIK::lanesOf;
+using nCnsIK::splat;
+using nCnsIK::storeLanes;
 
 KxMatrix44 fbikNormalizedRows(const KxMatrix44& m) {
     KxMatrix44 out = m;
-    for (int r = 0; r < 3; ++r) {
-        const f32 len = chainRowLength(m, r);
-        for (int c = 0; c < 4; ++c) out.m[r][c] = m.m[r][c] / len;
-    }
+    for (u32 r = 0; r < 3; ++r) storeLanes(out, r, lanesOf(m, r) / splat(chainRowLength(m, int(r))));
     return out;
 }
 
@@ -73,10 +76,8 @@ KxMatrix44 fbikInFrame(const KxMatrix44& m, const KxMatrix44& frame) {
 
 void fbikCopyKeepingScale(KxMatrix44& target, const KxMatrix44& source) {
     const f32 scale[3] = {chainRowLength(target, 0), chainRowLength(target, 1), chainRowLength(target, 2)};
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c) target.m[r][c] = source.m[r][c] * scale[r];
-    }
-    for (int c = 0; c < 4; ++c) target.m[3][c] = source.m[3][c];
+    for (u32 r = 0; r < 3; ++r) storeLanes(target, r, lanesOf(source, r) * splat(scale[r]));
+    storeLanes(target, 3, lanesOf(source, 3));
 }
 
 void fbikFollowTarget(KxMatrix44& e, const KxMatrix44& source, bool align) {

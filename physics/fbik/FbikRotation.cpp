@@ -3,56 +3,197 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/constraint/uCnsIKMath.h"
 #include "physics/secondary/ChainRotation.h"
 
 namespace {
 
-// The slerp weight of the fraction u for the cosine x, approximating
-// sin(u theta) / sin(theta).
-f32 slerpWeight(f32 x, f32 u) {
-    const f32 e = ((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f;
-    const f32 f = ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f;
-    const f32 g = ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f;
-    const f32 h = ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f;
-    const f32 u2 = u * u;
-    return u * (((e * u2 + f) * u2 + g) * u2 + h) / (1.0f + x);
+using nCnsIK::Lanes;
+using nCnsIK::splat;
+
+// The cubic coefficients of the slerp weights for the cosine x; the weight
+// of a fraction u is u (((e u^2 + f) u^2 + g) u^2 + h) / (1 + x),
+// approximating sin(u theta) / sin(theta).
+// T is one cosine (f32) or one in each lane.
+template <class T>
+struct SlerpPolynomial {
+    T e, f, g, h, denominator;
+};
+
+template <class T>
+SlerpPolynomial<T> slerpPolynomial(T x) {
+    return {((0.0058487062f * x - 0.015671898f) * x + 0.014189627f) * x - 0.004354103f,
+            ((0.10792796f - 0.014393978f * x) * x - 0.1730437f) * x + 0.07949824f,
+            ((0.08610324f - 0.03465123f * x) * x + 0.5945658f) * x - 0.6461396f,
+            ((0.043199494f * x - 0.17836577f) * x + 0.56429297f) * x + 1.5709944f, 1.0f + x};
 }
 
-// v over its length, or false when the result's squared length falls short
-// of the epsilon (a zero or non-finite v gives NaN, which fails the test).
-bool unitOf(const KxVector3& v, KxVector3& out) {
-    const f32 len = v.length();
-    out = {v.x / len, v.y / len, v.z / len, 0.0f};
-    return out.dot(out) >= CHAIN_EPSILON;
+// The weights of four fractions at once.
+template <class T>
+Lanes slerpWeights(const SlerpPolynomial<T>& p, const Lanes& u) {
+    const Lanes u2 = u * u;
+    return u * (((p.e * u2 + p.f) * u2 + p.g) * u2 + p.h) / p.denominator;
 }
 
-KxQuaternion hamilton(const KxQuaternion& a, const KxQuaternion& b) {
+Lanes sqrtLanes(const Lanes& v) { return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])}; }
+
+// a b, each lane as the scalar product sums it.
+FbikQuatLanes hamilton(const FbikQuatLanes& a, const FbikQuatLanes& b) {
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
             a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 }  // namespace
 
-KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out) {
     const f32 sign = q.w >= 0.0f ? 1.0f : -1.0f;
-    const f32 x = std::fabs(q.w);
-    const f32 wq = sign * slerpWeight(x, t);
-    const f32 wi = slerpWeight(x, 1.0f - t);
-    return {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
+    const SlerpPolynomial<f32> p = slerpPolynomial(std::fabs(q.w));
+    for (u32 i = 0; i < count; i += 2) {
+        const f32 second = i + 1 < count ? t[i + 1] : 0.0f;
+        const Lanes w = slerpWeights(p, Lanes{t[i], 1.0f - t[i], second, 1.0f - second});
+        for (u32 k = 0; k < 2 && i + k < count; ++k) {
+            const f32 wq = sign * w[2 * k], wi = w[2 * k + 1];
+            *out[i + k] = {wq * q.x, wq * q.y, wq * q.z, wq * q.w + wi};
+        }
+    }
+}
+
+KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t) {
+    KxQuaternion out;
+    KxQuaternion* const slot = &out;
+    fbikSlerpsFromIdentity(q, &t, 1, &slot);
+    return out;
 }
 
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t) {
-    KxVector3 a, b;
-    if (!unitOf(from, a) || !unitOf(to, b)) return {0.0f, 0.0f, 0.0f, 1.0f};
-    return fbikSlerpFromIdentity(chainArcRotation(a, b), t);
+    FbikArcBatch batch;
+    const u32 job = batch.add(from, to, t, t);
+    batch.run();
+    return batch.result(job, 0);
+}
+
+u32 FbikTurnBatch::add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
+    place(mCount, q, point, pivot);
+    return mCount++;
+}
+
+void FbikTurnBatch::place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
+    Group& g = mGroup[job / 4];
+    const u32 k = job % 4;
+    g.qx[k] = q.x, g.qy[k] = q.y, g.qz[k] = q.z, g.qw[k] = q.w;
+    g.vx[k] = point.x - pivot.x, g.vy[k] = point.y - pivot.y, g.vz[k] = point.z - pivot.z;
+    g.px[k] = pivot.x, g.py[k] = pivot.y, g.pz[k] = pivot.z;
+}
+
+void FbikTurnBatch::run() {
+    // The lanes past the last job turn nothing: no stale value reaches the arithmetic.
+    for (u32 job = mCount; job % 4 != 0; ++job) place(job, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {});
+    for (u32 i = 0; i < (mCount + 3) / 4; ++i) {
+        Group& g = mGroup[i];
+        const Lanes length = sqrtLanes(g.qx * g.qx + g.qy * g.qy + g.qz * g.qz + g.qw * g.qw);
+        const FbikQuatLanes n{g.qx / length, g.qy / length, g.qz / length, g.qw / length};
+        const FbikQuatLanes conjugate{-n.x, -n.y, -n.z, n.w};
+        const FbikQuatLanes turned = hamilton(hamilton(n, {g.vx, g.vy, g.vz, splat(0.0f)}), conjugate);
+        g.px += turned.x;
+        g.py += turned.y;
+        g.pz += turned.z;
+    }
+}
+
+u32 FbikArcBatch::add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+    place(mCount, from, to, t0, t1);
+    return mCount++;
+}
+
+void FbikArcBatch::place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+    Group& g = mGroup[job / 4];
+    const u32 k = job % 4;
+    g.fx[k] = from.x, g.fy[k] = from.y, g.fz[k] = from.z;
+    g.tx[k] = to.x, g.ty[k] = to.y, g.tz[k] = to.z;
+    g.t0[k] = t0, g.t1[k] = t1;
+}
+
+void FbikArcBatch::run() {
+    // The lanes past the last job turn X into X: no stale value reaches the arithmetic.
+    const KxVector3 x{1.0f, 0.0f, 0.0f, 0.0f};
+    for (u32 job = mCount; job % 4 != 0; ++job) place(job, x, x, 0.0f, 0.0f);
+    for (u32 i = 0; i < (mCount + 3) / 4; ++i) runGroup(mGroup[i]);
+}
+
+// fbikQuaternionsBetween lane by lane: the unit directions, their arc (the
+// half-turn case by the scalar form), then the two slerps from the identity.
+void FbikArcBatch::runGroup(Group& g) {
+    const Lanes fromLength = sqrtLanes(g.fx * g.fx + g.fy * g.fy + g.fz * g.fz);
+    const Lanes ax = g.fx / fromLength, ay = g.fy / fromLength, az = g.fz / fromLength;
+    const Lanes toLength = sqrtLanes(g.tx * g.tx + g.ty * g.ty + g.tz * g.tz);
+    const Lanes bx = g.tx / toLength, by = g.ty / toLength, bz = g.tz / toLength;
+    const Lanes usableA = ax * ax + ay * ay + az * az, usableB = bx * bx + by * by + bz * bz;
+    const Lanes d = ax * bx + ay * by + az * bz;
+    const Lanes s = sqrtLanes(2.0f * d + 2.0f);
+    FbikQuatLanes arc{(ay * bz - az * by) / s, (az * bx - ax * bz) / s, (ax * by - ay * bx) / s, s / 2.0f};
+    Lanes sign, cosine;
+    for (u32 k = 0; k < 4; ++k) {
+        if (!(d[k] >= CHAIN_ANTIPARALLEL)) {
+            const KxQuaternion q = chainArcRotation({ax[k], ay[k], az[k], 0.0f}, {bx[k], by[k], bz[k], 0.0f});
+            arc.x[k] = q.x, arc.y[k] = q.y, arc.z[k] = q.z, arc.w[k] = q.w;
+        }
+        sign[k] = arc.w[k] >= 0.0f ? 1.0f : -1.0f;
+        cosine[k] = std::fabs(arc.w[k]);
+    }
+    const SlerpPolynomial<Lanes> p = slerpPolynomial(cosine);
+    const Lanes* fractions[2] = {&g.t0, &g.t1};
+    for (u32 r = 0; r < 2; ++r) {
+        const Lanes wq = sign * slerpWeights(p, *fractions[r]), wi = slerpWeights(p, 1.0f - *fractions[r]);
+        FbikQuatLanes& out = g.out[r];
+        out = {wq * arc.x, wq * arc.y, wq * arc.z, wq * arc.w + wi};
+        for (u32 k = 0; k < 4; ++k) {
+            if (!(usableA[k] >= CHAIN_EPSILON) || !(usableB[k] >= CHAIN_EPSILON)) {
+                out.x[k] = 0.0f, out.y[k] = 0.0f, out.z[k] = 0.0f, out.w[k] = 1.0f;
+            }
+        }
+    }
+}
+
+KxQuaternion FbikArcBatch::result(u32 job, u32 which) const {
+    const FbikQuatLanes& q = mGroup[job / 4].out[which];
+    const u32 k = job % 4;
+    return {q.x[k], q.y[k], q.z[k], q.w[k]};
+}
+
+KxVector3 FbikTurnBatch::result(u32 job) const {
+    const Group& g = mGroup[job / 4];
+    const u32 k = job % 4;
+    return {g.px[k], g.py[k], g.pz[k], 0.0f};
+}
+
+FbikTurnTotals::FbikTurnTotals() {
+    const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
+    for (u32 i = 0; i < CAPACITY / 4; ++i) mTurn[i] = mTotal[i] = identity;
+}
+
+void FbikTurnTotals::stage(u32 slot, const KxQuaternion& turn) {
+    FbikQuatLanes& g = mTurn[slot / 4];
+    const u32 k = slot % 4;
+    g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
+}
+
+void FbikTurnTotals::multiplyIn() {
+    for (u32 i = 0; i < CAPACITY / 4; ++i) {
+        mTotal[i] = hamilton(mTurn[i], mTotal[i]);
+    }
+}
+
+KxQuaternion FbikTurnTotals::total(u32 slot) const {
+    const FbikQuatLanes& g = mTotal[slot / 4];
+    const u32 k = slot % 4;
+    return {g.x[k], g.y[k], g.z[k], g.w[k]};
 }
 
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q) {
-    const f32 len = KxVector4{q.x, q.y, q.z, q.w}.length();
-    const KxQuaternion n{q.x / len, q.y / len, q.z / len, q.w / len};
-    const KxVector3 v = point - pivot;
-    const KxQuaternion turned = hamilton(hamilton(n, {v.x, v.y, v.z, 0.0f}), {-n.x, -n.y, -n.z, n.w});
-    return pivot + KxVector3{turned.x, turned.y, turned.z, 0.0f};
+    FbikTurnBatch batch;
+    const u32 job = batch.add(q, point, pivot);
+    batch.run();
+    return batch.result(job);
 }
 
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t) {

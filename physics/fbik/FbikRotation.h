@@ -4,15 +4,94 @@
 // turned by q is v x R(q) with R the matrix of chainQuatMatrix.
 #include "core/math/KxMatrix44.h"
 
+// Four floats, or one part of four quaternions, one to a lane; the batches
+// below take every lane through the scalar form's operations in its order.
+using FbikLanes = f32 __attribute__((vector_size(16)));
+struct FbikQuatLanes {
+    FbikLanes x, y, z, w;
+};
+
 // A fraction t of the way from the identity to q on the shorter arc, by a
 // cubic approximation of the slerp weights; not normalised afterwards.
 KxQuaternion fbikSlerpFromIdentity(const KxQuaternion& q, f32 t);
+// fbikSlerpFromIdentity of q for each of the `count` fractions t, into
+// *out[i]: the weights' polynomial in q's angle is taken once for all of them.
+void fbikSlerpsFromIdentity(const KxQuaternion& q, const f32* t, u32 count, KxQuaternion* const* out);
 // The shortest-arc rotation turning the direction of `from` into that of
 // `to`, taken a fraction t of the way; the identity when either is zero or
 // not finite.
 KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f32 t);
 // pivot + (point - pivot) turned by q (normalised first); w 0.
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q);
+
+// Points each turned about its own pivot by its own rotation, gathered and
+// then taken four at a time; every result is fbikRotateAboutPivot's to the
+// bit. Nothing is cleared up front, as a solver step makes one each step.
+class FbikTurnBatch {
+public:
+    static constexpr u32 CAPACITY = 12;
+
+    // The job's number for result(); at most CAPACITY jobs.
+    u32 add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
+    u32 size() const { return mCount; }
+    void run();
+    KxVector3 result(u32 job) const;
+
+private:
+    void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
+
+    // Four jobs, one in each lane: the rotation, the point from the pivot
+    // and the pivot, which run() replaces by the turned point.
+    struct Group {
+        FbikLanes qx, qy, qz, qw, vx, vy, vz, px, py, pz;
+    };
+    Group mGroup[CAPACITY / 4];
+    u32 mCount = 0;
+};
+// Pairs of fbikQuaternionBetween's turns, a pair sharing its directions,
+// gathered and then taken four pairs at a time; every result is
+// fbikQuaternionBetween's to the bit.
+class FbikArcBatch {
+public:
+    static constexpr u32 CAPACITY = 8;
+
+    // The job's number for result(); at most CAPACITY jobs.
+    u32 add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
+    void run();
+    // The turn by fraction t0 (which 0) or t1 (which 1).
+    KxQuaternion result(u32 job, u32 which) const;
+
+private:
+    // Four jobs, one in each lane: the directions, the fractions and the turns.
+    struct Group {
+        FbikLanes fx, fy, fz, tx, ty, tz, t0, t1;
+        FbikQuatLanes out[2];
+    };
+    void place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
+    static void runGroup(Group& g);
+
+    Group mGroup[CAPACITY / 4];
+    u32 mCount = 0;
+};
+
+// Running products of rotations, four to a group of lanes: each step's
+// turns multiply in from the left, total = turn x total as
+// nMotionMath::multiply gives it, to the bit. All start at the identity.
+class FbikTurnTotals {
+public:
+    static constexpr u32 CAPACITY = 12;
+
+    FbikTurnTotals();
+    // The turn that the next multiplyIn() puts on total `slot`.
+    void stage(u32 slot, const KxQuaternion& turn);
+    void multiplyIn();
+    KxQuaternion total(u32 slot) const;
+
+private:
+    FbikQuatLanes mTurn[CAPACITY / 4];
+    FbikQuatLanes mTotal[CAPACITY / 4];
+};
+
 // The rotation matrix turning a toward b by the fraction t of their angle;
 // the identity for a zero direction or directions parallel within 0.001.
 KxMatrix44 fbikRotationBetween(const KxVector3& a, const KxVector3& b, f32 t);

@@ -77,11 +77,8 @@ struct Trunk {
     KxVector3 ar, al, cr, cl, hr, hl, base, spine[5], chest, pivot;
 };
 
-// The running rotation totals of the iterations.
-struct Totals {
-    KxQuaternion upper = kIdentity, lower = kIdentity, rCollar = kIdentity, lCollar = kIdentity, spineUp = kIdentity;
-    KxQuaternion spine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
-};
+// The running rotation totals of the iterations, by their slots.
+enum TotalSlot : u32 { UPPER, LOWER, RIGHT_COLLAR, LEFT_COLLAR, SPINE_UP, SPINE_0 };
 
 struct SpineWeights {
     f32 up = 0.0f, spine[5] = {}, total = 0.0f;
@@ -227,6 +224,16 @@ private:
         KxQuaternion cr = kIdentity, cl = kIdentity, lu = kIdentity, ll = kIdentity;
     };
 
+    // The step's limb pulls: their turns (the body on the limb's side, the
+    // other side), then the gaze's, and where the limbs' turns go.
+    struct Pulls {
+        static constexpr u32 NONE = 0xFFFFFFFF;
+        FbikArcBatch arcs;
+        KxQuaternion* own[4];
+        KxQuaternion* other[4];
+        u32 count = 0;
+    };
+
     void step(u32 i) {
         const KxVector3 p0 = mTrunk.pivot;
         StepRotations s;
@@ -234,35 +241,59 @@ private:
                                  mUnit.mRCollarDownBlend, mUnit.mRCollarUpBlend};
         const CollarBlends left{mUnit.mLCollarRotBlend, mUnit.mLCollarBackBlend, mUnit.mLCollarFrontBlend,
                                 mUnit.mLCollarUpBlend, mUnit.mLCollarDownBlend};
-        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s);
-        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s);
-        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s);
-        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s);
+        // The limbs' and the gaze's turns are taken together once every pull is known.
+        Pulls pulls;
+        if (mActive[RIGHT_HAND]) hand(i, p0, 0, mTrunk.ar, right, s.cr, s, pulls);
+        if (mActive[LEFT_HAND]) hand(i, p0, 1, mTrunk.al, left, s.cl, s, pulls);
+        if (mActive[RIGHT_FOOT]) foot(p0, 2, mTrunk.hr, s, pulls);
+        if (mActive[LEFT_FOOT]) foot(p0, 3, mTrunk.hl, s, pulls);
         if (mActive[ROOT]) root(p0);
-        if (mActive[FBIK_NODE_LOOK_AT]) lookAt(p0, s);
+        const u32 gaze = mActive[FBIK_NODE_LOOK_AT] ? lookAt(p0, pulls) : Pulls::NONE;
+        pulls.arcs.run();
+        for (u32 k = 0; k < pulls.count; ++k) {
+            *pulls.own[k] = multiply(pulls.arcs.result(k, 0), *pulls.own[k]);
+            *pulls.other[k] = multiply(pulls.arcs.result(k, 1), *pulls.other[k]);
+        }
+        if (gaze != Pulls::NONE) {
+            s.lu = pulls.arcs.result(gaze, 0);
+            s.ll = pulls.arcs.result(gaze, 1);
+        }
         waistFloor();
-        if (mUnit.mRCollarRotBlend != 0.0f) mTrunk.ar = fbikRotateAboutPivot(mTrunk.ar, mTrunk.cr, s.cr);
-        if (mUnit.mLCollarRotBlend != 0.0f) mTrunk.al = fbikRotateAboutPivot(mTrunk.al, mTrunk.cl, s.cl);
+        turnCollars(s);
         const KxQuaternion qU = multiply(multiply(s.lu, s.bq), s.u);
         const KxQuaternion qL = multiply(multiply(s.ll, s.h), s.a);
         KxQuaternion qUp = kIdentity, qSpine[5] = {kIdentity, kIdentity, kIdentity, kIdentity, kIdentity};
+        FbikTurnBatch turns;
+        const u32 hips = turns.add(qL, mTrunk.hr, p0);
+        turns.add(qL, mTrunk.hl, p0);
         const KxQuaternion upperStep =
-            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine) : turnUpperRigid(qU);
-        mTrunk.hr = fbikRotateAboutPivot(mTrunk.hr, p0, qL);
-        mTrunk.hl = fbikRotateAboutPivot(mTrunk.hl, p0, qL);
+            mUnit.mUseSpineRot ? turnSpine(qU, qUp, qSpine, turns) : turnUpperRigid(qU, turns);
+        mTrunk.hr = turns.result(hips);
+        mTrunk.hl = turns.result(hips + 1);
         translateTrunk(mTrunk.pivot - p0);
-        mTotals.upper = multiply(upperStep, mTotals.upper);
-        mTotals.lower = multiply(qL, mTotals.lower);
-        mTotals.rCollar = multiply(s.cr, mTotals.rCollar);
-        mTotals.lCollar = multiply(s.cl, mTotals.lCollar);
-        mTotals.spineUp = multiply(qUp, mTotals.spineUp);
-        for (u32 k = 0; k < 5; ++k) mTotals.spine[k] = multiply(qSpine[k], mTotals.spine[k]);
+        mTotals.stage(UPPER, upperStep);
+        mTotals.stage(LOWER, qL);
+        mTotals.stage(RIGHT_COLLAR, s.cr);
+        mTotals.stage(LEFT_COLLAR, s.cl);
+        mTotals.stage(SPINE_UP, qUp);
+        for (u32 k = 0; k < 5; ++k) mTotals.stage(SPINE_0 + k, qSpine[k]);
+        mTotals.multiplyIn();
+    }
+
+    void turnCollars(const StepRotations& s) {
+        const bool right = mUnit.mRCollarRotBlend != 0.0f, left = mUnit.mLCollarRotBlend != 0.0f;
+        FbikTurnBatch turns;
+        const u32 job = turns.add(s.cr, mTrunk.ar, mTrunk.cr);
+        turns.add(s.cl, mTrunk.al, mTrunk.cl);
+        turns.run();
+        if (right) mTrunk.ar = turns.result(job);
+        if (left) mTrunk.al = turns.result(job + 1);
     }
 
     // limb 0 right, 1 left; from step 1 the trunk follows an out-of-reach
     // target, in step 0 only the collar leans toward it.
     void hand(u32 i, const KxVector3& p0, u32 limb, const KxVector3& armRoot, const CollarBlends& blends,
-              KxQuaternion& collar, StepRotations& s) {
+              KxQuaternion& collar, StepRotations& s, Pulls& pulls) {
         const u32 n = limb == 0 ? RIGHT_HAND : LEFT_HAND;
         const f32 b = node(n).mBlend;
         const KxVector3 x = mTarget[limb] - armRoot, w = armRoot - p0;
@@ -271,7 +302,7 @@ private:
             return;
         }
         const LimbRates rates{mUnit.mUpperBodyRotRate, mUnit.mLowerBodySyncRate, mUnit.mUpperBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.u, s.h);
+        pullTrunk(limb, x, w, b, rates, s.u, s.h, pulls);
     }
 
     // A limb target beyond reach turns the body on the limb's side by the
@@ -280,12 +311,13 @@ private:
         f32 rot, sync, trans;
     };
     void pullTrunk(u32 limb, const KxVector3& x, const KxVector3& w, f32 b, const LimbRates& r, KxQuaternion& own,
-                   KxQuaternion& other) {
+                   KxQuaternion& other, Pulls& pulls) {
         const f32 d = x.length(), e = d - mReach[limb];
         if (!(e > 0.0f)) return;
         const f32 f = std::min(e / mReach[limb], 1.0f);
-        own = multiply(fbikQuaternionBetween(w, x, f * r.rot * b), own);
-        other = multiply(fbikQuaternionBetween(w, x, r.sync * r.rot * f * b), other);
+        pulls.arcs.add(w, x, f * r.rot * b, r.sync * r.rot * f * b);
+        pulls.own[pulls.count] = &own;
+        pulls.other[pulls.count++] = &other;
         mTrunk.pivot = mTrunk.pivot + x * (e / d) * r.trans * b;
         mUnit.mState |= 1u << limb;
     }
@@ -305,11 +337,11 @@ private:
     }
 
     // limb 2 right, 3 left.
-    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s) {
+    void foot(const KxVector3& p0, u32 limb, const KxVector3& legRoot, StepRotations& s, Pulls& pulls) {
         const f32 b = node(limb == 2 ? RIGHT_FOOT : LEFT_FOOT).mBlend;
         const KxVector3 x = mTarget[limb] - legRoot, w = legRoot - p0;
         const LimbRates rates{mUnit.mLowerBodyRotRate, mUnit.mUpperBodySyncRate, mUnit.mLowerBodyTransRate};
-        pullTrunk(limb, x, w, b, rates, s.a, s.bq);
+        pullTrunk(limb, x, w, b, rates, s.a, s.bq, pulls);
     }
 
     void root(const KxVector3& p0) {
@@ -325,11 +357,11 @@ private:
         return local(w);
     }
 
-    void lookAt(const KxVector3& p0, StepRotations& s) {
+    // The job of the upper and lower body's turns toward the gaze.
+    u32 lookAt(const KxVector3& p0, Pulls& pulls) {
         const KxVector3 w = horizontal(mLookOrg - p0), x = horizontal(mLookTarget - p0);
         const f32 b = node(FBIK_NODE_LOOK_AT).mBlend;
-        s.lu = fbikQuaternionBetween(w, x, b * mUnit.mUpperBodyLookAtRate);
-        s.ll = fbikQuaternionBetween(w, x, b * mUnit.mLowerBodyLookAtRate);
+        return pulls.arcs.add(w, x, b * mUnit.mUpperBodyLookAtRate, b * mUnit.mLowerBodyLookAtRate);
     }
 
     void waistFloor() {
@@ -340,29 +372,55 @@ private:
         mUnit.mState |= 0x10;
     }
 
-    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5]) {
-        if (mWeights.upCounts) qUp = fbikSlerpFromIdentity(qU, mWeights.up);
+    // Runs the batch with the step's other turns in it.
+    KxQuaternion turnSpine(const KxQuaternion& qU, KxQuaternion& qUp, KxQuaternion (&q)[5], FbikTurnBatch& turns) {
+        // The fractions of qU in one pass: the upper turn, the counted spines, the base.
+        f32 t[7];
+        KxQuaternion* into[7];
+        u32 count = 0;
+        const auto want = [&](f32 fraction, KxQuaternion& result) {
+            t[count] = fraction;
+            into[count++] = &result;
+        };
+        if (mWeights.upCounts) want(mWeights.up, qUp);
         for (u32 k = 0; k < 5; ++k) {
-            if (mWeights.counts[k]) q[k] = fbikSlerpFromIdentity(qU, mWeights.spine[k]);
+            if (mWeights.counts[k]) want(mWeights.spine[k], q[k]);
         }
-        const KxQuaternion qBase = mWeights.total != 0.0f ? fbikSlerpFromIdentity(qU, mWeights.total) : kIdentity;
+        KxQuaternion qBase = kIdentity;
+        if (mWeights.total != 0.0f) want(mWeights.total, qBase);
+        fbikSlerpsFromIdentity(qU, t, count, into);
+
         KxVector3 before[5];
         std::copy(std::begin(mTrunk.spine), std::end(mTrunk.spine), before);
         KxQuaternion cum = qUp;
-        mTrunk.spine[0] = fbikRotateAboutPivot(before[0], mTrunk.base, cum);
+        const u32 spine = turns.add(cum, before[0], mTrunk.base);
         for (u32 k = 1; k < 5; ++k) {
             if (mWeights.counts[k - 1]) cum = multiply(q[k - 1], cum);
-            mTrunk.spine[k] =
-                fbikRotateAboutPivot(before[k], before[k - 1], cum) + (mTrunk.spine[k - 1] - before[k - 1]);
+            turns.add(cum, before[k], before[k - 1]);
         }
+        const u32 upper = addUpperPoints(turns, qBase, before[4]);
+        turns.run();
+        mTrunk.spine[0] = turns.result(spine);
+        for (u32 k = 1; k < 5; ++k) mTrunk.spine[k] = turns.result(spine + k) + (mTrunk.spine[k - 1] - before[k - 1]);
         const KxVector3 carried = mTrunk.spine[4] - before[4];
-        for (KxVector3* p : upperPoints()) *p = fbikRotateAboutPivot(*p, before[4], qBase) + carried;
+        u32 job = upper;
+        for (KxVector3* p : upperPoints()) *p = turns.result(job++) + carried;
         return qBase;
     }
 
-    KxQuaternion turnUpperRigid(const KxQuaternion& qU) {
-        for (KxVector3* p : upperPoints()) *p = fbikRotateAboutPivot(*p, mTrunk.base, qU);
+    // Runs the batch with the step's other turns in it.
+    KxQuaternion turnUpperRigid(const KxQuaternion& qU, FbikTurnBatch& turns) {
+        const u32 upper = addUpperPoints(turns, qU, mTrunk.base);
+        turns.run();
+        u32 job = upper;
+        for (KxVector3* p : upperPoints()) *p = turns.result(job++);
         return qU;
+    }
+
+    u32 addUpperPoints(FbikTurnBatch& turns, const KxQuaternion& q, const KxVector3& pivot) {
+        const u32 first = turns.size();
+        for (KxVector3* p : upperPoints()) turns.add(q, *p, pivot);
+        return first;
     }
 
     struct PointList {
@@ -387,22 +445,22 @@ private:
         setRow3(mUnit.mRootOrgMat, pw);
         node(ROOT).mWMat = mUnit.mRootOrgMat;
 
-        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.lower) * tRot;
+        const KxMatrix44 lowerInBody = fbikRigidInverse(tRot) * rotationOf(mTotals.total(LOWER)) * tRot;
         mUnit.mPelvisRefMat = turnedRows(mUnit.mPelvisRefMat, lowerInBody);
         setRow3(mUnit.mPelvisRefMat, pw);
         node(PELVIS).mWMat = mUnit.mPelvisLocal * mUnit.mPelvisRefMat;
 
-        const KxQuaternion bodyTurn = mUnit.mUseSpineRot ? mTotals.spineUp : mTotals.upper;
+        const KxQuaternion bodyTurn = mTotals.total(mUnit.mUseSpineRot ? SPINE_UP : UPPER);
         KxMatrix44 body = rotationOf(bodyTurn) * tRot;
         setRow3(body, pw);
         mUnit.mBodyMat = body;
         node(22).mWMat = mUnit.mSpineBaseLocal * body;
 
-        const KxMatrix44 upperTurn = rotationOf(mTotals.upper) * tRot;
+        const KxMatrix44 upperTurn = rotationOf(mTotals.total(UPPER)) * tRot;
         if (mUnit.mUseSpineRot) {
-            KxQuaternion c = mTotals.spineUp;
+            KxQuaternion c = mTotals.total(SPINE_UP);
             for (u32 k = 0; k < 5; ++k) {
-                if (mWeights.counts[k]) c = multiply(mTotals.spine[k], c);
+                if (mWeights.counts[k]) c = multiply(mTotals.total(SPINE_0 + k), c);
                 node(17 + k).mWMat = placed(mUnit.mSpineLocal[k], rotationOf(c) * tRot, world(mTrunk.spine[k]));
             }
             node(FBIK_NODE_CHEST).mWMat = placed(mUnit.mChestLocal, upperTurn, world(mTrunk.chest));
@@ -410,8 +468,8 @@ private:
             for (u32 k = 0; k < 5; ++k) node(17 + k).mWMat = mUnit.mSpineLocal[k] * body;
             node(FBIK_NODE_CHEST).mWMat = mUnit.mChestLocal * body;
         }
-        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.rCollar, upperTurn);
-        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.lCollar, upperTurn);
+        turnCollar(node(15).mWMat, mUnit.mRCollarLocal, mTotals.total(RIGHT_COLLAR), upperTurn);
+        turnCollar(node(16).mWMat, mUnit.mLCollarLocal, mTotals.total(LEFT_COLLAR), upperTurn);
     }
 
     // rot(local) x turn with the translation row at p.
@@ -438,7 +496,7 @@ private:
     Trunk mTrunk{};
     KxVector3 mTarget[4], mRootTarget, mLookTarget, mHandOrg[2], mLookOrg;
     SpineWeights mWeights;
-    Totals mTotals;
+    FbikTurnTotals mTotals;
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "model/animated/MotionMath.h"
 
 #include "tests/physics/MatrixCompare.h"
 
@@ -16,6 +19,11 @@ void expectQuat(const KxQuaternion& q, f32 x, f32 y, f32 z, f32 w, f32 tolerance
 }
 
 const f32 S45 = std::sin(0.78539816f);
+
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -108,4 +116,44 @@ TEST(FbikRotationTest, RotationBetweenMatrix) {
     EXPECT_TRUE(sameMatrix(fbikRotationBetween({0, 0, 0}, {0, 1, 0}, 1.0f), id, 0.0f));
     EXPECT_TRUE(sameMatrix(fbikRotationBetween({0, 1, 0}, {0, 4, 0}, 1.0f), id, 0.0f));
     EXPECT_TRUE(sameMatrix(fbikRotationBetween({0, 1, 0}, {0, -1, 0}, 1.0f), id, 0.0f));
+}
+
+// The batches take four jobs to a group of lanes: each job, wherever it
+// lands, gets what it gets alone, to the bit; six jobs span two groups.
+TEST(FbikRotationTest, BatchedJobsGetTheirOwnResultsToTheBit) {
+    struct Arc {
+        KxVector3 from, to;
+        f32 t0, t1;
+    } arcs[] = {{{1, 2, 3}, {-3, 1, 0.5f}, 0.3f, 0.7f}, {{1, 0, 0}, {-1, 0, 0}, 1.0f, 0.5f},
+                {{0, 0, 0}, {0, 1, 0}, 0.5f, 0.5f},     {{0, 5, 0}, {0.2f, 5, 0.1f}, 0.05f, 0.9f},
+                {{NAN, 0, 0}, {0, 1, 0}, 1.0f, 1.0f},    {{1e-6f, 0, 0}, {0, 0, -2}, 0.25f, 1.0f}};
+    FbikArcBatch arcBatch;
+    for (const Arc& a : arcs) arcBatch.add(a.from, a.to, a.t0, a.t1);
+    arcBatch.run();
+    FbikTurnBatch turnBatch;
+    FbikTurnTotals totals;
+    KxQuaternion expected[6];
+    for (u32 j = 0; j < 6; ++j) {
+        SCOPED_TRACE(j);
+        const Arc& a = arcs[j];
+        EXPECT_TRUE(sameBits(arcBatch.result(j, 0), fbikQuaternionBetween(a.from, a.to, a.t0)));
+        EXPECT_TRUE(sameBits(arcBatch.result(j, 1), fbikQuaternionBetween(a.from, a.to, a.t1)));
+        turnBatch.add({a.t0, a.t1, 0, 1}, a.to, a.from);
+        expected[j] = nMotionMath::kIdentity;
+    }
+    turnBatch.run();
+    for (u32 j = 0; j < 6; ++j) {
+        const Arc& a = arcs[j];
+        EXPECT_TRUE(sameBits(turnBatch.result(j), fbikRotateAboutPivot(a.to, a.from, {a.t0, a.t1, 0, 1}))) << j;
+    }
+    // The totals against the scalar product, over three steps.
+    for (u32 step = 0; step < 3; ++step) {
+        for (u32 j = 0; j < 6; ++j) {
+            const KxQuaternion turn{0.1f * f32(j), -0.2f * f32(step), 0.3f, 0.9f};
+            totals.stage(j, turn);
+            expected[j] = nMotionMath::multiply(turn, expected[j]);
+        }
+        totals.multiplyIn();
+    }
+    for (u32 j = 0; j < 6; ++j) EXPECT_TRUE(sameBits(totals.total(j), expected[j])) << j;
 }

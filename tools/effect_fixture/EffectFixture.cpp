@@ -571,6 +571,25 @@ Block polygonStripKindBlock(const PolygonStripKind& kind) {
     return block;
 }
 
+Block trailKindBlock(const TrailKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    // The billboard fields from 624 lie under the trail's.
+    for (size_t at = 624; at < 704; at += 4) block.u32(at, 0);
+    block.u32(0, common.flags & ~1u).u16(2, kind.fade ? 1 : 0).s32(12, kind.vertexWord).u32(80, kind.aspectWord);
+    block.u32(624, uint32_t(kind.history) | uint32_t(kind.subdivisions & 0xF) << 16 |
+                       uint32_t(kind.splitPoints & 0xF) << 20 | (kind.trailBits & 0xF000000u));
+    block.u16(628, kind.interval).f32(644, kind.driftSpeed);
+    block.f32(648, kind.texScale[0]).f32(652, kind.texScale[1]);
+    block.f32(656, kind.width[0]).f32(660, kind.width[1]);
+    block.f32(664, kind.widthRate[0]).f32(668, kind.widthRate[1]);
+    for (size_t i = 0; i < 4; ++i) block.u16(672 + 4 * i, kind.ages[i][0]).u16(674 + 4 * i, kind.ages[i][1]);
+    if (kind.colorCurve) block.link(66, *kind.colorCurve);
+    if (kind.uvScroll) block.link(630, *kind.uvScroll);
+    return block;
+}
+
 Block filterKindBlock(const FilterKind& kind) {
     Block block(0xB0);
     block.u32(0, kind.flags).f32(40, kind.growth).u32(0x40, kind.modeWord).u16(0x42, kind.priority);

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "fx/effect/rEffectAnim.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/BillboardRecords.h"
 #include "fx/particle/generators/BillboardVertices.h"
-#include "fx/particle/generators/PolygonStripPrims.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "fx/particle/generators/cParticleGeneratorTrail.h"
 #include "render/primitive/cPrim.h"
@@ -120,10 +120,16 @@ void cParticleGeneratorTrail::fillStripTexCoords(const cTrailRecord& p, cTrailSt
 }
 
 void cParticleGeneratorTrail::getPatternCell(const cTrailRecord& p, f32 (&rect)[4]) const {
-    const cPolygonStripTexRect r = polygonStripPatternRect(billboardPatternImage(*this), p.mPattern,
-                                                           p.mPatternFrame[previousOf(p)],
-                                                           p.mPatternFrame[currentOf(p)], mSubFrame);
-    rect[0] = r.mULeft, rect[1] = r.mVTop, rect[2] = r.mURight, rect[3] = r.mVBottom;
+    rect[0] = 0.0f, rect[1] = 0.0f, rect[2] = 1.0f, rect[3] = 1.0f;
+    const rEffectAnim* anim = billboardPatternImage(*this);
+    if (anim == nullptr) return;
+    const u32 frame = particlePatternFrameForDraw(p.mPattern, p.mPatternFrame[previousOf(p)],
+                                                  p.mPatternFrame[currentOf(p)], mSubFrame);
+    // A frame the pattern lacks draws its first; a pattern the set lacks the
+    // whole texture.
+    rEffectAnim::Frame cell;
+    if (!anim->getFrame(p.mPattern.mPattern, frame, cell) && !anim->getFrame(p.mPattern.mPattern, 0, cell)) return;
+    rect[0] = cell.mLeft, rect[1] = cell.mTop, rect[2] = cell.mRight, rect[3] = cell.mBottom;
 }
 
 bool cParticleGeneratorTrail::addStrip(cPrim& prim, const cTrailRecord& p, const cTrailStripPoint* points, u32 m,

@@ -110,7 +110,8 @@ public:
     // `rect`: left, top, right, bottom.
     void fillStripTexCoords(const cTrailRecord& p, cTrailStripPoint* points, const f32 (&rect)[4], u32 m) const;
     // The texture rectangle of the first visible particle's pattern cell
-    // (frame 0 of a cell the table lacks: the whole texture).
+    // (frame 0 for a frame the pattern lacks, the whole texture for a
+    // pattern the set lacks).
     void getPatternCell(const cTrailRecord& p, f32 (&rect)[4]) const;
 
     static u32 currentOf(const cParticleNodeBase& p) {

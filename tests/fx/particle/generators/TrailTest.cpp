@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectAnim.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/uEffect.h"
 #include "fx/particle/effectRandomTables.h"
@@ -39,9 +40,10 @@ TrailKind timedTrail(u16 history = 3, u16 interval = 4) {
 
 class TrailTest : public ParticleEntryFixture<cParticleGeneratorTrail> {
 protected:
-    void play(const TrailKind& kind, bool births = true, bool bound = true) {
+    void play(const TrailKind& kind, bool births = true, bool bound = true, cResource* anim = nullptr) {
         loadEntry(nParticleTest::stillEntry(26, nEffectFixture::trailKindBlock(kind)));
         if (HasFatalFailure()) return;
+        entryState().mpResource[rEffectList::SLOT_ANIMATION] = anim;
         startUnit(bound);
         if (!bound || !births || HasFatalFailure()) return;
         bearOne();
@@ -55,6 +57,20 @@ protected:
         p.mAge = age;
         p.mPos[cParticleGeneratorTrail::currentOf(p)] = {x, 0.0f, 0.0f, 0.0f};
         return mpGenerator->stepHistory(p);
+    }
+    // A full history of samples at `xs` (along x) with the particle at the
+    // last one, both copies alike, read back at the current copy.
+    void layHistory(const std::vector<f32>& xs) {
+        cTrailRecord& p = particle();
+        const f32 head = xs.back();
+        p.mPos[0] = p.mPos[1] = {head, 0.0f, 0.0f, 0.0f};
+        p.mLastSampleAge = u16(xs.size() * p.mInterval);
+        for (u32 k = 0; k < xs.size(); ++k) {
+            p.samples()[k] = {xs[k], 0.0f, 0.0f, 0.0f};
+            p.relative(0)[k] = p.relative(1)[k] = {xs[k] - head, 0.0f, 0.0f, 0.0f};
+        }
+        mpGenerator->mSubFrame = 1.0f;
+        mpGenerator->mSubFrame256 = 256;
     }
     struct Strip {
         nPrim::TagEntry tag;
@@ -372,4 +388,76 @@ TEST_F(TrailTest, TheDrawTagsOneStripOfVertexPairsPerParticle) {
     // A particle without alpha draws nothing.
     p.mColor[0] = p.mColor[1] = 0x00FFFFFFu;
     EXPECT_TRUE(capture().empty());
+}
+
+TEST_F(TrailTest, TheFourGathersSmoothAndTrimTheStrip) {
+    play(whiteTrail(5, 1));
+    if (HasFatalFailure()) return;
+    // Still at the start, moving, still at the head.
+    layHistory({0, 0, 1, 2, 2});
+    const cTrailRecord& p = particle();
+    ASSERT_EQ(mpGenerator->validPoints(p), 5u);
+    std::vector<u8> area(4096);
+    const auto xAt = [&](u32 k) {
+        f32 x;
+        std::memcpy(&x, area.data() + 64 * k, 4);
+        return x;
+    };
+    EXPECT_EQ(mpGenerator->gatherPoints(p, area.data()), 5u);
+    // The stationary start stays; the strip ends at the first still point after the run.
+    EXPECT_EQ(mpGenerator->gatherTrimmedPoints(p, area.data()), 4u);
+    EXPECT_EQ(xAt(0), 0.0f);
+    EXPECT_EQ(xAt(3), 2.0f);
+    // Smoothed: s points into every segment, through the samples.
+    EXPECT_EQ(mpGenerator->gatherSmoothPoints(p, area.data(), 2), 5u + 2u * 4u);
+    EXPECT_FLOAT_EQ(xAt(0), 0.0f);
+    EXPECT_FLOAT_EQ(xAt(12), 2.0f);
+    EXPECT_EQ(mpGenerator->gatherTrimmedSmoothPoints(p, area.data(), 2), 4u + 2u * 3u);
+    EXPECT_FLOAT_EQ(xAt(9), 2.0f);
+
+    // A history that never moved has no run: nothing to draw when trimmed.
+    layHistory({1, 1, 1, 1, 1});
+    EXPECT_EQ(mpGenerator->gatherTrimmedPoints(p, area.data()), 0u);
+    EXPECT_EQ(mpGenerator->gatherTrimmedSmoothPoints(p, area.data(), 2), 0u);
+
+    // The draw takes the trimmed instance from the entry's trim bit.
+    layHistory({0, 0, 1, 2, 2});
+    mpGenerator->mDrawFlags |= 1u << 17;
+    const std::vector<Strip> strips = capture();
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].tag.mVertexCount, 8u);
+    EXPECT_EQ(strips[0].tag.mIndexCount, 10u);
+}
+
+TEST_F(TrailTest, ThePatternCellOfTheTextureSetGivesTheRectangle) {
+    std::vector<uint8_t> bytes = nEffectFixture::gridAnim2x2();
+    rEffectAnim anim;
+    ASSERT_TRUE(nParticleTest::loadBytes(anim, bytes));
+    play(whiteTrail(3, 1), true, true, &anim);
+    if (HasFatalFailure()) return;
+    cTrailRecord& p = particle();
+    struct Case {
+        const char* name;
+        u16 pattern;
+        f32 previous, current, f;
+        f32 want[4];  // left, top, right, bottom
+    };
+    const Case cases[] = {
+        {"running, past the middle of frame 2: frame 3", 0, 2.0f, 3.0f, 0.6f, {0.5f, 0.5f, 1.0f, 1.0f}},
+        {"a frame the pattern lacks: its first", 2, 3.0f, 3.0f, 0.0f, {0.5f, 0.0f, 1.0f, 0.5f}},
+        {"a pattern the set lacks: the whole texture", 9, 0.0f, 0.0f, 0.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        p.mPattern.mFlags = cParticlePatternState::RUNNING;
+        p.mPattern.mPattern = c.pattern;
+        p.mPattern.mFrameCount = 4;
+        p.mPattern.mLastFrame = 3;
+        p.mPatternFrame[cParticleGeneratorTrail::previousOf(p)] = c.previous;
+        p.mPatternFrame[cParticleGeneratorTrail::currentOf(p)] = c.current;
+        mpGenerator->mSubFrame = c.f;
+        f32 rect[4];
+        mpGenerator->getPatternCell(p, rect);
+        for (u32 i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(rect[i], c.want[i]) << c.name << " " << i;
+    }
+    entryState().mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
 }

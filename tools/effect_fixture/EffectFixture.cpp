@@ -910,6 +910,22 @@ bool writeSeeds(const std::string& folder) {
                    particleKindsSeed(16, 0, polygonStripKindBlock(frozen)))) {
         return false;
     }
+    // Trails (selector 17: type 26): a drifting timed trail that grows,
+    // fades and scrolls, smoothed with seams to spare; and a faded trail
+    // sampled every frame.
+    TrailKind timed;
+    timed.history = 6, timed.interval = 2, timed.subdivisions = 2, timed.splitPoints = 2;
+    timed.trailBits = 1u << 24 | 1u << 26, timed.driftSpeed = 0.2f, timed.widthRate = {0.05f, 0.0f};
+    timed.texScale = {40.0f, 0.0f};
+    timed.ages = {{{1, 2}, {6, 2}, {4, 0}, {5, 1}}};
+    timed.uvScroll = Block(64);
+    TrailKind everyFrame;
+    everyFrame.history = 4, everyFrame.interval = 0, everyFrame.fade = true;
+    everyFrame.common.fade = billboardFadeBlock(1u << 2, {0, 0, 100, 200}, {0, 0}, 0);
+    if (!writeFile(base + "particle_kinds_trail.bin", particleKindsSeed(17, 0, trailKindBlock(timed))) ||
+        !writeFile(base + "particle_kinds_trail_faded.bin", particleKindsSeed(17, 0, trailKindBlock(everyFrame)))) {
+        return false;
+    }
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;

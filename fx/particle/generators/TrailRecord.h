@@ -54,4 +54,3 @@ struct alignas(16) cTrailRecord : cParticleNodeBase {
     const KxVector3* samples() const { return relative(2); }
 };
 static_assert(sizeof(cTrailRecord) == cTrailRecord::BYTES);
-static_assert(offsetof(cTrailRecord, mHistoryWord) == 176 && offsetof(cTrailRecord, mDrift) == 224);

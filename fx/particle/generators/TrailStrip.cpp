@@ -13,8 +13,9 @@ constexpr u32 kTurn = 1u << 28;
 
 u32 alphaOf(u32 c) { return c >> 24; }
 u32 withAlpha(u32 c, u32 alpha) { return (c & 0x00FFFFFFu) | (alpha & 0xFFu) << 24; }
+// A factor past 1 (an age window the ramps were not drawn for) keeps the alpha.
 u32 scaledAlpha(u32 c, f32 q) {
-    const f32 a = f32(alphaOf(c)) * q;
+    const f32 a = std::min(f32(alphaOf(c)) * q, f32(alphaOf(c)));
     return withAlpha(c, a > 0.0f ? u32(a) : 0u);
 }
 
@@ -22,6 +23,15 @@ f32 distance(const cTrailStripPoint& a, const cTrailStripPoint& b) {
     const f32 x = a.mPosition[0] - b.mPosition[0], y = a.mPosition[1] - b.mPosition[1],
               z = a.mPosition[2] - b.mPosition[2];
     return std::sqrt(x * x + y * y + z * z);
+}
+
+// trunc(x) held inside [lo, hi]; a value that is no number reads 0. The
+// width and the positions come from the list and may be any float.
+s32 truncHeld(f32 x, s32 lo, s32 hi) {
+    if (x != x) return 0;
+    if (x <= f32(lo)) return lo;
+    if (x >= f32(hi)) return hi;
+    return s32(x);
 }
 
 // Points of m whose age share (part of span) lies in the older end.
@@ -125,36 +135,45 @@ u32 trailSplitTexCoords(cTrailStripPoint* points, u32 m, u32 a) {
     if (m == 0 || points[m - 1].mU <= 255.0f) return m;
     const u32 room = m + a;
     f32 shift = 0.0f, limit = 255.0f;
+    u32 held = ~0u;  // where the strip is held at 255, if anywhere
     for (u32 k = 0; k < m; ++k) {
         const f32 u = points[k].mU;
         if (u <= limit) {
             points[k].mU = u - shift;
             continue;
         }
-        // Point 0 lies in 0..1, so k >= 1 here.
-        f32 d = u - (shift + points[k - 1].mU);
+        // Point 0 lies in 0..1 unless its U is not a number: hold it all.
+        f32 d = k > 0 ? u - (shift + points[k - 1].mU) : NAN;
+        if (!std::isfinite(d)) {
+            held = k;
+            break;
+        }
         if (d > 255.0f) {
             // One step longer than a texture run: no seam helps.
-            while (d > 255.0f) d -= 255.0f, shift += 255.0f;
+            const f32 runs = std::ceil((d - 255.0f) / 255.0f);
+            d -= 255.0f * runs;
+            shift += 255.0f * runs;
             limit = shift + 255.0f;
             points[k].mU = u - shift;
             continue;
         }
-        if (m < room) {
-            std::memmove(&points[k + 1], &points[k], (m - k) * sizeof(cTrailStripPoint));
-            ++m;
-            cTrailStripPoint& seam = points[k];
-            seam = points[k - 1];
-            seam.mTessellation[0][3] = seam.mTessellation[1][3] = 0.0f;
-            seam.mU = seam.mU - std::trunc(seam.mU);
-            shift += std::trunc(points[k - 1].mU);
-            limit = shift + 255.0f;
-            // The moved point is taken next.
-            continue;
+        if (m >= room) {
+            held = k;
+            break;
         }
-        for (; k < m; ++k) points[k].mU = 255.0f;
-        return m;
+        std::memmove(&points[k + 1], &points[k], (m - k) * sizeof(cTrailStripPoint));
+        ++m;
+        cTrailStripPoint& seam = points[k];
+        seam = points[k - 1];
+        seam.mTessellation[0][3] = seam.mTessellation[1][3] = 0.0f;
+        seam.mU = seam.mU - std::trunc(seam.mU);
+        shift += std::trunc(points[k - 1].mU);
+        limit = shift + 255.0f;
+        // The moved point is taken next.
+        continue;
     }
+    // No room left (or no number to go by): the rest of the strip holds at 255.
+    for (u32 k = held; k < m; ++k) points[k].mU = 255.0f;
     return m;
 }
 
@@ -187,8 +206,8 @@ void trailPackVertices(cTrailVertex* out, const cTrailStripPoint* points, u32 m,
             }
             v.mWord = u16(frame.mVertexWord);
             v.mFactor = pt.mFactor;
-            v.mSide = s16(e == 0 ? -16.0f * pt.mWidth : 16.0f * pt.mWidth);
-            for (u32 i = 0; i < 3; ++i) v.mTangent[i] = s8(t[i] * 127.5f);
+            v.mSide = s16(truncHeld(e == 0 ? -16.0f * pt.mWidth : 16.0f * pt.mWidth, -32768, 32767));
+            for (u32 i = 0; i < 3; ++i) v.mTangent[i] = s8(truncHeld(t[i] * 127.5f, -128, 127));
             v.mPattern = s8(s32(frame.mPattern) - 128);
         }
     }

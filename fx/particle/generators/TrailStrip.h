@@ -32,8 +32,15 @@ struct cTrailVertex {
 static_assert(sizeof(cTrailVertex) == 32);
 
 // Texture coordinates as the vertices store them: -32767 - trunc(-256 x),
-// so U must stay below 256.
-inline s16 trailEncodeTexCoord(f32 x) { return s16(-32767 - s32(-256.0f * x)); }
+// so U must stay below 256; a value outside the 16 bits is held at the
+// nearest end, one that is no number reads 0.
+inline s16 trailEncodeTexCoord(f32 x) {
+    const f32 scaled = -256.0f * x;
+    if (scaled != scaled) return -32767;
+    if (scaled >= 1.0f) return -32768;
+    if (scaled <= -65534.0f) return 32767;
+    return s16(-32767 - s32(scaled));
+}
 
 // The ages that shape a trail's colours and widths.
 struct cTrailAges {

@@ -2,6 +2,7 @@
 // texture coordinates by distance and their seams, and the vertex pairs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "fx/particle/generators/TrailStrip.h"
@@ -77,6 +78,11 @@ TEST(TrailStrip, WidthsGrowAtTheOldEndPastTheGrowthStart) {
 TEST(TrailStrip, TextureCoordinatesRunByDistanceAndRestartAtSeams) {
     EXPECT_EQ(trailEncodeTexCoord(1.5f), -32383);
     EXPECT_EQ(trailEncodeTexCoord(0.0f), -32767);
+    // Past the 16 bits: held at the ends (a scroll or a scale from the list
+    // can make any value).
+    EXPECT_EQ(trailEncodeTexCoord(300.0f), 32767);
+    EXPECT_EQ(trailEncodeTexCoord(-5.0f), -32768);
+    EXPECT_EQ(trailEncodeTexCoord(NAN), -32767);
     std::vector<cTrailStripPoint> points = strip({0, 1, 3});
     trailFillTexCoords(points.data(), 3, 2.25f, 0.75f, 2.0f, 0x1234);
     const f32 u[3] = {0.25f, 2.25f, 6.25f};
@@ -116,6 +122,14 @@ TEST(TrailStrip, TextureCoordinatesRunByDistanceAndRestartAtSeams) {
         }
         if (c.a == 0) EXPECT_FLOAT_EQ(p[25].mU, 250.0f) << c.name;
     }
+    // A step longer than a texture run, and a U that is no number.
+    std::vector<cTrailStripPoint> far = strip({0, 1, 700}, 2);
+    trailFillTexCoords(far.data(), 3, 0.0f, 0.0f, 1.0f, 0);
+    EXPECT_EQ(trailSplitTexCoords(far.data(), 3, 2), 3u);
+    EXPECT_FLOAT_EQ(far[2].mU, 700.0f - 510.0f);
+    far[0].mU = NAN, far[2].mU = NAN;
+    EXPECT_EQ(trailSplitTexCoords(far.data(), 3, 2), 3u);
+    for (u32 k = 0; k < 3; ++k) EXPECT_EQ(far[k].mU, 255.0f) << k;
 }
 
 TEST(TrailStrip, VertexPairsCarryEdgesFlipsAndTangents) {
@@ -163,7 +177,11 @@ TEST(TrailStrip, VertexPairsCarryEdgesFlipsAndTangents) {
         }
     }
     cTrailVertex out[6];
+    // A width past the 16 bits is held at their ends.
+    points[1].mWidth = 1e23f;
     trailPackVertices(out, points.data(), 3, cTrailVertexFrame{});
+    EXPECT_EQ(out[2].mSide, -32768);
+    EXPECT_EQ(out[3].mSide, 32767);
     // Point 0 toward point 1 (+x), the middle from 0 to 2 (both axes), the
     // last from 1 to 2 (+y), each times 127.5 truncated.
     const s8 tangents[3][3] = {{127, 0, 0}, {90, 90, 0}, {0, 127, 0}};

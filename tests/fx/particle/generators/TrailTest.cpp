@@ -72,6 +72,7 @@ protected:
         mpGenerator->mSubFrame = 1.0f;
         mpGenerator->mSubFrame256 = 256;
     }
+    void drawThreeSampleStrip(bool faded);
     struct Strip {
         nPrim::TagEntry tag;
         std::vector<cTrailVertex> v;
@@ -347,11 +348,23 @@ TEST(TrailHistory, DriftIsPerpendicularToTheDirection) {
 }
 
 TEST_F(TrailTest, TheDrawTagsOneStripOfVertexPairsPerParticle) {
+    // The faded draw (type 37) with a fade that keeps everything near draws the same.
+    for (const bool faded : {false, true}) {
+        SCOPED_TRACE(faded ? "faded" : "plain");
+        drawThreeSampleStrip(faded);
+        if (HasFatalFailure()) return;
+    }
+}
+
+void TrailTest::drawThreeSampleStrip(bool faded) {
     TrailKind kind = whiteTrail(3, 1);
     kind.vertexWord = 5;
     kind.width = {0.5f, 0.0f};
+    kind.fade = faded;
+    if (faded) kind.common.fade = nEffectFixture::billboardFadeBlock(0, {0, 0, 1000, 1000}, {0, 0}, 0);
     play(kind);
     if (HasFatalFailure()) return;
+    ASSERT_EQ(mpGenerator->mDrawType, faded ? cParticleGeneratorTrail::DRAW_FADED : cParticleGeneratorTrail::DRAW_PLAIN);
     cTrailRecord& p = particle();
     p.mPos[0] = p.mPos[1] = {};
     mpGenerator->resetHistory(p);

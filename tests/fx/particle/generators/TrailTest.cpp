@@ -474,3 +474,30 @@ TEST_F(TrailTest, ThePatternCellOfTheTextureSetGivesTheRectangle) {
     }
     entryState().mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
 }
+
+TEST_F(TrailTest, TextureCoordinatesKeepTheLengthTheTailGaveUp) {
+    TrailKind kind = whiteTrail(3, 1);
+    kind.width = {2.0f, 0.0f};
+    kind.texScale = {4.0f, 0.0f};
+    play(kind);
+    if (HasFatalFailure()) return;
+    layHistory({0, 1, 3});
+    cTrailRecord& p = particle();
+    std::vector<cTrailStripPoint> points(3);
+    ASSERT_EQ(mpGenerator->gatherPoints(p, reinterpret_cast<u8*>(points.data())), 3u);
+    const f32 rect[4] = {0.25f, 0.0f, 0.75f, 1.0f};  // half the texture wide
+    struct Case {
+        f32 consumed;
+        f32 u[3];
+    };
+    // du = 0.5 x 4 / 2 = 1 per unit; 1.25 units given up shift the texture
+    // by 1.25 from the rectangle's left 0.25, wrapped at the first point.
+    for (const Case& c : {Case{0.0f, {0.25f, 1.25f, 3.25f}}, Case{1.25f, {0.5f, 1.5f, 3.5f}}}) {
+        p.mConsumed = c.consumed;
+        mpGenerator->fillStripTexCoords(p, points.data(), rect, 3);
+        for (u32 k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(points[k].mU, c.u[k]) << c.consumed << " " << k;
+            EXPECT_EQ(points[k].mV, 1.0f) << "edge A: the bottom";
+        }
+    }
+}

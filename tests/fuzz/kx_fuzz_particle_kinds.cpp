@@ -44,6 +44,7 @@
 #include "fx/particle/generators/cParticleGeneratorModel.h"
 #include "fx/particle/ParticleKindMath.h"
 #include "fx/particle/cParticleGeneratorPolygonStrip.h"
+#include "fx/particle/generators/cParticleGeneratorTrail.h"
 #include "app/unit/sUnit.h"
 #include "fx/effect/EffectModelServices.h"
 #include "fx/particle/generators/cParticleGeneratorPrimModel.h"
@@ -70,7 +71,7 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -195,6 +196,29 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                     for (const u8 type : {cParticleGeneratorPolygonStrip::DRAW_PLAIN, cParticleGeneratorPolygonStrip::DRAW_FADED}) {
                         g->mDrawType = type;
                         effect->drawGenerators(draw, 200, reinterpret_cast<u8*>(slice.data()), false);
+                    }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
+                continue;
+            }
+            if (m->isKindOf(&cParticleGeneratorTrail::DTI)) {
+                auto* g = static_cast<cParticleGeneratorTrail*>(m);
+                g->translate({0.5f, 0.0f, 0.0f, 0.0f});
+                g->refreshParticles();
+                std::vector<KxVector4> slice(effect->getRequiredTempBuffer() / 16 + 1);
+                primitives->beginFrame();
+                static cDraw::ViewConstants trailView{};
+                for (u32 i = 0; i < 4; ++i) trailView.mView[i * 5] = 1.0f;
+                trailView.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &trailView, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    // Every instance: plain and faded, as laid, smoothed and trimmed.
+                    for (const u8 type : {cParticleGeneratorTrail::DRAW_PLAIN, cParticleGeneratorTrail::DRAW_FADED}) {
+                        g->mDrawType = type;
+                        for (const u32 trim : {0u, 1u << 17}) {
+                            g->mDrawFlags = (g->mDrawFlags & ~(1u << 17)) | trim;
+                            effect->drawGenerators(draw, 200, reinterpret_cast<u8*>(slice.data()), false);
+                        }
                     }
                     primitives->endContexts(draw, nullptr, 0);
                 }

@@ -571,6 +571,25 @@ Block polygonStripKindBlock(const PolygonStripKind& kind) {
     return block;
 }
 
+Block trailKindBlock(const TrailKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    Block block = billboardKindBlock(common);
+    // The billboard fields from 624 lie under the trail's.
+    for (size_t at = 624; at < 704; at += 4) block.u32(at, 0);
+    block.u32(0, common.flags & ~1u).u16(2, kind.fade ? 1 : 0).s32(12, kind.vertexWord).u32(80, kind.aspectWord);
+    block.u32(624, uint32_t(kind.history) | uint32_t(kind.subdivisions & 0xF) << 16 |
+                       uint32_t(kind.splitPoints & 0xF) << 20 | (kind.trailBits & 0xF000000u));
+    block.u16(628, kind.interval).f32(644, kind.driftSpeed);
+    block.f32(648, kind.texScale[0]).f32(652, kind.texScale[1]);
+    block.f32(656, kind.width[0]).f32(660, kind.width[1]);
+    block.f32(664, kind.widthRate[0]).f32(668, kind.widthRate[1]);
+    for (size_t i = 0; i < 4; ++i) block.u16(672 + 4 * i, kind.ages[i][0]).u16(674 + 4 * i, kind.ages[i][1]);
+    if (kind.colorCurve) block.link(66, *kind.colorCurve);
+    if (kind.uvScroll) block.link(630, *kind.uvScroll);
+    return block;
+}
+
 Block filterKindBlock(const FilterKind& kind) {
     Block block(0xB0);
     block.u32(0, kind.flags).f32(40, kind.growth).u32(0x40, kind.modeWord).u16(0x42, kind.priority);
@@ -889,6 +908,22 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_polygon_strip.bin", particleKindsSeed(16, 0, polygonStripKindBlock(split))) ||
         !writeFile(base + "particle_kinds_polygon_strip_faded.bin",
                    particleKindsSeed(16, 0, polygonStripKindBlock(frozen)))) {
+        return false;
+    }
+    // Trails (selector 17: type 26): a drifting timed trail that grows,
+    // fades and scrolls, smoothed with seams to spare; and a faded trail
+    // sampled every frame.
+    TrailKind timed;
+    timed.history = 6, timed.interval = 2, timed.subdivisions = 2, timed.splitPoints = 2;
+    timed.trailBits = 1u << 24 | 1u << 26, timed.driftSpeed = 0.2f, timed.widthRate = {0.05f, 0.0f};
+    timed.texScale = {40.0f, 0.0f};
+    timed.ages = {{{1, 2}, {6, 2}, {4, 0}, {5, 1}}};
+    timed.uvScroll = Block(64);
+    TrailKind everyFrame;
+    everyFrame.history = 4, everyFrame.interval = 0, everyFrame.fade = true;
+    everyFrame.common.fade = billboardFadeBlock(1u << 2, {0, 0, 100, 200}, {0, 0}, 0);
+    if (!writeFile(base + "particle_kinds_trail.bin", particleKindsSeed(17, 0, trailKindBlock(timed))) ||
+        !writeFile(base + "particle_kinds_trail_faded.bin", particleKindsSeed(17, 0, trailKindBlock(everyFrame)))) {
         return false;
     }
     StripPart part;

@@ -274,6 +274,28 @@ struct PolygonStripKind {
     std::array<float, 2> width{1.0f, 0.0f}, widthRate{};
 };
 Block polygonStripKindBlock(const PolygonStripKind& kind);
+// Type 26 (Trail): the trail fields from 624 over the billboard layout's
+// common fields (fade block at 62, colour mode at 64, colour curve at 66,
+// pair at 72, the fade switch bit 0 of the 16-bit flags at 2). The trail
+// word packs n (bits 0-15), the subdivisions (16-19), the split points
+// (20-23) and the timing (24), fixed width window (25) and whole-trail
+// fade (26) bits; `ages` are {base, range} of the growth start, recording,
+// full-alpha and fade times.
+struct TrailKind {
+    BillboardKind common;  // rotation, value and light unused
+    bool fade = false;
+    int32_t vertexWord = 0;
+    uint32_t aspectWord = 0;  // the word at 80
+    uint16_t history = 4;
+    uint8_t subdivisions = 0, splitPoints = 0;
+    uint32_t trailBits = 0;  // bits 24-27 of the trail word
+    uint16_t interval = 1;
+    std::optional<Block> colorCurve, uvScroll;
+    float driftSpeed = 0.0f;
+    std::array<float, 2> texScale{1.0f, 0.0f}, width{1.0f, 0.0f}, widthRate{};
+    std::array<std::array<uint16_t, 2>, 4> ages{};
+};
+Block trailKindBlock(const TrailKind& kind);
 // Type 9 (Filter): the filter fields from 0x3E (fade block) to 0xB0. The
 // word at 0x40 holds the mode in its low byte and the flags 0x100 (extra
 // pair), 0x200 (window grows), 0x400 (occlusion sphere) and 0x800

@@ -72,15 +72,6 @@ bool polylineCurveSound(const cEffectBlock& k, u32 at) {
            k.curve(at, cEffectCurve::COLOR_KEY) != nullptr;
 }
 
-// height / width of the entry's first texture, or width / height with the
-// axes exchanged; 1 without a texture.
-f32 polylineTextureAspect(const cParticleGenerator& g, bool exchanged) {
-    if (g.mpEntry == nullptr) return 1.0f;
-    const auto& state = *static_cast<const rEffectList::EntryState*>(g.mpEntry);
-    const f32 invWidth = rEffectList::getTextureInvWidth(state), invHeight = rEffectList::getTextureInvHeight(state);
-    if (invWidth == 0.0f || invHeight == 0.0f) return 1.0f;
-    return exchanged ? invHeight / invWidth : invWidth / invHeight;
-}
 
 // Width (or the second width) at birth: the curve clamped at 0 with its
 // random input kept when it runs per update, else base + r x range and a rate.
@@ -123,6 +114,16 @@ void polylineAdjustOwnerColors(cParticleGenerator& g, cPolylineRecord& p) {
 }
 
 }  // namespace
+
+// height / width of the entry's first texture, or width / height with the
+// axes exchanged; 1 without a texture.
+f32 polylineTextureAspect(const cParticleGenerator& g, bool exchanged) {
+    if (g.mpEntry == nullptr) return 1.0f;
+    const auto& state = *static_cast<const rEffectList::EntryState*>(g.mpEntry);
+    const f32 invWidth = rEffectList::getTextureInvWidth(state), invHeight = rEffectList::getTextureInvHeight(state);
+    if (invWidth == 0.0f || invHeight == 0.0f) return 1.0f;
+    return exchanged ? invHeight / invWidth : invWidth / invHeight;
+}
 
 // ---- Binding and set-up ----
 

@@ -46,6 +46,10 @@ enum : u32 {
     POLYLINE_DRAW_GPU_FADED = 48,
 };
 
+// height / width of the entry's first texture, or width / height with the
+// axes exchanged; 1 without a texture (whose reciprocal sizes are 0).
+f32 polylineTextureAspect(const cParticleGenerator& g, bool exchanged);
+
 // Motion flags (node mMode) of the family.
 enum : u32 {
     POLYLINE_MODE_WIDTH_RATE = 1u << 0,

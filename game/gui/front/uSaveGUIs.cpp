@@ -215,8 +215,22 @@ bool uSaveLoadGUI::isSettled() const {
     return true;
 }
 
-void uSaveLoadGUI::load(u32 slot) {
-    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = slot;
+void uSaveLoadGUI::load(u32 slot, bool shortcut) {
+    mLoadSlot = slot;
+    mLoadShortcut = shortcut;
+    if (uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, true)) jobs->runRoutine(uSaveDataGUI::LOAD_SLOT, s32(slot));
+    setRoutine(LOADING);
+}
+
+void uSaveLoadGUI::stepLoad() {
+    const uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, false);
+    if (jobs != nullptr && (jobs->mRno & 0xFFu) != uSaveDataGUI::IDLE) return;
+    if (jobs == nullptr || !jobs->isFound()) {
+        // The list stays for another choice; the shortcut showed none.
+        if (mLoadShortcut) return leave(RESULT_CANCELLED);
+        return setRoutine(SHOWN);
+    }
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = mLoadSlot;
     // The loaded game starts auto-play's scene state afresh.
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
     leave(RESULT_LOADED);
@@ -242,7 +256,7 @@ bool uSaveLoadGUI::continueLatest() {
         }
     }
     if (newest < 0) return false;
-    load(u32(newest));
+    load(u32(newest), true);
     return true;
 }
 
@@ -260,6 +274,9 @@ void uSaveLoadGUI::move() {
         break;
     case SHOWN:
         stepShown();
+        break;
+    case LOADING:
+        stepLoad();
         break;
     case SAVING:
         stepSave();
@@ -281,7 +298,7 @@ void uSaveLoadGUI::stepShown() {
         if (save == nullptr || mPanelBusy[mCursor]) return;
         // Any slot takes a save; only a used one can be loaded.
         if (mMode == MODE_SAVE) return setRoutine(SAVING, SAVE_ASK);
-        if (save->isSlotUsed(u32(mCursor))) load(u32(mCursor));
+        if (save->isSlotUsed(u32(mCursor))) load(u32(mCursor), false);
     }
 }
 

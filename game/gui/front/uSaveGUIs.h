@@ -15,8 +15,9 @@
 // - uSaveLoadGUI (GUI id 54): the slot list. Least form: start opens it
 //   (routine 1). In mode 0 (load) it is at rest the next frame (routine 2):
 //   its cursor runs over slots 0-19 with buttons 13 (back) and 11 (on), the
-//   decide button (0) picks the cursor's slot when it is in use (result 0),
-//   cancel (1) leaves with result 1. Mode 1 (save) rests the same way, its
+//   decide button (0) loads the cursor's slot when it is in use (result 0
+//   once its file has loaded; a file that does not load leaves the list
+//   waiting), cancel (1) leaves with result 1. Mode 1 (save) rests the same way, its
 //   cursor on the slot last saved to or the first empty one; a decided slot,
 //   used or empty, is written once the system dialog's question is answered
 //   yes (the system file, then the slot, each filed again once when it
@@ -80,7 +81,7 @@ public:
     static constexpr u32 PANEL_NUM = 20;
     static constexpr u32 AUTO_SLOT = 20;
     static constexpr s32 NO_START_SLOT = 99;
-    enum Routine : u32 { IDLE = 0, OPENING = 1, SHOWN = 2, SAVING = 7 };
+    enum Routine : u32 { IDLE = 0, OPENING = 1, SHOWN = 2, LOADING = 6, SAVING = 7 };
     enum Mode : s32 { MODE_LOAD = 0, MODE_SAVE = 1, MODE_EXIT = 2 };
     // The failed auto save offers the save list.
     static constexpr s32 MODE_AUTO_SAVE_ERROR = MODE_SAVE;
@@ -100,8 +101,8 @@ public:
     void move() override;
 
     void start(s32 mode, s32 second, bool showA, bool showB, s32 value, bool last, bool third, bool fourth) override;
-    // Loads the newest used slot of 0-19 (not busy) and 20; false, and
-    // nothing changed, when none is in use.
+    // Loads the newest used slot of 0-19 (not busy) and 20 without showing
+    // the list; false, and nothing changed, when none is in use.
     bool continueLatest();
     // At rest, no slot panel busy.
     bool isSettled() const override;
@@ -119,6 +120,9 @@ public:
     // Option bits: 0x40 one question before leaving, 0x1000 the menu's save.
     u32 mOptionWord = 0;
     bool mPanelBusy[PANEL_NUM] = {};
+    // The slot being loaded, and whether the list was never shown for it.
+    u32 mLoadSlot = 0;
+    bool mLoadShortcut = false;
 
     // The save's steps (routine 7): the question, the system file, the
     // slot, the message that it was written.
@@ -146,6 +150,9 @@ private:
     // The save ended, written or not: back to the list.
     void endSave();
     void cancel();
-    void load(u32 slot);
+    // The slot's file is read into the save data's load copy by the
+    // save-data GUI; only a file that loads counts as loaded.
+    void load(u32 slot, bool shortcut);
+    void stepLoad();
     void leave(s32 result);
 };

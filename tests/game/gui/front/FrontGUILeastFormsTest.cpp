@@ -314,21 +314,46 @@ TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesLoadSoundFilesAndCreateOnlyMissin
 TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewestSlot) {
     auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
     ASSERT_NE(list, nullptr);
+    ASSERT_NE(opened(gui().getGUI(19)), nullptr);
+    mpSave->setStorage(&mStorage);
+    mpSave->setup();
     EXPECT_FALSE(list->continueLatest()) << "no slot in use";
     EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
+    // Slot files as a save writes them; `until` steps while the list loads.
+    const auto writeSlot = [&](u32 slot) {
+        ASSERT_EQ(mpSave->saveGame(slot, false), 0u);
+        while (mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    const auto untilLoaded = [&] {
+        for (u32 frame = 0; frame < 2000 && list->getRoutine() == uSaveLoadGUI::LOADING; ++frame) {
+            step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
 
-    // Load mode: an unused slot cannot be chosen; the next, used one can.
+    // Load mode: an unused slot cannot be chosen; a used one whose file is
+    // missing is not loaded (the list waits); a used one whose file loads is.
     mpSave->getSlotInfo(1)->mTag = nSaveBlock::SUMMARY_TAG;
+    mpSave->getSlotInfo(2)->mTag = nSaveBlock::SUMMARY_TAG;
+    writeSlot(1);
     list->start(0, 0, true, true, 99, false, false, false);
     step();
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN));
     step(1, {0});
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 0 is empty";
     step(1, {11});
+    step(1, {11});
     step(1, {0});
+    untilLoaded();
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 2's file does not load";
+    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
+    step(1, {13});
+    step(1, {0});
+    untilLoaded();
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
     EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
     EXPECT_EQ(mpSave->mLastSlot, 1);
+    mpSave->getSlotInfo(2)->mTag = 0;
 
     // Cancel, and back from slot 0 wraps to slot 19.
     list->start(0, 0, true, true, 99, false, false, false);
@@ -352,15 +377,21 @@ TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewest
     for (const auto& [slot, time] : times) {
         mpSave->getSlotInfo(slot)->mTag = nSaveBlock::SUMMARY_TAG;
         mpSave->getSlotInfo(slot)->mTime = time;
+        writeSlot(slot);
     }
     list->mPanelBusy[7] = true;
     EXPECT_FALSE(list->isSettled());
     EXPECT_TRUE(list->continueLatest());
+    untilLoaded();
+    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
     EXPECT_EQ(mpSave->mLastSlot, 20) << "slot 7 is busy";
     list->resetPanels();
     EXPECT_TRUE(list->isSettled());
+    mpSave->getSlotInfo(7)->mTime = 30;
     EXPECT_TRUE(list->continueLatest());
+    untilLoaded();
     EXPECT_EQ(mpSave->mLastSlot, 7);
+    mpSave->setStorage(nullptr);
 }
 
 // The save list: the cursor starts on the slot last saved to, else on the

@@ -128,8 +128,9 @@ constexpr u32 kAnswerFrames = 5;
 // The in-game menu's save (tests/app/data/screens_menu_save.input): the
 // menus' QK chapter, its menu opened over the last page, the save page's
 // save, the save list's slot decided, its question answered and the message
-// read; then the list and the options screen left.
-constexpr u32 kMenuSaveFrames = 1480;
+// read; then the list and the options screen left, the menu opened again to
+// leave for the title, and the launcher's continue.
+constexpr u32 kMenuSaveFrames = 2150;
 constexpr u32 kOpenMenu = 1070;
 constexpr u32 kChooseSave = 1150;
 constexpr u32 kDecideSlot = 1200;
@@ -137,6 +138,11 @@ constexpr u32 kAnswerSave = 1230;
 constexpr u32 kReadSaved = 1300;
 constexpr u32 kLeaveSaveList = 1330;
 constexpr u32 kCloseOptions = 1410;
+constexpr u32 kOpenMenuAgain = 1450;
+constexpr u32 kAnswerTitle = 1600;
+constexpr u32 kContinue = 1850;
+// Frames from the continue's press to the loaded game's chapter.
+constexpr u32 kContinueFrames = 150;
 
 struct Square {
     const char* mName;
@@ -2415,8 +2421,9 @@ std::vector<std::pair<size_t, unsigned char>> gameField(const std::string& value
 // written on yes, then told; the list fades back to the options screen, which
 // closes, and the chapter plays on. The slot reads back through the save
 // layer as a saved game of the QK set, unlike the slots left empty, which
-// stay alike.
-TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameIntoTheFirstEmptySlot) {
+// stay alike; after leaving for the title, the launcher's continue brings
+// the saved game's chapter back.
+TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhichTheLaunchersContinueBringsBack) {
     ASSERT_NO_FATAL_FAILURE(run("screens_menu_save.input", kMenuSaveFrames));
     expectBlackWithTheSquares();
     const u32 chapter = firstFull(kChapter, kChooseNewGame);
@@ -2452,14 +2459,25 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameIntoT
     EXPECT_LT(dialogs[1].first, kReadSaved);
     EXPECT_GT(dialogs[1].second, kReadSaved);
     EXPECT_LE(dialogs[1].second, kReadSaved + kAnswerFrames);
-    // The options screen closes and the chapter is back to the run's end.
+    // The options screen closes and the chapter is back until the menu key.
     const u32 closed = firstDimmed(kChapter, kCloseOptions);
     ASSERT_GT(closed, kCloseOptions);
     EXPECT_LE(closed, kCloseOptions + 2 * kAnswerFrames);
     const u32 playing = firstFull(kChapter, closed);
     ASSERT_GT(playing, closed);
     EXPECT_LE(playing, closed + kJumpFadeFrames + 1);
-    for (u32 frame = playing; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+    for (u32 frame = playing; frame <= kOpenMenuAgain; ++frame)
+        EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+    // Left for the title: the launcher comes back; its continue loads the
+    // saved slot, whose chapter plays to the run's end.
+    const u32 launcher = firstFull(kLauncher, kAnswerTitle);
+    ASSERT_GT(launcher, kAnswerTitle) << "the launcher comes back";
+    ASSERT_LT(launcher, kContinue);
+    for (u32 frame = launcher; frame < kContinue; ++frame) EXPECT_TRUE(black(centre(frame, kChapter))) << frameName(frame);
+    const u32 resumed = firstFull(kChapter, kContinue);
+    ASSERT_GT(resumed, kContinue) << "the continued game's chapter";
+    EXPECT_LE(resumed, kContinue + kContinueFrames);
+    for (u32 frame = resumed; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
 
     const std::vector<unsigned char> saved = readSlot("gear_game00.dat"), empty = readSlot("gear_game01.dat");
     ASSERT_EQ(saved.size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 loads";

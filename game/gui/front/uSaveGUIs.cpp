@@ -218,6 +218,8 @@ bool uSaveLoadGUI::isSettled() const {
 void uSaveLoadGUI::load(u32 slot, bool shortcut) {
     mLoadSlot = slot;
     mLoadShortcut = shortcut;
+    // A game being loaded starts auto-play's scene state afresh.
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
     if (uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, true)) jobs->runRoutine(uSaveDataGUI::LOAD_SLOT, s32(slot));
     setRoutine(LOADING);
 }
@@ -231,8 +233,6 @@ void uSaveLoadGUI::stepLoad() {
         return setRoutine(SHOWN);
     }
     if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = mLoadSlot;
-    // The loaded game starts auto-play's scene state afresh.
-    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
     leave(RESULT_LOADED);
 }
 

@@ -13,13 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "app/support/ProgramRun.h"
+#include "core/io/KxCipherSettings.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
@@ -31,6 +34,7 @@
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
+#include "save_image/SaveBlockWriter.h"
 #include "stage_writer/PlaceSamples.h"
 
 namespace {
@@ -121,6 +125,24 @@ constexpr u32 kCourtRecordOpenFrames = 20;
 constexpr u32 kRightItemFrames = 40;
 // Frames a screen takes to answer a press that shows or hides something.
 constexpr u32 kAnswerFrames = 5;
+// The in-game menu's save (tests/app/data/screens_menu_save.input): the
+// menus' QK chapter, its menu opened over the last page, the save page's
+// save, the save list's slot decided, its question answered and the message
+// read; then the list and the options screen left, the menu opened again to
+// leave for the title, and the launcher's continue.
+constexpr u32 kMenuSaveFrames = 2150;
+constexpr u32 kOpenMenu = 1070;
+constexpr u32 kChooseSave = 1150;
+constexpr u32 kDecideSlot = 1200;
+constexpr u32 kAnswerSave = 1230;
+constexpr u32 kReadSaved = 1300;
+constexpr u32 kLeaveSaveList = 1330;
+constexpr u32 kCloseOptions = 1410;
+constexpr u32 kOpenMenuAgain = 1450;
+constexpr u32 kAnswerTitle = 1600;
+constexpr u32 kContinue = 1850;
+// Frames from the continue's press to the loaded game's chapter.
+constexpr u32 kContinueFrames = 150;
 
 struct Square {
     const char* mName;
@@ -566,6 +588,18 @@ protected:
         }
     }
 
+    // Slot file `name` of the run's profile as the save layer reads it back
+    // (kx_save_image under the game's save key); empty when it does not load.
+    std::vector<unsigned char> readSlot(const std::string& name) const {
+        const std::string block = mDir.host(name + ".block");
+        ChildProcess child = nProgramRun::startProgram(
+            "tools/kx_save_image", mDir, {"read", name, std::to_string(nSaveBlock::writer::GAME_BYTES), block},
+            mDir.host(name + ".txt"), false, {{"KX_SAVE_KEY", kxCipherSettings().mSaveKey}});
+        if (!child.started() || child.waitFor(120000) != 0) return {};
+        std::ifstream in(block, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     Mix mix() const { return readMix(mShots + "/audio.wav"); }
 
     // The mix of the whole run: 48 kHz stereo, as long as the frames run at
@@ -591,6 +625,12 @@ protected:
     u32 firstFull(const Square& square, u32 from) const {
         for (u32 frame = from; frame <= mFrames; ++frame)
             if (near(centre(frame, square), square.mColour)) return frame;
+        return 0;
+    }
+    // The first frame from `from` on at which the square shows `colour`.
+    u32 firstShownAs(const Square& square, const Rgb& colour, u32 from) const {
+        for (u32 frame = from; frame <= mFrames; ++frame)
+            if (near(centre(frame, square), colour)) return frame;
         return 0;
     }
     // The first frame from `from` on at which the square no longer shows its full colour.
@@ -955,20 +995,15 @@ void KxScreensProgramTest::expectTheJuryAndTheVerdict() {
     const Rgb selected = juryFace(JuryLayout::BATTLE_JUROR, looks, kJurorSelectedLook);
     const Rgb pointed = juryFace(JuryLayout::BATTLE_JUROR, looks, kJurorPointedLook);
     const Rgb waiting = juryFace(JuryLayout::BATTLE_JUROR, looks, kJurorWaitingLook);
-    auto firstShowing = [&](const Square& square, const Rgb& colour, u32 from) {
-        for (u32 frame = from; frame <= mFrames; ++frame)
-            if (near(centre(frame, square), colour)) return frame;
-        return 0u;
-    };
     for (u32 frame = trial(kMoveTheWitnessCursor); frame <= trial(kHitTheJury); ++frame)
         EXPECT_TRUE(black(centre(frame, kJurors[0]))) << "no panel before the hit, " << frameName(frame);
-    const u32 panel = firstShowing(kJurors[0], selected, trial(kHitTheJury));
+    const u32 panel = firstShownAs(kJurors[0], selected, trial(kHitTheJury));
     ASSERT_GT(panel, trial(kHitTheJury)) << "the hit opens the jury panel";
     ASSERT_LE(panel, trial(kHitTheJury) + 10 * kAnswerFrames);
     expectJurors(trial(kMoveTheJuryCursor) - 1, {selected, pointed, waiting, Rgb{}});
     EXPECT_TRUE(near(centre(trial(kMoveTheJuryCursor) - 1, kJuryBar), juryFace(JuryLayout::BATTLE_BAR, nSampleData::kBattleBarSequences, kJuryBarRest)))
         << text(centre(trial(kMoveTheJuryCursor) - 1, kJuryBar));
-    const u32 moved = firstShowing(kJurors[2], pointed, trial(kMoveTheJuryCursor));
+    const u32 moved = firstShownAs(kJurors[2], pointed, trial(kMoveTheJuryCursor));
     ASSERT_GT(moved, trial(kMoveTheJuryCursor)) << "the cursor moves on";
     EXPECT_LE(moved, trial(kMoveTheJuryCursor) + kAnswerFrames);
     expectJurors(trial(kThrustAtTheJuror) - 1, {selected, waiting, pointed, Rgb{}});
@@ -2365,6 +2400,100 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
     EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(10012));
     EXPECT_GE(at(mFrames).mPointerLeft, 0) << "the pointer stays";
     keepFrame(mFrames, "examination_qk_sub_view.png");
+}
+
+// The bytes of the game block that field `value` ("NAME=VALUE") takes, as
+// the save image writer lays the block out on its own: where its block with
+// the value differs from its block without.
+std::vector<std::pair<size_t, unsigned char>> gameField(const std::string& value) {
+    std::vector<u8> plain, with;
+    std::string error;
+    EXPECT_TRUE(nSaveBlock::writer::gameBlock({}, plain, error)) << error;
+    EXPECT_TRUE(nSaveBlock::writer::gameBlock({value}, with, error)) << error;
+    std::vector<std::pair<size_t, unsigned char>> bytes;
+    for (size_t i = 0; i < plain.size() && i < with.size(); ++i)
+        if (plain[i] != with[i]) bytes.push_back({i, with[i]});
+    return bytes;
+}
+
+// The in-game menu of a game started from the launcher: the save page's
+// save fades out to the save list, whose decided slot is asked about and
+// written on yes, then told; the list fades back to the options screen, which
+// closes, and the chapter plays on. The slot reads back through the save
+// layer as a saved game of the QK set, unlike the slots left empty, which
+// stay alike; after leaving for the title, the launcher's continue brings
+// the saved game's chapter back.
+TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhichTheLaunchersContinueBringsBack) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_menu_save.input", kMenuSaveFrames));
+    expectBlackWithTheSquares();
+    const u32 chapter = firstFull(kChapter, kChooseNewGame);
+    ASSERT_GT(chapter, kChooseNewGame) << "the chapter starts";
+    ASSERT_LT(chapter, kOpenMenu);
+    // The menu key and save fade out to black and in again; back from the
+    // list fades out and straight in again.
+    struct Fade {
+        const char* mWhat;
+        u32 mPress;
+        bool mHeldBlack;
+    };
+    for (const Fade& fade : {Fade{"the menu key", kOpenMenu, true}, Fade{"save", kChooseSave, true},
+                             Fade{"back from the list", kLeaveSaveList, false}}) {
+        SCOPED_TRACE(fade.mWhat);
+        const u32 out = fade.mHeldBlack ? expectFadeOut(kChapter, nullptr, fade.mPress, kJumpFadeFrames)
+                                        : firstDimmed(kChapter, fade.mPress);
+        ASSERT_GT(out, fade.mPress);
+        EXPECT_LE(out, fade.mPress + 2 * kAnswerFrames);
+        const u32 dark = firstShownAs(kChapter, Rgb{0, 0, 0}, out);
+        ASSERT_GT(dark, out);
+        EXPECT_LE(dark, out + kJumpFadeFrames);
+        EXPECT_GT(expectFadeIn(kChapter, nullptr, dark, kJumpFadeFrames), dark);
+    }
+    // The question from the slot's decide to the answer, then the message
+    // from the write to its reading.
+    const std::vector<std::pair<u32, u32>> dialogs = shownRuns(kDialog, kOpenMenu, kLeaveSaveList);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_GT(dialogs[0].first, kDecideSlot);
+    EXPECT_LE(dialogs[0].first, kDecideSlot + kAnswerFrames);
+    EXPECT_GT(dialogs[0].second, kAnswerSave);
+    EXPECT_LE(dialogs[0].second, kAnswerSave + kAnswerFrames);
+    EXPECT_LT(dialogs[1].first, kReadSaved);
+    EXPECT_GT(dialogs[1].second, kReadSaved);
+    EXPECT_LE(dialogs[1].second, kReadSaved + kAnswerFrames);
+    // The options screen closes and the chapter is back until the menu key.
+    const u32 closed = firstDimmed(kChapter, kCloseOptions);
+    ASSERT_GT(closed, kCloseOptions);
+    EXPECT_LE(closed, kCloseOptions + 2 * kAnswerFrames);
+    const u32 playing = firstFull(kChapter, closed);
+    ASSERT_GT(playing, closed);
+    EXPECT_LE(playing, closed + kJumpFadeFrames + 1);
+    for (u32 frame = playing; frame <= kOpenMenuAgain; ++frame)
+        EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+    // Left for the title: the launcher comes back; its continue loads the
+    // saved slot, whose chapter plays to the run's end.
+    const u32 launcher = firstFull(kLauncher, kAnswerTitle);
+    ASSERT_GT(launcher, kAnswerTitle) << "the launcher comes back";
+    ASSERT_LT(launcher, kContinue);
+    for (u32 frame = launcher; frame < kContinue; ++frame) EXPECT_TRUE(black(centre(frame, kChapter))) << frameName(frame);
+    const u32 resumed = firstFull(kChapter, kContinue);
+    ASSERT_GT(resumed, kContinue) << "the continued game's chapter";
+    EXPECT_LE(resumed, kContinue + kContinueFrames);
+    for (u32 frame = resumed; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+
+    const std::vector<unsigned char> saved = readSlot("gear_game00.dat"), empty = readSlot("gear_game01.dat");
+    ASSERT_EQ(saved.size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 loads";
+    ASSERT_EQ(empty.size(), saved.size()) << "slot 1 loads";
+    EXPECT_EQ(readSlot("gear_game02.dat"), empty) << "the slots left empty stay alike";
+    EXPECT_NE(saved, empty);
+    const auto tag = gameField("tag=0xFFFFFFFF");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_TRUE(std::any_of(tag.begin(), tag.end(), [&](const auto& byte) { return saved[byte.first] != 0; }))
+        << "the summary is tagged in use";
+    EXPECT_TRUE(std::none_of(tag.begin(), tag.end(), [&](const auto& byte) { return empty[byte.first] != 0; }));
+    for (const char* value : {"set=2", "flag-part=2"}) {
+        const auto field = gameField(value);
+        ASSERT_FALSE(field.empty()) << value;
+        for (const auto& [at, byte] : field) EXPECT_EQ(saved[at], byte) << value << " at " << at;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, KxScreensProgramTest, ::testing::Values("ja_JP.UTF-8", "en_US.UTF-8"),

@@ -437,7 +437,9 @@ void cScenarioArea::runLoadSequence() {
             options->mOptionBytes[0] = options->mOptionBytes[1] = 0;
             options->setShown(true);
         }
-        if (options != nullptr && options->getRoutine() == uVaskOptionGUI::SHOWN) {
+        // The screen goes back to its main step once the list is done.
+        if (options != nullptr && (options->getRoutine() == uVaskOptionGUI::SHOWN ||
+                                   options->getRoutine() == uVaskOptionGUI::SAVE_LOAD_WAIT)) {
             goTo(STEP_MENU, 2);
         } else {
             goTo(STEP_PLAY);

@@ -2,18 +2,43 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
+#include "game/app/area/AreaServices.h"
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
+#include "game/app/sAppGUI.h"
 #include "game/app/sAutoPlay.h"
+#include "game/gui/front/uSysMsgGUI.h"
+#include "game/gui/front/uVaskOptionGUI.h"
 
 KX_DEFINE_CLASS(uSaveDataGUI, uAppGUI, 0);
 KX_DEFINE_CLASS(uSaveLoadGUI, uAppGUI, 0);
 
 namespace {
 
+constexpr u32 kSaveDataGUI = 19;
+constexpr u32 kSysMsgGUI = 20;
+constexpr u32 kOptionsGUI = 71;
+constexpr f32 kLeaveFadeFrames = 8.0f;
+
 bool triggered(u32 button) {
     const sAppPad::cPad* pad = sAppPad::getReader();
     return pad != nullptr && pad->isTrigger(button);
+}
+
+template <class Gui>
+Gui* guiOf(u32 id, bool open) {
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui == nullptr ? nullptr : open ? gui->getGUI(id) : gui->peekGUI(id);
+    return unit != nullptr && unit->isKindOf(&Gui::DTI) ? static_cast<Gui*>(unit) : nullptr;
+}
+
+// The first answer of a decided question, 1 for the second; -1 while it is
+// undecided. The dialog is closed once answered.
+s32 answerOf(uSysMsgGUI& question) {
+    if (!question.isDecided()) return -1;
+    const s32 answer = question.getResult();
+    question.close(true);
+    return answer == uSysMsgGUI::ANSWER_SECOND ? 1 : 0;
 }
 
 }  // namespace
@@ -155,14 +180,27 @@ void uSaveLoadGUI::buildPropertyList(KxPropertyList& list) {
     list.add(KxProperty::field(this, "mResult", KX_PROP_TYPE_S32, &mResult));
 }
 
-void uSaveLoadGUI::start(s32 mode, s32, bool, bool, s32 value, bool last, bool, bool) {
+void uSaveLoadGUI::start(s32 mode, s32, bool clearSaved, bool, s32 value, bool last, bool, bool) {
     mMode = mode;
     mValue = value;
     mLast = last;
-    mCursor = 0;
+    mCursor = mode == MODE_SAVE ? firstSaveSlot() : 0;
     mResult = RESULT_LEFT;
+    if (clearSaved) mOptionWord &= ~OPTION_SAVED;
+    mOptionWord &= ~OPTION_LEFT;
     setShown(true);
     setRoutine(OPENING);
+}
+
+s32 uSaveLoadGUI::firstSaveSlot() const {
+    if (mValue >= 0 && u32(mValue) < PANEL_NUM) return mValue;
+    const sAppSaveData* save = sAppSaveData::getInstance();
+    if (save == nullptr) return 0;
+    if (save->mLastSlot < PANEL_NUM) return s32(save->mLastSlot);
+    for (u32 slot = 0; slot < PANEL_NUM; ++slot) {
+        if (!save->isSlotUsed(slot)) return s32(slot);
+    }
+    return 0;
 }
 
 void uSaveLoadGUI::resetPanels() {
@@ -177,10 +215,24 @@ bool uSaveLoadGUI::isSettled() const {
     return true;
 }
 
-void uSaveLoadGUI::load(u32 slot) {
-    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = slot;
-    // The loaded game starts auto-play's scene state afresh.
+void uSaveLoadGUI::load(u32 slot, bool shortcut) {
+    mLoadSlot = slot;
+    mLoadShortcut = shortcut;
+    // A game being loaded starts auto-play's scene state afresh.
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->resetScene();
+    if (uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, true)) jobs->runRoutine(uSaveDataGUI::LOAD_SLOT, s32(slot));
+    setRoutine(LOADING);
+}
+
+void uSaveLoadGUI::stepLoad() {
+    const uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, false);
+    if (jobs != nullptr && (jobs->mRno & 0xFFu) != uSaveDataGUI::IDLE) return;
+    if (jobs == nullptr || !jobs->isFound()) {
+        // The list stays for another choice; the shortcut showed none.
+        if (mLoadShortcut) return leave(RESULT_CANCELLED);
+        return setRoutine(SHOWN);
+    }
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLastSlot = mLoadSlot;
     leave(RESULT_LOADED);
 }
 
@@ -204,7 +256,7 @@ bool uSaveLoadGUI::continueLatest() {
         }
     }
     if (newest < 0) return false;
-    load(u32(newest));
+    load(u32(newest), true);
     return true;
 }
 
@@ -212,27 +264,115 @@ void uSaveLoadGUI::move() {
     uAppGUI::move();
     switch (getRoutine()) {
     case OPENING:
-        // Only the load mode waits for the player; the other modes leave
-        // without loading.
-        if (mMode != MODE_LOAD) {
+        // The load and save lists wait for the player; the other modes
+        // leave without loading.
+        if (mMode != MODE_LOAD && mMode != MODE_SAVE) {
             leave(RESULT_LEFT);
         } else {
             setRoutine(SHOWN);
         }
         break;
     case SHOWN:
-        if (triggered(BUTTON_CANCEL)) {
-            leave(RESULT_CANCELLED);
-        } else if (triggered(BUTTON_BACK)) {
-            mCursor = mCursor > 0 ? mCursor - 1 : s32(PANEL_NUM) - 1;
-        } else if (triggered(BUTTON_ON)) {
-            mCursor = mCursor + 1 < s32(PANEL_NUM) ? mCursor + 1 : 0;
-        } else if (triggered(BUTTON_DECIDE)) {
-            const sAppSaveData* save = sAppSaveData::getInstance();
-            if (save != nullptr && save->isSlotUsed(u32(mCursor)) && !mPanelBusy[mCursor]) load(u32(mCursor));
-        }
+        stepShown();
+        break;
+    case LOADING:
+        stepLoad();
+        break;
+    case SAVING:
+        stepSave();
         break;
     default:
         break;
     }
+}
+
+void uSaveLoadGUI::stepShown() {
+    if (triggered(BUTTON_CANCEL)) {
+        cancel();
+    } else if (triggered(BUTTON_BACK)) {
+        mCursor = mCursor > 0 ? mCursor - 1 : s32(PANEL_NUM) - 1;
+    } else if (triggered(BUTTON_ON)) {
+        mCursor = mCursor + 1 < s32(PANEL_NUM) ? mCursor + 1 : 0;
+    } else if (triggered(BUTTON_DECIDE)) {
+        const sAppSaveData* save = sAppSaveData::getInstance();
+        if (save == nullptr || mPanelBusy[mCursor]) return;
+        // Any slot takes a save; only a used one can be loaded.
+        if (mMode == MODE_SAVE) return setRoutine(SAVING, SAVE_ASK);
+        if (save->isSlotUsed(u32(mCursor))) load(u32(mCursor), false);
+    }
+}
+
+// Left by the player: a list the options screen started fades to black and
+// hands the screen its main step back. Leaving the save list reports 3, so
+// that no caller takes it for a finished save.
+void uSaveLoadGUI::cancel() {
+    mOptionWord |= OPTION_LEFT;
+    uVaskOptionGUI* options = guiOf<uVaskOptionGUI>(kOptionsGUI, false);
+    if (options != nullptr && options->isSaveLoadRunning()) {
+        nAreaService::fadeMaster(0.0f, 1.0f, kLeaveFadeFrames);
+        options->resumeFromSaveLoad();
+    }
+    leave(mMode == MODE_SAVE ? RESULT_LEFT : RESULT_CANCELLED);
+}
+
+// The cursor's slot: the question, then the system file and the slot, each
+// write filed once more when the save layer asks for its retry form.
+void uSaveLoadGUI::stepSave() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    uSaveDataGUI* jobs = guiOf<uSaveDataGUI>(kSaveDataGUI, true);
+    uSysMsgGUI* question = guiOf<uSysMsgGUI>(kSysMsgGUI, true);
+    const u32 slot = u32(mCursor);
+    if (save == nullptr || jobs == nullptr) return endSave();
+    switch (getStep()) {
+    case SAVE_ASK:
+        if (question == nullptr) return setRoutine(SAVING, SAVE_STORE);
+        // The two-answer form: the cursor's answer, yes first.
+        question->open(save->isSlotUsed(slot) ? MESSAGE_OVERWRITE : MESSAGE_WRITE_EMPTY, 4, 2, true, false);
+        return setRoutine(SAVING, SAVE_ANSWER);
+    case SAVE_ANSWER: {
+        const s32 answer = question != nullptr ? answerOf(*question) : 0;
+        if (answer < 0) return;
+        return answer == 0 ? setRoutine(SAVING, SAVE_STORE) : endSave();
+    }
+    case SAVE_STORE:
+        if (save->isBusy()) return;
+        save->beginSave();
+        save->storeAll(slot, 0, false);
+        return setRoutine(SAVING, SAVE_SYSTEM);
+    case SAVE_SYSTEM:
+    case SAVE_SYSTEM_AGAIN:
+        jobs->startSaveSystem(getStep() == SAVE_SYSTEM_AGAIN);
+        return setRoutine(SAVING, SAVE_SYSTEM_WAIT);
+    case SAVE_GAME:
+    case SAVE_GAME_AGAIN:
+        jobs->startSaveGame(slot, getStep() == SAVE_GAME_AGAIN);
+        return setRoutine(SAVING, SAVE_GAME_WAIT);
+    case SAVE_SYSTEM_WAIT:
+    case SAVE_GAME_WAIT: {
+        if (!jobs->isJobDone()) return;
+        const bool system = getStep() == SAVE_SYSTEM_WAIT;
+        if (jobs->isJobFailed()) return endSave();
+        if (jobs->isRetryRequested()) return setRoutine(SAVING, system ? SAVE_SYSTEM_AGAIN : SAVE_GAME_AGAIN);
+        if (system) return setRoutine(SAVING, SAVE_GAME);
+        save->commitSystemBuffer();
+        save->endSave();
+        save->mLastSlot = slot;
+        mOptionWord |= OPTION_SAVED;
+        if (question != nullptr) question->open(MESSAGE_SAVED, 1, 2, true, false);
+        return setRoutine(SAVING, SAVE_TOLD);
+    }
+    case SAVE_TOLD:
+        if (question != nullptr && question->isBusy() && answerOf(*question) < 0) return;
+        return endSave();
+    default:
+        return endSave();
+    }
+}
+
+// Back to the list; a save that began and failed is ended (a written one
+// ended as it was committed).
+void uSaveLoadGUI::endSave() {
+    sAppSaveData* save = sAppSaveData::getInstance();
+    if (save != nullptr && getStep() >= SAVE_SYSTEM && getStep() != SAVE_TOLD) save->endSave();
+    setRoutine(SHOWN);
 }

@@ -4,6 +4,7 @@
 
 #include "app/main/sMain.h"
 #include "app/vibration/sVibration.h"
+#include "game/app/area/AreaServices.h"
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "game/app/sAppPad.h"
@@ -70,6 +71,8 @@ constexpr const char* kDefaultButtons[uVaskOptionGUI::PAGE_NUM] = {
 constexpr f32 kFrameRate = 60.0f;
 constexpr u32 kSaveDataGUI = 19;
 constexpr u32 kSysMsgGUI = 20;
+constexpr u32 kSaveLoadGUI = 54;
+constexpr f32 kFadeFrames = 8.0f;
 // System dialog messages.
 constexpr s32 kRestoreQuestion = 77;
 constexpr s32 kTitleQuestion = 48;
@@ -81,6 +84,7 @@ constexpr s32 kCollectionQuitQuestion = 80;
 bool hasItems(s32 page) { return page >= 0 && page < uVaskOptionGUI::PAGE_NUM && kItemCounts[page] != 0; }
 
 f32 gain(u8 value) { return value == 0 ? 1.0f : 0.0f; }
+
 
 }  // namespace
 
@@ -407,11 +411,11 @@ void uVaskOptionGUI::restoreDefaults() {
 }
 
 void uVaskOptionGUI::decide() {
+    if (mLoadChosen != 0) return;
     if (mFocus == FOCUS_ITEMS) {
         if (mPage == PAGE_SAVE_LOAD) {
             playSound(SOUND_DECIDE);
             mSaveChoice = mItemCursor == 0 ? 1 : 0;
-            if (mSaveChoice == 0) mLoadChosen = 1;
             nTitleGUI::setSequence(*this, mpRows[mPage][mItemCursor], SEQ_DECIDED);
             setRoutine(SAVE_LOAD);
         } else if (hasItems(mPage) && mItemCursor == itemCount(mPage)) {
@@ -435,6 +439,7 @@ void uVaskOptionGUI::decide() {
 }
 
 void uVaskOptionGUI::cancel() {
+    mLoadChosen = 0;
     if (mFocus == FOCUS_ITEMS) {
         leaveItem();
         mFocus = FOCUS_MENU;
@@ -465,13 +470,40 @@ void uVaskOptionGUI::stepMain() {
     }
 }
 
+// In a game the screen fades to black and the save/load screen takes over
+// in the chosen mode (the decided panel's sequence is not waited for: the
+// layout's sequences may loop, and the fade covers it); the collection has no
+// saved games and stays on its page.
 void uVaskOptionGUI::stepSaveLoad() {
-    // A load is the owner's to run; it closes the screen once done.
-    if (mLoadChosen != 0 && !mCollection) return;
     // Quitting or leaving for the title after saving: the owner saves on
     // the quit request once the screen has closed.
     const sOption* option = sOption::getInstance();
     if (option != nullptr && option->mQuit) return setRoutine(CLOSING, CLOSE_BEGIN);
+    if (mCollection) return setRoutine(SHOWN);
+    sAppGUI* gui = sAppGUI::getInstance();
+    cUnit* unit = gui != nullptr ? gui->getGUI(kSaveLoadGUI) : nullptr;
+    if (unit == nullptr || !unit->isKindOf(&uSaveLoadGUI::DTI)) return setRoutine(SHOWN);
+    nAreaService::fadeMaster(0.0f, 1.0f, kFadeFrames);
+    mLoadChosen = 1;
+    if (sAppSaveData* save = sAppSaveData::getInstance()) save->mLoadScreenOpen = 1;
+    const s32 mode = mSaveChoice != 0 ? uSaveLoadGUI::MODE_SAVE : uSaveLoadGUI::MODE_LOAD;
+    static_cast<uSaveLoadGUI*>(unit)->start(mode, 0, true, true, uSaveLoadGUI::NO_START_SLOT, false, false, false);
+    setRoutine(SAVE_LOAD_WAIT, WAIT_FADE);
+}
+
+void uVaskOptionGUI::resumeFromSaveLoad() {
+    mLoadChosen = 0;
+    setRoutine(SAVE_LOAD_WAIT, WAIT_RESUME);
+}
+
+void uVaskOptionGUI::stepSaveLoadWait() {
+    if (getSubRoutine() == WAIT_FADE && !nAreaService::isFading()) return setRoutine(SAVE_LOAD_WAIT, WAIT_LIST);
+    if (getSubRoutine() != WAIT_RESUME || nAreaService::isFading()) return;
+    sAppGUI* gui = sAppGUI::getInstance();
+    const cUnit* unit = gui != nullptr ? gui->peekGUI(kSaveLoadGUI) : nullptr;
+    if (unit != nullptr && (unit->mRno & 0xFFu) != uSaveLoadGUI::IDLE) return;
+    mInputWait = INPUT_WAIT;
+    refreshHighlights();
     setRoutine(SHOWN);
 }
 
@@ -639,6 +671,9 @@ void uVaskOptionGUI::move() {
         break;
     case SAVE_LOAD:
         stepSaveLoad();
+        break;
+    case SAVE_LOAD_WAIT:
+        stepSaveLoadWait();
         break;
     case RESTORE_DEFAULTS:
         stepRestoreDialog();

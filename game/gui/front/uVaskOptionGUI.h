@@ -28,6 +28,7 @@ public:
         SAVE_LOAD = 5,
         RESTORE_DEFAULTS = 6,
         QUIT = 7,
+        SAVE_LOAD_WAIT = 8,
         QUIT_DIALOG = 9,
         FINISHED = 10
     };
@@ -128,6 +129,11 @@ public:
     // The auto-play kind item: a running auto-play switches to the mode
     // the kind now chooses.
     static void setAutoPlayKind(u8 kind);
+    // The save/load screen hands the main step back (routine 8, sub-routine
+    // 2): the flag is cleared, the main step follows once no fade runs and
+    // the list has closed.
+    void resumeFromSaveLoad();
+    bool isSaveLoadRunning() const { return mLoadChosen != 0; }
     // The entries read their settings again.
     void refreshEntries() { ++mRefreshCount; }
     u32 getRefreshCount() const { return mRefreshCount; }
@@ -137,7 +143,8 @@ public:
     cGUIInstance* menuPanel(u32 entry) const { return entry < MENU_PANEL_NUM ? mpMenuPanels[entry] : nullptr; }
     cGUIInstance* pageContainer(s32 page) const { return page >= 0 && page < PAGE_NUM ? mpContainers[page] : nullptr; }
 
-    // Set when the player chose to load a game from the screen.
+    // The save/load flag: set while the save/load screen this screen started
+    // runs (its owner hides the screen and runs the list's fades meanwhile).
     u8 mLoadChosen = 0;
     u8 mOptionBytes[2] = {};
     // Set when the text language was switched to 1 on the screen.
@@ -169,6 +176,8 @@ private:
     void finishClose();
     static uSaveDataGUI* saveJobs();
     void stepSaveLoad();
+    enum SaveLoadWait : u32 { WAIT_FADE = 0, WAIT_LIST = 1, WAIT_RESUME = 2 };
+    void stepSaveLoadWait();
     // The questions: restore defaults, leave for the title
     // and quit. Routine 7's sub-routines 0 and 20 are the owner's: close at
     // once.

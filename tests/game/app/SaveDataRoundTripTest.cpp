@@ -21,6 +21,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/AreaTestSupport.h"
+#include "game/support/MenuTestSupport.h"
 #include "platform/ScratchDir.h"
 #include "platform/online/Online.h"
 #include "platform/online/Storage.h"
@@ -254,6 +255,21 @@ TEST_F(SaveDataRoundTripTest, AFailedAutoSaveRecoversThroughTheSaveLoadScreen) {
     EXPECT_TRUE(mpOption->mOptionOpen);
     EXPECT_FALSE(save().isGameImageLocked());
     nOnline::setStorageMissing(false);
+    // The list offers a save of its own; counting resumes once the player
+    // leaves it.
+    for (u32 f = 0; f < 10; ++f) {
+        mpAutoSave->update();
+        mSystems.step();
+    }
+    EXPECT_EQ(screen->getRoutine(), u32(uSaveLoadGUI::SHOWN));
+    EXPECT_EQ(mpAutoSave->getMode(), sAutoSave::MODE_RECOVERING);
+    nMenuTest::ScriptedWindows windows;
+    Owned<sAppPad> pad{kxNew<sAppPad>()};
+    pad->setup();
+    pad->mReaders[0].mTrigger[uSaveLoadGUI::BUTTON_CANCEL] = true;
+    mSystems.step();
+    pad->mReaders[0].mTrigger[uSaveLoadGUI::BUTTON_CANCEL] = false;
+    EXPECT_EQ(screen->getResult(), uSaveLoadGUI::RESULT_LEFT);
     ASSERT_TRUE(autoSaveUntil([&] { return mpAutoSave->getMode() == sAutoSave::MODE_COUNTING; }));
     EXPECT_FALSE(mpOption->mOptionOpen);
 }

@@ -314,21 +314,46 @@ TEST_F(FrontGUILeastFormsTest, SaveDataRoutinesLoadSoundFilesAndCreateOnlyMissin
 TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewestSlot) {
     auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
     ASSERT_NE(list, nullptr);
+    ASSERT_NE(opened(gui().getGUI(19)), nullptr);
+    mpSave->setStorage(&mStorage);
+    mpSave->setup();
     EXPECT_FALSE(list->continueLatest()) << "no slot in use";
     EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
+    // Slot files as a save writes them; `until` steps while the list loads.
+    const auto writeSlot = [&](u32 slot) {
+        ASSERT_EQ(mpSave->saveGame(slot, false), 0u);
+        while (mpSave->isBusy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    const auto untilLoaded = [&] {
+        for (u32 frame = 0; frame < 2000 && list->getRoutine() == uSaveLoadGUI::LOADING; ++frame) {
+            step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    };
 
-    // Load mode: an unused slot cannot be chosen; the next, used one can.
+    // Load mode: an unused slot cannot be chosen; a used one whose file is
+    // missing is not loaded (the list waits); a used one whose file loads is.
     mpSave->getSlotInfo(1)->mTag = nSaveBlock::SUMMARY_TAG;
+    mpSave->getSlotInfo(2)->mTag = nSaveBlock::SUMMARY_TAG;
+    writeSlot(1);
     list->start(0, 0, true, true, 99, false, false, false);
     step();
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN));
     step(1, {0});
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 0 is empty";
     step(1, {11});
+    step(1, {11});
     step(1, {0});
+    untilLoaded();
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << "slot 2's file does not load";
+    EXPECT_EQ(mpSave->mLastSlot, sAppSaveData::SLOT_NONE);
+    step(1, {13});
+    step(1, {0});
+    untilLoaded();
     EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
     EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
     EXPECT_EQ(mpSave->mLastSlot, 1);
+    mpSave->getSlotInfo(2)->mTag = 0;
 
     // Cancel, and back from slot 0 wraps to slot 19.
     list->start(0, 0, true, true, 99, false, false, false);
@@ -352,15 +377,110 @@ TEST_F(FrontGUILeastFormsTest, TheSaveLoadScreenLoadsLeavesAndContinuesTheNewest
     for (const auto& [slot, time] : times) {
         mpSave->getSlotInfo(slot)->mTag = nSaveBlock::SUMMARY_TAG;
         mpSave->getSlotInfo(slot)->mTime = time;
+        writeSlot(slot);
     }
     list->mPanelBusy[7] = true;
     EXPECT_FALSE(list->isSettled());
     EXPECT_TRUE(list->continueLatest());
+    untilLoaded();
+    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LOADED);
     EXPECT_EQ(mpSave->mLastSlot, 20) << "slot 7 is busy";
     list->resetPanels();
     EXPECT_TRUE(list->isSettled());
+    mpSave->getSlotInfo(7)->mTime = 30;
     EXPECT_TRUE(list->continueLatest());
+    untilLoaded();
     EXPECT_EQ(mpSave->mLastSlot, 7);
+    mpSave->setStorage(nullptr);
+}
+
+// The save list: the cursor starts on the slot last saved to, else on the
+// first empty one; a decided slot is asked about (45 empty, 46 used) and
+// written only on yes, the system file with it, after which the list waits
+// for the next choice; leaving it reports 3, never the 1 of a finished save.
+TEST_F(FrontGUILeastFormsTest, TheSaveListWritesTheDecidedSlotOnlyOnceTheQuestionIsAnsweredYes) {
+    auto* list = opened(static_cast<uSaveLoadGUI*>(gui().getSaveLoadGUI()));
+    auto* dialog = opened(static_cast<uSysMsgGUI*>(gui().getSysMsgGUI()));
+    ASSERT_NE(opened(gui().getGUI(19)), nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    mpSave->setStorage(&mStorage);
+    mpSave->setup();
+    const auto untilListWaits = [&] {
+        for (u32 frame = 0; frame < 2000 && list->getRoutine() != uSaveLoadGUI::SHOWN; ++frame) {
+            step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return list->getRoutine() == uSaveLoadGUI::SHOWN;
+    };
+
+    struct Start {
+        const char* mWhat;
+        s32 mUsed;
+        u32 mLast;
+        s32 mCursor;
+    };
+    const Start starts[] = {{"nothing used", -1, sAppSaveData::SLOT_NONE, 0},
+                            {"slot 0 used", 0, sAppSaveData::SLOT_NONE, 1},
+                            {"slot 4 saved to last", 0, 4, 4}};
+    for (const Start& c : starts) {
+        if (c.mUsed >= 0) mpSave->getSlotInfo(u32(c.mUsed))->mTag = nSaveBlock::SUMMARY_TAG;
+        mpSave->mLastSlot = c.mLast;
+        list->start(uSaveLoadGUI::MODE_SAVE, 0, true, true, 99, false, false, false);
+        step();
+        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SHOWN)) << c.mWhat;
+        EXPECT_EQ(list->mCursor, c.mCursor) << c.mWhat;
+    }
+    mpSave->getSlotInfo(0)->mTag = 0;
+    mpSave->mLastSlot = sAppSaveData::SLOT_NONE;
+
+    // Slot 1, empty: answered no, nothing is written.
+    list->start(uSaveLoadGUI::MODE_SAVE, 0, true, true, 99, false, false, false);
+    step(1);
+    step(1, {uSaveLoadGUI::BUTTON_ON});
+    ASSERT_EQ(list->mCursor, 1);
+    step(1, {uSaveLoadGUI::BUTTON_DECIDE});
+    step(2);
+    EXPECT_EQ(dialog->mMessageNo, uSaveLoadGUI::MESSAGE_WRITE_EMPTY);
+    EXPECT_TRUE(dialog->isBusy());
+    step(1, {uSysMsgGUI::BUTTON_RIGHT});
+    step(1, {uSysMsgGUI::BUTTON_DECIDE});
+    ASSERT_TRUE(untilListWaits());
+    EXPECT_FALSE(dialog->isBusy());
+    EXPECT_FALSE(mStorage.exists("gear_game01.dat"));
+    EXPECT_EQ(list->mOptionWord & uSaveLoadGUI::OPTION_SAVED, 0u);
+
+    // Yes: the system file and the slot, the summary taken, then message 14.
+    step(1, {uSaveLoadGUI::BUTTON_DECIDE});
+    step(2);
+    step(1, {uSysMsgGUI::BUTTON_DECIDE});
+    for (u32 frame = 0; frame < 2000 && dialog->mMessageNo != uSaveLoadGUI::MESSAGE_SAVED; ++frame) {
+        step();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(dialog->mMessageNo, uSaveLoadGUI::MESSAGE_SAVED);
+    EXPECT_TRUE(mStorage.exists("gear_sys.dat"));
+    EXPECT_TRUE(mStorage.exists("gear_game01.dat"));
+    EXPECT_TRUE(mpSave->isSlotUsed(1));
+    EXPECT_EQ(mpSave->mLastSlot, 1u);
+    EXPECT_NE(list->mOptionWord & uSaveLoadGUI::OPTION_SAVED, 0u);
+    EXPECT_FALSE(mpSave->isGameImageLocked()) << "the save ended";
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::SAVING)) << "until the message is read";
+    step(2);
+    step(1, {uSysMsgGUI::BUTTON_DECIDE});
+    ASSERT_TRUE(untilListWaits());
+
+    // A used slot is asked about as an overwrite; cancel leaves with 3.
+    step(1, {uSaveLoadGUI::BUTTON_DECIDE});
+    step(2);
+    EXPECT_EQ(dialog->mMessageNo, uSaveLoadGUI::MESSAGE_OVERWRITE);
+    step(1, {uSysMsgGUI::BUTTON_RIGHT});
+    step(1, {uSysMsgGUI::BUTTON_DECIDE});
+    ASSERT_TRUE(untilListWaits());
+    step(1, {uSaveLoadGUI::BUTTON_CANCEL});
+    EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+    EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
+    mpSave->setStorage(nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/app/sAppSystems.h"
 #include "game/gui/framework/GameGUILayouts.h"
 #include "game/gui/front/TitleGUIParts.h"
+#include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/support/AppResourceFixture.h"
 #include "game/support/MemorySaveStorage.h"
@@ -344,22 +345,51 @@ TEST_F(OptionsScreenTest, ADisplayItemIsStoredAtOnceAndTheLanguageItemsStayOutOf
     EXPECT_NE(mpOption->mTransparencySetting, 3);
 }
 
-TEST_F(OptionsScreenTest, ChoosingLoadInAGameWaitsForTheOwner) {
-    Options* options = open(sLauncher::EPISODE_QK);
-    ASSERT_NE(options, nullptr);
-    ASSERT_EQ(options->getPage(), Options::PAGE_SAVE_LOAD);
-    frame({Options::BUTTON_DECIDE});
-    frame({Options::BUTTON_DOWN});
-    EXPECT_EQ(nTitleGUI::sequenceOf(options->rowPanel(Options::PAGE_SAVE_LOAD, 1)), Options::SEQ_SELECTED);
-    EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(0)), Options::SEQ_OWNER);
-    frame({Options::BUTTON_DECIDE});
-    EXPECT_EQ(options->mLoadChosen, 1);
-    EXPECT_EQ(options->mSaveChoice, 0);
-    EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD);
-    options->setRoutine(Options::AFTER_LOAD);
-    mpUnits->update();
-    EXPECT_EQ(options->getRoutine(), Options::FINISHED);
-    EXPECT_EQ(options->mChanged, 0) << "nothing changed";
+// Save and load in a game: the save/load screen starts in the chosen mode
+// with the screen's save/load flag set (its owner runs the list's fades
+// meanwhile). A load is closed by the owner; a save list the player leaves
+// hands the main step back.
+TEST_F(OptionsScreenTest, SaveOrLoadInAGameStartsTheSaveLoadScreenAndWaitsForIt) {
+    struct Case {
+        const char* mWhat;
+        u32 mItem;
+        s32 mMode;
+    };
+    for (const Case& c : {Case{"load", 1, uSaveLoadGUI::MODE_LOAD}, Case{"save", 0, uSaveLoadGUI::MODE_SAVE}}) {
+        SCOPED_TRACE(c.mWhat);
+        Options* options = open(sLauncher::EPISODE_QK);
+        ASSERT_NE(options, nullptr);
+        auto* list = static_cast<uSaveLoadGUI*>(gui().getGUI(54));
+        ASSERT_NE(list, nullptr);
+        mpUnits->update();
+        ASSERT_EQ(options->getPage(), Options::PAGE_SAVE_LOAD);
+        frame({Options::BUTTON_DECIDE});
+        presses(Options::BUTTON_DOWN, c.mItem);
+        EXPECT_EQ(nTitleGUI::sequenceOf(options->rowPanel(Options::PAGE_SAVE_LOAD, c.mItem)), Options::SEQ_SELECTED);
+        EXPECT_EQ(nTitleGUI::sequenceOf(options->menuPanel(0)), Options::SEQ_OWNER);
+        pad().mOn[Options::BUTTON_DECIDE] = pad().mTrigger[Options::BUTTON_DECIDE] = true;
+        mpUnits->update();
+        pad().mOn[Options::BUTTON_DECIDE] = pad().mTrigger[Options::BUTTON_DECIDE] = false;
+        EXPECT_EQ(options->mSaveChoice, c.mItem == 0 ? 1 : 0);
+        if (options->getRoutine() == Options::SAVE_LOAD) mpUnits->update();
+        EXPECT_EQ(options->getRoutine(), Options::SAVE_LOAD_WAIT);
+        EXPECT_EQ(options->mLoadChosen, 1);
+        EXPECT_EQ(list->mMode, c.mMode);
+        EXPECT_NE(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+        if (c.mMode == uSaveLoadGUI::MODE_LOAD) {
+            options->setRoutine(Options::AFTER_LOAD);
+            mpUnits->update();
+            EXPECT_EQ(options->getRoutine(), Options::FINISHED);
+            EXPECT_EQ(options->mChanged, 0) << "nothing changed";
+            continue;
+        }
+        frame({uSaveLoadGUI::BUTTON_CANCEL});
+        EXPECT_EQ(list->getRoutine(), u32(uSaveLoadGUI::IDLE));
+        EXPECT_EQ(list->getResult(), uSaveLoadGUI::RESULT_LEFT);
+        EXPECT_EQ(options->getRoutine(), Options::SHOWN);
+        EXPECT_EQ(options->mLoadChosen, 0);
+        EXPECT_EQ(options->mFocus, Options::FOCUS_ITEMS) << "back on the save panel";
+    }
 }
 
 }  // namespace

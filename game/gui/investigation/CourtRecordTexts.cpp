@@ -76,7 +76,7 @@ uBackLogGUICtrl* backLogCtrl() {
 
 }  // namespace
 
-uCourtRecordGUI::uCourtRecordGUI() {
+uCourtRecordGUI::uCourtRecordGUI() : uAppGUI(LAYOUT) {
     uBackLogGUICtrl* log = backLogCtrl();
     if (log == nullptr) return;
     log->addOpenListener(this, [](void* self) { static_cast<uCourtRecordGUI*>(self)->mInputEnabled = 0; });

@@ -110,6 +110,9 @@ public:
     // Binds the strip and its 18 slots, the arrows, the plate, the page
     // indicator (hidden), the group and the swipe objects of the layout.
     void bindParts();
+    // The parts lie in the layout's objects and go with them: a layout
+    // loaded again has none until they are bound anew.
+    void releaseResource() override;
     cGUIInstAnimation* mpThumbnailInstance = nullptr;
     cGUIInstAnimation* mpPageIndicator = nullptr;
     cGUIInstNull* mpGroupInstance = nullptr;
@@ -346,8 +349,9 @@ public:
         u32 mLabelRefreshes = 0;
     };
 
-    // Input follows the back log: off while it is open (its listeners, when
-    // the back-log controller exists); the destructor removes them.
+    // On the court record's layout; input follows the back log: off while it
+    // is open (its listeners, when the back-log controller exists); the
+    // destructor removes them.
     uCourtRecordGUI();
     ~uCourtRecordGUI() override;
     // The set-up: loaded stopped (bits 17-25 of the flag word cleared, bit

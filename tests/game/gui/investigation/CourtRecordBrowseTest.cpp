@@ -325,9 +325,10 @@ TEST_F(CourtRecordBrowseTest, ThePlateAndTheGroupMakeRoomForTheSpeakersNameTag) 
     kxDelete(window);
 }
 
-// The set-up leaves the record stopped, closed and drawn in the first view
-// only, at priority 220, so that the first request opens it; it holds the
-// placeholder picture until the record goes, once however often it is set up.
+// The set-up binds the record's own layout and leaves it stopped, closed and
+// drawn in the first view only, at priority 220, so that the first request
+// opens it; it holds the placeholder picture until the record goes, once
+// however often it is set up. A layout loaded anew drops the old one's parts.
 TEST_F(CourtRecordBrowseTest, TheSetUpLeavesTheRecordStoppedSoThatARequestOpensIt) {
     const s32 references = mpPlaceholder->getRefCount();
     auto* own = kxNew<uCourtRecordGUI>();
@@ -339,10 +340,16 @@ TEST_F(CourtRecordBrowseTest, TheSetUpLeavesTheRecordStoppedSoThatARequestOpensI
     EXPECT_EQ(own->getPriority(), 220u);
     EXPECT_EQ(own->mButtonGuides[0].itemCount(), 3u);
     EXPECT_EQ(own->mpPlaceholderTexture, mpPlaceholder);
+    EXPECT_NE(own->mpThumbnailInstance, nullptr) << "the record's own layout, bound at set-up";
     own->init();
     EXPECT_EQ(mpPlaceholder->getRefCount(), references + 1);
     own->requestOpen();
     EXPECT_EQ(own->getState(), uCourtRecordGUI::ROUTINE_OPEN);
+    // The parts went with the layout they lay in.
+    own->loadLayout(nSampleData::kCourtRecordLayout);
+    EXPECT_EQ(own->mpThumbnailInstance, nullptr);
+    EXPECT_EQ(own->mThumbnails[0].mpChild, nullptr);
+    own->advanceFrame(0.0f);
     kxDelete(own);
     EXPECT_EQ(mpPlaceholder->getRefCount(), references);
 }

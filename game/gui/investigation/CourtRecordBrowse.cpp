@@ -213,6 +213,9 @@ bool uCourtRecordGUI::isBrowsingHeld() const {
 void uCourtRecordGUI::stepBrowse() {
     if (isBrowsingHeld()) return;
     if ((scenarioStatus(32) && mTutorial == 0) || nSubPanel::systemDialogShown()) return;
+    // Auto-play leaves a record opened from the menu (sub-panel state 11)
+    // by its own rule; it checks that it runs and the state itself.
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->closeCourtRecordForMenu();
     if (!mTabSwitch && !pointerInput()) padInput();
 }
 

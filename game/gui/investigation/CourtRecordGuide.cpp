@@ -1,5 +1,7 @@
 // uCourtRecordGUI: its sixteen button-guide requests and the choice among
 // them while the record is browsed or comes to rest.
+#include <iterator>
+
 #include "game/app/sAppGUI.h"
 #include "game/app/sInputAction.h"
 #include "game/gui/investigation/InvestigationSupport.h"
@@ -45,20 +47,23 @@ void uCourtRecordGUI::init() {
     mRno = 0;
     loadMessageFiles();
     bindParts();
+    mDetail.setup(this);
+    holdPlaceholder();
     mSwipeDistance = 128.0f;
     setPriority(220);
     fillButtonGuides();
 }
 
-void uCourtRecordGUI::fillButtonGuides() {
+void uCourtRecordGUI::fillGuide(cButtonGuideRequest& request, const s32* buttons, u32 count) {
     const sInputAction* input = sInputAction::getInstance();
     const s32 mode = input != nullptr ? input->getInputMode() : sInputAction::MODE_PAD;
     const s32 style = mode == sInputAction::MODE_POINTER || mode == sInputAction::MODE_KEYBOARD ? 4 : 3;
-    for (u32 n = 0; n < GUIDE_NUM; ++n) {
-        mButtonGuides[n] = cButtonGuideRequest{};
-        for (s32 button : kGuideButtons[n])
-            if (button != 0) mButtonGuides[n].addItem(button, -1, style);
-    }
+    request = cButtonGuideRequest{};
+    for (u32 n = 0; n < count && buttons[n] != 0; ++n) request.addItem(buttons[n], -1, style);
+}
+
+void uCourtRecordGUI::fillButtonGuides() {
+    for (u32 n = 0; n < GUIDE_NUM; ++n) fillGuide(mButtonGuides[n], kGuideButtons[n], u32(std::size(kGuideButtons[n])));
 }
 
 bool uCourtRecordGUI::canExamine() const {

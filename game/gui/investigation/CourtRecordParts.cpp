@@ -202,3 +202,8 @@ void uCourtRecordGUI::bindParts() {
     mpSwipeObject = kindOf<cGUIObjNull>(childOf(mpThumbnailInstance, "Null"));
     mpSwipeHitObject = kindOf<cGUIObjPolygon>(childOf(mpThumbnailInstance, "base"));
 }
+
+void uCourtRecordGUI::releaseResource() {
+    uAppGUI::releaseResource();
+    bindParts();
+}

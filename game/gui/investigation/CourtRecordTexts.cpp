@@ -1,5 +1,6 @@
 // uCourtRecordGUI: the entries' texts, pictures and detail words, read from
 // the built-in tables and the message files.
+#include "app/resource/sResource.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
@@ -75,7 +76,7 @@ uBackLogGUICtrl* backLogCtrl() {
 
 }  // namespace
 
-uCourtRecordGUI::uCourtRecordGUI() {
+uCourtRecordGUI::uCourtRecordGUI() : uAppGUI(LAYOUT) {
     uBackLogGUICtrl* log = backLogCtrl();
     if (log == nullptr) return;
     log->addOpenListener(this, [](void* self) { static_cast<uCourtRecordGUI*>(self)->mInputEnabled = 0; });
@@ -88,6 +89,17 @@ uCourtRecordGUI::~uCourtRecordGUI() {
         log->removeCloseListener(this);
     }
     releaseMessageFiles();
+    // A page turn cut short still holds its strip's pictures.
+    releaseTextureQueue();
+    mDetail.destroyPanels();
+    if (sResource* manager = sResource::getInstance(); manager != nullptr && mpPlaceholderTexture != nullptr)
+        manager->release(mpPlaceholderTexture);
+}
+
+void uCourtRecordGUI::holdPlaceholder() {
+    sResource* manager = sResource::getInstance();
+    if (manager != nullptr && mpPlaceholderTexture != nullptr) manager->release(mpPlaceholderTexture);
+    mpPlaceholderTexture = requestPicture(nullptr, sResource::OPTION_SYNC);
 }
 
 void uCourtRecordGUI::loadMessageFiles() {

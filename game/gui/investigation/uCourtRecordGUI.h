@@ -110,6 +110,9 @@ public:
     // Binds the strip and its 18 slots, the arrows, the plate, the page
     // indicator (hidden), the group and the swipe objects of the layout.
     void bindParts();
+    // The parts lie in the layout's objects and go with them: a layout
+    // loaded again has none until they are bound anew.
+    void releaseResource() override;
     cGUIInstAnimation* mpThumbnailInstance = nullptr;
     cGUIInstAnimation* mpPageIndicator = nullptr;
     cGUIInstNull* mpGroupInstance = nullptr;
@@ -272,8 +275,31 @@ public:
     s32 mPlateOldId = 0;
     u8 mAddedWhileExamining = 0;
 
+    // A request of `buttons` in display order (a 0 ends them early), each
+    // with the input mode's icon kind: 4 pointer or keyboard, 3 the pad.
+    static void fillGuide(cButtonGuideRequest& request, const s32* buttons, u32 count);
+
     // The evidence detail view.
-    struct cDetail {
+    class cDetail : public KxObject {
+        KX_DECLARE_CLASS(uCourtRecordGUI::cDetail)
+
+    public:
+        // ---- Its set-up ----
+        // Its panels: the evidence sub-panel, the point-out panel and the
+        // subtitles window on GUI line 16, the page number on line 17.
+        enum Panel : u32 { PANEL_EVIDENCE, PANEL_POINT_OUT, PANEL_SUBTITLES, PANEL_PAGE_NO, PANEL_NUM };
+        // A {1}, B {28, 2, 56}, C {27, 1}, D {56}.
+        enum Guide : u32 { GUIDE_A, GUIDE_B, GUIDE_C, GUIDE_D, GUIDE_NUM };
+        // The owner kept, its panels made (hidden until a detail shows them;
+        // those of an earlier set-up go) and the four requests filled.
+        void setup(uCourtRecordGUI* owner);
+        // The panels go with the owner.
+        void destroyPanels();
+        cUnit* getPanel(u32 panel) const { return panel < PANEL_NUM ? mPanels[panel].get() : nullptr; }
+        cUnitRef mOwner;
+        cUnitRef mPanels[PANEL_NUM];
+        cButtonGuideRequest mGuides[GUIDE_NUM];
+
         // Either of its two animation routines runs.
         bool isAnimating() const { return mAnimating; }
         // Its own timer is at or below 0.
@@ -323,15 +349,21 @@ public:
         u32 mLabelRefreshes = 0;
     };
 
-    // Input follows the back log: off while it is open (its listeners, when
-    // the back-log controller exists); the destructor removes them.
+    // On the court record's layout; input follows the back log: off while it
+    // is open (its listeners, when the back-log controller exists); the
+    // destructor removes them.
     uCourtRecordGUI();
     ~uCourtRecordGUI() override;
     // The set-up: loaded stopped (bits 17-25 of the flag word cleared, bit
     // 16 set), closed, the message files of the text language, the
-    // layout's parts, draw priority 220 and the button-guide requests
-    // filled for the input mode.
+    // layout's parts, the placeholder picture held, draw priority 220 and
+    // the button-guide requests filled for the input mode.
     void init() override;
+    // The placeholder picture stays loaded while the record lives, so that
+    // every slot's fall-back is at hand without a load (released by the
+    // destructor).
+    void holdPlaceholder();
+    cResource* mpPlaceholderTexture = nullptr;
 
     // ---- Entry texts and pictures (the built-in tables) ----
     // The message files: common texts, evidence names and captions, profile

@@ -462,6 +462,17 @@ TEST_F(AutoClearTrialTest, TheMenuStateClosesTheCourtRecordOnceThePageTimerRanOu
     autoPlay().closeCourtRecordForMenu();
     EXPECT_TRUE(pressed(sAutoPlay::BUTTON_CANCEL));
     EXPECT_EQ(autoPlay().mTargetReady, 0);
+
+    // The browsing record gives auto-play that chance each frame, in the
+    // menu state only.
+    for (s32 state : {11, 5}) {
+        clearPresses();
+        panel().mState = state;
+        panel().mStateProc = uSubPanelCtrlGUI::PROC_RUN;
+        record().setRoutine(uCourtRecordGUI::ROUTINE_BROWSE);
+        record().postMove();
+        EXPECT_EQ(pressed(sAutoPlay::BUTTON_CANCEL), state == 11) << state;
+    }
 }
 
 }  // namespace

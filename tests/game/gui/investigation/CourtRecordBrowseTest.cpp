@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/system/KxErrorReporter.h"
 #include "game/app/sOption.h"
@@ -21,7 +22,14 @@
 #include "game/gui/investigation/CourtRecordTables.h"
 #include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "gui/instance/cGUIInstAnimation.h"
+#include "game/gui/framework/uSubTitlesWindowGUI.h"
+#include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
+#include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/sound/AppSoundServices.h"
+#include "game/sound/SteppedSoundFront.h"
+#include "game/table/sAppTable.h"
 #include "gui/object/cGUIObjChildAnimationRoot.h"
 
 namespace {
@@ -46,7 +54,11 @@ protected:
         for (u32 id = 1; id <= count; ++id) {
             mpScenario->addEvidence(id);
             const char* picture = uCourtRecordGUI::getEntryPicture(0, s32(id));
-            if (picture[0] != '\0' && mpResource->getResource(&rTexture::DTI, picture, sResource::OPTION_FIND_ONLY) == nullptr)
+            if (picture[0] == '\0') continue;
+            // A picture held already is found with a reference of its own.
+            if (cResource* held = mpResource->getResource(&rTexture::DTI, picture, sResource::OPTION_FIND_ONLY))
+                mpResource->release(held);
+            else
                 addTexture(picture);
         }
     }
@@ -313,9 +325,12 @@ TEST_F(CourtRecordBrowseTest, ThePlateAndTheGroupMakeRoomForTheSpeakersNameTag) 
     kxDelete(window);
 }
 
-// The set-up leaves the record stopped, closed and drawn in the first view
-// only, at priority 220, so that the first request opens it.
+// The set-up binds the record's own layout and leaves it stopped, closed and
+// drawn in the first view only, at priority 220, so that the first request
+// opens it; it holds the placeholder picture until the record goes, once
+// however often it is set up. A layout loaded anew drops the old one's parts.
 TEST_F(CourtRecordBrowseTest, TheSetUpLeavesTheRecordStoppedSoThatARequestOpensIt) {
+    const s32 references = mpPlaceholder->getRefCount();
     auto* own = kxNew<uCourtRecordGUI>();
     own->mRno = 0x0306;
     own->init();
@@ -324,9 +339,118 @@ TEST_F(CourtRecordBrowseTest, TheSetUpLeavesTheRecordStoppedSoThatARequestOpensI
     EXPECT_EQ(own->getDrawView(), 1u);
     EXPECT_EQ(own->getPriority(), 220u);
     EXPECT_EQ(own->mButtonGuides[0].itemCount(), 3u);
+    EXPECT_EQ(own->mpPlaceholderTexture, mpPlaceholder);
+    EXPECT_NE(own->mpThumbnailInstance, nullptr) << "the record's own layout, bound at set-up";
+    own->init();
+    EXPECT_EQ(mpPlaceholder->getRefCount(), references + 1);
     own->requestOpen();
     EXPECT_EQ(own->getState(), uCourtRecordGUI::ROUTINE_OPEN);
+    // The parts went with the layout they lay in.
+    own->loadLayout(nSampleData::kCourtRecordLayout);
+    EXPECT_EQ(own->mpThumbnailInstance, nullptr);
+    EXPECT_EQ(own->mThumbnails[0].mpChild, nullptr);
+    own->advanceFrame(0.0f);
     kxDelete(own);
+    EXPECT_EQ(mpPlaceholder->getRefCount(), references);
+}
+
+// The set-up gives the detail view its owner, its panels hidden on their GUI
+// lines and its four requests; a second set-up makes the panels anew, and
+// they go with the record.
+TEST_F(CourtRecordBrowseTest, TheDetailViewsSetUpFilesItsPanelsHiddenAndTheyGoWithTheRecord) {
+    using Detail = uCourtRecordGUI::cDetail;
+    auto* own = kxNew<uCourtRecordGUI>();
+    own->init();
+    cUnitRef earlier(own->mDetail.getPanel(Detail::PANEL_PAGE_NO));
+    own->init();
+    EXPECT_EQ(own->mDetail.mOwner.get(), own);
+    const struct {
+        u32 panel;
+        const KxDTI* kind;
+        u32 line;
+    } panels[] = {
+        {Detail::PANEL_EVIDENCE, &uPairReasoningSubGUI::DTI, sAppUnit::LINE_GUI_00},
+        {Detail::PANEL_POINT_OUT, &uInvestigationPointOutPanelGUI::DTI, sAppUnit::LINE_GUI_00},
+        {Detail::PANEL_SUBTITLES, &uSubTitlesWindowGUI::DTI, sAppUnit::LINE_GUI_00},
+        {Detail::PANEL_PAGE_NO, &uPageNoGUI::DTI, sAppUnit::LINE_GUI_01},
+    };
+    cUnitRef made[Detail::PANEL_NUM];
+    for (const auto& p : panels) {
+        cUnit* unit = own->mDetail.getPanel(p.panel);
+        ASSERT_NE(unit, nullptr) << p.panel;
+        EXPECT_TRUE(unit->isKindOf(p.kind)) << p.panel;
+        EXPECT_FALSE(unit->isShown()) << p.panel;
+        EXPECT_EQ(unit->getMoveLine(), p.line) << p.panel;
+        made[p.panel].set(unit);
+    }
+    const std::vector<s32> guides[Detail::GUIDE_NUM] = {{1}, {28, 2, 56}, {27, 1}, {56}};
+    for (u32 n = 0; n < Detail::GUIDE_NUM; ++n) {
+        const cButtonGuideRequest& request = own->mDetail.mGuides[n];
+        std::vector<s32> actions;
+        for (u32 k = 0; k < request.itemCount(); ++k) actions.push_back(request.mItems[k].mAction);
+        EXPECT_EQ(actions, guides[n]) << n;
+        EXPECT_EQ(request.mItems[0].mBar[0], 3u) << "the pad's icons";
+    }
+    mpUnits->update();
+    mpUnits->update();
+    EXPECT_EQ(earlier.get(), nullptr) << "the first set-up's panel is gone";
+    kxDelete(own);
+    mpUnits->update();
+    mpUnits->update();
+    for (const cUnitRef& panel : made) EXPECT_EQ(panel.get(), nullptr);
+}
+
+// A record deleted while its page turns gives back the pictures it was
+// loading for the strip (page 2 forwards wraps its slot 10 onto evidence 1).
+TEST_F(CourtRecordBrowseTest, ARecordDeletedDuringAPageTurnGivesBackTheStripsPictures) {
+    listEvidence(9);
+    cResource* first = mpResource->getResource(&rTexture::DTI, uCourtRecordGUI::getEntryPicture(0, 1), sResource::OPTION_FIND_ONLY);
+    ASSERT_NE(first, nullptr);
+    const s32 references = first->getRefCount();
+    auto* own = kxNew<uCourtRecordGUI>();
+    own->moveCursor(8, true, false, true);
+    ASSERT_EQ(own->getState(), uCourtRecordGUI::ROUTINE_PAGE_TURN);
+    EXPECT_EQ(first->getRefCount(), references + 1) << "queued for the strip";
+    kxDelete(own);
+    EXPECT_EQ(first->getRefCount(), references);
+    mpResource->release(first);
+}
+
+// The cursor's sounds over a sound front whose system table plays row n as
+// request n (row 0 marks "none yet"): a move within the page plays SE 17
+// only with two or more entries, a move onto another page SE 31.
+TEST_F(CourtRecordBrowseTest, AMoveWithinThePageSoundsOnlyWithTwoOrMoreEntries) {
+    constexpr s32 kNone = 99;
+    SteppedSoundFront front;
+    ASSERT_NE(front.mpSound, nullptr);
+    nQK::APP_TABLE_SE_SYS rows{};
+    for (u32 row = 0; row < nQK::APP_TABLE_SE_SYS::ROW_COUNT; ++row) rows.list[row].no = s32(row);
+    rows.list[0].no = kNone;
+    auto* tables = kxNew<nQK::sAppTable>();
+    tables->mSE_SYS = &rows;
+    nAppSoundServices::useTables(tables);
+    const struct {
+        u32 count;
+        s32 from, to, request;
+    } cases[] = {
+        {1, 0, 1, kNone},  // wraps onto the only entry
+        {1, 0, 0, kNone},
+        {2, 0, 1, 17},
+        {2, 1, -1, 17},
+        {9, 0, 8, 31},
+    };
+    for (const auto& c : cases) {
+        mpScenario->clearEvidence();
+        listEvidence(c.count);
+        mpRecord->moveCursor(c.from, false, false, true);
+        browse();
+        front.mpSound->requestSeQK(0, 0, nullptr, false);
+        mpRecord->moveCursor(c.to, true, true, true);
+        EXPECT_EQ(front.mpSound->getLastRequest(), c.request) << c.count << " " << c.from << " " << c.to;
+    }
+    nAppSoundServices::useTables(nullptr);
+    tables->mSE_SYS = nullptr;
+    kxDelete(tables);
 }
 
 TEST_F(CourtRecordBrowseTest, OnePageKeepsArrowsAndIndicatorHiddenAndTheStripWrapsOverWholePages) {

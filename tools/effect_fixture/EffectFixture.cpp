@@ -596,6 +596,30 @@ Block billboardFadeBlock(uint32_t flags, std::array<float, 4> distances, std::ar
     return block;
 }
 
+Block lensFlareKindBlock(const LensFlareKind& kind) {
+    Block block(416 + 32 * kind.elements.size());
+    const uint8_t count = kind.count.value_or(uint8_t(kind.elements.size()));
+    block.u32(4, kind.drawFlags).f32(40, kind.growth);
+    block.u16(64, uint16_t(count | (kind.axisType & 0xF) << 8 | (kind.rotationOrder & 0xF) << 12));
+    block.u16(66, kind.textureWord).u16(68, kind.fadeMargin);
+    for (size_t i = 0; i < 6; ++i) block.f32(72 + 4 * i, kind.offset[i]);
+    if (kind.fade) {
+        for (size_t i = 0; i < 48 && i < kind.fade->bytes().size(); ++i) block.u8(96 + i, kind.fade->bytes()[i]);
+    }
+    for (size_t i = 0; i < 4; ++i) block.f32(144 + 4 * i, kind.shader[i]);
+    if (!kind.animation.empty()) block.text(160, kind.animation);
+    if (!kind.texture.empty()) block.text(288, kind.texture);
+    for (size_t i = 0; i < kind.elements.size(); ++i) {
+        const LensFlareElement& e = kind.elements[i];
+        const size_t at = 416 + 32 * i;
+        block.u32(at, uint32_t(e.frameSet) | uint32_t(e.frame) << 8 | uint32_t(e.textureParam) << 16);
+        block.u32(at + 4, e.color).u16(at + 8, e.pivot[0]).u16(at + 10, e.pivot[1]).u32(at + 12, e.shading);
+        block.f32(at + 16, e.scale).f32(at + 20, e.position).f32(at + 24, e.rotation).f32(at + 28, e.rotationPerDistance);
+    }
+    if (kind.offsetCurve) block.link(70, *kind.offsetCurve);
+    return block;
+}
+
 std::vector<uint8_t> writeStrip(const std::vector<StripPart>& parts, uint32_t joints) {
     std::vector<uint8_t> body(parts.size() * 4, 0);
     uint32_t vertices = 0, indices = 0;

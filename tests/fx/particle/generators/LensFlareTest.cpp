@@ -162,7 +162,11 @@ TEST_F(LensFlareTest, ElementVerticesLieAlongTheFlareLine) {
     play(threeElements());
     if (HasFatalFailure()) return;
     mpSystem->mDefaultScreenSize[0] = 32, mpSystem->mDefaultScreenSize[1] = 32;  // viewport factor 2
+    // Drawn after updates that swap the key slots: both keep the light and its colours.
+    for (u32 i = 0; i < 3; ++i) mpEffect->update();
+    ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
     cLensFlareRecord& p = particle();
+    EXPECT_FLOAT_EQ(p.previous().x, 1.0f);
     EXPECT_FLOAT_EQ(p.current().x, 1.0f);
     for (const u32* colors : {mpGenerator->elementColors(p, 0), mpGenerator->elementColors(p, 1)}) {
         EXPECT_EQ(colors[0], 0xFF2040C0u);

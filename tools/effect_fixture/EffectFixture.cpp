@@ -833,6 +833,31 @@ std::vector<uint8_t> particleKindsSeed(uint8_t selector, uint8_t variant, const 
     return out;
 }
 
+// Lens flares (selector 17: type 7): three elements along the line with
+// frames, flips, pivots and turning by distance, their light faded past
+// the edge with the parameter block; and one light that follows an offset
+// curve.
+bool writeLensFlareSeeds(const std::string& base) {
+    LensFlareKind flare;
+    flare.axisType = 0, flare.fadeMargin = 40, flare.textureWord = 0x3000 | 5;
+    flare.fade = billboardFadeBlock(1u << 1 | 1u << 29, {0, 0, 100, 200}, {0, 0}, 0.25f);
+    flare.shader = {1.0f, 0.5f, 0.25f, 0.0f};
+    LensFlareElement a;
+    a.frame = 3, a.pivot = {16, 16}, a.shading = 200, a.scale = 2.0f, a.rotation = 1.0f, a.rotationPerDistance = 0.1f;
+    LensFlareElement b = a;
+    b.frameSet = 1, b.frame = 9, b.position = 0.5f, b.color = 0x80FF8040u, b.textureParam = 7;
+    LensFlareElement c = a;
+    c.frameSet = 200, c.position = 1.0f, c.pivot = {64, 0};
+    flare.elements = {a, b, c};
+    LensFlareKind curved;
+    curved.offsetCurve = curveBlock(curveInterpolation(1), {vectorKey(0, {0, 0.5f, 0, 0, 0, 0}),
+                                                            vectorKey(8, {1.0f, 0, 0.5f, 0.5f, 0, 0})});
+    curved.elements = {a};
+    return writeFile(base + "particle_kinds_lens_flare.bin", particleKindsSeed(17, 0, lensFlareKindBlock(flare))) &&
+           writeFile(base + "particle_kinds_lens_flare_curve.bin",
+                     particleKindsSeed(17, 0, lensFlareKindBlock(curved)));
+}
+
 }  // namespace
 
 bool writeSeeds(const std::string& folder) {
@@ -915,6 +940,7 @@ bool writeSeeds(const std::string& folder) {
                    particleKindsSeed(16, 0, polygonStripKindBlock(frozen)))) {
         return false;
     }
+    if (!writeLensFlareSeeds(base)) return false;
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;

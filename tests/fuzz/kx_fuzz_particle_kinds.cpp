@@ -16,7 +16,9 @@
 // models: both draw types of every live particle's part, layers and range;
 // polygon strips: a translate and both draw types through the owner's draw
 // with a slice of the strip area; filters: the requests of the updates
-// queued to the filter units of a drawn move line).
+// queued to the filter units of a drawn move line; lens flares: a
+// translate and the draw of every element, once with the light moved
+// outside the viewport).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +47,7 @@
 #include "fx/particle/ParticleKindMath.h"
 #include "fx/particle/cParticleGeneratorPolygonStrip.h"
 #include "fx/particle/generators/cParticleGeneratorTrail.h"
+#include "fx/particle/cParticleGeneratorLensFlare.h"
 #include "app/unit/sUnit.h"
 #include "fx/effect/EffectModelServices.h"
 #include "fx/particle/generators/cParticleGeneratorPrimModel.h"
@@ -71,7 +74,7 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26, 7};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -220,6 +223,25 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                             effect->drawGenerators(draw, 200, reinterpret_cast<u8*>(slice.data()), false);
                         }
                     }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
+                continue;
+            }
+            if (m->isKindOf(&cParticleGeneratorLensFlare::DTI)) {
+                auto* g = static_cast<cParticleGeneratorLensFlare*>(m);
+                g->translate({0.5f, 0.0f, 0.0f, 0.0f});
+                primitives->beginFrame();
+                static cDraw::ViewConstants flareView{};
+                for (u32 i = 0; i < 4; ++i) flareView.mView[i * 5] = 1.0f;
+                flareView.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &flareView, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    g->draw(draw);
+                    for (cParticleNodeBase* n = const_cast<cParticleNodeBase*>(g->getLiveHead()); n != nullptr;
+                         n = n->mpNext) {
+                        n->mPos[0] = n->mPos[1] = {1e6f, -1e6f, 0.0f, 0.0f};
+                    }
+                    g->draw(draw);
                     primitives->endContexts(draw, nullptr, 0);
                 }
                 continue;

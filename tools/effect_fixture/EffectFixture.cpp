@@ -615,6 +615,30 @@ Block billboardFadeBlock(uint32_t flags, std::array<float, 4> distances, std::ar
     return block;
 }
 
+Block lensFlareKindBlock(const LensFlareKind& kind) {
+    Block block(416 + 32 * kind.elements.size());
+    const uint8_t count = kind.count.value_or(uint8_t(kind.elements.size()));
+    block.u32(4, kind.drawFlags).f32(40, kind.growth);
+    block.u16(64, uint16_t(count | (kind.axisType & 0xF) << 8 | (kind.rotationOrder & 0xF) << 12));
+    block.u16(66, kind.textureWord).u16(68, kind.fadeMargin);
+    for (size_t i = 0; i < 6; ++i) block.f32(72 + 4 * i, kind.offset[i]);
+    if (kind.fade) {
+        for (size_t i = 0; i < 48 && i < kind.fade->bytes().size(); ++i) block.u8(96 + i, kind.fade->bytes()[i]);
+    }
+    for (size_t i = 0; i < 4; ++i) block.f32(144 + 4 * i, kind.shader[i]);
+    if (!kind.animation.empty()) block.text(160, kind.animation);
+    if (!kind.texture.empty()) block.text(288, kind.texture);
+    for (size_t i = 0; i < kind.elements.size(); ++i) {
+        const LensFlareElement& e = kind.elements[i];
+        const size_t at = 416 + 32 * i;
+        block.u32(at, uint32_t(e.frameSet) | uint32_t(e.frame) << 8 | uint32_t(e.textureParam) << 16);
+        block.u32(at + 4, e.color).u16(at + 8, e.pivot[0]).u16(at + 10, e.pivot[1]).u32(at + 12, e.shading);
+        block.f32(at + 16, e.scale).f32(at + 20, e.position).f32(at + 24, e.rotation).f32(at + 28, e.rotationPerDistance);
+    }
+    if (kind.offsetCurve) block.link(70, *kind.offsetCurve);
+    return block;
+}
+
 std::vector<uint8_t> writeStrip(const std::vector<StripPart>& parts, uint32_t joints) {
     std::vector<uint8_t> body(parts.size() * 4, 0);
     uint32_t vertices = 0, indices = 0;
@@ -828,6 +852,31 @@ std::vector<uint8_t> particleKindsSeed(uint8_t selector, uint8_t variant, const 
     return out;
 }
 
+// Lens flares (selector 18: type 7): three elements along the line with
+// frames, flips, pivots and turning by distance, their light faded past
+// the edge with the parameter block; and one light that follows an offset
+// curve.
+bool writeLensFlareSeeds(const std::string& base) {
+    LensFlareKind flare;
+    flare.axisType = 0, flare.fadeMargin = 40, flare.textureWord = 0x3000 | 5;
+    flare.fade = billboardFadeBlock(1u << 1 | 1u << 29, {0, 0, 100, 200}, {0, 0}, 0.25f);
+    flare.shader = {1.0f, 0.5f, 0.25f, 0.0f};
+    LensFlareElement a;
+    a.frame = 3, a.pivot = {16, 16}, a.shading = 200, a.scale = 2.0f, a.rotation = 1.0f, a.rotationPerDistance = 0.1f;
+    LensFlareElement b = a;
+    b.frameSet = 1, b.frame = 9, b.position = 0.5f, b.color = 0x80FF8040u, b.textureParam = 7;
+    LensFlareElement c = a;
+    c.frameSet = 200, c.position = 1.0f, c.pivot = {64, 0};
+    flare.elements = {a, b, c};
+    LensFlareKind curved;
+    curved.offsetCurve = curveBlock(curveInterpolation(1), {vectorKey(0, {0, 0.5f, 0, 0, 0, 0}),
+                                                            vectorKey(8, {1.0f, 0, 0.5f, 0.5f, 0, 0})});
+    curved.elements = {a};
+    return writeFile(base + "particle_kinds_lens_flare.bin", particleKindsSeed(18, 0, lensFlareKindBlock(flare))) &&
+           writeFile(base + "particle_kinds_lens_flare_curve.bin",
+                     particleKindsSeed(18, 0, lensFlareKindBlock(curved)));
+}
+
 }  // namespace
 
 bool writeSeeds(const std::string& folder) {
@@ -926,6 +975,7 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_trail_faded.bin", particleKindsSeed(17, 0, trailKindBlock(everyFrame)))) {
         return false;
     }
+    if (!writeLensFlareSeeds(base)) return false;
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;

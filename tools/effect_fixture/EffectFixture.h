@@ -412,6 +412,38 @@ Block billboardLightBlock(std::array<float, 3> offset, uint32_t color, float val
 // The 48-byte fade block: flags, the near and far distances, the angles and floor.
 Block billboardFadeBlock(uint32_t flags, std::array<float, 4> distances, std::array<float, 2> angles, float floor);
 
+// Type 7 (LensFlare), which has no draw block: the draw flags at 4 and the
+// growth at 40 as the other kinds, the element-count word at 64 (count,
+// axis type in bits 8-11, rotation order in 12-15), the texture word at 66
+// (texture id in bits 0-10, flip u, flip v and turn in bits 12-14), the
+// fade margin at 68, the offset curve at 70, the offset angle ranges at 72,
+// the fade block at 96, the shader parameters at 144, the animation and
+// texture paths at 160 and 288 and the 32-byte elements from 416.
+struct LensFlareElement {
+    uint8_t frameSet = 0, frame = 0;
+    uint16_t textureParam = 0;
+    uint32_t color = 0xFFFFFFFF;
+    std::array<uint16_t, 2> pivot{};
+    uint32_t shading = 128;
+    float scale = 1.0f, position = 0.0f, rotation = 0.0f, rotationPerDistance = 0.0f;
+};
+struct LensFlareKind {
+    uint32_t drawFlags = 0;
+    uint8_t axisType = 4, rotationOrder = 0;
+    uint16_t textureWord = 0;
+    uint16_t fadeMargin = 0;
+    std::array<float, 6> offset{};  // {base, range} of the three angles
+    std::optional<Block> offsetCurve;
+    std::optional<Block> fade;  // 48 bytes, written in place
+    std::array<float, 4> shader{};
+    float growth = 1.0f;
+    std::string texture, animation;
+    std::vector<LensFlareElement> elements;
+    // The count byte when it should not match the elements written.
+    std::optional<uint8_t> count;
+};
+Block lensFlareKindBlock(const LensFlareKind& kind);
+
 // "ean": pattern records and their frames.
 struct AnimFrame {
     uint16_t x = 0, y = 0, w = 0, h = 0;

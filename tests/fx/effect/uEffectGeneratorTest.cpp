@@ -164,7 +164,7 @@ TEST_F(uEffectGeneratorTest, UnknownCodesAndClassesNotBuiltFailAfterTheEarlierGe
     EXPECT_EQ(generatorsOf(*mpEffect).size(), 2u);  // left linked for the release
     mpEffect->releaseGenerators();
     mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
-    load({{0, 7}});  // the lens flare is not built yet
+    load({{0, 16}});  // the custom generator is not built yet
     EXPECT_FALSE(mpEffect->createGenerators());
     EXPECT_EQ(setupBits(), u32(uEffect::MODE_SETUP_ALLOC));
     mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;

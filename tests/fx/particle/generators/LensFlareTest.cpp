@@ -1,0 +1,263 @@
+// Lens flares: the draw's arithmetic (edge fade, viewport factor, element
+// centres, angles), the binding of generated entries, and one light played
+// by an effect unit whose elements are read back from the frame's primitive
+// memory vertex by vertex.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "effect_fixture/EffectFixture.h"
+#include "fx/effect/rEffectAnim.h"
+#include "fx/particle/cParticleGeneratorLensFlare.h"
+#include "fx/particle/generators/BillboardVertices.h"
+#include "fx/support/ParticleEntryFixture.h"
+
+namespace {
+
+using nEffectFixture::LensFlareElement;
+using nEffectFixture::LensFlareKind;
+
+constexpr f32 kPi = 3.14159265f;
+
+TEST(LensFlareArithmetic, EdgeFadeMultipliesTheFactorsOfBothAxes) {
+    struct Case {
+        const char* name;
+        f32 x, y;
+        u32 margin;
+        s32 want;
+    };
+    const Case cases[] = {
+        {"inside", 100, 100, 80, 256},
+        {"on the right and bottom border", 1280, 720, 80, 256},
+        {"on the left and top border", 0, 0, 80, 256},
+        {"20 right", 1300, 100, 80, 192},
+        {"20 right, 40 below", 1300, 760, 80, 96},
+        {"20 left, 40 above", -20, -40, 80, 96},
+        {"at the margin", 1360, 100, 80, 0},
+        {"past the margin below", 100, 900, 80, 0},
+        {"no margin, outside", 1281, 100, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lensFlareEdgeAlpha(c.x, c.y, 1280, 720, c.margin, 256), c.want) << c.name;
+}
+
+TEST(LensFlareArithmetic, ViewportFactorCentresAndAngles) {
+    EXPECT_FLOAT_EQ(lensFlareViewportFactor(1920, 1080, 1280, 720), 1.5f);
+    EXPECT_FLOAT_EQ(lensFlareViewportFactor(1280, 720, 1280, 720), 1.0f);
+    EXPECT_FLOAT_EQ(lensFlareViewportFactor(1920, 720, 1280, 720), 1.0f) << "the smaller ratio";
+    EXPECT_FLOAT_EQ(lensFlareViewportFactor(640, 720, 1280, 720), 0.5f);
+    EXPECT_FLOAT_EQ(lensFlareViewportFactor(640, 360, 0, 0), 1.0f) << "no reference size";
+
+    // Position 0.5 is the screen centre wherever the light is; 0 the light, 1 the mirrored point.
+    const f32 lights[3][2] = {{0, 0}, {1300, -50}, {200.5f, 600}};
+    for (const auto& light : lights) {
+        f32 at[2];
+        lensFlareElementCentre(at, light[0], light[1], 1280, 720, 0.5f);
+        EXPECT_FLOAT_EQ(at[0], 640.0f);
+        EXPECT_FLOAT_EQ(at[1], 360.0f);
+        lensFlareElementCentre(at, light[0], light[1], 1280, 720, 0.0f);
+        EXPECT_FLOAT_EQ(at[0], light[0]);
+        EXPECT_FLOAT_EQ(at[1], light[1]);
+        lensFlareElementCentre(at, light[0], light[1], 1280, 720, 1.0f);
+        EXPECT_FLOAT_EQ(at[0], 1280 - light[0]);
+        EXPECT_FLOAT_EQ(at[1], 720 - light[1]);
+    }
+
+    struct Angle {
+        f32 base, perDistance, distance;
+        u16 want;
+    };
+    const Angle angles[] = {
+        {kPi / 2, 0.0f, 7.0f, 1024},
+        {0.0f, kPi / 8, 4.0f, 1024},
+        {2 * kPi + kPi / 2, 0.0f, 0.0f, 1024},  // 12 bits: a whole turn drops out
+        {kPi, 0.0f, 0.0f, 2048},
+    };
+    for (const Angle& a : angles) {
+        cLensFlareElement e{};
+        e.mRotation = a.base, e.mRotationPerDistance = a.perDistance;
+        EXPECT_EQ(lensFlareAngle(e, a.distance), a.want) << a.base << " " << a.perDistance;
+    }
+}
+
+TEST(LensFlareArithmetic, ElementPrimitiveWord) {
+    const u32 particle = 0x1Fu | 5u << 5 | 0x3FFu << 16 | 1u << 26;
+    const u32 word = lensFlarePrimitiveWord(particle, 0, 9);
+    EXPECT_EQ(word & 0x1F, 13u);
+    EXPECT_EQ(word >> 5 & 0x7FF, 5u) << "the particle's texture id";
+    EXPECT_EQ(word >> 16 & 0x3FF, 9u);
+    EXPECT_EQ(word >> 26 & 1, 1u) << "the flips stay";
+    EXPECT_EQ(lensFlarePrimitiveWord(particle, 0x10044, 9) >> 5 & 0x7FF, 0x44u) << "the element's texture parameter";
+}
+
+class LensFlareTest : public ParticleEntryFixture<cParticleGeneratorLensFlare> {
+protected:
+    void play(const LensFlareKind& kind) {
+        loadEntry(nParticleTest::stillEntry(7, nEffectFixture::lensFlareKindBlock(kind)));
+        if (HasFatalFailure()) return;
+        startUnit(true);
+        if (HasFatalFailure()) return;
+        bearOne();
+    }
+    cLensFlareRecord& particle() {
+        return *static_cast<cLensFlareRecord*>(const_cast<cParticleNodeBase*>(mpGenerator->getLiveHead()));
+    }
+    // The tags of one frame's draw.
+    std::vector<nPrim::TagEntry> drawTags() {
+        std::vector<nPrim::TagEntry> tags;
+        captureTags([&](const cPrim& prim, const nPrim::TagEntry& e) {
+            mRecordIndex = prim.mRecordIndex;
+            tags.push_back(e);
+        });
+        return tags;
+    }
+    static const cLensFlareVertex* vertices(const nPrim::TagEntry& e) {
+        return static_cast<const cLensFlareVertex*>(e.mpVertices);
+    }
+    u32 mRecordIndex = 0;
+};
+
+// Three elements: at the light, at the centre and at the mirrored point.
+LensFlareKind threeElements() {
+    LensFlareKind kind;
+    kind.axisType = 0;  // the light's direction +X: world (1, 0, 0), pixel (48, 32)
+    kind.drawFlags = 1;  // automatic priority
+    LensFlareElement a;
+    a.color = 0xFF2040C0u, a.pivot = {32, 32}, a.shading = 200, a.scale = 2.0f, a.position = 0.0f;
+    a.rotation = kPi / 2;
+    LensFlareElement b = a;
+    b.color = 0x80FFFFFFu, b.position = 0.5f, b.scale = 0.5f, b.pivot = {0, 64}, b.rotation = 0.0f;
+    b.rotationPerDistance = kPi / (2 * std::sqrt(5.0f));
+    LensFlareElement c = a;
+    c.position = 1.0f, c.textureParam = 0x21, c.shading = 0;
+    kind.elements = {a, b, c};
+    return kind;
+}
+
+}  // namespace
+
+TEST_F(LensFlareTest, EntriesWithoutElementsOrWithElementsPastTheBlockAreRefused) {
+    LensFlareKind none;
+    loadEntry(nParticleTest::stillEntry(7, nEffectFixture::lensFlareKindBlock(none)));
+    if (HasFatalFailure()) return;
+    startUnit(false, "no elements");
+
+    LensFlareKind overrun = threeElements();
+    overrun.count = 200;
+    loadEntry(nParticleTest::stillEntry(7, nEffectFixture::lensFlareKindBlock(overrun)));
+    if (HasFatalFailure()) return;
+    startUnit(false, "200 elements declared, past the list's body");
+
+    play(threeElements());
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mpGenerator->mNodeStride, 224u + 32u) << "224 bytes and 3 x 8 colour bytes rounded to 16";
+    EXPECT_EQ(mpGenerator->mDrawType, cParticleGeneratorLensFlare::DRAW_FLARE);
+    EXPECT_EQ(mpGenerator->mFlags2 >> 20 & 0xF, 0u) << "the axis type";
+    // The direction axis keeps its default (6): the no-motion flag stays clear.
+    EXPECT_EQ(mpGenerator->mState & cParticleGeneratorLensFlare::STATE_NO_MOTION, 0u);
+}
+
+TEST_F(LensFlareTest, ElementVerticesLieAlongTheFlareLine) {
+    play(threeElements());
+    if (HasFatalFailure()) return;
+    mpSystem->mDefaultScreenSize[0] = 32, mpSystem->mDefaultScreenSize[1] = 32;  // viewport factor 2
+    // Drawn after updates that swap the key slots: both keep the light and its colours.
+    for (u32 i = 0; i < 3; ++i) mpEffect->update();
+    ASSERT_EQ(mpGenerator->getLiveCount(), 1u);
+    cLensFlareRecord& p = particle();
+    EXPECT_FLOAT_EQ(p.previous().x, 1.0f);
+    EXPECT_FLOAT_EQ(p.current().x, 1.0f);
+    for (const u32* colors : {mpGenerator->elementColors(p, 0), mpGenerator->elementColors(p, 1)}) {
+        EXPECT_EQ(colors[0], 0xFF2040C0u);
+        EXPECT_EQ(colors[1], 0x80FFFFFFu);
+    }
+    const std::vector<nPrim::TagEntry> tags = drawTags();
+    ASSERT_EQ(tags.size(), 3u);
+    struct Want {
+        f32 x, y;
+        u32 color;
+        u16 size, angle;
+        s8 left, right, top, bottom, shading;
+        u32 textureId;
+    };
+    // Without an animation the frame is the 64 x 64 default; corners from the pivot in 4-texel units.
+    const Want want[3] = {
+        {48, 32, 0xFF2040C0u, 4 * 256, 1024, -8, 8, 8, -8, 72, 0},
+        {32, 32, 0x80FFFFFFu, 256, 1024, 0, 16, 16, 0, 72, 0},
+        {16, 32, 0xFF2040C0u, 4 * 256, 1024, -8, 8, 8, -8, -128, 0x21},
+    };
+    const cBillboardCornerTexels texels = billboardCornerTexels(0, 0, 64, 64, 0);
+    for (u32 i = 0; i < 3; ++i) {
+        const nPrim::TagEntry& e = tags[i];
+        const Want& w = want[i];
+        EXPECT_EQ(e.mVertexCount, 4u);
+        EXPECT_EQ(e.mIndexCount, 6u);
+        EXPECT_EQ(e.mStateWord & 0x1F, 13u) << i;
+        EXPECT_EQ(e.mStateWord >> 16 & 0x3FF, mRecordIndex) << i;
+        EXPECT_EQ(e.mStateWord >> 5 & 0x7FF, w.textureId) << i;
+        EXPECT_EQ(e.mStateWord >> 54 & 1, 1u) << i << ": bit 22 of the high half";
+        EXPECT_EQ(e.mStateWord >> 63, 0u) << i << ": no parameter block";
+        EXPECT_EQ(e.mSortKey >> 12 & 0x7FFF, 0u) << i << ": automatic priority sorts as 0";
+        for (u32 v = 0; v < 4; ++v) {
+            const cLensFlareVertex& x = vertices(e)[v];
+            EXPECT_FLOAT_EQ(x.mPosition[0], w.x) << i << " " << v;
+            EXPECT_FLOAT_EQ(x.mPosition[1], w.y) << i << " " << v;
+            EXPECT_EQ(x.mPosition[2], 0.0f);
+            EXPECT_EQ(x.mColor, w.color) << i;
+            EXPECT_EQ(x.mU, texels.mU[v]) << i << " " << v;
+            EXPECT_EQ(x.mV, texels.mV[v]) << i << " " << v;
+            EXPECT_EQ(x.mSize, w.size) << i;
+            EXPECT_NEAR(x.mAngle, w.angle, 1) << i;
+            EXPECT_EQ(x.mCornerX, (v & 1) != 0 ? w.right : w.left) << i << " " << v;
+            EXPECT_EQ(x.mCornerY, (v & 2) != 0 ? w.bottom : w.top) << i << " " << v;
+            EXPECT_EQ(x.mShading, w.shading) << i;
+            EXPECT_EQ(x.mConstant, 16u);
+        }
+    }
+}
+
+TEST_F(LensFlareTest, FramesFlipsMarginFadeAndTheParameterBlock) {
+    std::vector<uint8_t> grid = nEffectFixture::gridAnim2x2();
+    rEffectAnim anim;
+    ASSERT_TRUE(nParticleTest::loadBytes(anim, grid));
+    LensFlareKind kind = threeElements();
+    kind.textureWord = 1u << 12;  // flip u
+    kind.fadeMargin = 32;
+    kind.shader = {1.0f, 2.0f, 3.0f, 4.0f};
+    kind.fade = nEffectFixture::billboardFadeBlock(1u << 1, {0, 0, 0, 0}, {0, 0}, 0).f32(44, 0.75f);
+    kind.elements[0].frameSet = 0, kind.elements[0].frame = 3;  // the fourth cell
+    kind.elements[1].frameSet = 0, kind.elements[1].frame = 9;  // past the set: frame 0
+    kind.elements[2].frameSet = 40;                             // past the table: set 0, frame 0
+    play(kind);
+    if (HasFatalFailure()) return;
+    entryState().mpResource[rEffectList::SLOT_ANIMATION] = &anim;
+    // 8 pixels right of the viewport over a margin of 32: 3/4 of the alpha.
+    cLensFlareRecord& p = particle();
+    p.mPos[0] = p.mPos[1] = {2.5f, 0.0f, 0.0f, 0.0f};
+    const std::vector<nPrim::TagEntry> tags = drawTags();
+    ASSERT_EQ(tags.size(), 3u);
+    const u16 rects[3][2] = {{32, 32}, {0, 0}, {0, 0}};
+    const u32 alphas[3] = {0xFF * 192 >> 8, 0x80 * 192 >> 8, 0xFF * 192 >> 8};
+    for (u32 i = 0; i < 3; ++i) {
+        const cBillboardCornerTexels texels = billboardCornerTexels(rects[i][0], rects[i][1], 32, 32, kBillboardFlipU);
+        for (u32 v = 0; v < 4; ++v) {
+            EXPECT_EQ(vertices(tags[i])[v].mU, texels.mU[v]) << i << " " << v;
+            EXPECT_EQ(vertices(tags[i])[v].mV, texels.mV[v]) << i << " " << v;
+        }
+        EXPECT_EQ(vertices(tags[i])[0].mColor >> 24, alphas[i]) << i;
+        EXPECT_FLOAT_EQ(vertices(tags[i])[0].mPosition[0], 72.0f - 40.0f * 2 * kind.elements[i].position) << i;
+        EXPECT_EQ(tags[i].mStateWord >> 63, 1u) << i << ": bit 31 with the parameter block";
+        ASSERT_NE(tags[i].mpParams, nullptr);
+        cLensFlareParams params;
+        std::memcpy(&params, tags[i].mpParams[1], sizeof(params));
+        EXPECT_FLOAT_EQ(params.mLight[0], 2.5f);
+        EXPECT_FLOAT_EQ(params.mLight[1], 0.0f);
+        EXPECT_FLOAT_EQ(params.mFadeValue, 0.75f);
+        EXPECT_FLOAT_EQ(params.mShader[3], 4.0f);
+    }
+
+    // At the margin the light draws nothing.
+    p.mPos[0] = p.mPos[1] = {4.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(drawTags().empty());
+}

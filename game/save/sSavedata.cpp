@@ -52,6 +52,8 @@ void digestOf(const u8* pImage, u32 payload, u8* pOut) {
     kxCipherDigest(&context, pImage + sSavedata::HEADER_BYTES, s32(payload), pOut);
 }
 
+constexpr u32 kSteppedStorageWaitMs = 30000;
+
 }  // namespace
 
 // ---- The storage thread ----
@@ -79,6 +81,12 @@ void sSavedata::cStorageThread::post(u32 command) {
     }
     mCommand.store(command, std::memory_order_release);
     mpEvent->set();
+    // A stepped run's frames stand still while the storage works, so its
+    // commands end within the frame that posts them however busy the machine
+    // is; a command that hangs holds the frame for at most thirty seconds.
+    if (main != nullptr && main->isFixedStep()) {
+        for (u32 waited = 0; !isIdle() && waited < kSteppedStorageWaitMs; ++waited) KxThread::sleep(1);
+    }
 }
 
 void sSavedata::cStorageThread::quit() {

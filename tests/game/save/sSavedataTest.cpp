@@ -254,6 +254,23 @@ TEST(SavedataExitTest, RequestsRunInlineWhileTheProgramCloses) {
     kxDelete(main);
 }
 
+// A stepped run's frames stand still while the storage works, so a request
+// has ended when the call that posts it returns.
+TEST(SavedataExitTest, ASteppedRunsRequestEndsWithinTheFrameThatPostsIt) {
+    MemorySaveStorage storage;
+    storage.mWriteDelayMs = 50;
+    SavedataPtr save(kxNew<sSavedataEx>());
+    save->setStorage(&storage);
+    sMain* main = kxNew<sCoreKeepingMain>();
+    main->setFixedStep(true);
+    std::vector<u8> block = pattern(5000, 4);
+    EXPECT_EQ(save->saveFile(requestFor(kName, block)), 0u);
+    EXPECT_FALSE(save->isBusy());
+    EXPECT_EQ(save->getResult(), 0);
+    EXPECT_EQ(storage.get(kName).size(), 5088u);
+    kxDelete(main);
+}
+
 }  // namespace
 
 KX_DEFINE_CLASS(sCoreKeepingMain, sMain, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // A save storage in memory, for tests and fuzz harnesses. A test can hold
-// writes at a gate to keep a request running.
+// writes at a gate to keep a request running, or slow each write down.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -34,6 +35,7 @@ public:
     }
     bool write(const char* name, const void* data, u32 size) override {
         while (mHoldWrites.load()) std::this_thread::yield();
+        if (mWriteDelayMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(mWriteDelayMs));
         std::lock_guard<std::mutex> guard(mLock);
         mFiles[name].assign(static_cast<const u8*>(data), static_cast<const u8*>(data) + size);
         return true;
@@ -54,6 +56,7 @@ public:
     }
 
     std::atomic<bool> mHoldWrites{false};
+    u32 mWriteDelayMs = 0;  // each write takes this long, as a busy machine's may
 
 private:
     std::mutex mLock;

@@ -43,8 +43,17 @@
 // its point. With RIBBON_CELL (second state word bit 22) U and V are texels
 // for the pixel stage; without, they are the run encoding
 // 0x8001 + 256 t, taken back to t = (value + 32767) / 256 texture units.
-// With SPRITE2D (the 2D effects' sprites, vertex type 13) the fifth word
-// holds the corner's U and V in texels, handed to the pixel stage. With
+// With SPRITE2D (vertex type 13: the 2D effects' sprites and the lens
+// flares' elements) the fifth word holds the corner's U and V in texels,
+// handed to the pixel stage, and bytes 24-31 are two words: the size (8.8)
+// and angle (12 bits, 4096 a turn), then the corner bytes (in units of 4
+// texels, y upward), the vertex value and the constant byte. A flare
+// element (constant byte 16) carries its centre in pixels of the viewport
+// (block 688, as the screen pass maps it, at depth z) and every corner
+// that centre: a corner of c units at size s lies 4 c s pixels from it,
+// turned by the angle as the 2D sprites turn theirs (y downward). The 2D
+// sprites place their corners themselves (constant byte 0) and keep the
+// view-projection. With
 // STRIP2D (their strips, vertex type 10) bytes 16-31 are four words: the
 // texels, the kind value and factor, the side offset (signed 16-bit, 16 x
 // the strip's half width, negative on the second vertex of a point) with the
@@ -61,10 +70,12 @@
 //! resource CB377 cbuffer 0
 //! if PARABOLOID resource CB657 cbuffer 1
 //! if SCREEN resource CB688 cbuffer 1
+//! if SPRITE2D,!SCREEN resource CB688 cbuffer 1
 //! if SCREEN resource CB689 cbuffer 2
 //! input 0 0x7
 //! input 1 0xF
-//! if !BILLBOARD,!PARTICLE_BILLBOARD,!RIBBON,!STRIP2D input 2 0x3
+//! if !BILLBOARD,!PARTICLE_BILLBOARD,!RIBBON,!STRIP2D,!SPRITE2D input 2 0x3
+//! if SPRITE2D input 2 0xF
 //! if BILLBOARD input 2 0xF
 //! if PARTICLE_BILLBOARD input 2 0xF
 //! if RIBBON input 2 0xF
@@ -81,17 +92,19 @@ layout(std140, row_major, binding = 0) uniform ViewBlock {
 #ifdef PARABOLOID
 layout(std140, binding = 1) uniform DepthTermsBlock { vec4 uDepthTerms; };
 #endif
-#ifdef SCREEN
+#if defined(SCREEN) || defined(SPRITE2D)
 layout(std140, binding = 1) uniform ScreenBlock {
     vec4 uViewportScale;
 };
+#endif
+#ifdef SCREEN
 layout(std140, binding = 2) uniform TexelBlock {
     vec4 uInverseSize;
 };
 #endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColour;
-#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD) || defined(RIBBON) || defined(STRIP2D)
+#if defined(BILLBOARD) || defined(PARTICLE_BILLBOARD) || defined(RIBBON) || defined(STRIP2D) || defined(SPRITE2D)
 // The layout joins bytes 16-31 into one element of four words.
 layout(location = 2) in vec4 aCoordAndCorner;
 #define aCoord aCoordAndCorner.xy
@@ -186,6 +199,20 @@ void main() {
 #if defined(SPRITE2D) || defined(STRIP2D)
     const uint texelWord = floatBitsToUint(aCoord.x);
     vCoord = vec2(float(texelWord & 0xFFFFu), float(texelWord >> 16));
+#endif
+#ifdef SPRITE2D
+    const uint cornerWord = floatBitsToUint(aCorner.y);
+    if ((cornerWord >> 24) == 16u) {
+        const uint sizeAndAngle = floatBitsToUint(aCorner.x);
+        const float size = float(sizeAndAngle & 0xFFFFu) / 256.0;
+        const float angle = float((sizeAndAngle >> 16) & 0xFFFu) * (6.28318530718 / 4096.0);
+        const vec2 units = vec2(float(int(cornerWord << 24) >> 24), -float(int(cornerWord << 16) >> 24));
+        const vec2 offset = units * (4.0 * size);
+        const float c = cos(angle), s = sin(angle);
+        const vec2 pixel = aPosition.xy + vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+        const vec2 extent = vec2(1.0 / uViewportScale.x, -1.0 / uViewportScale.y);
+        gl_Position = vec4(pixel * uViewportScale.xy + (extent - pixel) * uViewportScale.zw, aPosition.z, 1.0);
+    }
 #endif
 #ifdef STRIP2D
     gl_Position = vec4(placed, 1.0) * uViewProjection;

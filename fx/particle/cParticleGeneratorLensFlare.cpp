@@ -13,6 +13,7 @@
 #include "fx/particle/effectRandomTables.h"
 #include "fx/particle/generators/BillboardDraw.h"
 #include "fx/particle/generators/BillboardVertices.h"
+#include "fx/particle/generators/PolygonQuads.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
@@ -87,7 +88,16 @@ bool cParticleGeneratorLensFlare::bindListEntry(uEffect* owner, u32 index, u16 g
     const u32 n = getElementCount();
     // A flare of no elements draws nothing: the entry is refused.
     if (n == 0 || !mDrawParam.holds(0, FLARE_KIND_ELEMENTS + u64(n) * FLARE_ELEMENT_BYTES)) return false;
-    return computeBufferLayout(sizeof(cLensFlareRecord), (n * 8 + 15) & ~15u, NODE_FORM_BASE);
+    // A scroll block the entry names but does not hold refuses it.
+    const u32 scroll = getScrollBlock();
+    if (scroll != 0 && !mDrawParam.holds(scroll, 64)) return false;
+    const u32 extra = ((n * 8 + 15) & ~15u) + (scroll != 0 ? FLARE_SCROLL_AREA_BYTES : 0);
+    return computeBufferLayout(sizeof(cLensFlareRecord), extra, NODE_FORM_BASE);
+}
+
+u32 cParticleGeneratorLensFlare::getScrollBlock() const {
+    const u64 at = FLARE_KIND_ELEMENTS + u64(getElementCount()) * FLARE_ELEMENT_BYTES;
+    return mDrawParam.holds(at, 2) ? mDrawParam.u16At(u32(at)) : 0;
 }
 
 void cParticleGeneratorLensFlare::start() {
@@ -160,6 +170,13 @@ bool cParticleGeneratorLensFlare::initParticle(cParticleNodeBase* node, cParticl
     // Three draws with a curve or without: the ranges take them in turn.
     for (f32& r : p.mCurveRandom) r = effectRandomFloat(mRandomCounter2);
     if (mDrawParam.curve(FLARE_KIND_OFFSET_CURVE, cEffectCurve::VECTOR_KEY) != nullptr) p.mMode |= kFlareCurveDriven;
+    // The scroll area follows the two element-colour arrays.
+    p.mScrollOffset = 0;
+    if (const u32 scroll = getScrollBlock(); scroll != 0) {
+        const u32 area = mNodeBytes + ((getElementCount() * 8 + 15) & ~15u);
+        initParticleUvScroll(&p, scroll, area);
+        p.mScrollOffset = u16(area);
+    }
     p.mOffset[0] = p.mOffset[1] = lightOffset(p);
     p.mPos[0] = p.mPos[1] = placeOffset(p.mOffset[0]);
     p.mAlpha[0] = p.mAlpha[1] = getFadeValue(node);
@@ -180,6 +197,14 @@ bool cParticleGeneratorLensFlare::updateParticle(cLensFlareRecord& p) {
     p.mSize[c] = p.mGrowth[c] * mUniformScale;
     p.mAlpha[c] = getFadeValue(&p);
     p.mColor[c] = p.mColor[flareOther(p)];
+    if (p.mScrollOffset != 0) {
+        // An area or block that no longer fits the record ends the particle.
+        const u32 scroll = getScrollBlock();
+        if (scroll == 0 || u32(p.mScrollOffset) + FLARE_SCROLL_AREA_BYTES > mNodeStride || !mDrawParam.holds(scroll, 64)) {
+            return false;
+        }
+        updateParticleUvScroll(&p, scroll, p.mScrollOffset);
+    }
     if ((p.mMode & kFlareCurveDriven) != 0) p.mOffset[c] = lightOffset(p);
     else p.mOffset[c] = p.mOffset[flareOther(p)];
     p.mPos[c] = placeOffset(p.mOffset[c]);
@@ -231,6 +256,18 @@ void cParticleGeneratorLensFlare::pushParams(cDraw& draw, cPrim& prim, const KxV
     for (u32 i = 0; i < 4; ++i) block->mShader[i] = mDrawParam.f32At(FLARE_KIND_SHADER_PARAMS + 4 * i);
     prim.mpParams[1] = block;
     prim.markParamsChanged();
+}
+
+void cParticleGeneratorLensFlare::scrollTexels(const cLensFlareRecord& p, u16 w, u16 h, u16 (&out)[2]) const {
+    out[0] = out[1] = 0;
+    if (p.mScrollOffset == 0 || u32(p.mScrollOffset) + FLARE_SCROLL_AREA_BYTES > mNodeStride) return;
+    f32 area[4];
+    std::memcpy(area, reinterpret_cast<const u8*>(&p) + p.mScrollOffset, sizeof(area));
+    f32 scroll[2];
+    particlePolygonUvScroll(scroll, area, flareSlot(p), mSubFrame);
+    // Texels carry no fraction: the frame moves by whole texels.
+    out[0] = u16(std::lround(scroll[0] * f32(w)));
+    out[1] = u16(std::lround(scroll[1] * f32(h)));
 }
 
 namespace {
@@ -315,8 +352,10 @@ void cParticleGeneratorLensFlare::drawParticle(cDraw& draw, cPrim& prim, const c
         common.mAngle = lensFlareAngle(e, d.mDistance);
         common.mShading = s8(u8((e.mShading & 0xFFu) - 128u));
         common.mConstant = 16;
+        u16 shift[2];
+        scrollTexels(p, rect[2], rect[3], shift);
         const cBillboardCornerTexels texels =
-            billboardCornerTexels(rect[0], rect[1], rect[2], rect[3], p.mPrimitiveWord[0]);
+            billboardCornerTexels(u16(rect[0] + shift[0]), u16(rect[1] + shift[1]), rect[2], rect[3], p.mPrimitiveWord[0]);
         const cBillboardCornerOffsets corners = billboardCornerOffsets(rect[2], rect[3], true, e.mPivot[0], e.mPivot[1]);
         auto* vertices = reinterpret_cast<cLensFlareVertex*>(out);
         for (u32 v = 0; v < 4; ++v) {

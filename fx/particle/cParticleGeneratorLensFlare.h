@@ -23,6 +23,10 @@ enum : u32 {
     FLARE_KIND_SHADER_PARAMS = 144,
     FLARE_KIND_ELEMENTS = 416,     // after the animation and texture paths
     FLARE_ELEMENT_BYTES = 32,
+    // The u16 after the elements, when the block holds it: the offset of the
+    // texture-scroll block (64 bytes); 0, or a block that ends with the
+    // elements, scrolls nothing.
+    FLARE_SCROLL_AREA_BYTES = 32,
 };
 
 // One flare element as the entry stores it.
@@ -48,7 +52,9 @@ struct alignas(16) cLensFlareRecord : cParticleNodeBase {
     u32 mColor[2];
     u32 mPrimitiveWord[2];  // low half, high half
     f32 mCurveRandom[3];
-    u32 mPad[5];
+    u16 mScrollOffset;  // of the scroll area within the record, 0: none
+    u16 mPad0;
+    u32 mPad[4];
 };
 static_assert(sizeof(cLensFlareRecord) == 224);
 
@@ -108,6 +114,8 @@ public:
     bool updateParticles() override;
 
     u32 getElementCount() const { return mDrawParam.u8At(FLARE_KIND_ELEMENT_WORD); }
+    // The texture-scroll block's offset in the kind block, 0 for none.
+    u32 getScrollBlock() const;
     cLensFlareElement getElement(u32 i) const;
     // The element colours of key slot `slot` (0 or 1) of a particle.
     u32* elementColors(const cParticleNodeBase& node, u32 slot) const;
@@ -126,4 +134,6 @@ private:
     void drawParticle(cDraw& draw, cPrim& prim, const cLensFlareRecord& p, s32 alpha, s32 priority,
                       const u8 (&fade)[48], const KxVector3& view);
     void pushParams(cDraw& draw, cPrim& prim, const KxVector3& light, const u8 (&fade)[48]) const;
+    // The scroll at the draw instant in texels of a w x h frame.
+    void scrollTexels(const cLensFlareRecord& p, u16 w, u16 h, u16 (&out)[2]) const;
 };

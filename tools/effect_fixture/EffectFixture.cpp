@@ -616,7 +616,8 @@ Block billboardFadeBlock(uint32_t flags, std::array<float, 4> distances, std::ar
 }
 
 Block lensFlareKindBlock(const LensFlareKind& kind) {
-    Block block(416 + 32 * kind.elements.size());
+    const size_t end = 416 + 32 * kind.elements.size();
+    Block block(end + (kind.uvScroll ? 2 : 0));
     const uint8_t count = kind.count.value_or(uint8_t(kind.elements.size()));
     block.u32(4, kind.drawFlags).f32(40, kind.growth);
     block.u16(64, uint16_t(count | (kind.axisType & 0xF) << 8 | (kind.rotationOrder & 0xF) << 12));
@@ -636,6 +637,7 @@ Block lensFlareKindBlock(const LensFlareKind& kind) {
         block.f32(at + 16, e.scale).f32(at + 20, e.position).f32(at + 24, e.rotation).f32(at + 28, e.rotationPerDistance);
     }
     if (kind.offsetCurve) block.link(70, *kind.offsetCurve);
+    if (kind.uvScroll) block.link(end, *kind.uvScroll);
     return block;
 }
 

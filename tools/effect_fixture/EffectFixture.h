@@ -439,6 +439,8 @@ struct LensFlareKind {
     float growth = 1.0f;
     std::string texture, animation;
     std::vector<LensFlareElement> elements;
+    // The texture-scroll block, named by the u16 after the elements.
+    std::optional<Block> uvScroll;
     // The count byte when it should not match the elements written.
     std::optional<uint8_t> count;
 };

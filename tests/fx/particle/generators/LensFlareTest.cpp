@@ -261,3 +261,34 @@ TEST_F(LensFlareTest, FramesFlipsMarginFadeAndTheParameterBlock) {
     p.mPos[0] = p.mPos[1] = {4.0f, 0.0f, 0.0f, 0.0f};
     EXPECT_TRUE(drawTags().empty());
 }
+
+TEST_F(LensFlareTest, TheScrollBlockMovesTheElementsTexelsEveryUpdate) {
+    LensFlareKind kind = threeElements();
+    // A quarter of the frame across and an eighth down per update, kept (decay 1).
+    kind.uvScroll = nEffectFixture::Block(64).f32(16, 0.25f).f32(24, 0.125f).f32(32, 1.0f);
+    play(kind);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mpGenerator->mNodeStride, 224u + 32u + 32u) << "the scroll area after the colour arrays";
+    mpGenerator->mSubFrame = 1.0f;
+    const auto firstCorner = [this] {
+        const std::vector<nPrim::TagEntry> tags = drawTags();
+        return tags.empty() ? cLensFlareVertex{} : vertices(tags[0])[0];
+    };
+    const cLensFlareVertex before = firstCorner();
+    for (u32 steps = 1; steps <= 5; ++steps) {
+        mpEffect->update();
+        mpGenerator->mSubFrame = 1.0f;
+        const cLensFlareVertex now = firstCorner();
+        // The 64 x 64 default frame, wrapped at whole turns of the scroll.
+        EXPECT_EQ(u16(now.mU - before.mU) % 64, (16u * steps) % 64) << steps;
+        EXPECT_EQ(u16(now.mV - before.mV) % 64, (8u * steps) % 64) << steps;
+    }
+
+    // A block named past the list's body refuses the entry.
+    kind.uvScroll.reset();
+    nEffectFixture::Block past = nEffectFixture::lensFlareKindBlock(kind);
+    past.u16(FLARE_KIND_ELEMENTS + 3 * FLARE_ELEMENT_BYTES, 0xFFF0);
+    loadEntry(nParticleTest::stillEntry(7, past));
+    if (HasFatalFailure()) return;
+    startUnit(false, "a scroll block past the list's body");
+}

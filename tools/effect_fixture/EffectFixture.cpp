@@ -856,8 +856,8 @@ std::vector<uint8_t> particleKindsSeed(uint8_t selector, uint8_t variant, const 
 
 // Lens flares (selector 18: type 7): three elements along the line with
 // frames, flips, pivots and turning by distance, their light faded past
-// the edge with the parameter block; and one light that follows an offset
-// curve.
+// the edge with the parameter block; one light that follows an offset
+// curve; and one whose element scrolls by the block after the elements.
 bool writeLensFlareSeeds(const std::string& base) {
     LensFlareKind flare;
     flare.axisType = 0, flare.fadeMargin = 40, flare.textureWord = 0x3000 | 5;
@@ -874,9 +874,14 @@ bool writeLensFlareSeeds(const std::string& base) {
     curved.offsetCurve = curveBlock(curveInterpolation(1), {vectorKey(0, {0, 0.5f, 0, 0, 0, 0}),
                                                             vectorKey(8, {1.0f, 0, 0.5f, 0.5f, 0, 0})});
     curved.elements = {a};
+    LensFlareKind scrolled;
+    scrolled.elements = {a};
+    scrolled.uvScroll = Block(64).f32(16, 0.1f).f32(24, -0.2f).f32(32, 1.0f);
     return writeFile(base + "particle_kinds_lens_flare.bin", particleKindsSeed(18, 0, lensFlareKindBlock(flare))) &&
            writeFile(base + "particle_kinds_lens_flare_curve.bin",
-                     particleKindsSeed(18, 0, lensFlareKindBlock(curved)));
+                     particleKindsSeed(18, 0, lensFlareKindBlock(curved))) &&
+           writeFile(base + "particle_kinds_lens_flare_scroll.bin",
+                     particleKindsSeed(18, 0, lensFlareKindBlock(scrolled)));
 }
 
 }  // namespace

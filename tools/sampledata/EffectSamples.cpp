@@ -320,4 +320,55 @@ std::vector<uint8_t> modelKindsModel() { return nModelFixture::writeModel(nModel
 
 std::vector<uint8_t> modelKindsToonModel() { return nModelFixture::writeModel(nModelFixture::flipBook("toon")); }
 
+std::vector<uint8_t> trailFlareList() {
+    nEffectFixture::List list;
+    list.baseFps = 30.0f;
+    // Trails of 12 samples, one every other frame, half a unit wide.
+    nEffectFixture::TrailKind trail;
+    trail.common = particleKind(0xFF2080FFu, 0xFF2080FFu, 1.0f);
+    trail.history = 12, trail.interval = 2;
+    trail.width = {0.25f, 0.0f};
+    trail.texScale = {0.5f, 0.0f};
+    nEffectFixture::Entry trails = particleKindEntry(26, 0, nEffectFixture::trailKindBlock(trail), 0.0f);
+    trails.typeBlock->u8(0, kParticleKindsScenePass);
+    // In orbit about the emitter as the particle kinds' quads are.
+    trails.motion = 8;
+    trails.motionBlock->f32(80, kParticleKindsOrbitTilt).f32(144, kParticleKindsOrbitRadius);
+    trails.motionBlock->f32(176, kParticleKindsOrbitStep);
+    trails.motionBlock->f32(128, 1.0f).f32(132, 1.0f).f32(136, 1.0f).f32(160, 1.0f).f32(184, 1.0f);
+    // The hold word keeps the trails recording through their fade.
+    trails.auxBlock->u32(12, 1);
+    list.entries.push_back(std::move(trails));
+    // One light: the +x axis turned 45 degrees towards +y, at unit distance.
+    nEffectFixture::LensFlareKind flare;
+    flare.axisType = 0;
+    flare.offset = {0.0f, 0.0f, 0.0f, 0.0f, 0.7853982f, 0.0f};
+    flare.textureWord = 1;  // blended by alpha
+    flare.fadeMargin = 64;
+    flare.texture = kParticleKindsList;
+    flare.animation = kParticleKindsList;
+    nEffectFixture::LensFlareElement light;
+    light.pivot = {16, 16}, light.scale = kTrailFlareScales[0];  // the centre of a 32-texel cell
+    light.position = kTrailFlarePlaces[0];
+    nEffectFixture::LensFlareElement beyond = light;
+    beyond.color = kTrailFlareColours[1], beyond.frame = 1, beyond.scale = kTrailFlareScales[1];
+    beyond.position = kTrailFlarePlaces[1], beyond.rotation = 0.5f;
+    nEffectFixture::LensFlareElement centre = light;
+    centre.color = kTrailFlareColours[2], centre.scale = kTrailFlareScales[2], centre.position = kTrailFlarePlaces[2];
+    nEffectFixture::LensFlareElement mirrored = light;
+    mirrored.color = kTrailFlareColours[3], mirrored.scale = kTrailFlareScales[3], mirrored.position = kTrailFlarePlaces[3];
+    flare.elements = {light, beyond, centre, mirrored};
+    nEffectFixture::Entry lights = particleKindEntry(7, 0, nEffectFixture::lensFlareKindBlock(flare), 0.0f);
+    lights.typeBlock->u8(0, kParticleKindsScenePass);
+    // A single light that stays: one cycle of one frame, no fade mode.
+    lights.aux = 0;
+    lights.auxBlock = nEffectFixture::Block(48);
+    lights.common = nEffectFixture::commonBlock(4, 1);
+    lights.common->u32(0, 1).u32(4, 1).u32(8, 1u << 2).u16(76, 1).u16(80, 1);
+    lights.common->f32(136, 1.0f).f32(144, 1.0f).f32(152, 1.0f);
+    list.entries.push_back(std::move(lights));
+    list.joints.push_back(nEffectFixture::jointBlock());
+    return nEffectFixture::writeList(list);
+}
+
 }  // namespace nSampleData

@@ -92,4 +92,18 @@ std::vector<uint8_t> modelKindsModel();
 inline constexpr const char* kModelKindsToonModel = "effect\\sample\\model_kinds_toon";
 std::vector<uint8_t> modelKindsToonModel();
 
+// "effect\sample\trail_flare": orange trails (type 26) behind particles
+// in orbit about the emitter as the particle kinds' quads are, their
+// ribbons textured by the particle kinds' texture, and a lens flare
+// (type 7) whose light stands one unit from the emitter along +x turned 45
+// degrees towards +y: a white element at the light, a cyan one of the
+// pattern grid's second cell beyond it, a yellow one at the screen centre
+// and a magenta one past the mirrored point (kTrailFlarePlaces along the
+// line, kTrailFlareScales their scales, 32-texel cells centred).
+inline constexpr const char* kTrailFlareList = "effect\\sample\\trail_flare";
+inline constexpr float kTrailFlarePlaces[4] = {0.0f, -3.0f, 0.5f, 2.0f};
+inline constexpr float kTrailFlareScales[4] = {0.75f, 1.0f, 0.4f, 0.6f};
+inline constexpr uint32_t kTrailFlareColours[4] = {0xFFFFFFFFu, 0xC0FFFF40u, 0xC040FFFFu, 0xC0FF40FFu};
+std::vector<uint8_t> trailFlareList();
+
 }  // namespace nSampleData

@@ -2075,6 +2075,7 @@ bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kParticleKindsList, ".efl"), particleKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPolygonKindsList, ".efl"), polygonKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPolylineKindsList, ".efl"), polylineKindsList(), error) &&
+           writeLooseFile(nativeFile(dataDir, kTrailFlareList, ".efl"), trailFlareList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPrimModelKindsList, ".efl"), primModelKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kLineKindsList, ".efl"), lineKindsList(), error) &&
            writeLooseFile(nativeFile(dataDir, kPrimModelSpheresList, ".efl"), primModelSpheresList(), error) &&

@@ -48,6 +48,7 @@
 #include "fx/particle/generators/cParticleGeneratorLineBase.h"
 #include "fx/particle/generators/cParticleGeneratorPolygon.h"
 #include "fx/particle/generators/cParticleGeneratorModel.h"
+#include "fx/particle/generators/cParticleGeneratorTrail.h"
 #include "game/program/aViewer.h"
 #include "game/screen/sAppEffect.h"
 #include "platform/gpu/SwapChain.h"
@@ -1071,5 +1072,58 @@ TEST_F(EffectProgramTest, TheGeneratedSpriteAndStripEffectsFramesMatchThePicture
                                    nGpu::Image{kEffectWidth, kEffectHeight, computed}));
         std::filesystem::copy_file(path, kept + "/effect2d_frame_" + std::to_string(n) + ".png",
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// The trails and the lens flare of their sample list: along every trail,
+// away from its soft ends, the ribbon shows between neighbouring samples
+// of the list played here; each flare element shows its colour at its
+// place on the line from the light's screen point through the centre.
+TEST_F(EffectProgramTest, TheSampleTrailsAndLensFlareShowWhereTheirDataPutsThem) {
+    using namespace nSampleData;
+    const std::string list = "nativeDX11x64/effect/sample/trail_flare.efl";
+    const std::string path = run({"--list", list}, "trail_flare");
+    const std::vector<unsigned char> frame = heldFrame(path);
+    ASSERT_FALSE(frame.empty());
+    const char* folder = std::getenv("KX_TEST_TMP");
+    std::filesystem::copy_file(path, std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/effect_trail_flare.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    const EffectPictureModel model;
+    const std::vector<EffectSegment> chords = inDataFolder([&] {
+        std::vector<EffectSegment> out;
+        effectPlaySample(list.c_str(), [&](const rEffectList&, uEffect& effect) {
+            const auto* trails = static_cast<const cParticleGeneratorTrail*>(effect.getGeneratorList());
+            for (const cParticleNodeBase* n = trails->getLiveHead(); n != nullptr; n = n->mpNext) {
+                const auto& p = *static_cast<const cTrailRecord*>(n);
+                const u32 v = trails->validPoints(p);
+                for (u32 k = 2; k + 3 < v; ++k) {
+                    out.push_back({model.point(p.samples()[k]), model.point(p.samples()[k + 1]), 0, 0, 0, 0});
+                }
+            }
+        });
+        return out;
+    });
+    ASSERT_GT(chords.size(), 20u);
+    u32 missing = 0;
+    for (const EffectSegment& c : chords) {
+        missing += !drawnAt(frame, {(c.mFrom[0] + c.mTo[0]) / 2, (c.mFrom[1] + c.mTo[1]) / 2});
+    }
+    EXPECT_EQ(missing, 0u) << "chords of " << chords.size() << " whose middle shows no ribbon";
+
+    const std::array<f32, 2> light = scenePoint(model, 0.70710678f, 0.70710678f);
+    for (u32 i = 0; i < 4; ++i) {
+        const f32 along = kTrailFlarePlaces[i];
+        const f32 x = light[0] + along * (f32(kEffectWidth) - 2.0f * light[0]);
+        const f32 y = light[1] + along * (f32(kEffectHeight) - 2.0f * light[1]);
+        const std::array<int, 3> got = effectPixel(frame, x, y);
+        // Full channels of the element's colour stand 40 above its weak ones.
+        for (u32 a = 0; a < 3; ++a) {
+            for (u32 b = 0; b < 3; ++b) {
+                const bool strong = (kTrailFlareColours[i] >> (8 * a) & 0xFF) == 0xFF;
+                const bool weak = (kTrailFlareColours[i] >> (8 * b) & 0xFF) < 0x80;
+                if (strong && weak) EXPECT_GT(got[a], got[b] + 40) << "element " << i << " at " << x << ", " << y;
+            }
+        }
+        EXPECT_TRUE(drawnAt(frame, {x, y})) << "element " << i << " at " << x << ", " << y;
     }
 }

@@ -1,5 +1,5 @@
-// A generated list of one trail entry (a white particle moving along +x,
-// sampled every update) played on the headless device with the shader
+// A generated list of one trail entry (a particle moving along +x, sampled
+// every update, blended by alpha) played on the headless device with the shader
 // package the build writes: the captured frames are compared with the
 // ribbon computed from the particle's speed, the trail's width and the
 // soft ends of its strip, world (x, y, 0) on pixel (32 + 16 x, 32 - 16 y).
@@ -18,12 +18,12 @@
 namespace {
 
 constexpr f32 kTrailSpeed = 0.125f;  // world units along +x per update: 2 pixels
-constexpr f32 kTrailWidth = 0.25f;  // the ribbon's half width: 4 pixels
+constexpr f32 kTrailWidth = 0.25f;   // the ribbon's half width: 4 pixels
 constexpr u16 kTrailHistory = 12;
 
 class TrailPictureTest : public ParticleEntryFixture<cParticleGeneratorTrail> {
 protected:
-    void play(u32 colour, u8 blend, f32 texScale = 1.0f, cResource* texture = nullptr) {
+    void play(u32 colour, f32 texScale = 1.0f, cResource* texture = nullptr) {
         nEffectFixture::TrailKind kind;
         kind.history = kTrailHistory;
         kind.interval = 1;
@@ -31,7 +31,7 @@ protected:
         kind.width = {kTrailWidth, 0.0f};
         kind.texScale = {texScale, 0.0f};
         nEffectFixture::Entry entry = nParticleTest::stillEntry(26, nEffectFixture::trailKindBlock(kind));
-        entry.typeBlock->u8(3, blend);
+        entry.typeBlock->u8(3, 1);
         entry.motionBlock = nEffectFixture::motionBlock().u32(0, 1u << 24).f32(40, kTrailSpeed);
         loadEntry(entry);
         if (HasFatalFailure()) return;
@@ -80,7 +80,7 @@ std::vector<u8> trailPicture(u32 updates, u32 colour) {
 
 TEST_F(TrailPictureTest, TheRibbonFollowsThePathTheParticleTook) {
     const u32 colour = 0xFF3080E0u;
-    play(colour, 1);
+    play(colour);
     if (HasFatalFailure()) return;
     u32 updates = 0;
     // Filling the history, and full (the oldest samples dropped).
@@ -105,7 +105,7 @@ TEST_F(TrailPictureTest, TheTextureLiesOnTheGroundTheTrailCovered) {
     ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, texels));
     // Half a texture per width unit of a particle of size 1: U is half the
     // distance from the birth point, whatever the tail gave up.
-    play(0xFFFFFFFFu, 1, 0.5f, &texture);
+    play(0xFFFFFFFFu, 0.5f, &texture);
     if (HasFatalFailure()) return;
     for (u32 update = 0; update < 14; ++update) mpEffect->update();
     mpGenerator->mSubFrame = 1.0f;

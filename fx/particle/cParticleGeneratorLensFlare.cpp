@@ -91,7 +91,7 @@ bool cParticleGeneratorLensFlare::bindListEntry(uEffect* owner, u32 index, u16 g
     // A scroll block the entry names but does not hold refuses it.
     const u32 scroll = getScrollBlock();
     if (scroll != 0 && !mDrawParam.holds(scroll, 64)) return false;
-    const u32 extra = ((n * 8 + 15) & ~15u) + (scroll != 0 ? FLARE_SCROLL_AREA_BYTES : 0);
+    const u32 extra = ((n * 8 + 15) & ~15u) + (scroll != 0 ? u32(FLARE_SCROLL_AREA_BYTES) : 0u);
     return computeBufferLayout(sizeof(cLensFlareRecord), extra, NODE_FORM_BASE);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "GUITextFuzzSupport.h"
 #include "app/input/sPad.h"
@@ -25,6 +26,7 @@
 #include "game/table/sAppTable.h"
 #include "game/unit/sAppUnit.h"
 #include "physics/collision/sCollision.h"
+#include "platform/win/WindowSystem.h"
 
 namespace {
 
@@ -60,6 +62,9 @@ void fillRows(Set& set, Next&& next) {
 
 struct Systems {
     Systems() {
+        nWin::Config config;
+        config.mBackend = nWin::BackendKind::Scripted;
+        mWindows = nWin::System::create(config);
         mpGUI = fuzzGUI<sAppGUI>();
         mpLauncher = kxNew<sLauncher>();
         mpResources = kxNew<sAppResource>();
@@ -77,6 +82,7 @@ struct Systems {
         mpCtrl = u3DEvidenceThrustCtrl::createInstance();
         check(mpCtrl != nullptr);
     }
+    std::unique_ptr<nWin::System> mWindows;
     sAppGUI* mpGUI;
     sLauncher* mpLauncher;
     sAppResource* mpResources;

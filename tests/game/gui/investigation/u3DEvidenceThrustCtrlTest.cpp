@@ -12,14 +12,18 @@
 #include <vector>
 
 #include "core/io/KxMemoryStream.h"
+#include "app/input/sPad.h"
+#include "game/app/sAppPad.h"
+#include "game/app/sInputAction.h"
 #include "game/camera/sAppCamera.h"
+#include "game/gui/front/cTouchBuffer.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/EvidenceThrustParts.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
-#include "game/support/AreaTestSupport.h"
+#include "game/support/MenuTestSupport.h"
 #include "game/table/sAppTable.h"
 #include "model_fixture/CollisionWriter.h"
 #include "physics/collision/rCollision.h"
@@ -125,7 +129,7 @@ protected:
         cursor->setY(y);
     }
 
-    nAreaTest::AreaSystems mSystems;
+    nMenuTest::MenuSystems mSystems;
     Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
     Owned<sCollision> mpCollision{sCollision::create()};
     Owned<nQK::sAppTable> mpQK{kxNew<nQK::sAppTable>()};
@@ -195,6 +199,13 @@ TEST_P(EvidenceThrustTest, OpenRefusesRowsPastTheTablesAndRestoresTheCarriedValu
     EXPECT_TRUE(mpCtrl->open(request));
     EXPECT_TRUE(mpCtrl->isOpen()) << "flag (0, 9) set: the examination restarts";
     EXPECT_EQ(mpCtrl->getStep(), C::STEP_OPENING);
+}
+
+// Set nQK does not draw the evidence while status flag 72 is set.
+TEST_P(EvidenceThrustTest, TheModelIsWithheldInSetQKUnderFlag72) {
+    EXPECT_FALSE(uEvidenceModel::isWithheld());
+    mSystems.mpFlag->setFlag(0, uEvidenceModel::HIDE_FLAG_QK, true);
+    EXPECT_EQ(uEvidenceModel::isWithheld(), qk());
 }
 
 // A move to a table view eases over its frames; the same view again, or one
@@ -277,6 +288,48 @@ TEST_F(EvidenceThrustVXTest, TheOrbitViewClampsItsPitch) {
         EXPECT_NEAR(pitch, y < 0.0f ? C::ORBIT_PITCH_MAX : C::ORBIT_PITCH_MIN, 1e-3f) << y;
     }
     EXPECT_EQ(model().mQuat.w, quat.w) << "the model does not turn";
+}
+
+// A drag turns the model half a degree per pixel of a 1280 x 720 screen; a
+// tap by the cursor decides, one farther off glides the cursor there,
+// halving the distance every frame.
+TEST_F(EvidenceThrustVXTest, DragsTurnAndTapsDecideOrGlide) {
+    Owned<sInputAction> actions{kxNew<sInputAction>()};
+    ASSERT_NE(actions->mpTouchNow, nullptr);
+    cTouchBuffer::State& touch = actions->mpTouchNow->mState;
+    sAppPad::cPad& reader = mSystems.reader();
+    mpCtrl->setupEvidence(kEvidence);
+    ASSERT_NO_FATAL_FAILURE(examine(0.0f, 0.0f));
+    const auto press = [&](f32 x, bool held, bool tap) {
+        touch.mNow = {960.0f + x, 540.0f};
+        touch.mTap = tap ? 1 : 0;
+        reader.mForcedOn[49] = held;
+        mpCtrl->move();
+    };
+    press(0.0f, true, false);
+    press(30.0f, true, false);
+    EXPECT_EQ(mpCtrl->getDragMode(), C::DRAG_TURN);
+    const f32 angle = 30.0f * 0.017453292f * 0.5f * 1280.0f / 1920.0f;
+    EXPECT_NEAR(model().mQuat.y, std::sin(angle / 2.0f), 1e-5f);
+    press(30.0f, false, false);
+    EXPECT_EQ(mpCtrl->getDragMode(), C::DRAG_NONE);
+    EXPECT_FALSE(mpCtrl->takeCursorTap()) << "a drag is no tap";
+
+    press(20.0f, true, false);
+    press(20.0f, false, true);
+    EXPECT_TRUE(mpCtrl->takeCursorTap()) << "20 pixels off is within 0.025 x 1080";
+    uCursorGUI* cursor = mpCtrl->getCursorGUI();
+    EXPECT_EQ(cursor->getScreenX(), 0.0f);
+
+    press(200.0f, true, false);
+    press(200.0f, false, true);
+    EXPECT_FALSE(mpCtrl->takeCursorTap());
+    std::vector<f32> glide{cursor->getScreenX()};
+    for (int f = 0; f < 4; ++f) {
+        press(200.0f, false, false);
+        glide.push_back(cursor->getScreenX());
+    }
+    EXPECT_EQ(glide, (std::vector<f32>{100.0f, 150.0f, 175.0f, 200.0f, 200.0f}));
 }
 
 // Spot row 9 of set nVX (0, -1, 2, 3): part 0 and the occluder part 1 answer

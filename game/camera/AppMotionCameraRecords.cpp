@@ -60,7 +60,7 @@ template <class T>
 void restoreMove(cInterpolator<T>& move, s32 type, const T& start, const T& end, f32 time, f32 duration) {
     move = cInterpolator<T>{};
     if (!usable(start) || !usable(end) || !usable(time) || !usable(duration) || duration < 0.0f) return;
-    move.mType = type;
+    move.mKind = type;
     move.mStart = start;
     move.mEnd = end;
     move.mDuration = duration;
@@ -119,7 +119,7 @@ void uAppMotionCamera::pushCommandMarker() {
 
 bool uAppMotionCamera::pushMoveCommand(u32 kind, const ScalarMove& move) {
     u8 bytes[12];
-    putHeader(bytes, kind, move.mType, move.mDuration);
+    putHeader(bytes, kind, move.mKind, move.mDuration);
     put(bytes + 4, move.mStart);
     put(bytes + 8, move.mEnd);
     return pushRecord(bytes, sizeof(bytes));
@@ -127,7 +127,7 @@ bool uAppMotionCamera::pushMoveCommand(u32 kind, const ScalarMove& move) {
 
 bool uAppMotionCamera::pushVectorMoveCommand(u32 kind, const VectorMove& move) {
     u8 bytes[36];
-    putHeader(bytes, kind, move.mType, move.mDuration);
+    putHeader(bytes, kind, move.mKind, move.mDuration);
     putVector(bytes + 4, move.mStart);
     putVector(bytes + 20, move.mEnd);
     return pushRecord(bytes, sizeof(bytes));
@@ -222,7 +222,7 @@ void forEachSavedMove(Camera& camera, Visit&& visit) {
 }
 
 void storeMove(u8* at, const cInterpolator<KxVector3>& move) {
-    put<u32>(at, static_cast<u32>(move.mType));
+    put<u32>(at, static_cast<u32>(move.mKind));
     putVector(at + 16, move.mStart);
     putVector(at + 32, move.mEnd);
     put(at + 48, move.mDuration);
@@ -230,7 +230,7 @@ void storeMove(u8* at, const cInterpolator<KxVector3>& move) {
 }
 
 void storeMove(u8* at, const cInterpolator<f32>& move) {
-    put<u32>(at, static_cast<u32>(move.mType));
+    put<u32>(at, static_cast<u32>(move.mKind));
     put(at + 4, move.mStart);
     put(at + 8, move.mEnd);
     put(at + 12, move.mDuration);

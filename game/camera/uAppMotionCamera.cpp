@@ -83,7 +83,7 @@ void uAppMotionCamera::buildPropertyList(KxPropertyList& list) {
 
 template <class T>
 void uAppMotionCamera::advance(cInterpolator<T>& move) const {
-    move.mTime = std::min(move.mTime + mDeltaTime, move.mDuration);
+    move.advance(mDeltaTime);
 }
 
 template <class T>
@@ -97,13 +97,7 @@ template <class T>
 bool uAppMotionCamera::startMove(cInterpolator<T>& move, const T& start, const T& end, f32 frames, u32 easing,
                                  bool immediate, bool notePendingCut) {
     if (notePendingCut && static_cast<s32>(mCut) != mCurveCut) mAppFlags |= FLAG_CUT_PENDING;
-    move.mStart = start;
-    move.mEnd = end;
-    move.mType = static_cast<s32>(easing);
-    if (frames >= 0.0f) {
-        move.mDuration = frames;
-        move.mTime = 0.0f;
-    }
+    move.start(static_cast<s32>(easing), start, end, frames);
     if (immediate) move.mTime = std::min(frames, move.mDuration);
     return immediate;
 }

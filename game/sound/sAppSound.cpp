@@ -74,7 +74,7 @@ sAppSound::sAppSound(u32 first, u32 second, Pair pair) : sSound(first, second, p
 
 void sAppSound::construct() {
     clearBgmSlots();
-    mDuckLevel.mType = 0;
+    mDuckLevel.mKind = 0;
     mDuckLevel.mStart = mDuckLevel.mEnd = 1.0f;
 }
 

@@ -11,7 +11,9 @@ KX_DEFINE_CLASS_TEMPLATE(cInterpolator<KxRect>, "cInterpolator<KxRect>", KxObjec
 
 namespace nInterpolator {
 
-f32 ease(s32 kind, f32 a, f32 d, f32 time, f32 duration) {
+f32 ease(s32 kind, f32 a, f32 b, f32 time, f32 duration) {
+    if (duration == 0.0f || time == duration) return b;
+    const f32 d = b - a;
     const f32 t = time / duration;
     switch (kind) {
     case KIND_EASE_IN: return d * t * t * t + a;
@@ -37,13 +39,13 @@ KxRect cInterpolator<KxRect>::getValue() const {
     const s32 starts[4] = {mStart.left, mStart.top, mStart.right, mStart.bottom};
     const s32 ends[4] = {mEnd.left, mEnd.top, mEnd.right, mEnd.bottom};
     s32 out[4];
-    const f32 t = mTime / mDuration;
+    const f32 t = mDuration == 0.0f ? 1.0f : mTime / mDuration;
     for (u32 i = 0; i < 4; ++i) {
         const f32 a = static_cast<f32>(starts[i]);
         const f32 d = static_cast<f32>(ends[i] - starts[i]);
-        const f32 v = mType == nInterpolator::KIND_EASE_IN || mType == nInterpolator::KIND_EASE_OUT ||
-                              mType == nInterpolator::KIND_EASE_IN_OUT
-                          ? nInterpolator::ease(mType, a, d, mTime, mDuration)
+        const f32 v = mKind == nInterpolator::KIND_EASE_IN || mKind == nInterpolator::KIND_EASE_OUT ||
+                              mKind == nInterpolator::KIND_EASE_IN_OUT
+                          ? nInterpolator::ease(mKind, a, a + d, mTime, mDuration)
                           : (1.0f - t) * a + t * static_cast<f32>(ends[i]);
         out[i] = static_cast<s32>(v);
     }

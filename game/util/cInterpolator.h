@@ -1,7 +1,8 @@
 #pragma once
 // cInterpolator: a value moved from a start to an end value over a duration
-// with one of four easings. The owner sets the fields and advances mTime; t
-// is not clamped, so owners keep 0 <= mTime <= mDuration and mDuration > 0.
+// with one of four easings. Owners start it with `start` and step it once a
+// frame with `advance`; a time past the duration set by hand is not clamped.
+// Duration 0 means no animation: the value is the end value.
 #include "core/math/KxRect.h"
 #include "core/math/KxVector.h"
 #include "core/object/KxObject.h"
@@ -13,8 +14,9 @@ namespace nInterpolator {
 
 enum Kind : s32 { KIND_EASE_IN = 1, KIND_EASE_OUT = 2, KIND_EASE_IN_OUT = 3 };
 
-// One component of the eased value from a and the difference d = b - a.
-f32 ease(s32 kind, f32 a, f32 d, f32 time, f32 duration);
+// One component of the eased value from a to b. At the end time (and with no
+// duration) the answer is b itself, not a + (b - a) rounded.
+f32 ease(s32 kind, f32 a, f32 b, f32 time, f32 duration);
 
 // The value types as arrays of f32 components.
 template <class T>
@@ -58,21 +60,40 @@ class cInterpolator : public KxObject {
     KX_DECLARE_CLASS(cInterpolator)
 
 public:
+    // Per component; a vector's fourth component is always 0.
     T getValue() const {
         using C = nInterpolator::Components<T>;
         T value{};
-        for (u32 i = 0; i < C::COUNT; ++i) {
-            const f32 a = C::get(mStart, i);
-            C::set(value, i, nInterpolator::ease(mType, a, C::get(mEnd, i) - a, mTime, mDuration));
-        }
+        for (u32 i = 0; i < C::COUNT; ++i)
+            C::set(value, i, nInterpolator::ease(mKind, C::get(mStart, i), C::get(mEnd, i), mTime, mDuration));
         return value;
     }
 
-    s32 mType = 0;
+    // New kind and ends; a duration of 0 or more restarts the timing, a
+    // negative one keeps the running timing.
+    void start(s32 kind, const T& from, const T& to, f32 duration) {
+        mKind = kind;
+        mStart = from;
+        mEnd = to;
+        if (duration >= 0.0f) {
+            mDuration = duration;
+            mTime = 0.0f;
+        }
+    }
+    // One frame of `delta`, clamped to the duration; nothing while paused.
+    void advance(f32 delta) {
+        if (mPaused) return;
+        mTime += delta;
+        if (mTime > mDuration) mTime = mDuration;
+    }
+    bool isRunning() const { return mDuration != 0.0f && mDuration > mTime; }
+
+    s32 mKind = 0;
     T mStart{};
     T mEnd{};
     f32 mTime = 0.0f;
     f32 mDuration = 0.0f;
+    bool mPaused = false;
 };
 
 // Rectangles take the difference in integers and truncate the result toward

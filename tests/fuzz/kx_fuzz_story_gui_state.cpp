@@ -265,7 +265,7 @@ template <class T>
 void checkInterpolator(const cInterpolator<T>& value) {
     if (!std::isfinite(value.mTime) || !std::isfinite(value.mDuration) || value.mTime < 0.0f || value.mTime > value.mDuration)
         std::abort();
-    if (value.mType < 0 || value.mType > 3) std::abort();
+    if (value.mKind < 0 || value.mKind > 3) std::abort();
 }
 
 void checkTopView(const uTopViewGUI& view) {

@@ -22,7 +22,7 @@ public:
     KxRect getZoomRect() const { return mZoom.getValue(); }
     // Advances the zoom, clamped to its duration, unless it is paused.
     void advanceZoom(f32 step);
-    void setZoomCurve(s32 kind) { mZoom.mType = kind; }
+    void setZoomCurve(s32 kind) { mZoom.mKind = kind; }
     void setZoomPaused(bool paused) { mZoomPaused = paused; }
 
     s32 mTextSizeOffset = 10;

@@ -483,7 +483,7 @@ void uButtonGuideGUI::updateAutoHide() {
         const KxVector3 cursor = pointOut->getCursorPos();
         points[count++] = KxVector2{centre.x + cursor.x, centre.y + cursor.y};
     }
-    if (const u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance(); thrust != nullptr && thrust->isPointerShown())
+    if (const u3DEvidenceThrustCtrl* thrust = u3DEvidenceThrustCtrl::getInstance(); thrust != nullptr && thrust->isCursorShown())
         points[count++] = KxVector2{centre.x + thrust->getPointerX(), centre.y + thrust->getPointerY()};
     if (const uInvestigationPointGUI* point = uInvestigationGUI::activePointer(); point != nullptr && point->isShown())
         points[count++] = KxVector2{centre.x + point->getPixelX(), centre.y + point->getPixelY()};

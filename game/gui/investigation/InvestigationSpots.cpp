@@ -153,7 +153,7 @@ void uInvestigationGUI::restartDepth(u32 depthClass) {
     const bool running = mDepthCurve.mDuration != 0.0f && mDepthCurve.mTime < mDepthCurve.mDuration;
     mDepthCurve.mStart = running ? mDepthCurve.getValue() : pointer != nullptr ? pointer->getDepth() : 0.0f;
     mDepthCurve.mEnd = kDepthOfClass[depthClass];
-    mDepthCurve.mType = nInterpolator::KIND_EASE_OUT;
+    mDepthCurve.mKind = nInterpolator::KIND_EASE_OUT;
     mDepthCurve.mTime = 0.0f;
     mDepthCurve.mDuration = DEPTH_FRAMES;
 }

@@ -98,7 +98,7 @@ void uCourtRecordGUI::moveDetailCamera(s32 view, s32 frames, s32 options, s32 ea
 }
 
 void uCourtRecordGUI::applyDetailRow(u32 row, bool qk) {
-    const u3DEvidenceThrustCtrl::cPartRow* parts = u3DEvidenceThrustCtrl::getPartRow(row, qk);
+    const u3DEvidenceThrustCtrl::SpotRow* parts = u3DEvidenceThrustCtrl::getSpotRow(row, qk);
     if (parts == nullptr || parts->mEvidence != static_cast<s32>(mDetail.mShownId)) return;
     mDetailParts = 0;
     for (s32 part : parts->mParts) setDetailPart(part, true);

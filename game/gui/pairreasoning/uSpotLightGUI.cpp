@@ -306,7 +306,7 @@ void uSpotLightGUI::setFade(s32 kind, f32 frames) {
 void uSpotLightGUI::setMoveTo(f32 x, f32 y, f32 z, f32 frames, s32 kind) {
     mPosMove.mStart = getLightPosition();
     mPosMove.mEnd = KxVector3{x, y, z};
-    mPosMove.mType = kind;
+    mPosMove.mKind = kind;
     if (frames >= 0.0f) {
         // A length that is no number stops the move where it starts.
         mPosMove.mDuration = std::isfinite(frames) ? frames : 0.0f;
@@ -318,7 +318,7 @@ void uSpotLightGUI::setScaleTo(f32 x, f32 y, f32 frames, s32 kind) {
     const KxVector3 scale = getLightScale();
     mSclMove.mStart = KxVector3{scale.x, scale.y, 1.0f};
     mSclMove.mEnd = KxVector3{x * mScaleFactor, y * mScaleFactor, 1.0f};
-    mSclMove.mType = kind;
+    mSclMove.mKind = kind;
     if (frames >= 0.0f) {
         mSclMove.mDuration = std::isfinite(frames) ? frames : 0.0f;
         mSclMove.mTime = 0.0f;

@@ -341,7 +341,7 @@ void uEventcutGUI::startPanZoom(f32 x, f32 y, f32 zoom, f32 duration, s32 curve)
                            s32(std::min(pw, right)), s32(std::min(ph, bottom))};
     mPanZoom.mDuration = std::isfinite(duration) && duration > 0.0f ? duration : 0.001f;
     mPanZoom.mTime = 0.0f;
-    mPanZoom.mType = curve;
+    mPanZoom.mKind = curve;
 }
 
 void uEventcutGUI::stepPanZoom() {
@@ -424,7 +424,7 @@ void uEventcutGUI::storeToSave(u8* record) const {
     const f32 depth = main != nullptr ? main->getDepth() : DEFAULT_DEPTH;
     std::memcpy(record + EVENTCUT_AT_ID, &id, 4);
     std::memcpy(record + EVENTCUT_AT_DEPTH, &depth, 4);
-    std::memcpy(record + EVENTCUT_AT_CURVE, &mPanZoom.mType, 4);
+    std::memcpy(record + EVENTCUT_AT_CURVE, &mPanZoom.mKind, 4);
     writeEventcutRect(record, EVENTCUT_AT_START, mPanZoom.mStart);
     writeEventcutRect(record, EVENTCUT_AT_END, mPanZoom.mEnd);
     // A pan/zoom in progress is stored as finished.
@@ -454,7 +454,7 @@ void uEventcutGUI::loadFromSave(const u8* record) {
             main->setDepth(depth);
         }
     }
-    std::memcpy(&mPanZoom.mType, record + EVENTCUT_AT_CURVE, 4);
+    std::memcpy(&mPanZoom.mKind, record + EVENTCUT_AT_CURVE, 4);
     mPanZoom.mStart = readEventcutRect(record, EVENTCUT_AT_START);
     mPanZoom.mEnd = readEventcutRect(record, EVENTCUT_AT_END);
     mPanZoom.mTime = finite ? std::clamp(time, 0.0f, duration) : 0.0f;

@@ -190,7 +190,7 @@ void uTopViewGUI::play(s32 sequence, s32 n, s32 playType) {
 // A linear fade of panel 0 from `from` to `to`; a negative duration keeps
 // the running one and its time. The hide rows' flag drops.
 void uTopViewGUI::startFade(f32 from, f32 to, f32 duration) {
-    mFade.mType = 0;
+    mFade.mKind = 0;
     mFade.mStart = from;
     mFade.mEnd = to;
     if (duration >= 0.0f && std::isfinite(duration)) {
@@ -219,7 +219,7 @@ void uTopViewGUI::pan(const KxVector2& target, f32 duration, s32 ease, bool atOn
         mPan.mDuration = duration;
         mPan.mTime = 0.0f;
     }
-    mPan.mType = ease;
+    mPan.mKind = ease;
     if (atOnce && std::isfinite(duration)) mPan.mTime = std::clamp(duration, 0.0f, mPan.mDuration);
 }
 
@@ -289,13 +289,13 @@ void uTopViewGUI::storeToSave(u8* record) const {
         std::memcpy(record + kTopViewMirrorRestAt, panel->mSaveMirror + kTopViewMirrorFirst,
                     RECORD_BYTES - kTopViewMirrorRestAt);
     }
-    nSaveBlock::writeU32(record, kTopViewPanAt, u32(mPan.mType));
+    nSaveBlock::writeU32(record, kTopViewPanAt, u32(mPan.mKind));
     writeTopViewFloat(record, 16, mPan.mStart.x);
     writeTopViewFloat(record, 20, mPan.mStart.y);
     writeTopViewFloat(record, 24, mPan.mEnd.x);
     writeTopViewFloat(record, 28, mPan.mEnd.y);
     writeTopViewEnds(record, 32, mPan.mDuration);
-    nSaveBlock::writeU32(record, kTopViewFadeAt, u32(mFade.mType));
+    nSaveBlock::writeU32(record, kTopViewFadeAt, u32(mFade.mKind));
     writeTopViewFloat(record, 64, mFade.mStart);
     writeTopViewFloat(record, 68, mFade.mEnd);
     writeTopViewEnds(record, 72, mFade.mDuration);
@@ -324,11 +324,11 @@ void uTopViewGUI::loadFromSave(const u8* record) {
             panel->showBig(row);
         }
     }
-    mPan.mType = easeOrLinear(nSaveBlock::readU32(record, kTopViewPanAt));
+    mPan.mKind = easeOrLinear(nSaveBlock::readU32(record, kTopViewPanAt));
     mPan.mStart = KxVector2{panPlaceOf(record, 16), panPlaceOf(record, 20)};
     mPan.mEnd = KxVector2{panPlaceOf(record, 24), panPlaceOf(record, 28)};
     mPan.mTime = mPan.mDuration = readTopViewDuration(record, 32);
-    mFade.mType = easeOrLinear(nSaveBlock::readU32(record, kTopViewFadeAt));
+    mFade.mKind = easeOrLinear(nSaveBlock::readU32(record, kTopViewFadeAt));
     mFade.mStart = std::clamp(finiteOrZero(readTopViewFloat(record, 64)), 0.0f, 1.0f);
     mFade.mEnd = std::clamp(finiteOrZero(readTopViewFloat(record, 68)), 0.0f, 1.0f);
     mFade.mTime = mFade.mDuration = readTopViewDuration(record, 72);

@@ -639,7 +639,7 @@ bool uSubPanelCtrlGUI::isControllerBusy() const {
     case STATE_POINT_OUT: return secondRoutineIn(getPointOutCtrl(), {1, 2});
     case STATE_3D_EVIDENCE: {
         const u3DEvidenceThrustCtrl* thrust = getEvidenceThrustCtrl();
-        return thrust != nullptr && thrust->mBusy != 0;
+        return thrust != nullptr && thrust->isInTransition();
     }
     case STATE_PAIR_REASONING:
     case STATE_PAIR_REASONING_BACK:

@@ -199,7 +199,7 @@ void showPointOutButtons(C& ctrl, uPointOutCtrl& c) {
 void keepCheckInStep(C& ctrl, const u3DEvidenceThrustCtrl& t) {
     B* check = entry(ctrl, ENTRY_CHECK);
     if (check == nullptr) return;
-    if (t.getCheckPoint() < 0) {
+    if (t.mPickedSpot < 0) {
         if (check->mProc == B::PROC_IDLE) check->mProc = B::PROC_LEAVE;
     } else if (!check->isVisible() && !check->isAnimating()) {
         bringIn(check, KIND_CHECK);
@@ -212,7 +212,7 @@ bool pollEvidence(C& ctrl, u3DEvidenceThrustCtrl& t) {
         return true;
     }
     if (!nSubPanel::trigger(kPadPresent)) {
-        if (nSubPanel::trigger(kPadCheck) || t.takeCheckRequest()) {
+        if (nSubPanel::trigger(kPadCheck) || t.takeCursorTap()) {
             B* check = entry(ctrl, ENTRY_CHECK);
             if (check != nullptr && (check->isVisible() || check->isAppearing())) decideButton(check);
             ctrl.mButtonDecType = KIND_CHECK;
@@ -229,7 +229,7 @@ bool pollEvidence(C& ctrl, u3DEvidenceThrustCtrl& t) {
 
 void decideEvidence(C& ctrl, u3DEvidenceThrustCtrl& t) {
     const bool present = ctrl.mButtonDecType == KIND_PRESENT;
-    t.finish(present);
+    t.decide(false);
     if (present) {
         presentWithCutIn(4, 14, 6);
         ctrl.raiseEvent(C::EVENT_THRUST_PICKED);
@@ -373,7 +373,7 @@ void evidenceEnter(C& ctrl) {
         ctrl.showStatePanels();
         if (flagOn(FLAG_NO_PRESENT)) hideAtOnce(buttonOfKind(ctrl, KIND_PRESENT));
         hideAtOnce(entry(ctrl, ENTRY_CHECK));
-        t->start();
+        t->start(true);
         ctrl.mLocalRno = 1;
     } else if (ctrl.mLocalRno == 1 && !ctrl.isAnyPanelBusy() && !t->isInTransition()) {
         ctrl.finishPhase();
@@ -410,7 +410,7 @@ void evidenceLeave(C& ctrl) {
         ctrl.hideStatePanels();
         takeOutWhenVisible(entry(ctrl, ENTRY_CHECK));
         if (flagOn(FLAG_NO_PRESENT)) hideAtOnce(buttonOfKind(ctrl, KIND_PRESENT));
-        if (flagOn(FLAG_PRESENTED) && !toBackLog) t->close();
+        if (!toBackLog) t->leave();
         ctrl.mLocalRno = 1;
     } else if (ctrl.mLocalRno == 1 && !ctrl.isAnyPanelBusy() && !t->isInTransition()) {
         if (!toBackLog) ctrl.raiseEvent(C::EVENT_THRUST_PRESENTED);

@@ -385,7 +385,7 @@ void uSubPanelCtrlGUI::setupEvidenceThrust(s32 evidence) {
 }
 
 void uSubPanelCtrlGUI::setEvidenceThrustMessage(const char* text, s32 number) {
-    if (u3DEvidenceThrustCtrl* thrust = getEvidenceThrustCtrl()) thrust->setMessage(text, number);
+    if (u3DEvidenceThrustCtrl* thrust = getEvidenceThrustCtrl()) thrust->setSubPanelText(text, number);
 }
 
 // ---- Owned units ----

@@ -26,7 +26,7 @@ void startScriptChange(cInterpolator<T>& value, bool& hold, f32 frames, s32 kind
         value.mTime = 0.0f;
     }
     if (immediate) value.mTime = frames < value.mDuration ? frames : value.mDuration;
-    value.mType = kind;
+    value.mKind = kind;
     hold = false;
 }
 

@@ -25,7 +25,7 @@ bool CharacterJointParts::reverseTurn(s32 kind) {
     const f32 start = mRotY.mStart;
     mRotY.mStart = mRotY.mEnd;
     mRotY.mEnd = start;
-    mRotY.mType = kind;
+    mRotY.mKind = kind;
     mCaptureEnd = true;
     return true;
 }

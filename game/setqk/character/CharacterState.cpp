@@ -45,7 +45,7 @@ V getVector(const cCharacterStateRecord* record, u32 offset) {
 
 // kind, start, end, time (written as the length), length.
 void putInterpolator(cCharacterStateRecord* record, u32 offset, const cInterpolator<f32>& value) {
-    put<u32>(record, offset, u32(value.mType));
+    put<u32>(record, offset, u32(value.mKind));
     put<f32>(record, offset + 4, value.mStart);
     put<f32>(record, offset + 8, value.mEnd);
     put<f32>(record, offset + 12, value.mDuration);
@@ -53,7 +53,7 @@ void putInterpolator(cCharacterStateRecord* record, u32 offset, const cInterpola
 }
 
 void getInterpolator(const cCharacterStateRecord* record, u32 offset, cInterpolator<f32>& value) {
-    value.mType = s32(get<u32>(record, offset));
+    value.mKind = s32(get<u32>(record, offset));
     value.mStart = get<f32>(record, offset + 4);
     value.mEnd = get<f32>(record, offset + 8);
     value.mTime = get<f32>(record, offset + 12);
@@ -103,7 +103,7 @@ void uCharacter::storeState(cStateRecord* record) {
     put<s8>(record, 0x38, s8(getUpperFacial()));
     put<s8>(record, 0x39, s8(getLowerFacial()));
     put<u8>(record, 0x3A, mCheckBgFader ? 1 : 0);
-    put<u32>(record, 0x40, u32(mScriptPos.mType));
+    put<u32>(record, 0x40, u32(mScriptPos.mKind));
     putVector(record, 0x50, mScriptPos.mStart, true);
     putVector(record, 0x60, mScriptPos.mEnd, true);
     put<f32>(record, 0x70, mScriptPos.mDuration);
@@ -163,7 +163,7 @@ void uCharacter::restoreState(const cStateRecord* record) {
 
 void uCharacter::restoreScriptPos(const cStateRecord* record) {
     if (record == nullptr) return;
-    mScriptPos.mType = s32(get<u32>(record, 0x40));
+    mScriptPos.mKind = s32(get<u32>(record, 0x40));
     mScriptPos.mStart = getVector<KxVector3>(record, 0x50);
     mScriptPos.mEnd = getVector<KxVector3>(record, 0x60);
     mScriptPos.mTime = get<f32>(record, 0x70);

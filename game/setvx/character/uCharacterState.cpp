@@ -94,7 +94,7 @@ KxVector3 readPoint(const cCharacterStateRecord* record, u32 offset, f32 fallbac
 // Kind, start, end, the length as the frame, the length: a restored
 // change stands at its end.
 void writeChange(cCharacterStateRecord* record, u32 offset, const cInterpolator<f32>& change) {
-    write<s32>(record, offset, change.mType);
+    write<s32>(record, offset, change.mKind);
     write<f32>(record, offset + 4, change.mStart);
     write<f32>(record, offset + 8, change.mEnd);
     write<f32>(record, offset + 12, change.mDuration);
@@ -110,7 +110,7 @@ void keepTiming(cInterpolator<T>& change, f32 frame, f32 length) {
 }
 
 void readChange(const cCharacterStateRecord* record, u32 offset, cInterpolator<f32>& change) {
-    change.mType = read<s32>(record, offset);
+    change.mKind = read<s32>(record, offset);
     change.mStart = finiteOr(read<f32>(record, offset + 4), 0.0f);
     change.mEnd = finiteOr(read<f32>(record, offset + 8), 0.0f);
     keepTiming(change, read<f32>(record, offset + 12), read<f32>(record, offset + 16));
@@ -151,7 +151,7 @@ void uCharacter::storeState(cStateRecord* record) {
     write<s8>(record, OFFSET_UPPER_FACIAL, s8(mActionCtrl.mUpperFacialIndex));
     write<s8>(record, OFFSET_LOWER_FACIAL, s8(mActionCtrl.mLowerFacialIndex));
     write<u8>(record, OFFSET_CHECK_BG_FADER, mCheckBgFader ? 1 : 0);
-    write<s32>(record, OFFSET_SCRIPT_POS, mScriptPos.mType);
+    write<s32>(record, OFFSET_SCRIPT_POS, mScriptPos.mKind);
     writePoint(record, OFFSET_SCRIPT_POS_START, mScriptPos.mStart.x, mScriptPos.mStart.y, mScriptPos.mStart.z);
     writePoint(record, OFFSET_SCRIPT_POS_END, mScriptPos.mEnd.x, mScriptPos.mEnd.y, mScriptPos.mEnd.z);
     write<f32>(record, OFFSET_SCRIPT_POS_FRAME, mScriptPos.mDuration);
@@ -219,7 +219,7 @@ void uCharacter::restoreShadow(const KxVector3& viewOffset) {
 
 void uCharacter::restoreScriptPos(const cStateRecord* record) {
     if (record == nullptr) return;
-    mScriptPos.mType = read<s32>(record, OFFSET_SCRIPT_POS);
+    mScriptPos.mKind = read<s32>(record, OFFSET_SCRIPT_POS);
     mScriptPos.mStart = readPoint(record, OFFSET_SCRIPT_POS_START, 0.0f);
     mScriptPos.mEnd = readPoint(record, OFFSET_SCRIPT_POS_END, 0.0f);
     keepTiming(mScriptPos, read<f32>(record, OFFSET_SCRIPT_POS_FRAME), read<f32>(record, OFFSET_SCRIPT_POS_LENGTH));

@@ -9,6 +9,7 @@
 #include "game/gui/message/uMsgCaptionGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/pairreasoning/PairReasoningRows.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
@@ -513,6 +514,9 @@ TEST_F(ControllerRunTest, TheEvidenceControllerTurnsTheModelAimsInspectsThenPres
     autoPlay().mUpdatesLeft = 0;
     autoPlay().mPresentReady = 1;
     ctrl->setupItem(kEvidence, model.get());
+    // Examining, with the cursor on screen.
+    ctrl->mRno = u3DEvidenceThrustCtrl::STEP_EXAMINING;
+    if (uCursorGUI* cursor = ctrl->getCursorGUI()) cursor->show(true);
     EXPECT_EQ(autoPlay().mUpdatesLeft, 2) << "the item's inspections";
     EXPECT_EQ(autoPlay().mPresentReady, 0);
     u32 frames = 0;
@@ -549,6 +553,7 @@ TEST_F(ControllerRunTest, TheVXEvidenceThirteenTakesItsSpotByScene) {
     Owned<uExamModelProbe> model{kxNew<uExamModelProbe>()};
     Owned<u3DEvidenceThrustCtrl> ctrl{kxNew<u3DEvidenceThrustCtrl>()};
     ctrl->setupItem(13, model.get());
+    ctrl->mRno = u3DEvidenceThrustCtrl::STEP_EXAMINING;
     for (u32 scene : {1u, 5u}) {
         manager().mSceneNo = scene;
         autoPlay().mTargetReady = 0;

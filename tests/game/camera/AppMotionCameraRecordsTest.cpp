@@ -48,7 +48,7 @@ TEST_F(AppMotionCameraRecordsTest, ARewindPlaysTheLastStepBackwards) {
     EXPECT_TRUE(mpCamera->isCommandStackEmpty());
     // The eye runs back over 30 frames; the roll recorded with 0 frames over 0.001.
     EXPECT_EQ(mpCamera->mEyeMove.mDuration, 30.0f);
-    EXPECT_EQ(mpCamera->mEyeMove.mType, 1);
+    EXPECT_EQ(mpCamera->mEyeMove.mKind, 1);
     EXPECT_FLOAT_EQ(mpCamera->mRollMove.mDuration, 0.001f);
     steps(15);
     EXPECT_GT(mpCamera->mCameraPos.x, 1.0f);

@@ -104,7 +104,7 @@ void wipeSubPanel(uSubPanelCtrlGUI& panel) {
 // pan/zoom whose rectangles, curve and base the save carries.
 void fillEventcut(uEventcutGUI& cut, u32 seed) {
     const s32 v = s32(seed);
-    cut.mPanZoom.mType = v % 4;
+    cut.mPanZoom.mKind = v % 4;
     cut.mPanZoom.mStart = KxRect{v, v + 1, v + 300, v + 200};
     cut.mPanZoom.mEnd = KxRect{v + 2, v + 3, v + 302, v + 203};
     cut.mPanZoom.mDuration = f32(v % 50 + 7);
@@ -117,7 +117,7 @@ bool eventcutFilledWith(const uEventcutGUI& cut, u32 seed) {
     const s32 v = s32(seed);
     const KxRect& s = cut.mPanZoom.mStart;
     const KxRect& e = cut.mPanZoom.mEnd;
-    return cut.mPanZoom.mType == v % 4 && s.left == v && s.bottom == v + 200 && e.top == v + 3 && e.right == v + 302 &&
+    return cut.mPanZoom.mKind == v % 4 && s.left == v && s.bottom == v + 200 && e.top == v + 3 && e.right == v + 302 &&
            cut.mPanZoom.mDuration == f32(v % 50 + 7) && cut.mPanZoom.mTime == cut.mPanZoom.mDuration &&
            cut.mBaseRect.right == v + 400 && cut.mBaseRect.bottom == v + 256 && cut.mPanZoomActive == 1;
 }
@@ -408,7 +408,7 @@ protected:
             EXPECT_FLOAT_EQ(pan.mEnd.x, f32(seed) * uTopViewGUI::PAN_SCALE);
             EXPECT_FLOAT_EQ(pan.mDuration, f32(seed + 9));
             EXPECT_FLOAT_EQ(pan.mTime, pan.mDuration);
-            EXPECT_EQ(pan.mType, 2);
+            EXPECT_EQ(pan.mKind, 2);
         }
         std::array<u8, uSpotLightGUI::RECORD_BYTES> spot{};
         gui<uSpotLightGUI>(40)->store(spot.data());

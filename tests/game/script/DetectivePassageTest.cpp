@@ -111,7 +111,7 @@ protected:
         ASSERT_NE(thrust, nullptr);
         ASSERT_TRUE(until(*player, qk, 600, [&] { return resting(C::STATE_3D_EVIDENCE); }))
             << "at label " << player->mLabelNo << ", sub-panel in " << mpCtrl->mState;
-        EXPECT_EQ(thrust->getEvidenceRow(), s32(nSampleData::kThrustRow));
+        EXPECT_EQ(thrust->getEvidenceId(), s32(nSampleData::kThrustRow));
         EXPECT_TRUE(thrust->isOpen());
         mEvents = 0;
         frame(*player, kKeyPresent);

@@ -7,7 +7,7 @@ namespace {
 template <class T>
 cInterpolator<T> make(s32 kind, T start, T end, f32 time) {
     cInterpolator<T> value;
-    value.mType = kind;
+    value.mKind = kind;
     value.mStart = start;
     value.mEnd = end;
     value.mTime = time;
@@ -26,6 +26,55 @@ TEST(cInterpolatorTest, EachKindEasesAFloatFromZeroToTen) {
                        {3, 0.75f, 9.375f}, {0, 0.25f, 2.5f}, {7, 1.5f, 15.0f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(make<f32>(c.kind, 0.0f, 10.0f, c.t).getValue(), c.expected) << c.kind << " " << c.t;
+}
+
+TEST(cInterpolatorTest, TheEndTimeAnswersTheEndValueExactlyForEveryKind) {
+    // 1e8 + (0.1 - 1e8) rounds to 0, so only a kind that answers b itself
+    // lands on 0.1; kind 3 reaches its end at u = 2, the same time.
+    for (s32 kind : {0, 1, 2, 3, 4, -5}) {
+        EXPECT_EQ(make<f32>(kind, 1e8f, 0.1f, 1.0f).getValue(), 0.1f) << kind;
+        EXPECT_EQ(make<KxVector3>(kind, {1e8f, 0, 0, 0}, {0.1f, 0, 0, 0}, 1.0f).getValue().x, 0.1f) << kind;
+    }
+    // Kinds 0 and 4 are the linear blend.
+    EXPECT_FLOAT_EQ(make<f32>(4, 0.0f, 10.0f, 0.3f).getValue(), 3.0f);
+}
+
+TEST(cInterpolatorTest, NoDurationAnswersTheEndAndIsNotRunning) {
+    cInterpolator<f32> value;
+    value.start(1, 2.0f, 6.0f, 0.0f);
+    EXPECT_EQ(value.getValue(), 6.0f);
+    EXPECT_FALSE(value.isRunning());
+    value.advance(1.0f);
+    EXPECT_EQ(value.mTime, 0.0f);
+    cInterpolator<KxVector3> vector;
+    vector.start(3, {1, 2, 3, 4}, {5, 6, 7, 8}, 0.0f);
+    const KxVector3 v = vector.getValue();
+    EXPECT_EQ(v.x, 5.0f);
+    EXPECT_EQ(v.z, 7.0f);
+    EXPECT_EQ(v.w, 0.0f);
+    cInterpolator<KxRect> rect;
+    rect.mEnd = {1, 2, 3, 4};
+    EXPECT_EQ(rect.getValue().bottom, 4);
+}
+
+TEST(cInterpolatorTest, AdvanceClampsSkipsWhilePausedAndANegativeStartKeepsTheTiming) {
+    cInterpolator<f32> value;
+    value.start(0, 0.0f, 10.0f, 4.0f);
+    EXPECT_TRUE(value.isRunning());
+    value.advance(1.5f);
+    EXPECT_FLOAT_EQ(value.getValue(), 3.75f);
+    value.mPaused = true;
+    value.advance(1.0f);
+    EXPECT_EQ(value.mTime, 1.5f);
+    value.mPaused = false;
+    value.start(2, 20.0f, 30.0f, -1.0f);
+    EXPECT_EQ(value.mTime, 1.5f);
+    EXPECT_EQ(value.mDuration, 4.0f);
+    EXPECT_EQ(value.mKind, 2);
+    value.advance(10.0f);
+    EXPECT_EQ(value.mTime, 4.0f);
+    EXPECT_FALSE(value.isRunning());
+    EXPECT_EQ(value.getValue(), 30.0f);
 }
 
 TEST(cInterpolatorTest, VectorsEaseEachComponentAndKeepTheFourthAtZero) {
@@ -57,7 +106,7 @@ TEST(cInterpolatorTest, ClassRecordsCreateZeroedInstances) {
     KxObject* object = cInterpolator<KxRect>::DTI.newInstance();
     ASSERT_NE(object, nullptr);
     auto* rect = static_cast<cInterpolator<KxRect>*>(object);
-    EXPECT_EQ(rect->mType, 0);
+    EXPECT_EQ(rect->mKind, 0);
     EXPECT_EQ(rect->mEnd.right, 0);
     EXPECT_EQ(rect->mDuration, 0.0f);
     kxDelete(object);

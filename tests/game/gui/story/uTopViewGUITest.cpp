@@ -235,7 +235,7 @@ TEST_P(TopViewGUITest, PansMoveTheScrollPicture) {
     EXPECT_FALSE(mpView->isBusy(0));
     mpView->panX(5.0f, 2.0f, 1);
     EXPECT_FLOAT_EQ(mpView->mPan.mEnd.x, 5.0f * 4.8f * 4.0f);
-    EXPECT_EQ(mpView->mPan.mType, 1);
+    EXPECT_EQ(mpView->mPan.mKind, 1);
     for (s32 row : {16, -1}) {
         mpView->showScroll(row);
         EXPECT_EQ(p.mRow, 0) << row;
@@ -338,7 +338,7 @@ TEST_P(TopViewGUITest, ABadRecordLoadsAsNothingShown) {
         loaded->loadFromSave(record);
         EXPECT_FALSE(loaded->isShown(0));
         EXPECT_FALSE(loaded->isBusy(0));
-        EXPECT_EQ(loaded->mPan.mType, 0);
+        EXPECT_EQ(loaded->mPan.mKind, 0);
         EXPECT_FLOAT_EQ(loaded->mFade.mDuration, 0.0f);
         loaded->move();
         kxDelete(loaded);

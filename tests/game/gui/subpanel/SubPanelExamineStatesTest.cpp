@@ -15,6 +15,7 @@
 #include "game/gui/front/uSysMsgGUI.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -130,7 +131,7 @@ TEST_F(SubPanelExamineStateTest, TheEvidenceStateWithholdsItsPresentUnderSystemF
 }
 
 // A present reports itself, sets flag 31 and leads to the message state; the
-// leave closes the examination and reports its end. A check leads to the
+// leave ends the examination's step and reports its end. A check leads to the
 // message after a check. Left for the back log, the examination stays open
 // and says nothing.
 TEST_F(SubPanelExamineStateTest, TheEvidenceStatePresentsChecksAndKeepsTheExaminationForTheBackLog) {
@@ -143,14 +144,16 @@ TEST_F(SubPanelExamineStateTest, TheEvidenceStatePresentsChecksAndKeepsTheExamin
     };
     for (Case c : {Case{2, C::STATE_MESSAGE, true}, Case{0, C::STATE_MESSAGE_AFTER_CHECK, false}}) {
         SCOPED_TRACE(c.key);
-        t->mCheckPoint = 0;
         enter(C::STATE_3D_EVIDENCE);
+        // No collision here: with the cursor hidden the pick stands still.
+        if (uCursorGUI* cursor = t->getCursorGUI()) cursor->setShown(false);
+        t->mPickedSpot = 0;
         frame();
         settleButtons();
         ASSERT_EQ(mpCtrl->getButtonGUI()->getButton(X::ENTRY_CHECK)->mProc, B::PROC_IDLE) << "a check point offers the check";
         frame(c.key);
         EXPECT_EQ((event() & C::EVENT_THRUST_PICKED) != 0, c.presented);
-        EXPECT_EQ(t->isFinishedAsPresent(), c.presented);
+        EXPECT_EQ(t->getStep(), u3DEvidenceThrustCtrl::STEP_DECIDED);
         bool ended = false;
         for (int f = 0; f < 120 && !(mpCtrl->mState == c.next && !mpCtrl->isChangingState()); ++f) {
             frame();
@@ -159,7 +162,8 @@ TEST_F(SubPanelExamineStateTest, TheEvidenceStatePresentsChecksAndKeepsTheExamin
         ASSERT_EQ(mpCtrl->mState, c.next);
         EXPECT_TRUE(ended);
         EXPECT_EQ(mpFlag->getFlag(0, X::FLAG_PRESENTED), c.presented);
-        EXPECT_EQ(t->isOpen(), !c.presented) << "a present closes the examination";
+        EXPECT_TRUE(t->isOpen()) << "the script closes it";
+        EXPECT_EQ(t->getStep(), u3DEvidenceThrustCtrl::STEP_IDLE) << "the leave ran";
         mpCtrl->setState(C::STATE_MESSAGE);
         ASSERT_TRUE(untilRunning(C::STATE_MESSAGE));
     }
@@ -209,7 +213,7 @@ TEST_F(SubPanelExamineStateTest, TheScreenBusyAndModalQueriesAnswerFromTheStates
         {"the point-out's step in another state", C::STATE_MESSAGE,
          [&] { pointOut->mRno = (pointOut->mRno & ~0xFF00u) | 0x100u; }, [&] { pointOut->mRno &= ~0xFF00u; }, false,
          false},
-        {"the examination working", C::STATE_3D_EVIDENCE, [&] { thrust->mBusy = 1; }, [&] { thrust->mBusy = 0; }, true,
+        {"the examination working", C::STATE_3D_EVIDENCE, [&] { thrust->start(false); }, [&] { thrust->decide(true); }, true,
          true},
     };
     for (const Case& c : cases) {

@@ -438,7 +438,7 @@ void runSpotlight(Fixture& f, bool qk) {
     uSpotLightGUI* spot = f.template gui<uSpotLightGUI>(40);
     ASSERT_NE(spot, nullptr);
     EXPECT_EQ(spot->mPosMove.mDuration, 0.001f);
-    EXPECT_EQ(spot->mPosMove.mType, 2);
+    EXPECT_EQ(spot->mPosMove.mKind, 2);
     EXPECT_EQ(spot->mPosMove.mEnd.x, 1.0f);
     cScriptParam scale = nCommandTest::parse("S528", "0 0 5 1");
     scale.farg[0] = 2.0f;
@@ -447,7 +447,7 @@ void runSpotlight(Fixture& f, bool qk) {
     EXPECT_FLOAT_EQ(spot->mSclMove.mEnd.x, 0.9f);
     EXPECT_FLOAT_EQ(spot->mSclMove.mEnd.y, 1.8f);
     EXPECT_EQ(spot->mSclMove.mDuration, 5.0f);
-    EXPECT_EQ(spot->mSclMove.mType, 1);
+    EXPECT_EQ(spot->mSclMove.mKind, 1);
     f.run("S524", "0");
     EXPECT_EQ(spot->mLightState, 2) << "mode 0 enters the first lit form in both sets";
     EXPECT_TRUE(spot->isAnimating());

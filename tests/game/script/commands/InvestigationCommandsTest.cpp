@@ -329,8 +329,9 @@ void runPointOut(Fixture& f, bool qk) {
 TEST_F(QKGuiTest, PointOutWaitsForTheDecision) { runPointOut(*this, true); }
 TEST_F(VXGuiTest, PointOutWaitsForTheDecision) { runPointOut(*this, false); }
 
-// The 3D examination: set-up, opening with its flag, camera, motion, the
-// part rows below the set's count and 327's evidence check.
+// The 3D examination: set-up, opening with its flag, the waits of the
+// camera and motion commands without a model, spot rows past the set's
+// count and 327's evidence check.
 template <class Fixture>
 void runThrust(Fixture& f, bool qk) {
     f.setFlag(0, 21, true);
@@ -341,19 +342,11 @@ void runThrust(Fixture& f, bool qk) {
     EXPECT_EQ(f.runToEnd("S276"), 1u);
     EXPECT_TRUE(f.flag(0, 9));
     EXPECT_EQ(f.runToEnd("S218", "2 0 0 0"), 1u);
-    EXPECT_EQ(ctrl->getView(), 2);
+    EXPECT_FALSE(ctrl->isTransitionRunning()) << "no model to move the view of";
     f.run("S273", "4 0");
-    EXPECT_TRUE(ctrl->isMotionReversed());
-    EXPECT_EQ(f.runToEnd("S274"), 1u);
-    u3DEvidenceThrustCtrl::cPartRow& row = (qk ? u3DEvidenceThrustCtrl::sPartRowsQK : u3DEvidenceThrustCtrl::sPartRowsVX)[1];
-    row.mEvidence = 6;
-    row.mParts[0] = 2;
-    row.mParts[1] = 40;  // no part
-    f.run("S275", "1");
-    EXPECT_EQ(ctrl->mPartBits, 1u << 2);
+    EXPECT_EQ(f.runToEnd("S274"), 1u) << "no motion to wait for";
     for (const char* words : {"81", "48", "-1", "2147483647"}) f.run("S275", words);
-    EXPECT_EQ(ctrl->mPartBits, 1u << 2);
-    row = {};
+    EXPECT_EQ(ctrl->getSpotRowNo(), -1);
     EXPECT_FALSE(f.run("S327", "0 7 60"));
     EXPECT_TRUE(f.run("S327", "0 6 60"));
     f.player().runExtendRoutine();

@@ -202,7 +202,7 @@ TEST_F(PlaceScriptTest, CharactersFollowTheCameraPositionAndTheCut) {
     step();
     EXPECT_EQ(character->mScriptPos.mEnd.x, 40.0f) << "to its coordinate of position 1";
     EXPECT_EQ(character->mScriptPos.mDuration, 14.0f) << "over the command's frames";
-    EXPECT_EQ(character->mScriptPos.mType, 3);
+    EXPECT_EQ(character->mScriptPos.mKind, 3);
     step(kPlaceCutFrames + 2);
     say("<S130 0 1>");
     step();

@@ -341,7 +341,7 @@ TEST_F(CharacterPlacementTest, TheImmediateFlagCompletesAChangeAtOnce) {
     uCharacter* c = makeCharacter();
     c->startScriptMove(KxVector3{6.0f, 0.0f, 0.0f, 0.0f}, 0.001f, 1, true);
     EXPECT_EQ(c->mScriptPos.mTime, c->mScriptPos.mDuration);
-    EXPECT_EQ(c->mScriptPos.mType, 1);
+    EXPECT_EQ(c->mScriptPos.mKind, 1);
     c->move();
     EXPECT_NEAR(c->mPos.x, 6.0f, kEps);
     // A negative frames value keeps the length and time.
@@ -514,7 +514,7 @@ TEST_F(CharacterPlacementTest, TurningToAPositionWithZeroFramesTurnsTheBodyAtOnc
     c->turnToPosition(4, 8.0f, 2);
     EXPECT_EQ(c->mNeckConstraint.mRotY.mStart, 30.0f);
     EXPECT_EQ(c->mNeckConstraint.mRotY.mDuration, 8.0f);
-    EXPECT_EQ(c->mNeckConstraint.mRotY.mType, 2);
+    EXPECT_EQ(c->mNeckConstraint.mRotY.mKind, 2);
     EXPECT_TRUE(c->mNeckConstraint.mCaptureEnd);
     EXPECT_EQ(c->mScriptRotY.mEnd, -20.0f);
     EXPECT_EQ(c->mScriptRotY.mDuration, 8.0f);

@@ -436,11 +436,11 @@ TEST_F(AppLayoutTest, OffsetMovesWhileTheCutRunsTakeTheRestOfTheCut) {
     camera()->mFrame = 2.0f;
     mpLayout->moveCameraOffsets({20, 0, 0, 0}, {0, 0, 0, 0}, -1.0f, 20.0f, 3);
     EXPECT_EQ(camera()->mEyeOffsetMove.mDuration, f32(kCutFrames) - 1.0f);
-    EXPECT_EQ(camera()->mEyeOffsetMove.mType, 0);
+    EXPECT_EQ(camera()->mEyeOffsetMove.mKind, 0);
     camera()->mFrame = f32(kCutFrames) - 1.0f;
     mpLayout->moveCameraOffsets({30, 0, 0, 0}, {0, 0, 0, 0}, -1.0f, 20.0f, 3);
     EXPECT_EQ(camera()->mEyeOffsetMove.mDuration, 20.0f) << "the cut has ended: the asked length and easing";
-    EXPECT_EQ(camera()->mEyeOffsetMove.mType, 3);
+    EXPECT_EQ(camera()->mEyeOffsetMove.mKind, 3);
 
     // A cut frame: offsets off, the frame moves there.
     camera()->mSpeed = 0.0f;

@@ -174,7 +174,7 @@ TEST_F(VXCharacterStateTest, MovesTurnsAndNeckTurnsRestoreAtTheirEnd) {
     for (int i = 0; i < 5; ++i) c->advanceScript();
     ASSERT_GT(c->mScriptPos.mTime, 0.0f);
     ASSERT_LT(c->mScriptPos.mTime, c->mScriptPos.mDuration) << "stored in mid-move";
-    c->mNeckConstraint.mRotY.mType = nInterpolator::KIND_EASE_IN;
+    c->mNeckConstraint.mRotY.mKind = nInterpolator::KIND_EASE_IN;
     c->mNeckConstraint.mRotY.mStart = 0.0f;
     c->mNeckConstraint.mRotY.mEnd = 40.0f;
     c->mNeckConstraint.mRotY.mTime = 4.0f;
@@ -187,12 +187,12 @@ TEST_F(VXCharacterStateTest, MovesTurnsAndNeckTurnsRestoreAtTheirEnd) {
     copy->restoreScriptPos(&record);
     copy->restoreScriptRotY(&record);
     copy->restoreNeck(&record);
-    EXPECT_EQ(copy->mScriptPos.mType, nInterpolator::KIND_EASE_IN_OUT);
+    EXPECT_EQ(copy->mScriptPos.mKind, nInterpolator::KIND_EASE_IN_OUT);
     EXPECT_EQ(copy->mScriptPos.mTime, 30.0f);
     EXPECT_EQ(copy->mScriptPos.mDuration, 30.0f);
     EXPECT_FLOAT_EQ(copy->mScriptPos.getValue().x, 30.0f);
     EXPECT_FLOAT_EQ(copy->mScriptPos.getValue().z, -12.0f);
-    EXPECT_EQ(copy->mScriptRotY.mType, nInterpolator::KIND_EASE_OUT);
+    EXPECT_EQ(copy->mScriptRotY.mKind, nInterpolator::KIND_EASE_OUT);
     EXPECT_FLOAT_EQ(copy->mScriptRotY.getValue(), c->mScriptRotY.mEnd);
     EXPECT_EQ(copy->mScriptRotY.mTime, copy->mScriptRotY.mDuration);
     EXPECT_FLOAT_EQ(copy->mNeckConstraint.mRotY.getValue(), 40.0f);

@@ -1,6 +1,7 @@
 #include "game/gui/investigation/uCursorGUI.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/object/KxDefineClass.h"
 #include "game/app/sAutoPlay.h"
@@ -71,7 +72,7 @@ void uCursorGUI::show(bool recentre) {
     }
     if (recentre) {
         const u32 views = getDrawView();
-        if (views != 0 && __builtin_ctz(views) < s32(kViewportsWithCursor)) {
+        if (views != 0 && std::countr_zero(views) < s32(kViewportsWithCursor)) {
             setScreenX(0.0f);
             setScreenY(0.0f);
         }

@@ -70,6 +70,7 @@ uDialUnlockCtrl::uDialUnlockCtrl() {
 
 uDialUnlockCtrl::~uDialUnlockCtrl() {
     deleteDials();
+    if (cUnit* frame = mpFrameGUI.get()) frame->requestDelete();
     if (mpInstance == this) mpInstance = nullptr;
 }
 

@@ -83,10 +83,11 @@ bool uDial::hitTest(const KxPoint& point) const {
     return point.x >= mHitRect.left && point.x < mHitRect.right && point.y >= mHitRect.top && point.y < mHitRect.bottom;
 }
 
+bool uDial::crossesNotch(f32 from, f32 to) { return (from < 0.0f) == (to < 0.0f) && notchOf(from) != notchOf(to); }
+
 void uDial::playClickOnNotch() {
     const f32 angle = getAngleXDegrees();
-    const bool sameSign = (angle < 0.0f) == (mLastAngle < 0.0f);
-    if (sameSign && notchOf(angle) != notchOf(mLastAngle)) {
+    if (crossesNotch(mLastAngle, angle)) {
         if (sAppSound* sound = sAppSound::getInstance()) sound->requestSeQK(SE_TYPE, SE_CLICK, nullptr, false);
     }
     mLastAngle = angle;

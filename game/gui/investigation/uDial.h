@@ -37,6 +37,9 @@ public:
     f32 getAngleXDegrees();
     void setAngleXDegrees(f32 degrees);
     static s32 wrapDigit(s32 digit) { return ((digit % DIGITS) + DIGITS) % DIGITS; }
+    // Whether the drum passed a half notch (the click) going from X angle
+    // `from` to `to` (degrees) within one frame; no click across the sign.
+    static bool crossesNotch(f32 from, f32 to);
 
     s8 mDigit = 0;
     u8 mIndex = 0;

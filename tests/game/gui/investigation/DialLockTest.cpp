@@ -89,6 +89,18 @@ TEST(Dial, ADragSnapsOnPastHalfANotchAndBackBelowIt) {
     EXPECT_EQ(dial->mDigit, 1) << "six notches forward and 40 degrees on to the next: 7 mod 6";
 }
 
+TEST(Dial, TheClickSoundsAtEachHalfNotchOnEitherSideButNotAcrossTheSign) {
+    struct Case {
+        f32 from, to;
+        bool click;
+    };
+    for (const Case& c : {Case{0.0f, 29.0f, false}, Case{29.0f, 31.0f, true}, Case{31.0f, 89.0f, false}, Case{89.0f, 91.0f, true},
+                          Case{-29.0f, -31.0f, true}, Case{-31.0f, -89.0f, false}, Case{5.0f, -40.0f, false},
+                          Case{179.0f, 149.0f, true}}) {
+        EXPECT_EQ(uDial::crossesNotch(c.from, c.to), c.click) << c.from << " to " << c.to;
+    }
+}
+
 // ---- The controller ----
 
 class DialLockTest : public ::testing::Test {

@@ -908,11 +908,13 @@ Model hexDrum(float halfWidth, float apothem, const std::string& faceMaterial) {
         for (const auto& [x, d] : {std::pair{-halfWidth, -30.0f}, std::pair{halfWidth, -30.0f}, std::pair{halfWidth, 30.0f},
                                    std::pair{-halfWidth, 30.0f}})
             appendLitVertex(model.vertices, aroundX(x, corner, centre + d), normal, 0, 0);
-        for (uint16_t i : {0, 1, 2, 0, 2, 3}) model.indices.push_back(uint16_t(first + i));
+        // Anticlockwise seen from outside.
+        for (uint16_t i : {0, 2, 1, 0, 3, 2}) model.indices.push_back(uint16_t(first + i));
         model.materials.push_back(faceMaterial + std::to_string(k));
         model.primitives.push_back(drumPrimitive(k, 6 * k, 6));
     }
-    // The caps: a fan of four triangles at each end.
+    // The caps: a fan of four triangles at each end, anticlockwise seen from
+    // outside as the faces.
     const auto capFirst = uint32_t(model.indices.size());
     for (float side : {-1.0f, 1.0f}) {
         const auto first = uint16_t(model.vertices.size() / kStrideRigid);

@@ -262,14 +262,14 @@ void restoreBalanceDemo(const u8* body, bool vx) {
 bool applySavedOwners(const OwnerPlaces& places, cUnit* scene, bool (*applyScene)(cUnit* scene, const u8* record)) {
     if (const u8* body = liveBody()) {
         restorePairReasoning(body);
-        if (!places.mVX && savedPairStep(body) == DIAL_LOCK_STEP) uDialUnlockCtrl::createInstance();
+        if (!places.mVX && savedPairStep(body) == DIAL_LOCK_STEP) uDialUnlockCtrl::open();
         if (applyScene(scene, body + places.mScene)) return true;
         restoreLate(body);
         restoreBalanceDemo(body, places.mVX);
         restoreTopViewIcon(body, places);
         if (!places.mVX && savedPairStep(body) == DIAL_LOCK_STEP) {
             if (uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance()) {
-                dial->setup(1.0f, 2.125f, 4.0f);
+                dial->reset(1.0f, 2.125f, 4.0f);
                 dial->setDialsVisible(false);
             }
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "model_fixture/FixtureBytes.h"
 #include "shader_package/PackageWriter.h"
@@ -873,6 +874,72 @@ std::vector<Named> brokenFiles() {
     model.extra.points = 3;
     add("more points than stream A holds", model);
     return files;
+}
+
+// ---- The six-faced drum ----
+
+namespace {
+
+// The point at `radius` from the x axis at `degrees` about +x from -z.
+std::array<float, 3> aroundX(float x, float radius, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f;
+    return {x, radius * std::sin(a), -radius * std::cos(a)};
+}
+
+Primitive drumPrimitive(uint32_t part, uint32_t firstIndex, uint32_t indexCount) {
+    Primitive p;
+    p.format = formatHandle(kFormatRigid);
+    p.parts = part;
+    p.material = part;
+    p.firstIndex = firstIndex;
+    p.indexCount = indexCount;
+    return p;
+}
+
+}  // namespace
+
+Model hexDrum(float halfWidth, float apothem, const std::string& faceMaterial) {
+    Model model;
+    const float corner = apothem / 0.8660254f;  // the corners' distance from the axis
+    for (uint32_t k = 0; k < 6; ++k) {
+        const auto first = uint16_t(model.vertices.size() / kStrideRigid);
+        const float centre = 60.0f * float(k);
+        const std::array<float, 3> normal = aroundX(0.0f, 1.0f, centre);
+        for (const auto& [x, d] : {std::pair{-halfWidth, -30.0f}, std::pair{halfWidth, -30.0f}, std::pair{halfWidth, 30.0f},
+                                   std::pair{-halfWidth, 30.0f}})
+            appendLitVertex(model.vertices, aroundX(x, corner, centre + d), normal, 0, 0);
+        // Anticlockwise seen from outside.
+        for (uint16_t i : {0, 2, 1, 0, 3, 2}) model.indices.push_back(uint16_t(first + i));
+        model.materials.push_back(faceMaterial + std::to_string(k));
+        model.primitives.push_back(drumPrimitive(k, 6 * k, 6));
+    }
+    // The caps: a fan of four triangles at each end, anticlockwise seen from
+    // outside as the faces.
+    const auto capFirst = uint32_t(model.indices.size());
+    for (float side : {-1.0f, 1.0f}) {
+        const auto first = uint16_t(model.vertices.size() / kStrideRigid);
+        for (uint32_t j = 0; j < 6; ++j)
+            appendLitVertex(model.vertices, aroundX(side * halfWidth, corner, 60.0f * float(j) - 30.0f), {side, 0.0f, 0.0f}, 0, 0);
+        for (uint16_t j = 1; j < 5; ++j) {
+            const uint16_t b = side > 0 ? j : uint16_t(j + 1), c = side > 0 ? uint16_t(j + 1) : j;
+            for (uint16_t i : {uint16_t(0), b, c}) model.indices.push_back(uint16_t(first + i));
+        }
+    }
+    model.materials.push_back(faceMaterial + "cap");
+    model.primitives.push_back(drumPrimitive(6, capFirst, uint32_t(model.indices.size()) - capFirst));
+    const float radius = std::sqrt(halfWidth * halfWidth + corner * corner);
+    Bound bound;
+    bound.sphere = {0, 0, 0, radius};
+    bound.min = {-halfWidth, -corner, -corner};
+    bound.max = {halfWidth, corner, corner};
+    bound.half = {halfWidth, corner, corner};
+    model.bounds.assign(model.primitives.size(), bound);
+    model.sphere = bound.sphere;
+    model.boxMin = bound.min;
+    model.boxMax = bound.max;
+    model.vertexCount = uint32_t(model.vertices.size() / kStrideRigid);
+    model.polygonCount = uint32_t(model.indices.size() / 3);
+    return model;
 }
 
 }  // namespace nModelFixture

@@ -219,6 +219,13 @@ Model litSphere(uint32_t rings = 24, uint32_t segments = 32);
 // One rigid triangle a, b, c drawn from both sides, material "ground".
 Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& b, const std::array<float, 3>& c);
 
+// A drum of six flat faces round the x axis, half width `halfWidth` along
+// it, faces at distance `apothem` from it: face k (part k, material
+// `faceMaterial` + k) has its normal at 60 k degrees about +x from -z (face
+// 0 looks down -z), each drawn with its own normal; the two end caps are
+// part 6, material `faceMaterial` + "cap".
+Model hexDrum(float halfWidth, float apothem, const std::string& faceMaterial = "face");
+
 struct Named {
     std::string name;
     std::vector<uint8_t> bytes;

@@ -39,6 +39,7 @@
 #include "app/resource/sResource.h"
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
+#include "sampledata/DialLockSamples.h"
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
@@ -1254,6 +1255,12 @@ uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 :
 bool writeVXCourt(const std::string& dataDir, std::string& error);
 bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error);
 
+// The QK dial lock's drum and camera list, loose in the set's folder.
+bool writeDialLock(const std::string& dataDir, std::string& error) {
+    return writeLooseFile(nativeFile(dataDir, std::string("QK\\") + kDialModel, ".mod"), dialModel(), error) &&
+           writeLooseFile(nativeFile(dataDir, std::string("QK\\") + kLockCameraList, ".lcm"), lockCameraList(), error);
+}
+
 // The place's background material lies loose beside its model, since it
 // loads only with the shader package.
 bool writeVXStage(const std::string& dataDir, std::string& error) {
@@ -1416,6 +1423,9 @@ Archive overlayArchive(const std::string&) {
         const auto& written = design ? nLayoutParts::underScreenScale(layout) : layout;
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(written).bytes)));
     }
+    // The dial lock's frame, laid out on the design screen as its hit
+    // rectangles are reckoned.
+    archive.entries.push_back(entryOf(kDialFrameLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(dialFrameLayout()).bytes)));
     return archive;
 }
 
@@ -2390,6 +2400,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     }
 
     if (!writeVXStage(dataDir, error) || !writeQKCourt(dataDir, error)) return false;
+    if (!writeDialLock(dataDir, error)) return false;
 
     Archive qk;
     Archive vx;

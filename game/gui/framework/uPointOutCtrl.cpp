@@ -189,9 +189,9 @@ bool uPointOutCtrl::isCursorShown() const {
     return cursor != nullptr && cursor->isShown();
 }
 
-u8 uPointOutCtrl::getCursorState(u32 index) const {
+bool uPointOutCtrl::isCursorOnSpot() const {
     const uCursorGUI* cursor = getCursorGUI();
-    return cursor != nullptr && index < 3 ? cursor->mState[index] : 0;
+    return cursor != nullptr && cursor->getState();
 }
 
 KxVector3 uPointOutCtrl::getCursorPos() const {
@@ -209,7 +209,7 @@ void uPointOutCtrl::stepShowing() {
     if (mStep == 3) return void(mStep = 0);
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mTargetReady = 0;
     mStep = 1;
-    if (uCursorGUI* cursor = getCursorGUI()) cursor->setLook(0, 0);
+    mCursorLook = mCursorHitLook = 0;
 }
 
 void uPointOutCtrl::setPointOutId(u32 number) {
@@ -272,7 +272,10 @@ void uPointOutCtrl::move() {
 void uPointOutCtrl::stepActive() {
     f32 w, h;
     viewportSize(w, h);
-    if (uCursorGUI* cursor = getCursorGUI()) cursor->setLimits(-w / 2.0f, -h / 2.0f, w / 2.0f, h / 2.0f);
+    if (uCursorGUI* cursor = getCursorGUI()) {
+        const s32 halfW = s32(w / 2.0f), halfH = s32(h / 2.0f);
+        cursor->setBounds({-halfW, -halfH, halfW, halfH});
+    }
     const s32 set = sLauncher::currentEpisodeSet();
     uInvestigationPointOutPanelGUI* panel = getPanelGUI();
     const uCursorGUI* cursor = getCursorGUI();
@@ -508,9 +511,8 @@ bool uPointOutCtrl::evaluate() {
 bool uPointOutCtrl::isTargetUnderPointer() { return regionUnderPointer(false) >= 0; }
 
 u8 uPointOutCtrl::currentLook() {
-    const uCursorGUI* cursor = getCursorGUI();
-    if (cursor == nullptr) return 0;
-    return isTargetUnderPointer() ? cursor->mOnHitLook : cursor->mLook;
+    if (getCursorGUI() == nullptr) return 0;
+    return isTargetUnderPointer() ? mCursorHitLook : mCursorLook;
 }
 
 bool uPointOutCtrl::isEventPictureMode() const {
@@ -577,14 +579,15 @@ void uPointOutCtrl::stepAutoAim(f32 tx, f32 ty, f32 seconds) {
     mAimTimer = 0.0f;
 }
 
-// The cursor GUI keeps the point within its limits; the controller's copy follows.
+// The cursor GUI keeps the point within its bounds; the controller's copy
+// follows (a cursor without its anchor keeps no point to follow).
 void uPointOutCtrl::moveCursor(f32 dx, f32 dy) {
     mPointerX += dx;
     mPointerY += dy;
     uCursorGUI* cursor = getCursorGUI();
-    if (cursor == nullptr) return;
-    cursor->setX(mPointerX);
-    cursor->setY(mPointerY);
+    if (cursor == nullptr || !cursor->hasAnchor()) return;
+    cursor->setScreenX(mPointerX);
+    cursor->setScreenY(mPointerY);
     mPointerX = cursor->getScreenX();
     mPointerY = cursor->getScreenY();
 }

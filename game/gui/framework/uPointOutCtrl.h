@@ -89,8 +89,8 @@ public:
     // Either GUI animates.
     bool isBusy() const;
     bool isCursorShown() const;
-    // The cursor GUI's state byte `index` (0-2); 0 without the cursor.
-    u8 getCursorState(u32 index) const;
+    // The cursor GUI shows its over-a-spot look.
+    bool isCursorOnSpot() const;
     // The cursor GUI's screen position; (0, 0, 0) without it.
     KxVector3 getCursorPos() const;
 
@@ -194,6 +194,10 @@ private:
     static bool isDecisionKey();
     void takeCursorPoint();
     cUnitRef mCursorRef;
+    // The cursor's resting look and its look over a target (0 offers the
+    // present button, 1 the second button).
+    u8 mCursorLook = 0;
+    u8 mCursorHitLook = 0;
     cUnitRef mPanelRef;
     void setPointOutIdQK(u32 number);
     s32 regionUnderPointer(bool setFlag);

@@ -1,42 +1,126 @@
 #include "game/gui/investigation/uCursorGUI.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/object/KxDefineClass.h"
+#include "game/app/sAutoPlay.h"
+#include "game/app/sLauncher.h"
+#include "game/gui/investigation/InvestigationSupport.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/instance/cGUIInstNull.h"
+#include "gui/object/cGUIObjPolygon.h"
+#include "render/camera/sCamera.h"
 
 KX_DEFINE_CLASS(uCursorGUI, uAppGUI, 0);
 
+namespace {
+
+constexpr u32 kViewportsWithCursor = 8;
+
+// A clamp that keeps a reversed pair on its lower edge.
+f32 clampInto(f32 value, s32 low, s32 high) { return std::max(f32(low), std::min(value, f32(std::max(low, high)))); }
+
+}  // namespace
+
+uCursorGUI::uCursorGUI() : uAppGUI(LAYOUT) {}
+
+void uCursorGUI::init() {
+    reload(true);
+    setPriority(PRIORITY);
+    bindParts();
+    setShown(false);
+    takeScreenBounds();
+}
+
+void uCursorGUI::bindParts() {
+    mpPointer = nInvestigation::kindOf<cGUIInstAnimation>(findInstance("i_invest_cursor"));
+    mpAnchor = nInvestigation::kindOf<cGUIInstNull>(findInstance("Null"));
+    mpArea = mpEviArea = nullptr;
+    if (mpPointer == nullptr) return;
+    mpArea = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPointer, "pg_area"));
+    mpEviArea = nInvestigation::kindOf<cGUIObjPolygon>(findChild(mpPointer, "pg_evi_area"));
+}
+
+void uCursorGUI::takeScreenBounds() {
+    const sCamera* cameras = sCamera::getInstance();
+    if (cameras == nullptr) return;
+    const KxRect& screen = cameras->mScreenRect;
+    const s32 halfW = (screen.right - screen.left) / 2, halfH = (screen.bottom - screen.top) / 2;
+    setBounds({-halfW, -halfH, halfW, halfH});
+}
+
+// ---- Look ----
+
 void uCursorGUI::play(u32 sequence) {
-    mSequence = sequence;
-    mSequenceLeft = mSequenceFrames;
-    mSequenceDone = sequence == SEQ_IDLE;
+    if (mpPointer != nullptr) setInstanceSequence(mpPointer, sequence);
+}
+
+u32 uCursorGUI::getSequence() const { return mpPointer != nullptr ? mpPointer->getSequenceId() : 0; }
+
+bool uCursorGUI::isSequenceFinished() const { return mpPointer != nullptr && mpPointer->isFinished(); }
+
+bool uCursorGUI::isAnimating() const {
+    const u32 sequence = getSequence();
+    return (sequence == SEQ_APPEAR || sequence == SEQ_DECIDE) && mpPointer != nullptr && !mpPointer->isFinished();
 }
 
 void uCursorGUI::show(bool recentre) {
-    if (recentre) {
-        setX(0.0f);
-        setY(0.0f);
+    if (isShown()) {
+        if (getSequence() == SEQ_DECIDE && isSequenceFinished()) play(SEQ_NORMAL);
+        return;
     }
-    play(recentre ? SEQ_APPEAR : SEQ_IDLE);
+    if (recentre) {
+        const u32 views = getDrawView();
+        if (views != 0 && std::countr_zero(views) < s32(kViewportsWithCursor)) {
+            setScreenX(0.0f);
+            setScreenY(0.0f);
+        }
+        play(SEQ_APPEAR);
+    } else {
+        play(SEQ_NORMAL);
+        if (sLauncher::currentEpisodeSet() == sLauncher::EPISODE_QK) setScreenY(getScreenY());
+    }
     setShown(true);
+    takeScreenBounds();
+    if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->mWait = autoPlay->mStepWait;
 }
 
-void uCursorGUI::hide() {
-    play(SEQ_HIDE);
-    setShown(false);
+void uCursorGUI::hide() { setShown(false); }
+
+void uCursorGUI::playDecide() { play(SEQ_DECIDE); }
+
+void uCursorGUI::setOnSpot(bool onSpot, bool variant) { play(!onSpot ? SEQ_NORMAL : variant ? SEQ_SPOT_ALT : SEQ_SPOT); }
+
+bool uCursorGUI::getState() const {
+    const u32 sequence = getSequence();
+    return isShown() && (sequence == SEQ_SPOT || sequence == SEQ_SPOT_ALT);
 }
 
-void uCursorGUI::setLimits(f32 left, f32 top, f32 right, f32 bottom) {
-    mLimit[0] = left, mLimit[1] = top, mLimit[2] = right, mLimit[3] = bottom;
-    setX(mX);
-    setY(mY);
+// ---- Position ----
+
+KxVector2 uCursorGUI::scale() const {
+    return getResolutionAdjustFactor(mpAnchor != nullptr ? mpAnchor->getResolutionAdjust() : 0);
 }
 
-// A limit pair given the wrong way round keeps the cursor on its lower edge.
-void uCursorGUI::setX(f32 x) { mX = std::max(mLimit[0], std::min(x, std::max(mLimit[0], mLimit[2]))); }
-void uCursorGUI::setY(f32 y) { mY = std::max(mLimit[1], std::min(y, std::max(mLimit[1], mLimit[3]))); }
+f32 uCursorGUI::getScreenX() const { return mpAnchor != nullptr ? mpAnchor->getPosX() * scale().x : 0.0f; }
+f32 uCursorGUI::getScreenY() const { return mpAnchor != nullptr ? mpAnchor->getPosY() * scale().y : 0.0f; }
 
-void uCursorGUI::move() {
-    uAppGUI::move();
-    if (!mSequenceDone && --mSequenceLeft <= 0) mSequenceDone = true;
+// A zero scale (no screen mapping yet) stores the screen value as it is.
+void uCursorGUI::setScreenX(f32 x) {
+    if (mpAnchor == nullptr) return;
+    const f32 s = scale().x;
+    const f32 clamped = clampInto(x, mMinX, mMaxX);
+    mpAnchor->setPosX(s != 0.0f ? clamped / s : clamped);
+}
+
+void uCursorGUI::setScreenY(f32 y) {
+    if (mpAnchor == nullptr) return;
+    const f32 s = scale().y;
+    const f32 clamped = clampInto(y, mMinY, mMaxY);
+    mpAnchor->setPosY(s != 0.0f ? clamped / s : clamped);
+}
+
+void uCursorGUI::setBounds(const KxRect& bounds) {
+    mMinX = bounds.left, mMinY = bounds.top, mMaxX = bounds.right, mMaxY = bounds.bottom;
 }

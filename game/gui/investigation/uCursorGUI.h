@@ -1,46 +1,72 @@
 #pragma once
-// uCursorGUI: the examine cursor of a point-out. Least form: its show and
-// hide with the sequence each plays, its position within movement limits,
-// its looks and state bytes; the layout it draws comes later.
+// uCursorGUI: the examine cursor, a mark its owner moves over a picture or an
+// evidence model in screen units from the screen centre. "Null" carries the
+// position, "i_invest_cursor" is the mark with its sequences. The cursor
+// reads no input itself; its owners move it, ask where it is and switch its
+// look over a spot.
+#include "core/math/KxRect.h"
 #include "game/gui/framework/uAppGUI.h"
+
+class cGUIInstAnimation;
+class cGUIInstNull;
+class cGUIObjPolygon;
 
 class uCursorGUI : public uAppGUI {
     KX_DECLARE_CLASS(uCursorGUI)
 
 public:
-    static constexpr u32 SEQ_IDLE = 1;
+    static constexpr const char* LAYOUT = "UI\\0_system\\02_common\\invest_cursor";
+    static constexpr u32 SEQ_NORMAL = 1;
     static constexpr u32 SEQ_APPEAR = 2;
-    static constexpr u32 SEQ_HIDE = 10009;
+    static constexpr u32 SEQ_DECIDE = 10009;
+    static constexpr u32 SEQ_SPOT = 1000000;
+    static constexpr u32 SEQ_SPOT_ALT = 1000001;
+    static constexpr u32 PRIORITY = 50;
 
-    // Re-centred, it plays its appear sequence; else it shows at once.
+    uCursorGUI();
+    // Loads the layout playing, binds its parts, hides the cursor and takes
+    // its bounds from the screen.
+    void init() override;
+    // Binds the layout's parts (only those of the expected classes).
+    void bindParts();
+
+    // Shows the cursor; re-centred it plays its appear sequence. Shown
+    // already, it only ends a decide sequence that has finished.
     void show(bool recentre);
     void hide();
-    void setLimits(f32 left, f32 top, f32 right, f32 bottom);
-    // Positions are kept within the limits.
-    void setX(f32 x);
-    void setY(f32 y);
-    f32 getScreenX() const { return mX; }
-    f32 getScreenY() const { return mY; }
-    // Sequence 2 or 10009 still playing.
-    bool isAnimating() const { return (mSequence == SEQ_APPEAR || mSequence == SEQ_HIDE) && !mSequenceDone; }
-    void setLook(u8 look, u8 onHit) { mLook = look, mOnHitLook = onHit; }
-    u32 getSequence() const { return mSequence; }
-    // The sequence played to its end.
-    void finishSequence() { mSequenceDone = true; }
-    // A sequence plays this many moves (least form of the layout's length).
-    s32 mSequenceFrames = 3;
-    void move() override;
+    void playDecide();
+    void setOnSpot(bool onSpot, bool variant);
+    // Over a spot and shown.
+    bool getState() const;
 
-    bool mMoveEnable = true;
-    u8 mState[3] = {};
-    u8 mLook = 0;
-    u8 mOnHitLook = 0;
+    // Screen units from the centre; 0 without the "Null" anchor.
+    f32 getScreenX() const;
+    f32 getScreenY() const;
+    // Clamped into the bounds; nothing without the anchor.
+    void setScreenX(f32 x);
+    void setScreenY(f32 y);
+    void setBounds(const KxRect& bounds);
+    KxRect getBounds() const { return {mMinX, mMinY, mMaxX, mMaxY}; }
+
+    bool isSequenceFinished() const;
+    // The appear or decide sequence still plays.
+    bool isAnimating() const;
+    bool hasAnchor() const { return mpAnchor != nullptr; }
+    // The mark's sequence (0 without the mark).
+    u32 getSequence() const;
+
+    cGUIInstNull* mpAnchor = nullptr;
+    cGUIInstAnimation* mpPointer = nullptr;
+    cGUIObjPolygon* mpArea = nullptr;
+    cGUIObjPolygon* mpEviArea = nullptr;
+    s32 mMinX = 0;
+    s32 mMinY = 0;
+    s32 mMaxX = 400;
+    s32 mMaxY = 240;
 
 private:
     void play(u32 sequence);
-    f32 mX = 0.0f, mY = 0.0f;
-    f32 mLimit[4] = {-1e9f, -1e9f, 1e9f, 1e9f};
-    u32 mSequence = 0;
-    bool mSequenceDone = true;
-    s32 mSequenceLeft = 0;
+    // ± half the screen rectangle of the app camera.
+    void takeScreenBounds();
+    KxVector2 scale() const;
 };

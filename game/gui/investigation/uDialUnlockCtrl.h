@@ -1,98 +1,152 @@
 #pragma once
-// uDialUnlockCtrl: the dial lock, one at a time, on unit line 15. The
-// player turns each dial to its digit and confirms the combination; in auto
-// clear auto-play turns the dials through pad presses. Routines: 0 idle,
-// 1 input (the dials take presses while the input routine is 1, button 6
-// gives them the input), 2 opened (the combination was right), 3 done,
-// 4 closing (its kill follows at once).
-// Least form: digits only, without the dials' models and animations.
+// uDialUnlockCtrl: the combination lock of the QK set, one at a time, on
+// unit line 15: a row of dials (6 with the Japanese GUI, 7 otherwise) seen
+// through the lock camera on viewport 1 and framed by uDialUnlockGUI. The
+// player selects a dial, turns it by buttons, arrows or a vertical drag, and
+// the lock is solved when every dial shows its digit of the code.
+// mRno bytes: 0 the step (0 idle, 1 active, 2 hidden, 3 reset pending,
+// 4 closing), 1 the pointer phase (0 released, 1 held, 3 pad), 2 the drag
+// state (0 none, 1 dragging, 3 press ignored), 3 the drag's release.
 #include "app/unit/cUnitRef.h"
+#include "core/math/KxRect.h"
 #include "game/unit/uAppUnit.h"
+
+class uCamera;
+class uDial;
+class uDialUnlockGUI;
 
 class uDialUnlockCtrl : public uAppUnit {
     KX_DECLARE_CLASS(uDialUnlockCtrl)
 
 public:
     static constexpr u32 DIAL_MAX = 7;
-    enum Routine : u32 { ROUTINE_IDLE = 0, ROUTINE_INPUT = 1, ROUTINE_OPENED = 2, ROUTINE_DONE = 3 };
-    // Pad buttons of the dials.
+    enum Step : u32 { STEP_IDLE = 0, STEP_ACTIVE = 1, STEP_HIDDEN = 2, STEP_RESET = 3, STEP_CLOSING = 4 };
+    enum PointerPhase : u32 { POINTER_RELEASED = 0, POINTER_HELD = 1, POINTER_PAD = 3 };
+    enum DragState : u32 { DRAG_NONE = 0, DRAG_DIAL = 1, DRAG_IGNORED = 3 };
     static constexpr u32 BUTTON_CONFIRM = 2;
     static constexpr u32 BUTTON_INPUT = 6;
-    static constexpr u32 BUTTON_DIGIT_DOWN = 10;
+    static constexpr u32 BUTTON_TURN_UP = 10;
     static constexpr u32 BUTTON_NEXT_DIAL = 11;
-    static constexpr u32 BUTTON_DIGIT_UP = 12;
+    static constexpr u32 BUTTON_TURN_DOWN = 12;
     static constexpr u32 BUTTON_PREVIOUS_DIAL = 13;
+    static constexpr u32 BUTTON_POINTER = 49;
+    static constexpr u32 LOCK_VIEWPORT = 1;
+    static constexpr s32 SE_BANK = 15;
+    static constexpr s32 SE_TYPE = 7;
+    static constexpr s32 SE_SELECT = 36;
+    static constexpr const char* DIAL_MODEL = "scene\\lock\\dial_model";
+    static constexpr const char* LOCK_CAMERA = "scene\\lock\\lock";
+    // Layout units of the first dial's hit rectangle.
+    static constexpr s32 HIT_LEFT = 155, HIT_TOP = 135, HIT_HEIGHT = 814;
+    static constexpr s32 HIT_WIDTH_JPN = 268, HIT_WIDTH = 230;
 
     uDialUnlockCtrl();
     ~uDialUnlockCtrl() override;
-    // Makes the controller once and files it on line 15; the one that exists otherwise.
-    static uDialUnlockCtrl* createInstance();
+    // Makes the single instance on line 15, reset once set up; false (and
+    // nothing changed) while one exists.
+    static bool open();
     static uDialUnlockCtrl* getInstance() { return mpInstance; }
 
-    // Starts the lock on mAnswer: every dial at 0, the first selected, its
-    // dial count from the text language; auto-play learns the answer.
-    void setup(f32 first, f32 second, f32 third);
-    void setDialsVisible(bool visible) { mDialsVisible = visible; }
-    bool areDialsVisible() const { return mDialsVisible; }
-    // The view's two modes: the dials zoomed (shown) or away.
-    bool isZoomed() const { return mDialsVisible; }
-    // Busy while its own animation plays (least form: set by its owner).
-    bool isBusy() const { return mBusy != 0; }
-    u8 mBusy = 0;
-    // The input switch: the dials take no presses while it is off.
-    void setInputEnabled(bool on) { mInputEnabled = on; }
-    bool isInputEnabled() const { return mInputEnabled; }
-    bool mInputEnabled = true;
-    // The button guide of its frame GUI: none, the first (dials zoomed) or
-    // the second request (dials away).
-    enum Guide : u8 { GUIDE_NONE = 0, GUIDE_FIRST = 1, GUIDE_SECOND = 2 };
-    void requestGuide(Guide guide) { mGuide = guide; }
-    void removeGuide() { mGuide = GUIDE_NONE; }
-    Guide getGuide() const { return mGuide; }
-    Guide mGuide = GUIDE_NONE;
+    void init() override;
     void move() override;
+    void requestDelete() override;
 
-    u32 getRoutine() const { return mRno & 0xFFu; }
-    void setRoutine(u32 routine) { mRno = (mRno & ~0xFFu) | (routine & 0xFFu); }
-    // Whether the dials show the answer's digits (the last dial the units).
-    bool isAnswerShown() const;
+    void reset(f32 touchScale, f32 framesPerNotch, f32 padHold);
+    void setDialsVisible(bool shown);
+    void setInputEnabled(bool enabled) { mInputEnabled = enabled; }
+    bool isInputEnabled() const { return mInputEnabled; }
+    // Every dial shows its code digit; false without dials.
+    bool isSolved() const;
+    bool isBusy() const;
+    bool isAnyDialTurning() const;
+    void showDialGuide();
+    void showPanelGuide();
+    void removeButtonGuide();
+    void close();
 
-    // Active while the lock is on screen (least form: set by its owner);
-    // the sub-panel's buttons do not answer meanwhile.
-    bool isActive() const { return mActive; }
-    bool mActive = false;
-    f32 mSetup[3] = {};
-    bool mDialsVisible = true;
-    u32 mAnswer = 0;
-    u32 mDialCount = DIAL_MAX;
-    u32 mSelectedDial = 0;
-    u8 mDigits[DIAL_MAX] = {};
-    u32 mInputRoutine = 0;
-    // Seconds before auto-play may turn the dials after the set-up.
-    f32 mAutoDelay = 0.0f;
-    static constexpr f32 AUTO_DELAY = 0.5f;
+    // What the sub panel last asked of the bar: none, the dials' request
+    // (dials shown) or the panel's (dials away).
+    enum Guide : u8 { GUIDE_NONE = 0, GUIDE_FIRST = 1, GUIDE_SECOND = 2 };
+    Guide getGuide() const { return mGuide; }
+    // The dials as the last setDialsVisible left them.
+    bool areDialsVisible() const { return mDialsShown; }
+    bool isZoomed() const { return mDialsShown; }
+    // The dials are shown (step 1).
+    bool isActive() const { return getStep() == STEP_ACTIVE; }
+    u32 getStep() const { return mRno & 0xFFu; }
+    u32 getPointerPhase() const { return mRno >> 8 & 0xFFu; }
+    u32 getDragState() const { return mRno >> 16 & 0xFFu; }
+    u32 getDialCount() const;
+    uDial* getDial(u32 index) const;
+    uDialUnlockGUI* getFrameGUI() const;
+    uCamera* getCamera() const;
+    // The language's values: dial count, code, cursor step, world spacing.
+    static bool isJapaneseGUI();
+    // The hit rectangle of the first dial in screen pixels, at scale `s`.
+    static KxRect firstHitRect(f32 s, bool japanese);
+    // The frame cursor's X over dial `index`.
+    f32 cursorXOf(u32 index) const { return mCursorBaseX + f32(index) * mCursorSpacing; }
 
-    // ---- The lock as the script commands drive it ----
-    // The lock's view is on viewport 1, whose camera it keeps meanwhile.
-    static constexpr u32 LOCK_VIEWPORT = 1;
-    static constexpr u32 ROUTINE_CLOSING = 4;
-    // The QK SE bank of the dials' sounds.
-    static constexpr s32 SE_BANK = 15;
-    static uDialUnlockCtrl* create() { return createInstance(); }
-    // Starts the dial view with the set-up values and remembers viewport
-    // 1's camera (only the first time while the view is up).
-    void startView(f32 first, f32 second, f32 third);
-    bool isSolved() const { return isAnswerShown(); }
-    // Ends the lock: routine 4, then its kill: viewport 1 gets its camera
-    // back, the dials' SE bank is let go and the controller goes.
-    void finish();
-    bool hasViewportCamera() const { return mViewTaken; }
+    f32 mCursorBaseX = 155.0f;
+    f32 mDialSpacingJpn = 5.0f;
+    u8 mDialCountJpn = 6;
+    f32 mCursorStepJpn = 276.0f;
+    s32 mCodeJpn = 314025;
+    f32 mDialSpacing = 4.15f;
+    u8 mDialCount = 7;
+    f32 mCursorStep = 229.0f;
+    s32 mCode = 3140254;
+    f32 mAutoPlayDelay = 1.0f;
+    cUnitRef mDials[DIAL_MAX];
+    cUnitRef mpCamera;
+    cUnitRef mpFrameGUI;
     cUnitRef mSavedViewportCamera;
-    bool mViewTaken = false;
+    bool mSolved = false;
+    bool mResetOnInit = false;
+    bool mInputEnabled = false;
+    bool mBusy = false;
+    f32 mDragAngle = 0.0f;
+    KxPoint mPrevTouch{};
+    f32 mTurnTimer = 0.0f;
+    f32 mSelectTimer = 0.0f;
+    f32 mAutoPlayTimer = 0.0f;
+    f32 mFramesPerNotch = 2.125f;
+    f32 mPadTurnHold = 4.0f;
+    f32 mTouchTurnScale = 1.0f;
+    f32 mSelectFrames = 6.0f;
+    f32 mCursorSpacing = 0.0f;
+    s32 mAnswer = 0;
+    s8 mCurrentDial = 0;
+    bool mDialsShown = false;
+    Guide mGuide = GUIDE_NONE;
 
 private:
-    void kill();
-    void takeInput();
-    void stepAutoClear();
+    struct Input {
+        f32 drag = 0.0f;
+        s8 turn = 0;
+        s8 select = 0;
+    };
+    void setByte(u32 index, u32 value) { mRno = (mRno & ~(0xFFu << (8 * index))) | (value & 0xFFu) << (8 * index); }
+    void setStep(u32 step) { setByte(0, step); }
+    void setPointerPhase(u32 phase) { setByte(1, phase); }
+    void setDragState(u32 state) { setByte(2, state); }
+    void setDragReleased(u32 released) { setByte(3, released); }
+    u32 getDragReleased() const { return mRno >> 24 & 0xFFu; }
+
+    void createDials();
+    void createCameraAndFrame();
+    void placeHitRects();
+    void takeViewport();
+    void giveViewportBack();
+    void stepActive();
+    void stepAutoPlay();
+    void updateInput();
+    void onPointerHeld(const KxPoint& p, Input& input);
+    void onPointerReleased(const KxPoint& p, Input& input);
+    void applyInput(const Input& input);
+    void select(s32 step);
+    void deleteDials();
+    static KxPoint touchPoint();
+    static void playSe(s32 number);
     static uDialUnlockCtrl* mpInstance;
 };

@@ -304,7 +304,10 @@ void actOnDial(C& ctrl, uDialUnlockCtrl& d) {
     const s32 kind = ctrl.mButtonDecType;
     if (kind == KIND_BACK || kind == KIND_DIALS_AWAY) {
         if (B* back = buttonOfKind(ctrl, KIND_BACK)) back->mProc = B::PROC_SHOW;
-        d.requestGuide(kind == KIND_BACK ? uDialUnlockCtrl::GUIDE_FIRST : uDialUnlockCtrl::GUIDE_SECOND);
+        if (kind == KIND_BACK)
+            d.showDialGuide();
+        else
+            d.showPanelGuide();
         ctrl.mLocalRno = kind == KIND_BACK ? 4 : 2;
         return;
     }
@@ -312,7 +315,7 @@ void actOnDial(C& ctrl, uDialUnlockCtrl& d) {
     if (kind == KIND_PRESENT) {
         ctrl.mEventFlagQK[0] |= EVENT_DIAL_PRESENTED;
         if (ctrl.mStateNext != C::STATE_MESSAGE) ctrl.setState(C::STATE_MESSAGE);
-        d.removeGuide();
+        d.removeButtonGuide();
     } else if (kind == KIND_COURT_RECORD_OPEN || kind == KIND_COURT_RECORD) {
         ctrl.setState(C::STATE_CFILE);
     }
@@ -445,7 +448,10 @@ void dialEnter(C& ctrl) {
         setDialScenarioBit(true);
         if (d == nullptr) break;
         d->setInputEnabled(true);
-        d->requestGuide(d->isZoomed() ? uDialUnlockCtrl::GUIDE_FIRST : uDialUnlockCtrl::GUIDE_SECOND);
+        if (d->isZoomed())
+            d->showDialGuide();
+        else
+            d->showPanelGuide();
         showDialMode(ctrl, d->isZoomed());
         break;
     default: break;

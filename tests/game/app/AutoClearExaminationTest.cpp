@@ -11,6 +11,7 @@
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "game/support/DialLockSupport.h"
 #include "game/gui/pairreasoning/PairReasoningRows.h"
 #include "game/gui/pairreasoning/uPairReasoningCtrl.h"
 #include "game/gui/story/uTopViewGUI.h"
@@ -459,33 +460,38 @@ public:
     }
 };
 
-TEST_F(ControllerRunTest, AutoClearOpensTheDialLockAndLeavesIt) {
+// Auto clear learns the code at the reset, waits its delay, then turns and
+// selects the dials through pad presses until they show the code.
+TEST_F(ControllerRunTest, AutoClearSolvesTheDialLock) {
     gui().setLanguage(0u, 0u);
     Owned<uDialUnlockCtrl> dial{kxNew<uDialUnlockCtrl>()};
-    dial->mAnswer = 305;
-    dial->setup(0.0f, 0.0f, 0.0f);
-    EXPECT_EQ(dial->mDialCount, 6u);
-    const u8 wanted[] = {0, 0, 0, 3, 0, 5};
+    nDialTest::HandMadeLock parts(*dial);
+    dial->reset(1.0f, 2.125f, 4.0f);
+    frame(*dial);
+    EXPECT_EQ(dial->getStep(), u32(uDialUnlockCtrl::STEP_IDLE));
+    const u8 wanted[] = {3, 1, 4, 0, 2, 5};
     for (u32 i = 0; i < 6; ++i) EXPECT_EQ(autoPlay().mDialDigits[i], wanted[i]);
+    dial->setDialsVisible(true);
+    dial->setInputEnabled(true);
     u32 frames = 0;
-    while (dial->getRoutine() != uDialUnlockCtrl::ROUTINE_DONE && frames < 600) {
+    for (; !dial->isSolved() && frames < 3000; ++frames) {
         frame(*dial);
-        ++frames;
+        parts.moveDials();
     }
-    EXPECT_EQ(dial->getRoutine(), uDialUnlockCtrl::ROUTINE_DONE) << "after " << frames << " frames";
-    EXPECT_EQ(dial->mInputRoutine, 1u) << "button 6 gave the dials the input";
-    EXPECT_TRUE(dial->isAnswerShown());
-    EXPECT_FALSE(dial->areDialsVisible());
+    EXPECT_TRUE(dial->isSolved()) << "after " << frames << " frames";
+    EXPECT_GT(frames, 60u) << "not before the delay of a second";
 }
 
 TEST_F(ControllerRunTest, WithoutAutoClearTheDialLockWaitsForThePlayer) {
     mSystems.mpOption->mAutoMode = 1;
     Owned<uDialUnlockCtrl> dial{kxNew<uDialUnlockCtrl>()};
-    dial->mAnswer = 9;
-    dial->setup(0.0f, 0.0f, 0.0f);
-    for (u32 f = 0; f < 60; ++f) frame(*dial);
-    EXPECT_EQ(dial->getRoutine(), uDialUnlockCtrl::ROUTINE_INPUT);
-    EXPECT_EQ(dial->mInputRoutine, 0u);
+    nDialTest::HandMadeLock parts(*dial);
+    dial->reset(1.0f, 2.125f, 4.0f);
+    dial->setDialsVisible(true);
+    dial->setInputEnabled(true);
+    for (u32 f = 0; f < 120; ++f) frame(*dial), parts.moveDials();
+    for (const auto& each : parts.mDials) EXPECT_EQ(each->mDigit, 0);
+    EXPECT_EQ(dial->mCurrentDial, 0);
 }
 
 TEST_F(ControllerRunTest, ThePairPointingSetUpLoadsTheCaptionsAlternateRows) {

@@ -25,6 +25,7 @@
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/scenario/QKScenario.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/CursorTestSupport.h"
 #include "platform/win/WindowSystem.h"
 #include "sampledata/OverlayLayouts.h"
 
@@ -299,17 +300,18 @@ TEST_F(AppGUIButtonGuideTest, TheChoiceColumnsAndATestOwnersRequestsCompeteAndAC
 
     // The point-out cursor over item 1 hides the bar.
     uPointOutCtrl pointOut;
-    uCursorGUI cursor;
+    nCursorTest::LaidOutCursor cursor;
     uInvestigationPointOutPanelGUI questions;
-    pointOut.attachGUIs(&cursor, &questions);
-    cursor.show(false);
+    pointOut.attachGUIs(cursor.get(), &questions);
+    cursor->show(false);
+    cursor->setBounds({-960, -540, 960, 540});
     const auto& item = mBar->getShownPart(1);
-    cursor.setX(item.mPos.x + 10.0f - 960.0f);
-    cursor.setY(item.mPos.y + 20.0f - 540.0f);
+    cursor->setScreenX(item.mPos.x + 10.0f - 960.0f);
+    cursor->setScreenY(item.mPos.y + 20.0f - 540.0f);
     frame();
     EXPECT_FALSE(mBar->isBarShown());
     EXPECT_TRUE(mBar->isHiddenByCursor());
-    cursor.setY(-300.0f);
+    cursor->setScreenY(-300.0f);
     u32 back = 0;
     while (!mBar->isBarShown() && back < 60) {
         frame();
@@ -318,7 +320,7 @@ TEST_F(AppGUIButtonGuideTest, TheChoiceColumnsAndATestOwnersRequestsCompeteAndAC
     EXPECT_TRUE(mBar->isBarShown());
     EXPECT_GE(back, 29u);
     EXPECT_LE(back, 31u);
-    cursor.hide();
+    cursor->hide();
     pointOut.attachGUIs(nullptr, nullptr);
 
     // A click on item 2 (action 9) presses pad button 9.

@@ -24,6 +24,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sOption.h"
 #include "game/gui/framework/uMentalGaugeGUI.h"
+#include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/message/uNextIconGUI.h"
 #include "game/gui/subpanel/cSubPanelSaveData.h"
@@ -542,6 +543,30 @@ TEST_F(ScenarioContinueTest, AQKGameComesBackByteForByte) {
     manager->storeToSave(again.data() + nSaveBlock::game::BODY);
     for (u32 offset = 416 + 16; offset < 40574 + 16; ++offset)
         ASSERT_EQ(again[offset], saved[offset]) << "block offset " << offset;
+}
+
+// A saved pair-reasoning step 19 is the dial lock's: a continue opens the
+// lock again, reset, in the QK set only.
+TEST_F(ScenarioContinueTest, PairStep19BringsTheDialLockBackInTheQKSetOnly) {
+    for (bool vx : {false, true}) {
+        const s32 set = vx ? sLauncher::EPISODE_VX : sLauncher::EPISODE_QK;
+        sScenario* manager = vx ? static_cast<sScenario*>(makeManager<nVX::sScenario>(set)) : makeManager<nQK::sScenario>(set);
+        fillOwners(20, vx);
+        uPairReasoningCtrl::getInstance()->mNoQK = uPairReasoningCtrl::getInstance()->mNoVX = 19;
+        saveInto(SLOT);
+        wipeOwners(vx);
+        manager = vx ? static_cast<sScenario*>(makeManager<nVX::sScenario>(set)) : makeManager<nQK::sScenario>(set);
+        loadSlot(SLOT);
+        continueGame(*manager);
+        mSystems.step(2);
+        uDialUnlockCtrl* lock = uDialUnlockCtrl::getInstance();
+        EXPECT_EQ(lock != nullptr, !vx) << vx;
+        if (lock == nullptr) continue;
+        EXPECT_EQ(lock->getStep(), u32(uDialUnlockCtrl::STEP_IDLE)) << "reset";
+        EXPECT_EQ(lock->mFramesPerNotch, 2.125f);
+        lock->close();
+        mSystems.step(2);
+    }
 }
 
 TEST_F(ScenarioContinueTest, AVXGameComesBackByteForByte) {

@@ -22,6 +22,7 @@
 #include "game/setqk/stage/rHit2D.h"
 #include "game/setvx/stage/rHit2D.h"
 #include "game/support/AppResourceFixture.h"
+#include "game/support/CursorTestSupport.h"
 #include "game/table/sAppTable.h"
 #include "render/device/sRender.h"
 
@@ -335,16 +336,16 @@ TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
     uPointOutCtrl ctrl;
     ctrl.show(false);
     EXPECT_EQ(ctrl.getStep(), 0) << "no GUIs, no show";
-    uCursorGUI cursor;
+    nCursorTest::LaidOutCursor cursor;
     uInvestigationPointOutPanelGUI panel;
-    ctrl.attachGUIs(&cursor, &panel);
+    ctrl.attachGUIs(cursor.get(), &panel);
     ctrl.setPanelText("Where?xyz", 6);
     EXPECT_EQ(panel.getText(), "Where?");
-    cursor.setX(40.0f);
+    cursor->setScreenX(40.0f);
     ctrl.show(false);
     EXPECT_EQ(ctrl.getStep(), 2);
-    EXPECT_EQ(cursor.getScreenX(), 0.0f) << "re-centred";
-    EXPECT_EQ(cursor.getSequence(), uCursorGUI::SEQ_APPEAR);
+    EXPECT_EQ(cursor->getScreenX(), 0.0f) << "re-centred";
+    EXPECT_EQ(cursor->getSequence(), uCursorGUI::SEQ_APPEAR);
     EXPECT_EQ(panel.getSequence(), uInvestigationPointOutPanelGUI::SEQ_APPEAR) << "set 1 plays the panel in";
     EXPECT_TRUE(ctrl.isBusy());
     EXPECT_TRUE(ctrl.isCursorShown());
@@ -357,10 +358,10 @@ TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
     ctrl.show(true);
     EXPECT_EQ(ctrl.getStep(), 1) << "shown only from step 0";
 
-    cursor.setLimits(-960.0f, -540.0f, 960.0f, 540.0f);
+    cursor->setBounds({-960, -540, 960, 540});
     ctrl.moveCursor(2000.0f, 10.0f);
     EXPECT_EQ(ctrl.getPointerX(), 960.0f) << "the cursor stays within its limits";
-    EXPECT_EQ(cursor.getScreenY(), 10.0f);
+    EXPECT_EQ(cursor->getScreenY(), 10.0f);
     EXPECT_EQ(ctrl.getCursorPos().x, 960.0f);
     EXPECT_EQ(ctrl.getCursorPos().y, 10.0f);
 
@@ -374,8 +375,8 @@ TEST(PointOutSteps, ShowOpensHideClosesAndNothingRunsWithoutTheGUIs) {
     EXPECT_EQ(ctrl.getStep(), 0);
 
     ctrl.show(true);
-    EXPECT_EQ(cursor.getScreenX(), 960.0f) << "kept where it was";
-    EXPECT_EQ(cursor.getSequence(), uCursorGUI::SEQ_IDLE);
+    EXPECT_EQ(cursor->getScreenX(), 960.0f) << "kept where it was";
+    EXPECT_EQ(cursor->getSequence(), uCursorGUI::SEQ_NORMAL);
     ctrl.move();
     EXPECT_EQ(ctrl.getStep(), 2) << "the panel still plays in";
     panel.finishSequence();
@@ -435,7 +436,8 @@ public:
     sAppPad* mpPad = nullptr;
     uEventcutGUI* mpCut = nullptr;
     uPointOutCtrl mCtrl;
-    uCursorGUI mCursor;
+    nCursorTest::LaidOutCursor mLaidOutCursor;
+    uCursorGUI& mCursor = mLaidOutCursor.mCursor;
     uInvestigationPointOutPanelGUI mPanel;
 };
 
@@ -446,9 +448,11 @@ TEST_F(PointOutPictureTest, TheEventPictureModeUsesThePicturesCursor) {
     mpVX->mPointOutType = 0;
     mCtrl.setPointOutId(5);
     ASSERT_TRUE(mCtrl.isEventPictureMode());
+    const u32 before = mCursor.getSequence();
     mCtrl.show(false);
     EXPECT_TRUE(mpCut->isPictureCursorShown());
-    EXPECT_EQ(mCursor.getSequence(), 0u) << "the cursor GUI stays as it was";
+    EXPECT_EQ(mCursor.getSequence(), before) << "the cursor GUI stays as it was";
+    EXPECT_FALSE(mCursor.isShown());
     for (u32 n = 0; n < 10 && mCtrl.getStep() != 1; ++n) frame();
     ASSERT_EQ(mCtrl.getStep(), 1);
     frame(sAppPad::BUTTON_NUM, 18);
@@ -469,7 +473,7 @@ TEST_F(PointOutPictureTest, TheEventPictureModeUsesThePicturesCursor) {
 
 // A restored record shows the point-out at once where the cursor was, when asked.
 TEST_F(PointOutPictureTest, ARestoredRecordShowsThePointOutWhenAsked) {
-    mCursor.setX(40.0f);
+    mCursor.setScreenX(40.0f);
     u8 record[uPointOutCtrl::RECORD_SIZE] = {5, 0, 0, 0};
     mCtrl.restoreState(record, false);
     EXPECT_EQ(mCtrl.getStep(), 0);

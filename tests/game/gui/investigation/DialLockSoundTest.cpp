@@ -15,10 +15,11 @@ TEST_F(DialLockSoundTest, FinishingTheLockReleasesItsSeBank) {
     nameBank(uDialUnlockCtrl::SE_BANK, "sound\\se\\qk_se_001");
     mpSound->loadSeBankQK(uDialUnlockCtrl::SE_BANK);
     ASSERT_TRUE(mpSound->isSeBankLoadedQK(uDialUnlockCtrl::SE_BANK));
-    uDialUnlockCtrl* dial = uDialUnlockCtrl::create();
+    ASSERT_TRUE(uDialUnlockCtrl::open());
+    uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance();
     ASSERT_NE(dial, nullptr);
-    dial->startView(1.0f, 2.125f, 4.0f);
-    dial->finish();
+    dial->reset(1.0f, 2.125f, 4.0f);
+    dial->close();
     EXPECT_FALSE(mpSound->isSeBankLoadedQK(uDialUnlockCtrl::SE_BANK));
     EXPECT_TRUE(mpSound->isSeBankLoadedQK(0)) << "the set's resident banks stay";
     EXPECT_EQ(dial->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));

@@ -233,7 +233,8 @@ protected:
     void SetUp() override {
         SubPanelExamineStateTest::SetUp();
         if (HasFatalFailure()) return;
-        mpDial = uDialUnlockCtrl::createInstance();
+        uDialUnlockCtrl::open();
+        mpDial = uDialUnlockCtrl::getInstance();
         ASSERT_NE(mpDial, nullptr);
     }
     // The enter's steps run by hand, from `previous`; the frames it takes.

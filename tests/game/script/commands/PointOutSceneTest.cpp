@@ -22,6 +22,7 @@
 #include "game/script/commands/CommandTestSupport.h"
 #include "game/setqk/stage/rHit2D.h"
 #include "game/setvx/stage/rHit2D.h"
+#include "game/support/CursorTestSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/support/PointOutRows.h"
@@ -70,7 +71,10 @@ public:
     }
     // The set's point-out table rows and their hit files, as the sample
     // data set writes them.
-    void holdTablesAndHits() { nPointOutTest::holdPointOutRows(*mpResources, mHeld, kVX, mpVXTables, mpQKTables); }
+    void holdTablesAndHits() {
+        nPointOutTest::holdPointOutRows(*mpResources, mHeld, kVX, mpVXTables, mpQKTables);
+        mHeld.load(*mpResources, &rGUI::DTI, nSampleData::kInvestCursorLayout, nCursorTest::cursorLayoutBytes());
+    }
     sAppGUI& gui() { return *this->mSystems.mpGUI; }
     uSubPanelCtrlGUI* panel() {
         cUnit* unit = gui().peekGUI(33);

@@ -13,6 +13,7 @@
 #include "game/gui/front/uCreditGUIs.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
+#include "game/support/DialLockSupport.h"
 #include "render/camera/uFreeCamera.h"
 #include "game/script/ScriptPlayerFixture.h"
 #include "game/script/commands/InvestigationTestSupport.h"
@@ -230,8 +231,10 @@ TEST_F(QKGuiTest, DialLockSetsItsFlagOnlyWhenSolved) {
     run("S250");
     uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance();
     ASSERT_NE(dial, nullptr);
+    nDialTest::HandMadeLock parts(*dial);
+    dial->mFramesPerNotch = 0.0f;
     run("S250");
-    EXPECT_EQ(dial->mSetup[1], 2.125f);
+    EXPECT_EQ(dial->mFramesPerNotch, 2.125f) << "a second open resets the lock";
     for (bool solved : {false, true}) {
         dial->mAnswer = solved ? 0 : 1234;
         setFlag(6, 3, true);
@@ -248,25 +251,27 @@ TEST_F(QKGuiTest, DialLockSetsItsFlagOnlyWhenSolved) {
     EXPECT_EQ(dial->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
 }
 
-// The view keeps viewport 1's camera from its first start; 252 gives it
-// back while the controller goes through its closing routine.
+// The lock keeps viewport 1's camera from its first reset; 252 gives it
+// back while the controller goes through its closing step.
 TEST_F(QKGuiTest, DialLockGivesViewport1ItsCameraBack) {
     mpCameras->setViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT, mpStage);
     run("S250");
     uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance();
     ASSERT_NE(dial, nullptr);
-    EXPECT_FALSE(dial->hasViewportCamera()) << "made, not yet viewed";
+    nDialTest::HandMadeLock parts(*dial);
     run("S250");
-    EXPECT_TRUE(dial->hasViewportCamera());
-    // The lock's own camera on viewport 1 meanwhile; a second view keeps the first camera.
-    nScreenTest::Owned<uFreeCamera> lockCamera(kxNew<uFreeCamera>());
-    mpCameras->setViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT, lockCamera.get());
+    EXPECT_EQ(mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT), parts.mCamera.get()) << "the lock camera on viewport 1";
+    EXPECT_EQ(dial->mSavedViewportCamera.get(), mpStage);
+    dial->setDialsVisible(false);
+    EXPECT_EQ(mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT), mpStage) << "hidden, it gives the camera back";
     run("S250");
+    run("S250");
+    EXPECT_EQ(dial->mSavedViewportCamera.get(), mpStage) << "a second reset keeps the first camera";
     run("S252");
-    EXPECT_EQ(dial->getRoutine(), uDialUnlockCtrl::ROUTINE_CLOSING);
+    EXPECT_EQ(dial->getStep(), u32(uDialUnlockCtrl::STEP_CLOSING));
     EXPECT_EQ(dial->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
     EXPECT_EQ(mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT), mpStage);
-    EXPECT_FALSE(dial->hasViewportCamera());
+    EXPECT_EQ(dial->mSavedViewportCamera.get(), nullptr);
 }
 
 // 272 skips to the page of the 803 closing the block, dropping the records

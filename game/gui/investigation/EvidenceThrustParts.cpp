@@ -97,21 +97,19 @@ f32 frameSeconds(f32 delta) {
 
 void cursorMoveTo(uCursorGUI* cursor, f32 x, f32 y) {
     if (cursor == nullptr) return;
-    cursor->setX(x);
-    cursor->setY(y);
+    cursor->setScreenX(x);
+    cursor->setScreenY(y);
 }
 
 void cursorShow(uCursorGUI& cursor) { cursor.show(!cursor.isShown()); }
 
-void cursorPlayDecide(uCursorGUI& cursor) {
-    // The decide sequence plays while the cursor stays on screen.
-    cursor.hide();
-    cursor.setShown(true);
+void cursorPlayDecide(uCursorGUI& cursor) { cursor.playDecide(); }
+
+void cursorSetOnSpot(uCursorGUI& cursor, bool onSpot) { cursor.setOnSpot(onSpot, false); }
+
+void cursorSetBounds(uCursorGUI& cursor, f32 left, f32 top, f32 right, f32 bottom) {
+    cursor.setBounds({s32(left), s32(top), s32(right), s32(bottom)});
 }
-
-void cursorSetOnSpot(uCursorGUI& cursor, bool onSpot) { cursor.setLook(0, onSpot ? 1 : 0); }
-
-void cursorSetBounds(uCursorGUI& cursor, f32 left, f32 top, f32 right, f32 bottom) { cursor.setLimits(left, top, right, bottom); }
 
 // ---- The sub panel ----
 

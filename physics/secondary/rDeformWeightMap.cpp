@@ -11,10 +11,11 @@
 #include "core/io/KxStream.h"
 #include "core/memory/KxTemporaryBlock.h"
 #include "core/object/KxDefineClass.h"
-#include "render/objects/DrawGeometryBuffer.h"
-#include "render/objects/DrawTexture.h"
+#include "physics/secondary/SoftBodyDeviceObjects.h"
 
 KX_DEFINE_CLASS(rDeformWeightMap, cResource, 0);
+
+using nSoftBody::releaseAndClear;
 
 using Settings = rDeformWeightMap::Settings;
 
@@ -131,27 +132,6 @@ u64 bytesAhead(KxStream& stream) {
     return size > position ? u64{size - position} : KxBoundedReader::UNLIMITED;
 }
 
-template <class T>
-void releaseAndClear(T*& object) {
-    if (object != nullptr) object->release();
-    object = nullptr;
-}
-
-// A texture with its device object, or null.
-nDraw::Texture* makeTexture(u32 rows, u32 format, const void* texels) {
-    nDraw::Texture* texture =
-        nDraw::allocate<nDraw::Texture>(rDeformWeightMap::TEXTURE_WIDTH, rows, 1u, 1u, format,
-                                        u32{nDraw::kUsageStatic}, 0u, static_cast<nDraw::Texture*>(nullptr), texels);
-    if (texture != nullptr && texture->getHandle() == nullptr) releaseAndClear(texture);
-    return texture;
-}
-
-nDraw::VertexBuffer* makeVertexBuffer(u32 size, u32 usage, const void* bytes) {
-    nDraw::VertexBuffer* buffer = nDraw::allocate<nDraw::VertexBuffer>(size, usage, bytes);
-    if (buffer != nullptr && buffer->getHandle() == nullptr) releaseAndClear(buffer);
-    return buffer;
-}
-
 // A block of the class allocator; null for none.
 void* allocFromClass(u64 size) {
     KxAllocator* allocator = kxAllocatorOf(&rDeformWeightMap::DTI);
@@ -257,17 +237,17 @@ bool rDeformWeightMap::build(const DeformWeightMapImage& image) {
         // The device refuses zero sizes: nothing is made of an empty part.
         const char* texels = bytes.mTexels.data();
         for (u32 k = 0; k < LEVEL_TEXTURES && bytes.mRowNum != 0 && made; ++k) {
-            level.texture(k) = makeTexture(bytes.mRowNum, textureFormat(k), texels);
+            level.texture(k) = nSoftBody::makeTexture(TEXTURE_WIDTH, bytes.mRowNum, textureFormat(k), nDraw::kUsageStatic, texels);
             texels += u64{bytes.mRowNum} * textureRowBytes(k);
             made = level.texture(k) != nullptr;
         }
         if (made && bytes.mStreamSize != 0) {
-            level.mpVertexBuffer = makeVertexBuffer(bytes.mStreamSize, nDraw::kUsageDynamic, bytes.mStream.data());
+            level.mpVertexBuffer = nSoftBody::makeVertexBuffer(bytes.mStreamSize, nDraw::kUsageDynamic, bytes.mStream.data());
             made = level.mpVertexBuffer != nullptr;
         }
     }
     static constexpr f32 corners[8] = {-1.0f, 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, 1.0f, -1.0f};
-    mpQuadVertexBuffer = made ? makeVertexBuffer(QUAD_BYTES, nDraw::kUsageStatic, corners) : nullptr;
+    mpQuadVertexBuffer = made ? nSoftBody::makeVertexBuffer(QUAD_BYTES, nDraw::kUsageStatic, corners) : nullptr;
     made = mpQuadVertexBuffer != nullptr;
     const char* tables = image.mPrimTables.data();
     made = made && copyWords(mpAuxData, image.mAuxData.data(), image.mAuxDataNum) &&

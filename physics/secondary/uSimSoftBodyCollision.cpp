@@ -206,14 +206,14 @@ void uSimSoftBody::packStaticTriangles(const KxMatrix44& inverse) {
     query.mSphere = {{centre.x, centre.y, centre.z},
                      (KxVector3{bounds[1].x, bounds[1].y, bounds[1].z, 0.0f} - centre).length()};
     // The collision system's default static-body filter, not the unit's.
-    const sCollision::Param param(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE);
     cCollisionHitBuffer hits;
-    const u32 found = collision->collectHits(query, hits, param);
+    const u32 found = collision->collectHits(query, hits, kxCollisionDefaultParam);
     u32& accepted = mShapeSet[SHAPE_TRIANGLE].mNum;
     for (u32 i = 0; i < found && i < SBC_HITS && accepted < SHAPES_PER_KIND; ++i) {
         const sCollision::SbcInfoBase* record = hits.get(i);
         if (record == nullptr) continue;
-        const sCollision::SbcInfo hit(*record);
+        sCollision::SbcInfo hit;
+        record->expand(hit);
         KxVector3 v[3];
         if (!hit.getTriangle(v)) continue;
         KxVector3 n;

@@ -15,7 +15,6 @@
 
 KX_DEFINE_CLASS(rDeformWeightMap, cResource, 0);
 
-using nSoftBody::releaseAndClear;
 
 using Settings = rDeformWeightMap::Settings;
 
@@ -298,9 +297,9 @@ void rDeformWeightMap::releaseLevels() {
     if (mpLevel == nullptr) return;
     for (u32 i = getLevelRecordNum(); i-- > 0;) {
         Level& level = mpLevel[i];
-        for (u32 k = 0; k < LEVEL_TEXTURES; ++k) releaseAndClear(level.texture(k));
+        for (u32 k = 0; k < LEVEL_TEXTURES; ++k) nSoftBody::releaseAndClear(level.texture(k));
         level.mpReserved = nullptr;
-        releaseAndClear(level.mpVertexBuffer);
+        nSoftBody::releaseAndClear(level.mpVertexBuffer);
         level.~Level();
     }
     freeToClass(mpLevel);
@@ -309,7 +308,7 @@ void rDeformWeightMap::releaseLevels() {
 
 void rDeformWeightMap::unload() {
     releaseLevels();
-    releaseAndClear(mpQuadVertexBuffer);
+    nSoftBody::releaseAndClear(mpQuadVertexBuffer);
     freeToClass(mpAuxData);
     freeToClass(mpPrimSimFlag);
     freeToClass(mpPrimVertexOffset);

@@ -22,7 +22,6 @@
 
 KX_DEFINE_CLASS(uSimSoftBody, cUnit, 0);
 
-using nSoftBody::releaseAndClear;
 
 namespace {
 
@@ -348,19 +347,19 @@ void uSimSoftBody::createShapeTextures() {
 }
 
 void uSimSoftBody::releaseBuffers() {
-    for (nDraw::Texture*& trace : mpSoundTraceTex) releaseAndClear(trace);
+    for (nDraw::Texture*& trace : mpSoundTraceTex) nSoftBody::releaseAndClear(trace);
     for (ShapeSet& set : mShapeSet)
-        for (nDraw::Texture*& texture : set.mpTexture) releaseAndClear(texture);
-    for (nDraw::Texture*& texture : mpTexDepthNorm) releaseAndClear(texture);
-    releaseAndClear(mpTexColTerrain[0]);
-    releaseAndClear(mpApproxDepthTexture);
+        for (nDraw::Texture*& texture : set.mpTexture) nSoftBody::releaseAndClear(texture);
+    for (nDraw::Texture*& texture : mpTexDepthNorm) nSoftBody::releaseAndClear(texture);
+    nSoftBody::releaseAndClear(mpTexColTerrain[0]);
+    nSoftBody::releaseAndClear(mpApproxDepthTexture);
     if (mpLevel == nullptr) return;
     for (u32 i = getLevelRecordNum(); i-- > 0;) {
         Level& level = mpLevel[i];
-        releaseAndClear(level.mpTargetPosTexture);
-        releaseAndClear(level.mpTargetAuxTexture);
-        for (nDraw::Texture*& ring : level.mpRingTexture) releaseAndClear(ring);
-        releaseAndClear(level.mpDrawPosTexture);
+        nSoftBody::releaseAndClear(level.mpTargetPosTexture);
+        nSoftBody::releaseAndClear(level.mpTargetAuxTexture);
+        for (nDraw::Texture*& ring : level.mpRingTexture) nSoftBody::releaseAndClear(ring);
+        nSoftBody::releaseAndClear(level.mpDrawPosTexture);
         level.~Level();
     }
     if (KxAllocator* allocator = kxAllocatorOf(&DTI)) allocator->free(mpLevel);

@@ -75,6 +75,33 @@ public:
         bool isComplete() const;
     };
 
+    // The draw-context parameters of a soft primitive: the stream-1 layout
+    // of the soft-body program, the base-matrix block, the newest and the
+    // previous positions, and the vertex sources of the model and velocity
+    // programs with the soft-body objects bound into them.
+    static constexpr u32 LAYOUT_SOFT_BODY = 0x3A155012;
+    static constexpr u32 BLOCK_BASE_MATRIX = 602;
+    static constexpr u32 BASE_MATRIX_WORDS = 15;
+    static constexpr u32 TEXTURE_POSITIONS = 929;
+    static constexpr u32 TEXTURE_PREVIOUS_POSITIONS = 931;
+    static constexpr u32 SLOT_VERTEX_SOURCE = 1628;
+    static constexpr u32 OBJECT_SOFT_SOURCE = 1631;
+    static constexpr u32 SLOT_VELOCITY_SOURCE = 1812;
+    static constexpr u32 OBJECT_SOFT_VELOCITY = 1813;
+    static constexpr u32 PASS_VELOCITY = 0x20;
+    static constexpr u32 PASS_NEEDS_JOINTS = 0x200000;
+    static constexpr u32 BIND_PRIMITIVE = 1;
+    static constexpr u32 RESTORE_PRIMITIVE = 2;
+    // What a soft primitive's binding replaced: the skinned draw's stream-1
+    // layout and binding, put back after the primitive.
+    struct SkinnedStream {
+        bool mReplaced = false;
+        u32 mLayout = 0;
+        nDraw::VertexBuffer* mpBuffer = nullptr;
+        u32 mStride = 0;
+        u32 mOffset = 0;
+    };
+
     struct ShapeSet {
         nDraw::Texture* mpTexture[2] = {};
         u32 mNum = 0;
@@ -143,6 +170,15 @@ public:
     // Everything the step needs was made: the level array with its targets,
     // the trace targets and the shape textures.
     bool isSimulationReady() const;
+
+    // ---- Target drawing (uSimSoftBodyDraw.cpp) ----
+    // The owner's draw: the target drawn as its own draw would, its soft
+    // primitives from the simulated positions once they are valid.
+    void drawTarget(cDraw& ctx);
+    void drawTargetPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4& refPos);
+    // Mode 1 binds primitive `primitive`'s soft-body inputs, mode 2 puts back
+    // what mode 1 replaced. 0: nothing bound, the primitive draws skinned.
+    u32 bindSimulatedStream(cDraw& ctx, u32 primitive, u32 mode, SkinnedStream& skinned);
 
     // ---- Collision inputs (uSimSoftBodyCollision.cpp) ----
     void setupCollider();
@@ -271,6 +307,12 @@ private:
     void stopEvent(u64) { stop(); }
 
     uModel* target() const;
+    // The level that drawing reads: the first, or by mDrawLevel under LOD,
+    // the last held when the map has fewer.
+    u32 drawLevelIndex() const;
+    // The soft primitive's stream fits the level's stream.
+    bool isStreamInside(u32 primitive, const rModel::Primitive* prim, u32 level) const;
+    void bindBaseMatrix(cDraw& ctx, u32 rows);
     void copySettings();
     bool createLevels();
     void createShapeTextures();

@@ -1,0 +1,284 @@
+// Drawing a soft body's target on the headless render system: which
+// primitives get the soft-body inputs and which draw skinned, the inputs'
+// values (stream, base-matrix block, position textures, levels), what a
+// primitive's binding puts back, and the target draw against the model's own.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/animated/uModel.h"
+#include "model/draw/ModelDrawSlots.h"
+#include "model/support/ModelDrawFixture.h"
+#include "model_fixture/DeformWeightMapWriter.h"
+#include "physics/secondary/rDeformWeightMap.h"
+#include "physics/secondary/uSimSoftBody.h"
+#include "render/device/DrawCommand.h"
+#include "render/objects/DrawGeometryBuffer.h"
+#include "render/objects/DrawTexture.h"
+
+namespace {
+
+using nModelFixture::DwmFile;
+using Skinned = uSimSoftBody::SkinnedStream;
+
+// The two-joint arm with its primitive `copies` times, drawn in every pass.
+nModelFixture::Model armWith(u32 copies) {
+    nModelFixture::Model model = nModelFixture::skinnedArm();
+    model.primitives[0].passMask = 0xFFFF;
+    model.primitives.assign(copies, model.primitives[0]);
+    model.bounds.assign(copies, model.bounds[0]);
+    return model;
+}
+
+// The strip's tables for three primitives: 0 soft at offset 8, 1 soft with
+// its stream past the level's, 2 beyond the tables.
+DwmFile threePrimitiveMap() {
+    DwmFile file = nModelFixture::softStrip(2, 2, 0);
+    file.simFlags = {1, 1};
+    file.offsets = {8, 0x100000};
+    return file;
+}
+
+class SoftBodyDrawTest : public ModelDrawFixture {
+protected:
+    void TearDown() override {
+        for (uSimSoftBody* body : mBodies) kxDelete(body);
+        for (cResource* map : mMaps) mpManager->release(map);
+        ModelDrawFixture::TearDown();
+    }
+    uModel* makeArm(u32 primitives) {
+        const std::string path = "model\\softarm" + std::to_string(mArmSerial++);
+        rModel* model = loadModel(path.c_str(), armWith(primitives));
+        if (model == nullptr) return nullptr;
+        auto* unit = kxNew<uModel>();
+        mUnits.push_back(unit);
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setModel(model);
+        unit->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
+        unit->setCacheMode(0);
+        unit->move();
+        return unit;
+    }
+    rDeformWeightMap* requestMap(const DwmFile& file) {
+        const std::string name = "softbody/map" + std::to_string(mMaps.size());
+        const std::filesystem::path host = std::filesystem::path(mModelRoot) / (name + ".dwm");
+        std::filesystem::create_directories(host.parent_path());
+        const std::vector<u8> bytes = nModelFixture::writeDwm(file);
+        writeHostFile(host.string(), std::string(bytes.begin(), bytes.end()));
+        const std::string resource = mModelFolder + "\\softbody\\map" + std::to_string(mMaps.size());
+        auto* map = static_cast<rDeformWeightMap*>(
+            mpManager->getResource(&rDeformWeightMap::DTI, resource.c_str(), sResource::OPTION_SYNC));
+        EXPECT_NE(map, nullptr);
+        if (map != nullptr) mMaps.push_back(map);
+        return map;
+    }
+    // A unit set up on a fresh arm, simulating with valid positions and one
+    // step taken this frame.
+    uSimSoftBody* simulating(const DwmFile& file, u32 primitives, uModel** arm = nullptr) {
+        auto* body = kxNew<uSimSoftBody>();
+        mBodies.push_back(body);
+        body->setBeFlag(cUnit::BE_ALIVE);
+        uModel* target = makeArm(primitives);
+        body->setResWeightMap(requestMap(file));
+        body->attachTarget(target);
+        EXPECT_TRUE(body->isSimulationReady());
+        body->mSimState = 1;
+        body->mSimFrame = 1;
+        body->mStepNum = 1;
+        if (arm != nullptr) *arm = target;
+        return body;
+    }
+    bool softBound() const { return mDraw.getStreamLayout(1) == uSimSoftBody::LAYOUT_SOFT_BODY; }
+    const f32* block() const { return static_cast<const f32*>(mDraw.getSlot(uSimSoftBody::BLOCK_BASE_MATRIX).mpValue); }
+    const void* slotValue(u32 slot) const { return mDraw.getSlot(slot).mpValue; }
+    // The recorded draws from item `first` on: stream 1 and the draw's arguments.
+    std::vector<std::vector<uintptr_t>> draws(u32 first) const {
+        std::vector<std::vector<uintptr_t>> out;
+        for (u32 i = first; i < mDraw.getItemCount(); ++i) {
+            const auto* command = static_cast<const nDraw::DrawCommand*>(mDraw.getItem(i)->mpCommand);
+            const nDraw::VertexBinding* v = command->mpVertices;
+            out.push_back({uintptr_t(v->mpStreams[0]), uintptr_t(v->mpStreams[1]), v->mOffsets[1], command->mArgs[0],
+                           command->mArgs[1], command->mArgs[2], mDraw.getItem(i)->mKey});
+        }
+        return out;
+    }
+
+    std::vector<uSimSoftBody*> mBodies;
+    std::vector<cResource*> mMaps;
+    u32 mArmSerial = 0;
+};
+
+}  // namespace
+
+TEST_F(SoftBodyDrawTest, OnlyMarkedPrimitivesWithValidPositionsAndAStreamInsideTheLevelDrawSoft) {
+    struct Case {
+        const char* name;
+        std::function<void(uSimSoftBody&)> set;
+        u32 primitive;
+        u16 passMask;
+        u32 answer;
+        bool soft;
+    };
+    const auto none = [](uSimSoftBody&) {};
+    const Case cases[] = {
+        {"simulating", none, 0, 1, 1, true},
+        {"no simulated frame yet", [](uSimSoftBody& b) { b.mSimFrame = 0; }, 0, 1, 0, false},
+        {"stopped, restarting", [](uSimSoftBody& b) { b.stop(); }, 0, 1, 0, false},
+        {"stopped, keeping the last positions",
+         [](uSimSoftBody& b) {
+             b.stop();
+             b.mResetRestart = false;
+         },
+         0, 1, 1, true},
+        {"state 0, keeping the last positions",
+         [](uSimSoftBody& b) {
+             b.mSimState = 0;
+             b.mResetRestart = false;
+         },
+         0, 1, 1, true},
+        {"stream past the level's", none, 1, 1, 1, false},
+        {"primitive beyond the tables", none, 2, 1, 1, false},
+        {"velocity pass without steps", [](uSimSoftBody& b) { b.mStepNum = 0; }, 0, 0x20, 0, false},
+        {"velocity pass", none, 0, 0x20, 1, true},
+        {"ring index out of range", [](uSimSoftBody& b) { b.mDrawRingIndex = 3; }, 0, 1, 1, false},
+    };
+    beginFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uModel* arm = nullptr;
+        uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm);
+        c.set(*body);
+        mDraw.setPassMask(c.passMask);
+        // The skinned draw's stream 1 and layout, as the model's loop leaves them.
+        nDraw::VertexBuffer* skin = arm->getModel()->mpVertexBuffer;
+        mDraw.setStreamLayout(1, nModelDraw::LAYOUT_SKIN_TEXEL);
+        mDraw.setVertexStream(1, skin, 4, 12);
+        Skinned skinned;
+        EXPECT_EQ(body->bindSimulatedStream(mDraw, c.primitive, uSimSoftBody::BIND_PRIMITIVE, skinned), c.answer);
+        EXPECT_EQ(softBound(), c.soft);
+        body->bindSimulatedStream(mDraw, c.primitive, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+        EXPECT_EQ(mDraw.getStreamLayout(1), nModelDraw::LAYOUT_SKIN_TEXEL);
+        EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], skin);
+        EXPECT_EQ(mDraw.getCallerBinding().mOffsets[1], 12u);
+    }
+    // Without a weight map nothing binds.
+    auto* bare = kxNew<uSimSoftBody>();
+    mBodies.push_back(bare);
+    Skinned skinned;
+    EXPECT_EQ(bare->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 0u);
+}
+
+TEST_F(SoftBodyDrawTest, ASoftPrimitiveReadsTheNewestPositionsWithTheBaseJointOrTheStoredBaseMatrix) {
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm);
+    body->BaseJointNo = 1;
+    const uSimSoftBody::Level* level = body->getLevel(0);
+    const rDeformWeightMap::Level* mapLevel = body->getResWeightMap()->getLevel(0);
+    beginFrame();
+    const auto expectBlock = [&](const KxMatrix44& m) {
+        const f32* words = block();
+        ASSERT_NE(words, nullptr);
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c) EXPECT_EQ(words[r * 4 + c], m.m[c][r]) << r << "," << c;
+        EXPECT_EQ(words[13], 32.0f);
+        EXPECT_EQ(words[14], 2.0f);
+    };
+    Skinned skinned;
+    // A frame with steps: the newest ring texture and joint 1's world matrix.
+    body->mDrawRingIndex = 2;
+    ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], mapLevel->mpVertexBuffer);
+    EXPECT_EQ(mDraw.getCallerBinding().mStrides[1], 8u);
+    EXPECT_EQ(mDraw.getCallerBinding().mOffsets[1], 8u);
+    EXPECT_EQ(slotValue(uSimSoftBody::TEXTURE_POSITIONS), level->mpRingTexture[2]);
+    expectBlock(arm->getJoint(1)->mWorldMatrix);
+    body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    // A frame without: the draw-position texture and the stored base matrix.
+    body->mStepNum = 0;
+    body->mBaseMatrix.m[3][0] = 7.0f;
+    body->mBaseMatrix.m[0][1] = 0.25f;
+    ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_EQ(slotValue(uSimSoftBody::TEXTURE_POSITIONS), level->mpDrawPosTexture);
+    expectBlock(body->mBaseMatrix);
+    body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    // The velocity pass alone also gets the previous positions; a pass that
+    // merely includes it does not.
+    body->mStepNum = 1;
+    for (const u16 pass : {u16(0x21), u16(0x20)}) {
+        mDraw.setSlot(uSimSoftBody::TEXTURE_PREVIOUS_POSITIONS, nullptr, 0);
+        mDraw.setPassMask(pass);
+        ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+        EXPECT_EQ(slotValue(uSimSoftBody::TEXTURE_PREVIOUS_POSITIONS),
+                  pass == 0x20 ? level->mpRingTexture[level->mRingIndex[0]] : nullptr);
+        body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    }
+}
+
+TEST_F(SoftBodyDrawTest, TheDrawLevelPicksTheWeightMapLevelUnderLODAndAnEmptyLevelDrawsSkinned) {
+    DwmFile file = threePrimitiveMap();
+    file.levelCount = 3;
+    file.levels.push_back(nModelFixture::softStripLevel(1, 0.2f, 32));
+    file.levels.push_back(nModelFixture::softStripLevel(3, 0.2f, 32));
+    uSimSoftBody* body = simulating(file, 3);
+    beginFrame();
+    struct Case {
+        bool useLOD;
+        u32 drawLevel;
+        f32 rows;
+    };
+    for (const Case c : {Case{true, 1, 2}, Case{true, 2, 1}, Case{true, 4, 3}, Case{true, 8, 3}, Case{false, 4, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.useLOD << " " << c.drawLevel);
+        body->mUseLOD = c.useLOD;
+        body->mDrawLevel = c.drawLevel;
+        Skinned skinned;
+        ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+        ASSERT_TRUE(softBound());
+        EXPECT_EQ(block()[14], c.rows);
+        body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    }
+    // A third level stored without rows or stream is not simulated.
+    file.levels.back() = nModelFixture::DwmLevel{};
+    uSimSoftBody* partial = simulating(file, 3);
+    partial->mDrawLevel = 4;
+    Skinned skinned;
+    EXPECT_EQ(partial->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_FALSE(softBound());
+    partial->mDrawLevel = 2;
+    EXPECT_EQ(partial->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_TRUE(softBound());
+    partial->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    // A map of one level draws it at every distance.
+    uSimSoftBody* single = simulating(threePrimitiveMap(), 3);
+    single->mDrawLevel = 4;
+    EXPECT_EQ(single->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_TRUE(softBound());
+    EXPECT_EQ(block()[14], 2.0f);
+}
+
+TEST_F(SoftBodyDrawTest, TheTargetDrawsAsTheModelWhenSkinnedAndNotAtAllWhenTransparent) {
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm);
+    body->mSimFrame = 0;
+    beginFrame();
+    u32 first = mDraw.getItemCount();
+    arm->draw(mDraw);
+    const auto own = draws(first);
+    ASSERT_EQ(own.size(), 3u);
+    first = mDraw.getItemCount();
+    body->drawTarget(mDraw);
+    EXPECT_EQ(draws(first), own);
+    // With valid positions the bindings end with the draw.
+    body->mSimFrame = 1;
+    body->drawTarget(mDraw);
+    EXPECT_FALSE(softBound());
+    EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], nullptr);
+    EXPECT_EQ(body->mDrawLevel, 1u);
+    first = mDraw.getItemCount();
+    arm->mTransparency = 0.0f;
+    body->drawTarget(mDraw);
+    EXPECT_EQ(mDraw.getItemCount(), first);
+}

@@ -1,9 +1,12 @@
 // Drawing a soft body's target on the headless render system: which
 // primitives get the soft-body inputs and which draw skinned, the inputs'
 // values (stream, base-matrix block, position textures, levels), what a
-// primitive's binding puts back, and the target draw against the model's own.
+// primitive's binding puts back, the target draw against the model's own,
+// and the picture of a strip drawn from known simulated positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "model/draw/ModelDrawSlots.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/DeformWeightMapWriter.h"
+#include "physics/secondary/SoftBodyDeviceObjects.h"
 #include "physics/secondary/rDeformWeightMap.h"
 #include "physics/secondary/uSimSoftBody.h"
 #include "render/device/DrawCommand.h"
@@ -271,9 +275,18 @@ TEST_F(SoftBodyDrawTest, TheTargetDrawsAsTheModelWhenSkinnedAndNotAtAllWhenTrans
     first = mDraw.getItemCount();
     body->drawTarget(mDraw);
     EXPECT_EQ(draws(first), own);
-    // With valid positions the bindings end with the draw.
+    // With valid positions only primitive 0 reads the level's stream, through
+    // the soft-body program; the others draw as before, and the bindings end
+    // with the draw.
     body->mSimFrame = 1;
+    first = mDraw.getItemCount();
     body->drawTarget(mDraw);
+    const auto soft = draws(first);
+    ASSERT_EQ(soft.size(), 3u);
+    EXPECT_EQ(soft[0][1], uintptr_t(body->getResWeightMap()->getLevel(0)->mpVertexBuffer));
+    EXPECT_EQ(soft[0][2], 8u);
+    EXPECT_EQ(soft[1], own[1]);
+    EXPECT_EQ(soft[2], own[2]);
     EXPECT_FALSE(softBound());
     EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], nullptr);
     EXPECT_EQ(body->mDrawLevel, 1u);
@@ -281,4 +294,88 @@ TEST_F(SoftBodyDrawTest, TheTargetDrawsAsTheModelWhenSkinnedAndNotAtAllWhenTrans
     arm->mTransparency = 0.0f;
     body->drawTarget(mDraw);
     EXPECT_EQ(mDraw.getItemCount(), first);
+}
+
+namespace {
+
+// Row vector p x M.
+std::array<f32, 4> timesMatrix(const std::array<f32, 4>& p, const KxMatrix44& m) {
+    std::array<f32, 4> out{};
+    for (u32 j = 0; j < 4; ++j)
+        for (u32 i = 0; i < 4; ++i) out[j] += p[i] * m.m[i][j];
+    return out;
+}
+
+struct PixelBox {
+    s32 left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    void add(s32 x, s32 y) {
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+};
+
+}  // namespace
+
+TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositionsPutsIt) {
+    DwmFile file = nModelFixture::softStrip(2, 1, 0);
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(file, 1, &arm);
+    // A test pass's positions in the newest ring texture: the arm's two quads
+    // (vertices 0-3 and 4-7, texels 0-7 of row 0) moved apart, one to the
+    // upper left and one to the lower right.
+    const std::array<f32, 2> corners[2][4] = {
+        {{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}},
+        {{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}},
+    };
+    std::vector<f32> texels(uSimSoftBody::TEXTURE_WIDTH * 2 * 4, 0.0f);
+    for (u32 v = 0; v < 8; ++v) {
+        texels[v * 4 + 0] = corners[v / 4][v % 4][0];
+        texels[v * 4 + 1] = corners[v / 4][v % 4][1];
+        texels[v * 4 + 3] = 1.0f;
+    }
+    uSimSoftBody::Level& level = body->mpLevel[0];
+    nSoftBody::releaseAndClear(level.mpRingTexture[1]);
+    level.mpRingTexture[1] = nSoftBody::makeTexture(uSimSoftBody::TEXTURE_WIDTH, 2, uSimSoftBody::FORMAT_FLOAT4, 0,
+                                                    texels.data());
+    ASSERT_NE(level.mpRingTexture[1], nullptr);
+    body->mDrawRingIndex = 1;
+    beginFrame();
+    body->drawTarget(mDraw);
+    const std::vector<u8> picture = endFrame();
+    // The CPU's projection of each quad under the fixture's camera.
+    KxMatrix44 view, projection;
+    view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+    const KxMatrix44 viewProjection = view * projection;
+    for (u32 quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        f32 xs[2] = {1e9f, -1e9f}, ys[2] = {1e9f, -1e9f};
+        for (const auto& c : corners[quad]) {
+            const std::array<f32, 4> clip = timesMatrix({c[0], c[1], 0.0f, 1.0f}, viewProjection);
+            const f32 x = (clip[0] / clip[3] * 0.5f + 0.5f) * kSize;
+            const f32 y = (0.5f - clip[1] / clip[3] * 0.5f) * kSize;
+            xs[0] = std::min(xs[0], x), xs[1] = std::max(xs[1], x);
+            ys[0] = std::min(ys[0], y), ys[1] = std::max(ys[1], y);
+        }
+        // The drawn pixels in this quad's half of the picture.
+        PixelBox drawn;
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = quad == 0 ? 0 : kSize / 2; x < (quad == 0 ? kSize / 2 : kSize); ++x) {
+                if (pixel(picture, x, y, 0) != u32(kClear * 255.0f + 0.5f)) drawn.add(s32(x), s32(y));
+            }
+        }
+        ASSERT_GE(drawn.right, 0) << "nothing drawn";
+        EXPECT_NEAR(drawn.left, xs[0], 1.0f);
+        EXPECT_NEAR(drawn.right + 1, xs[1], 1.0f);
+        EXPECT_NEAR(drawn.top, ys[0], 1.0f);
+        EXPECT_NEAR(drawn.bottom + 1, ys[1], 1.0f);
+    }
+    // Before the first simulated frame the picture is the model's own.
+    body->mSimFrame = 0;
+    beginFrame();
+    body->drawTarget(mDraw);
+    const std::vector<u8> skinned = endFrame();
+    beginFrame();
+    arm->draw(mDraw);
+    EXPECT_EQ(skinned, endFrame());
+    EXPECT_NE(skinned, picture);
 }

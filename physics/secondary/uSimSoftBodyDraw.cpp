@@ -10,6 +10,7 @@
 #include "physics/secondary/uSimSoftBody.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
+#include "render/objects/DrawTexture.h"
 
 namespace {
 

@@ -29,9 +29,11 @@ namespace {
 using nModelFixture::DwmFile;
 using Skinned = uSimSoftBody::SkinnedStream;
 
-// The two-joint arm with its primitive `copies` times, drawn in every pass.
-nModelFixture::Model armWith(u32 copies) {
-    nModelFixture::Model model = nModelFixture::skinnedArm();
+// The two-joint arm with its primitive `copies` times, drawn in every pass;
+// with `extra` its vertices carry their texels of the GPU skin update.
+nModelFixture::Model armWith(u32 copies, bool extra = false) {
+    nModelFixture::Model model = nModelFixture::skinnedArm(extra);
+    if (extra) model.extra.offsets.assign(copies, 0);
     model.primitives[0].passMask = 0xFFFF;
     model.primitives.assign(copies, model.primitives[0]);
     model.bounds.assign(copies, model.bounds[0]);
@@ -54,9 +56,9 @@ protected:
         for (cResource* map : mMaps) mpManager->release(map);
         ModelDrawFixture::TearDown();
     }
-    uModel* makeArm(u32 primitives) {
+    uModel* makeArm(u32 primitives, bool extra) {
         const std::string path = "model\\softarm" + std::to_string(mArmSerial++);
-        rModel* model = loadModel(path.c_str(), armWith(primitives));
+        rModel* model = loadModel(path.c_str(), armWith(primitives, extra));
         if (model == nullptr) return nullptr;
         auto* unit = kxNew<uModel>();
         mUnits.push_back(unit);
@@ -82,11 +84,11 @@ protected:
     }
     // A unit set up on a fresh arm, simulating with valid positions and one
     // step taken this frame.
-    uSimSoftBody* simulating(const DwmFile& file, u32 primitives, uModel** arm = nullptr) {
+    uSimSoftBody* simulating(const DwmFile& file, u32 primitives, uModel** arm = nullptr, bool extra = false) {
         auto* body = kxNew<uSimSoftBody>();
         mBodies.push_back(body);
         body->setBeFlag(cUnit::BE_ALIVE);
-        uModel* target = makeArm(primitives);
+        uModel* target = makeArm(primitives, extra);
         body->setResWeightMap(requestMap(file));
         body->attachTarget(target);
         EXPECT_TRUE(body->isSimulationReady());
@@ -99,14 +101,16 @@ protected:
     bool softBound() const { return mDraw.getStreamLayout(1) == uSimSoftBody::LAYOUT_SOFT_BODY; }
     const f32* block() const { return static_cast<const f32*>(mDraw.getSlot(uSimSoftBody::BLOCK_BASE_MATRIX).mpValue); }
     const void* slotValue(u32 slot) const { return mDraw.getSlot(slot).mpValue; }
-    // The recorded draws from item `first` on: stream 1 and the draw's arguments.
+    // The recorded draws from item `first` on: streams 0 and 1, stream 1's
+    // offset, the draw's arguments, its sort key and its program.
     std::vector<std::vector<uintptr_t>> draws(u32 first) const {
         std::vector<std::vector<uintptr_t>> out;
         for (u32 i = first; i < mDraw.getItemCount(); ++i) {
             const auto* command = static_cast<const nDraw::DrawCommand*>(mDraw.getItem(i)->mpCommand);
             const nDraw::VertexBinding* v = command->mpVertices;
             out.push_back({uintptr_t(v->mpStreams[0]), uintptr_t(v->mpStreams[1]), v->mOffsets[1], command->mArgs[0],
-                           command->mArgs[1], command->mArgs[2], mDraw.getItem(i)->mKey});
+                           command->mArgs[1], command->mArgs[2], mDraw.getItem(i)->mKey,
+                           uintptr_t(command->mpShader->mpProgram)});
         }
         return out;
     }
@@ -265,13 +269,15 @@ TEST_F(SoftBodyDrawTest, TheDrawLevelPicksTheWeightMapLevelUnderLODAndAnEmptyLev
 
 TEST_F(SoftBodyDrawTest, TheTargetDrawsAsTheModelWhenSkinnedAndNotAtAllWhenTransparent) {
     uModel* arm = nullptr;
-    uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm);
+    uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm, true);
     body->mSimFrame = 0;
     beginFrame();
     u32 first = mDraw.getItemCount();
     arm->draw(mDraw);
     const auto own = draws(first);
     ASSERT_EQ(own.size(), 3u);
+    // The skinned draws read the texel stream, which a soft primitive before them must not take.
+    ASSERT_NE(own[1][1], 0u);
     first = mDraw.getItemCount();
     body->drawTarget(mDraw);
     EXPECT_EQ(draws(first), own);

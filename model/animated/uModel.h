@@ -253,6 +253,11 @@ public:
     // motion-blur passes up to mMotionBlurDist (slot 23).
     void drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
                         s32 cullMask, s32 shadowMask) override;
+    // drawPrimitives' loop, with joints or without, with `binder`'s inputs
+    // for single primitives (null: none), for owners that draw a model
+    // through their own inputs.
+    void drawSkinnedPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                               s32 cullMask, PrimitiveBinder* binder);
     // With joints the recording's visibility bits stay as recorded (slot 24).
     void collectPrimitives(cDraw& ctx, nDraw::CommandCache* target, rModel* model, s32 cullMask,
                            u32 lodMask) override;

@@ -137,6 +137,21 @@ void uModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materia
         uBaseModel::drawPrimitives(ctx, model, materials, position, cullMask, shadowMask);
         return;
     }
+    drawSkinnedPrimitives(ctx, model, materials, position, cullMask, nullptr);
+}
+
+void uModel::drawSkinnedPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materials, const KxVector4* position,
+                                   s32 cullMask, PrimitiveBinder* binder) {
+    if (mJointNum == 0) {
+        if (binder == nullptr || (ctx.getPassMask() & PASS_VELOCITY) != 0) {
+            uBaseModel::drawPrimitives(ctx, model, materials, position, cullMask, -1);
+            return;
+        }
+        PrimitiveLoop loop;
+        loop.mpBinder = binder;
+        drawPrimitiveLoop(ctx, model, materials, position, cullMask, loop);
+        return;
+    }
     if ((ctx.getPassMask() & PASS_VELOCITY) != 0) {
         const f32* view = ctx.getViewMatrix();
         const f32 depth = -(position->x * view[2] + position->y * view[6] + position->z * view[10] + view[14]);
@@ -145,6 +160,7 @@ void uModel::drawPrimitives(cDraw& ctx, rModel* model, nDraw::Material** materia
     PrimitiveLoop loop;
     loop.mCullEach = false;
     loop.mLocalLights = false;
+    loop.mpBinder = binder;
     const bool streamB = model != nullptr && model->mpExtraOffsets != nullptr && (ctx.getPassMask() & PASS_NO_GPU_SKIN) == 0;
     if (streamB) {
         loop.mpSecondStream = model->mpExtraVertexBuffer[1];

@@ -113,6 +113,7 @@ public:
     // Replaces instance `index` (a counted reference); nothing past the count.
     void setMaterial(nDraw::Material* material, u32 index);
     u32 getMaterialNum() const { return mMaterialNum; }
+    nDraw::Material** getMaterials() const { return mpMaterials; }
     void resetAllMaterials();
     void releaseMaterials();
 
@@ -241,6 +242,16 @@ public:
     // Bit 6 of flag word B: the joints' bounds account for rotation or scale.
     void markBoundsScaled() { mFlagB |= FLAG_B_SCALED; }
 
+    // A caller's own inputs of single primitives: bound after a drawn
+    // primitive's streams, undone after its draw and before each material
+    // change, so none outlives its primitive.
+    struct PrimitiveBinder {
+        static constexpr u32 BIND = 1;
+        static constexpr u32 RESTORE = 2;
+        virtual ~PrimitiveBinder() = default;
+        virtual void bindPrimitive(cDraw& ctx, u32 primitive, u32 mode) = 0;
+    };
+
     u32 mLightGroup = 1;
     f32 mTransparency = 1.0f;
     f32 mLODLowDist = DEFAULT_LOD_LOW_DIST;
@@ -270,6 +281,7 @@ protected:
         bool mDistanceOnlyKey = false;    // opaque sort word by distance alone
         // Stream 1 of every draw (stride 4, at the primitive's extra offset); null: none.
         nDraw::VertexBuffer* mpSecondStream = nullptr;
+        PrimitiveBinder* mpBinder = nullptr;
     };
     // After a move: `before` (the world matrix the move started from) becomes
     // the previous world; on the first move the new matrix does.

@@ -172,6 +172,7 @@ void uBaseModel::drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** 
         }
         if (index != open) {
             if (open != ~0u) ctx.endMaterial();
+            if (loop.mpBinder != nullptr) loop.mpBinder->bindPrimitive(ctx, i, PrimitiveBinder::RESTORE);
             ctx.beginMaterial(material);
             open = index;
             if (passMask == PASS_FLAT_PREPASS && loop.mPrepassBlend) {
@@ -189,6 +190,7 @@ void uBaseModel::drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** 
         if (loop.mpSecondStream != nullptr) {
             ctx.setVertexStream(1, loop.mpSecondStream, 4, model->mpExtraOffsets != nullptr ? model->mpExtraOffsets[i] : 0);
         }
+        if (loop.mpBinder != nullptr) loop.mpBinder->bindPrimitive(ctx, i, PrimitiveBinder::BIND);
         const u32 target = ctx.getSceneTargetIndex();
         u32 priority = loop.mDistanceOnlyKey ? opaqueBase : prim.mPriority + opaqueBase;
         if (target == TARGET_TRANSLUCENT || target == TARGET_TRANSLUCENT_LIT) {
@@ -209,6 +211,7 @@ void uBaseModel::drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** 
         ctx.drawIndices(prim.mIndexNum, prim.mFirstIndex, s32(prim.mBaseVertex));
         ctx.endDraw();
         notePrimitiveRecorded(ctx, itemsBefore);
+        if (loop.mpBinder != nullptr) loop.mpBinder->bindPrimitive(ctx, i, PrimitiveBinder::RESTORE);
     }
     if (open != ~0u) ctx.endMaterial();
 }

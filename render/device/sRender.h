@@ -314,6 +314,8 @@ public:
     const DisplayMode* findDisplayMode(s32 width, s32 height) const;
     void changeScreenMode(s32 mode, s32 width, s32 height, bool force);
     void applyDisplayChanges();
+    // The display-change flags the last applyDisplayChanges applied (0: none).
+    u32 getAppliedDisplayChanges() const { return mAppliedFlags; }
     bool isDeviceReady() const;
     void releaseDeviceTargets();
     void createBackBufferTargets();

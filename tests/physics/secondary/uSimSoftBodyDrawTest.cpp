@@ -1,0 +1,387 @@
+// Drawing a soft body's target on the headless render system: which
+// primitives get the soft-body inputs and which draw skinned, the inputs'
+// values (stream, base-matrix block, position textures, levels), what a
+// primitive's binding puts back, the target draw against the model's own,
+// and the picture of a strip drawn from known simulated positions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/animated/uModel.h"
+#include "model/draw/ModelDrawSlots.h"
+#include "model/support/ModelDrawFixture.h"
+#include "model_fixture/DeformWeightMapWriter.h"
+#include "physics/secondary/SoftBodyDeviceObjects.h"
+#include "physics/secondary/rDeformWeightMap.h"
+#include "physics/secondary/uSimSoftBody.h"
+#include "render/device/DrawCommand.h"
+#include "render/objects/DrawGeometryBuffer.h"
+#include "render/objects/DrawTexture.h"
+
+namespace {
+
+using nModelFixture::DwmFile;
+using Skinned = uSimSoftBody::SkinnedStream;
+
+// The two-joint arm with its primitive `copies` times, drawn in every pass;
+// with `extra` its vertices carry their texels of the GPU skin update.
+nModelFixture::Model armWith(u32 copies, bool extra = false) {
+    nModelFixture::Model model = nModelFixture::skinnedArm(extra);
+    if (extra) model.extra.offsets.assign(copies, 0);
+    model.primitives[0].passMask = 0xFFFF;
+    model.primitives.assign(copies, model.primitives[0]);
+    model.bounds.assign(copies, model.bounds[0]);
+    return model;
+}
+
+// The strip's tables for three primitives: 0 soft at offset 8, 1 soft with
+// its stream past the level's, 2 beyond the tables.
+DwmFile threePrimitiveMap() {
+    DwmFile file = nModelFixture::softStrip(2, 2, 0);
+    file.simFlags = {1, 1};
+    file.offsets = {8, 0x100000};
+    return file;
+}
+
+class SoftBodyDrawTest : public ModelDrawFixture {
+protected:
+    void TearDown() override {
+        for (uSimSoftBody* body : mBodies) kxDelete(body);
+        for (cResource* map : mMaps) mpManager->release(map);
+        ModelDrawFixture::TearDown();
+    }
+    uModel* makeArm(u32 primitives, bool extra) {
+        const std::string path = "model\\softarm" + std::to_string(mArmSerial++);
+        rModel* model = loadModel(path.c_str(), armWith(primitives, extra));
+        if (model == nullptr) return nullptr;
+        auto* unit = kxNew<uModel>();
+        mUnits.push_back(unit);
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setModel(model);
+        unit->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 0);
+        unit->setCacheMode(0);
+        unit->move();
+        return unit;
+    }
+    rDeformWeightMap* requestMap(const DwmFile& file) {
+        const std::string name = "softbody/map" + std::to_string(mMaps.size());
+        const std::filesystem::path host = std::filesystem::path(mModelRoot) / (name + ".dwm");
+        std::filesystem::create_directories(host.parent_path());
+        const std::vector<u8> bytes = nModelFixture::writeDwm(file);
+        writeHostFile(host.string(), std::string(bytes.begin(), bytes.end()));
+        const std::string resource = mModelFolder + "\\softbody\\map" + std::to_string(mMaps.size());
+        auto* map = static_cast<rDeformWeightMap*>(
+            mpManager->getResource(&rDeformWeightMap::DTI, resource.c_str(), sResource::OPTION_SYNC));
+        EXPECT_NE(map, nullptr);
+        if (map != nullptr) mMaps.push_back(map);
+        return map;
+    }
+    // A unit set up on a fresh arm, simulating with valid positions and one
+    // step taken this frame.
+    uSimSoftBody* simulating(const DwmFile& file, u32 primitives, uModel** arm = nullptr, bool extra = false) {
+        auto* body = kxNew<uSimSoftBody>();
+        mBodies.push_back(body);
+        body->setBeFlag(cUnit::BE_ALIVE);
+        uModel* target = makeArm(primitives, extra);
+        body->setResWeightMap(requestMap(file));
+        body->attachTarget(target);
+        EXPECT_TRUE(body->isSimulationReady());
+        body->mSimState = 1;
+        body->mSimFrame = 1;
+        body->mStepNum = 1;
+        if (arm != nullptr) *arm = target;
+        return body;
+    }
+    bool softBound() const { return mDraw.getStreamLayout(1) == uSimSoftBody::LAYOUT_SOFT_BODY; }
+    const f32* block() const { return static_cast<const f32*>(mDraw.getSlot(uSimSoftBody::BLOCK_BASE_MATRIX).mpValue); }
+    const void* slotValue(u32 slot) const { return mDraw.getSlot(slot).mpValue; }
+    // The recorded draws from item `first` on: streams 0 and 1, stream 1's
+    // offset, the draw's arguments, its sort key and its program.
+    std::vector<std::vector<uintptr_t>> draws(u32 first) const {
+        std::vector<std::vector<uintptr_t>> out;
+        for (u32 i = first; i < mDraw.getItemCount(); ++i) {
+            const auto* command = static_cast<const nDraw::DrawCommand*>(mDraw.getItem(i)->mpCommand);
+            const nDraw::VertexBinding* v = command->mpVertices;
+            out.push_back({uintptr_t(v->mpStreams[0]), uintptr_t(v->mpStreams[1]), v->mOffsets[1], command->mArgs[0],
+                           command->mArgs[1], command->mArgs[2], mDraw.getItem(i)->mKey,
+                           uintptr_t(command->mpShader->mpProgram)});
+        }
+        return out;
+    }
+
+    std::vector<uSimSoftBody*> mBodies;
+    std::vector<cResource*> mMaps;
+    u32 mArmSerial = 0;
+};
+
+}  // namespace
+
+TEST_F(SoftBodyDrawTest, OnlyMarkedPrimitivesWithValidPositionsAndAStreamInsideTheLevelDrawSoft) {
+    struct Case {
+        const char* name;
+        std::function<void(uSimSoftBody&)> set;
+        u32 primitive;
+        u16 passMask;
+        u32 answer;
+        bool soft;
+    };
+    const auto none = [](uSimSoftBody&) {};
+    const Case cases[] = {
+        {"simulating", none, 0, 1, 1, true},
+        {"no simulated frame yet", [](uSimSoftBody& b) { b.mSimFrame = 0; }, 0, 1, 0, false},
+        {"stopped, restarting", [](uSimSoftBody& b) { b.stop(); }, 0, 1, 0, false},
+        {"stopped, keeping the last positions",
+         [](uSimSoftBody& b) {
+             b.stop();
+             b.mResetRestart = false;
+         },
+         0, 1, 1, true},
+        {"state 0, keeping the last positions",
+         [](uSimSoftBody& b) {
+             b.mSimState = 0;
+             b.mResetRestart = false;
+         },
+         0, 1, 1, true},
+        {"stream past the level's", none, 1, 1, 1, false},
+        {"primitive beyond the tables", none, 2, 1, 1, false},
+        {"velocity pass without steps", [](uSimSoftBody& b) { b.mStepNum = 0; }, 0, 0x20, 0, false},
+        {"velocity pass", none, 0, 0x20, 1, true},
+        {"ring index out of range", [](uSimSoftBody& b) { b.mDrawRingIndex = 3; }, 0, 1, 1, false},
+    };
+    beginFrame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uModel* arm = nullptr;
+        uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm);
+        c.set(*body);
+        mDraw.setPassMask(c.passMask);
+        // The skinned draw's stream 1 and layout, as the model's loop leaves them.
+        nDraw::VertexBuffer* skin = arm->getModel()->mpVertexBuffer;
+        mDraw.setStreamLayout(1, nModelDraw::LAYOUT_SKIN_TEXEL);
+        mDraw.setVertexStream(1, skin, 4, 12);
+        Skinned skinned;
+        EXPECT_EQ(body->bindSimulatedStream(mDraw, c.primitive, uSimSoftBody::BIND_PRIMITIVE, skinned), c.answer);
+        EXPECT_EQ(softBound(), c.soft);
+        body->bindSimulatedStream(mDraw, c.primitive, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+        EXPECT_EQ(mDraw.getStreamLayout(1), nModelDraw::LAYOUT_SKIN_TEXEL);
+        EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], skin);
+        EXPECT_EQ(mDraw.getCallerBinding().mOffsets[1], 12u);
+    }
+    // Without a weight map nothing binds.
+    auto* bare = kxNew<uSimSoftBody>();
+    mBodies.push_back(bare);
+    Skinned skinned;
+    EXPECT_EQ(bare->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 0u);
+}
+
+TEST_F(SoftBodyDrawTest, ASoftPrimitiveReadsTheNewestPositionsWithTheBaseJointOrTheStoredBaseMatrix) {
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm);
+    body->BaseJointNo = 1;
+    const uSimSoftBody::Level* level = body->getLevel(0);
+    const rDeformWeightMap::Level* mapLevel = body->getResWeightMap()->getLevel(0);
+    beginFrame();
+    const auto expectBlock = [&](const KxMatrix44& m) {
+        const f32* words = block();
+        ASSERT_NE(words, nullptr);
+        for (u32 r = 0; r < 3; ++r)
+            for (u32 c = 0; c < 4; ++c) EXPECT_EQ(words[r * 4 + c], m.m[c][r]) << r << "," << c;
+        EXPECT_EQ(words[13], 32.0f);
+        EXPECT_EQ(words[14], 2.0f);
+    };
+    Skinned skinned;
+    // A frame with steps: the newest ring texture and joint 1's world matrix.
+    body->mDrawRingIndex = 2;
+    ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], mapLevel->mpVertexBuffer);
+    EXPECT_EQ(mDraw.getCallerBinding().mStrides[1], 8u);
+    EXPECT_EQ(mDraw.getCallerBinding().mOffsets[1], 8u);
+    EXPECT_EQ(slotValue(uSimSoftBody::TEXTURE_POSITIONS), level->mpRingTexture[2]);
+    expectBlock(arm->getJoint(1)->mWorldMatrix);
+    body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    // A frame without: the draw-position texture and the stored base matrix.
+    body->mStepNum = 0;
+    body->mBaseMatrix.m[3][0] = 7.0f;
+    body->mBaseMatrix.m[0][1] = 0.25f;
+    ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_EQ(slotValue(uSimSoftBody::TEXTURE_POSITIONS), level->mpDrawPosTexture);
+    expectBlock(body->mBaseMatrix);
+    body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    // The velocity pass alone also gets the previous positions; a pass that
+    // merely includes it does not.
+    body->mStepNum = 1;
+    for (const u16 pass : {u16(0x21), u16(0x20)}) {
+        mDraw.setSlot(uSimSoftBody::TEXTURE_PREVIOUS_POSITIONS, nullptr, 0);
+        mDraw.setPassMask(pass);
+        ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+        EXPECT_EQ(slotValue(uSimSoftBody::TEXTURE_PREVIOUS_POSITIONS),
+                  pass == 0x20 ? level->mpRingTexture[level->mRingIndex[0]] : nullptr);
+        body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    }
+}
+
+TEST_F(SoftBodyDrawTest, TheDrawLevelPicksTheWeightMapLevelUnderLODAndAnEmptyLevelDrawsSkinned) {
+    DwmFile file = threePrimitiveMap();
+    file.levelCount = 3;
+    file.levels.push_back(nModelFixture::softStripLevel(1, 0.2f, 32));
+    file.levels.push_back(nModelFixture::softStripLevel(3, 0.2f, 32));
+    uSimSoftBody* body = simulating(file, 3);
+    beginFrame();
+    struct Case {
+        bool useLOD;
+        u32 drawLevel;
+        f32 rows;
+    };
+    for (const Case c : {Case{true, 1, 2}, Case{true, 2, 1}, Case{true, 4, 3}, Case{true, 8, 3}, Case{false, 4, 2}}) {
+        SCOPED_TRACE(testing::Message() << c.useLOD << " " << c.drawLevel);
+        body->mUseLOD = c.useLOD;
+        body->mDrawLevel = c.drawLevel;
+        Skinned skinned;
+        ASSERT_EQ(body->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+        ASSERT_TRUE(softBound());
+        EXPECT_EQ(block()[14], c.rows);
+        body->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    }
+    // A third level stored without rows or stream is not simulated.
+    file.levels.back() = nModelFixture::DwmLevel{};
+    uSimSoftBody* partial = simulating(file, 3);
+    partial->mDrawLevel = 4;
+    Skinned skinned;
+    EXPECT_EQ(partial->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_FALSE(softBound());
+    partial->mDrawLevel = 2;
+    EXPECT_EQ(partial->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_TRUE(softBound());
+    partial->bindSimulatedStream(mDraw, 0, uSimSoftBody::RESTORE_PRIMITIVE, skinned);
+    // A map of one level draws it at every distance.
+    uSimSoftBody* single = simulating(threePrimitiveMap(), 3);
+    single->mDrawLevel = 4;
+    EXPECT_EQ(single->bindSimulatedStream(mDraw, 0, uSimSoftBody::BIND_PRIMITIVE, skinned), 1u);
+    EXPECT_TRUE(softBound());
+    EXPECT_EQ(block()[14], 2.0f);
+}
+
+TEST_F(SoftBodyDrawTest, TheTargetDrawsAsTheModelWhenSkinnedAndNotAtAllWhenTransparent) {
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(threePrimitiveMap(), 3, &arm, true);
+    body->mSimFrame = 0;
+    beginFrame();
+    u32 first = mDraw.getItemCount();
+    arm->draw(mDraw);
+    const auto own = draws(first);
+    ASSERT_EQ(own.size(), 3u);
+    // The skinned draws read the texel stream, which a soft primitive before them must not take.
+    ASSERT_NE(own[1][1], 0u);
+    first = mDraw.getItemCount();
+    body->drawTarget(mDraw);
+    EXPECT_EQ(draws(first), own);
+    // With valid positions only primitive 0 reads the level's stream, through
+    // the soft-body program; the others draw as before, and the bindings end
+    // with the draw.
+    body->mSimFrame = 1;
+    first = mDraw.getItemCount();
+    body->drawTarget(mDraw);
+    const auto soft = draws(first);
+    ASSERT_EQ(soft.size(), 3u);
+    EXPECT_EQ(soft[0][1], uintptr_t(body->getResWeightMap()->getLevel(0)->mpVertexBuffer));
+    EXPECT_EQ(soft[0][2], 8u);
+    EXPECT_EQ(soft[1], own[1]);
+    EXPECT_EQ(soft[2], own[2]);
+    EXPECT_FALSE(softBound());
+    EXPECT_EQ(mDraw.getCallerBinding().mpStreams[1], nullptr);
+    EXPECT_EQ(body->mDrawLevel, 1u);
+    first = mDraw.getItemCount();
+    arm->mTransparency = 0.0f;
+    body->drawTarget(mDraw);
+    EXPECT_EQ(mDraw.getItemCount(), first);
+}
+
+namespace {
+
+// Row vector p x M.
+std::array<f32, 4> timesMatrix(const std::array<f32, 4>& p, const KxMatrix44& m) {
+    std::array<f32, 4> out{};
+    for (u32 j = 0; j < 4; ++j)
+        for (u32 i = 0; i < 4; ++i) out[j] += p[i] * m.m[i][j];
+    return out;
+}
+
+struct PixelBox {
+    s32 left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    void add(s32 x, s32 y) {
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+};
+
+}  // namespace
+
+TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositionsPutsIt) {
+    DwmFile file = nModelFixture::softStrip(2, 1, 0);
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(file, 1, &arm);
+    // A test pass's positions in the newest ring texture: the arm's two quads
+    // (vertices 0-3 and 4-7, texels 0-7 of row 0) moved apart, one to the
+    // upper left and one to the lower right.
+    const std::array<f32, 2> corners[2][4] = {
+        {{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}},
+        {{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}},
+    };
+    std::vector<f32> texels(uSimSoftBody::TEXTURE_WIDTH * 2 * 4, 0.0f);
+    for (u32 v = 0; v < 8; ++v) {
+        texels[v * 4 + 0] = corners[v / 4][v % 4][0];
+        texels[v * 4 + 1] = corners[v / 4][v % 4][1];
+        texels[v * 4 + 3] = 1.0f;
+    }
+    uSimSoftBody::Level& level = body->mpLevel[0];
+    nSoftBody::releaseAndClear(level.mpRingTexture[1]);
+    level.mpRingTexture[1] = nSoftBody::makeTexture(uSimSoftBody::TEXTURE_WIDTH, 2, uSimSoftBody::FORMAT_FLOAT4, 0,
+                                                    texels.data());
+    ASSERT_NE(level.mpRingTexture[1], nullptr);
+    body->mDrawRingIndex = 1;
+    beginFrame();
+    body->drawTarget(mDraw);
+    const std::vector<u8> picture = endFrame();
+    // The CPU's projection of each quad under the fixture's camera.
+    KxMatrix44 view, projection;
+    view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+    const KxMatrix44 viewProjection = view * projection;
+    for (u32 quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        f32 xs[2] = {1e9f, -1e9f}, ys[2] = {1e9f, -1e9f};
+        for (const auto& c : corners[quad]) {
+            const std::array<f32, 4> clip = timesMatrix({c[0], c[1], 0.0f, 1.0f}, viewProjection);
+            const f32 x = (clip[0] / clip[3] * 0.5f + 0.5f) * kSize;
+            const f32 y = (0.5f - clip[1] / clip[3] * 0.5f) * kSize;
+            xs[0] = std::min(xs[0], x), xs[1] = std::max(xs[1], x);
+            ys[0] = std::min(ys[0], y), ys[1] = std::max(ys[1], y);
+        }
+        // The drawn pixels in this quad's half of the picture.
+        PixelBox drawn;
+        for (u32 y = 0; y < kSize; ++y) {
+            for (u32 x = quad == 0 ? 0 : kSize / 2; x < (quad == 0 ? kSize / 2 : kSize); ++x) {
+                if (pixel(picture, x, y, 0) != u32(kClear * 255.0f + 0.5f)) drawn.add(s32(x), s32(y));
+            }
+        }
+        ASSERT_GE(drawn.right, 0) << "nothing drawn";
+        EXPECT_NEAR(drawn.left, xs[0], 1.0f);
+        EXPECT_NEAR(drawn.right + 1, xs[1], 1.0f);
+        EXPECT_NEAR(drawn.top, ys[0], 1.0f);
+        EXPECT_NEAR(drawn.bottom + 1, ys[1], 1.0f);
+    }
+    // Before the first simulated frame the picture is the model's own.
+    body->mSimFrame = 0;
+    beginFrame();
+    body->drawTarget(mDraw);
+    const std::vector<u8> skinned = endFrame();
+    beginFrame();
+    arm->draw(mDraw);
+    EXPECT_EQ(skinned, endFrame());
+    EXPECT_NE(skinned, picture);
+}

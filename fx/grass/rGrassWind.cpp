@@ -1,5 +1,6 @@
 #include "fx/grass/rGrassWind.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/io/KxStream.h"
@@ -90,7 +91,7 @@ f32 rGrassWind::cParamSet::sample(f32 playTime) const {
     const u32 n = mParamNum;
     if (n == 0) return 0.0f;
     // The search takes the whole frame, the interpolation the exact time.
-    const f32 frame = f32(s64(playTime));
+    const f32 frame = std::trunc(playTime);
     u32 j = 0;
     while (j < n && f32(keyFrame(mpParams[j])) <= frame) ++j;
     if (j == n) return keyValue(mpParams[n - 1]);
@@ -150,8 +151,11 @@ bool rGrassWind::loadBytes(const u8* bytes, u64 size) {
         if (!set->load(reader)) return false;
     }
     unload();
-    for (u32 i = 0; i < count; ++i) mParamSetArray.push(sets.get(i));
     sets.setAutoDelete(false);
+    for (u32 i = 0; i < count; ++i) {
+        KxObject* set = sets.get(i);
+        if (!mParamSetArray.push(set)) kxDelete(set);
+    }
     mDTI = dti;
     mMaxFrame = maxFrame;
     mPriority = priority;

@@ -26,7 +26,8 @@ f32 wrapPhase(f32 phase) {
     return wrapped < 0.0f ? wrapped + uGrassWind::TWO_PI : wrapped;
 }
 
-f32 clamp01(f32 value) { return std::clamp(value, 0.0f, 1.0f); }
+// Not a number (a zero radius at its own centre) counts as 0.
+f32 clamp01(f32 value) { return !(value > 0.0f) ? 0.0f : value < 1.0f ? value : 1.0f; }
 
 KxVector3 sub(const KxVector3& a, const KxVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
 KxVector3 add(const KxVector3& a, const KxVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }

@@ -120,6 +120,12 @@ TEST(GrassWindTest, TheLineWindBlowsAroundItsSegment) {
         expectVector(line.getWind(p), expected.x, expected.y, expected.z, 1e-4f);
     }
     expectVector(line.getWind({10, 0, 0, 0}), 0, 0, 0, 0.0f);
+    line.mTailAttenuation = line.mHeadAttenuation = 0.0f;
+    line.update();
+    // No radius: nothing, and no NaN.
+    expectVector(line.getWind({10, 0, 0, 0}), 0, 0, 0, 0.0f);
+    line.mTailAttenuation = 60.0f;
+    line.mHeadAttenuation = 100.0f;
 
     line.mHeadPoint = {10, 100, 0, 0};
     line.mHeadAttenuation = 20.0f;

@@ -94,8 +94,11 @@ public:
     virtual f32 getElapsedPhase() const = 0;
     // False for winds without a box (base and global winds).
     virtual bool getBounds(sScene::Box& box) const = 0;
-    virtual KxVector4 getShapeA() const = 0;
-    virtual KxVector4 getShapeB() const = 0;
+    // The rows of the draw's wind block: direction winds (direction, 0),
+    // point winds (centre, radius), line winds (tail, tail radius) and
+    // (segment, head radius - tail radius); zero where a kind has none.
+    virtual KxVector4 getShapeBase() const = 0;
+    virtual KxVector4 getShapeExtent() const = 0;
     // The wind this unit blows at a world position; none in the base.
     virtual KxVector3 getWindAt(const KxVector3&) const { return {}; }
 };

@@ -158,8 +158,8 @@ void sScene::setupWinds(cDraw& context, u32 max, const Box& box, u32 types, u32 
         record[0] = wind->getAmplification() * (i < directional ? directionScale : localScale);
         record[1] = wind->getFrequency() * frequencyScale;
         record[2] = wind->getElapsedPhase();
-        const KxVector4 a = wind->getShapeA();
-        const KxVector4 b = wind->getShapeB();
+        const KxVector4 a = wind->getShapeBase();
+        const KxVector4 b = wind->getShapeExtent();
         const f32 shapeA[4] = {a.x, a.y, a.z, a.w};
         const f32 shapeB[4] = {b.x, b.y, b.z, b.w};
         std::copy(shapeA, shapeA + 4, block + 36 + 4 * i);

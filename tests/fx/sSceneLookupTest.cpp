@@ -224,6 +224,35 @@ TEST_F(SceneLookupTest, AShadowKeyAppliesItsDrawnShadowOnly) {
     EXPECT_EQ(first->mApplyCount + hidden->mApplyCount, 0u);
 }
 
+TEST_F(SceneLookupTest, WindRowsAreTheWindsShapes) {
+    uGrassWindDirection* direction = add<uGrassWindDirection>();
+    direction->mDirection = {0.6f, 0.0f, 0.8f};
+    uGrassWindLine* line = add<uGrassWindLine>();
+    line->mTailPoint = {0, -1, 0, 0};
+    line->mHeadPoint = {0, 2, 0, 0};
+    line->mTailAttenuation = 2.0f;
+    line->mHeadAttenuation = 0.5f;
+    line->mElapsedPhase = 1.25f;
+    line->update();
+    uGrassWindPoint* point = add<uGrassWindPoint>();
+    point->mPoint = {0.5f, 0, 0, 0};
+    point->mAttenuation = 3.0f;
+    point->update();
+    mpScene->update();
+    const sScene::Box box{{-1, -1, -1, 0}, {1, 1, 1, 0}};
+    mpScene->setupWinds(mDraw, 8, box, ~0u, ~0u, 2.0f, 1.0f, 1.0f);
+    const std::vector<f32> b = block(545, 100);
+    EXPECT_EQ(std::vector<f32>(b.begin(), b.begin() + 3), (std::vector<f32>{1, 2, 3}));
+    const auto row = [&](u32 at) { return std::vector<f32>(b.begin() + at, b.begin() + at + 4); };
+    EXPECT_EQ(row(36), (std::vector<f32>{0.6f, 0, 0.8f, 0})) << "direction, 0";
+    EXPECT_EQ(row(68), (std::vector<f32>{0, 0, 0, 0}));
+    EXPECT_EQ(row(40), (std::vector<f32>{0.5f, 0, 0, 3})) << "centre, radius";
+    EXPECT_EQ(row(72), (std::vector<f32>{0, 0, 0, 0}));
+    EXPECT_EQ(row(44), (std::vector<f32>{0, -1, 0, 2})) << "tail, tail radius";
+    EXPECT_EQ(row(76), (std::vector<f32>{0, 3, 0, -1.5f})) << "segment, head radius - tail radius";
+    EXPECT_EQ(row(12), (std::vector<f32>{100, 2, 1.25f, 0})) << "amplification, scaled frequency, phase";
+}
+
 TEST_F(SceneLookupTest, WindsComeDirectionalThenByPriority) {
     for (bool tree : {true, false}) {
         SCOPED_TRACE(tree ? "tree" : "scan");
@@ -232,13 +261,18 @@ TEST_F(SceneLookupTest, WindsComeDirectionalThenByPriority) {
         direction->mAmplification = 2.0f;
         uGrassWindPoint* weak = add<uGrassWindPoint>();
         weak->mPriority = 5;
-        weak->setPlace({0, 0, 0}, 1.0f);
+        weak->mAttenuation = 1.0f;
+        weak->update();
         uGrassWindPoint* strong = add<uGrassWindPoint>();
         strong->mPriority = 9;
-        strong->setPlace({0.5f, 0, 0}, 1.0f);
+        strong->mPoint = {0.5f, 0, 0};
+        strong->mAttenuation = 1.0f;
+        strong->update();
         uGrassWindPoint* far = add<uGrassWindPoint>();
         far->mPriority = 20;
-        far->setPlace({40, 0, 0}, 1.0f);
+        far->mPoint = {40, 0, 0};
+        far->mAttenuation = 1.0f;
+        far->update();
         mpScene->update();
         const sScene::Box box{{-1, -1, -1, 0}, {1, 1, 1, 0}};
         cSceneWind* out[8] = {};

@@ -1006,4 +1006,12 @@ bool writeSeeds(const std::string& folder) {
            writeEffect2DSeeds(folder);
 }
 
+Block forceKindBlock(const ForceKind& kind) {
+    Block block(256);
+    block.text(64, kind.windPath).u8(192, kind.shape).u8(193, kind.points).u32(196, kind.windGroup);
+    block.u16(200, kind.axisWord);
+    for (size_t i = 0; i < 6; ++i) block.f32(208 + 4 * i, kind.rotation[i]).f32(232 + 4 * i, kind.rotationSpeed[i]);
+    return block;
+}
+
 }  // namespace nEffectFixture

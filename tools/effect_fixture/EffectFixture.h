@@ -446,6 +446,19 @@ struct LensFlareKind {
 };
 Block lensFlareKindBlock(const LensFlareKind& kind);
 
+// Type 24 (force): the grass-wind path at 64, the shape kind (0 point,
+// 1 direction, 2 line) at 192, the line's point count at 193, the wind
+// group at 196, the direction's axis word at 200 and its rotation and
+// rotation-speed ranges ({base, range} per angle) at 208 and 232.
+struct ForceKind {
+    std::string windPath;
+    uint8_t shape = 0, points = 0;
+    uint32_t windGroup = 1;
+    uint16_t axisWord = 4;
+    std::array<float, 6> rotation{}, rotationSpeed{};
+};
+Block forceKindBlock(const ForceKind& kind);
+
 // "ean": pattern records and their frames.
 struct AnimFrame {
     uint16_t x = 0, y = 0, w = 0, h = 0;

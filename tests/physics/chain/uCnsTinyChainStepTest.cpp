@@ -41,8 +41,8 @@ public:
         box = mBox;
         return true;
     }
-    KxVector4 getShapeA() const override { return {}; }
-    KxVector4 getShapeB() const override { return {}; }
+    KxVector4 getShapeBase() const override { return {}; }
+    KxVector4 getShapeExtent() const override { return {}; }
     KxVector3 getWindAt(const KxVector3&) const override { return mWind; }
     sScene::BvhHandle* getBvhHandle() override { return nullptr; }
     bool getBvhBox(sScene::Box&) override { return false; }

@@ -36,12 +36,6 @@ void releaseTexture(nDraw::Texture*& texture) {
     texture = nullptr;
 }
 
-KxMatrix44 matrixOf(const f32* words) {
-    KxMatrix44 m;
-    std::memcpy(m.m, words, sizeof(m.m));
-    return m;
-}
-
 KxVector3 rowOf(const KxMatrix44& m, u32 row) { return {m.m[row][0], m.m[row][1], m.m[row][2], 0.0f}; }
 
 // The package's state object of `slot`.
@@ -145,7 +139,7 @@ void uReflectionMap::draw(cDraw& draw) {
 void uReflectionMap::renderScene(cDraw& draw, nDraw::Texture* map) {
     f32 projection[16];
     std::memcpy(projection, draw.getProjectionMatrix(), sizeof(projection));
-    const KxMatrix44 view = mirrorView(matrixOf(draw.getInverseViewMatrix()));
+    const KxMatrix44 view = mirrorView(nScreenTarget::matrixOfWords(draw.getInverseViewMatrix()));
     f32 viewWords[16];
     std::memcpy(viewWords, view.m, sizeof(viewWords));
     draw.setRenderTarget(map->getRenderTargetView(0), mpDepthStencil->getDepthStencilView(0), 0);

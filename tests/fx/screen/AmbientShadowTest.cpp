@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,8 +18,8 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxMatrixOps.h"
-#include "platform/gpu/SwapChain.h"
 #include "render/support/RootPackageRender.h"
+#include "fx/support/ScreenPictureSupport.h"
 #include "render/texture/rTexture.h"
 
 // A placed unit with one joint, answering the world-matrix operation as a
@@ -165,12 +164,12 @@ TEST(AmbientShadowTest, FollowsTheParentOrItsJointUntilItDies) {
     EXPECT_EQ(unit.getParentValue(), nullptr) << "only placed units are followed";
 }
 
-// The headless device: a 64 x 64 ambient mask over a floor (y = 0) seen from
+// The headless device: a 1280 x 720 ambient mask over a floor (y = 0) seen from
 // (0, 8, 6) towards the origin; the floor's device depths are the frame's
 // readable depth.
 class AmbientShadowPictureTest : public RootPackageRender {
 protected:
-    static constexpr u32 kSide = 64;
+    static constexpr u32 kWidth = 1280, kHeight = 720;
     static constexpr u32 kItems = 1024;
     static inline const KxVector3 kEye{0.0f, 8.0f, 6.0f, 0.0f};
 
@@ -178,30 +177,30 @@ protected:
         RootPackageRender::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         mView.setLookAtRH(kEye, {}, {0.0f, 1.0f, 0.0f});
-        mProjection.setPerspectiveFovRH(0.5f, 100.0f, 3.14159265f / 3.0f, 1.0f);
+        mProjection.setPerspectiveFovRH(0.5f, 100.0f, 3.14159265f / 3.0f, f32(kWidth) / f32(kHeight));
         mViewProjection = mView * mProjection;
         const KxMatrix44 inverse = kxInverseOrIdentity(mViewProjection);
-        std::vector<f32> depths(size_t(kSide) * kSide, 1.0f);
-        mFloor.assign(size_t(kSide) * kSide, KxVector3{});
-        mHit.assign(size_t(kSide) * kSide, false);
-        for (u32 y = 0; y < kSide; ++y) {
-            for (u32 x = 0; x < kSide; ++x) {
-                const f32 nx = (f32(x) + 0.5f) / kSide * 2.0f - 1.0f, ny = 1.0f - (f32(y) + 0.5f) / kSide * 2.0f;
+        std::vector<f32> depths(size_t(kWidth) * kHeight, 1.0f);
+        mFloor.assign(size_t(kWidth) * kHeight, KxVector3{});
+        mHit.assign(size_t(kWidth) * kHeight, false);
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                const f32 nx = (f32(x) + 0.5f) / kWidth * 2.0f - 1.0f, ny = 1.0f - (f32(y) + 0.5f) / kHeight * 2.0f;
                 const KxVector4 a = transform({nx, ny, 0.0f}, inverse), b = transform({nx, ny, 1.0f}, inverse);
                 const KxVector3 pa{a.x / a.w, a.y / a.w, a.z / a.w}, pb{b.x / b.w, b.y / b.w, b.z / b.w};
                 if (pb.y >= 0.0f) continue;  // the sky
                 const f32 t = pa.y / (pa.y - pb.y);
                 const KxVector3 p = pa + (pb - pa) * t;
                 const KxVector4 c = transform(p, mViewProjection);
-                depths[size_t(y) * kSide + x] = c.z / c.w;
-                mFloor[size_t(y) * kSide + x] = p;
-                mHit[size_t(y) * kSide + x] = true;
+                depths[size_t(y) * kWidth + x] = c.z / c.w;
+                mFloor[size_t(y) * kWidth + x] = p;
+                mHit[size_t(y) * kWidth + x] = true;
             }
         }
-        mpDepth = nDraw::allocate<nDraw::Texture>(kSide, kSide, 1u, 1u, 14u, 0u, 0u,
+        mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 14u, 0u, 0u,
                                                   static_cast<nDraw::Texture*>(nullptr),
                                                   static_cast<const void*>(depths.data()));
-        mpMask = makeTarget(kSide, kSide);
+        mpMask = makeTarget(kWidth, kHeight);
         ASSERT_NE(mpDepth, nullptr);
         ASSERT_NE(mpMask, nullptr);
         mScene.mColorTargets[uAmbientShadow::MASK_SCENE_INDEX][0] = mpMask;
@@ -228,13 +227,13 @@ protected:
         mDraw.beginFrame(mItems.data(), kItems);
         mDraw.setViewportNumber(0);
         mDraw.setRenderTarget(mpMask->getRenderTargetView(0), nullptr, 0);
-        mDraw.setViewport(cDraw::Rect{0, 0, s32(kSide), s32(kSide)});
+        mDraw.setViewport(cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)});
         const f32 colour[4] = {clear, clear, clear, clear};
         mDraw.clear(1, colour, 1.0f, 0);
         f32 view[16], projection[16];
         std::memcpy(view, mView.m, sizeof(view));
         std::memcpy(projection, mProjection.m, sizeof(projection));
-        mDraw.setCamera(view, projection, cDraw::Rect{0, 0, s32(kSide), s32(kSide)}, 1.0f);
+        mDraw.setCamera(view, projection, cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)}, 1.0f);
         if (withScene) mDraw.setScene(&mScene);
         unit.updateTransform();
         unit.draw(mDraw);
@@ -242,7 +241,7 @@ protected:
         EXPECT_EQ(mDraw.getStackDepth(), 0u);
         render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
         render().endFrame();
-        return readBack(mpMask->getHandle(), 0, kSide * 4, kSide);
+        return readBack(mpMask->getHandle(), 0, kWidth * 4, kHeight);
     }
     // The package's shadow a at a floor point, from the projector as the
     // unit's fields give it (0 outside the projector's box).
@@ -269,12 +268,6 @@ protected:
         const f32 shape = textured ? 1.0f : std::pow(std::max(1.0f - r, 0.0f), f3);
         return std::clamp(unit.mIntensity * fade * shape, 0.0f, 1.0f);
     }
-    static void writePicture(const std::vector<u8>& rgba, const std::string& name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSide, kSide, rgba})) << path;
-    }
-
     KxMatrix44 mView, mProjection, mViewProjection;
     std::vector<KxVector3> mFloor;
     std::vector<bool> mHit;
@@ -335,10 +328,10 @@ TEST_F(AmbientShadowPictureTest, TheShadowDarkensTheMaskOnlyInsideTheProjectedBo
         EXPECT_EQ(f3, c.spread > 0.0f && !c.textured ? 2.0f / c.spread : 1.0f);
         const std::vector<u8> mask = drawShadow(unit, c.clear);
         unit.setTexture(nullptr);
-        writePicture(mask, std::string("ambient_shadow_") + c.name + ".png");
+        nScreenPicture::writePicture(mask, kWidth, kHeight, std::string("ambient_shadow_") + c.name + ".png");
         const f32 clearByte = std::round(c.clear * 255.0f);
         u32 shaded = 0, worst = 0, untouched = 0;
-        for (u32 i = 0; i < kSide * kSide; ++i) {
+        for (u32 i = 0; i < kWidth * kHeight; ++i) {
             const f32 a = mHit[i] ? shadowAt(unit, mFloor[i], c.textured) : 0.0f;
             shaded += a > 0.05f;
             for (u32 k = 0; k < 4; ++k) {
@@ -351,7 +344,7 @@ TEST_F(AmbientShadowPictureTest, TheShadowDarkensTheMaskOnlyInsideTheProjectedBo
                 worst = std::max(worst, u32(std::fabs(got - expected) + 0.5f));
             }
         }
-        EXPECT_GT(shaded, 60u) << "the shadow covers part of the floor";
+        EXPECT_GT(shaded, 5000u) << "the shadow covers part of the floor";
         EXPECT_LE(worst, 3u);
         EXPECT_EQ(untouched, 0u) << "outside the shadow and in the other channels the mask keeps its value";
     }
@@ -372,6 +365,11 @@ TEST_F(AmbientShadowPictureTest, WithoutTheMaskOrTheDepthNothingIsDrawn) {
     mScene.mpReadDepth = nullptr;
     EXPECT_TRUE(allClear(drawShadow(unit, 1.0f))) << "no readable depth";
     mScene.mpReadDepth = mpDepth;
+    // A projector of size 0 has no inverse: its box stands at the world's
+    // clip cube about the origin, which the camera sees, and shades nothing.
+    unit.mSize = 0.0f;
+    EXPECT_TRUE(allClear(drawShadow(unit, 1.0f))) << "no projector";
+    unit.mSize = 4.0f;
     mScene.mResultTextures[uAmbientShadow::MASK_SCENE_INDEX] = nullptr;
     EXPECT_TRUE(allClear(drawShadow(unit, 1.0f))) << "no readable mask";
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,10 +19,10 @@
 #include "core/math/KxMatrix44.h"
 #include "core/property/KxPropertyList.h"
 #include "geometry/shape/KxMatrixOps.h"
-#include "platform/gpu/SwapChain.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/LitQuadUnit.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "fx/support/ScreenPictureSupport.h"
 #include "render/texture/rRenderTargetTexture.h"
 
 namespace {
@@ -170,17 +169,6 @@ protected:
         const nDraw::Texture* t = map->getTexture();
         return readBack(t->getHandle(), 0, t->getWidth() * 4, t->getHeight());
     }
-    static void writePicture(const std::vector<u8>& rgba, u32 w, u32 h, const char* name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{w, h, rgba})) << path;
-    }
-    u32 branchCount() const {
-        u32 n = 0;
-        while (mDraw.getBranch(n) != nullptr) ++n;
-        return n;
-    }
-
     struct UnitsDelete {
         void operator()(sUnit* units) const { kxDelete(units); }
     };
@@ -191,7 +179,7 @@ protected:
 
 TEST_F(ReflectionMapPictureTest, TargetsFollowTheMapAndWithoutOneNothingIsRecorded) {
     EXPECT_EQ(drawUnitFrame(kSize, kSize), 0u);
-    EXPECT_EQ(branchCount(), 0u) << "not even the branch";
+    EXPECT_EQ(nScreenPicture::branchCount(mDraw), 0u) << "not even the branch";
     rRenderTargetTexture* map = makeMap(96, 48);
     mpUnit->setReflectionMap(map);
     EXPECT_EQ(mpUnit->getReflectionMap(), map);
@@ -205,7 +193,7 @@ TEST_F(ReflectionMapPictureTest, TargetsFollowTheMapAndWithoutOneNothingIsRecord
     EXPECT_EQ(temp->getWidth(), 96u);
     EXPECT_EQ(temp->getFormat(), map->getTexture()->getFormat());
     EXPECT_GT(drawUnitFrame(96, 48), 0u);
-    ASSERT_EQ(branchCount(), 1u);
+    ASSERT_EQ(nScreenPicture::branchCount(mDraw), 1u);
     EXPECT_STREQ(mDraw.getBranch(0)->mpName, "uReflectionMap");
     // None releases both textures; a plain texture without a target view
     // is taken but draws nothing.
@@ -224,7 +212,7 @@ TEST_F(ReflectionMapPictureTest, TheMapShowsTheQuadWhereTheMirroredCameraSeesIt)
     mpUnit->setReflectionMap(map);
     drawUnitFrame(kMapWidth, kMapHeight);
     const std::vector<u8> rgba = readMap(map);
-    writePicture(rgba, kMapWidth, kMapHeight, "reflection_map.png");
+    nScreenPicture::writePicture(rgba, kMapWidth, kMapHeight, "reflection_map.png");
     // The quad's corners through the mirrored camera, in pixels.
     const KxMatrix44 view = lookAt({0.0f, -3.0f, 4.0f}, {});
     const KxMatrix44 viewProjection = view * projection(kMapWidth, kMapHeight);
@@ -282,7 +270,7 @@ TEST_F(ReflectionMapPictureTest, TheBlurIsTheSeparableGaussianOfTheMap) {
         mpUnit->mBlurDispersion = c.dispersion;
         drawUnitFrame(kSize, kSize);
         const std::vector<u8> blurred = readMap(map);
-        if (c.tap == 3) writePicture(blurred, kSize, kSize, "reflection_map_blurred.png");
+        if (c.tap == 3) nScreenPicture::writePicture(blurred, kSize, kSize, "reflection_map_blurred.png");
         const uReflectionMap::BlurTaps taps = uReflectionMap::blurTaps(c.tap, c.dispersion, f32(kSize));
         const auto clampTexel = [](s32 i) { return u32(std::clamp(i, 0, s32(kSize) - 1)); };
         std::vector<f32> across(sharp.size()), expected(sharp.size());

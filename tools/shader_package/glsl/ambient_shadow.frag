@@ -41,11 +41,13 @@ void main() {
     const ivec2 pixel = clamp(ivec2(gl_FragCoord.xy), ivec2(0), size - 1);
     const float z = texelFetch(uDepth, pixel, 0).r;
     const vec4 h = vec4(gl_FragCoord.xy / vec2(size), z, 1.0) * uToProjector;
-    if (z >= 1.0 || h.w <= 0.0) {
+    if (z >= 1.0 || !(h.w > 0.0)) {
         discard;
     }
+    // Written so that a projector without an inverse (not-a-number terms)
+    // shades nothing.
     const vec3 t = h.xyz / h.w;
-    if (any(lessThan(t, vec3(0.0))) || any(greaterThan(t, vec3(1.0)))) {
+    if (!(all(greaterThanEqual(t, vec3(0.0))) && all(lessThanEqual(t, vec3(1.0))))) {
         discard;
     }
     const float fade = clamp(t.z * uFadeA.z, 0.0, 1.0) * clamp((1.0 - t.z) * uFadeA.w, 0.0, 1.0);

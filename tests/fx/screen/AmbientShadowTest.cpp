@@ -293,8 +293,9 @@ TEST_F(AmbientShadowPictureTest, TheShadowDarkensTheMaskOnlyInsideTheProjectedBo
         {"ortho_replace", 0, 0, 0, 1.0f, 0.0f, 4.0f, 10.0f, {0.5f, 5.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false},
         {"ortho_multiply", 0, 1, 1, 0.6f, 0.0f, 4.0f, 10.0f, {-0.5f, 5.0f, 1.0f}, {0.0f, 0.0f, 1.0f}, false},
         {"perspective_spread", 1, 1, 2, 1.0f, 4.0f, 0.0f, 12.0f, {0.0f, 6.0f, -1.0f}, {0.0f, -1.0f, 0.3f}, false},
-        // A texture overrides the spread: its shape, f3 kept at 1.
-        {"textured", 0, 0, 3, 1.0f, 4.0f, 3.0f, 10.0f, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, true},
+        // A texture overrides the spread: its shape, f3 kept at 1; group 3
+        // has no multiplying state and replaces as blend type 0 does.
+        {"textured", 0, 1, 3, 0.6f, 4.0f, 3.0f, 10.0f, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, true},
         // The camera stands inside this box: its inner faces still shade
         // each pixel once.
         {"camera_inside", 0, 1, 0, 0.8f, 0.0f, 40.0f, 20.0f, {0.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, false},
@@ -340,7 +341,8 @@ TEST_F(AmbientShadowPictureTest, TheShadowDarkensTheMaskOnlyInsideTheProjectedBo
                     untouched += got != clearByte;
                     continue;
                 }
-                const f32 expected = c.blendType == 0 ? (1.0f - a) * 255.0f : clearByte * (1.0f - a);
+                const bool replaces = c.blendType == 0 || c.group == 3;
+                const f32 expected = replaces ? (1.0f - a) * 255.0f : clearByte * (1.0f - a);
                 worst = std::max(worst, u32(std::fabs(got - expected) + 0.5f));
             }
         }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/unit/uCoord.h"
@@ -37,11 +38,7 @@ KX_DEFINE_CLASS(uTestJointCarrier, uCoord, 0);
 
 namespace {
 
-KxVector4 transform(const KxVector3& p, const KxMatrix44& m) {
-    f32 out[4];
-    for (u32 c = 0; c < 4; ++c) out[c] = p.x * m.m[0][c] + p.y * m.m[1][c] + p.z * m.m[2][c] + m.m[3][c];
-    return {out[0], out[1], out[2], out[3]};
-}
+using nScreenPicture::transform;
 
 TEST(AmbientShadowTest, DefaultsAndPropertiesInOrder) {
     uAmbientShadow unit;
@@ -179,24 +176,10 @@ protected:
         mView.setLookAtRH(kEye, {}, {0.0f, 1.0f, 0.0f});
         mProjection.setPerspectiveFovRH(0.5f, 100.0f, 3.14159265f / 3.0f, f32(kWidth) / f32(kHeight));
         mViewProjection = mView * mProjection;
-        const KxMatrix44 inverse = kxInverseOrIdentity(mViewProjection);
-        std::vector<f32> depths(size_t(kWidth) * kHeight, 1.0f);
-        mFloor.assign(size_t(kWidth) * kHeight, KxVector3{});
-        mHit.assign(size_t(kWidth) * kHeight, false);
-        for (u32 y = 0; y < kHeight; ++y) {
-            for (u32 x = 0; x < kWidth; ++x) {
-                const f32 nx = (f32(x) + 0.5f) / kWidth * 2.0f - 1.0f, ny = 1.0f - (f32(y) + 0.5f) / kHeight * 2.0f;
-                const KxVector4 a = transform({nx, ny, 0.0f}, inverse), b = transform({nx, ny, 1.0f}, inverse);
-                const KxVector3 pa{a.x / a.w, a.y / a.w, a.z / a.w}, pb{b.x / b.w, b.y / b.w, b.z / b.w};
-                if (pb.y >= 0.0f) continue;  // the sky
-                const f32 t = pa.y / (pa.y - pb.y);
-                const KxVector3 p = pa + (pb - pa) * t;
-                const KxVector4 c = transform(p, mViewProjection);
-                depths[size_t(y) * kWidth + x] = c.z / c.w;
-                mFloor[size_t(y) * kWidth + x] = p;
-                mHit[size_t(y) * kWidth + x] = true;
-            }
-        }
+        nScreenPicture::Floor floor = nScreenPicture::floorUnder(mViewProjection, kWidth, kHeight);
+        const std::vector<f32> depths = std::move(floor.depths);
+        mFloor = std::move(floor.points);
+        mHit = std::move(floor.hit);
         mpDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 14u, 0u, 0u,
                                                   static_cast<nDraw::Texture*>(nullptr),
                                                   static_cast<const void*>(depths.data()));
@@ -243,30 +226,8 @@ protected:
         render().endFrame();
         return readBack(mpMask->getHandle(), 0, kWidth * 4, kHeight);
     }
-    // The package's shadow a at a floor point, from the projector as the
-    // unit's fields give it (0 outside the projector's box).
     static f32 shadowAt(const uAmbientShadow& unit, const KxVector3& p, bool textured) {
-        KxMatrix44 view, projection;
-        const KxVector3 at = unit.getWorldPos();
-        if (unit.mProjectionType == 0) {
-            view.setLookAtRH(at, at - KxVector3{0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
-            projection.setOrthoRH(unit.mSize, unit.mSize, unit.mStart, unit.mEnd);
-        } else {
-            view.setLookAtRH(at, at + unit.getWorldDir(), {0.0f, 1.0f, 0.0f});
-            projection.setPerspectiveFovRH(unit.mStart, unit.mEnd, unit.mFov * 0.017453292f, 1.0f);
-        }
-        const KxVector4 h = transform(p, view * projection);
-        if (h.w <= 0.0f) return 0.0f;
-        const f32 s = 0.5f * h.x / h.w + 0.5f, t = -0.5f * h.y / h.w + 0.5f, d = h.z / h.w;
-        if (s < 0.0f || s > 1.0f || t < 0.0f || t > 1.0f || d < 0.0f || d > 1.0f) return 0.0f;
-        const f32 range = unit.mEnd - unit.mStart;
-        const f32 fade = std::clamp(d * range / unit.mStartDecay, 0.0f, 1.0f) *
-                         std::clamp((1.0f - d) * range / unit.mEndDecay, 0.0f, 1.0f);
-        const f32 f3 = unit.mSpread > 0.0f ? 2.0f / unit.mSpread : 1.0f;
-        const f32 r = std::hypot(2.0f * s - 1.0f, 2.0f * t - 1.0f);
-        // The test texture's red is 1 everywhere.
-        const f32 shape = textured ? 1.0f : std::pow(std::max(1.0f - r, 0.0f), f3);
-        return std::clamp(unit.mIntensity * fade * shape, 0.0f, 1.0f);
+        return nScreenPicture::ambientShadowAt(unit, p, textured);
     }
     KxMatrix44 mView, mProjection, mViewProjection;
     std::vector<KxVector3> mFloor;

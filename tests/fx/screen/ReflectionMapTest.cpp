@@ -214,43 +214,16 @@ TEST_F(ReflectionMapPictureTest, TheMapShowsTheQuadWhereTheMirroredCameraSeesIt)
     const std::vector<u8> rgba = readMap(map);
     nScreenPicture::writePicture(rgba, kMapWidth, kMapHeight, "reflection_map.png");
     // The quad's corners through the mirrored camera, in pixels.
-    const KxMatrix44 view = lookAt({0.0f, -3.0f, 4.0f}, {});
-    const KxMatrix44 viewProjection = view * projection(kMapWidth, kMapHeight);
-    const KxMatrix44 inverse = kxInverseOrIdentity(view);
-    const KxVector3 right{inverse.m[0][0], inverse.m[0][1], inverse.m[0][2]};
-    const KxVector3 up{inverse.m[1][0], inverse.m[1][1], inverse.m[1][2]};
-    f32 x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-    for (const f32 sx : {-1.0f, 1.0f}) {
-        for (const f32 sy : {-1.0f, 1.0f}) {
-            const KxVector3 p = kQuadCentre + right * (sx * kQuadHalf) + up * (sy * kQuadHalf);
-            f32 c[4];
-            for (u32 j = 0; j < 4; ++j) {
-                c[j] = p.x * viewProjection.m[0][j] + p.y * viewProjection.m[1][j] + p.z * viewProjection.m[2][j] +
-                       viewProjection.m[3][j];
-            }
-            const f32 px = (c[0] / c[3] + 1.0f) * 0.5f * kMapWidth, py = (1.0f - c[1] / c[3]) * 0.5f * kMapHeight;
-            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-        }
-    }
+    const nScreenPicture::PixelBox box = nScreenPicture::facingQuadBox(
+        kQuadCentre, kQuadHalf, lookAt({0.0f, -3.0f, 4.0f}, {}), projection(kMapWidth, kMapHeight), kMapWidth, kMapHeight);
+    const f32 x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     ASSERT_GT(x1 - x0, 50.0f);
     ASSERT_GT(x0, 0.0f);
     ASSERT_LT(x1, f32(kMapWidth));
-    u32 wrongInside = 0, wrongOutside = 0, inside = 0;
-    for (u32 y = 0; y < kMapHeight; ++y) {
-        for (u32 x = 0; x < kMapWidth; ++x) {
-            const f32 cx = f32(x) + 0.5f, cy = f32(y) + 0.5f;
-            const u8* p = &rgba[(size_t(y) * kMapWidth + x) * 4];
-            if (cx > x0 + 1 && cx < x1 - 1 && cy > y0 + 1 && cy < y1 - 1) {
-                ++inside;
-                wrongInside += !(p[0] > 200 && p[1] < 50 && p[2] < 50 && p[3] > 200);
-            } else if (cx < x0 - 1 || cx > x1 + 1 || cy < y0 - 1 || cy > y1 + 1) {
-                wrongOutside += (p[0] | p[1] | p[2] | p[3]) != 0;
-            }
-        }
-    }
-    EXPECT_GT(inside, 2500u);
-    EXPECT_EQ(wrongInside, 0u) << "box " << x0 << "-" << x1 << " x " << y0 << "-" << y1;
-    EXPECT_EQ(wrongOutside, 0u);
+    const nScreenPicture::BoxCheck check = nScreenPicture::checkRedBox(rgba, kMapWidth, kMapHeight, box);
+    EXPECT_GT(check.inside, 2500u);
+    EXPECT_EQ(check.wrongInside, 0u) << "box " << x0 << "-" << x1 << " x " << y0 << "-" << y1;
+    EXPECT_EQ(check.wrongOutside, 0u);
 }
 
 // The map after the blur equals the unblurred map blurred here: across with

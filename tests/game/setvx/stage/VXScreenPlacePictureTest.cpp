@@ -79,13 +79,7 @@ protected:
     // Opens a frame seen from kEye with the view in pass 1, over a camera
     // rectangle of w x h.
     void beginEyeFrame(nDraw::Texture* target, nDraw::Texture* depth, u32 w, u32 h) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mPrimitive->beginFrame();
-        mItems.assign(4 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 4 * kItems);
-        mDraw.setViewportNumber(0);
+        beginTargetFrame(4 * kItems);
         mDraw.setPassMask(1);
         mDraw.setRenderTarget(target->getRenderTargetView(0), depth != nullptr ? depth->getDepthStencilView(0) : nullptr,
                               0);

@@ -35,4 +35,10 @@ void drawBlitStrip(cDraw& draw, u32 layout) {
     draw.endDraw();
 }
 
+KxMatrix44 matrixOfWords(const f32* words) {
+    KxMatrix44 m;
+    std::memcpy(m.m, words, sizeof(m.m));
+    return m;
+}
+
 } // namespace nScreenTarget

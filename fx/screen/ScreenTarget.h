@@ -1,6 +1,7 @@
 #pragma once
 // What the units that draw into a texture resource share: holding the bound
 // resource, finding its texture and drawing the whole-target blit strip.
+#include "core/math/KxMatrix44.h"
 #include "platform/types.h"
 
 class cDraw;
@@ -23,5 +24,7 @@ void holdResource(cResource*& held, cResource* next);
 nDraw::Texture* resourceTexture(cResource* resource);
 // Draws the strip with the given stream layout and the bound program.
 void drawBlitStrip(cDraw& draw, u32 layout);
+// One of the context's camera matrices (sixteen words, row vectors).
+KxMatrix44 matrixOfWords(const f32* words);
 
 } // namespace nScreenTarget

@@ -23,6 +23,8 @@
 #include "fx/environment/uSky.h"
 #include "fx/environment/uWater.h"
 #include "fx/environment/uWeather.h"
+#include "fx/screen/uAmbientShadow.h"
+#include "fx/screen/uReflectionMap.h"
 
 namespace nStageWriter {
 
@@ -126,6 +128,28 @@ uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classI
     unit.mGroupMask = kKeepGroup;
     file.mTracks.push_back(unit);
     return uint32_t(file.mTracks.size() - 1);
+}
+
+// The screen units on the background line, each moving and drawn from
+// frame 0; later screen units are added here.
+void addScreenUnits(ScheduleFile& file) {
+    auto vector = [](std::array<float, 3> v) { return std::array<float, 4>{v[0], v[1], v[2], 0.0f}; };
+    auto turnOn = [&file](uint32_t unit) {
+        file.mTracks.push_back(valueTrack(kKindBool, unit, "Move", uint8_t(1)));
+        file.mTracks.push_back(valueTrack(kKindBool, unit, "Draw", uint8_t(1)));
+    };
+    const uint32_t shadow = addBackgroundUnit(file, "AmbientShadow", uAmbientShadow::DTI.getId());
+    turnOn(shadow);
+    file.mTracks.push_back(valueTrack(kKindVector, shadow, "mPos", vector(kScreenShadowPos)));
+    file.mTracks.push_back(valueTrack(kKindFloat, shadow, "mSize", kScreenShadowSize));
+    file.mTracks.push_back(valueTrack(kKindFloat, shadow, "mStart", kScreenShadowStart));
+    file.mTracks.push_back(valueTrack(kKindFloat, shadow, "mEnd", kScreenShadowEnd));
+    file.mTracks.push_back(valueTrack(kKindFloat, shadow, "mStartDecay", kScreenShadowDecay));
+    file.mTracks.push_back(valueTrack(kKindFloat, shadow, "mEndDecay", kScreenShadowDecay));
+    const uint32_t mirror = addBackgroundUnit(file, "ReflectionMap", uReflectionMap::DTI.getId());
+    turnOn(mirror);
+    file.mTracks.push_back(valueTrack(kKindVector, mirror, "mPos", vector(kScreenMirrorPos)));
+    file.mTracks.push_back(valueTrack(kKindVector, mirror, "mNormal", vector(kScreenMirrorNormal)));
 }
 
 // An object track of the member `name` of track `parent`; its index.
@@ -337,6 +361,12 @@ std::vector<uint8_t> waterPlaceSchedule(const PlaceSet& set) {
 std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set) {
     ScheduleFile file = placeScheduleFile(set);
     addSky(file);
+    return file.build();
+}
+
+std::vector<uint8_t> screenPlaceSchedule(const PlaceSet& set) {
+    ScheduleFile file = placeScheduleFile(set);
+    addScreenUnits(file);
     return file.build();
 }
 

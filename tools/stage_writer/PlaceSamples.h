@@ -158,6 +158,25 @@ inline constexpr float kWeatherCloudCentre[3] = {0.0f, 3000.0f, 20000.0f};
 inline constexpr uint32_t kWeatherPresetNum = 1;
 inline constexpr uint32_t kWeatherPlaceFrames = 18000;
 std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set);
+// The place with screen lighting: the place's schedule of either set with,
+// on the background line, the units its tracks turn on at frame 0, moving
+// and drawn: "AmbientShadow" (class uAmbientShadow), a blob shadow looking
+// down from kScreenShadowPos on the floor y = 0 below the box that casts
+// it (an orthographic box kScreenShadowSize wide, from kScreenShadowStart
+// to kScreenShadowEnd with decays kScreenShadowDecay, into the ambient
+// mask's group 0), and "ReflectionMap" (class uReflectionMap), the mirror
+// in the floor. The reflection map's target texture is the viewer's. The
+// units that light the same floor and wall again (the reflective shadow
+// map) or shimmer over it (the mirage) join this list in addScreenUnits.
+inline constexpr const char* kVXScreenPlacePath = "VX\\scene\\place02\\place02_screen";
+inline constexpr std::array<float, 3> kScreenShadowPos{-1.0f, 5.0f, 0.0f};
+inline constexpr float kScreenShadowSize = 3.0f;
+inline constexpr float kScreenShadowStart = 1.0f;
+inline constexpr float kScreenShadowEnd = 10.0f;
+inline constexpr float kScreenShadowDecay = 2.0f;
+inline constexpr std::array<float, 3> kScreenMirrorPos{0.0f, 0.0f, 0.0f};
+inline constexpr std::array<float, 3> kScreenMirrorNormal{0.0f, 1.0f, 0.0f};
+std::vector<uint8_t> screenPlaceSchedule(const PlaceSet& set);
 // The place's schedule before it is written, for the places built on it.
 ScheduleFile placeScheduleFile(const PlaceSet& set);
 // Cuts 0 (resting at eye 0), 1 (resting at eye 1) and 2 (eye and target

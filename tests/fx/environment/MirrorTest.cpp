@@ -24,6 +24,7 @@
 #include "render/objects/DrawTexture.h"
 #include "render/support/LitQuadUnit.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "fx/support/ScreenPictureSupport.h"
 #include "render/texture/rRenderTargetTexture.h"
 
 // A unit drawn in mirror renders that asks the culling volume about points:
@@ -255,15 +256,9 @@ protected:
     static bool isBlue(u32 c) { return (c & 0xFF) < 50 && (c >> 8 & 0xFF) < 50 && (c >> 16 & 0xFF) > 200; }
     static bool isBackground(u32 c) { return (c & 0xFF) == 64 && (c >> 8 & 0xFF) == 64 && (c >> 16 & 0xFF) == 64; }
     static void writePicture(const std::vector<u8>& rgba, const char* name) {
-        const char* folder = std::getenv("KX_TEST_TMP");
-        const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
-        EXPECT_TRUE(nGpu::writePng(path, nGpu::Image{kSize, kSize, rgba})) << path;
+        nScreenPicture::writePicture(rgba, kSize, kSize, name);
     }
-    u32 branchCount() const {
-        u32 n = 0;
-        while (mDraw.getBranch(n) != nullptr) ++n;
-        return n;
-    }
+    u32 branchCount() const { return nScreenPicture::branchCount(mDraw); }
 
     struct UnitsDelete {
         void operator()(sUnit* units) const { kxDelete(units); }

@@ -642,7 +642,8 @@ void expectSavedChapterPlaysOn(ScriptSampleTestAccess& f) {
 // A game saved on a page through the scenario manager and loaded into a
 // fresh manager, player and message window: the window comes back open and
 // the page's text stands as it was saved, at the page end waiting for its
-// input or in mid-typing typing on, and the player draws it.
+// input or in mid-typing typing on, and the player draws it; read on, the
+// chapter plays to its end.
 template <class Scenario, class Player>
 void expectSavedPageShowsInFreshUnits(ScriptSampleTestAccess& f) {
     nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
@@ -680,6 +681,17 @@ void expectSavedPageShowsInFreshUnits(ScriptSampleTestAccess& f) {
         EXPECT_TRUE(player->isDrawn()) << "the page is drawn";
         EXPECT_GE(text.getShownChars(), shown);
         EXPECT_EQ(text.getCurrentPage(), page);
+        // Auto-play reads the pages on: the chapter plays to its end.
+        nScreenTest::Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+        autoPlay->mPageAdvanceDelay = 0.1f;
+        autoPlay->mActive = true;
+        f.eachFrame() = [&] {
+            inputs.frame();
+            autoPlay->mPageTimer -= sAutoPlay::frameTime();
+        };
+        f.runUntil(*player, 4000, [&] { return !player->isRunning(); });
+        f.eachFrame() = nullptr;
+        EXPECT_FALSE(player->isRunning()) << "the chapter plays to its end";
     }
 }
 

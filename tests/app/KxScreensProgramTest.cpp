@@ -2501,8 +2501,10 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     ASSERT_GT(resumed, kContinue) << "the continued game's chapter";
     EXPECT_LE(resumed, kContinue + kContinueFrames);
     for (u32 frame = resumed; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
-    // Once the loading indicator has gone, the continued game's first frame
-    // is the last one before the menu key faded the chapter out: the stage,
+    // The loading indicator stays a few frames past the fade-in, and the
+    // button guides come back in the frame after the start has ended. Once
+    // the indicator has gone, the continued game's first frame is the last
+    // one before the menu key faded the chapter out, all of it: the stage,
     // the window with the page's text and its name tag, the button guides.
     const u32 loaded = firstShownAs(kLoading, Rgb{0, 0, 0}, resumed);
     ASSERT_GT(loaded, resumed) << "the loading indicator goes";

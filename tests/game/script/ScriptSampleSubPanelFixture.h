@@ -74,7 +74,7 @@ protected:
     // The game stored through the scenario manager, then the manager, player
     // 3, the message window, the controller and the GUIs `guis` made afresh,
     // as a load from the launcher finds them (`ready` readies the fresh
-    // manager as the test's set-up did), and the store loaded: the lower
+    // manager and GUIs as the test's set-up did), and the store loaded: the lower
     // panel resumes in the stored state, phase and step, and a second store
     // gives its record byte for byte. Null when the controller does not open.
     template <class Scenario, class Player>
@@ -93,7 +93,6 @@ protected:
         Scenario* fresh = nullptr;
         Player* player = startSamplePlayer<Scenario, Player>(fresh, mStop);
         fresh->mStatus |= 1u << 1;
-        if (ready) ready(*fresh);
         gui().setGUI(0, nullptr);
         kxDelete(mpWindow);
         mpWindow = kxNew<uMsgWndGUI>();
@@ -104,6 +103,7 @@ protected:
         mpUnits->update();
         if (!testing::Test::HasFatalFailure()) {
             EXPECT_FALSE(mpWindow->isShown());
+            if (ready) ready(*fresh);
             fresh->loadFromSave(body.data());
             EXPECT_TRUE(player->isRunning());
             EXPECT_EQ(mpWindow->isShown(), window) << "the window's record shows it as it was";

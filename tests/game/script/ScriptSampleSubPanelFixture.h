@@ -74,11 +74,13 @@ protected:
     // The game stored through the scenario manager, then the manager, player
     // 3, the message window, the controller and the GUIs `guis` made afresh,
     // as a load from the launcher finds them (`ready` readies the fresh
-    // manager and GUIs as the test's set-up did), and the store loaded: the lower
+    // manager and GUIs as the test's set-up did), and the store loaded
+    // (`loaded` then does what the continue's start step would): the lower
     // panel resumes in the stored state, phase and step, and a second store
     // gives its record byte for byte. Null when the controller does not open.
     template <class Scenario, class Player>
-    Player* loadIntoFreshUnits(std::initializer_list<u32> guis, const std::function<void(Scenario&)>& ready = nullptr) {
+    Player* loadIntoFreshUnits(std::initializer_list<u32> guis, const std::function<void(Scenario&)>& ready = nullptr,
+                               const std::function<void(const u8* body)>& loaded = nullptr) {
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         const s32 state = mpCtrl->mState, proc = mpCtrl->mStateProc;
         const u32 step = mpCtrl->mLocalRno;
@@ -105,6 +107,7 @@ protected:
             EXPECT_FALSE(mpWindow->isShown());
             if (ready) ready(*fresh);
             fresh->loadFromSave(body.data());
+            if (loaded) loaded(body.data());
             EXPECT_TRUE(player->isRunning());
             EXPECT_EQ(mpWindow->isShown(), window) << "the window's record shows it as it was";
             EXPECT_EQ(mpCtrl->mState, state);

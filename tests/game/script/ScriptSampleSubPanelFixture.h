@@ -11,13 +11,12 @@
 
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
-#include "game/gui/subpanel/cSubPanelSaveData.h"
-#include "game/scenario/ScenarioSaveOwners.h"
-
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/message/rGUIMessage.h"

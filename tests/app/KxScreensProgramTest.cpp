@@ -725,6 +725,26 @@ protected:
         }
     }
 
+    // Two captured frames alike within 2 per channel, the pixels that differ
+    // counted and the box around them named.
+    void expectFramesAlike(u32 frame, u32 other) const {
+        const std::vector<unsigned char> a = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        const std::vector<unsigned char> b = nProgramRun::pngPixels(mShots + "/" + frameName(other));
+        ASSERT_EQ(a.size(), size_t(kWidth) * kHeight * 4) << frameName(frame);
+        ASSERT_EQ(b.size(), a.size()) << frameName(other);
+        u32 differing = 0, left = kWidth, top = kHeight, right = 0, bottom = 0;
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + x) * 4;
+                if (near(Rgb{a[at], a[at + 1], a[at + 2]}, Rgb{b[at], b[at + 1], b[at + 2]})) continue;
+                ++differing;
+                left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+        }
+        EXPECT_EQ(differing, 0u) << frameName(frame) << " against " << frameName(other) << " over " << left << ".." << right
+                                 << " x " << top << ".." << bottom;
+    }
+
     // The captured frame against the reference picture, within 2 per channel.
     void expectReference(u32 frame, const std::string& reference) {
         // Kept for a person, a missing reference too.
@@ -2422,7 +2442,8 @@ std::vector<std::pair<size_t, unsigned char>> gameField(const std::string& value
 // closes, and the chapter plays on. The slot reads back through the save
 // layer as a saved game of the QK set, unlike the slots left empty, which
 // stay alike; after leaving for the title, the launcher's continue brings
-// the saved game's chapter back.
+// the saved game's chapter back on the same page: its first frame once
+// loaded is the last one before the save.
 TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhichTheLaunchersContinueBringsBack) {
     ASSERT_NO_FATAL_FAILURE(run("screens_menu_save.input", kMenuSaveFrames));
     expectBlackWithTheSquares();
@@ -2436,12 +2457,14 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
         u32 mPress;
         bool mHeldBlack;
     };
+    u32 menuOut = 0;
     for (const Fade& fade : {Fade{"the menu key", kOpenMenu, true}, Fade{"save", kChooseSave, true},
                              Fade{"back from the list", kLeaveSaveList, false}}) {
         SCOPED_TRACE(fade.mWhat);
         const u32 out = fade.mHeldBlack ? expectFadeOut(kChapter, nullptr, fade.mPress, kJumpFadeFrames)
                                         : firstDimmed(kChapter, fade.mPress);
         ASSERT_GT(out, fade.mPress);
+        if (menuOut == 0) menuOut = out;
         EXPECT_LE(out, fade.mPress + 2 * kAnswerFrames);
         const u32 dark = firstShownAs(kChapter, Rgb{0, 0, 0}, out);
         ASSERT_GT(dark, out);
@@ -2478,6 +2501,17 @@ TEST_P(KxScreensProgramOneLanguageTest, TheInGameMenusSavePageWritesTheGameWhich
     ASSERT_GT(resumed, kContinue) << "the continued game's chapter";
     EXPECT_LE(resumed, kContinue + kContinueFrames);
     for (u32 frame = resumed; frame <= mFrames; ++frame) EXPECT_EQ(centre(frame, kChapter), kChapter.mColour) << frameName(frame);
+    // The loading indicator stays a few frames past the fade-in, and the
+    // button guides come back in the frame after the start has ended. Once
+    // the indicator has gone, the continued game's first frame is the last
+    // one before the menu key faded the chapter out, all of it: the stage,
+    // the window with the page's text and its name tag, the button guides.
+    const u32 loaded = firstShownAs(kLoading, Rgb{0, 0, 0}, resumed);
+    ASSERT_GT(loaded, resumed) << "the loading indicator goes";
+    EXPECT_LE(loaded, resumed + 2 * kAnswerFrames);
+    EXPECT_GT(at(menuOut - 1).mText, 50u) << "the page typed before the save";
+    EXPECT_EQ(at(loaded).mText, at(menuOut - 1).mText) << "the page's text after the load";
+    expectFramesAlike(loaded, menuOut - 1);
 
     const std::vector<unsigned char> saved = readSlot("gear_game00.dat"), empty = readSlot("gear_game01.dat");
     ASSERT_EQ(saved.size(), size_t(nSaveBlock::writer::GAME_BYTES)) << "slot 0 loads";

@@ -409,7 +409,18 @@ void pairRun(C& ctrl) {
         p->setPointing(true);
         ctrl.mLocalRno = 1;
         break;
-    case 1: runPointing(ctrl, *p); break;
+    case 1:
+        // A game restored while pointing finds the controller made again at
+        // rest and without the camera its set-up makes, since no enter or
+        // earlier step runs on a restore; without this nothing could be
+        // presented. Set up as the enter did, then point anew from step 0.
+        if (p->routine() == P::ROUTINE_IDLE && p->getCamera() == nullptr) {
+            p->evaluatePointer();
+            ctrl.mLocalRno = 0;
+            break;
+        }
+        runPointing(ctrl, *p);
+        break;
     case 2: runDecided(ctrl); break;
     case 3: runBack(ctrl, *p); break;
     case 4:

@@ -12,6 +12,7 @@
 #include "game/app/sAppPad.h"
 #include "game/app/sAppSaveData.h"
 #include "game/app/sLauncher.h"
+#include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/front/uGameIconGUIs.h"
 #include "game/gui/front/uSaveGUIs.h"
 #include "game/gui/front/uSysMsgGUI.h"
@@ -149,7 +150,25 @@ void backLogEnter(C& ctrl) {
     }
 }
 
+namespace {
+
+// A game restored in the back log finds the screen closed and its opener
+// unaware of it, since no enter routine runs on a restore: without this the
+// state could never be left. The screen opens again as the enter opened it.
+void reopenRestoredBackLog() {
+    uBackLogGUI* log = systemBackLog();
+    if (log == nullptr || log->mState != uBackLogGUI::STATE_IDLE) return;
+    log->buildLog();
+    log->open();
+    const sAppGUI* guis = sAppGUI::getInstance();
+    cUnit* opener = guis != nullptr ? guis->peekBackLogGUICtrl() : nullptr;
+    if (opener != nullptr && opener->isKindOf(&uBackLogGUICtrl::DTI)) static_cast<uBackLogGUICtrl*>(opener)->mOpened = true;
+}
+
+}  // namespace
+
 void backLogRun(C& ctrl) {
+    reopenRestoredBackLog();
     uBackBtnGUI* back = systemBackButton();
     if (back == nullptr || !back->mPressed) return;
     back->mPressed = false;

@@ -648,6 +648,14 @@ TEST_F(ScenarioContinueTest, EachStoredSubPanelStateComesBackInFreshManagersAndP
             ASSERT_NE(ctrl, nullptr);
             ASSERT_TRUE(untilRunning(*ctrl, state));
             ctrl->setSavedChrEntry(0, 21, 2, 3);
+            // A talk is saved with the topics of its place.
+            constexpr u8 TALK_PLACE = 3;
+            const bool talk = state == C::STATE_TALK;
+            if (talk) {
+                auto* topics = static_cast<nQK::sScenario*>(manager);
+                topics->clearPlaceTopics();
+                for (s32 topic : {1, 2, 6}) ASSERT_TRUE(topics->addPlaceTopic(TALK_PLACE, topic, 0)) << topic;
+            }
             saveInto(SLOT);
             const std::vector<u8> saved(save().getGame(), save().getGame() + nSaveBlock::GAME_BYTES);
             const s32 proc = ctrl->mStateProc;
@@ -665,6 +673,7 @@ TEST_F(ScenarioContinueTest, EachStoredSubPanelStateComesBackInFreshManagersAndP
             EXPECT_EQ(ctrl->mStateProc, proc);
             EXPECT_EQ(ctrl->mLocalRno, step);
             EXPECT_EQ(ctrl->mSavedChr[0], 21);
+            if (talk) EXPECT_EQ(static_cast<nQK::sScenario*>(manager)->countPlaceTopics(TALK_PLACE), 3u) << "the talk's topics";
             std::vector<u8> again = saved;
             manager->storeToSave(again.data() + nSaveBlock::game::BODY);
             for (u32 offset = at; offset < at + cSubPanelSaveData::BYTES; ++offset)

@@ -84,8 +84,10 @@ protected:
     bool resting(s32 state) const {
         return mpCtrl->mState == state && !mpCtrl->isChangingState() && !mpCtrl->getButtonGUI()->isBusy();
     }
+    // `savedAtThePointOut`: the game saved while the point-out waits and
+    // loaded into fresh units, the passages then played on from there.
     template <class Scenario, class Player>
-    void playThePassages() {
+    void playThePassages(bool savedAtThePointOut = false) {
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
         Player* player = startSampleWith<Scenario, Player>(chapterMessages(qk));
         ASSERT_NE(player, nullptr);
@@ -97,6 +99,14 @@ protected:
         uPointOutCtrl* pointOut = mpCtrl->getPointOutCtrl();
         ASSERT_TRUE(until(*player, qk, 600, [&] { return resting(C::STATE_POINT_OUT) && pointOut->getStep() == 1; }))
             << "sub-panel in " << mpCtrl->mState << ", point-out step " << pointOut->getStep();
+        if (savedAtThePointOut) {
+            // The fresh point-out reads the set's rows as the first did.
+            player = loadIntoFreshUnits<Scenario, Player>({}, [this](Scenario&) { mpCtrl->getPointOutCtrl()->mpTables = mpVXTables; });
+            ASSERT_NE(player, nullptr);
+            pointOut = mpCtrl->getPointOutCtrl();
+            ASSERT_TRUE(until(*player, qk, 60, [&] { return resting(C::STATE_POINT_OUT) && pointOut->getStep() == 1; }))
+                << "the loaded point-out waits, sub-panel in " << mpCtrl->mState << ", step " << pointOut->getStep();
+        }
         EXPECT_NE(qk ? static_cast<const void*>(pointOut->getHitAreasQK()) : pointOut->getHitAreas(), nullptr)
             << "the row's hit regions";
         mEvents = 0;
@@ -150,6 +160,14 @@ TEST_F(DetectivePassageTest, TheQKPassagesPointOutExamineAndUnlockTheDials) {
 
 TEST_F(DetectivePassageTest, TheVXPassagesPointOutAndExamine) {
     playThePassages<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
+}
+
+TEST_F(DetectivePassageTest, TheQKPassagesSavedAtThePointOutPlayOnInFreshUnits) {
+    playThePassages<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer>(true);
+}
+
+TEST_F(DetectivePassageTest, TheVXPassagesSavedAtThePointOutPlayOnInFreshUnits) {
+    playThePassages<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>(true);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/subpanel/SubPanelPairReasoningStates.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/screen/sAppFade.h"
 #include "game/setqk/stage/uAppLayout.h"
 #include "game/setqk/stage/uScene.h"
@@ -304,8 +305,28 @@ protected:
         EXPECT_NE(mpCtrl->getEpisodeEvent(std::is_same_v<Player, nQK::uScriptPlayer>) & PassageStates::EVENT_PAIR_REASONING, 0u);
     }
 
+    // The game saved while the reasoning first points and loaded into fresh
+    // units: the manager, the player, the window, the controller, the event
+    // pictures and the reasoning's own controller, which the load makes again.
+    template <class Scenario, class Player, class Scene, class Layout>
+    Player* loadWhilePointing() {
+        ::sScenario::getCurrent()->setScene(nullptr);
+        return loadIntoFreshUnits<Scenario, Player>({kPassageEventcutGUI}, [this](Scenario& fresh) {
+            if (uPairReasoningCtrl* ctrl = pair()) ctrl->requestDelete();
+            mpUnits->update();
+            fresh.setScene(mpScene);
+        }, [this](const u8* body) {
+            // The continue's start step makes the reasoning's controller
+            // again from the save data, and the stage loads its place's
+            // layout, which the fixture stands in for.
+            nScenarioSave::restorePairReasoning(body);
+            auto* scene = static_cast<Scene*>(mpScene);
+            if (scene->getLayout() == nullptr) scene->setLayout(kxNew<Layout>());
+        });
+    }
+
     template <class Scenario, class Player, class Tables, class Scene, class Layout>
-    void playThePassage(const Passage& passage = ownPassage()) {
+    void playThePassage(const Passage& passage = ownPassage(), bool savedWhilePointing = false) {
         using nSampleData::kPairRightSpot;
         using nSampleData::kPairWrongSpot;
         Player* player = startSampleWith<Scenario, Player>(passage.messages);
@@ -330,6 +351,12 @@ protected:
         const auto* balloon = static_cast<const uTogetherBalloonGUI*>(gui().peekGUI(kPassageBalloonGUI));
         ASSERT_NE(balloon, nullptr);
         EXPECT_FALSE(balloon->isBusy()) << "the balloon closed";
+        if (savedWhilePointing) {
+            player = loadWhilePointing<Scenario, Player, Scene, Layout>();
+            ASSERT_NE(player, nullptr);
+            ASSERT_TRUE(untilPointing(*player, PassagePanel::STATE_PAIR_REASONING))
+                << "the loaded reasoning points; script at " << player->mExtendRoutine << ", sub-panel in " << mpCtrl->mState;
+        }
 
         // A wrong present: its line, judged wrong, and the script points again.
         presentOn(*player, s32(kPairWrongSpot));
@@ -387,6 +414,18 @@ TEST_F(PairReasoningPassageTest, TheQKChapterPlaysThePassage) {
 TEST_F(PairReasoningPassageTest, TheVXChapterPlaysThePassage) {
     playThePassage<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>(
         chapterPassage(false));
+}
+
+// Saved while the chapter's reasoning points (state 40) and loaded into
+// fresh units, either set judges, points again and ends the reasoning.
+TEST_F(PairReasoningPassageTest, TheQKChapterSavedWhilePointingPlaysOnInFreshUnits) {
+    playThePassage<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable, nQK::uScene, nQK::uAppLayout>(
+        chapterPassage(true), true);
+}
+
+TEST_F(PairReasoningPassageTest, TheVXChapterSavedWhilePointingPlaysOnInFreshUnits) {
+    playThePassage<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable, nVX::uScene, nVX::uAppLayout>(
+        chapterPassage(false), true);
 }
 
 // Set nQK's check reasoning (numbers 15-19) points in state 43, which offers

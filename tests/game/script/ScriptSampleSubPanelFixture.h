@@ -3,14 +3,20 @@
 // controller made by the GUI manager with its set-up, its page-clear and
 // button panels on their unit lines, the message input over the pad, and
 // player 3 on a running sample manager in place of the fixture's.
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <type_traits>
 #include <vector>
 
+#include "game/app/SaveBlocks.h"
+#include "game/app/sAppSaveData.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
+#include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
+#include "game/scenario/ScenarioSaveOwners.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/message/rGUIMessage.h"
@@ -64,6 +70,57 @@ protected:
         }
         return mpCtrl->mState == uSubPanelCtrlGUI::STATE_MESSAGE ? player : nullptr;
     }
+    // The game stored through the scenario manager, then the manager, player
+    // 3, the message window, the controller and the GUIs `guis` made afresh,
+    // as a load from the launcher finds them (`ready` readies the fresh
+    // manager and GUIs as the test's set-up did), and the store loaded
+    // (`loaded` then does what the continue's start step would): the lower
+    // panel resumes in the stored state, phase and step, and a second store
+    // gives its record byte for byte. Null when the controller does not open.
+    template <class Scenario, class Player>
+    Player* loadIntoFreshUnits(std::initializer_list<u32> guis, const std::function<void(Scenario&)>& ready = nullptr,
+                               const std::function<void(const u8* body)>& loaded = nullptr) {
+        constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
+        const s32 state = mpCtrl->mState, proc = mpCtrl->mStateProc;
+        const u32 step = mpCtrl->mLocalRno;
+        const bool window = mpWindow->isShown();
+        const u32 at = (qk ? nScenarioSave::PLACES_QK : nScenarioSave::PLACES_VX).mSubPanel;
+        // The manager stores only over a save-data system.
+        sAppSaveData* save = kxNew<sAppSaveData>();
+        std::vector<u8> body(nSaveBlock::GAME_BYTES - nSaveBlock::game::BODY, 0xAB), again = body;
+        sScenario::getCurrent()->storeToSave(body.data());
+
+        mStop();
+        Scenario* fresh = nullptr;
+        Player* player = startSamplePlayer<Scenario, Player>(fresh, mStop);
+        fresh->mStatus |= 1u << 1;
+        gui().setGUI(0, nullptr);
+        kxDelete(mpWindow);
+        mpWindow = kxNew<uMsgWndGUI>();
+        gui().setGUI(0, mpWindow);
+        for (u32 id : guis) gui().close(id);
+        reopenController();
+        for (u32 id : guis) gui().open(id);
+        mpUnits->update();
+        if (!testing::Test::HasFatalFailure()) {
+            EXPECT_FALSE(mpWindow->isShown());
+            if (ready) ready(*fresh);
+            fresh->loadFromSave(body.data());
+            if (loaded) loaded(body.data());
+            EXPECT_TRUE(player->isRunning());
+            EXPECT_EQ(mpWindow->isShown(), window) << "the window's record shows it as it was";
+            EXPECT_EQ(mpCtrl->mState, state);
+            EXPECT_EQ(mpCtrl->mStateProc, proc);
+            EXPECT_EQ(mpCtrl->mLocalRno, step);
+            fresh->storeToSave(again.data());
+            const auto record = body.begin() + at;
+            const auto differs = std::mismatch(record, record + cSubPanelSaveData::BYTES, again.begin() + at).first;
+            EXPECT_EQ(u32(differs - record), cSubPanelSaveData::BYTES) << "the first record byte stored otherwise";
+        }
+        kxDelete(save);
+        return testing::Test::HasFatalFailure() ? nullptr : player;
+    }
+
     // What a test readies once its player runs, before the first frame.
     virtual bool prepareSample() { return true; }
     // What a test's other units do after the unit passes, and between the

@@ -455,6 +455,18 @@ public:
     template <class Player, class Done>
     void runUntil(Player& player, u32 limit, Done done);
     sAppGUI& app() { return mTest.app(); }
+    // The manager, player 3 and the message window deleted and made afresh,
+    // as a load from the launcher finds them: set up, the window closed.
+    template <class Scenario, class Player>
+    Player* startAfresh(Scenario*& scenario) {
+        mTest.mStop();
+        mTest.app().setGUI(0, nullptr);
+        kxDelete(mTest.mpWindow);
+        mTest.mpWindow = kxNew<uMsgWndGUI>();
+        mTest.app().setGUI(0, mTest.mpWindow);
+        return startSamplePlayer<Scenario, Player>(scenario, mTest.mStop);
+    }
+    uMsgWndGUI& window() { return *mTest.mpWindow; }
     std::function<void()>& eachFrame() { return mTest.mEachFrame; }
     std::vector<std::string>& extraLabels() { return mTest.mExtraLabels; }
 
@@ -625,6 +637,71 @@ void expectSavedChapterPlaysOn(ScriptSampleTestAccess& f) {
     f.eachFrame() = nullptr;
     kxDelete(autoPlay);
     kxDelete(save);
+}
+
+// A game saved on a page through the scenario manager and loaded into a
+// fresh manager, player and message window: the window comes back open and
+// the page's text stands as it was saved, at the page end waiting for its
+// input or in mid-typing typing on, and the player draws it; read on, the
+// chapter plays to its end.
+template <class Scenario, class Player>
+void expectSavedPageShowsInFreshUnits(ScriptSampleTestAccess& f) {
+    nScreenTest::Owned<sAppSaveData> save{kxNew<sAppSaveData>()};
+    const std::function<bool(const cGUIObjScript&, const Player&)> savePoints[] = {
+        [](const cGUIObjScript& text, const Player&) { return text.getShownChars() == 3; },
+        [](const cGUIObjScript&, const Player& player) { return player.testBit(nScriptBits::PAGE_END); },
+    };
+    for (u32 point = 0; point < 2; ++point) {
+        SCOPED_TRACE(point == 0 ? "in mid-typing" : "at the page end");
+        Scenario* scenario = nullptr;
+        Player* player = point == 0 ? f.start<Scenario, Player>(scenario) : f.template startAfresh<Scenario, Player>(scenario);
+        f.window().show(true);
+        PageEndInputs inputs(f.app());
+        ASSERT_TRUE(player->loadMessage(kSampleFile, 0, false));
+        f.runUntil(*player, 4000, [&] { return savePoints[point](*player->mpScriptObj, *player); });
+        ASSERT_TRUE(player->isDrawn());
+        const cGUIObjScript& before = *player->mpScriptObj;
+        const u32 page = before.getCurrentPage(), shown = before.getShownChars(), typing = before.getTypingState();
+        ASSERT_GT(shown, 0u);
+        std::vector<u8> body(nSaveBlock::GAME_BYTES);
+        scenario->storeToSave(body.data());
+
+        player = f.template startAfresh<Scenario, Player>(scenario);
+        ASSERT_FALSE(f.window().isShown());
+        scenario->loadFromSave(body.data());
+        ASSERT_NE(player->mpScriptObj, nullptr);
+        const cGUIObjScript& text = *player->mpScriptObj;
+        EXPECT_TRUE(player->isRunning());
+        EXPECT_TRUE(f.window().isShown()) << "the window's record opens it";
+        EXPECT_TRUE(text.hasText());
+        EXPECT_EQ(text.getCurrentPage(), page);
+        EXPECT_EQ(text.getShownChars(), shown);
+        EXPECT_EQ(text.getTypingState(), typing);
+        f.runUntil(*player, 1, [] { return false; });
+        EXPECT_TRUE(player->isDrawn()) << "the page is drawn";
+        EXPECT_GE(text.getShownChars(), shown);
+        EXPECT_EQ(text.getCurrentPage(), page);
+        // Auto-play reads the pages on: the chapter plays to its end.
+        nScreenTest::Owned<sAutoPlay> autoPlay{kxNew<sAutoPlay>()};
+        autoPlay->mPageAdvanceDelay = 0.1f;
+        autoPlay->mActive = true;
+        f.eachFrame() = [&] {
+            inputs.frame();
+            autoPlay->mPageTimer -= sAutoPlay::frameTime();
+        };
+        f.runUntil(*player, 4000, [&] { return !player->isRunning(); });
+        f.eachFrame() = nullptr;
+        EXPECT_FALSE(player->isRunning()) << "the chapter plays to its end";
+    }
+}
+
+TEST_F(ScriptSampleTest, AQKPageSavedAndLoadedIntoFreshUnitsShowsItsText) {
+    ScriptSampleTestAccess f(*this);
+    expectSavedPageShowsInFreshUnits<sSampleScenarioQK, nQK::uScriptPlayer>(f);
+}
+TEST_F(ScriptSampleTest, AVXPageSavedAndLoadedIntoFreshUnitsShowsItsText) {
+    ScriptSampleTestAccess f(*this);
+    expectSavedPageShowsInFreshUnits<sSampleScenarioVX, nVX::uScriptPlayer>(f);
 }
 
 TEST_F(ScriptSampleTest, TheQKChapterSavedAndLoadedPlaysOnAsWithoutTheSave) {

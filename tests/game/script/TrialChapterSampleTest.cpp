@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "game/app/sAppSaveData.h"
 #include "game/app/sAutoPlay.h"
 #include "game/app/sOption.h"
+#include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/story/uBackLogGUI.h"
 #include "game/gui/story/uBattleHitDemoGUI.h"
@@ -39,6 +42,7 @@
 #include "game/unit/AppStageUnits.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
 #include "game/support/ScreenTestSupport.h"
+#include "sampledata/BackLogLayouts.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -71,6 +75,11 @@ constexpr u32 kTrialNotGuiltyDemoGUI = 12;
 constexpr u32 kTrialHitDemoGUI = 13;
 constexpr u32 kTrialGameOverGUI = 39;
 
+// The points where the trial chapter's lower panel rests in a state of its
+// own: statement 1 waiting in the cross-examination, the back log opened
+// while a page types, the pursue offered.
+enum SavePoint { kSaveAtStatement, kSaveInBackLog, kSaveAtPursue };
+
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
     void TearDown() override {
@@ -92,6 +101,8 @@ protected:
     bool prepareSample() override {
         for (const auto& [path, layout] : nSampleData::trialLayouts()) addLayout(path, layout);
         for (const auto& [path, layout] : nSampleData::verdictLayouts()) addLayout(path, layout);
+        // The back-log screen's, whose flows open and close it.
+        addLayout(nSampleData::kBackLogLayout, nSampleData::backLogLayout());
         // The game-over list reads the choice column's layout, as in the data set.
         addLayout(nSampleData::kSubPanelChoiceLayout, nSampleData::subPanelChoiceLayout());
         for (u32 id : {2u, 3u, 16u, 34u, 48u}) gui().open(id);
@@ -481,15 +492,84 @@ protected:
         if (!player->loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false)) return nullptr;
         mLabels = {player->mLabelNo};
         const bool ends = autoClearFrames(*player, 20000, [&] {
-            // As in the jury run, the stage camera (camera 0) shows seat 0 from the jury on.
-            if (player->mLabelNo == kTrialLabelJury && mpScene == nullptr) {
-                mpScene = kxNew<nQK::uScene>();
-                s.setScene(mpScene);
-            }
+            seatTheJury(*player);
             return done(*player);
         });
         return ends ? player : nullptr;
     }
+
+    // Auto clear from TRIAL on until the save point, the game saved there
+    // and loaded into fresh units (loadIntoFreshUnits), then what the point
+    // needs of the player and auto clear again to the chapter's end: the
+    // labels of a run without the save, the script ended on the verdict's
+    // last page.
+    template <class Scenario, class Player, class Tables>
+    void saveThenPlayToTheEnd(SavePoint point) {
+        using namespace nSampleData;
+        Player* player = autoClearUntil<Scenario, Player, Tables>(false, [&](Player& p) { return reached(point, p); });
+        ASSERT_NE(player, nullptr) << "at label " << mLabels.back() << ", controller in " << mpCtrl->mState;
+        // The trial's GUIs: the back log, the caption, the gauge, the court
+        // record, the balloons.
+        if (mpScene != nullptr) scenario().setScene(nullptr);
+        player = loadIntoFreshUnits<Scenario, Player>({2, 3, 16, 34, 48}, [this](Scenario& fresh) {
+            if (mpScene != nullptr) fresh.setScene(mpScene);
+        });
+        ASSERT_NE(player, nullptr);
+        resume(point, *player);
+        EXPECT_TRUE(autoClearFrames(*player, 20000, [&] {
+            seatTheJury(*player);
+            return !player->testBit(nScriptBits::RUNNING);
+        })) << "at label " << player->mLabelNo << ", controller in " << mpCtrl->mState;
+        EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
+                                             kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1, kTrialLabelPressW2,
+                                             kTrialLabelJury, kTrialLabelJuryStatement, kTrialLabelJuryAnswer,
+                                             kTrialLabelVerdictEnd}));
+        const auto* list = static_cast<const uGameOverGUI*>(gui().peekGUI(kTrialGameOverGUI));
+        EXPECT_TRUE(list == nullptr || !list->isShown()) << "the game-over list after the verdict";
+    }
+    // As in the jury run, the stage camera (camera 0) shows seat 0 from the jury on.
+    template <class Player>
+    void seatTheJury(const Player& player) {
+        if (player.mLabelNo != nSampleData::kTrialLabelJury || mpScene != nullptr) return;
+        mpScene = kxNew<nQK::uScene>();
+        scenario().setScene(mpScene);
+    }
+
+    template <class Player>
+    bool reached(SavePoint point, Player& player) {
+        using namespace nSampleData;
+        switch (point) {
+        case kSaveAtStatement: return atStatement1(player);
+        case kSaveAtPursue:
+            return atRest(TrialCtrl::STATE_MULTI_PURSUE) && mpCtrl->getPursueGUI()->mState == uSubPanelPursueGUI::STATE_OFFERED;
+        case kSaveInBackLog:
+            // Opened with its button while RIGHT's page types.
+            if (player.mLabelNo == kTrialLabelRight && atRest(TrialCtrl::STATE_MESSAGE))
+                frame(player, uBackLogGUICtrl::BUTTON_BACKLOG);
+            return atRest(TrialCtrl::STATE_BACKLOG);
+        }
+        return false;
+    }
+    // What the loaded point needs of the player before auto clear goes on:
+    // the back log, shown again, closed with its cancel.
+    template <class Player>
+    void resume(SavePoint point, Player& player) {
+        if (point != kSaveInBackLog) return;
+        const auto* log = static_cast<const uBackLogGUI*>(gui().peekGUI(2));
+        ASSERT_NE(log, nullptr);
+        EXPECT_TRUE(until(player, 60, [&] { return log->mState == uBackLogGUI::STATE_SHOWN; })) << "the loaded back log shows";
+        EXPECT_TRUE(until(player, 120, [&] {
+            frame(player, uBackLogGUICtrl::BUTTON_CANCEL);
+            return atRest(TrialCtrl::STATE_MESSAGE);
+        })) << "the loaded back log closes, controller in " << mpCtrl->mState;
+    }
+    bool atRest(s32 state) const { return mpCtrl->mState == state && !mpCtrl->isChangingState(); }
+    template <class Player>
+    bool atStatement1(const Player& player) const {
+        return player.mLabelNo == nSampleData::kTrialLabelStatement1 && player.mPageClearType == kTrialStatementPageEnd &&
+               player.mRoutineNo == 1 && atRest(TrialCtrl::STATE_CROSS_EXAM);
+    }
+
     // Frames with auto clear's step, `key` pressed in each, until `done`.
     template <class Player, class Done>
     bool autoClearFrames(Player& player, u32 limit, Done done, u32 key = kTrialNoKey) {
@@ -649,5 +729,28 @@ TEST_F(TrialChapterSampleTest, ALostQKTrialOffersTheGameOverListAndItsRetry) {
 TEST_F(TrialChapterSampleTest, ALostVXTrialOffersTheGameOverListAndItsRetry) {
     loseTheTrial<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer>();
 }
+
+// Saved at each of the chapter's resting points and loaded into fresh
+// units, either set plays on through auto clear to the verdict's last page.
+class TrialChapterSavedTest : public TrialChapterSampleTest,
+                              public testing::WithParamInterface<std::tuple<s32, SavePoint>> {};
+
+std::string savePointName(const testing::TestParamInfo<TrialChapterSavedTest::ParamType>& info) {
+    static const char* const names[] = {"Statement", "BackLog", "Pursue"};
+    return std::string(std::get<0>(info.param) == sLauncher::EPISODE_QK ? "QK" : "VX") + names[std::get<1>(info.param)];
+}
+
+TEST_P(TrialChapterSavedTest, LoadedIntoFreshUnitsPlaysOnToTheChapterEnd) {
+    const auto [set, point] = GetParam();
+    if (set == sLauncher::EPISODE_QK)
+        saveThenPlayToTheEnd<nScriptTest::sSampleScenarioQK, nQK::uScriptPlayer, nQK::sAppTable>(point);
+    else
+        saveThenPlayToTheEnd<nScriptTest::sSampleScenarioVX, nVX::uScriptPlayer, nVX::sAppTable>(point);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSavePoint, TrialChapterSavedTest,
+                         testing::Combine(testing::Values(sLauncher::EPISODE_QK, sLauncher::EPISODE_VX),
+                                          testing::Values(kSaveAtStatement, kSaveInBackLog, kSaveAtPursue)),
+                         savePointName);
 
 }  // namespace

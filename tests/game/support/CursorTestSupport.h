@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/memory/KxAllocator.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "gui/instance/cGUIInstAnimation.h"
 #include "gui/layout/rGUI.h"

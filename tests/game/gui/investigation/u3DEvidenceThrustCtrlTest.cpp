@@ -125,8 +125,8 @@ protected:
         uCursorGUI* cursor = mpCtrl->getCursorGUI();
         ASSERT_NE(cursor, nullptr);
         cursor->show(false);
-        cursor->setX(x);
-        cursor->setY(y);
+        cursor->setScreenX(x);
+        cursor->setScreenY(y);
     }
 
     nMenuTest::MenuSystems mSystems;
@@ -362,14 +362,14 @@ TEST_F(EvidenceThrustVXTest, OccludersAndPartZeroHideWhatLiesBehindAndBackFacesA
         s32 expected;
     };
     for (Case c : {Case{-200.0f, -1}, Case{200.0f, -1}, Case{0.0f, 2}}) {
-        cursor->setX(c.x);
+        cursor->setScreenX(c.x);
         EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), c.expected) << c.x;
     }
     mpCtrl->applySpotRow(48);
     EXPECT_EQ(mpCtrl->getSpotRowNo(), 9) << "past the table: nothing changes";
     mpCtrl->applySpotRow(1);
     for (f32 x : {-200.0f, 200.0f, 0.0f}) {
-        cursor->setX(x);
+        cursor->setScreenX(x);
         EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), 5) << x;
     }
     mpCtrl->applyInput({});

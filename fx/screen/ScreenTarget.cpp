@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "app/resource/sResource.h"
-#include "render/device/cDraw.h"
+#include "render/objects/DrawTexture.h"
+#include "render/objects/DrawView.h"
 #include "render/texture/rTexture.h"
 
 namespace nScreenTarget {
@@ -33,6 +34,16 @@ void drawBlitStrip(cDraw& draw, u32 layout) {
     if (void* vertices = draw.allocVertices(kBlitStripVertexCount, kBlitStripStride))
         std::memcpy(vertices, kBlitStripVertices, sizeof(kBlitStripVertices));
     draw.endDraw();
+}
+
+cDraw::Rect scaledViewport(const cDraw& draw, const nDraw::Texture* texture) {
+    const cDraw::Rect rect = draw.getViewport();
+    const nDraw::RenderTargetView* target = draw.getState().mTargets.mpColour[0];
+    const u32 w = target != nullptr ? target->getWidth() : 0, h = target != nullptr ? target->getHeight() : 0;
+    if (texture == nullptr || w == 0 || h == 0) return rect;
+    const f32 sx = f32(texture->getWidth()) / f32(w), sy = f32(texture->getHeight()) / f32(h);
+    return {s32(f32(rect.mLeft) * sx), s32(f32(rect.mTop) * sy), s32(f32(rect.mRight) * sx),
+            s32(f32(rect.mBottom) * sy)};
 }
 
 } // namespace nScreenTarget

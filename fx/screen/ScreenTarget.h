@@ -1,9 +1,8 @@
 #pragma once
 // What the units that draw into a texture resource share: holding the bound
 // resource, finding its texture and drawing the whole-target blit strip.
-#include "platform/types.h"
+#include "render/device/cDraw.h"
 
-class cDraw;
 class cResource;
 namespace nDraw {
 class Texture;
@@ -23,5 +22,8 @@ void holdResource(cResource*& held, cResource* next);
 nDraw::Texture* resourceTexture(cResource* resource);
 // Draws the strip with the given stream layout and the bound program.
 void drawBlitStrip(cDraw& draw, u32 layout);
+// The draw's viewport scaled from the bound colour target's size to the
+// texture's, each edge truncated; the viewport itself without either.
+cDraw::Rect scaledViewport(const cDraw& draw, const nDraw::Texture* texture);
 
 } // namespace nScreenTarget

@@ -36,6 +36,25 @@ void drawBlitStrip(cDraw& draw, u32 layout) {
     draw.endDraw();
 }
 
+nDraw::Texture* createTarget(u32 w, u32 h, u32 format, u32 usage, u32 flags) {
+    if (w == 0 || h == 0) return nullptr;
+    return nDraw::allocate<nDraw::Texture>(w, h, 1u, 1u, format, usage, flags, static_cast<nDraw::Texture*>(nullptr),
+                                           static_cast<const void*>(nullptr));
+}
+
+void releaseTarget(nDraw::Texture*& texture) {
+    if (texture != nullptr) texture->release();
+    texture = nullptr;
+}
+
+nDraw::RenderTargetView* colourView(nDraw::Texture* texture) {
+    return texture != nullptr ? texture->getRenderTargetView(0) : nullptr;
+}
+
+nDraw::DepthStencilView* depthView(nDraw::Texture* texture) {
+    return texture != nullptr ? texture->getDepthStencilView(0) : nullptr;
+}
+
 cDraw::Rect scaledViewport(const cDraw& draw, const nDraw::Texture* texture) {
     const cDraw::Rect rect = draw.getViewport();
     const nDraw::RenderTargetView* target = draw.getState().mTargets.mpColour[0];

@@ -5,8 +5,10 @@
 
 class cResource;
 namespace nDraw {
+class DepthStencilView;
+class RenderTargetView;
 class Texture;
-}
+}  // namespace nDraw
 
 namespace nScreenTarget {
 
@@ -22,6 +24,13 @@ void holdResource(cResource*& held, cResource* next);
 nDraw::Texture* resourceTexture(cResource* resource);
 // Draws the strip with the given stream layout and the bound program.
 void drawBlitStrip(cDraw& draw, u32 layout);
+// A two-dimensional target of one level; null for a zero size or when the
+// device makes none. Released through releaseTarget, which nulls the member.
+nDraw::Texture* createTarget(u32 w, u32 h, u32 format, u32 usage, u32 flags);
+void releaseTarget(nDraw::Texture*& texture);
+// A texture's first colour or depth view; null for no texture.
+nDraw::RenderTargetView* colourView(nDraw::Texture* texture);
+nDraw::DepthStencilView* depthView(nDraw::Texture* texture);
 // The draw's viewport scaled from the bound colour target's size to the
 // texture's, each edge truncated; the viewport itself without either.
 cDraw::Rect scaledViewport(const cDraw& draw, const nDraw::Texture* texture);

@@ -88,17 +88,6 @@ constexpr s32 kMiragePriorityStep = 4096;
 // Property attribute words.
 constexpr u32 kMirageNotStored = KX_PROP_TRANSIENT | KX_PROP_READONLY;
 
-nDraw::Texture* mirageTexture(u32 w, u32 h, u32 format, u32 usage, u32 flags) {
-    if (w == 0 || h == 0) return nullptr;
-    return nDraw::allocate<nDraw::Texture>(w, h, 1u, 1u, format, usage, flags, static_cast<nDraw::Texture*>(nullptr),
-                                           static_cast<const void*>(nullptr));
-}
-
-void mirageRelease(nDraw::Texture*& texture) {
-    if (texture != nullptr) texture->release();
-    texture = nullptr;
-}
-
 // A value past 1 wraps to -1 and one below -1 to 1, the excess dropped; a
 // value that is not a number becomes 1.
 f32 mirageWrap(f32 value) {
@@ -113,14 +102,6 @@ void mirageStates(cDraw& draw, u32 depthState) {
     draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, depthState));
     draw.setStencilReference(0);
     draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, kMirageRaster));
-}
-
-nDraw::RenderTargetView* mirageColourView(nDraw::Texture* texture) {
-    return texture != nullptr ? texture->getRenderTargetView(0) : nullptr;
-}
-
-nDraw::DepthStencilView* mirageDepthView(nDraw::Texture* texture) {
-    return texture != nullptr ? texture->getDepthStencilView(0) : nullptr;
 }
 
 // A strip of four x, y, z, u, v vertices at depth z over the clip square.
@@ -215,7 +196,7 @@ u32 uMirage::resolutionDivisor(u32 quality) {
 
 void uMirage::releaseTargets() {
     for (nDraw::Texture** texture : {&mpRefractionMap, &mpDepthTarget, &mpSectionTarget, &mpBlurTarget, &mpHeatDepth})
-        mirageRelease(*texture);
+        nScreenTarget::releaseTarget(*texture);
 }
 
 void uMirage::createTargets() {
@@ -224,13 +205,13 @@ void uMirage::createTargets() {
     const u32 k = resolutionDivisor(mQuality);
     const u32 w = u32(render->mScreenSize[0]) / k, h = u32(render->mScreenSize[1]) / k;
     using nDraw::kUsageRenderTarget;
-    mpRefractionMap = mirageTexture(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageRelative);
-    mpDepthTarget = mirageTexture(w, h, kMirageDepthFormat, nDraw::kUsageDepthStencil, kMirageRelative);
-    mpSectionTarget = mirageTexture(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageMaskFlags);
+    mpRefractionMap = nScreenTarget::createTarget(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageRelative);
+    mpDepthTarget = nScreenTarget::createTarget(w, h, kMirageDepthFormat, nDraw::kUsageDepthStencil, kMirageRelative);
+    mpSectionTarget = nScreenTarget::createTarget(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageMaskFlags);
     if (mType == TYPE_BLURRED_REFRACTION)
-        mpBlurTarget = mirageTexture(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageRelative);
+        mpBlurTarget = nScreenTarget::createTarget(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageRelative);
     if (mType == TYPE_HEAT_MODEL)
-        mpHeatDepth = mirageTexture(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageMaskFlags);
+        mpHeatDepth = nScreenTarget::createTarget(w, h, kMirageColourFormat, kUsageRenderTarget, kMirageMaskFlags);
 }
 
 void uMirage::setType(u32 type) {
@@ -287,7 +268,7 @@ void uMirage::drawHeatDepth(cDraw& draw, u32 sceneTarget, u32 priority) {
     draw.beginBranch(1, "Heat depth");
     draw.setSceneTarget(kMirageInnerTarget, false);
     draw.setBasePriority(kMirageInnerPriority);
-    draw.setRenderTarget(mirageColourView(mpHeatDepth), mirageDepthView(mpDepthTarget), 0);
+    draw.setRenderTarget(nScreenTarget::colourView(mpHeatDepth), nScreenTarget::depthView(mpDepthTarget), 0);
     const f32 red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     draw.clear(kMirageClearAll, red, 1.0f, 0);
     draw.setViewport(viewport);
@@ -311,7 +292,7 @@ void uMirage::drawSection(cDraw& draw, u32 sceneTarget, u32 priority) {
     draw.setBasePriority(kMirageInnerPriority);
     if (sScene* scenes = sScene::getInstance()) scenes->applyFog(draw, 1);
     // The section mask: where the effect's quad lies in front of the scene.
-    draw.setRenderTarget(mirageColourView(mpSectionTarget), mirageDepthView(mpDepthTarget), 0);
+    draw.setRenderTarget(nScreenTarget::colourView(mpSectionTarget), nScreenTarget::depthView(mpDepthTarget), 0);
     const f32 red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     draw.clear(kMirageClearAll, red, 1.0f, 0);
     draw.setViewport(viewport);
@@ -320,7 +301,7 @@ void uMirage::drawSection(cDraw& draw, u32 sceneTarget, u32 priority) {
     const f32 origin[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     mirageQuad(draw, mNear, origin);
     // The refraction map, drawn by the units of this pass over that mask.
-    draw.setRenderTarget(mirageColourView(mpRefractionMap), mirageDepthView(mpDepthTarget), 0);
+    draw.setRenderTarget(nScreenTarget::colourView(mpRefractionMap), nScreenTarget::depthView(mpDepthTarget), 0);
     const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     draw.clear(kMirageClearAll, white, 1.0f, 0);
     draw.setViewport(viewport);
@@ -347,7 +328,7 @@ void uMirage::blurRefractionMap(cDraw& draw, nDraw::Texture* map) {
         f32 texel;
     } passes[2] = {{map, mpBlurTarget, kMirageBlurAlongX, 1.0f / w}, {mpBlurTarget, map, kMirageBlurAlongY, 1.0f / h}};
     for (const auto& pass : passes) {
-        draw.setRenderTarget(mirageColourView(pass.target), nullptr, 0);
+        draw.setRenderTarget(nScreenTarget::colourView(pass.target), nullptr, 0);
         draw.setViewport(viewport);
         draw.setStatePreset(kMirageBlurPreset);
         draw.setStreamLayout(0, draw.identityOf(kMirageBlurLayout));

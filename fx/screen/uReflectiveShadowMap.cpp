@@ -10,6 +10,7 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/filter/uFilter.h"
 #include "fx/light/uGlobalLights.h"
+#include "fx/screen/ScreenTarget.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawScene.h"
@@ -59,17 +60,6 @@ constexpr u32 kRsmBlurPasses[2][uReflectiveShadowMap::BLUR_SIZE_MAX + 1] = {{2, 
 // Property attribute words.
 constexpr u32 kRsmNotStored = KX_PROP_TRANSIENT | KX_PROP_READONLY;
 
-nDraw::Texture* rsmTexture(u32 w, u32 h, u32 format, u32 usage, u32 flags) {
-    if (w == 0 || h == 0) return nullptr;
-    return nDraw::allocate<nDraw::Texture>(w, h, 1u, 1u, format, usage, flags, static_cast<nDraw::Texture*>(nullptr),
-                                           static_cast<const void*>(nullptr));
-}
-
-void rsmRelease(nDraw::Texture*& texture) {
-    if (texture != nullptr) texture->release();
-    texture = nullptr;
-}
-
 KxMatrix44 rsmMatrix(const f32* words) {
     KxMatrix44 m = KxMatrix44::identity();
     if (words != nullptr) std::memcpy(m.m, words, sizeof(m.m));
@@ -95,10 +85,6 @@ f32 rsmCeil(f32 value) {
 }
 
 KxVector3 rsmScaled(const KxVector3& v, f32 s) { return {v.x * s, v.y * s, v.z * s, 0.0f}; }
-
-nDraw::RenderTargetView* rsmColourView(nDraw::Texture* texture) {
-    return texture != nullptr ? texture->getRenderTargetView(0) : nullptr;
-}
 
 void rsmStates(cDraw& draw, u32 blend) {
     draw.setBlendState(uFilter::currentState<nDraw::BlendState>(draw, blend));
@@ -167,15 +153,15 @@ void uReflectiveShadowMap::setReductionRatio(u32 ratio) {
 }
 
 void uReflectiveShadowMap::releaseMap() {
-    rsmRelease(mRSMBuffer0);
-    rsmRelease(mRSMBuffer1);
-    rsmRelease(mpMapDepth);
+    nScreenTarget::releaseTarget(mRSMBuffer0);
+    nScreenTarget::releaseTarget(mRSMBuffer1);
+    nScreenTarget::releaseTarget(mpMapDepth);
 }
 
 void uReflectiveShadowMap::releaseReduction() {
-    rsmRelease(mGBufferReduction);
-    rsmRelease(mDiffuseBufferReduction);
-    rsmRelease(mpBlurBuffer);
+    nScreenTarget::releaseTarget(mGBufferReduction);
+    nScreenTarget::releaseTarget(mDiffuseBufferReduction);
+    nScreenTarget::releaseTarget(mpBlurBuffer);
 }
 
 f32 uReflectiveShadowMap::reductionFactor(u32 ratio) {
@@ -203,10 +189,10 @@ void uReflectiveShadowMap::followLight() {
 
 void uReflectiveShadowMap::prepareTargets() {
     using nDraw::kUsageRenderTarget;
-    if (mRSMBuffer0 == nullptr) mRSMBuffer0 = rsmTexture(mMapSize, mMapSize, kRsmMapFormat, kUsageRenderTarget, 0);
-    if (mRSMBuffer1 == nullptr) mRSMBuffer1 = rsmTexture(mMapSize, mMapSize, kRsmMapFormat, kUsageRenderTarget, 0);
+    if (mRSMBuffer0 == nullptr) mRSMBuffer0 = nScreenTarget::createTarget(mMapSize, mMapSize, kRsmMapFormat, kUsageRenderTarget, 0);
+    if (mRSMBuffer1 == nullptr) mRSMBuffer1 = nScreenTarget::createTarget(mMapSize, mMapSize, kRsmMapFormat, kUsageRenderTarget, 0);
     if (mpMapDepth == nullptr)
-        mpMapDepth = rsmTexture(mMapSize, mMapSize, kRsmDepthFormat, nDraw::kUsageDepthStencil, 0);
+        mpMapDepth = nScreenTarget::createTarget(mMapSize, mMapSize, kRsmDepthFormat, nDraw::kUsageDepthStencil, 0);
     const f32 r = reductionFactor(mReductionRatio);
     mUpsamplingScale = 0.5f / r;
     const sRender* render = sRender::getInstance();
@@ -214,7 +200,7 @@ void uReflectiveShadowMap::prepareTargets() {
     const u32 w = u32(f32(render->mScreenSize[0]) * r), h = u32(f32(render->mScreenSize[1]) * r);
     constexpr u32 relative = nDraw::Texture::kFlagScreenRelative;
     for (nDraw::Texture** reduced : {&mGBufferReduction, &mDiffuseBufferReduction, &mpBlurBuffer}) {
-        if (*reduced == nullptr) *reduced = rsmTexture(w, h, kRsmReducedFormat, kUsageRenderTarget, relative);
+        if (*reduced == nullptr) *reduced = nScreenTarget::createTarget(w, h, kRsmReducedFormat, kUsageRenderTarget, relative);
     }
 }
 
@@ -355,7 +341,7 @@ void uReflectiveShadowMap::drawMapScene(cDraw& draw, const LightCamera& camera) 
     rsmWords(camera.mView, view);
     rsmWords(camera.mProjection, projection);
     draw.setCamera(view, projection, camera.mViewport, kRsmTargetDistance);
-    nDraw::RenderTargetView* const colours[2] = {rsmColourView(mRSMBuffer0), rsmColourView(mRSMBuffer1)};
+    nDraw::RenderTargetView* const colours[2] = {nScreenTarget::colourView(mRSMBuffer0), nScreenTarget::colourView(mRSMBuffer1)};
     draw.setRenderTargets(2, colours, mpMapDepth->getDepthStencilView(0), 0);
     const f32 clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     draw.clear(kRsmClearAll, clear, 1.0f, 0);
@@ -419,7 +405,7 @@ void uReflectiveShadowMap::drawIndirectLighting(cDraw& draw, const LightCamera& 
 }
 
 void uReflectiveShadowMap::drawScreenPass(cDraw& draw, nDraw::Texture* target, u32 pass) {
-    draw.setRenderTarget(rsmColourView(target), nullptr, 0);
+    draw.setRenderTarget(nScreenTarget::colourView(target), nullptr, 0);
     draw.setTechnique(draw.identityOf(LIGHTING_TECHNIQUE), pass);
     drawClipQuad(draw);
 }

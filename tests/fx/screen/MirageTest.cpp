@@ -18,6 +18,7 @@
 #include "render/objects/DrawTexture.h"
 #include "render/support/PrimitivePictureFixture.h"
 #include "core/io/KxMemoryStream.h"
+#include "render/texture/rRenderTargetTexture.h"
 #include "render/texture/rTexture.h"
 #include "texture/TextureWriter.h"
 
@@ -231,6 +232,41 @@ TEST_F(MirageDrawTest, DrawsTheCompositeAtItsPriorityAndTheSectionOnlyForARefrac
     EXPECT_NE(drawn.key >> 27, 17u);
     mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
     EXPECT_EQ(drawOnce(*mirage, 1).key, 17u << 27 | (0x8000000u - 4096u));
+}
+
+// What the model hook saw: the model and the world rows bound for it.
+struct HeatModelDraws {
+    static inline cResource* sModel = nullptr;
+    static inline u32 sCalls = 0;
+    static inline f32 sRows[12] = {};
+    static void record(cDraw& draw, cResource* model) {
+        sModel = model;
+        ++sCalls;
+        if (const auto* rows = static_cast<const f32*>(draw.getSlot(381).mpValue)) std::memcpy(sRows, rows, sizeof(sRows));
+    }
+};
+
+TEST_F(MirageDrawTest, AHeatModelDrawsItsDepthThroughTheModelHook) {
+    auto* mirage = addUnit<uMirage>();
+    mirage->setType(3);
+    mirage->mHeatModelPos = {5.0f, 6.0f, 7.0f, 0.0f};
+    uMirage::setModelDrawHook(&HeatModelDraws::record);
+    HeatModelDraws::sCalls = 0;
+    EXPECT_TRUE(drawOnce(*mirage, 1).branches.empty()) << "no model";
+    cResource* model = mpManager->getResource(&rRenderTargetTexture::DTI, "system\\filter\\KfTempSceneTexture", 1);
+    ASSERT_NE(model, nullptr);
+    mirage->setHeatModel(model);
+    mpManager->release(model);
+    EXPECT_EQ(drawOnce(*mirage, 1).branches, (std::vector<std::string>{"Heat depth"}));
+    EXPECT_EQ(HeatModelDraws::sCalls, 1u);
+    EXPECT_EQ(HeatModelDraws::sModel, model);
+    EXPECT_EQ(HeatModelDraws::sRows[3], 5.0f);
+    EXPECT_EQ(HeatModelDraws::sRows[7], 6.0f);
+    EXPECT_EQ(HeatModelDraws::sRows[10], 1.0f);
+    mirage->setType(1);
+    EXPECT_TRUE(drawOnce(*mirage, 1).branches.empty()) << "type 1 has no heat depth";
+    uMirage::setModelDrawHook(nullptr);
+    mirage->setHeatModel(nullptr);
 }
 
 TEST_F(MirageDrawTest, TheCompositeSwitchesFollowTheSettings) {

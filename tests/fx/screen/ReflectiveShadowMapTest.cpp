@@ -257,6 +257,7 @@ protected:
         std::vector<std::string> branches;
         std::vector<u32> keys;  // each branch's sort key
         u32 technique = 0, pass = 0, key = 0;
+        bool addsIntoTwoStandIns = false;  // the composite's blend is the package's 665
     };
     Recorded drawOnce(RSM& unit, u16 passMask) {
         beginTargetFrame(4 * kItems);
@@ -278,6 +279,8 @@ protected:
         out.technique = mDraw.getState().mTechnique & 0xFFF;
         out.pass = mDraw.getState().mPassIndex;
         out.key = mDraw.getCurrentKey();
+        const void* standIns = mDraw.getSlot(665).mpValue;
+        out.addsIntoTwoStandIns = standIns != nullptr && mDraw.getState().mFixed.mpBlend == standIns;
         EXPECT_EQ(mDraw.getStackDepth(), 0u);
         render().endFrame();
         return out;
@@ -361,6 +364,7 @@ TEST_F(ReflectiveShadowMapDrawTest, RecordsTheMapSceneAndTheLightingChainInTheir
     EXPECT_EQ(drawn.technique, RSM::LIGHTING_TECHNIQUE) << "the composite comes last";
     EXPECT_EQ(drawn.pass, RSM::PASS_UPSAMPLE_EDGE);
     EXPECT_EQ(drawn.key, 7u << 27 | 101u);
+    EXPECT_TRUE(drawn.addsIntoTwoStandIns) << "two 8-bit accumulation targets";
 }
 
 TEST_F(ReflectiveShadowMapDrawTest, MissingPreconditionsSkipTheChainOrTheWholeDraw) {

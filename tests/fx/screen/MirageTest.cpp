@@ -380,4 +380,34 @@ TEST_F(MiragePictureTest, WithoutAnOffsetTheCompositeIsTheSceneCopyPixelForPixel
     noise.setTexture(nullptr);
 }
 
+// The refraction map is cleared to white where no unit refracts: the read
+// point moves by 0.5 x the constant in u and v, a whole number of texels
+// here, so the moved picture is exact (the sampler wraps).
+TEST_F(MiragePictureTest, AZeroRefractionConstantKeepsTheCopyAndAnotherMovesIt) {
+    cViewedMirage mirage;
+    mirage.mNear = 1.0f;
+    mirage.mNoise = false;
+    mirage.mRefraction = true;
+    mirage.setType(uMirage::TYPE_REFRACTION);
+    ASSERT_NE(mirage.mpRefractionMap, nullptr);
+    mirage.mRefractConst = 0.0f;
+    std::vector<u8> frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    EXPECT_EQ(changedPixels(frame), 0u);
+
+    const u32 shift = 2;
+    mirage.mRefractConst = 2.0f * f32(shift) / f32(mSide);
+    frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    u32 wrong = 0;
+    for (u32 y = 0; y < mSide; ++y) {
+        for (u32 x = 0; x < mSide; ++x) {
+            u32 got;
+            std::memcpy(&got, &frame[(size_t(y) * mSide + x) * 4], 4);
+            wrong += got != picture((x + shift) % mSide, (y + shift) % mSide);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace

@@ -328,6 +328,13 @@ TEST_F(ReflectiveShadowMapDrawTest, TargetsAtTheirSizesAndTheSettersDropOnlyThei
     unit->postMove();
     EXPECT_EQ(unit->mDiffuseBufferReduction->getWidth(), 480u) << "outside 1-3 a quarter";
     EXPECT_EQ(unit->getUpsamplingScale(), 2.0f);
+
+    // A screen too small for a reduced texel asks the device for nothing.
+    render().mScreenSize[0] = render().mScreenSize[1] = 3;
+    unit->setReductionRatio(0);
+    unit->postMove();
+    EXPECT_EQ(unit->mGBufferReduction, nullptr);
+    EXPECT_FALSE(unit->targetsReady());
 }
 
 TEST_F(ReflectiveShadowMapDrawTest, FollowsOnlyALiveDirectionalLight) {

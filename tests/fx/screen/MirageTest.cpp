@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/io/KxMemoryStream.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/screen/uMirage.h"
 #include "fx/support/FilterFrameFixture.h"
+#include "fx/support/ScreenUnitFrameFixture.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
-#include "render/support/PrimitivePictureFixture.h"
-#include "core/io/KxMemoryStream.h"
 #include "render/texture/rRenderTargetTexture.h"
 #include "render/texture/rTexture.h"
 #include "texture/TextureWriter.h"
@@ -120,15 +120,11 @@ TEST(Mirage, CompositePriorityAndHeatModelRows) {
 
 // ---- Targets and draws on the headless device ----
 
-class MirageDrawTest : public PrimitivePictureFixture {
+class MirageDrawTest : public ScreenUnitFrameTest {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ScreenUnitFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mSavedScreen[0] = render().mScreenSize[0];
-        mSavedScreen[1] = render().mScreenSize[1];
-        render().mScreenSize[0] = 1920;
-        render().mScreenSize[1] = 1080;
         mpCopy = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
         mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
     }
@@ -136,10 +132,8 @@ protected:
         if (!IsSkipped()) {
             mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = nullptr;
             if (mpCopy != nullptr) mpCopy->release();
-            render().mScreenSize[0] = mSavedScreen[0];
-            render().mScreenSize[1] = mSavedScreen[1];
         }
-        PrimitivePictureFixture::TearDown();
+        ScreenUnitFrameTest::TearDown();
     }
     struct Size {
         u32 w, h;
@@ -153,21 +147,14 @@ protected:
         u32 key = 0;
     };
     Recorded drawOnce(uMirage& mirage, u16 passMask) {
-        beginTargetFrame(4 * kItems);
-        mDraw.setPassMask(passMask);
-        mDraw.setScene(&mScene);
+        beginUnitFrame(passMask);
         mirage.draw(mDraw);
-        Recorded out;
-        for (u32 i = 0; const nDraw::BranchCommand* branch = mDraw.getBranch(i); ++i) out.branches.emplace_back(branch->mpName);
-        out.key = mDraw.getCurrentKey();
-        EXPECT_EQ(mDraw.getStackDepth(), 0u);
-        render().endFrame();
+        Recorded out{branchNames(), mDraw.getCurrentKey()};
+        endUnitFrame();
         return out;
     }
 
-    nDraw::Scene mScene;
     nDraw::Texture* mpCopy = nullptr;
-    s32 mSavedScreen[2] = {};
 };
 
 TEST_F(MirageDrawTest, TypesAndQualitiesMakeTheirTargets) {

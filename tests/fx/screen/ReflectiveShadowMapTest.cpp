@@ -13,9 +13,9 @@
 #include "fx/light/uGlobalLights.h"
 #include "fx/light/uLocalLights.h"
 #include "fx/screen/uReflectiveShadowMap.h"
+#include "fx/support/ScreenUnitFrameFixture.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
-#include "render/support/PrimitivePictureFixture.h"
 
 namespace {
 
@@ -216,15 +216,11 @@ TEST(ReflectiveShadowMap, TheLightingBlockMapsTheMapCentreAndCarriesTheSettings)
 
 // ---- Targets and draws on the headless device ----
 
-class ReflectiveShadowMapDrawTest : public PrimitivePictureFixture {
+class ReflectiveShadowMapDrawTest : public ScreenUnitFrameTest {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ScreenUnitFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mSavedScreen[0] = render().mScreenSize[0];
-        mSavedScreen[1] = render().mScreenSize[1];
-        render().mScreenSize[0] = 1920;
-        render().mScreenSize[1] = 1080;
         mpGBuffer = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
         mScene.mSceneFlags = 0x4000;
         mScene.mColorTargets[4][0] = mpGBuffer;
@@ -237,11 +233,9 @@ protected:
             mScene.mColorTargets[4][0] = nullptr;
             mScene.mpReadDepth = nullptr;
             if (mpGBuffer != nullptr) mpGBuffer->release();
-            render().mScreenSize[0] = mSavedScreen[0];
-            render().mScreenSize[1] = mSavedScreen[1];
             render().mDeferredLightingForcedForwardRendering = false;
         }
-        PrimitivePictureFixture::TearDown();
+        ScreenUnitFrameTest::TearDown();
     }
     // A unit following a live directional light, its targets made.
     RSM* followedUnit() {
@@ -260,18 +254,16 @@ protected:
         bool addsIntoTwoStandIns = false;  // the composite's blend is the package's 665
     };
     Recorded drawOnce(RSM& unit, u16 passMask) {
-        beginTargetFrame(4 * kItems);
-        mDraw.setPassMask(passMask);
+        beginUnitFrame(passMask);
         const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         KxMatrix44 projection = viewerProjection(1000.0f);
         f32 words[16];
         std::memcpy(words, projection.m, sizeof(words));
         mDraw.setCamera(identity, words, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 2.0f);
-        mDraw.setScene(&mScene);
         unit.draw(mDraw);
         Recorded out;
+        out.branches = branchNames();
         for (u32 i = 0; const nDraw::BranchCommand* branch = mDraw.getBranch(i); ++i) {
-            out.branches.emplace_back(branch->mpName);
             for (u32 k = 0; k < mDraw.getItemCount(); ++k) {
                 if (mDraw.getItems()[k].mpCommand == branch) out.keys.push_back(mDraw.getItems()[k].mKey);
             }
@@ -281,14 +273,11 @@ protected:
         out.key = mDraw.getCurrentKey();
         const void* standIns = mDraw.getSlot(665).mpValue;
         out.addsIntoTwoStandIns = standIns != nullptr && mDraw.getState().mFixed.mpBlend == standIns;
-        EXPECT_EQ(mDraw.getStackDepth(), 0u);
-        render().endFrame();
+        endUnitFrame();
         return out;
     }
 
-    nDraw::Scene mScene;
     nDraw::Texture* mpGBuffer = nullptr;
-    s32 mSavedScreen[2] = {};
 };
 
 TEST_F(ReflectiveShadowMapDrawTest, TargetsAtTheirSizesAndTheSettersDropOnlyTheirOwn) {

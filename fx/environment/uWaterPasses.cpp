@@ -10,6 +10,7 @@
 #include "fx/environment/uWater.h"
 #include "fx/filter/FilterSlots.h"
 #include "fx/filter/uFilter.h"
+#include "fx/screen/ScreenTarget.h"
 #include "render/device/cDraw.h"
 #include "render/device/sRender.h"
 #include "render/objects/DrawScene.h"
@@ -136,12 +137,7 @@ KxMatrix44 uWater::rippleProjection(const KxMatrix44& viewProjection) const {
 }
 
 cDraw::Rect uWater::passViewport(const cDraw& draw, const nDraw::Texture* texture) {
-    const cDraw::Rect rect = draw.getViewport();
-    u32 w, h;
-    if (texture == nullptr || !currentTargetSize(draw, w, h)) return rect;
-    const f32 sx = f32(texture->getWidth()) / f32(w), sy = f32(texture->getHeight()) / f32(h);
-    return {s32(f32(rect.mLeft) * sx), s32(f32(rect.mTop) * sy), s32(f32(rect.mRight) * sx),
-            s32(f32(rect.mBottom) * sy)};
+    return nScreenTarget::scaledViewport(draw, texture);
 }
 
 // ---- Reflection and refraction ----

@@ -3,12 +3,14 @@
 // resource, finding its texture and drawing the whole-target blit strip.
 #include "core/math/KxMatrix44.h"
 #include "platform/types.h"
+#include "render/device/cDraw.h"
 
-class cDraw;
 class cResource;
 namespace nDraw {
+class DepthStencilView;
+class RenderTargetView;
 class Texture;
-}
+}  // namespace nDraw
 
 namespace nScreenTarget {
 
@@ -26,5 +28,15 @@ nDraw::Texture* resourceTexture(cResource* resource);
 void drawBlitStrip(cDraw& draw, u32 layout);
 // One of the context's camera matrices (sixteen words, row vectors).
 KxMatrix44 matrixOfWords(const f32* words);
+// A two-dimensional target of one level; null for a zero size or when the
+// device makes none. Released through releaseTarget, which nulls the member.
+nDraw::Texture* createTarget(u32 w, u32 h, u32 format, u32 usage, u32 flags);
+void releaseTarget(nDraw::Texture*& texture);
+// A texture's first colour or depth view; null for no texture.
+nDraw::RenderTargetView* colourView(nDraw::Texture* texture);
+nDraw::DepthStencilView* depthView(nDraw::Texture* texture);
+// The draw's viewport scaled from the bound colour target's size to the
+// texture's, each edge truncated; the viewport itself without either.
+cDraw::Rect scaledViewport(const cDraw& draw, const nDraw::Texture* texture);
 
 } // namespace nScreenTarget

@@ -7,6 +7,7 @@
 #include "game/unit/sAppUnit.h"
 #include "fx/environment/uFog.h"
 #include "fx/environment/uWater.h"
+#include "fx/screen/uMirage.h"
 #include "model/resource/rModel.h"
 #include "physics/secondary/cSwing.h"
 
@@ -91,7 +92,7 @@ namespace {
 
 // A model's enabled primitives (a negative third word disables one) with
 // the bound program, with stream layout `layout` when one is given.
-void drawModelPrimitives(cDraw& draw, cResource* resource, const u32* layout) {
+void drawModelPrimitives(cDraw& draw, cResource* resource, const u32* layout, bool ownFormats = false) {
     if (resource == nullptr || !resource->isKindOf(&rModel::DTI)) return;
     rModel* model = static_cast<rModel*>(resource);
     if (model->mpVertexBuffer == nullptr || model->mpIndexBuffer == nullptr) return;
@@ -101,6 +102,7 @@ void drawModelPrimitives(cDraw& draw, cResource* resource, const u32* layout) {
         const rModel::Primitive& prim = model->mpPrimitive[i];
         if (!prim.isEnabled() || prim.mIndexNum == 0) continue;
         draw.setTopology(prim.getTopologyCode());
+        if (ownFormats) draw.setStreamLayout(0, prim.mVertexFormat);
         draw.setVertexBuffer(model->mpVertexBuffer, prim.mStride, prim.mVertexOffset);
         draw.beginDraw();
         draw.drawIndices(prim.mIndexNum, prim.mFirstIndex, s32(prim.mBaseVertex));
@@ -117,6 +119,9 @@ void drawFogVolumeModel(cDraw& draw, cResource* resource) {
 
 // A water surface given as a model, drawn with the water program's layout.
 void drawWaterModel(cDraw& draw, cResource* resource) { drawModelPrimitives(draw, resource, nullptr); }
+
+// A mirage's heat model, each primitive in its own vertex format.
+void drawHeatModel(cDraw& draw, cResource* resource) { drawModelPrimitives(draw, resource, nullptr, true); }
 
 // The water's sway parameters hand the winds of its box to the scene.
 void setupWaterWinds(const KxObject* swing, cDraw& draw, const f32 (&box)[6], u32 count) {
@@ -145,6 +150,7 @@ sAppFilter::sAppFilter() {
     uWater::setModelBoundsHook(&waterModelBounds);
     uWater::setModelDrawHook(&drawWaterModel);
     uWater::setSwingWindsHook(&setupWaterWinds);
+    uMirage::setModelDrawHook(&drawHeatModel);
 }
 
 sAppFilter::~sAppFilter() {
@@ -158,6 +164,7 @@ sAppFilter::~sAppFilter() {
         uWater::setModelDrawHook(nullptr);
         uWater::setSwingWindsHook(nullptr);
     }
+    if (uMirage::getModelDrawHook() == &drawHeatModel) uMirage::setModelDrawHook(nullptr);
 }
 
 void sAppFilter::update() { kxTraceCall("sAppFilter", "update"); }

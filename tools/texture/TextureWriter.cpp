@@ -238,6 +238,8 @@ std::vector<NamedFile> systemFilterTextures(uint16_t version) {
     files.push_back({"TVMask_LIN.tex", writeTex(plainTex(kFilterTextureSide, version, scanLineByte))});
     files.push_back({"VolumeNoise_LIN.tex", writeTex(volumeNoise(version))});
     files.push_back({"KfTempSceneTexture.rtex", writeRtex(sceneCopyTarget())});
+    // The mirage's default noise: the same volume under the name it asks for.
+    files.push_back({"VolumeNoise.tex", writeTex(volumeNoise(version))});
     return files;
 }
 

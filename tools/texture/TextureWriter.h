@@ -69,7 +69,9 @@ std::vector<NamedFile> systemTextures(uint16_t version);
 // The screen filters' textures, for the folder beside the system textures'
 // ("filter"): the TV noise's 64 x 64 noise (every byte from a hash of its
 // index) and its 64 x 64 scan-line mask (even rows white, odd rows at 208);
-// the scene copy "KfTempSceneTexture", a screen-sized render target.
+// the scene copy "KfTempSceneTexture", a screen-sized render target; the
+// volume noise as "VolumeNoise_LIN" for the noise fogs and as "VolumeNoise"
+// for the mirage.
 inline constexpr uint32_t kFilterTextureSide = 64;
 // The volume noise's side and the diaphragm's top level.
 inline constexpr uint32_t kVolumeNoiseSide = 16;

@@ -24,6 +24,7 @@
 #include "fx/environment/uSky.h"
 #include "fx/environment/uSkyFog.h"
 #include "fx/light/uGlobalLights.h"
+#include "fx/screen/uMirage.h"
 #include "game/screen/sAppFilter.h"
 #include "geometry/shape/KxShapeValues.h"
 #include "model/support/ModelDrawFixture.h"
@@ -171,9 +172,11 @@ TEST_F(FogVolumeModelTest, TheFilterSystemsHookDrawsTheModelsDepth) {
 
     sAppFilter* filters = kxNew<sAppFilter>();
     ASSERT_NE(uFog::getVolumeModelHook(), nullptr);
+    EXPECT_NE(uMirage::getModelDrawHook(), nullptr) << "and the mirage's heat model one";
     const std::vector<u8> drawn = drawVolume(fog);
     kxDelete(filters);
     EXPECT_EQ(uFog::getVolumeModelHook(), nullptr) << "the system takes its hook away";
+    EXPECT_EQ(uMirage::getModelDrawHook(), nullptr);
     ASSERT_FALSE(drawn.empty());
     // The camera at z = 5 sees the cube's faces at distances 4 and 6 under
     // the fixture's projection (near 0.1, far 100, depth 0 to 1); the

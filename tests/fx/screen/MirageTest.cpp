@@ -1,0 +1,400 @@
+// The mirage unit: its property list, the noise scroll and its wrap, the
+// composite's priority and the heat model's rows, the targets its type and
+// quality make, and what a draw records: nothing without the scene copy or
+// in its own refraction pass, the section branch only for a refracting
+// type; on the headless device, the composite without an offset drawing
+// the scene copy back pixel for pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/io/KxMemoryStream.h"
+#include "core/property/KxPropertyList.h"
+#include "fx/screen/uMirage.h"
+#include "fx/support/FilterFrameFixture.h"
+#include "fx/support/ScreenUnitFrameFixture.h"
+#include "render/objects/DrawScene.h"
+#include "render/objects/DrawTexture.h"
+#include "render/texture/rRenderTargetTexture.h"
+#include "render/texture/rTexture.h"
+#include "texture/TextureWriter.h"
+
+namespace {
+
+TEST(Mirage, DefaultsAndPropertiesInTheirOrder) {
+    uMirage mirage;
+    EXPECT_EQ(mirage.getDrawMode(), 1u);
+    EXPECT_EQ(mirage.mNear, 5000.0f);
+    EXPECT_EQ(mirage.mNoiseDir.y, -1.0f);
+    EXPECT_TRUE(std::signbit(mirage.mNoiseDir.x) && std::signbit(mirage.mNoiseDir.z) && std::signbit(mirage.mNoiseDir.w));
+    EXPECT_EQ(mirage.getType(), 0u);
+    EXPECT_EQ(mirage.mpRefractionMap, nullptr) << "no targets before a type";
+    KxPropertyList list;
+    mirage.buildPropertyList(list);
+    const struct {
+        const char* name;
+        u32 flags;  // the serialiser's and accessor bits
+    } expected[] = {{"mMinAltitude", 0},  {"mMinThresholdAltitude", 0}, {"mMaxThresholdAltitude", 0},
+                    {"mMaxAltitude", 0},  {"mNear", 0},                 {"mFar", 0},
+                    {"mRefraction", 0},   {"mQuality", KX_PROP_ACCESSOR}, {"mType", KX_PROP_ACCESSOR},
+                    {"mBlurDispersion", 0}, {"mRefractConst", 0},       {"mHeatHeight", 0},
+                    {"mpHeatModel", KX_PROP_ACCESSOR}, {"mHeatModelScl", 0}, {"mHeatModelRot", 0},
+                    {"mHeatModelPos", 0}, {"mNoise", 0},                {"mpNoiseTexture", 0},
+                    {"mNoiseOffset", 0},  {"mNoiseDir", 0},             {"mNoiseSpeed", 0},
+                    {"mNoiseScale", 0},   {"mBias", 0},                 {"mDepthBlend", 0},
+                    {"mDepth", 0},        {"mpRefractionMap", 0x30000}, {"mpHeatDepth", 0x30000},
+                    {"mCurrentOffset", 0x30000}, {"mDebug", 0x20000}};
+    const u32 first = list.count() - u32(std::size(expected));
+    for (u32 i = 0; i < std::size(expected); ++i) {
+        const KxProperty* property = list.get(s32(first + i));
+        EXPECT_STREQ(property->mName, expected[i].name) << i;
+        EXPECT_EQ(property->mAttr & 0x830000u, expected[i].flags) << expected[i].name;
+    }
+}
+
+TEST(Mirage, TheNoiseScrollsWrapsAndStopsWithoutItsTexture) {
+    rTexture texture;
+    uMirage mirage;
+    mirage.move();
+    EXPECT_EQ(mirage.mCurrentOffset.y, 0.0f) << "no noise texture: no scroll";
+    mirage.mpNoiseTexture = &texture;
+    mirage.mNoiseSpeed = 0.5f;
+    mirage.mNoiseDir = {1.0f, -1.0f, 0.5f, 7.0f};
+    mirage.mDeltaTime = 2.0f;
+    mirage.mCurrentOffset = {0.05f, 0.0f, -0.99f, 3.0f};
+    mirage.move();
+    EXPECT_FLOAT_EQ(mirage.mCurrentOffset.x, -1.0f) << "1.05 wraps to -1";
+    EXPECT_FLOAT_EQ(mirage.mCurrentOffset.y, -1.0f) << "-1 itself stays";
+    EXPECT_FLOAT_EQ(mirage.mCurrentOffset.z, -0.49f);
+    EXPECT_EQ(mirage.mCurrentOffset.w, 0.0f);
+    mirage.move();
+    EXPECT_FLOAT_EQ(mirage.mCurrentOffset.y, 1.0f) << "below -1 wraps to 1";
+    mirage.mCurrentOffset.x = std::numeric_limits<f32>::quiet_NaN();
+    mirage.move();
+    EXPECT_EQ(mirage.mCurrentOffset.x, 1.0f) << "not a number becomes 1";
+
+    mirage.mNoiseSpeed = 0.0f;
+    mirage.mNoiseOffset = {0.25f, -0.5f, 1.5f, 0.0f};
+    mirage.move();
+    mirage.move();
+    EXPECT_EQ(mirage.mCurrentOffset.x, 0.25f) << "pinned to the offset";
+    EXPECT_EQ(mirage.mCurrentOffset.y, -0.5f);
+    EXPECT_EQ(mirage.mCurrentOffset.z, -1.0f) << "and wrapped";
+    mirage.mNoise = false;
+    mirage.mNoiseOffset.x = 0.75f;
+    mirage.move();
+    EXPECT_EQ(mirage.mCurrentOffset.x, 0.25f);
+    mirage.mpNoiseTexture = nullptr;
+}
+
+TEST(Mirage, CompositePriorityAndHeatModelRows) {
+    const struct {
+        f32 nearDistance;
+        s32 priority;
+    } cases[] = {{5000.0f, -20484096}, {0.5f, -4096}, {0.0f, -4096}, {-10.0f, -4096}, {1.9f, -8192},
+                 {1e9f, -4096 * 32768}, {std::numeric_limits<f32>::quiet_NaN(), -4096}};
+    for (const auto& c : cases) EXPECT_EQ(uMirage::compositePriority(c.nearDistance), c.priority) << c.nearDistance;
+    EXPECT_EQ(u32(uMirage::compositePriority(5000.0f)) & 0x7FFFFFFu, 113733632u) << "in the 27-bit field";
+
+    f32 rows[12];
+    uMirage::heatModelRows({2, 3, 4, 0}, {0, 0, 0, 0}, {10, 20, 30, 0}, rows);
+    const f32 scaled[12] = {2, 0, 0, 10, 0, 3, 0, 20, 0, 0, 4, 30};
+    for (u32 i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(rows[i], scaled[i]) << i;
+    // A quarter turn about y takes z to x; then about x, y to z.
+    const f32 half = 1.5707964f;
+    uMirage::heatModelRows({1, 1, 1, 0}, {0, half, 0, 0}, {0, 0, 0, 0}, rows);
+    EXPECT_NEAR(rows[2], 1.0f, 1e-6f);
+    EXPECT_NEAR(rows[8], -1.0f, 1e-6f);
+    uMirage::heatModelRows({1, 1, 1, 0}, {half, 0, 0, 0}, {0, 0, 0, 0}, rows);
+    EXPECT_NEAR(rows[9], 1.0f, 1e-6f);
+    EXPECT_NEAR(rows[6], -1.0f, 1e-6f);
+    // Z first, then x: (1, 0, 0) turns to y, then y to z.
+    uMirage::heatModelRows({1, 1, 1, 0}, {half, 0, half, 0}, {0, 0, 0, 0}, rows);
+    EXPECT_NEAR(rows[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(rows[4], 0.0f, 1e-6f);
+    EXPECT_NEAR(rows[8], 1.0f, 1e-6f);
+}
+
+// ---- Targets and draws on the headless device ----
+
+class MirageDrawTest : public ScreenUnitFrameTest {
+protected:
+    void SetUp() override {
+        ScreenUnitFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpCopy = makeTexture(kSize, kSize, 7, nDraw::kUsageRenderTarget);
+        mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = nullptr;
+            if (mpCopy != nullptr) mpCopy->release();
+        }
+        ScreenUnitFrameTest::TearDown();
+    }
+    struct Size {
+        u32 w, h;
+        bool operator==(const Size&) const = default;
+    };
+    static Size sizeOf(const nDraw::Texture* texture) {
+        return texture != nullptr ? Size{texture->getWidth(), texture->getHeight()} : Size{0, 0};
+    }
+    struct Recorded {
+        std::vector<std::string> branches;
+        u32 key = 0;
+    };
+    Recorded drawOnce(uMirage& mirage, u16 passMask) {
+        beginUnitFrame(passMask);
+        mirage.draw(mDraw);
+        Recorded out{branchNames(), mDraw.getCurrentKey()};
+        endUnitFrame();
+        return out;
+    }
+
+    nDraw::Texture* mpCopy = nullptr;
+};
+
+TEST_F(MirageDrawTest, TypesAndQualitiesMakeTheirTargets) {
+    auto* mirage = addUnit<uMirage>();
+    mirage->setQuality(2);
+    EXPECT_EQ(mirage->mpRefractionMap, nullptr) << "type 0 makes nothing";
+    mirage->setType(2);
+    ASSERT_NE(mirage->mpRefractionMap, nullptr);
+    EXPECT_EQ(sizeOf(mirage->mpRefractionMap), (Size{480, 270}));
+    EXPECT_EQ(mirage->getDepthTarget()->getFormat(), 15u);
+    EXPECT_EQ(sizeOf(mirage->getSectionTarget()), (Size{480, 270}));
+    EXPECT_EQ(sizeOf(mirage->getBlurTarget()), (Size{480, 270}));
+    EXPECT_EQ(mirage->mpHeatDepth, nullptr);
+
+    nDraw::Texture* map = mirage->mpRefractionMap;
+    mirage->setType(2);
+    EXPECT_EQ(mirage->mpRefractionMap, map) << "the current type again keeps the targets";
+    mirage->setType(5);
+    EXPECT_EQ(mirage->getType(), 5u);
+    EXPECT_EQ(mirage->mpRefractionMap, map) << "an unknown type keeps the previous targets";
+    mirage->setType(2);
+    mirage->setQuality(1);
+    EXPECT_EQ(sizeOf(mirage->mpRefractionMap), (Size{960, 540})) << "a new quality remakes all four";
+    EXPECT_EQ(sizeOf(mirage->getDepthTarget()), (Size{960, 540}));
+    EXPECT_EQ(sizeOf(mirage->getSectionTarget()), (Size{960, 540}));
+    EXPECT_EQ(sizeOf(mirage->getBlurTarget()), (Size{960, 540}));
+    EXPECT_EQ(mirage->getType(), 2u);
+
+    mirage->setType(3);
+    EXPECT_EQ(mirage->getBlurTarget(), nullptr);
+    EXPECT_EQ(sizeOf(mirage->mpHeatDepth), (Size{960, 540}));
+    mirage->setQuality(7);
+    EXPECT_EQ(sizeOf(mirage->mpHeatDepth), (Size{1920, 1080})) << "other qualities are full size";
+    mirage->setType(0);
+    for (const nDraw::Texture* texture : {mirage->mpRefractionMap, mirage->getDepthTarget(), mirage->getSectionTarget(),
+                                          mirage->getBlurTarget(), mirage->mpHeatDepth})
+        EXPECT_EQ(texture, nullptr);
+}
+
+TEST_F(MirageDrawTest, DrawsTheCompositeAtItsPriorityAndTheSectionOnlyForARefractingType) {
+    auto* mirage = addUnit<uMirage>();
+    const u32 composite = 17u << 27 | 113733632u;
+    mirage->mRefraction = true;
+    Recorded drawn = drawOnce(*mirage, 1);
+    EXPECT_TRUE(drawn.branches.empty()) << "type 0 draws no section";
+    EXPECT_EQ(drawn.key, composite);
+    mirage->setType(1);
+    EXPECT_EQ(drawOnce(*mirage, 1).branches, (std::vector<std::string>{"Mirage Section"}));
+    mirage->setType(2);
+    EXPECT_EQ(drawOnce(*mirage, 1).branches, (std::vector<std::string>{"Mirage Section"})) << "the blur inside it";
+    mirage->mRefraction = false;
+    EXPECT_TRUE(drawOnce(*mirage, 1).branches.empty());
+
+    mirage->mRefraction = true;
+    mirage->mNear = 0.5f;
+    drawn = drawOnce(*mirage, 0x801);
+    EXPECT_TRUE(drawn.branches.empty()) << "its own refraction pass";
+    EXPECT_NE(drawn.key, 17u << 27 | (0x8000000u - 4096u));
+    mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = nullptr;
+    drawn = drawOnce(*mirage, 1);
+    EXPECT_TRUE(drawn.branches.empty()) << "no scene copy";
+    EXPECT_NE(drawn.key >> 27, 17u);
+    mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
+    EXPECT_EQ(drawOnce(*mirage, 1).key, 17u << 27 | (0x8000000u - 4096u));
+}
+
+// What the model hook saw: the model and the world rows bound for it.
+struct HeatModelDraws {
+    static inline cResource* sModel = nullptr;
+    static inline u32 sCalls = 0;
+    static inline f32 sRows[12] = {};
+    static void record(cDraw& draw, cResource* model) {
+        sModel = model;
+        ++sCalls;
+        if (const auto* rows = static_cast<const f32*>(draw.getSlot(381).mpValue)) std::memcpy(sRows, rows, sizeof(sRows));
+    }
+};
+
+TEST_F(MirageDrawTest, AHeatModelDrawsItsDepthThroughTheModelHook) {
+    auto* mirage = addUnit<uMirage>();
+    mirage->setType(3);
+    mirage->mHeatModelPos = {5.0f, 6.0f, 7.0f, 0.0f};
+    uMirage::setModelDrawHook(&HeatModelDraws::record);
+    HeatModelDraws::sCalls = 0;
+    EXPECT_TRUE(drawOnce(*mirage, 1).branches.empty()) << "no model";
+    cResource* model = mpManager->getResource(&rRenderTargetTexture::DTI, "system\\filter\\KfTempSceneTexture", 1);
+    ASSERT_NE(model, nullptr);
+    mirage->setHeatModel(model);
+    mpManager->release(model);
+    EXPECT_EQ(drawOnce(*mirage, 1).branches, (std::vector<std::string>{"Heat depth"}));
+    EXPECT_EQ(HeatModelDraws::sCalls, 1u);
+    EXPECT_EQ(HeatModelDraws::sModel, model);
+    EXPECT_EQ(HeatModelDraws::sRows[3], 5.0f);
+    EXPECT_EQ(HeatModelDraws::sRows[7], 6.0f);
+    EXPECT_EQ(HeatModelDraws::sRows[10], 1.0f);
+    mirage->setType(1);
+    EXPECT_TRUE(drawOnce(*mirage, 1).branches.empty()) << "type 1 has no heat depth";
+    uMirage::setModelDrawHook(nullptr);
+    mirage->setHeatModel(nullptr);
+}
+
+TEST_F(MirageDrawTest, TheCompositeSwitchesFollowTheSettings) {
+    auto* mirage = addUnit<uMirage>();
+    auto valueOf = [&](u32 slot) { return mDraw.getSlot(slot).mWord & 0xFFF; };
+    beginTargetFrame(kItems);
+    mirage->mRefraction = true;
+    mirage->mNoise = false;
+    mirage->bindCompositeOptions(mDraw);
+    EXPECT_EQ(valueOf(2685), 2686u) << "refraction";
+    EXPECT_EQ(valueOf(2683), 2683u) << "but no map under type 0";
+    EXPECT_EQ(valueOf(2687), 2687u);
+    EXPECT_EQ(valueOf(2692), 2693u) << "the screen mask, not the heat depth";
+    EXPECT_EQ(mDraw.getSlot(1017).mpValue, nullptr);
+    mirage->setType(3);
+    mirage->mRefraction = false;
+    mirage->mDepthBlend = true;
+    mirage->bindCompositeOptions(mDraw);
+    EXPECT_EQ(valueOf(2685), 2685u);
+    EXPECT_EQ(valueOf(2683), 2683u);
+    EXPECT_EQ(valueOf(2689), 2690u);
+    EXPECT_EQ(valueOf(2692), 2692u);
+    EXPECT_EQ(mDraw.getSlot(1017).mpValue, mirage->mpHeatDepth);
+    mirage->mRefraction = true;
+    mirage->bindCompositeOptions(mDraw);
+    EXPECT_EQ(valueOf(2683), 2684u) << "with its map";
+    render().endFrame();
+}
+
+// ---- The composite's picture ----
+
+// A mirage drawn under a viewer's perspective camera that puts its near
+// distance inside the depth range.
+class cViewedMirage : public uMirage {
+public:
+    void draw(cDraw& draw) override {
+        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        KxMatrix44 projection;
+        projection.setPerspectiveFovRH(0.1f, 100.0f, 1.5707964f, 1.0f);
+        f32 words[16];
+        std::memcpy(words, projection.m, sizeof(words));
+        draw.setCamera(identity, words, draw.getViewport(), 1.0f);
+        uMirage::draw(draw);
+    }
+};
+
+class MiragePictureTest : public FilterFrameTest {
+protected:
+    void SetUp() override {
+        FilterFrameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpSceneCopy = makeTarget(mSide, mSide);
+        mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = mpColour;
+        mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpSceneCopy;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = nullptr;
+            mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = nullptr;
+            if (mpSceneCopy != nullptr) mpSceneCopy->release();
+        }
+        FilterFrameTest::TearDown();
+    }
+    // A picture with a different colour in every pixel.
+    static u32 picture(u32 x, u32 y) { return 0xFF000000u | (x * 16) | (y * 16) << 8 | ((x ^ y) * 15) << 16; }
+    // The pixels of the frame that differ from the picture.
+    u32 changedPixels(const std::vector<u8>& frame) const {
+        u32 changed = 0;
+        for (u32 y = 0; y < mSide; ++y) {
+            for (u32 x = 0; x < mSide; ++x) {
+                u32 got;
+                std::memcpy(&got, &frame[(size_t(y) * mSide + x) * 4], 4);
+                changed += got != picture(x, y);
+            }
+        }
+        return changed;
+    }
+    nDraw::Texture* mpSceneCopy = nullptr;
+};
+
+TEST_F(MiragePictureTest, WithoutAnOffsetTheCompositeIsTheSceneCopyPixelForPixel) {
+    cViewedMirage mirage;
+    mirage.mNear = 1.0f;
+    mirage.mRefractConst = 0.0f;
+    mirage.mNoise = false;
+    std::vector<u8> frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    EXPECT_EQ(changedPixels(frame), 0u) << "no noise";
+
+    // The fixture's volume noise, in the version of the package's sRGB switch.
+    rTexture noise;
+    for (const auto& file : nTextureFixture::systemFilterTextures(nTextureFixture::kVersionSrgb)) {
+        if (std::string(file.name) != "VolumeNoise.tex") continue;
+        KxMemoryStream stream;
+        stream.attach(const_cast<u8*>(file.bytes.data()), u32(file.bytes.size()), KxMemoryStream::READABLE);
+        ASSERT_TRUE(noise.load(stream));
+    }
+    ASSERT_NE(noise.getTexture(), nullptr);
+    cResource* const loaded = mirage.mpNoiseTexture;
+    mirage.mpNoiseTexture = &noise;
+    mirage.mNoise = true;
+    mirage.mBias = 0.0f;
+    frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    EXPECT_EQ(changedPixels(frame), 0u) << "noise without a bias";
+    mirage.mBias = 0.5f;
+    frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    EXPECT_GT(changedPixels(frame), mSide * mSide / 4) << "a biased noise moves the picture";
+    mirage.mpNoiseTexture = loaded;
+    noise.setTexture(nullptr);
+}
+
+// The refraction map is cleared to white where no unit refracts: the read
+// point moves by 0.5 x the constant in u and v, a whole number of texels
+// here, so the moved picture is exact (the sampler wraps).
+TEST_F(MiragePictureTest, AZeroRefractionConstantKeepsTheCopyAndAnotherMovesIt) {
+    cViewedMirage mirage;
+    mirage.mNear = 1.0f;
+    mirage.mNoise = false;
+    mirage.mRefraction = true;
+    mirage.setType(uMirage::TYPE_REFRACTION);
+    ASSERT_NE(mirage.mpRefractionMap, nullptr);
+    mirage.mRefractConst = 0.0f;
+    std::vector<u8> frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    EXPECT_EQ(changedPixels(frame), 0u);
+
+    const u32 shift = 2;
+    mirage.mRefractConst = 2.0f * f32(shift) / f32(mSide);
+    frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    u32 wrong = 0;
+    for (u32 y = 0; y < mSide; ++y) {
+        for (u32 x = 0; x < mSide; ++x) {
+            u32 got;
+            std::memcpy(&got, &frame[(size_t(y) * mSide + x) * 4], 4);
+            wrong += got != picture((x + shift) % mSide, (y + shift) % mSide);
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
+}  // namespace

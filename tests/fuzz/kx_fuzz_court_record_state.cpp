@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "GUITextFuzzSupport.h"
+#include "GameFuzzSystems.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/app/sAppPad.h"
@@ -33,20 +33,8 @@ void check(bool condition) {
     if (!condition) std::abort();
 }
 
-struct Systems {
+struct Systems : GameFuzzSystems {
     Systems() {
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpGUI = fuzzGUI<sAppGUI>();
-        mpLauncher = kxNew<sLauncher>();
-        mpResources = kxNew<sAppResource>();
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpInput = sInputAction::create();
-        mpFlag = kxNew<sAppFlag>();
         auto* layout = static_cast<rGUI*>(mpResources->createEntry(&rGUI::DTI, nSampleData::kCourtRecordLayout, 0, 0));
         check(layout != nullptr);
         const std::vector<uint8_t> bytes = nGuiLayoutFixture::build(nSampleData::courtRecordLayout()).bytes;
@@ -55,14 +43,6 @@ struct Systems {
         mpCtrl = kxNew<uSubPanelCtrlGUI>();
         mpGUI->setGUI(33, mpCtrl);
     }
-    std::unique_ptr<nWin::System> mWindows;
-    sAppGUI* mpGUI;
-    sLauncher* mpLauncher;
-    sAppResource* mpResources;
-    sAppUnit* mpUnits;
-    sAppPad* mpPad;
-    sInputAction* mpInput;
-    sAppFlag* mpFlag;
     uSubPanelCtrlGUI* mpCtrl;
 };
 

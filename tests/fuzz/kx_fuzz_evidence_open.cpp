@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "GUITextFuzzSupport.h"
+#include "GameFuzzSystems.h"
 #include "app/input/sPad.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
@@ -60,20 +60,8 @@ void fillRows(Set& set, Next&& next) {
     }
 }
 
-struct Systems {
+struct Systems : GameFuzzSystems {
     Systems() {
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpGUI = fuzzGUI<sAppGUI>();
-        mpLauncher = kxNew<sLauncher>();
-        mpResources = kxNew<sAppResource>();
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpInput = sInputAction::create();
-        mpFlag = kxNew<sAppFlag>();
         mpCameras = kxNew<sAppCamera>();
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, 1280, 720};
         mpCollision = sCollision::create();
@@ -82,14 +70,6 @@ struct Systems {
         mpCtrl = u3DEvidenceThrustCtrl::createInstance();
         check(mpCtrl != nullptr);
     }
-    std::unique_ptr<nWin::System> mWindows;
-    sAppGUI* mpGUI;
-    sLauncher* mpLauncher;
-    sAppResource* mpResources;
-    sAppUnit* mpUnits;
-    sAppPad* mpPad;
-    sInputAction* mpInput;
-    sAppFlag* mpFlag;
     sAppCamera* mpCameras;
     sCollision* mpCollision;
     nQK::sAppTable* mpQK = kxNew<nQK::sAppTable>();

@@ -47,7 +47,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
 #include "gui/layout/rGUI.h"
-#include "GUITextFuzzSupport.h"
+#include "GameFuzzSystems.h"
 #include "gui/instance/cGUIInstance.h"
 #include "platform/win/WindowSystem.h"
 #include "sampledata/JurySamples.h"
@@ -81,20 +81,8 @@ T* panelOf(uSubPanelCtrlGUI* ctrl) {
     return panel;
 }
 
-struct Systems {
+struct Systems : GameFuzzSystems {
     Systems() {
-        nWin::Config config;
-        config.mBackend = nWin::BackendKind::Scripted;
-        mWindows = nWin::System::create(config);
-        mpGUI = fuzzGUI<sAppGUI>();
-        mpLauncher = kxNew<sLauncher>();
-        mpResources = kxNew<sAppResource>();
-        mpUnits = kxNew<sAppUnit>();
-        mpPad = kxNew<sAppPad>();
-        for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
-        mpPad->setup();
-        mpInput = sInputAction::create();
-        mpFlag = kxNew<sAppFlag>();
         mpScenario = kxNew<nQK::sScenario>();
         addLayout(*mpResources, uSubPanelButtonGUI::LAYOUT, nSampleData::subPanelButtonLayout());
         addLayout(*mpResources, uSubPanelChoiceGUI::LAYOUT, nSampleData::subPanelChoiceLayout());
@@ -122,14 +110,6 @@ struct Systems {
         mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_TOPIC].set(mpTopics);
         for (u32 i = 0; i < 3; ++i) mpScenario->setStand(i, s32(i), s32(i) + 5);
     }
-    std::unique_ptr<nWin::System> mWindows;
-    sAppGUI* mpGUI;
-    sLauncher* mpLauncher;
-    sAppResource* mpResources;
-    sAppUnit* mpUnits;
-    sAppPad* mpPad;
-    sInputAction* mpInput;
-    sAppFlag* mpFlag;
     nQK::sScenario* mpScenario;
     uSubPanelCtrlGUI* mpCtrl;
     uSubPanelButtonGUI* mpButtons;

@@ -91,9 +91,11 @@ private:
     std::unordered_map<std::string, std::map<std::string, std::string>> mDirectories;
 };
 
+// Never destroyed: a thread still opening files while the process exits (a
+// resource loader nobody stopped) must not find the cache freed under it.
 DirectoryNameCache& nameCache() {
-    static DirectoryNameCache cache;
-    return cache;
+    static DirectoryNameCache* cache = new DirectoryNameCache;
+    return *cache;
 }
 
 bool hostPathFail(u32 error) {

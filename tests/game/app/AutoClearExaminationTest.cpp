@@ -1,5 +1,6 @@
 // Auto clear on the turned and pointed screens: the evidence model's angles,
 // the inspections of its spot, the pair-reasoning camera and the dial lock.
+#include "game/support/CursorTestSupport.h"
 #include "game/support/AutoClearTestSupport.h"
 
 #include <cmath>
@@ -522,7 +523,11 @@ TEST_F(ControllerRunTest, TheEvidenceControllerTurnsTheModelAimsInspectsThenPres
     ctrl->setupItem(kEvidence, model.get());
     // Examining, with the cursor on screen.
     ctrl->mRno = u3DEvidenceThrustCtrl::STEP_EXAMINING;
-    if (uCursorGUI* cursor = ctrl->getCursorGUI()) cursor->show(true);
+    nCursorTest::CursorLayout cursorLayout;
+    if (uCursorGUI* cursor = ctrl->getCursorGUI()) {
+        cursorLayout.attach(*cursor);
+        cursor->show(true);
+    }
     EXPECT_EQ(autoPlay().mUpdatesLeft, 2) << "the item's inspections";
     EXPECT_EQ(autoPlay().mPresentReady, 0);
     u32 frames = 0;

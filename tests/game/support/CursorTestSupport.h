@@ -65,4 +65,38 @@ struct LaidOutCursor {
     uCursorGUI mCursor;
 };
 
+// The generated layout given to a cursor some owner made (the examination's
+// own cursor, say), bound, with its bounds wide open, until detach or until
+// this ends while the cursor still lives.
+class CursorLayout {
+public:
+    void attach(uCursorGUI& cursor) {
+        detach();
+        mpCursor = &cursor;
+        cursor.setResource(mpLayout);
+        cursor.setPlay(true);
+        cursor.bindParts();
+        cursor.setBounds({-100000, -100000, 100000, 100000});
+    }
+    void detach() {
+        if (mpCursor != nullptr) mpCursor->setResource(nullptr);
+        mpCursor = nullptr;
+    }
+    ~CursorLayout() {
+        detach();
+        kxDelete(mpLayout);
+    }
+
+private:
+    static rGUI* loaded(std::vector<uint8_t>& image) {
+        rGUI* layout = kxNew<rGUI>();
+        layout->loadImage(image.data(), u32(image.size()));
+        return layout;
+    }
+    GUISystemWhenAbsent mSystem;
+    std::vector<uint8_t> mImage = cursorLayoutBytes();
+    rGUI* mpLayout = loaded(mImage);
+    uCursorGUI* mpCursor = nullptr;
+};
+
 }  // namespace nCursorTest

@@ -23,6 +23,7 @@
 #include "game/gui/investigation/uEvidenceModel.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
+#include "game/support/CursorTestSupport.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/table/sAppTable.h"
 #include "model_fixture/CollisionWriter.h"
@@ -62,8 +63,10 @@ protected:
         fillRows();
         mpCtrl = C::createInstance();
         ASSERT_NE(mpCtrl, nullptr);
+        if (uCursorGUI* cursor = mpCtrl->getCursorGUI()) mCursorLayout.attach(*cursor);
     }
     void TearDown() override {
+        mCursorLayout.detach();
         if (mpCtrl != nullptr) mpCtrl->requestDelete();
         mSystems.step(2);
         mpCollision->applyReservedRequests();
@@ -130,6 +133,7 @@ protected:
     }
 
     nMenuTest::MenuSystems mSystems;
+    nCursorTest::CursorLayout mCursorLayout;
     Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
     Owned<sCollision> mpCollision{sCollision::create()};
     Owned<nQK::sAppTable> mpQK{kxNew<nQK::sAppTable>()};

@@ -1,6 +1,7 @@
 #include "fx/grass/rGrassWind.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/io/KxStream.h"
@@ -50,6 +51,8 @@ void rGrassWind::cParamSet::buildPropertyList(KxPropertyList& list) {
 
 bool rGrassWind::cParamSet::setKeys(const void* keys, u32 count) {
     u32* copy = nullptr;
+    // Four bytes a key must fit the allocator's 32-bit size.
+    if (count > UINT32_MAX / 4) return false;
     if (count != 0) {
         copy = reinterpret_cast<u32*>(nEffectFile::allocBody(&DTI, count * 4));
         if (copy == nullptr) return false;

@@ -136,6 +136,8 @@ TEST(GrassWindResourceTest, TracksSampleBetweenTheirKeys) {
     const u32 one = grwKey(30, 16384);
     ASSERT_TRUE(set.setKeys(&one, 1));
     for (f32 time : {0.0f, 30.0f, 1000.0f}) EXPECT_NEAR(set.evaluate(time), 2.0f + 4.0f * 16384 / 65535, 1e-5f);
+    EXPECT_FALSE(set.setKeys(&one, 0x40000000u)) << "a count whose bytes overflow 32 bits";
+    EXPECT_NEAR(set.evaluate(0.0f), 2.0f + 4.0f * 16384 / 65535, 1e-5f) << "the keys held stay";
 }
 
 TEST(GrassWindResourceTest, TheBinderBindsWritableFloatsByNameNestedOnesIncluded) {

@@ -182,11 +182,11 @@ constexpr Row kEmpty = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 constexpr Row kDefault = {nullptr, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
 // The cross-examination, message and detail rows keep the shared do-nothing
 // routine in their enter and leave first-frame slots; the jury battle's run
-// waits; the item states have no run routine.
+// only brings a restored battle back; the item states have no run routine.
 namespace T = nSubPanelTrialStates;
 constexpr Row kCrossExam = {T::crossExamRun, defaultEnter, defaultLeave, nullptr, nothing, nothing};
 constexpr Row kBattleExam = {T::battleExamRun, defaultEnter, defaultLeave, nullptr, nullptr, nullptr};
-constexpr Row kBattle = {nothing, defaultEnter, T::battleLeave, nullptr, nullptr, nullptr};
+constexpr Row kBattle = {T::battleRun, defaultEnter, T::battleLeave, nullptr, nullptr, nullptr};
 constexpr Row kChoice = {T::choiceRun, T::choiceEnter, T::choiceLeave, nullptr, nullptr, nullptr};
 constexpr Row kGetItem = {nullptr, T::itemEnter, T::itemLeave, nullptr, T::getItemStart, nullptr};
 constexpr Row kUpdateItem = {nullptr, T::itemEnter, T::itemLeave, nullptr, T::updateItemStart, nullptr};

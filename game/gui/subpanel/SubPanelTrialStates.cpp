@@ -9,6 +9,9 @@
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/subpanel/uSubPanelPageClearGUI.h"
+#include "game/gui/trial/uSubPanelBattleGUI.h"
+#include "game/gui/trial/uSubPanelBattleLightGUI.h"
+#include "game/gui/trial/uSubPanelBattleWindowGUI.h"
 #include "game/scenario/QKScenario.h"
 
 namespace nSubPanelTrialStates {
@@ -136,6 +139,22 @@ void battleExamRun(C& ctrl) {
     if (ctrl.mLocalRno == kTrialStepDecided &&
         (trialButtonDecided(ctrl, kTrialKindCourtOpen) || trialButtonDecided(ctrl, kTrialKindCourt)))
         ctrl.setState(C::STATE_CFILE);
+}
+
+// The battle runs with its view on from the moment the script starts it
+// until the hit or the jury button leaves the state. A game restored in
+// the battle finds the jury panel hidden, its view off and the light and
+// window away, since no enter routine runs on a restore and the record
+// keeps none of them; the script would then wait for a hit the panel can
+// never take. Everything comes back as the battle's start made it: the
+// speaking juror from the script, the cursor on the first juror free.
+void battleRun(C& ctrl) {
+    uSubPanelBattleGUI* jury = ctrl.getBattleGUI();
+    if (jury == nullptr || jury->isRunning() || jury->getDisableFlag()) return;
+    if (jury->mStat == uSubPanelBattleGUI::STAT_HIDDEN && !jury->isBarAnimating()) jury->show();
+    jury->beginView();
+    if (uSubPanelBattleWindowGUI* window = ctrl.getBattleWindowGUI(); window != nullptr && !window->isShown()) window->appear();
+    if (uSubPanelBattleLightGUI* light = ctrl.getBattleLightGUI(); light != nullptr && !light->isShown()) light->appear();
 }
 
 void battleLeave(C& ctrl) {

@@ -1,6 +1,6 @@
 #pragma once
 // The sub-panel controller's trial states: the cross-examination run (4),
-// the jury cross-examination (9), the jury debate's leave (10), the choice
+// the jury cross-examination (9), the jury debate's run and leave (10), the choice
 // of an answer (16) and the states that obtain or replace a court-record
 // entry (27-30). The multi-witness states 7 and 8 use the message routines.
 // The routine table points its rows of these states here.
@@ -10,6 +10,7 @@ namespace nSubPanelTrialStates {
 
 void crossExamRun(uSubPanelCtrlGUI& ctrl);
 void battleExamRun(uSubPanelCtrlGUI& ctrl);
+void battleRun(uSubPanelCtrlGUI& ctrl);
 void battleLeave(uSubPanelCtrlGUI& ctrl);
 void choiceEnter(uSubPanelCtrlGUI& ctrl);
 void choiceRun(uSubPanelCtrlGUI& ctrl);

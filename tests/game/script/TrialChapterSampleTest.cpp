@@ -62,6 +62,8 @@ constexpr u32 kTrialKeyPursue = 31;
 constexpr u32 kTrialNoKey = sAppPad::BUTTON_NUM;
 // The page end of a statement, waiting for its press or present in step 1.
 constexpr u32 kTrialStatementPageEnd = 23;
+// The jury battle's page-end step that waits for the hit.
+constexpr u32 kTrialJuryHitStep = 14;
 constexpr u32 kTrialEventPresented = 0x8;
 constexpr s32 kTrialBackLogPageLine = 0;
 constexpr s32 kTrialBackLogShoutLine = 2;
@@ -77,8 +79,9 @@ constexpr u32 kTrialGameOverGUI = 39;
 
 // The points where the trial chapter's lower panel rests in a state of its
 // own: statement 1 waiting in the cross-examination, the back log opened
-// while a page types, the pursue offered.
-enum SavePoint { kSaveAtStatement, kSaveInBackLog, kSaveAtPursue };
+// while a page types, the pursue offered, the jury battle waiting for its
+// hit.
+enum SavePoint { kSaveAtStatement, kSaveInBackLog, kSaveAtPursue, kSaveInJuryBattle };
 
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
@@ -547,6 +550,7 @@ protected:
             if (player.mLabelNo == kTrialLabelRight && atRest(TrialCtrl::STATE_MESSAGE))
                 frame(player, uBackLogGUICtrl::BUTTON_BACKLOG);
             return atRest(TrialCtrl::STATE_BACKLOG);
+        case kSaveInJuryBattle: return atRest(TrialCtrl::STATE_BATTLE) && player.mRoutineNo == kTrialJuryHitStep;
         }
         return false;
     }
@@ -554,6 +558,7 @@ protected:
     // the back log, shown again, closed with its cancel.
     template <class Player>
     void resume(SavePoint point, Player& player) {
+        if (point == kSaveInJuryBattle) return resumeTheJuryBattle(player);
         if (point != kSaveInBackLog) return;
         const auto* log = static_cast<const uBackLogGUI*>(gui().peekGUI(2));
         ASSERT_NE(log, nullptr);
@@ -562,6 +567,23 @@ protected:
             frame(player, uBackLogGUICtrl::BUTTON_CANCEL);
             return atRest(TrialCtrl::STATE_MESSAGE);
         })) << "the loaded back log closes, controller in " << mpCtrl->mState;
+    }
+    // The battle view back in the state's next frame, on the speaking
+    // juror with the cursor on the first juror that can take it, the jury
+    // panel taking the cursor again and the statement window and the jury
+    // light up, as the battle's start left them.
+    template <class Player>
+    void resumeTheJuryBattle(Player& player) {
+        const uSubPanelBattleGUI& jury = *mpCtrl->getBattleGUI();
+        EXPECT_FALSE(jury.isRunning()) << "no routine runs on the load itself";
+        frame(player, kTrialNoKey);
+        EXPECT_TRUE(jury.isRunning()) << "the battle view";
+        EXPECT_EQ(jury.getSelectJurorIdx(), 0) << "the speaking juror";
+        EXPECT_EQ(jury.getCursorPos(), 1) << "the first juror that can take the cursor";
+        EXPECT_TRUE(mpCtrl->getBattleWindowGUI()->isShown()) << "the statement window";
+        EXPECT_TRUE(mpCtrl->getBattleLightGUI()->isShown()) << "the jury light";
+        EXPECT_TRUE(until(player, 60, [&] { return jury.mStat == uSubPanelBattleGUI::STAT_SHOWN; })) << "the jury panel";
+        EXPECT_EQ(player.mRoutineNo, kTrialJuryHitStep) << "the script still waits for the hit";
     }
     bool atRest(s32 state) const { return mpCtrl->mState == state && !mpCtrl->isChangingState(); }
     template <class Player>
@@ -736,7 +758,7 @@ class TrialChapterSavedTest : public TrialChapterSampleTest,
                               public testing::WithParamInterface<std::tuple<s32, SavePoint>> {};
 
 std::string savePointName(const testing::TestParamInfo<TrialChapterSavedTest::ParamType>& info) {
-    static const char* const names[] = {"Statement", "BackLog", "Pursue"};
+    static const char* const names[] = {"Statement", "BackLog", "Pursue", "JuryBattle"};
     return std::string(std::get<0>(info.param) == sLauncher::EPISODE_QK ? "QK" : "VX") + names[std::get<1>(info.param)];
 }
 
@@ -750,7 +772,7 @@ TEST_P(TrialChapterSavedTest, LoadedIntoFreshUnitsPlaysOnToTheChapterEnd) {
 
 INSTANTIATE_TEST_SUITE_P(EachSavePoint, TrialChapterSavedTest,
                          testing::Combine(testing::Values(sLauncher::EPISODE_QK, sLauncher::EPISODE_VX),
-                                          testing::Values(kSaveAtStatement, kSaveInBackLog, kSaveAtPursue)),
+                                          testing::Values(kSaveAtStatement, kSaveInBackLog, kSaveAtPursue, kSaveInJuryBattle)),
                          savePointName);
 
 }  // namespace

@@ -61,14 +61,7 @@ std::string command(uint32_t code, std::initializer_list<uint32_t> words) { retu
 // Sets the talk's result value and opens it (376, 371).
 const char* const kOpenTalk = "<S376><S371>";
 
-// The movie chapter's second page: the detective tables cleared and the
-// part started (369, 370) at the talk's place (123), its three topics
-// (377), answer and end labels (383, 380), then the talk.
-std::string talkStart() {
-    std::string text = "<S196><PAGE>" + command(123, {kTalkPlace}) + "<S369><S370>";
-    for (const uint32_t topic : kTalkTopics) text += command(377, {kTalkPlace, topic, kTalkLabelFirst + topic - 1});
-    return text + command(383, {kTalkLabelEnd, kTalkLabelEnd}) + command(380, {kTalkLabelEnd}) + kOpenTalk;
-}
+std::string talkStart() { return "<S196><PAGE>" + talkPassageStart(); }
 
 // The examination's set-up, then the examination (324); `subView` starts
 // it in the sub-view of cut 2 from cut 0. The page that leads into it is
@@ -136,6 +129,15 @@ std::vector<std::string> pairLabelTexts(const std::string& language) {
             "<S612><S511><S041 1 1>" + std::string(japanese ? "そこだ!" : "There!") + "<S196><PAGE>" +
                 command(4, {kPairLabelEnd}),
             std::string("<S041 1 1>") + (japanese ? "おわり。" : "The end.")};
+}
+
+// The detective tables cleared and the part started (369, 370) at the
+// talk's place (123), its three topics (377), answer and end labels (383,
+// 380), then the talk.
+std::string talkPassageStart() {
+    std::string text = command(123, {kTalkPlace}) + "<S369><S370>";
+    for (const uint32_t topic : kTalkTopics) text += command(377, {kTalkPlace, topic, kTalkLabelFirst + topic - 1});
+    return text + command(383, {kTalkLabelEnd, kTalkLabelEnd}) + command(380, {kTalkLabelEnd}) + kOpenTalk;
 }
 
 std::vector<std::string> talkLabelTexts(const std::string& language) {

@@ -119,6 +119,8 @@ std::vector<std::string> pairLabelTexts(const std::string& language);
 std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words);
 // Its message; `language` "jpn" or "eng".
 std::string chapterScriptText(bool qk, uint32_t index, const std::string& language);
+// The commands of the movie chapter's second page, which open the talk.
+std::string talkPassageStart();
 // The talk's and the examination's label pages of the movie chapter, from
 // kTalkLabelFirst on.
 std::vector<std::string> talkLabelTexts(const std::string& language);

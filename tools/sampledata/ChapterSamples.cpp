@@ -46,9 +46,7 @@ nArchiveFixture::Entry messageEntry(const std::string& path, const std::string& 
 // The generated trial chapter beside the chapter scripts, started at its
 // naming page.
 nArchiveFixture::Entry trialChapterEntry(bool qk, const std::string& language) {
-    nGuiTextFixture::MessageSet messages = trialChapterMessages(qk, language);
-    messages.messages.at(0) = chapterScriptText(qk, kTrialChapter, language);
-    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(messages);
+    const std::vector<uint8_t> bytes = nGuiTextFixture::writeGmd(trialChapterScript(qk, language));
     nArchiveFixture::Entry entry;
     entry.path = trialChapterScriptPath(qk, language);
     entry.className = "rGUIMessage";
@@ -156,6 +154,12 @@ std::vector<std::string> talkLabelTexts(const std::string& language) {
                                        page(japanese ? "はなしはおわり。" : "The talk is over.")};
     for (std::string& label : examineLabelTexts(japanese)) labels.push_back(std::move(label));
     return labels;
+}
+
+nGuiTextFixture::MessageSet trialChapterScript(bool qk, const std::string& language) {
+    nGuiTextFixture::MessageSet messages = trialChapterMessages(qk, language);
+    messages.messages.at(0) = chapterScriptText(qk, kTrialChapter, language);
+    return messages;
 }
 
 std::vector<ChapterStartRow> episodeZeroStarts(bool qk) {

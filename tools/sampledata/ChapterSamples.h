@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/ArchiveFixture.h"
+#include "gui_text/GuiTextFixture.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -124,6 +125,10 @@ std::string talkPassageStart();
 // The talk's and the examination's label pages of the movie chapter, from
 // kTalkLabelFirst on.
 std::vector<std::string> talkLabelTexts(const std::string& language);
+// The trial chapter's script as the scenario archive holds it: the
+// chapter's messages (TrialSamples.h) with its naming page at 0, which
+// waits at its end and then reads TRIAL.
+nGuiTextFixture::MessageSet trialChapterScript(bool qk, const std::string& language);
 // Every chapter script page of both sets in `language` (for the font).
 std::vector<std::string> chapterScriptTexts(const std::string& language);
 

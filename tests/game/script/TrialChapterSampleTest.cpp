@@ -43,6 +43,7 @@
 #include "game/script/ScriptSampleSubPanelFixture.h"
 #include "game/support/ScreenTestSupport.h"
 #include "sampledata/BackLogLayouts.h"
+#include "sampledata/ChapterSamples.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/SubPanelLayouts.h"
@@ -62,6 +63,8 @@ constexpr u32 kTrialKeyPursue = 31;
 constexpr u32 kTrialNoKey = sAppPad::BUTTON_NUM;
 // The page end of a statement, waiting for its press or present in step 1.
 constexpr u32 kTrialStatementPageEnd = 23;
+// The chapter's naming page, which the script starts at.
+constexpr u32 kTrialLabelNaming = 0;
 // The jury battle's page-end step that waits for the hit.
 constexpr u32 kTrialJuryHitStep = 14;
 constexpr u32 kTrialEventPresented = 0x8;
@@ -78,10 +81,11 @@ constexpr u32 kTrialHitDemoGUI = 13;
 constexpr u32 kTrialGameOverGUI = 39;
 
 // The points where the trial chapter's lower panel rests in a state of its
-// own: statement 1 waiting in the cross-examination, the back log opened
+// own: the chapter's naming page waiting at its end in the message state,
+// statement 1 waiting in the cross-examination, the back log opened
 // while a page types, the pursue offered, the jury battle waiting for its
 // hit.
-enum SavePoint { kSaveAtStatement, kSaveInBackLog, kSaveAtPursue, kSaveInJuryBattle };
+enum SavePoint { kSaveAtPageEnd, kSaveAtStatement, kSaveInBackLog, kSaveAtPursue, kSaveInJuryBattle };
 
 class TrialChapterSampleTest : public nScriptTest::SampleSubPanelFixture {
 protected:
@@ -472,14 +476,14 @@ protected:
         return tables;
     }
 
-    // Auto clear from TRIAL on over the walkthrough rows until `done`,
-    // noting the labels read; null at the frame limit. Auto clear stays on
-    // to the test's end.
+    // Auto clear from label `from` (TRIAL, or the naming page at 0) on over
+    // the walkthrough rows until `done`, noting the labels read; null at the
+    // frame limit. Auto clear stays on to the test's end.
     template <class Scenario, class Player, class Tables, class Done>
-    Player* autoClearUntil(bool lose, Done done) {
+    Player* autoClearUntil(bool lose, Done done, u32 from = nSampleData::kTrialLabelTrial) {
         using namespace nSampleData;
         constexpr bool qk = std::is_same_v<Player, nQK::uScriptPlayer>;
-        Player* player = startSampleWith<Scenario, Player>(trialChapterMessages(qk, "jpn"));
+        Player* player = startSampleWith<Scenario, Player>(trialChapterScript(qk, "jpn"));
         if (player == nullptr) return nullptr;
         mpTables = walkthroughTables<Tables, qk>();
         mpFlag->setFlag(kTrialLoseFlagType, s32(kTrialLoseFlagNo), lose);
@@ -492,7 +496,7 @@ protected:
         s.mScenarioNo = kTrialScenarioNo;
         s.mChapterNo = kTrialChapterNo;
         s.mSceneNo = kTrialSceneNo;
-        if (!player->loadMessage(nScriptTest::kSampleFile, kTrialLabelTrial, false)) return nullptr;
+        if (!player->loadMessage(nScriptTest::kSampleFile, from, false)) return nullptr;
         mLabels = {player->mLabelNo};
         const bool ends = autoClearFrames(*player, 20000, [&] {
             seatTheJury(*player);
@@ -501,15 +505,16 @@ protected:
         return ends ? player : nullptr;
     }
 
-    // Auto clear from TRIAL on until the save point, the game saved there
-    // and loaded into fresh units (loadIntoFreshUnits), then what the point
-    // needs of the player and auto clear again to the chapter's end: the
-    // labels of a run without the save, the script ended on the verdict's
-    // last page.
+    // Auto clear from TRIAL (from the naming page for its own point) on
+    // until the save point, the game saved there and loaded into fresh
+    // units (loadIntoFreshUnits), then what the point needs of the player
+    // and auto clear again to the chapter's end: the labels of a run
+    // without the save, the script ended on the verdict's last page.
     template <class Scenario, class Player, class Tables>
     void saveThenPlayToTheEnd(SavePoint point) {
         using namespace nSampleData;
-        Player* player = autoClearUntil<Scenario, Player, Tables>(false, [&](Player& p) { return reached(point, p); });
+        const u32 from = point == kSaveAtPageEnd ? kTrialLabelNaming : kTrialLabelTrial;
+        Player* player = autoClearUntil<Scenario, Player, Tables>(false, [&](Player& p) { return reached(point, p); }, from);
         ASSERT_NE(player, nullptr) << "at label " << mLabels.back() << ", controller in " << mpCtrl->mState;
         // The trial's GUIs: the back log, the caption, the gauge, the court
         // record, the balloons.
@@ -523,10 +528,11 @@ protected:
             seatTheJury(*player);
             return !player->testBit(nScriptBits::RUNNING);
         })) << "at label " << player->mLabelNo << ", controller in " << mpCtrl->mState;
-        EXPECT_EQ(mLabels, (std::vector<u32>{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
-                                             kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1, kTrialLabelPressW2,
-                                             kTrialLabelJury, kTrialLabelJuryStatement, kTrialLabelJuryAnswer,
-                                             kTrialLabelVerdictEnd}));
+        std::vector<u32> labels{kTrialLabelTrial, kTrialLabelStatement1, kTrialLabelPress1, kTrialLabelStatement2,
+                                kTrialLabelRight, kTrialLabelMulti, kTrialLabelMultiStatement1, kTrialLabelPressW2,
+                                kTrialLabelJury, kTrialLabelJuryStatement, kTrialLabelJuryAnswer, kTrialLabelVerdictEnd};
+        if (from != kTrialLabelTrial) labels.insert(labels.begin(), from);
+        EXPECT_EQ(mLabels, labels);
         const auto* list = static_cast<const uGameOverGUI*>(gui().peekGUI(kTrialGameOverGUI));
         EXPECT_TRUE(list == nullptr || !list->isShown()) << "the game-over list after the verdict";
     }
@@ -542,6 +548,9 @@ protected:
     bool reached(SavePoint point, Player& player) {
         using namespace nSampleData;
         switch (point) {
+        case kSaveAtPageEnd:
+            return player.mLabelNo == kTrialLabelNaming && atRest(TrialCtrl::STATE_MESSAGE) &&
+                   player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE);
         case kSaveAtStatement: return atStatement1(player);
         case kSaveAtPursue:
             return atRest(TrialCtrl::STATE_MULTI_PURSUE) && mpCtrl->getPursueGUI()->mState == uSubPanelPursueGUI::STATE_OFFERED;
@@ -555,10 +564,15 @@ protected:
         return false;
     }
     // What the loaded point needs of the player before auto clear goes on:
-    // the back log, shown again, closed with its cancel.
+    // the naming page waiting again, the jury battle brought back, the back
+    // log shown again and closed with its cancel.
     template <class Player>
     void resume(SavePoint point, Player& player) {
         if (point == kSaveInJuryBattle) return resumeTheJuryBattle(player);
+        if (point == kSaveAtPageEnd) {
+            EXPECT_TRUE(until(player, 30, [&] { return reached(kSaveAtPageEnd, player); })) << "the loaded page waits at its end";
+            return;
+        }
         if (point != kSaveInBackLog) return;
         const auto* log = static_cast<const uBackLogGUI*>(gui().peekGUI(2));
         ASSERT_NE(log, nullptr);
@@ -758,7 +772,7 @@ class TrialChapterSavedTest : public TrialChapterSampleTest,
                               public testing::WithParamInterface<std::tuple<s32, SavePoint>> {};
 
 std::string savePointName(const testing::TestParamInfo<TrialChapterSavedTest::ParamType>& info) {
-    static const char* const names[] = {"Statement", "BackLog", "Pursue", "JuryBattle"};
+    static const char* const names[] = {"PageEnd", "Statement", "BackLog", "Pursue", "JuryBattle"};
     return std::string(std::get<0>(info.param) == sLauncher::EPISODE_QK ? "QK" : "VX") + names[std::get<1>(info.param)];
 }
 
@@ -772,7 +786,8 @@ TEST_P(TrialChapterSavedTest, LoadedIntoFreshUnitsPlaysOnToTheChapterEnd) {
 
 INSTANTIATE_TEST_SUITE_P(EachSavePoint, TrialChapterSavedTest,
                          testing::Combine(testing::Values(sLauncher::EPISODE_QK, sLauncher::EPISODE_VX),
-                                          testing::Values(kSaveAtStatement, kSaveInBackLog, kSaveAtPursue, kSaveInJuryBattle)),
+                                          testing::Values(kSaveAtPageEnd, kSaveAtStatement, kSaveInBackLog, kSaveAtPursue,
+                                                          kSaveInJuryBattle)),
                          savePointName);
 
 }  // namespace

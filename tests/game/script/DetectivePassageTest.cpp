@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
-#include "game/screen/sAppFade.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
 #include "game/support/PointOutRows.h"
 #include "sampledata/BackLogLayouts.h"
@@ -26,8 +24,6 @@
 namespace {
 
 using C = uSubPanelCtrlGUI;
-constexpr u32 kNoKey = sAppPad::BUTTON_NUM;
-constexpr u32 kKeyDecide = 0;
 constexpr u32 kKeyPresent = 2;
 constexpr s32 kFlagPresented = 31;
 
@@ -43,26 +39,16 @@ nGuiTextFixture::MessageSet chapterMessages(bool qk) {
     return set;
 }
 
-class DetectivePassageTest : public nScriptTest::SampleSubPanelFixture {
+class DetectivePassageTest : public nScriptTest::SamplePassageFixture {
 protected:
-    void SetUp() override {
-        mpFade = kxNew<sAppFade>();
-        mpCameras = kxNew<sAppCamera>();
-        SampleSubPanelFixture::SetUp();
-        if (HasFatalFailure()) return;
-        mpFade->createFaders();
-        mpCameras->setupCameras();
-    }
     void TearDown() override {
         if (uDialUnlockCtrl* dial = uDialUnlockCtrl::getInstance()) dial->requestDelete();
         mpUnits->update();
         nQK::sScenario::useTables(nullptr);
         mHits.releaseAll(*mpResource);
-        SampleSubPanelFixture::TearDown();
+        SamplePassageFixture::TearDown();
         kxDelete(mpQKTables);
         kxDelete(mpVXTables);
-        kxDelete(mpCameras);
-        kxDelete(mpFade);
     }
     // The set's point-out rows, which the controller's point-out reads.
     void holdPointOutRows(bool vx) {
@@ -73,12 +59,7 @@ protected:
     // the events of the set raised on the way are gathered.
     template <class Player, class Done>
     bool until(Player& player, bool qk, u32 limit, Done done) {
-        for (u32 f = 0; f < limit && !done(); ++f) {
-            const bool waits = player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE);
-            frame(player, waits && f % 10 == 0 ? kKeyDecide : kNoKey);
-            mEvents |= mpCtrl->getEpisodeEvent(qk);
-        }
-        return done();
+        return readUntil(player, limit, done, [&] { mEvents |= mpCtrl->getEpisodeEvent(qk); });
     }
     // The state runs at rest, its buttons settled.
     bool resting(s32 state) const {
@@ -146,8 +127,6 @@ protected:
             << "back in the message state, not " << mpCtrl->mState;
     }
 
-    sAppFade* mpFade = nullptr;
-    sAppCamera* mpCameras = nullptr;
     InMemoryResources mHits;
     nVX::sAppTable* mpVXTables = nullptr;
     nQK::sAppTable* mpQKTables = nullptr;

@@ -11,12 +11,14 @@
 
 #include "game/app/SaveBlocks.h"
 #include "game/app/sAppSaveData.h"
+#include "game/camera/sAppCamera.h"
 #include "game/gui/framework/cGUIObjScript.h"
 #include "game/gui/framework/uMsgInput.h"
 #include "game/gui/framework/uMsgWndGUI.h"
 #include "game/gui/subpanel/cSubPanelSaveData.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/scenario/ScenarioSaveOwners.h"
+#include "game/screen/sAppFade.h"
 #include "game/script/ScriptSampleSupport.h"
 #include "gui/font/rGUIFont.h"
 #include "gui/message/rGUIMessage.h"
@@ -160,6 +162,39 @@ public:
     uMsgInput* mpInput = kxNew<uMsgInput>();
     std::vector<uint8_t> mMessageBytes;
     std::function<void()> mStop;
+};
+
+// A chapter's passages on the fixture, with the fades and the cameras
+// their scripts ask for, read on page by page.
+class SamplePassageFixture : public SampleSubPanelFixture {
+protected:
+    void SetUp() override {
+        mpFade = kxNew<sAppFade>();
+        mpCameras = kxNew<sAppCamera>();
+        SampleSubPanelFixture::SetUp();
+        if (HasFatalFailure()) return;
+        mpFade->createFaders();
+        mpCameras->setupCameras();
+    }
+    void TearDown() override {
+        SampleSubPanelFixture::TearDown();
+        kxDelete(mpCameras);
+        kxDelete(mpFade);
+    }
+    // Frames until `done`, the page read on (game button 0 every tenth
+    // frame) while it waits at its end; `each` after every frame.
+    template <class Player, class Done, class Each>
+    bool readUntil(Player& player, u32 limit, Done done, Each each) {
+        for (u32 f = 0; f < limit && !done(); ++f) {
+            const bool waits = player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE);
+            frame(player, waits && f % 10 == 0 ? 0u : sAppPad::BUTTON_NUM);
+            each();
+        }
+        return done();
+    }
+
+    sAppFade* mpFade = nullptr;
+    sAppCamera* mpCameras = nullptr;
 };
 
 }  // namespace nScriptTest

@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/camera/sAppCamera.h"
 #include "game/gui/subpanel/uSubPanelTopicGUI.h"
-#include "game/screen/sAppFade.h"
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/stage/uScene.h"
 #include "game/script/ScriptSampleSubPanelFixture.h"
@@ -39,22 +37,12 @@ nGuiTextFixture::MessageSet talkMessages() {
     return set;
 }
 
-class TalkPassageTest : public nScriptTest::SampleSubPanelFixture {
+class TalkPassageTest : public nScriptTest::SamplePassageFixture {
 protected:
-    void SetUp() override {
-        mpFade = kxNew<sAppFade>();
-        mpCameras = kxNew<sAppCamera>();
-        SampleSubPanelFixture::SetUp();
-        if (HasFatalFailure()) return;
-        mpFade->createFaders();
-        mpCameras->setupCameras();
-    }
     void TearDown() override {
         if (mpScene != nullptr) scenario().setScene(nullptr);
         kxDelete(mpScene);
-        SampleSubPanelFixture::TearDown();
-        kxDelete(mpCameras);
-        kxDelete(mpFade);
+        SamplePassageFixture::TearDown();
     }
     nQK::sScenario& scenario() { return *static_cast<nQK::sScenario*>(sScenario::getCurrent()); }
     // The set's scene, already standing at the talk's place (no stage is
@@ -73,14 +61,9 @@ protected:
         return true;
     }
     uSubPanelTopicGUI& topics() { return *mpCtrl->getTopicGUI(); }
-    // Frames until `done`, the page read on whenever it waits at its end.
     template <class Player, class Done>
     bool until(Player& player, u32 limit, Done done) {
-        for (u32 f = 0; f < limit && !done(); ++f) {
-            const bool waits = player.mpScriptObj->getTypingState() == u32(nGUI::MessageText::WAIT_PAGE);
-            frame(player, waits && f % 10 == 0 ? kKeyDecide : kNoKey);
-        }
-        return done();
+        return readUntil(player, limit, done, [] {});
     }
     // The talk at rest over `count` topics, waiting for the choice.
     template <class Player>
@@ -146,8 +129,6 @@ protected:
         EXPECT_EQ(player->mLabelNo, u32(kTalkLabelNew));
     }
 
-    sAppFade* mpFade = nullptr;
-    sAppCamera* mpCameras = nullptr;
     cUnit* mpScene = nullptr;
 };
 

@@ -510,8 +510,10 @@ void u3DEvidenceThrustCtrl::applySpotRow(s32 row) {
     uScrollCollisionSbc* subtitles = unitOf<uScrollCollisionSbc>(mpSubtitlesCollision);
     if (!qk && mEvidenceId == 2 && subtitles != nullptr) {
         nEvidenceThrust::enableAllParts(*subtitles, false);
-        for (s32 id : row == 2 ? std::initializer_list<s32>{10, 11, 12} : std::initializer_list<s32>{13, 14, 15})
-            nEvidenceThrust::enablePartsWithId(*subtitles, id, true);
+        // Named arrays: a conditional over two braced lists copies a list
+        // whose elements end with the loop's head, before the loop reads them.
+        static constexpr s32 kRowTwoParts[] = {10, 11, 12}, kOtherParts[] = {13, 14, 15};
+        for (s32 id : row == 2 ? kRowTwoParts : kOtherParts) nEvidenceThrust::enablePartsWithId(*subtitles, id, true);
     }
     mSpotRowNo = row;
 }

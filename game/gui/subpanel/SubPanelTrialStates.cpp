@@ -150,7 +150,7 @@ void battleExamRun(C& ctrl) {
 // speaking juror from the script, the cursor on the first juror free.
 void battleRun(C& ctrl) {
     uSubPanelBattleGUI* jury = ctrl.getBattleGUI();
-    if (jury == nullptr || jury->isRunning() || jury->getDisableFlag()) return;
+    if (jury == nullptr || jury->isRunning()) return;
     if (jury->mStat == uSubPanelBattleGUI::STAT_HIDDEN && !jury->isBarAnimating()) jury->show();
     jury->beginView();
     if (uSubPanelBattleWindowGUI* window = ctrl.getBattleWindowGUI(); window != nullptr && !window->isShown()) window->appear();

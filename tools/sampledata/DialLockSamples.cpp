@@ -91,6 +91,8 @@ std::vector<uint8_t> dialModel() { return nModelFixture::writeModel(dialDrum());
 std::vector<uint8_t> lockCameraList() {
     kxfixture::LcmCut still;
     still.frameCount = 2;
+    still.nearPlane = kLockNear;
+    still.farPlane = kLockFar;
     still.eye = kxfixture::constantTrack(0, 0, kLockEyeZ, 0);
     still.target = kxfixture::constantTrack(0, 0, 0, 0);
     still.rotation = kxfixture::constantTrack(0, 0, 0, 1);

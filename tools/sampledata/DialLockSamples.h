@@ -6,7 +6,8 @@
 //   "dial_face5", the caps "dial_facecap" in kDialCapColour), with its
 //   material file beside it giving each face that colour;
 // - "scene\lock\lock": the lock camera's list, one still cut looking down +z
-//   at the row of dials from kLockEyeZ;
+//   at the row of dials from kLockEyeZ, with near and far planes of its own
+//   (the game camera's default near plane lies beyond the row);
 // - "UI\3_mg\33_dial\dial_frame_sub": the frame, 1920 x 1080 from the top
 //   left: instance 11 "frame" with sequences "DEFAULT", "DISABLE", "DECIDE"
 //   and "INVISIBLE" and the null "Null_cursor" above the selected dial, and
@@ -28,6 +29,7 @@ inline constexpr float kDialHalfWidth = 1.8f;
 inline constexpr float kDialApothem = 1.6f;
 inline constexpr float kLockEyeZ = -30.0f;
 inline constexpr float kLockFov = 40.0f;
+inline constexpr int32_t kLockNear = 5, kLockFar = 100;
 inline constexpr float kDialArrowSize = 96.0f;
 inline constexpr float kDialArrowX = 960.0f, kDialArrowUpY = 80.0f, kDialArrowDownY = 1000.0f;
 inline constexpr uint32_t kDialFrameSequenceFrames = 2;

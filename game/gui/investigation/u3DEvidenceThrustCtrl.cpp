@@ -1,5 +1,6 @@
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -510,8 +511,10 @@ void u3DEvidenceThrustCtrl::applySpotRow(s32 row) {
     uScrollCollisionSbc* subtitles = unitOf<uScrollCollisionSbc>(mpSubtitlesCollision);
     if (!qk && mEvidenceId == 2 && subtitles != nullptr) {
         nEvidenceThrust::enableAllParts(*subtitles, false);
-        for (s32 id : row == 2 ? std::initializer_list<s32>{10, 11, 12} : std::initializer_list<s32>{13, 14, 15})
-            nEvidenceThrust::enablePartsWithId(*subtitles, id, true);
+        // Arrays that outlive the loop: a list made inside the condition
+        // would be gone before the loop reads it.
+        static constexpr std::array<s32, 3> kRowTwo{10, 11, 12}, kOtherRows{13, 14, 15};
+        for (s32 id : row == 2 ? kRowTwo : kOtherRows) nEvidenceThrust::enablePartsWithId(*subtitles, id, true);
     }
     mSpotRowNo = row;
 }

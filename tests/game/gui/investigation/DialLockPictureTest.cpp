@@ -3,7 +3,8 @@
 // turned by pad keys and drawn on the headless device through viewport 1,
 // whose camera the lock has taken: every pixel is compared with the picture
 // the generated faces' colours make through the lock camera, before and
-// after the turns, and both frames are written as PNG.
+// after the turns, for the Japanese row and the others' longer one, and the
+// frames are written as PNG.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,7 +32,15 @@ namespace {
 
 using nScreenTest::Owned;
 
-class DialLockPictureTest : public ModelDrawFixture {
+// The row of each GUI language: Japanese 6 dials 5 apart from 12.5, the
+// others 7 dials 4.15 apart from 12.45.
+struct Row {
+    u32 language, dials;
+    f32 firstX, step;
+    const char* name;
+};
+
+class DialLockPictureTest : public ModelDrawFixture, public ::testing::WithParamInterface<Row> {
 protected:
     static constexpr u32 kWidth = 1280, kHeight = 720;
     static constexpr u32 kClearColour = 0xFF404040u;  // the fixture's clear, 64 a channel
@@ -45,6 +54,7 @@ protected:
         mpWindows = nWin::System::create(windows);
         mpSystems = std::make_unique<nAreaTest::AreaSystems>();
         mpSystems->mpLauncher->changeEpisodeSet(sLauncher::EPISODE_QK);
+        mpSystems->mpGUI->setLanguage(GetParam().language, 0u);
         mpPad.reset(kxNew<sAppPad>());
         mpPad->setup();
         for (sPad::Pad& each : mpPad->mPad) each.Be_flag = 0;
@@ -136,19 +146,20 @@ protected:
     }
 
     // The picture against the row with dial i at X angle angles[i], every
-    // dial's middle in view and on a face.
+    // dial's middle in view and on a face; written as "dial_lock_<language>_<name>.png".
     void expectRow(uDialUnlockCtrl& lock, const std::vector<f32>& angles, const std::string& name) {
+        const Row& row = GetParam();
         const sCamera::Viewport& viewport = mpCameras->getViewport(uDialUnlockCtrl::LOCK_VIEWPORT);
         const std::vector<u8> rgba = drawLock(lock);
         ASSERT_EQ(rgba.size(), size_t(kWidth) * kHeight * 4);
-        nScreenPicture::writePicture(rgba, kWidth, kHeight, name);
+        nScreenPicture::writePicture(rgba, kWidth, kHeight, std::string("dial_lock_") + row.name + "_" + name + ".png");
         std::vector<nDialPicture::Drum> drums;
-        for (u32 i = 0; i < angles.size(); ++i) drums.push_back({12.5f - 5.0f * f32(i), angles[i]});
+        for (u32 i = 0; i < angles.size(); ++i) drums.push_back({row.firstX - row.step * f32(i), angles[i]});
         const nDialPicture::Picture expected =
             nDialPicture::expectedPicture(drums, viewport.mView * viewport.mProjection, kWidth, kHeight, kClearColour);
         u32 onFaces = 0;
         for (size_t p = 0; p < expected.material.size(); ++p) onFaces += expected.certain[p] && expected.material[p] >= 0;
-        EXPECT_GT(onFaces, 6u * 2000u) << "every drum covers a good part of the frame";
+        EXPECT_GT(onFaces, row.dials * 2000u) << "every drum covers a good part of the frame";
         for (const nDialPicture::Drum& drum : drums) {
             const KxVector4 c = nScreenPicture::transform({drum.x, 0.0f, 0.0f}, viewport.mView * viewport.mProjection);
             const u32 x = u32((c.x / c.w + 1.0f) * 0.5f * f32(kWidth)), y = u32((1.0f - c.y / c.w) * 0.5f * f32(kHeight));
@@ -169,13 +180,14 @@ protected:
     nDraw::Texture* mpLockDepth = nullptr;
 };
 
-TEST_F(DialLockPictureTest, TheLockCameraShowsEachDialsDigitInItsFacesColourBeforeAndAfterATurn) {
+TEST_P(DialLockPictureTest, TheLockCameraShowsEachDialsDigitInItsFacesColourBeforeAndAfterATurn) {
+    const u32 dials = GetParam().dials;
     ASSERT_TRUE(uDialUnlockCtrl::open());
     tick();
     tick();  // the set-up, then the reset's step
     uDialUnlockCtrl* lock = uDialUnlockCtrl::getInstance();
     ASSERT_NE(lock, nullptr);
-    ASSERT_EQ(lock->getDialCount(), 6u);
+    ASSERT_EQ(lock->getDialCount(), dials);
     ASSERT_NE(lock->getDial(0), nullptr);
     for (u32 k = 0; k < nSampleData::kDialMaterialNum; ++k)
         EXPECT_NE(lock->getDial(0)->getModel()->getMaterial(k), nullptr) << "the sample's material " << k;
@@ -186,7 +198,7 @@ TEST_F(DialLockPictureTest, TheLockCameraShowsEachDialsDigitInItsFacesColourBefo
     ASSERT_EQ(camera, lock->getCamera()) << "the lock's camera on viewport 1";
     const KxVector3 eye = uCamera::eyeOf(mpCameras->getViewport(uDialUnlockCtrl::LOCK_VIEWPORT).mView);
     EXPECT_NEAR(eye.z, nSampleData::kLockEyeZ, 1e-3f) << "the sample's still cut";
-    expectRow(*lock, std::vector<f32>(6, 0.0f), "dial_lock_digits_0.png");
+    expectRow(*lock, std::vector<f32>(dials, 0.0f), "digits_0");
 
     // Button 10 turns the first dial to 5 (+60 degrees); button 11 selects
     // the second, which button 12 turns to 1 (-60 degrees).
@@ -196,7 +208,13 @@ TEST_F(DialLockPictureTest, TheLockCameraShowsEachDialsDigitInItsFacesColourBefo
     ASSERT_FALSE(lock->isAnyDialTurning());
     EXPECT_EQ(lock->getDial(0)->mDigit, 5);
     EXPECT_EQ(lock->getDial(1)->mDigit, 1);
-    expectRow(*lock, {60.0f, -60.0f, 0.0f, 0.0f, 0.0f, 0.0f}, "dial_lock_digits_5_1.png");
+    std::vector<f32> turned(dials, 0.0f);
+    turned[0] = 60.0f, turned[1] = -60.0f;
+    expectRow(*lock, turned, "digits_5_1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialLockPictureTest,
+                         ::testing::Values(Row{0, 6, 12.5f, 5.0f, "jpn"}, Row{1, 7, 12.45f, 4.15f, "eng"}),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace

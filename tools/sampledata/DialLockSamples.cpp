@@ -1,11 +1,13 @@
 #include "sampledata/DialLockSamples.h"
 
+#include <string>
 #include <utility>
 
 #include "camera_fixture/CameraFixture.h"
 #include "model_fixture/ModelWriter.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/ScriptSample.h"
+#include "shader_package/MaterialFileWriter.h"
 
 namespace nSampleData {
 
@@ -43,13 +45,54 @@ Instance animated(uint32_t id, const char* name, uint32_t animation, uint32_t ne
                     {intParam("AnimationId", int32_t(animation)), floatParam("PosX", x), floatParam("PosY", y)}, {}};
 }
 
+// The material constant block: the base colour in words 0-2, its alpha in
+// word 12; the other words (second colour, factors) stay 0.
+constexpr size_t kConstantWords = 44, kAlphaWord = 12;
+
+std::vector<float> baseColourConstants(uint32_t abgr) {
+    std::vector<float> words(kConstantWords, 0.0f);
+    for (uint32_t k = 0; k < 3; ++k) words[k] = float(abgr >> (8 * k) & 0xFFu) / 255.0f;
+    words[kAlphaWord] = float(abgr >> 24) / 255.0f;
+    return words;
+}
+
+constexpr const char* kFaceMaterial = "dial_face";
+
+// As the drum names them: the faces' after their digit, then the caps'.
+std::string dialMaterialName(uint32_t material) {
+    return kFaceMaterial + (material < 6 ? std::to_string(material) : std::string("cap"));
+}
+
 }  // namespace
 
-std::vector<uint8_t> dialModel() { return nModelFixture::writeModel(nModelFixture::hexDrum(kDialHalfWidth, kDialApothem, "dial_face")); }
+std::vector<uint8_t> dialMaterialFile(const nStageWriter::MaterialIdentities& ids) {
+    nShaderPackage::MaterialFile file;
+    file.packageId = ids.package;
+    for (uint32_t k = 0; k < kDialMaterialNum; ++k) {
+        nShaderPackage::MaterialRecordSpec material;
+        material.classId = ids.materialClass;
+        material.name = dialMaterialName(k);
+        material.blend = ids.blend;
+        material.depthStencil = ids.depthStencil;
+        material.rasterizer = ids.rasterizer;
+        // Their own scene target (bits 24-28): the opaque colour target 12.
+        material.word32 = 12u << 24;
+        material.parameters.push_back(
+            nShaderPackage::MaterialParameterSpec{1, ids.constants, 0, 0, baseColourConstants(dialMaterialColour(k))});
+        file.materials.push_back(material);
+    }
+    return nShaderPackage::writeMaterialFile(file);
+}
+
+nModelFixture::Model dialDrum() { return nModelFixture::hexDrum(kDialHalfWidth, kDialApothem, kFaceMaterial); }
+
+std::vector<uint8_t> dialModel() { return nModelFixture::writeModel(dialDrum()); }
 
 std::vector<uint8_t> lockCameraList() {
     kxfixture::LcmCut still;
     still.frameCount = 2;
+    still.nearPlane = kLockNear;
+    still.farPlane = kLockFar;
     still.eye = kxfixture::constantTrack(0, 0, kLockEyeZ, 0);
     still.target = kxfixture::constantTrack(0, 0, 0, 0);
     still.rotation = kxfixture::constantTrack(0, 0, 0, 1);

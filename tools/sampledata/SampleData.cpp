@@ -1255,10 +1255,17 @@ uint32_t identifierSeed(const std::string& folder) { return folder == "VX" ? 1 :
 bool writeVXCourt(const std::string& dataDir, std::string& error);
 bool writeLooseFile(const std::string& host, const std::vector<uint8_t>& bytes, std::string& error);
 
-// The QK dial lock's drum and camera list, loose in the set's folder.
+// The QK dial lock's drum and camera list, loose in the set's folder (the
+// only set with the lock), the drum's material file beside it since it
+// loads only with the shader package.
 bool writeDialLock(const std::string& dataDir, std::string& error) {
-    return writeLooseFile(nativeFile(dataDir, std::string("QK\\") + kDialModel, ".mod"), dialModel(), error) &&
-           writeLooseFile(nativeFile(dataDir, std::string("QK\\") + kLockCameraList, ".lcm"), lockCameraList(), error);
+    const std::string drum = std::string("QK\\") + kDialModel;
+    if (!writeLooseFile(nativeFile(dataDir, drum, ".mod"), dialModel(), error) ||
+        !writeLooseFile(nativeFile(dataDir, std::string("QK\\") + kLockCameraList, ".lcm"), lockCameraList(), error))
+        return false;
+    nStageWriter::MaterialIdentities ids;
+    if (!shaderPackageIdentities(ids)) return true;
+    return writeLooseFile(nativeFile(dataDir, drum, ".mrl"), dialMaterialFile(ids), error);
 }
 
 // The place's background material lies loose beside its model, since it
@@ -2344,7 +2351,8 @@ bool shaderPackageIdentities(nStageWriter::MaterialIdentities& ids) {
     ids.depthStencil = identity(kDepthSlot);
     ids.rasterizer = identity(kRasterizerSlot);
     ids.baseTexture = identity(nDraw::Material::BASE_TEXTURE & 0xFFF);
-    return ids.blend != 0 && ids.depthStencil != 0 && ids.rasterizer != 0 && ids.baseTexture != 0;
+    ids.constants = identity(nDraw::Material::CONSTANT_BUFFER & 0xFFF);
+    return ids.blend != 0 && ids.depthStencil != 0 && ids.rasterizer != 0 && ids.baseTexture != 0 && ids.constants != 0;
 }
 
 namespace {

@@ -103,8 +103,9 @@ std::vector<uint8_t> clashGlassTimeline(const std::string& set = "QK");
 
 // What a material file names of the shader package it is read with: the
 // package, the material class, the default blend, depth-stencil and
-// rasterizer states and the base texture parameter (the one the stage
-// points at "system\texture\NullWhite").
+// rasterizer states, the base texture parameter (the one the stage
+// points at "system\texture\NullWhite") and the material constant block
+// that holds the base colour.
 struct MaterialIdentities {
     uint32_t package = 0;
     uint32_t materialClass = 0;
@@ -112,6 +113,7 @@ struct MaterialIdentities {
     uint32_t depthStencil = 0;
     uint32_t rasterizer = 0;
     uint32_t baseTexture = 0;
+    uint32_t constants = 0;
 };
 // The glass's material file ("mrl", at kClashGlassPath): its one material
 // "glass" with the base texture parameter on the package's default texture.

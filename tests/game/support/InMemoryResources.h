@@ -14,8 +14,12 @@
 
 class InMemoryResources {
 public:
-    // A layout reads its image with loadImage, anything else with load.
-    cResource* load(sResource& manager, KxDTI* record, const std::string& path, std::vector<uint8_t> bytes) {
+    // A layout reads its image with loadImage, anything else with load;
+    // with `prepare` the loader's second step (postLoad) follows, as a load
+    // through the manager has it (models bind their materials and make their
+    // buffers there, so it wants the shader system and the render device).
+    cResource* load(sResource& manager, KxDTI* record, const std::string& path, std::vector<uint8_t> bytes,
+                    bool prepare = false) {
         cResource* resource = manager.createEntry(record, path.c_str(), 0, 0);
         if (resource == nullptr) return nullptr;
         mImages.push_back(std::move(bytes));
@@ -26,7 +30,7 @@ public:
         } else {
             KxMemoryStream stream;
             stream.attach(image.data(), u32(image.size()), KxMemoryStream::READABLE);
-            loaded = resource->load(stream);
+            loaded = resource->load(stream) && (!prepare || resource->postLoad());
         }
         if (!loaded) {
             manager.release(resource);

@@ -20,6 +20,7 @@
 #include "sampledata/DialLockSamples.h"
 #include "platform/win/WindowSystem.h"
 #include "render/camera/sCamera.h"
+#include "render/camera/uFreeCamera.h"
 
 namespace {
 
@@ -250,6 +251,51 @@ TEST_F(DialLockTest, ATapSelectsADialAndOnlyTheSelectedOneCanBeDragged) {
     EXPECT_FALSE(mpLock->isBusy());
 }
 
+TEST_F(DialLockTest, AResetTurnsEveryDialBackToZeroInTheNextFrame) {
+    makeLock();
+    frame(uDialUnlockCtrl::BUTTON_TURN_UP);
+    frame(sAppPad::BUTTON_NUM, uDialUnlockCtrl::BUTTON_TURN_UP);
+    frame(uDialUnlockCtrl::BUTTON_NEXT_DIAL);
+    frame(uDialUnlockCtrl::BUTTON_TURN_DOWN);
+    for (u32 f = 0; f < 4; ++f) frame();
+    ASSERT_EQ(dial(0)->mDigit, 5);
+    ASSERT_EQ(dial(1)->mDigit, 1);
+    ASSERT_EQ(mpLock->mCurrentDial, 1);
+    mpLock->reset(1.0f, 2.125f, 4.0f);
+    EXPECT_EQ(mpLock->mCurrentDial, 0);
+    EXPECT_EQ(mpLock->getStep(), u32(uDialUnlockCtrl::STEP_RESET));
+    EXPECT_EQ(dial(0)->mDigit, 5) << "the digits go back in the next frame";
+    frame();
+    EXPECT_EQ(mpLock->getStep(), u32(uDialUnlockCtrl::STEP_IDLE));
+    for (u32 i = 0; i < mpLock->getDialCount(); ++i) {
+        EXPECT_EQ(dial(i)->mDigit, 0) << i;
+        EXPECT_NEAR(dial(i)->getAngleXDegrees(), 0.0f, 1e-3f) << i;
+        EXPECT_FALSE(dial(i)->isTurning()) << i;
+    }
+}
+
+// Without the lock camera's list: the dials, but no camera and no frame, and
+// showing switches only the dials.
+TEST_F(DialLockTest, WithoutItsCameraListTheLockHasOnlyItsDials) {
+    Owned<sResource> manager{kxNew<sResource>()};
+    InMemoryResources resources;
+    ASSERT_NE(resources.load(*manager, &rModel::DTI, nSampleData::kDialModel, nSampleData::dialModel()), nullptr);
+    ASSERT_TRUE(uDialUnlockCtrl::open());
+    mSystems.step(2);
+    uDialUnlockCtrl* lock = uDialUnlockCtrl::getInstance();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(lock->getDial(0), nullptr);
+    EXPECT_EQ(lock->getCamera(), nullptr);
+    EXPECT_EQ(lock->getFrameGUI(), nullptr);
+    lock->setDialsVisible(true);
+    EXPECT_TRUE(lock->getDial(0)->isShown());
+    EXPECT_NE(lock->getStep(), u32(uDialUnlockCtrl::STEP_ACTIVE));
+    EXPECT_EQ(mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT), nullptr);
+    lock->close();
+    mSystems.step(2);
+    resources.releaseAll(*manager);
+}
+
 TEST_F(DialLockTest, OpenMakesOneLockOnlyAndWithoutItsModelItStaysEmpty) {
     ASSERT_TRUE(uDialUnlockCtrl::open());
     uDialUnlockCtrl* lock = uDialUnlockCtrl::getInstance();
@@ -340,6 +386,27 @@ TEST_F(DialLockSampleTest, TheSetUpBuildsTheRowTakesViewport1AndScalesTheHitRect
     lock->setDialsVisible(false);
     EXPECT_EQ(lock->getStep(), u32(uDialUnlockCtrl::STEP_HIDDEN));
     EXPECT_EQ(mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT), nullptr) << "viewport 1's camera back";
+}
+
+// The stage's camera on viewport 1 goes aside while the dials show and comes
+// back when they hide and when the lock closes.
+TEST_F(DialLockSampleTest, Viewport1GetsItsCameraBackWhenTheDialsHideAndWhenTheLockCloses) {
+    Owned<uFreeCamera> stage{kxNew<uFreeCamera>()};
+    mpCameras->setViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT, stage.get());
+    uDialUnlockCtrl* lock = openLock();
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(lock->getCamera(), nullptr);
+    auto onViewport = [&] { return mpCameras->getViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT); };
+    EXPECT_EQ(onViewport(), lock->getCamera()) << "taken at the reset";
+    lock->setDialsVisible(true);
+    lock->setDialsVisible(false);
+    EXPECT_EQ(onViewport(), stage.get()) << "hidden";
+    lock->setDialsVisible(true);
+    EXPECT_EQ(onViewport(), lock->getCamera());
+    lock->close();
+    EXPECT_EQ(onViewport(), stage.get()) << "closed";
+    mSystems.step(3);
+    mpCameras->setViewportCamera(uDialUnlockCtrl::LOCK_VIEWPORT, nullptr);
 }
 
 TEST_F(DialLockSampleTest, TheArrowsTurnTheSelectedDial) {

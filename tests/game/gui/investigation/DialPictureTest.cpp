@@ -1,32 +1,46 @@
-// The sample drum drawn on the headless device as a dial on viewport 1, each
-// face in its own flat colour: the camera on +z looking down -z sees the face
-// opposite the one a digit turns toward the lock camera on -z, so digit d
-// shows face (d + 3) mod 6 across the middle band the front face projects
-// to, and the clear colour beyond the drum's extent.
+// The sample drum drawn on the headless device as a dial on viewport 1,
+// each face in the flat colour its generated material file gives it: the
+// camera on +z looking down -z sees the face opposite the one a digit turns
+// toward the lock camera on -z, so digit d shows face (d + 3) mod 6 across
+// the middle band the front face projects to, and the clear colour beyond
+// the drum's extent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "core/support/FileTestSupport.h"
 #include "game/gui/investigation/uDial.h"
 #include "model/support/ModelDrawFixture.h"
+#include "render/material/rMaterial.h"
 #include "sampledata/DialLockSamples.h"
+#include "sampledata/SampleData.h"
 
 namespace {
 
 class DialPictureTest : public ModelDrawFixture {
 protected:
-    // The drum with face k in dialFaceColour(k), the caps grey.
+    void TearDown() override {
+        rModel::setMaterialSource(nullptr, nullptr);
+        ModelDrawFixture::TearDown();
+    }
+    // The drum with the sample material file beside it, as the data set
+    // writes them.
     uDial* makeDial() {
-        rModel* model = loadModel("scene\\lock\\dial_model",
-                                  nModelFixture::hexDrum(nSampleData::kDialHalfWidth, nSampleData::kDialApothem, "dial_face"));
+        nStageWriter::MaterialIdentities ids;
+        EXPECT_TRUE(nSampleData::shaderPackageIdentities(ids));
+        const std::vector<uint8_t> file = nSampleData::dialMaterialFile(ids);
+        const std::filesystem::path host = std::filesystem::path(mModelRoot) / "scene" / "lock" / "dial_model.mrl";
+        std::filesystem::create_directories(host.parent_path());
+        writeHostFile(host.string(), std::string(file.begin(), file.end()));
+        rModel::setMaterialSource(&rMaterial::DTI, &rMaterial::findIn);
+        rModel* model = loadModel(nSampleData::kDialModel, nSampleData::dialDrum());
         if (model == nullptr) return nullptr;
+        for (u32 k = 0; k < model->mMaterialNum; ++k) EXPECT_NE(model->getMaterial(k), nullptr) << "material " << k;
         auto* dial = kxNew<uDial>();
         mUnits.push_back(dial);
         dial->setBeFlag(cUnit::BE_ALIVE);
         dial->setModel(model);
-        for (u32 k = 0; k < 6; ++k) {
-            const u32 c = nSampleData::dialFaceColour(k);
-            dial->setMaterial(makeMaterial(f32(c & 0xFF) / 255.0f, f32(c >> 8 & 0xFF) / 255.0f, f32(c >> 16 & 0xFF) / 255.0f), k);
-        }
-        dial->setMaterial(makeMaterial(0.5f, 0.5f, 0.5f), 6);
         return dial;
     }
     std::vector<u8> drawShowing(uDial& dial, s32 digit) {
@@ -69,7 +83,8 @@ TEST_F(DialPictureTest, BothEndCapsFaceOutward) {
     for (f32 quarter : {1.5707964f, -1.5707964f}) {
         dial->setAngle(KxVector3{0.0f, quarter, 0.0f, 0.0f});
         const std::vector<u8> picture = draw(*dial);
-        for (u32 k = 0; k < 3; ++k) EXPECT_NEAR(pixel(picture, kSize / 2, kSize / 2, k), 128, 2) << quarter;
+        for (u32 k = 0; k < 3; ++k)
+            EXPECT_NEAR(pixel(picture, kSize / 2, kSize / 2, k), nSampleData::kDialCapColour >> (8 * k) & 0xFF, 2) << quarter;
     }
 }
 

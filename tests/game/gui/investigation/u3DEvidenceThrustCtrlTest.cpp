@@ -25,6 +25,7 @@
 #include "game/scenario/VXScenario.h"
 #include "game/support/CursorTestSupport.h"
 #include "game/support/MenuTestSupport.h"
+#include "game/support/ScreenTestSupport.h"
 #include "game/table/sAppTable.h"
 #include "model_fixture/CollisionWriter.h"
 #include "physics/collision/rCollision.h"
@@ -33,6 +34,7 @@
 
 namespace {
 
+using nScreenTest::Owned;
 using C = u3DEvidenceThrustCtrl;
 constexpr s32 kEvidence = 8;
 constexpr f32 kStartCamZ = -100.0f;

@@ -18,11 +18,14 @@
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/DeformWeightMapWriter.h"
 #include "physics/secondary/SoftBodyDeviceObjects.h"
+#include "physics/secondary/SoftBodyShader.h"
 #include "physics/secondary/rDeformWeightMap.h"
 #include "physics/secondary/uSimSoftBody.h"
 #include "render/device/DrawCommand.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawTexture.h"
+#include "render/shader/ShaderObject.h"
+#include "render/shader/sShader2.h"
 
 namespace {
 
@@ -384,4 +387,51 @@ TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositi
     arm->draw(mDraw);
     EXPECT_EQ(skinned, endFrame());
     EXPECT_NE(skinned, picture);
+}
+
+TEST_F(SoftBodyDrawTest, ThePackageHoldsTheSoftBodyShaderWithItsTechniquesAndBlocksBesideTheSkinUpdateBlock) {
+    const sShader2* shader = sShader2::getInstance();
+    ASSERT_NE(shader, nullptr);
+    const auto kindOf = [&](u32 slot) {
+        const nShader::Object* object = shader->getObject(slot);
+        return object != nullptr ? object->getKind() : 99u;
+    };
+    // The draw layer resolves a shader hash at its low 12 bits.
+    const u32 slot = nSoftBodyShader::SHADER & 0xFFF;
+    EXPECT_EQ(shader->getIdentity(slot), nSoftBodyShader::SHADER);
+    ASSERT_EQ(kindOf(slot), u32{nShader::KIND_TECHNIQUE});
+    const auto* technique = static_cast<const nShader::Technique*>(shader->getObject(slot));
+    ASSERT_EQ(technique->getPassCount(), nSoftBodyShader::TECHNIQUE_COUNT);
+    for (u32 index = 0; index < nSoftBodyShader::TECHNIQUE_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        for (u32 stage = 0; stage < 2; ++stage) {
+            const u32 function = technique->getPasses()[index].mStages[stage];
+            EXPECT_EQ(kindOf(function & 0xFFF), u32{nShader::KIND_FUNCTION});
+            EXPECT_EQ(shader->getIdentity(function & 0xFFF), function);
+        }
+    }
+    // Every simulation pass has a pixel work of its own.
+    const u32 passes[] = {nSoftBodyShader::TECH_TARGET_POSE, nSoftBodyShader::TECH_INTERPOLATE,
+                          nSoftBodyShader::TECH_RESOLVE,     nSoftBodyShader::TECH_RING_INIT,
+                          nSoftBodyShader::TECH_RELAX,       nSoftBodyShader::TECH_IMAGE_COLLIDE,
+                          nSoftBodyShader::TECH_COLLIDE,     nSoftBodyShader::TECH_INTEGRATE};
+    std::vector<u32> pixels;
+    for (const u32 pass : passes) pixels.push_back(technique->getPasses()[pass].mStages[1]);
+    std::sort(pixels.begin(), pixels.end());
+    EXPECT_EQ(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    for (const nSoftBodyShader::Block& block : nSoftBodyShader::BLOCKS) {
+        SCOPED_TRACE(block.mpName);
+        EXPECT_EQ(shader->findObjectByName(block.mpName) & 0xFFF, block.mSlot);
+        ASSERT_EQ(kindOf(block.mSlot), u32{nShader::KIND_CONSTANT_BUFFER});
+        EXPECT_EQ(static_cast<const nShader::ConstantBuffer*>(shader->getObject(block.mSlot))->mSize, block.mWords);
+        EXPECT_NE(shader->getConstantBuffer(block.mSlot), nullptr);
+    }
+    ASSERT_EQ(kindOf(nSoftBodyShader::LAYOUT_QUAD_SLOT), u32{nShader::KIND_INPUT_LAYOUT});
+    const auto* quad = static_cast<const nShader::InputLayout*>(shader->getObject(nSoftBodyShader::LAYOUT_QUAD_SLOT));
+    ASSERT_EQ(quad->mElementNum, 1u);
+    EXPECT_STREQ(quad->getElements()[0].mpName, "Position");
+    // The skin update's size block moved aside and keeps its size.
+    ASSERT_EQ(kindOf(nModelDraw::BLOCK_SKIN_UPDATE_SIZE), u32{nShader::KIND_CONSTANT_BUFFER});
+    EXPECT_GE(static_cast<const nShader::ConstantBuffer*>(shader->getObject(nModelDraw::BLOCK_SKIN_UPDATE_SIZE))->mSize,
+              nModelDraw::SKIN_UPDATE_SIZE_WORDS);
 }

@@ -315,6 +315,32 @@ std::array<f32, 4> timesMatrix(const std::array<f32, 4>& p, const KxMatrix44& m)
     return out;
 }
 
+using Corners = std::array<std::array<f32, 2>, 4>;
+
+// A test pass's positions in ring texture `slot` of the unit's first level:
+// the arm's two quads (vertices 0-3 and 4-7, texels 0-7 of row 0) at z = 0.
+void fillRing(uSimSoftBody& body, u32 slot, const Corners (&quads)[2]) {
+    std::vector<f32> texels(uSimSoftBody::TEXTURE_WIDTH * 2 * 4, 0.0f);
+    for (u32 v = 0; v < 8; ++v) {
+        texels[v * 4 + 0] = quads[v / 4][v % 4][0];
+        texels[v * 4 + 1] = quads[v / 4][v % 4][1];
+        texels[v * 4 + 3] = 1.0f;
+    }
+    uSimSoftBody::Level& level = body.mpLevel[0];
+    nSoftBody::releaseAndClear(level.mpRingTexture[slot]);
+    level.mpRingTexture[slot] = nSoftBody::makeTexture(uSimSoftBody::TEXTURE_WIDTH, 2, uSimSoftBody::FORMAT_FLOAT4, 0,
+                                                       texels.data());
+    ASSERT_NE(level.mpRingTexture[slot], nullptr);
+}
+
+// The fixture's camera: at (0, 0, 5) looking down -z, a quarter turn of view.
+KxMatrix44 fixtureViewProjection() {
+    KxMatrix44 view, projection;
+    view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+    return view * projection;
+}
+
 struct PixelBox {
     s32 left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
     void add(s32 x, s32 y) {
@@ -328,33 +354,20 @@ TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositi
     DwmFile file = nModelFixture::softStrip(2, 1, 0);
     uModel* arm = nullptr;
     uSimSoftBody* body = simulating(file, 1, &arm);
-    // A test pass's positions in the newest ring texture: the arm's two quads
-    // (vertices 0-3 and 4-7, texels 0-7 of row 0) moved apart, one to the
-    // upper left and one to the lower right.
-    const std::array<f32, 2> corners[2][4] = {
-        {{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}},
-        {{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}},
+    // Positions in the newest ring texture: the two quads moved apart, one
+    // to the upper left and one to the lower right.
+    const Corners corners[2] = {
+        {{{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}}},
+        {{{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}}},
     };
-    std::vector<f32> texels(uSimSoftBody::TEXTURE_WIDTH * 2 * 4, 0.0f);
-    for (u32 v = 0; v < 8; ++v) {
-        texels[v * 4 + 0] = corners[v / 4][v % 4][0];
-        texels[v * 4 + 1] = corners[v / 4][v % 4][1];
-        texels[v * 4 + 3] = 1.0f;
-    }
-    uSimSoftBody::Level& level = body->mpLevel[0];
-    nSoftBody::releaseAndClear(level.mpRingTexture[1]);
-    level.mpRingTexture[1] = nSoftBody::makeTexture(uSimSoftBody::TEXTURE_WIDTH, 2, uSimSoftBody::FORMAT_FLOAT4, 0,
-                                                    texels.data());
-    ASSERT_NE(level.mpRingTexture[1], nullptr);
+    fillRing(*body, 1, corners);
+    if (HasFatalFailure()) return;
     body->mDrawRingIndex = 1;
     beginFrame();
     body->drawTarget(mDraw);
     const std::vector<u8> picture = endFrame();
     // The CPU's projection of each quad under the fixture's camera.
-    KxMatrix44 view, projection;
-    view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
-    const KxMatrix44 viewProjection = view * projection;
+    const KxMatrix44 viewProjection = fixtureViewProjection();
     for (u32 quad = 0; quad < 2; ++quad) {
         SCOPED_TRACE(quad);
         f32 xs[2] = {1e9f, -1e9f}, ys[2] = {1e9f, -1e9f};
@@ -434,4 +447,55 @@ TEST_F(SoftBodyDrawTest, ThePackageHoldsTheSoftBodyShaderWithItsTechniquesAndBlo
     ASSERT_EQ(kindOf(nModelDraw::BLOCK_SKIN_UPDATE_SIZE), u32{nShader::KIND_CONSTANT_BUFFER});
     EXPECT_GE(static_cast<const nShader::ConstantBuffer*>(shader->getObject(nModelDraw::BLOCK_SKIN_UPDATE_SIZE))->mSize,
               nModelDraw::SKIN_UPDATE_SIZE_WORDS);
+}
+
+// The velocity pass into a 10-bit velocity map under a still camera: the
+// strip's left quad moved 0.4 to the right since the step before and its
+// right quad 0.4 down, so (5 from the camera, a quarter turn of view) each
+// moved 0.08 in clip space, 0.04 in texture coordinates; the map holds
+// that where each quad is drawn now and no motion elsewhere.
+TEST_F(SoftBodyDrawTest, ASoftPrimitiveDrawsTheMotionOfItsSimulatedPositionsIntoTheVelocityMap) {
+    uSimSoftBody* body = simulating(nModelFixture::softStrip(2, 1, 0), 1);
+    const Corners now[2] = {
+        {{{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}}},
+        {{{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}}},
+    };
+    Corners before[2];
+    for (u32 v = 0; v < 4; ++v) {
+        before[0][v] = {now[0][v][0] - 0.4f, now[0][v][1]};
+        before[1][v] = {now[1][v][0], now[1][v][1] + 0.4f};
+    }
+    body->mDrawRingIndex = 1;
+    fillRing(*body, 1, now);
+    fillRing(*body, body->getLevel(0)->mRingIndex[0], before);
+    if (HasFatalFailure()) return;
+    nDraw::Texture* map = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 6u, 2u, 0u,
+                                                          static_cast<nDraw::Texture*>(nullptr),
+                                                          static_cast<const void*>(nullptr));
+    ASSERT_NE(map, nullptr);
+    beginVelocityFrame(map);
+    const u32 first = mDraw.getItemCount();
+    body->drawTarget(mDraw);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the soft velocity program is found";
+    EXPECT_EQ(mDraw.getItemCount() - first, 1u);
+    endFrame();
+    const std::vector<u8> texels = readBack(map->getHandle(), 0, kSize * 4, kSize);
+    map->release();
+    ASSERT_EQ(texels.size(), size_t(kSize) * kSize * 4);
+    const KxMatrix44 viewProjection = fixtureViewProjection();
+    const f32 expected[2][2] = {{0.04f, 0.0f}, {0.0f, 0.04f}};
+    for (u32 quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        // The projection of the quad's centre now.
+        const f32 cx = (now[quad][0][0] + now[quad][3][0]) * 0.5f, cy = (now[quad][0][1] + now[quad][3][1]) * 0.5f;
+        const std::array<f32, 4> clip = timesMatrix({cx, cy, 0.0f, 1.0f}, viewProjection);
+        const u32 x = u32((clip[0] / clip[3] * 0.5f + 0.5f) * kSize);
+        const u32 y = u32((0.5f - clip[1] / clip[3] * 0.5f) * kSize);
+        EXPECT_NEAR(velocityAt(texels, x, y, 0), expected[quad][0], 1e-3f) << x << "," << y;
+        EXPECT_NEAR(velocityAt(texels, x, y, 1), expected[quad][1], 1e-3f) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{32u, 32u}, std::pair{60u, 60u}}) {
+        EXPECT_NEAR(velocityAt(texels, x, y, 0), 0.0f, 1e-3f) << x << "," << y;
+        EXPECT_NEAR(velocityAt(texels, x, y, 1), 0.0f, 1e-3f) << x << "," << y;
+    }
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "render/device/DrawCommand.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
 #include "render/shader/ShaderObject.h"
 #include "render/shader/sShader2.h"
 
@@ -498,4 +500,44 @@ TEST_F(SoftBodyDrawTest, ASoftPrimitiveDrawsTheMotionOfItsSimulatedPositionsInto
         EXPECT_NEAR(velocityAt(texels, x, y, 0), 0.0f, 1e-3f) << x << "," << y;
         EXPECT_NEAR(velocityAt(texels, x, y, 1), 0.0f, 1e-3f) << x << "," << y;
     }
+}
+
+// The skin-update viewport: the target's GPU skin update runs through
+// drawTarget as through the model's own draw, so after the forearm bends
+// the skinned target draws the bent arm, pixel for pixel the model's.
+TEST_F(SoftBodyDrawTest, TheSkinUpdateViewportUpdatesTheTargetSoItsSkinnedDrawIsTheModelsAfterAPoseChange) {
+    // The skinned programs read the joint palette through the scene.
+    std::unique_ptr<sScene, void (*)(sScene*)> scene(kxNew<sScene>(), [](sScene* s) { kxDelete(s); });
+    ASSERT_NE(scene, nullptr);
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(nModelFixture::softStrip(2, 1, 0), 1, &arm, true);
+    body->mSimFrame = 0;
+    uModel* own = makeArm(1, true);
+    for (uModel* unit : {arm, own}) {
+        unit->mIsRCNEnable = true;
+        ASSERT_TRUE(unit->hasSkinTargets());
+    }
+    const auto updatedFrame = [&](const std::function<void()>& draw) {
+        beginFrame(nModelDraw::VIEWPORT_SKIN_UPDATE);
+        draw();
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the update programs are found";
+        endFrame();
+        beginFrame();
+        draw();
+        return endFrame();
+    };
+    const auto throughTarget = [&] { body->drawTarget(mDraw); };
+    const std::vector<u8> rest = updatedFrame(throughTarget);
+    // The forearm turns a quarter about z at the elbow.
+    for (uModel* unit : {arm, own}) {
+        KxMatrix44& m = unit->getJoint(1)->mWorldMatrix;
+        for (u32 c = 0; c < 3; ++c) {
+            const f32 x = m.m[0][c];
+            m.m[0][c] = m.m[1][c];
+            m.m[1][c] = -x;
+        }
+    }
+    const std::vector<u8> bent = updatedFrame(throughTarget);
+    EXPECT_NE(bent, rest);
+    EXPECT_EQ(bent, updatedFrame([&] { own->draw(mDraw); }));
 }

@@ -319,6 +319,19 @@ std::array<f32, 4> timesMatrix(const std::array<f32, 4>& p, const KxMatrix44& m)
 
 using Corners = std::array<std::array<f32, 2>, 4>;
 
+// A scene, from which models made while it lives take their joint palettes.
+using ScenePtr = std::unique_ptr<sScene, void (*)(sScene*)>;
+ScenePtr makeScene() {
+    return ScenePtr(kxNew<sScene>(), [](sScene* made) { kxDelete(made); });
+}
+
+// Pixels whose red is not the clear colour's.
+u32 litPixels(const std::vector<u8>& picture) {
+    u32 count = 0;
+    for (size_t i = 0; i < picture.size(); i += 4) count += picture[i] != 64;
+    return count;
+}
+
 // A test pass's positions in ring texture `slot` of the unit's first level:
 // the arm's two quads (vertices 0-3 and 4-7, texels 0-7 of row 0) at z = 0.
 void fillRing(uSimSoftBody& body, u32 slot, const Corners (&quads)[2]) {
@@ -353,6 +366,9 @@ struct PixelBox {
 }  // namespace
 
 TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositionsPutsIt) {
+    // The arm takes its joint palette from the scene when it gets its model.
+    const ScenePtr scene = makeScene();
+    ASSERT_NE(scene, nullptr);
     DwmFile file = nModelFixture::softStrip(2, 1, 0);
     uModel* arm = nullptr;
     uSimSoftBody* body = simulating(file, 1, &arm);
@@ -402,6 +418,7 @@ TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositi
     arm->draw(mDraw);
     EXPECT_EQ(skinned, endFrame());
     EXPECT_NE(skinned, picture);
+    EXPECT_GT(litPixels(skinned), 0u) << "the skinned arm is drawn";
 }
 
 TEST_F(SoftBodyDrawTest, ThePackageHoldsTheSoftBodyShaderWithItsTechniquesAndBlocksBesideTheSkinUpdateBlock) {
@@ -506,8 +523,8 @@ TEST_F(SoftBodyDrawTest, ASoftPrimitiveDrawsTheMotionOfItsSimulatedPositionsInto
 // drawTarget as through the model's own draw, so after the forearm bends
 // the skinned target draws the bent arm, pixel for pixel the model's.
 TEST_F(SoftBodyDrawTest, TheSkinUpdateViewportUpdatesTheTargetSoItsSkinnedDrawIsTheModelsAfterAPoseChange) {
-    // The skinned programs read the joint palette through the scene.
-    std::unique_ptr<sScene, void (*)(sScene*)> scene(kxNew<sScene>(), [](sScene* s) { kxDelete(s); });
+    // The arms take their joint palettes from the scene.
+    const ScenePtr scene = makeScene();
     ASSERT_NE(scene, nullptr);
     uModel* arm = nullptr;
     uSimSoftBody* body = simulating(nModelFixture::softStrip(2, 1, 0), 1, &arm, true);
@@ -538,6 +555,7 @@ TEST_F(SoftBodyDrawTest, TheSkinUpdateViewportUpdatesTheTargetSoItsSkinnedDrawIs
         }
     }
     const std::vector<u8> bent = updatedFrame(throughTarget);
+    EXPECT_GT(litPixels(bent), 0u);
     EXPECT_NE(bent, rest);
     EXPECT_EQ(bent, updatedFrame([&] { own->draw(mDraw); }));
 }

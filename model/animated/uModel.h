@@ -261,6 +261,9 @@ public:
     // With joints the recording's visibility bits stay as recorded (slot 24).
     void collectPrimitives(cDraw& ctx, nDraw::CommandCache* target, rModel* model, s32 cullMask,
                            u32 lodMask) override;
+    // Viewport 9's work, also for owners that draw the model themselves: the
+    // GPU skin update of a model that has it and has it switched on.
+    void updateSkinTargets(cDraw& ctx);
     // The GPU skin update: the skinned positions into the position textures,
     // then normals rebuilt from them into the normal texture.
     void updateSkinPositions(cDraw& ctx);

@@ -37,16 +37,19 @@ u32 renderSkinningBorder() {
 
 void uModel::draw(cDraw& ctx) {
     if (ctx.getViewportNumber() == VIEWPORT_SKIN_UPDATE) {
-        const rModel* model = getModel();
-        if (model != nullptr && model->mpExtraOffsets != nullptr && mIsRCNEnable) {
-            updateSkinPositions(ctx);
-            updateSkinNormals(ctx);
-        }
+        updateSkinTargets(ctx);
         return;
     }
     const bool pushed = ctx.pushState(false);
     uBaseModel::draw(ctx);
     if (pushed) ctx.popState(false);
+}
+
+void uModel::updateSkinTargets(cDraw& ctx) {
+    const rModel* model = getModel();
+    if (model == nullptr || model->mpExtraOffsets == nullptr || !mIsRCNEnable) return;
+    updateSkinPositions(ctx);
+    updateSkinNormals(ctx);
 }
 
 bool uModel::hasSkinTargets() const {

@@ -33,6 +33,12 @@ void uSimSoftBody::drawTarget(cDraw& ctx) {
     const u32 state = getBeFlag();
     uModel* model = target();
     if ((state != BE_NEW && state != BE_ALIVE) || model == nullptr || model->getModel() == nullptr) return;
+    // The skin-update viewport runs the target's GPU skin update, as the
+    // model's own draw does, so that its skinned primitives read this pose.
+    if (ctx.getViewportNumber() == nModelDraw::VIEWPORT_SKIN_UPDATE) {
+        model->updateSkinTargets(ctx);
+        return;
+    }
     if (model->mTransparency == 0.0f || std::isnan(model->mTransparency)) return;
     if (cullTarget(ctx) < 0) return;
     KxVector4 refPos;

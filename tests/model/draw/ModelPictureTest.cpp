@@ -219,20 +219,10 @@ TEST_F(ModelPictureTest, AMovedCubeDrawsItsMotionIntoTheVelocityMap) {
                                                           static_cast<const void*>(nullptr));
     ASSERT_NE(map, nullptr);
     auto velocityPass = [&](bool reconstruct) {
-        beginFrame(0, nModelDraw::PASS_VELOCITY);
+        beginVelocityFrame(map);
         const u32 flags = mDraw.getPassFlags();
         if (reconstruct) mDraw.setPassFlags(flags | cDraw::PASS_VELOCITY_RECONSTRUCT);
-        f32 previous[48];
-        std::memcpy(previous, mDraw.getViewProjectionMatrix(), 16 * sizeof(f32));
-        std::memcpy(previous + 16, mDraw.getViewMatrix(), 16 * sizeof(f32));
-        std::memcpy(previous + 32, mDraw.getProjectionMatrix(), 16 * sizeof(f32));
-        mDraw.setConstants(nModelDraw::BLOCK_PREVIOUS_CAMERA, previous, 48);
         const void* camera = mDraw.getSlot(nModelDraw::BLOCK_PREVIOUS_CAMERA).mpValue;
-        const f32 terms[20] = {0.0f, 0.0f, 0.0f, 1.0f};  // no limit, scale 1
-        mDraw.setConstants(648, terms, 20);
-        mDraw.setRenderTarget(map->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
-        const f32 still[4] = {0.5f, 0.5f, 0.0f, 1.0f};
-        mDraw.clear(0x31, still, 1.0f, 0);
         const u32 before = mDraw.getItemCount();
         unit->draw(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the velocity program is found";
@@ -241,12 +231,6 @@ TEST_F(ModelPictureTest, AMovedCubeDrawsItsMotionIntoTheVelocityMap) {
         mDraw.setPassFlags(flags);
         endFrame();
         return drawn;
-    };
-    auto velocityAt = [&](const std::vector<u8>& texels, u32 x, u32 y, u32 channel) {
-        u32 word;
-        std::memcpy(&word, &texels[(size_t(y) * kSize + x) * 4], 4);
-        const f32 code = f32(word >> (10 * channel) & 0x3FF) / 1023.0f;
-        return (code * 2.0f - 1.0f) * 0.25f;
     };
     unit->mPos = KxVector3{0.4f, 0.0f, 0.0f, 0.0f};
     unit->move();

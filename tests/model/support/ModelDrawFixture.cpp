@@ -180,6 +180,27 @@ void ModelDrawFixture::beginFrame(u32 viewport, u16 passMask) {
     mDraw.setPassMask(passMask);
 }
 
+void ModelDrawFixture::beginVelocityFrame(nDraw::Texture* map) {
+    beginFrame(0, kVelocityPass);
+    f32 previous[48];
+    std::memcpy(previous, mDraw.getViewProjectionMatrix(), 16 * sizeof(f32));
+    std::memcpy(previous + 16, mDraw.getViewMatrix(), 16 * sizeof(f32));
+    std::memcpy(previous + 32, mDraw.getProjectionMatrix(), 16 * sizeof(f32));
+    mDraw.setConstants(kPreviousCameraBlock, previous, 48);
+    const f32 terms[20] = {0.0f, 0.0f, 0.0f, 1.0f};  // no limit, scale 1
+    mDraw.setConstants(kMotionBlock, terms, 20);
+    mDraw.setRenderTarget(map->getRenderTargetView(0), mpDepth->getDepthStencilView(0), 0);
+    const f32 still[4] = {0.5f, 0.5f, 0.0f, 1.0f};
+    mDraw.clear(0x31, still, 1.0f, 0);
+}
+
+f32 ModelDrawFixture::velocityAt(const std::vector<u8>& texels, u32 x, u32 y, u32 channel) {
+    u32 word;
+    std::memcpy(&word, &texels[(size_t(y) * kSize + x) * 4], 4);
+    const f32 code = f32(word >> (10 * channel) & 0x3FF) / 1023.0f;
+    return (code * 2.0f - 1.0f) * 0.25f;
+}
+
 std::vector<u8> ModelDrawFixture::endFrame() {
     render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
     render().endFrame();

@@ -53,6 +53,10 @@ public:
     static constexpr u32 kBaseMapSlot = 2517;
     static constexpr u32 kTexturedBaseMapSlot = 2518;
     static constexpr f32 kClear = 64.0f / 255.0f;
+    // The velocity pass, the previous-camera block and the motion block.
+    static constexpr u16 kVelocityPass = 0x20;
+    static constexpr u32 kPreviousCameraBlock = 379;
+    static constexpr u32 kMotionBlock = 648;
 
 protected:
     nGpu::Config config() const override;
@@ -83,6 +87,13 @@ protected:
     void beginFrame(u32 viewport = 0, u16 passMask = 1);
     // The camera of the frame at (0, 0, z) looking down -z, and viewport number.
     void setCamera(f32 z, u32 viewport = 0);
+    // A velocity-pass frame into `map` (10-bit RGB) under a still camera: the
+    // previous-camera block is this frame's camera, the motion block keeps no
+    // limit and scales by 1, and the map is cleared to no motion.
+    void beginVelocityFrame(nDraw::Texture* map);
+    // The velocity in texture coordinates that such a map's texel holds in
+    // `channel` (0 x, 1 y).
+    static f32 velocityAt(const std::vector<u8>& texels, u32 x, u32 y, u32 channel);
     // Executes the frame; the picture's RGBA rows.
     std::vector<u8> endFrame();
     // The cache entries of `unit` that hold a command object.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,15 @@
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/DeformWeightMapWriter.h"
 #include "physics/secondary/SoftBodyDeviceObjects.h"
+#include "physics/secondary/SoftBodyShader.h"
 #include "physics/secondary/rDeformWeightMap.h"
 #include "physics/secondary/uSimSoftBody.h"
 #include "render/device/DrawCommand.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
+#include "render/shader/ShaderObject.h"
+#include "render/shader/sShader2.h"
 
 namespace {
 
@@ -312,6 +317,45 @@ std::array<f32, 4> timesMatrix(const std::array<f32, 4>& p, const KxMatrix44& m)
     return out;
 }
 
+using Corners = std::array<std::array<f32, 2>, 4>;
+
+// A scene, from which models made while it lives take their joint palettes.
+using ScenePtr = std::unique_ptr<sScene, void (*)(sScene*)>;
+ScenePtr makeScene() {
+    return ScenePtr(kxNew<sScene>(), [](sScene* made) { kxDelete(made); });
+}
+
+// Pixels whose red is not the clear colour's.
+u32 litPixels(const std::vector<u8>& picture) {
+    u32 count = 0;
+    for (size_t i = 0; i < picture.size(); i += 4) count += picture[i] != 64;
+    return count;
+}
+
+// A test pass's positions in ring texture `slot` of the unit's first level:
+// the arm's two quads (vertices 0-3 and 4-7, texels 0-7 of row 0) at z = 0.
+void fillRing(uSimSoftBody& body, u32 slot, const Corners (&quads)[2]) {
+    std::vector<f32> texels(uSimSoftBody::TEXTURE_WIDTH * 2 * 4, 0.0f);
+    for (u32 v = 0; v < 8; ++v) {
+        texels[v * 4 + 0] = quads[v / 4][v % 4][0];
+        texels[v * 4 + 1] = quads[v / 4][v % 4][1];
+        texels[v * 4 + 3] = 1.0f;
+    }
+    uSimSoftBody::Level& level = body.mpLevel[0];
+    nSoftBody::releaseAndClear(level.mpRingTexture[slot]);
+    level.mpRingTexture[slot] = nSoftBody::makeTexture(uSimSoftBody::TEXTURE_WIDTH, 2, uSimSoftBody::FORMAT_FLOAT4, 0,
+                                                       texels.data());
+    ASSERT_NE(level.mpRingTexture[slot], nullptr);
+}
+
+// The fixture's camera: at (0, 0, 5) looking down -z, a quarter turn of view.
+KxMatrix44 fixtureViewProjection() {
+    KxMatrix44 view, projection;
+    view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+    return view * projection;
+}
+
 struct PixelBox {
     s32 left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
     void add(s32 x, s32 y) {
@@ -322,36 +366,26 @@ struct PixelBox {
 }  // namespace
 
 TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositionsPutsIt) {
+    // The arm takes its joint palette from the scene when it gets its model.
+    const ScenePtr scene = makeScene();
+    ASSERT_NE(scene, nullptr);
     DwmFile file = nModelFixture::softStrip(2, 1, 0);
     uModel* arm = nullptr;
     uSimSoftBody* body = simulating(file, 1, &arm);
-    // A test pass's positions in the newest ring texture: the arm's two quads
-    // (vertices 0-3 and 4-7, texels 0-7 of row 0) moved apart, one to the
-    // upper left and one to the lower right.
-    const std::array<f32, 2> corners[2][4] = {
-        {{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}},
-        {{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}},
+    // Positions in the newest ring texture: the two quads moved apart, one
+    // to the upper left and one to the lower right.
+    const Corners corners[2] = {
+        {{{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}}},
+        {{{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}}},
     };
-    std::vector<f32> texels(uSimSoftBody::TEXTURE_WIDTH * 2 * 4, 0.0f);
-    for (u32 v = 0; v < 8; ++v) {
-        texels[v * 4 + 0] = corners[v / 4][v % 4][0];
-        texels[v * 4 + 1] = corners[v / 4][v % 4][1];
-        texels[v * 4 + 3] = 1.0f;
-    }
-    uSimSoftBody::Level& level = body->mpLevel[0];
-    nSoftBody::releaseAndClear(level.mpRingTexture[1]);
-    level.mpRingTexture[1] = nSoftBody::makeTexture(uSimSoftBody::TEXTURE_WIDTH, 2, uSimSoftBody::FORMAT_FLOAT4, 0,
-                                                    texels.data());
-    ASSERT_NE(level.mpRingTexture[1], nullptr);
+    fillRing(*body, 1, corners);
+    if (HasFatalFailure()) return;
     body->mDrawRingIndex = 1;
     beginFrame();
     body->drawTarget(mDraw);
     const std::vector<u8> picture = endFrame();
     // The CPU's projection of each quad under the fixture's camera.
-    KxMatrix44 view, projection;
-    view.setLookAtRH({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
-    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
-    const KxMatrix44 viewProjection = view * projection;
+    const KxMatrix44 viewProjection = fixtureViewProjection();
     for (u32 quad = 0; quad < 2; ++quad) {
         SCOPED_TRACE(quad);
         f32 xs[2] = {1e9f, -1e9f}, ys[2] = {1e9f, -1e9f};
@@ -384,4 +418,144 @@ TEST_F(SoftBodyDrawTest, TheSoftStripDrawsWhereTheProjectionOfItsSimulatedPositi
     arm->draw(mDraw);
     EXPECT_EQ(skinned, endFrame());
     EXPECT_NE(skinned, picture);
+    EXPECT_GT(litPixels(skinned), 0u) << "the skinned arm is drawn";
+}
+
+TEST_F(SoftBodyDrawTest, ThePackageHoldsTheSoftBodyShaderWithItsTechniquesAndBlocksBesideTheSkinUpdateBlock) {
+    const sShader2* shader = sShader2::getInstance();
+    ASSERT_NE(shader, nullptr);
+    const auto kindOf = [&](u32 slot) {
+        const nShader::Object* object = shader->getObject(slot);
+        return object != nullptr ? object->getKind() : 99u;
+    };
+    // The draw layer resolves a shader hash at its low 12 bits.
+    const u32 slot = nSoftBodyShader::SHADER & 0xFFF;
+    EXPECT_EQ(shader->getIdentity(slot), nSoftBodyShader::SHADER);
+    ASSERT_EQ(kindOf(slot), u32{nShader::KIND_TECHNIQUE});
+    const auto* technique = static_cast<const nShader::Technique*>(shader->getObject(slot));
+    ASSERT_EQ(technique->getPassCount(), nSoftBodyShader::TECHNIQUE_COUNT);
+    for (u32 index = 0; index < nSoftBodyShader::TECHNIQUE_COUNT; ++index) {
+        SCOPED_TRACE(index);
+        for (u32 stage = 0; stage < 2; ++stage) {
+            const u32 function = technique->getPasses()[index].mStages[stage];
+            EXPECT_EQ(kindOf(function & 0xFFF), u32{nShader::KIND_FUNCTION});
+            EXPECT_EQ(shader->getIdentity(function & 0xFFF), function);
+        }
+    }
+    // Every simulation pass has a pixel work of its own.
+    const u32 passes[] = {nSoftBodyShader::TECH_TARGET_POSE, nSoftBodyShader::TECH_INTERPOLATE,
+                          nSoftBodyShader::TECH_RESOLVE,     nSoftBodyShader::TECH_RING_INIT,
+                          nSoftBodyShader::TECH_RELAX,       nSoftBodyShader::TECH_IMAGE_COLLIDE,
+                          nSoftBodyShader::TECH_COLLIDE,     nSoftBodyShader::TECH_INTEGRATE};
+    std::vector<u32> pixels;
+    for (const u32 pass : passes) pixels.push_back(technique->getPasses()[pass].mStages[1]);
+    std::sort(pixels.begin(), pixels.end());
+    EXPECT_EQ(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    for (const nSoftBodyShader::Block& block : nSoftBodyShader::BLOCKS) {
+        SCOPED_TRACE(block.mpName);
+        EXPECT_EQ(shader->findObjectByName(block.mpName) & 0xFFF, block.mSlot);
+        ASSERT_EQ(kindOf(block.mSlot), u32{nShader::KIND_CONSTANT_BUFFER});
+        EXPECT_EQ(static_cast<const nShader::ConstantBuffer*>(shader->getObject(block.mSlot))->mSize, block.mWords);
+        EXPECT_NE(shader->getConstantBuffer(block.mSlot), nullptr);
+    }
+    ASSERT_EQ(kindOf(nSoftBodyShader::LAYOUT_QUAD_SLOT), u32{nShader::KIND_INPUT_LAYOUT});
+    const auto* quad = static_cast<const nShader::InputLayout*>(shader->getObject(nSoftBodyShader::LAYOUT_QUAD_SLOT));
+    ASSERT_EQ(quad->mElementNum, 1u);
+    EXPECT_STREQ(quad->getElements()[0].mpName, "Position");
+    // The skin update's size block moved aside and keeps its size.
+    ASSERT_EQ(kindOf(nModelDraw::BLOCK_SKIN_UPDATE_SIZE), u32{nShader::KIND_CONSTANT_BUFFER});
+    EXPECT_GE(static_cast<const nShader::ConstantBuffer*>(shader->getObject(nModelDraw::BLOCK_SKIN_UPDATE_SIZE))->mSize,
+              nModelDraw::SKIN_UPDATE_SIZE_WORDS);
+}
+
+// The velocity pass into a 10-bit velocity map under a still camera: the
+// strip's left quad moved 0.4 to the right since the step before and its
+// right quad 0.4 down, so (5 from the camera, a quarter turn of view) each
+// moved 0.08 in clip space, 0.04 in texture coordinates; the map holds
+// that where each quad is drawn now and no motion elsewhere.
+TEST_F(SoftBodyDrawTest, ASoftPrimitiveDrawsTheMotionOfItsSimulatedPositionsIntoTheVelocityMap) {
+    uSimSoftBody* body = simulating(nModelFixture::softStrip(2, 1, 0), 1);
+    const Corners now[2] = {
+        {{{-1.5f, 0.25f}, {-0.5f, 0.25f}, {-1.5f, 1.25f}, {-0.5f, 1.25f}}},
+        {{{0.5f, -1.5f}, {1.75f, -1.5f}, {0.5f, -0.5f}, {1.75f, -0.5f}}},
+    };
+    Corners before[2];
+    for (u32 v = 0; v < 4; ++v) {
+        before[0][v] = {now[0][v][0] - 0.4f, now[0][v][1]};
+        before[1][v] = {now[1][v][0], now[1][v][1] + 0.4f};
+    }
+    body->mDrawRingIndex = 1;
+    fillRing(*body, 1, now);
+    fillRing(*body, body->getLevel(0)->mRingIndex[0], before);
+    if (HasFatalFailure()) return;
+    nDraw::Texture* map = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 6u, 2u, 0u,
+                                                          static_cast<nDraw::Texture*>(nullptr),
+                                                          static_cast<const void*>(nullptr));
+    ASSERT_NE(map, nullptr);
+    beginVelocityFrame(map);
+    const u32 first = mDraw.getItemCount();
+    body->drawTarget(mDraw);
+    EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the soft velocity program is found";
+    EXPECT_EQ(mDraw.getItemCount() - first, 1u);
+    endFrame();
+    const std::vector<u8> texels = readBack(map->getHandle(), 0, kSize * 4, kSize);
+    map->release();
+    ASSERT_EQ(texels.size(), size_t(kSize) * kSize * 4);
+    const KxMatrix44 viewProjection = fixtureViewProjection();
+    const f32 expected[2][2] = {{0.04f, 0.0f}, {0.0f, 0.04f}};
+    for (u32 quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        // The projection of the quad's centre now.
+        const f32 cx = (now[quad][0][0] + now[quad][3][0]) * 0.5f, cy = (now[quad][0][1] + now[quad][3][1]) * 0.5f;
+        const std::array<f32, 4> clip = timesMatrix({cx, cy, 0.0f, 1.0f}, viewProjection);
+        const u32 x = u32((clip[0] / clip[3] * 0.5f + 0.5f) * kSize);
+        const u32 y = u32((0.5f - clip[1] / clip[3] * 0.5f) * kSize);
+        EXPECT_NEAR(velocityAt(texels, x, y, 0), expected[quad][0], 1e-3f) << x << "," << y;
+        EXPECT_NEAR(velocityAt(texels, x, y, 1), expected[quad][1], 1e-3f) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{2u, 2u}, std::pair{32u, 32u}, std::pair{60u, 60u}}) {
+        EXPECT_NEAR(velocityAt(texels, x, y, 0), 0.0f, 1e-3f) << x << "," << y;
+        EXPECT_NEAR(velocityAt(texels, x, y, 1), 0.0f, 1e-3f) << x << "," << y;
+    }
+}
+
+// The skin-update viewport: the target's GPU skin update runs through
+// drawTarget as through the model's own draw, so after the forearm bends
+// the skinned target draws the bent arm, pixel for pixel the model's.
+TEST_F(SoftBodyDrawTest, TheSkinUpdateViewportUpdatesTheTargetSoItsSkinnedDrawIsTheModelsAfterAPoseChange) {
+    // The arms take their joint palettes from the scene.
+    const ScenePtr scene = makeScene();
+    ASSERT_NE(scene, nullptr);
+    uModel* arm = nullptr;
+    uSimSoftBody* body = simulating(nModelFixture::softStrip(2, 1, 0), 1, &arm, true);
+    body->mSimFrame = 0;
+    uModel* own = makeArm(1, true);
+    for (uModel* unit : {arm, own}) {
+        unit->mIsRCNEnable = true;
+        ASSERT_TRUE(unit->hasSkinTargets());
+    }
+    const auto updatedFrame = [&](const std::function<void()>& draw) {
+        beginFrame(nModelDraw::VIEWPORT_SKIN_UPDATE);
+        draw();
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the update programs are found";
+        endFrame();
+        beginFrame();
+        draw();
+        return endFrame();
+    };
+    const auto throughTarget = [&] { body->drawTarget(mDraw); };
+    const std::vector<u8> rest = updatedFrame(throughTarget);
+    // The forearm turns a quarter about z at the elbow.
+    for (uModel* unit : {arm, own}) {
+        KxMatrix44& m = unit->getJoint(1)->mWorldMatrix;
+        for (u32 c = 0; c < 3; ++c) {
+            const f32 x = m.m[0][c];
+            m.m[0][c] = m.m[1][c];
+            m.m[1][c] = -x;
+        }
+    }
+    const std::vector<u8> bent = updatedFrame(throughTarget);
+    EXPECT_GT(litPixels(bent), 0u);
+    EXPECT_NE(bent, rest);
+    EXPECT_EQ(bent, updatedFrame([&] { own->draw(mDraw); }));
 }

@@ -20,30 +20,16 @@ layout(std140, row_major, binding = 0) uniform ViewBlock {
     vec4 uPosition;
     vec4 uDirection;
 };
-layout(std140, binding = 1) uniform SoftBodyBase {
-    vec4 uBase[3];
-    vec4 uSize;  // y: width in texels, z: rows
-};
 layout(binding = 0) uniform sampler2D uPositions;
 layout(location = 0) in vec3 aPosition;
 layout(location = 3) in vec2 aCoord;
-#if defined(WEIGHTS8)
-layout(location = 8) in vec2 aTexel;
-#elif defined(RIGID)
-layout(location = 4) in vec2 aTexel;
-#else
-layout(location = 6) in vec2 aTexel;
-#endif
+#include "model_soft_common.glsl"
 layout(location = 0) out vec3 vNormal;
 layout(location = 1) out vec2 vCoord;
 layout(location = 3) out vec4 vClip;
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
-    // A texel past the simulated rows reads the last one, never undefined memory.
-    const ivec2 last = max(ivec2(uSize.yz) - 1, ivec2(0));
-    const ivec2 texel = clamp(ivec2(aTexel), ivec2(0), min(last, textureSize(uPositions, 0) - 1));
-    const vec4 local = vec4(texelFetch(uPositions, texel, 0).xyz + aPosition * 0.0, 1.0);
-    const vec3 world = vec3(dot(uBase[0], local), dot(uBase[1], local), dot(uBase[2], local));
+    const vec3 world = softWorld(uPositions) + aPosition * 0.0;
     gl_Position = vec4(world, 1.0) * uViewProjection;
     vClip = gl_Position;
     vNormal = vec3(0.0);

@@ -1,0 +1,44 @@
+#pragma once
+// The soft-body shader of the shader package: the simulation's passes
+// select it by name hash with a technique index, and fill its constant
+// blocks (package slots, sizes in 32-bit words).
+#include "platform/types.h"
+
+namespace nSoftBodyShader {
+
+// The draw layer finds it at the hash's low 12 bits (slot 2988).
+inline constexpr u32 SHADER = 0xEE2DABAC;
+inline constexpr u32 TECHNIQUE_COUNT = 22;
+
+inline constexpr u32 TECH_MODEL_FRONT = 0;
+inline constexpr u32 TECH_MODEL_BACK = 1;
+inline constexpr u32 TECH_TARGET_POSE = 3;
+inline constexpr u32 TECH_INTERPOLATE = 5;
+inline constexpr u32 TECH_RESOLVE = 9;
+inline constexpr u32 TECH_RING_INIT = 11;
+inline constexpr u32 TECH_RELAX = 15;
+inline constexpr u32 TECH_IMAGE_COLLIDE = 17;
+inline constexpr u32 TECH_COLLIDE = 19;
+inline constexpr u32 TECH_INTEGRATE = 21;
+
+struct Block {
+    const char* mpName;
+    u32 mSlot;
+    u32 mWords;
+};
+inline constexpr Block BLOCK_PARAM{"CBSoftBodyParam", 3000, 12};
+inline constexpr Block BLOCK_FORCE{"CBSoftBodyForce", 3001, 28};
+inline constexpr Block BLOCK_POINT_WIND{"CBSoftBodyPointWind", 3002, 64};
+inline constexpr Block BLOCK_RELAX{"CBSoftBodyRelax", 3003, 4};
+inline constexpr Block BLOCK_TEXEL{"CBSoftBodyTexel", 3004, 8};
+inline constexpr Block BLOCK_COLLISION{"CBSoftBodyCollision", 3005, 20};
+inline constexpr Block BLOCK_FRAME{"CBSoftBodyFrame", 3006, 48};
+inline constexpr Block BLOCK_PROJECTION{"CBSoftBodyProjection", 3007, 136};
+inline constexpr Block BLOCK_TIME{"CBSoftBodyTime", 3008, 4};
+inline constexpr Block BLOCKS[] = {BLOCK_PARAM,     BLOCK_FORCE, BLOCK_POINT_WIND, BLOCK_RELAX, BLOCK_TEXEL,
+                                   BLOCK_COLLISION, BLOCK_FRAME, BLOCK_PROJECTION, BLOCK_TIME};
+
+// The full-target quad's two-float vertex format.
+inline constexpr u32 LAYOUT_QUAD_SLOT = 3009;
+
+}  // namespace nSoftBodyShader

@@ -514,8 +514,10 @@ void u3DEvidenceThrustCtrl::applySpotRow(s32 row) {
     uScrollCollisionSbc* subtitles = unitOf<uScrollCollisionSbc>(mpSubtitlesCollision);
     if (!qk && mEvidenceId == 2 && subtitles != nullptr) {
         nEvidenceThrust::enableAllParts(*subtitles, false);
-        for (s32 id : row == 2 ? std::initializer_list<s32>{10, 11, 12} : std::initializer_list<s32>{13, 14, 15})
-            nEvidenceThrust::enablePartsWithId(*subtitles, id, true);
+        // Arrays of their own: a list chosen by a condition would not outlive the choice.
+        static constexpr s32 kRowTwoRegions[] = {10, 11, 12}, kOtherRegions[] = {13, 14, 15};
+        const auto& regions = row == 2 ? kRowTwoRegions : kOtherRegions;
+        for (s32 id : regions) nEvidenceThrust::enablePartsWithId(*subtitles, id, true);
     }
     mSpotRowNo = row;
 }

@@ -82,6 +82,9 @@ protected:
         }
         mpCtrl = C::createInstance();
         ASSERT_NE(mpCtrl, nullptr);
+        // The units come to life first: the cursor binds its own layout's
+        // parts then, and the test's layout goes on after.
+        mSystems.step();
         if (uCursorGUI* cursor = mpCtrl->getCursorGUI()) mCursorLayout.attach(*cursor);
     }
     void TearDown() override {
@@ -199,6 +202,37 @@ TEST_P(EvidenceSampleTest, ThePickFindsEachSpotWhereItsBoxShowsAndThePlateHidesW
     EXPECT_EQ(mpCtrl->mPickedSpot, nSampleData::evidenceSpotPart(qk(), 0));
 }
 
+// Frames of every unit: a model turned half round about y carries its
+// collision, so box 1 now answers where box 0 showed; the plate, turned
+// behind the boxes, hides nothing.
+TEST_P(EvidenceSampleTest, TheCollisionFollowsTheTurnedModel) {
+    ASSERT_NO_FATAL_FAILURE(examineSample());
+    mSystems.step();
+    mpCollision->applyReservedRequests();
+    pointAt(frontOf(0, 0.0f));
+    EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), nSampleData::evidenceSpotPart(qk(), 0)) << "a frame on, unturned";
+    C::Input input;
+    input.mRotationX = 3.14159265f;
+    mpCtrl->applyInput(input);
+    mSystems.step();
+    mpCollision->applyReservedRequests();
+    const nModelFixture::FlatBox plate = nSampleData::evidenceBox(nSampleData::kEvidenceOccluderBox);
+    struct Case {
+        const char* what;
+        Point at;
+        s32 expected;
+    };
+    const Case cases[] = {
+        {"box 1 where box 0 was", frontOf(0, 3.0f), nSampleData::evidenceSpotPart(qk(), 1)},
+        {"box 1 where the plate hid it", {-14.0f, (plate.low[1] + plate.high[1]) / 2.0f, -6.0f}, nSampleData::evidenceSpotPart(qk(), 1)},
+        {"box 0 where box 1 was", frontOf(1, -4.0f), nSampleData::evidenceSpotPart(qk(), 0)},
+    };
+    for (const Case& c : cases) {
+        pointAt(c.at);
+        EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), c.expected) << c.what;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSets, EvidenceSampleTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "QK" : "VX"; });
 
@@ -214,11 +248,11 @@ TEST_P(EvidenceSubtitleTest, TheSecondCollisionShowsEachSpotsLineInEnglish) {
     const auto lineAt = [&](const Point& p) {
         pointAt(p);
         const f32 x = cursor->getScreenX(), y = cursor->getScreenY();
-        // Frames of the examination and its window: the delay after a line
-        // goes (half a second) passes first.
+        // Frames of every unit: the delay after a line goes (half a second)
+        // passes first.
         for (int f = 0; f < 20; ++f) {
-            mpCtrl->move();
-            mpCtrl->getSubtitlesGUI()->move();
+            mSystems.step();
+            mpCollision->applyReservedRequests();
             cursor->setScreenX(x);
             cursor->setScreenY(y);
         }

@@ -48,6 +48,13 @@ struct Point {
     f32 x, y, z;
 };
 
+// Where the cursor points (a model-space point) and the spot it should pick.
+struct PickCase {
+    const char* what;
+    Point at;
+    s32 expected;
+};
+
 class EvidenceSampleBase : public ::testing::Test {
 protected:
     virtual bool qk() const = 0;
@@ -123,6 +130,12 @@ protected:
         mpCtrl->getCursorGUI()->setScreenX(x);
         mpCtrl->getCursorGUI()->setScreenY(y);
     }
+    void expectPicks(const std::vector<PickCase>& cases) {
+        for (const PickCase& c : cases) {
+            pointAt(c.at);
+            EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), c.expected) << c.what;
+        }
+    }
     // The front faces' middles of boxes 0 and 1 above the plate, the plate,
     // and the gap between the boxes.
     static Point frontOf(u32 box, f32 y) {
@@ -178,12 +191,7 @@ TEST_P(EvidenceSampleTest, ThePickFindsEachSpotWhereItsBoxShowsAndThePlateHidesW
     ASSERT_NO_FATAL_FAILURE(examineSample());
     const nModelFixture::FlatBox plate = nSampleData::evidenceBox(nSampleData::kEvidenceOccluderBox);
     const f32 plateY = (plate.low[1] + plate.high[1]) / 2.0f;
-    struct Case {
-        const char* what;
-        Point at;
-        s32 expected;
-    };
-    const Case cases[] = {
+    const std::vector<PickCase> cases = {
         {"box 0", frontOf(0, 0.0f), nSampleData::evidenceSpotPart(qk(), 0)},
         {"box 0, low", frontOf(0, -5.0f), nSampleData::evidenceSpotPart(qk(), 0)},
         {"box 1 above the plate", frontOf(1, 3.0f), nSampleData::evidenceSpotPart(qk(), 1)},
@@ -192,10 +200,7 @@ TEST_P(EvidenceSampleTest, ThePickFindsEachSpotWhereItsBoxShowsAndThePlateHidesW
         {"the gap", {0.0f, 0.0f, 0.0f}, -1},
         {"above the boxes", {14.0f, 12.0f, -6.0f}, -1},
     };
-    for (const Case& c : cases) {
-        pointAt(c.at);
-        EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), c.expected) << c.what;
-    }
+    expectPicks(cases);
     // Through the frame's input, which picks and sets the cursor's look.
     pointAt(frontOf(0, 0.0f));
     mpCtrl->applyInput({});
@@ -217,20 +222,12 @@ TEST_P(EvidenceSampleTest, TheCollisionFollowsTheTurnedModel) {
     mSystems.step();
     mpCollision->applyReservedRequests();
     const nModelFixture::FlatBox plate = nSampleData::evidenceBox(nSampleData::kEvidenceOccluderBox);
-    struct Case {
-        const char* what;
-        Point at;
-        s32 expected;
-    };
-    const Case cases[] = {
+    const std::vector<PickCase> cases = {
         {"box 1 where box 0 was", frontOf(0, 3.0f), nSampleData::evidenceSpotPart(qk(), 1)},
         {"box 1 where the plate hid it", {-14.0f, (plate.low[1] + plate.high[1]) / 2.0f, -6.0f}, nSampleData::evidenceSpotPart(qk(), 1)},
         {"box 0 where box 1 was", frontOf(1, -4.0f), nSampleData::evidenceSpotPart(qk(), 0)},
     };
-    for (const Case& c : cases) {
-        pointAt(c.at);
-        EXPECT_EQ(mpCtrl->pickSpotUnderCursor(), c.expected) << c.what;
-    }
+    expectPicks(cases);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, EvidenceSampleTest, ::testing::Values(true, false),

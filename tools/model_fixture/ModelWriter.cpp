@@ -942,4 +942,62 @@ Model hexDrum(float halfWidth, float apothem, const std::string& faceMaterial) {
     return model;
 }
 
+// ---- Flat boxes ----
+
+BoxFace boxFace(const std::array<float, 3>& low, const std::array<float, 3>& high, uint32_t axis, float sign) {
+    const uint32_t a = (axis + 1) % 3, b = (axis + 2) % 3;
+    // The square runs anticlockwise about +axis; the face on -axis takes it
+    // the other way round.
+    const float square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    BoxFace face{};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const auto& q = square[sign > 0 ? i : (4 - i) % 4];
+        face[i][axis] = sign > 0 ? high[axis] : low[axis];
+        face[i][a] = q[0] > 0 ? high[a] : low[a];
+        face[i][b] = q[1] > 0 ? high[b] : low[b];
+    }
+    return face;
+}
+
+Model flatBoxes(const std::vector<FlatBox>& boxes, const std::string& material) {
+    Model model;
+    Bound all;
+    all.min = {1e30f, 1e30f, 1e30f};
+    all.max = {-1e30f, -1e30f, -1e30f};
+    for (uint32_t k = 0; k < boxes.size(); ++k) {
+        const FlatBox& box = boxes[k];
+        const auto firstIndex = uint32_t(model.indices.size());
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            for (float sign : {1.0f, -1.0f}) {
+                const auto first = uint16_t(model.vertices.size() / kStrideRigid);
+                std::array<float, 3> normal{};
+                normal[axis] = sign;
+                for (const auto& corner : boxFace(box.low, box.high, axis, sign)) appendLitVertex(model.vertices, corner, normal, 0, 0);
+                for (uint16_t i : {0, 1, 2, 0, 2, 3}) model.indices.push_back(uint16_t(first + i));
+            }
+        }
+        for (uint32_t i = 0; i < 3; ++i) {
+            all.min[i] = std::min(all.min[i], box.low[i]);
+            all.max[i] = std::max(all.max[i], box.high[i]);
+        }
+        model.materials.push_back(material + std::to_string(k));
+        model.primitives.push_back(drumPrimitive(k, firstIndex, uint32_t(model.indices.size()) - firstIndex));
+    }
+    float radius = 0.0f;
+    for (uint32_t i = 0; i < 3; ++i) {
+        all.half[i] = std::max(std::fabs(all.min[i]), std::fabs(all.max[i]));
+        radius += all.half[i] * all.half[i];
+    }
+    all.sphere = {0, 0, 0, std::sqrt(radius)};
+    all.min = {-all.half[0], -all.half[1], -all.half[2]};
+    all.max = all.half;
+    model.bounds.assign(model.primitives.size(), all);
+    model.sphere = all.sphere;
+    model.boxMin = all.min;
+    model.boxMax = all.max;
+    model.vertexCount = uint32_t(model.vertices.size() / kStrideRigid);
+    model.polygonCount = uint32_t(model.indices.size() / 3);
+    return model;
+}
+
 }  // namespace nModelFixture

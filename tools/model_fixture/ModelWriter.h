@@ -226,6 +226,21 @@ Model groundTriangle(const std::array<float, 3>& a, const std::array<float, 3>& 
 // part 6, material `faceMaterial` + "cap".
 Model hexDrum(float halfWidth, float apothem, const std::string& faceMaterial = "face");
 
+// ---- Flat boxes ----
+// A box's face whose normal is +axis (`sign` 1) or -axis (-1): its four
+// corners anticlockwise seen from outside, so the triangles (0, 1, 2) and
+// (0, 2, 3) face out (the cross product of their first two edges points out).
+using BoxFace = std::array<std::array<float, 3>, 4>;
+BoxFace boxFace(const std::array<float, 3>& low, const std::array<float, 3>& high, uint32_t axis, float sign);
+struct FlatBox {
+    std::array<float, 3> low{};
+    std::array<float, 3> high{};
+};
+// Rigid boxes, box k one primitive of parts number k and material
+// `material` + k, each face drawn with its own normal; the bounds hold them
+// all.
+Model flatBoxes(const std::vector<FlatBox>& boxes, const std::string& material);
+
 struct Named {
     std::string name;
     std::vector<uint8_t> bytes;

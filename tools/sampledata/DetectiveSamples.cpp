@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "sampledata/EvidenceSamples.h"
 #include "stage_writer/StageWriter.h"
 
 namespace nSampleData {
@@ -27,8 +28,9 @@ std::vector<std::string> detectivePassageTexts(bool qk, const std::string& langu
                          command(307, {nStageWriter::kPointOutFlagType, leftFlag, 1}), kThrustLabel));
     // A present not yet solved asks again on player 1; a solved one (flag
     // 31, which the present sets) jumps on.
-    texts.push_back(page(command(292, {kThrustRow}) + command(276, {}), where,
-                         command(293, {kThrustLabel, afterThrust, 0, kThrustRow, 0}) + command(291, {}), afterThrust));
+    const uint32_t evidence = evidenceSampleId(qk);
+    texts.push_back(page(command(292, {evidence}) + command(275, {evidenceSpotRow(qk)}) + command(276, {}), where,
+                         command(293, {kThrustLabel, afterThrust, 0, evidence, 0}) + command(291, {}), afterThrust));
     texts.push_back(qk ? page(command(250, {}), where, command(251, {kDialFlagType, kDialFlagIndex}) + command(252, {}),
                               kPassageEndLabel)
                        : std::string("<S041 1 1>") + where);

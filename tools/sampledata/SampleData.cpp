@@ -40,6 +40,7 @@
 #include "archive/ArchiveFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "sampledata/DialLockSamples.h"
+#include "sampledata/EvidenceSamples.h"
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
@@ -1308,7 +1309,7 @@ bool tableArchive(const KxDTI& setClass, const std::string& folder, Archive& arc
         const bool identifiers = tableClass.find("::APP_TABLE_ID_") != std::string::npos;
         KxObject* table = nTableWriter::buildTable(
             tableClass, identifiers ? identifierRows(tableClass, identifierSeed(folder))
-                        : withTrialChapterRows(tableClass, withPairReasoningRows(tableClass, soundRows(tableClass, folder))),
+                        : withEvidenceRows(tableClass, withTrialChapterRows(tableClass, withPairReasoningRows(tableClass, soundRows(tableClass, folder)))),
             error);
         if (table == nullptr) return false;
         std::string bytes;
@@ -2070,6 +2071,23 @@ bool writeModelKindsMaterials(const std::string& dataDir, std::string& error) {
            writeLooseFile(nativeFile(dataDir, kModelKindsToonModel, ".mrl"), modelKindsMaterialFile(ids, true), error);
 }
 
+// The 3D examination's sample evidence, loose in both sets' folders: one
+// model and motion list, each set's spot collision, and set nVX's subtitle
+// collision with its English lines.
+bool writeEvidenceSamples(const std::string& dataDir, std::string& error) {
+    for (const bool qk : {true, false}) {
+        const std::string folder = qk ? "QK\\" : "VX\\";
+        if (!writeLooseFile(nativeFile(dataDir, folder + kEvidenceModel, ".mod"), evidenceModel(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + kEvidenceMotionList, ".lmt"), evidenceMotionList(), error) ||
+            !writeLooseFile(nativeFile(dataDir, folder + kEvidenceCollision, ".sbc"), nModelFixture::sbcFile(evidenceSpotMesh(qk)), error))
+            return false;
+    }
+    return writeLooseFile(nativeFile(dataDir, std::string("VX\\") + kEvidenceSubtitleCollision, ".sbc"),
+                          nModelFixture::sbcFile(evidenceSubtitleMesh()), error) &&
+           writeLooseFile(nativeFile(dataDir, std::string("VX\\") + kEvidenceSubtitleMessagesEnglish, ".gmd"),
+                          nGuiTextFixture::writeGmd(evidenceSubtitleLines()), error);
+}
+
 // The fixed 2D screen effects of both sets, with their texture and pattern
 // grid, lie loose under each set's folder.
 bool writeScreenEffect2DSamples(const std::string& dataDir, std::string& error) {
@@ -2419,6 +2437,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeParticleKindSamples(dataDir, error)) return false;
+    if (!writeEvidenceSamples(dataDir, error)) return false;
     // The skeleton every full-body IK unit poses; it is never drawn.
     if (!writeLooseFile(nativeFile(dataDir, "system\\fullbodyik\\FBIKHuman", ".mod"),
                         nModelFixture::writeModel(nModelFixture::fbikSkeleton()), error))

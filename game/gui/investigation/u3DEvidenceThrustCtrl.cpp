@@ -133,7 +133,9 @@ void u3DEvidenceThrustCtrl::createParts() {
     auto* camera = nPairReasoningUnits::addUnit<uAppMotionCamera>(sAppUnit::LINE_CAMERA);
     if (camera != nullptr) camera->setMove(false);
     mpCamera.set(camera);
-    mpSubtitlesGUI.set(nPairReasoningUnits::addUnit<uSubTitlesWindowGUI>(sAppUnit::LINE_GUI_00));
+    // The subtitles window's record makes none: its owners build their own.
+    auto* subtitles = static_cast<uSubTitlesWindowGUI*>(kxCreateInstance<uSubTitlesWindowGUI>(uSubTitlesWindowGUI::DTI));
+    mpSubtitlesGUI.set(nPairReasoningUnits::fileUnit(subtitles, sAppUnit::LINE_GUI_00));
     mpBgGUI.set(nPairReasoningUnits::addUnit<uInvestigationEvidenceBgGUIImpl>(sAppUnit::LINE_GUI_00));
     if (uPairReasoningSubGUI* sub = getSubGUI()) sub->setShown(false);
 }
@@ -170,6 +172,8 @@ uPairReasoningSubGUI* u3DEvidenceThrustCtrl::getSubGUI() const { return unitOf<u
 uEvidenceModel* u3DEvidenceThrustCtrl::getModel() const { return unitOf<uEvidenceModel>(mpModel); }
 uAppMotionCamera* u3DEvidenceThrustCtrl::getCamera() const { return unitOf<uAppMotionCamera>(mpCamera); }
 uScrollCollisionSbc* u3DEvidenceThrustCtrl::getCollision() const { return unitOf<uScrollCollisionSbc>(mpCollision); }
+
+uSubTitlesWindowGUI* u3DEvidenceThrustCtrl::getSubtitlesGUI() const { return unitOf<uSubTitlesWindowGUI>(mpSubtitlesGUI); }
 
 // ---- Set-up of an evidence ----
 
@@ -456,7 +460,7 @@ void u3DEvidenceThrustCtrl::keepSubPanelOpen() {
 }
 
 void u3DEvidenceThrustCtrl::updateSubtitle() {
-    uSubTitlesWindowGUI* subtitles = unitOf<uSubTitlesWindowGUI>(mpSubtitlesGUI);
+    uSubTitlesWindowGUI* subtitles = getSubtitlesGUI();
     mSubtitlePart = -1;
     if (getCollision() != nullptr && mpSubtitlesCollision.get() != nullptr)
         mSubtitlePart = pick(unitOf<uScrollCollisionSbc>(mpSubtitlesCollision), mSubtitleParam);

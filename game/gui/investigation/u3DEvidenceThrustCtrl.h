@@ -102,6 +102,7 @@ public:
     uEvidenceModel* getModel() const;
     uAppMotionCamera* getCamera() const;
     uScrollCollisionSbc* getCollision() const;
+    uSubTitlesWindowGUI* getSubtitlesGUI() const;
     // The sub-panel state's check request: a tap on the cursor, read once.
     bool takeCursorTap() {
         const bool tapped = mCursorTapped;

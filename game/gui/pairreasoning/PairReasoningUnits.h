@@ -13,17 +13,22 @@ Unit* unitOf(const cUnitRef& ref) {
     return unit != nullptr && unit->isKindOf(&Unit::DTI) ? static_cast<Unit*>(unit) : nullptr;
 }
 
-// A new unit filed on `line`; null when it cannot be made or filed.
+// `unit` filed on `line`; null (the unit freed) when it cannot be filed.
 template <class Unit>
-Unit* addUnit(u32 line) {
+Unit* fileUnit(Unit* unit, u32 line) {
     sAppUnit* units = sAppUnit::getInstance();
-    Unit* unit = kxNew<Unit>();
     if (unit == nullptr) return nullptr;
     if (units != nullptr && !units->addUnit(line, unit, nullptr)) {
         kxDelete(unit);
         return nullptr;
     }
     return unit;
+}
+
+// A new unit filed on `line`; null when it cannot be made or filed.
+template <class Unit>
+Unit* addUnit(u32 line) {
+    return fileUnit(kxNew<Unit>(), line);
 }
 
 // Parts made without a unit manager were never filed: they go at once.

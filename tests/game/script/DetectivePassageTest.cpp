@@ -20,6 +20,7 @@
 #include "sampledata/BackLogLayouts.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/DetectiveSamples.h"
+#include "sampledata/EvidenceSamples.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ protected:
         ASSERT_NE(thrust, nullptr);
         ASSERT_TRUE(until(*player, qk, 600, [&] { return resting(C::STATE_3D_EVIDENCE); }))
             << "at label " << player->mLabelNo << ", sub-panel in " << mpCtrl->mState;
-        EXPECT_EQ(thrust->getEvidenceId(), s32(nSampleData::kThrustRow));
+        EXPECT_EQ(thrust->getEvidenceId(), s32(nSampleData::evidenceSampleId(qk)));
         EXPECT_TRUE(thrust->isOpen());
         mEvents = 0;
         frame(*player, kKeyPresent);

@@ -36,6 +36,7 @@ namespace {
 
 using nScreenTest::Owned;
 using C = u3DEvidenceThrustCtrl;
+using nAreaTest::Owned;
 constexpr s32 kEvidence = 8;
 constexpr f32 kStartCamZ = -100.0f;
 constexpr f32 kFov = 40.0f;

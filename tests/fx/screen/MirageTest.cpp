@@ -18,6 +18,7 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/screen/uMirage.h"
 #include "fx/support/FilterFrameFixture.h"
+#include "fx/support/ScreenPictureSupport.h"
 #include "fx/support/ScreenUnitFrameFixture.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
@@ -288,18 +289,6 @@ TEST_F(MirageDrawTest, TheCompositeSwitchesFollowTheSettings) {
 
 // ---- The composite's picture ----
 
-// The package's weight of the haze (mirage.frag) at a scene point at view
-// distance d and altitude y; `heatCover` is 1 where the heat model covers.
-f32 rise(f32 x, f32 a, f32 b) { return b > a ? std::clamp((x - a) / (b - a), 0.0f, 1.0f) : (x >= a ? 1.0f : 0.0f); }
-f32 hazeWeight(const uMirage& mirage, f32 d, f32 y, f32 heatCover) {
-    f32 w = d >= mirage.mNear && d <= mirage.mFar ? 1.0f : 0.0f;
-    w *= rise(y, mirage.mMinAltitude, mirage.mMinThresholdAltitude) *
-         (1.0f - rise(y, mirage.mMaxThresholdAltitude, mirage.mMaxAltitude));
-    if (mirage.mDepthBlend && mirage.mDepth > 0.0f) w *= std::clamp((d - mirage.mNear) / mirage.mDepth, 0.0f, 1.0f);
-    if (mirage.getType() == uMirage::TYPE_HEAT_MODEL) w *= heatCover;
-    return w;
-}
-
 // A mirage drawn under a viewer's camera at mEye looking along -z, a square
 // perspective of 90 degrees from 0.1 to 100, which puts its near distance
 // inside the depth range; at view distance d the pixel's clip point (cx,
@@ -567,7 +556,7 @@ TEST_F(MiragePictureTest, TheHazeKeepsToItsAltitudeBandAndDistanceRange) {
         for (const f32 limit : {mirage.mMinAltitude, mirage.mMinThresholdAltitude, mirage.mMaxAltitude}) {
             if (std::fabs(a - limit) < 0.01f) return -1.0f;
         }
-        return hazeWeight(mirage, mDistances[size_t(y) * mSide + x], a, 1.0f);
+        return nScreenPicture::mirageWeight(mirage, mDistances[size_t(y) * mSide + x], a, 1.0f);
     };
     u32 ramp = 0;
     for (u32 y = 0; y < mSide; ++y) ramp += weightAt(mSide / 2, y) > 0.0f && weightAt(mSide / 2, y) < 1.0f;
@@ -636,7 +625,7 @@ TEST_F(MiragePictureTest, AHeatModelLimitsTheHazeToItsCover) {
 
     const Comparison c = compare(frame, shift, [&](u32 x, u32 y) {
         const s32 covered = HeatPlate::covers(x, y, mSide, 0.5f);
-        return covered < 0 ? -1.0f : hazeWeight(mirage, 10.0f, 0.0f, f32(covered));
+        return covered < 0 ? -1.0f : nScreenPicture::mirageWeight(mirage, 10.0f, 0.0f, f32(covered));
     });
     EXPECT_EQ(c.hazed, inside);
     EXPECT_EQ(c.wrongHazed, 0u);

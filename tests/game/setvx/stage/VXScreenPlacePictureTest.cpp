@@ -6,7 +6,10 @@
 // (y = 0) with the blob shadow below the box that casts it, each pixel
 // compared with the mask programs' documented shadow, and the mirror's
 // reflection map of a red box above the floor, red where the mirrored
-// camera sees the box and clear elsewhere.
+// camera sees the box and clear elsewhere, and the haze over the hot
+// plate, the floor's picture moved by the mirage's refraction times the
+// weight its composite program documents between its near and far
+// distances and unchanged elsewhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include "app/unit/uScheduler.h"
 #include "core/math/KxMatrix44.h"
 #include "fx/screen/uAmbientShadow.h"
+#include "fx/screen/uMirage.h"
 #include "fx/screen/uReflectionMap.h"
 #include "fx/support/ScreenPictureSupport.h"
 #include "game/support/PlacePictureFixture.h"
@@ -52,7 +56,9 @@ protected:
         mScene.mColorTargets[uAmbientShadow::MASK_SCENE_INDEX][0] = nullptr;
         mScene.mResultTextures[uAmbientShadow::MASK_SCENE_INDEX] = nullptr;
         mScene.mpReadDepth = nullptr;
-        for (nDraw::Texture* t : {mpFloorDepth, mpMask}) {
+        mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = nullptr;
+        mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = nullptr;
+        for (nDraw::Texture* t : {mpFloorDepth, mpMask, mpFrame, mpCopy}) {
             if (t != nullptr) t->release();
         }
         PlacePictureFixture::TearDown();
@@ -68,8 +74,9 @@ protected:
         if (mpScheduler == nullptr) return false;
         mpShadow = static_cast<uAmbientShadow*>(placeUnit(&uAmbientShadow::DTI, "AmbientShadow"));
         mpMirror = static_cast<uReflectionMap*>(placeUnit(&uReflectionMap::DTI, "ReflectionMap"));
+        mpMirage = static_cast<uMirage*>(placeUnit(&uMirage::DTI, "Mirage"));
         step(3);
-        return mpShadow != nullptr && mpMirror != nullptr;
+        return mpShadow != nullptr && mpMirror != nullptr && mpMirage != nullptr;
     }
     cUnit* placeUnit(const KxDTI* dti, const char* name) {
         const u32 track = mpScheduler->findUnitTrack(dti, name);
@@ -99,9 +106,12 @@ protected:
     KxMatrix44 mView, mProjection;
     uAmbientShadow* mpShadow = nullptr;
     uReflectionMap* mpMirror = nullptr;
+    uMirage* mpMirage = nullptr;
     rRenderTargetTexture* mpMap = nullptr;
     nDraw::Texture* mpFloorDepth = nullptr;
     nDraw::Texture* mpMask = nullptr;
+    nDraw::Texture* mpFrame = nullptr;
+    nDraw::Texture* mpCopy = nullptr;
     nDraw::Scene mScene;
 };
 
@@ -191,6 +201,94 @@ TEST_F(VXScreenPlacePictureTest, TheMirroredFloorShowsTheBoxWhereTheMirroredCame
         EXPECT_EQ(check.wrongInside, 0u) << "box " << box.x0 << "-" << box.x1 << " x " << box.y0 << "-" << box.y1;
         EXPECT_EQ(check.wrongOutside, 0u);
     }
+}
+
+// The haze over the hot plate: a checkered floor with the plate in its
+// middle under a blue sky, drawn again by the place's mirage. Where the
+// floor lies between the near and far distances (the band holds its
+// height) each pixel is the picture read bilinearly at the point moved by
+// 0.5 x the refraction constant in u and v, as the white refraction map
+// gives; everywhere else, the sky included, the picture stays exact.
+TEST_F(VXScreenPlacePictureTest, TheHazeShimmersOverTheHotPlateOnlyWithinItsDistances) {
+    ASSERT_TRUE(placeUnits());
+    uMirage& mirage = *mpMirage;
+    EXPECT_TRUE(mirage.getMove());
+    EXPECT_EQ(mirage.getType(), uMirage::TYPE_REFRACTION) << "the place's track";
+    EXPECT_FALSE(mirage.mNoise);
+    EXPECT_EQ(mirage.mFar, nStageWriter::kScreenMirageFar);
+    EXPECT_EQ(mirage.mMaxAltitude, nStageWriter::kScreenMirageBand[3]);
+    ASSERT_NE(mirage.mpRefractionMap, nullptr);
+    const nScreenPicture::Floor floor = nScreenPicture::floorUnder(mView * mProjection, kWidth, kHeight);
+    std::vector<u32> picture(size_t(kWidth) * kHeight, 0xFFD08040u);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (!floor.hit[i]) continue;
+        const KxVector3& p = floor.points[i];
+        const bool plate = std::fabs(p.x) < 1.5f && std::fabs(p.z) < 1.5f;
+        const bool light = (s32(std::floor(p.x * 2.0f)) + s32(std::floor(p.z * 2.0f))) % 2 == 0;
+        picture[i] = plate ? (light ? 0xFF2060F0u : 0xFF1030A0u) : (light ? 0xFFC0C0C0u : 0xFF404040u);
+    }
+    mpFloorDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 14u, 0u, 0u,
+                                                   static_cast<nDraw::Texture*>(nullptr),
+                                                   static_cast<const void*>(floor.depths.data()));
+    mpFrame = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 7u, u32(nDraw::kUsageRenderTarget), 0u,
+                                              static_cast<nDraw::Texture*>(nullptr),
+                                              static_cast<const void*>(picture.data()));
+    mpCopy = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
+    ASSERT_NE(mpFloorDepth, nullptr);
+    ASSERT_NE(mpFrame, nullptr);
+    ASSERT_NE(mpCopy, nullptr);
+    mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = mpFrame;
+    mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
+    mScene.mpReadDepth = mpFloorDepth;
+    beginEyeFrame(mpFrame, nullptr, kWidth, kHeight);
+    mDraw.setScene(&mScene);
+    mirage.draw(mDraw);
+    endEyeFrame();
+    const std::vector<u8> rgba = readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
+    ASSERT_EQ(rgba.size(), size_t(kWidth) * kHeight * 4);
+    nScreenPicture::writePicture(rgba, kWidth, kHeight, "vx_screen_place_haze.png");
+
+    // Channel k of the picture read bilinearly at texel (tx, ty), wrapping.
+    auto pictureAt = [&](f32 tx, f32 ty, u32 k) {
+        const f32 fx = std::floor(tx), fy = std::floor(ty);
+        auto texel = [&](f32 ix, f32 iy) {
+            const u32 x = u32((s32(ix) % s32(kWidth) + s32(kWidth)) % s32(kWidth));
+            const u32 y = u32((s32(iy) % s32(kHeight) + s32(kHeight)) % s32(kHeight));
+            return f32(picture[size_t(y) * kWidth + x] >> (8 * k) & 0xFF);
+        };
+        const f32 ax = tx - fx, ay = ty - fy;
+        return (texel(fx, fy) * (1 - ax) + texel(fx + 1, fy) * ax) * (1 - ay) +
+               (texel(fx, fy + 1) * (1 - ax) + texel(fx + 1, fy + 1) * ax) * ay;
+    };
+    const f32 shiftX = 0.5f * mirage.mRefractConst * f32(kWidth), shiftY = 0.5f * mirage.mRefractConst * f32(kHeight);
+    u32 hazed = 0, wrongHazed = 0, unchanged = 0, wrongUnchanged = 0;
+    for (u32 y = 0; y < kHeight; ++y) {
+        for (u32 x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y) * kWidth + x;
+            f32 w = 0.0f;
+            if (floor.hit[i]) {
+                const f32 d = -nScreenPicture::transform(floor.points[i], mView).z;
+                if (std::fabs(d - mirage.mNear) < 0.02f || std::fabs(d - mirage.mFar) < 0.02f) continue;
+                w = nScreenPicture::mirageWeight(mirage, d, floor.points[i].y, 1.0f);
+            }
+            u32 got;
+            std::memcpy(&got, &rgba[i * 4], 4);
+            if (w == 0.0f) {
+                ++unchanged;
+                wrongUnchanged += got != picture[i];
+                continue;
+            }
+            ++hazed;
+            bool wrong = false;
+            for (u32 k = 0; k < 3; ++k)
+                wrong |= std::fabs(f32(rgba[i * 4 + k]) - pictureAt(f32(x) + shiftX * w, f32(y) + shiftY * w, k)) > 3.0f;
+            wrongHazed += wrong;
+        }
+    }
+    EXPECT_GT(hazed, 50000u) << "a strip of the floor across the plate";
+    EXPECT_EQ(wrongHazed, 0u);
+    EXPECT_GT(unchanged, 200000u);
+    EXPECT_EQ(wrongUnchanged, 0u) << "the floor nearer and farther, and the sky";
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/unit/uScheduler.h"
 #include "core/math/KxMatrix44.h"
 #include "fx/screen/uAmbientShadow.h"
+#include "fx/filter/uFilter.h"
 #include "fx/screen/uMirage.h"
 #include "fx/screen/uReflectionMap.h"
 #include "fx/support/ScreenPictureSupport.h"
@@ -103,6 +104,45 @@ protected:
         render().endFrame();
     }
 
+    // The floor's depths as the frame's readable depth and a mask target for
+    // the blob shadow.
+    void prepareShadowMask(const nScreenPicture::Floor& floor) {
+        mpFloorDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 14u, 0u, 0u,
+                                                       static_cast<nDraw::Texture*>(nullptr),
+                                                       static_cast<const void*>(floor.depths.data()));
+        mpMask = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
+        ASSERT_NE(mpFloorDepth, nullptr);
+        ASSERT_NE(mpMask, nullptr);
+        mScene.mColorTargets[uAmbientShadow::MASK_SCENE_INDEX][0] = mpMask;
+        mScene.mResultTextures[uAmbientShadow::MASK_SCENE_INDEX] = mpMask;
+        mScene.mpReadDepth = mpFloorDepth;
+    }
+    // One frame of the blob shadow into the mask cleared white; the mask.
+    std::vector<u8> drawShadowFrame(uAmbientShadow& shadow) {
+        beginEyeFrame(mpMask, nullptr, kWidth, kHeight);
+        const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        mDraw.clear(1, white, 1.0f, 0);
+        mDraw.setScene(&mScene);
+        shadow.updateTransform();
+        shadow.draw(mDraw);
+        endEyeFrame();
+        return readBack(mpMask->getHandle(), 0, kWidth * 4, kHeight);
+    }
+    // A reflection map of the frame's size for the mirror.
+    void prepareMirrorMap(uReflectionMap& mirror) {
+        mpMap = kxNew<rRenderTargetTexture>();
+        mpMap->setTexture(makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget));
+        mirror.setReflectionMap(mpMap);
+        ASSERT_NE(mirror.getReflectionMap(), nullptr);
+    }
+    // One frame of the mirror; its map.
+    std::vector<u8> drawMirrorFrame(uReflectionMap& mirror) {
+        beginEyeFrame(mpTarget, mpDepth, kSize, kSize);
+        mirror.draw(mDraw);
+        endEyeFrame();
+        return readBack(mpMap->getTexture()->getHandle(), 0, kWidth * 4, kHeight);
+    }
+
     KxMatrix44 mView, mProjection;
     uAmbientShadow* mpShadow = nullptr;
     uReflectionMap* mpMirror = nullptr;
@@ -127,25 +167,11 @@ TEST_F(VXScreenPlacePictureTest, TheBlobShadowDarkensTheFloorsMaskOnlyBelowTheBo
     EXPECT_EQ(shadow.mEnd, nStageWriter::kScreenShadowEnd);
     EXPECT_EQ(shadow.mStartDecay, nStageWriter::kScreenShadowDecay);
     const nScreenPicture::Floor floor = nScreenPicture::floorUnder(mView * mProjection, kWidth, kHeight);
-    mpFloorDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 14u, 0u, 0u,
-                                                   static_cast<nDraw::Texture*>(nullptr),
-                                                   static_cast<const void*>(floor.depths.data()));
-    mpMask = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
-    ASSERT_NE(mpFloorDepth, nullptr);
-    ASSERT_NE(mpMask, nullptr);
-    mScene.mColorTargets[uAmbientShadow::MASK_SCENE_INDEX][0] = mpMask;
-    mScene.mResultTextures[uAmbientShadow::MASK_SCENE_INDEX] = mpMask;
-    mScene.mpReadDepth = mpFloorDepth;
+    prepareShadowMask(floor);
+    if (HasFatalFailure()) return;
     for (u32 frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
-        beginEyeFrame(mpMask, nullptr, kWidth, kHeight);
-        const f32 white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        mDraw.clear(1, white, 1.0f, 0);
-        mDraw.setScene(&mScene);
-        shadow.updateTransform();
-        shadow.draw(mDraw);
-        endEyeFrame();
-        const std::vector<u8> mask = readBack(mpMask->getHandle(), 0, kWidth * 4, kHeight);
+        const std::vector<u8> mask = drawShadowFrame(shadow);
         nScreenPicture::writePicture(mask, kWidth, kHeight, "vx_screen_place_shadow_" + std::to_string(frame) + ".png");
         const KxVector3& at = shadow.getWorldPos();
         EXPECT_FLOAT_EQ(at.x, nStageWriter::kScreenShadowPos[0]);
@@ -176,10 +202,8 @@ TEST_F(VXScreenPlacePictureTest, TheMirroredFloorShowsTheBoxWhereTheMirroredCame
     uReflectionMap& mirror = *mpMirror;
     EXPECT_TRUE(mirror.getMove());
     EXPECT_EQ(mirror.mNormal.y, nStageWriter::kScreenMirrorNormal[1]) << "the place's track";
-    mpMap = kxNew<rRenderTargetTexture>();
-    mpMap->setTexture(makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget));
-    mirror.setReflectionMap(mpMap);
-    ASSERT_NE(mirror.getReflectionMap(), nullptr);
+    prepareMirrorMap(mirror);
+    if (HasFatalFailure()) return;
     const KxVector3 mirroredEye{kEye.x, -kEye.y, kEye.z, 0.0f};
     KxMatrix44 mirroredView;
     mirroredView.setLookAtRH(mirroredEye, {}, {0.0f, 1.0f, 0.0f});
@@ -190,11 +214,7 @@ TEST_F(VXScreenPlacePictureTest, TheMirroredFloorShowsTheBoxWhereTheMirroredCame
     ASSERT_LT(box.x1, f32(kWidth));
     for (u32 frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
-        beginEyeFrame(mpTarget, mpDepth, kSize, kSize);
-        mirror.draw(mDraw);
-        endEyeFrame();
-        const nDraw::Texture* t = mpMap->getTexture();
-        const std::vector<u8> rgba = readBack(t->getHandle(), 0, kWidth * 4, kHeight);
+        const std::vector<u8> rgba = drawMirrorFrame(mirror);
         nScreenPicture::writePicture(rgba, kWidth, kHeight, "vx_screen_place_mirror_" + std::to_string(frame) + ".png");
         const nScreenPicture::BoxCheck check = nScreenPicture::checkRedBox(rgba, kWidth, kHeight, box);
         EXPECT_GT(check.inside, 1000u);
@@ -204,11 +224,11 @@ TEST_F(VXScreenPlacePictureTest, TheMirroredFloorShowsTheBoxWhereTheMirroredCame
 }
 
 // The haze over the hot plate: a checkered floor with the plate in its
-// middle under a blue sky, drawn again by the place's mirage. Where the
+// middle, drawn again by the place's mirage. Where the
 // floor lies between the near and far distances (the band holds its
 // height) each pixel is the picture read bilinearly at the point moved by
 // 0.5 x the refraction constant in u and v, as the white refraction map
-// gives; everywhere else, the sky included, the picture stays exact.
+// gives; everywhere else the picture stays exact.
 TEST_F(VXScreenPlacePictureTest, TheHazeShimmersOverTheHotPlateOnlyWithinItsDistances) {
     ASSERT_TRUE(placeUnits());
     uMirage& mirage = *mpMirage;
@@ -288,7 +308,74 @@ TEST_F(VXScreenPlacePictureTest, TheHazeShimmersOverTheHotPlateOnlyWithinItsDist
     EXPECT_GT(hazed, 50000u) << "a strip of the floor across the plate";
     EXPECT_EQ(wrongHazed, 0u);
     EXPECT_GT(unchanged, 200000u);
-    EXPECT_EQ(wrongUnchanged, 0u) << "the floor nearer and farther, and the sky";
+    EXPECT_EQ(wrongUnchanged, 0u) << "the floor nearer and farther";
+}
+
+// The lit floor: the blob shadow's mask and the mirror's map of the place,
+// drawn as they are above, shade and light the floor through the lit-floor
+// technique; each pixel is the checker's colour times the mask's red plus
+// the reflectivity times the map's colour (lit_floor.frag), the pixels on
+// a checker edge aside.
+TEST_F(VXScreenPlacePictureTest, TheLitFloorShowsTheBlobShadowAndTheMirroredBox) {
+    ASSERT_TRUE(placeUnits());
+    const nScreenPicture::Floor floor = nScreenPicture::floorUnder(mView * mProjection, kWidth, kHeight);
+    prepareShadowMask(floor);
+    prepareMirrorMap(*mpMirror);
+    if (HasFatalFailure()) return;
+    const std::vector<u8> mask = drawShadowFrame(*mpShadow);
+    const std::vector<u8> map = drawMirrorFrame(*mpMirror);
+    mpFrame = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
+    ASSERT_NE(mpFrame, nullptr);
+
+    constexpr u32 kFloorTechnique = 3183, kFloorBlock = 3185, kMaskTexture = 3181, kMapTexture = 3182;
+    const f32 block[12] = {0.9f, 0.85f, 0.7f, 1.0f, 0.5f, 0.45f, 0.4f, 1.0f, 1.0f, 0.6f, 0.0f, 0.0f};
+    beginEyeFrame(mpFrame, nullptr, kWidth, kHeight);
+    const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    mDraw.clear(1, black, 1.0f, 0);
+    mDraw.setBlendState(uFilter::currentState<nDraw::BlendState>(mDraw, 399));
+    mDraw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(mDraw, 450));
+    mDraw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(mDraw, 463));
+    mDraw.setConstants(kFloorBlock, block, 12);
+    mDraw.setTexture(kMaskTexture, mpMask);
+    mDraw.setTexture(kMapTexture, mpMap->getTexture());
+    mDraw.setTechnique(mDraw.identityOf(kFloorTechnique), 0);
+    struct Vertex {
+        f32 x, y, z;
+        u32 normal, coord;
+    } const corners[4] = {{-40, 0, -40, 0x7F00u, 0}, {-40, 0, 40, 0x7F00u, 0}, {40, 0, -40, 0x7F00u, 0},
+                          {40, 0, 40, 0x7F00u, 0}};
+    mDraw.setStreamLayout(0, mDraw.identityOf(54));
+    mDraw.setTopology(4);
+    mDraw.beginDraw();
+    if (void* memory = mDraw.allocVertices(4, sizeof(Vertex))) std::memcpy(memory, corners, sizeof(corners));
+    mDraw.endDraw();
+    endEyeFrame();
+    const std::vector<u8> rgba = readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
+    ASSERT_EQ(rgba.size(), size_t(kWidth) * kHeight * 4);
+    nScreenPicture::writePicture(rgba, kWidth, kHeight, "vx_screen_place_lit_floor.png");
+
+    u32 compared = 0, worst = 0, shaded = 0, mirrored = 0;
+    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+        if (!floor.hit[i]) continue;
+        const KxVector3& p = floor.points[i];
+        const f32 sx = p.x / block[8], sz = p.z / block[8];
+        const f32 edge = std::min(std::fabs(sx - std::round(sx)), std::fabs(sz - std::round(sz)));
+        if (edge < 0.02f) continue;
+        const bool first = (s32(std::floor(sx)) + s32(std::floor(sz))) % 2 == 0;
+        const f32* base = first ? &block[0] : &block[4];
+        const f32 shade = f32(mask[i * 4]) / 255.0f;
+        shaded += mask[i * 4] < 250;
+        mirrored += map[i * 4] > 200;
+        ++compared;
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 expected = std::min(base[k] * shade + block[9] * f32(map[i * 4 + k]) / 255.0f, 1.0f) * 255.0f;
+            worst = std::max(worst, u32(std::fabs(f32(rgba[i * 4 + k]) - expected) + 0.5f));
+        }
+    }
+    EXPECT_GT(compared, kWidth * kHeight / 2);
+    EXPECT_GT(shaded, 5000u) << "the blob shadow falls on the floor";
+    EXPECT_GT(mirrored, 1000u) << "the box shows in the floor";
+    EXPECT_LE(worst, 2u);
 }
 
 }  // namespace

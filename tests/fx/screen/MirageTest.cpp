@@ -395,11 +395,11 @@ protected:
     }
     // A picture with a different colour in every pixel.
     static u32 picture(u32 x, u32 y) { return 0xFF000000u | (x * 8) | (y * 8) << 8 | ((x ^ y) * 8) << 16; }
-    // Channel k of the picture read bilinearly at texel (tx, ty), wrapping.
+    // Channel k of the picture read bilinearly at texel (tx, ty), clamped.
     f32 pictureAt(f32 tx, f32 ty, u32 k) const {
         const f32 fx = std::floor(tx), fy = std::floor(ty);
         auto texel = [&](f32 ix, f32 iy) {
-            const u32 x = u32(s32(ix) % s32(mSide) + s32(mSide)) % mSide, y = u32(s32(iy) % s32(mSide) + s32(mSide)) % mSide;
+            const u32 x = u32(std::clamp(s32(ix), 0, s32(mSide) - 1)), y = u32(std::clamp(s32(iy), 0, s32(mSide) - 1));
             return f32(picture(x, y) >> (8 * k) & 0xFF);
         };
         const f32 ax = tx - fx, ay = ty - fy;
@@ -497,7 +497,7 @@ TEST_F(MiragePictureTest, WithoutAnOffsetTheCompositeIsTheSceneCopyPixelForPixel
 
 // The refraction map is cleared to white where no unit refracts: the read
 // point moves by 0.5 x the constant in u and v, a whole number of texels
-// here, so the moved picture is exact (the sampler wraps).
+// here, so the moved picture is exact (clamped to the frame's edge).
 TEST_F(MiragePictureTest, AZeroRefractionConstantKeepsTheCopyAndAnotherMovesIt) {
     cViewedMirage mirage;
     mirage.openBand();
@@ -517,7 +517,8 @@ TEST_F(MiragePictureTest, AZeroRefractionConstantKeepsTheCopyAndAnotherMovesIt) 
     ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
     u32 wrong = 0;
     for (u32 y = 0; y < mSide; ++y) {
-        for (u32 x = 0; x < mSide; ++x) wrong += pixel(frame, x, y) != picture((x + shift) % mSide, (y + shift) % mSide);
+        for (u32 x = 0; x < mSide; ++x)
+            wrong += pixel(frame, x, y) != picture(std::min(x + shift, mSide - 1), std::min(y + shift, mSide - 1));
     }
     EXPECT_EQ(wrong, 0u);
 

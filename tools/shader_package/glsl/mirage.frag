@@ -27,7 +27,9 @@
 // map (REFRACTION: 2685 at 2686 and 2683 at 2684) the map (1019, cleared to
 // white where nothing refracts) at u, (r.rg - 0.5) x the refraction
 // constant (block 818: constant, heat height). The heat height is handed
-// over but not read here.
+// over but not read here. The copy, depth, map and mask are read clamped to
+// their edges, so that the haze never brings in the far side of the frame;
+// the noise tiles.
 //! resource CB377 cbuffer 0
 //! resource CB816 cbuffer 1
 //! resource CB817 cbuffer 2
@@ -38,10 +40,11 @@
 //! resource Param1020 texture 2
 //! resource Param1019 texture 3
 //! resource Param1017 texture 4
-//! resource SamplerLinear600 sampler 0
+//! resource SamplerGui392 sampler 0
+//! resource SamplerLinear600 sampler 1
 //! pair 0 0 0
 //! pair 1 0 1
-//! pair 2 0 2
+//! pair 2 1 2
 //! pair 3 0 3
 //! pair 4 0 4
 //! output SV_Target 0

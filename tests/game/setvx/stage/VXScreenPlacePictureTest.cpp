@@ -143,6 +143,74 @@ protected:
         return readBack(mpMap->getTexture()->getHandle(), 0, kWidth * 4, kHeight);
     }
 
+    // A frame drawn again by the mirage against the picture before it: where
+    // the floor lies between the near and far distances the picture read
+    // bilinearly (clamped to the frame) at the point moved by 0.5 x the refraction
+    // constant in u and v times the weight, within 3 per channel; exact
+    // elsewhere. Pixels within 0.02 of either distance are not compared.
+    struct HazeCheck {
+        u32 hazed = 0, wrongHazed = 0, unchanged = 0, wrongUnchanged = 0;
+    };
+    HazeCheck checkHaze(const std::vector<u32>& picture, const std::vector<u8>& rgba, const nScreenPicture::Floor& floor,
+                        const uMirage& mirage) const {
+        auto pictureAt = [&](f32 tx, f32 ty, u32 k) {
+            const f32 fx = std::floor(tx), fy = std::floor(ty);
+            auto texel = [&](f32 ix, f32 iy) {
+                const u32 x = u32(std::clamp(s32(ix), 0, s32(kWidth) - 1));
+                const u32 y = u32(std::clamp(s32(iy), 0, s32(kHeight) - 1));
+                return f32(picture[size_t(y) * kWidth + x] >> (8 * k) & 0xFF);
+            };
+            const f32 ax = tx - fx, ay = ty - fy;
+            return (texel(fx, fy) * (1 - ax) + texel(fx + 1, fy) * ax) * (1 - ay) +
+                   (texel(fx, fy + 1) * (1 - ax) + texel(fx + 1, fy + 1) * ax) * ay;
+        };
+        const f32 shiftX = 0.5f * mirage.mRefractConst * f32(kWidth);
+        const f32 shiftY = 0.5f * mirage.mRefractConst * f32(kHeight);
+        HazeCheck check;
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y) * kWidth + x;
+                f32 w = 0.0f;
+                if (floor.hit[i]) {
+                    const f32 d = -nScreenPicture::transform(floor.points[i], mView).z;
+                    if (std::fabs(d - mirage.mNear) < 0.02f || std::fabs(d - mirage.mFar) < 0.02f) continue;
+                    w = nScreenPicture::mirageWeight(mirage, d, floor.points[i].y, 1.0f);
+                }
+                u32 got;
+                std::memcpy(&got, &rgba[i * 4], 4);
+                if (w == 0.0f) {
+                    ++check.unchanged;
+                    check.wrongUnchanged += got != picture[i];
+                    continue;
+                }
+                ++check.hazed;
+                bool wrong = false;
+                for (u32 k = 0; k < 3; ++k) {
+                    const f32 expected = pictureAt(f32(x) + shiftX * w, f32(y) + shiftY * w, k);
+                    wrong |= std::fabs(f32(rgba[i * 4 + k]) - expected) > 3.0f;
+                }
+                check.wrongHazed += wrong;
+            }
+        }
+        return check;
+    }
+    // The frame target made the scene's main colour for the mirage, with
+    // its copy.
+    void prepareHazeTargets() {
+        mpCopy = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
+        ASSERT_NE(mpCopy, nullptr);
+        mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = mpFrame;
+        mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
+    }
+    // One frame of the mirage over the frame target; the frame.
+    std::vector<u8> drawHazeFrame(uMirage& mirage) {
+        beginEyeFrame(mpFrame, nullptr, kWidth, kHeight);
+        mDraw.setScene(&mScene);
+        mirage.draw(mDraw);
+        endEyeFrame();
+        return readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
+    }
+
     KxMatrix44 mView, mProjection;
     uAmbientShadow* mpShadow = nullptr;
     uReflectionMap* mpMirror = nullptr;
@@ -253,62 +321,20 @@ TEST_F(VXScreenPlacePictureTest, TheHazeShimmersOverTheHotPlateOnlyWithinItsDist
     mpFrame = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 7u, u32(nDraw::kUsageRenderTarget), 0u,
                                               static_cast<nDraw::Texture*>(nullptr),
                                               static_cast<const void*>(picture.data()));
-    mpCopy = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
     ASSERT_NE(mpFloorDepth, nullptr);
     ASSERT_NE(mpFrame, nullptr);
-    ASSERT_NE(mpCopy, nullptr);
-    mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = mpFrame;
-    mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpCopy;
     mScene.mpReadDepth = mpFloorDepth;
-    beginEyeFrame(mpFrame, nullptr, kWidth, kHeight);
-    mDraw.setScene(&mScene);
-    mirage.draw(mDraw);
-    endEyeFrame();
-    const std::vector<u8> rgba = readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
+    prepareHazeTargets();
+    if (HasFatalFailure()) return;
+    const std::vector<u8> rgba = drawHazeFrame(mirage);
     ASSERT_EQ(rgba.size(), size_t(kWidth) * kHeight * 4);
     nScreenPicture::writePicture(rgba, kWidth, kHeight, "vx_screen_place_haze.png");
 
-    // Channel k of the picture read bilinearly at texel (tx, ty), wrapping.
-    auto pictureAt = [&](f32 tx, f32 ty, u32 k) {
-        const f32 fx = std::floor(tx), fy = std::floor(ty);
-        auto texel = [&](f32 ix, f32 iy) {
-            const u32 x = u32((s32(ix) % s32(kWidth) + s32(kWidth)) % s32(kWidth));
-            const u32 y = u32((s32(iy) % s32(kHeight) + s32(kHeight)) % s32(kHeight));
-            return f32(picture[size_t(y) * kWidth + x] >> (8 * k) & 0xFF);
-        };
-        const f32 ax = tx - fx, ay = ty - fy;
-        return (texel(fx, fy) * (1 - ax) + texel(fx + 1, fy) * ax) * (1 - ay) +
-               (texel(fx, fy + 1) * (1 - ax) + texel(fx + 1, fy + 1) * ax) * ay;
-    };
-    const f32 shiftX = 0.5f * mirage.mRefractConst * f32(kWidth), shiftY = 0.5f * mirage.mRefractConst * f32(kHeight);
-    u32 hazed = 0, wrongHazed = 0, unchanged = 0, wrongUnchanged = 0;
-    for (u32 y = 0; y < kHeight; ++y) {
-        for (u32 x = 0; x < kWidth; ++x) {
-            const size_t i = size_t(y) * kWidth + x;
-            f32 w = 0.0f;
-            if (floor.hit[i]) {
-                const f32 d = -nScreenPicture::transform(floor.points[i], mView).z;
-                if (std::fabs(d - mirage.mNear) < 0.02f || std::fabs(d - mirage.mFar) < 0.02f) continue;
-                w = nScreenPicture::mirageWeight(mirage, d, floor.points[i].y, 1.0f);
-            }
-            u32 got;
-            std::memcpy(&got, &rgba[i * 4], 4);
-            if (w == 0.0f) {
-                ++unchanged;
-                wrongUnchanged += got != picture[i];
-                continue;
-            }
-            ++hazed;
-            bool wrong = false;
-            for (u32 k = 0; k < 3; ++k)
-                wrong |= std::fabs(f32(rgba[i * 4 + k]) - pictureAt(f32(x) + shiftX * w, f32(y) + shiftY * w, k)) > 3.0f;
-            wrongHazed += wrong;
-        }
-    }
-    EXPECT_GT(hazed, 50000u) << "a strip of the floor across the plate";
-    EXPECT_EQ(wrongHazed, 0u);
-    EXPECT_GT(unchanged, 200000u);
-    EXPECT_EQ(wrongUnchanged, 0u) << "the floor nearer and farther";
+    const HazeCheck check = checkHaze(picture, rgba, floor, mirage);
+    EXPECT_GT(check.hazed, 50000u) << "a strip of the floor across the plate";
+    EXPECT_EQ(check.wrongHazed, 0u);
+    EXPECT_GT(check.unchanged, 200000u);
+    EXPECT_EQ(check.wrongUnchanged, 0u) << "the floor nearer and farther";
 }
 
 // The lit floor: the blob shadow's mask and the mirror's map of the place,
@@ -376,6 +402,19 @@ TEST_F(VXScreenPlacePictureTest, TheLitFloorShowsTheBlobShadowAndTheMirroredBox)
     EXPECT_GT(shaded, 5000u) << "the blob shadow falls on the floor";
     EXPECT_GT(mirrored, 1000u) << "the box shows in the floor";
     EXPECT_LE(worst, 2u);
+
+    // The haze over the lit floor: the place's whole picture.
+    prepareHazeTargets();
+    if (HasFatalFailure()) return;
+    std::vector<u32> lit(size_t(kWidth) * kHeight);
+    std::memcpy(lit.data(), rgba.data(), rgba.size());
+    const std::vector<u8> hazed = drawHazeFrame(*mpMirage);
+    ASSERT_EQ(hazed.size(), rgba.size());
+    nScreenPicture::writePicture(hazed, kWidth, kHeight, "vx_screen_place_lit.png");
+    const HazeCheck check = checkHaze(lit, hazed, floor, *mpMirage);
+    EXPECT_GT(check.hazed, 50000u);
+    EXPECT_EQ(check.wrongHazed, 0u);
+    EXPECT_EQ(check.wrongUnchanged, 0u);
 }
 
 }  // namespace

@@ -1,15 +1,15 @@
 #version 450
-// The lit floor (technique 3183) over the mirror's vertex (layout 54, its
-// vertex work 2477): a checker of the block's two colours (3185: colour A,
+// The lit floor (technique 3152) over the mirror's vertex (layout 54, its
+// vertex work 2477): a checker of the block's two colours (3154: colour A,
 // colour B, then the square's side s and the reflectivity k) in squares of
 // side s over the world x and z, A where floor(x / s) + floor(z / s) is
-// even, shaded by the ambient mask (3181: "AmbientMask", its red) and lit
-// by the planar reflection map (3182) at the pixel, both read at the
+// even, shaded by the ambient mask (3150: "AmbientMask", its red) and lit
+// by the planar reflection map (3151) at the pixel, both read at the
 // pixel's centre over their own sizes:
 //   colour = base x mask.r + k x reflection.rgb, alpha 1.
-//! resource CB3185 cbuffer 0
-//! resource Param3181 texture 0
-//! resource Param3182 texture 1
+//! resource CB3154 cbuffer 0
+//! resource Param3150 texture 0
+//! resource Param3151 texture 1
 //! resource SamplerLinear600 sampler 0
 //! pair 0 0 0
 //! pair 1 0 1

@@ -353,7 +353,7 @@ TEST_F(VXScreenPlacePictureTest, TheLitFloorShowsTheBlobShadowAndTheMirroredBox)
     mpFrame = makeTexture(kWidth, kHeight, 7, nDraw::kUsageRenderTarget);
     ASSERT_NE(mpFrame, nullptr);
 
-    constexpr u32 kFloorTechnique = 3183, kFloorBlock = 3185, kMaskTexture = 3181, kMapTexture = 3182;
+    constexpr u32 kFloorTechnique = 3152, kFloorBlock = 3154, kMaskTexture = 3150, kMapTexture = 3151;
     const f32 block[12] = {0.9f, 0.85f, 0.7f, 1.0f, 0.5f, 0.45f, 0.4f, 1.0f, 1.0f, 0.6f, 0.0f, 0.0f};
     beginEyeFrame(mpFrame, nullptr, kWidth, kHeight);
     const f32 black[4] = {0.0f, 0.0f, 0.0f, 1.0f};

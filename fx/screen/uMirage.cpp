@@ -61,6 +61,7 @@ constexpr u32 kMirageMaskTexture = 1017;
 constexpr u32 kMirageCopyTexture = 1018;
 constexpr u32 kMirageRefractionTexture = 1019;
 constexpr u32 kMirageNoiseTexture = 1020;
+constexpr u32 kMirageSceneDepth = 851;
 // The composite's switches: (switch, value when on).
 constexpr u32 kMirageRefractionSwitch = 2685;
 constexpr u32 kMirageRefractionOn = 2686;
@@ -406,6 +407,10 @@ void uMirage::drawComposite(cDraw& draw, nDraw::Texture* copy) {
     mirageStates(draw, kMirageCompositeDepthState);
     bindCompositeOptions(draw);
     draw.setTexture(kMirageCopyTexture, copy);
+    // The scene point behind each pixel, for the altitude band and the
+    // distance range.
+    const nDraw::Scene* scene = draw.getScene();
+    draw.setTexture(kMirageSceneDepth, scene != nullptr ? scene->getReadableDepth() : nullptr);
     if (mType != TYPE_NONE) draw.setTexture(kMirageRefractionTexture, mpRefractionMap);
     draw.setTechnique(draw.identityOf(MIRAGE_TECHNIQUE), kMirageCompositePass);
     const f32 w = f32(copy->getWidth()), h = f32(copy->getHeight());

@@ -24,6 +24,7 @@
 #include "fx/environment/uWater.h"
 #include "fx/environment/uWeather.h"
 #include "fx/screen/uAmbientShadow.h"
+#include "fx/screen/uMirage.h"
 #include "fx/screen/uReflectionMap.h"
 
 namespace nStageWriter {
@@ -130,6 +131,25 @@ uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classI
     return uint32_t(file.mTracks.size() - 1);
 }
 
+// The haze over the hot plate: the mirage refracting through its map (white,
+// as no unit draws into it) over the floor between its near and far
+// distances, the band holding the floor's height.
+template <class TurnOn>
+void addScreenMirage(ScheduleFile& file, const TurnOn& turnOn) {
+    const uint32_t mirage = addBackgroundUnit(file, "Mirage", uMirage::DTI.getId());
+    turnOn(mirage);
+    file.mTracks.push_back(valueTrack(kKindBool, mirage, "mNoise", uint8_t(0)));
+    file.mTracks.push_back(valueTrack(kKindBool, mirage, "mRefraction", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindInt, mirage, "mType", int32_t(uMirage::TYPE_REFRACTION)));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mNear", kScreenMirageNear));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mFar", kScreenMirageFar));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mMinAltitude", kScreenMirageBand[0]));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mMinThresholdAltitude", kScreenMirageBand[1]));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mMaxThresholdAltitude", kScreenMirageBand[2]));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mMaxAltitude", kScreenMirageBand[3]));
+    file.mTracks.push_back(valueTrack(kKindFloat, mirage, "mRefractConst", kScreenMirageRefraction));
+}
+
 // The screen units on the background line, each moving and drawn from
 // frame 0; later screen units are added here.
 void addScreenUnits(ScheduleFile& file) {
@@ -150,6 +170,8 @@ void addScreenUnits(ScheduleFile& file) {
     turnOn(mirror);
     file.mTracks.push_back(valueTrack(kKindVector, mirror, "mPos", vector(kScreenMirrorPos)));
     file.mTracks.push_back(valueTrack(kKindVector, mirror, "mNormal", vector(kScreenMirrorNormal)));
+    // The reflective shadow map, lighting the wall beside the floor, goes here.
+    addScreenMirage(file, turnOn);
 }
 
 // An object track of the member `name` of track `parent`; its index.
@@ -428,6 +450,7 @@ std::string placeArchive(const PlaceSet& set, std::string& error) {
     }
     add(set.placePath, "rScheduler", toText(placeSchedule(set)));
     if (vx) add(kVXWaterPlacePath, "rScheduler", toText(waterPlaceSchedule(set)));
+    if (vx) add(kVXScreenPlacePath, "rScheduler", toText(screenPlaceSchedule(set)));
     return nArchiveFixture::build(archive);
 }
 

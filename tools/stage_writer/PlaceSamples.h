@@ -165,9 +165,13 @@ std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set);
 // it (an orthographic box kScreenShadowSize wide, from kScreenShadowStart
 // to kScreenShadowEnd with decays kScreenShadowDecay, into the ambient
 // mask's group 0), and "ReflectionMap" (class uReflectionMap), the mirror
-// in the floor. The reflection map's target texture is the viewer's. The
-// units that light the same floor and wall again (the reflective shadow
-// map) or shimmer over it (the mirage) join this list in addScreenUnits.
+// in the floor, and "Mirage" (class uMirage), the haze over the hot plate:
+// type 1 refracting by kScreenMirageRefraction without noise over what
+// lies kScreenMirageNear to kScreenMirageFar away within the altitude band
+// kScreenMirageBand (bound, threshold, threshold, bound). The reflection
+// map's target texture is the viewer's. The unit that lights the same
+// floor and wall again (the reflective shadow map) joins this list in
+// addScreenUnits. The VX place archive holds this schedule.
 inline constexpr const char* kVXScreenPlacePath = "VX\\scene\\place02\\place02_screen";
 inline constexpr std::array<float, 3> kScreenShadowPos{-1.0f, 5.0f, 0.0f};
 inline constexpr float kScreenShadowSize = 3.0f;
@@ -176,6 +180,10 @@ inline constexpr float kScreenShadowEnd = 10.0f;
 inline constexpr float kScreenShadowDecay = 2.0f;
 inline constexpr std::array<float, 3> kScreenMirrorPos{0.0f, 0.0f, 0.0f};
 inline constexpr std::array<float, 3> kScreenMirrorNormal{0.0f, 1.0f, 0.0f};
+inline constexpr float kScreenMirageNear = 8.0f;
+inline constexpr float kScreenMirageFar = 11.0f;
+inline constexpr std::array<float, 4> kScreenMirageBand{-1.0f, 0.0f, 1.0f, 2.0f};
+inline constexpr float kScreenMirageRefraction = 0.00625f;
 std::vector<uint8_t> screenPlaceSchedule(const PlaceSet& set);
 // The place's schedule before it is written, for the places built on it.
 ScheduleFile placeScheduleFile(const PlaceSet& set);

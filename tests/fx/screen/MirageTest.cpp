@@ -6,7 +6,10 @@
 // the scene copy back pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/screen/uMirage.h"
 #include "fx/support/FilterFrameFixture.h"
+#include "fx/support/ScreenPictureSupport.h"
 #include "fx/support/ScreenUnitFrameFixture.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
@@ -285,57 +289,177 @@ TEST_F(MirageDrawTest, TheCompositeSwitchesFollowTheSettings) {
 
 // ---- The composite's picture ----
 
-// A mirage drawn under a viewer's perspective camera that puts its near
-// distance inside the depth range.
+// A mirage drawn under a viewer's camera at mEye looking along -z, a square
+// perspective of 90 degrees from 0.1 to 100, which puts its near distance
+// inside the depth range; at view distance d the pixel's clip point (cx,
+// cy) lies at (cx d, cy d, -d) from the eye.
 class cViewedMirage : public uMirage {
 public:
-    void draw(cDraw& draw) override {
-        const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    static KxMatrix44 projection() {
         KxMatrix44 projection;
         projection.setPerspectiveFovRH(0.1f, 100.0f, 1.5707964f, 1.0f);
+        return projection;
+    }
+    // The device depth of a point at view distance d.
+    static f32 depthAt(f32 d) {
+        const KxMatrix44 p = projection();
+        return (-d * p.m[2][2] + p.m[3][2]) / (-d * p.m[2][3] + p.m[3][3]);
+    }
+    void draw(cDraw& draw) override {
+        const f32 view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -mEye.x, -mEye.y, -mEye.z, 1};
         f32 words[16];
-        std::memcpy(words, projection.m, sizeof(words));
-        draw.setCamera(identity, words, draw.getViewport(), 1.0f);
+        std::memcpy(words, projection().m, sizeof(words));
+        draw.setCamera(view, words, draw.getViewport(), 1.0f);
         uMirage::draw(draw);
+    }
+    // Haze everywhere in height, so that only the distance limits it.
+    void openBand() {
+        mMinAltitude = mMinThresholdAltitude = -1000.0f;
+        mMaxThresholdAltitude = mMaxAltitude = 1000.0f;
+    }
+    KxVector3 mEye{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The heat model the picture tests draw in place of a model resource: the
+// rectangle x -2..2, y 1..5 at z = -5 in the rigid model vertex.
+struct HeatPlate {
+    static void draw(cDraw& draw, cResource*) {
+        struct Vertex {
+            f32 x, y, z;
+            u32 normal, tangent;
+            f32 u, v;
+        } const vertices[4] = {{-2, 5, -5, 0, 0, 0, 0}, {-2, 1, -5, 0, 0, 0, 1}, {2, 5, -5, 0, 0, 1, 0}, {2, 1, -5, 0, 0, 1, 1}};
+        static_assert(sizeof(Vertex) == 28);
+        draw.setStreamLayout(0, draw.identityOf(3140));
+        draw.setTopology(4);
+        draw.beginDraw();
+        if (void* memory = draw.allocVertices(4, sizeof(Vertex))) std::memcpy(memory, vertices, sizeof(vertices));
+        draw.endDraw();
+    }
+    // Whether pixel (x, y) of n x n lies inside the plate's picture under
+    // the camera at (0, 2, 0), by `margin` pixels; -1 on its edge.
+    static s32 covers(u32 x, u32 y, u32 n, f32 margin) {
+        const f32 px = f32(x) + 0.5f, py = f32(y) + 0.5f;
+        auto pixelX = [n](f32 wx) { return (wx / 5.0f + 1.0f) * 0.5f * f32(n); };
+        auto pixelY = [n](f32 wy) { return (1.0f - (wy - 2.0f) / 5.0f) * 0.5f * f32(n); };
+        const f32 x0 = pixelX(-2), x1 = pixelX(2), y0 = pixelY(5), y1 = pixelY(1);
+        if (px > x0 + margin && px < x1 - margin && py > y0 + margin && py < y1 - margin) return 1;
+        if (px < x0 - margin || px > x1 + margin || py < y0 - margin || py > y1 + margin) return 0;
+        return -1;
     }
 };
 
 class MiragePictureTest : public FilterFrameTest {
 protected:
+    u32 frameSide() const override { return 32; }
     void SetUp() override {
         FilterFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         mpSceneCopy = makeTarget(mSide, mSide);
         mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = mpColour;
         mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = mpSceneCopy;
+        setSceneDistances([](u32, u32) { return 10.0f; });
     }
     void TearDown() override {
         if (!IsSkipped()) {
             mScene.mColorTargets[uMirage::COMPOSITE_SCENE_TARGET][0] = nullptr;
             mScene.mResultTextures[uMirage::COMPOSITE_SCENE_TARGET] = nullptr;
-            if (mpSceneCopy != nullptr) mpSceneCopy->release();
+            mScene.mpReadDepth = mpDepth;
+            for (nDraw::Texture* texture : {mpSceneCopy, mpSceneDepth}) {
+                if (texture != nullptr) texture->release();
+            }
         }
         FilterFrameTest::TearDown();
     }
+    // The scene depth of a view distance per pixel.
+    void setSceneDistances(const std::function<f32(u32, u32)>& distance) {
+        mDistances.assign(size_t(mSide) * mSide, 0.0f);
+        std::vector<f32> depths(mDistances.size());
+        for (u32 y = 0; y < mSide; ++y) {
+            for (u32 x = 0; x < mSide; ++x) {
+                mDistances[size_t(y) * mSide + x] = distance(x, y);
+                depths[size_t(y) * mSide + x] = cViewedMirage::depthAt(distance(x, y));
+            }
+        }
+        if (mpSceneDepth != nullptr) mpSceneDepth->release();
+        mpSceneDepth = nDraw::allocate<nDraw::Texture>(mSide, mSide, 1u, 1u, 14u, 0u, 0u,
+                                                       static_cast<nDraw::Texture*>(nullptr),
+                                                       static_cast<const void*>(depths.data()));
+        ASSERT_NE(mpSceneDepth, nullptr);
+        mScene.mpReadDepth = mpSceneDepth;
+    }
+    // The scene point's altitude behind pixel row y for a camera at height h.
+    f32 altitudeAt(u32 x, u32 y, f32 h) const {
+        const f32 cy = 1.0f - (f32(y) + 0.5f) * 2.0f / f32(mSide);
+        return h + cy * mDistances[size_t(y) * mSide + x];
+    }
     // A picture with a different colour in every pixel.
-    static u32 picture(u32 x, u32 y) { return 0xFF000000u | (x * 16) | (y * 16) << 8 | ((x ^ y) * 15) << 16; }
+    static u32 picture(u32 x, u32 y) { return 0xFF000000u | (x * 8) | (y * 8) << 8 | ((x ^ y) * 8) << 16; }
+    // Channel k of the picture read bilinearly at texel (tx, ty), clamped.
+    f32 pictureAt(f32 tx, f32 ty, u32 k) const {
+        const f32 fx = std::floor(tx), fy = std::floor(ty);
+        auto texel = [&](f32 ix, f32 iy) {
+            const u32 x = u32(std::clamp(s32(ix), 0, s32(mSide) - 1)), y = u32(std::clamp(s32(iy), 0, s32(mSide) - 1));
+            return f32(picture(x, y) >> (8 * k) & 0xFF);
+        };
+        const f32 ax = tx - fx, ay = ty - fy;
+        return (texel(fx, fy) * (1 - ax) + texel(fx + 1, fy) * ax) * (1 - ay) +
+               (texel(fx, fy + 1) * (1 - ax) + texel(fx + 1, fy + 1) * ax) * ay;
+    }
+    // The window depth the mask passes pack into a pixel's four bytes.
+    static f32 packedDepth(const u8* p) {
+        return f32(p[0]) / 255.0f + f32(p[1]) / 65025.0f + f32(p[2]) / 16581375.0f + f32(p[3]) / 4228250625.0f;
+    }
+    u32 pixel(const std::vector<u8>& frame, u32 x, u32 y) const {
+        u32 got;
+        std::memcpy(&got, &frame[(size_t(y) * mSide + x) * 4], 4);
+        return got;
+    }
     // The pixels of the frame that differ from the picture.
     u32 changedPixels(const std::vector<u8>& frame) const {
         u32 changed = 0;
         for (u32 y = 0; y < mSide; ++y) {
-            for (u32 x = 0; x < mSide; ++x) {
-                u32 got;
-                std::memcpy(&got, &frame[(size_t(y) * mSide + x) * 4], 4);
-                changed += got != picture(x, y);
-            }
+            for (u32 x = 0; x < mSide; ++x) changed += pixel(frame, x, y) != picture(x, y);
         }
         return changed;
     }
+    // The frame against the picture moved by `shift` texels in u and v times
+    // each pixel's weight: pixels of weight 0 must be the picture exactly,
+    // the others its bilinear read within two steps. A weight of -1 marks a
+    // pixel on a limit, which is not compared.
+    struct Comparison {
+        u32 hazed = 0, wrongHazed = 0, unchanged = 0, wrongUnchanged = 0;
+    };
+    Comparison compare(const std::vector<u8>& frame, f32 shift, const std::function<f32(u32, u32)>& weight) const {
+        Comparison c;
+        for (u32 y = 0; y < mSide; ++y) {
+            for (u32 x = 0; x < mSide; ++x) {
+                const f32 w = weight(x, y);
+                if (w < 0.0f) continue;
+                if (w == 0.0f) {
+                    ++c.unchanged;
+                    c.wrongUnchanged += pixel(frame, x, y) != picture(x, y);
+                    continue;
+                }
+                ++c.hazed;
+                bool wrong = false;
+                for (u32 k = 0; k < 3; ++k) {
+                    const f32 expected = pictureAt(f32(x) + shift * w, f32(y) + shift * w, k);
+                    wrong |= std::fabs(f32(frame[(size_t(y) * mSide + x) * 4 + k]) - expected) > 2.0f;
+                }
+                c.wrongHazed += wrong;
+            }
+        }
+        return c;
+    }
     nDraw::Texture* mpSceneCopy = nullptr;
+    nDraw::Texture* mpSceneDepth = nullptr;
+    std::vector<f32> mDistances;
 };
 
 TEST_F(MiragePictureTest, WithoutAnOffsetTheCompositeIsTheSceneCopyPixelForPixel) {
     cViewedMirage mirage;
+    mirage.openBand();
     mirage.mNear = 1.0f;
     mirage.mRefractConst = 0.0f;
     mirage.mNoise = false;
@@ -363,15 +487,20 @@ TEST_F(MiragePictureTest, WithoutAnOffsetTheCompositeIsTheSceneCopyPixelForPixel
     frame = drawFrame(&MiragePictureTest::picture, mirage);
     ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
     EXPECT_GT(changedPixels(frame), mSide * mSide / 4) << "a biased noise moves the picture";
+    mirage.mFar = 5.0f;
+    frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    EXPECT_EQ(changedPixels(frame), 0u) << "the scene beyond the far distance";
     mirage.mpNoiseTexture = loaded;
     noise.setTexture(nullptr);
 }
 
 // The refraction map is cleared to white where no unit refracts: the read
 // point moves by 0.5 x the constant in u and v, a whole number of texels
-// here, so the moved picture is exact (the sampler wraps).
+// here, so the moved picture is exact (clamped to the frame's edge).
 TEST_F(MiragePictureTest, AZeroRefractionConstantKeepsTheCopyAndAnotherMovesIt) {
     cViewedMirage mirage;
+    mirage.openBand();
     mirage.mNear = 1.0f;
     mirage.mNoise = false;
     mirage.mRefraction = true;
@@ -388,13 +517,121 @@ TEST_F(MiragePictureTest, AZeroRefractionConstantKeepsTheCopyAndAnotherMovesIt) 
     ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
     u32 wrong = 0;
     for (u32 y = 0; y < mSide; ++y) {
-        for (u32 x = 0; x < mSide; ++x) {
-            u32 got;
-            std::memcpy(&got, &frame[(size_t(y) * mSide + x) * 4], 4);
-            wrong += got != picture((x + shift) % mSide, (y + shift) % mSide);
-        }
+        for (u32 x = 0; x < mSide; ++x)
+            wrong += pixel(frame, x, y) != picture(std::min(x + shift, mSide - 1), std::min(y + shift, mSide - 1));
     }
     EXPECT_EQ(wrong, 0u);
+
+    // The section pass packs the near plane's depth over the whole viewport.
+    const std::vector<u8> section = readBack(mirage.getSectionTarget()->getHandle(), 0, mSide * 4, mSide);
+    ASSERT_EQ(section.size(), size_t(mSide) * mSide * 4);
+    u32 unmarked = 0;
+    for (size_t i = 0; i < section.size(); i += 4)
+        unmarked += std::fabs(packedDepth(&section[i]) - cViewedMirage::depthAt(mirage.mNear)) > 1e-5f;
+    EXPECT_EQ(unmarked, 0u);
+}
+
+// Haze over a hot plate: a scene nearer than the effect in the left
+// quarter, a wall 10 away in the middle and one beyond the far distance on
+// the right, under a camera 2 high; the band fades in from altitude 0 to 4
+// and stops at 6. The refraction map moves the read point by 2 texels
+// times the weight the package computes; everything of weight 0 stays as
+// it was.
+TEST_F(MiragePictureTest, TheHazeKeepsToItsAltitudeBandAndDistanceRange) {
+    cViewedMirage mirage;
+    mirage.mEye = {0.0f, 2.0f, 0.0f, 0.0f};
+    mirage.mNear = 1.0f;
+    mirage.mFar = 40.0f;
+    mirage.mMinAltitude = 0.0f;
+    mirage.mMinThresholdAltitude = 4.0f;
+    mirage.mMaxThresholdAltitude = mirage.mMaxAltitude = 6.0f;
+    mirage.mNoise = false;
+    mirage.mRefraction = true;
+    mirage.setType(uMirage::TYPE_REFRACTION);
+    const f32 shift = 2.0f;
+    mirage.mRefractConst = 2.0f * shift / f32(mSide);
+    setSceneDistances([this](u32 x, u32) { return x < mSide / 4 ? 0.5f : x < mSide * 3 / 4 ? 10.0f : 60.0f; });
+    // The weight, -1 within a hundredth of a band limit.
+    auto weightAt = [&](u32 x, u32 y) {
+        const f32 a = altitudeAt(x, y, mirage.mEye.y);
+        for (const f32 limit : {mirage.mMinAltitude, mirage.mMinThresholdAltitude, mirage.mMaxAltitude}) {
+            if (std::fabs(a - limit) < 0.01f) return -1.0f;
+        }
+        return nScreenPicture::mirageWeight(mirage, mDistances[size_t(y) * mSide + x], a, 1.0f);
+    };
+    u32 ramp = 0;
+    for (u32 y = 0; y < mSide; ++y) ramp += weightAt(mSide / 2, y) > 0.0f && weightAt(mSide / 2, y) < 1.0f;
+    ASSERT_GE(ramp, 2u) << "rows inside the fade";
+    std::vector<u8> frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    writePicture(frame, "mirage_band.png");
+    Comparison c = compare(frame, shift, weightAt);
+    EXPECT_GT(c.hazed, mSide * 2);
+    EXPECT_EQ(c.wrongHazed, 0u);
+    EXPECT_GT(c.unchanged, mSide * mSide / 2);
+    EXPECT_EQ(c.wrongUnchanged, 0u) << "below, above, nearer and farther than the haze";
+
+    // The depth blend fades the haze in over 20 behind the near distance.
+    mirage.mDepthBlend = true;
+    mirage.mDepth = 20.0f;
+    frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    c = compare(frame, shift, weightAt);
+    EXPECT_GT(c.hazed, mSide * 2);
+    EXPECT_EQ(c.wrongHazed, 0u) << "at 0.45 of the weight";
+    EXPECT_EQ(c.wrongUnchanged, 0u);
+}
+
+// A heat model limits the haze to where it lies in front of the scene: its
+// depth pass packs the plate's depth into the heat depth inside its
+// rectangle, the clear (1, 0, 0, 1) elsewhere, and the composite compares
+// it with the scene's.
+TEST_F(MiragePictureTest, AHeatModelLimitsTheHazeToItsCover) {
+    cViewedMirage mirage;
+    mirage.mEye = {0.0f, 2.0f, 0.0f, 0.0f};
+    mirage.openBand();
+    mirage.mNear = 1.0f;
+    mirage.mNoise = false;
+    mirage.mRefraction = true;
+    mirage.setType(uMirage::TYPE_HEAT_MODEL);
+    const f32 shift = 2.0f;
+    mirage.mRefractConst = 2.0f * shift / f32(mSide);
+    cResource* model = mpManager->getResource(&rRenderTargetTexture::DTI, "system\\filter\\KfTempSceneTexture", 1);
+    ASSERT_NE(model, nullptr);
+    mirage.setHeatModel(model);
+    mpManager->release(model);
+    uMirage::setModelDrawHook(&HeatPlate::draw);
+    const std::vector<u8> frame = drawFrame(&MiragePictureTest::picture, mirage);
+    uMirage::setModelDrawHook(nullptr);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+
+    const std::vector<u8> heat = readBack(mirage.mpHeatDepth->getHandle(), 0, mSide * 4, mSide);
+    ASSERT_EQ(heat.size(), size_t(mSide) * mSide * 4);
+    u32 inside = 0, wrongInside = 0, wrongOutside = 0;
+    for (u32 y = 0; y < mSide; ++y) {
+        for (u32 x = 0; x < mSide; ++x) {
+            const u8* p = &heat[(size_t(y) * mSide + x) * 4];
+            const s32 covered = HeatPlate::covers(x, y, mSide, 0.5f);
+            if (covered == 1) {
+                ++inside;
+                wrongInside += std::fabs(packedDepth(p) - cViewedMirage::depthAt(5.0f)) > 1e-5f;
+            } else if (covered == 0) {
+                wrongOutside += p[0] != 255 || p[1] != 0 || p[2] != 0 || p[3] != 255;
+            }
+        }
+    }
+    EXPECT_GT(inside, mSide * mSide / 8);
+    EXPECT_EQ(wrongInside, 0u);
+    EXPECT_EQ(wrongOutside, 0u);
+
+    const Comparison c = compare(frame, shift, [&](u32 x, u32 y) {
+        const s32 covered = HeatPlate::covers(x, y, mSide, 0.5f);
+        return covered < 0 ? -1.0f : nScreenPicture::mirageWeight(mirage, 10.0f, 0.0f, f32(covered));
+    });
+    EXPECT_EQ(c.hazed, inside);
+    EXPECT_EQ(c.wrongHazed, 0u);
+    EXPECT_EQ(c.wrongUnchanged, 0u) << "outside the plate";
+    mirage.setHeatModel(nullptr);
 }
 
 }  // namespace

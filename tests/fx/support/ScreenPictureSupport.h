@@ -3,7 +3,7 @@
 // picture into the test folder, counting the branches a frame recorded, a
 // floor's points and depths under a camera, the ambient shadow the mask
 // programs compute at a point, and the pixel box a camera-facing quad
-// covers.
+// covers, and the mirage's haze weight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "core/math/KxMatrix44.h"
 #include "fx/screen/uAmbientShadow.h"
+#include "fx/screen/uMirage.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "platform/gpu/SwapChain.h"
 #include "render/device/cDraw.h"
@@ -91,6 +92,21 @@ inline f32 ambientShadowAt(const uAmbientShadow& unit, const KxVector3& p, bool 
     const f32 r = std::hypot(2.0f * s - 1.0f, 2.0f * t - 1.0f);
     const f32 shape = textured ? 1.0f : std::pow(std::max(1.0f - r, 0.0f), f3);
     return std::clamp(unit.mIntensity * fade * shape, 0.0f, 1.0f);
+}
+
+// The package's weight of the mirage's haze (mirage.frag) at a scene point
+// at view distance d and altitude y; `heatCover` is 1 where the heat model
+// lies in front of the point.
+inline f32 mirageRise(f32 x, f32 a, f32 b) {
+    return b > a ? std::clamp((x - a) / (b - a), 0.0f, 1.0f) : (x >= a ? 1.0f : 0.0f);
+}
+inline f32 mirageWeight(const uMirage& mirage, f32 d, f32 y, f32 heatCover) {
+    f32 w = d >= mirage.mNear && d <= mirage.mFar ? 1.0f : 0.0f;
+    w *= mirageRise(y, mirage.mMinAltitude, mirage.mMinThresholdAltitude) *
+         (1.0f - mirageRise(y, mirage.mMaxThresholdAltitude, mirage.mMaxAltitude));
+    if (mirage.mDepthBlend && mirage.mDepth > 0.0f) w *= std::clamp((d - mirage.mNear) / mirage.mDepth, 0.0f, 1.0f);
+    if (mirage.getType() == uMirage::TYPE_HEAT_MODEL) w *= heatCover;
+    return w;
 }
 
 // The pixel box of w x h that a quad of half size `half` at `centre`,

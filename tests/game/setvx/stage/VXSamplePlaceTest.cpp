@@ -9,6 +9,9 @@
 
 #include "fx/environment/uColorFog.h"
 #include "fx/environment/uWater.h"
+#include "fx/screen/uAmbientShadow.h"
+#include "fx/screen/uMirage.h"
+#include "fx/screen/uReflectionMap.h"
 #include "game/app/sAppFlag.h"
 #include "game/app/sAppGUI.h"
 #include "game/camera/sAppCamera.h"
@@ -167,6 +170,31 @@ TEST_F(VXSamplePlaceTest, ThePlaceWithWaterMakesItsWaterUnitFromItsTracks) {
     mpScheduler = nullptr;
     step(3);
     EXPECT_EQ(held.get(), nullptr) << "the schedule's units go with it";
+}
+
+// The place with screen lighting comes from the archive too: its schedule
+// makes the blob shadow, the mirror and the haze on the background line.
+TEST_F(VXSamplePlaceTest, ThePlaceWithScreenLightingMakesItsScreenUnitsFromTheArchive) {
+    mpScheduler = mpUnits->createVXLayoutScheduler(nStageWriter::kVXScreenPlacePath);
+    ASSERT_NE(mpScheduler, nullptr);
+    const struct {
+        const KxDTI* dti;
+        const char* name;
+    } units[] = {{&uAmbientShadow::DTI, "AmbientShadow"}, {&uReflectionMap::DTI, "ReflectionMap"},
+                 {&uMirage::DTI, "Mirage"}};
+    for (const auto& expected : units) {
+        const u32 track = mpScheduler->findUnitTrack(expected.dti, expected.name);
+        ASSERT_NE(track, uScheduler::NO_INDEX) << expected.name;
+        cUnit* unit = mpScheduler->getUnit(track);
+        ASSERT_NE(unit, nullptr) << expected.name;
+        EXPECT_TRUE(unit->isKindOf(expected.dti)) << expected.name;
+        EXPECT_EQ(unit->getMoveLine(), u32(sAppUnit::LINE_BG)) << expected.name;
+    }
+    step(1);
+    auto* mirage = static_cast<uMirage*>(mpScheduler->getUnit(mpScheduler->findUnitTrack(&uMirage::DTI, "Mirage")));
+    EXPECT_EQ(mirage->getType(), uMirage::TYPE_REFRACTION);
+    EXPECT_EQ(mirage->mNear, nStageWriter::kScreenMirageNear);
+    EXPECT_TRUE(mirage->mRefraction);
 }
 
 TEST_F(VXSamplePlaceTest, WithTheSubPanelOpenCameraZeroIsTheStageCameraAtCutZero) {

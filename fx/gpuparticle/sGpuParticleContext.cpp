@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "fx/environment/SkySlots.h"
+#include "fx/environment/uFog.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/scene/sScene.h"
@@ -26,6 +28,9 @@ constexpr u32 kRasterizerState = 479;
 // The object the slot's texture is bound to: the programs' texture (2560,
 // a value of parameter 2558, is the filters' sample-count option).
 constexpr u32 kTextureSlot = 849;
+// The air the programs fog by: at its default the plain law's rows of the
+// fog block, bound to the sky fog's colour while the sky fog lends its air.
+constexpr u32 kFogAirSlot = 3170;
 
 template <class T>
 T* stateOf(cDraw& draw, u32 slot) {
@@ -155,12 +160,17 @@ void cContext::applyFogVariant(cDraw& draw, bool fogOn, u32 blend) {
     if (!fogOn) {
         draw.bindDefault(2572, 2572);
         draw.bindDefault(2576, 2576);
+        draw.bindDefault(kFogAirSlot, kFogAirSlot);
         return;
     }
     if (sScene* scene = sScene::getInstance()) scene->applyFog(draw, 1);
     const u32 variant = fogVariantOf(blend);
     draw.bindDefault(2572, variant == 2 ? 2574 : variant == 3 ? 2575 : 2573);
     draw.bindDefault(2576, variant == 1 ? 2577 : 2576);
+    // Under the sky fog the fog block holds the sky's air, which the plain
+    // law would misread as a colour and a distance.
+    const bool skyAir = (draw.getSlot(uFog::SLOT_COLOUR).mWord & 0xFFFu) == nSkySlots::SKY_FOG_COLOUR;
+    draw.bindDefault(kFogAirSlot, skyAir ? nSkySlots::SKY_FOG_COLOUR : kFogAirSlot);
 }
 
 cContext::SortChoice cContext::chooseSort(const cDraw& draw, s32 target, s32 depth, const f32* position,

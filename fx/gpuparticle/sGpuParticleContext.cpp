@@ -135,15 +135,6 @@ u32 cContext::beginVertices(cThreadSlot& slot) {
     return RESULT_OK;
 }
 
-u32 cContext::push(cDraw& draw, const void* record) {
-    cThreadSlot* slot = slotOf(draw);
-    if (slot == nullptr || slot->mState != 1 || slot->mCount >= mCapacity) return RESULT_REFUSED;
-    std::memcpy(slot->mpWriteCursor, record, RECORD_BYTES);
-    slot->mpWriteCursor += RECORD_BYTES;
-    ++slot->mCount;
-    return RESULT_OK;
-}
-
 u32 cContext::draw(cDraw&, s32, u32, const u32*, s32) { return RESULT_REFUSED; }
 
 // ---- Sort key, fog, shared state ----
@@ -306,14 +297,6 @@ u32 cContext::drawVertexKind(cDraw& draw, s32 target, u32 count, const u32* flag
 
 u32 sGpuParticle::cBillboardContext::begin(cDraw& draw) { return cContext::begin(draw); }
 
-u32 sGpuParticle::cBillboardContext::push(cDraw& draw, const void* record) {
-    cThreadSlot* slot = slotOf(draw);
-    u8* at = slot != nullptr ? slot->mpWriteCursor : nullptr;
-    const u32 result = cContext::push(draw, record);
-    if (result == RESULT_OK) std::memcpy(at + 24, &RECORD_STAMP, 4);
-    return result;
-}
-
 u32 sGpuParticle::cBillboardContext::draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) {
     static constexpr DrawSetup kSetup = {1, kBillboardLayout, 0, 2553, 2557, 2579, true, true};
     return drawVertexKind(draw, target, count, flags, depth, kSetup, RECORD_BYTES, 1);
@@ -325,8 +308,6 @@ u32 sGpuParticle::cPointContext::begin(cDraw& draw) {
     cThreadSlot* slot = slotOf(draw);
     return slot != nullptr ? beginVertices(*slot) : RESULT_REFUSED;
 }
-
-u32 sGpuParticle::cPointContext::push(cDraw& draw, const void* record) { return cContext::push(draw, record); }
 
 u32 sGpuParticle::cPointContext::draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) {
     static constexpr DrawSetup kSetup = {0, kBillboardLayout, 0, 2552, 2557, 2579, false, false};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "fx/environment/SkySlots.h"
+#include "fx/environment/uFog.h"
 #include "render/device/cDraw.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/scene/sScene.h"
@@ -26,6 +28,9 @@ constexpr u32 kRasterizerState = 479;
 // The object the slot's texture is bound to: the programs' texture (2560,
 // a value of parameter 2558, is the filters' sample-count option).
 constexpr u32 kTextureSlot = 849;
+// The air the programs fog by: at its default the plain law's rows of the
+// fog block, bound to the sky fog's colour while the sky fog lends its air.
+constexpr u32 kFogAirSlot = 3170;
 
 template <class T>
 T* stateOf(cDraw& draw, u32 slot) {
@@ -130,15 +135,6 @@ u32 cContext::beginVertices(cThreadSlot& slot) {
     return RESULT_OK;
 }
 
-u32 cContext::push(cDraw& draw, const void* record) {
-    cThreadSlot* slot = slotOf(draw);
-    if (slot == nullptr || slot->mState != 1 || slot->mCount >= mCapacity) return RESULT_REFUSED;
-    std::memcpy(slot->mpWriteCursor, record, RECORD_BYTES);
-    slot->mpWriteCursor += RECORD_BYTES;
-    ++slot->mCount;
-    return RESULT_OK;
-}
-
 u32 cContext::draw(cDraw&, s32, u32, const u32*, s32) { return RESULT_REFUSED; }
 
 // ---- Sort key, fog, shared state ----
@@ -155,12 +151,17 @@ void cContext::applyFogVariant(cDraw& draw, bool fogOn, u32 blend) {
     if (!fogOn) {
         draw.bindDefault(2572, 2572);
         draw.bindDefault(2576, 2576);
+        draw.bindDefault(kFogAirSlot, kFogAirSlot);
         return;
     }
     if (sScene* scene = sScene::getInstance()) scene->applyFog(draw, 1);
     const u32 variant = fogVariantOf(blend);
     draw.bindDefault(2572, variant == 2 ? 2574 : variant == 3 ? 2575 : 2573);
     draw.bindDefault(2576, variant == 1 ? 2577 : 2576);
+    // Under the sky fog the fog block holds the sky's air, which the plain
+    // law would misread as a colour and a distance.
+    const bool skyAir = (draw.getSlot(uFog::SLOT_COLOUR).mWord & 0xFFFu) == nSkySlots::SKY_FOG_COLOUR;
+    draw.bindDefault(kFogAirSlot, skyAir ? nSkySlots::SKY_FOG_COLOUR : kFogAirSlot);
 }
 
 cContext::SortChoice cContext::chooseSort(const cDraw& draw, s32 target, s32 depth, const f32* position,
@@ -296,14 +297,6 @@ u32 cContext::drawVertexKind(cDraw& draw, s32 target, u32 count, const u32* flag
 
 u32 sGpuParticle::cBillboardContext::begin(cDraw& draw) { return cContext::begin(draw); }
 
-u32 sGpuParticle::cBillboardContext::push(cDraw& draw, const void* record) {
-    cThreadSlot* slot = slotOf(draw);
-    u8* at = slot != nullptr ? slot->mpWriteCursor : nullptr;
-    const u32 result = cContext::push(draw, record);
-    if (result == RESULT_OK) std::memcpy(at + 24, &RECORD_STAMP, 4);
-    return result;
-}
-
 u32 sGpuParticle::cBillboardContext::draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) {
     static constexpr DrawSetup kSetup = {1, kBillboardLayout, 0, 2553, 2557, 2579, true, true};
     return drawVertexKind(draw, target, count, flags, depth, kSetup, RECORD_BYTES, 1);
@@ -315,8 +308,6 @@ u32 sGpuParticle::cPointContext::begin(cDraw& draw) {
     cThreadSlot* slot = slotOf(draw);
     return slot != nullptr ? beginVertices(*slot) : RESULT_REFUSED;
 }
-
-u32 sGpuParticle::cPointContext::push(cDraw& draw, const void* record) { return cContext::push(draw, record); }
 
 u32 sGpuParticle::cPointContext::draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) {
     static constexpr DrawSetup kSetup = {0, kBillboardLayout, 0, 2552, 2557, 2579, false, false};

@@ -4,9 +4,11 @@
 // slot (space in the frame's shared and staging buffers for its capacity),
 // pushes 32-byte records or writes at the slot's cursors, and draws: one
 // draw command per context and view. Each thread works only in its own slot.
-#include "fx/gpuparticle/sGpuParticle.h"
+#include <cstring>
 
-class cDraw;
+#include "fx/gpuparticle/sGpuParticle.h"
+#include "render/device/cDraw.h"
+
 class rTexture;
 
 struct sGpuParticle::cThreadSlot {
@@ -62,7 +64,7 @@ public:
     // The eight operations.
     virtual u32 setTexture(cDraw& draw, rTexture* texture, const s32* params, u32 a, u32 b, u32 c);
     virtual u32 begin(cDraw& draw);
-    virtual u32 push(cDraw& draw, const void* record);
+    virtual u32 push(cDraw& draw, const void* record) { return stageRecord(draw, record, false); }
     virtual u32 draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth);
     virtual void resetFrame();
     virtual void resetSlot(cDraw& draw);
@@ -101,6 +103,20 @@ protected:
     // Space for n records: the shared and staging bytes this kind takes.
     virtual u64 vertexBytesFor(u64 n) const = 0;
     virtual u64 indexBytesFor(u64 n) const = 0;
+    // One 32-byte record at the drawing thread's cursor, with the billboard
+    // stamp at bytes 24-27 when asked. Inline: generators push every
+    // particle of a frame through it.
+    u32 stageRecord(const cDraw& draw, const void* record, bool stamp) {
+        if (draw.mThreadIndex >= THREAD_SLOT_NUM) return RESULT_REFUSED;
+        cThreadSlot& slot = mSlots[draw.mThreadIndex];
+        if (slot.mState != 1 || slot.mCount >= mCapacity) return RESULT_REFUSED;
+        u8* at = slot.mpWriteCursor;
+        std::memcpy(at, record, RECORD_BYTES);
+        if (stamp) std::memcpy(at + 24, &RECORD_STAMP, 4);
+        slot.mpWriteCursor = at + RECORD_BYTES;
+        ++slot.mCount;
+        return RESULT_OK;
+    }
     // Begin of the kinds with vertex and index space, or vertex space only.
     u32 beginShared(cThreadSlot& slot);
     u32 beginVertices(cThreadSlot& slot);
@@ -134,11 +150,11 @@ private:
     friend class sGpuParticle;
 };
 
-class sGpuParticle::cBillboardContext : public sGpuParticle::cContext {
+class sGpuParticle::cBillboardContext final : public sGpuParticle::cContext {
 public:
     explicit cBillboardContext(u32 capacity) : cContext(1, capacity) {}
     u32 begin(cDraw& draw) override;
-    u32 push(cDraw& draw, const void* record) override;
+    u32 push(cDraw& draw, const void* record) override { return stageRecord(draw, record, true); }
     u32 draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) override;
 
 protected:
@@ -146,12 +162,11 @@ protected:
     u64 indexBytesFor(u64 n) const override { return 10 * n; }
 };
 
-class sGpuParticle::cPointContext : public sGpuParticle::cContext {
+class sGpuParticle::cPointContext final : public sGpuParticle::cContext {
 public:
     explicit cPointContext(u32 capacity) : cContext(1, capacity) {}
     u32 setTexture(cDraw&, rTexture*, const s32*, u32, u32, u32) override { return 0; }
     u32 begin(cDraw& draw) override;
-    u32 push(cDraw& draw, const void* record) override;
     u32 draw(cDraw& draw, s32 target, u32 count, const u32* flags, s32 depth) override;
 
 protected:

@@ -261,6 +261,7 @@ Result Context::map(Resource* resource, u32 subresource, u32 mapType, u32 flags,
     // Staging storage is what queued copies read and write; dynamic uploads
     // take snapshots, so their storage is free at once.
     if (usage == kUsageStaging) mDevice.mQueue.waitFor(resource->mLastUse);
+    if (usage == kUsageDynamic) mDevice.mQueue.waitFor(resource->mHostUpload);
     const HostLayout& layout = resource->layout(subresource);
     mapped->mpData = resource->hostData() + layout.mOffset;
     mapped->mRowPitch = layout.mRowPitch;
@@ -278,10 +279,10 @@ void Context::unmapWritten(Resource* resource, u32 bytes) {
 }
 
 void Context::unmapWrittenRanges(Resource* resource, const u32 (*ranges)[2], u32 count) {
-    unmapRegions(resource, 0, ranges, count);
+    unmapRegions(resource, 0, ranges, count, true);
 }
 
-void Context::unmapRegions(Resource* resource, u32 subresource, const u32 (*ranges)[2], u32 count) {
+void Context::unmapRegions(Resource* resource, u32 subresource, const u32 (*ranges)[2], u32 count, bool inPlace) {
     const InsideCall inside(*this, "Unmap");
     if (resource == nullptr || subresource >= resource->subresourceCount() || !resource->mMapped) {
         mDevice.mLog.add("Unmap of a resource that is not mapped");
@@ -294,6 +295,13 @@ void Context::unmapRegions(Resource* resource, u32 subresource, const u32 (*rang
     const bool buffer = resource->dimension() == Dimension::Buffer;
     const auto upload = [&](const Region& region) {
         if (region.mWidth == 0) return;
+        if (inPlace && buffer) {
+            const u8* bytes = resource->hostData() + resource->layout(0).mOffset + region.mX;
+            resource->mHostUpload = mDevice.use(*resource, [resource, region, bytes] {
+                uploadRegion(*resource, 0, region, bytes);
+            });
+            return;
+        }
         UploadBytes snapshot = mDevice.takeUpload(tightSize(*resource, region));
         hostRead(*resource, subresource, region, snapshot.get());
         mDevice.use(*resource, [resource, subresource, region, snapshot = std::move(snapshot)] {

@@ -27,7 +27,10 @@ public:
     // written since its discard map: only those reach the device.
     void unmapWritten(Resource* resource, u32 bytes);
     // The same for `count` written ranges (offset and bytes pairs) of a
-    // dynamic buffer; ranges past its end are cut there.
+    // dynamic buffer; ranges past its end are cut there. No snapshot is
+    // taken: the device uploads the ranges from the buffer's own storage,
+    // and the buffer's next map waits until it has. For owners that write a
+    // buffer every other frame, so that the wait is already over.
     void unmapWrittenRanges(Resource* resource, const u32 (*ranges)[2], u32 count);
     void clearRenderTargetView(RenderTargetView* view, const f32 colour[4]);
     void clearDepthStencilView(DepthStencilView* view, u32 flags, f32 depth, u8 stencil);
@@ -86,7 +89,7 @@ public:
 
 private:
     // The ranges of a buffer's region (null: all of it).
-    void unmapRegions(Resource* resource, u32 subresource, const u32 (*ranges)[2], u32 count);
+    void unmapRegions(Resource* resource, u32 subresource, const u32 (*ranges)[2], u32 count, bool inPlace = false);
     // Marks a call in progress; a second thread inside a call at the same
     // time is a missing lock of the caller's, logged as a hazard.
     class InsideCall {

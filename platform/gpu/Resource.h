@@ -107,6 +107,9 @@ private:
     std::vector<u8> mHost;                // DYNAMIC and STAGING
     std::vector<HostLayout> mLayouts;     // per subresource, into mHost
     std::atomic<u64> mLastUse{0};         // sequence of the last command that uses it
+    // Sequence of the last queued upload that reads the host storage itself;
+    // the next map waits for it, so the storage is never written under it.
+    std::atomic<u64> mHostUpload{0};
     std::atomic<u32> mViews{0};
     std::atomic<bool> mMapped{false};
     // A BC format the driver lacks: GL holds the decoded texels, and the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -15,7 +16,10 @@
 
 #include "fx/gpuparticle/sGpuParticleContext.h"
 #include "fx/gpuparticle/sGpuParticleInfinite.h"
+#include "fx/environment/rSky.h"
 #include "fx/environment/uColorFog.h"
+#include "fx/environment/uSky.h"
+#include "fx/environment/uSkyFog.h"
 #include "fx/particle/cParticleGeneratorMassBillboard.h"
 #include "fx/particle/cParticleGeneratorPoint.h"
 #include "fx/particle/generators/PolylineRibbons.h"
@@ -96,13 +100,32 @@ std::vector<u8> spritePicture(const std::vector<SpriteRecord>& records) {
 // untextured), times `colour`, blended by alpha. The linear filter blends
 // texels within half a texel of a quadrant's side and the rasteriser
 // decides the pixels on the edge: those go into `unsure`, left out of the
-// comparison.
+// comparison. With `mpTexels` (a 4 x 4 texture of any texels, rows top
+// down) the texel is computed as a point or a linear sampler with clamped
+// edges gives it.
 struct TexturedSprite {
     f32 mCx, mCy, mHalf, mAngle;
     f32 mCell[4];
     f32 mColour[4];
     const u32* mpQuadrants;
+    const u32* mpTexels = nullptr;
+    bool mPoint = false;
 };
+void sampleTexels(const u32* texels, bool point, f32 u, f32 v, f32 (&out)[4]) {
+    const auto at = [&](s32 x, s32 y, f32 (&c)[4]) { unpackColour(texels[std::clamp(y, 0, 3) * 4 + std::clamp(x, 0, 3)], c); };
+    if (point) {
+        at(s32(std::floor(u * 4.0f)), s32(std::floor(v * 4.0f)), out);
+        return;
+    }
+    const f32 tx = u * 4.0f - 0.5f, ty = v * 4.0f - 0.5f;
+    const s32 x0 = s32(std::floor(tx)), y0 = s32(std::floor(ty));
+    const f32 fx = tx - f32(x0), fy = ty - f32(y0);
+    f32 c00[4], c10[4], c01[4], c11[4];
+    at(x0, y0, c00), at(x0 + 1, y0, c10), at(x0, y0 + 1, c01), at(x0 + 1, y0 + 1, c11);
+    for (u32 k = 0; k < 4; ++k) {
+        out[k] = (c00[k] * (1.0f - fx) + c10[k] * fx) * (1.0f - fy) + (c01[k] * (1.0f - fx) + c11[k] * fx) * fy;
+    }
+}
 void paintSprite(std::vector<u8>& picture, std::vector<bool>& unsure, const TexturedSprite& s) {
     const f32 c = std::cos(s.mAngle), sn = std::sin(s.mAngle);
     for (u32 y = 0; y < nParticleTest::kPictureSize; ++y) {
@@ -115,7 +138,11 @@ void paintSprite(std::vector<u8>& picture, std::vector<bool>& unsure, const Text
             const f32 edge = 1.0f - 0.75f / s.mHalf;
             bool doubtful = std::fabs(ox) > edge || std::fabs(oy) > edge;
             f32 texel[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            if (s.mpQuadrants != nullptr) {
+            if (s.mpTexels != nullptr) {
+                const f32 u = s.mCell[0] + (s.mCell[2] - s.mCell[0]) * (ox + 1.0f) * 0.5f;
+                const f32 v = s.mCell[1] + (s.mCell[3] - s.mCell[1]) * (1.0f - oy) * 0.5f;
+                sampleTexels(s.mpTexels, s.mPoint, u, v, texel);
+            } else if (s.mpQuadrants != nullptr) {
                 const f32 u = s.mCell[0] + (s.mCell[2] - s.mCell[0]) * (ox + 1.0f) * 0.5f;
                 const f32 v = s.mCell[1] + (s.mCell[3] - s.mCell[1]) * (1.0f - oy) * 0.5f;
                 const f32 tu = u * 4.0f, tv = v * 4.0f;
@@ -195,6 +222,48 @@ protected:
         for (u32 i = 0; i < count; ++i) ASSERT_EQ(context.push(mDraw, static_cast<const u8*>(records) + i * bytes), 0u);
     }
 
+    // A fog unit the scene lends to the frame's draws (pass 1, viewport 0).
+    static void showFog(uFog& fog) {
+        fog.setDraw(true);
+        fog.setShown(true);
+        fog.setDrawView(1);
+        fog.setDrawMode(1);
+    }
+    // A frame of rows of two sprites of `colour` under the scene's fog, each
+    // row a draw of its own context with its flag words, the second sprite a
+    // unit further from the camera than the first; `fogged` (row, column,
+    // record, channels) turns the channels into the colour the sprite is
+    // expected to take, and the picture is compared with theirs.
+    template <class Fogged>
+    void expectFoggedRows(const std::vector<std::array<u32, 2>>& flags, u32 colour, Fogged&& fogged,
+                          const std::string& name) {
+        std::vector<sGpuParticle::cBillboardContext*> contexts;
+        for (size_t i = 0; i < flags.size(); ++i) {
+            contexts.push_back(mpGpu->createContext(2));
+            ASSERT_NE(contexts.back(), nullptr);
+        }
+        std::vector<SpriteRecord> expected;
+        const std::vector<u8> picture = particleFrame([&] {
+            mDraw.setPassMask(1);
+            for (u32 i = 0; i < u32(flags.size()); ++i) {
+                SpriteRecord row[2];
+                for (u32 j = 0; j < 2; ++j) {
+                    row[j] = spriteAt(worldX(16.0f + 32.0f * f32(j)), worldY(8.0f + 16.0f * f32(i)), 0.5f, colour);
+                    row[j].mPosition[2] = -f32(j);
+                    f32 c[4];
+                    unpackColour(colour, c);
+                    fogged(i, j, row[j], c);
+                    expected.push_back(spriteAt(row[j].mPosition[0], row[j].mPosition[1], 0.5f, packColour(c)));
+                }
+                pushAll(*contexts[i], row, 2, sizeof(SpriteRecord));
+                EXPECT_EQ(contexts[i]->draw(mDraw, 0, 2, flags[i].data(), 100), 0u) << i;
+            }
+        });
+        EXPECT_EQ(drawCalls(), u32(flags.size()));
+        nParticleTest::keepPicture(picture, name + ".png");
+        nParticleTest::expectPictureNear(picture, spritePicture(expected), name);
+    }
+
     // The records the drawing thread's slot of `context` drew this frame
     // (its one draw), still in its staging block.
     std::vector<SpriteRecord> staged(const sGpuParticle::cContext& context) const {
@@ -236,9 +305,6 @@ TEST_F(GpuParticlePictureTest, BillboardRecordsBecomeSquaresOfTheirSizeAndColour
     nParticleTest::expectPictureNear(picture, spritePicture(kept), "sprites");
 }
 
-// Each blend index's fog law over a fog that starts 1.5 units from the
-// camera and is whole 2 units later: a row of sprites at view depths 2 and
-// 3 (fog amounts 0.25 and 0.75) per law.
 // Textured billboards show their pattern frame's cell of the grid that
 // setTexture gives (origin and cell size in texels, columns, pattern
 // count; the frame taken modulo the count), or without a grid the whole
@@ -291,6 +357,9 @@ TEST_F(GpuParticlePictureTest, TexturedSpritesShowTheirPatternFramesCell) {
     expectSureNear(picture, expected, unsure, "sprite cells");
 }
 
+// Each blend index's fog law over a fog that starts 1.5 units from the
+// camera and is whole 2 units later: a row of sprites at view depths 2 and
+// 3 (fog amounts 0.25 and 0.75) per law.
 TEST_F(GpuParticlePictureTest, SpritesTakeTheFogLawOfTheirBlendIndex) {
     enum Law { NONE, ALPHA, COLOUR, FADE };
     struct Case {
@@ -300,48 +369,84 @@ TEST_F(GpuParticlePictureTest, SpritesTakeTheFogLawOfTheirBlendIndex) {
     };
     const Case cases[] = {{1, 0, ALPHA}, {14, 0, COLOUR}, {4, 0, FADE}, {1, sGpuParticle::cContext::SECOND_FOG_OFF, NONE}};
     uColorFog* fog = addUnit<uColorFog>();
-    fog->setDraw(true);
-    fog->setShown(true);
-    fog->setDrawView(1);
-    fog->setDrawMode(1);
+    showFog(*fog);
     fog->mColor = {0.2f, 0.4f, 1.0f, 0.0f};
     fog->mStart = 1.5f;
     fog->mEnd = 3.5f;
     fog->update();
     mpScene->update();
     const f32 fogColour[3] = {0.2f, 0.4f, 1.0f}, amounts[2] = {0.25f, 0.75f};
-    const u32 colour = 0xFF2080E0u;
-    std::vector<SpriteRecord> expected;
-    std::vector<sGpuParticle::cBillboardContext*> contexts;
-    for (u32 i = 0; i < std::size(cases); ++i) {
-        contexts.push_back(mpGpu->createContext(2));
-        ASSERT_NE(contexts.back(), nullptr);
-    }
-    const std::vector<u8> picture = particleFrame([&] {
-        mDraw.setPassMask(1);
-        for (u32 i = 0; i < std::size(cases); ++i) {
-            SpriteRecord row[2];
-            for (u32 j = 0; j < 2; ++j) {
-                row[j] = spriteAt(worldX(16.0f + 32.0f * f32(j)), worldY(8.0f + 16.0f * f32(i)), 0.5f, colour);
-                row[j].mPosition[2] = -f32(j);
-                f32 c[4];
-                unpackColour(colour, c);
-                const f32 a = amounts[j];
-                for (u32 k = 0; k < 3; ++k) {
-                    if (cases[i].mLaw == COLOUR) c[k] += (fogColour[k] - c[k]) * a;
-                    if (cases[i].mLaw == FADE) c[k] *= 1.0f - a;
-                }
-                if (cases[i].mLaw == ALPHA) c[3] *= 1.0f - a;
-                expected.push_back(spriteAt(row[j].mPosition[0], row[j].mPosition[1], 0.5f, packColour(c)));
-            }
-            pushAll(*contexts[i], row, 2, sizeof(SpriteRecord));
-            const u32 flags[2] = {cases[i].mBlend << 5, cases[i].mSecond};
-            EXPECT_EQ(contexts[i]->draw(mDraw, 0, 2, flags, 100), 0u) << i;
+    std::vector<std::array<u32, 2>> flags;
+    for (const Case& c : cases) flags.push_back({c.mBlend << 5, c.mSecond});
+    expectFoggedRows(flags, 0xFF2080E0u, [&](u32 row, u32 column, const SpriteRecord&, f32 (&c)[4]) {
+        const f32 a = amounts[column];
+        for (u32 k = 0; k < 3; ++k) {
+            if (cases[row].mLaw == COLOUR) c[k] += (fogColour[k] - c[k]) * a;
+            if (cases[row].mLaw == FADE) c[k] *= 1.0f - a;
         }
-    });
-    EXPECT_EQ(drawCalls(), u32(std::size(cases)));
-    nParticleTest::keepPicture(picture, "gpu_particle_fog.png");
-    nParticleTest::expectPictureNear(picture, spritePicture(expected), "fogged sprites");
+        if (cases[row].mLaw == ALPHA) c[3] *= 1.0f - a;
+    }, "gpu_particle_fog");
+}
+
+// Under the sky's fog each law takes the sky's air along the ray from the
+// camera to the sprite, computed from the blocks the sky wrote: its share
+// T let through per channel and the light it brings. The colour law sees
+// the sprite through the air, the fading law dims it, the alpha law fades
+// it by the air's mean share. The air's scales make it take about half
+// over 2.5 units (2.5 cm: the sky's air is in metres).
+TEST_F(GpuParticlePictureTest, UnderTheSkysFogSpritesAreSeenThroughItsAir) {
+    enum Law { ALPHA, COLOUR, FADE };
+    struct Case {
+        u32 mBlend;
+        Law mLaw;
+    };
+    const Case cases[] = {{1, ALPHA}, {14, COLOUR}, {4, FADE}};
+    struct SkyAir {
+        rSky description;
+        uSky* sky = kxNew<uSky>();
+        uSkyFog* fog = kxNew<uSkyFog>();
+        ~SkyAir() {
+            kxDelete(fog);
+            kxDelete(sky);
+        }
+    } air;
+    uSky& sky = *air.sky;
+    sky.setResource(&air.description);
+    sky.mTime = 10 * 3600000;
+    sky.move();
+    const f32 scale = 0.7f / (0.025f * sky.getFogBlock()[9]) * sky.mFogRayleighScale;
+    sky.mFogRayleighScale = sky.mFogMieScale = scale;
+    sky.mFogSunColorScale = {0.5f, 0.5f, 0.5f, 0.0f};
+    sky.move();
+    air.fog->setBeFlag(cUnit::BE_ALIVE);
+    showFog(*air.fog);
+    air.fog->setSky(&sky);
+    mpScene->update();
+    const f32* f = sky.getFogBlock();
+    const f32* sun = sky.getSkyBlock() + 28;
+    std::vector<std::array<u32, 2>> flags;
+    for (const Case& c : cases) flags.push_back({c.mBlend << 5, 0});
+    f32 largestChange = 0.0f;
+    expectFoggedRows(flags, 0xFF2080E0u, [&](u32 row, u32, const SpriteRecord& r, f32 (&rgba)[4]) {
+        // The ray from the camera at (0, 0, 2).
+        const f32 view[3] = {r.mPosition[0], r.mPosition[1], r.mPosition[2] - 2.0f};
+        const f32 distance = std::sqrt(view[0] * view[0] + view[1] * view[1] + view[2] * view[2]);
+        const f32 c = (view[0] * sun[0] + view[1] * sun[1] + view[2] * sun[2]) / distance;
+        const f32 m = std::max(f[24] + f[25] * c, 1e-4f);
+        f32 meanThrough = 0.0f;
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 through = std::exp(-f[8 + k] * distance * 0.01f);
+            const f32 light = f[k] * (f[16 + k] * (1.0f + c * c) + f[20 + k] / (m * std::sqrt(m))) * f[12 + k];
+            const f32 before = rgba[k];
+            if (cases[row].mLaw == COLOUR) rgba[k] = rgba[k] * through + light * (1.0f - through);
+            if (cases[row].mLaw == FADE) rgba[k] *= through;
+            largestChange = std::max(largestChange, std::fabs(rgba[k] - before));
+            meanThrough += through / 3.0f;
+            EXPECT_LT(rgba[k], 1.0f) << "below white";
+        }
+        if (cases[row].mLaw == ALPHA) rgba[3] *= meanThrough;
+    }, "gpu_particle_sky_fog");
+    EXPECT_GT(largestChange, 0.1f) << "the air shows";
 }
 
 // The colour filter of each sign of the mode moves a sprite's colour by
@@ -547,6 +652,24 @@ TEST_F(GpuParticlePictureTest, InfiniteParticlesAreSpritesOfTheBoxAboutTheirCent
     nParticleTest::expectPictureNear(picture, spritePicture(expectedSprites), "infinite particles");
 }
 
+// An infinite context of `capacity` particles that show `texture` through
+// a grid of `columns` x `columns` cells over the whole of it, the particles
+// spread along x over the box (x -1 to 1 is -2 to 2 units).
+sGpuParticle::cInfiniteContext* texturedInfinite(sGpuParticle& gpu, rTexture& texture, u32 capacity, u32 columns) {
+    sGpuParticle::cInfiniteContext* context = gpu.createInfiniteContext(capacity);
+    if (context == nullptr) return nullptr;
+    for (u32 k = 0; k < 4; ++k) {
+        const f32 one[4] = {1.0f, 1.0f, 1.0f, 1.0f}, extent[4] = {2.0f, 0.0f, 0.0f, 0.0f}, zero[4] = {};
+        std::memcpy(context->mPositions[k], zero, sizeof(zero));
+        std::memcpy(context->mExtents[k], extent, sizeof(extent));
+        std::memcpy(context->mColors[k], one, sizeof(one));
+    }
+    context->mpTexture = &texture;
+    context->mTexWords[0] = context->mTexWords[1] = columns;
+    context->mTexWords[2] = columns * columns;
+    return context;
+}
+
 // The angle an angle byte holds (the packing's 127.5 / 2 pi steps a
 // radian, byte 127 no turn).
 f32 packedAngle(f32 radians) { return (std::trunc(radians * 20.292255f + 127.5f) - 127.0f) / 20.292255f; }
@@ -558,23 +681,12 @@ TEST_F(GpuParticlePictureTest, InfiniteSpritesAreTurnedAndShowTheirPatternsCell)
     static constexpr u32 kQuadrants[4] = {0xFF2040E0u, 0xFF30D040u, 0xFFE03020u, 0xFFF0F0F0u};
     rTexture texture;
     ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, kQuadrants));
-    sGpuParticle::cInfiniteContext* whole = mpGpu->createInfiniteContext(1);
-    sGpuParticle::cInfiniteContext* cells = mpGpu->createInfiniteContext(4);
+    sGpuParticle::cInfiniteContext* whole = texturedInfinite(*mpGpu, texture, 1, 1);
+    sGpuParticle::cInfiniteContext* cells = texturedInfinite(*mpGpu, texture, 4, 2);
     ASSERT_NE(whole, nullptr);
     ASSERT_NE(cells, nullptr);
-    for (sGpuParticle::cInfiniteContext* context : {whole, cells}) {
-        for (u32 k = 0; k < 4; ++k) {
-            // The cells spread along x over the box: x -1 to 1 is -2 to 2 units.
-            const f32 one[4] = {1.0f, 1.0f, 1.0f, 1.0f}, extent[4] = {2.0f, 0.0f, 0.0f, 0.0f}, zero[4] = {};
-            std::memcpy(context->mPositions[k], zero, sizeof(zero));
-            std::memcpy(context->mExtents[k], extent, sizeof(extent));
-            std::memcpy(context->mColors[k], one, sizeof(one));
-        }
-        context->mpTexture = &texture;
-    }
-    whole->mTexWords[0] = whole->mTexWords[1] = whole->mTexWords[2] = 1;
     whole->mWorld[12] = worldX(16.0f), whole->mWorld[13] = worldY(16.0f);
-    cells->mTexWords[0] = cells->mTexWords[1] = 2, cells->mTexWords[2] = 4;
+    cells->mSelector2877 = 1;  // each particle's own pattern, as the nodes draw
     cells->mWorld[13] = worldY(48.0f);
     const f32 quarter = 1.5707964f;
     const u32 flags[2] = {kAlphaBlend, 0};
@@ -606,6 +718,105 @@ TEST_F(GpuParticlePictureTest, InfiniteSpritesAreTurnedAndShowTheirPatternsCell)
     expectSureNear(picture, expected, unsure, "turned and cell sprites");
     // The turned sprite's top left shows the texture's top right.
     EXPECT_NEAR(f32(picture[(size_t(8) * 64 + 8) * 4 + 1]), f32(kQuadrants[1] >> 8 & 0xFFu), 2.0f);
+}
+
+// The pattern modes of slot 2877 on a 2 x 2 grid of the quadrants, a row
+// each: at its default the first cell, 1 each particle's own pattern
+// (modulo the count), 2 that pattern advanced over the particle's life
+// (life 8, started 0, 3, 5 and 7 frames in: a quarter of the count per
+// two frames).
+TEST_F(GpuParticlePictureTest, InfinitePatternModesPickTheGridCellBySlot2877) {
+    static constexpr u32 kQuadrants[4] = {0xFF2040E0u, 0xFF30D040u, 0xFFE03020u, 0xFFF0F0F0u};
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, kQuadrants));
+    struct Case {
+        u32 mSelector;
+        u32 mCells[4];
+    };
+    const u8 patterns[4] = {1, 2, 3, 5};
+    const u16 starts[4] = {0, 3, 5, 7};
+    const Case cases[] = {{0, {0, 0, 0, 0}}, {1, {1, 2, 3, 1}}, {2, {1, 3, 1, 0}}};
+    std::vector<sGpuParticle::cInfiniteContext*> contexts;
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    for (u32 i = 0; i < std::size(cases); ++i) {
+        sGpuParticle::cInfiniteContext* context = texturedInfinite(*mpGpu, texture, 4, 2);
+        ASSERT_NE(context, nullptr);
+        context->mSelector2877 = cases[i].mSelector;
+        const f32 row = 12.0f + 20.0f * f32(i);
+        context->mWorld[13] = worldY(row);
+        contexts.push_back(context);
+        for (u32 p = 0; p < 4; ++p) {
+            const u32 cell = cases[i].mCells[p];
+            const f32 u = 0.5f * f32(cell % 2), v = 0.5f * f32(cell / 2);
+            paintSprite(expected, unsure, {8.0f + 16.0f * f32(p), row, 8.0f, 0.0f, {u, v, u + 0.5f, v + 0.5f}, {1, 1, 1, 1}, kQuadrants});
+        }
+    }
+    const u32 flags[2] = {kAlphaBlend, 0};
+    const std::vector<u8> picture = particleFrame([&] {
+        for (sGpuParticle::cInfiniteContext* context : contexts) {
+            for (u32 p = 0; p < 4; ++p) {
+                sGpuParticle::cInfiniteContext::cSource source{};
+                source.mX = -0.75f + 0.5f * f32(p);
+                source.mColor = 0xFFFFFFFFu;
+                source.mSize = 16;
+                source.mLife = 8;
+                source.mStart = starts[p];
+                source.mPattern = patterns[p];
+                ASSERT_EQ(context->addParticle(source), 0u);
+            }
+            EXPECT_EQ(context->draw(mDraw, 0, 4, flags, 100), 0u);
+        }
+    });
+    EXPECT_EQ(drawCalls(), u32(std::size(cases)));
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite_patterns.png");
+    expectSureNear(picture, expected, unsure, "pattern modes");
+}
+
+// The sampler slot 845: a 4 x 4 texture of sixteen texels magnified eight
+// times, sampled linearly (the texels blend across each pixel's place) or,
+// with second-word bit 2, by point (each texel an 8 x 8 block).
+TEST_F(GpuParticlePictureTest, InfiniteSpritesSampleLinearlyOrByPointBySecondWordBit2) {
+    u32 texels[16];
+    for (u32 y = 0; y < 4; ++y) {
+        for (u32 x = 0; x < 4; ++x) texels[y * 4 + x] = 0xFF000000u | (220u - 30u * (x + y)) << 16 | (30u + 60u * y) << 8 | (30u + 60u * x);
+    }
+    rTexture texture;
+    ASSERT_TRUE(PrimitivePictureTest::loadTexture(texture, 4, 4, texels));
+    struct Case {
+        u32 mSecond;
+        bool mPoint;
+        f32 mCentre;
+    };
+    const Case cases[] = {{0, false, 16.0f}, {sGpuParticle::cContext::SECOND_SAMPLER_VARIANT, true, 48.0f}};
+    std::vector<sGpuParticle::cInfiniteContext*> contexts;
+    std::vector<u8> expected = nParticleTest::rectPicture(0, 0, 0, 0);
+    std::vector<bool> unsure(expected.size() / 4, false);
+    for (const Case& c : cases) {
+        sGpuParticle::cInfiniteContext* context = texturedInfinite(*mpGpu, texture, 1, 1);
+        ASSERT_NE(context, nullptr);
+        context->mWorld[12] = worldX(c.mCentre), context->mWorld[13] = worldY(c.mCentre);
+        contexts.push_back(context);
+        TexturedSprite s{c.mCentre, c.mCentre, 16.0f, 0.0f, {0, 0, 1, 1}, {1, 1, 1, 1}, nullptr, texels, c.mPoint};
+        paintSprite(expected, unsure, s);
+    }
+    const std::vector<u8> picture = particleFrame([&] {
+        for (u32 i = 0; i < std::size(cases); ++i) {
+            sGpuParticle::cInfiniteContext::cSource source{};
+            source.mColor = 0xFFFFFFFFu;
+            source.mSize = 32;  // a side of 2 units
+            ASSERT_EQ(contexts[i]->addParticle(source), 0u);
+            const u32 flags[2] = {kAlphaBlend, cases[i].mSecond};
+            EXPECT_EQ(contexts[i]->draw(mDraw, 0, 1, flags, 100), 0u);
+        }
+    });
+    EXPECT_EQ(drawCalls(), 2u);
+    nParticleTest::keepPicture(picture, "gpu_particle_infinite_samplers.png");
+    expectSureNear(picture, expected, unsure, "linear and point sampling");
+    // Inside a texel's block the point sprite is flat where the linear one is not.
+    const auto red = [&](u32 x, u32 y) { return picture[(size_t(y) * 64 + x) * 4]; };
+    EXPECT_EQ(red(33, 40), red(38, 40));
+    EXPECT_NE(red(1, 8), red(6, 8));
 }
 
 // The two curve forms of slot 2864 at a third of the life: the Bezier over

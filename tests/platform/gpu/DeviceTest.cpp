@@ -383,6 +383,29 @@ TEST_F(GpuDeviceTest, BuffersKeepDataAndStableHostStorage) {
     EXPECT_EQ(bytes[24], 0x11);
     EXPECT_EQ(bytes[47], 0x33);
     mpContext->unmap(staging, 0);
+    // The ranges go up from the buffer's own storage, so its next map waits
+    // for them: what is written after that map is not what they uploaded,
+    // even with the device kept busy by a large upload queued before.
+    std::vector<u8> large(64u << 20, 0x01);
+    BufferDesc largeDesc = desc;
+    largeDesc.mByteWidth = u32(large.size());
+    const SubresourceData largeData{large.data(), 0, 0};
+    Buffer* busy = nullptr;
+    ASSERT_EQ(mpDevice->createBuffer(&largeDesc, &largeData, &busy), kOk);
+    ASSERT_EQ(mpContext->map(dynamic, 0, kMapWriteDiscard, 0, &again), kOk);
+    std::memset(again.mpData, 0x44, 48);
+    const u32 head[1][2] = {{0, 8}};
+    mpContext->unmapWrittenRanges(dynamic, head, 1);
+    ASSERT_EQ(mpContext->map(dynamic, 0, kMapWriteDiscard, 0, &again), kOk);
+    std::memset(again.mpData, 0x55, 48);
+    mpContext->unmapWritten(dynamic, 0);
+    ASSERT_EQ(mpContext->copyResource(staging, dynamic), kOk);
+    ASSERT_EQ(mpContext->map(staging, 0, kMapRead, 0, &second), kOk);
+    EXPECT_EQ(bytes[0], 0x44);
+    EXPECT_EQ(bytes[7], 0x44);
+    EXPECT_EQ(bytes[8], 0x22);
+    mpContext->unmap(staging, 0);
+    busy->release();
     dynamic->release();
     staging->release();
     gpu->release();  // released with work queued: deletion goes behind it

@@ -17,7 +17,8 @@
 // (-16 or 16): the vertex lies side / 16 half widths from its point along
 // normalize(cross(direction, camera direction)); a direction along the
 // view leaves it on its point. Every kind hands on its view depth (along
-// the camera's direction) for the fog of the pixel stage.
+// the camera's direction) and its place from the camera for the fog of the
+// pixel stage.
 //! resource CB377 cbuffer 0
 //! resource CB791 cbuffer 1
 //! if SPRITE resource CB792 cbuffer 2
@@ -44,6 +45,7 @@ layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec4 aWords;
 layout(location = 0) out vec4 vColour;
 layout(location = 2) out float vDepth;
+layout(location = 5) out vec3 vView;
 #ifdef SPRITE
 layout(location = 1) out float vSide;
 layout(location = 3) out float vAngle;
@@ -67,7 +69,8 @@ void main() {
     const float range = length(placed - uPosition.xyz);
     const float fadeOut = uFade.w > uFade.z ? 1.0 - smoothstep(uFade.z, uFade.w, range) : 1.0;
     vColour = vec4(aColour.rgb, aColour.a * fadeOut);
-    vDepth = dot(placed - uPosition.xyz, uDirection.xyz);
+    vView = placed - uPosition.xyz;
+    vDepth = dot(vView, uDirection.xyz);
 #ifdef SPRITE
     vSide = float(floatBitsToUint(aWords.x) & 0xFFFFu) / 256.0;
     vAngle = 0.0;

@@ -13,12 +13,15 @@
 // times the colour curve; the sprite's side is twice the halved size at
 // bytes 12-13, in 1/16 world units, turned by the angle byte (byte 21,
 // 20.292255 steps a radian: the packing truncates a + 127.5 steps, so byte
-// 127 holds the angles within half a step of no turn); its view depth
-// goes on for the fog. With TEXTURE (slot 2875 bound to 2876) block 844 (the texture's
+// 127 holds the angles within half a step of no turn); its view depth and
+// its place from the camera go on for the fog. With TEXTURE (slot 2875 bound to 2876) block 844 (the texture's
 // size, the pattern grid's rectangle in texture coordinates, its rows,
-// columns and pattern count as words) gives the sprite the cell of its
-// pattern (byte 20, modulo the count) in the grid, row by row; without,
-// the cell is unused.
+// columns and pattern count as words) gives the sprite a cell of the grid,
+// counted row by row, by the pattern mode (slot 2877): at its default the
+// first cell; PATTERN_OWN (2878) the particle's pattern (byte 20) modulo the
+// count; PATTERN_LIFE (2879) that pattern advanced once through the count
+// over the particle's life, (pattern + trunc(age x count)) modulo the count.
+// Without a texture the cell is unused.
 //! resource CB377 cbuffer 0
 //! resource CB843 cbuffer 1
 //! if TEXTURE resource CB844 cbuffer 2
@@ -52,6 +55,7 @@ layout(location = 1) out float vSide;
 layout(location = 2) out float vDepth;
 layout(location = 3) out float vAngle;
 layout(location = 4) out vec4 vCell;
+layout(location = 5) out vec3 vView;
 out gl_PerVertex { vec4 gl_Position; };
 
 vec4 curve(const vec4 k[4], float t) {
@@ -77,7 +81,8 @@ void main() {
     const vec3 local = curve(uCentres, age).xyz + aPosition.xyz * curve(uExtents, age).xyz;
     const vec4 world = vec4(local, 1.0) * uWorld;
     gl_Position = world * uViewProjection;
-    vDepth = dot(world.xyz - uPosition.xyz, uDirection.xyz);
+    vView = world.xyz - uPosition.xyz;
+    vDepth = dot(vView, uDirection.xyz);
     const vec4 bytes = vec4(float(colourWord & 0xFFu), float(colourWord >> 8 & 0xFFu), float(colourWord >> 16 & 0xFFu),
                             float(colourWord >> 24)) / 255.0;
     vColour = bytes * curve(uColours, age);
@@ -86,7 +91,14 @@ void main() {
     vCell = vec4(0.0, 0.0, 1.0, 1.0);
 #ifdef TEXTURE
     const uint columns = max(uGridWords.y, 1u), rows = max(uGridWords.x, 1u);
+#if defined(PATTERN_OWN)
     const uint pattern = uGridWords.z > 0u ? (patternWord & 0xFFu) % uGridWords.z : 0u;
+#elif defined(PATTERN_LIFE)
+    const uint advanced = (patternWord & 0xFFu) + uint(age * float(uGridWords.z));
+    const uint pattern = uGridWords.z > 0u ? advanced % uGridWords.z : 0u;
+#else
+    const uint pattern = 0u;
+#endif
     const vec2 cell = (uGrid.zw - uGrid.xy) / vec2(float(columns), float(rows));
     const vec2 first = uGrid.xy + cell * vec2(float(pattern % columns), float(pattern / columns));
     vCell = vec4(first, first + cell);

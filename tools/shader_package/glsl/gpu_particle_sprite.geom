@@ -5,7 +5,8 @@
 // that axis's column length of the view-projection (slot 377), the
 // projections keeping x and y apart from depth. The corners take the
 // texture coordinates of the point's cell (u0, v0, u1, v1), from the top
-// left; the point's view depth goes to every corner.
+// left; the point's view depth and its place from the camera go to every
+// corner.
 //! resource CB377 cbuffer 0
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
@@ -19,9 +20,11 @@ layout(location = 1) in float vSide[];
 layout(location = 2) in float vDepth[];
 layout(location = 3) in float vAngle[];
 layout(location = 4) in vec4 vCell[];
+layout(location = 5) in vec3 vView[];
 layout(location = 0) out vec4 gColour;
 layout(location = 1) out vec2 gTexel;
 layout(location = 2) out float gDepth;
+layout(location = 5) out vec3 gView;
 in gl_PerVertex { vec4 gl_Position; } gl_in[];
 out gl_PerVertex { vec4 gl_Position; };
 void main() {
@@ -37,6 +40,7 @@ void main() {
         gColour = vColour[0];
         gTexel = mix(vCell[0].xy, vCell[0].zw, c);
         gDepth = vDepth[0];
+        gView = vView[0];
         EmitVertex();
     }
     EndPrimitive();

@@ -164,6 +164,9 @@ layout(location = 3) in vec4 vClip;
 layout(location = 4) in vec3 vView;  // from the camera to the point
 #endif
 layout(location = 0) out vec4 oColour;
+#ifdef SKY_FOG
+#include "sky_air.glsl"
+#endif
 
 vec3 irradiance(vec3 n) {
     const vec4 linear = vec4(n, 1.0);
@@ -207,16 +210,13 @@ void main() {
     colour.rgb = mix(colour.rgb, uFog[0].rgb * uFogRate.y, clamp(amount * uFogRate.x, 0.0, 1.0));
 #endif
 #ifdef SKY_FOG
-    const float distance = length(vView);
-    const float c = distance > 0.0 ? dot(vView / distance, uSky[7].xyz) : 1.0;
-    const vec3 through = exp(-uSkyFog[2].xyz * (distance * 0.01));
-    const float m = max(uSkyFog[6].x + uSkyFog[6].y * c, 1e-4);
-    const vec3 scatter = uSkyFog[4].xyz * (1.0 + c * c) + uSkyFog[5].xyz / (m * sqrt(m));
+    vec3 through, light;
+    skyAirAlong(vView, uSkyFog, uSky[7].xyz, through, light);
     const vec3 air = clamp((1.0 - through) * uFogRate.x, 0.0, 1.0);
 #ifdef SKY_FOG_FADE
     colour.rgb *= 1.0 - air;
 #else
-    colour.rgb = colour.rgb * (1.0 - air) + uSkyFog[0].xyz * scatter * uSkyFog[3].xyz * uFogRate.y * air;
+    colour.rgb = colour.rgb * (1.0 - air) + light * uFogRate.y * air;
 #endif
 #endif
 #ifdef FOG_FADE

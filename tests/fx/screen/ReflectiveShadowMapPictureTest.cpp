@@ -20,12 +20,12 @@
 #include "fx/light/uGlobalLights.h"
 #include "fx/screen/uReflectiveShadowMap.h"
 #include "fx/support/ScreenPictureSupport.h"
+#include "fx/support/ScreenUnitFrameFixture.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "render/material/DrawMaterialKinds.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/MaterialBlocks.h"
-#include "render/support/PrimitivePictureFixture.h"
 
 namespace nRsmPicture {
 
@@ -88,6 +88,12 @@ f32 toHalf(f32 v) {
     return std::ldexp(std::round(m * 2048.0f) / 2048.0f, e);
 }
 
+f32 fromHalf(u16 h) {
+    const u32 exponent = h >> 10 & 31, mantissa = h & 1023;
+    const f32 v = exponent == 0 ? std::ldexp(f32(mantissa), -24) : std::ldexp(f32(mantissa | 1024), s32(exponent) - 25);
+    return (h & 0x8000) != 0 ? -v : v;
+}
+
 u8 unorm(f32 v) { return u8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace nRsmPicture
@@ -138,13 +144,11 @@ KX_DEFINE_CLASS(uTestMapSurfaces, cUnit, 0);
 
 namespace nRsmPicture {
 
-class ReflectiveShadowMapPictureTest : public PrimitivePictureFixture {
+class ReflectiveShadowMapPictureTest : public ScreenUnitFrameTest {
 protected:
     void SetUp() override {
-        PrimitivePictureFixture::SetUp();
+        ScreenUnitFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        mSavedScreen[0] = render().mScreenSize[0];
-        mSavedScreen[1] = render().mScreenSize[1];
         render().mScreenSize[0] = kWidth;
         render().mScreenSize[1] = kHeight;
         mView.setLookAtRH({0.0f, 1.2f, 2.5f}, {0.0f, 0.6f, -1.0f}, {0.0f, 1.0f, 0.0f});
@@ -192,10 +196,8 @@ protected:
             for (nDraw::Texture* texture : {mpGBuffer, mpFrameDepth, mpAccumulation, mpMainDepth}) {
                 if (texture != nullptr) texture->release();
             }
-            render().mScreenSize[0] = mSavedScreen[0];
-            render().mScreenSize[1] = mSavedScreen[1];
         }
-        PrimitivePictureFixture::TearDown();
+        ScreenUnitFrameTest::TearDown();
     }
 
     nDraw::Texture* textureOf(u32 format, const void* data) {
@@ -244,22 +246,20 @@ protected:
         mpUnit->update();
         mpUnit->postMove();
         ASSERT_TRUE(mpUnit->targetsReady());
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mPrimitive->beginFrame();
-        mItems.assign(4 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 4 * kItems);
-        mDraw.setViewportNumber(0);
+        beginTargetFrame(4 * kItems);
+        // The clear first and over the whole frame: the context keeps the
+        // last frame's draw order and viewport.
+        mDraw.setSceneTarget(0, false);
+        mDraw.setBasePriority(0);
         mDraw.setPassMask(1);
         mDraw.setRenderTarget(mpAccumulation->getRenderTargetView(0), mpMainDepth->getDepthStencilView(0), 0);
-        const f32 clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        mDraw.clear(0x31, clear, 1.0f, 0);
-        mDraw.setScene(&mScene);
         f32 viewWords[16], projectionWords[16];
         std::memcpy(viewWords, mView.m, sizeof(viewWords));
         std::memcpy(projectionWords, mProjection.m, sizeof(projectionWords));
         mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kWidth), s32(kHeight)}, 2.0f);
+        const f32 clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x31, clear, 1.0f, 0);
+        mDraw.setScene(&mScene);
         mpUnit->draw(mDraw);
         EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the programs are found";
         EXPECT_EQ(mDraw.getStackDepth(), 0u);
@@ -288,8 +288,6 @@ protected:
     nDraw::Texture* mpFrameDepth = nullptr;
     nDraw::Texture* mpAccumulation = nullptr;
     nDraw::Texture* mpMainDepth = nullptr;
-    nDraw::Scene mScene;
-    s32 mSavedScreen[2] = {};
 };
 
 // ---- What the package's formulas give ----
@@ -408,135 +406,176 @@ TEST_F(ReflectiveShadowMapPictureTest, TheMapHoldsTheReflectedLightNormalsAndDep
 }
 
 // The light the chain adds into the accumulation equals the chain worked
-// out here from the map read back, to 3 in 255 on all but 0.1% of the
-// pixels (where the half floats of the reduced buffers move a tap across a
-// map texel's edge) and to 8 in 255 everywhere: the wall lit by the floor
-// near their meeting, the floor dimly by the wall, nothing where the sky is.
-TEST_F(ReflectiveShadowMapPictureTest, TheIndirectLightInTheAccumulationFollowsTheDocumentedChain) {
-    drawUnitFrame();
-    const std::vector<u8> accumulation = readTexture(mpAccumulation);
-    std::vector<u8> shown = accumulation;
-    for (size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;  // the light leaves alpha as it was
-    nScreenPicture::writePicture(shown, kWidth, kHeight, "rsm_indirect_light.png");
-    const std::vector<u8> flux = readTexture(mpUnit->mRSMBuffer0), normals = readTexture(mpUnit->mRSMBuffer1);
-    f32 words[RSM::LIGHTING_BLOCK_WORDS];
-    lightingBlock(words);
-    const KxMatrix44 toMap = matrixAt(words), fromMap = matrixAt(words + 16);
-    const Viewer viewer{kxInverseOrIdentity(mProjection), kxInverseOrIdentity(mView)};
-    const f32 k = mpUnit->getUpsamplingScale();
-    const u32 rw = mpUnit->mGBufferReduction->getWidth(), rh = mpUnit->mGBufferReduction->getHeight();
-    ASSERT_EQ(rw, 320u);
-    ASSERT_EQ(rh, 180u);
-    const auto frameNormal = [&](size_t i, f32* n) {
-        for (u32 c = 0; c < 3; ++c) n[c] = f32(mGBufferBytes[i * 4 + c]) / 255.0f * 2.0f - 1.0f;
-        const f32 length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        for (u32 c = 0; c < 3; ++c) n[c] /= length;
-    };
-
-    // Reduction.
-    Reduced g{rw, rh, std::vector<f32>(size_t(rw) * rh * 4, 0.0f)};
-    const auto frameTexel = [&](u32 x, u32 y) {
-        return std::pair<s32, s32>{std::min(s32(std::floor((f32(x) + 0.5f) * 2.0f * k)), s32(kWidth) - 1),
-                                   std::min(s32(std::floor((f32(y) + 0.5f) * 2.0f * k)), s32(kHeight) - 1)};
-    };
-    for (u32 y = 0; y < rh; ++y) {
-        for (u32 x = 0; x < rw; ++x) {
-            const auto [tx, ty] = frameTexel(x, y);
-            const size_t i = size_t(ty) * kWidth + tx;
-            if (mDepths[i] >= 1.0f) continue;
-            f32* out = g.at(x, y);
-            frameNormal(i, out);
-            for (u32 c = 0; c < 3; ++c) out[c] = toHalf(out[c]);
-            out[3] = toHalf(viewer.viewDepth(viewer.ndc(tx, ty), mDepths[i]));
+// out here from the map and the reduced G-buffer read back (the reduction
+// itself checked against the frame), to 3 in 255 on all but 0.1% of the
+// pixels and to 8 in 255 everywhere (the half floats of the reduced light
+// and the order of the sums): the wall lit by the floor near their
+// meeting, the floor dimly by the wall, nothing where the sky is. Three
+// settings cover the four gather variants' code, the three blur sizes and
+// both upsamplings.
+class ReflectiveShadowMapChainTest : public ReflectiveShadowMapPictureTest {
+protected:
+    // One frame's accumulation against the chain worked out here.
+    void checkChain(const char* picture) {
+        drawUnitFrame();
+        const std::vector<u8> accumulation = readTexture(mpAccumulation);
+        std::vector<u8> shown = accumulation;
+        for (size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;  // the light leaves alpha as it was
+        if (picture != nullptr) nScreenPicture::writePicture(shown, kWidth, kHeight, picture);
+        const std::vector<u8> flux = readTexture(mpUnit->mRSMBuffer0), normals = readTexture(mpUnit->mRSMBuffer1);
+        f32 words[RSM::LIGHTING_BLOCK_WORDS];
+        lightingBlock(words);
+        const KxMatrix44 toMap = matrixAt(words), fromMap = matrixAt(words + 16);
+        const Viewer viewer{kxInverseOrIdentity(mProjection), kxInverseOrIdentity(mView)};
+        const f32 k = mpUnit->getUpsamplingScale();
+        const u32 rw = mpUnit->mGBufferReduction->getWidth(), rh = mpUnit->mGBufferReduction->getHeight();
+        ASSERT_EQ(rw, 320u);
+        ASSERT_EQ(rh, 180u);
+        const auto frameNormal = [&](size_t i, f32* n) {
+            for (u32 c = 0; c < 3; ++c) n[c] = f32(mGBufferBytes[i * 4 + c]) / 255.0f * 2.0f - 1.0f;
+            const f32 length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (u32 c = 0; c < 3; ++c) n[c] /= length;
+        };
+    
+        // Reduction.
+        Reduced g{rw, rh, std::vector<f32>(size_t(rw) * rh * 4, 0.0f)};
+        const auto frameTexel = [&](u32 x, u32 y) {
+            return std::pair<s32, s32>{std::min(s32(std::floor((f32(x) + 0.5f) * 2.0f * k)), s32(kWidth) - 1),
+                                       std::min(s32(std::floor((f32(y) + 0.5f) * 2.0f * k)), s32(kHeight) - 1)};
+        };
+        for (u32 y = 0; y < rh; ++y) {
+            for (u32 x = 0; x < rw; ++x) {
+                const auto [tx, ty] = frameTexel(x, y);
+                const size_t i = size_t(ty) * kWidth + tx;
+                if (mDepths[i] >= 1.0f) continue;
+                f32* out = g.at(x, y);
+                frameNormal(i, out);
+                for (u32 c = 0; c < 3; ++c) out[c] = toHalf(out[c]);
+                out[3] = toHalf(viewer.viewDepth(viewer.ndc(tx, ty), mDepths[i]));
+            }
         }
-    }
-
-    // Gather.
-    Reduced gathered{rw, rh, std::vector<f32>(g.v.size(), 0.0f)};
-    const f32 step = mpUnit->mGatherStep;
-    const s32 reach = std::min(s32(std::floor(mpUnit->mGatherSize * 0.5f / step)), 8);
-    const s32 count = (2 * reach + 1) * (2 * reach + 1);
-    const f32 size = f32(mpUnit->getMapSize());
-    for (u32 y = 0; y < rh; ++y) {
-        for (u32 x = 0; x < rw; ++x) {
-            const f32* r = g.at(x, y);
-            if (r[3] <= 0.0f) continue;
-            const auto [tx, ty] = frameTexel(x, y);
-            const KxVector3 p = viewer.worldAt(viewer.ndc(tx, ty), r[3]);
-            const KxVector4 m = times({p.x, p.y, p.z, 1.0f}, toMap);
-            const f32 cx = m.x / m.w * size, cy = m.y / m.w * size;
-            f32 sum[3] = {};
-            for (s32 j = -reach; j <= reach; ++j) {
-                for (s32 i = -reach; i <= reach; ++i) {
-                    const s32 kx = s32(std::floor(cx + f32(i) * step)), ky = s32(std::floor(cy + f32(j) * step));
-                    if (kx < 0 || ky < 0 || kx >= s32(size) || ky >= s32(size)) continue;
-                    const u8* a = &flux[(size_t(ky) * u32(size) + u32(kx)) * 4];
-                    const u8* b = &normals[(size_t(ky) * u32(size) + u32(kx)) * 4];
-                    const f32 z = (f32(a[3]) * 256.0f + f32(b[3])) / 65535.0f;
-                    const KxVector4 xw = times({(f32(kx) + 0.5f) / size, (f32(ky) + 0.5f) / size, z, 1.0f}, fromMap);
-                    const KxVector3 v{xw.x / xw.w - p.x, xw.y / xw.w - p.y, xw.z / xw.w - p.z};
-                    const KxVector3 np{f32(b[0]) / 255.0f * 2.0f - 1.0f, f32(b[1]) / 255.0f * 2.0f - 1.0f,
-                                       f32(b[2]) / 255.0f * 2.0f - 1.0f};
-                    const f32 spread = v.dot(v) + mpUnit->mDistanceBias;
-                    const f32 shade = std::max(-np.dot(v), 0.0f) * std::max(r[0] * v.x + r[1] * v.y + r[2] * v.z, 0.0f) /
-                                      std::max(spread * spread, 1e-12f);
-                    for (u32 c = 0; c < 3; ++c) sum[c] += f32(a[c]) / 255.0f * shade;
+        // The device's reduction agrees; the rest works from what it holds,
+        // so that its rounding cannot move a tap across a map texel.
+        const std::vector<u8> reducedBytes =
+            readBack(mpUnit->mGBufferReduction->getHandle(), 0, rw * 8, rh);
+        u32 reducedWrong = 0;
+        for (size_t i = 0; i < g.v.size(); ++i) {
+            u16 half;
+            std::memcpy(&half, &reducedBytes[i * 2], 2);
+            const f32 value = fromHalf(half);
+            reducedWrong += std::fabs(value - g.v[i]) > 2e-3f * std::max(1.0f, std::fabs(g.v[i]));
+            g.v[i] = value;
+        }
+        EXPECT_EQ(reducedWrong, 0u) << "the reduced G-buffer";
+    
+        // Gather.
+        Reduced gathered{rw, rh, std::vector<f32>(g.v.size(), 0.0f)};
+        const f32 step = mpUnit->mGatherStep;
+        static constexpr s32 kReaches[4] = {2, 3, 4, 1};
+        const s32 reach = kReaches[mpUnit->mGatherType < 4 ? mpUnit->mGatherType : 0];
+        const f32 spacing = std::max(step, mpUnit->mGatherSize * 0.5f / f32(reach));
+        const s32 count = (2 * reach + 1) * (2 * reach + 1);
+        const f32 size = f32(mpUnit->getMapSize());
+        for (u32 y = 0; y < rh; ++y) {
+            for (u32 x = 0; x < rw; ++x) {
+                const f32* r = g.at(x, y);
+                if (r[3] <= 0.0f) continue;
+                const auto [tx, ty] = frameTexel(x, y);
+                const KxVector3 p = viewer.worldAt(viewer.ndc(tx, ty), r[3]);
+                const KxVector4 m = times({p.x, p.y, p.z, 1.0f}, toMap);
+                const f32 cx = m.x / m.w * size, cy = m.y / m.w * size;
+                f32 sum[3] = {};
+                for (s32 j = -reach; j <= reach; ++j) {
+                    for (s32 i = -reach; i <= reach; ++i) {
+                        const s32 kx = s32(std::floor(cx + f32(i) * spacing)), ky = s32(std::floor(cy + f32(j) * spacing));
+                        if (kx < 0 || ky < 0 || kx >= s32(size) || ky >= s32(size)) continue;
+                        const u8* a = &flux[(size_t(ky) * u32(size) + u32(kx)) * 4];
+                        const u8* b = &normals[(size_t(ky) * u32(size) + u32(kx)) * 4];
+                        const f32 z = (f32(a[3]) * 256.0f + f32(b[3])) / 65535.0f;
+                        const KxVector4 xw = times({(f32(kx) + 0.5f) / size, (f32(ky) + 0.5f) / size, z, 1.0f}, fromMap);
+                        const KxVector3 v{xw.x / xw.w - p.x, xw.y / xw.w - p.y, xw.z / xw.w - p.z};
+                        const KxVector3 np{f32(b[0]) / 255.0f * 2.0f - 1.0f, f32(b[1]) / 255.0f * 2.0f - 1.0f,
+                                           f32(b[2]) / 255.0f * 2.0f - 1.0f};
+                        const f32 spread = v.dot(v) + mpUnit->mDistanceBias;
+                        const f32 shade = std::max(-np.dot(v), 0.0f) * std::max(r[0] * v.x + r[1] * v.y + r[2] * v.z, 0.0f) /
+                                          std::max(spread * spread, 1e-12f);
+                        for (u32 c = 0; c < 3; ++c) sum[c] += f32(a[c]) / 255.0f * shade;
+                    }
                 }
+                const f32 colour[3] = {mpLight->mColor.x, mpLight->mColor.y, mpLight->mColor.z};
+                f32* o = gathered.at(x, y);
+                for (u32 c = 0; c < 3; ++c) o[c] = toHalf(colour[c] * mpUnit->mLightingIntensity * sum[c] / f32(count));
+                o[3] = 1.0f;
             }
-            const f32 colour[3] = {mpLight->mColor.x, mpLight->mColor.y, mpLight->mColor.z};
-            f32* o = gathered.at(x, y);
-            for (u32 c = 0; c < 3; ++c) o[c] = toHalf(colour[c] * mpUnit->mLightingIntensity * sum[c] / f32(count));
-            o[3] = 1.0f;
         }
-    }
-
-    // The two blurs of blur size 1 (radius 2), then the upsampling (pass 8).
-    ASSERT_EQ(mpUnit->mBlurSize, 1u);
-    const Reduced across = blurred(gathered, g, 2, false, mpUnit->mBlurFactorDepth, mpUnit->mBlurFactorNormal);
-    const Reduced light = blurred(across, g, 2, true, mpUnit->mBlurFactorDepth, mpUnit->mBlurFactorNormal);
-    u32 far = 0, worst = 0, wallLit = 0, skyLit = 0;
-    f32 brightest = 0.0f;
-    std::vector<u8> expected(accumulation.size(), 0);
-    for (u32 y = 0; y < kHeight; ++y) {
-        for (u32 x = 0; x < kWidth; ++x) {
-            const size_t i = size_t(y) * kWidth + x;
-            f32 e[3] = {};
-            if (mDepths[i] < 1.0f) {
-                const f32 d = viewer.viewDepth(viewer.ndc(s32(x), s32(y)), mDepths[i]);
-                const f32 fx = (f32(x) + 0.5f) / (2.0f * k) - 0.5f, fy = (f32(y) + 0.5f) / (2.0f * k) - 0.5f;
-                const f32 bx = std::floor(fx), by = std::floor(fy);
-                f32 sum[3] = {}, total = 0.0f;
-                for (u32 c = 0; c < 4; ++c) {
-                    const u32 ox = c & 1, oy = c >> 1;
-                    const u32 ax = u32(std::clamp(s32(bx) + s32(ox), 0, s32(rw) - 1));
-                    const u32 ay = u32(std::clamp(s32(by) + s32(oy), 0, s32(rh) - 1));
-                    const f32* r = g.at(ax, ay);
-                    if (r[3] <= 0.0f) continue;
-                    const f32 wx = ox != 0 ? fx - bx : 1.0f - (fx - bx), wy = oy != 0 ? fy - by : 1.0f - (fy - by);
-                    const f32 w = wx * wy / (1.0f + mpUnit->mUpsamplingFactorDepth * std::fabs(r[3] - d));
-                    for (u32 ch = 0; ch < 3; ++ch) sum[ch] += light.at(ax, ay)[ch] * w;
-                    total += w;
+    
+        // The two blurs (blur sizes 0-2: radius 1-3), then the upsampling.
+        ASSERT_LT(mpUnit->mBlurSize, 3u);
+        const s32 radius = s32(mpUnit->mBlurSize) + 1;
+        const Reduced blurredAcross = blurred(gathered, g, radius, false, mpUnit->mBlurFactorDepth, mpUnit->mBlurFactorNormal);
+        const Reduced light = blurred(blurredAcross, g, radius, true, mpUnit->mBlurFactorDepth, mpUnit->mBlurFactorNormal);
+        u32 far = 0, worst = 0, wallLit = 0, skyLit = 0;
+        f32 brightest = 0.0f;
+        std::vector<u8> expected(accumulation.size(), 0);
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y) * kWidth + x;
+                f32 e[3] = {};
+                if (mDepths[i] < 1.0f) {
+                    f32 n[3];
+                    frameNormal(i, n);
+                    const f32 d = viewer.viewDepth(viewer.ndc(s32(x), s32(y)), mDepths[i]);
+                    const f32 fx = (f32(x) + 0.5f) / (2.0f * k) - 0.5f, fy = (f32(y) + 0.5f) / (2.0f * k) - 0.5f;
+                    const f32 bx = std::floor(fx), by = std::floor(fy);
+                    f32 sum[3] = {}, total = 0.0f;
+                    for (u32 c = 0; c < 4; ++c) {
+                        const u32 ox = c & 1, oy = c >> 1;
+                        const u32 ax = u32(std::clamp(s32(bx) + s32(ox), 0, s32(rw) - 1));
+                        const u32 ay = u32(std::clamp(s32(by) + s32(oy), 0, s32(rh) - 1));
+                        const f32* r = g.at(ax, ay);
+                        if (r[3] <= 0.0f) continue;
+                        const f32 wx = ox != 0 ? fx - bx : 1.0f - (fx - bx), wy = oy != 0 ? fy - by : 1.0f - (fy - by);
+                        f32 w = wx * wy / (1.0f + mpUnit->mUpsamplingFactorDepth * std::fabs(r[3] - d));
+                        if (mpUnit->mUpsamplingType != 0) w *= normalWeight(n, r, mpUnit->mUpsamplingFactorNormal);
+                        for (u32 ch = 0; ch < 3; ++ch) sum[ch] += light.at(ax, ay)[ch] * w;
+                        total += w;
+                    }
+                    for (u32 ch = 0; ch < 3; ++ch) e[ch] = total > 0.0f ? sum[ch] / total : 0.0f;
                 }
-                for (u32 ch = 0; ch < 3; ++ch) e[ch] = total > 0.0f ? sum[ch] / total : 0.0f;
+                for (u32 ch = 0; ch < 3; ++ch) {
+                    expected[i * 4 + ch] = unorm(e[ch]);
+                    const u32 diff = u32(std::abs(s32(accumulation[i * 4 + ch]) - s32(unorm(e[ch]))));
+                    worst = std::max(worst, diff);
+                    far += ch == 0 && diff > 3;
+                    brightest = std::max(brightest, e[ch]);
+                }
+                expected[i * 4 + 3] = 255;
+                if (mDepths[i] >= 1.0f) skyLit += (accumulation[i * 4] | accumulation[i * 4 + 1] | accumulation[i * 4 + 2]) != 0;
+                else if (mGBufferBytes[i * 4 + 2] == 255) wallLit += accumulation[i * 4] > 20;
             }
-            for (u32 ch = 0; ch < 3; ++ch) {
-                expected[i * 4 + ch] = unorm(e[ch]);
-                const u32 diff = u32(std::abs(s32(accumulation[i * 4 + ch]) - s32(unorm(e[ch]))));
-                worst = std::max(worst, diff);
-                far += ch == 0 && diff > 3;
-                brightest = std::max(brightest, e[ch]);
-            }
-            expected[i * 4 + 3] = 255;
-            if (mDepths[i] >= 1.0f) skyLit += (accumulation[i * 4] | accumulation[i * 4 + 1] | accumulation[i * 4 + 2]) != 0;
-            else if (mGBufferBytes[i * 4 + 2] == 255) wallLit += accumulation[i * 4] > 20;
         }
+        if (picture != nullptr) {
+            nScreenPicture::writePicture(expected, kWidth, kHeight, "rsm_indirect_light_expected.png");
+        }
+        EXPECT_GT(brightest, 0.2f) << "the chain adds a visible light";
+        EXPECT_GT(wallLit, 5000u) << "the wall above the floor is lit";
+        EXPECT_EQ(skyLit, 0u);
+        EXPECT_LT(far, kWidth * kHeight / 1000) << "pixels further than 3 in 255 from the computed light";
+        EXPECT_LE(worst, 8u);
     }
-    nScreenPicture::writePicture(expected, kWidth, kHeight, "rsm_indirect_light_expected.png");
-    EXPECT_GT(brightest, 0.2f) << "the chain adds a visible light";
-    EXPECT_GT(wallLit, 5000u) << "the wall above the floor is lit";
-    EXPECT_EQ(skyLit, 0u);
-    EXPECT_LT(far, kWidth * kHeight / 1000) << "pixels further than 3 in 255 from the computed light";
-    EXPECT_LE(worst, 8u);
+};
+
+TEST_F(ReflectiveShadowMapChainTest, TheIndirectLightInTheAccumulationFollowsTheDocumentedChain) {
+    checkChain("rsm_indirect_light.png");
+    // The other gather variants, blur sizes and the normal-weighing upsampling.
+    const u32 settings[][3] = {{2, 0, 1}, {3, 2, 0}};  // gather type, blur size, upsampling type
+    for (const auto& c : settings) {
+        SCOPED_TRACE(testing::Message() << "gather " << c[0] << ", blur " << c[1] << ", upsampling " << c[2]);
+        mpUnit->mGatherType = c[0];
+        mpUnit->mBlurSize = c[1];
+        mpUnit->mUpsamplingType = c[2];
+        checkChain(nullptr);
+    }
 }
 
 }  // namespace nRsmPicture

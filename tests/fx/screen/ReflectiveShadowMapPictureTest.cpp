@@ -411,7 +411,7 @@ TEST_F(ReflectiveShadowMapPictureTest, TheMapHoldsTheReflectedLightNormalsAndDep
 // pixels and to 8 in 255 everywhere (the half floats of the reduced light
 // and the order of the sums): the wall lit by the floor near their
 // meeting, the floor dimly by the wall, nothing where the sky is. Three
-// settings cover the four gather variants' code, the three blur sizes and
+// settings cover three of the gather variants, the three blur sizes and
 // both upsamplings.
 class ReflectiveShadowMapChainTest : public ReflectiveShadowMapPictureTest {
 protected:

@@ -140,6 +140,12 @@ public:
     // The identity of the shader object that the reference parameter
     // `identity` (its id in the low 12 bits) names; 0 when there is none.
     virtual u32 getReferenceIdentity(u32 identity) const;
+    // Whether the base binding draws this material into the reflective
+    // shadow map (pass mask 0x4000) through the map technique; a class
+    // whose own technique has a map pass answers false and binds it itself.
+    virtual bool drawsReflectiveMap() const { return true; }
+    // The context's pass is the reflective shadow map's scene pass alone.
+    static bool isReflectiveMapPass(const cDraw& draw);
     bool setTexture(u32 identity, Texture* texture);
     // Copies `count` entries and the constant data behind them (`bytes` in
     // all, from `entries`); false, leaving no parameters, when the block
@@ -220,12 +226,14 @@ protected:
     bool bindMask(cDraw* draw, u32 target);
     bool bindDepth(cDraw* draw, u32 target);
     bool bindMode(cDraw* draw, u32 target);
+    bool bindReflectiveMap(cDraw* draw, u32 target);
     // The colour binding's adjustments after the states: the answer of begin.
     u32 adjustColourTarget(cDraw* draw, u32 target);
-    // The base begin, then bindExtras whatever it answered.
+    // The base begin, then bindExtras whatever it answered; the map pass
+    // keeps the map technique the base bound.
     u32 beginWithExtras(cDraw* draw, u32 sceneTarget) {
         const u32 passes = Material::begin(draw, sceneTarget);
-        bindExtras(draw);
+        if (draw != nullptr && !isReflectiveMapPass(*draw)) bindExtras(draw);
         return passes;
     }
     // Skinned, rigid and toon binding with the pass index of the alpha test.

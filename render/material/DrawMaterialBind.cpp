@@ -26,6 +26,10 @@ constexpr u32 PASS_DEPTH = 0x208;
 constexpr u32 PASS_MODE = 0x104;
 constexpr u32 PASS_DRAW_ID = 0x8001;
 constexpr u32 PASS_TARGET_6 = 0x104;
+// The reflective shadow map's scene pass: what a surface reflects of the
+// light and where it lies, into the map's two targets.
+constexpr u32 PASS_REFLECTIVE_MAP = 0x4000;
+constexpr u32 TECH_REFLECTIVE_MAP_SLOT = 3184;
 
 constexpr u32 TECH_FIXED = 0x76B01B80;
 constexpr u32 TECH_MASK = 0x90AF1B82;
@@ -191,7 +195,9 @@ u32 Material::begin(cDraw* draw, u32 requested) {
         if ((passMask & PASS_FIXED) != 0) return bindFixedTechnique(draw, target) ? 1 : 0;
         if ((passMask & PASS_MASK) != 0) return bindMask(draw, target) ? 1 : 0;
         if ((passMask & PASS_DEPTH) != 0) return bindDepth(draw, target) ? 1 : 0;
-        if ((passMask & PASS_MODE) == 0) return 0;
+        if ((passMask & PASS_MODE) == 0) {
+            return (passMask & PASS_REFLECTIVE_MAP) != 0 && drawsReflectiveMap() && bindReflectiveMap(draw, target) ? 1 : 0;
+        }
         const bool translucentDefault = slotHolds(*draw, SLOT_TRANSLUCENT, TRANSLUCENT_DEFAULT);
         if (target == 17 && !translucentDefault) target = 13;
         if (isColourTarget(target) && draw->getOpacity() < 1.0f) target = translucentDefault ? 17 : 13;
@@ -323,6 +329,27 @@ bool Material::bindDepth(cDraw* draw, u32 target) {
         rasterizer = table[std::min(cull, 2u)];
     }
     draw->setRasterizerState(rasterizer);
+    applyCommonState(draw);
+    copyParameters(draw);
+    bindAnimated(draw);
+    return true;
+}
+
+bool Material::isReflectiveMapPass(const cDraw& draw) {
+    const u32 passMask = draw.getPassMask();
+    return (passMask & PASS_REFLECTIVE_MAP) != 0 &&
+           (passMask & (PASS_COLOUR | PASS_FIXED | PASS_MASK | PASS_DEPTH | PASS_MODE)) == 0;
+}
+
+bool Material::bindReflectiveMap(cDraw* draw, u32 target) {
+    // Only opaque surfaces reflect into the map; its targets are bytes, so
+    // the pass writes them whole, without the material's blending.
+    if (!isColourTarget(target)) return false;
+    stamp();
+    setContextTechnique(draw, draw->identityOf(TECH_REFLECTIVE_MAP_SLOT), 0, SUBSTITUTE_FALLBACK);
+    setContextDepth(draw, slotObject<DepthStencilState>(*draw, 0x1C3), 0);
+    setContextBlend(draw, slotObject<BlendState>(*draw, 0x18F), WHITE);
+    draw->setRasterizerState(mpRasterizer);
     applyCommonState(draw);
     copyParameters(draw);
     bindAnimated(draw);

@@ -18,6 +18,8 @@ public:
     u32 begin(cDraw* draw, u32 sceneTarget) override;
     bool beginExtraPass(cDraw* draw, u32 pass) override;
     void endExtraPass(cDraw* draw, u32 pass) override;
+    // Its own technique's pass 3 is its reflective-map pass.
+    bool drawsReflectiveMap() const override { return false; }
 
 private:
     // The pass count with the scene extension's pass when it applies.

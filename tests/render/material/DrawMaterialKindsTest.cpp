@@ -103,6 +103,43 @@ TEST_F(MaterialKindsTest, SkinnedAndRigidFamiliesBindTheirPassAfterBegin) {
     }
 }
 
+// The reflective shadow map's scene pass (mask 0x4000 alone) binds the map
+// technique at pass 0 for the opaque colour targets, keeping it past the
+// families' extra binding, with the default blend and depth states; the
+// standard material keeps its own pass 3, other targets and a mask that
+// also names another pass kind draw no map.
+TEST_F(MaterialKindsTest, TheMapPassBindsTheMapTechniqueForOpaqueTargets) {
+    constexpr u32 kMapTechnique = 3184;
+    for (KxDTI* record : {&Material::DTI, &MaterialSkin::DTI, &MaterialNonSkin::DTI, &MaterialToon::DTI}) {
+        SCOPED_TRACE(record->getName());
+        auto* material = static_cast<Material*>(record->newInstance());
+        material->mRenderFlags |= Material::RF_ALPHA_TEST;
+        mDraw.setPassMask(0x4000);
+        EXPECT_TRUE(Material::isReflectiveMapPass(mDraw));
+        for (u32 target : {12u, 13u}) {
+            EXPECT_EQ(material->begin(&mDraw, target), 1u) << target;
+            EXPECT_EQ(mDraw.getState().mTechnique, mDraw.identityOf(kMapTechnique));
+            EXPECT_EQ(passIndex(), 0u);
+            EXPECT_EQ(mDraw.getState().mFixed.mpBlend, mDraw.getSlot(0x18F).mpValue);
+            EXPECT_EQ(mDraw.getState().mFixed.mpDepthStencil, mDraw.getSlot(0x1C3).mpValue);
+        }
+        EXPECT_EQ(material->begin(&mDraw, 17), 0u) << "translucent surfaces reflect nothing into the map";
+        mDraw.setPassMask(0x4000 | 0x104);
+        EXPECT_FALSE(Material::isReflectiveMapPass(mDraw));
+        material->begin(&mDraw, 12);
+        EXPECT_NE(mDraw.getState().mTechnique, mDraw.identityOf(kMapTechnique)) << "the mode binding goes first";
+        mDraw.setPassMask(1);
+        material->release();
+    }
+    auto* standard = static_cast<Material*>(MaterialStd::DTI.newInstance());
+    mDraw.setPassMask(0x4000);
+    EXPECT_EQ(standard->begin(&mDraw, 12), 1u);
+    EXPECT_EQ(mDraw.getState().mTechnique, MaterialStd::TECHNIQUE_ID);
+    EXPECT_EQ(passIndex(), 3u);
+    mDraw.setPassMask(1);
+    standard->release();
+}
+
 TEST_F(MaterialKindsTest, TheOutlineThicknessIsTheAlphaBeginTests) {
     MaterialOutline* outline = make<MaterialOutline>(0x28E, {1, 1, 1, 0, 0, 0, 0, 0});
     EXPECT_EQ(outline->begin(&mDraw, 12), 0u) << "thickness 0 draws nothing";

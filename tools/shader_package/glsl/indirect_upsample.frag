@@ -1,0 +1,66 @@
+#version 450
+// The indirect light's upsampling into the light accumulation (pass 8;
+// pass 9 with NORMALS; see indirect_common.glsl for the places and the
+// factors). A frame pixel of the G-buffer's normal N (texture parameter
+// 953) and the view depth D of its depth (851; nothing is added where the
+// depth is 1) lies at f = (x + 1/2, y + 1/2) / (2k) - 1/2 in reduced
+// texels; the four reduced texels around it (floor(f) + (0 or 1), clamped
+// to the buffer) weigh their bilinear share times their surface's
+// agreement in the reduced G-buffer (900: normal Nr, view depth Dr):
+//   w = bilinear / (1 + Ud x |Dr - D|)   (x max(dot(N, Nr), 0)^Un: NORMALS)
+//   light = (sum of w x the reduced light (958)) / (sum of w)
+// (0 when every weight is 0, or none of the four has a surface), written
+// as (light, 0) into the first target and (0, 0, 0, 0) into the second.
+//! resource CB377 cbuffer 0
+//! resource CB675 cbuffer 1
+//! resource Param953 texture 0
+//! resource Param851 texture 1
+//! resource Param900 texture 2
+//! resource Param958 texture 3
+//! resource SamplerLinear600 sampler 0
+//! pair 0 0 0
+//! pair 1 0 1
+//! pair 2 0 2
+//! pair 3 0 3
+//! output SV_Target 0
+//! output SV_Target 1
+#include "indirect_common.glsl"
+layout(binding = 16) uniform sampler2D uGBuffer;
+layout(binding = 17) uniform sampler2D uDepth;
+layout(binding = 18) uniform sampler2D uReduced;
+layout(binding = 19) uniform sampler2D uLightIn;
+layout(location = 0) in vec2 vCoord;
+layout(location = 0) out vec4 oLight;
+layout(location = 1) out vec4 oSpecular;
+void main() {
+    oSpecular = vec4(0.0);
+    const ivec2 frameSize = textureSize(uGBuffer, 0);
+    const ivec2 t = clamp(ivec2(gl_FragCoord.xy), ivec2(0), frameSize - 1);
+    const float depth = texelFetch(uDepth, t, 0).r + vCoord.x * 0.0;
+    if (depth >= 1.0) {
+        oLight = vec4(0.0);
+        return;
+    }
+    const vec3 n = normalize(texelFetch(uGBuffer, t, 0).rgb * 2.0 - 1.0);
+    const float d = viewDepth(texelNdc(t, frameSize), depth);
+    const ivec2 size = textureSize(uReduced, 0);
+    const vec2 f = gl_FragCoord.xy / (2.0 * uScale.x) - 0.5;
+    const vec2 base = floor(f);
+    const vec2 share = f - base;
+    vec3 sum = vec3(0.0);
+    float total = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const ivec2 corner = ivec2(k & 1, k >> 1);
+        const ivec2 at = clamp(ivec2(base) + corner, ivec2(0), size - 1);
+        const vec4 g = texelFetch(uReduced, at, 0);
+        if (g.w <= 0.0) continue;
+        const vec2 across = mix(1.0 - share, share, vec2(corner));
+        float w = across.x * across.y / (1.0 + uFactors.z * abs(g.w - d));
+#ifdef NORMALS
+        w *= normalWeight(n, g.xyz, uFactors.w);
+#endif
+        sum += texelFetch(uLightIn, at, 0).rgb * w;
+        total += w;
+    }
+    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), 0.0);
+}

@@ -339,8 +339,12 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         }
         effect->setEffectList(nullptr);
         kxDelete(effect);
-        // The synchronised units the run made, already asked to go.
-        units->clear();
+        // The synchronised units the run made (on lines 30 and 31), asked to
+        // go as their particles ended: two move passes delete them.
+        for (u32 pass = 0; pass < 2; ++pass) {
+            units->moveLine(30);
+            units->moveLine(31);
+        }
         state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
         state->mpResource[rEffectList::SLOT_MODEL] = nullptr;
     }

@@ -114,6 +114,14 @@ TEST_F(LightShaftGeneratorTest, InUnitModeEveryParticleKeepsOneShaftAndTheDrawDr
     shaft = shaftOf(particle());
     ASSERT_NE(shaft, nullptr);
     EXPECT_EQ((shaft->mLookAt - shaft->mPosition).length(), 0.0f) << "axis 7: no axis, the look-at at the position";
+
+    // Without a move line to file it on, no shaft is kept, nor its particle.
+    release();
+    kxDelete(mpUnitSystem);
+    mpUnitSystem = nullptr;
+    playAlive(nParticleTest::stillEntry(21, nEffectFixture::lightShaftKindBlock(kind)));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mpGenerator->getLiveHead(), nullptr);
 }
 
 TEST_F(LightShaftGeneratorTest, SlicesFollowTheEaseAndFadeTowardsTheFarEnd) {

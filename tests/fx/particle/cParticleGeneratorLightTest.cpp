@@ -169,4 +169,12 @@ TEST_F(LightGeneratorTest, ADeadLightIsMadeAgainAndLightsEndWithTheirOwner) {
     second->update();
     EXPECT_EQ(second->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
     mpEffect->setBeFlag(cUnit::BE_ALIVE);
+
+    // Without a move line to file it on, no light is kept, nor its particle.
+    release();
+    kxDelete(mpUnitSystem);
+    mpUnitSystem = nullptr;
+    play(LightKind{});
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(mpGenerator->getLiveHead(), nullptr);
 }

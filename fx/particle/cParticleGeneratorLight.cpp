@@ -194,7 +194,8 @@ void cParticleGeneratorLight::writeLight(cLightRecord& p, cUnit* unit) {
         spot->mFalloff = 1.0f;
         KxMatrix44 m;
         buildParticleMatrix(m, p.mFlags & 0xFFFFu, particleLerp(s.mRotation[q], s.mRotation[c], t),
-                            particleLerp(s.mDirection[q], s.mDirection[c], t), particleLerp(p.mGrowth[q], p.mGrowth[c], t));
+                            particleLerp(s.mDirection[q], s.mDirection[c], t),
+                            particleLerp(p.mGrowth[q], p.mGrowth[c], t));
         KxVector3 axis;
         effectAxisVector(axis, mFlags2 >> 20 & 0xFu);
         spot->mDir = particleUnitOrAsIs(particleTurn(m, axis));

@@ -1,6 +1,7 @@
 #include "fx/particle/cParticleGeneratorLightShaft.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/math/KxEaseCurve.h"
 #include "core/object/KxDefineClass.h"
@@ -96,9 +97,14 @@ bool cParticleGeneratorLightShaft::initParticle(cParticleNodeBase* node, cPartic
     initRotationPair(&p, angles, p.mRotationSpeed, rotation.v, speed.v, 0);
     p.mRotation[0] = p.mRotation[1] = angles;
     p.mDirection[0] = p.mDirection[1] = motionDirection(p);
+    if (const u8* fadeParams = billboardBirthFadeParams(*this)) {
+        KxVector4 directions[3];
+        particleFadeDirection(directions, fadeParams, particleMatrix(p, 1.0f, p.mGrowth[billboardCurrentSlot(p)]));
+        std::memcpy(fadeItems(p), directions, sizeof(directions));
+    }
     billboardAdjustOwnerColor(*this, p);
     // A shaft drawn by its unit picks no texture pattern of its own.
-    if (!isUnitMode()) billboardFinishBirth(*this, &p, billboardBirthFadeParams(*this));
+    if (!isUnitMode()) pickTexturePattern(&p);
     return (p.mFlags & cParticleNodeBase::FLAG_IN_USE) != 0;
 }
 
@@ -130,8 +136,22 @@ bool cParticleGeneratorLightShaft::updateParticles() {
         return true;
     });
     if (!kept) return false;
-    if (mExtra48Bytes != 0 && mpLiveHead != nullptr) transformParticlePositions();
+    if (mExtra48Bytes == 0 || mpBuffer == nullptr) return true;
+    // The fade reference of the current slot: the fade direction turned by
+    // the particle's own frame.
+    for (cParticleNodeBase* node = mpLiveHead; node != nullptr; node = node->mpNext) {
+        auto& p = *static_cast<cLightShaftRecord*>(node);
+        const u32 c = billboardCurrentSlot(p);
+        KxVector4* items = fadeItems(p);
+        const KxVector3 direction{items[0].x, items[0].y, items[0].z, 0.0f};
+        const KxVector3 turned = particleTurn(particleMatrix(p, 1.0f, p.mGrowth[c]), direction);
+        items[1 + c] = {turned.x, turned.y, turned.z, 0.0f};
+    }
     return true;
+}
+
+KxVector4* cParticleGeneratorLightShaft::fadeItems(const cParticleNodeBase& node) const {
+    return reinterpret_cast<KxVector4*>(static_cast<u8*>(mpBuffer) + mExtra48Offset + u32(node.mIndex) * mExtra48Bytes);
 }
 
 void cParticleGeneratorLightShaft::refreshParticles() {

@@ -83,6 +83,9 @@ public:
 private:
     KxVector3 motionDirection(const cParticleNodeBase& node) const;
     KxVector3 axisVector() const;
+    // The particle's fade record (direction, then the reference of each slot)
+    // in the buffer's 48-byte items; only while the generator keeps them.
+    KxVector4* fadeItems(const cParticleNodeBase& node) const;
     // The particle's frame blended to `t`, its translation the position.
     KxMatrix44 particleMatrix(const cLightShaftRecord& p, f32 t, f32 scale) const;
     // The animation frame the particle shows at the sub-frame; false without one.

@@ -77,7 +77,8 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26, 7, 10, 21, 24};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26, 7,
+                                          10, 21, 24};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -259,7 +260,8 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                 shaftView.mView[14] = 5.0f;
                 draw.setSlot(cDraw::SLOT_VIEW, &shaftView, 0);
                 if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
-                    for (const u8 type : {cParticleGeneratorLightShaft::DRAW_PLAIN, cParticleGeneratorLightShaft::DRAW_FADED}) {
+                    for (const u8 type :
+                         {cParticleGeneratorLightShaft::DRAW_PLAIN, cParticleGeneratorLightShaft::DRAW_FADED}) {
                         g->mDrawType = type;
                         g->draw(draw);
                     }

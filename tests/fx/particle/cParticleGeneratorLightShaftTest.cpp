@@ -4,6 +4,7 @@
 // the frame's primitive memory, their places, sizes and alphas.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -184,4 +185,23 @@ TEST_F(LightShaftGeneratorTest, OneSliceLiesAtTheNearEndAndNoneOrNoAxisDrawsAcco
     got = slices();
     ASSERT_EQ(got.size(), 3u);
     for (const cSizeBillboardVertex& v : got) EXPECT_EQ(distance(v, got[0]), 0.0f) << "every slice at the particle";
+}
+
+TEST_F(LightShaftGeneratorTest, AFadedShaftDrawsWithinItsDistanceWindowOnly) {
+    constexpr u32 kWindow = 1u << 29 | 1u << 30 | 1u << 31 | 1u << 2;  // per particle, no ramps
+    struct Case {
+        std::array<float, 4> distances;
+        size_t slices;
+    };
+    // The camera stands 2 from the particle.
+    for (const Case& c : {Case{{0.0f, 1.0f, 5.0f, 10.0f}, 4}, Case{{0.0f, 0.5f, 1.0f, 1.5f}, 0}}) {
+        SCOPED_TRACE(c.slices);
+        LightShaftKind kind = whiteShaft();
+        kind.common.flags = 1;
+        kind.common.fade = nEffectFixture::billboardFadeBlock(kWindow, c.distances, {0.0f, 0.0f}, 0.0f);
+        play(kind);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(mpGenerator->mDrawType, cParticleGeneratorLightShaft::DRAW_FADED);
+        EXPECT_EQ(slices().size(), c.slices);
+    }
 }

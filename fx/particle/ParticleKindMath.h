@@ -95,3 +95,21 @@ inline void particleCollectLayerUvs(const cModelParticle& p, cLayerUvList& list,
 }
 // A scroll record's offset of `slot` plus `base`, wrapped into -1 .. 1.
 void particleLayerUvCurrent(const f32* record, u32 slot, const f32 (&base)[2], f32 (&out)[2]);
+
+// The blend of a previous and a current value, a + (b - a) t, as the kinds
+// that drive units write them at the sub-frame.
+inline f32 particleLerp(f32 a, f32 b, f32 t) { return a + (b - a) * t; }
+inline KxVector3 particleLerp(const KxVector3& a, const KxVector3& b, f32 t) {
+    return {particleLerp(a.x, b.x, t), particleLerp(a.y, b.y, t), particleLerp(a.z, b.z, t), 0.0f};
+}
+// `v` normalised when it is at least 2^-23 long, else as it is.
+inline KxVector3 particleUnitOrAsIs(const KxVector3& v) {
+    constexpr f32 kUnitMinLength = 1.0f / 8388608.0f;
+    const f32 length = v.length();
+    return length >= kUnitMinLength ? KxVector3{v.x / length, v.y / length, v.z / length, 0.0f} : v;
+}
+// `v` through the rotation rows of a particle matrix (row vector times M).
+inline KxVector3 particleTurn(const KxMatrix44& m, const KxVector3& v) {
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0], v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2], 0.0f};
+}

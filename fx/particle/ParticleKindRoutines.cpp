@@ -10,6 +10,7 @@
 #include "fx/effect/rEffectAnim.h"
 #include "fx/particle/ParticleTruncate.h"
 #include "fx/particle/cParticleGenerator.h"
+#include "fx/particle/cSynchroLink.h"
 #include "render/device/cDraw.h"
 #include "render/primitive/cPrim.h"
 
@@ -199,6 +200,14 @@ bool particleFileSynchroUnit(const cParticleGenerator& g, cUnit* unit) {
         return false;
     }
     return true;
+}
+
+void particleWriteSynchroLink(const cParticleGenerator& g, cSynchroLink& link) {
+    link.mDrawMode = u16(g.mpEffect != nullptr ? g.mpEffect->getDrawMode() : 0);
+    link.mViewMask = u16(g.mpEffect != nullptr ? g.mpEffect->getDrawView() & 0x3FFu : 0);
+    cAdhesionUnitState state;
+    particleSynchroUnitState(g, state);
+    link.takeCullAndBounds(state);
 }
 
 // ---- Point sets and trails ----

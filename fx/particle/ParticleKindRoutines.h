@@ -10,6 +10,7 @@
 
 class rEffectAnim;
 class cParticleGenerator;
+class cSynchroLink;
 class cUnit;
 struct cAdhesionUnitState;
 struct cParticleNodeBase;
@@ -118,6 +119,9 @@ void particleSynchroUnitState(const cParticleGenerator& g, cAdhesionUnitState& s
 // line for event effects), inheriting the owner's groups; deleted and false
 // when it cannot be.
 bool particleFileSynchroUnit(const cParticleGenerator& g, cUnit* unit);
+// The owner's draw mode and views, the cull test and the bounds into the
+// link of a light or light-shaft unit, as every frame's write gives them.
+void particleWriteSynchroLink(const cParticleGenerator& g, cSynchroLink& link);
 
 // Adds v to x, y and z of every (16-byte) point of the set.
 void particlePointSetMove(cParticlePointSet* set, const KxVector3& v);

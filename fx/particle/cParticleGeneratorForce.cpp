@@ -4,32 +4,12 @@
 #include "fx/effect/EffectHelpers.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/grass/rGrassWind.h"
+#include "fx/particle/ParticleKindMath.h"
 #include "fx/particle/ParticleKindRoutines.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
 #include "fx/particle/uSynchroGrassWinds.h"
 
 KX_DEFINE_CLASS(cParticleGeneratorForce, cParticleGenerator, 0);
-
-namespace {
-
-constexpr f32 kUnitMinLength = 1.0f / 8388608.0f;  // 2^-23
-
-u32 currentSlot(const cParticleNodeBase& node) { return (node.mFlags & cParticleNodeBase::FLAG_CURRENT_SLOT) != 0; }
-u32 previousSlot(const cParticleNodeBase& node) { return (node.mFlags & cParticleNodeBase::FLAG_PREVIOUS_SLOT) != 0; }
-
-KxVector3 lerp(const KxVector3& a, const KxVector3& b, f32 t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, 0.0f};
-}
-
-KxVector3 sum(const KxVector3& a, const KxVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, 0.0f}; }
-KxVector3 difference(const KxVector3& a, const KxVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
-
-KxVector3 unitOrAsIs(const KxVector3& v) {
-    const f32 length = v.length();
-    return length >= kUnitMinLength ? KxVector3{v.x / length, v.y / length, v.z / length, 0.0f} : v;
-}
-
-}  // namespace
 
 bool cParticleGeneratorForce::bindListEntry(uEffect* owner, u32 index, u16 generatorNo) {
     if (!cParticleGenerator::bindListEntry(owner, index, generatorNo)) return false;
@@ -55,7 +35,7 @@ KxVector3* cParticleGeneratorForce::linePoints(cParticleNodeBase& node) const {
 }
 
 KxVector3 cParticleGeneratorForce::motionDirection(const cParticleNodeBase& node) const {
-    return unitOrAsIs(getMotionRecord(node.mIndex)->mDirection);
+    return particleUnitOrAsIs(getMotionRecord(node.mIndex)->mDirection);
 }
 
 cUnit* cParticleGeneratorForce::createWind(const cForceRecord& p) const {
@@ -96,10 +76,10 @@ bool cParticleGeneratorForce::initParticle(cParticleNodeBase* node, cParticleSpa
 bool cParticleGeneratorForce::stepParticle(cForceRecord& p) {
     // The particle ends with its wind (its owner or its resource ended it).
     if (!particleCheckSynchroUnit(&p)) return false;
-    const u32 c = currentSlot(p);
+    const u32 c = billboardCurrentSlot(p);
     if (p.mShapeKind == SHAPE_DIRECTION) {
         cForceDirectionBlock& d = directionBlock(p);
-        updateRotationVector(&p, d.mRotation[c], d.mRotation[previousSlot(p)], &d.mRotationSpeed.x, 0, 1.0f);
+        updateRotationVector(&p, d.mRotation[c], d.mRotation[billboardPreviousSlot(p)], &d.mRotationSpeed.x, 0, 1.0f);
         d.mDirection[c] = motionDirection(p);
     } else if (p.mShapeKind == SHAPE_LINE) {
         KxVector3* points = linePoints(p);
@@ -108,7 +88,7 @@ bool cParticleGeneratorForce::stepParticle(cForceRecord& p) {
         for (u32 i = n - 1; i > 0; --i) history[i] = history[i - 1];
         history[0] = p.current();
         KxVector3* offsets = points + c * n;
-        for (u32 i = 0; i < n; ++i) offsets[i] = difference(history[i], p.current());
+        for (u32 i = 0; i < n; ++i) offsets[i] = history[i] - p.current();
     }
     return true;
 }
@@ -134,32 +114,31 @@ void cParticleGeneratorForce::refreshParticles() {
 }
 
 void cParticleGeneratorForce::writeWind(cForceRecord& p) {
-    const u32 c = currentSlot(p), q = previousSlot(p);
+    const u32 c = billboardCurrentSlot(p), q = billboardPreviousSlot(p);
     const f32 t = mSubFrame;
     cUnit* unit = p.mpSynchroUnit;
-    const KxVector3 position = lerp(p.mPos[q], p.mPos[c], t);
+    const KxVector3 position = particleLerp(p.mPos[q], p.mPos[c], t);
     if (p.mShapeKind == SHAPE_POINT) {
         static_cast<uGrassWindPoint*>(unit)->mPoint = position;
     } else if (p.mShapeKind == SHAPE_DIRECTION) {
         const cForceDirectionBlock& d = directionBlock(p);
         KxMatrix44 m;
-        buildParticleMatrix(m, p.mFlags & 0xFFFFu, lerp(d.mRotation[q], d.mRotation[c], t),
-                            lerp(d.mDirection[q], d.mDirection[c], t), p.mGrowth[q] + (p.mGrowth[c] - p.mGrowth[q]) * t);
+        buildParticleMatrix(m, p.mFlags & 0xFFFFu, particleLerp(d.mRotation[q], d.mRotation[c], t),
+                            particleLerp(d.mDirection[q], d.mDirection[c], t), p.mGrowth[q] + (p.mGrowth[c] - p.mGrowth[q]) * t);
         KxVector3 axis;
         effectAxisVector(axis, mDrawParam.u16At(KIND_AXIS_WORD) & 0xFu);
         // Not normalised: the particle's scale scales the wind.
         auto* wind = static_cast<uGrassWindDirection*>(unit);
-        wind->mDirection = {axis.x * m.m[0][0] + axis.y * m.m[1][0] + axis.z * m.m[2][0],
-                            axis.x * m.m[0][1] + axis.y * m.m[1][1] + axis.z * m.m[2][1],
-                            axis.x * m.m[0][2] + axis.y * m.m[1][2] + axis.z * m.m[2][2]};
+        const KxVector3 scaled = particleTurn(m, axis);
+        wind->mDirection = {scaled.x, scaled.y, scaled.z};
     } else {
         const u32 n = p.mPointCount;
         const KxVector3* points = linePoints(p);
         const KxVector3* current = points + c * n;
         const KxVector3* previous = points + q * n;
         auto* wind = static_cast<uGrassWindLine*>(unit);
-        wind->mHeadPoint = lerp(sum(p.mPos[q], previous[0]), sum(p.mPos[c], current[0]), t);
-        wind->mTailPoint = lerp(sum(p.mPos[q], previous[n - 1]), sum(p.mPos[c], current[n - 1]), t);
+        wind->mHeadPoint = particleLerp(p.mPos[q] + previous[0], p.mPos[c] + current[0], t);
+        wind->mTailPoint = particleLerp(p.mPos[q] + previous[n - 1], p.mPos[c] + current[n - 1], t);
     }
     static_cast<uGrassWind*>(unit)->mWindGroup = p.mWindGroup;
 }

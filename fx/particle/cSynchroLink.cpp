@@ -71,6 +71,21 @@ void cSynchroLink::apply(cUnit& unit) const {
     unit.setDrawView(mask & 0x3FF);
 }
 
+void cSynchroLink::takeCullAndBounds(const cAdhesionUnitState& state) {
+    mCullEnable = s32(state.mCullFlag);
+    mCullDistSq = state.mCullDistSq;
+    mCullOrigin = state.mCullCentre;
+    mSphereCentre = state.mBoundsCentre;
+    mBoxMin = state.mBoxMin;
+    mBoxMax = state.mBoxMax;
+    mRadius = state.mRadius;
+    mDistanceSq = state.mRadius2;
+    mSphereTest = state.mHasSphere;
+    mBoxTest = state.mHasBox;
+    mDistanceTest = state.mHasRadius2;
+    mBoundaryType = state.mBoundsFlags;
+}
+
 bool synchroOwnerLives(cUnit& unit, const cSynchroLink& link) {
     if (link.isOwnerAlive()) return true;
     unit.requestDelete();

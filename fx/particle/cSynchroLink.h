@@ -5,6 +5,7 @@
 // applies them: it is drawn while the owner is drawn, in the owner's
 // viewports that are near enough and in which its bounds can be seen.
 #include "core/object/KxObject.h"
+#include "fx/effect/EffectAdhesionServices.h"
 #include "core/math/KxVector.h"
 #include "platform/types.h"
 
@@ -23,6 +24,9 @@ public:
     bool isOwnerAlive() const;
     // Draw bit, draw mode and viewport bits of `unit` from the link.
     void apply(cUnit& unit) const;
+    // The cull test and the bounds a generator worked out for this frame;
+    // tests the state does not ask for are off.
+    void takeCullAndBounds(const cAdhesionUnitState& state);
 
     uEffect* mpOwner = nullptr;
     u16 mDrawMode = 0;

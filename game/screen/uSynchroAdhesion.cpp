@@ -9,6 +9,7 @@
 #include "geometry/shape/KxGeomOBB.h"
 #include "physics/collision/sCollision.h"
 #include "physics/collision/sCollisionParam.h"
+#include "render/device/cDraw.h"
 
 KX_DEFINE_CLASS(uSynchroAdhesion, uAdhesion, KxDTI::HIDDEN);
 
@@ -20,23 +21,29 @@ uSynchroAdhesion::~uSynchroAdhesion() {
 uSynchroAdhesion* uSynchroAdhesion::create(uEffect* owner, bool limited) {
     uSynchroAdhesion* unit = kxNew<uSynchroAdhesion>();
     if (unit == nullptr) return nullptr;
-    unit->mpOwner = owner;
+    unit->mLink.mpOwner = owner;
     sEffect* effects = sEffect::getInstance();
     unit->mLimited = limited && effects != nullptr;
     if (unit->mLimited) effects->addAdhesion();
     return unit;
 }
 
+void uSynchroAdhesion::update() { synchroStep(*this, mLink); }
+
+void uSynchroAdhesion::draw(cDraw& draw) {
+    if (getPolygonNum() == 0 || getTriangleList() == nullptr) return;
+    const f32 factor = getViewFactor(draw.getViewportNumber()) * 256.0f;
+    // A factor below 0 (or not a number) draws fully faded, not wrapped.
+    drawTriangles(draw, factor > 0.0f ? u32(factor) : 0u);
+}
+
 void uSynchroAdhesion::copyOwnerViewFactors(const f32 (&factors)[8]) {
-    std::memcpy(mSynchro.mViewFactors, factors, sizeof(factors));
+    std::memcpy(mViewFactors, factors, sizeof(factors));
 }
 
 void uSynchroAdhesion::copyOwnerUnitWords(const uEffect& owner) {
-    u16 (&words)[2] = mSynchro.mOwnerWords;
-    words[0] = u16(owner.getDrawView() & 0x3FFu);
-    words[1] = u16(owner.getDrawMode() & ~0x10u);
-    setDrawView(words[0]);
-    setDrawMode(words[1]);
+    mLink.mViewMask = u16(owner.getDrawView() & 0x3FFu);
+    mLink.mDrawMode = u16(owner.getDrawMode() & ~0x10u);
 }
 
 namespace {
@@ -126,9 +133,11 @@ void adhesionSetLightGroup(cUnit* unit, u32 group) {
 void adhesionSetUnitState(cUnit* unit, const cAdhesionUnitState& state) {
     uSynchroAdhesion* u = synchro(unit);
     if (u == nullptr) return;
-    u->mSynchro = state;
+    u->mLink.takeCullAndBounds(state);
+    u->mFogFlag = state.mFogFlag;
+    std::memcpy(u->mFogValues, state.mFogValues, sizeof(u->mFogValues));
     u->copyOwnerViewFactors(state.mViewFactors);
-    if (u->mpOwner != nullptr) u->copyOwnerUnitWords(*u->mpOwner);
+    if (u->mLink.mpOwner != nullptr) u->copyOwnerUnitWords(*u->mLink.mpOwner);
 }
 
 KxVector3 adhesionFoldPoint(const KxVector3& n, f32 d, const KxVector3& reference, const KxVector3& point) {

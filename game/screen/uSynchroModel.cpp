@@ -12,9 +12,15 @@ KX_DEFINE_CLASS(uSynchroModel, uModelSymmetry, KxDTI::HIDDEN);
 uSynchroModel* uSynchroModel::create(uEffect* owner, rModel* model) {
     uSynchroModel* unit = kxNew<uSynchroModel>();
     if (unit == nullptr) return nullptr;
-    unit->mpOwner = owner;
+    unit->mLink.mpOwner = owner;
     unit->setModel(model);
     return unit;
+}
+
+void uSynchroModel::update() {
+    if (!synchroStep(*this, mLink)) return;
+    uBaseModel::move();
+    updateMaterialAnimation();
 }
 
 void uSynchroModel::draw(cDraw& ctx) {
@@ -34,8 +40,8 @@ void uSynchroModel::setupPrimitiveExtra(cDraw& ctx, const rModel::Primitive& pri
 }
 
 void uSynchroModel::setDrawParams(u16 drawFlags, u16 drawView, const f32 (&alphas)[VIEW_NUM]) {
-    setDrawMode(drawFlags);
-    setDrawView(drawView & 0x3FFu);
+    mLink.mDrawMode = drawFlags;
+    mLink.mViewMask = u16(drawView & 0x3FFu);
     std::memcpy(mViewAlpha, alphas, sizeof(mViewAlpha));
 }
 
@@ -43,10 +49,6 @@ void uSynchroModel::applyParticleState(const cModelUnitState& state) {
     mPos = state.mPos;
     mQuat = {state.mQuat.x, state.mQuat.y, state.mQuat.z, state.mQuat.w};
     mScale = state.mScale;
-    // The unit has no move step: its local and world matrices follow the
-    // particle here.
-    updateLocalMatrix();
-    updateWorldMatrix();
     const rModel* model = getModel();
     const u32 count = model != nullptr && model->mpPrimitive != nullptr ? model->mPrimitiveNum : 0;
     if (state.mChanged && state.mPartIndex < count) {
@@ -59,5 +61,5 @@ void uSynchroModel::applyParticleState(const cModelUnitState& state) {
     mTransparency = state.mTransparency;
     setDrawParams(state.mDrawFlags, state.mDrawView, state.mSynchro.mViewFactors);
     setPriorityBias(state.mPriorityBias);
-    mSynchro = state.mSynchro;
+    mLink.takeCullAndBounds(state.mSynchro);
 }

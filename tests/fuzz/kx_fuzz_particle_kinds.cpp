@@ -18,7 +18,9 @@
 // with a slice of the strip area; filters: the requests of the updates
 // queued to the filter units of a drawn move line; lens flares: a
 // translate and the draw of every element, once with the light moved
-// outside the viewport).
+// outside the viewport; light shafts: a translate, a refresh and both draw
+// types; lights, light shafts in unit mode and forces: their units made and
+// written with the updates, and all deleted after the run).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +50,7 @@
 #include "fx/particle/cParticleGeneratorPolygonStrip.h"
 #include "fx/particle/generators/cParticleGeneratorTrail.h"
 #include "fx/particle/cParticleGeneratorLensFlare.h"
+#include "fx/particle/cParticleGeneratorLightShaft.h"
 #include "app/unit/sUnit.h"
 #include "fx/effect/EffectModelServices.h"
 #include "fx/particle/generators/cParticleGeneratorPrimModel.h"
@@ -74,7 +77,8 @@ struct ParticleKindsFuzzHead {
 };
 
 // The type codes of the kinds built so far.
-constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26, 7};
+constexpr u8 kParticleKindsFuzzTypes[] = {0, 19, 20, 2, 23, 1, 12, 6, 17, 18, 3, 13, 4, 14, 5, 9, 15, 26, 7,
+                                          10, 21, 24};
 constexpr u32 kParticleKindsFuzzSteps = 8;
 
 struct alignas(16) ParticleKindsFuzzNode : cParticleNodeBase {
@@ -246,6 +250,25 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
                 }
                 continue;
             }
+            if (m->isKindOf(&cParticleGeneratorLightShaft::DTI)) {
+                auto* g = static_cast<cParticleGeneratorLightShaft*>(m);
+                g->translate({0.5f, 0.0f, 0.0f, 0.0f});
+                g->refreshParticles();
+                primitives->beginFrame();
+                static cDraw::ViewConstants shaftView{};
+                for (u32 i = 0; i < 4; ++i) shaftView.mView[i * 5] = 1.0f;
+                shaftView.mView[14] = 5.0f;
+                draw.setSlot(cDraw::SLOT_VIEW, &shaftView, 0);
+                if (primitives->beginContexts(draw, nullptr, 0, 1) == 0) {
+                    for (const u8 type :
+                         {cParticleGeneratorLightShaft::DRAW_PLAIN, cParticleGeneratorLightShaft::DRAW_FADED}) {
+                        g->mDrawType = type;
+                        g->draw(draw);
+                    }
+                    primitives->endContexts(draw, nullptr, 0);
+                }
+                continue;
+            }
             if (m->isKindOf(&cParticleGeneratorModel::DTI)) {
                 auto* g = static_cast<cParticleGeneratorModel*>(m);
                 primitives->beginFrame();
@@ -318,6 +341,12 @@ void fuzzParticleKind(const ParticleKindsFuzzHead& head, const u8* kind, u32 kin
         }
         effect->setEffectList(nullptr);
         kxDelete(effect);
+        // The synchronised units the run made (on lines 30 and 31), asked to
+        // go as their particles ended: two move passes delete them.
+        for (u32 pass = 0; pass < 2; ++pass) {
+            units->moveLine(30);
+            units->moveLine(31);
+        }
         state->mpResource[rEffectList::SLOT_ANIMATION] = nullptr;
         state->mpResource[rEffectList::SLOT_MODEL] = nullptr;
     }

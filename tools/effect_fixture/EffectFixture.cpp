@@ -884,6 +884,43 @@ bool writeLensFlareSeeds(const std::string& base) {
                      particleKindsSeed(18, 0, lensFlareKindBlock(scrolled)));
 }
 
+// Lights, light shafts and forces (selectors 19-21: types 10, 21, 24): a
+// point light on a colour curve, a spot whose range shrinks and whose cone
+// and spread run to their limits; shafts drawn faded, as units, and of one
+// slice; a direction wind that turns and a line wind of three points.
+bool writeUnitKindSeeds(const std::string& base) {
+    LightKind point;
+    point.flags = 0x12, point.colorA = 0xFF0080FFu, point.colorB = 0x80FFFFFFu, point.colorMode = 1;
+    point.colorCurve = curveBlock(curveInterpolation(1),
+                                  {colorKey(0, 0xFF0000FFu, 0xFF00FF00u), colorKey(8, 0xFFFF0000u, 0x80FFFFFFu)});
+    LightKind spot;
+    spot.kind = 1, spot.axisWord = 0x602, spot.startRate = {-10.0f, 5.0f}, spot.endRate = {-40.0f, 0.0f};
+    spot.coneRate = {-6.0f, 1.0f}, spot.spreadRate = {50.0f, 0.0f};
+    spot.rotationSpeed = {0.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.0f};
+    LightShaftKind faded;
+    faded.slices = 6, faded.farAlpha = 0.0f, faded.ease = {0.0f, 1.0f}, faded.farSize = 3.0f;
+    faded.common.flags = 1;
+    faded.common.fade = billboardFadeBlock(1u << 2, {0, 0, 100, 200}, {0, 0}, 0);
+    LightShaftKind units;
+    units.unitMode = true, units.nearDistance = 1.0f, units.farDistance = 5.0f, units.orientation = 0x600;
+    LightShaftKind single;
+    single.slices = 1, single.nearDistance = 0.5f;
+    ForceKind direction;
+    direction.shape = 1, direction.rotationSpeed = {0.1f, 0.0f, 0.0f, 0.0f, 0.2f, 0.0f};
+    ForceKind line;
+    line.shape = 2, line.points = 3, line.windGroup = 5;
+    return writeFile(base + "particle_kinds_light_point.bin", particleKindsSeed(19, 0, lightKindBlock(point))) &&
+           writeFile(base + "particle_kinds_light_spot.bin", particleKindsSeed(19, 0, lightKindBlock(spot))) &&
+           writeFile(base + "particle_kinds_light_shaft_faded.bin",
+                     particleKindsSeed(20, 0, lightShaftKindBlock(faded))) &&
+           writeFile(base + "particle_kinds_light_shaft_units.bin",
+                     particleKindsSeed(20, 0, lightShaftKindBlock(units))) &&
+           writeFile(base + "particle_kinds_light_shaft_single.bin",
+                     particleKindsSeed(20, 0, lightShaftKindBlock(single))) &&
+           writeFile(base + "particle_kinds_force_direction.bin", particleKindsSeed(21, 0, forceKindBlock(direction))) &&
+           writeFile(base + "particle_kinds_force_line.bin", particleKindsSeed(21, 0, forceKindBlock(line)));
+}
+
 }  // namespace
 
 bool writeSeeds(const std::string& folder) {
@@ -982,7 +1019,7 @@ bool writeSeeds(const std::string& folder) {
         !writeFile(base + "particle_kinds_trail_faded.bin", particleKindsSeed(17, 0, trailKindBlock(everyFrame)))) {
         return false;
     }
-    if (!writeLensFlareSeeds(base)) return false;
+    if (!writeLensFlareSeeds(base) || !writeUnitKindSeeds(base)) return false;
     StripPart part;
     part.vertices.resize(3);
     part.vertices[1].pos[0] = 1.0f;
@@ -1011,6 +1048,35 @@ Block forceKindBlock(const ForceKind& kind) {
     block.text(64, kind.windPath).u8(192, kind.shape).u8(193, kind.points).u32(196, kind.windGroup);
     block.u16(200, kind.axisWord);
     for (size_t i = 0; i < 6; ++i) block.f32(208 + 4 * i, kind.rotation[i]).f32(232 + 4 * i, kind.rotationSpeed[i]);
+    return block;
+}
+
+Block lightShaftKindBlock(const LightShaftKind& kind) {
+    BillboardKind common = kind.common;
+    common.light.reset();
+    if (kind.unitMode) common.modeWord |= 1u << 16;
+    Block block = billboardKindBlock(common);
+    // The billboard fields from 624 lie under the shaft's.
+    for (size_t at = 0x270; at < 0x2C8; at += 4) block.u32(at, 0);
+    block.s32(12, kind.vertexWord).f32(32, kind.factor[0]).f32(36, kind.factor[1]);
+    for (size_t i = 0; i < 6; ++i) block.f32(0x270 + 4 * i, kind.rotation[i]).f32(0x288 + 4 * i, kind.rotationSpeed[i]);
+    block.u16(0x2A0, kind.orientation).u8(0x2A2, kind.slices).f32(0x2A4, kind.damping).u32(0x2A8, kind.rotationMode);
+    block.f32(0x2AC, kind.farAlpha).f32(0x2B0, kind.nearDistance).f32(0x2B4, kind.farDistance);
+    block.f32(0x2B8, kind.nearSize).f32(0x2BC, kind.farSize).f32(0x2C0, kind.ease[0]).f32(0x2C4, kind.ease[1]);
+    if (kind.colorCurve) block.link(0x42, *kind.colorCurve);
+    return block;
+}
+
+Block lightKindBlock(const LightKind& kind) {
+    Block block(208);
+    const auto pair = [&block](size_t at, const std::array<float, 2>& v) { block.f32(at, v[0]).f32(at + 4, v[1]); };
+    pair(32, kind.factor), pair(40, kind.growth);
+    block.u32(64, kind.flags).u8(68, kind.colorMode).u8(69, kind.kind).u32(72, kind.colorA).u32(76, kind.colorB);
+    pair(80, kind.start), pair(88, kind.startRate), pair(96, kind.end), pair(104, kind.endRate);
+    block.u32(112, kind.shadowGroup0).u32(116, kind.shadowGroup1).u16(124, kind.axisWord);
+    for (size_t i = 0; i < 6; ++i) block.f32(128 + 4 * i, kind.rotation[i]).f32(152 + 4 * i, kind.rotationSpeed[i]);
+    pair(176, kind.cone), pair(184, kind.coneRate), pair(192, kind.spread), pair(200, kind.spreadRate);
+    if (kind.colorCurve) block.link(70, *kind.colorCurve);
     return block;
 }
 

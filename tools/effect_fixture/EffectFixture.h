@@ -459,6 +459,53 @@ struct ForceKind {
 };
 Block forceKindBlock(const ForceKind& kind);
 
+// Type 10 (light): the factor pair ({base, range}) at 32, the growth pair
+// at 40, the light flags
+// at 64 (0x2 plain attribute 0x42, 0x10 balanced mode), the colour mode at
+// 68, the kind (0 point, 1 spot) at 69, the colour curve named at 70, the
+// colour pair at 72; {base, range} of the start, start rate, end and end
+// rate from 80; the shadow groups at 112; for spots the axis word at 124,
+// rotation and rotation-speed ranges at 128 and 152, {base, range} of the
+// cone, cone rate, spread and spread rate from 176.
+struct LightKind {
+    std::array<float, 2> factor{1.0f, 0.0f}, growth{1.0f, 0.0f};
+    uint32_t flags = 0;
+    uint8_t colorMode = 0, kind = 0;
+    std::optional<Block> colorCurve;
+    uint32_t colorA = 0xFFFFFFFF, colorB = 0xFFFFFFFF;
+    std::array<float, 2> start{100.0f, 0.0f}, startRate{}, end{300.0f, 0.0f}, endRate{};
+    uint32_t shadowGroup0 = 1, shadowGroup1 = 0;
+    uint16_t axisWord = 0x604;  // +Z, no direction axis
+    std::array<float, 6> rotation{}, rotationSpeed{};
+    std::array<float, 2> cone{30.0f, 0.0f}, coneRate{}, spread{10.0f, 0.0f}, spreadRate{};
+};
+Block lightKindBlock(const LightKind& kind);
+
+// Type 21 (light shaft): the shaft fields from 0x270 over the billboard
+// layout's common fields (colour curve at 0x42 and pair at 0x48, fade block
+// at 0x3E, the fade switch bit 0 of the flags at 0, unit mode bit 16 of the
+// word at 0x18): rotation and rotation-speed ranges ({base, range} per
+// angle) at 0x270 and 0x288, the orientation word (axis type bits 0-3) at
+// 0x2A0, the slice count at 0x2A2, damping, rotation mode, far-end alpha
+// factor, near and far distances, near and far slice sizes (the near size
+// is the unit's field of view) and the ease values a, b from 0x2A4; the
+// factor pair ({base, range}) at 32.
+struct LightShaftKind {
+    BillboardKind common;  // rotation, value and light unused
+    std::array<float, 2> factor{1.0f, 0.0f};
+    bool unitMode = false;
+    int32_t vertexWord = 0;
+    uint16_t orientation = 0x604;  // along +Z, no direction axis
+    uint8_t slices = 4;
+    float damping = 1.0f;
+    uint32_t rotationMode = 0;
+    float farAlpha = 1.0f, nearDistance = 0.0f, farDistance = 1.0f, nearSize = 0.5f, farSize = 0.5f;
+    std::array<float, 2> ease{1.0f / 3.0f, 2.0f / 3.0f};
+    std::array<float, 6> rotation{}, rotationSpeed{};
+    std::optional<Block> colorCurve;
+};
+Block lightShaftKindBlock(const LightShaftKind& kind);
+
 // "ean": pattern records and their frames.
 struct AnimFrame {
     uint16_t x = 0, y = 0, w = 0, h = 0;

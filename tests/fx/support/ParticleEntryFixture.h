@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/unit/sUnit.h"
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
@@ -122,4 +123,34 @@ protected:
     rEffectList* mpList = nullptr;
     uEffect* mpEffect = nullptr;
     Generator* mpGenerator = nullptr;
+};
+
+// The same with a unit system for the test, on whose move lines the kinds
+// that drive units (lights, light shafts) file them.
+template <class Generator>
+class UnitParticleEntryFixture : public ParticleEntryFixture<Generator> {
+protected:
+    void SetUp() override {
+        ParticleEntryFixture<Generator>::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure()) return;
+        mpUnitSystem = kxNew<sUnit>();
+    }
+    void TearDown() override {
+        this->release();
+        if (mpUnitSystem != nullptr) kxDelete(mpUnitSystem);
+        mpUnitSystem = nullptr;
+        ParticleEntryFixture<Generator>::TearDown();
+    }
+    // `entry` loaded and started on a unit that is alive, then its first
+    // update.
+    void playAlive(const nEffectFixture::Entry& entry) {
+        this->loadEntry(entry);
+        if (this->HasFatalFailure()) return;
+        this->startUnit(true);
+        if (this->HasFatalFailure()) return;
+        this->mpEffect->setBeFlag(cUnit::BE_ALIVE);
+        this->mpEffect->update();
+    }
+
+    sUnit* mpUnitSystem = nullptr;
 };

@@ -142,13 +142,14 @@ protected:
         }
         return count;
     }
-    // The unit manager's frame, which makes new units live, then the units
-    // placed again from the particles the test has held since the update.
+    // The unit manager's frame, which makes new units live; the units are
+    // written again from the particles the test has held since the update
+    // and take that in their update pass, as after an owner's update.
     void unitFrame() {
         mpUnitManager->update();
         mpUnitManager->postMoveAll();
-        mpUnitManager->updateAll();
         mpGenerator->updateUnits();
+        mpUnitManager->updateAll();
     }
 
     std::string mRoot;
@@ -212,8 +213,13 @@ TEST_F(ModelParticlePictureTest, FourFlipBooksShowThePicturesOfTheirPartsBoxes) 
         if (units) mpUnitManager = kxNew<sUnit>();
         loadFlipBook(1, 4, units);
         if (HasFatalFailure()) return;
-        // The owner's draw mode, which its units take: the scene pass.
+        // The owner's draw mode, which its units take: the scene pass; its
+        // units are drawn while it is, on a drawn move line.
         mpEffect->setDrawMode(1);
+        if (units) {
+            mpUnitManager->getMoveLine(5).setDraw(true);
+            mpEffect->setMoveLine(5);
+        }
         std::vector<cModelRecord*> born;  // in birth order, the place index
         for (u32 update = 1; update <= kUpdates; ++update) {
             SCOPED_TRACE(update);

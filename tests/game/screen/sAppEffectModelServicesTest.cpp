@@ -53,7 +53,9 @@ TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
     FourPartModel four;
     rModel& model = four.model;
     const cEffectModelServices s = appEffectModelServices();
-    cUnit* unit = s.createUnit(nullptr, &model, 5, true);
+    uEffect* owner = kxNew<uEffect>();
+    owner->setBeFlag(cUnit::BE_ALIVE);
+    cUnit* unit = s.createUnit(owner, &model, 5, true);
     ASSERT_NE(unit, nullptr);
     ASSERT_TRUE(unit->isKindOf(&uSynchroModel::DTI));
     auto* synchro = static_cast<uSynchroModel*>(unit);
@@ -79,7 +81,11 @@ TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
     EXPECT_TRUE(synchro->getPartsDisp(7));
     EXPECT_EQ(synchro->mPos.x, 1.0f);
     EXPECT_EQ(synchro->mScale.z, 2.0f);
-    // The unit has no move step: its world matrix is placed here.
+    EXPECT_NE(synchro->getDrawMode(), 0x208u) << "the draw state waits for the unit's update";
+    // The unit's update (the second move pass) places its world matrix and
+    // takes the draw state.
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->update();
     const KxMatrix44& world = synchro->worldMatrix();
     EXPECT_EQ(world.m[3][0], 1.0f);
     EXPECT_EQ(world.m[3][1], 2.0f);
@@ -97,6 +103,7 @@ TEST(sAppEffectModelServicesTest, ModelUnitShowsTheParticlesPartAndState) {
     s.updateUnit(unit, state);
     EXPECT_TRUE(synchro->getPartsDisp(2));
     kxDelete(unit);
+    kxDelete(owner);
 }
 
 }  // namespace

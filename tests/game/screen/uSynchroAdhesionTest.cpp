@@ -81,7 +81,8 @@ protected:
         mpList.reset();
     }
     // The particle's unit after the first frame of the effect one unit up.
-    const uSynchroAdhesion* playOneFrame(bool limited, u32 drawView = cUnit::DEFAULT_DRAW_VIEW, u32 drawMode = 0) {
+    const uSynchroAdhesion* playOneFrame(bool limited, u32 drawView = cUnit::DEFAULT_DRAW_VIEW, u32 drawMode = 0,
+                                         u32 cullingGroup = 0) {
         mpEffect.reset(kxNew<uEffect>());
         mpEffect->mPos = {0.0f, 1.0f, 0.0f, 0.0f};
         mpEffect->setBeFlag(cUnit::BE_ALIVE);
@@ -89,6 +90,7 @@ protected:
         // The list's start sets both; the owner's words are those after it.
         mpEffect->setDrawView(drawView);
         mpEffect->setDrawMode(drawMode);
+        mpEffect->setCullingGroup(cullingGroup);
         auto* g = static_cast<cParticleGeneratorAdhesion*>(mpEffect->getGeneratorList());
         if (g == nullptr) return nullptr;
         if (limited) g->mFlags4 |= ADHESION_LIMITED;
@@ -133,10 +135,13 @@ TEST_F(uSynchroAdhesionTest, TheUnitTakesItsOwnersDrawViewsAndDrawModeLessBitFou
         u32 view, mode, wantMode;
     };
     for (const Case& c : {Case{0x3FF, 0x3F, 0x2F}, Case{0x205, 0x1234, 0x1224}, Case{0x001, 0xFFEF, 0xFFEF}}) {
-        const uSynchroAdhesion* unit = playOneFrame(false, c.view, c.mode);
+        const uSynchroAdhesion* unit = playOneFrame(false, c.view, c.mode, 8);
         ASSERT_NE(unit, nullptr);
-        EXPECT_EQ(unit->mSynchro.mOwnerWords[0], c.view) << std::hex << c.view;
-        EXPECT_EQ(unit->mSynchro.mOwnerWords[1], c.wantMode) << std::hex << c.mode;
+        EXPECT_EQ(unit->mLink.mViewMask, c.view) << std::hex << c.view;
+        EXPECT_EQ(unit->mLink.mDrawMode, c.wantMode) << std::hex << c.mode;
+        EXPECT_EQ(unit->mLink.mCullEnable, 0) << "culling group 8 culls by no distance";
+        // The unit takes them in its own update, after its owner's.
+        const_cast<uSynchroAdhesion*>(unit)->update();
         EXPECT_EQ(unit->getDrawView(), c.view);
         EXPECT_EQ(unit->getDrawMode(), c.wantMode);
     }

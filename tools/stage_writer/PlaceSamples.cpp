@@ -11,12 +11,14 @@
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/ModelWriter.h"
 #include "physics/collision/rCollision.h"
+#include "render/texture/rTexture.h"
 #include "render/camera/rCameraList.h"
 #include "shader_package/MaterialFileWriter.h"
 #include "stage_writer/ExaminationSamples.h"
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/ScheduleFile.h"
 #include "stage_writer/StageWriter.h"
+#include "stage_writer/WeatherFloorSamples.h"
 #include "fx/environment/rCloud.h"
 #include "fx/environment/rSky.h"
 #include "fx/environment/rStarCatalog.h"
@@ -25,6 +27,7 @@
 #include "fx/environment/uWeather.h"
 #include "fx/screen/uAmbientShadow.h"
 #include "fx/screen/uMirage.h"
+#include "fx/screen/uProjectionTexture.h"
 #include "fx/screen/uReflectionMap.h"
 
 namespace nStageWriter {
@@ -241,6 +244,27 @@ void addWeather(ScheduleFile& file) {
     file.mTracks.push_back(eventTrack(layer, "Preset"));
 }
 
+// The weather place's projector over its floor (WeatherFloorSamples.h).
+void addWeatherProjector(ScheduleFile& file) {
+    auto vector = [](std::array<float, 3> v) { return std::array<float, 4>{v[0], v[1], v[2], 0.0f}; };
+    const uint32_t projector = addBackgroundUnit(file, "Projector", uProjectionTexture::DTI.getId());
+    file.mTracks.push_back(valueTrack(kKindBool, projector, "Move", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, projector, "Draw", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindVector, projector, "mCameraPos", vector(kWeatherProjectorPos)));
+    file.mTracks.push_back(valueTrack(kKindVector, projector, "mCameraDir", vector(kWeatherProjectorDir)));
+    file.mTracks.push_back(valueTrack(kKindVector, projector, "mUpVector", vector(kWeatherProjectorUp)));
+    for (const char* size : {"mWidth", "mHeight"}) {
+        file.mTracks.push_back(valueTrack(kKindFloat, projector, size, kWeatherProjectorSize));
+    }
+    for (const char* end : {"mNear", "mFadeInEnd"}) {
+        file.mTracks.push_back(valueTrack(kKindFloat, projector, end, kWeatherProjectorNear));
+    }
+    for (const char* end : {"mFar", "mFadeOutStart"}) {
+        file.mTracks.push_back(valueTrack(kKindFloat, projector, end, kWeatherProjectorFar));
+    }
+    file.mTracks.push_back(resourceTrack(projector, "mpTexture", rTexture::DTI.getId(), kWeatherCheckerTexture));
+}
+
 void addSkyResources(ScheduleFile& file, uint32_t parent) {
     file.mTracks.push_back(valueTrack(kKindBool, parent, "mMoonEnable", uint8_t(1)));
     file.mTracks.push_back(resourceTrack(parent, "mpResource", rSky::DTI.getId(), kSkyPlaceSky));
@@ -396,6 +420,7 @@ std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set) {
     ScheduleFile file = placeScheduleFile(set);
     file.mFrameNum = kWeatherPlaceFrames;
     addWeather(file);
+    addWeatherProjector(file);
     return file.build();
 }
 

@@ -149,7 +149,8 @@ std::vector<uint8_t> skyPlaceSchedule(const PlaceSet& set);
 // with the moon, its first cloud layer placing every cloud at
 // kWeatherCloudCentre (a rectangle of no extent and no thickness) from its
 // one candidate, the sample cloud kWeatherPlaceCloud, and firing "Preset"
-// at frame 0 for kWeatherPresetNum clouds. The schedule runs
+// at frame 0 for kWeatherPresetNum clouds, and the projector over the
+// place's floor (WeatherFloorSamples.h). The schedule runs
 // kWeatherPlaceFrames frames, so that the preset comes once a loop. The
 // time of day is the caller's.
 inline constexpr const char* kVXWeatherPlacePath = "VX\\scene\\place02\\place02_weather";

@@ -291,4 +291,14 @@ std::vector<NamedFile> skyTextures(uint16_t version) {
     return files;
 }
 
+std::vector<NamedFile> floorTextures(uint16_t version) {
+    Tex t;
+    t.version = version;
+    t.width = t.height = 2;
+    t.faces.resize(1);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(kFloorChecker);
+    t.faces[0].emplace_back(bytes, bytes + sizeof(kFloorChecker));
+    return {{"checker.tex", writeTex(t)}};
+}
+
 }  // namespace nTextureFixture

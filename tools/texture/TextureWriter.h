@@ -104,4 +104,10 @@ inline constexpr uint32_t kCloudTextureSide = 64;
 inline constexpr uint32_t kSkyDiscSide = 32;
 std::vector<NamedFile> skyTextures(uint16_t version);
 
+// The weather place's floor checker "checker", for the same folder: 2 x 2
+// opaque texels (rows top down, each word the bytes R, G, B, A from its low
+// byte up), one level, so that a projector throwing it shows four squares.
+inline constexpr uint32_t kFloorChecker[4] = {0xFF2060E0u, 0xFFE0C020u, 0xFF20C0E0u, 0xFF8020A0u};
+std::vector<NamedFile> floorTextures(uint16_t version);
+
 }  // namespace nTextureFixture

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     for (auto& file : nTextureFixture::systemFilterTextures(version)) files.emplace_back(filterFolder, std::move(file));
     for (auto& file : nTextureFixture::waterTextures(version)) files.emplace_back(waterFolder, std::move(file));
     for (auto& file : nTextureFixture::skyTextures(version)) files.emplace_back(skyFolder, std::move(file));
+    for (auto& file : nTextureFixture::floorTextures(version)) files.emplace_back(skyFolder, std::move(file));
     for (const auto& [where, file] : files) {
         const std::string path = (where / file.name).string();
         FILE* out = std::fopen(path.c_str(), "wb");

@@ -29,12 +29,16 @@
 #include "fx/environment/uSky.h"
 #include "fx/environment/uWeather.h"
 #include "fx/light/uGlobalLights.h"
+#include "fx/screen/uProjectionTexture.h"
+#include "geometry/shape/KxMatrixOps.h"
 #include "fx/support/SkyPictureSupport.h"
 #include "game/support/PlacePictureFixture.h"
 #include "render/objects/DrawScene.h"
 #include "render/texture/rTexture.h"
 #include "sampledata/SkySamples.h"
 #include "stage_writer/PlaceSamples.h"
+#include "stage_writer/WeatherFloorSamples.h"
+#include "texture/TextureWriter.h"
 
 namespace {
 
@@ -125,6 +129,7 @@ protected:
         mDraw.clear(0x31, black, 1.0f, 0);
         mDraw.setScene(&mScene);
         unit.draw(mDraw);
+        drawGround();
         if (!more.empty()) {
             mPrimitive->beginFrame();
             EXPECT_EQ(primitiveBeginContexts(mDraw, nullptr, 0), 0u);
@@ -138,6 +143,8 @@ protected:
         render().endFrame();
         return readBack(mpFrame->getHandle(), 0, kWidth * 4, kHeight);
     }
+    // What a fixture draws over the unit before the primitives.
+    virtual void drawGround() {}
     ReadMap readHalfMap(nDraw::Texture* map) {
         return nSkyPicture::halfMap(readBack(map->getHandle(), 0, map->getWidth() * 8, map->getHeight()),
                                     map->getWidth(), map->getHeight());
@@ -365,6 +372,100 @@ protected:
         }
         return {out[0], out[1], out[2]};
     }
+
+    void TearDown() override {
+        mpProjector = nullptr;
+        mScene.mDepthTargets[kFloorTarget] = nullptr;
+        mScene.mpDepthStencilRO = nullptr;
+        for (nDraw::Texture** texture : {&mpFloorDepth, &mpFloorReadDepth}) {
+            if (*texture != nullptr) (*texture)->release();
+            *texture = nullptr;
+        }
+        if (mpChecker != nullptr) kxDelete(mpChecker);
+        mpChecker = nullptr;
+        VXSkyPlacePictureTest::TearDown();
+    }
+    // The place's projector, the checker it is lent while it draws (the
+    // data folder's texture lacks the device's version word), and the targets
+    // the floor draws into: the frame with a depth target, whose depth the
+    // scene's readable copy takes for the projector.
+    uProjectionTexture* placeProjector() {
+        const u32 track = mpScheduler->findUnitTrack(&uProjectionTexture::DTI, "Projector");
+        if (track == uScheduler::NO_INDEX) return nullptr;
+        cUnit* unit = mpScheduler->getUnit(track);
+        if (unit == nullptr || !unit->isKindOf(&uProjectionTexture::DTI)) return nullptr;
+        auto* projector = static_cast<uProjectionTexture*>(unit);
+        const std::vector<nTextureFixture::NamedFile> files = nTextureFixture::floorTextures(rTexture::expectedVersion());
+        KxMemoryStream stream;
+        stream.attach(const_cast<u8*>(files[0].bytes.data()), u32(files[0].bytes.size()), KxMemoryStream::READABLE);
+        EXPECT_TRUE(mpChecker->load(stream));
+        mpProjector = projector;
+        mpFloorDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageDepthStencil);
+        mpFloorReadDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageStatic);
+        mScene.mColorTargets[kFloorTarget][0] = mpFrame;
+        mScene.mDepthTargets[kFloorTarget] = mpFloorDepth;
+        mScene.mColorTargets[projector->mDrawPass][0] = mpFrame;
+        mScene.mpDepthStencilRO = mpFloorReadDepth;
+        return projector;
+    }
+    // The floor through the least g-buffer fill (its colour the encoded
+    // up normal) with its depth, copied for the projector, which draws then.
+    void drawGround() override {
+        if (!mDrawsFloor || mpProjector == nullptr) return;
+        mDraw.setSceneTarget(kFloorTarget, true);
+        const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        mDraw.clear(0x30, black, 1.0f, 0);
+        mDraw.setTechnique(mDraw.identityOf(kFloorFillTechnique), 0);
+        mDraw.setStreamLayout(0, mDraw.identityOf(kFloorMeshLayout));
+        mDraw.setTopology(kFloorTriangleList);
+        const f32 h = nStageWriter::kWeatherFloorHeight, w = nStageWriter::kWeatherFloorHalf;
+        const f32 corners[4][2] = {{-w, 0.0f}, {w, 0.0f}, {-w, nStageWriter::kWeatherFloorDepth},
+                                   {w, nStageWriter::kWeatherFloorDepth}};
+        mDraw.writeTargetRecord();
+        mDraw.beginDraw();
+        if (auto* vertices = static_cast<f32*>(mDraw.allocVertices(12, 8 * sizeof(f32)))) {
+            // Both windings: the floor shows whichever way the camera's side turns.
+            for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u, 0u, 2u, 1u, 1u, 2u, 3u}) {
+                const f32 vertex[8] = {corners[k][0], h, corners[k][1], 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+                std::memcpy(vertices, vertex, sizeof(vertex));
+                vertices += 8;
+            }
+        }
+        mDraw.endDraw();
+        mDraw.copyTarget(mpFloorReadDepth, 4, 0);
+        cResource* kept = std::exchange(mpProjector->mpTexture, mpChecker);
+        mpProjector->draw(mDraw);
+        mpProjector->mpTexture = kept;
+        // The primitives go on into the frame alone.
+        mDraw.setSceneTarget(0, true);
+        mDraw.setRenderTarget(mpFrame->getRenderTargetView(0), nullptr, 0);
+    }
+    // The floor point pixel (x, y) shows, within the floor's edges, nearer
+    // than `reach`; false for pixels over the horizon or beyond.
+    bool floorPointAt(u32 x, u32 y, f32 reach, KxVector3& p) const {
+        const KxMatrix44 inverse = kxInverseOrIdentity(mView * mProjection);
+        auto unproject = [&](f32 z) {
+            const f32 nx = (f32(x) + 0.5f) / f32(kWidth) * 2.0f - 1.0f, ny = 1.0f - (f32(y) + 0.5f) / f32(kHeight) * 2.0f;
+            f32 h[4];
+            for (u32 j = 0; j < 4; ++j) h[j] = nx * inverse.m[0][j] + ny * inverse.m[1][j] + z * inverse.m[2][j] + inverse.m[3][j];
+            return KxVector3{h[0] / h[3], h[1] / h[3], h[2] / h[3], 0.0f};
+        };
+        const KxVector3 a = unproject(0.0f), b = unproject(1.0f);
+        const KxVector3 ray = b - a;
+        if (ray.y >= 0.0f) return false;
+        p = a + ray * ((nStageWriter::kWeatherFloorHeight - a.y) / ray.y);
+        return std::sqrt(p.dot(p)) < reach && std::fabs(p.x) < nStageWriter::kWeatherFloorHalf - 10.0f && p.z > 10.0f;
+    }
+
+    static constexpr u32 kFloorTarget = 4;
+    static constexpr u32 kFloorFillTechnique = 1537;
+    static constexpr u32 kFloorMeshLayout = 42;
+    static constexpr u32 kFloorTriangleList = 3;
+    bool mDrawsFloor = false;
+    uProjectionTexture* mpProjector = nullptr;
+    rTexture* mpChecker = kxNew<rTexture>();
+    nDraw::Texture* mpFloorDepth = nullptr;
+    nDraw::Texture* mpFloorReadDepth = nullptr;
 };
 
 // At morning and evening the weather lights the scene from its sky, the
@@ -474,6 +575,96 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
     }
     cloud->mpTexture = texture;
     mpManager->release(cloud);
+}
+
+// The place's projector looks straight down onto its floor through the
+// sample 2 x 2 checker. At morning and evening, under the sky and the
+// stage's cloud, each floor pixel inside the projected square takes the
+// checker's texel at the place T = view-projection x B gives it (the
+// checker is opaque, so the texel itself); floor pixels outside keep the
+// floor's colour, and over the horizon, where the depth is the far plane,
+// the frame is the one without the floor and the projector.
+TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderTheSkyAndClouds) {
+    uWeather* weather = placeWeather();
+    ASSERT_NE(weather, nullptr);
+    uProjectionTexture* projector = placeProjector();
+    ASSERT_NE(projector, nullptr);
+    EXPECT_EQ(projector->mProjectionMode, 0u);
+    EXPECT_EQ(projector->mWidth, nStageWriter::kWeatherProjectorSize);
+    EXPECT_EQ(projector->mCameraPos.y, nStageWriter::kWeatherProjectorPos[1]);
+    uSky& sky = weather->mSkyUnit;
+    const uCloudControl& layer = weather->mCloudUnit[0];
+    const KxVector3 view = KxVector3{nStageWriter::kWeatherCloudCentre[0], nStageWriter::kWeatherCloudCentre[1],
+                                     nStageWriter::kWeatherCloudCentre[2], 0.0f}
+                               .normalized();
+    f32 words[uProjectionTexture::CONSTANT_WORDS];
+    projector->buildConstants(words);
+    auto textureCoordinate = [&](const KxVector3& p, f32& u, f32& v) {
+        f32 h[4];
+        for (u32 j = 0; j < 4; ++j) h[j] = p.x * words[4 + j] + p.y * words[8 + j] + p.z * words[12 + j] + words[16 + j];
+        u = h[0] / h[3];
+        v = h[1] / h[3];
+    };
+    // The square's middle lies straight below the projector, its edges half its size away.
+    const KxVector3 below{nStageWriter::kWeatherProjectorPos[0], nStageWriter::kWeatherFloorHeight,
+                          nStageWriter::kWeatherProjectorPos[2], 0.0f};
+    f32 u = 0.0f, v = 0.0f;
+    textureCoordinate(below, u, v);
+    EXPECT_NEAR(u, 0.5f, 1e-4f);
+    EXPECT_NEAR(v, 0.5f, 1e-4f);
+    textureCoordinate(below + KxVector3{nStageWriter::kWeatherProjectorSize / 2.0f, 0.0f, 0.0f, 0.0f}, u, v);
+    EXPECT_NEAR(std::fabs(u - 0.5f), 0.5f, 1e-4f);
+    const u8 floorColour[3] = {128, 255, 128};
+    const struct {
+        const char* name;
+        u8 hour, minute;
+    } times[] = {{"morning", 8, 0}, {"evening", 17, 30}};
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.name);
+        if (&t != times) mpScheduler->requestEvaluation();
+        sky.setHour(t.hour);
+        sky.setMinute(t.minute);
+        step(90);
+        const std::vector<cUnit*> clouds = cloudsOn(layer.mCloudLine);
+        EXPECT_EQ(clouds.size(), size_t(nStageWriter::kWeatherPresetNum));
+        mDrawsFloor = false;
+        const std::vector<u8> open = drawFrame(*weather, view, clouds);
+        mDrawsFloor = true;
+        const std::vector<u8> frame = drawFrame(*weather, view, clouds);
+        keepFrame(frame, std::string("vx_weather_place_floor_") + t.name + ".png");
+        u32 inside = 0, outside = 0, above = 0;
+        for (u32 y = 0; y < kHeight; ++y) {
+            for (u32 x = 0; x < kWidth; ++x) {
+                const u8* got = rgbAt(frame, x, y);
+                KxVector3 p;
+                if (!floorPointAt(x, y, 0.8f * nStageWriter::kWeatherFloorDepth, p)) {
+                    // Rays over the horizon meet nothing the projector reaches.
+                    if (y < kHeight / 3) {
+                        for (u32 c = 0; c < 3; ++c) ASSERT_NEAR(got[c], rgbAt(open, x, y)[c], 2) << x << ", " << y;
+                        ++above;
+                    }
+                    continue;
+                }
+                textureCoordinate(p, u, v);
+                // Pixels at the square's edges and the checker's middle lines may read either side.
+                const f32 edge = std::fmin(std::fmin(std::fabs(u), std::fabs(u - 1.0f)),
+                                           std::fmin(std::fabs(v), std::fabs(v - 1.0f)));
+                if (edge < 0.03f || std::fabs(u - 0.5f) < 0.03f || std::fabs(v - 0.5f) < 0.03f) continue;
+                const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
+                const u32 texel = nTextureFixture::kFloorChecker[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
+                for (u32 c = 0; c < 3; ++c) {
+                    const u32 want = in ? (texel >> (8 * c)) & 0xFF : floorColour[c];
+                    ASSERT_NEAR(got[c], want, 2) << x << ", " << y << " channel " << c << (in ? " inside" : " outside");
+                }
+                (in ? inside : outside) += 1;
+            }
+        }
+        EXPECT_GT(inside, 1000u);
+        EXPECT_GT(outside, 1000u);
+        EXPECT_GT(above, 1000u);
+        for (cUnit* c : clouds) c->requestDelete();
+        step(1);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include "camera_fixture/CameraFixture.h"
 #include "model_fixture/ModelWriter.h"
+#include "sampledata/FlatColourMaterials.h"
 #include "sampledata/LayoutParts.h"
 #include "sampledata/ScriptSample.h"
-#include "shader_package/MaterialFileWriter.h"
 
 namespace nSampleData {
 
@@ -45,17 +45,6 @@ Instance animated(uint32_t id, const char* name, uint32_t animation, uint32_t ne
                     {intParam("AnimationId", int32_t(animation)), floatParam("PosX", x), floatParam("PosY", y)}, {}};
 }
 
-// The material constant block: the base colour in words 0-2, its alpha in
-// word 12; the other words (second colour, factors) stay 0.
-constexpr size_t kConstantWords = 44, kAlphaWord = 12;
-
-std::vector<float> baseColourConstants(uint32_t abgr) {
-    std::vector<float> words(kConstantWords, 0.0f);
-    for (uint32_t k = 0; k < 3; ++k) words[k] = float(abgr >> (8 * k) & 0xFFu) / 255.0f;
-    words[kAlphaWord] = float(abgr >> 24) / 255.0f;
-    return words;
-}
-
 constexpr const char* kFaceMaterial = "dial_face";
 
 // As the drum names them: the faces' after their digit, then the caps'.
@@ -66,22 +55,9 @@ std::string dialMaterialName(uint32_t material) {
 }  // namespace
 
 std::vector<uint8_t> dialMaterialFile(const nStageWriter::MaterialIdentities& ids) {
-    nShaderPackage::MaterialFile file;
-    file.packageId = ids.package;
-    for (uint32_t k = 0; k < kDialMaterialNum; ++k) {
-        nShaderPackage::MaterialRecordSpec material;
-        material.classId = ids.materialClass;
-        material.name = dialMaterialName(k);
-        material.blend = ids.blend;
-        material.depthStencil = ids.depthStencil;
-        material.rasterizer = ids.rasterizer;
-        // Their own scene target (bits 24-28): the opaque colour target 12.
-        material.word32 = 12u << 24;
-        material.parameters.push_back(
-            nShaderPackage::MaterialParameterSpec{1, ids.constants, 0, 0, baseColourConstants(dialMaterialColour(k))});
-        file.materials.push_back(material);
-    }
-    return nShaderPackage::writeMaterialFile(file);
+    std::vector<FlatColourMaterial> materials;
+    for (uint32_t k = 0; k < kDialMaterialNum; ++k) materials.push_back({dialMaterialName(k), dialMaterialColour(k)});
+    return flatColourMaterialFile(ids, materials);
 }
 
 nModelFixture::Model dialDrum() { return nModelFixture::hexDrum(kDialHalfWidth, kDialApothem, kFaceMaterial); }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "model_fixture/MotionWriter.h"
+#include "sampledata/FlatColourMaterials.h"
 
 namespace nSampleData {
 
@@ -102,6 +103,13 @@ int32_t evidenceSubtitlePart(uint32_t box) { return box == kEvidenceOccluderBox 
 std::vector<uint8_t> evidenceModel() {
     return nModelFixture::writeModel(
         nModelFixture::flatBoxes(std::vector<nModelFixture::FlatBox>(std::begin(kBoxes), std::end(kBoxes)), kEvidenceBoxMaterial));
+}
+
+std::vector<uint8_t> evidenceMaterialFile(const nStageWriter::MaterialIdentities& ids) {
+    std::vector<FlatColourMaterial> materials;
+    for (uint32_t k = 0; k < kEvidenceBoxCount; ++k)
+        materials.push_back({kEvidenceBoxMaterial + std::to_string(k), evidenceBoxColour(k)});
+    return flatColourMaterialFile(ids, materials);
 }
 
 std::vector<uint8_t> evidenceMotionList() {

@@ -4,6 +4,8 @@
 // - "scene\evidence\sample_boxes": three flat-coloured boxes (part k,
 //   material "evidence_box" k in evidenceBoxColour(k)): box 0 left of the
 //   axis, box 1 right of it, box 2 a plate in front of box 1's lower part;
+// - its material file beside it ("mrl", at kEvidenceModel), giving each box
+//   its colour (written when the shader package's names are readable);
 // - its motion list, two motions: 0 a still pose of one frame, 1 a
 //   kEvidenceTurnFrames-frame motion without loop;
 // - its collision, one part a box, the part ids those of the set's spot row
@@ -24,6 +26,7 @@
 #include "gui_text/GuiTextFixture.h"
 #include "model_fixture/CollisionWriter.h"
 #include "model_fixture/ModelWriter.h"
+#include "stage_writer/QKDemoSamples.h"
 #include "table_writer/TableWriter.h"
 
 namespace nSampleData {
@@ -70,6 +73,9 @@ int32_t evidenceSpotPart(bool qk, uint32_t box);
 int32_t evidenceSubtitlePart(uint32_t box);
 
 std::vector<uint8_t> evidenceModel();
+// The boxes' materials: opaque flat colours of the package's rigid class,
+// named as the model names them.
+std::vector<uint8_t> evidenceMaterialFile(const nStageWriter::MaterialIdentities& ids);
 std::vector<uint8_t> evidenceMotionList();
 nModelFixture::SbcMesh evidenceSpotMesh(bool qk);
 nModelFixture::SbcMesh evidenceSubtitleMesh();

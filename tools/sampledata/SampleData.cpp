@@ -2073,13 +2073,18 @@ bool writeModelKindsMaterials(const std::string& dataDir, std::string& error) {
 
 // The 3D examination's sample evidence, loose in both sets' folders: one
 // model and motion list, each set's spot collision, and set nVX's subtitle
-// collision with its English lines.
+// collision with its English lines. The boxes' material file lies beside
+// the model, since it loads only with the shader package.
 bool writeEvidenceSamples(const std::string& dataDir, std::string& error) {
+    nStageWriter::MaterialIdentities ids;
+    const bool materials = shaderPackageIdentities(ids);
     for (const bool qk : {true, false}) {
         const std::string folder = qk ? "QK\\" : "VX\\";
         if (!writeLooseFile(nativeFile(dataDir, folder + kEvidenceModel, ".mod"), evidenceModel(), error) ||
             !writeLooseFile(nativeFile(dataDir, folder + kEvidenceMotionList, ".lmt"), evidenceMotionList(), error) ||
             !writeLooseFile(nativeFile(dataDir, folder + kEvidenceCollision, ".sbc"), nModelFixture::sbcFile(evidenceSpotMesh(qk)), error))
+            return false;
+        if (materials && !writeLooseFile(nativeFile(dataDir, folder + kEvidenceModel, ".mrl"), evidenceMaterialFile(ids), error))
             return false;
     }
     return writeLooseFile(nativeFile(dataDir, std::string("VX\\") + kEvidenceSubtitleCollision, ".sbc"),

@@ -2,129 +2,36 @@
 // The picture a row of sample drums should make, computed from the drum the
 // data set generates and its materials' colours: each drum turned about x
 // by its angle (right-handed, as the dial's rotation order has it) and
-// moved to its place, projected through a camera's view and projection and
-// filled by depth, five samples a pixel. A pixel whose samples all see the
-// same face (or all see nothing) is certain; one that straddles an edge is
-// left out of the comparison, since which side a rasteriser gives it is its
-// own rule.
-#include <algorithm>
+// moved to its place (ModelPictureSupport.h does the projection and fill).
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-#include "core/math/KxMatrix44.h"
-#include "model_fixture/ModelWriter.h"
+#include "game/support/ModelPictureSupport.h"
 #include "sampledata/DialLockSamples.h"
 
 namespace nDialPicture {
+
+using nModelPicture::Picture;
+using nModelPicture::wrongPixels;
 
 struct Drum {
     f32 x;             // world position (x, 0, 0)
     f32 angleDegrees;  // X angle
 };
 
-struct Picture {
-    u32 width = 0, height = 0;
-    std::vector<u32> colour;  // 0xAABBGGRR
-    std::vector<bool> certain;
-    std::vector<s32> material;  // -1: nothing
-};
-
-inline constexpr u32 kSamples = 5;
-inline constexpr f32 kSampleAt[kSamples][2] = {{0.5f, 0.5f}, {0.15f, 0.15f}, {0.85f, 0.15f}, {0.15f, 0.85f}, {0.85f, 0.85f}};
-
-struct ScreenPoint {
-    f32 x, y, inverseW;
-};
-
-// A drum's vertex k, turned and placed, on a w x h screen.
-inline ScreenPoint projectVertex(const nModelFixture::Model& drum, u32 k, const Drum& at, const KxMatrix44& viewProjection,
-                                 u32 w, u32 h) {
-    f32 p[3];
-    std::memcpy(p, drum.vertices.data() + size_t(k) * nModelFixture::kStrideRigid, sizeof(p));
-    const f32 a = at.angleDegrees * 3.14159265f / 180.0f;
-    const f32 world[3] = {p[0] + at.x, p[1] * std::cos(a) - p[2] * std::sin(a), p[1] * std::sin(a) + p[2] * std::cos(a)};
-    f32 clip[4];
-    for (u32 c = 0; c < 4; ++c)
-        clip[c] = world[0] * viewProjection.m[0][c] + world[1] * viewProjection.m[1][c] + world[2] * viewProjection.m[2][c] +
-                  viewProjection.m[3][c];
-    return {(clip[0] / clip[3] + 1.0f) * 0.5f * f32(w), (1.0f - clip[1] / clip[3]) * 0.5f * f32(h), 1.0f / clip[3]};
-}
-
-inline f32 edge(const ScreenPoint& a, const ScreenPoint& b, f32 x, f32 y) {
-    return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-}
-
-// The nearest material each sample sees (by 1 / w, which is linear on the
-// screen), triangle by triangle over their pixel boxes.
-inline void fillTriangle(const ScreenPoint (&t)[3], s32 material, u32 w, u32 h, std::vector<f32>& nearness,
-                         std::vector<s32>& seen) {
-    const f32 area = edge(t[0], t[1], t[2].x, t[2].y);
-    if (std::fabs(area) < 1e-6f) return;
-    const s32 x0 = std::max(0, s32(std::floor(std::min({t[0].x, t[1].x, t[2].x}))));
-    const s32 x1 = std::min(s32(w) - 1, s32(std::ceil(std::max({t[0].x, t[1].x, t[2].x}))));
-    const s32 y0 = std::max(0, s32(std::floor(std::min({t[0].y, t[1].y, t[2].y}))));
-    const s32 y1 = std::min(s32(h) - 1, s32(std::ceil(std::max({t[0].y, t[1].y, t[2].y}))));
-    for (s32 y = y0; y <= y1; ++y) {
-        for (s32 x = x0; x <= x1; ++x) {
-            for (u32 s = 0; s < kSamples; ++s) {
-                const f32 sx = f32(x) + kSampleAt[s][0], sy = f32(y) + kSampleAt[s][1];
-                const f32 b0 = edge(t[1], t[2], sx, sy) / area, b1 = edge(t[2], t[0], sx, sy) / area;
-                const f32 b2 = 1.0f - b0 - b1;
-                if (b0 < 0.0f || b1 < 0.0f || b2 < 0.0f) continue;
-                const f32 near = b0 * t[0].inverseW + b1 * t[1].inverseW + b2 * t[2].inverseW;
-                const size_t i = (size_t(y) * w + size_t(x)) * kSamples + s;
-                if (near <= 0.0f || near <= nearness[i]) continue;
-                nearness[i] = near;
-                seen[i] = material;
-            }
-        }
-    }
-}
-
 // The drums of `drums` through `viewProjection` over w x h, the clear colour
 // where no drum is.
 inline Picture expectedPicture(const std::vector<Drum>& drums, const KxMatrix44& viewProjection, u32 w, u32 h, u32 clear) {
     const nModelFixture::Model drum = nSampleData::dialDrum();
-    std::vector<f32> nearness(size_t(w) * h * kSamples, 0.0f);
-    std::vector<s32> seen(size_t(w) * h * kSamples, -1);
+    nModelPicture::Samples samples(w, h);
     for (const Drum& at : drums) {
-        for (const nModelFixture::Primitive& primitive : drum.primitives) {
-            for (u32 i = primitive.firstIndex; i + 3 <= primitive.firstIndex + primitive.indexCount; i += 3) {
-                ScreenPoint t[3];
-                for (u32 k = 0; k < 3; ++k)
-                    t[k] = projectVertex(drum, primitive.baseVertex + drum.indices[i + k], at, viewProjection, w, h);
-                fillTriangle(t, s32(primitive.material), w, h, nearness, seen);
-            }
-        }
+        const f32 a = at.angleDegrees * 3.14159265f / 180.0f;
+        const auto place = [&](const nModelPicture::Point& p) {
+            return nModelPicture::Point{p[0] + at.x, p[1] * std::cos(a) - p[2] * std::sin(a), p[1] * std::sin(a) + p[2] * std::cos(a)};
+        };
+        samples.fillModel(drum, place, viewProjection);
     }
-    Picture picture{w, h, std::vector<u32>(size_t(w) * h), std::vector<bool>(size_t(w) * h), std::vector<s32>(size_t(w) * h)};
-    for (size_t p = 0; p < size_t(w) * h; ++p) {
-        const s32 first = seen[p * kSamples];
-        bool same = true;
-        for (u32 s = 1; s < kSamples; ++s) same = same && seen[p * kSamples + s] == first;
-        picture.material[p] = first;
-        picture.certain[p] = same;
-        picture.colour[p] = first < 0 ? clear : nSampleData::dialMaterialColour(u32(first));
-    }
-    return picture;
-}
-
-// The certain pixels of `expected` that `rgba` misses by more than
-// `tolerance` in a colour channel.
-inline u32 wrongPixels(const Picture& expected, const std::vector<u8>& rgba, u32 tolerance) {
-    u32 wrong = 0;
-    for (size_t p = 0; p < expected.colour.size(); ++p) {
-        if (!expected.certain[p]) continue;
-        for (u32 k = 0; k < 3; ++k) {
-            const s32 want = s32(expected.colour[p] >> (8 * k) & 0xFFu);
-            if (std::abs(s32(rgba[p * 4 + k]) - want) > s32(tolerance)) {
-                ++wrong;
-                break;
-            }
-        }
-    }
-    return wrong;
+    return samples.resolve([](u32 material) { return nSampleData::dialMaterialColour(material); }, clear);
 }
 
 }  // namespace nDialPicture

@@ -7,8 +7,6 @@
 // frames are written as PNG.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,7 +19,7 @@
 #include "game/support/AreaTestSupport.h"
 #include "game/support/DialPictureSupport.h"
 #include "game/support/InMemoryResources.h"
-#include "model/support/ModelDrawFixture.h"
+#include "game/support/ViewportPictureFixture.h"
 #include "platform/win/WindowSystem.h"
 #include "render/camera/rCameraList.h"
 #include "render/camera/sCamera.h"
@@ -40,15 +38,11 @@ struct Row {
     const char* name;
 };
 
-class DialLockPictureTest : public ModelDrawFixture, public ::testing::WithParamInterface<Row> {
+class DialLockPictureTest : public ViewportPictureFixture, public ::testing::WithParamInterface<Row> {
 protected:
-    static constexpr u32 kWidth = 1280, kHeight = 720;
-    static constexpr u32 kClearColour = 0xFF404040u;  // the fixture's clear, 64 a channel
-
     void SetUp() override {
-        ModelDrawFixture::SetUp();
+        ViewportPictureFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        rModel::setMaterialSource(&rMaterial::DTI, &rMaterial::findIn);
         nWin::Config windows;
         windows.mBackend = nWin::BackendKind::Scripted;
         mpWindows = nWin::System::create(windows);
@@ -72,9 +66,6 @@ protected:
         ASSERT_NE(mResources.load(*mpManager, &rCameraList::DTI, nSampleData::kLockCameraList,
                                   readSample("nativeDX11x64/QK/scene/lock/lock.lcm"), true),
                   nullptr);
-        mpLockTarget = makeTarget(kWidth, kHeight);
-        mpLockDepth = nDraw::allocate<nDraw::Texture>(kWidth, kHeight, 1u, 1u, 15u, u32(nDraw::kUsageDepthStencil), 0u,
-                                                   static_cast<nDraw::Texture*>(nullptr), static_cast<const void*>(nullptr));
     }
     void TearDown() override {
         if (mpSystems != nullptr) {
@@ -87,17 +78,7 @@ protected:
         mpPad.reset();
         mpSystems.reset();
         mpWindows.reset();
-        for (nDraw::Texture* texture : {mpLockTarget, mpLockDepth}) {
-            if (texture != nullptr) texture->release();
-        }
-        rModel::setMaterialSource(nullptr, nullptr);
-        ModelDrawFixture::TearDown();
-    }
-    // The bytes of a file the data set wrote under the data folder.
-    static std::vector<u8> readSample(const std::string& host) {
-        std::ifstream in(host, std::ios::binary);
-        EXPECT_TRUE(in.good()) << host << ": build kx_data";
-        return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ViewportPictureFixture::TearDown();
     }
 
     // A frame of every unit with pad button `held` held, then the camera
@@ -121,28 +102,14 @@ protected:
     // The dials drawn as the camera system draws viewport 1: its number and
     // camera on the context.
     std::vector<u8> drawLock(uDialUnlockCtrl& lock) {
-        render().beginFrame();
-        render().openFrameReserve();
-        render().closeFrameReserve();
-        mItems.assign(2 * kItems, nDraw::SortItem{});
-        mDraw.beginFrame(mItems.data(), 2 * kItems);
-        mDraw.setRenderTarget(mpLockTarget->getRenderTargetView(0), mpLockDepth->getDepthStencilView(0), 0);
-        mDraw.setViewportNumber(uDialUnlockCtrl::LOCK_VIEWPORT);
-        EXPECT_TRUE(mpCameras->getViewport(uDialUnlockCtrl::LOCK_VIEWPORT).setupCamera(mDraw));
-        // The clear covers the camera's rectangle.
-        const f32 clear[4] = {kClear, kClear, kClear, 1.0f};
-        mDraw.clear(0x31, clear, 1.0f, 0);
-        mDraw.setMaterialSelector(12);
-        mDraw.setPassMask(1);
-        for (u32 i = 0; i < lock.getDialCount(); ++i) {
-            uDial* dial = lock.getDial(i);
-            if (dial == nullptr) continue;
-            dial->maintainDrawCache();
-            dial->draw(mDraw);
-        }
-        render().setFrameItems(render().getParity(), mDraw.getItems(), mDraw.getItemCount());
-        render().endFrame();
-        return readBack(mpLockTarget->getHandle(), 0, kWidth * 4, kHeight);
+        return drawViewport(*mpCameras, uDialUnlockCtrl::LOCK_VIEWPORT, [&](cDraw& context) {
+            for (u32 i = 0; i < lock.getDialCount(); ++i) {
+                uDial* dial = lock.getDial(i);
+                if (dial == nullptr) continue;
+                dial->maintainDrawCache();
+                dial->draw(context);
+            }
+        });
     }
 
     // The picture against the row with dial i at X angle angles[i], every
@@ -176,8 +143,6 @@ protected:
     Owned<sInputAction> mpInput;
     Owned<sCamera> mpCameras;
     InMemoryResources mResources;
-    nDraw::Texture* mpLockTarget = nullptr;
-    nDraw::Texture* mpLockDepth = nullptr;
 };
 
 TEST_P(DialLockPictureTest, TheLockCameraShowsEachDialsDigitInItsFacesColourBeforeAndAfterATurn) {

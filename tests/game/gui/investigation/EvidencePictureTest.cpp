@@ -1,152 +1,194 @@
-// The sample evidence (EvidenceSamples.h) drawn on the headless device on
-// viewport 2, each box in its flat colour, against the picture computed by
-// casting each pixel's ray into the generated boxes from a camera placed as
-// the rows place the evidence camera: the start view, and the move view with
-// the model turned by its row's quaternion. Pixels the boxes' outlines cross
-// are left out.
+// The 3D examination opened on the data set's sample evidence (the model
+// with its material file, its motion list and spot collision, as the build
+// writes them, under the generated evidence and target-view rows) and drawn
+// on the headless device through viewport 2, whose camera the examination
+// has taken: every pixel is compared with the picture the generated boxes'
+// colours make through that camera, at the start view and once the camera
+// move's tween has finished, in both sets, and the frames are written as
+// PNG.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
-#include <utility>
-#include <vector>
+#include <memory>
+#include <string>
 
+#include "fx/support/ScreenPictureSupport.h"
+#include "game/camera/sAppCamera.h"
+#include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uEvidenceModel.h"
-#include "model/support/ModelDrawFixture.h"
+#include "game/scenario/QKScenario.h"
+#include "game/scenario/VXScenario.h"
+#include "game/support/EvidenceRowsSupport.h"
+#include "game/support/InMemoryResources.h"
+#include "game/support/MenuTestSupport.h"
+#include "game/support/ModelPictureSupport.h"
+#include "game/support/ViewportPictureFixture.h"
+#include "game/table/sAppTable.h"
+#include "model/resource/rMotionList.h"
+#include "physics/collision/rCollision.h"
+#include "physics/collision/sCollision.h"
+#include "render/camera/uCamera.h"
+#include "render/material/rMaterial.h"
 #include "sampledata/EvidenceSamples.h"
 
 namespace {
 
-using Vec = std::array<f32, 3>;
+using C = u3DEvidenceThrustCtrl;
+using nAreaTest::Owned;
 
-Vec cross(const Vec& a, const Vec& b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
-Vec unit(const Vec& a) {
-    const f32 length = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    return {a[0] / length, a[1] / length, a[2] / length};
+using nEvidenceRows::putSampleRows;
+
+// `p` turned by the unit quaternion (x, y, z, w).
+nModelPicture::Point turned(const nModelPicture::Point& p, const KxQuaternion& q) {
+    const nModelPicture::Point t{2.0f * (q.y * p[2] - q.z * p[1]), 2.0f * (q.z * p[0] - q.x * p[2]), 2.0f * (q.x * p[1] - q.y * p[0])};
+    return {p[0] + q.w * t[0] + (q.y * t[2] - q.z * t[1]), p[1] + q.w * t[1] + (q.z * t[0] - q.x * t[2]),
+            p[2] + q.w * t[2] + (q.x * t[1] - q.y * t[0])};
 }
 
-// An evidence camera: eye, target, up (0, 1, 0), vertical field of view.
-struct View {
-    Vec eye;
-    f32 fovDegrees;
-    f32 turnY;  // the model's turn about +y, radians
-};
-
-constexpr f32 kNear = 40.0f, kFar = 1000.0f;
-
-// The box a ray through the point (x, y) of the picture (pixels from the top
-// left) meets first, or -1. The camera is right-handed and looks at the
-// origin; the ray goes into the model's space by the inverse turn.
-s32 boxUnder(const View& view, f32 x, f32 y) {
-    const f32 size = f32(ModelDrawFixture::kSize);
-    const f32 t = std::tan(view.fovDegrees * 0.5f * 0.017453292f);
-    const f32 vx = (x / size * 2.0f - 1.0f) * t, vy = (1.0f - y / size * 2.0f) * t;
-    const Vec back = unit(view.eye);  // eye - target
-    const Vec right = unit(cross({0.0f, 1.0f, 0.0f}, back));
-    const Vec up = cross(back, right);
-    Vec d{}, o{};
-    for (u32 i = 0; i < 3; ++i) d[i] = vx * right[i] + vy * up[i] - back[i];
-    const f32 c = std::cos(view.turnY), s = std::sin(view.turnY);
-    const auto unturn = [&](const Vec& v) { return Vec{c * v[0] - s * v[2], v[1], s * v[0] + c * v[2]}; };
-    d = unturn(d);
-    o = unturn(view.eye);
-    s32 nearest = -1;
-    f32 best = 1e30f;
-    for (u32 box = 0; box < nSampleData::kEvidenceBoxCount; ++box) {
-        const nModelFixture::FlatBox b = nSampleData::evidenceBox(box);
-        f32 enter = 0.0f, leave = 1e30f;
-        for (u32 i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < 1e-9f) {
-                if (o[i] < b.low[i] || o[i] > b.high[i]) leave = -1.0f;
-                continue;
-            }
-            f32 t0 = (b.low[i] - o[i]) / d[i], t1 = (b.high[i] - o[i]) / d[i];
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
-        }
-        if (enter <= leave && enter < best) {
-            best = enter;
-            nearest = s32(box);
-        }
-    }
-    return nearest;
-}
-
-class EvidencePictureTest : public ModelDrawFixture {
+class EvidencePictureTest : public ViewportPictureFixture, public ::testing::WithParamInterface<bool> {
 protected:
-    uEvidenceModel* makeEvidence() {
-        const std::vector<nModelFixture::FlatBox> boxes = {nSampleData::evidenceBox(0), nSampleData::evidenceBox(1),
-                                                           nSampleData::evidenceBox(2)};
-        rModel* model = loadModel(nSampleData::kEvidenceModel, nModelFixture::flatBoxes(boxes, nSampleData::kEvidenceBoxMaterial));
-        if (model == nullptr) return nullptr;
-        auto* evidence = kxNew<uEvidenceModel>();
-        mUnits.push_back(evidence);
-        evidence->setBeFlag(cUnit::BE_ALIVE);
-        evidence->setModel(model);
-        evidence->setDrawView(1u << u3DEvidenceThrustCtrl::VIEWPORT);
-        for (u32 k = 0; k < nSampleData::kEvidenceBoxCount; ++k) {
-            const u32 colour = nSampleData::evidenceBoxColour(k);
-            evidence->setMaterial(
-                makeMaterial(f32(colour & 0xFF) / 255.0f, f32(colour >> 8 & 0xFF) / 255.0f, f32(colour >> 16 & 0xFF) / 255.0f), k);
+    bool qk() const { return GetParam(); }
+    std::string folder() const { return std::string("nativeDX11x64/") + (qk() ? "QK" : "VX") + "/"; }
+
+    void SetUp() override {
+        ViewportPictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpSystems = std::make_unique<nMenuTest::MenuSystems>();
+        mpSystems->setEpisodeSet(qk() ? sLauncher::EPISODE_QK : sLauncher::EPISODE_VX);
+        mpCameras.reset(kxNew<sAppCamera>());
+        mpCameras->setupCameras();
+        mpCameras->setViewportVisible(C::VIEWPORT, true);
+        mpCollision.reset(sCollision::create());
+        if (qk()) {
+            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpQK->mINV_EVI));
+            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpQK->mINV_EVI_TGT));
+            nQK::sScenario::useTables(mpQK.get());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpVX->mINV_EVI));
+            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpVX->mINV_EVI_TGT));
+            nVX::sScenario::useVXTables(mpVX.get());
         }
-        return evidence;
-    }
-    std::vector<u8> draw(uEvidenceModel& evidence, const View& view) {
-        evidence.mQuat = {0.0f, std::sin(view.turnY / 2.0f), 0.0f, std::cos(view.turnY / 2.0f)};
-        evidence.move();
-        evidence.maintainDrawCache();
-        beginFrame(u3DEvidenceThrustCtrl::VIEWPORT);
-        KxMatrix44 viewMatrix, projection;
-        viewMatrix.setLookAtRH({view.eye[0], view.eye[1], view.eye[2], 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f});
-        projection.setPerspectiveFovRH(kNear, kFar, view.fovDegrees * 0.017453292f, 1.0f);
-        f32 viewWords[16], projectionWords[16];
-        std::memcpy(viewWords, viewMatrix.m, sizeof(viewWords));
-        std::memcpy(projectionWords, projection.m, sizeof(projectionWords));
-        mDraw.setCamera(viewWords, projectionWords, cDraw::Rect{0, 0, s32(kSize), s32(kSize)},
-                        std::sqrt(view.eye[0] * view.eye[0] + view.eye[1] * view.eye[1] + view.eye[2] * view.eye[2]));
-        evidence.draw(mDraw);
-        return endFrame();
-    }
-    // Every pixel whose middle and corners see one box (or none) shows that
-    // box's colour (or the clear colour) within 2 per channel; the count of
-    // pixels of each box checked is returned.
-    std::array<u32, 4> expectPicture(const std::vector<u8>& picture, const View& view) {
-        std::array<u32, 4> checked{};
-        for (u32 y = 0; y < kSize; ++y) {
-            for (u32 x = 0; x < kSize; ++x) {
-                const s32 box = boxUnder(view, f32(x) + 0.5f, f32(y) + 0.5f);
-                bool inside = true;
-                for (f32 dy : {0.0f, 1.0f})
-                    for (f32 dx : {0.0f, 1.0f}) inside = inside && boxUnder(view, f32(x) + dx, f32(y) + dy) == box;
-                if (!inside) continue;
-                const u32 colour = box < 0 ? 0xFF404040u : nSampleData::evidenceBoxColour(u32(box));
-                ++checked[box < 0 ? 3 : u32(box)];
-                for (u32 k = 0; k < 3; ++k)
-                    EXPECT_NEAR(pixel(picture, x, y, k), colour >> (8 * k) & 0xFF, 2) << "pixel " << x << ", " << y << " box " << box;
-            }
+        // The samples at the paths the rows name, the material file first
+        // so that the model binds it as it loads.
+        const struct {
+            KxDTI* record;
+            const char* path;
+            const char* file;
+            bool prepare;
+        } files[] = {{&rMaterial::DTI, nSampleData::kEvidenceModel, "scene/evidence/sample_boxes.mrl", true},
+                     {&rModel::DTI, nSampleData::kEvidenceModel, "scene/evidence/sample_boxes.mod", true},
+                     {&rMotionList::DTI, nSampleData::kEvidenceMotionList, "scene/evidence/sample_boxes_motion.lmt", false},
+                     {&rCollision::DTI, nSampleData::kEvidenceCollision, "scene/evidence/sample_boxes_spots.sbc", false}};
+        for (const auto& each : files) {
+            const std::string host = folder() + each.file;
+            ASSERT_NE(mResources.load(*mpManager, each.record, each.path, readSample(host), each.prepare), nullptr) << host;
         }
-        return checked;
+        mpCtrl = C::createInstance();
+        ASSERT_NE(mpCtrl, nullptr);
+        tick();  // its parts come to life
     }
+    void TearDown() override {
+        if (mpSystems != nullptr) {
+            if (mpCtrl != nullptr) mpCtrl->requestDelete();
+            mpSystems->step(2);
+        }
+        if (mpCollision != nullptr) mpCollision->applyReservedRequests();
+        mResources.releaseAll(*mpManager);
+        nQK::sScenario::useTables(nullptr);
+        nVX::sScenario::useVXTables(nullptr);
+        mpCollision.reset();
+        mpCameras.reset();
+        mpSystems.reset();
+        ViewportPictureFixture::TearDown();
+    }
+    // A frame of every unit, then the camera system's step.
+    void tick(u32 frames = 1) {
+        for (u32 f = 0; f < frames; ++f) {
+            mpSystems->step();
+            mpSystems->mpUnit->postMoveAll();
+            mpSystems->mpUnit->updateAll();
+            mpCollision->applyReservedRequests();
+            mpCameras->update();
+        }
+    }
+
+    // The model drawn as the camera system draws viewport 2.
+    std::vector<u8> drawEvidence(uEvidenceModel& model) {
+        return drawViewport(*mpCameras, C::VIEWPORT, [&](cDraw& context) {
+            model.maintainDrawCache();
+            model.draw(context);
+        });
+    }
+
+    // The frame against the boxes turned by `quat` through viewport 2's
+    // camera, each box of `shown` in good part in view; written as
+    // "evidence_<set>_<name>.png".
+    void expectPicture(const KxQuaternion& quat, const std::vector<u32>& shown, const std::string& name) {
+        uEvidenceModel* model = mpCtrl->getModel();
+        ASSERT_NE(model, nullptr);
+        const sCamera::Viewport& viewport = mpCameras->getViewport(C::VIEWPORT);
+        const std::vector<u8> rgba = drawEvidence(*model);
+        ASSERT_EQ(rgba.size(), size_t(kWidth) * kHeight * 4);
+        nScreenPicture::writePicture(rgba, kWidth, kHeight, std::string("evidence_") + (qk() ? "qk_" : "vx_") + name + ".png");
+        std::vector<nModelFixture::FlatBox> boxes;
+        for (u32 k = 0; k < nSampleData::kEvidenceBoxCount; ++k) boxes.push_back(nSampleData::evidenceBox(k));
+        nModelPicture::Samples samples(kWidth, kHeight);
+        samples.fillModel(nModelFixture::flatBoxes(boxes, nSampleData::kEvidenceBoxMaterial),
+                          [&](const nModelPicture::Point& p) { return turned(p, quat); }, viewport.mView * viewport.mProjection);
+        const nModelPicture::Picture expected = samples.resolve([](u32 box) { return nSampleData::evidenceBoxColour(box); }, kClearColour);
+        EXPECT_GT(nModelPicture::certainPixelsOf(expected, -1), 0u) << name << ": the clear colour around them";
+        for (u32 box : shown)
+            EXPECT_GT(nModelPicture::certainPixelsOf(expected, s32(box)), 1000u) << name << ": box " << box << " shows";
+        EXPECT_EQ(nModelPicture::wrongPixels(expected, rgba, 2), 0u) << name;
+    }
+
+    std::unique_ptr<nMenuTest::MenuSystems> mpSystems;
+    Owned<sAppCamera> mpCameras;
+    Owned<sCollision> mpCollision;
+    InMemoryResources mResources;
+    Owned<nQK::sAppTable> mpQK{kxNew<nQK::sAppTable>()};
+    Owned<nVX::sAppTable> mpVX{kxNew<nVX::sAppTable>()};
+    C* mpCtrl = nullptr;
 };
 
 }  // namespace
 
-TEST_F(EvidencePictureTest, TheBoxesShowInTheirColoursWhereTheEvidenceCameraSeesThem) {
-    uEvidenceModel* evidence = makeEvidence();
-    ASSERT_NE(evidence, nullptr);
-    const View start{{0.0f, 0.0f, nSampleData::kEvidenceCamZ}, nSampleData::kEvidenceFov, 0.0f};
-    const View moved{nSampleData::kEvidenceMoveCam, nSampleData::kEvidenceMoveFov, 2.0f * std::asin(nSampleData::kEvidenceMoveQuat[1])};
-    for (const View* at : {&start, &moved}) {
-        const View& view = *at;
-        const std::vector<u8> picture = draw(*evidence, view);
-        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
-        const std::array<u32, 4> checked = expectPicture(picture, view);
-        EXPECT_GT(checked[3], 0u) << "the clear colour around them";
-        if (&view != &start) continue;
-        for (u32 box = 0; box < nSampleData::kEvidenceBoxCount; ++box) EXPECT_GT(checked[box], 0u) << "box " << box << " shows";
-    }
+// The examination's own camera copies the top GUI camera's aspect and near
+// plane and settles its field of view at the row's level scaled by the
+// motion camera's factor; the picture follows it to the move view, where
+// the model has turned a quarter about +y.
+TEST_P(EvidencePictureTest, TheEvidenceCameraShowsEachBoxInItsColourAtTheStartAndTheMoveView) {
+    mpCtrl->setupEvidence(s32(nSampleData::evidenceSampleId(qk())));
+    ASSERT_NE(mpCtrl->getModel(), nullptr);
+    mpCtrl->applySpotRow(s32(nSampleData::evidenceSpotRow(qk())));
+    mpCtrl->start(true);
+    tick(30);
+    ASSERT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), mpCtrl->getCamera()) << "the evidence camera on viewport 2";
+    const uAppMotionCamera& camera = *mpCtrl->getCamera();
+    const auto* top = static_cast<const uCamera*>(mpCameras->getTopGUICamera());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(camera.mAspect, top->mAspect);
+    EXPECT_EQ(camera.mNearPlane, top->mNearPlane);
+    EXPECT_NEAR(camera.mFov, nSampleData::kEvidenceFov * uAppMotionCamera::FOV_SCALE, 1e-3f);
+    for (u32 k = 0; k < nSampleData::kEvidenceBoxCount; ++k)
+        EXPECT_NE(mpCtrl->getModel()->getModel()->getMaterial(k), nullptr) << "the sample's material " << k;
+    ASSERT_NO_FATAL_FAILURE(expectPicture({0.0f, 0.0f, 0.0f, 1.0f}, {0, 1, 2}, "start"));
+
+    mpCtrl->moveToView(s32(nSampleData::kEvidenceMoveView), true, true, 0, 0.0f);
+    tick(nSampleData::kEvidenceMoveFrames + 10);
+    ASSERT_FALSE(mpCtrl->isTransitionRunning());
+    const auto [camX, camY, camZ] = nSampleData::kEvidenceMoveCam;
+    EXPECT_NEAR(camera.mCameraPos.x, camX, 1e-3f);
+    EXPECT_NEAR(camera.mCameraPos.y, camY, 1e-3f);
+    EXPECT_NEAR(camera.mCameraPos.z, camZ, 1e-3f);
+    EXPECT_NEAR(camera.mFov, nSampleData::kEvidenceMoveFov * uAppMotionCamera::FOV_SCALE, 1e-3f);
+    const auto [qx, qy, qz, qw] = nSampleData::kEvidenceMoveQuat;
+    const KxQuaternion& quat = mpCtrl->getModel()->mQuat;
+    EXPECT_NEAR(quat.y, qy, 1e-3f);
+    EXPECT_NEAR(quat.w, qw, 1e-3f) << "the model turned by the row";
+    ASSERT_NO_FATAL_FAILURE(expectPicture({qx, qy, qz, qw}, {0, 1, 2}, "moved"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSets, EvidencePictureTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "QK" : "VX"; });

@@ -19,6 +19,7 @@
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/CursorTestSupport.h"
+#include "game/support/EvidenceRowsSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
 #include "game/table/sAppTable.h"
@@ -35,14 +36,7 @@ using C = u3DEvidenceThrustCtrl;
 using nAreaTest::Owned;
 constexpr u32 kScreenW = 1920, kScreenH = 1080;
 
-template <class Table>
-void putSampleRows(Table*& slot) {
-    std::string error;
-    KxObject* table = nTableWriter::buildTable(Table::DTI.getName(), nSampleData::withEvidenceRows(Table::DTI.getName(), {}), error);
-    ASSERT_NE(table, nullptr) << error;
-    ::sAppTable::destroy(slot);
-    slot = static_cast<Table*>(table);
-}
+using nEvidenceRows::putSampleRows;
 
 struct Point {
     f32 x, y, z;

@@ -19,4 +19,11 @@ void putSampleRows(Table*& slot) {
     slot = static_cast<Table*>(table);
 }
 
+// Both of a set's evidence tables, the rows and the target views.
+template <class Tables>
+void putSampleEvidenceTables(Tables& tables) {
+    ASSERT_NO_FATAL_FAILURE(putSampleRows(tables.mINV_EVI));
+    ASSERT_NO_FATAL_FAILURE(putSampleRows(tables.mINV_EVI_TGT));
+}
+
 }  // namespace nEvidenceRows

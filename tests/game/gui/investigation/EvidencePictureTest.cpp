@@ -37,7 +37,7 @@ namespace {
 using C = u3DEvidenceThrustCtrl;
 using nAreaTest::Owned;
 
-using nEvidenceRows::putSampleRows;
+using nEvidenceRows::putSampleEvidenceTables;
 
 // `p` turned by the unit quaternion (x, y, z, w).
 nModelPicture::Point turned(const nModelPicture::Point& p, const KxQuaternion& q) {
@@ -61,12 +61,10 @@ protected:
         mpCameras->setViewportVisible(C::VIEWPORT, true);
         mpCollision.reset(sCollision::create());
         if (qk()) {
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpQK->mINV_EVI));
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpQK->mINV_EVI_TGT));
+            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpQK));
             nQK::sScenario::useTables(mpQK.get());
         } else {
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpVX->mINV_EVI));
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpVX->mINV_EVI_TGT));
+            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpVX));
             nVX::sScenario::useVXTables(mpVX.get());
         }
         // The samples at the paths the rows name, the material file first

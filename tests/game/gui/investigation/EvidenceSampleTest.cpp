@@ -36,7 +36,7 @@ using C = u3DEvidenceThrustCtrl;
 using nAreaTest::Owned;
 constexpr u32 kScreenW = 1920, kScreenH = 1080;
 
-using nEvidenceRows::putSampleRows;
+using nEvidenceRows::putSampleEvidenceTables;
 
 struct Point {
     f32 x, y, z;
@@ -57,12 +57,10 @@ protected:
         mpCameras->setupCameras();
         mpCameras->getViewport(0).mRegion = KxRect{0, 0, s32(kScreenW), s32(kScreenH)};
         if (qk()) {
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpQK->mINV_EVI));
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpQK->mINV_EVI_TGT));
+            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpQK));
             nQK::sScenario::useTables(mpQK.get());
         } else {
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpVX->mINV_EVI));
-            ASSERT_NO_FATAL_FAILURE(putSampleRows(mpVX->mINV_EVI_TGT));
+            ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpVX));
             nVX::sScenario::useVXTables(mpVX.get());
         }
         ASSERT_NE(mResources.load(*mpManager, &rModel::DTI, nSampleData::kEvidenceModel, nSampleData::evidenceModel()), nullptr);

@@ -42,6 +42,12 @@
 
 namespace {
 
+// The weather stage's two times of day, each evaluated from the stage's first frame.
+constexpr struct {
+    const char* name;
+    u8 hour, minute;
+} kWeatherTimes[] = {{"morning", 8, 0}, {"evening", 17, 30}};
+
 constexpr u32 kWidth = 320, kHeight = 180;
 constexpr f32 kPi = 3.14159265f;
 constexpr f32 kDegree = kPi / 180.0f;
@@ -493,14 +499,10 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
     const KxVector3 centre{nStageWriter::kWeatherCloudCentre[0], nStageWriter::kWeatherCloudCentre[1],
                            nStageWriter::kWeatherCloudCentre[2], 0.0f};
     const KxVector3 view = centre.normalized();
-    const struct {
-        const char* name;
-        u8 hour, minute;
-    } times[] = {{"morning", 8, 0}, {"evening", 17, 30}};
-    for (const auto& t : times) {
+    for (const auto& t : kWeatherTimes) {
         SCOPED_TRACE(t.name);
         // The stage's first frame evaluated again: its "Preset" brings this time's cloud.
-        if (&t != times) mpScheduler->requestEvaluation();
+        if (&t != kWeatherTimes) mpScheduler->requestEvaluation();
         sky.setHour(t.hour);
         sky.setMinute(t.minute);
         step(1);
@@ -615,13 +617,9 @@ TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderThe
     textureCoordinate(below + KxVector3{nStageWriter::kWeatherProjectorSize / 2.0f, 0.0f, 0.0f, 0.0f}, u, v);
     EXPECT_NEAR(std::fabs(u - 0.5f), 0.5f, 1e-4f);
     const u8 floorColour[3] = {128, 255, 128};
-    const struct {
-        const char* name;
-        u8 hour, minute;
-    } times[] = {{"morning", 8, 0}, {"evening", 17, 30}};
-    for (const auto& t : times) {
+    for (const auto& t : kWeatherTimes) {
         SCOPED_TRACE(t.name);
-        if (&t != times) mpScheduler->requestEvaluation();
+        if (&t != kWeatherTimes) mpScheduler->requestEvaluation();
         sky.setHour(t.hour);
         sky.setMinute(t.minute);
         step(90);

@@ -7,9 +7,11 @@ namespace {
 
 template <class T>
 void put(std::vector<uint8_t>& out, T value) {
-    uint8_t bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.insert(out.end(), bytes, bytes + sizeof value);
+    // Grown first, then copied into: g++ 12 misreads an insert into an
+    // empty vector as a write past its end.
+    const size_t at = out.size();
+    out.resize(at + sizeof value);
+    std::memcpy(out.data() + at, &value, sizeof value);
 }
 
 }  // namespace

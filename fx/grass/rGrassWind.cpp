@@ -13,22 +13,6 @@
 KX_DEFINE_CLASS(rGrassWind, cResource, 0);
 KX_DEFINE_CLASS_NAMED(rGrassWind::cParamSet, "rGrassWind::cParamSet", KxObject, 0);
 
-namespace {
-
-template <class T>
-bool put(KxStream& stream, const T& value) {
-    return stream.write(&value, sizeof value) == sizeof value;
-}
-
-}  // namespace
-
-bool rGrassWind::Reader::take(void* out, u64 size) {
-    if (size > left()) return false;
-    std::memcpy(out, mpBytes + mAt, size);
-    mAt += size;
-    return true;
-}
-
 // ---- Parameter sets ----
 
 rGrassWind::cParamSet::~cParamSet() { freeKeys(); }
@@ -85,8 +69,8 @@ bool rGrassWind::cParamSet::load(Reader& reader) {
 
 bool rGrassWind::cParamSet::save(KxStream& stream) const {
     const u32 length = mName.length();
-    bool ok = put(stream, length) && stream.write(mName.text(), length + 1) == length + 1;
-    ok = ok && put(stream, mMax) && put(stream, mMin) && put(stream, mParamNum);
+    bool ok = nGrassFile::put(stream, length) && stream.write(mName.text(), length + 1) == length + 1;
+    ok = ok && nGrassFile::put(stream, mMax) && nGrassFile::put(stream, mMin) && nGrassFile::put(stream, mParamNum);
     return ok && (mParamNum == 0 || stream.write(mpParams, mParamNum * 4) == mParamNum * 4);
 }
 
@@ -177,8 +161,8 @@ bool rGrassWind::save(KxStream& stream) {
     for (u32 i = 0; i < getParamSetNum(); ++i) saved += getParamSet(i) != nullptr && getParamSet(i)->isSaved();
     const u16 reserved = 0;
     const u8 flags[2] = {u8(mLoop), u8(mAutoDeath)};
-    bool ok = put(stream, MAGIC) && put(stream, VERSION) && put(stream, reserved) && put(stream, mDTI);
-    ok = ok && put(stream, mMaxFrame) && put(stream, mPriority) && stream.write(flags, 2) == 2 && put(stream, saved);
+    bool ok = nGrassFile::put(stream, MAGIC) && nGrassFile::put(stream, VERSION) && nGrassFile::put(stream, reserved) && nGrassFile::put(stream, mDTI);
+    ok = ok && nGrassFile::put(stream, mMaxFrame) && nGrassFile::put(stream, mPriority) && stream.write(flags, 2) == 2 && nGrassFile::put(stream, saved);
     for (u32 i = 0; ok && i < getParamSetNum(); ++i) {
         const cParamSet* set = getParamSet(i);
         if (set != nullptr && set->isSaved()) ok = set->save(stream);

@@ -11,6 +11,7 @@
 #include "app/resource/cResource.h"
 #include "core/container/KxArray.h"
 #include "core/text/KxString.h"
+#include "fx/grass/GrassFileReader.h"
 
 class rGrassWind : public cResource {
     KX_DECLARE_CLASS(rGrassWind)
@@ -22,18 +23,7 @@ public:
     // A name with its terminator fills at most this many bytes.
     static constexpr u32 NAME_BUFFER = 256;
 
-    // A bounded read cursor over a file's bytes.
-    struct Reader {
-        const u8* mpBytes = nullptr;
-        u64 mSize = 0;
-        u64 mAt = 0;
-        u64 left() const { return mSize - mAt; }
-        bool take(void* out, u64 size);
-        template <class T>
-        bool take(T& out) {
-            return take(&out, sizeof out);
-        }
-    };
+    using Reader = nGrassFile::Reader;
 
     class cParamSet : public KxObject {
         KX_DECLARE_CLASS(rGrassWind::cParamSet)

@@ -12,7 +12,7 @@ KX_DEFINE_CLASS_NAMED(sShadow::ResourceGroup, "sShadow::ResourceGroup", KxObject
 
 namespace {
 
-void releaseTexture(nDraw::Texture*& texture) {
+void releaseShadowTexture(nDraw::Texture*& texture) {
     if (texture != nullptr) texture->release();
     texture = nullptr;
 }
@@ -23,9 +23,9 @@ constexpr u32 kTextureReference = KX_PROP_READONLY | KX_PROP_REFERENCE;
 }  // namespace
 
 sShadow::Resource::~Resource() {
-    releaseTexture(mDepthMap);
-    releaseTexture(mpTempMap);
-    releaseTexture(mpDepthStencilMap);
+    releaseShadowTexture(mDepthMap);
+    releaseShadowTexture(mpTempMap);
+    releaseShadowTexture(mpDepthStencilMap);
 }
 
 // Getters only: a document read into a record can never replace the textures it holds.
@@ -39,8 +39,8 @@ KxObject* sShadow::ViewConsistentResource::getDepthMapCacheValue() const { retur
 KxObject* sShadow::ViewConsistentResource::getDepthStencilMapCacheValue() const { return mDepthStencilMapCache; }
 
 sShadow::ViewConsistentResource::~ViewConsistentResource() {
-    releaseTexture(mDepthMapCache);
-    releaseTexture(mDepthStencilMapCache);
+    releaseShadowTexture(mDepthMapCache);
+    releaseShadowTexture(mDepthStencilMapCache);
 }
 
 void sShadow::ViewConsistentResource::buildPropertyList(KxPropertyList& list) {

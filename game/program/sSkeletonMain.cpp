@@ -309,7 +309,7 @@ void sSkeletonMain::stepUpdates() {
     mpGuide->update();
     mpNetwork->update();
     mpBenchmark->update();
-    mpGrass->prepareFrame();
+    mpGrass->update();
     mpScene->update();
     mpInputAction->captureMouse();
     mpShadow->update();

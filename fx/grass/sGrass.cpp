@@ -201,7 +201,7 @@ void sGrass::removeMark(uGrassMark* mark) { mMarkList.remove(mark); }
 
 uGrassMark* sGrass::getMark(u32 index) const { return static_cast<uGrassMark*>(mMarkList.get(index)); }
 
-void sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max) {
+void sGrass::setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max) const {
     uGrassMark* held[MARKS_PER_DRAW];
     u32 count = 0;
     for (u32 i = 0; i < getMarkNum(); ++i) {

@@ -75,7 +75,7 @@ public:
     // Picks the (at most 8) shown marks whose boxes touch the box, highest
     // priority first and point marks before the others, and writes them
     // into the grass-mark block and switches of the draw.
-    void setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max);
+    void setupMarks(cDraw& draw, const KxVector3& min, const KxVector3& max) const;
     // The point-map block the receiver's pass and the grass draws fill
     // (24 floats): value, half-texel offsets, scale and bias, then the
     // viewport's matrix.

@@ -1,0 +1,184 @@
+// The grass field's main and secondary passes: the shared pattern and the
+// field's vertex buffer bound once, per setting its textures, blade shape
+// and wind block, per visible cluster its box, wind samples, marks and
+// scene winds, then the cluster's blades in base-vertex batches.
+#include <cmath>
+#include <cstring>
+
+#include "fx/grass/sGrass.h"
+#include "fx/grass/uGrass.h"
+#include "geometry/shape/KxShapeValues.h"
+#include "render/device/cDraw.h"
+#include "render/scene/sScene.h"
+#include "render/texture/rTexture.h"
+
+namespace {
+
+constexpr u32 BLOCK_GRASS = 799;
+constexpr u32 BLOCK_MATERIAL = 800;
+constexpr u32 BLOCK_BLADE_TABLES = 801;
+constexpr u32 BLOCK_BILLBOARD = 802;
+constexpr u32 BLOCK_WIND = 803;
+constexpr u32 BLOCK_CLUSTER_WIND = 804;
+constexpr u32 BLOCK_CLUSTER = 805;
+constexpr u32 BLOCK_MAP = 806;
+constexpr u32 TEXTURE_ALBEDO = 1014;
+constexpr u32 TEXTURE_MASK = 921;
+constexpr u32 LAYOUT_UNCOMPRESSED = 90;
+constexpr u32 LAYOUT_COMPRESSED = 91;
+constexpr u32 SCENE_TARGET_MAIN = 13;
+constexpr u32 SCENE_TARGET_SECONDARY = 6;
+constexpr u32 MAIN_PASSES = 0x13;
+constexpr u32 SECONDARY_PASSES = 0x104;
+constexpr f32 MAX_TILT = 1.2f;
+
+nDraw::Texture* grassTextureOf(const cResource* resource) {
+    if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
+    return static_cast<const rTexture*>(resource)->getTexture();
+}
+
+void putGrassRow(f32* row, f32 x, f32 y, f32 z, f32 w) {
+    row[0] = x;
+    row[1] = y;
+    row[2] = z;
+    row[3] = w;
+}
+
+}  // namespace
+
+void uGrass::billboardCorners(const cDraw& draw, const rGrass::cSetting& setting, KxVector4 (&out)[5]) const {
+    const f32 a = setting.mScale;
+    const f32 h = a * setting.mAspect * 2.0f;
+    KxVector3 right{1, 0, 0, 0}, up{0, 1, 0, 0};
+    bool mirrored = false;
+    if (!mFixedBillboardEnable) {
+        const f32* world = draw.getInverseViewMatrix();
+        right = {world[0], world[1], world[2], 0.0f};
+        const KxVector3 u{world[4], world[5], world[6], 0.0f};
+        const KxVector3 back{world[8], world[9], world[10], 0.0f};
+        const KxVector4 dir = draw.getCameraDirection();
+        const f32 length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
+        const f32 pitch = length > 0.0f ? std::fmin(std::fmax(-std::asin(dir.y / length), -MAX_TILT), MAX_TILT) : 0.0f;
+        up = u * std::cos(pitch) + back * std::sin(pitch);
+        mirrored = (draw.getDrawState() & 0x100) != 0;
+    }
+    const f32 side = mFixedBillboardEnable ? -1.0f : (mirrored ? -1.0f : 1.0f);
+    const KxVector3 c0 = right * (side * a), c1 = right * (-side * a);
+    const KxVector3 corners[4] = {c0, c1, c0 + up * h, c1 + up * h};
+    for (u32 i = 0; i < 4; ++i) {
+        const f32 w = i < 2 ? setting.mRootWeight : setting.mTipWeight;
+        out[1 + i] = {corners[i].x, corners[i].y, corners[i].z, w};
+    }
+    const KxVector3 across = (c0 - c1).normalized();
+    out[0] = {across.x, across.y, across.z, 0.0f};
+}
+
+void uGrass::writeGrassBlock(cDraw& draw, bool pointMap) const {
+    f32* b = draw.writeConstants(BLOCK_GRASS, 32);
+    if (b == nullptr) return;
+    putGrassRow(b, AmbientOcclusionScale, AmbientOcclusionOffset, LightMapScale, LightMapOffset);
+    putGrassRow(b + 4, mFadeScale, mFadeSlope, mFadeBegin, mFadeEnd);
+    b[8] = mNearClipDistance;
+    if (mUVSwitchEnable || pointMap) {
+        const f32 pattern = f32(mBillboardPattern != 0 ? mBillboardPattern : 1);
+        b[9] = pattern;
+        b[10] = 1.0f / pattern;
+        b[11] = 0.5f / pattern + 0.5f;
+    }
+    if (const sGrass* grass = sGrass::getInstance(); grass != nullptr && !pointMap) b[28] = grass->mLightMaskBlendFactor;
+}
+
+void uGrass::setupCommon(cDraw& draw) const {
+    const sGrass* grass = sGrass::getInstance();
+    draw.setIndexBuffer(mpGrass->isChain() ? grass->getBladeIndices(0) : grass->mpQuadIndices);
+    draw.setVertexBuffer(mpGrass->getVertexBuffer(), mpGrass->mVertexStride, 0);
+    draw.setStreamLayout(0, draw.identityOf(mpGrass->mUseComp ? LAYOUT_COMPRESSED : LAYOUT_UNCOMPRESSED));
+    writeGrassBlock(draw, false);
+    f32 map[24];
+    grass->writePointMapConstants(map, draw.getViewportNumber());
+    draw.setConstants(BLOCK_MAP, map, 24);
+}
+
+void uGrass::setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const {
+    if (mpGrass->isChain()) {
+        draw.setConstants(BLOCK_BLADE_TABLES, setting.getTables(), 4 * 4 * rGrass::cSetting::TABLE_ROWS);
+        return;
+    }
+    KxVector4 rows[5];
+    billboardCorners(draw, setting, rows);
+    draw.setConstants(BLOCK_BILLBOARD, rows, 20);
+}
+
+void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
+                          u32 basePriority, bool main) const {
+    const sGrass* grass = sGrass::getInstance();
+    sScene* scene = sScene::getInstance();
+    draw.setSceneTarget(sceneTarget, false);
+    const f32 h = 1.0f - mHorizontalReduction.evaluate(1.0f - std::fabs(v.mDirection.y));
+    for (u32 i = 0; i < v.mVisibleNum; ++i) {
+        const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
+        const BladeRun run = bladeRun(v, cluster, setting, visibleFraction(v, cluster, h), basePriority);
+        if (run.mCount == 0) continue;
+        f32 block[8];
+        std::memcpy(block, &cluster.mDequantizationCoordScale, 16);
+        putGrassRow(block + 4, cluster.mDequantizationCoordOffset.x + v.mOffset.x,
+                    cluster.mDequantizationCoordOffset.y + v.mOffset.y,
+                    cluster.mDequantizationCoordOffset.z + v.mOffset.z, cluster.mDequantizationCoordOffset.w);
+        draw.setConstants(BLOCK_CLUSTER, block, 8);
+        if (v.mWind) draw.setConstants(BLOCK_CLUSTER_WIND, cluster.currentWind(), 32);
+        const KxVector3 min = cluster.boxMin(), max = cluster.boxMax();
+        if (main && scene != nullptr) {
+            const KxVector3 c = (min + max) * 0.5f;
+            const KxSphere sphere{{c.x, c.y, c.z}, (max - c).length()};
+            scene->setupLocalLights(draw, mLightGroup, mMaxLightNum, sphere);
+        }
+        if (grass != nullptr) grass->setupMarks(draw, min, max);
+        if (scene != nullptr) {
+            const sScene::Box box{{min.x, min.y, min.z, 0.0f}, {max.x, max.y, max.z, 0.0f}};
+            scene->setupWinds(draw, v.mWindCount, box, ~0u, mWindGroup, 1.0f, 1.0f, 1.0f);
+        }
+        draw.setBasePriority(run.mPriority);
+        draw.beginDraw();
+        cluster.drawBatches(draw, run.mCount * v.mIndicesPerBlade, v.mIndicesPerBatch, run.mFirstVertex,
+                            v.mVerticesPerBatch);
+        draw.endDraw();
+    }
+}
+
+void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
+    setupCommon(draw);
+    for (u32 i = 0; i < rGrass::SETTING_COUNT; ++i) {
+        const rGrass::cSetting& setting = mpGrass->getSetting(i);
+        // The ratio only tells whether the setting is drawn at all.
+        if (setting.mRatio == 0.0f) continue;
+        draw.setTexture(TEXTURE_ALBEDO, grassTextureOf(setting.getAlbedoMap()));
+        if (main) draw.setTexture(TEXTURE_MASK, grassTextureOf(setting.getMaskMap()));
+        setupBladeGeometry(draw, setting);
+        if (main) {
+            f32 material[12];
+            putGrassRow(material, setting.mTranslucent, mDetailNormalFactor, mDetailNormalWrap, setting.mSpecularPower);
+            std::memcpy(material + 4, &setting.mBaseColor, 16);
+            std::memcpy(material + 8, &setting.mColorRange, 16);
+            draw.setConstants(BLOCK_MATERIAL, material, 12);
+        }
+        draw.setConstants(BLOCK_WIND, &setting.mAmplification, 4);
+        drawClusters(draw, v, setting, main ? SCENE_TARGET_MAIN : SCENE_TARGET_SECONDARY, 1001 + 256 * i, main);
+    }
+}
+
+void uGrass::draw(cDraw& draw) {
+    const sGrass* grass = sGrass::getInstance();
+    if (mpGrass == nullptr || mpGrass->mClusterTree.getRoot() == nullptr || grass == nullptr) return;
+    // No vertex bytes make no buffer, and such a field draws nothing.
+    if (mpGrass->getVertexBuffer() == nullptr) return;
+    const u32 passes = draw.getPassMask() & getDrawMode();
+    if (passes == 0) return;
+    const u32 windCount = (grass->mWindMask >> (draw.getViewportNumber() & 31) & 1) != 0 ? 8 : 0;
+    cVisibility v(*this, draw.getCameraPosition(), draw.getCameraDirection(), windCount);
+    walkClusters(v, &draw);
+    if ((passes & MAIN_PASSES) != 0) {
+        drawPass(draw, v, true);
+    } else if ((passes & SECONDARY_PASSES) != 0 && mShaderMode == 3) {
+        drawPass(draw, v, false);
+    }
+}

@@ -1,0 +1,204 @@
+// The grass field unit: shader modes and the point-map reference they hold,
+// fade constants and wind refresh in the move, the visibility walk and the
+// blades drawn per cluster, and a cluster's run cut into batches.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "fx/environment/uWind.h"
+#include "fx/grass/sGrass.h"
+#include "fx/grass/uGrass.h"
+#include "grass_fixture/GrassFixture.h"
+#include "render/support/DrawContextFixture.h"
+
+namespace {
+
+struct GrassUnitDelete {
+    void operator()(KxObject* object) const { kxDelete(object); }
+};
+template <class T>
+using UnitOwned = std::unique_ptr<T, GrassUnitDelete>;
+
+class GrassUnitTest : public HeadlessRender {
+protected:
+    void SetUp() override {
+        HeadlessRender::SetUp();
+        mpSystem.reset(kxNew<sGrass>());
+        mpUnit.reset(kxNew<uGrass>());
+    }
+    void TearDown() override {
+        mpUnit.reset();
+        mpSystem.reset();
+        mField.unload();
+        HeadlessRender::TearDown();
+    }
+    // A resource of the generated field; the unit holds no reference to it.
+    void showField(const nGrassFixture::GrsFieldShape& shape) {
+        const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField(shape));
+        ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
+        mpUnit->mpGrass = &mField;
+    }
+    void TearDownField() { mpUnit->mpGrass = nullptr; }
+
+    rGrass mField;
+    UnitOwned<sGrass> mpSystem;
+    UnitOwned<uGrass> mpUnit;
+};
+
+TEST_F(GrassUnitTest, ShaderModesSetTheirFlagsAndThePointMapFollowsAtTheNextPass) {
+    uGrass& u = *mpUnit;
+    EXPECT_EQ(mpSystem->getGrassNum(), 1u);
+    EXPECT_EQ(u.getDrawMode(), 1u);
+    struct Case {
+        u32 mode;
+        bool shading, use, curve, depth;
+    };
+    for (const Case& c : {Case{0, 1, 1, 0, 1}, Case{1, 1, 1, 1, 1}, Case{2, 0, 1, 1, 1}, Case{3, 0, 0, 1, 0}}) {
+        u.setShaderMode(c.mode);
+        EXPECT_EQ(u.mPointMapShading, c.shading) << c.mode;
+        EXPECT_EQ(u.mPointMapUse, c.use) << c.mode;
+        EXPECT_EQ(u.mCurveVariant, c.curve) << c.mode;
+        EXPECT_EQ(u.mMainDepthVariant, c.depth) << c.mode;
+    }
+    u.setShaderMode(7);
+    EXPECT_EQ(u.getShaderMode(), 7u);
+    EXPECT_FALSE(u.mPointMapUse) << "other modes keep the flags";
+
+    u.setShaderMode(1);
+    u.init();
+    ASSERT_NE(mpSystem->mpTarget, nullptr);
+    u.setShaderMode(2);
+    u.postMove();
+    EXPECT_NE(mpSystem->mpTarget, nullptr) << "mode 2 still uses the point map";
+    u.setShaderMode(3);
+    EXPECT_NE(mpSystem->mpTarget, nullptr);
+    u.postMove();
+    EXPECT_EQ(mpSystem->mpTarget, nullptr) << "mode 3 drops the reference at the next pass";
+
+    const KxVector3 step{1, 0, 0, 0};
+    u.addPosition(step, {});
+    u.addPosition(step, {});
+    EXPECT_EQ(u.mFieldOffset.x, 1.0f) << "the offset is replaced, not added";
+}
+
+TEST_F(GrassUnitTest, TheMoveWritesFadeConstantsAndRefreshesTheWindOncePastEachSecond) {
+    uGrass& u = *mpUnit;
+    u.move();
+    EXPECT_EQ(u.mFadeScale, 0.0f) << "nothing moves without a resource";
+    showField({1, 2, 2, 100.0f, 20.0f, 2});
+    u.move();
+    EXPECT_NEAR(u.mFadeScale, 1.510101f, 1e-6f);
+    EXPECT_NEAR(u.mFadeSlope, -3.367003e-6f, 1e-11f);
+    mpSystem->mForcedFade = true;
+    u.move();
+    EXPECT_NEAR(u.mFadeSlope, -1.0f / 29000.0f, 1e-10f) << "the system's forced fade";
+    u.mForcedFade = true;
+    u.move();
+    EXPECT_NEAR(u.mFadeSlope, -3.367003e-6f, 1e-11f) << "unless the unit forces its own";
+
+    UnitOwned<uWind> wind(kxNew<uWind>());
+    wind->setBeFlag(cUnit::BE_ALIVE);
+    u.mpWind.set(wind.get());
+    u.mWindTimer = 2.5f;
+    rGrass::cCluster& cluster = *mField.getCluster(0);
+    cluster.mWindSamples[0][4].x = 7.0f;
+    cluster.mWindSamples[0][0].x = 9.0f;
+    u.move();
+    EXPECT_EQ(cluster.mWindIndex, 1u);
+    EXPECT_EQ(u.mWindTimer, 1.0f) << "floor(timer) - 1";
+    EXPECT_EQ(cluster.mWindSamples[1][0].x, 7.0f) << "previous vectors from the other block's current ones";
+    EXPECT_EQ(cluster.mWindSamples[1][4].x, 0.0f) << "a wind without a grid blows nothing";
+    u.move();
+    EXPECT_EQ(cluster.mWindIndex, 0u) << "a timer past 2 refreshes again on the next frame";
+    EXPECT_EQ(u.mWindTimer, 0.0f);
+    EXPECT_EQ(cluster.mWindSamples[0][0].x, 0.0f);
+    const f32 blend = (std::sin((u.mWindTimer - 0.5f) * 3.1415927f) + 1.0f) * 0.5f;
+    for (u32 i = 0; i < rGrass::SETTING_COUNT; ++i) {
+        EXPECT_FLOAT_EQ(mField.getSetting(i).mWindBlend, blend);
+        EXPECT_FLOAT_EQ(mField.getSetting(i).mWindPhase, 2.0f / 60.0f);
+    }
+    wind->setBeFlag(cUnit::BE_DELETE_REQUESTED);
+    u.move();
+    EXPECT_EQ(u.mpWind.get(), nullptr) << "a dead wind is dropped";
+    EXPECT_FLOAT_EQ(mField.getSetting(0).mWindBlend, blend) << "the settings keep their last blend";
+    TearDownField();
+}
+
+TEST_F(GrassUnitTest, TheWalkKeepsAtMost1024ClustersWithinTheFadeEnd) {
+    uGrass& u = *mpUnit;
+    showField({0, 33, 1, 100.0f, 10.0f, 1});
+    const KxVector4 down{0, -1, 0, 0};
+    uGrass::cVisibility all(u, {0, 50, 0, 1}, down, 8);
+    u.walkClusters(all, nullptr);
+    EXPECT_EQ(all.mVisibleNum, uGrass::VISIBLE_MAX) << "1,089 clusters pass; the rest are dropped";
+    EXPECT_LT(all.mNearest, 0.0f);
+    EXPECT_GT(all.mFarthest, 2000.0f);
+    const rGrass::cCluster& corner = *mField.getCluster(0);
+    EXPECT_NEAR(corner.mCameraDistance, std::hypot(-1650.0f, -1650.0f) - std::hypot(100.0f, 100.0f), 1e-2f);
+
+    u.mFadeEndDistance = 1000.0f;
+    u.mFadeBeginDistance = 100.0f;
+    uGrass::cVisibility far(u, {100000, 50, 0, 1}, down, 8);
+    u.walkClusters(far, nullptr);
+    EXPECT_EQ(far.mVisibleNum, 0u);
+    TearDownField();
+}
+
+TEST_F(GrassUnitTest, BladesDrawnFollowTheFractionAndOnlyPoppingGrassThinsWithDistance) {
+    uGrass& u = *mpUnit;
+    showField({1, 1, 1, 100.0f, 10.0f, 1});
+    rGrass::cCluster cluster;
+    cluster.mIndexCount = 1000 * 18;
+    cluster.mVertexCount = 1000 * 8;
+    rGrass::cSetting setting;
+    setting.mWidth = 0.3f;
+    setting.mBegin = 0.5f;
+    uGrass::cVisibility v(u, {0, 0, 0, 1}, {0, 0, 1, 0}, 0);
+    const uGrass::BladeRun run = u.bladeRun(v, cluster, setting, 0.5f, 1001);
+    EXPECT_EQ(run.mCount, 150u);
+    EXPECT_EQ(run.mFirstVertex, 4000u);
+    EXPECT_EQ(run.mPriority, 1001u);
+    EXPECT_EQ(u.bladeRun(v, cluster, setting, 0.0f, 1001).mCount, 0u);
+
+    u.mVisiblePercent = 0.8f;
+    for (f32 d : {0.0f, 3000.0f, 250000.0f}) {
+        cluster.mCameraDistance = d;
+        uGrass::cVisibility steady(u, {0, 0, 0, 1}, {0, -1, 0, 0}, 0);
+        EXPECT_FLOAT_EQ(u.visibleFraction(steady, cluster, 0.25f), 0.8f) << d;
+    }
+    u.mPoppingGrass = true;
+    uGrass::cVisibility popping(u, {0, 0, 0, 1}, {0, 0, 1, 0}, 0);
+    cluster.mCameraDistance = 3000.0f;
+    EXPECT_FLOAT_EQ(u.visibleFraction(popping, cluster, 0.5f), 0.4f) << "the fade begin: percent x h";
+    cluster.mCameraDistance = 300000.0f;
+    EXPECT_FLOAT_EQ(u.visibleFraction(popping, cluster, 1.0f), 0.0f);
+    cluster.mCameraDistance = -50000.0f;
+    EXPECT_FLOAT_EQ(u.visibleFraction(popping, cluster, 1.0f), 0.8f) << "never more than the percent";
+    TearDownField();
+}
+
+class GrassBatchTest : public DrawContextTest {};
+
+TEST_F(GrassBatchTest, FourThousandChainBladesDrawAsTwoBatches) {
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    rGrass field;
+    const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField({1, 1, 2, 10.0f, 5.0f, 1}));
+    ASSERT_TRUE(field.loadBytes(bytes.data(), bytes.size()));
+    rGrass::cCluster cluster;
+    cluster.mVertexBase = 16;
+    prepareDraws(mDraw);
+    mDraw.setIndexBuffer(system->getBladeIndices(0));
+    mDraw.setVertexBuffer(field.getVertexBuffer(), field.mVertexStride, 0);
+    mDraw.beginDraw();
+    cluster.drawBatches(mDraw, 4000 * 18, uGrass::CHAIN_BATCH_INDICES, 8, uGrass::CHAIN_BATCH_VERTICES);
+    mDraw.endDraw();
+    ASSERT_EQ(mDraw.getItemCount(), 2u);
+    EXPECT_EQ(commandOf(0)->mArgs[0], 65520u);
+    EXPECT_EQ(commandOf(0)->mArgs[2], 16u + 8u);
+    EXPECT_EQ(commandOf(1)->mArgs[0], 6480u);
+    EXPECT_EQ(commandOf(1)->mArgs[2], 16u + 8u + 29120u);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fx/environment/uWind.h"
+#include "render/objects/DrawInputLayout.h"
 #include "fx/grass/sGrass.h"
 #include "fx/grass/uGrass.h"
 #include "grass_fixture/GrassFixture.h"
@@ -180,6 +181,25 @@ TEST_F(GrassUnitTest, BladesDrawnFollowTheFractionAndOnlyPoppingGrassThinsWithDi
 }
 
 class GrassBatchTest : public DrawContextTest {};
+
+TEST_F(GrassBatchTest, ThePackageHoldsTheFieldLayoutsAndBlocksBesideTheModelFormats) {
+    const auto* plain = static_cast<const nDraw::InputLayout*>(defaultOf(90).mpValue);
+    const auto* packed = static_cast<const nDraw::InputLayout*>(defaultOf(91).mpValue);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(plain->mStride, nGrassFixture::GRS_VERTEX_STRIDE);
+    EXPECT_EQ(packed->mStride, 8u);
+    // Model files name their formats by hash; none of them sits in a grass slot.
+    for (const char* format : {"ModelVtxRigid", "ModelVtxSkin4", "ModelVtxSkin8", "ModelVtxUpdateA", "ModelVtxUpdateB"}) {
+        const u32 slot = mpShader->findObjectByName(format) & 0xFFF;
+        EXPECT_NE(slot, 0u) << format;
+        EXPECT_NE(slot, 90u) << format;
+        EXPECT_NE(slot, 91u) << format;
+    }
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    system->setupMarks(mDraw, {0, 0, 0, 0}, {1, 1, 1, 0});
+    ASSERT_NE(mDraw.getSlot(sGrass::BLOCK_MARKS).mpValue, nullptr);
+}
 
 TEST_F(GrassBatchTest, FourThousandChainBladesDrawAsTwoBatches) {
     UnitOwned<sGrass> system(kxNew<sGrass>());

@@ -38,6 +38,7 @@
 
 #include "app/resource/sResource.h"
 #include "archive/ArchiveFixture.h"
+#include "grass_fixture/GrassFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/EvidenceSamples.h"
@@ -2107,6 +2108,31 @@ bool writeScreenEffect2DSamples(const std::string& dataDir, std::string& error) 
     return true;
 }
 
+// The generated grass fields (chain blades and billboard quads) with a
+// green blade texture on every setting, and a looping grass wind that the
+// fields' winds and marks can play, lie loose.
+bool writeGrassSamples(const std::string& dataDir, std::string& error) {
+    const std::string folder = "effect\\sample\\";
+    const std::string blade = folder + "grass_blade";
+    nGrassFixture::GrsFieldShape quads;
+    quads.bladeType = 0;
+    const std::pair<const char*, nGrassFixture::GrsFieldShape> fields[] = {{"grass_field", {}}, {"grass_quads", quads}};
+    for (const auto& [name, shape] : fields) {
+        nGrassFixture::Grs field = nGrassFixture::generatedField(shape);
+        for (nGrassFixture::GrsSetting& setting : field.settings) setting.textures[0] = {blade, rTexture::DTI.getId()};
+        if (!writeLooseFile(nativeFile(dataDir, folder + name, ".grs"), nGrassFixture::writeGrs(field), error)) return false;
+    }
+    nGrassFixture::Grw wind;
+    wind.maxFrame = 120;
+    wind.loop = true;
+    using nGrassFixture::grwKey;
+    wind.sets.push_back({"mAmplification", 150.0f, 50.0f, {grwKey(0, 0), grwKey(60, 65535), grwKey(120, 0)}});
+    wind.sets.push_back({"mMark", 1.0f, 0.0f, {grwKey(0, 65535), grwKey(120, 32768)}});
+    const std::vector<uint8_t> green = flatTexture(0xFF30A040u, 16, rTexture::expectedVersion());
+    return writeLooseFile(nativeFile(dataDir, blade, ".tex"), green, error) &&
+           writeLooseFile(nativeFile(dataDir, folder + "grass_wind", ".grw"), nGrassFixture::writeGrw(wind), error);
+}
+
 // The sample list of the particle generator kinds, its texture and its
 // pattern grid lie loose.
 bool writeParticleKindSamples(const std::string& dataDir, std::string& error) {
@@ -2442,6 +2468,7 @@ bool writeDataSet(const std::string& dataDir, std::string& error) {
     if (!writeCharacters(dataDir, error)) return false;
     if (!writeQKDemoMaterial(dataDir, error)) return false;
     if (!writeParticleKindSamples(dataDir, error)) return false;
+    if (!writeGrassSamples(dataDir, error)) return false;
     if (!writeEvidenceSamples(dataDir, error)) return false;
     // The skeleton every full-body IK unit poses; it is never drawn.
     if (!writeLooseFile(nativeFile(dataDir, "system\\fullbodyik\\FBIKHuman", ".mod"),

@@ -1,6 +1,7 @@
 // The grass field resource ("grs") from the grass fixture writer: loads with
 // clusters, leaf boxes and the box tree, refusals that leave the resource as
-// it was, saves, texture references, and the chain blades' tables.
+// it was, saves, texture references, the chain blades' tables, and the
+// sample data set's fields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "grass_fixture/GrassFixture.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/support/HeadlessRender.h"
+#include "render/support/RootPackageRender.h"
 
 namespace {
 
@@ -275,6 +277,26 @@ TEST(GrassSettingTest, BladeTablesFollowScaleAspectCurveAndColours) {
     EXPECT_NEAR(std::hypot(v[0].x - v[1].x, v[0].y - v[1].y, v[0].z - v[1].z), 0.02f, 1e-5f)
         << "half widths below 0.01 count as 0.01";
     for (u32 r = 1; r < 4; ++r) EXPECT_TRUE(std::isfinite(v[2 * r].y));
+}
+
+}  // namespace
+
+#include "render/support/RootPackageRender.h"
+namespace {
+
+class GrassSampleTest : public RootPackageRender {};
+
+TEST_F(GrassSampleTest, TheSampleFieldsLoadThroughTheResourceManager) {
+    for (const char* path : {"effect\\sample\\grass_field", "effect\\sample\\grass_quads"}) {
+        cResource* resource = mpManager->getResource(&rGrass::DTI, path, sResource::OPTION_SYNC);
+        ASSERT_NE(resource, nullptr) << path;
+        EXPECT_TRUE(resource->isLoaded()) << path;
+        auto* grass = static_cast<rGrass*>(resource);
+        EXPECT_EQ(grass->getClusterNum(), 16u);
+        EXPECT_NE(grass->mClusterTree.getRoot(), nullptr);
+        EXPECT_NE(grass->getVertexBuffer(), nullptr);
+        mpManager->release(resource);
+    }
 }
 
 }  // namespace

@@ -222,3 +222,72 @@ TEST_F(GrassBatchTest, FourThousandChainBladesDrawAsTwoBatches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GrassBatchTest, AFixedBillboardIgnoresTheCameraAndAFacingOneTiltsAtMostTheLimit) {
+    // Straight down from 1,000 above the origin (right-handed, looking along -y).
+    const f32 view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1000, 1};
+    const f32 projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    mDraw.setCamera(view, projection, cDraw::Rect{0, 0, 8, 8}, 1.0f);
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    UnitOwned<uGrass> unit(kxNew<uGrass>());
+    rGrass::cSetting setting;
+    setting.mScale = 10.0f;
+    setting.mAspect = 2.0f;
+    setting.mRootWeight = 0.25f;
+    KxVector4 rows[5];
+    unit->billboardCorners(mDraw, setting, rows);
+    const f32 expected[4][4] = {{-10, 0, 0, 0.25f}, {10, 0, 0, 0.25f}, {-10, 40, 0, 1}, {10, 40, 0, 1}};
+    for (u32 i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[1 + i].x, expected[i][0]) << i;
+        EXPECT_EQ(rows[1 + i].y, expected[i][1]) << i;
+        EXPECT_EQ(rows[1 + i].z, expected[i][2]) << i;
+        EXPECT_EQ(rows[1 + i].w, expected[i][3]) << i;
+    }
+    EXPECT_EQ(rows[0].x, -1.0f) << "row 0 points from corner 1 to corner 0";
+
+    unit->mFixedBillboardEnable = false;
+    unit->billboardCorners(mDraw, setting, rows);
+    const f32* world = mDraw.getInverseViewMatrix();
+    const KxVector3 up{world[4], world[5], world[6], 0};
+    const KxVector3 rise{rows[3].x - rows[1].x, rows[3].y - rows[1].y, rows[3].z - rows[1].z, 0};
+    EXPECT_NEAR(rise.length(), 40.0f, 1e-3f);
+    EXPECT_NEAR(rise.dot(up) / 40.0f, std::cos(1.2f), 1e-4f) << "looking straight down tilts by the 1.2 limit";
+    EXPECT_NEAR(rows[1].x, 10.0f * world[0], 1e-4f);
+}
+
+TEST_F(GrassBatchTest, SettingsWithoutRatioAndSecondaryPassesOutsideModeThreeDrawNothing) {
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    rGrass field;
+    const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField({1, 2, 2, 10.0f, 5.0f, 2}));
+    ASSERT_TRUE(field.loadBytes(bytes.data(), bytes.size()));
+    UnitOwned<uGrass> unit(kxNew<uGrass>());
+    unit->mpGrass = &field;
+    const f32 view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1000, 1};
+    const f32 projection[16] = {0.001f, 0, 0, 0, 0, 0.001f, 0, 0, 0, 0, -0.0001f, 0, 0, 0, 0.5f, 1};
+    mDraw.setCamera(view, projection, cDraw::Rect{0, 0, 8, 8}, 1.0f);
+    const auto written = [&](u32 slot) { return mDraw.getSlot(slot).mpValue != defaultOf(slot).mpValue; };
+
+    for (u32 i = 0; i < rGrass::SETTING_COUNT; ++i) field.getSetting(i).mRatio = 0.0f;
+    field.getSetting(1).mWidth = 1.0f;
+    mDraw.setPassMask(0x1);
+    unit->draw(mDraw);
+    EXPECT_TRUE(written(799)) << "the main pass ran";
+    EXPECT_FALSE(written(803)) << "no setting with a ratio, none drawn whatever its width";
+
+    for (u32 mode : {0u, 1u, 2u}) {
+        UnitOwned<uGrass> other(kxNew<uGrass>());
+        other->mpGrass = &field;
+        other->setShaderMode(mode);
+        other->setDrawMode(0x104);
+        mDraw.setPassMask(0x104);
+        const void* before = mDraw.getSlot(799).mpValue;
+        other->draw(mDraw);
+        EXPECT_EQ(mDraw.getSlot(799).mpValue, before) << "mode " << mode << " has no secondary pass";
+        other->mpGrass = nullptr;
+    }
+    unit->mpGrass = nullptr;
+}
+
+}  // namespace

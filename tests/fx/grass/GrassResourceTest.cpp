@@ -281,7 +281,6 @@ TEST(GrassSettingTest, BladeTablesFollowScaleAspectCurveAndColours) {
 
 }  // namespace
 
-#include "render/support/RootPackageRender.h"
 namespace {
 
 class GrassSampleTest : public RootPackageRender {};

@@ -149,6 +149,9 @@ private:
     void setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const;
     void drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
                       u32 basePriority, bool main) const;
+    // Depth-stencil state, stencil reference and alpha test of a pass; the
+    // main pass also takes the scene's lights and fog for the field's sphere.
+    void setupPassState(cDraw& draw, bool main) const;
     void drawPass(cDraw& draw, const cVisibility& v, bool main) const;
     cResource* getGrassValue() const { return mpGrass; }
     void setGrassValue(cResource* resource);

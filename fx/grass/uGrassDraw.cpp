@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fx/filter/uFilter.h"
 #include "fx/grass/sGrass.h"
 #include "fx/grass/uGrass.h"
 #include "geometry/shape/KxShapeValues.h"
@@ -31,6 +32,8 @@ constexpr u32 SCENE_TARGET_SECONDARY = 6;
 constexpr u32 MAIN_PASSES = 0x13;
 constexpr u32 SECONDARY_PASSES = 0x104;
 constexpr f32 MAX_TILT = 1.2f;
+constexpr u32 DEPTH_STATE = 2982;
+constexpr u32 ALPHA_GREATER_EQUAL = 4;
 
 nDraw::Texture* grassTextureOf(const cResource* resource) {
     if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
@@ -145,7 +148,24 @@ void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSett
     }
 }
 
+void uGrass::setupPassState(cDraw& draw, bool main) const {
+    draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, DEPTH_STATE));
+    draw.setStencilReference(main ? (mMainDepthVariant ? 0 : 1) : 4);
+    draw.setAlphaTest(true, ALPHA_GREATER_EQUAL, u32(std::floor(mAlphaTestThreshold * 255.0f)) & 0xFFu);
+    sScene* scene = sScene::getInstance();
+    if (!main || scene == nullptr) return;
+    // The field's sphere: the root box's centre and half diagonal.
+    const rGrass::cClusterVolume* root = mpGrass->mClusterTree.getRoot()->mpVolume;
+    const KxVector3 c = (root->mAABB[0] + root->mAABB[1]) * 0.5f;
+    const KxSphere sphere{{c.x, c.y, c.z}, (root->mAABB[1] - c).length()};
+    draw.setSceneTarget(SCENE_TARGET_MAIN, false);
+    scene->accumulateLights(draw, mLightGroup, mSH ? 3 : 0, sphere);
+    scene->applyFog(draw, 1);
+    scene->setupLocalLights(draw, mLightGroup, mMaxLightNum, sphere);
+}
+
 void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
+    setupPassState(draw, main);
     setupCommon(draw);
     for (u32 i = 0; i < rGrass::SETTING_COUNT; ++i) {
         const rGrass::cSetting& setting = mpGrass->getSetting(i);
@@ -164,6 +184,8 @@ void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
         draw.setConstants(BLOCK_WIND, &setting.mAmplification, 4);
         drawClusters(draw, v, setting, main ? SCENE_TARGET_MAIN : SCENE_TARGET_SECONDARY, 1001 + 256 * i, main);
     }
+    // The alpha test off again, in its neutral form.
+    draw.setScreenPassRaster();
 }
 
 void uGrass::draw(cDraw& draw) {

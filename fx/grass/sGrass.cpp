@@ -144,7 +144,14 @@ void sGrass::createBuffers() {
 
 void sGrass::update() {
     kxTraceCall("sGrass", "update");
-    const f32 d = f32(u32(mFadeEndDistance));
+    // The whole units of the fade end; a setting below one unit (or NaN)
+    // gives no map, and the matrices stay as they were.
+    const f32 end = mFadeEndDistance;
+    const f32 d = end >= 1.0f ? f32(u32(std::fmin(end, 4294967040.0f))) : 0.0f;
+    if (d == 0.0f) {
+        mFirstFrame = false;
+        return;
+    }
     KxMatrix44 projection;
     projection.setOrthoLH(d, d, 1.0f, 2.0f * d);
     if (sCamera* cameras = sCamera::getInstance()) {

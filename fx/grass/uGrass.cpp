@@ -1,5 +1,6 @@
 #include "fx/grass/uGrass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -246,17 +247,25 @@ f32 uGrass::visibleFraction(const cVisibility& v, const rGrass::cCluster& cluste
     return std::fmin(std::fmax(f, 0.0f), v.mVisiblePercent);
 }
 
+u32 uGrass::clampedBlades(f32 blades) {
+    // NaN and negative counts draw nothing; none may pass the run's end.
+    return blades > 0.0f ? u32(std::fmin(blades, 4294967040.0f)) : 0;
+}
+
 uGrass::BladeRun uGrass::bladeRun(const cVisibility& v, const rGrass::cCluster& cluster,
                                   const rGrass::cSetting& setting, f32 fraction, u32 basePriority) const {
     BladeRun run;
     if (!(fraction > 0.0f)) return run;
+    // Begin and width come from the file: the run they give is kept inside
+    // the cluster's own blades, so no draw reads past its vertices.
+    const u32 runBlades = cluster.mVertexCount / v.mVerticesPerBlade;
+    const u32 firstBlade = std::min(clampedBlades(std::floor(f32(runBlades) * setting.mBegin)), runBlades);
     const u32 blades = cluster.mIndexCount / v.mIndicesPerBlade;
-    run.mCount = u32(std::floor(f32(blades) * fraction * setting.mWidth));
-    run.mFirstVertex = v.mVerticesPerBlade * u32(std::floor(f32(cluster.mVertexCount / v.mVerticesPerBlade) *
-                                                             setting.mBegin));
+    run.mCount = std::min(clampedBlades(std::floor(f32(blades) * fraction * setting.mWidth)), runBlades - firstBlade);
+    run.mFirstVertex = v.mVerticesPerBlade * firstBlade;
     const f32 span = v.mFarthest - v.mNearest;
     const f32 spread = span > 0.0f ? 128.0f / span * (cluster.mCameraDistance - v.mNearest) : 0.0f;
-    run.mPriority = u32(std::floor(spread + f32(basePriority)));
+    run.mPriority = clampedBlades(std::floor(spread + f32(basePriority)));
     return run;
 }
 
@@ -278,9 +287,11 @@ void uGrass::drawPointMap(cDraw& draw) {
         for (u32 i = 0; i < v.mVisibleNum; ++i) {
             const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
             const f32 fraction = visibleFraction(v, cluster, 1.0f);
-            const u32 n = u32(std::floor(fraction * setting.mWidth * f32(cluster.mVertexCount / v.mVerticesPerBlade)));
-            if (n == 0) continue;
             const BladeRun run = bladeRun(v, cluster, setting, fraction, 0x3000 + 4096 * j);
+            const u32 runBlades = cluster.mVertexCount / v.mVerticesPerBlade;
+            const u32 n = std::min(clampedBlades(std::floor(fraction * setting.mWidth * f32(runBlades))),
+                                   runBlades - run.mFirstVertex / v.mVerticesPerBlade);
+            if (n == 0) continue;
             draw.setBasePriority(run.mPriority);
             draw.beginDraw();
             cluster.drawBatches(draw, n, batch, run.mFirstVertex, v.mVerticesPerBatch);

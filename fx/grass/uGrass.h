@@ -93,6 +93,8 @@ public:
     f32 visibleFraction(const cVisibility& visibility, const rGrass::cCluster& cluster, f32 h) const;
     BladeRun bladeRun(const cVisibility& visibility, const rGrass::cCluster& cluster, const rGrass::cSetting& setting,
                       f32 fraction, u32 basePriority) const;
+    // A float count of blades as a whole number: 0 for NaN and below 0.
+    static u32 clampedBlades(f32 blades);
     // The fade distances in effect: the unit's, or the grass system's when
     // it forces them and the unit does not.
     void effectiveFade(f32& begin, f32& end) const;

@@ -163,6 +163,13 @@ TEST_F(GrassSystemTest, ThePointMapFollowsEachCameraInWholeTexels) {
         EXPECT_EQ(std::memcmp(&mpGrass->mMapViewProj[n], &identity, sizeof(KxMatrix44)), 0)
             << "viewport " << n << " keeps its matrix without a camera or when hidden";
     }
+    // A fade end below one unit (or NaN) makes no map: the matrices stay.
+    const KxMatrix44 kept = mpGrass->mMapViewProj[0];
+    for (f32 end : {-5.0f, 0.5f, NAN}) {
+        mpGrass->mFadeEndDistance = end;
+        mpGrass->update();
+        EXPECT_EQ(std::memcmp(&mpGrass->mMapViewProj[0], &kept, sizeof(KxMatrix44)), 0) << end;
+    }
     cameras->setViewportCamera(0, nullptr);
     cameras->setViewportCamera(2, nullptr);
     cameras->setViewportCamera(3, nullptr);

@@ -162,6 +162,18 @@ TEST_F(GrassUnitTest, BladesDrawnFollowTheFractionAndOnlyPoppingGrassThinsWithDi
     EXPECT_EQ(run.mFirstVertex, 4000u);
     EXPECT_EQ(run.mPriority, 1001u);
     EXPECT_EQ(u.bladeRun(v, cluster, setting, 0.0f, 1001).mCount, 0u);
+    // Shares from a file that reach past the cluster's run stop at its end.
+    setting.mBegin = 0.9f;
+    setting.mWidth = 1e30f;
+    EXPECT_EQ(u.bladeRun(v, cluster, setting, 1.0f, 1001).mCount, 100u);
+    setting.mBegin = 5.0f;
+    const uGrass::BladeRun past = u.bladeRun(v, cluster, setting, 1.0f, 1001);
+    EXPECT_EQ(past.mCount, 0u);
+    EXPECT_EQ(past.mFirstVertex, 8000u);
+    setting.mBegin = NAN;
+    setting.mWidth = NAN;
+    EXPECT_EQ(u.bladeRun(v, cluster, setting, 1.0f, 1001).mCount, 0u);
+    EXPECT_EQ(u.bladeRun(v, cluster, setting, 1.0f, 1001).mFirstVertex, 0u);
 
     u.mVisiblePercent = 0.8f;
     for (f32 d : {0.0f, 3000.0f, 250000.0f}) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "app/main/sMain.h"
@@ -10,7 +11,9 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/environment/uWind.h"
 #include "fx/grass/sGrass.h"
+#include "fx/filter/uFilter.h"
 #include "render/device/cDraw.h"
+#include "render/scene/sScene.h"
 
 KX_DEFINE_CLASS(uGrass, cUnit, 0);
 
@@ -278,24 +281,42 @@ void uGrass::drawPointMap(cDraw& draw) {
     cVisibility v(*this, draw.getCameraPosition(), draw.getCameraDirection(), 8);
     walkClusters(v, &draw);
     const bool chain = mpGrass->isChain();
+    draw.setStreamLayout(0, draw.identityOf(mpGrass->mUseComp ? 91 : 90));
     draw.setIndexBuffer(chain ? grass->mpBladePointIndices : grass->mpQuadPointIndices);
     draw.setVertexBuffer(mpGrass->getVertexBuffer(), mpGrass->mVertexStride, 0);
-    const u32 batch = v.mVerticesPerBatch / v.mVerticesPerBlade;
-    for (u32 j = 0; j < rGrass::SETTING_COUNT; ++j) {
-        const rGrass::cSetting& setting = mpGrass->getSetting(j);
-        if (setting.mRatio == 0.0f || setting.getAlbedoMap() == nullptr) continue;
-        for (u32 i = 0; i < v.mVisibleNum; ++i) {
-            const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
-            const f32 fraction = visibleFraction(v, cluster, 1.0f);
-            const BladeRun run = bladeRun(v, cluster, setting, fraction, 0x3000 + 4096 * j);
-            const u32 runBlades = cluster.mVertexCount / v.mVerticesPerBlade;
-            const u32 n = std::min(clampedBlades(std::floor(fraction * setting.mWidth * f32(runBlades))),
-                                   runBlades - run.mFirstVertex / v.mVerticesPerBlade);
-            if (n == 0) continue;
-            draw.setBasePriority(run.mPriority);
-            draw.beginDraw();
-            cluster.drawBatches(draw, n, batch, run.mFirstVertex, v.mVerticesPerBatch);
-            draw.endDraw();
+    draw.setScreenPassRaster();
+    writeGrassBlock(draw, true);
+    sScene* scene = sScene::getInstance();
+    // Shadow key 0 with draw-mode bit 0x4, key 1 with bit 0x100.
+    for (u32 k = 0; k < 2; ++k) {
+        if ((getDrawMode() & (k == 0 ? 0x4u : 0x100u)) == 0) continue;
+        if (scene != nullptr) scene->applyShadow(draw, k);
+        draw.setDepthStencilState(uFilter::currentState<nDraw::DepthStencilState>(draw, 2982));
+        draw.setStencilReference(u8(6 + k));
+        for (u32 j = 0; j < rGrass::SETTING_COUNT; ++j) {
+            const rGrass::cSetting& setting = mpGrass->getSetting(j);
+            if (setting.mRatio != 0.0f && setting.getAlbedoMap() != nullptr) drawClusterPoints(draw, v, setting, j);
         }
+    }
+}
+
+void uGrass::drawClusterPoints(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 index) const {
+    const u32 batch = v.mVerticesPerBatch / v.mVerticesPerBlade;
+    for (u32 i = 0; i < v.mVisibleNum; ++i) {
+        const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
+        const f32 fraction = visibleFraction(v, cluster, 1.0f);
+        const BladeRun run = bladeRun(v, cluster, setting, fraction, 0x3000 + 4096 * index);
+        const u32 runBlades = cluster.mVertexCount / v.mVerticesPerBlade;
+        const u32 n = std::min(clampedBlades(std::floor(fraction * setting.mWidth * f32(runBlades))),
+                               runBlades - run.mFirstVertex / v.mVerticesPerBlade);
+        if (n == 0) continue;
+        const KxVector3 min = cluster.boxMin(), max = cluster.boxMax();
+        const f32 box[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
+        if (draw.cullAabb(box) < 0) continue;
+        writeClusterBlock(draw, cluster, v.mOffset);
+        draw.setBasePriority(run.mPriority);
+        draw.beginDraw();
+        cluster.drawBatches(draw, n, batch, run.mFirstVertex, v.mVerticesPerBatch);
+        draw.endDraw();
     }
 }

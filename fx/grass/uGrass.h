@@ -155,6 +155,10 @@ private:
     // main pass also takes the scene's lights and fog for the field's sphere.
     void setupPassState(cDraw& draw, bool main) const;
     void drawPass(cDraw& draw, const cVisibility& v, bool main) const;
+    // Block 805: the cluster's scale, and its offset moved by the field's.
+    static void writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, const KxVector3& offset);
+    // One point per blade root of a setting's runs in the visible clusters.
+    void drawClusterPoints(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 index) const;
     cResource* getGrassValue() const { return mpGrass; }
     void setGrassValue(cResource* resource);
     cResource* getDetailNormalValue() const { return mpDetailNormalMap; }

@@ -91,6 +91,14 @@ void uGrass::writeGrassBlock(cDraw& draw, bool pointMap) const {
     if (const sGrass* grass = sGrass::getInstance(); grass != nullptr && !pointMap) b[28] = grass->mLightMaskBlendFactor;
 }
 
+void uGrass::writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, const KxVector3& offset) {
+    const KxVector4& o = cluster.mDequantizationCoordOffset;
+    f32 block[8];
+    std::memcpy(block, &cluster.mDequantizationCoordScale, 16);
+    putGrassRow(block + 4, o.x + offset.x, o.y + offset.y, o.z + offset.z, o.w);
+    draw.setConstants(BLOCK_CLUSTER, block, 8);
+}
+
 void uGrass::setupCommon(cDraw& draw) const {
     const sGrass* grass = sGrass::getInstance();
     draw.setIndexBuffer(mpGrass->isChain() ? grass->getBladeIndices(0) : grass->mpQuadIndices);
@@ -122,12 +130,7 @@ void uGrass::drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSett
         const rGrass::cCluster& cluster = *v.mpVisible[i]->mpData;
         const BladeRun run = bladeRun(v, cluster, setting, visibleFraction(v, cluster, h), basePriority);
         if (run.mCount == 0) continue;
-        f32 block[8];
-        std::memcpy(block, &cluster.mDequantizationCoordScale, 16);
-        putGrassRow(block + 4, cluster.mDequantizationCoordOffset.x + v.mOffset.x,
-                    cluster.mDequantizationCoordOffset.y + v.mOffset.y,
-                    cluster.mDequantizationCoordOffset.z + v.mOffset.z, cluster.mDequantizationCoordOffset.w);
-        draw.setConstants(BLOCK_CLUSTER, block, 8);
+        writeClusterBlock(draw, cluster, v.mOffset);
         if (v.mWind) draw.setConstants(BLOCK_CLUSTER_WIND, cluster.currentWind(), 32);
         const KxVector3 min = cluster.boxMin(), max = cluster.boxMax();
         if (main && scene != nullptr) {

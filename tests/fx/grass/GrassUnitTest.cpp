@@ -9,6 +9,7 @@
 
 #include "fx/environment/uWind.h"
 #include "render/objects/DrawInputLayout.h"
+#include "render/texture/rTexture.h"
 #include "fx/grass/sGrass.h"
 #include "fx/grass/uGrass.h"
 #include "grass_fixture/GrassFixture.h"
@@ -299,6 +300,33 @@ TEST_F(GrassBatchTest, SettingsWithoutRatioAndSecondaryPassesOutsideModeThreeDra
         EXPECT_EQ(mDraw.getSlot(799).mpValue, before) << "mode " << mode << " has no secondary pass";
         other->mpGrass = nullptr;
     }
+    unit->mpGrass = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GrassBatchTest, ThePointMapPassSkipsSettingsWithoutAnAlbedoMap) {
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    rGrass field;
+    const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField({1, 2, 2, 10.0f, 5.0f, 1}));
+    ASSERT_TRUE(field.loadBytes(bytes.data(), bytes.size()));
+    UnitOwned<uGrass> unit(kxNew<uGrass>());
+    unit->mpGrass = &field;
+    unit->setDrawMode(0x4);
+    const f32 view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1000, 1};
+    const f32 projection[16] = {0.01f, 0, 0, 0, 0, 0.01f, 0, 0, 0, 0, -0.0001f, 0, 0, 0, 0.5f, 1};
+    mDraw.setCamera(view, projection, cDraw::Rect{0, 0, 8, 8}, 1.0f);
+    const void* cluster = mDraw.getSlot(805).mpValue;
+    unit->drawPointMap(mDraw);
+    EXPECT_EQ(mDraw.getSlot(805).mpValue, cluster) << "no albedo map: nothing drawn";
+
+    UnitOwned<rTexture> albedo(kxNew<rTexture>());
+    field.getSetting(0).mpAlbedoMap = albedo.get();
+    unit->drawPointMap(mDraw);
+    EXPECT_NE(mDraw.getSlot(805).mpValue, cluster) << "with one the visible clusters draw their points";
+    field.getSetting(0).mpAlbedoMap = nullptr;
     unit->mpGrass = nullptr;
 }
 

@@ -9,64 +9,64 @@
 namespace nShadowShader {
 
 // Caster techniques (pass 0) and the caster depth-bias option.
-constexpr u32 kDepthCasterTechnique = 2600;
-constexpr u32 kVarianceCasterTechnique = 2601;
-constexpr u32 kCasterBiasOption = 2602;
-constexpr u32 kCasterBiasOn = 2603;
-constexpr u32 kCasterBiasOff = 2604;
+constexpr u32 kDepthCasterTechnique = 2709;
+constexpr u32 kVarianceCasterTechnique = 2710;
+constexpr u32 kCasterBiasOption = 2711;
+constexpr u32 kCasterBiasOn = 2712;
+constexpr u32 kCasterBiasOff = 2713;
 // The directional kinds' caster option (one fixed variant).
-constexpr u32 kDirectionalCasterOption = 2605;
-constexpr u32 kDirectionalCasterOn = 2606;
+constexpr u32 kDirectionalCasterOption = 2714;
+constexpr u32 kDirectionalCasterOn = 2715;
 
 // Copy technique: pass 0 colour copy, pass 1 the depth-writing copy.
-constexpr u32 kCopyTechnique = 2610;
+constexpr u32 kCopyTechnique = 2719;
 constexpr u32 kCopyColourPass = 0;
 constexpr u32 kCopyDepthPass = 1;
-constexpr u32 kCopySource = 2611;
+constexpr u32 kCopySource = 2720;
 
 // Blur technique, its direction option and the source texture.
-constexpr u32 kBlurTechnique = 2612;
-constexpr u32 kBlurDirectionOption = 2613;
-constexpr u32 kBlurDirectionFirst = 2614;
-constexpr u32 kBlurDirectionSecond = 2615;
-constexpr u32 kBlurSource = 2616;
-constexpr u32 kBlurGaussianSampler = 2617;
-constexpr u32 kBlurBoxSampler = 2618;
-constexpr u32 kBlurSampler = 2619;
+constexpr u32 kBlurTechnique = 2721;
+constexpr u32 kBlurDirectionOption = 2722;
+constexpr u32 kBlurDirectionFirst = 2723;
+constexpr u32 kBlurDirectionSecond = 2724;
+constexpr u32 kBlurSource = 2725;
+constexpr u32 kBlurGaussianSampler = 2726;
+constexpr u32 kBlurBoxSampler = 2727;
+constexpr u32 kBlurSampler = 2728;
 
 // Mip down-sampling technique and option (its default is a plain copy).
-constexpr u32 kMipTechnique = 2620;
-constexpr u32 kMipDownsampleOption = 2621;
-constexpr u32 kMipDownsampleFilter = 2622;
-constexpr u32 kMipSource = 2623;
+constexpr u32 kMipTechnique = 2729;
+constexpr u32 kMipDownsampleOption = 2730;
+constexpr u32 kMipDownsampleFilter = 2731;
+constexpr u32 kMipSource = 2732;
 
 // Deferred-shadow resolve: four variants by (several shadows x 2 + group).
-constexpr u32 kDeferredTechnique = 2624;
-constexpr u32 kDeferredDepth = 2625;
+constexpr u32 kDeferredTechnique = 2733;
+constexpr u32 kDeferredDepth = 2734;
 // Its screen quad's float3 positions (the package's float3 layout).
 constexpr u32 kResolveLayout = 1531;
 // The light-space receivers over the scene meshes' layout.
-constexpr u32 kReceiverTechnique = 2607;
+constexpr u32 kReceiverTechnique = 2716;
 
 // Per-draw constant blocks.
-constexpr u32 kCasterBiasBlock = 2630;        // 4 words
-constexpr u32 kCasterBlock = 2631;            // 8 words: position, 1/range, direction
-constexpr u32 kRasterizerRecordBlock = 2632;  // 8 words: four 64-bit handles
-constexpr u32 kFinishingFlagBlock = 2633;     // 1 word
-constexpr u32 kBlurBlock = 2634;              // 23 rows
-constexpr u32 kMipLevelBlock = 2635;          // 1 word
-constexpr u32 kClipPlaneBlock = 2636;         // 6 rows
-constexpr u32 kFacePassBlock = 2637;          // 6 words
-constexpr u32 kSeveralShadowsBlock = 2638;    // 1 word
-constexpr u32 kShadowBlock = 2639;            // 92 words (368 bytes)
+constexpr u32 kCasterBiasBlock = 2735;        // 4 words
+constexpr u32 kCasterBlock = 2736;            // 8 words: position, 1/range, direction
+constexpr u32 kRasterizerRecordBlock = 2737;  // 8 words: four 64-bit handles
+constexpr u32 kFinishingFlagBlock = 2738;     // 1 word
+constexpr u32 kBlurBlock = 2739;              // 23 rows
+constexpr u32 kMipLevelBlock = 2740;          // 1 word
+constexpr u32 kClipPlaneBlock = 2741;         // 6 rows
+constexpr u32 kFacePassBlock = 2742;          // 6 words
+constexpr u32 kSeveralShadowsBlock = 2743;    // 1 word
+constexpr u32 kShadowBlock = 2744;            // 92 words (368 bytes)
 
 // The shadow texture of the light pass.
-constexpr u32 kShadowTexture = 2640;
+constexpr u32 kShadowTexture = 2745;
 
 // Receiver options: the option handles of option words 0-6 (light pass
 // 0-1, scene pass 2, filters 3-4, the fixed word 5, the mapping word 6); a
 // word equal to its option's handle selects that option's default.
-constexpr u32 kReceiverOption[7] = {2650, 2651, 2652, 2653, 2654, 2655, 2656};
+constexpr u32 kReceiverOption[7] = {2650, 2651, 2652, 2653, 2654, 2655, 2702};
 // Their values.
 constexpr u32 kSpotVarianceVariant[4] = {2660, 2661, 2662, 2663};
 constexpr u32 kSpotDepthVariant = 2664;
@@ -90,7 +90,7 @@ constexpr u32 kLightSpaceVarianceFilter = 2694;
 constexpr u32 kDirectionalVariant = 2695;
 // The general receiver of the scene pass's slots (bound to each filled
 // slot's first option).
-constexpr u32 kGeneralReceiverVariant = 2657;
+constexpr u32 kGeneralReceiverVariant = 2703;
 constexpr u32 kLightSpaceSampler = 2696;
 // The light pass's pair of the stable kind's two cascades (three cascades
 // share the light-space kind's pairs: their constants are laid out alike).

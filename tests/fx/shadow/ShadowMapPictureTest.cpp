@@ -306,7 +306,7 @@ TEST_F(ShadowMapPictureTest, ALightSpaceMapAndItsCascadesHoldTheLightCamerasDept
 // The receivers' picture: the scene's light mask (scene target 6), as
 // large as the camera's viewport.
 constexpr u32 kPictureReceiverSize = 128;
-constexpr u32 kPictureReceiverTechnique = 2607;
+constexpr u32 kPictureReceiverTechnique = 2716;
 constexpr u32 kPictureFillTechnique = 1537;
 constexpr u32 kPictureSceneLightMask = 0x4;
 constexpr u32 kPictureSceneReadableDepth = 0x10;

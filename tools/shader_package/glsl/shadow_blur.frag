@@ -1,12 +1,12 @@
 #version 450
 // One direction of the separable variance blur (horizontal, or VERTICAL):
-// block 2634 holds row 0 the clamp rectangle (minimum u, v, maximum u, v),
+// block 2739 holds row 0 the clamp rectangle (minimum u, v, maximum u, v),
 // rows 1-11 the tap offsets and rows 12-22 the weights, sampled through the
-// sampler the blur type chose (slot 2619); the tap count comes
+// sampler the blur type chose (slot 2728); the tap count comes
 // from the sample-count option, so unused taps weigh 0.
-//! resource Param2616 texture 0
-//! resource SamplerShadow2619 sampler 0
-//! resource CB2634 cbuffer 0
+//! resource Param2725 texture 0
+//! resource SamplerShadow2728 sampler 0
+//! resource CB2739 cbuffer 0
 //! pair 0 0 0
 //! output SV_Target 0
 layout(binding = 16) uniform sampler2D uSource;

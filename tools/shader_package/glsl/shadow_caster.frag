@@ -1,11 +1,11 @@
 #version 450
 // A shadow caster's pixel: the distance to the light times 1/range (block
-// 2631: position and 1/range, then the direction) plus the caster bias
-// (block 2630: bias, 0, alpha threshold); with DIRECTIONAL the light
+// 2736: position and 1/range, then the direction) plus the caster bias
+// (block 2735: bias, 0, alpha threshold); with DIRECTIONAL the light
 // camera's depth instead. Depth maps keep the value, variance maps the
 // value and its square.
-//! resource CB2631 cbuffer 0
-//! resource CB2630 cbuffer 1
+//! resource CB2736 cbuffer 0
+//! resource CB2735 cbuffer 1
 //! output SV_Target 0
 layout(std140, binding = 14) uniform CasterBlock {
     vec4 uLight;      // xyz: light position, w: 1/range

@@ -2,10 +2,10 @@
 // A shadow caster's vertex of the scene meshes' layout in world space (the
 // frame's fixed transform), taken to the light's clip space by the view
 // block the caster pass set; the world position goes on to the pixel work.
-// The pass's clip-plane block (2636: six planes with inward normals, open
+// The pass's clip-plane block (2741: six planes with inward normals, open
 // planes unless a stable cascade tightened them) clips what lies outside.
 //! resource CB377 cbuffer 0
-//! resource CB2636 cbuffer 1
+//! resource CB2741 cbuffer 1
 //! input 0 0xF
 //! input 1 0xF
 //! output SV_ClipDistance 6

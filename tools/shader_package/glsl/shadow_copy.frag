@@ -1,8 +1,8 @@
 #version 450
-// The shadow cache copy: the cached map's texel (slot 2611); with DEPTH the
+// The shadow cache copy: the cached map's texel (slot 2720); with DEPTH the
 // cached depth is written as the pixel's depth (the pass masks colour).
-//! resource Param2611 texture 0
-//! resource SamplerShadow2617 sampler 0
+//! resource Param2720 texture 0
+//! resource SamplerShadow2726 sampler 0
 //! pair 0 0 0
 //! output SV_Target 0
 //! if DEPTH output SV_Depth

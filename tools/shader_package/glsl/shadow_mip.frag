@@ -1,10 +1,10 @@
 #version 450
-// A variance map's next mip level from level (block 2635, word 0) of the
-// source (slot 2623): with FILTER the mean of the four texels below the
+// A variance map's next mip level from level (block 2740, word 0) of the
+// source (slot 2732): with FILTER the mean of the four texels below the
 // pixel, else a plain copy.
-//! resource Param2623 texture 0
-//! resource SamplerShadow2618 sampler 0
-//! resource CB2635 cbuffer 0
+//! resource Param2732 texture 0
+//! resource SamplerShadow2727 sampler 0
+//! resource CB2740 cbuffer 0
 //! pair 0 0 0
 //! output SV_Target 0
 layout(binding = 16) uniform sampler2D uSource;

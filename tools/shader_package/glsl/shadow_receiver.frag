@@ -33,7 +33,7 @@
 // kinds (PCF4 its fourth, 3 x 3 bilinear compares) or the variance bound,
 // and the share is 1 - strength x fade x (1 - v).
 // With RESOLVE (the deferred shadow resolve's screen quad) the surface is
-// the scene's depth under the pixel (slot 2625) through the view block's
+// the scene's depth under the pixel (slot 2734) through the view block's
 // inverse view-projection; the far plane (depth 1) is lit.
 // With SCENE_SLOT the shadow came through the scene pass's first shadow
 // slot (`applyToScenePass` slot 0: block 1567, map 1568) instead, with
@@ -80,7 +80,7 @@
 //! if SCENE_GROUP1,SECOND resource Param1595 texture 2
 //! resource SamplerShadow2696 sampler 0
 //! pair 0 0 0
-//! if RESOLVE resource Param2625 texture 1
+//! if RESOLVE resource Param2734 texture 1
 //! if RESOLVE pair 1 0 1
 //! if SECOND pair 2 0 2
 //! if BOTH_GROUPS pair 2 0 2

@@ -148,6 +148,7 @@ private:
     void refreshWind(f32 dt);
     void writeGrassBlock(cDraw& draw, bool pointMap) const;
     void setupCommon(cDraw& draw) const;
+    void setupCommonOptions(cDraw& draw) const;
     void setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const;
     void drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
                       u32 basePriority, bool main) const;

@@ -108,6 +108,22 @@ void uGrass::setupCommon(cDraw& draw) const {
     f32 map[24];
     grass->writePointMapConstants(map, draw.getViewportNumber());
     draw.setConstants(BLOCK_MAP, map, 24);
+    setupCommonOptions(draw);
+}
+
+void uGrass::setupCommonOptions(cDraw& draw) const {
+    // An option bound to itself keeps its default.
+    const bool chain = mpGrass->isChain();
+    draw.bindDefault(2616, mFixedBillboardEnable ? 2617 : 2616);
+    draw.bindDefault(2656, mBillboardSwingEnable && !mFixedBillboardEnable ? 2657 : 2656);
+    draw.bindDefault(2644, mpWind.get() != nullptr ? 2644 : 2645);
+    draw.bindDefault(2604, chain ? 2606 : 2605);
+    draw.bindDefault(2601, chain ? 2603 : 2602);
+    draw.bindDefault(2607, !mCurveVariant ? 2607 : chain ? 2609 : 2608);
+    draw.bindDefault(2610, !mCurveVariant ? 2610 : chain ? 2612 : 2611);
+    draw.bindDefault(1277, 1276);
+    draw.bindDefault(2613, mpGrass->mUseComp ? 2614 : 2613);
+    draw.bindDefault(2620, mUVSwitchEnable ? 2621 : 2620);
 }
 
 void uGrass::setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const {

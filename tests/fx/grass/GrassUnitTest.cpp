@@ -270,6 +270,53 @@ TEST_F(GrassBatchTest, AFixedBillboardIgnoresTheCameraAndAFacingOneTiltsAtMostTh
     EXPECT_NEAR(rows[1].x, 10.0f * world[0], 1e-4f);
 }
 
+TEST_F(GrassBatchTest, TheCommonOptionsFollowTheBladeKindAndTheUnitsSwitches) {
+    UnitOwned<sGrass> system(kxNew<sGrass>());
+    const f32 view[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1000, 1};
+    const f32 projection[16] = {0.001f, 0, 0, 0, 0, 0.001f, 0, 0, 0, 0, -0.0001f, 0, 0, 0, 0.5f, 1};
+    mDraw.setCamera(view, projection, cDraw::Rect{0, 0, 8, 8}, 1.0f);
+    mDraw.setPassMask(0x1);
+    // Options are functions with no value: a binding shows only in the
+    // slot's identity word, so the draw's word is checked against the one an
+    // explicit binding of the expected value leaves.
+    const auto boundAs = [&](u32 option, u32 value) {
+        const u32 drawn = mDraw.getSlot(option).mWord;
+        mDraw.bindDefault(option, value);
+        return drawn == mDraw.getSlot(option).mWord;
+    };
+    // {blade type, fixed billboard, swing, curve variant, UV switch} and the
+    // values the options take: 2616, 2656, 2644, 2604, 2601, 2607, 2610, 2620.
+    struct Case {
+        u32 bladeType;
+        bool fixed, swing, curve, uvSwitch;
+        u32 values[8];
+    };
+    const Case cases[] = {
+        {1, true, true, false, false, {2617, 2656, 2645, 2606, 2603, 2607, 2610, 2620}},
+        {2, false, true, true, true, {2616, 2657, 2645, 2605, 2602, 2608, 2611, 2621}},
+        {1, false, false, true, false, {2616, 2656, 2645, 2606, 2603, 2609, 2612, 2620}},
+    };
+    const u32 options[8] = {2616, 2656, 2644, 2604, 2601, 2607, 2610, 2620};
+    for (const Case& c : cases) {
+        rGrass field;
+        const std::vector<uint8_t> bytes =
+            nGrassFixture::writeGrs(nGrassFixture::generatedField({c.bladeType, 1, 2, 10.0f, 5.0f, 1}));
+        ASSERT_TRUE(field.loadBytes(bytes.data(), bytes.size()));
+        UnitOwned<uGrass> unit(kxNew<uGrass>());
+        unit->mpGrass = &field;
+        unit->mFixedBillboardEnable = c.fixed;
+        unit->mBillboardSwingEnable = c.swing;
+        unit->mCurveVariant = c.curve;
+        unit->mUVSwitchEnable = c.uvSwitch;
+        unit->draw(mDraw);
+        for (u32 i = 0; i < 8; ++i)
+            EXPECT_TRUE(boundAs(options[i], c.values[i])) << "type " << c.bladeType << " option " << options[i];
+        EXPECT_TRUE(boundAs(1277, 1276));
+        EXPECT_TRUE(boundAs(2613, field.mUseComp ? 2614 : 2613));
+        unit->mpGrass = nullptr;
+    }
+}
+
 TEST_F(GrassBatchTest, SettingsWithoutRatioAndSecondaryPassesOutsideModeThreeDrawNothing) {
     UnitOwned<sGrass> system(kxNew<sGrass>());
     rGrass field;

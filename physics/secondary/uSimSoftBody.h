@@ -19,6 +19,8 @@
 
 class cDraw;
 class cResource;
+class sScene;
+struct KxAABB;
 class cSoundPhysicsPlayer;
 class rDeformWeightMap;
 class rSoundPhysicsSoftBody;
@@ -196,6 +198,34 @@ public:
     nCollision::cCollisionNodeObject* getColliderNode() const;
     u32 getColliderShapeNum() const { return mColliderShapeNum; }
 
+    // ---- Base-joint frame (uSimSoftBodyFrame.cpp) ----
+    // The modes of the target-pose pass: the initialisation, a draw without
+    // a step, a draw with at least one.
+    enum PoseMode : u32 { POSE_INITIALISE = 0, POSE_NO_STEP = 1, POSE_STEP = 2 };
+    // mFrameMatrix: the inverse base matrix, the motion matrix, its inverse
+    // and the base matrix, each as three rows holding the matrix's first
+    // three columns.
+    enum FrameMatrix : u32 { FRAME_INVERSE_BASE, FRAME_MOTION, FRAME_INVERSE_MOTION, FRAME_BASE, FRAME_MATRICES };
+    static constexpr u32 FRAME_WORDS = 12;
+    // The reset request's capture: the next step measures from here.
+    void captureBaseMatrix();
+    // Fills mFrameMatrix for `mode`; modes 0 and 2 store the base anew.
+    void computeFrame(u32 mode);
+    // The base joint's world matrix now: the target's own when BaseJointNo
+    // names no joint, the stored base without a target.
+    const KxMatrix44& currentBaseMatrix();
+    // The three rows of frame matrix `index` back as a 4 x 4 matrix.
+    KxMatrix44 getFrameMatrix(u32 index) const;
+
+    // ---- Wind sampling (uSimSoftBodyWind.cpp) ----
+    static constexpr u32 SAMPLED_WINDS = 8;
+    // Shorter sums or samples count as no wind.
+    static constexpr f32 WIND_EPSILON = 1.1920929e-7f;
+    // The scene's winds around the target's bounding box by the three
+    // switches, in the order grass, detailed, pseudo (a later one
+    // overwrites what an earlier one wrote).
+    void sampleWinds(cDraw& ctx);
+
     // ---- Properties, in registration order ----
     bool mRecalcNormal = true;
     bool mEnableVTF = false;
@@ -289,6 +319,19 @@ public:
     u32 mSoundTraceCount = 0;
     SoundTrace* mpSoundTrace = nullptr;
     KxMatrix44 mBaseMatrix = KxMatrix44::identity();
+    // The base frame's measure (uSimSoftBodyFrame.cpp): the base joint's
+    // model-space translation (w 0) and rotation at the last initialisation
+    // or local-only step, and the matrices the target-pose pass sends.
+    KxVector3 mBasePos{0.0f, 0.0f, 0.0f, 0.0f};
+    KxQuaternion mBaseRot{0.0f, 0.0f, 0.0f, 1.0f};
+    f32 mFrameMatrix[FRAME_MATRICES][FRAME_WORDS] = {};
+    // What the wind sampling leaves for the integration pass: the unit
+    // direction (w 0) and power of the wind, and the point winds (centre,
+    // radius) with their powers.
+    KxVector4 mWindDir{};
+    f32 mWindPower = 0.0f;
+    KxVector4 mPointWind[SAMPLED_WINDS] = {};
+    f32 mPointWindPower[SAMPLED_WINDS] = {};
 
 private:
     // The property accessors.
@@ -323,6 +366,9 @@ private:
     void uploadShapes(u32 kind, const f32* staging);
     void updateApproxScreenLatch();
     void refreshColliderSphere();
+    void clearWinds();
+    void sampleDetailedWind(sScene& scene, const KxAABB& box);
+    void samplePseudoWind(sScene& scene, const KxAABB& box);
 
     cUnitRef mTarget;
     cUnitRef mISC;

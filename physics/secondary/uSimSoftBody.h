@@ -226,6 +226,27 @@ public:
     // overwrites what an earlier one wrote).
     void sampleWinds(cDraw& ctx);
 
+    // ---- Pass constants (uSimSoftBodyPasses.cpp) ----
+    // The words the processor writes into the soft-body shader's blocks:
+    // CBSoftBodyForce (7 rows: wind direction and grass switch; level
+    // parameter, wind power, detailed and pseudo switches; the two blowing
+    // rays; their attenuators and distances from the target's reference
+    // centre), CBSoftBodyPointWind (16 rows: the point winds, then their
+    // powers in x) and CBSoftBodyFrame (the four frame matrices, 3 rows
+    // each). The wind switches read 0.0 while mApproxScrCollision is on.
+    void writeForceBlock(f32* rows, u32 levelParam);
+    void writePointWindBlock(f32* rows) const;
+    void writeFrameBlock(f32* rows) const;
+    // The passes of level `level`, each one quad over its targets recorded
+    // into the soft-body branch; a pass whose inputs or targets are missing
+    // records nothing. drawTargetPose computes the frame for `mode` first.
+    void drawTargetPose(cDraw& ctx, u32 level, u32 mode);
+    void initPositions(cDraw& ctx, u32 level);
+    void interpolatePositions(cDraw& ctx, u32 level);
+    void integrate(cDraw& ctx, u32 level);
+    // The pose pass's skinning variant for the target (nSoftBodyShader).
+    u32 getPoseVariant();
+
     // ---- Properties, in registration order ----
     bool mRecalcNormal = true;
     bool mEnableVTF = false;
@@ -328,6 +349,13 @@ public:
     // What the wind sampling leaves for the integration pass: the unit
     // direction (w 0) and power of the wind, and the point winds (centre,
     // radius) with their powers.
+    // The step's times and counts the passes send (seconds; frames since
+    // the last step), and the running number of the recorded passes.
+    f32 mDeltaTime = 1.0f / 60.0f;
+    f32 mPrevDeltaTime = 1.0f / 60.0f;
+    f32 mTimeStepSq = 0.00027777781f;
+    f32 mElapsed = 0.0f;
+    u32 mPassNo = 0;
     KxVector4 mWindDir{};
     f32 mWindPower = 0.0f;
     KxVector4 mPointWind[SAMPLED_WINDS] = {};
@@ -367,6 +395,14 @@ private:
     void updateApproxScreenLatch();
     void refreshColliderSphere();
     void clearWinds();
+    // The pass anatomy: scene target 1 unless kept, the priority of the
+    // pass number, the technique; then the quad unless kept, and the draw.
+    void beginPass(cDraw& ctx, u32 technique, bool keepSceneTarget);
+    void drawPassQuad(cDraw& ctx, bool keepQuadState);
+    void bindPassTargets(cDraw& ctx, nDraw::Texture* first, nDraw::Texture* second);
+    void writeParamBlock(cDraw& ctx, bool interpolation);
+    void writeTexelBlock(cDraw& ctx, u32 rows);
+    void writeSkinBlock(cDraw& ctx);
     void sampleDetailedWind(sScene& scene, const KxAABB& box);
     void samplePseudoWind(sScene& scene, const KxAABB& box);
 

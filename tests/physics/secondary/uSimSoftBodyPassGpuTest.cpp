@@ -232,6 +232,14 @@ TEST_F(SoftBodyPassTest, TheIntegrationUnderGravityWindAndARayEqualsItsTwin) {
     const std::vector<Texel> start = read(record->mpRingTexture[0]);
     EXPECT_EQ(std::memcmp(start.data(), read(record->mpRingTexture[1]).data(), start.size() * sizeof(Texel)), 0)
         << "the ring starts alike";
+    // The ring starts at the target pose, with the initial texture's w.
+    const std::vector<Texel> pose = read(record->mpTargetPosTexture);
+    for (u32 t = 0; t < TEXELS; ++t) {
+        const Texel init = getTexel(file.levels[0], 0, t);
+        ASSERT_EQ(start[t].v[0], pose[t].v[0]);
+        ASSERT_EQ(start[t].v[1], pose[t].v[1]);
+        ASSERT_EQ(start[t].v[3], init.v[3]);
+    }
     // The twin, in the target's (identity) base frame: no velocity yet.
     const f32 h2 = body->mTimeStepSq;
     std::vector<Texel> expected(TEXELS);
@@ -250,8 +258,33 @@ TEST_F(SoftBodyPassTest, TheIntegrationUnderGravityWindAndARayEqualsItsTwin) {
         expected[t] = {{next.x, next.y, next.z, start[t].v[3]}};
         trace[t] = {{(next - x).length() / std::sqrt(h2), getTexel(file.levels[0], 13, t).v[2], 0.0f, 0.0f}};
     }
-    expectTexelsNear(read(record->mpRingTexture[2]), expected, 1e-4f);
+    const std::vector<Texel> next = read(record->mpRingTexture[2]);
+    expectTexelsNear(next, expected, 1e-4f);
     expectTexelsNear(read(body->mpSoundTraceTex[0]), trace, 1e-3f);
+    // The ring turned as a step turns it; a draw without a step half a
+    // frame later carries the last step on, and a texel that would end
+    // farther than the target's diameter from its target pose shows the pose.
+    uSimSoftBody::Level* turned = const_cast<uSimSoftBody::Level*>(record);
+    turned->mRingIndex[0] = 1, turned->mRingIndex[1] = 2, turned->mRingIndex[2] = 0;
+    body->mElapsed = 0.5f;
+    target->mWorldSphere.w = 0.205f;
+    beginFrame();
+    body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_NO_STEP);
+    body->interpolatePositions(mDraw, 0);
+    endFrame();
+    std::vector<Texel> display(TEXELS);
+    u32 shownAsPose = 0;
+    for (u32 t = 0; t < TEXELS; ++t) {
+        const KxVector3 c{next[t].v[0], next[t].v[1], next[t].v[2], 0.0f};
+        const KxVector3 p = c + (c - KxVector3{start[t].v[0], start[t].v[1], start[t].v[2], 0.0f}) * (0.5f * 0.95f);
+        const KxVector3 goal{pose[t].v[0], pose[t].v[1], pose[t].v[2], 0.0f};
+        const KxVector3 shown = (p - goal).length() > 0.41f ? goal : p;
+        shownAsPose += (p - goal).length() > 0.41f;
+        display[t] = {{shown.x, shown.y, shown.z, next[t].v[3]}};
+    }
+    EXPECT_GT(shownAsPose, 0u);
+    EXPECT_LT(shownAsPose, 32u) << "some free texels carry on";
+    expectTexelsNear(read(record->mpDrawPosTexture), display, 1e-4f);
 }
 
 TEST_F(SoftBodyPassTest, PassesRecordInOrderAndADrawWithoutAStepLeavesTheRing) {

@@ -34,6 +34,16 @@ f32 distanceBetween(const KxVector4& a, const KxVector3& b) {
     return d.length();
 }
 
+// Level `level`'s record and weight-map level, both whole, and the quad.
+bool getPassInputs(const uSimSoftBody& body, u32 level, const uSimSoftBody::Level*& record,
+                   const rDeformWeightMap::Level*& source) {
+    const rDeformWeightMap* map = body.getResWeightMap();
+    record = body.getLevel(level);
+    source = map != nullptr ? map->getLevel(level) : nullptr;
+    return record != nullptr && source != nullptr && source->isSimulated() && record->isComplete() &&
+           map->mpQuadVertexBuffer != nullptr;
+}
+
 }  // namespace
 
 void uSimSoftBody::writeForceBlock(f32* rows, u32 levelParam) {
@@ -67,6 +77,7 @@ void uSimSoftBody::writePointWindBlock(f32* rows) const {
 void uSimSoftBody::writeFrameBlock(f32* rows) const { std::memcpy(rows, mFrameMatrix, sizeof(mFrameMatrix)); }
 
 // ---- Recording ----
+
 
 void uSimSoftBody::beginPass(cDraw& ctx, u32 technique, bool keepSceneTarget) {
     if (!keepSceneTarget) ctx.setSceneTarget(1, false);
@@ -130,12 +141,9 @@ void uSimSoftBody::writeSkinBlock(cDraw& ctx) {
 }
 
 void uSimSoftBody::drawTargetPose(cDraw& ctx, u32 level, u32 mode) {
-    const Level* record = getLevel(level);
-    const rDeformWeightMap::Level* source = mpResWeightMap != nullptr ? mpResWeightMap->getLevel(level) : nullptr;
-    if (record == nullptr || source == nullptr || !source->isSimulated() || record->mpTargetPosTexture == nullptr ||
-        record->mpTargetAuxTexture == nullptr || mpResWeightMap->mpQuadVertexBuffer == nullptr) {
-        return;
-    }
+    const Level* record = nullptr;
+    const rDeformWeightMap::Level* source = nullptr;
+    if (!getPassInputs(*this, level, record, source)) return;
     computeFrame(mode);
     beginPass(ctx, TECH_TARGET_POSE, false);
     for (u32 i = 0; i < rDeformWeightMap::POSE_TEXTURES; ++i) ctx.setTexture(SLOT_INPUTS[i], source->mpPoseTexture[i]);
@@ -149,12 +157,9 @@ void uSimSoftBody::drawTargetPose(cDraw& ctx, u32 level, u32 mode) {
 }
 
 void uSimSoftBody::initPositions(cDraw& ctx, u32 level) {
-    const Level* record = getLevel(level);
-    const rDeformWeightMap::Level* source = mpResWeightMap != nullptr ? mpResWeightMap->getLevel(level) : nullptr;
-    if (record == nullptr || source == nullptr || !source->isSimulated() || !record->isComplete() ||
-        mpResWeightMap->mpQuadVertexBuffer == nullptr) {
-        return;
-    }
+    const Level* record = nullptr;
+    const rDeformWeightMap::Level* source = nullptr;
+    if (!getPassInputs(*this, level, record, source)) return;
     for (nDraw::Texture* ring : record->mpRingTexture) {
         beginPass(ctx, TECH_RING_INIT, false);
         ctx.setTexture(SLOT_INPUTS[0], record->mpTargetPosTexture);
@@ -169,12 +174,9 @@ void uSimSoftBody::initPositions(cDraw& ctx, u32 level) {
 }
 
 void uSimSoftBody::interpolatePositions(cDraw& ctx, u32 level) {
-    const Level* record = getLevel(level);
-    const rDeformWeightMap::Level* source = mpResWeightMap != nullptr ? mpResWeightMap->getLevel(level) : nullptr;
-    if (record == nullptr || source == nullptr || !source->isSimulated() || !record->isComplete() ||
-        mpResWeightMap->mpQuadVertexBuffer == nullptr) {
-        return;
-    }
+    const Level* record = nullptr;
+    const rDeformWeightMap::Level* source = nullptr;
+    if (!getPassInputs(*this, level, record, source)) return;
     beginPass(ctx, TECH_INTERPOLATE, false);
     ctx.setTexture(SLOT_INPUTS[0], record->mpRingTexture[record->mRingIndex[1] % RING_SIZE]);
     ctx.setTexture(SLOT_INPUTS[1], record->mpRingTexture[record->mRingIndex[0] % RING_SIZE]);
@@ -192,13 +194,10 @@ void uSimSoftBody::interpolatePositions(cDraw& ctx, u32 level) {
 }
 
 void uSimSoftBody::integrate(cDraw& ctx, u32 level) {
-    const Level* record = getLevel(level);
-    const rDeformWeightMap::Level* source = mpResWeightMap != nullptr ? mpResWeightMap->getLevel(level) : nullptr;
+    const Level* record = nullptr;
+    const rDeformWeightMap::Level* source = nullptr;
     nDraw::Texture* trace = mpSoundTraceTex[mSoundTraceIndex % 2];
-    if (record == nullptr || source == nullptr || !source->isSimulated() || !record->isComplete() || trace == nullptr ||
-        mpResWeightMap->mpQuadVertexBuffer == nullptr) {
-        return;
-    }
+    if (!getPassInputs(*this, level, record, source) || trace == nullptr) return;
     // Keeps the scene target, the quad state and the pose pass's viewport.
     beginPass(ctx, TECH_INTEGRATE, true);
     ctx.setTexture(SLOT_INPUTS[0], record->mpRingTexture[record->mRingIndex[0] % RING_SIZE]);

@@ -24,7 +24,7 @@ void writeRow(f32* row, const KxVector3& v, f32 w) {
 }
 
 constexpr f32 CLEAR_ZERO[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-// Colour, depth and stencil.
+// Every colour target: the passes bind no depth target.
 constexpr u32 CLEAR_ALL = 15;
 constexpr f32 INTERPOLATION_DAMPING = 0.95f;
 constexpr f32 INTERPOLATION_SCALE = 1.0f;

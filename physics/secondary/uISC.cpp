@@ -255,8 +255,10 @@ bool uISC::buildBoxCamera(const KxOBB& box, BoxCamera& camera) {
     made.mWidth = (k1 - k0).length();
     made.mHeight = (k3 - k0).length();
     made.mDepth = (k4 - k0).length();
-    // A flat box has no projection (the device would divide by zero).
-    if (!(made.mWidth > 0.0f && made.mHeight > 0.0f && made.mDepth > 0.0f)) return false;
+    // A flat box has no projection (the device would divide by zero), nor
+    // has one whose sizes overflow.
+    const auto usable = [](f32 size) { return size > 0.0f && std::isfinite(size); };
+    if (!usable(made.mWidth) || !usable(made.mHeight) || !usable(made.mDepth)) return false;
     KxMatrix44 view, projection;
     view.setLookAtRH(made.mEye, made.mTarget, made.mUp);
     projection.setOrthoRH(made.mWidth, made.mHeight, NEAR_PLANE, made.mDepth + NEAR_PLANE);

@@ -1,7 +1,9 @@
 // Loads fuzzer bytes as an image-space collision file ("isc"): only files of
 // the whole layout load, and a loaded one saves back to the bytes it read
-// (the back-pass word written as 0 or 1). The target writes its own seeds
-// (the fixture's valid and broken files).
+// (the back-pass word written as 0 or 1). The camera of a loaded box is
+// finite or not made at all. The target writes its own seeds (the fixture's
+// valid and broken files).
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "fuzz/FuzzSeeds.h"
 #include "model_fixture/IscWriter.h"
 #include "physics/secondary/rISC.h"
+#include "physics/secondary/uISC.h"
 
 namespace {
 
@@ -46,6 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memset(expected + 80, 0, 4);
         expected[80] = useBack != 0 ? 1 : 0;
         if (std::memcmp(saved, expected, sizeof(saved)) != 0) abort();
+        uISC::BoxCamera camera;
+        if (uISC::buildBoxCamera(resource->mCam, camera)) {
+            for (const auto& row : camera.mViewProj.m)
+                for (f32 v : row)
+                    if (!std::isfinite(v)) abort();
+            if (!std::isfinite(camera.mDepthAxis.x + camera.mDepthAxis.y + camera.mDepthAxis.z)) abort();
+        }
     }
     kxDelete(resource);
     return 0;

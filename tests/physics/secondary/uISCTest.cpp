@@ -22,6 +22,7 @@
 #include "physics/secondary/uISC.h"
 #include "render/device/DrawCommand.h"
 #include "render/objects/DrawTexture.h"
+#include "render/scene/sScene.h"
 #include "render/support/HeadlessRender.h"
 
 namespace {
@@ -72,9 +73,21 @@ f32 halfToFloat(u16 h) {
 
 class IscTest : public ModelDrawFixture {
 protected:
+    // The scene gives skinned models their palette blocks.
+    void SetUp() override {
+        ModelDrawFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpScene = kxNew<sScene>();
+        ASSERT_NE(mpScene, nullptr);
+        mpScene->update();
+    }
     void TearDown() override {
+        if (render().isFrameBegun()) render().endFrame();
         for (uISC* unit : mIscs) kxDelete(unit);
         for (cResource* resource : mResources) mpManager->release(resource);
+        for (uBaseModel* unit : mUnits) kxDelete(unit);
+        mUnits.clear();
+        if (mpScene != nullptr) kxDelete(mpScene);
         ModelDrawFixture::TearDown();
     }
     uISC* makeIsc() {
@@ -155,6 +168,7 @@ protected:
         return texels;
     }
 
+    sScene* mpScene = nullptr;
     std::vector<uISC*> mIscs;
     std::vector<cResource*> mResources;
     u32 mSerial = 0;
@@ -183,13 +197,16 @@ TEST(IscBoxCamera, TheDefaultBoxLooksTowardsPlusZFromItsMinusZFaceWithTheNearAnd
                  {{0, 100, 0, 1}, 1, 1.0f}, {{0, -50, 0, 1}, 1, -0.5f}, {{100, 0, 0, 1}, 0, -1.0f}};
     for (const auto& c : cases) EXPECT_NEAR(times(c.point, camera.mViewProj)[c.axis], c.clip, 1e-6f) << c.point[2];
 
-    // A flat or non-finite box gives no camera and leaves the last one.
+    // A flat, non-finite or overflowing box gives no camera and leaves the last one.
     KxOBB flat = nIsc::defaultCamera();
     flat.extent.z = 0.0f;
     EXPECT_FALSE(uISC::buildBoxCamera(flat, camera));
     KxOBB broken = nIsc::defaultCamera();
     broken.coord.m[3][0] = std::nanf("");
     EXPECT_FALSE(uISC::buildBoxCamera(broken, camera));
+    KxOBB huge = nIsc::defaultCamera();
+    huge.extent.x = 3e38f;
+    EXPECT_FALSE(uISC::buildBoxCamera(huge, camera));
     EXPECT_EQ(camera.mDepth, 200.0f);
 }
 
@@ -363,6 +380,10 @@ TEST_F(IscTest, TheBackPassDrawsEveryPrimitiveAgainSortedAfterTheFrontPass) {
     for (u32 i = 4; i < 8; ++i) firstBack = std::min(firstBack, recorded[i].second);
     EXPECT_LT(lastFront, firstBack);
     EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u);
+    // The default box in its own frame.
+    EXPECT_EQ((std::array{unit->mLocalDepthAxis.x, unit->mLocalDepthAxis.y, unit->mLocalDepthAxis.z,
+                          unit->mLocalDepthAxis.w}),
+              (std::array{0.0f, 0.0f, -200.0f, 0.0f}));
     endFrame();
 }
 
@@ -500,4 +521,41 @@ TEST_F(IscTest, ATurnedBoxFillsTheTextureWithTheDepthAndNormalThatARayCastThroug
         ASSERT_EQ((std::array{empty[i], empty[i + 1], empty[i + 2], empty[i + 3]}), (std::array{0.0f, 1.0f, 0.0f, 0.0f}))
             << i / 4;
     }
+}
+
+// A skinned target is drawn from its own palette, bound as its own draw binds
+// it: the arm's bar, moved with its unit, covers the texels over it at its
+// plane's height, seen from either side.
+TEST_F(IscTest, ASkinnedTargetIsDrawnWhereItsPaletteMovesIt) {
+    uModel* arm = modelUnit(nModelFixture::skinnedArm());
+    ASSERT_NE(arm, nullptr);
+    arm->mPos = KxVector3{-1.0f, 0.2f, 0.0f, 0.0f};
+    arm->move();
+    uISC* unit = looking({arm});
+    const rModel* camera = static_cast<uModel*>(unit->getCamTarget())->getModel();
+    const f32 scale = camera->mPositionScale;
+    for (u32 k = 0; k < 3; ++k) unit->mIsc.mCam.coord.m[3][k] = (&camera->mPositionOffset.x)[k] * scale;
+    unit->mIsc.mCam.extent = KxVector3{1.6f * scale, 1.6f * scale, 4.0f * scale, 0.0f};
+    unit->mIsc.mUseBack = true;
+    const std::vector<f32> texels = drawnTexels(*unit);
+    ASSERT_EQ(texels.size(), size_t(32) * 32 * 4);
+    u32 covered = 0;
+    for (u32 y = 0; y < 32; ++y) {
+        for (u32 x = 0; x < 32; ++x) {
+            // The texel centre's world point; image right is world -x.
+            const f32 wx = -1.6f * ((x + 0.5f) / 16.0f - 1.0f), wy = 1.6f * (1.0f - (y + 0.5f) / 16.0f);
+            const f32 inside = std::min({wx + 1.0f, 1.0f - wx, wy + 0.3f, 0.7f - wy});
+            if (std::fabs(inside) < 0.06f) continue;
+            const f32* texel = &texels[(size_t(y) * 32 + x) * 4];
+            SCOPED_TRACE(testing::Message() << "texel " << x << ", " << y);
+            if (inside < 0.0f) {
+                EXPECT_EQ((std::array{texel[0], texel[1], texel[2], texel[3]}), (std::array{0.0f, 1.0f, 0.0f, 0.0f}));
+                continue;
+            }
+            ++covered;
+            EXPECT_NEAR(texel[3], 0.5f, 1e-3f);
+            EXPECT_NEAR(texel[2], 1.0f, 0.02f);
+        }
+    }
+    EXPECT_GT(covered, 120u);
 }

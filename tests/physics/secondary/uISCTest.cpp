@@ -18,6 +18,7 @@
 #include "model/animated/uModel.h"
 #include "model/support/ModelDrawFixture.h"
 #include "model_fixture/IscWriter.h"
+#include "physics/secondary/SoftBodyDeviceObjects.h"
 #include "physics/secondary/rISC.h"
 #include "physics/secondary/uISC.h"
 #include "render/device/DrawCommand.h"
@@ -337,6 +338,8 @@ TEST_F(IscTest, ADrawRecordsTheSelectedPrimitivesOfTheValidTargetsOnlyWhenTheCam
         {"joint past the camera target's", [](uISC& u, uModel*) { u.mIsc.mJoint = 2; }, 0},
         {"joint 0xFFFFFFFF", [](uISC& u, uModel*) { u.mIsc.mJoint = 0xFFFFFFFF; }, 0},
         {"a flat camera box", [](uISC& u, uModel*) { u.mIsc.mCam.extent.y = 0.0f; }, 0},
+        {"no depth-and-normal texture", [](uISC& u, uModel*) { nSoftBody::releaseAndClear(u.mpTexDepthNorm); }, 0},
+        {"no depth texture", [](uISC& u, uModel*) { nSoftBody::releaseAndClear(u.mpTexDepth); }, 0},
     };
     beginFrame();
     for (const Case& c : cases) {
@@ -353,6 +356,13 @@ TEST_F(IscTest, ADrawRecordsTheSelectedPrimitivesOfTheValidTargetsOnlyWhenTheCam
             kxDelete(unit->getCamTarget());
         }
     }
+
+    // A cluster number past the mask (which model files refuse, but the
+    // 12-bit field holds) reads as switched off.
+    uModel* far = modelUnit(book);
+    rModel::Primitive& first = far->getModel()->mpPrimitive[0];
+    first.mAttr = (first.mAttr & ~0xFFFu) | 600;
+    EXPECT_EQ(drawCount(*looking({far})), 2u);
 
     // A deleted target reads as not valid.
     uModel* doomed = modelUnit(book);

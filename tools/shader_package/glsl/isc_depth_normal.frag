@@ -5,6 +5,7 @@
 // face (technique 1 draws only those) turns its normal towards the eye, the
 // side from which a soft body meets it. Texels that nothing covers keep the
 // clear value (0, 1, 0, 0): up, and the height of the box's +z face.
+//! output SV_Target 0
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in float vHeight;
 layout(location = 0) out vec4 oTexel;

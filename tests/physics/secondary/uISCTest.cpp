@@ -131,6 +131,16 @@ protected:
         while (mDraw.getBranch(count) != nullptr) ++count;
         return count;
     }
+    // The camera box that the joint base (which undoes the camera target's
+    // position packing) carries to the world box of half sizes (x, y, z)
+    // round the origin: stored at the packed centre r s with s times the
+    // extent.
+    static void placeWorldBox(uISC& unit, f32 x, f32 y, f32 z) {
+        const rModel* camera = static_cast<uModel*>(unit.getCamTarget())->getModel();
+        const f32 scale = camera->mPositionScale;
+        for (u32 k = 0; k < 3; ++k) unit.mIsc.mCam.coord.m[3][k] = (&camera->mPositionOffset.x)[k] * scale;
+        unit.mIsc.mCam.extent = KxVector3{x * scale, y * scale, z * scale, 0.0f};
+    }
     // The indexed draws of the branches from branch `first` on: the vertex
     // buffer and the sort key of each.
     std::vector<std::pair<const void*, u32>> draws(u32 first) const {
@@ -478,17 +488,8 @@ TEST_F(IscTest, ATurnedBoxFillsTheTextureWithTheDepthAndNormalThatARayCastThroug
     box->mPos = KxVector3{0.2f, -0.1f, 0.3f, 0.0f};
     box->move();
     uISC* unit = looking({box});
-    // The camera rides on joint 0 of the arm through the joint base, which
-    // undoes the model's position packing: a box stored at the packed
-    // centre r s with s times the extent is the world box (1.6, 1.6, 4)
-    // round the origin.
-    const rModel* arm = static_cast<uModel*>(unit->getCamTarget())->getModel();
-    const f32 scale = arm->mPositionScale;
-    const KxVector3 offset = arm->mPositionOffset;
-    unit->mIsc.mCam.coord.m[3][0] = offset.x * scale;
-    unit->mIsc.mCam.coord.m[3][1] = offset.y * scale;
-    unit->mIsc.mCam.coord.m[3][2] = offset.z * scale;
-    unit->mIsc.mCam.extent = KxVector3{1.6f * scale, 1.6f * scale, 4.0f * scale, 0.0f};
+    // The camera rides on joint 0 of the arm: the world box (1.6, 1.6, 4).
+    placeWorldBox(*unit, 1.6f, 1.6f, 4.0f);
 
     const std::vector<f32> texels = drawnTexels(*unit);
     ASSERT_EQ(texels.size(), size_t(32) * 32 * 4);
@@ -542,10 +543,7 @@ TEST_F(IscTest, ASkinnedTargetIsDrawnWhereItsPaletteMovesIt) {
     arm->mPos = KxVector3{-1.0f, 0.2f, 0.0f, 0.0f};
     arm->move();
     uISC* unit = looking({arm});
-    const rModel* camera = static_cast<uModel*>(unit->getCamTarget())->getModel();
-    const f32 scale = camera->mPositionScale;
-    for (u32 k = 0; k < 3; ++k) unit->mIsc.mCam.coord.m[3][k] = (&camera->mPositionOffset.x)[k] * scale;
-    unit->mIsc.mCam.extent = KxVector3{1.6f * scale, 1.6f * scale, 4.0f * scale, 0.0f};
+    placeWorldBox(*unit, 1.6f, 1.6f, 4.0f);
     unit->mIsc.mUseBack = true;
     const std::vector<f32> texels = drawnTexels(*unit);
     ASSERT_EQ(texels.size(), size_t(32) * 32 * 4);
@@ -568,4 +566,33 @@ TEST_F(IscTest, ASkinnedTargetIsDrawnWhereItsPaletteMovesIt) {
         }
     }
     EXPECT_GT(covered, 120u);
+}
+
+// The near plane lies 1 in front of the box's -z face and the far plane 1
+// beyond its +z face: a slab 0.5 inside the -z face is not drawn, one 0.5
+// behind the +z face is, below height 0.
+TEST_F(IscTest, OnlySurfacesBetweenTheNearAndFarPlanesAreDrawn) {
+    const struct {
+        f32 z;
+        bool drawn;
+    } cases[] = {{-3.5f, false}, {-2.5f, true}, {4.5f, true}, {5.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.z);
+        uModel* slab = modelUnit(nModelFixture::flatBoxes({{{-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}}}, "isc"));
+        ASSERT_NE(slab, nullptr);
+        slab->mPos = KxVector3{0.0f, 0.0f, c.z, 0.0f};
+        slab->move();
+        uISC* unit = looking({slab});
+        placeWorldBox(*unit, 1.6f, 1.6f, 4.0f);
+        const std::vector<f32> texels = drawnTexels(*unit);
+        ASSERT_EQ(texels.size(), size_t(32) * 32 * 4);
+        const f32* centre = &texels[(size_t(16) * 32 + 16) * 4];
+        if (!c.drawn) {
+            EXPECT_EQ((std::array{centre[0], centre[1], centre[2], centre[3]}), (std::array{0.0f, 1.0f, 0.0f, 0.0f}));
+            continue;
+        }
+        // The slab's face towards the eye, 0.05 nearer than its centre.
+        EXPECT_NEAR(centre[3], 1.0f - (c.z - 0.05f + 4.0f) / 8.0f, 1e-3f);
+        EXPECT_NEAR(centre[2], 1.0f, 0.02f);
+    }
 }

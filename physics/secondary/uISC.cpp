@@ -25,7 +25,7 @@ KX_DEFINE_CLASS_NAMED(uISC::ISC, "uISC::ISC", KxObject, 0);
 namespace {
 
 constexpr f32 ZERO_LENGTH = 1.1920929e-7f;
-constexpr u32 CLEAR_ALL = 0x3F;
+constexpr u32 CLEAR_TARGETS_DEPTH_STENCIL = 0x3F;
 constexpr f32 CLEAR_COLOUR[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 constexpr u32 PROJECTION_DEPTH_AXIS_WORD = 32 * 4;
 constexpr f32 NEAR_PLANE = 1.0f;
@@ -316,7 +316,7 @@ void uISC::draw(cDraw& ctx) {
     ctx.setTechnique(nSoftBodyShader::SHADER, nSoftBodyShader::TECH_MODEL_FRONT);
     ctx.setViewport(cDraw::Rect{0, 0, s32(mpTexDepthNorm->getWidth()), s32(mpTexDepthNorm->getHeight())});
     ctx.setRenderTarget(mpTexDepthNorm->getRenderTargetView(0), mpTexDepth->getDepthStencilView(0), 0);
-    ctx.clear(CLEAR_ALL, CLEAR_COLOUR, 1.0f, 0);
+    ctx.clear(CLEAR_TARGETS_DEPTH_STENCIL, CLEAR_COLOUR, 1.0f, 0);
     if (f32* block = ctx.setConstantBuffer(nSoftBodyShader::BLOCK_PROJECTION.mSlot, true,
                                            nSoftBodyShader::BLOCK_PROJECTION.mWords)) {
         for (u32 r = 0; r < 4; ++r)

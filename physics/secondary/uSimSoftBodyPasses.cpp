@@ -25,7 +25,7 @@ void writeRow(f32* row, const KxVector3& v, f32 w) {
 
 constexpr f32 CLEAR_ZERO[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 // Every colour target: the passes bind no depth target.
-constexpr u32 CLEAR_ALL = 15;
+constexpr u32 CLEAR_COLOUR_TARGETS = 15;
 constexpr f32 INTERPOLATION_DAMPING = 0.95f;
 constexpr f32 INTERPOLATION_SCALE = 1.0f;
 
@@ -168,7 +168,7 @@ void uSimSoftBody::initPositions(cDraw& ctx, u32 level) {
         writeTexelBlock(ctx, source->mRowNum);
         bindPassTargets(ctx, ring, nullptr);
         ctx.setViewport({0, 0, s32(TEXTURE_WIDTH), s32(source->mRowNum)});
-        ctx.clear(CLEAR_ALL, CLEAR_ZERO, 1.0f, 0);
+        ctx.clear(CLEAR_COLOUR_TARGETS, CLEAR_ZERO, 1.0f, 0);
         drawPassQuad(ctx, false);
     }
 }

@@ -32,8 +32,10 @@ MuxSettings AsfWriter::settingsOfProfile() const {
     settings.mFrameDenominator = 10000000;
     switch (mProfile.mVideoFormat) {
     case 0:
-        settings.mpEncoder = "rawvideo";
-        settings.mPixels = MuxPixels::Bgr24;
+        // The asf muxer stores no raw RGB (its tag would be 0): the rows are
+        // kept exactly by the lossless HuffYUV coder instead.
+        settings.mpEncoder = "huffyuv";
+        settings.mPixels = MuxPixels::Rgb24;
         break;
     case 1:
         settings.mpEncoder = "rawvideo";

@@ -2,7 +2,8 @@
 // Windows Media (ASF) files through libavformat's asf muxer, driven as the
 // capture drives the Windows Media writer: a profile of one video stream, an
 // output name, begin, samples of bottom-up BGR24 rows stamped in 100-ns
-// units, end. VideoFormat 0 stores raw BGR24 and 1 raw IYUV. Debian's
+// units, end. VideoFormat 0 keeps the RGB rows exactly (lossless HuffYUV, as
+// the muxer stores no raw RGB) and 1 stores raw IYUV. Debian's
 // libavcodec has no encoder for 2 (WMV3) or 3 (WVC1): both are written with
 // its wmv2 encoder, intra-only unless key frames are spaced, the VBR quality
 // mapped to the quantiser.

@@ -41,7 +41,8 @@ namespace {
 AVPixelFormat pixelFormatOf(MuxPixels pixels) {
     switch (pixels) {
     case MuxPixels::Bgr24: return AV_PIX_FMT_BGR24;
-    case MuxPixels::FullRangeYuv420: return AV_PIX_FMT_YUVJ420P;
+    case MuxPixels::Rgb24: return AV_PIX_FMT_RGB24;
+    case MuxPixels::FullRangeYuv420:
     case MuxPixels::Yuv420: break;
     }
     return AV_PIX_FMT_YUV420P;
@@ -96,6 +97,8 @@ bool VideoMuxer::State::openEncoder(const MuxSettings& settings) {
     mpCodec->framerate = av_inv_q(mFrameTime);
     mpCodec->gop_size = s32(settings.mKeyFrameSpacing);
     mpCodec->max_b_frames = 0;
+    // Square pixels; the JPEG encoder writes its JFIF header only with them.
+    mpCodec->sample_aspect_ratio = AVRational{1, 1};
     if (settings.mPixels == MuxPixels::FullRangeYuv420) mpCodec->color_range = AVCOL_RANGE_JPEG;
     if (settings.mQuantiser > 0) {
         mpCodec->flags |= AV_CODEC_FLAG_QSCALE;
@@ -105,7 +108,11 @@ bool VideoMuxer::State::openEncoder(const MuxSettings& settings) {
     if ((mpFormat->oformat->flags & AVFMT_GLOBALHEADER) != 0) mpCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(mpCodec, codec, nullptr) < 0) return false;
     if (avcodec_parameters_from_context(mpStream->codecpar, mpCodec) < 0) return false;
-    if (settings.mCodecTag != 0) mpStream->codecpar->codec_tag = settings.mCodecTag;
+    // The raw encoder names its pixel layout in the tag, which containers of
+    // bitmap headers refuse: they take the caller's tag (0 for BGR rows).
+    if (settings.mCodecTag != 0 || codec->id == AV_CODEC_ID_RAWVIDEO) {
+        mpStream->codecpar->codec_tag = settings.mCodecTag;
+    }
     mpStream->time_base = mFrameTime;
     mpFrame = av_frame_alloc();
     if (mpFrame == nullptr) return false;
@@ -116,7 +123,12 @@ bool VideoMuxer::State::openEncoder(const MuxSettings& settings) {
     mpScale = sws_getContext(mpCodec->width, mpCodec->height, AV_PIX_FMT_BGR24, mpCodec->width, mpCodec->height,
                              mpCodec->pix_fmt, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr,
                              nullptr, nullptr);
-    return mpScale != nullptr;
+    if (mpScale == nullptr) return false;
+    if (settings.mPixels == MuxPixels::FullRangeYuv420) {
+        const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+        sws_setColorspaceDetails(mpScale, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    }
+    return true;
 }
 
 bool VideoMuxer::State::describeRaw(const MuxSettings& settings) {

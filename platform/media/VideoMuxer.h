@@ -13,7 +13,7 @@ constexpr u32 fourCC(char a, char b, char c, char d) {
     return u32(u8(a)) | u32(u8(b)) << 8 | u32(u8(c)) << 16 | u32(u8(d)) << 24;
 }
 
-enum class MuxPixels : u32 { Bgr24, Yuv420, FullRangeYuv420 };
+enum class MuxPixels : u32 { Bgr24, Rgb24, Yuv420, FullRangeYuv420 };
 
 struct MuxSettings {
     const char* mpContainer = nullptr;  // libavformat muxer name
@@ -21,7 +21,9 @@ struct MuxSettings {
     // packets (the rows must then be laid out as the container stores them).
     const char* mpEncoder = nullptr;
     MuxPixels mPixels = MuxPixels::Yuv420;
-    u32 mCodecTag = 0;  // 0 leaves the muxer's choice, except for raw packets
+    // 0 leaves the muxer's choice, except for raw packets and the raw
+    // encoder, which store 0.
+    u32 mCodecTag = 0;
     u32 mWidth = 0;
     u32 mHeight = 0;
     // The frame duration as a fraction of a second.

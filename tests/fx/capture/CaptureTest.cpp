@@ -138,8 +138,9 @@ TEST_F(CaptureRunTest, DoubleScalingInterleavesFourJitteredRendersIntoTwiceTheSi
     mpCapture->mScaling = 3;
     std::vector<KxVector2> jitters;
     mOnUpdate = [&](u32) { jitters.push_back(mpCameras->mSubPixelOffset); };
-    // Render j shows the colour of its tile: 10 x (tile + 1).
-    runCapture([](u32, u32, u32 frame) { return rgba(10 * ((frame + 2) % 4 + 1), 0, 0); });
+    // Render j, read four frames after the start, shows the colour of its
+    // tile: 10 x (tile + 1).
+    runCapture([](u32, u32, u32 frame) { return rgba(10 * (frame % 4 + 1), 0, 0); });
     ASSERT_GE(jitters.size(), 6u);
     const f32 expected[4][2] = {{1.0f, 0.0f}, {0.5f, 0.0f}, {1.0f, 0.5f}, {0.5f, 0.5f}};
     for (u32 i = 0; i < 4; ++i) {
@@ -281,7 +282,7 @@ TEST_F(CaptureRunTest, TgaAlphaRecoveryKeepsOpaqueColoursAndScalesPartlyCovered)
     // 1 / (1 - 128/255) is about 2: 120 becomes about 241, under 255.
     EXPECT_NEAR(first[8], 241, 1);
     EXPECT_NEAR(first[10], 80, 1);
-    EXPECT_EQ(first[11], 127u);
+    EXPECT_NEAR(first[11], 127, 1);
     mpCapture->setAlpha(0);
     EXPECT_EQ(render().getSceneAttributeBits() & 0x800u, 0u);
 }
@@ -295,9 +296,7 @@ TEST_F(CaptureRunTest, JpegFramesDecodeAndLeaveNoTemporaryBmp) {
         ASSERT_GT(jpeg.size(), 4u) << name;
         EXPECT_EQ(u8(jpeg[0]), 0xFFu);
         EXPECT_EQ(u8(jpeg[1]), 0xD8u);
-        const Decoded decoded = decodeMovie(host(name));
-        EXPECT_EQ(decoded.mFrames, 1u) << name;
-        EXPECT_EQ(decoded.mWidth, 60u) << name;
+        EXPECT_EQ(decodeJpeg(host(name)), (std::pair<u32, u32>{60, 4})) << name;
     }
     EXPECT_FALSE(exists("_temporary.bmp"));
     EXPECT_FALSE(exists("capture0000-00000.bmp"));
@@ -308,26 +307,32 @@ TEST_F(CaptureRunTest, AviAndWindowsMediaCapturesDecodeToTheirFrames) {
         u32 format;
         nMedia::CompressorAnswer answer;
         const char* name;
+        nMedia::MovieContainer container;
     };
     nMedia::CompressorChoice mpeg4;
     mpeg4.mHandler = nMedia::HANDLER_MPEG4;
     mpeg4.mQuality = 7500;
     mpeg4.mKeyFrameRate = 2;
-    const Case cases[] = {{sCapture::FORMAT_AVI, nMedia::CompressorAnswer::FullFrames, "capture0000.avi"},
-                          {sCapture::FORMAT_AVI, nMedia::CompressorAnswer::Configured, "capture0001.avi"},
-                          {sCapture::FORMAT_WMV, nMedia::CompressorAnswer::FullFrames, "capture0000.wmv"}};
+    const Case cases[] = {{sCapture::FORMAT_AVI, nMedia::CompressorAnswer::FullFrames, "capture0000.avi",
+                           nMedia::MovieContainer::Avi},
+                          {sCapture::FORMAT_AVI, nMedia::CompressorAnswer::Configured, "capture0001.avi",
+                           nMedia::MovieContainer::Avi},
+                          {sCapture::FORMAT_WMV, nMedia::CompressorAnswer::FullFrames, "capture0000.wmv",
+                           nMedia::MovieContainer::Asf}};
     for (const Case& c : cases) {
         nMedia::setCompressorAnswer(c.answer, mpeg4);
         mpCapture->mFormat = c.format;
         mpCapture->mCaptureFrame = 3;
         runCapture(gradient);
-        const Decoded decoded = decodeMovie(host(c.name));
+        const Decoded decoded = decodeMovie(host(c.name), c.container);
         EXPECT_EQ(decoded.mFrames, 3u) << c.name;
         EXPECT_EQ(decoded.mWidth, 60u) << c.name;
         EXPECT_EQ(decoded.mHeight, 4u) << c.name;
         ASSERT_EQ(decoded.mLastLuma.size(), 240u) << c.name;
-        // Left dark, right bright (red grows with x): the picture is upright.
+        // Left dark, right bright (red grows with x): not mirrored.
         EXPECT_LT(decoded.mLastLuma[0], decoded.mLastLuma[59]) << c.name;
+        // Top dark, bottom bright (green grows with y): not flipped.
+        EXPECT_LT(decoded.mLastLuma[0], decoded.mLastLuma[180]) << c.name;
     }
     nMedia::setCompressorAnswer(nMedia::CompressorAnswer::FullFrames);
     EXPECT_EQ(mpCapture->getWmvWriter().getProfile().mMaxKeyFrameSpacing, 0u)

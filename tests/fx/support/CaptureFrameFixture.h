@@ -25,6 +25,10 @@
 #include "render/objects/DrawTexture.h"
 #include "render/support/HeadlessRender.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 class CaptureFrameTest : public HeadlessRender {
 protected:
     static constexpr u32 kFinalTarget = 24;
@@ -108,12 +112,12 @@ protected:
         u32 mHeight = 0;
         std::vector<u8> mLastLuma;
     };
-    static Decoded decodeMovie(const std::string& hostPath) {
+    static Decoded decodeMovie(const std::string& hostPath, nMedia::MovieContainer container) {
         Decoded decoded;
         const std::string bytes = readHostFile(hostPath);
         nMedia::MemoryByteStream stream(bytes.data(), u32(bytes.size()));
         nMedia::MovieReader reader;
-        if (reader.open(&stream) != nMedia::RESULT_OK) return decoded;
+        if (reader.open(&stream, container) != nMedia::RESULT_OK) return decoded;
         nMedia::OutputFormat format;
         if (reader.getOutputFormat(0, 0, &format) != nMedia::RESULT_OK) return decoded;
         decoded.mWidth = format.mWidth;
@@ -125,6 +129,28 @@ protected:
                                      sample.mBytes.begin() + size_t(format.mWidth) * format.mHeight);
         }
         return decoded;
+    }
+
+    // The picture size of a JPEG file decoded by libavcodec's decoder; 0 x 0
+    // when it does not decode.
+    static std::pair<u32, u32> decodeJpeg(const std::string& hostPath) {
+        const std::string bytes = readHostFile(hostPath);
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+        AVCodecContext* decoder = avcodec_alloc_context3(codec);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        std::pair<u32, u32> size{0, 0};
+        if (decoder != nullptr && packet != nullptr && frame != nullptr && avcodec_open2(decoder, codec, nullptr) >= 0 &&
+            av_new_packet(packet, int(bytes.size())) >= 0) {
+            std::memcpy(packet->data, bytes.data(), bytes.size());
+            if (avcodec_send_packet(decoder, packet) >= 0 && avcodec_receive_frame(decoder, frame) >= 0) {
+                size = {u32(frame->width), u32(frame->height)};
+            }
+        }
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+        return size;
     }
 
     template <class T>

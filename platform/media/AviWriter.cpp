@@ -78,8 +78,6 @@ u32 AviWriter::write(u32 position, const void* bytes, u32 size, bool key) {
     if (!mMuxer.isOpen() || bytes == nullptr || size < mRowSize * u32(mFormat.mHeight)) return RESULT_FAIL;
     const u8* rows = static_cast<const u8*>(bytes);
     MuxPicture picture;
-    picture.mpBytes = rows;
-    picture.mSize = mRowSize * u32(mFormat.mHeight);
     // Bottom-up rows: the top row is the last.
     picture.mpFirstRow = rows + u64(mRowSize) * u32(mFormat.mHeight - 1);
     picture.mStride = -s64(mRowSize);

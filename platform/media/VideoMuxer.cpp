@@ -164,9 +164,16 @@ u32 VideoMuxer::write(const MuxPicture& picture, s64 frame, bool key) {
     return written ? RESULT_OK : RESULT_FAIL;
 }
 
+// libavformat stores raw RGB top-down (a negative bitmap height): the rows
+// go out top row first, each as long as the stride.
 bool VideoMuxer::State::writeRaw(const MuxPicture& picture, s64 frame, bool key) {
-    if (picture.mpBytes == nullptr || av_new_packet(mpPacket, s32(picture.mSize)) < 0) return false;
-    std::memcpy(mpPacket->data, picture.mpBytes, picture.mSize);
+    const AVCodecParameters& parameters = *mpStream->codecpar;
+    const u64 rowBytes = u64(picture.mStride < 0 ? -picture.mStride : picture.mStride);
+    const u64 size = rowBytes * u64(parameters.height);
+    if (picture.mpFirstRow == nullptr || size > 0x7FFFFFFF || av_new_packet(mpPacket, s32(size)) < 0) return false;
+    for (s32 row = 0; row < parameters.height; ++row) {
+        std::memcpy(mpPacket->data + rowBytes * u64(row), picture.mpFirstRow + picture.mStride * row, rowBytes);
+    }
     mpPacket->pts = mpPacket->dts = frame;
     mpPacket->duration = 1;
     mpPacket->flags = key ? AV_PKT_FLAG_KEY : 0;

@@ -17,8 +17,8 @@ enum class MuxPixels : u32 { Bgr24, Rgb24, Yuv420, FullRangeYuv420 };
 
 struct MuxSettings {
     const char* mpContainer = nullptr;  // libavformat muxer name
-    // libavcodec encoder name; null writes the caller's bytes as raw BGR24
-    // packets (the rows must then be laid out as the container stores them).
+    // libavcodec encoder name; null writes the caller's rows as raw BGR24
+    // packets, top row first, each as long as the picture's stride.
     const char* mpEncoder = nullptr;
     MuxPixels mPixels = MuxPixels::Yuv420;
     // 0 leaves the muxer's choice, except for raw packets and the raw
@@ -39,8 +39,6 @@ struct MuxSettings {
 struct MuxPicture {
     const u8* mpFirstRow = nullptr;
     s64 mStride = 0;
-    const u8* mpBytes = nullptr;  // the whole block, for raw packets
-    u32 mSize = 0;
 };
 
 class VideoMuxer {

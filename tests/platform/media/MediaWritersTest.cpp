@@ -196,4 +196,27 @@ TEST(MediaAviWriter, TheCompressorChoiceAnswersAsConfiguredAndOnlyKnownHandlersC
     EXPECT_EQ(writer.write(0, dibFrame(2, 2, 0).data(), 16, true), nMedia::RESULT_FAIL) << "no format yet";
 }
 
+TEST(MediaAviWriter, FullFramesOfPaddedRowsDecodeUpright) {
+    ScratchDir scratch;
+    const std::string path = scratch.host("frames.avi");
+    nMedia::AviWriter writer;
+    nMedia::AviStreamInfo info;
+    info.mHandler = nMedia::HANDLER_FULL_FRAMES;
+    nMedia::BitmapHeader format;
+    format.mWidth = 30;
+    format.mHeight = 6;
+    ASSERT_EQ(writer.open(engineOf(path).c_str()), nMedia::RESULT_OK);
+    ASSERT_EQ(writer.createStream(info), nMedia::RESULT_OK);
+    ASSERT_EQ(writer.makeCompressed({}), nMedia::RESULT_OK);
+    ASSERT_EQ(writer.setFormat(format), nMedia::RESULT_OK);
+    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(writer.write(i, dibFrame(30, 6, i).data(), 92 * 6, true), nMedia::RESULT_OK);
+    EXPECT_EQ(writer.close(), nMedia::RESULT_OK);
+    u32 width = 0;
+    std::vector<u8> column;
+    EXPECT_EQ(decodedFrames(path, nMedia::MovieContainer::Avi, &width, &column), 3u);
+    EXPECT_EQ(width, 30u);
+    ASSERT_EQ(column.size(), 6u);
+    EXPECT_LT(column[0], column[5]) << "the top row stays on top";
+}
+
 }  // namespace

@@ -208,6 +208,21 @@ TEST_F(CaptureRunTest, StartsThatCannotWorkFailAndPutTheEngineBack) {
     EXPECT_TRUE(std::filesystem::is_empty(mScratch.path()));
 }
 
+TEST_F(CaptureRunTest, AnAccumulationPastWhatTheStreamAddressesFailsTheStart) {
+    // 16 x 16 tiles of 1280 x 820 take 2,149,580,800 bytes of sums: more than
+    // 32-bit arithmetic holds as a signed offset, and than the stream seeks.
+    resizeScreen(1280, 820);
+    ASSERT_EQ(width(), 1280u);
+    mpCapture->mScaling = 6;
+    startThroughAction();
+    EXPECT_FALSE(mpCapture->isCapturing());
+    EXPECT_FALSE(sMain::getInstance()->mPause);
+    mpCapture->mScaling = 5;
+    startThroughAction();
+    EXPECT_TRUE(mpCapture->isCapturing()) << "8 x 8 tiles fit";
+    mpCapture->finish();
+}
+
 TEST_F(CaptureRunTest, StartCaptureWhileCapturingIsIgnored) {
     sMain& main = *sMain::getInstance();
     main.mPause = false;

@@ -4,10 +4,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main/sMain.h"
+#include "app/resource/sResource.h"
+#include "app/support/TestedMain.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/support/CaptureFrameFixture.h"
 #include "platform/media/ImageCodecs.h"
@@ -26,6 +29,11 @@ u32 readU32(const std::string& bytes, size_t at) {
 
 // A picture whose every pixel differs: red from x, green from y, blue from both.
 u32 gradient(u32 x, u32 y, u32) { return rgba(x * 4 % 256, y * 60 % 256, (x + y * 7) % 256); }
+
+struct ResourcesDeleter {
+    void operator()(sResource* resources) const { kxDelete(resources); }
+};
+using ResourcesPtr = std::unique_ptr<sResource, ResourcesDeleter>;
 
 TEST(Capture, PropertiesCarryTheirTypeWordsInOrder) {
     struct Row {
@@ -48,6 +56,20 @@ TEST(Capture, PropertiesCarryTheirTypeWordsInOrder) {
         EXPECT_STREQ(list.get(s32(i))->mName, rows[i].name);
         EXPECT_EQ(list.get(s32(i))->mAttr, rows[i].word) << rows[i].name;
     }
+}
+
+TEST(Capture, StartsWithTheResourceRootAndTheMainSystemsFrameRate) {
+    cCurrentDirectoryScope scope;
+    TestedMainPtr main = makeTestedMain();
+    main->mFps = 24.0f;
+    ResourcesPtr resources(kxNew<sResource>());
+    sCapture capture;
+    EXPECT_STREQ(capture.getFilePath(), resources->getResourcePath());
+    EXPECT_EQ(capture.mFps, 24.0f);
+    EXPECT_EQ(capture.mFormat, u32(sCapture::FORMAT_BMP));
+    EXPECT_EQ(capture.VideoFormat, 2u);
+    EXPECT_EQ(capture.mWorldBlurPower, 0.5f);
+    EXPECT_EQ(sCapture::getInstance(), &capture);
 }
 
 TEST(Capture, FileNamesFollowTheFormatAndRefuseWhatDoesNotFit) {
@@ -132,6 +154,23 @@ TEST_F(CaptureRunTest, HalfScalingAveragesTwoByTwoIntoPaddedRows) {
         EXPECT_EQ(bmp[54 + row * 92 + 90], 0);
         EXPECT_EQ(bmp[54 + row * 92 + 91], 0);
     }
+}
+
+TEST_F(CaptureRunTest, ATemporaryFileInTheResourceRootHoldsTheSumsAndGoesAfterwards) {
+    cCurrentDirectoryScope scope;
+    std::filesystem::create_directories(host("root/resource"));
+    ASSERT_EQ(::chdir(host("root").c_str()), 0);
+    ResourcesPtr resources(kxNew<sResource>());
+    mpCapture->mUseTempFile = true;
+    mpCapture->mScaling = 1;
+    bool held = false;
+    mOnUpdate = [&](u32) { held = held || exists("root/resource/acctemp.bin"); };
+    runCapture([](u32 x, u32 y, u32) { return rgba((x & 1) * 10 + (y & 1) * 20, 100, 0); });
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(exists("root/resource/acctemp.bin"));
+    const std::string bmp = readHostFile(host("capture0000-00000.bmp"));
+    ASSERT_EQ(bmp.size(), 238u);
+    EXPECT_EQ(u8(bmp[54 + 92 + 29 * 3 + 2]), 15u);
 }
 
 TEST_F(CaptureRunTest, DoubleScalingInterleavesFourJitteredRendersIntoTwiceTheSize) {

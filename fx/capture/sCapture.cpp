@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "app/main/KxCallTrace.h"
 #include "app/main/sMain.h"

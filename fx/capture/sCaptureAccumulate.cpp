@@ -1,5 +1,6 @@
 // The accumulation image of sCapture: source pixels added into 16-bit sums,
 // and the averaged rows read back for the writers.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 

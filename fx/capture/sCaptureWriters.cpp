@@ -1,6 +1,7 @@
 // The writers of sCapture: BMP and TGA files written byte by byte, AVI and
 // Windows Media files through the media layer's writers, and JPEG files
 // converted from a temporary BMP through its image codecs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

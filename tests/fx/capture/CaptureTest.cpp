@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main/sMain.h"
 #include "app/resource/sResource.h"
 #include "app/support/TestedMain.h"
+#include "core/memory/KxAllocatorSlots.h"
 #include "core/property/KxPropertyList.h"
+#include "core/support/RecordingAllocator.h"
 #include "fx/support/CaptureFrameFixture.h"
 #include "platform/media/ImageCodecs.h"
 #include "render/camera/sCamera.h"
@@ -34,6 +38,16 @@ struct ResourcesDeleter {
     void operator()(sResource* resources) const { kxDelete(resources); }
 };
 using ResourcesPtr = std::unique_ptr<sResource, ResourcesDeleter>;
+
+// The frame as PNG in the test folder (KX_TEST_TMP, else /tmp).
+void keepForAPerson(const std::vector<u8>& rgba, const char* name) {
+    const char* folder = std::getenv("KX_TEST_TMP");
+    const std::string path = std::string(folder != nullptr && folder[0] != '\0' ? folder : "/tmp") + "/" + name;
+    nMedia::Image image{60, 4, {}};
+    for (size_t i = 0; i < rgba.size(); i += 4) image.mPixels.insert(image.mPixels.end(), {rgba[i + 2], rgba[i + 1], rgba[i]});
+    EXPECT_EQ(nMedia::ImageCodecs().save(image, enginePathOf(path).c_str(), nMedia::ImageCodecs::ENCODER_PNG, {}),
+              nMedia::RESULT_OK);
+}
 
 TEST(Capture, PropertiesCarryTheirTypeWordsInOrder) {
     struct Row {
@@ -127,10 +141,7 @@ TEST_F(CaptureRunTest, DefaultsWriteTheFrameAsOneBmpAndASecondCaptureTakesTheNex
             ASSERT_EQ(u8(bmp[stored + 0]), read[2]) << x << "," << y;
         }
     }
-    nMedia::Image image{60, 4, {}};
-    for (size_t i = 0; i < shown.size(); i += 4) image.mPixels.insert(image.mPixels.end(), {shown[i + 2], shown[i + 1], shown[i]});
-    EXPECT_EQ(nMedia::ImageCodecs().save(image, (mFolder + "\\frame.png").c_str(), nMedia::ImageCodecs::ENCODER_PNG, {}),
-              nMedia::RESULT_OK);
+    keepForAPerson(shown, "capture_frame.png");
     runCapture(gradient);
     EXPECT_TRUE(exists("capture0001-00000.bmp"));
 }
@@ -223,13 +234,17 @@ TEST_F(CaptureRunTest, StartsThatCannotWorkFailAndPutTheEngineBack) {
         u32 antiAliasing;
         u32 scaling;
         const char* prefix;
+        bool refuseMemory;
     };
     const std::string longPrefix(250, 'p');
-    const Case cases[] = {{"258 samples overflow the sums", 258, 0, "capture"},
-                          {"16 x 16 of 2 x 2 anti-aliasing and a quarter: 2 x 2 x 16 too", 17, 2, "capture"},
-                          {"no samples", 0, 0, "capture"},
-                          {"a name past 260 characters", 1, 0, longPrefix.c_str()}};
+    const Case cases[] = {{"258 samples overflow the sums", 258, 0, "capture", false},
+                          {"17 samples of a quarter: 272", 17, 2, "capture", false},
+                          {"no samples", 0, 0, "capture", false},
+                          {"a name past 260 characters", 1, 0, longPrefix.c_str(), false},
+                          {"no memory for the sums", 1, 0, "capture", true}};
     sMain& main = *sMain::getInstance();
+    cRecordingAllocator refusing;
+    refusing.mRefuse = true;
     for (const Case& c : cases) {
         main.mPause = false;
         render().mMipLODBias = 0.25f;
@@ -237,7 +252,11 @@ TEST_F(CaptureRunTest, StartsThatCannotWorkFailAndPutTheEngineBack) {
         mpCapture->mAntiAliasing = c.antiAliasing;
         mpCapture->mScaling = c.scaling;
         mpCapture->mFileName = c.prefix;
-        startThroughAction();
+        {
+            std::optional<cSlotOverride> slot;
+            if (c.refuseMemory) slot.emplace(KX_SLOT_TEMPORARY, &refusing);
+            startThroughAction();
+        }
         EXPECT_FALSE(mpCapture->isCapturing()) << c.what;
         EXPECT_FALSE(main.mPause) << c.what;
         EXPECT_FALSE(main.getFrameWait()) << c.what;

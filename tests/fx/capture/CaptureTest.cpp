@@ -360,6 +360,23 @@ TEST_F(CaptureRunTest, TgaAlphaRecoveryKeepsOpaqueColoursAndScalesPartlyCovered)
     EXPECT_EQ(render().getSceneAttributeBits() & 0x800u, 0u);
 }
 
+TEST_F(CaptureRunTest, TgaCaptureStoresTheFrameBottomRowFirstWithOpaqueAlpha) {
+    mpCapture->mFormat = sCapture::FORMAT_TGA;
+    runCapture(gradient);
+    const std::string tga = readHostFile(host("capture0000-00000.tga"));
+    ASSERT_EQ(tga.size(), 18u + 60u * 4u * 4u);
+    for (u32 y = 0; y < 4; ++y) {
+        for (u32 x = 0; x < 60; x += 7) {
+            const u8* stored = reinterpret_cast<const u8*>(tga.data() + 18 + (size_t(3 - y) * 60 + x) * 4);
+            const u32 expected = gradient(x, y, 0);
+            EXPECT_EQ(stored[2], expected & 0xFF) << x << "," << y;
+            EXPECT_EQ(stored[1], (expected >> 8) & 0xFF) << x << "," << y;
+            EXPECT_EQ(stored[0], (expected >> 16) & 0xFF) << x << "," << y;
+            EXPECT_EQ(stored[3], 255u) << "mAlpha 0";
+        }
+    }
+}
+
 TEST_F(CaptureRunTest, JpegFramesDecodeAndLeaveNoTemporaryBmp) {
     mpCapture->mFormat = sCapture::FORMAT_JPEG;
     mpCapture->mCaptureFrame = 3;

@@ -6,7 +6,6 @@
 #include "core/property/KxPropertyList.h"
 #include "fx/screen/ScreenTarget.h"
 #include "render/device/cDraw.h"
-#include "render/objects/DrawState.h"
 
 KX_DEFINE_CLASS(nGraphComponent::Filter, nGraphComponent::Base, 0);
 KX_DEFINE_CLASS(nGraphComponent::BaseMap, nGraphComponent::Base, 0);
@@ -14,13 +13,6 @@ KX_DEFINE_CLASS(nGraphComponent::BaseMap, nGraphComponent::Base, 0);
 namespace nGraphComponent {
 
 namespace {
-
-constexpr u32 kPatchWhite = 0xFFFFFFFFu;
-
-template <class State>
-State* patchStateOf(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getDefault(slot)));
-}
 
 // Clip-space x, y, z and the colour; the rest of the 32 bytes is not read.
 struct PatchVertex {
@@ -67,11 +59,7 @@ void Filter::update(f32 dt) {
 }
 
 void Filter::setQuadState(cDraw& draw) {
-    draw.setBlendState(patchStateOf<nDraw::BlendState>(draw, PatchSlots::BLEND));
-    draw.setBlendFactor(kPatchWhite);
-    draw.setDepthStencilState(patchStateOf<nDraw::DepthStencilState>(draw, PatchSlots::DEPTH_STENCIL));
-    draw.setStencilReference(0);
-    draw.setRasterizerState(patchStateOf<nDraw::RasterizerState>(draw, PatchSlots::RASTER));
+    nScreenTarget::setOpaqueQuadStates(draw);
     draw.setStreamLayout(0, draw.identityOf(PatchSlots::LAYOUT));
     draw.setTopology(PatchSlots::STRIP);
     draw.setTechnique(draw.identityOf(PatchSlots::TECHNIQUE), 0);

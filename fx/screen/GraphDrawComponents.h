@@ -14,9 +14,6 @@ struct PatchSlots {
     static constexpr u32 LAYOUT = 3021;
     static constexpr u32 VERTEX_BYTES = 32;
     static constexpr u32 STRIP = 4;
-    static constexpr u32 BLEND = 399;
-    static constexpr u32 DEPTH_STENCIL = 450;
-    static constexpr u32 RASTER = 463;
     // The base texture, and the switch that says whether the quad samples it.
     static constexpr u32 BASE_TEXTURE = 3026;
     static constexpr u32 BASE_SWITCH = 3025;

@@ -4,22 +4,15 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "fx/filter/FilterSlots.h"
+#include "fx/screen/ScreenTarget.h"
 #include "render/device/cDraw.h"
-#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 
 KX_DEFINE_CLASS(uPixelScaling, cUnit, 0);
 
 namespace {
 
-constexpr u32 kScaleWhite = 0xFFFFFFFFu;
 constexpr u32 kScaleBlockWords = 4;
-
-template <class State>
-State* scaleStateOf(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getDefault(slot)));
-}
 
 // x, y, u, v: top-left, top-right, bottom-left, bottom-right.
 constexpr f32 kScaleQuad[16] = {-1, 1, 0, 0, 1, 1, 1, 0, -1, -1, 0, 1, 1, -1, 1, 1};
@@ -95,11 +88,7 @@ void uPixelScaling::draw(cDraw& draw) {
     draw.pushState(false);
     draw.setSceneTarget(u32(mDrawPass) & 31, false);
     draw.setBasePriority(mDrawPriority);
-    using namespace nFilterSlots;
-    draw.setBlendState(scaleStateOf<nDraw::BlendState>(draw, BLEND_DEFAULT));
-    draw.setBlendFactor(kScaleWhite);
-    draw.setDepthStencilState(scaleStateOf<nDraw::DepthStencilState>(draw, DEPTH_STATE));
-    draw.setRasterizerState(scaleStateOf<nDraw::RasterizerState>(draw, RASTER_STATE));
+    nScreenTarget::setOpaqueQuadStates(draw);
     draw.setTexture(SOURCE_TEXTURE, mpTexture);
     const u32 layout = draw.identityOf(LAYOUT);
     nDraw::Texture* input = mpTexture;

@@ -2,10 +2,8 @@
 
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
-#include "fx/filter/FilterSlots.h"
 #include "fx/screen/ScreenTarget.h"
 #include "render/device/cDraw.h"
-#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 
 KX_DEFINE_CLASS(uTextureBlend, cUnit, 0);
@@ -23,13 +21,7 @@ constexpr u16 kBlendPassMask = 1;
 constexpr u32 kBlendInnerTarget = 1;
 constexpr u32 kBlendPriority = 1;
 constexpr u32 kBlendStrip = 4;
-constexpr u32 kBlendWhite = 0xFFFFFFFFu;
 constexpr u32 kBlendBlockWords = 4;
-
-template <class State>
-State* blendStateOf(const cDraw& draw, u32 slot) {
-    return static_cast<State*>(const_cast<void*>(draw.getDefault(slot)));
-}
 
 }  // namespace
 
@@ -68,11 +60,7 @@ void uTextureBlend::draw(cDraw& draw) {
     draw.setSceneTarget(kBlendInnerTarget, false);
     draw.setBasePriority(kBlendPriority);
     if (f32* block = draw.setConstantBuffer(FACTOR_BLOCK, true, kBlendBlockWords)) block[0] = mBlendFactor;
-    using namespace nFilterSlots;
-    draw.setBlendState(blendStateOf<nDraw::BlendState>(draw, BLEND_DEFAULT));
-    draw.setBlendFactor(kBlendWhite);
-    draw.setDepthStencilState(blendStateOf<nDraw::DepthStencilState>(draw, DEPTH_STATE));
-    draw.setRasterizerState(blendStateOf<nDraw::RasterizerState>(draw, RASTER_STATE));
+    nScreenTarget::setOpaqueQuadStates(draw);
     draw.setTechnique(draw.identityOf(TECHNIQUE), cube ? 1 : 0);
     draw.setStreamLayout(0, draw.identityOf(LAYOUT));
     draw.setTopology(kBlendStrip);

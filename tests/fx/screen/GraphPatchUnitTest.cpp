@@ -15,6 +15,7 @@
 #include "fx/screen/GraphDrawComponents.h"
 #include "fx/screen/rGraphPatch.h"
 #include "render/support/PrimitivePictureFixture.h"
+#include "render/support/UniformTexture.h"
 #include "texture/GraphPatchWriter.h"
 
 namespace {
@@ -114,6 +115,30 @@ TEST_F(GraphPatchUnitTest, TheQuadsColourAndThePriorityWord) {
     picture = drawUnit(recorded);
     keep(picture, "graph_patch_colour.png");
     EXPECT_TRUE(filledWith(picture, 0xFF0080FFu)) << "(255, 128, 0, 255) everywhere";
+}
+
+TEST_F(GraphPatchUnitTest, ABaseMapOnTheFunctionInputTexturesTheQuad) {
+    using namespace nGraphComponent;
+    rGraphPatch* patch = usePatch(GraphPatch{});
+    List& list = patch->components();
+    auto* filter = static_cast<Filter*>(list.append(&Filter::DTI));
+    auto* map = static_cast<BaseMap*>(list.append(&BaseMap::DTI));
+    auto* edge = static_cast<Edge*>(list.append(&Edge::DTI));
+    ASSERT_TRUE(edge->link(filter, filter->findPort(portId("mFunction")), map, map->findPort(portId("mOutFunc"))));
+    filter->mColor = 0xFF808080u;
+    u32 recorded = 0;
+    EXPECT_TRUE(filledWith(drawUnit(recorded), 0xFF808080u)) << "a BaseMap without a texture binds nothing";
+    auto* texture = kxNew<rTexture>();
+    nPictureTest::loadUniformTexture(*texture, 0x00FF00u);
+    map->setBaseMap(texture);
+    sResource::getInstance()->release(texture);
+    const std::vector<u8> picture = drawUnit(recorded);
+    keep(picture, "graph_patch_base_map.png");
+    // Green 255 x 128 / 255 and the other channels 0, alpha 1 x 1.
+    EXPECT_TRUE(filledWith(picture, 0xFF008000u)) << std::hex << pixel(picture, 9, 9);
+    // The next frame's Filter state takes the texture off again.
+    kxDelete(edge);
+    EXPECT_TRUE(filledWith(drawUnit(recorded), 0xFF808080u));
 }
 
 }  // namespace

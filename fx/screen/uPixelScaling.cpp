@@ -104,5 +104,8 @@ void uPixelScaling::draw(cDraw& draw) {
         draw.setTexture(SOURCE_TEXTURE, target);
         input = target;
     }
+    // The plain copies of later draws sample through the same slot: give it
+    // back its own sampler (the state pop leaves parameter bindings).
+    draw.setShaderObject(SAMPLER, SAMPLER);
     draw.popState(false);
 }

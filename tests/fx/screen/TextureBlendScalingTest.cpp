@@ -224,6 +224,8 @@ TEST_F(PixelScalingTest, TheCopysSamplerAndTheVariantsSizes) {
     EXPECT_EQ(draws[0]->mpTargets->mViewports[0][2], 4);
     EXPECT_EQ(boundValue(*draws[0], uPixelScaling::SAMPLER), mDraw.getDefault(uPixelScaling::SAMPLER_LINEAR));
     EXPECT_EQ(boundValue(*draws[0], uPixelScaling::SOURCE_TEXTURE), source);
+    EXPECT_EQ(mDraw.getSlot(uPixelScaling::SAMPLER).mpValue, mDraw.getDefault(uPixelScaling::SAMPLER))
+        << "later copies sample through the slot's own sampler again";
     unit->mScale = 1;
     unit->mFilter = 4;
     draws = drawUnit(*unit);

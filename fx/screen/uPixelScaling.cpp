@@ -95,8 +95,8 @@ void uPixelScaling::draw(cDraw& draw) {
     nDraw::Texture* targets[2] = {mpTexture2x, mpTexture4x};
     for (s32 pass = 0; pass <= mScale; ++pass) {
         nDraw::Texture* target = targets[pass];
-        // A missing target ends the chain: there is nothing to draw into.
-        if (target == nullptr) break;
+        // A missing target, or one that is no render target, ends the chain.
+        if (target == nullptr || target->getRenderTargetView(0) == nullptr) break;
         selectFilter(draw, *input);
         draw.setRenderTarget(target->getRenderTargetView(0), nullptr, 0);
         draw.setViewport(cDraw::Rect{0, 0, s32(target->getWidth()), s32(target->getHeight())});

@@ -53,6 +53,8 @@ void uTextureBlend::draw(cDraw& draw) {
     if (dest == nullptr || src0 == nullptr || src1 == nullptr) return;
     const u32 kind = dest->getKind();
     if (kind == nDraw::Texture::kKind3D || src0->getKind() != kind || src1->getKind() != kind) return;
+    // A destination that is no render target has nothing to draw into.
+    if (dest->getRenderTargetView(0) == nullptr) return;
     const bool cube = kind == nDraw::Texture::kKindCube;
     draw.setSceneTarget(0, false);
     draw.setBasePriority(kBlendPriority);

@@ -29,8 +29,8 @@ public:
     uTextureBlend();
     ~uTextureBlend() override;
     void buildPropertyList(KxPropertyList& list) override;
-    // Nothing without the three textures, for a volume destination, or for
-    // sources of another kind than the destination.
+    // Nothing without the three textures, for a volume destination, one
+    // that is no render target, or sources of another kind than it.
     void draw(cDraw& draw) override;
 
     // Each holds one reference on its texture resource (or none).

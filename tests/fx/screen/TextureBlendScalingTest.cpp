@@ -154,7 +154,12 @@ TEST_F(TextureBlendTest, CubeLevelsAndFacesAnd2DViewports) {
         EXPECT_EQ(draws[i]->mpTargets->mpColour[0], tall->getRenderTargetView(i)) << i;
         EXPECT_NE(draws[i]->mpShader->mpProgram, cubeProgram) << "the 2D pass has a program of its own";
     }
-    // Any texture missing records nothing.
+    // A destination that is no render target, or any texture missing,
+    // records nothing.
+    unit->setDestTex(resourceOf(texture(4, 4, 1, 1, 0, 0)));
+    EXPECT_TRUE(drawUnit(*unit).empty());
+    EXPECT_EQ(mRecorded, 0u);
+    unit->setDestTex(resourceOf(tall));
     unit->setSrcTex0(nullptr);
     EXPECT_TRUE(drawUnit(*unit).empty());
     EXPECT_EQ(mRecorded, 0u);
@@ -207,6 +212,9 @@ TEST_F(PixelScalingTest, SettingsAndWhatRecordsNothing) {
         unit->mFilter = c.filter;
         EXPECT_EQ(drawUnit(*unit).size(), c.draws) << c.scale << "/" << c.filter;
     }
+    // A 2x texture that is no render target ends the chain before it.
+    unit->setTexture2x(texture(4, 4, 1, 1, 0, 0));
+    EXPECT_TRUE(drawUnit(*unit).empty());
 }
 
 TEST_F(PixelScalingTest, TheCopysSamplerAndTheVariantsSizes) {

@@ -10,7 +10,7 @@ namespace nGraphComponent {
 
 // The package objects of the patch quad.
 struct PatchSlots {
-    static constexpr u32 TECHNIQUE = 3024;
+    static constexpr u32 TECHNIQUE = 2990;
     static constexpr u32 LAYOUT = 3021;
     static constexpr u32 VERTEX_BYTES = 32;
     static constexpr u32 STRIP = 4;

@@ -19,7 +19,7 @@ public:
     static constexpr u32 SAMPLER_POINT = 388;
     static constexpr u32 SAMPLER_LINEAR = 389;
     static constexpr u32 COPY_TECHNIQUE = 2925;
-    static constexpr u32 SCALE_TECHNIQUE = 3030;
+    static constexpr u32 SCALE_TECHNIQUE = 2997;
     static constexpr u32 SIZE_BLOCK = 847;
     static constexpr u32 SCALE_SWITCH = 2887;
     static constexpr u32 LAYOUT = 1;

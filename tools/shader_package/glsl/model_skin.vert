@@ -7,7 +7,7 @@
 // in the GPU skin update's textures (location 6, or 8 after the 44-byte
 // format). With UPDATE the vertex is the GPU skin update's position pass:
 // its skinned position and tangent go to the geometry stage with the clip
-// position of its texel (block 2997: the textures' size). With
+// position of its texel (block 3032: the textures' size). With
 // TEXTURE_NORMAL (slot 1628 bound to 1635) the normal is the one the
 // update wrote into the normal texture (slot 860) at the vertex's texel.
 //! resource CB377 cbuffer 0
@@ -17,7 +17,7 @@
 //! pair 0 255 0
 //! if ATTRIBUTES resource Param933 texture 1
 //! if ATTRIBUTES pair 1 255 1
-//! if UPDATE resource CB2997 cbuffer 3
+//! if UPDATE resource CB3032 cbuffer 3
 //! if TEXTURE_NORMAL resource Param860 texture 2
 //! if TEXTURE_NORMAL pair 2 255 2
 //! input 0 0x7

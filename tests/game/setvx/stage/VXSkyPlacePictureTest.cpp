@@ -64,7 +64,6 @@ protected:
         mScene.mColorTargets[14][0] = mScene.mpMainTarget = mpFrame;
     }
     void TearDown() override {
-        returnTextures();
         mScene = nDraw::Scene{};
         if (mpFrame != nullptr) mpFrame->release();
         mpFrame = nullptr;
@@ -81,35 +80,7 @@ protected:
         cUnit* unit = mpScheduler->getUnit(track);
         if (unit == nullptr || !unit->isKindOf(&uSky::DTI)) return nullptr;
         step(3);
-        auto* sky = static_cast<uSky*>(unit);
-        lendTextures(*sky);
-        return sky;
-    }
-    // The device's textures carry the package's version word, which the
-    // data folder's do not: the fixture's star, sun and moon are lent to the
-    // place's sky and its description in their place, and taken back.
-    void lendTextures(uSky& sky) {
-        rSky* description = sky.getSky();
-        if (description == nullptr) return;
-        EXPECT_TRUE(nSkyPicture::loadSkyTextures(*mpStar, *mpSun, *mpMoon));
-        mpLentSky = &sky;
-        mpLentDescription = description;
-        mKept[0] = std::exchange(sky.mpStarTexture, mpStar);
-        mKept[1] = std::exchange(description->mpSunTexture, mpSun);
-        mKept[2] = std::exchange(description->mpMoonTexture, mpMoon);
-    }
-    void returnTextures() {
-        if (mpLentSky != nullptr) mpLentSky->mpStarTexture = mKept[0];
-        if (mpLentDescription != nullptr) {
-            mpLentDescription->mpSunTexture = mKept[1];
-            mpLentDescription->mpMoonTexture = mKept[2];
-        }
-        mpLentSky = nullptr;
-        mpLentDescription = nullptr;
-        for (rTexture** texture : {&mpStar, &mpSun, &mpMoon}) {
-            if (*texture != nullptr) kxDelete(*texture);
-            *texture = nullptr;
-        }
+        return static_cast<uSky*>(unit);
     }
     // A frame of `unit` from the origin looking along `direction`, 60
     // degrees high, with the primitives of `more` drawn over it.
@@ -175,13 +146,6 @@ protected:
     std::vector<nDraw::SortItem> mItems;
     KxMatrix44 mView = KxMatrix44::identity();
     KxMatrix44 mProjection = KxMatrix44::identity();
-    // Made and gone while the device lives.
-    rTexture* mpStar = kxNew<rTexture>();
-    rTexture* mpSun = kxNew<rTexture>();
-    rTexture* mpMoon = kxNew<rTexture>();
-    uSky* mpLentSky = nullptr;
-    rSky* mpLentDescription = nullptr;
-    cResource* mKept[3] = {};
 };
 
 // At dawn, noon and night: near the zenith and just over the northern
@@ -342,9 +306,7 @@ protected:
         cUnit* unit = mpScheduler->getUnit(track);
         if (unit == nullptr || !unit->isKindOf(&uWeather::DTI)) return nullptr;
         step(3);
-        auto* weather = static_cast<uWeather*>(unit);
-        lendTextures(weather->mSkyUnit);
-        return weather;
+        return static_cast<uWeather*>(unit);
     }
     // The clouds the layers placed on their line.
     static std::vector<cUnit*> cloudsOn(u32 line) {
@@ -387,24 +349,17 @@ protected:
             if (*texture != nullptr) (*texture)->release();
             *texture = nullptr;
         }
-        if (mpChecker != nullptr) kxDelete(mpChecker);
-        mpChecker = nullptr;
         VXSkyPlacePictureTest::TearDown();
     }
-    // The place's projector, the checker it is lent while it draws (the
-    // data folder's texture lacks the device's version word), and the targets
-    // the floor draws into: the frame with a depth target, whose depth the
-    // scene's readable copy takes for the projector.
+    // The place's projector, and the targets the floor draws into: the
+    // frame with a depth target, whose depth the scene's readable copy takes
+    // for the projector.
     uProjectionTexture* placeProjector() {
         const u32 track = mpScheduler->findUnitTrack(&uProjectionTexture::DTI, "Projector");
         if (track == uScheduler::NO_INDEX) return nullptr;
         cUnit* unit = mpScheduler->getUnit(track);
         if (unit == nullptr || !unit->isKindOf(&uProjectionTexture::DTI)) return nullptr;
         auto* projector = static_cast<uProjectionTexture*>(unit);
-        const std::vector<nTextureFixture::NamedFile> files = nTextureFixture::floorTextures(rTexture::expectedVersion());
-        KxMemoryStream stream;
-        stream.attach(const_cast<u8*>(files[0].bytes.data()), u32(files[0].bytes.size()), KxMemoryStream::READABLE);
-        EXPECT_TRUE(mpChecker->load(stream));
         mpProjector = projector;
         mpFloorDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageDepthStencil);
         mpFloorReadDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageStatic);
@@ -439,9 +394,7 @@ protected:
         }
         mDraw.endDraw();
         mDraw.copyTarget(mpFloorReadDepth, 4, 0);
-        cResource* kept = std::exchange(mpProjector->mpTexture, mpChecker);
         mpProjector->draw(mDraw);
-        mpProjector->mpTexture = kept;
         // The primitives go on into the frame alone.
         mDraw.setSceneTarget(0, true);
         mDraw.setRenderTarget(mpFrame->getRenderTargetView(0), nullptr, 0);
@@ -469,7 +422,6 @@ protected:
     static constexpr u32 kFloorTriangleList = 3;
     bool mDrawsFloor = false;
     uProjectionTexture* mpProjector = nullptr;
-    rTexture* mpChecker = kxNew<rTexture>();
     nDraw::Texture* mpFloorDepth = nullptr;
     nDraw::Texture* mpFloorReadDepth = nullptr;
 };
@@ -594,6 +546,12 @@ TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderThe
     EXPECT_EQ(projector->mProjectionMode, 0u);
     EXPECT_EQ(projector->mWidth, nStageWriter::kWeatherProjectorSize);
     EXPECT_EQ(projector->mCameraPos.y, nStageWriter::kWeatherProjectorPos[1]);
+    // The stage's own checker, as the data folder holds it.
+    auto* checker = static_cast<rTexture*>(mpManager->getResource(&rTexture::DTI, nStageWriter::kWeatherCheckerTexture, 1));
+    ASSERT_NE(checker, nullptr) << "the sample checker loads";
+    EXPECT_EQ(projector->mpTexture, checker);
+    EXPECT_EQ(checker->getWidth(), 2u);
+    mpManager->release(checker);
     uSky& sky = weather->mSkyUnit;
     const uCloudControl& layer = weather->mCloudUnit[0];
     const KxVector3 view = KxVector3{nStageWriter::kWeatherCloudCentre[0], nStageWriter::kWeatherCloudCentre[1],

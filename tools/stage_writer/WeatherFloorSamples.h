@@ -11,7 +11,8 @@
 // default pass and blending. The stage draws the floor as the layout's
 // background: the model kWeatherFloorModelPath (nModelFixture::floorSquare
 // of kWeatherFloorHalf, material "floor") placed by the background's "mPos"
-// track at kWeatherFloorPlace, with its material file beside it, the flat
+// track at kWeatherFloorPlace and put in light group 1 by its "mLightGroup"
+// track, with its material file beside it, the flat
 // colour kWeatherFloorColour (0xAABBGGRR); both lie loose in the data
 // folder, since the material loads only with the shader package.
 #include <array>

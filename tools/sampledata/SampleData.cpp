@@ -41,6 +41,7 @@
 #include "camera_fixture/CameraFixture.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/EvidenceSamples.h"
+#include "sampledata/FlatColourMaterials.h"
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
@@ -58,6 +59,7 @@
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/PlaceSamples.h"
+#include "stage_writer/WeatherFloorSamples.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/VXCourtSamples.h"
 #include "table_writer/TableWriter.h"
@@ -1270,14 +1272,20 @@ bool writeDialLock(const std::string& dataDir, std::string& error) {
 }
 
 // The place's background material lies loose beside its model, since it
-// loads only with the shader package.
+// loads only with the shader package; so do the weather place's floor and
+// its flat-colour material.
 bool writeVXStage(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
-    if (!writePlaceSample(vxPlace(), dataDir, error)) return false;
+    if (!writePlaceSample(vxPlace(), dataDir, error) ||
+        !writeLooseFile(nativeFile(dataDir, kWeatherFloorModelPath, ".mod"), weatherFloorModel(), error))
+        return false;
     MaterialIdentities ids;
     if (shaderPackageIdentities(ids)) {
         const CharacterFile room = placeRoomMaterialFile(ids);
-        if (!writeLooseFile(nativeFile(dataDir, room.path, ".mrl"), room.bytes, error)) return false;
+        if (!writeLooseFile(nativeFile(dataDir, room.path, ".mrl"), room.bytes, error) ||
+            !writeLooseFile(nativeFile(dataDir, kWeatherFloorModelPath, ".mrl"),
+                            nSampleData::flatColourMaterialFile(ids, {{"floor", kWeatherFloorColour}}), error))
+            return false;
     }
     return writeVXCourt(dataDir, error);
 }

@@ -416,8 +416,22 @@ std::vector<uint8_t> screenPlaceSchedule(const PlaceSet& set) {
     return file.build();
 }
 
+std::vector<uint8_t> weatherFloorModel() { return nModelFixture::writeModel(nModelFixture::floorSquare(kWeatherFloorHalf)); }
+
 std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set) {
-    ScheduleFile file = placeScheduleFile(set);
+    // The layout's background is the floor, placed by its track.
+    PlaceSet floored = set;
+    floored.bgModelPath = kWeatherFloorModelPath;
+    ScheduleFile file = placeScheduleFile(floored);
+    for (uint32_t i = 0; i < file.mTracks.size(); ++i) {
+        const ScheduleTrack& track = file.mTracks[i];
+        if (track.mKind != kKindObject || track.mLineOrParent != 1 || track.mName != "mpBg") continue;
+        const std::array<float, 4> place{kWeatherFloorPlace[0], kWeatherFloorPlace[1], kWeatherFloorPlace[2], 0.0f};
+        file.mTracks.push_back(valueTrack(kKindVector, i, "mPos", place));
+        // Lit by the lights of group 1, the weather's among them.
+        file.mTracks.push_back(valueTrack(kKindInt, i, "mLightGroup", int32_t(1)));
+        break;
+    }
     file.mFrameNum = kWeatherPlaceFrames;
     addWeather(file);
     addWeatherProjector(file);

@@ -14,20 +14,15 @@
 #include <vector>
 
 #include "app/support/TestedMain.h"
-#include "core/property/KxPropertyList.h"
 #include "core/support/FileTestSupport.h"
 #include "fx/capture/sCapture.h"
+#include "fx/support/CaptureFileReaders.h"
 #include "platform/ScratchDir.h"
 #include "platform/gpu/Context.h"
-#include "platform/media/MovieReader.h"
 #include "render/camera/sCamera.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/support/HeadlessRender.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 class CaptureFrameTest : public HeadlessRender {
 protected:
@@ -55,12 +50,7 @@ protected:
         HeadlessRender::TearDown();
     }
 
-    void resizeScreen(s32 width, s32 height) {
-        render().mScreenSize[0] = width;
-        render().mScreenSize[1] = height;
-        render().changeScreenMode(render().getScreenMode(), width, height, true);
-        render().applyDisplayChanges();
-    }
+    void resizeScreen(s32 width, s32 height) { ::resizeScreen(render(), width, height); }
     nDraw::Texture* finalPicture() { return render().mpPrimaryScene->mResultTextures[kFinalTarget]; }
     u32 width() { return finalPicture()->getWidth(); }
     u32 height() { return finalPicture()->getHeight(); }
@@ -95,62 +85,18 @@ protected:
         }
         return frame;
     }
-    void startThroughAction() {
-        KxPropertyList list;
-        mpCapture->buildPropertyList(list);
-        const KxProperty* action = list.findByName("Start Capture");
-        ASSERT_NE(action, nullptr);
-        action->mEvent(action->mOwner, action->mCount);
-    }
+    void startThroughAction() { startCaptureThroughAction(*mpCapture); }
     std::string host(const std::string& name) const { return mScratch.host(name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(host(name)); }
 
-    // The video frames of a movie file, decoded through the movie reader.
-    struct Decoded {
-        u32 mFrames = 0;
-        u32 mWidth = 0;
-        u32 mHeight = 0;
-        std::vector<u8> mLastLuma;
-    };
+    using Decoded = DecodedMovie;
     static Decoded decodeMovie(const std::string& hostPath, nMedia::MovieContainer container) {
-        Decoded decoded;
-        const std::string bytes = readHostFile(hostPath);
-        nMedia::MemoryByteStream stream(bytes.data(), u32(bytes.size()));
-        nMedia::MovieReader reader;
-        if (reader.open(&stream, container) != nMedia::RESULT_OK) return decoded;
-        nMedia::OutputFormat format;
-        if (reader.getOutputFormat(0, 0, &format) != nMedia::RESULT_OK) return decoded;
-        decoded.mWidth = format.mWidth;
-        decoded.mHeight = format.mHeight;
-        nMedia::MediaSample sample;
-        while (reader.nextSample(&sample) == nMedia::RESULT_OK) {
-            ++decoded.mFrames;
-            decoded.mLastLuma.assign(sample.mBytes.begin(),
-                                     sample.mBytes.begin() + size_t(format.mWidth) * format.mHeight);
-        }
-        return decoded;
+        return decodeMovieFile(hostPath, container);
     }
-
-    // The picture size of a JPEG file decoded by libavcodec's decoder; 0 x 0
-    // when it does not decode.
+    // The picture size of a JPEG file; 0 x 0 when it does not decode.
     static std::pair<u32, u32> decodeJpeg(const std::string& hostPath) {
-        const std::string bytes = readHostFile(hostPath);
-        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-        AVCodecContext* decoder = avcodec_alloc_context3(codec);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        std::pair<u32, u32> size{0, 0};
-        if (decoder != nullptr && packet != nullptr && frame != nullptr && avcodec_open2(decoder, codec, nullptr) >= 0 &&
-            av_new_packet(packet, int(bytes.size())) >= 0) {
-            std::memcpy(packet->data, bytes.data(), bytes.size());
-            if (avcodec_send_packet(decoder, packet) >= 0 && avcodec_receive_frame(decoder, frame) >= 0) {
-                size = {u32(frame->width), u32(frame->height)};
-            }
-        }
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&decoder);
-        return size;
+        const DecodedJpeg decoded = decodeJpegFile(hostPath);
+        return {decoded.mWidth, decoded.mHeight};
     }
 
     template <class T>

@@ -59,6 +59,7 @@ void uCourtRecordGUI::move() {
     if (uDemoPlate* plate = getDemoPlate()) plate->followUp();
     moveButtonGuide();
     followNameTag();
+    mDetail.update();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
     mDetail.mScreen.mPresentMode = mPresentMode;

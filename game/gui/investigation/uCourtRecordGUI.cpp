@@ -263,19 +263,6 @@ void uCourtRecordGUI::finishClose() {
         static_cast<uMsgInput*>(input)->mWaitCancelRelease = 1;
 }
 
-// Until the detail view has its own states, its opening runs at once and its
-// closing ends in the list, or closed where the detail was the whole visit.
-void uCourtRecordGUI::stepDetailHandOver() {
-    if (getState() == ROUTINE_DETAIL_OPEN) {
-        setRoutine(ROUTINE_RUNNING);
-    } else if (mTab == 2 || closesAtOnce()) {
-        finishClose();
-    } else {
-        setRoutine(ROUTINE_BROWSE);
-    }
-    setStep(0);
-}
-
 void uCourtRecordGUI::stepTabSwitch() {
     switch (getStep()) {
     case 0:

@@ -581,6 +581,37 @@ public:
     // A second click on the selected thumbnail asks for the detail view (the
     // sub-panel answers with the detail's opening, which clears it).
     u8 mDetailByPointer = 0;
+
+    // ---- The detail view's hand-over ----
+    // Opening (routine 8, not by the pointer), closing (11), the pause
+    // (10 back to 9, anything else to 10).
+    void requestDetailOpen();
+    void requestDetailClose();
+    void toggleDetailPause();
+    // Inactive: the detail takes no input and the whole routine word is
+    // kept; active: it comes back.
+    void setDetailActive(bool active);
+    // A model is shown and the spot under its cursor is examinable.
+    bool isDetailModelReady() const;
+    // A model or a picture is being dragged.
+    bool isDetailDragging() const;
+    // Bits of the displays the opening hid.
+    enum HiddenOverlay : u8 {
+        HIDDEN_STATUS_24 = 1,
+        HIDDEN_CAPTION = 2,
+        HIDDEN_THRUST = 4,
+        HIDDEN_TOGETHER_CAPTION = 8,
+        HIDDEN_SPOTLIGHT = 16,
+    };
+    static constexpr f32 DETAIL_FADE_FRAMES = 4.0f;
+    static constexpr u32 DETAIL_PAGES_CLOSE_FRAMES = 8;
+    u8 mHiddenOverlays = 0;
+    u8 mTopViewIconVisible = 0;
+    u32 mSavedRno = 0;
+    s32 mDetailFromState = 0;
+    u32 mFaderColor = 0;
+    u32 mDetailKind = 0;
+    u32 mDetailFrames = 0;
     u32 getCursor() const { return mCursor; }
     // 1 while an evidence detail is shown.
     s32 getViewMode() const { return mViewMode; }
@@ -696,8 +727,19 @@ private:
     void stepTabSwitch();
     // Hidden and stopped, the placeholder pictures back, cursor 0, closed.
     void finishClose();
-    // Routines 8 and 11, the detail view's opening and closing.
+    // Routines 8-11: the detail view's opening behind the fade, its run,
+    // its pause and its closing.
     void stepDetailHandOver();
+    void stepDetailOpen();
+    void stepDetailClose();
+    // The close's common end: the model and the background put back, the
+    // overlays restored, game flag (0, 9) cleared.
+    void finishDetailClose();
+    // The displays that would overlap the detail hide (each remembered in
+    // mHiddenOverlays) and come back on closing.
+    void hideOverlays();
+    void restoreOverlays();
+    void showSubPanelButtons(bool on);
     // The detail opens on the first blood sample; none is a fault of the
     // caller.
     void openBloodSample();

@@ -420,3 +420,127 @@ TEST_F(CourtRecordSampleTest, APictureDragTurnsOnlyPastItsThreshold) {
     }
     EXPECT_EQ(detail().getPage(), 2) << "turned back once, from 0 to the last";
 }
+
+namespace {
+
+// The hand-over's routines stepped one post-move at a time; `flow` reports
+// the layout's flow in that step.
+class CourtRecordHandOverTest : public CourtRecordDetailTest {
+protected:
+    void step(bool flow = false) {
+        mpRecord->mFlowEvent = flow ? 1 : 0;
+        mpRecord->postMove();
+    }
+    // Steps (the flow reported in each) until the record is in `routine`;
+    // the count, or -1 after 40.
+    s32 stepsUntil(u32 routine) {
+        for (s32 n = 1; n <= 40; ++n) {
+            step(true);
+            if (mpRecord->getState() == routine) return n;
+        }
+        return -1;
+    }
+    cUnit* caption() { return gui().getGUI(3); }
+};
+
+}  // namespace
+
+// A caption shown at the opening hides and comes back at the closing; one
+// hidden at the opening stays hidden. A text detail starts at once and, on
+// the evidence tab, closes after eight frames; game flag (0, 9) is set
+// while the detail is up.
+TEST_F(CourtRecordHandOverTest, TheCaptionComesBackOnlyWhenTheOpeningHidItAndATextClosesAfterEightFrames) {
+    ASSERT_NE(caption(), nullptr);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        select(kOneText);
+        caption()->setShown(shown);
+        mpRecord->setRoutine(uCourtRecordGUI::ROUTINE_BROWSE);
+        mpRecord->requestDetailOpen();
+        ASSERT_GT(stepsUntil(uCourtRecordGUI::ROUTINE_RUNNING), 0);
+        EXPECT_EQ(detail().getKind(), u32(Detail::KIND_TEXT));
+        EXPECT_EQ(detail().mActive, 1) << "started without waiting";
+        EXPECT_FALSE(caption()->isShown());
+        EXPECT_TRUE(mpFlag->getFlag(0, 9));
+        EXPECT_TRUE(mpScenario->isCourtRecordOpen()) << "the scenario knows the detail is up";
+        mpRecord->requestDetailClose();
+        step();
+        for (u32 f = 1; f < uCourtRecordGUI::DETAIL_PAGES_CLOSE_FRAMES; ++f) {
+            step();
+            EXPECT_EQ(mpRecord->getStep(), 2u) << f;
+        }
+        step();
+        EXPECT_EQ(mpRecord->getStep(), 5u) << "the eighth frame";
+        ASSERT_GT(stepsUntil(uCourtRecordGUI::ROUTINE_BROWSE), 0);
+        EXPECT_EQ(caption()->isShown(), shown);
+        EXPECT_FALSE(mpFlag->getFlag(0, 9));
+        EXPECT_FALSE(mpScenario->isCourtRecordOpen());
+        EXPECT_EQ(detail().getKind(), u32(Detail::KIND_NONE));
+    }
+}
+
+// Under game flag (1, 73) of set nQK closing the detail closes the record.
+TEST_F(CourtRecordHandOverTest, UnderGameFlag1_73ClosingTheDetailClosesTheRecord) {
+    select(kOneText);
+    mpRecord->setRoutine(uCourtRecordGUI::ROUTINE_BROWSE);
+    mpRecord->mShown = 1;
+    mpRecord->requestDetailOpen();
+    ASSERT_GT(stepsUntil(uCourtRecordGUI::ROUTINE_RUNNING), 0);
+    mpFlag->setFlag(1, 73, true);
+    mpRecord->requestDetailClose();
+    for (u32 f = 0; f < 20 && mpRecord->getState() == uCourtRecordGUI::ROUTINE_DETAIL_CLOSE; ++f) step();
+    EXPECT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_CLOSE);
+    EXPECT_EQ(mpRecord->mShown, 0);
+    mpFlag->setFlag(1, 73, false);
+}
+
+TEST_F(CourtRecordHandOverTest, ThePauseTogglesAndAnInactiveDetailKeepsTheRoutineWord) {
+    const struct {
+        u32 from, to;
+    } pauses[] = {{uCourtRecordGUI::ROUTINE_SUSPENDED, uCourtRecordGUI::ROUTINE_RUNNING},
+                  {uCourtRecordGUI::ROUTINE_RUNNING, uCourtRecordGUI::ROUTINE_SUSPENDED},
+                  {uCourtRecordGUI::ROUTINE_BROWSE, uCourtRecordGUI::ROUTINE_SUSPENDED}};
+    for (const auto& p : pauses) {
+        mpRecord->setRoutine(p.from);
+        mpRecord->setStep(3);
+        mpRecord->toggleDetailPause();
+        EXPECT_EQ(mpRecord->getState(), p.to) << p.from;
+        EXPECT_EQ(mpRecord->getStep(), 0u);
+    }
+    mpRecord->setRoutine(uCourtRecordGUI::ROUTINE_RUNNING);
+    mpRecord->setStep(2);
+    const u32 word = mpRecord->mRno;
+    mpRecord->setDetailActive(false);
+    EXPECT_EQ(detail().mActive, 0);
+    mpRecord->setRoutine(0);
+    mpRecord->setDetailActive(true);
+    EXPECT_EQ(mpRecord->mRno, word);
+    EXPECT_EQ(detail().mActive, 1);
+}
+
+// On the blood-sample tab the detail opens behind the fade without the
+// record ever showing, and closing leaves it closed.
+TEST_F(CourtRecordSampleTest, OnTheBloodSampleTabTheDetailOpensStraightAndClosesTheRecord) {
+    select(kBloodSample);
+    mpRecord->setRoutine(0);
+    mpRecord->setShown(false);
+    mpRecord->setTabNow(2);
+    mpRecord->requestOpen();
+    bool everShown = false;
+    for (u32 f = 0; f < 40 && mpRecord->getState() != uCourtRecordGUI::ROUTINE_RUNNING; ++f) {
+        mpRecord->mFlowEvent = 1;
+        mpRecord->postMove();
+        everShown |= mpRecord->isShown();
+    }
+    ASSERT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_RUNNING);
+    EXPECT_EQ(detail().getKind(), u32(Detail::KIND_PAGES));
+    EXPECT_TRUE(sample()->isShown());
+    mpRecord->requestClose();
+    for (u32 f = 0; f < 40 && mpRecord->getState() != 0; ++f) {
+        mpRecord->postMove();
+        everShown |= mpRecord->isShown();
+    }
+    EXPECT_EQ(mpRecord->getState(), 0u);
+    EXPECT_FALSE(everShown);
+    EXPECT_FALSE(sample()->isShown());
+}

@@ -544,3 +544,27 @@ TEST_F(CourtRecordSampleTest, OnTheBloodSampleTabTheDetailOpensStraightAndCloses
     EXPECT_FALSE(everShown);
     EXPECT_FALSE(sample()->isShown());
 }
+
+// The first pad movement zooms the picture in before it pans; button 27
+// toggles the zoom either way, and the stop zooms a zoomed picture out.
+TEST_F(CourtRecordDetailTest, TheFirstMovementZoomsThePictureInAndButton27TogglesTheZoom) {
+    select(kPictureAndText);
+    ASSERT_EQ(detail().open(0), u32(Detail::KIND_PICTURE));
+    detail().start();
+    frame();
+    EXPECT_EQ(detail().mPictureZoomed, 0) << "no movement, no zoom";
+    input(noPointer());
+    triggerOnly(sAppPad::BUTTON_NUM);
+    reader().mPadOn[18] = true;
+    detail().input();
+    reader().mPadOn[18] = false;
+    EXPECT_EQ(detail().mPictureZoomed, 1);
+    for (const u8 zoomed : {0, 1}) {
+        input(noPointer());
+        triggerOnly(27);
+        detail().input();
+        EXPECT_EQ(detail().mPictureZoomed, zoomed);
+    }
+    detail().stop();
+    EXPECT_EQ(detail().mPictureZoomed, 0);
+}

@@ -260,6 +260,12 @@ bool uCourtRecordGUI::cDetail::isStopped() const {
     return true;
 }
 
+s32 uCourtRecordGUI::cDetail::pickSpot() {
+    if (mSpotCache >= -1) return mSpotCache;
+    mSpotCache = -1;
+    return mSpotCache;
+}
+
 s32 uCourtRecordGUI::cDetail::getPage() const {
     const uPageNoGUI* pageNo = getPageNo();
     return pageNo != nullptr && pageNo->getPageMax() > 0 ? pageNo->getPage() : 0;

@@ -17,6 +17,7 @@
 #include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "gui/instance/cGUIInstAnimation.h"
 
 uEventcutGUI* courtRecordPictureGUI();
 uTextcutGUI* courtRecordTextGUI();

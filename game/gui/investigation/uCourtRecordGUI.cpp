@@ -109,10 +109,7 @@ void uCourtRecordGUI::saveDetailCamera(bool on) { mDetailCameraSaved = on; }
 
 void uCourtRecordGUI::openDetailView() { mViewMode = 1; }
 
-void uCourtRecordGUI::closeDetailView() {
-    closeDetail();
-    mPickedPart = -1;
-}
+void uCourtRecordGUI::closeDetailView() { closeDetail(); }
 
 // ---- What the sub-panel's states ask of it ----
 

@@ -395,6 +395,13 @@ public:
         u32 mZoomState = 0;
         u32 mCursorState = 0;
 
+        // ---- Examining the model ----
+        // The spot under the cursor, picked once a frame (the step resets
+        // the cache); -1 for none, and always without the detail's camera.
+        s32 pickSpot();
+        // An examine action (or the script's check) asks the zoom to act.
+        u8 mExamineRequested = 0;
+
         // Either of its two animation routines runs.
         bool isAnimating() const { return mAnimating; }
         // Its own timer is at or below 0.
@@ -656,8 +663,7 @@ public:
 
     // ---- The detail view as the script commands drive it ----
     // Its motion, parts (0-31), camera view and saved camera, value word,
-    // the part the player picked (-1 none), the script-wait and part-check
-    // bytes and script control. Timed work lasts mDetailWorkFrames moves.
+    // the script-wait byte and script control. Timed work lasts mDetailWorkFrames moves.
     void playDetailMotion(s32 motion, bool reverse, s32 variant);
     s32 getDetailMotion() const { return mDetailMotion; }
     bool isDetailBusy() const { return mDetailBusyLeft > 0; }
@@ -670,7 +676,6 @@ public:
     void setDetailValue(s32 value) { mDetailValue = value; }
     // On: keeps the camera once; off: forgets it without restoring it.
     void saveDetailCamera(bool on);
-    s32 pickPart() const { return mPickedPart; }
     void openDetailView();
     void closeDetailView();
     void setScriptControl(bool on) { mScriptControl = on; }
@@ -683,9 +688,7 @@ public:
     s32 mDetailView = -1;
     s32 mDetailValue = 0;
     bool mDetailCameraSaved = false;
-    s32 mPickedPart = -1;
     u8 mScriptWait = 0;
-    u8 mPartCheck = 0;
     bool mScriptControl = false;
     u32 mAutoPlaySyncs = 0;
     u32 mCameraSaves = 0;

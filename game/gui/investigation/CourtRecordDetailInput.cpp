@@ -169,26 +169,18 @@ void uCourtRecordGUI::cDetail::panPictureByPointer() {
 
 // ---- Page turns ----
 
-void uCourtRecordGUI::cDetail::prevPage() {
-    uPageNoGUI* pageNo = getPageNo();
-    if (mActive == 0 || pageNo == nullptr || pageNo->getPageMax() <= 0) return;
-    pageNo->mArrowBits |= 1u;
-    if (!pageNo->isArrowPressed(0)) return;
-    pageNo->previousPage();
-    mDragging = 0;
-    nInvestigation::playSe(0, 17, mOwner.get());
-    const u32 kind = mKind;
-    open(u32(pageNo->getPage()));
-    if (kind == KIND_PAGES)
-        if (uSampleGUI* sample = getSample()) sample->setPage(u32(pageNo->getPage()));
-}
+void uCourtRecordGUI::cDetail::prevPage() { turnPage(false); }
+void uCourtRecordGUI::cDetail::nextPage() { turnPage(true); }
 
-void uCourtRecordGUI::cDetail::nextPage() {
+// The page number's request bit (0 back, 1 on) is set and read back before
+// the page moves.
+void uCourtRecordGUI::cDetail::turnPage(bool forward) {
     uPageNoGUI* pageNo = getPageNo();
     if (mActive == 0 || pageNo == nullptr || pageNo->getPageMax() <= 0) return;
-    pageNo->mArrowBits |= 2u;
-    if (!pageNo->isArrowPressed(1)) return;
-    pageNo->nextPage();
+    const u32 side = forward ? 1 : 0;
+    pageNo->mArrowBits |= 1u << side;
+    if (!pageNo->isArrowPressed(side)) return;
+    forward ? pageNo->nextPage() : pageNo->previousPage();
     mDragging = 0;
     nInvestigation::playSe(0, 17, mOwner.get());
     const u32 kind = mKind;

@@ -455,6 +455,7 @@ public:
         static void onBackLogOpen(void* user);
         static void onBackLogClose(void* user);
         void startGrow(f32 from, f32 to, f32 frames);
+        void turnPage(bool forward);
         void startPages();
         void startText();
         // The shared slide machine; `turnOffset` is the drag that turns.

@@ -197,15 +197,8 @@ TEST_F(CourtRecordDetailTest, WithOnePageNothingTurnsAndNoNumberShows) {
 // page 0, each with the cursor sound once; the key's repeat pulse slides
 // the page out and in.
 TEST_F(CourtRecordDetailTest, PagesWrapBothWaysWithOneCursorSoundEachAndTheKeysSlideThem) {
-    constexpr s32 kNone = 99;
-    SteppedSoundFront front;
-    ASSERT_NE(front.mpSound, nullptr);
-    nQK::APP_TABLE_SE_SYS rows{};
-    for (u32 row = 0; row < nQK::APP_TABLE_SE_SYS::ROW_COUNT; ++row) rows.list[row].no = s32(row);
-    rows.list[0].no = kNone;
-    auto* tables = kxNew<nQK::sAppTable>();
-    tables->mSE_SYS = &rows;
-    nAppSoundServices::useTables(tables);
+    CourtRecordSeFront front;
+    ASSERT_NE(front.mFront.mpSound, nullptr);
 
     select(kThreeTexts);
     detail().open(0);
@@ -216,10 +209,10 @@ TEST_F(CourtRecordDetailTest, PagesWrapBothWaysWithOneCursorSoundEachAndTheKeysS
         s32 page;
     } turns[] = {{true, 2}, {false, 0}, {false, 1}};
     for (const auto& t : turns) {
-        front.mpSound->requestSeQK(0, 0, nullptr, false);
+        front.clear();
         t.back ? detail().prevPage() : detail().nextPage();
         EXPECT_EQ(detail().getPage(), t.page);
-        EXPECT_EQ(front.mpSound->getLastRequest(), 17);
+        EXPECT_EQ(front.last(), 17);
         EXPECT_EQ(detail().getKind(), u32(Detail::KIND_TEXT));
         EXPECT_TRUE(detail().isScaleRunning()) << "the page opened anew";
         frames(8);
@@ -240,10 +233,6 @@ TEST_F(CourtRecordDetailTest, PagesWrapBothWaysWithOneCursorSoundEachAndTheKeysS
     // Held without its pulse: nothing.
     frame(noPointer(), 11, false);
     EXPECT_EQ(detail().mSlideState, u32(Detail::SLIDE_IDLE));
-
-    nAppSoundServices::useTables(nullptr);
-    tables->mSE_SYS = nullptr;
-    kxDelete(tables);
 }
 
 // A drag of exactly 288 text pixels turns nothing, one more turns back or

@@ -322,7 +322,9 @@ void uCourtRecordGUI::toggleSuspend() {
 // The saved state: s32 tab, s32 position (the detail page on tab 2, else the
 // cursor), byte closed.
 void uCourtRecordGUI::storeState(u8* record) const {
-    const s32 words[2] = {s32(mTab), mTab == 2 ? mDetailPage : s32(mCursor)};
+    // On tab 2 the page the blood-sample pages show while they are up.
+    const s32 page = mDetail.getKind() == cDetail::KIND_PAGES ? mDetail.getPage() : mDetailPage;
+    const s32 words[2] = {s32(mTab), mTab == 2 ? page : s32(mCursor)};
     std::memcpy(record, words, sizeof words);
     record[8] = getState() == 0 ? 1 : 0;
 }
@@ -352,6 +354,7 @@ void uCourtRecordGUI::restoreState(const u8* record) {
     mListTab = tab;
     if (tab == 2) {
         mDetailPage = words[1] >= 0 && words[1] <= 3 ? words[1] : 0;
+        mDetail.setPage(u32(mDetailPage));
     } else {
         const s32 count = getCount();
         mCursor = count <= 0 ? 0 : u32(words[1] < 0 ? count - 1 : words[1] >= count ? 0 : words[1]);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/system/KxErrorReporter.h"
 
@@ -556,4 +557,41 @@ TEST_F(CourtRecordDetailTest, TheFirstMovementZoomsThePictureInAndButton27Toggle
     }
     detail().stop();
     EXPECT_EQ(detail().mPictureZoomed, 0);
+}
+
+// The saved state's page on tab 2 is the page the blood-sample pages start
+// at, and the page they show is what a store writes; a saved page past the
+// evidence's last starts at page 0.
+TEST_F(CourtRecordSampleTest, TheSavedBloodSamplePageIsWhereThePagesStartAndWhatAStoreWrites) {
+    select(kBloodSample);
+    const struct {
+        s32 saved, shown;
+    } cases[] = {{2, 2}, {1, 1}, {3, 0}, {-4, 0}, {99, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        u8 bytes[uCourtRecordGUI::RECORD_BYTES] = {};
+        const s32 words[2] = {2, c.saved};
+        std::memcpy(bytes, words, sizeof words);
+        bytes[8] = 1;
+        mpRecord->restoreState(bytes);
+        detail().open(0);
+        detail().start();
+        EXPECT_EQ(detail().getPage(), c.shown);
+        u8 stored[uCourtRecordGUI::RECORD_BYTES] = {};
+        mpRecord->storeState(stored);
+        s32 page = -1;
+        std::memcpy(&page, stored + 4, 4);
+        EXPECT_EQ(page, c.shown);
+        detail().close();
+    }
+}
+
+// Set nQK's guided examination of evidence 36 ends with its detail: game
+// flag (4, 85) clears on the stop.
+TEST_F(CourtRecordDetailTest, StoppingTheDetailOfEvidence36ClearsItsGuideFlag) {
+    select(36);
+    detail().open(0);
+    mpFlag->setFlag(4, 85, true);
+    detail().stop();
+    EXPECT_FALSE(mpFlag->getFlag(4, 85));
 }

@@ -17,6 +17,8 @@
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uEventcutGUIImpl.h"
+#include "gui/instance/cGUIInstAnimation.h"
 #include "game/gui/story/uMoviecutGUI.h"
 #include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
@@ -34,7 +36,6 @@ constexpr s32 kDetailGuideButtons[cDetail::GUIDE_NUM][3] = {{1}, {28, 2, 56}, {2
 constexpr u32 kEventcutGUI = 4, kTextcutGUI = 5, kMoviecutGUI = 6;
 constexpr s32 kPresentBloodSampleState = 18, kQKGuidedModelState = 45;
 constexpr u32 kSheetBackground = 0xff041e26u, kBlackBackground = 0xff000000u;
-constexpr f32 kCentredSlide = 960.0f;
 
 // A hidden panel filed on `line`; null (and nothing left behind) when the
 // unit system does not take it.
@@ -199,6 +200,9 @@ void uCourtRecordGUI::cDetail::startPages() {
     const s32 last = owner != nullptr ? owner->getDetailPageCount() : 0;
     uPageNoGUI* pageNo = getPageNo();
     uSampleGUI* sample = getSample();
+    const uEventcutGUI* pictures = courtRecordPictureGUI();
+    const uEventcutGUIImpl* slot = pictures != nullptr ? pictures->getSlot(PICTURE_SLOT) : nullptr;
+    if (slot != nullptr && slot->mpPicture != nullptr) mSlideRestX = slot->mpPicture->getPosX();
     if (pageNo != nullptr) {
         pageNo->show(1);
         pageNo->setPageMax(last);
@@ -301,7 +305,7 @@ void uCourtRecordGUI::cDetail::close() {
     }
     if (sample != nullptr) {
         sample->mBusy = 0;
-        if (pictures != nullptr) pictures->setInstancePosX(kCentredSlide, PICTURE_SLOT);
+        if (pictures != nullptr) pictures->setInstancePosX(mSlideRestX, PICTURE_SLOT);
     }
 }
 

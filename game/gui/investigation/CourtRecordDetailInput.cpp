@@ -229,7 +229,7 @@ void uCourtRecordGUI::cDetail::showSlide() {
         if (uPageNoGUI* pageNo = getPageNo()) pageNo->setRootPosition(texts->getPageNumberPos(TEXT_SLOT));
         return;
     }
-    if (uEventcutGUI* pictures = courtRecordPictureGUI()) pictures->setInstancePosX(mSlideOffset + SLIDE_WIDTH / 2.0f, PICTURE_SLOT);
+    if (uEventcutGUI* pictures = courtRecordPictureGUI()) pictures->setInstancePosX(mSlideOffset + mSlideRestX, PICTURE_SLOT);
 }
 
 // One frame of the slide. `offset` is the drag's offset while `dragging`;
@@ -248,8 +248,10 @@ bool uCourtRecordGUI::cDetail::stepSlide(f32 offset, bool dragging, f32 turnOffs
             pressArrowLook(false);
             active = true;
         } else if (!dragging) {
+            // Halving never reaches 0: once settled the page rests exactly.
             mSlideOffset *= 0.5f;
             active = mSlideOffset < -kSettled || mSlideOffset > kSettled;
+            if (!active) mSlideOffset = 0.0f;
         }
         break;
     case SLIDE_OUT_RIGHT:

@@ -389,6 +389,9 @@ public:
         s32 mPanY = 0;
         f32 mSlideOffset = 0.0f;
         u32 mSlideState = SLIDE_IDLE;
+        // Where the picture of the paged kind rests (the centre, 960, in the
+        // game's layout): its place when the pages start.
+        f32 mSlideRestX = SLIDE_WIDTH / 2.0f;
         s32 mSpotCache = -999;
         s32 mSubtitleCache = -999;
         u32 mPointerMode = 0;

@@ -14,6 +14,7 @@
 #include "game/gui/investigation/CourtRecordTestSupport.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/story/uEventcutGUI.h"
+#include "game/gui/story/uEventcutGUIImpl.h"
 #include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
 #include "game/sound/AppSoundServices.h"
@@ -393,6 +394,9 @@ TEST_F(CourtRecordSampleTest, APictureDragTurnsOnlyPastItsThreshold) {
     ASSERT_NE(pictures, nullptr);
     const f32 scale = pictures->getPictureScaleX(0);
     ASSERT_GT(scale, 0.0f);
+    auto picture = [&] { return pictures->getSlot(Detail::PICTURE_SLOT)->mpPicture; };
+    ASSERT_NE(picture(), nullptr);
+    const f32 rest = picture()->getPosX();
     const struct {
         f32 pixels;
         u32 slide;
@@ -403,8 +407,12 @@ TEST_F(CourtRecordSampleTest, APictureDragTurnsOnlyPastItsThreshold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pixels);
         s32 page = -1;
-        drag(700.0f, 700.0f + c.pixels * scale, [&] { page = detail().getPage(); });
+        drag(700.0f, 700.0f + c.pixels * scale, [&] {
+            page = detail().getPage();
+            if (c.slide == Detail::SLIDE_IDLE) EXPECT_FLOAT_EQ(picture()->getPosX(), rest + c.pixels) << "the page follows the drag";
+        });
         frames(20);
+        EXPECT_FLOAT_EQ(picture()->getPosX(), rest) << "back at rest";
         EXPECT_EQ(detail().getPage(), c.slide == Detail::SLIDE_IDLE ? 0 : 2);
         EXPECT_EQ(page, c.slide == Detail::SLIDE_IDLE ? 0 : 2) << "turned while held";
     }

@@ -2,7 +2,8 @@
 // its page's detail word (a page past the last shows page 0) and grows from
 // 0 over 8 frames, a stop shrinks it over 6; the page number, the page keys
 // and the drag thresholds of the paged kinds; the picture's zoom and pan;
-// input stops while the back log is open.
+// input stops while the back log is open. Set nVX's blood-sample sheet and
+// pages; the record's hand-over of the screen to the detail and back.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -298,7 +298,6 @@ bool uCourtRecordGUI::cDetail::flipPictureByPointer() {
         if (sample != nullptr) sample->mBusy = 0;
         return false;
     }
-    const KxVector2 at = pointerFromCentre();
     const bool press = triggered(kPointer);
     if (mSlideState == SLIDE_IDLE && press && sample != nullptr && sample->mBusy == 0) {
         const s32 arrow = sample->hitTestArrows(pointerOnScreen());
@@ -308,36 +307,13 @@ bool uCourtRecordGUI::cDetail::flipPictureByPointer() {
             return stepSlide(0.0f, false, PAGES_TURN_OFFSET, false, 0);
         }
     }
-    if (mSlideState == SLIDE_IDLE && press) {
-        mDragging = 1;
-        mPointerStartX = s32(at.x);
-        setHeldMark(*this, true);
-    }
-    bool flick = false;
-    if (released(kPointer) && mDragging != 0) {
-        mDragging = 0;
-        flick = flickSide() != 0;
-        setHeldMark(*this, false);
-    }
-    // A picture of no width turns no page.
-    const f32 scale = pictures != nullptr ? pictures->getPictureScaleX(0) : 0.0f;
-    const f32 offset = scale != 0.0f ? (at.x - f32(mPointerStartX)) / scale : 0.0f;
-    return stepSlide(offset, mDragging != 0, PAGES_TURN_OFFSET, flick, flickSide());
+    return dragSlide(pictures != nullptr ? pictures->getPictureScaleX(0) : 0.0f, PAGES_TURN_OFFSET);
 }
 
-bool uCourtRecordGUI::cDetail::flipTextByPointer() {
-    const uPageNoGUI* pageNo = getPageNo();
-    uTextcutGUI* texts = courtRecordTextGUI();
-    if (pageNo == nullptr || pageNo->getPageMax() <= 0 || texts == nullptr) return false;
+// A press starts a drag of the page, a release ends it (a flick turns);
+// the offset is in page pixels, and a page of scale 0 turns on no drag.
+bool uCourtRecordGUI::cDetail::dragSlide(f32 scale, f32 turnOffset) {
     const KxVector2 at = pointerFromCentre();
-    if (mSlideState == SLIDE_IDLE && !heldMark(*this)) {
-        const u32 arrow = texts->hitTestArrows(TEXT_SLOT);
-        if (arrow < 2) {
-            mSlideState = arrow == 0 ? SLIDE_OUT_RIGHT : SLIDE_OUT_LEFT;
-            pressArrowLook(arrow == 0);
-            return stepSlide(0.0f, false, TEXT_TURN_OFFSET, false, 0);
-        }
-    }
     if (mSlideState == SLIDE_IDLE && triggered(kPointer)) {
         mDragging = 1;
         mPointerStartX = s32(at.x);
@@ -349,9 +325,23 @@ bool uCourtRecordGUI::cDetail::flipTextByPointer() {
         flick = flickSide() != 0;
         setHeldMark(*this, false);
     }
-    const f32 scale = texts->getPageScaleX(TEXT_SLOT);
     const f32 offset = scale != 0.0f ? (at.x - f32(mPointerStartX)) / scale : 0.0f;
-    return stepSlide(offset, mDragging != 0, TEXT_TURN_OFFSET, flick, flickSide());
+    return stepSlide(offset, mDragging != 0, turnOffset, flick, flickSide());
+}
+
+bool uCourtRecordGUI::cDetail::flipTextByPointer() {
+    const uPageNoGUI* pageNo = getPageNo();
+    uTextcutGUI* texts = courtRecordTextGUI();
+    if (pageNo == nullptr || pageNo->getPageMax() <= 0 || texts == nullptr) return false;
+    if (mSlideState == SLIDE_IDLE && !heldMark(*this)) {
+        const u32 arrow = texts->hitTestArrows(TEXT_SLOT);
+        if (arrow < 2) {
+            mSlideState = arrow == 0 ? SLIDE_OUT_RIGHT : SLIDE_OUT_LEFT;
+            pressArrowLook(arrow == 0);
+            return stepSlide(0.0f, false, TEXT_TURN_OFFSET, false, 0);
+        }
+    }
+    return dragSlide(texts->getPageScaleX(TEXT_SLOT), TEXT_TURN_OFFSET);
 }
 
 // Page keys: a held key marks the kind held only on its repeat pulse, which

@@ -463,6 +463,7 @@ public:
         void startText();
         // The shared slide machine; `turnOffset` is the drag that turns.
         bool stepSlide(f32 offset, bool dragging, f32 turnOffset, bool flick, s32 flickSide);
+        bool dragSlide(f32 scale, f32 turnOffset);
         void showSlide();
         void pressArrowLook(bool left);
         // Picture and text kinds: the input each frame.

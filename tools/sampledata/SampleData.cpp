@@ -1432,6 +1432,7 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
     archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
+    archive.entries.push_back(entryOf(kSampleSheetLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(sampleSheetLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.
     for (const auto& [path, layout] : verdictLayouts()) {
@@ -1491,6 +1492,9 @@ std::function<Archive(const std::string&)> choiceMessageArchive(const std::strin
         }
         for (const CourtRecordFile& file : courtRecordCaptionFiles(set, language))
             archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
+        // Only set nVX has the blood-sample sheet.
+        if (set == "VX")
+            archive.entries.push_back(messageFileEntry(set + "\\msg\\blood_sample_" + language, "BLOOD_SAMPLE", bloodSampleMessages(language)));
         return archive;
     };
 }

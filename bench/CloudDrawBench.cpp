@@ -28,7 +28,6 @@ struct CloudDrawBench {
     BenchRenderSystems mSystems;
     sPrimitive* mpPrimitives = nullptr;
     cDraw mDraw;
-    std::vector<cDraw::SortItem> mItems;
     rCloud* mpResource = nullptr;
     std::vector<uCloud*> mClouds;
     u8 mQuad[uCloud::QUAD_BYTES] = {};
@@ -38,8 +37,6 @@ struct CloudDrawBench {
 bool cloudBenchOpen(CloudDrawBench& state) {
     if (!state.mSystems.open(64u << 20)) return false;
     state.mpPrimitives = kxNew<sPrimitive>();
-    state.mItems.resize(1u << 16);
-    state.mDraw.beginFrame(state.mItems.data(), u32(state.mItems.size()));
     rCloud* r = kxNew<rCloud>();
     if (r == nullptr || state.mpPrimitives == nullptr) return false;
     r->mIs30Fps = 1;

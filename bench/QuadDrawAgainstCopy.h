@@ -22,11 +22,17 @@
 
 // A frame of the render system and the primitive renderer on one context,
 // with an identity view and projection: every particle lies inside the
-// depth range.
+// depth range. The frame's memory is emptied and the context begins on the
+// frame's item area, as the game's frame does: without that the command
+// memory is used up after some hundred frames and every later draw fails
+// its constant block.
 inline void beginQuadFrame(sRender& render, sPrimitive& primitives, cDraw& draw) {
     if (render.isFrameBegun()) render.endFrame();
     render.beginFrame();
+    render.openFrameReserve();
+    render.closeFrameReserve();
     primitives.beginFrame();
+    draw.beginFrame(render.getItemArea(render.getParity()), cDraw::FRAME_ITEMS);
     if (primitives.beginContexts(draw, nullptr, 0, 1) != 0) abort();
     const f32 identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     draw.setCamera(identity, identity, cDraw::Rect{0, 0, 64, 64}, 1.0f);

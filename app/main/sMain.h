@@ -110,6 +110,8 @@ public:
     void setFixedStep(bool fixed) { mFixedStep = fixed; }
     bool isFixedStep() const { return mFixedStep; }
     bool getFrameWait() const { return mFrameWait; }
+    // Single steps still to let through the pause.
+    u32 getPendingSteps() const { return mStepCount; }
     // False in the frames that the pause holds.
     bool isPausedThisFrame() const { return mPausedThisFrame; }
 

@@ -12,7 +12,7 @@ static_assert(std::endian::native == std::endian::little, "the stored form is th
 namespace {
 
 // Bytes of the stored form taken from the fields; the rest is padding and the wave.
-constexpr u32 kStoredFieldBytes = offsetof(KxOscillator, mReserved) + sizeof(u32);
+constexpr u32 kStoredFieldBytes = offsetof(KxOscillator, mEnvelopeTime) + sizeof(f32);
 
 enum class Progress { RUNNING, WRAPPED, ENDED };
 

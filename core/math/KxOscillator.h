@@ -4,7 +4,7 @@
 // lasts mPeriodBase / mFrequency units of time; the wave moves mOffset around
 // mDefaultValue, and mCurrentValue is their sum.
 //
-// Its stored form is 56 bytes: the fields up to mReserved as they lie in
+// Its stored form is 56 bytes: the fields up to mEnvelopeTime as they lie in
 // memory (little-endian), then 4 bytes of padding and 8 for the wave, both
 // stored as zero; the wave is chosen again from the kind when it is loaded.
 #include <cstddef>
@@ -50,7 +50,7 @@ struct KxOscillator {
     u8 mTriggerMode = 0;  // run one period, take the end value and stop
     u8 mFinished = 0;     // a triggered wave has ended
     f32 mEnvTime = 1.0f;
-    u32 mReserved = 0;
+    f32 mEnvelopeTime = 0.0f;  // time into the envelope, kept by owners that apply one
     KxOscillatorWave mpWave = kxOscillatorSine;
 
     // Steps the wave, when there is one.

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/resource/sResource.h"
+#include "fx/filter/FilterSlots.h"
+#include "render/objects/DrawState.h"
 #include "render/objects/DrawTexture.h"
 #include "render/objects/DrawView.h"
 #include "render/texture/rTexture.h"
@@ -11,6 +13,7 @@ namespace nScreenTarget {
 
 namespace {
 constexpr u32 kScreenTargetStripTopology = 4;
+constexpr u32 kScreenTargetWhite = 0xFFFFFFFFu;
 } // namespace
 
 void holdResource(cResource*& held, cResource* next) {
@@ -25,6 +28,16 @@ void holdResource(cResource*& held, cResource* next) {
 nDraw::Texture* resourceTexture(cResource* resource) {
     if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
     return static_cast<rTexture*>(resource)->getTexture();
+}
+
+void setOpaqueQuadStates(cDraw& draw) {
+    using namespace nFilterSlots;
+    auto stateOf = [&draw](u32 slot) { return const_cast<void*>(draw.getDefault(slot)); };
+    draw.setBlendState(static_cast<nDraw::BlendState*>(stateOf(BLEND_DEFAULT)));
+    draw.setBlendFactor(kScreenTargetWhite);
+    draw.setDepthStencilState(static_cast<nDraw::DepthStencilState*>(stateOf(DEPTH_STATE)));
+    draw.setStencilReference(0);
+    draw.setRasterizerState(static_cast<nDraw::RasterizerState*>(stateOf(RASTER_STATE)));
 }
 
 void drawBlitStrip(cDraw& draw, u32 layout) {

@@ -24,6 +24,10 @@ inline constexpr f32 kBlitStripVertices[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, 1, 
 void holdResource(cResource*& held, cResource* next);
 // The texture of a texture resource; null for null or another kind.
 nDraw::Texture* resourceTexture(cResource* resource);
+// The filters' opaque overwrite: their blend state with a white blend
+// factor, their depth-stencil state with stencil reference 0 and their
+// rasterizer state (package objects 399, 450 and 463).
+void setOpaqueQuadStates(cDraw& draw);
 // Draws the strip with the given stream layout and the bound program.
 void drawBlitStrip(cDraw& draw, u32 layout);
 // One of the context's camera matrices (sixteen words, row vectors).

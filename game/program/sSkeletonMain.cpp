@@ -24,7 +24,7 @@
 #include "fx/grass/sGrass.h"
 #include "fx/movie/uMovie.h"
 #include "fx/shadow/sShadow.h"
-#include "fx/screen/sCapture.h"
+#include "fx/capture/sCapture.h"
 #include "game/app/area/ScreenAreas.h"
 #include "game/app/area/sAppArea.h"
 #include "game/app/sAutoSave.h"

@@ -281,6 +281,10 @@ public:
     nDraw::Texture* getJointAttributeTexture(u32 parity) const { return mpJointAttrTextures[parity & 1]; }
     // The joint whose world matrix places a primitive's sort point.
     const KxMatrix44& getPrimitiveSortMatrix(const rModel::Primitive& prim) override;
+    // What a skinned program of the palette path reads, for this model's own
+    // draws and for other units that draw its vertices: the joint-count
+    // variants, this frame's palette and the morph block with the joint count.
+    void bindSkinningPalette(cDraw& ctx) const;
 
 private:
     void selectPaletteVariants(cDraw& ctx) const;

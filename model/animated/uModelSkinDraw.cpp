@@ -72,10 +72,8 @@ void uModel::prepareDraw(cDraw& ctx) {
         bindSkinTextures(ctx);
         return;
     }
-    selectPaletteVariants(ctx);
-    uploadPalette(ctx);
+    bindSkinningPalette(ctx);
     bindJointAttributes(ctx);
-    writeMorphBlock(ctx);
     if ((getFlagA() & FLAG_A_OBJECT_SPACE) != 0) {
         const KxMatrix44 skin = getModel()->mpInverseMatrix[0] * mJoint[0].mWorldMatrix;
         writeObjectSpace(ctx, skin);
@@ -83,6 +81,12 @@ void uModel::prepareDraw(cDraw& ctx) {
     if (!mIsFromTextureCalcTangent || !gpuUsable) return;
     ctx.bindDefault(SLOT_SETUP_A, OBJECT_TEXTURE_TANGENT);
     bindSkinTextures(ctx);
+}
+
+void uModel::bindSkinningPalette(cDraw& ctx) const {
+    selectPaletteVariants(ctx);
+    uploadPalette(ctx);
+    writeMorphBlock(ctx);
 }
 
 void uModel::selectPaletteVariants(cDraw& ctx) const {

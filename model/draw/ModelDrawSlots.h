@@ -134,7 +134,7 @@ inline constexpr u32 SKIN_UPDATE_POSITION_PASS = 0;
 inline constexpr u32 SKIN_UPDATE_NORMAL_PASS = 1;
 // The update textures' size (width, height, 1 / width, 1 / height), for
 // the programs that place points at texels.
-inline constexpr u32 BLOCK_SKIN_UPDATE_SIZE = 2997;
+inline constexpr u32 BLOCK_SKIN_UPDATE_SIZE = 3032;
 inline constexpr u32 SKIN_UPDATE_SIZE_WORDS = 4;
 inline constexpr u32 LAYOUT_SKIN_TEXEL = 0xC25BB071;
 inline constexpr u32 LAYOUT_SKIN_POINTS = 0xD4306073;

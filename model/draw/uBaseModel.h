@@ -156,6 +156,9 @@ public:
                                    u32 lodMask);
     // The scene variant, input layout, topology and transform slots of one primitive.
     void setupPrimitiveShader(cDraw& ctx, const rModel::Primitive* prim);
+    // The skinning vertex variant of a primitive's weights class (one, two,
+    // up to four, more); nothing for a primitive without weights.
+    static void bindWeightsVariant(cDraw& ctx, const rModel::Primitive& prim);
     // The shadow-receiving slots; the cull result against the shadow's view (-1: none used).
     s32 setupSceneShadow(cDraw& ctx);
     // The LOD mask of a draw at `position`: by distance when mLODType is negative.

@@ -281,14 +281,18 @@ void uBaseModel::setupPrimitiveShader(cDraw& ctx, const rModel::Primitive* prim)
     ctx.setTopology(prim->getTopologyCode());
     const bool formatVariant = prim->mVertexFormat == FORMAT_VARIANT_A || prim->mVertexFormat == FORMAT_VARIANT_B;
     ctx.bindDefault(SLOT_FORMAT_VARIANT, formatVariant ? 0x65b : SLOT_FORMAT_VARIANT);
-    const u32 kind = prim->getVertexKind();
+    bindWeightsVariant(ctx, *prim);
+}
+
+void uBaseModel::bindWeightsVariant(cDraw& ctx, const rModel::Primitive& prim) {
+    const u32 kind = prim.getVertexKind();
     if (kind == 0) return;
     u32 a = 0x54a, b = 0x552;
     if (kind == 16) {
         a = 0x545, b = 0x54d;
     } else if (kind == 32) {
         a = 0x546, b = 0x54e;
-    } else if (kind == 48 || kind == 64 || prim->mVertexFormat == FORMAT_VARIANT_A) {
+    } else if (kind == 48 || kind == 64 || prim.mVertexFormat == FORMAT_VARIANT_A) {
         a = 0x548, b = 0x550;
     }
     ctx.bindDefault(SLOT_TRANSFORM, a);

@@ -42,3 +42,22 @@ inline constexpr Block BLOCKS[] = {BLOCK_PARAM,     BLOCK_FORCE, BLOCK_POINT_WIN
 inline constexpr u32 LAYOUT_QUAD_SLOT = 3009;
 
 }  // namespace nSoftBodyShader
+
+// ---- The pose, initialisation, interpolation and integration passes ----
+namespace nSoftBodyShader {
+
+// The pixel programs' input textures t0 to t3, as parameter slots.
+inline constexpr u32 SLOT_INPUTS[4] = {3040, 3041, 3042, 3043};
+// The pose pass's skin matrices: row 0 the variant (x: 0 rigid, 4 or 8
+// weights) and the matrix count (y), then three rows a matrix (the
+// uSimSoftBody::getSkinMatrices layout), at most 256 matrices.
+inline constexpr u32 SKIN_MATRICES = 256;
+inline constexpr Block BLOCK_SKIN{"CBSoftBodySkin", 3044, 4 + 12 * SKIN_MATRICES};
+inline constexpr u32 VARIANT_RIGID = 0;
+inline constexpr u32 VARIANT_FOUR_WEIGHTS = 4;
+inline constexpr u32 VARIANT_EIGHT_WEIGHTS = 8;
+// The quad is a four-corner strip of the clip-space square.
+inline constexpr u32 TOPOLOGY_STRIP = 4;
+inline constexpr u32 QUAD_STRIDE = 8;
+
+}  // namespace nSoftBodyShader

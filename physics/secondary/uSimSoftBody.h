@@ -19,6 +19,8 @@
 
 class cDraw;
 class cResource;
+class sScene;
+struct KxAABB;
 class cSoundPhysicsPlayer;
 class rDeformWeightMap;
 class rSoundPhysicsSoftBody;
@@ -196,6 +198,55 @@ public:
     nCollision::cCollisionNodeObject* getColliderNode() const;
     u32 getColliderShapeNum() const { return mColliderShapeNum; }
 
+    // ---- Base-joint frame (uSimSoftBodyFrame.cpp) ----
+    // The modes of the target-pose pass: the initialisation, a draw without
+    // a step, a draw with at least one.
+    enum PoseMode : u32 { POSE_INITIALISE = 0, POSE_NO_STEP = 1, POSE_STEP = 2 };
+    // mFrameMatrix: the inverse base matrix, the motion matrix, its inverse
+    // and the base matrix, each as three rows holding the matrix's first
+    // three columns.
+    enum FrameMatrix : u32 { FRAME_INVERSE_BASE, FRAME_MOTION, FRAME_INVERSE_MOTION, FRAME_BASE, FRAME_MATRICES };
+    static constexpr u32 FRAME_WORDS = 12;
+    // The reset request's capture: the next step measures from here.
+    void captureBaseMatrix();
+    // Fills mFrameMatrix for `mode`; modes 0 and 2 store the base anew.
+    void computeFrame(u32 mode);
+    // The base joint's world matrix now: the target's own when BaseJointNo
+    // names no joint, the stored base without a target.
+    const KxMatrix44& currentBaseMatrix();
+    // The three rows of frame matrix `index` back as a 4 x 4 matrix.
+    KxMatrix44 getFrameMatrix(u32 index) const;
+
+    // ---- Wind sampling (uSimSoftBodyWind.cpp) ----
+    static constexpr u32 SAMPLED_WINDS = 8;
+    // Shorter sums or samples count as no wind.
+    static constexpr f32 WIND_EPSILON = 1.1920929e-7f;
+    // The scene's winds around the target's bounding box by the three
+    // switches, in the order grass, detailed, pseudo (a later one
+    // overwrites what an earlier one wrote).
+    void sampleWinds(cDraw& ctx);
+
+    // ---- Pass constants (uSimSoftBodyPasses.cpp) ----
+    // The words the processor writes into the soft-body shader's blocks:
+    // CBSoftBodyForce (7 rows: wind direction and grass switch; level
+    // parameter, wind power, detailed and pseudo switches; the two blowing
+    // rays; their attenuators and distances from the target's reference
+    // centre), CBSoftBodyPointWind (16 rows: the point winds, then their
+    // powers in x) and CBSoftBodyFrame (the four frame matrices, 3 rows
+    // each). The wind switches read 0.0 while mApproxScrCollision is on.
+    void writeForceBlock(f32* rows, u32 levelParam);
+    void writePointWindBlock(f32* rows) const;
+    void writeFrameBlock(f32* rows) const;
+    // The passes of level `level`, each one quad over its targets recorded
+    // into the soft-body branch; a pass whose inputs or targets are missing
+    // records nothing. drawTargetPose computes the frame for `mode` first.
+    void drawTargetPose(cDraw& ctx, u32 level, u32 mode);
+    void initPositions(cDraw& ctx, u32 level);
+    void interpolatePositions(cDraw& ctx, u32 level);
+    void integrate(cDraw& ctx, u32 level);
+    // The pose pass's skinning variant for the target (nSoftBodyShader).
+    u32 getPoseVariant();
+
     // ---- Properties, in registration order ----
     bool mRecalcNormal = true;
     bool mEnableVTF = false;
@@ -289,6 +340,26 @@ public:
     u32 mSoundTraceCount = 0;
     SoundTrace* mpSoundTrace = nullptr;
     KxMatrix44 mBaseMatrix = KxMatrix44::identity();
+    // The base frame's measure (uSimSoftBodyFrame.cpp): the base joint's
+    // model-space translation (w 0) and rotation at the last initialisation
+    // or local-only step, and the matrices the target-pose pass sends.
+    KxVector3 mBasePos{0.0f, 0.0f, 0.0f, 0.0f};
+    KxQuaternion mBaseRot{0.0f, 0.0f, 0.0f, 1.0f};
+    f32 mFrameMatrix[FRAME_MATRICES][FRAME_WORDS] = {};
+    // What the wind sampling leaves for the integration pass: the unit
+    // direction (w 0) and power of the wind, and the point winds (centre,
+    // radius) with their powers.
+    // The step's times and counts the passes send (seconds; frames since
+    // the last step), and the running number of the recorded passes.
+    f32 mDeltaTime = 1.0f / 60.0f;
+    f32 mPrevDeltaTime = 1.0f / 60.0f;
+    f32 mTimeStepSq = 0.00027777781f;
+    f32 mElapsed = 0.0f;
+    u32 mPassNo = 0;
+    KxVector4 mWindDir{};
+    f32 mWindPower = 0.0f;
+    KxVector4 mPointWind[SAMPLED_WINDS] = {};
+    f32 mPointWindPower[SAMPLED_WINDS] = {};
 
 private:
     // The property accessors.
@@ -323,6 +394,17 @@ private:
     void uploadShapes(u32 kind, const f32* staging);
     void updateApproxScreenLatch();
     void refreshColliderSphere();
+    void clearWinds();
+    // The pass anatomy: scene target 1 unless kept, the priority of the
+    // pass number, the technique; then the quad unless kept, and the draw.
+    void beginPass(cDraw& ctx, u32 technique, bool keepSceneTarget);
+    void drawPassQuad(cDraw& ctx, bool keepQuadState);
+    void bindPassTargets(cDraw& ctx, nDraw::Texture* first, nDraw::Texture* second);
+    void writeParamBlock(cDraw& ctx, bool interpolation);
+    void writeTexelBlock(cDraw& ctx, u32 rows);
+    void writeSkinBlock(cDraw& ctx);
+    void sampleDetailedWind(sScene& scene, const KxAABB& box);
+    void samplePseudoWind(sScene& scene, const KxAABB& box);
 
     cUnitRef mTarget;
     cUnitRef mISC;

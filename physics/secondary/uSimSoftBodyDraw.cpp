@@ -6,6 +6,7 @@
 
 #include "model/animated/uModel.h"
 #include "model/draw/ModelDrawSlots.h"
+#include "physics/secondary/SoftBodyMatrix.h"
 #include "physics/secondary/rDeformWeightMap.h"
 #include "physics/secondary/uSimSoftBody.h"
 #include "render/device/cDraw.h"
@@ -93,8 +94,7 @@ void uSimSoftBody::bindBaseMatrix(cDraw& ctx, u32 rows) {
     if (base == nullptr) base = &mBaseMatrix;
     f32* block = ctx.setConstantBuffer(BLOCK_BASE_MATRIX, true, BASE_MATRIX_WORDS);
     if (block == nullptr) return;
-    for (u32 r = 0; r < 3; ++r)
-        for (u32 c = 0; c < 4; ++c) block[r * 4 + c] = base->m[c][r];
+    nSoftBody::writeColumns(block, *base);
     block[13] = static_cast<f32>(TEXTURE_WIDTH);
     block[14] = static_cast<f32>(rows);
 }

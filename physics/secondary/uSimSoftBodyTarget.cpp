@@ -3,17 +3,10 @@
 #include <algorithm>
 
 #include "model/animated/uModel.h"
+#include "physics/secondary/SoftBodyMatrix.h"
 #include "physics/secondary/uSimSoftBody.h"
 
-namespace {
-
-// The first three columns of `m` as three rows of four (transposed).
-void writeTransposed(f32* out, const KxMatrix44& m) {
-    for (u32 r = 0; r < 3; ++r)
-        for (u32 c = 0; c < 4; ++c) out[r * 4 + c] = m.m[c][r];
-}
-
-}  // namespace
+using nSoftBody::writeColumns;
 
 void uSimSoftBody::releaseTarget() { mTarget.set(nullptr); }
 
@@ -157,7 +150,7 @@ void uSimSoftBody::getSkinMatrices(f32* out, u32 count) {
     uModel* model = target();
     if (model == nullptr) return;
     if (count == 0) {
-        writeTransposed(out, *getJointMatrix(-1));
+        writeColumns(out, *getJointMatrix(-1));
         return;
     }
     const rModel* resource = model->getModel();
@@ -167,7 +160,7 @@ void uSimSoftBody::getSkinMatrices(f32* out, u32 count) {
         // A joint the model or its resource lacks stands at the model's own frame.
         const KxMatrix44 m = joint != nullptr && i < inverses ? resource->mpInverseMatrix[i] * joint->mWorldMatrix
                                                               : model->worldMatrix();
-        writeTransposed(out + i * 12, m);
+        writeColumns(out + i * 12, m);
     }
 }
 

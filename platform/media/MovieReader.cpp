@@ -58,7 +58,7 @@ struct MovieReader::State {
 
     ~State() { release(); }
     void release();
-    u32 open(ByteStream* stream, const MovieReaderLimits& limits);
+    u32 open(ByteStream* stream, const MovieReaderLimits& limits, const char* container);
     void beginCall();
     bool withinCall();
     int readSource(u8* buffer, int size);
@@ -229,7 +229,7 @@ MovieReader::~MovieReader() { close(); }
 
 void MovieReader::close() { mpState.reset(); }
 
-u32 MovieReader::State::open(ByteStream* stream, const MovieReaderLimits& limits) {
+u32 MovieReader::State::open(ByteStream* stream, const MovieReaderLimits& limits, const char* container) {
     mpSource = stream;
     mLimits = limits;
     StreamStat stat;
@@ -250,9 +250,9 @@ u32 MovieReader::State::open(ByteStream* stream, const MovieReaderLimits& limits
     mpFormat->interrupt_callback = AVIOInterruptCB{movieReaderInterrupt, this};
     mpFormat->probesize = kMovieReaderProbeBytes;
     mpFormat->max_analyze_duration = kMovieReaderAnalyzeMicroseconds;
-    // Movies are ASF files: no other demuxer is tried on what the stream holds.
-    const AVInputFormat* asf = av_find_input_format("asf");
-    if (asf == nullptr || avformat_open_input(&mpFormat, nullptr, asf, nullptr) < 0) return RESULT_FAIL;
+    // No other demuxer is tried on what the stream holds.
+    const AVInputFormat* demuxer = av_find_input_format(container);
+    if (demuxer == nullptr || avformat_open_input(&mpFormat, nullptr, demuxer, nullptr) < 0) return RESULT_FAIL;
     if (avformat_find_stream_info(mpFormat, nullptr) < 0 || mStop != MovieReaderStop::None) return RESULT_FAIL;
     if (!openOutputs()) return RESULT_FAIL;
     mpPacket = av_packet_alloc();
@@ -261,12 +261,12 @@ u32 MovieReader::State::open(ByteStream* stream, const MovieReaderLimits& limits
     return RESULT_OK;
 }
 
-u32 MovieReader::open(ByteStream* stream) {
+u32 MovieReader::open(ByteStream* stream, MovieContainer container) {
     close();
     mLastStop = MovieReaderStop::None;
     if (stream == nullptr) return RESULT_POINTER;
     auto state = std::make_unique<State>();
-    const u32 result = state->open(stream, mLimits);
+    const u32 result = state->open(stream, mLimits, container == MovieContainer::Avi ? "avi" : "asf");
     mLastStop = state->mStop;
     if (result == RESULT_OK) mpState = std::move(state);
     return result;

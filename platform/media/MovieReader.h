@@ -13,6 +13,8 @@
 namespace nMedia {
 
 enum class MediaKind : u32 { None, Video, Audio };
+// Movies are ASF files; the capture's AVI files are read back too.
+enum class MovieContainer : u32 { Asf, Avi };
 
 // FOURCC of the one video subtype offered and the wave tag of the audio one.
 inline constexpr u32 SUBTYPE_YV12 = 0x32315659;
@@ -70,8 +72,9 @@ public:
     MovieReader& operator=(const MovieReader&) = delete;
 
     // Reads the container's header from `stream`, which must outlive the
-    // reader's use of it. RESULT_FAIL for anything that is not a playable movie.
-    u32 open(ByteStream* stream);
+    // reader's use of it. RESULT_FAIL for anything that is not a playable movie
+    // in that container; no other demuxer is tried on the bytes.
+    u32 open(ByteStream* stream, MovieContainer container = MovieContainer::Asf);
     // Hold from the next call on. A call cut short leaves the reader failed:
     // every later setRange or nextSample answers RESULT_FAIL.
     void setLimits(const MovieReaderLimits& limits);

@@ -229,6 +229,8 @@ public:
     u32 getFrameCount() const { return mFrameCount; }
     // The SceneAttribute option bits, read by material binding.
     u32 getSceneAttributeBits() const { return mSceneAttribute; }
+    // A change marks the primary scene for rebuilding (PENDING_SCENE).
+    void setSceneAttributeBits(u32 value) { setSceneAttribute(value); }
     u8* getCommandBuffer(u32 parity) const { return mpCommandBuffers[parity & 1]; }
     bool isVertexMemoryMapped() const { return mpMappedVertices != nullptr; }
     // The frame's mapped ring slots (null outside the open frame).

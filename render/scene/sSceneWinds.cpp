@@ -9,6 +9,7 @@
 #include "render/device/cDraw.h"
 #include "render/scene/SceneDrawSlots.h"
 #include "render/scene/SceneUnits.h"
+#include "render/scene/SceneWindKind.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ constexpr u32 kSwitchWords[3] = {0x7D8501, 0x3E648502, 0x820A2503};
 
 cSceneWind* windOf(void* unit) { return unit != nullptr ? dynamic_cast<cSceneWind*>(static_cast<cUnit*>(unit)) : nullptr; }
 const void* addressOf(const cSceneWind* wind) { return dynamic_cast<const void*>(wind); }
-
-// The unit is of the named class or derived from it; without that class in
-// the program, its wind type decides.
-bool isWindClass(const cSceneWind* wind, const char* name, u32 type) {
-    const KxDTI* record = KxDTI::findById(KxDTI::idFromName(name));
-    const cUnit* unit = dynamic_cast<const cUnit*>(wind);
-    if (record == nullptr || unit == nullptr) return wind->getWindType() == type;
-    for (const KxDTI* own = unit->getDTI(); own != nullptr; own = own->getParent()) {
-        if (own == record) return true;
-    }
-    return false;
-}
 
 bool boxesOverlap(const sScene::Box& a, const sScene::Box& b) {
     return cDynamicBVHCollision::overlaps(a, b);
@@ -100,7 +89,7 @@ u32 sScene::collectWinds(cSceneWind** list, u32 max, const Box& box, u32 types, 
         cSceneWind* wind = windOf(mpUnits[i]);
         if (!passesWindFilter(mpUnits[i], wind, types, groups)) continue;
         const bool directionalWind = exactType ? wind->getWindType() == cSceneWind::TYPE_DIRECTION
-                                               : isWindClass(wind, "uGrassWindDirection", cSceneWind::TYPE_DIRECTION);
+                                               : nSceneWind::isDirectional(wind);
         if (directionalWind) list[count++] = wind;
     }
     directional = count;
@@ -127,7 +116,7 @@ u32 sScene::collectWinds(cSceneWind** list, u32 max, const Box& box, u32 types, 
     for (u32 i = count; i < local.mCount; ++i) {
         cSceneWind* wind = list[i];
         const bool point = exactType ? wind->getWindType() == cSceneWind::TYPE_POINT
-                                     : isWindClass(wind, "uGrassWindPoint", cSceneWind::TYPE_POINT);
+                                     : nSceneWind::isPoint(wind);
         ordered[point ? front++ : --back] = wind;
     }
     std::copy(ordered, ordered + (local.mCount - count), list + count);

@@ -23,9 +23,13 @@
 
 #include "app/support/ProgramRun.h"
 #include "core/io/KxCipherSettings.h"
+#include "core/math/KxMatrix44.h"
+#include "sampledata/DialPicture.h"
 #include "platform/ScratchDir.h"
 #include "sampledata/ChapterSamples.h"
 #include "sampledata/ChapterStage.h"
+#include "sampledata/DetectiveSamples.h"
+#include "sampledata/DialLockSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/JurySamples.h"
@@ -873,6 +877,10 @@ protected:
     // VX run's, to the frame `last` (the turned view at rest); the frames a
     // person may look at are kept as "PICTURES_*.png".
     void expectTheExamination(u32 shift, u32 last, const std::string& pictures);
+    // The evidence chapter's examination of a set whose presses come
+    // `early` frames before the QK run's, its frames kept as
+    // "evidence_<set>_*.png".
+    void expectTheEvidenceExamination(u32 early, const std::string& set);
     // A frame of the VX trial script as the running set's script has it.
     u32 trial(u32 frame) const { return frame + mTrialShift; }
     void expectJurors(u32 frame, const std::array<Rgb, 4>& looks);
@@ -2420,6 +2428,198 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
     EXPECT_EQ(centre(mFrames, kForwardArrow), arrowLook(10012));
     EXPECT_GE(at(mFrames).mPointerLeft, 0) << "the pointer stays";
     keepFrame(mFrames, "examination_qk_sub_view.png");
+}
+
+// The evidence chapter's runs (screens_evidence_qk.input, and
+// screens_evidence_vx.input, whose presses come kVXEvidenceEarly frames
+// sooner): the QK set's chapter index 6 or the VX set's index 0, chosen
+// from the chapter list, changes to the set's sample place 2, whose stage
+// camera shows the game's viewports and whose white sky lights them, and
+// examines the sample evidence. The cursor comes up at the
+// screen's centre between the boxes; three arrow-key turns of the model,
+// then twelve cursor steps of 8 x 0.0025 x 720 pixels to the right bring
+// it over the box there, a spot of either set's row, by the pick through
+// the evidence camera into the spot collision; the present decides it and
+// the script jumps on to the camera move, waited for, whose page is read.
+// In the QK set the examination then ends and the dial lock opens on
+// viewport 1, six dials at 0, each drum's digit faces in their flat
+// colours; the keys set 3 1 4 0 2 5, and the dials go away.
+constexpr u32 kEvidenceFrames = 1880, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1560;
+constexpr u32 kEvidenceTurn = 1330, kEvidenceFirstStep = 1360, kEvidenceSteps = 12;
+constexpr u32 kEvidencePresent = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialsAway = 1830;
+constexpr f32 kEvidenceCursorStep = 8.0f * 0.0025f * 720.0f;
+constexpr u32 kDialCombination[] = {3, 1, 4, 0, 2, 5};
+// The drum's digit faces, materials 0-5.
+constexpr u32 kDialDigits = 6;
+// The Japanese row: six dials 5 apart from 12.5.
+constexpr f32 kDialFirstX = 12.5f, kDialStep = 5.0f;
+constexpr f32 kDegrees = 3.14159265f / 180.0f;
+// The motion cameras scale a cut's field of view by this.
+constexpr f32 kMotionCameraFovScale = 0.9375f;
+
+KxVector3 point(f32 x, f32 y, f32 z) { return {x, y, z, 0.0f}; }
+
+// A camera at `eye` looking at the origin with y up, a vertical field of
+// view of `fov` degrees, over the window.
+KxMatrix44 lookingAtTheOrigin(const KxVector3& eye, f32 fov) {
+    KxMatrix44 view, projection;
+    view.setLookAtRH(eye, point(0.0f, 0.0f, 0.0f), point(0.0f, 1.0f, 0.0f));
+    projection.setPerspectiveFovRH(1.0f, 1000.0f, fov * kDegrees, f32(kWidth) / f32(kHeight));
+    return view * projection;
+}
+
+// A region a GUI draws over the 3D views, left out of their comparison.
+struct Cover2D {
+    s32 mLeft, mTop, mRight, mBottom;
+    bool holds(s32 x, s32 y) const { return x >= mLeft && x < mRight && y >= mTop && y < mBottom; }
+};
+// The present's cut-in pictures, 256 x 128 from (800, 400) and (836, 400)
+// as the sample's layout places them, stay up after it; the lock's frame
+// face, 268 units wide from (155, 135), stands over the first dials.
+constexpr Cover2D kCutInPictures{800, 400, 836 + 256, 400 + 128};
+constexpr Cover2D kDialFrameFace{155, 135, 155 + 268, s32(kHeight)};
+
+// The cursor, wherever it stands on the middle row.
+Cover2D cursorCover(const FrameFacts& facts) {
+    const s32 left = facts.mPointerLeft;
+    return left < 0 ? Cover2D{0, 0, 0, 0} : Cover2D{left, s32(kHeight) / 2 - 16, left + 32, s32(kHeight) / 2 + 16};
+}
+
+// The certain model pixels of `expected` in frame `shot` outside `covers`:
+// how many there are of each material and how many miss their colour by
+// more than 2 in a channel.
+struct ModelPixels {
+    std::vector<u32> mSeen;
+    u32 mWrong = 0;
+    // The box around the wrong pixels, and the first of them.
+    s32 mLeft = s32(kWidth), mTop = s32(kHeight), mRight = -1, mBottom = -1;
+    std::string mFirst;
+
+    std::string wrongText() const {
+        return std::to_string(mWrong) + " wrong over " + std::to_string(mLeft) + ".." + std::to_string(mRight) + " x " +
+               std::to_string(mTop) + ".." + std::to_string(mBottom) + ", first " + mFirst;
+    }
+};
+ModelPixels compareModel(const nModelPicture::Picture& expected, const std::vector<unsigned char>& shot,
+                         const std::vector<Cover2D>& covers, u32 materials) {
+    ModelPixels result;
+    result.mSeen.assign(materials, 0);
+    for (u32 y = 0; y < kHeight; ++y) {
+        for (u32 x = 0; x < kWidth; ++x) {
+            const size_t p = size_t(y) * kWidth + x;
+            const s32 material = expected.material[p];
+            if (!expected.certain[p] || material < 0 || u32(material) >= materials) continue;
+            if (std::any_of(covers.begin(), covers.end(), [&](const Cover2D& c) { return c.holds(s32(x), s32(y)); })) continue;
+            ++result.mSeen[u32(material)];
+            const Rgb seen{shot[p * 4], shot[p * 4 + 1], shot[p * 4 + 2]};
+            if (near(seen, rgbOf(expected.colour[p]))) continue;
+            if (result.mWrong++ == 0)
+                result.mFirst = "(" + std::to_string(x) + ", " + std::to_string(y) + "): " + text(seen) + " for " + text(rgbOf(expected.colour[p]));
+            result.mLeft = std::min(result.mLeft, s32(x)), result.mRight = std::max(result.mRight, s32(x));
+            result.mTop = std::min(result.mTop, s32(y)), result.mBottom = std::max(result.mBottom, s32(y));
+        }
+    }
+    return result;
+}
+
+void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::string& set) {
+    const u32 turn = kEvidenceTurn - early, firstStep = kEvidenceFirstStep - early, present = kEvidencePresent - early,
+              readMoved = kEvidenceReadMoved - early;
+    // At rest before the first turn: the cursor at the centre, over no spot.
+    EXPECT_EQ(at(turn - 1).mPointerLeft, kPointerCentreLeft) << "the cursor at the centre";
+    EXPECT_EQ(at(turn - 1).mPointerLook, kPointerNormal);
+    keepFrame(turn - 1, "evidence_" + set + "_start.png");
+    EXPECT_EQ(at(firstStep - 1).mPointerLeft, kPointerCentreLeft) << "the turns leave the cursor";
+
+    // The cursor steps: one move a step, the last ones over the spot.
+    std::vector<std::pair<s32, Rgb>> steps;
+    for (u32 frame = firstStep; frame < present; ++frame) {
+        const s32 left = at(frame).mPointerLeft;
+        if (left != (steps.empty() ? kPointerCentreLeft : steps.back().first)) steps.push_back({left, at(frame).mPointerLook});
+    }
+    ASSERT_EQ(steps.size(), kEvidenceSteps) << "one move a step";
+    for (u32 k = 1; k <= kEvidenceSteps; ++k)
+        EXPECT_NEAR(f32(steps[k - 1].first), f32(kPointerCentreLeft) + f32(k) * kEvidenceCursorStep, 1.0f) << "step " << k;
+    EXPECT_EQ(steps.front().second, kPointerNormal) << "between the boxes";
+    EXPECT_EQ(steps.back().second, kPointerOnSpot) << "over the box";
+    EXPECT_EQ(at(present - 1).mPointerLook, kPointerOnSpot);
+    keepFrame(present - 1, "evidence_" + set + "_on_spot.png");
+    // The present decides there; the camera move's page waits for its reading.
+    EXPECT_EQ(at(readMoved - 1).mPointerLook, kPointerDecide) << "the decide look";
+    EXPECT_EQ(at(readMoved - 1).mPointerLeft, steps.back().first) << "where the cursor was";
+    EXPECT_TRUE(black(centre(readMoved - 1, kChapter))) << "the window closed over the examination";
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheQKEvidenceChapterPointsAtASpotAndSetsTheDialLocksCombinationOnItsKeys) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_evidence_qk.input", kEvidenceFrames));
+    expectTheEvidenceExamination(0, "qk");
+
+    // The dial lock: the six dials at 0 before the keys, at the combination
+    // before the dials go away, against the picture the drums' faces make
+    // through the lock camera, within 2 per channel, and each drum's middle
+    // in its digit's colour.
+    const KxMatrix44 lockCamera =
+        lookingAtTheOrigin(point(0.0f, 0.0f, nSampleData::kLockEyeZ), nSampleData::kLockFov * kMotionCameraFovScale);
+    const auto expectDials = [&](u32 frame, const std::vector<u32>& digits, const char* name) {
+        SCOPED_TRACE(std::string(name) + " at " + frameName(frame));
+        keepFrame(frame, std::string("dial_lock_") + name + ".png");
+        const std::vector<unsigned char> shot = nProgramRun::pngPixels(mShots + "/" + frameName(frame));
+        ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+        const std::vector<Cover2D> covers = {kDialFrameFace, kCutInPictures, cursorCover(at(frame))};
+        std::vector<nDialPicture::Drum> drums;
+        for (u32 i = 0; i < digits.size(); ++i) drums.push_back({kDialFirstX - kDialStep * f32(i), -60.0f * f32(digits[i])});
+        for (u32 i = 0; i < digits.size(); ++i) {
+            const nModelPicture::ScreenPoint c =
+                nModelPicture::project({drums[i].x, 0.0f, -nSampleData::kDialApothem}, lockCamera, kWidth, kHeight);
+            if (std::any_of(covers.begin(), covers.end(), [&](const Cover2D& cover) { return cover.holds(s32(c.x), s32(c.y)); }))
+                continue;
+            const size_t at = (size_t(c.y) * kWidth + size_t(c.x)) * 4;
+            EXPECT_TRUE(near(Rgb{shot[at], shot[at + 1], shot[at + 2]}, rgbOf(nSampleData::dialFaceColour(digits[i]))))
+                << "dial " << i << " shows " << digits[i] << ": " << text(Rgb{shot[at], shot[at + 1], shot[at + 2]});
+        }
+        const nDialPicture::Picture expected = nDialPicture::expectedPicture(drums, lockCamera, kWidth, kHeight, 0u);
+        // The six digit faces; the grey end caps face along x, where the
+        // place's sky gives three quarters of their colour, so they and the
+        // two pixels round them (the caps near the row's middle are seen
+        // almost edge-on) are left out.
+        nDialPicture::Picture faces = expected;
+        for (s32 y = 0; y < s32(kHeight); ++y)
+            for (s32 x = 0; x < s32(kWidth); ++x)
+                for (s32 dy = -2; dy <= 2; ++dy)
+                    for (s32 dx = -2; dx <= 2; ++dx) {
+                        const s32 nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= s32(kWidth) || ny >= s32(kHeight)) continue;
+                        if (expected.material[size_t(ny) * kWidth + size_t(nx)] >= s32(kDialDigits))
+                            faces.certain[size_t(y) * kWidth + size_t(x)] = false;
+                    }
+        const ModelPixels pixels = compareModel(faces, shot, covers, kDialDigits);
+        u32 seen = 0;
+        for (u32 k = 0; k < kDialDigits; ++k) seen += pixels.mSeen[k];
+        EXPECT_GT(seen, 40000u) << "the drums' faces";
+        EXPECT_EQ(pixels.mWrong, 0u) << pixels.wrongText();
+    };
+    expectDials(kDialFirstKey - 1, std::vector<u32>(std::size(kDialCombination), 0), "digits_0");
+    expectDials(kDialsAway - 1, std::vector<u32>(std::begin(kDialCombination), std::end(kDialCombination)), "solved");
+
+    // Away: the drums and the frame leave the screen, the window closed.
+    const std::vector<unsigned char> away = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
+    ASSERT_EQ(away.size(), size_t(kWidth) * kHeight * 4);
+    for (u32 i = 0; i < std::size(kDialCombination); ++i) {
+        const nModelPicture::ScreenPoint c =
+            nModelPicture::project({kDialFirstX - kDialStep * f32(i), 0.0f, -nSampleData::kDialApothem}, lockCamera, kWidth, kHeight);
+        const size_t at = (size_t(c.y) * kWidth + size_t(c.x)) * 4;
+        EXPECT_TRUE(black(Rgb{away[at], away[at + 1], away[at + 2]})) << "dial " << i << " away";
+    }
+    EXPECT_TRUE(black(centre(mFrames, kChapter))) << "the window closed over the lock";
+}
+
+TEST_P(KxScreensProgramOneLanguageTest, TheVXEvidenceChapterPointsAtTheSameEvidence) {
+    ASSERT_NO_FATAL_FAILURE(run("screens_evidence_vx.input", kVXEvidenceFrames));
+    expectTheEvidenceExamination(kVXEvidenceEarly, "vx");
+    // Read, the move's page ends the examination; the last page types.
+    const u32 opened = firstFull(kChapter, kEvidenceReadMoved - kVXEvidenceEarly);
+    ASSERT_GT(opened, kEvidenceReadMoved - kVXEvidenceEarly) << "the last page's window opens";
+    EXPECT_GT(at(mFrames).mText, 50u) << "the last page typed";
 }
 
 // The bytes of the game block that field `value` ("NAME=VALUE") takes, as

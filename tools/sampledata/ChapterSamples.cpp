@@ -205,6 +205,8 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     // The pair-reasoning chapter stands in the sample place 2: the
     // reasoning starts only on a stage with a layout.
     if (index == pairChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kPairChapterPlace) + ">");
+    // The evidence chapter too: only a stage camera shows the game's viewports.
+    if (index == evidenceChapter(qk)) fadeIn.insert(fadeIn.find("<S041"), "<S123 " + std::to_string(kEvidenceChapterPlace) + ">");
     if (!qk && index == kMovieChapter) fadeIn.insert(fadeIn.find("<S041"), "<S445 " + std::to_string(kMovieChapterRow) + " 0>");
     // The trial chapter's page stands in the court, place 7, where the
     // testimony caption has its sequence and the witness cameras are.
@@ -223,6 +225,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (index == kTrialChapter) return text + "<S196><PAGE><S4 " + std::to_string(kTrialLabelTrial) + ">";
     if (index == kMovieChapter) return text + talkStart();
     if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
+    if (index == evidenceChapter(qk)) return text + "<S196><PAGE>" + evidenceChapterPassage(qk, language);
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.
@@ -242,8 +245,10 @@ std::vector<std::string> chapterScriptTexts(const std::string& language) {
     }
     for (const std::string& label : talkLabelTexts(language)) texts.push_back(label);
     for (const std::string& label : pairLabelTexts(language)) texts.push_back(label);
-    for (const bool qk : {false, true})
+    for (const bool qk : {false, true}) {
         for (const std::string& label : detectivePassageTexts(qk, language)) texts.push_back(label);
+        for (const std::string& label : evidenceChapterLabelTexts(qk, language)) texts.push_back(label);
+    }
     return texts;
 }
 
@@ -271,9 +276,10 @@ nArchiveFixture::Archive episodeZeroArchive(bool qk, const std::string& path, co
     if (path.find("\\sce00_") == std::string::npos) return archive;
     for (uint32_t index = 0; index < episodeZeroStarts(qk).size(); ++index)
         if (index != kTrialChapter) {
-            std::vector<std::string> labels = index == kMovieChapter ? talkLabelTexts(language)
-                                              : index == pairChapter(qk) ? pairLabelTexts(language)
-                                                                      : std::vector<std::string>{};
+            std::vector<std::string> labels = index == kMovieChapter         ? talkLabelTexts(language)
+                                              : index == pairChapter(qk)     ? pairLabelTexts(language)
+                                              : index == evidenceChapter(qk) ? evidenceChapterLabelTexts(qk, language)
+                                                                             : std::vector<std::string>{};
             // The examining passages follow the detective chapter's labels.
             if (index == kMovieChapter)
                 for (std::string& label : detectivePassageTexts(qk, language)) labels.push_back(std::move(label));

@@ -211,6 +211,81 @@ Layout demoPlateLayout() {
     return screenOf({plate}, {animationInstance(2, "i_plate", 1, NONE, 10012, kPlateX, kPlateY)}, {kDemoPlateEntry});
 }
 
+namespace {
+
+// The sheet: its texts down the left, face and swatch on the right, the
+// page-number anchor below.
+Animation sampleSheetAnimation() {
+    const std::vector<uint32_t> sequences = {1};
+    Animation sheet = animationOf(1, "sample", sequences, kCourtRecordSequenceFrames);
+    const size_t sets = sequences.size();
+    Object face = objectOf(10, "a_face_icon", "cGUIObjChildAnimationRoot", sets);
+    face.statics = {floatParam("PosX", 200), floatParam("PosY", -200)};
+    face.extra = childRootExtra(-1, 2);
+    Object colour = objectOf(11, "a_color", "cGUIObjChildAnimationRoot", sets);
+    colour.statics = {floatParam("PosX", 200), floatParam("PosY", 0)};
+    colour.extra = childRootExtra(-1, 2);
+    Object pageNo = colouredPolygon(12, "a_page_no", 8, 8, kSamplePageNoX, kSamplePageNoY, 0xFFFFFFFF, sets);
+    sheet.objects = {objectOf(0, "root", "cGUIObjRoot", sets),
+                     colouredPolygon(1, "pg_base", 640, 760, -320, -380, 0xFF183040, sets),
+                     messageOf(2, "m_name_header", -300, -340, 280, 32, 20, sets),
+                     messageOf(3, "m_name", -300, -300, 280, 32, 20, sets),
+                     messageOf(4, "m_place_header", -300, -240, 280, 32, 20, sets),
+                     messageOf(5, "m_place", -300, -200, 280, 32, 20, sets),
+                     messageOf(6, "m_color_header", -300, -140, 280, 32, 20, sets),
+                     messageOf(7, "m_color", -300, -100, 280, 32, 20, sets),
+                     face,
+                     colour,
+                     pageNo};
+    linkUnderRoot(sheet.objects);
+    return sheet;
+}
+
+// The face and swatch children: one flat square per sequence the rows use.
+Animation sampleChildAnimation() {
+    const std::vector<uint32_t> sequences = {1000000, 1000001, 1000005, 1000006, 1000007, 1000008, 1000009};
+    Animation child = animationOf(2, "sample_child", sequences, 1);
+    const size_t sets = sequences.size();
+    Object square = polygonOf(1, "pg_face", 96, 96, -48, -48, sets);
+    for (size_t i = 0; i < sets; ++i) square.sets[i].statics = {colourParam(sampleSequenceColour(sequences[i]))};
+    child.objects = {objectOf(0, "root", "cGUIObjRoot", sets), square};
+    linkUnderRoot(child.objects);
+    return child;
+}
+
+// An arrow: hidden (10012), idle (1) and pressed (10009); object 22 is its
+// button.
+Animation sampleArrowAnimation() {
+    const std::vector<uint32_t> sequences = {1, 10009, 10012};
+    Animation arrow = animationOf(3, "sample_arrow", sequences, kCourtRecordSequenceFrames);
+    const size_t sets = sequences.size();
+    Object root = objectOf(0, "root", "cGUIObjRoot", sets);
+    showIn(root, [&](size_t i) { return sequences[i] != 10012; });
+    arrow.objects = {root, colouredPolygon(22, "pg_button", kSampleArrowSize, kSampleArrowSize, -kSampleArrowSize / 2,
+                                           -kSampleArrowSize / 2, 0xFFE0E0E0, sets)};
+    linkUnderRoot(arrow.objects);
+    return arrow;
+}
+
+}  // namespace
+
+uint32_t sampleSequenceColour(uint32_t sequence) {
+    // Bytes R, G, B, A; distinct for every sequence of the rows.
+    return 0xFF000000u | ((sequence % 1000000u) * 0x1F3A57u & 0x00FFFFFFu) | 0x00404040u;
+}
+
+Layout sampleSheetLayout() {
+    return screenOf({sampleSheetAnimation(), sampleChildAnimation(), sampleArrowAnimation()},
+                    {animationInstance(2, "i_sample", 1, 1, 1, kSampleSheetX, kSampleSheetY),
+                     animationInstance(3, "i_arrow_L", 3, 2, 10012, kSampleArrowLeftX, kSampleArrowY),
+                     animationInstance(4, "i_arrow_R", 3, NONE, 10012, kSampleArrowRightX, kSampleArrowY)},
+                    {});
+}
+
+CourtRecordMessages bloodSampleMessages(const std::string& language) {
+    return courtRecordMessages(language == "jpn" ? "Ketsueki " : "Blood sample ", 16);
+}
+
 }  // namespace nSampleData
 
 namespace nSampleData {

@@ -38,4 +38,29 @@ std::vector<std::string> detectivePassageTexts(bool qk, const std::string& langu
     return texts;
 }
 
+namespace {
+
+// A line of speaker 1 whose window closes at once (563), and the players'
+// stage with it, so that the 3D views show and not the talk.
+std::string closedLine(const std::string& text) { return "<S041 1 1>" + text + command(563, {}); }
+
+}  // namespace
+
+std::string evidenceChapterPassage(bool qk, const std::string& language) {
+    const uint32_t evidence = evidenceSampleId(qk);
+    return command(292, {evidence}) + command(275, {evidenceSpotRow(qk)}) + command(276, {}) +
+           closedLine(language == "jpn" ? "どこ?" : "Where?") +
+           command(293, {kEvidenceLabelMoved, kEvidenceLabelMoved, 0, evidence, 0}) + command(291, {});
+}
+
+std::vector<std::string> evidenceChapterLabelTexts(bool qk, const std::string& language) {
+    const bool japanese = language == "jpn";
+    const std::string end = std::string("<S041 1 1>") + (japanese ? "おわり。" : "The end.");
+    std::string moved = command(218, {kEvidenceMoveView, 1, 1, 0}) + "<S196><PAGE>" + command(291, {});
+    if (!qk) return {moved + end, command(563, {})};
+    moved += command(250, {}) + closedLine(japanese ? "どこ?" : "Where?") + command(251, {kDialFlagType, kDialFlagIndex}) +
+             command(252, {}) + command(30, {kDialFlagType, kDialFlagIndex, 0, kEvidenceLabelUnsolved}) + end;
+    return {moved, command(563, {})};
+}
+
 }  // namespace nSampleData

@@ -34,4 +34,26 @@ inline constexpr uint32_t kDialFlagType = 2, kDialFlagIndex = 210;
 // The passages' pages from kPointOutLabel on, in `language` ("jpn" or "eng").
 std::vector<std::string> detectivePassageTexts(bool qk, const std::string& language);
 
+// The evidence chapter of each set (QK index 6, VX index 0), standing in
+// the set's sample place kEvidenceChapterPlace, whose layout sets the stage
+// camera and so shows the game's viewports (the examination's 2, the
+// lock's 1) and whose white sky lights them neutrally: its page, read,
+// examines the sample evidence at once: set-up, spot row and show (292,
+// 275, 276), the line "Where?" whose window closes (563, the players'
+// stage with it, so that the 3D views show), then the examination (293).
+// Its present jumps to kEvidenceLabelMoved: the camera move to view
+// kEvidenceMoveView with the model turned (218, waited for), then a page
+// end that waits; read, the examination ends (291). In set nQK the dial
+// lock follows (250, the closed line "Where?", 251, 252), then a flag test
+// (30) on the lock's solved flag: unsolved, kEvidenceLabelUnsolved closes
+// the window (563); solved, the line "The end." opens it. In set nVX that
+// line follows the examination's end.
+inline constexpr uint32_t evidenceChapter(bool qk) { return qk ? 6 : 0; }
+inline constexpr uint32_t kEvidenceChapterPlace = 2;
+enum EvidenceChapterLabel : uint32_t { kEvidenceLabelMoved = 30, kEvidenceLabelUnsolved };
+// The commands and page that follow the chapter's naming page.
+std::string evidenceChapterPassage(bool qk, const std::string& language);
+// Its labels from kEvidenceLabelMoved on.
+std::vector<std::string> evidenceChapterLabelTexts(bool qk, const std::string& language);
+
 }  // namespace nSampleData

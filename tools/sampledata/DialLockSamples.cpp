@@ -45,11 +45,9 @@ Instance animated(uint32_t id, const char* name, uint32_t animation, uint32_t ne
                     {intParam("AnimationId", int32_t(animation)), floatParam("PosX", x), floatParam("PosY", y)}, {}};
 }
 
-constexpr const char* kFaceMaterial = "dial_face";
-
 // As the drum names them: the faces' after their digit, then the caps'.
 std::string dialMaterialName(uint32_t material) {
-    return kFaceMaterial + (material < 6 ? std::to_string(material) : std::string("cap"));
+    return kDialFaceMaterial + (material < 6 ? std::to_string(material) : std::string("cap"));
 }
 
 }  // namespace
@@ -59,8 +57,6 @@ std::vector<uint8_t> dialMaterialFile(const nStageWriter::MaterialIdentities& id
     for (uint32_t k = 0; k < kDialMaterialNum; ++k) materials.push_back({dialMaterialName(k), dialMaterialColour(k)});
     return flatColourMaterialFile(ids, materials);
 }
-
-nModelFixture::Model dialDrum() { return nModelFixture::hexDrum(kDialHalfWidth, kDialApothem, kFaceMaterial); }
 
 std::vector<uint8_t> dialModel() { return nModelFixture::writeModel(dialDrum()); }
 

@@ -44,7 +44,11 @@ inline constexpr uint32_t kDialCapColour = 0xFF808080u;
 constexpr uint32_t dialMaterialColour(uint32_t material) { return material < 6 ? dialFaceColour(material) : kDialCapColour; }
 inline constexpr uint32_t kDialMaterialNum = 7;
 
-nModelFixture::Model dialDrum();
+// The drum's materials are named after this and their digit, the caps'
+// after it and "cap". Inline, so that readers of the drum link nothing of
+// the layouts.
+inline constexpr const char* kDialFaceMaterial = "dial_face";
+inline nModelFixture::Model dialDrum() { return nModelFixture::hexDrum(kDialHalfWidth, kDialApothem, kDialFaceMaterial); }
 std::vector<uint8_t> dialModel();
 // The drum's material file ("mrl", at kDialModel): opaque flat-colour
 // materials of the package's rigid class, named as the model names them.

@@ -32,6 +32,11 @@ const std::vector<EventcutPicture>& eventcutPictures() {
         {0, 0, 1024, 512, 0xFF3060C0, true}, {1, 1, 512, 512, 0xFF40A040, false}, {2, 2, 256, 128, 0xFFC08020, false},
         {kPairStillRowVX, 0, 512, 256, kPairStillColourVX, false}, {kPairStillRowQK, 0, 512, 256, kPairStillColourQK, false},
         {kEventcutGradientRow, 0, 1024, 512, 0, false, true},
+        // The court record's sample evidence details: the pictures of
+        // evidence 4 and 7 and the three blood-sample pages of set nVX.
+        {4, 0, 512, 256, 0xFF6080A0, false}, {7, 0, 512, 256, 0xFFA06080, false},
+        {53, 0, 1024, 512, 0xFF802020, false}, {56, 0, 1024, 512, 0xFF208020, false},
+        {67, 0, 1024, 512, 0xFF202080, false},
     };
     return pictures;
 }

@@ -96,8 +96,10 @@ Layout plateLayout() {
 
 Layout backgroundLayout() {
     const std::vector<uint32_t> sequences = listOf(kInvestBackgroundSequences);
-    Animation back = face(1, "i_bg", kPartBackground, sequences, 1920.0f, 1080.0f);
-    return layoutOf({back}, {centredRoot(), animated(3, "i_bg", 1, NONE, 0, 0)});
+    // It draws on the GUI viewport, over the examination's: a band along
+    // the top edge, so the evidence shows below it.
+    Animation back = face(1, "i_bg", kPartBackground, sequences, 1920.0f, kInvestBackgroundBand);
+    return layoutOf({back}, {centredRoot(), animated(3, "i_bg", 1, NONE, 0, (kInvestBackgroundBand - 1080.0f) / 2.0f)});
 }
 
 }  // namespace

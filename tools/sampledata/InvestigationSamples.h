@@ -12,7 +12,8 @@
 //   last two with an "arrow" child;
 // - the event plate "invest_event_sub": "i_plate" with its "m_text_jpn"
 //   text and "pg_hit_window";
-// - the evidence background "invest_evidence_bg": instance 3.
+// - the evidence background "invest_evidence_bg": instance 3, a band
+//   kInvestBackgroundBand units high along the screen's top edge.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -38,6 +39,7 @@ inline constexpr float kInvestArrowSideX = 880.0f;
 inline constexpr float kInvestArrowSideY = 460.0f;
 
 inline constexpr uint32_t kInvestBackgroundSequences[] = {1, 2, 3};
+inline constexpr float kInvestBackgroundBand = 120.0f;
 
 // Opaque and distinct per layout part (the pointer, the arrows, the plate,
 // the background) and sequence, as 0xAABBGGRR; 0 for a sequence the part

@@ -42,6 +42,7 @@
 #include "camera_fixture/CameraFixture.h"
 #include "sampledata/DialLockSamples.h"
 #include "sampledata/EvidenceSamples.h"
+#include "sampledata/FlatColourMaterials.h"
 #include "core/object/KxObject.h"
 #include "app/resource/sResource.h"
 #include "game/table/sAppTable.h"
@@ -59,6 +60,7 @@
 #include "stage_writer/CharacterSamples.h"
 #include "stage_writer/JuryLampSamples.h"
 #include "stage_writer/PlaceSamples.h"
+#include "stage_writer/WeatherFloorSamples.h"
 #include "stage_writer/QKDemoSamples.h"
 #include "stage_writer/VXCourtSamples.h"
 #include "table_writer/TableWriter.h"
@@ -1271,14 +1273,20 @@ bool writeDialLock(const std::string& dataDir, std::string& error) {
 }
 
 // The place's background material lies loose beside its model, since it
-// loads only with the shader package.
+// loads only with the shader package; so do the weather place's floor and
+// its flat-colour material.
 bool writeVXStage(const std::string& dataDir, std::string& error) {
     using namespace nStageWriter;
-    if (!writePlaceSample(vxPlace(), dataDir, error)) return false;
+    if (!writePlaceSample(vxPlace(), dataDir, error) ||
+        !writeLooseFile(nativeFile(dataDir, kWeatherFloorModelPath, ".mod"), weatherFloorModel(), error))
+        return false;
     MaterialIdentities ids;
     if (shaderPackageIdentities(ids)) {
         const CharacterFile room = placeRoomMaterialFile(ids);
-        if (!writeLooseFile(nativeFile(dataDir, room.path, ".mrl"), room.bytes, error)) return false;
+        if (!writeLooseFile(nativeFile(dataDir, room.path, ".mrl"), room.bytes, error) ||
+            !writeLooseFile(nativeFile(dataDir, kWeatherFloorModelPath, ".mrl"),
+                            nSampleData::flatColourMaterialFile(ids, {{"floor", kWeatherFloorColour}}), error))
+            return false;
     }
     return writeVXCourt(dataDir, error);
 }
@@ -1425,6 +1433,7 @@ Archive overlayArchive(const std::string&) {
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
     archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));
+    archive.entries.push_back(entryOf(kSampleSheetLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(sampleSheetLayout()).bytes)));
     // The trial-start title and the game-over list are laid out on the
     // design screen as well.
     for (const auto& [path, layout] : verdictLayouts()) {
@@ -1484,6 +1493,9 @@ std::function<Archive(const std::string&)> choiceMessageArchive(const std::strin
         }
         for (const CourtRecordFile& file : courtRecordCaptionFiles(set, language))
             archive.entries.push_back(messageFileEntry(file.path, file.label, file.messages));
+        // Only set nVX has the blood-sample sheet.
+        if (set == "VX")
+            archive.entries.push_back(messageFileEntry(set + "\\msg\\blood_sample_" + language, "BLOOD_SAMPLE", bloodSampleMessages(language)));
         return archive;
     };
 }

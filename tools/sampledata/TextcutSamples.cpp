@@ -67,8 +67,13 @@ Layout textcutLayout() {
 
 std::vector<nTableWriter::Row> textcutRows(const std::string& tableName) {
     if (tableName != "APP_TABLE_TEXTCUT") return {};
-    return {{kTextcutUntitledRow, {{"content", "0"}, {"title", "-1"}, {"story", "0"}}},
-            {kTextcutTitledRow, {{"content", "1"}, {"title", "2"}, {"story", "0"}}}};
+    std::vector<nTableWriter::Row> rows = {{kTextcutUntitledRow, {{"content", "0"}, {"title", "-1"}, {"story", "0"}}},
+                                           {kTextcutTitledRow, {{"content", "1"}, {"title", "2"}, {"story", "0"}}}};
+    // The text pages of the court record's sample evidence details, pages
+    // and titles taking turns.
+    for (uint32_t row : kTextcutDetailRows)
+        rows.push_back({row, {{"content", row % 2 == 0 ? "1" : "0"}, {"title", row % 2 == 0 ? "2" : "-1"}, {"story", "0"}}});
+    return rows;
 }
 
 std::vector<std::pair<uint32_t, std::string>> textcutMessages(uint32_t file, const std::string& language) {

@@ -19,6 +19,8 @@ inline constexpr uint32_t kTextcutFileCount = 5;
 // Row 1 has no title, row 2 has one; both read text-page file 0.
 inline constexpr uint32_t kTextcutUntitledRow = 1;
 inline constexpr uint32_t kTextcutTitledRow = 2;
+// The rows the court record's sample evidence 1-9 name as text details.
+inline constexpr uint32_t kTextcutDetailRows[] = {3, 4, 6, 7, 9};
 // Where the arrows and the page number stand (layout pixels); each arrow's
 // hit square is kTextcutArrowSize wide, centred there.
 inline constexpr float kTextcutArrowLeftX = 160.0f, kTextcutArrowRightX = 1760.0f, kTextcutArrowY = 540.0f;

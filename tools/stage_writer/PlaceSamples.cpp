@@ -25,6 +25,7 @@
 #include "fx/environment/uSky.h"
 #include "fx/environment/uWater.h"
 #include "fx/environment/uWeather.h"
+#include "fx/light/uGlobalLights.h"
 #include "fx/screen/uAmbientShadow.h"
 #include "fx/screen/uMirage.h"
 #include "fx/screen/uProjectionTexture.h"
@@ -132,6 +133,19 @@ uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classI
     unit.mGroupMask = kKeepGroup;
     file.mTracks.push_back(unit);
     return uint32_t(file.mTracks.size() - 1);
+}
+
+// A white sky over the viewports of `views`: a hemisphere light white
+// above and below, whose harmonics the model program turns into a factor
+// of 1 on a material's colour for normals in the y-z plane (0.75 along x).
+void addNeutralLight(ScheduleFile& file, uint32_t views) {
+    const uint32_t light = addBackgroundUnit(file, "NeutralSky", uHemiSphereLight::DTI.getId());
+    const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 0.0f};
+    file.mTracks.push_back(valueTrack(kKindBool, light, "Move", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindBool, light, "Draw", uint8_t(1)));
+    file.mTracks.push_back(valueTrack(kKindInt, light, "mDrawView", int32_t(views)));
+    file.mTracks.push_back(valueTrack(kKindVector, light, "mColor", white));
+    file.mTracks.push_back(valueTrack(kKindVector, light, "mRevColor", white));
 }
 
 // The haze over the hot plate: the mirage refracting through its map (white,
@@ -301,7 +315,7 @@ const PlaceSet& qkPlace() {
     static const PlaceSet set{kPlacePath,         kPlaceParameterPath,      kPlaceCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr, nullptr, kPlaceCollisionPath, false};
+                              nullptr, nullptr, kPlaceCollisionPath, false, kQKPlaceLightViews};
     return set;
 }
 
@@ -309,7 +323,7 @@ const PlaceSet& vxPlace() {
     static const PlaceSet set{kVXPlacePath,       kVXPlaceParameterPath,    kVXPlaceCameraListPath,
                               kVXCourtPath,       kVXLayoutClassId,         kVXLayoutParameterClassId,
                               "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
-                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath, kVXPlaceCollisionPath, true};
+                              kVXPlaceBgModelPath, kVXPlaceOrnamentModelPath, kVXPlaceCollisionPath, true, kVXPlaceLightViews};
     return set;
 }
 
@@ -317,7 +331,7 @@ const PlaceSet& courtPlace() {
     static const PlaceSet set{kCourtPlacePath,    kCourtParameterPath,      kCourtCameraListPath,
                               kCourtPath,         kLayoutClassId,           kLayoutParameterClassId,
                               "nQK::rLayoutParameter", "nQK::rCameraPosition", TYPE_LAYOUT_PARAMETER,
-                              nullptr, kCourtBoardModelPath, nullptr, false};
+                              nullptr, kCourtBoardModelPath, nullptr, false, 0};
     return set;
 }
 
@@ -338,7 +352,11 @@ std::vector<uint8_t> scalesModel() {
 
 std::vector<uint8_t> placeSchedule() { return placeSchedule(qkPlace()); }
 
-std::vector<uint8_t> placeSchedule(const PlaceSet& set) { return placeScheduleFile(set).build(); }
+std::vector<uint8_t> placeSchedule(const PlaceSet& set) {
+    ScheduleFile file = placeScheduleFile(set);
+    if (set.neutralLightViews != 0) addNeutralLight(file, set.neutralLightViews);
+    return file.build();
+}
 
 ScheduleFile placeScheduleFile(const PlaceSet& set) {
     ScheduleFile file;
@@ -416,8 +434,22 @@ std::vector<uint8_t> screenPlaceSchedule(const PlaceSet& set) {
     return file.build();
 }
 
+std::vector<uint8_t> weatherFloorModel() { return nModelFixture::writeModel(nModelFixture::floorSquare(kWeatherFloorHalf)); }
+
 std::vector<uint8_t> weatherPlaceSchedule(const PlaceSet& set) {
-    ScheduleFile file = placeScheduleFile(set);
+    // The layout's background is the floor, placed by its track.
+    PlaceSet floored = set;
+    floored.bgModelPath = kWeatherFloorModelPath;
+    ScheduleFile file = placeScheduleFile(floored);
+    for (uint32_t i = 0; i < file.mTracks.size(); ++i) {
+        const ScheduleTrack& track = file.mTracks[i];
+        if (track.mKind != kKindObject || track.mLineOrParent != 1 || track.mName != "mpBg") continue;
+        const std::array<float, 4> place{kWeatherFloorPlace[0], kWeatherFloorPlace[1], kWeatherFloorPlace[2], 0.0f};
+        file.mTracks.push_back(valueTrack(kKindVector, i, "mPos", place));
+        // Lit by the lights of group 1, the weather's among them.
+        file.mTracks.push_back(valueTrack(kKindInt, i, "mLightGroup", int32_t(1)));
+        break;
+    }
     file.mFrameNum = kWeatherPlaceFrames;
     addWeather(file);
     addWeatherProjector(file);

@@ -57,6 +57,11 @@ inline constexpr float kVXPlaceFogEnd = 5000.0f;
 inline constexpr float kVXPlaceFogDensity = 0.8f;
 inline constexpr std::array<float, 3> kVXPlaceFogColor{0.25f, 0.5f, 1.0f};
 inline constexpr uint32_t kVXPlaceFogView = 2;
+// The viewports the sample places' neutral light lights: the set nQK
+// place's 1 and 2 (the dial lock's and the 3D examination's; it has no
+// models of its own), the set nVX place's 2 alone (its room and fog stay
+// on viewport 1 as they were).
+inline constexpr uint32_t kQKPlaceLightViews = 6, kVXPlaceLightViews = 4;
 // The model it gives ornament entry 0 (the first of the layout's ornament
 // table), the same cube.
 inline constexpr const char* kVXPlaceOrnamentModelPath = "VX\\scene\\place02\\place02_om00";
@@ -117,11 +122,15 @@ struct PlaceSet {
     const char* collisionPath;
     // Whether the schedule turns the layout's colour fog on.
     bool colourFog;
+    // The viewports (a draw-view mask) a white ambient light of the plain
+    // schedule lights, so that flat-coloured models there show their own
+    // colours; 0 for none.
+    uint32_t neutralLightViews;
 };
 const PlaceSet& qkPlace();
 const PlaceSet& vxPlace();
 
-// The place's schedule.
+// The place's schedule, with the set's neutral light.
 std::vector<uint8_t> placeSchedule();
 std::vector<uint8_t> placeSchedule(const PlaceSet& set);
 

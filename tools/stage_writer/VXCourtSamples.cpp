@@ -19,7 +19,7 @@ const PlaceSet& courtSet() {
     static const PlaceSet set{kVXCourtPlacePath,      kVXCourtParameterPath,    kVXCourtCameraListPath,
                               kVXCourtPath,           kVXLayoutClassId,         kVXLayoutParameterClassId,
                               "nVX::rLayoutParameter", "nVX::rCameraPosition", TYPE_VX_LAYOUT_PARAMETER,
-                              nullptr,                kVXCourtLampModelPath,    nullptr, false};
+                              nullptr,                kVXCourtLampModelPath,    nullptr, false, 0};
     return set;
 }
 

@@ -8,8 +8,16 @@
 // its fades spanning its whole depth range (from kWeatherProjectorNear to
 // kWeatherProjectorFar), throwing the sample checker
 // kWeatherCheckerTexture (nTextureFixture::kFloorChecker) in its
-// default pass and blending.
+// default pass and blending. The stage draws the floor as the layout's
+// background: the model kWeatherFloorModelPath (nModelFixture::floorSquare
+// of kWeatherFloorHalf, material "floor") placed by the background's "mPos"
+// track at kWeatherFloorPlace and put in light group 1 by its "mLightGroup"
+// track, with its material file beside it, the flat
+// colour kWeatherFloorColour (0xAABBGGRR); both lie loose in the data
+// folder, since the material loads only with the shader package.
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace nStageWriter {
 
@@ -23,5 +31,11 @@ inline constexpr float kWeatherProjectorSize = 400.0f;
 inline constexpr float kWeatherProjectorNear = 10.0f;
 inline constexpr float kWeatherProjectorFar = 1000.0f;
 inline constexpr const char* kWeatherCheckerTexture = "sample\\sky\\checker";
+inline constexpr const char* kWeatherFloorModelPath = "VX\\scene\\place02\\place02_weather_floor";
+inline constexpr std::array<float, 3> kWeatherFloorPlace{0.0f, kWeatherFloorHeight, kWeatherFloorDepth / 2.0f};
+inline constexpr uint32_t kWeatherFloorColour = 0xFF80FF80u;
+static_assert(kWeatherFloorDepth == 2.0f * kWeatherFloorHalf, "the square's side is the floor's depth");
+// The floor model's file.
+std::vector<uint8_t> weatherFloorModel();
 
 }  // namespace nStageWriter

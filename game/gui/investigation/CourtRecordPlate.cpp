@@ -102,6 +102,7 @@ void uCourtRecordGUI::postMove() {
     case ROUTINE_CLOSE: stepClose(); break;
     case ROUTINE_TAB_SWITCH: stepTabSwitch(); break;
     case ROUTINE_DETAIL_OPEN:
+    case ROUTINE_RUNNING:
     case ROUTINE_DETAIL_CLOSE: stepDetailHandOver(); break;
     case ROUTINE_PAGE_TURN: stepPageTurn(); break;
     case ROUTINE_PLATE: stepPlate(); break;

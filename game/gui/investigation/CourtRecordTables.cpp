@@ -92,10 +92,12 @@ cEvidenceRow evidenceRowVX(u32 id) {
     }
     formatPath(row.mPicture, "UI\\2_doc\\20_evi\\tex\\item%u_%02u_00_BM_NOMIP", 6 + (id - 1) / 36, (id - 1) % 36);
     fillDetails(row, id);
-    // Every tenth item from 5 on is a blood sample with two sheet pages.
+    // Every tenth item from 5 on is a blood sample with three sheet pages:
+    // the pictures of the blood-sample sheet's rows 0, 2 and 3.
     if (id % 10 == 5) {
-        row.mDetails[0] = DETAIL_BLOOD_SAMPLE | 0;
-        row.mDetails[1] = DETAIL_BLOOD_SAMPLE | 1;
+        row.mDetails[0] = DETAIL_BLOOD_SAMPLE | 53;
+        row.mDetails[1] = DETAIL_BLOOD_SAMPLE | 56;
+        row.mDetails[2] = DETAIL_BLOOD_SAMPLE | 67;
     }
     return row;
 }

@@ -12,6 +12,7 @@
 #include "game/camera/PixelRay.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/framework/uSubTitlesWindowGUI.h"
+#include "game/gui/investigation/EvidenceInput.h"
 #include "game/gui/investigation/EvidenceThrustParts.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr u32 kThrustUp = 17, kThrustRight = 18, kThrustDown = 19, kThrustLeft = 20;
 constexpr u32 kThrustTurnKeyUp = 21, kThrustTurnKeyRight = 22, kThrustTurnKeyDown = 23, kThrustTurnKeyLeft = 24;
 constexpr u32 kThrustCursorStick = 25, kThrustTurnStick = 26, kThrustPointer = 49;
-constexpr f32 kThrustStickScale = 1.0f / 32767.0f;
-constexpr f32 kThrustDeadZone = 0.2f;
 constexpr f32 kThrustCursorSpeed = 8.0f;
 constexpr f32 kThrustCursorShare = 0.0025f;
 constexpr f32 kThrustTurnSpeed = 0.10471976f;
@@ -53,27 +52,6 @@ struct ThrustExtent {
 ThrustExtent thrustViewExtent() {
     const KxRect view = nInvestigation::viewport();
     return {f32(view.right - view.left), f32(view.bottom - view.top)};
-}
-
-// A thrustStick's axes normalised (the second negated), 0 inside the dead zone.
-KxVector2 thrustStick(s32 x, s32 y) {
-    const KxVector2 v{f32(x) * kThrustStickScale, -f32(y) * kThrustStickScale};
-    return v.x * v.x + v.y * v.y < kThrustDeadZone ? KxVector2{} : v;
-}
-
-// The direction of four buttons (up -y, down +y, left -x, right +x),
-// normalised; `held` tells how the buttons are read.
-template <class Held>
-KxVector2 thrustDirection(u32 up, u32 right, u32 down, u32 left, Held&& held) {
-    const f32 y = held(up) ? -1.0f : held(down) ? 1.0f : 0.0f;
-    const f32 x = held(left) ? -1.0f : held(right) ? 1.0f : 0.0f;
-    const f32 size = std::sqrt(x * x + y * y);
-    return size > 0.0f ? KxVector2{x / size, y / size} : KxVector2{};
-}
-
-const sPad::Pad* thrustFirstPad() {
-    const sAppPad* pads = sAppPad::getInstance();
-    return pads != nullptr ? &pads->mPad[0] : nullptr;
 }
 
 KxQuaternion thrustAxisTurn(f32 ax, f32 ay, f32 az, f32 angle) {
@@ -118,10 +96,10 @@ void u3DEvidenceThrustCtrl::readCursorInput(Input& input) const {
     KxVector2 v{};
     if (thrustHeld(kThrustCursorStick)) {
         input.mSource = 2;
-        if (const sPad::Pad* p = thrustFirstPad()) v = thrustStick(p->Lx, p->Ly);
+        v = nEvidenceInput::leftStick();
     } else if (thrustKeyHeld(kThrustUp) || thrustKeyHeld(kThrustDown) || thrustKeyHeld(kThrustLeft) || thrustKeyHeld(kThrustRight)) {
         input.mSource = 3;
-        v = thrustDirection(kThrustUp, kThrustRight, kThrustDown, kThrustLeft, thrustKeyHeld);
+        v = nEvidenceInput::direction(kThrustUp, kThrustRight, kThrustDown, kThrustLeft, thrustKeyHeld);
     } else {
         return;
     }
@@ -134,13 +112,13 @@ void u3DEvidenceThrustCtrl::readRotationInput(Input& input) const {
     KxVector2 v{};
     if (thrustHeld(kThrustTurnStick)) {
         input.mSource = 2;
-        if (const sPad::Pad* p = thrustFirstPad()) v = thrustStick(p->Rx, p->Ry);
+        v = nEvidenceInput::rightStick();
     } else if (thrustPadHeld(kThrustUp) || thrustPadHeld(kThrustDown) || thrustPadHeld(kThrustLeft) || thrustPadHeld(kThrustRight)) {
         input.mSource = 3;
-        v = thrustDirection(kThrustUp, kThrustRight, kThrustDown, kThrustLeft, thrustPadHeld);
+        v = nEvidenceInput::direction(kThrustUp, kThrustRight, kThrustDown, kThrustLeft, thrustPadHeld);
     } else if (thrustKeyHeld(kThrustTurnKeyUp) || thrustKeyHeld(kThrustTurnKeyDown) || thrustKeyHeld(kThrustTurnKeyLeft) || thrustKeyHeld(kThrustTurnKeyRight)) {
         input.mSource = 3;
-        v = thrustDirection(kThrustTurnKeyUp, kThrustTurnKeyRight, kThrustTurnKeyDown, kThrustTurnKeyLeft, thrustKeyHeld);
+        v = nEvidenceInput::direction(kThrustTurnKeyUp, kThrustTurnKeyRight, kThrustTurnKeyDown, kThrustTurnKeyLeft, thrustKeyHeld);
     } else {
         return;
     }

@@ -59,6 +59,7 @@ void uCourtRecordGUI::move() {
     if (uDemoPlate* plate = getDemoPlate()) plate->followUp();
     moveButtonGuide();
     followNameTag();
+    mDetail.update();
     if (mDetailBusyLeft > 0) --mDetailBusyLeft;
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
     mDetail.mScreen.mPresentMode = mPresentMode;
@@ -108,10 +109,7 @@ void uCourtRecordGUI::saveDetailCamera(bool on) { mDetailCameraSaved = on; }
 
 void uCourtRecordGUI::openDetailView() { mViewMode = 1; }
 
-void uCourtRecordGUI::closeDetailView() {
-    closeDetail();
-    mPickedPart = -1;
-}
+void uCourtRecordGUI::closeDetailView() { closeDetail(); }
 
 // ---- What the sub-panel's states ask of it ----
 
@@ -262,19 +260,6 @@ void uCourtRecordGUI::finishClose() {
         static_cast<uMsgInput*>(input)->mWaitCancelRelease = 1;
 }
 
-// Until the detail view has its own states, its opening runs at once and its
-// closing ends in the list, or closed where the detail was the whole visit.
-void uCourtRecordGUI::stepDetailHandOver() {
-    if (getState() == ROUTINE_DETAIL_OPEN) {
-        setRoutine(ROUTINE_RUNNING);
-    } else if (mTab == 2 || closesAtOnce()) {
-        finishClose();
-    } else {
-        setRoutine(ROUTINE_BROWSE);
-    }
-    setStep(0);
-}
-
 void uCourtRecordGUI::stepTabSwitch() {
     switch (getStep()) {
     case 0:
@@ -337,7 +322,9 @@ void uCourtRecordGUI::toggleSuspend() {
 // The saved state: s32 tab, s32 position (the detail page on tab 2, else the
 // cursor), byte closed.
 void uCourtRecordGUI::storeState(u8* record) const {
-    const s32 words[2] = {s32(mTab), mTab == 2 ? mDetailPage : s32(mCursor)};
+    // On tab 2 the page the blood-sample pages show while they are up.
+    const s32 page = mDetail.getKind() == cDetail::KIND_PAGES ? mDetail.getPage() : mDetailPage;
+    const s32 words[2] = {s32(mTab), mTab == 2 ? page : s32(mCursor)};
     std::memcpy(record, words, sizeof words);
     record[8] = getState() == 0 ? 1 : 0;
 }
@@ -367,6 +354,7 @@ void uCourtRecordGUI::restoreState(const u8* record) {
     mListTab = tab;
     if (tab == 2) {
         mDetailPage = words[1] >= 0 && words[1] <= 3 ? words[1] : 0;
+        mDetail.setPage(u32(mDetailPage));
     } else {
         const s32 count = getCount();
         mCursor = count <= 0 ? 0 : u32(words[1] < 0 ? count - 1 : words[1] >= count ? 0 : words[1]);

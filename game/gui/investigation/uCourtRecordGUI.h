@@ -9,6 +9,7 @@
 #include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/framework/uAppGUI.h"
+#include "game/util/cInterpolator.h"
 
 class cGUIInstance;
 class cGUIInstAnimation;
@@ -19,6 +20,7 @@ class cGUIObj2D;
 class cGUIObjMessage;
 class cGUIObjTexture;
 class rGUIMessage;
+class uPageNoGUI;
 namespace nQK {
 class sScenario;
 }
@@ -279,15 +281,24 @@ public:
     // with the input mode's icon kind: 4 pointer or keyboard, 3 the pad.
     static void fillGuide(cButtonGuideRequest& request, const s32* buttons, u32 count);
 
-    // The evidence detail view.
+    // The evidence detail view: a picture to zoom and pan, paged texts,
+    // paged pictures (the blood-sample pages under their sheet) or the
+    // evidence in 3D. It draws nothing itself: it drives the event-picture
+    // and text-page GUIs and its own panels, and reads the input.
     class cDetail : public KxObject {
         KX_DECLARE_CLASS(uCourtRecordGUI::cDetail)
 
     public:
+        class uSampleGUI;
+        // Listens to the back log: input stops while it is open.
+        cDetail();
+        ~cDetail() override;
+
         // ---- Its set-up ----
-        // Its panels: the evidence sub-panel, the point-out panel and the
-        // subtitles window on GUI line 16, the page number on line 17.
-        enum Panel : u32 { PANEL_EVIDENCE, PANEL_POINT_OUT, PANEL_SUBTITLES, PANEL_PAGE_NO, PANEL_NUM };
+        // Its panels: the evidence sub-panel, the point-out panel, the
+        // subtitles window and (set nVX only) the blood-sample sheet on GUI
+        // line 16, the page number on line 17.
+        enum Panel : u32 { PANEL_EVIDENCE, PANEL_POINT_OUT, PANEL_SUBTITLES, PANEL_PAGE_NO, PANEL_SAMPLE, PANEL_NUM };
         // A {1}, B {28, 2, 56}, C {27, 1}, D {56}.
         enum Guide : u32 { GUIDE_A, GUIDE_B, GUIDE_C, GUIDE_D, GUIDE_NUM };
         // The owner kept, its panels made (hidden until a detail shows them;
@@ -296,9 +307,103 @@ public:
         // The panels go with the owner.
         void destroyPanels();
         cUnit* getPanel(u32 panel) const { return panel < PANEL_NUM ? mPanels[panel].get() : nullptr; }
+        uPageNoGUI* getPageNo() const;
+        uSampleGUI* getSample() const;
+        uCourtRecordGUI* getOwner() const;
         cUnitRef mOwner;
         cUnitRef mPanels[PANEL_NUM];
         cButtonGuideRequest mGuides[GUIDE_NUM];
+
+        // ---- A detail's life ----
+        enum Kind : u32 { KIND_NONE, KIND_MODEL, KIND_PICTURE, KIND_TEXT, KIND_PAGES };
+        static constexpr u32 TYPE_MODEL = 0x80000000u, TYPE_PAGES = 0x40000000u, TYPE_PICTURE = 0x20000000u,
+                             TYPE_TEXT = 0x10000000u;
+        static constexpr u32 PICTURE_SLOT = 1, TEXT_SLOT = 1;
+        static constexpr f32 GROW_FRAMES = 8.0f, SHRINK_FRAMES = 6.0f;
+        // The page shown the next time a paged picture starts.
+        void setPage(u32 page) { mPage = page; }
+        // Shows detail page `page` of the selected item (a page past the
+        // last one shows page 0) and answers its kind; the grow restarts.
+        u32 open(u32 page);
+        // Makes the shown detail interactive.
+        void start();
+        // Starts leaving: panels closed, the picture zoomed out, the shrink.
+        void stop();
+        bool isStopped() const;
+        // Hides everything and remembers the page.
+        void close();
+        // The page-number GUI's page when it has more than one, else 0.
+        s32 getPage() const;
+        // Each frame the owner moves: the step callbacks, the grow or shrink,
+        // the point-out panel and the input lock.
+        void update();
+        // Each frame while the detail runs: the input of its kind.
+        void input();
+        bool isInputReady() const { return mInputLock <= 0.0f; }
+        u32 getKind() const { return mKind; }
+        // The scale of the grow and shrink.
+        f32 getScale() const { return mScale.getValue(); }
+        bool isScaleRunning() const { return mScaleRunning != 0; }
+        using StepCallback = bool (*)(cDetail&);
+        void setStepCallback(u32 n, StepCallback step) {
+            if (n < 2) mStepCallbacks[n] = step;
+        }
+
+        // ---- Paging ----
+        // Slide states of the paged kinds.
+        enum Slide : u32 { SLIDE_IDLE, SLIDE_IN_LEFT, SLIDE_OUT_RIGHT, SLIDE_IN_RIGHT, SLIDE_OUT_LEFT };
+        static constexpr f32 PAGES_TURN_OFFSET = 480.0f, TEXT_TURN_OFFSET = 288.0f;
+        static constexpr f32 SLIDE_STEP = 240.0f, SLIDE_WIDTH = 1920.0f;
+        // One page back or on, wrapping, with the cursor sound; only while
+        // active and with more than one page.
+        void prevPage();
+        void nextPage();
+        // The slide machine of both paged kinds: drags, flicks and arrows
+        // start a slide; true while it is active (dragging, sliding or
+        // settling), when the buttons are not read.
+        bool flipPictureByPointer();
+        bool flipTextByPointer();
+        void flipTextByButtons();
+        void flipPagesByButtons();
+        // The picture: stick, pad or keys pan it (zooming in first), button
+        // 27 toggles the zoom; a pointer drag pans it.
+        void panPictureByPad();
+        void panPictureByPointer();
+
+        u32 mPage = 0;
+        u32 mKind = KIND_NONE;
+        f32 mInputLock = 0.0f;
+        StepCallback mStepCallbacks[2] = {};
+        cInterpolator<f32> mScale;
+        u8 mScaleRunning = 0;
+        u8 mActive = 0;
+        u8 mPointerActive = 0;
+        u8 mDragging = 0;
+        u8 mPictureZoomed = 0;
+        u8 mTapExamine = 0;
+        u8 mInputSuspended = 0;
+        u8 mPointerHeldOnSubPanel = 0;
+        s32 mPointerStartX = 0;
+        s32 mPointerStartY = 0;
+        s32 mPanX = 0;
+        s32 mPanY = 0;
+        f32 mSlideOffset = 0.0f;
+        u32 mSlideState = SLIDE_IDLE;
+        // Where the picture of the paged kind rests (the centre, 960, in the
+        // game's layout): its place when the pages start.
+        f32 mSlideRestX = SLIDE_WIDTH / 2.0f;
+        s32 mSpotCache = -999;
+        s32 mSubtitleCache = -999;
+        u32 mPointerMode = 0;
+        u32 mZoomState = 0;
+        u32 mCursorState = 0;
+
+        // ---- Examining the model ----
+        // The spot under the cursor, picked once a frame (the step resets
+        // the cache); -1 for none, and always without the detail's camera.
+        s32 pickSpot();
+        // An examine action (or the script's check) asks the zoom to act.
+        u8 mExamineRequested = 0;
 
         // Either of its two animation routines runs.
         bool isAnimating() const { return mAnimating; }
@@ -317,11 +422,12 @@ public:
 
         // ---- What the sub-panel's detail states ask of it (least form) ----
         // Its opening has finished; a check of the page is available; it is
-        // busy (a check's work runs); its text is busy; it asks for a check
-        // itself; it keeps a stored view. The counters tell what was asked.
+        // busy (a check's work runs, or a step callback is installed); its
+        // text is busy; it asks for a check itself; it keeps a stored view.
+        // The counters tell what was asked.
         bool isOpened() const { return mOpened; }
         bool isCheckAvailable() const { return mCheckAvailable; }
-        bool isBusy() const { return mBusy; }
+        bool isBusy() const { return mBusy || mStepCallbacks[0] != nullptr || mStepCallbacks[1] != nullptr; }
         bool isTextBusy() const { return mTextBusy; }
         bool asksCheck() const { return mAsksCheck; }
         bool hasStoredView() const { return mHasStoredView; }
@@ -347,6 +453,25 @@ public:
         u32 mViewRestores = 0;
         u32 mViewStores = 0;
         u32 mLabelRefreshes = 0;
+
+    private:
+        static void onBackLogOpen(void* user);
+        static void onBackLogClose(void* user);
+        void startGrow(f32 from, f32 to, f32 frames);
+        void turnPage(bool forward);
+        void startPages();
+        void startText();
+        // The shared slide machine; `turnOffset` is the drag that turns.
+        bool stepSlide(f32 offset, bool dragging, f32 turnOffset, bool flick, s32 flickSide);
+        bool dragSlide(f32 scale, f32 turnOffset);
+        void showSlide();
+        void pressArrowLook(bool left);
+        // Picture and text kinds: the input each frame.
+        void pictureInput();
+        void textInput();
+        void pagesInput();
+        void togglePictureZoom(bool on);
+        bool mBackLogListening = false;
     };
 
     // On the court record's layout; input follows the back log: off while it
@@ -468,6 +593,37 @@ public:
     // A second click on the selected thumbnail asks for the detail view (the
     // sub-panel answers with the detail's opening, which clears it).
     u8 mDetailByPointer = 0;
+
+    // ---- The detail view's hand-over ----
+    // Opening (routine 8, not by the pointer), closing (11), the pause
+    // (10 back to 9, anything else to 10).
+    void requestDetailOpen();
+    void requestDetailClose();
+    void toggleDetailPause();
+    // Inactive: the detail takes no input and the whole routine word is
+    // kept; active: it comes back.
+    void setDetailActive(bool active);
+    // A model is shown and the spot under its cursor is examinable.
+    bool isDetailModelReady() const;
+    // A model or a picture is being dragged.
+    bool isDetailDragging() const;
+    // Bits of the displays the opening hid.
+    enum HiddenOverlay : u8 {
+        HIDDEN_STATUS_24 = 1,
+        HIDDEN_CAPTION = 2,
+        HIDDEN_THRUST = 4,
+        HIDDEN_TOGETHER_CAPTION = 8,
+        HIDDEN_SPOTLIGHT = 16,
+    };
+    static constexpr f32 DETAIL_FADE_FRAMES = 4.0f;
+    static constexpr u32 DETAIL_PAGES_CLOSE_FRAMES = 8;
+    u8 mHiddenOverlays = 0;
+    u8 mTopViewIconVisible = 0;
+    u32 mSavedRno = 0;
+    s32 mDetailFromState = 0;
+    u32 mFaderColor = 0;
+    u32 mDetailKind = 0;
+    u32 mDetailFrames = 0;
     u32 getCursor() const { return mCursor; }
     // 1 while an evidence detail is shown.
     s32 getViewMode() const { return mViewMode; }
@@ -512,8 +668,7 @@ public:
 
     // ---- The detail view as the script commands drive it ----
     // Its motion, parts (0-31), camera view and saved camera, value word,
-    // the part the player picked (-1 none), the script-wait and part-check
-    // bytes and script control. Timed work lasts mDetailWorkFrames moves.
+    // the script-wait byte and script control. Timed work lasts mDetailWorkFrames moves.
     void playDetailMotion(s32 motion, bool reverse, s32 variant);
     s32 getDetailMotion() const { return mDetailMotion; }
     bool isDetailBusy() const { return mDetailBusyLeft > 0; }
@@ -526,7 +681,6 @@ public:
     void setDetailValue(s32 value) { mDetailValue = value; }
     // On: keeps the camera once; off: forgets it without restoring it.
     void saveDetailCamera(bool on);
-    s32 pickPart() const { return mPickedPart; }
     void openDetailView();
     void closeDetailView();
     void setScriptControl(bool on) { mScriptControl = on; }
@@ -539,9 +693,7 @@ public:
     s32 mDetailView = -1;
     s32 mDetailValue = 0;
     bool mDetailCameraSaved = false;
-    s32 mPickedPart = -1;
     u8 mScriptWait = 0;
-    u8 mPartCheck = 0;
     bool mScriptControl = false;
     u32 mAutoPlaySyncs = 0;
     u32 mCameraSaves = 0;
@@ -583,8 +735,19 @@ private:
     void stepTabSwitch();
     // Hidden and stopped, the placeholder pictures back, cursor 0, closed.
     void finishClose();
-    // Routines 8 and 11, the detail view's opening and closing.
+    // Routines 8-11: the detail view's opening behind the fade, its run,
+    // its pause and its closing.
     void stepDetailHandOver();
+    void stepDetailOpen();
+    void stepDetailClose();
+    // The close's common end: the model and the background put back, the
+    // overlays restored, game flag (0, 9) cleared.
+    void finishDetailClose();
+    // The displays that would overlap the detail hide (each remembered in
+    // mHiddenOverlays) and come back on closing.
+    void hideOverlays();
+    void restoreOverlays();
+    void showSubPanelButtons(bool on);
     // The detail opens on the first blood sample; none is a fault of the
     // caller.
     void openBloodSample();

@@ -38,7 +38,7 @@ struct SpriteVertex {
     u16 u, v, flags, factor, scale, pad0, pad1;
     u8 corner, pad2;
 };
-struct StripVertex {
+struct Effect2DStripVertex {
     f32 x, y, z;
     u32 color;
     u16 u, v, flags, factor;
@@ -291,7 +291,7 @@ TEST_F(Effect2DDrawTest, TrimmedStripOfThreePointsSubdividesIntoSeven) {
     EXPECT_EQ(t.mIndexCount, 9u);
     // The three even points become four even ones, then one more between each.
     for (u32 i = 0; i < 7; ++i) {
-        const StripVertex v = vertex<StripVertex>(t, i);
+        const Effect2DStripVertex v = vertex<Effect2DStripVertex>(t, i);
         // The last segment reads its start again as the point after it.
         EXPECT_NEAR(v.x, i == 5 ? 108.75f : 100.0f + 10.0f * f32(i) / 6.0f, 1e-4f) << i;
         EXPECT_FLOAT_EQ(v.y, 50.0f) << i;
@@ -332,7 +332,7 @@ TEST_F(Effect2DDrawTest, StripWithSizeWritesTwoSidesAlongItsDirection) {
     EXPECT_EQ(t.mIndexCount, 10u);
     const u16 along[4] = {0, 2, 5, 8};  // texels 0..8 over the points, truncated
     for (u32 i = 0; i < 8; ++i) {
-        const StripVertex v = vertex<StripVertex>(t, i);
+        const Effect2DStripVertex v = vertex<Effect2DStripVertex>(t, i);
         EXPECT_NEAR(v.x, 100.0f + 10.0f * f32(i / 2) / 3.0f, 1e-4f) << i;
         EXPECT_EQ(v.width, i % 2 == 0 ? 32 : -32) << "16 x half the width 4";
         EXPECT_EQ(v.normal[0], 127);
@@ -354,12 +354,12 @@ TEST_F(Effect2DDrawTest, RibbonsCarryTextureCoordinatesInFixedPointAndWrapAsOne)
     ASSERT_EQ(t.mVertexCount, 3u);
     EXPECT_EQ(t.mIndexCount, 5u);
     const s16 along[3] = {0, 2048, 4096};  // u over the whole frame, 4096 to 1
-    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(s16(vertex<StripVertex>(t, i).u), along[i]) << i;
+    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(s16(vertex<Effect2DStripVertex>(t, i).u), along[i]) << i;
     // Over the right edge the whole strip gets a copy one width to the left.
     for (auto& key : p.mPos) key[0] = 315.0f;
     ASSERT_EQ(drawn(e), 2u);
-    EXPECT_FLOAT_EQ(vertex<StripVertex>(tag(tags() - 2), 0).x, -5.0f);
-    EXPECT_FLOAT_EQ(vertex<StripVertex>(last(), 2).x, 325.0f);
+    EXPECT_FLOAT_EQ(vertex<Effect2DStripVertex>(tag(tags() - 2), 0).x, -5.0f);
+    EXPECT_FLOAT_EQ(vertex<Effect2DStripVertex>(last(), 2).x, 325.0f);
 }
 
 TEST_F(Effect2DDrawTest, PassParameterBlockIsStoredInOrder) {

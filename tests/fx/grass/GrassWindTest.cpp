@@ -104,6 +104,10 @@ TEST(GrassWindTest, ThePointWindFallsOffToItsRadiusAndIsStillAtItsCentre) {
     const KxVector4 half = wind.getSwing({20, 0, 0, 0}, 0.3f);
     EXPECT_NEAR(half.x, 0.5f * wind.mParam.evaluate({20, 0, 0, 0}, 0.3f).x, 1e-6f);
     EXPECT_EQ(wind.getSwing({40, 0, 0, 0}, 0.3f).x, 0.0f);
+    // Without a radius it blows nowhere, rather than dividing by it.
+    wind.mAttenuation = 0.0f;
+    expectVector(wind.getWind({15, 0, 0, 0}), 0, 0, 0, 0.0f);
+    expectVector(wind.getWind({10, 0, 3, 0}), 0, 0, 0, 0.0f);
 }
 
 TEST(GrassWindTest, TheLineWindBlowsAroundItsSegment) {

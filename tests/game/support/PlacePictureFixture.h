@@ -3,7 +3,9 @@
 // writer's schedule bytes load into the resource manager as a scheduler at
 // the place's path, the game's unit manager runs the units the VX layout
 // scheduler makes, and the teardown retires them. Frames through the
-// primitive picture fixture, with the sRGB switch off.
+// primitive picture fixture, on a render system built with the sRGB switch
+// off, as the main system's is: the shader system takes the switch from it,
+// so the data folder's textures, written for that switch, load.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,7 +22,6 @@ class PlacePictureFixture : public PrimitivePictureFixture {
 protected:
     // After SetUp: `schedule` loaded as the scheduler resource at `path`.
     void openPlace(std::vector<u8> schedule, const char* path) {
-        render().mSRGBEnable = false;
         mpUnits = kxNew<sAppUnit>();
         mSchedule = std::move(schedule);
         mpSchedule = mpManager->createEntry(&rScheduler::DTI, path, 0, 0);
@@ -37,9 +38,9 @@ protected:
             kxDelete(mpUnits);
         }
         if (mpSchedule != nullptr) mpManager->release(mpSchedule);
-        render().mSRGBEnable = true;
         PrimitivePictureFixture::TearDown();
     }
+    u32 renderFlags() const override { return kFlags | sRender::FLAG_NO_SRGB; }
     void step(u32 frames) {
         for (u32 f = 0; f < frames; ++f) {
             cUnitRefList::getInstance().update();

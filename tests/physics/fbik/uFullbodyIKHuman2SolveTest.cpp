@@ -261,7 +261,7 @@ TEST_F(FbikSolveTest, SolveAllocatesNothing) {
                                   {10, 30, 10, 0},    {3, 93, 2, 0},     {60, 175, 120, 0}};
     for (u32 i = 0; i < 6; ++i) aim(mpUnit->getEffectorJoint(i) - &node(0), fbikPlacedAt(targets[i]));
     mpUnit->setupNodes();
-    nHeapCount::begin();
+    nHeapCount::beginThisThread();
     mpUnit->solve();
     EXPECT_EQ(nHeapCount::end(), 0u);
     EXPECT_EQ(mpUnit->mState & 0x7, 0x7u);

@@ -17,10 +17,13 @@
 namespace {
 
 std::atomic<bool> gCountHeap{false};
+// Set on the one thread whose allocations count alone (beginThisThread).
+thread_local bool tCountHeap = false;
 std::atomic<uint64_t> gHeapAllocations{0};
 
 void countHeapAllocation() {
-    if (gCountHeap.load(std::memory_order_relaxed)) gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (tCountHeap || gCountHeap.load(std::memory_order_relaxed))
+        gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -84,7 +87,13 @@ void begin() {
     gCountHeap.store(true, std::memory_order_relaxed);
 }
 
+void beginThisThread() {
+    gHeapAllocations.store(0, std::memory_order_relaxed);
+    tCountHeap = true;
+}
+
 uint64_t end() {
+    tCountHeap = false;
     gCountHeap.store(false, std::memory_order_relaxed);
     return gHeapAllocations.load(std::memory_order_relaxed);
 }

@@ -8,8 +8,11 @@
 
 namespace nHeapCount {
 
-// Starts counting from zero.
+// Starts counting from zero, every thread's allocations.
 void begin();
+// Starts counting from zero, the calling thread's allocations only: for work
+// that runs on one thread while other tests' threads may still allocate.
+void beginThisThread();
 // Stops counting and returns the allocations made since `begin`.
 uint64_t end();
 

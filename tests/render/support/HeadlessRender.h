@@ -11,7 +11,7 @@ class HeadlessRender : public ::testing::Test {
 protected:
     static constexpr u32 kFlags = sRender::FLAG_GAME_THREAD_RENDERING;
 
-    void SetUp() override { mpRender = startIn(mBlock, config(), vertexRingBytes(), sceneAttributes()); }
+    void SetUp() override { mpRender = startIn(mBlock, config(), vertexRingBytes(), sceneAttributes(), renderFlags()); }
     void TearDown() override { stopIn(mpRender); }
 
 public:
@@ -19,10 +19,10 @@ public:
     // (sRender), 16-aligned), for tests that hold one of their own;
     // `stopIn` ends it.
     static sRender* startIn(void* block, const nGpu::Config& config = nGpu::Config{}, u32 vertexRing = 64u << 10,
-                            u32 scene = 574) {
+                            u32 scene = 574, u32 flags = kFlags) {
         sRender::setGpuConfig(config);
         sRender::publishFrame(0, 1);
-        return new (block) sRender(kFlags, 1u << 20, 0, vertexRing, 16u << 10, 0, 0, scene);
+        return new (block) sRender(flags, 1u << 20, 0, vertexRing, 16u << 10, 0, 0, scene);
     }
     static void stopIn(sRender* render) {
         kxDelete(render, 0);
@@ -40,6 +40,9 @@ protected:
     virtual u32 vertexRingBytes() const { return 64u << 10; }
     // The primary scene's attribute bits.
     virtual u32 sceneAttributes() const { return 574; }
+    // The render system's flags, which the shader system built on it keeps
+    // (its sRGB switch decides which texture files load).
+    virtual u32 renderFlags() const { return kFlags; }
 
     sRender& render() { return *mpRender; }
     nGpu::Device& device() { return *mpRender->getDevice(); }

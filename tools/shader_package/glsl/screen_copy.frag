@@ -1,7 +1,8 @@
 #version 450
-// The source texture (slot 849) through the linear sampler.
+// The source texture (slot 849) through the copy sampler slot 489 (linear
+// wrapping unless a draw binds another sampler there).
 //! resource Param849 texture 0
-//! resource SamplerLinear600 sampler 0
+//! resource SamplerCopy489 sampler 0
 //! pair 0 0 0
 //! output SV_Target 0
 layout(binding = 16) uniform sampler2D uSource;

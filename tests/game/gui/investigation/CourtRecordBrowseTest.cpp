@@ -420,15 +420,9 @@ TEST_F(CourtRecordBrowseTest, ARecordDeletedDuringAPageTurnGivesBackTheStripsPic
 // request n (row 0 marks "none yet"): a move within the page plays SE 17
 // only with two or more entries, a move onto another page SE 31.
 TEST_F(CourtRecordBrowseTest, AMoveWithinThePageSoundsOnlyWithTwoOrMoreEntries) {
-    constexpr s32 kNone = 99;
-    SteppedSoundFront front;
-    ASSERT_NE(front.mpSound, nullptr);
-    nQK::APP_TABLE_SE_SYS rows{};
-    for (u32 row = 0; row < nQK::APP_TABLE_SE_SYS::ROW_COUNT; ++row) rows.list[row].no = s32(row);
-    rows.list[0].no = kNone;
-    auto* tables = kxNew<nQK::sAppTable>();
-    tables->mSE_SYS = &rows;
-    nAppSoundServices::useTables(tables);
+    constexpr s32 kNone = CourtRecordSeFront::NONE;
+    CourtRecordSeFront front;
+    ASSERT_NE(front.mFront.mpSound, nullptr);
     const struct {
         u32 count;
         s32 from, to, request;
@@ -444,13 +438,10 @@ TEST_F(CourtRecordBrowseTest, AMoveWithinThePageSoundsOnlyWithTwoOrMoreEntries) 
         listEvidence(c.count);
         mpRecord->moveCursor(c.from, false, false, true);
         browse();
-        front.mpSound->requestSeQK(0, 0, nullptr, false);
+        front.clear();
         mpRecord->moveCursor(c.to, true, true, true);
-        EXPECT_EQ(front.mpSound->getLastRequest(), c.request) << c.count << " " << c.from << " " << c.to;
+        EXPECT_EQ(front.last(), c.request) << c.count << " " << c.from << " " << c.to;
     }
-    nAppSoundServices::useTables(nullptr);
-    tables->mSE_SYS = nullptr;
-    kxDelete(tables);
 }
 
 TEST_F(CourtRecordBrowseTest, OnePageKeepsArrowsAndIndicatorHiddenAndTheStripWrapsOverWholePages) {

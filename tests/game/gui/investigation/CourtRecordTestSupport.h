@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/sound/AppSoundServices.h"
+#include "game/sound/SteppedSoundFront.h"
+#include "game/table/sAppTable.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "gui/layout/rGUI.h"
@@ -42,4 +45,28 @@ protected:
     }
 
     InMemoryResources mTextures;
+};
+
+// A sound front whose set nQK system table plays row n as request n (row 0,
+// "none yet", as NONE), in use while it lives.
+struct CourtRecordSeFront {
+    static constexpr s32 NONE = 99;
+    CourtRecordSeFront() {
+        for (u32 row = 0; row < nQK::APP_TABLE_SE_SYS::ROW_COUNT; ++row) mRows.list[row].no = s32(row);
+        mRows.list[0].no = NONE;
+        mpTables = kxNew<nQK::sAppTable>();
+        mpTables->mSE_SYS = &mRows;
+        nAppSoundServices::useTables(mpTables);
+    }
+    ~CourtRecordSeFront() {
+        nAppSoundServices::useTables(nullptr);
+        mpTables->mSE_SYS = nullptr;
+        kxDelete(mpTables);
+    }
+    // Marks "none yet" as the last request.
+    void clear() { mFront.mpSound->requestSeQK(0, 0, nullptr, false); }
+    s32 last() const { return mFront.mpSound->getLastRequest(); }
+    SteppedSoundFront mFront;
+    nQK::APP_TABLE_SE_SYS mRows{};
+    nQK::sAppTable* mpTables = nullptr;
 };

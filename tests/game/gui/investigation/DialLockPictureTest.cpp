@@ -17,7 +17,7 @@
 #include "game/gui/investigation/uDial.h"
 #include "game/gui/investigation/uDialUnlockCtrl.h"
 #include "game/support/AreaTestSupport.h"
-#include "game/support/DialPictureSupport.h"
+#include "sampledata/DialPicture.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/ViewportPictureFixture.h"
 #include "platform/win/WindowSystem.h"

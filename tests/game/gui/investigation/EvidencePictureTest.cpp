@@ -22,7 +22,7 @@
 #include "game/support/EvidenceRowsSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
-#include "game/support/ModelPictureSupport.h"
+#include "model_fixture/ModelPicture.h"
 #include "game/support/ViewportPictureFixture.h"
 #include "game/table/sAppTable.h"
 #include "model/resource/rMotionList.h"

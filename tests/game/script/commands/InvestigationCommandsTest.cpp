@@ -240,26 +240,32 @@ void runConditions(Fixture& f) {
 TEST_F(QKGuiTest, ConditionsJumpOnlyWhenAllListedFlagsAreSet) { runConditions(*this); }
 TEST_F(VXGuiTest, ConditionsJumpOnlyWhenAllListedFlagsAreSet) { runConditions(*this); }
 
-// 780 with any part (-1) on the right evidence waits and jumps; another
-// evidence or no pick only sets the part-check byte.
+// 780 with any spot (-1) on the right evidence waits and jumps; another
+// evidence or no pick does not, and every run raises examine requested.
+// The frame's pick is the detail's cache (no detail camera: none).
 template <class Fixture>
 void runDetailPartCheck(Fixture& f) {
     f.scenario().addEvidence(12);
     f.mpRecord->mCursor = 0;
-    f.mpRecord->mPickedPart = -1;
+    auto& detail = f.mpRecord->mDetail;
+    detail.mSpotCache = -999;
     EXPECT_FALSE(f.run("S780", "12 -1 50"));
-    EXPECT_EQ(f.mpRecord->mPartCheck, 1);
-    f.mpRecord->mPickedPart = 3;
-    EXPECT_FALSE(f.run("S780", "13 -1 50")) << "another evidence";
-    EXPECT_FALSE(f.run("S780", "12 2 50")) << "another part";
+    EXPECT_EQ(detail.mExamineRequested, 1);
+    EXPECT_EQ(detail.mSpotCache, -1) << "picked once for the frame";
+    detail.mSpotCache = 3;
+    for (const char* args : {"13 -1 50", "12 2 50"}) {
+        detail.mExamineRequested = 0;
+        EXPECT_FALSE(f.run("S780", args)) << args;
+        EXPECT_EQ(detail.mExamineRequested, 1) << args;
+    }
     EXPECT_TRUE(f.run("S780", "12 -1 50"));
     f.player().runExtendRoutine();
     EXPECT_FALSE(f.waits());
     EXPECT_EQ(f.player().mReqLabelNo, 50u);
     EXPECT_TRUE(f.run("S780", "12 3 51"));
 }
-TEST_F(QKGuiTest, DetailPartCheckJumpsOnThePickedPart) { runDetailPartCheck(*this); }
-TEST_F(VXGuiTest, DetailPartCheckJumpsOnThePickedPart) { runDetailPartCheck(*this); }
+TEST_F(QKGuiTest, DetailSpotCheckJumpsOnThePickedSpotAndAlwaysAsksTheExamine) { runDetailPartCheck(*this); }
+TEST_F(VXGuiTest, DetailSpotCheckJumpsOnThePickedSpotAndAlwaysAsksTheExamine) { runDetailPartCheck(*this); }
 
 // 781 holds the timed-wait bit until the routine timer reaches 2.0.
 template <class Fixture>

@@ -30,6 +30,11 @@
 #include "fx/environment/uWeather.h"
 #include "fx/light/uGlobalLights.h"
 #include "fx/screen/uProjectionTexture.h"
+#include "game/setvx/model/uBg.h"
+#include "game/setvx/stage/uAppLayout.h"
+#include "game/unit/AppStageUnits.h"
+#include "model/resource/rModel.h"
+#include "render/material/rMaterial.h"
 #include "geometry/shape/KxMatrixOps.h"
 #include "fx/support/SkyPictureSupport.h"
 #include "game/support/PlacePictureFixture.h"
@@ -64,7 +69,6 @@ protected:
         mScene.mColorTargets[14][0] = mScene.mpMainTarget = mpFrame;
     }
     void TearDown() override {
-        returnTextures();
         mScene = nDraw::Scene{};
         if (mpFrame != nullptr) mpFrame->release();
         mpFrame = nullptr;
@@ -81,35 +85,7 @@ protected:
         cUnit* unit = mpScheduler->getUnit(track);
         if (unit == nullptr || !unit->isKindOf(&uSky::DTI)) return nullptr;
         step(3);
-        auto* sky = static_cast<uSky*>(unit);
-        lendTextures(*sky);
-        return sky;
-    }
-    // The device's textures carry the package's version word, which the
-    // data folder's do not: the fixture's star, sun and moon are lent to the
-    // place's sky and its description in their place, and taken back.
-    void lendTextures(uSky& sky) {
-        rSky* description = sky.getSky();
-        if (description == nullptr) return;
-        EXPECT_TRUE(nSkyPicture::loadSkyTextures(*mpStar, *mpSun, *mpMoon));
-        mpLentSky = &sky;
-        mpLentDescription = description;
-        mKept[0] = std::exchange(sky.mpStarTexture, mpStar);
-        mKept[1] = std::exchange(description->mpSunTexture, mpSun);
-        mKept[2] = std::exchange(description->mpMoonTexture, mpMoon);
-    }
-    void returnTextures() {
-        if (mpLentSky != nullptr) mpLentSky->mpStarTexture = mKept[0];
-        if (mpLentDescription != nullptr) {
-            mpLentDescription->mpSunTexture = mKept[1];
-            mpLentDescription->mpMoonTexture = mKept[2];
-        }
-        mpLentSky = nullptr;
-        mpLentDescription = nullptr;
-        for (rTexture** texture : {&mpStar, &mpSun, &mpMoon}) {
-            if (*texture != nullptr) kxDelete(*texture);
-            *texture = nullptr;
-        }
+        return static_cast<uSky*>(unit);
     }
     // A frame of `unit` from the origin looking along `direction`, 60
     // degrees high, with the primitives of `more` drawn over it.
@@ -175,13 +151,6 @@ protected:
     std::vector<nDraw::SortItem> mItems;
     KxMatrix44 mView = KxMatrix44::identity();
     KxMatrix44 mProjection = KxMatrix44::identity();
-    // Made and gone while the device lives.
-    rTexture* mpStar = kxNew<rTexture>();
-    rTexture* mpSun = kxNew<rTexture>();
-    rTexture* mpMoon = kxNew<rTexture>();
-    uSky* mpLentSky = nullptr;
-    rSky* mpLentDescription = nullptr;
-    cResource* mKept[3] = {};
 };
 
 // At dawn, noon and night: near the zenith and just over the northern
@@ -342,9 +311,7 @@ protected:
         cUnit* unit = mpScheduler->getUnit(track);
         if (unit == nullptr || !unit->isKindOf(&uWeather::DTI)) return nullptr;
         step(3);
-        auto* weather = static_cast<uWeather*>(unit);
-        lendTextures(weather->mSkyUnit);
-        return weather;
+        return static_cast<uWeather*>(unit);
     }
     // The clouds the layers placed on their line.
     static std::vector<cUnit*> cloudsOn(u32 line) {
@@ -379,32 +346,34 @@ protected:
         return {out[0], out[1], out[2]};
     }
 
+    // The floor model binds its material file as it loads, with the schedule.
+    void SetUp() override {
+        rModel::setMaterialSource(&rMaterial::DTI, &rMaterial::findIn);
+        VXSkyPlacePictureTest::SetUp();
+    }
     void TearDown() override {
         mpProjector = nullptr;
+        mpFloor = nullptr;
         mScene.mDepthTargets[kFloorTarget] = nullptr;
+        mScene.mDepthTargets[kSkySceneTarget] = nullptr;
         mScene.mpDepthStencilRO = nullptr;
+        rModel::setMaterialSource(nullptr, nullptr);
         for (nDraw::Texture** texture : {&mpFloorDepth, &mpFloorReadDepth}) {
             if (*texture != nullptr) (*texture)->release();
             *texture = nullptr;
         }
-        if (mpChecker != nullptr) kxDelete(mpChecker);
-        mpChecker = nullptr;
         VXSkyPlacePictureTest::TearDown();
     }
-    // The place's projector, the checker it is lent while it draws (the
-    // data folder's texture lacks the device's version word), and the targets
-    // the floor draws into: the frame with a depth target, whose depth the
-    // scene's readable copy takes for the projector.
+    // The place's projector, and the targets the floor draws into: the
+    // frame with a depth target, whose depth the scene's readable copy takes
+    // for the projector.
     uProjectionTexture* placeProjector() {
         const u32 track = mpScheduler->findUnitTrack(&uProjectionTexture::DTI, "Projector");
         if (track == uScheduler::NO_INDEX) return nullptr;
         cUnit* unit = mpScheduler->getUnit(track);
         if (unit == nullptr || !unit->isKindOf(&uProjectionTexture::DTI)) return nullptr;
         auto* projector = static_cast<uProjectionTexture*>(unit);
-        const std::vector<nTextureFixture::NamedFile> files = nTextureFixture::floorTextures(rTexture::expectedVersion());
-        KxMemoryStream stream;
-        stream.attach(const_cast<u8*>(files[0].bytes.data()), u32(files[0].bytes.size()), KxMemoryStream::READABLE);
-        EXPECT_TRUE(mpChecker->load(stream));
+        mpFloor = static_cast<nVX::uLayoutScheduler*>(mpScheduler)->getLayout()->getBg();
         mpProjector = projector;
         mpFloorDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageDepthStencil);
         mpFloorReadDepth = makeTexture(kWidth, kHeight, 15, nDraw::kUsageStatic);
@@ -414,34 +383,21 @@ protected:
         mScene.mpDepthStencilRO = mpFloorReadDepth;
         return projector;
     }
-    // The floor through the least g-buffer fill (its colour the encoded
-    // up normal) with its depth, copied for the projector, which draws then.
+    // The stage's floor, the layout's background lit by the scene's lights
+    // (the weather's among them, collected as the frame's scene update
+    // does), into the frame with its depth, copied for the projector, which
+    // draws then unless the frame shows the floor alone.
     void drawGround() override {
-        if (!mDrawsFloor || mpProjector == nullptr) return;
+        if (!mDrawsFloor || mpProjector == nullptr || mpFloor == nullptr) return;
         mDraw.setSceneTarget(kFloorTarget, true);
         const f32 black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         mDraw.clear(0x30, black, 1.0f, 0);
-        mDraw.setTechnique(mDraw.identityOf(kFloorFillTechnique), 0);
-        mDraw.setStreamLayout(0, mDraw.identityOf(kFloorMeshLayout));
-        mDraw.setTopology(kFloorTriangleList);
-        const f32 h = nStageWriter::kWeatherFloorHeight, w = nStageWriter::kWeatherFloorHalf;
-        const f32 corners[4][2] = {{-w, 0.0f}, {w, 0.0f}, {-w, nStageWriter::kWeatherFloorDepth},
-                                   {w, nStageWriter::kWeatherFloorDepth}};
-        mDraw.writeTargetRecord();
-        mDraw.beginDraw();
-        if (auto* vertices = static_cast<f32*>(mDraw.allocVertices(12, 8 * sizeof(f32)))) {
-            // Both windings: the floor shows whichever way the camera's side turns.
-            for (u32 k : {0u, 1u, 2u, 1u, 3u, 2u, 0u, 2u, 1u, 1u, 2u, 3u}) {
-                const f32 vertex[8] = {corners[k][0], h, corners[k][1], 0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
-                std::memcpy(vertices, vertex, sizeof(vertex));
-                vertices += 8;
-            }
-        }
-        mDraw.endDraw();
+        mDraw.setMaterialSelector(12);
+        mpScene->update();
+        mpFloor->draw(mDraw);
+        mDraw.setSceneTarget(kFloorTarget, true);
         mDraw.copyTarget(mpFloorReadDepth, 4, 0);
-        cResource* kept = std::exchange(mpProjector->mpTexture, mpChecker);
-        mpProjector->draw(mDraw);
-        mpProjector->mpTexture = kept;
+        if (mProjects) mpProjector->draw(mDraw);
         // The primitives go on into the frame alone.
         mDraw.setSceneTarget(0, true);
         mDraw.setRenderTarget(mpFrame->getRenderTargetView(0), nullptr, 0);
@@ -463,13 +419,20 @@ protected:
         return std::sqrt(p.dot(p)) < reach && std::fabs(p.x) < nStageWriter::kWeatherFloorHalf - 10.0f && p.z > 10.0f;
     }
 
-    static constexpr u32 kFloorTarget = 4;
-    static constexpr u32 kFloorFillTechnique = 1537;
-    static constexpr u32 kFloorMeshLayout = 42;
-    static constexpr u32 kFloorTriangleList = 3;
+    // The opaque colour target the floor's flat material draws into.
+    static constexpr u32 kFloorTarget = 12;
+    // The sky's scene pass shares the floor's depth, as the scene's passes
+    // share the main depth: the dome fills only where the floor is not.
+    void showFloor(bool shown, bool projected) {
+        mDrawsFloor = shown;
+        mProjects = projected;
+        mScene.mDepthTargets[kSkySceneTarget] = shown ? mpFloorDepth : nullptr;
+    }
+    static constexpr u32 kSkySceneTarget = 14;
     bool mDrawsFloor = false;
+    bool mProjects = false;
+    cUnit* mpFloor = nullptr;
     uProjectionTexture* mpProjector = nullptr;
-    rTexture* mpChecker = kxNew<rTexture>();
     nDraw::Texture* mpFloorDepth = nullptr;
     nDraw::Texture* mpFloorReadDepth = nullptr;
 };
@@ -579,13 +542,15 @@ TEST_F(VXWeatherPlacePictureTest, MorningAndEveningLightTheSceneAndTheCloudsFrom
     mpManager->release(cloud);
 }
 
-// The place's projector looks straight down onto its floor through the
-// sample 2 x 2 checker. At morning and evening, under the sky and the
-// stage's cloud, each floor pixel inside the projected square takes the
-// checker's texel at the place T = view-projection x B gives it (the
-// checker is opaque, so the texel itself); floor pixels outside keep the
-// floor's colour, and over the horizon, where the depth is the far plane,
-// the frame is the one without the floor and the projector.
+// The place's projector looks straight down through the sample 2 x 2
+// checker onto the stage's floor, the sample floor model the layout's
+// background shows. At morning and evening, under the sky and the stage's
+// cloud, each floor pixel inside the projected square takes the checker's
+// texel at the place T = view-projection x B gives it (the checker is
+// opaque, so the texel itself); floor pixels outside keep the colour of the
+// floor drawn without the projector, and over the horizon, where the depth
+// is the far plane, the frame is the one without the floor and the
+// projector.
 TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderTheSkyAndClouds) {
     uWeather* weather = placeWeather();
     ASSERT_NE(weather, nullptr);
@@ -594,6 +559,18 @@ TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderThe
     EXPECT_EQ(projector->mProjectionMode, 0u);
     EXPECT_EQ(projector->mWidth, nStageWriter::kWeatherProjectorSize);
     EXPECT_EQ(projector->mCameraPos.y, nStageWriter::kWeatherProjectorPos[1]);
+    // The stage's own checker, as the data folder holds it.
+    auto* checker = static_cast<rTexture*>(mpManager->getResource(&rTexture::DTI, nStageWriter::kWeatherCheckerTexture, 1));
+    ASSERT_NE(checker, nullptr) << "the sample checker loads";
+    EXPECT_EQ(projector->mpTexture, checker);
+    EXPECT_EQ(checker->getWidth(), 2u);
+    mpManager->release(checker);
+    // The floor the stage draws: its background, the sample floor placed by its track.
+    const auto* floorModel = static_cast<const nVX::uBg*>(mpFloor);
+    ASSERT_NE(floorModel, nullptr);
+    ASSERT_NE(floorModel->getModel(), nullptr) << "the sample floor loads";
+    EXPECT_EQ(floorModel->mPos.z, nStageWriter::kWeatherFloorPlace[2]);
+    EXPECT_EQ(floorModel->mPos.y, nStageWriter::kWeatherFloorHeight);
     uSky& sky = weather->mSkyUnit;
     const uCloudControl& layer = weather->mCloudUnit[0];
     const KxVector3 view = KxVector3{nStageWriter::kWeatherCloudCentre[0], nStageWriter::kWeatherCloudCentre[1],
@@ -616,7 +593,6 @@ TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderThe
     EXPECT_NEAR(v, 0.5f, 1e-4f);
     textureCoordinate(below + KxVector3{nStageWriter::kWeatherProjectorSize / 2.0f, 0.0f, 0.0f, 0.0f}, u, v);
     EXPECT_NEAR(std::fabs(u - 0.5f), 0.5f, 1e-4f);
-    const u8 floorColour[3] = {128, 255, 128};
     for (const auto& t : kWeatherTimes) {
         SCOPED_TRACE(t.name);
         if (&t != kWeatherTimes) mpScheduler->requestEvaluation();
@@ -625,9 +601,11 @@ TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderThe
         step(90);
         const std::vector<cUnit*> clouds = cloudsOn(layer.mCloudLine);
         EXPECT_EQ(clouds.size(), size_t(nStageWriter::kWeatherPresetNum));
-        mDrawsFloor = false;
+        showFloor(false, false);
         const std::vector<u8> open = drawFrame(*weather, view, clouds);
-        mDrawsFloor = true;
+        showFloor(true, false);
+        const std::vector<u8> floor = drawFrame(*weather, view, clouds);
+        showFloor(true, true);
         const std::vector<u8> frame = drawFrame(*weather, view, clouds);
         keepFrame(frame, std::string("vx_weather_place_floor_") + t.name + ".png");
         u32 inside = 0, outside = 0, above = 0;
@@ -651,7 +629,7 @@ TEST_F(VXWeatherPlacePictureTest, TheProjectorThrowsTheCheckerOnTheFloorUnderThe
                 const bool in = u > 0.0f && u < 1.0f && v > 0.0f && v < 1.0f;
                 const u32 texel = nTextureFixture::kFloorChecker[(v < 0.5f ? 0 : 2) + (u < 0.5f ? 0 : 1)];
                 for (u32 c = 0; c < 3; ++c) {
-                    const u32 want = in ? (texel >> (8 * c)) & 0xFF : floorColour[c];
+                    const u32 want = in ? (texel >> (8 * c)) & 0xFF : rgbAt(floor, x, y)[c];
                     ASSERT_NEAR(got[c], want, 2) << x << ", " << y << " channel " << c << (in ? " inside" : " outside");
                 }
                 (in ? inside : outside) += 1;

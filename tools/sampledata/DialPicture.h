@@ -2,11 +2,11 @@
 // The picture a row of sample drums should make, computed from the drum the
 // data set generates and its materials' colours: each drum turned about x
 // by its angle (right-handed, as the dial's rotation order has it) and
-// moved to its place (ModelPictureSupport.h does the projection and fill).
+// moved to its place (model_fixture/ModelPicture.h does the projection and fill).
 #include <cmath>
 #include <vector>
 
-#include "game/support/ModelPictureSupport.h"
+#include "model_fixture/ModelPicture.h"
 #include "sampledata/DialLockSamples.h"
 
 namespace nDialPicture {

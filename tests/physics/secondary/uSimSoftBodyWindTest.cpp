@@ -1,0 +1,218 @@
+// The soft body's wind sampling over winds of the scene: the detailed sum
+// and its point winds, the pseudo sample, the grass constants, the order of
+// the three switches and the wind groups.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "physics/secondary/SoftBodyTestSupport.h"
+#include "render/device/cDraw.h"
+#include "render/scene/SceneUnits.h"
+#include "render/scene/sScene.h"
+
+namespace {
+
+constexpr u32 SLOT_WINDS = 545;
+
+// A wind of the scene with the grass winds' values at a point (Part of the
+// grass system's formulas): directional along mDir, point winds around
+// mCentre within mRadius. Point winds may enter the wind tree with a box of
+// their own (mTreeBox), which the scene's query reads in place of mBounds.
+class uSoftTestWind : public cUnit, public cSceneWind {
+    KX_DECLARE_CLASS(uSoftTestWind)
+
+public:
+    uSoftTestWind() {
+        setBeFlag(BE_ALIVE);
+        setDraw(true);
+        setShown(true);
+        if (sScene* scene = sScene::getInstance()) scene->registerUnit(this);
+    }
+    ~uSoftTestWind() override {
+        if (sScene* scene = sScene::getInstance()) {
+            scene->removeFromBvh(&mBvh);
+            scene->unregisterUnit(this);
+        }
+    }
+    void getSceneOrder(s32& kind, s32& order) override {
+        kind = s32(mType == TYPE_DIRECTION ? sScene::KIND_DIRECTIONAL_WIND : sScene::KIND_WIND);
+        order = 0;
+    }
+    u32 getWindType() const override { return mType; }
+    u32 getWindGroup() const override { return mGroup; }
+    u32 getWindPriority() const override { return 0; }
+    f32 getAmplification() const override { return mAmplification; }
+    f32 getFrequency() const override { return 0.0f; }
+    f32 getElapsedPhase() const override { return 0.0f; }
+    bool getBounds(sScene::Box& box) const override {
+        if (mType == TYPE_DIRECTION) return false;
+        const KxVector3 r{mRadius, mRadius, mRadius, 0.0f};
+        box = {mCentre - r, mCentre + r};
+        return true;
+    }
+    KxVector4 getShapeBase() const override {
+        return mType == TYPE_DIRECTION ? KxVector4{mDir.x, mDir.y, mDir.z, 0.0f}
+                                       : KxVector4{mCentre.x, mCentre.y, mCentre.z, mRadius};
+    }
+    KxVector4 getShapeExtent() const override { return {}; }
+    // With no frequency and phase the wave term is 1.
+    KxVector3 getWindAt(const KxVector3& p) const override {
+        if (mType == TYPE_DIRECTION) return mDir * mAmplification;
+        const KxVector3 d = p - mCentre;
+        const f32 r = d.length();
+        const f32 fall = std::fmax(0.0f, std::fmin(1.0f, 1.0f - r / mRadius));
+        return r > 0.0f ? d * (mAmplification * fall / r) : KxVector3{};
+    }
+    sScene::BvhHandle* getBvhHandle() override { return &mBvh; }
+    bool getBvhBox(sScene::Box& box) override {
+        if (!mUseTreeBox) return getBounds(box);
+        box = mTreeBox;
+        return true;
+    }
+    bool entersTree() const override { return mType != TYPE_DIRECTION; }
+
+    u32 mType = TYPE_DIRECTION;
+    u32 mGroup = 1;
+    f32 mAmplification = 1.0f;
+    KxVector3 mDir{0.0f, 0.0f, 1.0f, 0.0f};
+    KxVector3 mCentre{};
+    f32 mRadius = 1.0f;
+    bool mUseTreeBox = false;
+    sScene::Box mTreeBox{};
+    sScene::BvhHandle mBvh;
+};
+
+KX_DEFINE_CLASS(uSoftTestWind, cUnit, 0);
+
+void expectVector(const KxVector4& actual, f32 x, f32 y, f32 z) {
+    EXPECT_NEAR(actual.x, x, 1e-5f);
+    EXPECT_NEAR(actual.y, y, 1e-5f);
+    EXPECT_NEAR(actual.z, z, 1e-5f);
+    EXPECT_EQ(actual.w, 0.0f);
+}
+
+}  // namespace
+
+class SoftBodyWindTest : public SoftBodyTest {
+protected:
+    void SetUp() override {
+        SoftBodyTest::SetUp();
+        mpScene = kxNew<sScene>();
+        mpScene->mUseBVH = false;
+        if (!mpRender->isFrameBegun()) mpRender->beginFrame();
+        mItems.assign(64, nDraw::SortItem{});
+        mDraw.beginFrame(mItems.data(), u32(mItems.size()));
+        mpBody = attached(nModelFixture::softStrip(), &mpArm);
+        ASSERT_NE(mpBody, nullptr);
+        // The arm's bounding sphere: centre (1, 0, 0), radius 1.5.
+        mpArm->mWorldSphere = {1.0f, 0.0f, 0.0f, 1.5f};
+    }
+    void TearDown() override {
+        mWinds.clear();
+        kxDelete(mpScene);
+        if (mpRender->isFrameBegun()) mpRender->endFrame();
+        SoftBodyTest::TearDown();
+    }
+    uSoftTestWind* direction(f32 amplification, KxVector3 dir, u32 group = 1) {
+        uSoftTestWind* wind = add();
+        wind->mAmplification = amplification;
+        wind->mDir = dir;
+        wind->mGroup = group;
+        return wind;
+    }
+    uSoftTestWind* point(f32 amplification, KxVector3 centre, f32 radius) {
+        uSoftTestWind* wind = add();
+        wind->mType = cSceneWind::TYPE_POINT;
+        wind->mAmplification = amplification;
+        wind->mCentre = centre;
+        wind->mRadius = radius;
+        return wind;
+    }
+    uSoftTestWind* add() {
+        mWinds.emplace_back(kxNew<uSoftTestWind>());
+        return mWinds.back().get();
+    }
+    void sample(bool grass, bool detailed, bool pseudo) {
+        mpScene->update();
+        mpBody->mGrassWind = grass;
+        mpBody->mDetailedWind = detailed;
+        mpBody->mPseudoWind = pseudo;
+        mpBody->sampleWinds(mDraw);
+    }
+
+    struct WindDelete {
+        void operator()(uSoftTestWind* wind) const { kxDelete(wind); }
+    };
+    sScene* mpScene = nullptr;
+    uSimSoftBody* mpBody = nullptr;
+    uModel* mpArm = nullptr;
+    cDraw mDraw;
+    std::vector<nDraw::SortItem> mItems;
+    std::vector<std::unique_ptr<uSoftTestWind, WindDelete>> mWinds;
+};
+
+TEST_F(SoftBodyWindTest, DetailedWindSumsTheDirectionalWinds) {
+    direction(2.0f, {0.0f, 0.0f, 1.0f, 0.0f});
+    sample(false, true, false);
+    expectVector(mpBody->mWindDir, 0.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(mpBody->mWindPower, 20.0f);
+    // Two equal winds blowing opposite ways cancel: no wind, along x.
+    direction(2.0f, {0.0f, 0.0f, -1.0f, 0.0f});
+    sample(false, true, false);
+    expectVector(mpBody->mWindDir, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(mpBody->mWindPower, 0.0f);
+}
+
+TEST_F(SoftBodyWindTest, DetailedWindPassesThePointWindsThatReachTheBox) {
+    mpScene->mUseBVH = true;
+    point(3.0f, {1.0f, 2.0f, 0.0f, 0.0f}, 1.0f);
+    // Its tree box reaches the body, its own sphere does not.
+    uSoftTestWind* missing = point(5.0f, {10.0f, 0.0f, 0.0f, 0.0f}, 1.0f);
+    missing->mUseTreeBox = true;
+    missing->mTreeBox = {{-20.0f, -20.0f, -20.0f, 0.0f}, {20.0f, 20.0f, 20.0f, 0.0f}};
+    // A wind of no radius reaches nothing.
+    point(7.0f, {1.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+    sample(false, true, false);
+    EXPECT_EQ(mpBody->mPointWind[0].x, 1.0f);
+    EXPECT_EQ(mpBody->mPointWind[0].y, 2.0f);
+    EXPECT_EQ(mpBody->mPointWind[0].w, 1.0f);
+    EXPECT_FLOAT_EQ(mpBody->mPointWindPower[0], 240.0f);
+    for (u32 i = 1; i < uSimSoftBody::SAMPLED_WINDS; ++i) {
+        EXPECT_EQ(mpBody->mPointWindPower[i], 0.0f) << i;
+        EXPECT_EQ(mpBody->mPointWind[i].w, 0.0f) << i;
+    }
+    expectVector(mpBody->mWindDir, 1.0f, 0.0f, 0.0f);
+}
+
+TEST_F(SoftBodyWindTest, PseudoWindSamplesTheMiddleAndOverridesTheDetailedWind) {
+    point(4.0f, {1.0f, -0.5f, 0.0f, 0.0f}, 1.0f);
+    sample(false, true, true);
+    // At the middle (1, 0, 0), half a radius from the centre: 4 x 0.5 x 10 along +y.
+    expectVector(mpBody->mWindDir, 0.0f, 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(mpBody->mWindPower, 20.0f);
+    EXPECT_EQ(mpBody->mPointWindPower[0], 0.0f) << "the pseudo wind clears the point winds";
+    EXPECT_EQ(mpBody->mPointWind[0].w, 0.0f);
+    // Without winds: no direction and no power.
+    mWinds.clear();
+    sample(false, false, true);
+    expectVector(mpBody->mWindDir, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(mpBody->mWindPower, 0.0f);
+}
+
+TEST_F(SoftBodyWindTest, WindsOutsideTheGroupMaskAreIgnoredByEveryMode) {
+    direction(2.0f, {0.0f, 1.0f, 0.0f, 0.0f}, 4);
+    mpBody->mWindGroupMask = 3;
+    sample(true, true, false);
+    expectVector(mpBody->mWindDir, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(mpBody->mWindPower, 0.0f);
+    const f32* block = static_cast<const f32*>(mDraw.getSlot(SLOT_WINDS).mpValue);
+    if (block != nullptr) EXPECT_EQ(block[4], 0.0f) << "the grass constants hold no wind";
+    sample(false, false, true);
+    EXPECT_EQ(mpBody->mWindPower, 0.0f);
+    // In the mask the grass constants carry it, scaled as a directional wind.
+    mpBody->mWindGroupMask = 4;
+    sample(true, false, false);
+    block = static_cast<const f32*>(mDraw.getSlot(SLOT_WINDS).mpValue);
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(block[4], 2.0f * mpBody->mWindScaleDirection);
+}

@@ -23,8 +23,8 @@ constexpr u32 BLOCK_WIND = 803;
 constexpr u32 BLOCK_CLUSTER_WIND = 804;
 constexpr u32 BLOCK_CLUSTER = 805;
 constexpr u32 BLOCK_MAP = 806;
-constexpr u32 TEXTURE_ALBEDO = 1014;
-constexpr u32 TEXTURE_MASK = 921;
+constexpr u32 GRASS_TEXTURE_ALBEDO = 1014;
+constexpr u32 GRASS_TEXTURE_MASK = 921;
 constexpr u32 LAYOUT_UNCOMPRESSED = 90;
 constexpr u32 LAYOUT_COMPRESSED = 91;
 constexpr u32 SCENE_TARGET_MAIN = 13;
@@ -190,8 +190,8 @@ void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
         const rGrass::cSetting& setting = mpGrass->getSetting(i);
         // The ratio only tells whether the setting is drawn at all.
         if (setting.mRatio == 0.0f) continue;
-        draw.setTexture(TEXTURE_ALBEDO, grassTextureOf(setting.getAlbedoMap()));
-        if (main) draw.setTexture(TEXTURE_MASK, grassTextureOf(setting.getMaskMap()));
+        draw.setTexture(GRASS_TEXTURE_ALBEDO, grassTextureOf(setting.getAlbedoMap()));
+        if (main) draw.setTexture(GRASS_TEXTURE_MASK, grassTextureOf(setting.getMaskMap()));
         setupBladeGeometry(draw, setting);
         if (main) {
             f32 material[12];

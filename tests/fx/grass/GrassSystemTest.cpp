@@ -21,11 +21,11 @@
 
 namespace {
 
-struct ObjectDelete {
+struct GrassObjectDelete {
     void operator()(KxObject* object) const { kxDelete(object); }
 };
 template <class T>
-using Owned = std::unique_ptr<T, ObjectDelete>;
+using GrassOwned = std::unique_ptr<T, GrassObjectDelete>;
 
 template <class Buffer>
 std::vector<u16> indicesOf(Buffer* buffer) {
@@ -80,7 +80,7 @@ protected:
         mpGrass.reset();
         HeadlessRender::TearDown();
     }
-    Owned<sGrass> mpGrass;
+    GrassOwned<sGrass> mpGrass;
 };
 
 TEST_F(GrassSystemTest, TheSharedPatternsHoldEveryGroupOfTheirLOD) {
@@ -134,9 +134,9 @@ TEST_F(GrassSystemTest, TheLODFollowsTheDistanceUnlessItIsFixed) {
 }
 
 TEST_F(GrassSystemTest, ThePointMapFollowsEachCameraInWholeTexels) {
-    Owned<sCamera> cameras(kxNew<sCamera>());
-    Owned<uFreeCamera> east(kxNew<uFreeCamera>());
-    Owned<uFreeCamera> west(kxNew<uFreeCamera>());
+    GrassOwned<sCamera> cameras(kxNew<sCamera>());
+    GrassOwned<uFreeCamera> east(kxNew<uFreeCamera>());
+    GrassOwned<uFreeCamera> west(kxNew<uFreeCamera>());
     east->mWorldCameraPos = {100.0f, 500.0f, 0.0f, 0.0f};
     west->mWorldCameraPos = {-100.0f, 500.0f, 0.0f, 0.0f};
     cameras->setViewportCamera(0, east.get());
@@ -197,7 +197,7 @@ TEST_F(GrassSystemTest, TheTargetsLiveWhileAnyUserHoldsThem) {
 }
 
 TEST_F(GrassSystemTest, AFullMarkListEvictsItsOldestMark) {
-    std::vector<Owned<uGrassMarkPoint>> marks;
+    std::vector<GrassOwned<uGrassMarkPoint>> marks;
     for (u32 i = 0; i < 513; ++i) marks.emplace_back(placed(kxNew<uGrassMarkPoint>()));
     EXPECT_EQ(mpGrass->getMarkNum(), 512u);
     EXPECT_EQ(marks[0]->getBeFlag(), u32(cUnit::BE_DELETE_REQUESTED));
@@ -225,11 +225,11 @@ protected:
         return out;
     }
     u32 switchOf(u32 slot) const { return mDraw.getSlot(slot).mWord & 0xFFF; }
-    Owned<sGrass> mpGrass;
+    GrassOwned<sGrass> mpGrass;
 };
 
 TEST_F(GrassMarkDrawTest, TheEightHighestTouchingMarksAreWrittenPointMarksFirst) {
-    std::vector<Owned<uGrassMark>> marks;
+    std::vector<GrassOwned<uGrassMark>> marks;
     for (u32 i = 0; i < 9; ++i) {
         uGrassMark* mark;
         if (i % 3 == 2) {
@@ -249,11 +249,11 @@ TEST_F(GrassMarkDrawTest, TheEightHighestTouchingMarksAreWrittenPointMarksFirst)
         marks.emplace_back(placed(mark));
     }
     // Neither far away, hidden nor undrawn marks count.
-    Owned<uGrassMarkPoint> far(placed(kxNew<uGrassMarkPoint>()));
+    GrassOwned<uGrassMarkPoint> far(placed(kxNew<uGrassMarkPoint>()));
     far->mPoint = {5000, 0, 0, 0};
     far->setPriority(255);
     far->update();
-    Owned<uGrassMarkPoint> hidden(placed(kxNew<uGrassMarkPoint>()));
+    GrassOwned<uGrassMarkPoint> hidden(placed(kxNew<uGrassMarkPoint>()));
     hidden->setShown(false);
     hidden->setPriority(255);
     hidden->update();
@@ -281,10 +281,10 @@ TEST_F(GrassMarkDrawTest, TheEightHighestTouchingMarksAreWrittenPointMarksFirst)
 }
 
 TEST_F(GrassMarkDrawTest, TheReceiverDrawsOnlyForAFieldThatWantsThePointMap) {
-    Owned<uGrassReceiver> receiver(kxNew<uGrassReceiver>());
+    GrassOwned<uGrassReceiver> receiver(kxNew<uGrassReceiver>());
     EXPECT_EQ(receiver->getDrawMode(), 0x105u);
     EXPECT_NE(mpGrass->mpTarget, nullptr);
-    Owned<uPointMapTestField> field(kxNew<uPointMapTestField>());
+    GrassOwned<uPointMapTestField> field(kxNew<uPointMapTestField>());
     mDraw.setPassMask(0xFFFF);
     receiver->postMove();
     receiver->draw(mDraw);

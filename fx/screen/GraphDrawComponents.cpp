@@ -63,6 +63,7 @@ void Filter::setQuadState(cDraw& draw) {
     draw.setStreamLayout(0, draw.identityOf(PatchSlots::LAYOUT));
     draw.setTopology(PatchSlots::STRIP);
     draw.setTechnique(draw.identityOf(PatchSlots::TECHNIQUE), 0);
+    draw.setFallbackTechnique(PatchSlots::FALLBACK_IDENTITY);
     draw.setTexture(PatchSlots::BASE_TEXTURE, nullptr);
     draw.setShaderObject(PatchSlots::BASE_SWITCH, PatchSlots::BASE_PLAIN);
 }

@@ -11,7 +11,9 @@ namespace nGraphComponent {
 // The package objects of the patch quad.
 struct PatchSlots {
     static constexpr u32 TECHNIQUE = 2990;
-    static constexpr u32 LAYOUT = 3021;
+    // The substituted materials' fallback, which the quad names as its own.
+    static constexpr u32 FALLBACK_IDENTITY = 1407826806;
+    static constexpr u32 LAYOUT = 107;
     static constexpr u32 VERTEX_BYTES = 32;
     static constexpr u32 STRIP = 4;
     // The base texture, and the switch that says whether the quad samples it.

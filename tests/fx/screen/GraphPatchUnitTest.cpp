@@ -100,6 +100,8 @@ TEST_F(GraphPatchUnitTest, TheQuadsColourAndThePriorityWord) {
     std::vector<u8> picture = drawUnit(recorded);
     EXPECT_EQ(recorded, 1u);
     EXPECT_EQ(mDraw.getState().mSceneWord, 5u | 32u) << "priority 1 above the kept scene-target bits";
+    EXPECT_EQ(mDraw.getStreamLayout(0), 0x6D5D506Bu) << "the patch quad's vertex format";
+    EXPECT_EQ(mDraw.getState().mFallback, 1407826806u) << "the substituted materials' fallback";
     EXPECT_TRUE(filledWith(picture, 0xFF000000u)) << "a Filter without inputs draws opaque black";
     patch->getRoot()->mEnable = false;
     picture = drawUnit(recorded);

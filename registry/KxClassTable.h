@@ -15,7 +15,7 @@ struct KxClassTableEntry {
     KxClassSet mSet;
 };
 
-inline constexpr u32 kxClassTableCount = 2218;
+inline constexpr u32 kxClassTableCount = 2219;
 
 // Depth-first from KxObject, children in byte order of their names, so every
 // parent precedes its children and the QK copy of a name precedes the VX copy.

@@ -282,6 +282,7 @@ protected:
         bool mPrimitiveBlock = true;      // block 0x228 with the primitive's shader flag
         bool mPrepassBlend = true;        // the flat prepass's blend state at every material change
         bool mDistanceOnlyKey = false;    // opaque sort word by distance alone
+        bool mLodByViewDepth = false;     // LOD by the view depth instead of the camera distance
         // Stream 1 of every draw (stride 4, at the primitive's extra offset); null: none.
         nDraw::VertexBuffer* mpSecondStream = nullptr;
         PrimitiveBinder* mpBinder = nullptr;

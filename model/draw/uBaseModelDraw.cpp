@@ -152,7 +152,8 @@ void uBaseModel::drawPrimitiveLoop(cDraw& ctx, rModel* model, nDraw::Material** 
     const f32 depth = viewDepth(ctx, position->x, position->y, position->z);
     const f32 bias = f32(mPriorityBias);
     const f32 radius = mWorldSphere.w;
-    const u32 lod = getLODMask(ctx, *position);
+    const u32 lod = loop.mLodByViewDepth ? lodMask(getLODType(), depth, mLODLowDist, mLODMidDist)
+                                         : getLODMask(ctx, *position);
     const u32 translucentBase = translucentKeyBase(depth + bias + radius);
     const u32 opaqueBase = loop.mDistanceOnlyKey ? distanceKey(depth + radius) : opaqueKeyBase(depth + radius, mDrawPriority);
     const bool localLights = loop.mLocalLights && (getLightAttr() & 1) != 0 && (passMask & PASS_LIT) != 0 &&

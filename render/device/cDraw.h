@@ -250,6 +250,9 @@ public:
 
     // ---- Draw emission ----
     void setTechnique(u32 identity, u32 pass);
+    u32 getTechnique() const { return mState.mTechnique; }
+    // The pass of the current technique (255: none, used as 0).
+    u32 getPassIndex() const { return mState.mPassIndex; }
     void setFallbackTechnique(u32 identity) { mState.mFallback = identity; }
     // The shader key's float shader parameter, given as its bit pattern.
     void setShaderParameter(u32 bits);

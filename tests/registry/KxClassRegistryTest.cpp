@@ -112,7 +112,7 @@ TEST(KxClassRegistry, BuildsTheWholeTreeBeforeAnyTestRuns) {
     ASSERT_EQ(children(kxClassRoot), (std::vector<const KxDTI*>{&KxObject::DTI}));
 
     const auto records = wholeTree();
-    EXPECT_EQ(records.size(), 2218u);
+    EXPECT_EQ(records.size(), 2219u);
     u32 withChildren = 0, deepest = 0, abstractOnly = 0, hiddenOnly = 0, both = 0;
     for (const auto& [record, depth] : records) {
         withChildren += record->getFirstChild() != nullptr;

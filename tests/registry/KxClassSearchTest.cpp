@@ -23,7 +23,7 @@ const KxDTI& recordOf(const char* name, KxClassSet set = KxClassSet::None) {
 
 TEST(KxClassSearch, DefaultsLeaveOutAbstractAndHiddenClassesButSearchBelowThem) {
     const std::vector<KxClassMatch> matches = search(KxObject::DTI, {});
-    EXPECT_EQ(matches.size(), 2099u);
+    EXPECT_EQ(matches.size(), 2100u);
     for (const KxClassMatch& match : matches) {
         ASSERT_FALSE(match.mpRecord->isAbstract() || match.mpRecord->isHidden()) << match.mpRecord->getName();
     }

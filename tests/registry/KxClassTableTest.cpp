@@ -52,7 +52,7 @@ TEST(KxClassTable, HasTheStatedShape) {
 TEST(KxClassTable, FlagCountsMatch) {
     std::map<u8, u32> byFlags;
     for (const KxClassTableEntry& entry : kxClassTable) ++byFlags[entry.mFlags];
-    EXPECT_EQ(byFlags[0], 2099u);
+    EXPECT_EQ(byFlags[0], 2100u);
     EXPECT_EQ(byFlags[1], 85u);
     EXPECT_EQ(byFlags[2], 33u);
     EXPECT_EQ(byFlags[3], 1u);

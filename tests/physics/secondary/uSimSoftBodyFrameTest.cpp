@@ -25,7 +25,7 @@ KxMatrix44 moveBy(f32 x, f32 y, f32 z) {
     return m;
 }
 
-KxQuaternion turnAboutY(f32 angle) { return {0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f)}; }
+KxQuaternion quatAboutY(f32 angle) { return {0.0f, std::sin(angle * 0.5f), 0.0f, std::cos(angle * 0.5f)}; }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ TEST_F(SoftBodyFrameTest, LocalOnlyIgnoresTheModelsWorldMotionAndTakesTheShorter
     mpBody->mLocalOnly = true;
     mpBody->BaseJointNo = 0;
     uModel::Joint* root = mpArm->getJoint(0);
-    root->mQuat = turnAboutY(160.0f * DEGREE);
+    root->mQuat = quatAboutY(160.0f * DEGREE);
     mpBody->computeFrame(uSimSoftBody::POSE_INITIALISE);
     // The whole model moves, its joints still: no motion in model space.
     mpArm->mPos = {30.0f, 0.0f, -5.0f, 0.0f};
@@ -114,7 +114,7 @@ TEST_F(SoftBodyFrameTest, LocalOnlyIgnoresTheModelsWorldMotionAndTakesTheShorter
     expectMatrixNear(mpBody->getFrameMatrix(uSimSoftBody::FRAME_MOTION), KxMatrix44::identity());
     // 160 to 200 degrees: the motion quaternion comes out with w < 0 (320
     // degrees backwards), and half of the shorter way is 20 degrees.
-    root->mQuat = turnAboutY(200.0f * DEGREE);
+    root->mQuat = quatAboutY(200.0f * DEGREE);
     mpBody->mWorldCoeffRot = 0.5f;
     mpBody->computeFrame(uSimSoftBody::POSE_STEP);
     expectMatrixNear(mpBody->getFrameMatrix(uSimSoftBody::FRAME_MOTION), KxMatrix44::rotationY(20.0f * DEGREE));

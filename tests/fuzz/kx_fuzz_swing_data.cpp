@@ -1,12 +1,13 @@
 // Loads fuzzer bytes as swing data ("swd") on the headless render system:
 // the counts are checked against the bytes present before anything is made.
-// Loaded data saves back to the bytes it read, holds a vertex buffer of its
+// Loaded data saves back to the bytes it read (its flag bytes as 0 or 1), holds a vertex buffer of its
 // vertex byte count and a variant of at most 3. The target writes its own
 // seeds (the fixture's valid and broken files).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "TextureFuzzSupport.h"
 #include "core/io/KxMemoryStream.h"
@@ -34,9 +35,12 @@ void checkLoaded(rSwingData& data, const uint8_t* bytes, u32 consumed) {
         const rSwingData::Record& record = *data.getRecord(i);
         if (data.coversVertices(record, 1) && record.mVertexOffset + record.getStride() > vertexBytes) abort();
     }
+    // The four flag bytes are kept as booleans and written as 0 or 1.
+    std::vector<uint8_t> expected(bytes, bytes + consumed);
+    for (u32 i = 16; i < 20; ++i) expected[i] = expected[i] != 0 ? 1 : 0;
     KxMemoryStream out;
     data.save(out);
-    if (out.tell() != consumed || std::memcmp(out.getBuffer(), bytes, consumed) != 0) abort();
+    if (out.tell() != consumed || std::memcmp(out.getBuffer(), expected.data(), consumed) != 0) abort();
 }
 
 }  // namespace

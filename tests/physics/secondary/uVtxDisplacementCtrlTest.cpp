@@ -82,6 +82,12 @@ TEST_F(VtxDisplacementTest, LookupTexturesOnlyForLoadedSingleFloatTargets) {
         EXPECT_EQ(unit->getCurveTexture(parity)->getFormat(), uVtxDisplacementCtrl::FORMAT_R32F);
     }
     EXPECT_NE(unit->getCurveTexture(0), unit->getCurveTexture(1));
+    // The same target again keeps one reference and makes the textures anew.
+    rRenderTargetTexture* held = unit->getRTTexture();
+    const s32 references = held->getRefCount();
+    unit->setRTTexture(held);
+    EXPECT_EQ(held->getRefCount(), references);
+    ASSERT_NE(unit->getCurveTexture(0), nullptr);
     // Null and back: made again with the new target's size.
     unit->setRTTexture(nullptr);
     EXPECT_EQ(unit->getCurveTexture(0), nullptr);

@@ -118,6 +118,33 @@ TEST_F(SwingModelUnitTest, SwingDataDrawsByViewDepthAndUncached) {
     EXPECT_TRUE(holds(nSwingSlots::UNIT, nSwingSlots::UNIT_SKINNED));
 }
 
+TEST_F(SwingModelUnitTest, TheSkinnedUnitDecodesPositionsAndSwaysWithItsJoints) {
+    rModel* arm = loadModel("swing\\arm", nModelFixture::skinnedArm());
+    ASSERT_NE(arm, nullptr);
+    auto* unit = kxNew<uSwingJointModel>();
+    mUnits.push_back(unit);
+    unit->setBeFlag(cUnit::BE_ALIVE);
+    unit->setModel(arm);
+    ModelTestMaterial* material = makeMaterial(1.0f, 0.25f, 0.25f);
+    unit->setMaterial(material, 0);
+    unit->move();
+    ASSERT_GT(unit->getJointNum(), 0u);
+    SwingFile file = bookSwing();
+    file.records.resize(arm->mPrimitiveNum, file.records[0]);
+    unit->mSwing.setSwing(loadSwing("arm", file));
+    beginFrame();
+    const size_t opened = material->mOpenedIn.size();
+    unit->draw(mDraw);
+    EXPECT_GT(material->mOpenedIn.size(), opened);
+    EXPECT_TRUE(holds(nSwingSlots::UNIT, nSwingSlots::UNIT_SKINNED));
+    const f32 scale = arm->mPositionScale;
+    const KxVector3& o = arm->mPositionOffset;
+    const std::vector<f32> expected = {1.0f / scale, -o.x / scale, -o.y / scale, -o.z / scale, scale, o.x, o.y, o.z};
+    EXPECT_EQ(block(nSwingSlots::BLOCK_POSITION, 8), expected);
+    EXPECT_TRUE(holds(nSwingSlots::VERTEX_SOURCE, nSwingSlots::VERTEX_SOURCE));
+    for (u32 stream = 1; stream <= 3; ++stream) EXPECT_EQ(streams().mpStreams[stream], nullptr) << stream;
+}
+
 TEST_F(SwingModelUnitTest, OpaqueKeysIgnoreTheDrawPriority) {
     beginFrame();
     rSwingData* data = loadSwing("keys", bookSwing());

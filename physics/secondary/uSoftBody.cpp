@@ -12,14 +12,18 @@ uSoftBody::~uSoftBody() { endUnit(getSimSoftBody()); }
 
 void uSoftBody::buildPropertyList(KxPropertyList& list) {
     using T = uSoftBody;
-    list.add(KxProperty::accessor<&T::getSimSoftBodyValue, &T::setSimSoftBodyValue>(this, "mpSimSoftBody",
-                                                                                    KX_PROP_TYPE_CLASSREF));
-    list.add(KxProperty::field(this, "mColTest", KX_PROP_TYPE_BOOL, &mColTest));
-    list.add(KxProperty::field(this, "mMaxForce", KX_PROP_TYPE_F32, &mMaxForce));
-    list.add(KxProperty::field(this, "mColMode", KX_PROP_TYPE_BOOL, &mColMode));
-    list.add(KxProperty::field(this, "mBlowSpPos", KX_PROP_TYPE_VECTOR3, &mBlowSpPos));
-    list.add(KxProperty::field(this, "mBlowSpRad", KX_PROP_TYPE_F32, &mBlowSpRad));
+    // The model's registration puts some of its own in front of the list:
+    // these go in front of all of them.
+    KxPropertyList own;
+    own.add(KxProperty::accessor<&T::getSimSoftBodyValue, &T::setSimSoftBodyValue>(this, "mpSimSoftBody",
+                                                                                   KX_PROP_TYPE_CLASSREF));
+    own.add(KxProperty::field(this, "mColTest", KX_PROP_TYPE_BOOL, &mColTest));
+    own.add(KxProperty::field(this, "mMaxForce", KX_PROP_TYPE_F32, &mMaxForce));
+    own.add(KxProperty::field(this, "mColMode", KX_PROP_TYPE_BOOL, &mColMode));
+    own.add(KxProperty::field(this, "mBlowSpPos", KX_PROP_TYPE_VECTOR3, &mBlowSpPos));
+    own.add(KxProperty::field(this, "mBlowSpRad", KX_PROP_TYPE_F32, &mBlowSpRad));
     uModel::buildPropertyList(list);
+    list.insertListCopy(own, nullptr);
 }
 
 void uSoftBody::move() {

@@ -16,6 +16,7 @@
 #include "render/objects/DrawTexture.h"
 
 using namespace nSoftBodyShader;
+using nSoftBody::getPassInputs;
 
 namespace {
 

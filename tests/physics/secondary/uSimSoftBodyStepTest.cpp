@@ -158,3 +158,62 @@ TEST_F(SoftBodyStepTest, PauseHoldsAndCullingOrMissingPartsIdle) {
     EXPECT_EQ(body->mSimState, 0u);
     body->mpResWeightMap = map;
 }
+
+TEST_F(SoftBodyStepTest, TheStripHangsOverASphereAsACpuRunOfTheSameProgramsAndRunsRepeatExactly) {
+    const DwmFile file = nModelFixture::softStrip(ROWS);
+    const KxVector3 centre{1.55f, -0.16f, 0.0f, 0.0f};
+    constexpr f32 RADIUS = 0.06f, SIZE = 0.02f, GRAVITY = -98.0f;
+    constexpr u32 STEPS = 120;
+    KxGeomSphere sphere;
+    sphere.mType = KX_GEOM_SPHERE;
+    sphere.mSphere = {{centre.x, centre.y, centre.z}, RADIUS};
+    const auto run = [&](std::vector<Texel>* pose) {
+        uSimSoftBody* body = makeStepBody();
+        EXPECT_NE(body, nullptr);
+        if (body == nullptr) return std::vector<Texel>{};
+        body->mGravity[1] = GRAVITY;
+        body->mVtxColSize = SIZE;
+        body->mColliderCollision = true;
+        body->addColliderShape(&sphere);
+        body->updateCollisionInputs();
+        drawOnce(*body);
+        if (pose != nullptr) *pose = read(body->getLevel(0)->mpRingTexture[body->mDrawRingIndex]);
+        for (u32 step = 0; step < STEPS; ++step) drawOnce(*body);
+        EXPECT_EQ(body->mStepNum, 1u);
+        return read(body->getLevel(0)->mpRingTexture[body->mDrawRingIndex]);
+    };
+    std::vector<Texel> start;
+    const std::vector<Texel> hung = run(&start);
+    ASSERT_EQ(hung.size(), size_t(TEXELS));
+    // The CPU run: the integration under gravity (the target stands still,
+    // so every frame matrix is the identity), the eight groups, the sphere;
+    // the resolve copies.
+    const f32 h2 = 1.0f / 3600.0f;
+    std::vector<Texel> previous = start, current = start;
+    for (u32 step = 0; step < STEPS; ++step) {
+        std::vector<Texel> next = current;
+        for (u32 t = 0; t < TEXELS; ++t) {
+            const f32 m = getTexel(file.levels[0], 13, t).v[3];
+            const KxVector3 c = xyzOf(current[t]);
+            const KxVector3 p = c + ((c - xyzOf(previous[t])) + KxVector3{0.0f, GRAVITY, 0.0f, 0.0f} * h2) * m;
+            next[t] = {{p.x, p.y, p.z, current[t].v[3]}};
+        }
+        previous = current;
+        for (u32 k = 0; k < 8; ++k) next = relaxTwin(next, start, file.levels[0], k, 1.0f, 0.0f);
+        current = sphereTwin(next, centre, RADIUS + SIZE);
+    }
+    const f32 length = 31.0f * 0.1f;
+    expectTexelsNear(hung, current, 1e-3f * length);
+    u32 draped = 0;
+    for (u32 t = 0; t < TEXELS; ++t) {
+        const f32 distance = (xyzOf(hung[t]) - centre).length();
+        EXPECT_GE(distance, RADIUS - SIZE) << "texel " << t;
+        const bool onSphere = distance < RADIUS + 2.0f * SIZE;
+        draped += onSphere;
+        if (t >= 32 && !onSphere) EXPECT_LT(hung[t].v[1], start[t].v[1]) << "the free row sags, texel " << t;
+    }
+    EXPECT_GT(draped, 0u) << "the strip rests on the sphere";
+    const std::vector<Texel> again = run(nullptr);
+    ASSERT_EQ(again.size(), hung.size());
+    EXPECT_EQ(std::memcmp(again.data(), hung.data(), hung.size() * sizeof(Texel)), 0);
+}

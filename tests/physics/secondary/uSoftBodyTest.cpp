@@ -1,10 +1,11 @@
 // The soft-body model: its properties, the simulation unit it owns and ends,
 // the five values it hands on, and its draw with and without the unit; and
-// the approximate screen texture's camera.
+// the approximate screen texture: its camera and the models drawn into it.
+#include "app/unit/sUnit.h"
 #include "core/property/KxPropertyList.h"
-#include "render/scene/sScene.h"
-#include "physics/secondary/SoftBodyPassSupport.h"
+#include "model/support/ModelTestSupport.h"
 #include "physics/secondary/SoftBodyMatrix.h"
+#include "physics/secondary/SoftBodyPassSupport.h"
 #include "physics/secondary/uSoftBody.h"
 
 class SoftBodyModelTest : public SoftBodyPassTest {
@@ -146,4 +147,41 @@ TEST_F(SoftBodyModelTest, TheApproximateCameraLooksDownOverTheWidenedLoweredBox)
     body->createApproxScrTexture(mDraw);
     endFrame();
     EXPECT_EQ(body->mIsApproxScrReady, 0u);
+}
+
+TEST_F(SoftBodyModelTest, TheApproximateTextureHoldsTheStaticModelsBelowButNotTheSkinnedOnes) {
+    Owned<sUnit> units{kxNew<sUnit>()};
+    uModel* target = makeTarget(nModelFixture::skinnedArm());
+    ASSERT_NE(target, nullptr);
+    uSimSoftBody* body = makeBody(nModelFixture::softStrip(ROWS), target);
+    ASSERT_NE(body, nullptr);
+    const auto below = [&](const nModelFixture::Model& model) {
+        uModel* unit = makeTarget(model);
+        unit->mPos = {0.0f, -50.0f, 0.0f, 0.0f};
+        unit->move();
+        unit->setDraw(true);
+        unit->setShown(true);
+        unit->setDrawMode(1);
+        units->addUnit(0, unit, 0);
+        return unit;
+    };
+    // The height (half float) of the middle texel along the depth axis.
+    const auto middleHeight = [&] {
+        target->mWorldSphere = {0.0f, 0.0f, 0.0f, 10.0f};
+        body->mIsApproxScrRequest = true;
+        beginFrame();
+        body->createApproxScrTexture(mDraw);
+        endFrame();
+        const std::vector<u8> bytes = readBack(body->mpTexColTerrain[0]->getHandle(), 0, 32 * 8, 32);
+        u16 half;
+        std::memcpy(&half, bytes.data() + (16 * 32 + 16) * 8 + 6, 2);
+        return fromHalf(half);
+    };
+    uModel* arm = below(nModelFixture::skinnedArm());
+    EXPECT_EQ(middleHeight(), 0.0f) << "a skinned model is left out";
+    uModel* box = below(nModelFixture::flatBoxes({{{-3, -1, -3}, {3, 1, 3}}}, "approx"));
+    // The box's top at y -49: 54 below the eye of a box 1,035 deep.
+    EXPECT_NEAR(middleHeight(), 1.0f - 54.0f / 1035.0f, 2e-3f);
+    units->removeUnit(box);
+    units->removeUnit(arm);
 }

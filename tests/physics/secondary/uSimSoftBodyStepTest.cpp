@@ -217,3 +217,31 @@ TEST_F(SoftBodyStepTest, TheStripHangsOverASphereAsACpuRunOfTheSameProgramsAndRu
     ASSERT_EQ(again.size(), hung.size());
     EXPECT_EQ(std::memcmp(again.data(), hung.data(), hung.size() * sizeof(Texel)), 0);
 }
+
+TEST_F(SoftBodyStepTest, ACoarserLevelStepsOnItsOwnRingAndLeavesTheLevelZeroTraceAlone) {
+    DwmFile file = nModelFixture::softStrip(2, 2, 1);
+    file.levelCount = 3;
+    file.levels.push_back(nModelFixture::softStripLevel(1, 0.2f, 32));
+    file.levels.push_back(nModelFixture::softStripLevel(1, 0.3f, 32));
+    uModel* target = makeTarget(nModelFixture::skinnedArm());
+    ASSERT_NE(target, nullptr);
+    uSimSoftBody* body = makeBody(file, target);
+    ASSERT_NE(body, nullptr);
+    body->mSimCulling = false;
+    EXPECT_EQ(drawOnce(*body), 4u * 3) << "every level initialised";
+    const std::vector<u8> trace = readBack(body->mpSoundTraceTex[0]->getHandle(), 0, 32 * 16, 2);
+    // The model's last draw chose level 1 (bit 2); a value past the map's
+    // levels takes the last one.
+    for (u32 drawLevel : {2u, 4u, 64u}) {
+        SCOPED_TRACE(drawLevel);
+        body->mDrawLevel = drawLevel;
+        const u32 level = drawLevel == 2 ? 1 : 2;
+        const u32 before[3] = {body->getLevel(0)->mRingIndex[0], body->getLevel(0)->mRingIndex[1],
+                               body->getLevel(0)->mRingIndex[2]};
+        EXPECT_EQ(drawOnce(*body), 13u);
+        EXPECT_TRUE(isPermutation(*body->getLevel(level)));
+        EXPECT_EQ(body->mDrawRingIndex, body->getLevel(level)->mRingIndex[1]);
+        EXPECT_EQ(body->getLevel(0)->mRingIndex[1], before[1]) << "level 0's ring stays";
+        EXPECT_EQ(readBack(body->mpSoundTraceTex[0]->getHandle(), 0, 32 * 16, 2), trace);
+    }
+}

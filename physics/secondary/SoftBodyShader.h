@@ -61,3 +61,25 @@ inline constexpr u32 TOPOLOGY_STRIP = 4;
 inline constexpr u32 QUAD_STRIDE = 8;
 
 }  // namespace nSoftBodyShader
+
+// ---- The relaxation, collision and resolve passes ----
+namespace nSoftBodyShader {
+
+// Texture registers t7 to t11: the shape sets in kind order (spheres,
+// static-body triangles, boxes, the fourth set, capsules); t12 the
+// approximate screen texture, t13 the image-space texture, t14 the soft
+// body's second depth-normal texture.
+inline constexpr u32 SLOT_SHAPES[5] = {3045, 3046, 3047, 3048, 3049};
+inline constexpr u32 SLOT_APPROX_SCREEN = 3050;
+inline constexpr u32 SLOT_IMAGE_SPACE = 3051;
+inline constexpr u32 SLOT_IMAGE_SPACE_BACK = 3052;
+// CBSoftBodyProjection: rows 0-3 the image-space matrix, 4-7 the
+// approximate screen matrix, row 32 and 33 their depth axes.
+inline constexpr u32 PROJECTION_IMAGE_WORD = 0;
+inline constexpr u32 PROJECTION_APPROX_WORD = 16;
+inline constexpr u32 PROJECTION_IMAGE_AXIS_WORD = 128;
+inline constexpr u32 PROJECTION_APPROX_AXIS_WORD = 132;
+// The shape textures' texel step, sent with every count.
+inline constexpr f32 SHAPE_TEXEL_STEP = 1.0f / 64.0f;
+
+}  // namespace nSoftBodyShader

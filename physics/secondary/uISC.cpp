@@ -12,6 +12,7 @@
 #include "model/draw/ModelDrawKeys.h"
 #include "model/draw/ModelDrawSlots.h"
 #include "physics/secondary/SoftBodyDeviceObjects.h"
+#include "physics/secondary/SoftBodyMatrix.h"
 #include "physics/secondary/SoftBodyShader.h"
 #include "physics/secondary/rISC.h"
 #include "render/device/cDraw.h"
@@ -22,19 +23,14 @@
 KX_DEFINE_CLASS(uISC, cUnit, 0);
 KX_DEFINE_CLASS_NAMED(uISC::ISC, "uISC::ISC", KxObject, 0);
 
+using nSoftBody::normalisedOrSame;
+
 namespace {
 
-constexpr f32 ZERO_LENGTH = 1.1920929e-7f;
 constexpr u32 CLEAR_TARGETS_DEPTH_STENCIL = 0x3F;
 constexpr f32 CLEAR_COLOUR[4] = {0.0f, 1.0f, 0.0f, 0.0f};
 constexpr u32 PROJECTION_DEPTH_AXIS_WORD = 32 * 4;
 constexpr f32 NEAR_PLANE = 1.0f;
-
-// Unit length, or the vector itself when its length counts as zero.
-KxVector3 normalisedOrSame(const KxVector3& v) {
-    const f32 length = v.length();
-    return length < ZERO_LENGTH ? v : v * (1.0f / length);
-}
 
 bool isFinite(const KxMatrix44& m) {
     for (const auto& row : m.m)
@@ -319,8 +315,7 @@ void uISC::draw(cDraw& ctx) {
     ctx.clear(CLEAR_TARGETS_DEPTH_STENCIL, CLEAR_COLOUR, 1.0f, 0);
     if (f32* block = ctx.setConstantBuffer(nSoftBodyShader::BLOCK_PROJECTION.mSlot, true,
                                            nSoftBodyShader::BLOCK_PROJECTION.mWords)) {
-        for (u32 r = 0; r < 4; ++r)
-            for (u32 c = 0; c < 4; ++c) block[r * 4 + c] = mViewProj.m[r][c];
+        nSoftBody::writeRows(block, mViewProj);
         block[PROJECTION_DEPTH_AXIS_WORD + 0] = mDepthAxis.x;
         block[PROJECTION_DEPTH_AXIS_WORD + 1] = mDepthAxis.y;
         block[PROJECTION_DEPTH_AXIS_WORD + 2] = mDepthAxis.z;

@@ -25,6 +25,7 @@ class cSoundPhysicsPlayer;
 class rDeformWeightMap;
 class rSoundPhysicsSoftBody;
 class uModel;
+class uISC;
 class KxGeometry;
 struct KxContact;
 namespace nDraw {
@@ -247,6 +248,50 @@ public:
     // The pose pass's skinning variant for the target (nSoftBodyShader).
     u32 getPoseVariant();
 
+    // ---- The draw-time step (uSimSoftBodyStep.cpp) ----
+    // Once a frame, in the common unit pass: how many fixed steps to take
+    // and every pass of them in one "SoftBody" branch; the camera viewport
+    // passes only note whether the target is in view.
+    void draw(cDraw& ctx) override;
+    // The pass ids of the camera viewports and the bits of the common unit pass.
+    static constexpr u32 COMMON_UNIT_PASS = 9;
+    // A step is due when the timer is within this of the time step, so that
+    // float sums of frame times take the steps exact ones would.
+    static constexpr f32 STEP_TOLERANCE = 1e-6f;
+    static constexpr f32 MAX_DELTA_TIME = 0.05f;
+
+    // ---- Approximate screen texture (uSimSoftBodyApprox.cpp) ----
+    // The static models below the target drawn from above into
+    // mpTexColTerrain[0], once each time the switch goes on.
+    void createApproxScrTexture(cDraw& ctx);
+    // The camera's description in the target's space, before every step.
+    void updateApproxLocalProjection();
+    static constexpr u32 APPROX_MODELS = 20;
+
+    // ---- Relaxation, collision and resolve (uSimSoftBodyRelax.cpp) ----
+    // The blocks these passes send: CBSoftBodyRelax (row 0: mAlpha,
+    // mWeightOffset, 1.0), CBSoftBodyCollision (20 floats: the texel step
+    // and count of each shape set, the approximate screen switch, the
+    // normal-collision switch and weight, mVtxColSize, mAvoidZFight; the
+    // words nothing sets are zeros) and the projections of
+    // CBSoftBodyProjection, over whatever the block held before.
+    void writeRelaxBlock(f32* rows) const;
+    void writeCollisionBlock(f32* words) const;
+    void writeProjectionBlock(f32* words) const;
+    // The image-space unit when it is alive, else null.
+    uISC* getAliveISC() const;
+    // One pass of constraint group `group` (0-7) of level `level`.
+    void relax(cDraw& ctx, u32 level, u32 group);
+    void collide(cDraw& ctx, u32 level);
+    void collideImageSpace(cDraw& ctx, u32 level);
+    // Current and previous positions both rewritten; swaps the ring itself.
+    void resolvePositions(cDraw& ctx, u32 level);
+    // Ring bookkeeping: the current and next indices trade places; the
+    // rotation after the integration moves every index one place on.
+    void swapCurrentNext(u32 level);
+    void swapPreviousNext(u32 level);
+    void rotateRing(u32 level);
+
     // ---- Properties, in registration order ----
     bool mRecalcNormal = true;
     bool mEnableVTF = false;
@@ -327,6 +372,20 @@ public:
     u32 mDrawLevel = 0;
     u32 mIsApproxScrReady = 0;
     bool mIsApproxScrRequest = false;
+    // The approximate screen texture's camera, in the world where it was
+    // made and in the target's space of the last step (zero until then,
+    // which the collision program reads as no texture).
+    KxVector3 mApproxEye{};
+    KxVector3 mApproxTarget{};
+    KxVector3 mApproxUp{};
+    f32 mApproxWidth = 0.0f;
+    f32 mApproxDepth = 0.0f;
+    f32 mApproxHeight = 0.0f;
+    KxMatrix44 mApproxProj = KxMatrix44::identity();
+    KxMatrix44 mApproxViewProj = KxMatrix44::identity();
+    KxVector4 mApproxDepthAxis{};
+    KxMatrix44 mApproxLocalViewProj{};
+    KxVector4 mApproxLocalDepthAxis{};
     // The step's own (the draw-time step sets them).
     u32 mStepNum = 0;
     u32 mDrawRingIndex = 1;
@@ -355,6 +414,7 @@ public:
     f32 mPrevDeltaTime = 1.0f / 60.0f;
     f32 mTimeStepSq = 0.00027777781f;
     f32 mElapsed = 0.0f;
+    f32 mFrameScale = 1.0f;
     u32 mPassNo = 0;
     KxVector4 mWindDir{};
     f32 mWindPower = 0.0f;
@@ -404,6 +464,15 @@ private:
     void writeTexelBlock(cDraw& ctx, u32 rows);
     void writeSkinBlock(cDraw& ctx);
     void sampleDetailedWind(sScene& scene, const KxAABB& box);
+    // The step's parts, in the order the draw runs them.
+    bool isHeldByPause() const;
+    bool isCulledEverywhere() const;
+    void advanceSimState();
+    void countSteps();
+    void recordStep(cDraw& ctx, u32 level);
+    void recordInitialisation(cDraw& ctx);
+    void recordSteps(cDraw& ctx, u32 level);
+    void readSoundTrace();
     void samplePseudoWind(sScene& scene, const KxAABB& box);
 
     cUnitRef mTarget;

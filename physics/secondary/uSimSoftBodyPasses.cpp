@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "physics/secondary/SoftBodyPassInputs.h"
 #include "physics/secondary/SoftBodyShader.h"
 #include "physics/secondary/rDeformWeightMap.h"
 #include "physics/secondary/uSimSoftBody.h"
@@ -13,6 +14,7 @@
 #include "render/objects/DrawTexture.h"
 
 using namespace nSoftBodyShader;
+using nSoftBody::getPassInputs;
 
 namespace {
 
@@ -32,16 +34,6 @@ constexpr f32 INTERPOLATION_SCALE = 1.0f;
 f32 distanceBetween(const KxVector4& a, const KxVector3& b) {
     const KxVector3 d{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f};
     return d.length();
-}
-
-// Level `level`'s record and weight-map level, both whole, and the quad.
-bool getPassInputs(const uSimSoftBody& body, u32 level, const uSimSoftBody::Level*& record,
-                   const rDeformWeightMap::Level*& source) {
-    const rDeformWeightMap* map = body.getResWeightMap();
-    record = body.getLevel(level);
-    source = map != nullptr ? map->getLevel(level) : nullptr;
-    return record != nullptr && source != nullptr && source->isSimulated() && record->isComplete() &&
-           map->mpQuadVertexBuffer != nullptr;
 }
 
 }  // namespace
@@ -196,8 +188,9 @@ void uSimSoftBody::interpolatePositions(cDraw& ctx, u32 level) {
 void uSimSoftBody::integrate(cDraw& ctx, u32 level) {
     const Level* record = nullptr;
     const rDeformWeightMap::Level* source = nullptr;
-    nDraw::Texture* trace = mpSoundTraceTex[mSoundTraceIndex % 2];
-    if (!getPassInputs(*this, level, record, source) || trace == nullptr) return;
+    // The trace targets have level 0's rows: only level 0 writes a trace.
+    nDraw::Texture* trace = level == 0 ? mpSoundTraceTex[mSoundTraceIndex % 2] : nullptr;
+    if (!getPassInputs(*this, level, record, source) || (level == 0 && trace == nullptr)) return;
     // Keeps the scene target, the quad state and the pose pass's viewport.
     beginPass(ctx, TECH_INTEGRATE, true);
     ctx.setTexture(SLOT_INPUTS[0], record->mpRingTexture[record->mRingIndex[0] % RING_SIZE]);

@@ -103,15 +103,16 @@ DwmLevel softStripLevel(uint32_t rows, float spacing, uint32_t modelVertices, ui
     level.rows = rows;
     level.param = rows;
     level.texels.assign(size_t(rows) * 4096, 0);
-    static constexpr int32_t kSteps[4][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}};
+    static constexpr int32_t kSteps[8][2] = {{1, 0}, {0, 1}, {1, 1}, {-1, 1}, {-1, 0}, {0, -1}, {-1, -1}, {1, -1}};
     for (uint32_t r = 0; r < rows; ++r) {
         for (uint32_t c = 0; c < 32; ++c) {
+            const float mobility = r == 0 ? 0.0f : 1.0f;
             const std::array<float, 4> rest{float(c) * spacing, -float(r) * spacing, 0.0f, 1.0f};
-            putTexel(level.texels, rows, 0, c, r, rest);
-            for (uint32_t k = 0; k < 4; ++k) {
+            putTexel(level.texels, rows, 0, c, r, {rest[0], rest[1], rest[2], mobility});
+            for (uint32_t k = 0; k < 8; ++k) {
                 const int32_t nc = int32_t(c) + kSteps[k][0];
                 const int32_t nr = int32_t(r) + kSteps[k][1];
-                if (nc < 0 || nc >= 32 || nr >= int32_t(rows)) continue;
+                if (nc < 0 || nc >= 32 || nr < 0 || nr >= int32_t(rows)) continue;
                 const float length = spacing * std::sqrt(float(kSteps[k][0] * kSteps[k][0] + kSteps[k][1] * kSteps[k][1]));
                 putTexel(level.texels, rows, 1 + k, c, r, {float(kSteps[k][0]), float(kSteps[k][1]), length, 1.0f});
             }

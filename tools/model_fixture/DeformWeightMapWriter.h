@@ -6,10 +6,12 @@
 //
 // The generated soft strip is a grid of 32 x R simulated vertices, one texel
 // each, texel (c, r) resting at (c x spacing, -r x spacing, 0). Its textures:
-//   init        rest position (x, y, z, 1);
-//   constraint  group k < 4: the neighbour k steps of (right, down, right-down,
-//               left-down) as texel offsets (dc, dr), its rest length and a
-//               weight of 1 (0 where there is no neighbour); groups 4-7 zero;
+//   init        rest position and mobility (x, y, z, row 0 pinned: 0, else 1);
+//   constraint  group k: the neighbour k steps of (right, down, right-down,
+//               left-down, left, up, left-up, right-up) as texel offsets
+//               (dc, dr), its rest length and a weight of 1 (0 where there
+//               is no neighbour), so groups k and k + 4 hold the two ends of
+//               every pair;
 //   pose 0      skin weights (1, 0, 0, 0); pose 1 and 2 the rest position
 //               (32-bit); pose 3 skin joint indices (0, 0, 0, 0);
 //   force       (0, 0, 0, row 0 pinned: 0, else 1).

@@ -2,162 +2,7 @@
 // passes drawn on the headless device and read back against CPU twins of
 // their programs (the formulas documented in the programs' sources), with
 // what each pass records: its order, the variant and the wind switches.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "geometry/shape/KxMatrixOps.h"
-#include "model/animated/uModel.h"
-#include "model/support/ModelDrawFixture.h"
-#include "model_fixture/DeformWeightMapWriter.h"
-#include "physics/secondary/SoftBodyShader.h"
-#include "physics/secondary/rDeformWeightMap.h"
-#include "physics/secondary/uSimSoftBody.h"
-#include "render/objects/DrawTexture.h"
-
-namespace {
-
-using nModelFixture::DwmFile;
-using nModelFixture::DwmLevel;
-constexpr u32 ROWS = 2;
-constexpr u32 TEXELS = 32 * ROWS;
-
-struct Texel {
-    f32 v[4];
-};
-
-// Byte offset of texel `texel` of level texture `k` in the level's bytes.
-size_t texelOffset(u32 k, u32 texel) {
-    size_t offset = 0;
-    for (u32 i = 0; i < k; ++i) offset += size_t(ROWS) * rDeformWeightMap::textureRowBytes(i);
-    return offset + size_t(texel) * rDeformWeightMap::textureRowBytes(k) / 32;
-}
-
-void setTexel(DwmLevel& level, u32 k, u32 texel, const Texel& value) {
-    u8* at = level.texels.data() + texelOffset(k, texel);
-    if (rDeformWeightMap::textureFormat(k) == rDeformWeightMap::FORMAT_RGBA32F) {
-        std::memcpy(at, value.v, 16);
-        return;
-    }
-    for (u32 c = 0; c < 4; ++c) {
-        const u16 half = nModelFixture::halfOf(value.v[c]);
-        std::memcpy(at + 2 * c, &half, 2);
-    }
-}
-
-f32 fromHalf(u16 h) {
-    const u32 sign = (h >> 15) & 1, exponent = (h >> 10) & 31, mantissa = h & 1023;
-    f32 magnitude = exponent == 0 ? std::ldexp(f32(mantissa), -24) : std::ldexp(f32(mantissa | 1024), s32(exponent) - 25);
-    return sign != 0 ? -magnitude : magnitude;
-}
-
-Texel getTexel(const DwmLevel& level, u32 k, u32 texel) {
-    const u8* at = level.texels.data() + texelOffset(k, texel);
-    Texel out{};
-    if (rDeformWeightMap::textureFormat(k) == rDeformWeightMap::FORMAT_RGBA32F) {
-        std::memcpy(out.v, at, 16);
-        return out;
-    }
-    for (u32 c = 0; c < 4; ++c) {
-        u16 half;
-        std::memcpy(&half, at + 2 * c, 2);
-        out.v[c] = fromHalf(half);
-    }
-    return out;
-}
-
-KxVector3 through(const KxVector3& p, const KxMatrix44& m) { return kxTransformPoint(p, m); }
-
-std::vector<Texel> texelsOf(const std::vector<u8>& bytes) {
-    std::vector<Texel> out(bytes.size() / 16);
-    std::memcpy(out.data(), bytes.data(), out.size() * 16);
-    return out;
-}
-
-void expectTexelsNear(const std::vector<Texel>& actual, const std::vector<Texel>& expected, f32 tolerance) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i)
-        for (u32 c = 0; c < 4; ++c) ASSERT_NEAR(actual[i].v[c], expected[i].v[c], tolerance) << "texel " << i << ", " << c;
-}
-
-}  // namespace
-
-class SoftBodyPassTest : public ModelDrawFixture {
-protected:
-    void TearDown() override {
-        for (uSimSoftBody* body : mBodies) kxDelete(body);
-        for (cResource* map : mMaps) mpManager->release(map);
-        ModelDrawFixture::TearDown();
-    }
-    uModel* makeTarget(const nModelFixture::Model& model) {
-        rModel* resource = loadModel(("model\\softpass" + std::to_string(mSerial++)).c_str(), model);
-        if (resource == nullptr) return nullptr;
-        auto* unit = kxNew<uModel>();
-        mUnits.push_back(unit);
-        unit->setBeFlag(cUnit::BE_ALIVE);
-        unit->setModel(resource);
-        unit->move();
-        return unit;
-    }
-    uSimSoftBody* makeBody(const DwmFile& file, uModel* target) {
-        const std::string name = "softbody/pass" + std::to_string(mMaps.size());
-        const std::filesystem::path host = std::filesystem::path(mModelRoot) / (name + ".dwm");
-        std::filesystem::create_directories(host.parent_path());
-        const std::vector<u8> bytes = nModelFixture::writeDwm(file);
-        writeHostFile(host.string(), std::string(bytes.begin(), bytes.end()));
-        const std::string resource = mModelFolder + "\\softbody\\pass" + std::to_string(mMaps.size());
-        auto* map = static_cast<rDeformWeightMap*>(
-            mpManager->getResource(&rDeformWeightMap::DTI, resource.c_str(), sResource::OPTION_SYNC));
-        EXPECT_NE(map, nullptr);
-        if (map == nullptr) return nullptr;
-        mMaps.push_back(map);
-        auto* body = kxNew<uSimSoftBody>();
-        mBodies.push_back(body);
-        body->setBeFlag(cUnit::BE_ALIVE);
-        body->setResWeightMap(map);
-        body->attachTarget(target);
-        EXPECT_TRUE(body->isSimulationReady());
-        return body;
-    }
-    std::vector<Texel> read(nDraw::Texture* texture) { return texelsOf(readBack(texture->getHandle(), 0, 32 * 16, ROWS)); }
-    // The pose pass's twin: the rest position skinned by the target's
-    // joints (inverse bind times world) and taken into the base frame.
-    std::vector<Texel> poseTwin(const DwmLevel& level, uModel& target, const KxMatrix44& base, bool eight) {
-        std::vector<Texel> out(TEXELS);
-        const rModel* model = target.getModel();
-        for (u32 t = 0; t < TEXELS; ++t) {
-            const Texel rest = getTexel(level, 10, t);
-            const KxVector3 p{rest.v[0], rest.v[1], rest.v[2], 0.0f};
-            KxVector3 world = through(p, target.worldMatrix());
-            if (target.getJointNum() != 0) {
-                const Texel w = getTexel(level, 9, t), j = getTexel(level, 12, t), high = getTexel(level, 11, t);
-                KxVector3 sum{};
-                f32 total = 0.0f;
-                const auto add = [&](u32 joint, f32 weight) {
-                    joint = std::min(joint, target.getJointNum() - 1);
-                    const KxMatrix44 skin = model->mpInverseMatrix[joint] * target.getJoint(joint)->mWorldMatrix;
-                    sum = sum + through(p, skin) * weight;
-                    total += weight;
-                };
-                for (u32 i = 0; i < 4; ++i) add(u32(j.v[i] + 0.5f), w.v[i]);
-                for (u32 i = 0; eight && i < 4; ++i) add(u32(std::floor(high.v[i])), (high.v[i] - std::floor(high.v[i])) * 2.0f);
-                if (total > 0.0f) world = sum * (1.0f / total);
-            }
-            const KxVector3 local = through(world, kxInverseOrIdentity(base));
-            out[t] = {{local.x, local.y, local.z, 1.0f}};
-        }
-        return out;
-    }
-
-    std::vector<uSimSoftBody*> mBodies;
-    std::vector<cResource*> mMaps;
-    u32 mSerial = 0;
-};
+#include "physics/secondary/SoftBodyPassSupport.h"
 
 TEST_F(SoftBodyPassTest, TheTargetPoseEqualsItsTwinForEveryVariant) {
     struct Case {
@@ -339,4 +184,80 @@ TEST_F(SoftBodyPassTest, MissingInputsRecordNothing) {
     EXPECT_EQ(mDraw.getItemCount(), before);
     EXPECT_EQ(body->mPassNo, 0u);
     endFrame();
+}
+
+
+TEST_F(SoftBodyPassTest, RelaxationCollisionAndResolveEqualTheirTwins) {
+    const DwmFile file = nModelFixture::softStrip(ROWS);
+    uModel* target = makeTarget(nModelFixture::skinnedArm());
+    ASSERT_NE(target, nullptr);
+    uSimSoftBody* body = makeBody(file, target);
+    ASSERT_NE(body, nullptr);
+    body->mAlpha = 0.8f;
+    body->mWeightOffset = -0.1f;
+    body->mVtxColSize = 0.02f;
+    KxGeomSphere sphere;
+    sphere.mType = KX_GEOM_SPHERE;
+    sphere.mSphere = {{1.55f, -0.15f, 0.05f}, 0.1f};
+    body->mColliderCollision = true;
+    body->addColliderShape(&sphere);
+    body->updateCollisionInputs();
+    ASSERT_EQ(body->getShapeSet(uSimSoftBody::SHAPE_SPHERE).mNum, 1u);
+    const uSimSoftBody::Level* record = body->getLevel(0);
+    const auto ringAt = [&](u32 slot) { return read(record->mpRingTexture[record->mRingIndex[slot]]); };
+    beginFrame();
+    body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_INITIALISE);
+    body->initPositions(mDraw, 0);
+    endFrame();
+    beginFrame();
+    body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_STEP);
+    body->integrate(mDraw, 0);
+    body->rotateRing(0);
+    endFrame();
+    const std::vector<Texel> integrated = ringAt(1);
+    const std::vector<Texel> pose = read(record->mpTargetPosTexture);
+    // Eight groups in turn, each reading the one before, then the collision.
+    body->mPassNo = 0;
+    beginFrame();
+    body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_NO_STEP);
+    // As the step fills it before a step's relaxations.
+    if (f32* rows = mDraw.setConstantBuffer(nSoftBodyShader::BLOCK_RELAX.mSlot, false, 4)) body->writeRelaxBlock(rows);
+    for (u32 k = 0; k < 8; ++k) {
+        body->relax(mDraw, 0, k);
+        body->swapCurrentNext(0);
+    }
+    body->collide(mDraw, 0);
+    body->swapCurrentNext(0);
+    EXPECT_EQ(body->mPassNo, 10u);
+    endFrame();
+    std::vector<Texel> expected = integrated;
+    for (u32 k = 0; k < 8; ++k) expected = relaxTwin(expected, pose, file.levels[0], k, 0.8f, -0.1f);
+    const std::vector<Texel> relaxed = expected;
+    expected = sphereTwin(expected, {1.55f, -0.15f, 0.05f, 0.0f}, 0.12f);
+    u32 pushed = 0;
+    for (u32 t = 0; t < TEXELS; ++t) pushed += std::memcmp(&expected[t], &relaxed[t], sizeof(Texel)) != 0;
+    EXPECT_GT(pushed, 0u) << "the sphere meets the strip";
+    const std::vector<Texel> corrected = ringAt(1);
+    expectTexelsNear(corrected, expected, 1e-4f);
+    // The relaxation pulled the fallen row back towards its rest lengths.
+    EXPECT_GT(corrected[32 + 5].v[1], integrated[32 + 5].v[1] + 0.05f);
+    // A zero image-space camera (no unit) leaves the positions as they are.
+    beginFrame();
+    body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_NO_STEP);
+    body->collideImageSpace(mDraw, 0);
+    body->swapCurrentNext(0);
+    endFrame();
+    EXPECT_EQ(std::memcmp(ringAt(1).data(), corrected.data(), corrected.size() * sizeof(Texel)), 0);
+    // The resolve: slots (P, C, N) end as (C, N, P), the current positions in
+    // N and the previous ones in C.
+    const u32 before[3] = {record->mRingIndex[0], record->mRingIndex[1], record->mRingIndex[2]};
+    const std::vector<Texel> previous = ringAt(0);
+    beginFrame();
+    body->resolvePositions(mDraw, 0);
+    endFrame();
+    EXPECT_EQ(record->mRingIndex[0], before[1]);
+    EXPECT_EQ(record->mRingIndex[1], before[2]);
+    EXPECT_EQ(record->mRingIndex[2], before[0]);
+    EXPECT_EQ(std::memcmp(ringAt(1).data(), corrected.data(), corrected.size() * sizeof(Texel)), 0);
+    EXPECT_EQ(std::memcmp(ringAt(0).data(), previous.data(), previous.size() * sizeof(Texel)), 0);
 }

@@ -3,7 +3,8 @@
 // quality make, and what a draw records: nothing without the scene copy or
 // in its own refraction pass, the section branch only for a refracting
 // type; on the headless device, the composite without an offset drawing
-// the scene copy back pixel for pixel.
+// the scene copy back pixel for pixel, and the refraction pass drawing its
+// units only beyond the near distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>

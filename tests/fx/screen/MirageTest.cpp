@@ -3,7 +3,8 @@
 // quality make, and what a draw records: nothing without the scene copy or
 // in its own refraction pass, the section branch only for a refracting
 // type; on the headless device, the composite without an offset drawing
-// the scene copy back pixel for pixel.
+// the scene copy back pixel for pixel, and the refraction pass drawing its
+// units only beyond the near distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,18 +12,23 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/unit/sUnit.h"
 #include "core/io/KxMemoryStream.h"
+#include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/screen/uMirage.h"
 #include "fx/support/FilterFrameFixture.h"
 #include "fx/support/ScreenPictureSupport.h"
 #include "fx/support/ScreenUnitFrameFixture.h"
+#include "render/material/DrawMaterial.h"
 #include "render/objects/DrawScene.h"
 #include "render/objects/DrawTexture.h"
 #include "render/texture/rRenderTargetTexture.h"
+#include "render/support/MaterialBlocks.h"
 #include "render/texture/rTexture.h"
 #include "texture/TextureWriter.h"
 
@@ -632,6 +638,100 @@ TEST_F(MiragePictureTest, AHeatModelLimitsTheHazeToItsCover) {
     EXPECT_EQ(c.wrongHazed, 0u);
     EXPECT_EQ(c.wrongUnchanged, 0u) << "outside the plate";
     mirage.setHeatModel(nullptr);
+}
+
+}  // namespace
+
+// A unit of the refraction pass (mask 0x800): two quads facing the camera
+// at the origin through a material of the model technique, over the left
+// half of the view 2 away and over the right half 8 away, both windings.
+class uTestRefractionQuads : public cUnit {
+    KX_DECLARE_CLASS(uTestRefractionQuads)
+
+public:
+    uTestRefractionQuads() { setDrawMode(0x800); }
+    void draw(cDraw& draw) override {
+        draw.setMaterialSelector(12);
+        draw.beginMaterial(mpMaterial);
+        draw.setStreamLayout(0, draw.identityOf(3140));
+        draw.setTopology(3);
+        for (const f32 d : {2.0f, 8.0f}) {
+            // At view distance d the view's half width is d (a quarter turn).
+            const f32 x0 = d < 5.0f ? -d : 0.0f, x1 = d < 5.0f ? 0.0f : d;
+            const f32 corners[4][3] = {{x0, -d, -d}, {x1, -d, -d}, {x1, d, -d}, {x0, d, -d}};
+            draw.beginDraw();
+            if (auto* out = static_cast<u8*>(draw.allocVertices(12, 28))) {
+                for (const u32 k : {0u, 1u, 2u, 0u, 2u, 3u, 0u, 2u, 1u, 0u, 3u, 2u}) {
+                    const s8 normal[4] = {0, 0, 127, 0}, tangent[4] = {127, 0, 0, 0};
+                    const f32 coord[2] = {};
+                    std::memcpy(out, corners[k], 12);
+                    std::memcpy(out + 12, normal, 4);
+                    std::memcpy(out + 16, tangent, 4);
+                    std::memcpy(out + 20, coord, 8);
+                    out += 28;
+                }
+            }
+            draw.endDraw();
+        }
+        draw.endMaterial();
+    }
+    nDraw::Material* mpMaterial = nullptr;
+};
+
+KX_DEFINE_CLASS(uTestRefractionQuads, cUnit, 0);
+
+namespace {
+
+// The refraction pass draws its units clipped at the near distance (the
+// model clip value against the section mask): the quad nearer than the
+// near distance leaves the map's white clear, the one beyond it draws.
+TEST_F(MiragePictureTest, TheRefractionPassDrawsItsUnitsOnlyBeyondTheNearDistance) {
+    struct UnitsDelete {
+        void operator()(sUnit* units) const { kxDelete(units); }
+    };
+    std::unique_ptr<sUnit, UnitsDelete> units(kxNew<sUnit>());
+    units->getMoveLine(0).setDraw(true);
+    std::vector<f32> settings(44, 0.0f);
+    settings[0] = 0.5f, settings[1] = 0.25f, settings[12] = 1.0f;
+    nMaterialTest::ParameterBlock block;
+    block.addConstants(0x222, settings);
+    auto* material = nDraw::allocate<nDraw::Material>(mDraw.identityOf(2938));
+    ASSERT_NE(material, nullptr);
+    ASSERT_TRUE(block.buildInto(*material));
+    auto* quads = kxNew<uTestRefractionQuads>();
+    quads->mpMaterial = material;
+    quads->setBeFlag(cUnit::BE_ALIVE);
+    quads->setDraw(true);
+    quads->setShown(true);
+    ASSERT_TRUE(units->addUnit(0, quads, 0));
+
+    cViewedMirage mirage;
+    mirage.openBand();
+    mirage.mNear = 5.0f;
+    mirage.mNoise = false;
+    mirage.mRefraction = true;
+    mirage.setType(uMirage::TYPE_REFRACTION);
+    ASSERT_NE(mirage.mpRefractionMap, nullptr);
+    mirage.mRefractConst = 0.0f;
+    const std::vector<u8> frame = drawFrame(&MiragePictureTest::picture, mirage);
+    ASSERT_EQ(frame.size(), size_t(mSide) * mSide * 4);
+    const u32 w = mirage.mpRefractionMap->getWidth(), h = mirage.mpRefractionMap->getHeight();
+    const std::vector<u8> map = readBack(mirage.mpRefractionMap->getHandle(), 0, w * 4, h);
+    ASSERT_EQ(map.size(), size_t(w) * h * 4);
+    u32 nearClear = 0, farDrawn = 0;
+    for (u32 y = 0; y < h; ++y) {
+        for (u32 x = 0; x < w; ++x) {
+            if (x + 1 >= w / 2 && x <= w / 2) continue;  // the seam
+            const u8* p = &map[(size_t(y) * w + x) * 4];
+            const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+            if (x < w / 2) nearClear += white;
+            else farDrawn += !white;
+        }
+    }
+    EXPECT_EQ(nearClear, (w / 2 - 1) * h) << "nearer than the near distance: dropped";
+    EXPECT_EQ(farDrawn, (w - w / 2 - 1) * h) << "beyond it: drawn";
+    units.reset();
+    material->release();
 }
 
 }  // namespace

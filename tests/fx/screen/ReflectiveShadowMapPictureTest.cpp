@@ -467,6 +467,17 @@ protected:
             g.v[i] = value;
         }
         EXPECT_EQ(reducedWrong, 0u) << "the reduced G-buffer";
+        // The reduced light carries each texel's view depth in its alpha,
+        // bit for bit (0 where there is no surface), which the upsampling
+        // weighs by instead of reading the reduced G-buffer again.
+        const std::vector<u8> lightBytes = readBack(mpUnit->mDiffuseBufferReduction->getHandle(), 0, rw * 8, rh);
+        u32 depthWrong = 0;
+        for (size_t i = 0; i < size_t(rw) * rh; ++i) {
+            u16 half;
+            std::memcpy(&half, &lightBytes[i * 8 + 6], 2);
+            depthWrong += fromHalf(half) != g.v[i * 4 + 3];
+        }
+        EXPECT_EQ(depthWrong, 0u) << "the reduced light's depth";
     
         // Gather.
         Reduced gathered{rw, rh, std::vector<f32>(g.v.size(), 0.0f)};

@@ -157,34 +157,89 @@ TEST_F(SkinPictureTest, TheFigureWalksWithItsRootMotion) {
     EXPECT_TRUE(sameColour(colourAt(last, start + KxVector3{0.0f, 0.1f, 0.0f, 0.0f}), kClearColour));
 }
 
-// The water's planar passes draw skinned models in the clip variant too
-// (slot 1570 bound to 2470): a mask at depth 0 keeps the whole arm, a white
-// one (no water) drops it all.
-TEST_F(SkinPictureTest, TheArmHasItsWaterClipVariant) {
+// The water's planar passes and the mirage's refraction pass draw skinned
+// models in their clip variants too (slot 1570 bound to 2470 against the
+// water's mask, texture parameter 1001; to 2691 against the mirage's
+// section mask, 1017): a mask at depth 0 keeps the whole arm, a white one
+// (nothing to clip against) drops it all.
+TEST_F(SkinPictureTest, TheArmHasItsWaterAndMirageClipVariants) {
     rModel* model = loadModel("model\\arm_clip", skinnedArm());
     ASSERT_NE(model, nullptr);
     uModel* unit = armUnit(model);
     unit->move();
-    u32 armPixels[2] = {};
-    const u32 words[2] = {0u, 0xFFFFFFFFu};
-    for (u32 i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i == 0 ? "depth 0" : "white");
-        const std::vector<u32> texels(size_t(kSize) * kSize, words[i]);
-        nDraw::Texture* mask = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic), 0u,
-                                                               static_cast<nDraw::Texture*>(nullptr),
-                                                               static_cast<const void*>(texels.data()));
-        ASSERT_NE(mask, nullptr);
-        beginFrame();
-        setCamera(kCameraZ);
-        mDraw.setShaderOption(1570, 2470);
-        mDraw.setTexture(1001, mask);
-        unit->draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the skinned clip program is found";
-        mDraw.setShaderOption(1570, 1570);
-        mDraw.setTexture(1001, nullptr);
-        armPixels[i] = pixelsOf(endFrame(), 255, 64);
-        mask->release();
+    struct Clip {
+        const char* name;
+        u32 value, mask;
+    };
+    for (const Clip& clip : {Clip{"water", 2470, 1001}, Clip{"mirage", 2691, 1017}}) {
+        SCOPED_TRACE(clip.name);
+        u32 armPixels[2] = {};
+        const u32 words[2] = {0u, 0xFFFFFFFFu};
+        for (u32 i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i == 0 ? "depth 0" : "white");
+            const std::vector<u32> texels(size_t(kSize) * kSize, words[i]);
+            nDraw::Texture* mask = nDraw::allocate<nDraw::Texture>(kSize, kSize, 1u, 1u, 7u, u32(nDraw::kUsageStatic),
+                                                                   0u, static_cast<nDraw::Texture*>(nullptr),
+                                                                   static_cast<const void*>(texels.data()));
+            ASSERT_NE(mask, nullptr);
+            beginFrame();
+            setCamera(kCameraZ);
+            mDraw.setShaderOption(1570, clip.value);
+            mDraw.setTexture(clip.mask, mask);
+            unit->draw(mDraw);
+            EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the skinned clip program is found";
+            mDraw.setShaderOption(1570, 1570);
+            mDraw.setTexture(clip.mask, nullptr);
+            armPixels[i] = pixelsOf(endFrame(), 255, 64);
+            mask->release();
+        }
+        EXPECT_GT(armPixels[0], kSize * kSize / 25);
+        EXPECT_EQ(armPixels[1], 0u);
     }
-    EXPECT_GT(armPixels[0], kSize * kSize / 25);
-    EXPECT_EQ(armPixels[1], 0u);
+}
+
+// The reflective shadow map's scene pass (mask 0x4000) draws the skinned
+// arm from its palette too: seen along -z, the way to the light is +z, the
+// arm's normal, so every texel the arm covers holds its base colour
+// (255, 64, 64) and the high byte of its 16-bit depth, and the arm covers
+// what the colour pass covers in each frame of the bending elbow.
+TEST_F(SkinPictureTest, TheReflectiveMapPassDrawsTheArmWhereItsJointsPutIt) {
+    // Its primitives take part in the map's pass as well as the colour pass.
+    Model arm = skinnedArm();
+    for (auto& primitive : arm.primitives) primitive.passMask |= 0x4000;
+    rModel* model = loadModel("model\\arm_map", arm);
+    ASSERT_NE(model, nullptr);
+    uModel* unit = armUnit(model);
+    // The arm lies in the plane z = 0, kCameraZ in front of the camera.
+    KxMatrix44 projection;
+    projection.setPerspectiveFovRH(0.1f, 100.0f, 3.14159265f / 2.0f, 1.0f);
+    const f32 clipZ = -kCameraZ * projection.m[2][2] + projection.m[3][2];
+    const f32 clipW = -kCameraZ * projection.m[2][3] + projection.m[3][3];
+    const u32 depthHigh = u32(std::floor((clipZ / clipW) * 65535.0f + 0.5f)) / 256;
+    constexpr u32 kArm = 255, kClearRed = 64;
+    for (u32 frame = 0; frame <= 30; ++frame) {
+        unit->move();
+        if (frame % 15 != 0) continue;
+        SCOPED_TRACE(frame);
+        const std::vector<u8> colour = drawFrame(unit);
+        beginFrame(0, 0x4000);
+        setCamera(kCameraZ);
+        unit->draw(mDraw);
+        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the skinned map program is found";
+        const std::vector<u8> map = endFrame();
+        ASSERT_EQ(map.size(), colour.size());
+        u32 armTexels = 0, wrongAlpha = 0, differing = 0;
+        for (size_t i = 0; i < map.size(); i += 4) {
+            const bool arm = map[i] > 128;
+            for (size_t k = 0; k < 3; ++k) differing += std::abs(int(map[i + k]) - int(colour[i + k])) > 2;
+            armTexels += arm;
+            wrongAlpha += arm ? std::abs(int(map[i + 3]) - int(depthHigh)) > 1 : map[i + 3] != 255;
+        }
+        EXPECT_GT(armTexels, kSize * kSize / 25);
+        EXPECT_EQ(differing, 0u) << "the map's colour against the colour pass";
+        EXPECT_EQ(wrongAlpha, 0u) << "depth high byte " << depthHigh;
+        EXPECT_NEAR(pixelAt(map, unit, 1, {0.6f, 0.0f, 0.0f, 0.0f}, 0), kArm, 2);
+        EXPECT_NEAR(pixelAt(map, unit, 0, {2.6f, 0.0f, 0.0f, 0.0f}, 0), kClearRed, 2);
+        if (frame == 30) EXPECT_NEAR(pixelAt(map, unit, 0, {1.8f, 0.0f, 0.0f, 0.0f}, 0), kClearRed, 2);
+    }
 }

@@ -60,10 +60,12 @@ TEST_F(ModelPictureTest, ACubeShowsItsMaterialColourDirectlyAndFromTheCache) {
 // The water's reflection and refraction passes draw the scene clipped at the
 // water: with slot 1570 bound to 2470 a pixel nearer than the depth packed
 // into the mask's four bytes (texture parameter 1001, read under the pixel)
-// is dropped. The cube's front face lies at distance 4: a mask at distance
-// 10 drops it, one at 2 keeps it, and white, where no water lies, drops
-// everything; each half of the picture reads its own half of the mask.
-TEST_F(ModelPictureTest, TheWaterClipVariantDropsWhatLiesNearerThanTheMask) {
+// is dropped. The mirage's refraction pass clips the same way at its near
+// distance (2691, its section mask 1017). The cube's front face lies at
+// distance 4: a mask at distance 10 drops it, one at 2 keeps it, and white,
+// where no water lies, drops everything; each half of the picture reads
+// its own half of the mask.
+TEST_F(ModelPictureTest, TheClipVariantsDropWhatLiesNearerThanTheMask) {
     // Window depth of view distance d for the fixture's projection (near 0.1, far 100).
     auto packed = [](f64 distance) {
         f64 d = 100.0 / 99.9 * (1.0 - 0.1 / distance);
@@ -98,21 +100,27 @@ TEST_F(ModelPictureTest, TheWaterClipVariantDropsWhatLiesNearerThanTheMask) {
                                                         static_cast<const void*>(words.data())));
         ASSERT_NE(masks.back(), nullptr);
     }
-    for (size_t i = 0; i < masks.size(); ++i) {
-        const auto& c = cases[i];
-        nDraw::Texture* mask = masks[i];
-        SCOPED_TRACE(testing::Message() << std::hex << c.left << " | " << c.right);
-        unit->maintainDrawCache();
-        beginFrame();
-        mDraw.setShaderOption(1570, 2470);
-        mDraw.setTexture(1001, mask);
-        unit->draw(mDraw);
-        EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the clip variant has its program";
-        mDraw.setShaderOption(1570, 1570);
-        mDraw.setTexture(1001, nullptr);
-        const std::vector<u8> picture = endFrame();
-        EXPECT_NEAR(pixel(picture, kSize / 2 - 4, kSize / 2, 0), c.leftShown ? 255 : 64, 1);
-        EXPECT_NEAR(pixel(picture, kSize / 2 + 4, kSize / 2, 0), c.rightShown ? 255 : 64, 1);
+    struct Clip {
+        const char* name;
+        u32 value, mask;
+    };
+    for (const Clip& clip : {Clip{"water", 2470, 1001}, Clip{"mirage", 2691, 1017}}) {
+        for (size_t i = 0; i < masks.size(); ++i) {
+            const auto& c = cases[i];
+            nDraw::Texture* mask = masks[i];
+            SCOPED_TRACE(testing::Message() << clip.name << " " << std::hex << c.left << " | " << c.right);
+            unit->maintainDrawCache();
+            beginFrame();
+            mDraw.setShaderOption(1570, clip.value);
+            mDraw.setTexture(clip.mask, mask);
+            unit->draw(mDraw);
+            EXPECT_EQ(mDraw.getContextFlags() & cDraw::CTX_NO_SHADER, 0u) << "the clip variant has its program";
+            mDraw.setShaderOption(1570, 1570);
+            mDraw.setTexture(clip.mask, nullptr);
+            const std::vector<u8> picture = endFrame();
+            EXPECT_NEAR(pixel(picture, kSize / 2 - 4, kSize / 2, 0), c.leftShown ? 255 : 64, 1);
+            EXPECT_NEAR(pixel(picture, kSize / 2 + 4, kSize / 2, 0), c.rightShown ? 255 : 64, 1);
+        }
     }
     for (nDraw::Texture* mask : masks) mask->release();
 }

@@ -7,8 +7,9 @@
 // agrees with the centre's in the reduced G-buffer (953: normal N, view
 // depth D; see indirect_common.glsl for the factors):
 //   w = binomial x max(dot(Nc, N), 0)^Fn / (1 + Fd x |D - Dc|)
-//   light = (sum of w x tap) / (sum of w), as (light, 1)
-// taps without a surface (D = 0) weigh 0; a centre without one gives 0.
+//   light = (sum of w x tap) / (sum of w), as (light, Dc)
+// taps without a surface (D = 0) weigh 0; a centre without one gives 0. The
+// centre's view depth Dc rides along as in the gather.
 //! resource CB377 cbuffer 0
 //! resource CB675 cbuffer 1
 //! resource Param958 texture 0
@@ -54,5 +55,5 @@ void main() {
         sum += texelFetch(uLightIn, at, 0).rgb * w;
         total += w;
     }
-    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), 1.0);
+    oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), gc.w);
 }

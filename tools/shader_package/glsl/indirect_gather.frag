@@ -17,7 +17,9 @@
 //   f x max(dot(Np, -v), 0) x max(dot(N, v), 0) / max((dot(v, v) + b)^2, 1e-12)
 // and the light is
 //   E = C x I x (the sum) / (2m + 1)^2
-// written as (E, 1); taps outside the map count but add nothing.
+// written as (E, D): the texel's view depth rides along with its light, so
+// that the upsampling reads one texture a tap (D is above 0 wherever there
+// is a surface); taps outside the map count but add nothing.
 //! resource CB377 cbuffer 0
 //! resource CB675 cbuffer 1
 //! resource Param956 texture 0
@@ -78,5 +80,5 @@ void main() {
         }
     }
     const float count = float((2 * kReach + 1) * (2 * kReach + 1));
-    oLight = vec4(uLight.rgb * uGather.w * sum / count, 1.0);
+    oLight = vec4(uLight.rgb * uGather.w * sum / count, g.w);
 }

@@ -6,9 +6,11 @@
 // depth is 1) lies at f = (x + 1/2, y + 1/2) / (2k) - 1/2 in reduced
 // texels; the four reduced texels around it (floor(f) + (0 or 1), clamped
 // to the buffer) weigh their bilinear share times their surface's
-// agreement in the reduced G-buffer (900: normal Nr, view depth Dr):
+// agreement: its view depth Dr, which the reduced light (958) carries in
+// its alpha as the reduced G-buffer does (900), and with NORMALS the
+// normal Nr of the reduced G-buffer:
 //   w = bilinear / (1 + Ud x |Dr - D|)   (x max(dot(N, Nr), 0)^Un: NORMALS)
-//   light = (sum of w x the reduced light (958)) / (sum of w)
+//   light = (sum of w x the reduced light) / (sum of w)
 // (0 when every weight is 0, or none of the four has a surface), written
 // as (light, 0) into the first target and (0, 0, 0, 0) into the second.
 //! resource CB377 cbuffer 0
@@ -52,14 +54,14 @@ void main() {
     for (int k = 0; k < 4; ++k) {
         const ivec2 corner = ivec2(k & 1, k >> 1);
         const ivec2 at = clamp(ivec2(base) + corner, ivec2(0), size - 1);
-        const vec4 g = texelFetch(uReduced, at, 0);
-        if (g.w <= 0.0) continue;
+        const vec4 light = texelFetch(uLightIn, at, 0);
+        if (light.w <= 0.0) continue;
         const vec2 across = mix(1.0 - share, share, vec2(corner));
-        float w = across.x * across.y / (1.0 + uFactors.z * abs(g.w - d));
+        float w = across.x * across.y / (1.0 + uFactors.z * abs(light.w - d));
 #ifdef NORMALS
-        w *= normalWeight(n, g.xyz, uFactors.w);
+        w *= normalWeight(n, texelFetch(uReduced, at, 0).xyz, uFactors.w);
 #endif
-        sum += texelFetch(uLightIn, at, 0).rgb * w;
+        sum += light.rgb * w;
         total += w;
     }
     oLight = vec4(total > 0.0 ? sum / total : vec3(0.0), 0.0);

@@ -65,6 +65,10 @@
 // size) holds the surface's window depth packed into its four bytes,
 //   d = r + g / 255 + b / 255^2 + a / 255^3,
 // and where no water lies it stays white (d above 1), dropping all.
+// With MIRAGE_CLIP (the mirage's refraction pass: slot 1570 bound to 2691)
+// the same test reads the mirage's section mask (texture parameter 1017),
+// which holds the window depth of its near distance packed the same way,
+// so only what lies beyond the near distance refracts.
 //! resource CB546 cbuffer 0
 //! resource CB561 cbuffer 1
 //! if TEXTURE resource Param902 texture 0
@@ -94,6 +98,9 @@
 //! if WATER_CLIP resource Param1001 texture 3
 //! if WATER_CLIP,!TEXTURE,!ACCUMULATION resource SamplerLinear600 sampler 0
 //! if WATER_CLIP pair 3 0 3
+//! if MIRAGE_CLIP resource Param1017 texture 3
+//! if MIRAGE_CLIP,!TEXTURE,!ACCUMULATION resource SamplerLinear600 sampler 0
+//! if MIRAGE_CLIP pair 3 0 3
 //! output SV_Target 0
 layout(std140, binding = 14) uniform MaterialBlock {
     vec4 uSettings[11];
@@ -154,8 +161,9 @@ layout(std140, binding = 16) uniform ToneMapBlock {
     vec4 uToneMap;
 };
 #endif
-#ifdef WATER_CLIP
-layout(binding = 19) uniform sampler2D uWaterDepth;
+#if defined(WATER_CLIP) || defined(MIRAGE_CLIP)
+#define CLIP_MASK
+layout(binding = 19) uniform sampler2D uClipDepth;
 #endif
 layout(location = 0) in vec3 vNormal;
 layout(location = 1) in vec2 vCoord;
@@ -179,9 +187,9 @@ vec3 irradiance(vec3 n) {
 }
 
 void main() {
-#ifdef WATER_CLIP
-    const ivec2 maskSize = textureSize(uWaterDepth, 0);
-    const vec4 mask = texelFetch(uWaterDepth, clamp(ivec2(gl_FragCoord.xy), ivec2(0), maskSize - 1), 0);
+#ifdef CLIP_MASK
+    const ivec2 maskSize = textureSize(uClipDepth, 0);
+    const vec4 mask = texelFetch(uClipDepth, clamp(ivec2(gl_FragCoord.xy), ivec2(0), maskSize - 1), 0);
     if (gl_FragCoord.z < dot(mask, vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0))) discard;
 #endif
     const vec3 n = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 0.0, 1.0);

@@ -16,6 +16,10 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/scenario/sScenario.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uAppLayout.h"
+#include "game/setvx/stage/uScene.h"
 #include "game/screen/sAppFade.h"
 #include "game/screen/uFader.h"
 
@@ -65,8 +69,20 @@ bool hideIfShown(cUnit* gui) {
     return true;
 }
 
+// The stage layout of the set's scene, when its scene is up.
+template <class Scene>
+void setStageCollision(bool on) {
+    const sScenario* scenario = sScenario::getCurrent();
+    const auto* scene = nInvestigation::kindOf<Scene>(scenario != nullptr ? scenario->getScene() : nullptr);
+    if (const auto* layout = scene != nullptr ? scene->getLayout() : nullptr) layout->setCollisionEnable(on);
+}
+
+// The stage's and the pair reasoning's collisions: the detail's picks and
+// pointer must not reach them.
 void setCollisions(bool on) {
     if (uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->setCollisionEnable(on);
+    if (nInvestigation::isQK()) setStageCollision<nQK::uScene>(on);
+    else if (nInvestigation::isVX()) setStageCollision<nVX::uScene>(on);
 }
 
 bool bigCutInShowing() {
@@ -102,7 +118,7 @@ void uCourtRecordGUI::setDetailActive(bool active) {
         mSavedRno = mRno;
 }
 
-bool uCourtRecordGUI::isDetailModelReady() const { return mDetail.getKind() == cDetail::KIND_MODEL && mDetail.mSpotCache >= 0; }
+bool uCourtRecordGUI::isDetailModelReady() const { return mDetail.getKind() == cDetail::KIND_MODEL && mDetail.getSpotAtCursor() >= 0; }
 
 bool uCourtRecordGUI::isDetailDragging() const {
     const u32 kind = mDetail.getKind();
@@ -205,6 +221,7 @@ void uCourtRecordGUI::stepDetailOpen() {
         setStep(2);
         break;
     case 2:
+        if (mDetailKind == cDetail::KIND_MODEL) mDetail.setup3D();
         hideOverlays();
         if (mTab == 2) {
             mDetail.start();
@@ -219,6 +236,7 @@ void uCourtRecordGUI::stepDetailOpen() {
         break;
     case 3:
         if (!flowReported()) break;
+        if (mDetailKind == cDetail::KIND_MODEL) setShown(false);
         mDetail.start();
         setRoutine(ROUTINE_RUNNING);
         setStep(0);
@@ -245,6 +263,7 @@ void uCourtRecordGUI::stepDetailClose() {
         showSubPanelButtons(true);
         mAddedWhileExamining = 0;
         mDetailFrames = 0;
+        if (mDetailKind == cDetail::KIND_MODEL && !atOnce) setShown(true);
         if (mDetailKind == cDetail::KIND_TEXT || mDetailKind == cDetail::KIND_PAGES) {
             setStep(mTab == 2 ? 3 : 2);
             break;

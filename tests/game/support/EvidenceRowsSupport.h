@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include "game/support/InMemoryResources.h"
 #include "game/table/sAppTable.h"
+#include "gui/message/rGUIMessage.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
+#include "physics/collision/rCollision.h"
 #include "sampledata/EvidenceSamples.h"
 
 namespace nEvidenceRows {
@@ -24,6 +29,25 @@ template <class Tables>
 void putSampleEvidenceTables(Tables& tables) {
     ASSERT_NO_FATAL_FAILURE(putSampleRows(tables.mINV_EVI));
     ASSERT_NO_FATAL_FAILURE(putSampleRows(tables.mINV_EVI_TGT));
+}
+
+// The sample evidence's model, motions and spot collision loaded into
+// `manager`; set nVX also its subtitle collision and lines.
+inline void loadSampleEvidence(InMemoryResources& resources, sResource& manager, bool qk) {
+    ASSERT_NE(resources.load(manager, &rModel::DTI, nSampleData::kEvidenceModel, nSampleData::evidenceModel()), nullptr);
+    ASSERT_NE(resources.load(manager, &rMotionList::DTI, nSampleData::kEvidenceMotionList, nSampleData::evidenceMotionList()), nullptr);
+    ASSERT_NE(resources.load(manager, &rCollision::DTI, nSampleData::kEvidenceCollision,
+                             nModelFixture::sbcFile(nSampleData::evidenceSpotMesh(qk))),
+              nullptr);
+    if (qk) return;
+    ASSERT_NE(resources.load(manager, &rCollision::DTI, nSampleData::kEvidenceSubtitleCollision,
+                             nModelFixture::sbcFile(nSampleData::evidenceSubtitleMesh())),
+              nullptr);
+    // At the row's path as written: the plain resource manager keeps the
+    // language code the game's replaces.
+    ASSERT_NE(resources.load(manager, &rGUIMessage::DTI, nSampleData::kEvidenceSubtitleMessages,
+                             nGuiTextFixture::writeGmd(nSampleData::evidenceSubtitleLines())),
+              nullptr);
 }
 
 }  // namespace nEvidenceRows

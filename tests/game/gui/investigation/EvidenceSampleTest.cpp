@@ -63,22 +63,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpVX));
             nVX::sScenario::useVXTables(mpVX.get());
         }
-        ASSERT_NE(mResources.load(*mpManager, &rModel::DTI, nSampleData::kEvidenceModel, nSampleData::evidenceModel()), nullptr);
-        ASSERT_NE(mResources.load(*mpManager, &rMotionList::DTI, nSampleData::kEvidenceMotionList, nSampleData::evidenceMotionList()),
-                  nullptr);
-        ASSERT_NE(mResources.load(*mpManager, &rCollision::DTI, nSampleData::kEvidenceCollision,
-                                  nModelFixture::sbcFile(nSampleData::evidenceSpotMesh(qk()))),
-                  nullptr);
-        if (!qk()) {
-            ASSERT_NE(mResources.load(*mpManager, &rCollision::DTI, nSampleData::kEvidenceSubtitleCollision,
-                                      nModelFixture::sbcFile(nSampleData::evidenceSubtitleMesh())),
-                      nullptr);
-            // At the row's path as written: the plain resource manager keeps
-            // the language code the game's replaces.
-            ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, nSampleData::kEvidenceSubtitleMessages,
-                                      nGuiTextFixture::writeGmd(nSampleData::evidenceSubtitleLines())),
-                      nullptr);
-        }
+        ASSERT_NO_FATAL_FAILURE(nEvidenceRows::loadSampleEvidence(mResources, *mpManager, qk()));
         mpCtrl = C::createInstance();
         ASSERT_NE(mpCtrl, nullptr);
         // The units come to life first: the cursor binds its own layout's

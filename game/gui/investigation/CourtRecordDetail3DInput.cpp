@@ -9,6 +9,7 @@
 #include "game/gui/framework/uSubTitlesWindowGUI.h"
 #include "game/gui/investigation/CourtRecordDetailInput.h"
 #include "game/gui/investigation/EvidenceInput.h"
+#include "game/gui/investigation/EvidenceThrustParts.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"

@@ -20,7 +20,10 @@
 #include "game/setqk/stage/uScene.h"
 #include "game/setvx/stage/uAppLayout.h"
 #include "game/setvx/stage/uScene.h"
+#include "fx/filter/uImagePlaneFilter.h"
+#include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
 #include "game/screen/uFader.h"
 
 namespace {
@@ -83,6 +86,23 @@ void setCollisions(bool on) {
     if (uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->setCollisionEnable(on);
     if (nInvestigation::isQK()) setStageCollision<nQK::uScene>(on);
     else if (nInvestigation::isVX()) setStageCollision<nVX::uScene>(on);
+}
+
+uScrnFader* modelFader() {
+    const sAppFade* fade = sAppFade::getInstance();
+    return fade != nullptr ? fade->getModelFader() : nullptr;
+}
+
+// The model fader's colour, black for a fader without its filter.
+KxColor modelFaderColour() {
+    const uScrnFader* fader = modelFader();
+    uImagePlaneFilter* filter = fader != nullptr ? fader->getFilter() : nullptr;
+    return filter != nullptr ? uScrnFader::toColor8(filter->getPropertyVector4("mColor", 0)) : KxColor::BLACK;
+}
+
+void showScreenFilter(bool on) {
+    const sAppFilter* filters = sAppFilter::getInstance();
+    if (cUnit* filter = filters != nullptr ? filters->getDispFilter() : nullptr) filter->setShown(on);
 }
 
 bool bigCutInShowing() {
@@ -220,8 +240,13 @@ void uCourtRecordGUI::stepDetailOpen() {
         mRestoring = 0;
         setStep(2);
         break;
-    case 2:
+    case 2: {
         if (mDetailKind == cDetail::KIND_MODEL) mDetail.setup3D();
+        // The model fader clears at once; its colour is kept for the close.
+        const KxColor colour = modelFaderColour();
+        mFaderColor = colour.toWord();
+        if (uScrnFader* fader = modelFader()) fader->start(1.0f, 0.0f, 0.0f, colour);
+        showScreenFilter(false);
         hideOverlays();
         if (mTab == 2) {
             mDetail.start();
@@ -234,6 +259,7 @@ void uCourtRecordGUI::stepDetailOpen() {
             setStep(3);
         }
         break;
+    }
     case 3:
         if (!flowReported()) break;
         if (mDetailKind == cDetail::KIND_MODEL) setShown(false);
@@ -252,6 +278,10 @@ void uCourtRecordGUI::stepDetailOpen() {
 
 void uCourtRecordGUI::finishDetailClose() {
     setDetailFlag(false);
+    showScreenFilter(true);
+    // A model fader of the default colour covers the stage again.
+    if (uScrnFader* fader = modelFader(); fader != nullptr && mFaderColor == KxColor::BLACK.toWord())
+        fader->start(0.0f, 1.0f, 0.0f, KxColor::BLACK);
     restoreOverlays();
     mDetail.close();
 }

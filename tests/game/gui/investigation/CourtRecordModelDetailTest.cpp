@@ -316,3 +316,35 @@ TEST_F(ModelDetailVXTest, WithAJapaneseGUINoSubtitlesCollisionExists) {
     detail().setup3D();
     EXPECT_NE(detail().getSubtitlesCollision(), nullptr);
 }
+
+// Full auto-play reads no pad: opened from a sub-panel state it does not
+// play (here 0), it presses back (button 1) and nothing moves; in the orbit
+// view the steering turns the pitch toward row 10's window in orbit mode 1.
+TEST_F(ModelDetailVXTest, FullAutoPlayLeavesOrSteersInPlaceOfThePad) {
+    ASSERT_NO_FATAL_FAILURE(openModel());
+    mSystems.mpAutoPlay->mActive = true;
+    mSystems.mpOption->mAutoMode = 2;
+    detail().mInputLock = 0.0f;
+    hold(18, true);
+    const KxQuaternion start = detail().getModel()->mQuat;
+    mpRecord->mDetailFromState = 0;
+    detail().examineByPad();
+    const sAppPad::cPad& pad = mSystems.reader();
+    EXPECT_NE(pad.mPendingForceOn & mSystems.mpPad->mPadMask[1], 0u) << "back pressed";
+    EXPECT_EQ(detail().getModel()->mQuat.y, start.y) << "the held pad is not read";
+    hold(18, false);
+
+    mpVX->mEVIDENCE_UPDATE_THRUST_3D = kxNew<nVX::APP_TABLE_EVIDENCE_UPDATE_THRUST_3D>();
+    auto& row = mpVX->mEVIDENCE_UPDATE_THRUST_3D->list[10];
+    row.angleX = 30.0f, row.angleY = -180.0f, row.angleZ = 180.0f;
+    detail().mOrbitView = 1;
+    detail().setOrbitMode(1);
+    KxVector2 rotation{};
+    ASSERT_TRUE(detail().getAutoOrbitStep(rotation));
+    const f32 before = detail().getCamera()->getSpherical(2, false).pitch;
+    EXPECT_NE(rotation.y, 0.0f);
+    EXPECT_EQ(rotation.x, 0.0f) << "the yaw lies in the window";
+    detail().rotatePitch(rotation.y);
+    const f32 after = detail().getCamera()->getSpherical(2, false).pitch;
+    EXPECT_LT(std::fabs(after - 30.0f), std::fabs(before - 30.0f)) << "toward the row's pitch";
+}

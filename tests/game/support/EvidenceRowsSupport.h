@@ -3,12 +3,14 @@
 // into a set's table in place of the one it holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/support/InMemoryResources.h"
 #include "game/table/sAppTable.h"
 #include "gui/message/rGUIMessage.h"
 #include "model/resource/rModel.h"
+#include "render/camera/uCamera.h"
 #include "model/resource/rMotionList.h"
 #include "physics/collision/rCollision.h"
 #include "sampledata/EvidenceSamples.h"
@@ -48,6 +50,16 @@ inline void loadSampleEvidence(InMemoryResources& resources, sResource& manager,
     ASSERT_NE(resources.load(manager, &rGUIMessage::DTI, nSampleData::kEvidenceSubtitleMessages,
                              nGuiTextFixture::writeGmd(nSampleData::evidenceSubtitleLines())),
               nullptr);
+}
+
+// Where a model-space point of the sample shows, relative to the screen's
+// centre, through an evidence camera at (0, 0, z) looking down +z with +y
+// up (so +x runs to the left); its field of view is vertical.
+inline void screenPointOf(const uCamera& camera, f32 px, f32 py, f32 pz, u32 width, u32 height, f32& x, f32& y) {
+    const f32 depth = pz - camera.mCameraPos.z;
+    const f32 t = std::tan(camera.mFov * 0.5f * 0.017453292f);
+    x = -px / (depth * t * camera.mAspect) * f32(width) / 2.0f;
+    y = -py / (depth * t) * f32(height) / 2.0f;
 }
 
 }  // namespace nEvidenceRows

@@ -91,14 +91,12 @@ protected:
         }
     }
     void hold(u32 button, bool on) { mSystems.reader().mForcedOn[button] = on; }
-    // The cursor over a model-space point seen by the detail's camera (which
-    // looks down +z, so +x shows to the left).
+    // The cursor over a model-space point seen by the detail's camera.
     void pointAt(const Point& p) {
-        const uAppMotionCamera& camera = *detail().getCamera();
-        const f32 depth = p.z - camera.mCameraPos.z;
-        const f32 t = std::tan(camera.mFov * 0.5f * 0.017453292f);
-        detail().getCursor()->setScreenX(-p.x / (depth * t * camera.mAspect) * f32(kScreenW) / 2.0f);
-        detail().getCursor()->setScreenY(-p.y / (depth * t) * f32(kScreenH) / 2.0f);
+        f32 x = 0.0f, y = 0.0f;
+        nEvidenceRows::screenPointOf(*detail().getCamera(), p.x, p.y, p.z, kScreenW, kScreenH, x, y);
+        detail().getCursor()->setScreenX(x);
+        detail().getCursor()->setScreenY(y);
         detail().mSpotCache = -999;
     }
     static Point frontOf(u32 box, f32 y) {

@@ -122,9 +122,11 @@ protected:
 
     // The frame against the boxes turned by `quat` through viewport 2's
     // camera, each box of `shown` in good part in view; written as
-    // "evidence_<set>_<name>.png".
+    // "evidence_<set>_<name>.png". The examination's model, or `model`.
     void expectPicture(const KxQuaternion& quat, const std::vector<u32>& shown, const std::string& name) {
-        uEvidenceModel* model = mpCtrl->getModel();
+        ASSERT_NO_FATAL_FAILURE(expectPictureOf(mpCtrl->getModel(), quat, shown, name));
+    }
+    void expectPictureOf(uEvidenceModel* model, const KxQuaternion& quat, const std::vector<u32>& shown, const std::string& name) {
         ASSERT_NE(model, nullptr);
         const sCamera::Viewport& viewport = mpCameras->getViewport(C::VIEWPORT);
         const std::vector<u8> rgba = drawEvidence(*model);
@@ -211,19 +213,7 @@ TEST_P(EvidencePictureTest, TheCourtRecordsModelDetailShowsTheBoxesThroughItsCam
     ASSERT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), detail.getCamera());
     EXPECT_EQ(detail.getCamera()->mCameraPos.z, nSampleData::kEvidenceCamZ);
     EXPECT_EQ(detail.getModel()->mScale.x, 1.0f);
-    uEvidenceModel* model = detail.getModel();
-    const std::vector<u8> rgba = drawEvidence(*model);
-    ASSERT_EQ(rgba.size(), size_t(kWidth) * kHeight * 4);
-    nScreenPicture::writePicture(rgba, kWidth, kHeight, std::string("court_record_model_") + (qk() ? "qk" : "vx") + ".png");
-    std::vector<nModelFixture::FlatBox> boxes;
-    for (u32 k = 0; k < nSampleData::kEvidenceBoxCount; ++k) boxes.push_back(nSampleData::evidenceBox(k));
-    nModelPicture::Samples samples(kWidth, kHeight);
-    const sCamera::Viewport& viewport = mpCameras->getViewport(C::VIEWPORT);
-    samples.fillModel(nModelFixture::flatBoxes(boxes, nSampleData::kEvidenceBoxMaterial), [](const nModelPicture::Point& p) { return p; },
-                      viewport.mView * viewport.mProjection);
-    const nModelPicture::Picture expected = samples.resolve([](u32 box) { return nSampleData::evidenceBoxColour(box); }, kClearColour);
-    EXPECT_GT(nModelPicture::certainPixelsOf(expected, 0), 1000u);
-    EXPECT_EQ(nModelPicture::wrongPixels(expected, rgba, 2), 0u);
+    ASSERT_NO_FATAL_FAILURE(expectPictureOf(detail.getModel(), {0.0f, 0.0f, 0.0f, 1.0f}, {0, 1, 2}, "court_record"));
     const uCamera* own = detail.getCamera();
     detail.close();
     EXPECT_NE(mpCameras->getViewportCamera(C::VIEWPORT), own);

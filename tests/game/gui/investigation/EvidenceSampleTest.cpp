@@ -92,18 +92,10 @@ protected:
         mpCtrl->mRno = C::STEP_EXAMINING;
         mpCtrl->getCursorGUI()->show(false);
     }
-    // Where a model-space point shows, relative to the screen's centre:
-    // the evidence camera at (0, 0, startCamZ) looks down +z with +y up, so
-    // +x runs to the left of the picture; its field of view is vertical.
-    static void project(const uAppMotionCamera& camera, const Point& p, f32& x, f32& y) {
-        const f32 depth = p.z - camera.mCameraPos.z;
-        const f32 t = std::tan(camera.mFov * 0.5f * 0.017453292f);
-        x = -p.x / (depth * t * camera.mAspect) * f32(kScreenW) / 2.0f;
-        y = -p.y / (depth * t) * f32(kScreenH) / 2.0f;
-    }
+    // The cursor over a model-space point.
     void pointAt(const Point& p) {
         f32 x = 0.0f, y = 0.0f;
-        project(*mpCtrl->getCamera(), p, x, y);
+        nEvidenceRows::screenPointOf(*mpCtrl->getCamera(), p.x, p.y, p.z, kScreenW, kScreenH, x, y);
         mpCtrl->getCursorGUI()->setScreenX(x);
         mpCtrl->getCursorGUI()->setScreenY(y);
     }

@@ -81,6 +81,11 @@ void uCourtRecordGUI::cDetail::examineByPad() {
     const f32 step = kModelCursorSpeed * delta * modelExtent().h * kModelCursorShare;
     moveCursor(cursor.x * step, cursor.y * step);
     const uCursorGUI* shown = getCursor();
+    if (shown != nullptr) {
+        mScreen.mPointerX = shown->getScreenX();
+        mScreen.mPointerY = shown->getScreenY();
+    }
+    mScreen.mSpotUnderPointer = getSpotAtCursor() >= 0;
     if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get()); subtitles != nullptr && shown != nullptr)
         subtitles->updatePlace(shown->getScreenY());
     rotateYaw(rotation.x * kModelTurnSpeed * delta);
@@ -167,15 +172,11 @@ bool uCourtRecordGUI::cDetail::autoPlayPad(KxVector2& cursor, KxVector2& rotatio
     const uCursorGUI* shown = getCursor();
     const KxVector2 at = shown != nullptr ? KxVector2{shown->getScreenX(), shown->getScreenY()} : KxVector2{};
     if (mOrbitView == 0) {
-        // Auto-play moves its own copy of the cursor; the cursor follows it.
-        mScreen.mPointerX = at.x;
-        mScreen.mPointerY = at.y;
-        mScreen.mSpotUnderPointer = getSpotAtCursor() >= 0;
-        mScreen.mpModel = getModel();
-        mScreen.mPresentMode = u32(owner->mDetailFromState);
-        autoPlay->stepEvidenceDetail(mScreen);
+        // Auto-play steps its own copy of the cursor (and turns the model)
+        // in the record's move; the cursor follows that copy.
         cursor = {mScreen.mPointerX - at.x, mScreen.mPointerY - at.y};
-        const f32 step = kModelCursorSpeed * modelExtent().h * kModelCursorShare;
+        const cUnit* unit = mOwner.get();
+        const f32 step = kModelCursorSpeed * (unit != nullptr ? unit->mDeltaTime : 1.0f) * modelExtent().h * kModelCursorShare;
         if (step > 0.0f) cursor = {cursor.x / step, cursor.y / step};
         return true;
     }

@@ -316,8 +316,9 @@ TEST_F(ModelDetailVXTest, WithAJapaneseGUINoSubtitlesCollisionExists) {
 }
 
 // Full auto-play reads no pad: opened from a sub-panel state it does not
-// play (here 0), it presses back (button 1) and nothing moves; in the orbit
-// view the steering turns the pitch toward row 10's window in orbit mode 1.
+// play (here 0), it presses back (button 1) and nothing moves; from state 5
+// the cursor follows auto-play's copy of it; in the orbit view the steering
+// turns the pitch toward row 10's window in orbit mode 1.
 TEST_F(ModelDetailVXTest, FullAutoPlayLeavesOrSteersInPlaceOfThePad) {
     ASSERT_NO_FATAL_FAILURE(openModel());
     mSystems.mpAutoPlay->mActive = true;
@@ -331,6 +332,10 @@ TEST_F(ModelDetailVXTest, FullAutoPlayLeavesOrSteersInPlaceOfThePad) {
     EXPECT_NE(pad.mPendingForceOn & mSystems.mpPad->mPadMask[1], 0u) << "back pressed";
     EXPECT_EQ(detail().getModel()->mQuat.y, start.y) << "the held pad is not read";
     hold(18, false);
+    mpRecord->mDetailFromState = 5;
+    detail().mScreen.mPointerX = 50.0f;
+    detail().examineByPad();
+    EXPECT_NEAR(detail().getCursor()->getScreenX(), 50.0f, 1e-3f) << "the cursor follows auto-play's copy";
 
     mpVX->mEVIDENCE_UPDATE_THRUST_3D = kxNew<nVX::APP_TABLE_EVIDENCE_UPDATE_THRUST_3D>();
     auto& row = mpVX->mEVIDENCE_UPDATE_THRUST_3D->list[10];

@@ -505,8 +505,9 @@ TEST_F(QKDetailModelTest, MotionCommandsPlayOnTheirLayersAndWaitForTheEnd) {
     EXPECT_LE(runToEnd("S784"), 1u);
 }
 
-// 788 and 257 switch model parts (257 only while the detail is up), 786
-// sets the orbit mode, 787 enters free look and leaves it keeping the camera.
+// 788 and 257 switch model parts (257 only while the detail is up; parts
+// past the model's 32 bits change nothing), 786 sets the orbit mode (0 for
+// a word outside 0-2), 787 enters free look and leaves it keeping the camera.
 TEST_F(QKDetailModelTest, PartOrbitAndFreeLookCommands) {
     run("S788", "0 4");
     EXPECT_FALSE(mpModel->getPartsDisp(4));
@@ -518,6 +519,13 @@ TEST_F(QKDetailModelTest, PartOrbitAndFreeLookCommands) {
     setDetailOpen(false);
     run("S786", "2");
     EXPECT_EQ(detail().mOrbitMode, 2u);
+    // Script words outside the modes and the model's 32 part bits.
+    run("S786", "7");
+    EXPECT_EQ(detail().mOrbitMode, 0u);
+    run("S786", "-1");
+    EXPECT_EQ(detail().mOrbitMode, 0u);
+    for (const char* args : {"1 32", "1 -1", "0 999"}) run("S788", args);
+    EXPECT_TRUE(mpModel->getPartsDisp(0)) << "no other bit moved";
     run("S787", "1");
     EXPECT_EQ(detail().mFreeLook, 1);
     mpCamera->mCameraPos = {5.0f, 6.0f, 7.0f, 0.0f};

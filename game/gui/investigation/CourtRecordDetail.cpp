@@ -11,9 +11,11 @@
 #include "game/app/sLauncher.h"
 #include "game/gui/framework/uBackLogGUICtrl.h"
 #include "game/gui/framework/uSubTitlesWindowGUI.h"
+#include "game/gui/investigation/EvidenceThrustParts.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uCourtRecordSampleGUI.h"
+#include "game/gui/investigation/uEvidenceModel.h"
 #include "game/gui/investigation/uInvestigationPointOutPanelGUI.h"
 #include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -70,7 +72,9 @@ void setBackground(u32 colour) {
 uEventcutGUI* courtRecordPictureGUI() { return peekStoryGUI<uEventcutGUI>(kEventcutGUI); }
 uTextcutGUI* courtRecordTextGUI() { return peekStoryGUI<uTextcutGUI>(kTextcutGUI); }
 
-uCourtRecordGUI::cDetail::cDetail() {
+uCourtRecordGUI::cDetail::cDetail()
+    : mPickParam(nEvidenceThrust::pickParam(nEvidenceThrust::GROUP_SPOTS)),
+      mSubtitleParam(nEvidenceThrust::pickParam(nEvidenceThrust::GROUP_SUBTITLES)) {
     const sAppGUI* gui = sAppGUI::getInstance();
     auto* backLog = nInvestigation::kindOf<uBackLogGUICtrl>(gui != nullptr ? gui->peekBackLogGUICtrl() : nullptr);
     if (backLog == nullptr) return;
@@ -227,6 +231,7 @@ void uCourtRecordGUI::cDetail::start() {
         break;
     case KIND_TEXT: startText(); break;
     case KIND_PAGES: startPages(); break;
+    case KIND_MODEL: start3D(); break;
     default: break;
     }
     mPointerActive = mDragging = mPictureZoomed = 0;
@@ -264,12 +269,6 @@ bool uCourtRecordGUI::cDetail::isStopped() const {
     return true;
 }
 
-s32 uCourtRecordGUI::cDetail::pickSpot() {
-    if (mSpotCache >= -1) return mSpotCache;
-    mSpotCache = -1;
-    return mSpotCache;
-}
-
 s32 uCourtRecordGUI::cDetail::getPage() const {
     const uPageNoGUI* pageNo = getPageNo();
     return pageNo != nullptr && pageNo->getPageMax() > 0 ? pageNo->getPage() : 0;
@@ -291,6 +290,7 @@ void uCourtRecordGUI::cDetail::close() {
         if (pageNo != nullptr) pageNo->hide();
         setBackground(kBlackBackground);
     }
+    if (mKind == KIND_MODEL) destroy3D();
     if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->hideAll();
     mPage = u32(getPage());
     mKind = KIND_NONE;
@@ -320,4 +320,11 @@ void uCourtRecordGUI::cDetail::update() {
         if (mScale.mDuration != 0.0f && mScale.mTime >= mScale.mDuration) mScaleRunning = 0;
     }
     mInputLock = mInputLock - delta > 0.0f ? mInputLock - delta : 0.0f;
+    if (mKind != KIND_MODEL) return;
+    // The model grows and shrinks with the detail.
+    if (uEvidenceModel* model = getModel()) {
+        const f32 scale = mScale.getValue();
+        model->mScale = {scale, scale, scale, 0.0f};
+    }
+    stepOrbitView();
 }

@@ -9,6 +9,7 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
+#include "game/gui/investigation/CourtRecordDetailInput.h"
 #include "game/gui/investigation/EvidenceInput.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
@@ -32,37 +33,17 @@ constexpr f32 kPanSpeed = 12.0f;
 constexpr s32 kPanStep = 3;
 constexpr f32 kSettled = 0.03f;
 
-const sAppPad::cPad* pad() { return sAppPad::getReader(); }
-// Every read of a button asks the sub-panel first; a refused read is no press.
-bool allowed() { return pad() != nullptr && uSubPanelCtrlGUI::isInputAllowed(); }
-bool held(u32 button) { return allowed() && pad()->isOn(button); }
-bool padHeld(u32 button) { return allowed() && pad()->isPadOn(button); }
-bool keyHeld(u32 button) { return allowed() && pad()->isKeyOn(button) != 0; }
-bool triggered(u32 button) { return allowed() && pad()->isTrigger(button); }
-bool released(u32 button) { return allowed() && pad()->isRelease(button); }
-bool repeated(u32 button) { return allowed() && pad()->isRepeat(button); }
-
-bool fullAutoPlay() {
-    const sAutoPlay* autoPlay = sAutoPlay::getInstance();
-    const sOption* option = sOption::getInstance();
-    return autoPlay != nullptr && autoPlay->mActive && option != nullptr && option->mAutoMode >= 2;
-}
-
-// The pointer in screen pixels and relative to the screen's centre.
-KxVector2 pointerOnScreen() {
-    const sInputAction* input = sInputAction::getInstance();
-    return input != nullptr ? KxVector2{f32(input->getTouchX()), f32(input->getTouchY())} : KxVector2{};
-}
-KxVector2 pointerFromCentre() {
-    const KxRect view = nInvestigation::viewport();
-    const KxVector2 at = pointerOnScreen();
-    return {at.x - f32(view.right - view.left) / 2.0f, at.y - f32(view.bottom - view.top) / 2.0f};
-}
-
-bool onButtonGuide() {
-    const sAppGUI* gui = sAppGUI::getInstance();
-    return gui != nullptr && gui->isPointerOnButtonGuide();
-}
+using nDetailInput::allowed;
+using nDetailInput::fullAutoPlay;
+using nDetailInput::held;
+using nDetailInput::keyHeld;
+using nDetailInput::onButtonGuide;
+using nDetailInput::padHeld;
+using nDetailInput::pointerFromCentre;
+using nDetailInput::pointerOnScreen;
+using nDetailInput::released;
+using nDetailInput::repeated;
+using nDetailInput::triggered;
 
 // The flick of the release this frame: 1 right, -1 left, 0 none.
 s32 flickSide() {
@@ -79,14 +60,19 @@ void uCourtRecordGUI::cDetail::input() {
     mTapExamine = 0;
     if (mActive == 0) {
         mPointerActive = mDragging = 0;
-        return;
+    } else {
+        switch (mKind) {
+        case KIND_PICTURE: pictureInput(); break;
+        case KIND_TEXT: textInput(); break;
+        case KIND_PAGES: pagesInput(); break;
+        case KIND_MODEL: modelInput(); break;
+        default: break;
+        }
     }
-    switch (mKind) {
-    case KIND_PICTURE: pictureInput(); break;
-    case KIND_TEXT: textInput(); break;
-    case KIND_PAGES: pagesInput(); break;
-    default: break;
-    }
+    if (mKind != KIND_MODEL) return;
+    updateCursor();
+    updateNearPlane();
+    updateZoom();
 }
 
 void uCourtRecordGUI::cDetail::pictureInput() {

@@ -16,7 +16,14 @@
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
 #include "game/gui/trial/uTestimonyGUI.h"
 #include "game/scenario/sScenario.h"
+#include "game/setqk/stage/uAppLayout.h"
+#include "game/setqk/stage/uScene.h"
+#include "game/setvx/stage/uAppLayout.h"
+#include "game/setvx/stage/uScene.h"
+#include "fx/filter/uImagePlaneFilter.h"
+#include "game/screen/TintFaders.h"
 #include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
 #include "game/screen/uFader.h"
 
 namespace {
@@ -65,8 +72,37 @@ bool hideIfShown(cUnit* gui) {
     return true;
 }
 
+// The stage layout of the set's scene, when its scene is up.
+template <class Scene>
+void setStageCollision(bool on) {
+    const sScenario* scenario = sScenario::getCurrent();
+    const auto* scene = nInvestigation::kindOf<Scene>(scenario != nullptr ? scenario->getScene() : nullptr);
+    if (const auto* layout = scene != nullptr ? scene->getLayout() : nullptr) layout->setCollisionEnable(on);
+}
+
+// The stage's and the pair reasoning's collisions: the detail's picks and
+// pointer must not reach them.
 void setCollisions(bool on) {
     if (uPairReasoningCtrl* pair = uPairReasoningCtrl::getInstance()) pair->setCollisionEnable(on);
+    if (nInvestigation::isQK()) setStageCollision<nQK::uScene>(on);
+    else if (nInvestigation::isVX()) setStageCollision<nVX::uScene>(on);
+}
+
+uScrnFader* modelFader() {
+    const sAppFade* fade = sAppFade::getInstance();
+    return fade != nullptr ? fade->getModelFader() : nullptr;
+}
+
+// The model fader's colour, black for a fader without its filter.
+KxColor modelFaderColour() {
+    const uScrnFader* fader = modelFader();
+    uImagePlaneFilter* filter = fader != nullptr ? fader->getFilter() : nullptr;
+    return filter != nullptr ? uScrnFader::toColor8(filter->getPropertyVector4("mColor", 0)) : KxColor::BLACK;
+}
+
+void showScreenFilter(bool on) {
+    const sAppFilter* filters = sAppFilter::getInstance();
+    if (cUnit* filter = filters != nullptr ? filters->getDispFilter() : nullptr) filter->setShown(on);
 }
 
 bool bigCutInShowing() {
@@ -102,7 +138,7 @@ void uCourtRecordGUI::setDetailActive(bool active) {
         mSavedRno = mRno;
 }
 
-bool uCourtRecordGUI::isDetailModelReady() const { return mDetail.getKind() == cDetail::KIND_MODEL && mDetail.mSpotCache >= 0; }
+bool uCourtRecordGUI::isDetailModelReady() const { return mDetail.getKind() == cDetail::KIND_MODEL && mDetail.getSpotAtCursor() >= 0; }
 
 bool uCourtRecordGUI::isDetailDragging() const {
     const u32 kind = mDetail.getKind();
@@ -204,7 +240,13 @@ void uCourtRecordGUI::stepDetailOpen() {
         mRestoring = 0;
         setStep(2);
         break;
-    case 2:
+    case 2: {
+        if (mDetailKind == cDetail::KIND_MODEL) mDetail.setup3D();
+        // The model fader clears at once; its colour is kept for the close.
+        const KxColor colour = modelFaderColour();
+        mFaderColor = colour.toWord();
+        if (uScrnFader* fader = modelFader()) fader->start(1.0f, 0.0f, 0.0f, colour);
+        showScreenFilter(false);
         hideOverlays();
         if (mTab == 2) {
             mDetail.start();
@@ -217,8 +259,10 @@ void uCourtRecordGUI::stepDetailOpen() {
             setStep(3);
         }
         break;
+    }
     case 3:
         if (!flowReported()) break;
+        if (mDetailKind == cDetail::KIND_MODEL) setShown(false);
         mDetail.start();
         setRoutine(ROUTINE_RUNNING);
         setStep(0);
@@ -234,6 +278,10 @@ void uCourtRecordGUI::stepDetailOpen() {
 
 void uCourtRecordGUI::finishDetailClose() {
     setDetailFlag(false);
+    showScreenFilter(true);
+    // A model fader of the default colour covers the stage again.
+    if (uScrnFader* fader = modelFader(); fader != nullptr && mFaderColor == KxColor::BLACK.toWord())
+        fader->start(0.0f, 1.0f, 0.0f, KxColor::BLACK);
     restoreOverlays();
     mDetail.close();
 }
@@ -245,6 +293,7 @@ void uCourtRecordGUI::stepDetailClose() {
         showSubPanelButtons(true);
         mAddedWhileExamining = 0;
         mDetailFrames = 0;
+        if (mDetailKind == cDetail::KIND_MODEL && !atOnce) setShown(true);
         if (mDetailKind == cDetail::KIND_TEXT || mDetailKind == cDetail::KIND_PAGES) {
             setStep(mTab == 2 ? 3 : 2);
             break;

@@ -21,7 +21,8 @@ void copyPath(char (&out)[N], const char* path) {
 }
 
 // Evidence detail words of the sample rows: a third have one text page, a
-// third a picture and a text page, a third none.
+// third a picture and a text page, a third none; the sample evidence in 3D
+// (set nQK's 14, set nVX's 8) opens its model.
 void fillDetails(cEvidenceRow& row, u32 id) {
     if (id % 3 == 0) row.mDetails[0] = DETAIL_TEXT | id;
     if (id % 3 == 1) {
@@ -29,6 +30,8 @@ void fillDetails(cEvidenceRow& row, u32 id) {
         row.mDetails[1] = DETAIL_TEXT | id;
     }
 }
+
+constexpr u32 kModelSampleQK = 14, kModelSampleVX = 8;
 
 cEvidenceRow evidenceRowQK(u32 id) {
     cEvidenceRow row;
@@ -66,6 +69,7 @@ cEvidenceRow evidenceRowQK(u32 id) {
         row.mName = 4;
         row.mCaption = s32(id <= 17 ? id - 9 : 8);
     }
+    if (id == kModelSampleQK) row.mDetails[0] = DETAIL_MODEL | id;
     return row;
 }
 
@@ -99,6 +103,7 @@ cEvidenceRow evidenceRowVX(u32 id) {
         row.mDetails[1] = DETAIL_BLOOD_SAMPLE | 56;
         row.mDetails[2] = DETAIL_BLOOD_SAMPLE | 67;
     }
+    if (id == kModelSampleVX) row.mDetails[0] = DETAIL_MODEL | id;
     return row;
 }
 

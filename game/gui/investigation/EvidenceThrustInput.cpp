@@ -9,7 +9,6 @@
 #include "game/app/sAutoPlay.h"
 #include "game/app/sInputAction.h"
 #include "game/app/sOption.h"
-#include "game/camera/PixelRay.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/framework/uSubTitlesWindowGUI.h"
 #include "game/gui/investigation/EvidenceInput.h"
@@ -52,17 +51,6 @@ struct ThrustExtent {
 ThrustExtent thrustViewExtent() {
     const KxRect view = nInvestigation::viewport();
     return {f32(view.right - view.left), f32(view.bottom - view.top)};
-}
-
-KxQuaternion thrustAxisTurn(f32 ax, f32 ay, f32 az, f32 angle) {
-    const f32 s = std::sin(angle * 0.5f);
-    return {ax * s, ay * s, az * s, std::cos(angle * 0.5f)};
-}
-
-// Hamilton product a ⊗ b.
-KxQuaternion thrustMultiply(const KxQuaternion& a, const KxQuaternion& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 bool thrustAutoPlaying() {
@@ -233,11 +221,11 @@ void u3DEvidenceThrustCtrl::turn(const Input& input) {
     }
     uEvidenceModel* model = getModel();
     if (model == nullptr) return;
-    const KxQuaternion qy = thrustAxisTurn(0.0f, 1.0f, 0.0f, input.mRotationX);
-    const KxQuaternion qx = thrustAxisTurn(1.0f, 0.0f, 0.0f, input.mRotationY);
+    const KxQuaternion qy = nEvidenceThrust::axisTurn(0.0f, 1.0f, 0.0f, input.mRotationX);
+    const KxQuaternion qx = nEvidenceThrust::axisTurn(1.0f, 0.0f, 0.0f, input.mRotationY);
     mFrameStartQuat = model->mQuat;
     mRotatedThisFrame = input.mRotationX != 0.0f && input.mRotationY != 0.0f;
-    model->mQuat = thrustMultiply(thrustMultiply(qx, qy), model->mQuat);
+    model->mQuat = nEvidenceThrust::multiply(nEvidenceThrust::multiply(qx, qy), model->mQuat);
 }
 
 // The sub panel slides away while the cursor is in the lower middle and
@@ -268,32 +256,8 @@ s32 u3DEvidenceThrustCtrl::pickSpotUnderCursor() {
 
 s32 u3DEvidenceThrustCtrl::pick(const uScrollCollisionSbc* collision, const sCollision::Param& param) const {
     const uCursorGUI* cursor = getCursorGUI();
-    if (collision == nullptr) return -1;
     const ThrustExtent view = thrustViewExtent();
     const f32 sx = (cursor != nullptr ? cursor->getScreenX() : 0.0f) + f32(s32(view.w) / 2);
     const f32 sy = (cursor != nullptr ? cursor->getScreenY() : 0.0f) + f32(s32(view.h) / 2);
-    bool facing = false;
-    s32 id = castPart(collision, param, sx, sy, facing);
-    // A back face met first is tried once more a pixel right and down.
-    if (id >= 0 && !facing) id = castPart(collision, param, sx + 1.0f, sy + 1.0f, facing);
-    return id >= 0 && facing ? id : -1;
-}
-
-s32 u3DEvidenceThrustCtrl::castPart(const uScrollCollisionSbc* collision, const sCollision::Param& param, f32 x, f32 y,
-                                    bool& facing) const {
-    facing = false;
-    uAppMotionCamera* camera = getCamera();
-    sCollision* system = sCollision::getInstance();
-    const s32 body = nEvidenceThrust::bodyOf(*collision);
-    if (camera == nullptr || system == nullptr || body < 0) return -1;
-    KxLineSegment segment;
-    KxVector3 direction;
-    if (!nPixelRay::segmentThrough(*camera, nInvestigation::viewport(), x, y, camera->mFarPlane, segment, direction)) return -1;
-    segment.p0 = {segment.p0.x + direction.x * camera->mNearPlane, segment.p0.y + direction.y * camera->mNearPlane,
-                  segment.p0.z + direction.z * camera->mNearPlane, 0.0f};
-    sCollision::TriangleInfo hit;
-    if (system->querySegment(segment, true, &hit, param) == 0 || hit.mpPartsData == nullptr) return -1;
-    if (s32(hit.mBodyHandle) != body) return -1;
-    facing = hit.mPlane.x * direction.x + hit.mPlane.y * direction.y + hit.mPlane.z * direction.z < 0.0f;
-    return hit.mpPartsData->getId();
+    return nEvidenceThrust::pickPart(getCamera(), collision, param, sx, sy);
 }

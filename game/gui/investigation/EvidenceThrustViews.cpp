@@ -1,44 +1,11 @@
 // The 3D examination's view transitions: a move of the camera, its target,
 // the model's orientation and the field of view to a stored target view,
 // eased by five interpolators and stepped once a frame.
-#include <cmath>
-
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/EvidenceThrustParts.h"
 #include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uEvidenceModel.h"
-
-namespace {
-
-constexpr f32 kThrustQuatTolerance = 1e-5f;
-constexpr f32 kThrustSlerpLimit = 0.9999999f;
-
-bool thrustSameVector(const KxVector3& a, const KxVector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
-bool thrustSameQuat(const KxQuaternion& a, const KxQuaternion& b) {
-    return std::fabs(a.x - b.x) < kThrustQuatTolerance && std::fabs(a.y - b.y) < kThrustQuatTolerance &&
-           std::fabs(a.z - b.z) < kThrustQuatTolerance && std::fabs(a.w - b.w) < kThrustQuatTolerance;
-}
-
-// The shorter-arc spherical blend of q0 and q1, normalised.
-KxQuaternion thrustSlerp(const KxQuaternion& q0, const KxQuaternion& q1, f32 t) {
-    const f32 c = q0.x * q1.x + q0.y * q1.y + q0.z * q1.z + q0.w * q1.w;
-    const f32 s = c >= 0.0f ? 1.0f : -1.0f;
-    f32 w0 = 1.0f - t, w1 = t;
-    if (std::fabs(c) < kThrustSlerpLimit) {
-        const f32 theta = std::acos(std::fabs(c));
-        const f32 sine = std::sin(theta);
-        w0 = std::sin((1.0f - t) * theta) / sine;
-        w1 = std::sin(t * theta) / sine;
-    }
-    KxQuaternion q{s * w0 * q0.x + w1 * q1.x, s * w0 * q0.y + w1 * q1.y, s * w0 * q0.z + w1 * q1.z, s * w0 * q0.w + w1 * q1.w};
-    const f32 size = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (size > 0.0f) q = {q.x / size, q.y / size, q.z / size, q.w / size};
-    return q;
-}
-
-}  // namespace
 
 void u3DEvidenceThrustCtrl::moveToView(s32 view, bool moveCamera, bool turnModel, s32 easing, f32 frames) {
     const bool qk = nInvestigation::isQK();
@@ -75,7 +42,7 @@ void u3DEvidenceThrustCtrl::moveToView(s32 view, bool moveCamera, bool turnModel
         if (turnModel) quatEnd = view == 0 ? mHomeOrientation : row.mQuat;
         if (row.mValid && row.mFov >= 0.0f) fovEnd = row.mFov;
     }
-    const bool differs = !thrustSameVector(pos, posEnd) || !thrustSameVector(target, targetEnd) || !thrustSameQuat(quat, quatEnd) ||
+    const bool differs = !nEvidenceThrust::sameVector(pos, posEnd) || !nEvidenceThrust::sameVector(target, targetEnd) || !nEvidenceThrust::sameRotation(quat, quatEnd) ||
                          camera->mFov != fovEnd;
     if (!differs) frames = 1.0f;
     else if (frames == 0.0f) frames = row.mFrame;
@@ -107,7 +74,7 @@ bool u3DEvidenceThrustCtrl::transitionStep() {
     camera->mCameraPos = mCamPosTween.getValue();
     camera->mTargetPos = mCamTargetTween.getValue();
     camera->mFov = mFovTween.getValue();
-    model->mQuat = thrustSlerp(mOrientTween.mStart, mOrientTween.mEnd, mSlerpTween.getValue());
+    model->mQuat = nEvidenceThrust::slerp(mOrientTween.mStart, mOrientTween.mEnd, mSlerpTween.getValue());
     return mCamPosTween.isRunning() || mCamTargetTween.isRunning() || mOrientTween.isRunning() || mSlerpTween.isRunning() ||
            mFovTween.isRunning();
 }

@@ -48,23 +48,6 @@ constexpr f32 kThrustOrbitMotionStart = 60.0f;
 constexpr f32 kThrustOrbitNearPlane = 40.0f;
 constexpr u32 kThrustOrbitHiddenPart = 5;
 
-template <class Resource>
-Resource* thrustLoad(const char* path) {
-    sResource* resources = sResource::getInstance();
-    if (resources == nullptr || path == nullptr || path[0] == '\0') return nullptr;
-    cResource* resource = resources->getResource(&Resource::DTI, path, sResource::OPTION_SYNC);
-    if (resource != nullptr && !resource->isKindOf(&Resource::DTI)) {
-        resources->release(resource);
-        return nullptr;
-    }
-    return static_cast<Resource*>(resource);
-}
-
-void thrustRelease(cResource* resource) {
-    if (resource == nullptr) return;
-    if (sResource* resources = sResource::getInstance()) resources->release(resource);
-}
-
 bool thrustIsOrbitEvidence(s32 id) { return nInvestigation::isVX() && id == s32(u3DEvidenceThrustCtrl::ORBIT_EVIDENCE_VX); }
 
 void thrustSetScenarioBit(bool on) {
@@ -99,10 +82,8 @@ f32 thrustFiniteOrZero(f32 value) { return std::isfinite(value) ? value : 0.0f; 
 // ---- Construction and release ----
 
 u3DEvidenceThrustCtrl::u3DEvidenceThrustCtrl()
-    : mPickParam(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 0, 0, 10, nullptr, true,
-                 nEvidenceThrust::groupMask(nEvidenceThrust::GROUP_SPOTS), 0, true),
-      mSubtitleParam(sCollision::Param::EVERY_TYPE, sCollision::Param::EVERY_ATTRIBUTE, 0, 0, 10, nullptr, true,
-                     nEvidenceThrust::groupMask(nEvidenceThrust::GROUP_SUBTITLES), 0, true) {
+    : mPickParam(nEvidenceThrust::pickParam(nEvidenceThrust::GROUP_SPOTS)),
+      mSubtitleParam(nEvidenceThrust::pickParam(nEvidenceThrust::GROUP_SUBTITLES)) {
     if (mpInstance == nullptr) mpInstance = this;
     const sMain* main = sMain::getInstance();
     if (main != nullptr && main->mFps > 0.0f) mAutoCursorSteps = u8(180.0f / main->mFps);
@@ -203,8 +184,8 @@ void u3DEvidenceThrustCtrl::loadEvidence(s32 id, bool qk) {
     auto* model = nPairReasoningUnits::addUnit<uEvidenceModel>(sAppUnit::LINE_GUI_01);
     mpModel.set(model);
     if (model == nullptr) return;
-    rModel* resource = thrustLoad<rModel>(row.mModel);
-    rMotionList* motions = thrustLoad<rMotionList>(row.mMotion);
+    rModel* resource = nEvidenceThrust::load<rModel>(row.mModel);
+    rMotionList* motions = nEvidenceThrust::load<rMotionList>(row.mMotion);
     if (resource != nullptr) model->setModel(resource);
     if (motions != nullptr) model->setMotionList(motions, 0);
     model->playMotion(qk ? row.mMotNo : 0u, 0.0f, 0.0f, 0.0f, 0);
@@ -222,13 +203,13 @@ void u3DEvidenceThrustCtrl::loadEvidence(s32 id, bool qk) {
         bindCollision(row.mSubtitlesCollision, true);
         if (uSubTitlesWindowGUI* subtitles = unitOf<uSubTitlesWindowGUI>(mpSubtitlesGUI)) subtitles->setMessageFile(row.mSubtitlesMessage);
     }
-    thrustRelease(resource);
-    thrustRelease(motions);
+    nEvidenceThrust::releaseResource(resource);
+    nEvidenceThrust::releaseResource(motions);
     placeCamera(id, qk);
 }
 
 void u3DEvidenceThrustCtrl::bindCollision(const char* path, bool subtitles) {
-    rCollision* resource = thrustLoad<rCollision>(path);
+    rCollision* resource = nEvidenceThrust::load<rCollision>(path);
     if (resource == nullptr && subtitles) return;
     auto* unit = nPairReasoningUnits::addUnit<uScrollCollisionSbc>(sAppUnit::LINE_ETC);
     (subtitles ? mpSubtitlesCollision : mpCollision).set(unit);
@@ -237,7 +218,7 @@ void u3DEvidenceThrustCtrl::bindCollision(const char* path, bool subtitles) {
         if (subtitles) nEvidenceThrust::enableAllParts(*unit, true);
         unit->setOwner(getModel());
     }
-    thrustRelease(resource);
+    nEvidenceThrust::releaseResource(resource);
 }
 
 void u3DEvidenceThrustCtrl::placeCamera(s32 id, bool qk) {

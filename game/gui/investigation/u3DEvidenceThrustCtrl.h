@@ -208,7 +208,6 @@ private:
     void turn(const Input& input);
     void placeSubPanel();
     s32 pick(const uScrollCollisionSbc* collision, const sCollision::Param& param) const;
-    s32 castPart(const uScrollCollisionSbc* collision, const sCollision::Param& param, f32 x, f32 y, bool& facing) const;
     void updateSubtitle();
     bool isOrbitView() const;
     static void onBackLogOpened(void* self);

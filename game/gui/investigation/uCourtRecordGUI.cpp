@@ -60,7 +60,6 @@ void uCourtRecordGUI::move() {
     moveButtonGuide();
     followNameTag();
     mDetail.update();
-    if (mDetailBusyLeft > 0) --mDetailBusyLeft;
     if (mViewMode != 1 || mDetail.mShownId == 0) return;
     mDetail.mScreen.mPresentMode = mPresentMode;
     if (sAutoPlay* autoPlay = sAutoPlay::getInstance()) autoPlay->stepEvidenceDetail(mDetail.mScreen);
@@ -76,36 +75,7 @@ void uCourtRecordGUI::followNameTag() {
     if (mpGroupInstance != nullptr) mpGroupInstance->setPosY(shown ? mNameTagGroupY : 0.0f);
 }
 
-// ---- The detail view as the script commands drive it ----
-
-void uCourtRecordGUI::playDetailMotion(s32 motion, bool reverse, s32 variant) {
-    mDetailMotion = motion;
-    mDetailReverse = reverse;
-    mDetailVariant = variant;
-    mDetailBusyLeft = mDetailWorkFrames;
-}
-
-void uCourtRecordGUI::setDetailPart(s32 part, bool on) {
-    if (part < 0 || part >= 32) return;
-    mDetailParts = on ? mDetailParts | 1u << part : mDetailParts & ~(1u << part);
-}
-
-void uCourtRecordGUI::moveDetailCamera(s32 view, s32 frames, s32 options, s32 easing) {
-    (void)frames;
-    (void)options;
-    (void)easing;
-    mDetailView = view;
-    mDetailBusyLeft = mDetailWorkFrames;
-}
-
-void uCourtRecordGUI::applyDetailRow(u32 row, bool qk) {
-    const u3DEvidenceThrustCtrl::SpotRow* parts = u3DEvidenceThrustCtrl::getSpotRow(row, qk);
-    if (parts == nullptr || parts->mEvidence != static_cast<s32>(mDetail.mShownId)) return;
-    mDetailParts = 0;
-    for (s32 part : parts->mParts) setDetailPart(part, true);
-}
-
-void uCourtRecordGUI::saveDetailCamera(bool on) { mDetailCameraSaved = on; }
+// ---- The script-guided walk through the detail ----
 
 void uCourtRecordGUI::openDetailView() { mViewMode = 1; }
 

@@ -2,14 +2,14 @@
 // uCourtRecordGUI: the court record (GUI id 34), the player's file of
 // evidence and profiles: opened and closed on the layout's flow, browsed
 // eight entries a page, read by the sub-panel, the scripts and auto-play,
-// and kept in saved games. The detail view's operations are still the
-// least ones the script commands and auto clear call.
+// and kept in saved games, with the detail view of its entries.
 #include "app/unit/cUnitRef.h"
 #include "game/app/sAutoPlay.h"
 #include "game/gui/framework/cButtonGuideRequest.h"
 #include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/framework/uAppGUI.h"
 #include "game/util/cInterpolator.h"
+#include "physics/collision/sCollisionParam.h"
 
 class cGUIInstance;
 class cGUIInstAnimation;
@@ -20,7 +20,11 @@ class cGUIObj2D;
 class cGUIObjMessage;
 class cGUIObjTexture;
 class rGUIMessage;
+class uAppMotionCamera;
+class uCursorGUI;
+class uEvidenceModel;
 class uPageNoGUI;
+class uScrollCollisionSbc;
 namespace nQK {
 class sScenario;
 }
@@ -337,7 +341,8 @@ public:
         // Each frame the owner moves: the step callbacks, the grow or shrink,
         // the point-out panel and the input lock.
         void update();
-        // Each frame while the detail runs: the input of its kind.
+        // Each frame while the detail runs: the input of its kind; a model
+        // detail also steps its cursor, near plane and zoom.
         void input();
         bool isInputReady() const { return mInputLock <= 0.0f; }
         u32 getKind() const { return mKind; }
@@ -392,16 +397,116 @@ public:
         // Where the picture of the paged kind rests (the centre, 960, in the
         // game's layout): its place when the pages start.
         f32 mSlideRestX = SLIDE_WIDTH / 2.0f;
-        s32 mSpotCache = -999;
-        s32 mSubtitleCache = -999;
+        // Picks are cached for the frame (the step resets them to -999).
+        mutable s32 mSpotCache = -999;
+        mutable s32 mSubtitleCache = -999;
         u32 mPointerMode = 0;
         u32 mZoomState = 0;
         u32 mCursorState = 0;
 
+        // ---- The model kind: the evidence in 3D on viewport 2 ----
+        static constexpr u32 VIEWPORT = 2;
+        static constexpr f32 INPUT_LOCK_FRAMES = 12.0f;
+        static constexpr u32 SPOT_ENTRIES = 8;
+        static constexpr s32 EMPTY_SPOT = -999;
+        enum CursorState : u32 { CURSOR_NONE, CURSOR_APPEARING, CURSOR_ACTIVE, CURSOR_HIDING };
+        enum PointerMode : u32 { POINTER_NONE = 0, POINTER_GLIDE = 4, POINTER_ROTATE = 5 };
+        enum ZoomState : u32 { ZOOM_OFF, ZOOM_OUT, ZOOM_ZOOMING_IN, ZOOM_IN, ZOOM_ZOOMING_OUT };
+        // The model, its camera on viewport 2, the cursor and the background
+        // (shown); the first spot row of the evidence applied; zoom state 1.
+        void setup3D();
+        // Every unit of the model kind goes; viewport 2 goes back to the
+        // stage camera.
+        void destroy3D();
+        uEvidenceModel* getModel() const;
+        uAppMotionCamera* getCamera() const;
+        uCursorGUI* getCursor() const;
+        uScrollCollisionSbc* getCollision() const;
+        uScrollCollisionSbc* getSubtitlesCollision() const;
+        // The collision part under the cursor (one cast, a back face retried
+        // a pixel on), once a frame; -1 for none, without camera or collision.
+        s32 pickSpot() const;
+        s32 pickSubtitle() const;
+        // The pick, negated when the applied row lists it as -spot.
+        s32 getSpotAtCursor() const;
+        // A subtitles pick s of 10 or more shows subtitle s - 10, else none.
+        void updateSubtitle();
+        // Every part disabled; a row of the set's table then enables its
+        // entries' parts (negative entries by their magnitude).
+        void applySpotRow(s32 row);
+        // Applies the row and answers true when it names the shown evidence.
+        bool applySpotRowIfCurrent(s32 row);
+        // The cursor's appear and hide animations and its icon over spots.
+        void updateCursor();
+        void hideCursor();
+        void beginExamine();
+        bool isCursorHiding() const;
+        // Orbit mode 1: the near plane steps forward while game flag (3, 102) is set.
+        void updateNearPlane();
+        void setOrbitMode(u32 mode) { mOrbitMode = mode <= 2 ? mode : 0; }
+        void setFreeLook(bool on, bool keep);
+        void setModelPart(bool on, s32 part);
+        // Nothing while the input lock runs; the cursor clamps itself.
+        void moveCursor(f32 dx, f32 dy);
+        // Turns the model about the world axis (or orbits the camera); false
+        // for a zero angle, under the lock, or at the orbit's pitch limits.
+        bool rotateYaw(f32 angle);
+        bool rotatePitch(f32 angle);
+        void examineByPad();
+        void examineByPointer();
+        // ---- Its zoom, scripted views and motions ----
+        void updateZoom();
+        void startZoom(u32 kind, f32 frames);
+        bool stepZoom();
+        bool findSpotAction();
+        void moveToView(s32 view, bool useCamera, bool useRotation, s32 ease, f32 frames);
+        static bool stepViewMove(cDetail& detail);
+        void saveView();
+        void playModelMotion(s32 motion, bool reverse, s32 layer);
+        s32 getModelMotionNo() const;
+        static bool waitMotionEnd(cDetail& detail);
+        static bool waitMotionBlend(cDetail& detail);
+        // Auto-play's pitch and yaw steering of the orbit view; false when
+        // it does not steer.
+        bool getAutoOrbitStep(KxVector2& rotation) const;
+
+        cUnitRef mModel;
+        cUnitRef mCamera;
+        cUnitRef mCursor;
+        cUnitRef mBackground;
+        cUnitRef mCollision;
+        cUnitRef mSubtitlesCollision;
+        sCollision::Param mPickParam;
+        sCollision::Param mSubtitleParam;
+        s32 mSpotIds[SPOT_ENTRIES] = {EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT, EMPTY_SPOT};
+        u8 mSpotRowApplied = 0;
+        u8 mOrbitView = 0;
+        u8 mFreeLook = 0;
+        u8 mZoomTargetSet = 0;
+        u32 mOrbitMode = 0;
+        f32 mBaseNearPlane = 0.0f;
+        f32 mBaseFov = 0.0f;
+        f32 mZoomAmount = 0.0f;
+        KxQuaternion mStartQuat{0.0f, 0.0f, 0.0f, 1.0f};
+        KxVector3 mFreeLookEye{};
+        KxVector3 mFreeLookTarget{};
+        f32 mFreeLookFov = 0.0f;
+        KxVector2 mGlidePos{};
+        KxVector2 mGlideTarget{};
+        cInterpolator<f32> mZoom;
+        cInterpolator<KxVector3> mZoomTarget;
+        KxVector3 mLastZoomTarget{};
+        cInterpolator<KxVector3> mEyeTween;
+        cInterpolator<KxVector3> mTargetTween;
+        cInterpolator<KxQuaternion> mRotationTween;
+        cInterpolator<f32> mProgressTween;
+        cInterpolator<f32> mFovTween;
+        KxVector3 mSavedEye{};
+        KxVector3 mSavedTarget{};
+        KxQuaternion mSavedRotation{0.0f, 0.0f, 0.0f, 1.0f};
+        f32 mSavedFov = 0.0f;
+
         // ---- Examining the model ----
-        // The spot under the cursor, picked once a frame (the step resets
-        // the cache); -1 for none, and always without the detail's camera.
-        s32 pickSpot();
         // An examine action (or the script's check) asks the zoom to act.
         u8 mExamineRequested = 0;
 
@@ -471,6 +576,20 @@ public:
         void textInput();
         void pagesInput();
         void togglePictureZoom(bool on);
+        // The model kind's pieces.
+        void createModel();
+        void createCamera();
+        void bindCollision(cUnitRef& unit, const char* path, u32 group);
+        void start3D();
+        void modelInput();
+        void stepOrbitView();
+        void restoreFreeLook();
+        bool rotate(f32 angle, bool pitch);
+        bool orbitCamera(f32 angle, bool pitch);
+        bool autoPlayPad(KxVector2& cursor, KxVector2& rotation);
+        void setCursorBounds();
+        void zoomOut();
+        s32 pickThrough(const uScrollCollisionSbc* collision, const sCollision::Param& param, s32& cache) const;
         bool mBackLogListening = false;
     };
 
@@ -666,39 +785,19 @@ public:
     f32 mNameTagPlateY = -15.0f;
     f32 mNameTagGroupY = -50.0f;
 
-    // ---- The detail view as the script commands drive it ----
-    // Its motion, parts (0-31), camera view and saved camera, value word,
-    // the script-wait byte and script control. Timed work lasts mDetailWorkFrames moves.
-    void playDetailMotion(s32 motion, bool reverse, s32 variant);
-    s32 getDetailMotion() const { return mDetailMotion; }
-    bool isDetailBusy() const { return mDetailBusyLeft > 0; }
-    void setDetailPart(s32 part, bool on);
-    bool isDetailPartOn(s32 part) const { return part >= 0 && part < 32 && (mDetailParts >> part & 1u) != 0; }
-    void moveDetailCamera(s32 view, s32 frames, s32 options, s32 easing);
-    // The row of the set's evidence-part table applies when it names the
-    // evidence the detail shows.
-    void applyDetailRow(u32 row, bool qk);
-    void setDetailValue(s32 value) { mDetailValue = value; }
-    // On: keeps the camera once; off: forgets it without restoring it.
-    void saveDetailCamera(bool on);
+    // ---- The script-guided walk through the detail ----
     void openDetailView();
     void closeDetailView();
     void setScriptControl(bool on) { mScriptControl = on; }
     void syncAutoPlay() { ++mAutoPlaySyncs; }
-    void saveCamera() { ++mCameraSaves; }
-    s32 mDetailMotion = -1;
-    bool mDetailReverse = false;
-    s32 mDetailVariant = 0;
-    u32 mDetailParts = 0;
-    s32 mDetailView = -1;
-    s32 mDetailValue = 0;
-    bool mDetailCameraSaved = false;
+    void saveCamera() {
+        ++mCameraSaves;
+        mDetail.saveView();
+    }
     u8 mScriptWait = 0;
     bool mScriptControl = false;
     u32 mAutoPlaySyncs = 0;
     u32 mCameraSaves = 0;
-    s32 mDetailWorkFrames = 1;
-    s32 mDetailBusyLeft = 0;
 
     // ---- What the sub-panel's court-record states ask of it (least form) ----
     static constexpr u32 ROUTINE_TAB_SWITCH = 5;

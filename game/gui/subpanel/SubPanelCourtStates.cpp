@@ -97,7 +97,10 @@ void courtClearDetailRequest() {
 }
 
 void courtOpenDetail() {
-    if (uCourtRecordGUI* record = courtRecord()) record->openDetailPage();
+    uCourtRecordGUI* record = courtRecord();
+    if (record == nullptr) return;
+    record->requestDetailOpen();
+    record->openDetailPage();
 }
 
 B* courtButton(C& ctrl, s32 kind) {

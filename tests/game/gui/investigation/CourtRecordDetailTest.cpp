@@ -18,6 +18,10 @@
 #include "game/gui/story/uEventcutGUIImpl.h"
 #include "game/gui/story/uPageNoGUI.h"
 #include "game/gui/story/uTextcutGUI.h"
+#include "game/screen/TintFaders.h"
+#include "game/screen/sAppFade.h"
+#include "game/screen/sAppFilter.h"
+#include "game/support/AreaTestSupport.h"
 #include "game/sound/AppSoundServices.h"
 #include "game/sound/SteppedSoundFront.h"
 #include "game/table/sAppTable.h"
@@ -476,6 +480,42 @@ TEST_F(CourtRecordHandOverTest, TheCaptionComesBackOnlyWhenTheOpeningHidItAndATe
         EXPECT_FALSE(mpScenario->isCourtRecordOpen());
         EXPECT_EQ(detail().getKind(), u32(Detail::KIND_NONE));
     }
+}
+
+// With the faders and the display filter up: the opening clears the model
+// fader at once and keeps its colour, hides the display filter; the close
+// shows the filter again and, for the default (black) colour, covers the
+// stage with the model fader again.
+TEST_F(CourtRecordHandOverTest, TheModelFaderAndTheDisplayFilterStepAsideWhileTheDetailIsUp) {
+    nAreaTest::Owned<sAppFade> fade{kxNew<sAppFade>()};
+    fade->createFaders();
+    nAreaTest::Owned<sAppFilter> filters{kxNew<sAppFilter>()};
+    filters->setup();
+    mpUnits->update();
+    uScrnFader* fader = fade->getModelFader();
+    cUnit* display = filters->getDispFilter();
+    ASSERT_NE(fader, nullptr);
+    ASSERT_NE(display, nullptr);
+    fader->start(1.0f, 1.0f, 0.0f, KxColor::BLACK);
+    display->setShown(true);
+    auto frame = [&] {
+        mpUnits->update();
+        step(true);
+    };
+    select(kOneText);
+    mpRecord->setRoutine(uCourtRecordGUI::ROUTINE_BROWSE);
+    mpRecord->requestDetailOpen();
+    for (int f = 0; f < 40 && mpRecord->getState() != uCourtRecordGUI::ROUTINE_RUNNING; ++f) frame();
+    ASSERT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_RUNNING);
+    EXPECT_EQ(mpRecord->mFaderColor, KxColor::BLACK.toWord());
+    mpUnits->update();
+    EXPECT_FALSE(fader->isCovering()) << "cleared at once";
+    EXPECT_FALSE(display->isShown());
+    mpRecord->requestDetailClose();
+    for (int f = 0; f < 60 && mpRecord->getState() != uCourtRecordGUI::ROUTINE_BROWSE; ++f) frame();
+    ASSERT_EQ(mpRecord->getState(), uCourtRecordGUI::ROUTINE_BROWSE);
+    EXPECT_TRUE(display->isShown());
+    EXPECT_TRUE(fader->isCovering());
 }
 
 // Under game flag (1, 73) of set nQK closing the detail closes the record.

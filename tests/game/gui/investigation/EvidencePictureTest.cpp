@@ -16,6 +16,7 @@
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
+#include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
@@ -121,9 +122,11 @@ protected:
 
     // The frame against the boxes turned by `quat` through viewport 2's
     // camera, each box of `shown` in good part in view; written as
-    // "evidence_<set>_<name>.png".
+    // "evidence_<set>_<name>.png". The examination's model, or `model`.
     void expectPicture(const KxQuaternion& quat, const std::vector<u32>& shown, const std::string& name) {
-        uEvidenceModel* model = mpCtrl->getModel();
+        ASSERT_NO_FATAL_FAILURE(expectPictureOf(mpCtrl->getModel(), quat, shown, name));
+    }
+    void expectPictureOf(uEvidenceModel* model, const KxQuaternion& quat, const std::vector<u32>& shown, const std::string& name) {
         ASSERT_NE(model, nullptr);
         const sCamera::Viewport& viewport = mpCameras->getViewport(C::VIEWPORT);
         const std::vector<u8> rgba = drawEvidence(*model);
@@ -186,6 +189,37 @@ TEST_P(EvidencePictureTest, TheEvidenceCameraShowsEachBoxInItsColourAtTheStartAn
     EXPECT_NEAR(quat.y, qy, 1e-3f);
     EXPECT_NEAR(quat.w, qw, 1e-3f) << "the model turned by the row";
     ASSERT_NO_FATAL_FAILURE(expectPicture({qx, qy, qz, qw}, {0, 1, 2}, "moved"));
+}
+
+// The court record's model detail of the same evidence: its own camera on
+// viewport 2 shows the boxes, grown to their size with the detail, as the
+// start view's picture; closing gives the viewport back.
+TEST_P(EvidencePictureTest, TheCourtRecordsModelDetailShowsTheBoxesThroughItsCamera) {
+    Owned<uCourtRecordGUI> record{kxNew<uCourtRecordGUI>()};
+    auto* scenario = static_cast<nQK::sScenario*>(mpSystems->mpScenario.get());
+    if (!qk()) mpSystems->mpScenario.reset(scenario = kxNew<nVX::sScenario>());
+    scenario->clearEvidence();
+    scenario->addEvidence(nSampleData::evidenceSampleId(qk()));
+    uCourtRecordGUI::cDetail& detail = record->mDetail;
+    detail.setup(record.get());
+    ASSERT_EQ(detail.open(0), uCourtRecordGUI::cDetail::KIND_MODEL);
+    detail.setup3D();
+    tick();
+    detail.start();
+    for (u32 f = 0; f < 30; ++f) {
+        tick();
+        detail.update();
+    }
+    ASSERT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), detail.getCamera());
+    EXPECT_EQ(detail.getCamera()->mCameraPos.z, nSampleData::kEvidenceCamZ);
+    EXPECT_EQ(detail.getModel()->mScale.x, 1.0f);
+    ASSERT_NO_FATAL_FAILURE(expectPictureOf(detail.getModel(), {0.0f, 0.0f, 0.0f, 1.0f}, {0, 1, 2}, "court_record"));
+    const uCamera* own = detail.getCamera();
+    detail.close();
+    EXPECT_NE(mpCameras->getViewportCamera(C::VIEWPORT), own);
+    EXPECT_EQ(mpCameras->getViewportCamera(C::VIEWPORT), mpCameras->getStageCamera());
+    detail.destroyPanels();
+    mpSystems->step(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSets, EvidencePictureTest, ::testing::Values(true, false),

@@ -63,22 +63,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(putSampleEvidenceTables(*mpVX));
             nVX::sScenario::useVXTables(mpVX.get());
         }
-        ASSERT_NE(mResources.load(*mpManager, &rModel::DTI, nSampleData::kEvidenceModel, nSampleData::evidenceModel()), nullptr);
-        ASSERT_NE(mResources.load(*mpManager, &rMotionList::DTI, nSampleData::kEvidenceMotionList, nSampleData::evidenceMotionList()),
-                  nullptr);
-        ASSERT_NE(mResources.load(*mpManager, &rCollision::DTI, nSampleData::kEvidenceCollision,
-                                  nModelFixture::sbcFile(nSampleData::evidenceSpotMesh(qk()))),
-                  nullptr);
-        if (!qk()) {
-            ASSERT_NE(mResources.load(*mpManager, &rCollision::DTI, nSampleData::kEvidenceSubtitleCollision,
-                                      nModelFixture::sbcFile(nSampleData::evidenceSubtitleMesh())),
-                      nullptr);
-            // At the row's path as written: the plain resource manager keeps
-            // the language code the game's replaces.
-            ASSERT_NE(mResources.load(*mpManager, &rGUIMessage::DTI, nSampleData::kEvidenceSubtitleMessages,
-                                      nGuiTextFixture::writeGmd(nSampleData::evidenceSubtitleLines())),
-                      nullptr);
-        }
+        ASSERT_NO_FATAL_FAILURE(nEvidenceRows::loadSampleEvidence(mResources, *mpManager, qk()));
         mpCtrl = C::createInstance();
         ASSERT_NE(mpCtrl, nullptr);
         // The units come to life first: the cursor binds its own layout's
@@ -107,18 +92,10 @@ protected:
         mpCtrl->mRno = C::STEP_EXAMINING;
         mpCtrl->getCursorGUI()->show(false);
     }
-    // Where a model-space point shows, relative to the screen's centre:
-    // the evidence camera at (0, 0, startCamZ) looks down +z with +y up, so
-    // +x runs to the left of the picture; its field of view is vertical.
-    static void project(const uAppMotionCamera& camera, const Point& p, f32& x, f32& y) {
-        const f32 depth = p.z - camera.mCameraPos.z;
-        const f32 t = std::tan(camera.mFov * 0.5f * 0.017453292f);
-        x = -p.x / (depth * t * camera.mAspect) * f32(kScreenW) / 2.0f;
-        y = -p.y / (depth * t) * f32(kScreenH) / 2.0f;
-    }
+    // The cursor over a model-space point.
     void pointAt(const Point& p) {
         f32 x = 0.0f, y = 0.0f;
-        project(*mpCtrl->getCamera(), p, x, y);
+        nEvidenceRows::screenPointOf(*mpCtrl->getCamera(), p.x, p.y, p.z, kScreenW, kScreenH, x, y);
         mpCtrl->getCursorGUI()->setScreenX(x);
         mpCtrl->getCursorGUI()->setScreenY(y);
     }

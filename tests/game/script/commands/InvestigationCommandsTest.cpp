@@ -10,6 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/io/KxMemoryStream.h"
+#include "game/camera/uAppMotionCamera.h"
+#include "game/gui/investigation/uEvidenceModel.h"
+#include "model/resource/rModel.h"
+#include "model/resource/rMotionList.h"
+#include "sampledata/EvidenceSamples.h"
 #include "game/gui/framework/uPointOutCtrl.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uInvestigationGUIs.h"
@@ -431,32 +437,101 @@ void runRecordButton(Fixture& f) {
 TEST_F(QKGuiTest, RecordButtonAtOnceOrAnimated) { runRecordButton(*this); }
 TEST_F(VXGuiTest, RecordButtonAtOnceOrAnimated) { runRecordButton(*this); }
 
-// The detail view's motion (player 0's), its parts and rows, value and camera.
-TEST_F(QKGuiTest, DetailViewOperations) {
-    scenario().addEvidence(155);
-    player().mID = 0;
-    run("S265", "5 1");
-    EXPECT_EQ(mpRecord->getDetailMotion(), 5);
-    EXPECT_EQ(mpRecord->mDetailVariant, 3) << "evidence 155 takes min(motion, 3)";
-    EXPECT_EQ(runToEnd("S266"), 1u);
-    run("S267", "7 1 4");
-    EXPECT_EQ(mpRecord->getDetailMotion(), 5) << "the motion is not 4";
-    player().mID = 3;
-    run("S782", "2");
-    EXPECT_EQ(mpRecord->getDetailMotion(), 2);
-    EXPECT_EQ(runToEnd("S784"), 1u);
-    run("S788", "1 4");
-    EXPECT_TRUE(mpRecord->isDetailPartOn(4));
+// The detail view's model as the commands drive it (player 0's): the sample
+// evidence's two-motion list on a model and a camera of the detail's own.
+class QKDetailModelTest : public nInvestigationTest::QKGuiTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(loadInto(*mpMotions, nSampleData::evidenceMotionList()));
+        ASSERT_TRUE(loadInto(*mpModelResource, nSampleData::evidenceModel()));
+        mpModel = kxNew<uEvidenceModel>();
+        mpModel->setModel(mpModelResource.get());
+        mpModel->setMotionList(mpMotions.get(), 0);
+        mpCamera = kxNew<uAppMotionCamera>();
+        for (cUnit* unit : {static_cast<cUnit*>(mpModel), static_cast<cUnit*>(mpCamera)})
+            mSystems.mpUnit->addUnit(sAppUnit::LINE_GUI_01, unit, nullptr);
+        detail().mModel.set(mpModel);
+        detail().mCamera.set(mpCamera);
+        player().mID = 0;
+    }
+    static bool loadInto(cResource& resource, std::vector<u8> bytes) {
+        KxMemoryStream stream;
+        stream.attach(bytes.data(), u32(bytes.size()), KxMemoryStream::READABLE);
+        return resource.load(stream);
+    }
+    void TearDown() override {
+        mpModel->setMotionList(nullptr, 0);
+        mpModel->setModel(nullptr);
+        mpModel->requestDelete();
+        mpCamera->requestDelete();
+        mSystems.step();
+    }
+    uCourtRecordGUI::cDetail& detail() { return mpRecord->mDetail; }
+    u16 motionOn(u32 layer) { return mpModel->getMotionLayer(layer).mMotionNo; }
+    nAreaTest::Owned<rMotionList> mpMotions{kxNew<rMotionList>()};
+    nAreaTest::Owned<rModel> mpModelResource{kxNew<rModel>()};
+    uEvidenceModel* mpModel = nullptr;
+    uAppMotionCamera* mpCamera = nullptr;
+};
+
+// 265 plays on layer min(a0, 3) only for the selected evidence 155 or 156,
+// 266 waits for the motion's end; 267 plays only over the motion it names;
+// 782 plays on layer 0 and 784 waits; a motion the list lacks plays nothing.
+TEST_F(QKDetailModelTest, MotionCommandsPlayOnTheirLayersAndWaitForTheEnd) {
+    struct Case {
+        u32 evidence;
+        u32 layer;
+    };
+    for (const Case& c : {Case{155, 1}, Case{156, 1}, Case{12, 0}}) {
+        scenario().clearEvidence();
+        scenario().addEvidence(c.evidence);
+        mpRecord->mCursor = 0;
+        for (u32 layer = 0; layer < 2; ++layer) mpModel->getMotionLayer(layer).mMotionNo = uModelMotion::NO_MOTION;
+        run("S265", "1 1");
+        EXPECT_EQ(motionOn(c.layer), 1) << c.evidence;
+        EXPECT_GT(runToEnd("S266"), 1u) << c.evidence;
+        EXPECT_FALSE(detail().isBusy());
+    }
+    run("S267", "0 1 4");
+    EXPECT_FALSE(detail().isBusy()) << "layer 0 does not play motion 4";
+    run("S782", "1");
+    EXPECT_EQ(motionOn(0), 1);
+    EXPECT_GT(runToEnd("S784"), 1u);
+    run("S267", "0 1 1");
+    EXPECT_EQ(motionOn(0), 0) << "over motion 1, motion 0 plays";
+    detail().setStepCallback(1, nullptr);
+    run("S782", "7");
+    EXPECT_FALSE(detail().isBusy()) << "no motion 7 in the list";
+    EXPECT_LE(runToEnd("S784"), 1u);
+}
+
+// 788 and 257 switch model parts (257 only while the detail is up; parts
+// past the model's 32 bits change nothing), 786 sets the orbit mode (0 for
+// a word outside 0-2), 787 enters free look and leaves it keeping the camera.
+TEST_F(QKDetailModelTest, PartOrbitAndFreeLookCommands) {
+    run("S788", "0 4");
+    EXPECT_FALSE(mpModel->getPartsDisp(4));
+    run("S257", "4 1");
+    EXPECT_FALSE(mpModel->getPartsDisp(4)) << "the detail is not up";
     setDetailOpen(true);
-    run("S257", "4 0");
-    EXPECT_FALSE(mpRecord->isDetailPartOn(4));
-    run("S786", "9");
-    run("S787", "1");
-    EXPECT_EQ(mpRecord->mDetailValue, 9);
-    EXPECT_TRUE(mpRecord->mDetailCameraSaved);
-    run("S787", "0");
-    EXPECT_FALSE(mpRecord->mDetailCameraSaved);
+    run("S257", "4 1");
+    EXPECT_TRUE(mpModel->getPartsDisp(4));
     setDetailOpen(false);
+    run("S786", "2");
+    EXPECT_EQ(detail().mOrbitMode, 2u);
+    // Script words outside the modes and the model's 32 part bits.
+    run("S786", "7");
+    EXPECT_EQ(detail().mOrbitMode, 0u);
+    run("S786", "-1");
+    EXPECT_EQ(detail().mOrbitMode, 0u);
+    for (const char* args : {"1 32", "1 -1", "0 999"}) run("S788", args);
+    EXPECT_TRUE(mpModel->getPartsDisp(0)) << "no other bit moved";
+    run("S787", "1");
+    EXPECT_EQ(detail().mFreeLook, 1);
+    mpCamera->mCameraPos = {5.0f, 6.0f, 7.0f, 0.0f};
+    run("S787", "0");
+    EXPECT_EQ(detail().mFreeLook, 0);
+    EXPECT_EQ(mpCamera->mCameraPos.x, 5.0f) << "kept";
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // BM_FullbodyIKFrame, reported as a "ratio" to BM_FullbodyIKBaseline, the
 // motion and world-matrix update of the same 50 figures without the units,
 // timed in the same run. The figures play a motion holding every joint at
-// its bind pose. Figure to reach: ratio <= 5.
+// its bind pose. Figure to reach: ratio <= 5. The counter joint_hash is a
+// hash of every figure joint's world matrix after the first three frames
+// with the units: a change meant to be faster keeps it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +158,19 @@ f32 moveFigures(FbikBench& state, bool withUnits) {
     return sum;
 }
 
+// FNV-1a over the bytes of every figure joint's world matrix.
+u32 figureJointHash(const FbikBench& state) {
+    u32 hash = 2166136261u;
+    for (const uModel* figure : state.mFigures) {
+        for (u32 j = 0; j < figure->getJointNum(); ++j) {
+            u8 bytes[sizeof(KxMatrix44)];
+            std::memcpy(bytes, &figure->getJoint(j)->mWorldMatrix, sizeof bytes);
+            for (u8 byte : bytes) hash = (hash ^ byte) * 16777619u;
+        }
+    }
+    return hash;
+}
+
 f64 timedFrame(FbikBench& state, bool withUnits) {
     const f64 start = benchThreadCpuUs();
     benchmark::DoNotOptimize(moveFigures(state, withUnits));
@@ -176,6 +193,11 @@ void BM_FullbodyIKFrame(benchmark::State& run) {
         run.SkipWithError("the FBIK skeleton, the figure or its parameters could not be opened");
         return;
     }
+    // The first run's first frames are the ones the hash covers.
+    static const u32 hash = [&] {
+        for (int i = 0; i < 3; ++i) moveFigures(state, true);
+        return figureJointHash(state);
+    }();
     f64 baseline = 1e30, best = 1e30;
     for (int i = 0; i < 5; ++i) baseline = std::min(baseline, timedFrame(state, false));
     for (auto _ : run) best = std::min(best, timedFrame(state, true));
@@ -183,6 +205,7 @@ void BM_FullbodyIKFrame(benchmark::State& run) {
     run.counters["frame_us"] = best;
     run.counters["baseline_us"] = baseline;
     run.counters["ratio"] = best / baseline;
+    run.counters["joint_hash"] = hash;
 }
 
 }  // namespace

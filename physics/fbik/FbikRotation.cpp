@@ -72,19 +72,6 @@ KxQuaternion fbikQuaternionBetween(const KxVector3& from, const KxVector3& to, f
     return batch.result(job, 0);
 }
 
-u32 FbikTurnBatch::add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
-    place(mCount, q, point, pivot);
-    return mCount++;
-}
-
-void FbikTurnBatch::place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
-    Group& g = mGroup[job / 4];
-    const u32 k = job % 4;
-    g.qx[k] = q.x, g.qy[k] = q.y, g.qz[k] = q.z, g.qw[k] = q.w;
-    g.vx[k] = point.x - pivot.x, g.vy[k] = point.y - pivot.y, g.vz[k] = point.z - pivot.z;
-    g.px[k] = pivot.x, g.py[k] = pivot.y, g.pz[k] = pivot.z;
-}
-
 void FbikTurnBatch::run() {
     // The lanes past the last job turn nothing: no stale value reaches the arithmetic.
     for (u32 job = mCount; job % 4 != 0; ++job) place(job, {0.0f, 0.0f, 0.0f, 1.0f}, {}, {});
@@ -98,19 +85,6 @@ void FbikTurnBatch::run() {
         g.py += turned.y;
         g.pz += turned.z;
     }
-}
-
-u32 FbikArcBatch::add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
-    place(mCount, from, to, t0, t1);
-    return mCount++;
-}
-
-void FbikArcBatch::place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
-    Group& g = mGroup[job / 4];
-    const u32 k = job % 4;
-    g.fx[k] = from.x, g.fy[k] = from.y, g.fz[k] = from.z;
-    g.tx[k] = to.x, g.ty[k] = to.y, g.tz[k] = to.z;
-    g.t0[k] = t0, g.t1[k] = t1;
 }
 
 void FbikArcBatch::run() {
@@ -154,39 +128,15 @@ void FbikArcBatch::runGroup(Group& g) {
     }
 }
 
-KxQuaternion FbikArcBatch::result(u32 job, u32 which) const {
-    const FbikQuatLanes& q = mGroup[job / 4].out[which];
-    const u32 k = job % 4;
-    return {q.x[k], q.y[k], q.z[k], q.w[k]};
-}
-
-KxVector3 FbikTurnBatch::result(u32 job) const {
-    const Group& g = mGroup[job / 4];
-    const u32 k = job % 4;
-    return {g.px[k], g.py[k], g.pz[k], 0.0f};
-}
-
 FbikTurnTotals::FbikTurnTotals() {
     const FbikQuatLanes identity{splat(0.0f), splat(0.0f), splat(0.0f), splat(1.0f)};
     for (u32 i = 0; i < CAPACITY / 4; ++i) mTurn[i] = mTotal[i] = identity;
-}
-
-void FbikTurnTotals::stage(u32 slot, const KxQuaternion& turn) {
-    FbikQuatLanes& g = mTurn[slot / 4];
-    const u32 k = slot % 4;
-    g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
 }
 
 void FbikTurnTotals::multiplyIn() {
     for (u32 i = 0; i < CAPACITY / 4; ++i) {
         mTotal[i] = hamilton(mTurn[i], mTotal[i]);
     }
-}
-
-KxQuaternion FbikTurnTotals::total(u32 slot) const {
-    const FbikQuatLanes& g = mTotal[slot / 4];
-    const u32 k = slot % 4;
-    return {g.x[k], g.y[k], g.z[k], g.w[k]};
 }
 
 KxVector3 fbikRotateAboutPivot(const KxVector3& point, const KxVector3& pivot, const KxQuaternion& q) {

@@ -32,13 +32,28 @@ public:
     static constexpr u32 CAPACITY = 12;
 
     // The job's number for result(); at most CAPACITY jobs.
-    u32 add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
+    u32 add(const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
+        place(mCount, q, point, pivot);
+        return mCount++;
+    }
     u32 size() const { return mCount; }
     void run();
-    KxVector3 result(u32 job) const;
+    KxVector3 result(u32 job) const {
+        const Group& g = mGroup[job / 4];
+        const u32 k = job % 4;
+        return {g.px[k], g.py[k], g.pz[k], 0.0f};
+    }
 
 private:
-    void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot);
+    // Inline with add() and result(): a solver step gathers and reads some
+    // thirty jobs, each a few lane stores or loads.
+    void place(u32 job, const KxQuaternion& q, const KxVector3& point, const KxVector3& pivot) {
+        Group& g = mGroup[job / 4];
+        const u32 k = job % 4;
+        g.qx[k] = q.x, g.qy[k] = q.y, g.qz[k] = q.z, g.qw[k] = q.w;
+        g.vx[k] = point.x - pivot.x, g.vy[k] = point.y - pivot.y, g.vz[k] = point.z - pivot.z;
+        g.px[k] = pivot.x, g.py[k] = pivot.y, g.pz[k] = pivot.z;
+    }
 
     // Four jobs, one in each lane: the rotation, the point from the pivot
     // and the pivot, which run() replaces by the turned point.
@@ -56,10 +71,17 @@ public:
     static constexpr u32 CAPACITY = 8;
 
     // The job's number for result(); at most CAPACITY jobs.
-    u32 add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
+    u32 add(const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+        place(mCount, from, to, t0, t1);
+        return mCount++;
+    }
     void run();
     // The turn by fraction t0 (which 0) or t1 (which 1).
-    KxQuaternion result(u32 job, u32 which) const;
+    KxQuaternion result(u32 job, u32 which) const {
+        const FbikQuatLanes& q = mGroup[job / 4].out[which];
+        const u32 k = job % 4;
+        return {q.x[k], q.y[k], q.z[k], q.w[k]};
+    }
 
 private:
     // Four jobs, one in each lane: the directions, the fractions and the turns.
@@ -67,7 +89,13 @@ private:
         FbikLanes fx, fy, fz, tx, ty, tz, t0, t1;
         FbikQuatLanes out[2];
     };
-    void place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1);
+    void place(u32 job, const KxVector3& from, const KxVector3& to, f32 t0, f32 t1) {
+        Group& g = mGroup[job / 4];
+        const u32 k = job % 4;
+        g.fx[k] = from.x, g.fy[k] = from.y, g.fz[k] = from.z;
+        g.tx[k] = to.x, g.ty[k] = to.y, g.tz[k] = to.z;
+        g.t0[k] = t0, g.t1[k] = t1;
+    }
     static void runGroup(Group& g);
 
     Group mGroup[CAPACITY / 4];
@@ -83,9 +111,17 @@ public:
 
     FbikTurnTotals();
     // The turn that the next multiplyIn() puts on total `slot`.
-    void stage(u32 slot, const KxQuaternion& turn);
+    void stage(u32 slot, const KxQuaternion& turn) {
+        FbikQuatLanes& g = mTurn[slot / 4];
+        const u32 k = slot % 4;
+        g.x[k] = turn.x, g.y[k] = turn.y, g.z[k] = turn.z, g.w[k] = turn.w;
+    }
     void multiplyIn();
-    KxQuaternion total(u32 slot) const;
+    KxQuaternion total(u32 slot) const {
+        const FbikQuatLanes& g = mTotal[slot / 4];
+        const u32 k = slot % 4;
+        return {g.x[k], g.y[k], g.z[k], g.w[k]};
+    }
 
 private:
     FbikQuatLanes mTurn[CAPACITY / 4];

@@ -1,5 +1,6 @@
 #include "fx/grass/rGrass2.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -45,6 +46,26 @@ bool takeCell(nGrassFile::Reader& reader, rGrass2::Cell& cell, u64 slots) {
         cell.mFirst[c] = pairs[2 * c];
         cell.mCount[c] = pairs[2 * c + 1];
         if (u64(cell.mFirst[c]) + cell.mCount[c] > slots) return false;
+    }
+    return true;
+}
+
+// Runs that share slots would write each other's blades.
+bool runsApart(const rGrass2::Cell (&cells)[rGrass2::CELLS]) {
+    struct Run {
+        u64 mBegin;
+        u64 mEnd;
+    };
+    Run runs[rGrass2::CELLS * rGrass2::CHANNELS];
+    u32 n = 0;
+    for (const rGrass2::Cell& cell : cells) {
+        for (u32 c = 0; c < rGrass2::CHANNELS; ++c) {
+            if (cell.mCount[c] != 0) runs[n++] = {cell.mFirst[c], u64(cell.mFirst[c]) + cell.mCount[c]};
+        }
+    }
+    std::sort(runs, runs + n, [](const Run& a, const Run& b) { return a.mBegin < b.mBegin; });
+    for (u32 i = 1; i < n; ++i) {
+        if (runs[i].mBegin < runs[i - 1].mEnd) return false;
     }
     return true;
 }
@@ -284,6 +305,7 @@ bool rGrass2::readCluster(nGrassFile::Reader& reader, Cluster& cluster) {
     for (Cell& cell : cluster.mCells) {
         if (!takeCell(reader, cell, slots)) return false;
     }
+    if (!runsApart(cluster.mCells)) return false;
     if (!mBaked) return readTriangles(reader, cluster);
     cluster.mpCache = BladeCache::create();
     return cluster.mpCache != nullptr && readCache(reader, cluster, *cluster.mpCache);

@@ -129,6 +129,7 @@ TEST_F(Grass2ResourceTest, TheReaderRefusesWhatItsBytesOrSlotsCannotHold) {
         {"triangle count past the bytes", [](Gr2& f) { f.clusters[0].triangleCountOverride = 5000; }},
         {"run past the slots", [](Gr2& f) { f.clusters[0].cells[24].count[2] += 1; }},
         {"first past the slots", [](Gr2& f) { f.clusters[0].cells[3].first[0] = 0xFFFFFFF0u; }},
+        {"runs sharing slots", [](Gr2& f) { f.clusters[0].cells[7].first[1] = f.clusters[0].cells[7].first[0] + 4; }},
         {"cumulative area falling", [](Gr2& f) { f.clusters[0].triangles[5].cumulativeArea = 1.0; }},
         {"cumulative area repeated",
          [](Gr2& f) { f.clusters[0].triangles[5].cumulativeArea = f.clusters[0].triangles[4].cumulativeArea; }},

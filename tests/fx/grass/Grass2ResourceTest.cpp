@@ -15,6 +15,8 @@
 #include "grass_fixture/Grass2Fixture.h"
 #include "render/objects/DrawGeometryBuffer.h"
 #include "render/support/HeadlessRender.h"
+#include "render/support/RootPackageRender.h"
+#include "app/resource/sResource.h"
 
 namespace {
 
@@ -350,6 +352,26 @@ TEST_F(Grass2ResourceTest, SavesBakedUnbakedAndSwapped) {
     EXPECT_EQ(swapped[4], 0);
     EXPECT_EQ(swapped[5], 9);
     EXPECT_EQ(swapped.size(), bytes.size() - original.size());
+}
+
+}  // namespace
+
+namespace {
+
+class Grass2SampleTest : public RootPackageRender {};
+
+TEST_F(Grass2SampleTest, ThePaintedGroundLoadsWithItsSettingResource) {
+    cResource* resource = mpManager->getResource(&rGrass2::DTI, "effect\\sample\\painted_ground", sResource::OPTION_SYNC);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_TRUE(resource->isLoaded());
+    auto* grass = static_cast<rGrass2*>(resource);
+    EXPECT_EQ(grass->getClusterNum(), 4u);
+    EXPECT_TRUE(grass->mOnlineMode);
+    ASSERT_NE(grass->getSetting(0), nullptr);
+    EXPECT_EQ(grass->getSetting(0), grass->getSetting(1));
+    EXPECT_EQ(grass->getSetting(2), nullptr);
+    EXPECT_EQ(grass->getSetting(0)->mSettingList[0].mRatio, 1.0f);
+    mpManager->release(resource);
 }
 
 }  // namespace

@@ -110,6 +110,16 @@ public:
     }
     virtual void kindBeginHook(cParticleGenerator*) {}
     virtual void kindEndHook(cParticleGenerator*) {}
+    // The custom particle kind's hooks, over its entry's kind block. An
+    // effect class that overrides them defines the kind; the defaults
+    // reserve nothing, draw nothing and end every particle at its first
+    // update.
+    virtual u32 getCustomParticleBytes(const u8* /*kindBlock*/) { return 0; }
+    virtual u32 getCustomTempBufferSize(const u8* /*kindBlock*/) { return 0; }
+    virtual void initCustomParticle(cParticleGenerator*, cParticleNodeBase*, f32 /*intensity*/) {}
+    virtual bool updateCustomParticle(cParticleGenerator*, cParticleNodeBase*) { return false; }
+    virtual void postUpdateCustom(cParticleGenerator*) {}
+    virtual void drawCustom(cParticleGenerator*, cDraw&) {}
     // A plain effect for a child effect; null when it cannot be made.
     virtual uEffect* newEffect();
     virtual bool setupGenerators();

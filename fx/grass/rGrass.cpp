@@ -7,24 +7,10 @@
 #include "core/object/KxDefineClass.h"
 #include "core/property/KxPropertyList.h"
 #include "fx/effect/EffectFileBlock.h"
+#include "fx/grass/GrassVertexBuffer.h"
 #include "render/objects/DrawGeometryBuffer.h"
 
 KX_DEFINE_CLASS(rGrass, cResource, 0);
-
-namespace {
-
-// Zero-sized buffers are fatal on the device, so no bytes make no buffer.
-nDraw::VertexBuffer* makeGrassVertexBuffer(const u8* bytes, u32 size) {
-    nDraw::VertexBuffer* buffer = nDraw::allocate<nDraw::VertexBuffer>(size, u32(nDraw::kUsageStatic),
-                                                                        static_cast<const void*>(bytes));
-    if (buffer != nullptr && buffer->getHandle() == nullptr) {
-        buffer->release();
-        buffer = nullptr;
-    }
-    return buffer;
-}
-
-}  // namespace
 
 rGrass::rGrass() {
     mAttr = 0x12;
@@ -138,7 +124,7 @@ bool rGrass::loadBytes(const u8* bytes, u64 size) {
     if (!parse(bytes, size, layout)) return false;
     nDraw::VertexBuffer* buffer = nullptr;
     if (layout.mVertexBytes != 0) {
-        buffer = makeGrassVertexBuffer(bytes + HEADER_BYTES, layout.mVertexBytes);
+        buffer = nGrassDraw::makeVertexBuffer(bytes + HEADER_BYTES, layout.mVertexBytes);
         if (buffer == nullptr) return false;
     }
     unload();

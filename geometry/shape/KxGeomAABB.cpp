@@ -52,3 +52,15 @@ void KxGeomAABB::translate(const KxVector3& offset) {
     mAABB.minpos = mAABB.minpos + offset;
     mAABB.maxpos = mAABB.maxpos + offset;
 }
+
+f32 KxGeomAABB::sqDistance(const KxAABB& box, const KxVector3& point) {
+    const f32 p[3] = {point.x, point.y, point.z};
+    const f32 lo[3] = {box.minpos.x, box.minpos.y, box.minpos.z};
+    const f32 hi[3] = {box.maxpos.x, box.maxpos.y, box.maxpos.z};
+    f32 sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const f32 d = p[i] < lo[i] ? lo[i] - p[i] : (p[i] > hi[i] ? p[i] - hi[i] : 0.0f);
+        sum += d * d;
+    }
+    return sum;
+}

@@ -21,6 +21,8 @@ public:
     KxVector3& getSupportNoMargin(KxVector3& out, const KxVector3& d) const override;
     KxVector3& getCenter(KxVector3& out) const override;
     void translate(const KxVector3& offset) override;
+    // The squared distance from the point to the box, 0 inside.
+    static f32 sqDistance(const KxAABB& box, const KxVector3& point);
 
     KxAABB mAABB;
 };

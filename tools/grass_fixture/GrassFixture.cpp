@@ -1,20 +1,8 @@
 #include "GrassFixture.h"
 
-#include <cstring>
+#include "GrassFixtureBytes.h"
 
 namespace nGrassFixture {
-namespace {
-
-template <class T>
-void put(std::vector<uint8_t>& out, T value) {
-    // Grown first, then copied into: g++ 12 misreads an insert into an
-    // empty vector as a write past its end.
-    const size_t at = out.size();
-    out.resize(at + sizeof value);
-    std::memcpy(out.data() + at, &value, sizeof value);
-}
-
-}  // namespace
 
 std::vector<uint8_t> writeGrw(const Grw& file) {
     std::vector<uint8_t> out;
@@ -44,10 +32,6 @@ std::vector<uint8_t> writeGrw(const Grw& file) {
 namespace nGrassFixture {
 namespace {
 
-void putFloats(std::vector<uint8_t>& out, const float* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) put(out, values[i]);
-}
-
 void putTexture(std::vector<uint8_t>& out, const GrsTexture& texture) {
     const uint32_t length = texture.path.empty() ? 0 : uint32_t(texture.path.size() + 1);
     put(out, texture.lengthOverride >= 0 ? uint32_t(texture.lengthOverride) : length);
@@ -58,6 +42,22 @@ void putTexture(std::vector<uint8_t>& out, const GrsTexture& texture) {
 }
 
 }  // namespace
+
+void appendGrsSetting(std::vector<uint8_t>& out, const GrsSetting& setting) {
+    put(out, setting.rootWeight);
+    put(out, setting.tipWeight);
+    put(out, setting.ratio);
+    putFloats(out, &setting.tables[0][0], 48 * 4);
+    put(out, setting.scale);
+    put(out, setting.aspect);
+    put(out, setting.begin);
+    put(out, setting.width);
+    putFloats(out, setting.wind, 4);
+    putFloats(out, setting.baseColor, 4);
+    putFloats(out, setting.colorRange, 4);
+    put(out, setting.specularPower);
+    for (const GrsTexture& texture : setting.textures) putTexture(out, texture);
+}
 
 std::vector<uint8_t> writeGrs(const Grs& file) {
     std::vector<uint8_t> out;
@@ -79,21 +79,7 @@ std::vector<uint8_t> writeGrs(const Grs& file) {
         putFloats(out, cluster.offset, 4);
     }
     put(out, file.settingCountOverride >= 0 ? uint32_t(file.settingCountOverride) : uint32_t(file.settings.size()));
-    for (const GrsSetting& setting : file.settings) {
-        put(out, setting.rootWeight);
-        put(out, setting.tipWeight);
-        put(out, setting.ratio);
-        putFloats(out, &setting.tables[0][0], 48 * 4);
-        put(out, setting.scale);
-        put(out, setting.aspect);
-        put(out, setting.begin);
-        put(out, setting.width);
-        putFloats(out, setting.wind, 4);
-        putFloats(out, setting.baseColor, 4);
-        putFloats(out, setting.colorRange, 4);
-        put(out, setting.specularPower);
-        for (const GrsTexture& texture : setting.textures) putTexture(out, texture);
-    }
+    for (const GrsSetting& setting : file.settings) appendGrsSetting(out, setting);
     return out;
 }
 

@@ -85,6 +85,8 @@ struct Grs {
 };
 
 std::vector<uint8_t> writeGrs(const Grs& file);
+// One setting record with its texture references.
+void appendGrsSetting(std::vector<uint8_t>& out, const GrsSetting& setting);
 
 // The packed vertex of the generated fields (stride 16, uncompressed): the
 // blade root inside its cluster's box as three floats in 0..1, then the

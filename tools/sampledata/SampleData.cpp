@@ -38,6 +38,7 @@
 
 #include "app/resource/sResource.h"
 #include "archive/ArchiveFixture.h"
+#include "grass_fixture/Grass2Fixture.h"
 #include "grass_fixture/GrassFixture.h"
 #include "camera_fixture/CameraFixture.h"
 #include "sampledata/DialLockSamples.h"
@@ -2121,8 +2122,9 @@ bool writeScreenEffect2DSamples(const std::string& dataDir, std::string& error) 
 }
 
 // The generated grass fields (chain blades and billboard quads) with a
-// green blade texture on every setting, and a looping grass wind that the
-// fields' winds and marks can play, lie loose.
+// green blade texture on every setting, a painted ground of the second
+// kind with its setting resource, and a looping grass wind that the fields'
+// winds and marks can play, lie loose.
 bool writeGrassSamples(const std::string& dataDir, std::string& error) {
     const std::string folder = "effect\\sample\\";
     const std::string blade = folder + "grass_blade";
@@ -2140,6 +2142,22 @@ bool writeGrassSamples(const std::string& dataDir, std::string& error) {
     using nGrassFixture::grwKey;
     wind.sets.push_back({"mAmplification", 150.0f, 50.0f, {grwKey(0, 0), grwKey(60, 65535), grwKey(120, 0)}});
     wind.sets.push_back({"mMark", 1.0f, 0.0f, {grwKey(0, 65535), grwKey(120, 32768)}});
+    // The painted ground, generated online; its two channels share one
+    // setting resource.
+    const std::string paintedSetting = folder + "painted_ground_setting";
+    nGrassFixture::Gr2PaintShape paintShape;
+    paintShape.columns = 2;
+    paintShape.online = true;
+    nGrassFixture::Gr2 painted = nGrassFixture::paintedGround(paintShape);
+    painted.settings[0] = painted.settings[1] = paintedSetting;
+    nGrassFixture::Gr2s paintedSettings;
+    paintedSettings.settings[0].ratio = 1.0f;
+    paintedSettings.settings[0].width = 1.0f;
+    paintedSettings.settings[0].textures[0] = {blade, rTexture::DTI.getId()};
+    if (!writeLooseFile(nativeFile(dataDir, folder + "painted_ground", ".gr2"), nGrassFixture::writeGr2(painted), error) ||
+        !writeLooseFile(nativeFile(dataDir, paintedSetting, ".gr2s"), nGrassFixture::writeGr2s(paintedSettings), error)) {
+        return false;
+    }
     const std::vector<uint8_t> green = flatTexture(0xFF30A040u, 16, rTexture::expectedVersion());
     return writeLooseFile(nativeFile(dataDir, blade, ".tex"), green, error) &&
            writeLooseFile(nativeFile(dataDir, folder + "grass_wind", ".grw"), nGrassFixture::writeGrw(wind), error);

@@ -13,6 +13,7 @@
 #include "fx/effect/rEffectList.h"
 #include "fx/effect/sEffect.h"
 #include "fx/effect/uEffect.h"
+#include "fx/particle/cParticleGeneratorCustom.h"
 #include "fx/particle/cEffectJoint.h"
 #include "fx/particle/cEffectUnitGenerator.h"
 #include "fx/particle/generators/cParticleGeneratorBillboard.h"
@@ -164,10 +165,9 @@ TEST_F(uEffectGeneratorTest, UnknownCodesAndClassesNotBuiltFailAfterTheEarlierGe
     EXPECT_EQ(generatorsOf(*mpEffect).size(), 2u);  // left linked for the release
     mpEffect->releaseGenerators();
     mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
-    load({{0, 16}});  // the custom generator is not built yet
-    EXPECT_FALSE(mpEffect->createGenerators());
-    EXPECT_EQ(setupBits(), u32(uEffect::MODE_SETUP_ALLOC));
-    mpEffect->mMode &= ~uEffect::MODE_SETUP_ALLOC;
+    load({{0, 16}});
+    EXPECT_TRUE(mpEffect->createGenerators());
+    EXPECT_TRUE(mpEffect->getGeneratorList()->isKindOf(&cParticleGeneratorCustom::DTI));
     mpEffect->releaseGenerators();
     load({{0, 0, 0x10}});
     EXPECT_TRUE(mpEffect->createGenerators());

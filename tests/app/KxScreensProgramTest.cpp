@@ -2436,7 +2436,8 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
 // sooner): the QK set's chapter index 6 or the VX set's index 0, chosen
 // from the chapter list, changes to the set's sample place 2, whose stage
 // camera shows the game's viewports and whose white sky lights them, and
-// examines the sample evidence. The cursor comes up at the
+// examines the sample evidence, whose boxes viewport 2 shows in their
+// flat colours through the evidence camera. The cursor comes up at the
 // screen's centre between the boxes; three arrow-key turns of the model,
 // then twelve cursor steps of 8 x 0.0025 x 720 pixels to the right bring
 // it over the box there, a spot of either set's row, by the pick through

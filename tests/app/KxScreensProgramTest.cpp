@@ -30,6 +30,7 @@
 #include "sampledata/ChapterStage.h"
 #include "sampledata/DetectiveSamples.h"
 #include "sampledata/DialLockSamples.h"
+#include "sampledata/EvidenceSamples.h"
 #include "sampledata/EventcutSamples.h"
 #include "sampledata/InvestigationSamples.h"
 #include "sampledata/JurySamples.h"
@@ -2435,7 +2436,8 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
 // sooner): the QK set's chapter index 6 or the VX set's index 0, chosen
 // from the chapter list, changes to the set's sample place 2, whose stage
 // camera shows the game's viewports and whose white sky lights them, and
-// examines the sample evidence. The cursor comes up at the
+// examines the sample evidence, whose boxes viewport 2 shows in their
+// flat colours through the evidence camera. The cursor comes up at the
 // screen's centre between the boxes; three arrow-key turns of the model,
 // then twelve cursor steps of 8 x 0.0025 x 720 pixels to the right bring
 // it over the box there, a spot of either set's row, by the pick through
@@ -2443,10 +2445,10 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
 // the script jumps on to the camera move, waited for, whose page is read.
 // In the QK set the examination then ends and the dial lock opens on
 // viewport 1, six dials at 0, each drum's digit faces in their flat
-// colours; the keys set 3 1 4 0 2 5, and the dials go away.
-constexpr u32 kEvidenceFrames = 1880, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1560;
+// colours; the keys set 3 1 4 0 2 5, and the present confirms them.
+constexpr u32 kEvidenceFrames = 1960, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1560;
 constexpr u32 kEvidenceTurn = 1330, kEvidenceFirstStep = 1360, kEvidenceSteps = 12;
-constexpr u32 kEvidencePresent = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialsAway = 1830;
+constexpr u32 kEvidencePresent = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialPresent = 1830;
 constexpr f32 kEvidenceCursorStep = 8.0f * 0.0025f * 720.0f;
 constexpr u32 kDialCombination[] = {3, 1, 4, 0, 2, 5};
 // The drum's digit faces, materials 0-5.
@@ -2522,6 +2524,32 @@ ModelPixels compareModel(const nModelPicture::Picture& expected, const std::vect
     return result;
 }
 
+// The picture the generated evidence boxes make in their flat colours,
+// turned by the unit quaternion `quat`, through a camera at `eye` looking at
+// the origin with a field of view of `fov` degrees (the motion camera's
+// scale applied).
+nModelPicture::Picture evidencePicture(const std::array<f32, 3>& eye, f32 fov, const std::array<f32, 4>& quat) {
+    std::vector<nModelFixture::FlatBox> boxes(std::begin(nSampleData::kEvidenceBoxes), std::end(nSampleData::kEvidenceBoxes));
+    nModelPicture::Samples samples(kWidth, kHeight);
+    samples.fillModel(nModelFixture::flatBoxes(boxes, nSampleData::kEvidenceBoxMaterial),
+                      [&](const nModelPicture::Point& p) { return nModelPicture::turned(p, quat[0], quat[1], quat[2], quat[3]); },
+                      lookingAtTheOrigin(point(eye[0], eye[1], eye[2]), fov * kMotionCameraFovScale));
+    return samples.resolve([](u32 box) { return nSampleData::evidenceBoxColour(box); }, 0xFF000000u);
+}
+
+// Frame `frame` against the evidence picture outside `covers`: every
+// certain pixel of the boxes within 2 per channel, each box seen.
+void expectEvidenceModel(const std::string& shots, u32 frame, const nModelPicture::Picture& expected,
+                         const std::vector<Cover2D>& covers) {
+    SCOPED_TRACE("the evidence model at " + frameName(frame));
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(shots + "/" + frameName(frame));
+    ASSERT_EQ(shot.size(), size_t(kWidth) * kHeight * 4);
+    const ModelPixels pixels = compareModel(expected, shot, covers, nSampleData::kEvidenceBoxCount);
+    for (u32 box = 0; box < nSampleData::kEvidenceBoxCount; ++box)
+        EXPECT_GT(pixels.mSeen[box], 1000u) << "box " << box << " shows";
+    EXPECT_EQ(pixels.mWrong, 0u) << pixels.wrongText();
+}
+
 void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::string& set) {
     const u32 turn = kEvidenceTurn - early, firstStep = kEvidenceFirstStep - early, present = kEvidencePresent - early,
               readMoved = kEvidenceReadMoved - early;
@@ -2529,6 +2557,8 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     EXPECT_EQ(at(turn - 1).mPointerLeft, kPointerCentreLeft) << "the cursor at the centre";
     EXPECT_EQ(at(turn - 1).mPointerLook, kPointerNormal);
     keepFrame(turn - 1, "evidence_" + set + "_start.png");
+    expectEvidenceModel(mShots, turn - 1, evidencePicture({0.0f, 0.0f, nSampleData::kEvidenceCamZ}, nSampleData::kEvidenceFov, {0.0f, 0.0f, 0.0f, 1.0f}),
+                        {cursorCover(at(turn - 1))});
     EXPECT_EQ(at(firstStep - 1).mPointerLeft, kPointerCentreLeft) << "the turns leave the cursor";
 
     // The cursor steps: one move a step, the last ones over the spot.
@@ -2547,6 +2577,7 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     // The present decides there; the camera move's page waits for its reading.
     EXPECT_EQ(at(readMoved - 1).mPointerLook, kPointerDecide) << "the decide look";
     EXPECT_EQ(at(readMoved - 1).mPointerLeft, steps.back().first) << "where the cursor was";
+    keepFrame(readMoved - 1, "evidence_" + set + "_moved.png");
     EXPECT_TRUE(black(centre(readMoved - 1, kChapter))) << "the window closed over the examination";
 }
 
@@ -2599,18 +2630,25 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKEvidenceChapterPointsAtASpotAndSets
         EXPECT_EQ(pixels.mWrong, 0u) << pixels.wrongText();
     };
     expectDials(kDialFirstKey - 1, std::vector<u32>(std::size(kDialCombination), 0), "digits_0");
-    expectDials(kDialsAway - 1, std::vector<u32>(std::begin(kDialCombination), std::end(kDialCombination)), "solved");
+    expectDials(kDialPresent - 1, std::vector<u32>(std::begin(kDialCombination), std::end(kDialCombination)), "solved");
 
-    // Away: the drums and the frame leave the screen, the window closed.
+    // The present confirms the solved lock: the script sets the lock's flag,
+    // closes the lock, whose drums leave the screen to the stage coming back,
+    // and the flag's test leads on to the last page, which types in the
+    // window.
+    keepFrame(mFrames, "dial_lock_closed.png");
     const std::vector<unsigned char> away = nProgramRun::pngPixels(mShots + "/" + frameName(mFrames));
     ASSERT_EQ(away.size(), size_t(kWidth) * kHeight * 4);
     for (u32 i = 0; i < std::size(kDialCombination); ++i) {
         const nModelPicture::ScreenPoint c =
             nModelPicture::project({kDialFirstX - kDialStep * f32(i), 0.0f, -nSampleData::kDialApothem}, lockCamera, kWidth, kHeight);
         const size_t at = (size_t(c.y) * kWidth + size_t(c.x)) * 4;
-        EXPECT_TRUE(black(Rgb{away[at], away[at + 1], away[at + 2]})) << "dial " << i << " away";
+        EXPECT_FALSE(near(Rgb{away[at], away[at + 1], away[at + 2]}, rgbOf(nSampleData::dialFaceColour(kDialCombination[i]))))
+            << "dial " << i << " away";
     }
-    EXPECT_TRUE(black(centre(mFrames, kChapter))) << "the window closed over the lock";
+    const u32 opened = firstFull(kChapter, kDialPresent);
+    ASSERT_GT(opened, kDialPresent) << "the solved lock's last page opens the window";
+    EXPECT_GT(at(mFrames).mText, 50u) << "the last page typed";
 }
 
 TEST_P(KxScreensProgramOneLanguageTest, TheVXEvidenceChapterPointsAtTheSameEvidence) {

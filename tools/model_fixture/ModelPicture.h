@@ -29,6 +29,12 @@ inline constexpr f32 kSampleAt[kSamples][2] = {{0.5f, 0.5f}, {0.15f, 0.15f}, {0.
 
 using Point = std::array<f32, 3>;
 
+// `p` turned by the unit quaternion (x, y, z, w).
+inline Point turned(const Point& p, f32 x, f32 y, f32 z, f32 w) {
+    const Point t{2.0f * (y * p[2] - z * p[1]), 2.0f * (z * p[0] - x * p[2]), 2.0f * (x * p[1] - y * p[0])};
+    return {p[0] + w * t[0] + (y * t[2] - z * t[1]), p[1] + w * t[1] + (z * t[0] - x * t[2]), p[2] + w * t[2] + (x * t[1] - y * t[0])};
+}
+
 struct ScreenPoint {
     f32 x, y, inverseW;
 };

@@ -9,14 +9,6 @@ namespace nSampleData {
 
 namespace {
 
-// Boxes 0 and 1 either side of the axis; the plate in front of box 1's
-// lower part, nearer the camera on -z.
-constexpr nModelFixture::FlatBox kBoxes[kEvidenceBoxCount] = {
-    {{-20.0f, -6.0f, -6.0f}, {-8.0f, 6.0f, 6.0f}},
-    {{8.0f, -6.0f, -6.0f}, {20.0f, 6.0f, 6.0f}},
-    {{6.0f, -8.0f, -12.0f}, {22.0f, -1.0f, -10.0f}},
-};
-
 // Each box's twelve triangles, one collision part a box.
 nModelFixture::SbcMesh boxMesh(const std::array<int32_t, kEvidenceBoxCount>& ids) {
     nModelFixture::SbcMesh mesh;
@@ -25,7 +17,7 @@ nModelFixture::SbcMesh boxMesh(const std::array<int32_t, kEvidenceBoxCount>& ids
         part.id = ids[box];
         for (uint32_t axis = 0; axis < 3; ++axis) {
             for (float sign : {1.0f, -1.0f}) {
-                const nModelFixture::BoxFace face = nModelFixture::boxFace(kBoxes[box].low, kBoxes[box].high, axis, sign);
+                const nModelFixture::BoxFace face = nModelFixture::boxFace(kEvidenceBoxes[box].low, kEvidenceBoxes[box].high, axis, sign);
                 for (const auto& [a, b, c] : {std::array<uint32_t, 3>{0, 1, 2}, std::array<uint32_t, 3>{0, 2, 3}}) {
                     nModelFixture::SbcTriangleIn triangle;
                     triangle.corners = {face[a][0], face[a][1], face[a][2], face[b][0], face[b][1], face[b][2],
@@ -89,8 +81,6 @@ std::vector<nTableWriter::Row> targetViewRows() {
 
 }  // namespace
 
-nModelFixture::FlatBox evidenceBox(uint32_t box) { return kBoxes[box < kEvidenceBoxCount ? box : 0]; }
-
 int32_t evidenceSpotPart(bool qk, uint32_t box) {
     // Set nQK row 15: spots 1 and 2, occluder 3; set nVX row 9: spots 2 and
     // 3, occluder 1 (its entry 0 finds no part).
@@ -102,7 +92,7 @@ int32_t evidenceSubtitlePart(uint32_t box) { return box == kEvidenceOccluderBox 
 
 std::vector<uint8_t> evidenceModel() {
     return nModelFixture::writeModel(
-        nModelFixture::flatBoxes(std::vector<nModelFixture::FlatBox>(std::begin(kBoxes), std::end(kBoxes)), kEvidenceBoxMaterial));
+        nModelFixture::flatBoxes(std::vector<nModelFixture::FlatBox>(std::begin(kEvidenceBoxes), std::end(kEvidenceBoxes)), kEvidenceBoxMaterial));
 }
 
 std::vector<uint8_t> evidenceMaterialFile(const nStageWriter::MaterialIdentities& ids) {

@@ -61,8 +61,15 @@ inline constexpr float kEvidenceMoveFov = 30.0f;
 // Subtitle regions: part id 10 + n shows line n.
 inline constexpr int32_t kEvidenceSubtitleBase = 10;
 
+// Boxes 0 and 1 either side of the axis; the plate in front of box 1's
+// lower part, nearer the camera on -z.
+inline constexpr nModelFixture::FlatBox kEvidenceBoxes[kEvidenceBoxCount] = {
+    {{-20.0f, -6.0f, -6.0f}, {-8.0f, 6.0f, 6.0f}},
+    {{8.0f, -6.0f, -6.0f}, {20.0f, 6.0f, 6.0f}},
+    {{6.0f, -8.0f, -12.0f}, {22.0f, -1.0f, -10.0f}},
+};
 // Box k's corners in model space.
-nModelFixture::FlatBox evidenceBox(uint32_t box);
+constexpr nModelFixture::FlatBox evidenceBox(uint32_t box) { return kEvidenceBoxes[box < kEvidenceBoxCount ? box : 0]; }
 // Opaque and distinct per box, as 0xAABBGGRR.
 constexpr uint32_t evidenceBoxColour(uint32_t box) {
     return box == 0 ? 0xFF3040E0u : box == 1 ? 0xFF40D040u : 0xFFE07030u;

@@ -124,10 +124,10 @@ void addWater(ScheduleFile& file) {
 }
 
 // A unit track named `name` of class `classId` on the background line; its index.
-uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classId) {
+uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classId, uint32_t line = kWaterPlaceLine) {
     ScheduleTrack unit;
     unit.mKind = kKindUnit;
-    unit.mLineOrParent = kWaterPlaceLine;
+    unit.mLineOrParent = line;
     unit.mName = name;
     unit.mClassId = classId;
     unit.mGroupMask = kKeepGroup;
@@ -138,8 +138,11 @@ uint32_t addBackgroundUnit(ScheduleFile& file, const char* name, uint32_t classI
 // A white sky over the viewports of `views`: a hemisphere light white
 // above and below, whose harmonics the model program turns into a factor
 // of 1 on a material's colour for normals in the y-z plane (0.75 along x).
+// It lies on a line of its own, which the game leaves drawn when it hides
+// the stage (the 3D examination does), so the models shown over the hidden
+// stage keep their light.
 void addNeutralLight(ScheduleFile& file, uint32_t views) {
-    const uint32_t light = addBackgroundUnit(file, "NeutralSky", uHemiSphereLight::DTI.getId());
+    const uint32_t light = addBackgroundUnit(file, "NeutralSky", uHemiSphereLight::DTI.getId(), kNeutralLightLine);
     const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 0.0f};
     file.mTracks.push_back(valueTrack(kKindBool, light, "Move", uint8_t(1)));
     file.mTracks.push_back(valueTrack(kKindBool, light, "Draw", uint8_t(1)));

@@ -62,6 +62,9 @@ inline constexpr uint32_t kVXPlaceFogView = 2;
 // models of its own), the set nVX place's 2 alone (its room and fog stay
 // on viewport 1 as they were).
 inline constexpr uint32_t kQKPlaceLightViews = 6, kVXPlaceLightViews = 4;
+// The neutral light's unit line (the game's "ETC" line), which is not one of
+// the stage's lines.
+inline constexpr uint32_t kNeutralLightLine = 20;
 // The model it gives ornament entry 0 (the first of the layout's ornament
 // table), the same cube.
 inline constexpr const char* kVXPlaceOrnamentModelPath = "VX\\scene\\place02\\place02_om00";

@@ -71,8 +71,13 @@ public:
     // The dials as the last setDialsVisible left them.
     bool areDialsVisible() const { return mDialsShown; }
     bool isZoomed() const { return mDialsShown; }
-    // The dials are shown (step 1).
-    bool isActive() const { return getStep() == STEP_ACTIVE; }
+    // The player's pointer is working a dial: pressed on the shown lock and
+    // not on a panel button. The sub panel's buttons refuse their presses
+    // only then, so the present still confirms the combination while the
+    // dials are shown.
+    bool isActive() const {
+        return getStep() == STEP_ACTIVE && getPointerPhase() == POINTER_HELD && getDragState() != DRAG_IGNORED;
+    }
     u32 getStep() const { return mRno & 0xFFu; }
     u32 getPointerPhase() const { return mRno >> 8 & 0xFFu; }
     u32 getDragState() const { return mRno >> 16 & 0xFFu; }

@@ -40,13 +40,6 @@ using nAreaTest::Owned;
 
 using nEvidenceRows::putSampleEvidenceTables;
 
-// `p` turned by the unit quaternion (x, y, z, w).
-nModelPicture::Point turned(const nModelPicture::Point& p, const KxQuaternion& q) {
-    const nModelPicture::Point t{2.0f * (q.y * p[2] - q.z * p[1]), 2.0f * (q.z * p[0] - q.x * p[2]), 2.0f * (q.x * p[1] - q.y * p[0])};
-    return {p[0] + q.w * t[0] + (q.y * t[2] - q.z * t[1]), p[1] + q.w * t[1] + (q.z * t[0] - q.x * t[2]),
-            p[2] + q.w * t[2] + (q.x * t[1] - q.y * t[0])};
-}
-
 class EvidencePictureTest : public ViewportPictureFixture, public ::testing::WithParamInterface<bool> {
 protected:
     bool qk() const { return GetParam(); }
@@ -136,7 +129,7 @@ protected:
         for (u32 k = 0; k < nSampleData::kEvidenceBoxCount; ++k) boxes.push_back(nSampleData::evidenceBox(k));
         nModelPicture::Samples samples(kWidth, kHeight);
         samples.fillModel(nModelFixture::flatBoxes(boxes, nSampleData::kEvidenceBoxMaterial),
-                          [&](const nModelPicture::Point& p) { return turned(p, quat); }, viewport.mView * viewport.mProjection);
+                          [&](const nModelPicture::Point& p) { return nModelPicture::turned(p, quat.x, quat.y, quat.z, quat.w); }, viewport.mView * viewport.mProjection);
         const nModelPicture::Picture expected = samples.resolve([](u32 box) { return nSampleData::evidenceBoxColour(box); }, kClearColour);
         EXPECT_GT(nModelPicture::certainPixelsOf(expected, -1), 0u) << name << ": the clear colour around them";
         for (u32 box : shown)

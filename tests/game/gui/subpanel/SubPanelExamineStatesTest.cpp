@@ -270,6 +270,22 @@ TEST_F(SubPanelDialStateTest, FromTheBackLogTheEnterSkipsItsFadesAndKeepsTheDial
     EXPECT_EQ(button(X::KIND_PRESENT)->mProc, B::PROC_IDLE);
 }
 
+// The present confirms the combination while the dials are shown and the
+// lock reads its input; it waits only while a dial is being turned.
+TEST_F(SubPanelDialStateTest, ThePresentKeyConfirmsWhileTheDialsAreShown) {
+    enter(C::STATE_DIAL_UNLOCK);
+    // The fixture's lock has no frame layout, so showing the dials leaves
+    // its step; it takes the active step a frame would give it.
+    mpDial->mRno = (mpDial->mRno & ~0xFFu) | uDialUnlockCtrl::STEP_ACTIVE;
+    ASSERT_TRUE(mpDial->isInputEnabled());
+    ASSERT_EQ(button(X::KIND_PRESENT)->mProc, B::PROC_IDLE);
+    frame(2);
+    EXPECT_EQ(mpCtrl->mButtonDecType, X::KIND_PRESENT);
+    for (int f = 0; f < 60 && (event() & X::EVENT_DIAL_PRESENTED) == 0; ++f) frame();
+    EXPECT_NE(event() & X::EVENT_DIAL_PRESENTED, 0u) << "the confirm decided";
+    EXPECT_FALSE(mpDial->areDialsVisible());
+}
+
 TEST_F(SubPanelDialStateTest, KindThirtyPutsTheDialsAwayBehindAFourFrameFadeAndBackComesOverTwo) {
     enter(C::STATE_DIAL_UNLOCK);
     ASSERT_TRUE(mpDial->isZoomed());

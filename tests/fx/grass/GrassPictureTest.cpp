@@ -1,6 +1,6 @@
 // The generated field drawn by the grass programs on the headless device,
 // compared with a CPU model of the same blade shapes: a row of billboard
-// quads seen from the side through an orthographic camera, a point mark
+// quads (and of chain blades of the same size) seen from the side through an orthographic camera, a point mark
 // pressing one column and a directional wind swaying the tips through a
 // whole phase turn. Pixels within a texel of a blade's edge are not judged.
 #include <gtest/gtest.h>
@@ -18,8 +18,8 @@
 
 namespace {
 
-// The quads of the field: 2 x 2 blades in one 2 x 2 cluster at the origin,
-// roots at x, z = -0.5 and 0.5, each 0.2 wide and 1 high.
+// The blades of the field: 2 x 2 in one 2 x 2 cluster at the origin, roots
+// at x, z = -0.5 and 0.5, each 0.2 wide and 1 high.
 constexpr f32 kBladeHalfWidth = 0.1f;
 constexpr f32 kBladeHeight = 1.0f;
 constexpr f32 kBladeRoots[2] = {-0.5f, 0.5f};
@@ -40,8 +40,17 @@ protected:
         mOrthographic = true;
         mMaterialCullsNothing = true;
         mpSystem = kxNew<sGrass>();
+        nPictureTest::loadUniformTexture(mAlbedo, 0xFFFFFF);
+        mpUnit = addUnit<uGrass>();
+        showField(2);
+    }
+    // The field of blade type 1 (chain blades, given a straight blade of the
+    // quads' size: four rungs of two corners) or 2 (billboard quads).
+    void showField(u32 bladeType) {
+        mpUnit->mpGrass = nullptr;
+        mField.getSetting(0).mpAlbedoMap = nullptr;
         nGrassFixture::GrsFieldShape shape;
-        shape.bladeType = 2;
+        shape.bladeType = bladeType;
         shape.columns = 1;
         shape.bladesPerSide = 2;
         shape.clusterSize = 2.0f;
@@ -49,9 +58,14 @@ protected:
         shape.settingCount = 1;
         const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField(shape));
         ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
-        nPictureTest::loadUniformTexture(mAlbedo, 0xFFFFFF);
-        mField.getSetting(0).mpAlbedoMap = &mAlbedo;
-        mpUnit = addUnit<uGrass>();
+        rGrass::cSetting& setting = mField.getSetting(0);
+        for (u32 corner = 0; corner < rGrass::cSetting::TABLE_ROWS; ++corner) {
+            const u32 rung = (corner % 8) / 2;
+            const f32 side = (corner & 1) != 0 ? kBladeHalfWidth : -kBladeHalfWidth;
+            setting.mPositionTable[corner] = {side, kBladeHeight * f32(rung) / 3.0f, 0.0f, f32(rung) / 3.0f};
+            setting.mTexCoordTable[corner] = {0.5f, 0.5f, 0.0f, 0.0f};
+        }
+        setting.mpAlbedoMap = &mAlbedo;
         mpUnit->mpGrass = &mField;
         mpUnit->move();
     }
@@ -115,12 +129,15 @@ protected:
     uGrass* mpUnit = nullptr;
 };
 
-TEST_F(GrassPictureTest, TheFieldsQuadsCoverTheGroundTheModelCoversAndLeaveTheRestBare) {
-    const std::vector<u8> picture = drawFrameWith([&] { mpUnit->draw(mDraw); });
-    keep(picture, "grass_field.png");
+TEST_F(GrassPictureTest, TheFieldsBladesCoverTheGroundTheModelCoversAndLeaveTheRestBare) {
     std::vector<PictureBlade> blades;
     for (f32 x : kBladeRoots) blades.push_back({x, kBladeHeight, 0.0f});
-    expectPicture(picture, blades, "still field");
+    for (u32 bladeType : {2u, 1u}) {
+        showField(bladeType);
+        const std::vector<u8> picture = drawFrameWith([&] { mpUnit->draw(mDraw); });
+        keep(picture, bladeType == 1 ? "grass_chain.png" : "grass_field.png");
+        expectPicture(picture, blades, bladeType == 1 ? "chain blades" : "billboard quads");
+    }
 }
 
 TEST_F(GrassPictureTest, APointMarkPressesTheBladesWithinItsRadius) {

@@ -285,7 +285,9 @@ void uGrass::drawPointMap(cDraw& draw) {
     draw.setIndexBuffer(chain ? grass->mpBladePointIndices : grass->mpQuadPointIndices);
     draw.setVertexBuffer(mpGrass->getVertexBuffer(), mpGrass->mVertexStride, 0);
     draw.setScreenPassRaster();
+    setRasterMode(draw, RASTER_POINTS);
     writeGrassBlock(draw, true);
+    setupPointMapOptions(draw);
     sScene* scene = sScene::getInstance();
     // Shadow key 0 with draw-mode bit 0x4, key 1 with bit 0x100.
     for (u32 k = 0; k < 2; ++k) {
@@ -298,6 +300,18 @@ void uGrass::drawPointMap(cDraw& draw) {
             if (setting.mRatio != 0.0f && setting.getAlbedoMap() != nullptr) drawClusterPoints(draw, v, setting, j);
         }
     }
+}
+
+void uGrass::setupPointMapOptions(cDraw& draw) const {
+    draw.setTechnique(draw.identityOf(TECHNIQUE), PASS_POINT_MAP);
+    // The blade kind keys the programs of every pass.
+    draw.bindDefault(2601, mpGrass->isChain() ? 2603 : 2602);
+    draw.bindDefault(2616, mFixedBillboardEnable ? 2617 : 2616);
+    draw.bindDefault(1680, 1680);
+    draw.bindDefault(2644, 2645);
+    // The shadow filter by PCF type 1-5; other types leave it as it is.
+    static constexpr u32 FILTERS[5] = {1699, 1702, 2622, 2624, 2626};
+    if (mPCFType >= 1 && mPCFType <= 5) draw.bindDefault(SHADOW_FILTER_OPTION, FILTERS[mPCFType - 1]);
 }
 
 void uGrass::drawClusterPoints(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 index) const {

@@ -24,6 +24,18 @@ public:
     static constexpr u32 QUAD_BATCH_INDICES = 65532;
     static constexpr u32 QUAD_BATCH_VERTICES = 43688;
     static constexpr f32 TWO_PI = 6.2831855f;
+    // The point-map pass's shadow-filter option (its first variant too).
+    static constexpr u32 SHADOW_FILTER_OPTION = 1699;
+    // Raster modes: the blades' triangles (two-sided) and the map's points.
+    static constexpr u32 RASTER_BLADES = 0;
+    static constexpr u32 RASTER_POINTS = 3;
+    // The package's no-culling state: blades are seen from both sides.
+    static constexpr u32 RASTERIZER_STATE = 479;
+    // The grass technique: pass 0 main, 1 secondary, 2 point map.
+    static constexpr u32 TECHNIQUE = 3146;
+    static constexpr u32 PASS_MAIN = 0;
+    static constexpr u32 PASS_SECONDARY = 1;
+    static constexpr u32 PASS_POINT_MAP = 2;
 
     // What one draw knows of the field: its visible clusters and the
     // numbers of the blade kind.
@@ -84,6 +96,11 @@ public:
     // and four corners (w the wind weight): fixed in blade space, or facing
     // the camera and tilted by its pitch, at most 1.2 radians.
     void billboardCorners(const cDraw& draw, const rGrass::cSetting& setting, KxVector4 (&out)[5]) const;
+
+    // The main pass's options by shader mode, and the shading map they read.
+    void setupMainOptions(cDraw& draw) const;
+    // A setting's mask (with its option) and, in modes 2 and 3, normal maps.
+    void bindMainTextures(cDraw& draw, const rGrass::cSetting& setting) const;
 
     // The clusters the camera can see within the fade end, depth first;
     // at most VISIBLE_MAX of them, later ones are dropped.
@@ -149,6 +166,9 @@ private:
     void writeGrassBlock(cDraw& draw, bool pointMap) const;
     void setupCommon(cDraw& draw) const;
     void setupCommonOptions(cDraw& draw) const;
+    void setupPointMapOptions(cDraw& draw) const;
+    // The rasterizer state (no face culled) and the primitive kind of a mode.
+    static void setRasterMode(cDraw& draw, u32 mode);
     void setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const;
     void drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
                       u32 basePriority, bool main) const;

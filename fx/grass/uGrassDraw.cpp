@@ -25,6 +25,12 @@ constexpr u32 BLOCK_CLUSTER = 805;
 constexpr u32 BLOCK_MAP = 806;
 constexpr u32 GRASS_TEXTURE_ALBEDO = 1014;
 constexpr u32 GRASS_TEXTURE_MASK = 921;
+constexpr u32 GRASS_TEXTURE_NORMAL = 905;
+constexpr u32 GRASS_TEXTURE_DETAIL_NORMAL = 907;
+constexpr u32 GRASS_TEXTURE_SHADING = 912;
+constexpr u32 OPTION_MASK = 1427;
+constexpr u32 OPTION_LIGHTING = 1429;
+constexpr u32 OPTION_EXTRA = 2635;
 constexpr u32 LAYOUT_UNCOMPRESSED = 90;
 constexpr u32 LAYOUT_COMPRESSED = 91;
 constexpr u32 SCENE_TARGET_MAIN = 13;
@@ -34,11 +40,23 @@ constexpr u32 SECONDARY_PASSES = 0x104;
 constexpr f32 MAX_TILT = 1.2f;
 constexpr u32 DEPTH_STATE = 2982;
 constexpr u32 ALPHA_GREATER_EQUAL = 4;
+constexpr u32 TOPOLOGY_POINTS = 0;
+constexpr u32 TOPOLOGY_TRIANGLES = 3;
 
 nDraw::Texture* grassTextureOf(const cResource* resource) {
     if (resource == nullptr || !resource->isKindOf(&rTexture::DTI)) return nullptr;
     return static_cast<const rTexture*>(resource)->getTexture();
 }
+
+// The main pass's options that depend on the shader mode alone, and each
+// mode's variant of them (modes above 3 draw as the default mode 1).
+constexpr u32 MODE_OPTIONS[5] = {2641, 2637, 2639, 2632, 2631};
+constexpr u32 MODE_VARIANTS[4][5] = {
+    {2642, 2637, 2639, 2633, 2630},
+    {2642, 2637, 2639, 2632, 2631},
+    {2641, 2642, 2640, 2632, 2631},
+    {2641, 2642, 2639, 2632, 2631},
+};
 
 void putGrassRow(f32* row, f32 x, f32 y, f32 z, f32 w) {
     row[0] = x;
@@ -99,8 +117,14 @@ void uGrass::writeClusterBlock(cDraw& draw, const rGrass::cCluster& cluster, con
     draw.setConstants(BLOCK_CLUSTER, block, 8);
 }
 
+void uGrass::setRasterMode(cDraw& draw, u32 mode) {
+    draw.setRasterizerState(uFilter::currentState<nDraw::RasterizerState>(draw, RASTERIZER_STATE));
+    draw.setTopology(mode == RASTER_POINTS ? TOPOLOGY_POINTS : TOPOLOGY_TRIANGLES);
+}
+
 void uGrass::setupCommon(cDraw& draw) const {
     const sGrass* grass = sGrass::getInstance();
+    setRasterMode(draw, RASTER_BLADES);
     draw.setIndexBuffer(mpGrass->isChain() ? grass->getBladeIndices(0) : grass->mpQuadIndices);
     draw.setVertexBuffer(mpGrass->getVertexBuffer(), mpGrass->mVertexStride, 0);
     draw.setStreamLayout(0, draw.identityOf(mpGrass->mUseComp ? LAYOUT_COMPRESSED : LAYOUT_UNCOMPRESSED));
@@ -124,6 +148,39 @@ void uGrass::setupCommonOptions(cDraw& draw) const {
     draw.bindDefault(1277, 1276);
     draw.bindDefault(2613, mpGrass->mUseComp ? 2614 : 2613);
     draw.bindDefault(2620, mUVSwitchEnable ? 2621 : 2620);
+}
+
+void uGrass::setupMainOptions(cDraw& draw) const {
+    const u32 mode = mShaderMode <= 3 ? mShaderMode : 1;
+    for (u32 i = 0; i < 5; ++i) draw.bindDefault(MODE_OPTIONS[i], MODE_VARIANTS[mode][i]);
+    const sScene* scene = sScene::getInstance();
+    const bool lit = scene != nullptr && scene->mLightingSwitch;
+    if (mode <= 1) {
+        draw.bindDefault(OPTION_LIGHTING, lit ? 2335 : 1430);
+    } else {
+        draw.bindDefault(OPTION_LIGHTING, lit ? scene->mLightingObject & 0xFFFu : OPTION_LIGHTING);
+    }
+    // The extra form: a field that also draws into the point map or the
+    // shadows, seen in a pass other than 0x2 and 0x10.
+    const bool extra = (getDrawMode() & 0x104) != 0 && (draw.getPassMask() & 0x12) == 0;
+    draw.bindDefault(OPTION_EXTRA, !extra ? OPTION_EXTRA : mode == 3 ? 2638 : 2636);
+    nDraw::Texture* shading = nullptr;
+    if (extra && mode == 3) {
+        shading = scene != nullptr ? scene->mpGrassShadowTexture : nullptr;
+    } else if (extra) {
+        const sGrass* grass = sGrass::getInstance();
+        shading = grass != nullptr ? grass->mpTarget : nullptr;
+    }
+    draw.setTexture(GRASS_TEXTURE_SHADING, shading);
+}
+
+void uGrass::bindMainTextures(cDraw& draw, const rGrass::cSetting& setting) const {
+    nDraw::Texture* mask = grassTextureOf(setting.getMaskMap());
+    draw.setTexture(GRASS_TEXTURE_MASK, mask);
+    draw.bindDefault(OPTION_MASK, mask != nullptr ? 2631 : 2630);
+    nDraw::Texture* normal = mShaderMode >= 2 ? grassTextureOf(setting.getNormalMap()) : nullptr;
+    draw.setTexture(GRASS_TEXTURE_NORMAL, normal);
+    draw.setTexture(GRASS_TEXTURE_DETAIL_NORMAL, normal != nullptr ? grassTextureOf(mpDetailNormalMap) : nullptr);
 }
 
 void uGrass::setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const {
@@ -184,14 +241,16 @@ void uGrass::setupPassState(cDraw& draw, bool main) const {
 }
 
 void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
+    draw.setTechnique(draw.identityOf(TECHNIQUE), main ? PASS_MAIN : PASS_SECONDARY);
     setupPassState(draw, main);
     setupCommon(draw);
+    if (main) setupMainOptions(draw);
     for (u32 i = 0; i < rGrass::SETTING_COUNT; ++i) {
         const rGrass::cSetting& setting = mpGrass->getSetting(i);
         // The ratio only tells whether the setting is drawn at all.
         if (setting.mRatio == 0.0f) continue;
         draw.setTexture(GRASS_TEXTURE_ALBEDO, grassTextureOf(setting.getAlbedoMap()));
-        if (main) draw.setTexture(GRASS_TEXTURE_MASK, grassTextureOf(setting.getMaskMap()));
+        if (main) bindMainTextures(draw, setting);
         setupBladeGeometry(draw, setting);
         if (main) {
             f32 material[12];
@@ -205,6 +264,9 @@ void uGrass::drawPass(cDraw& draw, const cVisibility& v, bool main) const {
     }
     // The alpha test off again, in its neutral form.
     draw.setScreenPassRaster();
+    if (!main) return;
+    draw.bindDefault(OPTION_LIGHTING, OPTION_LIGHTING);
+    draw.bindDefault(OPTION_MASK, OPTION_MASK);
 }
 
 void uGrass::draw(cDraw& draw) {

@@ -307,6 +307,12 @@ public:
     rTexture* mpTestTexture = nullptr;
     // The texture dissolving model units read (none is set up yet).
     nDraw::Texture* mpDissolveTexture = nullptr;
+    // The lighting switch of the grass scene draws and the lighting variant
+    // it selects while on; the shadow picture lent to those draws (none
+    // until a shadow unit lends one).
+    bool mLightingSwitch = false;
+    u32 mLightingObject = 2335;
+    nDraw::Texture* mpGrassShadowTexture = nullptr;
     bool mUseBVH = true;
 
 private:

@@ -1,0 +1,186 @@
+// The generated field drawn by the grass programs on the headless device,
+// compared with a CPU model of the same blade shapes: a row of billboard
+// quads (and of chain blades of the same size) seen from the side through an orthographic camera, a point mark
+// pressing one column and a directional wind swaying the tips through a
+// whole phase turn. Pixels within a texel of a blade's edge are not judged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fx/environment/uWind.h"
+#include "fx/grass/sGrass.h"
+#include "fx/grass/uGrass.h"
+#include "fx/grass/uGrassMark.h"
+#include "grass_fixture/GrassFixture.h"
+#include "render/support/PrimitivePictureFixture.h"
+#include "render/support/UniformTexture.h"
+
+namespace {
+
+// The blades of the field: 2 x 2 in one 2 x 2 cluster at the origin, roots
+// at x, z = -0.5 and 0.5, each 0.2 wide and 1 high.
+constexpr f32 kBladeHalfWidth = 0.1f;
+constexpr f32 kBladeHeight = 1.0f;
+constexpr f32 kBladeRoots[2] = {-0.5f, 0.5f};
+constexpr f32 kPhaseTurn = 6.2831855f;
+
+struct PictureBlade {
+    f32 root;   // x of the root
+    f32 top;    // height of the tip
+    f32 shift;  // x displacement of the tip
+};
+
+class GrassPictureTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        render().mSRGBEnable = false;
+        mOrthographic = true;
+        mMaterialCullsNothing = true;
+        mpSystem = kxNew<sGrass>();
+        nPictureTest::loadUniformTexture(mAlbedo, 0xFFFFFF);
+        mpUnit = addUnit<uGrass>();
+        showField(2);
+    }
+    // The field of blade type 1 (chain blades, given a straight blade of the
+    // quads' size: four rungs of two corners) or 2 (billboard quads).
+    void showField(u32 bladeType) {
+        mpUnit->mpGrass = nullptr;
+        mField.getSetting(0).mpAlbedoMap = nullptr;
+        nGrassFixture::GrsFieldShape shape;
+        shape.bladeType = bladeType;
+        shape.columns = 1;
+        shape.bladesPerSide = 2;
+        shape.clusterSize = 2.0f;
+        shape.bladeHeight = kBladeHeight;
+        shape.settingCount = 1;
+        const std::vector<uint8_t> bytes = nGrassFixture::writeGrs(nGrassFixture::generatedField(shape));
+        ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
+        rGrass::cSetting& setting = mField.getSetting(0);
+        for (u32 corner = 0; corner < rGrass::cSetting::TABLE_ROWS; ++corner) {
+            const u32 rung = (corner % 8) / 2;
+            const f32 side = (corner & 1) != 0 ? kBladeHalfWidth : -kBladeHalfWidth;
+            setting.mPositionTable[corner] = {side, kBladeHeight * f32(rung) / 3.0f, 0.0f, f32(rung) / 3.0f};
+            setting.mTexCoordTable[corner] = {0.5f, 0.5f, 0.0f, 0.0f};
+        }
+        setting.mpAlbedoMap = &mAlbedo;
+        mpUnit->mpGrass = &mField;
+        mpUnit->move();
+    }
+    void TearDown() override {
+        if (mpUnit != nullptr) mpUnit->mpGrass = nullptr;
+        mUnits.clear();
+        mField.getSetting(0).mpAlbedoMap = nullptr;
+        // The device objects go before the device does.
+        mField.unload();
+        mAlbedo.releaseTexture();
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    // The blade colour: the white albedo times the setting's base colour.
+    u32 bladeWord() {
+        const KxVector4& c = mField.getSetting(0).mBaseColor;
+        const auto byte = [](f32 v) { return u32(std::lround(v * 255.0f)); };
+        return 0xFF000000u | byte(c.z) << 16 | byte(c.y) << 8 | byte(c.x);
+    }
+    // 1 where the model puts a blade at least a texel inside, 0 where it
+    // puts none within a texel, -1 near an edge.
+    static int modelAt(const std::vector<PictureBlade>& blades, u32 px, u32 py) {
+        const f32 margin = 1.0f / 16.0f;
+        const f32 x = (f32(px) + 0.5f - 32.0f) / 16.0f, y = (32.0f - (f32(py) + 0.5f)) / 16.0f;
+        int result = 0;
+        for (const PictureBlade& b : blades) {
+            const f32 t = b.top > 0.0f ? y / b.top : 0.0f;
+            const f32 across = std::fabs(x - (b.root + b.shift * t));
+            const bool inside = y > margin && y < b.top - margin && across < kBladeHalfWidth - margin;
+            const bool near = y > -margin && y < b.top + margin && across < kBladeHalfWidth + margin * 1.5f;
+            if (inside) return 1;
+            if (near) result = -1;
+        }
+        return result;
+    }
+    void expectPicture(const std::vector<u8>& picture, const std::vector<PictureBlade>& blades, const char* what) {
+        const u32 blade = bladeWord(), bare = 0xFF404040u;
+        u32 covered = 0, wrong = 0;
+        for (u32 py = 0; py < kSize; ++py) {
+            for (u32 px = 0; px < kSize; ++px) {
+                const int expected = modelAt(blades, px, py);
+                if (expected < 0) continue;
+                const u32 word = pixel(picture, px, py);
+                const u32 want = expected == 1 ? blade : bare;
+                bool close = true;
+                for (u32 k = 0; k < 24; k += 8) {
+                    const int d = int((word >> k) & 0xFF) - int((want >> k) & 0xFF);
+                    close = close && d >= -2 && d <= 2;
+                }
+                if (expected == 1) ++covered;
+                if (!close && wrong++ < 4) ADD_FAILURE() << what << ": pixel (" << px << ", " << py << ") " << std::hex << word << " not " << want;
+            }
+        }
+        EXPECT_EQ(wrong, 0u) << what;
+        EXPECT_GT(covered, 20u) << what << ": the model covers some ground";
+    }
+
+    sGrass* mpSystem = nullptr;
+    rGrass mField;
+    rTexture mAlbedo;
+    uGrass* mpUnit = nullptr;
+};
+
+TEST_F(GrassPictureTest, TheFieldsBladesCoverTheGroundTheModelCoversAndLeaveTheRestBare) {
+    std::vector<PictureBlade> blades;
+    for (f32 x : kBladeRoots) blades.push_back({x, kBladeHeight, 0.0f});
+    for (u32 bladeType : {2u, 1u}) {
+        showField(bladeType);
+        const std::vector<u8> picture = drawFrameWith([&] { mpUnit->draw(mDraw); });
+        keep(picture, bladeType == 1 ? "grass_chain.png" : "grass_field.png");
+        expectPicture(picture, blades, bladeType == 1 ? "chain blades" : "billboard quads");
+    }
+}
+
+TEST_F(GrassPictureTest, APointMarkPressesTheBladesWithinItsRadius) {
+    // A mark of radius 0.6 at (-0.5, 0, 0): the column at x = -0.5 (both
+    // blades 0.5 away) is pressed by 1 - 0.5 / 0.6, the other is untouched.
+    uGrassMarkPoint* mark = kxNew<uGrassMarkPoint>();
+    mark->mPoint = {-0.5f, 0.0f, 0.0f, 0.0f};
+    mark->mAttenuation = 0.6f;
+    mark->setBeFlag(cUnit::BE_ALIVE);
+    mark->setDraw(true);
+    mark->setShown(true);
+    mark->update();
+    const std::vector<u8> picture = drawFrameWith([&] { mpUnit->draw(mDraw); });
+    keep(picture, "grass_mark.png");
+    kxDelete(mark);
+    const f32 press = 1.0f - 0.5f / 0.6f;
+    expectPicture(picture, {{-0.5f, kBladeHeight * (1.0f - press), 0.0f}, {0.5f, kBladeHeight, 0.0f}}, "pressed column");
+}
+
+TEST_F(GrassPictureTest, ADirectionalWindSwaysTheTipsByThePhase) {
+    uWind* wind = kxNew<uWind>();
+    wind->setBeFlag(cUnit::BE_ALIVE);
+    mpUnit->mpWind.set(wind);
+    rGrass::cCluster& cluster = *mField.getCluster(0);
+    rGrass::cSetting& setting = mField.getSetting(0);
+    setting.mAmplification = 100.0f;
+    setting.mFrequency = 0.0f;
+    setting.mWindBlend = 1.0f;
+    // A wind of 0.25 along +x at every corner; the tips move by
+    // 0.25 x (1 + 0.5 sin phase).
+    for (KxVector4& sample : cluster.mWindSamples[cluster.mWindIndex & 1]) sample = {0.25f, 0.0f, 0.0f, 0.0f};
+    for (u32 frame = 0; frame < 60; frame += 5) {
+        const f32 phase = kPhaseTurn * f32(frame) / 60.0f;
+        setting.mWindPhase = phase;
+        const std::vector<u8> picture = drawFrameWith([&] { mpUnit->draw(mDraw); });
+        if (frame == 15) keep(picture, "grass_wind.png");
+        const f32 shift = 0.25f * (1.0f + 0.5f * std::sin(phase));
+        std::vector<PictureBlade> blades;
+        for (f32 x : kBladeRoots) blades.push_back({x, kBladeHeight, shift});
+        expectPicture(picture, blades, ("phase of frame " + std::to_string(frame)).c_str());
+    }
+    mpUnit->mpWind.set(nullptr);
+    kxDelete(wind);
+}
+
+}  // namespace

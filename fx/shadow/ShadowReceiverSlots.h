@@ -21,12 +21,18 @@ constexpr u32 LIGHT_OTHER_TEXTURES[4] = {1553, 1554, 1555, 1556};
 // Words of the option table the light pass sets.
 constexpr u32 LIGHT_OPTION_WORDS[6] = {0, 1, 3, 4, 5, 6};
 
-// Scene-pass slot s: its nine handles from SCENE_FIRST[s] on, in the order
-// range option, options of words 2-6, sampler, block, map. Slot 1 lies
+// Scene-pass slot s: its nine handles SCENE_HANDLES[s], in the order range
+// option, options of words 2-6, sampler, block, map. Slots 1 to 3 lie
 // apart: 1569 and 1570 are the primitives' and the scene materials' own
-// switches.
+// switches, 1585 to 1606 the swing switches and their values.
 constexpr u32 SCENE_SLOT_NUM = 4;
-constexpr u32 SCENE_FIRST[SCENE_SLOT_NUM] = {1560, 1607, 1578, 1587};
+constexpr u32 SCENE_HANDLE_NUM = 9;
+constexpr u32 SCENE_HANDLES[SCENE_SLOT_NUM][SCENE_HANDLE_NUM] = {
+    {1560, 1561, 1562, 1563, 1564, 1565, 1566, 1567, 1568},
+    {1607, 1608, 1609, 1610, 1611, 1612, 1613, 1614, 1615},
+    {1578, 1579, 1580, 1581, 1582, 1583, 1584, 3053, 3054},
+    {3055, 3056, 3057, 3058, 3059, 3060, 3061, 3062, 3063},
+};
 constexpr u32 SCENE_RANGE = 0;
 constexpr u32 SCENE_OPTIONS = 1;
 constexpr u32 SCENE_OPTION_NUM = 5;
@@ -60,6 +66,6 @@ constexpr u32 kSceneDescriptionEnd = 256;
 // Option words are slot numbers below 4096: two fit a float exactly.
 constexpr u32 kSceneOptionBase = 4096;
 
-constexpr u32 sceneHandle(u32 slot, u32 role) { return SCENE_FIRST[slot & 3] + role; }
+constexpr u32 sceneHandle(u32 slot, u32 role) { return SCENE_HANDLES[slot & 3][role % SCENE_HANDLE_NUM]; }
 
 }  // namespace nShadowReceiverSlots

@@ -38,18 +38,18 @@
 // With SCENE_SLOT the shadow came through the scene pass's first shadow
 // slot (`applyToScenePass` slot 0: block 1567, map 1568) instead, with
 // SCENE_GROUP1 through the first slot of shadow group 1 (slot 2: block
-// 1585, map 1586). With SECOND the group's second slot (slot 1: block
-// 1614, map 1615; slot 3: 1594, 1595) holds a spot shadow too (a point
+// 3053, map 3054). With SECOND the group's second slot (slot 1: block
+// 1614, map 1615; slot 3: 3062, 3063) holds a spot shadow too (a point
 // shadow with SECOND_POINT), filtered as SECOND_PCF2, SECOND_PCF3,
 // SECOND_PCF4 or SECOND_VARIANCE say, and the shares multiply; with
 // SECOND_LIGHTSPACE the second is a light-space shadow of the first's
 // options (one map, cascades, smooth borders), filtered by its own name.
 // With BOTH_GROUPS (and SCENE_SLOT) shadow group 1's first slot (slot 2:
-// block 1585, map 1586) holds a shadow of the first's kind and options as
+// block 3053, map 3054) holds a shadow of the first's kind and options as
 // well: the mask takes group 0's shadow in red and group 1's in green, the
 // larger in blue, as the light pass reads a group's channel.
-// With GENERAL every scene-pass slot (blocks 1567, 1614, 1585, 1594, maps
-// 1568, 1615, 1586, 1595) is read, each as its block's word 91 says: 0 for
+// With GENERAL every scene-pass slot (blocks 1567, 1614, 3053, 3062, maps
+// 1568, 1615, 3054, 3063) is read, each as its block's word 91 says: 0 for
 // an empty slot, else 1 + kind (0 light-space, 1 spot, 2 point) + 4 x the
 // filter + 32 with three cascades + 64 with smooth borders + 128 when the
 // shadow is range-limited: block rows 18-20 map the world into the range
@@ -64,20 +64,20 @@
 //! if GENERAL resource Param1568 texture 0
 //! if GENERAL resource CB1614 cbuffer 2
 //! if GENERAL resource Param1615 texture 2
-//! if GENERAL resource CB1585 cbuffer 3
-//! if GENERAL resource Param1586 texture 3
-//! if GENERAL resource CB1594 cbuffer 4
-//! if GENERAL resource Param1595 texture 4
+//! if GENERAL resource CB3053 cbuffer 3
+//! if GENERAL resource Param3054 texture 3
+//! if GENERAL resource CB3062 cbuffer 4
+//! if GENERAL resource Param3063 texture 4
 //! if SCENE_SLOT resource CB1567 cbuffer 1
 //! if SCENE_SLOT resource Param1568 texture 0
 //! if SCENE_SLOT,SECOND resource CB1614 cbuffer 2
 //! if SCENE_SLOT,SECOND resource Param1615 texture 2
-//! if SCENE_SLOT,BOTH_GROUPS resource CB1585 cbuffer 2
-//! if SCENE_SLOT,BOTH_GROUPS resource Param1586 texture 2
-//! if SCENE_GROUP1 resource CB1585 cbuffer 1
-//! if SCENE_GROUP1 resource Param1586 texture 0
-//! if SCENE_GROUP1,SECOND resource CB1594 cbuffer 2
-//! if SCENE_GROUP1,SECOND resource Param1595 texture 2
+//! if SCENE_SLOT,BOTH_GROUPS resource CB3053 cbuffer 2
+//! if SCENE_SLOT,BOTH_GROUPS resource Param3054 texture 2
+//! if SCENE_GROUP1 resource CB3053 cbuffer 1
+//! if SCENE_GROUP1 resource Param3054 texture 0
+//! if SCENE_GROUP1,SECOND resource CB3062 cbuffer 2
+//! if SCENE_GROUP1,SECOND resource Param3063 texture 2
 //! resource SamplerShadow2696 sampler 0
 //! pair 0 0 0
 //! if RESOLVE resource Param2734 texture 1

@@ -65,5 +65,6 @@ s32 S::firstIndexOf(u32 id) const { return id < IDS ? mStart[id] : -1; }
 const S::cSoundPhysicsRequestData* S::choose(u32 id, f32 distance) const {
     const s32 category = getCategory(id);
     if (category < 0) return nullptr;
-    return getEntry(kxSoundPhysicsChoose(mEntries, &softBodyKeyOf, getFirstEntry(static_cast<u32>(category)), distance));
+    const s32 first = getFirstEntry(static_cast<u32>(category));
+    return getEntry(kxSoundPhysicsChoose(mEntries, &softBodyKeyOf, first, distance));
 }

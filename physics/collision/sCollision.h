@@ -533,6 +533,23 @@ public:
     // lock and uses the calling thread's scratch shapes 1 and 2.
     u32 overlapStatic(const KxGeometry& shape, const Param& param, void* owner, OverlapCallback callback,
                       u64 userValue);
+    // The same walk taking segments too, tested against each triangle as
+    // any other shape (the shape queries below take them).
+    u32 overlapStaticAny(const KxGeometry& shape, const Param& param, void* owner, OverlapCallback callback,
+                         u64 userValue);
+
+    // ---- Static-body shape queries (physics/static/sCollisionShapeHits.h) ----
+    class cShapeHits;
+    struct ShapeContact;
+    struct ShapeTriangle;
+    // The static-body, height-field, skin-mesh triangles and geometry
+    // elements a segment, sphere, capsule, box or oriented box touches, at
+    // most `capacity` of them in walk order (vertices in world space); their
+    // count. 0, nothing written, for any other shape.
+    u32 collectShapeContacts(const KxGeometry& shape, ShapeContact* out, u32 capacity, const Param& param);
+    // The triangles alone (geometry elements left out), with the parameter's
+    // plane filter.
+    u32 collectShapeTriangles(const KxGeometry& shape, ShapeTriangle* out, u32 capacity, const Param& param);
 
     // ---- Query tests (sCollisionQueryTests.cpp) ----
     // The segment against the triangle's front face (normal n); back faces

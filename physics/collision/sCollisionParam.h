@@ -148,6 +148,12 @@ public:
     // Below this cosine between the slid and the asked-for motion a wall
     // slide counts as a corner (with flag bit 31).
     f32 mAdjustCornerCos = 0.0f;
+    // The plane filter of collectShapeTriangles: with the flag set, a
+    // triangle whose world normal n gives n . mPlaneNormal at or above the
+    // threshold is left out.
+    bool mPlaneFilter = false;
+    KxVector3 mPlaneNormal{0.0f, 0.0f, 0.0f, 0.0f};
+    f32 mPlaneThreshold = 0.0f;
 };
 
 // The parameters of the queries that bring none of their own: the default

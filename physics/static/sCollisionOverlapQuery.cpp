@@ -258,6 +258,11 @@ u32 sCollision::overlapStatic(const KxGeometry& shape, const Param& param, void*
     // Segments and vertical rays would need the walk's segment mode, which
     // no caller asks for.
     if (shape.mType == KX_GEOM_LINESEGMENT || shape.mType == KX_GEOM_RAY_Y) return 0;
+    return overlapStaticAny(shape, param, owner, callback, userValue);
+}
+
+u32 sCollision::overlapStaticAny(const KxGeometry& shape, const Param& param, void* owner, OverlapCallback callback,
+                                 u64 userValue) {
     const KxVector3 zero{0.0f, 0.0f, 0.0f, 0.0f};
     KxGeometry* world = getThreadGeometry(shape, 1, zero);
     KxGeometry* local = getThreadGeometry(shape, 2, zero);

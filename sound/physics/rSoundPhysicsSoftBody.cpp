@@ -63,7 +63,8 @@ s32 S::convertId(u32 id) const { return id < IDS ? static_cast<s32>(mIdConvTbl[i
 s32 S::firstIndexOf(u32 id) const { return id < IDS ? mStart[id] : -1; }
 
 const S::cSoundPhysicsRequestData* S::choose(u32 id, f32 distance) const {
-    const s32 converted = convertId(id);
-    if (converted < 0) return nullptr;
-    return getEntry(kxSoundPhysicsChoose(mEntries, &softBodyKeyOf, firstIndexOf(static_cast<u32>(converted)), distance));
+    const s32 category = getCategory(id);
+    if (category < 0) return nullptr;
+    const s32 first = getFirstEntry(static_cast<u32>(category));
+    return getEntry(kxSoundPhysicsChoose(mEntries, &softBodyKeyOf, first, distance));
 }

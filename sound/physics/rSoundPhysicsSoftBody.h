@@ -34,6 +34,10 @@ public:
     s32 convertId(u32 id) const;
     // The index of the id's first entry; -1 for none or an id of 64 or more.
     s32 firstIndexOf(u32 id) const;
+    // The names the soft body's collision sound reads them by: the category
+    // of a surface index (-1 from 64 on) and the category's first entry.
+    s32 getCategory(u32 surface) const { return convertId(surface); }
+    s32 getFirstEntry(u32 category) const { return firstIndexOf(category); }
     // The entry a measured distance plays for an id, or null.
     const cSoundPhysicsRequestData* choose(u32 id, f32 distance) const;
     const cSoundPhysicsRequestData* getEntry(s32 index) const {

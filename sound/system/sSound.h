@@ -181,6 +181,10 @@ public:
     static bool isVoiceLooping(const VoiceHandle& voice);
     void requestSeAt(cResource* request, s32 number, u64 owner, const KxVector3& position,
                      VoiceCallback callback = nullptr, u64 context = 0);
+    // A sound effect at a fixed position with the default callbacks.
+    void requestSeSimple(cResource* request, s32 number, u64 owner, const KxVector3& position) {
+        requestSeAt(request, number, owner, position);
+    }
     // Follows the unit's joint matrix of `joint`.
     void requestSeOnUnit(cResource* request, s32 number, u64 owner, cUnit* unit, s32 joint,
                          VoiceCallback callback = nullptr, u64 context = 0);

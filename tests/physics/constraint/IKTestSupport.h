@@ -17,7 +17,7 @@ inline KxVector3 worldPosition(const uModel* model, u32 jointNo) {
     return ikVec(m.m[3][0], m.m[3][1], m.m[3][2]);
 }
 
-inline ::testing::AssertionResult near3(const KxVector3& a, const KxVector3& b, f32 tolerance = 1e-4f) {
+inline ::testing::AssertionResult ikNear3(const KxVector3& a, const KxVector3& b, f32 tolerance = 1e-4f) {
     if (std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance) {
         return ::testing::AssertionSuccess();
     }

@@ -41,9 +41,9 @@ TEST_F(IKTest, TheTwoBoneChainBendsOntoReachableTargetsAndStretchesTowardOthers)
         update(leg);
         EXPECT_EQ(unit->getStatus(), c.status) << c.name;
         if (c.knee.x != 0 || c.knee.y != 0 || c.knee.z != 0) {
-            EXPECT_TRUE(near3(worldPosition(leg, 1), c.knee)) << c.name;
+            EXPECT_TRUE(ikNear3(worldPosition(leg, 1), c.knee)) << c.name;
         }
-        EXPECT_TRUE(near3(worldPosition(leg, 2), c.foot)) << c.name;
+        EXPECT_TRUE(ikNear3(worldPosition(leg, 2), c.foot)) << c.name;
         // The bones keep their lengths.
         EXPECT_NEAR((worldPosition(leg, 1) - worldPosition(leg, 0)).length(), 10.0f, 1e-4f) << c.name;
         EXPECT_NEAR((worldPosition(leg, 2) - worldPosition(leg, 1)).length(), 10.0f, 1e-4f) << c.name;
@@ -60,7 +60,7 @@ TEST_F(IKTest, TheThreeBoneChainReachesItsTargets) {
         ASSERT_EQ(unit->mJointNum, 4);
         unit->setEffectorPos(target);
         update(model);
-        EXPECT_TRUE(near3(worldPosition(model, 3), target)) << target.y << " " << target.z;
+        EXPECT_TRUE(ikNear3(worldPosition(model, 3), target)) << target.y << " " << target.z;
         EXPECT_EQ(unit->getStatus() & uCnsIK::STATUS_OUT_OF_REACH, 0u);
         EXPECT_NEAR(unit->mHalfChainLength, 15.0f, 1e-5f);
         for (u32 j = 1; j < 4; ++j) {
@@ -94,7 +94,7 @@ TEST_F(IKTest, TheGroundCheckMovesTheTargetOntoARegisteredTriangle) {
         EXPECT_EQ(target.y, c.y) << c.name;
         EXPECT_EQ(target.x, c.target.x) << c.name;
         if (c.result != 0) {
-            EXPECT_TRUE(near3(unit->mGroundNormal, ikVec(0, 1, 0))) << c.name;
+            EXPECT_TRUE(ikNear3(unit->mGroundNormal, ikVec(0, 1, 0))) << c.name;
         }
     }
     // In the solve a grounded target sets bits 0 and 2.
@@ -110,7 +110,7 @@ TEST_F(IKTest, TheGroundCheckMovesTheTargetOntoARegisteredTriangle) {
     unit->setEffectorPos(ikVec(0, -1, 5));
     update(leg);
     EXPECT_EQ(unit->getStatus() & 5u, 5u);
-    EXPECT_TRUE(near3(worldPosition(leg, 2), ikVec(0, 0, 5)));
+    EXPECT_TRUE(ikNear3(worldPosition(leg, 2), ikVec(0, 0, 5)));
 }
 
 TEST_F(IKTest, TheAngleLimitHoldsTheXAxisInsideItsRange) {
@@ -147,8 +147,8 @@ TEST_F(IKTest, TheAngleLimitHoldsTheXAxisInsideItsRange) {
     KxVector3 toTarget = ikVec(5, 0, 0);
     KxVector3 target = ikVec(5, 0, 0);
     unit->limitEffector(out, toTarget, target, ikVec(0, 0, 1), nullptr, ref, -90, 90, -180, 180, 20, 10);
-    EXPECT_TRUE(near3(target, ikVec(20, 0, 0)));
-    EXPECT_TRUE(near3(toTarget, ikVec(20, 0, 0)));
+    EXPECT_TRUE(ikNear3(target, ikVec(20, 0, 0)));
+    EXPECT_TRUE(ikNear3(toTarget, ikVec(20, 0, 0)));
     // A pitch beyond its range is brought onto the bound (a positive pitch points along -Z).
     toTarget = ikVec(10, 0, -10);
     target = toTarget;
@@ -161,7 +161,7 @@ TEST_F(IKTest, WithoutTargetsTheUpVectorStandsBesideTheChain) {
     uCnsIK* unit = makeChain(leg, 3);
     // Nothing set: the target is the effector itself, (0, -20, 0).
     update(leg);
-    EXPECT_TRUE(near3(unit->mUpVectorPos, ikVec(0, -10, 100), 1e-3f));
+    EXPECT_TRUE(ikNear3(unit->mUpVectorPos, ikVec(0, -10, 100), 1e-3f));
     const KxVector3 target = ikVec(0, -10, 5);
     unit->setEffectorPos(target);
     update(leg);
@@ -175,8 +175,8 @@ TEST_F(IKTest, WithoutTargetsTheUpVectorStandsBesideTheChain) {
     const KxVector3 before = unit->mUpVectorPos;
     unit->setEffectorPos(ikVec(-12, 0, 0));
     update(leg);
-    EXPECT_TRUE(near3(unit->mUpVectorPos, before));
-    EXPECT_TRUE(near3(worldPosition(leg, 2), ikVec(0, -20, 0)));
+    EXPECT_TRUE(ikNear3(unit->mUpVectorPos, before));
+    EXPECT_TRUE(ikNear3(worldPosition(leg, 2), ikVec(0, -20, 0)));
 }
 
 TEST_F(IKTest, DegenerateChainsKeepTheirAnimatedPoseAndStayFinite) {
@@ -230,10 +230,10 @@ TEST_F(IKTest, TheCentreReferenceJointGivesItsWorldPosition) {
     unit->mCenterPosOffset = ikVec(0, 0, 2);
     update(leg);
     // The knee at rest is at (5, -10, 0) in the world; (0, -10, 0) is its local translation.
-    EXPECT_TRUE(near3(unit->mEffectorPos, ikVec(5, -10, 2)));
+    EXPECT_TRUE(ikNear3(unit->mEffectorPos, ikVec(5, -10, 2)));
     unit->mCenterRefJntNo = -1;
     update(leg);
-    EXPECT_TRUE(near3(unit->mEffectorPos, ikVec(5, 0, 2)));
+    EXPECT_TRUE(ikNear3(unit->mEffectorPos, ikVec(5, 0, 2)));
 }
 
 TEST_F(IKTest, TheEffectorTargetComesFromTheTargetJointUnlessTheUserSetOneOrBothTargetsShareIt) {
@@ -269,8 +269,8 @@ TEST_F(IKTest, TheEffectorTargetComesFromTheTargetJointUnlessTheUserSetOneOrBoth
         }
         EXPECT_EQ(unit->getDependJointNum(), c.shared ? 2u : 1u) << c.name;
         update(leg);
-        EXPECT_TRUE(near3(unit->mEffectorPos, c.foot)) << c.name;
-        EXPECT_TRUE(near3(worldPosition(leg, 2), c.foot)) << c.name;
+        EXPECT_TRUE(ikNear3(unit->mEffectorPos, c.foot)) << c.name;
+        EXPECT_TRUE(ikNear3(worldPosition(leg, 2), c.foot)) << c.name;
     }
 }
 

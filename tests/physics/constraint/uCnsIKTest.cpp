@@ -308,7 +308,7 @@ TEST_F(IKTest, TheChildBlendsTowardTheSolveAndTheGroundedEffectorTurnsTowardTheG
     update(leg);
     unit->mBlendWeight = 0.5f;
     record.mCnsJoint.updateJoint(&knee, leg);
-    EXPECT_TRUE(near3(worldPosition(leg, 1), ikVec(0, -10, 0)));
+    EXPECT_TRUE(ikNear3(worldPosition(leg, 1), ikVec(0, -10, 0)));
     EXPECT_TRUE(sameRows(knee.mWorldMatrix, [] {
         KxMatrix44 m = KxMatrix44::rotationX(0.25f);
         m.m[3][1] = -10.0f;

@@ -108,12 +108,12 @@ TEST_F(TinyIKSolveTest, TwoBonesBendTheLimbOntoTheTargetFromPropertiesOrATikFile
         ASSERT_TRUE(unit->isHooked()) << c.name;
         EXPECT_NEAR(unit->mBoneLength[1], 4.0f, 1e-6f);
         update(limb);
-        EXPECT_TRUE(near3(worldPosition(limb, 1), c.knee)) << c.name;
-        EXPECT_TRUE(near3(worldPosition(limb, 2), ikVec(0, -5, 0))) << c.name;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 1), c.knee)) << c.name;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, -5, 0))) << c.name;
         // The shortest arc keeps each joint's frame orthonormal and its bone on the solved line.
         const KxMatrix44& root = limb->findJoint(0)->mWorldMatrix;
         const KxVector3 bone = (c.knee - ikVec(0, 0, 0)).normalized();
-        EXPECT_TRUE(near3(ikVec(-root.m[1][0], -root.m[1][1], -root.m[1][2]), bone)) << c.name;
+        EXPECT_TRUE(ikNear3(ikVec(-root.m[1][0], -root.m[1][1], -root.m[1][2]), bone)) << c.name;
         EXPECT_NEAR(rowLength(root, 0), 1.0f, 1e-5f);
     }
     EXPECT_EQ(mSolves, 3u);
@@ -178,12 +178,12 @@ TEST_F(TinyIKSolveTest, ThreeBonesCarryTheLastBoneAndResistFolding) {
         mSolves = 0;
         EXPECT_TRUE(allFinite(limb)) << c.name;
         if (c.lastBoneDegrees < 0.0f) {
-            EXPECT_TRUE(near3(worldPosition(limb, 1), c.j1)) << c.name;
-            EXPECT_TRUE(near3(worldPosition(limb, 2), c.j2)) << c.name;
-            EXPECT_TRUE(near3(worldPosition(limb, 3), ikVec(0, 0, -9))) << c.name;
+            EXPECT_TRUE(ikNear3(worldPosition(limb, 1), c.j1)) << c.name;
+            EXPECT_TRUE(ikNear3(worldPosition(limb, 2), c.j2)) << c.name;
+            EXPECT_TRUE(ikNear3(worldPosition(limb, 3), ikVec(0, 0, -9))) << c.name;
             continue;
         }
-        EXPECT_TRUE(near3(worldPosition(limb, 3), c.target)) << c.name;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 3), c.target)) << c.name;
         const f32 lengths[] = {3, 4, 2};
         for (u32 j = 1; j < 4; ++j) {
             EXPECT_NEAR((worldPosition(limb, j) - worldPosition(limb, j - 1)).length(), lengths[j - 1], 1e-4f)
@@ -192,8 +192,8 @@ TEST_F(TinyIKSolveTest, ThreeBonesCarryTheLastBoneAndResistFolding) {
         const KxVector3 last = worldPosition(limb, 3) - worldPosition(limb, 2);
         EXPECT_NEAR(std::atan2(last.z, -last.y) / 0.017453292f, c.lastBoneDegrees, 0.5f) << c.name;
         if (c.attr != 0) {
-            EXPECT_TRUE(near3(worldPosition(limb, 1), c.j1)) << c.name;
-            EXPECT_TRUE(near3(worldPosition(limb, 2), c.j2)) << c.name;
+            EXPECT_TRUE(ikNear3(worldPosition(limb, 1), c.j1)) << c.name;
+            EXPECT_TRUE(ikNear3(worldPosition(limb, 2), c.j2)) << c.name;
         }
     }
 }
@@ -224,13 +224,13 @@ TEST_F(TinyIKSolveTest, ThreeBonesPullTheLastBoneTowardTheTargetFromABentPose) {
     for (const Case& c : cases) {
         uModel* limb = makeUnit(mpLimb3Bent);
         update(limb);
-        ASSERT_TRUE(near3(worldPosition(limb, 3), ikVec(0, -5, 4))) << "the bent pose";
+        ASSERT_TRUE(ikNear3(worldPosition(limb, 3), ikVec(0, -5, 4))) << "the bent pose";
         uCnsTinyIK* unit = reachFor(limb, 4, ikVec(0, -8, 0));
         unit->m3BonePullResist = c.pullResist;
         update(limb);
-        EXPECT_TRUE(near3(worldPosition(limb, 1), c.j1)) << c.pullResist;
-        EXPECT_TRUE(near3(worldPosition(limb, 2), c.j2)) << c.pullResist;
-        EXPECT_TRUE(near3(worldPosition(limb, 3), ikVec(0, -8, 0))) << c.pullResist;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 1), c.j1)) << c.pullResist;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 2), c.j2)) << c.pullResist;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 3), ikVec(0, -8, 0))) << c.pullResist;
     }
 }
 
@@ -276,8 +276,8 @@ TEST_F(TinyIKGroundTest, TheCheckFindsTheGroundInEveryMode) {
             KxVector3 target = ikVec(2, c.y, 3);
             EXPECT_EQ(unit->checkGround(target), c.state) << mode << " " << c.y;
             EXPECT_NEAR(unit->mGroundHeight, c.height, 1e-4f) << mode << " " << c.y;
-            EXPECT_TRUE(near3(target, ikVec(2, c.liftedY, 3))) << mode << " " << c.y;
-            EXPECT_TRUE(near3(unit->mGroundHitNormal, ikVec(0, 1, 0))) << mode;
+            EXPECT_TRUE(ikNear3(target, ikVec(2, c.liftedY, 3))) << mode << " " << c.y;
+            EXPECT_TRUE(ikNear3(unit->mGroundHitNormal, ikVec(0, 1, 0))) << mode;
         }
         // No ground under the target: nothing found, nothing moved, the last values kept.
         if (mode == 1) continue;
@@ -331,7 +331,7 @@ TEST_F(TinyIKGroundTest, TheSolveLiftsTheTargetOntoTheGround) {
     unit->mGroundOffset = 2.0f;
     update(limb);
     EXPECT_EQ(unit->mFitState, 2u);
-    EXPECT_TRUE(near3(worldPosition(limb, 2), ikVec(0, 2, 0)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, 2, 0)));
 }
 
 TEST_F(TinyIKSolveTest, PoseModesOrientTheChainAndTheEffector) {
@@ -345,14 +345,14 @@ TEST_F(TinyIKSolveTest, PoseModesOrientTheChainAndTheEffector) {
     for (u32 j = 0; j < 3; ++j) {
         EXPECT_TRUE(sameRotation(limb->findJoint(j)->mWorldMatrix, plain->findJoint(j)->mWorldMatrix)) << j;
     }
-    EXPECT_TRUE(near3(worldPosition(limb, 2), ikVec(1, -5, 3)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(1, -5, 3)));
 
     // Out of reach sideways: the chain points at the target and the foot keeps its roll on the shin.
     limb = makeLimb();
     reachFor(limb, 3, ikVec(0, 0, -20));
     update(limb);
-    EXPECT_TRUE(near3(worldPosition(limb, 1), ikVec(0, 0, -3)));
-    EXPECT_TRUE(near3(worldPosition(limb, 2), ikVec(0, 0, -7)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 1), ikVec(0, 0, -3)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, 0, -7)));
     EXPECT_TRUE(sameRotation(limb->findJoint(2)->mWorldMatrix, limb->findJoint(1)->mWorldMatrix));
 
     // Model scale 2: rows of length 2 and the solved (scaled) positions.
@@ -360,8 +360,8 @@ TEST_F(TinyIKSolveTest, PoseModesOrientTheChainAndTheEffector) {
     limb->mScale = ikVec(2, 2, 2);
     reachFor(limb, 3, ikVec(0, -10, 0));
     update(limb);
-    EXPECT_TRUE(near3(worldPosition(limb, 1), ikVec(0, -3.6f, 4.8f)));
-    EXPECT_TRUE(near3(worldPosition(limb, 2), ikVec(0, -10, 0)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 1), ikVec(0, -3.6f, 4.8f)));
+    EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, -10, 0)));
     for (u32 j = 0; j < 3; ++j) {
         for (u32 r = 0; r < 3; ++r) EXPECT_NEAR(rowLength(limb->findJoint(j)->mWorldMatrix, r), 2.0f, 1e-4f) << j;
     }
@@ -372,7 +372,7 @@ TEST_F(TinyIKSolveTest, PoseModesOrientTheChainAndTheEffector) {
     unit->setJntRotMode(0);
     update(limb);
     const KxMatrix44& thigh = limb->findJoint(0)->mWorldMatrix;
-    EXPECT_TRUE(near3(ikVec(-thigh.m[1][0], -thigh.m[1][1], -thigh.m[1][2]), ikVec(0, -0.6f, 0.8f)));
+    EXPECT_TRUE(ikNear3(ikVec(-thigh.m[1][0], -thigh.m[1][1], -thigh.m[1][2]), ikVec(0, -0.6f, 0.8f)));
     EXPECT_NEAR(rowLength(thigh, 0), 1.0f, 1e-5f);
     EXPECT_NEAR(thigh.m[0][0] * thigh.m[1][0] + thigh.m[0][1] * thigh.m[1][1] + thigh.m[0][2] * thigh.m[1][2], 0.0f,
                 1e-5f);
@@ -411,7 +411,7 @@ TEST_F(TinyIKSolveTest, TheFitTurnsTheFootOntoFlatGroundByTheBlendRate) {
         EXPECT_EQ(unit->mFitState, 2u) << c.name;
         const KxMatrix44& foot = limb->findJoint(2)->mWorldMatrix;
         EXPECT_NEAR(tilt(foot), solvedTilt * c.share, 1e-3f) << c.name;
-        EXPECT_TRUE(near3(worldPosition(limb, 2), ikVec(0, -5, 0))) << c.name;
+        EXPECT_TRUE(ikNear3(worldPosition(limb, 2), ikVec(0, -5, 0))) << c.name;
     }
 }
 
@@ -436,7 +436,7 @@ TEST_F(TinyIKSolveTest, RotationBlendLeavesEachLocalRotationHalfWay) {
         KxMatrix44 rows = KxMatrix44::identity();
         nCnsIK::writeRotation(rows, expected);
         EXPECT_TRUE(sameRotation(local, rows)) << j;
-        EXPECT_TRUE(near3(nCnsIK::row(local, 3), nCnsIK::row(localSolved, 3))) << j;
+        EXPECT_TRUE(ikNear3(nCnsIK::row(local, 3), nCnsIK::row(localSolved, 3))) << j;
         parentSolved = solved->findJoint(j)->mWorldMatrix;
         parent = joint->mWorldMatrix;
     }

@@ -140,6 +140,18 @@ DwmFile softStrip(uint32_t rows, uint32_t primitives, uint32_t softPrimitive, ui
     return file;
 }
 
+SoftBodySample sampleSoftBody() {
+    SoftBodySample sample;
+    sample.model = skinnedArm();
+    sample.map = softStrip(2);
+    sample.map.settings[DWM_SETTING_VTX_COL_SIZE] = bitsOf(0.02f);
+    sample.map.settings[DWM_SETTING_SIM_CULLING] = 0;
+    sample.map.settings[DWM_SETTING_GRAVITY + 1] = bitsOf(-98.0f);
+    sample.sphereCentre = {1.55f, -0.16f, 0.0f};
+    sample.sphereRadius = 0.06f;
+    return sample;
+}
+
 std::vector<Named> validDwmFiles() {
     std::vector<Named> files;
     files.push_back(named("strip", writeDwm(softStrip())));

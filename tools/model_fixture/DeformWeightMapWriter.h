@@ -77,6 +77,22 @@ DwmLevel softStripLevel(uint32_t rows, float spacing, uint32_t modelVertices, ui
 DwmFile softStrip(uint32_t rows = 2, uint32_t primitives = 1, uint32_t softPrimitive = 0, uint32_t modelVertices = 64,
                   float spacing = 0.1f);
 
+// The sample soft body: the two-row strip over the skinned arm's 64
+// vertices, its map set to a gravity of -98 along y, a vertex size of 0.02
+// and no culling, and a sphere collider under the strip's middle that the
+// hanging second row drapes over (the scene hands the sphere to the unit as
+// a collider shape).
+struct SoftBodySample {
+    Model model;
+    DwmFile map;
+    std::array<float, 3> sphereCentre{};
+    float sphereRadius = 0.0f;
+};
+inline constexpr uint32_t DWM_SETTING_VTX_COL_SIZE = 15;
+inline constexpr uint32_t DWM_SETTING_SIM_CULLING = 17;
+inline constexpr uint32_t DWM_SETTING_GRAVITY = 20;
+SoftBodySample sampleSoftBody();
+
 // Valid maps (the strip, level count 0, three levels, an empty level) and
 // broken ones (truncated, too many levels or rows, S, M or P past the data).
 std::vector<Named> validDwmFiles();

@@ -261,3 +261,47 @@ TEST_F(SoftBodyPassTest, RelaxationCollisionAndResolveEqualTheirTwins) {
     EXPECT_EQ(std::memcmp(ringAt(1).data(), corrected.data(), corrected.size() * sizeof(Texel)), 0);
     EXPECT_EQ(std::memcmp(ringAt(0).data(), previous.data(), previous.size() * sizeof(Texel)), 0);
 }
+
+TEST_F(SoftBodyPassTest, NormalCollisionDrawsTheVerticesBackTowardsTheTargetPoseByItsWeight) {
+    struct Case {
+        const char* name;
+        bool on;
+        f32 weight, share;
+    };
+    for (const Case& c : {Case{"off", false, 1.0f, 0.0f}, Case{"half", true, 0.5f, 0.5f}, Case{"past one", true, 2.0f, 1.0f},
+                          Case{"negative", true, -1.0f, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        uModel* target = makeTarget(nModelFixture::skinnedArm());
+        ASSERT_NE(target, nullptr);
+        uSimSoftBody* body = makeBody(nModelFixture::softStrip(ROWS), target);
+        ASSERT_NE(body, nullptr);
+        body->mNCollision = c.on;
+        body->mNCGlobalWeight = c.weight;
+        const uSimSoftBody::Level* record = body->getLevel(0);
+        beginFrame();
+        body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_INITIALISE);
+        body->initPositions(mDraw, 0);
+        endFrame();
+        beginFrame();
+        body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_STEP);
+        body->integrate(mDraw, 0);
+        body->rotateRing(0);
+        endFrame();
+        const std::vector<Texel> integrated = read(record->mpRingTexture[record->mRingIndex[1]]);
+        const std::vector<Texel> pose = read(record->mpTargetPosTexture);
+        beginFrame();
+        body->drawTargetPose(mDraw, 0, uSimSoftBody::POSE_NO_STEP);
+        body->collide(mDraw, 0);
+        body->swapCurrentNext(0);
+        endFrame();
+        std::vector<Texel> expected = integrated;
+        u32 moved = 0;
+        for (u32 t = 0; t < TEXELS; ++t) {
+            if (!(integrated[t].v[3] > 0.0f)) continue;
+            for (u32 k = 0; k < 3; ++k) expected[t].v[k] += (pose[t].v[k] - integrated[t].v[k]) * c.share;
+            moved += integrated[t].v[1] != pose[t].v[1];
+        }
+        EXPECT_GT(moved, 0u) << "gravity took the free row off its pose";
+        expectTexelsNear(read(record->mpRingTexture[record->mRingIndex[1]]), expected, 1e-5f);
+    }
+}

@@ -29,11 +29,11 @@ protected:
         SoftBodyPassTest::TearDown();
     }
     void setFrameSeconds(f32 seconds) { mMain->mDeltaTime = seconds * 60.0f; }
-    uSimSoftBody* makeStepBody() {
-        uModel* target = makeTarget(nModelFixture::skinnedArm());
+    uSimSoftBody* makeStepBody(const nModelFixture::SoftBodySample* sample = nullptr) {
+        uModel* target = makeTarget(sample != nullptr ? sample->model : nModelFixture::skinnedArm());
         if (target == nullptr) return nullptr;
-        uSimSoftBody* body = makeBody(nModelFixture::softStrip(ROWS), target);
-        if (body != nullptr) body->mSimCulling = false;
+        uSimSoftBody* body = makeBody(sample != nullptr ? sample->map : nModelFixture::softStrip(ROWS), target);
+        if (body != nullptr && sample == nullptr) body->mSimCulling = false;
         return body;
     }
     // One draw in pass `viewport`; the number of passes it recorded.
@@ -159,20 +159,24 @@ TEST_F(SoftBodyStepTest, PauseHoldsAndCullingOrMissingPartsIdle) {
     body->mpResWeightMap = map;
 }
 
-TEST_F(SoftBodyStepTest, TheStripHangsOverASphereAsACpuRunOfTheSameProgramsAndRunsRepeatExactly) {
-    const DwmFile file = nModelFixture::softStrip(ROWS);
-    const KxVector3 centre{1.55f, -0.16f, 0.0f, 0.0f};
-    constexpr f32 RADIUS = 0.06f, SIZE = 0.02f, GRAVITY = -98.0f;
+TEST_F(SoftBodyStepTest, TheSampleStripHangsOverItsSphereAsACpuRunOfTheSameProgramsAndRunsRepeatExactly) {
+    const nModelFixture::SoftBodySample sample = nModelFixture::sampleSoftBody();
+    const DwmFile& file = sample.map;
+    const KxVector3 centre{sample.sphereCentre[0], sample.sphereCentre[1], sample.sphereCentre[2], 0.0f};
+    const f32 RADIUS = sample.sphereRadius;
+    constexpr f32 SIZE = 0.02f, GRAVITY = -98.0f;
     constexpr u32 STEPS = 120;
     KxGeomSphere sphere;
     sphere.mType = KX_GEOM_SPHERE;
     sphere.mSphere = {{centre.x, centre.y, centre.z}, RADIUS};
     const auto run = [&](std::vector<Texel>* pose) {
-        uSimSoftBody* body = makeStepBody();
+        uSimSoftBody* body = makeStepBody(&sample);
         EXPECT_NE(body, nullptr);
         if (body == nullptr) return std::vector<Texel>{};
-        body->mGravity[1] = GRAVITY;
-        body->mVtxColSize = SIZE;
+        // The sample's map sets the gravity, the vertex size and no culling.
+        EXPECT_EQ(body->mGravity[1], GRAVITY);
+        EXPECT_EQ(body->mVtxColSize, SIZE);
+        EXPECT_FALSE(body->mSimCulling);
         body->mColliderCollision = true;
         body->addColliderShape(&sphere);
         body->updateCollisionInputs();

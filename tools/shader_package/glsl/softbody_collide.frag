@@ -7,7 +7,8 @@
 // capsules (start and length; unit axis and radius); t12 the approximate
 // screen texture. Block 3005 (20 floats): the count of each set at floats
 // 1, 3, 5, 9 (the fourth set, 7, has no records), float 11 the approximate
-// screen switch, 18 the vertex size r, 19 the surface lift; block 3007
+// screen switch, 16 the normal-collision switch, 17 its weight k, 18 the
+// vertex size r, 19 the surface lift; t1 the target pose; block 3007
 // rows 4-7 and 33 the approximate camera. In turn, for the point x:
 //   sphere (c, R): |x - c| < R + r: x = c + (x - c) / |x - c| (R + r),
 //     straight up (+y) from c when x is at c
@@ -19,16 +20,20 @@
 //     and x lies over the triangle, x += n (r - (x - a) . n)
 //   approximate screen (switch on): aboveSurface(x, camera, axis, t12, lift)
 //     (softbody_surface.glsl)
+//   normal collision (switch on): the vertex is drawn back towards the
+//     target pose t (the model's own surface) by k: x += (t - x) clamp(k, 0, 1)
 //   out = (x, w)
 //! resource CBSoftBodyCollision cbuffer 0
 //! resource CBSoftBodyProjection cbuffer 1
 //! resource Param3040 texture 0
+//! resource Param3041 texture 1
 //! resource Param3045 texture 7
 //! resource Param3046 texture 8
 //! resource Param3047 texture 9
 //! resource Param3049 texture 11
 //! resource Param3050 texture 12
 //! pair 0 255 0
+//! pair 1 255 1
 //! pair 7 255 7
 //! pair 8 255 8
 //! pair 9 255 9
@@ -46,6 +51,7 @@ layout(std140, row_major, binding = 15) uniform ProjectionBlock {
     vec4 uApproxAxis;
 };
 layout(binding = 16) uniform sampler2D uCurrent;
+layout(binding = 17) uniform sampler2D uTarget;
 layout(binding = 23) uniform sampler1D uSpheres;
 layout(binding = 24) uniform sampler1D uTriangles;
 layout(binding = 25) uniform sampler1D uBoxes;
@@ -123,5 +129,9 @@ void main() {
     for (int i = 0; i < int(uCollision[1].y) && i < 21; ++i) x = outOfBox(x, i, r);
     for (int i = 0; i < int(uCollision[0].w) && i < 21; ++i) x = offTriangle(x, i, r);
     if (uCollision[2].w > 0.0) x = aboveSurface(x, uApprox, uApproxAxis.xyz, uApproxScreen, uCollision[4].w);
+    if (uCollision[4].x > 0.0) {
+        const vec3 t = texelFetch(uTarget, ivec2(gl_FragCoord.xy), 0).xyz;
+        x += (t - x) * clamp(uCollision[4].y, 0.0, 1.0);
+    }
     oPosition = vec4(x, current.w);
 }

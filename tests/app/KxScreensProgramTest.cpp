@@ -2578,6 +2578,12 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     EXPECT_EQ(at(readMoved - 1).mPointerLook, kPointerDecide) << "the decide look";
     EXPECT_EQ(at(readMoved - 1).mPointerLeft, steps.back().first) << "where the cursor was";
     keepFrame(readMoved - 1, "evidence_" + set + "_moved.png");
+    // The move's view: the model turned a quarter shows its sides to the
+    // camera, lit as the faces it showed before (the neutral sky is the
+    // same from every side), under the present's cut-in pictures.
+    expectEvidenceModel(mShots, readMoved - 1,
+                        evidencePicture(nSampleData::kEvidenceMoveCam, nSampleData::kEvidenceMoveFov, nSampleData::kEvidenceMoveQuat),
+                        {kCutInPictures, cursorCover(at(readMoved - 1))});
     EXPECT_TRUE(black(centre(readMoved - 1, kChapter))) << "the window closed over the examination";
 }
 

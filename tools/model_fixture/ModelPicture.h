@@ -25,7 +25,10 @@ struct Picture {
 };
 
 inline constexpr u32 kSamples = 5;
-inline constexpr f32 kSampleAt[kSamples][2] = {{0.5f, 0.5f}, {0.15f, 0.15f}, {0.85f, 0.15f}, {0.15f, 0.85f}, {0.85f, 0.85f}};
+// The corners lie nearer the pixel's sides than a four-sample rasteriser's
+// outermost samples (1/8 from them), so a pixel an edge cuts that near a
+// side is not taken for certain.
+inline constexpr f32 kSampleAt[kSamples][2] = {{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.1f}, {0.1f, 0.9f}, {0.9f, 0.9f}};
 
 using Point = std::array<f32, 3>;
 

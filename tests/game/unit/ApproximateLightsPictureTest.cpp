@@ -168,3 +168,49 @@ TEST_F(ApproximateLightsPictureTest, FloorBoxAndSphereShowTheirColoursTimesTheLi
 }
 
 }  // namespace
+
+// A box turned on its own under a directional light: the face that comes
+// to look at the camera is lit by its normal in the world, whichever of the
+// box's faces it is. The light's lobe leans so that no two axes of the box
+// get the same light.
+TEST_F(ApproximateLightsPictureTest, ATurnedBoxIsLitByItsFacesNormalsInTheWorld) {
+    const f32 colour[3] = {0.8f, 0.6f, 0.4f}, light[3] = {0.9f, 0.8f, 0.7f};
+    const KxVector3 towards = KxVector3{0.3f, 0.4f, 1.0f, 0.0f}.normalized();
+    uInfiniteLight* sun = addLight<uInfiniteLight>();
+    sun->setAttr(sun->getAttr() | uLight::ATTR_APPROXIMATE);
+    sun->mDir = towards;
+    sun->mColor = {light[0], light[1], light[2], 0.0f};
+    sun->update();
+    mpScene->update();
+    LightHarmonics lights;
+    lights.addDirectional(light, towards);
+
+    const std::string path = mModelFolder + "\\turned_box";
+    uBaseModel* unit = place(path.c_str(), litBox(), {0.0f, 0.0f, 0.0f, 0.0f}, colour[0], colour[1], colour[2]);
+    ASSERT_NE(unit, nullptr);
+    const f32 half = 0.70710678f;
+    struct Turn {
+        const char* what;
+        KxQuaternion quat;
+    };
+    // The camera looks down -z: each turn brings another face to +z.
+    const Turn turns[] = {{"unturned, the +z face", {0.0f, 0.0f, 0.0f, 1.0f}},
+                          {"a quarter about +y, the -x face", {0.0f, half, 0.0f, half}},
+                          {"a quarter about -y, the +x face", {0.0f, -half, 0.0f, half}},
+                          {"a quarter about +x, the +y face", {half, 0.0f, 0.0f, half}},
+                          {"a half turn about +y, the -z face", {0.0f, 1.0f, 0.0f, 0.0f}}};
+    const KxVector3 facingTheCamera{0.0f, 0.0f, 1.0f, 0.0f};
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(turn.what);
+        unit->mQuat = turn.quat;
+        unit->move();
+        beginFrame();
+        unit->draw(mDraw);
+        const std::vector<u8> picture = endFrame();
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 expected = std::clamp(colour[k] * lights.evaluate(k, facingTheCamera), 0.0f, 1.0f);
+            EXPECT_NEAR(f32(pixel(picture, kSize / 2, kSize / 2, k)), expected * 255.0f, 2.0f) << "channel " << k;
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "model/support/SkinPictureFixture.h"
+#include "render/support/LightHarmonics.h"
 
 TEST_F(SkinPictureTest, TheArmBendsItsElbowWithTheMotion) {
     rModel* model = loadModel("model\\arm", skinnedArm());
@@ -241,5 +242,48 @@ TEST_F(SkinPictureTest, TheReflectiveMapPassDrawsTheArmWhereItsJointsPutIt) {
         EXPECT_NEAR(pixelAt(map, unit, 1, {0.6f, 0.0f, 0.0f, 0.0f}, 0), kArm, 2);
         EXPECT_NEAR(pixelAt(map, unit, 0, {2.6f, 0.0f, 0.0f, 0.0f}, 0), kClearRed, 2);
         if (frame == 30) EXPECT_NEAR(pixelAt(map, unit, 0, {1.8f, 0.0f, 0.0f, 0.0f}, 0), kClearRed, 2);
+    }
+}
+
+// The arm turned on its own under a light from one side: its plane, facing
+// +z in the model, is lit as it faces in the world, on the palette path and
+// from the GPU update's normals alike.
+TEST_F(SkinPictureTest, ATurnedArmIsLitByItsNormalInTheWorld) {
+    const f32 light[3] = {0.9f, 0.8f, 0.7f};
+    LightHarmonics lights;
+    lights.addDirectional(light, KxVector3{0.6f, 0.3f, 0.7f, 0.0f}.normalized());
+    for (u32 k = 0; k < 3; ++k) std::copy(std::begin(lights.L[k]), std::end(lights.L[k]), mpLight->mHarmonics + 12 * k);
+    rModel* model = loadModel("model\\arm_turned", skinnedArm(true));
+    ASSERT_NE(model, nullptr);
+    uModel* palette = armUnit(model);
+    uModel* updated = armUnit(model);
+    updated->mIsRCNEnable = true;
+    // 50 degrees about +y: the plane's normal turns towards +x.
+    const f32 angle = 50.0f * 3.14159265f / 180.0f;
+    const KxVector3 normal{std::sin(angle), 0.0f, std::cos(angle), 0.0f};
+    for (uModel* unit : {palette, updated}) {
+        unit->mQuat = {0.0f, std::sin(angle / 2.0f), 0.0f, std::cos(angle / 2.0f)};
+        unit->move();
+    }
+    // The material's channels (1, 0.25, 0.25) times the light at the normal.
+    const f32 material[3] = {1.0f, 0.25f, 0.25f};
+    const auto expectLit = [&](const std::vector<u8>& picture, const uModel* unit) {
+        ASSERT_EQ(picture.size(), size_t(kSize) * kSize * 4);
+        // The middle of the upper arm, in the world.
+        const KxMatrix44& m = unit->getJoint(0)->mWorldMatrix;
+        const KxVector3 middle{0.5f * m.m[0][0] + m.m[3][0], 0.5f * m.m[0][1] + m.m[3][1], 0.5f * m.m[0][2] + m.m[3][2], 0.0f};
+        const u32 rgba = colourAt(picture, middle);
+        for (u32 k = 0; k < 3; ++k) {
+            const f32 expected = std::clamp(material[k] * lights.evaluate(k, normal), 0.0f, 1.0f) * 255.0f;
+            EXPECT_NEAR(f32(rgba >> (8 * k) & 0xFFu), expected, 2.0f) << "channel " << k;
+        }
+    };
+    {
+        SCOPED_TRACE("palette");
+        expectLit(drawFrame(palette), palette);
+    }
+    {
+        SCOPED_TRACE("GPU update");
+        expectLit(drawUpdatedFrame(updated), updated);
     }
 }

@@ -57,9 +57,7 @@ public:
     KxSphere getLightSphere() const override { return {}; }
     rTexture* getCookie() const override { return nullptr; }
     bool computeHarmonics(cDraw&, const KxSphere&, f32 out[36]) override {
-        // A white sky's constant term, which the model program shows as 1.
-        const f32 constant = 5.3173628f;
-        out[0] = out[12] = out[24] = constant;
+        std::memcpy(out, mHarmonics, sizeof(mHarmonics));
         return true;
     }
     void setupLocalConstants(cDraw&, u32, bool, u32) override {}
@@ -69,6 +67,11 @@ public:
     bool entersTree() const override { return false; }
 
     u32 mLightFlags = 127u << 17 | cSceneLight::FLAG_HARMONICS;
+    // Per channel 12 floats, coefficients 0-8 used. By default a white
+    // sky's constant term, which the model program shows as 1.
+    f32 mHarmonics[36] = {5.3173628f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          5.3173628f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                          5.3173628f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 using namespace nModelFixture;

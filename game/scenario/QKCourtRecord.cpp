@@ -307,6 +307,26 @@ void sScenario::resetRegistries() {
     clearBranchFlags();
     clearBranchItems();
     clearDetectiveEnd();
+    mSpotFlagNum = 0;
+}
+
+bool sScenario::setSpotFlag(s32 evidence, s32 spot, u32 type, s32 index) {
+    if (type >= sAppFlag::TYPE_COUNT || index < 0) return false;
+    u32 n = 0;
+    while (n < mSpotFlagNum && (mSpotFlags[n].mEvidence != evidence || mSpotFlags[n].mSpot != spot)) ++n;
+    if (n == SPOT_FLAG_NUM) return false;
+    mSpotFlags[n] = {evidence, spot, type, index};
+    if (n == mSpotFlagNum) ++mSpotFlagNum;
+    return true;
+}
+
+bool sScenario::isSpotExamined(s32 evidence, s32 spot) const {
+    const sAppFlag* flags = sAppFlag::getInstance();
+    for (u32 n = 0; flags != nullptr && n < mSpotFlagNum; ++n) {
+        const cSpotFlag& entry = mSpotFlags[n];
+        if (entry.mEvidence == evidence && entry.mSpot == spot) return flags->getFlag(entry.mType, entry.mIndex);
+    }
+    return false;
 }
 
 void sScenario::addDetectiveEndFlag(s32 type, s32 index) {

@@ -85,6 +85,14 @@ public:
     void removeCast(u32 id) { removeFromList(mCastList, id); }
     u32 replaceEvidence(u32 from, u32 to) { return replaceInList(mEvidenceList, from, to); }
     u32 replaceCast(u32 from, u32 to) { return replaceInList(mCastList, from, to); }
+    // The game flag a script records for a spot of an evidence in 3D: the
+    // spot shows as examined before while that flag is set. Recording a
+    // pair again takes the new flag; false when the table is full or the
+    // flag is not one of the set's.
+    static constexpr u32 SPOT_FLAG_NUM = 32;
+    bool setSpotFlag(s32 evidence, s32 spot, u32 type, s32 index);
+    // The pair's recorded flag is set; false when none is recorded.
+    bool isSpotExamined(s32 evidence, s32 spot) const;
 
     // ---- Witnesses and stands ----
     void setStand(u32 n, s32 position, s32 character);
@@ -417,6 +425,14 @@ protected:
     cPresentEntry mPresentEntries[PRESENT_COUNT];
     s32 mPresentedId = 0;
     s32 mPresentedKind = 0;
+    struct cSpotFlag {
+        s32 mEvidence;
+        s32 mSpot;
+        u32 mType;
+        s32 mIndex;
+    };
+    cSpotFlag mSpotFlags[SPOT_FLAG_NUM] = {};
+    u32 mSpotFlagNum = 0;
     cWitnessHalf mStands[WITNESS_COUNT];
     cPressLabel mPressResult;
     s32 mPressResultValue = 0;

@@ -21,6 +21,7 @@
 #include "game/gui/pairreasoning/PairReasoningUnits.h"
 #include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/gui/subpanel/uSubPanelCtrlGUI.h"
+#include "game/scenario/QKScenario.h"
 #include "game/unit/sAppUnit.h"
 #include "model/resource/rModel.h"
 #include "model/resource/rMotionList.h"
@@ -61,6 +62,13 @@ constexpr ModelOrbitRange kModelOrbitRanges[3] = {
 bool modelOrbitFlag(s32 index) { return nInvestigation::flag(kModelOrbitFlagType, index); }
 
 void modelDestroyUnit(cUnitRef& ref) { nPairReasoningUnits::deleteUnit(ref, true); }
+
+// Set nQK marks a spot whose recorded flag is set with the icon's variant.
+bool modelSpotExaminedBefore(const uCourtRecordGUI* owner, s32 spot) {
+    if (!nInvestigation::isQK() || owner == nullptr || spot < 0) return false;
+    const nQK::sScenario* scenario = uCourtRecordGUI::getListScenario();
+    return scenario != nullptr && scenario->isSpotExamined(s32(owner->getDetailIndex(0)), spot);
+}
 
 KxRect modelScreenRect() { return nInvestigation::viewport(); }
 
@@ -282,7 +290,11 @@ void uCourtRecordGUI::cDetail::updateCursor() {
     case CURSOR_APPEARING:
         if (!cursor->isAnimating()) mCursorState = CURSOR_ACTIVE;
         break;
-    case CURSOR_ACTIVE: cursor->setOnSpot(getSpotAtCursor() >= 0, false); break;
+    case CURSOR_ACTIVE: {
+        const s32 spot = getSpotAtCursor();
+        cursor->setOnSpot(spot >= 0, modelSpotExaminedBefore(getOwner(), spot));
+        break;
+    }
     case CURSOR_HIDING:
         if (cursor->isSequenceFinished()) {
             cursor->setShown(false);

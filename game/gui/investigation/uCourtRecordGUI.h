@@ -525,39 +525,18 @@ public:
         // ---- The detail's pointer and model, which auto clear plays ----
         sAutoPlay::cEvidenceScreen mScreen;
 
-        // ---- What the sub-panel's detail states ask of it (least form) ----
-        // Its opening has finished; a check of the page is available; it is
-        // busy (a check's work runs, or a step callback is installed); its
-        // text is busy; it asks for a check itself; it keeps a stored view.
-        // The counters tell what was asked.
+        // ---- What the sub-panel's detail states ask of it ----
+        // Its opening has finished; busy while a step callback is installed;
+        // its text is busy (least form); a tap on the spot under the cursor
+        // asks for a check (this frame); free look holds a view that backing
+        // out gives back.
         bool isOpened() const { return mOpened; }
-        bool isCheckAvailable() const { return mCheckAvailable; }
-        bool isBusy() const { return mBusy || mStepCallbacks[0] != nullptr || mStepCallbacks[1] != nullptr; }
+        bool isBusy() const { return mStepCallbacks[0] != nullptr || mStepCallbacks[1] != nullptr; }
         bool isTextBusy() const { return mTextBusy; }
-        bool asksCheck() const { return mAsksCheck; }
-        bool hasStoredView() const { return mHasStoredView; }
-        void startCheck() { mChecking = true; }
-        void endCheck() { mChecking = false; }
-        // The stored view is given back once.
-        void restoreStoredView() {
-            mHasStoredView = false;
-            ++mViewRestores;
-        }
-        void storeView() {
-            mHasStoredView = true;
-            ++mViewStores;
-        }
-        void refreshEnglishLabels() { ++mLabelRefreshes; }
+        bool isTapExamine() const { return mTapExamine != 0; }
+        bool isFreeLookActive() const { return mFreeLook != 0; }
         bool mOpened = false;
-        bool mCheckAvailable = false;
-        bool mBusy = false;
         bool mTextBusy = false;
-        bool mAsksCheck = false;
-        bool mHasStoredView = false;
-        bool mChecking = false;
-        u32 mViewRestores = 0;
-        u32 mViewStores = 0;
-        u32 mLabelRefreshes = 0;
 
     private:
         static void onBackLogOpen(void* user);
@@ -821,9 +800,6 @@ public:
     bool mGuideRequest = false;
     bool mTabSwitch = false;
     bool mDetailAllowed = true;
-    // The detail page's kind (1 a page with a check, 3 and 4 the
-    // examination pages).
-    s32 mDetailPageKind = 0;
     u32 mSavedRoutine = 0;
     u32 mDetailPages[DETAIL_ID_NUM / 32] = {};
 

@@ -523,25 +523,34 @@ void detailEnter(C& ctrl) {
 
 namespace {
 
+using Detail = uCourtRecordGUI::cDetail;
+
+bool detailIsModel(const uCourtRecordGUI& record) { return record.mDetail.getKind() == Detail::KIND_MODEL; }
+
 // Back is ignored on the examination pages while their work or keys hold.
 bool detailBackIgnored(const uCourtRecordGUI& record) {
-    if (record.mDetailPageKind == 3)
-        return record.getCheckKind() != 0 && (courtTextPageSecondShown() || courtExamineKeyHeld());
-    if (record.mDetailPageKind == 4) return record.mDetail.isTextBusy() || courtExamineKeyHeld();
+    const u32 kind = record.mDetail.getKind();
+    if (kind == Detail::KIND_TEXT) return record.getCheckKind() != 0 && (courtTextPageSecondShown() || courtExamineKeyHeld());
+    if (kind == Detail::KIND_PAGES) return record.mDetail.isTextBusy() || courtExamineKeyHeld();
     return false;
 }
 
+// The check button follows whether the spot under the model's cursor can be
+// examined; the writing under it is translated outside Japanese.
 void detailKeepCheckInStep(C& ctrl, uCourtRecordGUI& record) {
     const B* check = courtButton(ctrl, kCourtKindCheck);
     const bool shown = courtButtonActive(check);
-    if (record.mDetail.isCheckAvailable() && !shown) courtSetButton(ctrl, kCourtKindCheck, B::PROC_APPEAR);
-    else if (!record.mDetail.isCheckAvailable() && shown) courtSetProc(ctrl, kCourtKindCheck, B::PROC_LEAVE);
-    if (!courtJapanese()) record.mDetail.refreshEnglishLabels();
+    const bool available = record.isDetailModelReady();
+    if (available && !shown) courtSetButton(ctrl, kCourtKindCheck, B::PROC_APPEAR);
+    else if (!available && shown) courtSetProc(ctrl, kCourtKindCheck, B::PROC_LEAVE);
+    if (!courtJapanese() && detailIsModel(record)) record.mDetail.updateSubtitle();
 }
 
+// The cursor hides while the check's message runs; it comes back with the
+// next examine.
 void detailStartCheck(C& ctrl, uCourtRecordGUI& record) {
     courtSe(ctrl, kCourtSeOpen);
-    record.mDetail.startCheck();
+    record.mDetail.hideCursor();
     courtSetProc(ctrl, kCourtKindBack, B::PROC_LEAVE);
     const B* check = courtButton(ctrl, kCourtKindCheck);
     const bool showing = check != nullptr && (check->isVisible() || check->isAppearing());
@@ -550,35 +559,40 @@ void detailStartCheck(C& ctrl, uCourtRecordGUI& record) {
     record.saveStep();
 }
 
+// The model takes no input from the panel until its input lock has run out.
+// Backing out of free look gives its view back behind a fade.
 void detailWaitStep(C& ctrl, uCourtRecordGUI& record) {
+    if (detailIsModel(record) && !record.mDetail.isInputReady()) return;
     if (courtPressed(ctrl, kCourtKindBack)) {
         if (detailBackIgnored(record)) return;
         courtSe(ctrl, kCourtSeBack);
         courtSetProc(ctrl, kCourtKindBack, B::PROC_DECIDE);
-        ctrl.mLocalRno = record.mDetail.hasStoredView() ? 4 : 3;
+        ctrl.mLocalRno = record.mDetail.isFreeLookActive() ? 4 : 3;
         return;
     }
     const bool byButton = courtPressed(ctrl, kCourtKindCheck);
-    const bool byOther = nSubPanel::trigger(kCourtPadDecide) || record.mDetail.asksCheck();
+    const bool byOther = nSubPanel::trigger(kCourtPadDecide) || record.mDetail.isTapExamine();
     if (!byButton && !byOther) {
         detailKeepCheckInStep(ctrl, record);
         return;
     }
     if (nSubPanel::episodeSet() == 2 && byOther && !byButton && ctrl.mStatePrev == C::STATE_CFILE_DETAIL_BUTTON &&
-        !record.mDetail.isCheckAvailable())
+        !record.isDetailModelReady())
         return;
-    if (record.mDetailPageKind == 1) detailStartCheck(ctrl, record);
+    if (detailIsModel(record)) detailStartCheck(ctrl, record);
 }
 
+// The check's script may move the camera and the model: their view is kept
+// for it once the cursor has gone.
 void detailAfterCheck(C& ctrl, uCourtRecordGUI& record) {
-    if (record.mDetail.isBusy()) return;
+    if (record.mDetail.isBusy() || record.mDetail.isCursorHiding()) return;
     if (nSubPanel::episodeSet() == 2 && courtFlagQK73()) {
         if (sAppFlag* flags = sAppFlag::getInstance()) flags->clearFlag(1, kCourtHeldFlagQK);
         ctrl.mLocalRno = 9;
         return;
     }
     ctrl.mCheckMessageRequests++;
-    record.mDetail.storeView();
+    record.mDetail.saveView();
     ctrl.setState(C::STATE_DETAIL_CHECK);
 }
 
@@ -591,7 +605,7 @@ void detailRun(C& ctrl) {
     switch (ctrl.mLocalRno) {
     case 0:
         if (uSubPanelButtonGUI* buttons = ctrl.getButtonGUI()) buttons->setKindOf(kCourtKindCheck);
-        if (!record->mDetail.isCheckAvailable()) {
+        if (!record->isDetailModelReady()) {
             ctrl.mLocalRno = 1;
         } else {
             const B* check = courtButton(ctrl, kCourtKindCheck);
@@ -618,7 +632,7 @@ void detailRun(C& ctrl) {
         break;
     case 5:
         if (!courtFaderDone()) break;
-        record->mDetail.restoreStoredView();
+        record->mDetail.setFreeLook(false, false);
         courtStartFade(1.0f, 0.0f);
         courtSetProc(ctrl, kCourtKindBack, B::PROC_APPEAR);
         ctrl.mLocalRno = 6;
@@ -672,7 +686,7 @@ namespace {
 
 void checkButtonsBack(C& ctrl) {
     const uCourtRecordGUI* record = courtRecord();
-    if (record != nullptr && record->mDetail.isCheckAvailable()) courtSetButton(ctrl, kCourtKindCheck, B::PROC_APPEAR);
+    if (record != nullptr && record->isDetailModelReady()) courtSetButton(ctrl, kCourtKindCheck, B::PROC_APPEAR);
     courtSetButton(ctrl, kCourtKindBack, B::PROC_APPEAR);
     ctrl.mLocalRno = 2;
 }
@@ -703,7 +717,7 @@ void checkRun(C& ctrl) {
             !courtSequenceEnded(ctrl, kCourtKindBack))
             break;
         if (uCourtRecordGUI* record = courtRecord()) {
-            record->mDetail.endCheck();
+            if (detailIsModel(*record)) record->mDetail.beginExamine();
             record->restoreStep();
         }
         ctrl.setState(C::STATE_DETAIL);

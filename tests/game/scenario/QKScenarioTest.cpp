@@ -424,3 +424,24 @@ TEST_F(QKScenarioTest, PlaceTopicsKeyEntriesAndChainTheirSlots) {
 }
 
 }  // namespace
+
+// A pair answers its recorded flag; recording it again moves it to the new
+// flag; unknown pairs, invalid flags and a full table record nothing.
+TEST_F(QKScenarioTest, SpotsOfTheEvidenceAnswerTheirRecordedFlag) {
+    nQK::sScenario& s = scenario();
+    EXPECT_FALSE(s.isSpotExamined(14, 2)) << "none recorded";
+    ASSERT_TRUE(s.setSpotFlag(14, 2, 1, 40));
+    EXPECT_FALSE(s.isSpotExamined(14, 2));
+    mSystems.mpFlag->setFlag(1, 40);
+    EXPECT_TRUE(s.isSpotExamined(14, 2));
+    EXPECT_FALSE(s.isSpotExamined(14, 3));
+    EXPECT_FALSE(s.isSpotExamined(15, 2));
+    ASSERT_TRUE(s.setSpotFlag(14, 2, 1, 41));
+    EXPECT_FALSE(s.isSpotExamined(14, 2)) << "the pair follows its new flag";
+    EXPECT_FALSE(s.setSpotFlag(14, 5, sAppFlag::TYPE_COUNT, 1));
+    EXPECT_FALSE(s.setSpotFlag(14, 5, 1, -1));
+    for (s32 spot = 100; spot < 100 + s32(nQK::sScenario::SPOT_FLAG_NUM) - 1; ++spot) ASSERT_TRUE(s.setSpotFlag(14, spot, 1, 40));
+    EXPECT_FALSE(s.setSpotFlag(14, 999, 1, 40)) << "full";
+    EXPECT_TRUE(s.setSpotFlag(14, 100, 1, 40)) << "a recorded pair still takes a new flag";
+    EXPECT_TRUE(s.isSpotExamined(14, 100));
+}

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
@@ -107,6 +108,7 @@ protected:
     nMenuTest::MenuSystems mSystems;
     nCursorTest::CursorLayout mCursorLayout;
     Owned<sAppCamera> mpCameras{kxNew<sAppCamera>()};
+    Owned<sAppFlag> mpFlags{kxNew<sAppFlag>()};
     Owned<sCollision> mpCollision{sCollision::create()};
     Owned<sResource> mpManager{kxNew<sResource>()};
     InMemoryResources mResources;
@@ -164,27 +166,34 @@ TEST_P(ModelDetailTest, SetUpPutsTheCameraOnViewportTwoAndTearDownGivesItBack) {
 // The spot boxes answer their ids and make the model ready; set nQK's
 // plate (row entry -3) blocks the box behind it and answers -3, so the
 // cursor shows no spot and the record does not count the model ready.
+// Box 1's recorded flag is set: its icon is the examined-before variant.
 TEST_F(ModelDetailQKTest, ANegativeEntryBlocksRaysButIsReportedNegated) {
     ASSERT_NO_FATAL_FAILURE(openModel());
     frames(Detail::INPUT_LOCK_FRAMES);
+    const s32 evidence = s32(mpRecord->getDetailIndex(0));
+    ASSERT_TRUE(scenario().setSpotFlag(evidence, nSampleData::evidenceSpotPart(true, 1), 1, 40));
+    ASSERT_TRUE(scenario().setSpotFlag(evidence, 3, 1, 41)) << "the plate's spot, flag set, still not examinable";
+    mpFlags->setFlag(1, 40);
+    mpFlags->setFlag(1, 41);
     const nModelFixture::FlatBox plate = nSampleData::evidenceBox(nSampleData::kEvidenceOccluderBox);
     const f32 plateY = (plate.low[1] + plate.high[1]) / 2.0f;
     struct Case {
         const char* what;
         Point at;
         s32 spot;
-        bool ready;
+        u32 sequence;
     };
     const s32 box0 = nSampleData::evidenceSpotPart(true, 0), box1 = nSampleData::evidenceSpotPart(true, 1);
-    for (const Case& c : {Case{"box 0", frontOf(0, 0.0f), box0, true}, Case{"box 1", frontOf(1, 3.0f), box1, true},
-                          Case{"box 1 behind the plate", frontOf(1, plateY), -3, false},
-                          Case{"the gap", {0.0f, 0.0f, 0.0f}, -1, false}}) {
+    for (const Case& c : {Case{"box 0", frontOf(0, 0.0f), box0, uCursorGUI::SEQ_SPOT},
+                          Case{"box 1", frontOf(1, 3.0f), box1, uCursorGUI::SEQ_SPOT_ALT},
+                          Case{"box 1 behind the plate", frontOf(1, plateY), -3, uCursorGUI::SEQ_NORMAL},
+                          Case{"the gap", {0.0f, 0.0f, 0.0f}, -1, uCursorGUI::SEQ_NORMAL}}) {
         pointAt(c.at);
         EXPECT_EQ(detail().getSpotAtCursor(), c.spot) << c.what;
-        EXPECT_EQ(mpRecord->isDetailModelReady(), c.ready) << c.what;
+        EXPECT_EQ(mpRecord->isDetailModelReady(), c.spot >= 0) << c.what;
         detail().mCursorState = Detail::CURSOR_ACTIVE;
         detail().updateCursor();
-        EXPECT_EQ(detail().getCursor()->getSequence() == uCursorGUI::SEQ_SPOT, c.ready) << c.what;
+        EXPECT_EQ(detail().getCursor()->getSequence(), c.sequence) << c.what;
     }
     EXPECT_FALSE(detail().applySpotRowIfCurrent(0)) << "row 0 names another evidence";
     EXPECT_TRUE(detail().applySpotRowIfCurrent(s32(nSampleData::evidenceSpotRow(true))));

@@ -1,15 +1,20 @@
 // The sub-panel's court-record states: a present from the court record
 // leaves in the decision's frame; the browse's tab button offers the other
-// tab; back from a detail page with a stored view fades out and in and
-// stays, and is held off on the examination pages while their keys are
-// held; the check of a point returns to the detail keeping where the detail
-// came from; the script's present raises its event and kind 29 hides and
+// tab; back from a model detail in free look fades out, gives the view
+// back and stays; the model takes no panel input under its input lock;
+// back is held off on the examination pages while their keys are held; the
+// check of a point hides the cursor, keeps the view for the script and
+// returns to the detail examining again, keeping where the detail came
+// from; the script's present raises its event and kind 29 hides and
 // brings back the list; the nQK detail-button state speaks nQK in either set.
 #include "game/gui/subpanel/SubPanelCourtStates.h"
 
 #include <gtest/gtest.h>
 
+#include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uEvidenceModel.h"
+#include "game/gui/pairreasoning/PairReasoningUnits.h"
 #include "game/gui/story/uEventcutGUI.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
 #include "game/gui/subpanel/uSubPanelButtonGUI.h"
@@ -22,6 +27,7 @@ namespace {
 using namespace nSubPanelTest;
 using C = uSubPanelCtrlGUI;
 using B = cSubPanelButton;
+using Detail = uCourtRecordGUI::cDetail;
 
 constexpr u32 kNoKey = sAppPad::BUTTON_NUM;
 // App pad buttons that press the kinds used here.
@@ -74,15 +80,27 @@ protected:
         EXPECT_TRUE(unit != nullptr && unit->isKindOf(&uCourtRecordGUI::DTI));
         return *static_cast<uCourtRecordGUI*>(unit);
     }
-    // A detail page of `kind` open from the browse state, its opening done.
-    void enterDetail(s32 kind) {
+    // A detail of `kind` open from the browse state, its opening done.
+    void enterDetail(u32 kind) {
         enter(C::STATE_CFILE);
-        record().mDetailPageKind = kind;
+        record().mDetail.mKind = kind;
         record().mDetail.mOpened = true;
         mpScenario->mStatus |= 1u << 5;
         enter(C::STATE_DETAIL);
         ASSERT_TRUE(untilButton(5, B::PROC_IDLE));
         ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2; }));
+    }
+    // The model kind's camera (eye at `eye`, fov 40) and model, as its
+    // set-up files them; the units' manager frees them.
+    uAppMotionCamera& giveModelUnits(const KxVector3& eye) {
+        Detail& detail = record().mDetail;
+        auto* camera = nPairReasoningUnits::addUnit<uAppMotionCamera>(sAppUnit::LINE_CAMERA);
+        detail.mCamera.set(camera);
+        detail.mModel.set(nPairReasoningUnits::addUnit<uEvidenceModel>(sAppUnit::LINE_GUI_01));
+        EXPECT_NE(detail.getModel(), nullptr);
+        camera->mCameraPos = eye;
+        camera->mFov = 40.0f;
+        return *camera;
     }
     uMasterFader& master() { return *mpFade->getMasterFader(); }
     sAppFade* mpFade = nullptr;
@@ -126,25 +144,56 @@ TEST_F(SubPanelCourtStatesTest, TheBrowseTabButtonAlwaysOffersTheOtherTab) {
     EXPECT_FALSE(record().mTabSwitch);
 }
 
-TEST_F(SubPanelCourtStatesTest, BackFromADetailWithAStoredViewFadesOutAndInAndStays) {
-    enterDetail(1);
-    record().mDetail.mHasStoredView = true;
+// Free look's view comes back while the screen is dark, once: the next back
+// leaves the detail.
+TEST_F(SubPanelCourtStatesTest, BackFromFreeLookFadesOutGivesTheViewBackAndStays) {
+    enterDetail(Detail::KIND_MODEL);
+    uAppMotionCamera& camera = giveModelUnits({0.0f, 0.0f, 300.0f});
+    record().mDetail.setFreeLook(true, true);
+    camera.mCameraPos = {50.0f, 10.0f, 120.0f};
+    camera.mFov = 25.0f;
     frame(kKeyBack);
-    bool fadedOut = false, fadedIn = false;
+    bool fadedOut = false, fadedIn = false, restored = false, restoredInTheDark = false;
     for (int f = 0; f < 60 && mpCtrl->mLocalRno != 2; ++f) {
         frame();
         if (master().isMoving() && master().mFrameMax == 8.0f) (master().mStart.w == 0.0f ? fadedOut : fadedIn) = true;
+        if (!restored && camera.mCameraPos.z == 300.0f) {
+            restored = true;
+            restoredInTheDark = fadedOut && master().mStart.w != 0.0f;
+        }
     }
     EXPECT_TRUE(fadedOut);
     EXPECT_TRUE(fadedIn);
-    EXPECT_EQ(record().mDetail.mViewRestores, 1u);
+    EXPECT_TRUE(restoredInTheDark);
+    EXPECT_EQ(camera.mCameraPos.x, 0.0f);
+    EXPECT_EQ(camera.mFov, 40.0f);
+    EXPECT_FALSE(record().mDetail.isFreeLookActive());
     EXPECT_EQ(mpCtrl->mState, C::STATE_DETAIL);
     EXPECT_EQ(mpCtrl->mStateProc, C::PROC_RUN);
+    ASSERT_TRUE(untilButton(5, B::PROC_IDLE));
+    frame(kKeyBack);
+    ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_CFILE && !mpCtrl->isChangingState(); }));
+}
+
+// Neither back nor a tap on a spot is taken while the lock runs (the record
+// counts it down each frame); then back leaves.
+TEST_F(SubPanelCourtStatesTest, TheModelTakesNoPanelInputUnderItsInputLock) {
+    enterDetail(Detail::KIND_MODEL);
+    record().mDetail.mInputLock = Detail::INPUT_LOCK_FRAMES;
+    record().mDetail.mTapExamine = 1;
+    frame(kKeyBack);
+    frame(kKeyBack);
+    EXPECT_EQ(mpCtrl->mLocalRno, 2);
+    EXPECT_EQ(record().mDetail.mCursorState, u32(Detail::CURSOR_NONE)) << "no check started";
+    record().mDetail.mTapExamine = 0;
+    ASSERT_TRUE(until([&] { return record().mDetail.isInputReady(); }));
+    frame(kKeyBack);
+    EXPECT_EQ(mpCtrl->mLocalRno, 3);
 }
 
 TEST_F(SubPanelCourtStatesTest, BackOnTheExaminationPagesWaitsForTheirKeysAndWork) {
     struct Case {
-        s32 pageKind;
+        u32 pageKind;
         s32 checkKind;
         bool textBusy;
         u32 held;
@@ -153,7 +202,7 @@ TEST_F(SubPanelCourtStatesTest, BackOnTheExaminationPagesWaitsForTheirKeysAndWor
     const Case cases[] = {
         {3, 2, false, 13, false}, {3, 2, false, 11, false}, {3, 0, false, 13, true},
         {4, 0, false, 11, false}, {4, 0, true, kNoKey, false}, {4, 0, false, kNoKey, true},
-        {1, 0, false, 13, true},
+        {1, 0, false, 13, true}, {2, 0, false, 11, true},
     };
     for (const Case& c : cases) {
         enterDetail(c.pageKind);
@@ -167,29 +216,37 @@ TEST_F(SubPanelCourtStatesTest, BackOnTheExaminationPagesWaitsForTheirKeysAndWor
     }
 }
 
+// A step callback (a motion or a scripted view) still running holds the
+// check's message back.
+namespace {
+s32 gBusyFrames = 0;
+bool busyForAWhile(Detail&) { return --gBusyFrames > 0; }
+}  // namespace
+
 TEST_F(SubPanelCourtStatesTest, TheCheckOfAPointReturnsToTheDetailKeepingWhereItCameFrom) {
-    enterDetail(1);
+    enterDetail(Detail::KIND_MODEL);
     ASSERT_EQ(mpCtrl->mStateDetailPrev, C::STATE_CFILE);
-    record().mDetail.mCheckAvailable = true;
-    record().mDetail.mAsksCheck = true;
+    uAppMotionCamera& camera = giveModelUnits({0.0f, 5.0f, 250.0f});
+    gBusyFrames = 5;
+    record().mDetail.setStepCallback(1, busyForAWhile);
+    record().mDetail.mTapExamine = 1;
     frame();
-    record().mDetail.mAsksCheck = false;
+    record().mDetail.mTapExamine = 0;
+    EXPECT_EQ(record().mDetail.mCursorState, u32(Detail::CURSOR_HIDING));
+    camera.mCameraPos.y = 7.0f;  // the motion moves the camera
     ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL_CHECK && !mpCtrl->isChangingState(); }));
-    EXPECT_TRUE(record().mDetail.mChecking);
+    EXPECT_FALSE(record().mDetail.isBusy());
+    EXPECT_EQ(record().mDetail.mSavedEye.y, 7.0f) << "the view kept is the one after the motion";
     EXPECT_EQ(mpCtrl->mCheckMessageRequests, 1u);
     // The script ends the check without a message window.
     mpCtrl->mCheckEnded = 1;
     ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_DETAIL && !mpCtrl->isChangingState(); }));
-    EXPECT_FALSE(record().mDetail.mChecking);
+    EXPECT_EQ(record().mDetail.mCursorState, u32(Detail::CURSOR_ACTIVE)) << "examining again";
+    EXPECT_EQ(record().mDetail.mExamineRequested, 1);
     EXPECT_EQ(mpCtrl->mStateDetailPrev, C::STATE_CFILE);
-    // The check stored the view: the first back gives it back, the next one
-    // returns to the state that opened the detail.
-    for (u32 restores : {1u, 1u}) {
-        ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2 && button(5).mProc == B::PROC_IDLE; }));
-        frame(kKeyBack);
-        ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2 || mpCtrl->mState != C::STATE_DETAIL; }));
-        EXPECT_EQ(record().mDetail.mViewRestores, restores);
-    }
+    // Without free look back returns to the state that opened the detail.
+    ASSERT_TRUE(until([&] { return mpCtrl->mLocalRno == 2 && button(5).mProc == B::PROC_IDLE; }));
+    frame(kKeyBack);
     ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_CFILE && !mpCtrl->isChangingState(); }));
 }
 

@@ -40,6 +40,9 @@ constexpr u32 UNIT_SKINNED = 1599;
 // The wind switch the scene sets, and its value without winds.
 constexpr u32 WIND = 1288;
 constexpr u32 NO_WIND = 1289;
+// The scene's wind block (row 0 the counts), which the swing programs read.
+constexpr u32 BLOCK_WINDS = 545;
+constexpr u32 WIND_WORDS = 100;
 
 // Constant blocks: the vectors of one source, of two, the skinned unit's
 // position decoding, the view frame, the depth bias; the bias texture.

@@ -50,6 +50,21 @@ void bindSource(cDraw& draw, cSwingModel::Source& source, u32 stream, u32 format
     source.mOffset = source.mpRecord->mVertexOffset;
 }
 
+// The swing programs read the wind block whatever the wind switch says, so
+// a primitive without winds also gets empty counts: the block may still
+// hold the model box's or the previous primitive's winds.
+void clearWinds(cDraw& draw) {
+    const f32 none[nSwingSlots::WIND_WORDS] = {};
+    draw.setConstants(nSwingSlots::BLOCK_WINDS, none, nSwingSlots::WIND_WORDS);
+}
+
+// The wind switch holds its no-wind value (identity words keep the value's
+// number in their low 12 bits).
+bool windsOff(const cDraw& draw) {
+    const cDraw::Slot& held = draw.getSlot(nSwingSlots::WIND);
+    return held.mpValue == draw.getDefault(nSwingSlots::NO_WIND) && (held.mWord & 0xFFFu) == (nSwingSlots::NO_WIND & 0xFFFu);
+}
+
 bool isShadowPass(const cDraw& draw) { return (draw.getPassMask() & nSwingSlots::PASS_SHADOW) != 0; }
 
 void writeVectors(f32* block, const rSwingData::Record& record) {
@@ -227,11 +242,13 @@ void cSwingModel::setupPrimitive(cDraw& draw, const sScene::Box& box, const Stre
         return;
     }
     const bool still = (swing->mpRecord->mFlags & rSwingData::Record::FLAG_NO_WIND) != 0;
+    // No winds (the flag, a zero mask or group) turns the wind switch off.
     if (scene != nullptr) {
         scene->setupWinds(draw, still ? 0 : 8, box, mWindMask, mWindGroup, getFrequency(), 1.0f, 1.0f);
     } else {
         draw.bindDefault(nSwingSlots::WIND, nSwingSlots::NO_WIND);
     }
+    if (windsOff(draw)) clearWinds(draw);
     const u32 slot = after != nullptr ? nSwingSlots::BLOCK_TWO_SOURCES : nSwingSlots::BLOCK_ONE_SOURCE;
     f32* block = draw.writeConstants(slot, after != nullptr ? nSwingSlots::TWO_SOURCES_WORDS : nSwingSlots::ONE_SOURCE_WORDS);
     if (block == nullptr) return;

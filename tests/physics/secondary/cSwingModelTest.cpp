@@ -139,6 +139,8 @@ TEST_F(SwingModelTest, RecordsBindTheirStreamsSwitchesAndConstants) {
         if (c.format2 != 0) EXPECT_EQ(streams().mStrides[2], 24u);
         EXPECT_EQ(holds(nSwingSlots::WIND, nSwingSlots::NO_WIND), !c.winds);
         if (c.winds) EXPECT_FLOAT_EQ(block(kWindBlock, 6)[5], 2.0f) << "the wind's frequency x the data's";
+        // The program reads the wind block, not the switch: no stale winds.
+        if (!c.winds && c.block != 0) EXPECT_EQ(block(kWindBlock, 3), std::vector<f32>(3, 0.0f));
         for (u32 slot : {nSwingSlots::BLOCK_ONE_SOURCE, nSwingSlots::BLOCK_TWO_SOURCES}) {
             const bool written = mDraw.getSlot(slot).mpValue != mDraw.getDefault(slot);
             EXPECT_EQ(written, slot == c.block) << slot;

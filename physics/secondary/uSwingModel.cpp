@@ -118,6 +118,11 @@ void uSwingJointModel::draw(cDraw& ctx) {
 void uSwingJointModel::prepareDraw(cDraw& ctx) {
     uModel::prepareDraw(ctx);
     nSwingDraw::prepareSwing(ctx, mSwing, mWorldSphere, nSwingSlots::UNIT_SKINNED);
+    // The swing programs skin on the palette path, also for a model the GPU
+    // update serves.
+    if (getJointNum() != 0 && mSwing.getSwingData() != nullptr && isGpuUpdateUsable(ctx) && !mIsFromTextureCalcTangent) {
+        bindSkinningPalette(ctx);
+    }
     // How the programs decode the model's stored positions.
     if (const rModel* model = getModel()) {
         const f32 s = model->mPositionScale != 0.0f ? model->mPositionScale : 1.0f;

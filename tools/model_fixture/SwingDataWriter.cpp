@@ -53,9 +53,10 @@ SwingFile swayingPrimitive(const Model& model, float base, float height) {
     record.stride = 16;
     record.flags = SWING_SHADING;
     file.records.push_back(record);
+    const uint32_t stride = model.primitives.empty() ? kStrideRigid : model.primitives[0].stride;
     for (uint32_t i = 0; i < model.vertexCount; ++i) {
         float y = 0.0f;
-        std::memcpy(&y, model.vertices.data() + size_t(i) * kStrideRigid + 4, 4);
+        std::memcpy(&y, model.vertices.data() + size_t(i) * stride + 4, 4);
         putF(file.vertexBytes, (y - base) / height);
         putZeros(file.vertexBytes, 12);
     }

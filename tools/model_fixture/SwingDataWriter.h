@@ -47,8 +47,8 @@ std::vector<uint8_t> writeSwingData(const SwingFile& file);
 
 // One swaying primitive of `vertexCount` vertices: a record of stride 16
 // at offset 0 with swing shading on, and per vertex four floats: the sway
-// weight (the vertex's height above `base`, from the model's vertices, in
-// units of `height`), then 0, 0, 0.
+// weight (the vertex's height above `base`, from the model's vertices of
+// its first primitive's stride, in units of `height`), then 0, 0, 0.
 SwingFile swayingPrimitive(const Model& model, float base, float height);
 
 // Valid files (one record, two records with the flags and variant 3, none)

@@ -10,7 +10,8 @@
 
 // A wind of the scene with the grass winds' values at a point (Part of the
 // grass system's formulas): directional along mDir, point winds around
-// mCentre within mRadius. Point winds may enter the wind tree with a box of
+// mCentre within mRadius (line winds' shape constants from mCentre along
+// mExtent; their value at a point is not needed here). Point winds may enter the wind tree with a box of
 // their own (mTreeBox), which the scene's query reads in place of mBounds.
 class uSoftTestWind : public cUnit, public cSceneWind {
     KX_DECLARE_CLASS(uSoftTestWind)
@@ -40,15 +41,18 @@ public:
     f32 getElapsedPhase() const override { return 0.0f; }
     bool getBounds(sScene::Box& box) const override {
         if (mType == TYPE_DIRECTION) return false;
-        const KxVector3 r{mRadius, mRadius, mRadius, 0.0f};
-        box = {mCentre - r, mCentre + r};
+        // A line wind's box holds both ends' spheres.
+        const f32 reach = mRadius + std::fmax(0.0f, mExtent.w);
+        const KxVector3 head{mCentre.x + mExtent.x, mCentre.y + mExtent.y, mCentre.z + mExtent.z, 0.0f};
+        box = {{std::fmin(mCentre.x, head.x) - reach, std::fmin(mCentre.y, head.y) - reach, std::fmin(mCentre.z, head.z) - reach, 0.0f},
+               {std::fmax(mCentre.x, head.x) + reach, std::fmax(mCentre.y, head.y) + reach, std::fmax(mCentre.z, head.z) + reach, 0.0f}};
         return true;
     }
     KxVector4 getShapeBase() const override {
         return mType == TYPE_DIRECTION ? KxVector4{mDir.x, mDir.y, mDir.z, 0.0f}
                                        : KxVector4{mCentre.x, mCentre.y, mCentre.z, mRadius};
     }
-    KxVector4 getShapeExtent() const override { return {}; }
+    KxVector4 getShapeExtent() const override { return mExtent; }
     // The wave term is taken as 1 whatever the frequency.
     KxVector3 getWindAt(const KxVector3& p) const override {
         if (mType == TYPE_DIRECTION) return mDir * mAmplification;
@@ -72,6 +76,9 @@ public:
     KxVector3 mDir{0.0f, 0.0f, 1.0f, 0.0f};
     KxVector3 mCentre{};
     f32 mRadius = 1.0f;
+    // A line wind's segment from mCentre (its tail) and its head's radius
+    // less its tail's.
+    KxVector4 mExtent{};
     bool mUseTreeBox = false;
     sScene::Box mTreeBox{};
     sScene::BvhHandle mBvh;

@@ -13,24 +13,51 @@
 
 namespace {
 
+// A wind as the swing program reads it from the wind block.
 struct TwinWind {
+    u32 type;  // cSceneWind::TYPE_DIRECTION, TYPE_POINT or TYPE_LINE
     f32 amplification;
     f32 frequency;
     f32 phase;
-    KxVector3 direction;
+    KxVector3 base;     // direction, or centre (the line's tail)
+    f32 radius;         // the point's, or the line's at its tail
+    KxVector3 segment;  // the line's, from its tail
+    f32 radiusChange;   // the line's head radius less its tail's
 };
 
+// The wind's vector at p: a times the direction; around a point (or the
+// nearest point of a line's segment) d / r times clamp(1 - r / R, 0, 1) a
+// (sin(r frequency + phase) + 1), with d the way from there to p.
+KxVector3 windAt(const TwinWind& wind, const KxVector3& p) {
+    if (wind.type == cSceneWind::TYPE_DIRECTION) return wind.base * wind.amplification;
+    KxVector3 d = p - wind.base;
+    f32 radius = wind.radius;
+    if (wind.type == cSceneWind::TYPE_LINE) {
+        const f32 length2 = wind.segment.dot(wind.segment);
+        const f32 m = length2 > 0.0f ? std::clamp(d.dot(wind.segment) / length2, 0.0f, 1.0f) : 0.0f;
+        d = d - wind.segment * m;
+        radius += wind.radiusChange * m;
+    }
+    const f32 r = d.length();
+    const f32 k = std::clamp(1.0f - r / radius, 0.0f, 1.0f) * wind.amplification * (std::sin(r * wind.frequency + wind.phase) + 1.0f);
+    if (r < 1.1920929e-7f) return wind.type == cSceneWind::TYPE_LINE ? d * k : KxVector3{};
+    return d * (k / r);
+}
+
 // The swing program's move of a world point p whose swing vertex has
-// weight w and phase phi (the plain formats): the sum over the directional
-// winds of amplification (w V0 * d + w sin(phase + frequency (p.x + p.z) +
-// phi) V1), with `*` the product by components.
+// weight w and phase phi (the plain formats): the sum over the winds of
+// w V0 * W + w sin(phase + frequency (p.x + p.z) + phi) |W| V1, with W the
+// wind's vector at p (a d for a directional wind, |W| then a) and `*` the
+// product by components.
 KxVector3 swungPoint(const KxVector3& p, f32 w, f32 phi, const KxVector3& v0, const KxVector3& v1,
                      const std::vector<TwinWind>& winds) {
     KxVector3 moved = p;
     for (const TwinWind& wind : winds) {
+        const KxVector3 at = windAt(wind, p);
+        const f32 amount = wind.type == cSceneWind::TYPE_DIRECTION ? wind.amplification : at.length();
         const f32 s = std::sin(wind.phase + wind.frequency * (p.x + p.z) + phi);
-        const KxVector3 along{v0.x * wind.direction.x, v0.y * wind.direction.y, v0.z * wind.direction.z, 0.0f};
-        moved = moved + (along * w + v1 * (w * s)) * wind.amplification;
+        const KxVector3 along{v0.x * at.x, v0.y * at.y, v0.z * at.z, 0.0f};
+        moved = moved + along * w + v1 * (w * s * amount);
     }
     return moved;
 }
@@ -48,18 +75,11 @@ protected:
     }
     // The cube (corners at +-1) with swing weights 0 at its bottom and 1 at
     // its top, the second swing vector lifting it.
-    uSwingModel* swayingCube() {
+    uSwingModel* swayingCube(u32 flags = nModelFixture::SWING_SHADING) {
         const nModelFixture::Model cube = nModelFixture::cube();
         rModel* model = loadModel("swing\\picture_cube", cube);
         if (model == nullptr) return nullptr;
-        nModelFixture::SwingFile file = nModelFixture::swayingPrimitive(cube, -1.0f, 2.0f);
-        file.records[0].vector1 = {0.0f, kLift, 0.0f};
-        const std::vector<u8> bytes = nModelFixture::writeSwingData(file);
-        KxMemoryStream stream;
-        stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
-        const std::string path = mModelFolder + "\\picture_cube";
-        mpSwing = static_cast<rSwingData*>(mpManager->loadFromStream(stream, &rSwingData::DTI, path.c_str(), 2));
-        if (mpSwing == nullptr) return nullptr;
+        if (!loadSwing("picture_cube", cube, -1.0f, 2.0f, flags)) return nullptr;
         auto* unit = kxNew<uSwingModel>();
         mUnits.push_back(unit);
         unit->setBeFlag(cUnit::BE_ALIVE);
@@ -70,7 +90,38 @@ protected:
         unit->move();
         return unit;
     }
-    std::vector<u8> draw(uSwingModel* unit) {
+    // Swing data for `model`'s vertices, weight 0 at height `base` and 1 at
+    // `base` + `height`, the second swing vector lifting by kLift.
+    bool loadSwing(const char* name, const nModelFixture::Model& model, f32 base, f32 height, u32 flags) {
+        nModelFixture::SwingFile file = nModelFixture::swayingPrimitive(model, base, height);
+        file.records[0].vector1 = {0.0f, kLift, 0.0f};
+        file.records[0].flags = flags;
+        const std::vector<u8> bytes = nModelFixture::writeSwingData(file);
+        KxMemoryStream stream;
+        stream.attach(const_cast<u8*>(bytes.data()), u32(bytes.size()), KxMemoryStream::READABLE);
+        const std::string path = mModelFolder + "\\" + name;
+        mpSwing = static_cast<rSwingData*>(mpManager->loadFromStream(stream, &rSwingData::DTI, path.c_str(), 2));
+        return mpSwing != nullptr;
+    }
+    // The two-bone arm (its bar from y = -0.5 to 0.5 swaying by its height)
+    // playing its elbow motion.
+    uSwingJointModel* swayingArm() {
+        const nModelFixture::Model arm = nModelFixture::skinnedArm();
+        rModel* model = loadModel("swing\\picture_arm", arm);
+        if (model == nullptr || !loadSwing("picture_arm", arm, -0.5f, 1.0f, nModelFixture::SWING_SHADING)) return nullptr;
+        auto* unit = kxNew<uSwingJointModel>();
+        mUnits.push_back(unit);
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setModel(model);
+        unit->setMotionList(mpList, 0);
+        unit->setMaterial(makeMaterial(1.0f, 0.25f, 0.25f), 0);
+        unit->setCacheMode(0);
+        unit->mPos = KxVector3{-1.0f, -0.25f, 0.0f, 0.0f};
+        EXPECT_TRUE(unit->playMotion(0, 0.0f, 0.0f, 1.0f, 0));
+        unit->mSwing.setSwing(mpSwing);
+        return unit;
+    }
+    std::vector<u8> draw(uBaseModel* unit) {
         mpScene->update();
         beginFrame();
         setCamera(kCameraZ);
@@ -92,6 +143,14 @@ protected:
     std::unique_ptr<uSoftTestWind, WindDelete> mWind;
 };
 
+// One directional wind along x that moves a top corner by half a unit.
+void blowAlongX(std::unique_ptr<uSoftTestWind, WindDelete>& wind) {
+    wind.reset(kxNew<uSoftTestWind>());
+    wind->mDir = {1.0f, 0.0f, 0.0f, 0.0f};
+    wind->mAmplification = 0.5f;
+    wind->mFrequency = 1.0f;
+}
+
 TEST_F(SwingPictureTest, ACubeInOneWindShowsItsTopCornersWhereTheTwinPutsThemAndWithoutWindThePlainCube) {
     uSwingModel* unit = swayingCube();
     ASSERT_NE(unit, nullptr);
@@ -105,11 +164,8 @@ TEST_F(SwingPictureTest, ACubeInOneWindShowsItsTopCornersWhereTheTwinPutsThemAnd
     EXPECT_NEAR(redAt(calm, frontTopRight, -1.5f, 1.5f), kCube, 2);
     EXPECT_NEAR(redAt(calm, frontTopRight, 1.5f, -1.5f), kClearRed, 2);
 
-    mWind.reset(kxNew<uSoftTestWind>());
-    mWind->mDir = {1.0f, 0.0f, 0.0f, 0.0f};
-    mWind->mAmplification = 0.5f;
-    mWind->mFrequency = 1.0f;
-    const std::vector<TwinWind> winds = {{0.5f, 1.0f, 0.0f, mWind->mDir}};
+    blowAlongX(mWind);
+    const std::vector<TwinWind> winds = {{cSceneWind::TYPE_DIRECTION, 0.5f, 1.0f, 0.0f, mWind->mDir, 0.0f, {}, 0.0f}};
     const KxVector3 v0{1.0f, 0.0f, 0.0f, 0.0f}, v1{0.0f, kLift, 0.0f, 0.0f};
     const KxVector3 swung = swungPoint(frontTopRight, 1.0f, 0.0f, v0, v1, winds);
     // The twin moves the corner right by the amplification and up by
@@ -126,6 +182,87 @@ TEST_F(SwingPictureTest, ACubeInOneWindShowsItsTopCornersWhereTheTwinPutsThemAnd
     EXPECT_NEAR(redAt(windy, insideTopLeft, 0.0f, 0.0f), kClearRed, 2);
     // The bottom (weight 0) stays.
     EXPECT_NEAR(redAt(windy, {-0.9f, -0.9f, 1.0f, 0.0f}, 0.0f, 0.0f), kCube, 2);
+}
+
+TEST_F(SwingPictureTest, ACubeWhoseRecordTakesNoWindDrawsAsThePlainCubeInAWind) {
+    uSwingModel* unit = swayingCube(nModelFixture::SWING_SHADING | nModelFixture::SWING_NO_WIND);
+    ASSERT_NE(unit, nullptr);
+    blowAlongX(mWind);
+    // The model-wide set-up gathered the wind into the wind block; the
+    // primitive must not sway by it.
+    const std::vector<u8> still = draw(unit);
+    keep(still, 2, "swing_cube_");
+    EXPECT_NEAR(redAt(still, {-0.9f, 0.9f, 1.0f, 0.0f}, 0.0f, 0.0f), kCube, 2);
+    EXPECT_NEAR(redAt(still, {1.0f, 1.0f, 1.0f, 0.0f}, -1.5f, 1.5f), kCube, 2);
+    EXPECT_NEAR(redAt(still, {1.0f, 1.0f, 1.0f, 0.0f}, 1.5f, -1.5f), kClearRed, 2);
+}
+
+TEST_F(SwingPictureTest, ASkinnedArmSwaysFromWhereItsJointsPutIt) {
+    uSwingJointModel* unit = swayingArm();
+    ASSERT_NE(unit, nullptr);
+    blowAlongX(mWind);
+    const std::vector<TwinWind> winds = {{cSceneWind::TYPE_DIRECTION, 0.5f, 1.0f, 0.0f, mWind->mDir, 0.0f, {}, 0.0f}};
+    const KxVector3 v0{1.0f, 0.0f, 0.0f, 0.0f}, v1{0.0f, kLift, 0.0f, 0.0f};
+    // A point of the bar given in the forearm's joint space (the bind pose
+    // puts the elbow at x = 1), skinned by the joint and swayed by its
+    // bind height's weight.
+    const auto forearmPoint = [&](f32 x, f32 y) {
+        const KxMatrix44& m = unit->getJoint(1)->mWorldMatrix;
+        const KxVector3 world{x * m.m[0][0] + y * m.m[1][0] + m.m[3][0], x * m.m[0][1] + y * m.m[1][1] + m.m[3][1],
+                              x * m.m[0][2] + y * m.m[1][2] + m.m[3][2], 0.0f};
+        return swungPoint(world, y + 0.5f, 0.0f, v0, v1, winds);
+    };
+    for (u32 frame = 0; frame <= 15; ++frame) {
+        unit->move();
+        if (frame % 15 != 0) continue;
+        SCOPED_TRACE(frame);
+        const std::vector<u8> picture = draw(unit);
+        keep(picture, frame, "swing_arm_");
+        // Just inside and just outside the hand's top corner, where the
+        // twin puts them.
+        EXPECT_NEAR(redAt(picture, forearmPoint(0.85f, 0.35f), 0.0f, 0.0f), kCube, 2);
+        EXPECT_NEAR(redAt(picture, forearmPoint(1.15f, 0.65f), 0.0f, 0.0f), kClearRed, 2);
+        // The bar's bottom (weight 0) stays where the joints put it; above
+        // its unswayed top-left corner the sway moved the bar away.
+        EXPECT_NEAR(redAt(picture, forearmPoint(0.5f, -0.4f), 0.0f, 0.0f), kCube, 2);
+        EXPECT_NEAR(redAt(picture, {-0.9f, 0.15f, 0.0f, 0.0f}, 0.0f, 0.0f), kClearRed, 2);
+    }
+}
+
+TEST_F(SwingPictureTest, PointAndLineWindsMoveTheCubesTopWhereTheTwinPutsIt) {
+    uSwingModel* unit = swayingCube();
+    ASSERT_NE(unit, nullptr);
+    struct Case {
+        const char* what;
+        TwinWind wind;
+    };
+    // Left of the cube: the nearer the top corner, the harder it is pushed
+    // right (the line's radius grows towards its head above).
+    const Case cases[] = {
+        {"point", {cSceneWind::TYPE_POINT, 1.5f, 0.5f, 0.0f, {-2.0f, 1.0f, 1.0f, 0.0f}, 4.0f, {}, 0.0f}},
+        {"line", {cSceneWind::TYPE_LINE, 1.2f, 0.5f, 0.0f, {-2.0f, -3.0f, 1.0f, 0.0f}, 3.0f, {0.0f, 6.0f, 0.0f, 0.0f}, 2.0f}},
+    };
+    const KxVector3 v0{1.0f, 0.0f, 0.0f, 0.0f}, v1{0.0f, kLift, 0.0f, 0.0f};
+    const KxVector3 frontTopRight{1.0f, 1.0f, 1.0f, 0.0f};
+    u32 frame = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mWind.reset(kxNew<uSoftTestWind>());
+        mWind->mType = c.wind.type;
+        mWind->mAmplification = c.wind.amplification;
+        mWind->mFrequency = c.wind.frequency;
+        mWind->mCentre = c.wind.base;
+        mWind->mRadius = c.wind.radius;
+        mWind->mExtent = {c.wind.segment.x, c.wind.segment.y, c.wind.segment.z, c.wind.radiusChange};
+        const KxVector3 swung = swungPoint(frontTopRight, 1.0f, 0.0f, v0, v1, {c.wind});
+        EXPECT_GT(swung.x, 1.5f) << "the twin moves the corner well right";
+        const std::vector<u8> picture = draw(unit);
+        keep(picture, frame++, "swing_cube_");
+        EXPECT_NEAR(redAt(picture, swung, -1.0f, 1.0f), kCube, 2);
+        EXPECT_NEAR(redAt(picture, swung, 1.0f, -1.0f), kClearRed, 2);
+        // The bottom (weight 0) stays.
+        EXPECT_NEAR(redAt(picture, {-0.9f, -0.9f, 1.0f, 0.0f}, 0.0f, 0.0f), kCube, 2);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/property/KxPropertyList.h"
+#include "model/draw/ModelDrawSlots.h"
 #include "physics/secondary/SwingSlots.h"
 #include "physics/secondary/SwingTestSupport.h"
 
@@ -143,6 +144,34 @@ TEST_F(SwingModelUnitTest, TheSkinnedUnitDecodesPositionsAndSwaysWithItsJoints) 
     EXPECT_EQ(block(nSwingSlots::BLOCK_POSITION, 8), expected);
     EXPECT_TRUE(holds(nSwingSlots::VERTEX_SOURCE, nSwingSlots::VERTEX_SOURCE));
     for (u32 stream = 1; stream <= 3; ++stream) EXPECT_EQ(streams().mpStreams[stream], nullptr) << stream;
+}
+
+TEST_F(SwingModelUnitTest, ASwayingUnitTheGpuUpdateServesGetsThePaletteItsProgramsSkinFrom) {
+    rModel* arm = loadModel("swing\\arm_update", nModelFixture::skinnedArm(true));
+    ASSERT_NE(arm, nullptr);
+    for (bool swaying : {false, true}) {
+        SCOPED_TRACE(swaying);
+        auto* unit = kxNew<uSwingJointModel>();
+        mUnits.push_back(unit);
+        unit->setBeFlag(cUnit::BE_ALIVE);
+        unit->setModel(arm);
+        unit->setMaterial(makeMaterial(1.0f, 0.25f, 0.25f), 0);
+        unit->mIsRCNEnable = true;
+        unit->move();
+        if (swaying) {
+            SwingFile file = bookSwing();
+            file.records.resize(arm->mPrimitiveNum, file.records[0]);
+            unit->mSwing.setSwing(loadSwing("arm_update", file));
+        }
+        beginFrame();
+        ASSERT_TRUE(unit->isGpuUpdateUsable(mDraw));
+        mDraw.resetSlot(nModelDraw::BLOCK_MORPH);
+        unit->prepareDraw(mDraw);
+        // The palette path's morph block carries the joint count the
+        // programs clamp the joint indices to.
+        EXPECT_EQ(block(nModelDraw::BLOCK_MORPH, nModelDraw::MORPH_WORDS)[4] == f32(unit->getJointNum()), swaying);
+        endFrame();
+    }
 }
 
 TEST_F(SwingModelUnitTest, OpaqueKeysIgnoreTheDrawPriority) {

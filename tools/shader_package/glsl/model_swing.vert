@@ -1,21 +1,8 @@
 #version 450
 // A rigid model vertex swayed by the scene's winds (slot 1628 bound to
-// 1629). The vertex is placed in the world as model.vert places it (with
-// WORLD through block 381), then moved along the winds of block 545 by the
-// swing vectors of its primitive and the weight of its swing vertex:
-//   s_i    = sin(phase_i + frequency_i (p.x + p.z) + phi)
-//   offset = sum over the directional winds i of
-//            amplification_i (w V0 * d_i + u s_i V1)
-//   p'     = p + offset
-// where p is the world position, d_i the wind's direction, V0 and V1 the
-// primitive's first and second swing vectors (block 595, or its first two
-// rows with TWO), `*` the product by components, and the swing vertex (the
-// second stream, location 4) gives w in x and phi in y; u is w, or z with
-// EXTENDED (formats 12 and 13). With TWO a second swing vertex (location 5)
-// adds the same term with block 596's last two rows. A weight of 0 leaves
-// the vertex where the plain model draws it; without winds nothing moves.
-// Block 545: row 0 the wind counts (directional first), row 1 + i the
-// wind's amplification, frequency and phase, row 9 + i its direction.
+// 1629): placed in the world as model.vert places it (with WORLD through
+// block 381), then moved as model_swing_common.glsl says; the swing vertex
+// is the second stream (location 4), with TWO the third (location 5).
 //! resource CB377 cbuffer 0
 //! if WORLD resource CB381 cbuffer 1
 //! resource CB545 cbuffer 2
@@ -37,16 +24,9 @@ layout(std140, binding = 1) uniform WorldBlock {
     vec4 uWorld[4];
 };
 #endif
-layout(std140, binding = 2) uniform WindBlock {
-    vec4 uWinds[25];
-};
-layout(std140, binding = 3) uniform SwingBlock {
-#ifdef TWO
-    vec4 uSwing[4];
-#else
-    vec4 uSwing[2];
-#endif
-};
+#define SWING_WIND_BINDING 2
+#define SWING_VECTOR_BINDING 3
+#include "model_swing_common.glsl"
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aNormal;
 layout(location = 2) in vec4 aTangent;
@@ -60,22 +40,6 @@ layout(location = 1) out vec2 vCoord;
 layout(location = 3) out vec4 vClip;
 out gl_PerVertex { vec4 gl_Position; };
 
-vec3 sway(vec3 p, vec4 weights, vec3 v0, vec3 v1) {
-#ifdef EXTENDED
-    const float u = weights.z;
-#else
-    const float u = weights.x;
-#endif
-    vec3 offset = vec3(0.0);
-    const int count = min(int(uWinds[0].x), 8);
-    for (int i = 0; i < count; ++i) {
-        const vec4 wind = uWinds[1 + i];
-        const float s = sin(wind.z + wind.y * (p.x + p.z) + weights.y);
-        offset += wind.x * (weights.x * v0 * uWinds[9 + i].xyz + u * s * v1);
-    }
-    return offset;
-}
-
 void main() {
     vec3 position = aPosition;
     vec3 normal = aNormal.xyz;
@@ -84,9 +48,10 @@ void main() {
     position = vec3(dot(uWorld[0], p), dot(uWorld[1], p), dot(uWorld[2], p));
     normal = vec3(dot(uWorld[0].xyz, normal), dot(uWorld[1].xyz, normal), dot(uWorld[2].xyz, normal));
 #endif
-    vec3 moved = position + sway(position, aSwing, uSwing[0].xyz, uSwing[1].xyz);
 #ifdef TWO
-    moved += sway(position, aAfterSwing, uSwing[2].xyz, uSwing[3].xyz);
+    const vec3 moved = swayed(position, aSwing, aAfterSwing);
+#else
+    const vec3 moved = swayed(position, aSwing, vec4(0.0));
 #endif
     gl_Position = vec4(moved, 1.0) * uViewProjection;
     vClip = gl_Position;

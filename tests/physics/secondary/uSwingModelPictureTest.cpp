@@ -104,11 +104,13 @@ protected:
         return mpSwing != nullptr;
     }
     // The two-bone arm (its bar from y = -0.5 to 0.5 swaying by its height)
-    // playing its elbow motion.
-    uSwingJointModel* swayingArm() {
-        const nModelFixture::Model arm = nModelFixture::skinnedArm();
-        rModel* model = loadModel("swing\\picture_arm", arm);
-        if (model == nullptr || !loadSwing("picture_arm", arm, -0.5f, 1.0f, nModelFixture::SWING_SHADING)) return nullptr;
+    // playing its elbow motion; `gpuServed`, with the extra vertex block and
+    // the GPU skin update on.
+    uSwingJointModel* swayingArm(bool gpuServed = false) {
+        const nModelFixture::Model arm = nModelFixture::skinnedArm(gpuServed);
+        rModel* model = loadModel(gpuServed ? "swing\\picture_arm_update" : "swing\\picture_arm", arm);
+        if (model == nullptr) return nullptr;
+        if (mpSwing == nullptr && !loadSwing("picture_arm", arm, -0.5f, 1.0f, nModelFixture::SWING_SHADING)) return nullptr;
         auto* unit = kxNew<uSwingJointModel>();
         mUnits.push_back(unit);
         unit->setBeFlag(cUnit::BE_ALIVE);
@@ -119,6 +121,7 @@ protected:
         unit->mPos = KxVector3{-1.0f, -0.25f, 0.0f, 0.0f};
         EXPECT_TRUE(unit->playMotion(0, 0.0f, 0.0f, 1.0f, 0));
         unit->mSwing.setSwing(mpSwing);
+        unit->mIsRCNEnable = gpuServed;
         return unit;
     }
     std::vector<u8> draw(uBaseModel* unit) {
@@ -199,7 +202,9 @@ TEST_F(SwingPictureTest, ACubeWhoseRecordTakesNoWindDrawsAsThePlainCubeInAWind) 
 
 TEST_F(SwingPictureTest, ASkinnedArmSwaysFromWhereItsJointsPutIt) {
     uSwingJointModel* unit = swayingArm();
+    uSwingJointModel* served = swayingArm(true);
     ASSERT_NE(unit, nullptr);
+    ASSERT_NE(served, nullptr);
     blowAlongX(mWind);
     const std::vector<TwinWind> winds = {{cSceneWind::TYPE_DIRECTION, 0.5f, 1.0f, 0.0f, mWind->mDir, 0.0f, {}, 0.0f}};
     const KxVector3 v0{1.0f, 0.0f, 0.0f, 0.0f}, v1{0.0f, kLift, 0.0f, 0.0f};
@@ -214,10 +219,13 @@ TEST_F(SwingPictureTest, ASkinnedArmSwaysFromWhereItsJointsPutIt) {
     };
     for (u32 frame = 0; frame <= 15; ++frame) {
         unit->move();
+        served->move();
         if (frame % 15 != 0) continue;
         SCOPED_TRACE(frame);
         const std::vector<u8> picture = draw(unit);
         keep(picture, frame, "swing_arm_");
+        // The arm the GPU update serves sways the same from its palette.
+        EXPECT_EQ(differingPixels(draw(served), picture, 2), 0u);
         // Just inside and just outside the hand's top corner, where the
         // twin puts them.
         EXPECT_NEAR(redAt(picture, forearmPoint(0.85f, 0.35f), 0.0f, 0.0f), kCube, 2);

@@ -298,38 +298,31 @@ void uMoveSubGUI::setPageOffset(s32 offset) {
     mPageOffset = u16(std::clamp(offset, 0, most));
 }
 
+// The selected entry sits on the cursor's panel, so the shift is always
+// the row less 3; the row is held inside the window whatever the counts.
 s8 uMoveSubGUI::layout() {
     const s32 lastUsed = nMoveEntries::last() + 1, count = s32(getEntryCount()), sel = s32(mSelected);
     s32 freeTop = 0;
     for (s32 e = 0; e < 3; ++e) freeTop += nMoveEntries::inUse(e) ? 0 : 1;
-    s32 row = sel, shift = 0;
+    s32 row = sel;
     mPrevRow = -1;
     if (lastUsed < 3) {
         row = sel + 3;
-        shift = sel;
     } else if (lastUsed < 6 || sel < 3) {
         setPageOffset(0);
         row = sel + 3 - freeTop;
-        shift = sel - freeTop;
     } else if (lastUsed >= 9 && sel >= 8) {
         setPageOffset(lastUsed - 5);
-        const s32 less = sel != 8 ? 1 : 0;
-        shift = 2 * sel - lastUsed - 3 - less;
-        row = 2 * sel - lastUsed - less;
+        row = 2 * sel - lastUsed - (sel != 8 ? 1 : 0);
     } else if (lastUsed >= 8) {
         setPageOffset(3);
-        shift = sel - 3;
         row = sel;
     } else {
         setPageOffset(count - 5);
         const s32 less = freeTop == 3 || (freeTop == 2 && lastUsed == 6) ? 1 : 0;
-        shift = sel - 3 + 8 - lastUsed - less;
         row = sel - lastUsed + 8 - less;
     }
-    // The selected entry stays on the cursor's panel (shift = row - 3)
-    // when the row is held inside the window.
     setRow(row);
-    (void)shift;
     return s8(mCursorRow - FIRST_ROW);
 }
 

@@ -20,6 +20,7 @@
 #include "sampledata/TrialPanelLayouts.h"
 #include "sampledata/JurySamples.h"
 #include "sampledata/InvestigationSamples.h"
+#include "sampledata/MoveScreenSamples.h"
 #include "sampledata/PairReasoningSamples.h"
 #include "sampledata/TrialSamples.h"
 #include "sampledata/VerdictSamples.h"
@@ -1431,6 +1432,8 @@ Archive overlayArchive(const std::string&) {
     for (const auto& [path, layout] : pairReasoningLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     for (const auto& [path, layout] : investigationLayouts())
+        archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
+    for (const auto& [path, layout] : moveScreenLayouts())
         archive.entries.push_back(entryOf(path, "rGUI", bytesOf(nGuiLayoutFixture::build(layout).bytes)));
     archive.entries.push_back(entryOf(kCourtRecordLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(courtRecordLayout()).bytes)));
     archive.entries.push_back(entryOf(kDemoPlateLayout, "rGUI", bytesOf(nGuiLayoutFixture::build(demoPlateLayout()).bytes)));

@@ -120,7 +120,7 @@ constexpr u32 kInvestigationStatusBit = 12;
 constexpr u32 kInvestigationEndStatusBit = 13;
 constexpr u32 kCourtRecordWithheldBit = 17;
 constexpr s32 kPadDecide = 0, kPadCourtRecord = 7, kPadCourtRecordAlt = 58, kPadMenu = 9;
-constexpr s32 kSeIndexDecide = 18, kSeMovePlace = 17;
+constexpr s32 kSeIndexDecide = 18;
 constexpr s32 kKindCheck = 12, kKindCheckEvent = 25, kKindBackLog = 6, kKindMenu = 7, kKindTravel = 20;
 constexpr u32 kCheckEntry = 5;
 constexpr s32 kCheckFadeFrames60 = 10;
@@ -457,44 +457,47 @@ void investigateLeave(C& ctrl) {
 
 namespace {
 
-// A decision: the choice committed (none for back), the button marked and
-// the screen's wait restarted.
+// A decision: the choice committed (for back the list only marks its
+// panel), the button marked and the screen's wait restarted.
 void moveDecide(C& ctrl, uMoveCtrl& m, bool commit) {
     if (commit) m.commitChoice();
+    else m.markChosen();
     ctrl.markDecidedButton();
     m.mWait = MOVE_DECISION_WAIT;
     ctrl.mLocalRno = 1;
 }
 
 // The pointer over the move screen: true when it took the frame (an arrow
-// scrolled, or a release on the current place decided the travel).
+// stepped the list, or a release on the selected panel decided the
+// travel). A press on another visible panel selects it.
 bool movePointer(C& ctrl, uMoveCtrl& m) {
     cTouchCtrl& touch = ctrl.mTouch;
     if (touch.updateHeld()) {
-        if (m.isLeftArrowTouched() || m.isRightArrowTouched()) {
-            if (m.isLeftArrowTouched()) m.scrollLeft();
-            else m.scrollRight();
+        const bool up = m.isArrowHit(0);
+        if (up || m.isArrowHit(1)) {
+            if (up) m.stepUp();
+            else m.stepDown();
             touch.clear();
             return true;
         }
-        for (s32 slot = 0; slot < uMoveCtrl::PLACE_SLOT_NUM; ++slot) {
-            if (!m.isSlotTouched(slot) || m.isSlotLocked(slot)) {
-                touch.clearBit(u32(slot));
-            } else if (slot == m.getCurrentSlot()) {
-                touch.setBit(u32(slot));
-            } else if (slot >= uMoveCtrl::FIRST_CHOOSABLE_SLOT && slot <= uMoveCtrl::LAST_CHOOSABLE_SLOT) {
-                m.selectSlot(slot);
-                nSubPanel::playSe(kSeMovePlace, &ctrl);
+        const s32 selected = m.getCursorRow() - 1;
+        for (s32 panel = 0; panel < s32(m.getPanelCount()); ++panel) {
+            if (!m.isPanelHit(panel) || m.isPanelHidden(panel)) {
+                touch.clearBit(u32(panel));
+            } else if (panel == selected) {
+                touch.setBit(u32(panel));
+            } else {
+                m.selectRow(panel);
                 touch.clear();
                 break;
             }
         }
         return false;
     }
-    const u32 current = u32(m.getCurrentSlot());
-    if (!touch.isClicked(current)) return false;
-    if (!m.isTravelAllowed()) {
-        touch.clearBit(current);
+    const s32 selected = m.getCursorRow() - 1;
+    if (selected < 0 || !touch.isClicked(u32(selected))) return false;
+    if (!m.isSelectedMovable()) {
+        touch.clearBit(u32(selected));
         return false;
     }
     nSubPanel::playSe(kSeIndexDecide, &ctrl);
@@ -511,7 +514,7 @@ void moveWatch(C& ctrl, uMoveCtrl& m) {
             nSubPanel::playSe(kTalkSeBack, &ctrl);
             return moveDecide(ctrl, m, false);
         }
-        if (!m.isTravelAllowed()) {
+        if (!m.isSelectedMovable()) {
             if (cSubPanelButton* travel = kindButton(ctrl, kKindTravel)) travel->mProc = cSubPanelButton::PROC_SHOW;
             return;
         }
@@ -520,10 +523,10 @@ void moveWatch(C& ctrl, uMoveCtrl& m) {
         return moveDecide(ctrl, m, true);
     }
     cSubPanelButton* travel = kindButton(ctrl, kKindTravel);
-    if (!m.hasPendingSelection() || !m.isTravelAllowed() || m.mWait > 0) {
+    if (!m.isConfirmRequested() || !m.isSelectedMovable() || m.mWait > 0) {
         if (travel == nullptr) return;
-        if (m.isTravelAllowed() && !travel->isVisible() && !travel->isAppearing()) travel->mProc = cSubPanelButton::PROC_APPEAR;
-        else if (!m.isTravelAllowed() && travel->mProc == cSubPanelButton::PROC_IDLE) travel->mProc = cSubPanelButton::PROC_LEAVE;
+        if (m.isSelectedMovable() && !travel->isVisible() && !travel->isAppearing()) travel->mProc = cSubPanelButton::PROC_APPEAR;
+        else if (!m.isSelectedMovable() && travel->mProc == cSubPanelButton::PROC_IDLE) travel->mProc = cSubPanelButton::PROC_LEAVE;
         return;
     }
     if (travel == nullptr || travel->getKind() != kKindTravel) return;
@@ -541,7 +544,7 @@ void moveEnter(C& ctrl) {
     uMoveCtrl* m = ctrl.getMoveCtrl();
     switch (ctrl.mLocalRno) {
     case 0:
-        if (m != nullptr) m->open(ctrl.mMoveResume != 0);
+        if (m != nullptr) m->open(false);
         if (ctrl.mMoveResume != 0) {
             ctrl.mMoveResume = 0;
             ctrl.mLocalRno = 1;
@@ -557,7 +560,7 @@ void moveEnter(C& ctrl) {
         break;
     default:
         if (ctrl.isAnyPanelBusy()) break;
-        if (m != nullptr) m->enableInput();
+        if (m != nullptr) m->setInputEnabled(true);
         ctrl.finishPhase();
         break;
     }

@@ -14,6 +14,8 @@
 
 #include "game/gui/investigation/uInvestigationGUIs.h"
 #include "game/gui/investigation/uMoveCtrl.h"
+#include "game/gui/investigation/uMoveSubGUI.h"
+#include "game/support/MoveScreenTestSupport.h"
 #include "game/gui/investigation/uSubPanelDetectiveTopGUI.h"
 #include "game/gui/subpanel/SubPanelInvestigationCast.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -295,8 +297,8 @@ TEST_F(SubPanelTalkStateTest, ACheckedSpotReportsItsEventOnceTheInvestigationIsI
     EXPECT_TRUE(pointer->isShown()) << "entered again";
 }
 
-// A pending travel waits for the move screen's wait; the decision then
-// restarts it.
+// A travel decided by the travel button waits for the move screen's wait;
+// the decision then restarts it.
 TEST_F(SubPanelTalkStateTest, ATravelWaitsForTheMoveWait) {
     // Scenario 1 keeps place 9 at move entry 4.
     mpScenario->mScenarioNo = 1;
@@ -306,61 +308,69 @@ TEST_F(SubPanelTalkStateTest, ATravelWaitsForTheMoveWait) {
     enter(C::STATE_MOVE);
     uMoveCtrl* move = mpCtrl->getMoveCtrl();
     ASSERT_NE(move, nullptr);
-    EXPECT_TRUE(move->mOpen && move->mInputEnabled);
+    ASSERT_NE(move->getListGUI(), nullptr);
+    EXPECT_TRUE(move->getListGUI()->isShown());
+    EXPECT_NE(move->getListGUI()->mInputEnabled, 0);
     mpCtrl->getButtonGUI()->setKindOf(20);
-    move->mSelectedEntry = entry;
-    move->mPendingSelection = true;
+    move->getListGUI()->mSelected = u16(entry);
     move->mWait = 3;
-    frame();
+    frame(0);
     EXPECT_EQ(move->mSelection, 0) << "refused while the wait runs";
     EXPECT_EQ(mpCtrl->mLocalRno, 0u);
-    for (int f = 0; f < 8 && mpCtrl->mLocalRno == 0; ++f) frame();
+    for (int f = 0; f < 8 && mpCtrl->mLocalRno == 0; ++f) frame(0);
     EXPECT_EQ(move->mSelection, entry);
     EXPECT_EQ(mpCtrl->mButtonDecType, 20);
     EXPECT_GE(move->mWait, I::MOVE_DECISION_WAIT - 1);
 }
 
-// The pointer on the move screen: a slot 2-6 under it becomes the current
-// place, a locked one (no open entry) or one outside 2-6 does not; an arrow
-// scrolls the list under the current place; released on the current place
-// it decides the travel at once.
+// The pointer on the move screen (the generated layouts): a press on
+// another visible panel selects its entry, one on a blank panel does not;
+// an arrow steps the list; pressed and released on the selected panel it
+// decides the travel at once.
 TEST_F(SubPanelTalkStateTest, ThePointerPicksAPlaceAndTravelsWhenReleasedOnIt) {
-    // Scenario 1 keeps place 9 at move entry 4; the entries beside it stay closed.
     mpScenario->mScenarioNo = 1;
     mpScenario->addMove(9, 0, 0, 0);
     const s32 open = s32(mpScenario->getLastMove());
     enter(C::STATE_MOVE);
     uMoveCtrl* move = mpCtrl->getMoveCtrl();
     ASSERT_NE(move, nullptr);
+    ASSERT_NE(move->getListGUI(), nullptr);
+    ASSERT_NE(move->getMainGUI(), nullptr);
+    nMoveTest::ControllerLayouts layouts;
+    layouts.attach(*move->getListGUI(), *move->getMainGUI());
+    uMoveSubGUI& list = *move->getListGUI();
+    list.close();
+    for (int f = 0; f < 30 && list.getState() != uMoveSubGUI::STATE_CLOSED; ++f) frame();
+    move->open(false);
+    for (int f = 0; f < 30 && list.getState() != uMoveSubGUI::STATE_INPUT; ++f) frame();
+    move->setInputEnabled(true);
     mpCtrl->getButtonGUI()->setKindOf(20);
-    // Slot 3 over the open entry, the current place on slot 2 before it.
-    move->mScroll = open - 1;
-    move->mSelectedEntry = open - 1;
-    // The pointer pressed over the part and held, then released, away from
-    // every button of the panel.
-    const auto hold = [&](s32 part) {
-        move->mTouchedPart = part;
-        playFrame(sAppPad::BUTTON_NUM, pointer(10.0f, 10.0f, true, true));
+    ASSERT_EQ(list.getSelected(), open) << "the only entry in use";
+    layouts.layOut();
+    const s32 selectedPanel = list.getCursorRow() - 1;
+    const auto on = [&](s32 panel) {
+        const KxVector2 at = nMoveTest::ControllerLayouts::panelCentre(panel);
+        EXPECT_TRUE(list.getPanel(u32(panel)).hitTest(at)) << panel;
+        EXPECT_FALSE(list.getPanel(u32(panel + 1)).hitTest(at)) << panel;
+        return at;
     };
-    const auto release = [&] { playFrame(sAppPad::BUTTON_NUM, pointer(10.0f, 10.0f, false)); };
-    struct Case {
-        s32 part, slot, entry;
+    const auto press = [&](const KxVector2& at) {
+        playFrame(sAppPad::BUTTON_NUM, pointer(at.x, at.y, true, true));
+        playFrame(sAppPad::BUTTON_NUM, pointer(at.x, at.y, false));
     };
-    for (const Case c : {Case{4, 2, open - 1}, Case{7, 2, open - 1}, Case{3, 3, open},
-                         Case{uMoveCtrl::TOUCH_LEFT_ARROW, 3, open - 1}, Case{uMoveCtrl::TOUCH_RIGHT_ARROW, 3, open},
-                         Case{2, 3, open}}) {
-        SCOPED_TRACE(c.part);
-        hold(c.part);
-        EXPECT_EQ(move->getCurrentSlot(), c.slot);
-        EXPECT_EQ(move->getSelectedEntry(), c.entry);
-        release();
-        EXPECT_EQ(mpCtrl->mLocalRno, 0u) << "no travel";
-    }
-    // Held on the current place, then released on it: the travel.
+    // A blank panel beside the only entry takes no cursor.
+    const KxVector2 blank = on(selectedPanel + 1);
+    ASSERT_GE(blank.x, 0.0f);
+    press(blank);
+    EXPECT_EQ(list.getSelected(), open);
+    EXPECT_EQ(mpCtrl->mLocalRno, 0u) << "no travel";
+    // Held on the selected panel, then released on it: the travel.
     move->mWait = 0;
-    hold(3);
+    const KxVector2 here = on(selectedPanel);
+    ASSERT_GE(here.x, 0.0f);
+    playFrame(sAppPad::BUTTON_NUM, pointer(here.x, here.y, true, true));
     EXPECT_EQ(move->mSelection, 0) << "not while held";
-    release();
+    playFrame(sAppPad::BUTTON_NUM, pointer(here.x, here.y, false));
     EXPECT_EQ(move->mSelection, open);
     EXPECT_EQ(mpCtrl->mButtonDecType, 20);
     EXPECT_EQ(mpCtrl->mLocalRno, 1u);
@@ -424,9 +434,11 @@ TEST_F(SubPanelTalkStateTest, BothSetsWalkFromTheIndexThroughTalkPresentInvestig
         uMoveCtrl* move = mpCtrl->getMoveCtrl();
         ASSERT_NE(move, nullptr);
         mpCtrl->getButtonGUI()->setKindOf(20);
-        move->mSelectedEntry = s32(mpScenario->getLastMove());
-        move->mPendingSelection = true;
+        ASSERT_NE(move->getListGUI(), nullptr);
+        move->getListGUI()->mSelected = u16(mpScenario->getLastMove());
         move->mWait = 0;
+        // The travel button appears for the open entry, then takes the key.
+        for (int f = 0; f < 60 && mpCtrl->mLocalRno == 0; ++f) frame(0);
         EXPECT_TRUE(reported(I::EVENT_TRAVEL));
         mpCtrl->setState(C::STATE_NONE);
         settleController();

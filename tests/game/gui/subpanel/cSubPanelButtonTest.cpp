@@ -12,6 +12,7 @@
 #include "game/gui/framework/cTouchCtrl.h"
 #include "game/gui/subpanel/uSubPanelGUIs.h"
 #include "game/gui/investigation/uMoveCtrl.h"
+#include "game/gui/investigation/uMoveSubGUI.h"
 #include "game/gui/subpanel/cSubPanelButtonIOS.h"
 #include "game/gui/subpanel/cSubPanelChoiceButton.h"
 #include "game/gui/subpanel/SubPanelTestSupport.h"
@@ -287,8 +288,9 @@ TEST_F(SubPanelButtonTest, Kind20ConfirmsAMoveOnlyToAnOpenPlaceAwayFromHereAndKi
     };
     for (const Case& c : cases) {
         mButton.setKind(c.kind);
-        move->mSelectedEntry = c.selected;
-        move->mBusy = c.busy;
+        ASSERT_NE(move->getListGUI(), nullptr);
+        move->getListGUI()->mSelected = u16(c.selected);
+        move->getListGUI()->setRoutine(c.busy ? uMoveSubGUI::STATE_OPENING : uMoveSubGUI::STATE_INPUT);
         scenario.mCurrent = c.current;
         scenario.mMarked = c.marked;
         input(noPointer());
@@ -296,8 +298,8 @@ TEST_F(SubPanelButtonTest, Kind20ConfirmsAMoveOnlyToAnOpenPlaceAwayFromHereAndKi
         EXPECT_EQ(mButton.isPressed(), c.pressed) << "kind " << c.kind << " entry " << c.selected << " busy " << c.busy
                                                   << " current " << c.current << " open " << c.marked << " key " << c.key;
     }
-    move->mBusy = false;
-    move->mSelectedEntry = 3;
+    move->getListGUI()->setRoutine(uMoveSubGUI::STATE_INPUT);
+    move->getListGUI()->mSelected = 3;
     scenario.mCurrent = false;
     scenario.mMarked = true;
     mpCtrl->mUnitRef[uSubPanelCtrlGUI::UNIT_MOVE].set(nullptr);

@@ -13,6 +13,7 @@
 #include "game/gui/subpanel/uSubPanelBacklogBarGUI.h"
 #include "game/gui/subpanel/uSubPanelChoiceGUI.h"
 #include "game/gui/investigation/uMoveCtrl.h"
+#include "game/gui/investigation/uMoveSubGUI.h"
 #include "game/scenario/VXScenario.h"
 
 // A multi-witness panel of the tests.
@@ -106,12 +107,12 @@ TEST_F(SubPanelCtrlPanelsTest, TheQueriesOfTheButtonsFollowTheControllersState) 
     EXPECT_FALSE(uSubPanelCtrlGUI::isInputAllowed()) << "a scenario that is not running takes no input";
     mpScenario->setRunning();
 
-    mpCtrl->getMoveCtrl()->mBusy = true;
+    mpCtrl->getMoveCtrl()->getListGUI()->setRoutine(uMoveSubGUI::STATE_OPENING);
     mpCtrl->mState = uSubPanelCtrlGUI::STATE_MOVE;
     EXPECT_TRUE(mpCtrl->isControllerBusy());
     mpCtrl->mState = uSubPanelCtrlGUI::STATE_BACKLOG;
     EXPECT_FALSE(mpCtrl->isControllerBusy()) << "only the states of the controllers ask them";
-    mpCtrl->getMoveCtrl()->mBusy = false;
+    mpCtrl->getMoveCtrl()->getListGUI()->setRoutine(uMoveSubGUI::STATE_INPUT);
 
     uCtrlTestExamMulti multi;
     EXPECT_FALSE(mpCtrl->isExamMultiActive());

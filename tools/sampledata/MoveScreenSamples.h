@@ -1,0 +1,53 @@
+#pragma once
+// The move screen's and the detective menu's layouts of the sample data,
+// 1920 x 1080, each sequence a flat quad of its own colour
+// (moveFaceColour), transitions of kMoveSequenceFrames frames:
+// - the main screen "dtc_move_main": the null "Null" (id 5, the scale
+//   instance) over the picture panel "i_main_panel00" (its picture
+//   "pg_picture" drawing texture entry 11, the text "m_text01", the marks
+//   "Null_now" and "Null_new", the icon "t_chr_icon" drawing entry 6), the
+//   text panel "i_main_panel01" ("m_text02_jpn", "m_text02_eng") and the
+//   hint pop-up "i_pop_up_window" with its "Message0";
+// - the list "dtc_move_sub": "i_bg", "i_black", "i_alpha", "i_wallpaper",
+//   "i_wallpaper1", the arrows "i_arrow00" and "i_arrow01" (each with its
+//   "pg_hit"), the panels "i_panel00"-"i_panel08" one kMovePanelPitch
+//   below the other (panel 4 at the centre), each with "m_name",
+//   "Null_panel_default", "Null_panel_blank", "pg_new", object 49,
+//   "pg_now", "t_cursor" and the hit polygon "pg_touch", and the position
+//   indicator "i_testimony" with marks 2-11;
+// - the index menu "dtc_index_sub": the panels "i_panel00_0"-"i_panel00_3"
+//   side by side, each with "t_icon", "t_icon_light", "t_icon_disable",
+//   "m_iconName" and "pg_hit".
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "gui_layout/GuiLayoutFixture.h"
+
+namespace nSampleData {
+
+inline constexpr const char* kMoveMainLayout = "UI\\1_ig\\13_dtc\\dtc_move_main";
+inline constexpr const char* kMoveListLayout = "UI\\1_ig\\13_dtc\\dtc_move_sub";
+inline constexpr const char* kDetectiveIndexLayout = "UI\\1_ig\\13_dtc\\dtc_index_sub";
+inline constexpr uint32_t kMoveSequenceFrames = 3;
+inline constexpr uint32_t kMovePanelSequences[] = {1, 2, 3, 5, 7, 10009, 10012};
+inline constexpr uint32_t kMoveArrowSequences[] = {1, 2, 3, 5, 10009, 10012, 1000052, 1000053};
+inline constexpr uint32_t kMoveBackdropSequences[] = {1, 2, 3, 10012};
+inline constexpr uint32_t kMoveIndicatorSequences[] = {10012, 1000081, 1000082, 1000083, 1000084, 1000085,
+                                                       1000086, 1000087, 1000088, 1000089, 1000090};
+inline constexpr uint32_t kIndexPanelSequences[] = {1, 2, 3, 5, 7, 10004, 10005, 10009, 10011};
+inline constexpr uint32_t kMovePictureEntry = 11, kMoveIconEntry = 6;
+// Places in design units from the layout's centre.
+inline constexpr float kMovePanelWidth = 560.0f, kMovePanelHeight = 96.0f, kMovePanelPitch = 110.0f;
+inline constexpr float kMoveListX = 560.0f;
+inline constexpr float kMoveArrowSize = 80.0f, kMoveArrowY = 380.0f;
+inline constexpr float kIndexPanelSize = 300.0f, kIndexPanelPitch = 400.0f;
+
+// Opaque and distinct per part (0 main panels, 1 list panels, 2 arrows,
+// 3 backdrop, 4 indicator, 5 index panels) and sequence, as 0xAABBGGRR; 0
+// for a sequence the part does not have.
+uint32_t moveFaceColour(uint32_t part, uint32_t sequence);
+std::vector<std::pair<const char*, nGuiLayoutFixture::Layout>> moveScreenLayouts();
+
+}  // namespace nSampleData

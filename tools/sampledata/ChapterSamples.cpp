@@ -118,6 +118,12 @@ std::string scriptCommand(uint32_t code, std::initializer_list<uint32_t> words) 
     return text + ">";
 }
 
+std::string courtRecordNoticePages(const std::string& language) {
+    const bool japanese = language == "jpn";
+    return "<S196><PAGE>" + command(103, {kCourtRecordNoticeEvidence}) + (japanese ? "つきのつづき。" : "More of the moon.") +
+           "<S104><PAGE><S041 1 1>" + (japanese ? "おわり。" : "The end.");
+}
+
 std::string courtRecordStartLists() {
     std::string text = command(102, {});
     for (uint32_t id = 1; id <= kCourtRecordSampleEvidence; ++id) text += command(100, {0, id});
@@ -235,10 +241,7 @@ std::string chapterScriptText(bool qk, uint32_t index, const std::string& langua
     if (index == kMovieChapter) return text + talkStart();
     if (index == pairChapter(qk)) return text + "<S196><PAGE>" + pairPassage(japanese);
     if (index == evidenceChapter(qk)) return text + "<S196><PAGE>" + evidenceChapterPassage(qk, language);
-    if (index == courtRecordChapter(qk))
-        return text + "<S196><PAGE>" + command(103, {kCourtRecordNoticeEvidence}) +
-               (japanese ? "つきのつづき。" : "More of the moon.") + "<S104><PAGE><S041 1 1>" +
-               (japanese ? "おわり。" : "The end.");
+    if (qk && index == courtRecordChapter(qk)) return text + courtRecordNoticePages(language);
     if (!qk || index != kChapterOfThreePagesQK) return text;
     // Three ordinary pages, the second and third by speaker 2, whose reading
     // files three back-log lines; a last page of speaker 1 waits at its end.

@@ -37,7 +37,10 @@ constexpr u32 kChapterKeyDown = 12, kChapterKeyRight = 11;
 nGuiTextFixture::MessageSet courtRecordChapterMessages(bool qk) {
     nGuiTextFixture::MessageSet set;
     set.name = "court_record_chapter";
-    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::courtRecordChapter(qk), "jpn")};
+    // Set nVX's chapter stops at its naming page; its notice pages follow
+    // here as set nQK's chapter has them.
+    set.messages = {nSampleData::chapterScriptText(qk, nSampleData::courtRecordChapter(qk), "jpn") +
+                    (qk ? "" : nSampleData::courtRecordNoticePages("jpn"))};
     nSampleData::addBackLogSystemTexts(set.messages, "jpn");
     return set;
 }

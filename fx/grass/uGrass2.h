@@ -9,10 +9,14 @@
 // Threads: move runs on the game thread; collectCells runs in the draws and
 // binds cache slots, so the draws of one unit run one after another.
 #include "core/math/KxHermiteCurve.h"
+#include "fx/grass/rGrass.h"
 #include "fx/grass/rGrass2.h"
 #include "fx/grass/uGrassReceiver.h"
 
 class cDraw;
+namespace nDraw {
+class IndexBuffer;
+}  // namespace nDraw
 
 class uGrass2 : public uGrassField {
     KX_DECLARE_CLASS(uGrass2)

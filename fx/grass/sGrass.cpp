@@ -300,6 +300,7 @@ void sGrass::writePointMapConstants(f32 (&out)[24], u32 viewport) const {
     out[0] = mPointMapValue;
     out[1] = mPointMapParam[1].x;
     out[2] = mPointMapParam[1].y;
+    out[3] = 0.0f;
     writeRow(out + 4, mPointMapParam[0]);
     std::memcpy(out + 8, mMapViewProj[viewport % VIEWPORT_NUM].m, sizeof(KxMatrix44));
 }

@@ -309,9 +309,13 @@ void uGrass::setupPointMapOptions(cDraw& draw) const {
     draw.bindDefault(2616, mFixedBillboardEnable ? 2617 : 2616);
     draw.bindDefault(1680, 1680);
     draw.bindDefault(2644, 2645);
-    // The shadow filter by PCF type 1-5; other types leave it as it is.
+    bindShadowFilter(draw, mPCFType);
+}
+
+void uGrass::bindShadowFilter(cDraw& draw, u32 pcfType) {
+    // PCF types 1-5; other types leave the filter as it is.
     static constexpr u32 FILTERS[5] = {1699, 1702, 2622, 2624, 2626};
-    if (mPCFType >= 1 && mPCFType <= 5) draw.bindDefault(SHADOW_FILTER_OPTION, FILTERS[mPCFType - 1]);
+    if (pcfType >= 1 && pcfType <= 5) draw.bindDefault(SHADOW_FILTER_OPTION, FILTERS[pcfType - 1]);
 }
 
 void uGrass::drawClusterPoints(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 index) const {

@@ -97,6 +97,11 @@ public:
     // the camera and tilted by its pitch, at most 1.2 radians.
     void billboardCorners(const cDraw& draw, const rGrass::cSetting& setting, KxVector4 (&out)[5]) const;
 
+    // The rasterizer state (no face culled) and the primitive kind of a mode.
+    static void setRasterMode(cDraw& draw, u32 mode);
+    // The point-map pass's shadow filter of a PCF type.
+    static void bindShadowFilter(cDraw& draw, u32 pcfType);
+
     // The main pass's options by shader mode, and the shading map they read.
     void setupMainOptions(cDraw& draw) const;
     // A setting's mask (with its option) and, in modes 2 and 3, normal maps.
@@ -167,8 +172,6 @@ private:
     void setupCommon(cDraw& draw) const;
     void setupCommonOptions(cDraw& draw) const;
     void setupPointMapOptions(cDraw& draw) const;
-    // The rasterizer state (no face culled) and the primitive kind of a mode.
-    static void setRasterMode(cDraw& draw, u32 mode);
     void setupBladeGeometry(cDraw& draw, const rGrass::cSetting& setting) const;
     void drawClusters(cDraw& draw, const cVisibility& v, const rGrass::cSetting& setting, u32 sceneTarget,
                       u32 basePriority, bool main) const;

@@ -170,6 +170,7 @@ void uGrass2::setGrass(rGrass2* grass) {
     if (grass == nullptr) return;
     const void* defaults = nullptr;
     const u32 bytes = settingBlockBytes(&defaults);
+    mSettingBlockWords = bytes / 4;
     for (u32 c = 0; c < rGrass2::CHANNELS; ++c) {
         if (grass->getSetting(c) == nullptr) continue;
         for (u32*& block : mpSettingBlock[c]) {
@@ -298,6 +299,7 @@ u32 uGrass2::collectCluster(const cDraw& draw, const rGrass2::BladeCache& cache,
         item.mSortKey = (key < 1.0e9f ? u32(key) : 1000000000u) + 16;
         item.mpCell = &cell;
         item.mpVertexBuffer = cache.mpVertexBuffer;
+        item.mBufferBlades = cache.mBlades;
     }
     return count;
 }

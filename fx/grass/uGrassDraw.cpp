@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fx/filter/uFilter.h"
+#include "fx/grass/GrassBillboard.h"
 #include "fx/grass/sGrass.h"
 #include "fx/grass/uGrass.h"
 #include "geometry/shape/KxShapeValues.h"
@@ -37,7 +38,6 @@ constexpr u32 SCENE_TARGET_MAIN = 13;
 constexpr u32 SCENE_TARGET_SECONDARY = 6;
 constexpr u32 MAIN_PASSES = 0x13;
 constexpr u32 SECONDARY_PASSES = 0x104;
-constexpr f32 MAX_TILT = 1.2f;
 constexpr u32 DEPTH_STATE = 2982;
 constexpr u32 ALPHA_GREATER_EQUAL = 4;
 constexpr u32 TOPOLOGY_POINTS = 0;
@@ -77,9 +77,7 @@ void uGrass::billboardCorners(const cDraw& draw, const rGrass::cSetting& setting
         right = {world[0], world[1], world[2], 0.0f};
         const KxVector3 u{world[4], world[5], world[6], 0.0f};
         const KxVector3 back{world[8], world[9], world[10], 0.0f};
-        const KxVector4 dir = draw.getCameraDirection();
-        const f32 length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
-        const f32 pitch = length > 0.0f ? std::fmin(std::fmax(-std::asin(dir.y / length), -MAX_TILT), MAX_TILT) : 0.0f;
+        const f32 pitch = nGrassDraw::billboardPitch(draw.getCameraDirection());
         up = u * std::cos(pitch) + back * std::sin(pitch);
         mirrored = (draw.getDrawState() & 0x100) != 0;
     }

@@ -1,0 +1,339 @@
+// What the painted-ground field's draws record over the package's grass
+// programs: the runs of each setting in LOD batches, the blocks and
+// options, which passes and render modes draw, billboards, and the point
+// map the receiver's pass fills.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fx/grass/rGrass2Setting.h"
+#include "fx/grass/sGrass.h"
+#include "fx/grass/uGrass.h"
+#include "fx/grass/uGrass2.h"
+#include "fx/grass/uGrassReceiver.h"
+#include "grass_fixture/Grass2Fixture.h"
+#include "render/device/DrawCommand.h"
+#include "render/shader/sShader2.h"
+#include "render/support/PrimitivePictureFixture.h"
+
+namespace {
+
+// Straight down on the field's corner from 1,000 above; the projection
+// keeps every box of the field inside the frustum.
+const f32 kTopView[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1000, 1};
+const f32 kTopProjection[16] = {1e-6f, 0, 0, 0, 0, 1e-6f, 0, 0, 0, 0, 1e-6f, 0, 0, 0, 0.5f, 1};
+// The scene targets of the scene and the secondary (shadow) draws.
+constexpr u32 kSceneTarget = 13;
+constexpr u32 kShadowTarget = 6;
+
+class Grass2DrawTest : public PrimitivePictureFixture {
+protected:
+    void SetUp() override {
+        PrimitivePictureFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        mpSystem = kxNew<sGrass>();
+        mpSystem->mFirstFrame = false;
+        mpUnit = addUnit<uGrass2>();
+        beginRecording();
+    }
+    void TearDown() override {
+        if (mpUnit != nullptr) mpUnit->mpGrass = nullptr;
+        mUnits.clear();
+        for (rGrass2Setting*& setting : mField.mpSetting) setting = nullptr;
+        if (render().isFrameBegun()) render().endFrame();
+        mField.unload();
+        if (mpSystem != nullptr) kxDelete(mpSystem);
+        PrimitivePictureFixture::TearDown();
+    }
+    // A new frame recording into the fixture's target, seen from above.
+    void beginRecording() {
+        if (render().isFrameBegun()) render().endFrame();
+        beginTargetFrame(8192);
+        mDraw.setCamera(kTopView, kTopProjection, cDraw::Rect{0, 0, s32(kSize), s32(kSize)}, 1.0f);
+    }
+    u32 collect() { return mpUnit->collectCells(mDraw, mCells, uGrass2::ITEM_MAX); }
+    const nDraw::DrawCommand* commandOf(u32 item) const {
+        return static_cast<const nDraw::DrawCommand*>(mDraw.getItem(item)->mpCommand);
+    }
+    // The identity word of `slot` bound to `source`.
+    static u32 boundTo(u32 slot, u32 source) {
+        const sShader2* shader = sShader2::getInstance();
+        return shader->getIdentity(source) ^ (shader->getIdentity(slot) & ~0xFFFu);
+    }
+    // The generated field with one drawn setting (0) on every channel and a
+    // second of width but no ratio; its cells ready to draw.
+    void showDrawnField() {
+        const std::vector<uint8_t> bytes = nGrassFixture::writeGr2(nGrassFixture::paintedGround({}));
+        ASSERT_TRUE(mField.loadBytes(bytes.data(), bytes.size()));
+        mpUnit->mpGrass = &mField;
+        // Every cell draws its whole run.
+        mpUnit->mPopping = false;
+        mSetting.mSettingList[0].mRatio = 1.0f;
+        mSetting.mSettingList[0].mWidth = 1.0f;
+        mSetting.mSettingList[1].mRatio = 1.0e-8f;
+        mSetting.mSettingList[1].mWidth = 1.0f;
+        for (rGrass2Setting*& setting : mField.mpSetting) setting = &mSetting;
+        for (int i = 0; i < 3; ++i) collect();
+        ASSERT_GT(collect(), 0u);
+    }
+    // The draws the items' channel runs of setting 0 make, in recording
+    // order: index count and base vertex.
+    std::vector<std::pair<u32, u32>> expectedRuns(u32 indicesOverride = 0) {
+        std::vector<std::pair<u32, u32>> runs;
+        const u32 items = collect();
+        for (u32 c = 0; c < rGrass2::CHANNELS; ++c) {
+            for (u32 i = 0; i < items; ++i) {
+                const rGrass2::Cell& cell = *mCells[i].mpCell;
+                if (cell.mCount[c] == 0) continue;
+                const u32 perBlade = indicesOverride != 0 ? indicesOverride : 18 - 6 * (mCells[i].mFlags & 3);
+                runs.push_back({cell.mCount[c] * perBlade, cell.mFirst[c] * 8});
+            }
+        }
+        return runs;
+    }
+    void expectDraws(const std::vector<std::pair<u32, u32>>& runs, u32 target, const char* what) {
+        ASSERT_EQ(mDraw.getItemCount(), runs.size()) << what;
+        for (u32 i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(commandOf(i)->mArgs[0], runs[i].first) << what << " draw " << i;
+            EXPECT_EQ(commandOf(i)->mArgs[2], runs[i].second) << what << " draw " << i;
+            EXPECT_EQ(mDraw.getItem(i)->mKey >> 27, target) << what << " draw " << i;
+        }
+    }
+    sGrass* mpSystem = nullptr;
+    uGrass2* mpUnit = nullptr;
+    rGrass2 mField;
+    rGrass2Setting mSetting;
+    uGrass2::Item mCells[uGrass2::ITEM_MAX];
+};
+
+TEST_F(Grass2DrawTest, RunsTakeTheirShareInsideTheBufferAndBatchWithinSixteenBitIndices) {
+    rGrass2::Cell cell;
+    cell.mFirst[1] = 10;
+    cell.mCount[1] = 100;
+    rGrass::cSetting setting;
+    setting.mBegin = 0.25f;
+    setting.mWidth = 0.5f;
+    struct Case {
+        f32 fraction, begin;
+        u32 bufferBlades, firstVertex, blades;
+    };
+    const Case cases[] = {
+        {0.5f, 0.25f, 1000, (10 + 25) * 8, 25},
+        {0.5f, 0.25f, 50, (10 + 25) * 8, 15},  // fewer generated than reserved
+        {0.5f, 0.25f, 20, 20 * 8, 0},          // the run starts past the buffer
+        {0.5f, 2.0f, 1000, 110 * 8, 0},        // a begin past the run's end
+        {std::nanf(""), 0.25f, 1000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uGrass2::Item item;
+        item.mpCell = &cell;
+        item.mFraction = c.fraction;
+        item.mBufferBlades = c.bufferBlades;
+        setting.mBegin = c.begin;
+        const uGrass2::BladeRun run = uGrass2::bladeRun(item, 1, setting);
+        EXPECT_EQ(run.mBlades, c.blades) << c.bufferBlades << " " << c.begin;
+        if (c.blades != 0) EXPECT_EQ(run.mFirstVertex, c.firstVertex) << c.bufferBlades;
+    }
+
+    // {LOD, billboard}: the pattern, indices per blade, blades per batch.
+    struct Level {
+        u32 lod;
+        bool billboard;
+        u32 pattern, indices, batch;
+    };
+    for (const Level& l : {Level{0, false, 0, 18, 3640}, Level{1, false, 1, 12, 5460}, Level{2, false, 2, 6, 8192},
+                           Level{0, true, 2, 6, 8192}, Level{3, false, 2, 6, 8192}}) {
+        const uGrass2::Batching b = uGrass2::batching(l.lod, l.billboard);
+        EXPECT_EQ(b.mpIndices, mpSystem->getBladeIndices(l.pattern)) << l.lod << l.billboard;
+        EXPECT_EQ(b.mIndicesPerBlade, l.indices) << l.lod;
+        EXPECT_EQ(b.mBatchBlades, l.batch) << l.lod;
+        EXPECT_EQ(b.mAdvance, l.batch * 8) << l.lod;
+    }
+    // 3,641 LOD-0 blades: one full batch and one of a blade; 10,000 LOD-2
+    // blades: the first batch's indices end at vertex 65,535.
+    showDrawnField();
+    mpUnit->setupDraw(mDraw);
+    mDraw.setSceneTarget(kSceneTarget, false);
+    mDraw.setVertexBuffer(mCells[0].mpVertexBuffer, 8, 0);
+    mDraw.beginDraw();
+    uGrass2::drawBatches(mDraw, 3641, 18, 3640, 80, 29120);
+    uGrass2::drawBatches(mDraw, 10000, 6, 8192, 0, 65536);
+    mDraw.endDraw();
+    expectDraws({{65520, 80}, {18, 80 + 29120}, {49152, 0}, {1808 * 6, 65536}}, kSceneTarget, "batches");
+}
+
+TEST_F(Grass2DrawTest, TheSceneDrawRecordsEverySettingRunWithItsBlocks) {
+    showDrawnField();
+    uGrass2& u = *mpUnit;
+    u.AmbientOcclusionScale = 0.5f;
+    u.mNearClipDistance = 7.0f;
+    mpSystem->mLightMaskBlendFactor = 0.75f;
+    mpSystem->mLOD = 1;
+    u.mTextureQuality = 9;
+    const std::vector<std::pair<u32, u32>> runs = expectedRuns();
+    mDraw.setPassMask(0x1);
+    u.draw(mDraw);
+    expectDraws(runs, kSceneTarget, "scene");
+    EXPECT_EQ(mDraw.getStackDepth(), 0u) << "the draw's state is popped";
+
+    // The blocks and options a second draw leaves set (the state is kept).
+    beginRecording();
+    u.setupDraw(mDraw);
+    const f32* grass = static_cast<const f32*>(mDraw.getSlot(799).mpValue);
+    ASSERT_NE(grass, nullptr);
+    const f32 words[9] = {0.5f, 1.0f, 0.0f, 0.25f, u.mFadeParam[0], u.mFadeParam[1], 1000.0f, 40000.0f, 7.0f};
+    for (u32 i = 0; i < 9; ++i) EXPECT_EQ(grass[i], words[i]) << "word " << i;
+    EXPECT_EQ(grass[28], 0.75f);
+    f32 map[24];
+    mpSystem->writePointMapConstants(map, mDraw.getViewportNumber());
+    EXPECT_EQ(std::memcmp(mDraw.getSlot(806).mpValue, map, sizeof map), 0);
+    EXPECT_EQ(mDraw.getSlot(uGrass2::OPTION_SAMPLER).mWord, boundTo(uGrass2::OPTION_SAMPLER, uGrass2::OPTION_SAMPLER + 4))
+        << "qualities past 4 take the last sampler";
+    EXPECT_EQ(mDraw.getSlot(2601).mWord, boundTo(2601, uGrass2::BLADE_KIND));
+    EXPECT_EQ(mDraw.getSlot(2607).mWord, boundTo(2607, 2608)) << "render mode 9's variant";
+    u.mRenderMode = 1;
+    u.setupDraw(mDraw);
+    EXPECT_EQ(mDraw.getSlot(2607).mWord, boundTo(2607, 2607));
+
+    // The last cell drawn (the draw pops its state: the scene draw alone
+    // leaves it): its box dequantises the roots.
+    beginRecording();
+    u.mRenderMode = 9;
+    u.drawScene(mDraw, false);
+    const u32 items = collect();
+    const rGrass2::Cell* last = nullptr;
+    for (u32 c = rGrass2::CHANNELS; c-- > 0 && last == nullptr;) {
+        for (u32 i = 0; i < items; ++i) {
+            if (mCells[i].mpCell->mCount[c] != 0) last = mCells[i].mpCell;
+        }
+    }
+    ASSERT_NE(last, nullptr);
+    const f32* box = static_cast<const f32*>(mDraw.getSlot(805).mpValue);
+    EXPECT_EQ(box[0], last->mMax.x - last->mMin.x);
+    EXPECT_EQ(box[3], 0.0f);
+    EXPECT_EQ(box[4], last->mMin.x);
+    EXPECT_EQ(box[6], last->mMin.z);
+}
+
+TEST_F(Grass2DrawTest, PassesRenderModesAndTheFirstFrameChooseWhatDraws) {
+    showDrawnField();
+    uGrass2& u = *mpUnit;
+    // {draw mode, pass mask, render mode, first frame}: the target drawn
+    // into, or none (32).
+    struct Case {
+        u32 drawMode, passes, renderMode;
+        bool firstFrame;
+        u32 target;
+    };
+    const Case cases[] = {
+        {0x1, 0x1, 9, false, kSceneTarget},
+        {0x1, 0x1, 9, true, 32},
+        {0x1, 0x1, 9 | uGrass2::RENDER_NO_SCENE, false, 32},
+        {0x105, 0x104, 9 | uGrass2::RENDER_NO_SCENE | uGrass2::RENDER_SCENE_SHADOW, false, kShadowTarget},
+        {0x105, 0x104, 9, false, 32},  // shadows come from the point map
+        {0x1, 0x104, 9 | uGrass2::RENDER_SCENE_SHADOW, false, 32},
+    };
+    for (const Case& c : cases) {
+        beginRecording();
+        u.setDrawMode(c.drawMode);
+        u.mRenderMode = c.renderMode;
+        mpSystem->mFirstFrame = c.firstFrame;
+        mDraw.setPassMask(u16(c.passes));
+        u.draw(mDraw);
+        const std::string what = "mode " + std::to_string(c.drawMode) + " passes " + std::to_string(c.passes) +
+                                 " render " + std::to_string(c.renderMode);
+        if (c.target == 32) {
+            EXPECT_EQ(mDraw.getItemCount(), 0u) << what;
+            continue;
+        }
+        mpSystem->mFirstFrame = false;
+        expectDraws(expectedRuns(), c.target, what.c_str());
+    }
+    mpSystem->mFirstFrame = false;
+    // A setting below 2^-23 draws nothing whatever its width.
+    mSetting.mSettingList[0].mRatio = 1.0e-8f;
+    beginRecording();
+    u.setDrawMode(1);
+    u.mRenderMode = 9;
+    mDraw.setPassMask(0x1);
+    u.draw(mDraw);
+    EXPECT_EQ(mDraw.getItemCount(), 0u);
+}
+
+TEST_F(Grass2DrawTest, ABillboardFacesTheCameraWithTheTipRowsRaised) {
+    rGrass::cSetting setting;
+    setting.mScale = 10.0f;
+    setting.mAspect = 2.0f;
+    setting.mRootWeight = 0.25f;
+    setting.mTipWeight = 1.0f;
+    const uGrass2::BillboardBasis basis{{1, 0, 0, 0}, {0, 1, 0, 0}};
+    KxVector4 rows[rGrass::cSetting::TABLE_ROWS];
+    uGrass2::buildBillboardBlock(mDraw, basis, setting, rows);
+    for (u32 form : {0u, 8u}) {
+        const f32 expected[4][5] = {{0, 10, 0, 0.25f}, {1, -10, 0, 0.25f}, {6, 10, 40, 1}, {7, -10, 40, 1}};
+        for (const auto& e : expected) {
+            const KxVector4& row = rows[form + u32(e[0])];
+            EXPECT_EQ(row.x, e[1]) << form + u32(e[0]);
+            EXPECT_EQ(row.y, e[2]) << form + u32(e[0]);
+            EXPECT_EQ(row.z, 0.0f);
+            EXPECT_EQ(row.w, e[3]) << form + u32(e[0]);
+        }
+        for (u32 r : {2u, 3u, 4u, 5u}) EXPECT_EQ(rows[form + r].length(), 0.0f) << form + r;
+    }
+    // Looking straight down the up axis tilts by the 1.2 limit.
+    const uGrass2::BillboardBasis down = mpUnit->billboardBasis(mDraw);
+    const f32* world = mDraw.getInverseViewMatrix();
+    const KxVector3 up{world[4], world[5], world[6], 0};
+    EXPECT_NEAR(down.mUp.dot(up), std::cos(1.2f), 1e-5f);
+    EXPECT_NEAR(down.mUp.length(), 1.0f, 1e-5f);
+
+    // In billboard mode every LOD draws six indices a blade.
+    showDrawnField();
+    mpUnit->mBillboardMode = true;
+    mpSystem->mLOD = 0;
+    const std::vector<std::pair<u32, u32>> runs = expectedRuns(6);
+    beginRecording();
+    mDraw.setPassMask(0x1);
+    mpUnit->drawScene(mDraw, false);
+    expectDraws(runs, kSceneTarget, "billboards");
+    EXPECT_EQ(mDraw.getSlot(2601).mWord, boundTo(2601, uGrass2::BLADE_KIND_BILLBOARD));
+}
+
+TEST_F(Grass2DrawTest, AHeldPointMapGetsOneIndexPerBladeFromTheReceiversPass) {
+    showDrawnField();
+    uGrass2& u = *mpUnit;
+    u.setDrawMode(0x105);
+    u.setDraw(true);
+    u.setShown(true);
+    u.init();
+    u.updateTargets();
+    ASSERT_TRUE(u.mTargetsHeld);
+    uGrassReceiver* receiver = addUnit<uGrassReceiver>();
+    receiver->checkActive();
+    ASSERT_TRUE(receiver->isActive());
+    const std::vector<std::pair<u32, u32>> runs = expectedRuns(1);
+    beginRecording();
+    receiver->drawPointMap(mDraw);
+    ASSERT_GT(runs.size(), 0u);
+    // The receiver's branch: its clear, then the runs (one shadow kind:
+    // draw-mode bit 4).
+    ASSERT_EQ(mDraw.getItemCount(), 1u);
+    const nDraw::BranchCommand* branch = static_cast<const nDraw::BranchCommand*>(mDraw.getItem(0)->mpCommand);
+    ASSERT_GE(branch->mItemCount, runs.size());
+    const u32 first = branch->mItemCount - u32(runs.size());
+    for (u32 i = 0; i < runs.size(); ++i) {
+        const auto* command = static_cast<const nDraw::DrawCommand*>(branch->mpItems[first + i].mpCommand);
+        EXPECT_EQ(command->mArgs[0], runs[i].first) << i;
+        EXPECT_EQ(command->mArgs[2], runs[i].second) << i;
+    }
+    u.mPCFType = 2;
+    u.drawPointMap(mDraw);
+    EXPECT_EQ(mDraw.getSlot(uGrass::SHADOW_FILTER_OPTION).mWord, boundTo(uGrass::SHADOW_FILTER_OPTION, 1702));
+    u.setDrawMode(0);
+    u.updateTargets();
+}
+
+}  // namespace

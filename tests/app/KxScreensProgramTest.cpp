@@ -2553,6 +2553,41 @@ void expectEvidenceModel(const std::string& shots, u32 frame, const nModelPictur
     EXPECT_EQ(pixels.mWrong, 0u) << pixels.wrongText();
 }
 
+// Frame `frame`'s colours on a sparse grid over the 3D views, outside `covers`.
+std::vector<Rgb> viewSamples(const std::string& shots, u32 frame, const std::vector<Cover2D>& covers) {
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(shots + "/" + frameName(frame));
+    std::vector<Rgb> samples;
+    if (shot.size() != size_t(kWidth) * kHeight * 4) return samples;
+    for (s32 y = 100; y < 650; y += 6)
+        for (s32 x = 0; x < s32(kWidth); x += 6) {
+            if (std::any_of(covers.begin(), covers.end(), [&](const Cover2D& c) { return c.holds(x, y); })) continue;
+            const size_t p = (size_t(y) * kWidth + size_t(x)) * 4;
+            samples.push_back(Rgb{shot[p], shot[p + 1], shot[p + 2]});
+        }
+    return samples;
+}
+
+bool sameView(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (!near(a[k], b[k])) return false;
+    return true;
+}
+
+// The camera move tweens: before frame `last` settles on the move's view,
+// the view changed in nearly every one of the move's frames, not at once.
+void expectTheMoveTweens(const std::string& shots, u32 from, u32 last, const std::vector<Cover2D>& covers) {
+    std::vector<std::vector<Rgb>> frames;
+    for (u32 frame = from; frame <= last; ++frame) frames.push_back(viewSamples(shots, frame, covers));
+    size_t settled = frames.size() - 1;
+    while (settled > 0 && sameView(frames[settled - 1], frames.back())) --settled;
+    ASSERT_GT(settled, size_t(nSampleData::kEvidenceMoveFrames)) << "the move starts after " << frameName(from);
+    u32 moving = 0;
+    for (size_t k = settled + 1 - nSampleData::kEvidenceMoveFrames; k <= settled; ++k)
+        if (!sameView(frames[k - 1], frames[k])) ++moving;
+    EXPECT_GE(moving, nSampleData::kEvidenceMoveFrames - 2) << "the view moves over the move's frames, up to " << frameName(from + u32(settled));
+}
+
 void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::string& set) {
     const u32 turn = kEvidenceTurn - early, tap = kEvidenceTap - early, present = kEvidencePresent - early,
               readMoved = kEvidenceReadMoved - early;
@@ -2601,6 +2636,7 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     expectEvidenceModel(mShots, readMoved - 1,
                         evidencePicture(nSampleData::kEvidenceMoveCam, nSampleData::kEvidenceMoveFov, nSampleData::kEvidenceMoveQuat),
                         {kCutInPictures, cursorCover(at(readMoved - 1))});
+    expectTheMoveTweens(mShots, present, readMoved - 1, {kCutInPictures, cursorCover(at(readMoved - 1))});
     EXPECT_TRUE(black(centre(readMoved - 1, kChapter))) << "the window closed over the examination";
 }
 

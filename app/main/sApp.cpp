@@ -119,13 +119,25 @@ void sApp::readUnattendedOptions() {
         } else if (std::strcmp(mpArgv[i], "--fixed-step") == 0) {
             mFixedStep = true;
         } else if (std::strcmp(mpArgv[i], "--input") == 0 && hasValue) {
-            // An unreadable script runs the program without one.
-            auto script = std::make_unique<nInput::InputScript>();
-            if (script->load(mpArgv[++i])) mpInputScript = std::move(script);
+            loadInputScript(mpArgv[++i]);
         }
     }
     // After the loop: the capture's step output overrides the headless one.
     if (captureFolder != nullptr) captureSoundTo(captureFolder);
+}
+
+// An unreadable script runs the program without one; the lines it refuses
+// are told, and the rest of it plays.
+void sApp::loadInputScript(const char* path) {
+    auto script = std::make_unique<nInput::InputScript>();
+    if (!script->load(path)) {
+        std::fprintf(stderr, "kx: the input script %s cannot be read\n", path);
+        return;
+    }
+    for (const std::string& error : script->errors()) std::fprintf(stderr, "kx: %s, %s\n", path, error.c_str());
+    if (script->refusedLines() > script->errors().size())
+        std::fprintf(stderr, "kx: %s, %zu more lines refused\n", path, script->refusedLines() - script->errors().size());
+    mpInputScript = std::move(script);
 }
 
 void sApp::captureSoundTo(const std::string& folder) {

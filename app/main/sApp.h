@@ -144,7 +144,7 @@ public:
     // ---- Unattended runs ----
     // "--headless", "--frames N", "--seconds S", "--capture DIR",
     // "--fixed-step" (every frame one nominal frame long) and "--input FILE"
-    // (a keyboard script, platform/input/InputScript.h) of the argument list.
+    // (a key and pointer script, platform/input/InputScript.h) of the argument list.
     // A capture also writes the run's mix as "DIR/audio.wav", 30 frames a
     // second, the sound kept in step with the frames.
     bool isHeadless() const { return mHeadless; }
@@ -187,11 +187,13 @@ private:
     void serveCursorRequest();
     void serveClipRequest();
     void switchScreenModeByKey();
+    void playInputScript(u32 frame);
     void runFrames();
     void setRunningMain(sMain* main);
     bool unattendedLimitReached(u32 frames, s64 startCounter) const;
     static void captureFramesTo(const char* folder);
     void captureSoundTo(const std::string& folder);
+    void loadInputScript(const char* path);
     s64 onClose(nWin::Window* window);
     s64 onDestroy(nWin::Window* window);
 

@@ -124,14 +124,22 @@ void sApp::runFrames() {
         }
         switchScreenModeByKey();
         if (cAppDisplay* display = cAppDisplay::getInstance()) display->applyDisplayChanges();
-        // The script's keys of this frame (numbered from 1, as captures are).
-        if (mpInputScript) mpInputScript->apply(frames + 1, mpWindowSystem->input());
+        // The script's keys and pointer of this frame (numbered from 1, as captures are).
+        if (mpInputScript) playInputScript(frames + 1);
         if (sMain* main = sMain::getInstance()) main->update();
         ++frames;
         // The frames shown after the limit, while the program closes, are not heard.
         if (mFrameLimit == 0 || frames <= mFrameLimit) mSoundCapture.advanceTo(frames);
     }
     mSoundCapture.close();
+}
+
+void sApp::playInputScript(u32 frame) {
+    nWin::System& system = *mpWindowSystem;
+    const nWin::Window* window = mpMainWindow;
+    mpInputScript->apply(frame, system.input(), [&system, window](s32 x, s32 y) {
+        if (window != nullptr) system.placeCursor(*window, nWin::Point{x, y});
+    });
 }
 
 // Alt+Enter: full screen, or back to the mode before it.

@@ -1,6 +1,7 @@
 #include "platform/input/InputScript.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/input/InputState.h"
@@ -53,6 +54,15 @@ s32 hexDigit(char c) {
     return -1;
 }
 
+// Takes the first word off `text`, which is left trimmed.
+std::string_view takeWord(std::string_view& text) {
+    size_t gap = 0;
+    while (gap < text.size() && !isSpace(text[gap])) ++gap;
+    const std::string_view word = text.substr(0, gap);
+    text = trim(text.substr(gap));
+    return word;
+}
+
 }  // namespace
 
 u8 InputScript::scanCodeOfName(std::string_view name) {
@@ -77,27 +87,73 @@ u8 InputScript::scanCodeOfName(std::string_view name) {
     return scanCodeOfVirtualKey(static_cast<u8>(virtualKey));
 }
 
+void InputScript::refuse(const std::string& why) {
+    if (mErrors.size() < MAX_ERRORS) mErrors.push_back("line " + std::to_string(mLines) + ": " + why);
+    ++mRefused;
+}
+
 void InputScript::parseLine(std::string_view line) {
     if (const size_t comment = line.find('#'); comment != std::string_view::npos) line = line.substr(0, comment);
     line = trim(line);
     if (line.empty()) return;
-    size_t gap = 0;
-    while (gap < line.size() && !isSpace(line[gap])) ++gap;
+    const std::string_view frameText = takeWord(line);
     u32 frame = 0;
-    if (!parseDecimal(line.substr(0, gap), MAX_FRAME, frame) || frame == 0) return;
-    const u8 scanCode = scanCodeOfName(trim(line.substr(gap)));
-    if (scanCode == 0) return;
-    if (!mPresses.empty() && frame < mPresses.back().mFrame) return;
+    if (!parseDecimal(frameText, MAX_FRAME, frame) || frame == 0)
+        return refuse("the frame \"" + std::string(frameText) + "\" is not a number from 1 to " + std::to_string(MAX_FRAME));
+    if (frame < mLastFrame)
+        return refuse("frame " + std::to_string(frame) + " comes before frame " + std::to_string(mLastFrame) + " of a line before");
+    if (line.empty()) return refuse("no event after the frame");
+    const std::string why = parseEvent(frame, line);
+    if (!why.empty()) return refuse(why);
+    mLastFrame = frame;
+}
+
+std::string InputScript::parseEvent(u32 frame, std::string_view event) {
+    std::string_view rest = event;
+    const std::string_view word = takeWord(rest);
+    if (word == "Pointer") return parsePointer(frame, rest);
+    if (word == "Press") return parseButton(frame, PointerStep::ButtonDown, rest);
+    if (word == "Release") return parseButton(frame, PointerStep::ButtonUp, rest);
+    const u8 scanCode = scanCodeOfName(event);
+    if (scanCode == 0) return "unknown key \"" + std::string(event) + "\"";
     mPresses.push_back({frame, scanCode});
+    return {};
+}
+
+std::string InputScript::parsePointer(u32 frame, std::string_view coordinates) {
+    const std::string_view xText = takeWord(coordinates);
+    const std::string_view yText = takeWord(coordinates);
+    u32 x = 0, y = 0;
+    if (!parseDecimal(xText, MAX_COORDINATE, x) || !parseDecimal(yText, MAX_COORDINATE, y) || !coordinates.empty())
+        return "\"Pointer\" takes X and Y, each a number from 0 to " + std::to_string(MAX_COORDINATE);
+    mPointerSteps.push_back({frame, PointerStep::Move, 0, s32(x), s32(y)});
+    return {};
+}
+
+std::string InputScript::parseButton(u32 frame, PointerStep::Kind kind, std::string_view name) {
+    constexpr std::string_view kButtons[] = {"Left", "Right", "Middle"};
+    for (u8 button = 0; button < std::size(kButtons); ++button) {
+        if (name != kButtons[button]) continue;
+        mPointerSteps.push_back({frame, kind, button, 0, 0});
+        return {};
+    }
+    return "unknown button \"" + std::string(name) + "\" (Left, Right or Middle)";
 }
 
 void InputScript::parse(std::string_view text) {
-    while (!text.empty() && mLines < MAX_LINES) {
+    while (!text.empty()) {
+        if (mLines == MAX_LINES) {
+            ++mLines;
+            refuse("beyond " + std::to_string(MAX_LINES) + " lines, the rest is not read");
+            break;
+        }
         const size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         ++mLines;
-        // An overlong line is skipped whole.
-        if (line.size() <= MAX_LINE_BYTES) parseLine(line);
+        if (line.size() <= MAX_LINE_BYTES)
+            parseLine(line);
+        else
+            refuse("longer than " + std::to_string(MAX_LINE_BYTES) + " bytes");
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
@@ -124,13 +180,21 @@ bool InputScript::load(const char* hostPath) {
     return true;
 }
 
-void InputScript::apply(u32 frame, InputState& state) {
+void InputScript::apply(u32 frame, InputState& state, const PlaceCursor& placeCursor) {
     for (u8 scanCode : mHeld) state.setKey(scanCode, false);
     mHeld.clear();
-    while (mNext < mPresses.size() && mPresses[mNext].mFrame < frame) ++mNext;
-    for (; mNext < mPresses.size() && mPresses[mNext].mFrame == frame; ++mNext) {
-        state.setKey(mPresses[mNext].mScanCode, true);
-        mHeld.push_back(mPresses[mNext].mScanCode);
+    while (mNextStep < mPointerSteps.size() && mPointerSteps[mNextStep].mFrame < frame) ++mNextStep;
+    for (; mNextStep < mPointerSteps.size() && mPointerSteps[mNextStep].mFrame == frame; ++mNextStep) {
+        const PointerStep& step = mPointerSteps[mNextStep];
+        if (step.mKind != PointerStep::Move)
+            state.setButton(step.mButton, step.mKind == PointerStep::ButtonDown);
+        else if (placeCursor)
+            placeCursor(step.mX, step.mY);
+    }
+    while (mNextPress < mPresses.size() && mPresses[mNextPress].mFrame < frame) ++mNextPress;
+    for (; mNextPress < mPresses.size() && mPresses[mNextPress].mFrame == frame; ++mNextPress) {
+        state.setKey(mPresses[mNextPress].mScanCode, true);
+        mHeld.push_back(mPresses[mNextPress].mScanCode);
     }
 }
 

@@ -57,6 +57,9 @@ public:
     virtual void setCursorVisible(bool visible) = 0;
     // The cursor on the screen; any thread may ask.
     virtual Point cursorPos() = 0;
+    // Puts the cursor at a screen position, as a scripted user would move
+    // it; any thread may call. A real pointer's next motion moves it on.
+    virtual void placeCursor(Point screen) = 0;
     // Keeps the cursor inside the rectangle of the window; null frees it.
     virtual void clipCursor(Window* window, const Rect* rect) = 0;
 

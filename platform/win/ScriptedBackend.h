@@ -30,6 +30,7 @@ public:
     void poll(EventSink& sink, u32 waitMs) override;
     void setCursorVisible(bool visible) override;
     Point cursorPos() override;
+    void placeCursor(Point screen) override { setCursor(screen.mX, screen.mY); }
     void clipCursor(Window* window, const Rect* rect) override;
     void messageBox(const char* title, const char* utf8Text) override;
 

@@ -290,6 +290,8 @@ void SdlBackend::setCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_E
 
 Point SdlBackend::cursorPos() { return unpackPoint(mCursor.load()); }
 
+void SdlBackend::placeCursor(Point screen) { mCursor.store(packPoint(screen)); }
+
 void SdlBackend::clipCursor(Window* window, const Rect* rect) {
     if (window == nullptr || sdlWindowOf(*window) == nullptr) return;
     if (rect == nullptr) {

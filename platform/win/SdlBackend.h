@@ -44,6 +44,7 @@ public:
     void poll(EventSink& sink, u32 waitMs) override;
     void setCursorVisible(bool visible) override;
     Point cursorPos() override;
+    void placeCursor(Point screen) override;
     void clipCursor(Window* window, const Rect* rect) override;
     void messageBox(const char* title, const char* utf8Text) override;
 

@@ -346,6 +346,12 @@ s32 System::showCursor(bool show) {
     return mCursorCount;
 }
 
+void System::placeCursor(const Window& window, Point client) {
+    const Point from = window.screenToClient(mpBackend->cursorPos());
+    mpBackend->placeCursor(window.clientToScreen(client));
+    mInput.addMotion(client.mX - from.mX, client.mY - from.mY);
+}
+
 void System::messageBox(const char* sjisText, const char* title) {
     std::string text;
     if (!nOs::shiftJisToUtf8(sjisText != nullptr ? sjisText : "", text)) text = sjisText != nullptr ? sjisText : "";

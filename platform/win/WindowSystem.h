@@ -115,6 +115,9 @@ public:
     s32 showCursor(bool show);
     // The cursor on the screen, from any thread.
     Point cursorPos() { return mpBackend->cursorPos(); }
+    // The cursor to `client` in the window's client area, from any thread:
+    // the mouse reports the motion it makes, as the user's would.
+    void placeCursor(const Window& window, Point client);
     // Window thread only, as every other call into the back end.
     void clipCursor(Window* window, const Rect* rect) { mpBackend->clipCursor(window, rect); }
     // The text goes to stderr; on a real display, and on the window thread, a

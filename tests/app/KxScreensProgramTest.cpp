@@ -2439,17 +2439,20 @@ TEST_P(KxScreensProgramOneLanguageTest, TheQKExaminationRunsAsTheVXOneAndComesUp
 // examines the sample evidence, whose boxes viewport 2 shows in their
 // flat colours through the evidence camera. The cursor comes up at the
 // screen's centre between the boxes; three arrow-key turns of the model,
-// then twelve cursor steps of 8 x 0.0025 x 720 pixels to the right bring
-// it over the box there, a spot of either set's row, by the pick through
-// the evidence camera into the spot collision; the present decides it and
+// then the pointer's tap on the box to the right, a spot of either set's
+// row, glides the cursor there, halving the way each frame until it is
+// within 0.025 x 720 pixels; the pick through the evidence camera into the
+// spot collision finds the box; the present decides it and
 // the script jumps on to the camera move, waited for, whose page is read.
 // In the QK set the examination then ends and the dial lock opens on
 // viewport 1, six dials at 0, each drum's digit faces in their flat
 // colours; the keys set 3 1 4 0 2 5, and the present confirms them.
 constexpr u32 kEvidenceFrames = 1960, kVXEvidenceEarly = 50, kVXEvidenceFrames = 1560;
-constexpr u32 kEvidenceTurn = 1330, kEvidenceFirstStep = 1360, kEvidenceSteps = 12;
+constexpr u32 kEvidenceTurn = 1330, kEvidenceTap = 1360;
 constexpr u32 kEvidencePresent = 1400, kEvidenceReadMoved = 1520, kDialFirstKey = 1650, kDialPresent = 1830;
-constexpr f32 kEvidenceCursorStep = 8.0f * 0.0025f * 720.0f;
+// The tapped point, right of the screen's centre, and the glide's last step.
+constexpr s32 kEvidenceTapRight = 173;
+constexpr f32 kEvidenceGlideSnap = 0.025f * 720.0f;
 constexpr u32 kDialCombination[] = {3, 1, 4, 0, 2, 5};
 // The drum's digit faces, materials 0-5.
 constexpr u32 kDialDigits = 6;
@@ -2550,8 +2553,43 @@ void expectEvidenceModel(const std::string& shots, u32 frame, const nModelPictur
     EXPECT_EQ(pixels.mWrong, 0u) << pixels.wrongText();
 }
 
+// Frame `frame`'s colours on a sparse grid over the 3D views, outside `covers`.
+std::vector<Rgb> viewSamples(const std::string& shots, u32 frame, const std::vector<Cover2D>& covers) {
+    const std::vector<unsigned char> shot = nProgramRun::pngPixels(shots + "/" + frameName(frame));
+    std::vector<Rgb> samples;
+    if (shot.size() != size_t(kWidth) * kHeight * 4) return samples;
+    for (s32 y = 100; y < 650; y += 6)
+        for (s32 x = 0; x < s32(kWidth); x += 6) {
+            if (std::any_of(covers.begin(), covers.end(), [&](const Cover2D& c) { return c.holds(x, y); })) continue;
+            const size_t p = (size_t(y) * kWidth + size_t(x)) * 4;
+            samples.push_back(Rgb{shot[p], shot[p + 1], shot[p + 2]});
+        }
+    return samples;
+}
+
+bool sameView(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (!near(a[k], b[k])) return false;
+    return true;
+}
+
+// The camera move tweens: before frame `last` settles on the move's view,
+// the view changed in nearly every one of the move's frames, not at once.
+void expectTheMoveTweens(const std::string& shots, u32 from, u32 last, const std::vector<Cover2D>& covers) {
+    std::vector<std::vector<Rgb>> frames;
+    for (u32 frame = from; frame <= last; ++frame) frames.push_back(viewSamples(shots, frame, covers));
+    size_t settled = frames.size() - 1;
+    while (settled > 0 && sameView(frames[settled - 1], frames.back())) --settled;
+    ASSERT_GT(settled, size_t(nSampleData::kEvidenceMoveFrames)) << "the move starts after " << frameName(from);
+    u32 moving = 0;
+    for (size_t k = settled + 1 - nSampleData::kEvidenceMoveFrames; k <= settled; ++k)
+        if (!sameView(frames[k - 1], frames[k])) ++moving;
+    EXPECT_GE(moving, nSampleData::kEvidenceMoveFrames - 2) << "the view moves over the move's frames, up to " << frameName(from + u32(settled));
+}
+
 void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::string& set) {
-    const u32 turn = kEvidenceTurn - early, firstStep = kEvidenceFirstStep - early, present = kEvidencePresent - early,
+    const u32 turn = kEvidenceTurn - early, tap = kEvidenceTap - early, present = kEvidencePresent - early,
               readMoved = kEvidenceReadMoved - early;
     // At rest before the first turn: the cursor at the centre, over no spot.
     EXPECT_EQ(at(turn - 1).mPointerLeft, kPointerCentreLeft) << "the cursor at the centre";
@@ -2559,18 +2597,32 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     keepFrame(turn - 1, "evidence_" + set + "_start.png");
     expectEvidenceModel(mShots, turn - 1, evidencePicture({0.0f, 0.0f, nSampleData::kEvidenceCamZ}, nSampleData::kEvidenceFov, {0.0f, 0.0f, 0.0f, 1.0f}),
                         {cursorCover(at(turn - 1))});
-    EXPECT_EQ(at(firstStep - 1).mPointerLeft, kPointerCentreLeft) << "the turns leave the cursor";
+    EXPECT_EQ(at(tap - 1).mPointerLeft, kPointerCentreLeft) << "the turns leave the cursor";
+    // Three key turns of 6 degrees about +y.
+    const f32 halfTurn = 3.0f * 0.10471976f / 2.0f;
+    keepFrame(tap - 1, "evidence_" + set + "_turned.png");
+    expectEvidenceModel(mShots, tap - 1,
+                        evidencePicture({0.0f, 0.0f, nSampleData::kEvidenceCamZ}, nSampleData::kEvidenceFov,
+                                        {0.0f, std::sin(halfTurn), 0.0f, std::cos(halfTurn)}),
+                        {cursorCover(at(tap - 1))});
 
-    // The cursor steps: one move a step, the last ones over the spot.
+    // The glide after the tap: each frame's move halves the way left, the
+    // last lands on the tapped point over the spot.
     std::vector<std::pair<s32, Rgb>> steps;
-    for (u32 frame = firstStep; frame < present; ++frame) {
+    for (u32 frame = tap; frame < present; ++frame) {
         const s32 left = at(frame).mPointerLeft;
         if (left != (steps.empty() ? kPointerCentreLeft : steps.back().first)) steps.push_back({left, at(frame).mPointerLook});
     }
-    ASSERT_EQ(steps.size(), kEvidenceSteps) << "one move a step";
-    for (u32 k = 1; k <= kEvidenceSteps; ++k)
-        EXPECT_NEAR(f32(steps[k - 1].first), f32(kPointerCentreLeft) + f32(k) * kEvidenceCursorStep, 1.0f) << "step " << k;
-    EXPECT_EQ(steps.front().second, kPointerNormal) << "between the boxes";
+    ASSERT_GE(steps.size(), 3u) << "the cursor glides";
+    const f32 target = f32(kPointerCentreLeft + kEvidenceTapRight);
+    f32 way = target - f32(kPointerCentreLeft);
+    for (size_t k = 0; k + 1 < steps.size(); ++k) {
+        way /= 2.0f;
+        EXPECT_NEAR(f32(steps[k].first), target - way, 1.5f) << "glide step " << k + 1;
+    }
+    EXPECT_LE(way, kEvidenceGlideSnap + 1.0f) << "the last move snaps from within the glide's reach";
+    EXPECT_EQ(steps.back().first, s32(target)) << "on the tapped point";
+    EXPECT_EQ(at(tap - 1).mPointerLook, kPointerNormal) << "between the boxes before the tap";
     EXPECT_EQ(steps.back().second, kPointerOnSpot) << "over the box";
     EXPECT_EQ(at(present - 1).mPointerLook, kPointerOnSpot);
     keepFrame(present - 1, "evidence_" + set + "_on_spot.png");
@@ -2584,6 +2636,7 @@ void KxScreensProgramTest::expectTheEvidenceExamination(u32 early, const std::st
     expectEvidenceModel(mShots, readMoved - 1,
                         evidencePicture(nSampleData::kEvidenceMoveCam, nSampleData::kEvidenceMoveFov, nSampleData::kEvidenceMoveQuat),
                         {kCutInPictures, cursorCover(at(readMoved - 1))});
+    expectTheMoveTweens(mShots, present, readMoved - 1, {kCutInPictures, cursorCover(at(readMoved - 1))});
     EXPECT_TRUE(black(centre(readMoved - 1, kChapter))) << "the window closed over the examination";
 }
 

@@ -86,6 +86,24 @@ TEST_F(sAppTest, TheFixedStepAndAReadableKeyboardScriptAreTakenFromTheArguments)
     EXPECT_EQ(mApp->getInputScript(), nullptr) << "an unreadable script runs without one";
 }
 
+TEST_F(sAppTest, AScriptsPointerMovesTheCursorInTheMainWindowInItsFrame) {
+    const std::string steps = mDir.host("pointer.txt");
+    std::ofstream(steps) << "2 Pointer 300 200\nbad line\n";
+    start({"--input", steps.c_str()});
+    ASSERT_NE(mApp->getInputScript(), nullptr) << "a script with refused lines still plays";
+    EXPECT_EQ(mApp->getInputScript()->errors(), std::vector<std::string>{"line 2: the frame \"bad\" is not a number from 1 to 2147483647"});
+    ASSERT_TRUE(create());
+    nWin::Window* main = mApp->getMainWindow();
+    nWin::Point client{};
+    runWith([&] {
+        waitFor([] { return sTestMain::sFrames.load() > 2; });
+        client = main->screenToClient(script().cursorPos());
+        script().postClose(main);
+    });
+    EXPECT_EQ(client.mX, 300);
+    EXPECT_EQ(client.mY, 200);
+}
+
 // A headless window never gets the focus: with a keyboard script the run
 // stands for a user at the focused window, so its keys are read.
 TEST_F(sAppTest, AKeyboardScriptMakesTheWindowActiveWithoutAnActivation) {

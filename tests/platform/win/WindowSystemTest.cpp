@@ -156,6 +156,22 @@ TEST_F(WindowSystemTest, TheCursorCounterShowsWhileNotNegative) {
     EXPECT_FALSE(script.isCursorClipped());
 }
 
+// What a scripted run's pointer does: the cursor lands on the client point
+// and the mouse reports the motion there, as after a user's move.
+TEST_F(WindowSystemTest, APlacedCursorStandsOnItsClientPointAndTheMouseReportsTheMotion) {
+    nWin::ScriptedBackend& script = *mpSystem->scripted();
+    script.setCursor(50, 60);
+    ASSERT_EQ(mpSystem->input().acquire(nInput::DeviceKind::Mouse), nInput::Result::Ok);
+    mpSystem->placeCursor(*mpMain, nWin::Point{100, 40});
+    const nWin::Point client = mpMain->screenToClient(mpSystem->cursorPos());
+    EXPECT_EQ(client.mX, 100);
+    EXPECT_EQ(client.mY, 40);
+    nInput::MouseState mouse;
+    ASSERT_EQ(mpSystem->input().mouseState(&mouse), nInput::Result::Ok);
+    EXPECT_EQ(mouse.mX, 100 - 18);
+    EXPECT_EQ(mouse.mY, 40 - 28);
+}
+
 TEST_F(WindowSystemTest, WindowsOfUnknownClassesOrRefusedByTheBackEndAreNotMade) {
     EXPECT_EQ(mpSystem->createWindow("Nope", "", 0, nWin::Rect{}, nullptr), nullptr);
     mpSystem->scripted()->refuseWindows(true);

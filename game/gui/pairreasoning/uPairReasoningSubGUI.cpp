@@ -312,6 +312,12 @@ void uPairReasoningSubGUI::setPlateHighlight(bool on) {
     playPlate(on ? SEQUENCE_HIGHLIGHT : SEQUENCE_REST);
 }
 
+void uPairReasoningSubGUI::setRotating(bool on) {
+    if (on == mRotating || mMode == 1 || mPlateBusy) return;
+    mRotating = on;
+    playPlate(on ? SEQUENCE_HIGHLIGHT : SEQUENCE_REST);
+}
+
 void uPairReasoningSubGUI::setPlatePlace(s32 place) {
     mPlateNormal = place;
     if (place == 0) playPlate(SEQUENCE_ALT_REST);

@@ -367,7 +367,8 @@ TEST_F(ModelDetailVXTest, TheShownSubtitleLeavesAndComesBackWithTheCursor) {
 }
 
 // A drag that turns the model lights the evidence sub panel's plate while
-// it turns; the press alone and the release do not.
+// it turns; the press alone and the release do not, and a plate closed in
+// mid-drag does not keep the drag's mark.
 TEST_F(ModelDetailVXTest, ADragTurningTheModelLightsTheSubPanelWhileItTurns) {
     ASSERT_NO_FATAL_FAILURE(openModel());
     frames(Detail::INPUT_LOCK_FRAMES);
@@ -394,6 +395,18 @@ TEST_F(ModelDetailVXTest, ADragTurningTheModelLightsTheSubPanelWhileItTurns) {
         EXPECT_EQ(sub->getPlateSequence(), s.sequence) << s.what;
     }
     pad.mForcedRelease[kPointer] = false;
+    // A plate closed in mid-drag is lit again by the next drag.
+    pad.mForcedOn[kPointer] = pad.mForcedTrigger[kPointer] = true;
+    detail().examineByPointer();
+    pad.mForcedTrigger[kPointer] = false;
+    detail().examineByPointer();
+    ASSERT_TRUE(sub->isRotating());
+    sub->hidePlate();
+    EXPECT_FALSE(sub->isRotating());
+    sub->mPlateBusy = false;
+    detail().examineByPointer();
+    EXPECT_EQ(sub->getPlateSequence(), uPairReasoningSubGUI::SEQUENCE_HIGHLIGHT);
+    pad.mForcedOn[kPointer] = false;
 }
 
 // Full auto-play reads no pad: opened from a sub-panel state it does not

@@ -164,6 +164,10 @@ void uSubTitlesWindowGUI::setMode(s32 mode) {
     hideTitleTexts();
 }
 
+void uSubTitlesWindowGUI::playShownLine(u32 sequence) {
+    if (mIndex >= 0 && mpLine != nullptr) setInstanceSequence(mpLine, sequence);
+}
+
 void uSubTitlesWindowGUI::showTitle(s32 kind) {
     if (isJapanese()) return;
     if (mpTitles == nullptr) mpTitles = nAppMessageFile::load(TITLE_MESSAGES);

@@ -40,6 +40,9 @@ public:
     // Moves the line by the point of interest's y.
     void updatePlace(f32 y);
     void setMode(s32 mode);
+    // The line's instance plays `sequence` while a subtitle is shown (the
+    // evidence detail brings the line back and takes it away with its cursor).
+    void playShownLine(u32 sequence);
     // Set 1 answers kind 4, set 2 kind 18.
     void showTitle(s32 kind);
     void hideAll();

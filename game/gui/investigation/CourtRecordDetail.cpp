@@ -121,6 +121,11 @@ uCourtRecordGUI::cDetail::uSampleGUI* uCourtRecordGUI::cDetail::getSample() cons
     return nInvestigation::kindOf<uSampleGUI>(mPanels[PANEL_SAMPLE].get());
 }
 
+bool uCourtRecordGUI::cDetail::isSampleBusy() const {
+    const uSampleGUI* sample = getSample();
+    return sample != nullptr && sample->mBusy != 0;
+}
+
 uCourtRecordGUI* uCourtRecordGUI::cDetail::getOwner() const { return nInvestigation::kindOf<uCourtRecordGUI>(mOwner.get()); }
 
 void uCourtRecordGUI::cDetail::startGrow(f32 from, f32 to, f32 frames) {

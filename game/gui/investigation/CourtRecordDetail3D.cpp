@@ -148,6 +148,8 @@ void uCourtRecordGUI::cDetail::bindCollision(cUnitRef& ref, const char* path, u3
     if (resource == nullptr) return;
     auto* unit = nPairReasoningUnits::addUnit<uScrollCollisionSbc>(sAppUnit::LINE_ETC);
     ref.set(unit);
+    // The record's, not the stage's: the area's unit clean-up keeps it.
+    if (unit != nullptr) unit->mUnitGroup = sAppUnit::GROUP_KEEP;
     if (unit != nullptr && unit->setResource(resource)) {
         nEvidenceThrust::setBodyGroup(*unit, group);
         nEvidenceThrust::enableAllParts(*unit, true);
@@ -215,6 +217,7 @@ void uCourtRecordGUI::cDetail::start3D() {
     if (nInvestigation::isQK() && panel != nullptr && panel->mState == kModelQKGuidedState) return;
     setCursorBounds();
     if (uCursorGUI* cursor = getCursor()) cursor->show(true);
+    playSubtitleLine(uSubTitlesWindowGUI::SEQ_APPEAR);
     mCursorState = CURSOR_APPEARING;
     mInputLock = INPUT_LOCK_FRAMES;
 }
@@ -245,6 +248,11 @@ s32 uCourtRecordGUI::cDetail::getSpotAtCursor() const {
     for (s32 entry : mSpotIds)
         if (entry == -spot) return -spot;
     return spot;
+}
+
+// The shown subtitle comes and goes with the cursor.
+void uCourtRecordGUI::cDetail::playSubtitleLine(u32 sequence) {
+    if (auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(mPanels[PANEL_SUBTITLES].get())) subtitles->playShownLine(sequence);
 }
 
 void uCourtRecordGUI::cDetail::updateSubtitle() {
@@ -298,6 +306,7 @@ void uCourtRecordGUI::cDetail::updateCursor() {
     case CURSOR_HIDING:
         if (cursor->isSequenceFinished()) {
             cursor->setShown(false);
+            playSubtitleLine(uSubTitlesWindowGUI::SEQ_DISAPPEAR);
             mCursorState = CURSOR_NONE;
         }
         break;
@@ -312,6 +321,7 @@ void uCourtRecordGUI::cDetail::hideCursor() {
 
 void uCourtRecordGUI::cDetail::beginExamine() {
     if (uCursorGUI* cursor = getCursor()) cursor->show(false);
+    playSubtitleLine(uSubTitlesWindowGUI::SEQ_APPEAR);
     mCursorState = CURSOR_ACTIVE;
     mExamineRequested = 1;
 }

@@ -13,6 +13,7 @@
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/table/VXCaseTables.h"
 #include "game/scenario/VXScenario.h"
 
@@ -138,6 +139,8 @@ void uCourtRecordGUI::cDetail::examineByPointer() {
     } else if (release) {
         mDragging = 0;
     }
+    if (auto* sub = nInvestigation::kindOf<uPairReasoningSubGUI>(mPanels[PANEL_EVIDENCE].get()))
+        sub->setRotating(mDragging != 0 && mPointerMode == POINTER_ROTATE);
     const cUnit* owner = mOwner.get();
     const f32 delta = owner != nullptr ? owner->mDeltaTime : 1.0f;
     if (mPointerMode == POINTER_GLIDE) {

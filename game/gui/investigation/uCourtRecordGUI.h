@@ -527,16 +527,16 @@ public:
 
         // ---- What the sub-panel's detail states ask of it ----
         // Its opening has finished; busy while a step callback is installed;
-        // its text is busy (least form); a tap on the spot under the cursor
+        // the sample sheet is busy while a page key or swipe runs (never
+        // without a sheet); a tap on the spot under the cursor
         // asks for a check (this frame); free look holds a view that backing
         // out gives back.
         bool isOpened() const { return mOpened; }
         bool isBusy() const { return mStepCallbacks[0] != nullptr || mStepCallbacks[1] != nullptr; }
-        bool isTextBusy() const { return mTextBusy; }
+        bool isSampleBusy() const;
         bool isTapExamine() const { return mTapExamine != 0; }
         bool isFreeLookActive() const { return mFreeLook != 0; }
         bool mOpened = false;
-        bool mTextBusy = false;
 
     private:
         static void onBackLogOpen(void* user);
@@ -567,6 +567,7 @@ public:
         bool orbitCamera(f32 angle, bool pitch);
         bool autoPlayPad(KxVector2& cursor, KxVector2& rotation);
         void setCursorBounds();
+        void playSubtitleLine(u32 sequence);
         void zoomOut();
         s32 pickThrough(const uScrollCollisionSbc* collision, const sCollision::Param& param, s32& cache) const;
         bool mBackLogListening = false;

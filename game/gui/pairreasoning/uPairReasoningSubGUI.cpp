@@ -259,6 +259,8 @@ void uPairReasoningSubGUI::choosePlatePlace() {
 // ---- The plate ----
 
 void uPairReasoningSubGUI::showPlate(bool variant1, bool variant2) {
+    // A plate that opens or closes is not lit, whatever drag it was left in.
+    mRotating = false;
     mPlateVariant1 = variant1;
     mPlateVariant2 = variant2;
     if (!isShown() || !mPlaying) {
@@ -290,6 +292,7 @@ void uPairReasoningSubGUI::showPlate(bool variant1, bool variant2) {
 }
 
 void uPairReasoningSubGUI::hidePlate() {
+    mRotating = false;
     if (mMode == 0) {
         playPlate(mPlateSequence == SEQUENCE_ALT_REST ? SEQUENCE_ALT_CLOSE : SEQUENCE_CLOSE);
         mPlateBusy = true;
@@ -309,6 +312,12 @@ void uPairReasoningSubGUI::hidePlate() {
 
 void uPairReasoningSubGUI::setPlateHighlight(bool on) {
     if (mMode == 1 || mPlateBusy) return;
+    playPlate(on ? SEQUENCE_HIGHLIGHT : SEQUENCE_REST);
+}
+
+void uPairReasoningSubGUI::setRotating(bool on) {
+    if (on == mRotating || mMode == 1 || mPlateBusy) return;
+    mRotating = on;
     playPlate(on ? SEQUENCE_HIGHLIGHT : SEQUENCE_REST);
 }
 

@@ -72,6 +72,11 @@ public:
     // states with a page that has characters.
     bool isPlateVisible() const { return mPlateVisible; }
     void setPlateHighlight(bool on);
+    // A drag turning the evidence beside it lights the plate; only a change
+    // plays, so that telling it every frame leaves its other sequences be
+    // (a change the plate cannot take yet is taken on a later call).
+    void setRotating(bool on);
+    bool isRotating() const { return mRotating; }
     void setPlatePlace(s32 place);
     void setMessage(const char* text, s32 page);
     // Left, top, right, bottom in screen pixels: viewport 0 with pg_hit, the
@@ -107,6 +112,7 @@ public:
     s32 mNameStyle = 1;
     s32 mPlateNormal = 1;
     bool mPlateBusy = false;
+    bool mRotating = false;
     bool mPlateVariant1 = false;
     bool mPlateVariant2 = false;
     bool mTextPageEmpty = false;

@@ -531,7 +531,7 @@ bool detailIsModel(const uCourtRecordGUI& record) { return record.mDetail.getKin
 bool detailBackIgnored(const uCourtRecordGUI& record) {
     const u32 kind = record.mDetail.getKind();
     if (kind == Detail::KIND_TEXT) return record.getCheckKind() != 0 && (courtTextPageSecondShown() || courtExamineKeyHeld());
-    if (kind == Detail::KIND_PAGES) return record.mDetail.isTextBusy() || courtExamineKeyHeld();
+    if (kind == Detail::KIND_PAGES) return record.mDetail.isSampleBusy() || courtExamineKeyHeld();
     return false;
 }
 

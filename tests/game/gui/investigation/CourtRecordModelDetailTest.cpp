@@ -11,19 +11,26 @@
 #include "game/app/sAppFlag.h"
 #include "game/camera/sAppCamera.h"
 #include "game/camera/uAppMotionCamera.h"
+#include "game/gui/framework/uSubTitlesWindowGUI.h"
+#include "game/gui/investigation/InvestigationSupport.h"
 #include "game/gui/investigation/u3DEvidenceThrustCtrl.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
 #include "game/gui/investigation/uCursorGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
+#include "game/gui/pairreasoning/uPairReasoningSubGUI.h"
 #include "game/scenario/QKScenario.h"
 #include "game/scenario/VXScenario.h"
 #include "game/support/CursorTestSupport.h"
 #include "game/support/EvidenceRowsSupport.h"
 #include "game/support/InMemoryResources.h"
 #include "game/support/MenuTestSupport.h"
+#include "game/unit/sAppUnit.h"
+#include "gui/instance/cGUIInstAnimation.h"
+#include "gui/layout/rGUI.h"
 #include "physics/collision/sCollision.h"
 #include "physics/static/uScrollCollisionSbc.h"
 #include "render/camera/sCamera.h"
+#include "sampledata/OverlayLayouts.h"
 
 namespace {
 
@@ -153,6 +160,8 @@ TEST_P(ModelDetailTest, SetUpPutsTheCameraOnViewportTwoAndTearDownGivesItBack) {
     EXPECT_EQ(detail().mSpotRowApplied, 1);
     const auto* row = u3DEvidenceThrustCtrl::getSpotRow(nSampleData::evidenceSpotRow(qk()), qk());
     EXPECT_TRUE(std::equal(row->mParts, row->mParts + Detail::SPOT_ENTRIES, detail().mSpotIds));
+    ASSERT_NE(detail().getCollision(), nullptr);
+    EXPECT_NE(detail().getCollision()->mUnitGroup & sAppUnit::GROUP_KEEP, 0u) << "the area's clean-up keeps it";
     frames(8);
     EXPECT_FLOAT_EQ(model.mScale.x, 1.0f);
 
@@ -322,6 +331,82 @@ TEST_F(ModelDetailVXTest, WithAJapaneseGUINoSubtitlesCollisionExists) {
     mSystems.mpGUI->setLanguage(1u, 0u);
     detail().setup3D();
     EXPECT_NE(detail().getSubtitlesCollision(), nullptr);
+}
+
+// In English the shown subtitle goes and comes with the cursor: once the
+// hidden cursor has played out the line leaves (sequence 3), examining
+// brings it back (2); with no subtitle shown the line is left alone.
+TEST_F(ModelDetailVXTest, TheShownSubtitleLeavesAndComesBackWithTheCursor) {
+    mSystems.mpGUI->setLanguage(1u, 0u);
+    ASSERT_NE(mResources.load(*mpManager, &rGUI::DTI, nSampleData::kSubtitlesLayout,
+                              nGuiLayoutFixture::build(nSampleData::subtitlesLayout()).bytes),
+              nullptr);
+    ASSERT_NO_FATAL_FAILURE(openModel());
+    frames(Detail::INPUT_LOCK_FRAMES);
+    auto* subtitles = nInvestigation::kindOf<uSubTitlesWindowGUI>(detail().getPanel(Detail::PANEL_SUBTITLES));
+    ASSERT_NE(subtitles, nullptr);
+    ASSERT_TRUE(subtitles->mpLine != nullptr && subtitles->mpLine->isKindOf(&cGUIInstAnimation::DTI));
+    const auto line = [&] { return static_cast<cGUIInstAnimation*>(subtitles->mpLine)->getSequenceId(); };
+    ASSERT_EQ(subtitles->getCurrentIndex(), -1);
+    for (bool shown : {false, true}) {
+        if (shown) {
+            pointAt(frontOf(0, 0.0f));
+            detail().updateSubtitle();
+            ASSERT_EQ(subtitles->getCurrentIndex(), 0);
+        }
+        const u32 before = line();
+        detail().hideCursor();
+        uCursorGUI& cursor = *detail().getCursor();
+        for (int f = 0; f < 60 && !cursor.isSequenceFinished(); ++f) cursor.advanceFrame(1.0f);
+        detail().updateCursor();
+        ASSERT_EQ(detail().mCursorState, u32(Detail::CURSOR_NONE));
+        EXPECT_EQ(line(), shown ? uSubTitlesWindowGUI::SEQ_DISAPPEAR : before) << "shown " << shown;
+        detail().beginExamine();
+        EXPECT_EQ(line(), shown ? uSubTitlesWindowGUI::SEQ_APPEAR : before) << "shown " << shown;
+    }
+}
+
+// A drag that turns the model lights the evidence sub panel's plate while
+// it turns; the press alone and the release do not, and a plate closed in
+// mid-drag does not keep the drag's mark.
+TEST_F(ModelDetailVXTest, ADragTurningTheModelLightsTheSubPanelWhileItTurns) {
+    ASSERT_NO_FATAL_FAILURE(openModel());
+    frames(Detail::INPUT_LOCK_FRAMES);
+    auto* sub = nInvestigation::kindOf<uPairReasoningSubGUI>(detail().getPanel(Detail::PANEL_EVIDENCE));
+    ASSERT_NE(sub, nullptr);
+    sub->mPlateBusy = false;
+    sAppPad::cPad& pad = mSystems.reader();
+    constexpr u32 kPointer = 49;
+    struct Step {
+        const char* what;
+        bool on, trigger, release;
+        bool rotating;
+        u32 sequence;
+    };
+    for (const Step& s : {Step{"press", true, true, false, false, sub->getPlateSequence()},
+                          Step{"hold", true, false, false, true, uPairReasoningSubGUI::SEQUENCE_HIGHLIGHT},
+                          Step{"still held", true, false, false, true, uPairReasoningSubGUI::SEQUENCE_HIGHLIGHT},
+                          Step{"release", false, false, true, false, uPairReasoningSubGUI::SEQUENCE_REST}}) {
+        pad.mForcedOn[kPointer] = s.on;
+        pad.mForcedTrigger[kPointer] = s.trigger;
+        pad.mForcedRelease[kPointer] = s.release;
+        detail().examineByPointer();
+        EXPECT_EQ(sub->isRotating(), s.rotating) << s.what;
+        EXPECT_EQ(sub->getPlateSequence(), s.sequence) << s.what;
+    }
+    pad.mForcedRelease[kPointer] = false;
+    // A plate closed in mid-drag is lit again by the next drag.
+    pad.mForcedOn[kPointer] = pad.mForcedTrigger[kPointer] = true;
+    detail().examineByPointer();
+    pad.mForcedTrigger[kPointer] = false;
+    detail().examineByPointer();
+    ASSERT_TRUE(sub->isRotating());
+    sub->hidePlate();
+    EXPECT_FALSE(sub->isRotating());
+    sub->mPlateBusy = false;
+    detail().examineByPointer();
+    EXPECT_EQ(sub->getPlateSequence(), uPairReasoningSubGUI::SEQUENCE_HIGHLIGHT);
+    pad.mForcedOn[kPointer] = false;
 }
 
 // Full auto-play reads no pad: opened from a sub-panel state it does not

@@ -13,6 +13,7 @@
 
 #include "game/camera/uAppMotionCamera.h"
 #include "game/gui/investigation/uCourtRecordGUI.h"
+#include "game/gui/investigation/uCourtRecordSampleGUI.h"
 #include "game/gui/investigation/uEvidenceModel.h"
 #include "game/gui/pairreasoning/PairReasoningUnits.h"
 #include "game/gui/story/uEventcutGUI.h"
@@ -195,7 +196,7 @@ TEST_F(SubPanelCourtStatesTest, BackOnTheExaminationPagesWaitsForTheirKeysAndWor
     struct Case {
         u32 pageKind;
         s32 checkKind;
-        bool textBusy;
+        bool sheetBusy;
         u32 held;
         bool leaves;
     };
@@ -204,13 +205,16 @@ TEST_F(SubPanelCourtStatesTest, BackOnTheExaminationPagesWaitsForTheirKeysAndWor
         {4, 0, false, 11, false}, {4, 0, true, kNoKey, false}, {4, 0, false, kNoKey, true},
         {1, 0, false, 13, true}, {2, 0, false, 11, true},
     };
+    // The paged pictures' sheet, whose busy flag marks a page key or swipe.
+    auto* sheet = nPairReasoningUnits::addUnit<Detail::uSampleGUI>(sAppUnit::LINE_GUI_01);
+    record().mDetail.mPanels[Detail::PANEL_SAMPLE].set(sheet);
     for (const Case& c : cases) {
         enterDetail(c.pageKind);
         record().mCheckKind = c.checkKind;
-        record().mDetail.mTextBusy = c.textBusy;
+        sheet->mBusy = c.sheetBusy ? 1 : 0;
         frame(kKeyBack, c.held);
         EXPECT_EQ(mpCtrl->mLocalRno == 3, c.leaves) << "page kind " << c.pageKind << " held " << c.held;
-        record().mDetail.mTextBusy = false;
+        sheet->mBusy = 0;
         mpCtrl->setState(C::STATE_MESSAGE);
         ASSERT_TRUE(until([&] { return mpCtrl->mState == C::STATE_MESSAGE && !mpCtrl->isChangingState(); }));
     }
